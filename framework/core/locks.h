@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The lock handle every shared object guards its state with: a pointer to a heap-allocated
+// recursive lock, embedded by value in its owner. The owner creates it in its constructor and
+// deletes it in its destructor; every operation takes the handle's address.
+#pragma once
+
+struct CriticalSectionBlock;
+using LockHandle = CriticalSectionBlock*;
+
+namespace Core {
+
+// Spins this many times on a busy lock before it blocks.
+inline constexpr int kLockSpinCount = 1024;
+
+void createCriticalSection(LockHandle* handle);
+// audio thread: blocks until the lock is free; the owner may enter again (recursive).
+void enterCriticalSection(LockHandle* handle);
+// audio thread: true when the lock was taken (also when the caller already holds it).
+bool tryEnterCriticalSection(LockHandle* handle);
+// audio thread
+void leaveCriticalSection(LockHandle* handle);
+// Frees the lock; the handle keeps its old value and must not be used again.
+void deleteCriticalSection(LockHandle* handle);
+
+// Scoped enter and leave for our own code.
+class CScopedLock {
+public:
+    explicit CScopedLock(LockHandle* handle) : m_handle(handle) { enterCriticalSection(m_handle); }
+    ~CScopedLock() { leaveCriticalSection(m_handle); }
+    CScopedLock(const CScopedLock&) = delete;
+    CScopedLock& operator=(const CScopedLock&) = delete;
+
+private:
+    LockHandle* m_handle;
+};
+
+} // namespace Core
