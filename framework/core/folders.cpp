@@ -13,22 +13,24 @@
 
 namespace {
 
-std::string environment(const char* name) {
-    const char* value = std::getenv(name);
+std::string environment(const char *name) {
+    const char *value = std::getenv(name);
     return value ? std::string(value) : std::string();
 }
 
-void stripTrailingSlashes(std::string& path) {
+void stripTrailingSlashes(std::string &path) {
     while (path.size() > 1 && path.back() == '/') {
         path.pop_back();
     }
 }
 
-bool reRooted() { return !environment(Core::kHomeRootVariable).empty(); }
+bool reRooted() {
+    return !environment(Core::kHomeRootVariable).empty();
+}
 
 // An XDG variable when set to an absolute path and the folders are not re-rooted, else the
 // fallback under the home folder.
-std::string xdgFolder(const char* variable, const char* underHome) {
+std::string xdgFolder(const char *variable, const char *underHome) {
     if (!reRooted()) {
         std::string value = environment(variable);
         if (!value.empty() && value[0] == '/') {
@@ -43,7 +45,7 @@ std::string xdgFolder(const char* variable, const char* underHome) {
     return folder + underHome;
 }
 
-void copyOut(const std::string& text, char* output, std::size_t outputSize) {
+void copyOut(const std::string &text, char *output, std::size_t outputSize) {
     if (output == nullptr || outputSize == 0) {
         return;
     }
@@ -64,7 +66,7 @@ std::string homeFolder() {
     if (home.empty()) {
         std::vector<char> buffer(16384);
         passwd entry{};
-        passwd* found = nullptr;
+        passwd *found = nullptr;
         if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir) {
             home = found->pw_dir;
         }
@@ -76,7 +78,9 @@ std::string homeFolder() {
     return home;
 }
 
-std::string configFolder() { return xdgFolder("XDG_CONFIG_HOME", ".config"); }
+std::string configFolder() {
+    return xdgFolder("XDG_CONFIG_HOME", ".config");
+}
 
 std::string specialFolder(std::int32_t kind) {
     switch (kind) {
@@ -93,7 +97,7 @@ std::string specialFolder(std::int32_t kind) {
     }
 }
 
-char* getSpecialFolderPath(char* output, std::size_t outputSize, std::int32_t kind, const char* append) {
+char *getSpecialFolderPath(char *output, std::size_t outputSize, std::int32_t kind, const char *append) {
     std::string result = specialFolder(kind);
     if (!result.empty() && result.back() != '/') {
         result.push_back('/');
@@ -105,18 +109,18 @@ char* getSpecialFolderPath(char* output, std::size_t outputSize, std::int32_t ki
     return output;
 }
 
-char* getSpecialFolderPath(std::nullptr_t, std::int32_t kind, const char* append) {
+char *getSpecialFolderPath(std::nullptr_t, std::int32_t kind, const char *append) {
     thread_local char buffer[4096];
     return getSpecialFolderPath(buffer, sizeof buffer, kind, append);
 }
 
 std::string modulePath() {
     Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&modulePath), &info) == 0 || info.dli_fname == nullptr) {
+    if (dladdr(reinterpret_cast<void *>(&modulePath), &info) == 0 || info.dli_fname == nullptr) {
         return std::string();
     }
     std::string path = info.dli_fname;
-    if (char* resolved = realpath(info.dli_fname, nullptr)) {
+    if (char *resolved = realpath(info.dli_fname, nullptr)) {
         path = resolved;
         std::free(resolved);
     }
@@ -126,7 +130,7 @@ std::string modulePath() {
 
 } // namespace Core
 
-void getSpecialFolderPath(char* output, std::size_t outputSize, std::int32_t kind, const char* append) {
+void getSpecialFolderPath(char *output, std::size_t outputSize, std::int32_t kind, const char *append) {
     std::string result = Core::specialFolder(kind);
     if (!result.empty() && result.back() != '/') {
         result.push_back('/');
@@ -137,4 +141,6 @@ void getSpecialFolderPath(char* output, std::size_t outputSize, std::int32_t kin
     copyOut(result, output, outputSize);
 }
 
-void getModulePath(char* output, std::size_t outputSize) { copyOut(Core::modulePath(), output, outputSize); }
+void getModulePath(char *output, std::size_t outputSize) {
+    copyOut(Core::modulePath(), output, outputSize);
+}
