@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -28,9 +29,49 @@ bool reRooted() {
     return !environment(Core::kHomeRootVariable).empty();
 }
 
+std::string underHomeFolder(const std::string &relative) {
+    std::string folder = Core::homeFolder();
+    if (folder != "/") {
+        folder += "/";
+    }
+    return folder + relative;
+}
+
+// The desktop's own list of user folders (user-dirs.dirs in the configuration folder): lines
+// such as XDG_DESKTOP_DIR="$HOME/Desktop", relative to the home folder or absolute.
+std::string userDirsEntry(const char *variable) {
+    std::FILE *file = std::fopen((Core::configFolder() + "/user-dirs.dirs").c_str(), "r");
+    if (file == nullptr) {
+        return std::string();
+    }
+    const std::string prefix = std::string(variable) + "=\"";
+    std::string result;
+    char line[4096];
+    while (std::fgets(line, sizeof line, file) != nullptr) {
+        std::string text(line);
+        if (text.compare(0, prefix.size(), prefix) != 0) {
+            continue;
+        }
+        const std::size_t close = text.find('"', prefix.size());
+        if (close == std::string::npos) {
+            continue;
+        }
+        std::string value = text.substr(prefix.size(), close - prefix.size());
+        if (value.compare(0, 6, "$HOME/") == 0) {
+            result = underHomeFolder(value.substr(6));
+        } else if (!value.empty() && value[0] == '/') {
+            result = value;
+        }
+    }
+    std::fclose(file);
+    stripTrailingSlashes(result);
+    return result;
+}
+
 // An XDG variable when set to an absolute path and the folders are not re-rooted, else the
-// fallback under the home folder.
-std::string xdgFolder(const char *variable, const char *underHome) {
+// desktop's user-dirs entry when it has one (under the re-rooted configuration folder when
+// re-rooted), else the fallback under the home folder.
+std::string xdgFolder(const char *variable, const char *underHome, bool userDir = false) {
     if (!reRooted()) {
         std::string value = environment(variable);
         if (!value.empty() && value[0] == '/') {
@@ -38,11 +79,12 @@ std::string xdgFolder(const char *variable, const char *underHome) {
             return value;
         }
     }
-    std::string folder = Core::homeFolder();
-    if (folder != "/") {
-        folder += "/";
+    if (userDir) {
+        if (std::string listed = userDirsEntry(variable); !listed.empty()) {
+            return listed;
+        }
     }
-    return folder + underHome;
+    return underHomeFolder(underHome);
 }
 
 void copyOut(const std::string &text, char *output, std::size_t outputSize) {
@@ -85,11 +127,11 @@ std::string configFolder() {
 std::string specialFolder(std::int32_t kind) {
     switch (kind) {
     case kFolderDesktop:
-        return xdgFolder("XDG_DESKTOP_DIR", "Desktop");
+        return xdgFolder("XDG_DESKTOP_DIR", "Desktop", true);
     case kFolderCommonProgramFiles:
         return xdgFolder("XDG_DATA_HOME", ".local/share");
     case kFolderCommonDocuments:
-        return xdgFolder("XDG_DOCUMENTS_DIR", "Documents");
+        return xdgFolder("XDG_DOCUMENTS_DIR", "Documents", true);
     case kFolderCommonAppData:
         return xdgFolder("XDG_STATE_HOME", ".local/state");
     default:

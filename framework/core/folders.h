@@ -5,7 +5,8 @@
 //                      ignored, so tests re-root all special folders (and the registry's user
 //                      root) in a temporary folder.
 //   HOME, XDG_DESKTOP_DIR, XDG_DATA_HOME, XDG_DOCUMENTS_DIR, XDG_STATE_HOME, XDG_CONFIG_HOME
-//                      are honoured otherwise (XDG values only when absolute).
+//                      are honoured otherwise (XDG values only when absolute). The desktop and
+//                      documents folders are also looked up in <config>/user-dirs.dirs.
 #pragma once
 
 #include <cstddef>
