@@ -88,7 +88,9 @@ bool CSampleRateConvert_32::passesThrough() const {
     return m_inputRate == m_outputRate || !m_ready || m_history == nullptr || m_fifo == nullptr || !usableStep;
 }
 
-void CSampleRateConvert_32::activate() { m_ready = 1; }
+void CSampleRateConvert_32::activate() {
+    m_ready = 1;
+}
 
 void CSampleRateConvert_32::reset() {
     m_filter->reset();
@@ -100,9 +102,8 @@ void CSampleRateConvert_32::reset() {
         std::fill(m_history, m_history + m_historySize, 0.0f);
 }
 
-template <class Emit>
-int CSampleRateConvert_32::convert(const float* input, int count, Emit emit) {
-    float* h = m_history;
+template <class Emit> int CSampleRateConvert_32::convert(const float *input, int count, Emit emit) {
+    float *h = m_history;
     if (m_inputRate > m_outputRate)
         m_filter->process(input, h + kHistoryLead, count);
     else
@@ -123,7 +124,7 @@ int CSampleRateConvert_32::convert(const float* input, int count, Emit emit) {
     return std::max(n, 0);
 }
 
-int CSampleRateConvert_32::process(const float* input, float* output, int count) {
+int CSampleRateConvert_32::process(const float *input, float *output, int count) {
     if (passesThrough()) {
         std::copy(input, input + std::max(count, 0), output);
         return std::max(count, 0);
@@ -133,7 +134,7 @@ int CSampleRateConvert_32::process(const float* input, float* output, int count)
     return convert(input, count, [&](float y) { output[k++] = y; });
 }
 
-void CSampleRateConvert_32::processIntoFifo(const float* input, float* output, int inCount, int outCount) {
+void CSampleRateConvert_32::processIntoFifo(const float *input, float *output, int inCount, int outCount) {
     if (passesThrough()) {
         for (int j = 0; j < outCount; ++j)
             output[j] += input[j];

@@ -22,14 +22,16 @@ void CAllpass_32::setLength(int n) {
     std::fill(m_buffer + limited, m_buffer + kMaxLength, 0.0f);
 }
 
-void CAllpass_32::setCoefficient(float g) { m_coefficient = std::clamp(g, -1.0f, 1.0f); }
+void CAllpass_32::setCoefficient(float g) {
+    m_coefficient = std::clamp(g, -1.0f, 1.0f);
+}
 
 void CAllpass_32::clear() {
     std::fill(m_buffer, m_buffer + kMaxLength, 0.0f);
     m_cleared = 1;
 }
 
-void CAllpass_32::process(const float* input, float* output, int count) {
+void CAllpass_32::process(const float *input, float *output, int count) {
     const float g = m_coefficient;
     for (int i = 0; i < count; ++i) {
         const float x = input[i];

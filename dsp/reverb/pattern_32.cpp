@@ -53,12 +53,13 @@ constexpr float kStageThreshold[3] = {0.2f, 0.4f, 0.6f};
 } // namespace
 
 CPattern_32::CPattern_32()
-    : m_ring{}, m_scale(0.5f), m_readFrame(0), m_leftTaps{}, m_rightTaps{}, m_leftWrite{}, m_rightWrite{},
-      m_leftGain{}, m_rightGain{}, m_leftPan{}, m_rightPan{}, m_leftToLeft{}, m_leftToRight{}, m_rightToLeft{},
-      m_rightToRight{}, m_stage{}, m_stageLength(0), m_decay(0.1f), m_slope(0.1f), m_directGain(0.1f),
-      m_stageLevel(1.0f), m_width(1.0f), m_tapCount(0), m_oneThird(0), m_twoThirds(0), m_sampleRate(44100.0f),
-      m_shortestMs(10000.0f), m_longestMs(0.0f), m_ringFrames(1) {
-    for (auto*& a : m_allpass)
+    : m_ring{}, m_scale(0.5f),
+      m_readFrame(0), m_leftTaps{}, m_rightTaps{}, m_leftWrite{}, m_rightWrite{}, m_leftGain{}, m_rightGain{},
+      m_leftPan{}, m_rightPan{}, m_leftToLeft{}, m_leftToRight{}, m_rightToLeft{}, m_rightToRight{}, m_stage{},
+      m_stageLength(0), m_decay(0.1f), m_slope(0.1f), m_directGain(0.1f), m_stageLevel(1.0f), m_width(1.0f),
+      m_tapCount(0), m_oneThird(0), m_twoThirds(0), m_sampleRate(44100.0f), m_shortestMs(10000.0f), m_longestMs(0.0f),
+      m_ringFrames(1) {
+    for (auto *&a : m_allpass)
         a = new CAllpass_32();
     loadPattern(0);
     computePositions();
@@ -76,9 +77,9 @@ CPattern_32::CPattern_32()
 }
 
 CPattern_32::~CPattern_32() {
-    for (auto* a : m_allpass)
+    for (auto *a : m_allpass)
         delete a;
-    for (float* s : m_stage)
+    for (float *s : m_stage)
         delete[] s;
 }
 
@@ -86,7 +87,7 @@ void CPattern_32::loadPattern(int index) {
     m_tapCount = 0;
     m_shortestMs = 10000.0f;
     m_longestMs = 0.0f;
-    const ReflectionTap* taps = kPatterns[index];
+    const ReflectionTap *taps = kPatterns[index];
     if (taps[0].leftMs != 0.0f) {
         for (int j = 0; j < kMaxTaps && taps[j].rightMs != 0.0f; ++j) {
             m_leftTaps[j] = {taps[j].leftMs, taps[j].leftGain, taps[j].leftPan};
@@ -208,9 +209,13 @@ void CPattern_32::setSlope(float x) {
     computeRouting();
 }
 
-void CPattern_32::setDirectLevel(float x) { m_directGain = -0.5f + 0.5f * std::clamp(x, 0.0f, 1.0f); }
+void CPattern_32::setDirectLevel(float x) {
+    m_directGain = -0.5f + 0.5f * std::clamp(x, 0.0f, 1.0f);
+}
 
-void CPattern_32::enableAllStages(float) { m_stageLevel = 1.0f; }
+void CPattern_32::enableAllStages(float) {
+    m_stageLevel = 1.0f;
+}
 
 void CPattern_32::setWidth(float x) {
     m_width = std::clamp(2.0f * x, 0.0f, 2.0f);
@@ -230,11 +235,11 @@ void CPattern_32::setSampleRate(float rate) {
 bool CPattern_32::allocateStageBuffers(int n) {
     if (n <= 0)
         return false;
-    float* fresh[kAllpassCount] = {};
-    for (auto& f : fresh) {
+    float *fresh[kAllpassCount] = {};
+    for (auto &f : fresh) {
         f = new (std::nothrow) float[n]();
         if (f == nullptr) {
-            for (float* g : fresh)
+            for (float *g : fresh)
                 delete[] g;
             return false;
         }
@@ -249,11 +254,11 @@ bool CPattern_32::allocateStageBuffers(int n) {
 
 void CPattern_32::clear() {
     std::fill(m_ring, m_ring + kRingFloats, 0.0f);
-    for (auto* a : m_allpass)
+    for (auto *a : m_allpass)
         a->clear();
 }
 
-void CPattern_32::process(const float* inL, const float* inR, float* outL, float* outR, int count) {
+void CPattern_32::process(const float *inL, const float *inR, float *outL, float *outR, int count) {
     if (m_stageLength <= 0)
         return;
     for (int done = 0; done < count;) {
@@ -263,9 +268,9 @@ void CPattern_32::process(const float* inL, const float* inR, float* outL, float
     }
 }
 
-void CPattern_32::processChunk(const float* inL, const float* inR, float* outL, float* outR, int count) {
+void CPattern_32::processChunk(const float *inL, const float *inR, float *outL, float *outR, int count) {
     // Diffusion: a stage that does not run passes its input on.
-    const float* src[4][2] = {{inL, inR}};
+    const float *src[4][2] = {{inL, inR}};
     for (int s = 0; s < 3; ++s) {
         if (m_stageLevel > kStageThreshold[s]) {
             m_allpass[2 * s]->process(src[s][0], m_stage[2 * s], count);
@@ -283,10 +288,10 @@ void CPattern_32::processChunk(const float* inL, const float* inR, float* outL, 
             const int stage = sourceStage(j);
             const float l = src[stage][0][i];
             const float r = src[stage][1][i];
-            float* lf = m_ring + 2 * m_leftWrite[j];
+            float *lf = m_ring + 2 * m_leftWrite[j];
             lf[0] += m_leftToLeft[j] * l;
             lf[1] += m_leftToRight[j] * l;
-            float* rf = m_ring + 2 * m_rightWrite[j];
+            float *rf = m_ring + 2 * m_rightWrite[j];
             rf[0] += m_rightToLeft[j] * r;
             rf[1] += m_rightToRight[j] * r;
             if (++m_leftWrite[j] >= m_ringFrames)
@@ -295,7 +300,7 @@ void CPattern_32::processChunk(const float* inL, const float* inR, float* outL, 
                 m_rightWrite[j] = 0;
         }
         // The direct path takes the undiffused input.
-        float* frame = m_ring + 2 * m_readFrame;
+        float *frame = m_ring + 2 * m_readFrame;
         const float xl = inL[i], xr = inR[i];
         outL[i] = m_directGain * xl + frame[0];
         outR[i] = m_directGain * xr + frame[1];

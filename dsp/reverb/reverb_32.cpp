@@ -17,14 +17,14 @@
 namespace {
 
 struct RoomRow {
-    float combBaseScale, combBaseOffset;     // comb base = scale * size + offset (ms)
-    float combRatioScale, combRatioOffset;   // comb ratio = scale * size + offset
-    float combPairsDensity;                  // comb pairs = int(6 size) + int(this * density) + 4
-    float spacingBase;                       // base of the geometric length spacing
+    float combBaseScale, combBaseOffset;   // comb base = scale * size + offset (ms)
+    float combRatioScale, combRatioOffset; // comb ratio = scale * size + offset
+    float combPairsDensity;                // comb pairs = int(6 size) + int(this * density) + 4
+    float spacingBase;                     // base of the geometric length spacing
     float shortCombAmount;
     float allpassBaseScale, allpassBaseOffset; // all-pass base = scale * size + offset (ms)
-    float allpassPairsDensity;               // all-pass pairs = int(this * density^2)
-    float inputModLevel;                     // input modulated delay level
+    float allpassPairsDensity;                 // all-pass pairs = int(this * density^2)
+    float inputModLevel;                       // input modulated delay level
 };
 
 constexpr RoomRow kRooms[3] = {
@@ -69,7 +69,9 @@ private:
     unsigned m_state;
 };
 
-float* allocate(int n) { return n > 0 ? new (std::nothrow) float[n]() : nullptr; }
+float *allocate(int n) {
+    return n > 0 ? new (std::nothrow) float[n]() : nullptr;
+}
 
 } // namespace
 
@@ -81,14 +83,14 @@ CReverb_32::CReverb_32()
       m_modulation(0.0f), m_size(0.3f), m_preDelay(0.0f), m_tailAmount(0.0f), m_diffuserLength(0.0f), m_roomType(1),
       m_rateMode(-1), m_spread(0.0f), m_buildUp(0.0f), m_dampingFrequency(10000.0f), m_maxBlock(0),
       m_internalRate(44100.0f), m_hostRate(44100.0f), m_thirdPairs(0), m_twoThirdPairs(0), m_wetTarget(1.0f),
-      m_wetCurrent(1.0f), m_earlyGain(0.0f), m_dryTarget(0.0f), m_dryCurrent(0.0f), m_feedLevel(1.0f),
-      m_lateGain(1.0f), m_lowCutFrequency(20.0f), m_highCutFrequency(10000.0f), m_lowCutOn(0), m_highCutOn(0),
+      m_wetCurrent(1.0f), m_earlyGain(0.0f), m_dryTarget(0.0f), m_dryCurrent(0.0f), m_feedLevel(1.0f), m_lateGain(1.0f),
+      m_lowCutFrequency(20.0f), m_highCutFrequency(10000.0f), m_lowCutOn(0), m_highCutOn(0),
       m_valid(0), m_emphasis{0.0f, 0.0f} {
-    for (auto& d : m_preDelayLine)
+    for (auto &d : m_preDelayLine)
         d = new CDelay_32(kPreDelayCapacity);
-    for (auto& c : m_combs)
+    for (auto &c : m_combs)
         c = new CComb_32(kCombCapacity);
-    for (auto& a : m_allpasses)
+    for (auto &a : m_allpasses)
         a = new CAllpass_32();
     m_pattern = new CPattern_32();
     m_inputModDelay = new CStereoModDelay_32();
@@ -111,7 +113,7 @@ CReverb_32::CReverb_32()
     runGroup(3);
     m_buildUp = 0.0f;
     m_pattern->setSlope(0.07f);
-    for (auto* d : m_preDelayLine)
+    for (auto *d : m_preDelayLine)
         d->setLength(0);
     m_inputModDelay->clear();
     m_modulation = 0.19f;
@@ -137,11 +139,11 @@ CReverb_32::CReverb_32()
 
 CReverb_32::~CReverb_32() {
     freeBuffers();
-    for (auto* d : m_preDelayLine)
+    for (auto *d : m_preDelayLine)
         delete d;
-    for (auto* c : m_combs)
+    for (auto *c : m_combs)
         delete c;
-    for (auto* a : m_allpasses)
+    for (auto *a : m_allpasses)
         delete a;
     delete m_pattern;
     delete m_inputModDelay;
@@ -156,14 +158,14 @@ CReverb_32::~CReverb_32() {
 
 void CReverb_32::freeBuffers() {
     for (int c = 0; c < 2; ++c) {
-        for (float** b : {&m_dryCopy[c], &m_work[c], &m_accumulator[c], &m_early[c], &m_ring[c]}) {
-            delete[] *b;
+        for (float **b : {&m_dryCopy[c], &m_work[c], &m_accumulator[c], &m_early[c], &m_ring[c]}) {
+            delete[] * b;
             *b = nullptr;
         }
     }
 }
 
-const float* CReverb_32::ringWritePosition(int side) const {
+const float *CReverb_32::ringWritePosition(int side) const {
     return m_ring[side] != nullptr ? m_ring[side] + m_ringWrite : nullptr;
 }
 
@@ -171,15 +173,32 @@ const float* CReverb_32::ringWritePosition(int side) const {
 
 void CReverb_32::runGroup(int group) {
     switch (group) {
-    case 0: groupRoom(); break;
-    case 1: groupCombLengths(); break;
-    case 2: groupDecay(); break;
-    case 3: groupCombInputs(); break;
-    case 4: groupAllpassLengths(); break;
-    case 5: groupAllpassCoefficients(); break;
-    case 6: groupFilters(); break;
-    case 7: groupModulation(); break;
-    default: break;
+    case 0:
+        groupRoom();
+        break;
+    case 1:
+        groupCombLengths();
+        break;
+    case 2:
+        groupDecay();
+        break;
+    case 3:
+        groupCombInputs();
+        break;
+    case 4:
+        groupAllpassLengths();
+        break;
+    case 5:
+        groupAllpassCoefficients();
+        break;
+    case 6:
+        groupFilters();
+        break;
+    case 7:
+        groupModulation();
+        break;
+    default:
+        break;
     }
     gainTail();
 }
@@ -190,7 +209,7 @@ void CReverb_32::runGroups(std::initializer_list<int> groups) {
 }
 
 void CReverb_32::groupRoom() {
-    const RoomRow& r = kRooms[m_roomType];
+    const RoomRow &r = kRooms[m_roomType];
     m_combPairs = static_cast<int>(6.0f * m_size) + static_cast<int>(r.combPairsDensity * m_density) + 4;
     m_combPairs = std::min(m_combPairs, kCombCount / 2);
     m_allpassPairs = std::min(static_cast<int>(r.allpassPairsDensity * m_density * m_density), kAllpassCount / 2);
@@ -283,7 +302,7 @@ void CReverb_32::groupCombInputs() {
         const int offset = static_cast<int>(m_internalRate * t / static_cast<float>(n) * m_buildUp);
         const float bias = (std::exp(lo + static_cast<float>(k) * (hi - lo) / static_cast<float>(n)) - 0.5f) * m_spread;
         for (int side = 0; side < 2; ++side) {
-            CComb_32* c = m_combs[2 * k + side];
+            CComb_32 *c = m_combs[2 * k + side];
             c->setInputOffset(offset, ringWritePosition(side));
             c->setInputBias(bias);
             c->setShortCompensation(m_shortCombAmount, threshold);
@@ -318,7 +337,7 @@ void CReverb_32::groupAllpassLengths() {
 }
 
 void CReverb_32::groupAllpassCoefficients() {
-    for (auto* a : m_allpasses)
+    for (auto *a : m_allpasses)
         a->setCoefficient(-0.5f);
 }
 
@@ -360,9 +379,13 @@ void CReverb_32::setDecay(float seconds) {
     runGroup(2);
 }
 
-void CReverb_32::setDryLevel(float gain) { m_dryTarget = gain; }
+void CReverb_32::setDryLevel(float gain) {
+    m_dryTarget = gain;
+}
 
-void CReverb_32::setWetLevel(float gain) { m_wetTarget = gain; }
+void CReverb_32::setWetLevel(float gain) {
+    m_wetTarget = gain;
+}
 
 void CReverb_32::setRoomType(int type) {
     type = std::clamp(type, 0, 2);
@@ -371,7 +394,7 @@ void CReverb_32::setRoomType(int type) {
     m_pattern->setPattern(type);
     m_roomType = type;
     reset();
-    const RoomDefaults& d = kRoomDefaults[type];
+    const RoomDefaults &d = kRoomDefaults[type];
     setBuildUp(d.buildUp);
     setWidth(d.width);
     setDiffuserLength(0.0f, d.diffuserMs);
@@ -433,7 +456,7 @@ void CReverb_32::setDiffuserLength(float, float ms) {
 
 void CReverb_32::setPreDelay(float ms) {
     const float limited = std::clamp(ms, 0.0f, kMaxPreDelayMs);
-    for (auto* d : m_preDelayLine)
+    for (auto *d : m_preDelayLine)
         d->setLength(static_cast<int>(m_internalRate * limited / 1000.0f));
     m_preDelay = limited;
 }
@@ -468,7 +491,7 @@ void CReverb_32::setFilterFrequencies(float lowCutHz, float highCutHz) {
     runGroup(6);
 }
 
-void CReverb_32::getFilterFrequencies(float* lowCutHz, float* highCutHz) {
+void CReverb_32::getFilterFrequencies(float *lowCutHz, float *highCutHz) {
     if (lowCutHz == nullptr || highCutHz == nullptr)
         return;
     *lowCutHz = m_lowCutFrequency;
@@ -480,7 +503,7 @@ void CReverb_32::setFilterEnables(bool lowCutOn, bool highCutOn) {
     m_highCutOn = highCutOn;
 }
 
-void CReverb_32::getFilterEnables(bool* lowCutOn, bool* highCutOn) {
+void CReverb_32::getFilterEnables(bool *lowCutOn, bool *highCutOn) {
     if (lowCutOn == nullptr || highCutOn == nullptr)
         return;
     *lowCutOn = m_lowCutOn != 0;
@@ -584,7 +607,7 @@ void CReverb_32::reset() {
     m_inputModDelay->clear();
     m_earlyModDelay->clear();
     for (int c = 0; c < 2; ++c) {
-        for (float* b : {m_work[c], m_accumulator[c], m_early[c]})
+        for (float *b : {m_work[c], m_accumulator[c], m_early[c]})
             if (b != nullptr)
                 std::fill(b, b + m_workLength, 0.0f);
         if (m_ring[c] != nullptr)
@@ -599,7 +622,7 @@ void CReverb_32::reset() {
 
 // ---- processing ----
 
-void CReverb_32::clearOutput(float* const*, float* const* output, int count) {
+void CReverb_32::clearOutput(float *const *, float *const *output, int count) {
     if (m_maxBlock == 0 || output == nullptr || count <= 0)
         return;
     for (int c = 0; c < 2; ++c)
@@ -607,33 +630,33 @@ void CReverb_32::clearOutput(float* const*, float* const* output, int count) {
             std::fill(output[c], output[c] + count, 0.0f);
 }
 
-void CReverb_32::process(float* const* input, float* const* output, int count, bool replace) {
+void CReverb_32::process(float *const *input, float *const *output, int count, bool replace) {
     if (m_maxBlock == 0 || input == nullptr || output == nullptr || input[0] == nullptr)
         return;
     // A host block above the maximum is taken in pieces, so a replacing call never leaves stale
     // output behind.
     for (int done = 0; done < count;) {
         const int n = std::min(count - done, m_maxBlock);
-        float* in[2] = {input[0] + done, input[1] != nullptr ? input[1] + done : nullptr};
-        float* out[2] = {output[0] + done, output[1] + done};
+        float *in[2] = {input[0] + done, input[1] != nullptr ? input[1] + done : nullptr};
+        float *out[2] = {output[0] + done, output[1] + done};
         processBlock(in, out, n, replace);
         done += n;
     }
 }
 
-void CReverb_32::processBlock(float* const* input, float* const* output, int count, bool replace) {
+void CReverb_32::processBlock(float *const *input, float *const *output, int count, bool replace) {
     const float cw = (0.5f * m_stereoMix + 0.5f) * m_feedLevel;
     const float cx = m_feedLevel - cw;
-    float* outL = output[0];
-    float* outR = output[1];
+    float *outL = output[0];
+    float *outR = output[1];
 
     // Keep the dry input when the caller processes in place.
-    const float* inL = input[0];
+    const float *inL = input[0];
     if (inL == outL || inL == outR) {
         std::copy(inL, inL + count, m_dryCopy[0]);
         inL = m_dryCopy[0];
     }
-    const float* inR = input[1] != nullptr ? input[1] : inL;
+    const float *inR = input[1] != nullptr ? input[1] : inL;
     if (inR == outL || inR == outR) {
         std::copy(inR, inR + count, m_dryCopy[1]);
         inR = m_dryCopy[1];
@@ -655,10 +678,10 @@ void CReverb_32::processBlock(float* const* input, float* const* output, int cou
     }
     produced = std::min(produced, m_workLength);
 
-    float* workL = m_work[0];
-    float* workR = m_work[1];
-    float* accL = m_accumulator[0];
-    float* accR = m_accumulator[1];
+    float *workL = m_work[0];
+    float *workR = m_work[1];
+    float *accL = m_accumulator[0];
+    float *accR = m_accumulator[1];
     m_preDelayLine[0]->process(workL, workL, produced);
     m_preDelayLine[1]->process(workR, workR, produced);
     if (m_modulation > 0.0f)
@@ -667,8 +690,8 @@ void CReverb_32::processBlock(float* const* input, float* const* output, int cou
     m_earlyModDelay->process(m_early[0], m_early[1], accL, accR, produced);
 
     // Feed the comb rings with a little high-frequency emphasis.
-    float* ringL = m_ring[0];
-    float* ringR = m_ring[1];
+    float *ringL = m_ring[0];
+    float *ringR = m_ring[1];
     for (int i = 0; i < produced; ++i) {
         const float a = accL[i], b = accR[i];
         const float o = cw * a + cx * b;
@@ -693,8 +716,8 @@ void CReverb_32::processBlock(float* const* input, float* const* output, int cou
         m_allpasses[2 * k + 1]->process(accR, accR, produced);
     }
 
-    const float* earlyL = m_early[0];
-    const float* earlyR = m_early[1];
+    const float *earlyL = m_early[0];
+    const float *earlyR = m_early[1];
     for (int i = 0; i < produced; ++i) {
         accL[i] = (accL[i] * m_lateGain + earlyL[i] * m_earlyGain) * m_wetCurrent;
         accR[i] = (accR[i] * m_lateGain + earlyR[i] * m_earlyGain) * m_wetCurrent;
@@ -720,15 +743,15 @@ void CReverb_32::processBlock(float* const* input, float* const* output, int cou
     }
 }
 
-int createReverb32(CReverbBase** holder, float sampleRate, int maxBlock, int rateMode, int deleteOnly) {
+int createReverb32(CReverbBase **holder, float sampleRate, int maxBlock, int rateMode, int deleteOnly) {
     if (holder == nullptr)
         return 0;
-    CReverbBase* old = *holder;
+    CReverbBase *old = *holder;
     *holder = nullptr;
     delete old;
     if (deleteOnly != 0)
         return 0;
-    CReverbBase* engine = new (std::nothrow) CReverb_32();
+    CReverbBase *engine = new (std::nothrow) CReverb_32();
     if (engine == nullptr)
         return 0;
     if (!engine->isValid()) {

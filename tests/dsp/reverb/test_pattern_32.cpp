@@ -19,7 +19,7 @@ TEST(Pattern32, PlacesTapsByScaleAndSampleRate) {
     auto p = makePattern();
     EXPECT_EQ(p->tapCount(), 6);
     EXPECT_EQ(p->ringFramesInUse(), 5843 + 1);
-    EXPECT_EQ(p->tapOffset(0, 0), 88);  // 4 ms at scale 0.5
+    EXPECT_EQ(p->tapOffset(0, 0), 88);   // 4 ms at scale 0.5
     EXPECT_EQ(p->tapOffset(1, 5), 5843); // the longest tap
 }
 
