@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "framework/nubra/channel_buffer.h"
+
+#include "platform/ipp/ipp_vector.h"
+
+#include <climits>
+
+namespace Nubra {
+
+CNChannelBuffer::CNChannelBuffer() { Core::createCriticalSection(&m_lock); }
+
+CNChannelBuffer::~CNChannelBuffer() {
+    release();
+    Core::deleteCriticalSection(&m_lock);
+}
+
+void CNChannelBuffer::allocate(uint64_t frames, uint64_t channelCount) {
+    release();
+    // The vector library counts in signed 32-bit.
+    if (frames == 0 || channelCount == 0 || frames > static_cast<uint64_t>(INT_MAX)) {
+        return;
+    }
+    m_channels = new float*[channelCount];
+    const int n = static_cast<int>(frames);
+    for (uint64_t c = 0; c < channelCount; ++c) {
+        m_channels[c] = ipp::malloc32f(n);
+        ipp::zero(m_channels[c], n);
+    }
+    m_channelCount = channelCount;
+    m_frameCount = frames;
+}
+
+void CNChannelBuffer::release() {
+    for (uint64_t c = 0; c < m_channelCount; ++c) {
+        ipp::free(m_channels[c]);
+    }
+    delete[] m_channels;
+    m_channels = nullptr;
+    m_channelCount = 0;
+    m_frameCount = 0;
+}
+
+bool CNChannelBuffer::tryLock() { return Core::tryEnterCriticalSection(&m_lock); }
+
+void CNChannelBuffer::unlock() { Core::leaveCriticalSection(&m_lock); }
+
+} // namespace Nubra

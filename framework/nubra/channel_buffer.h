@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A multi-channel float buffer with its own lock: the voice handlers render into it and the
+// spectrum display analyses from it. It owns its 64-byte aligned, zero-filled channels.
+#pragma once
+
+#include "framework/core/locks.h"
+
+#include <cstdint>
+
+namespace Nubra {
+
+class CNChannelBuffer {
+public:
+    CNChannelBuffer();
+    virtual ~CNChannelBuffer();
+    CNChannelBuffer(const CNChannelBuffer&) = delete;
+    CNChannelBuffer& operator=(const CNChannelBuffer&) = delete;
+
+    // Releases the old channels, then allocates channelCount zero-filled channels of frames.
+    void allocate(uint64_t frames, uint64_t channelCount);
+    void release();
+    // audio thread: never blocks.
+    bool tryLock();
+    void unlock();
+
+    float** channels() const { return m_channels; }
+    float* channel(uint64_t index) const { return index < m_channelCount ? m_channels[index] : nullptr; }
+    uint64_t channelCount() const { return m_channelCount; }
+    uint64_t frameCount() const { return m_frameCount; }
+
+private:
+    float** m_channels = nullptr;
+    uint64_t m_channelCount = 0;
+    uint64_t m_frameCount = 0;
+    LockHandle m_lock = nullptr;
+};
+
+} // namespace Nubra
