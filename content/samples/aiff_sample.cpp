@@ -263,7 +263,9 @@ bool CAIFFSample::decode() {
     return true;
 }
 
-bool CAIFFSample::readState(const SampleStateValues& state) {
+bool CAIFFSample::readState(const CSettingStore& store) { return restoreState(readSampleState(store, false)); }
+
+bool CAIFFSample::restoreState(const SampleStateValues& state) {
     float** channels = state.frames > 0 ? allocateChannelData(state.frames, false) : nullptr;
     const int32_t frames = channels != nullptr ? state.frames : 0;
     copyRawChannels(state, frames, channels);

@@ -29,8 +29,9 @@ public:
     // False for a foreign head, a missing or short "COMM", a missing "SSND", an unknown
     // compression type or a chunk that is shorter than its size says.
     bool readFromStream(IDataStream* stream) override;
-    // Restores the raw-float form of a saved state; always true.
-    virtual bool readState(const SampleStateValues& state);
+    // Restores the raw-float form of a saved state group (no "EXP_ID", no packed data); always true.
+    virtual bool readState(const CSettingStore& store);
+    bool restoreState(const SampleStateValues& state);
 
 private:
     struct Chunk {

@@ -3,7 +3,6 @@
 // effects). The creator holds the first reference; the last release deletes the object.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 
 class CReference {
@@ -17,8 +16,9 @@ public:
     // Returns 1 when this call deleted the object, else 0.
     virtual int32_t release();
 
-    int32_t getRefCount() const { return refCount.load(std::memory_order_relaxed); }
+    int32_t getRefCount() const { return refCount; }
 
 protected:
-    std::atomic<int32_t> refCount{1};
+    // Changed only through the framework's locked atomic add.
+    int32_t refCount = 1;
 };

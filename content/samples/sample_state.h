@@ -1,12 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The values a saved state holds for one embedded sample ("SAMPLEFRAMES", "SAMPLERATE", "BITS",
-// "CHANNELS", "EXP_ID", "WAV_PACK_DATA", "WAV_PACK_DATA_2", "DATA0", "DATA1", "FILEPATH"), as the
-// sample readers take them; a blob that is absent has a null pointer.
+// The values a saved state group holds for one embedded sample, as the sample readers take
+// them, and the keys they are stored under. A blob that is absent has a null pointer.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+
+class CSettingStore;
+
+namespace SampleStateKeys {
+inline constexpr const char* kFrames = "SAMPLEFRAMES";
+inline constexpr const char* kRate = "SAMPLERATE";
+inline constexpr const char* kBits = "BITS";
+inline constexpr const char* kChannels = "CHANNELS";
+inline constexpr const char* kExpId = "EXP_ID";
+inline constexpr const char* kPacked[2] = {"WAV_PACK_DATA", "WAV_PACK_DATA_2"};
+inline constexpr const char* kRaw[2] = {"DATA0", "DATA1"};
+inline constexpr const char* kPath = "FILEPATH";
+} // namespace SampleStateKeys
 
 struct SampleStateValues {
     struct Blob {
@@ -24,6 +36,10 @@ struct SampleStateValues {
     Blob raw[2];
     std::string path;
 };
+
+// The values of a state group; withPacked also takes "EXP_ID" and the packed blobs. The blobs
+// point into the store, which must outlive the values.
+SampleStateValues readSampleState(const CSettingStore& store, bool withPacked);
 
 // Copies the raw float blobs into two channel buffers of frames frames, each blob up to the
 // buffer's length; a shorter blob leaves the rest silent.

@@ -3,10 +3,11 @@
 
 #include "content/samples/byte_order.h"
 #include "content/samples/channel_buffers.h"
-#include "content/samples/float_mode_scope.h"
 #include "content/samples/sample_packing.h"
 #include "content/streams/data_stream.h"
 #include "content/streams/stream_reading.h"
+#include "framework/nubra/float_mode_stack.h"
+#include "framework/settings/setting_store.h"
 
 #include <algorithm>
 #include <cstring>
@@ -339,7 +340,9 @@ bool CWavSample::takeLoop(const std::vector<uint8_t>& body) {
     return true;
 }
 
-bool CWavSample::readState(const SampleStateValues& state) {
+bool CWavSample::readState(const CSettingStore& store) { return restoreState(readSampleState(store, true)); }
+
+bool CWavSample::restoreState(const SampleStateValues& state) {
     float** channels = nullptr;
     int32_t frames = state.frames;
     if (frames > 0) {
@@ -348,13 +351,15 @@ bool CWavSample::readState(const SampleStateValues& state) {
     if (channels == nullptr) {
         frames = 0;
     } else if (state.packed[0].present()) {
-        FloatModeScope mode(kFloatModeDefault);
+        CFloatModeStack mode;
+        mode.push(CFloatModeStack::kBlockProcessingMode);
         if (state.packed[1].present()) {
             std::vector<int16_t> scratch;
             for (int c = 0; c < 2; ++c) {
                 unpackChannel(state.packed[c].data, state.packed[c].size, frames, scratch, channels[c]);
             }
         }
+        mode.pop();
     } else {
         copyRawChannels(state, frames, channels);
     }

@@ -30,10 +30,10 @@ public:
 
     // False when the data cannot be read; getErrorText() then says why.
     bool readFromStream(IDataStream* stream) override;
-    // Restores the sample from the values of a saved state; always true. Packed channels that
-    // hold fewer values than the frame count, and raw blobs shorter than it, leave the rest
-    // silent.
-    virtual bool readState(const SampleStateValues& state);
+    // Restores the sample from a saved state group; always true. Packed channels that hold fewer
+    // values than the frame count, and raw blobs shorter than it, leave the rest silent.
+    virtual bool readState(const CSettingStore& store);
+    bool restoreState(const SampleStateValues& state);
 
     const char* getErrorText() const { return errorText; }
 

@@ -198,7 +198,7 @@ TEST(AIFFSample, RestoresRawState) {
     state.raw[0] = {reinterpret_cast<const uint8_t*>(left), sizeof left};
     state.path = "a.aif";
     CAIFFSample sample(nullptr);
-    ASSERT_TRUE(sample.readState(state));
+    ASSERT_TRUE(sample.restoreState(state));
     EXPECT_EQ(sample.getData()[0][1], -0.5f);
     EXPECT_EQ(sample.getData()[1][1], 0.0f);
     EXPECT_EQ(sample.getPath(), "a.aif");

@@ -2,6 +2,7 @@
 #include "content/samples/sample_packing.h"
 #include "content/samples/wav_sample.h"
 #include "content/streams/memory_data_stream.h"
+#include "framework/settings/setting_store.h"
 #include "tests/content/samples/sample_file_writer.h"
 
 #include <gtest/gtest.h>
@@ -369,7 +370,7 @@ TEST(WavSample, RestoresPackedState) {
     state.packed[1] = {b.data(), b.size()};
     state.path = "kit/snare.wav";
     CWavSample sample(nullptr);
-    ASSERT_TRUE(sample.readState(state));
+    ASSERT_TRUE(sample.restoreState(state));
     EXPECT_EQ(sample.getFrameCount(), 5);
     EXPECT_EQ(sample.getExpId(), 42);
     EXPECT_EQ(sample.getPath(), "kit/snare.wav");
@@ -381,7 +382,7 @@ TEST(WavSample, RestoresPackedState) {
 
     // Asking for more frames than were packed: the rest stays silent.
     state.frames = 9;
-    ASSERT_TRUE(sample.readState(state));
+    ASSERT_TRUE(sample.restoreState(state));
     EXPECT_EQ(sample.getFrameCount(), 9);
     EXPECT_EQ(sample.getData()[0][3], 1.0f);
     EXPECT_EQ(sample.getData()[0][8], 0.0f);
@@ -396,7 +397,7 @@ TEST(WavSample, RestoresRawStateAndToleratesShortBlobs) {
     state.raw[0] = {reinterpret_cast<const uint8_t*>(left), sizeof left};
     state.raw[1] = {reinterpret_cast<const uint8_t*>(right), sizeof right};
     CWavSample sample(nullptr);
-    ASSERT_TRUE(sample.readState(state));
+    ASSERT_TRUE(sample.restoreState(state));
     EXPECT_EQ(sample.getData()[0][2], 1.0f);
     EXPECT_EQ(sample.getData()[1][0], 0.75f);
     EXPECT_EQ(sample.getData()[1][2], 0.0f);
@@ -405,10 +406,40 @@ TEST(WavSample, RestoresRawStateAndToleratesShortBlobs) {
     SampleStateValues none;
     none.sampleRate = 22050.0f;
     none.channels = 1;
-    ASSERT_TRUE(sample.readState(none));
+    ASSERT_TRUE(sample.restoreState(none));
     EXPECT_EQ(sample.getData(), nullptr);
     EXPECT_EQ(sample.getFrameCount(), 0);
     EXPECT_EQ(sample.getSampleRate(), 22050.0f);
+}
+
+TEST(WavSample, ReadsItsStateFromASettingsGroup) {
+    const std::vector<int16_t> left = {10, -20, 30};
+    const std::vector<int16_t> right = {-1, 0, 1};
+    auto pack = [](const std::vector<int16_t>& v) {
+        Bytes out(packedSizeBound(static_cast<int32_t>(v.size()), 0));
+        out.resize(static_cast<size_t>(packSampleData(out.data(), v.data(), static_cast<int32_t>(v.size()), 0)));
+        return out;
+    };
+    const Bytes a = pack(left);
+    const Bytes b = pack(right);
+    CSettingStore store;
+    store.setInt("SAMPLEFRAMES", 3);
+    store.setFloat("SAMPLERATE", 44100.0f);
+    store.setInt("BITS", 16);
+    store.setInt("CHANNELS", 2);
+    store.setInt("EXP_ID", 127834);
+    store.setBlob("WAV_PACK_DATA", a.data(), static_cast<int32_t>(a.size()));
+    store.setBlob("WAV_PACK_DATA_2", b.data(), static_cast<int32_t>(b.size()));
+    store.setString("FILEPATH", "#CRVN#Kits/k01.wav");
+    CWavSample sample(nullptr);
+    ASSERT_TRUE(sample.readState(store));
+    EXPECT_EQ(sample.getChannels(), 2);
+    EXPECT_EQ(sample.getBits(), 16);
+    EXPECT_EQ(sample.getExpId(), 127834);
+    EXPECT_EQ(sample.getPath(), "#CRVN#Kits/k01.wav");
+    ASSERT_EQ(sample.getFrameCount(), 3);
+    EXPECT_EQ(sample.getData()[0][1], static_cast<float>(-20 / 32767.0));
+    EXPECT_EQ(sample.getData()[1][2], static_cast<float>(1 / 32767.0));
 }
 
 } // namespace
