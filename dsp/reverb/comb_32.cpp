@@ -81,8 +81,7 @@ void CComb_32::setInputBias(float bias) {
 
 void CComb_32::setShortCompensation(float amount, int threshold) {
     m_shortAmount = amount;
-    // A threshold of 0 would divide by zero; no comb is shorter than it anyway.
-    m_shortThreshold = std::max(1, threshold);
+    m_shortThreshold = threshold;
     updateInputGain();
 }
 
