@@ -2,6 +2,7 @@
 #include "dsp/delay/multimode_delay.h"
 
 #include "framework/nubra/audio_buses.h"
+#include "tests/dsp/allocation_counter.h"
 
 #include <gtest/gtest.h>
 
@@ -319,6 +320,22 @@ TEST(MultimodeDelay, GrowingTheMemoryTakesTheOwnersLock) {
     Core::leaveCriticalSection(&lock);
     EXPECT_GE(d.getMemorySize(), 4 * 88200 + 100);
     Core::deleteCriticalSection(&lock);
+}
+
+TEST(MultimodeDelay, EveryModeRendersWithoutAllocating) {
+    auto d = makeDelay(0, 20.0f, 0.5f);
+    d->setRatioMode(5, 100);
+    d->setRateReduction(0.3f);
+    Signal in(1024, 0.2f), out(1024);
+    AudioStereoBus i, o;
+    i.attach(in.l.data(), in.r.data(), 1024);
+    o.attach(out.l.data(), out.r.data(), 1024);
+    testing_dsp::CAllocationCounter counter;
+    for (int mode = 0; mode <= 8; ++mode) {
+        d->setMode(mode);
+        d->process(i, o, 1024);
+    }
+    EXPECT_EQ(counter.count(), 0);
 }
 
 } // namespace

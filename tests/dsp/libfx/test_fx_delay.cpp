@@ -3,6 +3,7 @@
 
 #include "dsp/delay/multimode_delay.h"
 #include "framework/nubra/audio_buses.h"
+#include "tests/dsp/allocation_counter.h"
 
 #include <gtest/gtest.h>
 
@@ -138,6 +139,15 @@ TEST(FXDelay, ResetAndResumeTailRestartTheSilenceCount) {
     d.countSilence(quiet.bus, 50);
     d.reset();
     EXPECT_TRUE(d.isSounding());
+}
+
+TEST(FXDelay, ProcessingAllocatesNothing) {
+    libFXDelay d;
+    d.setParameter(libFXDelay::kMix, 0.4f);
+    Block in(512, 0.3f), out(512);
+    testing_dsp::CAllocationCounter counter;
+    d.process(in.bus, out.bus, 512);
+    EXPECT_EQ(counter.count(), 0);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "dsp/resample/sample_rate_convert_32.h"
 #include "dsp/reverb/allpass_32.h"
 #include "dsp/reverb/comb_32.h"
+#include "tests/dsp/allocation_counter.h"
 
 #include <gtest/gtest.h>
 
@@ -277,6 +278,17 @@ TEST(Reverb32, BlocksAboveTheMaximumAreProcessedInPieces) {
     }
     EXPECT_EQ(out.l, expect.l);
     EXPECT_EQ(out.r, expect.r);
+}
+
+TEST(Reverb32, RenderingAllocatesNothing) {
+    auto r = makeReverb(48000.0f, 256);
+    r->setModulation(1.0f);
+    r->setFilterEnables(true, true);
+    Stereo in(512, 0.1f), out(512);
+    testing_dsp::CAllocationCounter counter;
+    r->process(in.ptr(), out.ptr(), 512, true); // also in pieces of the maximum
+    r->clearOutput(nullptr, out.ptr(), 256);
+    EXPECT_EQ(counter.count(), 0);
 }
 
 } // namespace
