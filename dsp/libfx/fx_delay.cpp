@@ -34,6 +34,8 @@ int indexOf(float value) {
 libFXDelay::libFXDelay() : m_delay(std::make_unique<DSP::DELAY::CMultimodeDelay>()) {
     m_delay->setVibratoRate(kVibratoRate);
     m_delay->setResonanceQ(kResonanceQ);
+    for (auto& d : m_dry)
+        d.assign(static_cast<std::size_t>(m_blockSize), 0.0f);
 }
 
 libFXDelay::~libFXDelay() = default;
@@ -135,6 +137,8 @@ void libFXDelay::setSampleRate(float rate) {
 void libFXDelay::setBlockSize(int n) {
     m_blockSize = n;
     m_delay->setBlockSize(n);
+    for (auto& d : m_dry)
+        d.assign(static_cast<std::size_t>(std::max(1, n)), 0.0f);
 }
 
 void libFXDelay::reset() {
@@ -154,6 +158,26 @@ void libFXDelay::setLock(LockHandle* lock) {
 void libFXDelay::process(const AudioStereoBus& in, const AudioStereoBus& out, int count) {
     if (count <= 0 || in.left == nullptr || in.right == nullptr || out.left == nullptr || out.right == nullptr)
         return;
+    const bool inPlace = in.left == out.left || in.right == out.right || in.left == out.right || in.right == out.left;
+    if (!inPlace) {
+        processBlock(in, out, count);
+        return;
+    }
+    // In place the delay would overwrite the dry signal the cross-fade needs: keep a copy.
+    const int piece = static_cast<int>(m_dry[0].size());
+    for (int done = 0; done < count;) {
+        const int n = std::min(count - done, piece);
+        std::copy(in.left + done, in.left + done + n, m_dry[0].data());
+        std::copy(in.right + done, in.right + done + n, m_dry[1].data());
+        AudioStereoBus dry, wet;
+        dry.attach(m_dry[0].data(), m_dry[1].data(), n);
+        wet.attach(out.left + done, out.right + done, n);
+        processBlock(dry, wet, n);
+        done += n;
+    }
+}
+
+void libFXDelay::processBlock(const AudioStereoBus& in, const AudioStereoBus& out, int count) {
     if (isBypassed() || m_delayOff) {
         std::copy(in.left, in.left + count, out.left);
         std::copy(in.right, in.right + count, out.right);

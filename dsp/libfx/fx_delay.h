@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace DSP::DELAY {
 class CMultimodeDelay;
@@ -38,7 +39,7 @@ public:
     libFXDelay();
     ~libFXDelay() override;
 
-    // audio thread
+    // audio thread: in place allowed (the dry input is kept in a block-long copy).
     void process(const AudioStereoBus& in, const AudioStereoBus& out, int count) override;
     void setSampleRate(float rate) override;
     void setTempo(float bpm) override;
@@ -61,6 +62,7 @@ public:
 private:
     void applySyncedTime();
     void applyDelayTime();
+    void processBlock(const AudioStereoBus& in, const AudioStereoBus& out, int count);
 
     float m_delayTime = 0.0f;
     std::int32_t m_syncIndex = 0;
@@ -77,6 +79,8 @@ private:
     float m_spread = 0.0f;
     std::unique_ptr<DSP::DELAY::CMultimodeDelay> m_delay;
     CCrossFade m_crossFade;
+    // The dry input of an in-place call, one block long (sized by setBlockSize, off the audio thread).
+    std::vector<float> m_dry[2];
 };
 
 } // namespace libFX

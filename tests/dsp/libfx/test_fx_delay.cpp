@@ -150,4 +150,21 @@ TEST(FXDelay, ProcessingAllocatesNothing) {
     EXPECT_EQ(counter.count(), 0);
 }
 
+TEST(FXDelay, ProcessingInPlaceKeepsTheDrySignal) {
+    libFXDelay a, b;
+    for (libFXDelay* d : {&a, &b}) {
+        d->setBlockSize(128);
+        d->setParameter(libFXDelay::kDelayTime, 5.0f);
+        d->setParameter(libFXDelay::kFeedback, 0.4f);
+        d->setParameter(libFXDelay::kMix, 0.5f);
+    }
+    Block in(300), out(300), inPlace(300);
+    for (int i = 0; i < 300; ++i)
+        in.l[i] = in.r[i] = inPlace.l[i] = inPlace.r[i] = std::sin(0.1f * i);
+    a.process(in.bus, out.bus, 300);
+    b.process(inPlace.bus, inPlace.bus, 300);
+    EXPECT_EQ(out.l, inPlace.l);
+    EXPECT_EQ(out.r, inPlace.r);
+}
+
 } // namespace
