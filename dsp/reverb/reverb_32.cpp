@@ -52,7 +52,7 @@ constexpr float kDampingOffFrequency = 16000.0f;
 constexpr float kLevelGlide = 0.001f;
 constexpr float kFilterDamping = 2.5f;
 constexpr float kRingSeconds = 0.6f;
-constexpr float kPi = 3.14159265358979323846f;
+constexpr double kPiDouble = 3.14159265358979323846;
 constexpr float kModulationFloor = 0.1f;
 constexpr float kModulationSpan = 0.9f;
 
@@ -404,10 +404,13 @@ void CReverb_32::setRoomType(int type) {
 }
 
 void CReverb_32::setDampingCoefficients(float hz) {
-    const float k = std::cos(2.0f * kPi * hz / m_internalRate);
-    m_combDamping = static_cast<float>((2.0f - k) - std::sqrt(static_cast<double>((3.0f - k) * (1.0f - k))));
-    const float k8 = std::cos(2.0f * kPi * 0.8f * hz / m_internalRate);
-    m_diffuserDamping = static_cast<float>((2.0f - k8) - std::sqrt(static_cast<double>((3.0f - k8) * (1.0f - k8))));
+    // One-pole coefficient whose -3 dB point sits at hz: (2 - k) - sqrt((3 - k)(1 - k)), k = cos w.
+    auto coefficient = [&](float f) {
+        const double k = static_cast<float>(std::cos(2.0 * kPiDouble * f / m_internalRate));
+        return static_cast<float>((2.0 - k) - std::sqrt((3.0 - k) * (1.0 - k)));
+    };
+    m_combDamping = coefficient(hz);
+    m_diffuserDamping = coefficient(0.8f * hz);
 }
 
 void CReverb_32::setDamping(float hz) {
