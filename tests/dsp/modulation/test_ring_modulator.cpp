@@ -65,6 +65,7 @@ TEST(RingModulator, ZeroFrequencyIsStoredAsTheMinimumAndFadesOut) {
     ring.setParameter(CFXRingMod::kAmount, 1.0f);
     const std::vector<float> g = gains(ring, 100000);
     EXPECT_LT(ring.getGate(), 1e-4f);
+    EXPECT_NE(std::fpclassify(ring.getGate()), FP_SUBNORMAL); // the guard keeps the fade normal
     EXPECT_NEAR(g.back(), 1.0f, 1e-3f);
     ring.reset(); // the gate jumps to its target
     EXPECT_EQ(ring.getGate(), 0.0f);

@@ -57,6 +57,8 @@ TEST(Vibrato, StoppedRateConvergesOnTheInputDelayedByOneSample) {
             previous = x;
         }
         EXPECT_LT(v.getGate(), 1e-3f);
+        EXPECT_NE(std::fpclassify(v.getGate()), FP_SUBNORMAL);
+        EXPECT_NE(std::fpclassify(l), FP_SUBNORMAL);
     }
 }
 
