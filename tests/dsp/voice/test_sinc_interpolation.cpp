@@ -96,12 +96,12 @@ TEST(SincInterpolation, DegenerateWidthsAndRates) {
 // Near either end the bounded reader stays inside the buffer and reads the rest as silence.
 TEST(SincInterpolation, BoundedReaderTreatsSamplesOutsideAsZero) {
     const std::vector<float> a = {0.9f, -0.4f, 0.7f, 0.2f};
-    std::vector<float> padded(4 + 2 * 8, 0.0f);
-    std::copy(a.begin(), a.end(), padded.begin() + 8);
+    std::vector<float> padded(4 + 2 * 16, 0.0f);
+    std::copy(a.begin(), a.end(), padded.begin() + 16);
     for (double position : {0.0, 0.5, 1.75, 3.0, 3.6, 9.0}) {
         float bounded = 0.0f, boundedB = 0.0f, reference = 0.0f, referenceB = 0.0f;
         interpolateSincStereoBounded(position, a.data(), a.data(), 4, &bounded, &boundedB, 1.0f, kHalfWidth);
-        interpolateSincStereo(position + 8.0, padded.data(), padded.data(), &reference, &referenceB, 1.0f, kHalfWidth);
+        interpolateSincStereo(position + 16.0, padded.data(), padded.data(), &reference, &referenceB, 1.0f, kHalfWidth);
         EXPECT_NEAR(bounded, reference, 1e-6f) << position;
         EXPECT_EQ(boundedB, bounded);
     }
