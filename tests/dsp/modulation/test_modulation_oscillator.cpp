@@ -105,6 +105,25 @@ TEST(ModulationOscillator, PhaseOffsetShiftsTheStartOfEachWaveform) {
     CModulationOscillator square = makeOscillator(CModulationOscillator::kSquare, 100.0, 40000.0);
     square.setPhaseOffset(0.5);
     EXPECT_EQ(square.tick(), -1.0);
+
+    // The octave of the double sines moves by twice the offset.
+    CModulationOscillator twin = makeOscillator(CModulationOscillator::kDoubleSine, 100.0, 40000.0);
+    twin.setPhaseOffset(0.25);
+    EXPECT_NEAR(twin.tick(), (std::cos(w) - std::sin(2.0 * w)) * 0.5, 1e-9);
+    CModulationOscillator folded = makeOscillator(CModulationOscillator::kFoldedSine, 100.0, 40000.0);
+    folded.setPhaseOffset(0.25);
+    EXPECT_NEAR(folded.tick(), std::cos(w), 1e-9);
+    folded.setPhaseOffset(0.75); // half a cycle further: the negative half, folded
+    EXPECT_NEAR(folded.tick(), 0.5 * std::cos(2.0 * w), 1e-7); // the shift works in single precision
+}
+
+TEST(ModulationOscillator, PhaseOffsetLeavesTheRandomWaveformsAlone) {
+    for (int waveform : {CModulationOscillator::kSteppedRandom, CModulationOscillator::kRampedRandom}) {
+        CModulationOscillator plain = makeOscillator(waveform, 300.0, 8000.0);
+        CModulationOscillator shifted = makeOscillator(waveform, 300.0, 8000.0);
+        shifted.setPhaseOffset(0.4);
+        EXPECT_EQ(ticks(plain, 500), ticks(shifted, 500)) << waveform;
+    }
 }
 
 TEST(ModulationOscillator, RestartReturnsToTheStartWithTheOffsetApplied) {
