@@ -13,8 +13,8 @@ namespace {
 
 constexpr std::string_view kHeader = "CorvaneRegistry 1";
 constexpr std::string_view kTextType = "sz";
-constexpr const char* kFileName = "/corvane.reg";
-constexpr const char* kLockSuffix = ".lock";
+constexpr const char *kFileName = "/corvane.reg";
+constexpr const char *kLockSuffix = ".lock";
 
 bool sameName(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) {
@@ -29,26 +29,39 @@ bool sameName(std::string_view a, std::string_view b) {
     return true;
 }
 
-void appendEscaped(std::string& out, std::string_view field) {
+void appendEscaped(std::string &out, std::string_view field) {
     for (char c : field) {
         switch (c) {
-        case '%': out += "%25"; break;
-        case '\t': out += "%09"; break;
-        case '\n': out += "%0A"; break;
-        case '\r': out += "%0D"; break;
-        default: out.push_back(c); break;
+        case '%':
+            out += "%25";
+            break;
+        case '\t':
+            out += "%09";
+            break;
+        case '\n':
+            out += "%0A";
+            break;
+        case '\r':
+            out += "%0D";
+            break;
+        default:
+            out.push_back(c);
+            break;
         }
     }
 }
 
 int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
     return -1;
 }
 
-bool unescape(std::string_view field, std::string& out) {
+bool unescape(std::string_view field, std::string &out) {
     out.clear();
     for (std::size_t i = 0; i < field.size(); ++i) {
         if (field[i] != '%') {
@@ -86,7 +99,7 @@ bool splitFields(std::string_view line, std::string_view (&fields)[4]) {
     return true;
 }
 
-std::vector<Core::RegistryValue>::iterator findValue(std::vector<Core::RegistryValue>& values, std::string_view key,
+std::vector<Core::RegistryValue>::iterator findValue(std::vector<Core::RegistryValue> &values, std::string_view key,
                                                      std::string_view name) {
     for (auto it = values.begin(); it != values.end(); ++it) {
         if (sameName(it->key, key) && sameName(it->name, name)) {
@@ -96,8 +109,8 @@ std::vector<Core::RegistryValue>::iterator findValue(std::vector<Core::RegistryV
     return values.end();
 }
 
-std::string readText(const std::string& path) {
-    char* data = nullptr;
+std::string readText(const std::string &path) {
+    char *data = nullptr;
     std::int64_t size = 0;
     if (!readWholeFile(path.c_str(), &data, &size)) {
         return std::string();
@@ -110,7 +123,7 @@ std::string readText(const std::string& path) {
 // Holds the hive's lock file locked for its lifetime.
 class CHiveLock {
 public:
-    explicit CHiveLock(const std::string& path) {
+    explicit CHiveLock(const std::string &path) {
         m_fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
         if (m_fd >= 0) {
             int result;
@@ -128,8 +141,8 @@ public:
             ::close(m_fd);
         }
     }
-    CHiveLock(const CHiveLock&) = delete;
-    CHiveLock& operator=(const CHiveLock&) = delete;
+    CHiveLock(const CHiveLock &) = delete;
+    CHiveLock &operator=(const CHiveLock &) = delete;
     bool held() const { return m_fd >= 0; }
 
 private:
@@ -140,7 +153,9 @@ private:
 
 namespace Core {
 
-std::string CRegistryStore::filePath() const { return m_root + kFileName; }
+std::string CRegistryStore::filePath() const {
+    return m_root + kFileName;
+}
 
 std::string CRegistryStore::canonicalKey(std::string_view key) {
     std::string result;
@@ -165,10 +180,10 @@ std::string CRegistryStore::canonicalKey(std::string_view key) {
     return result;
 }
 
-std::string CRegistryStore::serialise(const std::vector<RegistryValue>& values) {
+std::string CRegistryStore::serialise(const std::vector<RegistryValue> &values) {
     std::string text(kHeader);
     text.push_back('\n');
-    for (const auto& v : values) {
+    for (const auto &v : values) {
         appendEscaped(text, v.key);
         text.push_back('\t');
         appendEscaped(text, v.name);
@@ -210,9 +225,11 @@ std::vector<RegistryValue> CRegistryStore::parse(std::string_view text) {
     return values;
 }
 
-std::vector<RegistryValue> CRegistryStore::values() const { return parse(readText(filePath())); }
+std::vector<RegistryValue> CRegistryStore::values() const {
+    return parse(readText(filePath()));
+}
 
-bool CRegistryStore::read(std::string_view key, std::string_view name, std::string& value) const {
+bool CRegistryStore::read(std::string_view key, std::string_view name, std::string &value) const {
     std::vector<RegistryValue> all = values();
     const auto found = findValue(all, canonicalKey(key), name);
     if (found == all.end()) {
@@ -222,8 +239,7 @@ bool CRegistryStore::read(std::string_view key, std::string_view name, std::stri
     return true;
 }
 
-template <typename Change>
-bool CRegistryStore::update(Change change) {
+template <typename Change> bool CRegistryStore::update(Change change) {
     if (m_root.empty() || !createDirectories((m_root + "/").c_str())) {
         return false;
     }
@@ -242,7 +258,7 @@ bool CRegistryStore::update(Change change) {
 
 bool CRegistryStore::write(std::string_view key, std::string_view name, std::string_view value) {
     const std::string canonical = canonicalKey(key);
-    return update([&](std::vector<RegistryValue>& all) {
+    return update([&](std::vector<RegistryValue> &all) {
         if (auto found = findValue(all, canonical, name); found != all.end()) {
             if (found->value == value) {
                 return false;
@@ -257,7 +273,7 @@ bool CRegistryStore::write(std::string_view key, std::string_view name, std::str
 
 bool CRegistryStore::remove(std::string_view key, std::string_view name) {
     const std::string canonical = canonicalKey(key);
-    return update([&](std::vector<RegistryValue>& all) {
+    return update([&](std::vector<RegistryValue> &all) {
         const auto found = findValue(all, canonical, name);
         if (found == all.end()) {
             return false;

@@ -21,10 +21,10 @@ TEST_F(CoreFolders, HomeRootReRootsEveryKind) {
     CoreTest::ScopedEnvironment desktop("XDG_DESKTOP_DIR", "/should/not/be/used");
     struct Case {
         std::int32_t kind;
-        const char* under;
+        const char *under;
     };
     const Case cases[] = {{0, "/Desktop"}, {1, "/.local/share"}, {2, "/Documents"}, {3, "/.local/state"}, {9, nullptr}};
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         EXPECT_EQ(Core::specialFolder(c.kind), c.under ? temp.path() + c.under : "") << c.kind;
     }
     EXPECT_EQ(Core::homeFolder(), temp.path());
@@ -34,10 +34,22 @@ TEST_F(CoreFolders, HomeRootReRootsEveryKind) {
 TEST_F(CoreFolders, XdgVariablesAreHonouredWithoutAHomeRoot) {
     CoreTest::ScopedEnvironment noRoot(Core::kHomeRootVariable, "");
     CoreTest::ScopedEnvironment homeVar("HOME", temp.path());
+    CoreTest::ScopedEnvironment config("XDG_CONFIG_HOME", temp / ".config");
     CoreTest::ScopedEnvironment desktop("XDG_DESKTOP_DIR", temp / "Schreibtisch/");
     CoreTest::ScopedEnvironment relative("XDG_DOCUMENTS_DIR", "relative/is/ignored");
     EXPECT_EQ(Core::specialFolder(0), temp / "Schreibtisch");
     EXPECT_EQ(Core::specialFolder(2), temp / "Documents");
+}
+
+TEST_F(CoreFolders, DesktopComesFromTheUserDirsList) {
+    ASSERT_TRUE(Core::createDirectories((temp / ".config/").c_str()));
+    const std::string list = "# written by the desktop\n"
+                             "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n"
+                             "XDG_DOCUMENTS_DIR=\"/srv/docs/\"\n";
+    ASSERT_TRUE(writeWholeFile((temp / ".config/user-dirs.dirs").c_str(), list.data(), std::int64_t(list.size())));
+    EXPECT_EQ(Core::specialFolder(0), temp / "Schreibtisch");
+    EXPECT_EQ(Core::specialFolder(2), "/srv/docs");
+    EXPECT_EQ(Core::specialFolder(1), temp / ".local/share");
 }
 
 TEST_F(CoreFolders, TwoSpecialFolderFormsDifferForUnknownKinds) {

@@ -22,7 +22,7 @@ protected:
     CoreTest::ScopedEnvironment machineRoot{kRegistryMachineRootVariable, temp / "machine"};
     const std::string key = registryKeyPath(kRegistryVendor, kRegistryProduct);
 
-    std::string userValue(const char* name) {
+    std::string userValue(const char *name) {
         std::string value = "<absent>";
         Core::registryStore(HKEY_CURRENT_USER).read(key, name, value);
         return value;
@@ -92,8 +92,11 @@ TEST_F(Registry, EmptyAndOverLongTextsAreRefused) {
 }
 
 TEST_F(Registry, ValuesReadBackExactly) {
-    const char* texts[] = {"TRUE", "18446744073709551615", "/home/u/K\xC3\xBC" "che %s\tx\ny\r100%", " "};
-    for (const char* text : texts) {
+    const char *texts[] = {"TRUE", "18446744073709551615",
+                           "/home/u/K\xC3\xBC"
+                           "che %s\tx\ny\r100%",
+                           " "};
+    for (const char *text : texts) {
         ASSERT_TRUE(writeRegistryString(key.c_str(), "LastPath", text)) << text;
         std::string out;
         EXPECT_TRUE(readRegistryString(key.c_str(), "LastPath", out, nullptr));
@@ -142,8 +145,8 @@ TEST_F(Registry, ReadsAHandBuiltHiveFile) {
     EXPECT_EQ(out, "a\tb\nc%d");
     EXPECT_FALSE(readRegistryString(key.c_str(), "Blob", out, nullptr));
     EXPECT_FALSE(readRegistryString(key.c_str(), "Bad", out, nullptr));
-    EXPECT_TRUE(readRegistryString(registryKeyPath(kRegistryVendor, kRegistryPluginsKey).c_str(), "Sibling", out,
-                                   nullptr));
+    EXPECT_TRUE(
+        readRegistryString(registryKeyPath(kRegistryVendor, kRegistryPluginsKey).c_str(), "Sibling", out, nullptr));
     EXPECT_EQ(out, "/opt/sib.so");
 }
 
