@@ -11,11 +11,15 @@ namespace {
 std::atomic<long> g_allocations{0};
 std::atomic<int> g_open{0};
 
-void* countedAllocate(std::size_t size) {
+void* countedAllocateOrNull(std::size_t size) noexcept {
     if (g_open.load(std::memory_order_relaxed) > 0) {
         g_allocations.fetch_add(1, std::memory_order_relaxed);
     }
-    void* p = std::malloc(size == 0 ? 1 : size);
+    return std::malloc(size == 0 ? 1 : size);
+}
+
+void* countedAllocate(std::size_t size) {
+    void* p = countedAllocateOrNull(size);
     if (p == nullptr) {
         throw std::bad_alloc();
     }
@@ -24,12 +28,17 @@ void* countedAllocate(std::size_t size) {
 
 } // namespace
 
+// Every plain form is replaced, so each allocation and its release meet in one allocator.
 void* operator new(std::size_t size) { return countedAllocate(size); }
 void* operator new[](std::size_t size) { return countedAllocate(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return countedAllocateOrNull(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return countedAllocateOrNull(size); }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace testing_dsp {
 
