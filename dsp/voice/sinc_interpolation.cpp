@@ -17,8 +17,8 @@ constexpr double kDirectSincReach = 0.5;
 // Sums the taps m in [first, last] around sample n. The sine of the sinc and the cosine of the
 // window advance by a fixed angle from tap to tap, so each is stepped by rotation from one
 // evaluation at the first tap.
-void sumTaps(std::int64_t n, double f, double band, int halfWidth, int first, int last, const float* a,
-             const float* b, float* outA, float* outB) {
+void sumTaps(std::int64_t n, double f, double band, int halfWidth, int first, int last, const float* a, const float* b,
+             float* outA, float* outB) {
     const double t0 = first - f;
     const double sincStep = kPi * band;
     double sincSin = std::sin(sincStep * t0), sincCos = std::cos(sincStep * t0);
@@ -26,7 +26,8 @@ void sumTaps(std::int64_t n, double f, double band, int halfWidth, int first, in
     // A single tap has no window to speak of.
     const bool windowed = halfWidth > 0;
     const double windowStep = windowed ? kPi / halfWidth : 0.0;
-    double windowCos = windowed ? std::cos(windowStep * t0) : 1.0, windowSin = windowed ? std::sin(windowStep * t0) : 0.0;
+    double windowCos = windowed ? std::cos(windowStep * t0) : 1.0,
+           windowSin = windowed ? std::sin(windowStep * t0) : 0.0;
     const double windowStepSin = std::sin(windowStep), windowStepCos = std::cos(windowStep);
     double sumA = 0.0, sumB = 0.0;
     for (int m = first; m <= last; ++m) {

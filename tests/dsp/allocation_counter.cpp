@@ -29,21 +29,47 @@ void* countedAllocate(std::size_t size) {
 } // namespace
 
 // Every plain form is replaced, so each allocation and its release meet in one allocator.
-void* operator new(std::size_t size) { return countedAllocate(size); }
-void* operator new[](std::size_t size) { return countedAllocate(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return countedAllocateOrNull(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return countedAllocateOrNull(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void* operator new(std::size_t size) {
+    return countedAllocate(size);
+}
+void* operator new[](std::size_t size) {
+    return countedAllocate(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    return countedAllocateOrNull(size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    return countedAllocateOrNull(size);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
 
 namespace testing_dsp {
 
-CAllocationCounter::CAllocationCounter() : m_start(g_allocations.load()) { g_open.fetch_add(1); }
-CAllocationCounter::~CAllocationCounter() { g_open.fetch_sub(1); }
-long CAllocationCounter::count() const { return g_allocations.load() - m_start; }
+CAllocationCounter::CAllocationCounter() : m_start(g_allocations.load()) {
+    g_open.fetch_add(1);
+}
+CAllocationCounter::~CAllocationCounter() {
+    g_open.fetch_sub(1);
+}
+long CAllocationCounter::count() const {
+    return g_allocations.load() - m_start;
+}
 
 } // namespace testing_dsp

@@ -54,9 +54,9 @@ TEST(ModulationOscillator, WaveformsHaveTheirPeriodAndRange) {
         double low, high;
     };
     const Case cases[] = {
-        {CModulationOscillator::kSine, -1.0, 1.0},      {CModulationOscillator::kTriangle, -1.0, 1.0},
+        {CModulationOscillator::kSine, -1.0, 1.0},       {CModulationOscillator::kTriangle, -1.0, 1.0},
         {CModulationOscillator::kFallingSaw, -1.0, 1.0}, {CModulationOscillator::kDoubleSine, -0.880074, 0.880074},
-        {CModulationOscillator::kFoldedSine, 0.0, 1.0}, {CModulationOscillator::kSquare, -1.0, 1.0},
+        {CModulationOscillator::kFoldedSine, 0.0, 1.0},  {CModulationOscillator::kSquare, -1.0, 1.0},
     };
     constexpr int kPeriod = 512; // 100 Hz at 51.2 kHz: exact increments
     for (const Case& c : cases) {
@@ -113,7 +113,7 @@ TEST(ModulationOscillator, PhaseOffsetShiftsTheStartOfEachWaveform) {
     CModulationOscillator folded = makeOscillator(CModulationOscillator::kFoldedSine, 100.0, 40000.0);
     folded.setPhaseOffset(0.25);
     EXPECT_NEAR(folded.tick(), std::cos(w), 1e-9);
-    folded.setPhaseOffset(0.75); // half a cycle further: the negative half, folded
+    folded.setPhaseOffset(0.75);                               // half a cycle further: the negative half, folded
     EXPECT_NEAR(folded.tick(), 0.5 * std::cos(2.0 * w), 1e-7); // the shift works in single precision
 }
 
@@ -172,9 +172,16 @@ TEST(ModulationOscillator, DefaultSyncRateCoversThreeGroupsOfEight) {
         unsigned division;
         double hz;
     };
-    const Case cases[] = {{1, 2.0 / 16}, {2, 1.0 / 6}, {6, 2.0},  {8, 8.0}, {9, 2.0 / 16 * 1.5},
-                          {14, 3.0},     {17, 2.0 / 16 * 0.6666666865348816}, {22, 2.0 * 0.6666666865348816},
-                          {0, 1.0},      {25, 1.0}};
+    const Case cases[] = {{1, 2.0 / 16},
+                          {2, 1.0 / 6},
+                          {6, 2.0},
+                          {8, 8.0},
+                          {9, 2.0 / 16 * 1.5},
+                          {14, 3.0},
+                          {17, 2.0 / 16 * 0.6666666865348816},
+                          {22, 2.0 * 0.6666666865348816},
+                          {0, 1.0},
+                          {25, 1.0}};
     for (const Case& c : cases) {
         EXPECT_NEAR(CModulationOscillator::defaultSyncRate(c.division, 120.0), c.hz, 1e-12) << c.division;
     }

@@ -43,8 +43,8 @@ TEST(RateReduction, ZeroDepthTruncatesTowardZeroOnHalves) {
     struct Case {
         float in, out;
     };
-    for (const Case& c : {Case{0.3f, 0.0f}, Case{0.5f, 0.5f}, Case{0.99f, 0.5f}, Case{-0.3f, 0.0f},
-                          Case{-0.7f, -0.5f}, Case{1.2f, 1.0f}}) {
+    for (const Case& c : {Case{0.3f, 0.0f}, Case{0.5f, 0.5f}, Case{0.99f, 0.5f}, Case{-0.3f, 0.0f}, Case{-0.7f, -0.5f},
+                          Case{1.2f, 1.0f}}) {
         float v = c.in;
         r.processSampleMono(&v);
         EXPECT_FLOAT_EQ(v, c.out) << c.in;

@@ -34,19 +34,32 @@ cd closedForm(int type, double F, double Q, cd z) {
     const Svf a = svf(F, Q, zi);
     const Svf b = svf(F, 1.0, zi);
     switch (type) {
-    case 0: return l1;
-    case 3: return 1.0 - l1;
-    case 6: return 2.0 * l1 * (1.0 - zi * l1);
-    case 9: return 1.0 - l1 * (1.0 - l1);
-    case 1: return a.low;
-    case 4: return a.high;
-    case 7: return a.band;
-    case 10: return 1.0 - a.band;
-    case 2: return svf(F, 1.05, zi).low * a.low;
-    case 5: return b.high * a.high;
-    case 8: return b.band * a.band;
-    case 11: return 1.0 - b.band * (1.0 - a.band);
-    default: return 0.0;
+    case 0:
+        return l1;
+    case 3:
+        return 1.0 - l1;
+    case 6:
+        return 2.0 * l1 * (1.0 - zi * l1);
+    case 9:
+        return 1.0 - l1 * (1.0 - l1);
+    case 1:
+        return a.low;
+    case 4:
+        return a.high;
+    case 7:
+        return a.band;
+    case 10:
+        return 1.0 - a.band;
+    case 2:
+        return svf(F, 1.05, zi).low * a.low;
+    case 5:
+        return b.high * a.high;
+    case 8:
+        return b.band * a.band;
+    case 11:
+        return 1.0 - b.band * (1.0 - a.band);
+    default:
+        return 0.0;
     }
 }
 
