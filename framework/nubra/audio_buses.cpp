@@ -71,10 +71,8 @@ void AudioStereoBus::attach(float* leftChannel, float* rightChannel, int32_t fra
 
 void AudioStereoBus::allocate(int32_t frames) {
     release();
-    left = ipp::malloc32f(frames);
-    right = ipp::malloc32f(frames);
-    ipp::zero(left, frames);
-    ipp::zero(right, frames);
+    left = ipp::malloc32fZeroed(frames);
+    right = ipp::malloc32fZeroed(frames);
     capacityFrames = frames;
     capacityBytes = frames * static_cast<int32_t>(sizeof(float));
     ownership = kOwns;

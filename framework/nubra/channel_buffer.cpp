@@ -23,8 +23,7 @@ void CNChannelBuffer::allocate(uint64_t frames, uint64_t channelCount) {
     m_channels = new float*[channelCount];
     const int n = static_cast<int>(frames);
     for (uint64_t c = 0; c < channelCount; ++c) {
-        m_channels[c] = ipp::malloc32f(n);
-        ipp::zero(m_channels[c], n);
+        m_channels[c] = ipp::malloc32fZeroed(n);
     }
     m_channelCount = channelCount;
     m_frameCount = frames;
