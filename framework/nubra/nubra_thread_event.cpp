@@ -13,6 +13,8 @@ bool Nubra_ThreadEvent::reset() {
     return m_event.reset();
 }
 
-void Nubra_ThreadEvent::wait() { Core::waitForEvent(m_event, m_signalled, m_autoReset); }
+void Nubra_ThreadEvent::wait() {
+    Core::waitForEvent(m_event, m_signalled, m_autoReset);
+}
 
 } // namespace Nubra

@@ -10,21 +10,24 @@
 namespace {
 
 struct WideCase {
-    const char* name;
+    const char *name;
     std::string utf8;
     std::u16string wide;
 };
 
 // UTF-8 in, UTF-16 out; the ill-formed rows show that one bad byte costs one U+FFFD and
 // that the bytes after it survive.
-const std::vector<WideCase>& wideCases() {
+const std::vector<WideCase> &wideCases() {
     static const std::vector<WideCase> cases = {
         {"empty", "", u""},
         {"ascii", "Pad 1 Gain", u"Pad 1 Gain"},
         {"two byte", "\xC3\xA9", u"\u00E9"},
         {"three byte", "\xE2\x82\xAC", u"\u20AC"},
         {"four byte becomes a surrogate pair", "\xF0\x9F\x98\x80", u"\U0001F600"},
-        {"stray continuation before a letter", "\x80" "a", u"\uFFFDa"},
+        {"stray continuation before a letter",
+         "\x80"
+         "a",
+         u"\uFFFDa"},
         {"latin-1 byte before letters", "\xE9t\xE9", u"\uFFFDt\uFFFD"},
         {"cut three-byte sequence before a letter", "\xE2\x82z", u"\uFFFDz"},
         {"sequence cut by the end", "ab\xE2\x82", u"ab\uFFFD"},
@@ -37,8 +40,8 @@ const std::vector<WideCase>& wideCases() {
 }
 
 TEST(CoreTextConversion, Utf8ToWideTable) {
-    for (const auto& c : wideCases()) {
-        char16_t* allocated = Core::utf8ToWide(c.utf8.c_str());
+    for (const auto &c : wideCases()) {
+        char16_t *allocated = Core::utf8ToWide(c.utf8.c_str());
         ASSERT_NE(allocated, nullptr) << c.name;
         EXPECT_EQ(std::u16string(allocated), c.wide) << c.name;
         freeConvertedText(allocated);
@@ -52,11 +55,11 @@ TEST(CoreTextConversion, Utf8ToWideTable) {
 }
 
 TEST(CoreTextConversion, WellFormedTextsRoundTrip) {
-    for (const auto& c : wideCases()) {
+    for (const auto &c : wideCases()) {
         if (c.wide.find(u'\uFFFD') != std::u16string::npos) {
             continue;
         }
-        char* back = wideToUtf8(c.wide.c_str());
+        char *back = wideToUtf8(c.wide.c_str());
         ASSERT_NE(back, nullptr);
         EXPECT_EQ(std::string(back), c.utf8) << c.name;
         freeConvertedText(back);
@@ -66,7 +69,8 @@ TEST(CoreTextConversion, WellFormedTextsRoundTrip) {
 
 TEST(CoreTextConversion, UnpairedSurrogatesBecomeReplacement) {
     const char16_t lone[] = {u'a', 0xD800, u'b', 0xDC00, 0};
-    EXPECT_EQ(Core::toUtf8(lone), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
+    EXPECT_EQ(Core::toUtf8(lone), "a\xEF\xBF\xBD"
+                                  "b\xEF\xBF\xBD");
 }
 
 TEST(CoreTextConversion, WideToUtf8OfEmptyTextIsOneTerminator) {
@@ -141,7 +145,7 @@ TEST(CoreString, CopyToZeroFillsTheDestination) {
 }
 
 TEST(CoreText, IndexOfStringFindsExactEntries) {
-    const char* table[] = {"Sine", "Saw", "saw", "Square"};
+    const char *table[] = {"Sine", "Saw", "saw", "Square"};
     EXPECT_EQ(Core::indexOfString("saw", table, 4), 2);
     EXPECT_EQ(Core::indexOfString("Square", table, 4), 3);
     EXPECT_EQ(Core::indexOfString("Square", table, 3), -1);

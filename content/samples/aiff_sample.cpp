@@ -1,0 +1,280 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "content/samples/aiff_sample.h"
+
+#include "content/samples/byte_order.h"
+#include "content/samples/channel_buffers.h"
+#include "content/streams/data_stream.h"
+#include "content/streams/stream_reading.h"
+
+#include <cmath>
+#include <cstring>
+
+using namespace SampleBytes;
+
+namespace {
+
+constexpr size_t kCommBodyAiff = 18;
+constexpr size_t kCommBodyAifc = 22;
+constexpr size_t kSsndFramesOffset = 8;
+constexpr int kExtendedBias = 16383;
+constexpr double kScale16 = 32767.0;
+constexpr float kScale8 = 1.0f / 128.0f;
+constexpr float kScale24 = 1.0f / 8388608.0f;
+constexpr double kScale32 = 2147483648.0;
+
+enum class Compression { kBigEndian, kLittleEndian, kFloat, kUnknown };
+
+struct CompressionType {
+    char code[5];
+    Compression kind;
+};
+
+constexpr CompressionType kCompressionTypes[] = {
+    {"NONE", Compression::kBigEndian},
+    {"sowt", Compression::kLittleEndian},
+    {"fl32", Compression::kFloat},
+};
+
+Compression findCompression(const uint8_t* code) {
+    for (const CompressionType& type : kCompressionTypes) {
+        if (std::memcmp(type.code, code, 4) == 0) {
+            return type.kind;
+        }
+    }
+    return Compression::kUnknown;
+}
+
+enum class PcmKind { kSigned8, kSigned16, kSigned24, kSigned32, kFloat32, kSilent };
+
+struct PcmLayout {
+    int bits;
+    PcmKind kind;
+    int bytes;
+    bool rightFromTwoOrMore;
+};
+
+// One row per sample size; 20-bit data sits in 3 bytes like 24-bit data.
+constexpr PcmLayout kLayouts[] = {
+    {8, PcmKind::kSigned8, 1, false},   {16, PcmKind::kSigned16, 2, false}, {20, PcmKind::kSigned24, 3, true},
+    {24, PcmKind::kSigned24, 3, true},  {32, PcmKind::kSigned32, 4, false},
+};
+
+PcmLayout selectLayout(int bits, bool isFloat) {
+    if (bits == 32 && isFloat) {
+        return {32, PcmKind::kFloat32, 4, false};
+    }
+    for (const PcmLayout& layout : kLayouts) {
+        if (layout.bits == bits) {
+            return layout;
+        }
+    }
+    return {bits, PcmKind::kSilent, bits > 0 ? bits / 8 : 0, false};
+}
+
+template <PcmKind Kind, bool Little> float loadValue(const uint8_t* p) {
+    if constexpr (Kind == PcmKind::kSigned8) {
+        return static_cast<float>(static_cast<int8_t>(p[0])) * kScale8;
+    } else if constexpr (Kind == PcmKind::kSigned16) {
+        return static_cast<float>(static_cast<int16_t>(Little ? le16(p) : be16(p)) / kScale16);
+    } else if constexpr (Kind == PcmKind::kSigned24) {
+        return static_cast<float>(Little ? le24(p) : be24(p)) * kScale24;
+    } else if constexpr (Kind == PcmKind::kSigned32) {
+        return static_cast<float>(static_cast<int32_t>(Little ? le32(p) : be32(p)) / kScale32);
+    } else {
+        return floatFromBits(Little ? le32(p) : be32(p));
+    }
+}
+
+template <PcmKind Kind, bool Little>
+void decodeFrames(const uint8_t* data, int32_t frames, int frameSize, int rightOffset, float* left, float* right) {
+    for (int32_t i = 0; i < frames; ++i, data += frameSize) {
+        const float l = loadValue<Kind, Little>(data);
+        left[i] = l;
+        right[i] = rightOffset >= 0 ? loadValue<Kind, Little>(data + rightOffset) : l;
+    }
+}
+
+template <bool Little>
+void decodeLayout(PcmKind kind, const uint8_t* data, int32_t frames, int frameSize, int rightOffset, float* left,
+                  float* right) {
+    switch (kind) {
+    case PcmKind::kSigned8:
+        decodeFrames<PcmKind::kSigned8, Little>(data, frames, frameSize, rightOffset, left, right);
+        break;
+    case PcmKind::kSigned16:
+        decodeFrames<PcmKind::kSigned16, Little>(data, frames, frameSize, rightOffset, left, right);
+        break;
+    case PcmKind::kSigned24:
+        decodeFrames<PcmKind::kSigned24, Little>(data, frames, frameSize, rightOffset, left, right);
+        break;
+    case PcmKind::kSigned32:
+        decodeFrames<PcmKind::kSigned32, Little>(data, frames, frameSize, rightOffset, left, right);
+        break;
+    case PcmKind::kFloat32:
+        decodeFrames<PcmKind::kFloat32, Little>(data, frames, frameSize, rightOffset, left, right);
+        break;
+    case PcmKind::kSilent:
+        break;
+    }
+}
+
+} // namespace
+
+double readExtended80(const uint8_t bytes[10]) {
+    const bool negative = (bytes[0] & 0x80) != 0;
+    const int exponent = ((bytes[0] & 0x7F) << 8) | bytes[1];
+    if (exponent == 0 || exponent == 0x7FFF) {
+        return 0.0;
+    }
+    uint64_t mantissa = 0;
+    for (int i = 2; i < 10; ++i) {
+        mantissa = (mantissa << 8) | bytes[i];
+    }
+    // The explicit integer bit is taken as 1 whatever the file says.
+    const uint64_t fraction = mantissa & ~(uint64_t{1} << 63);
+    const double value = std::ldexp(1.0 + std::ldexp(static_cast<double>(fraction), -63), exponent - kExtendedBias);
+    return negative ? -value : value;
+}
+
+CAIFFSample::CAIFFSample(CSampleStore* owner) : ISample(owner) {}
+
+CAIFFSample::~CAIFFSample() { freeData(); }
+
+const CAIFFSample::Chunk* CAIFFSample::findChunk(const char* id) const {
+    for (const auto& chunk : chunks) {
+        if (std::memcmp(chunk->id, id, 4) == 0) {
+            return chunk.get();
+        }
+    }
+    return nullptr;
+}
+
+bool CAIFFSample::readChunks(IDataStream* stream) {
+    int64_t remaining = static_cast<int64_t>(be32(formHead + 4)) - 4;
+    while (remaining > 0 && !stream->isEof()) {
+        uint8_t head[8];
+        if (stream->read(head, 8) < 8) {
+            break;
+        }
+        remaining -= 8;
+        const uint32_t size = be32(head + 4);
+        // A body larger than the data that follows is refused, not padded out.
+        if (size > static_cast<uint32_t>(INT32_MAX)) {
+            return false;
+        }
+        auto chunk = std::make_unique<Chunk>();
+        std::memcpy(chunk->id, head, 4);
+        if (!readStreamBytes(stream, size, chunk->body)) {
+            return false;
+        }
+        remaining -= size;
+        if (size & 1) {
+            uint8_t pad = 0;
+            stream->read(&pad, 1);
+            remaining -= 1;
+        }
+        chunks.push_back(std::move(chunk));
+    }
+    return true;
+}
+
+bool CAIFFSample::readFromStream(IDataStream* stream) {
+    if (stream == nullptr) {
+        return false;
+    }
+    commChunk = nullptr;
+    ssndChunk = nullptr;
+    chunks.clear();
+    littleEndian = false;
+    floatData = false;
+
+    const int32_t got = stream->read(formHead, sizeof formHead);
+    const bool aifc = got == 12 && std::memcmp(formHead + 8, "AIFC", 4) == 0;
+    if (got != 12 || std::memcmp(formHead, "FORM", 4) != 0 ||
+        (!aifc && std::memcmp(formHead + 8, "AIFF", 4) != 0)) {
+        return false;
+    }
+    if (!readChunks(stream)) {
+        return false;
+    }
+    commChunk = findChunk("COMM");
+    if (commChunk == nullptr || commChunk->body.size() < (aifc ? kCommBodyAifc : kCommBodyAiff)) {
+        return false;
+    }
+    if (aifc) {
+        switch (findCompression(commChunk->body.data() + 18)) {
+        case Compression::kBigEndian:
+            break;
+        case Compression::kLittleEndian:
+            littleEndian = true;
+            break;
+        case Compression::kFloat:
+            floatData = true;
+            break;
+        case Compression::kUnknown:
+            return false;
+        }
+    }
+    ssndChunk = findChunk("SSND");
+    if (ssndChunk == nullptr) {
+        return false;
+    }
+    const uint8_t* comm = commChunk->body.data();
+    setChannels(static_cast<int16_t>(be16(comm)));
+    setFrameCount(static_cast<int32_t>(be32(comm + 2)));
+    setSampleRate(static_cast<float>(readExtended80(comm + 8)));
+    setBits(static_cast<int8_t>(be16(comm + 6) & 0xFF));
+    return decode();
+}
+
+bool CAIFFSample::decode() {
+    const uint8_t* comm = commChunk->body.data();
+    const int channelCount = static_cast<int16_t>(be16(comm));
+    const int sampleSize = static_cast<int16_t>(be16(comm + 6));
+    if (channelCount < 0) {
+        return true;
+    }
+    const PcmLayout layout = selectLayout(sampleSize, floatData);
+    const bool readsRight = layout.rightFromTwoOrMore ? channelCount >= 2 : channelCount == 2;
+    const int frameSize = layout.bytes * channelCount;
+    const size_t soundBytes =
+        ssndChunk->body.size() > kSsndFramesOffset ? ssndChunk->body.size() - kSsndFramesOffset : 0;
+    // The frame count of "COMM" is bounded by the frames the sound data really holds.
+    uint64_t frames = be32(comm + 2);
+    frames = frameSize > 0 ? std::min<uint64_t>(frames, soundBytes / static_cast<uint64_t>(frameSize)) : 0;
+    if (frames > static_cast<uint64_t>(kMaxChannelFrames)) {
+        return false;
+    }
+    float** channels = allocateChannelData(static_cast<int32_t>(frames), false);
+    if (channels == nullptr) {
+        return false;
+    }
+    const uint8_t* data = ssndChunk->body.data() + kSsndFramesOffset;
+    const int rightOffset = readsRight ? layout.bytes : -1;
+    const auto count = static_cast<int32_t>(frames);
+    if (littleEndian) {
+        decodeLayout<true>(layout.kind, data, count, frameSize, rightOffset, channels[0], channels[1]);
+    } else {
+        decodeLayout<false>(layout.kind, data, count, frameSize, rightOffset, channels[0], channels[1]);
+    }
+    freeData();
+    setData(channels);
+    setFrameCount(count);
+    return true;
+}
+
+bool CAIFFSample::readState(const CSettingStore& store) { return restoreState(readSampleState(store, false)); }
+
+bool CAIFFSample::restoreState(const SampleStateValues& state) {
+    float** channels = state.frames > 0 ? allocateChannelData(state.frames, false) : nullptr;
+    const int32_t frames = channels != nullptr ? state.frames : 0;
+    copyRawChannels(state, frames, channels);
+    freeData();
+    setData(channels);
+    setChannels(state.channels);
+    setSampleRate(state.sampleRate);
+    setFrameCount(frames);
+    setBits(static_cast<int8_t>(state.bits & 0xFF));
+    setPath(state.path);
+    return true;
+}

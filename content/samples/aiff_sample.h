@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The sample read from AIFF and AIFF-C data: the whole file is read into a list of chunks, the
+// format comes from "COMM" and the frames from "SSND"; 8/16/20/24/32-bit integer and 32-bit
+// float ("fl32") data become float channels.
+//
+// Layout read (big-endian): "FORM", u32 form size, "AIFF" or "AIFC", then chunks of a
+// 4-character id, a u32 body size and the body, plus one pad byte after an odd-sized body.
+//   "COMM" body: +0 i16 channels, +2 u32 frames, +6 i16 sample size, +8 80-bit extended rate,
+//          +18 compression type (AIFF-C: "NONE" big-endian, "sowt" little-endian, "fl32").
+//   "SSND" body: +0 u32 offset, +4 u32 block size, +8 the frames (read from +8 whatever the
+//          offset says).
+#pragma once
+
+#include "content/samples/sample.h"
+#include "content/samples/sample_state.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// An IEEE 754 80-bit extended value (big-endian) as a double; 0 for a zero or special exponent.
+double readExtended80(const uint8_t bytes[10]);
+
+class CAIFFSample : public ISample {
+public:
+    explicit CAIFFSample(CSampleStore* store);
+    ~CAIFFSample() override;
+
+    // False for a foreign head, a missing or short "COMM", a missing "SSND", an unknown
+    // compression type or a chunk that is shorter than its size says.
+    bool readFromStream(IDataStream* stream) override;
+    // Restores the raw-float form of a saved state group (no "EXP_ID", no packed data); always true.
+    virtual bool readState(const CSettingStore& store);
+    bool restoreState(const SampleStateValues& state);
+
+private:
+    struct Chunk {
+        char id[4];
+        std::vector<uint8_t> body;
+    };
+
+    bool readChunks(IDataStream* stream);
+    const Chunk* findChunk(const char* id) const;
+    bool decode();
+
+    std::vector<std::unique_ptr<Chunk>> chunks;
+    uint8_t formHead[12] = {};
+    const Chunk* commChunk = nullptr;
+    const Chunk* ssndChunk = nullptr;
+    bool littleEndian = false;
+    bool floatData = false;
+};

@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A data stream over a file on disk, opened for raw reading. The end is reported only after a
+// read has tried to go past the last byte.
+#pragma once
+
+#include "content/streams/data_stream.h"
+
+#include <cstdio>
+#include <string>
+
+class CFileDataStream : public IDataStream {
+public:
+    CFileDataStream() = default;
+    ~CFileDataStream() override;
+
+    // path uses '/' separators; true when the file opened.
+    bool open(const std::string& path);
+    void close();
+
+    int32_t read(void* destination, int32_t byteCount) override;
+    int32_t seek(int32_t offset, int32_t origin) override;
+    bool isEof() override;
+
+private:
+    std::FILE* file = nullptr;
+    bool isOpen = false;
+};

@@ -1,0 +1,356 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "framework/core/files.h"
+
+#include "framework/core/paths.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace {
+
+// Writes every byte; false on any error, a full disk included.
+bool writeAll(int fd, const char *data, std::uint64_t count) {
+    while (count > 0) {
+        const ssize_t written = ::write(fd, data, std::size_t(std::min<std::uint64_t>(count, 1u << 30)));
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        data += written;
+        count -= std::uint64_t(written);
+    }
+    return true;
+}
+
+std::uint64_t readSome(int fd, char *data, std::uint64_t count) {
+    std::uint64_t total = 0;
+    while (total < count) {
+        const ssize_t got = ::read(fd, data + total, std::size_t(std::min<std::uint64_t>(count - total, 1u << 30)));
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            break;
+        }
+        total += std::uint64_t(got);
+    }
+    return total;
+}
+
+// The file a write lands in: a symbolic link is followed so that the link itself survives.
+std::string writeTarget(const std::string &path) {
+    struct stat info {};
+    if (lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+        if (char *resolved = realpath(path.c_str(), nullptr)) {
+            std::string target(resolved);
+            std::free(resolved);
+            return target;
+        }
+    }
+    return path;
+}
+
+// Writes the bytes to a temporary file beside the target, flushes it to disk and renames it over
+// the target; on any failure the target is left as it was and the temporary file removed.
+bool replaceFile(const char *path, const void *data, std::uint64_t size) {
+    if (path == nullptr || *path == 0 || (data == nullptr && size > 0)) {
+        return false;
+    }
+    static std::atomic<unsigned> counter{0};
+    const std::string target = writeTarget(Core::fileSystemPath(path));
+    // A hidden name beside the target, short enough for any file-name limit.
+    const std::string name = target.substr(Core::pathFolder(target).size()).substr(0, 100);
+    const std::string temporary = Core::pathFolder(target) + "." + name + ".tmp-" + std::to_string(getpid()) + "-" +
+                                  std::to_string(counter.fetch_add(1));
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat existing {};
+    if (stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
+        (void)fchmod(fd, existing.st_mode & 07777); // a replaced file keeps its permissions
+    }
+    bool ok = writeAll(fd, static_cast<const char *>(data), size);
+    ok = (fsync(fd) == 0) && ok;
+    ok = (::close(fd) == 0) && ok;
+    ok = ok && std::rename(temporary.c_str(), target.c_str()) == 0;
+    if (!ok) {
+        unlink(temporary.c_str());
+    }
+    return ok;
+}
+
+bool isFolder(const std::string &path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool createFolderWalk(const char *path) {
+    if (path == nullptr) {
+        return false;
+    }
+    const std::string work = Core::fileSystemPath(std::string_view(path).substr(0, 1023));
+    bool ok = true;
+    for (std::size_t slash = work.find('/'); slash != std::string::npos; slash = work.find('/', slash + 1)) {
+        const std::string folder = work.substr(0, slash + 1);
+        if (mkdir(folder.c_str(), 0777) != 0 && !isFolder(folder)) {
+            ok = false; // later folders fail too; the walk goes on as it always did
+        }
+    }
+    return ok;
+}
+
+} // namespace
+
+namespace Core {
+
+std::int32_t readFile(const char *path, void *buffer, std::uint32_t count) {
+    if (buffer == nullptr) {
+        return kFileNoBuffer;
+    }
+    if (path == nullptr) {
+        return kFileCannotOpen;
+    }
+    const int fd = ::open(fileSystemPath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return kFileCannotOpen;
+    }
+    readSome(fd, static_cast<char *>(buffer), count);
+    ::close(fd);
+    return kFileOk;
+}
+
+std::int32_t writeFile(const char *path, const void *buffer, std::uint32_t count) {
+    return replaceFile(path, buffer, count) ? kFileOk : kFileCannotOpen;
+}
+
+std::int64_t getFileSize(const char *path) {
+    struct stat info {};
+    if (path == nullptr || stat(fileSystemPath(path).c_str(), &info) != 0) {
+        return 0;
+    }
+    return std::int64_t(info.st_size);
+}
+
+bool fileExists(const char *path) {
+    struct stat info {};
+    return path != nullptr && stat(fileSystemPath(path).c_str(), &info) == 0;
+}
+
+bool createDirectories(const char *path) {
+    return createFolderWalk(path);
+}
+
+void CDirectoryIterator::open(const char *path, bool create, std::int32_t includeFlags) {
+    close();
+    m_includeFlags = includeFlags;
+    std::string folder = ".";
+    if (path != nullptr) {
+        folder = fileSystemPath(std::string_view(path).substr(0, sizeof m_folder - 1));
+        if (!folder.empty() && folder.back() == '/') {
+            folder.pop_back();
+        }
+        if (create && !folder.empty()) {
+            mkdir(folder.c_str(), 0777);
+        }
+        if (folder.empty()) {
+            folder = "/";
+        }
+    }
+    std::memcpy(m_folder, folder.c_str(), folder.size() + 1);
+}
+
+std::int32_t CDirectoryIterator::next(char *destination, std::size_t destinationSize) {
+    if (m_search == nullptr) {
+        m_search = opendir(m_folder);
+        if (m_search == nullptr) {
+            return 0;
+        }
+    }
+    errno = 0;
+    const dirent *entry = readdir(static_cast<DIR *>(m_search));
+    if (entry == nullptr) {
+        return 0;
+    }
+    if (destination == nullptr || destinationSize == 0) {
+        return 1;
+    }
+    destination[0] = 0;
+    const std::string_view name(entry->d_name);
+    const bool hidden = name.size() > 1 && name[0] == '.' && name != "..";
+    if (hidden && (m_includeFlags & kIncludeHidden) == 0) {
+        return 1;
+    }
+    bool folder = entry->d_type == DT_DIR;
+    if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
+        folder = isFolder(std::string(m_folder) + "/" + std::string(name));
+    }
+    std::string text = folder ? "/" + std::string(name) : std::string(name);
+    const std::size_t length = std::min({text.size(), destinationSize - 1, kDirectoryEntrySize - 1});
+    std::memcpy(destination, text.data(), length);
+    destination[length] = 0;
+    return 1;
+}
+
+void CDirectoryIterator::close() {
+    if (m_search != nullptr) {
+        closedir(static_cast<DIR *>(m_search));
+        m_search = nullptr;
+    }
+}
+
+} // namespace Core
+
+std::int64_t measureFile(std::FILE *stream) {
+    if (stream == nullptr) {
+        return 0;
+    }
+    const off_t start = ftello(stream);
+    struct stat info {};
+    if (start >= 0 && fstat(fileno(stream), &info) == 0 && S_ISREG(info.st_mode)) {
+        return std::int64_t(info.st_size) > std::int64_t(start) ? std::int64_t(info.st_size - start) : 0;
+    }
+    // Not a plain file: count what can be read, then seek back.
+    std::size_t scratchSize = 32768;
+    std::unique_ptr<char[]> scratch;
+    while (!scratch && scratchSize > 0) {
+        scratch.reset(new (std::nothrow) char[scratchSize]);
+        if (!scratch) {
+            scratchSize /= 2;
+        }
+    }
+    std::int64_t total = 0;
+    for (std::size_t got; scratch && (got = std::fread(scratch.get(), 1, scratchSize, stream)) > 0;) {
+        total += std::int64_t(got);
+    }
+    std::clearerr(stream);
+    if (start >= 0) {
+        fseeko(stream, start, SEEK_SET);
+    }
+    return total;
+}
+
+bool readWholeFile(const char *path, char **data, std::int64_t *size) {
+    if (path == nullptr || data == nullptr || size == nullptr) {
+        return false;
+    }
+    std::FILE *stream = std::fopen(Core::fileSystemPath(path).c_str(), "rb");
+    if (stream == nullptr) {
+        return false;
+    }
+    const std::int64_t length = measureFile(stream);
+    char *bytes = new (std::nothrow) char[std::size_t(length)];
+    const bool ok = bytes != nullptr && std::fread(bytes, 1, std::size_t(length), stream) == std::size_t(length);
+    std::fclose(stream);
+    if (!ok) {
+        delete[] bytes;
+        return false;
+    }
+    *data = bytes;
+    *size = length;
+    return true;
+}
+
+bool readWholeFile(const char *path, char **data, std::int32_t *size) {
+    if (size == nullptr || path == nullptr || Core::getFileSize(path) > INT32_MAX) {
+        return false;
+    }
+    std::int64_t length = 0;
+    char *bytes = nullptr;
+    if (!readWholeFile(path, &bytes, &length)) {
+        return false;
+    }
+    if (length > INT32_MAX) {
+        delete[] bytes; // grew while being read
+        return false;
+    }
+    *data = bytes;
+    *size = std::int32_t(length);
+    return true;
+}
+
+bool writeWholeFile(const char *path, const void *data, std::int64_t size) {
+    return size >= 0 && replaceFile(path, data, std::uint64_t(size));
+}
+
+bool fileExists(const char *path) {
+    return path != nullptr && access(Core::fileSystemPath(path).c_str(), F_OK) == 0;
+}
+
+bool createDirectories(const char *path) {
+    return createFolderWalk(path);
+}
+
+bool CFileStream::open(const char *path, std::int32_t flags) {
+    close();
+    if (path == nullptr) {
+        m_error = 1;
+        return false;
+    }
+    const bool writing = (flags & kWrite) != 0;
+    int mode = O_CLOEXEC;
+    if (writing) {
+        mode |= O_WRONLY | O_CREAT | ((flags & kOpenAlways) ? 0 : O_TRUNC);
+    } else {
+        mode |= O_RDONLY;
+    }
+    m_fd = ::open(Core::fileSystemPath(path).c_str(), mode, 0666);
+    if (m_fd < 0) {
+        m_error = 1;
+        return false;
+    }
+    (void)posix_fadvise(m_fd, 0, 0, (flags & kRandomAccess) ? POSIX_FADV_RANDOM : POSIX_FADV_SEQUENTIAL);
+    return true;
+}
+
+std::uint64_t CFileStream::read(void *destination, std::uint64_t count) {
+    if (m_fd < 0 || destination == nullptr) {
+        return 0;
+    }
+    const std::uint64_t got = readSome(m_fd, static_cast<char *>(destination), count);
+    m_position += got;
+    return got;
+}
+
+std::uint64_t CFileStream::write(const void *source, std::uint64_t count) {
+    if (m_fd < 0 || source == nullptr) {
+        return 0;
+    }
+    const char *data = static_cast<const char *>(source);
+    std::uint64_t done = 0;
+    while (done < count) {
+        const ssize_t written =
+            ::write(m_fd, data + done, std::size_t(std::min<std::uint64_t>(count - done, 1u << 30)));
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            break;
+        }
+        done += std::uint64_t(written);
+    }
+    m_position += done;
+    return done;
+}
+
+void CFileStream::close() {
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    m_position = 0;
+    m_error = 0;
+}

@@ -1,0 +1,112 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Whole-file reading and writing, file tests, folder creation, the walk over one folder and a
+// plain file stream, on POSIX. Paths are UTF-8 and may use '\' or '/'; the file system always
+// gets '/'. Whole-file writes go to a temporary file in the target's folder that is renamed over
+// the target only once every byte is on disk, so a failed write never leaves a truncated file.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+namespace Core {
+
+// Results of the Core file operations.
+inline constexpr std::int32_t kFileOk = 0;
+inline constexpr std::int32_t kFileCannotOpen = -1;
+inline constexpr std::int32_t kFileNoBuffer = 4;
+
+// Reads up to count bytes into buffer (a short file is not reported): kFileOk, kFileNoBuffer for a
+// null buffer (nothing is opened) or kFileCannotOpen.
+std::int32_t readFile(const char *path, void *buffer, std::uint32_t count);
+// Replaces the file with the bytes: kFileOk, or kFileCannotOpen when it cannot be written whole.
+std::int32_t writeFile(const char *path, const void *buffer, std::uint32_t count);
+// Size of a file or folder entry; 0 when it cannot be examined.
+std::int64_t getFileSize(const char *path);
+// True when the path names an existing file or folder.
+bool fileExists(const char *path);
+// Creates every folder along the path that ends in a separator ('a/b/c' creates 'a/' and 'a/b/',
+// 'a/b/c/' creates 'c' too). False when a folder along it neither exists nor could be created.
+bool createDirectories(const char *path);
+
+// Include flags of CDirectoryIterator::open.
+inline constexpr std::int32_t kIncludeHidden = 1;
+inline constexpr std::int32_t kIncludeSystem = 2;
+// Room an entry name needs: 258 bytes and a terminator.
+inline constexpr std::size_t kDirectoryEntrySize = 259;
+
+// The walk over the entries of one folder: open, next until it returns 0, close (also done by the
+// destructor). Hidden entries are those whose names start with '.', apart from "." and "..".
+class CDirectoryIterator {
+public:
+    CDirectoryIterator() = default;
+    ~CDirectoryIterator() { close(); }
+    CDirectoryIterator(const CDirectoryIterator &) = delete;
+    CDirectoryIterator &operator=(const CDirectoryIterator &) = delete;
+
+    // Prepares the walk; a null path walks the current folder, an empty one the root. With
+    // create set the folder itself is created first (a failure is ignored).
+    void open(const char *path, bool create, std::int32_t includeFlags);
+    // 1 when an entry was taken, 0 at the end. The name goes into destination (cut to fit);
+    // folders get a leading '/' ("/." and "/.." included); an entry the include flags leave out
+    // comes back as an empty name with result 1.
+    std::int32_t next(char *destination, std::size_t destinationSize = kDirectoryEntrySize);
+    void close();
+
+private:
+    char m_folder[1024] = {};
+    std::int32_t m_includeFlags = 0;
+    void *m_search = nullptr; // the open DIR stream, null while no search is open
+};
+
+} // namespace Core
+
+// Measures an open stream from its position to its end and puts the position back.
+std::int64_t measureFile(std::FILE *stream);
+// Reads the file whole into a new byte array (release with delete[]). False when it cannot be
+// opened or read whole; the outputs are then untouched. The 32-bit form refuses files of 2 GiB
+// and more.
+bool readWholeFile(const char *path, char **data, std::int64_t *size);
+bool readWholeFile(const char *path, char **data, std::int32_t *size);
+// Replaces the file with the bytes; false when they cannot all be written.
+bool writeWholeFile(const char *path, const void *data, std::int64_t size);
+// True when the file or folder exists (access test).
+bool fileExists(const char *path);
+// The same walk as Core::createDirectories.
+bool createDirectories(const char *path);
+
+// A plain file stream for sequential copies and the support file.
+class CFileStream {
+public:
+    // Open flags: bit 0 shares reading with other openers (POSIX never locks others out, so it
+    // is accepted and has no effect), bit 1 opens for writing, bit 2 hints random access instead
+    // of a sequential scan, bit 3 (with bit 1) keeps an existing file instead of truncating it.
+    static constexpr std::int32_t kShareRead = 1;
+    static constexpr std::int32_t kWrite = 2;
+    static constexpr std::int32_t kRandomAccess = 4;
+    static constexpr std::int32_t kOpenAlways = 8;
+
+    CFileStream() = default;
+    ~CFileStream() { close(); }
+    CFileStream(const CFileStream &) = delete;
+    CFileStream &operator=(const CFileStream &) = delete;
+
+    // Opens the path, taken literally (format it with formatString first). A plain write open
+    // truncates an existing file or creates a new one. False leaves the stream closed with the
+    // error flag set.
+    bool open(const char *path, std::int32_t flags);
+    // Bytes read or written; 0 when closed. The position grows by the count.
+    std::uint64_t read(void *destination, std::uint64_t count);
+    std::uint64_t write(const void *source, std::uint64_t count);
+    // Closes the file if open; position and error flag become 0.
+    void close();
+
+    bool isOpen() const { return m_fd >= 0; }
+    std::uint64_t position() const { return m_position; }
+    std::int32_t error() const { return m_error; }
+
+private:
+    int m_fd = -1;
+    std::uint64_t m_position = 0;
+    std::int32_t m_error = 0;
+};

@@ -1,0 +1,225 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "content/samples/aiff_sample.h"
+#include "content/streams/memory_data_stream.h"
+#include "tests/content/samples/sample_file_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstring>
+#include <memory>
+
+using TestFiles::Bytes;
+
+namespace {
+
+// Reads an image through an exact-size copy, so the sanitizer sees any read past its end.
+std::unique_ptr<CAIFFSample, void (*)(CAIFFSample*)> load(const Bytes& image, bool& ok) {
+    auto copy = std::make_unique<uint8_t[]>(image.size() + 1);
+    if (!image.empty()) {
+        std::memcpy(copy.get(), image.data(), image.size());
+    }
+    CMemoryDataStream stream;
+    stream.open(copy.get(), static_cast<int32_t>(image.size()));
+    std::unique_ptr<CAIFFSample, void (*)(CAIFFSample*)> sample(new CAIFFSample(nullptr),
+                                                                [](CAIFFSample* s) { s->release(); });
+    ok = sample->readFromStream(&stream);
+    return sample;
+}
+
+struct PcmCase {
+    const char* name;
+    const char* compression; // null: a plain AIFF form
+    int16_t channels;
+    int16_t bits;
+    int bytesPerValue;
+    bool littleEndian;
+    std::vector<int64_t> values; // interleaved; float bit patterns when divisor is 0
+    double divisor;
+};
+
+int64_t floatBits(float f) { return std::bit_cast<uint32_t>(f); }
+
+const PcmCase kPcmCases[] = {
+    {"8-bit stereo", nullptr, 2, 8, 1, false, {127, -128, 0, 64}, 128.0},
+    {"16-bit stereo", nullptr, 2, 16, 2, false, {32767, -32768, 100, -100}, 32767.0},
+    {"16-bit mono", nullptr, 1, 16, 2, false, {32767, -32768}, 32767.0},
+    {"20-bit stereo", nullptr, 2, 20, 3, false, {0x7FFFF0, -0x800000, 16, -16}, 8388608.0},
+    {"24-bit mono", nullptr, 1, 24, 3, false, {8388607, -8388608, 5}, 8388608.0},
+    {"24-bit stereo", nullptr, 2, 24, 3, false, {8388607, -8388608, 5, -5}, 8388608.0},
+    {"32-bit integer stereo", nullptr, 2, 32, 4, false, {2147483647, -2147483647 - 1, 65536, -65536}, 2147483648.0},
+    {"AIFF-C NONE 16-bit", "NONE", 2, 16, 2, false, {1234, -1234, 32767, -32768}, 32767.0},
+    {"AIFF-C NONE 24-bit", "NONE", 2, 24, 3, false, {1, -1, 8388607, -8388608}, 8388608.0},
+    {"sowt 16-bit", "sowt", 2, 16, 2, true, {32767, -32768, 1, -1}, 32767.0},
+    {"sowt 24-bit", "sowt", 2, 24, 3, true, {0x123456, -0x123456, 1, -1}, 8388608.0},
+    {"sowt 32-bit integer", "sowt", 2, 32, 4, true, {1 << 30, -(1 << 30), 7, -7}, 2147483648.0},
+    {"fl32", "fl32", 2, 32, 4, false, {floatBits(0.5f), floatBits(-0.25f), floatBits(2.0f), floatBits(-1.0f)}, 0.0},
+};
+
+Bytes encode(const PcmCase& c) {
+    Bytes data;
+    for (int64_t v : c.values) {
+        c.littleEndian ? TestFiles::putLE(data, static_cast<uint64_t>(v), c.bytesPerValue)
+                       : TestFiles::putBE(data, static_cast<uint64_t>(v), c.bytesPerValue);
+    }
+    return data;
+}
+
+float expected(const PcmCase& c, int64_t value) {
+    if (c.divisor == 0.0) {
+        return std::bit_cast<float>(static_cast<uint32_t>(value));
+    }
+    return static_cast<float>(static_cast<double>(value) / c.divisor);
+}
+
+TEST(AIFFSample, DecodesEveryPcmLayout) {
+    for (const PcmCase& c : kPcmCases) {
+        SCOPED_TRACE(c.name);
+        const int frames = static_cast<int>(c.values.size()) / c.channels;
+        bool ok = false;
+        auto sample = load(TestFiles::aiff(c.channels, static_cast<uint32_t>(frames), c.bits, encode(c), c.compression), ok);
+        ASSERT_TRUE(ok);
+        EXPECT_EQ(sample->getChannels(), c.channels);
+        EXPECT_EQ(sample->getBits(), c.bits);
+        EXPECT_EQ(sample->getSampleRate(), 44100.0f);
+        ASSERT_EQ(sample->getFrameCount(), frames);
+        float** data = sample->getData();
+        ASSERT_NE(data, nullptr);
+        for (int f = 0; f < frames; ++f) {
+            const int64_t* frame = &c.values[static_cast<size_t>(f * c.channels)];
+            EXPECT_EQ(data[0][f], expected(c, frame[0])) << "frame " << f;
+            EXPECT_EQ(data[1][f], expected(c, frame[c.channels == 2 ? 1 : 0])) << "frame " << f;
+        }
+    }
+}
+
+// A 16-bit stereo AIFF of one frame at 44100 Hz, every byte written out by hand.
+const uint8_t kHandAiff[] = {
+    'F', 'O', 'R', 'M', 0, 0, 0, 46, 'A', 'I', 'F', 'F',
+    'C', 'O', 'M', 'M', 0, 0, 0, 18, 0, 2, 0, 0, 0, 1, 0, 16,
+    0x40, 0x0E, 0xAC, 0x44, 0, 0, 0, 0, 0, 0,
+    'S', 'S', 'N', 'D', 0, 0, 0, 12, 0, 0, 0, 0, 0, 0, 0, 0, 0x7F, 0xFF, 0x80, 0x00,
+};
+
+TEST(AIFFSample, ReadsAHandBuiltFile) {
+    bool ok = false;
+    auto sample = load(Bytes(kHandAiff, kHandAiff + sizeof kHandAiff), ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(sample->getSampleRate(), 44100.0f);
+    ASSERT_EQ(sample->getFrameCount(), 1);
+    EXPECT_EQ(sample->getData()[0][0], 1.0f);
+    EXPECT_NEAR(sample->getData()[1][0], -1.00003f, 1e-5f);
+}
+
+TEST(AIFFSample, ReadsFramesFromBodyOffsetEightWhateverTheOffsetSays) {
+    Bytes inner;
+    TestFiles::putTag(inner, "AIFF");
+    TestFiles::append(inner, TestFiles::chunk("COMM", TestFiles::commBody(1, 2, 16, 8000, nullptr), true));
+    TestFiles::append(inner, TestFiles::chunk("ANNO", Bytes(3, 'a'), true)); // odd size, padded
+    TestFiles::append(inner, TestFiles::chunk("SSND", TestFiles::ssndBody({0x40, 0x00, 0xC0, 0x00}, 2), true));
+    Bytes image;
+    TestFiles::putTag(image, "FORM");
+    TestFiles::putBE(image, inner.size(), 4);
+    TestFiles::append(image, inner);
+    bool ok = false;
+    auto sample = load(image, ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(sample->getSampleRate(), 8000.0f);
+    EXPECT_EQ(sample->getData()[0][0], static_cast<float>(16384 / 32767.0));
+    EXPECT_EQ(sample->getData()[1][1], static_cast<float>(-16384 / 32767.0));
+}
+
+TEST(AIFFSample, FramesAreBoundedByTheSoundData) {
+    bool ok = false;
+    // "COMM" claims a million frames; "SSND" holds three.
+    auto sample = load(TestFiles::aiff(2, 1000000, 16, Bytes(12, 0x11)), ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(sample->getFrameCount(), 3);
+}
+
+TEST(AIFFSample, RefusesDamagedFiles) {
+    const Bytes data(8, 0);
+    Bytes truncated = TestFiles::aiff(2, 2, 16, data);
+    truncated.resize(truncated.size() - 3);
+    Bytes shortComm;
+    TestFiles::putTag(shortComm, "FORM");
+    TestFiles::putBE(shortComm, 4 + 8 + 10, 4);
+    TestFiles::putTag(shortComm, "AIFF");
+    TestFiles::append(shortComm, TestFiles::chunk("COMM", Bytes(10, 0), true));
+    Bytes shortAifcComm = TestFiles::aiff(2, 2, 16, data, "NONE");
+    // Cut the compression type off the "COMM" body by rewriting its size to 18.
+    shortAifcComm[12 + 7] = 18;
+    Bytes noSsnd;
+    TestFiles::putTag(noSsnd, "FORM");
+    TestFiles::putBE(noSsnd, 4 + 8 + 18, 4);
+    TestFiles::putTag(noSsnd, "AIFF");
+    TestFiles::append(noSsnd, TestFiles::chunk("COMM", TestFiles::commBody(2, 2, 16, 44100, nullptr), true));
+    Bytes lyingChunk = TestFiles::aiff(2, 2, 16, data);
+    lyingChunk[12 + 26 + 4] = 0x7F; // "SSND" size near 2 GB
+
+    struct Case {
+        const char* name;
+        Bytes image;
+    };
+    const Case cases[] = {
+        {"empty", {}},
+        {"not FORM", Bytes{'R', 'I', 'F', 'F', 0, 0, 0, 4, 'A', 'I', 'F', 'F'}},
+        {"not AIFF", Bytes{'F', 'O', 'R', 'M', 0, 0, 0, 4, 'W', 'A', 'V', 'E'}},
+        {"unknown compression", TestFiles::aiff(2, 2, 16, data, "ima4")},
+        {"no COMM", Bytes{'F', 'O', 'R', 'M', 0, 0, 0, 4, 'A', 'I', 'F', 'F'}},
+        {"COMM shorter than 18", shortComm},
+        {"AIFF-C COMM without its type", shortAifcComm},
+        {"no SSND", noSsnd},
+        {"truncated SSND", truncated},
+        {"SSND size beyond the file", lyingChunk},
+    };
+    for (const Case& c : cases) {
+        bool ok = true;
+        auto sample = load(c.image, ok);
+        EXPECT_FALSE(ok) << c.name;
+    }
+}
+
+TEST(AIFFSample, EveryTruncationOfAValidFileIsSafe) {
+    const Bytes image = TestFiles::aiff(2, 3, 24, Bytes(18, 0x42), "sowt");
+    for (size_t cut = 0; cut < image.size(); ++cut) {
+        bool ok = false;
+        auto sample = load(Bytes(image.begin(), image.begin() + static_cast<std::ptrdiff_t>(cut)), ok);
+        EXPECT_FALSE(ok) << cut;
+    }
+}
+
+TEST(AIFFSample, RestoresRawState) {
+    const float left[2] = {0.5f, -0.5f};
+    SampleStateValues state;
+    state.frames = 2;
+    state.channels = 1;
+    state.sampleRate = 32000.0f;
+    state.raw[0] = {reinterpret_cast<const uint8_t*>(left), sizeof left};
+    state.path = "a.aif";
+    CAIFFSample sample(nullptr);
+    ASSERT_TRUE(sample.restoreState(state));
+    EXPECT_EQ(sample.getData()[0][1], -0.5f);
+    EXPECT_EQ(sample.getData()[1][1], 0.0f);
+    EXPECT_EQ(sample.getPath(), "a.aif");
+}
+
+TEST(ReadExtended80, ConvertsSampleRates) {
+    struct Case {
+        uint8_t bytes[10];
+        double value;
+    };
+    const Case cases[] = {
+        {{0x40, 0x0E, 0xAC, 0x44, 0, 0, 0, 0, 0, 0}, 44100.0},
+        {{0x40, 0x0F, 0xBB, 0x80, 0, 0, 0, 0, 0, 0}, 96000.0},
+        {{0xC0, 0x0E, 0xAC, 0x44, 0, 0, 0, 0, 0, 0}, -44100.0},
+        {{0x3F, 0xFF, 0x80, 0, 0, 0, 0, 0, 0, 0}, 1.0},
+        {{0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 0.0},
+        {{0x7F, 0xFF, 0x80, 0, 0, 0, 0, 0, 0, 0}, 0.0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(readExtended80(c.bytes), c.value);
+    }
+}
+
+} // namespace

@@ -1,0 +1,247 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "dsp/modulation/modulation_oscillator.h"
+
+#include "tests/dsp/allocation_counter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace {
+
+constexpr double kTwoPi = 2.0 * std::numbers::pi;
+
+CModulationOscillator makeOscillator(int waveform, double rate, double sampleRate) {
+    CModulationOscillator osc;
+    osc.setSampleRate(sampleRate);
+    osc.setRate(rate);
+    osc.setWaveform(waveform);
+    return osc;
+}
+
+std::vector<double> ticks(CModulationOscillator& osc, int count) {
+    std::vector<double> out(count);
+    for (double& v : out) {
+        v = osc.tick();
+    }
+    return out;
+}
+
+TEST(ModulationOscillator, IsSilentUntilAWaveformIsSelected) {
+    CModulationOscillator osc;
+    EXPECT_EQ(osc.getWaveform(), CModulationOscillator::kNone);
+    for (double v : ticks(osc, 16)) {
+        EXPECT_EQ(v, 0.0);
+    }
+    osc.setWaveform(42);
+    EXPECT_EQ(osc.tick(), 0.0);
+}
+
+TEST(ModulationOscillator, SineStartsAtZeroAndFollowsTheRotation) {
+    CModulationOscillator osc = makeOscillator(CModulationOscillator::kSine, 100.0, 48000.0);
+    const double w = kTwoPi * 100.0 / 48000.0;
+    for (int n = 1; n <= 1000; ++n) {
+        ASSERT_NEAR(osc.tick(), std::sin(w * n), 1e-9) << n;
+    }
+}
+
+// Every deterministic waveform repeats after sampleRate / rate ticks and stays in its range.
+TEST(ModulationOscillator, WaveformsHaveTheirPeriodAndRange) {
+    struct Case {
+        int waveform;
+        double low, high;
+    };
+    const Case cases[] = {
+        {CModulationOscillator::kSine, -1.0, 1.0},      {CModulationOscillator::kTriangle, -1.0, 1.0},
+        {CModulationOscillator::kFallingSaw, -1.0, 1.0}, {CModulationOscillator::kDoubleSine, -0.880074, 0.880074},
+        {CModulationOscillator::kFoldedSine, 0.0, 1.0}, {CModulationOscillator::kSquare, -1.0, 1.0},
+    };
+    constexpr int kPeriod = 512; // 100 Hz at 51.2 kHz: exact increments
+    for (const Case& c : cases) {
+        CModulationOscillator osc = makeOscillator(c.waveform, 100.0, 51200.0);
+        const std::vector<double> v = ticks(osc, 3 * kPeriod);
+        double lo = 1e9, hi = -1e9;
+        for (int i = 0; i < kPeriod * 2; ++i) {
+            ASSERT_NEAR(v[i + kPeriod], v[i], 2e-6) << "waveform " << c.waveform << " at " << i;
+            lo = std::min(lo, v[i]);
+            hi = std::max(hi, v[i]);
+        }
+        // The shape reaches both ends of its range and no further.
+        EXPECT_NEAR(lo, c.low, 0.01) << c.waveform;
+        EXPECT_NEAR(hi, c.high, 0.01) << c.waveform;
+        EXPECT_GE(lo, c.low - 1e-6) << c.waveform;
+        EXPECT_LE(hi, c.high + 1e-6) << c.waveform;
+    }
+}
+
+TEST(ModulationOscillator, SquareFlipsAtHalfCycle) {
+    CModulationOscillator osc = makeOscillator(CModulationOscillator::kSquare, 2756.25, 11025.0);
+    EXPECT_EQ(ticks(osc, 4), (std::vector<double>{1.0, -1.0, -1.0, 1.0}));
+}
+
+TEST(ModulationOscillator, TriangleAndSawStartFromZero) {
+    CModulationOscillator tri = makeOscillator(CModulationOscillator::kTriangle, 100.0, 40000.0); // step 0.01
+    EXPECT_NEAR(tri.tick(), 0.01, 1e-12);
+    CModulationOscillator saw = makeOscillator(CModulationOscillator::kFallingSaw, 100.0, 40000.0); // 0.0025
+    EXPECT_NEAR(saw.tick(), 1.0 - 2.0 * 0.0025, 1e-12);
+}
+
+TEST(ModulationOscillator, PhaseOffsetShiftsTheStartOfEachWaveform) {
+    const double w = kTwoPi * 100.0 / 40000.0;
+    CModulationOscillator sine = makeOscillator(CModulationOscillator::kSine, 100.0, 40000.0);
+    sine.setPhaseOffset(0.25);
+    EXPECT_NEAR(sine.tick(), std::cos(w), 1e-9);
+
+    CModulationOscillator tri = makeOscillator(CModulationOscillator::kTriangle, 100.0, 40000.0);
+    tri.setPhaseOffset(0.25); // the top, falling
+    EXPECT_NEAR(tri.tick(), 0.99, 1e-12);
+
+    CModulationOscillator saw = makeOscillator(CModulationOscillator::kFallingSaw, 100.0, 40000.0);
+    saw.setPhaseOffset(0.5);
+    EXPECT_NEAR(saw.tick(), 1.0 - 2.0 * 0.5025, 1e-12);
+
+    CModulationOscillator square = makeOscillator(CModulationOscillator::kSquare, 100.0, 40000.0);
+    square.setPhaseOffset(0.5);
+    EXPECT_EQ(square.tick(), -1.0);
+}
+
+TEST(ModulationOscillator, RestartReturnsToTheStartWithTheOffsetApplied) {
+    for (int waveform = 0; waveform <= CModulationOscillator::kSquare; ++waveform) {
+        if (waveform == CModulationOscillator::kSteppedRandom || waveform == CModulationOscillator::kRampedRandom) {
+            continue; // their values continue the random sequence
+        }
+        CModulationOscillator osc = makeOscillator(waveform, 37.0, 44100.0);
+        osc.setPhaseOffset(0.3);
+        const std::vector<double> first = ticks(osc, 300);
+        ticks(osc, 123);
+        osc.restart();
+        const std::vector<double> second = ticks(osc, 300);
+        for (int i = 0; i < 300; ++i) {
+            ASSERT_NEAR(second[i], first[i], 1e-9) << "waveform " << waveform << " at " << i;
+        }
+    }
+}
+
+TEST(ModulationOscillator, RestartIfSyncedOnlyRestartsASyncedOscillator) {
+    CModulationOscillator osc = makeOscillator(CModulationOscillator::kFallingSaw, 100.0, 40000.0);
+    ticks(osc, 10);
+    osc.restartIfSynced();
+    EXPECT_NEAR(osc.tick(), 1.0 - 2.0 * 11 * 0.0025, 1e-12);
+    osc.setSyncDivision(6);
+    osc.restartIfSynced();
+    EXPECT_GT(osc.tick(), 0.99);
+}
+
+TEST(ModulationOscillator, SyncDivisionFollowsTheTempoAndKeepsTheLastRate) {
+    CModulationOscillator osc;
+    osc.setSyncDivision(6);
+    EXPECT_DOUBLE_EQ(osc.getRate(), 2.0);
+    osc.setTempo(60.0);
+    EXPECT_DOUBLE_EQ(osc.getRate(), 1.0);
+    osc.setSyncDivision(0);
+    EXPECT_DOUBLE_EQ(osc.getRate(), 1.0);
+    osc.setTempo(120.0);
+    EXPECT_DOUBLE_EQ(osc.getRate(), 1.0);
+    osc.setRate(3.0);
+    EXPECT_DOUBLE_EQ(osc.getRate(), 3.0);
+}
+
+TEST(ModulationOscillator, DefaultSyncRateCoversThreeGroupsOfEight) {
+    struct Case {
+        unsigned division;
+        double hz;
+    };
+    const Case cases[] = {{1, 2.0 / 16}, {2, 1.0 / 6}, {6, 2.0},  {8, 8.0}, {9, 2.0 / 16 * 1.5},
+                          {14, 3.0},     {17, 2.0 / 16 * 0.6666666865348816}, {22, 2.0 * 0.6666666865348816},
+                          {0, 1.0},      {25, 1.0}};
+    for (const Case& c : cases) {
+        EXPECT_NEAR(CModulationOscillator::defaultSyncRate(c.division, 120.0), c.hz, 1e-12) << c.division;
+    }
+}
+
+TEST(ModulationOscillator, InstalledSyncFunctionReplacesTheDefault) {
+    CModulationOscillator osc;
+    osc.setSyncFunction([](unsigned division, double bpm) { return division + bpm / 1000.0; });
+    osc.setSyncDivision(3);
+    EXPECT_DOUBLE_EQ(osc.getRate(), 3.12);
+}
+
+TEST(ModulationOscillator, ZeroOrTinyTempoKeepsASaneRate) {
+    CModulationOscillator osc = makeOscillator(CModulationOscillator::kSine, 1.0, 44100.0);
+    osc.setSyncDivision(6);
+    for (double bpm : {0.0, 1e-30, -5.0}) {
+        osc.setTempo(bpm);
+        EXPECT_DOUBLE_EQ(osc.getTempo(), CModulationOscillator::kMinTempo);
+        EXPECT_GT(osc.getRate(), 0.0);
+    }
+    osc.setTempo(1e30);
+    EXPECT_DOUBLE_EQ(osc.getTempo(), CModulationOscillator::kMaxTempo);
+    for (double v : ticks(osc, 100)) {
+        ASSERT_TRUE(std::isfinite(v));
+    }
+}
+
+TEST(ModulationOscillator, ZeroSampleRateIsIgnored) {
+    CModulationOscillator osc = makeOscillator(CModulationOscillator::kTriangle, 5.0, 44100.0);
+    osc.setSampleRate(0.0);
+    EXPECT_DOUBLE_EQ(osc.getSampleRate(), 44100.0);
+    EXPECT_TRUE(std::isfinite(osc.tick()));
+}
+
+TEST(ModulationOscillator, RandomWaveformsDrawTheSeededSequence) {
+    // increment 0.25: a new stepped value on every fourth tick
+    CModulationOscillator stepped = makeOscillator(CModulationOscillator::kSteppedRandom, 100.0, 1600.0);
+    const std::vector<double> v = ticks(stepped, 8);
+    EXPECT_EQ(v, (std::vector<double>{0, 0, 0, 0.244375, 0.244375, 0.244375, 0.244375, -0.776}));
+
+    CModulationOscillator ramped = makeOscillator(CModulationOscillator::kRampedRandom, 100.0, 1600.0);
+    const std::vector<double> r = ticks(ramped, 12);
+    // The ramp reaches each value one quarter cycle after drawing it.
+    EXPECT_DOUBLE_EQ(r[3], 0.0);
+    EXPECT_DOUBLE_EQ(r[5], 0.244375 * 0.5);
+    EXPECT_DOUBLE_EQ(r[7], 0.244375);
+    EXPECT_DOUBLE_EQ(r[9], 0.244375 + (-0.776 - 0.244375) * 0.5);
+    EXPECT_DOUBLE_EQ(r[11], -0.776);
+}
+
+TEST(ModulationOscillator, TwoOscillatorsShareOneRandomSequence) {
+    CModulationOscillator a = makeOscillator(CModulationOscillator::kSteppedRandom, 50.0, 44100.0);
+    CModulationOscillator b = makeOscillator(CModulationOscillator::kSteppedRandom, 50.0, 44100.0);
+    EXPECT_EQ(ticks(a, 5000), ticks(b, 5000));
+}
+
+TEST(ModulationOscillator, TickAllocatesNothing) {
+    CModulationOscillator osc = makeOscillator(CModulationOscillator::kSine, 3.0, 48000.0);
+    testing_dsp::CAllocationCounter counter;
+    for (int waveform = 0; waveform < 8; ++waveform) {
+        osc.setWaveform(waveform);
+        osc.setPhaseOffset(0.1 * waveform);
+        for (int i = 0; i < 256; ++i) {
+            osc.tick();
+        }
+    }
+    EXPECT_EQ(counter.count(), 0);
+}
+
+TEST(NoteLength, ConvertsIndicesToMilliseconds) {
+    EXPECT_FLOAT_EQ(noteLengthToMs(120.0f, 1), 8000.0f);
+    EXPECT_FLOAT_EQ(noteLengthToMs(120.0f, 3), 2000.0f);
+    EXPECT_FLOAT_EQ(noteLengthToMs(120.0f, 5), 500.0f);
+    EXPECT_FLOAT_EQ(noteLengthToMs(120.0f, 11), 2000.0f / 256.0f);
+    EXPECT_FLOAT_EQ(noteLengthToMs(120.0f, 12), 2000.0f);
+    EXPECT_FLOAT_EQ(noteLengthToMs(120.0f, 0), 2000.0f);
+    EXPECT_EQ(noteLengthToMs(0.0f, 3), 0.0f);
+}
+
+TEST(NoteLength, ConvertsToSamplesWithoutOverflow) {
+    EXPECT_EQ(noteLengthToSamples(120.0f, 3, 44100.0f), 88200);
+    EXPECT_EQ(noteLengthToSamples(120.0f, 5, 48000.0f), 24000);
+    EXPECT_EQ(noteLengthToSamples(0.0f, 3, 44100.0f), 0);
+    // A tiny tempo is taken as the slowest one the system supports.
+    EXPECT_EQ(noteLengthToSamples(1e-30f, 1, 48000.0f), noteLengthToSamples(10.0f, 1, 48000.0f));
+    EXPECT_GT(noteLengthToSamples(1e-30f, 1, 48000.0f), 0);
+}
+
+} // namespace

@@ -1,0 +1,219 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "framework/core/files.h"
+
+#include "tests/framework/core/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <fstream>
+#include <set>
+#include <string>
+
+namespace {
+
+std::string contents(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void put(const std::string &path, const std::string &text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::set<std::string> entriesOf(const std::string &folder) {
+    std::set<std::string> names;
+    Core::CDirectoryIterator it;
+    it.open(folder.c_str(), false, Core::kIncludeHidden);
+    char name[Core::kDirectoryEntrySize];
+    while (it.next(name)) {
+        names.insert(name);
+    }
+    return names;
+}
+
+class CoreFiles : public ::testing::Test {
+protected:
+    CoreTest::TempFolder temp;
+};
+
+TEST_F(CoreFiles, WholeFileRoundTrip) {
+    const std::string path = temp / "state.bin";
+    const std::string bytes("\0\x01\xFFkit\r\n", 8);
+    ASSERT_TRUE(writeWholeFile(path.c_str(), bytes.data(), std::int64_t(bytes.size())));
+    char *data = nullptr;
+    std::int32_t size = -1;
+    ASSERT_TRUE(readWholeFile(path.c_str(), &data, &size));
+    EXPECT_EQ(std::string(data, std::size_t(size)), bytes);
+    delete[] data;
+    EXPECT_EQ(Core::getFileSize(path.c_str()), 8);
+    EXPECT_EQ(entriesOf(temp.path()), (std::set<std::string>{"/.", "/..", "state.bin"})) << "no temporary left";
+}
+
+TEST_F(CoreFiles, CoreReadAndWriteResults) {
+    const std::string path = temp / "a.txt";
+    EXPECT_EQ(Core::writeFile(path.c_str(), "hello", 5), Core::kFileOk);
+    char buffer[16] = {};
+    EXPECT_EQ(Core::readFile(path.c_str(), buffer, 16), Core::kFileOk) << "a short file is not reported";
+    EXPECT_STREQ(buffer, "hello");
+    EXPECT_EQ(Core::readFile(path.c_str(), nullptr, 16), Core::kFileNoBuffer);
+    EXPECT_EQ(Core::readFile((temp / "missing").c_str(), buffer, 16), Core::kFileCannotOpen);
+    EXPECT_EQ(Core::writeFile((temp / "no/such/folder.txt").c_str(), "x", 1), Core::kFileCannotOpen);
+    char *data = nullptr;
+    std::int32_t size = 0;
+    EXPECT_FALSE(readWholeFile((temp / "missing").c_str(), &data, &size));
+    EXPECT_EQ(data, nullptr);
+}
+
+TEST_F(CoreFiles, AcceptsBackslashesInPaths) {
+    const std::string folder = temp.path();
+    const std::string path = folder + "\\sub\\x.bin";
+    ASSERT_TRUE(Core::createDirectories((folder + "\\sub\\").c_str()));
+    ASSERT_EQ(Core::writeFile(path.c_str(), "ab", 2), Core::kFileOk);
+    EXPECT_EQ(contents(temp / "sub/x.bin"), "ab");
+    EXPECT_TRUE(Core::fileExists(path.c_str()));
+    EXPECT_TRUE(fileExists(path.c_str()));
+}
+
+TEST_F(CoreFiles, AFailedWriteLeavesTheOldFileWhole) {
+    // The file-size limit makes writes fail as a full disk would.
+    const std::string path = temp / "bank.bin";
+    put(path, "old contents");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        const std::string big(65536, 'x');
+        const bool wrote = writeWholeFile(path.c_str(), big.data(), std::int64_t(big.size()));
+        const bool coreWrote = Core::writeFile(path.c_str(), big.data(), std::uint32_t(big.size())) == Core::kFileOk;
+        _exit(wrote || coreWrote ? 1 : 0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "a write that could not finish was reported as done";
+    EXPECT_EQ(contents(path), "old contents");
+    EXPECT_EQ(entriesOf(temp.path()), (std::set<std::string>{"/.", "/..", "bank.bin"}));
+}
+
+TEST_F(CoreFiles, ReplacingAFileKeepsItsPermissions) {
+    const std::string path = temp / "p.txt";
+    put(path, "x");
+    chmod(path.c_str(), 0640);
+    ASSERT_TRUE(writeWholeFile(path.c_str(), "yy", 2));
+    struct stat info {};
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+}
+
+TEST_F(CoreFiles, MeasureFileIsSixtyFourBitAndKeepsThePosition) {
+    const std::string path = temp / "sparse.bin";
+    {
+        std::FILE *f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(fseeko(f, off_t(5) << 30, SEEK_SET), 0); // 5 GiB, sparse
+        std::fputc('x', f);
+        std::fclose(f);
+    }
+    std::FILE *f = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(measureFile(f), (std::int64_t(5) << 30) + 1);
+    fseeko(f, 10, SEEK_SET);
+    EXPECT_EQ(measureFile(f), (std::int64_t(5) << 30) + 1 - 10);
+    EXPECT_EQ(ftello(f), 10);
+    std::fclose(f);
+    EXPECT_EQ(Core::getFileSize(path.c_str()), (std::int64_t(5) << 30) + 1);
+    char *data = nullptr;
+    std::int32_t size = 0;
+    EXPECT_FALSE(readWholeFile(path.c_str(), &data, &size)) << "too large for a 32-bit size";
+}
+
+TEST_F(CoreFiles, CreateDirectoriesStopsAtTheLastSeparator) {
+    EXPECT_TRUE(Core::createDirectories((temp / "a/b/c").c_str()));
+    EXPECT_TRUE(Core::fileExists((temp / "a/b").c_str()));
+    EXPECT_FALSE(Core::fileExists((temp / "a/b/c").c_str()));
+    EXPECT_TRUE(Core::createDirectories((temp / "a/b/c/").c_str()));
+    EXPECT_TRUE(Core::fileExists((temp / "a/b/c").c_str()));
+    EXPECT_TRUE(createDirectories((temp / "x\\y\\").c_str()));
+    EXPECT_TRUE(Core::fileExists((temp / "x/y").c_str()));
+}
+
+TEST_F(CoreFiles, CreateDirectoriesReportsFailure) {
+    put(temp / "file", "x");
+    EXPECT_FALSE(Core::createDirectories((temp / "file/sub/").c_str()));
+    EXPECT_FALSE(createDirectories((temp / "file/sub/").c_str()));
+}
+
+TEST_F(CoreFiles, DirectoryWalkMarksFoldersAndHidesHiddenEntries) {
+    Core::createDirectories((temp / "kit/").c_str());
+    put(temp / "kick.wav", "k");
+    put(temp / ".hidden", "h");
+    Core::CDirectoryIterator it;
+    it.open((temp.path() + "/").c_str(), false, 0);
+    std::multiset<std::string> names;
+    char name[Core::kDirectoryEntrySize];
+    while (it.next(name) == 1) {
+        names.insert(name);
+    }
+    it.close();
+    it.close();
+    EXPECT_EQ(names, (std::multiset<std::string>{"", "/.", "/..", "/kit", "kick.wav"}));
+    EXPECT_EQ(entriesOf(temp.path()), (std::set<std::string>{"/.", "/..", "/kit", ".hidden", "kick.wav"}));
+}
+
+TEST_F(CoreFiles, DirectoryWalkCanCreateItsFolder) {
+    Core::CDirectoryIterator it;
+    it.open((temp / "new").c_str(), true, 0);
+    char name[Core::kDirectoryEntrySize];
+    EXPECT_EQ(it.next(name), 1);
+    EXPECT_TRUE(Core::fileExists((temp / "new").c_str()));
+    Core::CDirectoryIterator missing;
+    missing.open((temp / "absent").c_str(), false, 0);
+    EXPECT_EQ(missing.next(name), 0);
+}
+
+TEST_F(CoreFiles, FileStreamWriteCreatesOrTruncates) {
+    const std::string path = temp / "Corvane_support_100%s.txt"; // a per-cent sign is no format
+    CFileStream stream;
+    ASSERT_TRUE(stream.open(path.c_str(), CFileStream::kWrite));
+    EXPECT_EQ(stream.write("abcdef", 6), 6u);
+    EXPECT_EQ(stream.position(), 6u);
+    stream.close();
+    EXPECT_EQ(stream.position(), 0u);
+    EXPECT_EQ(contents(path), "abcdef");
+
+    ASSERT_TRUE(stream.open(path.c_str(), CFileStream::kWrite));
+    stream.close();
+    EXPECT_EQ(contents(path), "") << "a plain write open truncates";
+
+    put(path, "keep");
+    ASSERT_TRUE(stream.open(path.c_str(), CFileStream::kWrite | CFileStream::kOpenAlways));
+    stream.write("K", 1);
+    stream.close();
+    EXPECT_EQ(contents(path), "Keep");
+
+    ASSERT_TRUE(stream.open(path.c_str(), CFileStream::kShareRead));
+    char buffer[8] = {};
+    EXPECT_EQ(stream.read(buffer, 8), 4u);
+    EXPECT_STREQ(buffer, "Keep");
+    EXPECT_EQ(stream.write("x", 1), 0u) << "opened for reading";
+}
+
+TEST_F(CoreFiles, FileStreamOpenFailureSetsTheErrorFlag) {
+    CFileStream stream;
+    EXPECT_FALSE(stream.open((temp / "missing.txt").c_str(), CFileStream::kShareRead));
+    EXPECT_EQ(stream.error(), 1);
+    char buffer[4];
+    EXPECT_EQ(stream.read(buffer, 4), 0u);
+    stream.close();
+    EXPECT_EQ(stream.error(), 0);
+}
+
+} // namespace

@@ -1,0 +1,94 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "framework/core/files.h"
+#include "framework/core/folders.h"
+#include "framework/core/process.h"
+
+#include "tests/framework/core/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+class CoreFolders : public ::testing::Test {
+protected:
+    CoreTest::TempFolder temp;
+    CoreTest::ScopedEnvironment home{Core::kHomeRootVariable, temp.path()};
+};
+
+TEST_F(CoreFolders, HomeRootReRootsEveryKind) {
+    CoreTest::ScopedEnvironment desktop("XDG_DESKTOP_DIR", "/should/not/be/used");
+    struct Case {
+        std::int32_t kind;
+        const char *under;
+    };
+    const Case cases[] = {{0, "/Desktop"}, {1, "/.local/share"}, {2, "/Documents"}, {3, "/.local/state"}, {9, nullptr}};
+    for (const auto &c : cases) {
+        EXPECT_EQ(Core::specialFolder(c.kind), c.under ? temp.path() + c.under : "") << c.kind;
+    }
+    EXPECT_EQ(Core::homeFolder(), temp.path());
+    EXPECT_EQ(Core::configFolder(), temp.path() + "/.config");
+}
+
+TEST_F(CoreFolders, XdgVariablesAreHonouredWithoutAHomeRoot) {
+    CoreTest::ScopedEnvironment noRoot(Core::kHomeRootVariable, "");
+    CoreTest::ScopedEnvironment homeVar("HOME", temp.path());
+    CoreTest::ScopedEnvironment config("XDG_CONFIG_HOME", temp / ".config");
+    CoreTest::ScopedEnvironment desktop("XDG_DESKTOP_DIR", temp / "Schreibtisch/");
+    CoreTest::ScopedEnvironment relative("XDG_DOCUMENTS_DIR", "relative/is/ignored");
+    EXPECT_EQ(Core::specialFolder(0), temp / "Schreibtisch");
+    EXPECT_EQ(Core::specialFolder(2), temp / "Documents");
+}
+
+TEST_F(CoreFolders, DesktopComesFromTheUserDirsList) {
+    ASSERT_TRUE(Core::createDirectories((temp / ".config/").c_str()));
+    const std::string list = "# written by the desktop\n"
+                             "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n"
+                             "XDG_DOCUMENTS_DIR=\"/srv/docs/\"\n";
+    ASSERT_TRUE(writeWholeFile((temp / ".config/user-dirs.dirs").c_str(), list.data(), std::int64_t(list.size())));
+    EXPECT_EQ(Core::specialFolder(0), temp / "Schreibtisch");
+    EXPECT_EQ(Core::specialFolder(2), "/srv/docs");
+    EXPECT_EQ(Core::specialFolder(1), temp / ".local/share");
+}
+
+TEST_F(CoreFolders, TwoSpecialFolderFormsDifferForUnknownKinds) {
+    char out[512];
+    EXPECT_STREQ(Core::getSpecialFolderPath(out, 9, "x.txt"), "x.txt");
+    getSpecialFolderPath(out, 9, "x.txt");
+    EXPECT_STREQ(out, "");
+    EXPECT_EQ(std::string(Core::getSpecialFolderPath(nullptr, 1, "Dunmarrow/JTV Corvane")),
+              temp.path() + "/.local/share/Dunmarrow/JTV Corvane");
+    getSpecialFolderPath(out, 0, "Corvane_support.txt");
+    EXPECT_EQ(std::string(out), temp.path() + "/Desktop/Corvane_support.txt");
+    EXPECT_EQ(std::string(Core::getSpecialFolderPath(out, 3, nullptr)), temp.path() + "/.local/state/");
+}
+
+TEST_F(CoreFolders, ModulePathNamesAnExistingFile) {
+    char out[4096];
+    getModulePath(out);
+    EXPECT_EQ(out[0], '/');
+    EXPECT_TRUE(Core::fileExists(out));
+}
+
+TEST(CoreProcess, SplitsCommandLinesWithoutAShell) {
+    using Args = std::vector<std::string>;
+    EXPECT_EQ(Core::splitCommandLine("explorer \"/home/u/My Kits\""), (Args{"explorer", "/home/u/My Kits"}));
+    EXPECT_EQ(Core::splitCommandLine("  a  b\t\"\" c;rm"), (Args{"a", "b", "", "c;rm"}));
+    EXPECT_TRUE(Core::splitCommandLine("").empty());
+}
+
+TEST(CoreProcess, LaunchesAProgramWithItsArguments) {
+    CoreTest::TempFolder temp;
+    const std::string marker = temp / "made by; touch";
+    ASSERT_TRUE(launchProcess(("touch \"" + marker + "\"").c_str()));
+    for (int i = 0; i < 500 && !Core::fileExists(marker.c_str()); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(Core::fileExists(marker.c_str())) << "the quoted argument reached the program whole";
+    EXPECT_FALSE(launchProcess("corvane-no-such-program-here"));
+    EXPECT_FALSE(launchProcess(""));
+    EXPECT_FALSE(launchProcess(nullptr));
+}
+
+} // namespace

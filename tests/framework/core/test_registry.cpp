@@ -1,0 +1,193 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "framework/core/files.h"
+#include "framework/core/folders.h"
+#include "framework/core/registry.h"
+
+#include "tests/framework/core/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+
+namespace {
+
+class Registry : public ::testing::Test {
+protected:
+    CoreTest::TempFolder temp;
+    CoreTest::ScopedEnvironment home{Core::kHomeRootVariable, temp / "home"};
+    CoreTest::ScopedEnvironment userRoot{kRegistryUserRootVariable, temp / "user"};
+    CoreTest::ScopedEnvironment machineRoot{kRegistryMachineRootVariable, temp / "machine"};
+    const std::string key = registryKeyPath(kRegistryVendor, kRegistryProduct);
+
+    std::string userValue(const char *name) {
+        std::string value = "<absent>";
+        Core::registryStore(HKEY_CURRENT_USER).read(key, name, value);
+        return value;
+    }
+    Core::CRegistryStore machine() { return Core::registryStore(HKEY_LOCAL_MACHINE); }
+};
+
+TEST_F(Registry, KeyPath) {
+    char out[32];
+    EXPECT_STREQ(registryKeyPath(out, "A", "B"), "Software\\A\\B\\");
+    EXPECT_EQ(key, "Software\\DUNMARROW\\JTV Corvane\\");
+    char small[6];
+    EXPECT_STREQ(registryKeyPath(small, "A", "B"), "Softw");
+}
+
+TEST_F(Registry, RootsFollowTheEnvironment) {
+    EXPECT_EQ(Core::registryRootFolder(HKEY_CURRENT_USER), temp / "user");
+    EXPECT_EQ(Core::registryRootFolder(HKEY_LOCAL_MACHINE), temp / "machine");
+    CoreTest::ScopedEnvironment noUserRoot(kRegistryUserRootVariable, "");
+    EXPECT_EQ(Core::registryRootFolder(HKEY_CURRENT_USER), temp / "home/.config/corvane/registry");
+}
+
+TEST_F(Registry, AMissingValueTakesAndStoresTheDefault) {
+    char out[64];
+    EXPECT_FALSE(readRegistryString(key.c_str(), "FrameRate", out, "80"));
+    EXPECT_STREQ(out, "80");
+    EXPECT_EQ(userValue("FrameRate"), "80");
+    EXPECT_TRUE(readRegistryString(key.c_str(), "FrameRate", out, "25"));
+    EXPECT_STREQ(out, "80");
+}
+
+TEST_F(Registry, AMachineValueIsCopiedToTheUserOnce) {
+    ASSERT_TRUE(machine().write(key, "ContentLocation", "/opt/kits"));
+    std::string out;
+    EXPECT_TRUE(readRegistryString(key.c_str(), "ContentLocation", out, "default"));
+    EXPECT_EQ(out, "/opt/kits");
+    EXPECT_EQ(userValue("ContentLocation"), "/opt/kits");
+    ASSERT_TRUE(machine().write(key, "ContentLocation", "/srv/other"));
+    EXPECT_TRUE(readUserRegistryString(key.c_str(), "ContentLocation", out, "default"));
+    EXPECT_EQ(out, "/opt/kits") << "the user's copy wins from now on";
+}
+
+TEST_F(Registry, AnEmptyMachineValueIsFoundButNotCopied) {
+    ASSERT_TRUE(machine().write(key, "StartupPreset", ""));
+    char out[16];
+    EXPECT_TRUE(readRegistryString(key.c_str(), "StartupPreset", out, "x"));
+    EXPECT_STREQ(out, "");
+    EXPECT_EQ(userValue("StartupPreset"), "<absent>");
+}
+
+TEST_F(Registry, NullDefaultWritesNothing) {
+    char out[16] = "junk";
+    EXPECT_FALSE(readRegistryString(key.c_str(), "GuiScale", out, nullptr));
+    EXPECT_STREQ(out, "");
+    EXPECT_FALSE(Core::fileExists(Core::registryStore(HKEY_CURRENT_USER).filePath().c_str()));
+    EXPECT_FALSE(Core::fileExists((temp / "machine").c_str())) << "the machine hive is never written";
+}
+
+TEST_F(Registry, EmptyAndOverLongTextsAreRefused) {
+    ASSERT_TRUE(writeRegistryString(key.c_str(), "AntiAlias", "TRUE"));
+    EXPECT_FALSE(writeRegistryString(key.c_str(), "AntiAlias", ""));
+    EXPECT_FALSE(writeUserRegistryString(key.c_str(), "AntiAlias", nullptr));
+    EXPECT_FALSE(writeRegistryString(key.c_str(), "AntiAlias", std::string(2048, 'x').c_str()));
+    EXPECT_TRUE(writeRegistryString(key.c_str(), "Long", std::string(2047, 'x').c_str()));
+    EXPECT_FALSE(writeRegistryString(std::string(1024, 'k').c_str(), "AntiAlias", "FALSE"));
+    EXPECT_EQ(userValue("AntiAlias"), "TRUE");
+}
+
+TEST_F(Registry, ValuesReadBackExactly) {
+    const char *texts[] = {"TRUE", "18446744073709551615",
+                           "/home/u/K\xC3\xBC"
+                           "che %s\tx\ny\r100%",
+                           " "};
+    for (const char *text : texts) {
+        ASSERT_TRUE(writeRegistryString(key.c_str(), "LastPath", text)) << text;
+        std::string out;
+        EXPECT_TRUE(readRegistryString(key.c_str(), "LastPath", out, nullptr));
+        EXPECT_EQ(out, text);
+    }
+}
+
+TEST_F(Registry, KeyPathsAndNamesIgnoreCaseAndTrailingSeparators) {
+    ASSERT_TRUE(writeRegistryString("Software\\DUNMARROW\\JTV Corvane\\", "PreviewLength", "4"));
+    char out[8];
+    EXPECT_TRUE(readRegistryString("software\\dunmarrow\\jtv corvane", "previewlength", out, nullptr));
+    EXPECT_STREQ(out, "4");
+    EXPECT_FALSE(readRegistryString("Software\\DUNMARROW\\Other\\", "PreviewLength", out, nullptr));
+}
+
+TEST_F(Registry, ALongValueIsNeverOverwrittenByTheDefault) {
+    const std::string path(300, 'p');
+    ASSERT_TRUE(writeRegistryString(key.c_str(), "ImpulseFolder", path.c_str()));
+    char out[260];
+    EXPECT_FALSE(readRegistryString(key.c_str(), "ImpulseFolder", out, "/default"));
+    EXPECT_STREQ(out, "/default");
+    EXPECT_EQ(userValue("ImpulseFolder"), path);
+    std::string whole;
+    EXPECT_TRUE(readRegistryString(key.c_str(), "ImpulseFolder", whole, "/default"));
+    EXPECT_EQ(whole, path);
+
+    ASSERT_TRUE(machine().write(key, "MachineLong", path));
+    EXPECT_FALSE(readRegistryString(key.c_str(), "MachineLong", out, "/default"));
+    EXPECT_EQ(userValue("MachineLong"), "<absent>") << "the default must not hide the machine value";
+}
+
+TEST_F(Registry, ReadsAHandBuiltHiveFile) {
+    Core::createDirectories((temp / "user/").c_str());
+    std::ofstream(temp / "user/corvane.reg", std::ios::binary)
+        << "CorvaneRegistry 1\n"
+           "Software\\DUNMARROW\\JTV Corvane\tGuiScale\tsz\t150\n"
+           "Software\\DUNMARROW\\JTV Corvane\\\tNote\tsz\ta%09b%0Ac%25d\n"
+           "a broken line\n"
+           "Software\\DUNMARROW\\JTV Corvane\tBlob\tbin\tffff\n"
+           "Software\\DUNMARROW\\JTV Corvane\tBad\tsz\t%zz\n"
+           "Software\\DUNMARROW\\RegisteredPlugins\tSibling\tsz\t/opt/sib.so";
+    std::string out;
+    EXPECT_TRUE(readRegistryString(key.c_str(), "GuiScale", out, nullptr));
+    EXPECT_EQ(out, "150");
+    EXPECT_TRUE(readRegistryString(key.c_str(), "Note", out, nullptr));
+    EXPECT_EQ(out, "a\tb\nc%d");
+    EXPECT_FALSE(readRegistryString(key.c_str(), "Blob", out, nullptr));
+    EXPECT_FALSE(readRegistryString(key.c_str(), "Bad", out, nullptr));
+    EXPECT_TRUE(
+        readRegistryString(registryKeyPath(kRegistryVendor, kRegistryPluginsKey).c_str(), "Sibling", out, nullptr));
+    EXPECT_EQ(out, "/opt/sib.so");
+}
+
+TEST_F(Registry, WrittenFileHasTheStatedLayout) {
+    ASSERT_TRUE(writeRegistryString(key.c_str(), "Zoom", "1\t2"));
+    std::ifstream in(temp / "user/corvane.reg", std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(text, "CorvaneRegistry 1\nSoftware\\DUNMARROW\\JTV Corvane\tZoom\tsz\t1%092\n");
+    const auto values = Core::CRegistryStore::parse(text);
+    ASSERT_EQ(values.size(), 1u);
+    EXPECT_EQ(Core::CRegistryStore::serialise(values), text);
+    EXPECT_TRUE(Core::CRegistryStore::parse("NotARegistry\nSoftware\tA\tsz\tB\n").empty());
+}
+
+TEST_F(Registry, TwoProcessesWritingAtOnceLoseNothing) {
+    constexpr int kWriters = 3;
+    constexpr int kValues = 25;
+    pid_t children[kWriters];
+    for (int w = 0; w < kWriters; ++w) {
+        children[w] = fork();
+        ASSERT_GE(children[w], 0);
+        if (children[w] == 0) {
+            bool ok = true;
+            for (int i = 0; i < kValues; ++i) {
+                const std::string name = "W" + std::to_string(w) + "V" + std::to_string(i);
+                ok = writeRegistryString(key.c_str(), name.c_str(), std::to_string(i).c_str()) && ok;
+            }
+            _exit(ok ? 0 : 1);
+        }
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    for (int w = 0; w < kWriters; ++w) {
+        for (int i = 0; i < kValues; ++i) {
+            EXPECT_EQ(userValue(("W" + std::to_string(w) + "V" + std::to_string(i)).c_str()), std::to_string(i));
+        }
+    }
+    EXPECT_EQ(Core::registryStore(HKEY_CURRENT_USER).values().size(), std::size_t(kWriters * kValues));
+}
+
+} // namespace
