@@ -7,7 +7,9 @@
 
 namespace Nubra {
 
-CNChannelBuffer::CNChannelBuffer() { Core::createCriticalSection(&m_lock); }
+CNChannelBuffer::CNChannelBuffer() {
+    Core::createCriticalSection(&m_lock);
+}
 
 CNChannelBuffer::~CNChannelBuffer() {
     release();
@@ -39,8 +41,12 @@ void CNChannelBuffer::release() {
     m_frameCount = 0;
 }
 
-bool CNChannelBuffer::tryLock() { return Core::tryEnterCriticalSection(&m_lock); }
+bool CNChannelBuffer::tryLock() {
+    return Core::tryEnterCriticalSection(&m_lock);
+}
 
-void CNChannelBuffer::unlock() { Core::leaveCriticalSection(&m_lock); }
+void CNChannelBuffer::unlock() {
+    Core::leaveCriticalSection(&m_lock);
+}
 
 } // namespace Nubra

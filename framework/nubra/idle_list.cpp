@@ -26,7 +26,9 @@ int32_t framePeriodForName(const char* name) {
     return IdleList::kDefaultPeriodMs;
 }
 
-IdleList::IdleList(CTimerService& timers) : m_timers(timers) { Core::createCriticalSection(&m_lock); }
+IdleList::IdleList(CTimerService& timers) : m_timers(timers) {
+    Core::createCriticalSection(&m_lock);
+}
 
 IdleList::~IdleList() {
     {
@@ -45,7 +47,9 @@ IdleList& IdleList::instance() {
     return list;
 }
 
-void IdleList::timerProc(void* context, int32_t) { static_cast<IdleList*>(context)->onTimer(); }
+void IdleList::timerProc(void* context, int32_t) {
+    static_cast<IdleList*>(context)->onTimer();
+}
 
 void IdleList::startTimerLocked() {
     // A failed start leaves the identifier 0, so the next add tries again.

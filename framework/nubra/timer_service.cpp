@@ -31,7 +31,8 @@ void CTimerService::run(const std::vector<int32_t>& ids) {
         {
             // A procedure run before may have killed this timer.
             std::lock_guard<std::mutex> guard(m_mutex);
-            const auto found = std::find_if(m_timers.begin(), m_timers.end(), [&](const Timer& t) { return t.id == id; });
+            const auto found =
+                std::find_if(m_timers.begin(), m_timers.end(), [&](const Timer& t) { return t.id == id; });
             if (found == m_timers.end()) {
                 continue;
             }

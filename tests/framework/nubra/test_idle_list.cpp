@@ -132,7 +132,9 @@ TEST(FramePeriodTest, TargetFpsNames) {
 
 TEST(TimerServiceTest, RefusesBadTimersAndToleratesKillsFromProcedures) {
     Nubra::CTimerService timers;
-    EXPECT_EQ(timers.setTimer(0, [](void*, int32_t) {}, nullptr), 0);
+    EXPECT_EQ(timers.setTimer(
+                  0, [](void*, int32_t) {}, nullptr),
+              0);
     EXPECT_EQ(timers.setTimer(10, nullptr, nullptr), 0);
     struct Context {
         Nubra::CTimerService* timers;

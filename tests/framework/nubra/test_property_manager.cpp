@@ -77,7 +77,9 @@ protected:
         pan = manager.createProperty(entry("Pan1", -1, 1, 0));
         hidden = manager.createProperty(entry("Hidden1", 0, 10, 5, false));
     }
-    void read(const std::vector<uint8_t>& bytes) { manager.readChunk(bytes.data(), static_cast<int64_t>(bytes.size())); }
+    void read(const std::vector<uint8_t>& bytes) {
+        manager.readChunk(bytes.data(), static_cast<int64_t>(bytes.size()));
+    }
     CPropertyManager manager;
     ParameterProperty* gain = nullptr;
     ParameterProperty* pan = nullptr;
@@ -210,7 +212,8 @@ TEST_F(PropertyManagerTest, IgnoresChunksThatDoNotCheckOut) {
         b.rawSizeOverride = 0x7FFFFFC0;
         b.countOverride = 0x7FFFFFC0 / 64;
     });
-    add("truncated payload", [](ChunkBuilder&) {}, 11);
+    add(
+        "truncated payload", [](ChunkBuilder&) {}, 11);
     for (auto& c : cases) {
         gain->setValue(1.0f);
         auto bytes = c.builder.build({{"Gain1", 0.5f}, {"Pan1", 0.5f}});
