@@ -146,6 +146,23 @@ TEST_F(PropertyManagerTest, RoundTripCompressedAndPlain) {
         if (!compress) {
             EXPECT_EQ(stored, raw);
             EXPECT_STREQ(reinterpret_cast<const char*>(data + 48 + 64), "Pan1");
+            int32_t headerSize, version, entrySize;
+            float value, minimum, maximum;
+            std::memcpy(&headerSize, data + 20, 4);
+            std::memcpy(&version, data + 24, 4);
+            std::memcpy(&entrySize, data + 40, 4);
+            std::memcpy(&value, data + 48 + 64 + 52, 4);
+            std::memcpy(&minimum, data + 48 + 64 + 56, 4);
+            std::memcpy(&maximum, data + 48 + 64 + 60, 4);
+            EXPECT_EQ(headerSize, 48);
+            EXPECT_EQ(version, 4096);
+            EXPECT_EQ(entrySize, 64);
+            EXPECT_EQ(value, -0.25f);
+            EXPECT_EQ(minimum, -1.0f);
+            EXPECT_EQ(maximum, 1.0f);
+            for (int i = 5; i < 52; ++i) {
+                ASSERT_EQ(data[48 + 64 + i], 0) << "ID field zero-padded at " << i;
+            }
         }
         const std::vector<uint8_t> copy(data, data + size);
         manager.resetAllToDefault();
