@@ -26,7 +26,7 @@ public:
         return value;
     }
     float getValue() override { return value; }
-    const char *getId() override { return id.c_str(); }
+    const char* getId() override { return id.c_str(); }
 
 private:
     std::string id;
@@ -36,8 +36,8 @@ private:
 class SumTarget : public IModTarget {
 public:
     explicit SumTarget(std::string id) : id(std::move(id)) {}
-    const char *getName() override { return id.c_str(); }
-    const char *getId() override { return id.c_str(); }
+    const char* getName() override { return id.c_str(); }
+    const char* getId() override { return id.c_str(); }
     float get(int channel) override { return values[channel & 1]; }
     void set(float value, int channel) override { values[channel & 1] = value; }
     void add(float value, int channel) override { values[channel & 1] += value; }
@@ -79,7 +79,7 @@ struct Matrix {
     std::unique_ptr<CModHandler> handler;
 };
 
-void BM_ProcessBlock(benchmark::State &state) {
+void BM_ProcessBlock(benchmark::State& state) {
     Matrix matrix(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         matrix.handler->process(kBlockSamples);
@@ -88,7 +88,7 @@ void BM_ProcessBlock(benchmark::State &state) {
 }
 BENCHMARK(BM_ProcessBlock)->Arg(10)->Arg(16)->Arg(24)->Arg(30);
 
-void BM_Recompile(benchmark::State &state) {
+void BM_Recompile(benchmark::State& state) {
     Matrix matrix(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         matrix.handler->recompile();
@@ -96,7 +96,7 @@ void BM_Recompile(benchmark::State &state) {
 }
 BENCHMARK(BM_Recompile)->Arg(16)->Arg(30);
 
-void BM_SaveAndLoadState(benchmark::State &state) {
+void BM_SaveAndLoadState(benchmark::State& state) {
     Matrix matrix(30);
     for (auto _ : state) {
         CSettingsGroupStore group;

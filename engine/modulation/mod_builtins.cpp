@@ -4,8 +4,8 @@
 namespace {
 
 struct StaticSourceRow {
-    const char *id;
-    const char *name;
+    const char* id;
+    const char* name;
     float value;
 };
 
@@ -17,25 +17,25 @@ constexpr StaticSourceRow kStaticSources[CStaticValueSource::kCount] = {
 
 } // namespace
 
-CNoSource *CNoSource::instance() {
+CNoSource* CNoSource::instance() {
     static CNoSource source;
     return &source;
 }
 
-CNoTarget *CNoTarget::instance() {
+CNoTarget* CNoTarget::instance() {
     static CNoTarget target;
     return &target;
 }
 
-const char *CStaticValueSource::getId() {
+const char* CStaticValueSource::getId() {
     return kStaticSources[index].id;
 }
 
-const char *CStaticValueSource::getName() {
+const char* CStaticValueSource::getName() {
     return kStaticSources[index].name;
 }
 
-CStaticValueSource *CStaticValueSource::instance(int index) {
+CStaticValueSource* CStaticValueSource::instance(int index) {
     static CStaticValueSource sources[kCount] = {
         {0, kStaticSources[0].value}, {1, kStaticSources[1].value}, {2, kStaticSources[2].value},
         {3, kStaticSources[3].value}, {4, kStaticSources[4].value}, {5, kStaticSources[5].value},
@@ -54,7 +54,7 @@ float CRandomValueSource::advance(int) {
     return drawn;
 }
 
-CRandomValueSource *CRandomValueSource::instance() {
+CRandomValueSource* CRandomValueSource::instance() {
     static CRandomValueSource source;
     return &source;
 }

@@ -16,21 +16,21 @@ public:
     float advance(int) override { return 0.0f; }
     float getValue() override { return 0.0f; }
 
-    static CNoSource *instance();
+    static CNoSource* instance();
 };
 
 // The empty target of a row: ignores everything. Static, so a release must never free it.
 // audio thread
 class CNoTarget final : public IModTarget {
 public:
-    const char *getName() override { return "---"; }
-    const char *getId() override { return "NOID"; }
+    const char* getName() override { return "---"; }
+    const char* getId() override { return "NOID"; }
     float get(int) override { return 0.0f; }
     void set(float, int) override {}
     void add(float, int) override {}
     void apply() override {}
 
-    static CNoTarget *instance();
+    static CNoTarget* instance();
 };
 
 // One of the seven constant sources of the group "Math".
@@ -43,11 +43,11 @@ public:
 
     float advance(int) override { return value; }
     float getValue() override { return value; }
-    const char *getId() override;
-    const char *getName() override;
+    const char* getId() override;
+    const char* getName() override;
 
     // index 0 to kCount - 1; null otherwise.
-    static CStaticValueSource *instance(int index);
+    static CStaticValueSource* instance(int index);
 
     const int index;
     const float value;
@@ -63,13 +63,13 @@ public:
 
     float advance(int numSamples) override;
     float getValue() override { return value.load(std::memory_order_relaxed); }
-    const char *getId() override { return "gRandom"; }
-    const char *getName() override { return "Random"; }
+    const char* getId() override { return "gRandom"; }
+    const char* getName() override { return "Random"; }
 
     // Restarts the draw sequence (tests use it for a known sequence).
     void seed(uint32_t seed) { generator.seed(seed); }
 
-    static CRandomValueSource *instance();
+    static CRandomValueSource* instance();
 
 private:
     CModRandomGenerator generator;

@@ -6,23 +6,23 @@
 namespace {
 
 // The lists of a matrix without rows: one null entry that belongs to no matrix.
-IModSource *gEmptySourceList[1] = {nullptr};
-IModTarget *gEmptyTargetList[1] = {nullptr};
+IModSource* gEmptySourceList[1] = {nullptr};
+IModTarget* gEmptyTargetList[1] = {nullptr};
 
 } // namespace
 
-CCompiledMatrix::CCompiledMatrix(const ModSlot *slots, int count) {
-    std::vector<IModSource *> sources;
-    std::vector<IModTarget *> targets;
+CCompiledMatrix::CCompiledMatrix(const ModSlot* slots, int count) {
+    std::vector<IModSource*> sources;
+    std::vector<IModTarget*> targets;
     std::vector<int> rows;
     for (int i = 0; i < count; ++i) {
-        const ModSlot &slot = slots[i];
-        IModTarget *target = slot.getTarget();
+        const ModSlot& slot = slots[i];
+        IModTarget* target = slot.getTarget();
         if (slot.source == nullptr || target == nullptr || !slot.enabled) {
             continue;
         }
         bool known = false;
-        for (IModSource *source : sources) {
+        for (IModSource* source : sources) {
             known = known || source == slot.source;
         }
         if (!known) {
@@ -39,7 +39,7 @@ CCompiledMatrix::CCompiledMatrix(const ModSlot *slots, int count) {
         sourceList = gEmptySourceList;
     } else {
         nSources = static_cast<int32_t>(sources.size());
-        sourceList = new IModSource *[sources.size() + 1];
+        sourceList = new IModSource*[sources.size() + 1];
         for (int32_t i = 0; i < nSources; ++i) {
             sourceList[i] = sources[i];
         }
@@ -50,7 +50,7 @@ CCompiledMatrix::CCompiledMatrix(const ModSlot *slots, int count) {
         targetList = gEmptyTargetList;
     } else {
         nTargets = static_cast<int32_t>(targets.size());
-        targetList = new IModTarget *[targets.size() + 1];
+        targetList = new IModTarget*[targets.size() + 1];
         for (int32_t i = 0; i < nTargets; ++i) {
             targets[i]->addRef();
             targetList[i] = targets[i];
@@ -62,8 +62,8 @@ CCompiledMatrix::CCompiledMatrix(const ModSlot *slots, int count) {
         nSlots = static_cast<int32_t>(rows.size());
         compiledSlots = new CompiledSlot[rows.size()];
         for (int32_t i = 0; i < nSlots; ++i) {
-            const ModSlot &slot = slots[rows[i]];
-            CompiledSlot &compiled = compiledSlots[i];
+            const ModSlot& slot = slots[rows[i]];
+            CompiledSlot& compiled = compiledSlots[i];
             compiled.source = slot.source;
             compiled.target = slot.getTarget();
             compiled.amount.store(slot.getStrength(), std::memory_order_relaxed);
@@ -76,7 +76,7 @@ CCompiledMatrix::CCompiledMatrix(const ModSlot *slots, int count) {
 CCompiledMatrix::~CCompiledMatrix() {
     if (!isDead()) {
         for (int32_t i = 0; i < nTargets; ++i) {
-            IModTarget *target = targetList[i];
+            IModTarget* target = targetList[i];
             target->set(0.0f, 0);
             target->set(0.0f, 1);
             target->apply();
@@ -101,7 +101,7 @@ void CCompiledMatrix::run(int numSamples) {
         sourceList[i]->advance(numSamples);
     }
     for (int32_t i = 0; i < nSlots; ++i) {
-        const CompiledSlot &slot = compiledSlots[i];
+        const CompiledSlot& slot = compiledSlots[i];
         const float value = slot.source->getValue() * slot.amount.load(std::memory_order_relaxed);
         slot.target->add(value, slot.source->getChannel());
     }

@@ -12,8 +12,8 @@
 // A row as it was when compiled; only the amount changes afterwards (the row's effective
 // amount, written by strength changes and slot-amount modulation as one float store).
 struct CompiledSlot {
-    IModSource *source = nullptr;
-    IModTarget *target = nullptr;
+    IModSource* source = nullptr;
+    IModTarget* target = nullptr;
     std::atomic<float> amount{0.0f};
     bool enabled = true;
     int32_t slotIndex = 0;
@@ -22,12 +22,12 @@ struct CompiledSlot {
 class CCompiledMatrix : public CReference {
 public:
     // Compiles the enabled rows of slots[0 .. count - 1] that have a source and a target.
-    CCompiledMatrix(const ModSlot *slots, int count);
+    CCompiledMatrix(const ModSlot* slots, int count);
     // Unless dead: silences every listed target (both channels 0, apply) and drops its reference.
     ~CCompiledMatrix() override;
 
-    CCompiledMatrix(const CCompiledMatrix &) = delete;
-    CCompiledMatrix &operator=(const CCompiledMatrix &) = delete;
+    CCompiledMatrix(const CCompiledMatrix&) = delete;
+    CCompiledMatrix& operator=(const CCompiledMatrix&) = delete;
 
     // audio thread: one block of modulation over numSamples samples: clear the row targets,
     // advance each distinct source once, add every row's contribution, apply the target list.
@@ -40,19 +40,19 @@ public:
     void markDead() { dead.store(true); }
     bool isDead() const { return dead.load(); }
 
-    IModSource *const *getSourceList() const { return sourceList; }
+    IModSource* const* getSourceList() const { return sourceList; }
     int getNumSources() const { return nSources; }
-    const CompiledSlot *getCompiledSlots() const { return compiledSlots; }
+    const CompiledSlot* getCompiledSlots() const { return compiledSlots; }
     int getNumSlots() const { return nSlots; }
-    IModTarget *const *getTargetList() const { return targetList; }
+    IModTarget* const* getTargetList() const { return targetList; }
     int getNumTargets() const { return nTargets; }
 
 private:
-    IModSource **sourceList = nullptr;
+    IModSource** sourceList = nullptr;
     int32_t nSources = 0;
-    CompiledSlot *compiledSlots = nullptr;
+    CompiledSlot* compiledSlots = nullptr;
     int32_t nSlots = 0;
-    IModTarget **targetList = nullptr;
+    IModTarget** targetList = nullptr;
     int32_t nTargets = 0;
     std::atomic<bool> dead{false};
 };

@@ -17,21 +17,21 @@ class ParameterProperty;
 class IModUndoRecorder {
 public:
     virtual ~IModUndoRecorder() = default;
-    virtual void recordModSourceUndo(CModHandler *handler, int pad, int row, IModSource *oldSource,
-                                     IModSource *newSource) = 0;
-    virtual void recordModTargetUndo(CModHandler *handler, int pad, int row, IModTarget *oldTarget,
-                                     IModTarget *newTarget) = 0;
-    virtual void recordModBypassUndo(CModHandler *handler, int pad, int row, bool oldValue, bool newValue) = 0;
+    virtual void recordModSourceUndo(CModHandler* handler, int pad, int row, IModSource* oldSource,
+                                     IModSource* newSource) = 0;
+    virtual void recordModTargetUndo(CModHandler* handler, int pad, int row, IModTarget* oldTarget,
+                                     IModTarget* newTarget) = 0;
+    virtual void recordModBypassUndo(CModHandler* handler, int pad, int row, bool oldValue, bool newValue) = 0;
 };
 
 // Records nothing; what a handler uses until the editor links itself.
 class CNullModUndoRecorder final : public IModUndoRecorder {
 public:
-    void recordModSourceUndo(CModHandler *, int, int, IModSource *, IModSource *) override {}
-    void recordModTargetUndo(CModHandler *, int, int, IModTarget *, IModTarget *) override {}
-    void recordModBypassUndo(CModHandler *, int, int, bool, bool) override {}
+    void recordModSourceUndo(CModHandler*, int, int, IModSource*, IModSource*) override {}
+    void recordModTargetUndo(CModHandler*, int, int, IModTarget*, IModTarget*) override {}
+    void recordModBypassUndo(CModHandler*, int, int, bool, bool) override {}
 
-    static CNullModUndoRecorder *instance() {
+    static CNullModUndoRecorder* instance() {
         static CNullModUndoRecorder recorder;
         return &recorder;
     }
@@ -43,9 +43,9 @@ public:
 class IModEditGestures {
 public:
     virtual ~IModEditGestures() = default;
-    virtual void beginEdit(Nubra::ParameterProperty *property) = 0;
-    virtual void performEdit(Nubra::ParameterProperty *property) = 0;
-    virtual void endEdit(Nubra::ParameterProperty *property) = 0;
+    virtual void beginEdit(Nubra::ParameterProperty* property) = 0;
+    virtual void performEdit(Nubra::ParameterProperty* property) = 0;
+    virtual void endEdit(Nubra::ParameterProperty* property) = 0;
 };
 
 // A source that reads a parameter property (the automation sources do); the matrix asks it for
@@ -53,5 +53,5 @@ public:
 class IModParameterSource {
 public:
     virtual ~IModParameterSource() = default;
-    virtual Nubra::ParameterProperty *getSourceParameter() = 0;
+    virtual Nubra::ParameterProperty* getSourceParameter() = 0;
 };

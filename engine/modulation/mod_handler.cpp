@@ -11,13 +11,13 @@
 namespace {
 
 // Automation sources read one of the instrument's host-automation parameters.
-constexpr const char *kAutomationSourceMark = "PP_SOURCE_Aut";
+constexpr const char* kAutomationSourceMark = "PP_SOURCE_Aut";
 
 } // namespace
 
 CModHandler::CModHandler(int padIndex, LockHandle lock)
     : padIndex(padIndex), lock(lock), undoEditor(CNullModUndoRecorder::instance()) {
-    for (std::atomic<float> &modulation : slotModulation) {
+    for (std::atomic<float>& modulation : slotModulation) {
         modulation.store(0.0f, std::memory_order_relaxed);
     }
 
@@ -35,7 +35,7 @@ CModHandler::CModHandler(int padIndex, LockHandle lock)
     slotCount.store(kMinSlots);
 
     for (int i = 0; i < kNumAmountProperties; ++i) {
-        Nubra::ParameterProperty &property = amountProperties[i];
+        Nubra::ParameterProperty& property = amountProperties[i];
         char text[64];
         property.fourCharCode = kAmountCodeBase + i;
         std::snprintf(text, sizeof(text), "MMX_PAD%i_Slot%i_Strngth", padIndex, i);
@@ -59,13 +59,13 @@ float CModHandler::effectiveAmount(float strength, float modulation) {
     return std::max(effective, -1.0f);
 }
 
-void CModHandler::setUndoEditor(IModUndoRecorder *editor) {
+void CModHandler::setUndoEditor(IModUndoRecorder* editor) {
     undoEditor = editor != nullptr ? editor : CNullModUndoRecorder::instance();
 }
 
-void CModHandler::appendRow(IModSource *source, IModTarget *target) {
+void CModHandler::appendRow(IModSource* source, IModTarget* target) {
     const int count = slotCount.load();
-    ModSlot &slot = slots[count];
+    ModSlot& slot = slots[count];
     slot.source = source;
     slot.target.store(target);
     slot.strength.store(0.0f, std::memory_order_relaxed);
@@ -80,13 +80,13 @@ void CModHandler::trimRow(int row) {
     if (loading || row != count - 1 || row <= 0 || count <= kMinSlots) {
         return;
     }
-    const ModSlot &slot = slots[row];
+    const ModSlot& slot = slots[row];
     if (slot.source == CNoSource::instance() && slot.getTarget() == CNoTarget::instance()) {
         slotCount.store(count - 1);
     }
 }
 
-void CModHandler::silenceTarget(IModTarget *target) {
+void CModHandler::silenceTarget(IModTarget* target) {
     // The running matrix may use the same target: touch it only between blocks.
     Core::CScopedLock guard(&lock);
     target->set(0.0f, 0);
@@ -101,8 +101,8 @@ void CModHandler::setSlotSource(int row, int sourceIndex) {
     if (row < 0 || row > count || row >= kMaxSlots || sourceIndex < -1 || sourceIndex >= getNumSources()) {
         return;
     }
-    IModSource *newSource = sourceIndex == -1 ? CNoSource::instance() : sources[sourceIndex];
-    IModSource *oldSource = CNoSource::instance();
+    IModSource* newSource = sourceIndex == -1 ? CNoSource::instance() : sources[sourceIndex];
+    IModSource* oldSource = CNoSource::instance();
     if (row < count) {
         oldSource = slots[row].source;
         slots[row].source = newSource;
@@ -116,7 +116,7 @@ void CModHandler::setSlotSource(int row, int sourceIndex) {
     recompile();
 }
 
-void CModHandler::recordTargetUndo(int row, IModTarget *oldTarget, IModTarget *newTarget) {
+void CModHandler::recordTargetUndo(int row, IModTarget* oldTarget, IModTarget* newTarget) {
     undoEditor->recordModTargetUndo(this, padIndex, row, oldTarget, newTarget);
 }
 
@@ -127,8 +127,8 @@ void CModHandler::setSlotTarget(int row, int targetIndex) {
     if (row < 0 || row > count || row >= kMaxSlots || targetIndex < -1 || targetIndex >= getNumTargets()) {
         return;
     }
-    IModTarget *newTarget = targetIndex == -1 ? CNoTarget::instance() : targets[targetIndex];
-    IModTarget *oldTarget = CNoTarget::instance();
+    IModTarget* newTarget = targetIndex == -1 ? CNoTarget::instance() : targets[targetIndex];
+    IModTarget* oldTarget = CNoTarget::instance();
     if (row < count) {
         oldTarget = slots[row].getTarget();
         if (targetIndex == -1) {
@@ -145,7 +145,7 @@ void CModHandler::setSlotTarget(int row, int targetIndex) {
     recompile();
 }
 
-void CModHandler::setSlotEnabled(int row, bool enabled, IModEditGestures *gestures) {
+void CModHandler::setSlotEnabled(int row, bool enabled, IModEditGestures* gestures) {
     if (bypassed.load()) {
         return;
     }
@@ -154,7 +154,7 @@ void CModHandler::setSlotEnabled(int row, bool enabled, IModEditGestures *gestur
     if (row < 0 || row >= slotCount.load()) {
         return;
     }
-    ModSlot &slot = slots[row];
+    ModSlot& slot = slots[row];
     if (armed) {
         undoEditor->recordModBypassUndo(this, padIndex, row, slot.enabled, enabled);
     }
@@ -162,8 +162,8 @@ void CModHandler::setSlotEnabled(int row, bool enabled, IModEditGestures *gestur
     if (enabled && gestures != nullptr && slot.source != nullptr &&
         std::strstr(slot.source->getId(), kAutomationSourceMark) != nullptr) {
         // Enabling an automation source returns its parameter to the default, as a user gesture.
-        auto *parameterSource = dynamic_cast<IModParameterSource *>(slot.source);
-        Nubra::ParameterProperty *property =
+        auto* parameterSource = dynamic_cast<IModParameterSource*>(slot.source);
+        Nubra::ParameterProperty* property =
             parameterSource != nullptr ? parameterSource->getSourceParameter() : nullptr;
         if (property != nullptr) {
             gestures->beginEdit(property);
@@ -176,7 +176,7 @@ void CModHandler::setSlotEnabled(int row, bool enabled, IModEditGestures *gestur
 }
 
 void CModHandler::writeEffectiveAmount(int row) {
-    CCompiledMatrix *matrix = currentMatrix.load();
+    CCompiledMatrix* matrix = currentMatrix.load();
     if (matrix != nullptr) {
         const float modulation = slotModulation[row].load(std::memory_order_relaxed);
         matrix->setSlotAmount(row, effectiveAmount(slots[row].getStrength(), modulation));
@@ -213,19 +213,19 @@ bool CModHandler::isSlotEnabled(int row) const {
     return slots[row].enabled;
 }
 
-const char *CModHandler::getSlotSourceName(int row) const {
+const char* CModHandler::getSlotSourceName(int row) const {
     return row < 0 || row >= slotCount.load() ? "---" : slots[row].source->getName();
 }
 
-const char *CModHandler::getSlotSourceId(int row) const {
+const char* CModHandler::getSlotSourceId(int row) const {
     return row < 0 || row >= slotCount.load() ? "NOID" : slots[row].source->getId();
 }
 
-const char *CModHandler::getSlotTargetName(int row) const {
+const char* CModHandler::getSlotTargetName(int row) const {
     return row < 0 || row >= slotCount.load() ? "---" : slots[row].getTarget()->getName();
 }
 
-const char *CModHandler::getSlotTargetId(int row) const {
+const char* CModHandler::getSlotTargetId(int row) const {
     return row < 0 || row >= slotCount.load() ? "NOID" : slots[row].getTarget()->getId();
 }
 
@@ -233,7 +233,7 @@ int CModHandler::getSlotRowCount() const {
     return std::min(slotCount.load() + 1, kMaxSlots);
 }
 
-Nubra::ParameterProperty *CModHandler::getSlotAmountProperty(int i) {
+Nubra::ParameterProperty* CModHandler::getSlotAmountProperty(int i) {
     if (i < 0 || i >= kNumAmountProperties) {
         return nullptr;
     }
@@ -266,7 +266,7 @@ void CModHandler::resetSources() {
     }
 }
 
-void CModHandler::parameterChanged(Nubra::ParameterProperty *property) {
+void CModHandler::parameterChanged(Nubra::ParameterProperty* property) {
     if (inNotification || property == nullptr) {
         return;
     }
@@ -285,7 +285,7 @@ void CModHandler::applySlotModulation(int slot) {
     }
     const float effective =
         effectiveAmount(slots[slot].getStrength(), slotModulation[slot].load(std::memory_order_relaxed));
-    CCompiledMatrix *matrix = currentMatrix.load();
+    CCompiledMatrix* matrix = currentMatrix.load();
     if (matrix != nullptr) {
         matrix->setSlotAmount(slot, effective);
     }
@@ -307,7 +307,7 @@ void CModHandler::notifySlotAmountChanges() {
 
 void CModHandler::process(int numSamples) {
     if (!bypassed.load()) {
-        CCompiledMatrix *matrix = currentMatrix.load();
+        CCompiledMatrix* matrix = currentMatrix.load();
         if (matrix == nullptr) {
             return;
         }
@@ -320,7 +320,7 @@ void CModHandler::process(int numSamples) {
         // Once per bypass: leave every row's target at zero modulation.
         const int count = slotCount.load();
         for (int i = 0; i < count; ++i) {
-            IModTarget *target = slots[i].getTarget();
+            IModTarget* target = slots[i].getTarget();
             target->set(0.0f, 0);
             target->set(0.0f, 1);
             target->apply();
@@ -333,9 +333,9 @@ void CModHandler::recompile() {
         return;
     }
     // Compile before taking the lock, so the audio thread waits only for the swap.
-    auto *fresh = new CCompiledMatrix(slots.data(), slotCount.load());
+    auto* fresh = new CCompiledMatrix(slots.data(), slotCount.load());
     Core::CScopedLock guard(&lock);
-    CCompiledMatrix *old = currentMatrix.exchange(nullptr);
+    CCompiledMatrix* old = currentMatrix.exchange(nullptr);
     if (old != nullptr) {
         old->release();
     }
@@ -344,7 +344,7 @@ void CModHandler::recompile() {
 
 void CModHandler::dropPendingMatrix() {
     Core::CScopedLock guard(&lock);
-    CCompiledMatrix *old = currentMatrix.exchange(nullptr);
+    CCompiledMatrix* old = currentMatrix.exchange(nullptr);
     if (old != nullptr) {
         old->release();
     }
@@ -352,16 +352,16 @@ void CModHandler::dropPendingMatrix() {
 
 void CModHandler::releaseAll() {
     shutDown = true;
-    CCompiledMatrix *old = currentMatrix.exchange(nullptr);
+    CCompiledMatrix* old = currentMatrix.exchange(nullptr);
     if (old != nullptr) {
         old->markDead();
         old->release();
     }
     // The targets go with the pad from here on; no row may point at one any more.
-    for (ModSlot &slot : slots) {
+    for (ModSlot& slot : slots) {
         slot.target.store(CNoTarget::instance());
     }
-    for (CMMSlotTarget *target : ownedSlotTargets) {
+    for (CMMSlotTarget* target : ownedSlotTargets) {
         delete target;
     }
     ownedSlotTargets.clear();

@@ -13,16 +13,16 @@
 
 namespace {
 
-constexpr const char *kNumSlotsKey = "NUM_SLOTS";
-constexpr const char *kBypassKey = "BYPASS";
-constexpr const char *kSlotGroupFormat = "MMX_SLOT_%i";
-constexpr const char *kSourceIdKey = "SOURCE_ID";
-constexpr const char *kEnabledKey = "ENABLED";
-constexpr const char *kStrengthKey = "STRENGTH";
-constexpr const char *kTargetIdKey = "TARGET_ID";
-constexpr const char *kEmptyId = "NOID";
+constexpr const char* kNumSlotsKey = "NUM_SLOTS";
+constexpr const char* kBypassKey = "BYPASS";
+constexpr const char* kSlotGroupFormat = "MMX_SLOT_%i";
+constexpr const char* kSourceIdKey = "SOURCE_ID";
+constexpr const char* kEnabledKey = "ENABLED";
+constexpr const char* kStrengthKey = "STRENGTH";
+constexpr const char* kTargetIdKey = "TARGET_ID";
+constexpr const char* kEmptyId = "NOID";
 
-CSettingsGroupStore *slotGroup(CSettingsGroupStore *group, int row) {
+CSettingsGroupStore* slotGroup(CSettingsGroupStore* group, int row) {
     char name[32];
     std::snprintf(name, sizeof(name), kSlotGroupFormat, row);
     return group->getOrCreateGroup(name);
@@ -36,14 +36,14 @@ float storedStrength(float value) {
     return std::clamp(value, -1.0f, 1.0f);
 }
 
-const char *storedId(CSettingStore *store, const char *key) {
-    const char *id = store->getString(key);
+const char* storedId(CSettingStore* store, const char* key) {
+    const char* id = store->getString(key);
     return id != nullptr ? id : kEmptyId;
 }
 
 } // namespace
 
-void CModHandler::saveState(CSettingsGroupStore *group) {
+void CModHandler::saveState(CSettingsGroupStore* group) {
     if (group == nullptr) {
         return;
     }
@@ -51,7 +51,7 @@ void CModHandler::saveState(CSettingsGroupStore *group) {
     group->setInt(kNumSlotsKey, n);
     group->setInt(kBypassKey, bypassed.load() ? 1 : 0);
     for (int i = 0; i < n; ++i) {
-        CSettingsGroupStore *row = slotGroup(group, i);
+        CSettingsGroupStore* row = slotGroup(group, i);
         row->setString(kSourceIdKey, slots[i].source->getId());
         row->setInt(kEnabledKey, slots[i].enabled ? 1 : 0);
         row->setFloat(kStrengthKey, slots[i].getStrength());
@@ -59,7 +59,7 @@ void CModHandler::saveState(CSettingsGroupStore *group) {
     }
 }
 
-void CModHandler::loadState(CSettingsGroupStore *group) {
+void CModHandler::loadState(CSettingsGroupStore* group) {
     if (group == nullptr) {
         return;
     }
@@ -75,7 +75,7 @@ void CModHandler::loadState(CSettingsGroupStore *group) {
     bypassChanged.store(true);
 
     for (int i = 0; i < n; ++i) {
-        CSettingsGroupStore *row = slotGroup(group, i);
+        CSettingsGroupStore* row = slotGroup(group, i);
         char sourceId[kModIdBufferSize];
         char targetId[kModIdBufferSize];
         rewritePadId(storedId(row, kSourceIdKey), padIndex, sourceId);

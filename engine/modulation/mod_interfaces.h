@@ -16,8 +16,8 @@ public:
     virtual float getValue() = 0;
     virtual void reset() {}
     // Stored states name a source by this text; it stays valid for the object's lifetime.
-    virtual const char *getId() { return "NOID"; }
-    virtual const char *getName() { return "---"; }
+    virtual const char* getId() { return "NOID"; }
+    virtual const char* getName() { return "---"; }
     // The target channel (0 or 1) this source's contribution lands on.
     virtual int getChannel() { return 0; }
 };
@@ -28,8 +28,8 @@ public:
 // audio thread: get, set, add and apply run inside the audio lock.
 class IModTarget : public CReference {
 public:
-    virtual const char *getName() = 0;
-    virtual const char *getId() = 0;
+    virtual const char* getName() = 0;
+    virtual const char* getId() = 0;
     virtual float get(int channel) = 0;
     virtual void set(float value, int channel) = 0;
     virtual void add(float value, int channel) = 0;

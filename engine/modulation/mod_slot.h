@@ -10,8 +10,8 @@
 #include <cstdint>
 
 struct ModSlot {
-    IModSource *source = CNoSource::instance();
-    std::atomic<IModTarget *> target{CNoTarget::instance()};
+    IModSource* source = CNoSource::instance();
+    std::atomic<IModTarget*> target{CNoTarget::instance()};
     std::atomic<float> strength{0.0f};
     bool enabled = true;
     int32_t index = 0;
@@ -22,6 +22,6 @@ struct ModSlot {
         strength.store(0.0f, std::memory_order_relaxed);
         enabled = true;
     }
-    IModTarget *getTarget() const { return target.load(); }
+    IModTarget* getTarget() const { return target.load(); }
     float getStrength() const { return strength.load(std::memory_order_relaxed); }
 };

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 
-CMMSlotTarget::CMMSlotTarget(int slotIndex, std::atomic<float> *modulation, CModHandler *owner)
+CMMSlotTarget::CMMSlotTarget(int slotIndex, std::atomic<float>* modulation, CModHandler* owner)
     : slotIndex(slotIndex), modulation(modulation), owner(owner) {
     std::snprintf(id, sizeof(id), "MMSLOT%i", slotIndex);
     std::snprintf(name, sizeof(name), "Slot %i Amount", slotIndex + 1);

@@ -13,10 +13,10 @@ class CModHandler;
 class CMMSlotTarget final : public IModTarget {
 public:
     // modulation is the owner's slotModulation entry of this slot.
-    CMMSlotTarget(int slotIndex, std::atomic<float> *modulation, CModHandler *owner);
+    CMMSlotTarget(int slotIndex, std::atomic<float>* modulation, CModHandler* owner);
 
-    const char *getName() override { return name; }
-    const char *getId() override { return id; }
+    const char* getName() override { return name; }
+    const char* getId() override { return id; }
     // Both channels share the slot's one modulation value.
     float get(int) override { return modulation->load(std::memory_order_relaxed); }
     void set(float value, int) override { modulation->store(value, std::memory_order_relaxed); }
@@ -31,6 +31,6 @@ private:
     char id[64];
     char name[64];
     int slotIndex;
-    std::atomic<float> *modulation;
-    CModHandler *owner;
+    std::atomic<float>* modulation;
+    CModHandler* owner;
 };

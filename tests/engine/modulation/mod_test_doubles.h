@@ -15,7 +15,7 @@ using CallLog = std::vector<std::string>;
 
 class FakeSource : public IModSource {
 public:
-    FakeSource(std::string id, CallLog *log = nullptr, float value = 0.0f, int channel = 0)
+    FakeSource(std::string id, CallLog* log = nullptr, float value = 0.0f, int channel = 0)
         : id(std::move(id)), name(this->id + " name"), log(log), value(value), channel(channel) {}
 
     float advance(int numSamples) override {
@@ -29,13 +29,13 @@ public:
         ++resets;
         record("reset");
     }
-    const char *getId() override { return id.c_str(); }
-    const char *getName() override { return name.c_str(); }
+    const char* getId() override { return id.c_str(); }
+    const char* getName() override { return name.c_str(); }
     int getChannel() override { return channel; }
 
     std::string id;
     std::string name;
-    CallLog *log;
+    CallLog* log;
     float value;
     int channel;
     int advances = 0;
@@ -43,7 +43,7 @@ public:
     long samples = 0;
 
 private:
-    void record(const std::string &call) {
+    void record(const std::string& call) {
         if (log != nullptr) {
             log->push_back(id + " " + call);
         }
@@ -52,11 +52,11 @@ private:
 
 class FakeTarget : public IModTarget {
 public:
-    FakeTarget(std::string id, CallLog *log = nullptr, std::string name = "")
+    FakeTarget(std::string id, CallLog* log = nullptr, std::string name = "")
         : id(std::move(id)), name(name.empty() ? this->id + " name" : std::move(name)), log(log) {}
 
-    const char *getName() override { return name.c_str(); }
-    const char *getId() override { return id.c_str(); }
+    const char* getName() override { return name.c_str(); }
+    const char* getId() override { return id.c_str(); }
     float get(int channel) override { return values[channel & 1]; }
     void set(float value, int channel) override {
         values[channel & 1] = value;
@@ -74,13 +74,13 @@ public:
     }
     std::string id;
     std::string name;
-    CallLog *log;
+    CallLog* log;
     float values[2] = {0.0f, 0.0f};
     float applied[2] = {0.0f, 0.0f};
     int applies = 0;
 
 private:
-    void record(const std::string &call) {
+    void record(const std::string& call) {
         if (log != nullptr) {
             log->push_back(id + " " + call);
         }
@@ -93,18 +93,18 @@ struct UndoCall {
     int row;
     std::string before;
     std::string after;
-    bool operator==(const UndoCall &) const = default;
+    bool operator==(const UndoCall&) const = default;
 };
 
 class FakeUndoRecorder : public IModUndoRecorder {
 public:
-    void recordModSourceUndo(CModHandler *, int pad, int row, IModSource *oldSource, IModSource *newSource) override {
+    void recordModSourceUndo(CModHandler*, int pad, int row, IModSource* oldSource, IModSource* newSource) override {
         calls.push_back({"source", pad, row, oldSource->getId(), newSource->getId()});
     }
-    void recordModTargetUndo(CModHandler *, int pad, int row, IModTarget *oldTarget, IModTarget *newTarget) override {
+    void recordModTargetUndo(CModHandler*, int pad, int row, IModTarget* oldTarget, IModTarget* newTarget) override {
         calls.push_back({"target", pad, row, oldTarget->getId(), newTarget->getId()});
     }
-    void recordModBypassUndo(CModHandler *, int pad, int row, bool oldValue, bool newValue) override {
+    void recordModBypassUndo(CModHandler*, int pad, int row, bool oldValue, bool newValue) override {
         calls.push_back({"bypass", pad, row, oldValue ? "1" : "0", newValue ? "1" : "0"});
     }
     std::vector<UndoCall> calls;
@@ -112,22 +112,22 @@ public:
 
 class FakeGestures : public IModEditGestures {
 public:
-    void beginEdit(Nubra::ParameterProperty *p) override { calls.push_back("begin " + value(p)); }
-    void performEdit(Nubra::ParameterProperty *p) override { calls.push_back("perform " + value(p)); }
-    void endEdit(Nubra::ParameterProperty *p) override { calls.push_back("end " + value(p)); }
+    void beginEdit(Nubra::ParameterProperty* p) override { calls.push_back("begin " + value(p)); }
+    void performEdit(Nubra::ParameterProperty* p) override { calls.push_back("perform " + value(p)); }
+    void endEdit(Nubra::ParameterProperty* p) override { calls.push_back("end " + value(p)); }
     std::vector<std::string> calls;
 
 private:
-    static std::string value(Nubra::ParameterProperty *p) { return std::to_string(p->getValue()); }
+    static std::string value(Nubra::ParameterProperty* p) { return std::to_string(p->getValue()); }
 };
 
 // An automation source bound to a parameter, as the pad's registration makes them.
 class FakeParameterSource : public FakeSource, public IModParameterSource {
 public:
-    FakeParameterSource(std::string id, Nubra::ParameterProperty *property)
+    FakeParameterSource(std::string id, Nubra::ParameterProperty* property)
         : FakeSource(std::move(id)), property(property) {}
-    Nubra::ParameterProperty *getSourceParameter() override { return property; }
-    Nubra::ParameterProperty *property;
+    Nubra::ParameterProperty* getSourceParameter() override { return property; }
+    Nubra::ParameterProperty* property;
 };
 
 // A handler with its own audio lock, as a pad's voice handler holds one.
@@ -142,7 +142,7 @@ public:
         Core::deleteCriticalSection(&lock);
     }
     LockHandle lock = nullptr;
-    CModHandler *handler = nullptr;
+    CModHandler* handler = nullptr;
 };
 
 } // namespace modtest

@@ -9,8 +9,8 @@ namespace {
 
 TEST(ModBuiltins, StaticSourcesFollowTheirTable) {
     struct Row {
-        const char *id;
-        const char *name;
+        const char* id;
+        const char* name;
         float value;
     };
     const Row rows[] = {
@@ -19,7 +19,7 @@ TEST(ModBuiltins, StaticSourcesFollowTheirTable) {
         {"gStatic01", "Static 0.1", 0.001f},
     };
     for (int i = 0; i < CStaticValueSource::kCount; ++i) {
-        CStaticValueSource *source = CStaticValueSource::instance(i);
+        CStaticValueSource* source = CStaticValueSource::instance(i);
         ASSERT_NE(source, nullptr);
         EXPECT_STREQ(source->getId(), rows[i].id);
         EXPECT_STREQ(source->getName(), rows[i].name);
@@ -35,7 +35,7 @@ TEST(ModBuiltins, EmptySourceAndTargetAreNoidAndInert) {
     EXPECT_STREQ(CNoSource::instance()->getId(), "NOID");
     EXPECT_STREQ(CNoSource::instance()->getName(), "---");
     EXPECT_EQ(CNoSource::instance()->advance(64), 0.0f);
-    CNoTarget *target = CNoTarget::instance();
+    CNoTarget* target = CNoTarget::instance();
     EXPECT_STREQ(target->getId(), "NOID");
     EXPECT_STREQ(target->getName(), "---");
     target->add(0.7f, 0);
@@ -50,7 +50,7 @@ TEST(ModBuiltins, EmptySourceAndTargetAreNoidAndInert) {
 }
 
 TEST(ModBuiltins, RandomSourceDrawsOncePerAdvanceInItsRange) {
-    CRandomValueSource *source = CRandomValueSource::instance();
+    CRandomValueSource* source = CRandomValueSource::instance();
     EXPECT_STREQ(source->getId(), "gRandom");
     EXPECT_STREQ(source->getName(), "Random");
     source->seed(1);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
@@ -23,7 +24,7 @@ protected:
         handler().addTarget(&a, "Fake");
         handler().addTarget(&b, "Fake");
     }
-    CModHandler &handler() { return *fixture.handler; }
+    CModHandler& handler() { return *fixture.handler; }
     void row(int r, int source, int target, float strength) {
         handler().setSlotSource(r, source);
         handler().setSlotTarget(r, target);
@@ -43,7 +44,7 @@ protected:
 
 TEST_F(CompiledMatrixTest, NewHandlerCompilesTenEmptyRowsOnFirstRecompile) {
     handler().recompile();
-    const CCompiledMatrix *m = handler().getCurrentMatrix();
+    const CCompiledMatrix* m = handler().getCurrentMatrix();
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->getNumSlots(), 10);
     ASSERT_EQ(m->getNumSources(), 1);
@@ -91,7 +92,7 @@ TEST_F(CompiledMatrixTest, DisabledRowsAreLeftOutAndAllDisabledShareTheEmptyList
     EXPECT_EQ(a.applied[0], 0.0f);
 
     handler().setSlotEnabled(0, false, nullptr);
-    const CCompiledMatrix *m = handler().getCurrentMatrix();
+    const CCompiledMatrix* m = handler().getCurrentMatrix();
     EXPECT_EQ(m->getNumSlots(), 0);
     EXPECT_EQ(m->getNumSources(), 0);
     EXPECT_EQ(m->getNumTargets(), 0);
@@ -192,6 +193,37 @@ TEST_F(CompiledMatrixTest, ReleaseAllStopsCompilingForGood) {
     EXPECT_TRUE(log.empty());
 }
 
+TEST_F(CompiledMatrixTest, ReleaseAllLeavesNoRowOnADeletedSlotTarget) {
+    handler().addSlotTargets();
+    row(2, S1, handler().getTargetIndexById("MMSLOT0"), 1.0f);
+    handler().process(8);
+    handler().releaseAll(); // deletes the slot-amount targets
+    EXPECT_STREQ(handler().getSlotTargetId(2), "NOID");
+    handler().setSlotTarget(2, -1); // would silence a deleted target; ASan reports it
+    handler().setBypass(true);
+    handler().process(8);
+    EXPECT_STREQ(handler().getTargetNameInGroup(-1, 0), "_ERROR_ITEMINDEX_") << "the target list is empty";
+}
+
+TEST_F(CompiledMatrixTest, EmptyingATargetWaitsForTheRunningBlock) {
+    row(0, S1, A, 1.0f);
+    handler().process(8);
+    a.applies = 0;
+    std::atomic<bool> done{false};
+    Core::enterCriticalSection(&fixture.lock); // a block is running
+    std::thread edit([&] {
+        handler().setSlotTarget(0, -1);
+        done.store(true);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(done.load());
+    EXPECT_EQ(a.applies, 0) << "the target is not touched during the block";
+    Core::leaveCriticalSection(&fixture.lock);
+    edit.join();
+    EXPECT_GE(a.applies, 1);
+    EXPECT_EQ(a.applied[0], 0.0f);
+}
+
 TEST_F(CompiledMatrixTest, StrengthChangesReachTheCompiledRowAtOnce) {
     row(0, S1, A, 1.0f);
     handler().process(8);
@@ -254,7 +286,7 @@ TEST_F(SlotAmountTargetTest, ClampsItsSumAndMayModulateItsOwnRow) {
     row(2, kStatic100, slotTarget(2), 0.0f);
     row(3, kStatic100, A, 0.0f);
     handler().process(8);
-    IModTarget *target = handler().getTarget(slotTarget(2));
+    IModTarget* target = handler().getTarget(slotTarget(2));
     EXPECT_FLOAT_EQ(target->get(0), 1.0f) << "0.8 + 0.8 stops at 1";
     EXPECT_FLOAT_EQ(target->get(1), 1.0f) << "both channels share one value";
     handler().process(8);
@@ -264,7 +296,7 @@ TEST_F(SlotAmountTargetTest, ClampsItsSumAndMayModulateItsOwnRow) {
 
 TEST_F(SlotAmountTargetTest, TellsAmountListenersOnlyOnTheInterfaceThread) {
     struct CountingListener : Nubra::ParameterChangeListener {
-        void parameterChanged(Nubra::ParameterProperty *p) override {
+        void parameterChanged(Nubra::ParameterProperty* p) override {
             ++calls;
             last = p->getValue();
         }

@@ -12,7 +12,7 @@ using namespace modtest;
 
 namespace {
 
-std::vector<std::string> targetGroupNames(CModHandler &handler) {
+std::vector<std::string> targetGroupNames(CModHandler& handler) {
     std::vector<std::string> names;
     for (int g = 0; g < handler.getNumTargetGroups(); ++g) {
         names.push_back(handler.getTargetGroupName(g));
@@ -20,7 +20,7 @@ std::vector<std::string> targetGroupNames(CModHandler &handler) {
     return names;
 }
 
-std::vector<std::string> targetIdsInGroup(CModHandler &handler, const char *group) {
+std::vector<std::string> targetIdsInGroup(CModHandler& handler, const char* group) {
     std::vector<std::string> ids;
     for (int g = 0; g < handler.getNumTargetGroups(); ++g) {
         if (std::string(handler.getTargetGroupName(g)) == group) {
@@ -34,7 +34,7 @@ std::vector<std::string> targetIdsInGroup(CModHandler &handler, const char *grou
 
 TEST(ModGroups, NewHandlerShowsTheMathSourcesAndHidesTheEmptyEntries) {
     HandlerFixture fixture;
-    CModHandler &h = *fixture.handler;
+    CModHandler& h = *fixture.handler;
     EXPECT_EQ(h.getNumSourceGroups(), 1);
     EXPECT_STREQ(h.getSourceGroupName(0), "Math");
     EXPECT_EQ(h.getNumSourcesInGroup(0), 8);
@@ -76,25 +76,25 @@ TEST(ModGroups, EntriesOfOneNameShareOneGroup) {
 class RemoveTargetTest : public ::testing::Test {
 protected:
     RemoveTargetTest() {
-        const char *groups[] = {"G1", "G2", "G1", "G2", "Solo", "G1", "G2", "G1"};
+        const char* groups[] = {"G1", "G2", "G1", "G2", "Solo", "G1", "G2", "G1"};
         for (int i = 0; i < 8; ++i) {
-            auto *target = new FakeTarget("t" + std::to_string(i + 1), &log);
+            auto* target = new FakeTarget("t" + std::to_string(i + 1), &log);
             h().addTarget(target, groups[i]);
         }
         h().addSource(&source, "Fake");
     }
     // The handler deletes only what it removes; the owner deletes the rest after shutting it down.
     ~RemoveTargetTest() override {
-        std::vector<IModTarget *> remaining;
+        std::vector<IModTarget*> remaining;
         for (int i = 1; i < h().getNumTargets(); ++i) {
             remaining.push_back(h().getTarget(i));
         }
         h().releaseAll();
-        for (IModTarget *target : remaining) {
+        for (IModTarget* target : remaining) {
             delete target;
         }
     }
-    CModHandler &h() { return *fixture.handler; }
+    CModHandler& h() { return *fixture.handler; }
     std::vector<int> positions(int group) {
         std::vector<int> items;
         for (int i = 0; i < h().getNumTargetsInGroup(group); ++i) {
@@ -170,7 +170,7 @@ TEST(ModGroups, RemovingASlotAmountTargetDeletesItOnce) {
 TEST(ModGroups, TargetGroupsSortByNameWithTheHiddenGroupFirst) {
     HandlerFixture fixture;
     std::vector<std::unique_ptr<FakeTarget>> owned;
-    for (const char *group : {"Pitch", "Loop", "Modmatrix", "Filter", "Arpeggiator / Trance Gate", "FX Settings",
+    for (const char* group : {"Pitch", "Loop", "Modmatrix", "Filter", "Arpeggiator / Trance Gate", "FX Settings",
                               "filter", "Pitch Bend", "Pi"}) {
         owned.push_back(std::make_unique<FakeTarget>(group));
         fixture.handler->addTarget(owned.back().get(), group);
@@ -186,7 +186,7 @@ TEST(ModGroups, TargetGroupsSortByNameWithTheHiddenGroupFirst) {
 TEST(ModGroups, EffectParametersSortByEffectNumberThenCreation) {
     HandlerFixture fixture;
     std::vector<std::unique_ptr<FakeTarget>> owned;
-    const char *names[] = {"FX2 Mix", "FX1 Gain", "FX10 Rate", "FX2 Feedback", "EQ Low", "FX1 Attack", "Other"};
+    const char* names[] = {"FX2 Mix", "FX1 Gain", "FX10 Rate", "FX2 Feedback", "EQ Low", "FX1 Attack", "Other"};
     for (int i = 0; i < 7; ++i) {
         owned.push_back(std::make_unique<FakeTarget>("id" + std::to_string(i), nullptr, names[i]));
         fixture.handler->addTarget(owned.back().get(), "FX Settings");
@@ -203,7 +203,7 @@ TEST(ModGroups, EffectParametersSortByEffectNumberThenCreation) {
 TEST(ModGroups, PadTargetGroupsSortTheirItemsById) {
     HandlerFixture fixture;
     std::vector<std::unique_ptr<FakeTarget>> owned;
-    const std::pair<const char *, const char *> entries[] = {
+    const std::pair<const char*, const char*> entries[] = {
         {"Pitch", "kPad1Tune"},
         {"Filter", "kPad1Cutoff"},
         {"Pitch", "kPad1Fine"},
@@ -213,7 +213,7 @@ TEST(ModGroups, PadTargetGroupsSortTheirItemsById) {
         {"Arpeggiator / Trance Gate", "kPad1ArpGate"},
         {"Pitch", "XPitch"},
     };
-    for (const auto &[group, id] : entries) {
+    for (const auto& [group, id] : entries) {
         owned.push_back(std::make_unique<FakeTarget>(id));
         fixture.handler->addTarget(owned.back().get(), group);
     }

@@ -21,7 +21,7 @@ protected:
             handler().addTarget(ownedTargets.back().get(), "Fake");
         }
     }
-    CModHandler &handler() { return *fixture.handler; }
+    CModHandler& handler() { return *fixture.handler; }
     // Position of fake source i in the handler's list (after the nine built-in sources).
     static int source(int i) { return 9 + i; }
     static int target(int i) { return 1 + i; }
@@ -71,8 +71,8 @@ TEST_F(ModHandlerSlotsTest, RowsPastTheCountReadAsEmptyEnabledRows) {
 
 TEST_F(ModHandlerSlotsTest, SlotAmountPropertiesAreNamedByPadAndRow) {
     HandlerFixture third(2);
-    Nubra::ParameterProperty *first = third.handler->getSlotAmountProperty(0);
-    Nubra::ParameterProperty *last = third.handler->getSlotAmountProperty(29);
+    Nubra::ParameterProperty* first = third.handler->getSlotAmountProperty(0);
+    Nubra::ParameterProperty* last = third.handler->getSlotAmountProperty(29);
     ASSERT_NE(first, nullptr);
     ASSERT_NE(last, nullptr);
     EXPECT_STREQ(first->getId(), "MMX_PAD2_Slot0_Strngth");
@@ -97,7 +97,7 @@ struct SlotEdit {
 };
 
 struct SlotEditCase {
-    const char *name;
+    const char* name;
     std::vector<SlotEdit> edits;
     std::string expectedRows;
 };
@@ -128,13 +128,13 @@ TEST_F(ModHandlerSlotsTest, SlotEditsAppendTrimAndIgnoreOutOfRange) {
         {"an index past the list is ignored", {{E::Source, 2, Past}, {E::Target, 2, Past}}, ten},
         {"an index below -1 is ignored", {{E::Source, 2, -2}, {E::Target, 2, -7}}, ten},
     };
-    for (const SlotEditCase &c : cases) {
+    for (const SlotEditCase& c : cases) {
         HandlerFixture local;
         for (int i = 0; i < 3; ++i) {
             local.handler->addSource(ownedSources[i].get(), "Fake");
             local.handler->addTarget(ownedTargets[i].get(), "Fake");
         }
-        for (const SlotEdit &edit : c.edits) {
+        for (const SlotEdit& edit : c.edits) {
             if (edit.kind == E::Source) {
                 local.handler->setSlotSource(edit.row, edit.index);
             } else {
@@ -216,7 +216,7 @@ TEST(ModHandlerEffectiveAmount, MovesStrengthTowardsTheModulationSign) {
         {0.5f, 0.5f, 0.75f},  {0.5f, -0.5f, -0.25f}, {-0.5f, 1.0f, 1.0f},  {0.3f, 1.0f, 1.0f},
         {0.3f, -1.0f, -1.0f}, {-0.7f, 0.0f, -0.7f},  {0.0f, 0.25f, 0.25f}, {1.0f, -0.5f, 0.0f},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         EXPECT_FLOAT_EQ(CModHandler::effectiveAmount(c.strength, c.modulation), c.effective)
             << c.strength << " " << c.modulation;
     }
@@ -270,13 +270,13 @@ TEST_F(ModHandlerUndoTest, UnchangedSourceIsNotRecordedButUnchangedTargetIs) {
 
 TEST_F(ModHandlerUndoTest, EveryRowEditClearsTheArmEvenWithoutAnEditor) {
     handler().setUndoEditor(nullptr);
-    using Edit = void (*)(CModHandler &);
+    using Edit = void (*)(CModHandler&);
     const Edit edits[] = {
-        [](CModHandler &h) { h.setSlotSource(1, 9); },
-        [](CModHandler &h) { h.setSlotTarget(1, 1); },
-        [](CModHandler &h) { h.setSlotEnabled(1, false, nullptr); },
-        [](CModHandler &h) { h.setBypass(false); },
-        [](CModHandler &h) { h.setSlotSource(25, 9); }, // ignored row
+        [](CModHandler& h) { h.setSlotSource(1, 9); },
+        [](CModHandler& h) { h.setSlotTarget(1, 1); },
+        [](CModHandler& h) { h.setSlotEnabled(1, false, nullptr); },
+        [](CModHandler& h) { h.setBypass(false); },
+        [](CModHandler& h) { h.setSlotSource(25, 9); }, // ignored row
     };
     for (Edit edit : edits) {
         handler().setUndoArmed(true);

@@ -20,20 +20,20 @@ class PadMatrix {
 public:
     explicit PadMatrix(int padIndex) : fixture(padIndex) {
         const std::string pad = "kPad" + std::to_string(padIndex + 1);
-        for (const std::string &id : {"SMOOTH_PP_SOURCE_" + pad + "GuiMod1", std::string("kLFO1")}) {
+        for (const std::string& id : {"SMOOTH_PP_SOURCE_" + pad + "GuiMod1", std::string("kLFO1")}) {
             sources.push_back(std::make_unique<FakeSource>(id));
             handler().addSource(sources.back().get(), "Fake");
         }
-        for (const std::string &id :
+        for (const std::string& id :
              {"PPTARGET:" + pad + "VCAAttackTime", "#FX#" + pad + "FX3kHighBoost", std::string("Offset A"),
               std::string("Offset B"), std::string("Arp./TG Shuffle"), std::string("Rnd.Offst A")}) {
             targets.push_back(std::make_unique<FakeTarget>(id));
             handler().addTarget(targets.back().get(), "Fake");
         }
     }
-    CModHandler &handler() { return *fixture.handler; }
-    int source(const std::string &id) { return handler().getSourceIndexById(id.c_str()); }
-    int target(const std::string &id) { return handler().getTargetIndexById(id.c_str()); }
+    CModHandler& handler() { return *fixture.handler; }
+    int source(const std::string& id) { return handler().getSourceIndexById(id.c_str()); }
+    int target(const std::string& id) { return handler().getTargetIndexById(id.c_str()); }
 
     HandlerFixture fixture;
     std::vector<std::unique_ptr<FakeSource>> sources;
@@ -45,10 +45,10 @@ struct Row {
     std::string target;
     float strength;
     bool enabled;
-    bool operator==(const Row &) const = default;
+    bool operator==(const Row&) const = default;
 };
 
-std::vector<Row> rowsOf(CModHandler &handler) {
+std::vector<Row> rowsOf(CModHandler& handler) {
     std::vector<Row> rows;
     for (int i = 0; i < handler.getSlotCount(); ++i) {
         rows.push_back({handler.getSlotSourceId(i), handler.getSlotTargetId(i), handler.getSlotStrength(i),
@@ -58,8 +58,8 @@ std::vector<Row> rowsOf(CModHandler &handler) {
 }
 
 // Through the blob, so the state survives what the host stores.
-std::unique_ptr<CSettingsGroupStore> throughBlob(CSettingsGroupStore &group) {
-    const void *data = nullptr;
+std::unique_ptr<CSettingsGroupStore> throughBlob(CSettingsGroupStore& group) {
+    const void* data = nullptr;
     std::int32_t size = 0;
     group.serialize(&data, &size);
     auto copy = std::make_unique<CSettingsGroupStore>();
@@ -77,7 +77,7 @@ TEST(ModMatrixState, NewHandlerSavesTenEmptyRows) {
     EXPECT_EQ(group.getGroupCount(), 10);
     for (int i = 0; i < 10; ++i) {
         const std::string name = "MMX_SLOT_" + std::to_string(i);
-        CSettingsGroupStore *row = group.findGroup(name.c_str());
+        CSettingsGroupStore* row = group.findGroup(name.c_str());
         ASSERT_NE(row, nullptr) << name;
         EXPECT_STREQ(row->getString("SOURCE_ID"), "NOID");
         EXPECT_EQ(row->getInt("ENABLED"), 1);
@@ -88,7 +88,7 @@ TEST(ModMatrixState, NewHandlerSavesTenEmptyRows) {
 
 TEST(ModMatrixState, RoundTripReproducesEveryRowAndTheBypass) {
     PadMatrix pad(3);
-    CModHandler &h = pad.handler();
+    CModHandler& h = pad.handler();
     h.setSlotSource(0, pad.source("kLFO1"));
     h.setSlotTarget(0, pad.target("Offset B"));
     h.setSlotStrength(0, -0.75f);
@@ -120,7 +120,7 @@ TEST(ModMatrixState, RoundTripReproducesEveryRowAndTheBypass) {
 
 TEST(ModMatrixState, StateOfOnePadLoadsIntoAnotherWithItsIdsRewritten) {
     PadMatrix pad5(4);
-    CModHandler &from = pad5.handler();
+    CModHandler& from = pad5.handler();
     from.setSlotSource(0, pad5.source("SMOOTH_PP_SOURCE_kPad5GuiMod1"));
     from.setSlotTarget(0, pad5.target("#FX#kPad5FX3kHighBoost"));
     from.setSlotStrength(0, 0.5f);
@@ -139,18 +139,18 @@ TEST(ModMatrixState, StateOfOnePadLoadsIntoAnotherWithItsIdsRewritten) {
 
 TEST(ModMatrixState, OlderTargetIdsLoadAsTheirCurrentIds) {
     struct Case {
-        const char *stored;
-        const char *loaded;
+        const char* stored;
+        const char* loaded;
     };
     const Case cases[] = {
         {"Offset", "Offset A"},   {"Rnd.Offst", "Rnd.Offst A"}, {"Arp. Shuffle", "Arp./TG Shuffle"},
         {"Offset B", "Offset B"}, {"Offset A", "Offset A"},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         PadMatrix pad(0);
         CSettingsGroupStore group;
         group.setInt("NUM_SLOTS", 10);
-        CSettingsGroupStore *row = group.getOrCreateGroup("MMX_SLOT_3");
+        CSettingsGroupStore* row = group.getOrCreateGroup("MMX_SLOT_3");
         row->setString("SOURCE_ID", "kLFO1");
         row->setInt("ENABLED", 1);
         row->setFloat("STRENGTH", 0.25f);
@@ -163,7 +163,7 @@ TEST(ModMatrixState, OlderTargetIdsLoadAsTheirCurrentIds) {
 
 TEST(ModMatrixState, EmptyStoredRowKeepsTheRowsAfterItInPlace) {
     PadMatrix pad(0);
-    CModHandler &h = pad.handler();
+    CModHandler& h = pad.handler();
     h.setSlotSource(10, pad.source("kLFO1"));
     h.setSlotSource(11, pad.source("kLFO1"));
     h.setSlotTarget(11, pad.target("Offset A"));
@@ -188,7 +188,7 @@ TEST(ModMatrixState, MalformedStateLoadsAsEmptyOrClampedRows) {
     CSettingsGroupStore group;
     group.setInt("NUM_SLOTS", 14);
     group.getOrCreateGroup("MMX_SLOT_0")->setFloat("STRENGTH", nan); // no ids, no ENABLED
-    CSettingsGroupStore *row1 = group.getOrCreateGroup("MMX_SLOT_1");
+    CSettingsGroupStore* row1 = group.getOrCreateGroup("MMX_SLOT_1");
     row1->setString("SOURCE_ID", "kLFO1");
     row1->setFloat("STRENGTH", 7.0f);
     row1->setInt("ENABLED", 1);
@@ -205,7 +205,7 @@ TEST(ModMatrixState, MalformedStateLoadsAsEmptyOrClampedRows) {
     EXPECT_EQ(rows[2], (Row{"NOID", "NOID", -1.0f, false}));
     EXPECT_EQ(rows[7], (Row{"NOID", "NOID", 0.0f, false}));
     EXPECT_EQ(rows[13], (Row{"NOID", "Offset B", 0.0f, false}));
-    for (const Row &row : rows) {
+    for (const Row& row : rows) {
         EXPECT_FALSE(std::isnan(row.strength));
     }
 }
@@ -217,7 +217,7 @@ TEST(ModMatrixState, RowCountsOutsideTheLimitsAreBounded) {
         int expectedRows;
     };
     const Case cases[] = {{false, 0, 10}, {true, -3, 10}, {true, 0, 10}, {true, 99, 30}, {true, 12, 12}};
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         PadMatrix pad(0);
         CSettingsGroupStore group;
         if (c.present) {
@@ -243,11 +243,11 @@ TEST(ModMatrixState, DamagedOrMissingGroupsLeaveTheEmptyRows) {
     source.handler().setSlotSource(0, source.source("kLFO1"));
     CSettingsGroupStore group;
     source.handler().saveState(&group);
-    const void *data = nullptr;
+    const void* data = nullptr;
     std::int32_t size = 0;
     group.serialize(&data, &size);
-    const std::vector<unsigned char> bytes(static_cast<const unsigned char *>(data),
-                                           static_cast<const unsigned char *>(data) + size);
+    const std::vector<unsigned char> bytes(static_cast<const unsigned char*>(data),
+                                           static_cast<const unsigned char*>(data) + size);
     for (std::int32_t cut : {size / 2, size - 1, 60, 10}) {
         CSettingsGroupStore damaged;
         damaged.deserialize(bytes.data(), cut);
