@@ -19,14 +19,22 @@ Complex cexp(Complex z) {
     return {m * std::cos(z.imag()), m * std::sin(z.imag())};
 }
 
-Complex ccos(Complex z) { return (cexp(kJ * z) + cexp(-kJ * z)) * 0.5; }
+Complex ccos(Complex z) {
+    return (cexp(kJ * z) + cexp(-kJ * z)) * 0.5;
+}
 
-double acoshOrZero(double x) { return x >= 1.0 ? std::log(x + std::sqrt(x * x - 1.0)) : 0.0; }
+double acoshOrZero(double x) {
+    return x >= 1.0 ? std::log(x + std::sqrt(x * x - 1.0)) : 0.0;
+}
 
-double asinhLn(double x) { return std::log(x + std::sqrt(x * x + 1.0)); }
+double asinhLn(double x) {
+    return std::log(x + std::sqrt(x * x + 1.0));
+}
 
 // The point on the unit circle of a Butterworth pole pair.
-Complex butterworthDirection(double theta) { return {-std::sin(theta), std::cos(theta)}; }
+Complex butterworthDirection(double theta) {
+    return {-std::sin(theta), std::cos(theta)};
+}
 
 } // namespace
 
@@ -74,7 +82,7 @@ void CAnaloguePrototype::setReferenceGain(double db) {
     m_redesign = 1;
 }
 
-void CAnaloguePrototype::getPolesZeros(Complex* poles, Complex* zeros) {
+void CAnaloguePrototype::getPolesZeros(Complex *poles, Complex *zeros) {
     if (m_redesign)
         compute();
     for (int i = 0; i < m_pairCount + m_odd; ++i) {

@@ -11,19 +11,27 @@ constexpr float kPi = 3.1415927f;
 constexpr float kMaxCutoffFraction = 0.499f;
 constexpr float kFlushThreshold = 1e-34f;
 
-float flushed(float v) { return (v > -kFlushThreshold && v < kFlushThreshold) ? 0.0f : v; }
+float flushed(float v) {
+    return (v > -kFlushThreshold && v < kFlushThreshold) ? 0.0f : v;
+}
 
 } // namespace
 
 CBiQuad_32::CBiQuad_32()
-    : m_inverseRate(1.0f / 44100.0f), m_current{1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}, m_transitionPending(0),
-      m_scratch{}, m_old{1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f} {}
+    : m_inverseRate(1.0f / 44100.0f), m_current{1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f},
+      m_transitionPending(0), m_scratch{}, m_old{1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f} {}
 
-void CBiQuad_32::setSampleRate(float rate) { m_inverseRate = 1.0f / rate; }
+void CBiQuad_32::setSampleRate(float rate) {
+    m_inverseRate = 1.0f / rate;
+}
 
-void CBiQuad_32::setLowPass(float cutoff, float damping) { design(true, cutoff, damping); }
+void CBiQuad_32::setLowPass(float cutoff, float damping) {
+    design(true, cutoff, damping);
+}
 
-void CBiQuad_32::setHighPass(float cutoff, float damping) { design(false, cutoff, damping); }
+void CBiQuad_32::setHighPass(float cutoff, float damping) {
+    design(false, cutoff, damping);
+}
 
 void CBiQuad_32::design(bool lowPass, float cutoff, float damping) {
     // Several designs before a block keep the set that was active before the first of them.
@@ -55,7 +63,7 @@ void CBiQuad_32::reset() {
     std::fill(std::begin(m_scratch), std::end(m_scratch), 0.0f);
 }
 
-void CBiQuad_32::run(Set& s, const float* input, float* output, int count) {
+void CBiQuad_32::run(Set &s, const float *input, float *output, int count) {
     float w1 = s.w1, w2 = s.w2;
     for (int i = 0; i < count; ++i) {
         const float w = input[i] + s.c1 * w1 + s.c2 * w2;
@@ -67,7 +75,7 @@ void CBiQuad_32::run(Set& s, const float* input, float* output, int count) {
     s.w2 = w2;
 }
 
-float CBiQuad_32::process(const float* input, float* output, int count) {
+float CBiQuad_32::process(const float *input, float *output, int count) {
     if (count > 0) {
         if (m_transitionPending == 1) {
             const int m = std::min(count, kTransitionLength);

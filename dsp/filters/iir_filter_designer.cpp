@@ -17,9 +17,13 @@ constexpr double kFlatGainDb = 0.001;
 constexpr int kMaxEntries = 2 * CAnaloguePrototype::kMaxOrder;
 const double kInf = std::numeric_limits<double>::infinity();
 
-bool isInfinite(Complex z) { return std::isinf(z.real()) || std::isinf(z.imag()); }
+bool isInfinite(Complex z) {
+    return std::isinf(z.real()) || std::isinf(z.imag());
+}
 
-double argOrZero(Complex z) { return (z.real() == 0.0 && z.imag() == 0.0) ? 0.0 : std::atan2(z.imag(), z.real()); }
+double argOrZero(Complex z) {
+    return (z.real() == 0.0 && z.imag() == 0.0) ? 0.0 : std::atan2(z.imag(), z.real());
+}
 
 Complex principalSqrt(Complex z) {
     const double m = std::sqrt(std::hypot(z.real(), z.imag()));
@@ -27,9 +31,11 @@ Complex principalSqrt(Complex z) {
     return {m * std::cos(a), m * std::sin(a)};
 }
 
-double prewarp(double hz, double fs) { return 2.0 * fs * std::tan(kPi * hz / fs); }
+double prewarp(double hz, double fs) {
+    return 2.0 * fs * std::tan(kPi * hz / fs);
+}
 
-void writeUnity(double* b0, double* b1, double* b2, double* a1, double* a2, int sections) {
+void writeUnity(double *b0, double *b1, double *b2, double *a1, double *a2, int sections) {
     for (int i = 0; i < sections; ++i) {
         b0[i] = 1.0;
         b1[i] = b2[i] = a1[i] = a2[i] = 0.0;
@@ -37,7 +43,7 @@ void writeUnity(double* b0, double* b1, double* b2, double* a1, double* a2, int 
 }
 
 // One entry pair of the band transforms: h +- sqrt(h^2 - w0^2).
-void bandPair(Complex h, double w0Squared, Complex* out) {
+void bandPair(Complex h, double w0Squared, Complex *out) {
     const Complex r = principalSqrt(h * h - w0Squared);
     out[0] = h + r;
     out[1] = h - r;
@@ -63,7 +69,9 @@ void CIIRFilterDesigner::setOrder(std::int32_t n) {
         m_order = n;
 }
 
-void CIIRFilterDesigner::setPrototype(std::int32_t p) { m_prototype.setPrototype(p); }
+void CIIRFilterDesigner::setPrototype(std::int32_t p) {
+    m_prototype.setPrototype(p);
+}
 
 void CIIRFilterDesigner::setKind(std::uint32_t kind) {
     if (kind <= kPeak)
@@ -75,7 +83,7 @@ int CIIRFilterDesigner::sectionCount() const {
     return (transformed + 1) / 2;
 }
 
-void CIIRFilterDesigner::design(double* b0, double* b1, double* b2, double* a1, double* a2) {
+void CIIRFilterDesigner::design(double *b0, double *b1, double *b2, double *a1, double *a2) {
     const int n = m_order;
     const bool band = isBandKind(m_kind);
     const int nT = band ? 2 * n : n;

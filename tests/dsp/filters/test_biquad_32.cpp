@@ -48,7 +48,7 @@ TEST(BiQuad32, HighPassBlocksDcAndLimitsTheCutoff) {
 // Direct form II as the filter runs it, for reference outputs.
 struct Reference {
     float b0, b1, b2, c1, c2, w1 = 0.0f, w2 = 0.0f;
-    explicit Reference(const CBiQuad_32& f) : b0(f.b0()), b1(f.b1()), b2(f.b2()), c1(f.c1()), c2(f.c2()) {}
+    explicit Reference(const CBiQuad_32 &f) : b0(f.b0()), b1(f.b1()), b2(f.b2()), c1(f.c1()), c2(f.c2()) {}
     float step(float x) {
         const float w = x + c1 * w1 + c2 * w2;
         const float y = b0 * w + b1 * w1 + b2 * w2;
@@ -96,10 +96,11 @@ TEST(BiQuad32, TransitionFadesFromTheOldFilterToTheNewOne) {
         EXPECT_FALSE(f.transitionPending());
 
         // The next block uses the new filter alone.
+        const std::vector<float> more = ramp(8);
         std::vector<float> next(8);
-        f.process(in.data(), next.data(), 8);
+        f.process(more.data(), next.data(), 8);
         for (int i = 0; i < 8; ++i)
-            EXPECT_NEAR(next[i], newRef.step(in[i]), 1e-5f);
+            EXPECT_NEAR(next[i], newRef.step(more[i]), 1e-5f);
     }
 }
 

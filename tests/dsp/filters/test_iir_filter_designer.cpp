@@ -23,7 +23,7 @@ struct Cascade {
     }
 };
 
-Cascade designWith(CIIRFilterDesigner& d) {
+Cascade designWith(CIIRFilterDesigner &d) {
     Cascade c(d.sectionCount());
     d.design(c.b0.data(), c.b1.data(), c.b2.data(), c.a1.data(), c.a2.data());
     return c;
@@ -122,8 +122,8 @@ TEST(IIRFilterDesigner, BandStopRejectsItsCentre) {
     d.setKind(CIIRFilterDesigner::kBandStop);
     const Cascade c = designWith(d);
     const double fs = 44100.0;
-    const double centre = fs / kPi *
-                          std::atan(std::sqrt(std::tan(kPi * d.lowerEdge() / fs) * std::tan(kPi * d.upperEdge() / fs)));
+    const double centre =
+        fs / kPi * std::atan(std::sqrt(std::tan(kPi * d.lowerEdge() / fs) * std::tan(kPi * d.upperEdge() / fs)));
     EXPECT_NEAR(c.magnitudeDb(0.0, fs), 0.0, 1e-9);
     EXPECT_LT(c.magnitudeDb(centre, fs), -100.0);
     EXPECT_NEAR(c.magnitudeDb(d.lowerEdge(), fs), -3.0103, 1e-3);

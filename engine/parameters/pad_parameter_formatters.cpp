@@ -1,0 +1,178 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "engine/parameters/pad_parameter_formatters.h"
+
+#include "engine/parameters/tempo_sync_names.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+// How a choice hook picks its entry and what it shows outside its list.
+enum class Pick { nudged, truncated, floorNudged, rounded };
+enum class Outside { clamp, empty, indexError };
+
+struct ChoiceList {
+    const char* const* names;
+    int32_t count;
+    Pick pick;
+    Outside outside;
+};
+
+constexpr const char* kEnvelopeModes[] = {"Sustain Off", "Sustain On", "OneShot"};
+constexpr const char* kFilterTypes[] = {"LP 6dB", "LP 12dB", "LP 24dB", "HP 6db",    "HP 12dB",    "HP 24dB",
+                                        "BP 6db", "BP 12dB", "BP 24db", "Notch 6dB", "Notch 12db", "Notch 24dB"};
+constexpr const char* kLoopModes[] = {"Forward", "Reverse", "PingPong", "XFade"};
+constexpr const char* kModEnvRetriggers[] = {"First Note", "All Notes", "First Note"};
+constexpr const char* kLFOShapes[] = {"Sine", "Tri", "Saw", "Dbl Sine", "AbsDblSine", "RandomSqr", "Random Tri"};
+constexpr const char* kModMasterShapes[] = {"Sine",     "Tri",        "Ramp Down", "Ramp Up",
+                                            "Dbl Sine", "AbsDblSine", "RandomSqr", "Random Tri"};
+constexpr const char* kPanKeytracks[] = {"-100%", "-75%", "-50%", "-25%", "Off", "25%", "50%", "75%", "100%"};
+constexpr const char* kPortamentoModes[] = {"Off", "Poly", "Legato", "Legato"};
+
+template <std::size_t N> constexpr ChoiceList choices(const char* const (&names)[N], Pick pick, Outside outside) {
+    return {names, static_cast<int32_t>(N), pick, outside};
+}
+
+// The index is taken in double precision so that a huge value cannot overflow the conversion.
+int32_t pickIndex(float value, Pick pick) {
+    double index = value;
+    switch (pick) {
+    case Pick::nudged:
+        index = std::trunc(index + 0.02);
+        break;
+    case Pick::truncated:
+        index = std::trunc(index);
+        break;
+    case Pick::floorNudged:
+        index = std::floor(index + 0.01);
+        break;
+    case Pick::rounded:
+        index = std::trunc(index + 0.5);
+        break;
+    }
+    if (!(index > -1e6 && index < 1e6))
+        return -1000000;
+    return static_cast<int32_t>(index);
+}
+
+void writeText(char* text, int32_t size, const char* source) {
+    if (text != nullptr && size > 0)
+        std::snprintf(text, static_cast<std::size_t>(size), "%s", source);
+}
+
+void writeChoice(const ChoiceList& list, float value, char* text, int32_t size) {
+    int32_t index = pickIndex(value, list.pick);
+    if (index < 0 || index >= list.count) {
+        if (list.outside == Outside::empty) {
+            writeText(text, size, "");
+            return;
+        }
+        if (list.outside == Outside::indexError) {
+            writeText(text, size, "index error");
+            return;
+        }
+        index = index < 0 ? 0 : list.count - 1;
+    }
+    writeText(text, size, list.names[index]);
+}
+
+constexpr const char* kNoteNames[] = {"C ", "C#", "D ", "D#", "E ", "F ", "F#", "G ", "G#", "A ", "A#", "B "};
+
+// The framework's note naming, "%s%i" with the octave counted from -2.
+void writeNoteName(int32_t note, char* text, int32_t size) {
+    if (text == nullptr || size <= 0)
+        return;
+    std::snprintf(text, static_cast<std::size_t>(size), "%s%i", kNoteNames[note % 12], note / 12 - 2);
+}
+
+} // namespace
+
+void formatEnvelopeMode(float value, char* text, int32_t size, bool) {
+    writeChoice(choices(kEnvelopeModes, Pick::nudged, Outside::clamp), value, text, size);
+}
+
+void formatFilterType(float value, char* text, int32_t size, bool) {
+    writeChoice(choices(kFilterTypes, Pick::truncated, Outside::empty), value, text, size);
+}
+
+void formatLoopMode(float value, char* text, int32_t size, bool) {
+    writeChoice(choices(kLoopModes, Pick::floorNudged, Outside::empty), value, text, size);
+}
+
+void formatModEnvRetrigger(float value, char* text, int32_t size, bool) {
+    writeChoice(choices(kModEnvRetriggers, Pick::nudged, Outside::indexError), value, text, size);
+}
+
+void formatLFOShape(float value, char* text, int32_t size, bool) {
+    writeChoice(choices(kLFOShapes, Pick::nudged, Outside::empty), value, text, size);
+}
+
+void formatModMasterShape(float value, char* text, int32_t size, bool) {
+    writeChoice(choices(kModMasterShapes, Pick::nudged, Outside::empty), value, text, size);
+}
+
+void formatPanKeytrack(float value, char* text, int32_t size, bool) {
+    writeChoice(choices(kPanKeytracks, Pick::nudged, Outside::empty), value, text, size);
+}
+
+void formatPortamentoMode(float value, char* text, int32_t size, bool) {
+    writeChoice(choices(kPortamentoModes, Pick::rounded, Outside::empty), value, text, size);
+}
+
+void formatLFOSyncRate(float value, char* text, int32_t size, bool) {
+    writeText(text, size, formatLFOSyncRateName(pickIndex(value, Pick::nudged)));
+}
+
+void formatEmpty(float, char* text, int32_t size, bool) {
+    writeText(text, size, "");
+}
+
+void formatRetriggerTime(float value, char* text, int32_t size, bool) {
+    const double ms = value;
+    if (ms >= 15.2 && ms <= 15.3) {
+        writeText(text, size, "near C");
+    } else if (ms <= 500.0) {
+        if (text != nullptr && size > 0)
+            std::snprintf(text, static_cast<std::size_t>(size), "%.2fms", ms);
+    } else {
+        writeText(text, size, "Off");
+    }
+}
+
+void formatStopNote(float value, char* text, int32_t size, bool) {
+    if (!(value < 49.0f)) {
+        writeText(text, size, "Off");
+        return;
+    }
+    int32_t note = 36 + pickIndex(value, Pick::nudged);
+    // The framework's note names take any note below 1 as 0.
+    if (note < 1)
+        note = 0;
+    writeNoteName(note, text, size);
+}
+
+void formatPanorama(float value, char* text, int32_t size, bool) {
+    if (text == nullptr || size <= 0)
+        return;
+    const auto room = static_cast<std::size_t>(size);
+    if (value < 0.0f)
+        std::snprintf(text, room, "R%.0f%%", static_cast<double>(-value * 100.0f));
+    else if (value > 0.0f)
+        std::snprintf(text, room, "A%.0f%%", static_cast<double>(value * 100.0f));
+    else
+        writeText(text, size, "Off");
+}
+
+int32_t skewedStepIndex(float value, float minimum, float maximum, float skew, int32_t steps) {
+    if (maximum == minimum)
+        return 1;
+    const float a = (value - minimum) / (maximum - minimum);
+    const float s = skew;
+    const float n =
+        s > 0.0f ? (1.0f + s) * a / (1.0f + s * a) : 1.0f - (1.0f - s) * (1.0f - a) / (1.0f - s * (1.0f - a));
+    const double step = std::trunc(static_cast<double>(n) * steps);
+    if (!(step > -1e6 && step < 1e6))
+        return 1;
+    return static_cast<int32_t>(step) + 1;
+}

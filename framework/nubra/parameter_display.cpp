@@ -1,0 +1,319 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "framework/nubra/parameter_display.h"
+
+#include "framework/nubra/parameter_math.h"
+#include "framework/nubra/parameter_property.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace Nubra {
+
+namespace {
+
+constexpr const char* kNoteDisplayNames[12] = {"C ", "C#", "D ", "D#", "E ", "F ", "F#", "G ", "G#", "A ", "A#", "B "};
+constexpr const char* kNoteReadNames[12] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
+constexpr int kLowestOctave = -2;
+constexpr double kIntegerNudge = 0.02;
+constexpr float kDecibelFloor = -99.0f;
+constexpr float kRatioInfinity = 10.0f;
+
+// A bounded writer over the caller's buffer; it always leaves the text terminated.
+class TextWriter {
+public:
+    TextWriter(char* buffer, int32_t size) : m_buffer(buffer), m_size(buffer == nullptr ? 0 : size) {
+        if (m_size > 0) {
+            m_buffer[0] = 0;
+        }
+    }
+    void append(const char* text) { print("%s", text); }
+    void print(const char* format, ...) __attribute__((format(printf, 2, 3))) {
+        if (m_length + 1 >= m_size) {
+            return;
+        }
+        va_list arguments;
+        va_start(arguments, format);
+        const int written = std::vsnprintf(m_buffer + m_length, static_cast<size_t>(m_size - m_length), format, arguments);
+        va_end(arguments);
+        if (written > 0) {
+            m_length = std::min(m_size - 1, m_length + written);
+        }
+    }
+    char* position() const { return m_buffer + m_length; }
+    int32_t room() const { return m_size > m_length ? m_size - m_length : 0; }
+    int32_t length() const { return m_length; }
+    // After an outside function wrote at position().
+    void adopt() {
+        if (room() <= 0) {
+            return;
+        }
+        m_length += static_cast<int32_t>(strnlen(position(), static_cast<size_t>(room() - 1)));
+        m_buffer[m_length] = 0;
+    }
+
+private:
+    char* m_buffer;
+    int32_t m_size;
+    int32_t m_length = 0;
+};
+
+// v / d × factor, or 0 where d is 0: a degenerate range shows 0, not an infinity.
+float scaledRatio(float v, float d, float factor) { return d == 0.0f ? 0.0f : v / d * factor; }
+
+void writeBuiltIn(TextWriter& out, int32_t unitCode, float v, float min, float max, bool shortForm,
+                  bool integerWithoutNudge) {
+    switch (unitCode) {
+    case kUnitPercentOfRange:
+        if (v >= 0.0f) {
+            const double x = scaledRatio(v, max, 100.0f);
+            if (min < 0.0f) {
+                shortForm ? out.print("+%.0f", x) : out.print("+%.2f", x);
+            } else {
+                shortForm ? out.print("%.0f", x) : out.print("%.2f", x);
+            }
+        } else {
+            const double x = scaledRatio(v, min, 100.0f);
+            shortForm ? out.print("-%.0f", x) : out.print("-%.2f", x);
+        }
+        return;
+    case kUnitDecibelGain: {
+        const float g = 20.0f * std::log10(v);
+        if (g >= 0.0f) {
+            shortForm ? out.print("+%2.0f", static_cast<double>(g)) : out.print("+%2.2f", static_cast<double>(g));
+        } else if (!(g >= kDecibelFloor)) { // also a negative gain, whose logarithm is not a number
+            out.append("-oo");
+        } else {
+            shortForm ? out.print("%2.0f", static_cast<double>(g)) : out.print("%2.2f", static_cast<double>(g));
+        }
+        return;
+    }
+    case kUnitBipolarPercent:
+        if (v > 0.0f) {
+            const double x = scaledRatio(v, max, 100.0f);
+            shortForm ? out.print("+%2.0f%%", x) : out.print("+%2.2f%%", x);
+        } else {
+            const double x = scaledRatio(v, min, -100.0f);
+            shortForm ? out.print("%.0f%%", x) : out.print("%2.2f%%", x);
+        }
+        return;
+    case kUnitSemitones:
+        if (v > 0.0f) {
+            const float i = std::floor(v);
+            out.print("+%i +%i cent", truncateToInt(i), truncateToInt((v - i) * 100.0f));
+        } else {
+            const float i = std::ceil(v);
+            out.print("%i %i cent", truncateToInt(i), truncateToInt((v - i) * 100.0f));
+        }
+        return;
+    case kUnitOnOff:
+        out.append(v >= 0.5f ? "On" : "Off");
+        return;
+    case kUnitPan:
+        if (v > 0.0f) {
+            out.print("Right %2.0f", static_cast<double>(scaledRatio(v, max, 100.0f)));
+        } else if (v == 0.0f) {
+            out.append("Center");
+        } else {
+            // The left end is measured against the maximum as well.
+            out.print("Left %2.0f", static_cast<double>(scaledRatio(v, max, -100.0f)));
+        }
+        return;
+    case kUnitNote: {
+        char name[16];
+        getMidiNoteName(truncateToInt(std::floor(v)), name, sizeof(name));
+        out.append(name);
+        return;
+    }
+    case kUnitInteger: {
+        const double x = v;
+        out.print("%i", truncateToInt(integerWithoutNudge ? x : (x >= 0.0 ? x + kIntegerNudge : x - kIntegerNudge)));
+        return;
+    }
+    case kUnitRatio:
+        if (v < kRatioInfinity) {
+            out.print(" 1 : %.2f", static_cast<double>(v));
+        } else {
+            out.append(" 1 : inf");
+        }
+        return;
+    default:
+        shortForm ? out.print("%.0f", static_cast<double>(v)) : out.print("%.1f", static_cast<double>(v));
+        return;
+    }
+}
+
+float parseNoteName(const char* text) {
+    if (std::strlen(text) < 2) {
+        return static_cast<float>(std::atof(text));
+    }
+    std::string compact;
+    for (const char* c = text; *c != 0; ++c) {
+        if (*c != ' ') {
+            compact += *c;
+        }
+    }
+    std::string name = compact.substr(0, 1);
+    if (compact.size() > 1 && compact[1] == '#') {
+        name += '#';
+    }
+    const long octave = std::strtol(compact.c_str() + name.size(), nullptr, 10);
+    double x = (static_cast<double>(octave) - kLowestOctave) * 12.0;
+    for (int i = 0; i < 12; ++i) {
+        if (name == kNoteReadNames[i]) {
+            x += i;
+            break;
+        }
+    }
+    return static_cast<float>(x + kIntegerNudge);
+}
+
+float parseRatio(const char* text, float minimum, float maximum) {
+    if (const char* rest = std::strstr(text, ": ")) {
+        rest += 2;
+        if (std::strstr(rest, "-inf") != nullptr) {
+            return minimum;
+        }
+        if (std::strstr(rest, "inf") != nullptr) {
+            return maximum;
+        }
+        return static_cast<float>(std::atof(rest));
+    }
+    if (const char* rest = std::strchr(text, ':')) {
+        return static_cast<float>(std::atof(rest + 1));
+    }
+    return static_cast<float>(std::atof(text));
+}
+
+} // namespace
+
+void formatBuiltInValue(int32_t unitCode, float value, float minimum, float maximum, bool shortForm,
+                        bool integerWithoutNudge, char* buffer, int32_t size) {
+    TextWriter out(buffer, size);
+    writeBuiltIn(out, unitCode, value, minimum, maximum, shortForm, integerWithoutNudge);
+}
+
+float parseParameterText(int32_t unitCode, const char* text, float minimum, float maximum) {
+    if (text == nullptr) {
+        return 0.0f;
+    }
+    const float x = static_cast<float>(std::atof(text));
+    switch (unitCode) {
+    case kUnitPercentOfRange:
+    case kUnitPan:
+        return x / 100.0f;
+    case kUnitDecibelGain:
+        return std::pow(10.0f, x * 0.05f);
+    case kUnitText:
+        return 0.0f;
+    case kUnitNote:
+        return parseNoteName(text);
+    case kUnitRatio:
+        return parseRatio(text, minimum, maximum);
+    default:
+        return x;
+    }
+}
+
+void ParameterProperty::formatValue(float value, char* buffer, int32_t size, int flags) const {
+    TextWriter out(buffer, size);
+    if (out.room() == 0) {
+        return;
+    }
+    if (flags & kFormatWithName) {
+        out.append(getName());
+        out.append(": ");
+    }
+    const bool appendUnit = (flags & kFormatAppendUnit) != 0;
+    if (m_valueToText != nullptr) {
+        m_valueToText(value, out.position(), out.room(), appendUnit);
+        out.adopt();
+        return;
+    }
+    if (m_valueToTextEx != nullptr) {
+        m_valueToTextEx(this, value, out.position(), out.room(), appendUnit, getFormatUserData());
+        out.adopt();
+        return;
+    }
+    if (m_formatter != nullptr) {
+        m_formatter->formatValue(getValue(), out.position(), out.room(), appendUnit);
+        out.adopt();
+        return;
+    }
+    writeBuiltIn(out, getUnitCode(), value, getMin(), getMax(), (flags & kFormatShort) != 0, false);
+    if (appendUnit) {
+        out.append(getUnit());
+    }
+}
+
+void ParameterProperty::setValueFromText(const char* text) {
+    if (text == nullptr) {
+        return;
+    }
+    const int32_t code = getUnitCode();
+    if (code == kUnitText) {
+        char* target = static_cast<char*>(getFormatUserData());
+        if (target != nullptr && m_userDataSize > 0) {
+            const size_t n = strnlen(text, static_cast<size_t>(m_userDataSize - 1));
+            std::memcpy(target, text, n);
+            target[n] = 0;
+        }
+    }
+    setValue(parseParameterText(code, text, getMin(), getMax()));
+}
+
+void formatParameterValue(const ParameterProperty* property, char* buffer, int32_t size, bool omitName,
+                          bool withUnit, bool fullPrecision) {
+    if (property == nullptr) {
+        return;
+    }
+    const int flags = (omitName ? 0 : kFormatWithName) | (withUnit ? kFormatAppendUnit : 0) |
+                      (fullPrecision ? 0 : kFormatShort);
+    property->formatValue(property->getValue(), buffer, size, flags);
+}
+
+void formatParameterNameAndValue(const ParameterProperty* first, const ParameterProperty* second, char* buffer,
+                                 int32_t size) {
+    TextWriter out(buffer, size);
+    constexpr int kNameValueUnit = kFormatWithName | kFormatAppendUnit;
+    if (first != nullptr) {
+        first->formatValue(first->getValue(), out.position(), out.room(), kNameValueUnit);
+        out.adopt();
+    }
+    if (second != nullptr) {
+        if (first != nullptr) {
+            out.append(" / ");
+        }
+        if (out.room() > 0) {
+            second->formatValue(second->getValue(), out.position(), out.room(), kNameValueUnit);
+            out.adopt();
+        }
+    }
+}
+
+void formatValueWithParameterUnit(char* buffer, int32_t size, float value, const ParameterProperty* property) {
+    if (property == nullptr) {
+        return;
+    }
+    constexpr float kRangeWidening = 10.0f;
+    ParameterProperty temporary;
+    temporary.setUnitCode(property->getUnitCode());
+    temporary.setMax(kRangeWidening * property->getMax());
+    temporary.setMin(property->getMin());
+    temporary.setValue(value);
+    formatParameterValue(&temporary, buffer, size, true, true, true);
+}
+
+int32_t getMidiNoteName(int32_t note, char* buffer, int32_t size) {
+    const int32_t k = note < 0 ? 0 : (note > 127 ? 127 : note);
+    TextWriter out(buffer, size);
+    // Octaves count from -2: note 0 is C -2, note 60 C 3.
+    out.print("%s%i", kNoteDisplayNames[k % 12], k / 12 + kLowestOctave);
+    return out.length();
+}
+
+} // namespace Nubra

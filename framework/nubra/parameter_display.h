@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Parameter values as text and typed text as values, by unit code. Every writer takes the size
+// of the caller's buffer (terminator included) and never writes past it; a text that does not
+// fit is cut.
+#pragma once
+
+#include <cstdint>
+
+namespace Nubra {
+
+class ParameterProperty;
+
+// The built-in text of a value for a unit code (no name, no unit). integerWithoutNudge selects
+// the older framework's integer form (plain truncation).
+void formatBuiltInValue(int32_t unitCode, float value, float minimum, float maximum, bool shortForm,
+                        bool integerWithoutNudge, char* buffer, int32_t size);
+
+// The value a typed text stands for under a unit code, before clamping. Code 11 gives 0 (the
+// caller keeps the text itself).
+float parseParameterText(int32_t unitCode, const char* text, float minimum, float maximum);
+
+// The property's current value; nothing at all without a property.
+void formatParameterValue(const ParameterProperty* property, char* buffer, int32_t size, bool omitName,
+                          bool withUnit, bool fullPrecision);
+// "name: value unit" of each present property, joined by " / ".
+void formatParameterNameAndValue(const ParameterProperty* first, const ParameterProperty* second, char* buffer,
+                                 int32_t size);
+// A free value in another property's unit, over its minimum to ten times its maximum.
+void formatValueWithParameterUnit(char* buffer, int32_t size, float value, const ParameterProperty* property);
+// "C -2" .. "G 8"; the note is clamped to 0..127. Returns the characters written.
+int32_t getMidiNoteName(int32_t note, char* buffer, int32_t size);
+
+} // namespace Nubra

@@ -1,0 +1,167 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Every parameter of the system: a plain value inside a range, its skewed normalised position,
+// the texts it is known by, its unit code (which also selects how it is shown and read), default,
+// automatable flag and host index. Owned by whoever holds it; listeners are told of every change.
+#pragma once
+
+#include "framework/core/strings.h"
+#include "framework/nubra/parameter_listener.h"
+#include "framework/nubra/parameter_table_entry.h"
+#include "framework/nubra/plugin_parameter.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace Nubra {
+
+class ParameterProperty;
+
+// Value-to-text functions an owner may install; each writes at most size bytes, terminator
+// included.
+using ValueToTextFunction = void (*)(float value, char* text, int32_t size, bool appendUnit);
+using ValueToTextFunctionEx = void (*)(const ParameterProperty* property, float value, char* text, int32_t size,
+                                       bool appendUnit, void* userData);
+
+// A formatter object an owner may install instead (slot 0 is the format operation).
+class IValueFormatter {
+public:
+    virtual void formatValue(float value, char* text, int32_t size, bool appendUnit) = 0;
+
+protected:
+    ~IValueFormatter() = default;
+};
+
+// Flags of formatValue.
+inline constexpr int kFormatAppendUnit = 1;
+inline constexpr int kFormatWithName = 2;
+inline constexpr int kFormatShort = 4;
+
+class ParameterProperty : public IPluginParameter {
+public:
+    ParameterProperty();
+    ~ParameterProperty() override;
+    ParameterProperty(const ParameterProperty&) = delete;
+    ParameterProperty& operator=(const ParameterProperty&) = delete;
+
+    // IPluginParameter
+    Core::IString* getIdString() override { return &m_id; }
+    Core::IString* getNameString() override { return &m_name; }
+    Core::IString* getUnitString() override { return &m_unit; }
+    double getNormalizedValue() override;
+    void setNormalizedValue(double normalized) override;
+    void getDisplayText(double plainValue, Core::IString* out) override;
+    double plainToNormalized(double plainValue) override;
+    double normalizedToPlain(double normalized) override;
+    double getDefaultNormalizedValue() override { return getDefaultNormalized(); }
+
+    virtual void setName(const char* text) { m_name.assign(text); }
+    virtual const char* getName() const { return m_name.text(); }
+    // buffer: at least 128 bytes.
+    virtual void copyName(char* buffer) const { m_name.copyTo(buffer); }
+    virtual void setShortName(const char* text) { m_shortName.assign(text); }
+    virtual const char* getShortName() const { return m_shortName.text(); }
+    // buffer: at least 64 bytes.
+    virtual void copyShortName(char* buffer) const { m_shortName.copyTo(buffer); }
+    virtual void setId(const char* text) { m_id.assign(text); }
+    virtual const char* getId() const { return m_id.text(); }
+    virtual const char* getUnit() const { return m_unit.text(); }
+    // buffer: at least 64 bytes.
+    virtual void copyUnit(char* buffer) const { m_unit.copyTo(buffer); }
+    // Also sets the unit text; tells nobody.
+    virtual void setUnitCode(int32_t code);
+    virtual int32_t getUnitCode() const { return m_unitCode; }
+    virtual float getMin() const { return m_min; }
+    virtual float getMax() const { return m_max; }
+    // Re-clamps the value; listeners hear only of a value that changed.
+    virtual void setMin(float minimum);
+    virtual void setMax(float maximum);
+    // Appends an absent listener; tellNow tells it at once (also when already present).
+    virtual void addListener(ParameterChangeListener* listener, bool tellNow);
+    virtual void removeListener(ParameterChangeListener* listener);
+    virtual void setNormalizedValueExcept(ParameterChangeListener* except, float normalized);
+    virtual void setNormalizedValueAll(float normalized);
+    // Reads a typed text by the unit code and sets the value (null does nothing).
+    virtual void setValueFromText(const char* text);
+    virtual void setValueExcept(ParameterChangeListener* except, float value);
+    virtual void setValue(float value);
+    virtual void resetToDefault();
+    // Stores the clamped default; tells nobody.
+    virtual void setDefault(float value);
+    virtual float getDefaultNormalized() const;
+    // Kept as a second entry so the later operations keep their places.
+    virtual float getDefaultNormalizedAgain() const { return getDefaultNormalized(); }
+    virtual float getDefault() const { return m_default; }
+    // Tells every listener, also when the skew is unchanged.
+    virtual void setSkew(float skew);
+    virtual float getSkew() const { return m_skew; }
+    // Nudged by 0.02 away from zero, then truncated.
+    virtual int32_t getValueInt() const;
+    virtual bool getValueBool() const { return getValue() >= 0.5f; }
+    virtual float getValueNormalized() const;
+    virtual float getValue() const { return m_value; }
+    // The stored value, whatever a derived getValue reports.
+    float storedValue() const { return m_value; }
+    virtual void setAutomatable(bool automatable) { m_automatable = automatable; }
+    virtual bool isAutomatable() const { return m_automatable; }
+    virtual void initFromTableEntry(const ParameterTableEntry& entry);
+    virtual void* getFormatUserData() const { return m_userData; }
+    // Writes the value as text into buffer (size bytes, terminator included); flags above.
+    virtual void formatValue(float value, char* buffer, int32_t size, int flags) const;
+
+    // Owner-side set-up of the display.
+    void setValueToText(ValueToTextFunction function) { m_valueToText = function; }
+    void setValueToTextEx(ValueToTextFunctionEx function) { m_valueToTextEx = function; }
+    void setValueFormatter(IValueFormatter* formatter) { m_formatter = formatter; }
+    // For unit code 11 the user data is the buffer a typed text is copied into (size bytes);
+    // with size 0 no text is copied.
+    void setFormatUserData(void* userData, int32_t size = 0) {
+        m_userData = userData;
+        m_userDataSize = size;
+    }
+    bool hasCustomFormat() const { return m_valueToText || m_valueToTextEx || m_formatter; }
+    void setNotificationsEnabled(bool enabled) { m_notificationsOn = enabled; }
+    bool notificationsEnabled() const { return m_notificationsOn; }
+    int32_t listenerCount() const;
+    // Tells every listener but except (null: all), most recently added first; nothing while
+    // notifications are off.
+    void notifyListeners(ParameterChangeListener* except);
+    // Tells every listener whatever the notification switch says.
+    void notifyListenersUnconditionally();
+
+    // Written directly by the owner.
+    int32_t fourCharCode = 0;
+    int32_t hostIndex = -1;
+
+private:
+    void storeValue(float value) { m_value = value; }
+
+    ValueToTextFunction m_valueToText = nullptr;
+    ValueToTextFunctionEx m_valueToTextEx = nullptr;
+    IValueFormatter* m_formatter = nullptr;
+    Core::CStringBufferd<64> m_id;
+    Core::CStringBufferd<128> m_name;
+    Core::CStringBufferd<64> m_shortName;
+    Core::CStringBufferd<64> m_unit;
+    int32_t m_unitCode = kUnitCodeDefault;
+    float m_min = 0.0f;
+    float m_max = 1.0f;
+    float m_default = 0.0f;
+    float m_value = 0.0f;
+    float m_skew = 0.0f;
+    std::vector<ParameterChangeListener*> m_listeners;
+    bool m_automatable = true;
+    void* m_userData = nullptr;
+    int32_t m_userDataSize = 0;
+    bool m_notificationsOn = true;
+    // Depth of running notifications; while above 0 removal only empties entries.
+    int32_t m_notifying = 0;
+    bool m_hasEmptyEntries = false;
+
+    static constexpr int32_t kUnitCodeDefault = 1;
+};
+
+// The plain value the property's value takes when moved by a bipolar amount in [-1, 1],
+// ignoring the skew.
+float modulatedParameterValue(const ParameterProperty* property, float amount);
+
+} // namespace Nubra

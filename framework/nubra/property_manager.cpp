@@ -1,0 +1,151 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "framework/nubra/property_manager.h"
+
+#include <cstring>
+
+namespace Nubra {
+
+namespace {
+
+// ID texts compare over at most the capacity of the property's ID field less its terminator.
+constexpr size_t kIdCompareLength = 63;
+
+bool idTextFits(const char* idText) { return strnlen(idText, kIdCompareLength + 1) <= CPropertyManager::kMaxStoredIdLength; }
+
+std::string indexKey(const char* idText) { return std::string(idText, strnlen(idText, kIdCompareLength)); }
+
+} // namespace
+
+CPropertyManager::CPropertyManager() = default;
+
+CPropertyManager::~CPropertyManager() {
+    for (ParameterProperty* property : m_owned) {
+        delete property;
+    }
+}
+
+void CPropertyManager::appendProperty(ParameterProperty* property) {
+    m_all.push_back(property);
+    property->hostIndex = -1;
+    if (property->isAutomatable()) {
+        property->hostIndex = static_cast<int32_t>(m_automatable.size());
+        m_automatable.push_back(property);
+    }
+    m_index.emplace(indexKey(property->getId()), property); // keeps the first one
+}
+
+bool CPropertyManager::addProperty(ParameterProperty* property) {
+    if (property == nullptr || !idTextFits(property->getId())) {
+        return false;
+    }
+    appendProperty(property);
+    return true;
+}
+
+ParameterProperty* CPropertyManager::createProperty(const ParameterTableEntry& entry) {
+    if (!idTextFits(entry.idText.c_str())) {
+        return nullptr;
+    }
+    if (ParameterProperty* existing = lookUp(indexKey(entry.idText.c_str()), false)) {
+        return existing;
+    }
+    auto* property = new ParameterProperty;
+    property->initFromTableEntry(entry);
+    m_owned.push_back(property);
+    appendProperty(property);
+    return property;
+}
+
+ParameterProperty* CPropertyManager::getProperty(int32_t index) const {
+    return index >= 0 && index < getCount() ? m_all[static_cast<size_t>(index)] : nullptr;
+}
+
+ParameterProperty* CPropertyManager::getAutomatableProperty(int32_t index) const {
+    return index >= 0 && index < getAutomatableCount() ? m_automatable[static_cast<size_t>(index)] : nullptr;
+}
+
+ParameterProperty* CPropertyManager::findById(int32_t fourCharCode) const {
+    for (ParameterProperty* property : m_all) {
+        if (property != nullptr && property->fourCharCode == fourCharCode) {
+            return property;
+        }
+    }
+    return nullptr;
+}
+
+ParameterProperty* CPropertyManager::scanForIdText(const char* idText) const {
+    for (ParameterProperty* property : m_all) {
+        if (property != nullptr && std::strncmp(property->getId(), idText, kIdCompareLength) == 0) {
+            return property;
+        }
+    }
+    return nullptr;
+}
+
+void CPropertyManager::rebuildIndex() {
+    m_index.clear();
+    m_index.reserve(m_all.size());
+    for (ParameterProperty* property : m_all) {
+        if (property != nullptr) {
+            m_index.emplace(indexKey(property->getId()), property);
+        }
+    }
+}
+
+ParameterProperty* CPropertyManager::lookUp(const std::string& idText, bool verifyMiss) {
+    const auto found = m_index.find(idText);
+    const bool hit = found != m_index.end();
+    if (hit && std::strncmp(found->second->getId(), idText.c_str(), kIdCompareLength) == 0) {
+        return found->second;
+    }
+    if (!hit && !verifyMiss) {
+        return nullptr;
+    }
+    // A property was renamed since the index was built: the list decides, and the index is
+    // brought up to date when it was wrong.
+    ParameterProperty* property = scanForIdText(idText.c_str());
+    if (property != nullptr || hit) {
+        rebuildIndex();
+    }
+    return property;
+}
+
+ParameterProperty* CPropertyManager::findByIdText(const char* idText) {
+    if (idText == nullptr) {
+        return nullptr;
+    }
+    return lookUp(indexKey(idText), true);
+}
+
+void CPropertyManager::setVersionCheck(bool check, int32_t lowest, int32_t highest) {
+    m_checkVersion = check;
+    m_lowestVersion = lowest;
+    m_highestVersion = highest;
+}
+
+void CPropertyManager::suspendNotifications() {
+    for (ParameterProperty* property : m_all) {
+        if (property != nullptr) {
+            property->setNotificationsEnabled(false);
+        }
+    }
+}
+
+void CPropertyManager::resumeNotifications() {
+    for (ParameterProperty* property : m_all) {
+        if (property != nullptr) {
+            property->setNotificationsEnabled(true);
+            property->notifyListeners(nullptr);
+        }
+    }
+}
+
+void CPropertyManager::resetAllToDefault() {
+    for (ParameterProperty* property : m_all) {
+        if (property != nullptr) {
+            property->resetToDefault();
+        }
+    }
+}
+
+} // namespace Nubra
