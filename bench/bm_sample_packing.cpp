@@ -20,7 +20,8 @@ std::vector<int16_t> testSignal() {
     std::vector<int16_t> samples(kSamples);
     for (int32_t i = 0; i < kSamples; ++i) {
         const double t = i / 44100.0;
-        const double v = 9000.0 * std::sin(2 * M_PI * 110.0 * t) + 5000.0 * std::sin(2 * M_PI * 1234.5 * t) + noise(random);
+        const double v =
+            9000.0 * std::sin(2 * M_PI * 110.0 * t) + 5000.0 * std::sin(2 * M_PI * 1234.5 * t) + noise(random);
         samples[static_cast<size_t>(i)] = static_cast<int16_t>(v);
     }
     return samples;

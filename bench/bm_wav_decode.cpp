@@ -67,8 +67,12 @@ void decode(benchmark::State& state, int bytesPerValue) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(image.size()));
 }
 
-void BM_DecodeWav16BitStereo(benchmark::State& state) { decode(state, 2); }
-void BM_DecodeWav24BitStereo(benchmark::State& state) { decode(state, 3); }
+void BM_DecodeWav16BitStereo(benchmark::State& state) {
+    decode(state, 2);
+}
+void BM_DecodeWav24BitStereo(benchmark::State& state) {
+    decode(state, 3);
+}
 
 } // namespace
 

@@ -10,7 +10,9 @@ constexpr std::string_view kContentWord = "content";
 constexpr std::string_view kConfigWord = "config";
 constexpr std::string_view kConfigExtension = ".xml";
 
-char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char lowerAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) {
@@ -24,9 +26,13 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-bool isSeparator(char c) { return c == '/' || c == '\\'; }
+bool isSeparator(char c) {
+    return c == '/' || c == '\\';
+}
 
-bool isDriveComponent(std::string_view part) { return part.size() >= 2 && part[1] == ':'; }
+bool isDriveComponent(std::string_view part) {
+    return part.size() >= 2 && part[1] == ':';
+}
 
 // The components of a relative path, or nothing when one is empty, "..", a drive or the
 // path is absolute. "." components are dropped.

@@ -18,7 +18,9 @@ int32_t ZipFileStream::write(const void* buffer, int32_t count) {
     return static_cast<int32_t>(std::fwrite(buffer, 1, static_cast<size_t>(count), m_file));
 }
 
-bool ZipFileStream::hasError() { return m_file == nullptr || std::ferror(m_file) != 0; }
+bool ZipFileStream::hasError() {
+    return m_file == nullptr || std::ferror(m_file) != 0;
+}
 
 void ZipFileStream::close() {
     if (m_file != nullptr) {

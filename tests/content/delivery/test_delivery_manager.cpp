@@ -51,11 +51,12 @@ protected:
     std::unique_ptr<CDeliveryManager> manager;
 };
 
-const char* kConfig = "<DELIVERY Name=\"Kit One\" MinVersion=\"1.5.0\">"
-                      "<WINDOW Width=\"640\" Height=\"480\">"
-                      "<ANIMATION File=\"anim.png\" Width=\"64\" Height=\"640\" HeightOfOne=\"64\" NumSubPixMaps=\"10\"/>"
-                      "<BACKGROUND File=\"back.png\"/>"
-                      "</WINDOW></DELIVERY>";
+const char* kConfig =
+    "<DELIVERY Name=\"Kit One\" MinVersion=\"1.5.0\">"
+    "<WINDOW Width=\"640\" Height=\"480\">"
+    "<ANIMATION File=\"anim.png\" Width=\"64\" Height=\"640\" HeightOfOne=\"64\" NumSubPixMaps=\"10\"/>"
+    "<BACKGROUND File=\"back.png\"/>"
+    "</WINDOW></DELIVERY>";
 
 TEST_F(DeliveryManagerTest, InstallsContentEntriesAndReadsTheConfiguration) {
     const Recorder r = install(TestFiles::package({
