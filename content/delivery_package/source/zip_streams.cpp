@@ -30,19 +30,19 @@ void ZipFileStream::close() {
 }
 
 int32_t ZipMemoryStream::read(void* buffer, int32_t count) {
-    const int32_t n = std::max(0, std::min(m_capacity - m_position, count));
+    const int32_t n = std::max(0, std::min(capacity - position, count));
     if (n > 0) {
-        std::memcpy(buffer, m_base + m_position, static_cast<size_t>(n));
+        std::memcpy(buffer, base + position, static_cast<size_t>(n));
     }
-    m_position += n;
+    position += n;
     return n;
 }
 
 int32_t ZipMemoryStream::write(const void* buffer, int32_t count) {
-    const int32_t n = std::max(0, std::min(m_capacity - m_position, count));
+    const int32_t n = std::max(0, std::min(capacity - position, count));
     if (n > 0) {
-        std::memcpy(m_base + m_position, buffer, static_cast<size_t>(n));
+        std::memcpy(base + position, buffer, static_cast<size_t>(n));
     }
-    m_position += n;
+    position += n;
     return n;
 }

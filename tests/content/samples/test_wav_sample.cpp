@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "content/samples/sample_packing.h"
 #include "content/samples/wav_sample.h"
+#include "content/streams/file_data_stream.h"
 #include "content/streams/memory_data_stream.h"
 #include "framework/settings/setting_store.h"
 #include "tests/content/samples/sample_file_writer.h"
+#include "tests/content/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -462,6 +464,48 @@ TEST(WavSample, ReadsItsStateFromASettingsGroup) {
     ASSERT_EQ(sample.getFrameCount(), 3);
     EXPECT_EQ(sample.getData()[0][1], static_cast<float>(-20 / 32767.0));
     EXPECT_EQ(sample.getData()[1][2], static_cast<float>(1 / 32767.0));
+}
+
+TEST(WavSample, ReadsFromAFileAndSkipsForeignChunks) {
+    TestFiles::TempFolder folder;
+    const TestFiles::WavFormat format;
+    struct Case {
+        const char* name;
+        Bytes image;
+        int frames;
+    };
+    const Case cases[] = {
+        {"odd chunk before the format",
+         TestFiles::riff({TestFiles::chunk("LIST", Bytes(7, 'i'), false),
+                          TestFiles::chunk("fmt ", TestFiles::wavFormatBody(format), false),
+                          TestFiles::chunk("data", Bytes(20, 3), false)}),
+         5},
+        // A trailing chunk that claims more than the file holds ends the walk; what came before stays.
+        {"trailing chunk longer than the file",
+         TestFiles::riff({TestFiles::chunk("fmt ", TestFiles::wavFormatBody(format), false),
+                          TestFiles::chunk("data", Bytes(8, 3), false),
+                          TestFiles::chunk("LIST", Bytes(4, 'i'), false, 0x7FFFFF00)}),
+         2},
+    };
+    for (const Case& c : cases) {
+        const std::string path = folder.file("sample.wav");
+        TestFiles::writeBytes(path, c.image);
+        for (bool fromFile : {true, false}) {
+            CWavSample sample(nullptr);
+            bool ok = false;
+            if (fromFile) {
+                CFileDataStream stream;
+                ASSERT_TRUE(stream.open(path));
+                ok = sample.readFromStream(&stream);
+            } else {
+                CMemoryDataStream stream;
+                stream.open(c.image.data(), static_cast<int32_t>(c.image.size()));
+                ok = sample.readFromStream(&stream);
+            }
+            EXPECT_TRUE(ok) << c.name << (fromFile ? " (file)" : " (memory)");
+            EXPECT_EQ(sample.getFrameCount(), c.frames) << c.name << (fromFile ? " (file)" : " (memory)");
+        }
+    }
 }
 
 } // namespace
