@@ -2,6 +2,7 @@
 #include "framework/ui/message_box.h"
 
 #include "framework/core/strings.h"
+#include "tests/framework/core/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -108,22 +109,13 @@ TEST_F(ScriptedBoxes, AskYesNoIsAnUnownedQuestion) {
 
 class Confirmations : public ScriptedBoxes {
 protected:
-    void SetUp() override {
-        ScriptedBoxes::SetUp();
-        folder = std::filesystem::temp_directory_path() /
-                 (std::string("corvane_confirm_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(folder);
-    }
-    void TearDown() override {
-        std::filesystem::remove_all(folder);
-        ScriptedBoxes::TearDown();
-    }
     std::string existing(const char* name) const {
-        const std::string path = (folder / name).string();
+        const std::string path = temp / name;
         std::ofstream(path) << "x";
         return path;
     }
-    std::filesystem::path folder;
+    CoreTest::TempFolder temp;
+    const std::filesystem::path folder = temp.path();
 };
 
 TEST_F(Confirmations, DeleteShowsTheBaseNameAndThePathAsTheyAre) {
