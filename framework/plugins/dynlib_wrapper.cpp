@@ -12,14 +12,14 @@
 namespace {
 
 // A library from a relative path would be looked up in folders the caller does not control.
-bool isLoadablePath(const std::string& path) {
+bool isLoadablePath(const std::string &path) {
     struct stat info {};
     return !path.empty() && path.front() == '/' && stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 } // namespace
 
-CDynlibWrapper::CDynlibWrapper(const char* path, bool appendExtension) {
+CDynlibWrapper::CDynlibWrapper(const char *path, bool appendExtension) {
     if (path == nullptr) {
         return;
     }
@@ -36,7 +36,7 @@ CDynlibWrapper::CDynlibWrapper(const char* path, bool appendExtension) {
     if (m_loaded) {
         std::fprintf(stderr, "Corvane: loaded library \"%s\"\n", file.c_str());
     } else {
-        const char* error = dlerror();
+        const char *error = dlerror();
         std::fprintf(stderr, "Corvane: cannot load library \"%s\": %s\n", file.c_str(), error != nullptr ? error : "");
     }
 }
@@ -49,7 +49,7 @@ CDynlibWrapper::~CDynlibWrapper() {
     }
 }
 
-void* CDynlibWrapper::getProcAddress(const char* name) const {
+void *CDynlibWrapper::getProcAddress(const char *name) const {
     if (!m_loaded || name == nullptr) {
         return nullptr;
     }

@@ -5,23 +5,23 @@
 #pragma once
 
 namespace Core {
-inline constexpr const char* kLibraryExtension = ".so";
+inline constexpr const char *kLibraryExtension = ".so";
 }
 
 class CDynlibWrapper {
 public:
     // A null path leaves the wrapper not loaded. With appendExtension, ".so" is appended when the
     // path does not already end in it.
-    CDynlibWrapper(const char* path, bool appendExtension);
+    CDynlibWrapper(const char *path, bool appendExtension);
     virtual ~CDynlibWrapper();
-    CDynlibWrapper(const CDynlibWrapper&) = delete;
-    CDynlibWrapper& operator=(const CDynlibWrapper&) = delete;
+    CDynlibWrapper(const CDynlibWrapper &) = delete;
+    CDynlibWrapper &operator=(const CDynlibWrapper &) = delete;
 
     bool isLoaded() const { return m_loaded; }
     // Null when not loaded or not exported.
-    void* getProcAddress(const char* name) const;
+    void *getProcAddress(const char *name) const;
 
 private:
     bool m_loaded = false;
-    void* m_module = nullptr;
+    void *m_module = nullptr;
 };
