@@ -12,14 +12,14 @@
 namespace {
 
 // A library from a relative path would be looked up in folders the caller does not control.
-bool isLoadablePath(const std::string &path) {
+bool isLoadablePath(const std::string& path) {
     struct stat info {};
     return !path.empty() && path.front() == '/' && stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 } // namespace
 
-CDynlibWrapper::CDynlibWrapper(const char *path, bool appendExtension) {
+CDynlibWrapper::CDynlibWrapper(const char* path, bool appendExtension) {
     if (path == nullptr) {
         return;
     }
@@ -33,10 +33,11 @@ CDynlibWrapper::CDynlibWrapper(const char *path, bool appendExtension) {
     }
     m_module = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
     m_loaded = m_module != nullptr;
+    m_path = file;
     if (m_loaded) {
         std::fprintf(stderr, "Corvane: loaded library \"%s\"\n", file.c_str());
     } else {
-        const char *error = dlerror();
+        const char* error = dlerror();
         std::fprintf(stderr, "Corvane: cannot load library \"%s\": %s\n", file.c_str(), error != nullptr ? error : "");
     }
 }
@@ -49,9 +50,13 @@ CDynlibWrapper::~CDynlibWrapper() {
     }
 }
 
-void *CDynlibWrapper::getProcAddress(const char *name) const {
+void* CDynlibWrapper::getProcAddress(const char* name) const {
     if (!m_loaded || name == nullptr) {
         return nullptr;
     }
-    return dlsym(m_module, name);
+    void* address = dlsym(m_module, name);
+    if (address == nullptr) {
+        std::fprintf(stderr, "Corvane: library \"%s\" exports no \"%s\"\n", m_path.c_str(), name);
+    }
+    return address;
 }

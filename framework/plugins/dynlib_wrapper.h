@@ -4,24 +4,27 @@
 // Only an absolute path to a regular file is loaded, and every load is logged.
 #pragma once
 
+#include <string>
+
 namespace Core {
-inline constexpr const char *kLibraryExtension = ".so";
+inline constexpr const char* kLibraryExtension = ".so";
 }
 
 class CDynlibWrapper {
 public:
     // A null path leaves the wrapper not loaded. With appendExtension, ".so" is appended when the
     // path does not already end in it.
-    CDynlibWrapper(const char *path, bool appendExtension);
+    CDynlibWrapper(const char* path, bool appendExtension);
     virtual ~CDynlibWrapper();
-    CDynlibWrapper(const CDynlibWrapper &) = delete;
-    CDynlibWrapper &operator=(const CDynlibWrapper &) = delete;
+    CDynlibWrapper(const CDynlibWrapper&) = delete;
+    CDynlibWrapper& operator=(const CDynlibWrapper&) = delete;
 
     bool isLoaded() const { return m_loaded; }
-    // Null when not loaded or not exported.
-    void *getProcAddress(const char *name) const;
+    // Null when not loaded or not exported; a missing export is logged.
+    void* getProcAddress(const char* name) const;
 
 private:
     bool m_loaded = false;
-    void *m_module = nullptr;
+    void* m_module = nullptr;
+    std::string m_path;
 };

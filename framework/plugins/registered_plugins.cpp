@@ -9,7 +9,7 @@
 namespace {
 
 // Indexed by product number; the names under which the sibling products register.
-constexpr const char *kProductNames[] = {
+constexpr const char* kProductNames[] = {
     "",              // none
     "Tambra",        // the sibling drum instrument
     "Vellox Duck",   // the side-chain effect
@@ -20,16 +20,16 @@ constexpr const char *kProductNames[] = {
 };
 
 // Indexed by format number.
-constexpr const char *kFormatNames[] = {"", "VST", "VST3", "RTAS", "AU", "AAX"};
+constexpr const char* kFormatNames[] = {"", "VST", "VST3", "RTAS", "AU", "AAX"};
 
-constexpr bool kSixtyFourBit = sizeof(void *) == 8;
+constexpr bool kSixtyFourBit = sizeof(void*) == 8;
 
-const std::string &keyPath() {
+const std::string& keyPath() {
     static const std::string path = registryKeyPath(kRegistryVendor, kRegistryPluginsKey);
     return path;
 }
 
-std::string &resultBuffer() {
+std::string& resultBuffer() {
     static std::string buffer;
     return buffer;
 }
@@ -48,12 +48,12 @@ std::string registeredPluginValueName(std::int32_t product, std::int32_t format)
     return name;
 }
 
-const char *getRegisteredPluginPath(std::int32_t product, std::int32_t format) {
-    std::string &buffer = resultBuffer();
+const char* getRegisteredPluginPath(std::int32_t product, std::int32_t format) {
+    std::string& buffer = resultBuffer();
     buffer.clear();
     if (format == kFormatAny) {
         for (std::int32_t each = kFormatVst; each <= kFormatAax; ++each) {
-            if (const char *path = getRegisteredPluginPath(product, each)) {
+            if (const char* path = getRegisteredPluginPath(product, each)) {
                 return path;
             }
         }

@@ -24,4 +24,4 @@ std::string registeredPluginValueName(std::int32_t product, std::int32_t format)
 
 // The registered path when it names an existing file; null otherwise. The text lies in one
 // library-wide buffer that the next call overwrites: callers copy it at once.
-const char *getRegisteredPluginPath(std::int32_t product, std::int32_t format);
+const char* getRegisteredPluginPath(std::int32_t product, std::int32_t format);

@@ -7,5 +7,5 @@
 #include <cstddef>
 #include <cstdint>
 
-const std::uint8_t *builtInResourcePack();
+const std::uint8_t* builtInResourcePack();
 std::size_t builtInResourcePackSize();

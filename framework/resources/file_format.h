@@ -16,19 +16,19 @@ public:
 
     // kOk with the whole file in a new block; kFailed when it cannot be opened or read whole,
     // and the out parameters are then left as they were.
-    virtual std::int32_t readFile(const char *path, std::uint8_t **data, std::int64_t *size);
+    virtual std::int32_t readFile(const char* path, std::uint8_t** data, std::int64_t* size);
     // kOk once every byte is written; kFailed otherwise. A failed write never leaves a cut file.
-    virtual std::int32_t writeFile(const char *path, const void *data, std::int64_t size);
-    virtual const char *getExtension() const { return ".none"; }
-    virtual void freeData(std::uint8_t *data);
+    virtual std::int32_t writeFile(const char* path, const void* data, std::int64_t size);
+    virtual const char* getExtension() const { return ".none"; }
+    virtual void freeData(std::uint8_t* data);
 };
 
 // A format for C++ header exports: it reads and writes nothing itself.
 class CFileFormatCppHeader : public CFileFormat {
 public:
-    std::int32_t readFile(const char *path, std::uint8_t **data, std::int64_t *size) override;
-    std::int32_t writeFile(const char *path, const void *data, std::int64_t size) override;
-    const char *getExtension() const override { return ".h"; }
+    std::int32_t readFile(const char* path, std::uint8_t** data, std::int64_t* size) override;
+    std::int32_t writeFile(const char* path, const void* data, std::int64_t size) override;
+    const char* getExtension() const override { return ".h"; }
 };
 
 } // namespace Nubra

@@ -41,7 +41,7 @@ void CResourceContainer::clear() {
     m_installed = false;
 }
 
-bool CResourceContainer::read(const std::uint8_t *bytes, std::size_t size) {
+bool CResourceContainer::read(const std::uint8_t* bytes, std::size_t size) {
     clear();
     if (bytes == nullptr || size < kHeaderSize || std::memcmp(bytes, kContainerName, sizeof(kContainerName)) != 0) {
         return false;
@@ -83,7 +83,7 @@ void CResourceContainer::walk(std::size_t length) {
     std::size_t cursor = 0;
     while (length - cursor >= kChunkHeaderSize &&
            std::memcmp(m_block.data() + cursor, kChunkTag, sizeof(kChunkTag)) == 0) {
-        const std::uint8_t *chunk = m_block.data() + cursor;
+        const std::uint8_t* chunk = m_block.data() + cursor;
         const std::int32_t headerSize = readLE32(chunk + 264);
         const std::int32_t format = readLE32(chunk + 268);
         const std::int32_t dataSize = readLE32(chunk + 272);
@@ -101,11 +101,11 @@ void CResourceContainer::walk(std::size_t length) {
     }
 }
 
-const std::uint8_t *CResourceContainer::getResource(const char *name, std::int32_t *size) const {
+const std::uint8_t* CResourceContainer::getResource(const char* name, std::int32_t* size) const {
     if (name == nullptr) {
         return nullptr;
     }
-    for (const Listed &listed : m_resources) {
+    for (const Listed& listed : m_resources) {
         if (std::strncmp(listed.name, name, kNameLength) == 0) {
             if (size != nullptr) {
                 *size = listed.size;
@@ -116,9 +116,9 @@ const std::uint8_t *CResourceContainer::getResource(const char *name, std::int32
     return nullptr;
 }
 
-std::vector<std::uint8_t> CResourceContainer::build(const std::vector<ResourceFile> &files, bool compress) {
+std::vector<std::uint8_t> CResourceContainer::build(const std::vector<ResourceFile>& files, bool compress) {
     std::vector<std::uint8_t> payload;
-    for (const ResourceFile &file : files) {
+    for (const ResourceFile& file : files) {
         std::uint8_t header[kChunkHeaderSize] = {};
         std::memcpy(header, kChunkTag, sizeof(kChunkTag));
         std::memcpy(header + 5, file.name.data(), std::min(file.name.size(), kNameLength));

@@ -19,20 +19,20 @@ public:
     static constexpr std::size_t kNameLength = 255;
 
     // True when the bytes were taken; false leaves the container empty.
-    bool read(const std::uint8_t *bytes, std::size_t size);
+    bool read(const std::uint8_t* bytes, std::size_t size);
     void clear();
     bool isInstalled() const { return m_installed; }
 
     std::size_t getResourceCount() const { return m_resources.size(); }
     // Null past the end.
-    const char *getResourceName(std::size_t index) const {
+    const char* getResourceName(std::size_t index) const {
         return index < m_resources.size() ? m_resources[index].name : nullptr;
     }
     // The first resource of that name (at most 255 characters compared); null when none.
-    const std::uint8_t *getResource(const char *name, std::int32_t *size) const;
+    const std::uint8_t* getResource(const char* name, std::int32_t* size) const;
 
     // The writer: payload compressed when asked and when that makes it smaller.
-    static std::vector<std::uint8_t> build(const std::vector<ResourceFile> &files, bool compress);
+    static std::vector<std::uint8_t> build(const std::vector<ResourceFile>& files, bool compress);
 
 private:
     struct Listed {

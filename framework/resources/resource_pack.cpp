@@ -39,11 +39,11 @@ bool canInflateTo(std::uint64_t stored, std::uint64_t inflated) {
 
 } // namespace
 
-bool CResourcePack::isPack(const std::uint8_t *bytes, std::size_t size) {
+bool CResourcePack::isPack(const std::uint8_t* bytes, std::size_t size) {
     return bytes != nullptr && size >= kTagCompared && std::memcmp(bytes, kPackTag, kTagCompared) == 0;
 }
 
-CResourcePack::CResourcePack(const std::uint8_t *bytes, std::size_t size) {
+CResourcePack::CResourcePack(const std::uint8_t* bytes, std::size_t size) {
     if (isPack(bytes, size) && size >= kHeaderSize) {
         readTable(bytes, size);
     }
@@ -51,12 +51,12 @@ CResourcePack::CResourcePack(const std::uint8_t *bytes, std::size_t size) {
 
 CResourcePack::~CResourcePack() = default;
 
-void CResourcePack::readTable(const std::uint8_t *bytes, std::size_t size) {
+void CResourcePack::readTable(const std::uint8_t* bytes, std::size_t size) {
     const std::int32_t tableOffset = readLE32(bytes + 12);
     if (tableOffset < 0 || static_cast<std::uint64_t>(tableOffset) + kTableHeaderSize > size) {
         return;
     }
-    const std::uint8_t *table = bytes + tableOffset;
+    const std::uint8_t* table = bytes + tableOffset;
     const std::size_t tableRoom = size - static_cast<std::size_t>(tableOffset);
     const std::int32_t dataOffset = readLE32(table + 4);
     const std::int32_t inflatedSize = readLE32(table + 8);
@@ -75,7 +75,7 @@ void CResourcePack::readTable(const std::uint8_t *bytes, std::size_t size) {
     // Only the entries that the inflated table really holds.
     const std::size_t entries = std::min<std::size_t>(static_cast<std::size_t>(count), length / kEntrySize);
     for (std::size_t i = 0; i < entries; ++i) {
-        const std::uint8_t *raw = inflated.data() + i * kEntrySize;
+        const std::uint8_t* raw = inflated.data() + i * kEntrySize;
         Entry entry{};
         std::memcpy(entry.name, raw, kNameSize);
         entry.name[kNameSize - 1] = '\0';
@@ -88,7 +88,7 @@ void CResourcePack::readTable(const std::uint8_t *bytes, std::size_t size) {
     m_dataAreaSize = tableRoom - static_cast<std::size_t>(dataOffset);
 }
 
-const std::uint8_t *CResourcePack::getResource(const char *name, std::int32_t *size) {
+const std::uint8_t* CResourcePack::getResource(const char* name, std::int32_t* size) {
     if (size != nullptr) {
         *size = 0;
     }
@@ -96,13 +96,13 @@ const std::uint8_t *CResourcePack::getResource(const char *name, std::int32_t *s
         return nullptr;
     }
     const auto found = std::find_if(m_entries.begin(), m_entries.end(),
-                                    [name](const Entry &entry) { return std::strcmp(entry.name, name) == 0; });
+                                    [name](const Entry& entry) { return std::strcmp(entry.name, name) == 0; });
     if (found == m_entries.end() || found->size < 0 || found->offset < 0 ||
         static_cast<std::size_t>(found->offset) > m_dataAreaSize) {
         return nullptr;
     }
-    const Entry &entry = *found;
-    const std::uint8_t *stored = m_dataArea + entry.offset;
+    const Entry& entry = *found;
+    const std::uint8_t* stored = m_dataArea + entry.offset;
     const std::size_t room = m_dataAreaSize - static_cast<std::size_t>(entry.offset);
     const std::size_t storedBytes =
         entry.storedSize > 0 ? static_cast<std::size_t>(entry.storedSize) : static_cast<std::size_t>(entry.size);
@@ -129,9 +129,9 @@ const std::uint8_t *CResourcePack::getResource(const char *name, std::int32_t *s
     return m_handedOut.back().get();
 }
 
-bool CResourcePack::freeResource(const void *data) {
+bool CResourcePack::freeResource(const void* data) {
     const auto found =
-        std::find_if(m_handedOut.begin(), m_handedOut.end(), [data](const auto &block) { return block.get() == data; });
+        std::find_if(m_handedOut.begin(), m_handedOut.end(), [data](const auto& block) { return block.get() == data; });
     if (data == nullptr || found == m_handedOut.end()) {
         return false;
     }
@@ -139,12 +139,12 @@ bool CResourcePack::freeResource(const void *data) {
     return true;
 }
 
-std::vector<std::uint8_t> CResourcePack::build(const std::vector<ResourceFile> &files) {
+std::vector<std::uint8_t> CResourcePack::build(const std::vector<ResourceFile>& files) {
     std::vector<std::uint8_t> table(files.size() * kEntrySize, 0);
     std::vector<std::uint8_t> dataArea;
     for (std::size_t i = 0; i < files.size(); ++i) {
-        const ResourceFile &file = files[i];
-        std::uint8_t *entry = table.data() + i * kEntrySize;
+        const ResourceFile& file = files[i];
+        std::uint8_t* entry = table.data() + i * kEntrySize;
         std::memcpy(entry, file.name.data(), std::min(file.name.size(), kNameSize - 1));
         writeLE32(entry + 256, static_cast<std::int32_t>(file.bytes.size()));
         writeLE32(entry + 264, static_cast<std::int32_t>(dataArea.size()));
@@ -172,7 +172,7 @@ std::vector<std::uint8_t> CResourcePack::build(const std::vector<ResourceFile> &
     std::vector<std::uint8_t> pack(kHeaderSize + kTableHeaderSize, 0);
     std::memcpy(pack.data(), kPackTag, sizeof(kPackTag));
     writeLE32(pack.data() + 12, static_cast<std::int32_t>(kHeaderSize));
-    std::uint8_t *header = pack.data() + kHeaderSize;
+    std::uint8_t* header = pack.data() + kHeaderSize;
     writeLE32(header + 0, static_cast<std::int32_t>(kTableHeaderSize + tableStream.size()));
     writeLE32(header + 4, static_cast<std::int32_t>(kTableHeaderSize + tableStream.size()));
     writeLE32(header + 8, static_cast<std::int32_t>(table.size()));

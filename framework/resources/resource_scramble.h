@@ -10,7 +10,7 @@
 inline constexpr std::uint8_t kResourceScrambleKey[2] = {0x5C, 0xA7};
 
 // The same call scrambles and unscrambles.
-inline void scrambleResourceBytes(std::uint8_t *bytes, std::size_t size) {
+inline void scrambleResourceBytes(std::uint8_t* bytes, std::size_t size) {
     for (std::size_t i = 0; i < size; ++i) {
         bytes[i] ^= kResourceScrambleKey[i & 1];
     }

@@ -18,16 +18,16 @@ struct InstalledResources {
     std::unique_ptr<CResourceContainer> container;
 };
 
-InstalledResources &installed() {
+InstalledResources& installed() {
     static InstalledResources resources;
     return resources;
 }
 
 } // namespace
 
-bool openResourceContainer(const void *bytes, std::size_t size) {
-    const auto *data = static_cast<const std::uint8_t *>(bytes);
-    InstalledResources &resources = installed();
+bool openResourceContainer(const void* bytes, std::size_t size) {
+    const auto* data = static_cast<const std::uint8_t*>(bytes);
+    InstalledResources& resources = installed();
     if (CResourcePack::isPack(data, size)) {
         if (resources.pack) {
             resources.replacedPacks.push_back(std::move(resources.pack));
@@ -41,11 +41,11 @@ bool openResourceContainer(const void *bytes, std::size_t size) {
     return resources.container->read(data, size);
 }
 
-const void *getResource(const char *name, std::int32_t *size) {
+const void* getResource(const char* name, std::int32_t* size) {
     if (name == nullptr) {
         return nullptr;
     }
-    InstalledResources &resources = installed();
+    InstalledResources& resources = installed();
     if (resources.pack) {
         return resources.pack->getResource(name, size);
     }
@@ -55,12 +55,12 @@ const void *getResource(const char *name, std::int32_t *size) {
     return nullptr;
 }
 
-void freeResource(const void *data) {
-    InstalledResources &resources = installed();
+void freeResource(const void* data) {
+    InstalledResources& resources = installed();
     if (resources.pack && resources.pack->freeResource(data)) {
         return;
     }
-    for (const auto &pack : resources.replacedPacks) {
+    for (const auto& pack : resources.replacedPacks) {
         if (pack->freeResource(data)) {
             return;
         }
@@ -68,7 +68,7 @@ void freeResource(const void *data) {
 }
 
 void closeResourceContainers() {
-    InstalledResources &resources = installed();
+    InstalledResources& resources = installed();
     resources.pack.reset();
     resources.replacedPacks.clear();
     if (resources.container) {

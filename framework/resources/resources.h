@@ -9,11 +9,11 @@
 
 // Installs a resource pack (bytes referenced, they must outlive it) or reads a resource container
 // (bytes copied). True when something was installed.
-bool openResourceContainer(const void *bytes, std::size_t size);
+bool openResourceContainer(const void* bytes, std::size_t size);
 // With a pack installed its answer counts (a new block, given back with freeResource); otherwise
 // the container's (an address inside it). Null, and size 0 from a pack, when not found.
-const void *getResource(const char *name, std::int32_t *size);
+const void* getResource(const char* name, std::int32_t* size);
 // Frees a block the installed pack handed out; anything else is ignored.
-void freeResource(const void *data);
+void freeResource(const void* data);
 // Deletes the pack (with every block it handed out) and empties the container.
 void closeResourceContainers();

@@ -29,12 +29,12 @@
 namespace {
 
 constexpr char kChunkTag[5] = {'K', 'C', 'n', 'k', '\0'};
-constexpr const char *kPresetNameChunk = "PresetName";
+constexpr const char* kPresetNameChunk = "PresetName";
 constexpr std::int32_t kCompressSlack = 12;
 // zlib cannot expand a stream by more than about 1032 to 1; a larger raw size is a lie.
 constexpr std::uint64_t kMaxInflateRatio = 1032;
 
-void copyName(char (&field)[CChunkFile::kNameSize], const char *name) {
+void copyName(char (&field)[CChunkFile::kNameSize], const char* name) {
     std::memset(field, 0, sizeof(field));
     if (name != nullptr) {
         std::memcpy(field, name, strnlen(name, sizeof(field)));
@@ -50,20 +50,20 @@ CChunkFile::CChunkFile() {
 
 CChunkFile::~CChunkFile() = default;
 
-void CChunkFile::setName(const char *name) {
+void CChunkFile::setName(const char* name) {
     if (name != nullptr) {
         copyName(m_name, name);
     }
 }
 
-void CChunkFile::setPresetName(const char *name) {
+void CChunkFile::setPresetName(const char* name) {
     std::memset(m_presetName, 0, sizeof(m_presetName));
     if (name != nullptr) {
         std::strncpy(m_presetName, name, kPresetNameLength);
     }
 }
 
-void CChunkFile::addChunk(const char *name, const void *data, std::int32_t size) {
+void CChunkFile::addChunk(const char* name, const void* data, std::int32_t size) {
     if (data == nullptr || size < 0) {
         return;
     }
@@ -76,18 +76,18 @@ void CChunkFile::addChunk(const char *name, const void *data, std::int32_t size)
     writeLE32(header + 32, kFormatNumber);
     writeLE32(header + 36, size);
     m_built.insert(m_built.end(), header, header + sizeof(header));
-    const auto *bytes = static_cast<const std::uint8_t *>(data);
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
     m_built.insert(m_built.end(), bytes, bytes + size);
 }
 
-void CChunkFile::addTextChunk(const char *name, const char *value) {
+void CChunkFile::addTextChunk(const char* name, const char* value) {
     if (value == nullptr) {
         value = "";
     }
     addChunk(name, value, static_cast<std::int32_t>(std::strlen(value) + 1));
 }
 
-std::int32_t CChunkFile::write(const std::uint8_t **out) {
+std::int32_t CChunkFile::write(const std::uint8_t** out) {
     *out = nullptr;
     if (m_built.empty()) {
         return 0;
@@ -97,13 +97,13 @@ std::int32_t CChunkFile::write(const std::uint8_t **out) {
     }
     const auto payloadSize = static_cast<std::int32_t>(m_built.size());
     m_file.assign(static_cast<std::size_t>(kHeaderSize + payloadSize + kCompressSlack), 0);
-    std::uint8_t *file = m_file.data();
+    std::uint8_t* file = m_file.data();
     std::memcpy(file, m_name, sizeof(m_name));
     writeLE32(file + 24, kHeaderSize);
     writeLE32(file + 28, kFormatNumber);
     writeLE32(file + 40, payloadSize);
 
-    std::uint8_t *stored = file + kHeaderSize;
+    std::uint8_t* stored = file + kHeaderSize;
     std::int32_t storedSize = 0;
     bool compressed = false;
     if (m_compressFlag != 0) {
@@ -127,13 +127,13 @@ std::int32_t CChunkFile::write(const std::uint8_t **out) {
     return kHeaderSize + storedSize;
 }
 
-int CChunkFile::read(const void *data, std::int32_t length) {
+int CChunkFile::read(const void* data, std::int32_t length) {
     m_file.clear();
     m_table.clear();
     m_built.clear();
     m_decoded.clear();
     m_chunkCount = 0;
-    const auto *bytes = static_cast<const std::uint8_t *>(data);
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
     if (bytes == nullptr || length < kHeaderSize) {
         return kResultRejected;
     }
@@ -180,7 +180,7 @@ void CChunkFile::walkPayload() {
     std::size_t cursor = 0;
     std::size_t remaining = m_decoded.size();
     while (remaining >= static_cast<std::size_t>(kChunkHeaderSize)) {
-        const std::uint8_t *chunk = m_decoded.data() + cursor;
+        const std::uint8_t* chunk = m_decoded.data() + cursor;
         if (std::memcmp(chunk, kChunkTag, sizeof(kChunkTag)) != 0) {
             break;
         }
@@ -202,11 +202,10 @@ void CChunkFile::walkPayload() {
         remaining -= step;
     }
 
-    const std::uint8_t *preset = nullptr;
+    const std::uint8_t* preset = nullptr;
     const std::int32_t presetSize = getChunk(kPresetNameChunk, &preset);
     if (preset != nullptr) {
-        const std::size_t length =
-            strnlen(reinterpret_cast<const char *>(preset), static_cast<std::size_t>(presetSize));
+        const std::size_t length = strnlen(reinterpret_cast<const char*>(preset), static_cast<std::size_t>(presetSize));
         if (length <= static_cast<std::size_t>(kPresetNameLength)) {
             std::memset(m_presetName, 0, sizeof(m_presetName));
             std::memcpy(m_presetName, preset, length);
@@ -214,12 +213,12 @@ void CChunkFile::walkPayload() {
     }
 }
 
-std::int32_t CChunkFile::getChunk(const char *name, const std::uint8_t **out) const {
+std::int32_t CChunkFile::getChunk(const char* name, const std::uint8_t** out) const {
     *out = nullptr;
     if (name == nullptr) {
         return 0;
     }
-    for (const TableEntry &entry : m_table) {
+    for (const TableEntry& entry : m_table) {
         if (std::strncmp(entry.name, name, kNameSize) == 0) {
             *out = entry.data;
             return entry.size;

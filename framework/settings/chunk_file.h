@@ -19,31 +19,31 @@ public:
 
     CChunkFile();
     ~CChunkFile();
-    CChunkFile(const CChunkFile &) = delete;
-    CChunkFile &operator=(const CChunkFile &) = delete;
+    CChunkFile(const CChunkFile&) = delete;
+    CChunkFile& operator=(const CChunkFile&) = delete;
 
     // The container name that write stores and read expects; null leaves it unchanged.
-    void setName(const char *name);
-    void setPresetName(const char *name);
-    const char *getPresetName() const { return m_presetName; }
+    void setName(const char* name);
+    void setPresetName(const char* name);
+    const char* getPresetName() const { return m_presetName; }
 
-    void addChunk(const char *name, const void *data, std::int32_t size);
-    void addTextChunk(const char *name, const char *value);
+    void addChunk(const char* name, const void* data, std::int32_t size);
+    void addTextChunk(const char* name, const char* value);
 
     // Size of the built container (0 when nothing was added); it stays in the file buffer
     // until the next write or read.
-    std::int32_t write(const std::uint8_t **out);
+    std::int32_t write(const std::uint8_t** out);
     // 0, or 2 when the header is rejected. The caller's bytes are never changed.
-    int read(const void *data, std::int32_t length);
+    int read(const void* data, std::int32_t length);
 
     // Data size of the first sub-chunk of that name (first 20 characters); 0 and null when none.
-    std::int32_t getChunk(const char *name, const std::uint8_t **out) const;
+    std::int32_t getChunk(const char* name, const std::uint8_t** out) const;
     std::int32_t getChunkCount() const { return m_chunkCount; }
 
 private:
     struct TableEntry {
         char name[kNameSize];
-        const std::uint8_t *data;
+        const std::uint8_t* data;
         std::int32_t size;
     };
 

@@ -16,11 +16,11 @@ namespace Core {
 
 namespace {
 
-constexpr const char *kDefaultName = "DSTORE";
+constexpr const char* kDefaultName = "DSTORE";
 constexpr std::size_t kRecordNameSize = 128;
 
 // Names are cut to 127 characters before every lookup, so the full name finds its entry.
-void cutName(char (&field)[CDataStore::kEntryNameLength + 1], const char *name, std::size_t available) {
+void cutName(char (&field)[CDataStore::kEntryNameLength + 1], const char* name, std::size_t available) {
     std::memset(field, 0, sizeof(field));
     if (name != nullptr) {
         std::memcpy(field, name, strnlen(name, std::min<std::size_t>(available, CDataStore::kEntryNameLength)));
@@ -29,7 +29,7 @@ void cutName(char (&field)[CDataStore::kEntryNameLength + 1], const char *name, 
 
 } // namespace
 
-CDataStore::CDataStore(const char *name) {
+CDataStore::CDataStore(const char* name) {
     std::memset(m_name, 0, sizeof(m_name));
     std::strncpy(m_name, name != nullptr ? name : kDefaultName, kStoreNameLength);
 }
@@ -40,10 +40,10 @@ bool CDataStore::isSelected(std::int32_t flags, std::int32_t include, std::int32
     return (flags & include) == include && (flags & exclude) == 0;
 }
 
-CDataStore::Entry *CDataStore::find(const char *name) const {
+CDataStore::Entry* CDataStore::find(const char* name) const {
     char key[kEntryNameLength + 1];
     cutName(key, name, kEntryNameLength);
-    for (const auto &entry : m_entries) {
+    for (const auto& entry : m_entries) {
         if (std::strcmp(entry->name, key) == 0) {
             return entry.get();
         }
@@ -51,7 +51,7 @@ CDataStore::Entry *CDataStore::find(const char *name) const {
     return nullptr;
 }
 
-CDataStore::Entry *CDataStore::create(const char *name, std::uint32_t size, const void *initial, std::int32_t flags) {
+CDataStore::Entry* CDataStore::create(const char* name, std::uint32_t size, const void* initial, std::int32_t flags) {
     auto entry = std::unique_ptr<Entry>(new (std::nothrow) Entry{});
     if (!entry) {
         return nullptr;
@@ -72,27 +72,27 @@ CDataStore::Entry *CDataStore::create(const char *name, std::uint32_t size, cons
     return m_entries.back().get();
 }
 
-void *CDataStore::getEntry(const char *name, std::uint32_t size, const void *initial, std::int32_t flags) {
+void* CDataStore::getEntry(const char* name, std::uint32_t size, const void* initial, std::int32_t flags) {
     if (name == nullptr) {
         return nullptr;
     }
-    if (Entry *entry = find(name)) {
+    if (Entry* entry = find(name)) {
         if (flags != 0) {
             entry->flags = flags;
         }
         return entry->size >= size ? entry->data.get() : nullptr;
     }
-    Entry *entry = create(name, size, initial, flags);
+    Entry* entry = create(name, size, initial, flags);
     return entry != nullptr ? entry->data.get() : nullptr;
 }
 
-std::int32_t CDataStore::getFlags(const char *name) const {
-    const Entry *entry = find(name);
+std::int32_t CDataStore::getFlags(const char* name) const {
+    const Entry* entry = find(name);
     return entry != nullptr ? entry->flags : 0;
 }
 
 void CDataStore::clear() {
-    for (auto &entry : m_entries) {
+    for (auto& entry : m_entries) {
         m_retired.push_back(std::move(entry));
     }
     m_entries.clear();
@@ -100,7 +100,7 @@ void CDataStore::clear() {
 
 std::uint32_t CDataStore::getSerializedSize(std::int32_t include, std::int32_t exclude) const {
     std::uint32_t size = kHeaderSize;
-    for (const auto &entry : m_entries) {
+    for (const auto& entry : m_entries) {
         if (isSelected(entry->flags, include, exclude)) {
             size += kRecordHeaderSize + entry->size;
         }
@@ -108,19 +108,19 @@ std::uint32_t CDataStore::getSerializedSize(std::int32_t include, std::int32_t e
     return size;
 }
 
-int CDataStore::serialize(void **buffer, std::uint32_t *size, std::int32_t include, std::int32_t exclude) {
+int CDataStore::serialize(void** buffer, std::uint32_t* size, std::int32_t include, std::int32_t exclude) {
     if (size == nullptr || buffer == nullptr) {
         return kResultNoSize;
     }
     const std::uint32_t total = getSerializedSize(include, exclude);
     *size = total;
-    std::uint8_t *out = static_cast<std::uint8_t *>(*buffer);
+    std::uint8_t* out = static_cast<std::uint8_t*>(*buffer);
     if (out == nullptr) {
         m_output.clear();
         m_output.shrink_to_fit();
         try {
             m_output.assign(total, 0);
-        } catch (const std::bad_alloc &) {
+        } catch (const std::bad_alloc&) {
             return kResultNoMemory;
         }
         out = m_output.data();
@@ -130,8 +130,8 @@ int CDataStore::serialize(void **buffer, std::uint32_t *size, std::int32_t inclu
     std::memcpy(out, m_name, sizeof(m_name));
     writeLE32(out + 64, total);
     std::uint32_t count = 0;
-    std::uint8_t *cursor = out + kHeaderSize;
-    for (const auto &entry : m_entries) {
+    std::uint8_t* cursor = out + kHeaderSize;
+    for (const auto& entry : m_entries) {
         if (!isSelected(entry->flags, include, exclude)) {
             continue;
         }
@@ -146,12 +146,12 @@ int CDataStore::serialize(void **buffer, std::uint32_t *size, std::int32_t inclu
     return kResultOk;
 }
 
-int CDataStore::deserialize(const void *data, std::uint32_t length, std::int32_t include, std::int32_t exclude) {
-    const auto *bytes = static_cast<const std::uint8_t *>(data);
+int CDataStore::deserialize(const void* data, std::uint32_t length, std::int32_t include, std::int32_t exclude) {
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
     if (bytes == nullptr || length < kHeaderSize) {
         return kResultTooShort;
     }
-    if (std::strncmp(reinterpret_cast<const char *>(bytes), m_name, sizeof(m_name)) != 0) {
+    if (std::strncmp(reinterpret_cast<const char*>(bytes), m_name, sizeof(m_name)) != 0) {
         return kResultWrongName;
     }
     if (readLEU32(bytes + 64) != length) {
@@ -159,7 +159,7 @@ int CDataStore::deserialize(const void *data, std::uint32_t length, std::int32_t
     }
     const std::uint32_t count = readLEU32(bytes + 68);
     std::uint32_t remaining = length - kHeaderSize;
-    const std::uint8_t *cursor = bytes + kHeaderSize;
+    const std::uint8_t* cursor = bytes + kHeaderSize;
     // Stop at the first record that runs past the bytes given.
     for (std::uint32_t taken = 0; taken < count && remaining != 0; ++taken) {
         if (remaining < kRecordHeaderSize) {
@@ -170,8 +170,8 @@ int CDataStore::deserialize(const void *data, std::uint32_t length, std::int32_t
             break;
         }
         char name[kEntryNameLength + 1];
-        cutName(name, reinterpret_cast<const char *>(cursor), kEntryNameLength);
-        Entry *entry = find(name);
+        cutName(name, reinterpret_cast<const char*>(cursor), kEntryNameLength);
+        Entry* entry = find(name);
         if (entry == nullptr) {
             entry = create(name, dataSize, nullptr, include);
         }

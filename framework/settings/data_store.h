@@ -25,15 +25,15 @@ public:
     static constexpr int kResultWrongName = 2; // deserialize: another store's name
     static constexpr int kResultWrongSize = 3; // deserialize: total size is not the length
 
-    explicit CDataStore(const char *name = nullptr);
+    explicit CDataStore(const char* name = nullptr);
     ~CDataStore();
-    CDataStore(const CDataStore &) = delete;
-    CDataStore &operator=(const CDataStore &) = delete;
+    CDataStore(const CDataStore&) = delete;
+    CDataStore& operator=(const CDataStore&) = delete;
 
     // Get or create. An existing entry keeps its contents; non-zero flags replace its flags; null
     // when it is smaller than asked. The block stays valid as long as the store lives.
-    void *getEntry(const char *name, std::uint32_t size, const void *initial, std::int32_t flags);
-    std::int32_t getFlags(const char *name) const;
+    void* getEntry(const char* name, std::uint32_t size, const void* initial, std::int32_t flags);
+    std::int32_t getFlags(const char* name) const;
     // Empties the list. Blocks already handed out stay allocated until the store is destroyed,
     // since clients keep their pointers.
     void clear();
@@ -41,11 +41,11 @@ public:
     std::uint32_t getSerializedSize(std::int32_t include, std::int32_t exclude) const;
     // *buffer non-null: written there (at least getSerializedSize bytes); null: into the store's
     // own buffer, returned through it.
-    int serialize(void **buffer, std::uint32_t *size, std::int32_t include, std::int32_t exclude);
+    int serialize(void** buffer, std::uint32_t* size, std::int32_t include, std::int32_t exclude);
     // Merges the records into the live entries.
-    int deserialize(const void *data, std::uint32_t length, std::int32_t include, std::int32_t exclude);
+    int deserialize(const void* data, std::uint32_t length, std::int32_t include, std::int32_t exclude);
 
-    const char *getName() const { return m_name; }
+    const char* getName() const { return m_name; }
 
 private:
     struct Entry {
@@ -57,8 +57,8 @@ private:
     };
 
     static bool isSelected(std::int32_t flags, std::int32_t include, std::int32_t exclude);
-    Entry *find(const char *name) const;
-    Entry *create(const char *name, std::uint32_t size, const void *initial, std::int32_t flags);
+    Entry* find(const char* name) const;
+    Entry* create(const char* name, std::uint32_t size, const void* initial, std::int32_t flags);
 
     std::list<std::unique_ptr<Entry>> m_entries;
     std::vector<std::unique_ptr<Entry>> m_retired;

@@ -5,14 +5,14 @@
 
 namespace {
 
-void reverseFour(std::uint8_t *p) {
+void reverseFour(std::uint8_t* p) {
     std::swap(p[0], p[3]);
     std::swap(p[1], p[2]);
 }
 
 } // namespace
 
-void swapPayload(std::uint8_t *bytes, std::size_t size) {
+void swapPayload(std::uint8_t* bytes, std::size_t size) {
     if (size < 4) {
         return;
     }
@@ -22,7 +22,7 @@ void swapPayload(std::uint8_t *bytes, std::size_t size) {
     }
 }
 
-void unswapPayload(std::uint8_t *bytes, std::size_t size) {
+void unswapPayload(std::uint8_t* bytes, std::size_t size) {
     if (size < 4) {
         return;
     }

@@ -7,5 +7,5 @@
 #include <cstddef>
 #include <cstdint>
 
-void swapPayload(std::uint8_t *bytes, std::size_t size);
-void unswapPayload(std::uint8_t *bytes, std::size_t size);
+void swapPayload(std::uint8_t* bytes, std::size_t size);
+void unswapPayload(std::uint8_t* bytes, std::size_t size);

@@ -30,19 +30,19 @@ constexpr std::int32_t kNameFieldSize = 64;
 // zlib cannot expand a stream by more than about 1032 to 1; a larger raw size is a lie.
 constexpr std::uint64_t kMaxInflateRatio = 1032;
 
-bool namesMatch(const char *stored, const char *name) {
+bool namesMatch(const char* stored, const char* name) {
     return std::strncmp(stored, name, CSettingStore::kNameLength) == 0;
 }
 
 } // namespace
 
-void CSettingStore::EntryDeleter::operator()(SettingEntry *entry) const {
+void CSettingStore::EntryDeleter::operator()(SettingEntry* entry) const {
     ::operator delete(entry);
 }
 
 CSettingStore::CSettingStore() : CSettingStore("CSET") {}
 
-CSettingStore::CSettingStore(const char *tag) : m_tag(tag) {}
+CSettingStore::CSettingStore(const char* tag) : m_tag(tag) {}
 
 CSettingStore::~CSettingStore() = default;
 
@@ -54,12 +54,12 @@ void CSettingStore::clear() {
 
 // One byte beyond the entry is always NUL, so a text value is terminated whatever it holds.
 CSettingStore::EntryPtr CSettingStore::allocateEntry(std::int32_t entrySize) {
-    void *block = ::operator new(static_cast<std::size_t>(entrySize) + 1);
+    void* block = ::operator new(static_cast<std::size_t>(entrySize) + 1);
     std::memset(block, 0, static_cast<std::size_t>(entrySize) + 1);
     return EntryPtr(new (block) SettingEntry);
 }
 
-SettingEntry *CSettingStore::appendEntry(const char *name, std::int32_t valueSize) {
+SettingEntry* CSettingStore::appendEntry(const char* name, std::int32_t valueSize) {
     if (valueSize < 0) {
         valueSize = 0;
     }
@@ -76,7 +76,7 @@ SettingEntry *CSettingStore::appendEntry(const char *name, std::int32_t valueSiz
     return m_entries.back().get();
 }
 
-const SettingEntry *CSettingStore::findLast(const char *name) const {
+const SettingEntry* CSettingStore::findLast(const char* name) const {
     if (name == nullptr) {
         return nullptr;
     }
@@ -88,15 +88,15 @@ const SettingEntry *CSettingStore::findLast(const char *name) const {
     return nullptr;
 }
 
-void CSettingStore::setInt(const char *name, std::int32_t value) {
+void CSettingStore::setInt(const char* name, std::int32_t value) {
     std::memcpy(appendEntry(name, sizeof(value))->value(), &value, sizeof(value));
 }
 
-void CSettingStore::setFloat(const char *name, float value) {
+void CSettingStore::setFloat(const char* name, float value) {
     std::memcpy(appendEntry(name, sizeof(value))->value(), &value, sizeof(value));
 }
 
-void CSettingStore::setString(const char *name, const char *text) {
+void CSettingStore::setString(const char* name, const char* text) {
     if (text == nullptr) {
         text = "";
     }
@@ -104,18 +104,18 @@ void CSettingStore::setString(const char *name, const char *text) {
     std::memcpy(appendEntry(name, static_cast<std::int32_t>(length + 1))->value(), text, length + 1);
 }
 
-void CSettingStore::setBlob(const char *name, const void *data, std::int32_t size) {
-    SettingEntry *entry = appendEntry(name, data != nullptr ? size : 0);
+void CSettingStore::setBlob(const char* name, const void* data, std::int32_t size) {
+    SettingEntry* entry = appendEntry(name, data != nullptr ? size : 0);
     if (entry->valueSize > 0) {
         std::memcpy(entry->value(), data, static_cast<std::size_t>(entry->valueSize));
     }
 }
 
-void *CSettingStore::allocBlob(const char *name, std::int32_t size) {
+void* CSettingStore::allocBlob(const char* name, std::int32_t size) {
     return appendEntry(name, size)->value();
 }
 
-void CSettingStore::replaceInt(const char *name, std::int32_t value) {
+void CSettingStore::replaceInt(const char* name, std::int32_t value) {
     for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
         if (name != nullptr && namesMatch((*it)->name, name)) {
             m_entries.erase(it);
@@ -125,8 +125,8 @@ void CSettingStore::replaceInt(const char *name, std::int32_t value) {
     setInt(name, value);
 }
 
-std::int32_t CSettingStore::getInt(const char *name) const {
-    const SettingEntry *entry = findLast(name);
+std::int32_t CSettingStore::getInt(const char* name) const {
+    const SettingEntry* entry = findLast(name);
     std::int32_t value = 0;
     if (entry != nullptr && entry->valueSize >= static_cast<std::int32_t>(sizeof(value))) {
         std::memcpy(&value, entry->value(), sizeof(value));
@@ -134,8 +134,8 @@ std::int32_t CSettingStore::getInt(const char *name) const {
     return value;
 }
 
-float CSettingStore::getFloat(const char *name) const {
-    const SettingEntry *entry = findLast(name);
+float CSettingStore::getFloat(const char* name) const {
+    const SettingEntry* entry = findLast(name);
     float value = 0.0f;
     if (entry != nullptr && entry->valueSize >= static_cast<std::int32_t>(sizeof(value))) {
         std::memcpy(&value, entry->value(), sizeof(value));
@@ -143,19 +143,19 @@ float CSettingStore::getFloat(const char *name) const {
     return value;
 }
 
-const char *CSettingStore::getString(const char *name) const {
-    const SettingEntry *entry = findLast(name);
-    return entry != nullptr ? reinterpret_cast<const char *>(entry->value()) : nullptr;
+const char* CSettingStore::getString(const char* name) const {
+    const SettingEntry* entry = findLast(name);
+    return entry != nullptr ? reinterpret_cast<const char*>(entry->value()) : nullptr;
 }
 
-void CSettingStore::getBlob(const char *name, const void **data, std::int32_t *size) const {
+void CSettingStore::getBlob(const char* name, const void** data, std::int32_t* size) const {
     if (data != nullptr) {
         *data = nullptr;
     }
     if (size != nullptr) {
         *size = 0;
     }
-    const SettingEntry *entry = findLast(name);
+    const SettingEntry* entry = findLast(name);
     if (entry == nullptr) {
         return;
     }
@@ -167,19 +167,19 @@ void CSettingStore::getBlob(const char *name, const void **data, std::int32_t *s
     }
 }
 
-bool CSettingStore::hasValue(const char *name) const {
-    const SettingEntry *entry = findLast(name);
+bool CSettingStore::hasValue(const char* name) const {
+    const SettingEntry* entry = findLast(name);
     return entry != nullptr && entry->valueSize > 0;
 }
 
-SettingEntry *CSettingStore::getEntry(int index) const {
+SettingEntry* CSettingStore::getEntry(int index) const {
     if (index < 0 || index >= getCount()) {
         return nullptr;
     }
     return m_entries[static_cast<std::size_t>(index)].get();
 }
 
-void CSettingStore::serialize(const void **data, std::int32_t *size) {
+void CSettingStore::serialize(const void** data, std::int32_t* size) {
     m_output.clear();
     m_output.shrink_to_fit();
     *data = nullptr;
@@ -188,7 +188,7 @@ void CSettingStore::serialize(const void **data, std::int32_t *size) {
         return;
     }
     std::uint64_t rawSize = 0;
-    for (const EntryPtr &entry : m_entries) {
+    for (const EntryPtr& entry : m_entries) {
         rawSize += static_cast<std::uint64_t>(entry->entrySize);
     }
     if (rawSize > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max() - kBlobHeaderSize)) {
@@ -196,7 +196,7 @@ void CSettingStore::serialize(const void **data, std::int32_t *size) {
     }
     const auto raw = static_cast<std::int32_t>(rawSize);
     m_output.assign(static_cast<std::size_t>(kBlobHeaderSize + raw), 0);
-    std::uint8_t *blob = m_output.data();
+    std::uint8_t* blob = m_output.data();
     SettingsBlob header{};
     std::memcpy(header.identifier, kBlobIdentifier, sizeof(kBlobIdentifier));
     header.totalSize = kBlobHeaderSize + raw;
@@ -205,8 +205,8 @@ void CSettingStore::serialize(const void **data, std::int32_t *size) {
     header.mode = kModeScrambled;
     header.entryCount = static_cast<std::uint32_t>(m_entries.size());
     std::memcpy(blob, &header, sizeof(header));
-    std::uint8_t *cursor = blob + kBlobHeaderSize;
-    for (const EntryPtr &entry : m_entries) {
+    std::uint8_t* cursor = blob + kBlobHeaderSize;
+    for (const EntryPtr& entry : m_entries) {
         std::memcpy(cursor, entry.get(), static_cast<std::size_t>(entry->entrySize));
         cursor += entry->entrySize;
     }
@@ -217,15 +217,15 @@ void CSettingStore::serialize(const void **data, std::int32_t *size) {
 
 // Decodes the payload into exactly raw-size bytes; false when the header's sizes disagree with
 // the bytes given or the zlib stream does not inflate to the raw size.
-bool CSettingStore::decodePayload(const std::uint8_t *bytes, std::int32_t length,
-                                  std::vector<std::uint8_t> &payload) const {
+bool CSettingStore::decodePayload(const std::uint8_t* bytes, std::int32_t length,
+                                  std::vector<std::uint8_t>& payload) const {
     const std::int32_t storedSize = readLE32(bytes + 36);
     const std::int32_t rawSize = readLE32(bytes + 40);
     const std::int32_t mode = readLE32(bytes + 44);
     if (storedSize < 0 || rawSize < 0 || storedSize > length - kBlobHeaderSize) {
         return false;
     }
-    const std::uint8_t *stored = bytes + kBlobHeaderSize;
+    const std::uint8_t* stored = bytes + kBlobHeaderSize;
     if (mode == kModeZlib) {
         if (static_cast<std::uint64_t>(rawSize) > static_cast<std::uint64_t>(storedSize) * kMaxInflateRatio + 64) {
             return false;
@@ -245,12 +245,12 @@ bool CSettingStore::decodePayload(const std::uint8_t *bytes, std::int32_t length
     return true;
 }
 
-void CSettingStore::deserialize(const void *data, std::int32_t length) {
+void CSettingStore::deserialize(const void* data, std::int32_t length) {
     clear();
     if (data == nullptr || length < kBlobHeaderSize) {
         return;
     }
-    const auto *bytes = static_cast<const std::uint8_t *>(data);
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
     const std::uint32_t count = readLEU32(bytes + 48);
     std::vector<std::uint8_t> payload;
     if (count == 0 || !decodePayload(bytes, length, payload)) {
@@ -263,7 +263,7 @@ void CSettingStore::deserialize(const void *data, std::int32_t length) {
         if (remaining < static_cast<std::size_t>(kEntryHeaderSize)) {
             break;
         }
-        const std::uint8_t *header = payload.data() + cursor;
+        const std::uint8_t* header = payload.data() + cursor;
         const std::int32_t entrySize = readLE32(header + 8);
         const std::int32_t valueSize = readLE32(header + 16);
         if (entrySize < kEntryHeaderSize || static_cast<std::size_t>(entrySize) > remaining || valueSize < 0 ||

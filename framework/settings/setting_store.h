@@ -17,8 +17,8 @@ struct SettingEntry {
     std::int32_t valueSize;
     char name[64];
 
-    std::uint8_t *value() { return reinterpret_cast<std::uint8_t *>(this) + sizeof(SettingEntry); }
-    const std::uint8_t *value() const { return reinterpret_cast<const std::uint8_t *>(this) + sizeof(SettingEntry); }
+    std::uint8_t* value() { return reinterpret_cast<std::uint8_t*>(this) + sizeof(SettingEntry); }
+    const std::uint8_t* value() const { return reinterpret_cast<const std::uint8_t*>(this) + sizeof(SettingEntry); }
 };
 static_assert(sizeof(SettingEntry) == 84, "the entry header is part of the stored format");
 
@@ -43,50 +43,50 @@ public:
 
     CSettingStore();
     // The four-character tag copied into every entry this store creates ("CSET" by default).
-    explicit CSettingStore(const char *tag);
+    explicit CSettingStore(const char* tag);
     virtual ~CSettingStore();
-    CSettingStore(const CSettingStore &) = delete;
-    CSettingStore &operator=(const CSettingStore &) = delete;
+    CSettingStore(const CSettingStore&) = delete;
+    CSettingStore& operator=(const CSettingStore&) = delete;
 
     virtual void clear();
 
-    void setInt(const char *name, std::int32_t value);
-    void setFloat(const char *name, float value);
-    void setString(const char *name, const char *text);
-    void setBlob(const char *name, const void *data, std::int32_t size);
-    void *allocBlob(const char *name, std::int32_t size);
-    void replaceInt(const char *name, std::int32_t value);
+    void setInt(const char* name, std::int32_t value);
+    void setFloat(const char* name, float value);
+    void setString(const char* name, const char* text);
+    void setBlob(const char* name, const void* data, std::int32_t size);
+    void* allocBlob(const char* name, std::int32_t size);
+    void replaceInt(const char* name, std::int32_t value);
 
     // 0 when no entry matches or its value is shorter than four bytes.
-    std::int32_t getInt(const char *name) const;
-    float getFloat(const char *name) const;
+    std::int32_t getInt(const char* name) const;
+    float getFloat(const char* name) const;
     // Always a terminated text (a value without a NUL ends at its last byte); null when no entry matches.
-    const char *getString(const char *name) const;
-    void getBlob(const char *name, const void **data, std::int32_t *size) const;
-    bool hasValue(const char *name) const;
+    const char* getString(const char* name) const;
+    void getBlob(const char* name, const void** data, std::int32_t* size) const;
+    bool hasValue(const char* name) const;
 
     int getCount() const { return static_cast<int>(m_entries.size()); }
-    SettingEntry *getEntry(int index) const;
+    SettingEntry* getEntry(int index) const;
 
     void setCompressFlag(std::uint8_t flag) { m_compressFlag = flag; }
     std::uint8_t getCompressFlag() const { return m_compressFlag; }
 
     // The blob stays owned by the store until its next serialize, clear or deserialize.
-    void serialize(const void **data, std::int32_t *size);
-    void deserialize(const void *data, std::int32_t length);
+    void serialize(const void** data, std::int32_t* size);
+    void deserialize(const void* data, std::int32_t length);
 
 private:
     struct EntryDeleter {
-        void operator()(SettingEntry *entry) const;
+        void operator()(SettingEntry* entry) const;
     };
     using EntryPtr = std::unique_ptr<SettingEntry, EntryDeleter>;
 
     static EntryPtr allocateEntry(std::int32_t entrySize);
-    SettingEntry *appendEntry(const char *name, std::int32_t valueSize);
-    const SettingEntry *findLast(const char *name) const;
-    bool decodePayload(const std::uint8_t *bytes, std::int32_t length, std::vector<std::uint8_t> &payload) const;
+    SettingEntry* appendEntry(const char* name, std::int32_t valueSize);
+    const SettingEntry* findLast(const char* name) const;
+    bool decodePayload(const std::uint8_t* bytes, std::int32_t length, std::vector<std::uint8_t>& payload) const;
 
-    const char *m_tag;
+    const char* m_tag;
     std::vector<EntryPtr> m_entries;
     std::vector<std::uint8_t> m_output;
     std::uint8_t m_compressFlag = 0;

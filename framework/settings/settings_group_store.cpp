@@ -8,9 +8,9 @@
 
 namespace {
 
-constexpr const char *kGroupTag = "CGRP";
+constexpr const char* kGroupTag = "CGRP";
 
-bool namesMatch(const char *stored, const char *name) {
+bool namesMatch(const char* stored, const char* name) {
     return name != nullptr && std::strncmp(stored, name, CSettingStore::kNameLength) == 0;
 }
 
@@ -20,8 +20,8 @@ CSettingsGroupStore::CSettingsGroupStore() : CSettingStore(kGroupTag), m_scratch
 
 CSettingsGroupStore::~CSettingsGroupStore() = default;
 
-CSettingsGroupStore *CSettingsGroupStore::findGroup(const char *name) const {
-    for (const auto &record : m_groups) {
+CSettingsGroupStore* CSettingsGroupStore::findGroup(const char* name) const {
+    for (const auto& record : m_groups) {
         if (namesMatch(record->name, name)) {
             return record->group.get();
         }
@@ -29,8 +29,8 @@ CSettingsGroupStore *CSettingsGroupStore::findGroup(const char *name) const {
     return nullptr;
 }
 
-CSettingsGroupStore *CSettingsGroupStore::getOrCreateGroup(const char *name) {
-    if (CSettingsGroupStore *found = findGroup(name)) {
+CSettingsGroupStore* CSettingsGroupStore::getOrCreateGroup(const char* name) {
+    if (CSettingsGroupStore* found = findGroup(name)) {
         return found;
     }
     auto record = std::make_unique<GroupRecord>();
@@ -48,29 +48,29 @@ void CSettingsGroupStore::clearGroups() {
     m_groups.clear();
 }
 
-CSettingsGroupStore *CSettingsGroupStore::getGroup(int index) const {
+CSettingsGroupStore* CSettingsGroupStore::getGroup(int index) const {
     if (index < 0 || index >= getGroupCount()) {
         return nullptr;
     }
     return m_groups[static_cast<std::size_t>(index)]->group.get();
 }
 
-const char *CSettingsGroupStore::getGroupName(int index) const {
+const char* CSettingsGroupStore::getGroupName(int index) const {
     if (index < 0 || index >= getGroupCount()) {
         return nullptr;
     }
     return m_groups[static_cast<std::size_t>(index)]->name;
 }
 
-void CSettingsGroupStore::serialize(const void **data, std::int32_t *size) {
+void CSettingsGroupStore::serialize(const void** data, std::int32_t* size) {
     m_scratch.clear();
     m_scratch.setCompressFlag(getCompressFlag());
-    const void *own = nullptr;
+    const void* own = nullptr;
     std::int32_t ownSize = 0;
     CSettingStore::serialize(&own, &ownSize);
     m_scratch.setBlob(kOwnValuesName, own, ownSize);
-    for (const auto &record : m_groups) {
-        const void *child = nullptr;
+    for (const auto& record : m_groups) {
+        const void* child = nullptr;
         std::int32_t childSize = 0;
         record->group->serialize(&child, &childSize);
         m_scratch.setBlob(record->name, child, childSize);
@@ -78,11 +78,11 @@ void CSettingsGroupStore::serialize(const void **data, std::int32_t *size) {
     m_scratch.serialize(data, size);
 }
 
-void CSettingsGroupStore::deserialize(const void *data, std::int32_t length) {
+void CSettingsGroupStore::deserialize(const void* data, std::int32_t length) {
     deserializeAt(data, length, 0);
 }
 
-void CSettingsGroupStore::deserializeAt(const void *data, std::int32_t length, int depth) {
+void CSettingsGroupStore::deserializeAt(const void* data, std::int32_t length, int depth) {
     m_scratch.clear();
     m_scratch.deserialize(data, length);
     const int count = m_scratch.getCount();
@@ -91,14 +91,14 @@ void CSettingsGroupStore::deserializeAt(const void *data, std::int32_t length, i
         return;
     }
     // Entry 0 holds the own values whatever its name says.
-    const SettingEntry *own = m_scratch.getEntry(0);
+    const SettingEntry* own = m_scratch.getEntry(0);
     if (own->valueSize != 0) {
         CSettingStore::deserialize(own->value(), own->valueSize);
     }
     if (depth < kMaxDepth) {
         for (int i = 1; i < count; ++i) {
-            const SettingEntry *entry = m_scratch.getEntry(i);
-            CSettingsGroupStore *group = getOrCreateGroup(entry->name);
+            const SettingEntry* entry = m_scratch.getEntry(i);
+            CSettingsGroupStore* group = getOrCreateGroup(entry->name);
             if (entry->valueSize != 0) {
                 group->deserializeAt(entry->value(), entry->valueSize, depth + 1);
             }

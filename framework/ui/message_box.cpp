@@ -22,22 +22,22 @@ constexpr KindRecord kKinds[] = {
     {kBoxIconQuestion | kBoxYesNo, kAnswerYes},
 };
 
-MessageBoxHandler &installedHandler() {
+MessageBoxHandler& installedHandler() {
     static MessageBoxHandler handler;
     return handler;
 }
 
-int writeToStandardError(const MessageBoxRequest &request) {
+int writeToStandardError(const MessageBoxRequest& request) {
     std::fprintf(stderr, "[%s] %s\n", Core::toUtf8(request.title).c_str(), Core::toUtf8(request.text).c_str());
     return defaultMessageBoxAnswer(request.type);
 }
 
 // Texts are formatted whole: a long path in a confirmation is shown, not cut.
-std::string formatted(const char *format, va_list arguments) {
+std::string formatted(const char* format, va_list arguments) {
     return format != nullptr ? formatStringV(format, arguments) : std::string();
 }
 
-bool showKind(const void *owner, int kind, const char *title, const std::string &text) {
+bool showKind(const void* owner, int kind, const char* title, const std::string& text) {
     if (kind < 0 || kind >= static_cast<int>(std::size(kKinds))) {
         return false;
     }
@@ -51,10 +51,10 @@ bool showKind(const void *owner, int kind, const char *title, const std::string 
 }
 
 // The tokens between '|' separators; empty tokens are skipped, as successive token calls do.
-std::vector<std::string> splitCaptions(const char *captions) {
+std::vector<std::string> splitCaptions(const char* captions) {
     std::vector<std::string> tokens;
     std::string current;
-    for (const char *p = captions != nullptr ? captions : ""; *p != '\0'; ++p) {
+    for (const char* p = captions != nullptr ? captions : ""; *p != '\0'; ++p) {
         if (*p == '|') {
             if (!current.empty()) {
                 tokens.push_back(std::move(current));
@@ -70,7 +70,7 @@ std::vector<std::string> splitCaptions(const char *captions) {
     return tokens;
 }
 
-std::u16string caption(const std::string &text) {
+std::u16string caption(const std::string& text) {
     std::u16string wide = Core::toWide(text);
     if (wide.size() > Core::kCaptionUnits) {
         // Never split a surrogate pair.
@@ -89,8 +89,8 @@ void setMessageBoxHandler(MessageBoxHandler handler) {
     installedHandler() = std::move(handler);
 }
 
-int presentMessageBox(const MessageBoxRequest &request) {
-    const MessageBoxHandler &handler = installedHandler();
+int presentMessageBox(const MessageBoxRequest& request) {
+    const MessageBoxHandler& handler = installedHandler();
     return handler ? handler(request) : writeToStandardError(request);
 }
 
@@ -106,7 +106,7 @@ int defaultMessageBoxAnswer(std::uint32_t type) {
     }
 }
 
-bool showMessageBox(Tovik::CFrame *frame, int kind, const char *title, const char *format, ...) {
+bool showMessageBox(Tovik::CFrame* frame, int kind, const char* title, const char* format, ...) {
     va_list arguments;
     va_start(arguments, format);
     const std::string text = formatted(format, arguments);
@@ -116,7 +116,7 @@ bool showMessageBox(Tovik::CFrame *frame, int kind, const char *title, const cha
 
 namespace Core {
 
-bool messageBox(const void *owner, int kind, const char *title, const char *format, ...) {
+bool messageBox(const void* owner, int kind, const char* title, const char* format, ...) {
     va_list arguments;
     va_start(arguments, format);
     const std::string text = formatted(format, arguments);
@@ -124,7 +124,7 @@ bool messageBox(const void *owner, int kind, const char *title, const char *form
     return showKind(owner, kind, title, text);
 }
 
-std::int32_t messageBoxWithButtons(std::int32_t flags, const char *captions, const char *title, const char *format,
+std::int32_t messageBoxWithButtons(std::int32_t flags, const char* captions, const char* title, const char* format,
                                    ...) {
     va_list arguments;
     va_start(arguments, format);
@@ -132,7 +132,7 @@ std::int32_t messageBoxWithButtons(std::int32_t flags, const char *captions, con
     va_end(arguments);
 
     MessageBoxRequest request;
-    for (const std::string &token : splitCaptions(captions)) {
+    for (const std::string& token : splitCaptions(captions)) {
         if (request.captions.size() == 3) {
             break;
         }
@@ -167,7 +167,7 @@ std::int32_t messageBoxWithButtons(std::int32_t flags, const char *captions, con
 
 } // namespace Core
 
-bool askYesNo(const char *title, const char *format, ...) {
+bool askYesNo(const char* title, const char* format, ...) {
     va_list arguments;
     va_start(arguments, format);
     const std::string text = formatted(format, arguments);
@@ -175,7 +175,7 @@ bool askYesNo(const char *title, const char *format, ...) {
     return showKind(nullptr, kMessageKindYesNo, title, text);
 }
 
-bool confirmDelete(const char *path, bool detail, Tovik::CFrame *frame) {
+bool confirmDelete(const char* path, bool detail, Tovik::CFrame* frame) {
     const std::string baseName = getFileBaseName(path);
     const std::string message = detail ? formatString("Do you really want to delete \"%s\" ?\n(%s)", baseName.c_str(),
                                                       path != nullptr ? path : "")
@@ -183,7 +183,7 @@ bool confirmDelete(const char *path, bool detail, Tovik::CFrame *frame) {
     return showMessageBox(frame, kMessageKindYesNo, "Warning!", "%s", message.c_str());
 }
 
-bool confirmOverwrite(const char *path, bool detail, Tovik::CFrame *frame) {
+bool confirmOverwrite(const char* path, bool detail, Tovik::CFrame* frame) {
     if (!fileExists(path)) {
         return true;
     }

@@ -41,7 +41,7 @@ inline constexpr int kMessageKindYesNo = 2;    // question icon, Yes and No; tru
 
 // One box as the presenter gets it; texts already converted to UTF-16.
 struct MessageBoxRequest {
-    const void *owner = nullptr; // the owning frame or window; null for none
+    const void* owner = nullptr; // the owning frame or window; null for none
     std::u16string title;
     std::u16string text;
     std::uint32_t type = kBoxOk;
@@ -50,22 +50,22 @@ struct MessageBoxRequest {
     std::vector<std::u16string> captions;
 };
 
-using MessageBoxHandler = std::function<int(const MessageBoxRequest &)>;
+using MessageBoxHandler = std::function<int(const MessageBoxRequest&)>;
 
 // Installs the presenter's handler; an empty one restores the default.
 void setMessageBoxHandler(MessageBoxHandler handler);
 // Shows the box through the installed handler and returns its answer.
-int presentMessageBox(const MessageBoxRequest &request);
+int presentMessageBox(const MessageBoxRequest& request);
 // The default answer of a box: no, cancel, or OK when it is the only button.
 int defaultMessageBoxAnswer(std::uint32_t type);
 
 // A box of one of the three kinds over the editor's frame (null: no owner), with a printf text.
-bool showMessageBox(Tovik::CFrame *frame, int kind, const char *title, const char *format, ...)
+bool showMessageBox(Tovik::CFrame* frame, int kind, const char* title, const char* format, ...)
     CORVANE_PRINTF_FORMAT(4, 5);
 
 namespace Core {
 
-bool messageBox(const void *owner, int kind, const char *title, const char *format, ...) CORVANE_PRINTF_FORMAT(4, 5);
+bool messageBox(const void* owner, int kind, const char* title, const char* format, ...) CORVANE_PRINTF_FORMAT(4, 5);
 
 // Flags of messageBoxWithButtons.
 inline constexpr std::int32_t kButtonsIconStop = 1 << 16;
@@ -75,15 +75,15 @@ inline constexpr std::size_t kCaptionUnits = 63;
 
 // One to three captions separated by '|'. 1 for the first button, 0 for the second, 2 for the
 // third (or for closing a three-button box).
-std::int32_t messageBoxWithButtons(std::int32_t flags, const char *captions, const char *title, const char *format, ...)
+std::int32_t messageBoxWithButtons(std::int32_t flags, const char* captions, const char* title, const char* format, ...)
     CORVANE_PRINTF_FORMAT(4, 5);
 
 } // namespace Core
 
 // An unowned Yes/No question.
-bool askYesNo(const char *title, const char *format, ...) CORVANE_PRINTF_FORMAT(2, 3);
+bool askYesNo(const char* title, const char* format, ...) CORVANE_PRINTF_FORMAT(2, 3);
 
 // True when the user answers Yes. The path is shown as it is, never read as a format.
-bool confirmDelete(const char *path, bool detail, Tovik::CFrame *frame);
+bool confirmDelete(const char* path, bool detail, Tovik::CFrame* frame);
 // True when the file does not exist (nothing is shown) or the user answers Yes.
-bool confirmOverwrite(const char *path, bool detail, Tovik::CFrame *frame);
+bool confirmOverwrite(const char* path, bool detail, Tovik::CFrame* frame);

@@ -18,7 +18,7 @@ namespace {
 
 constexpr std::size_t kMinimumLength = 4;
 
-std::string stripLineCharacters(const char *text, std::size_t length) {
+std::string stripLineCharacters(const char* text, std::size_t length) {
     std::string copy;
     copy.reserve(length);
     for (std::size_t i = 0; i < length; ++i) {
@@ -61,7 +61,7 @@ std::vector<std::string_view> cutTags(std::string_view text) {
     return tags;
 }
 
-void closePart(CXMLTag &tag, std::string &accumulator) {
+void closePart(CXMLTag& tag, std::string& accumulator) {
     if (tag.name.empty()) {
         tag.name = accumulator;
     } else {
@@ -100,9 +100,9 @@ std::unique_ptr<CXMLTag> readTag(std::string_view text) {
     return tag;
 }
 
-void assignLevels(std::vector<std::unique_ptr<CXMLTag>> &tags) {
+void assignLevels(std::vector<std::unique_ptr<CXMLTag>>& tags) {
     std::int64_t count = 0;
-    for (auto &tag : tags) {
+    for (auto& tag : tags) {
         if (tag->emptyElementTag) {
             tag->level = count + 1;
         } else if (!tag->endTag) {
@@ -117,13 +117,13 @@ void assignLevels(std::vector<std::unique_ptr<CXMLTag>> &tags) {
 
 CXMLDocument::CXMLDocument() = default;
 
-CXMLDocument::CXMLDocument(const char *text) {
+CXMLDocument::CXMLDocument(const char* text) {
     parse(text);
 }
 
 CXMLDocument::~CXMLDocument() = default;
 
-bool CXMLDocument::parse(const char *text) {
+bool CXMLDocument::parse(const char* text) {
     if (text == nullptr) {
         return false;
     }
@@ -144,7 +144,7 @@ bool CXMLDocument::parse(const char *text) {
 // Pairs the records of one level between begin and end (exclusive) into ranges: an empty-element
 // tag is a range by itself, any other tag opens one that the next record of the level closes.
 // A range still open at the end is not built.
-void CXMLDocument::buildRanges(CXMLElement *parent, std::int64_t level, const TagList &tags, std::size_t begin,
+void CXMLDocument::buildRanges(CXMLElement* parent, std::int64_t level, const TagList& tags, std::size_t begin,
                                std::size_t end) {
     bool waiting = true;
     std::size_t start = 0;
@@ -164,15 +164,15 @@ void CXMLDocument::buildRanges(CXMLElement *parent, std::int64_t level, const Ta
     }
 }
 
-void CXMLDocument::addChildrenFromTags(CXMLElement *parent, std::int64_t level, const TagList &tags, std::size_t first,
+void CXMLDocument::addChildrenFromTags(CXMLElement* parent, std::int64_t level, const TagList& tags, std::size_t first,
                                        std::size_t last) {
     for (std::size_t i = first; i <= last; ++i) {
-        const CXMLTag &tag = *tags[i];
+        const CXMLTag& tag = *tags[i];
         if (tag.level != level || (tag.endTag && !tag.emptyElementTag)) {
             continue;
         }
-        CXMLElement *element = parent->addChild(tag.name.c_str());
-        for (const auto &attribute : tag.attributes) {
+        CXMLElement* element = parent->addChild(tag.name.c_str());
+        for (const auto& attribute : tag.attributes) {
             element->addAttribute(attribute->getName(), attribute->getText());
         }
         if (tag.emptyElementTag || level >= kMaxDepth) {

@@ -29,18 +29,18 @@ public:
     static constexpr std::int64_t kMaxDepth = 64;
 
     CXMLDocument();
-    explicit CXMLDocument(const char *text);
+    explicit CXMLDocument(const char* text);
     ~CXMLDocument() override;
 
     // False only when the text is shorter than four bytes; damaged text builds what it can.
-    bool parse(const char *text);
+    bool parse(const char* text);
 
 private:
     using TagList = std::vector<std::unique_ptr<CXMLTag>>;
 
-    static void addChildrenFromTags(CXMLElement *parent, std::int64_t level, const TagList &tags, std::size_t first,
+    static void addChildrenFromTags(CXMLElement* parent, std::int64_t level, const TagList& tags, std::size_t first,
                                     std::size_t last);
-    static void buildRanges(CXMLElement *parent, std::int64_t level, const TagList &tags, std::size_t begin,
+    static void buildRanges(CXMLElement* parent, std::int64_t level, const TagList& tags, std::size_t begin,
                             std::size_t end);
 };
 

@@ -17,7 +17,7 @@ namespace audioQuorin {
 
 namespace {
 
-std::string textOf(const char *text) {
+std::string textOf(const char* text) {
     return text != nullptr ? std::string(text) : std::string();
 }
 
@@ -25,14 +25,14 @@ std::string textOf(const char *text) {
 
 CXMLAttribute::CXMLAttribute() = default;
 
-CXMLAttribute::CXMLAttribute(const char *name, const char *value) : m_name(textOf(name)), m_value(textOf(value)) {}
+CXMLAttribute::CXMLAttribute(const char* name, const char* value) : m_name(textOf(name)), m_value(textOf(value)) {}
 
-void CXMLAttribute::setName(const char *name) {
+void CXMLAttribute::setName(const char* name) {
     m_name = textOf(name);
     m_modified = true;
 }
 
-void CXMLAttribute::setText(const char *text) {
+void CXMLAttribute::setText(const char* text) {
     m_kind = kKindText;
     m_value = textOf(text);
     m_modified = true;
@@ -66,7 +66,7 @@ std::int32_t CXMLAttribute::getInt() const {
     return static_cast<std::int32_t>(value);
 }
 
-const std::string &CXMLAttribute::write() {
+const std::string& CXMLAttribute::write() {
     m_textCache = m_name;
     m_textCache += '=';
     if (m_kind == kKindInt) {
@@ -82,32 +82,32 @@ const std::string &CXMLAttribute::write() {
 
 CXMLElement::CXMLElement() = default;
 
-CXMLElement::CXMLElement(const char *name) : m_name(textOf(name)) {}
+CXMLElement::CXMLElement(const char* name) : m_name(textOf(name)) {}
 
 CXMLElement::~CXMLElement() = default;
 
-void CXMLElement::setName(const char *name) {
+void CXMLElement::setName(const char* name) {
     m_name = textOf(name);
     m_modified = true;
 }
 
-CXMLAttribute *CXMLElement::addAttribute(const char *name, const char *text) {
+CXMLAttribute* CXMLElement::addAttribute(const char* name, const char* text) {
     m_attributes.push_back(std::make_unique<CXMLAttribute>(name, text));
     m_modified = true;
     return m_attributes.back().get();
 }
 
-CXMLAttribute *CXMLElement::addIntAttribute(const char *name, std::int32_t value) {
-    CXMLAttribute *attribute = addAttribute(name, nullptr);
+CXMLAttribute* CXMLElement::addIntAttribute(const char* name, std::int32_t value) {
+    CXMLAttribute* attribute = addAttribute(name, nullptr);
     attribute->setInt(value);
     return attribute;
 }
 
-CXMLAttribute *CXMLElement::findAttribute(const char *name) const {
+CXMLAttribute* CXMLElement::findAttribute(const char* name) const {
     if (name == nullptr) {
         return nullptr;
     }
-    for (const auto &attribute : m_attributes) {
+    for (const auto& attribute : m_attributes) {
         if (std::strcmp(attribute->getName(), name) == 0) {
             return attribute.get();
         }
@@ -115,25 +115,25 @@ CXMLAttribute *CXMLElement::findAttribute(const char *name) const {
     return nullptr;
 }
 
-CXMLAttribute *CXMLElement::getAttribute(std::uint64_t index) const {
+CXMLAttribute* CXMLElement::getAttribute(std::uint64_t index) const {
     return index < m_attributes.size() ? m_attributes[index].get() : nullptr;
 }
 
-CXMLElement *CXMLElement::addChild(const char *name) {
+CXMLElement* CXMLElement::addChild(const char* name) {
     m_children.push_back(std::make_unique<CXMLElement>(name));
     m_modified = true;
     return m_children.back().get();
 }
 
-CXMLElement *CXMLElement::getChild(std::uint64_t index) const {
+CXMLElement* CXMLElement::getChild(std::uint64_t index) const {
     return index < m_children.size() ? m_children[index].get() : nullptr;
 }
 
-CXMLElement *CXMLElement::findChild(const char *name) const {
+CXMLElement* CXMLElement::findChild(const char* name) const {
     if (name == nullptr) {
         return nullptr;
     }
-    for (const auto &child : m_children) {
+    for (const auto& child : m_children) {
         if (std::strcmp(child->getName(), name) == 0) {
             return child.get();
         }
@@ -145,12 +145,12 @@ bool CXMLElement::isModified() const {
     if (m_modified) {
         return true;
     }
-    for (const auto &attribute : m_attributes) {
+    for (const auto& attribute : m_attributes) {
         if (attribute->isModified()) {
             return true;
         }
     }
-    for (const auto &child : m_children) {
+    for (const auto& child : m_children) {
         if (child->isModified()) {
             return true;
         }
@@ -158,14 +158,14 @@ bool CXMLElement::isModified() const {
     return false;
 }
 
-const std::string &CXMLElement::write(bool pretty, std::uint64_t depth) {
+const std::string& CXMLElement::write(bool pretty, std::uint64_t depth) {
     if (!isModified()) {
         return m_textCache;
     }
     const std::string indent = pretty && depth > 0 ? std::string(depth, '\t') : std::string();
-    const char *lineEnd = pretty ? "\r\n" : "";
+    const char* lineEnd = pretty ? "\r\n" : "";
     std::string text = indent + "<" + m_name;
-    for (const auto &attribute : m_attributes) {
+    for (const auto& attribute : m_attributes) {
         text += ' ';
         text += attribute->write();
     }
@@ -174,7 +174,7 @@ const std::string &CXMLElement::write(bool pretty, std::uint64_t depth) {
     } else {
         text += '>';
         text += lineEnd;
-        for (const auto &child : m_children) {
+        for (const auto& child : m_children) {
             text += child->write(pretty, depth + 1);
         }
         text += indent + "</" + m_name + ">";

@@ -17,21 +17,21 @@ public:
     static constexpr std::int32_t kKindText = 3;
 
     CXMLAttribute();
-    CXMLAttribute(const char *name, const char *value);
+    CXMLAttribute(const char* name, const char* value);
 
-    void setName(const char *name);
-    void setText(const char *text);
+    void setName(const char* name);
+    void setText(const char* text);
     void setInt(std::int32_t value);
 
-    const char *getName() const { return m_name.c_str(); }
-    const char *getText() const { return m_value.c_str(); }
+    const char* getName() const { return m_name.c_str(); }
+    const char* getText() const { return m_value.c_str(); }
     // Leading white space, an optional sign, then digits; 0 without digits, clamped to 32 bits.
     std::int32_t getInt() const;
     std::int32_t getKind() const { return m_kind; }
     bool isModified() const { return m_modified; }
 
     // name=value for an integer, name='value' (escaped) for a text; owned by the attribute.
-    const std::string &write();
+    const std::string& write();
 
 private:
     std::string m_textCache;
@@ -44,30 +44,30 @@ private:
 class CXMLElement {
 public:
     CXMLElement();
-    explicit CXMLElement(const char *name);
+    explicit CXMLElement(const char* name);
     virtual ~CXMLElement();
-    CXMLElement(const CXMLElement &) = delete;
-    CXMLElement &operator=(const CXMLElement &) = delete;
+    CXMLElement(const CXMLElement&) = delete;
+    CXMLElement& operator=(const CXMLElement&) = delete;
 
-    void setName(const char *name);
-    const char *getName() const { return m_name.c_str(); }
+    void setName(const char* name);
+    const char* getName() const { return m_name.c_str(); }
 
-    CXMLAttribute *addAttribute(const char *name, const char *text);
-    CXMLAttribute *addIntAttribute(const char *name, std::int32_t value);
-    CXMLAttribute *findAttribute(const char *name) const;
+    CXMLAttribute* addAttribute(const char* name, const char* text);
+    CXMLAttribute* addIntAttribute(const char* name, std::int32_t value);
+    CXMLAttribute* findAttribute(const char* name) const;
     std::uint64_t getAttributeCount() const { return m_attributes.size(); }
-    CXMLAttribute *getAttribute(std::uint64_t index) const;
+    CXMLAttribute* getAttribute(std::uint64_t index) const;
 
-    CXMLElement *addChild(const char *name);
+    CXMLElement* addChild(const char* name);
     std::uint64_t getChildCount() const { return m_children.size(); }
-    CXMLElement *getChild(std::uint64_t index) const;
-    CXMLElement *findChild(const char *name) const;
+    CXMLElement* getChild(std::uint64_t index) const;
+    CXMLElement* findChild(const char* name) const;
 
     bool isModified() const;
 
     // One tag per line, indented by TABs and ended by CR LF when pretty; the text stays owned
     // by the element until it is written anew.
-    const std::string &write(bool pretty, std::uint64_t depth);
+    const std::string& write(bool pretty, std::uint64_t depth);
 
 private:
     std::string m_name;

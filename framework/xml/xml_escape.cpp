@@ -19,7 +19,7 @@ constexpr NamedReference kReferences[] = {
 
 constexpr std::uint32_t kMaxCodePoint = 0x10FFFF;
 
-void appendUtf8(std::string &out, std::uint32_t code) {
+void appendUtf8(std::string& out, std::uint32_t code) {
     if (code < 0x80) {
         out += static_cast<char>(code);
     } else if (code < 0x800) {
@@ -38,7 +38,7 @@ void appendUtf8(std::string &out, std::uint32_t code) {
 }
 
 // The code point of "&#...;" at the start of text and the reference's length; 0 when it is none.
-std::size_t parseNumericReference(std::string_view text, std::uint32_t &code) {
+std::size_t parseNumericReference(std::string_view text, std::uint32_t& code) {
     if (text.size() < 4 || text[0] != '&' || text[1] != '#') {
         return 0;
     }
@@ -80,7 +80,7 @@ std::string escapeValue(std::string_view value) {
     out.reserve(value.size());
     for (const char c : value) {
         std::string_view replacement;
-        for (const NamedReference &ref : kReferences) {
+        for (const NamedReference& ref : kReferences) {
             if (ref.byte == c) {
                 replacement = ref.reference;
                 break;
@@ -112,7 +112,7 @@ std::string decodeValue(std::string_view value) {
             continue;
         }
         bool matched = false;
-        for (const NamedReference &ref : kReferences) {
+        for (const NamedReference& ref : kReferences) {
             if (ref.reference[1] != '#' && rest.starts_with(ref.reference)) {
                 out += ref.byte;
                 pos += ref.reference.size();

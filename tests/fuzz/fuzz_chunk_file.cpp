@@ -8,7 +8,7 @@
 #include <limits>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > static_cast<size_t>(std::numeric_limits<std::int32_t>::max())) {
         return 0;
     }
@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const std::vector<std::uint8_t> input(data, data + size);
     CChunkFile file;
     file.read(input.data(), static_cast<std::int32_t>(input.size()));
-    const std::uint8_t *chunk = nullptr;
+    const std::uint8_t* chunk = nullptr;
     volatile std::uint8_t sink = 0;
     const std::int32_t chunkSize = file.getChunk("PresetName", &chunk);
     for (std::int32_t i = 0; i < chunkSize; ++i) {

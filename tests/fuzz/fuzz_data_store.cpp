@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <limits>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1 || size > static_cast<size_t>(std::numeric_limits<std::uint32_t>::max())) {
         return 0;
     }
@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     store.getEntry("PadView", 8, nullptr, 1);
     store.getEntry("ScrollView", 2, nullptr, 2);
     store.deserialize(data + 1, static_cast<std::uint32_t>(size - 1), include, exclude);
-    void *out = nullptr;
+    void* out = nullptr;
     std::uint32_t outSize = 0;
     store.serialize(&out, &outSize, 0, 0);
     return 0;

@@ -6,13 +6,13 @@
 #include <cstddef>
 #include <cstdint>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CResourceContainer container;
     container.read(data, size);
     volatile std::uint8_t sink = 0;
     for (std::size_t i = 0; i < container.getResourceCount(); ++i) {
         std::int32_t length = 0;
-        const std::uint8_t *block = container.getResource(container.getResourceName(i), &length);
+        const std::uint8_t* block = container.getResource(container.getResourceName(i), &length);
         for (std::int32_t b = 0; block != nullptr && b < length; ++b) {
             sink = sink ^ block[b];
         }

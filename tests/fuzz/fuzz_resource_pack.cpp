@@ -7,12 +7,12 @@
 #include <cstddef>
 #include <cstdint>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CResourcePack pack(data, size);
     volatile std::uint8_t sink = 0;
     for (std::size_t i = 0; i < pack.getEntryCount(); ++i) {
         std::int32_t length = 0;
-        const std::uint8_t *block = pack.getResource(pack.getEntryName(i), &length);
+        const std::uint8_t* block = pack.getResource(pack.getEntryName(i), &length);
         for (std::int32_t b = 0; block != nullptr && b < length; ++b) {
             sink = sink ^ block[b];
         }

@@ -7,13 +7,13 @@
 #include <cstdint>
 #include <limits>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > static_cast<size_t>(std::numeric_limits<std::int32_t>::max())) {
         return 0;
     }
     CSettingsGroupStore group;
     group.deserialize(data, static_cast<std::int32_t>(size));
-    const void *blob = nullptr;
+    const void* blob = nullptr;
     std::int32_t blobSize = 0;
     group.serialize(&blob, &blobSize);
     CSettingsGroupStore again;

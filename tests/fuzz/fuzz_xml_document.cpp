@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    const std::string text(reinterpret_cast<const char *>(data), size);
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string text(reinterpret_cast<const char*>(data), size);
     audioQuorin::CXMLDocument document(text.c_str());
     const std::string written = document.write(true, 0);
     audioQuorin::CXMLDocument again(written.c_str());

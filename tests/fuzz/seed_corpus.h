@@ -11,17 +11,17 @@
 #include <string>
 #include <vector>
 
-inline void writeFuzzSeed(const char *target, const char *name, const std::vector<std::uint8_t> &bytes) {
-    const char *root = std::getenv("CORVANE_FUZZ_SEED_DIR");
+inline void writeFuzzSeed(const char* target, const char* name, const std::vector<std::uint8_t>& bytes) {
+    const char* root = std::getenv("CORVANE_FUZZ_SEED_DIR");
     if (root == nullptr || *root == '\0') {
         return;
     }
     const std::filesystem::path folder = std::filesystem::path(root) / target;
     std::filesystem::create_directories(folder);
     std::ofstream out(folder / name, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-inline void writeFuzzSeed(const char *target, const char *name, const std::string &text) {
+inline void writeFuzzSeed(const char* target, const char* name, const std::string& text) {
     writeFuzzSeed(target, name, std::vector<std::uint8_t>(text.begin(), text.end()));
 }

@@ -21,9 +21,9 @@ int usage() {
     return 2;
 }
 
-bool writeAll(const std::string &path, const void *data, std::size_t size) {
+bool writeAll(const std::string& path, const void* data, std::size_t size) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(static_cast<const char *>(data), static_cast<std::streamsize>(size));
+    out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
     out.close();
     if (!out) {
         std::fprintf(stderr, "resource_packer: cannot write %s\n", path.c_str());
@@ -34,7 +34,7 @@ bool writeAll(const std::string &path, const void *data, std::size_t size) {
 
 } // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
     bool container = false;
     bool compress = true;
     std::string output;
@@ -70,7 +70,7 @@ int main(int argc, char **argv) {
             }
         }
         std::printf("resource_packer: %zu resources, %zu bytes -> %s\n", files.size(), bytes.size(), output.c_str());
-    } catch (const std::exception &error) {
+    } catch (const std::exception& error) {
         std::fprintf(stderr, "resource_packer: %s\n", error.what());
         return 1;
     }

@@ -14,9 +14,9 @@ namespace ResourcePacker {
 
 // Every file below the folder, named by its path relative to it with '/' separators, in name
 // order; build files (CMakeLists.txt) and hidden entries are left out.
-std::vector<ResourceFile> gatherResources(const std::filesystem::path &folder);
+std::vector<ResourceFile> gatherResources(const std::filesystem::path& folder);
 
 // A C++ source that defines builtInResourcePack() and builtInResourcePackSize() over the bytes.
-std::string embeddedSource(const std::vector<std::uint8_t> &bytes);
+std::string embeddedSource(const std::vector<std::uint8_t>& bytes);
 
 } // namespace ResourcePacker

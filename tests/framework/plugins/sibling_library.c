@@ -9,16 +9,16 @@ static int instanceMarker;
 static int listMarker = 2;
 static int samplerMarker = 3;
 
-SIBLING_EXPORT void *createNubraInstance(void *callback, int pluginId) {
+SIBLING_EXPORT void* createNubraInstance(void* callback, int pluginId) {
     (void)callback;
     instanceMarker = pluginId;
     return &instanceMarker;
 }
 
-SIBLING_EXPORT void *getNubraPluginListPTR(void) {
+SIBLING_EXPORT void* getNubraPluginListPTR(void) {
     return &listMarker;
 }
 
-SIBLING_EXPORT void *getSamplerInterface(void) {
+SIBLING_EXPORT void* getSamplerInterface(void) {
     return &samplerMarker;
 }

@@ -15,7 +15,7 @@ namespace {
 
 const std::string kSibling = CORVANE_TEST_SIBLING_LIBRARY;
 
-std::string withoutExtension(const std::string &path) {
+std::string withoutExtension(const std::string& path) {
     return path.substr(0, path.size() - 3);
 }
 
@@ -26,28 +26,30 @@ TEST(DynlibWrapper, LoadsTheSiblingAndFindsItsEntryPoints) {
     ASSERT_TRUE(library.isLoaded());
     EXPECT_NE(log.find("loaded library \"" + kSibling + "\""), std::string::npos) << log;
 
-    using Create = void *(*)(void *, int);
-    using Get = void *(*)();
+    using Create = void* (*)(void*, int);
+    using Get = void* (*)();
     auto create = reinterpret_cast<Create>(library.getProcAddress("createNubraInstance"));
     auto list = reinterpret_cast<Get>(library.getProcAddress("getNubraPluginListPTR"));
     auto sampler = reinterpret_cast<Get>(library.getProcAddress("getSamplerInterface"));
     ASSERT_NE(create, nullptr);
     ASSERT_NE(list, nullptr);
     ASSERT_NE(sampler, nullptr);
-    EXPECT_EQ(*static_cast<int *>(create(nullptr, 42)), 42);
-    EXPECT_EQ(*static_cast<int *>(list()), 2);
-    EXPECT_EQ(*static_cast<int *>(sampler()), 3);
+    EXPECT_EQ(*static_cast<int*>(create(nullptr, 42)), 42);
+    EXPECT_EQ(*static_cast<int*>(list()), 2);
+    EXPECT_EQ(*static_cast<int*>(sampler()), 3);
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(library.getProcAddress("getNubraEditorPTR"), nullptr);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("exports no \"getNubraEditorPTR\""), std::string::npos);
     EXPECT_EQ(library.getProcAddress(nullptr), nullptr);
 }
 
 TEST(DynlibWrapper, AppendsTheExtensionOnlyWhenMissingAndTakesBackslashes) {
     std::string backslashed = withoutExtension(kSibling);
-    for (char &c : backslashed) {
+    for (char& c : backslashed) {
         c = c == '/' ? '\\' : c;
     }
     const std::string paths[] = {withoutExtension(kSibling), kSibling, backslashed};
-    for (const std::string &path : paths) {
+    for (const std::string& path : paths) {
         ::testing::internal::CaptureStderr();
         CDynlibWrapper library(path.c_str(), true);
         ::testing::internal::GetCapturedStderr();
@@ -60,7 +62,7 @@ TEST(DynlibWrapper, RefusesWhatIsNotAnAbsolutePathToAFile) {
     const std::string folder = std::filesystem::path(kSibling).parent_path().string();
     const std::string relative = std::filesystem::path(kSibling).filename().string();
     struct Case {
-        const char *what;
+        const char* what;
         std::string path;
         bool appendExtension;
     };
@@ -71,7 +73,7 @@ TEST(DynlibWrapper, RefusesWhatIsNotAnAbsolutePathToAFile) {
         {"a missing file", folder + "/Missing", true},
         {"the extension twice", kSibling + ".so", false},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         ::testing::internal::CaptureStderr();
         CDynlibWrapper library(c.path.c_str(), c.appendExtension);
         const std::string log = ::testing::internal::GetCapturedStderr();
@@ -91,12 +93,12 @@ protected:
     CoreTest::ScopedEnvironment machineRoot{kRegistryMachineRootVariable, temp / "machine"};
     const std::string key = registryKeyPath(kRegistryVendor, kRegistryPluginsKey);
 
-    std::string file(const char *name) {
+    std::string file(const char* name) {
         const std::string path = temp / name;
         std::ofstream(path) << "library";
         return path;
     }
-    std::string userValue(const char *name) {
+    std::string userValue(const char* name) {
         std::string value;
         return Core::registryStore(HKEY_CURRENT_USER).read(key, name, value) ? value : "<absent>";
     }
@@ -118,7 +120,7 @@ TEST_F(RegisteredPlugins, AnyFormatGoesOnPastAValueNamingADeletedFile) {
     ASSERT_TRUE(writeRegistryString(key.c_str(), "Tambra VST3 x64", vst3.c_str()));
     std::filesystem::remove(deleted);
     EXPECT_EQ(getRegisteredPluginPath(1, 1), nullptr);
-    const char *found = getRegisteredPluginPath(1, 0);
+    const char* found = getRegisteredPluginPath(1, 0);
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(std::string(found), vst3);
     EXPECT_EQ(getRegisteredPluginPath(4, 0), nullptr) << "nothing registered for the filter";
@@ -129,7 +131,7 @@ TEST_F(RegisteredPlugins, AMachineWideValueIsFoundAndCopiedToTheUser) {
     const std::string path = file("vellox.so");
     ASSERT_TRUE(Core::registryStore(HKEY_LOCAL_MACHINE).write(key, "Vellox XL VST x64", path));
     EXPECT_EQ(userValue("Vellox XL VST x64"), "<absent>");
-    const char *found = getRegisteredPluginPath(4, 1);
+    const char* found = getRegisteredPluginPath(4, 1);
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(std::string(found), path);
     EXPECT_EQ(userValue("Vellox XL VST x64"), path);
@@ -137,7 +139,7 @@ TEST_F(RegisteredPlugins, AMachineWideValueIsFoundAndCopiedToTheUser) {
 
 TEST_F(RegisteredPlugins, TheRegisteredSiblingIsLoadedAndAnswers) {
     ASSERT_TRUE(writeRegistryString(key.c_str(), "Tambra VST3 x64", kSibling.c_str()));
-    const char *path = getRegisteredPluginPath(1, 1);
+    const char* path = getRegisteredPluginPath(1, 1);
     if (path == nullptr) {
         path = getRegisteredPluginPath(1, 0);
     }

@@ -16,19 +16,19 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-void put32(Bytes &out, std::int32_t value) {
+void put32(Bytes& out, std::int32_t value) {
     for (int i = 0; i < 4; ++i) {
         out.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) >> (8 * i)));
     }
 }
 
-void set32(Bytes &out, std::size_t at, std::int32_t value) {
+void set32(Bytes& out, std::size_t at, std::int32_t value) {
     for (int i = 0; i < 4; ++i) {
         out[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) >> (8 * i));
     }
 }
 
-Bytes zlibbed(const Bytes &raw) {
+Bytes zlibbed(const Bytes& raw) {
     uLongf size = compressBound(static_cast<uLong>(raw.size()));
     Bytes out(size);
     compress2(out.data(), &size, raw.data(), static_cast<uLong>(raw.size()), 9);
@@ -43,7 +43,7 @@ Bytes keyed(Bytes bytes) {
     return bytes;
 }
 
-Bytes text(const std::string &s) {
+Bytes text(const std::string& s) {
     return Bytes(s.begin(), s.end());
 }
 
@@ -55,9 +55,9 @@ struct PackEntry {
 };
 
 // A pack laid out field by field: header, table of contents, data area.
-Bytes packBytes(const std::vector<PackEntry> &entries, const Bytes &dataArea, std::int32_t countField = -1) {
+Bytes packBytes(const std::vector<PackEntry>& entries, const Bytes& dataArea, std::int32_t countField = -1) {
     Bytes table;
-    for (const PackEntry &e : entries) {
+    for (const PackEntry& e : entries) {
         Bytes name(256, 0);
         std::memcpy(name.data(), e.name.data(), e.name.size());
         table.insert(table.end(), name.begin(), name.end());
@@ -79,10 +79,10 @@ Bytes packBytes(const std::vector<PackEntry> &entries, const Bytes &dataArea, st
     return out;
 }
 
-std::string resourceText(CResourcePack &pack, const char *name) {
+std::string resourceText(CResourcePack& pack, const char* name) {
     std::int32_t size = -1;
-    const std::uint8_t *data = pack.getResource(name, &size);
-    return data != nullptr ? std::string(reinterpret_cast<const char *>(data), static_cast<std::size_t>(size))
+    const std::uint8_t* data = pack.getResource(name, &size);
+    return data != nullptr ? std::string(reinterpret_cast<const char*>(data), static_cast<std::size_t>(size))
                            : std::string("<null>");
 }
 
@@ -109,9 +109,9 @@ TEST(ResourcePack, RoundTripThroughTheWriter) {
     };
     const Bytes bytes = CResourcePack::build(files);
     CResourcePack pack(bytes.data(), bytes.size());
-    for (const ResourceFile &file : files) {
+    for (const ResourceFile& file : files) {
         std::int32_t size = -1;
-        const std::uint8_t *data = pack.getResource(file.name.c_str(), &size);
+        const std::uint8_t* data = pack.getResource(file.name.c_str(), &size);
         ASSERT_NE(data, nullptr) << file.name;
         EXPECT_EQ(Bytes(data, data + size), file.bytes) << file.name;
     }
@@ -121,7 +121,7 @@ TEST(ResourcePack, GivesEachHandedOutBlockBackOnce) {
     const Bytes bytes = CResourcePack::build({{"x", {1, 2, 3}}});
     CResourcePack pack(bytes.data(), bytes.size());
     std::int32_t size = 0;
-    const std::uint8_t *block = pack.getResource("x", &size);
+    const std::uint8_t* block = pack.getResource("x", &size);
     int other = 0;
     EXPECT_FALSE(pack.freeResource(&other));
     EXPECT_FALSE(pack.freeResource(nullptr));
@@ -133,10 +133,10 @@ TEST(ResourcePack, GivesEachHandedOutBlockBackOnce) {
 TEST(ResourcePack, DamagedPacksGiveNothingAndReadNothingOutside) {
     const Bytes data = keyed(text("0123456789"));
     struct Case {
-        const char *what;
+        const char* what;
         Bytes bytes;
         std::size_t entries;
-        const char *result;
+        const char* result;
     };
     Bytes badTableOffset = packBytes({{"r", 10, 0, 0}}, data);
     set32(badTableOffset, 12, 5000);
@@ -156,7 +156,7 @@ TEST(ResourcePack, DamagedPacksGiveNothingAndReadNothingOutside) {
         {"data offset past the end", badDataOffset, 0, "<null>"},
         {"header only", text("RESOURCE"), 0, "<null>"},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         CResourcePack pack(c.bytes.data(), c.bytes.size());
         EXPECT_EQ(pack.getEntryCount(), c.entries) << c.what;
         EXPECT_EQ(resourceText(pack, "r"), c.result) << c.what;
@@ -164,7 +164,7 @@ TEST(ResourcePack, DamagedPacksGiveNothingAndReadNothingOutside) {
 }
 
 // A container laid out field by field around a decoded payload, stored uncompressed.
-Bytes containerBytes(const Bytes &payload, std::int32_t format = 4096) {
+Bytes containerBytes(const Bytes& payload, std::int32_t format = 4096) {
     Bytes stored = payload;
     swapPayload(stored.data(), stored.size());
     stored = keyed(stored);
@@ -179,7 +179,7 @@ Bytes containerBytes(const Bytes &payload, std::int32_t format = 4096) {
     return out;
 }
 
-Bytes rcnk(const std::string &name, const Bytes &data, std::optional<std::int32_t> dataSize = {},
+Bytes rcnk(const std::string& name, const Bytes& data, std::optional<std::int32_t> dataSize = {},
            std::int32_t format = 4096) {
     Bytes out = {'R', 'c', 'n', 'k', 0};
     Bytes field(259, 0);
@@ -193,10 +193,10 @@ Bytes rcnk(const std::string &name, const Bytes &data, std::optional<std::int32_
     return out;
 }
 
-std::string resourceText(const CResourceContainer &container, const char *name) {
+std::string resourceText(const CResourceContainer& container, const char* name) {
     std::int32_t size = -1;
-    const std::uint8_t *data = container.getResource(name, &size);
-    return data != nullptr ? std::string(reinterpret_cast<const char *>(data), static_cast<std::size_t>(size))
+    const std::uint8_t* data = container.getResource(name, &size);
+    return data != nullptr ? std::string(reinterpret_cast<const char*>(data), static_cast<std::size_t>(size))
                            : std::string("<null>");
 }
 
@@ -241,7 +241,7 @@ TEST(ResourceContainer, RejectsDamagedHeaders) {
     Bytes cut = containerBytes(payload);
     cut.resize(31);
     struct Case {
-        const char *what;
+        const char* what;
         Bytes bytes;
     };
     const Case cases[] = {
@@ -258,7 +258,7 @@ TEST(ResourceContainer, RejectsDamagedHeaders) {
         {"format 4097", containerBytes(payload, 4097)},
         {"compressed payload that does not inflate", badStream},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         CResourceContainer container;
         EXPECT_FALSE(container.read(c.bytes.data(), c.bytes.size())) << c.what;
         EXPECT_EQ(container.getResourceCount(), 0u) << c.what;
@@ -267,12 +267,12 @@ TEST(ResourceContainer, RejectsDamagedHeaders) {
 
 TEST(ResourceContainer, TheWalkEndsAtTheFirstBadSubChunk) {
     struct Case {
-        const char *what;
+        const char* what;
         Bytes payload;
         std::size_t count;
     };
     const Bytes good = rcnk("good", text("g"));
-    auto then = [&](const Bytes &bad) {
+    auto then = [&](const Bytes& bad) {
         Bytes out = good;
         out.insert(out.end(), bad.begin(), bad.end());
         return out;
@@ -284,7 +284,7 @@ TEST(ResourceContainer, TheWalkEndsAtTheFirstBadSubChunk) {
         {"format 4097", then(rcnk("r", text("x"), {}, 4097)), 1},
         {"trailing bytes", then(Bytes(279, 'R')), 1},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         CResourceContainer container;
         const Bytes bytes = containerBytes(c.payload);
         ASSERT_TRUE(container.read(bytes.data(), bytes.size())) << c.what;

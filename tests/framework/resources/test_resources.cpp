@@ -26,7 +26,7 @@ TEST_F(InstalledResources, AnInstalledPackAnswersInsteadOfTheContainer) {
     const Bytes container = CResourceContainer::build({{"shared", {1}}, {"only/container", {2}}}, true);
     ASSERT_TRUE(openResourceContainer(container.data(), container.size()));
     std::int32_t size = -1;
-    const void *fromContainer = getResource("only/container", &size);
+    const void* fromContainer = getResource("only/container", &size);
     ASSERT_NE(fromContainer, nullptr);
     EXPECT_EQ(size, 1);
     freeResource(fromContainer); // not a pack block: ignored
@@ -37,7 +37,7 @@ TEST_F(InstalledResources, AnInstalledPackAnswersInsteadOfTheContainer) {
     size = -1;
     EXPECT_EQ(getResource("only/container", &size), nullptr);
     EXPECT_EQ(size, 0);
-    const auto *shared = static_cast<const std::uint8_t *>(getResource("shared", &size));
+    const auto* shared = static_cast<const std::uint8_t*>(getResource("shared", &size));
     ASSERT_NE(shared, nullptr);
     EXPECT_EQ(size, 2);
     EXPECT_EQ(shared[1], 4);
@@ -51,7 +51,7 @@ TEST_F(InstalledResources, ClosingFreesBlocksNotGivenBackAndRemovesBoth) {
     ASSERT_TRUE(openResourceContainer(pack.data(), pack.size()));
     std::int32_t size = 0;
     ASSERT_NE(getResource("a", &size), nullptr);
-    const void *kept = getResource("a", &size);
+    const void* kept = getResource("a", &size);
     closeResourceContainers();
     freeResource(kept); // after the close nothing owns it any more: ignored
     EXPECT_EQ(getResource("a", &size), nullptr);
@@ -68,20 +68,20 @@ TEST_F(InstalledResources, ADamagedContainerInstallsNothing) {
 TEST_F(InstalledResources, TheBuiltInPackHoldsTheDefaultSaw) {
     ASSERT_TRUE(openResourceContainer(builtInResourcePack(), builtInResourcePackSize()));
     std::int32_t size = 0;
-    const auto *wav = static_cast<const std::uint8_t *>(getResource("presets/DefaultSaw.wav", &size));
+    const auto* wav = static_cast<const std::uint8_t*>(getResource("presets/DefaultSaw.wav", &size));
     ASSERT_NE(wav, nullptr);
     ASSERT_GT(size, 44);
-    EXPECT_EQ(std::string(reinterpret_cast<const char *>(wav), 4), "RIFF");
-    EXPECT_EQ(std::string(reinterpret_cast<const char *>(wav) + 8, 4), "WAVE");
-    const auto *png = static_cast<const std::uint8_t *>(getResource("images/pad_tile.png", &size));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(wav), 4), "RIFF");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(wav) + 8, 4), "WAVE");
+    const auto* png = static_cast<const std::uint8_t*>(getResource("images/pad_tile.png", &size));
     ASSERT_NE(png, nullptr);
-    EXPECT_EQ(std::string(reinterpret_cast<const char *>(png) + 1, 3), "PNG");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(png) + 1, 3), "PNG");
     EXPECT_EQ(getResource("CMakeLists.txt", &size), nullptr) << "build files are not packed";
 }
 
 class FileFormat : public ::testing::Test {
 protected:
-    std::string path(const char *name) const { return temp / name; }
+    std::string path(const char* name) const { return temp / name; }
     CoreTest::TempFolder temp;
     Nubra::CFileFormat format;
 };
@@ -89,7 +89,7 @@ protected:
 TEST_F(FileFormat, WritesAndReadsAWholeFile) {
     const Bytes bytes = {1, 2, 3, 0, 5};
     ASSERT_EQ(format.writeFile(path("f.bin").c_str(), bytes.data(), 5), Nubra::CFileFormat::kOk);
-    std::uint8_t *data = nullptr;
+    std::uint8_t* data = nullptr;
     std::int64_t size = 0;
     ASSERT_EQ(format.readFile(path("f.bin").c_str(), &data, &size), Nubra::CFileFormat::kOk);
     EXPECT_EQ(Bytes(data, data + size), bytes);
@@ -100,7 +100,7 @@ TEST_F(FileFormat, WritesAndReadsAWholeFile) {
 
 TEST_F(FileFormat, ReportsFilesThatCannotBeOpenedOrWritten) {
     std::uint8_t marker = 0;
-    std::uint8_t *data = &marker;
+    std::uint8_t* data = &marker;
     std::int64_t size = 77;
     EXPECT_EQ(format.readFile(path("missing").c_str(), &data, &size), Nubra::CFileFormat::kFailed);
     EXPECT_EQ(data, &marker);
@@ -112,7 +112,7 @@ TEST_F(FileFormat, ReportsFilesThatCannotBeOpenedOrWritten) {
 TEST(FileFormatCppHeader, NeitherReadsNorWrites) {
     Nubra::CFileFormatCppHeader header;
     EXPECT_STREQ(header.getExtension(), ".h");
-    std::uint8_t *data = nullptr;
+    std::uint8_t* data = nullptr;
     std::int64_t size = 0;
     EXPECT_EQ(header.readFile("/nonexistent", &data, &size), Nubra::CFileFormat::kOk);
     EXPECT_EQ(data, nullptr);

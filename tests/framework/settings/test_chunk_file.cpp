@@ -15,13 +15,13 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-void put32(Bytes &out, std::int32_t value) {
+void put32(Bytes& out, std::int32_t value) {
     for (int i = 0; i < 4; ++i) {
         out.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) >> (8 * i)));
     }
 }
 
-Bytes subChunk(const std::string &name, const Bytes &data, std::int32_t format = 4096, std::int32_t headerSize = 40,
+Bytes subChunk(const std::string& name, const Bytes& data, std::int32_t format = 4096, std::int32_t headerSize = 40,
                std::optional<std::int32_t> dataSize = {}) {
     Bytes out = {'K', 'C', 'n', 'k', 0};
     Bytes field(20, 0);
@@ -36,7 +36,7 @@ Bytes subChunk(const std::string &name, const Bytes &data, std::int32_t format =
 }
 
 // An uncompressed container around a decoded payload, swapped as the writer stores it.
-Bytes container(const char *name, Bytes payload, std::int32_t format = 4096, std::int32_t headerSize = 44) {
+Bytes container(const char* name, Bytes payload, std::int32_t format = 4096, std::int32_t headerSize = 44) {
     Bytes out(20, 0);
     std::memcpy(out.data(), name, std::strlen(name));
     put32(out, 0);
@@ -50,13 +50,13 @@ Bytes container(const char *name, Bytes payload, std::int32_t format = 4096, std
     return out;
 }
 
-Bytes chunkData(const CChunkFile &file, const char *name) {
-    const std::uint8_t *data = nullptr;
+Bytes chunkData(const CChunkFile& file, const char* name) {
+    const std::uint8_t* data = nullptr;
     const std::int32_t size = file.getChunk(name, &data);
     return data != nullptr ? Bytes(data, data + size) : Bytes();
 }
 
-int read(CChunkFile &file, const Bytes &bytes) {
+int read(CChunkFile& file, const Bytes& bytes) {
     return file.read(bytes.data(), static_cast<std::int32_t>(bytes.size()));
 }
 
@@ -79,7 +79,7 @@ TEST(PayloadSwap, MatchesTheStoredExamplesAndUndoesItself) {
         {4, {3, 2, 1, 0}},
         {3, {0, 1, 2}},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         Bytes bytes = counting(c.size);
         swapPayload(bytes.data(), bytes.size());
         EXPECT_EQ(bytes, c.stored) << c.size << " bytes";
@@ -90,7 +90,7 @@ TEST(PayloadSwap, MatchesTheStoredExamplesAndUndoesItself) {
 
 TEST(ChunkFile, NothingAddedWritesNothing) {
     CChunkFile file;
-    const std::uint8_t *out = counting(1).data();
+    const std::uint8_t* out = counting(1).data();
     EXPECT_EQ(file.write(&out), 0);
     EXPECT_EQ(out, nullptr);
 }
@@ -102,7 +102,7 @@ TEST(ChunkFile, WritesItsHeaderAndReadsBackEveryChunkInOrder) {
     writer.addChunk("first", "\x01\x02\x03", 3);
     writer.addTextChunk("second", "value");
     writer.addChunk(std::string(20, 'n').c_str(), "", 0);
-    const std::uint8_t *out = nullptr;
+    const std::uint8_t* out = nullptr;
     const std::int32_t size = writer.write(&out);
     ASSERT_GT(size, 44);
     const Bytes bytes(out, out + size);
@@ -119,7 +119,7 @@ TEST(ChunkFile, WritesItsHeaderAndReadsBackEveryChunkInOrder) {
     EXPECT_EQ(reader.getChunkCount(), 4) << "three chunks and the preset name";
     EXPECT_EQ(chunkData(reader, "first"), (Bytes{1, 2, 3}));
     EXPECT_EQ(chunkData(reader, "second"), (Bytes{'v', 'a', 'l', 'u', 'e', 0}));
-    const std::uint8_t *data = nullptr;
+    const std::uint8_t* data = nullptr;
     EXPECT_EQ(reader.getChunk(std::string(20, 'n').c_str(), &data), 0);
     EXPECT_NE(data, nullptr) << "a 20-character name is found without a terminator";
     EXPECT_STREQ(reader.getPresetName(), "My Preset");
@@ -146,7 +146,7 @@ TEST(ChunkFile, RejectsForeignOrDamagedHeaders) {
     cut.resize(43);
     rawBelowStored[40] = 2;
     struct Case {
-        const char *what;
+        const char* what;
         Bytes bytes;
     };
     const Case cases[] = {
@@ -158,7 +158,7 @@ TEST(ChunkFile, RejectsForeignOrDamagedHeaders) {
         {"stored size beyond the bytes", beyond},
         {"uncompressed stored size above the raw size", rawBelowStored},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         CChunkFile file;
         EXPECT_EQ(read(file, c.bytes), 2) << c.what;
         EXPECT_EQ(file.getChunkCount(), 0) << c.what;
@@ -168,7 +168,7 @@ TEST(ChunkFile, RejectsForeignOrDamagedHeaders) {
 TEST(ChunkFile, TheWalkStopsAtTheFirstBadSubChunk) {
     const Bytes good = subChunk("good", {1, 2});
     struct Case {
-        const char *what;
+        const char* what;
         Bytes bad;
     };
     const Case cases[] = {
@@ -179,7 +179,7 @@ TEST(ChunkFile, TheWalkStopsAtTheFirstBadSubChunk) {
         {"wrong tag", Bytes(45, 'K')},
         {"trailing bytes", Bytes(12, 0)},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         Bytes payload = good;
         payload.insert(payload.end(), c.bad.begin(), c.bad.end());
         const Bytes after = subChunk("after", {4});
@@ -202,12 +202,12 @@ TEST(ChunkFile, APayloadThatDoesNotInflateReadsEmpty) {
 TEST(ChunkFile, IncompressibleDataIsStoredPlainButStillSwapped) {
     std::mt19937 random(7);
     Bytes noise(40000);
-    for (auto &b : noise) {
+    for (auto& b : noise) {
         b = static_cast<std::uint8_t>(random());
     }
     CChunkFile writer;
     writer.addChunk("noise", noise.data(), static_cast<std::int32_t>(noise.size()));
-    const std::uint8_t *out = nullptr;
+    const std::uint8_t* out = nullptr;
     const std::int32_t size = writer.write(&out);
     ASSERT_EQ(size, 44 + 40 + 40000);
     EXPECT_EQ(out[32], 0) << "compressed flag";

@@ -14,8 +14,8 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes copyOf(const void *data, std::size_t size) {
-    const auto *bytes = static_cast<const std::uint8_t *>(data);
+Bytes copyOf(const void* data, std::size_t size) {
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
     return Bytes(bytes, bytes + size);
 }
 
@@ -23,10 +23,10 @@ TEST(FuzzSeeds, SettingsBlobsReadBack) {
     CSettingsGroupStore tree;
     tree.setInt("version", 158);
     tree.setString("name", "bank");
-    CSettingsGroupStore *pad = tree.getOrCreateGroup("Pad0");
+    CSettingsGroupStore* pad = tree.getOrCreateGroup("Pad0");
     pad->setFloat("gain", 0.5f);
     pad->getOrCreateGroup("FX")->setBlob("chunk", "\x01\x02\x03", 3);
-    const void *blob = nullptr;
+    const void* blob = nullptr;
     std::int32_t size = 0;
     tree.serialize(&blob, &size);
     const Bytes group = copyOf(blob, static_cast<std::size_t>(size));
@@ -54,7 +54,7 @@ TEST(FuzzSeeds, ChunkFilesReadBack) {
     file.setPresetName("Seed");
     file.addChunk("AMP", "\x10\x20\x30\x40", 4);
     file.addTextChunk("Label", "envelope");
-    const std::uint8_t *out = nullptr;
+    const std::uint8_t* out = nullptr;
     const std::int32_t size = file.write(&out);
     const Bytes bytes = copyOf(out, static_cast<std::size_t>(size));
     CChunkFile reader;
@@ -67,7 +67,7 @@ TEST(FuzzSeeds, DataStoreRecordsReadBack) {
     Core::CDataStore store;
     store.getEntry("PadView", 8, "\x01\x02\x03\x04\x05\x06\x07\x08", 1);
     store.getEntry("ScrollView", 2, "\x09\x0A", 3);
-    void *buffer = nullptr;
+    void* buffer = nullptr;
     std::uint32_t size = 0;
     ASSERT_EQ(store.serialize(&buffer, &size, 0, 0), 0);
     Bytes bytes = {0}; // the fuzz target's mask byte

@@ -15,14 +15,14 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-void put32(Bytes &out, std::int32_t value) {
+void put32(Bytes& out, std::int32_t value) {
     for (int i = 0; i < 4; ++i) {
         out.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) >> (8 * i)));
     }
 }
 
 // One entry as it lies in a decoded payload, built field by field.
-Bytes entryBytes(const char *tag, const std::string &name, const Bytes &value,
+Bytes entryBytes(const char* tag, const std::string& name, const Bytes& value,
                  std::optional<std::int32_t> entrySize = {}, std::optional<std::int32_t> valueSize = {}) {
     Bytes out(tag, tag + 4);
     put32(out, 0);
@@ -43,7 +43,7 @@ Bytes intValue(std::int32_t value) {
 }
 
 // A blob around an already encoded payload; the sizes default to the payload's.
-Bytes blobBytes(const Bytes &stored, std::int32_t mode, std::uint32_t count, std::optional<std::int32_t> rawSize = {},
+Bytes blobBytes(const Bytes& stored, std::int32_t mode, std::uint32_t count, std::optional<std::int32_t> rawSize = {},
                 std::optional<std::int32_t> storedSize = {}) {
     Bytes out(32, 0);
     std::memcpy(out.data(), "ID_STORED_SETTING", 17);
@@ -61,7 +61,7 @@ Bytes scrambled(Bytes payload) {
     return payload;
 }
 
-Bytes zlibbed(const Bytes &payload) {
+Bytes zlibbed(const Bytes& payload) {
     uLongf size = compressBound(static_cast<uLong>(payload.size()));
     Bytes out(size);
     EXPECT_EQ(compress2(out.data(), &size, payload.data(), static_cast<uLong>(payload.size()), 9), Z_OK);
@@ -69,21 +69,21 @@ Bytes zlibbed(const Bytes &payload) {
     return out;
 }
 
-Bytes serialized(CSettingStore &store) {
-    const void *data = nullptr;
+Bytes serialized(CSettingStore& store) {
+    const void* data = nullptr;
     std::int32_t size = 0;
     store.serialize(&data, &size);
-    const auto *bytes = static_cast<const std::uint8_t *>(data);
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
     return bytes != nullptr ? Bytes(bytes, bytes + size) : Bytes();
 }
 
-void read(CSettingStore &store, const Bytes &blob) {
+void read(CSettingStore& store, const Bytes& blob) {
     store.deserialize(blob.data(), static_cast<std::int32_t>(blob.size()));
 }
 
 TEST(SettingStore, EmptyStoreSerialisesToNothingAndAnEmptyBlobReadsEmpty) {
     CSettingStore store;
-    const void *data = &store;
+    const void* data = &store;
     std::int32_t size = 99;
     store.serialize(&data, &size);
     EXPECT_EQ(data, nullptr);
@@ -114,7 +114,7 @@ TEST(SettingStore, ReadsTheSamePayloadInEveryMode) {
     const Bytes text = entryBytes("CGRP", "b", {'h', 'i', 0});
     payload.insert(payload.end(), text.begin(), text.end());
     struct Case {
-        const char *what;
+        const char* what;
         Bytes blob;
     };
     const Case cases[] = {
@@ -123,7 +123,7 @@ TEST(SettingStore, ReadsTheSamePayloadInEveryMode) {
         {"scrambled", blobBytes(scrambled(payload), 5, 2)},
         {"unknown mode is plain", blobBytes(payload, 7, 2)},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         CSettingStore store;
         read(store, c.blob);
         ASSERT_EQ(store.getCount(), 2) << c.what;
@@ -165,7 +165,7 @@ TEST(SettingStore, EmptyValuesAndMissingNames) {
     store.setBlob("empty", "x", 0);
     store.setString("text", "");
     EXPECT_FALSE(store.hasValue("empty"));
-    const void *data = nullptr;
+    const void* data = nullptr;
     std::int32_t size = -1;
     store.getBlob("empty", &data, &size);
     EXPECT_NE(data, nullptr);
@@ -181,7 +181,7 @@ TEST(SettingStore, EmptyValuesAndMissingNames) {
     EXPECT_EQ(store.getEntry(2), nullptr);
     EXPECT_EQ(store.getEntry(-1), nullptr);
 
-    auto *zeroed = static_cast<std::uint8_t *>(store.allocBlob("alloc", 3));
+    auto* zeroed = static_cast<std::uint8_t*>(store.allocBlob("alloc", 3));
     EXPECT_EQ(zeroed[0] | zeroed[1] | zeroed[2], 0);
 }
 
@@ -196,8 +196,8 @@ TEST(SettingStore, RoundTripKeepsOrderNamesTagsSizesAndValues) {
     read(copy, serialized(store));
     ASSERT_EQ(copy.getCount(), 4);
     for (int i = 0; i < 4; ++i) {
-        const SettingEntry *a = store.getEntry(i);
-        const SettingEntry *b = copy.getEntry(i);
+        const SettingEntry* a = store.getEntry(i);
+        const SettingEntry* b = copy.getEntry(i);
         ASSERT_EQ(a->entrySize, b->entrySize);
         EXPECT_EQ(std::memcmp(a, b, static_cast<std::size_t>(a->entrySize)), 0) << "entry " << i;
     }
@@ -217,7 +217,7 @@ TEST(SettingStore, ReadingLeavesTheCallersBytesAlone) {
 
 TEST(SettingStore, RejectsBlobsWhoseSizesDisagreeWithTheBytes) {
     const Bytes good = entryBytes("CSET", "good", intValue(1));
-    auto withBad = [&](const Bytes &bad) {
+    auto withBad = [&](const Bytes& bad) {
         Bytes payload = good;
         payload.insert(payload.end(), bad.begin(), bad.end());
         return payload;
@@ -226,7 +226,7 @@ TEST(SettingStore, RejectsBlobsWhoseSizesDisagreeWithTheBytes) {
     Bytes truncatedZlib = zlibbed(good);
     truncatedZlib.resize(truncatedZlib.size() / 2);
     struct Case {
-        const char *what;
+        const char* what;
         Bytes blob;
         int count;
     };
@@ -245,7 +245,7 @@ TEST(SettingStore, RejectsBlobsWhoseSizesDisagreeWithTheBytes) {
         {"count beyond the entries", blobBytes(two, 0, 9), 2},
         {"count below the entries", blobBytes(two, 0, 1), 1},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         CSettingStore store;
         read(store, c.blob);
         EXPECT_EQ(store.getCount(), c.count) << c.what;

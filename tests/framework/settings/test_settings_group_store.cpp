@@ -13,15 +13,15 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes serialized(CSettingsGroupStore &group) {
-    const void *data = nullptr;
+Bytes serialized(CSettingsGroupStore& group) {
+    const void* data = nullptr;
     std::int32_t size = 0;
     group.serialize(&data, &size);
-    const auto *bytes = static_cast<const std::uint8_t *>(data);
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
     return bytes != nullptr ? Bytes(bytes, bytes + size) : Bytes();
 }
 
-void read(CSettingsGroupStore &group, const Bytes &blob) {
+void read(CSettingsGroupStore& group, const Bytes& blob) {
     group.deserialize(blob.data(), static_cast<std::int32_t>(blob.size()));
 }
 
@@ -44,7 +44,7 @@ TEST(SettingsGroupStore, AnEmptyGroupIsOneEmptyOwnValuesEntry) {
 TEST(SettingsGroupStore, TreeRoundTripKeepsValuesAndGroupOrderAtEveryLevel) {
     CSettingsGroupStore root;
     root.setInt("version", 158);
-    CSettingsGroupStore *pad1 = root.getOrCreateGroup("Pad1");
+    CSettingsGroupStore* pad1 = root.getOrCreateGroup("Pad1");
     pad1->setString("sample", "kick.wav");
     pad1->getOrCreateGroup("FX")->setFloat("mix", 0.5f);
     root.getOrCreateGroup("Pad0")->setInt("note", 48);
@@ -74,7 +74,7 @@ TEST(SettingsGroupStore, ReadingMergesIntoTheTree) {
     CSettingsGroupStore target;
     target.setInt("own", 1);
     target.getOrCreateGroup("A")->setInt("v", 10);
-    CSettingsGroupStore *b = target.getOrCreateGroup("B");
+    CSettingsGroupStore* b = target.getOrCreateGroup("B");
     b->setInt("v", 20);
     b->getOrCreateGroup("Deep")->setInt("kept", 3);
     read(target, blob);
@@ -89,12 +89,12 @@ TEST(SettingsGroupStore, ReadingMergesIntoTheTree) {
 TEST(SettingsGroupStore, TheFirstEntryHoldsTheOwnValuesWhateverItsName) {
     CSettingStore own;
     own.setInt("x", 7);
-    const void *ownBlob = nullptr;
+    const void* ownBlob = nullptr;
     std::int32_t ownSize = 0;
     own.serialize(&ownBlob, &ownSize);
     CSettingStore outer("CGRP");
     outer.setBlob("renamed", ownBlob, ownSize);
-    const void *blob = nullptr;
+    const void* blob = nullptr;
     std::int32_t size = 0;
     outer.serialize(&blob, &size);
 
@@ -107,7 +107,7 @@ TEST(SettingsGroupStore, TheFirstEntryHoldsTheOwnValuesWhateverItsName) {
 TEST(SettingsGroupStore, GroupNamesAreCutTo63Characters) {
     CSettingsGroupStore group;
     const std::string longName(70, 'g');
-    CSettingsGroupStore *created = group.getOrCreateGroup(longName.c_str());
+    CSettingsGroupStore* created = group.getOrCreateGroup(longName.c_str());
     EXPECT_EQ(std::strlen(group.getGroupName(0)), 63u);
     EXPECT_EQ(group.findGroup(longName.c_str()), created);
     EXPECT_EQ(group.findGroup(std::string(63, 'g').c_str()), created);
@@ -146,7 +146,7 @@ TEST(SettingsGroupStore, BlobsYieldingNoEntriesLeaveTheGroupAlone) {
 TEST(SettingsGroupStore, NestingBeyondTheDepthLimitIsNotTaken) {
     constexpr int kLevels = CSettingsGroupStore::kMaxDepth + 8;
     CSettingsGroupStore root;
-    CSettingsGroupStore *node = &root;
+    CSettingsGroupStore* node = &root;
     for (int level = 0; level < kLevels; ++level) {
         node = node->getOrCreateGroup("n");
     }
@@ -155,7 +155,7 @@ TEST(SettingsGroupStore, NestingBeyondTheDepthLimitIsNotTaken) {
     CSettingsGroupStore copy;
     read(copy, serialized(root));
     int depth = 0;
-    for (const CSettingsGroupStore *g = copy.findGroup("n"); g != nullptr; g = g->findGroup("n")) {
+    for (const CSettingsGroupStore* g = copy.findGroup("n"); g != nullptr; g = g->findGroup("n")) {
         ++depth;
     }
     EXPECT_EQ(depth, CSettingsGroupStore::kMaxDepth);

@@ -18,7 +18,7 @@ namespace {
 class ScriptedBoxes : public ::testing::Test {
 protected:
     void SetUp() override {
-        setMessageBoxHandler([this](const MessageBoxRequest &request) {
+        setMessageBoxHandler([this](const MessageBoxRequest& request) {
             shown.push_back(request);
             if (answers.empty()) {
                 return kAnswerNone;
@@ -50,7 +50,7 @@ TEST_F(ScriptedBoxes, EachKindShowsItsBoxAndMapsItsAnswer) {
         {2, kAnswerNone, false, 0x24},
     };
     int owner = 0;
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         shown.clear();
         answers = {c.answer};
         EXPECT_EQ(Core::messageBox(&owner, c.kind, "Title \xC3\xA9", "%d files", 3), c.result) << c.kind;
@@ -65,7 +65,7 @@ TEST_F(ScriptedBoxes, EachKindShowsItsBoxAndMapsItsAnswer) {
 
 TEST_F(ScriptedBoxes, ButtonBoxesCarryTheirCaptionsAndMapTheAnswer) {
     struct Case {
-        const char *captions;
+        const char* captions;
         std::int32_t flags;
         std::uint32_t type;
         int answer;
@@ -79,7 +79,7 @@ TEST_F(ScriptedBoxes, ButtonBoxesCarryTheirCaptionsAndMapTheAnswer) {
         {"Close", 1 << 17, 0x51030, kAnswerOk, 1},
         {"Close", 1 << 18, 0x51030, kAnswerNone, 0},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         shown.clear();
         answers = {c.answer};
         EXPECT_EQ(Core::messageBoxWithButtons(c.flags, c.captions, "Question",
@@ -109,7 +109,7 @@ TEST_F(ScriptedBoxes, AskYesNoIsAnUnownedQuestion) {
 
 class Confirmations : public ScriptedBoxes {
 protected:
-    std::string existing(const char *name) const {
+    std::string existing(const char* name) const {
         const std::string path = temp / name;
         std::ofstream(path) << "x";
         return path;
@@ -119,7 +119,7 @@ protected:
 };
 
 TEST_F(Confirmations, DeleteShowsTheBaseNameAndThePathAsTheyAre) {
-    auto *frame = reinterpret_cast<Tovik::CFrame *>(0x1234);
+    auto* frame = reinterpret_cast<Tovik::CFrame*>(0x1234);
     const std::string path = (folder / "100%s %n kick.wav").string();
     answers = {kAnswerYes, kAnswerNo};
     EXPECT_TRUE(confirmDelete(path.c_str(), true, frame));

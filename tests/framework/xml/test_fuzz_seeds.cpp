@@ -13,7 +13,7 @@ namespace {
 TEST(FuzzSeeds, XmlDocumentsReadBack) {
     audioQuorin::CXMLDocument document;
     document.setName("MIDI_CONTROLER_ASSIGNMENT");
-    audioQuorin::CXMLElement *listener = document.addChild("CC7")->addChild("Listener");
+    audioQuorin::CXMLElement* listener = document.addChild("CC7")->addChild("Listener");
     listener->addIntAttribute("PadIndex", 3);
     listener->addAttribute("ParamID", "Vol & 'Pan'");
     const std::string written = document.write(true, 0);

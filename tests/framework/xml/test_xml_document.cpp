@@ -13,12 +13,12 @@ using audioQuorin::CXMLDocument;
 using audioQuorin::CXMLElement;
 
 // name[attr=value;...]{child child} — a compact picture of a parsed tree.
-std::string describe(const CXMLElement &element) {
+std::string describe(const CXMLElement& element) {
     std::string out = element.getName();
     if (element.getAttributeCount() > 0) {
         out += '[';
         for (std::uint64_t i = 0; i < element.getAttributeCount(); ++i) {
-            const CXMLAttribute *a = element.getAttribute(i);
+            const CXMLAttribute* a = element.getAttribute(i);
             out += (i > 0 ? ";" : "") + std::string(a->getName()) + "=" + a->getText();
         }
         out += ']';
@@ -33,7 +33,7 @@ std::string describe(const CXMLElement &element) {
     return out;
 }
 
-std::string topLevel(const CXMLDocument &document) {
+std::string topLevel(const CXMLDocument& document) {
     std::string out;
     for (std::uint64_t i = 0; i < document.getChildCount(); ++i) {
         out += (i > 0 ? " " : "") + describe(*document.getChild(i));
@@ -43,8 +43,8 @@ std::string topLevel(const CXMLDocument &document) {
 
 TEST(XmlParser, BuildsTheTreeTheDialectDescribes) {
     struct Case {
-        const char *text;
-        const char *tree;
+        const char* text;
+        const char* tree;
     };
     const Case cases[] = {
         {"<a/>", "a"},
@@ -71,7 +71,7 @@ TEST(XmlParser, BuildsTheTreeTheDialectDescribes) {
         {"junk before <r/> and after", "r"},
         {"</a/>", "a"},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         CXMLDocument document;
         EXPECT_TRUE(document.parse(c.text)) << c.text;
         EXPECT_EQ(topLevel(document), c.tree) << c.text;
@@ -87,14 +87,14 @@ TEST(XmlParser, TextsShorterThanFourBytesBuildNothing) {
 }
 
 TEST(XmlParser, SkipsDeclarationsAndComments) {
-    const char *cases[] = {
+    const char* cases[] = {
         "<?xml version='1.0' encoding='UTF-8'?>\r\n<r v='1'><c/></r>",
         "<!-- saved by hand -->\n<r v='1'><c/></r>",
         "<r v='1'><!-- a > b --><c/></r>",
         "<!DOCTYPE r><r v='1'><c/></r><!-- trailing -->",
         "<r v='1'><c/><?pi here?></r>",
     };
-    for (const char *text : cases) {
+    for (const char* text : cases) {
         CXMLDocument document(text);
         EXPECT_EQ(topLevel(document), "r[v=1]{c}") << text;
     }
@@ -102,7 +102,7 @@ TEST(XmlParser, SkipsDeclarationsAndComments) {
 
 TEST(XmlParser, DecodesCharacterReferencesInValues) {
     CXMLDocument document("<r v='a&apos;b&quot;c&lt;d&gt;e&amp;f&#9;g&#13;h&#10;i&#x41;' w='&amp' x='&#0;'/>");
-    const CXMLElement *r = document.findChild("r");
+    const CXMLElement* r = document.findChild("r");
     ASSERT_NE(r, nullptr);
     EXPECT_STREQ(r->findAttribute("v")->getText(), "a'b\"c<d>e&f\tg\rh\niA");
     EXPECT_STREQ(r->findAttribute("w")->getText(), "&amp") << "an unterminated reference stays";
@@ -120,7 +120,7 @@ TEST(XmlParser, NestingBeyondTheDepthLimitIsNotBuilt) {
     }
     CXMLDocument document(text.c_str());
     int depth = 0;
-    for (const CXMLElement *e = document.findChild("e"); e != nullptr; e = e->findChild("e")) {
+    for (const CXMLElement* e = document.findChild("e"); e != nullptr; e = e->findChild("e")) {
         ++depth;
     }
     EXPECT_EQ(depth, CXMLDocument::kMaxDepth);
@@ -128,9 +128,9 @@ TEST(XmlParser, NestingBeyondTheDepthLimitIsNotBuilt) {
 
 TEST(XmlElement, LookupsFindTheFirstMatchOrNothing) {
     CXMLElement element("r");
-    CXMLAttribute *first = element.addAttribute("k", "1");
+    CXMLAttribute* first = element.addAttribute("k", "1");
     element.addAttribute("k", "2");
-    CXMLElement *child = element.addChild("c");
+    CXMLElement* child = element.addChild("c");
     element.addChild("c");
     EXPECT_EQ(element.findAttribute("k"), first);
     EXPECT_EQ(element.findAttribute("K"), nullptr);
@@ -141,7 +141,7 @@ TEST(XmlElement, LookupsFindTheFirstMatchOrNothing) {
 
 TEST(XmlAttribute, ReadsIntegersAsTheDialectDoes) {
     struct Case {
-        const char *text;
+        const char* text;
         std::int32_t value;
     };
     const Case cases[] = {
@@ -153,7 +153,7 @@ TEST(XmlAttribute, ReadsIntegersAsTheDialectDoes) {
         {"99999999999", std::numeric_limits<std::int32_t>::max()},
         {"-99999999999", std::numeric_limits<std::int32_t>::min()},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         CXMLAttribute attribute("n", c.text);
         EXPECT_EQ(attribute.getInt(), c.value) << c.text;
     }

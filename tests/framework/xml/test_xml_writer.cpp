@@ -11,10 +11,10 @@ using audioQuorin::CXMLDocument;
 using audioQuorin::CXMLElement;
 
 // The controller assignments as the instrument writes them.
-void buildAssignments(CXMLDocument &document) {
+void buildAssignments(CXMLDocument& document) {
     document.setName("MIDI_CONTROLER_ASSIGNMENT");
-    CXMLElement *cc = document.addChild("CC7");
-    CXMLElement *listener = cc->addChild("Listener");
+    CXMLElement* cc = document.addChild("CC7");
+    CXMLElement* listener = cc->addChild("Listener");
     listener->addIntAttribute("PadIndex", 3);
     listener->addAttribute("ParamID", "Volume");
     document.addChild("CC10")->addChild("Listener")->addIntAttribute("PadIndex", -5);
@@ -61,10 +61,10 @@ TEST(XmlWriter, WrittenTextReadsBackAsTheSameTree) {
     CXMLDocument document;
     buildAssignments(document);
     CXMLDocument copy(document.write(true, 0).c_str());
-    const CXMLElement *root = copy.findChild("MIDI_CONTROLER_ASSIGNMENT");
+    const CXMLElement* root = copy.findChild("MIDI_CONTROLER_ASSIGNMENT");
     ASSERT_NE(root, nullptr);
     ASSERT_EQ(root->getChildCount(), 2u);
-    const CXMLElement *listener = root->findChild("CC7")->findChild("Listener");
+    const CXMLElement* listener = root->findChild("CC7")->findChild("Listener");
     EXPECT_EQ(listener->findAttribute("PadIndex")->getInt(), 3);
     EXPECT_STREQ(listener->findAttribute("ParamID")->getText(), "Volume");
     EXPECT_EQ(root->findChild("CC10")->findChild("Listener")->findAttribute("PadIndex")->getInt(), -5);
@@ -79,7 +79,7 @@ TEST(XmlWriter, NoValueCanBreakTheFileOrInjectAttributes) {
         "it's \"quoted\"",     "x' evil='1",         "a > b < c & d", "tab\there\r\nnew line", "/>",
         "&amp; stays literal", "</root><injected/>",
     };
-    for (const std::string &value : hostile) {
+    for (const std::string& value : hostile) {
         CXMLDocument document;
         document.setName("root");
         document.addChild("item")->addAttribute("v", value.c_str());
@@ -88,7 +88,7 @@ TEST(XmlWriter, NoValueCanBreakTheFileOrInjectAttributes) {
 
         CXMLDocument copy(text.c_str());
         ASSERT_EQ(copy.getChildCount(), 1u) << value;
-        const CXMLElement *item = copy.getChild(0)->findChild("item");
+        const CXMLElement* item = copy.getChild(0)->findChild("item");
         ASSERT_NE(item, nullptr) << value;
         EXPECT_EQ(item->getAttributeCount(), 1u) << value;
         EXPECT_EQ(item->findAttribute("v")->getText(), value);
