@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dsp/modulation/modulation_oscillator.h"
 
-#include "tests/dsp/allocation_counter.h"
+#include "tests/support/allocation_counter.h"
 
 #include <gtest/gtest.h>
 
@@ -240,7 +240,7 @@ TEST(ModulationOscillator, TwoOscillatorsShareOneRandomSequence) {
 
 TEST(ModulationOscillator, TickAllocatesNothing) {
     CModulationOscillator osc = makeOscillator(CModulationOscillator::kSine, 3.0, 48000.0);
-    testing_dsp::CAllocationCounter counter;
+    testing_support::CAllocationCounter counter;
     for (int waveform = 0; waveform < 8; ++waveform) {
         osc.setWaveform(waveform);
         osc.setPhaseOffset(0.1 * waveform);

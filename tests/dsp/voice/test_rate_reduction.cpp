@@ -2,7 +2,7 @@
 #include "dsp/voice/rate_reduction.h"
 
 #include "framework/nubra/audio_buses.h"
-#include "tests/dsp/allocation_counter.h"
+#include "tests/support/allocation_counter.h"
 
 #include <gtest/gtest.h>
 
@@ -97,7 +97,7 @@ TEST(RateReduction, ProcessAllocatesNothing) {
     float left[48] = {}, right[48] = {};
     AudioStereoBus bus;
     bus.attach(left, right, 48);
-    testing_dsp::CAllocationCounter counter;
+    testing_support::CAllocationCounter counter;
     r.process(bus, 48);
     r.processSampleMono(left);
     EXPECT_EQ(counter.count(), 0);

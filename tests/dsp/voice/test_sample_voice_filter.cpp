@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dsp/voice/sample_voice_filter.h"
 
-#include "tests/dsp/allocation_counter.h"
+#include "tests/support/allocation_counter.h"
 
 #include <gtest/gtest.h>
 
@@ -283,7 +283,7 @@ TEST(SampleVoiceFilter, ProcessAllocatesNothing) {
     CSampleVoiceFilter f = makeFilter(CSampleVoiceFilter::kBandPass24, 0.5f, 0.5f);
     float left[48] = {}, right[48] = {};
     float* channels[2] = {left, right};
-    testing_dsp::CAllocationCounter counter;
+    testing_support::CAllocationCounter counter;
     for (int type = 0; type < CSampleVoiceFilter::kTypeCount; ++type) {
         f.setType(type);
         f.setParameter(CSampleVoiceFilter::kCutoff, 0.1f * type);

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Replaces the global allocation functions of the test program with counting forms.
-#include "tests/dsp/allocation_counter.h"
+#include "tests/support/allocation_counter.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -60,7 +60,7 @@ void operator delete[](void* p, const std::nothrow_t&) noexcept {
     std::free(p);
 }
 
-namespace testing_dsp {
+namespace testing_support {
 
 CAllocationCounter::CAllocationCounter() : m_start(g_allocations.load()) {
     g_open.fetch_add(1);
@@ -72,4 +72,4 @@ long CAllocationCounter::count() const {
     return g_allocations.load() - m_start;
 }
 
-} // namespace testing_dsp
+} // namespace testing_support
