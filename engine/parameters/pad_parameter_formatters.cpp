@@ -2,6 +2,7 @@
 #include "engine/parameters/pad_parameter_formatters.h"
 
 #include "engine/parameters/tempo_sync_names.h"
+#include "framework/nubra/parameter_display.h"
 
 #include <cmath>
 #include <cstdio>
@@ -77,15 +78,6 @@ void writeChoice(const ChoiceList& list, float value, char* text, int32_t size) 
     writeText(text, size, list.names[index]);
 }
 
-constexpr const char* kNoteNames[] = {"C ", "C#", "D ", "D#", "E ", "F ", "F#", "G ", "G#", "A ", "A#", "B "};
-
-// The framework's note naming, "%s%i" with the octave counted from -2.
-void writeNoteName(int32_t note, char* text, int32_t size) {
-    if (text == nullptr || size <= 0)
-        return;
-    std::snprintf(text, static_cast<std::size_t>(size), "%s%i", kNoteNames[note % 12], note / 12 - 2);
-}
-
 } // namespace
 
 void formatEnvelopeMode(float value, char* text, int32_t size, bool) {
@@ -149,7 +141,8 @@ void formatStopNote(float value, char* text, int32_t size, bool) {
     // The framework's note names take any note below 1 as 0.
     if (note < 1)
         note = 0;
-    writeNoteName(note, text, size);
+    if (text != nullptr && size > 0)
+        Nubra::getMidiNoteName(note, text, size);
 }
 
 void formatPanorama(float value, char* text, int32_t size, bool) {

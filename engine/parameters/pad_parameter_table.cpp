@@ -275,3 +275,22 @@ bool formatPadParameterTexts(int32_t row, int32_t padIndex, PadParameterTexts& t
     formatWithPadNumber(texts.shortName, sizeof texts.shortName, entry->shortNameFormat, padNumber);
     return true;
 }
+
+bool makePadParameterEntry(int32_t row, int32_t padIndex, ParameterTableEntry& entry) {
+    PadParameterTexts texts;
+    if (!formatPadParameterTexts(row, padIndex, texts))
+        return false;
+    const PadParameterRow& source = padParameterTable[static_cast<std::size_t>(row)];
+    entry.idText = texts.id;
+    entry.name = texts.name;
+    entry.shortName = texts.shortName;
+    entry.minimum = source.minimum;
+    entry.maximum = source.maximum;
+    entry.value = source.initialValue;
+    entry.defaultValue = source.defaultValue;
+    entry.automatable = source.automatable;
+    entry.skew = source.skew;
+    entry.unitCode = source.unitCode;
+    entry.fourCharCode = padParameterId(padIndex, row);
+    return true;
+}

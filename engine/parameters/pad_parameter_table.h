@@ -4,6 +4,8 @@
 // rows are kept exactly as they have always been, odd names and all.
 #pragma once
 
+#include "framework/nubra/parameter_table_entry.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -324,3 +326,6 @@ struct PadParameterTexts {
 };
 // False (and empty texts) for a row outside the table or a pad index outside 0..15.
 bool formatPadParameterTexts(int32_t row, int32_t padIndex, PadParameterTexts& texts);
+// The framework's record for one pad's property of a row: texts formatted, index made the id.
+// False (and the entry untouched) for a row or pad index from outside.
+bool makePadParameterEntry(int32_t row, int32_t padIndex, ParameterTableEntry& entry);

@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "engine/parameters/pad_parameter_hooks.h"
+
+#include "engine/parameters/pad_parameter_formatters.h"
+#include "engine/parameters/pad_parameter_property_hooks.h"
+
+PadTextHookFunctions padTextHookFunctions(PadTextHook hook) {
+    switch (hook) {
+    case PadTextHook::kEmpty:
+        return {formatEmpty, nullptr};
+    case PadTextHook::kEnvelopeMode:
+        return {formatEnvelopeMode, nullptr};
+    case PadTextHook::kFilterType:
+        return {formatFilterType, nullptr};
+    case PadTextHook::kSamplePosition:
+        return {nullptr, formatSamplePosition};
+    case PadTextHook::kLoopMode:
+        return {formatLoopMode, nullptr};
+    case PadTextHook::kRetriggerTime:
+        return {formatRetriggerTime, nullptr};
+    case PadTextHook::kModEnvRetrigger:
+        return {formatModEnvRetrigger, nullptr};
+    case PadTextHook::kLFOShape:
+        return {formatLFOShape, nullptr};
+    case PadTextHook::kLFORate:
+        return {nullptr, formatLFORate};
+    case PadTextHook::kLFOSyncRate:
+        return {formatLFOSyncRate, nullptr};
+    case PadTextHook::kVelocityCurve:
+        return {nullptr, formatVelocityCurve};
+    case PadTextHook::kStopNote:
+        return {formatStopNote, nullptr};
+    case PadTextHook::kPanorama:
+        return {formatPanorama, nullptr};
+    case PadTextHook::kPanKeytrack:
+        return {formatPanKeytrack, nullptr};
+    case PadTextHook::kPortamentoMode:
+        return {formatPortamentoMode, nullptr};
+    case PadTextHook::kBuiltIn:
+    case PadTextHook::kArpSpeed:
+    case PadTextHook::kArpMode:
+    case PadTextHook::kTGSpeed:
+    case PadTextHook::kTGMode:
+    case PadTextHook::kTGDelay:
+    case PadTextHook::kTGFade:
+        break;
+    }
+    return {};
+}
+
+void attachPadTextHook(Nubra::ParameterProperty& property, PadTextHook hook) {
+    const PadTextHookFunctions functions = padTextHookFunctions(hook);
+    if (functions.plain != nullptr)
+        property.setValueToText(functions.plain);
+    if (functions.withUserData != nullptr)
+        property.setValueToTextEx(functions.withUserData);
+}

@@ -1,0 +1,17 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Resolves a row's text-hook column to the functions a property is given, so the instrument and
+// the preview pads attach the same hooks. The arpeggiator's and trance gate's hooks are theirs to
+// supply; until they do, those rows keep the built-in text.
+#pragma once
+
+#include "engine/parameters/pad_parameter_table.h"
+#include "framework/nubra/parameter_property.h"
+
+struct PadTextHookFunctions {
+    Nubra::ValueToTextFunction plain = nullptr;
+    Nubra::ValueToTextFunctionEx withUserData = nullptr;
+};
+
+PadTextHookFunctions padTextHookFunctions(PadTextHook hook);
+// Installs the hook's function on the property; kBuiltIn installs nothing.
+void attachPadTextHook(Nubra::ParameterProperty& property, PadTextHook hook);

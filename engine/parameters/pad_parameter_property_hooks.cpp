@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "engine/parameters/pad_parameter_property_hooks.h"
+
+#include "content/samples/sample.h"
+#include "engine/parameters/pad_parameter_formatters.h"
+
+#include <cmath>
+#include <cstdio>
+
+void formatSamplePosition(const Nubra::ParameterProperty*, float value, char* text, int32_t size, bool,
+                          void* userData) {
+    if (text == nullptr || size <= 0)
+        return;
+    const auto room = static_cast<std::size_t>(size);
+    const auto* sample = static_cast<const ISample*>(userData);
+    // A layer holding a sample without frames (the empty stand-in) has nothing to point into.
+    if (sample == nullptr || sample->getFrameCount() < 1) {
+        std::snprintf(text, room, "%s", "No Sample");
+        return;
+    }
+    const double last = static_cast<double>(sample->getFrameCount()) - 1.0;
+    const double rate = sample->getSampleRate();
+    // One frame, or no rate, leaves no positions to tell apart: they read 0.
+    const double frame = last > 0.0 ? std::trunc(static_cast<double>(value) * last) : 0.0;
+    const double ms = rate > 0.0 ? frame / (rate * 0.001) : 0.0;
+    const double percent = last > 0.0 ? frame / last * 100.0 : 0.0;
+    std::snprintf(text, room, "%.2fms / %.2f%%", ms, percent);
+}
+
+void formatLFORate(const Nubra::ParameterProperty*, float value, char* text, int32_t size, bool withUnit,
+                   void* userData) {
+    if (text == nullptr || size <= 0)
+        return;
+    const auto room = static_cast<std::size_t>(size);
+    const auto* sync = static_cast<const Nubra::ParameterProperty*>(userData);
+    if (sync == nullptr) {
+        std::snprintf(text, room, "%s", "Error");
+        return;
+    }
+    if (sync->getValue() < 0.5f) {
+        const char* unit = withUnit ? "Hz" : "";
+        std::snprintf(text, room, value < 1.0f ? "%0.3f%s" : "%.2f%s", static_cast<double>(value), unit);
+        return;
+    }
+    // A synced rate reads its own value as an index into the tempo-sync list.
+    formatLFOSyncRate(value, text, size, withUnit);
+}
+
+void formatVelocityCurve(const Nubra::ParameterProperty* property, float value, char* text, int32_t size, bool, void*) {
+    if (text == nullptr || size <= 0)
+        return;
+    double percent = 0.0;
+    if (property != nullptr) {
+        const double end = std::fabs(value > 0.0f ? property->getMax() : property->getMin());
+        // An end at 0 would divide by zero; such a curve has nowhere to go and reads 0.
+        if (end > 0.0)
+            percent = -(value / end) * 100.0;
+    }
+    std::snprintf(text, static_cast<std::size_t>(size), percent > 0.0 ? "+%.2f%%" : "%.2f%%", percent);
+}

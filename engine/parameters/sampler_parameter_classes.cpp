@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "engine/parameters/sampler_parameter_classes.h"
+
+#include "framework/nubra/parameter_math.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+// The leading decimal number of a text: blanks, sign, digits, point and exponent, nothing else
+// (no hexadecimal, infinity or NaN forms). 0 when the text starts with none.
+double leadingDecimal(const char* text) {
+    const char* p = text;
+    while (*p == ' ' || *p == '\t')
+        ++p;
+    const char* start = p;
+    if (*p == '+' || *p == '-')
+        ++p;
+    const char* digits = p;
+    while (std::isdigit(static_cast<unsigned char>(*p)))
+        ++p;
+    if (*p == '.') {
+        ++p;
+        while (std::isdigit(static_cast<unsigned char>(*p)))
+            ++p;
+    }
+    if (p == digits || (p == digits + 1 && *digits == '.'))
+        return 0.0;
+    if (*p == 'e' || *p == 'E') {
+        const char* exponent = p + 1;
+        if (*exponent == '+' || *exponent == '-')
+            ++exponent;
+        if (std::isdigit(static_cast<unsigned char>(*exponent))) {
+            p = exponent;
+            while (std::isdigit(static_cast<unsigned char>(*p)))
+                ++p;
+        }
+    }
+    return std::strtod(std::string(start, p).c_str(), nullptr);
+}
+
+// The framework's normalised-to-plain curve of a skew, as a fraction of the range.
+double skewCurve(double x, double s) {
+    if (s < 0.0)
+        return (1.0 - s) * x / (1.0 - s * x);
+    return 1.0 - (1.0 + s) * (1.0 - x) / (1.0 + s * (1.0 - x));
+}
+
+} // namespace
+
+void CSamplerParam_percent::setValueFromText(const char* text) {
+    if (text == nullptr)
+        return;
+    const double r = leadingDecimal(text) / 100.0;
+    double value = 0.0;
+    if (getUnitCode() == Nubra::kUnitPercentOfRange) {
+        const double s = getSkew();
+        if (r > 0.0)
+            value = getMax() * skewCurve(r, s);
+        else if (r < 0.0)
+            value = getMin() * skewCurve(-r, s);
+    }
+    // An overflowing entry would otherwise reach the clamp as infinity or NaN.
+    if (!std::isfinite(value))
+        value = r > 0.0 ? getMax() : getMin();
+    setValue(static_cast<float>(value));
+}
+
+const char* CGuiModNamePP::getName() const {
+    return m_externalName != nullptr ? m_externalName : Nubra::ParameterProperty::getName();
+}
