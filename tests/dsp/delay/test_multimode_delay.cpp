@@ -2,7 +2,7 @@
 #include "dsp/delay/multimode_delay.h"
 
 #include "framework/nubra/audio_buses.h"
-#include "tests/dsp/allocation_counter.h"
+#include "tests/support/allocation_counter.h"
 
 #include <gtest/gtest.h>
 
@@ -349,7 +349,7 @@ TEST(MultimodeDelay, EveryModeRendersWithoutAllocating) {
     AudioStereoBus i, o;
     i.attach(in.l.data(), in.r.data(), 1024);
     o.attach(out.l.data(), out.r.data(), 1024);
-    testing_dsp::CAllocationCounter counter;
+    testing_support::CAllocationCounter counter;
     for (int mode = 0; mode <= 8; ++mode) {
         d->setMode(mode);
         d->process(i, o, 1024);

@@ -3,7 +3,7 @@
 
 #include "dsp/delay/multimode_delay.h"
 #include "framework/nubra/audio_buses.h"
-#include "tests/dsp/allocation_counter.h"
+#include "tests/support/allocation_counter.h"
 
 #include <gtest/gtest.h>
 
@@ -145,7 +145,7 @@ TEST(FXDelay, ProcessingAllocatesNothing) {
     libFXDelay d;
     d.setParameter(libFXDelay::kMix, 0.4f);
     Block in(512, 0.3f), out(512);
-    testing_dsp::CAllocationCounter counter;
+    testing_support::CAllocationCounter counter;
     d.process(in.bus, out.bus, 512);
     EXPECT_EQ(counter.count(), 0);
 }

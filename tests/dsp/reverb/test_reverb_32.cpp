@@ -4,7 +4,7 @@
 #include "dsp/resample/sample_rate_convert_32.h"
 #include "dsp/reverb/allpass_32.h"
 #include "dsp/reverb/comb_32.h"
-#include "tests/dsp/allocation_counter.h"
+#include "tests/support/allocation_counter.h"
 
 #include <gtest/gtest.h>
 
@@ -285,7 +285,7 @@ TEST(Reverb32, RenderingAllocatesNothing) {
     r->setModulation(1.0f);
     r->setFilterEnables(true, true);
     Stereo in(512, 0.1f), out(512);
-    testing_dsp::CAllocationCounter counter;
+    testing_support::CAllocationCounter counter;
     r->process(in.ptr(), out.ptr(), 512, true); // also in pieces of the maximum
     r->clearOutput(nullptr, out.ptr(), 256);
     EXPECT_EQ(counter.count(), 0);
