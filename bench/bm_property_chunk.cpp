@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Restoring the pad parameters of a whole bank: 16 pads of 228 parameters each, written once as
 // a "ppCh" chunk and read back the way a state load does it.
-#include "framework/nubra/property_manager.h"
 #include "framework/core/string_helpers.h"
+#include "framework/nubra/property_manager.h"
 
 #include <benchmark/benchmark.h>
 
@@ -43,8 +43,12 @@ void restore(benchmark::State& state, bool compress) {
     state.SetItemsProcessed(state.iterations() * kPads * kParametersPerPad);
 }
 
-void BM_RestorePadChunkPlain(benchmark::State& state) { restore(state, false); }
-void BM_RestorePadChunkCompressed(benchmark::State& state) { restore(state, true); }
+void BM_RestorePadChunkPlain(benchmark::State& state) {
+    restore(state, false);
+}
+void BM_RestorePadChunkCompressed(benchmark::State& state) {
+    restore(state, true);
+}
 
 void BM_CreatePadParameters(benchmark::State& state) {
     for (auto _ : state) {

@@ -55,8 +55,8 @@ struct PcmLayout {
 
 // One row per sample size; 20-bit data sits in 3 bytes like 24-bit data.
 constexpr PcmLayout kLayouts[] = {
-    {8, PcmKind::kSigned8, 1, false},   {16, PcmKind::kSigned16, 2, false}, {20, PcmKind::kSigned24, 3, true},
-    {24, PcmKind::kSigned24, 3, true},  {32, PcmKind::kSigned32, 4, false},
+    {8, PcmKind::kSigned8, 1, false},  {16, PcmKind::kSigned16, 2, false}, {20, PcmKind::kSigned24, 3, true},
+    {24, PcmKind::kSigned24, 3, true}, {32, PcmKind::kSigned32, 4, false},
 };
 
 PcmLayout selectLayout(int bits, bool isFloat) {
@@ -138,7 +138,9 @@ double readExtended80(const uint8_t bytes[10]) {
 
 CAIFFSample::CAIFFSample(CSampleStore* owner) : ISample(owner) {}
 
-CAIFFSample::~CAIFFSample() { freeData(); }
+CAIFFSample::~CAIFFSample() {
+    freeData();
+}
 
 const CAIFFSample::Chunk* CAIFFSample::findChunk(const char* id) const {
     for (const auto& chunk : chunks) {
@@ -190,8 +192,7 @@ bool CAIFFSample::readFromStream(IDataStream* stream) {
 
     const int32_t got = stream->read(formHead, sizeof formHead);
     const bool aifc = got == 12 && std::memcmp(formHead + 8, "AIFC", 4) == 0;
-    if (got != 12 || std::memcmp(formHead, "FORM", 4) != 0 ||
-        (!aifc && std::memcmp(formHead + 8, "AIFF", 4) != 0)) {
+    if (got != 12 || std::memcmp(formHead, "FORM", 4) != 0 || (!aifc && std::memcmp(formHead + 8, "AIFF", 4) != 0)) {
         return false;
     }
     if (!readChunks(stream)) {
@@ -263,7 +264,9 @@ bool CAIFFSample::decode() {
     return true;
 }
 
-bool CAIFFSample::readState(const CSettingStore& store) { return restoreState(readSampleState(store, false)); }
+bool CAIFFSample::readState(const CSettingStore& store) {
+    return restoreState(readSampleState(store, false));
+}
 
 bool CAIFFSample::restoreState(const SampleStateValues& state) {
     float** channels = state.frames > 0 ? allocateChannelData(state.frames, false) : nullptr;

@@ -8,11 +8,15 @@
 
 namespace SampleBytes {
 
-inline uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+inline uint16_t le16(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
 inline uint32_t le32(const uint8_t* p) {
     return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
-inline uint16_t be16(const uint8_t* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
+inline uint16_t be16(const uint8_t* p) {
+    return static_cast<uint16_t>((p[0] << 8) | p[1]);
+}
 inline uint32_t be32(const uint8_t* p) {
     return (static_cast<uint32_t>(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
 }
@@ -23,6 +27,8 @@ inline int32_t le24(const uint8_t* p) {
 inline int32_t be24(const uint8_t* p) {
     return static_cast<int32_t>((p[2] << 8) | (p[1] << 16) | (static_cast<uint32_t>(p[0]) << 24)) >> 8;
 }
-inline float floatFromBits(uint32_t bits) { return std::bit_cast<float>(bits); }
+inline float floatFromBits(uint32_t bits) {
+    return std::bit_cast<float>(bits);
+}
 
 } // namespace SampleBytes

@@ -18,7 +18,9 @@ void freeChannelBuffer(float* channel) {
     }
 }
 
-float** allocateChannelArray() { return static_cast<float**>(std::calloc(2, sizeof(float*))); }
+float** allocateChannelArray() {
+    return static_cast<float**>(std::calloc(2, sizeof(float*)));
+}
 
 void freeChannelData(float** data) {
     if (data == nullptr) {

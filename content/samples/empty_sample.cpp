@@ -21,4 +21,6 @@ int32_t CEmptySample::release() {
     return 0;
 }
 
-bool CEmptySample::readFromStream(IDataStream*) { return true; }
+bool CEmptySample::readFromStream(IDataStream*) {
+    return true;
+}

@@ -3,7 +3,9 @@
 
 #include "framework/nubra/atomics.h"
 
-void CReference::addRef() { atomicIncrement(&refCount); }
+void CReference::addRef() {
+    atomicIncrement(&refCount);
+}
 
 int32_t CReference::release() {
     // Decide from the value this decrement produced: reading the counter again would let two

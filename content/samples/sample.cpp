@@ -4,9 +4,13 @@
 #include "content/samples/channel_buffers.h"
 #include "content/samples/path_digest.h"
 
-ISample::ISample(CSampleStore* owner) : store(owner) { Core::createCriticalSection(&lock); }
+ISample::ISample(CSampleStore* owner) : store(owner) {
+    Core::createCriticalSection(&lock);
+}
 
-ISample::~ISample() { Core::deleteCriticalSection(&lock); }
+ISample::~ISample() {
+    Core::deleteCriticalSection(&lock);
+}
 
 void ISample::addRef() {
     Core::CScopedLock guard(&lock);

@@ -20,7 +20,9 @@ struct CoderState {
     void updateAverage(int k) { avg = avg - ((avg + 16) >> 5) + 8 * k; }
 };
 
-int bitLength(uint32_t magnitude) { return 32 - std::countl_zero(magnitude); }
+int bitLength(uint32_t magnitude) {
+    return 32 - std::countl_zero(magnitude);
+}
 
 int32_t readSample24(const uint8_t* p) {
     const uint32_t u = p[0] | (p[1] << 8) | (static_cast<uint32_t>(p[2]) << 16);

@@ -27,7 +27,6 @@ int64_t packSampleData(uint8_t* destination, const void* source, int32_t count, 
 
 // Unpacks count samples from packed[0 .. packedSize) into destination (16-bit values, or 3-byte
 // little-endian values in 24-bit mode). The stream's first byte picks the mode, so a caller that
-// sized the destination for 16-bit values checks that byte first. Never reads outside the bytes given: when the stream ends
-// or is damaged before count samples came out, the rest of the destination is silence and the
-// result is false.
+// sized the destination for 16-bit values checks that byte first. Never reads outside the bytes given: when the stream
+// ends or is damaged before count samples came out, the rest of the destination is silence and the result is false.
 bool unpackSampleData(void* destination, int32_t count, const uint8_t* packed, size_t packedSize);

@@ -160,7 +160,9 @@ private:
 
 CWavSample::CWavSample(CSampleStore* owner) : ISample(owner) {}
 
-CWavSample::~CWavSample() { freeData(); }
+CWavSample::~CWavSample() {
+    freeData();
+}
 
 void CWavSample::replaceData(float** channels, int32_t frames) {
     freeData();
@@ -175,7 +177,7 @@ bool CWavSample::readFromStream(IDataStream* stream) {
     errorText = nullptr;
     StreamReference hold(stream);
 
-    uint8_t head[8];
+    uint8_t head[8] = {};
     if (stream->read(head, 8) < 4 || std::memcmp(head, "RIFF", 4) != 0) {
         errorText = kErrorFormat;
         return false;
@@ -259,8 +261,8 @@ bool CWavSample::decodeData(const std::vector<uint8_t>& body) {
     const int blockAlign = le16(format + 12);
     const int bitsPerSample = le16(format + 14);
     const int channelCount = le16(format + 2);
-    const bool isFloat = tag == kTagFloat ||
-                         (tag == kTagExtensible && formatChunk.size() >= kExtensibleSubFormatEnd && le16(format + 24) == kTagFloat);
+    const bool isFloat = tag == kTagFloat || (tag == kTagExtensible && formatChunk.size() >= kExtensibleSubFormatEnd &&
+                                              le16(format + 24) == kTagFloat);
     const PcmLayout layout = selectLayout(bitsPerSample, blockAlign, isFloat);
     const bool readsRight = layout.rule == RightRule::kExactlyTwo ? channelCount == 2 : channelCount >= 2;
     const int rightOffset = readsRight ? layout.rightOffset : -1;
@@ -340,7 +342,9 @@ bool CWavSample::takeLoop(const std::vector<uint8_t>& body) {
     return true;
 }
 
-bool CWavSample::readState(const CSettingStore& store) { return restoreState(readSampleState(store, true)); }
+bool CWavSample::readState(const CSettingStore& store) {
+    return restoreState(readSampleState(store, true));
+}
 
 bool CWavSample::restoreState(const SampleStateValues& state) {
     float** channels = nullptr;

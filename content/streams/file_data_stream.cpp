@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "content/streams/file_data_stream.h"
 
-CFileDataStream::~CFileDataStream() { close(); }
+#include "framework/core/paths.h"
+
+CFileDataStream::~CFileDataStream() {
+    close();
+}
 
 bool CFileDataStream::open(const std::string& path) {
     close();
-    file = std::fopen(path.c_str(), "rb");
+    file = std::fopen(Core::fileSystemPath(path).c_str(), "rb");
     isOpen = file != nullptr;
     return isOpen;
 }
@@ -33,4 +37,6 @@ int32_t CFileDataStream::seek(int32_t offset, int32_t origin) {
     return std::fseek(file, offset, whence) == 0 ? 0 : 1;
 }
 
-bool CFileDataStream::isEof() { return !isOpen || std::feof(file) != 0; }
+bool CFileDataStream::isEof() {
+    return !isOpen || std::feof(file) != 0;
+}

@@ -13,7 +13,7 @@ public:
     CFileDataStream() = default;
     ~CFileDataStream() override;
 
-    // path uses '/' separators; true when the file opened.
+    // path may use '\' or '/'; the file system gets '/'. True when the file opened.
     bool open(const std::string& path);
     void close();
 

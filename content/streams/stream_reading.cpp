@@ -5,7 +5,7 @@
 
 namespace {
 // The first step covers every ordinary sample file in one read; later steps double.
-constexpr uint64_t kFirstStep = 16u << 20;
+constexpr uint64_t kFirstStep = 1u << 20;
 constexpr uint64_t kMaxStep = 1u << 30;
 } // namespace
 

@@ -27,9 +27,13 @@ void CDspBaseObject::processSampleStereoInPlace(float* left, float* right) {
     processSampleStereo(left, right, left, right);
 }
 
-void CDspBaseObject::processSampleInPlace(float* sample) { processSample(sample, sample); }
+void CDspBaseObject::processSampleInPlace(float* sample) {
+    processSample(sample, sample);
+}
 
-void CDspBaseObject::processBlockInPlace(float* samples, int count) { processBlock(samples, samples, count); }
+void CDspBaseObject::processBlockInPlace(float* samples, int count) {
+    processBlock(samples, samples, count);
+}
 
 void CDspBaseObject::processBlockStereoInPlace(const AudioStereoBus& bus, int count) {
     processBlockStereo(bus, bus, count);

@@ -18,7 +18,9 @@ CFloatBuffer::CFloatBuffer(int count) {
     }
 }
 
-CFloatBuffer::~CFloatBuffer() { alignedFree(m_data); }
+CFloatBuffer::~CFloatBuffer() {
+    alignedFree(m_data);
+}
 
 void CFloatBuffer::clear() {
     if (m_data != nullptr && m_size > 0) {

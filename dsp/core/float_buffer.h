@@ -20,7 +20,6 @@ public:
     float* getData() { return m_data; }
     const float* getData() const { return m_data; }
 
-protected:
     ~CFloatBuffer() override;
 
 private:

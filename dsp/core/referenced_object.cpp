@@ -5,7 +5,9 @@
 
 namespace DSP {
 
-void CReferencedObject::addRef() { atomicIncrement(&m_references); }
+void CReferencedObject::addRef() {
+    atomicIncrement(&m_references);
+}
 
 int CReferencedObject::release() {
     // The old value tells whether this was the last reference; reading the count again after

@@ -19,7 +19,7 @@ public:
 
     int32_t getReferenceCount() const { return m_references; }
 
-protected:
+    // Holders release rather than delete; the last release deletes through here.
     virtual ~CReferencedObject() = default;
 
 private:

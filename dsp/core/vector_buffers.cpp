@@ -28,9 +28,13 @@ void replaceIppBuffer(float*& buffer, int count) {
     ippFreeIfSet(old);
 }
 
-void ippZeroFloats(float* p, int count) { ipp::zero(p, count); }
+void ippZeroFloats(float* p, int count) {
+    ipp::zero(p, count);
+}
 
-void deleteArray(void* p) { delete[] static_cast<char*>(p); }
+void deleteArray(void* p) {
+    delete[] static_cast<char*>(p);
+}
 
 void* reallocateArray(void* p, int bytes) {
     deleteArray(p);

@@ -25,7 +25,9 @@ int samplesFor(float ms, float rate) {
 
 } // namespace
 
-CMonoDelayBase::~CMonoDelayBase() { ippFreeIfSet(m_buffer); }
+CMonoDelayBase::~CMonoDelayBase() {
+    ippFreeIfSet(m_buffer);
+}
 
 void CMonoDelayBase::setDelaySamples(int n) {
     if (n < 1) {
@@ -68,9 +70,13 @@ void CMonoDelayBase::setSampleRate(float rate) {
     m_sampleRate = rate;
 }
 
-int CMonoDelayBase::getDelayMs() const { return static_cast<int>(m_length / m_sampleRate * 1000.0f); }
+int CMonoDelayBase::getDelayMs() const {
+    return static_cast<int>(m_length / m_sampleRate * 1000.0f);
+}
 
-void CMonoDelayBase::reset() { ippZeroFloats(m_buffer, m_allocated); }
+void CMonoDelayBase::reset() {
+    ippZeroFloats(m_buffer, m_allocated);
+}
 
 float CSimpleMonoDelay::processSample(float in) {
     if (!hasBuffer()) {
@@ -111,7 +117,9 @@ void CSimpleMonoDelay::writeBlock(const float* samples, int count) {
     }
 }
 
-void CStereoDelayBase::setDelayMs(float ms) { setDelaySamples(samplesFor(ms, m_sampleRate)); }
+void CStereoDelayBase::setDelayMs(float ms) {
+    setDelaySamples(samplesFor(ms, m_sampleRate));
+}
 
 void CStereoDelayBase::setDelaySamples(int n) {
     m_left.setDelaySamples(n);
@@ -173,8 +181,8 @@ void CStereoFractionalDelay::process(const float* inLeft, const float* inRight, 
     processChannel(m_right.get(), m_rightWrite, inRight, outRight, delayRight, count);
 }
 
-void CStereoFractionalDelay::processChannel(float* buffer, int& writeIndex, const float* in, float* out,
-                                            float delay, int count) {
+void CStereoFractionalDelay::processChannel(float* buffer, int& writeIndex, const float* in, float* out, float delay,
+                                            int count) {
     if (buffer == nullptr) {
         return;
     }

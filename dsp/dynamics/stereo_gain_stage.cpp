@@ -67,9 +67,13 @@ template <bool Metered> void CStereoGainStage::run(const AudioStereoBus& bus, un
     }
 }
 
-void CStereoGainStage::process(const AudioStereoBus& bus, unsigned count) { run<false>(bus, count); }
+void CStereoGainStage::process(const AudioStereoBus& bus, unsigned count) {
+    run<false>(bus, count);
+}
 
-void CStereoGainStage::processMetered(const AudioStereoBus& bus, unsigned count) { run<true>(bus, count); }
+void CStereoGainStage::processMetered(const AudioStereoBus& bus, unsigned count) {
+    run<true>(bus, count);
+}
 
 void CStereoGainStage::getPeaks(float* left, float* right) const {
     // Both extremes count, so a block that only swings negative still shows on the meter.

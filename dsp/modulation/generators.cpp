@@ -15,7 +15,9 @@ constexpr double kHalfPi = 0.5 * std::numbers::pi;
 // Keeps every generator clear of the Nyquist frequency.
 constexpr double kNyquistMargin = 10.0;
 
-float clampUnit(float v) { return std::clamp(v, -1.0f, 1.0f); }
+float clampUnit(float v) {
+    return std::clamp(v, -1.0f, 1.0f);
+}
 
 // Reduces by at most two whole cycles and limits the result to one cycle.
 double reducePhase(double p) {
@@ -40,7 +42,9 @@ void GeneratorBase::setSampleRate(double rate) {
     update();
 }
 
-double GeneratorBase::limitFrequency(double hz) const { return std::min(hz, m_sampleRate * 0.5 - kNyquistMargin); }
+double GeneratorBase::limitFrequency(double hz) const {
+    return std::min(hz, m_sampleRate * 0.5 - kNyquistMargin);
+}
 
 void GeneratorBase::setFrequency(double hz) {
     m_frequency = limitFrequency(hz);
@@ -61,7 +65,9 @@ void GeneratorBase::fillDouble(double* out, int count) {
 
 // --- sine
 
-CSineOSC::CSineOSC() { update(); }
+CSineOSC::CSineOSC() {
+    update();
+}
 
 void CSineOSC::update() {
     const float w = static_cast<float>(kTwoPi * m_frequency / m_sampleRate);
@@ -133,7 +139,9 @@ void CSineOSC::restartAtPhase(double cycles) {
 
 // --- triangle
 
-void CTriangleOSC::update() { m_step = static_cast<float>(4.0 * m_frequency / m_sampleRate); }
+void CTriangleOSC::update() {
+    m_step = static_cast<float>(4.0 * m_frequency / m_sampleRate);
+}
 
 float CTriangleOSC::tickFloat() {
     if (m_pending) {
@@ -214,7 +222,9 @@ void CTriangleOSC::restartAtPhase(double cycles) {
 
 // --- falling saw
 
-void CSawOSC::update() { m_increment = m_frequency / m_sampleRate; }
+void CSawOSC::update() {
+    m_increment = m_frequency / m_sampleRate;
+}
 
 float CSawOSC::tickFloat() {
     double a = (m_pending ? m_shiftedPhase : m_phase) + m_increment;
@@ -284,8 +294,12 @@ void CDoubleSineOSC::setFrequency(double hz) {
     m_second.setFrequency(2.0 * m_frequency);
 }
 
-double CDoubleSineOSC::tickDouble() { return (m_first.tickDouble() + m_second.tickDouble()) * 0.5; }
-float CDoubleSineOSC::tickFloat() { return (m_first.tickFloat() + m_second.tickFloat()) * 0.5f; }
+double CDoubleSineOSC::tickDouble() {
+    return (m_first.tickDouble() + m_second.tickDouble()) * 0.5;
+}
+float CDoubleSineOSC::tickFloat() {
+    return (m_first.tickFloat() + m_second.tickFloat()) * 0.5f;
+}
 
 void CDoubleSineOSC::reset() {
     m_first.reset();
@@ -308,11 +322,15 @@ float CDoubleAbsSineOSC::tickFloat() {
     return x < 0.0f ? -x * 0.5f : x;
 }
 
-double CDoubleAbsSineOSC::tickDouble() { return std::fabs(m_first.tickDouble() + m_second.tickDouble()) * 0.5; }
+double CDoubleAbsSineOSC::tickDouble() {
+    return std::fabs(m_first.tickDouble() + m_second.tickDouble()) * 0.5;
+}
 
 // --- random
 
-void CRandomSqrOsc::update() { m_increment = static_cast<float>(4.0 * m_frequency / m_sampleRate); }
+void CRandomSqrOsc::update() {
+    m_increment = static_cast<float>(4.0 * m_frequency / m_sampleRate);
+}
 
 float CRandomSqrOsc::tickFloat() {
     m_phase += m_increment;
@@ -333,7 +351,9 @@ void CRandomSqrOsc::reseed() {
     m_phase = 0.0f;
 }
 
-void CRandomSqrTri::update() { m_increment = static_cast<float>(4.0 * m_frequency / m_sampleRate); }
+void CRandomSqrTri::update() {
+    m_increment = static_cast<float>(4.0 * m_frequency / m_sampleRate);
+}
 
 float CRandomSqrTri::tickFloat() {
     m_phase += m_increment;

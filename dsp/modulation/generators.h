@@ -121,8 +121,8 @@ public:
 // Random values held for a quarter cycle each.
 class CRandomSqrOsc : public GeneratorBase {
 public:
-    static constexpr std::uint32_t kSeed = 3402002463u;       // 0xCAC6701F
-    static constexpr std::uint32_t kMultiplier = 778599259u;  // 0x2E687B5B
+    static constexpr std::uint32_t kSeed = 3402002463u;      // 0xCAC6701F
+    static constexpr std::uint32_t kMultiplier = 778599259u; // 0x2E687B5B
 
     CRandomSqrOsc() { update(); }
     void update() override;
@@ -141,8 +141,8 @@ private:
 // Random values joined by straight ramps, a new one each quarter cycle.
 class CRandomSqrTri : public GeneratorBase {
 public:
-    static constexpr std::uint32_t kSeed = 4293315673u;        // 0xFFE6CC59
-    static constexpr std::uint32_t kMultiplier = 2535916237u;  // 0x972702CD
+    static constexpr std::uint32_t kSeed = 4293315673u;       // 0xFFE6CC59
+    static constexpr std::uint32_t kMultiplier = 2535916237u; // 0x972702CD
 
     CRandomSqrTri() { update(); }
     void update() override;

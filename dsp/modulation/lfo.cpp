@@ -73,9 +73,13 @@ void LFO::setPhase(float cycles) {
     m_generator->setPhase(cycles);
 }
 
-void LFO::setTempo(double bpm) { m_tempo = std::clamp(bpm, kMinTempo, kMaxTempo); }
+void LFO::setTempo(double bpm) {
+    m_tempo = std::clamp(bpm, kMinTempo, kMaxTempo);
+}
 
-void LFO::reseed() { m_generator->reseed(); }
+void LFO::reseed() {
+    m_generator->reseed();
+}
 
 void LFO::applySyncRate() {
     resynchronise();

@@ -19,11 +19,13 @@ constexpr unsigned kSyncDivisionsPerGroup = 8;
 constexpr double kUnsyncedRate = 1.0;
 
 // Bars per note length for indices 1 to 11 of noteLengthToMs.
-constexpr float kNoteLengthFactors[11] = {4.0f,        2.0f,         1.0f,          0.5f,          0.25f,      0.125f,
+constexpr float kNoteLengthFactors[11] = {4.0f,         2.0f,         1.0f,         0.5f,          0.25f,        0.125f,
                                           1.0f / 16.0f, 1.0f / 32.0f, 1.0f / 64.0f, 1.0f / 128.0f, 1.0f / 256.0f};
 constexpr float kMsPerBarAtOneBeatPerSecond = 4000.0f;
 
-float clampUnit(double v) { return std::clamp(static_cast<float>(v), -1.0f, 1.0f); }
+float clampUnit(double v) {
+    return std::clamp(static_cast<float>(v), -1.0f, 1.0f);
+}
 
 // Reduces by whole cycles until at most 1 (1 itself stays).
 double reduceToCycle(double p) {
@@ -68,7 +70,9 @@ bool CModulationOscillator::Rotator::applyOffset(double offset) {
     return true;
 }
 
-CModulationOscillator::CModulationOscillator() { updateRate(); }
+CModulationOscillator::CModulationOscillator() {
+    updateRate();
+}
 
 void CModulationOscillator::setWaveform(int waveform) {
     if (waveform == m_waveform) {
@@ -231,7 +235,9 @@ void CModulationOscillator::applyPhaseOffset() {
     }
 }
 
-double CModulationOscillator::tickSilent() { return 0.0; }
+double CModulationOscillator::tickSilent() {
+    return 0.0;
+}
 
 double CModulationOscillator::tickSine() {
     m_rotator[0].step(m_jumpPending);

@@ -28,8 +28,8 @@ public:
     static constexpr double kMinTempo = 10.0;
     static constexpr double kMaxTempo = 999.0;
 
-    static constexpr std::uint32_t kRandomSeed = 3402002463u;       // 0xCAC6701F
-    static constexpr std::uint32_t kRandomMultiplier = 778599259u;  // 0x2E687B5B
+    static constexpr std::uint32_t kRandomSeed = 3402002463u;      // 0xCAC6701F
+    static constexpr std::uint32_t kRandomMultiplier = 778599259u; // 0x2E687B5B
 
     CModulationOscillator();
 
@@ -90,7 +90,7 @@ private:
     double m_phaseOffset = 0.0;
     bool m_jumpPending = false;
 
-    Rotator m_rotator[2];          // sine, double and folded sine
+    Rotator m_rotator[2]; // sine, double and folded sine
     double m_triValue = 0, m_triDirection = 1, m_triStep = 0, m_triPhase = 0;
     double m_triShiftedValue = 0, m_triShiftedDirection = 1;
     double m_sawPhase = 0, m_sawIncrement = 0, m_sawLastOffset = 0, m_sawShiftedPhase = 0;

@@ -92,9 +92,13 @@ void CVibrato::restartOscillators() {
     }
 }
 
-void CVibrato::glideDepth() { m_depth = m_depth + kDenormalGuard + (m_depthTarget - m_depth) * kDepthGlide; }
+void CVibrato::glideDepth() {
+    m_depth = m_depth + kDenormalGuard + (m_depthTarget - m_depth) * kDepthGlide;
+}
 
-void CVibrato::glideGate() { m_gate = m_gate + kDenormalGuard + (m_gateTarget - m_gate) * kGateGlide; }
+void CVibrato::glideGate() {
+    m_gate = m_gate + kDenormalGuard + (m_gateTarget - m_gate) * kGateGlide;
+}
 
 float CVibrato::read(const float* line, float delay) const {
     float p = static_cast<float>(m_writeIndex) - delay;
@@ -122,7 +126,8 @@ void CVibrato::processSampleSingle(float inLeft, float inRight, float* outLeft, 
     glideGate();
     glideGate();
     const float l = static_cast<float>(m_oscillators[0].tick());
-    m_smoothedDelay = m_smoothedDelay + kDenormalGuard + kDelayGlide * (m_depth * (1.0f + l) * m_gate - m_smoothedDelay);
+    m_smoothedDelay =
+        m_smoothedDelay + kDenormalGuard + kDelayGlide * (m_depth * (1.0f + l) * m_gate - m_smoothedDelay);
     m_smoothedDelay = std::clamp(m_smoothedDelay, 0.0f, kMaxDelay);
     *outLeft = read(m_left.get(), m_smoothedDelay);
     *outRight = read(m_right.get(), m_smoothedDelay);

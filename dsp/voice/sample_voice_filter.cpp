@@ -39,7 +39,7 @@ template <bool Driven> struct Drive {
 };
 
 template <int Type, bool Driven> void runFilter(State& st, float* x, int count, const Coefficients& k) {
-    constexpr int kPoles = Type % 3; // 0 one-pole, 1 two-pole, 2 four-pole
+    constexpr int kPoles = Type % 3;    // 0 one-pole, 1 two-pole, 2 four-pole
     constexpr int kResponse = Type / 3; // 0 low, 1 high, 2 band, 3 notch
     const Drive<Driven> D{k.e, k.g};
     float s0 = st.s[0], s1 = st.s[1], s2 = st.s[2], s3 = st.s[3], s4 = st.s[4], s5 = st.s[5];
@@ -125,7 +125,8 @@ template <int Type, bool Driven> void runFilter(State& st, float* x, int count, 
 
 using Kernel = void (*)(State&, float*, int, const Coefficients&);
 
-template <std::size_t... I> constexpr std::array<std::array<Kernel, 2>, sizeof...(I)> makeKernels(std::index_sequence<I...>) {
+template <std::size_t... I>
+constexpr std::array<std::array<Kernel, 2>, sizeof...(I)> makeKernels(std::index_sequence<I...>) {
     return {{{&runFilter<static_cast<int>(I), false>, &runFilter<static_cast<int>(I), true>}...}};
 }
 
@@ -134,11 +135,17 @@ constexpr auto kKernels = makeKernels(std::make_index_sequence<CSampleVoiceFilte
 
 } // namespace
 
-CSampleVoiceFilter::CSampleVoiceFilter() { clearUnits(); }
+CSampleVoiceFilter::CSampleVoiceFilter() {
+    clearUnits();
+}
 
-void CSampleVoiceFilter::clearUnits() { std::memset(m_units, 0, sizeof(m_units)); }
+void CSampleVoiceFilter::clearUnits() {
+    std::memset(m_units, 0, sizeof(m_units));
+}
 
-void CSampleVoiceFilter::reset() { clearUnits(); }
+void CSampleVoiceFilter::reset() {
+    clearUnits();
+}
 
 void CSampleVoiceFilter::setSampleRate(float rate) {
     if (!(rate > 0.0f)) {
@@ -189,8 +196,7 @@ void CSampleVoiceFilter::applyModulation(int unit) {
 }
 
 void CSampleVoiceFilter::process(float* const* channels, int count, int unit) {
-    if (channels == nullptr || count <= 0 || unit < 0 || unit >= kUnitCount || m_type < 0 ||
-        m_type >= kTypeCount) {
+    if (channels == nullptr || count <= 0 || unit < 0 || unit >= kUnitCount || m_type < 0 || m_type >= kTypeCount) {
         return;
     }
     Unit& u = m_units[unit];

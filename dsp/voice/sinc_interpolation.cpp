@@ -12,19 +12,38 @@ constexpr double kPi = std::numbers::pi;
 // Keeps the kernel off its removable singularity at t = 0.
 constexpr double kPositionOffset = 1e-24;
 constexpr double kSmallestFraction = 1e-25;
+constexpr double kDirectSincReach = 0.5;
 
-// Sums the taps m in [first, last] around sample n.
-void sumTaps(std::int64_t n, double f, double band, int halfWidth, int first, int last, const float* a,
-             const float* b, float* outA, float* outB) {
+// Sums the taps m in [first, last] around sample n. The sine of the sinc and the cosine of the
+// window advance by a fixed angle from tap to tap, so each is stepped by rotation from one
+// evaluation at the first tap.
+void sumTaps(std::int64_t n, double f, double band, int halfWidth, int first, int last, const float* a, const float* b,
+             float* outA, float* outB) {
+    const double t0 = first - f;
+    const double sincStep = kPi * band;
+    double sincSin = std::sin(sincStep * t0), sincCos = std::cos(sincStep * t0);
+    const double sincStepSin = std::sin(sincStep), sincStepCos = std::cos(sincStep);
+    // A single tap has no window to speak of.
+    const bool windowed = halfWidth > 0;
+    const double windowStep = windowed ? kPi / halfWidth : 0.0;
+    double windowCos = windowed ? std::cos(windowStep * t0) : 1.0,
+           windowSin = windowed ? std::sin(windowStep * t0) : 0.0;
+    const double windowStepSin = std::sin(windowStep), windowStepCos = std::cos(windowStep);
     double sumA = 0.0, sumB = 0.0;
     for (int m = first; m <= last; ++m) {
         const double t = m - f;
-        // A single tap has no window to speak of.
-        const double w = halfWidth > 0 ? 0.5 + 0.5 * std::cos(kPi * t / halfWidth) : 1.0;
-        const double s = std::sin(kPi * band * t) / (kPi * t);
-        const double k = w * s;
+        const double w = windowed ? 0.5 + 0.5 * windowCos : 1.0;
+        // Near t = 0 the stepped sine has lost its relative precision: evaluate that tap directly.
+        const double sine = std::fabs(t) < kDirectSincReach ? std::sin(sincStep * t) : sincSin;
+        const double k = w * sine / (kPi * t);
         sumA += a[n + m] * k;
         sumB += b[n + m] * k;
+        const double nextSin = sincSin * sincStepCos + sincCos * sincStepSin;
+        sincCos = sincCos * sincStepCos - sincSin * sincStepSin;
+        sincSin = nextSin;
+        const double nextCos = windowCos * windowStepCos - windowSin * windowStepSin;
+        windowSin = windowSin * windowStepCos + windowCos * windowStepSin;
+        windowCos = nextCos;
     }
     *outA = static_cast<float>(sumA);
     *outB = static_cast<float>(sumB);

@@ -6,12 +6,12 @@
 
 namespace {
 
-bool isHiddenGroupName(const std::string &name) {
+bool isHiddenGroupName(const std::string& name) {
     return name.size() <= std::strlen(CModGroupList::kHiddenGroupName) &&
            std::strncmp(name.c_str(), CModGroupList::kHiddenGroupName, name.size()) == 0;
 }
 
-bool signedNameLess(const std::string &a, const std::string &b) {
+bool signedNameLess(const std::string& a, const std::string& b) {
     return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
         return static_cast<signed char>(x) < static_cast<signed char>(y);
     });
@@ -19,7 +19,7 @@ bool signedNameLess(const std::string &a, const std::string &b) {
 
 } // namespace
 
-bool compareTargetGroups(const ModGroup &a, const ModGroup &b) {
+bool compareTargetGroups(const ModGroup& a, const ModGroup& b) {
     const bool aHidden = isHiddenGroupName(a.name);
     const bool bHidden = isHiddenGroupName(b.name);
     if (aHidden != bHidden) {
@@ -28,16 +28,16 @@ bool compareTargetGroups(const ModGroup &a, const ModGroup &b) {
     return signedNameLess(a.name, b.name);
 }
 
-void CModGroupList::addItem(const char *name, int position) {
-    if (ModGroup *group = findGroup(name)) {
+void CModGroupList::addItem(const char* name, int position) {
+    if (ModGroup* group = findGroup(name)) {
         group->items.push_back(position);
         return;
     }
     groups.push_back(ModGroup{name, {position}});
 }
 
-ModGroup *CModGroupList::findGroup(const char *name) {
-    for (ModGroup &group : groups) {
+ModGroup* CModGroupList::findGroup(const char* name) {
+    for (ModGroup& group : groups) {
         if (group.name == name) {
             return &group;
         }
@@ -45,7 +45,7 @@ ModGroup *CModGroupList::findGroup(const char *name) {
     return nullptr;
 }
 
-const ModGroup *CModGroupList::visible(int group) const {
+const ModGroup* CModGroupList::visible(int group) const {
     const long position = static_cast<long>(group) + 1;
     if (position < 0 || position >= static_cast<long>(groups.size())) {
         return nullptr;
@@ -58,20 +58,20 @@ int CModGroupList::getNumGroups() const {
 }
 
 int CModGroupList::getNumItems(int group) const {
-    const ModGroup *g = visible(group);
+    const ModGroup* g = visible(group);
     return g ? static_cast<int>(g->items.size()) : 0;
 }
 
-const char *CModGroupList::getGroupName(int group) const {
+const char* CModGroupList::getGroupName(int group) const {
     if (group < 0) {
         return "_WRONG_GROUP_ID_";
     }
-    const ModGroup *g = visible(group);
+    const ModGroup* g = visible(group);
     return g ? g->name.c_str() : "_WRONG_GROUP_ID_";
 }
 
 int CModGroupList::getItemPosition(int group, int item) const {
-    const ModGroup *g = visible(group);
+    const ModGroup* g = visible(group);
     if (g == nullptr || item < 0 || item >= static_cast<int>(g->items.size())) {
         return -1;
     }
@@ -80,12 +80,12 @@ int CModGroupList::getItemPosition(int group, int item) const {
 
 void CModGroupList::removePosition(int k) {
     for (size_t i = 0; i < groups.size();) {
-        std::vector<int32_t> &items = groups[i].items;
+        std::vector<int32_t>& items = groups[i].items;
         auto found = std::find(items.begin(), items.end(), k);
         if (found != items.end()) {
             items.erase(found);
         }
-        for (int32_t &item : items) {
+        for (int32_t& item : items) {
             if (item > k) {
                 --item;
             }
@@ -102,8 +102,8 @@ void CModGroupList::sortGroups() {
     std::stable_sort(groups.begin(), groups.end(), compareTargetGroups);
 }
 
-void CModGroupList::sortItems(const char *name, const std::function<bool(int32_t, int32_t)> &before) {
-    ModGroup *group = findGroup(name);
+void CModGroupList::sortItems(const char* name, const std::function<bool(int32_t, int32_t)>& before) {
+    ModGroup* group = findGroup(name);
     if (group == nullptr || group->items.empty()) {
         return;
     }

@@ -13,7 +13,7 @@ inline constexpr size_t kModIdBufferSize = 128;
 // replaced by padIndex + 1. The digits present after "kPad" are replaced, however many there
 // are; an id without "kPad" or without digits after it is copied unchanged. Longer results
 // are cut.
-void rewritePadId(const char *id, int padIndex, char *out);
+void rewritePadId(const char* id, int padIndex, char* out);
 
 // The current id of a target that older versions stored under another id, or id itself.
-const char *replaceLegacyTargetId(const char *id);
+const char* replaceLegacyTargetId(const char* id);

@@ -3,8 +3,14 @@
 
 #include <atomic>
 
-int32_t atomicIncrement(int32_t* counter) { return std::atomic_ref<int32_t>(*counter).fetch_add(1); }
+int32_t atomicIncrement(int32_t* counter) {
+    return std::atomic_ref<int32_t>(*counter).fetch_add(1);
+}
 
-int32_t atomicDecrement(int32_t* counter) { return std::atomic_ref<int32_t>(*counter).fetch_sub(1); }
+int32_t atomicDecrement(int32_t* counter) {
+    return std::atomic_ref<int32_t>(*counter).fetch_sub(1);
+}
 
-void freeCriticalSection(LockHandle* handle) { Core::deleteCriticalSection(handle); }
+void freeCriticalSection(LockHandle* handle) {
+    Core::deleteCriticalSection(handle);
+}

@@ -13,8 +13,12 @@ int32_t atomicIncrement(int32_t* counter);
 int32_t atomicDecrement(int32_t* counter);
 
 // Frees the array's storage; it is empty with no capacity afterwards.
-template <typename T> void freeVectorStorage(std::vector<T>& array) { std::vector<T>().swap(array); }
+template <typename T> void freeVectorStorage(std::vector<T>& array) {
+    std::vector<T>().swap(array);
+}
 
 void freeCriticalSection(LockHandle* handle);
 
-template <typename... Args> constexpr int returnZero(const Args&...) { return 0; }
+template <typename... Args> constexpr int returnZero(const Args&...) {
+    return 0;
+}

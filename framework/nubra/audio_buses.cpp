@@ -25,11 +25,13 @@ static_assert(offsetof(ProcessData, timeSigNumerator) == 1592);
 static_assert(offsetof(ProcessData, timeSigDenominator) == 1596);
 #endif
 
-AudioStereoBus::~AudioStereoBus() { release(); }
+AudioStereoBus::~AudioStereoBus() {
+    release();
+}
 
 AudioStereoBus::AudioStereoBus(AudioStereoBus&& other) noexcept
-    : left(other.left), right(other.right), capacityFrames(other.capacityFrames),
-      capacityBytes(other.capacityBytes), ownership(other.ownership) {
+    : left(other.left), right(other.right), capacityFrames(other.capacityFrames), capacityBytes(other.capacityBytes),
+      ownership(other.ownership) {
     other.left = other.right = nullptr;
     other.capacityFrames = other.capacityBytes = 0;
     other.ownership = kEmpty;
@@ -71,10 +73,9 @@ void AudioStereoBus::attach(float* leftChannel, float* rightChannel, int32_t fra
 
 void AudioStereoBus::allocate(int32_t frames) {
     release();
-    left = ipp::malloc32f(frames);
-    right = ipp::malloc32f(frames);
-    ipp::zero(left, frames);
-    ipp::zero(right, frames);
+    frames = std::max(frames, 0);
+    left = ipp::malloc32fZeroed(frames);
+    right = ipp::malloc32fZeroed(frames);
     capacityFrames = frames;
     capacityBytes = frames * static_cast<int32_t>(sizeof(float));
     ownership = kOwns;

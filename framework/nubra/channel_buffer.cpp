@@ -7,7 +7,9 @@
 
 namespace Nubra {
 
-CNChannelBuffer::CNChannelBuffer() { Core::createCriticalSection(&m_lock); }
+CNChannelBuffer::CNChannelBuffer() {
+    Core::createCriticalSection(&m_lock);
+}
 
 CNChannelBuffer::~CNChannelBuffer() {
     release();
@@ -23,8 +25,7 @@ void CNChannelBuffer::allocate(uint64_t frames, uint64_t channelCount) {
     m_channels = new float*[channelCount];
     const int n = static_cast<int>(frames);
     for (uint64_t c = 0; c < channelCount; ++c) {
-        m_channels[c] = ipp::malloc32f(n);
-        ipp::zero(m_channels[c], n);
+        m_channels[c] = ipp::malloc32fZeroed(n);
     }
     m_channelCount = channelCount;
     m_frameCount = frames;
@@ -40,8 +41,12 @@ void CNChannelBuffer::release() {
     m_frameCount = 0;
 }
 
-bool CNChannelBuffer::tryLock() { return Core::tryEnterCriticalSection(&m_lock); }
+bool CNChannelBuffer::tryLock() {
+    return Core::tryEnterCriticalSection(&m_lock);
+}
 
-void CNChannelBuffer::unlock() { Core::leaveCriticalSection(&m_lock); }
+void CNChannelBuffer::unlock() {
+    Core::leaveCriticalSection(&m_lock);
+}
 
 } // namespace Nubra

@@ -26,9 +26,15 @@ InstanceCreator g_creator = nullptr;
 
 } // namespace
 
-void setEdition(Edition edition) { g_edition = edition; }
-Edition currentEdition() { return g_edition; }
-void registerInstanceCreator(InstanceCreator creator) { g_creator = creator; }
+void setEdition(Edition edition) {
+    g_edition = edition;
+}
+Edition currentEdition() {
+    return g_edition;
+}
+void registerInstanceCreator(InstanceCreator creator) {
+    g_creator = creator;
+}
 
 const PluginDescriptor& editionDescriptor(Edition edition) {
     return kEditions[edition == Edition::singleOutput ? 1 : 0];

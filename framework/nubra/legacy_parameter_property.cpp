@@ -30,14 +30,30 @@ constexpr int32_t kValueTextSize = 256;
 ParameterProperty::ParameterProperty() = default;
 ParameterProperty::~ParameterProperty() = default;
 
-void ParameterProperty::setName(const char* text) { name = text != nullptr ? text : ""; }
-const char* ParameterProperty::getName() { return name.c_str(); }
-void ParameterProperty::copyName(char* buffer, int32_t size) { copyBounded(name, buffer, size); }
-void ParameterProperty::setShortName(const char* text) { shortName = text != nullptr ? text : ""; }
-const char* ParameterProperty::getShortName() { return shortName.c_str(); }
-void ParameterProperty::copyShortName(char* buffer, int32_t size) { copyBounded(shortName, buffer, size); }
-void ParameterProperty::setId(const char* text) { idText = text != nullptr ? text : ""; }
-const char* ParameterProperty::getId() { return idText.c_str(); }
+void ParameterProperty::setName(const char* text) {
+    name = text != nullptr ? text : "";
+}
+const char* ParameterProperty::getName() {
+    return name.c_str();
+}
+void ParameterProperty::copyName(char* buffer, int32_t size) {
+    copyBounded(name, buffer, size);
+}
+void ParameterProperty::setShortName(const char* text) {
+    shortName = text != nullptr ? text : "";
+}
+const char* ParameterProperty::getShortName() {
+    return shortName.c_str();
+}
+void ParameterProperty::copyShortName(char* buffer, int32_t size) {
+    copyBounded(shortName, buffer, size);
+}
+void ParameterProperty::setId(const char* text) {
+    idText = text != nullptr ? text : "";
+}
+const char* ParameterProperty::getId() {
+    return idText.c_str();
+}
 
 void ParameterProperty::copyUnit(char* buffer) {
     if (buffer != nullptr) {
@@ -45,10 +61,18 @@ void ParameterProperty::copyUnit(char* buffer) {
     }
 }
 
-void ParameterProperty::setUnitCode(int32_t code) { unitCode = code; }
-int32_t ParameterProperty::getUnitCode() { return unitCode; }
-float ParameterProperty::getMin() { return minimum; }
-float ParameterProperty::getMax() { return maximum; }
+void ParameterProperty::setUnitCode(int32_t code) {
+    unitCode = code;
+}
+int32_t ParameterProperty::getUnitCode() {
+    return unitCode;
+}
+float ParameterProperty::getMin() {
+    return minimum;
+}
+float ParameterProperty::getMax() {
+    return maximum;
+}
 
 void ParameterProperty::setMin(float newMinimum) {
     if (newMinimum == minimum) {
@@ -118,7 +142,9 @@ void ParameterProperty::setNormalizedValueExcept(ParameterChangeListener* except
     notify(except);
 }
 
-void ParameterProperty::setNormalizedValueAll(float normalized) { setNormalizedValueExcept(nullptr, normalized); }
+void ParameterProperty::setNormalizedValueAll(float normalized) {
+    setNormalizedValueExcept(nullptr, normalized);
+}
 
 void ParameterProperty::setValueFromText(const char* text) {
     if (text == nullptr) {
@@ -142,35 +168,51 @@ void ParameterProperty::setValue(float x) {
     notify(nullptr);
 }
 
-void ParameterProperty::resetToDefault() { setValue(getDefault()); }
-void ParameterProperty::setDefault(float x) { defaultValue = Nubra::clampToRange(x, minimum, maximum); }
+void ParameterProperty::resetToDefault() {
+    setValue(getDefault());
+}
+void ParameterProperty::setDefault(float x) {
+    defaultValue = Nubra::clampToRange(x, minimum, maximum);
+}
 
 float ParameterProperty::getDefaultNormalized() {
     return Nubra::plainToNormalizedSkewed(getDefault(), getMin(), getMax(), getSkew());
 }
 
-float ParameterProperty::getDefault() { return defaultValue; }
+float ParameterProperty::getDefault() {
+    return defaultValue;
+}
 
 void ParameterProperty::setSkew(float s) {
     skew = s;
     notify(nullptr);
 }
 
-float ParameterProperty::getSkew() { return skew; }
+float ParameterProperty::getSkew() {
+    return skew;
+}
 
 int32_t ParameterProperty::getValueInt() {
     return Nubra::truncateToInt(std::floor(static_cast<double>(getValue()) + 0.5));
 }
 
-bool ParameterProperty::getValueBool() { return getValue() >= 0.5f; }
+bool ParameterProperty::getValueBool() {
+    return getValue() >= 0.5f;
+}
 
 float ParameterProperty::getValueNormalized() {
     return Nubra::plainToNormalizedSkewed(getValue(), getMin(), getMax(), getSkew());
 }
 
-float ParameterProperty::getValue() { return value; }
-void ParameterProperty::setAutomatable(bool flag) { automatable = flag; }
-bool ParameterProperty::isAutomatable() { return automatable; }
+float ParameterProperty::getValue() {
+    return value;
+}
+void ParameterProperty::setAutomatable(bool flag) {
+    automatable = flag;
+}
+bool ParameterProperty::isAutomatable() {
+    return automatable;
+}
 
 void ParameterProperty::initFromTableEntry(const ParameterTableEntry& entry) {
     fourCharCode = entry.fourCharCode;

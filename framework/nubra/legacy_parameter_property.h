@@ -81,25 +81,25 @@ public:
 
     // Layout shared with the sibling's library (offsets in the 64-bit and 32-bit builds in the
     // comments); the formatter reads the hooks and the user data directly.
-    int32_t fourCharCode = 0;                  // 8 / 4
-    int32_t notifyDepth = 0;                   // 12 / 8: ours; foreign code never reads it
-    LegacyValueToText valueToText = nullptr;   // 16 / 12
-    LegacyValueToTextEx valueToTextEx = nullptr; // 24 / 16
-    ILegacyValueFormatter* formatter = nullptr; // 32 / 20
-    std::string idText;                        // 40 / 24
-    std::string name;                          // 72 / 48
-    std::string shortName;                     // 104 / 72
-    int32_t unitCode = 1;                      // 136 / 96
-    float minimum = 0.0f;                      // 140 / 100
-    float maximum = 1.0f;                      // 144 / 104
-    float defaultValue = 0.0f;                 // 148 / 108
-    float value = 0.0f;                        // 152 / 112
-    float skew = 0.0f;                         // 156 / 116
+    int32_t fourCharCode = 0;                        // 8 / 4
+    int32_t notifyDepth = 0;                         // 12 / 8: ours; foreign code never reads it
+    LegacyValueToText valueToText = nullptr;         // 16 / 12
+    LegacyValueToTextEx valueToTextEx = nullptr;     // 24 / 16
+    ILegacyValueFormatter* formatter = nullptr;      // 32 / 20
+    std::string idText;                              // 40 / 24
+    std::string name;                                // 72 / 48
+    std::string shortName;                           // 104 / 72
+    int32_t unitCode = 1;                            // 136 / 96
+    float minimum = 0.0f;                            // 140 / 100
+    float maximum = 1.0f;                            // 144 / 104
+    float defaultValue = 0.0f;                       // 148 / 108
+    float value = 0.0f;                              // 152 / 112
+    float skew = 0.0f;                               // 156 / 116
     std::vector<ParameterChangeListener*> listeners; // 160 / 120
-    bool automatable = true;                   // 184 / 132
-    void* userData = nullptr;                  // 192 / 136
-    bool emptyEntries = false;                 // 200 / 140: ours; foreign code never reads it
-    bool notificationsOn = true;               // 201 / 141
+    bool automatable = true;                         // 184 / 132
+    void* userData = nullptr;                        // 192 / 136
+    bool emptyEntries = false;                       // 200 / 140: ours; foreign code never reads it
+    bool notificationsOn = true;                     // 201 / 141
     // Beyond the shared layout, so only this library's objects have it: the room of the user-data
     // buffer that a typed text of unit code 11 is copied into (0: not copied).
     int32_t userDataSize = 0;

@@ -3,6 +3,7 @@
 // fields the instance adds. 32 bytes in every build: shared with sibling libraries.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -22,6 +23,10 @@ struct MidiEventRecord {
 };
 
 static_assert(sizeof(MidiEventRecord) == 32, "event record is shared with sibling libraries");
+static_assert(offsetof(MidiEventRecord, status) == 4 && offsetof(MidiEventRecord, note) == 8);
+static_assert(offsetof(MidiEventRecord, type) == 12 && offsetof(MidiEventRecord, velocity) == 16);
+static_assert(offsetof(MidiEventRecord, value) == 20 && offsetof(MidiEventRecord, controller) == 24);
+static_assert(offsetof(MidiEventRecord, channel) == 28);
 
 namespace Nubra {
 

@@ -29,11 +29,21 @@ int32_t NubraOS::getProgramName(char* text) {
     return 0;
 }
 
-int32_t NubraOS::getProgramNameIndexed(int32_t, char*) { return 0; }
-ParameterProperty* NubraOS::findParameter(const char*) { return nullptr; }
-ParameterProperty* NubraOS::getAutomationSlot(int32_t) { return nullptr; }
-ParameterProperty* NubraOS::getAutomationProperty(int32_t) { return nullptr; }
-ParameterProperty* NubraOS::getParameter(int32_t hostIndex) { return getAutomationSlot(hostIndex); }
+int32_t NubraOS::getProgramNameIndexed(int32_t, char*) {
+    return 0;
+}
+ParameterProperty* NubraOS::findParameter(const char*) {
+    return nullptr;
+}
+ParameterProperty* NubraOS::getAutomationSlot(int32_t) {
+    return nullptr;
+}
+ParameterProperty* NubraOS::getAutomationProperty(int32_t) {
+    return nullptr;
+}
+ParameterProperty* NubraOS::getParameter(int32_t hostIndex) {
+    return getAutomationSlot(hostIndex);
+}
 
 int32_t NubraOS::getParameterIndex(ParameterProperty* property) {
     if (property == nullptr) {
@@ -49,13 +59,25 @@ int32_t NubraOS::getParameterIndex(ParameterProperty* property) {
     return -1;
 }
 
-int32_t NubraOS::getNumParameters() { return 0; }
-int32_t NubraOS::getNumHostParameters() { return getNumParameters(); }
+int32_t NubraOS::getNumParameters() {
+    return 0;
+}
+int32_t NubraOS::getNumHostParameters() {
+    return getNumParameters();
+}
 void NubraOS::process(ProcessData&) {}
-void NubraOS::setSampleRate(float sampleRate) { m_sampleRate = sampleRate; }
-float NubraOS::getSampleRate() { return m_sampleRate; }
-void NubraOS::setBlockSize(int32_t blockSize) { m_blockSize = blockSize; }
-int32_t NubraOS::getBlockSize() { return m_blockSize; }
+void NubraOS::setSampleRate(float sampleRate) {
+    m_sampleRate = sampleRate;
+}
+float NubraOS::getSampleRate() {
+    return m_sampleRate;
+}
+void NubraOS::setBlockSize(int32_t blockSize) {
+    m_blockSize = blockSize;
+}
+int32_t NubraOS::getBlockSize() {
+    return m_blockSize;
+}
 void NubraOS::midiEvent(const MidiEventRecord&) {}
 
 void NubraOS::parseMidiEvents(std::vector<MidiEventRecord>& events) {
@@ -66,20 +88,34 @@ void NubraOS::parseMidiEvents(std::vector<MidiEventRecord>& events) {
     }
 }
 
-int32_t NubraOS::getState(const void**) { return 0; }
+int32_t NubraOS::getState(const void**) {
+    return 0;
+}
 void NubraOS::setState(const void*, int32_t) {}
-int32_t NubraOS::getBankState(const void** data) { return getState(data); }
-void NubraOS::setBankState(const void* data, int32_t size) { setState(data, size); }
-void NubraOS::setProgram(int32_t program) { m_program = program; }
-int32_t NubraOS::getProgram() { return m_program; }
+int32_t NubraOS::getBankState(const void** data) {
+    return getState(data);
+}
+void NubraOS::setBankState(const void* data, int32_t size) {
+    setState(data, size);
+}
+void NubraOS::setProgram(int32_t program) {
+    m_program = program;
+}
+int32_t NubraOS::getProgram() {
+    return m_program;
+}
 
 int32_t NubraOS::setLatency(int32_t samples) {
     m_latency = samples;
     return m_callback != nullptr ? m_callback->setLatency(samples) : 0;
 }
 
-int32_t NubraOS::getLatency() { return m_latency; }
-int32_t NubraOS::reserved27() { return 0; }
+int32_t NubraOS::getLatency() {
+    return m_latency;
+}
+int32_t NubraOS::reserved27() {
+    return 0;
+}
 void NubraOS::resume() {}
 void NubraOS::suspend() {}
 
@@ -136,7 +172,9 @@ void NubraOS::setBypass(bool bypass) {
     }
 }
 
-bool NubraOS::isBypassed() { return m_bypass; }
+bool NubraOS::isBypassed() {
+    return m_bypass;
+}
 
 void NubraOS::setNumInputBuses(int32_t stereoBuses) {
     m_inputBuses = stereoBuses;
@@ -152,8 +190,12 @@ void NubraOS::setNumOutputBuses(int32_t stereoBuses) {
     }
 }
 
-int32_t NubraOS::getNumInputBuses() { return m_inputBuses; }
-int32_t NubraOS::getNumOutputBuses() { return m_outputBuses; }
+int32_t NubraOS::getNumInputBuses() {
+    return m_inputBuses;
+}
+int32_t NubraOS::getNumOutputBuses() {
+    return m_outputBuses;
+}
 
 void NubraOS::hostIdle() {
     if (m_callback != nullptr) {
@@ -161,8 +203,12 @@ void NubraOS::hostIdle() {
     }
 }
 
-float NubraOS::getHostTempo() { return m_callback != nullptr ? m_callback->getTempo() : kDefaultHostTempo; }
-int32_t NubraOS::getProcessSliceSize() { return -1; }
+float NubraOS::getHostTempo() {
+    return m_callback != nullptr ? m_callback->getTempo() : kDefaultHostTempo;
+}
+int32_t NubraOS::getProcessSliceSize() {
+    return -1;
+}
 
 const char* NubraOS::getWrapperName() {
     if (m_callback == nullptr) {
@@ -173,8 +219,14 @@ const char* NubraOS::getWrapperName() {
     return kind >= 0 && kind < count ? kWrapperNames[kind] : "";
 }
 
-int32_t NubraOS::reserved49() { return 0; }
-void NubraOS::setGlobalValue(int32_t value) { g_globalValue = value; }
-int32_t NubraOS::getGlobalValue() { return g_globalValue; }
+int32_t NubraOS::reserved49() {
+    return 0;
+}
+void NubraOS::setGlobalValue(int32_t value) {
+    g_globalValue = value;
+}
+int32_t NubraOS::getGlobalValue() {
+    return g_globalValue;
+}
 
 } // namespace Nubra

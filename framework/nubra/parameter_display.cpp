@@ -38,7 +38,8 @@ public:
         }
         va_list arguments;
         va_start(arguments, format);
-        const int written = std::vsnprintf(m_buffer + m_length, static_cast<size_t>(m_size - m_length), format, arguments);
+        const int written =
+            std::vsnprintf(m_buffer + m_length, static_cast<size_t>(m_size - m_length), format, arguments);
         va_end(arguments);
         if (written > 0) {
             m_length = std::min(m_size - 1, m_length + written);
@@ -63,7 +64,9 @@ private:
 };
 
 // v / d × factor, or 0 where d is 0: a degenerate range shows 0, not an infinity.
-float scaledRatio(float v, float d, float factor) { return d == 0.0f ? 0.0f : v / d * factor; }
+float scaledRatio(float v, float d, float factor) {
+    return d == 0.0f ? 0.0f : v / d * factor;
+}
 
 void writeBuiltIn(TextWriter& out, int32_t unitCode, float v, float min, float max, bool shortForm,
                   bool integerWithoutNudge) {
@@ -266,13 +269,13 @@ void ParameterProperty::setValueFromText(const char* text) {
     setValue(parseParameterText(code, text, getMin(), getMax()));
 }
 
-void formatParameterValue(const ParameterProperty* property, char* buffer, int32_t size, bool omitName,
-                          bool withUnit, bool fullPrecision) {
+void formatParameterValue(const ParameterProperty* property, char* buffer, int32_t size, bool omitName, bool withUnit,
+                          bool fullPrecision) {
     if (property == nullptr) {
         return;
     }
-    const int flags = (omitName ? 0 : kFormatWithName) | (withUnit ? kFormatAppendUnit : 0) |
-                      (fullPrecision ? 0 : kFormatShort);
+    const int flags =
+        (omitName ? 0 : kFormatWithName) | (withUnit ? kFormatAppendUnit : 0) | (fullPrecision ? 0 : kFormatShort);
     property->formatValue(property->getValue(), buffer, size, flags);
 }
 

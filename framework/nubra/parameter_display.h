@@ -20,8 +20,8 @@ void formatBuiltInValue(int32_t unitCode, float value, float minimum, float maxi
 float parseParameterText(int32_t unitCode, const char* text, float minimum, float maximum);
 
 // The property's current value; nothing at all without a property.
-void formatParameterValue(const ParameterProperty* property, char* buffer, int32_t size, bool omitName,
-                          bool withUnit, bool fullPrecision);
+void formatParameterValue(const ParameterProperty* property, char* buffer, int32_t size, bool omitName, bool withUnit,
+                          bool fullPrecision);
 // "name: value unit" of each present property, joined by " / ".
 void formatParameterNameAndValue(const ParameterProperty* first, const ParameterProperty* second, char* buffer,
                                  int32_t size);

@@ -13,7 +13,9 @@ float plainToNormalizedSkewed(float x, float minimum, float maximum, float skew)
 // n is not clamped.
 float normalizedToPlainSkewed(float n, float minimum, float maximum, float skew);
 float clampToRange(float x, float minimum, float maximum);
-inline float clampNormalized(float n) { return n > 1.0f ? 1.0f : (n < 0.0f ? 0.0f : n); }
+inline float clampNormalized(float n) {
+    return n > 1.0f ? 1.0f : (n < 0.0f ? 0.0f : n);
+}
 // Truncates x toward zero into the 32-bit range (the integer getters cannot overflow).
 int32_t truncateToInt(double x);
 

@@ -7,11 +7,15 @@
 
 namespace Nubra {
 
-ParameterProperty::ParameterProperty() { m_unit.assign(unitTextForCode(kUnitCodeDefault)); }
+ParameterProperty::ParameterProperty() {
+    m_unit.assign(unitTextForCode(kUnitCodeDefault));
+}
 
 ParameterProperty::~ParameterProperty() = default;
 
-double ParameterProperty::getNormalizedValue() { return plainToNormalizedSkewed(m_value, m_min, m_max, m_skew); }
+double ParameterProperty::getNormalizedValue() {
+    return plainToNormalizedSkewed(m_value, m_min, m_max, m_skew);
+}
 
 void ParameterProperty::setNormalizedValue(double normalized) {
     setNormalizedValueExcept(nullptr, static_cast<float>(normalized));
@@ -132,7 +136,9 @@ void ParameterProperty::setNormalizedValueExcept(ParameterChangeListener* except
     notifyListeners(except);
 }
 
-void ParameterProperty::setNormalizedValueAll(float normalized) { setNormalizedValueExcept(nullptr, normalized); }
+void ParameterProperty::setNormalizedValueAll(float normalized) {
+    setNormalizedValueExcept(nullptr, normalized);
+}
 
 void ParameterProperty::setValueExcept(ParameterChangeListener* except, float value) {
     storeValue(clampToRange(value, m_min, m_max));
@@ -144,9 +150,13 @@ void ParameterProperty::setValue(float value) {
     notifyListeners(nullptr);
 }
 
-void ParameterProperty::resetToDefault() { setValue(getDefault()); }
+void ParameterProperty::resetToDefault() {
+    setValue(getDefault());
+}
 
-void ParameterProperty::setDefault(float value) { m_default = clampToRange(value, m_min, m_max); }
+void ParameterProperty::setDefault(float value) {
+    m_default = clampToRange(value, m_min, m_max);
+}
 
 float ParameterProperty::getDefaultNormalized() const {
     return plainToNormalizedSkewed(getDefault(), getMin(), getMax(), getSkew());

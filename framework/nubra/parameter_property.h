@@ -2,6 +2,8 @@
 // Every parameter of the system: a plain value inside a range, its skewed normalised position,
 // the texts it is known by, its unit code (which also selects how it is shown and read), default,
 // automatable flag and host index. Owned by whoever holds it; listeners are told of every change.
+// audio thread (host automation): the value setters, mappings and notifications allocate nothing;
+// only adding a listener may.
 #pragma once
 
 #include "framework/core/strings.h"
@@ -105,7 +107,8 @@ public:
     virtual bool isAutomatable() const { return m_automatable; }
     virtual void initFromTableEntry(const ParameterTableEntry& entry);
     virtual void* getFormatUserData() const { return m_userData; }
-    // Writes the value as text into buffer (size bytes, terminator included); flags above.
+    // Writes the value as text into buffer (size bytes, terminator included); flags above. The
+    // display and parsing rules live in parameter_display.cpp.
     virtual void formatValue(float value, char* buffer, int32_t size, int flags) const;
 
     // Owner-side set-up of the display.

@@ -89,7 +89,8 @@ int32_t CPropertyManager::writeChunk(const uint8_t** out) {
         putFloat(entry + kOffMaximum, property->getMax());
     }
 
-    const int64_t room = std::max<int64_t>(raw + kCompressionSlack, static_cast<int64_t>(compressBound(static_cast<uLong>(raw))));
+    const int64_t room =
+        std::max<int64_t>(raw + kCompressionSlack, static_cast<int64_t>(compressBound(static_cast<uLong>(raw))));
     m_chunk.assign(static_cast<size_t>(kHeaderSize + room), 0);
     uint8_t* header = m_chunk.data();
     uint8_t* payload = header + kHeaderSize;
@@ -130,7 +131,8 @@ void CPropertyManager::readChunkWithConverter(const void* data, int64_t size, II
     // Find the name with its terminator wherever it sits; the header must fit behind it.
     int64_t start = -1;
     for (int64_t at = 0; at + kHeaderSize <= size; ++at) {
-        if (std::memcmp(bytes + at, m_chunkName, nameLength) == 0 && bytes[at + static_cast<int64_t>(nameLength)] == 0) {
+        if (std::memcmp(bytes + at, m_chunkName, nameLength) == 0 &&
+            bytes[at + static_cast<int64_t>(nameLength)] == 0) {
             start = at;
             break;
         }

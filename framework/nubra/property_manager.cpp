@@ -10,9 +10,13 @@ namespace {
 // ID texts compare over at most the capacity of the property's ID field less its terminator.
 constexpr size_t kIdCompareLength = 63;
 
-bool idTextFits(const char* idText) { return strnlen(idText, kIdCompareLength + 1) <= CPropertyManager::kMaxStoredIdLength; }
+bool idTextFits(const char* idText) {
+    return strnlen(idText, kIdCompareLength + 1) <= CPropertyManager::kMaxStoredIdLength;
+}
 
-std::string indexKey(const char* idText) { return std::string(idText, strnlen(idText, kIdCompareLength)); }
+std::string indexKey(const char* idText) {
+    return std::string(idText, strnlen(idText, kIdCompareLength));
+}
 
 } // namespace
 

@@ -24,10 +24,16 @@ std::int32_t CFileFormat::writeFile(const char* path, const void* data, std::int
 }
 
 // Blocks come from readWholeFile, which allocates them as char arrays.
-void CFileFormat::freeData(std::uint8_t* data) { delete[] reinterpret_cast<char*>(data); }
+void CFileFormat::freeData(std::uint8_t* data) {
+    delete[] reinterpret_cast<char*>(data);
+}
 
-std::int32_t CFileFormatCppHeader::readFile(const char*, std::uint8_t**, std::int64_t*) { return kOk; }
+std::int32_t CFileFormatCppHeader::readFile(const char*, std::uint8_t**, std::int64_t*) {
+    return kOk;
+}
 
-std::int32_t CFileFormatCppHeader::writeFile(const char*, const void*, std::int64_t) { return kOk; }
+std::int32_t CFileFormatCppHeader::writeFile(const char*, const void*, std::int64_t) {
+    return kOk;
+}
 
 } // namespace Nubra

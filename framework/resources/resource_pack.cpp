@@ -104,9 +104,10 @@ const std::uint8_t* CResourcePack::getResource(const char* name, std::int32_t* s
     const Entry& entry = *found;
     const std::uint8_t* stored = m_dataArea + entry.offset;
     const std::size_t room = m_dataAreaSize - static_cast<std::size_t>(entry.offset);
-    const std::size_t storedBytes = entry.storedSize > 0 ? static_cast<std::size_t>(entry.storedSize)
-                                                         : static_cast<std::size_t>(entry.size);
-    if (storedBytes > room || (entry.storedSize > 0 && !canInflateTo(storedBytes, static_cast<std::uint64_t>(entry.size)))) {
+    const std::size_t storedBytes =
+        entry.storedSize > 0 ? static_cast<std::size_t>(entry.storedSize) : static_cast<std::size_t>(entry.size);
+    if (storedBytes > room ||
+        (entry.storedSize > 0 && !canInflateTo(storedBytes, static_cast<std::uint64_t>(entry.size)))) {
         return nullptr;
     }
     auto block = std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(entry.size) + kBlockSlack);
@@ -129,8 +130,8 @@ const std::uint8_t* CResourcePack::getResource(const char* name, std::int32_t* s
 }
 
 bool CResourcePack::freeResource(const void* data) {
-    const auto found = std::find_if(m_handedOut.begin(), m_handedOut.end(),
-                                    [data](const auto& block) { return block.get() == data; });
+    const auto found =
+        std::find_if(m_handedOut.begin(), m_handedOut.end(), [data](const auto& block) { return block.get() == data; });
     if (data == nullptr || found == m_handedOut.end()) {
         return false;
     }

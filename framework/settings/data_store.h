@@ -19,11 +19,11 @@ public:
     static constexpr std::uint32_t kRecordHeaderSize = 132;
 
     static constexpr int kResultOk = 0;
-    static constexpr int kResultNoSize = -1;       // serialize: no out-size pointer
-    static constexpr int kResultNoMemory = 1;      // serialize: the buffer cannot be allocated
-    static constexpr int kResultTooShort = -1;     // deserialize: fewer than 72 bytes
-    static constexpr int kResultWrongName = 2;     // deserialize: another store's name
-    static constexpr int kResultWrongSize = 3;     // deserialize: total size is not the length
+    static constexpr int kResultNoSize = -1;   // serialize: no out-size pointer
+    static constexpr int kResultNoMemory = 1;  // serialize: the buffer cannot be allocated
+    static constexpr int kResultTooShort = -1; // deserialize: fewer than 72 bytes
+    static constexpr int kResultWrongName = 2; // deserialize: another store's name
+    static constexpr int kResultWrongSize = 3; // deserialize: total size is not the length
 
     explicit CDataStore(const char* name = nullptr);
     ~CDataStore();

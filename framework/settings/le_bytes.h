@@ -11,7 +11,9 @@ inline std::int32_t readLE32(const std::uint8_t* p) {
                                      (static_cast<std::uint32_t>(p[3]) << 24));
 }
 
-inline std::uint32_t readLEU32(const std::uint8_t* p) { return static_cast<std::uint32_t>(readLE32(p)); }
+inline std::uint32_t readLEU32(const std::uint8_t* p) {
+    return static_cast<std::uint32_t>(readLE32(p));
+}
 
 inline void writeLE32(std::uint8_t* p, std::uint32_t value) {
     p[0] = static_cast<std::uint8_t>(value);
@@ -20,4 +22,6 @@ inline void writeLE32(std::uint8_t* p, std::uint32_t value) {
     p[3] = static_cast<std::uint8_t>(value >> 24);
 }
 
-inline void writeLE32(std::uint8_t* p, std::int32_t value) { writeLE32(p, static_cast<std::uint32_t>(value)); }
+inline void writeLE32(std::uint8_t* p, std::int32_t value) {
+    writeLE32(p, static_cast<std::uint32_t>(value));
+}

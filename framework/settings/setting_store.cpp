@@ -20,7 +20,7 @@
 #include <limits>
 #include <new>
 
-static_assert(std::endian::native == std::endian::little, "entries are kept in memory as they are stored");
+static_assert(std::endian::native == std::endian::little, "entries and headers are kept in memory as they are stored");
 
 namespace {
 
@@ -36,7 +36,9 @@ bool namesMatch(const char* stored, const char* name) {
 
 } // namespace
 
-void CSettingStore::EntryDeleter::operator()(SettingEntry* entry) const { ::operator delete(entry); }
+void CSettingStore::EntryDeleter::operator()(SettingEntry* entry) const {
+    ::operator delete(entry);
+}
 
 CSettingStore::CSettingStore() : CSettingStore("CSET") {}
 
@@ -109,7 +111,9 @@ void CSettingStore::setBlob(const char* name, const void* data, std::int32_t siz
     }
 }
 
-void* CSettingStore::allocBlob(const char* name, std::int32_t size) { return appendEntry(name, size)->value(); }
+void* CSettingStore::allocBlob(const char* name, std::int32_t size) {
+    return appendEntry(name, size)->value();
+}
 
 void CSettingStore::replaceInt(const char* name, std::int32_t value) {
     for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
@@ -193,12 +197,14 @@ void CSettingStore::serialize(const void** data, std::int32_t* size) {
     const auto raw = static_cast<std::int32_t>(rawSize);
     m_output.assign(static_cast<std::size_t>(kBlobHeaderSize + raw), 0);
     std::uint8_t* blob = m_output.data();
-    std::memcpy(blob, kBlobIdentifier, sizeof(kBlobIdentifier));
-    writeLE32(blob + 32, kBlobHeaderSize + raw);
-    writeLE32(blob + 36, raw);
-    writeLE32(blob + 40, raw);
-    writeLE32(blob + 44, kModeScrambled);
-    writeLE32(blob + 48, static_cast<std::uint32_t>(m_entries.size()));
+    SettingsBlob header{};
+    std::memcpy(header.identifier, kBlobIdentifier, sizeof(kBlobIdentifier));
+    header.totalSize = kBlobHeaderSize + raw;
+    header.storedSize = raw;
+    header.rawSize = raw;
+    header.mode = kModeScrambled;
+    header.entryCount = static_cast<std::uint32_t>(m_entries.size());
+    std::memcpy(blob, &header, sizeof(header));
     std::uint8_t* cursor = blob + kBlobHeaderSize;
     for (const EntryPtr& entry : m_entries) {
         std::memcpy(cursor, entry.get(), static_cast<std::size_t>(entry->entrySize));

@@ -22,6 +22,17 @@ struct SettingEntry {
 };
 static_assert(sizeof(SettingEntry) == 84, "the entry header is part of the stored format");
 
+// The 52-byte header at the start of every settings blob; the payload follows it.
+struct SettingsBlob {
+    char identifier[32]; // "ID_STORED_SETTING", NUL-padded
+    std::int32_t totalSize;
+    std::int32_t storedSize;
+    std::int32_t rawSize;
+    std::int32_t mode;
+    std::uint32_t entryCount;
+};
+static_assert(sizeof(SettingsBlob) == 52, "the blob header is part of the stored format");
+
 class CSettingStore {
 public:
     static constexpr int kNameLength = 63;

@@ -44,7 +44,9 @@ CSettingsGroupStore* CSettingsGroupStore::getOrCreateGroup(const char* name) {
     return m_groups.back()->group.get();
 }
 
-void CSettingsGroupStore::clearGroups() { m_groups.clear(); }
+void CSettingsGroupStore::clearGroups() {
+    m_groups.clear();
+}
 
 CSettingsGroupStore* CSettingsGroupStore::getGroup(int index) const {
     if (index < 0 || index >= getGroupCount()) {
@@ -76,7 +78,9 @@ void CSettingsGroupStore::serialize(const void** data, std::int32_t* size) {
     m_scratch.serialize(data, size);
 }
 
-void CSettingsGroupStore::deserialize(const void* data, std::int32_t length) { deserializeAt(data, length, 0); }
+void CSettingsGroupStore::deserialize(const void* data, std::int32_t length) {
+    deserializeAt(data, length, 0);
+}
 
 void CSettingsGroupStore::deserializeAt(const void* data, std::int32_t length, int depth) {
     m_scratch.clear();

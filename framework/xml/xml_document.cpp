@@ -117,7 +117,9 @@ void assignLevels(std::vector<std::unique_ptr<CXMLTag>>& tags) {
 
 CXMLDocument::CXMLDocument() = default;
 
-CXMLDocument::CXMLDocument(const char* text) { parse(text); }
+CXMLDocument::CXMLDocument(const char* text) {
+    parse(text);
+}
 
 CXMLDocument::~CXMLDocument() = default;
 
@@ -162,8 +164,8 @@ void CXMLDocument::buildRanges(CXMLElement* parent, std::int64_t level, const Ta
     }
 }
 
-void CXMLDocument::addChildrenFromTags(CXMLElement* parent, std::int64_t level, const TagList& tags,
-                                       std::size_t first, std::size_t last) {
+void CXMLDocument::addChildrenFromTags(CXMLElement* parent, std::int64_t level, const TagList& tags, std::size_t first,
+                                       std::size_t last) {
     for (std::size_t i = first; i <= last; ++i) {
         const CXMLTag& tag = *tags[i];
         if (tag.level != level || (tag.endTag && !tag.emptyElementTag)) {

@@ -17,7 +17,9 @@ namespace audioQuorin {
 
 namespace {
 
-std::string textOf(const char* text) { return text != nullptr ? std::string(text) : std::string(); }
+std::string textOf(const char* text) {
+    return text != nullptr ? std::string(text) : std::string();
+}
 
 } // namespace
 

@@ -13,8 +13,8 @@ struct NamedReference {
 };
 
 constexpr NamedReference kReferences[] = {
-    {'&', "&amp;"},  {'\'', "&apos;"}, {'"', "&quot;"}, {'<', "&lt;"},
-    {'>', "&gt;"},   {'\t', "&#9;"},   {'\r', "&#13;"}, {'\n', "&#10;"},
+    {'&', "&amp;"}, {'\'', "&apos;"}, {'"', "&quot;"}, {'<', "&lt;"},
+    {'>', "&gt;"},  {'\t', "&#9;"},   {'\r', "&#13;"}, {'\n', "&#10;"},
 };
 
 constexpr std::uint32_t kMaxCodePoint = 0x10FFFF;

@@ -40,6 +40,14 @@ float* malloc32f(int count) {
     return static_cast<float*>(mallocBytes(count * static_cast<int>(sizeof(float))));
 }
 
+float* malloc32fZeroed(int count) {
+    float* p = malloc32f(count);
+    if (p != nullptr) {
+        std::memset(p, 0, static_cast<std::size_t>(count) * sizeof(float));
+    }
+    return p;
+}
+
 void free(void* p) { std::free(p); }
 
 Status zero(float* dst, int count) { return set(0.0f, dst, count); }

@@ -16,6 +16,8 @@ inline constexpr std::size_t kAlignment = 64;
 // Allocation: 64-byte aligned, contents undefined; null for count <= 0 or when memory runs out.
 float* malloc32f(int count);
 void* mallocBytes(int bytes);
+// Like malloc32f, with every sample zero: the channel buffers of the buses start silent.
+float* malloc32fZeroed(int count);
 // Frees what malloc32f or mallocBytes returned; null is ignored.
 void free(void* p);
 

@@ -17,6 +17,19 @@ TEST(IppVector, AllocatesAlignedBuffersAndRefusesEmptyCounts) {
     ipp::free(nullptr);
 }
 
+TEST(IppVector, ZeroedAllocationIsAlignedAndSilent) {
+    for (int count : {1, 16, 1000}) {
+        float* p = ipp::malloc32fZeroed(count);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % ipp::kAlignment, 0u);
+        for (int i = 0; i < count; ++i) {
+            ASSERT_EQ(p[i], 0.0f) << i;
+        }
+        ipp::free(p);
+    }
+    EXPECT_EQ(ipp::malloc32fZeroed(0), nullptr);
+}
+
 TEST(IppVector, RefusedOperationsLeaveTheirOutputUntouched) {
     float v[2] = {1.0f, 2.0f};
     float result = -99.0f;

@@ -15,8 +15,9 @@
 namespace {
 
 int usage() {
-    std::fprintf(stderr,
-                 "usage: resource_packer [--container] [--no-compress] --output <file> [--source <file.cpp>] <folder>\n");
+    std::fprintf(
+        stderr,
+        "usage: resource_packer [--container] [--no-compress] --output <file> [--source <file.cpp>] <folder>\n");
     return 2;
 }
 

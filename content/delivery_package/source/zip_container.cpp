@@ -27,7 +27,9 @@ uint32_t le32(const uint8_t* p) {
 
 CZipContainer::CZipContainer() = default;
 
-CZipContainer::~CZipContainer() { close(); }
+CZipContainer::~CZipContainer() {
+    close();
+}
 
 void CZipContainer::fail(int32_t code) {
     if (error == kNoError) {
@@ -143,7 +145,8 @@ const char* CZipContainer::getEntryName(int32_t index) {
     }
     const EntryHead h = head();
     std::memset(nameBuffer, 0, h.nameLength + 1);
-    const uint64_t at = static_cast<uint64_t>(entryOffsets[static_cast<size_t>(index)]) + h.dataOffset - h.nameLength - 1;
+    const uint64_t at =
+        static_cast<uint64_t>(entryOffsets[static_cast<size_t>(index)]) + h.dataOffset - h.nameLength - 1;
     if (!readAt(at, nameBuffer, h.nameLength)) {
         fail(kErrorStream);
         return nullptr;
@@ -262,4 +265,6 @@ void CZipContainer::extractToMemory(int32_t index, uint8_t** buffer, uint32_t* s
     *size = h.uncompressedSize;
 }
 
-void CZipContainer::freeBuffer(uint8_t* buffer) { std::free(buffer); }
+void CZipContainer::freeBuffer(uint8_t* buffer) {
+    std::free(buffer);
+}

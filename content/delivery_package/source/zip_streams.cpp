@@ -18,7 +18,9 @@ int32_t ZipFileStream::write(const void* buffer, int32_t count) {
     return static_cast<int32_t>(std::fwrite(buffer, 1, static_cast<size_t>(count), m_file));
 }
 
-bool ZipFileStream::hasError() { return m_file == nullptr || std::ferror(m_file) != 0; }
+bool ZipFileStream::hasError() {
+    return m_file == nullptr || std::ferror(m_file) != 0;
+}
 
 void ZipFileStream::close() {
     if (m_file != nullptr) {
@@ -28,19 +30,19 @@ void ZipFileStream::close() {
 }
 
 int32_t ZipMemoryStream::read(void* buffer, int32_t count) {
-    const int32_t n = std::max(0, std::min(m_capacity - m_position, count));
+    const int32_t n = std::max(0, std::min(capacity - position, count));
     if (n > 0) {
-        std::memcpy(buffer, m_base + m_position, static_cast<size_t>(n));
+        std::memcpy(buffer, base + position, static_cast<size_t>(n));
     }
-    m_position += n;
+    position += n;
     return n;
 }
 
 int32_t ZipMemoryStream::write(const void* buffer, int32_t count) {
-    const int32_t n = std::max(0, std::min(m_capacity - m_position, count));
+    const int32_t n = std::max(0, std::min(capacity - position, count));
     if (n > 0) {
-        std::memcpy(m_base + m_position, buffer, static_cast<size_t>(n));
+        std::memcpy(base + position, buffer, static_cast<size_t>(n));
     }
-    m_position += n;
+    position += n;
     return n;
 }

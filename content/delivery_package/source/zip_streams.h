@@ -32,17 +32,17 @@ private:
 // Over a buffer of capacity bytes; reads and writes stop at the capacity.
 class ZipMemoryStream : public I_Zip_Stream {
 public:
-    ZipMemoryStream(uint8_t* base, int32_t capacity) : m_base(base), m_capacity(capacity) {}
+    ZipMemoryStream(uint8_t* buffer, int32_t size) : base(buffer), capacity(size) {}
 
     int32_t read(void* buffer, int32_t count) override;
     int32_t write(const void* buffer, int32_t count) override;
-    bool hasError() override { return m_error; }
+    bool hasError() override { return error; }
 
-    int32_t getPosition() const { return m_position; }
+    int32_t getPosition() const { return position; }
 
 private:
-    uint8_t* m_base;
-    int32_t m_capacity;
-    int32_t m_position = 0;
-    bool m_error = false;
+    uint8_t* base;
+    int32_t capacity;
+    int32_t position = 0;
+    bool error = false;
 };

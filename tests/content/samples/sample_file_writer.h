@@ -71,7 +71,8 @@ inline Bytes wavFormatBody(const WavFormat& f) {
         putLE(body, f.bits, 2);
         putLE(body, 3, 4);
         putLE(body, static_cast<uint64_t>(f.subFormat), 2);
-        const uint8_t guidTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+        const uint8_t guidTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
+                                      0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
         body.insert(body.end(), guidTail, guidTail + 14);
     }
     return body;
@@ -150,7 +151,8 @@ inline Bytes ssndBody(const Bytes& frames, uint32_t offset = 0) {
 }
 
 // AIFF ("AIFF") or AIFF-C ("AIFC", compression given) image.
-inline Bytes aiff(int16_t channels, uint32_t frames, int16_t bits, const Bytes& data, const char* compression = nullptr) {
+inline Bytes aiff(int16_t channels, uint32_t frames, int16_t bits, const Bytes& data,
+                  const char* compression = nullptr) {
     Bytes inner;
     putTag(inner, compression != nullptr ? "AIFC" : "AIFF");
     append(inner, chunk("COMM", commBody(channels, frames, bits, 44100, compression), true));

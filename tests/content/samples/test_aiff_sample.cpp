@@ -38,7 +38,9 @@ struct PcmCase {
     double divisor;
 };
 
-int64_t floatBits(float f) { return std::bit_cast<uint32_t>(f); }
+int64_t floatBits(float f) {
+    return std::bit_cast<uint32_t>(f);
+}
 
 const PcmCase kPcmCases[] = {
     {"8-bit stereo", nullptr, 2, 8, 1, false, {127, -128, 0, 64}, 128.0},
@@ -77,7 +79,8 @@ TEST(AIFFSample, DecodesEveryPcmLayout) {
         SCOPED_TRACE(c.name);
         const int frames = static_cast<int>(c.values.size()) / c.channels;
         bool ok = false;
-        auto sample = load(TestFiles::aiff(c.channels, static_cast<uint32_t>(frames), c.bits, encode(c), c.compression), ok);
+        auto sample =
+            load(TestFiles::aiff(c.channels, static_cast<uint32_t>(frames), c.bits, encode(c), c.compression), ok);
         ASSERT_TRUE(ok);
         EXPECT_EQ(sample->getChannels(), c.channels);
         EXPECT_EQ(sample->getBits(), c.bits);
@@ -95,10 +98,9 @@ TEST(AIFFSample, DecodesEveryPcmLayout) {
 
 // A 16-bit stereo AIFF of one frame at 44100 Hz, every byte written out by hand.
 const uint8_t kHandAiff[] = {
-    'F', 'O', 'R', 'M', 0, 0, 0, 46, 'A', 'I', 'F', 'F',
-    'C', 'O', 'M', 'M', 0, 0, 0, 18, 0, 2, 0, 0, 0, 1, 0, 16,
-    0x40, 0x0E, 0xAC, 0x44, 0, 0, 0, 0, 0, 0,
-    'S', 'S', 'N', 'D', 0, 0, 0, 12, 0, 0, 0, 0, 0, 0, 0, 0, 0x7F, 0xFF, 0x80, 0x00,
+    'F', 'O', 'R', 'M', 0, 0,  0, 46, 'A',  'I',  'F',  'F',  'C', 'O', 'M',  'M',  0,    0,    0,   18,
+    0,   2,   0,   0,   0, 1,  0, 16, 0x40, 0x0E, 0xAC, 0x44, 0,   0,   0,    0,    0,    0,    'S', 'S',
+    'N', 'D', 0,   0,   0, 12, 0, 0,  0,    0,    0,    0,    0,   0,   0x7F, 0xFF, 0x80, 0x00,
 };
 
 TEST(AIFFSample, ReadsAHandBuiltFile) {

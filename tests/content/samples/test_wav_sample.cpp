@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "content/samples/sample_packing.h"
 #include "content/samples/wav_sample.h"
+#include "content/streams/file_data_stream.h"
 #include "content/streams/memory_data_stream.h"
 #include "framework/settings/setting_store.h"
 #include "tests/content/samples/sample_file_writer.h"
+#include "tests/content/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -79,7 +81,9 @@ float expected(const PcmCase& c, int64_t value) {
     return static_cast<float>(static_cast<double>(value) / c.divisor);
 }
 
-int64_t floatBits(float f) { return std::bit_cast<uint32_t>(f); }
+int64_t floatBits(float f) {
+    return std::bit_cast<uint32_t>(f);
+}
 
 const PcmCase kPcmCases[] = {
     {"8-bit mono", {1, 1, 22050, 1, 8}, 1, {0, -128, 127, 64}, 128.0, -1, true},
@@ -90,17 +94,37 @@ const PcmCase kPcmCases[] = {
     {"24-bit mono", {1, 1, 48000, 3, 24}, 3, {8388607, -8388608, 1, -1}, 8388608.0, -1, true},
     {"24-bit stereo", {1, 2, 48000, 6, 24}, 3, {8388607, -8388608, 1, -1}, 8388608.0, 1, false},
     {"24-bit four channels", {1, 4, 48000, 12, 24}, 3, {1, 2, 3, 4, 5, 6, 7, 8}, 8388608.0, 1, false},
-    {"32-bit integer stereo", {1, 2, 96000, 8, 32}, 4, {2147483647, -2147483647 - 1, 1 << 16, -(1 << 20)},
-     2147483648.0, 1, false},
-    {"32-bit float stereo", {3, 2, 44100, 8, 32}, 4,
-     {floatBits(0.5f), floatBits(-0.25f), floatBits(1.5f), floatBits(-2.0f)}, 0.0, 1, false},
+    {"32-bit integer stereo",
+     {1, 2, 96000, 8, 32},
+     4,
+     {2147483647, -2147483647 - 1, 1 << 16, -(1 << 20)},
+     2147483648.0,
+     1,
+     false},
+    {"32-bit float stereo",
+     {3, 2, 44100, 8, 32},
+     4,
+     {floatBits(0.5f), floatBits(-0.25f), floatBits(1.5f), floatBits(-2.0f)},
+     0.0,
+     1,
+     false},
     {"32-bit float mono", {3, 1, 44100, 4, 32}, 4, {floatBits(0.125f), floatBits(-1.0f)}, 0.0, -1, true},
     {"extensible 16-bit stereo", {0xFFFE, 2, 44100, 4, 16, 1}, 2, {-1, 1, 12345, -12345}, 32767.0, 1, false},
     {"extensible 24-bit stereo", {0xFFFE, 2, 44100, 6, 24, 1}, 3, {4194304, -4194304, 7, -7}, 8388608.0, 1, false},
-    {"extensible 32-bit integer", {0xFFFE, 2, 44100, 8, 32, 1}, 4, {1073741824, -1073741824, 3, -3}, 2147483648.0, 1,
+    {"extensible 32-bit integer",
+     {0xFFFE, 2, 44100, 8, 32, 1},
+     4,
+     {1073741824, -1073741824, 3, -3},
+     2147483648.0,
+     1,
      false},
-    {"extensible 32-bit float", {0xFFFE, 2, 44100, 8, 32, 3}, 4,
-     {floatBits(0.75f), floatBits(-0.5f), floatBits(0.0f), floatBits(1.0f)}, 0.0, 1, false},
+    {"extensible 32-bit float",
+     {0xFFFE, 2, 44100, 8, 32, 3},
+     4,
+     {floatBits(0.75f), floatBits(-0.5f), floatBits(0.0f), floatBits(1.0f)},
+     0.0,
+     1,
+     false},
 };
 
 TEST(WavSample, DecodesEveryPcmLayout) {
@@ -129,13 +153,12 @@ TEST(WavSample, DecodesEveryPcmLayout) {
 
 // A 16-bit stereo file with a loop, every byte written out by hand.
 const uint8_t kHandWav[] = {
-    'R', 'I', 'F', 'F', 0x5C, 0, 0, 0, 'W', 'A', 'V', 'E',
-    'f', 'm', 't', ' ', 16, 0, 0, 0, 1, 0, 2, 0, 0x44, 0xAC, 0, 0, 0x10, 0xB1, 2, 0, 4, 0, 16, 0,
-    'd', 'a', 't', 'a', 8, 0, 0, 0, 0xFF, 0x7F, 0x00, 0x80, 0x00, 0x40, 0x00, 0xC0,
-    's', 'm', 'p', 'l', 52, 0, 0, 0,
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-    1, 0, 0, 0, 0, 0, 0, 0,
-    0, 0, 0, 0, 0, 0, 0, 0, 100, 0, 0, 0, 199, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    'R', 'I', 'F', 'F', 0x5C, 0,    0,    0,    'W',  'A',  'V',  'E',  'f', 'm', 't', ' ', 16,  0,   0,   0,
+    1,   0,   2,   0,   0x44, 0xAC, 0,    0,    0x10, 0xB1, 2,    0,    4,   0,   16,  0,   'd', 'a', 't', 'a',
+    8,   0,   0,   0,   0xFF, 0x7F, 0x00, 0x80, 0x00, 0x40, 0x00, 0xC0, 's', 'm', 'p', 'l', 52,  0,   0,   0,
+    0,   0,   0,   0,   0,    0,    0,    0,    0,    0,    0,    0,    0,   0,   0,   0,   0,   0,   0,   0,
+    0,   0,   0,   0,   0,    0,    0,    0,    1,    0,    0,    0,    0,   0,   0,   0,   0,   0,   0,   0,
+    0,   0,   0,   0,   100,  0,    0,    0,    199,  0,    0,    0,    0,   0,   0,   0,   0,   0,   0,   0,
 };
 
 TEST(WavSample, ReadsAHandBuiltFileWithItsLoop) {
@@ -304,7 +327,8 @@ TEST(WavSample, RefusesDamagedFiles) {
          CWavSample::kErrorEndOfFile},
         {"packed count just past its values", TestFiles::wav(kPackedFormat, packedBody(some, some, 9)),
          CWavSample::kErrorEndOfFile},
-        {"packed negative count", TestFiles::wav(kPackedFormat, packedBody(some, some, -5)), CWavSample::kErrorEndOfFile},
+        {"packed negative count", TestFiles::wav(kPackedFormat, packedBody(some, some, -5)),
+         CWavSample::kErrorEndOfFile},
         {"packed first length beyond the body", TestFiles::wav(kPackedFormat, packedBody(some, some, 8, 5000)),
          CWavSample::kErrorEndOfFile},
         {"packed head cut short", TestFiles::wav(kPackedFormat, Bytes(7, 0)), CWavSample::kErrorEndOfFile},
@@ -440,6 +464,48 @@ TEST(WavSample, ReadsItsStateFromASettingsGroup) {
     ASSERT_EQ(sample.getFrameCount(), 3);
     EXPECT_EQ(sample.getData()[0][1], static_cast<float>(-20 / 32767.0));
     EXPECT_EQ(sample.getData()[1][2], static_cast<float>(1 / 32767.0));
+}
+
+TEST(WavSample, ReadsFromAFileAndSkipsForeignChunks) {
+    TestFiles::TempFolder folder;
+    const TestFiles::WavFormat format;
+    struct Case {
+        const char* name;
+        Bytes image;
+        int frames;
+    };
+    const Case cases[] = {
+        {"odd chunk before the format",
+         TestFiles::riff({TestFiles::chunk("LIST", Bytes(7, 'i'), false),
+                          TestFiles::chunk("fmt ", TestFiles::wavFormatBody(format), false),
+                          TestFiles::chunk("data", Bytes(20, 3), false)}),
+         5},
+        // A trailing chunk that claims more than the file holds ends the walk; what came before stays.
+        {"trailing chunk longer than the file",
+         TestFiles::riff({TestFiles::chunk("fmt ", TestFiles::wavFormatBody(format), false),
+                          TestFiles::chunk("data", Bytes(8, 3), false),
+                          TestFiles::chunk("LIST", Bytes(4, 'i'), false, 0x7FFFFF00)}),
+         2},
+    };
+    for (const Case& c : cases) {
+        const std::string path = folder.file("sample.wav");
+        TestFiles::writeBytes(path, c.image);
+        for (bool fromFile : {true, false}) {
+            CWavSample sample(nullptr);
+            bool ok = false;
+            if (fromFile) {
+                CFileDataStream stream;
+                ASSERT_TRUE(stream.open(path));
+                ok = sample.readFromStream(&stream);
+            } else {
+                CMemoryDataStream stream;
+                stream.open(c.image.data(), static_cast<int32_t>(c.image.size()));
+                ok = sample.readFromStream(&stream);
+            }
+            EXPECT_TRUE(ok) << c.name << (fromFile ? " (file)" : " (memory)");
+            EXPECT_EQ(sample.getFrameCount(), c.frames) << c.name << (fromFile ? " (file)" : " (memory)");
+        }
+    }
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 #include "dsp/delay/delay_lines.h"
 
 #include "framework/nubra/audio_buses.h"
-#include "tests/dsp/allocation_counter.h"
+#include "tests/support/allocation_counter.h"
 
 #include <gtest/gtest.h>
 
@@ -193,7 +193,7 @@ TEST(DelayLines, ProcessingAllocatesNothing) {
     float l[48] = {}, r[48] = {};
     AudioStereoBus bus;
     bus.attach(l, r, 48);
-    testing_dsp::CAllocationCounter counter;
+    testing_support::CAllocationCounter counter;
     mono.processBlockInPlace(l, 48);
     mono.setDelaySamples(80); // shrinking reuses the buffer
     stereo.process(bus, bus, 48);

@@ -2,7 +2,7 @@
 #include "dsp/dynamics/stereo_gain_stage.h"
 
 #include "framework/nubra/audio_buses.h"
-#include "tests/dsp/allocation_counter.h"
+#include "tests/support/allocation_counter.h"
 
 #include <gtest/gtest.h>
 
@@ -105,7 +105,7 @@ TEST(StereoGainStage, ProcessingAllocatesNothing) {
     CStereoGainStage stage;
     stage.setGainTarget(0.3f);
     Block b(48);
-    testing_dsp::CAllocationCounter counter;
+    testing_support::CAllocationCounter counter;
     for (int i = 0; i < 100; ++i) {
         stage.processMetered(b.bus, 48);
         stage.process(b.bus, 48);

@@ -24,6 +24,18 @@ TEST(SineOsc, TicksTheSineFromPhaseZero) {
     }
 }
 
+TEST(SineOsc, FillMatchesTicking) {
+    CSineOSC a, b;
+    float block[16];
+    a.fillFloat(block, 16);
+    for (float v : block) {
+        ASSERT_EQ(v, b.tickFloat());
+    }
+    double blockD[4];
+    a.fillDouble(blockD, 4);
+    EXPECT_EQ(blockD[0], b.tickDouble());
+}
+
 TEST(SineOsc, DoublePathMatchesTheSine) {
     CSineOSC osc;
     osc.setSampleRate(48000.0);

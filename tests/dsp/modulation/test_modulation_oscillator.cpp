@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dsp/modulation/modulation_oscillator.h"
 
-#include "tests/dsp/allocation_counter.h"
+#include "tests/support/allocation_counter.h"
 
 #include <gtest/gtest.h>
 
@@ -54,9 +54,9 @@ TEST(ModulationOscillator, WaveformsHaveTheirPeriodAndRange) {
         double low, high;
     };
     const Case cases[] = {
-        {CModulationOscillator::kSine, -1.0, 1.0},      {CModulationOscillator::kTriangle, -1.0, 1.0},
+        {CModulationOscillator::kSine, -1.0, 1.0},       {CModulationOscillator::kTriangle, -1.0, 1.0},
         {CModulationOscillator::kFallingSaw, -1.0, 1.0}, {CModulationOscillator::kDoubleSine, -0.880074, 0.880074},
-        {CModulationOscillator::kFoldedSine, 0.0, 1.0}, {CModulationOscillator::kSquare, -1.0, 1.0},
+        {CModulationOscillator::kFoldedSine, 0.0, 1.0},  {CModulationOscillator::kSquare, -1.0, 1.0},
     };
     constexpr int kPeriod = 512; // 100 Hz at 51.2 kHz: exact increments
     for (const Case& c : cases) {
@@ -105,6 +105,25 @@ TEST(ModulationOscillator, PhaseOffsetShiftsTheStartOfEachWaveform) {
     CModulationOscillator square = makeOscillator(CModulationOscillator::kSquare, 100.0, 40000.0);
     square.setPhaseOffset(0.5);
     EXPECT_EQ(square.tick(), -1.0);
+
+    // The octave of the double sines moves by twice the offset.
+    CModulationOscillator twin = makeOscillator(CModulationOscillator::kDoubleSine, 100.0, 40000.0);
+    twin.setPhaseOffset(0.25);
+    EXPECT_NEAR(twin.tick(), (std::cos(w) - std::sin(2.0 * w)) * 0.5, 1e-9);
+    CModulationOscillator folded = makeOscillator(CModulationOscillator::kFoldedSine, 100.0, 40000.0);
+    folded.setPhaseOffset(0.25);
+    EXPECT_NEAR(folded.tick(), std::cos(w), 1e-9);
+    folded.setPhaseOffset(0.75);                               // half a cycle further: the negative half, folded
+    EXPECT_NEAR(folded.tick(), 0.5 * std::cos(2.0 * w), 1e-7); // the shift works in single precision
+}
+
+TEST(ModulationOscillator, PhaseOffsetLeavesTheRandomWaveformsAlone) {
+    for (int waveform : {CModulationOscillator::kSteppedRandom, CModulationOscillator::kRampedRandom}) {
+        CModulationOscillator plain = makeOscillator(waveform, 300.0, 8000.0);
+        CModulationOscillator shifted = makeOscillator(waveform, 300.0, 8000.0);
+        shifted.setPhaseOffset(0.4);
+        EXPECT_EQ(ticks(plain, 500), ticks(shifted, 500)) << waveform;
+    }
 }
 
 TEST(ModulationOscillator, RestartReturnsToTheStartWithTheOffsetApplied) {
@@ -153,9 +172,16 @@ TEST(ModulationOscillator, DefaultSyncRateCoversThreeGroupsOfEight) {
         unsigned division;
         double hz;
     };
-    const Case cases[] = {{1, 2.0 / 16}, {2, 1.0 / 6}, {6, 2.0},  {8, 8.0}, {9, 2.0 / 16 * 1.5},
-                          {14, 3.0},     {17, 2.0 / 16 * 0.6666666865348816}, {22, 2.0 * 0.6666666865348816},
-                          {0, 1.0},      {25, 1.0}};
+    const Case cases[] = {{1, 2.0 / 16},
+                          {2, 1.0 / 6},
+                          {6, 2.0},
+                          {8, 8.0},
+                          {9, 2.0 / 16 * 1.5},
+                          {14, 3.0},
+                          {17, 2.0 / 16 * 0.6666666865348816},
+                          {22, 2.0 * 0.6666666865348816},
+                          {0, 1.0},
+                          {25, 1.0}};
     for (const Case& c : cases) {
         EXPECT_NEAR(CModulationOscillator::defaultSyncRate(c.division, 120.0), c.hz, 1e-12) << c.division;
     }
@@ -214,7 +240,7 @@ TEST(ModulationOscillator, TwoOscillatorsShareOneRandomSequence) {
 
 TEST(ModulationOscillator, TickAllocatesNothing) {
     CModulationOscillator osc = makeOscillator(CModulationOscillator::kSine, 3.0, 48000.0);
-    testing_dsp::CAllocationCounter counter;
+    testing_support::CAllocationCounter counter;
     for (int waveform = 0; waveform < 8; ++waveform) {
         osc.setWaveform(waveform);
         osc.setPhaseOffset(0.1 * waveform);

@@ -2,7 +2,7 @@
 #include "dsp/modulation/ring_modulator.h"
 
 #include "framework/nubra/audio_buses.h"
-#include "tests/dsp/allocation_counter.h"
+#include "tests/support/allocation_counter.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +65,7 @@ TEST(RingModulator, ZeroFrequencyIsStoredAsTheMinimumAndFadesOut) {
     ring.setParameter(CFXRingMod::kAmount, 1.0f);
     const std::vector<float> g = gains(ring, 100000);
     EXPECT_LT(ring.getGate(), 1e-4f);
+    EXPECT_NE(std::fpclassify(ring.getGate()), FP_SUBNORMAL); // the guard keeps the fade normal
     EXPECT_NEAR(g.back(), 1.0f, 1e-3f);
     ring.reset(); // the gate jumps to its target
     EXPECT_EQ(ring.getGate(), 0.0f);
@@ -100,7 +101,7 @@ TEST(RingModulator, BlockProcessingGoesThroughTheStereoForm) {
     std::vector<float> l(48, 0.5f), r(48, -0.5f);
     AudioStereoBus bus;
     bus.attach(l.data(), r.data(), 48);
-    testing_dsp::CAllocationCounter counter;
+    testing_support::CAllocationCounter counter;
     a.processBlockStereoInPlace(bus, 48);
     EXPECT_EQ(counter.count(), 0);
     for (int i = 0; i < 48; ++i) {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dsp/modulation/vibrato.h"
 
-#include "tests/dsp/allocation_counter.h"
+#include "tests/support/allocation_counter.h"
 
 #include <gtest/gtest.h>
 
@@ -57,6 +57,8 @@ TEST(Vibrato, StoppedRateConvergesOnTheInputDelayedByOneSample) {
             previous = x;
         }
         EXPECT_LT(v.getGate(), 1e-3f);
+        EXPECT_NE(std::fpclassify(v.getGate()), FP_SUBNORMAL);
+        EXPECT_NE(std::fpclassify(l), FP_SUBNORMAL);
     }
 }
 
@@ -94,7 +96,7 @@ TEST(Vibrato, ProcessingAllocatesNothing) {
     CVibrato v;
     v.setParameter(CVibrato::kDepth, 0.7f);
     float l = 0.0f, r = 0.0f;
-    testing_dsp::CAllocationCounter counter;
+    testing_support::CAllocationCounter counter;
     for (int n = 0; n < 4096; ++n) {
         v.processSampleSingle(0.5f, 0.5f, &l, &r);
         v.processSampleDual(0.5f, 0.5f, &l, &r);

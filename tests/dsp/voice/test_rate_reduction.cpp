@@ -2,7 +2,7 @@
 #include "dsp/voice/rate_reduction.h"
 
 #include "framework/nubra/audio_buses.h"
-#include "tests/dsp/allocation_counter.h"
+#include "tests/support/allocation_counter.h"
 
 #include <gtest/gtest.h>
 
@@ -43,8 +43,8 @@ TEST(RateReduction, ZeroDepthTruncatesTowardZeroOnHalves) {
     struct Case {
         float in, out;
     };
-    for (const Case& c : {Case{0.3f, 0.0f}, Case{0.5f, 0.5f}, Case{0.99f, 0.5f}, Case{-0.3f, 0.0f},
-                          Case{-0.7f, -0.5f}, Case{1.2f, 1.0f}}) {
+    for (const Case& c : {Case{0.3f, 0.0f}, Case{0.5f, 0.5f}, Case{0.99f, 0.5f}, Case{-0.3f, 0.0f}, Case{-0.7f, -0.5f},
+                          Case{1.2f, 1.0f}}) {
         float v = c.in;
         r.processSampleMono(&v);
         EXPECT_FLOAT_EQ(v, c.out) << c.in;
@@ -97,7 +97,7 @@ TEST(RateReduction, ProcessAllocatesNothing) {
     float left[48] = {}, right[48] = {};
     AudioStereoBus bus;
     bus.attach(left, right, 48);
-    testing_dsp::CAllocationCounter counter;
+    testing_support::CAllocationCounter counter;
     r.process(bus, 48);
     r.processSampleMono(left);
     EXPECT_EQ(counter.count(), 0);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dsp/voice/sample_voice_filter.h"
 
-#include "tests/dsp/allocation_counter.h"
+#include "tests/support/allocation_counter.h"
 
 #include <gtest/gtest.h>
 
@@ -34,19 +34,32 @@ cd closedForm(int type, double F, double Q, cd z) {
     const Svf a = svf(F, Q, zi);
     const Svf b = svf(F, 1.0, zi);
     switch (type) {
-    case 0: return l1;
-    case 3: return 1.0 - l1;
-    case 6: return 2.0 * l1 * (1.0 - zi * l1);
-    case 9: return 1.0 - l1 * (1.0 - l1);
-    case 1: return a.low;
-    case 4: return a.high;
-    case 7: return a.band;
-    case 10: return 1.0 - a.band;
-    case 2: return svf(F, 1.05, zi).low * a.low;
-    case 5: return b.high * a.high;
-    case 8: return b.band * a.band;
-    case 11: return 1.0 - b.band * (1.0 - a.band);
-    default: return 0.0;
+    case 0:
+        return l1;
+    case 3:
+        return 1.0 - l1;
+    case 6:
+        return 2.0 * l1 * (1.0 - zi * l1);
+    case 9:
+        return 1.0 - l1 * (1.0 - l1);
+    case 1:
+        return a.low;
+    case 4:
+        return a.high;
+    case 7:
+        return a.band;
+    case 10:
+        return 1.0 - a.band;
+    case 2:
+        return svf(F, 1.05, zi).low * a.low;
+    case 5:
+        return b.high * a.high;
+    case 8:
+        return b.band * a.band;
+    case 11:
+        return 1.0 - b.band * (1.0 - a.band);
+    default:
+        return 0.0;
     }
 }
 
@@ -270,7 +283,7 @@ TEST(SampleVoiceFilter, ProcessAllocatesNothing) {
     CSampleVoiceFilter f = makeFilter(CSampleVoiceFilter::kBandPass24, 0.5f, 0.5f);
     float left[48] = {}, right[48] = {};
     float* channels[2] = {left, right};
-    testing_dsp::CAllocationCounter counter;
+    testing_support::CAllocationCounter counter;
     for (int type = 0; type < CSampleVoiceFilter::kTypeCount; ++type) {
         f.setType(type);
         f.setParameter(CSampleVoiceFilter::kCutoff, 0.1f * type);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -25,6 +26,33 @@ TEST(SincInterpolation, IntegerPositionsReturnTheSample) {
         interpolateSincStereo(n, a.data(), b.data(), &outA, &outB, 1.0f, kHalfWidth);
         ASSERT_NEAR(outA, a[n], 1e-6f) << n;
         ASSERT_NEAR(outB, b[n], 1e-6f) << n;
+    }
+}
+
+// The reader's kernel: a raised-cosine window over sin(pi B t) / (pi t), B = min(1, 1 / rate).
+TEST(SincInterpolation, MatchesTheWindowedSincKernel) {
+    const std::vector<float> a = sine(64, 0.9), b = sine(64, 2.3);
+    const double pi = 3.141592653589793;
+    for (double position : {20.0, 20.000001, 20.3, 27.999, 31.5}) {
+        for (float rate : {0.5f, 1.0f, 1.7f, 3.0f}) {
+            const int n = static_cast<int>(position);
+            double f = position + 1e-24 - n;
+            if (f == 0.0) {
+                f = 1e-25;
+            }
+            const double band = std::min(1.0, 1.0 / (rate + 1e-24));
+            double expectedA = 0.0, expectedB = 0.0;
+            for (int m = -kHalfWidth; m <= kHalfWidth; ++m) {
+                const double t = m - f;
+                const double k = (0.5 + 0.5 * std::cos(pi * t / kHalfWidth)) * std::sin(pi * band * t) / (pi * t);
+                expectedA += a[n + m] * k;
+                expectedB += b[n + m] * k;
+            }
+            float outA = 0.0f, outB = 0.0f;
+            interpolateSincStereo(position, a.data(), b.data(), &outA, &outB, rate, kHalfWidth);
+            EXPECT_NEAR(outA, expectedA, 1e-6) << position << " rate " << rate;
+            EXPECT_NEAR(outB, expectedB, 1e-6) << position << " rate " << rate;
+        }
     }
 }
 
@@ -68,12 +96,12 @@ TEST(SincInterpolation, DegenerateWidthsAndRates) {
 // Near either end the bounded reader stays inside the buffer and reads the rest as silence.
 TEST(SincInterpolation, BoundedReaderTreatsSamplesOutsideAsZero) {
     const std::vector<float> a = {0.9f, -0.4f, 0.7f, 0.2f};
-    std::vector<float> padded(4 + 2 * 8, 0.0f);
-    std::copy(a.begin(), a.end(), padded.begin() + 8);
+    std::vector<float> padded(4 + 2 * 16, 0.0f);
+    std::copy(a.begin(), a.end(), padded.begin() + 16);
     for (double position : {0.0, 0.5, 1.75, 3.0, 3.6, 9.0}) {
         float bounded = 0.0f, boundedB = 0.0f, reference = 0.0f, referenceB = 0.0f;
         interpolateSincStereoBounded(position, a.data(), a.data(), 4, &bounded, &boundedB, 1.0f, kHalfWidth);
-        interpolateSincStereo(position + 8.0, padded.data(), padded.data(), &reference, &referenceB, 1.0f, kHalfWidth);
+        interpolateSincStereo(position + 16.0, padded.data(), padded.data(), &reference, &referenceB, 1.0f, kHalfWidth);
         EXPECT_NEAR(bounded, reference, 1e-6f) << position;
         EXPECT_EQ(boundedB, bounded);
     }

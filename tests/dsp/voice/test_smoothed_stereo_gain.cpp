@@ -2,7 +2,7 @@
 #include "dsp/voice/smoothed_stereo_gain.h"
 
 #include "framework/nubra/audio_buses.h"
-#include "tests/dsp/allocation_counter.h"
+#include "tests/support/allocation_counter.h"
 
 #include <gtest/gtest.h>
 
@@ -72,7 +72,7 @@ TEST(SmoothedStereoGain, ProcessAllocatesNothing) {
     CSmoothedStereoGain gain;
     gain.setGainTarget(0.1f);
     Block b(48);
-    testing_dsp::CAllocationCounter counter;
+    testing_support::CAllocationCounter counter;
     for (int i = 0; i < 50; ++i) {
         gain.process(b.bus, 48);
     }

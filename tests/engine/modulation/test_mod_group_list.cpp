@@ -12,7 +12,7 @@ namespace {
 TEST(ModGroupList, RemovingAPositionRenumbersAndDropsEmptyGroups) {
     CModGroupList list;
     list.addItem("NOGROUP", 0);
-    const char *names[] = {"G1", "G2", "G1", "G2", "Solo", "G1", "G2", "G1"};
+    const char* names[] = {"G1", "G2", "G1", "G2", "Solo", "G1", "G2", "G1"};
     for (int i = 0; i < 8; ++i) {
         list.addItem(names[i], i + 1);
     }
@@ -33,14 +33,14 @@ TEST(ModGroupList, RemovingAPositionRenumbersAndDropsEmptyGroups) {
 
 TEST(ModGroupList, GroupOrderIsAStrictWeakOrderingThatIgnoresInputOrder) {
     std::vector<ModGroup> groups;
-    for (const char *name : {"NOGROUP", "", "NO", "Pitch", "Pitch Bend", "Pit", "FX Settings", "Loop", "\xC3xtra"}) {
+    for (const char* name : {"NOGROUP", "", "NO", "Pitch", "Pitch Bend", "Pit", "FX Settings", "Loop", "\xC3xtra"}) {
         groups.push_back(ModGroup{name, {}});
     }
-    for (const ModGroup &a : groups) {
+    for (const ModGroup& a : groups) {
         EXPECT_FALSE(compareTargetGroups(a, a)) << "irreflexive: " << a.name;
-        for (const ModGroup &b : groups) {
+        for (const ModGroup& b : groups) {
             EXPECT_FALSE(compareTargetGroups(a, b) && compareTargetGroups(b, a)) << a.name << " / " << b.name;
-            for (const ModGroup &c : groups) {
+            for (const ModGroup& c : groups) {
                 if (compareTargetGroups(a, b) && compareTargetGroups(b, c)) {
                     EXPECT_TRUE(compareTargetGroups(a, c)) << a.name << " < " << b.name << " < " << c.name;
                 }

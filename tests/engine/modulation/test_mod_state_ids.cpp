@@ -9,9 +9,9 @@ namespace {
 
 TEST(ModStateIds, RewritesExactlyThePadDigitsPresent) {
     struct Case {
-        const char *id;
+        const char* id;
         int padIndex;
-        const char *expected;
+        const char* expected;
     };
     const Case cases[] = {
         {"PPTARGET:kPad3VCAAttackTime", 0, "PPTARGET:kPad1VCAAttackTime"},
@@ -25,7 +25,7 @@ TEST(ModStateIds, RewritesExactlyThePadDigitsPresent) {
         {"gStatic", 5, "gStatic"},
         {"", 5, ""},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         char out[kModIdBufferSize];
         rewritePadId(c.id, c.padIndex, out);
         EXPECT_STREQ(out, c.expected) << c.id;

@@ -202,9 +202,9 @@ TEST(SamplesToNextBeatTest, Table) {
         int32_t expected;
     };
     const Case cases[] = {
-        {120, 0, 44100, 22050},  {120, 0.5, 44100, 11025}, {5, 0, 44100, 264600}, {120, 1.0, 44100, 22050},
-        {120, 1.25, 48000, 18000}, {120, 0, 0, 0}, // no sample per beat: no division by zero
-        {120, 0, 1, 0},          {60, 0, -44100, 0},
+        {120, 0, 44100, 22050},   {120, 0.5, 44100, 11025},  {5, 0, 44100, 264600},
+        {120, 1.0, 44100, 22050}, {120, 1.25, 48000, 18000}, {120, 0, 0, 0}, // no sample per beat: no division by zero
+        {120, 0, 1, 0},           {60, 0, -44100, 0},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(samplesToNextBeat(c.tempo, c.position, c.rate), c.expected)

@@ -65,11 +65,8 @@ TEST(LegacyParameterPropertyTest, FormatsNameValueAndUnit) {
         const char* expected;
     };
     const Case cases[] = {
-        {3, 0.5f, false, "Gain: -6.02dB"},
-        {13, 2.99f, true, "2"},
-        {13, -2.99f, true, "-2"},
-        {12, 10.0f, true, "A#-2"},
-        {0, 1.25f, true, "1.2ms"},
+        {3, 0.5f, false, "Gain: -6.02dB"}, {13, 2.99f, true, "2"},    {13, -2.99f, true, "-2"},
+        {12, 10.0f, true, "A#-2"},         {0, 1.25f, true, "1.2ms"},
     };
     for (const auto& c : cases) {
         CLegacyParameterProperty p;
@@ -92,7 +89,9 @@ TEST(LegacyParameterPropertyTest, FormatsNameValueAndUnit) {
 struct FixedFormatter : OLD_Nubra::ILegacyValueFormatter {
     void formatValue(float, char* text, bool) override { std::strcpy(text, "formatter"); }
 };
-void hookText(float, char* text, bool) { std::strcpy(text, "hook"); }
+void hookText(float, char* text, bool) {
+    std::strcpy(text, "hook");
+}
 
 TEST(LegacyParameterPropertyTest, FormatterComesBeforeTheValueToTextHook) {
     CLegacyParameterProperty p;

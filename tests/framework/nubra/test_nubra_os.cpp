@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "framework/nubra/nubra_os.h"
 #include "framework/nubra/four_char_code.h"
+#include "framework/nubra/nubra_os.h"
 
 #include <gtest/gtest.h>
 
@@ -100,7 +100,7 @@ TEST(MidiDecodingTest, DecodesEachKindOfEvent) {
 
 TEST(MidiDecodingTest, AllNotesOffMovesInFrontOfItsOffsetAndEverythingIsDelivered) {
     RecordingInstance instance(nullptr);
-    std::vector<MidiEventRecord> events = {raw(0, 0x90, 1, 100), raw(10, 0x90, 2, 100), raw(10, 0x90, 3, 100),
+    std::vector<MidiEventRecord> events = {raw(0, 0x90, 1, 100),  raw(10, 0x90, 2, 100), raw(10, 0x90, 3, 100),
                                            raw(10, 0x90, 4, 100), raw(10, 0xB0, 123, 0), raw(20, 0xB0, 120, 0)};
     instance.parseMidiEvents(events);
     ASSERT_EQ(instance.delivered.size(), 6u);
@@ -204,7 +204,9 @@ TEST(NubraOSTest, ParameterIndexMatchesByFourCharacterCode) {
             b.fourCharCode = Nubra::makeFourCharCode("BBBB");
         }
         int32_t getNumParameters() override { return 3; }
-        Nubra::ParameterProperty* getAutomationSlot(int32_t i) override { return i == 0 ? &a : (i == 2 ? &b : nullptr); }
+        Nubra::ParameterProperty* getAutomationSlot(int32_t i) override {
+            return i == 0 ? &a : (i == 2 ? &b : nullptr);
+        }
         Nubra::ParameterProperty a, b;
     } instance;
     Nubra::ParameterProperty sameCode, other;

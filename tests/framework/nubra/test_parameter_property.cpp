@@ -41,8 +41,8 @@ TEST_F(ParameterPropertyTest, SkewMappingsBothWays) {
         float skew, min, max, plain, normalized;
     };
     const Case cases[] = {
-        {0.0f, 0.0f, 1.0f, 0.3f, 0.3f},   {0.5f, 0.0f, 1.0f, 0.4f, 0.5f},   {-0.5f, 0.0f, 1.0f, 0.6f, 0.5f},
-        {0.5f, 0.0f, 1.0f, 0.0f, 0.0f},   {0.5f, 0.0f, 1.0f, 1.0f, 1.0f},   {-3.0f, 0.0f, 1.0f, 0.0f, 0.0f},
+        {0.0f, 0.0f, 1.0f, 0.3f, 0.3f},   {0.5f, 0.0f, 1.0f, 0.4f, 0.5f},     {-0.5f, 0.0f, 1.0f, 0.6f, 0.5f},
+        {0.5f, 0.0f, 1.0f, 0.0f, 0.0f},   {0.5f, 0.0f, 1.0f, 1.0f, 1.0f},     {-3.0f, 0.0f, 1.0f, 0.0f, 0.0f},
         {-3.0f, 0.0f, 1.0f, 1.0f, 1.0f},  {0.0f, -10.0f, 10.0f, 5.0f, 0.75f}, {0.5f, 0.0f, 100.0f, 40.0f, 0.5f},
         {0.0f, 10.0f, 0.0f, 2.5f, 0.75f}, // range given backwards
     };

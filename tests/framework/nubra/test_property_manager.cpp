@@ -77,7 +77,9 @@ protected:
         pan = manager.createProperty(entry("Pan1", -1, 1, 0));
         hidden = manager.createProperty(entry("Hidden1", 0, 10, 5, false));
     }
-    void read(const std::vector<uint8_t>& bytes) { manager.readChunk(bytes.data(), static_cast<int64_t>(bytes.size())); }
+    void read(const std::vector<uint8_t>& bytes) {
+        manager.readChunk(bytes.data(), static_cast<int64_t>(bytes.size()));
+    }
     CPropertyManager manager;
     ParameterProperty* gain = nullptr;
     ParameterProperty* pan = nullptr;
@@ -144,6 +146,23 @@ TEST_F(PropertyManagerTest, RoundTripCompressedAndPlain) {
         if (!compress) {
             EXPECT_EQ(stored, raw);
             EXPECT_STREQ(reinterpret_cast<const char*>(data + 48 + 64), "Pan1");
+            int32_t headerSize, version, entrySize;
+            float value, minimum, maximum;
+            std::memcpy(&headerSize, data + 20, 4);
+            std::memcpy(&version, data + 24, 4);
+            std::memcpy(&entrySize, data + 40, 4);
+            std::memcpy(&value, data + 48 + 64 + 52, 4);
+            std::memcpy(&minimum, data + 48 + 64 + 56, 4);
+            std::memcpy(&maximum, data + 48 + 64 + 60, 4);
+            EXPECT_EQ(headerSize, 48);
+            EXPECT_EQ(version, 4096);
+            EXPECT_EQ(entrySize, 64);
+            EXPECT_EQ(value, -0.25f);
+            EXPECT_EQ(minimum, -1.0f);
+            EXPECT_EQ(maximum, 1.0f);
+            for (int i = 5; i < 52; ++i) {
+                ASSERT_EQ(data[48 + 64 + i], 0) << "ID field zero-padded at " << i;
+            }
         }
         const std::vector<uint8_t> copy(data, data + size);
         manager.resetAllToDefault();
@@ -210,7 +229,8 @@ TEST_F(PropertyManagerTest, IgnoresChunksThatDoNotCheckOut) {
         b.rawSizeOverride = 0x7FFFFFC0;
         b.countOverride = 0x7FFFFFC0 / 64;
     });
-    add("truncated payload", [](ChunkBuilder&) {}, 11);
+    add(
+        "truncated payload", [](ChunkBuilder&) {}, 11);
     for (auto& c : cases) {
         gain->setValue(1.0f);
         auto bytes = c.builder.build({{"Gain1", 0.5f}, {"Pan1", 0.5f}});

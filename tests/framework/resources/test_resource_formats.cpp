@@ -43,7 +43,9 @@ Bytes keyed(Bytes bytes) {
     return bytes;
 }
 
-Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
+Bytes text(const std::string& s) {
+    return Bytes(s.begin(), s.end());
+}
 
 struct PackEntry {
     std::string name;
@@ -89,9 +91,8 @@ TEST(ResourcePack, ReadsScrambledAndCompressedEntries) {
     const Bytes packed = zlibbed(text("compressed compressed compressed"));
     Bytes data = plain;
     data.insert(data.end(), packed.begin(), packed.end());
-    const Bytes bytes = packBytes({{"a/plain.txt", 15, 0, 0},
-                                   {"b/packed.txt", 32, static_cast<std::int32_t>(packed.size()), 15}},
-                                  data);
+    const Bytes bytes = packBytes(
+        {{"a/plain.txt", 15, 0, 0}, {"b/packed.txt", 32, static_cast<std::int32_t>(packed.size()), 15}}, data);
     CResourcePack pack(bytes.data(), bytes.size());
     ASSERT_EQ(pack.getEntryCount(), 2u);
     EXPECT_EQ(resourceText(pack, "a/plain.txt"), "scrambled bytes");
@@ -245,7 +246,12 @@ TEST(ResourceContainer, RejectsDamagedHeaders) {
     };
     const Case cases[] = {
         {"31 bytes", cut},
-        {"another name", [] { Bytes b = text("resourcX"); b.resize(48, 0); return b; }()},
+        {"another name",
+         [] {
+             Bytes b = text("resourcX");
+             b.resize(48, 0);
+             return b;
+         }()},
         {"stored size past the end", beyond},
         {"stored size above the decoded size", storedAboveDecoded},
         {"header size inside the header", smallHeader},

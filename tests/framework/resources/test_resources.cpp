@@ -5,6 +5,7 @@
 #include "framework/resources/file_format.h"
 #include "framework/resources/resource_container.h"
 #include "framework/resources/resource_pack.h"
+#include "tests/framework/core/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -80,15 +81,8 @@ TEST_F(InstalledResources, TheBuiltInPackHoldsTheDefaultSaw) {
 
 class FileFormat : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folder = std::filesystem::temp_directory_path() /
-                 ("corvane_file_format_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(folder);
-    }
-    void TearDown() override { std::filesystem::remove_all(folder); }
-    std::string path(const char* name) const { return (folder / name).string(); }
-    std::filesystem::path folder;
+    std::string path(const char* name) const { return temp / name; }
+    CoreTest::TempFolder temp;
     Nubra::CFileFormat format;
 };
 
@@ -112,7 +106,7 @@ TEST_F(FileFormat, ReportsFilesThatCannotBeOpenedOrWritten) {
     EXPECT_EQ(data, &marker);
     EXPECT_EQ(size, 77);
     EXPECT_EQ(format.writeFile(path("no/such/folder/f").c_str(), "x", 1), Nubra::CFileFormat::kFailed);
-    EXPECT_EQ(format.writeFile(folder.string().c_str(), "x", 1), Nubra::CFileFormat::kFailed);
+    EXPECT_EQ(format.writeFile(temp.path().c_str(), "x", 1), Nubra::CFileFormat::kFailed);
 }
 
 TEST(FileFormatCppHeader, NeitherReadsNorWrites) {

@@ -76,13 +76,8 @@ TEST(XmlWriter, WrittenTextReadsBackAsTheSameTree) {
 
 TEST(XmlWriter, NoValueCanBreakTheFileOrInjectAttributes) {
     const std::string hostile[] = {
-        "it's \"quoted\"",
-        "x' evil='1",
-        "a > b < c & d",
-        "tab\there\r\nnew line",
-        "/>",
-        "&amp; stays literal",
-        "</root><injected/>",
+        "it's \"quoted\"",     "x' evil='1",         "a > b < c & d", "tab\there\r\nnew line", "/>",
+        "&amp; stays literal", "</root><injected/>",
     };
     for (const std::string& value : hostile) {
         CXMLDocument document;

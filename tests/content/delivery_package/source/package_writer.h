@@ -64,8 +64,10 @@ inline std::vector<uint8_t> package(const std::vector<PackageEntry>& entries, co
         putLE32(out, record);
         putLE32(out, e.nameLengthOverride >= 0 ? static_cast<uint64_t>(e.nameLengthOverride) : e.name.size());
         putLE32(out, dataOffset);
-        putLE32(out, e.uncompressedSizeOverride >= 0 ? static_cast<uint64_t>(e.uncompressedSizeOverride) : e.data.size());
-        putLE32(out, e.compressedSizeOverride >= 0 ? static_cast<uint64_t>(e.compressedSizeOverride) : declaredCompressed);
+        putLE32(out,
+                e.uncompressedSizeOverride >= 0 ? static_cast<uint64_t>(e.uncompressedSizeOverride) : e.data.size());
+        putLE32(out,
+                e.compressedSizeOverride >= 0 ? static_cast<uint64_t>(e.compressedSizeOverride) : declaredCompressed);
         for (char c : e.name) {
             out.push_back(static_cast<uint8_t>(c));
         }
@@ -77,6 +79,8 @@ inline std::vector<uint8_t> package(const std::vector<PackageEntry>& entries, co
     return out;
 }
 
-inline std::vector<uint8_t> bytesOf(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
+inline std::vector<uint8_t> bytesOf(const std::string& text) {
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
 
 } // namespace TestFiles

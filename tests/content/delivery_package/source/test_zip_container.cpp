@@ -39,9 +39,9 @@ protected:
 
 // One entry "a.txt" holding "hello" as a stored deflate block, every byte written out by hand.
 const uint8_t kHandPackage[] = {
-    'C', 'R', 'Z', 'P', 1, 0, 0, 0, 0, 0, 0, 0, 24, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0,
-    0, 0, 0, 0, 46, 0, 0, 0, 5, 0, 0, 0, 30, 0, 0, 0, 5, 0, 0, 0, 16, 0, 0, 0,
-    'a', '.', 't', 'x', 't', 0,
+    'C',  'R',  'Z',  'P',  1,    0,    0,    0,   0,   0,   0,   0,   24,   0,    0,    0,    0,   0,
+    0,    0,    1,    0,    0,    0,    0,    0,   0,   0,   46,  0,   0,    0,    5,    0,    0,   0,
+    30,   0,    0,    0,    5,    0,    0,    0,   16,  0,   0,   0,   'a',  '.',  't',  'x',  't', 0,
     0x78, 0x01, 0x01, 0x05, 0x00, 0xFA, 0xFF, 'h', 'e', 'l', 'l', 'o', 0x06, 0x2C, 0x02, 0x15,
 };
 
@@ -111,6 +111,14 @@ TEST_F(ZipContainerTest, ReportsProgressPerPieceOfCompressedInput) {
     EXPECT_EQ(recorder.done[0], CZipContainer::kInflateChunk);
     EXPECT_EQ(recorder.done[2], recorder.total);
     EXPECT_GT(recorder.total, 2 * CZipContainer::kInflateChunk);
+
+    // Cut short by the end of the file, the count says what really came.
+    Recorder cut;
+    CZipContainer& shortZip = openImage(TestFiles::package({{"noise.bin", noise, -1, -1, -1, 200000, 0}}));
+    shortZip.setProgressCallback(&cut);
+    shortZip.extractToFile(0, folder.path() + "noise.bin");
+    EXPECT_EQ(shortZip.getError(), CZipContainer::kErrorStream);
+    EXPECT_EQ(cut.done, (std::vector<uint32_t>{CZipContainer::kInflateChunk, 200000u}));
 }
 
 TEST_F(ZipContainerTest, RefusesForeignAndNewerPackages) {

@@ -3,7 +3,7 @@
 // that processing allocates nothing.
 #pragma once
 
-namespace testing_dsp {
+namespace testing_support {
 
 class CAllocationCounter {
 public:
@@ -17,4 +17,4 @@ private:
     long m_start;
 };
 
-} // namespace testing_dsp
+} // namespace testing_support

@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Feeds arbitrary bytes to the WAV reader: whatever the sizes and counts claim, nothing may be
+// read or written outside the bytes given or the channel buffers.
+#include "content/samples/wav_sample.h"
+#include "content/streams/memory_data_stream.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > INT32_MAX) {
+        return 0;
+    }
+    auto* stream = new CMemoryDataStream();
+    stream->open(data, static_cast<int32_t>(size));
+    auto* sample = new CWavSample(nullptr);
+    if (sample->readFromStream(stream) && sample->getData() != nullptr) {
+        // Touch the first and last frame of both channels.
+        float** channels = sample->getData();
+        const int32_t last = sample->getFrameCount() - 1;
+        volatile float sink = channels[0][0] + channels[1][0];
+        if (last >= 0) {
+            sink = channels[0][last] + channels[1][last];
+        }
+        (void)sink;
+    }
+    sample->release();
+    stream->release();
+    return 0;
+}

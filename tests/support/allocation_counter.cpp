@@ -1,0 +1,75 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Replaces the global allocation functions of the test program with counting forms.
+#include "tests/support/allocation_counter.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+std::atomic<long> g_allocations{0};
+std::atomic<int> g_open{0};
+
+void* countedAllocateOrNull(std::size_t size) noexcept {
+    if (g_open.load(std::memory_order_relaxed) > 0) {
+        g_allocations.fetch_add(1, std::memory_order_relaxed);
+    }
+    return std::malloc(size == 0 ? 1 : size);
+}
+
+void* countedAllocate(std::size_t size) {
+    void* p = countedAllocateOrNull(size);
+    if (p == nullptr) {
+        throw std::bad_alloc();
+    }
+    return p;
+}
+
+} // namespace
+
+// Every plain form is replaced, so each allocation and its release meet in one allocator.
+void* operator new(std::size_t size) {
+    return countedAllocate(size);
+}
+void* operator new[](std::size_t size) {
+    return countedAllocate(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    return countedAllocateOrNull(size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    return countedAllocateOrNull(size);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+
+namespace testing_support {
+
+CAllocationCounter::CAllocationCounter() : m_start(g_allocations.load()) {
+    g_open.fetch_add(1);
+}
+CAllocationCounter::~CAllocationCounter() {
+    g_open.fetch_sub(1);
+}
+long CAllocationCounter::count() const {
+    return g_allocations.load() - m_start;
+}
+
+} // namespace testing_support
