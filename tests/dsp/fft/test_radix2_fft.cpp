@@ -10,7 +10,7 @@
 namespace {
 
 // The packed spectrum of a direct DFT, divided by n.
-std::vector<double> directDft(const std::vector<float> &x) {
+std::vector<double> directDft(const std::vector<float>& x) {
     const int n = int(x.size());
     std::vector<double> out(n);
     for (int k = 0; k <= n / 2; ++k) {
@@ -40,7 +40,7 @@ TEST(Radix2Fft, MatchesADirectDftOverATableOfSizes) {
     for (int n : {2, 4, 8, 16, 32, 64, 256, 1024, 4096}) {
         SCOPED_TRACE(n);
         std::vector<float> x(n);
-        for (float &v : x)
+        for (float& v : x)
             v = dist(rng);
         const std::vector<double> want = directDft(x);
         ASSERT_TRUE(fftRadix2InPlace(x.data(), n));
@@ -60,7 +60,7 @@ TEST(Radix2Fft, GivesTheKnownSmallSpectra) {
         {{1, 1, 1, 1, 1, 1, 1, 1}, {1, 0, 0, 0, 0, 0, 0, 0}},
         {{1, -1, 1, -1, 1, -1, 1, -1}, {0, 1, 0, 0, 0, 0, 0, 0}},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         std::vector<float> x = c.in;
         ASSERT_TRUE(fftRadix2InPlace(x.data(), int(x.size())));
         for (size_t i = 0; i < x.size(); ++i)
