@@ -196,3 +196,21 @@ TEST(SampleVoicePreview, OfflineRenderRunsEnvelopesThroughWithLinearKernels)
     EXPECT_EQ(v.getFilterType(), 2);
     Core::deleteCriticalSection(&lock);
 }
+
+TEST(SampleVoicePreview, ChordRenderNeverPassesItsOwnChordBuffer)
+{
+    VoiceRig whole(44100.0f, true), pieces(44100.0f, true);
+    for (VoiceRig* rig : {&whole, &pieces}) {
+        rig->pad.chordModeOn = true;
+        rig->pad.chordMainVolume = 1.0f;
+        for (int k = 0; k < 4; ++k)
+            rig->pad.chordVoices[k] = {true, 2.0f * k, 0.0f, 0.5f, 1.0f + 0.25f * k, 0.3f};
+        rig->loadSample(10000, [](int n) { return 0.4f * std::sin(0.02f * n); });
+        rig->voice->start(60, 1.0f, 0);
+    }
+    // One request of 176 frames is rendered in parts of at most 44 (the preview's chord buffer).
+    const std::vector<float> a = whole.render(176 * 4, 176);
+    const std::vector<float> b = pieces.render(176 * 4, 44);
+    for (size_t i = 0; i < a.size(); ++i)
+        ASSERT_NEAR(a[i], b[i], 1e-6) << i;
+}
