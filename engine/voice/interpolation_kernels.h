@@ -21,6 +21,10 @@ struct KernelSet {
 
 // The widest sinc: 2 * 32 + 1 taps.
 inline constexpr int kMaxHalfWidth = 32;
+// The weights are computed four at a time: the room a weight array needs, and how far past the
+// last tap a sum reads (with weight 0).
+inline constexpr int kSincWeightCapacity = (2 * kMaxHalfWidth + 1 + 3) / 4 * 4;
+inline constexpr int kSincReadPastLastTap = 3;
 
 void readLinear(double x, const float* left, const float* right, float* outLeft, float* outRight, double rate,
                 int halfWidth);
@@ -38,7 +42,8 @@ void readSincLoopWrap(double x, const float* left, const float* right, float* ou
 void readSincCrossfade(double x, const float* left, const float* right, float* outLeft, float* outRight,
                        double rate, int j, float gainA, float gainB, int halfWidth);
 
-// The sinc weights of one frame: fills h[0 .. 2W] and returns the integer position the first tap
+// The sinc weights of one frame: fills h[0 .. 2W] (and zeros up to the next multiple of 4; h
+// holds kSincWeightCapacity) and returns the integer position the first tap
 // is centred on (taps read i - W .. i + W). Exposed for the accuracy check.
 int computeSincWeights(double x, double rate, int halfWidth, float* h);
 

@@ -11,9 +11,10 @@ namespace {
 // 44.1 frames per millisecond.
 constexpr double kEntryFramesPerMs = 44.1;
 constexpr double kEntrySpeedMs = 50.0;
-// Reads never reach further than this beyond either end of the data (widest kernel + 1 frame),
+// Reads never reach further than this beyond either end of the data (widest kernel, its padding
+// taps and 1 frame),
 // so every tap stays within the guard frames.
-constexpr int kReadMargin = CPlayCursor::kGuardFrames - kMaxHalfWidth - 2;
+constexpr int kReadMargin = CPlayCursor::kGuardFrames - kMaxHalfWidth - kSincReadPastLastTap - 2;
 // Reverse readings of a loop never reach below this position.
 constexpr double kLowestLoopRead = -2.0;
 // Beyond any musical use; keeps positions finite whatever rate a caller computes.

@@ -84,7 +84,7 @@ TEST(InterpolationKernels, SincWeightsMatchTheWindowedSincFormula)
                     x = 100.0; // zero fraction
                 if (trial == 1)
                     x = 100.0 + 1e-9; // tiny fraction
-                float h[65];
+                float h[kSincWeightCapacity];
                 const int i = computeSincWeights(x, rate, W, h);
                 float f = static_cast<float>(x - static_cast<int>(x));
                 if (f == 0.0f)
