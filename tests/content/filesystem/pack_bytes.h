@@ -21,6 +21,9 @@ inline void putLE32(Bytes& out, uint32_t value) {
 }
 
 inline void setLE32(Bytes& out, size_t at, uint32_t value) {
+    if (at + 4 > out.size()) {
+        return;
+    }
     for (int i = 0; i < 4; ++i) {
         out[at + i] = static_cast<uint8_t>(value >> (8 * i));
     }
