@@ -460,7 +460,11 @@ void CSampleVoice::stop()
     m_released = true;
     m_pendingStart = -1;
     m_releaseCountdown = -1;
-    m_fadeCounter = kFadeLength;
+    // A voice that has not sounded yet has nothing to fade: fading it would play the first
+    // samples of a note that never started.
+    m_fadeCounter = m_playing ? kFadeLength : -1;
+    if (!m_playing)
+        m_retriggerCountdown = -1;
 }
 
 void CSampleVoice::reset()

@@ -376,3 +376,15 @@ TEST(SampleVoice, ParameterChangesFromAnotherThreadArriveWhole)
     rig.render(44);
     EXPECT_EQ(rig.voice->getFilterType(), 4);
 }
+
+TEST(SampleVoice, StopBeforeTheStartPlaysNothing)
+{
+    VoiceRig rig;
+    rig.loadSample(1000, constant(0.5f));
+    rig.voice->start(60, 1.0f, 100);
+    rig.render(44); // the start lies in a later block
+    rig.voice->stop();
+    EXPECT_FALSE(rig.voice->isActive());
+    for (float v : rig.render(200))
+        EXPECT_EQ(v, 0.0f);
+}
