@@ -388,3 +388,59 @@ TEST(SampleVoice, StopBeforeTheStartPlaysNothing)
     for (float v : rig.render(200))
         EXPECT_EQ(v, 0.0f);
 }
+
+TEST(SampleVoice, SpikeRaisesTheNoteStartForThirtyFiveMilliseconds)
+{
+    VoiceRig rig;
+    rig.set(56, 0.0f);
+    rig.loadSample(44100, constant(0.25f));
+    rig.set(68, 1.0f); // spike 2: the start is raised about threefold
+    rig.voice->start(60, 1.0f, 0);
+    const std::vector<float> out = rig.render(3000);
+    EXPECT_NEAR(out[0], 0.75f, 0.02f);
+    EXPECT_GT(out[200], out[1000]);
+    EXPECT_NEAR(out[1600], 0.25f, 1e-3f); // 35 ms = 1543 samples
+}
+
+TEST(SampleVoice, PanKeytrackMovesHighAndLowNotesApart)
+{
+    struct Case {
+        int note;
+        float offset;
+    };
+    const Case cases[] = {{120, 0.5f}, {127, 0.5f}, {90, 0.25f}, {60, 0.0f}, {12, -0.5f}, {0, -0.5f}};
+    for (const Case& c : cases) {
+        VoiceRig rig;
+        rig.set(56, 0.0f);
+        rig.set(165, 8.0f); // full amount
+        rig.set(158, 0.0f); // the pitch stays at the root whatever the note
+        rig.loadSample(44100, constant(0.25f));
+        rig.voice->start(c.note, 1.0f, 0);
+        const std::vector<float> right = rig.renderRight(4410);
+        // The right gain is clamp(2p) with p = 0.5 + offset.
+        const float expectedRight = std::clamp(2.0f * (0.5f + c.offset), 0.0f, 1.0f);
+        EXPECT_NEAR(right[4000], 0.25f * expectedRight, 2e-3f) << c.note;
+    }
+}
+
+TEST(SampleVoice, ScratchPositionMovesTheReadingTowardsItsAim)
+{
+    VoiceRig rig;
+    rig.set(56, 0.0f);
+    rig.loadSample(44100, [](int n) { return n > 22050 ? 0.5f : 0.0f; });
+    rig.set(114, 0.5f); // start in the middle
+    rig.set(116, 1.0f);
+    rig.set(117, 1.0f);
+    rig.set(112, 1.0f);
+    rig.set(113, 0.0f);
+    rig.voice->start(60, 1.0f, 0);
+    rig.render(441);
+    rig.set(113, 1.0f); // scratch forwards into the loud half
+    const std::vector<float> out = rig.render(8820);
+    float peak = 0.0f;
+    for (float v : out)
+        peak = std::max(peak, std::fabs(v));
+    EXPECT_GT(peak, 0.05f);
+    EXPECT_GT(rig.voice->getScratchSampleCount(0), 9000);
+    EXPECT_TRUE(rig.voice->isActive()); // a scratching voice never ends by itself
+}
