@@ -180,6 +180,15 @@ bool CPlayCursor::isFinished(int slot) const
     return slot >= 0 && slot < kSlots && m_finished[slot] && !loopActive();
 }
 
+const SincTable* CPlayCursor::prepareTable(SincTable& storage, double rate) const
+{
+    // Once per block: the sinc kernels then only add the fraction's part per frame.
+    if (!hasData() || m_antiAliasMode < 1 || m_antiAliasMode > 3 || rate <= 1.0)
+        return nullptr;
+    prepareSincTable(storage, rate, m_halfWidth);
+    return &storage;
+}
+
 double CPlayCursor::safeReadPosition(double q) const
 {
     return std::clamp(q, static_cast<double>(-kReadMargin), static_cast<double>(m_frameCount - 1 + kReadMargin));
@@ -222,10 +231,12 @@ void CPlayCursor::renderLoopOff(int slot, float* outLeft, float* outRight, doubl
     double p = m_position[slot];
     const double regionEnd = m_regionEnd;
     const double frames = m_frameCount;
+    SincTable storage;
+    const SincTable* table = prepareTable(storage, rate);
     for (int n = 0; n < count; ++n) {
         const double q = m_reverse ? frames - p : p;
         if (q >= 0.0 && q <= regionEnd) {
-            m_kernels.plain(safeReadPosition(q), m_left, m_right, outLeft + n, outRight + n, rate, m_halfWidth);
+            m_kernels.plain(safeReadPosition(q), m_left, m_right, outLeft + n, outRight + n, rate, m_halfWidth, table);
         } else {
             outLeft[n] = 0.0f;
             outRight[n] = 0.0f;
@@ -376,6 +387,8 @@ void CPlayCursor::renderLoopOn(int slot, float* outLeft, float* outRight, double
     const int mode = (m_loopMode >= kForward && m_loopMode <= kXFade) ? m_loopMode : kForward;
     const int crossfade = m_crossfadeLength;
     double p = m_position[slot];
+    SincTable storage;
+    const SincTable* table = prepareTable(storage, rate);
     for (int n = 0; n < count; ++n) {
         double r = rate;
         float* l = outLeft + n;
@@ -395,7 +408,7 @@ void CPlayCursor::renderLoopOn(int slot, float* outLeft, float* outRight, double
                 if (j < 0)
                     j = -1;
             }
-            m_kernels.crossfade(safeReadPosition(q), m_left, m_right, l, rt, r, j, gainA, gainB, m_halfWidth);
+            m_kernels.crossfade(safeReadPosition(q), m_left, m_right, l, rt, r, j, gainA, gainB, m_halfWidth, table);
         } else {
             if (mode == kForward)
                 p = stepForward(slot, p, r, loop);
@@ -405,10 +418,10 @@ void CPlayCursor::renderLoopOn(int slot, float* outLeft, float* outRight, double
             double q = m_reverse ? frames - p : p;
             q = std::max(q, kLowestLoopRead);
             if (p < e - m_halfWidth)
-                m_kernels.plain(safeReadPosition(q), m_left, m_right, l, rt, r, m_halfWidth);
+                m_kernels.plain(safeReadPosition(q), m_left, m_right, l, rt, r, m_halfWidth, table);
             else
                 m_kernels.loopWrap(safeReadPosition(q), m_left, m_right, l, rt, r, loop.start, loop.end,
-                                   loop.length, m_halfWidth);
+                                   loop.length, m_halfWidth, table);
             *l *= g;
             *rt *= g;
         }
