@@ -19,22 +19,19 @@ struct Split {
     float f;
 };
 
-Split split(double x)
-{
+Split split(double x) {
     const int i = static_cast<int>(x);
     return {i, static_cast<float>(x - i)};
 }
 
-inline float lerp(const float* d, int i, float f)
-{
+inline float lerp(const float* d, int i, float f) {
     return d[i] + (d[i + 1] - d[i]) * f;
 }
 
 // Taps folded into the loop [S, E).
 struct Folded {
     int start, end, length;
-    int operator()(int n) const
-    {
+    int operator()(int n) const {
         const int m = (n - start) % length;
         return m < 0 ? end + m : start + m;
     }
@@ -42,8 +39,7 @@ struct Folded {
 
 template <class Map>
 inline void sincSum(const float* left, const float* right, int i, const float* h, int halfWidth, Map map,
-                    float& outLeft, float& outRight)
-{
+                    float& outLeft, float& outRight) {
     float accLeft = 0.0f;
     float accRight = 0.0f;
     const int first = i - halfWidth;
@@ -57,9 +53,8 @@ inline void sincSum(const float* left, const float* right, int i, const float* h
 }
 
 // The straight sum four taps at a time; the padding weights are 0.
-inline void sincSumDirect(const float* left, const float* right, int i, const float* h, int halfWidth,
-                          float& outLeft, float& outRight)
-{
+inline void sincSumDirect(const float* left, const float* right, int i, const float* h, int halfWidth, float& outLeft,
+                          float& outRight) {
     const int first = i - halfWidth;
     const int groups = (2 * halfWidth + 1 + 3) / 4;
     Float4 accLeft = {0, 0, 0, 0}, accRight = {0, 0, 0, 0};
@@ -77,13 +72,9 @@ inline void sincSumDirect(const float* left, const float* right, int i, const fl
 
 void readNothing(double, const float*, const float*, float*, float*, double, int, const SincTable*) {}
 void readNothingLoopWrap(double, const float*, const float*, float*, float*, double, int, int, int, int,
-                         const SincTable*)
-{
-}
+                         const SincTable*) {}
 void readNothingCrossfade(double, const float*, const float*, float*, float*, double, int, float, float, int,
-                          const SincTable*)
-{
-}
+                          const SincTable*) {}
 
 } // namespace
 
@@ -99,15 +90,13 @@ constexpr float kTinyFraction = 1e-4f;
 
 // Angles that are whole multiples of pi leave rounding dust instead of 0; times a tiny fraction
 // that dust would become a denormal product, which costs a hundredfold.
-float flushed(double v)
-{
+float flushed(double v) {
     return std::fabs(v) < kTableDust ? 0.0f : static_cast<float>(v);
 }
 
 } // namespace
 
-void prepareSincTable(SincTable& t, double rate, int halfWidth)
-{
+void prepareSincTable(SincTable& t, double rate, int halfWidth) {
     t.rate = rate;
     t.halfWidth = halfWidth;
     // The pitch envelope moves the rate every block, so the table is rebuilt often: the window
@@ -141,8 +130,7 @@ void prepareSincTable(SincTable& t, double rate, int halfWidth)
     }
 }
 
-int computeSincWeights(double x, double rate, int halfWidth, float* h, const SincTable* given)
-{
+int computeSincWeights(double x, double rate, int halfWidth, float* h, const SincTable* given) {
     int i = static_cast<int>(x);
     float f = static_cast<float>(x - i);
     if (f >= 1.0f) {
@@ -216,17 +204,14 @@ int computeSincWeights(double x, double rate, int halfWidth, float* h, const Sin
 }
 
 void readLinear(double x, const float* left, const float* right, float* outLeft, float* outRight, double, int,
-                const SincTable*)
-{
+                const SincTable*) {
     const Split s = split(x);
     *outLeft = lerp(left, s.i, s.f);
     *outRight = lerp(right, s.i, s.f);
 }
 
-void readLinearLoopWrap(double x, const float* left, const float* right, float* outLeft, float* outRight,
-                        double rate, int loopStart, int loopEnd, int loopLength, int halfWidth,
-                        const SincTable*)
-{
+void readLinearLoopWrap(double x, const float* left, const float* right, float* outLeft, float* outRight, double rate,
+                        int loopStart, int loopEnd, int loopLength, int halfWidth, const SincTable*) {
     const double e = loopEnd;
     if (loopLength <= 0 || x < e - 1.0 || x > e) {
         readLinear(x, left, right, outLeft, outRight, rate, halfWidth);
@@ -238,9 +223,8 @@ void readLinearLoopWrap(double x, const float* left, const float* right, float* 
     *outRight = right[s.i] + (right[second] - right[s.i]) * s.f;
 }
 
-void readLinearCrossfade(double x, const float* left, const float* right, float* outLeft, float* outRight,
-                         double rate, int j, float gainA, float gainB, int halfWidth, const SincTable*)
-{
+void readLinearCrossfade(double x, const float* left, const float* right, float* outLeft, float* outRight, double rate,
+                         int j, float gainA, float gainB, int halfWidth, const SincTable*) {
     if (j < 0) {
         readLinear(x, left, right, outLeft, outRight, rate, halfWidth);
         return;
@@ -251,8 +235,7 @@ void readLinearCrossfade(double x, const float* left, const float* right, float*
 }
 
 void readSinc(double x, const float* left, const float* right, float* outLeft, float* outRight, double rate,
-              int halfWidth, const SincTable* table)
-{
+              int halfWidth, const SincTable* table) {
     if (rate <= 1.0) {
         readLinear(x, left, right, outLeft, outRight, rate, halfWidth);
         return;
@@ -262,10 +245,8 @@ void readSinc(double x, const float* left, const float* right, float* outLeft, f
     sincSumDirect(left, right, i, h, halfWidth, *outLeft, *outRight);
 }
 
-void readSincLoopWrap(double x, const float* left, const float* right, float* outLeft, float* outRight,
-                      double rate, int loopStart, int loopEnd, int loopLength, int halfWidth,
-                      const SincTable* table)
-{
+void readSincLoopWrap(double x, const float* left, const float* right, float* outLeft, float* outRight, double rate,
+                      int loopStart, int loopEnd, int loopLength, int halfWidth, const SincTable* table) {
     if (rate <= 1.0) {
         readLinearLoopWrap(x, left, right, outLeft, outRight, rate, loopStart, loopEnd, loopLength, halfWidth);
         return;
@@ -279,9 +260,8 @@ void readSincLoopWrap(double x, const float* left, const float* right, float* ou
         sincSum(left, right, i, h, halfWidth, Folded{loopStart, loopEnd, loopLength}, *outLeft, *outRight);
 }
 
-void readSincCrossfade(double x, const float* left, const float* right, float* outLeft, float* outRight,
-                       double rate, int j, float gainA, float gainB, int halfWidth, const SincTable* table)
-{
+void readSincCrossfade(double x, const float* left, const float* right, float* outLeft, float* outRight, double rate,
+                       int j, float gainA, float gainB, int halfWidth, const SincTable* table) {
     if (rate <= 1.0) {
         readLinearCrossfade(x, left, right, outLeft, outRight, rate, j, gainA, gainB, halfWidth);
         return;
@@ -303,17 +283,14 @@ void readSincCrossfade(double x, const float* left, const float* right, float* o
     *outRight = gainA * mainRight + gainB * otherRight;
 }
 
-KernelSet linearKernels()
-{
+KernelSet linearKernels() {
     return {readLinear, readLinearLoopWrap, readLinearCrossfade};
 }
 
-KernelSet sincKernels()
-{
+KernelSet sincKernels() {
     return {readSinc, readSincLoopWrap, readSincCrossfade};
 }
 
-KernelSet silentKernels()
-{
+KernelSet silentKernels() {
     return {readNothing, readNothingLoopWrap, readNothingCrossfade};
 }

@@ -15,8 +15,7 @@ using LoopWrapKernel = void (*)(double x, const float* left, const float* right,
                                 double rate, int loopStart, int loopEnd, int loopLength, int halfWidth,
                                 const SincTable* table);
 using CrossfadeKernel = void (*)(double x, const float* left, const float* right, float* outLeft, float* outRight,
-                                 double rate, int j, float gainA, float gainB, int halfWidth,
-                                 const SincTable* table);
+                                 double rate, int j, float gainA, float gainB, int halfWidth, const SincTable* table);
 
 // The three kernels one anti-alias mode reads with.
 struct KernelSet {
@@ -50,22 +49,19 @@ void prepareSincTable(SincTable& table, double rate, int halfWidth);
 
 void readLinear(double x, const float* left, const float* right, float* outLeft, float* outRight, double rate,
                 int halfWidth, const SincTable* table = nullptr);
-void readLinearLoopWrap(double x, const float* left, const float* right, float* outLeft, float* outRight,
-                        double rate, int loopStart, int loopEnd, int loopLength, int halfWidth,
-                        const SincTable* table = nullptr);
-void readLinearCrossfade(double x, const float* left, const float* right, float* outLeft, float* outRight,
-                         double rate, int j, float gainA, float gainB, int halfWidth,
-                         const SincTable* table = nullptr);
+void readLinearLoopWrap(double x, const float* left, const float* right, float* outLeft, float* outRight, double rate,
+                        int loopStart, int loopEnd, int loopLength, int halfWidth, const SincTable* table = nullptr);
+void readLinearCrossfade(double x, const float* left, const float* right, float* outLeft, float* outRight, double rate,
+                         int j, float gainA, float gainB, int halfWidth, const SincTable* table = nullptr);
 
 // At rates up to 1 these read exactly as their linear forms; above 1 the sinc is band-limited
 // to 1 / rate.
 void readSinc(double x, const float* left, const float* right, float* outLeft, float* outRight, double rate,
               int halfWidth, const SincTable* table = nullptr);
-void readSincLoopWrap(double x, const float* left, const float* right, float* outLeft, float* outRight,
-                      double rate, int loopStart, int loopEnd, int loopLength, int halfWidth,
-                      const SincTable* table = nullptr);
-void readSincCrossfade(double x, const float* left, const float* right, float* outLeft, float* outRight,
-                       double rate, int j, float gainA, float gainB, int halfWidth, const SincTable* table = nullptr);
+void readSincLoopWrap(double x, const float* left, const float* right, float* outLeft, float* outRight, double rate,
+                      int loopStart, int loopEnd, int loopLength, int halfWidth, const SincTable* table = nullptr);
+void readSincCrossfade(double x, const float* left, const float* right, float* outLeft, float* outRight, double rate,
+                       int j, float gainA, float gainB, int halfWidth, const SincTable* table = nullptr);
 
 // The sinc weights of one frame: fills h[0 .. 2W] (and zeros up to the next multiple of 4; h
 // holds kSincWeightCapacity) and returns the integer position the first tap
