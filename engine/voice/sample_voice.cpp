@@ -491,6 +491,16 @@ void CSampleVoice::reset() {
     m_released = false;
 }
 
+void CSampleVoice::beginParameterLoad() {
+    applyPendingParameters();
+    m_loading = true;
+}
+
+void CSampleVoice::endParameterLoad() {
+    applyPendingParameters();
+    m_loading = false;
+}
+
 void CSampleVoice::resetEnvelopes() {
     m_ampEnv.stop();
     m_filterEnv.stop();
@@ -522,15 +532,13 @@ void CSampleVoice::startGlide(int note, int delay) {
     m_startNote = note;
 }
 
+// Both modes may come from the user-interface thread: they travel with the parameter changes.
 void CSampleVoice::setAntiAliasMode(int mode) {
-    m_antiAliasMode = mode;
-    for (auto& cursor : m_cursors)
-        cursor.setAntiAliasMode(mode);
+    m_inbox.post(kAntiAliasModeId, static_cast<float>(mode), 0.0f);
 }
 
 void CSampleVoice::setLoopEntryMode(int mode) {
-    for (auto& cursor : m_cursors)
-        cursor.setLoopEntryMode(mode);
+    m_inbox.post(kLoopEntryModeId, static_cast<float>(mode), 0.0f);
 }
 
 float CSampleVoice::getLayerPosition(int layer) const {
@@ -584,11 +592,13 @@ int CSampleVoice::getPadNote(int layer) const {
 
 void CSampleVoice::prepareOfflineRender(LockHandle lock) {
     setLock(lock);
+    applyPendingParameters();
     for (CADSRModule* env : {&m_ampEnv, &m_filterEnv, &m_pitchEnv}) {
         env->setHold(false);
         env->noteOffResponse = false;
     }
     setAntiAliasMode(0);
+    applyPendingParameters();
 }
 
 void CSampleVoice::renderOffline(AudioStereoBus& out, int frames) {

@@ -352,6 +352,15 @@ void CSampleVoice::applyParameter(int id, float x, float y) {
         return;
     }
     switch (id) {
+    case kAntiAliasModeId:
+        m_antiAliasMode = static_cast<int>(x);
+        for (auto& cursor : m_cursors)
+            cursor.setAntiAliasMode(m_antiAliasMode);
+        break;
+    case kLoopEntryModeId:
+        for (auto& cursor : m_cursors)
+            cursor.setLoopEntryMode(static_cast<int>(x));
+        break;
     case 15:
         m_ampPosition = isOn(x) ? 1 : 0;
         break;

@@ -34,7 +34,6 @@ TEST(SampleVoiceParameters, LoopPointsKeepAMillisecondApart) {
     // While loading stored values the order rule is suspended.
     rig.voice->beginParameterLoad();
     rig.set(72, 0.6f, 0.6f);
-    rig.voice->applyPendingParameters();
     rig.voice->endParameterLoad();
     rig.voice->getLoopPoints(0, &start, &end);
     EXPECT_EQ(start, 26460);
