@@ -55,8 +55,9 @@ void BM_CursorRender(benchmark::State& state) {
         benchmark::DoNotOptimize(r[0]);
     }
     state.SetItemsProcessed(state.iterations() * kChunk);
-    state.counters["ns/frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * kChunk * 1e-9,
-                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    // Time per frame, shown with its unit (ns).
+    state.counters["per_frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * kChunk,
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void kernelArgs(benchmark::internal::Benchmark* b) {

@@ -83,10 +83,10 @@ struct DrumVoice {
 void report(benchmark::State& state) {
     const double frames = static_cast<double>(state.iterations()) * kChunk;
     state.SetItemsProcessed(static_cast<int64_t>(frames));
-    state.counters["ns/frame"] =
-        benchmark::Counter(frames * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    // Time per frame, shown with its unit (ns).
+    state.counters["per_frame"] = benchmark::Counter(frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     // Voices one core renders in real time: a second of audio over the time it takes.
-    state.counters["voices/core"] = benchmark::Counter(frames / kRate, benchmark::Counter::kIsRate);
+    state.counters["voices_per_core"] = benchmark::Counter(frames / kRate, benchmark::Counter::kIsRate);
 }
 
 // args: anti-alias mode, chord copies
