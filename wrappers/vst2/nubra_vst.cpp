@@ -144,6 +144,15 @@ bool NubraVST::isUsable() const {
     return m_instance != nullptr || m_shell;
 }
 
+bool NubraVST::hostTakesExtraInput(const char* productString, int32_t vendorVersion) {
+    char product[256] = {};
+    std::strncat(product, productString != nullptr ? productString : "", sizeof(product) - 1);
+    for (char* c = product; *c != 0; ++c) {
+        *c = static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
+    }
+    return std::strcmp(product, kVersionedExtraInputHost) != 0 || vendorVersion >= kExtraInputFromVersion;
+}
+
 void NubraVST::addExtraInput() {
     if (!m_descriptor.sideChainInput) {
         return;
@@ -151,11 +160,7 @@ void NubraVST::addExtraInput() {
     char product[256] = {};
     AudioEffectX::getHostProductString(product);
     product[sizeof(product) - 1] = 0;
-    for (char* c = product; *c != 0; ++c) {
-        *c = static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
-    }
-    if (std::strcmp(product, kVersionedExtraInputHost) != 0 ||
-        AudioEffectX::getHostVendorVersion() >= kExtraInputFromVersion) {
+    if (hostTakesExtraInput(product, AudioEffectX::getHostVendorVersion())) {
         ++m_stereoInputs;
     }
 }

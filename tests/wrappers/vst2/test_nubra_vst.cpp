@@ -293,6 +293,31 @@ TEST_F(NubraVSTTest, ProcessingAllocatesNothing) {
     EXPECT_EQ(counter.count(), 0);
 }
 
+TEST_F(NubraVSTTest, ListsItsOnePlugInAsAShell) {
+    char name[64] = {};
+    EXPECT_EQ(host.dispatch(effect, effShellGetNextPlugin, 0, 0, name), Nubra::makeFourCharCode("JTCV"));
+    EXPECT_STREQ(name, "JTV Corvane");
+    EXPECT_EQ(host.dispatch(effect, effShellGetNextPlugin, 0, 0, name), 0);
+    EXPECT_STREQ(name, "");
+    EXPECT_EQ(host.dispatch(effect, effShellGetNextPlugin, 0, 0, name), Nubra::makeFourCharCode("JTCV"));
+}
+
+TEST(NubraVSTHostTest, GivesTheExtraInputToHostsThatTakeIt) {
+    struct Case {
+        const char* product;
+        int32_t version;
+        bool extra;
+    };
+    const Case cases[] = {
+        {"Cubase", 6500, false},   {"CUBASE", 7000, true},    {"cubase", 8000, true},
+        {"Cubase 12", 6500, true}, {"Other Host", 100, true}, {nullptr, 0, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(NubraVST::hostTakesExtraInput(c.product, c.version), c.extra)
+            << (c.product != nullptr ? c.product : "(none)") << " " << c.version;
+    }
+}
+
 TEST(NubraVSTEntryTest, RefusesAnEffectWithoutInstance) {
     CVst2TestHost host;
     Nubra::registerInstanceCreator([](Nubra::NubraCallback*) -> Nubra::NubraOS* { return nullptr; });
