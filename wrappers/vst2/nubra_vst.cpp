@@ -141,7 +141,8 @@ NubraVST::~NubraVST() {
 }
 
 bool NubraVST::isUsable() const {
-    return m_instance != nullptr || m_shell;
+    // A shell that chose no plug-in answers for its list; any other effect needs its instance.
+    return m_instance != nullptr || (m_shell && m_category == kPlugCategShell);
 }
 
 bool NubraVST::hostTakesExtraInput(const char* productString, int32_t vendorVersion) {

@@ -92,7 +92,7 @@ public:
     // Whether a host takes the extra stereo input of a descriptor that asks for one: every host
     // but the one product that learnt it with version 7000.
     static bool hostTakesExtraInput(const char* productString, int32_t vendorVersion);
-    // False for an effect that could make no instance (a shell without a chosen plug-in is usable).
+    // False for an effect that could make no instance to drive.
     bool isUsable() const;
     Nubra::NubraOS* getInstance() const { return m_instance; }
     const PluginDescriptor& getDescriptor() const { return m_descriptor; }
