@@ -11,8 +11,9 @@
 
 namespace fxtest {
 
+// Members are public so that a test can build a second pad's chain beside its own.
 class ChainFixture : public ::testing::Test {
-protected:
+public:
     explicit ChainFixture(int32_t pad = 0) : handler(pad, lock.handle), chain(pad, &handler, nullptr, &lock.handle) {
         chain.setEffectFactory(&factory);
         chain.registerEqualizerTargets(&handler);
@@ -50,6 +51,8 @@ protected:
 
     AudioLock lock;
     FakeEffectFactory factory;
+    // Editors given to fake effects; they outlive the chain.
+    FakeEditorFactory editors;
     CModHandler handler;
     CFXManager chain;
 };
