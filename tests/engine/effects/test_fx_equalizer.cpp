@@ -9,7 +9,9 @@
 
 #include <cmath>
 #include <complex>
+#include <atomic>
 #include <set>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -281,6 +283,38 @@ TEST_F(EqualizerTest, ProcessAllocatesNothing) {
         eq.process(in.bus, out.bus, FXTransport{}, 512);
     }
     EXPECT_EQ(counter.count(), 0);
+}
+
+TEST_F(EqualizerTest, EditsWhileProcessingNeverLeaveTheFiltersUnstable) {
+    // The user-interface thread throws every band between its extremes while the audio thread
+    // filters: the output stays finite.
+    std::atomic<bool> stop{false};
+    std::thread editor([&] {
+        for (int round = 0; !stop.load(); ++round) {
+            for (int32_t b = 0; b < 4; ++b) {
+                const bool high = ((round + b) & 1) != 0;
+                parameter(b, CFXEQ_Band::kFrequency)->setValue(high ? 18000.0f : 20.0f);
+                parameter(b, CFXEQ_Band::kGain)->setValue(high ? 15.0f : -15.0f);
+                parameter(b, CFXEQ_Band::kQ)->setValue(high ? 0.0f : 1.0f);
+                parameter(b, CFXEQ_Band::kType)->setValue(float(round % 3));
+            }
+        }
+    });
+    fxtest::StereoBuffer in(64);
+    fxtest::StereoBuffer out(64);
+    bool finite = true;
+    for (int block = 0; block < 4000; ++block) {
+        for (int32_t i = 0; i < 64; ++i) {
+            in.left[i] = in.right[i] = ((i + block) % 7 == 0) ? 0.5f : -0.1f;
+        }
+        eq.process(in.bus, out.bus, FXTransport{}, 64);
+        for (int32_t i = 0; i < 64; ++i) {
+            finite = finite && std::isfinite(out.left[i]) && std::isfinite(out.right[i]);
+        }
+    }
+    stop.store(true);
+    editor.join();
+    EXPECT_TRUE(finite);
 }
 
 TEST(EqualizerEditors, EditorsAreBorrowedAndReleasedWithTheEqualizer) {
