@@ -84,10 +84,11 @@ const std::vector<FXTypeListEntry>& CFXManager::buildEffectTypeList() {
 }
 
 void CFXManager::setSampleRate(float rate) {
+    // The audio thread reads the rate and the tail length per block.
+    Core::CScopedLock guard(lock);
     sampleRate = rate;
     equalizer.setSampleRate(rate);
     tailLength = static_cast<int32_t>(2.0f * rate);
-    Core::CScopedLock guard(lock);
     for (SlotRecord& slot : slots) {
         if (slot.effect != nullptr && slot.effect != &equalizer) {
             slot.effect->setSampleRate(rate);

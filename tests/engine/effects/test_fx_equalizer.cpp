@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <complex>
-#include <atomic>
 #include <set>
 #include <thread>
 #include <vector>
@@ -21,8 +21,8 @@ constexpr double kPi = 3.14159265358979323846;
 double magnitudeDb(const EqCoefficients& c, double frequency, double sampleRate) {
     const std::complex<double> z1 = std::polar(1.0, -2.0 * kPi * frequency / sampleRate);
     const std::complex<double> z2 = z1 * z1;
-    const std::complex<double> h = (double(c.b0) + double(c.b1) * z1 + double(c.b2) * z2) /
-                                   (1.0 + double(c.a1) * z1 + double(c.a2) * z2);
+    const std::complex<double> h =
+        (double(c.b0) + double(c.b1) * z1 + double(c.b2) * z2) / (1.0 + double(c.a1) * z1 + double(c.a2) * z2);
     return 20.0 * std::log10(std::abs(h));
 }
 
@@ -48,9 +48,24 @@ TEST(EqualizerBandDesign, MagnitudeResponsePerBandType) {
         {"peak cut", kEqPeak, 1000.0, 0.2, -15.0, {{1000.0, -15.0, 0.01}, {20.0, 0.0, 0.2}}},
         {"peak at 0 dB", kEqPeak, 4000.0, 0.5, 0.0, {{4000.0, 0.0, 1e-4}, {100.0, 0.0, 1e-4}}},
         {"low shelf", kEqLowShelf, 300.0, kFlatQ, 12.0, {{10.0, 12.0, 0.3}, {300.0, 6.0, 0.01}, {15000.0, 0.0, 0.3}}},
-        {"high shelf", kEqHighShelf, 3000.0, kFlatQ, -12.0, {{20000.0, -12.0, 0.5}, {3000.0, -6.0, 0.01}, {30.0, 0.0, 0.3}}},
-        {"low-pass", kEqLowPass, 1000.0, 0.2, 0.0, {{20.0, 0.0, 0.05}, {1000.0, lowPassAtCorner, 0.01}, {12000.0, -47.3, 1.0}}},
-        {"high-pass", kEqHighPass, 1000.0, 0.2, 0.0, {{20000.0, 0.0, 0.1}, {1000.0, lowPassAtCorner, 0.01}, {80.0, -44.0, 5.0}}},
+        {"high shelf",
+         kEqHighShelf,
+         3000.0,
+         kFlatQ,
+         -12.0,
+         {{20000.0, -12.0, 0.5}, {3000.0, -6.0, 0.01}, {30.0, 0.0, 0.3}}},
+        {"low-pass",
+         kEqLowPass,
+         1000.0,
+         0.2,
+         0.0,
+         {{20.0, 0.0, 0.05}, {1000.0, lowPassAtCorner, 0.01}, {12000.0, -47.3, 1.0}}},
+        {"high-pass",
+         kEqHighPass,
+         1000.0,
+         0.2,
+         0.0,
+         {{20000.0, 0.0, 0.1}, {1000.0, lowPassAtCorner, 0.01}, {80.0, -44.0, 5.0}}},
         {"undefined type", 5, 1000.0, 0.2, 15.0, {{1000.0, 0.0, 1e-9}, {50.0, 0.0, 1e-9}}},
     };
     for (const Case& c : cases) {

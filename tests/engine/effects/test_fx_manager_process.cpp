@@ -51,7 +51,7 @@ TEST_F(ChainProcessTest, TranceGateRunsAtItsPosition) {
         float expected;
     };
     const Case cases[] = {
-        {0, true, 1.5f}, {1, true, 1.5f}, {2, true, 1.0f}, {5, true, 1.0f},
+        {0, true, 1.5f}, {1, true, 1.5f}, {2, true, 1.0f},  {5, true, 1.0f},
         {8, true, 1.0f}, {9, true, 2.0f}, {-1, true, 2.0f}, {2, false, 2.0f},
     };
     for (const Case& c : cases) {

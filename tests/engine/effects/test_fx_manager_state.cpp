@@ -133,14 +133,10 @@ TEST_F(ChainStateTest, MovesShiftTheSlotsBetween) {
         std::vector<int32_t> expected;
     };
     const Case cases[] = {
-        {1, 4, {16555, 2, 3, 4, 1, 5, 6, 7}},
-        {4, 1, {16555, 1, 4, 2, 3, 5, 6, 7}},
-        {4, 3, {16555, 1, 2, 3, 4, 5, 6, 7}},
-        {4, 4, {16555, 1, 2, 3, 4, 5, 6, 7}},
-        {3, -1, {3, 16555, 1, 2, 4, 5, 6, 7}},
-        {0, 7, {1, 2, 3, 4, 5, 6, 7, 16555}},
-        {9, 2, {16555, 1, 2, 3, 4, 5, 6, 7}},
-        {2, 8, {16555, 1, 2, 3, 4, 5, 6, 7}},
+        {1, 4, {16555, 2, 3, 4, 1, 5, 6, 7}},  {4, 1, {16555, 1, 4, 2, 3, 5, 6, 7}},
+        {4, 3, {16555, 1, 2, 3, 4, 5, 6, 7}},  {4, 4, {16555, 1, 2, 3, 4, 5, 6, 7}},
+        {3, -1, {3, 16555, 1, 2, 4, 5, 6, 7}}, {0, 7, {1, 2, 3, 4, 5, 6, 7, 16555}},
+        {9, 2, {16555, 1, 2, 3, 4, 5, 6, 7}},  {2, 8, {16555, 1, 2, 3, 4, 5, 6, 7}},
     };
     for (const Case& c : cases) {
         chain.resetChain();
@@ -224,7 +220,8 @@ TEST_F(ChainStateTest, RemovedEffectsLeaveTheOverlayAndTheMatrix) {
     put(4, 1);
     const int targets = handler.getNumTargets();
     chain.setSlotEffect(4, 0, nullptr);
-    EXPECT_EQ(overlay.removed, (std::vector<std::string>{"#FX#kPad1FX4Gain", "#FX#kPad1FX4Offset", "#FX#kPad1FX4Sync"}));
+    EXPECT_EQ(overlay.removed,
+              (std::vector<std::string>{"#FX#kPad1FX4Gain", "#FX#kPad1FX4Offset", "#FX#kPad1FX4Sync"}));
     EXPECT_EQ(handler.getNumTargets(), targets - 2);
     EXPECT_EQ(handler.getTargetIndexById("#FX#kPad1FX4Gain"), 0);
     EXPECT_EQ(fxtest::FakeEffect::alive, 0);
