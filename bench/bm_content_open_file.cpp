@@ -29,7 +29,8 @@ void openFileIn10000(benchmark::State& state) {
     std::mt19937 random(3);
     std::uniform_int_distribution<int> pick(0, 99);
     for (auto _ : state) {
-        const std::string path = "kit " + std::to_string(pick(random)) + "/HIT " + std::to_string(pick(random)) + ".wav";
+        const std::string path =
+            "kit " + std::to_string(pick(random)) + "/HIT " + std::to_string(pick(random)) + ".wav";
         FileSystem::CDataFile* file = manager.openFile(path);
         benchmark::DoNotOptimize(file);
         manager.closeFile(file);

@@ -20,11 +20,12 @@ constexpr uint32_t kBlockSize = 64 * 1024;
 void loadStereoSampleFromPack(benchmark::State& state) {
     TestFiles::TempFolder temp;
     const int32_t frames = 44100 * 10;
-    PackFixture::writeContentPack(temp.file("p.fpk"),
-                                  {{"Loops/ten.wav", SampleImages::floatWav(2, frames, [](int32_t f, int c) {
-                                        return static_cast<float>((f * (c + 3)) % 2001) / 1000.0f - 1.0f;
-                                    })}},
-                                  kBlockSize);
+    PackFixture::writeContentPack(
+        temp.file("p.fpk"),
+        {{"Loops/ten.wav",
+          SampleImages::floatWav(
+              2, frames, [](int32_t f, int c) { return static_cast<float>((f * (c + 3)) % 2001) / 1000.0f - 1.0f; })}},
+        kBlockSize);
     g_dataManager.store(createDataManager(temp.path().c_str()));
     CSampleStore store;
     for (auto _ : state) {

@@ -52,8 +52,8 @@ protected:
 TEST_F(PackFile, BuildsFromAFolderAndExtractsEveryFileUnchanged) {
     CPackFile pack("PACK");
     ASSERT_EQ(pack.initialize(source.c_str(), temp.file("out.pak").c_str(), kBlock), CResult::success);
-    EXPECT_EQ(names(pack), (std::vector<std::string>{"Drums/.hidden", "Drums/Kick/empty.wav", "Drums/Kick/k01.wav",
-                                                     "top.wav"}));
+    EXPECT_EQ(names(pack),
+              (std::vector<std::string>{"Drums/.hidden", "Drums/Kick/empty.wav", "Drums/Kick/k01.wav", "top.wav"}));
     EXPECT_EQ(pack.getEntryCount(), 4u);
     EXPECT_EQ(pack.getFirstEntry()->offsetPlusOne, 49u);
     EXPECT_EQ(pack.getFirstEntry()->sourcePath, source + "/Drums/.hidden");
@@ -133,8 +133,8 @@ TEST_F(PackFile, ExtractionStaysInsideTheDestinationFolder) {
     CPackFile pack("PACK");
     ASSERT_EQ(pack.initialize(source.c_str(), temp.file("out.pak").c_str(), kBlock), CResult::success);
     PackEntry* entry = pack.getLastEntry();
-    for (const char* name : {"../escaped.wav", "/tmp/absolute.wav", "a/../../escaped.wav", "C:/drive.wav",
-                             "..\\escaped.wav", ""}) {
+    for (const char* name :
+         {"../escaped.wav", "/tmp/absolute.wav", "a/../../escaped.wav", "C:/drive.wav", "..\\escaped.wav", ""}) {
         SCOPED_TRACE(name);
         entry->name = name;
         EXPECT_NE(pack.extractFile(entry, temp.file("dest/inner").c_str()), CResult::success);

@@ -19,8 +19,7 @@ namespace {
 // Records what it was told; its action runs during the call.
 class RecordingListener : public FileDB::IDataManagerUpdateListener {
 public:
-    RecordingListener(const char* listenerName, std::vector<std::string>& journal)
-        : name(listenerName), log(journal) {}
+    RecordingListener(const char* listenerName, std::vector<std::string>& journal) : name(listenerName), log(journal) {}
     void dataManagerUpdated(CCorvaneDataManager* manager) override {
         log.push_back(name + (manager != nullptr ? ":manager" : ":null"));
         if (action) {

@@ -29,8 +29,8 @@ TEST_F(FileCopy, CopiesInStepsOf65535BytesReportingEachStep) {
     const PackBytes::Bytes bytes = PackBytes::pattern(200000, 3);
     TestFiles::writeBytes(temp.file("in.bin"), bytes);
     TestFiles::writeBytes(temp.file("out.bin"), PackBytes::Bytes(300000, 1));
-    ASSERT_TRUE(copyFileWithProgress(temp.file("in.bin").c_str(), temp.file("out.bin").c_str(), &progress,
-                                     Progress::record));
+    ASSERT_TRUE(
+        copyFileWithProgress(temp.file("in.bin").c_str(), temp.file("out.bin").c_str(), &progress, Progress::record));
     EXPECT_EQ(TestFiles::readBytes(temp.file("out.bin")), bytes);
     ASSERT_EQ(progress.percents.size(), 4u);
     EXPECT_NEAR(progress.percents[0], 32.77, 0.01);
@@ -54,8 +54,8 @@ TEST_F(FileCopy, NeverTruncatesTheSourceThroughASecondSpellingOfItsPath) {
     TestFiles::writeBytes(temp.file("same.bin"), bytes);
     std::filesystem::create_symlink(temp.file("same.bin"), temp.file("link.bin"));
     const std::string source = temp.file("same.bin");
-    for (const std::string& other : {source, temp.path() + "./same.bin", temp.path() + "/same.bin",
-                                     temp.file("link.bin")}) {
+    for (const std::string& other :
+         {source, temp.path() + "./same.bin", temp.path() + "/same.bin", temp.file("link.bin")}) {
         SCOPED_TRACE(other);
         EXPECT_TRUE(copyFileWithProgress(source.c_str(), other.c_str(), &progress, Progress::record));
         EXPECT_EQ(TestFiles::readBytes(source), bytes);

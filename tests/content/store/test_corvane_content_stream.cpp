@@ -44,7 +44,8 @@ TEST_F(ContentStream, ReadsAPackFileAndKeepsItsManagerAliveUntilClosed) {
     Bytes out(body.size());
     EXPECT_EQ(stream.read(out.data(), 100), 100);
     EXPECT_EQ(stream.seek(100, 1), 0);
-    EXPECT_EQ(stream.read(out.data() + 200, static_cast<int32_t>(body.size())), static_cast<int32_t>(body.size()) - 200);
+    EXPECT_EQ(stream.read(out.data() + 200, static_cast<int32_t>(body.size())),
+              static_cast<int32_t>(body.size()) - 200);
     EXPECT_TRUE(std::equal(out.begin(), out.begin() + 100, body.begin()));
     EXPECT_TRUE(std::equal(out.begin() + 200, out.end(), body.begin() + 200));
     EXPECT_TRUE(stream.isEof());

@@ -49,8 +49,12 @@ public:
     void renderPreset(const char* path, TambraRenderedPreset** record) override {
         lastPath = path;
         if (!left.empty()) {
-            preset = {left.data(), right.empty() ? nullptr : right.data(), static_cast<int32_t>(left.size()),
-                      48000.0f, 24, right.empty() ? 1 : 2};
+            preset = {left.data(),
+                      right.empty() ? nullptr : right.data(),
+                      static_cast<int32_t>(left.size()),
+                      48000.0f,
+                      24,
+                      right.empty() ? 1 : 2};
             *record = &preset;
         }
     }
@@ -155,8 +159,8 @@ TEST_F(SampleStore, FadesTheLast200FramesOfSamplesWithoutLoop) {
 
 TEST_F(SampleStore, LoadsFromAPackByItsMarkedPath) {
     TestFiles::TempFolder content;
-    ASSERT_TRUE(PackFixture::writeContentPack(content.file("p.fpk"), {{"Drums/Kick.wav", SampleImages::rampWav(64)}},
-                                              256));
+    ASSERT_TRUE(
+        PackFixture::writeContentPack(content.file("p.fpk"), {{"Drums/Kick.wav", SampleImages::rampWav(64)}}, 256));
     EXPECT_EQ(store.loadSample("#CRVN#Drums/Kick.wav"), nullptr) << "no data manager";
     g_dataManager.store(createDataManager(content.path().c_str()));
     SamplePtr sample(store.loadSample("#CRVN#Drums/Kick.wav"));
