@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 
 namespace {
@@ -205,6 +206,20 @@ TEST_F(SampleStore, LoadsSiblingRendersThroughTheBridge) {
     bridge.left.clear();
     EXPECT_EQ(store.loadSample(plain), nullptr);
     EXPECT_EQ(store.loadSample("#TMBR#kck/Snare"), nullptr);
+}
+
+TEST_F(SampleStore, AFailedMarkedSourceFallsBackToAPlainFileOfTheWholeText) {
+    // The whole text, marker included, names a file below the current folder.
+    std::filesystem::create_directories(temp.file("#TMBR#atk/Kit"));
+    TestFiles::writeBytes(temp.file("#TMBR#atk/Kit/Hit.wav"), SampleImages::rampWav(12));
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(temp.path());
+    SamplePtr sample(store.loadSample("#TMBR#atk/Kit/Hit.wav"));
+    std::filesystem::current_path(previous);
+    ASSERT_NE(sample, nullptr);
+    EXPECT_EQ(sample->getFrameCount(), 12);
+    EXPECT_EQ(sample->getPath(), "#TMBR#atk\\Kit\\Hit.wav");
+    EXPECT_EQ(sample->getExpId(), kDefaultExpId);
 }
 
 TEST_F(SampleStore, ReadsWholeContentFilesFromPacksAndDisk) {
