@@ -121,6 +121,19 @@ TEST_F(PackFile, AcceptsAHandAssembledHeaderIgnoringCaseAndRefusesAForeignOne) {
                  "CPackFile::loadFromFile couldn't open input file");
 }
 
+TEST_F(PackFile, TakesARelativeSourceFolderFromTheCurrentFolder) {
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(temp.path());
+    CPackFile pack("PACK");
+    const CResult result = pack.initialize("source", "relative.pak", kBlock);
+    std::filesystem::current_path(previous);
+    ASSERT_EQ(result, CResult::success);
+    EXPECT_EQ(pack.getFirstEntry()->name, "Drums/.hidden");
+    EXPECT_EQ(pack.getFirstEntry()->sourcePath,
+              std::filesystem::canonical(temp.path()).string() + "/source/Drums/.hidden");
+    EXPECT_TRUE(std::filesystem::exists(temp.file("relative.pak")));
+}
+
 TEST_F(PackFile, AFolderWithoutFilesWritesNothing) {
     std::filesystem::create_directories(temp.file("empty/sub"));
     CPackFile pack("PACK");
