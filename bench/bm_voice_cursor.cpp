@@ -16,8 +16,7 @@ constexpr int kFrames = 10 * kRate;
 constexpr int kGuard = CPlayCursor::kGuardFrames;
 
 struct BenchSample {
-    BenchSample() : left(kFrames + 2 * kGuard, 0.0f), right(kFrames + 2 * kGuard, 0.0f)
-    {
+    BenchSample() : left(kFrames + 2 * kGuard, 0.0f), right(kFrames + 2 * kGuard, 0.0f) {
         for (int n = 0; n < kFrames; ++n) {
             left[kGuard + n] = 0.5f * std::sin(0.013f * n);
             right[kGuard + n] = 0.5f * std::sin(0.017f * n);
@@ -26,15 +25,13 @@ struct BenchSample {
     std::vector<float> left, right;
 };
 
-const BenchSample& sample()
-{
+const BenchSample& sample() {
     static const BenchSample s;
     return s;
 }
 
 // args: anti-alias mode, rate x 10, loop kind (0 off, 1 forward, 2 cross-fade)
-void BM_CursorRender(benchmark::State& state)
-{
+void BM_CursorRender(benchmark::State& state) {
     const int mode = static_cast<int>(state.range(0));
     const double rate = state.range(1) / 10.0;
     const int loop = static_cast<int>(state.range(2));
@@ -58,12 +55,12 @@ void BM_CursorRender(benchmark::State& state)
         benchmark::DoNotOptimize(r[0]);
     }
     state.SetItemsProcessed(state.iterations() * kChunk);
-    state.counters["ns/frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * kChunk * 1e-9,
-                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    // Time per frame, shown with its unit (ns).
+    state.counters["per_frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * kChunk,
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void kernelArgs(benchmark::internal::Benchmark* b)
-{
+void kernelArgs(benchmark::internal::Benchmark* b) {
     for (int mode : {0, 1, 2, 3})
         for (int rate : {5, 10, 20})
             for (int loop : {0, 1, 2})

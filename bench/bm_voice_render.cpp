@@ -18,8 +18,7 @@ constexpr int kChunk = 48;
 
 class BenchSample : public ISample {
 public:
-    BenchSample(int frames, float hz) : ISample(nullptr)
-    {
+    BenchSample(int frames, float hz) : ISample(nullptr) {
         setChannels(2);
         setSampleRate(kRate);
         setFrameCount(frames);
@@ -35,8 +34,7 @@ public:
 };
 
 struct DrumVoice {
-    DrumVoice(int antiAlias, int chordCopies)
-    {
+    DrumVoice(int antiAlias, int chordCopies) {
         pad.setRootNote(0, 60);
         pad.setRootNote(1, 60);
         pad.chordBuffer.allocate(static_cast<uint64_t>(kRate * 0.002f), 2);
@@ -53,11 +51,11 @@ struct DrumVoice {
         a->release();
         b->release();
         const float settings[][2] = {
-            {13, 1}, {12, 0}, {0, 1}, {3, 50}, {6, 300}, {9, 200},   // amplitude envelope
-            {29, 1}, {19, 80}, {55, 40},                              // filter envelope
-            {46, 1}, {34, 30}, {45, 12}, {48, 1},                     // pitch envelope
-            {56, 2}, {51, 0.6f}, {52, 0.3f},                          // LP 24
-            {64, 1}, {88, 1}, {106, 501},
+            {13, 1}, {12, 0},    {0, 1},     {3, 50}, {6, 300}, {9, 200}, // amplitude envelope
+            {29, 1}, {19, 80},   {55, 40},                                // filter envelope
+            {46, 1}, {34, 30},   {45, 12},   {48, 1},                     // pitch envelope
+            {56, 2}, {51, 0.6f}, {52, 0.3f},                              // LP 24
+            {64, 1}, {88, 1},    {106, 501},
         };
         for (const auto& s : settings)
             voice->setParameter(static_cast<int>(s[0]), s[1], 0.0f);
@@ -69,8 +67,7 @@ struct DrumVoice {
     }
     ~DrumVoice() { voice->release(); }
 
-    void renderChunk()
-    {
+    void renderChunk() {
         out.clear(kChunk);
         voice->render(out, kChunk);
         if (!voice->isActive())
@@ -83,18 +80,17 @@ struct DrumVoice {
     int note;
 };
 
-void report(benchmark::State& state)
-{
+void report(benchmark::State& state) {
     const double frames = static_cast<double>(state.iterations()) * kChunk;
     state.SetItemsProcessed(static_cast<int64_t>(frames));
-    state.counters["ns/frame"] = benchmark::Counter(frames * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    // Time per frame, shown with its unit (ns).
+    state.counters["per_frame"] = benchmark::Counter(frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     // Voices one core renders in real time: a second of audio over the time it takes.
-    state.counters["voices/core"] = benchmark::Counter(frames / kRate, benchmark::Counter::kIsRate);
+    state.counters["voices_per_core"] = benchmark::Counter(frames / kRate, benchmark::Counter::kIsRate);
 }
 
 // args: anti-alias mode, chord copies
-void BM_DrumVoice(benchmark::State& state)
-{
+void BM_DrumVoice(benchmark::State& state) {
     DrumVoice v(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     for (auto _ : state) {
         v.renderChunk();

@@ -2,6 +2,8 @@
 #include "content/filesystem/compress_file.h"
 
 #include "content/filesystem/block_codec.h"
+#include "content/filesystem/pack_file.h"
+#include "content/filesystem/pack_list_node.h"
 #include "framework/core/paths.h"
 
 #include <algorithm>
@@ -31,6 +33,14 @@ void CCompressFile::releaseResources() {
         std::fclose(file);
         file = nullptr;
     }
+}
+
+CResult CCompressFile::initialize(CDataManager* manager, PackListNode* node, const PackEntry& entry) {
+    if (node == nullptr || node->pack == nullptr) {
+        return initialize(manager, node, std::string(), 0, 0, 0);
+    }
+    return initialize(manager, node, node->pack->getPath(), node->pack->getBlockSize(), entry.size,
+                      entry.offsetPlusOne);
 }
 
 CResult CCompressFile::initialize(CDataManager* manager, PackListNode* node, const std::string& packPath,

@@ -14,6 +14,8 @@
 
 struct PackListNode;
 
+struct PackEntry;
+
 namespace FileSystem {
 
 class CCompressFile : public CDataFile {
@@ -24,6 +26,8 @@ public:
     ~CCompressFile() override;
 
     using CDataFile::initialize;
+    // The file of an entry of the pack held by the node.
+    CResult initialize(CDataManager* manager, PackListNode* node, const PackEntry& entry);
     // The stream of size uncompressed bytes at offsetPlusOne - 1 in the pack file at packPath.
     CResult initialize(CDataManager* manager, PackListNode* node, const std::string& packPath, uint32_t blockSize,
                        uint32_t size, uint32_t offsetPlusOne);

@@ -19,22 +19,19 @@ struct Split {
     float f;
 };
 
-Split split(double x)
-{
+Split split(double x) {
     const int i = static_cast<int>(x);
     return {i, static_cast<float>(x - i)};
 }
 
-inline float lerp(const float* d, int i, float f)
-{
+inline float lerp(const float* d, int i, float f) {
     return d[i] + (d[i + 1] - d[i]) * f;
 }
 
 // Taps folded into the loop [S, E).
 struct Folded {
     int start, end, length;
-    int operator()(int n) const
-    {
+    int operator()(int n) const {
         const int m = (n - start) % length;
         return m < 0 ? end + m : start + m;
     }
@@ -42,8 +39,7 @@ struct Folded {
 
 template <class Map>
 inline void sincSum(const float* left, const float* right, int i, const float* h, int halfWidth, Map map,
-                    float& outLeft, float& outRight)
-{
+                    float& outLeft, float& outRight) {
     float accLeft = 0.0f;
     float accRight = 0.0f;
     const int first = i - halfWidth;
@@ -57,9 +53,8 @@ inline void sincSum(const float* left, const float* right, int i, const float* h
 }
 
 // The straight sum four taps at a time; the padding weights are 0.
-inline void sincSumDirect(const float* left, const float* right, int i, const float* h, int halfWidth,
-                          float& outLeft, float& outRight)
-{
+inline void sincSumDirect(const float* left, const float* right, int i, const float* h, int halfWidth, float& outLeft,
+                          float& outRight) {
     const int first = i - halfWidth;
     const int groups = (2 * halfWidth + 1 + 3) / 4;
     Float4 accLeft = {0, 0, 0, 0}, accRight = {0, 0, 0, 0};
@@ -75,59 +70,33 @@ inline void sincSumDirect(const float* left, const float* right, int i, const fl
     outRight = (accRight[0] + accRight[1]) + (accRight[2] + accRight[3]);
 }
 
-void readNothing(double, const float*, const float*, float*, float*, double, int) {}
-void readNothingLoopWrap(double, const float*, const float*, float*, float*, double, int, int, int, int) {}
-void readNothingCrossfade(double, const float*, const float*, float*, float*, double, int, float, float, int) {}
+void readNothing(double, const float*, const float*, float*, float*, double, int, const SincTable*) {}
+void readNothingLoopWrap(double, const float*, const float*, float*, float*, double, int, int, int, int,
+                         const SincTable*) {}
+void readNothingCrossfade(double, const float*, const float*, float*, float*, double, int, float, float, int,
+                          const SincTable*) {}
 
 } // namespace
 
 namespace {
 
-// The parts of the weights that depend only on the rate and the half-width, for the taps
-// m = k - W: sin and cos of omega m, and sin and cos of pi m / W for the window. The render of
-// one slot keeps its rate for a whole block, so a few entries per thread serve every frame.
-// The tables are padded to whole groups of four taps with taps that weigh 0.
-constexpr int kPaddedTaps = kSincWeightCapacity;
 // A padding tap's t never comes near 0.
 constexpr float kPaddingM = 1000.0f;
-
-struct SincRateTable {
-    double rate = 0.0;
-    int halfWidth = 0;
-    alignas(16) float sinOmegaM[kPaddedTaps];
-    alignas(16) float cosOmegaM[kPaddedTaps];
-    alignas(16) float sinWindowM[kPaddedTaps];
-    alignas(16) float cosWindowM[kPaddedTaps];
-    alignas(16) float m[kPaddedTaps];
-};
-
-constexpr int kRateTables = 4;
 constexpr double kTableDust = 1e-10;
 // Taps closer than this to t = 0 take their sine directly: the difference form loses them.
 constexpr float kNearCentre = 0.5f;
 // Below this fraction sin(a) = a and cos(a) = 1 hold to single precision.
 constexpr float kTinyFraction = 1e-4f;
 
-struct SincRateCache {
-    SincRateTable tables[kRateTables];
-    int next = 0;
-};
-
 // Angles that are whole multiples of pi leave rounding dust instead of 0; times a tiny fraction
 // that dust would become a denormal product, which costs a hundredfold.
-float flushed(double v)
-{
+float flushed(double v) {
     return std::fabs(v) < kTableDust ? 0.0f : static_cast<float>(v);
 }
 
-const SincRateTable& rateTable(double rate, int halfWidth)
-{
-    thread_local SincRateCache cache;
-    for (const SincRateTable& t : cache.tables)
-        if (t.rate == rate && t.halfWidth == halfWidth)
-            return t;
-    SincRateTable& t = cache.tables[cache.next];
-    cache.next = (cache.next + 1) % kRateTables;
+} // namespace
+
+void prepareSincTable(SincTable& t, double rate, int halfWidth) {
     t.rate = rate;
     t.halfWidth = halfWidth;
     // The pitch envelope moves the rate every block, so the table is rebuilt often: the window
@@ -155,17 +124,13 @@ const SincRateTable& rateTable(double rate, int halfWidth)
         wc = wc * windowStepCos - ws * windowStepSin;
         ws = windowNext;
     }
-    for (int k = 2 * halfWidth + 1; k < kPaddedTaps; ++k) {
+    for (int k = 2 * halfWidth + 1; k < kSincWeightCapacity; ++k) {
         t.m[k] = kPaddingM;
         t.sinOmegaM[k] = t.cosOmegaM[k] = t.sinWindowM[k] = t.cosWindowM[k] = 0.0f;
     }
-    return t;
 }
 
-} // namespace
-
-int computeSincWeights(double x, double rate, int halfWidth, float* h)
-{
+int computeSincWeights(double x, double rate, int halfWidth, float* h, const SincTable* given) {
     int i = static_cast<int>(x);
     float f = static_cast<float>(x - i);
     if (f >= 1.0f) {
@@ -174,7 +139,12 @@ int computeSincWeights(double x, double rate, int halfWidth, float* h)
     }
     if (f == 0.0f)
         f = kZeroFraction;
-    const SincRateTable& table = rateTable(rate, halfWidth);
+    SincTable local;
+    if (!given || given->rate != rate || given->halfWidth != halfWidth) {
+        prepareSincTable(local, rate, halfWidth);
+        given = &local;
+    }
+    const SincTable& table = *given;
     const float omega = static_cast<float>(kPi / rate);
     const float pi = static_cast<float>(kPi);
     // With t = m - f: sin(omega t) and cos(pi t / W) from the tabled angles of m and two angles
@@ -233,17 +203,15 @@ int computeSincWeights(double x, double rate, int halfWidth, float* h)
     return i;
 }
 
-void readLinear(double x, const float* left, const float* right, float* outLeft, float* outRight, double,
-                int)
-{
+void readLinear(double x, const float* left, const float* right, float* outLeft, float* outRight, double, int,
+                const SincTable*) {
     const Split s = split(x);
     *outLeft = lerp(left, s.i, s.f);
     *outRight = lerp(right, s.i, s.f);
 }
 
-void readLinearLoopWrap(double x, const float* left, const float* right, float* outLeft, float* outRight,
-                        double rate, int loopStart, int loopEnd, int loopLength, int halfWidth)
-{
+void readLinearLoopWrap(double x, const float* left, const float* right, float* outLeft, float* outRight, double rate,
+                        int loopStart, int loopEnd, int loopLength, int halfWidth, const SincTable*) {
     const double e = loopEnd;
     if (loopLength <= 0 || x < e - 1.0 || x > e) {
         readLinear(x, left, right, outLeft, outRight, rate, halfWidth);
@@ -255,9 +223,8 @@ void readLinearLoopWrap(double x, const float* left, const float* right, float* 
     *outRight = right[s.i] + (right[second] - right[s.i]) * s.f;
 }
 
-void readLinearCrossfade(double x, const float* left, const float* right, float* outLeft, float* outRight,
-                         double rate, int j, float gainA, float gainB, int halfWidth)
-{
+void readLinearCrossfade(double x, const float* left, const float* right, float* outLeft, float* outRight, double rate,
+                         int j, float gainA, float gainB, int halfWidth, const SincTable*) {
     if (j < 0) {
         readLinear(x, left, right, outLeft, outRight, rate, halfWidth);
         return;
@@ -268,26 +235,24 @@ void readLinearCrossfade(double x, const float* left, const float* right, float*
 }
 
 void readSinc(double x, const float* left, const float* right, float* outLeft, float* outRight, double rate,
-              int halfWidth)
-{
+              int halfWidth, const SincTable* table) {
     if (rate <= 1.0) {
         readLinear(x, left, right, outLeft, outRight, rate, halfWidth);
         return;
     }
     alignas(16) float h[kSincWeightCapacity];
-    const int i = computeSincWeights(x, rate, halfWidth, h);
+    const int i = computeSincWeights(x, rate, halfWidth, h, table);
     sincSumDirect(left, right, i, h, halfWidth, *outLeft, *outRight);
 }
 
-void readSincLoopWrap(double x, const float* left, const float* right, float* outLeft, float* outRight,
-                      double rate, int loopStart, int loopEnd, int loopLength, int halfWidth)
-{
+void readSincLoopWrap(double x, const float* left, const float* right, float* outLeft, float* outRight, double rate,
+                      int loopStart, int loopEnd, int loopLength, int halfWidth, const SincTable* table) {
     if (rate <= 1.0) {
         readLinearLoopWrap(x, left, right, outLeft, outRight, rate, loopStart, loopEnd, loopLength, halfWidth);
         return;
     }
     alignas(16) float h[kSincWeightCapacity];
-    const int i = computeSincWeights(x, rate, halfWidth, h);
+    const int i = computeSincWeights(x, rate, halfWidth, h, table);
     const bool inside = loopEnd > x + halfWidth && x - halfWidth > loopStart && x <= loopEnd;
     if (inside || loopLength <= 0)
         sincSumDirect(left, right, i, h, halfWidth, *outLeft, *outRight);
@@ -295,15 +260,14 @@ void readSincLoopWrap(double x, const float* left, const float* right, float* ou
         sincSum(left, right, i, h, halfWidth, Folded{loopStart, loopEnd, loopLength}, *outLeft, *outRight);
 }
 
-void readSincCrossfade(double x, const float* left, const float* right, float* outLeft, float* outRight,
-                       double rate, int j, float gainA, float gainB, int halfWidth)
-{
+void readSincCrossfade(double x, const float* left, const float* right, float* outLeft, float* outRight, double rate,
+                       int j, float gainA, float gainB, int halfWidth, const SincTable* table) {
     if (rate <= 1.0) {
         readLinearCrossfade(x, left, right, outLeft, outRight, rate, j, gainA, gainB, halfWidth);
         return;
     }
     alignas(16) float h[kSincWeightCapacity];
-    const int i = computeSincWeights(x, rate, halfWidth, h);
+    const int i = computeSincWeights(x, rate, halfWidth, h, table);
     float mainLeft, mainRight;
     sincSumDirect(left, right, i, h, halfWidth, mainLeft, mainRight);
     if (j < 0) {
@@ -319,17 +283,14 @@ void readSincCrossfade(double x, const float* left, const float* right, float* o
     *outRight = gainA * mainRight + gainB * otherRight;
 }
 
-KernelSet linearKernels()
-{
+KernelSet linearKernels() {
     return {readLinear, readLinearLoopWrap, readLinearCrossfade};
 }
 
-KernelSet sincKernels()
-{
+KernelSet sincKernels() {
     return {readSinc, readSincLoopWrap, readSincCrossfade};
 }
 
-KernelSet silentKernels()
-{
+KernelSet silentKernels() {
     return {readNothing, readNothingLoopWrap, readNothingCrossfade};
 }
