@@ -151,7 +151,7 @@ int CSampleVoice::rootNote(int layer) const {
 }
 
 double CSampleVoice::rootFrequency(int layer) const {
-    const double f = !m_pad ? 0.0 : layer == 0 ? m_pad->rootFrequencyA : m_pad->rootFrequencyB;
+    const double f = !m_pad ? 0.0 : layer == 0 ? m_pad->rootFrequencyA.get() : m_pad->rootFrequencyB.get();
     return f > 0.0 ? f : PadVoiceData::noteFrequency(rootNote(layer));
 }
 

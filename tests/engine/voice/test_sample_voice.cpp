@@ -351,6 +351,11 @@ TEST(SampleVoice, ParameterChangesFromAnotherThreadArriveWhole) {
         for (int i = 0; i < 20000; ++i) {
             rig.voice->setParameter(56, static_cast<float>(i % 12), 0.0f);
             rig.voice->setParameter(51, (i % 100) / 100.0f, 0.0f);
+            rig.voice->setAntiAliasMode(i % 4);
+            // The shared pad record changes beside the render too.
+            rig.pad.chordModeOn = (i % 3) == 0;
+            rig.pad.chordMainVolume = (i % 10) / 10.0f;
+            rig.pad.chordVoices[i % 4].on = (i % 5) != 0;
         }
         rig.voice->setParameter(56, 4.0f, 0.0f);
         done = true;
@@ -360,6 +365,7 @@ TEST(SampleVoice, ParameterChangesFromAnotherThreadArriveWhole) {
     ui.join();
     rig.render(44);
     EXPECT_EQ(rig.voice->getFilterType(), 4);
+    EXPECT_EQ(rig.voice->getCursor(0).getHalfWidth(), 32); // the last mode posted: 19999 % 4
 }
 
 TEST(SampleVoice, StopBeforeTheStartPlaysNothing) {
