@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "instrument/state/state_version.h"
 
+#include "framework/core/string_helpers.h"
+#include "framework/ui/message_box.h"
+#include "instrument/state/instrument_state_host.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -64,4 +68,13 @@ bool isSupportedBankVersion(const char* storedVersion) {
 
 bool isSupportedPadVersion(const char* storedVersion) {
     return isSupportedVersion(storedVersion);
+}
+
+void reportUnsupportedVersion(IStateEditor* editor, const char* storedVersion) {
+    const char* shown = storedVersion != nullptr ? storedVersion : "";
+    if (editor != nullptr) {
+        editor->postMessage(kVersionErrorTitle, formatString(kVersionErrorFormat, shown).c_str());
+        return;
+    }
+    showMessageBox(nullptr, kMessageKindStop, kVersionErrorTitle, kVersionErrorFormat, shown);
 }

@@ -26,3 +26,9 @@ VersionNumbers parseVersionText(const char* text);
 bool isSupportedVersion(const char* storedVersion);
 bool isSupportedBankVersion(const char* storedVersion);
 bool isSupportedPadVersion(const char* storedVersion);
+
+class IStateEditor;
+
+// Tells the user that a stored version is too new: posted to the editor when there is one (it
+// shows the box later on the user-interface thread), else shown at once as a message box.
+void reportUnsupportedVersion(IStateEditor* editor, const char* storedVersion);
