@@ -41,8 +41,7 @@ void writeFloat(uint8_t* p, float value) {
 }
 
 // Reads a name field of n bytes into a terminated text, never past the field.
-template <size_t N>
-void readName(const uint8_t* p, size_t n, char (&name)[N]) {
+template <size_t N> void readName(const uint8_t* p, size_t n, char (&name)[N]) {
     const size_t limit = std::min(n, N - 1);
     size_t i = 0;
     for (; i < limit && p[i] != 0; ++i)
@@ -136,7 +135,8 @@ std::vector<uint8_t> writeTranceGateSettings(const TranceGateSettingsRecord& rec
     for (int32_t lane = 0; lane < 2; ++lane) {
         uint8_t* base = bytes.data() + R::kHeaderSize + lane * R::kWrittenSteps * R::kStepSize;
         for (int32_t i = 0; i < R::kWrittenSteps; ++i)
-            writeGateStep(base + i * R::kStepSize, record.pattern.lanes[static_cast<size_t>(lane)][static_cast<size_t>(i)]);
+            writeGateStep(base + i * R::kStepSize,
+                          record.pattern.lanes[static_cast<size_t>(lane)][static_cast<size_t>(i)]);
     }
     return bytes;
 }

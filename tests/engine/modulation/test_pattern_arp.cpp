@@ -68,7 +68,12 @@ TEST_F(PatternArpTest, PlaysNoteStreamsToTheSample) {
         {"1/16, gate 1: released at each border, the next a sample later",
          [](PatternArpTest&) {},
          1700,
-         {{'n', 60, 100}, {'f', 60, 612}, {'n', 60, 613}, {'f', 60, 1124}, {'n', 60, 1125}, {'f', 60, 1636},
+         {{'n', 60, 100},
+          {'f', 60, 612},
+          {'n', 60, 613},
+          {'f', 60, 1124},
+          {'n', 60, 1125},
+          {'f', 60, 1636},
           {'n', 60, 1637}}},
         {"1/32 halves the step",
          [](PatternArpTest& t) { t.arp->setSpeed(kArpSpeed32nd); },
@@ -110,8 +115,14 @@ TEST_F(PatternArpTest, PlaysNoteStreamsToTheSample) {
              t.arp->setGate(0.0f);
          },
          1200,
-         {{'n', 60, 100}, {'f', 60, 228}, {'n', 60, 357}, {'f', 60, 484}, {'n', 60, 804}, {'f', 60, 1028},
-          {'n', 60, 1124}, {'f', 60, 1252}}},
+         {{'n', 60, 100},
+          {'f', 60, 228},
+          {'n', 60, 357},
+          {'f', 60, 484},
+          {'n', 60, 804},
+          {'f', 60, 1028},
+          {'n', 60, 1124},
+          {'f', 60, 1252}}},
         {"shuffle at 1/16 starts odd steps 0.375 late",
          [](PatternArpTest& t) { t.arp->setShuffle(1.0f); },
          1200,
@@ -174,8 +185,8 @@ TEST_F(PatternArpTest, LastKeyReleaseStopsTheNoteAndTheNextKeyStartsAtStepZero) 
     arp->noteOn(67, 1.0f, 10);
     arp->noteOn(60, 1.0f, 20); // joins 10 samples later: pulled to the same sample
     run(1600);
-    const std::vector<ArpEvent> expected{{'n', 60, 0},  {'f', 60, 512}, {'n', 64, 513},
-                                         {'f', 64, 812}, {'n', 60, 1034}, {'f', 60, 1546}, {'n', 64 + 3, 1547}};
+    const std::vector<ArpEvent> expected{{'n', 60, 0},    {'f', 60, 512},  {'n', 64, 513},     {'f', 64, 812},
+                                         {'n', 60, 1034}, {'f', 60, 1546}, {'n', 64 + 3, 1547}};
     EXPECT_EQ(listener.notes(), expected);
     EXPECT_EQ(arp->getHeldCount(), 2);
 }
@@ -191,10 +202,10 @@ TEST_F(PatternArpTest, PolyPlaysChordsAndLetsKeysJoinAndLeaveAtOnce) {
     run(768);                  // second step: transposed by an octave
     arp->noteOff(64, 20);      // its transposed note goes at once
     run(1024);
-    const std::vector<ArpEvent> expected{
-        {'n', 60, 0},   {'n', 64, 0},   {'n', 67, 0},   {'n', 71, 256 + 10}, {'f', 60, 512},
-        {'f', 64, 512}, {'f', 67, 512}, {'f', 71, 512}, {'n', 72, 513},      {'n', 76, 513},
-        {'n', 79, 513}, {'n', 83, 513}, {'f', 76, 768 + 20}};
+    const std::vector<ArpEvent> expected{{'n', 60, 0},       {'n', 64, 0},   {'n', 67, 0},   {'n', 71, 256 + 10},
+                                         {'f', 60, 512},     {'f', 64, 512}, {'f', 67, 512}, {'f', 71, 512},
+                                         {'n', 72, 513},     {'n', 76, 513}, {'n', 79, 513}, {'n', 83, 513},
+                                         {'f', 76, 768 + 20}};
     EXPECT_EQ(listener.notes(), expected);
 }
 
@@ -269,7 +280,9 @@ TEST_F(PatternArpTest, HeldListStopsAt127Keys) {
 // the audio lock, none of them may land.
 TEST_F(PatternArpTest, EditsWaitForTheAudioLock) {
     const std::vector<std::function<void()>> edits{
-        [&] { arp->setStep(3, ArpStep{3, 0, 5, 0, 0.5f, 2.0f}); },
+        [&] {
+            arp->setStep(3, ArpStep{3, 0, 5, 0, 0.5f, 2.0f});
+        },
         [&] { arp->setLength(8); },
         [&] { arp->resetPattern(); },
         [&] { arp->resetPlayState(); },
@@ -330,7 +343,8 @@ TEST_F(PatternArpTest, SpeedTargetScalesTheRate) {
         float c0, c1;
         double multiplier;
     };
-    const Case cases[] = {{0, 0, 1.0}, {0.5f, 0, 2.0}, {-1, 0, 0.5}, {1, 0, 50.0}, {0.5f, 0.5f, 50.0}, {-1, -1, 1.0 / 3.0}};
+    const Case cases[] = {{0, 0, 1.0},  {0.5f, 0, 2.0},     {-1, 0, 0.5},
+                          {1, 0, 50.0}, {0.5f, 0.5f, 50.0}, {-1, -1, 1.0 / 3.0}};
     for (const auto& c : cases) {
         target->set(0.0f, 0);
         target->set(0.0f, 1);

@@ -73,7 +73,8 @@ public:
 };
 
 TEST(DefaultPresetPaths, UseForwardSlashesAndOneSeparator) {
-    EXPECT_EQ(defaultPresetPath("C:\\Content\\", kArpDefaultPreset), "C:/Content/Presets/Arpeggiator/Default Preset.arpPreset");
+    EXPECT_EQ(defaultPresetPath("C:\\Content\\", kArpDefaultPreset),
+              "C:/Content/Presets/Arpeggiator/Default Preset.arpPreset");
     EXPECT_EQ(defaultPresetPath("/opt/c", kChorderDefaultPreset), "/opt/c/Presets/Chorder/Default Preset.chordPreset");
 }
 
@@ -247,7 +248,7 @@ TEST_F(DefaultPresets, ArpeggiatorBlobWhoseSizeDisagreesLoadsNothing) {
 }
 
 TEST_F(DefaultPresets, ChorderDefaults) {
-    const int32_t voiceRows[] = {kChorderEnabled1, kChorderOffset1, kChorderVolume1, kChorderPanorama1,
+    const int32_t voiceRows[] = {kChorderEnabled1, kChorderOffset1, kChorderVolume1,  kChorderPanorama1,
                                  kChorderEnabled2, kChorderVolume2, kChorderEnabled3, kChorderVolume4};
     auto scrambleChorder = [&] {
         for (int32_t row : voiceRows)
@@ -272,7 +273,8 @@ TEST_F(DefaultPresets, ChorderDefaults) {
     EXPECT_EQ(host.value(kChorderVolume2), clampedZero(kChorderVolume2));
     EXPECT_EQ(host.value(kChorderPanorama1), clampedZero(kChorderPanorama1));
     EXPECT_EQ(host.value(kChorderEnabled3), host.properties.getProperty(kChorderEnabled3)->getMax());
-    EXPECT_EQ(host.value(kChorderGlobalVolume), std::min(1.0f, host.properties.getProperty(kChorderGlobalVolume)->getMax()));
+    EXPECT_EQ(host.value(kChorderGlobalVolume),
+              std::min(1.0f, host.properties.getProperty(kChorderGlobalVolume)->getMax()));
 
     ChordPresetRecord record;
     record.voiceCount = 9;

@@ -220,8 +220,8 @@ TEST(ArpPresetBlob, RejectsMalformedRecords) {
     std::vector<uint8_t> cutShort = arpFixture(0);
     cutShort.resize(87);
     const std::pair<const char*, std::vector<uint8_t>> cases[] = {
-        {"wrong magic", badMagic}, {"size field disagrees", sizeDisagrees}, {"blob shorter than stored", shortBlob},
-        {"negative count", negative}, {"count overflows the size", overflow}, {"not a number", notANumber},
+        {"wrong magic", badMagic},     {"size field disagrees", sizeDisagrees}, {"blob shorter than stored", shortBlob},
+        {"negative count", negative},  {"count overflows the size", overflow},  {"not a number", notANumber},
         {"header cut short", cutShort}};
     for (const auto& [name, bytes] : cases) {
         ArpPresetRecord r;
