@@ -64,7 +64,7 @@ TEST_F(TranceGateTest, PlaysPatternsToTheSample) {
         Setup setup;
         std::vector<std::pair<int, float>> expected; // sample, gain on a constant 1.0
     };
-    auto off = [](std::initializer_list<int> steps) {
+    auto off = [](std::vector<int> steps) {
         return [steps](TranceGateTest& t) {
             for (int i : steps)
                 t.step(i).on = 0;
