@@ -18,7 +18,7 @@ std::vector<float> window(int n) {
     return x;
 }
 
-void BM_FftRadix2(benchmark::State &state) {
+void BM_FftRadix2(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const std::vector<float> source = window(n);
     std::vector<float> data(n);
@@ -30,11 +30,11 @@ void BM_FftRadix2(benchmark::State &state) {
     state.SetItemsProcessed(state.iterations() * n);
 }
 
-void BM_FftFftw(benchmark::State &state) {
+void BM_FftFftw(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const std::vector<float> source = window(n);
-    float *in = fftwf_alloc_real(n);
-    fftwf_complex *out = fftwf_alloc_complex(n / 2 + 1);
+    float* in = fftwf_alloc_real(n);
+    fftwf_complex* out = fftwf_alloc_complex(n / 2 + 1);
     // Plans are made once, outside the timed loop, as outside the audio thread.
     fftwf_plan plan = fftwf_plan_dft_r2c_1d(n, in, out, FFTW_ESTIMATE);
     for (auto _ : state) {

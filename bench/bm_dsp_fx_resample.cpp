@@ -9,7 +9,7 @@
 
 namespace {
 
-void BM_ResampleDownAndUp(benchmark::State &state) {
+void BM_ResampleDownAndUp(benchmark::State& state) {
     const float host = static_cast<float>(state.range(0));
     const float inner = static_cast<float>(state.range(1));
     const int block = 512;

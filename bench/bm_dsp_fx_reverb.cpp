@@ -11,10 +11,10 @@
 
 namespace {
 
-void runReverb(benchmark::State &state, bool worstCase) {
+void runReverb(benchmark::State& state, bool worstCase) {
     const float rate = static_cast<float>(state.range(0));
     const int block = static_cast<int>(state.range(1));
-    CReverbBase *holder = nullptr;
+    CReverbBase* holder = nullptr;
     createReverb32(&holder, rate, block, 1, 0);
     std::unique_ptr<CReverbBase> reverb(holder);
     if (worstCase) {
@@ -30,8 +30,8 @@ void runReverb(benchmark::State &state, bool worstCase) {
         inL[i] = std::sin(0.01f * i);
         inR[i] = std::cos(0.013f * i);
     }
-    float *in[2] = {inL.data(), inR.data()};
-    float *out[2] = {outL.data(), outR.data()};
+    float* in[2] = {inL.data(), inR.data()};
+    float* out[2] = {outL.data(), outR.data()};
     for (auto _ : state) {
         reverb->process(in, out, block, true);
         benchmark::DoNotOptimize(outL.data());
@@ -39,10 +39,10 @@ void runReverb(benchmark::State &state, bool worstCase) {
     state.SetItemsProcessed(state.iterations() * block);
 }
 
-void BM_ReverbDefault(benchmark::State &state) {
+void BM_ReverbDefault(benchmark::State& state) {
     runReverb(state, false);
 }
-void BM_ReverbWorstCase(benchmark::State &state) {
+void BM_ReverbWorstCase(benchmark::State& state) {
     runReverb(state, true);
 }
 

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <new>
 
 namespace DSP::DELAY {
 
@@ -119,9 +118,7 @@ void CMultimodeDelay::ensureMemory(int floats) {
         return;
     // The new buffer is made before the lock is taken, so the audio thread never waits on an
     // allocation; only the pointer swap happens under the owner's lock.
-    auto* fresh = new (std::nothrow) DSP::MEMORY::CFloatBuffer(floats);
-    if (fresh == nullptr)
-        return;
+    auto* fresh = new DSP::MEMORY::CFloatBuffer(floats);
     if (fresh->getData() == nullptr) {
         fresh->release();
         return;

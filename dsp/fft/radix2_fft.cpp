@@ -13,7 +13,7 @@ bool isPowerOfTwo(int n) {
     return n >= 2 && (n & (n - 1)) == 0;
 }
 
-void bitReverse(float *x, int n) {
+void bitReverse(float* x, int n) {
     int b = 0;
     for (int i = 0; i < n - 1; ++i) {
         if (i < b)
@@ -29,7 +29,7 @@ void bitReverse(float *x, int n) {
 
 // Joins the two length-2g half-spectra of one block of 4g values (in-place real layout: real
 // parts at 0 .. L/2, the imaginary part of bin k at L - k).
-void combineBlock(float *x, int g) {
+void combineBlock(float* x, int g) {
     const float a0 = x[0];
     const float b0 = x[2 * g];
     x[0] = a0 + b0;
@@ -52,7 +52,7 @@ void combineBlock(float *x, int g) {
 
 } // namespace
 
-bool fftRadix2InPlace(float *data, int n) {
+bool fftRadix2InPlace(float* data, int n) {
     if (data == nullptr || !isPowerOfTwo(n))
         return false;
 

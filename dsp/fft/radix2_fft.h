@@ -6,4 +6,4 @@
 // Replaces data[0 .. n-1] by its spectrum divided by n, packed as: DC, Nyquist, then the real and
 // imaginary parts of bins 1 .. n/2 - 1. Returns false, leaving data untouched, unless n is a power
 // of two and at least 2.
-bool fftRadix2InPlace(float *data, int n);
+bool fftRadix2InPlace(float* data, int n);

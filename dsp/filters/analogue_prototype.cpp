@@ -82,7 +82,7 @@ void CAnaloguePrototype::setReferenceGain(double db) {
     m_redesign = 1;
 }
 
-void CAnaloguePrototype::getPolesZeros(Complex *poles, Complex *zeros) {
+void CAnaloguePrototype::getPolesZeros(Complex* poles, Complex* zeros) {
     if (m_redesign)
         compute();
     for (int i = 0; i < m_pairCount + m_odd; ++i) {

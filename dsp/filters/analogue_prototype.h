@@ -32,7 +32,7 @@ public:
     void setGain(double db);
     void setReferenceGain(double db);
     // Copies slots 0 .. L + r - 1 of the poles and zeros, recomputing first when needed.
-    void getPolesZeros(Complex *poles, Complex *zeros);
+    void getPolesZeros(Complex* poles, Complex* zeros);
 
     std::int32_t order() const { return m_order; }
     std::int32_t prototype() const { return m_prototype; }

@@ -63,7 +63,7 @@ void CBiQuad_32::reset() {
     std::fill(std::begin(m_scratch), std::end(m_scratch), 0.0f);
 }
 
-void CBiQuad_32::run(Set &s, const float *input, float *output, int count) {
+void CBiQuad_32::run(Set& s, const float* input, float* output, int count) {
     float w1 = s.w1, w2 = s.w2;
     for (int i = 0; i < count; ++i) {
         const float w = input[i] + s.c1 * w1 + s.c2 * w2;
@@ -75,7 +75,7 @@ void CBiQuad_32::run(Set &s, const float *input, float *output, int count) {
     s.w2 = w2;
 }
 
-float CBiQuad_32::process(const float *input, float *output, int count) {
+float CBiQuad_32::process(const float* input, float* output, int count) {
     if (count > 0) {
         if (m_transitionPending == 1) {
             const int m = std::min(count, kTransitionLength);

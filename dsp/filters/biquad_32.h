@@ -22,7 +22,7 @@ public:
     // Clears both states and the scratch; coefficients and a pending transition stay.
     void reset();
     // audio thread: filters count samples (in place allowed); returns the current w1.
-    float process(const float *input, float *output, int count);
+    float process(const float* input, float* output, int count);
 
     float b0() const { return m_current.b0; }
     float b1() const { return m_current.b1; }
@@ -37,7 +37,7 @@ private:
     };
 
     void design(bool lowPass, float cutoff, float damping);
-    static void run(Set &set, const float *input, float *output, int count);
+    static void run(Set& set, const float* input, float* output, int count);
 
     float m_inverseRate;
     Set m_current;

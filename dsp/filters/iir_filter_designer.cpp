@@ -35,7 +35,7 @@ double prewarp(double hz, double fs) {
     return 2.0 * fs * std::tan(kPi * hz / fs);
 }
 
-void writeUnity(double *b0, double *b1, double *b2, double *a1, double *a2, int sections) {
+void writeUnity(double* b0, double* b1, double* b2, double* a1, double* a2, int sections) {
     for (int i = 0; i < sections; ++i) {
         b0[i] = 1.0;
         b1[i] = b2[i] = a1[i] = a2[i] = 0.0;
@@ -43,7 +43,7 @@ void writeUnity(double *b0, double *b1, double *b2, double *a1, double *a2, int 
 }
 
 // One entry pair of the band transforms: h +- sqrt(h^2 - w0^2).
-void bandPair(Complex h, double w0Squared, Complex *out) {
+void bandPair(Complex h, double w0Squared, Complex* out) {
     const Complex r = principalSqrt(h * h - w0Squared);
     out[0] = h + r;
     out[1] = h - r;
@@ -83,7 +83,7 @@ int CIIRFilterDesigner::sectionCount() const {
     return (transformed + 1) / 2;
 }
 
-void CIIRFilterDesigner::design(double *b0, double *b1, double *b2, double *a1, double *a2) {
+void CIIRFilterDesigner::design(double* b0, double* b1, double* b2, double* a1, double* a2) {
     const int n = m_order;
     const bool band = isBandKind(m_kind);
     const int nT = band ? 2 * n : n;

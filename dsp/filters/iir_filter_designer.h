@@ -34,7 +34,7 @@ public:
     // Number of sections design writes: ceil(N'/2), N' doubled for the band kinds.
     int sectionCount() const;
     // Writes sectionCount() entries into each array (H(z) = B(z) / (1 + a1 z^-1 + a2 z^-2)).
-    void design(double *b0, double *b1, double *b2, double *a1, double *a2);
+    void design(double* b0, double* b1, double* b2, double* a1, double* a2);
 
     double lowerEdge() const { return m_lowerEdge; }
     double upperEdge() const { return m_upperEdge; }

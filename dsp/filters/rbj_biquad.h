@@ -42,7 +42,7 @@ public:
 
     // audio thread: one direct-form-I step of channel 0 or 1, with the owner's denormal guard.
     float filterSample(int channel, float x, double denormal) {
-        ChannelState &s = m_state[channel];
+        ChannelState& s = m_state[channel];
         const float y = m_b0 * x + m_b1 * s.x1 + m_b2 * s.x2 - m_a1 * s.y1 - m_a2 * s.y2;
         const float out = static_cast<float>(static_cast<double>(y) + denormal);
         s.x2 = s.x1;
@@ -63,8 +63,8 @@ public:
     float q() const { return m_q; }
     float gain() const { return m_gain; }
     std::uint8_t bandwidthMode() const { return m_bandwidthMode; }
-    ChannelState &state(int channel) { return m_state[channel]; }
-    const ChannelState &state(int channel) const { return m_state[channel]; }
+    ChannelState& state(int channel) { return m_state[channel]; }
+    const ChannelState& state(int channel) const { return m_state[channel]; }
 
 private:
     void computeCoefficients();

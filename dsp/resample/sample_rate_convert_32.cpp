@@ -3,9 +3,9 @@
 
 #include "dsp/filters/biquad_32.h"
 
+#include "platform/ipp/ipp_vector.h"
 #include <algorithm>
 #include <cmath>
-#include <new>
 
 namespace {
 constexpr float kFilterDamping = 0.8f;
@@ -27,8 +27,8 @@ CSampleRateConvert_32::CSampleRateConvert_32()
 
 CSampleRateConvert_32::~CSampleRateConvert_32() {
     delete m_filter;
-    delete[] m_history;
-    delete[] m_fifo;
+    ipp::free(m_history);
+    ipp::free(m_fifo);
 }
 
 void CSampleRateConvert_32::redesignFilter() {
@@ -57,8 +57,8 @@ void CSampleRateConvert_32::rewindFifo() {
 
 bool CSampleRateConvert_32::setMaxBlockSize(int maxIn, int maxOut) {
     m_ready = 0;
-    delete[] m_fifo;
-    delete[] m_history;
+    ipp::free(m_fifo);
+    ipp::free(m_history);
     m_fifo = m_history = nullptr;
     m_fifoSize = m_historySize = 0;
     if (maxIn < 0 || maxOut < 0)
@@ -66,14 +66,16 @@ bool CSampleRateConvert_32::setMaxBlockSize(int maxIn, int maxOut) {
     const int margin = static_cast<int>(m_outputRate / kMarginRate + 0.5f);
     const int historySize = maxIn + kHistoryMargin;
     const int fifoSize = maxOut + 2 * margin + 2;
-    m_fifo = new (std::nothrow) float[fifoSize]();
-    m_history = new (std::nothrow) float[historySize]();
+    m_fifo = ipp::malloc32f(fifoSize);
+    m_history = ipp::malloc32f(historySize);
     if (m_fifo == nullptr || m_history == nullptr) {
-        delete[] m_fifo;
-        delete[] m_history;
+        ipp::free(m_fifo);
+        ipp::free(m_history);
         m_fifo = m_history = nullptr;
         return false;
     }
+    ipp::zero(m_fifo, fifoSize);
+    ipp::zero(m_history, historySize);
     m_historySize = historySize;
     m_fifoSize = fifoSize;
     m_fifoLatency = margin + 1;
@@ -102,8 +104,8 @@ void CSampleRateConvert_32::reset() {
         std::fill(m_history, m_history + m_historySize, 0.0f);
 }
 
-template <class Emit> int CSampleRateConvert_32::convert(const float *input, int count, Emit emit) {
-    float *h = m_history;
+template <class Emit> int CSampleRateConvert_32::convert(const float* input, int count, Emit emit) {
+    float* h = m_history;
     if (m_inputRate > m_outputRate)
         m_filter->process(input, h + kHistoryLead, count);
     else
@@ -124,7 +126,7 @@ template <class Emit> int CSampleRateConvert_32::convert(const float *input, int
     return std::max(n, 0);
 }
 
-int CSampleRateConvert_32::process(const float *input, float *output, int count) {
+int CSampleRateConvert_32::process(const float* input, float* output, int count) {
     if (passesThrough()) {
         std::copy(input, input + std::max(count, 0), output);
         return std::max(count, 0);
@@ -134,7 +136,7 @@ int CSampleRateConvert_32::process(const float *input, float *output, int count)
     return convert(input, count, [&](float y) { output[k++] = y; });
 }
 
-void CSampleRateConvert_32::processIntoFifo(const float *input, float *output, int inCount, int outCount) {
+void CSampleRateConvert_32::processIntoFifo(const float* input, float* output, int inCount, int outCount) {
     if (passesThrough()) {
         for (int j = 0; j < outCount; ++j)
             output[j] += input[j];

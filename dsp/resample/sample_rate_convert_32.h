@@ -13,8 +13,8 @@ class CSampleRateConvert_32 {
 public:
     CSampleRateConvert_32();
     virtual ~CSampleRateConvert_32();
-    CSampleRateConvert_32(const CSampleRateConvert_32 &) = delete;
-    CSampleRateConvert_32 &operator=(const CSampleRateConvert_32 &) = delete;
+    CSampleRateConvert_32(const CSampleRateConvert_32&) = delete;
+    CSampleRateConvert_32& operator=(const CSampleRateConvert_32&) = delete;
 
     void setInputRate(float rate);
     void setOutputRate(float rate);
@@ -24,10 +24,10 @@ public:
     void reset();
     // audio thread: returns the number of output samples (at most 1 + count * out / in). Counts
     // above maxIn are clamped to it.
-    int process(const float *input, float *output, int count);
+    int process(const float* input, float* output, int count);
     // audio thread: converts inCount samples into the FIFO, then adds outCount samples from it to
     // the output.
-    void processIntoFifo(const float *input, float *output, int inCount, int outCount);
+    void processIntoFifo(const float* input, float* output, int inCount, int outCount);
 
     bool isReady() const { return m_ready != 0; }
     double step() const { return m_step; }
@@ -40,7 +40,7 @@ private:
     void redesignFilter();
     // Steps 2-6 of a conversion: filters or copies the input into the history and interpolates;
     // emit receives each output sample. Returns the number produced.
-    template <class Emit> int convert(const float *input, int count, Emit emit);
+    template <class Emit> int convert(const float* input, int count, Emit emit);
     void rewindFifo();
     bool passesThrough() const;
 
@@ -49,12 +49,12 @@ private:
     float m_outputRate;
     double m_step;
     double m_position;
-    float *m_history;
-    float *m_fifo;
+    float* m_history;
+    float* m_fifo;
     int m_fifoSize;
     int m_fifoWrite;
     int m_fifoRead;
     int m_historySize;
     int m_fifoLatency;
-    CBiQuad_32 *m_filter;
+    CBiQuad_32* m_filter;
 };

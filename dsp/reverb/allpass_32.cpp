@@ -31,7 +31,7 @@ void CAllpass_32::clear() {
     m_cleared = 1;
 }
 
-void CAllpass_32::process(const float *input, float *output, int count) {
+void CAllpass_32::process(const float* input, float* output, int count) {
     const float g = m_coefficient;
     for (int i = 0; i < count; ++i) {
         const float x = input[i];

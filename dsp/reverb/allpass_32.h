@@ -19,7 +19,7 @@ public:
     void setCoefficient(float g);
     void clear();
     // audio thread: in place allowed.
-    void process(const float *input, float *output, int count);
+    void process(const float* input, float* output, int count);
 
     int length() const { return m_length; }
     float coefficient() const { return m_coefficient; }

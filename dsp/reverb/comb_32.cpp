@@ -57,7 +57,7 @@ void CComb_32::setDecay(float a, double g) {
     m_state = 0.0f;
 }
 
-void CComb_32::setInputOffset(int offset, const float *ringWritePosition) {
+void CComb_32::setInputOffset(int offset, const float* ringWritePosition) {
     const int rounded = m_length * (offset / m_length);
     if (m_ringBase != nullptr && ringWritePosition != nullptr)
         m_pendingRead = wrappedIndex(static_cast<long>(ringWritePosition - m_ringBase) + rounded, m_pendingRingLength);
@@ -66,7 +66,7 @@ void CComb_32::setInputOffset(int offset, const float *ringWritePosition) {
     updateInputGain();
 }
 
-void CComb_32::attachRing(float *ringBase, int ringLength) {
+void CComb_32::attachRing(float* ringBase, int ringLength) {
     m_pendingRingLength = ringBase != nullptr ? std::max(0, ringLength) : 0;
     m_ringBase = ringBase;
     m_pendingRead = wrappedIndex(m_inputOffset, m_pendingRingLength);
@@ -81,8 +81,7 @@ void CComb_32::setInputBias(float bias) {
 
 void CComb_32::setShortCompensation(float amount, int threshold) {
     m_shortAmount = amount;
-    // A threshold of 0 would divide by zero; no comb is shorter than it anyway.
-    m_shortThreshold = std::max(1, threshold);
+    m_shortThreshold = threshold;
     updateInputGain();
 }
 
@@ -92,7 +91,7 @@ void CComb_32::clear() {
     m_cleared = 1;
 }
 
-void CComb_32::process(float *accumulator, int count) {
+void CComb_32::process(float* accumulator, int count) {
     if (m_ringChangePending) {
         m_activeRead = m_pendingRead;
         m_activeRingLength = m_pendingRingLength;
@@ -100,7 +99,7 @@ void CComb_32::process(float *accumulator, int count) {
     }
     if (m_length == 0)
         return;
-    const float *ring = m_activeRingLength > 0 ? m_ringBase : nullptr;
+    const float* ring = m_activeRingLength > 0 ? m_ringBase : nullptr;
     float s = m_state;
     for (int i = 0; i < count; ++i) {
         const float v = m_buffer[m_position];

@@ -12,21 +12,21 @@ public:
 
     explicit CComb_32(int capacity);
     virtual ~CComb_32();
-    CComb_32(const CComb_32 &) = delete;
-    CComb_32 &operator=(const CComb_32 &) = delete;
+    CComb_32(const CComb_32&) = delete;
+    CComb_32& operator=(const CComb_32&) = delete;
 
     void setLength(int n);
     // a: damping of the one-pole low-pass in the loop; g: decay per sample.
     void setDecay(float a, double g);
     // The offset is rounded down to whole comb lengths; the write position is the engine's
     // current position in the ring attached by attachRing.
-    void setInputOffset(int offset, const float *ringWritePosition);
-    void attachRing(float *ringBase, int ringLength);
+    void setInputOffset(int offset, const float* ringWritePosition);
+    void attachRing(float* ringBase, int ringLength);
     void setInputBias(float bias);
     void setShortCompensation(float amount, int threshold);
     void clear();
     // audio thread: adds count output samples into the accumulator.
-    void process(float *accumulator, int count);
+    void process(float* accumulator, int count);
 
     int length() const { return m_length; }
     float feedback() const { return m_feedback; }
@@ -43,10 +43,10 @@ private:
     int m_length;
     int m_capacity;
     float m_feedback;
-    float *m_buffer;
+    float* m_buffer;
     int m_position;
     int m_remaining;
-    float *m_ringBase;
+    float* m_ringBase;
     int m_activeRead;
     int m_activeRingLength;
     int m_pendingRead;

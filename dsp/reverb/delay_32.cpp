@@ -20,7 +20,7 @@ void CDelay_32::clear() {
     std::fill(m_buffer, m_buffer + m_capacity, 0.0f);
 }
 
-void CDelay_32::process(const float *input, float *output, int count) {
+void CDelay_32::process(const float* input, float* output, int count) {
     const int wrap = std::max(1, m_length);
     for (int i = 0; i < count; ++i) {
         const float x = input[i];

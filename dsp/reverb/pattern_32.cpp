@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dsp/reverb/pattern_32.h"
 
+#include "platform/ipp/ipp_vector.h"
 #include <algorithm>
 #include <cmath>
-#include <new>
 
 namespace {
 
@@ -59,7 +59,7 @@ CPattern_32::CPattern_32()
       m_stageLength(0), m_decay(0.1f), m_slope(0.1f), m_directGain(0.1f), m_stageLevel(1.0f), m_width(1.0f),
       m_tapCount(0), m_oneThird(0), m_twoThirds(0), m_sampleRate(44100.0f), m_shortestMs(10000.0f), m_longestMs(0.0f),
       m_ringFrames(1) {
-    for (auto *&a : m_allpass)
+    for (auto*& a : m_allpass)
         a = new CAllpass_32();
     loadPattern(0);
     computePositions();
@@ -77,17 +77,17 @@ CPattern_32::CPattern_32()
 }
 
 CPattern_32::~CPattern_32() {
-    for (auto *a : m_allpass)
+    for (auto* a : m_allpass)
         delete a;
-    for (float *s : m_stage)
-        delete[] s;
+    for (float* s : m_stage)
+        ipp::free(s);
 }
 
 void CPattern_32::loadPattern(int index) {
     m_tapCount = 0;
     m_shortestMs = 10000.0f;
     m_longestMs = 0.0f;
-    const ReflectionTap *taps = kPatterns[index];
+    const ReflectionTap* taps = kPatterns[index];
     if (taps[0].leftMs != 0.0f) {
         for (int j = 0; j < kMaxTaps && taps[j].rightMs != 0.0f; ++j) {
             m_leftTaps[j] = {taps[j].leftMs, taps[j].leftGain, taps[j].leftPan};
@@ -235,17 +235,18 @@ void CPattern_32::setSampleRate(float rate) {
 bool CPattern_32::allocateStageBuffers(int n) {
     if (n <= 0)
         return false;
-    float *fresh[kAllpassCount] = {};
-    for (auto &f : fresh) {
-        f = new (std::nothrow) float[n]();
+    float* fresh[kAllpassCount] = {};
+    for (auto& f : fresh) {
+        f = ipp::malloc32f(n);
         if (f == nullptr) {
-            for (float *g : fresh)
-                delete[] g;
+            for (float* g : fresh)
+                ipp::free(g);
             return false;
         }
+        ipp::zero(f, n);
     }
     for (int i = 0; i < kAllpassCount; ++i) {
-        delete[] m_stage[i];
+        ipp::free(m_stage[i]);
         m_stage[i] = fresh[i];
     }
     m_stageLength = n;
@@ -254,11 +255,11 @@ bool CPattern_32::allocateStageBuffers(int n) {
 
 void CPattern_32::clear() {
     std::fill(m_ring, m_ring + kRingFloats, 0.0f);
-    for (auto *a : m_allpass)
+    for (auto* a : m_allpass)
         a->clear();
 }
 
-void CPattern_32::process(const float *inL, const float *inR, float *outL, float *outR, int count) {
+void CPattern_32::process(const float* inL, const float* inR, float* outL, float* outR, int count) {
     if (m_stageLength <= 0)
         return;
     for (int done = 0; done < count;) {
@@ -268,9 +269,9 @@ void CPattern_32::process(const float *inL, const float *inR, float *outL, float
     }
 }
 
-void CPattern_32::processChunk(const float *inL, const float *inR, float *outL, float *outR, int count) {
+void CPattern_32::processChunk(const float* inL, const float* inR, float* outL, float* outR, int count) {
     // Diffusion: a stage that does not run passes its input on.
-    const float *src[4][2] = {{inL, inR}};
+    const float* src[4][2] = {{inL, inR}};
     for (int s = 0; s < 3; ++s) {
         if (m_stageLevel > kStageThreshold[s]) {
             m_allpass[2 * s]->process(src[s][0], m_stage[2 * s], count);
@@ -288,10 +289,10 @@ void CPattern_32::processChunk(const float *inL, const float *inR, float *outL, 
             const int stage = sourceStage(j);
             const float l = src[stage][0][i];
             const float r = src[stage][1][i];
-            float *lf = m_ring + 2 * m_leftWrite[j];
+            float* lf = m_ring + 2 * m_leftWrite[j];
             lf[0] += m_leftToLeft[j] * l;
             lf[1] += m_leftToRight[j] * l;
-            float *rf = m_ring + 2 * m_rightWrite[j];
+            float* rf = m_ring + 2 * m_rightWrite[j];
             rf[0] += m_rightToLeft[j] * r;
             rf[1] += m_rightToRight[j] * r;
             if (++m_leftWrite[j] >= m_ringFrames)
@@ -300,7 +301,7 @@ void CPattern_32::processChunk(const float *inL, const float *inR, float *outL, 
                 m_rightWrite[j] = 0;
         }
         // The direct path takes the undiffused input.
-        float *frame = m_ring + 2 * m_readFrame;
+        float* frame = m_ring + 2 * m_readFrame;
         const float xl = inL[i], xr = inR[i];
         outL[i] = m_directGain * xl + frame[0];
         outR[i] = m_directGain * xr + frame[1];

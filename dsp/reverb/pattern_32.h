@@ -17,8 +17,8 @@ public:
 
     CPattern_32();
     virtual ~CPattern_32();
-    CPattern_32(const CPattern_32 &) = delete;
-    CPattern_32 &operator=(const CPattern_32 &) = delete;
+    CPattern_32(const CPattern_32&) = delete;
+    CPattern_32& operator=(const CPattern_32&) = delete;
 
     void setPattern(int index);
     void setSize(float x);
@@ -31,7 +31,7 @@ public:
     bool allocateStageBuffers(int n);
     void clear();
     // audio thread: blocks longer than the stage buffers are processed in pieces.
-    void process(const float *inL, const float *inR, float *outL, float *outR, int count);
+    void process(const float* inL, const float* inR, float* outL, float* outR, int count);
 
     int tapCount() const { return m_tapCount; }
     // Frames from the read position to a tap's write position (side 0 left, 1 right).
@@ -40,7 +40,7 @@ public:
     float tapGain(int side, int tap) const { return side == 0 ? m_leftGain[tap] : m_rightGain[tap]; }
     float tapPan(int side, int tap) const { return side == 0 ? m_leftPan[tap] : m_rightPan[tap]; }
     float directGain() const { return m_directGain; }
-    const CAllpass_32 &allpass(int i) const { return *m_allpass[i]; }
+    const CAllpass_32& allpass(int i) const { return *m_allpass[i]; }
     int sourceStage(int tap) const { return tap < m_oneThird ? 1 : (tap < m_twoThirds ? 2 : 3); }
 
 private:
@@ -54,9 +54,9 @@ private:
     void computePans();
     void computeRouting();
     void setupAllpasses();
-    void processChunk(const float *inL, const float *inR, float *outL, float *outR, int count);
+    void processChunk(const float* inL, const float* inR, float* outL, float* outR, int count);
 
-    CAllpass_32 *m_allpass[kAllpassCount];
+    CAllpass_32* m_allpass[kAllpassCount];
     float m_ring[kRingFloats];
     float m_scale;
     int m_readFrame;
@@ -67,7 +67,7 @@ private:
     float m_leftGain[kMaxTaps], m_rightGain[kMaxTaps];
     float m_leftPan[kMaxTaps], m_rightPan[kMaxTaps];
     float m_leftToLeft[kMaxTaps], m_leftToRight[kMaxTaps], m_rightToLeft[kMaxTaps], m_rightToRight[kMaxTaps];
-    float *m_stage[kAllpassCount];
+    float* m_stage[kAllpassCount];
     int m_stageLength;
     float m_decay;
     float m_slope;

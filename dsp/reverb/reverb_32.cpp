@@ -10,9 +10,9 @@
 #include "dsp/reverb/reverb_constants.h"
 #include "dsp/reverb/stereo_mod_delay_32.h"
 
+#include "platform/ipp/ipp_vector.h"
 #include <algorithm>
 #include <cmath>
-#include <new>
 
 namespace {
 
@@ -52,7 +52,7 @@ constexpr float kDampingOffFrequency = 16000.0f;
 constexpr float kLevelGlide = 0.001f;
 constexpr float kFilterDamping = 2.5f;
 constexpr float kRingSeconds = 0.6f;
-constexpr float kPi = 3.14159265358979323846f;
+constexpr double kPiDouble = 3.14159265358979323846;
 constexpr float kModulationFloor = 0.1f;
 constexpr float kModulationSpan = 0.9f;
 
@@ -69,8 +69,10 @@ private:
     unsigned m_state;
 };
 
-float *allocate(int n) {
-    return n > 0 ? new (std::nothrow) float[n]() : nullptr;
+float* allocate(int n) {
+    float* p = ipp::malloc32f(n);
+    ipp::zero(p, n);
+    return p;
 }
 
 } // namespace
@@ -86,11 +88,11 @@ CReverb_32::CReverb_32()
       m_wetCurrent(1.0f), m_earlyGain(0.0f), m_dryTarget(0.0f), m_dryCurrent(0.0f), m_feedLevel(1.0f), m_lateGain(1.0f),
       m_lowCutFrequency(20.0f), m_highCutFrequency(10000.0f), m_lowCutOn(0), m_highCutOn(0),
       m_valid(0), m_emphasis{0.0f, 0.0f} {
-    for (auto &d : m_preDelayLine)
+    for (auto& d : m_preDelayLine)
         d = new CDelay_32(kPreDelayCapacity);
-    for (auto &c : m_combs)
+    for (auto& c : m_combs)
         c = new CComb_32(kCombCapacity);
-    for (auto &a : m_allpasses)
+    for (auto& a : m_allpasses)
         a = new CAllpass_32();
     m_pattern = new CPattern_32();
     m_inputModDelay = new CStereoModDelay_32();
@@ -113,7 +115,7 @@ CReverb_32::CReverb_32()
     runGroup(3);
     m_buildUp = 0.0f;
     m_pattern->setSlope(0.07f);
-    for (auto *d : m_preDelayLine)
+    for (auto* d : m_preDelayLine)
         d->setLength(0);
     m_inputModDelay->clear();
     m_modulation = 0.19f;
@@ -139,11 +141,11 @@ CReverb_32::CReverb_32()
 
 CReverb_32::~CReverb_32() {
     freeBuffers();
-    for (auto *d : m_preDelayLine)
+    for (auto* d : m_preDelayLine)
         delete d;
-    for (auto *c : m_combs)
+    for (auto* c : m_combs)
         delete c;
-    for (auto *a : m_allpasses)
+    for (auto* a : m_allpasses)
         delete a;
     delete m_pattern;
     delete m_inputModDelay;
@@ -158,14 +160,14 @@ CReverb_32::~CReverb_32() {
 
 void CReverb_32::freeBuffers() {
     for (int c = 0; c < 2; ++c) {
-        for (float **b : {&m_dryCopy[c], &m_work[c], &m_accumulator[c], &m_early[c], &m_ring[c]}) {
-            delete[] * b;
+        for (float** b : {&m_dryCopy[c], &m_work[c], &m_accumulator[c], &m_early[c], &m_ring[c]}) {
+            ipp::free(*b);
             *b = nullptr;
         }
     }
 }
 
-const float *CReverb_32::ringWritePosition(int side) const {
+const float* CReverb_32::ringWritePosition(int side) const {
     return m_ring[side] != nullptr ? m_ring[side] + m_ringWrite : nullptr;
 }
 
@@ -209,7 +211,7 @@ void CReverb_32::runGroups(std::initializer_list<int> groups) {
 }
 
 void CReverb_32::groupRoom() {
-    const RoomRow &r = kRooms[m_roomType];
+    const RoomRow& r = kRooms[m_roomType];
     m_combPairs = static_cast<int>(6.0f * m_size) + static_cast<int>(r.combPairsDensity * m_density) + 4;
     m_combPairs = std::min(m_combPairs, kCombCount / 2);
     m_allpassPairs = std::min(static_cast<int>(r.allpassPairsDensity * m_density * m_density), kAllpassCount / 2);
@@ -302,7 +304,7 @@ void CReverb_32::groupCombInputs() {
         const int offset = static_cast<int>(m_internalRate * t / static_cast<float>(n) * m_buildUp);
         const float bias = (std::exp(lo + static_cast<float>(k) * (hi - lo) / static_cast<float>(n)) - 0.5f) * m_spread;
         for (int side = 0; side < 2; ++side) {
-            CComb_32 *c = m_combs[2 * k + side];
+            CComb_32* c = m_combs[2 * k + side];
             c->setInputOffset(offset, ringWritePosition(side));
             c->setInputBias(bias);
             c->setShortCompensation(m_shortCombAmount, threshold);
@@ -337,7 +339,7 @@ void CReverb_32::groupAllpassLengths() {
 }
 
 void CReverb_32::groupAllpassCoefficients() {
-    for (auto *a : m_allpasses)
+    for (auto* a : m_allpasses)
         a->setCoefficient(-0.5f);
 }
 
@@ -394,7 +396,7 @@ void CReverb_32::setRoomType(int type) {
     m_pattern->setPattern(type);
     m_roomType = type;
     reset();
-    const RoomDefaults &d = kRoomDefaults[type];
+    const RoomDefaults& d = kRoomDefaults[type];
     setBuildUp(d.buildUp);
     setWidth(d.width);
     setDiffuserLength(0.0f, d.diffuserMs);
@@ -402,10 +404,13 @@ void CReverb_32::setRoomType(int type) {
 }
 
 void CReverb_32::setDampingCoefficients(float hz) {
-    const float k = std::cos(2.0f * kPi * hz / m_internalRate);
-    m_combDamping = static_cast<float>((2.0f - k) - std::sqrt(static_cast<double>((3.0f - k) * (1.0f - k))));
-    const float k8 = std::cos(2.0f * kPi * 0.8f * hz / m_internalRate);
-    m_diffuserDamping = static_cast<float>((2.0f - k8) - std::sqrt(static_cast<double>((3.0f - k8) * (1.0f - k8))));
+    // One-pole coefficient whose -3 dB point sits at hz: (2 - k) - sqrt((3 - k)(1 - k)), k = cos w.
+    auto coefficient = [&](float f) {
+        const double k = static_cast<float>(std::cos(2.0 * kPiDouble * f / m_internalRate));
+        return static_cast<float>((2.0 - k) - std::sqrt((3.0 - k) * (1.0 - k)));
+    };
+    m_combDamping = coefficient(hz);
+    m_diffuserDamping = coefficient(0.8f * hz);
 }
 
 void CReverb_32::setDamping(float hz) {
@@ -456,7 +461,7 @@ void CReverb_32::setDiffuserLength(float, float ms) {
 
 void CReverb_32::setPreDelay(float ms) {
     const float limited = std::clamp(ms, 0.0f, kMaxPreDelayMs);
-    for (auto *d : m_preDelayLine)
+    for (auto* d : m_preDelayLine)
         d->setLength(static_cast<int>(m_internalRate * limited / 1000.0f));
     m_preDelay = limited;
 }
@@ -491,7 +496,7 @@ void CReverb_32::setFilterFrequencies(float lowCutHz, float highCutHz) {
     runGroup(6);
 }
 
-void CReverb_32::getFilterFrequencies(float *lowCutHz, float *highCutHz) {
+void CReverb_32::getFilterFrequencies(float* lowCutHz, float* highCutHz) {
     if (lowCutHz == nullptr || highCutHz == nullptr)
         return;
     *lowCutHz = m_lowCutFrequency;
@@ -503,7 +508,7 @@ void CReverb_32::setFilterEnables(bool lowCutOn, bool highCutOn) {
     m_highCutOn = highCutOn;
 }
 
-void CReverb_32::getFilterEnables(bool *lowCutOn, bool *highCutOn) {
+void CReverb_32::getFilterEnables(bool* lowCutOn, bool* highCutOn) {
     if (lowCutOn == nullptr || highCutOn == nullptr)
         return;
     *lowCutOn = m_lowCutOn != 0;
@@ -607,7 +612,7 @@ void CReverb_32::reset() {
     m_inputModDelay->clear();
     m_earlyModDelay->clear();
     for (int c = 0; c < 2; ++c) {
-        for (float *b : {m_work[c], m_accumulator[c], m_early[c]})
+        for (float* b : {m_work[c], m_accumulator[c], m_early[c]})
             if (b != nullptr)
                 std::fill(b, b + m_workLength, 0.0f);
         if (m_ring[c] != nullptr)
@@ -622,7 +627,7 @@ void CReverb_32::reset() {
 
 // ---- processing ----
 
-void CReverb_32::clearOutput(float *const *, float *const *output, int count) {
+void CReverb_32::clearOutput(float* const*, float* const* output, int count) {
     if (m_maxBlock == 0 || output == nullptr || count <= 0)
         return;
     for (int c = 0; c < 2; ++c)
@@ -630,33 +635,33 @@ void CReverb_32::clearOutput(float *const *, float *const *output, int count) {
             std::fill(output[c], output[c] + count, 0.0f);
 }
 
-void CReverb_32::process(float *const *input, float *const *output, int count, bool replace) {
+void CReverb_32::process(float* const* input, float* const* output, int count, bool replace) {
     if (m_maxBlock == 0 || input == nullptr || output == nullptr || input[0] == nullptr)
         return;
     // A host block above the maximum is taken in pieces, so a replacing call never leaves stale
     // output behind.
     for (int done = 0; done < count;) {
         const int n = std::min(count - done, m_maxBlock);
-        float *in[2] = {input[0] + done, input[1] != nullptr ? input[1] + done : nullptr};
-        float *out[2] = {output[0] + done, output[1] + done};
+        float* in[2] = {input[0] + done, input[1] != nullptr ? input[1] + done : nullptr};
+        float* out[2] = {output[0] + done, output[1] + done};
         processBlock(in, out, n, replace);
         done += n;
     }
 }
 
-void CReverb_32::processBlock(float *const *input, float *const *output, int count, bool replace) {
+void CReverb_32::processBlock(float* const* input, float* const* output, int count, bool replace) {
     const float cw = (0.5f * m_stereoMix + 0.5f) * m_feedLevel;
     const float cx = m_feedLevel - cw;
-    float *outL = output[0];
-    float *outR = output[1];
+    float* outL = output[0];
+    float* outR = output[1];
 
     // Keep the dry input when the caller processes in place.
-    const float *inL = input[0];
+    const float* inL = input[0];
     if (inL == outL || inL == outR) {
         std::copy(inL, inL + count, m_dryCopy[0]);
         inL = m_dryCopy[0];
     }
-    const float *inR = input[1] != nullptr ? input[1] : inL;
+    const float* inR = input[1] != nullptr ? input[1] : inL;
     if (inR == outL || inR == outR) {
         std::copy(inR, inR + count, m_dryCopy[1]);
         inR = m_dryCopy[1];
@@ -678,10 +683,10 @@ void CReverb_32::processBlock(float *const *input, float *const *output, int cou
     }
     produced = std::min(produced, m_workLength);
 
-    float *workL = m_work[0];
-    float *workR = m_work[1];
-    float *accL = m_accumulator[0];
-    float *accR = m_accumulator[1];
+    float* workL = m_work[0];
+    float* workR = m_work[1];
+    float* accL = m_accumulator[0];
+    float* accR = m_accumulator[1];
     m_preDelayLine[0]->process(workL, workL, produced);
     m_preDelayLine[1]->process(workR, workR, produced);
     if (m_modulation > 0.0f)
@@ -690,8 +695,8 @@ void CReverb_32::processBlock(float *const *input, float *const *output, int cou
     m_earlyModDelay->process(m_early[0], m_early[1], accL, accR, produced);
 
     // Feed the comb rings with a little high-frequency emphasis.
-    float *ringL = m_ring[0];
-    float *ringR = m_ring[1];
+    float* ringL = m_ring[0];
+    float* ringR = m_ring[1];
     for (int i = 0; i < produced; ++i) {
         const float a = accL[i], b = accR[i];
         const float o = cw * a + cx * b;
@@ -716,8 +721,8 @@ void CReverb_32::processBlock(float *const *input, float *const *output, int cou
         m_allpasses[2 * k + 1]->process(accR, accR, produced);
     }
 
-    const float *earlyL = m_early[0];
-    const float *earlyR = m_early[1];
+    const float* earlyL = m_early[0];
+    const float* earlyR = m_early[1];
     for (int i = 0; i < produced; ++i) {
         accL[i] = (accL[i] * m_lateGain + earlyL[i] * m_earlyGain) * m_wetCurrent;
         accR[i] = (accR[i] * m_lateGain + earlyR[i] * m_earlyGain) * m_wetCurrent;
@@ -743,17 +748,15 @@ void CReverb_32::processBlock(float *const *input, float *const *output, int cou
     }
 }
 
-int createReverb32(CReverbBase **holder, float sampleRate, int maxBlock, int rateMode, int deleteOnly) {
+int createReverb32(CReverbBase** holder, float sampleRate, int maxBlock, int rateMode, int deleteOnly) {
     if (holder == nullptr)
         return 0;
-    CReverbBase *old = *holder;
+    CReverbBase* old = *holder;
     *holder = nullptr;
     delete old;
     if (deleteOnly != 0)
         return 0;
-    CReverbBase *engine = new (std::nothrow) CReverb_32();
-    if (engine == nullptr)
-        return 0;
+    CReverbBase* engine = new CReverb_32();
     if (!engine->isValid()) {
         delete engine;
         return 0;

@@ -26,12 +26,12 @@ public:
 
     CReverb_32();
     ~CReverb_32() override;
-    CReverb_32(const CReverb_32 &) = delete;
-    CReverb_32 &operator=(const CReverb_32 &) = delete;
+    CReverb_32(const CReverb_32&) = delete;
+    CReverb_32& operator=(const CReverb_32&) = delete;
 
     // audio thread: blocks longer than the maximum are processed in pieces of the maximum.
-    void process(float *const *input, float *const *output, int count, bool replace) override;
-    void clearOutput(float *const *ignored, float *const *output, int count) override;
+    void process(float* const* input, float* const* output, int count, bool replace) override;
+    void clearOutput(float* const* ignored, float* const* output, int count) override;
     void setDecay(float seconds) override;
     void setDryLevel(float gain) override;
     void setWetLevel(float gain) override;
@@ -48,9 +48,9 @@ public:
     void setWidth(float x) override;
     void setModulation(float x) override;
     void setFilterFrequencies(float lowCutHz, float highCutHz) override;
-    void getFilterFrequencies(float *lowCutHz, float *highCutHz) override;
+    void getFilterFrequencies(float* lowCutHz, float* highCutHz) override;
     void setFilterEnables(bool lowCutOn, bool highCutOn) override;
-    void getFilterEnables(bool *lowCutOn, bool *highCutOn) override;
+    void getFilterEnables(bool* lowCutOn, bool* highCutOn) override;
     void setInternalRate(int mode) override;
     void setSampleRate(float hostRate) override;
     void setMaxBlockSize(int samples) override;
@@ -77,10 +77,10 @@ public:
     float internalRate() const { return m_internalRate; }
     int ringLength() const { return m_ringLength; }
     int workLength() const { return m_workLength; }
-    const CComb_32 &comb(int i) const { return *m_combs[i]; }
-    const CAllpass_32 &allpass(int i) const { return *m_allpasses[i]; }
-    const CPattern_32 &pattern() const { return *m_pattern; }
-    const CSampleRateConvert_32 &converterIn(int side) const { return *m_convertIn[side]; }
+    const CComb_32& comb(int i) const { return *m_combs[i]; }
+    const CAllpass_32& allpass(int i) const { return *m_allpasses[i]; }
+    const CPattern_32& pattern() const { return *m_pattern; }
+    const CSampleRateConvert_32& converterIn(int side) const { return *m_convertIn[side]; }
     float stereoSplit() const { return m_stereoSplit; }
     float stereoMix() const { return m_stereoMix; }
     float lateGain() const { return m_lateGain; }
@@ -100,28 +100,28 @@ private:
     void gainTail();
     void setDampingCoefficients(float hz);
     void freeBuffers();
-    void processBlock(float *const *input, float *const *output, int count, bool replace);
-    const float *ringWritePosition(int side) const;
+    void processBlock(float* const* input, float* const* output, int count, bool replace);
+    const float* ringWritePosition(int side) const;
 
-    float *m_dryCopy[2];
-    float *m_work[2];
-    float *m_accumulator[2];
-    float *m_early[2];
-    float *m_ring[2];
+    float* m_dryCopy[2];
+    float* m_work[2];
+    float* m_accumulator[2];
+    float* m_early[2];
+    float* m_ring[2];
     // Both rings are written at the same index, backwards.
     int m_ringWrite;
     int m_ringLength;
     int m_workLength;
-    CDelay_32 *m_preDelayLine[2];
-    CComb_32 *m_combs[kCombCount];
-    CAllpass_32 *m_allpasses[kAllpassCount];
-    CPattern_32 *m_pattern;
-    CStereoModDelay_32 *m_inputModDelay;
-    CStereoModDelay_32 *m_earlyModDelay;
-    CBiQuad_32 *m_highCut[2];
-    CBiQuad_32 *m_lowCut[2];
-    CSampleRateConvert_32 *m_convertIn[2];
-    CSampleRateConvert_32 *m_convertOut[2];
+    CDelay_32* m_preDelayLine[2];
+    CComb_32* m_combs[kCombCount];
+    CAllpass_32* m_allpasses[kAllpassCount];
+    CPattern_32* m_pattern;
+    CStereoModDelay_32* m_inputModDelay;
+    CStereoModDelay_32* m_earlyModDelay;
+    CBiQuad_32* m_highCut[2];
+    CBiQuad_32* m_lowCut[2];
+    CSampleRateConvert_32* m_convertIn[2];
+    CSampleRateConvert_32* m_convertOut[2];
 
     int m_combPairs;
     float m_combBase;
@@ -172,4 +172,4 @@ private:
 // Replaces the engine in *holder by a new one configured for the rate, block size and rate mode
 // (the reverb effects pass mode 1). Returns 1 on success; 0, with *holder empty, otherwise or when
 // deleteOnly is set.
-int createReverb32(CReverbBase **holder, float sampleRate, int maxBlock, int rateMode, int deleteOnly);
+int createReverb32(CReverbBase** holder, float sampleRate, int maxBlock, int rateMode, int deleteOnly);

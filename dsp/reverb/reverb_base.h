@@ -9,9 +9,9 @@ public:
     virtual ~CReverbBase() = default;
 
     // audio thread: adds the reverb of count samples to the output (replace: clears it first).
-    virtual void process(float *const *input, float *const *output, int count, bool replace) = 0;
+    virtual void process(float* const* input, float* const* output, int count, bool replace) = 0;
     // audio thread
-    virtual void clearOutput(float *const *ignored, float *const *output, int count) = 0;
+    virtual void clearOutput(float* const* ignored, float* const* output, int count) = 0;
     virtual void setDecay(float seconds) = 0;
     virtual void setDryLevel(float gain) = 0;
     virtual void setWetLevel(float gain) = 0;
@@ -28,9 +28,9 @@ public:
     virtual void setWidth(float x) = 0;
     virtual void setModulation(float x) = 0;
     virtual void setFilterFrequencies(float lowCutHz, float highCutHz) = 0;
-    virtual void getFilterFrequencies(float *lowCutHz, float *highCutHz) = 0;
+    virtual void getFilterFrequencies(float* lowCutHz, float* highCutHz) = 0;
     virtual void setFilterEnables(bool lowCutOn, bool highCutOn) = 0;
-    virtual void getFilterEnables(bool *lowCutOn, bool *highCutOn) = 0;
+    virtual void getFilterEnables(bool* lowCutOn, bool* highCutOn) = 0;
     virtual void setInternalRate(int mode) = 0;
     virtual void setSampleRate(float hostRate) = 0;
     virtual void setMaxBlockSize(int samples) = 0;

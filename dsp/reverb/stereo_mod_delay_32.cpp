@@ -86,12 +86,12 @@ void CStereoModDelay_32::clear() {
     }
 }
 
-void CStereoModDelay_32::process(const float *inL, const float *inR, float *outL, float *outR, int count) {
-    const float *in[2] = {inL, inR};
-    float *out[2] = {outL, outR};
+void CStereoModDelay_32::process(const float* inL, const float* inR, float* outL, float* outR, int count) {
+    const float* in[2] = {inL, inR};
+    float* out[2] = {outL, outR};
     for (int i = 0; i < count; ++i) {
         for (int c = 0; c < 2; ++c) {
-            float *ring = m_ring[c];
+            float* ring = m_ring[c];
             const float x = in[c][i];
             float e = static_cast<float>(m_writePosition[c]) - m_currentDelay[c];
             if (e < 1.0f)

@@ -24,7 +24,7 @@ public:
     void setSampleRate(float rate);
     void clear();
     // audio thread: in place allowed.
-    void process(const float *inL, const float *inR, float *outL, float *outR, int count);
+    void process(const float* inL, const float* inR, float* outL, float* outR, int count);
 
     int periodLeft() const { return m_period[0]; }
     int periodRight() const { return m_period[1]; }

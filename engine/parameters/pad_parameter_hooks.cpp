@@ -55,3 +55,14 @@ void attachPadTextHook(Nubra::ParameterProperty& property, PadTextHook hook) {
     if (functions.withUserData != nullptr)
         property.setValueToTextEx(functions.withUserData);
 }
+
+int32_t padTextHookUserDataRow(int32_t row) {
+    switch (row) {
+    case PadParam::kLFO1Rate:
+        return PadParam::kLFO1Sync;
+    case PadParam::kLFO2Rate:
+        return PadParam::kLFO2Sync;
+    default:
+        return -1;
+    }
+}

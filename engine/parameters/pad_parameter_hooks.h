@@ -15,3 +15,6 @@ struct PadTextHookFunctions {
 PadTextHookFunctions padTextHookFunctions(PadTextHook hook);
 // Installs the hook's function on the property; kBuiltIn installs nothing.
 void attachPadTextHook(Nubra::ParameterProperty& property, PadTextHook hook);
+// The row of the same pad whose property a row's hook takes as its user data: each LFO rate reads
+// its LFO's Sync switch. -1 for the other rows.
+int32_t padTextHookUserDataRow(int32_t row);

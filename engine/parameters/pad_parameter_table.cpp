@@ -5,6 +5,8 @@
 
 namespace {
 
+// One row per line, wider than the usual width so the columns read down:
+// ID format, name, short-name format, minimum, maximum, initial, default, host, skew, unit, row, text hook.
 // clang-format off
 constexpr std::array<PadParameterRow, kPadParameterCount> kRows = {{
     {"kPad%iVCOAttackTime", "VCA Attack Time", "kPad%iVCAAttackTime", 0.0f, 3000.0f, 0.0f, 0.0f, true, 10.0f, 0, PadParam::kVCOAttackTime, PadTextHook::kBuiltIn},

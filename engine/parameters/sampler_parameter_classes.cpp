@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/parameters/sampler_parameter_classes.h"
 
+#include "engine/parameters/pad_parameter_table.h"
 #include "framework/nubra/parameter_math.h"
 
 #include <cctype>
@@ -71,4 +72,13 @@ void CSamplerParam_percent::setValueFromText(const char* text) {
 
 const char* CGuiModNamePP::getName() const {
     return m_externalName != nullptr ? m_externalName : Nubra::ParameterProperty::getName();
+}
+
+PadPropertyKind padPropertyKind(int32_t row) {
+    const PadParameterRow* entry = findPadParameterRow(row);
+    if (entry == nullptr)
+        return PadPropertyKind::kNone;
+    if (row >= PadParam::kGuiMod1 && row <= PadParam::kGuiMod3)
+        return PadPropertyKind::kGuiModifier;
+    return entry->unitCode == Nubra::kUnitPercentOfRange ? PadPropertyKind::kPercent : PadPropertyKind::kFramework;
 }

@@ -26,3 +26,9 @@ public:
 private:
     const char* m_externalName;
 };
+
+// Which class a pad row's properties are made as: the GUI modifiers (rows 177-179) as
+// CGuiModNamePP, every other percent row (unit code 1) as CSamplerParam_percent, the rest as the
+// framework's own. kNone for a row outside the table.
+enum class PadPropertyKind { kNone, kFramework, kPercent, kGuiModifier };
+PadPropertyKind padPropertyKind(int32_t row);

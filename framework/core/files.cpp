@@ -20,7 +20,7 @@
 namespace {
 
 // Writes every byte; false on any error, a full disk included.
-bool writeAll(int fd, const char *data, std::uint64_t count) {
+bool writeAll(int fd, const char* data, std::uint64_t count) {
     while (count > 0) {
         const ssize_t written = ::write(fd, data, std::size_t(std::min<std::uint64_t>(count, 1u << 30)));
         if (written < 0) {
@@ -35,7 +35,7 @@ bool writeAll(int fd, const char *data, std::uint64_t count) {
     return true;
 }
 
-std::uint64_t readSome(int fd, char *data, std::uint64_t count) {
+std::uint64_t readSome(int fd, char* data, std::uint64_t count) {
     std::uint64_t total = 0;
     while (total < count) {
         const ssize_t got = ::read(fd, data + total, std::size_t(std::min<std::uint64_t>(count - total, 1u << 30)));
@@ -51,10 +51,10 @@ std::uint64_t readSome(int fd, char *data, std::uint64_t count) {
 }
 
 // The file a write lands in: a symbolic link is followed so that the link itself survives.
-std::string writeTarget(const std::string &path) {
+std::string writeTarget(const std::string& path) {
     struct stat info {};
     if (lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
-        if (char *resolved = realpath(path.c_str(), nullptr)) {
+        if (char* resolved = realpath(path.c_str(), nullptr)) {
             std::string target(resolved);
             std::free(resolved);
             return target;
@@ -65,7 +65,7 @@ std::string writeTarget(const std::string &path) {
 
 // Writes the bytes to a temporary file beside the target, flushes it to disk and renames it over
 // the target; on any failure the target is left as it was and the temporary file removed.
-bool replaceFile(const char *path, const void *data, std::uint64_t size) {
+bool replaceFile(const char* path, const void* data, std::uint64_t size) {
     if (path == nullptr || *path == 0 || (data == nullptr && size > 0)) {
         return false;
     }
@@ -83,7 +83,7 @@ bool replaceFile(const char *path, const void *data, std::uint64_t size) {
     if (stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
         (void)fchmod(fd, existing.st_mode & 07777); // a replaced file keeps its permissions
     }
-    bool ok = writeAll(fd, static_cast<const char *>(data), size);
+    bool ok = writeAll(fd, static_cast<const char*>(data), size);
     ok = (fsync(fd) == 0) && ok;
     ok = (::close(fd) == 0) && ok;
     ok = ok && std::rename(temporary.c_str(), target.c_str()) == 0;
@@ -93,12 +93,12 @@ bool replaceFile(const char *path, const void *data, std::uint64_t size) {
     return ok;
 }
 
-bool isFolder(const std::string &path) {
+bool isFolder(const std::string& path) {
     struct stat info {};
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-bool createFolderWalk(const char *path) {
+bool createFolderWalk(const char* path) {
     if (path == nullptr) {
         return false;
     }
@@ -117,7 +117,7 @@ bool createFolderWalk(const char *path) {
 
 namespace Core {
 
-std::int32_t readFile(const char *path, void *buffer, std::uint32_t count) {
+std::int32_t readFile(const char* path, void* buffer, std::uint32_t count) {
     if (buffer == nullptr) {
         return kFileNoBuffer;
     }
@@ -128,16 +128,16 @@ std::int32_t readFile(const char *path, void *buffer, std::uint32_t count) {
     if (fd < 0) {
         return kFileCannotOpen;
     }
-    readSome(fd, static_cast<char *>(buffer), count);
+    readSome(fd, static_cast<char*>(buffer), count);
     ::close(fd);
     return kFileOk;
 }
 
-std::int32_t writeFile(const char *path, const void *buffer, std::uint32_t count) {
+std::int32_t writeFile(const char* path, const void* buffer, std::uint32_t count) {
     return replaceFile(path, buffer, count) ? kFileOk : kFileCannotOpen;
 }
 
-std::int64_t getFileSize(const char *path) {
+std::int64_t getFileSize(const char* path) {
     struct stat info {};
     if (path == nullptr || stat(fileSystemPath(path).c_str(), &info) != 0) {
         return 0;
@@ -145,16 +145,16 @@ std::int64_t getFileSize(const char *path) {
     return std::int64_t(info.st_size);
 }
 
-bool fileExists(const char *path) {
+bool fileExists(const char* path) {
     struct stat info {};
     return path != nullptr && stat(fileSystemPath(path).c_str(), &info) == 0;
 }
 
-bool createDirectories(const char *path) {
+bool createDirectories(const char* path) {
     return createFolderWalk(path);
 }
 
-void CDirectoryIterator::open(const char *path, bool create, std::int32_t includeFlags) {
+void CDirectoryIterator::open(const char* path, bool create, std::int32_t includeFlags) {
     close();
     m_includeFlags = includeFlags;
     std::string folder = ".";
@@ -173,7 +173,7 @@ void CDirectoryIterator::open(const char *path, bool create, std::int32_t includ
     std::memcpy(m_folder, folder.c_str(), folder.size() + 1);
 }
 
-std::int32_t CDirectoryIterator::next(char *destination, std::size_t destinationSize) {
+std::int32_t CDirectoryIterator::next(char* destination, std::size_t destinationSize) {
     if (m_search == nullptr) {
         m_search = opendir(m_folder);
         if (m_search == nullptr) {
@@ -181,7 +181,7 @@ std::int32_t CDirectoryIterator::next(char *destination, std::size_t destination
         }
     }
     errno = 0;
-    const dirent *entry = readdir(static_cast<DIR *>(m_search));
+    const dirent* entry = readdir(static_cast<DIR*>(m_search));
     if (entry == nullptr) {
         return 0;
     }
@@ -207,14 +207,14 @@ std::int32_t CDirectoryIterator::next(char *destination, std::size_t destination
 
 void CDirectoryIterator::close() {
     if (m_search != nullptr) {
-        closedir(static_cast<DIR *>(m_search));
+        closedir(static_cast<DIR*>(m_search));
         m_search = nullptr;
     }
 }
 
 } // namespace Core
 
-std::int64_t measureFile(std::FILE *stream) {
+std::int64_t measureFile(std::FILE* stream) {
     if (stream == nullptr) {
         return 0;
     }
@@ -243,16 +243,16 @@ std::int64_t measureFile(std::FILE *stream) {
     return total;
 }
 
-bool readWholeFile(const char *path, char **data, std::int64_t *size) {
+bool readWholeFile(const char* path, char** data, std::int64_t* size) {
     if (path == nullptr || data == nullptr || size == nullptr) {
         return false;
     }
-    std::FILE *stream = std::fopen(Core::fileSystemPath(path).c_str(), "rb");
+    std::FILE* stream = std::fopen(Core::fileSystemPath(path).c_str(), "rb");
     if (stream == nullptr) {
         return false;
     }
     const std::int64_t length = measureFile(stream);
-    char *bytes = new (std::nothrow) char[std::size_t(length)];
+    char* bytes = new (std::nothrow) char[std::size_t(length)];
     const bool ok = bytes != nullptr && std::fread(bytes, 1, std::size_t(length), stream) == std::size_t(length);
     std::fclose(stream);
     if (!ok) {
@@ -264,12 +264,12 @@ bool readWholeFile(const char *path, char **data, std::int64_t *size) {
     return true;
 }
 
-bool readWholeFile(const char *path, char **data, std::int32_t *size) {
+bool readWholeFile(const char* path, char** data, std::int32_t* size) {
     if (size == nullptr || path == nullptr || Core::getFileSize(path) > INT32_MAX) {
         return false;
     }
     std::int64_t length = 0;
-    char *bytes = nullptr;
+    char* bytes = nullptr;
     if (!readWholeFile(path, &bytes, &length)) {
         return false;
     }
@@ -282,19 +282,19 @@ bool readWholeFile(const char *path, char **data, std::int32_t *size) {
     return true;
 }
 
-bool writeWholeFile(const char *path, const void *data, std::int64_t size) {
+bool writeWholeFile(const char* path, const void* data, std::int64_t size) {
     return size >= 0 && replaceFile(path, data, std::uint64_t(size));
 }
 
-bool fileExists(const char *path) {
+bool fileExists(const char* path) {
     return path != nullptr && access(Core::fileSystemPath(path).c_str(), F_OK) == 0;
 }
 
-bool createDirectories(const char *path) {
+bool createDirectories(const char* path) {
     return createFolderWalk(path);
 }
 
-bool CFileStream::open(const char *path, std::int32_t flags) {
+bool CFileStream::open(const char* path, std::int32_t flags) {
     close();
     if (path == nullptr) {
         m_error = 1;
@@ -316,20 +316,20 @@ bool CFileStream::open(const char *path, std::int32_t flags) {
     return true;
 }
 
-std::uint64_t CFileStream::read(void *destination, std::uint64_t count) {
+std::uint64_t CFileStream::read(void* destination, std::uint64_t count) {
     if (m_fd < 0 || destination == nullptr) {
         return 0;
     }
-    const std::uint64_t got = readSome(m_fd, static_cast<char *>(destination), count);
+    const std::uint64_t got = readSome(m_fd, static_cast<char*>(destination), count);
     m_position += got;
     return got;
 }
 
-std::uint64_t CFileStream::write(const void *source, std::uint64_t count) {
+std::uint64_t CFileStream::write(const void* source, std::uint64_t count) {
     if (m_fd < 0 || source == nullptr) {
         return 0;
     }
-    const char *data = static_cast<const char *>(source);
+    const char* data = static_cast<const char*>(source);
     std::uint64_t done = 0;
     while (done < count) {
         const ssize_t written =

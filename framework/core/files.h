@@ -18,16 +18,16 @@ inline constexpr std::int32_t kFileNoBuffer = 4;
 
 // Reads up to count bytes into buffer (a short file is not reported): kFileOk, kFileNoBuffer for a
 // null buffer (nothing is opened) or kFileCannotOpen.
-std::int32_t readFile(const char *path, void *buffer, std::uint32_t count);
+std::int32_t readFile(const char* path, void* buffer, std::uint32_t count);
 // Replaces the file with the bytes: kFileOk, or kFileCannotOpen when it cannot be written whole.
-std::int32_t writeFile(const char *path, const void *buffer, std::uint32_t count);
+std::int32_t writeFile(const char* path, const void* buffer, std::uint32_t count);
 // Size of a file or folder entry; 0 when it cannot be examined.
-std::int64_t getFileSize(const char *path);
+std::int64_t getFileSize(const char* path);
 // True when the path names an existing file or folder.
-bool fileExists(const char *path);
+bool fileExists(const char* path);
 // Creates every folder along the path that ends in a separator ('a/b/c' creates 'a/' and 'a/b/',
 // 'a/b/c/' creates 'c' too). False when a folder along it neither exists nor could be created.
-bool createDirectories(const char *path);
+bool createDirectories(const char* path);
 
 // Include flags of CDirectoryIterator::open.
 inline constexpr std::int32_t kIncludeHidden = 1;
@@ -41,39 +41,39 @@ class CDirectoryIterator {
 public:
     CDirectoryIterator() = default;
     ~CDirectoryIterator() { close(); }
-    CDirectoryIterator(const CDirectoryIterator &) = delete;
-    CDirectoryIterator &operator=(const CDirectoryIterator &) = delete;
+    CDirectoryIterator(const CDirectoryIterator&) = delete;
+    CDirectoryIterator& operator=(const CDirectoryIterator&) = delete;
 
     // Prepares the walk; a null path walks the current folder, an empty one the root. With
     // create set the folder itself is created first (a failure is ignored).
-    void open(const char *path, bool create, std::int32_t includeFlags);
+    void open(const char* path, bool create, std::int32_t includeFlags);
     // 1 when an entry was taken, 0 at the end. The name goes into destination (cut to fit);
     // folders get a leading '/' ("/." and "/.." included); an entry the include flags leave out
     // comes back as an empty name with result 1.
-    std::int32_t next(char *destination, std::size_t destinationSize = kDirectoryEntrySize);
+    std::int32_t next(char* destination, std::size_t destinationSize = kDirectoryEntrySize);
     void close();
 
 private:
     char m_folder[1024] = {};
     std::int32_t m_includeFlags = 0;
-    void *m_search = nullptr; // the open DIR stream, null while no search is open
+    void* m_search = nullptr; // the open DIR stream, null while no search is open
 };
 
 } // namespace Core
 
 // Measures an open stream from its position to its end and puts the position back.
-std::int64_t measureFile(std::FILE *stream);
+std::int64_t measureFile(std::FILE* stream);
 // Reads the file whole into a new byte array (release with delete[]). False when it cannot be
 // opened or read whole; the outputs are then untouched. The 32-bit form refuses files of 2 GiB
 // and more.
-bool readWholeFile(const char *path, char **data, std::int64_t *size);
-bool readWholeFile(const char *path, char **data, std::int32_t *size);
+bool readWholeFile(const char* path, char** data, std::int64_t* size);
+bool readWholeFile(const char* path, char** data, std::int32_t* size);
 // Replaces the file with the bytes; false when they cannot all be written.
-bool writeWholeFile(const char *path, const void *data, std::int64_t size);
+bool writeWholeFile(const char* path, const void* data, std::int64_t size);
 // True when the file or folder exists (access test).
-bool fileExists(const char *path);
+bool fileExists(const char* path);
 // The same walk as Core::createDirectories.
-bool createDirectories(const char *path);
+bool createDirectories(const char* path);
 
 // A plain file stream for sequential copies and the support file.
 class CFileStream {
@@ -88,16 +88,16 @@ public:
 
     CFileStream() = default;
     ~CFileStream() { close(); }
-    CFileStream(const CFileStream &) = delete;
-    CFileStream &operator=(const CFileStream &) = delete;
+    CFileStream(const CFileStream&) = delete;
+    CFileStream& operator=(const CFileStream&) = delete;
 
     // Opens the path, taken literally (format it with formatString first). A plain write open
     // truncates an existing file or creates a new one. False leaves the stream closed with the
     // error flag set.
-    bool open(const char *path, std::int32_t flags);
+    bool open(const char* path, std::int32_t flags);
     // Bytes read or written; 0 when closed. The position grows by the count.
-    std::uint64_t read(void *destination, std::uint64_t count);
-    std::uint64_t write(const void *source, std::uint64_t count);
+    std::uint64_t read(void* destination, std::uint64_t count);
+    std::uint64_t write(const void* source, std::uint64_t count);
     // Closes the file if open; position and error flag become 0.
     void close();
 

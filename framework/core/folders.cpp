@@ -14,12 +14,12 @@
 
 namespace {
 
-std::string environment(const char *name) {
-    const char *value = std::getenv(name);
+std::string environment(const char* name) {
+    const char* value = std::getenv(name);
     return value ? std::string(value) : std::string();
 }
 
-void stripTrailingSlashes(std::string &path) {
+void stripTrailingSlashes(std::string& path) {
     while (path.size() > 1 && path.back() == '/') {
         path.pop_back();
     }
@@ -29,7 +29,7 @@ bool reRooted() {
     return !environment(Core::kHomeRootVariable).empty();
 }
 
-std::string underHomeFolder(const std::string &relative) {
+std::string underHomeFolder(const std::string& relative) {
     std::string folder = Core::homeFolder();
     if (folder != "/") {
         folder += "/";
@@ -39,8 +39,8 @@ std::string underHomeFolder(const std::string &relative) {
 
 // The desktop's own list of user folders (user-dirs.dirs in the configuration folder): lines
 // such as XDG_DESKTOP_DIR="$HOME/Desktop", relative to the home folder or absolute.
-std::string userDirsEntry(const char *variable) {
-    std::FILE *file = std::fopen((Core::configFolder() + "/user-dirs.dirs").c_str(), "r");
+std::string userDirsEntry(const char* variable) {
+    std::FILE* file = std::fopen((Core::configFolder() + "/user-dirs.dirs").c_str(), "r");
     if (file == nullptr) {
         return std::string();
     }
@@ -71,7 +71,7 @@ std::string userDirsEntry(const char *variable) {
 // An XDG variable when set to an absolute path and the folders are not re-rooted, else the
 // desktop's user-dirs entry when it has one (under the re-rooted configuration folder when
 // re-rooted), else the fallback under the home folder.
-std::string xdgFolder(const char *variable, const char *underHome, bool userDir = false) {
+std::string xdgFolder(const char* variable, const char* underHome, bool userDir = false) {
     if (!reRooted()) {
         std::string value = environment(variable);
         if (!value.empty() && value[0] == '/') {
@@ -87,7 +87,7 @@ std::string xdgFolder(const char *variable, const char *underHome, bool userDir 
     return underHomeFolder(underHome);
 }
 
-void copyOut(const std::string &text, char *output, std::size_t outputSize) {
+void copyOut(const std::string& text, char* output, std::size_t outputSize) {
     if (output == nullptr || outputSize == 0) {
         return;
     }
@@ -108,7 +108,7 @@ std::string homeFolder() {
     if (home.empty()) {
         std::vector<char> buffer(16384);
         passwd entry{};
-        passwd *found = nullptr;
+        passwd* found = nullptr;
         if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir) {
             home = found->pw_dir;
         }
@@ -139,7 +139,7 @@ std::string specialFolder(std::int32_t kind) {
     }
 }
 
-char *getSpecialFolderPath(char *output, std::size_t outputSize, std::int32_t kind, const char *append) {
+char* getSpecialFolderPath(char* output, std::size_t outputSize, std::int32_t kind, const char* append) {
     std::string result = specialFolder(kind);
     if (!result.empty() && result.back() != '/') {
         result.push_back('/');
@@ -151,18 +151,18 @@ char *getSpecialFolderPath(char *output, std::size_t outputSize, std::int32_t ki
     return output;
 }
 
-char *getSpecialFolderPath(std::nullptr_t, std::int32_t kind, const char *append) {
+char* getSpecialFolderPath(std::nullptr_t, std::int32_t kind, const char* append) {
     thread_local char buffer[4096];
     return getSpecialFolderPath(buffer, sizeof buffer, kind, append);
 }
 
 std::string modulePath() {
     Dl_info info{};
-    if (dladdr(reinterpret_cast<void *>(&modulePath), &info) == 0 || info.dli_fname == nullptr) {
+    if (dladdr(reinterpret_cast<void*>(&modulePath), &info) == 0 || info.dli_fname == nullptr) {
         return std::string();
     }
     std::string path = info.dli_fname;
-    if (char *resolved = realpath(info.dli_fname, nullptr)) {
+    if (char* resolved = realpath(info.dli_fname, nullptr)) {
         path = resolved;
         std::free(resolved);
     }
@@ -172,7 +172,7 @@ std::string modulePath() {
 
 } // namespace Core
 
-void getSpecialFolderPath(char *output, std::size_t outputSize, std::int32_t kind, const char *append) {
+void getSpecialFolderPath(char* output, std::size_t outputSize, std::int32_t kind, const char* append) {
     std::string result = Core::specialFolder(kind);
     if (!result.empty() && result.back() != '/') {
         result.push_back('/');
@@ -183,6 +183,6 @@ void getSpecialFolderPath(char *output, std::size_t outputSize, std::int32_t kin
     copyOut(result, output, outputSize);
 }
 
-void getModulePath(char *output, std::size_t outputSize) {
+void getModulePath(char* output, std::size_t outputSize) {
     copyOut(Core::modulePath(), output, outputSize);
 }

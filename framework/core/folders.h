@@ -28,7 +28,7 @@ inline constexpr std::int32_t kFolderCommonProgramFiles = 1;
 inline constexpr std::int32_t kFolderCommonDocuments = 2;
 inline constexpr std::int32_t kFolderCommonAppData = 3;
 
-inline constexpr const char *kHomeRootVariable = "CORVANE_HOME_ROOT";
+inline constexpr const char* kHomeRootVariable = "CORVANE_HOME_ROOT";
 
 // The home folder (CORVANE_HOME_ROOT, else HOME, else the password database), no trailing '/'.
 std::string homeFolder();
@@ -40,9 +40,9 @@ std::string specialFolder(std::int32_t kind);
 // The folder of the kind with a trailing '/', then the text to append (also when the kind is
 // unknown, which leaves the folder part empty). Into the caller's buffer (cut to fit) or a
 // per-thread buffer when the output is null.
-char *getSpecialFolderPath(char *output, std::size_t outputSize, std::int32_t kind, const char *append);
-char *getSpecialFolderPath(std::nullptr_t, std::int32_t kind, const char *append);
-template <std::size_t N> char *getSpecialFolderPath(char (&output)[N], std::int32_t kind, const char *append) {
+char* getSpecialFolderPath(char* output, std::size_t outputSize, std::int32_t kind, const char* append);
+char* getSpecialFolderPath(std::nullptr_t, std::int32_t kind, const char* append);
+template <std::size_t N> char* getSpecialFolderPath(char (&output)[N], std::int32_t kind, const char* append) {
     return getSpecialFolderPath(output, N, kind, append);
 }
 
@@ -53,12 +53,12 @@ std::string modulePath();
 
 // Like Core::getSpecialFolderPath, but the text is appended (after a '/') only when a folder was
 // found; an unknown kind leaves the buffer empty.
-void getSpecialFolderPath(char *output, std::size_t outputSize, std::int32_t kind, const char *append);
-template <std::size_t N> void getSpecialFolderPath(char (&output)[N], std::int32_t kind, const char *append) {
+void getSpecialFolderPath(char* output, std::size_t outputSize, std::int32_t kind, const char* append);
+template <std::size_t N> void getSpecialFolderPath(char (&output)[N], std::int32_t kind, const char* append) {
     getSpecialFolderPath(output, N, kind, append);
 }
 // Core::modulePath into the caller's buffer (cut to fit).
-void getModulePath(char *output, std::size_t outputSize);
+void getModulePath(char* output, std::size_t outputSize);
 template <std::size_t N> void getModulePath(char (&output)[N]) {
     getModulePath(output, N);
 }

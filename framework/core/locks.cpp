@@ -9,7 +9,9 @@ struct CriticalSectionBlock {
 
 namespace Core {
 
-void createCriticalSection(LockHandle* handle) { *handle = new CriticalSectionBlock(); }
+void createCriticalSection(LockHandle* handle) {
+    *handle = new CriticalSectionBlock();
+}
 
 void enterCriticalSection(LockHandle* handle) {
     std::recursive_mutex& mutex = (*handle)->mutex;
@@ -21,10 +23,16 @@ void enterCriticalSection(LockHandle* handle) {
     mutex.lock();
 }
 
-bool tryEnterCriticalSection(LockHandle* handle) { return (*handle)->mutex.try_lock(); }
+bool tryEnterCriticalSection(LockHandle* handle) {
+    return (*handle)->mutex.try_lock();
+}
 
-void leaveCriticalSection(LockHandle* handle) { (*handle)->mutex.unlock(); }
+void leaveCriticalSection(LockHandle* handle) {
+    (*handle)->mutex.unlock();
+}
 
-void deleteCriticalSection(LockHandle* handle) { delete *handle; }
+void deleteCriticalSection(LockHandle* handle) {
+    delete *handle;
+}
 
 } // namespace Core

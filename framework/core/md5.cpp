@@ -27,7 +27,7 @@ std::uint32_t rotateLeft(std::uint32_t x, std::uint32_t n) {
     return (x << n) | (x >> (32 - n));
 }
 
-void encodeLittleEndian(unsigned char *out, const std::uint32_t *in, std::size_t words) {
+void encodeLittleEndian(unsigned char* out, const std::uint32_t* in, std::size_t words) {
     for (std::size_t i = 0; i < words; ++i) {
         for (int b = 0; b < 4; ++b) {
             out[i * 4 + std::size_t(b)] = static_cast<unsigned char>(in[i] >> (8 * b));
@@ -37,7 +37,7 @@ void encodeLittleEndian(unsigned char *out, const std::uint32_t *in, std::size_t
 
 } // namespace
 
-void MD5Init(MD5_CTX *context) {
+void MD5Init(MD5_CTX* context) {
     context->state[0] = 0x67452301;
     context->state[1] = 0xefcdab89;
     context->state[2] = 0x98badcfe;
@@ -83,7 +83,7 @@ void MD5Transform(std::uint32_t state[4], const unsigned char block[64]) {
     state[3] += d;
 }
 
-void MD5Update(MD5_CTX *context, const unsigned char *input, std::uint32_t length) {
+void MD5Update(MD5_CTX* context, const unsigned char* input, std::uint32_t length) {
     std::uint32_t index = (context->count[0] >> 3) & 0x3F;
     const std::uint32_t bits = length << 3;
     context->count[0] += bits;
@@ -107,7 +107,7 @@ void MD5Update(MD5_CTX *context, const unsigned char *input, std::uint32_t lengt
     }
 }
 
-void MD5Final(MD5_CTX *context) {
+void MD5Final(MD5_CTX* context) {
     unsigned char bitCount[8];
     encodeLittleEndian(bitCount, context->count, 2);
     static const unsigned char kPadding[64] = {0x80};
@@ -118,18 +118,18 @@ void MD5Final(MD5_CTX *context) {
     encodeLittleEndian(context->digest, context->state, 4);
 }
 
-void MD5String(const char *text, unsigned char digest[16]) {
+void MD5String(const char* text, unsigned char digest[16]) {
     MD5_CTX context;
     MD5Init(&context);
     if (text != nullptr) {
-        MD5Update(&context, reinterpret_cast<const unsigned char *>(text), std::uint32_t(std::strlen(text)));
+        MD5Update(&context, reinterpret_cast<const unsigned char*>(text), std::uint32_t(std::strlen(text)));
     }
     MD5Final(&context);
     std::memcpy(digest, context.digest, 16);
 }
 
-char *md5HexDigest(const unsigned char digest[16]) {
-    char *text = static_cast<char *>(std::malloc(33));
+char* md5HexDigest(const unsigned char digest[16]) {
+    char* text = static_cast<char*>(std::malloc(33));
     if (text == nullptr) {
         return nullptr;
     }
@@ -140,14 +140,14 @@ char *md5HexDigest(const unsigned char digest[16]) {
     return text;
 }
 
-void stringMD5(const std::string &text, unsigned char digest[16]) {
+void stringMD5(const std::string& text, unsigned char digest[16]) {
     MD5String(text.c_str(), digest);
 }
 
-void stringMD5Hex(const std::string &text, char output[33]) {
+void stringMD5Hex(const std::string& text, char output[33]) {
     unsigned char digest[16];
     stringMD5(text, digest);
-    char *hex = md5HexDigest(digest);
+    char* hex = md5HexDigest(digest);
     if (hex == nullptr) {
         output[0] = 0;
         return;

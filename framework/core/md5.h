@@ -15,17 +15,17 @@ struct MD5_CTX {
     unsigned char digest[16]; // written by MD5Final
 };
 
-void MD5Init(MD5_CTX *context);
-void MD5Update(MD5_CTX *context, const unsigned char *input, std::uint32_t length);
+void MD5Init(MD5_CTX* context);
+void MD5Update(MD5_CTX* context, const unsigned char* input, std::uint32_t length);
 // Pads, transforms the last block(s) and writes the digest into context->digest.
-void MD5Final(MD5_CTX *context);
+void MD5Final(MD5_CTX* context);
 void MD5Transform(std::uint32_t state[4], const unsigned char block[64]);
 
 // Digest of the text's bytes up to its NUL.
-void MD5String(const char *text, unsigned char digest[16]);
+void MD5String(const char* text, unsigned char digest[16]);
 // A new 33-byte text of 32 hex digits and a NUL; the caller releases it with free.
-char *md5HexDigest(const unsigned char digest[16]);
+char* md5HexDigest(const unsigned char digest[16]);
 // Digest of the string's text up to its first NUL.
-void stringMD5(const std::string &text, unsigned char digest[16]);
+void stringMD5(const std::string& text, unsigned char digest[16]);
 // Writes the 32 hex digits of the digest and a NUL into output (at least 33 bytes).
-void stringMD5Hex(const std::string &text, char output[33]);
+void stringMD5Hex(const std::string& text, char output[33]);

@@ -49,7 +49,7 @@ PathSplit split(std::string_view path) {
     return s;
 }
 
-char *copyOut(const std::string &text, char *output, std::size_t outputSize) {
+char* copyOut(const std::string& text, char* output, std::size_t outputSize) {
     if (output == nullptr || outputSize == 0) {
         return output;
     }
@@ -59,13 +59,13 @@ char *copyOut(const std::string &text, char *output, std::size_t outputSize) {
     return output;
 }
 
-std::string_view viewOf(const char *text) {
+std::string_view viewOf(const char* text) {
     return text ? std::string_view(text) : std::string_view();
 }
 
 // One buffer per operation and thread, so workers and the user-interface thread never see each
 // other's results.
-template <int Operation> char *threadBuffer() {
+template <int Operation> char* threadBuffer() {
     thread_local char buffer[Core::kPathTextSize];
     return buffer;
 }
@@ -101,27 +101,27 @@ std::string pathExtension(std::string_view path) {
     return s.hasExtension ? std::string(s.rest.substr(s.extensionStart)) : std::string();
 }
 
-char *copyPathFolder(const char *path, char *output, std::size_t outputSize) {
+char* copyPathFolder(const char* path, char* output, std::size_t outputSize) {
     return copyOut(pathFolder(viewOf(path)), output, outputSize);
 }
 
-char *copyPathFolder(const char *path, std::nullptr_t) {
+char* copyPathFolder(const char* path, std::nullptr_t) {
     return copyPathFolder(path, threadBuffer<kFolderBuffer>(), kPathTextSize);
 }
 
-char *copyFileBaseName(const char *path, char *output, std::size_t outputSize) {
+char* copyFileBaseName(const char* path, char* output, std::size_t outputSize) {
     return copyOut(pathBaseName(viewOf(path)), output, outputSize);
 }
 
-char *copyFileBaseName(const char *path, std::nullptr_t) {
+char* copyFileBaseName(const char* path, std::nullptr_t) {
     return copyFileBaseName(path, threadBuffer<kBaseNameBuffer>(), kPathTextSize);
 }
 
-char *copyFileExtension(const char *path, char *output, std::size_t outputSize) {
+char* copyFileExtension(const char* path, char* output, std::size_t outputSize) {
     return copyOut(pathExtension(viewOf(path)), output, outputSize);
 }
 
-char *copyFileExtension(const char *path, std::nullptr_t) {
+char* copyFileExtension(const char* path, std::nullptr_t) {
     return copyFileExtension(path, threadBuffer<kExtensionBuffer>(), kPathTextSize);
 }
 
@@ -133,24 +133,24 @@ std::string convertSlashes(std::int32_t style, std::string_view path) {
     return result;
 }
 
-char *convertSlashes(std::int32_t style, const char *path, char *output, std::size_t outputSize) {
+char* convertSlashes(std::int32_t style, const char* path, char* output, std::size_t outputSize) {
     if (path == nullptr) {
         return nullptr;
     }
     return copyOut(convertSlashes(style, std::string_view(path)), output, outputSize);
 }
 
-char *convertSlashes(std::int32_t style, const char *path, std::nullptr_t) {
+char* convertSlashes(std::int32_t style, const char* path, std::nullptr_t) {
     return convertSlashes(style, path, threadBuffer<kSlashBuffer>(), kPathTextSize);
 }
 
-void appendSlash(std::string &path) {
+void appendSlash(std::string& path) {
     if (path.empty() || !isSeparator(path.back())) {
         path.push_back('/');
     }
 }
 
-const char *relativePath(const char *base, const char *path) {
+const char* relativePath(const char* base, const char* path) {
     if (path == nullptr || base == nullptr || *base == 0) {
         return path;
     }
@@ -165,7 +165,7 @@ const char *relativePath(const char *base, const char *path) {
     return atSeparator ? path + unifiedBase.size() : path;
 }
 
-void normalizePath(std::string &path) {
+void normalizePath(std::string& path) {
     std::replace(path.begin(), path.end(), '\\', '/');
     for (std::size_t p = path.find("//"); p != std::string::npos; p = path.find("//")) {
         path.erase(p, 1);
@@ -185,7 +185,7 @@ void normalizePath(std::string &path) {
     std::replace(path.begin(), path.end(), '/', '\\');
 }
 
-void formatPath(char *buffer) {
+void formatPath(char* buffer) {
     if (buffer == nullptr) {
         return;
     }
@@ -203,14 +203,14 @@ std::string fileSystemPath(std::string_view path) {
 
 } // namespace Core
 
-const char *getFileFolder(const char *path) {
+const char* getFileFolder(const char* path) {
     return Core::copyPathFolder(path, threadBuffer<kPlainFolderBuffer>(), Core::kPathTextSize);
 }
 
-const char *getFileBaseName(const char *path) {
+const char* getFileBaseName(const char* path) {
     return Core::copyFileBaseName(path, threadBuffer<kPlainBaseBuffer>(), Core::kPathTextSize);
 }
 
-const char *getFileExtension(const char *path) {
+const char* getFileExtension(const char* path) {
     return Core::copyFileExtension(path, threadBuffer<kPlainExtBuffer>(), Core::kPathTextSize);
 }

@@ -8,19 +8,19 @@
 #include <cerrno>
 #include <thread>
 
-extern char **environ;
+extern char** environ;
 
 namespace {
 
 // The file explorer of the system it was written for, and the opener that stands in for it.
-constexpr const char *kExplorerCommand = "explorer";
-constexpr const char *kOpenerCommand = "xdg-open";
+constexpr const char* kExplorerCommand = "explorer";
+constexpr const char* kOpenerCommand = "xdg-open";
 
 } // namespace
 
 namespace Core {
 
-std::vector<std::string> splitCommandLine(const std::string &commandLine) {
+std::vector<std::string> splitCommandLine(const std::string& commandLine) {
     std::vector<std::string> arguments;
     std::string current;
     bool inQuotes = false;
@@ -46,7 +46,7 @@ std::vector<std::string> splitCommandLine(const std::string &commandLine) {
     return arguments;
 }
 
-bool launchProcess(const std::vector<std::string> &arguments) {
+bool launchProcess(const std::vector<std::string>& arguments) {
     if (arguments.empty() || arguments[0].empty()) {
         return false;
     }
@@ -54,8 +54,8 @@ bool launchProcess(const std::vector<std::string> &arguments) {
     if (command[0] == kExplorerCommand) {
         command[0] = kOpenerCommand;
     }
-    std::vector<char *> argv;
-    for (std::string &argument : command) {
+    std::vector<char*> argv;
+    for (std::string& argument : command) {
         argv.push_back(argument.data());
     }
     argv.push_back(nullptr);
@@ -77,6 +77,6 @@ bool launchProcess(const std::vector<std::string> &arguments) {
 
 } // namespace Core
 
-bool launchProcess(const char *commandLine) {
+bool launchProcess(const char* commandLine) {
     return commandLine != nullptr && Core::launchProcess(Core::splitCommandLine(commandLine));
 }

@@ -10,12 +10,12 @@
 namespace Core {
 
 // Splits a command line into arguments at blanks; double quotes group (and are removed).
-std::vector<std::string> splitCommandLine(const std::string &commandLine);
+std::vector<std::string> splitCommandLine(const std::string& commandLine);
 // Starts the program (looked up on PATH) with the arguments; true when it was started. The child
 // is reaped in the background.
-bool launchProcess(const std::vector<std::string> &arguments);
+bool launchProcess(const std::vector<std::string>& arguments);
 
 } // namespace Core
 
 // Core::launchProcess of the split command line (UTF-8).
-bool launchProcess(const char *commandLine);
+bool launchProcess(const char* commandLine);

@@ -10,16 +10,16 @@
 
 namespace {
 
-std::string environment(const char *name) {
-    const char *value = std::getenv(name);
+std::string environment(const char* name) {
+    const char* value = std::getenv(name);
     return value ? std::string(value) : std::string();
 }
 
-bool validName(const char *text) {
+bool validName(const char* text) {
     return text != nullptr && std::strlen(text) <= kRegistryMaxNameLength;
 }
 
-void copyOut(const std::string &text, char *output, std::size_t outputSize) {
+void copyOut(const std::string& text, char* output, std::size_t outputSize) {
     if (output == nullptr || outputSize == 0) {
         return;
     }
@@ -35,7 +35,7 @@ struct Lookup {
 };
 
 // The reading rules shared by every reader; fits says whether a found text can be delivered.
-template <typename Fits> Lookup lookUp(const char *keyPath, const char *valueName, const char *defaultText, Fits fits) {
+template <typename Fits> Lookup lookUp(const char* keyPath, const char* valueName, const char* defaultText, Fits fits) {
     Lookup result;
     if (!validName(keyPath) || !validName(valueName)) {
         return result;
@@ -82,16 +82,16 @@ CRegistryStore registryStore(RegistryRoot root) {
 
 } // namespace Core
 
-char *registryKeyPath(char *output, std::size_t outputSize, const char *first, const char *second) {
+char* registryKeyPath(char* output, std::size_t outputSize, const char* first, const char* second) {
     copyOut(registryKeyPath(first, second), output, outputSize);
     return output;
 }
 
-std::string registryKeyPath(const char *first, const char *second) {
+std::string registryKeyPath(const char* first, const char* second) {
     return std::string("Software\\") + (first ? first : "") + "\\" + (second ? second : "") + "\\";
 }
 
-bool writeRegistryString(const char *keyPath, const char *valueName, const char *text) {
+bool writeRegistryString(const char* keyPath, const char* valueName, const char* text) {
     if (text == nullptr || *text == 0 || !validName(keyPath) || !validName(valueName)) {
         return false;
     }
@@ -101,14 +101,14 @@ bool writeRegistryString(const char *keyPath, const char *valueName, const char 
     return Core::registryStore(HKEY_CURRENT_USER).write(keyPath, valueName, text);
 }
 
-bool writeUserRegistryString(const char *keyPath, const char *valueName, const char *text) {
+bool writeUserRegistryString(const char* keyPath, const char* valueName, const char* text) {
     return writeRegistryString(keyPath, valueName, text);
 }
 
-bool readRegistryString(const char *keyPath, const char *valueName, char *output, std::size_t outputSize,
-                        const char *defaultText) {
+bool readRegistryString(const char* keyPath, const char* valueName, char* output, std::size_t outputSize,
+                        const char* defaultText) {
     copyOut(defaultText ? defaultText : "", output, outputSize);
-    const Lookup result = lookUp(keyPath, valueName, defaultText, [&](const std::string &value) {
+    const Lookup result = lookUp(keyPath, valueName, defaultText, [&](const std::string& value) {
         return output != nullptr && value.size() < outputSize;
     });
     if (result.found) {
@@ -117,20 +117,20 @@ bool readRegistryString(const char *keyPath, const char *valueName, char *output
     return result.found;
 }
 
-bool readRegistryString(const char *keyPath, const char *valueName, std::string &output, const char *defaultText) {
+bool readRegistryString(const char* keyPath, const char* valueName, std::string& output, const char* defaultText) {
     output = defaultText ? defaultText : "";
-    const Lookup result = lookUp(keyPath, valueName, defaultText, [](const std::string &) { return true; });
+    const Lookup result = lookUp(keyPath, valueName, defaultText, [](const std::string&) { return true; });
     if (result.found) {
         output = result.value;
     }
     return result.found;
 }
 
-bool readUserRegistryString(const char *keyPath, const char *valueName, char *output, std::size_t outputSize,
-                            const char *defaultText) {
+bool readUserRegistryString(const char* keyPath, const char* valueName, char* output, std::size_t outputSize,
+                            const char* defaultText) {
     return readRegistryString(keyPath, valueName, output, outputSize, defaultText);
 }
 
-bool readUserRegistryString(const char *keyPath, const char *valueName, std::string &output, const char *defaultText) {
+bool readUserRegistryString(const char* keyPath, const char* valueName, std::string& output, const char* defaultText) {
     return readRegistryString(keyPath, valueName, output, defaultText);
 }

@@ -24,13 +24,13 @@ inline constexpr RegistryRoot HKEY_LOCAL_MACHINE = RegistryRoot::localMachine;
 inline constexpr std::uint32_t REG_SZ = 1;
 
 // The names of the system's own keys.
-inline constexpr const char *kRegistryVendor = "DUNMARROW";
-inline constexpr const char *kRegistryProduct = "JTV Corvane";
-inline constexpr const char *kRegistryPluginsKey = "RegisteredPlugins";
+inline constexpr const char* kRegistryVendor = "DUNMARROW";
+inline constexpr const char* kRegistryProduct = "JTV Corvane";
+inline constexpr const char* kRegistryPluginsKey = "RegisteredPlugins";
 
-inline constexpr const char *kRegistryUserRootVariable = "CORVANE_REGISTRY_USER_ROOT";
-inline constexpr const char *kRegistryMachineRootVariable = "CORVANE_REGISTRY_MACHINE_ROOT";
-inline constexpr const char *kRegistryDefaultMachineRoot = "/etc/xdg/corvane/registry";
+inline constexpr const char* kRegistryUserRootVariable = "CORVANE_REGISTRY_USER_ROOT";
+inline constexpr const char* kRegistryMachineRootVariable = "CORVANE_REGISTRY_MACHINE_ROOT";
+inline constexpr const char* kRegistryDefaultMachineRoot = "/etc/xdg/corvane/registry";
 
 // Key paths and value names hold at most this many characters.
 inline constexpr std::size_t kRegistryMaxNameLength = 1023;
@@ -46,32 +46,32 @@ CRegistryStore registryStore(RegistryRoot root);
 } // namespace Core
 
 // "Software\<first>\<second>\" into the output (cut to fit), which is returned.
-char *registryKeyPath(char *output, std::size_t outputSize, const char *first, const char *second);
-std::string registryKeyPath(const char *first, const char *second);
-template <std::size_t N> char *registryKeyPath(char (&output)[N], const char *first, const char *second) {
+char* registryKeyPath(char* output, std::size_t outputSize, const char* first, const char* second);
+std::string registryKeyPath(const char* first, const char* second);
+template <std::size_t N> char* registryKeyPath(char (&output)[N], const char* first, const char* second) {
     return registryKeyPath(output, N, first, second);
 }
 
 // Stores the text for the current user; false for an empty or over-long text, an over-long key
 // path or name, or a hive that cannot be written. The second name is the update notifier's.
-bool writeRegistryString(const char *keyPath, const char *valueName, const char *text);
-bool writeUserRegistryString(const char *keyPath, const char *valueName, const char *text);
+bool writeRegistryString(const char* keyPath, const char* valueName, const char* text);
+bool writeUserRegistryString(const char* keyPath, const char* valueName, const char* text);
 
 // Reads the value: from the current user, else from the machine (copied to the user when not
 // empty); true when found in either. Otherwise the output holds the default (empty for null) and
 // a non-empty default is stored for the user. A value that does not fit the output buffer reads
 // as not found, and is left as it is: it is never overwritten by the default.
-bool readRegistryString(const char *keyPath, const char *valueName, char *output, std::size_t outputSize,
-                        const char *defaultText);
-bool readRegistryString(const char *keyPath, const char *valueName, std::string &output, const char *defaultText);
+bool readRegistryString(const char* keyPath, const char* valueName, char* output, std::size_t outputSize,
+                        const char* defaultText);
+bool readRegistryString(const char* keyPath, const char* valueName, std::string& output, const char* defaultText);
 template <std::size_t N>
-bool readRegistryString(const char *keyPath, const char *valueName, char (&output)[N], const char *defaultText) {
+bool readRegistryString(const char* keyPath, const char* valueName, char (&output)[N], const char* defaultText) {
     return readRegistryString(keyPath, valueName, output, N, defaultText);
 }
-bool readUserRegistryString(const char *keyPath, const char *valueName, char *output, std::size_t outputSize,
-                            const char *defaultText);
-bool readUserRegistryString(const char *keyPath, const char *valueName, std::string &output, const char *defaultText);
+bool readUserRegistryString(const char* keyPath, const char* valueName, char* output, std::size_t outputSize,
+                            const char* defaultText);
+bool readUserRegistryString(const char* keyPath, const char* valueName, std::string& output, const char* defaultText);
 template <std::size_t N>
-bool readUserRegistryString(const char *keyPath, const char *valueName, char (&output)[N], const char *defaultText) {
+bool readUserRegistryString(const char* keyPath, const char* valueName, char (&output)[N], const char* defaultText) {
     return readUserRegistryString(keyPath, valueName, output, N, defaultText);
 }

@@ -13,8 +13,8 @@ namespace {
 
 constexpr std::string_view kHeader = "CorvaneRegistry 1";
 constexpr std::string_view kTextType = "sz";
-constexpr const char *kFileName = "/corvane.reg";
-constexpr const char *kLockSuffix = ".lock";
+constexpr const char* kFileName = "/corvane.reg";
+constexpr const char* kLockSuffix = ".lock";
 
 bool sameName(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) {
@@ -29,7 +29,7 @@ bool sameName(std::string_view a, std::string_view b) {
     return true;
 }
 
-void appendEscaped(std::string &out, std::string_view field) {
+void appendEscaped(std::string& out, std::string_view field) {
     for (char c : field) {
         switch (c) {
         case '%':
@@ -61,7 +61,7 @@ int hexValue(char c) {
     return -1;
 }
 
-bool unescape(std::string_view field, std::string &out) {
+bool unescape(std::string_view field, std::string& out) {
     out.clear();
     for (std::size_t i = 0; i < field.size(); ++i) {
         if (field[i] != '%') {
@@ -99,7 +99,7 @@ bool splitFields(std::string_view line, std::string_view (&fields)[4]) {
     return true;
 }
 
-std::vector<Core::RegistryValue>::iterator findValue(std::vector<Core::RegistryValue> &values, std::string_view key,
+std::vector<Core::RegistryValue>::iterator findValue(std::vector<Core::RegistryValue>& values, std::string_view key,
                                                      std::string_view name) {
     for (auto it = values.begin(); it != values.end(); ++it) {
         if (sameName(it->key, key) && sameName(it->name, name)) {
@@ -109,8 +109,8 @@ std::vector<Core::RegistryValue>::iterator findValue(std::vector<Core::RegistryV
     return values.end();
 }
 
-std::string readText(const std::string &path) {
-    char *data = nullptr;
+std::string readText(const std::string& path) {
+    char* data = nullptr;
     std::int64_t size = 0;
     if (!readWholeFile(path.c_str(), &data, &size)) {
         return std::string();
@@ -123,7 +123,7 @@ std::string readText(const std::string &path) {
 // Holds the hive's lock file locked for its lifetime.
 class CHiveLock {
 public:
-    explicit CHiveLock(const std::string &path) {
+    explicit CHiveLock(const std::string& path) {
         m_fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
         if (m_fd >= 0) {
             int result;
@@ -141,8 +141,8 @@ public:
             ::close(m_fd);
         }
     }
-    CHiveLock(const CHiveLock &) = delete;
-    CHiveLock &operator=(const CHiveLock &) = delete;
+    CHiveLock(const CHiveLock&) = delete;
+    CHiveLock& operator=(const CHiveLock&) = delete;
     bool held() const { return m_fd >= 0; }
 
 private:
@@ -180,10 +180,10 @@ std::string CRegistryStore::canonicalKey(std::string_view key) {
     return result;
 }
 
-std::string CRegistryStore::serialise(const std::vector<RegistryValue> &values) {
+std::string CRegistryStore::serialise(const std::vector<RegistryValue>& values) {
     std::string text(kHeader);
     text.push_back('\n');
-    for (const auto &v : values) {
+    for (const auto& v : values) {
         appendEscaped(text, v.key);
         text.push_back('\t');
         appendEscaped(text, v.name);
@@ -229,7 +229,7 @@ std::vector<RegistryValue> CRegistryStore::values() const {
     return parse(readText(filePath()));
 }
 
-bool CRegistryStore::read(std::string_view key, std::string_view name, std::string &value) const {
+bool CRegistryStore::read(std::string_view key, std::string_view name, std::string& value) const {
     std::vector<RegistryValue> all = values();
     const auto found = findValue(all, canonicalKey(key), name);
     if (found == all.end()) {
@@ -258,7 +258,7 @@ template <typename Change> bool CRegistryStore::update(Change change) {
 
 bool CRegistryStore::write(std::string_view key, std::string_view name, std::string_view value) {
     const std::string canonical = canonicalKey(key);
-    return update([&](std::vector<RegistryValue> &all) {
+    return update([&](std::vector<RegistryValue>& all) {
         if (auto found = findValue(all, canonical, name); found != all.end()) {
             if (found->value == value) {
                 return false;
@@ -273,7 +273,7 @@ bool CRegistryStore::write(std::string_view key, std::string_view name, std::str
 
 bool CRegistryStore::remove(std::string_view key, std::string_view name) {
     const std::string canonical = canonicalKey(key);
-    return update([&](std::vector<RegistryValue> &all) {
+    return update([&](std::vector<RegistryValue>& all) {
         const auto found = findValue(all, canonical, name);
         if (found == all.end()) {
             return false;

@@ -29,11 +29,11 @@ class CRegistryStore {
 public:
     explicit CRegistryStore(std::string rootFolder) : m_root(std::move(rootFolder)) {}
 
-    const std::string &root() const { return m_root; }
+    const std::string& root() const { return m_root; }
     std::string filePath() const;
 
     // The value stored under the key path and name; false when absent or unreadable.
-    bool read(std::string_view key, std::string_view name, std::string &value) const;
+    bool read(std::string_view key, std::string_view name, std::string& value) const;
     // Stores the value (creating the root folder); false when the hive cannot be written.
     bool write(std::string_view key, std::string_view name, std::string_view value);
     // Removes the value; true when it is gone afterwards.
@@ -42,7 +42,7 @@ public:
     std::vector<RegistryValue> values() const;
 
     // The hive file's text and its reader.
-    static std::string serialise(const std::vector<RegistryValue> &values);
+    static std::string serialise(const std::vector<RegistryValue>& values);
     static std::vector<RegistryValue> parse(std::string_view text);
     // The key path with '/' and '\' unified to '\' and empty components dropped.
     static std::string canonicalKey(std::string_view key);

@@ -7,11 +7,11 @@
 
 namespace {
 
-const char *orEmpty(const char *text) {
+const char* orEmpty(const char* text) {
     return text ? text : "";
 }
 
-template <typename Keep> void keepOnly(std::string &text, Keep keep) {
+template <typename Keep> void keepOnly(std::string& text, Keep keep) {
     std::string kept;
     kept.reserve(text.size());
     for (char c : text) {
@@ -24,7 +24,7 @@ template <typename Keep> void keepOnly(std::string &text, Keep keep) {
 
 } // namespace
 
-void appendFormatV(std::string &text, const char *format, va_list arguments) {
+void appendFormatV(std::string& text, const char* format, va_list arguments) {
     if (format == nullptr) {
         return;
     }
@@ -44,13 +44,13 @@ void appendFormatV(std::string &text, const char *format, va_list arguments) {
     va_end(again);
 }
 
-std::string formatStringV(const char *format, va_list arguments) {
+std::string formatStringV(const char* format, va_list arguments) {
     std::string result;
     appendFormatV(result, format, arguments);
     return result;
 }
 
-std::string formatString(const char *format, ...) {
+std::string formatString(const char* format, ...) {
     va_list arguments;
     va_start(arguments, format);
     std::string result = formatStringV(format, arguments);
@@ -58,54 +58,54 @@ std::string formatString(const char *format, ...) {
     return result;
 }
 
-void appendFormat(std::string &text, const char *format, ...) {
+void appendFormat(std::string& text, const char* format, ...) {
     va_list arguments;
     va_start(arguments, format);
     appendFormatV(text, format, arguments);
     va_end(arguments);
 }
 
-void appendInt(std::string &text, std::int32_t value) {
+void appendInt(std::string& text, std::int32_t value) {
     appendFormat(text, "%i", value);
 }
 
-void initString(std::string *place) {
+void initString(std::string* place) {
     new (place) std::string();
 }
 
-void initStringCopy(std::string *place, const std::string &source) {
+void initStringCopy(std::string* place, const std::string& source) {
     new (place) std::string(source.c_str());
 }
 
-bool stringEquals(const std::string &a, const std::string &b) {
+bool stringEquals(const std::string& a, const std::string& b) {
     return std::strcmp(a.c_str(), b.c_str()) == 0;
 }
 
-bool stringEqualsText(const std::string &a, const char *text) {
+bool stringEqualsText(const std::string& a, const char* text) {
     return std::strcmp(a.c_str(), orEmpty(text)) == 0;
 }
 
-bool stringDiffersFromText(const std::string &a, const char *text) {
+bool stringDiffersFromText(const std::string& a, const char* text) {
     return !stringEqualsText(a, text);
 }
 
-void stringToLower(std::string &text) {
-    for (char &c : text) {
+void stringToLower(std::string& text) {
+    for (char& c : text) {
         if (c >= 'A' && c <= 'Z') {
             c = char(c - 'A' + 'a');
         }
     }
 }
 
-bool stringEndsWith(const std::string &text, char c) {
+bool stringEndsWith(const std::string& text, char c) {
     return !text.empty() && text.back() == c;
 }
 
-void removeChar(std::string &text, char c) {
+void removeChar(std::string& text, char c) {
     keepOnly(text, [c](unsigned char b) { return b != static_cast<unsigned char>(c); });
 }
 
-void removeVowels(std::string &text) {
+void removeVowels(std::string& text) {
     static constexpr unsigned char kVowels[] = {'a', 'e', 'i', 'o', 'u', 0xE4, 0xFC, 0xF6};
     keepOnly(text, [](unsigned char b) {
         for (unsigned char v : kVowels) {
@@ -117,10 +117,10 @@ void removeVowels(std::string &text) {
     });
 }
 
-void initStringList(std::vector<std::string> *place) {
+void initStringList(std::vector<std::string>* place) {
     new (place) std::vector<std::string>();
 }
 
-void stringListAddFormat(std::vector<std::string> &list, const char *text) {
+void stringListAddFormat(std::vector<std::string>& list, const char* text) {
     list.emplace_back(orEmpty(text));
 }

@@ -8,7 +8,7 @@
 namespace {
 
 // Signed-byte lexicographic order; a proper prefix comes first.
-int comparePlain(const std::string &a, const std::string &b) {
+int comparePlain(const std::string& a, const std::string& b) {
     const std::size_t n = std::min(a.size(), b.size());
     for (std::size_t i = 0; i < n; ++i) {
         const int difference = int(static_cast<signed char>(a[i])) - int(static_cast<signed char>(b[i]));
@@ -28,7 +28,7 @@ char lowered(char c) {
 }
 
 // The next run of one class (digits or not) from position i, lower-cased.
-std::string nextRun(std::string_view text, std::size_t &i) {
+std::string nextRun(std::string_view text, std::size_t& i) {
     const bool digits = isDigit(text[i]);
     std::string run;
     while (i < text.size() && isDigit(text[i]) == digits) {
@@ -66,7 +66,7 @@ constexpr unsigned char kRemovable[] = {' ', 'a', 'e', 'i', 'o', 'u', 0xE4, 0xFC
 
 } // namespace
 
-void sortStringList(std::vector<std::string> &list, std::int32_t mode) {
+void sortStringList(std::vector<std::string>& list, std::int32_t mode) {
     switch (mode) {
     case kSortPlainAscending:
         std::sort(list.begin(), list.end(), lessPlain);
@@ -83,23 +83,23 @@ void sortStringList(std::vector<std::string> &list, std::int32_t mode) {
     }
 }
 
-bool lessPlain(const std::string &a, const std::string &b) {
+bool lessPlain(const std::string& a, const std::string& b) {
     return comparePlain(a, b) < 0;
 }
 
-bool greaterPlain(const std::string &a, const std::string &b) {
+bool greaterPlain(const std::string& a, const std::string& b) {
     return comparePlain(a, b) > 0;
 }
 
-bool lessNatural(const std::string &a, const std::string &b) {
+bool lessNatural(const std::string& a, const std::string& b) {
     return naturalCompare(a, b) < 0;
 }
 
-bool greaterNatural(const std::string &a, const std::string &b) {
+bool greaterNatural(const std::string& a, const std::string& b) {
     return naturalCompare(a, b) > 0;
 }
 
-std::int32_t naturalCompare(const std::string &a, const std::string &b) {
+std::int32_t naturalCompare(const std::string& a, const std::string& b) {
     // Up to the first NUL, as the texts are seen everywhere else.
     const std::string_view x(a.c_str());
     const std::string_view y(b.c_str());
@@ -117,7 +117,7 @@ std::int32_t naturalCompare(const std::string &a, const std::string &b) {
     return endA && endB ? 0 : endA ? -1 : 1;
 }
 
-std::int32_t compareTextPrefix(const char *a, const char *b) {
+std::int32_t compareTextPrefix(const char* a, const char* b) {
     if (a == nullptr || *a == 0 || b == nullptr) {
         return 0;
     }
@@ -130,21 +130,21 @@ std::int32_t compareTextPrefix(const char *a, const char *b) {
     return 0;
 }
 
-char *duplicateText(const char *text) {
+char* duplicateText(const char* text) {
     if (text == nullptr) {
         return nullptr;
     }
     const std::size_t size = std::strlen(text) + 1;
-    char *copy = new char[size];
+    char* copy = new char[size];
     std::memcpy(copy, text, size);
     return copy;
 }
 
-void freeDuplicatedText(char *text) {
+void freeDuplicatedText(char* text) {
     delete[] text;
 }
 
-void replaceAll(std::string &text, const std::string &search, const std::string &replacement) {
+void replaceAll(std::string& text, const std::string& search, const std::string& replacement) {
     if (search.empty() || search == replacement) {
         return;
     }
@@ -153,7 +153,7 @@ void replaceAll(std::string &text, const std::string &search, const std::string 
     }
 }
 
-void shortenToLength(std::string &text, std::int32_t length) {
+void shortenToLength(std::string& text, std::int32_t length) {
     const std::size_t target = std::size_t(std::max<std::int32_t>(length, 0));
     if (text.empty() || text.size() <= target) {
         return;

@@ -13,7 +13,7 @@ constexpr char32_t kReplacement = 0xFFFD;
 
 // One code point from s[i..n), advancing i. Ill-formed input yields U+FFFD and consumes only the
 // maximal ill-formed prefix, so a following valid byte starts the next character.
-char32_t decodeUtf8(const unsigned char *s, std::size_t n, std::size_t &i) {
+char32_t decodeUtf8(const unsigned char* s, std::size_t n, std::size_t& i) {
     const unsigned char lead = s[i++];
     if (lead < 0x80) {
         return lead;
@@ -56,7 +56,7 @@ char32_t decodeUtf8(const unsigned char *s, std::size_t n, std::size_t &i) {
 }
 
 // One code point from a UTF-16 text, advancing i; unpaired surrogates yield U+FFFD.
-char32_t decodeUtf16(const char16_t *s, std::size_t n, std::size_t &i) {
+char32_t decodeUtf16(const char16_t* s, std::size_t n, std::size_t& i) {
     const char16_t unit = s[i++];
     if (unit < 0xD800 || unit > 0xDFFF) {
         return unit;
@@ -76,7 +76,7 @@ std::size_t bytesOf(char32_t c) {
     return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
 }
 
-std::size_t putUtf16(char32_t c, char16_t *out) {
+std::size_t putUtf16(char32_t c, char16_t* out) {
     if (c > 0xFFFF) {
         c -= 0x10000;
         out[0] = char16_t(0xD800 + (c >> 10));
@@ -87,7 +87,7 @@ std::size_t putUtf16(char32_t c, char16_t *out) {
     return 1;
 }
 
-std::size_t putUtf8(char32_t c, char *out) {
+std::size_t putUtf8(char32_t c, char* out) {
     const std::size_t count = bytesOf(c);
     if (count == 1) {
         out[0] = char(c);
@@ -102,7 +102,7 @@ std::size_t putUtf8(char32_t c, char *out) {
     return count;
 }
 
-std::size_t textLength(const char16_t *text) {
+std::size_t textLength(const char16_t* text) {
     std::size_t n = 0;
     while (text[n] != 0) {
         ++n;
@@ -110,20 +110,20 @@ std::size_t textLength(const char16_t *text) {
     return n;
 }
 
-std::string_view inputOf(const char *text, std::int32_t length) {
+std::string_view inputOf(const char* text, std::int32_t length) {
     if (text == nullptr) {
         return {};
     }
     if (length < 0) {
         return std::string_view(text);
     }
-    const void *nul = std::memchr(text, 0, std::size_t(length));
-    return std::string_view(text, nul ? std::size_t(static_cast<const char *>(nul) - text) : std::size_t(length));
+    const void* nul = std::memchr(text, 0, std::size_t(length));
+    return std::string_view(text, nul ? std::size_t(static_cast<const char*>(nul) - text) : std::size_t(length));
 }
 
 // Converts as much of input as fits into capacity units plus a terminator; returns units written.
-std::size_t convertToWide(std::string_view input, char16_t *out, std::size_t capacity) {
-    const auto *s = reinterpret_cast<const unsigned char *>(input.data());
+std::size_t convertToWide(std::string_view input, char16_t* out, std::size_t capacity) {
+    const auto* s = reinterpret_cast<const unsigned char*>(input.data());
     std::size_t i = 0;
     std::size_t written = 0;
     while (i < input.size()) {
@@ -137,7 +137,7 @@ std::size_t convertToWide(std::string_view input, char16_t *out, std::size_t cap
     return written;
 }
 
-std::size_t convertToUtf8(std::u16string_view input, char *out, std::size_t capacity) {
+std::size_t convertToUtf8(std::u16string_view input, char* out, std::size_t capacity) {
     std::size_t i = 0;
     std::size_t written = 0;
     while (i < input.size()) {
@@ -156,7 +156,7 @@ std::size_t convertToUtf8(std::u16string_view input, char *out, std::size_t capa
 namespace Core {
 
 std::size_t wideLength(std::string_view text) {
-    const auto *s = reinterpret_cast<const unsigned char *>(text.data());
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
     std::size_t i = 0;
     std::size_t units = 0;
     while (i < text.size()) {
@@ -174,11 +174,11 @@ std::size_t utf8Length(std::u16string_view text) {
     return bytes;
 }
 
-char16_t *utf8ToWide(const char *text, char16_t *output, std::size_t outputUnits, std::int32_t length) {
+char16_t* utf8ToWide(const char* text, char16_t* output, std::size_t outputUnits, std::int32_t length) {
     const std::string_view input = inputOf(text, length);
     if (output == nullptr) {
         outputUnits = wideLength(input) + 1;
-        output = static_cast<char16_t *>(std::malloc(outputUnits * sizeof(char16_t)));
+        output = static_cast<char16_t*>(std::malloc(outputUnits * sizeof(char16_t)));
         if (output == nullptr) {
             return nullptr;
         }
@@ -189,7 +189,7 @@ char16_t *utf8ToWide(const char *text, char16_t *output, std::size_t outputUnits
     return output;
 }
 
-char16_t *utf8ToWide(const char *text) {
+char16_t* utf8ToWide(const char* text) {
     return utf8ToWide(text, nullptr, 0, -1);
 }
 
@@ -205,7 +205,7 @@ std::string toUtf8(std::u16string_view text) {
     return result;
 }
 
-void CString::assign(const char *text) {
+void CString::assign(const char* text) {
     if (m_buffer == nullptr || m_capacity <= 0) {
         return;
     }
@@ -219,7 +219,7 @@ void CString::assign(const char *text) {
     std::memset(m_buffer + copied, 0, std::size_t(m_capacity - copied));
 }
 
-std::int32_t CString::compare(const char *text) const {
+std::int32_t CString::compare(const char* text) const {
     if (m_capacity <= 1) {
         return 0;
     }
@@ -227,7 +227,7 @@ std::int32_t CString::compare(const char *text) const {
     return result < 0 ? -1 : result > 0 ? 1 : 0;
 }
 
-void CString::copyTo(char *destination) const {
+void CString::copyTo(char* destination) const {
     if (destination == nullptr || m_capacity <= 0) {
         return;
     }
@@ -236,15 +236,15 @@ void CString::copyTo(char *destination) const {
     std::memset(destination + length, 0, std::size_t(m_capacity) - length);
 }
 
-std::string toLowerCopy(const std::string &text) {
+std::string toLowerCopy(const std::string& text) {
     std::string result(text);
-    for (char &c : result) {
+    for (char& c : result) {
         c = char(std::tolower(static_cast<unsigned char>(c)));
     }
     return result;
 }
 
-std::int32_t indexOfString(const char *text, const char *const *table, std::int32_t count) {
+std::int32_t indexOfString(const char* text, const char* const* table, std::int32_t count) {
     if (text == nullptr || table == nullptr) {
         return -1;
     }
@@ -256,11 +256,11 @@ std::int32_t indexOfString(const char *text, const char *const *table, std::int3
     return -1;
 }
 
-void addBuffer(float *destination, const float *source, int count) {
+void addBuffer(float* destination, const float* source, int count) {
     ipp::addInPlace(source, destination, count);
 }
 
-void scaleBuffer(const float *gain, float *buffer, int count) {
+void scaleBuffer(const float* gain, float* buffer, int count) {
     if (gain != nullptr) {
         ipp::mulConstInPlace(*gain, buffer, count);
     }
@@ -268,11 +268,11 @@ void scaleBuffer(const float *gain, float *buffer, int count) {
 
 } // namespace Core
 
-char *wideToUtf8(const char16_t *text, char *output, std::size_t outputBytes) {
+char* wideToUtf8(const char16_t* text, char* output, std::size_t outputBytes) {
     const std::u16string_view input = text ? std::u16string_view(text, textLength(text)) : std::u16string_view();
     if (output == nullptr) {
         outputBytes = Core::utf8Length(input) + 1;
-        output = static_cast<char *>(std::malloc(outputBytes + 2));
+        output = static_cast<char*>(std::malloc(outputBytes + 2));
         if (output == nullptr) {
             return nullptr;
         }
@@ -283,10 +283,10 @@ char *wideToUtf8(const char16_t *text, char *output, std::size_t outputBytes) {
     return output;
 }
 
-char *wideToUtf8(const char16_t *text) {
+char* wideToUtf8(const char16_t* text) {
     return wideToUtf8(text, nullptr, 0);
 }
 
-void freeConvertedText(void *text) {
+void freeConvertedText(void* text) {
     std::free(text);
 }

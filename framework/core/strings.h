@@ -19,10 +19,10 @@ namespace Core {
 //
 // utf8ToWide: length is the number of input bytes, -1 for "up to the terminator". A null text
 // converts as the empty text.
-char16_t *utf8ToWide(const char *text, char16_t *output, std::size_t outputUnits, std::int32_t length);
+char16_t* utf8ToWide(const char* text, char16_t* output, std::size_t outputUnits, std::int32_t length);
 // Allocating form of the whole text.
-char16_t *utf8ToWide(const char *text);
-template <std::size_t N> char16_t *utf8ToWide(const char *text, char16_t (&output)[N]) {
+char16_t* utf8ToWide(const char* text);
+template <std::size_t N> char16_t* utf8ToWide(const char* text, char16_t (&output)[N]) {
     return utf8ToWide(text, output, N, -1);
 }
 
@@ -37,8 +37,8 @@ std::size_t utf8Length(std::u16string_view text);
 // Interface of a text holder: slot 0 assign, slot 1 text.
 class IString {
 public:
-    virtual void assign(const char *text) = 0;
-    virtual char *text() = 0;
+    virtual void assign(const char* text) = 0;
+    virtual char* text() = 0;
 
 protected:
     ~IString() = default;
@@ -48,21 +48,21 @@ protected:
 // byte of the buffer is always a terminator once assign has run.
 class CString : public IString {
 public:
-    CString(char *buffer, std::int32_t capacity) : m_buffer(buffer), m_capacity(capacity) {}
+    CString(char* buffer, std::int32_t capacity) : m_buffer(buffer), m_capacity(capacity) {}
     virtual ~CString() = default;
 
     // Copies at most capacity - 1 characters and zero-fills the rest of the buffer.
-    void assign(const char *text) override;
-    char *text() override { return m_buffer; }
-    const char *text() const { return m_buffer; }
+    void assign(const char* text) override;
+    char* text() override { return m_buffer; }
+    const char* text() const { return m_buffer; }
     std::int32_t capacity() const { return m_capacity; }
     // 0 when equal over at most capacity - 1 characters, else the sign of the first difference.
-    std::int32_t compare(const char *text) const;
+    std::int32_t compare(const char* text) const;
     // Copies the text into a destination of at least capacity bytes, zero-filling the rest.
-    void copyTo(char *destination) const;
+    void copyTo(char* destination) const;
 
 protected:
-    char *m_buffer;
+    char* m_buffer;
     std::int32_t m_capacity;
 };
 
@@ -72,8 +72,8 @@ template <int N> class CStringBufferd : public CString {
 
 public:
     CStringBufferd() : CString(m_storage, N) { m_storage[0] = 0; }
-    CStringBufferd(const CStringBufferd &other) : CString(m_storage, N) { other.copyTo(m_storage); }
-    CStringBufferd &operator=(const CStringBufferd &other) {
+    CStringBufferd(const CStringBufferd& other) : CString(m_storage, N) { other.copyTo(m_storage); }
+    CStringBufferd& operator=(const CStringBufferd& other) {
         if (this != &other) {
             other.copyTo(m_storage);
         }
@@ -85,15 +85,15 @@ private:
 };
 
 // Each character lowered through the current C locale (only 'A'..'Z' with the default locale).
-std::string toLowerCopy(const std::string &text);
+std::string toLowerCopy(const std::string& text);
 
 // Index of the first table entry equal to text (byte for byte), -1 when none or count <= 0.
-std::int32_t indexOfString(const char *text, const char *const *table, std::int32_t count);
+std::int32_t indexOfString(const char* text, const char* const* table, std::int32_t count);
 
 // audio thread: destination[i] += source[i] for i below count.
-void addBuffer(float *destination, const float *source, int count);
+void addBuffer(float* destination, const float* source, int count);
 // audio thread: buffer[i] *= *gain for i below count.
-void scaleBuffer(const float *gain, float *buffer, int count);
+void scaleBuffer(const float* gain, float* buffer, int count);
 
 } // namespace Core
 
@@ -101,11 +101,11 @@ using Core::utf8ToWide;
 
 // UTF-16 to UTF-8 (unpaired surrogates become U+FFFD). With a null output it allocates the exact
 // size plus 2 bytes; otherwise it writes at most outputBytes bytes, the terminator included.
-char *wideToUtf8(const char16_t *text, char *output, std::size_t outputBytes);
-char *wideToUtf8(const char16_t *text);
-template <std::size_t N> char *wideToUtf8(const char16_t *text, char (&output)[N]) {
+char* wideToUtf8(const char16_t* text, char* output, std::size_t outputBytes);
+char* wideToUtf8(const char16_t* text);
+template <std::size_t N> char* wideToUtf8(const char16_t* text, char (&output)[N]) {
     return wideToUtf8(text, output, N);
 }
 
 // Releases a text that one of the conversions allocated; null is ignored.
-void freeConvertedText(void *text);
+void freeConvertedText(void* text);

@@ -22,7 +22,7 @@ struct ThreadState {
     std::uint32_t exitCode = 0;
 };
 
-thread_local ThreadState *tCurrentThread = nullptr;
+thread_local ThreadState* tCurrentThread = nullptr;
 
 // Win32 levels step by 5 nice units: below normal +5, lowest +10; clamped to nice's range.
 void applyPriority(std::int32_t priority) {
@@ -40,7 +40,7 @@ struct ThreadRecord {
     std::mutex joinMutex;
 };
 
-ThreadHandle startThread(ThreadProc proc, void *argument, std::int32_t priority) {
+ThreadHandle startThread(ThreadProc proc, void* argument, std::int32_t priority) {
     if (proc == nullptr) {
         return nullptr;
     }
@@ -60,7 +60,7 @@ ThreadHandle startThread(ThreadProc proc, void *argument, std::int32_t priority)
             state->finished.store(true, std::memory_order_release);
             tCurrentThread = nullptr;
         });
-    } catch (const std::system_error &) {
+    } catch (const std::system_error&) {
         return nullptr;
     }
     return record.release();
@@ -95,7 +95,7 @@ void closeHandle(ThreadHandle handle) {
 
 void sleep(std::int32_t milliseconds) {
     const auto duration = std::chrono::milliseconds(std::max<std::int32_t>(milliseconds, 0));
-    ThreadState *self = tCurrentThread;
+    ThreadState* self = tCurrentThread;
     if (self == nullptr) {
         std::this_thread::sleep_for(duration);
         return;
@@ -108,7 +108,7 @@ void requestStop(ThreadHandle handle) {
     if (handle == nullptr) {
         return;
     }
-    ThreadState &state = *handle->state;
+    ThreadState& state = *handle->state;
     {
         std::lock_guard<std::mutex> guard(state.mutex);
         state.stop.store(true);
@@ -117,11 +117,11 @@ void requestStop(ThreadHandle handle) {
 }
 
 bool stopRequested() {
-    const ThreadState *self = tCurrentThread;
+    const ThreadState* self = tCurrentThread;
     return self != nullptr && self->stop.load();
 }
 
-bool getExitCode(ThreadHandle handle, std::uint32_t *exitCode) {
+bool getExitCode(ThreadHandle handle, std::uint32_t* exitCode) {
     if (handle == nullptr || !handle->state->finished.load(std::memory_order_acquire)) {
         return false;
     }
@@ -154,7 +154,7 @@ std::uint32_t CManualResetEvent::waitFor(std::int32_t milliseconds) {
     return set ? WAIT_OBJECT_0 : WAIT_TIMEOUT;
 }
 
-void waitForEvent(CManualResetEvent &event, std::atomic<bool> &signalled, const std::atomic<bool> &autoReset) {
+void waitForEvent(CManualResetEvent& event, std::atomic<bool>& signalled, const std::atomic<bool>& autoReset) {
     if (!signalled.load()) {
         while (event.waitFor(kEventWaitSliceMs) == WAIT_TIMEOUT) {
             if (stopRequested()) {

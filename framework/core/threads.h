@@ -25,13 +25,13 @@ inline constexpr std::uint32_t WAIT_FAILED = 0xFFFFFFFFu;
 namespace Core {
 
 struct ThreadRecord;
-using ThreadHandle = ThreadRecord *;
+using ThreadHandle = ThreadRecord*;
 // A thread procedure: one pointer argument, a 32-bit exit code.
-using ThreadProc = std::uint32_t (*)(void *argument);
+using ThreadProc = std::uint32_t (*)(void* argument);
 
 // Starts proc(argument) at once; null when the thread cannot be created. A non-zero priority
 // is applied best-effort (raising it above normal needs privileges and is silently skipped).
-ThreadHandle startThread(ThreadProc proc, void *argument, std::int32_t priority);
+ThreadHandle startThread(ThreadProc proc, void* argument, std::int32_t priority);
 // Waits until the thread has ended: WAIT_OBJECT_0, or WAIT_FAILED for a null handle or a thread
 // waiting for itself.
 std::uint32_t waitForHandle(ThreadHandle handle);
@@ -44,7 +44,7 @@ void requestStop(ThreadHandle handle);
 // True on a thread started by startThread once requestStop or killThread has asked it to stop.
 bool stopRequested();
 // The procedure's exit code once it has ended, else false.
-bool getExitCode(ThreadHandle handle, std::uint32_t *exitCode);
+bool getExitCode(ThreadHandle handle, std::uint32_t* exitCode);
 
 // A manual-reset event: stays set until reset; every waiter sees it.
 class CManualResetEvent {
@@ -64,7 +64,7 @@ private:
 // The wait loop both event classes share: returns at once when signalled is set, else waits in
 // 50 ms slices until the event is set (or the calling worker is asked to stop), then clears
 // signalled when autoReset is set. The event itself is never reset by a wait.
-void waitForEvent(CManualResetEvent &event, std::atomic<bool> &signalled, const std::atomic<bool> &autoReset);
+void waitForEvent(CManualResetEvent& event, std::atomic<bool>& signalled, const std::atomic<bool>& autoReset);
 
 inline constexpr std::int32_t kEventWaitSliceMs = 50;
 
@@ -76,8 +76,8 @@ class ThreadEvent {
 public:
     ThreadEvent() = default;
     virtual ~ThreadEvent() = default;
-    ThreadEvent(const ThreadEvent &) = delete;
-    ThreadEvent &operator=(const ThreadEvent &) = delete;
+    ThreadEvent(const ThreadEvent&) = delete;
+    ThreadEvent& operator=(const ThreadEvent&) = delete;
 
     bool set();
     void wait();

@@ -14,8 +14,8 @@ class Nubra_ThreadEvent {
 public:
     Nubra_ThreadEvent() = default;
     virtual ~Nubra_ThreadEvent() = default;
-    Nubra_ThreadEvent(const Nubra_ThreadEvent &) = delete;
-    Nubra_ThreadEvent &operator=(const Nubra_ThreadEvent &) = delete;
+    Nubra_ThreadEvent(const Nubra_ThreadEvent&) = delete;
+    Nubra_ThreadEvent& operator=(const Nubra_ThreadEvent&) = delete;
 
     // Sets the signalled mark and the event.
     bool set();

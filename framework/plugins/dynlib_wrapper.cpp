@@ -24,8 +24,8 @@ CDynlibWrapper::CDynlibWrapper(const char* path, bool appendExtension) {
         return;
     }
     std::string file = Core::fileSystemPath(path);
-    if (appendExtension && !file.ends_with(Core::kLibraryExtension)) {
-        file += Core::kLibraryExtension;
+    if (appendExtension && !file.ends_with(kExtension)) {
+        file += kExtension;
     }
     if (!isLoadablePath(file)) {
         std::fprintf(stderr, "Corvane: not loading library \"%s\": not an absolute path to a file\n", file.c_str());

@@ -6,12 +6,10 @@
 
 #include <string>
 
-namespace Core {
-inline constexpr const char* kLibraryExtension = ".so";
-}
-
 class CDynlibWrapper {
 public:
+    static constexpr const char* kExtension = ".so";
+
     // A null path leaves the wrapper not loaded. With appendExtension, ".so" is appended when the
     // path does not already end in it.
     CDynlibWrapper(const char* path, bool appendExtension);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "instrument/midi_learn/midi_cc_assignment_list.h"
 
+#include "engine/parameters/pad_parameter_table.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -23,7 +25,8 @@ CMidiCCAssignmentList::~CMidiCCAssignmentList() {
 }
 
 void CMidiCCAssignmentList::add(int32_t controller, const char* parameterId, int32_t pad) {
-    if (controller < 0 || controller >= kMidiControllerCount || parameterId == nullptr)
+    if (controller < 0 || controller >= kMidiControllerCount || pad < 0 || pad >= kMaxPadCount ||
+        parameterId == nullptr)
         return;
     // The key compares the ID as a record stores it.
     char key[128];

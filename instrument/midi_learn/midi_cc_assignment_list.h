@@ -34,7 +34,8 @@ public:
     void setView(IMidiCCAssignmentView* view) { m_view = view; }
 
     // Learns the controller (0..127) for the parameter the lookup finds for (pad, ID text). A
-    // pair already learned, a parameter not found or a controller from outside changes nothing.
+    // pair already learned, a parameter not found, or a controller or pad (0..15) from outside
+    // changes nothing.
     void add(int32_t controller, const char* parameterId, int32_t pad);
     // Removes the n-th record (later rows move up); n outside the list does nothing.
     void remove(int32_t n);

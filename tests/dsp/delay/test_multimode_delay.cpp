@@ -2,6 +2,7 @@
 #include "dsp/delay/multimode_delay.h"
 
 #include "framework/nubra/audio_buses.h"
+#include "tests/support/allocation_counter.h"
 
 #include <gtest/gtest.h>
 
@@ -187,6 +188,25 @@ TEST(MultimodeDelay, PatternModeEchoesEachSideAtItsPatternLength) {
     EXPECT_EQ(echoes(out.r).size(), 2u);
 }
 
+TEST(MultimodeDelay, EveryPatternEchoesAnImpulseAfterItsTwoLengths) {
+    const int a = 40, ms = 44; // one millisecond at 44.1 kHz
+    const int lengths[CMultimodeDelay::kPatternCount][2] = {
+        {a, 3 * a},          {2 * a, 3 * a},      {2 * a, 5 * a},      {3 * a, 4 * a},
+        {3 * a, 5 * a},      {3 * a, 6 * a},      {4 * a, 5 * a},      {7 * a, 8 * a},
+        {2 * a, 2 * a + ms}, {3 * a, 3 * a + ms}, {4 * a, 4 * a + ms}, {5 * a, 5 * a + ms},
+    };
+    for (int p = 0; p < CMultimodeDelay::kPatternCount; ++p) {
+        SCOPED_TRACE(p);
+        auto d = makeDelay(7, 10.0f, 0.0f);
+        d->setRatioMode(p, a);
+        Signal in(400);
+        in.l[0] = in.r[0] = 1.0f;
+        const Signal out = run(*d, in);
+        EXPECT_EQ(echoes(out.l), std::vector<int>{lengths[p][0] + 1});
+        EXPECT_EQ(echoes(out.r), std::vector<int>{lengths[p][1] + 1});
+    }
+}
+
 TEST(MultimodeDelay, PatternModeWithoutLengthsIsSilent) {
     auto d = makeDelay(7, 10.0f, 0.5f);
     Signal in(256, 1.0f);
@@ -319,6 +339,22 @@ TEST(MultimodeDelay, GrowingTheMemoryTakesTheOwnersLock) {
     Core::leaveCriticalSection(&lock);
     EXPECT_GE(d.getMemorySize(), 4 * 88200 + 100);
     Core::deleteCriticalSection(&lock);
+}
+
+TEST(MultimodeDelay, EveryModeRendersWithoutAllocating) {
+    auto d = makeDelay(0, 20.0f, 0.5f);
+    d->setRatioMode(5, 100);
+    d->setRateReduction(0.3f);
+    Signal in(1024, 0.2f), out(1024);
+    AudioStereoBus i, o;
+    i.attach(in.l.data(), in.r.data(), 1024);
+    o.attach(out.l.data(), out.r.data(), 1024);
+    testing_support::CAllocationCounter counter;
+    for (int mode = 0; mode <= 8; ++mode) {
+        d->setMode(mode);
+        d->process(i, o, 1024);
+    }
+    EXPECT_EQ(counter.count(), 0);
 }
 
 } // namespace

@@ -48,7 +48,7 @@ TEST(BiQuad32, HighPassBlocksDcAndLimitsTheCutoff) {
 // Direct form II as the filter runs it, for reference outputs.
 struct Reference {
     float b0, b1, b2, c1, c2, w1 = 0.0f, w2 = 0.0f;
-    explicit Reference(const CBiQuad_32 &f) : b0(f.b0()), b1(f.b1()), b2(f.b2()), c1(f.c1()), c2(f.c2()) {}
+    explicit Reference(const CBiQuad_32& f) : b0(f.b0()), b1(f.b1()), b2(f.b2()), c1(f.c1()), c2(f.c2()) {}
     float step(float x) {
         const float w = x + c1 * w1 + c2 * w2;
         const float y = b0 * w + b1 * w1 + b2 * w2;

@@ -23,7 +23,7 @@ struct Cascade {
     }
 };
 
-Cascade designWith(CIIRFilterDesigner &d) {
+Cascade designWith(CIIRFilterDesigner& d) {
     Cascade c(d.sectionCount());
     d.design(c.b0.data(), c.b1.data(), c.b2.data(), c.a1.data(), c.a2.data());
     return c;

@@ -10,7 +10,7 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-double magnitudeDb(const CRbjBiquad &f, double hz, double fs) {
+double magnitudeDb(const CRbjBiquad& f, double hz, double fs) {
     const std::complex<double> z1 = std::polar(1.0, -2.0 * kPi * hz / fs);
     const std::complex<double> num = double(f.b0()) + double(f.b1()) * z1 + double(f.b2()) * z1 * z1;
     const std::complex<double> den = 1.0 + double(f.a1()) * z1 + double(f.a2()) * z1 * z1;
@@ -47,7 +47,7 @@ TEST(RbjBiquad, MatchesKnownGainsAtDcCutoffAndNyquist) {
         {CRbjBiquad::kHighShelf, 0.70710678f, 6.0f, 0.0, 3.0, 6.0},
     };
     const double fs = 44100.0;
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
         CRbjBiquad f;
         f.design(c.type, 1000.0f, c.q, c.gain, 0);

@@ -8,7 +8,7 @@
 
 namespace {
 
-void configure(CSampleRateConvert_32 &c, float in, float out, int maxIn, int maxOut, bool activate = true) {
+void configure(CSampleRateConvert_32& c, float in, float out, int maxIn, int maxOut, bool activate = true) {
     c.setInputRate(in);
     c.setOutputRate(out);
     ASSERT_TRUE(c.setMaxBlockSize(maxIn, maxOut));
@@ -16,7 +16,7 @@ void configure(CSampleRateConvert_32 &c, float in, float out, int maxIn, int max
         c.activate();
 }
 
-double toneAmplitude(const std::vector<float> &x, double hz, double fs, size_t from) {
+double toneAmplitude(const std::vector<float>& x, double hz, double fs, size_t from) {
     double re = 0, im = 0;
     for (size_t i = from; i < x.size(); ++i) {
         re += x[i] * std::cos(2 * M_PI * hz * i / fs);

@@ -4,6 +4,7 @@
 #include "dsp/resample/sample_rate_convert_32.h"
 #include "dsp/reverb/allpass_32.h"
 #include "dsp/reverb/comb_32.h"
+#include "tests/support/allocation_counter.h"
 
 #include <gtest/gtest.h>
 
@@ -13,13 +14,13 @@
 
 namespace {
 
-std::unique_ptr<CReverb_32> makeReverb(float rate = 44100.0f, int block = 512) {
-    CReverbBase *holder = nullptr;
-    EXPECT_EQ(createReverb32(&holder, rate, block, 1, 0), 1);
-    return std::unique_ptr<CReverb_32>(static_cast<CReverb_32 *>(holder));
+std::unique_ptr<CReverb_32> makeReverb(float rate = 44100.0f, int block = 512, int rateMode = 1) {
+    CReverbBase* holder = nullptr;
+    EXPECT_EQ(createReverb32(&holder, rate, block, rateMode, 0), 1);
+    return std::unique_ptr<CReverb_32>(static_cast<CReverb_32*>(holder));
 }
 
-std::vector<int> combLengths(const CReverb_32 &r) {
+std::vector<int> combLengths(const CReverb_32& r) {
     std::vector<int> v;
     for (int i = 0; i < 2 * r.combPairs(); ++i)
         v.push_back(r.comb(i).length());
@@ -29,8 +30,8 @@ std::vector<int> combLengths(const CReverb_32 &r) {
 struct Stereo {
     std::vector<float> l, r;
     explicit Stereo(size_t n, float v = 0.0f) : l(n, v), r(n, v) {}
-    float *bus[2] = {nullptr, nullptr};
-    float *const *ptr() {
+    float* bus[2] = {nullptr, nullptr};
+    float* const* ptr() {
         bus[0] = l.data();
         bus[1] = r.data();
         return bus;
@@ -38,7 +39,7 @@ struct Stereo {
 };
 
 // Renders an impulse followed by silence, in blocks of the given size.
-Stereo impulseResponse(CReverb_32 &rev, int total, int block) {
+Stereo impulseResponse(CReverb_32& rev, int total, int block) {
     Stereo out(total);
     Stereo in(block);
     for (int done = 0; done < total; done += block) {
@@ -46,7 +47,7 @@ Stereo impulseResponse(CReverb_32 &rev, int total, int block) {
         std::fill(in.r.begin(), in.r.end(), 0.0f);
         if (done == 0)
             in.l[0] = in.r[0] = 1.0f;
-        float *o[2] = {out.l.data() + done, out.r.data() + done};
+        float* o[2] = {out.l.data() + done, out.r.data() + done};
         rev.process(in.ptr(), o, block, true);
     }
     return out;
@@ -157,7 +158,7 @@ TEST(Reverb32, SizesItsBuffersFromTheHostAndInternalRates) {
 
 TEST(Reverb32, CreateReplacesDeletesAndRefuses) {
     EXPECT_EQ(createReverb32(nullptr, 44100.0f, 64, 1, 0), 0);
-    CReverbBase *holder = nullptr;
+    CReverbBase* holder = nullptr;
     ASSERT_EQ(createReverb32(&holder, 44100.0f, 64, 1, 0), 1);
     ASSERT_NE(holder, nullptr);
     EXPECT_EQ(holder->getMaxBlockSize(), 64);
@@ -178,16 +179,21 @@ TEST(Reverb32, DoesNothingUntilItHasABlockSize) {
 }
 
 TEST(Reverb32, ImpulseResponseIsFiniteDecayingAndDeterministic) {
-    for (float host : {44100.0f, 48000.0f, 96000.0f}) {
-        SCOPED_TRACE(host);
-        auto a = makeReverb(host, 256);
-        auto b = makeReverb(host, 256);
+    struct Case {
+        float host;
+        int rateMode;
+    };
+    for (const Case c : {Case{44100.0f, 1}, Case{48000.0f, 1}, Case{96000.0f, 1}, Case{48000.0f, 0}}) {
+        const float host = c.host;
+        SCOPED_TRACE(testing::Message() << host << " mode " << c.rateMode);
+        auto a = makeReverb(host, 256, c.rateMode);
+        auto b = makeReverb(host, 256, c.rateMode);
         const int total = int(host) * 3 / 256 * 256;
         const Stereo x = impulseResponse(*a, total, 256);
         const Stereo y = impulseResponse(*b, total, 256);
         EXPECT_EQ(x.l, y.l);
         EXPECT_EQ(x.r, y.r);
-        auto energy = [&](const std::vector<float> &v, int from, int to) {
+        auto energy = [&](const std::vector<float>& v, int from, int to) {
             double e = 0;
             for (int i = from; i < to; ++i) {
                 EXPECT_TRUE(std::isfinite(v[i]));
@@ -253,7 +259,7 @@ TEST(Reverb32, MissingRightInputIsTakenFromTheLeft) {
     auto b = makeReverb(44100.0f, 64);
     Stereo in(64), out1(64), out2(64);
     in.l[0] = in.r[0] = 1.0f;
-    float *mono[2] = {in.l.data(), nullptr};
+    float* mono[2] = {in.l.data(), nullptr};
     for (int block = 0; block < 40; ++block) {
         a->process(mono, out1.ptr(), 64, true);
         b->process(in.ptr(), out2.ptr(), 64, true);
@@ -271,12 +277,23 @@ TEST(Reverb32, BlocksAboveTheMaximumAreProcessedInPieces) {
         in.l[i] = in.r[i] = (i % 50 == 0) ? 1.0f : 0.0f;
     big->process(in.ptr(), out.ptr(), 512, true);
     for (int done = 0; done < 512; done += 128) {
-        float *i2[2] = {in.l.data() + done, in.r.data() + done};
-        float *o2[2] = {expect.l.data() + done, expect.r.data() + done};
+        float* i2[2] = {in.l.data() + done, in.r.data() + done};
+        float* o2[2] = {expect.l.data() + done, expect.r.data() + done};
         ref->process(i2, o2, 128, true);
     }
     EXPECT_EQ(out.l, expect.l);
     EXPECT_EQ(out.r, expect.r);
+}
+
+TEST(Reverb32, RenderingAllocatesNothing) {
+    auto r = makeReverb(48000.0f, 256);
+    r->setModulation(1.0f);
+    r->setFilterEnables(true, true);
+    Stereo in(512, 0.1f), out(512);
+    testing_support::CAllocationCounter counter;
+    r->process(in.ptr(), out.ptr(), 512, true); // also in pieces of the maximum
+    r->clearOutput(nullptr, out.ptr(), 256);
+    EXPECT_EQ(counter.count(), 0);
 }
 
 } // namespace

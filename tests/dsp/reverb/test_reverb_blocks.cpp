@@ -18,7 +18,7 @@ std::vector<float> impulse(int n, int at = 0) {
     return v;
 }
 
-int firstNonZero(const std::vector<float> &v) {
+int firstNonZero(const std::vector<float>& v) {
     for (size_t i = 0; i < v.size(); ++i)
         if (v[i] != 0.0f)
             return int(i);

@@ -223,3 +223,17 @@ TEST(GuiModNamePP, ReportsThePadsEditableName) {
     unnamed.initFromTableEntry(entry);
     EXPECT_STREQ(unnamed.getName(), "GUI Modifier 1");
 }
+
+TEST(PadPropertyKinds, PercentRowsAndGuiModifiersHaveTheirOwnClasses) {
+    int percentRows = 0;
+    for (const PadParameterRow& row : padParameterTable)
+        percentRows += padPropertyKind(row.index) == PadPropertyKind::kPercent;
+    EXPECT_EQ(percentRows, 77);
+    EXPECT_EQ(padPropertyKind(PadParam::kGuiMod2), PadPropertyKind::kGuiModifier);
+    EXPECT_EQ(padPropertyKind(PadParam::kFilterFreq), PadPropertyKind::kPercent);
+    EXPECT_EQ(padPropertyKind(PadParam::kFilterEnv), PadPropertyKind::kFramework);
+    EXPECT_EQ(padPropertyKind(228), PadPropertyKind::kNone);
+    EXPECT_EQ(padTextHookUserDataRow(PadParam::kLFO1Rate), PadParam::kLFO1Sync);
+    EXPECT_EQ(padTextHookUserDataRow(PadParam::kLFO2Rate), PadParam::kLFO2Sync);
+    EXPECT_EQ(padTextHookUserDataRow(PadParam::kLFO2Sync), -1);
+}

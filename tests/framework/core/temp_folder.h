@@ -14,7 +14,7 @@ class TempFolder {
 public:
     TempFolder() {
         std::string pattern = (std::filesystem::temp_directory_path() / "corvane-test-XXXXXX").string();
-        if (char *made = mkdtemp(pattern.data())) {
+        if (char* made = mkdtemp(pattern.data())) {
             m_path = made;
         }
     }
@@ -22,11 +22,11 @@ public:
         std::error_code ignored;
         std::filesystem::remove_all(m_path, ignored);
     }
-    TempFolder(const TempFolder &) = delete;
-    TempFolder &operator=(const TempFolder &) = delete;
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
 
-    const std::string &path() const { return m_path; }
-    std::string operator/(const std::string &name) const { return m_path + "/" + name; }
+    const std::string& path() const { return m_path; }
+    std::string operator/(const std::string& name) const { return m_path + "/" + name; }
 
 private:
     std::string m_path;
@@ -34,8 +34,8 @@ private:
 
 class ScopedEnvironment {
 public:
-    ScopedEnvironment(const char *name, const std::string &value) : m_name(name) {
-        if (const char *old = std::getenv(name)) {
+    ScopedEnvironment(const char* name, const std::string& value) : m_name(name) {
+        if (const char* old = std::getenv(name)) {
             m_old = old;
         }
         setenv(name, value.c_str(), 1);
@@ -47,8 +47,8 @@ public:
             unsetenv(m_name.c_str());
         }
     }
-    ScopedEnvironment(const ScopedEnvironment &) = delete;
-    ScopedEnvironment &operator=(const ScopedEnvironment &) = delete;
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
 
 private:
     std::string m_name;

@@ -17,16 +17,16 @@
 
 namespace {
 
-std::string contents(const std::string &path) {
+std::string contents(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-void put(const std::string &path, const std::string &text) {
+void put(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
-std::set<std::string> entriesOf(const std::string &folder) {
+std::set<std::string> entriesOf(const std::string& folder) {
     std::set<std::string> names;
     Core::CDirectoryIterator it;
     it.open(folder.c_str(), false, Core::kIncludeHidden);
@@ -46,7 +46,7 @@ TEST_F(CoreFiles, WholeFileRoundTrip) {
     const std::string path = temp / "state.bin";
     const std::string bytes("\0\x01\xFFkit\r\n", 8);
     ASSERT_TRUE(writeWholeFile(path.c_str(), bytes.data(), std::int64_t(bytes.size())));
-    char *data = nullptr;
+    char* data = nullptr;
     std::int32_t size = -1;
     ASSERT_TRUE(readWholeFile(path.c_str(), &data, &size));
     EXPECT_EQ(std::string(data, std::size_t(size)), bytes);
@@ -64,7 +64,7 @@ TEST_F(CoreFiles, CoreReadAndWriteResults) {
     EXPECT_EQ(Core::readFile(path.c_str(), nullptr, 16), Core::kFileNoBuffer);
     EXPECT_EQ(Core::readFile((temp / "missing").c_str(), buffer, 16), Core::kFileCannotOpen);
     EXPECT_EQ(Core::writeFile((temp / "no/such/folder.txt").c_str(), "x", 1), Core::kFileCannotOpen);
-    char *data = nullptr;
+    char* data = nullptr;
     std::int32_t size = 0;
     EXPECT_FALSE(readWholeFile((temp / "missing").c_str(), &data, &size));
     EXPECT_EQ(data, nullptr);
@@ -116,13 +116,13 @@ TEST_F(CoreFiles, ReplacingAFileKeepsItsPermissions) {
 TEST_F(CoreFiles, MeasureFileIsSixtyFourBitAndKeepsThePosition) {
     const std::string path = temp / "sparse.bin";
     {
-        std::FILE *f = std::fopen(path.c_str(), "wb");
+        std::FILE* f = std::fopen(path.c_str(), "wb");
         ASSERT_NE(f, nullptr);
         ASSERT_EQ(fseeko(f, off_t(5) << 30, SEEK_SET), 0); // 5 GiB, sparse
         std::fputc('x', f);
         std::fclose(f);
     }
-    std::FILE *f = std::fopen(path.c_str(), "rb");
+    std::FILE* f = std::fopen(path.c_str(), "rb");
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(measureFile(f), (std::int64_t(5) << 30) + 1);
     fseeko(f, 10, SEEK_SET);
@@ -130,7 +130,7 @@ TEST_F(CoreFiles, MeasureFileIsSixtyFourBitAndKeepsThePosition) {
     EXPECT_EQ(ftello(f), 10);
     std::fclose(f);
     EXPECT_EQ(Core::getFileSize(path.c_str()), (std::int64_t(5) << 30) + 1);
-    char *data = nullptr;
+    char* data = nullptr;
     std::int32_t size = 0;
     EXPECT_FALSE(readWholeFile(path.c_str(), &data, &size)) << "too large for a 32-bit size";
 }

@@ -21,10 +21,10 @@ TEST_F(CoreFolders, HomeRootReRootsEveryKind) {
     CoreTest::ScopedEnvironment desktop("XDG_DESKTOP_DIR", "/should/not/be/used");
     struct Case {
         std::int32_t kind;
-        const char *under;
+        const char* under;
     };
     const Case cases[] = {{0, "/Desktop"}, {1, "/.local/share"}, {2, "/Documents"}, {3, "/.local/state"}, {9, nullptr}};
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         EXPECT_EQ(Core::specialFolder(c.kind), c.under ? temp.path() + c.under : "") << c.kind;
     }
     EXPECT_EQ(Core::homeFolder(), temp.path());

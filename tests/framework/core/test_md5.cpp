@@ -9,8 +9,8 @@
 namespace {
 
 struct Vector {
-    const char *text;
-    const char *hex;
+    const char* text;
+    const char* hex;
 };
 
 // The test suite of RFC 1321, appendix A.5.
@@ -26,14 +26,14 @@ constexpr Vector kRfcVectors[] = {
 };
 
 std::string hexOf(const unsigned char digest[16]) {
-    char *hex = md5HexDigest(digest);
+    char* hex = md5HexDigest(digest);
     std::string text(hex);
     std::free(hex);
     return text;
 }
 
 TEST(MD5, ReproducesTheRfc1321Suite) {
-    for (const auto &v : kRfcVectors) {
+    for (const auto& v : kRfcVectors) {
         unsigned char digest[16];
         MD5String(v.text, digest);
         EXPECT_EQ(hexOf(digest), v.hex) << v.text;
@@ -59,7 +59,7 @@ TEST(MD5, PiecewiseUpdatesMatchOneUpdateForEverySplit) {
     for (int i = 0; i < 200; ++i) {
         message.push_back(char('A' + i % 53));
     }
-    const auto *bytes = reinterpret_cast<const unsigned char *>(message.data());
+    const auto* bytes = reinterpret_cast<const unsigned char*>(message.data());
     MD5_CTX whole;
     MD5Init(&whole);
     MD5Update(&whole, bytes, std::uint32_t(message.size()));
@@ -73,8 +73,8 @@ TEST(MD5, PiecewiseUpdatesMatchOneUpdateForEverySplit) {
             MD5Update(&split, bytes + first, middle);
             MD5Update(&split, bytes + first + middle, std::uint32_t(message.size()) - first - middle);
             MD5Final(&split);
-            ASSERT_EQ(std::string(reinterpret_cast<char *>(split.digest), 16),
-                      std::string(reinterpret_cast<char *>(whole.digest), 16))
+            ASSERT_EQ(std::string(reinterpret_cast<char*>(split.digest), 16),
+                      std::string(reinterpret_cast<char*>(whole.digest), 16))
                 << first << "+" << middle;
         }
     }

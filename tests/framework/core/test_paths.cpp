@@ -11,10 +11,10 @@
 namespace {
 
 struct SplitCase {
-    const char *path;
-    const char *folder;
-    const char *baseName;
-    const char *extension;
+    const char* path;
+    const char* folder;
+    const char* baseName;
+    const char* extension;
 };
 
 constexpr SplitCase kSplitCases[] = {
@@ -31,7 +31,7 @@ constexpr SplitCase kSplitCases[] = {
 };
 
 TEST(CorePaths, SplitsIntoFolderBaseNameAndExtension) {
-    for (const auto &c : kSplitCases) {
+    for (const auto& c : kSplitCases) {
         EXPECT_EQ(Core::pathFolder(c.path), c.folder) << c.path;
         EXPECT_EQ(Core::pathBaseName(c.path), c.baseName) << c.path;
         EXPECT_EQ(Core::pathExtension(c.path), c.extension) << c.path;
@@ -64,14 +64,14 @@ TEST(CorePaths, StaticResultsAreNotSharedBetweenThreads) {
             const std::string path = "/kit" + std::to_string(t) + "/pad" + std::to_string(t) + ".wav";
             const std::string folder = "/kit" + std::to_string(t) + "/";
             for (int i = 0; i < 20000; ++i) {
-                const char *result = getFileFolder(path.c_str());
+                const char* result = getFileFolder(path.c_str());
                 if (folder != result) {
                     ++wrong[t];
                 }
             }
         });
     }
-    for (auto &thread : threads) {
+    for (auto& thread : threads) {
         thread.join();
     }
     for (int t = 0; t < 4; ++t) {
@@ -90,8 +90,8 @@ TEST(CorePaths, ConvertSlashes) {
 
 TEST(CorePaths, NormalizePathTable) {
     struct Case {
-        const char *in;
-        const char *out;
+        const char* in;
+        const char* out;
     };
     const Case cases[] = {
         {"a\\b//c/../d", "a\\b\\d\\"}, {"", ""},
@@ -99,7 +99,7 @@ TEST(CorePaths, NormalizePathTable) {
         {"a/../b", "a\\b\\"},          {"/../x", "\\..\\x\\"},
         {"dir///", "dir\\"},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         std::string path = c.in;
         Core::normalizePath(path);
         EXPECT_EQ(path, c.out) << c.in;
@@ -120,10 +120,10 @@ TEST(CorePaths, FormatPathKeepsWithinTheOldLength) {
 
 TEST(CorePaths, AppendSlash) {
     struct Case {
-        const char *in;
-        const char *out;
+        const char* in;
+        const char* out;
     };
-    for (const Case &c : {Case{"", "/"}, Case{"a\\", "a\\"}, Case{"a/", "a/"}, Case{"a", "a/"}}) {
+    for (const Case& c : {Case{"", "/"}, Case{"a\\", "a\\"}, Case{"a/", "a/"}, Case{"a", "a/"}}) {
         std::string s = c.in;
         Core::appendSlash(s);
         EXPECT_EQ(s, c.out) << c.in;
@@ -132,9 +132,9 @@ TEST(CorePaths, AppendSlash) {
 
 TEST(CorePaths, RelativePathMatchesTheBaseOnlyAtASeparator) {
     struct Case {
-        const char *base;
-        const char *path;
-        const char *result;
+        const char* base;
+        const char* path;
+        const char* result;
     };
     const Case cases[] = {
         {"C:\\lib", "C:/lib/x/y.wav", "/x/y.wav"},
@@ -144,10 +144,10 @@ TEST(CorePaths, RelativePathMatchesTheBaseOnlyAtASeparator) {
         {"C:/lib", "C:/lib", ""},
         {"", "a/b", "a/b"},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         EXPECT_STREQ(Core::relativePath(c.base, c.path), c.result) << c.base << " " << c.path;
     }
-    const char *path = "a/b";
+    const char* path = "a/b";
     EXPECT_EQ(Core::relativePath(nullptr, path), path);
     EXPECT_EQ(Core::relativePath("a", nullptr), nullptr);
 }

@@ -22,7 +22,7 @@ protected:
     CoreTest::ScopedEnvironment machineRoot{kRegistryMachineRootVariable, temp / "machine"};
     const std::string key = registryKeyPath(kRegistryVendor, kRegistryProduct);
 
-    std::string userValue(const char *name) {
+    std::string userValue(const char* name) {
         std::string value = "<absent>";
         Core::registryStore(HKEY_CURRENT_USER).read(key, name, value);
         return value;
@@ -92,11 +92,11 @@ TEST_F(Registry, EmptyAndOverLongTextsAreRefused) {
 }
 
 TEST_F(Registry, ValuesReadBackExactly) {
-    const char *texts[] = {"TRUE", "18446744073709551615",
+    const char* texts[] = {"TRUE", "18446744073709551615",
                            "/home/u/K\xC3\xBC"
                            "che %s\tx\ny\r100%",
                            " "};
-    for (const char *text : texts) {
+    for (const char* text : texts) {
         ASSERT_TRUE(writeRegistryString(key.c_str(), "LastPath", text)) << text;
         std::string out;
         EXPECT_TRUE(readRegistryString(key.c_str(), "LastPath", out, nullptr));

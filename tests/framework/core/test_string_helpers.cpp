@@ -36,7 +36,7 @@ TEST(StringHelpers, EqualityStopsAtTheFirstNul) {
     EXPECT_FALSE(stringDiffersFromText(a, "ab"));
     EXPECT_TRUE(stringDiffersFromText(a, "abc"));
     alignas(std::string) unsigned char raw[sizeof(std::string)];
-    auto *copy = reinterpret_cast<std::string *>(raw);
+    auto* copy = reinterpret_cast<std::string*>(raw);
     initStringCopy(copy, a);
     EXPECT_EQ(*copy, "ab");
     std::destroy_at(copy);
@@ -50,8 +50,8 @@ TEST(StringHelpers, EndsWithIsFalseForEmptyText) {
 
 TEST(StringHelpers, LoweringAndRemoval) {
     struct Case {
-        const char *in;
-        const char *vowelsRemoved;
+        const char* in;
+        const char* vowelsRemoved;
     };
     const Case cases[] = {
         {"Filter Cutoff", "Fltr Ctff"},
@@ -59,7 +59,7 @@ TEST(StringHelpers, LoweringAndRemoval) {
         {"Auto Pan", "At Pn"},
         {"G\xE4nse \xFC\xF6", "Gns "},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         std::string s = c.in;
         removeVowels(s);
         EXPECT_EQ(s, c.vowelsRemoved) << c.in;

@@ -16,8 +16,8 @@ int sign(int v) {
 
 TEST(StringLists, NaturalCompareTable) {
     struct Case {
-        const char *a;
-        const char *b;
+        const char* a;
+        const char* b;
         int result;
     };
     const Case cases[] = {
@@ -35,7 +35,7 @@ TEST(StringLists, NaturalCompareTable) {
         {"00", "0", 0},
         {"kick 2 soft", "kick 2 hard", 1},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         EXPECT_EQ(naturalCompare(c.a, c.b), c.result) << c.a << " vs " << c.b;
         EXPECT_EQ(naturalCompare(c.b, c.a), -c.result) << c.b << " vs " << c.a;
     }
@@ -59,13 +59,13 @@ TEST(StringLists, ComparatorsAreStrictWeakOrderings) {
     // Prefixes and their extensions mixed: a prefix-based "less" is not transitive on these.
     const List words = {"ab", "abc", "abd", "a", "", "Ab", "ab1", "ab01", "ab10", "ab2", "x", "\xC3\xA9"};
     for (auto less : {&lessPlain, &greaterPlain, &lessNatural, &greaterNatural}) {
-        for (const auto &a : words) {
+        for (const auto& a : words) {
             EXPECT_FALSE(less(a, a)) << a;
-            for (const auto &b : words) {
+            for (const auto& b : words) {
                 if (less(a, b)) {
                     EXPECT_FALSE(less(b, a)) << a << " " << b;
                 }
-                for (const auto &c : words) {
+                for (const auto& c : words) {
                     if (less(a, b) && less(b, c)) {
                         EXPECT_TRUE(less(a, c)) << a << " " << b << " " << c;
                     }
@@ -103,7 +103,7 @@ TEST(StringLists, CompareTextPrefix) {
 }
 
 TEST(StringLists, DuplicateAndFree) {
-    char *copy = duplicateText("Bitcrusher");
+    char* copy = duplicateText("Bitcrusher");
     EXPECT_STREQ(copy, "Bitcrusher");
     freeDuplicatedText(copy);
     freeDuplicatedText(nullptr);
@@ -112,10 +112,10 @@ TEST(StringLists, DuplicateAndFree) {
 
 TEST(StringLists, ReplaceAllTable) {
     struct Case {
-        const char *text;
-        const char *search;
-        const char *replacement;
-        const char *result;
+        const char* text;
+        const char* search;
+        const char* replacement;
+        const char* result;
     };
     const Case cases[] = {
         {"Pad 1 Gain", " ", "_", "Pad_1_Gain"},
@@ -126,7 +126,7 @@ TEST(StringLists, ReplaceAllTable) {
         {"aaa", "a", "ba", "bababa"},
         {"", "x", "y", ""},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         std::string text = c.text;
         replaceAll(text, c.search, c.replacement);
         EXPECT_EQ(text, c.result) << c.text << " / " << c.search;
@@ -135,9 +135,9 @@ TEST(StringLists, ReplaceAllTable) {
 
 TEST(StringLists, ShortenToLengthTable) {
     struct Case {
-        const char *text;
+        const char* text;
         int length;
-        const char *result;
+        const char* result;
     };
     const Case cases[] = {
         {"Filter Cutoff", 8, "FltrCtff"},
@@ -147,7 +147,7 @@ TEST(StringLists, ShortenToLengthTable) {
         {"", 0, ""},
         {"aeiou", 0, ""},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         std::string text = c.text;
         shortenToLength(text, c.length);
         EXPECT_EQ(text, c.result) << c.text << " to " << c.length;

@@ -10,14 +10,14 @@
 namespace {
 
 struct WideCase {
-    const char *name;
+    const char* name;
     std::string utf8;
     std::u16string wide;
 };
 
 // UTF-8 in, UTF-16 out; the ill-formed rows show that one bad byte costs one U+FFFD and
 // that the bytes after it survive.
-const std::vector<WideCase> &wideCases() {
+const std::vector<WideCase>& wideCases() {
     static const std::vector<WideCase> cases = {
         {"empty", "", u""},
         {"ascii", "Pad 1 Gain", u"Pad 1 Gain"},
@@ -40,8 +40,8 @@ const std::vector<WideCase> &wideCases() {
 }
 
 TEST(CoreTextConversion, Utf8ToWideTable) {
-    for (const auto &c : wideCases()) {
-        char16_t *allocated = Core::utf8ToWide(c.utf8.c_str());
+    for (const auto& c : wideCases()) {
+        char16_t* allocated = Core::utf8ToWide(c.utf8.c_str());
         ASSERT_NE(allocated, nullptr) << c.name;
         EXPECT_EQ(std::u16string(allocated), c.wide) << c.name;
         freeConvertedText(allocated);
@@ -55,11 +55,11 @@ TEST(CoreTextConversion, Utf8ToWideTable) {
 }
 
 TEST(CoreTextConversion, WellFormedTextsRoundTrip) {
-    for (const auto &c : wideCases()) {
+    for (const auto& c : wideCases()) {
         if (c.wide.find(u'\uFFFD') != std::u16string::npos) {
             continue;
         }
-        char *back = wideToUtf8(c.wide.c_str());
+        char* back = wideToUtf8(c.wide.c_str());
         ASSERT_NE(back, nullptr);
         EXPECT_EQ(std::string(back), c.utf8) << c.name;
         freeConvertedText(back);
@@ -145,7 +145,7 @@ TEST(CoreString, CopyToZeroFillsTheDestination) {
 }
 
 TEST(CoreText, IndexOfStringFindsExactEntries) {
-    const char *table[] = {"Sine", "Saw", "saw", "Square"};
+    const char* table[] = {"Sine", "Saw", "saw", "Square"};
     EXPECT_EQ(Core::indexOfString("saw", table, 4), 2);
     EXPECT_EQ(Core::indexOfString("Square", table, 4), 3);
     EXPECT_EQ(Core::indexOfString("Square", table, 3), -1);

@@ -18,8 +18,8 @@ struct NiceProbe {
     std::atomic<int> nice{-100};
 };
 
-std::uint32_t recordNice(void *argument) {
-    static_cast<NiceProbe *>(argument)->nice = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+std::uint32_t recordNice(void* argument) {
+    static_cast<NiceProbe*>(argument)->nice = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
     return 7;
 }
 
@@ -67,8 +67,8 @@ struct Worker {
 };
 
 // Holds the lock for most of its time and checks for a stop only between rounds.
-std::uint32_t lockingWorker(void *argument) {
-    auto *worker = static_cast<Worker *>(argument);
+std::uint32_t lockingWorker(void* argument) {
+    auto* worker = static_cast<Worker*>(argument);
     while (!Core::stopRequested()) {
         Core::CScopedLock guard(&worker->lock);
         ++worker->rounds;
@@ -100,13 +100,13 @@ TEST(CoreThreads, KillThreadStopsAWorkerWithoutLeavingItsLockHeld) {
     Core::deleteCriticalSection(&worker.lock);
 }
 
-std::uint32_t sleepForAMinute(void *) {
+std::uint32_t sleepForAMinute(void*) {
     Core::sleep(60000);
     return Core::stopRequested() ? 1 : 0;
 }
 
-std::uint32_t waitForever(void *argument) {
-    static_cast<Core::Threads::ThreadEvent *>(argument)->wait();
+std::uint32_t waitForever(void* argument) {
+    static_cast<Core::Threads::ThreadEvent*>(argument)->wait();
     return Core::stopRequested() ? 1 : 0;
 }
 
@@ -126,8 +126,8 @@ struct HandOver {
     std::atomic<bool> ready{false};
 };
 
-std::uint32_t produce(void *argument) {
-    auto *handOver = static_cast<HandOver *>(argument);
+std::uint32_t produce(void* argument) {
+    auto* handOver = static_cast<HandOver*>(argument);
     Core::sleep(30);
     handOver->ready = true;
     handOver->event.set();
@@ -161,8 +161,8 @@ struct FrameworkHandOver {
     std::atomic<int> stage{0};
 };
 
-std::uint32_t setAfterStageOne(void *argument) {
-    auto *handOver = static_cast<FrameworkHandOver *>(argument);
+std::uint32_t setAfterStageOne(void* argument) {
+    auto* handOver = static_cast<FrameworkHandOver*>(argument);
     while (handOver->stage.load() != 1) {
         Core::sleep(1);
     }

@@ -155,6 +155,10 @@ TEST_F(MidiLearnTest, LearningIsKeyedByControllerAndParameterId) {
     list.add(128, "kPad5SampleAOffset", 4);
     list.add(-1, "kPad5SampleAOffset", 4);
     list.add(23, nullptr, 4);
+    lookup.parameters[{-1, "kPad5SampleAOffset"}] = properties.back().get();
+    lookup.parameters[{16, "kPad5SampleAOffset"}] = properties.back().get();
+    list.add(24, "kPad5SampleAOffset", -1);
+    list.add(25, "kPad5SampleAOffset", 16);
     EXPECT_EQ(list.size(), 2);
     EXPECT_EQ(list.getController(1), 21);
     EXPECT_EQ(list.getPadNumber(1), 4);
@@ -276,4 +280,31 @@ TEST_F(MidiLearnTest, TheListLockIsTakenBeforeTheTableLock) {
     clearing.join();
     EXPECT_TRUE(listHeldWhileWaitingForTable);
     EXPECT_EQ(list.size(), 0);
+}
+
+TEST_F(MidiLearnTest, ControllersKeepFlowingWhileTheListChanges) {
+    std::vector<std::string> ids;
+    for (int32_t pad = 0; pad < 16; ++pad) {
+        padParameter(pad, PadParam::kFilterFreq);
+        ids.push_back("kPad" + std::to_string(pad + 1) + "FilterFreq");
+    }
+    for (auto& property : properties)
+        property->removeListener(&listener);
+    std::atomic<bool> done{false};
+    std::thread audio([&] {
+        for (int i = 0; !done; ++i)
+            table.processController(3, static_cast<float>(i % 128) / 127.0f);
+    });
+    for (int round = 0; round < 200; ++round) {
+        for (int32_t pad = 0; pad < 16; ++pad)
+            list.add(3, ids[static_cast<std::size_t>(pad)].c_str(), pad);
+        while (list.size() > 8)
+            list.remove(0);
+        if (round % 10 == 0)
+            list.clear();
+    }
+    done = true;
+    audio.join();
+    EXPECT_LE(list.size(), 16);
+    EXPECT_EQ(table.getLinkList(3)->getProperties().size(), static_cast<std::size_t>(list.size()));
 }

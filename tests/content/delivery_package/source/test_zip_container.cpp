@@ -111,6 +111,14 @@ TEST_F(ZipContainerTest, ReportsProgressPerPieceOfCompressedInput) {
     EXPECT_EQ(recorder.done[0], CZipContainer::kInflateChunk);
     EXPECT_EQ(recorder.done[2], recorder.total);
     EXPECT_GT(recorder.total, 2 * CZipContainer::kInflateChunk);
+
+    // Cut short by the end of the file, the count says what really came.
+    Recorder cut;
+    CZipContainer& shortZip = openImage(TestFiles::package({{"noise.bin", noise, -1, -1, -1, 200000, 0}}));
+    shortZip.setProgressCallback(&cut);
+    shortZip.extractToFile(0, folder.path() + "noise.bin");
+    EXPECT_EQ(shortZip.getError(), CZipContainer::kErrorStream);
+    EXPECT_EQ(cut.done, (std::vector<uint32_t>{CZipContainer::kInflateChunk, 200000u}));
 }
 
 TEST_F(ZipContainerTest, RefusesForeignAndNewerPackages) {

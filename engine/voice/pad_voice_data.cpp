@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "engine/voice/pad_voice_data.h"
+
+#include <cmath>
+
+namespace {
+
+// Until the voice handler sizes it for its rate: 2 ms at 44.1 kHz.
+constexpr int kInitialChordFrames = 88;
+
+} // namespace
+
+PadVoiceData::PadVoiceData() {
+    chordBuffer.allocate(kInitialChordFrames, 2);
+    // The frequencies follow the root notes, so no pitch ever divides by a zero frequency.
+    setRootNote(0, 0);
+    setRootNote(1, 0);
+}
+
+double PadVoiceData::noteFrequency(double note) {
+    return 13.75 * std::pow(2.0, (note - 9.0) / 12.0);
+}
+
+void PadVoiceData::setRootNote(int layer, int32_t note) {
+    if (layer == 0) {
+        rootNoteA = note;
+        rootFrequencyA = noteFrequency(note);
+    } else {
+        rootNoteB = note;
+        rootFrequencyB = noteFrequency(note);
+    }
+}

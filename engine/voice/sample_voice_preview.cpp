@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "engine/voice/sample_voice_preview.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr int kRandomOffsetA = 79;
+constexpr int kRandomOffsetB = 103;
+constexpr int kScratchEnable = 112;
+
+} // namespace
+
+CSampleVoicePreview::CSampleVoicePreview(PadVoiceData* padData) : CSampleVoice(padData) {
+    getAmpEnvelope().setHold(false);
+    getFilterEnvelope().setHold(false);
+    getPitchEnvelope().setHold(false);
+    std::memset(m_chordLeft, 0, sizeof(m_chordLeft));
+    std::memset(m_chordRight, 0, sizeof(m_chordRight));
+    m_chordPair[0] = m_chordLeft;
+    m_chordPair[1] = m_chordRight;
+}
+
+void CSampleVoicePreview::setParameter(int id, float value, float setValue) {
+    if (id == kRandomOffsetA || id == kRandomOffsetB || id == kScratchEnable)
+        return;
+    CSampleVoice::setParameter(id, value, setValue);
+}

@@ -1,0 +1,270 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "instrument/preferences/global_preferences.h"
+
+#include "framework/core/files.h"
+#include "framework/core/folders.h"
+#include "framework/core/paths.h"
+#include "framework/core/registry.h"
+
+#include <array>
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr std::size_t kPathBufferSize = 1024;
+// Choice names are compared over at most this many characters.
+constexpr std::size_t kChoiceCompareLength = 254;
+
+constexpr const char* kContentFolder = "Dunmarrow/JTV Corvane";
+constexpr const char* kBankFolder = "/Presets/Pad Presets Bank/";
+constexpr const char* kDefaultBank = "/Presets/Pad Presets Bank/default.CorvaneBank";
+
+struct FrameRate {
+    const char* name;
+    int32_t periodMs;
+};
+constexpr std::array<FrameRate, kTargetFPSCount> kFrameRates = {
+    {{"FPS_LOW", 100}, {"FPS_MED", 50}, {"FPS_HIGH", 25}, {"FPS_ULTRA", 12}}};
+constexpr std::array<const char*, kDisplaySampleSlotCount> kDisplaySampleSlotNames = {"OFF", "CURRENT", "ALWAYS"};
+constexpr std::array<const char*, 2> kMouseStyleNames = {"LOAD", "CONTEXT"};
+
+// Path buffers are per thread: two instances built on two threads at once must not write into
+// one another's text.
+using PathBuffer = char[kPathBufferSize];
+
+std::atomic<int32_t> g_libMouseStyle{kLibMouseStyleContext};
+std::atomic<bool> g_libFolderOpenJump{true};
+std::atomic<int32_t> g_displaySampleSlot{2};
+std::atomic<int32_t> g_idlePeriod{25};
+std::atomic<IdlePeriodSetter> g_idlePeriodSetter{nullptr};
+
+// Reads a value without storing any default: a missing one reads as empty.
+void readValue(const char* name, char* buffer, std::size_t size) {
+    readRegistryString(preferencesKeyPath(), name, buffer, size, nullptr);
+}
+
+void writeValue(const char* name, const char* text) {
+    if (text != nullptr)
+        writeRegistryString(preferencesKeyPath(), name, text);
+}
+
+// The index of the stored choice among the names, or -1.
+template <std::size_t N> int32_t readChoice(const char* name, const std::array<const char*, N>& names) {
+    char text[256];
+    readValue(name, text, sizeof text);
+    for (std::size_t i = 0; i < N; ++i) {
+        if (std::strncmp(text, names[i], kChoiceCompareLength) == 0)
+            return static_cast<int32_t>(i);
+    }
+    return -1;
+}
+
+bool readFlag(const char* name) {
+    char text[256];
+    readValue(name, text, sizeof text);
+    return std::strcmp(text, "TRUE") == 0;
+}
+
+void applyIdlePeriod(int32_t periodMs) {
+    g_idlePeriod = periodMs;
+    if (IdlePeriodSetter setter = g_idlePeriodSetter.load())
+        setter(periodMs);
+}
+
+// Reads a path value with '\' turned into '/'.
+void readPath(const char* name, char* buffer) {
+    readValue(name, buffer, kPathBufferSize);
+    Core::convertSlashes(Core::kSlashStyleForward, buffer, buffer, kPathBufferSize);
+}
+
+void appendText(char* buffer, const char* text) {
+    const std::size_t used = std::strlen(buffer);
+    std::snprintf(buffer + used, kPathBufferSize - used, "%s", text);
+}
+
+} // namespace
+
+const char* preferencesKeyPath() {
+    static const std::string key = registryKeyPath(kRegistryVendor, kRegistryProduct);
+    return key.c_str();
+}
+
+const char* getContentLocation(bool withTrailingSlash) {
+    thread_local PathBuffer location;
+    thread_local PathBuffer withSlash;
+    readPath("ContentLocation", location);
+    if (location[0] == '\0') {
+        getSpecialFolderPath(location, kPathBufferSize, Core::kFolderCommonProgramFiles, kContentFolder);
+        Core::convertSlashes(Core::kSlashStyleForward, location, location, kPathBufferSize);
+        writeValue("ContentLocation", location);
+    }
+    if (!withTrailingSlash)
+        return location;
+    // Cut so that the slash always fits.
+    const std::size_t length = strnlen(location, kPathBufferSize - 2);
+    std::memcpy(withSlash, location, length);
+    withSlash[length] = '/';
+    withSlash[length + 1] = '\0';
+    return withSlash;
+}
+
+void setContentLocation(const char* path) {
+    writeValue("ContentLocation", path);
+}
+
+const char* getLastFilePath() {
+    thread_local PathBuffer path;
+    readPath("LastFilePath", path);
+    return path;
+}
+
+void setLastFilePath(const char* path) {
+    writeValue("LastFilePath", path);
+}
+
+const char* getLastBankPath() {
+    thread_local PathBuffer path;
+    readPath("LastBankPath", path);
+    if (path[0] == '\0') {
+        std::snprintf(path, kPathBufferSize, "%s", getContentLocation());
+        appendText(path, kBankFolder);
+        createDirectories(path);
+    }
+    return path;
+}
+
+void setLastBankPath(const char* path) {
+    writeValue("LastBankPath", path);
+}
+
+const char* getStartupPreset() {
+    thread_local PathBuffer path;
+    readPath("StartupPreset", path);
+    if (path[0] == '\0') {
+        std::snprintf(path, kPathBufferSize, "%s", getContentLocation());
+        const std::size_t length = std::strlen(path);
+        if (length > 0 && path[length - 1] == '/')
+            path[length - 1] = '\0';
+        appendText(path, kDefaultBank);
+    }
+    return path;
+}
+
+void setStartupPreset(const char* path) {
+    writeValue("StartupPreset", path);
+}
+
+void loadLibMouseStyle() {
+    char text[256];
+    readValue("LibMouseStyle", text, sizeof text);
+    if (text[0] == '\0')
+        std::snprintf(text, sizeof text, "%s", kMouseStyleNames[kLibMouseStyleContext]);
+    for (std::size_t i = 0; i < kMouseStyleNames.size(); ++i) {
+        if (std::strncmp(text, kMouseStyleNames[i], kChoiceCompareLength) == 0)
+            g_libMouseStyle = static_cast<int32_t>(i);
+    }
+}
+
+void saveLibMouseStyle() {
+    const int32_t style = g_libMouseStyle;
+    if (style == kLibMouseStyleLoad || style == kLibMouseStyleContext)
+        writeValue("LibMouseStyle", kMouseStyleNames[static_cast<std::size_t>(style)]);
+}
+
+int32_t getLibMouseStyle() {
+    return g_libMouseStyle;
+}
+void setLibMouseStyle(int32_t style) {
+    g_libMouseStyle = style;
+}
+
+void loadLibFolderOpenJump() {
+    char text[256];
+    readValue("LibFolderOpenJump", text, sizeof text);
+    if (text[0] == '\0' || std::strncmp(text, "TRUE", kChoiceCompareLength) == 0)
+        g_libFolderOpenJump = true;
+    else if (std::strncmp(text, "FALSE", kChoiceCompareLength) == 0)
+        g_libFolderOpenJump = false;
+}
+
+void saveLibFolderOpenJump() {
+    writeValue("LibFolderOpenJump", g_libFolderOpenJump ? "TRUE" : "FALSE");
+}
+bool getLibFolderOpenJump() {
+    return g_libFolderOpenJump;
+}
+void setLibFolderOpenJump(bool jump) {
+    g_libFolderOpenJump = jump;
+}
+
+const char* targetFPSName(int32_t index) {
+    if (index < 0 || index >= kTargetFPSCount)
+        index = kTargetFPSDefault;
+    return kFrameRates[static_cast<std::size_t>(index)].name;
+}
+
+int32_t targetFPSPeriod(int32_t index) {
+    if (index < 0 || index >= kTargetFPSCount)
+        index = kTargetFPSDefault;
+    return kFrameRates[static_cast<std::size_t>(index)].periodMs;
+}
+
+int32_t loadTargetFPS() {
+    char text[256];
+    readValue("TargetFPS", text, sizeof text);
+    int32_t index = kTargetFPSDefault;
+    for (int32_t i = 0; i < kTargetFPSCount; ++i) {
+        if (std::strncmp(text, kFrameRates[static_cast<std::size_t>(i)].name, kChoiceCompareLength) == 0)
+            index = i;
+    }
+    applyIdlePeriod(targetFPSPeriod(index));
+    return index;
+}
+
+void setTargetFPS(int32_t index) {
+    if (index < 0 || index >= kTargetFPSCount)
+        index = kTargetFPSDefault;
+    writeValue("TargetFPS", targetFPSName(index));
+    applyIdlePeriod(targetFPSPeriod(index));
+}
+
+void setIdlePeriodSetter(IdlePeriodSetter setter) {
+    g_idlePeriodSetter = setter;
+}
+int32_t getIdlePeriod() {
+    return g_idlePeriod;
+}
+
+void loadDisplaySampleSlot() {
+    const int32_t index = readChoice("DisplaySampleSlot", kDisplaySampleSlotNames);
+    g_displaySampleSlot = index < 0 ? 0 : index;
+}
+
+void saveDisplaySampleSlot() {
+    int32_t mode = g_displaySampleSlot;
+    mode = mode < 0 ? 0 : (mode >= kDisplaySampleSlotCount ? kDisplaySampleSlotCount - 1 : mode);
+    g_displaySampleSlot = mode;
+    writeValue("DisplaySampleSlot", kDisplaySampleSlotNames[static_cast<std::size_t>(mode)]);
+}
+
+int32_t getDisplaySampleSlot() {
+    return g_displaySampleSlot;
+}
+void setDisplaySampleSlot(int32_t mode) {
+    g_displaySampleSlot = mode;
+}
+
+bool getSaveSamplesInProject() {
+    return readFlag("SaveSamplesInProject");
+}
+void setSaveSamplesInProject(bool save) {
+    writeValue("SaveSamplesInProject", save ? "TRUE" : "FALSE");
+}
+bool getBankLoadOverride() {
+    return readFlag("Bank Load Override");
+}
+void setBankLoadOverride(bool override) {
+    writeValue("Bank Load Override", override ? "TRUE" : "FALSE");
+}
