@@ -302,6 +302,31 @@ TEST_F(PatternArpTest, EditsWaitForTheAudioLock) {
     }
 }
 
+// Keys from the editor in "Poly" mode take the audio lock and then the queue; host keys arrive
+// on the audio thread inside the audio lock. Both orders agree, so neither side can wait on the
+// other forever.
+TEST_F(PatternArpTest, PolyKeysFromTwoThreadsNeverDeadlock) {
+    arp->setMode(kArpModePoly);
+    std::atomic<bool> stop{false};
+    std::thread editor([&] {
+        for (int i = 0; i < 2000; ++i) {
+            arp->noteOn(40 + i % 20, 1.0f, 0);
+            arp->noteOff(40 + (i + 7) % 20, 0);
+        }
+        stop = true;
+    });
+    int blocks = 0;
+    while (!stop) {
+        Core::CScopedLock audio(&audioLock);
+        arp->noteOn(70 + blocks % 10, 1.0f, 3);
+        arp->process(64);
+        arp->noteOff(70 + blocks % 10, 5);
+        ++blocks;
+    }
+    editor.join();
+    EXPECT_GT(blocks, 0);
+}
+
 TEST_F(PatternArpTest, SetStepKeepsTheIndexAndRejectsEmptyLengths) {
     arp->setStep(4, ArpStep{99, 1, 2, 1, 0.5f, 0.0f});
     const ArpStep s = arp->getStep(4);
