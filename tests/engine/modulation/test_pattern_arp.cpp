@@ -209,6 +209,23 @@ TEST_F(PatternArpTest, PolyPlaysChordsAndLetsKeysJoinAndLeaveAtOnce) {
     EXPECT_EQ(listener.notes(), expected);
 }
 
+// A key that arrives while the next chord waits for its shuffled start joins that chord when it
+// starts, once; sounding it at once as well would leave one of its two voices without a release.
+TEST_F(PatternArpTest, PolyKeyBeforeAShuffledStartSoundsOnce) {
+    arp->setMode(kArpModePoly);
+    arp->setShuffle(1.0f); // step 1 starts at 704
+    arp->noteOn(60, 1.0f, 0);
+    arp->noteOn(64, 1.0f, 0);
+    run(640, 128);
+    arp->noteOn(67, 1.0f, 10);
+    run(1100, 128);
+    const std::vector<ArpEvent> expected{{'n', 60, 0},    {'n', 64, 0},    {'f', 60, 512},  {'f', 64, 512},
+                                         {'n', 60, 704},  {'n', 64, 704},  {'n', 67, 704},  {'f', 60, 1024},
+                                         {'f', 64, 1024}, {'f', 67, 1024}, {'n', 60, 1025}, {'n', 64, 1025},
+                                         {'n', 67, 1025}};
+    EXPECT_EQ(listener.notes(), expected);
+}
+
 TEST_F(PatternArpTest, PolyReleasesTheWholeChordWithTheLastKey) {
     arp->setMode(kArpModePoly);
     arp->noteOn(60, 1.0f, 0);
