@@ -150,6 +150,39 @@ TEST_F(PatternArpTest, PlaysNoteStreamsToTheSample) {
     }
 }
 
+TEST_F(PatternArpTest, PlaysEachModeStepByStep) {
+    struct Case {
+        int mode;
+        std::vector<int> notes; // the note-ons of the first eight steps, keys 60 64 67, two octaves
+    };
+    const Case cases[] = {
+        {kArpModeUp, {60, 64, 67, 72, 76, 79, 60, 64}},
+        {kArpModeDown, {72, 67, 64, 60, 79, 76, 72, 67}},
+        {kArpModeAlternate, {60, 64, 67, 72, 76, 79, 76, 72}},
+        {kArpModeAlternate2, {60, 67, 60, 64, 60, 67, 60, 76}},
+        {kArpModeOrder, {67, 60, 64, 79, 72, 76, 67, 60}},
+        {kArpModePoly,
+         {60, 64, 67, 72, 76, 79, 60, 64, 67, 72, 76, 79, 60, 64, 67, 72, 76, 79, 60, 64, 67, 72, 76, 79}},
+    };
+    for (const auto& c : cases) {
+        listener = {};
+        arp = std::make_unique<CPatternArp>(&listener, &audioLock);
+        arp->setSampleRate(kRate);
+        arp->setTempo(kTempo);
+        arp->setSpeed(kArpSpeed16th);
+        arp->setOctaves(2);
+        arp->setMode(c.mode);
+        for (int key : {67, 60, 64})
+            arp->noteOn(key, 1.0f, 0);
+        run(8 * 512 - 256);
+        std::vector<int> notes;
+        for (const ArpEvent& e : listener.notes())
+            if (e.kind == 'n')
+                notes.push_back(e.note);
+        EXPECT_EQ(notes, c.notes) << getArpModeName(c.mode);
+    }
+}
+
 TEST_F(PatternArpTest, LegatoFollowsTheGate) {
     arp->noteOn(60, 1.0f, 0);
     run(1100);
