@@ -214,6 +214,12 @@ struct PadDispatchHandlers {
         h.setMidiController(1, c.t);
         h.m_bendBusy.store(false);
     }
+    static void stopNote(CVoiceHandler& h, const Change& c)
+    {
+        // Kept here too: an idle voice takes its parameters up only when it next plays.
+        h.m_stopNote = D::menuIndex(c.t) + CVoiceHandler::kStopNoteBase;
+        forward(h, c);
+    }
     static void portamentoTime(CVoiceHandler& h, const Change& c)
     {
         h.m_glideOff = c.t == 0.0f;
@@ -361,6 +367,7 @@ constexpr std::array<Handler, kPadParameterCount> makeRoutes()
     }
     r[PadParam::kPitchBend] = &H::pitchBend;
     r[PadParam::kModWheel] = &H::modWheel;
+    r[PadParam::kKillNote] = &H::stopNote;
     r[PadParam::kPortamentoToME] = &H::portamentoTime;
     r[PadParam::kPortamentoMode] = &H::portamentoMode;
     r[PadParam::kArpState] = &H::arpState;

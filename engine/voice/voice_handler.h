@@ -245,7 +245,6 @@ private:
     int indexOf(const CSampleVoice* voice) const;
     int heldNoteCount() const;
     void clearHeldNotes();
-    bool portamentoActive() const { return (m_portamentoMode == 1 || m_portamentoMode == 2) && !m_glideOff; }
 
     // Block (voice_handler.cpp).
     void processChunk(AudioStereoBus& out, const ProcessData* processData, int frames);
@@ -287,6 +286,7 @@ private:
     bool m_firstNote = true;
     std::atomic<bool> m_muted{false};
     bool m_scratchOn = false;
+    int m_stopNote = kStopNoteBase;
     CModRandomGenerator m_random;
 
     LayerRecord m_layers[kLayers];

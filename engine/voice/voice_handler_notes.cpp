@@ -103,12 +103,15 @@ void CVoiceHandler::noteOn(int note, float velocity, int blockOffset)
     prepareNoteModulation(note, blockOffset);
     if (scratchNoteOn(note, velocity, blockOffset))
         return;
-    if (!portamentoActive()) {
+    if (m_portamentoMode == 0 || m_glideOff) {
         startPoly(note, note, velocity, blockOffset, true, true);
     } else if (m_portamentoMode == 1) {
         startGlide(note, velocity, blockOffset);
-    } else {
+    } else if (m_portamentoMode == 2) {
         startLegato(note, velocity, blockOffset);
+    } else {
+        // Any other mode with a glide time plays nothing; the note still counts as the last.
+        m_lastNote = note;
     }
 }
 
@@ -277,7 +280,7 @@ void CVoiceHandler::releaseVoice(int index, int offset)
 void CVoiceHandler::noteOff(int note, int blockOffset)
 {
     // audio thread
-    const bool legatoMode = portamentoActive() && m_portamentoMode == 2;
+    const bool legatoMode = m_portamentoMode == 2 && !m_glideOff;
     CSampleVoice** results = nullptr;
     int count = 0;
     CSampleVoice* found[VoiceList::kMaxResults];
@@ -355,7 +358,7 @@ void CVoiceHandler::stopSoundingVoices(int)
 
 int CVoiceHandler::getStopNote() const
 {
-    return m_poolSize > 0 ? m_pool[0]->getStopNote() : kStopNoteBase;
+    return m_stopNote;
 }
 
 void CVoiceHandler::resetAllVoicesToFree()
