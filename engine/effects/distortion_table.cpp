@@ -11,8 +11,7 @@ namespace {
 constexpr double kGain = 0.28;
 constexpr double kKnee = 160.0;
 
-std::array<float, kSize> build()
-{
+std::array<float, kSize> build() {
     std::array<float, kSize> t{};
     for (int j = 0; j < kSize; ++j) {
         const double u = static_cast<double>(j) / kSize;
@@ -23,8 +22,7 @@ std::array<float, kSize> build()
 
 } // namespace
 
-const float* table()
-{
+const float* table() {
     static const std::array<float, kSize> t = build();
     return t.data();
 }

@@ -13,8 +13,7 @@ inline constexpr int kLastIndex = 32000;
 const float* table();
 
 // audio thread: the shaped value of h, odd-symmetric; |h| >= 1 gives the last entry.
-inline float shape(const float* t, float h)
-{
+inline float shape(const float* t, float h) {
     // Clamped first so that huge or non-finite input never overflows the index conversion.
     const float c = h > 2.0f ? 2.0f : (h < -2.0f ? -2.0f : (h == h ? h : 0.0f));
     const int k = static_cast<int>(static_cast<float>(kLastIndex) * c);

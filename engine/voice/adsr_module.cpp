@@ -14,29 +14,30 @@ constexpr float kTailCurveRangeMs = 100.0f;
 
 } // namespace
 
-CADSRModule::CADSRModule()
-{
+CADSRModule::CADSRModule() {
     m_output = getStartValue();
 }
 
-float CADSRModule::level(int k) const
-{
+float CADSRModule::level(int k) const {
     switch (k) {
-    case 0: return m_startLevel;
-    case 1: return m_attackLevel;
-    case 2: return m_decayLevel;
-    case 3: return m_sustainLevel;
-    default: return m_releaseLevel;
+    case 0:
+        return m_startLevel;
+    case 1:
+        return m_attackLevel;
+    case 2:
+        return m_decayLevel;
+    case 3:
+        return m_sustainLevel;
+    default:
+        return m_releaseLevel;
     }
 }
 
-double CADSRModule::lengthOf(int stage) const
-{
+double CADSRModule::lengthOf(int stage) const {
     return m_lengths[stage] * m_timeScale;
 }
 
-void CADSRModule::setUpSegment(int k)
-{
+void CADSRModule::setUpSegment(int k) {
     m_base = level(k);
     m_span = level(k + 1) - level(k);
     m_curve = m_curves[k];
@@ -50,8 +51,7 @@ void CADSRModule::setUpSegment(int k)
     m_phaseIncrement = 1.0 / m_segmentLength;
 }
 
-void CADSRModule::setUpTargets()
-{
+void CADSRModule::setUpTargets() {
     if (m_stage < kAttack || m_stage > kRelease || m_releaseStarted)
         return;
     const int k = m_stage;
@@ -65,26 +65,22 @@ void CADSRModule::setUpTargets()
     m_gliding = true;
 }
 
-float CADSRModule::currentSegmentValue() const
-{
+float CADSRModule::currentSegmentValue() const {
     return m_base + m_span * m_shape(static_cast<float>(std::min(1.0, m_phase)), m_curve);
 }
 
-float CADSRModule::getStartValue() const
-{
+float CADSRModule::getStartValue() const {
     return m_lengths[kAttack] != 0.0 ? m_startLevel : m_attackLevel;
 }
 
-void CADSRModule::trigger()
-{
+void CADSRModule::trigger() {
     m_output = getStartValue();
     m_stage = m_attackTime < kMinAttackMs ? kDecay : kAttack;
     setUpSegment(m_stage);
     m_holding = m_released = m_releaseStarted = m_gliding = false;
 }
 
-void CADSRModule::release()
-{
+void CADSRModule::release() {
     m_released = true;
     if (!noteOffResponse || m_stage >= kRelease)
         return;
@@ -100,16 +96,14 @@ void CADSRModule::release()
     m_stage = kRelease;
 }
 
-void CADSRModule::stop()
-{
+void CADSRModule::stop() {
     m_stage = kFinished;
     m_phase = 0.0;
     m_holding = m_released = m_releaseStarted = false;
     m_output = getStartValue();
 }
 
-float CADSRModule::nextValue()
-{
+float CADSRModule::nextValue() {
     if (m_gliding) {
         m_base += kDenormalGuard + (m_targetBase - m_base) * kGlideCoefficient;
         m_span += kDenormalGuard + (m_targetSpan - m_span) * kGlideCoefficient;
@@ -141,8 +135,7 @@ float CADSRModule::nextValue()
     return value;
 }
 
-float CADSRModule::advance(int n)
-{
+float CADSRModule::advance(int n) {
     if (n <= 0)
         return static_cast<float>(m_output);
     float value = 0.0f;
@@ -151,37 +144,60 @@ float CADSRModule::advance(int n)
     return value;
 }
 
-void CADSRModule::getState(float& phase, int32_t& stage) const
-{
+void CADSRModule::getState(float& phase, int32_t& stage) const {
     phase = static_cast<float>(std::min(1.0, m_phase));
     stage = m_stage;
 }
 
-float CADSRModule::getTotalTimeMs() const
-{
+float CADSRModule::getTotalTimeMs() const {
     return m_attackTime + m_decayTime + m_sustainTime + m_releaseTime;
 }
 
-void CADSRModule::setStartLevel(float v) { m_startLevel = v; setUpTargets(); }
-void CADSRModule::setAttackLevel(float v) { m_attackLevel = v; setUpTargets(); }
-void CADSRModule::setDecayLevel(float v) { m_decayLevel = v; setUpTargets(); }
-void CADSRModule::setSustainLevel(float v) { m_sustainLevel = v; setUpTargets(); }
-void CADSRModule::setReleaseLevel(float v) { m_releaseLevel = v; setUpTargets(); }
+void CADSRModule::setStartLevel(float v) {
+    m_startLevel = v;
+    setUpTargets();
+}
+void CADSRModule::setAttackLevel(float v) {
+    m_attackLevel = v;
+    setUpTargets();
+}
+void CADSRModule::setDecayLevel(float v) {
+    m_decayLevel = v;
+    setUpTargets();
+}
+void CADSRModule::setSustainLevel(float v) {
+    m_sustainLevel = v;
+    setUpTargets();
+}
+void CADSRModule::setReleaseLevel(float v) {
+    m_releaseLevel = v;
+    setUpTargets();
+}
 
-void CADSRModule::recomputeLength(int k)
-{
+void CADSRModule::recomputeLength(int k) {
     const float times[4] = {m_attackTime, m_decayTime, m_sustainTime, m_releaseTime};
     m_lengths[k] = std::floor(static_cast<double>(times[k]) * 0.001 * m_sampleRate);
     setUpTargets();
 }
 
-void CADSRModule::setAttackTime(float ms) { m_attackTime = ms; recomputeLength(kAttack); }
-void CADSRModule::setDecayTime(float ms) { m_decayTime = ms; recomputeLength(kDecay); }
-void CADSRModule::setSustainTime(float ms) { m_sustainTime = ms; recomputeLength(kSustain); }
-void CADSRModule::setReleaseTime(float ms) { m_releaseTime = ms; recomputeLength(kRelease); }
+void CADSRModule::setAttackTime(float ms) {
+    m_attackTime = ms;
+    recomputeLength(kAttack);
+}
+void CADSRModule::setDecayTime(float ms) {
+    m_decayTime = ms;
+    recomputeLength(kDecay);
+}
+void CADSRModule::setSustainTime(float ms) {
+    m_sustainTime = ms;
+    recomputeLength(kSustain);
+}
+void CADSRModule::setReleaseTime(float ms) {
+    m_releaseTime = ms;
+    recomputeLength(kRelease);
+}
 
-float CADSRModule::scaledTailCurve(float c, float timeMs) const
-{
+float CADSRModule::scaledTailCurve(float c, float timeMs) const {
     const float t = timeMs - kTailCurveOffsetMs;
     if (t <= 0.0f)
         return 0.0f;
@@ -190,56 +206,47 @@ float CADSRModule::scaledTailCurve(float c, float timeMs) const
     return c;
 }
 
-void CADSRModule::setAttackCurve(float c)
-{
+void CADSRModule::setAttackCurve(float c) {
     m_curves[kAttack] = m_curveType == 1 ? c * 0.5f : c;
     setUpTargets();
 }
 
-void CADSRModule::setDecayCurve(float c)
-{
+void CADSRModule::setDecayCurve(float c) {
     m_curves[kDecay] = m_curveType == 1 ? c * 0.5f : c;
     setUpTargets();
 }
 
-void CADSRModule::setSustainCurve(float c)
-{
+void CADSRModule::setSustainCurve(float c) {
     m_curves[kSustain] = scaledTailCurve(m_curveType == 1 ? c * 0.5f : c, m_sustainTime);
     setUpTargets();
 }
 
-void CADSRModule::setReleaseCurve(float c)
-{
+void CADSRModule::setReleaseCurve(float c) {
     m_curves[kRelease] = scaledTailCurve(m_curveType == 1 ? c * 0.5f : c, m_releaseTime);
     setUpTargets();
 }
 
-void CADSRModule::setLoop(bool on)
-{
+void CADSRModule::setLoop(bool on) {
     m_loop = on;
     setUpTargets();
 }
 
-void CADSRModule::setHold(bool on)
-{
+void CADSRModule::setHold(bool on) {
     m_hold = on;
 }
 
-void CADSRModule::setCurveType(int type)
-{
+void CADSRModule::setCurveType(int type) {
     m_curveType = type;
     m_shape = type == 1 ? shapeCubicBlend : shapeRational;
 }
 
-void CADSRModule::setSampleRate(int rate)
-{
+void CADSRModule::setSampleRate(int rate) {
     m_sampleRate = static_cast<float>(rate);
     for (int k = kAttack; k <= kRelease; ++k)
         recomputeLength(k);
 }
 
-void CADSRModule::setTimeScale(float x, float factor)
-{
+void CADSRModule::setTimeScale(float x, float factor) {
     if (!(factor > 0.0f) || !std::isfinite(factor))
         return;
     const double scale = (x > 0.0f ? 1.0 + x : 1.0 / (1.0 - x)) * factor;

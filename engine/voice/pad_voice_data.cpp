@@ -10,21 +10,18 @@ constexpr int kInitialChordFrames = 88;
 
 } // namespace
 
-PadVoiceData::PadVoiceData()
-{
+PadVoiceData::PadVoiceData() {
     chordBuffer.allocate(kInitialChordFrames, 2);
     // The frequencies follow the root notes, so no pitch ever divides by a zero frequency.
     setRootNote(0, 0);
     setRootNote(1, 0);
 }
 
-double PadVoiceData::noteFrequency(double note)
-{
+double PadVoiceData::noteFrequency(double note) {
     return 13.75 * std::pow(2.0, (note - 9.0) / 12.0);
 }
 
-void PadVoiceData::setRootNote(int layer, int32_t note)
-{
+void PadVoiceData::setRootNote(int layer, int32_t note) {
     if (layer == 0) {
         rootNoteA = note;
         rootFrequencyA = noteFrequency(note);

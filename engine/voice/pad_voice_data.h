@@ -1,20 +1,46 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What a pad's voice handler shares with all its voices: the layers' root notes, the chord
 // settings and the chord buffer the voices render their chord copies into. Written by the voice
-// handler, read by its voices on the audio thread.
+// handler (also from the user-interface thread), read by its voices on the audio thread.
 #pragma once
 
 #include "framework/nubra/channel_buffer.h"
 
+#include <atomic>
 #include <cstdint>
 
+// A plain value that one thread may write while another reads it: every access is a relaxed
+// atomic one, so a reader sees either the old or the new value, never a torn one.
+template <class T>
+class RelaxedValue {
+public:
+    RelaxedValue(T value = T()) : m_value(value) {}
+    RelaxedValue(const RelaxedValue& other) : m_value(other.get()) {}
+    RelaxedValue& operator=(const RelaxedValue& other)
+    {
+        set(other.get());
+        return *this;
+    }
+    RelaxedValue& operator=(T value)
+    {
+        set(value);
+        return *this;
+    }
+    operator T() const { return get(); }
+    T get() const { return m_value.load(std::memory_order_relaxed); }
+    void set(T value) { m_value.store(value, std::memory_order_relaxed); }
+
+private:
+    std::atomic<T> m_value;
+};
+
 struct PadChordVoice {
-    bool on = false;
-    float offset = 0.0f; // semitones
-    float detune = 0.0f; // -1..1
-    float volume = 0.0f;
-    float pitchRatio = 1.0f;
-    float pan = 0.5f; // 0..1
+    RelaxedValue<bool> on = false;
+    RelaxedValue<float> offset = 0.0f; // semitones
+    RelaxedValue<float> detune = 0.0f; // -1..1
+    RelaxedValue<float> volume = 0.0f;
+    RelaxedValue<float> pitchRatio = 1.0f;
+    RelaxedValue<float> pan = 0.5f; // 0..1
 };
 
 struct PadVoiceData {
@@ -29,12 +55,12 @@ struct PadVoiceData {
     // Frames the chord buffer holds (0 before it is allocated).
     int chordBufferFrames() const { return static_cast<int>(chordBuffer.frameCount()); }
 
-    int32_t rootNoteA = 0;
-    double rootFrequencyA = 0.0;
-    int32_t rootNoteB = 0;
-    double rootFrequencyB = 0.0;
-    float chordMainVolume = 0.0f;
-    bool chordModeOn = false;
+    RelaxedValue<int32_t> rootNoteA = 0;
+    RelaxedValue<double> rootFrequencyA = 0.0;
+    RelaxedValue<int32_t> rootNoteB = 0;
+    RelaxedValue<double> rootFrequencyB = 0.0;
+    RelaxedValue<float> chordMainVolume = 0.0f;
+    RelaxedValue<bool> chordModeOn = false;
     Nubra::CNChannelBuffer chordBuffer;
     PadChordVoice chordVoices[kChordVoices];
 };

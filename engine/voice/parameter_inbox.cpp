@@ -3,8 +3,7 @@
 
 #include <cstring>
 
-CParameterInbox::CParameterInbox()
-{
+CParameterInbox::CParameterInbox() {
     for (auto& v : m_values)
         v.store(0, std::memory_order_relaxed);
     for (auto& t : m_stamps)
@@ -13,23 +12,20 @@ CParameterInbox::CParameterInbox()
         d.store(0, std::memory_order_relaxed);
 }
 
-uint64_t CParameterInbox::pack(float value, float setValue)
-{
+uint64_t CParameterInbox::pack(float value, float setValue) {
     uint32_t a, b;
     std::memcpy(&a, &value, 4);
     std::memcpy(&b, &setValue, 4);
     return (static_cast<uint64_t>(b) << 32) | a;
 }
 
-void CParameterInbox::unpack(uint64_t word, float& value, float& setValue)
-{
+void CParameterInbox::unpack(uint64_t word, float& value, float& setValue) {
     const uint32_t a = static_cast<uint32_t>(word), b = static_cast<uint32_t>(word >> 32);
     std::memcpy(&value, &a, 4);
     std::memcpy(&setValue, &b, 4);
 }
 
-void CParameterInbox::post(int id, float value, float setValue)
-{
+void CParameterInbox::post(int id, float value, float setValue) {
     if (id < 0 || id >= kIds)
         return;
     // The value first, then the mark (release), so the audio thread never takes a mark without
@@ -39,8 +35,7 @@ void CParameterInbox::post(int id, float value, float setValue)
     m_dirty[id / 64].fetch_or(uint64_t(1) << (id % 64), std::memory_order_release);
 }
 
-int CParameterInbox::collect(Pending* pending)
-{
+int CParameterInbox::collect(Pending* pending) {
     int count = 0;
     for (int w = 0; w < kWords; ++w) {
         if (m_dirty[w].load(std::memory_order_relaxed) == 0)

@@ -17,9 +17,7 @@ public:
     // Any thread. Ids outside 0..kIds-1 are ignored.
     void post(int id, float value, float setValue);
     // audio thread: calls apply(id, value, setValue) for each changed id, oldest change first.
-    template <class Apply>
-    void drain(Apply&& apply)
-    {
+    template <class Apply> void drain(Apply&& apply) {
         Pending pending[kIds];
         const int count = collect(pending);
         for (int i = 0; i < count; ++i)

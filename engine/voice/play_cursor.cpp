@@ -11,22 +11,21 @@ namespace {
 // 44.1 frames per millisecond.
 constexpr double kEntryFramesPerMs = 44.1;
 constexpr double kEntrySpeedMs = 50.0;
-// Reads never reach further than this beyond either end of the data (widest kernel + 1 frame),
+// Reads never reach further than this beyond either end of the data (widest kernel, its padding
+// taps and 1 frame),
 // so every tap stays within the guard frames.
-constexpr int kReadMargin = CPlayCursor::kGuardFrames - kMaxHalfWidth - 2;
+constexpr int kReadMargin = CPlayCursor::kGuardFrames - kMaxHalfWidth - kSincReadPastLastTap - 2;
 // Reverse readings of a loop never reach below this position.
 constexpr double kLowestLoopRead = -2.0;
 // Beyond any musical use; keeps positions finite whatever rate a caller computes.
 constexpr double kMaxRate = 1024.0;
 
-double speed(double d)
-{
+double speed(double d) {
     return d / kEntryFramesPerMs / kEntrySpeedMs + 1.0;
 }
 
 // Truncation towards zero that saturates instead of overflowing.
-int truncSat(double v)
-{
+int truncSat(double v) {
     if (!(v > -2147483000.0))
         return v != v ? 0 : -2147483000;
     if (v > 2147483000.0)
@@ -34,8 +33,7 @@ int truncSat(double v)
     return static_cast<int>(v);
 }
 
-float crossfadeShape(float x, float curve)
-{
+float crossfadeShape(float x, float curve) {
     if (curve > 0.0f)
         return x * (1.0f + curve) / (1.0f + curve * x);
     const float y = 1.0f - x;
@@ -48,8 +46,7 @@ struct CPlayCursor::Loop {
     int start, end, length;
 };
 
-CPlayCursor::CPlayCursor() : m_kernels(silentKernels())
-{
+CPlayCursor::CPlayCursor() : m_kernels(silentKernels()) {
     for (int s = 0; s < kSlots; ++s) {
         m_position[s] = 0.0;
         m_startOffset[s] = 0;
@@ -61,16 +58,14 @@ CPlayCursor::CPlayCursor() : m_kernels(silentKernels())
     }
 }
 
-void CPlayCursor::installKernels()
-{
+void CPlayCursor::installKernels() {
     m_halfWidth = m_antiAliasMode == 1 ? 12 : m_antiAliasMode == 2 ? 16 : m_antiAliasMode == 3 ? 32 : 2;
     const bool sinc = m_antiAliasMode >= 1 && m_antiAliasMode <= 3;
     // Without data the kernels must not read, whatever the mode.
     m_kernels = !hasData() ? silentKernels() : sinc ? sincKernels() : linearKernels();
 }
 
-void CPlayCursor::setSampleData(const float* left, const float* right, int32_t frameCount)
-{
+void CPlayCursor::setSampleData(const float* left, const float* right, int32_t frameCount) {
     if (m_lock)
         Core::enterCriticalSection(m_lock);
     m_left = left;
@@ -81,14 +76,12 @@ void CPlayCursor::setSampleData(const float* left, const float* right, int32_t f
         Core::leaveCriticalSection(m_lock);
 }
 
-void CPlayCursor::setAntiAliasMode(int32_t mode)
-{
+void CPlayCursor::setAntiAliasMode(int32_t mode) {
     m_antiAliasMode = mode;
     installKernels();
 }
 
-void CPlayCursor::clear()
-{
+void CPlayCursor::clear() {
     for (int s = 0; s < kSlots; ++s) {
         m_startOffset[s] = 0;
         m_finished[s] = true;
@@ -97,8 +90,7 @@ void CPlayCursor::clear()
     m_regionEnd = 0;
 }
 
-void CPlayCursor::restart()
-{
+void CPlayCursor::restart() {
     for (int s = 0; s < kSlots; ++s) {
         m_position[s] = m_startOffset[s];
         m_direction[s] = 1.0f;
@@ -109,41 +101,35 @@ void CPlayCursor::restart()
     }
 }
 
-void CPlayCursor::setStartOffset(int slot, int32_t frame)
-{
+void CPlayCursor::setStartOffset(int slot, int32_t frame) {
     if (slot >= 0 && slot < kSlots)
         m_startOffset[slot] = frame;
 }
 
-void CPlayCursor::setLoopEnabled(bool on)
-{
+void CPlayCursor::setLoopEnabled(bool on) {
     m_loopEnabled = on;
     for (bool& in : m_inLoop)
         in = false;
 }
 
-void CPlayCursor::setLoopStart(int32_t frame)
-{
+void CPlayCursor::setLoopStart(int32_t frame) {
     m_loopStart = frame;
     m_loopLength = m_loopEnd - m_loopStart;
     m_crossfadeLength = static_cast<int32_t>(static_cast<float>(m_loopLength) * m_crossfadeFraction);
 }
 
-void CPlayCursor::setLoopEnd(int32_t frame)
-{
+void CPlayCursor::setLoopEnd(int32_t frame) {
     m_loopEnd = frame;
     m_loopLength = m_loopEnd - m_loopStart;
     m_crossfadeLength = static_cast<int32_t>(static_cast<float>(m_loopLength) * m_crossfadeFraction);
 }
 
-void CPlayCursor::setCrossfadeFraction(float fraction)
-{
+void CPlayCursor::setCrossfadeFraction(float fraction) {
     m_crossfadeFraction = fraction;
     m_crossfadeLength = static_cast<int32_t>(static_cast<float>(m_loopLength) * m_crossfadeFraction);
 }
 
-void CPlayCursor::setLoopMode(int32_t mode)
-{
+void CPlayCursor::setLoopMode(int32_t mode) {
     if (m_lock)
         Core::enterCriticalSection(m_lock);
     m_loopMode = mode;
@@ -151,41 +137,50 @@ void CPlayCursor::setLoopMode(int32_t mode)
         const double p = m_position[s];
         switch (mode) {
         case kForward:
-        case kXFade: m_direction[s] = 1.0f; break;
-        case kReverse: m_direction[s] = p > m_loopStart ? -1.0f : 1.0f; break;
+        case kXFade:
+            m_direction[s] = 1.0f;
+            break;
+        case kReverse:
+            m_direction[s] = p > m_loopStart ? -1.0f : 1.0f;
+            break;
         case kPingPong:
             if (p < m_loopStart)
                 m_direction[s] = 1.0f;
             else if (p > m_loopEnd)
                 m_direction[s] = -1.0f;
             break;
-        default: break;
+        default:
+            break;
         }
     }
     if (m_lock)
         Core::leaveCriticalSection(m_lock);
 }
 
-bool CPlayCursor::loopActive() const
-{
+bool CPlayCursor::loopActive() const {
     // A loop that does not lie forward within the sample cannot be walked: it plays as loop off.
     const int start = std::clamp(m_loopStart, 0, std::max(0, m_frameCount));
     const int end = std::clamp(m_loopEnd, 0, std::max(0, m_frameCount));
     return m_loopEnabled && end > start;
 }
 
-bool CPlayCursor::isFinished(int slot) const
-{
+bool CPlayCursor::isFinished(int slot) const {
     return slot >= 0 && slot < kSlots && m_finished[slot] && !loopActive();
 }
 
-double CPlayCursor::safeReadPosition(double q) const
-{
+const SincTable* CPlayCursor::prepareTable(SincTable& storage, double rate) const {
+    // Once per block: the sinc kernels then only add the fraction's part per frame.
+    if (!hasData() || m_antiAliasMode < 1 || m_antiAliasMode > 3 || rate <= 1.0)
+        return nullptr;
+    prepareSincTable(storage, rate, m_halfWidth);
+    return &storage;
+}
+
+double CPlayCursor::safeReadPosition(double q) const {
     return std::clamp(q, static_cast<double>(-kReadMargin), static_cast<double>(m_frameCount - 1 + kReadMargin));
 }
 
-void CPlayCursor::render(int slot, float* outLeft, float* outRight, double rate, int count)
-{
+void CPlayCursor::render(int slot, float* outLeft, float* outRight, double rate, int count) {
     if (slot < 0 || slot >= kSlots || count <= 0)
         return;
     rate = rate == rate ? std::clamp(rate, -kMaxRate, kMaxRate) : 0.0;
@@ -216,15 +211,16 @@ void CPlayCursor::render(int slot, float* outLeft, float* outRight, double rate,
         renderLoopOff(slot, outLeft, outRight, rate, count);
 }
 
-void CPlayCursor::renderLoopOff(int slot, float* outLeft, float* outRight, double rate, int count)
-{
+void CPlayCursor::renderLoopOff(int slot, float* outLeft, float* outRight, double rate, int count) {
     double p = m_position[slot];
     const double regionEnd = m_regionEnd;
     const double frames = m_frameCount;
+    SincTable storage;
+    const SincTable* table = prepareTable(storage, rate);
     for (int n = 0; n < count; ++n) {
         const double q = m_reverse ? frames - p : p;
         if (q >= 0.0 && q <= regionEnd) {
-            m_kernels.plain(safeReadPosition(q), m_left, m_right, outLeft + n, outRight + n, rate, m_halfWidth);
+            m_kernels.plain(safeReadPosition(q), m_left, m_right, outLeft + n, outRight + n, rate, m_halfWidth, table);
         } else {
             outLeft[n] = 0.0f;
             outRight[n] = 0.0f;
@@ -238,8 +234,7 @@ void CPlayCursor::renderLoopOff(int slot, float* outLeft, float* outRight, doubl
     m_position[slot] = p;
 }
 
-double CPlayCursor::stepForward(int slot, double p, double& r, const Loop& loop)
-{
+double CPlayCursor::stepForward(int slot, double p, double& r, const Loop& loop) {
     auto clampToRate = [&r](double v) { return v <= -r ? -r : std::min(r, v); };
     const double s = loop.start, e = loop.end, regionEnd = m_regionEnd;
     if (m_inLoop[slot]) {
@@ -282,8 +277,7 @@ double CPlayCursor::stepForward(int slot, double p, double& r, const Loop& loop)
     return p;
 }
 
-double CPlayCursor::stepReverse(int slot, double p, double& r, const Loop& loop, bool pingPong)
-{
+double CPlayCursor::stepReverse(int slot, double p, double& r, const Loop& loop, bool pingPong) {
     auto clampToRate = [&r](double v) { return v <= -r ? -r : std::min(r, v); };
     // The turn at the loop end is taken in single precision.
     auto turn = [&r](double e, double v) {
@@ -338,8 +332,7 @@ double CPlayCursor::stepReverse(int slot, double p, double& r, const Loop& loop,
     return p;
 }
 
-float CPlayCursor::microfadeGain(int slot, double p, const Loop& loop)
-{
+float CPlayCursor::microfadeGain(int slot, double p, const Loop& loop) {
     const int fade = m_microfadeLength;
     if (fade <= 0)
         return 1.0f;
@@ -363,8 +356,7 @@ float CPlayCursor::microfadeGain(int slot, double p, const Loop& loop)
     return static_cast<float>(k) / static_cast<float>(fade);
 }
 
-void CPlayCursor::renderLoopOn(int slot, float* outLeft, float* outRight, double rate, int count)
-{
+void CPlayCursor::renderLoopOn(int slot, float* outLeft, float* outRight, double rate, int count) {
     const int frames = std::max(0, m_frameCount);
     Loop loop;
     loop.start = std::clamp(m_loopStart, 0, frames);
@@ -375,6 +367,8 @@ void CPlayCursor::renderLoopOn(int slot, float* outLeft, float* outRight, double
     const int mode = (m_loopMode >= kForward && m_loopMode <= kXFade) ? m_loopMode : kForward;
     const int crossfade = m_crossfadeLength;
     double p = m_position[slot];
+    SincTable storage;
+    const SincTable* table = prepareTable(storage, rate);
     for (int n = 0; n < count; ++n) {
         double r = rate;
         float* l = outLeft + n;
@@ -394,7 +388,7 @@ void CPlayCursor::renderLoopOn(int slot, float* outLeft, float* outRight, double
                 if (j < 0)
                     j = -1;
             }
-            m_kernels.crossfade(safeReadPosition(q), m_left, m_right, l, rt, r, j, gainA, gainB, m_halfWidth);
+            m_kernels.crossfade(safeReadPosition(q), m_left, m_right, l, rt, r, j, gainA, gainB, m_halfWidth, table);
         } else {
             if (mode == kForward)
                 p = stepForward(slot, p, r, loop);
@@ -404,10 +398,10 @@ void CPlayCursor::renderLoopOn(int slot, float* outLeft, float* outRight, double
             double q = m_reverse ? frames - p : p;
             q = std::max(q, kLowestLoopRead);
             if (p < e - m_halfWidth)
-                m_kernels.plain(safeReadPosition(q), m_left, m_right, l, rt, r, m_halfWidth);
+                m_kernels.plain(safeReadPosition(q), m_left, m_right, l, rt, r, m_halfWidth, table);
             else
-                m_kernels.loopWrap(safeReadPosition(q), m_left, m_right, l, rt, r, loop.start, loop.end,
-                                   loop.length, m_halfWidth);
+                m_kernels.loopWrap(safeReadPosition(q), m_left, m_right, l, rt, r, loop.start, loop.end, loop.length,
+                                   m_halfWidth, table);
             *l *= g;
             *rt *= g;
         }

@@ -62,6 +62,7 @@ private:
     double stepReverse(int slot, double p, double& r, const Loop& loop, bool pingPong);
     float microfadeGain(int slot, double p, const Loop& loop);
     double safeReadPosition(double q) const;
+    const SincTable* prepareTable(SincTable& storage, double rate) const;
     void installKernels();
 
     const float* m_left = nullptr;

@@ -36,21 +36,18 @@ constexpr int kUnitFilter = 0;
 
 std::atomic<uint32_t> g_voiceSeed{0x1234u};
 
-inline float clamp01(float v)
-{
+inline float clamp01(float v) {
     return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
 }
 
-inline float smooth(float current, float target, double k)
-{
+inline float smooth(float current, float target, double k) {
     return static_cast<float>(current + kDenormalGuard + (static_cast<double>(target) - current) * k);
 }
 
 } // namespace
 
 CSampleVoice::CSampleVoice(PadVoiceData* padData)
-    : m_pad(padData), m_random(g_voiceSeed.fetch_add(0x9E3779B9u)), m_shapeTable(DistortionTable::table())
-{
+    : m_pad(padData), m_random(g_voiceSeed.fetch_add(0x9E3779B9u)), m_shapeTable(DistortionTable::table()) {
     m_layers[1].index = 1;
     m_work.allocate(kAudioBlockDefault);
     m_dcCoefficient = m_scratchDcCoefficient = kDcCorner / (0.5f * m_sampleRate);
@@ -75,16 +72,14 @@ CSampleVoice::CSampleVoice(PadVoiceData* padData)
     const double faderStep = 1.0 / std::max(1, static_cast<int>(kScratchFadeSeconds * m_sampleRate));
     for (auto& fader : m_faders)
         fader.step = faderStep;
-    m_pitchDepth = static_cast<float>(PadVoiceData::noteFrequency(60.0 + m_pitchRange * m_pitchFlip) /
-                                          PadVoiceData::noteFrequency(60.0) -
-                                      1.0);
+    m_pitchDepth = static_cast<float>(
+        PadVoiceData::noteFrequency(60.0 + m_pitchRange * m_pitchFlip) / PadVoiceData::noteFrequency(60.0) - 1.0);
     computePitch(m_layers[1]);
     computePitch(m_layers[0]);
     reset();
 }
 
-CSampleVoice::~CSampleVoice()
-{
+CSampleVoice::~CSampleVoice() {
     for (int l = 0; l < kLayers; ++l) {
         if (m_layers[l].sample)
             m_layers[l].sample->release();
@@ -93,25 +88,21 @@ CSampleVoice::~CSampleVoice()
     }
 }
 
-float** CSampleVoice::getChordBuffer()
-{
+float** CSampleVoice::getChordBuffer() {
     return m_pad ? m_pad->chordBuffer.channels() : nullptr;
 }
 
-int CSampleVoice::getChordBufferFrames()
-{
+int CSampleVoice::getChordBufferFrames() {
     return m_pad ? m_pad->chordBufferFrames() : 0;
 }
 
-void CSampleVoice::setLock(LockHandle lock)
-{
+void CSampleVoice::setLock(LockHandle lock) {
     m_lock = lock;
     for (auto& cursor : m_cursors)
         cursor.setLock(m_lock ? &m_lock : nullptr);
 }
 
-void CSampleVoice::setSampleRate(float rate)
-{
+void CSampleVoice::setSampleRate(float rate) {
     if (!(rate > 0.0f) || !std::isfinite(rate))
         return;
     m_sampleRate = rate;
@@ -135,8 +126,7 @@ void CSampleVoice::setSampleRate(float rate)
     m_work.allocate(std::max(1, static_cast<int>(kWorkBusSeconds * rate)));
 }
 
-void CSampleVoice::setTempo(float bpm)
-{
+void CSampleVoice::setTempo(float bpm) {
     if (!(bpm > 0.0f) || !std::isfinite(bpm))
         return;
     m_tempo = bpm;
@@ -146,31 +136,26 @@ void CSampleVoice::setTempo(float bpm)
             setEnvelopeTimeScale(e);
 }
 
-void CSampleVoice::setParameter(int id, float value, float setValue)
-{
+void CSampleVoice::setParameter(int id, float value, float setValue) {
     m_inbox.post(id, value, setValue);
 }
 
-void CSampleVoice::applyPendingParameters()
-{
+void CSampleVoice::applyPendingParameters() {
     m_inbox.drain([this](int id, float x, float y) { applyParameter(id, x, y); });
 }
 
-int CSampleVoice::rootNote(int layer) const
-{
+int CSampleVoice::rootNote(int layer) const {
     if (!m_pad)
         return 60;
     return layer == 0 ? m_pad->rootNoteA : m_pad->rootNoteB;
 }
 
-double CSampleVoice::rootFrequency(int layer) const
-{
-    const double f = !m_pad ? 0.0 : layer == 0 ? m_pad->rootFrequencyA : m_pad->rootFrequencyB;
+double CSampleVoice::rootFrequency(int layer) const {
+    const double f = !m_pad ? 0.0 : layer == 0 ? m_pad->rootFrequencyA.get() : m_pad->rootFrequencyB.get();
     return f > 0.0 ? f : PadVoiceData::noteFrequency(rootNote(layer));
 }
 
-void CSampleVoice::computePitch(Layer& layer)
-{
+void CSampleVoice::computePitch(Layer& layer) {
     if (m_scratchOn)
         return;
     const float bend = m_pitchBend * (m_pitchBend > 0.0f ? m_bendRangeUp : m_bendRangeDown);
@@ -183,14 +168,13 @@ void CSampleVoice::computePitch(Layer& layer)
     layer.rate = static_cast<double>(layer.pitchRatio) * layer.sampleRateRatio;
     if (layer.index == 0) {
         const float t = std::clamp(bent, 1.0f, 127.0f);
-        m_retriggerRatio = static_cast<float>(
-            PadVoiceData::noteFrequency(root - (root - t) * m_retriggerKeytrack) / rootFrequency(0));
+        m_retriggerRatio =
+            static_cast<float>(PadVoiceData::noteFrequency(root - (root - t) * m_retriggerKeytrack) / rootFrequency(0));
         updateRetriggerPeriod();
     }
 }
 
-void CSampleVoice::updateRetriggerPeriod()
-{
+void CSampleVoice::updateRetriggerPeriod() {
     if (m_retriggerSpeed > kRetriggerOffMs) {
         m_retriggerPeriod = m_retriggerNewPeriod = m_retriggerCountdown = -1;
         m_retriggerActive = false;
@@ -210,8 +194,7 @@ void CSampleVoice::updateRetriggerPeriod()
     }
 }
 
-void CSampleVoice::retriggerEvent()
-{
+void CSampleVoice::retriggerEvent() {
     if (m_retriggerPeriod <= 0) {
         m_retriggerCountdown = -1;
         return;
@@ -250,8 +233,7 @@ void CSampleVoice::retriggerEvent()
     m_retriggerPeriod = m_retriggerCountdown = m_retriggerNewPeriod;
 }
 
-int CSampleVoice::drawStartFrame(const Layer& layer)
-{
+int CSampleVoice::drawStartFrame(const Layer& layer) {
     const int frames = layer.frames;
     const int loopEnd = static_cast<int>(layer.loopEndCurrent);
     const int end = (layer.loopOn && layer.offsetFrames <= loopEnd) ? loopEnd : frames;
@@ -265,8 +247,7 @@ int CSampleVoice::drawStartFrame(const Layer& layer)
     return start;
 }
 
-void CSampleVoice::restartLayers()
-{
+void CSampleVoice::restartLayers() {
     if (m_scratchOn) {
         m_scratchSmoothed = m_scratchTargetValue;
         const float s = m_scratchSmoothed;
@@ -294,8 +275,7 @@ void CSampleVoice::restartLayers()
         cursor.restart();
 }
 
-void CSampleVoice::computePanKeytrackOffset()
-{
+void CSampleVoice::computePanKeytrackOffset() {
     if (m_panKeytrackAmount == 0.0f) {
         m_panKeytrackOffset = 0.0f;
         return;
@@ -306,20 +286,17 @@ void CSampleVoice::computePanKeytrackOffset()
         m_panKeytrackAmount * 0.5f * (d > 0.0f ? std::min(d, 60.0f) / 60.0f : std::max(d, -48.0f) / 48.0f);
 }
 
-void CSampleVoice::setPitchBend(float bend)
-{
+void CSampleVoice::setPitchBend(float bend) {
     m_pitchBend = bend;
     computePitch(m_layers[1]);
     computePitch(m_layers[0]);
 }
 
-void CSampleVoice::updatePitch(int layer)
-{
+void CSampleVoice::updatePitch(int layer) {
     computePitch(m_layers[validLayer(layer)]);
 }
 
-void CSampleVoice::setLayerSample(int index, ISample* sample)
-{
+void CSampleVoice::setLayerSample(int index, ISample* sample) {
     applyPendingParameters();
     Layer& layer = m_layers[validLayer(index)];
     CPlayCursor& cursor = m_cursors[validLayer(index)];
@@ -346,13 +323,13 @@ void CSampleVoice::setLayerSample(int index, ISample* sample)
         reapplyLayerParameters(layer);
         m_loading = false;
     }
-    layer.preDelayFrames = sample ? static_cast<float>(static_cast<int>(layer.preDelay * sample->getSampleRate() * 0.001f)) : 0.0f;
+    layer.preDelayFrames =
+        sample ? static_cast<float>(static_cast<int>(layer.preDelay * sample->getSampleRate() * 0.001f)) : 0.0f;
     updateScratchFrames(layer);
     computePitch(layer);
 }
 
-void CSampleVoice::releaseLayerSample(int index)
-{
+void CSampleVoice::releaseLayerSample(int index) {
     Layer& layer = m_layers[validLayer(index)];
     if (layer.sample)
         layer.sample->release();
@@ -363,8 +340,7 @@ void CSampleVoice::releaseLayerSample(int index)
     m_cursors[validLayer(index)].setSampleData(nullptr, nullptr, 0);
 }
 
-void CSampleVoice::updateLayerSampleInfo(int index)
-{
+void CSampleVoice::updateLayerSampleInfo(int index) {
     applyPendingParameters();
     Layer& layer = m_layers[validLayer(index)];
     if (!layer.sample)
@@ -377,13 +353,11 @@ void CSampleVoice::updateLayerSampleInfo(int index)
     computePitch(layer);
 }
 
-ISample* CSampleVoice::getLayerSample(int layer) const
-{
+ISample* CSampleVoice::getLayerSample(int layer) const {
     return m_layers[validLayer(layer)].sample;
 }
 
-void CSampleVoice::start(int note, float velocity, int offset)
-{
+void CSampleVoice::start(int note, float velocity, int offset) {
     applyPendingParameters();
     if (m_legato)
         return;
@@ -447,24 +421,25 @@ void CSampleVoice::start(int note, float velocity, int offset)
     m_firstBlock = true;
 }
 
-void CSampleVoice::release(int offset)
-{
+void CSampleVoice::release(int offset) {
     // A start that is still pending stays: the note starts at its offset and is released at the
     // note-off's sample, counted from the same block.
     m_released = true;
     m_releaseCountdown = std::max(0, offset);
 }
 
-void CSampleVoice::stop()
-{
+void CSampleVoice::stop() {
     m_released = true;
     m_pendingStart = -1;
     m_releaseCountdown = -1;
-    m_fadeCounter = kFadeLength;
+    // A voice that has not sounded yet has nothing to fade: fading it would play the first
+    // samples of a note that never started.
+    m_fadeCounter = m_playing ? kFadeLength : -1;
+    if (!m_playing)
+        m_retriggerCountdown = -1;
 }
 
-void CSampleVoice::reset()
-{
+void CSampleVoice::reset() {
     applyPendingParameters();
     if (!m_legato) {
         m_filter.reset();
@@ -516,21 +491,27 @@ void CSampleVoice::reset()
     m_released = false;
 }
 
-void CSampleVoice::resetEnvelopes()
-{
+void CSampleVoice::beginParameterLoad() {
+    applyPendingParameters();
+    m_loading = true;
+}
+
+void CSampleVoice::endParameterLoad() {
+    applyPendingParameters();
+    m_loading = false;
+}
+
+void CSampleVoice::resetEnvelopes() {
     m_ampEnv.stop();
     m_filterEnv.stop();
     m_pitchEnv.stop();
 }
 
-bool CSampleVoice::isActive() const
-{
-    return m_pendingStart >= 0 || m_fadeCounter > 0 || m_playing || m_releaseCountdown > 0 ||
-           m_retriggerCountdown >= 0;
+bool CSampleVoice::isActive() const {
+    return m_pendingStart >= 0 || m_fadeCounter > 0 || m_playing || m_releaseCountdown > 0 || m_retriggerCountdown >= 0;
 }
 
-void CSampleVoice::setLegato(bool on)
-{
+void CSampleVoice::setLegato(bool on) {
     m_legato = on;
     if (!on) {
         m_glideOffset = 0.0f;
@@ -538,8 +519,7 @@ void CSampleVoice::setLegato(bool on)
     }
 }
 
-void CSampleVoice::startGlide(int note, int delay)
-{
+void CSampleVoice::startGlide(int note, int delay) {
     if (!m_legato)
         return;
     m_pendingGlide.delay = delay;
@@ -552,28 +532,22 @@ void CSampleVoice::startGlide(int note, int delay)
     m_startNote = note;
 }
 
-void CSampleVoice::setAntiAliasMode(int mode)
-{
-    m_antiAliasMode = mode;
-    for (auto& cursor : m_cursors)
-        cursor.setAntiAliasMode(mode);
+// Both modes may come from the user-interface thread: they travel with the parameter changes.
+void CSampleVoice::setAntiAliasMode(int mode) {
+    m_inbox.post(kAntiAliasModeId, static_cast<float>(mode), 0.0f);
 }
 
-void CSampleVoice::setLoopEntryMode(int mode)
-{
-    for (auto& cursor : m_cursors)
-        cursor.setLoopEntryMode(mode);
+void CSampleVoice::setLoopEntryMode(int mode) {
+    m_inbox.post(kLoopEntryModeId, static_cast<float>(mode), 0.0f);
 }
 
-float CSampleVoice::getLayerPosition(int layer) const
-{
+float CSampleVoice::getLayerPosition(int layer) const {
     if (layer != 0 && layer != 1)
         return 0.0f;
     return m_playing ? static_cast<float>(m_layers[layer].position) : 0.0f;
 }
 
-void CSampleVoice::getLoopPoints(int layer, int* start, int* end) const
-{
+void CSampleVoice::getLoopPoints(int layer, int* start, int* end) const {
     if (layer != 0 && layer != 1)
         return;
     if (start)
@@ -582,27 +556,23 @@ void CSampleVoice::getLoopPoints(int layer, int* start, int* end) const
         *end = static_cast<int>(m_layers[layer].loopEndTarget);
 }
 
-float CSampleVoice::getStartFraction(int layer) const
-{
+float CSampleVoice::getStartFraction(int layer) const {
     if (layer != 0 && layer != 1)
         return 0.0f;
     const Layer& l = m_layers[layer];
     return l.frames > 0 ? static_cast<float>(l.startFrame) / static_cast<float>(l.frames) : 0.0f;
 }
 
-int CSampleVoice::getScratchSampleCount(int layer) const
-{
+int CSampleVoice::getScratchSampleCount(int layer) const {
     return m_layers[validLayer(layer)].scratchSampleCount;
 }
 
-bool CSampleVoice::isLayerPastEnd(int layer) const
-{
+bool CSampleVoice::isLayerPastEnd(int layer) const {
     const Layer& l = m_layers[validLayer(layer)];
     return !l.sample || l.position > l.frames;
 }
 
-double CSampleVoice::pitchEnvelopeFactor(float envelopeValue) const
-{
+double CSampleVoice::pitchEnvelopeFactor(float envelopeValue) const {
     float u = m_envEnabled[2] ? envelopeValue - 0.5f : 0.0f;
     if (m_pitchSteps != 0.0f) {
         const float f = (1.0f - m_pitchSteps) * 255.0f;
@@ -612,48 +582,43 @@ double CSampleVoice::pitchEnvelopeFactor(float envelopeValue) const
     return 2.0f * u >= 0.0f ? 1.0 + x : 1.0 / (1.0 - x);
 }
 
-float CSampleVoice::getModulatedPitchFactor(int layer) const
-{
+float CSampleVoice::getModulatedPitchFactor(int layer) const {
     return static_cast<float>(pitchEnvelopeFactor(m_pitchEnv.getValue()) * m_layers[validLayer(layer)].pitchRatio);
 }
 
-int CSampleVoice::getPadNote(int layer) const
-{
+int CSampleVoice::getPadNote(int layer) const {
     return rootNote(validLayer(layer));
 }
 
-void CSampleVoice::prepareOfflineRender(LockHandle lock)
-{
+void CSampleVoice::prepareOfflineRender(LockHandle lock) {
     setLock(lock);
+    applyPendingParameters();
     for (CADSRModule* env : {&m_ampEnv, &m_filterEnv, &m_pitchEnv}) {
         env->setHold(false);
         env->noteOffResponse = false;
     }
     setAntiAliasMode(0);
+    applyPendingParameters();
 }
 
-void CSampleVoice::renderOffline(AudioStereoBus& out, int frames)
-{
+void CSampleVoice::renderOffline(AudioStereoBus& out, int frames) {
     render(out, frames);
 }
 
-int CSampleVoice::getAmpEnvelopeSamples() const
-{
+int CSampleVoice::getAmpEnvelopeSamples() const {
     return static_cast<int>(m_ampEnv.getTotalTimeMs() * 44.1f);
 }
 
 // ---- Rendering --------------------------------------------------------------------------------
 
-int CSampleVoice::maxChunk()
-{
+int CSampleVoice::maxChunk() {
     int limit = m_work.capacityFrames;
     if (m_pad && m_pad->chordModeOn && getChordBuffer() && getChordBufferFrames() > 0)
         limit = std::min(limit, getChordBufferFrames());
     return limit;
 }
 
-void CSampleVoice::render(AudioStereoBus& out, int frames)
-{
+void CSampleVoice::render(AudioStereoBus& out, int frames) {
     applyPendingParameters();
     if (!out.left || !out.right)
         return;
@@ -672,8 +637,7 @@ void CSampleVoice::render(AudioStereoBus& out, int frames)
     }
 }
 
-void CSampleVoice::renderBlock(float* left, float* right, int n)
-{
+void CSampleVoice::renderBlock(float* left, float* right, int n) {
     computePanKeytrackOffset();
     if (m_fadeCounter >= 0) {
         m_pendingStart = -1;
@@ -726,16 +690,14 @@ void CSampleVoice::renderBlock(float* left, float* right, int n)
     m_samplesRendered += n - first;
 }
 
-void CSampleVoice::panGains(float& left, float& right)
-{
+void CSampleVoice::panGains(float& left, float& right) {
     m_panCurrent = smooth(m_panCurrent, m_panTarget, kPanSmoothing);
     const float p = m_panCurrent + m_panOffset + m_panKeytrackOffset;
     left = clamp01(2.0f * (1.0f - p));
     right = clamp01(2.0f * p);
 }
 
-void CSampleVoice::renderSubBlock(float* left, float* right, int length, int blockPosition)
-{
+void CSampleVoice::renderSubBlock(float* left, float* right, int length, int blockPosition) {
     // 1. Pitch envelope.
     const double pitchFactor = pitchEnvelopeFactor(m_envEnabled[2] ? m_pitchEnv.advance(length) : 0.5f);
 
@@ -869,8 +831,7 @@ void CSampleVoice::renderSubBlock(float* left, float* right, int length, int blo
     }
 }
 
-bool CSampleVoice::voiceEnds() const
-{
+bool CSampleVoice::voiceEnds() const {
     bool finished[kLayers], looping[kLayers];
     for (int l = 0; l < kLayers; ++l) {
         const bool hasSample = m_layers[l].sample && m_layers[l].frames > 0;
@@ -886,8 +847,7 @@ bool CSampleVoice::voiceEnds() const
     return allFinished || settled || m_retriggerActive;
 }
 
-void CSampleVoice::applyEndFade(float* left, float* right, int n)
-{
+void CSampleVoice::applyEndFade(float* left, float* right, int n) {
     if (m_fadeCounter >= 0) {
         for (int i = m_fadeOffset; i < n; ++i) {
             if (m_fadeCounter >= 0) {
@@ -908,8 +868,7 @@ void CSampleVoice::applyEndFade(float* left, float* right, int n)
     m_fadeOffset = 0;
 }
 
-void CSampleVoice::renderLayer(Layer& layer, float* left, float* right, int length, double pitchFactor)
-{
+void CSampleVoice::renderLayer(Layer& layer, float* left, float* right, int length, double pitchFactor) {
     float* wl = m_work.left;
     float* wr = m_work.right;
     const int l = layer.index;
@@ -975,8 +934,7 @@ void CSampleVoice::renderLayer(Layer& layer, float* left, float* right, int leng
     }
 }
 
-void CSampleVoice::renderChordCopies(Layer& layer, float* wl, float* wr, int length, double rate)
-{
+void CSampleVoice::renderChordCopies(Layer& layer, float* wl, float* wr, int length, double rate) {
     float** chord = getChordBuffer();
     if (!chord || !chord[0] || !chord[1] || getChordBufferFrames() < length)
         return;
@@ -1002,8 +960,7 @@ void CSampleVoice::renderChordCopies(Layer& layer, float* wl, float* wr, int len
     }
 }
 
-void CSampleVoice::renderLayerScratch(Layer& layer, float* wl, float* wr, int length)
-{
+void CSampleVoice::renderLayerScratch(Layer& layer, float* wl, float* wr, int length) {
     float** data = layer.sample->getData();
     const float* channel[2] = {data[0], data[1] ? data[1] : data[0]};
     const int frames = layer.frames;
@@ -1028,8 +985,9 @@ void CSampleVoice::renderLayerScratch(Layer& layer, float* wl, float* wr, int le
             }
             for (int c = 0; c < 2; ++c) {
                 v[c] *= layer.gainCurrent;
-                layer.scratchDc[c] = static_cast<float>(layer.scratchDc[c] + kDenormalGuard +
-                                                        (static_cast<double>(v[c]) - layer.scratchDc[c]) * m_scratchDcCoefficient);
+                layer.scratchDc[c] =
+                    static_cast<float>(layer.scratchDc[c] + kDenormalGuard +
+                                       (static_cast<double>(v[c]) - layer.scratchDc[c]) * m_scratchDcCoefficient);
                 v[c] -= layer.scratchDc[c];
             }
         }
@@ -1043,14 +1001,12 @@ void CSampleVoice::renderLayerScratch(Layer& layer, float* wl, float* wr, int le
     }
 }
 
-float CSampleVoice::scratchTarget() const
-{
+float CSampleVoice::scratchTarget() const {
     const float t = m_scratchEnvOn ? 2.0f * m_scratchEnv.getValue() - 1.0f : 0.0f;
     return std::clamp(-m_pitchBend - t + m_scratchPosition, -1.0f, 1.0f);
 }
 
-void CSampleVoice::jumpToScratchTarget()
-{
+void CSampleVoice::jumpToScratchTarget() {
     m_scratchTargetValue = m_scratchSmoothed = scratchTarget();
     const float s = m_scratchSmoothed;
     for (Layer& layer : m_layers) {
@@ -1060,8 +1016,7 @@ void CSampleVoice::jumpToScratchTarget()
     }
 }
 
-void CSampleVoice::scratchControl(int n)
-{
+void CSampleVoice::scratchControl(int n) {
     bool triggered = false;
     if (m_scratchTriggerCounter >= 0) {
         m_scratchTriggerCounter -= n;
@@ -1077,11 +1032,13 @@ void CSampleVoice::scratchControl(int n)
     if (!triggered && m_scratchEnvOn)
         m_scratchEnv.advance(n);
     m_scratchTargetValue = scratchTarget();
-    m_scratchSmoothed = static_cast<float>(m_scratchSmoothed + kScratchDenormalGuard +
-                                           (static_cast<double>(m_scratchTargetValue) - m_scratchSmoothed) * kScratchSmoothing);
+    m_scratchSmoothed =
+        static_cast<float>(m_scratchSmoothed + kScratchDenormalGuard +
+                           (static_cast<double>(m_scratchTargetValue) - m_scratchSmoothed) * kScratchSmoothing);
     for (Layer& layer : m_layers) {
         const float s = m_scratchSmoothed;
-        const float aim = layer.scratchStartFrames + s * (s > 0.0f ? layer.scratchMaximumFrames : layer.scratchMinimumFrames);
+        const float aim =
+            layer.scratchStartFrames + s * (s > 0.0f ? layer.scratchMaximumFrames : layer.scratchMinimumFrames);
         layer.scratchSlew = (aim - layer.scratchReadPosition) / kScratchSlewSamples;
     }
 }

@@ -78,8 +78,10 @@ public:
     IEnvelope* getPitchEnvelopeValue() { return &m_pitchEnv; }
 
     void resetEnvelopes();
-    void beginParameterLoad() { m_loading = true; }
-    void endParameterLoad() { m_loading = false; }
+    // Under the instrument's audio lock: the changes handed over in between are taken up as
+    // stored values (the loop-point order rule is suspended for them).
+    void beginParameterLoad();
+    void endParameterLoad();
     float getLayerPosition(int layer) const;
     void getLoopPoints(int layer, int* start, int* end) const;
     float getStartFraction(int layer) const;
@@ -92,6 +94,7 @@ public:
     void setGlideSourceNote(int note) { m_glideSourceNote = note; }
     void startGlide(int note, int delay);
     void setScratchTrigger(int samples) { m_scratchTriggerCounter = samples; }
+    // Any thread, like setParameter.
     void setAntiAliasMode(int mode);
     void setLoopEntryMode(int mode);
 
@@ -167,6 +170,10 @@ protected:
     };
 
     static int validLayer(int layer) { return layer == 1 ? 1 : 0; }
+
+    // Inbox slots past the pad parameters for the two cursor modes.
+    static constexpr int kAntiAliasModeId = 250;
+    static constexpr int kLoopEntryModeId = 251;
 
     // audio thread: the whole of one parameter change.
     void applyParameter(int id, float x, float y);

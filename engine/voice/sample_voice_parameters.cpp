@@ -20,6 +20,7 @@ struct EnvelopeParameter {
     bool bipolarLevel;
 };
 
+// clang-format off
 constexpr EnvelopeParameter kEnvelopeParameters[] = {
     {0, kAmp, &CADSRModule::setAttackTime, false},
     {1, kAmp, &CADSRModule::setAttackLevel, false},
@@ -68,6 +69,7 @@ constexpr EnvelopeParameter kEnvelopeParameters[] = {
     {192, kScratch, &CADSRModule::setReleaseTime, false},
     {193, kScratch, &CADSRModule::setReleaseLevel, true},
 };
+// clang-format on
 
 // Per-envelope ids of the amplitude, filter and pitch envelopes.
 constexpr int kTimeScaleIds[3] = {11, 28, 42};
@@ -87,26 +89,22 @@ constexpr int kFilterTypeCount = 12;
 constexpr int kLayerAFirst = 58, kLayerALast = 80, kLayerBDistance = 24;
 constexpr int kScratchAFirst = 114, kScratchALast = 117, kScratchBDistance = 4;
 
-int menuIndex(float x)
-{
+int menuIndex(float x) {
     return static_cast<int>(x + 0.02f);
 }
 
-bool isOn(float x)
-{
+bool isOn(float x) {
     return x > 0.5f;
 }
 
 } // namespace
 
-void CSampleVoice::setEnvelopeTimeScale(int e)
-{
+void CSampleVoice::setEnvelopeTimeScale(int e) {
     CADSRModule* envs[3] = {&m_ampEnv, &m_filterEnv, &m_pitchEnv};
     envs[e]->setTimeScale(m_timeScale[e], m_tempoSync[e] ? kSyncTempo / m_tempo : 1.0f);
 }
 
-bool CSampleVoice::applyEnvelopeParameter(int id, float x)
-{
+bool CSampleVoice::applyEnvelopeParameter(int id, float x) {
     CADSRModule* envs[4] = {&m_ampEnv, &m_filterEnv, &m_pitchEnv, &m_scratchEnv};
     for (const EnvelopeParameter& p : kEnvelopeParameters) {
         if (p.id == id) {
@@ -141,8 +139,7 @@ bool CSampleVoice::applyEnvelopeParameter(int id, float x)
     return false;
 }
 
-void CSampleVoice::applyLayerRegion(Layer& layer)
-{
+void CSampleVoice::applyLayerRegion(Layer& layer) {
     const int frames = layer.frames;
     layer.offsetFrames = static_cast<int>(layer.offset * frames);
     layer.endFrame = static_cast<int>(frames * layer.end);
@@ -154,16 +151,14 @@ void CSampleVoice::applyLayerRegion(Layer& layer)
             cursor.setStartOffset(slot, layer.offsetFrames);
 }
 
-void CSampleVoice::updateMicrofade(Layer& layer)
-{
+void CSampleVoice::updateMicrofade(Layer& layer) {
     const double oneMs = m_sampleRate * 0.001;
     const int span = std::max(0, static_cast<int>(layer.loopEndTarget - layer.loopStartTarget));
     layer.microfadeLength = std::min(span, static_cast<int>(oneMs * layer.microfade));
     m_cursors[layer.index].setMicrofadeLength(layer.microfadeLength);
 }
 
-void CSampleVoice::applyLoopStart(Layer& layer, float x, float y)
-{
+void CSampleVoice::applyLoopStart(Layer& layer, float x, float y) {
     const double oneMs = m_sampleRate * 0.001;
     const int frames = layer.frames;
     layer.loopStart = std::min(1.0f, x);
@@ -184,8 +179,7 @@ void CSampleVoice::applyLoopStart(Layer& layer, float x, float y)
     }
 }
 
-void CSampleVoice::applyLoopEnd(Layer& layer, float x, float y)
-{
+void CSampleVoice::applyLoopEnd(Layer& layer, float x, float y) {
     const double oneMs = m_sampleRate * 0.001;
     const int frames = layer.frames;
     layer.loopEnd = x;
@@ -205,8 +199,7 @@ void CSampleVoice::applyLoopEnd(Layer& layer, float x, float y)
     }
 }
 
-void CSampleVoice::updateScratchFrames(Layer& layer)
-{
+void CSampleVoice::updateScratchFrames(Layer& layer) {
     const float frames = static_cast<float>(layer.frames);
     layer.scratchStartFrames = layer.scratchStart * (frames + layer.preDelayFrames);
     layer.scratchMinimumFrames = static_cast<int>(layer.scratchMinimum * layer.scratchStartFrames);
@@ -214,16 +207,14 @@ void CSampleVoice::updateScratchFrames(Layer& layer)
         static_cast<int>((frames - layer.scratchStartFrames + layer.preDelayFrames) * layer.scratchMaximum);
 }
 
-void CSampleVoice::reapplyLayerParameters(Layer& layer)
-{
+void CSampleVoice::reapplyLayerParameters(Layer& layer) {
     applyLayerRegion(layer);
     applyLoopStart(layer, layer.loopStart, layer.setLoopStart);
     applyLoopEnd(layer, layer.loopEnd, layer.setLoopEnd);
     updateScratchFrames(layer);
 }
 
-void CSampleVoice::setScratchMode(bool on)
-{
+void CSampleVoice::setScratchMode(bool on) {
     if (on && !m_scratchOn) {
         m_scratchEnv.stop();
         m_scratchOn = true;
@@ -237,8 +228,7 @@ void CSampleVoice::setScratchMode(bool on)
     }
 }
 
-bool CSampleVoice::applyLayerParameter(int id, float x, float y)
-{
+bool CSampleVoice::applyLayerParameter(int id, float x, float y) {
     int local = id;
     int index = 0;
     if (id >= kLayerAFirst + kLayerBDistance && id <= kLayerALast + kLayerBDistance) {
@@ -262,7 +252,9 @@ bool CSampleVoice::applyLayerParameter(int id, float x, float y)
             layer.pitchModifier = x;
         computePitch(layer);
         break;
-    case 62: layer.panTarget = (1.0f + x) * 0.5f; break;
+    case 62:
+        layer.panTarget = (1.0f + x) * 0.5f;
+        break;
     case 63:
         layer.offset = std::max(0.0f, x);
         applyLayerRegion(layer);
@@ -276,9 +268,15 @@ bool CSampleVoice::applyLayerParameter(int id, float x, float y)
         m_rateReducers[index].setRate(0.7f * (1.0f - x) + 0.3f);
         m_rateReducers[index].setDepth(1.0f - x);
         break;
-    case 66: layer.lowPassCoefficient = x * x; break;
-    case 67: layer.highPassCoefficient = x * x; break;
-    case 68: layer.spike = 2.0f * x; break;
+    case 66:
+        layer.lowPassCoefficient = x * x;
+        break;
+    case 67:
+        layer.highPassCoefficient = x * x;
+        break;
+    case 68:
+        layer.spike = 2.0f * x;
+        break;
     case 69:
         layer.dbGain = std::pow(10.0f, 0.05f * x);
         computeGainTarget(layer);
@@ -291,8 +289,12 @@ bool CSampleVoice::applyLayerParameter(int id, float x, float y)
         layer.loopMode = static_cast<int>(std::floor(x + 0.02f));
         cursor.setLoopMode(layer.loopMode);
         break;
-    case 72: applyLoopStart(layer, x, y); break;
-    case 73: applyLoopEnd(layer, x, y); break;
+    case 72:
+        applyLoopStart(layer, x, y);
+        break;
+    case 73:
+        applyLoopEnd(layer, x, y);
+        break;
     case 74:
         layer.microfadeOn = x > 0.0f;
         layer.microfade = x;
@@ -300,43 +302,71 @@ bool CSampleVoice::applyLayerParameter(int id, float x, float y)
         applyLoopEnd(layer, layer.loopEnd, layer.setLoopEnd);
         updateMicrofade(layer);
         break;
-    case 75: cursor.setCrossfadeFraction(x); break;
-    case 76: cursor.setCrossfadeCurve(x); break;
+    case 75:
+        cursor.setCrossfadeFraction(x);
+        break;
+    case 76:
+        cursor.setCrossfadeCurve(x);
+        break;
     case 78:
         layer.reverse = isOn(x);
         cursor.setReverse(layer.reverse);
         break;
-    case 79: layer.randomAmount = x; break;
-    case 80: cursor.setStartDelay(static_cast<int>(x * m_sampleRate * 0.001f)); break;
-    default: break; // 77: the pad's
+    case 79:
+        layer.randomAmount = x;
+        break;
+    case 80:
+        cursor.setStartDelay(static_cast<int>(x * m_sampleRate * 0.001f));
+        break;
+    default:
+        break; // 77: the pad's
     }
     return true;
 }
 
-void CSampleVoice::applyParameter(int id, float x, float y)
-{
+void CSampleVoice::applyParameter(int id, float x, float y) {
     if (applyEnvelopeParameter(id, x) || applyLayerParameter(id, x, y))
         return;
     if (id >= kScratchAFirst && id <= kScratchALast + kScratchBDistance) {
         const int index = id > kScratchALast ? 1 : 0;
         Layer& layer = m_layers[index];
         switch (id - index * kScratchBDistance) {
-        case 114: layer.scratchStart = x; break;
+        case 114:
+            layer.scratchStart = x;
+            break;
         case 115:
             layer.preDelay = x;
             layer.preDelayFrames =
                 layer.sample ? static_cast<float>(static_cast<int>(layer.sample->getSampleRate() * x * 0.001f)) : 0.0f;
             break;
-        case 116: layer.scratchMinimum = x; break;
-        case 117: layer.scratchMaximum = x; break;
-        default: break;
+        case 116:
+            layer.scratchMinimum = x;
+            break;
+        case 117:
+            layer.scratchMaximum = x;
+            break;
+        default:
+            break;
         }
         updateScratchFrames(layer);
         return;
     }
     switch (id) {
-    case 15: m_ampPosition = isOn(x) ? 1 : 0; break;
-    case 180: m_scratchEnvOn = isOn(x); break;
+    case kAntiAliasModeId:
+        m_antiAliasMode = static_cast<int>(x);
+        for (auto& cursor : m_cursors)
+            cursor.setAntiAliasMode(m_antiAliasMode);
+        break;
+    case kLoopEntryModeId:
+        for (auto& cursor : m_cursors)
+            cursor.setLoopEntryMode(static_cast<int>(x));
+        break;
+    case 15:
+        m_ampPosition = isOn(x) ? 1 : 0;
+        break;
+    case 180:
+        m_scratchEnvOn = isOn(x);
+        break;
     case 44: {
         const float v = 0.6f * x;
         m_pitchSteps = 21.0f * v / (20.0f * v + 1.0f);
@@ -348,16 +378,27 @@ void CSampleVoice::applyParameter(int id, float x, float y)
             m_pitchRange = x;
         else
             m_pitchFlip = x;
-        m_pitchDepth = static_cast<float>(PadVoiceData::noteFrequency(60.0 + m_pitchRange * m_pitchFlip) /
-                                              PadVoiceData::noteFrequency(60.0) -
-                                          1.0);
+        m_pitchDepth = static_cast<float>(
+            PadVoiceData::noteFrequency(60.0 + m_pitchRange * m_pitchFlip) / PadVoiceData::noteFrequency(60.0) - 1.0);
         break;
-    case 50: m_panTarget = (1.0f + x) * 0.5f; break;
-    case 51: m_cutoffTarget = x; break;
-    case 52: m_resonanceTarget = x; break;
-    case 53: m_drive = x; break;
-    case 54: m_driveModel = static_cast<int>(x + 0.5f); break;
-    case 55: m_filterEnvAmount = x / 100.0f; break;
+    case 50:
+        m_panTarget = (1.0f + x) * 0.5f;
+        break;
+    case 51:
+        m_cutoffTarget = x;
+        break;
+    case 52:
+        m_resonanceTarget = x;
+        break;
+    case 53:
+        m_drive = x;
+        break;
+    case 54:
+        m_driveModel = static_cast<int>(x + 0.5f);
+        break;
+    case 55:
+        m_filterEnvAmount = x / 100.0f;
+        break;
     case 56:
         // The type indexes the filter's tables: keep it within them.
         m_filterType = std::clamp(menuIndex(x), 0, kFilterTypeCount - 1);
@@ -373,9 +414,15 @@ void CSampleVoice::applyParameter(int id, float x, float y)
         m_retriggerSpeed = x;
         updateRetriggerPeriod();
         break;
-    case 107: m_retriggerEnv[0] = isOn(x); break;
-    case 108: m_retriggerEnv[1] = isOn(x); break;
-    case 109: m_retriggerEnv[2] = isOn(x); break;
+    case 107:
+        m_retriggerEnv[0] = isOn(x);
+        break;
+    case 108:
+        m_retriggerEnv[1] = isOn(x);
+        break;
+    case 109:
+        m_retriggerEnv[2] = isOn(x);
+        break;
     case 110:
         m_retriggerKeytrack = x;
         computePitch(m_layers[0]);
@@ -385,13 +432,27 @@ void CSampleVoice::applyParameter(int id, float x, float y)
         m_retriggerFade = fade == 0 ? 1 : fade;
         break;
     }
-    case 112: setScratchMode(isOn(x)); break;
-    case 113: m_scratchPosition = x; break;
-    case 153: m_layers[0].velocitySensitivity = x; break;
-    case 154: m_layers[1].velocitySensitivity = x; break;
-    case 155: m_filterVelocity = x; break;
-    case 156: m_filterEnvVelocity = x; break;
-    case 157: m_velocityCurve = x; break;
+    case 112:
+        setScratchMode(isOn(x));
+        break;
+    case 113:
+        m_scratchPosition = x;
+        break;
+    case 153:
+        m_layers[0].velocitySensitivity = x;
+        break;
+    case 154:
+        m_layers[1].velocitySensitivity = x;
+        break;
+    case 155:
+        m_filterVelocity = x;
+        break;
+    case 156:
+        m_filterEnvVelocity = x;
+        break;
+    case 157:
+        m_velocityCurve = x;
+        break;
     case 158:
     case 159:
         m_layers[id - 158].keytrack = x;
@@ -403,14 +464,23 @@ void CSampleVoice::applyParameter(int id, float x, float y)
         computePitch(m_layers[1]);
         computePitch(m_layers[0]);
         break;
-    case 163: m_stopNote = menuIndex(x); break;
-    case 164: m_panorama = x; break;
-    case 165: m_panKeytrackAmount = kPanKeytrack[std::clamp(static_cast<int>(x), 0, 8)]; break;
+    case 163:
+        m_stopNote = menuIndex(x);
+        break;
+    case 164:
+        m_panorama = x;
+        break;
+    case 165:
+        m_panKeytrackAmount = kPanKeytrack[std::clamp(static_cast<int>(x), 0, 8)];
+        break;
     case 168:
         m_glideTime = x;
         m_glideLength = std::max(1, static_cast<int>(x * m_sampleRate));
         break;
-    case 169: m_glideCurve = x; break;
-    default: break; // the ids that act on the pad
+    case 169:
+        m_glideCurve = x;
+        break;
+    default:
+        break; // the ids that act on the pad
     }
 }

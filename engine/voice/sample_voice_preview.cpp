@@ -11,8 +11,7 @@ constexpr int kScratchEnable = 112;
 
 } // namespace
 
-CSampleVoicePreview::CSampleVoicePreview(PadVoiceData* padData) : CSampleVoice(padData)
-{
+CSampleVoicePreview::CSampleVoicePreview(PadVoiceData* padData) : CSampleVoice(padData) {
     getAmpEnvelope().setHold(false);
     getFilterEnvelope().setHold(false);
     getPitchEnvelope().setHold(false);
@@ -22,8 +21,7 @@ CSampleVoicePreview::CSampleVoicePreview(PadVoiceData* padData) : CSampleVoice(p
     m_chordPair[1] = m_chordRight;
 }
 
-void CSampleVoicePreview::setParameter(int id, float value, float setValue)
-{
+void CSampleVoicePreview::setParameter(int id, float value, float setValue) {
     if (id == kRandomOffsetA || id == kRandomOffsetB || id == kScratchEnable)
         return;
     CSampleVoice::setParameter(id, value, setValue);

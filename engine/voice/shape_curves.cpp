@@ -3,8 +3,7 @@
 
 #include <cmath>
 
-float shapeRational(float x, float curve)
-{
+float shapeRational(float x, float curve) {
     if (curve < 0.0f) {
         const float s = -curve;
         return x * (1.0f + s) / (1.0f + s * x);
@@ -13,8 +12,7 @@ float shapeRational(float x, float curve)
     return 1.0f - (1.0f + curve) * y / (1.0f + curve * y);
 }
 
-float shapeCubicBlend(float x, float curve)
-{
+float shapeCubicBlend(float x, float curve) {
     if (curve >= 0.0f)
         return x + curve * (x * x * x - x);
     const float y = 1.0f - x;

@@ -11,8 +11,7 @@ public:
     virtual double getValue() const { return value; }
 
     // audio thread: one step down, not below 0.
-    void stepDown()
-    {
+    void stepDown() {
         value -= step;
         if (value < 0.0)
             value = 0.0;

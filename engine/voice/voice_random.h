@@ -13,8 +13,7 @@ public:
     void seed(uint32_t s) { m_state = s; }
 
     // audio thread
-    int32_t next()
-    {
+    int32_t next() {
         m_state = m_state * kMultiplier + kIncrement;
         return static_cast<int32_t>((m_state >> 16) & kMax);
     }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dsp/fft/radix2_fft.h"
 
+#include <fftw3.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -92,6 +93,40 @@ TEST(Radix2Fft, RefusesSizesThatAreNotAPowerOfTwo) {
         EXPECT_EQ(x, std::vector<float>(16, 0.5f));
     }
     EXPECT_FALSE(fftRadix2InPlace(nullptr, 8));
+}
+
+// FFTW backs the vector library's real FFT: its spectrum, packed the same way and divided
+// by n, must agree with ours and with the direct DFT.
+TEST(Radix2Fft, AgreesWithFftwInThePackedLayout) {
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
+    for (int n : {8, 64, 512, 2048}) {
+        SCOPED_TRACE(n);
+        std::vector<float> x(n);
+        for (float& v : x)
+            v = dist(rng);
+        const std::vector<double> want = directDft(x);
+        float* in = fftwf_alloc_real(n);
+        fftwf_complex* spectrum = fftwf_alloc_complex(n / 2 + 1);
+        fftwf_plan plan = fftwf_plan_dft_r2c_1d(n, in, spectrum, FFTW_ESTIMATE);
+        std::copy(x.begin(), x.end(), in);
+        fftwf_execute(plan);
+        std::vector<float> packed(n);
+        packed[0] = spectrum[0][0] / n;
+        packed[1] = spectrum[n / 2][0] / n;
+        for (int k = 1; k < n / 2; ++k) {
+            packed[2 * k] = spectrum[k][0] / n;
+            packed[2 * k + 1] = spectrum[k][1] / n;
+        }
+        fftwf_destroy_plan(plan);
+        fftwf_free(spectrum);
+        fftwf_free(in);
+        ASSERT_TRUE(fftRadix2InPlace(x.data(), n));
+        for (int i = 0; i < n; ++i) {
+            EXPECT_NEAR(packed[i], want[i], 2e-6) << i;
+            EXPECT_NEAR(x[i], packed[i], 2e-6) << i;
+        }
+    }
 }
 
 } // namespace

@@ -14,9 +14,9 @@
 
 namespace {
 
-std::unique_ptr<CReverb_32> makeReverb(float rate = 44100.0f, int block = 512) {
+std::unique_ptr<CReverb_32> makeReverb(float rate = 44100.0f, int block = 512, int rateMode = 1) {
     CReverbBase* holder = nullptr;
-    EXPECT_EQ(createReverb32(&holder, rate, block, 1, 0), 1);
+    EXPECT_EQ(createReverb32(&holder, rate, block, rateMode, 0), 1);
     return std::unique_ptr<CReverb_32>(static_cast<CReverb_32*>(holder));
 }
 
@@ -179,10 +179,15 @@ TEST(Reverb32, DoesNothingUntilItHasABlockSize) {
 }
 
 TEST(Reverb32, ImpulseResponseIsFiniteDecayingAndDeterministic) {
-    for (float host : {44100.0f, 48000.0f, 96000.0f}) {
-        SCOPED_TRACE(host);
-        auto a = makeReverb(host, 256);
-        auto b = makeReverb(host, 256);
+    struct Case {
+        float host;
+        int rateMode;
+    };
+    for (const Case c : {Case{44100.0f, 1}, Case{48000.0f, 1}, Case{96000.0f, 1}, Case{48000.0f, 0}}) {
+        const float host = c.host;
+        SCOPED_TRACE(testing::Message() << host << " mode " << c.rateMode);
+        auto a = makeReverb(host, 256, c.rateMode);
+        auto b = makeReverb(host, 256, c.rateMode);
         const int total = int(host) * 3 / 256 * 256;
         const Stereo x = impulseResponse(*a, total, 256);
         const Stereo y = impulseResponse(*b, total, 256);

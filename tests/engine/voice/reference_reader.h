@@ -31,8 +31,7 @@ struct ReferenceReader {
     int loops = 0;
     bool finished = false;
 
-    void restart()
-    {
+    void restart() {
         p = startOffset;
         dir = 1.0f;
         inLoop = false;
@@ -43,9 +42,7 @@ struct ReferenceReader {
     static double speed(double d) { return d / 44.1 / 50.0 + 1.0; }
 
     // One channel, taps given by a function of the tap index.
-    template <class Tap>
-    double sincRead(double x, double rate, Tap tap, int shift = 0) const
-    {
+    template <class Tap> double sincRead(double x, double rate, Tap tap, int shift = 0) const {
         int i = static_cast<int>(x);
         float f = static_cast<float>(x - i);
         if (f >= 1.0f) {
@@ -67,22 +64,19 @@ struct ReferenceReader {
         return sum;
     }
 
-    static double linearRead(const float* d, double x)
-    {
+    static double linearRead(const float* d, double x) {
         const int i = static_cast<int>(x);
         const float f = static_cast<float>(x - i);
         return d[i] + (d[i + 1] - d[i]) * f;
     }
 
-    double plain(const float* d, double x, double rate) const
-    {
+    double plain(const float* d, double x, double rate) const {
         if (!sinc || rate <= 1.0)
             return linearRead(d, x);
         return sincRead(x, rate, [d](int n) { return d[n]; });
     }
 
-    double wrapped(const float* d, double x, double rate) const
-    {
+    double wrapped(const float* d, double x, double rate) const {
         const int S = loopStart, E = loopEnd, L = E - S;
         if (!sinc || rate <= 1.0) {
             if (x >= E - 1 && x <= E) {
@@ -101,8 +95,7 @@ struct ReferenceReader {
         });
     }
 
-    double faded(const float* d, double x, double rate, int j, float ga, float gb) const
-    {
+    double faded(const float* d, double x, double rate, int j, float ga, float gb) const {
         if (j < 0)
             return plain(d, x, rate);
         if (!sinc || rate <= 1.0) {
@@ -111,19 +104,18 @@ struct ReferenceReader {
             return ga * (d[i] + (d[i + 1] - d[i]) * f) + gb * (d[j] + (d[j + 1] - d[j]) * f);
         }
         // The second read uses the same weights, centred one loop earlier.
-        return ga * plain(d, x, rate) + gb * sincRead(x, rate, [d](int n) { return d[n]; }, j - static_cast<int>(x));
+        return ga * plain(d, x, rate) + gb * sincRead(
+                                                 x, rate, [d](int n) { return d[n]; }, j - static_cast<int>(x));
     }
 
-    static float phi(float x, float k)
-    {
+    static float phi(float x, float k) {
         if (k > 0)
             return x * (1 + k) / (1 + k * x);
         const float y = 1 - x;
         return 1 - y * (1 - k) / (1 - k * y);
     }
 
-    void forwardStep(double& r)
-    {
+    void forwardStep(double& r) {
         const double S = loopStart, E = loopEnd, R = regionEnd;
         auto cl = [&](double v) { return v <= -r ? -r : std::min(r, v); };
         if (inLoop) {
@@ -163,8 +155,7 @@ struct ReferenceReader {
         }
     }
 
-    void reverseStep(double& r, bool pingPong)
-    {
+    void reverseStep(double& r, bool pingPong) {
         const double S = loopStart, E = loopEnd, R = regionEnd;
         auto cl = [&](double v) { return v <= -r ? -r : std::min(r, v); };
         auto clf = [&](double v) {
@@ -216,8 +207,7 @@ struct ReferenceReader {
         }
     }
 
-    float gain() const
-    {
+    float gain() const {
         const int F = microfade;
         if (F == 0)
             return 1.0f;
@@ -241,8 +231,7 @@ struct ReferenceReader {
         return static_cast<float>(k) / F;
     }
 
-    void render(float* outL, float* outR, double rate, int count)
-    {
+    void render(float* outL, float* outR, double rate, int count) {
         if (finished) {
             std::fill(outL, outL + count, 0.0f);
             std::fill(outR, outR + count, 0.0f);

@@ -15,8 +15,7 @@ public:
     static constexpr int kGuard = CPlayCursor::kGuardFrames;
     static constexpr int kFence = 64;
 
-    explicit SampleDataFixture(int frames) : m_frames(frames)
-    {
+    explicit SampleDataFixture(int frames) : m_frames(frames) {
         const float nan = std::numeric_limits<float>::quiet_NaN();
         for (auto* ch : {&m_left, &m_right}) {
             ch->assign(frames + 2 * (kGuard + kFence), 0.0f);

@@ -9,8 +9,7 @@
 namespace {
 
 // Runs the envelope until it leaves the given stage; returns the samples spent there.
-int runStage(CADSRModule& env, int stage, int limit = 1000000)
-{
+int runStage(CADSRModule& env, int stage, int limit = 1000000) {
     int n = 0;
     while (env.getStage() == stage && n < limit) {
         env.nextValue();
@@ -19,8 +18,7 @@ int runStage(CADSRModule& env, int stage, int limit = 1000000)
     return n;
 }
 
-CADSRModule makeEnvelope(bool hold = false)
-{
+CADSRModule makeEnvelope(bool hold = false) {
     CADSRModule env;
     env.noteOffResponse = true;
     env.setHold(hold);
@@ -30,8 +28,7 @@ CADSRModule makeEnvelope(bool hold = false)
 
 } // namespace
 
-TEST(ShapeCurves, MapEndsToEndsForEveryCurve)
-{
+TEST(ShapeCurves, MapEndsToEndsForEveryCurve) {
     for (float curve : {-20.0f, -2.0f, -0.5f, 0.0f, 0.5f, 2.0f, 20.0f}) {
         EXPECT_NEAR(shapeRational(0.0f, curve), 0.0f, 1e-6f) << curve;
         EXPECT_NEAR(shapeRational(1.0f, curve), 1.0f, 1e-6f) << curve;
@@ -43,8 +40,7 @@ TEST(ShapeCurves, MapEndsToEndsForEveryCurve)
     EXPECT_LT(shapeRational(0.3f, 3.0f), 0.3f);  // rises slowly
 }
 
-TEST(ADSRModule, DefaultCourseAt44100)
-{
+TEST(ADSRModule, DefaultCourseAt44100) {
     CADSRModule env = makeEnvelope();
     env.trigger();
     EXPECT_EQ(env.getStage(), CADSRModule::kDecay); // no attack time: starts at the attack level
@@ -59,8 +55,7 @@ TEST(ADSRModule, DefaultCourseAt44100)
     EXPECT_FLOAT_EQ(env.getTotalTimeMs(), 220.0f);
 }
 
-TEST(ADSRModule, EmptySegmentGivesOneSampleAtItsEndLevel)
-{
+TEST(ADSRModule, EmptySegmentGivesOneSampleAtItsEndLevel) {
     CADSRModule env = makeEnvelope();
     env.setDecayTime(0.0f);
     env.trigger();
@@ -68,8 +63,7 @@ TEST(ADSRModule, EmptySegmentGivesOneSampleAtItsEndLevel)
     EXPECT_EQ(env.getStage(), CADSRModule::kSustain);
 }
 
-TEST(ADSRModule, HoldWaitsAtSustainLevelUntilRelease)
-{
+TEST(ADSRModule, HoldWaitsAtSustainLevelUntilRelease) {
     CADSRModule env = makeEnvelope(true);
     env.trigger();
     env.advance(882 + 4410 + 10);
@@ -82,8 +76,7 @@ TEST(ADSRModule, HoldWaitsAtSustainLevelUntilRelease)
     EXPECT_FLOAT_EQ(env.getValue(), 0.0f);
 }
 
-TEST(ADSRModule, ReleaseMidAttackStartsFromCurrentValue)
-{
+TEST(ADSRModule, ReleaseMidAttackStartsFromCurrentValue) {
     CADSRModule env = makeEnvelope();
     env.setAttackTime(100.0f); // 4410 samples, linear
     env.trigger();
@@ -95,8 +88,7 @@ TEST(ADSRModule, ReleaseMidAttackStartsFromCurrentValue)
     EXPECT_NEAR(runStage(env, CADSRModule::kRelease) + 1, 4410, 2);
 }
 
-TEST(ADSRModule, WithoutNoteOffResponseReleaseOnlyEndsTheLoop)
-{
+TEST(ADSRModule, WithoutNoteOffResponseReleaseOnlyEndsTheLoop) {
     CADSRModule reference = makeEnvelope();
     CADSRModule env = makeEnvelope();
     reference.noteOffResponse = env.noteOffResponse = false;
@@ -116,8 +108,7 @@ TEST(ADSRModule, WithoutNoteOffResponseReleaseOnlyEndsTheLoop)
     EXPECT_FALSE(reference.isFinished());
 }
 
-TEST(ADSRModule, LoopStartsOverFromStartLevel)
-{
+TEST(ADSRModule, LoopStartsOverFromStartLevel) {
     CADSRModule env = makeEnvelope();
     env.setLoop(true);
     env.setAttackTime(10.0f);
@@ -132,8 +123,7 @@ TEST(ADSRModule, LoopStartsOverFromStartLevel)
     EXPECT_FLOAT_EQ(env.getValue(), 0.25f);
 }
 
-TEST(ADSRModule, CurveSettersScaleTheirValue)
-{
+TEST(ADSRModule, CurveSettersScaleTheirValue) {
     // Cubic-blend envelopes halve the curve value.
     CADSRModule cubic = makeEnvelope();
     cubic.setCurveType(1);
@@ -162,14 +152,12 @@ TEST(ADSRModule, CurveSettersScaleTheirValue)
     }
 }
 
-TEST(ADSRModule, TimeScaleStretchesSegments)
-{
+TEST(ADSRModule, TimeScaleStretchesSegments) {
     struct Case {
         float x, factor;
         double expectedDecay;
     };
-    const Case cases[] = {
-        {1.0f, 1.0f, 1764.0}, {-1.0f, 1.0f, 441.0}, {0.0f, 128.0f / 120.0f, 882.0 * 16.0 / 15.0}};
+    const Case cases[] = {{1.0f, 1.0f, 1764.0}, {-1.0f, 1.0f, 441.0}, {0.0f, 128.0f / 120.0f, 882.0 * 16.0 / 15.0}};
     for (const Case& c : cases) {
         CADSRModule env = makeEnvelope();
         env.setTimeScale(c.x, c.factor);
@@ -178,8 +166,7 @@ TEST(ADSRModule, TimeScaleStretchesSegments)
     }
 }
 
-TEST(ADSRModule, TempoOfZeroKeepsTheEnvelopeRunning)
-{
+TEST(ADSRModule, TempoOfZeroKeepsTheEnvelopeRunning) {
     const float inf = std::numeric_limits<float>::infinity();
     for (float factor : {0.0f, inf, -1.0f, std::numeric_limits<float>::quiet_NaN()}) {
         CADSRModule env = makeEnvelope();
@@ -191,8 +178,7 @@ TEST(ADSRModule, TempoOfZeroKeepsTheEnvelopeRunning)
     }
 }
 
-TEST(ADSRModule, SetterDuringSegmentGlidesToNewValue)
-{
+TEST(ADSRModule, SetterDuringSegmentGlidesToNewValue) {
     CADSRModule env = makeEnvelope(true);
     env.trigger();
     env.advance(882 + 4410 + 5); // holding at 0.7
@@ -203,8 +189,7 @@ TEST(ADSRModule, SetterDuringSegmentGlidesToNewValue)
     EXPECT_NEAR(env.getValue(), 0.2f, 1e-3f);
 }
 
-TEST(ADSRModule, AdvanceZeroOnlyReads)
-{
+TEST(ADSRModule, AdvanceZeroOnlyReads) {
     CADSRModule env = makeEnvelope();
     env.trigger();
     env.advance(100);

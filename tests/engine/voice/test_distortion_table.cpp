@@ -8,8 +8,7 @@
 #include <thread>
 #include <vector>
 
-TEST(DistortionTable, EntriesFollowTheShapingFormula)
-{
+TEST(DistortionTable, EntriesFollowTheShapingFormula) {
     const float* t = DistortionTable::table();
     for (int j : {0, 1, 100, 16000, 32000}) {
         const double u = j / 32001.0;
@@ -18,8 +17,7 @@ TEST(DistortionTable, EntriesFollowTheShapingFormula)
     }
 }
 
-TEST(DistortionTable, ShapeIsOddAndSaturatesForAnyInput)
-{
+TEST(DistortionTable, ShapeIsOddAndSaturatesForAnyInput) {
     const float* t = DistortionTable::table();
     EXPECT_FLOAT_EQ(DistortionTable::shape(t, 0.5f), t[16000]);
     EXPECT_FLOAT_EQ(DistortionTable::shape(t, -0.5f), -t[16000]);
@@ -30,8 +28,7 @@ TEST(DistortionTable, ShapeIsOddAndSaturatesForAnyInput)
     EXPECT_FLOAT_EQ(DistortionTable::shape(t, std::numeric_limits<float>::quiet_NaN()), 0.0f);
 }
 
-TEST(DistortionTable, ConcurrentFirstUseSeesOneTable)
-{
+TEST(DistortionTable, ConcurrentFirstUseSeesOneTable) {
     std::vector<const float*> seen(8, nullptr);
     std::vector<std::thread> threads;
     for (int i = 0; i < 8; ++i)

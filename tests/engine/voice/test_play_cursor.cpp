@@ -27,8 +27,7 @@ struct CursorSetup {
     int startDelay = 0;
 };
 
-void configure(CPlayCursor& cursor, SampleDataFixture& data, const CursorSetup& s)
-{
+void configure(CPlayCursor& cursor, SampleDataFixture& data, const CursorSetup& s) {
     cursor.setSampleData(data.left(), data.right(), data.frames());
     cursor.setRegionEnd(data.frames() - 1);
     cursor.setCrossfadeFraction(s.xfadeFraction);
@@ -47,8 +46,7 @@ void configure(CPlayCursor& cursor, SampleDataFixture& data, const CursorSetup& 
     cursor.restart();
 }
 
-ReferenceReader makeReference(SampleDataFixture& data, const CursorSetup& s)
-{
+ReferenceReader makeReference(SampleDataFixture& data, const CursorSetup& s) {
     ReferenceReader ref;
     ref.left = data.left();
     ref.right = data.right();
@@ -72,8 +70,7 @@ ReferenceReader makeReference(SampleDataFixture& data, const CursorSetup& s)
 
 } // namespace
 
-TEST(InterpolationKernels, SincWeightsMatchTheWindowedSincFormula)
-{
+TEST(InterpolationKernels, SincWeightsMatchTheWindowedSincFormula) {
     std::mt19937 rng(7);
     std::uniform_real_distribution<double> pos(-2.0, 500.0);
     for (int W : {12, 16, 32}) {
@@ -84,7 +81,7 @@ TEST(InterpolationKernels, SincWeightsMatchTheWindowedSincFormula)
                     x = 100.0; // zero fraction
                 if (trial == 1)
                     x = 100.0 + 1e-9; // tiny fraction
-                float h[65];
+                float h[kSincWeightCapacity];
                 const int i = computeSincWeights(x, rate, W, h);
                 float f = static_cast<float>(x - static_cast<int>(x));
                 if (f == 0.0f)
@@ -100,8 +97,7 @@ TEST(InterpolationKernels, SincWeightsMatchTheWindowedSincFormula)
     }
 }
 
-TEST(InterpolationKernels, LinearAndLowRateSincReadTheSampleExactly)
-{
+TEST(InterpolationKernels, LinearAndLowRateSincReadTheSampleExactly) {
     SampleDataFixture data(64);
     float l = 0, r = 0;
     readLinear(10.0, data.left(), data.right(), &l, &r, 1.0, 2);
@@ -116,8 +112,7 @@ TEST(InterpolationKernels, LinearAndLowRateSincReadTheSampleExactly)
     }
 }
 
-TEST(InterpolationKernels, SetsWidthPerAntiAliasMode)
-{
+TEST(InterpolationKernels, SetsWidthPerAntiAliasMode) {
     SampleDataFixture data(16);
     CPlayCursor cursor;
     cursor.setSampleData(data.left(), data.right(), data.frames());
@@ -130,8 +125,7 @@ TEST(InterpolationKernels, SetsWidthPerAntiAliasMode)
 
 // Every combination of rate, loop mode, entry mode, direction and kernel against the plain
 // reference reading, frame by frame over several blocks (entering the loop and wrapping in it).
-TEST(PlayCursor, MatchesReferenceReaderAcrossModes)
-{
+TEST(PlayCursor, MatchesReferenceReaderAcrossModes) {
     SampleDataFixture data(600);
     int combinations = 0;
     for (double rate : {0.5, 1.0, 2.0, 3.3}) {
@@ -158,8 +152,8 @@ TEST(PlayCursor, MatchesReferenceReaderAcrossModes)
                                 for (int n = 0; n < 200; ++n) {
                                     ASSERT_NEAR(l[n], rl[n], tolerance)
                                         << "rate " << rate << " mode " << loopMode << " entry " << entryMode
-                                        << " reverse " << reverse << " aa " << antiAlias << " offset "
-                                        << startOffset << " block " << block << " frame " << n;
+                                        << " reverse " << reverse << " aa " << antiAlias << " offset " << startOffset
+                                        << " block " << block << " frame " << n;
                                     ASSERT_NEAR(r[n], rr[n], tolerance);
                                 }
                                 ASSERT_NEAR(cursor.getPosition(0), ref.p, 1e-9);
@@ -174,8 +168,7 @@ TEST(PlayCursor, MatchesReferenceReaderAcrossModes)
     EXPECT_EQ(combinations, 4 * 5 * 2 * 2 * 3 * 2);
 }
 
-TEST(PlayCursor, FinishedSlotStaysSilentAtMinusOne)
-{
+TEST(PlayCursor, FinishedSlotStaysSilentAtMinusOne) {
     SampleDataFixture data(32);
     CPlayCursor cursor;
     cursor.setSampleData(data.left(), data.right(), data.frames());
@@ -188,8 +181,7 @@ TEST(PlayCursor, FinishedSlotStaysSilentAtMinusOne)
     }
 }
 
-TEST(PlayCursor, LoopOffStopsAtRegionEnd)
-{
+TEST(PlayCursor, LoopOffStopsAtRegionEnd) {
     SampleDataFixture data(32);
     CPlayCursor cursor;
     CursorSetup s;
@@ -205,8 +197,7 @@ TEST(PlayCursor, LoopOffStopsAtRegionEnd)
     EXPECT_EQ(cursor.getPosition(0), -1.0);
 }
 
-TEST(PlayCursor, StartDelayHoldsEverySlot)
-{
+TEST(PlayCursor, StartDelayHoldsEverySlot) {
     SampleDataFixture data(64);
     CPlayCursor cursor;
     CursorSetup s;
@@ -226,8 +217,7 @@ TEST(PlayCursor, StartDelayHoldsEverySlot)
     EXPECT_EQ(cursor.getPosition(1), 0.0);
 }
 
-TEST(PlayCursor, ForwardLoopWrapsWithSecondPointFromLoopStart)
-{
+TEST(PlayCursor, ForwardLoopWrapsWithSecondPointFromLoopStart) {
     SampleDataFixture data(400);
     CPlayCursor cursor;
     CursorSetup s;
@@ -249,8 +239,7 @@ TEST(PlayCursor, ForwardLoopWrapsWithSecondPointFromLoopStart)
     EXPECT_EQ(cursor.getLoopCount(0), 1);
 }
 
-TEST(PlayCursor, ReverseLoopCyclesDownFromLoopEnd)
-{
+TEST(PlayCursor, ReverseLoopCyclesDownFromLoopEnd) {
     SampleDataFixture data(400);
     CPlayCursor cursor;
     CursorSetup s;
@@ -278,8 +267,7 @@ TEST(PlayCursor, ReverseLoopCyclesDownFromLoopEnd)
     EXPECT_EQ(cursor.getLoopCount(0), 3);
 }
 
-TEST(PlayCursor, EntryModeZeroRunsToAMovedLoopAtRaisedSpeed)
-{
+TEST(PlayCursor, EntryModeZeroRunsToAMovedLoopAtRaisedSpeed) {
     SampleDataFixture data(6000);
     CPlayCursor cursor;
     CursorSetup s;
@@ -298,8 +286,7 @@ TEST(PlayCursor, EntryModeZeroRunsToAMovedLoopAtRaisedSpeed)
     EXPECT_NEAR(cursor.getPosition(0) - before, 2.0, 1e-9);
 }
 
-TEST(PlayCursor, CrossfadeGainsAtZoneEnds)
-{
+TEST(PlayCursor, CrossfadeGainsAtZoneEnds) {
     // Loop 100..300 with a cross-fade of half the loop: the zone is 200..300.
     SampleDataFixture data(400);
     CPlayCursor cursor;
@@ -320,8 +307,7 @@ TEST(PlayCursor, CrossfadeGainsAtZoneEnds)
     EXPECT_NEAR(l[50], 0.5f * data.left()[250] + 0.5f * data.left()[50], 1e-6);
 }
 
-TEST(PlayCursor, LoopSettersKeepCrossfadeLength)
-{
+TEST(PlayCursor, LoopSettersKeepCrossfadeLength) {
     CPlayCursor cursor;
     cursor.setCrossfadeFraction(0.5f);
     cursor.setLoopStart(0);
@@ -330,8 +316,7 @@ TEST(PlayCursor, LoopSettersKeepCrossfadeLength)
 }
 
 // A loop of zero length (or one that ends before it starts) plays as loop off.
-TEST(PlayCursor, EmptyLoopPlaysAsLoopOff)
-{
+TEST(PlayCursor, EmptyLoopPlaysAsLoopOff) {
     SampleDataFixture data(64);
     for (int mode = 0; mode < 4; ++mode) {
         for (int aa : {0, 3}) {
@@ -354,8 +339,7 @@ TEST(PlayCursor, EmptyLoopPlaysAsLoopOff)
     }
 }
 
-TEST(PlayCursor, ZeroCrossfadeLengthMeansNoCrossfade)
-{
+TEST(PlayCursor, ZeroCrossfadeLengthMeansNoCrossfade) {
     SampleDataFixture data(400);
     CPlayCursor cursor, forward;
     CursorSetup s;
@@ -374,8 +358,7 @@ TEST(PlayCursor, ZeroCrossfadeLengthMeansNoCrossfade)
 }
 
 // The data is fenced with NaNs beyond its guard frames: any read past them shows in the output.
-TEST(PlayCursor, ReadsStayInsideTheGuardFramesAtAnyRate)
-{
+TEST(PlayCursor, ReadsStayInsideTheGuardFramesAtAnyRate) {
     SampleDataFixture data(300);
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -400,8 +383,8 @@ TEST(PlayCursor, ReadsStayInsideTheGuardFramesAtAnyRate)
                             cursor.render(0, l.data(), r.data(), rate, 256);
                             for (int n = 0; n < 256; ++n)
                                 ASSERT_TRUE(std::isfinite(l[n]) && std::isfinite(r[n]))
-                                    << "rate " << rate << " mode " << loopMode << " reverse " << reverse
-                                    << " aa " << aa << " entry " << entry;
+                                    << "rate " << rate << " mode " << loopMode << " reverse " << reverse << " aa " << aa
+                                    << " entry " << entry;
                         }
                     }
                 }
@@ -410,8 +393,7 @@ TEST(PlayCursor, ReadsStayInsideTheGuardFramesAtAnyRate)
     }
 }
 
-TEST(PlayCursor, WithoutDataLeavesOutputUntouched)
-{
+TEST(PlayCursor, WithoutDataLeavesOutputUntouched) {
     CPlayCursor cursor;
     cursor.setAntiAliasMode(3); // kernels for a mode, but still no data to read
     cursor.setRegionEnd(100);
@@ -422,8 +404,7 @@ TEST(PlayCursor, WithoutDataLeavesOutputUntouched)
         EXPECT_EQ(v, 0.25f);
 }
 
-TEST(PlayCursor, LockedSettersTakeTheLock)
-{
+TEST(PlayCursor, LockedSettersTakeTheLock) {
     LockHandle lock = nullptr;
     Core::createCriticalSection(&lock);
     SampleDataFixture data(16);

@@ -13,42 +13,37 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-float rms(const std::vector<float>& v, int from, int to)
-{
+float rms(const std::vector<float>& v, int from, int to) {
     double sum = 0.0;
     for (int i = from; i < to; ++i)
         sum += static_cast<double>(v[i]) * v[i];
     return static_cast<float>(std::sqrt(sum / (to - from)));
 }
 
-std::function<float(int)> sine(double hz, float amplitude = 0.5f)
-{
+std::function<float(int)> sine(double hz, float amplitude = 0.5f) {
     return [=](int n) { return amplitude * static_cast<float>(std::sin(2.0 * kPi * hz * n / 44100.0)); };
 }
 
-std::function<float(int)> constant(float v)
-{
+std::function<float(int)> constant(float v) {
     return [=](int) { return v; };
 }
 
-std::function<float(int)> ramp(float step)
-{
+std::function<float(int)> ramp(float step) {
     return [=](int n) { return step * n; };
 }
 
 } // namespace
 
 // The cut-off coefficient that puts the filter's corner near 1 kHz at 44.1 kHz.
-TEST(SampleVoice, FilterTypesShapeTheLevelOfASine)
-{
+TEST(SampleVoice, FilterTypesShapeTheLevelOfASine) {
     const float corner = std::sqrt(2.0f * static_cast<float>(kPi) * 1000.0f / 44100.0f);
     enum Band { kLow, kHigh, kBand, kNotch };
     struct Case {
         int type;
         Band band;
     };
-    const Case cases[] = {{0, kLow},   {1, kLow},   {2, kLow},   {3, kHigh},  {4, kHigh},  {5, kHigh},
-                          {6, kBand},  {7, kBand},  {8, kBand},  {9, kNotch}, {10, kNotch}, {11, kNotch}};
+    const Case cases[] = {{0, kLow},  {1, kLow},  {2, kLow},  {3, kHigh},  {4, kHigh},   {5, kHigh},
+                          {6, kBand}, {7, kBand}, {8, kBand}, {9, kNotch}, {10, kNotch}, {11, kNotch}};
     for (const Case& c : cases) {
         float level[3];
         const double freqs[3] = {100.0, 1000.0, 10000.0};
@@ -83,8 +78,7 @@ TEST(SampleVoice, FilterTypesShapeTheLevelOfASine)
     }
 }
 
-TEST(SampleVoice, PlaysTheSampleAtUnityThroughAnOpenVoice)
-{
+TEST(SampleVoice, PlaysTheSampleAtUnityThroughAnOpenVoice) {
     VoiceRig rig;
     rig.set(56, 0.0f); // LP 6 fully open passes a slow sine unchanged
     rig.loadSample(2000, sine(50.0));
@@ -98,8 +92,7 @@ TEST(SampleVoice, PlaysTheSampleAtUnityThroughAnOpenVoice)
     EXPECT_LT(maxError, 0.02f);
 }
 
-TEST(SampleVoice, EndFadeRunsTwentySamplesFromTheNextSample)
-{
+TEST(SampleVoice, EndFadeRunsTwentySamplesFromTheNextSample) {
     VoiceRig a, b;
     for (VoiceRig* rig : {&a, &b}) {
         rig->loadSample(1000, constant(0.5f));
@@ -118,13 +111,12 @@ TEST(SampleVoice, EndFadeRunsTwentySamplesFromTheNextSample)
     EXPECT_FALSE(a.voice->isActive());
 }
 
-TEST(SampleVoice, NoteOffReleasesTheEnvelopesAtItsSample)
-{
+TEST(SampleVoice, NoteOffReleasesTheEnvelopesAtItsSample) {
     for (int offset : {0, 1, 17}) {
         VoiceRig rig;
         rig.loadSample(44100, constant(0.5f));
-        rig.set(13, 1.0f);  // amplitude envelope on
-        rig.set(12, 1.0f);  // sustain on: holds until the note-off
+        rig.set(13, 1.0f); // amplitude envelope on
+        rig.set(12, 1.0f); // sustain on: holds until the note-off
         rig.voice->start(60, 1.0f, 0);
         rig.render(440);
         rig.voice->release(offset);
@@ -140,8 +132,7 @@ TEST(SampleVoice, NoteOffReleasesTheEnvelopesAtItsSample)
     }
 }
 
-TEST(SampleVoice, RetriggerPeriodAndRestartsFallOnTheSample)
-{
+TEST(SampleVoice, RetriggerPeriodAndRestartsFallOnTheSample) {
     VoiceRig rig;
     rig.loadSample(44100, [](int n) { return n == 0 ? 1.0f : 0.0f; });
     rig.set(56, 0.0f);
@@ -159,16 +150,14 @@ TEST(SampleVoice, RetriggerPeriodAndRestartsFallOnTheSample)
         EXPECT_EQ(clicks[k], 4410 * k) << k;
 }
 
-TEST(SampleVoice, RetriggerSpeedAboveFiveHundredIsOff)
-{
+TEST(SampleVoice, RetriggerSpeedAboveFiveHundredIsOff) {
     VoiceRig rig;
     rig.set(106, 501.0f);
     rig.voice->applyPendingParameters();
     EXPECT_EQ(rig.voice->getRetriggerPeriod(), -1);
 }
 
-TEST(SampleVoice, GlideMovesThePitchOverItsTime)
-{
+TEST(SampleVoice, GlideMovesThePitchOverItsTime) {
     VoiceRig rig;
     rig.loadSample(44100, constant(0.5f));
     rig.set(168, 0.1f); // 4410 samples
@@ -191,8 +180,7 @@ TEST(SampleVoice, GlideMovesThePitchOverItsTime)
     EXPECT_EQ(rig.voice->getNote(), 72);
 }
 
-TEST(SampleVoice, ChordCopiesPlayAtTheirPitchRatios)
-{
+TEST(SampleVoice, ChordCopiesPlayAtTheirPitchRatios) {
     const float ratios[4] = {1.25f, 1.5f, 2.0f, 0.75f};
     for (int k = 0; k < 4; ++k) {
         VoiceRig plain, chord;
@@ -216,8 +204,7 @@ TEST(SampleVoice, ChordCopiesPlayAtTheirPitchRatios)
     }
 }
 
-TEST(SampleVoice, LargeRequestsAreSplitAndNeverPassTheBus)
-{
+TEST(SampleVoice, LargeRequestsAreSplitAndNeverPassTheBus) {
     VoiceRig whole, pieces;
     for (VoiceRig* rig : {&whole, &pieces}) {
         rig->pad.chordModeOn = true; // the chord buffer (88 frames) bounds the parts as well
@@ -239,8 +226,7 @@ TEST(SampleVoice, LargeRequestsAreSplitAndNeverPassTheBus)
         EXPECT_EQ(l[i], 7.0f); // nothing written past the capacity
 }
 
-TEST(SampleVoice, TempoOfZeroIsIgnored)
-{
+TEST(SampleVoice, TempoOfZeroIsIgnored) {
     VoiceRig rig;
     rig.loadSample(44100, constant(0.5f));
     rig.set(13, 1.0f);
@@ -254,8 +240,7 @@ TEST(SampleVoice, TempoOfZeroIsIgnored)
     EXPECT_FALSE(rig.voice->isActive()); // the envelope ran out instead of freezing
 }
 
-TEST(SampleVoice, AmpEnvelopeDecidesWhenAOneShotEnds)
-{
+TEST(SampleVoice, AmpEnvelopeDecidesWhenAOneShotEnds) {
     {
         VoiceRig rig; // disabled: the voice outlives its sample until the note-off
         rig.loadSample(500, constant(0.5f));
@@ -292,8 +277,7 @@ TEST(SampleVoice, AmpEnvelopeDecidesWhenAOneShotEnds)
     }
 }
 
-TEST(SampleVoice, PitchFollowsTuneTransposeAndKeytrack)
-{
+TEST(SampleVoice, PitchFollowsTuneTransposeAndKeytrack) {
     struct Case {
         int id;
         float value;
@@ -301,8 +285,12 @@ TEST(SampleVoice, PitchFollowsTuneTransposeAndKeytrack)
         double ratio;
     };
     const Case cases[] = {
-        {59, 1.0f, 60, 13.0 / 12.0},  {59, -1.0f, 60, 23.0 / 24.0}, {60, 12.0f, 60, 2.0},
-        {61, -12.0f, 60, 0.5},        {60, 0.0f, 72, 2.0},          {158, 0.0f, 72, 1.0},
+        {59, 1.0f, 60, 13.0 / 12.0},
+        {59, -1.0f, 60, 23.0 / 24.0},
+        {60, 12.0f, 60, 2.0},
+        {61, -12.0f, 60, 0.5},
+        {60, 0.0f, 72, 2.0},
+        {158, 0.0f, 72, 1.0},
         {60, 24.0f, 120, std::pow(2.0, (127.0 - 60.0) / 12.0)}, // clamped to note 127
     };
     for (const Case& c : cases) {
@@ -314,8 +302,7 @@ TEST(SampleVoice, PitchFollowsTuneTransposeAndKeytrack)
     }
 }
 
-TEST(SampleVoice, PanoramaAlternatesOrSpreads)
-{
+TEST(SampleVoice, PanoramaAlternatesOrSpreads) {
     VoiceRig rig;
     float alternation = 0.0f;
     rig.voice->setAlternationSource(&alternation);
@@ -338,8 +325,7 @@ TEST(SampleVoice, PanoramaAlternatesOrSpreads)
     EXPECT_GT(hi, 0.3f);
 }
 
-TEST(SampleVoice, VelocityReachesOnlySensitiveDestinations)
-{
+TEST(SampleVoice, VelocityReachesOnlySensitiveDestinations) {
     struct Case {
         float sensitivity, curve, velocity, expectedLevel;
     };
@@ -356,8 +342,7 @@ TEST(SampleVoice, VelocityReachesOnlySensitiveDestinations)
     }
 }
 
-TEST(SampleVoice, ParameterChangesFromAnotherThreadArriveWhole)
-{
+TEST(SampleVoice, ParameterChangesFromAnotherThreadArriveWhole) {
     VoiceRig rig;
     rig.loadSample(44100, sine(200.0));
     rig.voice->start(60, 1.0f, 0);
@@ -366,6 +351,11 @@ TEST(SampleVoice, ParameterChangesFromAnotherThreadArriveWhole)
         for (int i = 0; i < 20000; ++i) {
             rig.voice->setParameter(56, static_cast<float>(i % 12), 0.0f);
             rig.voice->setParameter(51, (i % 100) / 100.0f, 0.0f);
+            rig.voice->setAntiAliasMode(i % 4);
+            // The shared pad record changes beside the render too.
+            rig.pad.chordModeOn = (i % 3) == 0;
+            rig.pad.chordMainVolume = (i % 10) / 10.0f;
+            rig.pad.chordVoices[i % 4].on = (i % 5) != 0;
         }
         rig.voice->setParameter(56, 4.0f, 0.0f);
         done = true;
@@ -375,4 +365,69 @@ TEST(SampleVoice, ParameterChangesFromAnotherThreadArriveWhole)
     ui.join();
     rig.render(44);
     EXPECT_EQ(rig.voice->getFilterType(), 4);
+    EXPECT_EQ(rig.voice->getCursor(0).getHalfWidth(), 32); // the last mode posted: 19999 % 4
+}
+
+TEST(SampleVoice, StopBeforeTheStartPlaysNothing) {
+    VoiceRig rig;
+    rig.loadSample(1000, constant(0.5f));
+    rig.voice->start(60, 1.0f, 100);
+    rig.render(44); // the start lies in a later block
+    rig.voice->stop();
+    EXPECT_FALSE(rig.voice->isActive());
+    for (float v : rig.render(200))
+        EXPECT_EQ(v, 0.0f);
+}
+
+TEST(SampleVoice, SpikeRaisesTheNoteStartForThirtyFiveMilliseconds) {
+    VoiceRig rig;
+    rig.set(56, 0.0f);
+    rig.loadSample(44100, constant(0.25f));
+    rig.set(68, 1.0f); // spike 2: the start is raised about threefold
+    rig.voice->start(60, 1.0f, 0);
+    const std::vector<float> out = rig.render(3000);
+    EXPECT_NEAR(out[0], 0.75f, 0.02f);
+    EXPECT_GT(out[200], out[1000]);
+    EXPECT_NEAR(out[1600], 0.25f, 1e-3f); // 35 ms = 1543 samples
+}
+
+TEST(SampleVoice, PanKeytrackMovesHighAndLowNotesApart) {
+    struct Case {
+        int note;
+        float offset;
+    };
+    const Case cases[] = {{120, 0.5f}, {127, 0.5f}, {90, 0.25f}, {60, 0.0f}, {12, -0.5f}, {0, -0.5f}};
+    for (const Case& c : cases) {
+        VoiceRig rig;
+        rig.set(56, 0.0f);
+        rig.set(165, 8.0f); // full amount
+        rig.set(158, 0.0f); // the pitch stays at the root whatever the note
+        rig.loadSample(44100, constant(0.25f));
+        rig.voice->start(c.note, 1.0f, 0);
+        const std::vector<float> right = rig.renderRight(4410);
+        // The right gain is clamp(2p) with p = 0.5 + offset.
+        const float expectedRight = std::clamp(2.0f * (0.5f + c.offset), 0.0f, 1.0f);
+        EXPECT_NEAR(right[4000], 0.25f * expectedRight, 2e-3f) << c.note;
+    }
+}
+
+TEST(SampleVoice, ScratchPositionMovesTheReadingTowardsItsAim) {
+    VoiceRig rig;
+    rig.set(56, 0.0f);
+    rig.loadSample(44100, [](int n) { return n > 22050 ? 0.5f : 0.0f; });
+    rig.set(114, 0.5f); // start in the middle
+    rig.set(116, 1.0f);
+    rig.set(117, 1.0f);
+    rig.set(112, 1.0f);
+    rig.set(113, 0.0f);
+    rig.voice->start(60, 1.0f, 0);
+    rig.render(441);
+    rig.set(113, 1.0f); // scratch forwards into the loud half
+    const std::vector<float> out = rig.render(8820);
+    float peak = 0.0f;
+    for (float v : out)
+        peak = std::max(peak, std::fabs(v));
+    EXPECT_GT(peak, 0.05f);
+    EXPECT_GT(rig.voice->getScratchSampleCount(0), 9000);
+    EXPECT_TRUE(rig.voice->isActive()); // a scratching voice never ends by itself
 }

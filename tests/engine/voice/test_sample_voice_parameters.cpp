@@ -9,15 +9,13 @@
 
 namespace {
 
-std::function<float(int)> constant(float v)
-{
+std::function<float(int)> constant(float v) {
     return [=](int) { return v; };
 }
 
 } // namespace
 
-TEST(SampleVoiceParameters, LoopPointsKeepAMillisecondApart)
-{
+TEST(SampleVoiceParameters, LoopPointsKeepAMillisecondApart) {
     VoiceRig rig;
     rig.loadSample(44100, constant(0.5f));
     rig.set(73, 0.5f, 0.5f); // loop end at 22050
@@ -36,21 +34,22 @@ TEST(SampleVoiceParameters, LoopPointsKeepAMillisecondApart)
     // While loading stored values the order rule is suspended.
     rig.voice->beginParameterLoad();
     rig.set(72, 0.6f, 0.6f);
-    rig.voice->applyPendingParameters();
     rig.voice->endParameterLoad();
     rig.voice->getLoopPoints(0, &start, &end);
     EXPECT_EQ(start, 26460);
 }
 
-TEST(SampleVoiceParameters, GainsAndCrossfade)
-{
+TEST(SampleVoiceParameters, GainsAndCrossfade) {
     struct Case {
         int id;
         float value;
         float gainA, gainB;
     };
     const Case cases[] = {
-        {57, 1.0f, 0.0f, 1.0f}, {57, 0.0f, 1.0f, 1.0f}, {57, -0.5f, 1.0f, 0.5f}, {69, 12.0f, std::pow(10.0f, 0.6f), 1.0f},
+        {57, 1.0f, 0.0f, 1.0f},
+        {57, 0.0f, 1.0f, 1.0f},
+        {57, -0.5f, 1.0f, 0.5f},
+        {69, 12.0f, std::pow(10.0f, 0.6f), 1.0f},
         {93, -12.0f, 1.0f, std::pow(10.0f, -0.6f)},
     };
     for (const Case& c : cases) {
@@ -62,8 +61,7 @@ TEST(SampleVoiceParameters, GainsAndCrossfade)
     }
 }
 
-TEST(SampleVoiceParameters, PitchEnvelopeRangeAndFlip)
-{
+TEST(SampleVoiceParameters, PitchEnvelopeRangeAndFlip) {
     VoiceRig rig;
     rig.set(45, 12.0f);
     rig.set(48, -1.0f);
@@ -74,8 +72,7 @@ TEST(SampleVoiceParameters, PitchEnvelopeRangeAndFlip)
     EXPECT_NEAR(rig.voice->getPitchDepth(), 1.0f, 1e-5);
 }
 
-TEST(SampleVoiceParameters, TablesAndSmallRules)
-{
+TEST(SampleVoiceParameters, TablesAndSmallRules) {
     VoiceRig rig;
     rig.set(165, 4.0f);
     rig.voice->applyPendingParameters();
@@ -91,8 +88,7 @@ TEST(SampleVoiceParameters, TablesAndSmallRules)
     EXPECT_EQ(rig.voice->getRetriggerPeriod(), 4410);
 }
 
-TEST(SampleVoiceParameters, TempoSyncedEnvelopeAtSixtyFourBeatsRunsHalfSpeed)
-{
+TEST(SampleVoiceParameters, TempoSyncedEnvelopeAtSixtyFourBeatsRunsHalfSpeed) {
     VoiceRig rig;
     rig.set(14, 1.0f);
     rig.voice->applyPendingParameters();
@@ -103,8 +99,7 @@ TEST(SampleVoiceParameters, TempoSyncedEnvelopeAtSixtyFourBeatsRunsHalfSpeed)
     EXPECT_NEAR(rig.voice->getAmpEnvelope().getTimeScale(), 4.0, 1e-6);
 }
 
-TEST(SampleVoiceParameters, EnvelopeModesSetHoldAndNoteOffResponse)
-{
+TEST(SampleVoiceParameters, EnvelopeModesSetHoldAndNoteOffResponse) {
     struct Case {
         float mode;
         bool hold, response;
@@ -125,8 +120,7 @@ TEST(SampleVoiceParameters, EnvelopeModesSetHoldAndNoteOffResponse)
     EXPECT_TRUE(rig.voice->getAmpEnvelope().getHold());
 }
 
-TEST(SampleVoiceParameters, ScratchPreDelayCountsAsSilence)
-{
+TEST(SampleVoiceParameters, ScratchPreDelayCountsAsSilence) {
     VoiceRig rig;
     rig.set(115, 40.0f); // without a sample the pre-delay is 0 frames
     rig.set(114, 0.0f);
@@ -145,8 +139,7 @@ TEST(SampleVoiceParameters, ScratchPreDelayCountsAsSilence)
     EXPECT_GT(rig.voice->getScratchSampleCount(0), 0);
 }
 
-TEST(SampleVoicePreview, IgnoresScratchAndRandomOffsets)
-{
+TEST(SampleVoicePreview, IgnoresScratchAndRandomOffsets) {
     VoiceRig rig(44100.0f, true);
     rig.set(112, 1.0f);
     rig.set(79, 1.0f);
@@ -158,8 +151,7 @@ TEST(SampleVoicePreview, IgnoresScratchAndRandomOffsets)
     EXPECT_EQ(rig.voice->getStartFraction(0), 0.0f); // no random start
 }
 
-TEST(SampleVoicePreview, OfflineRenderRunsEnvelopesThroughWithLinearKernels)
-{
+TEST(SampleVoicePreview, OfflineRenderRunsEnvelopesThroughWithLinearKernels) {
     VoiceRig rig(44100.0f, true);
     CSampleVoice& v = *rig.voice;
     rig.set(13, 1.0f);
@@ -195,4 +187,21 @@ TEST(SampleVoicePreview, OfflineRenderRunsEnvelopesThroughWithLinearKernels)
     EXPECT_NEAR(frames, 9702, 30);
     EXPECT_EQ(v.getFilterType(), 2);
     Core::deleteCriticalSection(&lock);
+}
+
+TEST(SampleVoicePreview, ChordRenderNeverPassesItsOwnChordBuffer) {
+    VoiceRig whole(44100.0f, true), pieces(44100.0f, true);
+    for (VoiceRig* rig : {&whole, &pieces}) {
+        rig->pad.chordModeOn = true;
+        rig->pad.chordMainVolume = 1.0f;
+        for (int k = 0; k < 4; ++k)
+            rig->pad.chordVoices[k] = {true, 2.0f * k, 0.0f, 0.5f, 1.0f + 0.25f * k, 0.3f};
+        rig->loadSample(10000, [](int n) { return 0.4f * std::sin(0.02f * n); });
+        rig->voice->start(60, 1.0f, 0);
+    }
+    // One request of 176 frames is rendered in parts of at most 44 (the preview's chord buffer).
+    const std::vector<float> a = whole.render(176 * 4, 176);
+    const std::vector<float> b = pieces.render(176 * 4, 44);
+    for (size_t i = 0; i < a.size(); ++i)
+        ASSERT_NEAR(a[i], b[i], 1e-6) << i;
 }

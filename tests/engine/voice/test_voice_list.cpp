@@ -5,15 +5,13 @@
 
 namespace {
 
-CSampleVoice* fake(int i)
-{
+CSampleVoice* fake(int i) {
     return reinterpret_cast<CSampleVoice*>(static_cast<uintptr_t>(0x1000 + 16 * i));
 }
 
 } // namespace
 
-TEST(VoiceList, FindsTakesAndRekeysInInsertionOrder)
-{
+TEST(VoiceList, FindsTakesAndRekeysInInsertionOrder) {
     VoiceList list;
     list.add(60, fake(1));
     list.add(62, fake(2));
@@ -38,8 +36,7 @@ TEST(VoiceList, FindsTakesAndRekeysInInsertionOrder)
     EXPECT_EQ(all[0], fake(5));
 }
 
-TEST(VoiceList, NeverWritesPastItsArrays)
-{
+TEST(VoiceList, NeverWritesPastItsArrays) {
     VoiceList list;
     for (int i = 0; i < VoiceList::kMaxPairs; ++i)
         ASSERT_TRUE(list.add(60, fake(i)));

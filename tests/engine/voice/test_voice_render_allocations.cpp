@@ -9,11 +9,12 @@
 
 #include <cmath>
 
-TEST(SampleVoiceRealTime, RenderAllocatesNothing)
-{
+TEST(SampleVoiceRealTime, RenderAllocatesNothing) {
     VoiceRig rig;
-    rig.loadSample(44100, [](int n) { return 0.5f * std::sin(0.01f * n); }, 0);
-    rig.loadSample(30000, [](int n) { return 0.3f * std::sin(0.003f * n); }, 1);
+    rig.loadSample(
+        44100, [](int n) { return 0.5f * std::sin(0.01f * n); }, 0);
+    rig.loadSample(
+        30000, [](int n) { return 0.3f * std::sin(0.003f * n); }, 1);
     rig.pad.chordModeOn = true;
     rig.pad.chordMainVolume = 0.8f;
     for (int k = 0; k < 4; ++k)

@@ -13,8 +13,7 @@
 
 class TestSample : public ISample {
 public:
-    TestSample(int frames, float rate, const std::function<float(int)>& fill) : ISample(nullptr)
-    {
+    TestSample(int frames, float rate, const std::function<float(int)>& fill) : ISample(nullptr) {
         setChannels(1);
         setSampleRate(rate);
         setFrameCount(frames);

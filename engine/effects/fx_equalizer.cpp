@@ -1,0 +1,250 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "engine/effects/fx_equalizer.h"
+
+#include "framework/nubra/parameter_math.h"
+
+#include <cstring>
+#include <iterator>
+
+namespace {
+
+using Nubra::kUnitDecibel;
+using Nubra::kUnitHertz;
+using Nubra::kUnitInteger;
+using Nubra::kUnitOnOff;
+using Nubra::kUnitPercentOfRange;
+
+constexpr float kFrequencySkew = 30.0f;
+constexpr float kHighestType = 5.0f;
+
+#define CORVANE_EQ_BAND_ROWS(n, hz)                                                                                     \
+    {"#FX#kPad%iFX%iEQ" #n "_Freq", "EQ" #n " Freq", "kPad%iFX%iEQ" #n "Freq", 20.0f, 18000.0f, hz, hz, true,          \
+     kFrequencySkew, kUnitHertz},                                                                                      \
+        {"#FX#kPad%iFX%iEQ" #n "_Gain", "EQ" #n " Gain", "kPad%iFX%iEQ" #n "Gain", -15.0f, 15.0f, 0.0f, 0.0f, true,    \
+         0.0f, kUnitDecibel},                                                                                          \
+        {"#FX#kPad%iFX%iEQ" #n "_Q", "EQ" #n " Q", "kPad%iFX%iEQ" #n "Q", 0.0f, 1.0f, 0.2f, 0.2f, true, 0.0f,          \
+         kUnitPercentOfRange},                                                                                         \
+        {"#FX#kPad%iFX%iEQ" #n "_Type", "EQ" #n " Type", "kPad%iFX%iEQ" #n "Type", 0.0f, kHighestType, 0.0f, 0.0f,     \
+         false, 0.0f, kUnitInteger},                                                                                   \
+    {                                                                                                                  \
+        "#FX#kPad%iFX%iEQ" #n "_Enable", "EQ" #n " Enable", "kPad%iFX%iEQ" #n "Enable", 0.0f, 1.0f, 1.0f, 1.0f, false, \
+            0.0f, kUnitOnOff                                                                                           \
+    }
+
+constexpr FXParameterRow kEqualizerRows[] = {
+    CORVANE_EQ_BAND_ROWS(1, 220.0f),
+    CORVANE_EQ_BAND_ROWS(2, 1000.0f),
+    CORVANE_EQ_BAND_ROWS(3, 4000.0f),
+    CORVANE_EQ_BAND_ROWS(4, 12000.0f),
+};
+#undef CORVANE_EQ_BAND_ROWS
+static_assert(std::size(kEqualizerRows) == CFXEqualizer::kNumParameters);
+
+const std::vector<ParameterTableEntry>& equalizerTable() {
+    static const std::vector<ParameterTableEntry> table = makeParameterTable(kEqualizerRows);
+    return table;
+}
+
+} // namespace
+
+CFXEqualizer::CFXEqualizer() {
+    createParameters(equalizerTable(), nullptr);
+    for (int32_t b = 0; b < kNumBands; ++b) {
+        Nubra::ParameterProperty* parameters[CFXEQ_Band::kNumParameters];
+        for (int32_t k = 0; k < CFXEQ_Band::kNumParameters; ++k) {
+            parameters[k] = getParameter(b * CFXEQ_Band::kNumParameters + k);
+        }
+        auto* band = new CFXEQ_Band(this, parameters);
+        bands[b] = band;
+        for (Nubra::ParameterProperty* parameter : parameters) {
+            if (parameter != nullptr) {
+                parameter->addListener(band, true);
+            }
+        }
+        band->setEditorUpdates(true);
+        for (int32_t k = 0; k < CFXEQ_Band::kNumParameters; ++k) {
+            modulationPairs[b * CFXEQ_Band::kNumParameters + k] = band->getModulationPair(k);
+        }
+    }
+    setPadAndSlot(0, 0);
+}
+
+CFXEqualizer::~CFXEqualizer() {
+    for (CFXEQ_Band*& band : bands) {
+        delete band;
+        band = nullptr;
+    }
+    if (largeEditor != nullptr) {
+        largeEditor->release();
+    }
+    if (smallEditor != nullptr) {
+        smallEditor->release();
+    }
+}
+
+void CFXEqualizer::setEditorFactory(IFXEditorFactory* factory) {
+    CInsertFX::setEditorFactory(factory);
+    if (factory == nullptr || smallEditor != nullptr || largeEditor != nullptr) {
+        return;
+    }
+    smallEditor = factory->createSmallEqEditor(this);
+    largeEditor = factory->createLargeEqEditor(this);
+    if (smallEditor != nullptr) {
+        smallEditor->setVisible(false);
+        smallEditor->setPresetName(presetName);
+    }
+    if (largeEditor != nullptr) {
+        largeEditor->setVisible(false);
+    }
+}
+
+void CFXEqualizer::markCompactDisplayDirty() {
+    if (smallEditor != nullptr) {
+        smallEditor->setDirty();
+    }
+}
+
+const ParameterTableEntry* CFXEqualizer::getParameterTableEntry(int32_t index) {
+    const auto& table = equalizerTable();
+    return index >= 0 && index < static_cast<int32_t>(table.size()) ? &table[static_cast<size_t>(index)] : nullptr;
+}
+
+float* CFXEqualizer::getModulationPair(int32_t index) {
+    return index >= 0 && index < kNumParameters ? modulationPairs[index] : nullptr;
+}
+
+void CFXEqualizer::onModulationChanged(int32_t index, Nubra::ParameterProperty*) {
+    if (CFXEQ_Band* band = getBand(index / CFXEQ_Band::kNumParameters)) {
+        band->markModulationChanged();
+    }
+}
+
+void CFXEqualizer::setSampleRate(float rate) {
+    CInsertFX::setSampleRate(rate);
+    for (CFXEQ_Band* band : bands) {
+        band->setSampleRate(rate);
+    }
+    tailLength.store(static_cast<int32_t>(2.0f * rate), std::memory_order_relaxed);
+}
+
+bool CFXEqualizer::isBypassed() const {
+    if (bypassed.load(std::memory_order_relaxed)) {
+        return true;
+    }
+    for (const CFXEQ_Band* band : bands) {
+        if (band->isEnabled()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void CFXEqualizer::reset() {
+    for (CFXEQ_Band* band : bands) {
+        band->requestClear();
+    }
+    analysisClearPending.store(true, std::memory_order_release);
+    silentCount.store(tailLength.load(std::memory_order_relaxed), std::memory_order_relaxed);
+}
+
+void CFXEqualizer::setBypass(bool bypass) {
+    bypassed.store(bypass, std::memory_order_relaxed);
+    if (bypass) {
+        reset();
+        if (!wasBypassed) {
+            for (int32_t b = 0; b < kNumBands; ++b) {
+                Nubra::ParameterProperty* enable = enableParameter(b);
+                savedEnables[b] = enable->getValueBool();
+                enable->setValue(0.0f);
+            }
+        }
+    } else if (wasBypassed) {
+        // Only a bypass that switched the enables off has anything to give back; a chain that
+        // re-asserts "not bypassed" must not undo the user's own band switches.
+        for (int32_t b = 0; b < kNumBands; ++b) {
+            enableParameter(b)->setValue(savedEnables[b] ? 1.0f : 0.0f);
+        }
+    }
+    wasBypassed = bypass;
+}
+
+void CFXEqualizer::getState(const uint8_t** data, int32_t* size) {
+    if (!wasBypassed) {
+        CInsertFX::getState(data, size);
+        return;
+    }
+    properties.suspendNotifications();
+    float current[kNumBands];
+    for (int32_t b = 0; b < kNumBands; ++b) {
+        Nubra::ParameterProperty* enable = enableParameter(b);
+        current[b] = enable->getValue();
+        enable->setValue(savedEnables[b] ? 1.0f : 0.0f);
+    }
+    CInsertFX::getState(data, size);
+    for (int32_t b = 0; b < kNumBands; ++b) {
+        enableParameter(b)->setValue(current[b]);
+    }
+    properties.resumeNotifications();
+}
+
+void CFXEqualizer::setState(const void* data, int32_t size) {
+    CInsertFX::setState(data, size);
+    for (int32_t b = 0; b < kNumBands; ++b) {
+        Nubra::ParameterProperty* enable = enableParameter(b);
+        savedEnables[b] = enable->getValueBool();
+        if (wasBypassed) {
+            enable->setValue(0.0f);
+        }
+    }
+}
+
+const float* CFXEqualizer::getAnalysisBuffer(int32_t* length) const {
+    if (length != nullptr) {
+        *length = kAnalysisLength;
+    }
+    return analysisPublished;
+}
+
+void CFXEqualizer::analyse(const AudioStereoBus& output, int32_t frames) {
+    if (analysisClearPending.exchange(false, std::memory_order_acquire)) {
+        std::memset(analysisWork, 0, sizeof(analysisWork));
+        analysisWriteIndex = 0;
+    }
+    if (!analysisEnabled.load(std::memory_order_relaxed)) {
+        return;
+    }
+    for (int32_t i = 0; i < frames; ++i) {
+        analysisWork[analysisWriteIndex] = (output.left[i] + output.right[i]) * 0.5f;
+        if (++analysisWriteIndex < kAnalysisLength) {
+            continue;
+        }
+        analysisWriteIndex = 0;
+        // A frame the editor has not taken yet is kept; this one is dropped.
+        if (!spectrumReady.load(std::memory_order_acquire)) {
+            std::memcpy(analysisPublished, analysisWork, sizeof(analysisPublished));
+            spectrumReady.store(true, std::memory_order_release);
+        }
+    }
+}
+
+void CFXEqualizer::process(AudioStereoBus& input, AudioStereoBus& output, const FXTransport&, int32_t frames) {
+    if (frames <= 0) {
+        return;
+    }
+    for (CFXEQ_Band* band : bands) {
+        band->prepare();
+    }
+    if (&input != &output) {
+        std::memcpy(output.left, input.left, sizeof(float) * static_cast<size_t>(frames));
+        std::memcpy(output.right, input.right, sizeof(float) * static_cast<size_t>(frames));
+    }
+    if (!isBypassed()) {
+        for (CFXEQ_Band* band : bands) {
+            if (band->isEnabled()) {
+                band->process(output.left, output.right, frames);
+            }
+        }
+        countSilence(output, frames);
+    }
+    analyse(output, frames);
+}

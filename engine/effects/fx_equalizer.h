@@ -1,0 +1,84 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The four-band equaliser every effect chain owns as a member (effect id 16555): four biquad
+// bands over twenty parameters, a compact and a large editor, and a 1024-sample analysis
+// buffer that the large editor's spectrum reads. Never created by the factory; lives and dies
+// with its chain.
+#pragma once
+
+#include "engine/effects/fx_equalizer_band.h"
+#include "engine/effects/insert_fx.h"
+
+#include <atomic>
+#include <cstdint>
+
+class CFXEqualizer final : public CInsertFX {
+public:
+    static constexpr int32_t kEffectId = 16555;
+    static constexpr int32_t kNumBands = 4;
+    static constexpr int32_t kNumParameters = kNumBands * CFXEQ_Band::kNumParameters;
+    static constexpr int32_t kAnalysisLength = 1024;
+
+    CFXEqualizer();
+    ~CFXEqualizer() override;
+
+    // audio thread
+    void process(AudioStereoBus& input, AudioStereoBus& output, const FXTransport& transport,
+                 int32_t frames) override;
+    bool hasTail() override { return tailActive(); }
+
+    void setSampleRate(float rate) override;
+    void setBypass(bool bypass) override;
+    // Bypassed, or no band enabled.
+    bool isBypassed() const override;
+    // Any thread: filter memories and analysis are cleared before the next block.
+    void reset() override;
+
+    int32_t getNumParameters() override { return kNumParameters; }
+    const char* getTypeName() override { return "Equalizer"; }
+    float* getModulationPair(int32_t index) override;
+    void onModulationChanged(int32_t index, Nubra::ParameterProperty* property) override;
+    const ParameterTableEntry* getParameterTableEntry(int32_t index) override;
+
+    // Writes the band enables the user chose, not the ones a bypass switched off.
+    void getState(const uint8_t** data, int32_t* size) override;
+    void setState(const void* data, int32_t size) override;
+
+    // Creates both editors (hidden) the first time a factory is given.
+    void setEditorFactory(IFXEditorFactory* factory) override;
+    // The compact editor, still owned by the equaliser.
+    IFXEditorView* getEditor() override { return smallEditor; }
+    // The large editor, still owned by the equaliser; holders that keep it take a reference.
+    IFXEqEditorView* getLargeEditor() { return largeEditor; }
+
+    // The spectrum hand-over. The large editor turns the analysis on while it is visible; the
+    // audio thread fills 1024 samples of (L + R) / 2 and publishes them when the editor has
+    // taken the previous ones. The editor polls isSpectrumReady, reads getAnalysisBuffer and
+    // then calls acknowledgeSpectrum; the audio thread never calls into the editor.
+    void setAnalysisEnabled(bool on) { analysisEnabled.store(on, std::memory_order_relaxed); }
+    bool isSpectrumReady() const { return spectrumReady.load(std::memory_order_acquire); }
+    const float* getAnalysisBuffer(int32_t* length) const;
+    void acknowledgeSpectrum() { spectrumReady.store(false, std::memory_order_release); }
+
+    CFXEQ_Band* getBand(int32_t b) const { return b >= 0 && b < kNumBands ? bands[b] : nullptr; }
+    // Called by a band whose enable changed (user-interface thread).
+    void markCompactDisplayDirty();
+
+private:
+    void analyse(const AudioStereoBus& output, int32_t frames);
+    Nubra::ParameterProperty* enableParameter(int32_t b) { return getParameter(b * CFXEQ_Band::kNumParameters + CFXEQ_Band::kEnable); }
+
+    IFXEditorView* smallEditor = nullptr;
+    IFXEqEditorView* largeEditor = nullptr;
+    float* modulationPairs[kNumParameters] = {};
+    CFXEQ_Band* bands[kNumBands] = {};
+    bool savedEnables[kNumBands] = {true, true, true, true};
+    bool wasBypassed = false;
+    std::atomic<bool> analysisEnabled{false};
+    std::atomic<bool> spectrumReady{false};
+    std::atomic<bool> analysisClearPending{false};
+    // Audio thread only.
+    float analysisWork[kAnalysisLength] = {};
+    int32_t analysisWriteIndex = 0;
+    // Written by the audio thread only while spectrumReady is false.
+    float analysisPublished[kAnalysisLength] = {};
+};

@@ -1,0 +1,392 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The chain's slot edits: the factory, removal with the effect's modulation targets, swaps,
+// moves, the editors of the slots and the equaliser's targets.
+#include "engine/effects/fx_manager.h"
+
+#include "engine/effects/insert_fx_mod_target.h"
+#include "engine/modulation/mod_handler.h"
+
+#include <utility>
+
+namespace {
+
+constexpr const char* kEffectTargetGroup = "FX Settings";
+constexpr const char* kEqualizerTargetGroup = "EQ Settings";
+
+// The equaliser's band frequencies take the squared response.
+bool isEqualizerFrequency(int32_t index) {
+    return index % CFXEQ_Band::kNumParameters == CFXEQ_Band::kFrequency;
+}
+
+} // namespace
+
+void CFXManager::exchangeRecords(SlotRecord& a, SlotRecord& b) {
+    const bool bypass = a.bypassed.load(std::memory_order_relaxed);
+    a.bypassed.store(b.bypassed.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    b.bypassed.store(bypass, std::memory_order_relaxed);
+    std::swap(a.displayValue, b.displayValue);
+    std::swap(a.name, b.name);
+    std::swap(a.effect, b.effect);
+    std::swap(a.id, b.id);
+    std::swap(a.editorOpen, b.editorOpen);
+    std::swap(a.targets, b.targets);
+}
+
+int32_t CFXManager::firstOpenEditorSlot() const {
+    for (int32_t i = 0; i < kNumSlots; ++i) {
+        if (slots[i].editorOpen) {
+            return i;
+        }
+    }
+    return kNoSlot;
+}
+
+int32_t CFXManager::getOpenEditorSlot() const {
+    return firstOpenEditorSlot();
+}
+
+void CFXManager::retireTarget(CInsertFXModTarget* target) {
+    const char* id = target->getId();
+    const int index = modHandler != nullptr ? modHandler->getTargetIndexById(id) : 0;
+    if (index > 0 && modHandler->getTarget(index) == target) {
+        modHandler->removeTarget(id);
+    } else {
+        // The handler let its targets go (its shut-down) or never listed this one: the
+        // reference it was given is ours to end.
+        delete target;
+    }
+}
+
+void CFXManager::removeSlotEffect(int32_t slot) {
+    CInsertFX* old = nullptr;
+    std::vector<CInsertFXModTarget*> targets;
+    {
+        Core::CScopedLock guard(lock);
+        SlotRecord& record = slots[slot];
+        if (record.id == kEqualizerId) {
+            return;
+        }
+        old = record.effect;
+        record.name = kEmptySlotName;
+        record.effect = nullptr;
+        record.id = 0;
+        record.editorOpen = false;
+        targets.swap(record.targets);
+        if (openEditorSlot == slot) {
+            openEditorSlot = kNoSlot;
+        }
+    }
+    if (old != nullptr) {
+        // The effect is out of the chain: the audio thread no longer reaches it except through
+        // the compiled matrix, which goes first.
+        if (modHandler != nullptr) {
+            modHandler->dropPendingMatrix();
+        }
+        if (customisationOverlay != nullptr) {
+            for (int32_t i = 0; i < old->getNumParameters(); ++i) {
+                if (Nubra::ParameterProperty* property = old->getParameter(i)) {
+                    customisationOverlay->removeParameterAssignments(property);
+                }
+            }
+        }
+        for (CInsertFXModTarget* target : targets) {
+            retireTarget(target);
+        }
+        if (modHandler != nullptr && !destroying) {
+            modHandler->recompile();
+        }
+        old->closeEditor();
+        old->release();
+        openEditorSlot = firstOpenEditorSlot();
+    }
+}
+
+void CFXManager::registerEffectTargets(int32_t slot) {
+    CInsertFX* effect = slots[slot].effect;
+    if (modHandler == nullptr || effect == nullptr) {
+        return;
+    }
+    for (int32_t i = 0; i < effect->getNumParameters(); ++i) {
+        Nubra::ParameterProperty* property = effect->getParameter(i);
+        if (property == nullptr || !property->isAutomatable()) {
+            continue;
+        }
+        auto* target = new CInsertFXModTarget(effect, i, property);
+        slots[slot].targets.push_back(target);
+        modHandler->addTarget(target, kEffectTargetGroup);
+        modHandler->sortTargetGroups();
+    }
+}
+
+void CFXManager::registerEqualizerTargets(CModHandler* handler) {
+    modHandler = handler;
+    if (handler == nullptr || !equalizerTargets.empty()) {
+        return;
+    }
+    for (int32_t i = 0; i < equalizer.getNumParameters(); ++i) {
+        Nubra::ParameterProperty* property = equalizer.getParameter(i);
+        if (property == nullptr || !property->isAutomatable()) {
+            continue;
+        }
+        CInsertFXModTarget* target = isEqualizerFrequency(i) ? new CInsertFXModTarget_log(&equalizer, i, property)
+                                                             : new CInsertFXModTarget(&equalizer, i, property);
+        handler->addTarget(target, kEqualizerTargetGroup);
+        target->addRef();
+        equalizerTargets.push_back(target);
+    }
+}
+
+bool CFXManager::setSlotEffect(int32_t slot, int32_t effectId, IFXEditorContainer* container) {
+    const bool record = recordUndo;
+    recordUndo = false;
+    if (!isSlot(slot)) {
+        return false;
+    }
+    if (record && undoEditor != nullptr) {
+        std::vector<uint8_t> snapshot;
+        snapshotSlot(slot, snapshot);
+        undoEditor->recordAssignFXUndo(this, padIndex, slot, effectId, snapshot.empty() ? nullptr : snapshot.data(),
+                                       static_cast<int32_t>(snapshot.size()));
+    }
+
+    removeSlotEffect(slot);
+
+    const bool isEqualizer = effectId == kEqualizerId;
+    CInsertFX* effect = nullptr;
+    if (isEqualizer) {
+        effect = &equalizer;
+    } else if (effectId != kDeleteEffectId && effectFactory->canCreate(effectId)) {
+        FXCreateContext context;
+        context.hostCallback = hostCallback;
+        context.editorFactory = editorFactory;
+        context.presetSource = presetSource;
+        effect = effectFactory->createEffect(effectId, context);
+    }
+    if (effect == nullptr) {
+        return effectId == kDeleteEffectId;
+    }
+
+    effect->setLock(lock);
+    effect->setSampleRate(sampleRate);
+    effect->setBlockSize(blockSize);
+    effect->setRetriggerFlag(&retriggerFlag);
+    if (!isEqualizer) {
+        effect->setPresetSource(presetSource);
+        effect->setEditorFactory(editorFactory);
+    } else {
+        Core::CScopedLock guard(lock);
+        for (int32_t i = 0; i < kNumSlots; ++i) {
+            if (i != slot && slots[i].id == kEqualizerId) {
+                slots[i].name = kEmptySlotName;
+                slots[i].effect = nullptr;
+                slots[i].id = 0;
+                slots[i].editorOpen = false;
+            }
+        }
+    }
+    effect->setPadAndSlot(padIndex, slot);
+    effect->setBypass(false);
+
+    const char* name = kEmptySlotName;
+    if (isEqualizer) {
+        name = kEqualizerSlotName;
+    } else {
+        for (const FXTypeListEntry& entry : effectTypeList) {
+            if (entry.id == effectId) {
+                name = entry.name;
+            }
+        }
+    }
+    {
+        Core::CScopedLock guard(lock);
+        SlotRecord& target = slots[slot];
+        // Only the equaliser can still sit here (it is never removed); it leaves the chain.
+        if (target.effect != effect) {
+            target.editorOpen = false;
+        }
+        target.name = name;
+        target.effect = effect;
+        target.id = effectId;
+    }
+
+    if (container != nullptr) {
+        openEditor(slot, container);
+    }
+    if (!isEqualizer) {
+        registerEffectTargets(slot);
+    }
+    return true;
+}
+
+void CFXManager::removeAllEffects() {
+    destroying = true;
+    for (int32_t i = 0; i < kNumSlots; ++i) {
+        removeSlotEffect(i);
+    }
+    std::vector<CInsertFXModTarget*> targets;
+    targets.swap(equalizerTargets);
+    if (!targets.empty() && modHandler != nullptr) {
+        modHandler->dropPendingMatrix();
+    }
+    for (CInsertFXModTarget* target : targets) {
+        target->release();
+        retireTarget(target);
+    }
+}
+
+void CFXManager::renameSlots(int32_t first, int32_t last) {
+    for (int32_t i = first; i <= last; ++i) {
+        if (slots[i].effect != nullptr) {
+            slots[i].effect->setPadAndSlot(padIndex, i);
+        }
+    }
+}
+
+void CFXManager::swapSlots(int32_t a, int32_t b) {
+    const bool record = recordUndo;
+    recordUndo = false;
+    if (!isSlot(a) || !isSlot(b)) {
+        return;
+    }
+    if (record && undoEditor != nullptr) {
+        std::vector<uint8_t> snapshot;
+        snapshotChain(snapshot);
+        undoEditor->recordSwapFXSlotUndo(this, padIndex, a, b, snapshot.data(), static_cast<int32_t>(snapshot.size()),
+                                         0);
+    }
+    {
+        Core::CScopedLock guard(lock);
+        exchangeRecords(slots[a], slots[b]);
+    }
+    if (slots[b].effect != nullptr) {
+        slots[b].effect->setPadAndSlot(padIndex, b);
+    }
+    if (slots[a].effect != nullptr) {
+        slots[a].effect->setPadAndSlot(padIndex, a);
+    }
+    openEditorSlot = firstOpenEditorSlot();
+    if (modHandler != nullptr) {
+        modHandler->sortTargetGroups();
+    }
+}
+
+void CFXManager::moveSlot(int32_t from, int32_t to) {
+    const bool record = recordUndo;
+    recordUndo = false;
+    if (!isSlot(from) || to < kNoSlot || to >= kNumSlots) {
+        return;
+    }
+    if (record && undoEditor != nullptr) {
+        std::vector<uint8_t> snapshot;
+        snapshotChain(snapshot);
+        undoEditor->recordSwapFXSlotUndo(this, padIndex, from, to, snapshot.data(),
+                                         static_cast<int32_t>(snapshot.size()), 1);
+    }
+    int32_t first = from;
+    int32_t last = from;
+    {
+        Core::CScopedLock guard(lock);
+        if (from < to) {
+            // The taken record walks up to `to`; the ones it passes move down by one.
+            for (int32_t k = from; k < to; ++k) {
+                exchangeRecords(slots[k], slots[k + 1]);
+            }
+            last = to;
+        } else if (from > to + 1) {
+            // It lands directly behind `to`.
+            for (int32_t k = from; k > to + 1; --k) {
+                exchangeRecords(slots[k], slots[k - 1]);
+            }
+            first = to + 1;
+        }
+    }
+    renameSlots(first, last);
+    openEditorSlot = firstOpenEditorSlot();
+    if (modHandler != nullptr) {
+        modHandler->sortTargetGroups();
+    }
+}
+
+void CFXManager::resetChain() {
+    for (int32_t i = 0; i < kNumSlots; ++i) {
+        setSlotEffect(i, kDeleteEffectId, nullptr);
+    }
+    for (int32_t i = 0; i < equalizer.getNumParameters(); ++i) {
+        if (Nubra::ParameterProperty* property = equalizer.getParameter(i)) {
+            property->resetToDefault();
+        }
+    }
+}
+
+void CFXManager::openEditor(int32_t slot, IFXEditorContainer* container) {
+    if (slot < 0) {
+        openEditorSlot = kNoSlot;
+        return;
+    }
+    if (!isSlot(slot)) {
+        return;
+    }
+    for (int32_t i = 0; i < kNumSlots; ++i) {
+        if (i == slot) {
+            continue;
+        }
+        slots[i].editorOpen = false;
+        IFXEditorView* editor = slots[i].effect != nullptr ? slots[i].effect->getEditor() : nullptr;
+        if (editor != nullptr && editor != equalizerEditor) {
+            editor->setVisible(false);
+        }
+    }
+    if (container != nullptr) {
+        container->removeAll(false);
+        container->setDirty();
+        editorContainer = container;
+    }
+    CInsertFX* effect = slots[slot].effect;
+    if (effect == nullptr) {
+        return;
+    }
+    slots[slot].editorOpen = true;
+    effect->openEditor(container, customisationOverlay);
+    if (container != nullptr) {
+        container->setDirty();
+    }
+    openEditorSlot = slot;
+}
+
+void CFXManager::reopenCurrentEditor(IFXEditorContainer* container) {
+    if (openEditorSlot < 0) {
+        openEditorSlot = kNoSlot;
+        return;
+    }
+    openEditor(openEditorSlot, container);
+}
+
+void CFXManager::closeEditor(int32_t slot) {
+    if (slot == kNoSlot) {
+        for (SlotRecord& record : slots) {
+            if (record.id != kEqualizerId) {
+                record.editorOpen = false;
+                if (record.effect != nullptr) {
+                    record.effect->closeEditor();
+                }
+            }
+        }
+        return;
+    }
+    if (!isSlot(slot)) {
+        return;
+    }
+    if (openEditorSlot == slot) {
+        openEditorSlot = kNoSlot;
+    }
+    slots[slot].editorOpen = false;
+    if (slots[slot].effect != nullptr) {
+        slots[slot].effect->closeEditor();
+    }
+}
+
+void CFXManager::refreshEqualizerDisplay() {
+    if (equalizerEditor != nullptr) {
+        equalizerEditor->updateCurve();
+    }
+}

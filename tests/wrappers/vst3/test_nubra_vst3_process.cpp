@@ -1,0 +1,241 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "tests/wrappers/vst3/wrapper_fixture.h"
+
+#include "wrappers/vst3/nubra_vst3.h"
+
+#include <vector>
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+
+namespace {
+
+constexpr ParamID kGain = 0;
+constexpr ParamID kFallbackBypass = Nubra_VST3::kFallbackBypassId;
+constexpr ParamID kFirstController = Nubra_VST3::kFirstControllerId;
+constexpr int16 kNote = 69;
+
+class NubraVST3Process : public Vst3Test::WrapperTest {
+protected:
+    void SetUp() override { open(Nubra::Edition::multiOutput); }
+
+    std::vector<int32_t> sliceFrames() const {
+        std::vector<int32_t> frames;
+        for (const Vst3Test::SliceRecord& s : instrument->slices()) {
+            frames.push_back(s.frames);
+        }
+        return frames;
+    }
+
+    bool outputsSilentBut(int32 soundingBus) const {
+        for (int32 b = 0; b < 16; ++b) {
+            if (b == soundingBus) {
+                continue;
+            }
+            if (Vst3Test::peak(plugin->output(b, 0)) != 0.0f || Vst3Test::peak(plugin->output(b, 1)) != 0.0f) {
+                return false;
+            }
+        }
+        return true;
+    }
+};
+
+} // namespace
+
+// At 44100 Hz the instance renders in chunks of 44 samples.
+TEST_F(NubraVST3Process, SplitsBlocksIntoChunksAndAtScheduledChanges) {
+    struct Case {
+        const char* what;
+        int32_t frames;
+        int32_t changeOffset; // -1: none
+        std::vector<int32_t> slices;
+        size_t firstSliceWithChange;
+    };
+    const Case cases[] = {
+        {"short block in one call", 64, -1, {64}, 0},
+        {"long block in chunks", 128, -1, {44, 44, 40}, 0},
+        {"change inside the block", 64, 10, {10, 1, 53}, 1},
+        {"change at the start", 64, 0, {1, 63}, 0},
+        {"change past the end lands on the last sample", 64, 100, {63, 1}, 1},
+        {"change inside a chunk", 128, 50, {44, 6, 1, 44, 33}, 2},
+    };
+    for (const Case& c : cases) {
+        instrument->gain().setValue(0.0f);
+        instrument->clearLogs();
+        if (c.changeOffset >= 0) {
+            plugin->changes.add(kGain, c.changeOffset, 1.0);
+        }
+        ASSERT_EQ(plugin->render(c.frames), kResultOk) << c.what;
+        EXPECT_EQ(sliceFrames(), c.slices) << c.what;
+        if (c.changeOffset >= 0) {
+            const auto& slices = instrument->slices();
+            for (size_t i = 0; i < slices.size(); ++i) {
+                EXPECT_EQ(slices[i].gain, i < c.firstSliceWithChange ? 0.0f : 1.0f) << c.what << " slice " << i;
+            }
+        }
+    }
+}
+
+TEST_F(NubraVST3Process, UsesOnlyTheLastPointOfAQueue) {
+    instrument->gain().setValue(0.0f);
+    plugin->changes.add(kGain, 5, 0.9);
+    plugin->changes.add(kGain, 20, 0.25);
+    ASSERT_EQ(plugin->render(64), kResultOk);
+    EXPECT_EQ(sliceFrames(), (std::vector<int32_t>{20, 1, 43}));
+    EXPECT_FLOAT_EQ(instrument->gain().getValue(), 0.25f);
+    EXPECT_NEAR(plugin->controller->getParamNormalized(kGain), 0.25, 1e-6);
+}
+
+TEST_F(NubraVST3Process, IgnoresHostValuesWhileTheEditorDragsAndForwardsItsGestures) {
+    instrument->gain().setValue(0.5f);
+    plugin->handler.calls.clear();
+    instrument->beginEdit(&instrument->gain());
+    plugin->changes.add(kGain, 0, 0.1);
+    ASSERT_EQ(plugin->render(32), kResultOk);
+    EXPECT_FLOAT_EQ(instrument->gain().getValue(), 0.5f);
+    instrument->performEditIndex(0, 0.75f);
+    instrument->endEdit(&instrument->gain());
+    EXPECT_EQ(plugin->handler.calls, (std::vector<std::string>{"begin 0", "perform 0 0.750000", "end 0"}));
+
+    plugin->changes.add(kGain, 0, 0.1);
+    ASSERT_EQ(plugin->render(32), kResultOk);
+    EXPECT_FLOAT_EQ(instrument->gain().getValue(), 0.1f);
+    // The non-automatable parameter reaches the host through no gesture.
+    plugin->handler.calls.clear();
+    instrument->beginEdit(instrument->getParameter(2));
+    EXPECT_TRUE(plugin->handler.calls.empty());
+}
+
+TEST_F(NubraVST3Process, DeliversNotesAndControllerParametersAsMidiBeforeAudio) {
+    plugin->events.noteOn(12, 3, kNote, 1.0f);
+    plugin->changes.add(kFirstController + 7, 9, 1.0);             // controller 7, channel 0
+    plugin->changes.add(kFirstController + 2 * 130 + 129, 4, 0.5); // pitch bend, channel 2
+    ASSERT_EQ(plugin->render(64), kResultOk);
+    const auto& events = instrument->events();
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0].type, Nubra::kMidiController);
+    EXPECT_EQ(events[0].controller, 7);
+    EXPECT_FLOAT_EQ(events[0].value, 1.0f);
+    EXPECT_EQ(events[0].sampleOffset, 9);
+    EXPECT_EQ(events[1].type, Nubra::kMidiPitchBend);
+    EXPECT_EQ(events[1].channel, 2);
+    EXPECT_EQ(events[2].type, Nubra::kMidiNoteOn);
+    EXPECT_EQ(events[2].note, kNote);
+    EXPECT_EQ(events[2].channel, 3);
+    EXPECT_EQ(events[2].sampleOffset, 12);
+    EXPECT_GT(Vst3Test::peak(plugin->output(0, 0)), 0.1f);
+    EXPECT_TRUE(outputsSilentBut(0));
+}
+
+TEST_F(NubraVST3Process, RefusesABlockLongerThanTheSetUpAfterDeliveringItsEvents) {
+    plugin->events.noteOn(0, 0, kNote, 1.0f);
+    EXPECT_EQ(plugin->render(Vst3Test::CHostedPlugin::kMaxBlock + 1), kResultFalse);
+    EXPECT_EQ(instrument->events().size(), 1u);
+    EXPECT_TRUE(instrument->slices().empty());
+}
+
+TEST_F(NubraVST3Process, FillsTheTransportWithOrWithoutAContext) {
+    ASSERT_EQ(plugin->render(32, true), kResultOk);
+    ASSERT_EQ(plugin->render(32, false), kResultOk);
+    const auto& slices = instrument->slices();
+    ASSERT_EQ(slices.size(), 2u);
+    EXPECT_EQ(slices[0].tempo, 120.0f);
+    EXPECT_TRUE(slices[0].playing);
+    EXPECT_EQ(slices[1].tempo, 1.0f);
+    EXPECT_FALSE(slices[1].playing);
+    EXPECT_EQ(instrument->getCallback()->getTempo(), 1.0f);
+}
+
+TEST_F(NubraVST3Process, RendersWhenTheHostConnectsNoInput) {
+    plugin->events.noteOn(0, 0, kNote, 1.0f);
+    ASSERT_EQ(plugin->render(64, true, false), kResultOk);
+    ASSERT_EQ(instrument->slices().size(), 1u);
+    EXPECT_EQ(instrument->slices()[0].inputCount, 1) << "a silent input stands in";
+    EXPECT_GT(Vst3Test::peak(plugin->output(0, 0)), 0.1f);
+    EXPECT_TRUE(outputsSilentBut(0));
+}
+
+TEST_F(NubraVST3Process, FallbackBypassBypassesTheInstance) {
+    plugin->events.noteOn(0, 0, kNote, 1.0f);
+    ASSERT_EQ(plugin->render(64), kResultOk);
+    EXPECT_GT(Vst3Test::peak(plugin->output(0, 0)), 0.1f);
+
+    plugin->changes.add(kFallbackBypass, 0, 1.0);
+    ASSERT_EQ(plugin->render(64), kResultOk);
+    EXPECT_TRUE(instrument->isBypassed());
+    EXPECT_EQ(Vst3Test::peak(plugin->output(0, 0)), 0.0f);
+    EXPECT_TRUE(outputsSilentBut(0));
+    EXPECT_EQ(plugin->controller->getParamNormalized(kFallbackBypass), 1.0);
+
+    plugin->changes.add(kFallbackBypass, 0, 0.0);
+    ASSERT_EQ(plugin->render(64), kResultOk);
+    EXPECT_FALSE(instrument->isBypassed());
+    EXPECT_GT(Vst3Test::peak(plugin->output(0, 0)), 0.1f);
+}
+
+TEST_F(NubraVST3Process, ABlockWithoutSamplesStillAppliesItsChanges) {
+    instrument->gain().setValue(0.0f);
+    plugin->changes.add(kGain, 0, 0.6);
+    ASSERT_EQ(plugin->render(0), kResultOk);
+    EXPECT_FLOAT_EQ(instrument->gain().getValue(), 0.6f);
+    EXPECT_TRUE(instrument->slices().empty());
+}
+
+TEST_F(NubraVST3Process, ReachesTheHostThroughTheCallback) {
+    Nubra::NubraCallback& callback = *instrument->getCallback();
+    EXPECT_EQ(callback.getWrapperKind(), Nubra::kWrapperVst3);
+    EXPECT_EQ(callback.getTempo(), Nubra::kDefaultHostTempo) << "before the first block";
+    EXPECT_EQ(callback.getHostVendorVersion(), -1);
+    EXPECT_EQ(callback.setLatency(128), 1);
+    EXPECT_EQ(plugin->processor->getLatencySamples(), 128u);
+    plugin->handler.calls.clear();
+    EXPECT_EQ(callback.ioChanged(), 1);
+    callback.updateHost();
+    EXPECT_EQ(callback.updateDisplay(), 1);
+    EXPECT_EQ(plugin->handler.calls, (std::vector<std::string>{"restart 26", "restart 20"}));
+    EXPECT_EQ(callback.beginEdit(999999), 0) << "no such parameter";
+}
+
+TEST_F(NubraVST3Process, StateRoundTripsIntoASecondInstance) {
+    instrument->gain().setValue(0.3f);
+    instrument->cutoff().setValue(440.0f);
+    instrument->setProgram(0);
+    const std::vector<uint8_t> saved = plugin->saveState();
+    ASSERT_GT(saved.size(), 8u);
+
+    Steinberg::PClassInfo info{};
+    ASSERT_EQ(factory->getClassInfo(0, &info), kResultOk);
+    Vst3Test::CHostedPlugin second(factory, info.cid);
+    auto* secondInstrument = Vst3Test::lastTestInstrument();
+    ASSERT_EQ(second.start(), kResultOk);
+    Vst3Test::CMemoryStream stream(saved);
+    ASSERT_EQ(second.component->setState(&stream), kResultOk);
+    EXPECT_FLOAT_EQ(secondInstrument->gain().getValue(), 0.3f);
+    EXPECT_FLOAT_EQ(secondInstrument->cutoff().getValue(), 440.0f);
+    EXPECT_NEAR(second.controller->getParamNormalized(0), 0.3, 1e-6) << "the host sees the restored value";
+    EXPECT_EQ(second.saveState(), saved);
+}
+
+TEST_F(NubraVST3Process, RefusesACorruptStateAndKeepsTheCurrentOne) {
+    instrument->gain().setValue(0.3f);
+    std::vector<uint8_t> saved = plugin->saveState();
+    instrument->gain().setValue(0.8f);
+    const int32_t applied = instrument->statesApplied();
+
+    std::vector<uint8_t> truncated(saved.begin(), saved.end() - 1);
+    Vst3Test::CMemoryStream shortStream(truncated);
+    EXPECT_EQ(plugin->component->setState(&shortStream), kResultFalse);
+    std::vector<uint8_t> oversized = saved;
+    oversized[3] = 0x7F; // claims far more than the stream holds
+    Vst3Test::CMemoryStream hugeStream(oversized);
+    EXPECT_EQ(plugin->controller->setComponentState(&hugeStream), kResultFalse);
+    EXPECT_LE(hugeStream.bytesRead(), oversized.size());
+    EXPECT_EQ(instrument->statesApplied(), applied);
+    EXPECT_FLOAT_EQ(instrument->gain().getValue(), 0.8f);
+
+    EXPECT_EQ(plugin->component->setState(nullptr), kResultOk);
+    EXPECT_EQ(plugin->component->getState(nullptr), kResultFalse);
+    Vst3Test::CMemoryStream whole(saved);
+    EXPECT_EQ(plugin->controller->setState(&whole), kResultOk);
+    EXPECT_FLOAT_EQ(instrument->gain().getValue(), 0.3f);
+}

@@ -1,0 +1,78 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "wrappers/vst3/vst3_midi_events.h"
+
+#include <gtest/gtest.h>
+
+using namespace Steinberg::Vst;
+
+TEST(Vst3MidiEvents, ControllerParametersBecomeMidiBytes) {
+    struct Case {
+        int32_t channel;
+        int32_t controller;
+        double value;
+        uint8_t status;
+        uint8_t data1;
+        uint8_t data2;
+    };
+    const Case cases[] = {
+        {0, 7, 1.0, 0xB0, 7, 127},       {15, 1, 0.5, 0xBF, 1, 63},       {3, 127, 0.0, 0xB3, 127, 0},
+        {0, 129, 0.5, 0xE0, 0x7F, 0x3F}, {2, 129, 1.0, 0xE2, 0x7F, 0x7F}, {1, 129, 0.0, 0xE1, 0, 0},
+        {4, 128, 0.7, 0x00, 0, 0}, // channel aftertouch: no MIDI bytes, ignored by the instance
+    };
+    for (const Case& c : cases) {
+        const MidiEventRecord r = Nubra::makeControllerEventRecord(c.channel, c.controller, c.value, 17);
+        EXPECT_EQ(r.sampleOffset, 17);
+        EXPECT_EQ(r.status, c.status) << c.controller << " on " << c.channel;
+        EXPECT_EQ(r.data1, c.data1) << c.controller << " on " << c.channel;
+        EXPECT_EQ(r.data2, c.data2) << c.controller << " on " << c.channel;
+        EXPECT_EQ(r.channel, c.channel);
+    }
+}
+
+TEST(Vst3MidiEvents, NotesAndDataEventsBecomeRawRecords) {
+    Event on{};
+    on.sampleOffset = 5;
+    on.type = Event::kNoteOnEvent;
+    on.noteOn = {9, 60, 0.0f, 1.0f, 0, -1};
+    MidiEventRecord r;
+    ASSERT_TRUE(Nubra::makeMidiEventRecord(on, r));
+    EXPECT_EQ(r.sampleOffset, 5);
+    EXPECT_EQ(r.status, 0x99);
+    EXPECT_EQ(r.data1, 60);
+    EXPECT_EQ(r.data2, 127);
+    EXPECT_EQ(r.note, 60);
+    EXPECT_EQ(r.type, 0x90);
+    EXPECT_EQ(r.channel, 9);
+
+    Event off{};
+    off.type = Event::kNoteOffEvent;
+    off.noteOff = {2, 61, 0.5f, -1, 0.0f};
+    ASSERT_TRUE(Nubra::makeMidiEventRecord(off, r));
+    EXPECT_EQ(r.status, 0x82);
+    EXPECT_EQ(r.data1, 61);
+    EXPECT_EQ(r.data2, 0);
+    EXPECT_EQ(r.velocity, 0.0f);
+
+    const uint8_t bytes[] = {0xB4, 64, 127, 0x11, 0x22};
+    Event data{};
+    data.type = Event::kDataEvent;
+    data.data = {sizeof(bytes), DataEvent::kMidiSysEx, bytes};
+    ASSERT_TRUE(Nubra::makeMidiEventRecord(data, r));
+    EXPECT_EQ(r.status, 0xB4);
+    EXPECT_EQ(r.data1, 64);
+    EXPECT_EQ(r.data2, 127);
+    EXPECT_EQ(r.data3, 0x11) << "only the first four bytes";
+    EXPECT_EQ(r.type, 0xB0);
+
+    const uint8_t shortBytes[] = {0xC1};
+    data.data = {1, DataEvent::kMidiSysEx, shortBytes};
+    ASSERT_TRUE(Nubra::makeMidiEventRecord(data, r));
+    EXPECT_EQ(r.status, 0xC1);
+    EXPECT_EQ(r.data1, 0) << "nothing read past the event's bytes";
+
+    Event pressure{};
+    pressure.type = Event::kPolyPressureEvent;
+    EXPECT_FALSE(Nubra::makeMidiEventRecord(pressure, r));
+    data.data = {4, DataEvent::kMidiSysEx, nullptr};
+    EXPECT_FALSE(Nubra::makeMidiEventRecord(data, r));
+}

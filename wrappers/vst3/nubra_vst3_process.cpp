@@ -1,0 +1,357 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Run-time side of the VST3 instance: activation, processing set-up, the block loop (parameter
+// queues, events, buses, transport, sub-blocks), the state stream, terminate, and the callback
+// through which the instance reaches the host.
+#include "wrappers/vst3/nubra_vst3.h"
+
+#include "wrappers/vst3/nubra_vst3_parameter.h"
+#include "wrappers/vst3/vst3_midi_events.h"
+#include "wrappers/vst3/vst3_state_stream.h"
+
+#include <algorithm>
+#include <cstring>
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+
+namespace {
+
+constexpr float kTempoWithoutContext = 1.0f;
+constexpr double kSecondsPerMinute = 60.0;
+
+} // namespace
+
+tresult Nubra_VST3::setActive(TBool state) {
+    if (m_instance != nullptr) {
+        if (state != 0) {
+            m_instance->resume();
+            m_instance->reset();
+        } else {
+            m_instance->suspend();
+        }
+    }
+    return kResultOk;
+}
+
+tresult Nubra_VST3::setupProcessing(ProcessSetup& setup) {
+    if (m_instance != nullptr && setup.sampleRate != m_processSetup.sampleRate) {
+        m_instance->setSampleRate(static_cast<float>(setup.sampleRate));
+    }
+    if (setup.maxSamplesPerBlock != m_processSetup.maxSamplesPerBlock && setup.maxSamplesPerBlock > 0) {
+        m_scratchBus.allocate(setup.maxSamplesPerBlock);
+        m_silentInput.allocate(setup.maxSamplesPerBlock);
+        if (m_instance != nullptr) {
+            m_instance->setBlockSize(setup.maxSamplesPerBlock);
+        }
+    }
+    m_processMode = setup.processMode;
+    return SingleComponentEffect::setupProcessing(setup);
+}
+
+tresult Nubra_VST3::terminate() {
+    if (m_instance != nullptr) {
+        const int32_t count = m_instance->getNumParameters();
+        for (int32_t k = 0; k < count; ++k) {
+            if (Nubra::ParameterProperty* property = m_instance->getParameter(k)) {
+                property->removeListener(this);
+            }
+        }
+    }
+    m_units.clear();
+    m_programProperty.removeListener(this);
+    // The adapters leave their properties before the instance deletes them.
+    parameters.removeAll();
+    m_bypassProperty = nullptr;
+    m_scheduledChanges.clear();
+    delete m_instance;
+    m_instance = nullptr;
+    m_initialized = false;
+    return SingleComponentEffect::terminate();
+}
+
+tresult Nubra_VST3::getState(IBStream* state) {
+    if (state == nullptr || m_instance == nullptr) {
+        return kResultFalse;
+    }
+    const int32_t program = m_instance->getProgram();
+    const void* chunk = nullptr;
+    const int32_t size = m_instance->getState(&chunk);
+    return Nubra::writeVst3State(*state, program, chunk, size);
+}
+
+tresult Nubra_VST3::setState(IBStream* state) {
+    if (state == nullptr) {
+        return kResultOk;
+    }
+    if (m_instance == nullptr) {
+        return kResultFalse;
+    }
+    Nubra::Vst3StateChunk stored;
+    const tresult result = Nubra::readVst3State(*state, stored);
+    if (result != kResultOk) {
+        return result;
+    }
+    m_instance->setProgram(stored.program);
+    m_instance->setState(stored.chunk.data(), static_cast<int32_t>(stored.chunk.size()));
+    return kResultOk;
+}
+
+tresult Nubra_VST3::process(Vst::ProcessData& data) {
+    if (m_instance == nullptr) {
+        return kNotInitialized;
+    }
+    readParameterChanges(data.inputParameterChanges);
+    if (data.numOutputs <= 0 || data.outputs == nullptr) {
+        // Nothing to render into; controller events wait for the next block.
+        return kResultOk;
+    }
+
+    readEvents(data.inputEvents);
+    if (!m_midiEvents.empty()) {
+        // Every event of the block reaches the instance before any of its audio.
+        m_instance->parseMidiEvents(m_midiEvents);
+        m_midiEvents.clear();
+    }
+    if (data.numSamples < 0 || data.numSamples > m_processSetup.maxSamplesPerBlock ||
+        data.numSamples > m_scratchBus.capacityFrames || data.numSamples > m_silentInput.capacityFrames) {
+        m_scheduledChanges.clear();
+        return kResultFalse;
+    }
+
+    float* inputs[2 * ::ProcessData::kMaxBuses];
+    float* outputs[2 * ::ProcessData::kMaxBuses];
+    attachBuses(data, inputs, outputs);
+    // An instrument renders also when the host connects no input: the silent input stands in.
+    const bool inputsMissing = data.numInputs <= 0 || data.inputs == nullptr;
+    const int32_t inputBuses = inputsMissing ? m_descriptor.inputBuses : data.numInputs;
+    ::ProcessData block(inputs, inputBuses, outputs, data.numOutputs, data.numSamples);
+    fillTransport(data.processContext, block);
+    renderSlices(data.processContext, block, data.numSamples);
+    m_scheduledChanges.clear();
+    return kResultOk;
+}
+
+void Nubra_VST3::readParameterChanges(IParameterChanges* changes) {
+    if (changes == nullptr) {
+        return;
+    }
+    const int32 queues = changes->getParameterCount();
+    for (int32 q = 0; q < queues; ++q) {
+        IParamValueQueue* queue = changes->getParameterData(q);
+        if (queue == nullptr) {
+            continue;
+        }
+        const int32 points = queue->getPointCount();
+        int32 offset = 0;
+        ParamValue value = 0.0;
+        // Only the last point counts: the instance smooths its own parameters.
+        if (points <= 0 || queue->getPoint(points - 1, offset, value) != kResultOk) {
+            continue;
+        }
+        const ParamID id = queue->getParameterId();
+        if (isControllerId(id)) {
+            appendControllerEvent(id, offset, value);
+        } else if (id == kFallbackBypassId && m_bypassProperty == nullptr) {
+            setFallbackBypass(value >= 0.5);
+            if (Parameter* bypass = parameters.getParameter(id)) {
+                bypass->setNormalized(value);
+            }
+        } else if (auto* parameter = dynamic_cast<NubraVST3Parameter*>(parameters.getParameter(id))) {
+            if (parameter->isEditing() || parameter->isProgramChange()) {
+                continue;
+            }
+            const auto normalized = static_cast<float>(value);
+            if (parameter->getProperty()->getValueNormalized() != normalized) {
+                m_scheduledChanges.schedule(parameter->getProperty(), normalized, offset);
+                parameter->storeHostValue(value);
+            }
+        }
+    }
+}
+
+void Nubra_VST3::setFallbackBypass(bool bypassed) {
+    // The instance's own bypass stops its sound; suspend and resume alone would not.
+    if (bypassed != m_instance->isBypassed()) {
+        m_instance->setBypass(bypassed);
+    }
+}
+
+void Nubra_VST3::appendControllerEvent(ParamID id, int32_t sampleOffset, double value) {
+    const auto slot = static_cast<int32_t>(id - kFirstControllerId);
+    appendEvent(Nubra::makeControllerEventRecord(slot / kControllersPerChannel, slot % kControllersPerChannel, value,
+                                                 sampleOffset));
+}
+
+void Nubra_VST3::appendEvent(const MidiEventRecord& record) {
+    if (m_midiEvents.size() < m_midiEvents.capacity()) {
+        m_midiEvents.push_back(record);
+    }
+}
+
+void Nubra_VST3::readEvents(IEventList* events) {
+    if (events == nullptr) {
+        return;
+    }
+    const int32 count = events->getEventCount();
+    for (int32 i = 0; i < count; ++i) {
+        Event event{};
+        MidiEventRecord record;
+        if (events->getEvent(i, event) == kResultOk && Nubra::makeMidiEventRecord(event, record)) {
+            appendEvent(record);
+        }
+    }
+}
+
+void Nubra_VST3::attachBuses(const Vst::ProcessData& data, float** inputs, float** outputs) {
+    const int32_t frames = data.numSamples;
+    for (int32_t i = 0; i < ::ProcessData::kMaxBuses; ++i) {
+        inputs[2 * i] = m_silentInput.left;
+        inputs[2 * i + 1] = m_silentInput.right;
+        outputs[2 * i] = m_scratchBus.left;
+        outputs[2 * i + 1] = m_scratchBus.right;
+    }
+    // The silent input must stay silent whatever an instance did with it last block.
+    m_silentInput.clear(frames);
+    const int32_t inputBuses = data.inputs != nullptr ? std::min(data.numInputs, ::ProcessData::kMaxBuses) : 0;
+    for (int32_t i = 0; i < inputBuses; ++i) {
+        const AudioBusBuffers& bus = data.inputs[i];
+        if (bus.channelBuffers32 == nullptr || bus.numChannels <= 0) {
+            continue;
+        }
+        float* left = bus.channelBuffers32[0] != nullptr ? bus.channelBuffers32[0] : m_scratchBus.left;
+        float* right = bus.numChannels >= 2 ? bus.channelBuffers32[1] : nullptr;
+        if (right == nullptr) {
+            // A mono input plays on both sides.
+            right = m_scratchBus.right;
+            std::memcpy(right, left, static_cast<size_t>(frames) * sizeof(float));
+        }
+        inputs[2 * i] = left;
+        inputs[2 * i + 1] = right;
+    }
+    const int32_t outputBuses = std::min(data.numOutputs, ::ProcessData::kMaxBuses);
+    for (int32_t i = 0; i < outputBuses; ++i) {
+        const AudioBusBuffers& bus = data.outputs[i];
+        if (bus.channelBuffers32 == nullptr || bus.numChannels <= 0) {
+            continue;
+        }
+        // A channel the bus does not have renders into the scratch bus, whose content is dropped.
+        outputs[2 * i] = bus.channelBuffers32[0] != nullptr ? bus.channelBuffers32[0] : m_scratchBus.left;
+        outputs[2 * i + 1] =
+            bus.numChannels >= 2 && bus.channelBuffers32[1] != nullptr ? bus.channelBuffers32[1] : m_scratchBus.right;
+    }
+}
+
+void Nubra_VST3::fillTransport(const ProcessContext* context, ::ProcessData& block) {
+    const double sampleRate = m_processSetup.sampleRate;
+    if (context != nullptr) {
+        block.samplePosition = static_cast<double>(context->projectTimeSamples);
+        block.quarterNotePosition = context->projectTimeMusic;
+        block.barStart = context->barPositionMusic;
+        block.tempo = static_cast<float>(context->tempo);
+        block.playing = (context->state & ProcessContext::kPlaying) != 0;
+        block.cycleActive = (context->state & ProcessContext::kCycleActive) != 0;
+        block.recording = (context->state & ProcessContext::kRecording) != 0;
+    } else {
+        block.samplePosition = 0.0;
+        block.quarterNotePosition = 0.0;
+        block.barStart = 0.0;
+        block.tempo = kTempoWithoutContext;
+        block.playing = block.cycleActive = block.recording = false;
+    }
+    block.samplesToBeat = samplesToNextBeat(block.tempo, block.quarterNotePosition, sampleRate);
+    block.transportChanged = true;
+    block.automationWriting = true;
+    block.automationReading = true;
+    m_tempo = block.tempo;
+}
+
+void Nubra_VST3::renderSlices(const ProcessContext* context, ::ProcessData& block, int32_t frames) {
+    const int32_t chunk = m_instance->getProcessSliceSize();
+    const int32_t sliceLength = chunk <= 0 || frames < 2 * chunk ? frames : chunk;
+    const double rate =
+        context != nullptr && context->sampleRate > 0.0 ? context->sampleRate : m_processSetup.sampleRate;
+    const double musicStep = rate > 0.0 ? block.tempo / (kSecondsPerMinute * rate) : 0.0;
+
+    m_scheduledChanges.prepare(frames);
+    if (frames == 0) {
+        // A block without samples still carries its parameter changes.
+        m_scheduledChanges.applyAll();
+        return;
+    }
+    int32_t remaining = frames;
+    while (remaining > 0) {
+        int32_t n = std::min(remaining, sliceLength);
+        m_scheduledChanges.applyDue(n);
+        block.frameCount = n;
+        m_instance->process(block);
+        block.advanceInputs(n);
+        block.advanceOutputs(n);
+        block.samplesToBeat -= n;
+        block.samplePosition += n;
+        block.quarterNotePosition += n * musicStep;
+        remaining -= n;
+    }
+}
+
+bool Nubra_VST3::getHostVendorString(char* text) {
+    if (text != nullptr) {
+        text[0] = 0;
+    }
+    return false;
+}
+
+bool Nubra_VST3::getHostProductString(char* text) {
+    if (text != nullptr) {
+        text[0] = 0;
+    }
+    return false;
+}
+
+int32 Nubra_VST3::updateDisplay() {
+    if (IUnitHandler* handler = queryHostInterface<IUnitHandler>(getComponentHandler())) {
+        handler->notifyUnitSelection(kRootUnitId);
+        handler->notifyProgramListChange(static_cast<ProgramListID>(kProgramChangeId), -1);
+        handler->release();
+    }
+    return 1;
+}
+
+int32 Nubra_VST3::ioChanged() {
+    if (getComponentHandler() != nullptr) {
+        getComponentHandler()->restartComponent(kIoChanged | kLatencyChanged | kParamTitlesChanged);
+    }
+    return 1;
+}
+
+int32 Nubra_VST3::setLatency(int32 samples) {
+    m_latency = samples;
+    return 1;
+}
+
+int32 Nubra_VST3::beginEdit(int32 hostIndex) {
+    auto* parameter = dynamic_cast<NubraVST3Parameter*>(parameters.getParameter(static_cast<ParamID>(hostIndex)));
+    if (parameter == nullptr) {
+        return 0;
+    }
+    parameter->setEditing(true);
+    return SingleComponentEffect::beginEdit(static_cast<ParamID>(hostIndex)) == kResultOk ? 1 : 0;
+}
+
+int32 Nubra_VST3::endEdit(int32 hostIndex) {
+    auto* parameter = dynamic_cast<NubraVST3Parameter*>(parameters.getParameter(static_cast<ParamID>(hostIndex)));
+    if (parameter == nullptr) {
+        return 0;
+    }
+    parameter->setEditing(false);
+    return SingleComponentEffect::endEdit(static_cast<ParamID>(hostIndex)) == kResultOk ? 1 : 0;
+}
+
+void Nubra_VST3::performEdit(int32 hostIndex, float normalized) {
+    SingleComponentEffect::performEdit(static_cast<ParamID>(hostIndex), static_cast<ParamValue>(normalized));
+}
+
+void Nubra_VST3::updateHost() {
+    if (getComponentHandler() != nullptr) {
+        getComponentHandler()->restartComponent(kParamValuesChanged | kParamTitlesChanged);
+    }
+}

@@ -1,0 +1,87 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "wrappers/vst3/vst3_state_stream.h"
+
+#include <algorithm>
+#include <cstring>
+
+using namespace Steinberg;
+
+namespace Nubra {
+
+namespace {
+
+// Read in steps, so a corrupt size never allocates more than the stream really holds.
+constexpr int32_t kReadStep = 64 * 1024;
+
+void putInt32(uint8_t* out, int32_t value) {
+    const auto v = static_cast<uint32_t>(value);
+    for (int i = 0; i < 4; ++i) {
+        out[i] = static_cast<uint8_t>(v >> (8 * i));
+    }
+}
+
+int32_t getInt32(const uint8_t* in) {
+    uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) {
+        v |= static_cast<uint32_t>(in[i]) << (8 * i);
+    }
+    return static_cast<int32_t>(v);
+}
+
+bool readExactly(IBStream& stream, void* buffer, int32_t bytes) {
+    int32_t read = 0;
+    return stream.read(buffer, bytes, &read) == kResultOk && read == bytes;
+}
+
+} // namespace
+
+tresult writeVst3State(IBStream& stream, int32_t program, const void* chunk, int32_t size) {
+    if (chunk == nullptr || size <= 0) {
+        return kResultFalse;
+    }
+    uint8_t header[8];
+    putInt32(header, size);
+    putInt32(header + 4, program);
+    int32_t written = 0;
+    tresult result = stream.write(header, sizeof(header), &written);
+    if (result != kResultOk) {
+        return result;
+    }
+    if (written != static_cast<int32_t>(sizeof(header))) {
+        return kResultFalse;
+    }
+    written = 0;
+    result = stream.write(const_cast<void*>(chunk), size, &written);
+    if (result != kResultOk) {
+        return result;
+    }
+    return written == size ? kResultOk : kResultFalse;
+}
+
+tresult readVst3State(IBStream& stream, Vst3StateChunk& state) {
+    uint8_t header[8];
+    if (!readExactly(stream, header, 4) || !readExactly(stream, header + 4, 4)) {
+        return kResultFalse;
+    }
+    const int32_t size = getInt32(header);
+    if (size <= 0) {
+        return kResultFalse;
+    }
+    state.program = getInt32(header + 4);
+    state.chunk.clear();
+    int32_t remaining = size;
+    while (remaining > 0) {
+        const int32_t step = std::min(remaining, kReadStep);
+        const size_t at = state.chunk.size();
+        state.chunk.resize(at + static_cast<size_t>(step));
+        int32_t read = 0;
+        if (stream.read(state.chunk.data() + at, step, &read) != kResultOk || read != step) {
+            state.chunk.clear();
+            return kResultFalse;
+        }
+        remaining -= step;
+    }
+    return kResultOk;
+}
+
+} // namespace Nubra
