@@ -1,21 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The part of a pattern arpeggiator that a sampler pad drives, and the listener through which
-// the arpeggiator plays back into the pad. The pad owns the arpeggiator it is given; the
-// arpeggiator is built with the pad's listener and the instrument's audio lock.
+// The part of an arpeggiator that a sampler pad drives: the pattern arpeggiator in the
+// instrument (CPadPatternArp), a scripted one in the tests. The pad owns the one it runs; it
+// plays back into the pad through the pad's IPatternArpeggiatorListener.
 #pragma once
-
-// What the arpeggiator plays into; the pad's trigger implements it.
-// audio thread: every operation.
-class IPadArpeggiatorListener {
-public:
-    virtual void noteOn(int note, float velocity, int blockOffset) = 0;
-    virtual void noteOff(int note, int blockOffset) = 0;
-    // The arpeggiator's flag that the voice handler's legato note-off reads.
-    virtual void setFlag(bool flag) = 0;
-
-protected:
-    ~IPadArpeggiatorListener() = default;
-};
 
 class IPadArpeggiator {
 public:

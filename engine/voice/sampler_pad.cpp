@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/voice/sampler_pad.h"
 
+#include "engine/voice/pad_pattern_arp.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -11,17 +13,17 @@ constexpr int32_t kGuiModifierUnitCode = 11;
 
 } // namespace
 
-void SamplePadArpTrigger::noteOn(int note, float velocity, int blockOffset)
+void SamplePadArpTrigger::noteOn(int32_t note, float velocity, int32_t blockOffset)
 {
     m_pad->routeNoteOn(note, velocity, blockOffset);
 }
 
-void SamplePadArpTrigger::noteOff(int note, int blockOffset)
+void SamplePadArpTrigger::noteOff(int32_t note, int32_t blockOffset)
 {
     m_pad->routeNoteOff(note, blockOffset);
 }
 
-void SamplePadArpTrigger::setFlag(bool flag)
+void SamplePadArpTrigger::setLegato(bool flag)
 {
     m_pad->setArpFlag(flag);
 }
@@ -38,6 +40,13 @@ CSamplerPad::CSamplerPad(int padIndex, LockHandle* lock)
         m_guiModifiers[i]->setUnitCode(kGuiModifierUnitCode);
         m_guiModifiers[i]->setFormatUserData(m_guiNames[i], kGuiNameBytes);
     }
+    setArpeggiator(std::make_unique<CPadPatternArp>(&m_trigger, lock));
+}
+
+CPatternArp* CSamplerPad::getPatternArp() const
+{
+    auto* arp = dynamic_cast<CPadPatternArp*>(m_arp.get());
+    return arp ? &arp->getPatternArp() : nullptr;
 }
 
 CSamplerPad::~CSamplerPad()

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/parameters/sampler_parameter_classes.h"
+#include "engine/modulation/pattern_arp.h"
 #include "engine/voice/pad_arpeggiator.h"
 #include "engine/voice/sampler_callback.h"
 #include "engine/voice/voice_handler.h"
@@ -17,12 +18,13 @@ class CSamplerPad;
 
 // The arpeggiator's listener: plays the arpeggiator's notes into the pad's voice handler as the
 // pad's own keys would be played.
-class SamplePadArpTrigger final : public IPadArpeggiatorListener {
+class SamplePadArpTrigger final : public IPatternArpeggiatorListener {
 public:
     explicit SamplePadArpTrigger(CSamplerPad* pad) : m_pad(pad) {}
-    void noteOn(int note, float velocity, int blockOffset) override;
-    void noteOff(int note, int blockOffset) override;
-    void setFlag(bool flag) override;
+    void noteOn(int32_t note, float velocity, int32_t blockOffset) override;
+    void noteOff(int32_t note, int32_t blockOffset) override;
+    // Stores the pad's arpeggiator flag, which the voice handler's legato note-off reads.
+    void setLegato(bool flag) override;
 
 private:
     CSamplerPad* m_pad;
@@ -45,10 +47,13 @@ public:
 
     void setSamplerCallback(ISamplerCallback* callback) { m_callback = callback; }
     ISamplerCallback* getSamplerCallback() const { return m_callback; }
-    // The arpeggiator the pad runs and owns; built with getArpTrigger() as its listener.
+    // The arpeggiator the pad runs and owns (a CPadPatternArp from construction), built with
+    // getArpTrigger() as its listener; null leaves the pad without one.
     void setArpeggiator(std::unique_ptr<IPadArpeggiator> arpeggiator);
     IPadArpeggiator* getArpeggiator() const { return m_arp.get(); }
-    IPadArpeggiatorListener* getArpTrigger() { return &m_trigger; }
+    // The pattern arpeggiator, or null when another kind was installed.
+    CPatternArp* getPatternArp() const;
+    IPatternArpeggiatorListener* getArpTrigger() { return &m_trigger; }
 
     // audio thread, audio lock held.
     void noteOn(int note, float velocity, int blockOffset);

@@ -51,8 +51,12 @@ CSampleVoice* makeDefaultVoice(PadVoiceData* padData, void*)
 
 CVoiceHandler::CVoiceHandler(CSamplerPad* pad, int padIndex, LockHandle* lock)
     : m_pad(pad), m_padIndex(padIndex), m_lock(lock), m_modHandler(padIndex, lock ? *lock : nullptr),
-      m_tranceGate(lock), m_preview(&m_padData), m_chain(std::make_unique<CPadGateChain>(&m_tranceGate))
+      m_tranceGate(lock), m_gateStage(&m_tranceGate), m_fxManager(padIndex, &m_modHandler, &m_gateStage, lock),
+      m_preview(&m_padData)
 {
+    m_fxManager.registerEqualizerTargets(&m_modHandler);
+    m_fxManager.setSampleRate(m_sampleRate);
+    m_fxManager.setBlockSize(2 * kDefaultBlockSize);
     m_mix.allocate(2 * kDefaultBlockSize);
     m_work.allocate(2 * kDefaultBlockSize);
     m_padData.chordBuffer.allocate(static_cast<int>(m_sampleRate * kChordBufferSeconds), 2);
@@ -102,8 +106,7 @@ void CVoiceHandler::buildVoicePool(int count, VoiceFactory factory, void* contex
 
 void CVoiceHandler::shutdown()
 {
-    if (m_chain)
-        m_chain->removeAllEffects();
+    m_fxManager.removeAllEffects();
     m_modHandler.releaseAll();
     for (int layer = 0; layer < kLayers; ++layer)
         releaseLayerSample(layer);
@@ -113,20 +116,6 @@ void CVoiceHandler::shutdown()
         if (slot.property)
             slot.property->setFormatUserData(nullptr);
     }
-}
-
-void CVoiceHandler::setEffectChain(std::unique_ptr<IPadEffectChain> chain)
-{
-    if (!chain)
-        chain = std::make_unique<CPadGateChain>(&m_tranceGate);
-    chain->setSampleRate(m_sampleRate);
-    chain->setBlockSize(m_mix.capacityFrames);
-    chain->setHostCallback(m_hostCallback);
-    {
-        Core::CScopedLock guard(m_lock);
-        m_chain.swap(chain);
-    }
-    // The old chain is deleted here, outside the audio lock.
 }
 
 void CVoiceHandler::bindParameter(int id, Nubra::ParameterProperty* property)
@@ -154,7 +143,7 @@ Nubra::ParameterProperty* CVoiceHandler::getParameter(int id) const
 
 bool CVoiceHandler::padSounds() const
 {
-    return m_tranceGate.isActive() || m_chain->needsProcessing() || m_activeCount > 0 || m_auditionActive;
+    return m_tranceGate.isActive() || m_fxManager.needsProcessing() || m_activeCount > 0 || m_auditionActive;
 }
 
 void CVoiceHandler::process(AudioStereoBus& outputBus, const ProcessData* processData, int frames)
@@ -218,16 +207,17 @@ void CVoiceHandler::processChunk(AudioStereoBus& out, const ProcessData* process
     m_gain.process(m_mix, n);
 
     if (!m_tranceGate.isEnabled()) {
-        m_chain->setGateFlag(false);
+        m_fxManager.setGateOn(false);
     } else if (heldNoteCount() == 0 && m_activeCount == 0) {
         m_tranceGate.computeLevel();
     } else {
-        m_chain->setGateFlag(true);
+        m_fxManager.setGateOn(true);
     }
     if (m_auditionActive)
         renderAudition(n);
     m_work.clear(n);
-    m_chain->process(m_mix, m_work, processData, n);
+    const FXTransport transport = processData ? FXTransport::fromProcessData(*processData) : FXTransport{0.0, 0.0, m_tempo};
+    m_fxManager.process(m_mix, m_work, transport, n);
     mixStereoWithPeaks(out, m_work, n, &m_peakLeft, &m_peakRight);
     retireFinishedVoices();
 }
@@ -299,7 +289,7 @@ void CVoiceHandler::setSampleRate(float rate)
     m_sampleRate = rate;
     for (int i = 0; i < m_poolSize; ++i)
         m_pool[i]->setSampleRate(rate);
-    m_chain->setSampleRate(rate);
+    m_fxManager.setSampleRate(rate);
     m_modEnvelope.setSampleRate(static_cast<int>(rate));
     if (m_feed)
         m_feed->setLfoSampleRate(rate);
@@ -321,7 +311,7 @@ void CVoiceHandler::setBlockSize(int frames)
         std::swap(m_mix, mix);
         std::swap(m_work, work);
     }
-    m_chain->setBlockSize(2 * frames);
+    m_fxManager.setBlockSize(2 * frames);
 }
 
 void CVoiceHandler::setTempo(float bpm)
@@ -398,7 +388,7 @@ void CVoiceHandler::setLoopEntryMode(int mode)
 void CVoiceHandler::setHostCallback(Nubra::NubraCallback* callback)
 {
     m_hostCallback = callback;
-    m_chain->setHostCallback(callback);
+    m_fxManager.setHostCallback(callback);
 }
 
 void CVoiceHandler::beginStateLoad()

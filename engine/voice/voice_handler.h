@@ -6,18 +6,19 @@
 #pragma once
 
 #include "dsp/voice/smoothed_stereo_gain.h"
+#include "engine/effects/fx_manager.h"
 #include "engine/modulation/mod_handler.h"
 #include "engine/modulation/mod_random.h"
 #include "engine/modulation/trance_gate.h"
 #include "engine/parameters/pad_parameter_table.h"
 #include "engine/voice/adsr_module.h"
 #include "engine/voice/arpeggiator_interface.h"
-#include "engine/voice/pad_effect_chain.h"
 #include "engine/voice/pad_modulation_feed.h"
 #include "engine/voice/pad_voice_data.h"
 #include "engine/voice/parameter_inbox.h"
 #include "engine/voice/sample_voice.h"
 #include "engine/voice/sample_voice_preview.h"
+#include "engine/voice/trance_gate_stage.h"
 #include "engine/voice/voice_list.h"
 #include "framework/core/locks.h"
 #include "framework/nubra/audio_buses.h"
@@ -59,9 +60,7 @@ public:
     // count + 1 voices, count clamped to 1..16; the voice limit becomes count.
     void buildVoicePool(int count, VoiceFactory factory = nullptr, void* context = nullptr);
     void shutdown();
-    // The effect chain the handler runs and owns; null restores the empty chain.
-    void setEffectChain(std::unique_ptr<IPadEffectChain> chain);
-    IPadEffectChain* getFXManager() { return m_chain.get(); }
+    CFXManager* getFXManager() { return &m_fxManager; }
     // The pad-level modulation sources (owned by their registration), or null.
     void setModulationFeed(IPadModulationFeed* feed) { m_feed = feed; }
     // Binds a pad parameter id to its property and reads its current value.
@@ -329,6 +328,7 @@ private:
     CModHandler m_modHandler;
     CADSRModule m_modEnvelope;
     CTranceGate m_tranceGate;
+    CTranceGateStage m_gateStage;
+    CFXManager m_fxManager;
     CSampleVoicePreview m_preview;
-    std::unique_ptr<IPadEffectChain> m_chain;
 };

@@ -59,14 +59,13 @@ void CVoiceHandler::onFirstHeldNote(int blockOffset)
     m_firstNote = true;
     m_legatoPhrase = false;
     m_tranceGate.retrigger(blockOffset);
-    m_chain->scheduleRetrigger(blockOffset);
+    m_fxManager.scheduleRetrigger(blockOffset);
 }
 
 void CVoiceHandler::prepareNoteModulation(int note, int offset)
 {
     // audio thread
     const int held = heldNoteCount();
-    m_chain->setHeldNoteCount(held);
     if (m_feed)
         m_feed->setKeyTrack(std::clamp((static_cast<float>(note) - kKeyTrackBase) / kKeyTrackSpan, 0.0f, 1.0f));
     if (m_modEnvRetrigger == 1 || !m_legatoPhrase || m_firstNote)
@@ -91,7 +90,7 @@ bool CVoiceHandler::scratchNoteOn(int note, float velocity, int offset)
     if (CSampleVoice* voice = getMostRecentVoice())
         voice->setScratchTrigger(offset);
     m_lastNote = note;
-    m_chain->notifyNote(true, note, velocity, offset);
+    m_fxManager.notifyNote(1, note, velocity, offset);
     return true;
 }
 
@@ -199,7 +198,7 @@ void CVoiceHandler::startPoly(int note, int startNote, float velocity, int offse
     if (setLastNote)
         m_lastNote = note;
     if (notify)
-        m_chain->notifyNote(true, note, velocity, offset);
+        m_fxManager.notifyNote(1, note, velocity, offset);
 }
 
 void CVoiceHandler::startGlide(int note, float velocity, int offset)
@@ -288,7 +287,7 @@ void CVoiceHandler::noteOff(int note, int blockOffset)
         m_voiceList.takeByKey(note, &results, &count);
         std::copy(results, results + count, found);
     }
-    m_chain->notifyNote(false, note, 0.0f, blockOffset);
+    m_fxManager.notifyNote(0, note, 0.0f, blockOffset);
     if (legatoMode) {
         if (m_voiceList.size() > 1) {
             int listedCount = 0;
@@ -327,7 +326,7 @@ void CVoiceHandler::noteOff(int note, int blockOffset)
         }
         first = false;
         const int held = heldNoteCount();
-        const bool arpOn = m_pad && m_pad->isArpOn() && m_pad->getArpeggiator();
+        const bool arpOn = m_pad && m_pad->isArpOn() && m_pad->getArpeggiator() != nullptr;
         int returnNote;
         if (arpOn && m_pad->getArpFlag() && held > 0) {
             returnNote = m_lastNote;
@@ -392,7 +391,7 @@ void CVoiceHandler::resetVoicesUnlocked()
         slot.modulation[0] = slot.modulation[1] = 0.0f;
     m_modEnvelope.stop();
     m_modHandler.resetSources();
-    m_chain->resetAllEffects();
+    m_fxManager.resetAllEffects();
     m_mix.clear();
     m_pitchBendTarget = m_pitchBendSmoothed = 0.0f;
     m_legatoVoice = -1;
@@ -410,7 +409,7 @@ void CVoiceHandler::resetVoices()
 void CVoiceHandler::resetEffects()
 {
     Core::CScopedLock guard(m_lock);
-    m_chain->resetAllEffects();
+    m_fxManager.resetAllEffects();
     m_mix.clear();
 }
 

@@ -85,7 +85,7 @@ public:
         int note;
         bool on;
     };
-    explicit ScriptedArpeggiator(IPadArpeggiatorListener* listener) : listener(listener) {}
+    explicit ScriptedArpeggiator(IPatternArpeggiatorListener* listener) : listener(listener) {}
     void noteOn(int note, float, int) override { heldIn.push_back(note); }
     void noteOff(int note, int) override { releasedIn.push_back(note); }
     void process(int frames) override
@@ -112,7 +112,7 @@ public:
     void setLength(int steps) override { length = steps; }
     void setMode(int m) override { mode = m; }
 
-    IPadArpeggiatorListener* listener;
+    IPatternArpeggiatorListener* listener;
     std::vector<Event> script;
     std::vector<int> heldIn, releasedIn;
     long clock = 0;

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+
 namespace {
 
 class SamplerPadMidi : public ::testing::Test {
@@ -132,9 +135,10 @@ TEST_F(SamplerPadMidi, TheArpeggiatorDrivesTheHandlerAtItsOffsets)
     rig.render(64, 64);
     ASSERT_EQ(rig.handler().getActiveVoiceCount(), 1);
     EXPECT_EQ(rig.handler().getActiveVoice(0)->getNote(), 60);
+    // Silence (up to the chain's denormal guard) until the arpeggiator's note at sample 10.
     for (int n = 0; n < 10; ++n)
-        EXPECT_EQ(rig.left[n], 0.0f) << n;
-    EXPECT_NE(rig.left[10], 0.0f);
+        EXPECT_LT(std::fabs(rig.left[n]), 1e-9f) << n;
+    EXPECT_GT(std::fabs(rig.left[10]), 1e-3f);
     rig.render(64, 64);
     ASSERT_GE(rig.handler().getActiveVoiceCount(), 1);
     EXPECT_TRUE(rig.handler().isVoiceReleased(rig.handler().getActiveVoice(0)));
