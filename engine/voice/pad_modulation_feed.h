@@ -5,6 +5,7 @@
 // holds it by pointer and calls it only on the audio thread or under the audio lock.
 #pragma once
 
+class CReference;
 class IEnvelope;
 
 class IPadModulationFeed {
@@ -19,9 +20,11 @@ public:
     virtual void stepIncrementalSources() = 0;
     virtual void retriggerLfo(int lfo, int blockOffset) = 0;
     virtual void setVelocity(float value) = 0;
-    virtual void setRandomOneShot(float value) = 0;
+    // r: the next draw of the pad's generator (0..32767).
+    virtual void setRandomDraw(int r) = 0;
     virtual void negateAlternating() = 0;
-    virtual void followVoiceEnvelopes(IEnvelope* amp, IEnvelope* filter, IEnvelope* pitch) = 0;
+    // owner: the voice the envelopes live in.
+    virtual void followVoiceEnvelopes(IEnvelope* amp, IEnvelope* filter, IEnvelope* pitch, CReference* owner) = 0;
     // Block (audio thread).
     virtual void resetModEnvelopeSource() = 0;
     virtual void setPitchBend(float value) = 0;

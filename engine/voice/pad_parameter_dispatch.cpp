@@ -422,7 +422,7 @@ float CVoiceHandler::effectiveValue(int id, float plain, float normalized) const
     return slot.minimum + shifted * range;
 }
 
-void CVoiceHandler::applyParameter(int id, Nubra::ParameterProperty* property, int changeMask)
+void CVoiceHandler::applyParameter(int32_t id, Nubra::ParameterProperty* property, int32_t changeMask)
 {
     if (!property)
         return;

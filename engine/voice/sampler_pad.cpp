@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/voice/sampler_pad.h"
 
+#include "engine/modulation/pad_mod_registration.h"
 #include "engine/voice/pad_pattern_arp.h"
+#include "framework/nubra/property_manager.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -280,6 +282,16 @@ void CSamplerPad::setArpLength(int steps)
 {
     if (m_arp)
         m_arp->setLength(steps);
+}
+
+void CSamplerPad::bindParameters(Nubra::CPropertyManager* properties, int padIndex,
+                                 Nubra::ParameterProperty* automation, int count)
+{
+    if (!properties)
+        return;
+    for (int row = 0; row < kPadParameterCount; ++row)
+        m_handler.bindParameter(row, properties->findById(padParameterId(padIndex, row)));
+    registerPadModulation(&m_handler, properties, padIndex, automation, count);
 }
 
 void CSamplerPad::beginStateLoad()

@@ -15,6 +15,9 @@
 #include <memory>
 
 class CSamplerPad;
+namespace Nubra {
+class CPropertyManager;
+}
 
 // The arpeggiator's listener: plays the arpeggiator's notes into the pad's voice handler as the
 // pad's own keys would be played.
@@ -99,6 +102,11 @@ public:
     bool isArpOn() const { return m_arpOn; }
     int getArpMode() const { return m_arpMode; }
     void requestArpRestart() { m_arpRestartPending = true; }
+
+    // User-interface thread, once: binds the pad's 228 parameters (ids padIndex * 228 + row in
+    // properties) to the voice handler and registers the pad's modulation sources and targets.
+    void bindParameters(Nubra::CPropertyManager* properties, int padIndex, Nubra::ParameterProperty* automation,
+                        int count);
 
     void beginStateLoad();
     void endStateLoad();

@@ -4,6 +4,9 @@
 // pad_parameter_dispatch.cpp.
 #include "engine/voice/voice_handler.h"
 
+#include "engine/modulation/mod_builtins.h"
+#include "engine/modulation/pattern_arp_speed_target.h"
+
 #include "content/samples/sample.h"
 #include "dsp/voice/sinc_interpolation.h"
 #include "dsp/voice/stereo_signal_helpers.h"
@@ -51,9 +54,15 @@ CSampleVoice* makeDefaultVoice(PadVoiceData* padData, void*)
 
 CVoiceHandler::CVoiceHandler(CSamplerPad* pad, int padIndex, LockHandle* lock)
     : m_pad(pad), m_padIndex(padIndex), m_lock(lock), m_modHandler(padIndex, lock ? *lock : nullptr),
-      m_tranceGate(lock), m_gateStage(&m_tranceGate), m_fxManager(padIndex, &m_modHandler, &m_gateStage, lock),
+      m_tranceGate(lock), m_fxManager(padIndex, &m_modHandler, &m_tranceGate, lock),
       m_preview(&m_padData)
 {
+    m_feed = &m_sources;
+    for (int i = 0; i < CPadModulationSources::kLfoSources; ++i)
+        m_modHandler.addSource(&m_sources.getLfoSource(i), "LFO");
+    m_sources.getEnvelopeSource(PadEnvelopeSource::kModulation).setEnvelope(&m_modEnvelope);
+    m_sources.setLfoSampleRate(m_sampleRate);
+    m_sources.setLfoTempo(m_tempo);
     m_fxManager.registerEqualizerTargets(&m_modHandler);
     m_fxManager.setSampleRate(m_sampleRate);
     m_fxManager.setBlockSize(2 * kDefaultBlockSize);
@@ -108,6 +117,8 @@ void CVoiceHandler::shutdown()
 {
     m_fxManager.removeAllEffects();
     m_modHandler.releaseAll();
+    for (auto which : {PadEnvelopeSource::kAmplitude, PadEnvelopeSource::kFilter, PadEnvelopeSource::kPitch})
+        m_sources.getEnvelopeSource(which).clearEnvelope();
     for (int layer = 0; layer < kLayers; ++layer)
         releaseLayerSample(layer);
     releaseAudition();
@@ -132,6 +143,19 @@ void CVoiceHandler::bindParameter(int id, Nubra::ParameterProperty* property)
     slot.plain = property->getValue();
     slot.normalized = property->getValueNormalized();
     slot.lastRaw.store(slot.plain);
+}
+
+float* CVoiceHandler::getModulationPair(int32_t index)
+{
+    static float unused[2];
+    return index >= 0 && index < kParameters ? m_params[index].modulation : unused;
+}
+
+IModTarget* CVoiceHandler::getArpSpeedTarget()
+{
+    CPatternArp* arp = m_pad ? m_pad->getPatternArp() : nullptr;
+    IModTarget* target = arp ? arp->getSpeedTarget() : nullptr;
+    return target ? target : CNoTarget::instance();
 }
 
 Nubra::ParameterProperty* CVoiceHandler::getParameter(int id) const

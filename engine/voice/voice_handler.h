@@ -9,16 +9,17 @@
 #include "engine/effects/fx_manager.h"
 #include "engine/modulation/mod_handler.h"
 #include "engine/modulation/mod_random.h"
+#include "engine/modulation/pad_mod_registration.h"
 #include "engine/modulation/trance_gate.h"
 #include "engine/parameters/pad_parameter_table.h"
 #include "engine/voice/adsr_module.h"
 #include "engine/voice/arpeggiator_interface.h"
 #include "engine/voice/pad_modulation_feed.h"
+#include "engine/voice/pad_modulation_sources.h"
 #include "engine/voice/pad_voice_data.h"
 #include "engine/voice/parameter_inbox.h"
 #include "engine/voice/sample_voice.h"
 #include "engine/voice/sample_voice_preview.h"
-#include "engine/voice/trance_gate_stage.h"
 #include "engine/voice/voice_list.h"
 #include "framework/core/locks.h"
 #include "framework/nubra/audio_buses.h"
@@ -35,7 +36,7 @@ class NubraCallback;
 class ParameterProperty;
 } // namespace Nubra
 
-class CVoiceHandler : public IArpeggiatorInterface {
+class CVoiceHandler : public IArpeggiatorInterface, public IPadModulationHost {
 public:
     static constexpr int kMaxVoiceLimit = 16;
     static constexpr int kMinVoiceLimit = 1;
@@ -52,7 +53,7 @@ public:
     using VoiceFactory = CSampleVoice* (*)(PadVoiceData* padData, void* context);
 
     CVoiceHandler(CSamplerPad* pad, int padIndex, LockHandle* lock);
-    ~CVoiceHandler();
+    ~CVoiceHandler() override;
     CVoiceHandler(const CVoiceHandler&) = delete;
     CVoiceHandler& operator=(const CVoiceHandler&) = delete;
 
@@ -61,8 +62,10 @@ public:
     void buildVoicePool(int count, VoiceFactory factory = nullptr, void* context = nullptr);
     void shutdown();
     CFXManager* getFXManager() { return &m_fxManager; }
-    // The pad-level modulation sources (owned by their registration), or null.
-    void setModulationFeed(IPadModulationFeed* feed) { m_feed = feed; }
+    // Where note starts, controllers and LFO settings go: the handler's own sources, or (for
+    // tests) another feed; null restores the own sources.
+    void setModulationFeed(IPadModulationFeed* feed) { m_feed = feed ? feed : &m_sources; }
+    CPadModulationSources& getModulationSources() { return m_sources; }
     // Binds a pad parameter id to its property and reads its current value.
     void bindParameter(int id, Nubra::ParameterProperty* property);
     Nubra::ParameterProperty* getParameter(int id) const;
@@ -126,8 +129,13 @@ public:
     CADSRModule* getScratchEnvelope();
     CADSRModule* getModEnvelope() { return &m_modEnvelope; }
     CSampleVoicePreview* getPreviewVoice() { return &m_preview; }
-    CModHandler* getModHandler() { return &m_modHandler; }
-    CTranceGate* getTranceGate() { return &m_tranceGate; }
+    // IPadModulationHost: what the pad's modulation registration reaches.
+    CModHandler& getModHandler() override { return m_modHandler; }
+    float* getModulationPair(int32_t index) override;
+    CTranceGate& getTranceGate() override { return m_tranceGate; }
+    CModSourceEnvelope& getEnvelopeSource(PadEnvelopeSource which) override { return m_sources.getEnvelopeSource(which); }
+    IModTarget* getArpSpeedTarget() override;
+    PadModulationTables& getModulationTables() override { return m_sources.getTables(); }
     float getLayerPlayPosition(int layer) const;
     void getLayerLoopRange(int layer, int* start, int* end) const;
     float getLayerProgress(int layer) const;
@@ -159,7 +167,7 @@ public:
     // --- Pad parameter dispatch (pad_parameter_dispatch.cpp) ---
     // Any thread. changeMask 0: a user or host change, handed to the audio thread; bit 0 / bit 1:
     // modulation input 0 / 1 changed (audio thread, applied at once).
-    void applyParameter(int id, Nubra::ParameterProperty* property, int changeMask);
+    void applyParameter(int32_t id, Nubra::ParameterProperty* property, int32_t changeMask) override;
     // audio thread: the modulation inputs of an id (channel 0 or 1); outside ids read 0.
     float getModulation(int id, int channel) const;
     void setModulation(int id, int channel, float value);
@@ -295,7 +303,7 @@ private:
     std::atomic<bool> m_bendBusy{false};
 
     // Modulation.
-    IPadModulationFeed* m_feed = nullptr;
+    IPadModulationFeed* m_feed;
     LfoSettings m_lfo[IPadModulationFeed::kLfos];
     int m_modEnvRetrigger = 1;
     float m_modEnvTimeScale = 1.0f;
@@ -324,11 +332,11 @@ private:
     bool m_ignoreSampleLoops = false;
     bool m_tgResyncPending = false;
 
-    // Members by value.
+    // Members by value. The sources outlive the matrix that points at them.
+    CPadModulationSources m_sources;
     CModHandler m_modHandler;
     CADSRModule m_modEnvelope;
     CTranceGate m_tranceGate;
-    CTranceGateStage m_gateStage;
     CFXManager m_fxManager;
     CSampleVoicePreview m_preview;
 };

@@ -10,9 +10,6 @@ namespace {
 
 constexpr float kKeyTrackBase = 36.0f;
 constexpr float kKeyTrackSpan = 96.0f;
-// The random one-shot's 2048 steps over [-1, 1).
-constexpr int kRandomSteps = 2048;
-constexpr float kRandomHalfSteps = 1024.0f;
 
 } // namespace
 
@@ -174,11 +171,11 @@ void CVoiceHandler::afterVoiceStart(int index, float velocity)
     CSampleVoice* voice = m_pool[index];
     if (m_feed) {
         const int r = m_random.next();
-        m_feed->setRandomOneShot(static_cast<float>(r % kRandomSteps) / kRandomHalfSteps - 1.0f);
+        m_feed->setRandomDraw(r);
         m_feed->negateAlternating();
         m_feed->setVelocity(velocity);
         m_feed->followVoiceEnvelopes(voice->getAmpEnvelopeValue(), voice->getFilterEnvelopeValue(),
-                                     voice->getPitchEnvelopeValue());
+                                     voice->getPitchEnvelopeValue(), voice);
     }
 }
 

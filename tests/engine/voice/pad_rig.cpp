@@ -12,10 +12,9 @@ PadParameterSet::PadParameterSet()
     for (int id = 0; id < kPadParameterCount; ++id) {
         ParameterTableEntry entry;
         makePadParameterEntry(id, 0, entry);
-        auto property = std::make_unique<Nubra::ParameterProperty>();
-        property->initFromTableEntry(entry);
+        Nubra::ParameterProperty* property = manager.createProperty(entry);
         property->addListener(this, false);
-        properties.push_back(std::move(property));
+        properties.push_back(property);
     }
 }
 
@@ -25,14 +24,13 @@ PadParameterSet::~PadParameterSet()
         p->removeListener(this);
 }
 
-void PadParameterSet::bind(CVoiceHandler& target)
+void PadParameterSet::bind(CSamplerPad& pad)
 {
-    handler = &target;
-    for (int id = 0; id < kPadParameterCount; ++id)
-        target.bindParameter(id, properties[id].get());
+    handler = &pad.getVoiceHandler();
+    pad.bindParameters(&manager, 0, nullptr, 0);
     // Every value once, as the instrument applies them after creating the parameters.
     for (int id = 0; id < kPadParameterCount; ++id)
-        target.applyParameter(id, properties[id].get(), 0);
+        handler->applyParameter(id, properties[id], 0);
 }
 
 void PadParameterSet::parameterChanged(Nubra::ParameterProperty* property)
@@ -40,13 +38,13 @@ void PadParameterSet::parameterChanged(Nubra::ParameterProperty* property)
     if (!handler)
         return;
     for (int id = 0; id < kPadParameterCount; ++id)
-        if (properties[id].get() == property) {
+        if (properties[id] == property) {
             handler->applyParameter(id, property, 0);
             return;
         }
 }
 
-PadRig::PadRig(bool recordingVoices, float sampleRate)
+PadRig::PadRig(bool recordingVoices, float sampleRate, bool ownSources)
 {
     Core::createCriticalSection(&lock);
     pad = std::make_unique<CSamplerPad>(0, &lock);
@@ -55,10 +53,11 @@ PadRig::PadRig(bool recordingVoices, float sampleRate)
         handler().setVoiceLimit(CSamplerPad::kPadVoices);
     }
     pad->setSamplerCallback(&callback);
-    handler().setModulationFeed(&feed);
+    if (!ownSources)
+        handler().setModulationFeed(&feed);
     pad->setSampleRate(sampleRate);
     pad->setBlockSize(512);
-    params.bind(handler());
+    params.bind(*pad);
     handler().applyPendingParameters();
 }
 

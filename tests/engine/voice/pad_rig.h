@@ -11,6 +11,7 @@
 #include "engine/voice/sampler_pad.h"
 #include "framework/core/locks.h"
 #include "framework/nubra/parameter_property.h"
+#include "framework/nubra/property_manager.h"
 
 #include <array>
 #include <functional>
@@ -40,9 +41,9 @@ public:
     void stepIncrementalSources() override { ++steps; }
     void retriggerLfo(int lfo, int offset) override { lfoRetrigger[lfo] = offset; }
     void setVelocity(float v) override { velocity = v; }
-    void setRandomOneShot(float v) override { random = v; }
+    void setRandomDraw(int r) override { random = static_cast<float>(r % 2048) / 1024.0f - 1.0f; }
     void negateAlternating() override { alternating = -alternating; }
-    void followVoiceEnvelopes(IEnvelope* a, IEnvelope*, IEnvelope*) override { ampEnvelope = a; }
+    void followVoiceEnvelopes(IEnvelope* a, IEnvelope*, IEnvelope*, CReference*) override { ampEnvelope = a; }
     void resetModEnvelopeSource() override { ++modEnvResets; }
     void setPitchBend(float v) override { pitchBend = v; }
     void setController(int cc, float v) override { controller[cc & 127] = v; }
@@ -140,22 +141,26 @@ public:
     std::array<float, 256> values{}, setValues{};
 };
 
-// The 228 properties of one pad, made from the pad table; a change of any of them reaches the
-// pad's dispatch as the instrument passes it (change mask 0).
+// The 228 properties of pad 0 in a property manager, made from the pad table as the
+// instrument makes them; a change of any of them reaches the pad's dispatch as the instrument
+// passes it (change mask 0).
 class PadParameterSet : public Nubra::ParameterChangeListener {
 public:
     PadParameterSet();
     ~PadParameterSet() override;
-    void bind(CVoiceHandler& handler);
+    // Binds the pad's parameters and modulation, then applies every value once.
+    void bind(CSamplerPad& pad);
     void parameterChanged(Nubra::ParameterProperty* property) override;
     Nubra::ParameterProperty& operator[](int id) { return *properties[id]; }
 
-    std::vector<std::unique_ptr<Nubra::ParameterProperty>> properties;
+    Nubra::CPropertyManager manager;
+    std::vector<Nubra::ParameterProperty*> properties;
     CVoiceHandler* handler = nullptr;
 };
 
 struct PadRig {
-    explicit PadRig(bool recordingVoices = false, float sampleRate = 44100.0f);
+    // ownSources: the handler feeds its own modulation sources rather than the recording feed.
+    explicit PadRig(bool recordingVoices = false, float sampleRate = 44100.0f, bool ownSources = false);
     ~PadRig();
 
     // A user change of pad parameter id.

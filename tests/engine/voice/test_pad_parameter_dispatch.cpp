@@ -95,7 +95,7 @@ TEST_F(PadParameterDispatch, EveryIdReachesItsTarget)
 {
     CPatternArp* arp = rig.pad->getPatternArp();
     ASSERT_NE(arp, nullptr);
-    CTranceGate* gate = h().getTranceGate();
+    CTranceGate* gate = &h().getTranceGate();
     PadVoiceData& data = h().getPadVoiceData();
     auto& feed = rig.feed;
     using Probe = std::function<bool(float v)>;

@@ -130,7 +130,7 @@ TEST(PadRender, TheSlotVolumeGlidesForTheUserAndJumpsForModulation)
 TEST(PadRender, TheTranceGateClosesTheOutputOnItsOffSteps)
 {
     auto rig = makeRig();
-    CTranceGate* gate = rig->handler().getTranceGate();
+    CTranceGate* gate = &rig->handler().getTranceGate();
     for (int i = 0; i < TranceGatePattern::kStepCapacity; ++i)
         gate->editPattern().lanes[0][i].on = 0;
     gate->applyPattern();
@@ -243,7 +243,7 @@ TEST(PadRender, ParameterChangesFromAnotherThreadArriveWhole)
         rig->render(64, 64);
     editor.join();
     rig->render(64, 64);
-    EXPECT_FLOAT_EQ(rig->handler().getTranceGate()->getMix(), 0.25f);
+    EXPECT_FLOAT_EQ(rig->handler().getTranceGate().getMix(), 0.25f);
 }
 
 TEST(PadRender, ReleasingALayerWaitsForTheRunningBlock)

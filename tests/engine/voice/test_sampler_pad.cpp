@@ -174,7 +174,7 @@ TEST_F(SamplerPadMidi, ArpeggiatorSettingsArriveFromTheirParameters)
     EXPECT_EQ(arp->speed, 7);
     EXPECT_FLOAT_EQ(arp->gate, 0.4f);
     EXPECT_FLOAT_EQ(arp->shuffle, 0.3f);
-    EXPECT_FLOAT_EQ(rig.handler().getTranceGate()->getShuffle(), 0.3f);
+    EXPECT_FLOAT_EQ(rig.handler().getTranceGate().getShuffle(), 0.3f);
     EXPECT_EQ(arp->mode, 5);
     EXPECT_EQ(arp->octaves, 3);
     EXPECT_EQ(arp->length, 12);
