@@ -68,7 +68,7 @@ struct PadDispatchHandlers {
     static void envelopeSync(CVoiceHandler& h, const Change& c)
     {
         const int envelope = c.id == PadParam::kAmpEnvSync ? 0 : (c.id == PadParam::kFilterEnvSync ? 1 : 2);
-        h.m_envSync[envelope] = D::switchOn(c.t);
+        h.m_envSync[envelope].store(D::switchOn(c.t));
         forward(h, c);
     }
     static void pitchFlip(CVoiceHandler& h, const Change& c)
@@ -157,7 +157,7 @@ struct PadDispatchHandlers {
     }
     static void modEnvSync(CVoiceHandler& h, const Change& c)
     {
-        h.m_modEnvSync = D::switchOn(c.t);
+        h.m_modEnvSync.store(D::switchOn(c.t));
         h.updateModEnvelopeTimeScale();
     }
     static void modEnvRetrigger(CVoiceHandler& h, const Change& c) { h.m_modEnvRetrigger = D::menuIndex(c.t); }
@@ -446,7 +446,8 @@ void CVoiceHandler::applyParameter(int32_t id, Nubra::ParameterProperty* propert
     const float n = property->getValueNormalized();
     int position = 0;
     const StageChain* chain = findStageChain(id, &position);
-    const bool synced = chain && (chain->syncEnvelope == 3 ? m_modEnvSync : m_envSync[chain->syncEnvelope]);
+    const bool synced =
+        chain && (chain->syncEnvelope == 3 ? m_modEnvSync.load() : m_envSync[chain->syncEnvelope].load());
     if (chain && !m_loading.load() && (synced || kLinkAllStageTimes) && !m_propagating.exchange(true)) {
         float delta = slot.lastRaw.load() - u;
         slot.lastRaw.store(u);

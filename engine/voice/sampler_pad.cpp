@@ -31,7 +31,7 @@ void SamplePadArpTrigger::setLegato(bool flag)
 }
 
 CSamplerPad::CSamplerPad(int padIndex, LockHandle* lock)
-    : m_padIndex(padIndex), m_handler(this, padIndex, lock), m_trigger(this)
+    : m_padIndex(padIndex), m_lock(lock), m_handler(this, padIndex, lock), m_trigger(this)
 {
     m_handler.buildVoicePool(kPadVoices);
     m_handler.setVoiceLimit(kPadVoices);
@@ -172,8 +172,7 @@ void CSamplerPad::process(AudioStereoBus& outputBus, const ProcessData* transpor
         m_firstNoteCountdown = -1;
     }
     if (m_arpOn && m_arp) {
-        if (m_arpRestartPending) {
-            m_arpRestartPending = false;
+        if (m_arpRestartPending.exchange(false)) {
             m_arp->restart(m_padPosition);
         }
         if (transport && transport->tempo > 0.0f && transport->tempo != m_arp->getTempo()) {
@@ -200,6 +199,8 @@ void CSamplerPad::setMidiController(int controller, float value)
 
 void CSamplerPad::setMidiChannel(int channel)
 {
+    // The audio thread reads the channel and mode while it routes notes.
+    Core::CScopedLock guard(m_lock);
     if (channel != m_midiChannel) {
         m_handler.killAllNotes(true);
         if (m_arp)
@@ -210,6 +211,7 @@ void CSamplerPad::setMidiChannel(int channel)
 
 void CSamplerPad::setMidiMode(int mode)
 {
+    Core::CScopedLock guard(m_lock);
     m_midiMode = mode;
     m_midiChannel = mode == kDrumKitChannel0 ? 0 : m_assignedChannel;
     stopAllNotes();

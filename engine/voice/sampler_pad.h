@@ -143,6 +143,7 @@ private:
     int32_t m_midiMode = kChromatic;
     int32_t m_drumNote = kInitialDrumNote;
     int32_t m_padIndex;
+    LockHandle* m_lock;
     CVoiceHandler m_handler;
     std::unique_ptr<CGuiModNamePP> m_guiModifiers[kGuiModifiers];
     char m_guiNames[kGuiModifiers][kGuiNameBytes] = {};
@@ -153,7 +154,7 @@ private:
     std::atomic<bool> m_loading{false};
     int32_t m_firstNoteCountdown = -1;
     double m_padPosition = 0.0;
-    bool m_arpRestartPending = false;
+    std::atomic<bool> m_arpRestartPending{false};
     // The transport of the second part of a split block.
     ProcessData m_splitTransport;
 };

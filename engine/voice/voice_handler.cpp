@@ -222,7 +222,12 @@ void CVoiceHandler::processChunk(AudioStereoBus& out, const ProcessData* process
         const int index = m_active[i];
         CSampleVoice* voice = m_pool[index];
         m_work.clear(n);
-        voice->setPitchBend(m_pitchBendSmoothed);
+        VoiceState& state = m_voiceState[index];
+        if (!state.bendGiven || state.bend != m_pitchBendSmoothed) {
+            voice->setPitchBend(m_pitchBendSmoothed);
+            state.bend = m_pitchBendSmoothed;
+            state.bendGiven = true;
+        }
         voice->render(m_work, n);
         addSamples(m_mix.left, m_work.left, n);
         addSamples(m_mix.right, m_work.right, n);
@@ -399,12 +404,14 @@ void CVoiceHandler::updateGainFactors()
 
 void CVoiceHandler::setAntiAliasMode(int mode)
 {
+    Core::CScopedLock guard(m_lock);
     for (int i = 0; i < m_poolSize; ++i)
         m_pool[i]->setAntiAliasMode(mode);
 }
 
 void CVoiceHandler::setLoopEntryMode(int mode)
 {
+    Core::CScopedLock guard(m_lock);
     for (int i = 0; i < m_poolSize; ++i)
         m_pool[i]->setLoopEntryMode(mode);
 }

@@ -204,13 +204,13 @@ public:
     };
     const LfoSettings& getLfo(int lfo) const { return m_lfo[lfo == 1 ? 1 : 0]; }
     const LayerWindow& getLayerWindow(int layer) const { return m_window[validLayer(layer)]; }
-    bool getEnvelopeSync(int envelope) const { return m_envSync[envelope < 0 || envelope > 2 ? 0 : envelope]; }
+    bool getEnvelopeSync(int envelope) const { return m_envSync[envelope < 0 || envelope > 2 ? 0 : envelope].load(); }
     bool isScratchOn() const { return m_scratchOn; }
     bool isGlideOff() const { return m_glideOff; }
     bool isTranceGateRestartPending() const { return m_tgResyncPending; }
     int getModEnvRetriggerMode() const { return m_modEnvRetrigger; }
     float getModEnvTimeScale() const { return m_modEnvTimeScale; }
-    bool getModEnvSync() const { return m_modEnvSync; }
+    bool getModEnvSync() const { return m_modEnvSync.load(); }
     bool getModEnvLoop() const { return m_modEnvLoop; }
 
 private:
@@ -220,6 +220,9 @@ private:
         int64_t age = 0;
         bool stopping = false;
         bool released = false;
+        // The bend the voice last got; a new one costs a pitch computation per layer.
+        float bend = 0.0f;
+        bool bendGiven = false;
     };
     struct LayerRecord {
         std::string path;
@@ -307,10 +310,11 @@ private:
     LfoSettings m_lfo[IPadModulationFeed::kLfos];
     int m_modEnvRetrigger = 1;
     float m_modEnvTimeScale = 1.0f;
-    bool m_modEnvSync = false;
+    // Read by the stage-time linking on the changing thread.
+    std::atomic<bool> m_modEnvSync{false};
     bool m_modEnvLoop = false;
     int m_pendingModEnvStart = -1;
-    bool m_envSync[3] = {false, false, false};
+    std::atomic<bool> m_envSync[3] = {false, false, false};
     static constexpr bool kLinkAllStageTimes = true;
     LayerWindow m_window[kLayers];
 
