@@ -91,7 +91,7 @@ void CSamplerPad::routeNoteOn(int note, float velocity, int blockOffset)
 {
     // audio thread
     if (m_midiMode == kChromatic) {
-        if (m_midiChannel == 0 && m_callback && m_callback->isAnyPadInDrumKitMode() && m_midiChannel == 0)
+        if (m_midiChannel == 0 && m_callback && m_callback->isAnyPadInDrumKitMode())
             return;
         m_handler.padNoteOn(note, velocity, blockOffset);
         return;

@@ -447,6 +447,12 @@ void CVoiceHandler::endStateLoad()
     m_modHandler.setBypass(false);
 }
 
+void CVoiceHandler::notifyPresetChange(int32_t code, void* data)
+{
+    if (ISamplerCallback* callback = m_pad ? m_pad->getSamplerCallback() : nullptr)
+        callback->notifyPresetChange(code, data);
+}
+
 // --- Samples ---
 
 void CVoiceHandler::setSample(int layer, ISample* sample)

@@ -111,6 +111,8 @@ public:
     void beginStateLoad();
     void endStateLoad();
     bool isLoading() const { return m_loading.load(); }
+    // A trance-gate (1) or arpeggiator (2) preset was loaded: tells the pad's owner.
+    void notifyPresetChange(int32_t code, void* data);
 
     // --- Samples (any thread: take the audio lock) ---
     void setSample(int layer, ISample* sample);
