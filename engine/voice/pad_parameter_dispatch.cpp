@@ -650,12 +650,14 @@ float CVoiceHandler::constrainMarkerValue(int id, float value) const
     case PadParam::kSampleBOffset:
     case PadParam::kSampleALoopStart:
     case PadParam::kSampleBLoopStart:
-        return value <= 0.0f ? 0.0f : std::min(value, partner(id + 1) - gap);
+        // Never below the sample's start, also when the gap is the whole range (no sample).
+        return value <= 0.0f ? 0.0f : std::max(0.0f, std::min(value, partner(id + 1) - gap));
     case PadParam::kSampleASEnd:
     case PadParam::kSampleBSEnd:
     case PadParam::kSampleALoopEnd:
     case PadParam::kSampleBLoopEnd: {
-        const float lower = partner(id - 1) + gap;
+        // Never past the sample's end, also when the gap is the whole range (no sample).
+        const float lower = std::min(1.0f, partner(id - 1) + gap);
         return value <= lower ? lower : std::min(value, 1.0f);
     }
     default: return value;

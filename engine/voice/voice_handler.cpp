@@ -122,11 +122,14 @@ void CVoiceHandler::shutdown()
     for (int layer = 0; layer < kLayers; ++layer)
         releaseLayerSample(layer);
     releaseAudition();
-    for (auto& slot : m_params) {
+    for (auto& slot : m_params)
         slot.modulation[0] = slot.modulation[1] = 0.0f;
-        if (slot.property)
-            slot.property->setFormatUserData(nullptr);
-    }
+    // The sample links; the other rows' user data (a GUI modifier's name, an LFO rate's Sync
+    // switch) belongs to whoever made the property.
+    for (const LayerIds& ids : kLayerIds)
+        for (int id : {ids.offset, ids.end, ids.loopStart, ids.loopEnd})
+            if (m_params[id].property)
+                m_params[id].property->setFormatUserData(nullptr);
 }
 
 void CVoiceHandler::bindParameter(int id, Nubra::ParameterProperty* property)

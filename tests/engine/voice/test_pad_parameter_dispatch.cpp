@@ -363,3 +363,33 @@ TEST_F(PadParameterDispatch, PitchBendAndModWheelDoNotReenterTheirParameters)
 }
 
 } // namespace
+
+namespace {
+
+TEST(PadMarkerConstraints, KeepAControllerMarkerOnItsSideOfItsPartner)
+{
+    PadRig rig;
+    rig.loadSample(44100, [](int) { return 0.1f; }); // 1 ms is 0.001 of this sample
+    rig.set(PadParam::kSampleASEnd, 0.6f);
+    rig.set(PadParam::kSampleAOffset, 0.2f);
+    rig.set(PadParam::kSampleALoopEnd, 0.5f);
+    rig.set(PadParam::kSampleALoopStart, 0.3f);
+    struct Case {
+        int id;
+        float value, kept;
+    };
+    const Case cases[] = {
+        {PadParam::kSampleAOffset, -0.2f, 0.0f},   {PadParam::kSampleAOffset, 0.4f, 0.4f},
+        {PadParam::kSampleAOffset, 0.8f, 0.599f},  {PadParam::kSampleASEnd, 0.1f, 0.201f},
+        {PadParam::kSampleASEnd, 1.5f, 1.0f},      {PadParam::kSampleALoopStart, 0.7f, 0.499f},
+        {PadParam::kSampleALoopEnd, 0.3f, 0.301f}, {PadParam::kFilterFreq, 0.77f, 0.77f},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(rig.handler().constrainMarkerValue(c.id, c.value), c.kept, 1e-5f) << c.id << " " << c.value;
+    rig.handler().releaseLayerSample(0);
+    // Without a sample the gap is the whole range: a start marker stays at the sample's start.
+    EXPECT_EQ(rig.handler().constrainMarkerValue(PadParam::kSampleAOffset, 0.4f), 0.0f);
+    EXPECT_EQ(rig.handler().constrainMarkerValue(PadParam::kSampleASEnd, 0.4f), 1.0f);
+}
+
+} // namespace
