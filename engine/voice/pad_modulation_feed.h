@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The pad-level modulation sources as the voice handler feeds them: key track, velocity, the
 // one-shots, the step sources, pitch bend and controllers, the two LFO pairs and the envelope
-// sources. The pad's modulation registration implements it and owns the sources; the handler
-// holds it by pointer and calls it only on the audio thread or under the audio lock.
+// sources. CPadModulationSources, owned by the handler, implements it over the real sources; the
+// handler calls it only on the audio thread or under the audio lock.
 #pragma once
 
 class CReference;

@@ -23,6 +23,8 @@ constexpr double kDenormalGuard = 1e-19;
 constexpr float kPreviewSampleRate = 44100.0f;
 constexpr float kChordBufferSeconds = 0.002f;
 constexpr int kAuditionHalfWidth = 4;
+constexpr int32_t kTambraModeCode = 0x544D4252; // 'TMBR'
+constexpr int32_t kTambraModeUnitCode = 8;
 // Scratch defaults a new sample gives its layer.
 constexpr float kScratchPreDelayFraction = 0.05f;
 constexpr float kScratchMinimum = 0.85f;
@@ -58,6 +60,11 @@ CVoiceHandler::CVoiceHandler(CSamplerPad* pad, int padIndex, LockHandle* lock)
       m_preview(&m_padData)
 {
     m_feed = &m_sources;
+    m_tambraMode.fourCharCode = kTambraModeCode;
+    m_tambraMode.setId("TAMBRA_MODE");
+    m_tambraMode.setName("Tambra Mode");
+    m_tambraMode.setUnitCode(kTambraModeUnitCode);
+    m_tambraMode.setValue(0.0f);
     for (int i = 0; i < CPadModulationSources::kLfoSources; ++i)
         m_modHandler.addSource(&m_sources.getLfoSource(i), "LFO");
     m_sources.getEnvelopeSource(PadEnvelopeSource::kModulation).setEnvelope(&m_modEnvelope);

@@ -23,6 +23,7 @@
 #include "engine/voice/voice_list.h"
 #include "framework/core/locks.h"
 #include "framework/nubra/audio_buses.h"
+#include "framework/nubra/parameter_property.h"
 
 #include <atomic>
 #include <cstdint>
@@ -165,6 +166,8 @@ public:
     float getSmoothedPitchBend() const { return m_pitchBendSmoothed; }
     float getAlternatingValue() const { return m_alternating; }
     int getPadIndex() const { return m_padIndex; }
+    // The "Tambra Mode" switch of the sibling-instrument mode.
+    Nubra::ParameterProperty& getTambraModeParameter() { return m_tambraMode; }
 
     // --- Pad parameter dispatch (pad_parameter_dispatch.cpp) ---
     // Any thread. changeMask 0: a user or host change, handed to the audio thread; bit 0 / bit 1:
@@ -345,4 +348,5 @@ private:
     CTranceGate m_tranceGate;
     CFXManager m_fxManager;
     CSampleVoicePreview m_preview;
+    Nubra::ParameterProperty m_tambraMode;
 };
