@@ -24,8 +24,7 @@ constexpr int kChunksPerSecond = 1000;
 
 class BenchSample : public ISample {
 public:
-    BenchSample(int frames, float frequency) : ISample(nullptr)
-    {
+    BenchSample(int frames, float frequency) : ISample(nullptr) {
         setChannels(2);
         setSampleRate(kRate);
         setFrameCount(frames);
@@ -46,8 +45,7 @@ public:
 
 // One pad with its parameters, two looping layers and its voices held.
 struct BenchPad {
-    BenchPad(int padIndex, LockHandle* lock, int voices) : pad(padIndex, lock)
-    {
+    BenchPad(int padIndex, LockHandle* lock, int voices) : pad(padIndex, lock) {
         for (int row = 0; row < kPadParameterCount; ++row) {
             ParameterTableEntry entry;
             makePadParameterEntry(row, padIndex, entry);
@@ -86,8 +84,7 @@ struct BenchPad {
     CSamplerPad pad;
 };
 
-void renderSecond(benchmark::State& state, int padCount, int voices)
-{
+void renderSecond(benchmark::State& state, int padCount, int voices) {
     LockHandle lock = nullptr;
     Core::createCriticalSection(&lock);
     {
@@ -126,13 +123,11 @@ void renderSecond(benchmark::State& state, int padCount, int voices)
     Core::deleteCriticalSection(&lock);
 }
 
-void BM_PadSixteenVoices(benchmark::State& state)
-{
+void BM_PadSixteenVoices(benchmark::State& state) {
     renderSecond(state, 1, 16);
 }
 
-void BM_SixteenPadsEightVoices(benchmark::State& state)
-{
+void BM_SixteenPadsEightVoices(benchmark::State& state) {
     renderSecond(state, 16, 8);
 }
 

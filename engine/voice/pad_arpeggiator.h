@@ -21,10 +21,10 @@ public:
     // Recomputes the step rate from tempo, sample rate and speed.
     virtual void updateRate() = 0;
 
-    virtual void setSpeed(int index) = 0;       // 0..26
-    virtual void setGate(float value) = 0;      // 0..1
-    virtual void setShuffle(float value) = 0;   // 0..1
-    virtual void setOctaves(int count) = 0;     // octaves + 1
-    virtual void setLength(int steps) = 0;      // 2..32
-    virtual void setMode(int mode) = 0;         // 0..6
+    virtual void setSpeed(int index) = 0;     // 0..26
+    virtual void setGate(float value) = 0;    // 0..1
+    virtual void setShuffle(float value) = 0; // 0..1
+    virtual void setOctaves(int count) = 0;   // octaves + 1
+    virtual void setLength(int steps) = 0;    // 2..32
+    virtual void setMode(int mode) = 0;       // 0..6
 };

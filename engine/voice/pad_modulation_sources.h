@@ -39,10 +39,7 @@ public:
     void setEnvelopeShaping(EnvelopeSource source, int mode, float factor) override;
 
     CModSourceLFO& getLfoSource(int i) { return lfos[static_cast<size_t>(i & 3)]; }
-    CModSourceEnvelope& getEnvelopeSource(PadEnvelopeSource which)
-    {
-        return envelopes[static_cast<size_t>(which) & 3];
-    }
+    CModSourceEnvelope& getEnvelopeSource(PadEnvelopeSource which) { return envelopes[static_cast<size_t>(which) & 3]; }
     PadModulationTables& getTables() { return tables; }
 
 private:

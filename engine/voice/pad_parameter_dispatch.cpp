@@ -36,11 +36,11 @@ constexpr StageChain kStageChains[] = {
     {{PadParam::kPitchPointTime, PadParam::kPitchPoint2Time, PadParam::kPitchReleaseTime, 0}, 3, 2},
     {{PadParam::kModEnvAttackTime, PadParam::kModEnvDecayTime, PadParam::kModEnvSustainTime,
       PadParam::kModEnvReleaseTime},
-     4, 3},
+     4,
+     3},
 };
 
-const StageChain* findStageChain(int id, int* position)
-{
+const StageChain* findStageChain(int id, int* position) {
     for (const StageChain& chain : kStageChains)
         for (int i = 0; i < chain.count; ++i)
             if (chain.ids[i] == id) {
@@ -50,8 +50,7 @@ const StageChain* findStageChain(int id, int* position)
     return nullptr;
 }
 
-int layerOf(int id, int idA)
-{
+int layerOf(int id, int idA) {
     return id == idA ? 0 : 1;
 }
 
@@ -65,48 +64,39 @@ struct PadDispatchHandlers {
     static void forwardWithPreview(CVoiceHandler& h, const Change& c) { h.forwardParameter(c.id, c.t, c.u, true); }
 
     static void envelopeTime(CVoiceHandler& h, const Change& c) { h.applyEnvelopeTime(c.id, c.changeMask != 0, c.t); }
-    static void envelopeSync(CVoiceHandler& h, const Change& c)
-    {
+    static void envelopeSync(CVoiceHandler& h, const Change& c) {
         const int envelope = c.id == PadParam::kAmpEnvSync ? 0 : (c.id == PadParam::kFilterEnvSync ? 1 : 2);
         h.m_envSync[envelope].store(D::switchOn(c.t));
         forward(h, c);
     }
-    static void pitchFlip(CVoiceHandler& h, const Change& c)
-    {
+    static void pitchFlip(CVoiceHandler& h, const Change& c) {
         if (h.m_feed)
             h.m_feed->setEnvelopeShaping(IPadModulationFeed::kPitchEnvelopeSource, 0, c.t);
         forwardVoicesOnly(h, c);
     }
-    static void slotVolume(CVoiceHandler& h, const Change& c)
-    {
+    static void slotVolume(CVoiceHandler& h, const Change& c) {
         h.m_slotVolume = c.t;
         h.m_gain.setCoefficient(c.changeMask == 0 ? kUserGainSmoothing : kImmediate);
         h.updateGainFactors();
     }
-    static void rootNote(CVoiceHandler& h, const Change& c)
-    {
+    static void rootNote(CVoiceHandler& h, const Change& c) {
         h.setRootNote(layerOf(c.id, PadParam::kSampleARootNote), D::menuIndex(c.t));
     }
-    static void layerOffset(CVoiceHandler& h, const Change& c)
-    {
+    static void layerOffset(CVoiceHandler& h, const Change& c) {
         h.m_window[layerOf(c.id, PadParam::kSampleAOffset)].offset = c.t;
         forward(h, c);
     }
-    static void layerEnd(CVoiceHandler& h, const Change& c)
-    {
+    static void layerEnd(CVoiceHandler& h, const Change& c) {
         h.m_window[layerOf(c.id, PadParam::kSampleASEnd)].end = c.t;
         forward(h, c);
     }
-    static void loopStart(CVoiceHandler& h, const Change& c)
-    {
+    static void loopStart(CVoiceHandler& h, const Change& c) {
         h.setLoopStart(layerOf(c.id, PadParam::kSampleALoopStart), c.id, c.u);
     }
-    static void loopEnd(CVoiceHandler& h, const Change& c)
-    {
+    static void loopEnd(CVoiceHandler& h, const Change& c) {
         h.setLoopEnd(layerOf(c.id, PadParam::kSampleALoopEnd), c.id, c.u);
     }
-    static void loopLink(CVoiceHandler& h, const Change& c)
-    {
+    static void loopLink(CVoiceHandler& h, const Change& c) {
         const int layer = layerOf(c.id, PadParam::kSampleALoopLink);
         CVoiceHandler::LayerWindow& w = h.m_window[layer];
         const bool was = w.link;
@@ -117,162 +107,154 @@ struct PadDispatchHandlers {
             h.setLoopEnd(layer, start + 1, w.loopEnd);
         }
     }
-    static void loopLinkPosition(CVoiceHandler& h, const Change& c)
-    {
+    static void loopLinkPosition(CVoiceHandler& h, const Change& c) {
         h.setLoopLinkPosition(layerOf(c.id, PadParam::kSampleALoopLinkPos), c.u);
     }
-    static void scratch(CVoiceHandler& h, const Change& c)
-    {
+    static void scratch(CVoiceHandler& h, const Change& c) {
         h.m_scratchOn = D::switchOn(c.t);
         forwardVoicesOnly(h, c);
     }
-    static void modEnvShape(CVoiceHandler& h, const Change& c)
-    {
+    static void modEnvShape(CVoiceHandler& h, const Change& c) {
         CADSRModule& e = h.m_modEnvelope;
         switch (c.id) {
-        case PadParam::kModEnvAttackLevel: e.setAttackLevel(c.t); break;
-        case PadParam::kModEnvAttackCurve: e.setAttackCurve(c.t); break;
-        case PadParam::kModEnvDecayLevel: e.setDecayLevel(c.t); break;
-        case PadParam::kModEnvDecayCurve: e.setDecayCurve(c.t); break;
-        case PadParam::kModEnvSustainLevel: e.setSustainLevel(c.t); break;
-        case PadParam::kModEnvSustainCurve: e.setSustainCurve(c.t); break;
-        case PadParam::kModEnvReleaseLevel: e.setReleaseLevel(c.t); break;
-        default: e.setReleaseCurve(c.t); break;
+        case PadParam::kModEnvAttackLevel:
+            e.setAttackLevel(c.t);
+            break;
+        case PadParam::kModEnvAttackCurve:
+            e.setAttackCurve(c.t);
+            break;
+        case PadParam::kModEnvDecayLevel:
+            e.setDecayLevel(c.t);
+            break;
+        case PadParam::kModEnvDecayCurve:
+            e.setDecayCurve(c.t);
+            break;
+        case PadParam::kModEnvSustainLevel:
+            e.setSustainLevel(c.t);
+            break;
+        case PadParam::kModEnvSustainCurve:
+            e.setSustainCurve(c.t);
+            break;
+        case PadParam::kModEnvReleaseLevel:
+            e.setReleaseLevel(c.t);
+            break;
+        default:
+            e.setReleaseCurve(c.t);
+            break;
         }
     }
-    static void modEnvTimeScale(CVoiceHandler& h, const Change& c)
-    {
+    static void modEnvTimeScale(CVoiceHandler& h, const Change& c) {
         h.m_modEnvTimeScale = c.t;
         h.updateModEnvelopeTimeScale();
     }
-    static void modEnvFlip(CVoiceHandler& h, const Change& c)
-    {
+    static void modEnvFlip(CVoiceHandler& h, const Change& c) {
         if (h.m_feed)
             h.m_feed->setEnvelopeShaping(IPadModulationFeed::kModEnvelopeSource, 1, (1.0f - c.t) * 0.5f);
     }
-    static void modEnvLoop(CVoiceHandler& h, const Change& c)
-    {
+    static void modEnvLoop(CVoiceHandler& h, const Change& c) {
         h.m_modEnvLoop = c.t != 0.0f;
         h.m_modEnvelope.setLoop(h.m_modEnvLoop);
     }
-    static void modEnvSync(CVoiceHandler& h, const Change& c)
-    {
+    static void modEnvSync(CVoiceHandler& h, const Change& c) {
         h.m_modEnvSync.store(D::switchOn(c.t));
         h.updateModEnvelopeTimeScale();
     }
     static void modEnvRetrigger(CVoiceHandler& h, const Change& c) { h.m_modEnvRetrigger = D::menuIndex(c.t); }
 
     static int lfoOf(int id) { return id >= PadParam::kLFO2Shape ? 1 : 0; }
-    static void lfoShape(CVoiceHandler& h, const Change& c)
-    {
+    static void lfoShape(CVoiceHandler& h, const Change& c) {
         h.m_lfo[lfoOf(c.id)].shape = c.t;
         if (h.m_feed)
             h.m_feed->setLfoShape(lfoOf(c.id), c.t);
     }
-    static void lfoRate(CVoiceHandler& h, const Change& c)
-    {
+    static void lfoRate(CVoiceHandler& h, const Change& c) {
         h.m_lfo[lfoOf(c.id)].freeRate = c.t;
         h.updateLfoRate(lfoOf(c.id));
     }
-    static void lfoSync(CVoiceHandler& h, const Change& c)
-    {
+    static void lfoSync(CVoiceHandler& h, const Change& c) {
         h.m_lfo[lfoOf(c.id)].sync = D::switchOn(c.t);
         h.updateLfoRate(lfoOf(c.id));
     }
-    static void lfoRetrigger(CVoiceHandler& h, const Change& c) { h.m_lfo[lfoOf(c.id)].retriggerMode = D::menuIndex(c.t); }
-    static void lfoPhase(CVoiceHandler& h, const Change& c)
-    {
+    static void lfoRetrigger(CVoiceHandler& h, const Change& c) {
+        h.m_lfo[lfoOf(c.id)].retriggerMode = D::menuIndex(c.t);
+    }
+    static void lfoPhase(CVoiceHandler& h, const Change& c) {
         h.m_lfo[lfoOf(c.id)].phase = c.t;
         if (h.m_feed)
             h.m_feed->setLfoPhase(lfoOf(c.id), c.t);
     }
-    static void lfoOffset(CVoiceHandler& h, const Change& c)
-    {
+    static void lfoOffset(CVoiceHandler& h, const Change& c) {
         h.m_lfo[lfoOf(c.id)].offset = c.t;
         if (h.m_feed)
             h.m_feed->setLfoOffset(lfoOf(c.id), c.t);
     }
-    static void lfoSyncRate(CVoiceHandler& h, const Change& c)
-    {
+    static void lfoSyncRate(CVoiceHandler& h, const Change& c) {
         CVoiceHandler::LfoSettings& lfo = h.m_lfo[lfoOf(c.id)];
         lfo.rawSyncIndex = D::menuIndex(c.u);
         lfo.syncIndex = D::menuIndex(c.t);
         h.updateLfoRate(lfoOf(c.id));
     }
 
-    static void pitchBend(CVoiceHandler& h, const Change& c)
-    {
+    static void pitchBend(CVoiceHandler& h, const Change& c) {
         if (h.m_bendBusy.exchange(true))
             return;
         h.setPitchBend(c.t);
         h.m_bendBusy.store(false);
     }
-    static void modWheel(CVoiceHandler& h, const Change& c)
-    {
+    static void modWheel(CVoiceHandler& h, const Change& c) {
         if (h.m_bendBusy.exchange(true))
             return;
         h.setMidiController(1, c.t);
         h.m_bendBusy.store(false);
     }
-    static void stopNote(CVoiceHandler& h, const Change& c)
-    {
+    static void stopNote(CVoiceHandler& h, const Change& c) {
         // Kept here too: an idle voice takes its parameters up only when it next plays.
         h.m_stopNote = D::menuIndex(c.t) + CVoiceHandler::kStopNoteBase;
         forward(h, c);
     }
-    static void portamentoTime(CVoiceHandler& h, const Change& c)
-    {
+    static void portamentoTime(CVoiceHandler& h, const Change& c) {
         h.m_glideOff = c.t == 0.0f;
         forwardWithPreview(h, c);
     }
-    static void portamentoMode(CVoiceHandler& h, const Change& c)
-    {
+    static void portamentoMode(CVoiceHandler& h, const Change& c) {
         h.m_portamentoMode = static_cast<int>(c.t + 0.5f);
         h.resetVoices();
     }
 
-    static void arpState(CVoiceHandler& h, const Change& c)
-    {
+    static void arpState(CVoiceHandler& h, const Change& c) {
         if (h.m_pad) {
             h.m_pad->setArpOn(c.t != 0.0f);
             h.m_pad->stopAllNotes();
         }
         h.resetVoices();
     }
-    static void arpSpeed(CVoiceHandler& h, const Change& c)
-    {
+    static void arpSpeed(CVoiceHandler& h, const Change& c) {
         if (h.m_pad)
             h.m_pad->setArpSpeed(D::menuIndex(c.t));
     }
-    static void arpGate(CVoiceHandler& h, const Change& c)
-    {
+    static void arpGate(CVoiceHandler& h, const Change& c) {
         if (h.m_pad)
             h.m_pad->setArpGate(c.t);
     }
-    static void shuffle(CVoiceHandler& h, const Change& c)
-    {
+    static void shuffle(CVoiceHandler& h, const Change& c) {
         if (h.m_pad)
             h.m_pad->setArpShuffle(c.t);
         h.m_tranceGate.setShuffle(c.t);
     }
-    static void arpMode(CVoiceHandler& h, const Change& c)
-    {
+    static void arpMode(CVoiceHandler& h, const Change& c) {
         if (h.m_pad)
             h.m_pad->setArpMode(D::menuIndex(c.t));
     }
-    static void arpOctaves(CVoiceHandler& h, const Change& c)
-    {
+    static void arpOctaves(CVoiceHandler& h, const Change& c) {
         if (h.m_pad)
             h.m_pad->setArpOctaves(D::menuIndex(c.t) + 1);
     }
-    static void arpLength(CVoiceHandler& h, const Change& c)
-    {
+    static void arpLength(CVoiceHandler& h, const Change& c) {
         if (h.m_pad)
             h.m_pad->setArpLength(D::menuIndex(c.t));
     }
 
-    static void gate(CVoiceHandler& h, const Change& c)
-    {
+    static void gate(CVoiceHandler& h, const Change& c) {
         CTranceGate& g = h.m_tranceGate;
         switch (c.id) {
         case PadParam::kTGEnabled:
@@ -280,21 +262,40 @@ struct PadDispatchHandlers {
             if (D::switchOn(c.t))
                 h.m_tgResyncPending = true;
             break;
-        case PadParam::kTGSpeed: g.setSpeed(D::menuIndex(c.t)); break;
-        case PadParam::kTGMode: g.setMode(D::switchOn(c.t) ? CTranceGate::kModeStereo : CTranceGate::kModeMono); break;
-        case PadParam::kTGLength: g.setLength(D::menuIndex(c.t)); break;
-        case PadParam::kTGMix: g.setMix(c.t); break;
-        case PadParam::kTGContour: g.setContour(c.t); break;
-        case PadParam::kTGWidth: g.setStereoWidth(c.t); break;
-        case PadParam::kTGGate: g.setGate(c.t); break;
-        case PadParam::kTGDecay: g.setDecay(c.t); break;
-        case PadParam::kTGDelay: g.setDelay(D::menuIndex(c.t)); break;
-        default: g.setFade(D::menuIndex(c.t)); break;
+        case PadParam::kTGSpeed:
+            g.setSpeed(D::menuIndex(c.t));
+            break;
+        case PadParam::kTGMode:
+            g.setMode(D::switchOn(c.t) ? CTranceGate::kModeStereo : CTranceGate::kModeMono);
+            break;
+        case PadParam::kTGLength:
+            g.setLength(D::menuIndex(c.t));
+            break;
+        case PadParam::kTGMix:
+            g.setMix(c.t);
+            break;
+        case PadParam::kTGContour:
+            g.setContour(c.t);
+            break;
+        case PadParam::kTGWidth:
+            g.setStereoWidth(c.t);
+            break;
+        case PadParam::kTGGate:
+            g.setGate(c.t);
+            break;
+        case PadParam::kTGDecay:
+            g.setDecay(c.t);
+            break;
+        case PadParam::kTGDelay:
+            g.setDelay(D::menuIndex(c.t));
+            break;
+        default:
+            g.setFade(D::menuIndex(c.t));
+            break;
         }
     }
 
-    static void chord(CVoiceHandler& h, const Change& c)
-    {
+    static void chord(CVoiceHandler& h, const Change& c) {
         PadVoiceData& pad = h.m_padData;
         if (c.id == PadParam::kChorderEnabledAll) {
             pad.chordModeOn = D::switchOn(c.t);
@@ -308,7 +309,9 @@ struct PadDispatchHandlers {
         const int entry = (c.id - PadParam::kChorderEnabled1) % PadVoiceData::kChordVoices;
         PadChordVoice& voice = pad.chordVoices[entry];
         switch (group) {
-        case 0: voice.on = D::switchOn(c.t); break;
+        case 0:
+            voice.on = D::switchOn(c.t);
+            break;
         case 1:
             voice.offset = static_cast<float>(static_cast<int>(c.t * kChordOffsetStretch));
             h.updateChorderRatio(entry);
@@ -317,8 +320,12 @@ struct PadDispatchHandlers {
             voice.detune = c.t;
             h.updateChorderRatio(entry);
             break;
-        case 3: voice.volume = c.t; break;
-        default: voice.pan = D::pan(c.t); break;
+        case 3:
+            voice.volume = c.t;
+            break;
+        default:
+            voice.pan = D::pan(c.t);
+            break;
         }
     }
 };
@@ -327,8 +334,7 @@ namespace {
 
 using H = PadDispatchHandlers;
 
-constexpr std::array<Handler, kPadParameterCount> makeRoutes()
-{
+constexpr std::array<Handler, kPadParameterCount> makeRoutes() {
     std::array<Handler, kPadParameterCount> r{};
     for (auto& handler : r)
         handler = &H::forward;
@@ -388,21 +394,18 @@ constexpr std::array<Handler, kPadParameterCount> kRoutes = makeRoutes();
 
 } // namespace
 
-void CPadParameterDispatch::route(CVoiceHandler& handler, const PadParameterChange& change)
-{
+void CPadParameterDispatch::route(CVoiceHandler& handler, const PadParameterChange& change) {
     if (change.id >= 0 && change.id < kPadParameterCount)
         kRoutes[change.id](handler, change);
 }
 
-bool CPadParameterDispatch::isForwardedOnly(int id)
-{
+bool CPadParameterDispatch::isForwardedOnly(int id) {
     return id >= 0 && id < kPadParameterCount && kRoutes[id] == &H::forward;
 }
 
 // --- The voice handler's side ---
 
-float CVoiceHandler::effectiveValue(int id, float plain, float normalized) const
-{
+float CVoiceHandler::effectiveValue(int id, float plain, float normalized) const {
     if (id < 0 || id >= kParameters)
         return plain;
     const ParameterSlot& slot = m_params[id];
@@ -422,8 +425,7 @@ float CVoiceHandler::effectiveValue(int id, float plain, float normalized) const
     return slot.minimum + shifted * range;
 }
 
-void CVoiceHandler::applyParameter(int32_t id, Nubra::ParameterProperty* property, int32_t changeMask)
-{
+void CVoiceHandler::applyParameter(int32_t id, Nubra::ParameterProperty* property, int32_t changeMask) {
     if (!property)
         return;
     if (id < 0 || id >= kParameters) {
@@ -472,8 +474,7 @@ void CVoiceHandler::applyParameter(int32_t id, Nubra::ParameterProperty* propert
     m_inbox.post(id, n, u);
 }
 
-void CVoiceHandler::applyPendingParameters()
-{
+void CVoiceHandler::applyPendingParameters() {
     // audio thread
     m_inbox.drain([this](int id, float normalized, float plain) {
         if (id < 0 || id >= kParameters)
@@ -485,40 +486,34 @@ void CVoiceHandler::applyPendingParameters()
     });
 }
 
-float CVoiceHandler::getModulation(int id, int channel) const
-{
+float CVoiceHandler::getModulation(int id, int channel) const {
     return id >= 0 && id < kParameters ? m_params[id].modulation[channel == 1 ? 1 : 0] : 0.0f;
 }
 
-void CVoiceHandler::setModulation(int id, int channel, float value)
-{
+void CVoiceHandler::setModulation(int id, int channel, float value) {
     if (id >= 0 && id < kParameters)
         m_params[id].modulation[channel == 1 ? 1 : 0] = value;
 }
 
-void CVoiceHandler::addModulation(int id, int channel, float value)
-{
+void CVoiceHandler::addModulation(int id, int channel, float value) {
     if (id >= 0 && id < kParameters) {
         float& m = m_params[id].modulation[channel == 1 ? 1 : 0];
         m = std::clamp(m + value, -1.0f, 1.0f);
     }
 }
 
-float CVoiceHandler::getLastRawValue(int id) const
-{
+float CVoiceHandler::getLastRawValue(int id) const {
     return id >= 0 && id < kParameters ? m_params[id].lastRaw.load() : 0.0f;
 }
 
-void CVoiceHandler::forwardParameter(int id, float value, float plainValue, bool toPreview)
-{
+void CVoiceHandler::forwardParameter(int id, float value, float plainValue, bool toPreview) {
     for (int i = 0; i < m_poolSize; ++i)
         m_pool[i]->setParameter(id, value, plainValue);
     if (toPreview)
         m_preview.setParameter(id, value, plainValue);
 }
 
-void CVoiceHandler::setRootNote(int layer, int note)
-{
+void CVoiceHandler::setRootNote(int layer, int note) {
     layer = validLayer(layer);
     m_padData.setRootNote(layer, note);
     for (int i = 0; i < m_poolSize; ++i)
@@ -528,8 +523,7 @@ void CVoiceHandler::setRootNote(int layer, int note)
         updateChorderRatio(entry);
 }
 
-void CVoiceHandler::updateChorderRatio(int entry)
-{
+void CVoiceHandler::updateChorderRatio(int entry) {
     if (entry < 0 || entry >= PadVoiceData::kChordVoices)
         return;
     PadChordVoice& voice = m_padData.chordVoices[entry];
@@ -537,20 +531,17 @@ void CVoiceHandler::updateChorderRatio(int entry)
     voice.pitchRatio = static_cast<float>(std::pow(2.0, voice.offset / 12.0) * detune);
 }
 
-void CVoiceHandler::updateModEnvelopeTimeScale()
-{
+void CVoiceHandler::updateModEnvelopeTimeScale() {
     m_modEnvelope.setTimeScale(m_modEnvTimeScale, m_modEnvSync ? kTempoSyncReference / m_tempo : 1.0f);
 }
 
-void CVoiceHandler::updateLfoRate(int lfo)
-{
+void CVoiceHandler::updateLfoRate(int lfo) {
     const LfoSettings& s = m_lfo[lfo == 1 ? 1 : 0];
     if (m_feed)
         m_feed->setLfoRate(lfo == 1 ? 1 : 0, s.sync, s.syncIndex, s.freeRate);
 }
 
-float CVoiceHandler::loopMarkerValue(int id, float value, float lower, float upper) const
-{
+float CVoiceHandler::loopMarkerValue(int id, float value, float lower, float upper) const {
     if (lower > upper)
         std::swap(lower, upper);
     const float m0 = getModulation(id, 0), m1 = getModulation(id, 1);
@@ -563,13 +554,11 @@ float CVoiceHandler::loopMarkerValue(int id, float value, float lower, float upp
     return std::clamp(value, lower, upper);
 }
 
-void CVoiceHandler::passLoopPoint(int id, float value, float plainValue)
-{
+void CVoiceHandler::passLoopPoint(int id, float value, float plainValue) {
     forwardParameter(id, value, plainValue, true);
 }
 
-void CVoiceHandler::setLoopStart(int layer, int id, float value)
-{
+void CVoiceHandler::setLoopStart(int layer, int id, float value) {
     layer = validLayer(layer);
     LayerWindow& w = m_window[layer];
     w.loopStart = value;
@@ -584,8 +573,7 @@ void CVoiceHandler::setLoopStart(int layer, int id, float value)
         p->setValue(position);
 }
 
-void CVoiceHandler::setLoopEnd(int layer, int id, float value)
-{
+void CVoiceHandler::setLoopEnd(int layer, int id, float value) {
     layer = validLayer(layer);
     LayerWindow& w = m_window[layer];
     w.loopEnd = value;
@@ -600,8 +588,7 @@ void CVoiceHandler::setLoopEnd(int layer, int id, float value)
         p->setValue(position);
 }
 
-void CVoiceHandler::setLoopLinkPosition(int layer, float position)
-{
+void CVoiceHandler::setLoopLinkPosition(int layer, float position) {
     layer = validLayer(layer);
     LayerWindow& w = m_window[layer];
     w.linkPosition = position;
@@ -619,20 +606,27 @@ void CVoiceHandler::setLoopLinkPosition(int layer, float position)
     passLoopPoint(startId + 1, end, end);
 }
 
-void CVoiceHandler::applyEnvelopeTime(int id, bool fromModulation, float value)
-{
+void CVoiceHandler::applyEnvelopeTime(int id, bool fromModulation, float value) {
     switch (id) {
-    case PadParam::kModEnvAttackTime: m_modEnvelope.setAttackTime(value); return;
-    case PadParam::kModEnvDecayTime: m_modEnvelope.setDecayTime(value); return;
-    case PadParam::kModEnvSustainTime: m_modEnvelope.setSustainTime(value); return;
-    case PadParam::kModEnvReleaseTime: m_modEnvelope.setReleaseTime(value); return;
-    default: break;
+    case PadParam::kModEnvAttackTime:
+        m_modEnvelope.setAttackTime(value);
+        return;
+    case PadParam::kModEnvDecayTime:
+        m_modEnvelope.setDecayTime(value);
+        return;
+    case PadParam::kModEnvSustainTime:
+        m_modEnvelope.setSustainTime(value);
+        return;
+    case PadParam::kModEnvReleaseTime:
+        m_modEnvelope.setReleaseTime(value);
+        return;
+    default:
+        break;
     }
     forwardParameter(id, value, m_params[id].plain, !fromModulation);
 }
 
-float CVoiceHandler::constrainMarkerValue(int id, float value) const
-{
+float CVoiceHandler::constrainMarkerValue(int id, float value) const {
     const bool layerA = id == PadParam::kSampleAOffset || id == PadParam::kSampleASEnd ||
                         id == PadParam::kSampleALoopStart || id == PadParam::kSampleALoopEnd;
     const int offsetId = layerA ? PadParam::kSampleAOffset : PadParam::kSampleBOffset;
@@ -660,6 +654,7 @@ float CVoiceHandler::constrainMarkerValue(int id, float value) const
         const float lower = std::min(1.0f, partner(id - 1) + gap);
         return value <= lower ? lower : std::min(value, 1.0f);
     }
-    default: return value;
+    default:
+        return value;
     }
 }

@@ -15,24 +15,20 @@ constexpr int32_t kGuiModifierUnitCode = 11;
 
 } // namespace
 
-void SamplePadArpTrigger::noteOn(int32_t note, float velocity, int32_t blockOffset)
-{
+void SamplePadArpTrigger::noteOn(int32_t note, float velocity, int32_t blockOffset) {
     m_pad->routeNoteOn(note, velocity, blockOffset);
 }
 
-void SamplePadArpTrigger::noteOff(int32_t note, int32_t blockOffset)
-{
+void SamplePadArpTrigger::noteOff(int32_t note, int32_t blockOffset) {
     m_pad->routeNoteOff(note, blockOffset);
 }
 
-void SamplePadArpTrigger::setLegato(bool flag)
-{
+void SamplePadArpTrigger::setLegato(bool flag) {
     m_pad->setArpFlag(flag);
 }
 
 CSamplerPad::CSamplerPad(int padIndex, LockHandle* lock)
-    : m_padIndex(padIndex), m_lock(lock), m_handler(this, padIndex, lock), m_trigger(this)
-{
+    : m_padIndex(padIndex), m_lock(lock), m_handler(this, padIndex, lock), m_trigger(this) {
     m_handler.buildVoicePool(kPadVoices);
     m_handler.setVoiceLimit(kPadVoices);
     for (int i = 0; i < kGuiModifiers; ++i) {
@@ -45,20 +41,17 @@ CSamplerPad::CSamplerPad(int padIndex, LockHandle* lock)
     setArpeggiator(std::make_unique<CPadPatternArp>(&m_trigger, lock));
 }
 
-CPatternArp* CSamplerPad::getPatternArp() const
-{
+CPatternArp* CSamplerPad::getPatternArp() const {
     auto* arp = dynamic_cast<CPadPatternArp*>(m_arp.get());
     return arp ? &arp->getPatternArp() : nullptr;
 }
 
-CSamplerPad::~CSamplerPad()
-{
+CSamplerPad::~CSamplerPad() {
     m_handler.shutdown();
     m_arp.reset();
 }
 
-void CSamplerPad::setArpeggiator(std::unique_ptr<IPadArpeggiator> arpeggiator)
-{
+void CSamplerPad::setArpeggiator(std::unique_ptr<IPadArpeggiator> arpeggiator) {
     m_arp = std::move(arpeggiator);
     if (m_arp) {
         m_arp->setSampleRate(m_handler.getSampleRate());
@@ -67,8 +60,7 @@ void CSamplerPad::setArpeggiator(std::unique_ptr<IPadArpeggiator> arpeggiator)
     }
 }
 
-void CSamplerPad::noteOn(int note, float velocity, int blockOffset)
-{
+void CSamplerPad::noteOn(int note, float velocity, int blockOffset) {
     // audio thread
     if (m_handler.isMuted())
         return;
@@ -87,8 +79,7 @@ void CSamplerPad::noteOn(int note, float velocity, int blockOffset)
     routeNoteOn(note, velocity, blockOffset);
 }
 
-void CSamplerPad::routeNoteOn(int note, float velocity, int blockOffset)
-{
+void CSamplerPad::routeNoteOn(int note, float velocity, int blockOffset) {
     // audio thread
     if (m_midiMode == kChromatic) {
         if (m_midiChannel == 0 && m_callback && m_callback->isAnyPadInDrumKitMode())
@@ -102,8 +93,7 @@ void CSamplerPad::routeNoteOn(int note, float velocity, int blockOffset)
         m_handler.stopSoundingVoices(blockOffset);
 }
 
-void CSamplerPad::noteOff(int note, int blockOffset)
-{
+void CSamplerPad::noteOff(int note, int blockOffset) {
     // audio thread
     for (int i = 0; i < m_heldCount; ++i) {
         if (m_heldNotes[i] != note)
@@ -119,8 +109,7 @@ void CSamplerPad::noteOff(int note, int blockOffset)
     routeNoteOff(note, blockOffset);
 }
 
-void CSamplerPad::routeNoteOff(int note, int blockOffset)
-{
+void CSamplerPad::routeNoteOff(int note, int blockOffset) {
     // audio thread
     if (m_midiMode == kChromatic)
         m_handler.padNoteOff(note, blockOffset);
@@ -128,8 +117,7 @@ void CSamplerPad::routeNoteOff(int note, int blockOffset)
         m_handler.padNoteOff(CVoiceHandler::kDrumKey, blockOffset);
 }
 
-void CSamplerPad::renderHandler(AudioStereoBus& outputBus, const ProcessData* transport, int frames)
-{
+void CSamplerPad::renderHandler(AudioStereoBus& outputBus, const ProcessData* transport, int frames) {
     // audio thread: split at the modulation envelope's start so that it starts sample-exactly.
     const int t = m_handler.getPendingTriggerOffset();
     if (t <= 0 || t >= frames) {
@@ -159,8 +147,7 @@ void CSamplerPad::renderHandler(AudioStereoBus& outputBus, const ProcessData* tr
     m_handler.process(rest, second, frames - t);
 }
 
-void CSamplerPad::process(AudioStereoBus& outputBus, const ProcessData* transport, int frames)
-{
+void CSamplerPad::process(AudioStereoBus& outputBus, const ProcessData* transport, int frames) {
     // audio thread, audio lock held
     if (m_loading || frames <= 0)
         return;
@@ -187,18 +174,15 @@ void CSamplerPad::process(AudioStereoBus& outputBus, const ProcessData* transpor
     m_padPosition += frames;
 }
 
-void CSamplerPad::setPitchBend(float value)
-{
+void CSamplerPad::setPitchBend(float value) {
     m_handler.setPitchBend(value);
 }
 
-void CSamplerPad::setMidiController(int controller, float value)
-{
+void CSamplerPad::setMidiController(int controller, float value) {
     m_handler.setMidiController(controller, value);
 }
 
-void CSamplerPad::setMidiChannel(int channel)
-{
+void CSamplerPad::setMidiChannel(int channel) {
     // The audio thread reads the channel and mode while it routes notes.
     Core::CScopedLock guard(m_lock);
     if (channel != m_midiChannel) {
@@ -209,16 +193,14 @@ void CSamplerPad::setMidiChannel(int channel)
     m_midiChannel = m_assignedChannel = channel;
 }
 
-void CSamplerPad::setMidiMode(int mode)
-{
+void CSamplerPad::setMidiMode(int mode) {
     Core::CScopedLock guard(m_lock);
     m_midiMode = mode;
     m_midiChannel = mode == kDrumKitChannel0 ? 0 : m_assignedChannel;
     stopAllNotes();
 }
 
-void CSamplerPad::setSampleRate(float rate)
-{
+void CSamplerPad::setSampleRate(float rate) {
     m_handler.setSampleRate(rate);
     if (m_arp) {
         m_arp->setSampleRate(rate);
@@ -226,8 +208,7 @@ void CSamplerPad::setSampleRate(float rate)
     }
 }
 
-void CSamplerPad::setTempo(float bpm)
-{
+void CSamplerPad::setTempo(float bpm) {
     m_handler.setTempo(bpm);
     if (m_arp) {
         m_arp->setTempo(bpm);
@@ -235,60 +216,51 @@ void CSamplerPad::setTempo(float bpm)
     }
 }
 
-void CSamplerPad::stopAllNotes()
-{
+void CSamplerPad::stopAllNotes() {
     // killAllNotes clears the held notes under the audio lock.
     m_handler.killAllNotes(true);
     if (m_arp)
         m_arp->resetPlayState();
 }
 
-void CSamplerPad::reset()
-{
+void CSamplerPad::reset() {
     stopAllNotes();
     m_handler.resetEffects();
 }
 
-void CSamplerPad::setArpSpeed(int index)
-{
+void CSamplerPad::setArpSpeed(int index) {
     if (m_arp)
         m_arp->setSpeed(index);
 }
 
-void CSamplerPad::setArpGate(float value)
-{
+void CSamplerPad::setArpGate(float value) {
     if (m_arp)
         m_arp->setGate(value);
 }
 
-void CSamplerPad::setArpShuffle(float value)
-{
+void CSamplerPad::setArpShuffle(float value) {
     if (m_arp)
         m_arp->setShuffle(value);
 }
 
-void CSamplerPad::setArpMode(int mode)
-{
+void CSamplerPad::setArpMode(int mode) {
     m_arpMode = std::clamp(mode, 0, 6);
     if (m_arp)
         m_arp->setMode(m_arpMode);
 }
 
-void CSamplerPad::setArpOctaves(int count)
-{
+void CSamplerPad::setArpOctaves(int count) {
     if (m_arp)
         m_arp->setOctaves(count);
 }
 
-void CSamplerPad::setArpLength(int steps)
-{
+void CSamplerPad::setArpLength(int steps) {
     if (m_arp)
         m_arp->setLength(steps);
 }
 
 void CSamplerPad::bindParameters(Nubra::CPropertyManager* properties, int padIndex,
-                                 Nubra::ParameterProperty* automation, int count)
-{
+                                 Nubra::ParameterProperty* automation, int count) {
     if (!properties)
         return;
     for (int row = 0; row < kPadParameterCount; ++row)
@@ -296,20 +268,17 @@ void CSamplerPad::bindParameters(Nubra::CPropertyManager* properties, int padInd
     registerPadModulation(&m_handler, properties, padIndex, automation, count);
 }
 
-void CSamplerPad::beginStateLoad()
-{
+void CSamplerPad::beginStateLoad() {
     m_loading = true;
     m_handler.beginStateLoad();
 }
 
-void CSamplerPad::endStateLoad()
-{
+void CSamplerPad::endStateLoad() {
     m_loading = false;
     m_handler.endStateLoad();
 }
 
-void CSamplerPad::setShuffleOnAllPads(float value)
-{
+void CSamplerPad::setShuffleOnAllPads(float value) {
     if (m_callback)
         m_callback->setShuffleOnAllPads(value);
 }

@@ -4,8 +4,8 @@
 // bus index and the three GUI modifiers. Owned by the instrument (or the browser's preview).
 #pragma once
 
-#include "engine/parameters/sampler_parameter_classes.h"
 #include "engine/modulation/pattern_arp.h"
+#include "engine/parameters/sampler_parameter_classes.h"
 #include "engine/voice/pad_arpeggiator.h"
 #include "engine/voice/sampler_callback.h"
 #include "engine/voice/voice_handler.h"

@@ -38,17 +38,14 @@ struct LayerIds {
 };
 constexpr LayerIds kLayerIds[2] = {
     {PadParam::kSampleAOffset, PadParam::kSampleASEnd, PadParam::kSampleALoopEnable, PadParam::kSampleALoopMode,
-     PadParam::kSampleALoopStart, PadParam::kSampleALoopEnd, PadParam::kSampleALoopMCFade,
-     PadParam::kSampleAScrtchStrt, PadParam::kSampleAScrtchPDLY, PadParam::kSampleAScrtchMin,
-     PadParam::kSampleAScrtchMax},
+     PadParam::kSampleALoopStart, PadParam::kSampleALoopEnd, PadParam::kSampleALoopMCFade, PadParam::kSampleAScrtchStrt,
+     PadParam::kSampleAScrtchPDLY, PadParam::kSampleAScrtchMin, PadParam::kSampleAScrtchMax},
     {PadParam::kSampleBOffset, PadParam::kSampleBSEnd, PadParam::kSampleBLoopEnable, PadParam::kSampleBLoopMode,
-     PadParam::kSampleBLoopStart, PadParam::kSampleBLoopEnd, PadParam::kSampleBLoopMCFade,
-     PadParam::kSampleBScrtchStrt, PadParam::kSampleBScrtchPDLY, PadParam::kSampleBScrtchMin,
-     PadParam::kSampleBScrtchMax},
+     PadParam::kSampleBLoopStart, PadParam::kSampleBLoopEnd, PadParam::kSampleBLoopMCFade, PadParam::kSampleBScrtchStrt,
+     PadParam::kSampleBScrtchPDLY, PadParam::kSampleBScrtchMin, PadParam::kSampleBScrtchMax},
 };
 
-CSampleVoice* makeDefaultVoice(PadVoiceData* padData, void*)
-{
+CSampleVoice* makeDefaultVoice(PadVoiceData* padData, void*) {
     return new CSampleVoice(padData);
 }
 
@@ -56,9 +53,7 @@ CSampleVoice* makeDefaultVoice(PadVoiceData* padData, void*)
 
 CVoiceHandler::CVoiceHandler(CSamplerPad* pad, int padIndex, LockHandle* lock)
     : m_pad(pad), m_padIndex(padIndex), m_lock(lock), m_modHandler(padIndex, lock ? *lock : nullptr),
-      m_tranceGate(lock), m_fxManager(padIndex, &m_modHandler, &m_tranceGate, lock),
-      m_preview(&m_padData)
-{
+      m_tranceGate(lock), m_fxManager(padIndex, &m_modHandler, &m_tranceGate, lock), m_preview(&m_padData) {
     m_feed = &m_sources;
     m_tambraMode.fourCharCode = kTambraModeCode;
     m_tambraMode.setId("TAMBRA_MODE");
@@ -84,16 +79,14 @@ CVoiceHandler::CVoiceHandler(CSamplerPad* pad, int padIndex, LockHandle* lock)
     m_tranceGate.setTempo(m_tempo);
 }
 
-CVoiceHandler::~CVoiceHandler()
-{
+CVoiceHandler::~CVoiceHandler() {
     shutdown();
     for (int i = 0; i < m_poolSize; ++i)
         m_pool[i]->release();
     m_poolSize = 0;
 }
 
-void CVoiceHandler::buildVoicePool(int count, VoiceFactory factory, void* context)
-{
+void CVoiceHandler::buildVoicePool(int count, VoiceFactory factory, void* context) {
     count = std::clamp(count, kMinVoiceLimit, kMaxVoiceLimit);
     if (!factory)
         factory = makeDefaultVoice;
@@ -120,8 +113,7 @@ void CVoiceHandler::buildVoicePool(int count, VoiceFactory factory, void* contex
     m_mostRecent = 0;
 }
 
-void CVoiceHandler::shutdown()
-{
+void CVoiceHandler::shutdown() {
     m_fxManager.removeAllEffects();
     m_modHandler.releaseAll();
     for (auto which : {PadEnvelopeSource::kAmplitude, PadEnvelopeSource::kFilter, PadEnvelopeSource::kPitch})
@@ -139,8 +131,7 @@ void CVoiceHandler::shutdown()
                 m_params[id].property->setFormatUserData(nullptr);
 }
 
-void CVoiceHandler::bindParameter(int id, Nubra::ParameterProperty* property)
-{
+void CVoiceHandler::bindParameter(int id, Nubra::ParameterProperty* property) {
     if (id < 0 || id >= kParameters)
         return;
     ParameterSlot& slot = m_params[id];
@@ -155,33 +146,28 @@ void CVoiceHandler::bindParameter(int id, Nubra::ParameterProperty* property)
     slot.lastRaw.store(slot.plain);
 }
 
-float* CVoiceHandler::getModulationPair(int32_t index)
-{
+float* CVoiceHandler::getModulationPair(int32_t index) {
     static float unused[2];
     return index >= 0 && index < kParameters ? m_params[index].modulation : unused;
 }
 
-IModTarget* CVoiceHandler::getArpSpeedTarget()
-{
+IModTarget* CVoiceHandler::getArpSpeedTarget() {
     CPatternArp* arp = m_pad ? m_pad->getPatternArp() : nullptr;
     IModTarget* target = arp ? arp->getSpeedTarget() : nullptr;
     return target ? target : CNoTarget::instance();
 }
 
-Nubra::ParameterProperty* CVoiceHandler::getParameter(int id) const
-{
+Nubra::ParameterProperty* CVoiceHandler::getParameter(int id) const {
     return id >= 0 && id < kParameters ? m_params[id].property : nullptr;
 }
 
 // --- Block ---
 
-bool CVoiceHandler::padSounds() const
-{
+bool CVoiceHandler::padSounds() const {
     return m_tranceGate.isActive() || m_fxManager.needsProcessing() || m_activeCount > 0 || m_auditionActive;
 }
 
-void CVoiceHandler::process(AudioStereoBus& outputBus, const ProcessData* processData, int frames)
-{
+void CVoiceHandler::process(AudioStereoBus& outputBus, const ProcessData* processData, int frames) {
     // audio thread
     applyPendingParameters();
     if (m_loading.load() || frames <= 0)
@@ -200,13 +186,12 @@ void CVoiceHandler::process(AudioStereoBus& outputBus, const ProcessData* proces
     }
 }
 
-void CVoiceHandler::processChunk(AudioStereoBus& out, const ProcessData* processData, int n)
-{
+void CVoiceHandler::processChunk(AudioStereoBus& out, const ProcessData* processData, int n) {
     // audio thread
     const bool sounds = padSounds();
-    m_pitchBendSmoothed = static_cast<float>(m_pitchBendSmoothed + kDenormalGuard +
-                                             (static_cast<double>(m_pitchBendTarget) - m_pitchBendSmoothed) *
-                                                 kBendSmoothing);
+    m_pitchBendSmoothed =
+        static_cast<float>(m_pitchBendSmoothed + kDenormalGuard +
+                           (static_cast<double>(m_pitchBendTarget) - m_pitchBendSmoothed) * kBendSmoothing);
     if (m_feed)
         m_feed->setPitchBend(m_pitchBendSmoothed);
     if (m_pendingModEnvStart >= 0 && m_pendingModEnvStart <= n) {
@@ -255,14 +240,14 @@ void CVoiceHandler::processChunk(AudioStereoBus& out, const ProcessData* process
     if (m_auditionActive)
         renderAudition(n);
     m_work.clear(n);
-    const FXTransport transport = processData ? FXTransport::fromProcessData(*processData) : FXTransport{0.0, 0.0, m_tempo};
+    const FXTransport transport =
+        processData ? FXTransport::fromProcessData(*processData) : FXTransport{0.0, 0.0, m_tempo};
     m_fxManager.process(m_mix, m_work, transport, n);
     mixStereoWithPeaks(out, m_work, n, &m_peakLeft, &m_peakRight);
     retireFinishedVoices();
 }
 
-void CVoiceHandler::renderAudition(int n)
-{
+void CVoiceHandler::renderAudition(int n) {
     // audio thread
     ISample* sample = m_auditionSample;
     float** data = sample ? sample->getData() : nullptr;
@@ -287,8 +272,7 @@ void CVoiceHandler::renderAudition(int n)
     }
 }
 
-void CVoiceHandler::releaseAudition()
-{
+void CVoiceHandler::releaseAudition() {
     m_auditionActive = false;
     if (m_auditionSample) {
         // The last reference of a sample is never dropped on the audio thread: the voices or the
@@ -298,8 +282,7 @@ void CVoiceHandler::releaseAudition()
     }
 }
 
-void CVoiceHandler::retireFinishedVoices()
-{
+void CVoiceHandler::retireFinishedVoices() {
     // audio thread
     for (int i = 0; i < m_activeCount;) {
         const int index = m_active[i];
@@ -321,8 +304,7 @@ void CVoiceHandler::retireFinishedVoices()
 
 // --- Settings ---
 
-void CVoiceHandler::setSampleRate(float rate)
-{
+void CVoiceHandler::setSampleRate(float rate) {
     if (!(rate > 0.0f))
         return;
     m_sampleRate = rate;
@@ -338,8 +320,7 @@ void CVoiceHandler::setSampleRate(float rate)
     m_padData.chordBuffer.allocate(static_cast<int>(rate * kChordBufferSeconds), 2);
 }
 
-void CVoiceHandler::setBlockSize(int frames)
-{
+void CVoiceHandler::setBlockSize(int frames) {
     if (frames <= 0)
         return;
     AudioStereoBus mix, work;
@@ -353,8 +334,7 @@ void CVoiceHandler::setBlockSize(int frames)
     m_fxManager.setBlockSize(2 * frames);
 }
 
-void CVoiceHandler::setTempo(float bpm)
-{
+void CVoiceHandler::setTempo(float bpm) {
     if (!(bpm > 0.0f))
         return;
     m_tempo = bpm;
@@ -371,8 +351,7 @@ void CVoiceHandler::setTempo(float bpm)
         updateModEnvelopeTimeScale();
 }
 
-void CVoiceHandler::setPitchBend(float value)
-{
+void CVoiceHandler::setPitchBend(float value) {
     // audio thread
     m_pitchBendTarget = value;
     if (m_activeCount == 0)
@@ -384,8 +363,7 @@ void CVoiceHandler::setPitchBend(float value)
     }
 }
 
-void CVoiceHandler::setMidiController(int controller, float value)
-{
+void CVoiceHandler::setMidiController(int controller, float value) {
     // audio thread
     if (m_feed)
         m_feed->setController(controller, value);
@@ -404,36 +382,31 @@ void CVoiceHandler::setMidiController(int controller, float value)
     }
 }
 
-void CVoiceHandler::updateGainFactors()
-{
+void CVoiceHandler::updateGainFactors() {
     // The slot volume scaled by controller 7; controller 10 turns down the far side.
     m_gain.setGainTarget(m_slotVolume * m_volumeFactor);
     const float pan = std::clamp(m_panValue, -1.0f, 1.0f);
     m_gain.setFactorTargets(pan > 0.0f ? 1.0f - pan : 1.0f, pan < 0.0f ? 1.0f + pan : 1.0f);
 }
 
-void CVoiceHandler::setAntiAliasMode(int mode)
-{
+void CVoiceHandler::setAntiAliasMode(int mode) {
     Core::CScopedLock guard(m_lock);
     for (int i = 0; i < m_poolSize; ++i)
         m_pool[i]->setAntiAliasMode(mode);
 }
 
-void CVoiceHandler::setLoopEntryMode(int mode)
-{
+void CVoiceHandler::setLoopEntryMode(int mode) {
     Core::CScopedLock guard(m_lock);
     for (int i = 0; i < m_poolSize; ++i)
         m_pool[i]->setLoopEntryMode(mode);
 }
 
-void CVoiceHandler::setHostCallback(Nubra::NubraCallback* callback)
-{
+void CVoiceHandler::setHostCallback(Nubra::NubraCallback* callback) {
     m_hostCallback = callback;
     m_fxManager.setHostCallback(callback);
 }
 
-void CVoiceHandler::beginStateLoad()
-{
+void CVoiceHandler::beginStateLoad() {
     resetVoices();
     m_modHandler.setBypass(true);
     m_loading.store(true);
@@ -441,8 +414,7 @@ void CVoiceHandler::beginStateLoad()
         m_pool[i]->beginParameterLoad();
 }
 
-void CVoiceHandler::endStateLoad()
-{
+void CVoiceHandler::endStateLoad() {
     Core::CScopedLock guard(m_lock);
     m_loading.store(false);
     for (int i = 0; i < m_poolSize; ++i)
@@ -457,16 +429,14 @@ void CVoiceHandler::endStateLoad()
     m_modHandler.setBypass(false);
 }
 
-void CVoiceHandler::notifyPresetChange(int32_t code, void* data)
-{
+void CVoiceHandler::notifyPresetChange(int32_t code, void* data) {
     if (ISamplerCallback* callback = m_pad ? m_pad->getSamplerCallback() : nullptr)
         callback->notifyPresetChange(code, data);
 }
 
 // --- Samples ---
 
-void CVoiceHandler::setSample(int layer, ISample* sample)
-{
+void CVoiceHandler::setSample(int layer, ISample* sample) {
     layer = validLayer(layer);
     Core::CScopedLock guard(m_lock);
     if (sample)
@@ -475,15 +445,13 @@ void CVoiceHandler::setSample(int layer, ISample* sample)
     m_layers[layer].path.clear();
 }
 
-void CVoiceHandler::setLayerMissing(int layer, const char* path)
-{
+void CVoiceHandler::setLayerMissing(int layer, const char* path) {
     Core::CScopedLock guard(m_lock);
     m_layers[validLayer(layer)].missing = true;
     m_layers[validLayer(layer)].path = path ? path : "";
 }
 
-void CVoiceHandler::applyLayerSample(int layer, ISample* sample)
-{
+void CVoiceHandler::applyLayerSample(int layer, ISample* sample) {
     layer = validLayer(layer);
     Core::CScopedLock guard(m_lock);
     for (int i = 0; i < m_poolSize; ++i)
@@ -520,8 +488,8 @@ void CVoiceHandler::applyLayerSample(int layer, ISample* sample)
         }
         const float rate = sample->getSampleRate();
         if (rate > 0.0f)
-            set(ids.scratchPreDelay, static_cast<float>(static_cast<int>(frames * kScratchPreDelayFraction)) / rate *
-                                         1000.0f);
+            set(ids.scratchPreDelay,
+                static_cast<float>(static_cast<int>(frames * kScratchPreDelayFraction)) / rate * 1000.0f);
         set(ids.scratchMin, kScratchMinimum);
         set(ids.scratchStart, kScratchStart);
         set(ids.scratchMax, kScratchMaximum);
@@ -532,8 +500,7 @@ void CVoiceHandler::applyLayerSample(int layer, ISample* sample)
     resetVoicesUnlocked();
 }
 
-void CVoiceHandler::releaseLayerSample(int layer)
-{
+void CVoiceHandler::releaseLayerSample(int layer) {
     // Called from the editor: the audio lock keeps the release off a block that renders the layer.
     layer = validLayer(layer);
     Core::CScopedLock guard(m_lock);
@@ -546,13 +513,11 @@ void CVoiceHandler::releaseLayerSample(int layer)
             m_params[id].property->setFormatUserData(nullptr);
 }
 
-ISample* CVoiceHandler::getSample(int layer) const
-{
+ISample* CVoiceHandler::getSample(int layer) const {
     return m_poolSize > 0 ? m_pool[0]->getLayerSample(layer) : nullptr;
 }
 
-void CVoiceHandler::auditionSample(int layer)
-{
+void CVoiceHandler::auditionSample(int layer) {
     Core::CScopedLock guard(m_lock);
     releaseAudition();
     ISample* sample = getSample(layer);
@@ -567,55 +532,46 @@ void CVoiceHandler::auditionSample(int layer)
 
 // --- Getters ---
 
-CSampleVoice* CVoiceHandler::getActiveVoice(int i) const
-{
+CSampleVoice* CVoiceHandler::getActiveVoice(int i) const {
     return i >= 0 && i < m_activeCount ? m_pool[m_active[i]] : nullptr;
 }
 
-bool CVoiceHandler::isVoiceStopping(const CSampleVoice* voice) const
-{
+bool CVoiceHandler::isVoiceStopping(const CSampleVoice* voice) const {
     const int index = indexOf(voice);
     return index >= 0 && m_voiceState[index].stopping;
 }
 
-bool CVoiceHandler::isVoiceReleased(const CSampleVoice* voice) const
-{
+bool CVoiceHandler::isVoiceReleased(const CSampleVoice* voice) const {
     const int index = indexOf(voice);
     return index >= 0 && m_voiceState[index].released;
 }
 
-CADSRModule* CVoiceHandler::getAmpEnvelope()
-{
+CADSRModule* CVoiceHandler::getAmpEnvelope() {
     CSampleVoice* v = getMostRecentVoice();
     return v ? &v->getAmpEnvelope() : nullptr;
 }
 
-CADSRModule* CVoiceHandler::getFilterEnvelope()
-{
+CADSRModule* CVoiceHandler::getFilterEnvelope() {
     CSampleVoice* v = getMostRecentVoice();
     return v ? &v->getFilterEnvelope() : nullptr;
 }
 
-CADSRModule* CVoiceHandler::getPitchEnvelope()
-{
+CADSRModule* CVoiceHandler::getPitchEnvelope() {
     CSampleVoice* v = getMostRecentVoice();
     return v ? &v->getPitchEnvelope() : nullptr;
 }
 
-CADSRModule* CVoiceHandler::getScratchEnvelope()
-{
+CADSRModule* CVoiceHandler::getScratchEnvelope() {
     CSampleVoice* v = getMostRecentVoice();
     return v ? &v->getScratchEnvelope() : nullptr;
 }
 
-float CVoiceHandler::getLayerPlayPosition(int layer) const
-{
+float CVoiceHandler::getLayerPlayPosition(int layer) const {
     const CSampleVoice* v = getMostRecentVoice();
     return v && v->isActive() ? v->getLayerPosition(layer) : 0.0f;
 }
 
-void CVoiceHandler::getLayerLoopRange(int layer, int* start, int* end) const
-{
+void CVoiceHandler::getLayerLoopRange(int layer, int* start, int* end) const {
     const CSampleVoice* v = getMostRecentVoice();
     if (v && v->isActive()) {
         v->getLoopPoints(layer, start, end);
@@ -627,8 +583,7 @@ void CVoiceHandler::getLayerLoopRange(int layer, int* start, int* end) const
         *end = -1;
 }
 
-float CVoiceHandler::getLayerProgress(int layer) const
-{
+float CVoiceHandler::getLayerProgress(int layer) const {
     const CSampleVoice* v = getMostRecentVoice();
     if (!v || !v->isActive())
         return 0.0f;
@@ -638,14 +593,12 @@ float CVoiceHandler::getLayerProgress(int layer) const
     return length > 0 ? (v->getLayerPosition(layer) - start) / static_cast<float>(length) : 0.0f;
 }
 
-float CVoiceHandler::getModulatedPitchFactor(int layer) const
-{
+float CVoiceHandler::getModulatedPitchFactor(int layer) const {
     const CSampleVoice* v = getMostRecentVoice();
     return v && v->isActive() ? v->getModulatedPitchFactor(layer) : 1.0f;
 }
 
-void CVoiceHandler::takePeakLevels(float* left, float* right)
-{
+void CVoiceHandler::takePeakLevels(float* left, float* right) {
     if (left)
         *left = m_peakLeft;
     if (right)

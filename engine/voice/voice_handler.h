@@ -136,7 +136,9 @@ public:
     CModHandler& getModHandler() override { return m_modHandler; }
     float* getModulationPair(int32_t index) override;
     CTranceGate& getTranceGate() override { return m_tranceGate; }
-    CModSourceEnvelope& getEnvelopeSource(PadEnvelopeSource which) override { return m_sources.getEnvelopeSource(which); }
+    CModSourceEnvelope& getEnvelopeSource(PadEnvelopeSource which) override {
+        return m_sources.getEnvelopeSource(which);
+    }
     IModTarget* getArpSpeedTarget() override;
     PadModulationTables& getModulationTables() override { return m_sources.getTables(); }
     float getLayerPlayPosition(int layer) const;
@@ -202,8 +204,8 @@ public:
         float shape = 0.0f, phase = 0.0f, offset = 0.0f;
     };
     struct LayerWindow {
-        float offset = 0.0f, end = 1.0f;           // effective
-        float loopStart = 0.0f, loopEnd = 1.0f;   // plain, as set
+        float offset = 0.0f, end = 1.0f;        // effective
+        float loopStart = 0.0f, loopEnd = 1.0f; // plain, as set
         float linkPosition = 0.5f;
         bool link = false;
     };

@@ -13,27 +13,23 @@ constexpr float kKeyTrackSpan = 96.0f;
 
 } // namespace
 
-int CVoiceHandler::indexOf(const CSampleVoice* voice) const
-{
+int CVoiceHandler::indexOf(const CSampleVoice* voice) const {
     for (int i = 0; i < m_poolSize; ++i)
         if (m_pool[i] == voice)
             return i;
     return -1;
 }
 
-int CVoiceHandler::heldNoteCount() const
-{
+int CVoiceHandler::heldNoteCount() const {
     return m_pad ? m_pad->getHeldNoteCount() : 0;
 }
 
-void CVoiceHandler::clearHeldNotes()
-{
+void CVoiceHandler::clearHeldNotes() {
     if (m_pad)
         m_pad->clearHeldNotes();
 }
 
-void CVoiceHandler::padNoteOn(int note, float velocity, int blockOffset)
-{
+void CVoiceHandler::padNoteOn(int note, float velocity, int blockOffset) {
     // audio thread
     if (m_muted.load())
         return;
@@ -42,16 +38,14 @@ void CVoiceHandler::padNoteOn(int note, float velocity, int blockOffset)
     noteOn(note, velocity, blockOffset);
 }
 
-void CVoiceHandler::padNoteOff(int note, int blockOffset)
-{
+void CVoiceHandler::padNoteOff(int note, int blockOffset) {
     // audio thread
     if (heldNoteCount() < 1)
         m_legatoPhrase = false;
     noteOff(note, blockOffset);
 }
 
-void CVoiceHandler::onFirstHeldNote(int blockOffset)
-{
+void CVoiceHandler::onFirstHeldNote(int blockOffset) {
     // audio thread
     m_firstNote = true;
     m_legatoPhrase = false;
@@ -59,8 +53,7 @@ void CVoiceHandler::onFirstHeldNote(int blockOffset)
     m_fxManager.scheduleRetrigger(blockOffset);
 }
 
-void CVoiceHandler::prepareNoteModulation(int note, int offset)
-{
+void CVoiceHandler::prepareNoteModulation(int note, int offset) {
     // audio thread
     const int held = heldNoteCount();
     if (m_feed)
@@ -79,8 +72,7 @@ void CVoiceHandler::prepareNoteModulation(int note, int offset)
     m_firstNote = false;
 }
 
-bool CVoiceHandler::scratchNoteOn(int note, float velocity, int offset)
-{
+bool CVoiceHandler::scratchNoteOn(int note, float velocity, int offset) {
     // audio thread: in scratch mode a further held note only re-aims the sounding voice.
     if (!m_scratchOn || heldNoteCount() < 2)
         return false;
@@ -91,8 +83,7 @@ bool CVoiceHandler::scratchNoteOn(int note, float velocity, int offset)
     return true;
 }
 
-void CVoiceHandler::noteOn(int note, float velocity, int blockOffset)
-{
+void CVoiceHandler::noteOn(int note, float velocity, int blockOffset) {
     // audio thread
     if (m_poolSize == 0)
         return;
@@ -111,8 +102,7 @@ void CVoiceHandler::noteOn(int note, float velocity, int blockOffset)
     }
 }
 
-void CVoiceHandler::drumNoteOn(float velocity, int blockOffset)
-{
+void CVoiceHandler::drumNoteOn(float velocity, int blockOffset) {
     // audio thread
     if (m_muted.load() || m_poolSize == 0)
         return;
@@ -127,8 +117,7 @@ void CVoiceHandler::drumNoteOn(float velocity, int blockOffset)
     startPoly(kDrumKey, kDrumKey, velocity, blockOffset, false, false);
 }
 
-int CVoiceHandler::allocateVoice()
-{
+int CVoiceHandler::allocateVoice() {
     // audio thread: the invariant active count <= limit + 1 always leaves a voice to take.
     auto takeFree = [this]() {
         const int index = m_free[--m_freeCount];
@@ -163,8 +152,7 @@ int CVoiceHandler::allocateVoice()
     return takeFree();
 }
 
-void CVoiceHandler::afterVoiceStart(int index, float velocity)
-{
+void CVoiceHandler::afterVoiceStart(int index, float velocity) {
     // audio thread
     m_mostRecent = index;
     m_alternating = m_alternating == 0.0f ? 1.0f : 0.0f;
@@ -179,8 +167,7 @@ void CVoiceHandler::afterVoiceStart(int index, float velocity)
     }
 }
 
-void CVoiceHandler::startPoly(int note, int startNote, float velocity, int offset, bool notify, bool setLastNote)
-{
+void CVoiceHandler::startPoly(int note, int startNote, float velocity, int offset, bool notify, bool setLastNote) {
     // audio thread
     const int index = allocateVoice();
     CSampleVoice* voice = m_pool[index];
@@ -198,8 +185,7 @@ void CVoiceHandler::startPoly(int note, int startNote, float velocity, int offse
         m_fxManager.notifyNote(1, note, velocity, offset);
 }
 
-void CVoiceHandler::startGlide(int note, float velocity, int offset)
-{
+void CVoiceHandler::startGlide(int note, float velocity, int offset) {
     // audio thread: a last note of 0 or none glides from the note itself, so over no distance.
     const int from = m_lastNote > 0 ? m_lastNote : note;
     const int index = allocateVoice();
@@ -218,16 +204,14 @@ void CVoiceHandler::startGlide(int note, float velocity, int offset)
     m_lastNote = note;
 }
 
-void CVoiceHandler::glideVoice(int index, int fromNote, int toNote, int offset)
-{
+void CVoiceHandler::glideVoice(int index, int fromNote, int toNote, int offset) {
     CSampleVoice* voice = m_pool[index];
     voice->setGlideSourceNote(fromNote);
     voice->startGlide(toNote, offset);
     m_voiceList.setKey(voice, toNote);
 }
 
-void CVoiceHandler::startLegato(int note, float velocity, int offset)
-{
+void CVoiceHandler::startLegato(int note, float velocity, int offset) {
     // audio thread
     const int from = m_lastNote > 0 ? m_lastNote : note;
     if (m_legatoVoice >= 0) {
@@ -260,21 +244,18 @@ void CVoiceHandler::startLegato(int note, float velocity, int offset)
     m_lastNote = note;
 }
 
-void CVoiceHandler::quickStop(int index)
-{
+void CVoiceHandler::quickStop(int index) {
     m_pool[index]->stop();
     m_voiceState[index].stopping = true;
     m_voiceState[index].released = true;
 }
 
-void CVoiceHandler::releaseVoice(int index, int offset)
-{
+void CVoiceHandler::releaseVoice(int index, int offset) {
     m_pool[index]->release(offset);
     m_voiceState[index].released = true;
 }
 
-void CVoiceHandler::noteOff(int note, int blockOffset)
-{
+void CVoiceHandler::noteOff(int note, int blockOffset) {
     // audio thread
     const bool legatoMode = m_portamentoMode == 2 && !m_glideOff;
     CSampleVoice** results = nullptr;
@@ -345,20 +326,17 @@ void CVoiceHandler::noteOff(int note, int blockOffset)
     }
 }
 
-void CVoiceHandler::stopSoundingVoices(int)
-{
+void CVoiceHandler::stopSoundingVoices(int) {
     // audio thread: the drum stop note; quick stops take effect at once.
     for (int i = 0; i < m_activeCount; ++i)
         quickStop(m_active[i]);
 }
 
-int CVoiceHandler::getStopNote() const
-{
+int CVoiceHandler::getStopNote() const {
     return m_stopNote;
 }
 
-void CVoiceHandler::resetAllVoicesToFree()
-{
+void CVoiceHandler::resetAllVoicesToFree() {
     m_activeCount = 0;
     m_freeCount = 0;
     for (int i = m_poolSize - 1; i >= 0; --i) {
@@ -369,8 +347,7 @@ void CVoiceHandler::resetAllVoicesToFree()
     }
 }
 
-void CVoiceHandler::killAllNotes(bool withLock)
-{
+void CVoiceHandler::killAllNotes(bool withLock) {
     if (withLock)
         Core::enterCriticalSection(m_lock);
     m_pitchBendTarget = m_pitchBendSmoothed = 0.0f;
@@ -382,8 +359,7 @@ void CVoiceHandler::killAllNotes(bool withLock)
         Core::leaveCriticalSection(m_lock);
 }
 
-void CVoiceHandler::resetVoicesUnlocked()
-{
+void CVoiceHandler::resetVoicesUnlocked() {
     for (auto& slot : m_params)
         slot.modulation[0] = slot.modulation[1] = 0.0f;
     m_modEnvelope.stop();
@@ -397,21 +373,18 @@ void CVoiceHandler::resetVoicesUnlocked()
     resetAllVoicesToFree();
 }
 
-void CVoiceHandler::resetVoices()
-{
+void CVoiceHandler::resetVoices() {
     Core::CScopedLock guard(m_lock);
     resetVoicesUnlocked();
 }
 
-void CVoiceHandler::resetEffects()
-{
+void CVoiceHandler::resetEffects() {
     Core::CScopedLock guard(m_lock);
     m_fxManager.resetAllEffects();
     m_mix.clear();
 }
 
-void CVoiceHandler::setVoiceLimit(int limit)
-{
+void CVoiceHandler::setVoiceLimit(int limit) {
     // The pool holds 17 voices: a stored state or a controller may ask for anything, so the
     // limit is kept inside what the pool can serve.
     Core::CScopedLock guard(m_lock);

@@ -7,8 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-PadParameterSet::PadParameterSet()
-{
+PadParameterSet::PadParameterSet() {
     for (int id = 0; id < kPadParameterCount; ++id) {
         ParameterTableEntry entry;
         makePadParameterEntry(id, 0, entry);
@@ -18,14 +17,12 @@ PadParameterSet::PadParameterSet()
     }
 }
 
-PadParameterSet::~PadParameterSet()
-{
+PadParameterSet::~PadParameterSet() {
     for (auto& p : properties)
         p->removeListener(this);
 }
 
-void PadParameterSet::bind(CSamplerPad& pad)
-{
+void PadParameterSet::bind(CSamplerPad& pad) {
     handler = &pad.getVoiceHandler();
     pad.bindParameters(&manager, 0, nullptr, 0);
     // Every value once, as the instrument applies them after creating the parameters.
@@ -33,8 +30,7 @@ void PadParameterSet::bind(CSamplerPad& pad)
         handler->applyParameter(id, properties[id], 0);
 }
 
-void PadParameterSet::parameterChanged(Nubra::ParameterProperty* property)
-{
+void PadParameterSet::parameterChanged(Nubra::ParameterProperty* property) {
     if (!handler)
         return;
     for (int id = 0; id < kPadParameterCount; ++id)
@@ -44,8 +40,7 @@ void PadParameterSet::parameterChanged(Nubra::ParameterProperty* property)
         }
 }
 
-PadRig::PadRig(bool recordingVoices, float sampleRate, bool ownSources)
-{
+PadRig::PadRig(bool recordingVoices, float sampleRate, bool ownSources) {
     Core::createCriticalSection(&lock);
     pad = std::make_unique<CSamplerPad>(0, &lock);
     if (recordingVoices) {
@@ -61,19 +56,16 @@ PadRig::PadRig(bool recordingVoices, float sampleRate, bool ownSources)
     handler().applyPendingParameters();
 }
 
-PadRig::~PadRig()
-{
+PadRig::~PadRig() {
     pad.reset();
     Core::deleteCriticalSection(&lock);
 }
 
-void PadRig::set(int id, float value)
-{
+void PadRig::set(int id, float value) {
     params[id].setValue(value);
 }
 
-void PadRig::neutral()
-{
+void PadRig::neutral() {
     set(PadParam::kAmpEnvEnabled, 0.0f);
     set(PadParam::kFilterEnvEnabled, 0.0f);
     set(PadParam::kPitchEnvEnabled, 0.0f);
@@ -92,16 +84,14 @@ void PadRig::neutral()
     handler().applyPendingParameters();
 }
 
-void PadRig::loadSample(int frames, const std::function<float(int)>& fill, int layer, float rate)
-{
+void PadRig::loadSample(int frames, const std::function<float(int)>& fill, int layer, float rate) {
     TestSample* sample = new TestSample(frames, rate, fill);
     pad->setSample(layer, sample);
     sample->release(); // the voices hold their own references
     handler().applyPendingParameters();
 }
 
-void PadRig::render(int frames, int block)
-{
+void PadRig::render(int frames, int block) {
     left.assign(frames, 0.0f);
     right.assign(frames, 0.0f);
     ProcessData transport;
@@ -117,20 +107,17 @@ void PadRig::render(int frames, int block)
     }
 }
 
-ScriptedArpeggiator* PadRig::installArpeggiator()
-{
+ScriptedArpeggiator* PadRig::installArpeggiator() {
     auto arp = std::make_unique<ScriptedArpeggiator>(pad->getArpTrigger());
     ScriptedArpeggiator* raw = arp.get();
     pad->setArpeggiator(std::move(arp));
     return raw;
 }
 
-RecordingVoice* PadRig::voice(int i)
-{
+RecordingVoice* PadRig::voice(int i) {
     return static_cast<RecordingVoice*>(handler().getPoolVoice(i));
 }
 
-float testTone(int n)
-{
+float testTone(int n) {
     return 0.5f * std::sin(2.0f * 3.14159265f * static_cast<float>(n) / 100.0f);
 }

@@ -50,16 +50,14 @@ public:
     void setLfoShape(int lfo, float v) override { lfoShape[lfo] = v; }
     void setLfoPhase(int lfo, float v) override { lfoPhase[lfo] = v; }
     void setLfoOffset(int lfo, float v) override { lfoOffset[lfo] = v; }
-    void setLfoRate(int lfo, bool sync, int index, float rate) override
-    {
+    void setLfoRate(int lfo, bool sync, int index, float rate) override {
         lfoSync[lfo] = sync;
         lfoSyncIndex[lfo] = index;
         lfoRate[lfo] = rate;
     }
     void setLfoTempo(float bpm) override { tempo = bpm; }
     void setLfoSampleRate(float rate) override { sampleRate = rate; }
-    void setEnvelopeShaping(EnvelopeSource s, int mode, float factor) override
-    {
+    void setEnvelopeShaping(EnvelopeSource s, int mode, float factor) override {
         shapingMode[s] = mode;
         shapingFactor[s] = factor;
     }
@@ -89,8 +87,7 @@ public:
     explicit ScriptedArpeggiator(IPatternArpeggiatorListener* listener) : listener(listener) {}
     void noteOn(int note, float, int) override { heldIn.push_back(note); }
     void noteOff(int note, int) override { releasedIn.push_back(note); }
-    void process(int frames) override
-    {
+    void process(int frames) override {
         for (const Event& e : script)
             if (e.sample >= clock && e.sample < clock + frames) {
                 if (e.on)
@@ -126,8 +123,7 @@ public:
 class RecordingVoice : public CSampleVoice {
 public:
     explicit RecordingVoice(PadVoiceData* pad) : CSampleVoice(pad) { seen.fill(false); }
-    void setParameter(int id, float value, float setValue) override
-    {
+    void setParameter(int id, float value, float setValue) override {
         if (id >= 0 && id < 256) {
             seen[id] = true;
             values[id] = value;

@@ -11,13 +11,11 @@ namespace {
 class PadModulation : public ::testing::Test {
 protected:
     PadModulation() : rig(true, 44100.0f, true) {}
-    void SetUp() override
-    {
+    void SetUp() override {
         rig.neutral();
         rig.loadSample(100000, [](int) { return 0.25f; });
     }
-    void on(int note, float velocity, int offset = 0)
-    {
+    void on(int note, float velocity, int offset = 0) {
         Core::CScopedLock guard(&rig.lock);
         rig.pad->noteOn(note, velocity, offset);
     }
@@ -26,8 +24,7 @@ protected:
     PadRig rig;
 };
 
-TEST_F(PadModulation, ANoteStartFeedsThePadSources)
-{
+TEST_F(PadModulation, ANoteStartFeedsThePadSources) {
     ASSERT_NE(tables().velocity, nullptr);
     ASSERT_NE(tables().keyTrack, nullptr);
     const float alternating = tables().alternating->getValue();
@@ -46,8 +43,7 @@ TEST_F(PadModulation, ANoteStartFeedsThePadSources)
     EXPECT_FLOAT_EQ(tables().incrementalSources[0]->getValue(), 0.0f);
 }
 
-TEST_F(PadModulation, ControllersAndPitchBendReachTheirSources)
-{
+TEST_F(PadModulation, ControllersAndPitchBendReachTheirSources) {
     rig.pad->setMidiController(74, 0.6f);
     auto* cc = static_cast<CModSourceMidiCC*>(tables().controllerSources[74]);
     ASSERT_NE(cc, nullptr);
@@ -57,8 +53,7 @@ TEST_F(PadModulation, ControllersAndPitchBendReachTheirSources)
     EXPECT_FLOAT_EQ(tables().pitchBend->getTargetValue(), rig.handler().getSmoothedPitchBend());
 }
 
-TEST_F(PadModulation, TheFlipParametersShapeTheEnvelopeSources)
-{
+TEST_F(PadModulation, TheFlipParametersShapeTheEnvelopeSources) {
     rig.set(PadParam::kModEnvFlip, -1.0f);
     rig.set(PadParam::kPitchFlip, 0.5f);
     rig.handler().applyPendingParameters();
@@ -70,8 +65,7 @@ TEST_F(PadModulation, TheFlipParametersShapeTheEnvelopeSources)
     EXPECT_FLOAT_EQ(pitch.getAmount(), 0.5f);
 }
 
-TEST_F(PadModulation, AMatrixRowDrivesAPadParameterIntoTheVoices)
-{
+TEST_F(PadModulation, AMatrixRowDrivesAPadParameterIntoTheVoices) {
     CModHandler& matrix = rig.handler().getModHandler();
     const int source = matrix.getSourceIndexById("MIDI_VELO");
     const int target = matrix.getTargetIndexById("Filter Cutoff");

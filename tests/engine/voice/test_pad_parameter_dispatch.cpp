@@ -21,13 +21,12 @@ using namespace PadParam;
 
 // The ids whose whole effect is in the voices, as the pad's routing lists them.
 constexpr std::pair<int, int> kForwardedRanges[] = {
-    {1, 2},     {4, 5},     {7, 8},     {10, 13},   {15, 15},   {17, 18},   {20, 21},   {23, 24},   {26, 29},
-    {31, 33},   {35, 36},   {38, 39},   {41, 46},   {50, 57},   {59, 62},   {65, 71},   {74, 76},   {78, 80},
-    {83, 86},   {89, 95},   {98, 100},  {102, 104}, {106, 111}, {113, 121}, {153, 165}, {169, 169}, {177, 193},
+    {1, 2},   {4, 5},   {7, 8},    {10, 13},   {15, 15},   {17, 18},   {20, 21},   {23, 24},   {26, 29},
+    {31, 33}, {35, 36}, {38, 39},  {41, 46},   {50, 57},   {59, 62},   {65, 71},   {74, 76},   {78, 80},
+    {83, 86}, {89, 95}, {98, 100}, {102, 104}, {106, 111}, {113, 121}, {153, 165}, {169, 169}, {177, 193},
 };
 
-bool listedAsForwarded(int id)
-{
+bool listedAsForwarded(int id) {
     for (const auto& [first, last] : kForwardedRanges)
         if (id >= first && id <= last)
             return true;
@@ -36,8 +35,7 @@ bool listedAsForwarded(int id)
 
 // A value inside the id's range that differs from its current one; whole numbers for menus,
 // notes and switches.
-float testValue(const Nubra::ParameterProperty& p)
-{
+float testValue(const Nubra::ParameterProperty& p) {
     const float lo = p.getMin(), hi = p.getMax();
     const int unit = p.getUnitCode();
     if (unit == Nubra::kUnitOnOff)
@@ -53,14 +51,12 @@ float testValue(const Nubra::ParameterProperty& p)
     return hi;
 }
 
-int menu(float v)
-{
+int menu(float v) {
     return static_cast<int>(v + 0.02f);
 }
 
 // What the modulation envelope does through all its stages, released three quarters in.
-std::vector<float> modEnvelopeTrajectory(CADSRModule& e)
-{
+std::vector<float> modEnvelopeTrajectory(CADSRModule& e) {
     constexpr int kPoints = 80;
     const int step = std::max(1, static_cast<int>(e.getTotalTimeMs() * 1.5f * 44.1f) / kPoints);
     std::vector<float> out;
@@ -75,8 +71,7 @@ std::vector<float> modEnvelopeTrajectory(CADSRModule& e)
     return out;
 }
 
-bool isModEnvelopeShape(int id)
-{
+bool isModEnvelopeShape(int id) {
     return id >= kModEnvAttackLevel && id <= kModEnvReleaseCurve && id != kModEnvDecayTime &&
            id != kModEnvSustainTime && id != kModEnvReleaseTime;
 }
@@ -91,8 +86,7 @@ protected:
     PadRig rig;
 };
 
-TEST_F(PadParameterDispatch, EveryIdReachesItsTarget)
-{
+TEST_F(PadParameterDispatch, EveryIdReachesItsTarget) {
     CPatternArp* arp = rig.pad->getPatternArp();
     ASSERT_NE(arp, nullptr);
     CTranceGate* gate = &h().getTranceGate();
@@ -112,7 +106,8 @@ TEST_F(PadParameterDispatch, EveryIdReachesItsTarget)
     add({kAmpEnvSync}, [this](float v) { return h().getEnvelopeSync(0) == (v > 0.5f) && forwarded(kAmpEnvSync, v); });
     add({kFilterEnvSync},
         [this](float v) { return h().getEnvelopeSync(1) == (v > 0.5f) && forwarded(kFilterEnvSync, v); });
-    add({kPitchEnvSync}, [this](float v) { return h().getEnvelopeSync(2) == (v > 0.5f) && forwarded(kPitchEnvSync, v); });
+    add({kPitchEnvSync},
+        [this](float v) { return h().getEnvelopeSync(2) == (v > 0.5f) && forwarded(kPitchEnvSync, v); });
     add({kPitchFlip}, [&](float v) {
         return feed.shapingMode[IPadModulationFeed::kPitchEnvelopeSource] == 0 &&
                feed.shapingFactor[IPadModulationFeed::kPitchEnvelopeSource] == v && forwarded(kPitchFlip, v);
@@ -120,9 +115,11 @@ TEST_F(PadParameterDispatch, EveryIdReachesItsTarget)
     add({kMasterVolume}, [this](float v) { return h().getGainStage().getGainTarget() == v; });
     add({kSampleARootNote}, [&](float v) { return data.rootNoteA == menu(v); });
     add({kSampleBRootNote}, [&](float v) { return data.rootNoteB == menu(v); });
-    add({kSampleAOffset}, [this](float v) { return h().getLayerWindow(0).offset == v && forwarded(kSampleAOffset, v); });
+    add({kSampleAOffset},
+        [this](float v) { return h().getLayerWindow(0).offset == v && forwarded(kSampleAOffset, v); });
     add({kSampleASEnd}, [this](float v) { return h().getLayerWindow(0).end == v && forwarded(kSampleASEnd, v); });
-    add({kSampleBOffset}, [this](float v) { return h().getLayerWindow(1).offset == v && forwarded(kSampleBOffset, v); });
+    add({kSampleBOffset},
+        [this](float v) { return h().getLayerWindow(1).offset == v && forwarded(kSampleBOffset, v); });
     add({kSampleBSEnd}, [this](float v) { return h().getLayerWindow(1).end == v && forwarded(kSampleBSEnd, v); });
     for (int id : {kSampleALoopStart, kSampleALoopEnd, kSampleBLoopStart, kSampleBLoopEnd})
         add({id}, [this, id](float v) { return voice().seen[id] && voice().setValues[id] == v; });
@@ -154,7 +151,8 @@ TEST_F(PadParameterDispatch, EveryIdReachesItsTarget)
     add({kKillNote}, [this](float v) { return h().getStopNote() == menu(v) + 36 && forwarded(kKillNote, v); });
     add({kPitchBend}, [this](float v) { return h().getPitchBendTarget() == v; });
     add({kModWheel}, [&](float v) { return feed.controller[1] == v; });
-    add({kPortamentoToME}, [this](float v) { return h().isGlideOff() == (v == 0.0f) && forwarded(kPortamentoToME, v); });
+    add({kPortamentoToME},
+        [this](float v) { return h().isGlideOff() == (v == 0.0f) && forwarded(kPortamentoToME, v); });
     add({kPortamentoMode}, [this](float v) { return h().getPortamentoMode() == static_cast<int>(v + 0.5f); });
     add({kArpState}, [this](float v) { return rig.pad->isArpOn() == (v != 0.0f); });
     add({kArpSpeed}, [arp](float v) { return arp->getSpeed() == menu(v); });
@@ -198,8 +196,10 @@ TEST_F(PadParameterDispatch, EveryIdReachesItsTarget)
         SCOPED_TRACE(id);
         Nubra::ParameterProperty& p = rig.params[id];
         // The modulation envelope's levels apart, so that every segment's curve shows.
-        const std::map<int, float> levels{
-            {kModEnvAttackLevel, 0.9f}, {kModEnvDecayLevel, 0.3f}, {kModEnvSustainLevel, 0.6f}, {kModEnvReleaseLevel, 0.1f}};
+        const std::map<int, float> levels{{kModEnvAttackLevel, 0.9f},
+                                          {kModEnvDecayLevel, 0.3f},
+                                          {kModEnvSustainLevel, 0.6f},
+                                          {kModEnvReleaseLevel, 0.1f}};
         const float v = levels.count(id) ? levels.at(id) : testValue(p);
         if (isModEnvelopeShape(id))
             before = modEnvelopeTrajectory(*h().getModEnvelope());
@@ -221,8 +221,7 @@ TEST_F(PadParameterDispatch, EveryIdReachesItsTarget)
     }
 }
 
-TEST_F(PadParameterDispatch, TheRoutingTableForwardsExactlyTheListedIds)
-{
+TEST_F(PadParameterDispatch, TheRoutingTableForwardsExactlyTheListedIds) {
     for (int id = 0; id < kPadParameterCount; ++id) {
         if (id == kKillNote)
             continue; // also kept by the handler for the drum stop note
@@ -230,8 +229,7 @@ TEST_F(PadParameterDispatch, TheRoutingTableForwardsExactlyTheListedIds)
     }
 }
 
-TEST_F(PadParameterDispatch, ModulationInputsShapeTheEffectiveValue)
-{
+TEST_F(PadParameterDispatch, ModulationInputsShapeTheEffectiveValue) {
     struct Case {
         int id;
         float m0, m1;
@@ -254,8 +252,7 @@ TEST_F(PadParameterDispatch, ModulationInputsShapeTheEffectiveValue)
     }
 }
 
-TEST_F(PadParameterDispatch, BothInputsAddInFullForTheRetriggerSpeed)
-{
+TEST_F(PadParameterDispatch, BothInputsAddInFullForTheRetriggerSpeed) {
     Nubra::ParameterProperty& p = rig.params[kRetriggerSpeed];
     p.setNormalizedValue(0.2);
     h().applyPendingParameters();
@@ -267,8 +264,7 @@ TEST_F(PadParameterDispatch, BothInputsAddInFullForTheRetriggerSpeed)
     EXPECT_EQ(voice().setValues[kRetriggerSpeed], p.getValue());
 }
 
-TEST_F(PadParameterDispatch, WithoutModulationEverySkewedValueArrivesUnchanged)
-{
+TEST_F(PadParameterDispatch, WithoutModulationEverySkewedValueArrivesUnchanged) {
     for (int id : {kVCOAttackTime, kMasterVolume, kRetriggerSpeed}) {
         Nubra::ParameterProperty& p = rig.params[id];
         for (double n : {0.0, 0.13, 0.5, 0.77, 1.0}) {
@@ -280,8 +276,7 @@ TEST_F(PadParameterDispatch, WithoutModulationEverySkewedValueArrivesUnchanged)
     }
 }
 
-TEST_F(PadParameterDispatch, ChordOffsetsStretchByTwoPercent)
-{
+TEST_F(PadParameterDispatch, ChordOffsetsStretchByTwoPercent) {
     struct Case {
         float value;
         float semitones;
@@ -295,8 +290,7 @@ TEST_F(PadParameterDispatch, ChordOffsetsStretchByTwoPercent)
     }
 }
 
-TEST_F(PadParameterDispatch, IdsPastTheTableReachTheVoicesUnchanged)
-{
+TEST_F(PadParameterDispatch, IdsPastTheTableReachTheVoicesUnchanged) {
     Nubra::ParameterProperty extra;
     extra.setMin(0.0f);
     extra.setMax(10.0f);
@@ -307,8 +301,7 @@ TEST_F(PadParameterDispatch, IdsPastTheTableReachTheVoicesUnchanged)
     EXPECT_EQ(voice().setValues[230], 7.5f);
 }
 
-TEST_F(PadParameterDispatch, AUserStageTimeKeepsTheLaterPointsInPlace)
-{
+TEST_F(PadParameterDispatch, AUserStageTimeKeepsTheLaterPointsInPlace) {
     rig.set(kVCOAttackTime, 0.0f);
     rig.set(kVCODecayTime, 300.0f);
     rig.set(kVCOSustainTime, 200.0f);
@@ -329,8 +322,7 @@ TEST_F(PadParameterDispatch, AUserStageTimeKeepsTheLaterPointsInPlace)
     EXPECT_FLOAT_EQ(rig.params[kVCOSustainTime].getValue(), 100.0f);
 }
 
-TEST_F(PadParameterDispatch, TurningTheLoopLinkOffReappliesTheStoredLoopPoints)
-{
+TEST_F(PadParameterDispatch, TurningTheLoopLinkOffReappliesTheStoredLoopPoints) {
     rig.set(kSampleALoopStart, 0.2f);
     rig.set(kSampleALoopEnd, 0.6f);
     rig.set(kSampleALoopLink, 1.0f);
@@ -346,8 +338,7 @@ TEST_F(PadParameterDispatch, TurningTheLoopLinkOffReappliesTheStoredLoopPoints)
     EXPECT_NEAR(rig.params[kSampleALoopLinkPos].getValue(), 0.4f, 1e-5f);
 }
 
-TEST_F(PadParameterDispatch, PitchBendAndModWheelDoNotReenterTheirParameters)
-{
+TEST_F(PadParameterDispatch, PitchBendAndModWheelDoNotReenterTheirParameters) {
     h().setPitchBend(0.5f);
     EXPECT_FLOAT_EQ(rig.params[kPitchBend].getValue(), 0.5f);
     h().applyPendingParameters();
@@ -366,8 +357,7 @@ TEST_F(PadParameterDispatch, PitchBendAndModWheelDoNotReenterTheirParameters)
 
 namespace {
 
-TEST(PadMarkerConstraints, KeepAControllerMarkerOnItsSideOfItsPartner)
-{
+TEST(PadMarkerConstraints, KeepAControllerMarkerOnItsSideOfItsPartner) {
     PadRig rig;
     rig.loadSample(44100, [](int) { return 0.1f; }); // 1 ms is 0.001 of this sample
     rig.set(PadParam::kSampleASEnd, 0.6f);

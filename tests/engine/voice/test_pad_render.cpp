@@ -18,30 +18,26 @@ namespace {
 
 constexpr float kAudible = 1e-4f;
 
-int firstAudible(const std::vector<float>& v)
-{
+int firstAudible(const std::vector<float>& v) {
     for (size_t i = 0; i < v.size(); ++i)
         if (std::fabs(v[i]) > kAudible)
             return static_cast<int>(i);
     return -1;
 }
 
-std::unique_ptr<PadRig> makeRig()
-{
+std::unique_ptr<PadRig> makeRig() {
     auto rig = std::make_unique<PadRig>();
     rig->neutral();
     rig->loadSample(20000, [](int) { return 0.5f; });
     return rig;
 }
 
-void noteOn(PadRig& rig, int note, int offset)
-{
+void noteOn(PadRig& rig, int note, int offset) {
     Core::CScopedLock guard(&rig.lock);
     rig.pad->noteOn(note, 1.0f, offset);
 }
 
-TEST(PadRender, StartsANoteOnItsSampleInsideTheBlock)
-{
+TEST(PadRender, StartsANoteOnItsSampleInsideTheBlock) {
     struct Case {
         int block, offset;
     };
@@ -54,8 +50,7 @@ TEST(PadRender, StartsANoteOnItsSampleInsideTheBlock)
     }
 }
 
-TEST(PadRender, TheModulationEnvelopeSplitLinesUpSampleExactly)
-{
+TEST(PadRender, TheModulationEnvelopeSplitLinesUpSampleExactly) {
     // One pad takes its note at sample 20 of a 64-sample block, so it renders the block in two
     // parts; the other gets the same note at the start of a block that begins at sample 20.
     for (int offset : {1, 20, 63}) {
@@ -76,8 +71,7 @@ TEST(PadRender, TheModulationEnvelopeSplitLinesUpSampleExactly)
     }
 }
 
-TEST(PadRender, AnEnvelopeStartAtTheBlockEdgeDoesNotSplit)
-{
+TEST(PadRender, AnEnvelopeStartAtTheBlockEdgeDoesNotSplit) {
     auto rig = makeRig();
     noteOn(*rig, 60, 0);
     EXPECT_EQ(rig->handler().getPendingTriggerOffset(), 0);
@@ -87,8 +81,7 @@ TEST(PadRender, AnEnvelopeStartAtTheBlockEdgeDoesNotSplit)
     EXPECT_FALSE(rig->handler().getModEnvelope()->isFinished());
 }
 
-TEST(PadRender, PlaysAGeneratedSampleThroughTheChainWithItsPeaks)
-{
+TEST(PadRender, PlaysAGeneratedSampleThroughTheChainWithItsPeaks) {
     PadRig rig;
     rig.neutral();
     rig.loadSample(44100, testTone);
@@ -112,8 +105,7 @@ TEST(PadRender, PlaysAGeneratedSampleThroughTheChainWithItsPeaks)
     EXPECT_EQ(peakLeft, 0.0f);
 }
 
-TEST(PadRender, TheSlotVolumeGlidesForTheUserAndJumpsForModulation)
-{
+TEST(PadRender, TheSlotVolumeGlidesForTheUserAndJumpsForModulation) {
     auto rig = makeRig();
     noteOn(*rig, 60, 0);
     rig->render(256);
@@ -127,8 +119,7 @@ TEST(PadRender, TheSlotVolumeGlidesForTheUserAndJumpsForModulation)
     EXPECT_LT(std::fabs(rig->left[1]), 1e-4f); // driven to the minimum at once
 }
 
-TEST(PadRender, TheTranceGateClosesTheOutputOnItsOffSteps)
-{
+TEST(PadRender, TheTranceGateClosesTheOutputOnItsOffSteps) {
     auto rig = makeRig();
     CTranceGate* gate = &rig->handler().getTranceGate();
     for (int i = 0; i < TranceGatePattern::kStepCapacity; ++i)
@@ -151,8 +142,7 @@ TEST(PadRender, TheTranceGateClosesTheOutputOnItsOffSteps)
     EXPECT_GT(std::fabs(open->left[6000]), 0.1f);
 }
 
-TEST(PadRender, ASilentPadAddsNothingToItsBus)
-{
+TEST(PadRender, ASilentPadAddsNothingToItsBus) {
     auto rig = makeRig();
     std::vector<float> left(64, 0.25f), right(64, 0.25f);
     AudioStereoBus bus;
@@ -165,11 +155,11 @@ TEST(PadRender, ASilentPadAddsNothingToItsBus)
         ASSERT_EQ(left[n], 0.25f);
 }
 
-TEST(PadRender, AuditionsAHalfRateSampleAtHalfASamplePerFrame)
-{
+TEST(PadRender, AuditionsAHalfRateSampleAtHalfASamplePerFrame) {
     PadRig rig;
     rig.neutral();
-    rig.loadSample(100, [](int) { return 0.5f; }, 0, 22050.0f);
+    rig.loadSample(
+        100, [](int) { return 0.5f; }, 0, 22050.0f);
     rig.handler().auditionSample(0);
     ASSERT_TRUE(rig.handler().isAuditioning());
     rig.render(190, 10);
@@ -179,8 +169,7 @@ TEST(PadRender, AuditionsAHalfRateSampleAtHalfASamplePerFrame)
     EXPECT_FALSE(rig.handler().isAuditioning());
 }
 
-TEST(PadRender, TheRealArpeggiatorPlaysIntoTheHandler)
-{
+TEST(PadRender, TheRealArpeggiatorPlaysIntoTheHandler) {
     auto rig = makeRig();
     ASSERT_NE(rig->pad->getPatternArp(), nullptr);
     rig->set(PadParam::kArpState, 1.0f);
@@ -194,12 +183,12 @@ TEST(PadRender, TheRealArpeggiatorPlaysIntoTheHandler)
     EXPECT_GT(firstAudible(rig->left), -1);
 }
 
-TEST(PadRender, BlockRenderingAllocatesNothing)
-{
+TEST(PadRender, BlockRenderingAllocatesNothing) {
     PadRig rig;
     rig.neutral();
     rig.loadSample(44100, testTone, 0);
-    rig.loadSample(30000, [](int n) { return 0.3f * std::sin(0.003f * n); }, 1);
+    rig.loadSample(
+        30000, [](int n) { return 0.3f * std::sin(0.003f * n); }, 1);
     rig.set(PadParam::kAmpEnvEnabled, 1.0f);
     rig.set(PadParam::kFilterEnvEnabled, 1.0f);
     rig.set(PadParam::kFilterFreq, 0.5f);
@@ -226,8 +215,7 @@ TEST(PadRender, BlockRenderingAllocatesNothing)
     EXPECT_EQ(counter.count(), 0);
 }
 
-TEST(PadRender, ParameterChangesFromAnotherThreadArriveWhole)
-{
+TEST(PadRender, ParameterChangesFromAnotherThreadArriveWhole) {
     auto rig = makeRig();
     noteOn(*rig, 60, 0);
     std::atomic<bool> done{false};
@@ -246,8 +234,7 @@ TEST(PadRender, ParameterChangesFromAnotherThreadArriveWhole)
     EXPECT_FLOAT_EQ(rig->handler().getTranceGate().getMix(), 0.25f);
 }
 
-TEST(PadRender, ReleasingALayerWaitsForTheRunningBlock)
-{
+TEST(PadRender, ReleasingALayerWaitsForTheRunningBlock) {
     auto rig = makeRig();
     ASSERT_NE(rig->handler().getSample(0), nullptr);
     std::atomic<bool> released{false};

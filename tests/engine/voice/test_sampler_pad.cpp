@@ -12,23 +12,19 @@ namespace {
 
 class SamplerPadMidi : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         rig.neutral();
         rig.loadSample(200000, [](int) { return 0.25f; });
     }
-    void on(int note, int offset = 0)
-    {
+    void on(int note, int offset = 0) {
         Core::CScopedLock guard(&rig.lock);
         rig.pad->noteOn(note, 0.8f, offset);
     }
-    void off(int note, int offset = 0)
-    {
+    void off(int note, int offset = 0) {
         Core::CScopedLock guard(&rig.lock);
         rig.pad->noteOff(note, offset);
     }
-    int sounding()
-    {
+    int sounding() {
         CVoiceHandler& h = rig.handler();
         int count = 0;
         for (int i = 0; i < h.getActiveVoiceCount(); ++i)
@@ -39,8 +35,7 @@ protected:
     PadRig rig;
 };
 
-TEST_F(SamplerPadMidi, DrumModesPlayOnlyTheDrumNoteAsKey60)
-{
+TEST_F(SamplerPadMidi, DrumModesPlayOnlyTheDrumNoteAsKey60) {
     struct Case {
         int mode;
         int note;
@@ -61,8 +56,7 @@ TEST_F(SamplerPadMidi, DrumModesPlayOnlyTheDrumNoteAsKey60)
     EXPECT_EQ(rig.pad->getMidiChannel(), 0);
 }
 
-TEST_F(SamplerPadMidi, TheStopNoteSilencesTheDrumPadAndItsReleaseDoesNothing)
-{
+TEST_F(SamplerPadMidi, TheStopNoteSilencesTheDrumPadAndItsReleaseDoesNothing) {
     rig.set(PadParam::kKillNote, 2.0f); // stop note 38
     rig.handler().applyPendingParameters();
     rig.render(48);
@@ -83,8 +77,7 @@ TEST_F(SamplerPadMidi, TheStopNoteSilencesTheDrumPadAndItsReleaseDoesNothing)
     EXPECT_EQ(rig.handler().getActiveVoiceCount(), 0);
 }
 
-TEST_F(SamplerPadMidi, AChromaticPadOnChannelZeroYieldsToADrumKitPad)
-{
+TEST_F(SamplerPadMidi, AChromaticPadOnChannelZeroYieldsToADrumKitPad) {
     rig.pad->setMidiChannel(0);
     rig.callback.drumKitPad = true;
     on(60);
@@ -98,8 +91,7 @@ TEST_F(SamplerPadMidi, AChromaticPadOnChannelZeroYieldsToADrumKitPad)
     EXPECT_EQ(rig.handler().getActiveVoiceCount(), 1);
 }
 
-TEST_F(SamplerPadMidi, OnlyARealChannelChangeStopsTheNotes)
-{
+TEST_F(SamplerPadMidi, OnlyARealChannelChangeStopsTheNotes) {
     rig.pad->setMidiChannel(5);
     on(60);
     rig.pad->setMidiChannel(5);
@@ -111,8 +103,7 @@ TEST_F(SamplerPadMidi, OnlyARealChannelChangeStopsTheNotes)
     EXPECT_EQ(rig.pad->getAssignedMidiChannel(), 6);
 }
 
-TEST_F(SamplerPadMidi, CountsAtMost127HeldNotes)
-{
+TEST_F(SamplerPadMidi, CountsAtMost127HeldNotes) {
     for (int i = 0; i < 140; ++i)
         on(i % 128);
     EXPECT_EQ(rig.pad->getHeldNoteCount(), CSamplerPad::kMaxHeldNotes);
@@ -122,8 +113,7 @@ TEST_F(SamplerPadMidi, CountsAtMost127HeldNotes)
     EXPECT_EQ(rig.pad->getHeldNoteCount(), CSamplerPad::kMaxHeldNotes - 1);
 }
 
-TEST_F(SamplerPadMidi, TheArpeggiatorDrivesTheHandlerAtItsOffsets)
-{
+TEST_F(SamplerPadMidi, TheArpeggiatorDrivesTheHandlerAtItsOffsets) {
     ScriptedArpeggiator* arp = rig.installArpeggiator();
     arp->script = {{10, 60, true}, {70, 60, false}, {70, 67, true}, {130, 67, false}};
     rig.set(PadParam::kArpState, 1.0f);
@@ -147,8 +137,7 @@ TEST_F(SamplerPadMidi, TheArpeggiatorDrivesTheHandlerAtItsOffsets)
     EXPECT_EQ(arp->releasedIn, std::vector<int>{48});
 }
 
-TEST_F(SamplerPadMidi, SwitchingTheArpeggiatorStopsEveryNote)
-{
+TEST_F(SamplerPadMidi, SwitchingTheArpeggiatorStopsEveryNote) {
     ScriptedArpeggiator* arp = rig.installArpeggiator();
     on(60);
     on(62);
@@ -161,8 +150,7 @@ TEST_F(SamplerPadMidi, SwitchingTheArpeggiatorStopsEveryNote)
     EXPECT_GT(arp->resets, resets);
 }
 
-TEST_F(SamplerPadMidi, ArpeggiatorSettingsArriveFromTheirParameters)
-{
+TEST_F(SamplerPadMidi, ArpeggiatorSettingsArriveFromTheirParameters) {
     ScriptedArpeggiator* arp = rig.installArpeggiator();
     rig.set(PadParam::kArpSpeed, 7.0f);
     rig.set(PadParam::kArpGate, 0.4f);
@@ -180,8 +168,7 @@ TEST_F(SamplerPadMidi, ArpeggiatorSettingsArriveFromTheirParameters)
     EXPECT_EQ(arp->length, 12);
 }
 
-TEST_F(SamplerPadMidi, ArpeggiatorFollowsTheHostTempoAndRestartsAtThePadPosition)
-{
+TEST_F(SamplerPadMidi, ArpeggiatorFollowsTheHostTempoAndRestartsAtThePadPosition) {
     ScriptedArpeggiator* arp = rig.installArpeggiator();
     rig.set(PadParam::kArpState, 1.0f);
     rig.handler().applyPendingParameters();
@@ -194,8 +181,7 @@ TEST_F(SamplerPadMidi, ArpeggiatorFollowsTheHostTempoAndRestartsAtThePadPosition
     EXPECT_DOUBLE_EQ(arp->restartedAt, 28.0);
 }
 
-TEST_F(SamplerPadMidi, ShuffleAndPresetNoticesGoThroughTheOwner)
-{
+TEST_F(SamplerPadMidi, ShuffleAndPresetNoticesGoThroughTheOwner) {
     rig.pad->setShuffleOnAllPads(0.6f);
     EXPECT_FLOAT_EQ(rig.callback.shuffle, 0.6f);
     rig.handler().notifyPresetChange(SamplerNotice::kArpeggiatorPreset, nullptr);
@@ -207,8 +193,7 @@ TEST_F(SamplerPadMidi, ShuffleAndPresetNoticesGoThroughTheOwner)
     EXPECT_FLOAT_EQ(rig.callback.shuffle, 0.6f);
 }
 
-TEST_F(SamplerPadMidi, GuiModifiersCarryThePadsNames)
-{
+TEST_F(SamplerPadMidi, GuiModifiersCarryThePadsNames) {
     EXPECT_STREQ(rig.pad->getGuiModifier(1)->getName(), "GUI Modifier 2");
     std::snprintf(rig.pad->getGuiModifierName(1), CSamplerPad::kGuiNameBytes, "Grit");
     EXPECT_STREQ(rig.pad->getGuiModifier(1)->getName(), "Grit");

@@ -25,15 +25,13 @@ struct AllocationCase {
 
 class VoiceAllocation : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         rig.neutral();
         // Long enough that nothing ends by itself during a scenario.
         rig.loadSample(200000, [](int) { return 0.25f; });
     }
 
-    void run(const char* script)
-    {
+    void run(const char* script) {
         int note = 40;
         for (const char* c = script; *c; ++c) {
             if (*c == 'n') {
@@ -45,8 +43,7 @@ protected:
         }
     }
 
-    std::vector<Expected> active()
-    {
+    std::vector<Expected> active() {
         std::vector<Expected> out;
         CVoiceHandler& h = rig.handler();
         for (int i = 0; i < h.getActiveVoiceCount(); ++i)
@@ -57,16 +54,14 @@ protected:
     PadRig rig;
 };
 
-std::string describe(const std::vector<Expected>& voices)
-{
+std::string describe(const std::vector<Expected>& voices) {
     std::string s;
     for (const Expected& e : voices)
         s += std::to_string(e.note) + (e.stopping ? "s " : " ");
     return s;
 }
 
-TEST_F(VoiceAllocation, FollowsTheScenarioTable)
-{
+TEST_F(VoiceAllocation, FollowsTheScenarioTable) {
     // Notes are 40, 41, ... in the order they are played.
     std::string limit16;
     for (int i = 0; i < 16; ++i)
@@ -79,14 +74,17 @@ TEST_F(VoiceAllocation, FollowsTheScenarioTable)
         eighteen.push_back({i, false});
     const AllocationCase cases[] = {
         {"below the limit every note takes a free voice", 4, "nrnrn", {{40, false}, {41, false}, {42, false}}},
-        {"at the limit the oldest voice fades while the new one starts", 2, "nrnrn",
+        {"at the limit the oldest voice fades while the new one starts",
+         2,
+         "nrnrn",
          {{40, true}, {41, false}, {42, false}}},
         {"equal ages: the earlier voice is stolen", 2, "nnn", {{40, true}, {41, false}, {42, false}}},
-        {"a faded voice returns to the pool; the last active voice takes its place", 2, "nrnrnr",
+        {"a faded voice returns to the pool; the last active voice takes its place",
+         2,
+         "nrnrnr",
          {{42, false}, {41, false}}},
         {"limit 1: a second note stops the first", 1, "nrn", {{40, true}, {41, false}}},
-        {"limit 1: a third note during the fade reuses the first voice in place", 1, "nrnn",
-         {{42, false}, {41, true}}},
+        {"limit 1: a third note during the fade reuses the first voice in place", 1, "nrnn", {{42, false}, {41, true}}},
     };
     for (const AllocationCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -122,8 +120,7 @@ TEST_F(VoiceAllocation, FollowsTheScenarioTable)
     }
 }
 
-TEST_F(VoiceAllocation, KeepsAnyVoiceLimitInsideThePool)
-{
+TEST_F(VoiceAllocation, KeepsAnyVoiceLimitInsideThePool) {
     struct Case {
         int asked, kept;
     };
@@ -143,8 +140,7 @@ TEST_F(VoiceAllocation, KeepsAnyVoiceLimitInsideThePool)
     EXPECT_LE(rig.handler().getActiveVoiceCount(), 16);
 }
 
-TEST_F(VoiceAllocation, MuteBlocksNoteOnsButNotReleases)
-{
+TEST_F(VoiceAllocation, MuteBlocksNoteOnsButNotReleases) {
     {
         Core::CScopedLock guard(&rig.lock);
         rig.pad->noteOn(50, 0.8f, 0);
@@ -165,8 +161,7 @@ TEST_F(VoiceAllocation, MuteBlocksNoteOnsButNotReleases)
     EXPECT_EQ(rig.pad->getHeldNoteCount(), 0);
 }
 
-TEST_F(VoiceAllocation, NoteOffReleasesOnlyTheVoicesOfItsNote)
-{
+TEST_F(VoiceAllocation, NoteOffReleasesOnlyTheVoicesOfItsNote) {
     {
         Core::CScopedLock guard(&rig.lock);
         rig.pad->noteOn(50, 0.8f, 0);

@@ -20,10 +20,10 @@ struct PortamentoCase {
     int mode;
     float time;
     std::vector<Step> steps;
-    int sounding;              // voices neither released nor stopping
-    std::vector<int> keys;     // notes the voice list holds, in order
+    int sounding;          // voices neither released nor stopping
+    std::vector<int> keys; // notes the voice list holds, in order
     int lastNote;
-    int firstVoiceStartNote;   // -1: not checked
+    int firstVoiceStartNote; // -1: not checked
 };
 
 class Portamento : public ::testing::Test {
@@ -31,15 +31,13 @@ protected:
     void SetUp() override { fresh(); }
 
     // Every scenario starts from a new pad: the last note outlives a stop of all notes.
-    void fresh()
-    {
+    void fresh() {
         rig = std::make_unique<PadRig>();
         rig->neutral();
         rig->loadSample(200000, [](int) { return 0.25f; });
     }
 
-    void play(const std::vector<Step>& steps)
-    {
+    void play(const std::vector<Step>& steps) {
         for (const Step& s : steps) {
             Core::CScopedLock guard(&rig->lock);
             if (s.on)
@@ -49,8 +47,7 @@ protected:
         }
     }
 
-    int sounding()
-    {
+    int sounding() {
         CVoiceHandler& h = rig->handler();
         int count = 0;
         for (int i = 0; i < h.getActiveVoiceCount(); ++i)
@@ -58,8 +55,7 @@ protected:
         return count;
     }
 
-    std::vector<int> keys()
-    {
+    std::vector<int> keys() {
         std::vector<int> out;
         for (int note = 0; note < 128; ++note) {
             CSampleVoice** found = nullptr;
@@ -74,20 +70,37 @@ protected:
     std::unique_ptr<PadRig> rig;
 };
 
-TEST_F(Portamento, FollowsTheScenarioTable)
-{
+TEST_F(Portamento, FollowsTheScenarioTable) {
     const PortamentoCase cases[] = {
         {"mode 0 plays every note on its own voice", 0, 0.5f, {{true, 60}, {true, 64}}, 2, {60, 64}, 64, 60},
         {"poly glide without a previous note starts at the note itself", 1, 0.5f, {{true, 62}}, 1, {62}, 62, 62},
         {"poly glide starts the next voice at the last note", 1, 0.5f, {{true, 60}, {true, 67}}, 2, {60, 67}, 67, 60},
         {"a zero portamento time plays poly in legato mode", 2, 0.0f, {{true, 60}, {true, 64}}, 2, {60, 64}, 64, 60},
         {"legato: a second note glides the one voice", 2, 0.5f, {{true, 60}, {true, 64}}, 1, {64}, 64, 60},
-        {"legato: releasing the newest note glides back to the older one", 2, 0.5f,
-         {{true, 60}, {true, 64}, {false, 64}}, 1, {60}, 60, 60},
-        {"legato: releasing the last held note releases the voice", 2, 0.5f,
-         {{true, 60}, {true, 64}, {false, 64}, {false, 60}}, 0, {}, 60, -1},
-        {"legato: releasing the older note keeps the newer one sounding", 2, 0.5f,
-         {{true, 60}, {true, 64}, {false, 60}}, 1, {64}, 64, 60},
+        {"legato: releasing the newest note glides back to the older one",
+         2,
+         0.5f,
+         {{true, 60}, {true, 64}, {false, 64}},
+         1,
+         {60},
+         60,
+         60},
+        {"legato: releasing the last held note releases the voice",
+         2,
+         0.5f,
+         {{true, 60}, {true, 64}, {false, 64}, {false, 60}},
+         0,
+         {},
+         60,
+         -1},
+        {"legato: releasing the older note keeps the newer one sounding",
+         2,
+         0.5f,
+         {{true, 60}, {true, 64}, {false, 60}},
+         1,
+         {64},
+         64,
+         60},
         {"an unknown mode with a glide time starts nothing", 3, 0.5f, {{true, 60}}, 0, {}, 60, -1},
     };
     for (const PortamentoCase& c : cases) {
@@ -107,8 +120,7 @@ TEST_F(Portamento, FollowsTheScenarioTable)
     }
 }
 
-TEST_F(Portamento, ChangingTheModeSilencesThePad)
-{
+TEST_F(Portamento, ChangingTheModeSilencesThePad) {
     play({{true, 60}, {true, 62}});
     ASSERT_EQ(rig->handler().getActiveVoiceCount(), 2);
     rig->set(PadParam::kPortamentoMode, 2.0f);
