@@ -83,6 +83,7 @@ public:
         long sample;
         int note;
         bool on;
+        bool legato = false; // told before a note-off: the next note follows without a gap
     };
     explicit ScriptedArpeggiator(IPatternArpeggiatorListener* listener) : listener(listener) {}
     void noteOn(int note, float, int) override { heldIn.push_back(note); }
@@ -92,8 +93,10 @@ public:
             if (e.sample >= clock && e.sample < clock + frames) {
                 if (e.on)
                     listener->noteOn(e.note, 0.8f, static_cast<int>(e.sample - clock));
-                else
+                else {
+                    listener->setLegato(e.legato);
                     listener->noteOff(e.note, static_cast<int>(e.sample - clock));
+                }
             }
         clock += frames;
     }

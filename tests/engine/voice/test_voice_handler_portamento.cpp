@@ -130,3 +130,35 @@ TEST_F(Portamento, ChangingTheModeSilencesThePad) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(PortamentoWithArpeggiator, TheArpeggiatorsLegatoFlagKeepsTheGlidingVoice) {
+    struct Case {
+        bool legato;
+        bool voiceReleased;
+    };
+    for (const Case c : {Case{true, false}, Case{false, true}}) {
+        PadRig rig;
+        rig.neutral();
+        rig.loadSample(200000, [](int) { return 0.25f; });
+        ScriptedArpeggiator* arp = rig.installArpeggiator();
+        arp->script = {{5, 60, true}, {20, 60, false, c.legato}};
+        rig.set(PadParam::kPortamentoToME, 0.5f);
+        rig.set(PadParam::kPortamentoMode, 2.0f);
+        rig.set(PadParam::kArpState, 1.0f);
+        rig.handler().applyPendingParameters();
+        {
+            Core::CScopedLock guard(&rig.lock);
+            rig.pad->noteOn(48, 0.8f, 0); // the held key the arpeggiator plays from
+        }
+        rig.render(32, 32);
+        CVoiceHandler& h = rig.handler();
+        ASSERT_EQ(h.getActiveVoiceCount(), 1) << c.legato;
+        EXPECT_EQ(h.isVoiceReleased(h.getActiveVoice(0)), c.voiceReleased) << c.legato;
+        EXPECT_EQ(h.getLegatoVoice() != nullptr, c.legato);
+        EXPECT_EQ(h.getLastNote(), 60);
+    }
+}
+
+} // namespace
