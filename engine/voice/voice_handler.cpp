@@ -253,14 +253,16 @@ void CVoiceHandler::renderAudition(int n) {
     float** data = sample ? sample->getData() : nullptr;
     const int frames = sample ? sample->getFrameCount() : 0;
     if (!data || !data[0]) {
-        releaseAudition();
+        m_auditionActive = false;
         return;
     }
     const float* left = data[0];
     const float* right = data[1] ? data[1] : data[0];
     for (int i = 0; i < n; ++i) {
         if (m_auditionPosition >= frames) {
-            releaseAudition();
+            // The sample's reference is dropped by the next audition or sample change, never
+            // here: it may be the last one, and freeing a sample has no place in a block.
+            m_auditionActive = false;
             return;
         }
         float l = 0.0f, r = 0.0f;
@@ -273,10 +275,9 @@ void CVoiceHandler::renderAudition(int n) {
 }
 
 void CVoiceHandler::releaseAudition() {
+    // Not on the audio thread: this may drop the sample's last reference.
     m_auditionActive = false;
     if (m_auditionSample) {
-        // The last reference of a sample is never dropped on the audio thread: the voices or the
-        // store still hold it while an audition runs.
         m_auditionSample->release();
         m_auditionSample = nullptr;
     }
@@ -307,6 +308,8 @@ void CVoiceHandler::retireFinishedVoices() {
 void CVoiceHandler::setSampleRate(float rate) {
     if (!(rate > 0.0f))
         return;
+    // The voices reallocate their work buses: never under a running block.
+    Core::CScopedLock guard(m_lock);
     m_sampleRate = rate;
     for (int i = 0; i < m_poolSize; ++i)
         m_pool[i]->setSampleRate(rate);
@@ -316,7 +319,6 @@ void CVoiceHandler::setSampleRate(float rate) {
         m_feed->setLfoSampleRate(rate);
     m_tranceGate.setSampleRate(rate);
     m_preview.setSampleRate(kPreviewSampleRate);
-    Core::CScopedLock guard(m_lock);
     m_padData.chordBuffer.allocate(static_cast<int>(rate * kChordBufferSeconds), 2);
 }
 
@@ -439,6 +441,8 @@ void CVoiceHandler::notifyPresetChange(int32_t code, void* data) {
 void CVoiceHandler::setSample(int layer, ISample* sample) {
     layer = validLayer(layer);
     Core::CScopedLock guard(m_lock);
+    if (!m_auditionActive)
+        releaseAudition(); // a finished audition's sample
     if (sample)
         applyLayerSample(layer, sample);
     m_layers[layer].missing = false;
