@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A pad's block render at 48 kHz in 1 ms chunks: one pad with 16 voices sounding (two looping
 // layers, filter and envelopes) through an empty chain, and 16 pads with 8 voices each. Each
-// iteration renders one second of audio; "worst_chunk_us" is the slowest 1 ms chunk seen.
+// iteration renders one second of audio; "worst_chunk_us" is the slowest 1 ms chunk seen and
+// "p999_chunk_us" the 99.9th percentile, which a busy machine's scheduling disturbs less.
 #include "content/samples/channel_buffers.h"
 #include "content/samples/sample.h"
 #include "engine/parameters/pad_parameter_table.h"
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -96,6 +98,8 @@ void renderSecond(benchmark::State& state, int padCount, int voices) {
         transport.tempo = 120.0f;
         transport.frameCount = kChunk;
         double worst = 0.0;
+        std::vector<double> chunks;
+        chunks.reserve(1000000);
         for (auto _ : state) {
             for (int chunk = 0; chunk < kChunksPerSecond; ++chunk) {
                 const auto start = std::chrono::steady_clock::now();
@@ -111,12 +115,19 @@ void renderSecond(benchmark::State& state, int padCount, int voices) {
                 const double us =
                     std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
                 worst = std::max(worst, us);
+                if (chunks.size() < chunks.capacity())
+                    chunks.push_back(us);
             }
         }
         int sounding = 0;
         for (auto& p : pads)
             sounding += p->pad.getVoiceHandler().getActiveVoiceCount();
         state.counters["worst_chunk_us"] = worst;
+        if (!chunks.empty()) {
+            auto p999 = chunks.begin() + static_cast<std::ptrdiff_t>(chunks.size() * 999 / 1000);
+            std::nth_element(chunks.begin(), p999, chunks.end());
+            state.counters["p999_chunk_us"] = *p999;
+        }
         state.counters["voices"] = sounding;
         state.SetLabel("per second of audio");
     }
