@@ -184,35 +184,54 @@ TEST(PadRender, TheRealArpeggiatorPlaysIntoTheHandler) {
 }
 
 TEST(PadRender, BlockRenderingAllocatesNothing) {
-    PadRig rig;
-    rig.neutral();
-    rig.loadSample(44100, testTone, 0);
-    rig.loadSample(
-        30000, [](int n) { return 0.3f * std::sin(0.003f * n); }, 1);
-    rig.set(PadParam::kAmpEnvEnabled, 1.0f);
-    rig.set(PadParam::kFilterEnvEnabled, 1.0f);
-    rig.set(PadParam::kFilterFreq, 0.5f);
-    rig.set(PadParam::kTGEnabled, 1.0f);
-    rig.handler().applyPendingParameters();
-    std::vector<float> left(48), right(48);
-    AudioStereoBus bus;
-    bus.attach(left.data(), right.data(), 48);
-    ProcessData transport;
-    transport.tempo = 120.0f;
-    testing_support::CAllocationCounter counter;
-    for (int block = 0; block < 400; ++block) {
-        Core::CScopedLock guard(&rig.lock);
-        if (block % 10 == 0)
-            rig.pad->noteOn(40 + block / 10, 0.9f, block % 48);
-        if (block % 10 == 5)
-            rig.pad->noteOff(40 + block / 10, 7);
-        rig.params[PadParam::kFilterFreq].setValue(0.3f + 0.001f * block);
-        rig.handler().setModulation(PadParam::kFilterReso, 0, 0.3f);
-        rig.handler().applyParameter(PadParam::kFilterReso, &rig.params[PadParam::kFilterReso], 1);
-        rig.pad->setPitchBend(0.001f * block);
-        rig.pad->process(bus, &transport, 48);
+    struct Case {
+        const char* name;
+        bool arpeggiator;
+    };
+    for (const Case c : {Case{"keys straight into the handler", false}, Case{"through the arpeggiator", true}}) {
+        SCOPED_TRACE(c.name);
+        // The pad's own sources and matrix: an LFO row on the cut-off runs every block.
+        PadRig rig(false, 44100.0f, true);
+        rig.neutral();
+        rig.loadSample(44100, testTone, 0);
+        rig.loadSample(
+            30000, [](int n) { return 0.3f * std::sin(0.003f * n); }, 1);
+        rig.set(PadParam::kAmpEnvEnabled, 1.0f);
+        rig.set(PadParam::kFilterEnvEnabled, 1.0f);
+        rig.set(PadParam::kFilterFreq, 0.5f);
+        rig.set(PadParam::kTGEnabled, 1.0f);
+        rig.set(PadParam::kArpState, c.arpeggiator ? 1.0f : 0.0f);
+        rig.set(PadParam::kArpSpeed, 12.0f);
+        rig.set(PadParam::kLFO1Rate, 5.0f);
+        CModHandler& matrix = rig.handler().getModHandler();
+        ASSERT_GT(matrix.getSourceIndexById("kLFO1"), 0);
+        ASSERT_GT(matrix.getTargetIndexById("Filter Cutoff"), 0);
+        matrix.setSlotSource(0, matrix.getSourceIndexById("kLFO1"));
+        matrix.setSlotTarget(0, matrix.getTargetIndexById("Filter Cutoff"));
+        matrix.setSlotStrength(0, 0.5f);
+        matrix.setSlotEnabled(0, true, nullptr);
+        matrix.recompile();
+        rig.handler().applyPendingParameters();
+        std::vector<float> left(48), right(48);
+        AudioStereoBus bus;
+        bus.attach(left.data(), right.data(), 48);
+        ProcessData transport;
+        transport.tempo = 120.0f;
+        testing_support::CAllocationCounter counter;
+        for (int block = 0; block < 400; ++block) {
+            Core::CScopedLock guard(&rig.lock);
+            if (block % 10 == 0)
+                rig.pad->noteOn(40 + block / 10, 0.9f, block % 48);
+            if (block % 10 == 5)
+                rig.pad->noteOff(40 + block / 10, 7);
+            rig.params[PadParam::kFilterReso].setValue(0.001f * block);
+            rig.pad->setPitchBend(0.001f * block);
+            rig.pad->setMidiController(74, 0.002f * block);
+            rig.pad->process(bus, &transport, 48);
+        }
+        EXPECT_EQ(counter.count(), 0);
+        EXPECT_GT(rig.handler().getActiveVoiceCount(), 0);
     }
-    EXPECT_EQ(counter.count(), 0);
 }
 
 TEST(PadRender, ParameterChangesFromAnotherThreadArriveWhole) {
