@@ -273,3 +273,40 @@ TEST(PadRender, ReleasingALayerWaitsForTheRunningBlock) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(PadSamples, ANewSampleSetsItsLayersParametersUnlessLoopsAreIgnored) {
+    struct Case {
+        bool ignoreLoops;
+        bool sampleLoops;
+        float loopOn, loopStart, loopEnd;
+    };
+    const Case cases[] = {
+        {false, true, 1.0f, 0.1f, 0.9f},
+        {false, false, 0.0f, 0.0f, 1.0f},
+        {true, true, 1.0f, 0.3f, 0.7f}, // the values set before the load
+    };
+    for (const Case& c : cases) {
+        PadRig rig;
+        rig.set(PadParam::kSampleALoopEnable, 1.0f);
+        rig.set(PadParam::kSampleALoopStart, 0.3f);
+        rig.set(PadParam::kSampleALoopEnd, 0.7f);
+        rig.set(PadParam::kSampleAOffset, 0.4f);
+        rig.handler().setIgnoreSampleLoops(c.ignoreLoops);
+        auto* sample = new TestSample(1000, 44100.0f, [](int) { return 0.1f; });
+        if (c.sampleLoops)
+            sample->setLoop(SampleLoop{100, 900, true});
+        rig.pad->setSample(0, sample);
+        sample->release();
+        EXPECT_FLOAT_EQ(rig.params[PadParam::kSampleAOffset].getValue(), 0.0f);
+        EXPECT_FLOAT_EQ(rig.params[PadParam::kSampleASEnd].getValue(), 1.0f);
+        EXPECT_FLOAT_EQ(rig.params[PadParam::kSampleALoopEnable].getValue(), c.loopOn);
+        EXPECT_NEAR(rig.params[PadParam::kSampleALoopStart].getValue(), c.loopStart, 1e-6f);
+        EXPECT_NEAR(rig.params[PadParam::kSampleALoopEnd].getValue(), c.loopEnd, 1e-6f);
+        EXPECT_FLOAT_EQ(rig.params[PadParam::kSampleAScrtchMin].getValue(), 0.85f);
+        EXPECT_EQ(rig.params[PadParam::kSampleAOffset].getFormatUserData(), sample);
+    }
+}
+
+} // namespace
