@@ -52,12 +52,16 @@ CSamplerPad::~CSamplerPad() {
 }
 
 void CSamplerPad::setArpeggiator(std::unique_ptr<IPadArpeggiator> arpeggiator) {
-    m_arp = std::move(arpeggiator);
-    if (m_arp) {
-        m_arp->setSampleRate(m_handler.getSampleRate());
-        m_arp->setTempo(m_handler.getTempo());
-        m_arp->updateRate();
+    if (arpeggiator) {
+        arpeggiator->setSampleRate(m_handler.getSampleRate());
+        arpeggiator->setTempo(m_handler.getTempo());
+        arpeggiator->updateRate();
     }
+    {
+        Core::CScopedLock guard(m_lock);
+        m_arp.swap(arpeggiator);
+    }
+    // The old arpeggiator goes here, outside the audio lock.
 }
 
 void CSamplerPad::noteOn(int note, float velocity, int blockOffset) {
@@ -139,6 +143,8 @@ void CSamplerPad::renderHandler(AudioStereoBus& outputBus, const ProcessData* tr
         s.playing = transport->playing;
         s.cycleActive = transport->cycleActive;
         s.recording = transport->recording;
+        s.automationWriting = transport->automationWriting;
+        s.automationReading = transport->automationReading;
         s.timeSigNumerator = transport->timeSigNumerator;
         s.timeSigDenominator = transport->timeSigDenominator;
         s.frameCount = transport->frameCount - t;
