@@ -22,12 +22,8 @@
 class FakeSamplerCallback : public ISamplerCallback {
 public:
     bool isAnyPadInDrumKitMode() override { return drumKitPad; }
-    void notify(int32_t, const char*) override {}
-    void setPadExpId(int32_t, int32_t) override {}
-    int32_t getPadExpId(int32_t) override { return 0; }
     void notifyPresetChange(int32_t code, void*) override { lastPresetCode = code; }
     void setShuffleOnAllPads(float value) override { shuffle = value; }
-    int32_t getOwnerValue() override { return 0; }
 
     bool drumKitPad = false;
     int lastPresetCode = 0;
