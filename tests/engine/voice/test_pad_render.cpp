@@ -310,3 +310,32 @@ TEST(PadSamples, ANewSampleSetsItsLayersParametersUnlessLoopsAreIgnored) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(PadThreads, SampleAndLimitChangesFromTheEditorNeverMeetARunningBlock) {
+    auto rig = makeRig();
+    std::atomic<bool> done{false};
+    std::thread editor([&] {
+        for (int i = 0; i < 200; ++i) {
+            auto* sample = new TestSample(2000 + i, 44100.0f, [](int n) { return 0.3f * std::sin(0.05f * n); });
+            rig->pad->setSample(i % 2, sample);
+            sample->release();
+            if (i % 3 == 0)
+                rig->handler().releaseLayerSample(1);
+            rig->handler().setVoiceLimit(1 + i % 20);
+        }
+        done = true;
+    });
+    int note = 0;
+    while (!done) {
+        noteOn(*rig, 40 + (note++ % 40), 3);
+        rig->render(96, 48);
+        for (float x : rig->left)
+            ASSERT_TRUE(std::isfinite(x));
+        ASSERT_LE(rig->handler().getActiveVoiceCount(), CVoiceHandler::kMaxPoolVoices);
+    }
+    editor.join();
+}
+
+} // namespace
