@@ -49,6 +49,15 @@ protected:
     }
 };
 
+TEST_F(PackFile, SkipsLinkedFoldersSoALoopEnds) {
+    std::filesystem::create_directory_symlink(source, source + "/Drums/loop");
+    CPackFile pack("PACK");
+    ASSERT_EQ(pack.initialize(source.c_str(), temp.file("out.pak").c_str(), kBlock), CResult::success);
+    EXPECT_EQ(names(pack),
+              (std::vector<std::string>{"Drums/.hidden", "Drums/Kick/empty.wav", "Drums/Kick/k01.wav", "top.wav"}));
+    EXPECT_EQ(pack.finalize(), CResult::success);
+}
+
 TEST_F(PackFile, BuildsFromAFolderAndExtractsEveryFileUnchanged) {
     CPackFile pack("PACK");
     ASSERT_EQ(pack.initialize(source.c_str(), temp.file("out.pak").c_str(), kBlock), CResult::success);
