@@ -34,6 +34,14 @@ public:
 
     virtual ~IInstrumentPad() = default;
 
+    // Binds the pad's 228 parameters and the automation slots of its context; once, after the
+    // instrument has made its parameters.
+    virtual void bindParameters() = 0;
+    // The pad's editable name of GUI modifier 0..2, which the modifier rows show; null for none.
+    virtual const char* getGuiModifierName(int32_t modifier) = 0;
+    // audio thread: keeps a sample marker row clear of its partner (MIDI learn).
+    virtual void constrainMarkerValue(int32_t row, float& value) = 0;
+
     // A change stops the pad's notes and its arpeggiator.
     virtual void setMidiChannel(int32_t channel) = 0;
     virtual int32_t getMidiChannel() const = 0;

@@ -153,6 +153,7 @@ void CJTV_Sampler::setUpPads() {
         if (p == nullptr) {
             continue;
         }
+        p->bindParameters();
         p->setMidiChannel(pad);
         p->setBusIndex(0);
         p->setDrumNote(kFirstDrumNote + kDrumNoteSteps[pad]);
@@ -333,16 +334,19 @@ void CJTV_Sampler::applyTempo(float tempo) {
     }
 }
 
-void CJTV_Sampler::constrainMarkerValue(int32_t /*padIndex*/, int32_t /*row*/, float& /*value*/) {
-    // The voice handler keeps the markers apart once the pads carry samples.
+void CJTV_Sampler::constrainMarkerValue(int32_t padIndex, int32_t row, float& value) {
+    if (IInstrumentPad* p = getPad(padIndex)) {
+        p->constrainMarkerValue(row, value);
+    }
 }
 
 Nubra::ParameterProperty* CJTV_Sampler::findParameter(int32_t /*padIndex*/, const char* parameterId) {
     return m_parameters.findParameter(parameterId);
 }
 
-const char* CJTV_Sampler::getGuiModifierName(int32_t /*pad*/, int32_t /*modifier*/) {
-    return nullptr;
+const char* CJTV_Sampler::getGuiModifierName(int32_t pad, int32_t modifier) {
+    IInstrumentPad* p = getPad(pad);
+    return p != nullptr ? p->getGuiModifierName(modifier) : nullptr;
 }
 
 void CJTV_Sampler::setPreviewPad(int32_t pad) {

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -35,6 +36,19 @@ public:
         }
     }
 
+    void bindParameters() override { ++bindings; }
+    const char* getGuiModifierName(int32_t modifier) override {
+        if (modifier < 0 || modifier >= 3) {
+            return nullptr;
+        }
+        std::snprintf(guiNames[modifier], sizeof guiNames[modifier], "Pad %d knob %d", index + 1, modifier + 1);
+        return guiNames[modifier];
+    }
+    void constrainMarkerValue(int32_t row, float& value) override {
+        if (row == PadParam::kSampleAOffset) {
+            value = std::min(value, 0.5f);
+        }
+    }
     int32_t getCurrentMidiChannel() const override { return drumKitMode ? 0 : channel; }
     void noteOn(int32_t note, float, int32_t) override {
         lastNote = note;
@@ -112,6 +126,8 @@ public:
     int32_t channel = -1, bus = -1, drumNote = -1, lastNote = -1, lastController = -1, lastRow = -1;
     float lastControllerValue = -1.0f, hostValue = -1.0f, tempo = 0.0f, sampleRate = 0.0f;
     int32_t blockSize = 0, noteOns = 0, noteOffs = 0, held = 0, stops = 0, resets = 0, effectEvents = 0;
+    char guiNames[3][48] = {};
+    int32_t bindings = 0;
     int32_t blocks = 0, parameterChanges = 0, tempoChanges = 0, shutdowns = 0, sampleLayer = -1;
     bool drumKitMode = false, tambraMode = true;
     ISample* sample = nullptr;

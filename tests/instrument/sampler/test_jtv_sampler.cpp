@@ -61,7 +61,10 @@ TEST(JTVSampler, SetsUpEachPadOnItsChannelBusAndDrumNoteAndLoadsTheDefaultSaw) {
         EXPECT_EQ(p.blockSize, kFrames);
         EXPECT_EQ(p.lock, h.instrument->getAudioLock()) << "every pad shares the audio lock";
         EXPECT_EQ(h.instrument->getPadExpansionId(pad), 127834u);
+        EXPECT_EQ(p.bindings, 1);
     }
+    EXPECT_STREQ(h.instrument->findParameter("kPad4GuiMod2")->getName(), "Pad 4 knob 2")
+        << "the modifier rows show the pad's own names";
     const RecordingPad& first = *h.pads[0];
     ASSERT_NE(first.sample, nullptr) << "a fresh instance plays the default sample";
     EXPECT_EQ(first.sampleLayer, IInstrumentPad::kLayerA);
@@ -162,6 +165,11 @@ TEST(JTVSampler, LearnedControllersFanOutToThePadParameters) {
     EXPECT_EQ(h.pads[2]->lastRow, PadParam::kFilterFreq);
     EXPECT_EQ(h.pads[8]->lastRow, PadParam::kMasterVolume);
     EXPECT_FLOAT_EQ(h.instrument->findParameter("kPad3FilterFreq")->getValueNormalized(), 1.0f);
+
+    // Sample markers learned for a controller are kept clear of their partners by the pad.
+    list.add(20, "kPad2SampleAOffset", 1);
+    h.play({raw(0xB0, 20, 127)});
+    EXPECT_EQ(h.pads[1]->lastRow, PadParam::kSampleAOffset);
 }
 
 TEST(JTVSampler, APadParameterChangeReachesItsPadAsItsRow) {
