@@ -102,7 +102,8 @@ CResult CCompressFile::walkBlocks(uint64_t packFileSize) {
         }
         const BlockHead head = decodeBlockHead(headBytes);
         running += kBlockHeadSize + static_cast<uint64_t>(head.storedLength);
-        if (!blockHeadFits(head, blockSize) || start + running > packFileSize) {
+        if (!blockHeadFits(head, blockSize) || head.rawLength != expectedLength(index) ||
+            start + running > packFileSize) {
             return corruptStream;
         }
     }
@@ -136,6 +137,11 @@ int32_t CCompressFile::seek(int32_t offset, int32_t origin) {
     return 0;
 }
 
+uint32_t CCompressFile::expectedLength(int32_t index) const {
+    const uint64_t before = static_cast<uint64_t>(index) * blockSize;
+    return static_cast<uint32_t>(std::min<uint64_t>(blockSize, static_cast<uint64_t>(size) - before));
+}
+
 bool CCompressFile::loadBlock(int32_t index) {
     if (index == cachedBlock) {
         return true;
@@ -147,11 +153,7 @@ bool CCompressFile::loadBlock(int32_t index) {
         return false;
     }
     const BlockHead head = decodeBlockHead(headBytes);
-    // Every block but the last holds blockSize bytes; one that decodes to anything else would
-    // leave stale bytes in the cache.
-    const uint64_t expected =
-        std::min<uint64_t>(blockSize, static_cast<uint64_t>(size) - static_cast<uint64_t>(index) * blockSize);
-    if (!blockHeadFits(head, blockSize) || head.rawLength != expected) {
+    if (!blockHeadFits(head, blockSize) || head.rawLength != expectedLength(index)) {
         return false;
     }
     if (compressedBuffer.size() < head.storedLength) {

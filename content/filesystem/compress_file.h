@@ -2,7 +2,7 @@
 // Random-access reader of one block stream inside a pack file (block_codec.h): decompresses only
 // the blocks a read touches and keeps the last one. Each file has its own handle on the pack, so
 // files opened on different threads read at the same time. A stream whose block heads do not fit
-// its buffers, or run past the pack file, is corrupt: every read then fails with -1.
+// its buffers or its size, or run past the pack file, is corrupt: every read then fails with -1.
 #pragma once
 
 #include "content/filesystem/data_file.h"
@@ -48,6 +48,9 @@ public:
 
 private:
     CResult walkBlocks(uint64_t packFileSize);
+    // Every block but the last holds blockSize bytes: a head that says otherwise would leave
+    // stale bytes in the cache, or claim a size the stream does not hold.
+    uint32_t expectedLength(int32_t index) const;
     // The block in blockBuffer; false when it cannot be read or decoded.
     bool loadBlock(int32_t index);
     void releaseResources();

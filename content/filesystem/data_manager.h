@@ -29,10 +29,8 @@ public:
     // to open is destroyed, also one the caller passed in.
     virtual CResult addPackFile(const char* fileName, CPackFile* pack);
 
-    static CResult compressFile(std::FILE* source, std::FILE* destination, uint32_t blockSize,
-                                uint32_t& storedBytes);
-    static CResult uncompressFile(std::FILE* source, std::FILE* destination, uint32_t blockSize,
-                                  uint32_t storedSize);
+    static CResult compressFile(std::FILE* source, std::FILE* destination, uint32_t blockSize, uint32_t& storedBytes);
+    static CResult uncompressFile(std::FILE* source, std::FILE* destination, uint32_t blockSize, uint32_t storedSize);
     static CResult uncompressBlock(uint8_t* destination, uint32_t& destinationLength, const uint8_t* source,
                                    uint32_t sourceLength);
 

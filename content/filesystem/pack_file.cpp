@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 #include <strings.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 #include <vector>
@@ -184,8 +185,12 @@ CResult CPackFile::addFolder(const char* folder, const char* baseFolder) {
     const std::string prefix = std::string(folder) + "/";
     for (const std::string& name : names) {
         if (name.front() == '/') {
-            if (name.find("..") == std::string::npos) {
-                addFolder((prefix + name.substr(1)).c_str(), baseFolder);
+            const std::string sub = prefix + name.substr(1);
+            // A linked folder may point back up the tree and would be walked for ever.
+            struct stat info {};
+            const bool linked = lstat(sub.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+            if (name.find("..") == std::string::npos && !linked) {
+                addFolder(sub.c_str(), baseFolder);
             }
         } else {
             addFile((prefix + name).c_str(), baseFolder);

@@ -78,7 +78,9 @@ template <int Type, bool Driven> void runFilter(State& st, float* x, int count, 
                 } else if constexpr (kOut == 2) {
                     out = s2;
                 } else {
-                    out = xp - s2;
+                    // Low plus high: the band is stored negated, so x' - s2 would add the band
+                    // and peak at the centre instead of cutting it.
+                    out = s0 + s1;
                 }
             } else {
                 float y;
@@ -91,7 +93,7 @@ template <int Type, bool Driven> void runFilter(State& st, float* x, int count, 
                 } else if constexpr (kResponse == 2) {
                     y = s2;
                 } else {
-                    y = xp - s2;
+                    y = s0 + s1;
                 }
                 s5 -= F * s4;
                 s3 -= drive * F * s5;
@@ -103,7 +105,7 @@ template <int Type, bool Driven> void runFilter(State& st, float* x, int count, 
                 } else if constexpr (kResponse == 2) {
                     out = s5;
                 } else {
-                    out = xp - s5;
+                    out = s3 + s4;
                 }
             }
         }

@@ -17,27 +17,36 @@ using Nubra::kUnitPercentOfRange;
 constexpr float kFrequencySkew = 30.0f;
 constexpr float kHighestType = 5.0f;
 
-#define CORVANE_EQ_BAND_ROWS(n, hz)                                                                                     \
-    {"#FX#kPad%iFX%iEQ" #n "_Freq", "EQ" #n " Freq", "kPad%iFX%iEQ" #n "Freq", 20.0f, 18000.0f, hz, hz, true,          \
-     kFrequencySkew, kUnitHertz},                                                                                      \
-        {"#FX#kPad%iFX%iEQ" #n "_Gain", "EQ" #n " Gain", "kPad%iFX%iEQ" #n "Gain", -15.0f, 15.0f, 0.0f, 0.0f, true,    \
-         0.0f, kUnitDecibel},                                                                                          \
-        {"#FX#kPad%iFX%iEQ" #n "_Q", "EQ" #n " Q", "kPad%iFX%iEQ" #n "Q", 0.0f, 1.0f, 0.2f, 0.2f, true, 0.0f,          \
-         kUnitPercentOfRange},                                                                                         \
-        {"#FX#kPad%iFX%iEQ" #n "_Type", "EQ" #n " Type", "kPad%iFX%iEQ" #n "Type", 0.0f, kHighestType, 0.0f, 0.0f,     \
-         false, 0.0f, kUnitInteger},                                                                                   \
-    {                                                                                                                  \
-        "#FX#kPad%iFX%iEQ" #n "_Enable", "EQ" #n " Enable", "kPad%iFX%iEQ" #n "Enable", 0.0f, 1.0f, 1.0f, 1.0f, false, \
-            0.0f, kUnitOnOff                                                                                           \
-    }
+// Initial value and default are the same for every row.
+constexpr FXParameterRow row(const char* id, const char* name, const char* shortName, float minimum, float maximum,
+                             float value, bool automatable, float skew, int32_t unit) {
+    return {id, name, shortName, minimum, maximum, value, value, automatable, skew, unit};
+}
 
+// clang-format off
 constexpr FXParameterRow kEqualizerRows[] = {
-    CORVANE_EQ_BAND_ROWS(1, 220.0f),
-    CORVANE_EQ_BAND_ROWS(2, 1000.0f),
-    CORVANE_EQ_BAND_ROWS(3, 4000.0f),
-    CORVANE_EQ_BAND_ROWS(4, 12000.0f),
+    row("#FX#kPad%iFX%iEQ1_Freq", "EQ1 Freq", "kPad%iFX%iEQ1Freq", 20.0f, 18000.0f, 220.0f, true, kFrequencySkew, kUnitHertz),
+    row("#FX#kPad%iFX%iEQ1_Gain", "EQ1 Gain", "kPad%iFX%iEQ1Gain", -15.0f, 15.0f, 0.0f, true, 0.0f, kUnitDecibel),
+    row("#FX#kPad%iFX%iEQ1_Q", "EQ1 Q", "kPad%iFX%iEQ1Q", 0.0f, 1.0f, 0.2f, true, 0.0f, kUnitPercentOfRange),
+    row("#FX#kPad%iFX%iEQ1_Type", "EQ1 Type", "kPad%iFX%iEQ1Type", 0.0f, kHighestType, 0.0f, false, 0.0f, kUnitInteger),
+    row("#FX#kPad%iFX%iEQ1_Enable", "EQ1 Enable", "kPad%iFX%iEQ1Enable", 0.0f, 1.0f, 1.0f, false, 0.0f, kUnitOnOff),
+    row("#FX#kPad%iFX%iEQ2_Freq", "EQ2 Freq", "kPad%iFX%iEQ2Freq", 20.0f, 18000.0f, 1000.0f, true, kFrequencySkew, kUnitHertz),
+    row("#FX#kPad%iFX%iEQ2_Gain", "EQ2 Gain", "kPad%iFX%iEQ2Gain", -15.0f, 15.0f, 0.0f, true, 0.0f, kUnitDecibel),
+    row("#FX#kPad%iFX%iEQ2_Q", "EQ2 Q", "kPad%iFX%iEQ2Q", 0.0f, 1.0f, 0.2f, true, 0.0f, kUnitPercentOfRange),
+    row("#FX#kPad%iFX%iEQ2_Type", "EQ2 Type", "kPad%iFX%iEQ2Type", 0.0f, kHighestType, 0.0f, false, 0.0f, kUnitInteger),
+    row("#FX#kPad%iFX%iEQ2_Enable", "EQ2 Enable", "kPad%iFX%iEQ2Enable", 0.0f, 1.0f, 1.0f, false, 0.0f, kUnitOnOff),
+    row("#FX#kPad%iFX%iEQ3_Freq", "EQ3 Freq", "kPad%iFX%iEQ3Freq", 20.0f, 18000.0f, 4000.0f, true, kFrequencySkew, kUnitHertz),
+    row("#FX#kPad%iFX%iEQ3_Gain", "EQ3 Gain", "kPad%iFX%iEQ3Gain", -15.0f, 15.0f, 0.0f, true, 0.0f, kUnitDecibel),
+    row("#FX#kPad%iFX%iEQ3_Q", "EQ3 Q", "kPad%iFX%iEQ3Q", 0.0f, 1.0f, 0.2f, true, 0.0f, kUnitPercentOfRange),
+    row("#FX#kPad%iFX%iEQ3_Type", "EQ3 Type", "kPad%iFX%iEQ3Type", 0.0f, kHighestType, 0.0f, false, 0.0f, kUnitInteger),
+    row("#FX#kPad%iFX%iEQ3_Enable", "EQ3 Enable", "kPad%iFX%iEQ3Enable", 0.0f, 1.0f, 1.0f, false, 0.0f, kUnitOnOff),
+    row("#FX#kPad%iFX%iEQ4_Freq", "EQ4 Freq", "kPad%iFX%iEQ4Freq", 20.0f, 18000.0f, 12000.0f, true, kFrequencySkew, kUnitHertz),
+    row("#FX#kPad%iFX%iEQ4_Gain", "EQ4 Gain", "kPad%iFX%iEQ4Gain", -15.0f, 15.0f, 0.0f, true, 0.0f, kUnitDecibel),
+    row("#FX#kPad%iFX%iEQ4_Q", "EQ4 Q", "kPad%iFX%iEQ4Q", 0.0f, 1.0f, 0.2f, true, 0.0f, kUnitPercentOfRange),
+    row("#FX#kPad%iFX%iEQ4_Type", "EQ4 Type", "kPad%iFX%iEQ4Type", 0.0f, kHighestType, 0.0f, false, 0.0f, kUnitInteger),
+    row("#FX#kPad%iFX%iEQ4_Enable", "EQ4 Enable", "kPad%iFX%iEQ4Enable", 0.0f, 1.0f, 1.0f, false, 0.0f, kUnitOnOff),
 };
-#undef CORVANE_EQ_BAND_ROWS
+// clang-format on
 static_assert(std::size(kEqualizerRows) == CFXEqualizer::kNumParameters);
 
 const std::vector<ParameterTableEntry>& equalizerTable() {

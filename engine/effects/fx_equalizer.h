@@ -22,8 +22,7 @@ public:
     ~CFXEqualizer() override;
 
     // audio thread
-    void process(AudioStereoBus& input, AudioStereoBus& output, const FXTransport& transport,
-                 int32_t frames) override;
+    void process(AudioStereoBus& input, AudioStereoBus& output, const FXTransport& transport, int32_t frames) override;
     bool hasTail() override { return tailActive(); }
 
     void setSampleRate(float rate) override;
@@ -65,7 +64,9 @@ public:
 
 private:
     void analyse(const AudioStereoBus& output, int32_t frames);
-    Nubra::ParameterProperty* enableParameter(int32_t b) { return getParameter(b * CFXEQ_Band::kNumParameters + CFXEQ_Band::kEnable); }
+    Nubra::ParameterProperty* enableParameter(int32_t b) {
+        return getParameter(b * CFXEQ_Band::kNumParameters + CFXEQ_Band::kEnable);
+    }
 
     IFXEditorView* smallEditor = nullptr;
     IFXEqEditorView* largeEditor = nullptr;

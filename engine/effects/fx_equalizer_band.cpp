@@ -79,8 +79,7 @@ EqCoefficients designEqBand(int32_t type, double sampleRate, double frequency, d
     return c;
 }
 
-CFXEQ_Band::CFXEQ_Band(CFXEqualizer* owner, Nubra::ParameterProperty* const parameters[kNumParameters])
-    : owner(owner) {
+CFXEQ_Band::CFXEQ_Band(CFXEqualizer* owner, Nubra::ParameterProperty* const parameters[kNumParameters]) : owner(owner) {
     for (int32_t k = 0; k < kNumParameters; ++k) {
         this->parameters[k] = parameters[k];
     }

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The stage an effect chain runs at its trance-gate position: the pad's trance gate, applied in
-// place to the chain's running signal. The pass-through stage stands in where a chain has no
-// gate of its own (tests, previews).
+// place to the chain's running signal. The chain wraps the pad's CTranceGate in one; another
+// stage may be put in its place (a preview chain, a test).
 #pragma once
 
+#include "engine/modulation/trance_gate.h"
 #include "framework/nubra/audio_buses.h"
 
 #include <cstdint>
@@ -17,7 +18,16 @@ protected:
     ~IFXGateStage() = default;
 };
 
-class CPassThroughGateStage final : public IFXGateStage {
+// The pad's trance gate as a chain stage; without a gate it leaves the signal as it is.
+class CTranceGateStage final : public IFXGateStage {
 public:
-    void processGate(AudioStereoBus&, int32_t) override {}
+    explicit CTranceGateStage(CTranceGate* gate) : gate(gate) {}
+    void processGate(AudioStereoBus& bus, int32_t frames) override {
+        if (gate != nullptr) {
+            gate->process(bus, frames);
+        }
+    }
+
+private:
+    CTranceGate* gate;
 };

@@ -24,8 +24,8 @@ void copyFrames(float* destination, const float* source, int32_t frames) {
 
 } // namespace
 
-CFXManager::CFXManager(int32_t padIndex, CModHandler* modHandler, IFXGateStage* gate, LockHandle* lock)
-    : padIndex(padIndex), modHandler(modHandler), lock(lock), tranceGate(gate),
+CFXManager::CFXManager(int32_t padIndex, CModHandler* modHandler, CTranceGate* tranceGate, LockHandle* lock)
+    : padIndex(padIndex), modHandler(modHandler), lock(lock), padGateStage(tranceGate), gateStage(&padGateStage),
       effectFactory(CFXTypeTableFactory::instance()) {
     if (this->lock == nullptr) {
         Core::createCriticalSection(&ownLock);
@@ -84,10 +84,11 @@ const std::vector<FXTypeListEntry>& CFXManager::buildEffectTypeList() {
 }
 
 void CFXManager::setSampleRate(float rate) {
+    // The audio thread reads the rate and the tail length per block.
+    Core::CScopedLock guard(lock);
     sampleRate = rate;
     equalizer.setSampleRate(rate);
     tailLength = static_cast<int32_t>(2.0f * rate);
-    Core::CScopedLock guard(lock);
     for (SlotRecord& slot : slots) {
         if (slot.effect != nullptr && slot.effect != &equalizer) {
             slot.effect->setSampleRate(rate);
@@ -112,9 +113,8 @@ void CFXManager::setBlockSize(int32_t frames) {
 }
 
 void CFXManager::runGate(AudioStereoBus& bus, int32_t position, int32_t frames) {
-    if (tranceGate != nullptr && gateOn.load(std::memory_order_relaxed) &&
-        tranceGatePosition.load(std::memory_order_relaxed) == position) {
-        tranceGate->processGate(bus, frames);
+    if (gateOn.load(std::memory_order_relaxed) && tranceGatePosition.load(std::memory_order_relaxed) == position) {
+        gateStage->processGate(bus, frames);
     }
 }
 

@@ -37,9 +37,9 @@ public:
     static constexpr const char* kEqualizerSlotName = "Equalizer";
     static constexpr const char* kUnnamedPreset = "unnamed";
 
-    // gate: the pad's trance-gate stage (null: none). lock: the instrument's audio lock (null:
-    // the chain makes one of its own). The modulation handler must outlive removeAllEffects.
-    CFXManager(int32_t padIndex, CModHandler* modHandler, IFXGateStage* gate, LockHandle* lock);
+    // tranceGate: the pad's gate (null: none). lock: the instrument's audio lock (null: the chain
+    // makes one of its own). The modulation handler must outlive removeAllEffects.
+    CFXManager(int32_t padIndex, CModHandler* modHandler, CTranceGate* tranceGate, LockHandle* lock);
     virtual ~CFXManager();
     CFXManager(const CFXManager&) = delete;
     CFXManager& operator=(const CFXManager&) = delete;
@@ -59,6 +59,9 @@ public:
     void processMidiEvent(const MidiEventRecord& event);
     // Set by the voice handler before each process call: whether the gate is applied.
     void setGateOn(bool on) { gateOn.store(on, std::memory_order_relaxed); }
+    // Runs another stage at the trance-gate position instead of the pad's gate (user-interface
+    // thread, outside processing); null goes back to the pad's gate.
+    void setGateStage(IFXGateStage* stage) { gateStage = stage != nullptr ? stage : &padGateStage; }
     // Clears the retrigger flag and resets every slot's effect.
     void resetAllEffects();
 
@@ -183,7 +186,8 @@ private:
     IFXUndoRecorder* undoEditor = nullptr;
     bool recordUndo = false;
     std::atomic<int32_t> tranceGatePosition{0};
-    IFXGateStage* tranceGate;
+    CTranceGateStage padGateStage;
+    IFXGateStage* gateStage;
     std::atomic<bool> gateOn{false};
     std::atomic<int32_t> retriggerFlag{0};
     IFXEffectFactory* effectFactory;

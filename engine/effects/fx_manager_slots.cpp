@@ -72,7 +72,8 @@ void CFXManager::removeSlotEffect(int32_t slot) {
         record.id = 0;
         record.editorOpen = false;
         targets.swap(record.targets);
-        if (openEditorSlot == slot) {
+        // An empty slot being filled (a state load) keeps the stored open-editor slot.
+        if (old != nullptr && openEditorSlot == slot) {
             openEditorSlot = kNoSlot;
         }
     }

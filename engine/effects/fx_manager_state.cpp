@@ -106,8 +106,7 @@ void CFXManager::applySlotGroup(int32_t slot, CSettingsGroupStore* slotGroup) {
     if (data != nullptr && size > 0) {
         effect->setState(data, size);
     }
-    effect->setPresetName(slotGroup->hasValue(kKeyPresetName) ? slotGroup->getString(kKeyPresetName)
-                                                              : kUnnamedPreset);
+    effect->setPresetName(slotGroup->hasValue(kKeyPresetName) ? slotGroup->getString(kKeyPresetName) : kUnnamedPreset);
     const bool bypass = slotGroup->getInt(kKeyBypassed) != 0;
     slots[slot].bypassed.store(bypass, std::memory_order_relaxed);
     effect->setBypass(bypass);

@@ -51,10 +51,11 @@ public:
     // --- audio thread ---
     // Reads frames samples of both input channels and writes the result into output. The base
     // writes nothing.
-    virtual void process(AudioStereoBus& input, AudioStereoBus& output, const FXTransport& transport,
-                         int32_t frames);
+    virtual void process(AudioStereoBus& input, AudioStereoBus& output, const FXTransport& transport, int32_t frames);
     virtual bool hasTail() { return false; }
-    virtual void clearTail() { silentCount.store(tailLength.load(std::memory_order_relaxed), std::memory_order_relaxed); }
+    virtual void clearTail() {
+        silentCount.store(tailLength.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    }
     // Restarts free-running modulators at the chain's retrigger point.
     virtual void retrigger() {}
     // noteOn 1 for a note-on, 0 for a note-off (velocity 0).

@@ -26,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (written && pack.open(path.c_str(), nullptr) == FileSystem::CResult::success) {
             std::vector<uint8_t> buffer(4096);
             int index = 0;
-            for (PackEntry* entry = pack.getFirstEntry(); entry != nullptr && index < 16; entry = entry->next, ++index) {
+            for (PackEntry* entry = pack.getFirstEntry(); entry != nullptr && index < 16;
+                 entry = entry->next, ++index) {
                 FileSystem::CCompressFile file;
                 file.initialize(nullptr, nullptr, pack.getPath(), pack.getBlockSize(), entry->size,
                                 entry->offsetPlusOne);

@@ -9,7 +9,6 @@
 #include <array>
 #include <memory>
 #include <mutex>
-#include <new>
 #include <utility>
 
 #ifndef CORVANE_VENDOR_URL
@@ -32,8 +31,13 @@ constexpr const char* kSdkVersion = "VST 3.1.0";
 constexpr int32_t kClassIdWords[3] = {makeFourCharCode("tAud"), makeFourCharCode("DNMW"), makeFourCharCode("RPRW")};
 
 template <int32_t Position> FUnknown* createAtPosition(void*) {
-    Nubra_VST3* object = new (std::nothrow) Nubra_VST3(Position);
-    return object != nullptr ? static_cast<Vst::IAudioProcessor*>(object) : nullptr;
+    // Nothing may escape into the host: a failed construction frees what it built and the host
+    // sees no object.
+    try {
+        return static_cast<Vst::IAudioProcessor*>(new Nubra_VST3(Position));
+    } catch (...) {
+        return nullptr;
+    }
 }
 
 template <int32_t... Positions>
@@ -122,13 +126,17 @@ IPluginFactory* getPluginFactory() {
     }
     PFactoryInfo info{};
     fillFactoryInfo(info);
-    auto* factory = new (std::nothrow) CNubraPluginFactory(info);
-    if (factory == nullptr) {
+    CNubraPluginFactory* factory = nullptr;
+    try {
+        factory = new CNubraPluginFactory(info);
+        const std::unique_ptr<CPluginList> descriptors(getNubraPluginListPTR());
+        if (descriptors != nullptr) {
+            registerPluginClasses(*factory, *descriptors);
+        }
+    } catch (...) {
+        // No factory now; a later call tries again.
+        delete factory;
         return nullptr;
-    }
-    const std::unique_ptr<CPluginList> descriptors(getNubraPluginListPTR());
-    if (descriptors != nullptr) {
-        registerPluginClasses(*factory, *descriptors);
     }
     g_factory = factory;
     return g_factory;

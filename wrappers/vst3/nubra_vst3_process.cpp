@@ -144,7 +144,7 @@ void Nubra_VST3::readParameterChanges(IParameterChanges* changes) {
         const int32 points = queue->getPointCount();
         int32 offset = 0;
         ParamValue value = 0.0;
-        // Only the last point counts: the instance smooths its own parameters.
+        // One value per parameter and block: the queue's last point.
         if (points <= 0 || queue->getPoint(points - 1, offset, value) != kResultOk) {
             continue;
         }

@@ -49,11 +49,20 @@ protected:
     }
 };
 
+TEST_F(PackFile, SkipsLinkedFoldersSoALoopEnds) {
+    std::filesystem::create_directory_symlink(source, source + "/Drums/loop");
+    CPackFile pack("PACK");
+    ASSERT_EQ(pack.initialize(source.c_str(), temp.file("out.pak").c_str(), kBlock), CResult::success);
+    EXPECT_EQ(names(pack),
+              (std::vector<std::string>{"Drums/.hidden", "Drums/Kick/empty.wav", "Drums/Kick/k01.wav", "top.wav"}));
+    EXPECT_EQ(pack.finalize(), CResult::success);
+}
+
 TEST_F(PackFile, BuildsFromAFolderAndExtractsEveryFileUnchanged) {
     CPackFile pack("PACK");
     ASSERT_EQ(pack.initialize(source.c_str(), temp.file("out.pak").c_str(), kBlock), CResult::success);
-    EXPECT_EQ(names(pack), (std::vector<std::string>{"Drums/.hidden", "Drums/Kick/empty.wav", "Drums/Kick/k01.wav",
-                                                     "top.wav"}));
+    EXPECT_EQ(names(pack),
+              (std::vector<std::string>{"Drums/.hidden", "Drums/Kick/empty.wav", "Drums/Kick/k01.wav", "top.wav"}));
     EXPECT_EQ(pack.getEntryCount(), 4u);
     EXPECT_EQ(pack.getFirstEntry()->offsetPlusOne, 49u);
     EXPECT_EQ(pack.getFirstEntry()->sourcePath, source + "/Drums/.hidden");
@@ -121,6 +130,19 @@ TEST_F(PackFile, AcceptsAHandAssembledHeaderIgnoringCaseAndRefusesAForeignOne) {
                  "CPackFile::loadFromFile couldn't open input file");
 }
 
+TEST_F(PackFile, TakesARelativeSourceFolderFromTheCurrentFolder) {
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(temp.path());
+    CPackFile pack("PACK");
+    const CResult result = pack.initialize("source", "relative.pak", kBlock);
+    std::filesystem::current_path(previous);
+    ASSERT_EQ(result, CResult::success);
+    EXPECT_EQ(pack.getFirstEntry()->name, "Drums/.hidden");
+    EXPECT_EQ(pack.getFirstEntry()->sourcePath,
+              std::filesystem::canonical(temp.path()).string() + "/source/Drums/.hidden");
+    EXPECT_TRUE(std::filesystem::exists(temp.file("relative.pak")));
+}
+
 TEST_F(PackFile, AFolderWithoutFilesWritesNothing) {
     std::filesystem::create_directories(temp.file("empty/sub"));
     CPackFile pack("PACK");
@@ -133,8 +155,8 @@ TEST_F(PackFile, ExtractionStaysInsideTheDestinationFolder) {
     CPackFile pack("PACK");
     ASSERT_EQ(pack.initialize(source.c_str(), temp.file("out.pak").c_str(), kBlock), CResult::success);
     PackEntry* entry = pack.getLastEntry();
-    for (const char* name : {"../escaped.wav", "/tmp/absolute.wav", "a/../../escaped.wav", "C:/drive.wav",
-                             "..\\escaped.wav", ""}) {
+    for (const char* name :
+         {"../escaped.wav", "/tmp/absolute.wav", "a/../../escaped.wav", "C:/drive.wav", "..\\escaped.wav", ""}) {
         SCOPED_TRACE(name);
         entry->name = name;
         EXPECT_NE(pack.extractFile(entry, temp.file("dest/inner").c_str()), CResult::success);

@@ -143,7 +143,8 @@ const TableDamage kTableDamages[] = {
 TEST_F(CustomPack, RefusesATableThatDoesNotFitTheFile) {
     for (const TableDamage& damage : kTableDamages) {
         SCOPED_TRACE(damage.name);
-        Bytes image = PackBytes::contentPack({{"a.wav", PackBytes::pattern(10)}, {"b.wav", PackBytes::pattern(20)}}, 64);
+        Bytes image =
+            PackBytes::contentPack({{"a.wav", PackBytes::pattern(10)}, {"b.wav", PackBytes::pattern(20)}}, 64);
         damage.apply(image);
         TestFiles::writeBytes(fpk, image);
         CCustomPack pack("", nullptr);

@@ -57,12 +57,12 @@ TEST_F(DataManager, SucceedsEmptyWhenEveryPackFailsToOpen) {
 }
 
 TEST_F(DataManager, OpensFilesIgnoringLetterCaseFromTheFirstPackThatHoldsThem) {
-    ASSERT_TRUE(PackFixture::writeContentPack(temp.file("a.fpk"), {{"Kick/A.wav", PackBytes::pattern(5000, 1)},
-                                                                   {"Shared/same.wav", PackBytes::pattern(10, 2)}},
-                                              512));
-    ASSERT_TRUE(PackFixture::writeContentPack(temp.file("b.fpk.old"), {{"kick/a.wav", PackBytes::pattern(7, 3)},
-                                                                       {"Shared/same.wav", PackBytes::pattern(20, 4)}},
-                                              512));
+    ASSERT_TRUE(PackFixture::writeContentPack(
+        temp.file("a.fpk"),
+        {{"Kick/A.wav", PackBytes::pattern(5000, 1)}, {"Shared/same.wav", PackBytes::pattern(10, 2)}}, 512));
+    ASSERT_TRUE(PackFixture::writeContentPack(
+        temp.file("b.fpk.old"),
+        {{"kick/a.wav", PackBytes::pattern(7, 3)}, {"Shared/same.wav", PackBytes::pattern(20, 4)}}, 512));
     ASSERT_EQ(manager.initialize((temp.path() + "/").c_str()), CResult::success);
     EXPECT_EQ(manager.getContentFolder(), temp.path());
     ASSERT_NE(manager.getNewestPack(), manager.getOldestPack()) << "a name holding .fpk is tried as a pack";
@@ -118,6 +118,36 @@ TEST_F(DataManager, KeepsTheGoodPacksBesideCorruptOnes) {
     manager.closeFile(lying);
     ASSERT_NE(manager.getNewestPack(), nullptr);
     EXPECT_EQ(manager.getNewestPack()->pack->getPath(), temp.file("4.fpk"));
+}
+
+TEST_F(DataManager, TakesPathsLongerThanAnyFixedBuffer) {
+    // A content folder and entry names well past 256 characters together.
+    std::string folder = temp.path();
+    for (int i = 0; i < 6; ++i) {
+        folder += std::string(60, static_cast<char>('a' + i)) + "/";
+    }
+    std::filesystem::create_directories(folder);
+    std::string name;
+    for (int i = 0; i < 3; ++i) {
+        name += std::string(70, static_cast<char>('k' + i)) + "/";
+    }
+    name += std::string(30, 'w') + ".wav";
+    ASSERT_LT(name.size(), 256u);
+    const PackBytes::Bytes body = PackBytes::pattern(700, 3);
+    ASSERT_TRUE(PackFixture::writeContentPack(folder + "long.fpk", {{name, body}}, 256));
+    ASSERT_EQ(manager.initialize(folder.c_str()), CResult::success);
+    ASSERT_GT(manager.getContentFolder().size() + name.size(), 600u);
+    FileSystem::CDataFile* file = manager.openFile(name);
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(readAll(file), body);
+    manager.closeFile(file);
+
+    PackEntry* entry = manager.getOldestPack()->pack->getFirstEntry();
+    ASSERT_EQ(manager.getOldestPack()->pack->extractFile(entry, (folder + "out").c_str()), CResult::success);
+    EXPECT_EQ(TestFiles::readBytes(folder + "out/" + name), body);
+
+    CPackFolderIterator iterator(manager.getFolderTree());
+    EXPECT_NE(iterator.openFolder(name.substr(0, name.rfind('/') + 1).c_str()), nullptr);
 }
 
 TEST(PackTree, IteratorOpensFoldersBySeparatorAndListsInInsertionOrder) {

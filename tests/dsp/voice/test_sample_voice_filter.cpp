@@ -49,7 +49,7 @@ cd closedForm(int type, double F, double Q, cd z) {
     case 7:
         return a.band;
     case 10:
-        return 1.0 - a.band;
+        return a.low + a.high;
     case 2:
         return svf(F, 1.05, zi).low * a.low;
     case 5:
@@ -57,7 +57,7 @@ cd closedForm(int type, double F, double Q, cd z) {
     case 8:
         return b.band * a.band;
     case 11:
-        return 1.0 - b.band * (1.0 - a.band);
+        return (b.low + b.high) * (a.low + a.high);
     default:
         return 0.0;
     }
@@ -162,16 +162,15 @@ TEST(SampleVoiceFilter, ZeroCutoffSilencesLowPassAndPassesHighPass) {
     }
 }
 
-TEST(SampleVoiceFilter, NotchFormsRaiseTheCutoffAndOnePoleLowersIt) {
+TEST(SampleVoiceFilter, NotchFormsCutTheCutoffAndPassTheRest) {
     const double F = 0.01 + 1e-12;
     const double omega = 2.0 * std::asin(F / 2.0);
-    struct Case {
-        int type;
-        double gain, tolerance;
-    };
-    for (const Case& c : {Case{10, 1.95, 0.02}, Case{11, 2.95, 0.03}}) {
-        CSampleVoiceFilter f = makeFilter(c.type, 0.1f, 0.0f);
-        EXPECT_NEAR(std::abs(spectrumAt(impulseResponse(f, 1 << 15), omega)), c.gain, c.tolerance) << c.type;
+    for (int type : {10, 11}) {
+        CSampleVoiceFilter f = makeFilter(type, 0.1f, 0.0f);
+        const std::vector<float> h = impulseResponse(f, 1 << 15);
+        EXPECT_LT(std::abs(spectrumAt(h, omega)), 0.05) << type;
+        EXPECT_NEAR(std::abs(spectrumAt(h, 0.0)), 1.0, 0.01) << type;
+        EXPECT_NEAR(std::abs(spectrumAt(h, 20.0 * omega)), 1.0, 0.05) << type;
     }
     CSampleVoiceFilter onePole = makeFilter(9, 0.1f, 0.0f);
     EXPECT_LT(std::abs(spectrumAt(impulseResponse(onePole, 1 << 15), omega)), 0.9);

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/wrappers/vst3/wrapper_fixture.h"
 
+#include "tests/wrappers/vst3/allocation_counter.h"
 #include "wrappers/vst3/nubra_vst3.h"
+
+#include <memory>
 
 #include <vector>
 
@@ -238,4 +241,21 @@ TEST_F(NubraVST3Process, RefusesACorruptStateAndKeepsTheCurrentOne) {
     Vst3Test::CMemoryStream whole(saved);
     EXPECT_EQ(plugin->controller->setState(&whole), kResultOk);
     EXPECT_FLOAT_EQ(instrument->gain().getValue(), 0.3f);
+}
+
+TEST_F(NubraVST3Process, RendersABusyBlockWithoutAllocating) {
+    ASSERT_EQ(plugin->render(256), kResultOk); // first block after activation
+    for (int32_t i = 0; i < 8; ++i) {
+        plugin->events.noteOn(3 * i, 0, static_cast<int16>(kNote + i), 0.7f);
+        plugin->changes.add(static_cast<ParamID>(i % 2), 17 * i, 0.1 * i);
+        plugin->changes.add(kFirstController + static_cast<ParamID>(i), 5 * i, 0.5);
+    }
+    plugin->changes.add(kFallbackBypass, 100, 0.0);
+    ASSERT_EQ(plugin->render(256), kResultOk);
+    EXPECT_GT(instrument->slices().size(), 5u);
+    EXPECT_EQ(plugin->lastProcessAllocations(), 0);
+
+    Vst3Test::openAllocationCounting();
+    auto probe = std::make_unique<int>(1);
+    EXPECT_EQ(Vst3Test::closeAllocationCounting(), 1) << "the counter sees allocations";
 }

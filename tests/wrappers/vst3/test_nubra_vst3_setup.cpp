@@ -271,3 +271,18 @@ TEST_F(NubraVST3Setup, ProgramChangeReachesTheInstanceAndTheHost) {
     EXPECT_EQ(plugin->controller->setParamNormalized(0, 0.1), kResultOk);
     EXPECT_EQ(instrument->gain().getValue(), gain);
 }
+
+TEST(NubraVST3Creation, InitializeFailsWhenNoInstanceCanBeMade) {
+    Nubra::VST3::selectModuleEdition(Nubra::Edition::multiOutput,
+                                     [](Nubra::NubraCallback*) -> Nubra::NubraOS* { return nullptr; });
+    auto* object = new Nubra_VST3(0);
+    EXPECT_EQ(object->getInstance(), nullptr);
+    EXPECT_EQ(object->initialize(nullptr), kInternalError);
+    EXPECT_EQ(object->getParameterCount(), 0) << "nothing else is built";
+    EXPECT_EQ(object->getBusCount(kAudio, kOutput), 0);
+    Vst3Test::CMemoryStream stream;
+    EXPECT_EQ(object->getState(&stream), kResultFalse);
+    EXPECT_EQ(object->terminate(), kResultOk);
+    EXPECT_EQ(object->release(), 0u);
+    Nubra::VST3::selectModuleEdition(Nubra::Edition::multiOutput, &createVst3TestInstrument);
+}

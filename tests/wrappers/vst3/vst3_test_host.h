@@ -123,6 +123,8 @@ public:
     Steinberg::tresult start();
     // Renders one block into fresh buffers for every output bus; returns the process result.
     Steinberg::tresult render(int32_t frames, bool withContext = true, bool withInputs = true);
+    // Allocations made inside the plug-in's process during the last render.
+    long lastProcessAllocations() const { return m_processAllocations; }
     const std::vector<float>& output(int32_t bus, int32_t channel) const {
         return m_outputs[static_cast<size_t>(2 * bus + channel)];
     }
@@ -143,6 +145,7 @@ public:
 private:
     std::vector<std::vector<float>> m_outputs;
     std::vector<float> m_input[2];
+    long m_processAllocations = 0;
 };
 
 float peak(const std::vector<float>& samples, size_t from = 0, size_t to = SIZE_MAX);

@@ -1,0 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Where the sibling drum instrument's library is installed, from the paths its installer
+// registers. Found once per process; searched again on every call until a file exists.
+#pragma once
+
+// The path of the sibling's library, or an empty text when it is not installed. The text stays
+// valid for the life of the process.
+const char* getTambraLibraryPath();

@@ -1,0 +1,215 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "engine/effects/fx_manager.h"
+
+#include "tests/engine/effects/fx_chain_fixture.h"
+#include "tests/support/allocation_counter.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using fxtest::ChainFixture;
+using fxtest::FakeEffect;
+using fxtest::StereoBuffer;
+
+class ChainProcessTest : public ChainFixture {};
+
+TEST_F(ChainProcessTest, RunsTheSlotsInOrder) {
+    put(1, 1, 1.0f, 1.0f); // + 1
+    put(2, 2, 2.0f, 0.0f); // x 2
+    EXPECT_NEAR(run(1.0f), 4.0f, 1e-4f);
+    chain.swapSlots(1, 2);
+    EXPECT_NEAR(run(1.0f), 3.0f, 1e-4f);
+    chain.moveSlot(1, 5);
+    EXPECT_EQ(order(), (std::vector<int32_t>{16555, 1, 0, 0, 0, 2, 0, 0}));
+    EXPECT_NEAR(run(1.0f), 4.0f, 1e-4f) << "empty slots pass the signal on";
+}
+
+TEST_F(ChainProcessTest, BypassedSlotsAndTheWholeChain) {
+    put(1, 1, 1.0f, 1.0f);
+    put(2, 2, 2.0f, 0.0f);
+    chain.setSlotBypass(1, true);
+    EXPECT_TRUE(chain.isSlotBypassed(1));
+    EXPECT_NEAR(run(1.0f), 2.0f, 1e-4f);
+    chain.setAllBypassed(true);
+    EXPECT_TRUE(chain.isSlotBypassed(2));
+    EXPECT_TRUE(chain.isSlotBypassed(6)) << "an empty slot counts as bypassed with the chain";
+    EXPECT_NEAR(run(1.0f), 1.0f, 1e-4f);
+    chain.setAllBypassed(false);
+    EXPECT_TRUE(chain.isSlotBypassed(1)) << "the slot's own bypass stays";
+    EXPECT_FALSE(chain.isSlotBypassed(0));
+    EXPECT_NEAR(run(1.0f), 2.0f, 1e-4f);
+}
+
+TEST_F(ChainProcessTest, TranceGateRunsAtItsPosition) {
+    fxtest::HalvingGate gate;
+    chain.setGateStage(&gate);
+    put(1, 1, 1.0f, 1.0f);
+    struct Case {
+        int32_t position;
+        bool on;
+        float expected;
+    };
+    const Case cases[] = {
+        {0, true, 1.5f}, {1, true, 1.5f}, {2, true, 1.0f},  {5, true, 1.0f},
+        {8, true, 1.0f}, {9, true, 2.0f}, {-1, true, 2.0f}, {2, false, 2.0f},
+    };
+    for (const Case& c : cases) {
+        chain.setTranceGatePosition(c.position);
+        chain.setGateOn(c.on);
+        EXPECT_NEAR(run(1.0f), c.expected, 1e-4f) << "position " << c.position;
+    }
+}
+
+TEST_F(ChainProcessTest, PadGateWithoutATranceGatePassesTheSignal) {
+    chain.setGateOn(true);
+    EXPECT_NEAR(run(0.5f), 0.5f, 1e-4f);
+}
+
+TEST_F(ChainProcessTest, RetriggerSplitsTheBlock) {
+    chain.setBlockSize(512);
+    FakeEffect* effect = put(1, 1);
+    chain.scheduleRetrigger(100);
+    StereoBuffer in(512, 0.5f);
+    StereoBuffer out(512);
+    FXTransport transport;
+    transport.samplePosition = 1000.0;
+    chain.process(in.bus, out.bus, transport, 512);
+    EXPECT_EQ(effect->framesSeen, (std::vector<int32_t>{100, 412}));
+    EXPECT_EQ(effect->retriggerFlagSeen, (std::vector<int32_t>{0, 1}));
+    EXPECT_EQ(effect->positionsSeen, (std::vector<double>{1000.0, 1100.0}));
+    EXPECT_EQ(effect->retriggers, 1);
+    EXPECT_EQ(chain.getRetriggerFlag(), 1);
+
+    chain.resetAllEffects();
+    EXPECT_EQ(chain.getRetriggerFlag(), 0);
+    EXPECT_EQ(effect->resets, 1);
+}
+
+TEST_F(ChainProcessTest, RetriggerAtTheStartOrBeyondTheBlock) {
+    chain.setBlockSize(512);
+    FakeEffect* effect = put(1, 1);
+    StereoBuffer in(512, 0.5f);
+    StereoBuffer out(512);
+    chain.scheduleRetrigger(0);
+    chain.process(in.bus, out.bus, FXTransport{}, 512);
+    EXPECT_EQ(effect->framesSeen, std::vector<int32_t>{512});
+    EXPECT_EQ(effect->retriggers, 1);
+
+    effect->framesSeen.clear();
+    chain.scheduleRetrigger(600);
+    chain.process(in.bus, out.bus, FXTransport{}, 512);
+    EXPECT_EQ(effect->retriggers, 1);
+    chain.process(in.bus, out.bus, FXTransport{}, 512);
+    EXPECT_EQ(effect->framesSeen, (std::vector<int32_t>{512, 88, 424}));
+    EXPECT_EQ(effect->retriggers, 2);
+    chain.process(in.bus, out.bus, FXTransport{}, 512);
+    EXPECT_EQ(effect->retriggers, 2) << "it fires once";
+}
+
+TEST_F(ChainProcessTest, BlocksLongerThanTheBlockSizeRunInPieces) {
+    FakeEffect* effect = put(1, 1, 2.0f, 0.0f);
+    StereoBuffer in(200);
+    StereoBuffer out(200);
+    for (int32_t i = 0; i < 200; ++i) {
+        in.left[i] = float(i);
+        in.right[i] = -float(i);
+    }
+    chain.process(in.bus, out.bus, FXTransport{}, 200);
+    EXPECT_EQ(effect->framesSeen, (std::vector<int32_t>{64, 64, 64, 8}));
+    for (int32_t i = 0; i < 200; ++i) {
+        ASSERT_NEAR(out.left[i], 2.0f * float(i), 1e-2f) << i;
+        ASSERT_NEAR(out.right[i], -2.0f * float(i), 1e-2f) << i;
+    }
+}
+
+TEST_F(ChainProcessTest, ProcessAllocatesNothing) {
+    fxtest::HalvingGate gate;
+    chain.setGateStage(&gate);
+    chain.setGateOn(true);
+    chain.setTranceGatePosition(3);
+    put(1, 1, 1.0f, 0.1f);
+    put(4, 2, 0.5f, 0.0f);
+    chain.getEqualizer()->getParameter(1)->setValue(6.0f);
+    chain.getEqualizer()->setAnalysisEnabled(true);
+    StereoBuffer in(1000, 0.25f);
+    StereoBuffer out(1000);
+    chain.process(in.bus, out.bus, FXTransport{}, 64);
+    fake(1)->framesSeen.reserve(100);
+    fake(1)->positionsSeen.reserve(100);
+    fake(1)->retriggerFlagSeen.reserve(100);
+    fake(4)->framesSeen.reserve(100);
+    fake(4)->positionsSeen.reserve(100);
+    fake(4)->retriggerFlagSeen.reserve(100);
+    testing_support::CAllocationCounter counter;
+    chain.scheduleRetrigger(300);
+    chain.process(in.bus, out.bus, FXTransport{}, 1000);
+    EXPECT_EQ(counter.count(), 0);
+}
+
+TEST_F(ChainProcessTest, EffectsWithoutATailStopAfterTwiceTheSampleRateOfSilence) {
+    FakeEffect* plain = put(0, 1); // takes the equaliser's place
+    FakeEffect* tail = put(2, 2);
+    tail->reportsTail = true;
+    StereoBuffer silence(500);
+    StereoBuffer out(500);
+    for (int i = 0; i < 3; ++i) {
+        chain.process(silence.bus, out.bus, FXTransport{}, 500);
+    }
+    EXPECT_EQ(plain->framesSeen.size(), 24u);
+    chain.process(silence.bus, out.bus, FXTransport{}, 500);
+    EXPECT_EQ(plain->framesSeen.size(), 31u) << "the block that reaches 2000 silent samples skips it from there";
+    EXPECT_EQ(tail->framesSeen.size(), 32u);
+    EXPECT_TRUE(chain.needsProcessing());
+
+    tail->reportsTail = false;
+    chain.process(silence.bus, out.bus, FXTransport{}, 500);
+    EXPECT_FALSE(chain.needsProcessing());
+    for (int32_t i = 0; i < 500; ++i) {
+        ASSERT_EQ(out.left[i], 0.0f);
+    }
+
+    // One sample just above the threshold wakes the chain up.
+    silence.left[250] = 2e-10f;
+    chain.process(silence.bus, out.bus, FXTransport{}, 500);
+    EXPECT_TRUE(chain.needsProcessing());
+    // Sub-blocks of 64: the one holding sample 250 (the fourth) and the four after it run.
+    EXPECT_EQ(plain->framesSeen.size(), 31u + 5u);
+}
+
+TEST_F(ChainProcessTest, NotesAndMidiReachTheEffects) {
+    FakeEffect* first = put(1, 1);
+    FakeEffect* second = put(3, 2);
+    chain.setSlotBypass(3, true);
+    chain.notifyNote(1, 60, 0.8f, 0);
+    chain.notifyNote(0, 60, 0.0f, 10);
+    EXPECT_EQ(first->notes, (std::vector<int32_t>{1060, 60}));
+    EXPECT_EQ(second->notes, (std::vector<int32_t>{1060, 60})) << "notes reach bypassed slots too";
+    MidiEventRecord event;
+    chain.processMidiEvent(event);
+    EXPECT_EQ(first->midiEvents, 1);
+    EXPECT_EQ(second->midiEvents, 0);
+
+    chain.setAllBypassed(true);
+    chain.processMidiEvent(event);
+    EXPECT_EQ(first->midiEvents, 1);
+    chain.scheduleRetrigger(0);
+    run(0.5f);
+    EXPECT_EQ(first->retriggers, 0);
+    chain.notifyNote(1, 61, 1.0f, 0);
+    EXPECT_EQ(first->notes.size(), 3u);
+}
+
+TEST_F(ChainProcessTest, SlotQueriesOutsideTheChain) {
+    EXPECT_EQ(chain.getSlotEffect(8), nullptr);
+    EXPECT_EQ(chain.getSlotEffect(-1), nullptr);
+    EXPECT_EQ(chain.getSlotName(-1), nullptr);
+    EXPECT_FALSE(chain.hasEffect(9));
+    EXPECT_FLOAT_EQ(chain.getSlotMix(2), 0.5f);
+    put(2, 4);
+    EXPECT_EQ(chain.findEffectParameter(2, "#FX#kPad1FX2Offset"), fake(2)->getParameter(FakeEffect::kOffset));
+    EXPECT_EQ(chain.findEffectParameter(2, "#FX#kPad1FX3Offset"), nullptr);
+    EXPECT_EQ(chain.findEffectParameter(5, "#FX#kPad1FX2Offset"), nullptr);
+}
+
+} // namespace

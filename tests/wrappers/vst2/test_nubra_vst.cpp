@@ -1,0 +1,328 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The VST2 effect in the test's own process, around the test instance: slicing, events,
+// capabilities, automation both ways, chunk hand-over checks, buffers and the real-time rule.
+#include "framework/nubra/four_char_code.h"
+#include "framework/nubra/instance_factory.h"
+#include "tests/support/allocation_counter.h"
+#include "tests/wrappers/vst2/instance/test_instance.h"
+#include "tests/wrappers/vst2/vst2_test_host.h"
+#include "wrappers/vst2/nubra_vst.h"
+#include "wrappers/vst2/vst2_main.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+namespace {
+
+class NubraVSTTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Nubra::setEdition(Nubra::Edition::multiOutput);
+        Nubra::registerInstanceCreator(&createCorvaneInstance);
+        vst = static_cast<NubraVST*>(createEffectInstance(&CVst2TestHost::callback));
+        ASSERT_NE(vst, nullptr);
+        effect = vst->getAeffect();
+        instance = static_cast<CVst2TestInstance*>(vst->getInstance());
+        ASSERT_NE(instance, nullptr);
+    }
+    void TearDown() override {
+        if (effect != nullptr) {
+            host.dispatch(effect, effClose);
+        }
+    }
+    std::vector<int32_t> slices() const {
+        std::vector<int32_t> lengths;
+        for (int32_t i = 0; i < instance->sliceCount(); ++i) {
+            lengths.push_back(instance->sliceLength(i));
+        }
+        return lengths;
+    }
+
+    CVst2TestHost host;
+    NubraVST* vst = nullptr;
+    AEffect* effect = nullptr;
+    CVst2TestInstance* instance = nullptr;
+};
+
+TEST_F(NubraVSTTest, RunsBlocksInMillisecondSlices) {
+    struct Case {
+        float sampleRate;
+        int32_t frames;
+        std::vector<int32_t> expected;
+    };
+    std::vector<int32_t> thousandAt48k(20, 48);
+    thousandAt48k.push_back(40);
+    const Case cases[] = {
+        {48000.0f, 1000, thousandAt48k},
+        {48000.0f, 48, {48}},
+        {48000.0f, 30, {30}},
+        {44100.0f, 100, {44, 44, 12}},
+        // Below 1 kHz the instance's slice is 0 samples: one sample at a time, never a hang.
+        {500.0f, 4, {1, 1, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        host.start(effect, c.sampleRate, 1024);
+        instance->clearSlices();
+        host.process(effect, c.frames);
+        EXPECT_EQ(slices(), c.expected) << c.sampleRate << " Hz, " << c.frames << " frames";
+    }
+}
+
+TEST_F(NubraVSTTest, GrowsItsBuffersAndWritesEveryOutput) {
+    // Before the host sets a block size, and past the one it set.
+    host.process(effect, 256);
+    EXPECT_EQ(host.outputs[0][255], 0.0f);
+    for (size_t c = 0; c < host.outputs.size(); ++c) {
+        EXPECT_NE(host.outputs[c][255], 7.0f) << c;
+    }
+    host.start(effect, 48000.0f, 64);
+    host.sendMidi(effect, {CVst2TestHost::midi(200, 0x90, 60, 127)});
+    host.process(effect, 300);
+    EXPECT_EQ(host.outputs[0][199], 0.0f);
+    EXPECT_NE(host.outputs[0][200], 0.0f);
+    EXPECT_NE(host.outputs[31][299], 7.0f);
+}
+
+TEST_F(NubraVSTTest, EventsOfSeveralCallsReachTheNextBlock) {
+    host.start(effect, 48000.0f, 256);
+    host.sendMidi(effect, {CVst2TestHost::midi(10, 0x90, 60, 100)});
+    host.sendMidi(effect, {CVst2TestHost::midi(50, 0x80, 60, 0)});
+    host.process(effect, 256);
+    EXPECT_EQ(host.outputs[0][9], 0.0f);
+    EXPECT_FLOAT_EQ(host.outputs[0][10], 100.0f / 127.0f);
+    EXPECT_NE(host.outputs[0][49], 0.0f);
+    EXPECT_EQ(host.outputs[0][50], 0.0f);
+    host.process(effect, 256);
+    EXPECT_EQ(host.outputs[0][0], 0.0f) << "events are handed over once";
+}
+
+TEST_F(NubraVSTTest, AnswersCapabilitiesByExactText) {
+    struct Case {
+        const char* text;
+        intptr_t answer;
+    };
+    const Case cases[] = {
+        {"receiveVstMidiEvent", 1}, {"sendVstMidiEvent", 1}, {"receiveVstEvents", 1},
+        {"receiveVstTimeInfo", 1},  {"bypass", 1},           {"Bypass", 0},
+        {"receivevstevents", 0},    {"offline", 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(host.dispatch(effect, effCanDo, 0, 0, const_cast<char*>(c.text)), c.answer) << c.text;
+    }
+    EXPECT_EQ(host.dispatch(effect, effCanDo), 0);
+}
+
+TEST_F(NubraVSTTest, ReportsOnlyChangesThatDidNotComeFromTheHost) {
+    Nubra::ParameterProperty* tune = instance->getParameter(CVst2TestInstance::kTune);
+    effect->setParameter(effect, CVst2TestInstance::kTune, 0.25f);
+    EXPECT_TRUE(host.automations.empty());
+
+    tune->setValue(12.0f);
+    ASSERT_EQ(host.automations.size(), 1u);
+    EXPECT_EQ(host.automations[0].index, CVst2TestInstance::kTune);
+    EXPECT_FLOAT_EQ(host.automations[0].value, 0.75f);
+
+    instance->getParameter(CVst2TestInstance::kHold)->setValue(1.0f);
+    EXPECT_EQ(host.automations.size(), 1u) << "a parameter that cannot be automated is not reported";
+
+    // A host that sets the value back while it is told keeps the instance's value.
+    host.onAutomate = [](AEffect* e, int32_t index, float) { e->setParameter(e, index, 0.0f); };
+    tune->setValue(-12.0f);
+    EXPECT_FLOAT_EQ(tune->getValue(), -12.0f);
+    host.onAutomate = nullptr;
+
+    instance->beginEdit(tune);
+    instance->performEditIndex(CVst2TestInstance::kTune, 0.5f);
+    instance->endEdit(tune);
+    EXPECT_EQ(host.count(audioMasterBeginEdit), 1);
+    EXPECT_EQ(host.count(audioMasterEndEdit), 1);
+    EXPECT_FLOAT_EQ(host.automations.back().value, 0.5f);
+    EXPECT_EQ(vst->beginEdit(-1), 1);
+    EXPECT_EQ(host.count(audioMasterBeginEdit), 1) << "no host index, no gesture";
+}
+
+TEST_F(NubraVSTTest, RefusesAChunkHandOverWithoutBytes) {
+    const std::vector<uint8_t> before = host.chunk(effect);
+    std::vector<uint8_t> bytes = before;
+    struct Case {
+        void* data;
+        intptr_t size;
+    };
+    const Case cases[] = {
+        {nullptr, static_cast<intptr_t>(bytes.size())},
+        {bytes.data(), 0},
+        {bytes.data(), -1},
+        {bytes.data(), static_cast<intptr_t>(INT32_MAX) + 1 + static_cast<intptr_t>(bytes.size())},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(host.dispatch(effect, effSetChunk, 0, c.size, c.data), 0) << c.size;
+    }
+    EXPECT_EQ(instance->refusedStates(), 0) << "nothing reached the instance";
+    EXPECT_EQ(host.chunk(effect), before);
+}
+
+TEST_F(NubraVSTTest, ACorruptChunkLeavesTheStateAsItWas) {
+    effect->setParameter(effect, CVst2TestInstance::kGain, 0.6f);
+    const std::vector<uint8_t> good = host.chunk(effect);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float tooLoud = 3.0f;
+    struct Case {
+        const char* what;
+        size_t at;
+        const void* bytes;
+        size_t length;
+        int32_t sizeChange;
+    };
+    const Case cases[] = {
+        {"magic", 0, "XXXX", 4, 0},       {"version", 4, "\x07\0\0\0", 4, 0},   {"count", 8, "\x09\0\0\0", 4, 0},
+        {"not a number", 12, &nan, 4, 0}, {"out of range", 12, &tooLoud, 4, 0}, {"truncated", 0, nullptr, 0, -1},
+        {"extended", 0, nullptr, 0, 4},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bad = good;
+        if (c.bytes != nullptr) {
+            std::memcpy(bad.data() + c.at, c.bytes, c.length);
+        }
+        bad.resize(static_cast<size_t>(static_cast<int32_t>(bad.size()) + c.sizeChange));
+        effect->setParameter(effect, CVst2TestInstance::kGain, 0.1f);
+        const std::vector<uint8_t> current = host.chunk(effect);
+        host.setChunk(effect, bad);
+        EXPECT_EQ(host.chunk(effect), current) << c.what;
+    }
+    EXPECT_EQ(instance->refusedStates(), 7);
+}
+
+TEST_F(NubraVSTTest, BankAndProgramChunksAreTheSameState) {
+    effect->setParameter(effect, CVst2TestInstance::kPan, 0.9f);
+    const std::vector<uint8_t> bank = host.chunk(effect, false);
+    EXPECT_EQ(host.chunk(effect, true), bank);
+    effect->setParameter(effect, CVst2TestInstance::kPan, 0.1f);
+    const int32_t refreshes = host.count(audioMasterUpdateDisplay);
+    EXPECT_EQ(host.setChunk(effect, bank, false), static_cast<intptr_t>(bank.size()));
+    EXPECT_EQ(host.count(audioMasterUpdateDisplay), refreshes + 1);
+    EXPECT_NEAR(effect->getParameter(effect, CVst2TestInstance::kPan), 0.9f, 1e-6);
+}
+
+TEST_F(NubraVSTTest, TakesTheTempoFromTheHostOr120) {
+    EXPECT_FLOAT_EQ(vst->getTempo(), 90.0f);
+    EXPECT_FLOAT_EQ(instance->getHostTempo(), 90.0f);
+    host.giveTimeInfo = false;
+    EXPECT_FLOAT_EQ(vst->getTempo(), 120.0f);
+    host.process(effect, 64);
+    EXPECT_FLOAT_EQ(instance->lastTempo(), 120.0f);
+    EXPECT_FALSE(instance->lastPlaying());
+    host.giveTimeInfo = true;
+    host.process(effect, 64);
+    EXPECT_TRUE(instance->lastPlaying());
+}
+
+TEST_F(NubraVSTTest, KeepsTextsWithinTheHostsLimits) {
+    struct Case {
+        int32_t opcode;
+        int32_t index;
+        size_t limit;
+    };
+    const Case cases[] = {
+        {effGetParamName, CVst2TestInstance::kRelease, kVstMaxParamStrLen},
+        {effGetParamDisplay, CVst2TestInstance::kRelease, kVstMaxParamStrLen},
+        {effGetProgramName, 0, kVstMaxProgNameLen},
+        {effGetEffectName, 0, kVstMaxEffectNameLen},
+        {effGetProgramNameIndexed, 0, kVstMaxProgNameLen},
+    };
+    for (const Case& c : cases) {
+        char buffer[128];
+        std::memset(buffer, 'x', sizeof(buffer));
+        host.dispatch(effect, c.opcode, c.index, 0, buffer);
+        EXPECT_LT(strnlen(buffer, sizeof(buffer)), c.limit) << c.opcode;
+        for (size_t i = c.limit; i < sizeof(buffer); ++i) {
+            ASSERT_EQ(buffer[i], 'x') << c.opcode << " wrote byte " << i;
+        }
+    }
+}
+
+TEST_F(NubraVSTTest, BypassesResetsAndAnswersVendorCodes) {
+    const int32_t resets = instance->resets();
+    EXPECT_EQ(host.dispatch(effect, effSetBypass, 0, 1), 1);
+    EXPECT_TRUE(instance->isBypassed());
+    EXPECT_GT(instance->resets(), resets);
+    host.dispatch(effect, effSetBypass, 0, 0);
+    EXPECT_FALSE(instance->isBypassed());
+
+    const int32_t before = instance->resets();
+    const auto code = [](const char(&text)[5]) { return Nubra::makeFourCharCode(text); };
+    EXPECT_EQ(host.dispatch(effect, effVendorSpecific, code("tAud"), code("kRST")), 1);
+    EXPECT_EQ(instance->resets(), before + 1);
+    EXPECT_EQ(host.dispatch(effect, effVendorSpecific, code("stCA"), code("Whee"), nullptr, 1.0f), 0);
+    EXPECT_EQ(host.dispatch(effect, effVendorSpecific, code("tAud"), code("kRSt")), 0);
+
+    host.dispatch(effect, effMainsChanged, 0, 1);
+    EXPECT_GE(host.count(audioMasterWantMidi), 1) << "a synth asks for MIDI when resumed";
+}
+
+TEST_F(NubraVSTTest, ProcessingAllocatesNothing) {
+    host.start(effect, 48000.0f, 512);
+    std::vector<float> in(2 * 512), out(32 * 512);
+    std::vector<float*> inputs = {in.data(), in.data() + 512};
+    std::vector<float*> outputs;
+    for (int32_t c = 0; c < 32; ++c) {
+        outputs.push_back(out.data() + 512 * c);
+    }
+    std::vector<VstMidiEvent> notes;
+    for (int32_t i = 0; i < 64; ++i) {
+        notes.push_back(CVst2TestHost::midi(i * 8, i % 2 == 0 ? 0x90 : 0x80, 60, 100));
+    }
+    struct {
+        int32_t numEvents;
+        intptr_t reserved;
+        VstEvent* events[64];
+    } list{64, 0, {}};
+    for (int32_t i = 0; i < 64; ++i) {
+        list.events[i] = reinterpret_cast<VstEvent*>(&notes[static_cast<size_t>(i)]);
+    }
+    effect->processReplacing(effect, inputs.data(), outputs.data(), 512);
+    testing_support::CAllocationCounter counter;
+    for (int32_t block = 0; block < 4; ++block) {
+        effect->dispatcher(effect, effProcessEvents, 0, 0, &list, 0.0f);
+        effect->processReplacing(effect, inputs.data(), outputs.data(), 512);
+    }
+    EXPECT_EQ(counter.count(), 0);
+}
+
+TEST_F(NubraVSTTest, ListsItsOnePlugInAsAShell) {
+    char name[64] = {};
+    EXPECT_EQ(host.dispatch(effect, effShellGetNextPlugin, 0, 0, name), Nubra::makeFourCharCode("JTCV"));
+    EXPECT_STREQ(name, "JTV Corvane");
+    EXPECT_EQ(host.dispatch(effect, effShellGetNextPlugin, 0, 0, name), 0);
+    EXPECT_STREQ(name, "");
+    EXPECT_EQ(host.dispatch(effect, effShellGetNextPlugin, 0, 0, name), Nubra::makeFourCharCode("JTCV"));
+}
+
+TEST(NubraVSTHostTest, GivesTheExtraInputToHostsThatTakeIt) {
+    struct Case {
+        const char* product;
+        int32_t version;
+        bool extra;
+    };
+    const Case cases[] = {
+        {"Cubase", 6500, false},   {"CUBASE", 7000, true},    {"cubase", 8000, true},
+        {"Cubase 12", 6500, true}, {"Other Host", 100, true}, {nullptr, 0, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(NubraVST::hostTakesExtraInput(c.product, c.version), c.extra)
+            << (c.product != nullptr ? c.product : "(none)") << " " << c.version;
+    }
+}
+
+TEST(NubraVSTEntryTest, RefusesAnEffectWithoutInstance) {
+    CVst2TestHost host;
+    Nubra::registerInstanceCreator([](Nubra::NubraCallback*) -> Nubra::NubraOS* { return nullptr; });
+    EXPECT_EQ(createEffectInstance(&CVst2TestHost::callback), nullptr);
+    Nubra::registerInstanceCreator(&createCorvaneInstance);
+}
+
+} // namespace
