@@ -17,10 +17,6 @@ constexpr size_t kCommBodyAiff = 18;
 constexpr size_t kCommBodyAifc = 22;
 constexpr size_t kSsndFramesOffset = 8;
 constexpr int kExtendedBias = 16383;
-constexpr double kScale16 = 32767.0;
-constexpr float kScale8 = 1.0f / 128.0f;
-constexpr float kScale24 = 1.0f / 8388608.0f;
-constexpr double kScale32 = 2147483648.0;
 
 enum class Compression { kBigEndian, kLittleEndian, kFloat, kUnknown };
 

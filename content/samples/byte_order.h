@@ -8,6 +8,13 @@
 
 namespace SampleBytes {
 
+// Integer PCM to float: 8- and 24-bit by their full scale, 16-bit by 32767 (so full scale reads
+// as exactly 1), 32-bit by 2^31.
+constexpr float kScale8 = 1.0f / 128.0f;
+constexpr double kScale16 = 32767.0;
+constexpr float kScale24 = 1.0f / 8388608.0f;
+constexpr double kScale32 = 2147483648.0;
+
 inline uint16_t le16(const uint8_t* p) {
     return static_cast<uint16_t>(p[0] | (p[1] << 8));
 }

@@ -26,10 +26,6 @@ constexpr size_t kPackedHeadSize = 12;
 // The shortest code of one packed value is two bits, so a stream of n bytes holds at most
 // 4 (n - 1) values; a larger frame count cannot be true.
 constexpr int64_t kMaxPackedValuesPerByte = 4;
-constexpr float kScale8 = 1.0f / 128.0f;
-constexpr double kScale16 = 32767.0;
-constexpr float kScale24 = 1.0f / 8388608.0f;
-constexpr double kScale32 = 2147483648.0;
 
 enum class PcmKind { kUnsigned8, kSigned16, kSigned24, kSigned24In32, kSigned32, kFloat32, kSilent };
 enum class RightRule { kExactlyTwo, kTwoOrMore };

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/wrappers/vst3/wrapper_fixture.h"
 
-#include "tests/wrappers/vst3/allocation_counter.h"
+#include "tests/support/allocation_counter.h"
 #include "wrappers/vst3/nubra_vst3.h"
 
 #include <memory>
@@ -255,7 +255,7 @@ TEST_F(NubraVST3Process, RendersABusyBlockWithoutAllocating) {
     EXPECT_GT(instrument->slices().size(), 5u);
     EXPECT_EQ(plugin->lastProcessAllocations(), 0);
 
-    Vst3Test::openAllocationCounting();
+    testing_support::CAllocationCounter counter;
     auto probe = std::make_unique<int>(1);
-    EXPECT_EQ(Vst3Test::closeAllocationCounting(), 1) << "the counter sees allocations";
+    EXPECT_EQ(counter.count(), 1) << "the counter sees allocations";
 }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/wrappers/vst3/vst3_test_host.h"
 
-#include "tests/wrappers/vst3/allocation_counter.h"
+#include "tests/support/allocation_counter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -250,9 +250,12 @@ tresult CHostedPlugin::render(int32_t frames, bool withContext, bool withInputs)
     data.inputParameterChanges = &changes;
     data.inputEvents = &events;
     data.processContext = withContext ? &context : nullptr;
-    openAllocationCounting();
-    const tresult result = processor->process(data);
-    m_processAllocations = closeAllocationCounting();
+    tresult result;
+    {
+        testing_support::CAllocationCounter counter;
+        result = processor->process(data);
+        m_processAllocations = counter.count();
+    }
     events.clear();
     changes.clear();
     return result;
