@@ -50,7 +50,7 @@ constexpr const char* kRetriggerMenuName = "Retrigger Speed";
 
 constexpr int32_t kIncrementalSteps[PadModulationTables::kIncrementalCount] = {2, 3, 4, 8, 16, 32, 64};
 // The controllers listed after the key track, in menu order.
-constexpr int32_t kListedControllers[] = {7, 10, 12, 13, 16, 17, 18, 19, 70, 71, 72,
+constexpr int32_t kListedControllers[] = {7,  10, 12, 13, 16, 17, 18, 19, 70, 71, 72,
                                           73, 74, 75, 76, 77, 78, 79, 80, 81, 82, 83};
 constexpr int32_t kModWheel = 1;
 
@@ -67,6 +67,8 @@ constexpr const char* kMathGroup = "Math";
 constexpr const char* kMidiGroup = "Midi";
 constexpr const char* kTranceGateGroup = "Trance Gate";
 
+// One pad's registration: makes the targets and sources in their fixed order and files them
+// with the matrix and in the voice handler's tables.
 class CRegistration {
 public:
     CRegistration(IPadModulationHost& host, Nubra::CPropertyManager& properties, int32_t padIndex)
@@ -116,9 +118,11 @@ public:
         pitch.setScale(2.0f);
 
         for (int32_t g = 0; g < PadModulationTables::kGuiModifierCount; ++g) {
-            Nubra::ParameterProperty* modifier = properties.getProperty(padParameterId(padIndex, kFirstGuiModifier + g));
+            Nubra::ParameterProperty* modifier =
+                properties.getProperty(padParameterId(padIndex, kFirstGuiModifier + g));
             if (modifier != nullptr)
-                tables.guiModifierSources[static_cast<size_t>(g)] = own(new CModSourceSmoothPP(modifier), "GUI Modifier");
+                tables.guiModifierSources[static_cast<size_t>(g)] =
+                    own(new CModSourceSmoothPP(modifier), "GUI Modifier");
         }
 
         tables.automationSources.assign(static_cast<size_t>(count > 0 && automation != nullptr ? count : 0), nullptr);
@@ -143,8 +147,7 @@ public:
     }
 
 private:
-    template <typename Source>
-    Source* own(Source* source, const char* group) {
+    template <typename Source> Source* own(Source* source, const char* group) {
         matrix.addSource(source, group);
         tables.sourceList.push_back(source);
         return source;

@@ -36,7 +36,8 @@ struct PadModulationTables {
     ~PadModulationTables() { clear(); }
     PadModulationTables(const PadModulationTables&) = delete;
     PadModulationTables& operator=(const PadModulationTables&) = delete;
-    // Deletes every target of the parameter table and every source of the source list.
+    // Deletes every target of the parameter table and every source of the source list. The
+    // matrix must have let go of them first (CModHandler::releaseAll).
     void clear();
 
     // Entry j: the target of pad parameter j; null for a parameter that is not automatable.

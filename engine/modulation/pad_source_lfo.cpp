@@ -18,11 +18,12 @@ struct SyncRate {
 };
 constexpr SyncRate kSyncRates[kTempoSyncNameCount] = {
     {0.0, 1.0}, // free running
-    {64.0, 1.0},  {32.0, 1.0},   {16.0, 1.0},    {12.0, 1.0},    {8.0, 1.0},     {4.0, 1.0},    {2.0, 1.0},
-    {1.0, 1.0},   {0.5, 1.0},    {0.25, 1.0},    {0.125, 1.0},                                                  //
+    {64.0, 1.0},      {32.0, 1.0},     {16.0, 1.0},     {12.0, 1.0},     {8.0, 1.0},      {4.0, 1.0},
+    {2.0, 1.0},       {1.0, 1.0},      {0.5, 1.0},      {0.25, 1.0},     {0.125, 1.0}, //
     {16.0, kTriplet}, {8.0, kTriplet}, {4.0, kTriplet}, {2.0, kTriplet}, {1.0, kTriplet}, {0.5, kTriplet},
-    {0.25, kTriplet},                                                                                          //
-    {16.0, kDotted}, {8.0, kDotted}, {4.0, kDotted}, {2.0, kDotted}, {1.0, kDotted}, {0.5, kDotted}, {0.25, kDotted},
+    {0.25, kTriplet}, //
+    {16.0, kDotted},  {8.0, kDotted},  {4.0, kDotted},  {2.0, kDotted},  {1.0, kDotted},  {0.5, kDotted},
+    {0.25, kDotted},
 };
 
 constexpr double kUnsyncedRate = 1.0;

@@ -104,7 +104,8 @@ float CModSourceTranceTickAboveLevel::advance(int) {
     return value;
 }
 
-CModSourceTranceTickState::CModSourceTranceTickState(const CTranceGate* gate, uint8_t state) : state(state), gate(gate) {
+CModSourceTranceTickState::CModSourceTranceTickState(const CTranceGate* gate, uint8_t state)
+    : state(state), gate(gate) {
     std::snprintf(id, sizeof id, "TG_ALL_TICKS_STATE_%i", static_cast<int>(state));
     std::snprintf(name, sizeof name, "%s", state != 0 ? "All Active" : "All Inactive");
 }

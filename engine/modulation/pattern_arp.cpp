@@ -139,7 +139,7 @@ void CPatternArp::sortHeld() {
     for (int32_t i = 0; i < heldCount; ++i) {
         const HeldNote key = arrival[static_cast<size_t>(i)];
         int32_t j = i;
-        while (j > 0 && sorted[static_cast<size_t>(j - 1)].note > key.note) {
+        while (j > 0 && compareHeldNotes(key, sorted[static_cast<size_t>(j - 1)])) {
             sorted[static_cast<size_t>(j)] = sorted[static_cast<size_t>(j - 1)];
             --j;
         }
@@ -492,7 +492,8 @@ void CPatternArp::restart(double noteClock) {
                 nextNote(nullptr);
             const float next = static_cast<float>(step) + (s.on != 0 ? s.length : 1.0f);
             const float whole = std::floor(next);
-            const int32_t following = static_cast<int32_t>(next - whole > kStepRoundingTolerance ? whole + 1.0f : whole);
+            const int32_t following =
+                static_cast<int32_t>(next - whole > kStepRoundingTolerance ? whole + 1.0f : whole);
             if (following >= length)
                 break;
             step = following;

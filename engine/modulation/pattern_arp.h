@@ -28,6 +28,11 @@ struct HeldNote {
     float velocity = 0.0f;
 };
 
+// The order of the pitch-sorted held list: ascending note numbers.
+inline bool compareHeldNotes(const HeldNote& a, const HeldNote& b) {
+    return a.note < b.note;
+}
+
 // A key event waiting for its sample.
 struct ArpNoteEvent {
     uint8_t on = 0;

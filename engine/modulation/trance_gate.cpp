@@ -180,8 +180,8 @@ void CTranceGate::syncToPosition(double position) {
 void CTranceGate::computeLevel() {
     running = false;
     leftLevel = stepGain(TranceGatePattern::kLeft, currentStep, phase, leftShuffleDelay);
-    rightLevel = mode == kModeStereo ? stepGain(TranceGatePattern::kRight, currentStep, phase, rightShuffleDelay)
-                                     : leftLevel;
+    rightLevel =
+        mode == kModeStereo ? stepGain(TranceGatePattern::kRight, currentStep, phase, rightShuffleDelay) : leftLevel;
     leftOutput = leftLevel;
     rightOutput = rightLevel;
     phase = 0.0;
@@ -281,9 +281,8 @@ void CTranceGate::process(float* left, float* right, int n) {
             continue;
 
         const float l = stepGain(TranceGatePattern::kLeft, currentStep, phase, leftShuffleDelay);
-        const float r = mode == kModeStereo
-                            ? stepGain(TranceGatePattern::kRight, currentStep, phase, rightShuffleDelay)
-                            : l;
+        const float r =
+            mode == kModeStereo ? stepGain(TranceGatePattern::kRight, currentStep, phase, rightShuffleDelay) : l;
         const float louder = std::max(l, r);
         const float targetL = l + (louder - l) * (1.0f - width);
         const float targetR = r + (louder - r) * (1.0f - width);

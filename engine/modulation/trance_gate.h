@@ -89,7 +89,7 @@ public:
     void setFade(int index);  // clamped to 0..16
     void setContour(float value);
     void setStereoWidth(float value) { stereoWidth = value; }
-    void setGate(float value); // clamped to 0..1
+    void setGate(float value);    // clamped to 0..1
     void setShuffle(float value); // clamped to 0..1
     void setMix(float value) { mix = value; }
     void setDecay(float value) { decay = value; }

@@ -3,6 +3,8 @@
 
 #include "engine/parameters/pad_parameter_formatters.h"
 #include "engine/parameters/pad_parameter_property_hooks.h"
+#include "engine/modulation/pattern_arp_tables.h"
+#include "engine/modulation/trance_gate_tables.h"
 
 PadTextHookFunctions padTextHookFunctions(PadTextHook hook) {
     switch (hook) {
@@ -36,13 +38,19 @@ PadTextHookFunctions padTextHookFunctions(PadTextHook hook) {
         return {formatPanKeytrack, nullptr};
     case PadTextHook::kPortamentoMode:
         return {formatPortamentoMode, nullptr};
-    case PadTextHook::kBuiltIn:
     case PadTextHook::kArpSpeed:
+        return {formatArpSpeed, nullptr};
     case PadTextHook::kArpMode:
+        return {formatArpMode, nullptr};
     case PadTextHook::kTGSpeed:
+        return {formatTGSpeed, nullptr};
     case PadTextHook::kTGMode:
+        return {formatTGMode, nullptr};
     case PadTextHook::kTGDelay:
+        return {formatTGDelay, nullptr};
     case PadTextHook::kTGFade:
+        return {formatTGFade, nullptr};
+    case PadTextHook::kBuiltIn:
         break;
     }
     return {};

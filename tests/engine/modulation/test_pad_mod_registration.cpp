@@ -50,10 +50,10 @@ public:
 TEST_F(PadModRegistration, FilesEveryModulatableParameterInItsGroup) {
     registerPad(64);
     const std::map<std::string, int> expected{
-        {"Envelopes", 61}, {"Pitch", 10},         {"Slot Mix", 3},          {"Filter", 6},
-        {"Sample A", 14},  {"Loop", 10},          {"Sample B", 14},         {"Retrigger", 6},
-        {"Scratch Settings", 23}, {"LFO Settings", 14}, {"Midi Settings", 13},
-        {"Arpeggiator / Trance Gate", 17}, {"Chorder", 22}, {"Modmatrix", 10}};
+        {"Envelopes", 61},        {"Pitch", 10},        {"Slot Mix", 3},       {"Filter", 6},
+        {"Sample A", 14},         {"Loop", 10},         {"Sample B", 14},      {"Retrigger", 6},
+        {"Scratch Settings", 23}, {"LFO Settings", 14}, {"Midi Settings", 13}, {"Arpeggiator / Trance Gate", 17},
+        {"Chorder", 22},          {"Modmatrix", 10}};
     EXPECT_EQ(targetGroupSizes(), expected);
     // The empty target, 212 parameters, the arpeggiator speed and ten slot amounts.
     EXPECT_EQ(host.matrix->getNumTargets(), 1 + 212 + 1 + 10);
@@ -88,8 +88,9 @@ TEST_F(PadModRegistration, TargetsDriveTheirModulationPair) {
 
 TEST_F(PadModRegistration, ListsSourcesInTheirGroupsAndOrder) {
     registerPad(64);
-    const std::vector<std::pair<std::string, int>> expected{
-        {"Math", 17}, {"LFO", 4}, {"Midi", 26}, {"Envelopes", 4}, {"GUI Modifier", 3}, {"Automation", 64}, {"Trance Gate", 40}};
+    const std::vector<std::pair<std::string, int>> expected{{"Math", 17},       {"LFO", 4},          {"Midi", 26},
+                                                            {"Envelopes", 4},   {"GUI Modifier", 3}, {"Automation", 64},
+                                                            {"Trance Gate", 40}};
     EXPECT_EQ(sourceGroups(), expected);
 
     CModHandler& m = *host.matrix;
@@ -147,9 +148,14 @@ TEST_F(PadModRegistration, NoAutomationGroupWithoutAutomation) {
 }
 
 TEST(PadModTargetGroups, LaterRangesWin) {
-    const std::pair<int, const char*> cases[] = {{0, "Envelopes"}, {61, "Pitch"},    {70, "Loop"},
-                                                 {85, "Pitch"},    {105, "Loop"},    {171, "NOGROUP"},
-                                                 {172, "Arpeggiator / Trance Gate"}, {227, "Chorder"}};
+    const std::pair<int, const char*> cases[] = {{0, "Envelopes"},
+                                                 {61, "Pitch"},
+                                                 {70, "Loop"},
+                                                 {85, "Pitch"},
+                                                 {105, "Loop"},
+                                                 {171, "NOGROUP"},
+                                                 {172, "Arpeggiator / Trance Gate"},
+                                                 {227, "Chorder"}};
     for (const auto& [row, group] : cases)
         EXPECT_STREQ(padParameterTargetGroup(row), group) << row;
 }

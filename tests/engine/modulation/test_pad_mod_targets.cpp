@@ -14,7 +14,9 @@ struct Dispatch {
 
 class RecordingDispatch final : public IPadParameterDispatch {
 public:
-    void applyParameter(int32_t index, Nubra::ParameterProperty*, int32_t mask) override { calls.push_back({index, mask}); }
+    void applyParameter(int32_t index, Nubra::ParameterProperty*, int32_t mask) override {
+        calls.push_back({index, mask});
+    }
     std::vector<Dispatch> calls;
 };
 
@@ -41,9 +43,15 @@ TEST(PadModTargets, ChannelsScaleAndShiftTheParameter) {
         float c0, c1, expected;
     };
     const Case cases[] = {
-        {51, 0.5f, 0.0f, 0.75f}, {51, -0.5f, 0.0f, 0.25f}, {51, 0.0f, 0.5f, 0.75f}, {51, 0.0f, 1.0f, 1.0f},
-        {51, 1.0f, 0.0f, 1.0f},  {51, -1.0f, 0.0f, 0.0f},  {51, 0.0f, -1.0f, 0.0f},
-        {kRetriggerParameterIndex, 0.25f, 0.0f, 0.75f}, {kRetriggerParameterIndex, 0.25f, 0.5f, 1.0f},
+        {51, 0.5f, 0.0f, 0.75f},
+        {51, -0.5f, 0.0f, 0.25f},
+        {51, 0.0f, 0.5f, 0.75f},
+        {51, 0.0f, 1.0f, 1.0f},
+        {51, 1.0f, 0.0f, 1.0f},
+        {51, -1.0f, 0.0f, 0.0f},
+        {51, 0.0f, -1.0f, 0.0f},
+        {kRetriggerParameterIndex, 0.25f, 0.0f, 0.75f},
+        {kRetriggerParameterIndex, 0.25f, 0.5f, 1.0f},
     };
     for (const auto& c : cases)
         EXPECT_FLOAT_EQ(modulatedPadParameterValue(c.index, p, c.c0, c.c1), c.expected)

@@ -90,8 +90,8 @@ TEST(PadSourceLFO, SyncRatesFollowTheTempo) {
         unsigned index;
         double hz;
     };
-    const Case cases[] = {{8, 2.0},       {16, 3.0},  {23, 4.0 / 3.0}, {0, 1.0},    {26, 1.0},
-                          {1, 2.0 / 64},  {11, 16.0}, {12, 0.125 / (2.0 / 3.0)}, {25, 8.0 / 1.5}};
+    const Case cases[] = {{8, 2.0},      {16, 3.0},  {23, 4.0 / 3.0},           {0, 1.0},       {26, 1.0},
+                          {1, 2.0 / 64}, {11, 16.0}, {12, 0.125 / (2.0 / 3.0)}, {25, 8.0 / 1.5}};
     for (const auto& c : cases)
         EXPECT_NEAR(lfoSyncRate(c.index, 120.0), c.hz, 1e-6) << c.index;
     EXPECT_EQ(lfoSyncRate(16, 120.0), 2.0 / 0.6666666865348816);
@@ -320,7 +320,9 @@ public:
         float l = 1.0f, r = 1.0f;
         gate.process(&l, &r, 1);
     }
-    TranceGateStep& step(int lane, int i) { return gate.editPattern().lanes[static_cast<size_t>(lane)][static_cast<size_t>(i)]; }
+    TranceGateStep& step(int lane, int i) {
+        return gate.editPattern().lanes[static_cast<size_t>(lane)][static_cast<size_t>(i)];
+    }
 
     CTranceGate gate;
 };

@@ -68,7 +68,12 @@ TEST_F(PatternArpTest, PlaysNoteStreamsToTheSample) {
         {"1/16, gate 1: released at each border, the next a sample later",
          [](PatternArpTest&) {},
          1700,
-         {{'n', 60, 100}, {'f', 60, 612}, {'n', 60, 613}, {'f', 60, 1124}, {'n', 60, 1125}, {'f', 60, 1636},
+         {{'n', 60, 100},
+          {'f', 60, 612},
+          {'n', 60, 613},
+          {'f', 60, 1124},
+          {'n', 60, 1125},
+          {'f', 60, 1636},
           {'n', 60, 1637}}},
         {"1/32 halves the step",
          [](PatternArpTest& t) { t.arp->setSpeed(kArpSpeed32nd); },
@@ -110,8 +115,14 @@ TEST_F(PatternArpTest, PlaysNoteStreamsToTheSample) {
              t.arp->setGate(0.0f);
          },
          1200,
-         {{'n', 60, 100}, {'f', 60, 228}, {'n', 60, 357}, {'f', 60, 484}, {'n', 60, 804}, {'f', 60, 1028},
-          {'n', 60, 1124}, {'f', 60, 1252}}},
+         {{'n', 60, 100},
+          {'f', 60, 228},
+          {'n', 60, 357},
+          {'f', 60, 484},
+          {'n', 60, 804},
+          {'f', 60, 1028},
+          {'n', 60, 1124},
+          {'f', 60, 1252}}},
         {"shuffle at 1/16 starts odd steps 0.375 late",
          [](PatternArpTest& t) { t.arp->setShuffle(1.0f); },
          1200,
@@ -136,6 +147,39 @@ TEST_F(PatternArpTest, PlaysNoteStreamsToTheSample) {
         arp->noteOn(60, 1.0f, 100);
         run(c.until);
         EXPECT_EQ(listener.notes(), c.expected) << c.name;
+    }
+}
+
+TEST_F(PatternArpTest, PlaysEachModeStepByStep) {
+    struct Case {
+        int mode;
+        std::vector<int> notes; // the note-ons of the first eight steps, keys 60 64 67, two octaves
+    };
+    const Case cases[] = {
+        {kArpModeUp, {60, 64, 67, 72, 76, 79, 60, 64}},
+        {kArpModeDown, {72, 67, 64, 60, 79, 76, 72, 67}},
+        {kArpModeAlternate, {60, 64, 67, 72, 76, 79, 76, 72}},
+        {kArpModeAlternate2, {60, 67, 60, 64, 60, 67, 60, 76}},
+        {kArpModeOrder, {67, 60, 64, 79, 72, 76, 67, 60}},
+        {kArpModePoly,
+         {60, 64, 67, 72, 76, 79, 60, 64, 67, 72, 76, 79, 60, 64, 67, 72, 76, 79, 60, 64, 67, 72, 76, 79}},
+    };
+    for (const auto& c : cases) {
+        listener = {};
+        arp = std::make_unique<CPatternArp>(&listener, &audioLock);
+        arp->setSampleRate(kRate);
+        arp->setTempo(kTempo);
+        arp->setSpeed(kArpSpeed16th);
+        arp->setOctaves(2);
+        arp->setMode(c.mode);
+        for (int key : {67, 60, 64})
+            arp->noteOn(key, 1.0f, 0);
+        run(8 * 512 - 256);
+        std::vector<int> notes;
+        for (const ArpEvent& e : listener.notes())
+            if (e.kind == 'n')
+                notes.push_back(e.note);
+        EXPECT_EQ(notes, c.notes) << getArpModeName(c.mode);
     }
 }
 
@@ -174,8 +218,8 @@ TEST_F(PatternArpTest, LastKeyReleaseStopsTheNoteAndTheNextKeyStartsAtStepZero) 
     arp->noteOn(67, 1.0f, 10);
     arp->noteOn(60, 1.0f, 20); // joins 10 samples later: pulled to the same sample
     run(1600);
-    const std::vector<ArpEvent> expected{{'n', 60, 0},  {'f', 60, 512}, {'n', 64, 513},
-                                         {'f', 64, 812}, {'n', 60, 1034}, {'f', 60, 1546}, {'n', 64 + 3, 1547}};
+    const std::vector<ArpEvent> expected{{'n', 60, 0},    {'f', 60, 512},  {'n', 64, 513},     {'f', 64, 812},
+                                         {'n', 60, 1034}, {'f', 60, 1546}, {'n', 64 + 3, 1547}};
     EXPECT_EQ(listener.notes(), expected);
     EXPECT_EQ(arp->getHeldCount(), 2);
 }
@@ -191,10 +235,27 @@ TEST_F(PatternArpTest, PolyPlaysChordsAndLetsKeysJoinAndLeaveAtOnce) {
     run(768);                  // second step: transposed by an octave
     arp->noteOff(64, 20);      // its transposed note goes at once
     run(1024);
-    const std::vector<ArpEvent> expected{
-        {'n', 60, 0},   {'n', 64, 0},   {'n', 67, 0},   {'n', 71, 256 + 10}, {'f', 60, 512},
-        {'f', 64, 512}, {'f', 67, 512}, {'f', 71, 512}, {'n', 72, 513},      {'n', 76, 513},
-        {'n', 79, 513}, {'n', 83, 513}, {'f', 76, 768 + 20}};
+    const std::vector<ArpEvent> expected{{'n', 60, 0},       {'n', 64, 0},   {'n', 67, 0},   {'n', 71, 256 + 10},
+                                         {'f', 60, 512},     {'f', 64, 512}, {'f', 67, 512}, {'f', 71, 512},
+                                         {'n', 72, 513},     {'n', 76, 513}, {'n', 79, 513}, {'n', 83, 513},
+                                         {'f', 76, 768 + 20}};
+    EXPECT_EQ(listener.notes(), expected);
+}
+
+// A key that arrives while the next chord waits for its shuffled start joins that chord when it
+// starts, once; sounding it at once as well would leave one of its two voices without a release.
+TEST_F(PatternArpTest, PolyKeyBeforeAShuffledStartSoundsOnce) {
+    arp->setMode(kArpModePoly);
+    arp->setShuffle(1.0f); // step 1 starts at 704
+    arp->noteOn(60, 1.0f, 0);
+    arp->noteOn(64, 1.0f, 0);
+    run(640, 128);
+    arp->noteOn(67, 1.0f, 10);
+    run(1100, 128);
+    const std::vector<ArpEvent> expected{{'n', 60, 0},    {'n', 64, 0},    {'f', 60, 512},  {'f', 64, 512},
+                                         {'n', 60, 704},  {'n', 64, 704},  {'n', 67, 704},  {'f', 60, 1024},
+                                         {'f', 64, 1024}, {'f', 67, 1024}, {'n', 60, 1025}, {'n', 64, 1025},
+                                         {'n', 67, 1025}};
     EXPECT_EQ(listener.notes(), expected);
 }
 
@@ -269,7 +330,9 @@ TEST_F(PatternArpTest, HeldListStopsAt127Keys) {
 // the audio lock, none of them may land.
 TEST_F(PatternArpTest, EditsWaitForTheAudioLock) {
     const std::vector<std::function<void()>> edits{
-        [&] { arp->setStep(3, ArpStep{3, 0, 5, 0, 0.5f, 2.0f}); },
+        [&] {
+            arp->setStep(3, ArpStep{3, 0, 5, 0, 0.5f, 2.0f});
+        },
         [&] { arp->setLength(8); },
         [&] { arp->resetPattern(); },
         [&] { arp->resetPlayState(); },
@@ -287,6 +350,31 @@ TEST_F(PatternArpTest, EditsWaitForTheAudioLock) {
         editor.join();
         EXPECT_TRUE(done.load());
     }
+}
+
+// Keys from the editor in "Poly" mode take the audio lock and then the queue; host keys arrive
+// on the audio thread inside the audio lock. Both orders agree, so neither side can wait on the
+// other forever.
+TEST_F(PatternArpTest, PolyKeysFromTwoThreadsNeverDeadlock) {
+    arp->setMode(kArpModePoly);
+    std::atomic<bool> stop{false};
+    std::thread editor([&] {
+        for (int i = 0; i < 2000; ++i) {
+            arp->noteOn(40 + i % 20, 1.0f, 0);
+            arp->noteOff(40 + (i + 7) % 20, 0);
+        }
+        stop = true;
+    });
+    int blocks = 0;
+    while (!stop) {
+        Core::CScopedLock audio(&audioLock);
+        arp->noteOn(70 + blocks % 10, 1.0f, 3);
+        arp->process(64);
+        arp->noteOff(70 + blocks % 10, 5);
+        ++blocks;
+    }
+    editor.join();
+    EXPECT_GT(blocks, 0);
 }
 
 TEST_F(PatternArpTest, SetStepKeepsTheIndexAndRejectsEmptyLengths) {
@@ -330,7 +418,8 @@ TEST_F(PatternArpTest, SpeedTargetScalesTheRate) {
         float c0, c1;
         double multiplier;
     };
-    const Case cases[] = {{0, 0, 1.0}, {0.5f, 0, 2.0}, {-1, 0, 0.5}, {1, 0, 50.0}, {0.5f, 0.5f, 50.0}, {-1, -1, 1.0 / 3.0}};
+    const Case cases[] = {{0, 0, 1.0},  {0.5f, 0, 2.0},     {-1, 0, 0.5},
+                          {1, 0, 50.0}, {0.5f, 0.5f, 50.0}, {-1, -1, 1.0 / 3.0}};
     for (const auto& c : cases) {
         target->set(0.0f, 0);
         target->set(0.0f, 1);

@@ -25,7 +25,7 @@ TEST(PatternArpTables, FindsAndNamesRatesAndModes) {
 }
 
 TEST(PatternArpTables, RateFactorsAreFractionsOfABar) {
-    const std::pair<int, double> cases[] = {{0, 1.0 / 256}, {4, 1.0 / 16}, {8, 1.0}, {9, 3.0 / 512},
+    const std::pair<int, double> cases[] = {{0, 1.0 / 256}, {4, 1.0 / 16}, {8, 1.0},        {9, 3.0 / 512},
                                             {13, 3.0 / 32}, {17, 1.5},     {18, 1.0 / 384}, {26, 2.0 / 3}};
     for (const auto& [index, factor] : cases)
         EXPECT_DOUBLE_EQ(getArpSpeedFactor(index), factor) << index;

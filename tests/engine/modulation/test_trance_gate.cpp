@@ -64,7 +64,7 @@ TEST_F(TranceGateTest, PlaysPatternsToTheSample) {
         Setup setup;
         std::vector<std::pair<int, float>> expected; // sample, gain on a constant 1.0
     };
-    auto off = [](std::initializer_list<int> steps) {
+    auto off = [](std::vector<int> steps) {
         return [steps](TranceGateTest& t) {
             for (int i : steps)
                 t.step(i).on = 0;
@@ -75,22 +75,35 @@ TEST_F(TranceGateTest, PlaysPatternsToTheSample) {
             t.step(i).on = 0;
     };
     const Case cases[] = {
-        {"open step slides to an off successor", off({1}), {},
+        {"open step slides to an off successor",
+         off({1}),
+         {},
          {{0, 1.0f}, {501, 1.0f}, {507, 0.48828125f}, {511, 0.09765625f}, {512, 0.0f}, {1023, 0.0f}, {1024, 1.0f}}},
         {"open step slides to the next level",
          [](TranceGateTest& t) { t.step(1).level = 0.5f; },
          {},
          {{507, 0.744140625f}, {512, 0.5f}, {1019, 0.755859375f}, {1024, 1.0f}}},
-        {"gate 0 keeps half of each step", {}, {.gateValue = 0.0f},
+        {"gate 0 keeps half of each step",
+         {},
+         {.gateValue = 0.0f},
          {{0, 1.0f}, {250, 1.0f}, {253, 0.5859375f}, {256, 0.0f}, {300, 0.0f}, {511, 0.0f}, {512, 1.0f}}},
-        {"decay 1 falls along a square", {}, {.decay = 1.0f},
-         {{0, 1.0f}, {256, 0.25f}, {384, 0.0625f}, {512, 1.0f}}},
-        {"shuffle at 1/16 delays odd steps by 0.375", {}, {.shuffle = 1.0f},
-         {{100, 1.0f}, {511, 1.0f}, {512, 0.0f}, {703, 0.0f}, {704, 1.0f}, {1024, 1.0f}, {1536, 0.0f}, {1727, 0.0f},
+        {"decay 1 falls along a square", {}, {.decay = 1.0f}, {{0, 1.0f}, {256, 0.25f}, {384, 0.0625f}, {512, 1.0f}}},
+        {"shuffle at 1/16 delays odd steps by 0.375",
+         {},
+         {.shuffle = 1.0f},
+         {{100, 1.0f},
+          {511, 1.0f},
+          {512, 0.0f},
+          {703, 0.0f},
+          {704, 1.0f},
+          {1024, 1.0f},
+          {1536, 0.0f},
+          {1727, 0.0f},
           {1728, 1.0f}}},
-        {"shuffle 0.5 at 1/16 delays odd steps by 0.1875", {}, {.shuffle = 0.5f},
-         {{607, 0.0f}, {608, 1.0f}}},
-        {"shuffle at 1/32 delays every third step by 0.75", {}, {.speed = kSpeed32nd, .shuffle = 1.0f},
+        {"shuffle 0.5 at 1/16 delays odd steps by 0.1875", {}, {.shuffle = 0.5f}, {{607, 0.0f}, {608, 1.0f}}},
+        {"shuffle at 1/32 delays every third step by 0.75",
+         {},
+         {.speed = kSpeed32nd, .shuffle = 1.0f},
          {{300, 1.0f}, {512, 0.0f}, {703, 0.0f}, {704, 1.0f}, {768, 1.0f}, {1536, 0.0f}, {1727, 0.0f}, {1728, 1.0f}}},
         {"a linked predecessor cancels the shuffle",
          [](TranceGateTest& t) {
@@ -116,11 +129,17 @@ TEST_F(TranceGateTest, PlaysPatternsToTheSample) {
          },
          {.gateValue = 0.0f},
          {{2048, 0.8f}, {2048 + 255, 0.8f}, {2048 + 256, 0.8f}, {2048 + 257, 0.0f}, {2560, 0.0f}}},
-        {"fade-in grows the depth over a sixteenth of a bar", allOff, {.fade = 1},
+        {"fade-in grows the depth over a sixteenth of a bar",
+         allOff,
+         {.fade = 1},
          {{0, 511.0f / 512}, {255, 0.5f}, {511, 0.0f}, {600, 0.0f}}},
-        {"fade-out shrinks the depth and stays neutral", allOff, {.fade = 9},
+        {"fade-out shrinks the depth and stays neutral",
+         allOff,
+         {.fade = 9},
          {{0, 1.0f / 512}, {255, 0.5f}, {510, 511.0f / 512}, {511, 1.0f}, {4000, 1.0f}}},
-        {"a start delay passes audio and holds the steps", off({0}), {.delay = 1},
+        {"a start delay passes audio and holds the steps",
+         off({0}),
+         {.delay = 1},
          {{0, 1.0f}, {511, 1.0f}, {512, 0.0f}, {1023, 0.0f}, {1024, 1.0f}}},
         {"mix 0 passes the signal", allOff, {.mix = 0.0f}, {{0, 1.0f}, {700, 1.0f}}},
     };

@@ -118,7 +118,9 @@ TEST(PadParameterProperties, HooksShowThroughTheProperty) {
     };
     const Case cases[] = {{PadParam::kFilterType, 3.7f, "HP 6db"}, {PadParam::kLFO1Retrigger, 1.0f, ""},
                           {PadParam::kKillNote, 49.0f, "Off"},     {PadParam::kSampleAOffset, 0.5f, "No Sample"},
-                          {PadParam::kTGEnabled, 1.0f, "On"},      {PadParam::kLFO1Rate, 0.5f, "Error"}};
+                          {PadParam::kTGEnabled, 1.0f, "On"},      {PadParam::kLFO1Rate, 0.5f, "Error"},
+                          {PadParam::kTGSpeed, 3.0f, "1/16"},      {PadParam::kTGDelay, 1.0f, "1/16"},
+                          {PadParam::kArpMode, 1.0f, "Down"},      {PadParam::kArpSpeed, 4.0f, "1/16"}};
     for (const Case& c : cases) {
         Nubra::ParameterProperty property;
         makeProperty(property, c.row, 2);
