@@ -93,4 +93,26 @@ TEST(SamplerState, TheSingleOutputEditionWritesNoMuteSoloRecord) {
     EXPECT_EQ(store.findGroup("DRUMPAD_GROUP_1"), nullptr);
 }
 
+TEST(SamplerState, ARejectedChunkPutsEveryPadOnTheBuiltInInitialPreset) {
+    StateTests::MessageBoxRecorder boxes;
+    InstrumentHarness harness;
+    CSamplerState state(*harness.instrument);
+    makeDistinct(*harness.instrument, state);
+    CSettingsGroupStore newer;
+    newer.setString(kStateVersionKey, "1.6.0");
+    const void* data = nullptr;
+    int32_t size = 0;
+    newer.serialize(&data, &size);
+    EXPECT_FALSE(state.setState(data, size));
+    EXPECT_EQ(boxes.texts.size(), 1u);
+    CInstrumentParameters& parameters = harness.instrument->getParameters();
+    for (int32_t pad = 0; pad < 16; ++pad) {
+        for (int32_t row = 0; row < kPadParameterCount; ++row) {
+            const Nubra::ParameterProperty* property = parameters.getPadParameter(pad, row);
+            ASSERT_FLOAT_EQ(property->getValue(), property->getDefault()) << pad << "/" << row;
+        }
+    }
+    EXPECT_EQ(harness.instrument->getMidiNoteOffset(), 5) << "nothing else of the chunk is applied";
+}
+
 } // namespace
