@@ -5,8 +5,8 @@
 // owns one; pads take part through IPadStateIO, the editor through IStateEditor.
 #pragma once
 
-#include "instrument/editor_data/parameter_finder.h"
 #include "instrument/editor_data/pad_mute_solo_logic.h"
+#include "instrument/editor_data/parameter_finder.h"
 #include "instrument/editor_data/sampler_messages.h"
 #include "instrument/sampler/jtv_sampler.h"
 #include "instrument/state/instrument_state.h"

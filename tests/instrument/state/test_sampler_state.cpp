@@ -50,7 +50,8 @@ TEST(SamplerState, RoundTripsAnInstrumentIntoAnotherByteForByte) {
     CInstrumentParameters& b = second.instrument->getParameters();
     for (int32_t pad = 0; pad < 16; ++pad) {
         for (int32_t row = 0; row < kPadParameterCount; ++row)
-            ASSERT_EQ(b.getPadParameter(pad, row)->getValue(), a.getPadParameter(pad, row)->getValue()) << pad << "/" << row;
+            ASSERT_EQ(b.getPadParameter(pad, row)->getValue(), a.getPadParameter(pad, row)->getValue())
+                << pad << "/" << row;
     }
     EXPECT_STREQ(second.instrument->getBankName(), "Night Kit");
     EXPECT_EQ(second.instrument->getMidiNoteOffset(), 5);
