@@ -133,6 +133,8 @@ void CVoiceHandlerState::readState(CSettingsGroupStore& group) {
             layers[layer] = prepareLayerSample(group, layer, m_store);
         if (layers[0].action == PreparedLayer::Action::kInitSaw || layers[1].action == PreparedLayer::Action::kInitSaw)
             initSaw = m_handler.createInitSaw();
+    } else {
+        m_handler.prepareTambraInstance();
     }
 
     {
@@ -186,8 +188,9 @@ void CVoiceHandlerState::readState(CSettingsGroupStore& group) {
     }
     releaseSample(initSaw);
 
-    // The sibling's render of a frozen pad is taken outside the lock, then swapped in under it.
-    if (tambra && freeze) {
+    // The sibling's render (the sound of a frozen pad, or the one a switch-on takes) comes from
+    // the restored instance outside the lock, and is swapped in under it.
+    if (tambra) {
         if (ISample* render = m_handler.renderTambraFreeze()) {
             {
                 CAudioLockScope lock(m_handler);

@@ -95,6 +95,7 @@ public:
     bool isTambraMode() override { return tambraMode; }
     bool isTambraFrozen() override { return frozen; }
     void getTambraData(std::vector<uint8_t>& data) override { data = tambraData; }
+    void prepareTambraInstance() override { unlocked("prepareTambraInstance"); }
     void setTambraMode(bool on) override {
         locked("setTambraMode");
         tambraMode = on;
