@@ -1,0 +1,660 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// CVoiceHandler::applyParameter and the routing table behind it, with the loop-window and
+// envelope-time operations that the routing calls.
+#include "engine/voice/pad_parameter_dispatch.h"
+
+#include "content/samples/sample.h"
+#include "engine/voice/sampler_pad.h"
+#include "engine/voice/shape_curves.h"
+#include "engine/voice/voice_handler.h"
+#include "framework/nubra/parameter_property.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace {
+
+using Change = PadParameterChange;
+using Handler = CPadParameterDispatch::Handler;
+using D = CPadParameterDispatch;
+
+constexpr float kUserGainSmoothing = 0.01f;
+constexpr float kImmediate = 1.0f;
+constexpr float kChordOffsetStretch = 1.02f;
+constexpr float kTempoSyncReference = 128.0f;
+
+// Stage-time chains: a user change of one stage keeps the later points in place in time.
+struct StageChain {
+    int ids[4];
+    int count;
+    int syncEnvelope; // 0..2 the voices' envelopes, 3 the modulation envelope
+};
+constexpr StageChain kStageChains[] = {
+    {{PadParam::kVCOAttackTime, PadParam::kVCODecayTime, PadParam::kVCOSustainTime, PadParam::kVCOReleaseTime}, 4, 0},
+    {{PadParam::kVCFAttackTime, PadParam::kVCFDecayTime, PadParam::kVCFSustainTime, PadParam::kVCFReleaseTime}, 4, 1},
+    {{PadParam::kPitchPointTime, PadParam::kPitchPoint2Time, PadParam::kPitchReleaseTime, 0}, 3, 2},
+    {{PadParam::kModEnvAttackTime, PadParam::kModEnvDecayTime, PadParam::kModEnvSustainTime,
+      PadParam::kModEnvReleaseTime},
+     4,
+     3},
+};
+
+const StageChain* findStageChain(int id, int* position) {
+    for (const StageChain& chain : kStageChains)
+        for (int i = 0; i < chain.count; ++i)
+            if (chain.ids[i] == id) {
+                *position = i;
+                return &chain;
+            }
+    return nullptr;
+}
+
+int layerOf(int id, int idA) {
+    return id == idA ? 0 : 1;
+}
+
+} // namespace
+
+// The handlers, one per kind of target. They are members of the dispatch so that they reach
+// the voice handler's state.
+struct PadDispatchHandlers {
+    static void forward(CVoiceHandler& h, const Change& c) { h.forwardParameter(c.id, c.t, c.u, c.changeMask == 0); }
+    static void forwardVoicesOnly(CVoiceHandler& h, const Change& c) { h.forwardParameter(c.id, c.t, c.u, false); }
+    static void forwardWithPreview(CVoiceHandler& h, const Change& c) { h.forwardParameter(c.id, c.t, c.u, true); }
+
+    static void envelopeTime(CVoiceHandler& h, const Change& c) { h.applyEnvelopeTime(c.id, c.changeMask != 0, c.t); }
+    static void envelopeSync(CVoiceHandler& h, const Change& c) {
+        const int envelope = c.id == PadParam::kAmpEnvSync ? 0 : (c.id == PadParam::kFilterEnvSync ? 1 : 2);
+        h.m_envSync[envelope].store(D::switchOn(c.t));
+        forward(h, c);
+    }
+    static void pitchFlip(CVoiceHandler& h, const Change& c) {
+        if (h.m_feed)
+            h.m_feed->setEnvelopeShaping(IPadModulationFeed::kPitchEnvelopeSource, 0, c.t);
+        forwardVoicesOnly(h, c);
+    }
+    static void slotVolume(CVoiceHandler& h, const Change& c) {
+        h.m_slotVolume = c.t;
+        h.m_gain.setCoefficient(c.changeMask == 0 ? kUserGainSmoothing : kImmediate);
+        h.updateGainFactors();
+    }
+    static void rootNote(CVoiceHandler& h, const Change& c) {
+        h.setRootNote(layerOf(c.id, PadParam::kSampleARootNote), D::menuIndex(c.t));
+    }
+    static void layerOffset(CVoiceHandler& h, const Change& c) {
+        h.m_window[layerOf(c.id, PadParam::kSampleAOffset)].offset = c.t;
+        forward(h, c);
+    }
+    static void layerEnd(CVoiceHandler& h, const Change& c) {
+        h.m_window[layerOf(c.id, PadParam::kSampleASEnd)].end = c.t;
+        forward(h, c);
+    }
+    static void loopStart(CVoiceHandler& h, const Change& c) {
+        h.setLoopStart(layerOf(c.id, PadParam::kSampleALoopStart), c.id, c.u);
+    }
+    static void loopEnd(CVoiceHandler& h, const Change& c) {
+        h.setLoopEnd(layerOf(c.id, PadParam::kSampleALoopEnd), c.id, c.u);
+    }
+    static void loopLink(CVoiceHandler& h, const Change& c) {
+        const int layer = layerOf(c.id, PadParam::kSampleALoopLink);
+        CVoiceHandler::LayerWindow& w = h.m_window[layer];
+        const bool was = w.link;
+        w.link = D::switchOn(c.t);
+        if (was && !w.link) {
+            const int start = layer == 0 ? PadParam::kSampleALoopStart : PadParam::kSampleBLoopStart;
+            h.setLoopStart(layer, start, w.loopStart);
+            h.setLoopEnd(layer, start + 1, w.loopEnd);
+        }
+    }
+    static void loopLinkPosition(CVoiceHandler& h, const Change& c) {
+        h.setLoopLinkPosition(layerOf(c.id, PadParam::kSampleALoopLinkPos), c.u);
+    }
+    static void scratch(CVoiceHandler& h, const Change& c) {
+        h.m_scratchOn = D::switchOn(c.t);
+        forwardVoicesOnly(h, c);
+    }
+    static void modEnvShape(CVoiceHandler& h, const Change& c) {
+        CADSRModule& e = h.m_modEnvelope;
+        switch (c.id) {
+        case PadParam::kModEnvAttackLevel:
+            e.setAttackLevel(c.t);
+            break;
+        case PadParam::kModEnvAttackCurve:
+            e.setAttackCurve(c.t);
+            break;
+        case PadParam::kModEnvDecayLevel:
+            e.setDecayLevel(c.t);
+            break;
+        case PadParam::kModEnvDecayCurve:
+            e.setDecayCurve(c.t);
+            break;
+        case PadParam::kModEnvSustainLevel:
+            e.setSustainLevel(c.t);
+            break;
+        case PadParam::kModEnvSustainCurve:
+            e.setSustainCurve(c.t);
+            break;
+        case PadParam::kModEnvReleaseLevel:
+            e.setReleaseLevel(c.t);
+            break;
+        default:
+            e.setReleaseCurve(c.t);
+            break;
+        }
+    }
+    static void modEnvTimeScale(CVoiceHandler& h, const Change& c) {
+        h.m_modEnvTimeScale = c.t;
+        h.updateModEnvelopeTimeScale();
+    }
+    static void modEnvFlip(CVoiceHandler& h, const Change& c) {
+        if (h.m_feed)
+            h.m_feed->setEnvelopeShaping(IPadModulationFeed::kModEnvelopeSource, 1, (1.0f - c.t) * 0.5f);
+    }
+    static void modEnvLoop(CVoiceHandler& h, const Change& c) {
+        h.m_modEnvLoop = c.t != 0.0f;
+        h.m_modEnvelope.setLoop(h.m_modEnvLoop);
+    }
+    static void modEnvSync(CVoiceHandler& h, const Change& c) {
+        h.m_modEnvSync.store(D::switchOn(c.t));
+        h.updateModEnvelopeTimeScale();
+    }
+    static void modEnvRetrigger(CVoiceHandler& h, const Change& c) { h.m_modEnvRetrigger = D::menuIndex(c.t); }
+
+    static int lfoOf(int id) { return id >= PadParam::kLFO2Shape ? 1 : 0; }
+    static void lfoShape(CVoiceHandler& h, const Change& c) {
+        h.m_lfo[lfoOf(c.id)].shape = c.t;
+        if (h.m_feed)
+            h.m_feed->setLfoShape(lfoOf(c.id), c.t);
+    }
+    static void lfoRate(CVoiceHandler& h, const Change& c) {
+        h.m_lfo[lfoOf(c.id)].freeRate = c.t;
+        h.updateLfoRate(lfoOf(c.id));
+    }
+    static void lfoSync(CVoiceHandler& h, const Change& c) {
+        h.m_lfo[lfoOf(c.id)].sync = D::switchOn(c.t);
+        h.updateLfoRate(lfoOf(c.id));
+    }
+    static void lfoRetrigger(CVoiceHandler& h, const Change& c) {
+        h.m_lfo[lfoOf(c.id)].retriggerMode = D::menuIndex(c.t);
+    }
+    static void lfoPhase(CVoiceHandler& h, const Change& c) {
+        h.m_lfo[lfoOf(c.id)].phase = c.t;
+        if (h.m_feed)
+            h.m_feed->setLfoPhase(lfoOf(c.id), c.t);
+    }
+    static void lfoOffset(CVoiceHandler& h, const Change& c) {
+        h.m_lfo[lfoOf(c.id)].offset = c.t;
+        if (h.m_feed)
+            h.m_feed->setLfoOffset(lfoOf(c.id), c.t);
+    }
+    static void lfoSyncRate(CVoiceHandler& h, const Change& c) {
+        CVoiceHandler::LfoSettings& lfo = h.m_lfo[lfoOf(c.id)];
+        lfo.rawSyncIndex = D::menuIndex(c.u);
+        lfo.syncIndex = D::menuIndex(c.t);
+        h.updateLfoRate(lfoOf(c.id));
+    }
+
+    static void pitchBend(CVoiceHandler& h, const Change& c) {
+        if (h.m_bendBusy.exchange(true))
+            return;
+        h.setPitchBend(c.t);
+        h.m_bendBusy.store(false);
+    }
+    static void modWheel(CVoiceHandler& h, const Change& c) {
+        if (h.m_bendBusy.exchange(true))
+            return;
+        h.setMidiController(1, c.t);
+        h.m_bendBusy.store(false);
+    }
+    static void stopNote(CVoiceHandler& h, const Change& c) {
+        // Kept here too: an idle voice takes its parameters up only when it next plays.
+        h.m_stopNote = D::menuIndex(c.t) + CVoiceHandler::kStopNoteBase;
+        forward(h, c);
+    }
+    static void portamentoTime(CVoiceHandler& h, const Change& c) {
+        h.m_glideOff = c.t == 0.0f;
+        forwardWithPreview(h, c);
+    }
+    static void portamentoMode(CVoiceHandler& h, const Change& c) {
+        h.m_portamentoMode = static_cast<int>(c.t + 0.5f);
+        h.resetVoices();
+    }
+
+    static void arpState(CVoiceHandler& h, const Change& c) {
+        if (h.m_pad) {
+            h.m_pad->setArpOn(c.t != 0.0f);
+            h.m_pad->stopAllNotes();
+        }
+        h.resetVoices();
+    }
+    static void arpSpeed(CVoiceHandler& h, const Change& c) {
+        if (h.m_pad)
+            h.m_pad->setArpSpeed(D::menuIndex(c.t));
+    }
+    static void arpGate(CVoiceHandler& h, const Change& c) {
+        if (h.m_pad)
+            h.m_pad->setArpGate(c.t);
+    }
+    static void shuffle(CVoiceHandler& h, const Change& c) {
+        if (h.m_pad)
+            h.m_pad->setArpShuffle(c.t);
+        h.m_tranceGate.setShuffle(c.t);
+    }
+    static void arpMode(CVoiceHandler& h, const Change& c) {
+        if (h.m_pad)
+            h.m_pad->setArpMode(D::menuIndex(c.t));
+    }
+    static void arpOctaves(CVoiceHandler& h, const Change& c) {
+        if (h.m_pad)
+            h.m_pad->setArpOctaves(D::menuIndex(c.t) + 1);
+    }
+    static void arpLength(CVoiceHandler& h, const Change& c) {
+        if (h.m_pad)
+            h.m_pad->setArpLength(D::menuIndex(c.t));
+    }
+
+    static void gate(CVoiceHandler& h, const Change& c) {
+        CTranceGate& g = h.m_tranceGate;
+        switch (c.id) {
+        case PadParam::kTGEnabled:
+            g.setEnabled(D::switchOn(c.t));
+            if (D::switchOn(c.t))
+                h.m_tgResyncPending = true;
+            break;
+        case PadParam::kTGSpeed:
+            g.setSpeed(D::menuIndex(c.t));
+            break;
+        case PadParam::kTGMode:
+            g.setMode(D::switchOn(c.t) ? CTranceGate::kModeStereo : CTranceGate::kModeMono);
+            break;
+        case PadParam::kTGLength:
+            g.setLength(D::menuIndex(c.t));
+            break;
+        case PadParam::kTGMix:
+            g.setMix(c.t);
+            break;
+        case PadParam::kTGContour:
+            g.setContour(c.t);
+            break;
+        case PadParam::kTGWidth:
+            g.setStereoWidth(c.t);
+            break;
+        case PadParam::kTGGate:
+            g.setGate(c.t);
+            break;
+        case PadParam::kTGDecay:
+            g.setDecay(c.t);
+            break;
+        case PadParam::kTGDelay:
+            g.setDelay(D::menuIndex(c.t));
+            break;
+        default:
+            g.setFade(D::menuIndex(c.t));
+            break;
+        }
+    }
+
+    static void chord(CVoiceHandler& h, const Change& c) {
+        PadVoiceData& pad = h.m_padData;
+        if (c.id == PadParam::kChorderEnabledAll) {
+            pad.chordModeOn = D::switchOn(c.t);
+            return;
+        }
+        if (c.id == PadParam::kChorderGlobalVolume) {
+            pad.chordMainVolume = c.t;
+            return;
+        }
+        const int group = (c.id - PadParam::kChorderEnabled1) / PadVoiceData::kChordVoices;
+        const int entry = (c.id - PadParam::kChorderEnabled1) % PadVoiceData::kChordVoices;
+        PadChordVoice& voice = pad.chordVoices[entry];
+        switch (group) {
+        case 0:
+            voice.on = D::switchOn(c.t);
+            break;
+        case 1:
+            voice.offset = static_cast<float>(static_cast<int>(c.t * kChordOffsetStretch));
+            h.updateChorderRatio(entry);
+            break;
+        case 2:
+            voice.detune = c.t;
+            h.updateChorderRatio(entry);
+            break;
+        case 3:
+            voice.volume = c.t;
+            break;
+        default:
+            voice.pan = D::pan(c.t);
+            break;
+        }
+    }
+};
+
+namespace {
+
+using H = PadDispatchHandlers;
+
+constexpr std::array<Handler, kPadParameterCount> makeRoutes() {
+    std::array<Handler, kPadParameterCount> r{};
+    for (auto& handler : r)
+        handler = &H::forward;
+    for (const StageChain& chain : kStageChains)
+        for (int i = 0; i < chain.count; ++i)
+            r[chain.ids[i]] = &H::envelopeTime;
+    for (int id : {PadParam::kAmpEnvSync, PadParam::kFilterEnvSync, PadParam::kPitchEnvSync})
+        r[id] = &H::envelopeSync;
+    r[PadParam::kPitchFlip] = &H::pitchFlip;
+    r[PadParam::kMasterVolume] = &H::slotVolume;
+    r[PadParam::kSampleARootNote] = r[PadParam::kSampleBRootNote] = &H::rootNote;
+    r[PadParam::kSampleAOffset] = r[PadParam::kSampleBOffset] = &H::layerOffset;
+    r[PadParam::kSampleASEnd] = r[PadParam::kSampleBSEnd] = &H::layerEnd;
+    r[PadParam::kSampleALoopStart] = r[PadParam::kSampleBLoopStart] = &H::loopStart;
+    r[PadParam::kSampleALoopEnd] = r[PadParam::kSampleBLoopEnd] = &H::loopEnd;
+    r[PadParam::kSampleALoopLink] = r[PadParam::kSampleBLoopLink] = &H::loopLink;
+    r[PadParam::kSampleALoopLinkPos] = r[PadParam::kSampleBLoopLinkPos] = &H::loopLinkPosition;
+    r[PadParam::kScratchEnable] = &H::scratch;
+    for (int id : {PadParam::kModEnvAttackLevel, PadParam::kModEnvAttackCurve, PadParam::kModEnvDecayLevel,
+                   PadParam::kModEnvDecayCurve, PadParam::kModEnvSustainLevel, PadParam::kModEnvSustainCurve,
+                   PadParam::kModEnvReleaseLevel, PadParam::kModEnvReleaseCurve})
+        r[id] = &H::modEnvShape;
+    r[PadParam::kModEnvTimeScale] = &H::modEnvTimeScale;
+    r[PadParam::kModEnvFlip] = &H::modEnvFlip;
+    r[PadParam::kModEnvLoop] = &H::modEnvLoop;
+    r[PadParam::kModEnvSync] = &H::modEnvSync;
+    r[PadParam::kModEnvRetrigger] = &H::modEnvRetrigger;
+    for (int base : {PadParam::kLFO1Shape, PadParam::kLFO2Shape}) {
+        r[base] = &H::lfoShape;
+        r[base + 1] = &H::lfoRate;
+        r[base + 2] = &H::lfoSync;
+        r[base + 3] = &H::lfoRetrigger;
+        r[base + 4] = &H::lfoPhase;
+        r[base + 5] = &H::lfoOffset;
+        r[base + 6] = &H::lfoSyncRate;
+    }
+    r[PadParam::kPitchBend] = &H::pitchBend;
+    r[PadParam::kModWheel] = &H::modWheel;
+    r[PadParam::kKillNote] = &H::stopNote;
+    r[PadParam::kPortamentoToME] = &H::portamentoTime;
+    r[PadParam::kPortamentoMode] = &H::portamentoMode;
+    r[PadParam::kArpState] = &H::arpState;
+    r[PadParam::kArpSpeed] = &H::arpSpeed;
+    r[PadParam::kArpGate] = &H::arpGate;
+    r[PadParam::kArpShuffle] = &H::shuffle;
+    r[PadParam::kArpMode] = &H::arpMode;
+    r[PadParam::kArpOctaves] = &H::arpOctaves;
+    r[PadParam::kArpLength] = &H::arpLength;
+    for (int id = PadParam::kTGEnabled; id <= PadParam::kTGFadeIn; ++id)
+        r[id] = &H::gate;
+    for (int id = PadParam::kChorderEnabledAll; id <= PadParam::kChorderPanorama4; ++id)
+        r[id] = &H::chord;
+    return r;
+}
+
+constexpr std::array<Handler, kPadParameterCount> kRoutes = makeRoutes();
+
+} // namespace
+
+void CPadParameterDispatch::route(CVoiceHandler& handler, const PadParameterChange& change) {
+    if (change.id >= 0 && change.id < kPadParameterCount)
+        kRoutes[change.id](handler, change);
+}
+
+bool CPadParameterDispatch::isForwardedOnly(int id) {
+    return id >= 0 && id < kPadParameterCount && kRoutes[id] == &H::forward;
+}
+
+// --- The voice handler's side ---
+
+float CVoiceHandler::effectiveValue(int id, float plain, float normalized) const {
+    if (id < 0 || id >= kParameters)
+        return plain;
+    const ParameterSlot& slot = m_params[id];
+    const float m0 = slot.modulation[0], m1 = slot.modulation[1];
+    if (m0 == 0.0f && m1 == 0.0f)
+        return plain;
+    const float range = slot.maximum - slot.minimum;
+    if (range == 0.0f)
+        return plain;
+    if (id == PadParam::kRetriggerSpeed) {
+        const float w = std::clamp(normalized + m0 + m1, 0.0f, 1.0f);
+        return slot.minimum + range * shapeRational(w, slot.skew);
+    }
+    const float w = std::clamp(normalized + 0.5f * m1, 0.0f, 1.0f);
+    const float j = shapeRational(w, slot.skew);
+    const float shifted = m0 > 0.0f ? j + (1.0f - j) * m0 : j + m0 * j;
+    return slot.minimum + shifted * range;
+}
+
+void CVoiceHandler::applyParameter(int32_t id, Nubra::ParameterProperty* property, int32_t changeMask) {
+    if (!property)
+        return;
+    if (id < 0 || id >= kParameters) {
+        // Ids past the table reach the voices unchanged; they ignore what they do not know.
+        const float u = property->getValue();
+        forwardParameter(id, u, u, changeMask == 0);
+        return;
+    }
+    ParameterSlot& slot = m_params[id];
+    if (changeMask != 0) {
+        // audio thread: a modulation change, applied within the block.
+        const float t = effectiveValue(id, slot.plain, slot.normalized);
+        CPadParameterDispatch::route(*this, {id, t, slot.plain, changeMask});
+        slot.lastRaw.store(slot.plain);
+        return;
+    }
+    // A user or host change, on its own thread: read the value here and hand it to the audio
+    // thread, which applies it at the start of the pad's next block.
+    const float u = property->getValue();
+    const float n = property->getValueNormalized();
+    int position = 0;
+    const StageChain* chain = findStageChain(id, &position);
+    const bool synced =
+        chain && (chain->syncEnvelope == 3 ? m_modEnvSync.load() : m_envSync[chain->syncEnvelope].load());
+    if (chain && !m_loading.load() && (synced || kLinkAllStageTimes) && !m_propagating.exchange(true)) {
+        float delta = slot.lastRaw.load() - u;
+        slot.lastRaw.store(u);
+        for (int i = position + 1; i < chain->count && delta != 0.0f; ++i) {
+            Nubra::ParameterProperty* next = m_params[chain->ids[i]].property;
+            if (!next)
+                break;
+            const float sum = next->getValue() + delta;
+            const bool last = i == chain->count - 1;
+            if (sum < next->getMin() && !last) {
+                delta = sum - next->getMin();
+                next->setValue(next->getMin());
+            } else {
+                delta = 0.0f;
+                next->setValue(std::max(sum, next->getMin()));
+            }
+            applyParameter(chain->ids[i], next, 0);
+        }
+        m_propagating.store(false);
+    }
+    slot.lastRaw.store(u);
+    m_inbox.post(id, n, u);
+}
+
+void CVoiceHandler::applyPendingParameters() {
+    // audio thread
+    m_inbox.drain([this](int id, float normalized, float plain) {
+        if (id < 0 || id >= kParameters)
+            return;
+        ParameterSlot& slot = m_params[id];
+        slot.plain = plain;
+        slot.normalized = normalized;
+        CPadParameterDispatch::route(*this, {id, effectiveValue(id, plain, normalized), plain, 0});
+    });
+}
+
+float CVoiceHandler::getModulation(int id, int channel) const {
+    return id >= 0 && id < kParameters ? m_params[id].modulation[channel == 1 ? 1 : 0] : 0.0f;
+}
+
+void CVoiceHandler::setModulation(int id, int channel, float value) {
+    if (id >= 0 && id < kParameters)
+        m_params[id].modulation[channel == 1 ? 1 : 0] = value;
+}
+
+void CVoiceHandler::addModulation(int id, int channel, float value) {
+    if (id >= 0 && id < kParameters) {
+        float& m = m_params[id].modulation[channel == 1 ? 1 : 0];
+        m = std::clamp(m + value, -1.0f, 1.0f);
+    }
+}
+
+float CVoiceHandler::getLastRawValue(int id) const {
+    return id >= 0 && id < kParameters ? m_params[id].lastRaw.load() : 0.0f;
+}
+
+void CVoiceHandler::forwardParameter(int id, float value, float plainValue, bool toPreview) {
+    for (int i = 0; i < m_poolSize; ++i)
+        m_pool[i]->setParameter(id, value, plainValue);
+    if (toPreview)
+        m_preview.setParameter(id, value, plainValue);
+}
+
+void CVoiceHandler::setRootNote(int layer, int note) {
+    layer = validLayer(layer);
+    m_padData.setRootNote(layer, note);
+    for (int i = 0; i < m_poolSize; ++i)
+        m_pool[i]->updatePitch(layer);
+    m_preview.updatePitch(layer);
+    for (int entry = 0; entry < PadVoiceData::kChordVoices; ++entry)
+        updateChorderRatio(entry);
+}
+
+void CVoiceHandler::updateChorderRatio(int entry) {
+    if (entry < 0 || entry >= PadVoiceData::kChordVoices)
+        return;
+    PadChordVoice& voice = m_padData.chordVoices[entry];
+    const double detune = voice.detune >= 0.0f ? 1.0 + voice.detune / 12.0 : 1.0 + voice.detune / 24.0;
+    voice.pitchRatio = static_cast<float>(std::pow(2.0, voice.offset / 12.0) * detune);
+}
+
+void CVoiceHandler::updateModEnvelopeTimeScale() {
+    m_modEnvelope.setTimeScale(m_modEnvTimeScale, m_modEnvSync ? kTempoSyncReference / m_tempo : 1.0f);
+}
+
+void CVoiceHandler::updateLfoRate(int lfo) {
+    const LfoSettings& s = m_lfo[lfo == 1 ? 1 : 0];
+    if (m_feed)
+        m_feed->setLfoRate(lfo == 1 ? 1 : 0, s.sync, s.syncIndex, s.freeRate);
+}
+
+float CVoiceHandler::loopMarkerValue(int id, float value, float lower, float upper) const {
+    if (lower > upper)
+        std::swap(lower, upper);
+    const float m0 = getModulation(id, 0), m1 = getModulation(id, 1);
+    if (m0 > 0.0f)
+        value += m0 * (upper - value);
+    else if (m0 < 0.0f)
+        value += m0 * (value - lower);
+    if (m1 != 0.0f)
+        value += m1;
+    return std::clamp(value, lower, upper);
+}
+
+void CVoiceHandler::passLoopPoint(int id, float value, float plainValue) {
+    forwardParameter(id, value, plainValue, true);
+}
+
+void CVoiceHandler::setLoopStart(int layer, int id, float value) {
+    layer = validLayer(layer);
+    LayerWindow& w = m_window[layer];
+    w.loopStart = value;
+    if (w.link) {
+        setLoopLinkPosition(layer, w.linkPosition);
+    } else {
+        passLoopPoint(id, loopMarkerValue(id, value, w.offset, w.loopEnd), value);
+    }
+    const int linkId = layer == 0 ? PadParam::kSampleALoopLinkPos : PadParam::kSampleBLoopLinkPos;
+    const float position = w.loopStart + (w.loopEnd - w.loopStart) * 0.5f;
+    if (Nubra::ParameterProperty* p = m_params[linkId].property; p && !w.link)
+        p->setValue(position);
+}
+
+void CVoiceHandler::setLoopEnd(int layer, int id, float value) {
+    layer = validLayer(layer);
+    LayerWindow& w = m_window[layer];
+    w.loopEnd = value;
+    if (w.link) {
+        setLoopLinkPosition(layer, w.linkPosition);
+    } else {
+        passLoopPoint(id, loopMarkerValue(id, value, w.loopStart, w.end), value);
+    }
+    const int linkId = layer == 0 ? PadParam::kSampleALoopLinkPos : PadParam::kSampleBLoopLinkPos;
+    const float position = w.loopStart + (w.loopEnd - w.loopStart) * 0.5f;
+    if (Nubra::ParameterProperty* p = m_params[linkId].property; p && !w.link)
+        p->setValue(position);
+}
+
+void CVoiceHandler::setLoopLinkPosition(int layer, float position) {
+    layer = validLayer(layer);
+    LayerWindow& w = m_window[layer];
+    w.linkPosition = position;
+    if (!w.link)
+        return;
+    const int linkId = layer == 0 ? PadParam::kSampleALoopLinkPos : PadParam::kSampleBLoopLinkPos;
+    const int startId = layer == 0 ? PadParam::kSampleALoopStart : PadParam::kSampleBLoopStart;
+    float centre = std::clamp(position + getModulation(linkId, 1) * 0.5f, 0.0f, 1.0f);
+    const float m0 = getModulation(linkId, 0);
+    centre += m0 > 0.0f ? m0 * (1.0f - centre) : m0 * centre;
+    const float length = std::max(0.0f, w.loopEnd - w.loopStart);
+    const float start = std::max(0.0f, centre - 0.5f * length);
+    const float end = std::min(1.0f, centre + 0.5f * length);
+    passLoopPoint(startId, start, start);
+    passLoopPoint(startId + 1, end, end);
+}
+
+void CVoiceHandler::applyEnvelopeTime(int id, bool fromModulation, float value) {
+    switch (id) {
+    case PadParam::kModEnvAttackTime:
+        m_modEnvelope.setAttackTime(value);
+        return;
+    case PadParam::kModEnvDecayTime:
+        m_modEnvelope.setDecayTime(value);
+        return;
+    case PadParam::kModEnvSustainTime:
+        m_modEnvelope.setSustainTime(value);
+        return;
+    case PadParam::kModEnvReleaseTime:
+        m_modEnvelope.setReleaseTime(value);
+        return;
+    default:
+        break;
+    }
+    forwardParameter(id, value, m_params[id].plain, !fromModulation);
+}
+
+float CVoiceHandler::constrainMarkerValue(int id, float value) const {
+    const bool layerA = id == PadParam::kSampleAOffset || id == PadParam::kSampleASEnd ||
+                        id == PadParam::kSampleALoopStart || id == PadParam::kSampleALoopEnd;
+    const int offsetId = layerA ? PadParam::kSampleAOffset : PadParam::kSampleBOffset;
+    const Nubra::ParameterProperty* offset = m_params[offsetId].property;
+    const ISample* sample = offset ? static_cast<const ISample*>(offset->getFormatUserData()) : nullptr;
+    const float gap = sample && sample->getFrameCount() > 0
+                          ? sample->getSampleRate() * 0.001f / static_cast<float>(sample->getFrameCount())
+                          : 1.0f;
+    auto partner = [this](int partnerId) {
+        const Nubra::ParameterProperty* p = m_params[partnerId].property;
+        return p ? p->getValue() : 0.0f;
+    };
+    switch (id) {
+    case PadParam::kSampleAOffset:
+    case PadParam::kSampleBOffset:
+    case PadParam::kSampleALoopStart:
+    case PadParam::kSampleBLoopStart:
+        // Never below the sample's start, also when the gap is the whole range (no sample).
+        return value <= 0.0f ? 0.0f : std::max(0.0f, std::min(value, partner(id + 1) - gap));
+    case PadParam::kSampleASEnd:
+    case PadParam::kSampleBSEnd:
+    case PadParam::kSampleALoopEnd:
+    case PadParam::kSampleBLoopEnd: {
+        // Never past the sample's end, also when the gap is the whole range (no sample).
+        const float lower = std::min(1.0f, partner(id - 1) + gap);
+        return value <= lower ? lower : std::min(value, 1.0f);
+    }
+    default:
+        return value;
+    }
+}

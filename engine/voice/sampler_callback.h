@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// How a pad and its voice handler report to their owner (the instrument, or the browser's
+// preview renderer). The owner implements it; a pad may have none, and then reports nothing.
+#pragma once
+
+#include <cstdint>
+
+class ISamplerCallback {
+public:
+    virtual ~ISamplerCallback() = default;
+    // audio thread: true while any pad of the owner is in MIDI mode 1 (drum kit on channel 0).
+    virtual bool isAnyPadInDrumKitMode() = 0;
+    // A preset was loaded: 1 trance gate, 2 arpeggiator (SamplerNotice); data is the pad's.
+    virtual void notifyPresetChange(int32_t code, void* data) = 0;
+    // Sets pad parameter "Arp./TG Shuffle" on every pad of the owner.
+    virtual void setShuffleOnAllPads(float value) = 0;
+};
+
+namespace SamplerNotice {
+inline constexpr int32_t kTranceGatePreset = 1;
+inline constexpr int32_t kArpeggiatorPreset = 2;
+} // namespace SamplerNotice

@@ -1,0 +1,354 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The voice engine of one pad: a fixed pool of sample voices with the voice limit, stealing,
+// portamento and legato, the pad's two sample layers, its matrix, modulation envelope, trance
+// gate, effect chain and preview voice, rendered once per block into the pad's output bus.
+// Owned by value by its CSamplerPad; every caller outside the audio thread takes the audio lock.
+#pragma once
+
+#include "dsp/voice/smoothed_stereo_gain.h"
+#include "engine/effects/fx_manager.h"
+#include "engine/modulation/mod_handler.h"
+#include "engine/modulation/mod_random.h"
+#include "engine/modulation/pad_mod_registration.h"
+#include "engine/modulation/trance_gate.h"
+#include "engine/parameters/pad_parameter_table.h"
+#include "engine/voice/adsr_module.h"
+#include "engine/voice/arpeggiator_interface.h"
+#include "engine/voice/pad_modulation_feed.h"
+#include "engine/voice/pad_modulation_sources.h"
+#include "engine/voice/pad_voice_data.h"
+#include "engine/voice/parameter_inbox.h"
+#include "engine/voice/sample_voice.h"
+#include "engine/voice/sample_voice_preview.h"
+#include "engine/voice/voice_list.h"
+#include "framework/core/locks.h"
+#include "framework/nubra/audio_buses.h"
+#include "framework/nubra/parameter_property.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class CSamplerPad;
+class ISample;
+namespace Nubra {
+class NubraCallback;
+class ParameterProperty;
+} // namespace Nubra
+
+class CVoiceHandler : public IArpeggiatorInterface, public IPadModulationHost {
+public:
+    static constexpr int kMaxVoiceLimit = 16;
+    static constexpr int kMinVoiceLimit = 1;
+    static constexpr int kMaxPoolVoices = kMaxVoiceLimit + 1;
+    static constexpr int kListCapacity = 128;
+    static constexpr int kLayers = 2;
+    static constexpr int kParameters = kPadParameterCount;
+    static constexpr int kDrumKey = 60;
+    static constexpr int kStopNoteBase = 36;
+    static constexpr float kDefaultSampleRate = 44100.0f;
+    static constexpr float kDefaultTempo = 128.0f;
+    static constexpr int kDefaultBlockSize = 512;
+    // A voice pool factory, for owners that need their own voice kind.
+    using VoiceFactory = CSampleVoice* (*)(PadVoiceData* padData, void* context);
+
+    CVoiceHandler(CSamplerPad* pad, int padIndex, LockHandle* lock);
+    ~CVoiceHandler() override;
+    CVoiceHandler(const CVoiceHandler&) = delete;
+    CVoiceHandler& operator=(const CVoiceHandler&) = delete;
+
+    // --- Construction and teardown (user-interface thread) ---
+    // count + 1 voices, count clamped to 1..16; the voice limit becomes count.
+    void buildVoicePool(int count, VoiceFactory factory = nullptr, void* context = nullptr);
+    void shutdown();
+    CFXManager* getFXManager() { return &m_fxManager; }
+    // Where note starts, controllers and LFO settings go: the handler's own sources, or (for
+    // tests) another feed; null restores the own sources.
+    void setModulationFeed(IPadModulationFeed* feed) { m_feed = feed ? feed : &m_sources; }
+    CPadModulationSources& getModulationSources() { return m_sources; }
+    // Binds a pad parameter id to its property and reads its current value.
+    void bindParameter(int id, Nubra::ParameterProperty* property);
+    Nubra::ParameterProperty* getParameter(int id) const;
+
+    // --- Notes (audio thread, audio lock held) ---
+    void noteOn(int note, float velocity, int blockOffset) override;
+    void noteOff(int note, int blockOffset) override;
+    void padNoteOn(int note, float velocity, int blockOffset);
+    void padNoteOff(int note, int blockOffset);
+    void drumNoteOn(float velocity, int blockOffset);
+    void stopSoundingVoices(int blockOffset);
+    int getStopNote() const;
+    void onFirstHeldNote(int blockOffset);
+    // Any thread with withLock; the audio thread may pass false.
+    void killAllNotes(bool withLock);
+    // Any thread: takes the audio lock.
+    void resetVoices();
+    void resetEffects();
+    // Any thread: takes the audio lock. Clamped to 1..16, whatever the source.
+    void setVoiceLimit(int limit);
+    int getVoiceLimit() const { return m_voiceLimit; }
+
+    // --- Block and settings ---
+    // audio thread, audio lock held: renders frames samples and adds them into outputBus.
+    void process(AudioStereoBus& outputBus, const ProcessData* processData, int frames);
+    // audio thread: takes up the parameter changes handed over from other threads.
+    void applyPendingParameters();
+    int getPendingTriggerOffset() const { return m_pendingModEnvStart; }
+    void setSampleRate(float rate);
+    void setBlockSize(int frames);
+    void setTempo(float bpm);
+    float getTempo() const { return m_tempo; }
+    float getSampleRate() const { return m_sampleRate; }
+    // audio thread
+    void setPitchBend(float value);
+    void setMidiController(int controller, float value);
+    void setAntiAliasMode(int mode);
+    void setLoopEntryMode(int mode);
+    void setIgnoreSampleLoops(bool on) { m_ignoreSampleLoops = on; }
+    void setMuted(bool on) { m_muted.store(on); }
+    bool isMuted() const { return m_muted.load(); }
+    void setHostCallback(Nubra::NubraCallback* callback);
+    void beginStateLoad();
+    void endStateLoad();
+    bool isLoading() const { return m_loading.load(); }
+    // A trance-gate (1) or arpeggiator (2) preset was loaded: tells the pad's owner.
+    void notifyPresetChange(int32_t code, void* data);
+
+    // --- Samples (any thread: take the audio lock) ---
+    void setSample(int layer, ISample* sample);
+    void applyLayerSample(int layer, ISample* sample);
+    void releaseLayerSample(int layer);
+    ISample* getSample(int layer) const;
+    void auditionSample(int layer);
+    bool isAuditioning() const { return m_auditionActive; }
+    void setLayerMissing(int layer, const char* path);
+    bool isLayerMissing(int layer) const { return m_layers[validLayer(layer)].missing; }
+
+    // --- Editor getters (from the most recently started voice) ---
+    CADSRModule* getAmpEnvelope();
+    CADSRModule* getFilterEnvelope();
+    CADSRModule* getPitchEnvelope();
+    CADSRModule* getScratchEnvelope();
+    CADSRModule* getModEnvelope() { return &m_modEnvelope; }
+    CSampleVoicePreview* getPreviewVoice() { return &m_preview; }
+    // IPadModulationHost: what the pad's modulation registration reaches.
+    CModHandler& getModHandler() override { return m_modHandler; }
+    float* getModulationPair(int32_t index) override;
+    CTranceGate& getTranceGate() override { return m_tranceGate; }
+    CModSourceEnvelope& getEnvelopeSource(PadEnvelopeSource which) override {
+        return m_sources.getEnvelopeSource(which);
+    }
+    IModTarget* getArpSpeedTarget() override;
+    PadModulationTables& getModulationTables() override { return m_sources.getTables(); }
+    float getLayerPlayPosition(int layer) const;
+    void getLayerLoopRange(int layer, int* start, int* end) const;
+    float getLayerProgress(int layer) const;
+    float getModulatedPitchFactor(int layer) const;
+    void takePeakLevels(float* left, float* right);
+
+    // --- Read-outs for the pad, tests and displays ---
+    int getActiveVoiceCount() const { return m_activeCount; }
+    int getPoolSize() const { return m_poolSize; }
+    CSampleVoice* getActiveVoice(int i) const;
+    CSampleVoice* getPoolVoice(int i) const { return i >= 0 && i < m_poolSize ? m_pool[i] : nullptr; }
+    CSampleVoice* getMostRecentVoice() const { return m_mostRecent >= 0 ? m_pool[m_mostRecent] : nullptr; }
+    CSampleVoice* getLegatoVoice() const { return m_legatoVoice >= 0 ? m_pool[m_legatoVoice] : nullptr; }
+    // True once the handler gave the voice its quick stop (until its next start).
+    bool isVoiceStopping(const CSampleVoice* voice) const;
+    bool isVoiceReleased(const CSampleVoice* voice) const;
+    int getLastNote() const { return m_lastNote; }
+    int getPortamentoMode() const { return m_portamentoMode; }
+    VoiceList& getVoiceList() { return m_voiceList; }
+    PadVoiceData& getPadVoiceData() { return m_padData; }
+    const CSmoothedStereoGain& getGainStage() const { return m_gain; }
+    float getVolumeFactor() const { return m_volumeFactor; }
+    float getPanValue() const { return m_panValue; }
+    float getPitchBendTarget() const { return m_pitchBendTarget; }
+    float getSmoothedPitchBend() const { return m_pitchBendSmoothed; }
+    float getAlternatingValue() const { return m_alternating; }
+    int getPadIndex() const { return m_padIndex; }
+    // The "Tambra Mode" switch of the sibling-instrument mode.
+    Nubra::ParameterProperty& getTambraModeParameter() { return m_tambraMode; }
+
+    // --- Pad parameter dispatch (pad_parameter_dispatch.cpp) ---
+    // Any thread. changeMask 0: a user or host change, handed to the audio thread; bit 0 / bit 1:
+    // modulation input 0 / 1 changed (audio thread, applied at once).
+    void applyParameter(int32_t id, Nubra::ParameterProperty* property, int32_t changeMask) override;
+    // audio thread: the modulation inputs of an id (channel 0 or 1); outside ids read 0.
+    float getModulation(int id, int channel) const;
+    void setModulation(int id, int channel, float value);
+    void addModulation(int id, int channel, float value);
+    float getLastRawValue(int id) const;
+    // The effective value of an id under its modulation pair (u plain, n normalised).
+    float effectiveValue(int id, float plain, float normalized) const;
+
+    void forwardParameter(int id, float value, float plainValue, bool toPreview);
+    void setRootNote(int layer, int note);
+    void updateChorderRatio(int entry);
+    void updateModEnvelopeTimeScale();
+    void updateLfoRate(int lfo);
+    void setLoopStart(int layer, int id, float value);
+    void setLoopEnd(int layer, int id, float value);
+    void setLoopLinkPosition(int layer, float position);
+    void applyEnvelopeTime(int id, bool fromModulation, float value);
+    float constrainMarkerValue(int id, float value) const;
+
+    // Dispatch state read by tests and displays.
+    struct LfoSettings {
+        float freeRate = 1.0f;
+        bool sync = false;
+        int rawSyncIndex = 0;
+        int syncIndex = 0;
+        int retriggerMode = 0; // 0 free, 1 first note of a phrase, 2 every note
+        float shape = 0.0f, phase = 0.0f, offset = 0.0f;
+    };
+    struct LayerWindow {
+        float offset = 0.0f, end = 1.0f;        // effective
+        float loopStart = 0.0f, loopEnd = 1.0f; // plain, as set
+        float linkPosition = 0.5f;
+        bool link = false;
+    };
+    const LfoSettings& getLfo(int lfo) const { return m_lfo[lfo == 1 ? 1 : 0]; }
+    const LayerWindow& getLayerWindow(int layer) const { return m_window[validLayer(layer)]; }
+    bool getEnvelopeSync(int envelope) const { return m_envSync[envelope < 0 || envelope > 2 ? 0 : envelope].load(); }
+    bool isScratchOn() const { return m_scratchOn; }
+    bool isGlideOff() const { return m_glideOff; }
+    bool isTranceGateRestartPending() const { return m_tgResyncPending; }
+    int getModEnvRetriggerMode() const { return m_modEnvRetrigger; }
+    float getModEnvTimeScale() const { return m_modEnvTimeScale; }
+    bool getModEnvSync() const { return m_modEnvSync.load(); }
+    bool getModEnvLoop() const { return m_modEnvLoop; }
+
+private:
+    friend struct PadDispatchHandlers;
+
+    struct VoiceState {
+        int64_t age = 0;
+        bool stopping = false;
+        bool released = false;
+        // The bend the voice last got; a new one costs a pitch computation per layer.
+        float bend = 0.0f;
+        bool bendGiven = false;
+    };
+    struct LayerRecord {
+        std::string path;
+        bool missing = false;
+    };
+    struct ParameterSlot {
+        Nubra::ParameterProperty* property = nullptr;
+        float minimum = 0.0f, maximum = 1.0f, skew = 0.0f;
+        // The audio thread's copy of the last plain and normalised value applied.
+        float plain = 0.0f, normalized = 0.0f;
+        float modulation[2] = {0.0f, 0.0f};
+        std::atomic<float> lastRaw{0.0f};
+    };
+
+    static int validLayer(int layer) { return layer == 1 ? 1 : 0; }
+
+    // Notes (voice_handler_notes.cpp).
+    void prepareNoteModulation(int note, int offset);
+    bool scratchNoteOn(int note, float velocity, int offset);
+    int allocateVoice();
+    void startPoly(int note, int startNote, float velocity, int offset, bool notify, bool setLastNote);
+    void startGlide(int note, float velocity, int offset);
+    void startLegato(int note, float velocity, int offset);
+    void afterVoiceStart(int index, float velocity);
+    void glideVoice(int index, int fromNote, int toNote, int offset);
+    void quickStop(int index);
+    void releaseVoice(int index, int offset);
+    void resetVoicesUnlocked();
+    void resetAllVoicesToFree();
+    int indexOf(const CSampleVoice* voice) const;
+    int heldNoteCount() const;
+    void clearHeldNotes();
+
+    // Block (voice_handler.cpp).
+    void processChunk(AudioStereoBus& out, const ProcessData* processData, int frames);
+    bool padSounds() const;
+    void renderAudition(int frames);
+    void retireFinishedVoices();
+    void updateGainFactors();
+    void releaseAudition();
+
+    // Loop window helpers (pad_parameter_dispatch.cpp).
+    float loopMarkerValue(int id, float value, float lower, float upper) const;
+    void passLoopPoint(int id, float value, float plainValue);
+
+    CSamplerPad* m_pad;
+    int m_padIndex;
+    LockHandle* m_lock;
+    Nubra::NubraCallback* m_hostCallback = nullptr;
+    float m_sampleRate = kDefaultSampleRate;
+    float m_tempo = kDefaultTempo;
+
+    // Voice pool.
+    CSampleVoice* m_pool[kMaxPoolVoices] = {};
+    VoiceState m_voiceState[kMaxPoolVoices];
+    int m_poolSize = 0;
+    int m_active[kListCapacity] = {};
+    int m_activeCount = 0;
+    int m_free[kListCapacity] = {};
+    int m_freeCount = 0;
+    int m_mostRecent = -1;
+    int m_voiceLimit = kMaxVoiceLimit;
+
+    // Note bookkeeping.
+    VoiceList m_voiceList;
+    int m_lastNote = -1;
+    int m_legatoVoice = -1;
+    int m_portamentoMode = 0;
+    bool m_glideOff = true;
+    bool m_legatoPhrase = false;
+    bool m_firstNote = true;
+    std::atomic<bool> m_muted{false};
+    bool m_scratchOn = false;
+    int m_stopNote = kStopNoteBase;
+    CModRandomGenerator m_random;
+
+    LayerRecord m_layers[kLayers];
+    ParameterSlot m_params[kParameters];
+    CParameterInbox m_inbox;
+    std::atomic<bool> m_propagating{false};
+    std::atomic<bool> m_bendBusy{false};
+
+    // Modulation.
+    IPadModulationFeed* m_feed;
+    LfoSettings m_lfo[IPadModulationFeed::kLfos];
+    int m_modEnvRetrigger = 1;
+    float m_modEnvTimeScale = 1.0f;
+    // Read by the stage-time linking on the changing thread.
+    std::atomic<bool> m_modEnvSync{false};
+    bool m_modEnvLoop = false;
+    int m_pendingModEnvStart = -1;
+    std::atomic<bool> m_envSync[3] = {false, false, false};
+    static constexpr bool kLinkAllStageTimes = true;
+    LayerWindow m_window[kLayers];
+
+    float m_pitchBendTarget = 0.0f, m_pitchBendSmoothed = 0.0f;
+    float m_volumeFactor = 1.0f, m_panValue = 0.0f;
+    float m_slotVolume = 1.0f;
+    float m_alternating = 0.0f;
+
+    AudioStereoBus m_mix, m_work;
+    CSmoothedStereoGain m_gain;
+    float m_peakLeft = 0.0f, m_peakRight = 0.0f;
+    PadVoiceData m_padData;
+
+    ISample* m_auditionSample = nullptr;
+    double m_auditionPosition = 0.0, m_auditionIncrement = 1.0;
+    bool m_auditionActive = false;
+
+    std::atomic<bool> m_loading{false};
+    bool m_ignoreSampleLoops = false;
+    bool m_tgResyncPending = false;
+
+    // Members by value. The sources outlive the matrix that points at them.
+    CPadModulationSources m_sources;
+    CModHandler m_modHandler;
+    CADSRModule m_modEnvelope;
+    CTranceGate m_tranceGate;
+    CFXManager m_fxManager;
+    CSampleVoicePreview m_preview;
+    Nubra::ParameterProperty m_tambraMode;
+};

@@ -1,0 +1,385 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The dispatch of the 228 pad parameters: every id, changed as the user changes it, arrives
+// where it acts; the effective value under the two modulation inputs; and the few routes with
+// rules of their own (stage times, loop link, chord offsets, ids past the table).
+#include "engine/voice/pad_parameter_dispatch.h"
+#include "framework/nubra/parameter_math.h"
+#include "tests/engine/voice/pad_rig.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using namespace PadParam;
+
+// The ids whose whole effect is in the voices, as the pad's routing lists them.
+constexpr std::pair<int, int> kForwardedRanges[] = {
+    {1, 2},   {4, 5},   {7, 8},    {10, 13},   {15, 15},   {17, 18},   {20, 21},   {23, 24},   {26, 29},
+    {31, 33}, {35, 36}, {38, 39},  {41, 46},   {50, 57},   {59, 62},   {65, 71},   {74, 76},   {78, 80},
+    {83, 86}, {89, 95}, {98, 100}, {102, 104}, {106, 111}, {113, 121}, {153, 165}, {169, 169}, {177, 193},
+};
+
+bool listedAsForwarded(int id) {
+    for (const auto& [first, last] : kForwardedRanges)
+        if (id >= first && id <= last)
+            return true;
+    return false;
+}
+
+// A value inside the id's range that differs from its current one; whole numbers for menus,
+// notes and switches.
+float testValue(const Nubra::ParameterProperty& p) {
+    const float lo = p.getMin(), hi = p.getMax();
+    const int unit = p.getUnitCode();
+    if (unit == Nubra::kUnitOnOff)
+        return p.getValue() > 0.5f ? 0.0f : 1.0f;
+    const bool whole = unit == Nubra::kUnitInteger || unit == Nubra::kUnitNote;
+    for (float f : {0.7f, 0.3f, 0.9f}) {
+        float v = lo + f * (hi - lo);
+        if (whole)
+            v = std::round(v);
+        if (v != p.getValue())
+            return v;
+    }
+    return hi;
+}
+
+int menu(float v) {
+    return static_cast<int>(v + 0.02f);
+}
+
+// What the modulation envelope does through all its stages, released three quarters in.
+std::vector<float> modEnvelopeTrajectory(CADSRModule& e) {
+    constexpr int kPoints = 80;
+    const int step = std::max(1, static_cast<int>(e.getTotalTimeMs() * 1.5f * 44.1f) / kPoints);
+    std::vector<float> out;
+    e.stop();
+    e.trigger();
+    for (int i = 0; i < kPoints; ++i) {
+        if (i == kPoints * 3 / 4)
+            e.release();
+        out.push_back(e.advance(step));
+    }
+    e.stop();
+    return out;
+}
+
+bool isModEnvelopeShape(int id) {
+    return id >= kModEnvAttackLevel && id <= kModEnvReleaseCurve && id != kModEnvDecayTime &&
+           id != kModEnvSustainTime && id != kModEnvReleaseTime;
+}
+
+class PadParameterDispatch : public ::testing::Test {
+protected:
+    PadParameterDispatch() : rig(true) {}
+    CVoiceHandler& h() { return rig.handler(); }
+    RecordingVoice& voice() { return *rig.voice(0); }
+    bool forwarded(int id, float v) { return voice().seen[id] && voice().values[id] == v; }
+
+    PadRig rig;
+};
+
+TEST_F(PadParameterDispatch, EveryIdReachesItsTarget) {
+    CPatternArp* arp = rig.pad->getPatternArp();
+    ASSERT_NE(arp, nullptr);
+    CTranceGate* gate = &h().getTranceGate();
+    PadVoiceData& data = h().getPadVoiceData();
+    auto& feed = rig.feed;
+    using Probe = std::function<bool(float v)>;
+    std::map<int, Probe> probes;
+    auto add = [&](std::initializer_list<int> ids, const Probe& probe) {
+        for (int id : ids)
+            probes[id] = probe;
+    };
+    for (int id : {kVCOAttackTime, kVCODecayTime, kVCOSustainTime, kVCOReleaseTime, kVCFAttackTime, kVCFDecayTime,
+                   kVCFSustainTime, kVCFReleaseTime, kPitchPointTime, kPitchPoint2Time, kPitchReleaseTime})
+        add({id}, [this, id](float v) { return forwarded(id, v); });
+    add({kModEnvAttackTime, kModEnvDecayTime, kModEnvSustainTime, kModEnvReleaseTime},
+        [this](float v) { return h().getModEnvelope()->getTotalTimeMs() >= v; });
+    add({kAmpEnvSync}, [this](float v) { return h().getEnvelopeSync(0) == (v > 0.5f) && forwarded(kAmpEnvSync, v); });
+    add({kFilterEnvSync},
+        [this](float v) { return h().getEnvelopeSync(1) == (v > 0.5f) && forwarded(kFilterEnvSync, v); });
+    add({kPitchEnvSync},
+        [this](float v) { return h().getEnvelopeSync(2) == (v > 0.5f) && forwarded(kPitchEnvSync, v); });
+    add({kPitchFlip}, [&](float v) {
+        return feed.shapingMode[IPadModulationFeed::kPitchEnvelopeSource] == 0 &&
+               feed.shapingFactor[IPadModulationFeed::kPitchEnvelopeSource] == v && forwarded(kPitchFlip, v);
+    });
+    add({kMasterVolume}, [this](float v) { return h().getGainStage().getGainTarget() == v; });
+    add({kSampleARootNote}, [&](float v) { return data.rootNoteA == menu(v); });
+    add({kSampleBRootNote}, [&](float v) { return data.rootNoteB == menu(v); });
+    add({kSampleAOffset},
+        [this](float v) { return h().getLayerWindow(0).offset == v && forwarded(kSampleAOffset, v); });
+    add({kSampleASEnd}, [this](float v) { return h().getLayerWindow(0).end == v && forwarded(kSampleASEnd, v); });
+    add({kSampleBOffset},
+        [this](float v) { return h().getLayerWindow(1).offset == v && forwarded(kSampleBOffset, v); });
+    add({kSampleBSEnd}, [this](float v) { return h().getLayerWindow(1).end == v && forwarded(kSampleBSEnd, v); });
+    for (int id : {kSampleALoopStart, kSampleALoopEnd, kSampleBLoopStart, kSampleBLoopEnd})
+        add({id}, [this, id](float v) { return voice().seen[id] && voice().setValues[id] == v; });
+    add({kSampleALoopLink}, [this](float v) { return h().getLayerWindow(0).link == (v > 0.5f); });
+    add({kSampleBLoopLink}, [this](float v) { return h().getLayerWindow(1).link == (v > 0.5f); });
+    add({kSampleALoopLinkPos}, [this](float v) { return h().getLayerWindow(0).linkPosition == v; });
+    add({kSampleBLoopLinkPos}, [this](float v) { return h().getLayerWindow(1).linkPosition == v; });
+    add({kScratchEnable}, [this](float v) { return h().isScratchOn() == (v > 0.5f) && forwarded(kScratchEnable, v); });
+    add({kModEnvTimeScale}, [this](float v) { return h().getModEnvTimeScale() == v; });
+    add({kModEnvFlip}, [&](float v) {
+        return feed.shapingMode[IPadModulationFeed::kModEnvelopeSource] == 1 &&
+               feed.shapingFactor[IPadModulationFeed::kModEnvelopeSource] == (1.0f - v) * 0.5f;
+    });
+    add({kModEnvLoop}, [this](float v) { return h().getModEnvLoop() == (v != 0.0f); });
+    add({kModEnvSync}, [this](float v) { return h().getModEnvSync() == (v > 0.5f); });
+    add({kModEnvRetrigger}, [this](float v) { return h().getModEnvRetriggerMode() == menu(v); });
+    for (int lfo = 0; lfo < 2; ++lfo) {
+        const int base = lfo == 0 ? kLFO1Shape : kLFO2Shape;
+        add({base}, [&feed, lfo](float v) { return feed.lfoShape[lfo] == v; });
+        add({base + 1}, [&feed, lfo](float v) { return feed.lfoRate[lfo] == v; });
+        add({base + 2}, [&feed, lfo](float v) { return feed.lfoSync[lfo] == (v > 0.5f); });
+        add({base + 3}, [this, lfo](float v) { return h().getLfo(lfo).retriggerMode == menu(v); });
+        add({base + 4}, [&feed, lfo](float v) { return feed.lfoPhase[lfo] == v; });
+        add({base + 5}, [&feed, lfo](float v) { return feed.lfoOffset[lfo] == v; });
+        add({base + 6}, [this, &feed, lfo](float v) {
+            return h().getLfo(lfo).syncIndex == menu(v) && feed.lfoSyncIndex[lfo] == menu(v);
+        });
+    }
+    add({kKillNote}, [this](float v) { return h().getStopNote() == menu(v) + 36 && forwarded(kKillNote, v); });
+    add({kPitchBend}, [this](float v) { return h().getPitchBendTarget() == v; });
+    add({kModWheel}, [&](float v) { return feed.controller[1] == v; });
+    add({kPortamentoToME},
+        [this](float v) { return h().isGlideOff() == (v == 0.0f) && forwarded(kPortamentoToME, v); });
+    add({kPortamentoMode}, [this](float v) { return h().getPortamentoMode() == static_cast<int>(v + 0.5f); });
+    add({kArpState}, [this](float v) { return rig.pad->isArpOn() == (v != 0.0f); });
+    add({kArpSpeed}, [arp](float v) { return arp->getSpeed() == menu(v); });
+    add({kArpGate}, [arp](float v) { return arp->getGate() == v; });
+    add({kArpShuffle}, [arp, gate](float v) { return arp->getShuffle() == v && gate->getShuffle() == v; });
+    add({kArpMode}, [arp](float v) { return arp->getMode() == menu(v); });
+    add({kArpOctaves}, [arp](float v) { return arp->getOctaves() == menu(v) + 1; });
+    add({kArpLength}, [arp](float v) { return arp->getLength() == menu(v); });
+    add({kTGEnabled}, [gate](float v) { return gate->isEnabled() == (v > 0.5f); });
+    add({kTGSpeed}, [gate](float v) { return gate->getSpeed() == menu(v); });
+    add({kTGMode}, [gate](float v) { return gate->getMode() == (v > 0.5f ? 1 : 0); });
+    add({kTGLength}, [gate](float v) { return gate->getLength() == menu(v); });
+    add({kTGMix}, [gate](float v) { return gate->getMix() == v; });
+    add({kTGContour}, [gate](float v) { return gate->getContour() == v; });
+    add({kTGWidth}, [gate](float v) { return gate->getStereoWidth() == v; });
+    add({kTGGate}, [gate](float v) { return gate->getGate() == v; });
+    add({kTGDecay}, [gate](float v) { return gate->getDecay() == v; });
+    add({kTGDelay}, [gate](float v) { return gate->getDelay() == menu(v); });
+    add({kTGFadeIn}, [gate](float v) { return gate->getFade() == menu(v); });
+    add({kChorderEnabledAll}, [&](float v) { return data.chordModeOn == (v > 0.5f); });
+    add({kChorderGlobalVolume}, [&](float v) { return data.chordMainVolume == v; });
+    for (int i = 0; i < 4; ++i) {
+        add({kChorderEnabled1 + i}, [&data, i](float v) { return data.chordVoices[i].on == (v > 0.5f); });
+        add({kChorderOffset1 + i}, [&data, i](float v) {
+            const float semitones = static_cast<float>(static_cast<int>(v * 1.02f));
+            const float d = data.chordVoices[i].detune;
+            const float detune = d >= 0.0f ? 1.0f + d / 12.0f : 1.0f + d / 24.0f;
+            return data.chordVoices[i].offset == semitones &&
+                   std::fabs(data.chordVoices[i].pitchRatio - std::pow(2.0f, semitones / 12.0f) * detune) < 1e-4f;
+        });
+        add({kChorderDetune1 + i}, [&data, i](float v) { return data.chordVoices[i].detune == v; });
+        add({kChorderVolume1 + i}, [&data, i](float v) { return data.chordVoices[i].volume == v; });
+        add({kChorderPanorama1 + i}, [&data, i](float v) { return data.chordVoices[i].pan == (v + 1.0f) * 0.5f; });
+    }
+    std::vector<float> before;
+    for (int id : {kModEnvAttackLevel, kModEnvAttackCurve, kModEnvDecayLevel, kModEnvDecayCurve, kModEnvSustainLevel,
+                   kModEnvSustainCurve, kModEnvReleaseLevel, kModEnvReleaseCurve})
+        add({id}, [this, &before](float) { return modEnvelopeTrajectory(*h().getModEnvelope()) != before; });
+
+    for (int id = 0; id < kPadParameterCount; ++id) {
+        SCOPED_TRACE(id);
+        Nubra::ParameterProperty& p = rig.params[id];
+        // The modulation envelope's levels apart, so that every segment's curve shows.
+        const std::map<int, float> levels{{kModEnvAttackLevel, 0.9f},
+                                          {kModEnvDecayLevel, 0.3f},
+                                          {kModEnvSustainLevel, 0.6f},
+                                          {kModEnvReleaseLevel, 0.1f}};
+        const float v = levels.count(id) ? levels.at(id) : testValue(p);
+        if (isModEnvelopeShape(id))
+            before = modEnvelopeTrajectory(*h().getModEnvelope());
+        voice().seen.fill(false);
+        rig.set(id, v);
+        ASSERT_EQ(p.getValue(), v);
+        h().applyPendingParameters();
+        EXPECT_EQ(h().getLastRawValue(id), v);
+        if (listedAsForwarded(id)) {
+            EXPECT_TRUE(forwarded(id, v)) << "forwarded id " << id;
+        }
+        auto probe = probes.find(id);
+        if (!listedAsForwarded(id)) {
+            ASSERT_NE(probe, probes.end()) << "id " << id << " has no target check";
+        }
+        if (probe != probes.end()) {
+            EXPECT_TRUE(probe->second(v)) << "id " << id << " value " << v;
+        }
+    }
+}
+
+TEST_F(PadParameterDispatch, TheRoutingTableForwardsExactlyTheListedIds) {
+    for (int id = 0; id < kPadParameterCount; ++id) {
+        if (id == kKillNote)
+            continue; // also kept by the handler for the drum stop note
+        EXPECT_EQ(CPadParameterDispatch::isForwardedOnly(id), listedAsForwarded(id)) << id;
+    }
+}
+
+TEST_F(PadParameterDispatch, ModulationInputsShapeTheEffectiveValue) {
+    struct Case {
+        int id;
+        float m0, m1;
+        float normalizedExpected; // of the id's range; -1: equal to the plain value
+    };
+    // Filter Cutoff (0..1, no skew) set to 0.4 for every case.
+    const Case cases[] = {
+        {kFilterFreq, 0.0f, 0.0f, -1.0f}, {kFilterFreq, 1.0f, 0.0f, 1.0f},  {kFilterFreq, -1.0f, 0.0f, 0.0f},
+        {kFilterFreq, 0.5f, 0.0f, 0.7f},  {kFilterFreq, -0.5f, 0.0f, 0.2f}, {kFilterFreq, 0.0f, 1.0f, 0.9f},
+        {kFilterFreq, 0.0f, -1.0f, 0.0f}, {kFilterFreq, 1.0f, -1.0f, 1.0f},
+    };
+    rig.set(kFilterFreq, 0.4f);
+    h().applyPendingParameters();
+    for (const Case& c : cases) {
+        h().setModulation(c.id, 0, c.m0);
+        h().setModulation(c.id, 1, c.m1);
+        h().applyParameter(c.id, &rig.params[c.id], 3);
+        const float expected = c.normalizedExpected < 0.0f ? 0.4f : c.normalizedExpected;
+        EXPECT_NEAR(voice().values[c.id], expected, 1e-5f) << c.m0 << " " << c.m1;
+    }
+}
+
+TEST_F(PadParameterDispatch, BothInputsAddInFullForTheRetriggerSpeed) {
+    Nubra::ParameterProperty& p = rig.params[kRetriggerSpeed];
+    p.setNormalizedValue(0.2);
+    h().applyPendingParameters();
+    h().setModulation(kRetriggerSpeed, 0, 0.3f);
+    h().setModulation(kRetriggerSpeed, 1, 0.3f);
+    h().applyParameter(kRetriggerSpeed, &p, 1);
+    const float expected = Nubra::normalizedToPlainSkewed(0.8f, p.getMin(), p.getMax(), p.getSkew());
+    EXPECT_NEAR(voice().values[kRetriggerSpeed], expected, 1e-3f);
+    EXPECT_EQ(voice().setValues[kRetriggerSpeed], p.getValue());
+}
+
+TEST_F(PadParameterDispatch, WithoutModulationEverySkewedValueArrivesUnchanged) {
+    for (int id : {kVCOAttackTime, kMasterVolume, kRetriggerSpeed}) {
+        Nubra::ParameterProperty& p = rig.params[id];
+        for (double n : {0.0, 0.13, 0.5, 0.77, 1.0}) {
+            p.setNormalizedValue(n);
+            h().applyPendingParameters();
+            h().applyParameter(id, &p, 1);
+            EXPECT_FLOAT_EQ(h().effectiveValue(id, p.getValue(), p.getValueNormalized()), p.getValue()) << id;
+        }
+    }
+}
+
+TEST_F(PadParameterDispatch, ChordOffsetsStretchByTwoPercent) {
+    struct Case {
+        float value;
+        float semitones;
+    };
+    for (const Case c : {Case{24.0f, 24.0f}, Case{-24.0f, -24.0f}, Case{0.99f, 1.0f}, Case{12.0f, 12.0f}}) {
+        rig.set(kChorderDetune1, 0.0f);
+        rig.set(kChorderOffset1, c.value);
+        h().applyPendingParameters();
+        EXPECT_EQ(h().getPadVoiceData().chordVoices[0].offset, c.semitones) << c.value;
+        EXPECT_NEAR(h().getPadVoiceData().chordVoices[0].pitchRatio, std::pow(2.0f, c.semitones / 12.0f), 1e-5f);
+    }
+}
+
+TEST_F(PadParameterDispatch, IdsPastTheTableReachTheVoicesUnchanged) {
+    Nubra::ParameterProperty extra;
+    extra.setMin(0.0f);
+    extra.setMax(10.0f);
+    extra.setValue(7.5f);
+    h().applyParameter(230, &extra, 0);
+    EXPECT_TRUE(voice().seen[230]);
+    EXPECT_EQ(voice().values[230], 7.5f);
+    EXPECT_EQ(voice().setValues[230], 7.5f);
+}
+
+TEST_F(PadParameterDispatch, AUserStageTimeKeepsTheLaterPointsInPlace) {
+    rig.set(kVCOAttackTime, 0.0f);
+    rig.set(kVCODecayTime, 300.0f);
+    rig.set(kVCOSustainTime, 200.0f);
+    rig.set(kVCOAttackTime, 100.0f);
+    EXPECT_FLOAT_EQ(rig.params[kVCODecayTime].getValue(), 200.0f);
+    EXPECT_FLOAT_EQ(rig.params[kVCOSustainTime].getValue(), 200.0f);
+    // Past the next stage's minimum the rest moves on to the stage after it.
+    rig.set(kVCOAttackTime, 400.0f);
+    EXPECT_FLOAT_EQ(rig.params[kVCODecayTime].getValue(), 0.0f);
+    EXPECT_FLOAT_EQ(rig.params[kVCOSustainTime].getValue(), 100.0f);
+    h().applyPendingParameters();
+    EXPECT_EQ(voice().values[kVCODecayTime], 0.0f);
+    EXPECT_EQ(voice().values[kVCOSustainTime], 100.0f);
+    // A modulation change moves nothing else.
+    h().setModulation(kVCOAttackTime, 0, -1.0f);
+    h().applyParameter(kVCOAttackTime, &rig.params[kVCOAttackTime], 1);
+    EXPECT_EQ(voice().values[kVCOAttackTime], 0.0f);
+    EXPECT_FLOAT_EQ(rig.params[kVCOSustainTime].getValue(), 100.0f);
+}
+
+TEST_F(PadParameterDispatch, TurningTheLoopLinkOffReappliesTheStoredLoopPoints) {
+    rig.set(kSampleALoopStart, 0.2f);
+    rig.set(kSampleALoopEnd, 0.6f);
+    rig.set(kSampleALoopLink, 1.0f);
+    h().applyPendingParameters();
+    rig.set(kSampleALoopLinkPos, 0.7f);
+    h().applyPendingParameters();
+    EXPECT_NEAR(voice().values[kSampleALoopStart], 0.5f, 1e-5f); // the window, centred on 0.7
+    EXPECT_NEAR(voice().values[kSampleALoopEnd], 0.9f, 1e-5f);
+    rig.set(kSampleALoopLink, 0.0f);
+    h().applyPendingParameters();
+    EXPECT_NEAR(voice().values[kSampleALoopStart], 0.2f, 1e-5f);
+    EXPECT_NEAR(voice().values[kSampleALoopEnd], 0.6f, 1e-5f);
+    EXPECT_NEAR(rig.params[kSampleALoopLinkPos].getValue(), 0.4f, 1e-5f);
+}
+
+TEST_F(PadParameterDispatch, PitchBendAndModWheelDoNotReenterTheirParameters) {
+    h().setPitchBend(0.5f);
+    EXPECT_FLOAT_EQ(rig.params[kPitchBend].getValue(), 0.5f);
+    h().applyPendingParameters();
+    EXPECT_FLOAT_EQ(h().getPitchBendTarget(), 0.5f);
+    h().setMidiController(1, 0.25f);
+    EXPECT_FLOAT_EQ(rig.params[kModWheel].getValue(), 0.25f);
+    h().applyPendingParameters();
+    EXPECT_FLOAT_EQ(rig.feed.controller[1], 0.25f);
+    h().setMidiController(7, 0.5f);
+    h().setMidiController(10, 1.0f);
+    EXPECT_FLOAT_EQ(h().getVolumeFactor(), 0.5f);
+    EXPECT_FLOAT_EQ(h().getPanValue(), 1.0f);
+}
+
+} // namespace
+
+namespace {
+
+TEST(PadMarkerConstraints, KeepAControllerMarkerOnItsSideOfItsPartner) {
+    PadRig rig;
+    rig.loadSample(44100, [](int) { return 0.1f; }); // 1 ms is 0.001 of this sample
+    rig.set(PadParam::kSampleASEnd, 0.6f);
+    rig.set(PadParam::kSampleAOffset, 0.2f);
+    rig.set(PadParam::kSampleALoopEnd, 0.5f);
+    rig.set(PadParam::kSampleALoopStart, 0.3f);
+    struct Case {
+        int id;
+        float value, kept;
+    };
+    const Case cases[] = {
+        {PadParam::kSampleAOffset, -0.2f, 0.0f},   {PadParam::kSampleAOffset, 0.4f, 0.4f},
+        {PadParam::kSampleAOffset, 0.8f, 0.599f},  {PadParam::kSampleASEnd, 0.1f, 0.201f},
+        {PadParam::kSampleASEnd, 1.5f, 1.0f},      {PadParam::kSampleALoopStart, 0.7f, 0.499f},
+        {PadParam::kSampleALoopEnd, 0.3f, 0.301f}, {PadParam::kFilterFreq, 0.77f, 0.77f},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(rig.handler().constrainMarkerValue(c.id, c.value), c.kept, 1e-5f) << c.id << " " << c.value;
+    rig.handler().releaseLayerSample(0);
+    // Without a sample the gap is the whole range: a start marker stays at the sample's start.
+    EXPECT_EQ(rig.handler().constrainMarkerValue(PadParam::kSampleAOffset, 0.4f), 0.0f);
+    EXPECT_EQ(rig.handler().constrainMarkerValue(PadParam::kSampleASEnd, 0.4f), 1.0f);
+}
+
+} // namespace
