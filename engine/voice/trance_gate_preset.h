@@ -51,10 +51,10 @@ inline constexpr const char* kDefaultPresetPath = "/Presets/TranceGate/Default P
 TranceGateSettings captureTranceGateSettings(const CTranceGate& gate);
 
 // Writes the 6,228-byte blob (always 128 steps per lane) into out.
-void writeTranceGateSettings(const TranceGateSettings& settings, uint8_t* out);
+void writeTranceGateBlob(const TranceGateSettings& settings, uint8_t* out);
 // False, leaving out untouched, unless the blob holds its header, a step count of 0..128 and
 // both lanes of that many steps.
-bool readTranceGateSettings(const void* blob, int32_t size, TranceGateSettings& out);
+bool readTranceGateBlob(const void* blob, int32_t size, TranceGateSettings& out);
 
 // "Version", "TG_SETTINGS" and "TG_SHUFFLE", appended to the store in that order.
 void writeTranceGateState(CSettingStore& store, const TranceGateSettings& settings, float shuffle);
