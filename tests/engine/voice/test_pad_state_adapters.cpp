@@ -7,6 +7,7 @@
 #include "content/store/sample_store.h"
 #include "engine/parameters/pad_parameter_table.h"
 #include "engine/voice/sampler_pad.h"
+#include "engine/voice/trance_gate_preset.h"
 #include "engine/voice/voice_handler.h"
 #include "framework/settings/settings_group_store.h"
 #include "tests/content/samples/sample_file_writer.h"
@@ -149,4 +150,23 @@ TEST(PadStateOfARealPad, AnEmbeddedSampleWhoseSourceIsGoneStaysEmbedded) {
     CSettingsGroupStore again;
     target.state().writeState(again, true);
     EXPECT_NE(again.findGroup("VOICEHANDLER")->findGroup("SAMPLE1"), nullptr);
+}
+
+TEST(PadStateOfARealPad, AStateWithoutAGateFallsBackToTheDefaultGateSwitchedOff) {
+    TestFiles::TempFolder folder;
+    RealPad pad(folder.path(), false);
+    pad.rig.set(PadParam::kTGEnabled, 1.0f);
+    pad.rig.set(PadParam::kTGLength, 5.0f);
+    TranceGatePattern pattern;
+    pattern.reset();
+    pattern.lanes[0][1].on = 0;
+    pad.handler().getTranceGate().setPattern(pattern);
+    CSettingsGroupStore noGate;
+    noGate.getOrCreateGroup("VOICEHANDLER")->setInt("VOICE_LIMIT", 4);
+    pad.state().readState(noGate, true);
+    // No default preset file in the content folder: the built-in pattern, the gate off.
+    EXPECT_EQ(pad.rig.params[PadParam::kTGEnabled].getValue(), 0.0f);
+    EXPECT_EQ(pad.rig.params[PadParam::kTGLength].getValue(), 16.0f);
+    EXPECT_EQ(pad.handler().getVoiceLimit(), 4);
+    EXPECT_EQ(pad.rig.callback.lastPresetCode, 1);
 }
