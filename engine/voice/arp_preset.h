@@ -32,8 +32,6 @@ inline constexpr int32_t kHeaderSize = 88;
 inline constexpr int32_t kStepRecordSize = 20;
 inline constexpr int32_t kNameField = 32;
 inline constexpr int32_t kMaxBlobSize = kHeaderSize + kStepRecordSize * CPatternArp::kStepCount;
-// Relative to the content location.
-inline constexpr const char* kDefaultPresetPath = "/Presets/Arpeggiator/Default Preset.arpPreset";
 inline constexpr int32_t blobSize(int32_t steps) {
     return kHeaderSize + kStepRecordSize * steps;
 }

@@ -43,8 +43,6 @@ inline constexpr int32_t kStepRecordSize = 24;
 inline constexpr int32_t kHeaderSize = 84;
 inline constexpr int32_t kBlobSize = kHeaderSize + 2 * kStepRecordSize * TranceGatePattern::kStepCapacity; // 6228
 inline constexpr int32_t kNameField = 16;
-// Relative to the content location.
-inline constexpr const char* kDefaultPresetPath = "/Presets/TranceGate/Default Preset.tgPreset";
 } // namespace TranceGatePreset
 
 // The settings of a gate as it stands: its fields and its edit pattern.
