@@ -7,7 +7,7 @@
 
 CSamplerState::CSamplerState(CJTV_Sampler& sampler)
     : m_sampler(sampler), m_muteSolo(sampler.getParameters(), this, &sampler), m_padData(*this),
-      m_initializer(*this, m_padData), m_state(*this, m_initializer) {
+      m_initializer(*this, m_padData), m_state(*this, m_initializer), m_options(*this) {
     m_padData.setInitializer(&m_initializer);
 }
 
@@ -26,9 +26,7 @@ void CSamplerState::applyTempo(float tempo) {
 }
 
 void CSamplerState::setMidiNoteOffset(int32_t offset) {
-    m_sampler.setMidiNoteOffset(offset);
-    for (int32_t pad = 0; pad < getPadCount(); ++pad)
-        stopAllNotes(pad);
+    m_options.setMidiNoteOffset(offset);
 }
 
 void CSamplerState::writePadState(int32_t pad, CSettingsGroupStore& group, int32_t flag) {

@@ -5,6 +5,7 @@
 // owns one; pads take part through IPadStateIO, the editor through IStateEditor.
 #pragma once
 
+#include "instrument/editor_data/instrument_options.h"
 #include "instrument/editor_data/pad_mute_solo_logic.h"
 #include "instrument/editor_data/parameter_finder.h"
 #include "instrument/editor_data/sampler_messages.h"
@@ -17,7 +18,10 @@
 
 #include <cstdint>
 
-class CSamplerState : public IInstrumentStateHost, public IPadMuteTarget, public IParameterSources {
+class CSamplerState : public IInstrumentStateHost,
+                      public IPadMuteTarget,
+                      public IParameterSources,
+                      public IPadOptionsTarget {
 public:
     explicit CSamplerState(CJTV_Sampler& sampler);
     CSamplerState(const CSamplerState&) = delete;
@@ -29,6 +33,7 @@ public:
 
     CPadDataStore& padData() { return m_padData; }
     CPadInitializer& initializer() { return m_initializer; }
+    CInstrumentOptions& options() { return m_options; }
 
     void setBankMode(bool on) { m_bankMode = on; }
     void setStateEditor(IStateEditor* editor) { m_editor = editor; }
@@ -45,9 +50,10 @@ public:
     float getLastTempo() const override;
     void applyTempo(float tempo) override;
     int32_t getMidiNoteOffset() const override { return m_sampler.getMidiNoteOffset(); }
+    // Through the options: every pad stops its notes.
     void setMidiNoteOffset(int32_t offset) override;
-    int32_t getLoopFollowMode() const override { return m_loopFollowMode; }
-    void setLoopFollowMode(int32_t mode) override { m_loopFollowMode = mode; }
+    int32_t getLoopFollowMode() const override { return m_options.getLoopFollowMode(); }
+    void setLoopFollowMode(int32_t mode) override { m_options.setLoopFollowMode(mode); }
     void writePadState(int32_t pad, CSettingsGroupStore& group, int32_t flag) override;
     void readPadState(int32_t pad, CSettingsGroupStore& group, int32_t flag) override;
     void setPadLoading(int32_t pad, bool loading) override;
@@ -66,6 +72,15 @@ public:
     Nubra::ParameterProperty* getSlotAmountProperty(int32_t, int32_t) override { return nullptr; }
     Nubra::ParameterProperty* findEffectParameter(int32_t, int32_t, const char*) override { return nullptr; }
 
+    // IPadOptionsTarget: the voice handlers' options are not reachable through the instrument's
+    // pads yet, so only the note stops reach them.
+    void setPadAntiAliasMode(int32_t, int32_t) override {}
+    void setPadLoopEntry(int32_t, bool) override {}
+    void setPadIgnoreSampleLoops(int32_t, bool) override {}
+    void stopAndResetVoices(int32_t pad) override { stopAllNotes(pad); }
+    void applyMidiNoteOffset(int32_t offset) override { m_sampler.setMidiNoteOffset(offset); }
+    void clearMidiKeyNotes() override {}
+
 private:
     IPadStateIO* padState(int32_t pad) const;
 
@@ -74,9 +89,9 @@ private:
     CPadDataStore m_padData;
     CPadInitializer m_initializer;
     CInstrumentState m_state;
+    CInstrumentOptions m_options;
     IStateEditor* m_editor = nullptr;
     ISamplerMessageSink* m_messageSink = nullptr;
     bool m_bankMode = false;
-    int32_t m_loopFollowMode = 0;
     float m_appliedTempo = 0.0f;
 };
