@@ -7,6 +7,7 @@
 #include "framework/nubra/instance_factory.h"
 #include "instrument/preferences/global_preferences.h"
 #include "instrument/sampler/default_sample.h"
+#include "instrument/sampler/sampler_pad_slot.h"
 #include "instrument/sibling/shared_tambra_bridge.h"
 #include "instrument/sibling/tambra_wrapper.h"
 
@@ -123,7 +124,7 @@ CJTV_Sampler::~CJTV_Sampler() {
 void CJTV_Sampler::createPads() {
     InstrumentPadFactory factory = getInstrumentPadFactory();
     if (factory == nullptr) {
-        return;
+        factory = makeSamplerPadSlot;
     }
     bool complete = true;
     for (int32_t pad = 0; pad < m_padCount; ++pad) {
@@ -134,6 +135,7 @@ void CJTV_Sampler::createPads() {
         context.automationSlots = m_parameters.automationSlots();
         context.automationSlotCount = CInstrumentParameters::kAutomationSlotCount;
         context.hostCallback = getCallback();
+        context.samplerCallback = this;
         m_pads[pad] = factory(context);
         m_routedPads[pad] = m_pads[pad];
         complete = complete && m_pads[pad] != nullptr;
@@ -347,6 +349,33 @@ Nubra::ParameterProperty* CJTV_Sampler::findParameter(int32_t /*padIndex*/, cons
 const char* CJTV_Sampler::getGuiModifierName(int32_t pad, int32_t modifier) {
     IInstrumentPad* p = getPad(pad);
     return p != nullptr ? p->getGuiModifierName(modifier) : nullptr;
+}
+
+// audio thread
+bool CJTV_Sampler::isAnyPadInDrumKitMode() {
+    for (int32_t pad = 0; pad < m_padCount; ++pad) {
+        if (m_pads[pad] != nullptr && m_pads[pad]->getMidiMode() == 1) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void CJTV_Sampler::notifyPresetChange(int32_t /*code*/, void* /*data*/) {
+    // Only the editor shows loaded arpeggiator and trance-gate presets.
+}
+
+void CJTV_Sampler::setShuffleOnAllPads(float value) {
+    if (m_shuffleBusy) {
+        return;
+    }
+    m_shuffleBusy = true;
+    for (int32_t pad = 0; pad < m_padCount; ++pad) {
+        if (Nubra::ParameterProperty* shuffle = m_parameters.getPadParameter(pad, PadParam::kArpShuffle)) {
+            shuffle->setValue(value);
+        }
+    }
+    m_shuffleBusy = false;
 }
 
 void CJTV_Sampler::setPreviewPad(int32_t pad) {

@@ -9,6 +9,7 @@
 // getProcessSliceSize; setBypass/reset at any time between blocks; destruction.
 #pragma once
 
+#include "engine/voice/sampler_callback.h"
 #include "framework/core/locks.h"
 #include "framework/nubra/float_mode_stack.h"
 #include "framework/nubra/nubra_os.h"
@@ -45,7 +46,8 @@ struct TransportState {
 class CJTV_Sampler : public Nubra::NubraOS,
                      public IMidiLearnOwner,
                      public IMidiLearnParameterLookup,
-                     public IGuiModifierNames {
+                     public IGuiModifierNames,
+                     public ISamplerCallback {
 public:
     static constexpr float kInitialTempo = 128.0f;
     static constexpr int32_t kMultiOutputPads = 16;
@@ -97,6 +99,11 @@ public:
     Nubra::ParameterProperty* findParameter(int32_t padIndex, const char* parameterId) override;
     // IGuiModifierNames
     const char* getGuiModifierName(int32_t pad, int32_t modifier) override;
+    // ISamplerCallback
+    // audio thread
+    bool isAnyPadInDrumKitMode() override;
+    void notifyPresetChange(int32_t code, void* data) override;
+    void setShuffleOnAllPads(float value) override;
 
     // Null for a pad from outside or an instrument made without a pad factory.
     IInstrumentPad* getPad(int32_t pad) const;
@@ -128,6 +135,8 @@ private:
     void loadStartupMaterial();
 
     bool m_bypassed = false;
+    // Setting the shuffle of every pad tells the pads again; one pass at a time.
+    bool m_shuffleBusy = false;
     int32_t m_padCount;
     IInstrumentPad* m_pads[kMultiOutputPads] = {};
     IRoutedPad* m_routedPads[kMultiOutputPads] = {};

@@ -81,6 +81,7 @@ public:
     int32_t getBusIndex() const override { return bus; }
     void setDrumNote(int32_t note) override { drumNote = note; }
     int32_t getDrumNote() const override { return drumNote; }
+    int32_t getMidiMode() const override { return drumKitMode ? 1 : 0; }
     void setHostValue(float value) override { hostValue = value; }
     void setTempo(float value) override {
         tempo = value;
@@ -159,10 +160,12 @@ class InstrumentHarness {
 public:
     static constexpr int32_t kBuses = 16;
 
+    enum class Pads { recording, voiceEngine };
+
     explicit InstrumentHarness(Nubra::Edition edition = Nubra::Edition::multiOutput, float rate = 48000.0f,
-                               int32_t blockSize = 256) {
+                               int32_t blockSize = 256, Pads kind = Pads::recording) {
         Nubra::setEdition(edition);
-        setInstrumentPadFactory(makeRecordingPad);
+        setInstrumentPadFactory(kind == Pads::recording ? makeRecordingPad : nullptr);
         madePads().clear();
         instrument = std::make_unique<CJTV_Sampler>(nullptr);
         instrument->setSampleRate(rate);
@@ -171,8 +174,8 @@ public:
             channels[static_cast<size_t>(i)].assign(static_cast<size_t>(blockSize), 0.0f);
         }
         m_blockSize = blockSize;
-        for (int32_t pad = 0; pad < instrument->getPadCount(); ++pad) {
-            pads.push_back(madePads()[static_cast<size_t>(pad)]);
+        for (size_t pad = 0; pad < madePads().size() && pad < static_cast<size_t>(instrument->getPadCount()); ++pad) {
+            pads.push_back(madePads()[pad]);
         }
     }
     ~InstrumentHarness() {
