@@ -66,6 +66,8 @@ public:
     // The voice handler takes its own reference.
     virtual void setSample(int32_t layer, ISample* sample) = 0;
     virtual void setTambraMode(bool on) = 0;
+    // 0 linear interpolation, 1 and 2 the windowed-sinc kernels.
+    virtual void setAntiAliasMode(int32_t mode) = 0;
     // Stops everything before the pad is deleted.
     virtual void shutdown() = 0;
 };

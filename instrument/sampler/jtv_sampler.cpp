@@ -4,6 +4,7 @@
 #include "content/packs/shared_data_manager.h"
 #include "content/samples/sample.h"
 #include "framework/core/files.h"
+#include "framework/core/registry.h"
 #include "framework/nubra/instance_factory.h"
 #include "instrument/preferences/global_preferences.h"
 #include "instrument/sampler/default_sample.h"
@@ -104,6 +105,7 @@ CJTV_Sampler::CJTV_Sampler(Nubra::NubraCallback* callback)
     setUpPads();
     addTambraBridgeUser();
     loadStartupMaterial();
+    applyAntiAliasPreference();
     m_parameters.setBankName(CInstrumentParameters::kInitialBankName);
 }
 
@@ -376,6 +378,28 @@ void CJTV_Sampler::setShuffleOnAllPads(float value) {
         }
     }
     m_shuffleBusy = false;
+}
+
+void CJTV_Sampler::applyAntiAliasPreference() {
+    std::string text;
+    readRegistryString(preferencesKeyPath(), kAntiAliasPreference, text, nullptr);
+    int32_t mode = 0;
+    for (int32_t each = 1; each < 3; ++each) {
+        if (text == kAntiAliasModeNames[each]) {
+            mode = each;
+        }
+    }
+    setAntiAliasMode(mode);
+}
+
+void CJTV_Sampler::setAntiAliasMode(int32_t mode) {
+    m_antiAliasMode = std::clamp(mode, 0, 2);
+    for (int32_t pad = 0; pad < m_padCount; ++pad) {
+        if (m_pads[pad] != nullptr) {
+            m_pads[pad]->setAntiAliasMode(m_antiAliasMode);
+        }
+    }
+    writeRegistryString(preferencesKeyPath(), kAntiAliasPreference, kAntiAliasModeNames[m_antiAliasMode]);
 }
 
 void CJTV_Sampler::setPreviewPad(int32_t pad) {

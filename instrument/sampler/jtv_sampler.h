@@ -60,6 +60,8 @@ public:
     static constexpr const char* kDefaultSampleName = "Init Saw";
     // One process slice: a millisecond of samples.
     static constexpr double kSliceSeconds = 0.001;
+    static constexpr const char* kAntiAliasPreference = "AAMODE";
+    static constexpr const char* kAntiAliasModeNames[3] = {"OFF", "NORMAL", "HIGH"};
 
     explicit CJTV_Sampler(Nubra::NubraCallback* callback);
     ~CJTV_Sampler() override;
@@ -118,6 +120,10 @@ public:
     // The pad whose bus the preview plays on, clamped to the pads.
     void setPreviewPad(int32_t pad);
     int32_t getPreviewPad() const { return m_previewPad; }
+    // Stored, given to every pad and written as the preference "AAMODE" ("OFF", "NORMAL", "HIGH"),
+    // clamped to 0..2.
+    void setAntiAliasMode(int32_t mode);
+    int32_t getAntiAliasMode() const { return m_antiAliasMode; }
     void setMidiNoteOffset(int32_t offset) { m_router.setNoteOffset(offset); }
     int32_t getMidiNoteOffset() const { return m_router.getNoteOffset(); }
     // Mute flag of a pad; read by the audio thread without a lock. A pad from outside is ignored.
@@ -133,6 +139,7 @@ private:
     void createPads();
     void setUpPads();
     void loadStartupMaterial();
+    void applyAntiAliasPreference();
 
     bool m_bypassed = false;
     // Setting the shuffle of every pad tells the pads again; one pass at a time.
@@ -145,6 +152,7 @@ private:
     CPreviewPlayer m_preview;
     TransportState m_transport;
     int32_t m_previewPad = 0;
+    int32_t m_antiAliasMode = 0;
     uint32_t m_padExpansionId[kMultiOutputPads] = {};
     CMidiCCLinkTable m_controllerTable;
     CMidiCCAssignmentList m_assignmentList;

@@ -45,6 +45,7 @@ public:
     void applyParameter(int32_t row, Nubra::ParameterProperty* property) override;
     void setSample(int32_t layer, ISample* sample) override { m_pad.setSample(layer, sample); }
     void setTambraMode(bool on) override;
+    void setAntiAliasMode(int32_t mode) override { m_pad.getVoiceHandler().setAntiAliasMode(mode); }
     void shutdown() override { m_pad.getVoiceHandler().shutdown(); }
 
 private:

@@ -114,6 +114,7 @@ public:
         }
     }
     void setTambraMode(bool on) override { tambraMode = on; }
+    void setAntiAliasMode(int32_t mode) override { antiAliasMode = mode; }
     void shutdown() override {
         ++shutdowns;
         padEndings().emplace_back('s', index);
@@ -129,6 +130,7 @@ public:
     int32_t blockSize = 0, noteOns = 0, noteOffs = 0, held = 0, stops = 0, resets = 0, effectEvents = 0;
     char guiNames[3][48] = {};
     int32_t bindings = 0;
+    int32_t antiAliasMode = -1;
     int32_t blocks = 0, parameterChanges = 0, tempoChanges = 0, shutdowns = 0, sampleLayer = -1;
     bool drumKitMode = false, tambraMode = true;
     ISample* sample = nullptr;

@@ -7,6 +7,7 @@
 #include "instrument/sibling/shared_tambra_bridge.h"
 #include "instrument/sibling/tambra_wrapper.h"
 #include "tests/instrument/sampler/instrument_harness.h"
+#include "instrument/preferences/global_preferences.h"
 #include "tests/support/allocation_counter.h"
 
 #include <gtest/gtest.h>
@@ -342,6 +343,34 @@ TEST(JTVSampler, TwoInstancesShareAndCountTheDataManagerAndTheBridge) {
     EXPECT_EQ(getTambraBridgeUsers(), 0);
     EXPECT_EQ(g_dataManagerUsers, 0);
     EXPECT_EQ(stand.probe.instances, 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(JTVSampler, TakesTheAntiAliasModeFromThePreferencesAndWritesItBack) {
+    struct Case {
+        const char* stored; // null: none stored
+        int32_t mode;
+        const char* written;
+    };
+    const Case cases[] = {{nullptr, 0, "OFF"}, {"HIGH", 2, "HIGH"}, {"NORMAL", 1, "NORMAL"}, {"high", 0, "OFF"}};
+    for (const Case& c : cases) {
+        InstrumentTest::TemporaryMachine machine;
+        if (c.stored != nullptr) {
+            ASSERT_TRUE(writeRegistryString(preferencesKeyPath(), "AAMODE", c.stored));
+        }
+        setInstrumentPadFactory(InstrumentTest::makeRecordingPad);
+        InstrumentTest::madePads().clear();
+        CJTV_Sampler instrument(nullptr);
+        setInstrumentPadFactory(nullptr);
+        EXPECT_EQ(instrument.getAntiAliasMode(), c.mode) << (c.stored ? c.stored : "none");
+        EXPECT_EQ(InstrumentTest::madePads()[9]->antiAliasMode, c.mode);
+        std::string written;
+        readRegistryString(preferencesKeyPath(), "AAMODE", written, nullptr);
+        EXPECT_EQ(written, c.written);
+    }
 }
 
 } // namespace
