@@ -102,6 +102,7 @@ TEST(JTVSampler, NotesSoundOnTheBusOfEachPadOnTheirChannel) {
         int32_t mutedPad;
         int32_t padBus[2]; // bus of pads 0 and 1
         std::vector<float> busLevel; // expected peak of buses 0..3
+        int32_t drumKitPad = -1;     // a pad in drum-kit mode, which listens on channel 1
     };
     const Case cases[] = {
         {"channel 1 plays pad 1 on bus 1", 0, -1, {0, 0}, {0.01f, 0, 0, 0}},
@@ -109,6 +110,9 @@ TEST(JTVSampler, NotesSoundOnTheBusOfEachPadOnTheirChannel) {
         {"pad 2 on bus 4", 1, -1, {0, 3}, {0, 0, 0, 0.02f}},
         {"muted pad stays silent", 1, 1, {0, 3}, {0, 0, 0, 0}},
         {"no pad on channel 3 sounds but pad 3", 2, -1, {2, 2}, {0.03f, 0, 0, 0}},
+        {"a drum-kit pad plays with pad 1 on channel 1", 0, -1, {0, 0}, {0.01f + 0.04f, 0, 0, 0}, 3},
+        {"a drum-kit pad leaves its own channel", 3, -1, {0, 0}, {0, 0, 0, 0}, 3},
+        {"a muted drum-kit pad stays silent", 0, 3, {0, 0}, {0.01f, 0, 0, 0}, 3},
     };
     for (const Case& c : cases) {
         InstrumentHarness h;
@@ -116,6 +120,9 @@ TEST(JTVSampler, NotesSoundOnTheBusOfEachPadOnTheirChannel) {
         h.pads[1]->bus = c.padBus[1];
         if (c.mutedPad >= 0) {
             h.instrument->setPadMuted(c.mutedPad, true);
+        }
+        if (c.drumKitPad >= 0) {
+            h.pads[static_cast<size_t>(c.drumKitPad)]->drumKitMode = true;
         }
         h.play({raw(static_cast<uint8_t>(0x90 | c.channel), 60, 100)});
         h.render(kFrames);
