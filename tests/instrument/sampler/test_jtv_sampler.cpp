@@ -2,6 +2,7 @@
 #include "instrument/sampler/jtv_sampler.h"
 
 #include "content/packs/shared_data_manager.h"
+#include "content/sibling/tambra_bridge.h"
 #include "content/samples/channel_buffers.h"
 #include "content/samples/wav_sample.h"
 #include "instrument/sibling/shared_tambra_bridge.h"
@@ -336,6 +337,12 @@ TEST(JTVSampler, TwoInstancesShareAndCountTheDataManagerAndTheBridge) {
     EXPECT_EQ(getTambraBridgeUsers(), 2);
     EXPECT_EQ(g_dataManagerUsers, 2);
 
+    EXPECT_TRUE(getTambraBridge()->hasSiblingInstance()) << "the content layer lists and renders through it";
+    getTambraBridge()->refreshContentLists();
+    std::vector<std::string> names;
+    getTambraBridge()->getSampleNames(names);
+    EXPECT_EQ(names, (std::vector<std::string>{"Kick", "Snare"}));
+
     auto third = std::make_unique<CJTV_Sampler>(nullptr);
     EXPECT_EQ(getSharedTambraBridge(), bridge) << "one bridge for all";
     third->setSampleRate(96000.0f);
@@ -347,6 +354,7 @@ TEST(JTVSampler, TwoInstancesShareAndCountTheDataManagerAndTheBridge) {
     EXPECT_EQ(getTambraBridgeUsers(), 1);
     first.instrument.reset();
     EXPECT_EQ(getSharedTambraBridge(), nullptr);
+    EXPECT_FALSE(getTambraBridge()->hasSiblingInstance()) << "the stand-in is back";
     EXPECT_EQ(getTambraBridgeUsers(), 0);
     EXPECT_EQ(g_dataManagerUsers, 0);
     EXPECT_EQ(stand.probe.instances, 0);
