@@ -92,6 +92,7 @@ CJTV_Sampler::CJTV_Sampler(Nubra::NubraCallback* callback)
     Core::createCriticalSection(&m_audioLock);
 
     addDataManagerInstance(contentFolder().c_str());
+    m_noContentWarning = g_dataManager.load() == nullptr;
     loadLibMouseStyle();
     loadLibFolderOpenJump();
     setNumOutputBuses(m_padCount);

@@ -9,6 +9,7 @@
 // getProcessSliceSize; setBypass/reset at any time between blocks; destruction.
 #pragma once
 
+#include "content/store/sample_store.h"
 #include "engine/voice/sampler_callback.h"
 #include "framework/core/locks.h"
 #include "framework/nubra/float_mode_stack.h"
@@ -61,6 +62,9 @@ public:
     // One process slice: a millisecond of samples.
     static constexpr double kSliceSeconds = 0.001;
     static constexpr const char* kAntiAliasPreference = "AAMODE";
+    static constexpr const char* kNoContentTitle = "Warning";
+    static constexpr const char* kNoContentText = "No content files found.\nPlease import the basic.delivery (and "
+                                                  "premium.delivery) via the system page->Import or Desktop button.";
     static constexpr const char* kAntiAliasModeNames[3] = {"OFF", "NORMAL", "HIGH"};
 
     explicit CJTV_Sampler(Nubra::NubraCallback* callback);
@@ -131,6 +135,11 @@ public:
     const TransportState& getTransport() const { return m_transport; }
     uint32_t getPadExpansionId(int32_t pad) const;
     LockHandle* getAudioLock() { return &m_audioLock; }
+    // The sample loader the pads and the editor load through.
+    CSampleStore& getSampleStore() { return m_sampleStore; }
+    // Set when this instance found no content: the editor shows kNoContentText once it opens.
+    bool isNoContentWarningPending() const { return m_noContentWarning; }
+    void clearNoContentWarning() { m_noContentWarning = false; }
 
     // Makes every property and the host list; once, from the constructor.
     void createParameters();
@@ -142,6 +151,8 @@ private:
     void applyAntiAliasPreference();
 
     bool m_bypassed = false;
+    bool m_noContentWarning = false;
+    CSampleStore m_sampleStore;
     // Setting the shuffle of every pad tells the pads again; one pass at a time.
     bool m_shuffleBusy = false;
     int32_t m_padCount;

@@ -327,6 +327,7 @@ TEST(JTVSampler, TwoInstancesShareAndCountTheDataManagerAndTheBridge) {
     EXPECT_EQ(getTambraBridgeUsers(), 1);
     EXPECT_EQ(g_dataManagerUsers, 1);
     EXPECT_EQ(g_dataManager.load(), nullptr) << "no content installed";
+    EXPECT_TRUE(first.instrument->isNoContentWarningPending());
 
     ASSERT_TRUE(first.machine.registerStandIn("Tambra VST x64"));
     auto second = std::make_unique<CJTV_Sampler>(nullptr);
@@ -336,6 +337,7 @@ TEST(JTVSampler, TwoInstancesShareAndCountTheDataManagerAndTheBridge) {
     EXPECT_EQ(stand.probe.blockSize, 512);
     EXPECT_EQ(getTambraBridgeUsers(), 2);
     EXPECT_EQ(g_dataManagerUsers, 2);
+    EXPECT_TRUE(second->isNoContentWarningPending()) << "every instance made without content warns";
 
     EXPECT_TRUE(getTambraBridge()->hasSiblingInstance()) << "the content layer lists and renders through it";
     getTambraBridge()->refreshContentLists();
