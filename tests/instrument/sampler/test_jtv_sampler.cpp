@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <vector>
 
 namespace {
@@ -387,6 +388,32 @@ TEST(JTVSampler, TakesTheAntiAliasModeFromThePreferencesAndWritesItBack) {
         std::string written;
         readRegistryString(preferencesKeyPath(), "AAMODE", written, nullptr);
         EXPECT_EQ(written, c.written);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(JTVSampler, AStartupPresetThatReadsEmptyLoadsNothingAndTheSingleEditionIgnoresIt) {
+    struct Case {
+        Nubra::Edition edition;
+        bool defaultSampleLoaded;
+    };
+    for (const Case& c : {Case{Nubra::Edition::multiOutput, false}, Case{Nubra::Edition::singleOutput, true}}) {
+        InstrumentTest::TemporaryMachine machine;
+        const std::string preset = machine.temp / "empty.bank";
+        std::ofstream(preset).close();
+        setStartupPreset(preset.c_str());
+        Nubra::setEdition(c.edition);
+        setInstrumentPadFactory(InstrumentTest::makeRecordingPad);
+        InstrumentTest::madePads().clear();
+        {
+            CJTV_Sampler instrument(nullptr);
+            EXPECT_EQ(InstrumentTest::madePads()[0]->sample != nullptr, c.defaultSampleLoaded);
+        }
+        setInstrumentPadFactory(nullptr);
+        Nubra::setEdition(Nubra::Edition::multiOutput);
     }
 }
 
