@@ -19,7 +19,7 @@ namespace {
 
 int32_t editionPadCount() {
     return Nubra::currentEdition() == Nubra::Edition::singleOutput ? CJTV_Sampler::kSingleOutputPads
-                                                                    : CJTV_Sampler::kMultiOutputPads;
+                                                                   : CJTV_Sampler::kMultiOutputPads;
 }
 
 // The content folder with forward slashes and one trailing separator.
@@ -418,7 +418,6 @@ uint32_t CJTV_Sampler::getPadExpansionId(int32_t pad) const {
 }
 
 void registerCorvaneInstrument() {
-    Nubra::registerInstanceCreator([](Nubra::NubraCallback* callback) -> Nubra::NubraOS* {
-        return new CJTV_Sampler(callback);
-    });
+    Nubra::registerInstanceCreator(
+        [](Nubra::NubraCallback* callback) -> Nubra::NubraOS* { return new CJTV_Sampler(callback); });
 }

@@ -55,7 +55,8 @@ public:
     static constexpr int32_t kSingleOutputPads = 1;
     static constexpr int32_t kFirstDrumNote = 48;
     // White-key steps from the first drum note, one per pad.
-    static constexpr int32_t kDrumNoteSteps[kMultiOutputPads] = {0, 2, 4, 5, 7, 9, 11, 12, 14, 16, 17, 19, 21, 23, 24, 26};
+    static constexpr int32_t kDrumNoteSteps[kMultiOutputPads] = {0,  2,  4,  5,  7,  9,  11, 12,
+                                                                 14, 16, 17, 19, 21, 23, 24, 26};
     static constexpr uint32_t kNoPackExpansionId = 127834;
     static constexpr const char* kDefaultSampleResource = "presets/DefaultSaw.wav";
     static constexpr const char* kDefaultSampleName = "Init Saw";

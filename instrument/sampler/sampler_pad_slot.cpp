@@ -3,7 +3,8 @@
 
 #include "engine/effects/fx_manager.h"
 
-CSamplerPadSlot::CSamplerPadSlot(const PadContext& context) : m_context(context), m_pad(context.index, context.audioLock) {
+CSamplerPadSlot::CSamplerPadSlot(const PadContext& context)
+    : m_context(context), m_pad(context.index, context.audioLock) {
     m_pad.setSamplerCallback(context.samplerCallback);
 }
 

@@ -15,7 +15,9 @@ public:
 
     // IRoutedPad
     int32_t getCurrentMidiChannel() const override { return m_pad.getMidiChannel(); }
-    void noteOn(int32_t note, float velocity, int32_t sampleOffset) override { m_pad.noteOn(note, velocity, sampleOffset); }
+    void noteOn(int32_t note, float velocity, int32_t sampleOffset) override {
+        m_pad.noteOn(note, velocity, sampleOffset);
+    }
     void noteOff(int32_t note, int32_t sampleOffset) override { m_pad.noteOff(note, sampleOffset); }
     void setMidiController(int32_t number, float value) override { m_pad.setMidiController(number, value); }
     void setPitchBend(float value) override { m_pad.setPitchBend(value); }

@@ -78,8 +78,9 @@ std::string defaultOutput(const RenderOptions& options) {
     if (!options.output.empty()) {
         return options.output;
     }
-    const std::string name =
-        options.midiFile.empty() ? "corvane-demo.wav" : std::filesystem::path(options.midiFile).stem().string() + ".wav";
+    const std::string name = options.midiFile.empty()
+                                 ? "corvane-demo.wav"
+                                 : std::filesystem::path(options.midiFile).stem().string() + ".wav";
     return (defaultFolder() / name).string();
 }
 

@@ -119,9 +119,8 @@ TEST(RenderOptions, ReadsTheCommandLineAndRefusesBadInput) {
     EXPECT_EQ(options.midiFile, "song.mid");
 
     const std::vector<std::vector<std::string>> bad = {
-        {"--rate"}, {"--rate", "100"}, {"--rate", "48k"}, {"--block", "0"}, {"--block", "70000"},
-        {"--pad", "17"}, {"--pad", "0"}, {"--tail", "-1"}, {"--tail", "nan"}, {"--bogus"}, {"a.mid", "b.mid"},
-        {"--sample"},
+        {"--rate"},     {"--rate", "100"}, {"--rate", "48k"}, {"--block", "0"}, {"--block", "70000"}, {"--pad", "17"},
+        {"--pad", "0"}, {"--tail", "-1"},  {"--tail", "nan"}, {"--bogus"},      {"a.mid", "b.mid"},   {"--sample"},
     };
     for (const auto& arguments : bad) {
         RenderOptions o;

@@ -2,13 +2,13 @@
 #include "instrument/sampler/jtv_sampler.h"
 
 #include "content/packs/shared_data_manager.h"
-#include "content/sibling/tambra_bridge.h"
 #include "content/samples/channel_buffers.h"
 #include "content/samples/wav_sample.h"
+#include "content/sibling/tambra_bridge.h"
+#include "instrument/preferences/global_preferences.h"
 #include "instrument/sibling/shared_tambra_bridge.h"
 #include "instrument/sibling/tambra_wrapper.h"
 #include "tests/instrument/sampler/instrument_harness.h"
-#include "instrument/preferences/global_preferences.h"
 #include "tests/support/allocation_counter.h"
 
 #include <gtest/gtest.h>
@@ -102,7 +102,7 @@ TEST(JTVSampler, NotesSoundOnTheBusOfEachPadOnTheirChannel) {
         const char* what;
         int32_t channel;
         int32_t mutedPad;
-        int32_t padBus[2]; // bus of pads 0 and 1
+        int32_t padBus[2];           // bus of pads 0 and 1
         std::vector<float> busLevel; // expected peak of buses 0..3
         int32_t drumKitPad = -1;     // a pad in drum-kit mode, which listens on channel 1
     };
@@ -274,8 +274,8 @@ TEST(JTVSampler, SliceSizeIsAMillisecondAndNeverZero) {
         float rate;
         int32_t slice;
     };
-    for (const Case& c : {Case{44100, 44}, Case{48000, 48}, Case{96000, 96}, Case{22050, 22}, Case{999, 1},
-                          Case{500, 1}, Case{0, 1}}) {
+    for (const Case& c :
+         {Case{44100, 44}, Case{48000, 48}, Case{96000, 96}, Case{22050, 22}, Case{999, 1}, Case{500, 1}, Case{0, 1}}) {
         InstrumentHarness h(Nubra::Edition::multiOutput, c.rate);
         EXPECT_EQ(h.instrument->getProcessSliceSize(), c.slice) << c.rate;
         EXPECT_EQ(h.render(64, 16, 1000), (64 + c.slice - 1) / c.slice) << "the slice loop ends at " << c.rate;
