@@ -305,6 +305,9 @@ void CJTV_Sampler::setBlockSize(int32_t blockSize) {
 
 // audio thread
 void CJTV_Sampler::midiEvent(const MidiEventRecord& event) {
+    // The pads take notes under the audio lock, like blocks, so that a sample swap or state load
+    // on another thread never meets a note half-way. The lock is the one process holds.
+    Core::CScopedLock hold(&m_audioLock);
     MidiEventRecord routed = event;
     m_router.route(routed);
 }
