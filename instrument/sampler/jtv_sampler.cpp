@@ -13,6 +13,7 @@
 #include "instrument/sibling/tambra_wrapper.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace {
@@ -243,8 +244,10 @@ int32_t CJTV_Sampler::getNumParameters() {
 void CJTV_Sampler::process(ProcessData& data) {
     CBlockGuard guard(m_floatModes, &m_audioLock);
 
-    // Unequal also when either tempo is not a number.
-    if (!(data.tempo == m_transport.tempo)) {
+    // Unequal also when either tempo is not a number. Only a usable tempo reaches the pads: their
+    // arpeggiators divide by it.
+    const bool tempoChanged = !(data.tempo == m_transport.tempo);
+    if (tempoChanged && std::isfinite(data.tempo) && data.tempo > 0.0f) {
         for (int32_t pad = 0; pad < m_padCount; ++pad) {
             if (m_pads[pad] != nullptr) {
                 m_pads[pad]->setTempo(data.tempo);

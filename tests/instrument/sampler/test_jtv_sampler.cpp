@@ -318,10 +318,16 @@ TEST(JTVSampler, ATempoChangeReachesEveryPad) {
     h.render(48);
     EXPECT_EQ(h.pads[9]->tempo, 140.0f);
     EXPECT_EQ(h.instrument->getTransport().tempo, 140.0f);
-    h.tempo = NAN;
+    EXPECT_EQ(h.pads[9]->tempoChanges, 1);
+    for (float unusable : {NAN, 0.0f, -10.0f, INFINITY}) {
+        h.tempo = unusable;
+        h.render(48);
+        EXPECT_EQ(h.pads[9]->tempo, 140.0f) << "the pads keep the last usable tempo";
+    }
+    EXPECT_EQ(h.pads[9]->tempoChanges, 1);
+    h.tempo = 90.0f;
     h.render(48);
-    h.render(48);
-    EXPECT_EQ(h.pads[9]->tempoChanges, 3) << "a tempo that is not a number counts as changed every block";
+    EXPECT_EQ(h.pads[9]->tempo, 90.0f);
 }
 
 TEST(JTVSampler, TwoInstancesShareAndCountTheDataManagerAndTheBridge) {
