@@ -18,6 +18,8 @@
 
 #include <cstdint>
 
+class CVoiceHandler;
+
 class CSamplerState : public IInstrumentStateHost,
                       public IPadMuteTarget,
                       public IParameterSources,
@@ -66,23 +68,25 @@ public:
     void stopAllNotes(int32_t pad) override;
     void setVoicesMuted(int32_t pad, bool muted) override { m_sampler.setPadMuted(pad, muted); }
 
-    // IParameterSources: the pad parameters (the slot amounts and effect parameters are the
-    // pads' and are not reachable through the instrument's pads yet).
+    // IParameterSources: slot amounts and effect parameters are found on pads of the voice
+    // engine only.
     Nubra::ParameterProperty* findPadParameter(const char* idText) override;
-    Nubra::ParameterProperty* getSlotAmountProperty(int32_t, int32_t) override { return nullptr; }
-    Nubra::ParameterProperty* findEffectParameter(int32_t, int32_t, const char*) override { return nullptr; }
+    Nubra::ParameterProperty* getSlotAmountProperty(int32_t pad, int32_t slot) override;
+    Nubra::ParameterProperty* findEffectParameter(int32_t pad, int32_t effectSlot, const char* idText) override;
 
-    // IPadOptionsTarget: the voice handlers' options are not reachable through the instrument's
-    // pads yet, so only the note stops reach them.
-    void setPadAntiAliasMode(int32_t, int32_t) override {}
-    void setPadLoopEntry(int32_t, bool) override {}
-    void setPadIgnoreSampleLoops(int32_t, bool) override {}
-    void stopAndResetVoices(int32_t pad) override { stopAllNotes(pad); }
+    // IPadOptionsTarget: the voice handlers of the voice engine's pads.
+    void setPadAntiAliasMode(int32_t pad, int32_t mode) override;
+    void setPadLoopEntry(int32_t pad, bool jumpIntoLoop) override;
+    void setPadIgnoreSampleLoops(int32_t pad, bool ignore) override;
+    void stopAndResetVoices(int32_t pad) override;
     void applyMidiNoteOffset(int32_t offset) override { m_sampler.setMidiNoteOffset(offset); }
+    // The editor's keyboard is not there yet.
     void clearMidiKeyNotes() override {}
 
 private:
     IPadStateIO* padState(int32_t pad) const;
+    // The voice handler of a pad of the voice engine; null for other pads.
+    CVoiceHandler* voiceHandler(int32_t pad) const;
 
     CJTV_Sampler& m_sampler;
     CPadMuteSoloLogic m_muteSolo;
