@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "instrument/state/sampler_state.h"
 
+#include "content/samples/sample.h"
 #include "engine/effects/fx_manager.h"
 #include "engine/modulation/mod_handler.h"
 #include "framework/resources/built_in_resources.h"
 #include "framework/resources/resources.h"
+#include "instrument/sampler/default_sample.h"
 #include "instrument/sampler/sampler_pad_slot.h"
 #include "instrument/state/pad_state_io.h"
 
@@ -104,4 +106,15 @@ void CSamplerState::stopAllNotes(int32_t pad) {
 
 Nubra::ParameterProperty* CSamplerState::findPadParameter(const char* idText) {
     return m_sampler.getParameters().findParameter(idText);
+}
+
+void CSamplerState::loadInitSawIntoPad(int32_t pad, int32_t layer) {
+    IInstrumentPad* p = m_sampler.getPad(pad);
+    if (p == nullptr || (layer != 0 && layer != 1))
+        return;
+    p->setTambraMode(false);
+    if (ISample* sample = loadDefaultSample()) {
+        p->setSample(layer, sample); // the pad takes its own reference
+        sample->release();
+    }
 }

@@ -37,6 +37,10 @@ public:
     CPadInitializer& initializer() { return m_initializer; }
     CInstrumentOptions& options() { return m_options; }
 
+    // Puts the built-in default sample ("Init Saw") into that layer (0 A, 1 B) of the pad; the
+    // pad leaves sibling-instrument mode either way. A missing resource keeps the layer's sample.
+    void loadInitSawIntoPad(int32_t pad, int32_t layer);
+
     void setBankMode(bool on) { m_bankMode = on; }
     void setStateEditor(IStateEditor* editor) { m_editor = editor; }
     void setMessageSink(ISamplerMessageSink* sink) { m_messageSink = sink; }

@@ -116,6 +116,23 @@ TEST(SamplerState, ARejectedChunkPutsEveryPadOnTheBuiltInInitialPreset) {
     EXPECT_EQ(harness.instrument->getMidiNoteOffset(), 5) << "nothing else of the chunk is applied";
 }
 
+TEST(SamplerState, LoadsTheDefaultSawIntoEitherLayerAndLeavesSiblingMode) {
+    InstrumentHarness harness;
+    CSamplerState state(*harness.instrument);
+    for (int32_t layer : {1, 0}) {
+        InstrumentTest::RecordingPad& pad = *harness.pads[3];
+        pad.tambraMode = true;
+        state.loadInitSawIntoPad(3, layer);
+        EXPECT_FALSE(pad.tambraMode);
+        ASSERT_NE(pad.sample, nullptr);
+        EXPECT_EQ(pad.sampleLayer, layer);
+        EXPECT_EQ(pad.sample->getPath(), "Init Saw");
+        EXPECT_EQ(pad.sample->getExpId(), kBuiltInExpansionId);
+    }
+    state.loadInitSawIntoPad(3, 2);
+    EXPECT_EQ(harness.pads[3]->sampleLayer, 0) << "a layer from outside changes nothing";
+}
+
 TEST(SamplerState, FindsSlotAmountsAndRoundTripsOverTheVoiceEnginesPads) {
     InstrumentHarness first(Nubra::Edition::multiOutput, 48000.0f, 256, InstrumentHarness::Pads::voiceEngine);
     CSamplerState firstState(*first.instrument);
