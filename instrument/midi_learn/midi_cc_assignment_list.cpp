@@ -2,6 +2,7 @@
 #include "instrument/midi_learn/midi_cc_assignment_list.h"
 
 #include "engine/parameters/pad_parameter_table.h"
+#include "instrument/midi_learn/midi_cc_assignment_state.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -123,4 +124,12 @@ const char* CMidiCCAssignmentList::getParameterName(int32_t n) const {
     Core::CScopedLock listLock(&m_lock);
     const MidiCCAssignment* record = recordAt(n);
     return record != nullptr ? record->parameterName : "";
+}
+
+void CMidiCCAssignmentList::writeState(const char** text, int32_t* length) {
+    writeMidiCCAssignmentState(*this, text, length);
+}
+
+bool CMidiCCAssignmentList::readState(const char* text, int32_t length) {
+    return readMidiCCAssignmentState(*this, text, length);
 }

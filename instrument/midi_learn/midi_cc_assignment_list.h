@@ -49,6 +49,12 @@ public:
     int32_t getPadNumber(int32_t n) const;
     const char* getParameterName(int32_t n) const;
 
+    // The "MIDI_MCA" text of the state chunk (midi_cc_assignment_state.h); the text stays valid
+    // until the next write or export.
+    void writeState(const char** text, int32_t* length);
+    // False, with the assignments kept, for an assignment document cut short.
+    bool readState(const char* text, int32_t length);
+
     // For the state and file readers and writers, which take this lock before the table's.
     LockHandle* getLock() const { return &m_lock; }
     CMidiCCLinkTable* getLinkTable() const { return m_linkTable; }

@@ -36,6 +36,7 @@ const char* renderUsage() {
            "  --single            the single-output edition (one pad, one bus)\n"
            "  --rate HZ           sample rate, 8000 to 384000 (default 48000)\n"
            "  --block N           frames per host block, 1 to 65536 (default 512)\n"
+           "  --bank FILE         loads a .CorvaneBank into the pads before any --sample\n"
            "  --pad N             the pad (1 to 16) the next --sample goes to (default 1)\n"
            "  --sample FILE       loads a WAV or AIFF file into the pad's layer A\n"
            "  --tail SECONDS      silence rendered after the last event, 0 to 60 (default 1)\n"
@@ -83,6 +84,10 @@ bool parseRenderOptions(const std::vector<std::string>& arguments, RenderOptions
                 return false;
             }
             pad = static_cast<int32_t>(number - 1);
+        } else if (argument == "--bank") {
+            if (!value(options.bank)) {
+                return false;
+            }
         } else if (argument == "--sample") {
             if (!value(text)) {
                 return false;

@@ -18,6 +18,7 @@ struct RenderOptions {
     double tailSeconds = 1.0;
     std::string midiFile; // empty: the built-in demo
     std::string output;   // empty: chosen from the input
+    std::string bank;     // a ".CorvaneBank" loaded before any --sample; empty: none
     std::vector<PadSampleOption> samples;
     bool help = false;
 };

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+class CSampleStore;
 class ISample;
 class ISamplerCallback;
 
@@ -29,6 +30,8 @@ struct PadContext {
     Nubra::NubraCallback* hostCallback = nullptr;
     // Where the pad reports to its owner.
     ISamplerCallback* samplerCallback = nullptr;
+    // What the pad's state loads referenced samples through; may be null.
+    CSampleStore* sampleStore = nullptr;
 };
 
 class IInstrumentPad : public IRoutedPad {

@@ -11,6 +11,7 @@
 #include "instrument/sampler/sampler_pad_slot.h"
 #include "instrument/sibling/shared_tambra_bridge.h"
 #include "instrument/sibling/tambra_wrapper.h"
+#include "instrument/state/sampler_state.h"
 
 #include <algorithm>
 #include <cmath>
@@ -105,6 +106,7 @@ CJTV_Sampler::CJTV_Sampler(Nubra::NubraCallback* callback)
     m_assignmentList.setParameterLookup(this);
     createParameters();
     setUpPads();
+    m_state = std::make_unique<CSamplerState>(*this);
     addTambraBridgeUser();
     loadStartupMaterial();
     applyAntiAliasPreference();
@@ -140,6 +142,7 @@ void CJTV_Sampler::createPads() {
         context.automationSlotCount = CInstrumentParameters::kAutomationSlotCount;
         context.hostCallback = getCallback();
         context.samplerCallback = this;
+        context.sampleStore = &m_sampleStore;
         m_pads[pad] = factory(context);
         m_routedPads[pad] = m_pads[pad];
         complete = complete && m_pads[pad] != nullptr;
@@ -351,8 +354,12 @@ void CJTV_Sampler::constrainMarkerValue(int32_t padIndex, int32_t row, float& va
     }
 }
 
-Nubra::ParameterProperty* CJTV_Sampler::findParameter(int32_t /*padIndex*/, const char* parameterId) {
-    return m_parameters.findParameter(parameterId);
+Nubra::ParameterProperty* CJTV_Sampler::findParameter(int32_t padIndex, const char* parameterId) {
+    // Also reached while the parameters are made, before the state side exists.
+    if (m_state == nullptr) {
+        return m_parameters.findParameter(parameterId);
+    }
+    return findParameterById(*m_state, padIndex, parameterId);
 }
 
 const char* CJTV_Sampler::getGuiModifierName(int32_t pad, int32_t modifier) {
@@ -400,13 +407,63 @@ void CJTV_Sampler::applyAntiAliasPreference() {
 }
 
 void CJTV_Sampler::setAntiAliasMode(int32_t mode) {
-    m_antiAliasMode = std::clamp(mode, 0, 2);
-    for (int32_t pad = 0; pad < m_padCount; ++pad) {
-        if (m_pads[pad] != nullptr) {
-            m_pads[pad]->setAntiAliasMode(m_antiAliasMode);
-        }
-    }
-    writeRegistryString(preferencesKeyPath(), kAntiAliasPreference, kAntiAliasModeNames[m_antiAliasMode]);
+    m_state->options().setAntiAliasMode(std::clamp(mode, 0, 2));
+}
+
+int32_t CJTV_Sampler::getAntiAliasMode() const {
+    return m_state->options().getAntiAliasMode();
+}
+
+void CJTV_Sampler::setLoopFollowMode(int32_t mode) {
+    m_state->options().setLoopFollowMode(mode);
+}
+
+int32_t CJTV_Sampler::getLoopFollowMode() const {
+    return m_state->options().getLoopFollowMode();
+}
+
+void CJTV_Sampler::setIgnoreSampleLoops(bool ignore) {
+    m_state->options().setIgnoreSampleLoops(ignore);
+}
+
+bool CJTV_Sampler::getIgnoreSampleLoops() const {
+    return m_state->options().getIgnoreSampleLoops();
+}
+
+int32_t CJTV_Sampler::getState(const void** data) {
+    return m_state->getState(data);
+}
+
+void CJTV_Sampler::setState(const void* data, int32_t size) {
+    m_state->setState(data, size);
+}
+
+void CJTV_Sampler::setBankMode(bool on) {
+    m_state->setBankMode(on);
+}
+
+bool CJTV_Sampler::isBankMode() const {
+    return m_state->isBankMode();
+}
+
+void CJTV_Sampler::setPadMute(int32_t pad, bool muted) {
+    m_state->getMuteSolo().setPadMute(pad, muted);
+}
+
+void CJTV_Sampler::setPadSolo(int32_t pad, bool soloed) {
+    m_state->getMuteSolo().setPadSolo(pad, soloed);
+}
+
+bool CJTV_Sampler::isPadMuted(int32_t pad) const {
+    return m_state->getMuteSolo().isPadMuted(pad);
+}
+
+bool CJTV_Sampler::isPadSoloed(int32_t pad) const {
+    return m_state->getMuteSolo().isPadSoloed(pad);
+}
+
+void CJTV_Sampler::clearMuteSolo() {
+    m_state->getMuteSolo().clearMuteSolo();
 }
 
 void CJTV_Sampler::setPreviewPad(int32_t pad) {

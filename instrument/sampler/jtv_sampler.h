@@ -24,6 +24,9 @@
 #include "instrument/sampler/preview_player.h"
 
 #include <cstdint>
+#include <memory>
+
+class CSamplerState;
 
 // The transport fields of the last block.
 struct TransportState {
@@ -93,6 +96,9 @@ public:
     bool isBypassed() override { return m_bypassed; }
     // At least one sample, so a host loop over slices always advances.
     int32_t getProcessSliceSize() override;
+    // The state chunk (also a ".CorvaneBank" file's content); see CSamplerState.
+    int32_t getState(const void** data) override;
+    void setState(const void* data, int32_t size) override;
 
     // Instrument-only operations.
     // Gives the value to that pad and 0 to every other; a pad from outside gives 0 to all.
@@ -128,7 +134,24 @@ public:
     // Stored, given to every pad and written as the preference "AAMODE" ("OFF", "NORMAL", "HIGH"),
     // clamped to 0..2.
     void setAntiAliasMode(int32_t mode);
-    int32_t getAntiAliasMode() const { return m_antiAliasMode; }
+    int32_t getAntiAliasMode() const;
+    // 0 "JUMP", 1 "PITCH".
+    void setLoopFollowMode(int32_t mode);
+    int32_t getLoopFollowMode() const;
+    void setIgnoreSampleLoops(bool ignore);
+    bool getIgnoreSampleLoops() const;
+    // While set, getState and setState read and write a bank file: the per-instance keys stay
+    // out.
+    void setBankMode(bool on);
+    bool isBankMode() const;
+    // The editor's mute and solo rules; pads outside the edition's are ignored.
+    void setPadMute(int32_t pad, bool muted);
+    void setPadSolo(int32_t pad, bool soloed);
+    bool isPadMuted(int32_t pad) const;
+    bool isPadSoloed(int32_t pad) const;
+    void clearMuteSolo();
+    // The whole state side: chunk, banks, pad data and pad initialisation.
+    CSamplerState& getSamplerState() { return *m_state; }
     void setMidiNoteOffset(int32_t offset) { m_router.setNoteOffset(offset); }
     int32_t getMidiNoteOffset() const { return m_router.getNoteOffset(); }
     // Mute flag of a pad; read by the audio thread without a lock. A pad from outside is ignored.
@@ -164,13 +187,14 @@ private:
     CPreviewPlayer m_preview;
     TransportState m_transport;
     int32_t m_previewPad = 0;
-    int32_t m_antiAliasMode = 0;
     uint32_t m_padExpansionId[kMultiOutputPads] = {};
     CMidiCCLinkTable m_controllerTable;
     CMidiCCAssignmentList m_assignmentList;
     CMidiRouter m_router;
     CFloatModeStack m_floatModes;
     LockHandle m_audioLock = nullptr;
+    // Made once the pads and parameters exist, before the start-up preset loads through it.
+    std::unique_ptr<CSamplerState> m_state;
 };
 
 // Makes the library's instances CJTV_Sampler; the deliverable's entry point calls it once.

@@ -2,9 +2,29 @@
 #include "instrument/sampler/sampler_pad_slot.h"
 
 #include "engine/effects/fx_manager.h"
+#include "framework/resources/built_in_resources.h"
+#include "instrument/preferences/global_preferences.h"
+
+namespace {
+
+PadStateEnvironment stateEnvironment(const PadContext& context) {
+    PadStateEnvironment environment;
+    environment.audioLock = context.audioLock;
+    environment.sampleStore = context.sampleStore;
+    environment.resources = builtInResourcePack();
+    environment.resourcesSize = builtInResourcePackSize();
+    environment.contentLocation = getContentLocation(false);
+    // Samples are stored by reference; the project option belongs to the editor, which is not
+    // there yet.
+    environment.saveSamplesInProject = [] { return false; };
+    return environment;
+}
+
+} // namespace
 
 CSamplerPadSlot::CSamplerPadSlot(const PadContext& context)
-    : m_context(context), m_pad(context.index, context.audioLock) {
+    : m_context(context), m_pad(context.index, context.audioLock), m_stateAccess(m_pad, stateEnvironment(context)),
+      m_state(m_stateAccess) {
     m_pad.setSamplerCallback(context.samplerCallback);
 }
 
@@ -35,6 +55,13 @@ void CSamplerPadSlot::applyParameter(int32_t row, Nubra::ParameterProperty* prop
 
 void CSamplerPadSlot::setTambraMode(bool /*on*/) {
     // Without a sibling-instrument mode in the voice handler the pad always plays its samples.
+}
+
+void CSamplerPadSlot::setStateLoading(bool loading) {
+    if (loading)
+        m_pad.beginStateLoad();
+    else
+        m_pad.endStateLoad();
 }
 
 IInstrumentPad* makeSamplerPadSlot(const PadContext& context) {

@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // One of the instrument's pads: the voice engine's pad behind the operations the instrument
-// calls on it. Made by the instrument's default pad factory; owns its pad.
+// calls on it, and its state group through the pad's own state code. Made by the instrument's
+// default pad factory; owns its pad.
 #pragma once
 
+#include "engine/voice/pad_state.h"
+#include "engine/voice/pad_state_adapters.h"
 #include "engine/voice/sampler_pad.h"
 #include "instrument/sampler/instrument_pad.h"
+#include "instrument/state/pad_state_io.h"
 
-class CSamplerPadSlot final : public IInstrumentPad {
+class CSamplerPadSlot final : public IInstrumentPad, public IPadStateIO {
 public:
     explicit CSamplerPadSlot(const PadContext& context);
     ~CSamplerPadSlot() override = default;
@@ -50,9 +54,16 @@ public:
     void setAntiAliasMode(int32_t mode) override { m_pad.getVoiceHandler().setAntiAliasMode(mode); }
     void shutdown() override { m_pad.getVoiceHandler().shutdown(); }
 
+    // IPadStateIO
+    void writePadState(CSettingsGroupStore& group, int32_t flag) override { m_state.writeState(group, flag != 0); }
+    void readPadState(CSettingsGroupStore& group, int32_t flag) override { m_state.readState(group, flag != 0); }
+    void setStateLoading(bool loading) override;
+
 private:
     PadContext m_context;
     CSamplerPad m_pad;
+    CSamplerPadStateAdapter m_stateAccess;
+    CPadState m_state;
     float m_hostValue = 0.0f;
 };
 

@@ -61,7 +61,7 @@ void CInstrumentState::writeKeys(CSettingsGroupStore& store) {
 
     const char* assignments = nullptr;
     int32_t assignmentsLength = 0;
-    writeMidiCCAssignmentState(m_host.getAssignmentList(), &assignments, &assignmentsLength);
+    m_host.getAssignmentList().writeState(&assignments, &assignmentsLength);
     if (assignments != nullptr && assignmentsLength > 0)
         store.setBlob(kStateAssignmentsKey, assignments, assignmentsLength);
 
@@ -81,10 +81,14 @@ void CInstrumentState::writeKeys(CSettingsGroupStore& store) {
 }
 
 bool CInstrumentState::setState(const void* data, int32_t size) {
-    m_host.reportMessage(this, kPresetLoadDoneMessage);
     CSettingsGroupStore store;
     if (data != nullptr && size > 0)
         store.deserialize(data, size);
+    // Bytes that hold no settings at all (cut short, damaged, another format) are no state: taking
+    // them as a version we do not support would throw the current pads away.
+    if (store.getCount() == 0 && store.getGroupCount() == 0)
+        return false;
+    m_host.reportMessage(this, kPresetLoadDoneMessage);
     const char* version = store.getString(kStateVersionKey);
     if (version == nullptr || !isSupportedBankVersion(version)) {
         reportUnsupportedVersion(m_host.getStateEditor(), version != nullptr ? version : "");
@@ -117,7 +121,7 @@ void CInstrumentState::readKeys(CSettingsGroupStore& store) {
     int32_t assignmentsLength = 0;
     store.getBlob(kStateAssignmentsKey, &assignments, &assignmentsLength);
     if (assignments != nullptr && assignmentsLength > 0)
-        readMidiCCAssignmentState(m_host.getAssignmentList(), static_cast<const char*>(assignments), assignmentsLength);
+        m_host.getAssignmentList().readState(static_cast<const char*>(assignments), assignmentsLength);
 
     Nubra::CPropertyManager& manager = m_host.getPropertyManager();
     IStateEditor* editor = m_host.getStateEditor();

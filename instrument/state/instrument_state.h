@@ -19,7 +19,8 @@ public:
     // The chunk stays owned here and valid until the next getState.
     int32_t getState(const void** data);
     // False when the chunk's version is missing or too new: the user is told and every pad is
-    // put on the initial pad preset; nothing else of the chunk is applied.
+    // put on the initial pad preset; nothing else of the chunk is applied. False, with nothing
+    // changed and nothing told, for bytes that hold no settings blob at all.
     bool setState(const void* data, int32_t size);
 
 private:

@@ -6,6 +6,7 @@
 #include "content/samples/wav_sample.h"
 #include "content/streams/file_data_stream.h"
 #include "framework/nubra/instance_factory.h"
+#include "instrument/offline/bank_loader.h"
 #include "instrument/offline/demo_pattern.h"
 #include "instrument/offline/midi_file.h"
 #include "instrument/offline/offline_renderer.h"
@@ -116,11 +117,20 @@ int main(int argc, char** argv) {
     instrument->setBlockSize(options.blockSize);
     const int32_t padCount = instrument->getPadCount();
 
+    if (!options.bank.empty() && !loadBankFile(*instrument, options.bank, error)) {
+        return fail(error);
+    }
     MidiFileContent content;
-    if (options.midiFile.empty()) {
+    if (!options.midiFile.empty()) {
+        if (!CMidiFileReader::readFile(options.midiFile, options.sampleRate, content, error)) {
+            return fail(error);
+        }
+    } else {
         content = makeDemoPattern(options.sampleRate, padCount);
-        // The demo walks every pad: give each the default sample the first one starts with.
-        if (ISample* saw = loadDefaultSample()) {
+        // The demo walks every pad: without a bank, each gets the default sample the first one
+        // starts with.
+        ISample* saw = options.bank.empty() ? loadDefaultSample() : nullptr;
+        if (saw != nullptr) {
             for (int32_t pad = 1; pad < padCount; ++pad) {
                 if (IInstrumentPad* p = instrument->getPad(pad)) {
                     p->setSample(IInstrumentPad::kLayerA, saw);
@@ -128,8 +138,6 @@ int main(int argc, char** argv) {
             }
             saw->release();
         }
-    } else if (!CMidiFileReader::readFile(options.midiFile, options.sampleRate, content, error)) {
-        return fail(error);
     }
     for (const PadSampleOption& each : options.samples) {
         if (each.pad >= padCount) {

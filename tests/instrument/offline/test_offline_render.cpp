@@ -107,13 +107,14 @@ TEST(OfflineRenderer, PlaysEventsAtTheirFramesInSlicesAndKeepsEveryBus) {
 TEST(RenderOptions, ReadsTheCommandLineAndRefusesBadInput) {
     RenderOptions options;
     std::string error;
-    ASSERT_TRUE(parseRenderOptions({"--single", "--rate", "44100", "--block", "64", "--pad", "3", "--sample", "a.wav",
-                                    "--tail", "0.5", "-o", "x.wav", "song.mid"},
+    ASSERT_TRUE(parseRenderOptions({"--single", "--rate", "44100", "--block", "64", "--bank", "kit.CorvaneBank",
+                                    "--pad", "3", "--sample", "a.wav", "--tail", "0.5", "-o", "x.wav", "song.mid"},
                                    options, error))
         << error;
     EXPECT_TRUE(options.singleOutput);
     EXPECT_EQ(options.sampleRate, 44100.0f);
     EXPECT_EQ(options.blockSize, 64);
+    EXPECT_EQ(options.bank, "kit.CorvaneBank");
     ASSERT_EQ(options.samples.size(), 1u);
     EXPECT_EQ(options.samples[0].pad, 2);
     EXPECT_EQ(options.samples[0].path, "a.wav");
@@ -122,8 +123,9 @@ TEST(RenderOptions, ReadsTheCommandLineAndRefusesBadInput) {
     EXPECT_EQ(options.midiFile, "song.mid");
 
     const std::vector<std::vector<std::string>> bad = {
-        {"--rate"},     {"--rate", "100"}, {"--rate", "48k"}, {"--block", "0"}, {"--block", "70000"}, {"--pad", "17"},
-        {"--pad", "0"}, {"--tail", "-1"},  {"--tail", "nan"}, {"--bogus"},      {"a.mid", "b.mid"},   {"--sample"},
+        {"--rate"},         {"--rate", "100"}, {"--rate", "48k"}, {"--block", "0"},  {"--block", "70000"},
+        {"--pad", "17"},    {"--pad", "0"},    {"--tail", "-1"},  {"--tail", "nan"}, {"--bogus"},
+        {"a.mid", "b.mid"}, {"--sample"},      {"--bank"},
     };
     for (const auto& arguments : bad) {
         RenderOptions o;

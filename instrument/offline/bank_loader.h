@@ -1,0 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Loads a ".CorvaneBank" file into an instrument the way the editor's bank menu does: the file is
+// read whole first, then handed to the state side in bank mode. Used by the offline host.
+#pragma once
+
+#include <string>
+
+class CJTV_Sampler;
+
+// False with a message in error for a file that cannot be read, is empty, or whose state the
+// instrument refuses (its pads are then on the initial preset).
+bool loadBankFile(CJTV_Sampler& instrument, const std::string& path, std::string& error);

@@ -1,0 +1,167 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A whole instrument with the voice engine's pads saved through its state chunk and restored
+// into a second instance: pad parameters, MIDI-learn assignments, mute and solo, the bank name
+// and a sample referenced from a folder of its own.
+#include "instrument/state/sampler_state.h"
+
+#include "content/samples/sample.h"
+#include "instrument/offline/bank_loader.h"
+#include "instrument/offline/wav_file_writer.h"
+#include "instrument/sampler/sampler_pad_slot.h"
+#include "tests/framework/core/temp_folder.h"
+#include "tests/instrument/sampler/instrument_harness.h"
+#include "tests/instrument/state/state_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using InstrumentTest::InstrumentHarness;
+
+constexpr int32_t kSamplePad = 1; // pad 2
+
+std::unique_ptr<InstrumentHarness> makeInstrument() {
+    return std::make_unique<InstrumentHarness>(Nubra::Edition::multiOutput, 48000.0f, 256,
+                                               InstrumentHarness::Pads::voiceEngine);
+}
+
+std::vector<uint8_t> save(CJTV_Sampler& sampler) {
+    const void* data = nullptr;
+    const int32_t size = sampler.getState(&data);
+    return std::vector<uint8_t>(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
+}
+
+constexpr int32_t kSampleFrames = 2400;
+constexpr int32_t kShorterFrames = 1200;
+
+std::string writeTestSample(const CoreTest::TempFolder& folder, int32_t frames = kSampleFrames) {
+    std::vector<float> left(static_cast<size_t>(frames));
+    std::vector<float> right(static_cast<size_t>(frames));
+    for (size_t i = 0; i < left.size(); ++i) {
+        left[i] = 0.5f * std::sin(0.05f * static_cast<float>(i));
+        right[i] = -left[i];
+    }
+    const std::string path = folder / "kick.wav";
+    std::string error;
+    EXPECT_TRUE(CWavFileWriter::write(path, left.data(), right.data(), static_cast<int64_t>(left.size()), 48000, error))
+        << error;
+    return path;
+}
+
+ISample* layerSample(CJTV_Sampler& sampler, int32_t pad) {
+    auto* slot = dynamic_cast<CSamplerPadSlot*>(sampler.getPad(pad));
+    return slot != nullptr ? slot->getSamplerPad().getVoiceHandler().getSample(IInstrumentPad::kLayerA) : nullptr;
+}
+
+struct ParameterEdit {
+    int32_t pad;
+    int32_t row;
+};
+
+constexpr ParameterEdit kEdits[] = {
+    {0, PadParam::kVCOAttackTime},
+    {1, PadParam::kVCODecayLevel},
+    {5, PadParam::kVCFReleaseTime},
+    {15, PadParam::kSampleAOffset},
+};
+
+void makeDistinct(CJTV_Sampler& sampler, const std::string& samplePath) {
+    CInstrumentParameters& parameters = sampler.getParameters();
+    for (const ParameterEdit& edit : kEdits) {
+        Nubra::ParameterProperty* property = parameters.getPadParameter(edit.pad, edit.row);
+        property->setValue(StateTests::Parameters::distinctValue(*property, edit.pad, edit.row));
+    }
+    sampler.getAssignmentList().add(11, "kPad2LFO1Rate", 1);
+    sampler.getAssignmentList().add(74, "kPad1VCOAttackTime", 0);
+    sampler.setPadMute(6, true);
+    sampler.setPadSolo(1, true);
+    sampler.setBankName("Night Kit");
+
+    ISample* sample = sampler.getSampleStore().loadSample(samplePath);
+    ASSERT_NE(sample, nullptr);
+    sampler.getPad(kSamplePad)->setSample(IInstrumentPad::kLayerA, sample);
+    sample->release();
+}
+
+TEST(InstrumentRoundTrip, RestoresEveryChangedPartIntoASecondInstanceByteForByte) {
+    CoreTest::TempFolder folder;
+    const std::string samplePath = writeTestSample(folder);
+    auto first = makeInstrument();
+    makeDistinct(*first->instrument, samplePath);
+    const std::vector<uint8_t> chunk = save(*first->instrument);
+    ASSERT_FALSE(chunk.empty());
+    // Stored by reference: the second instance reads whatever the file holds now.
+    writeTestSample(folder, kShorterFrames);
+
+    auto second = makeInstrument();
+    second->instrument->setState(chunk.data(), static_cast<int32_t>(chunk.size()));
+    EXPECT_EQ(save(*second->instrument), chunk);
+
+    CJTV_Sampler& restored = *second->instrument;
+    for (const ParameterEdit& edit : kEdits) {
+        EXPECT_EQ(restored.getParameters().getPadParameter(edit.pad, edit.row)->getValue(),
+                  first->instrument->getParameters().getPadParameter(edit.pad, edit.row)->getValue())
+            << edit.pad << "/" << edit.row;
+    }
+    ASSERT_EQ(restored.getAssignmentList().size(), 2);
+    EXPECT_EQ(restored.getAssignmentList().getController(1), 74);
+    EXPECT_TRUE(restored.isPadMuted(6));
+    EXPECT_TRUE(restored.isPadSoloed(1));
+    EXPECT_STREQ(restored.getBankName(), "Night Kit");
+    ISample* sample = layerSample(restored, kSamplePad);
+    ASSERT_NE(sample, nullptr);
+    EXPECT_EQ(sample->getFrameCount(), kShorterFrames);
+    std::string restoredPath = sample->getPath();
+    std::replace(restoredPath.begin(), restoredPath.end(), '\\', '/'); // stored with the host's separators
+    EXPECT_EQ(restoredPath, samplePath);
+}
+
+TEST(InstrumentRoundTrip, RefusesACorruptChunkWithoutChangingTheInstrument) {
+    auto first = makeInstrument();
+    first->instrument->setBankName("Kept");
+    const std::vector<uint8_t> before = save(*first->instrument);
+    std::vector<uint8_t> corrupt(before.begin(), before.begin() + static_cast<std::ptrdiff_t>(before.size() / 3));
+    first->instrument->setState(corrupt.data(), static_cast<int32_t>(corrupt.size()));
+    EXPECT_EQ(save(*first->instrument), before);
+}
+
+TEST(BankLoader, LoadsABankFileThroughTheStateSideKeepingTheInstanceKeys) {
+    CoreTest::TempFolder folder;
+    auto source = makeInstrument();
+    source->instrument->setBankName("Bank Kit");
+    source->instrument->setBankMode(true);
+    const std::vector<uint8_t> bank = save(*source->instrument);
+    source->instrument->setBankMode(false);
+    const std::string path = folder / "kit.CorvaneBank";
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bank.data()), static_cast<std::streamsize>(bank.size()));
+
+    auto target = makeInstrument();
+    target->instrument->setPadMute(3, true);
+    std::string error;
+    ASSERT_TRUE(loadBankFile(*target->instrument, path, error)) << error;
+    EXPECT_STREQ(target->instrument->getBankName(), "Bank Kit");
+    EXPECT_TRUE(target->instrument->isPadMuted(3)) << "a bank leaves mute and solo as they are";
+    EXPECT_FALSE(target->instrument->isBankMode());
+}
+
+TEST(BankLoader, ReportsAMissingOrEmptyFile) {
+    CoreTest::TempFolder folder;
+    const std::string empty = folder / "empty.CorvaneBank";
+    std::ofstream(empty, std::ios::binary).flush();
+    auto target = makeInstrument();
+    for (const std::string& path : {folder / "missing.CorvaneBank", empty}) {
+        std::string error;
+        EXPECT_FALSE(loadBankFile(*target->instrument, path, error)) << path;
+        EXPECT_NE(error.find(path), std::string::npos);
+    }
+}
+
+} // namespace
