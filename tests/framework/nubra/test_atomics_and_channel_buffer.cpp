@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <thread>
 #include <vector>
@@ -74,6 +75,75 @@ TEST(CNChannelBufferTest, TryLockFailsWhileAnotherThreadHoldsIt) {
         }
     }).join();
     EXPECT_TRUE(otherTook);
+}
+
+// Buffer of 3 channels x 4 frames; the outside side always has 4 channels of 6 frames.
+TEST(CNChannelBufferTest, CopiesOnlyTheChannelsAndFramesBothSidesHave) {
+    struct Case {
+        const char* name;
+        uint64_t count;
+        uint64_t frames;
+        uint64_t channelsCopied;
+        uint64_t framesCopied;
+    };
+    const Case cases[] = {
+        {"all of the buffer", 3, 4, 3, 4},
+        {"fewer outside channels", 2, 4, 2, 4},
+        {"more outside channels than the buffer", 4, 4, 3, 4},
+        {"fewer frames", 3, 2, 3, 2},
+        {"more frames than the buffer holds", 3, 6, 3, 4},
+        {"no frames", 3, 0, 0, 0},
+    };
+    constexpr uint64_t kOutsideChannels = 4;
+    constexpr uint64_t kOutsideFrames = 6;
+    const auto outsideValue = [](uint64_t c, uint64_t i) { return static_cast<float>(10 * (c + 1) + i + 1); };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Nubra::CNChannelBuffer buffer;
+        buffer.allocate(4, 3);
+        std::vector<std::vector<float>> outside(kOutsideChannels, std::vector<float>(kOutsideFrames));
+        std::vector<float*> pointers;
+        for (uint64_t ch = 0; ch < kOutsideChannels; ++ch) {
+            for (uint64_t i = 0; i < kOutsideFrames; ++i) {
+                outside[ch][i] = outsideValue(ch, i);
+            }
+            pointers.push_back(outside[ch].data());
+        }
+        buffer.copyFromChannels(pointers.data(), c.count, c.frames);
+        for (uint64_t ch = 0; ch < 3; ++ch) {
+            for (uint64_t i = 0; i < 4; ++i) {
+                const bool copied = ch < c.channelsCopied && i < c.framesCopied;
+                ASSERT_EQ(buffer.channel(ch)[i], copied ? outsideValue(ch, i) : 0.0f) << ch << "/" << i;
+            }
+        }
+
+        for (auto& channel : outside) {
+            std::fill(channel.begin(), channel.end(), -1.0f);
+        }
+        buffer.copyToChannels(pointers.data(), c.count, c.frames);
+        for (uint64_t ch = 0; ch < kOutsideChannels; ++ch) {
+            for (uint64_t i = 0; i < kOutsideFrames; ++i) {
+                const bool copied = ch < c.channelsCopied && i < c.framesCopied;
+                ASSERT_EQ(outside[ch][i], copied ? outsideValue(ch, i) : -1.0f) << ch << "/" << i;
+            }
+        }
+    }
+}
+
+TEST(CNChannelBufferTest, SkipsNullOutsideChannelsAndCopiesNothingIntoAnEmptyBuffer) {
+    Nubra::CNChannelBuffer buffer;
+    float left[2] = {1.0f, 2.0f};
+    float* pointers[2] = {left, nullptr};
+    buffer.copyFromChannels(pointers, 2, 2);
+    buffer.copyToChannels(pointers, 2, 2);
+    EXPECT_EQ(left[0], 1.0f);
+
+    buffer.allocate(2, 2);
+    buffer.copyFromChannels(pointers, 2, 2);
+    EXPECT_EQ(buffer.channel(0)[1], 2.0f);
+    EXPECT_EQ(buffer.channel(1)[0], 0.0f);
+    buffer.copyFromChannels(nullptr, 2, 2);
+    buffer.copyToChannels(nullptr, 2, 2);
 }
 
 } // namespace
