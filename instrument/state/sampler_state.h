@@ -5,6 +5,7 @@
 // owns one; pads take part through IPadStateIO, the editor through IStateEditor.
 #pragma once
 
+#include "instrument/editor_data/instrument_options.h"
 #include "instrument/editor_data/pad_mute_solo_logic.h"
 #include "instrument/editor_data/parameter_finder.h"
 #include "instrument/editor_data/sampler_messages.h"
@@ -17,7 +18,12 @@
 
 #include <cstdint>
 
-class CSamplerState : public IInstrumentStateHost, public IPadMuteTarget, public IParameterSources {
+class CVoiceHandler;
+
+class CSamplerState : public IInstrumentStateHost,
+                      public IPadMuteTarget,
+                      public IParameterSources,
+                      public IPadOptionsTarget {
 public:
     explicit CSamplerState(CJTV_Sampler& sampler);
     CSamplerState(const CSamplerState&) = delete;
@@ -29,6 +35,11 @@ public:
 
     CPadDataStore& padData() { return m_padData; }
     CPadInitializer& initializer() { return m_initializer; }
+    CInstrumentOptions& options() { return m_options; }
+
+    // Puts the built-in default sample ("Init Saw") into that layer (0 A, 1 B) of the pad; the
+    // pad leaves sibling-instrument mode either way. A missing resource keeps the layer's sample.
+    void loadInitSawIntoPad(int32_t pad, int32_t layer);
 
     void setBankMode(bool on) { m_bankMode = on; }
     void setStateEditor(IStateEditor* editor) { m_editor = editor; }
@@ -45,9 +56,10 @@ public:
     float getLastTempo() const override;
     void applyTempo(float tempo) override;
     int32_t getMidiNoteOffset() const override { return m_sampler.getMidiNoteOffset(); }
+    // Through the options: every pad stops its notes.
     void setMidiNoteOffset(int32_t offset) override;
-    int32_t getLoopFollowMode() const override { return m_loopFollowMode; }
-    void setLoopFollowMode(int32_t mode) override { m_loopFollowMode = mode; }
+    int32_t getLoopFollowMode() const override { return m_options.getLoopFollowMode(); }
+    void setLoopFollowMode(int32_t mode) override { m_options.setLoopFollowMode(mode); }
     void writePadState(int32_t pad, CSettingsGroupStore& group, int32_t flag) override;
     void readPadState(int32_t pad, CSettingsGroupStore& group, int32_t flag) override;
     void setPadLoading(int32_t pad, bool loading) override;
@@ -60,23 +72,34 @@ public:
     void stopAllNotes(int32_t pad) override;
     void setVoicesMuted(int32_t pad, bool muted) override { m_sampler.setPadMuted(pad, muted); }
 
-    // IParameterSources: the pad parameters (the slot amounts and effect parameters are the
-    // pads' and are not reachable through the instrument's pads yet).
+    // IParameterSources: slot amounts and effect parameters are found on pads of the voice
+    // engine only.
     Nubra::ParameterProperty* findPadParameter(const char* idText) override;
-    Nubra::ParameterProperty* getSlotAmountProperty(int32_t, int32_t) override { return nullptr; }
-    Nubra::ParameterProperty* findEffectParameter(int32_t, int32_t, const char*) override { return nullptr; }
+    Nubra::ParameterProperty* getSlotAmountProperty(int32_t pad, int32_t slot) override;
+    Nubra::ParameterProperty* findEffectParameter(int32_t pad, int32_t effectSlot, const char* idText) override;
+
+    // IPadOptionsTarget: the voice handlers of the voice engine's pads.
+    void setPadAntiAliasMode(int32_t pad, int32_t mode) override;
+    void setPadLoopEntry(int32_t pad, bool jumpIntoLoop) override;
+    void setPadIgnoreSampleLoops(int32_t pad, bool ignore) override;
+    void stopAndResetVoices(int32_t pad) override;
+    void applyMidiNoteOffset(int32_t offset) override { m_sampler.setMidiNoteOffset(offset); }
+    // The editor's keyboard is not there yet.
+    void clearMidiKeyNotes() override {}
 
 private:
     IPadStateIO* padState(int32_t pad) const;
+    // The voice handler of a pad of the voice engine; null for other pads.
+    CVoiceHandler* voiceHandler(int32_t pad) const;
 
     CJTV_Sampler& m_sampler;
     CPadMuteSoloLogic m_muteSolo;
     CPadDataStore m_padData;
     CPadInitializer m_initializer;
     CInstrumentState m_state;
+    CInstrumentOptions m_options;
     IStateEditor* m_editor = nullptr;
     ISamplerMessageSink* m_messageSink = nullptr;
     bool m_bankMode = false;
-    int32_t m_loopFollowMode = 0;
     float m_appliedTempo = 0.0f;
 };

@@ -116,4 +116,41 @@ TEST(SamplerState, ARejectedChunkPutsEveryPadOnTheBuiltInInitialPreset) {
     EXPECT_EQ(harness.instrument->getMidiNoteOffset(), 5) << "nothing else of the chunk is applied";
 }
 
+TEST(SamplerState, LoadsTheDefaultSawIntoEitherLayerAndLeavesSiblingMode) {
+    InstrumentHarness harness;
+    CSamplerState state(*harness.instrument);
+    for (int32_t layer : {1, 0}) {
+        InstrumentTest::RecordingPad& pad = *harness.pads[3];
+        pad.tambraMode = true;
+        state.loadInitSawIntoPad(3, layer);
+        EXPECT_FALSE(pad.tambraMode);
+        ASSERT_NE(pad.sample, nullptr);
+        EXPECT_EQ(pad.sampleLayer, layer);
+        EXPECT_EQ(pad.sample->getPath(), "Init Saw");
+        EXPECT_EQ(pad.sample->getExpId(), kBuiltInExpansionId);
+    }
+    state.loadInitSawIntoPad(3, 2);
+    EXPECT_EQ(harness.pads[3]->sampleLayer, 0) << "a layer from outside changes nothing";
+}
+
+TEST(SamplerState, FindsSlotAmountsAndRoundTripsOverTheVoiceEnginesPads) {
+    InstrumentHarness first(Nubra::Edition::multiOutput, 48000.0f, 256, InstrumentHarness::Pads::voiceEngine);
+    CSamplerState firstState(*first.instrument);
+    // The modulation handler numbers its slot amounts by the pad's index.
+    Nubra::ParameterProperty* amount = findParameterById(firstState, 0, "MMX_PAD3_Slot2_Strngth");
+    ASSERT_NE(amount, nullptr);
+    EXPECT_STREQ(amount->getId(), "MMX_PAD3_Slot2_Strngth");
+    EXPECT_EQ(findParameterById(firstState, 0, "MMX_PAD3_Slot99_Strngth"), nullptr);
+    EXPECT_EQ(findParameterById(firstState, 40, "#FX#FX0Gain"), nullptr);
+
+    makeDistinct(*first.instrument, firstState);
+    firstState.options().setLoopFollowMode(1);
+    const std::vector<uint8_t> chunk = save(firstState);
+    InstrumentHarness second(Nubra::Edition::multiOutput, 48000.0f, 256, InstrumentHarness::Pads::voiceEngine);
+    CSamplerState secondState(*second.instrument);
+    ASSERT_TRUE(secondState.setState(chunk.data(), static_cast<int32_t>(chunk.size())));
+    EXPECT_EQ(save(secondState), chunk);
+    second.render(256);
+}
+
 } // namespace
