@@ -77,7 +77,8 @@ TEST(CNChannelBufferTest, TryLockFailsWhileAnotherThreadHoldsIt) {
     EXPECT_TRUE(otherTook);
 }
 
-// Buffer of 3 channels x 4 frames; the outside side always has 4 channels of 6 frames.
+// A buffer of 3 channels x 16 frames (its allocation ends right after the last frame); the
+// outside side always has 4 channels of 20 frames.
 TEST(CNChannelBufferTest, CopiesOnlyTheChannelsAndFramesBothSidesHave) {
     struct Case {
         const char* name;
@@ -87,20 +88,22 @@ TEST(CNChannelBufferTest, CopiesOnlyTheChannelsAndFramesBothSidesHave) {
         uint64_t framesCopied;
     };
     const Case cases[] = {
-        {"all of the buffer", 3, 4, 3, 4},
-        {"fewer outside channels", 2, 4, 2, 4},
-        {"more outside channels than the buffer", 4, 4, 3, 4},
-        {"fewer frames", 3, 2, 3, 2},
-        {"more frames than the buffer holds", 3, 6, 3, 4},
+        {"all of the buffer", 3, 16, 3, 16},
+        {"fewer outside channels", 2, 16, 2, 16},
+        {"more outside channels than the buffer", 4, 16, 3, 16},
+        {"fewer frames", 3, 5, 3, 5},
+        {"more frames than the buffer holds", 3, 20, 3, 16},
         {"no frames", 3, 0, 0, 0},
     };
+    constexpr uint64_t kBufferChannels = 3;
+    constexpr uint64_t kBufferFrames = 16;
     constexpr uint64_t kOutsideChannels = 4;
-    constexpr uint64_t kOutsideFrames = 6;
-    const auto outsideValue = [](uint64_t c, uint64_t i) { return static_cast<float>(10 * (c + 1) + i + 1); };
+    constexpr uint64_t kOutsideFrames = 20;
+    const auto outsideValue = [](uint64_t c, uint64_t i) { return static_cast<float>(100 * (c + 1) + i + 1); };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Nubra::CNChannelBuffer buffer;
-        buffer.allocate(4, 3);
+        buffer.allocate(kBufferFrames, kBufferChannels);
         std::vector<std::vector<float>> outside(kOutsideChannels, std::vector<float>(kOutsideFrames));
         std::vector<float*> pointers;
         for (uint64_t ch = 0; ch < kOutsideChannels; ++ch) {
@@ -110,8 +113,8 @@ TEST(CNChannelBufferTest, CopiesOnlyTheChannelsAndFramesBothSidesHave) {
             pointers.push_back(outside[ch].data());
         }
         buffer.copyFromChannels(pointers.data(), c.count, c.frames);
-        for (uint64_t ch = 0; ch < 3; ++ch) {
-            for (uint64_t i = 0; i < 4; ++i) {
+        for (uint64_t ch = 0; ch < kBufferChannels; ++ch) {
+            for (uint64_t i = 0; i < kBufferFrames; ++i) {
                 const bool copied = ch < c.channelsCopied && i < c.framesCopied;
                 ASSERT_EQ(buffer.channel(ch)[i], copied ? outsideValue(ch, i) : 0.0f) << ch << "/" << i;
             }
