@@ -1,39 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "instrument/sampler/instrument_parameters.h"
 
-#include "engine/modulation/pattern_arp_tables.h"
-#include "engine/modulation/trance_gate_tables.h"
 #include "engine/parameters/pad_parameter_hooks.h"
 #include "engine/parameters/sampler_parameter_classes.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-
-namespace {
-
-// The text hooks that the arpeggiator and the trance gate supply for their rows.
-struct ModuleTextHook {
-    PadTextHook hook;
-    Nubra::ValueToTextFunction function;
-};
-constexpr ModuleTextHook kModuleTextHooks[] = {
-    {PadTextHook::kArpSpeed, formatArpSpeed}, {PadTextHook::kArpMode, formatArpMode},
-    {PadTextHook::kTGSpeed, formatTGSpeed},   {PadTextHook::kTGMode, formatTGMode},
-    {PadTextHook::kTGDelay, formatTGDelay},   {PadTextHook::kTGFade, formatTGFade},
-};
-
-void attachTextHook(Nubra::ParameterProperty& property, PadTextHook hook) {
-    for (const ModuleTextHook& each : kModuleTextHooks) {
-        if (each.hook == hook) {
-            property.setValueToText(each.function);
-            return;
-        }
-    }
-    attachPadTextHook(property, hook);
-}
-
-} // namespace
 
 CInstrumentParameters::CInstrumentParameters(Nubra::CPropertyManager& manager, int32_t padCount)
     : m_manager(manager), m_padCount(std::clamp<int32_t>(padCount, 1, kMaxPadCount)) {
@@ -140,7 +113,7 @@ void CInstrumentParameters::createPadProperties(int32_t pad, Nubra::ParameterCha
         if (property == nullptr) {
             continue;
         }
-        attachTextHook(*property, padParameterTable[static_cast<size_t>(row)].textHook);
+        attachPadTextHook(*property, padParameterTable[static_cast<size_t>(row)].textHook);
         if (listener != nullptr) {
             property->addListener(listener, false);
         }

@@ -55,6 +55,11 @@ public:
     CMidiRouter(IRoutedPad* const* pads, int32_t padCount, const CInstrumentParameters& parameters,
                 CMidiCCLinkTable* controllerTable);
 
+    // The pads to route to; none null.
+    void setPads(IRoutedPad* const* pads, int32_t padCount) {
+        m_pads = pads;
+        m_padCount = pads != nullptr && padCount > 0 ? padCount : 0;
+    }
     void setListener(IMidiRouteListener* listener) { m_listener = listener; }
     void setNoteOffset(int32_t offset) { m_noteOffset = offset; }
     int32_t getNoteOffset() const { return m_noteOffset; }

@@ -29,3 +29,7 @@ const char* getTambraLibraryPath() {
     }
     return path.c_str();
 }
+
+void forgetTambraLibraryPath() {
+    libraryPath().clear();
+}

@@ -6,3 +6,6 @@
 // The path of the sibling's library, or an empty text when it is not installed. The text stays
 // valid for the life of the process.
 const char* getTambraLibraryPath();
+// Drops the found path, so the next call searches again (the tests do so between the
+// temporary machines they register the sibling in).
+void forgetTambraLibraryPath();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "framework/core/registry.h"
+#include "instrument/sibling/tambra_library_path.h"
 #include "tests/framework/core/temp_folder.h"
 #include "tests/instrument/sibling/tambra_stand_in.h"
 
@@ -62,6 +63,11 @@ public:
     CoreTest::ScopedEnvironment userRoot{kRegistryUserRootVariable, temp / "user"};
     CoreTest::ScopedEnvironment machineRoot{kRegistryMachineRootVariable, temp / "machine"};
     CoreTest::ScopedEnvironment home{"CORVANE_HOME_ROOT", temp / "home"};
+
+    TemporaryMachine() { forgetTambraLibraryPath(); }
+    ~TemporaryMachine() { forgetTambraLibraryPath(); }
+    TemporaryMachine(const TemporaryMachine&) = delete;
+    TemporaryMachine& operator=(const TemporaryMachine&) = delete;
 
     // Registers the stand-in as the sibling's library under the given format's value.
     bool registerStandIn(const char* valueName) {

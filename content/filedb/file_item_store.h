@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The items of one editor's browser databases, keyed by the MD5 of their path, so every tree
+// node and row that shows a path shares one item and its flags. Items are only ever added and
+// live as long as the store. User-interface thread only; no lock.
+#pragma once
+
+#include "content/filedb/file_item.h"
+#include "framework/core/md5.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class CFileItemStore {
+public:
+    CFileItemStore();
+    ~CFileItemStore();
+    CFileItemStore(const CFileItemStore&) = delete;
+    CFileItemStore& operator=(const CFileItemStore&) = delete;
+
+    // The item of a path, named by its base name and extension (a path ending in a separator by
+    // the path itself, forward slashes, no trailing '/'). An existing item gets the flags ORed in.
+    FileItem* addPath(const char* path, int32_t flags);
+    // The same with a caller's name, used only when the item is new.
+    FileItem* findOrAdd(const char* name, const char* path, int32_t flags);
+    // Replaces out with every item, in store order, whose flags & mask equal value.
+    void collect(std::vector<FileItem*>& out, int32_t value, int32_t mask) const;
+
+    int getCount() const { return static_cast<int>(m_items.size()); }
+
+private:
+    // Digests the path into the context's digest and returns the item with that id, or null.
+    FileItem* find(const char* path);
+    FileItem* add(const std::string& name, const char* path, int32_t flags);
+
+    std::vector<std::unique_ptr<FileItem>> m_items;
+    MD5_CTX m_context;
+};

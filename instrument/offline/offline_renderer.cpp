@@ -1,0 +1,91 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "instrument/offline/offline_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int32_t kMaxBlockSize = 65536;
+// Events of one block are expected to fit; a denser block grows the list once, outside the loop.
+constexpr size_t kBlockEventReserve = 1024;
+
+} // namespace
+
+COfflineRenderer::COfflineRenderer(CJTV_Sampler& instrument, int32_t blockSize)
+    : m_instrument(instrument), m_blockSize(std::clamp(blockSize, 1, kMaxBlockSize)) {
+    m_blockEvents.reserve(kBlockEventReserve);
+}
+
+void COfflineRenderer::renderBlock(const TimedMidiEvent* events, size_t eventCount, int64_t start, int32_t frames,
+                                   float* const* outputs) {
+    m_blockEvents.clear();
+    for (size_t i = 0; i < eventCount; ++i) {
+        MidiEventRecord record;
+        record.sampleOffset = static_cast<int32_t>(std::clamp<int64_t>(events[i].frame - start, 0, frames - 1));
+        record.status = events[i].status;
+        record.data1 = events[i].data1;
+        record.data2 = events[i].data2;
+        m_blockEvents.push_back(record);
+    }
+    m_instrument.parseMidiEvents(m_blockEvents);
+
+    ProcessData data(nullptr, 0, outputs, RenderedAudio::kBuses, frames);
+    data.tempo = 120.0f;
+    data.playing = true;
+    data.timeSigNumerator = 4;
+    data.timeSigDenominator = 4;
+    // As the wrappers that split whenever the block holds a whole slice.
+    const int32_t slice = m_instrument.getProcessSliceSize();
+    const int32_t step = frames >= slice && slice > 0 ? slice : frames;
+    for (int32_t done = 0; done < frames; done += step) {
+        data.frameCount = std::min(step, frames - done);
+        data.samplePosition = m_samplePosition;
+        data.quarterNotePosition = m_samplePosition / m_instrument.getSampleRate() * data.tempo / 60.0;
+        m_instrument.process(data);
+        data.advanceOutputs(data.frameCount);
+        m_samplePosition += data.frameCount;
+    }
+}
+
+RenderedAudio COfflineRenderer::render(const MidiFileContent& content, int64_t tailFrames, const Progress& progress) {
+    RenderedAudio audio;
+    int64_t end = content.lengthFrames;
+    for (const TimedMidiEvent& e : content.events) {
+        end = std::max(end, e.frame + 1);
+    }
+    audio.frames = end + std::max<int64_t>(tailFrames, 0);
+    audio.channels.assign(2 * RenderedAudio::kBuses, std::vector<float>(static_cast<size_t>(audio.frames), 0.0f));
+
+    std::vector<std::vector<float>> scratch(2 * RenderedAudio::kBuses, std::vector<float>(static_cast<size_t>(m_blockSize)));
+    float* pointers[2 * RenderedAudio::kBuses];
+    size_t next = 0;
+    for (int64_t start = 0; start < audio.frames; start += m_blockSize) {
+        const auto frames = static_cast<int32_t>(std::min<int64_t>(m_blockSize, audio.frames - start));
+        for (size_t c = 0; c < scratch.size(); ++c) {
+            pointers[c] = scratch[c].data();
+        }
+        size_t last = next;
+        while (last < content.events.size() && content.events[last].frame < start + frames) {
+            ++last;
+        }
+        renderBlock(content.events.data() + next, last - next, start, frames, pointers);
+        next = last;
+        for (size_t c = 0; c < scratch.size(); ++c) {
+            std::copy_n(scratch[c].begin(), frames, audio.channels[c].begin() + start);
+            const size_t bus = c / 2;
+            for (int32_t i = 0; i < frames; ++i) {
+                const float v = scratch[c][static_cast<size_t>(i)];
+                if (!std::isfinite(v)) {
+                    audio.finite = false;
+                    continue;
+                }
+                audio.peak[bus] = std::max(audio.peak[bus], std::fabs(v));
+            }
+        }
+        if (progress) {
+            progress(static_cast<double>(start + frames) / static_cast<double>(audio.frames));
+        }
+    }
+    return audio;
+}

@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Drives one instrument the way a format wrapper does, without a host: hands each block's MIDI
+// to parseMidiEvents, then processes the block in slices of the instrument's slice size over 16
+// stereo buses, and keeps every bus of the whole render. Used by the offline host and the bench.
+#pragma once
+
+#include "instrument/offline/midi_file.h"
+#include "instrument/sampler/jtv_sampler.h"
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+struct RenderedAudio {
+    static constexpr int32_t kBuses = 16;
+
+    int64_t frames = 0;
+    // Two channels per bus, left then right.
+    std::vector<std::vector<float>> channels;
+    float peak[kBuses] = {};
+    bool finite = true;
+
+    const float* left(int32_t bus) const { return channels[static_cast<size_t>(2 * bus)].data(); }
+    const float* right(int32_t bus) const { return channels[static_cast<size_t>(2 * bus + 1)].data(); }
+    // A bus sounds when any sample rises above the threshold.
+    bool sounds(int32_t bus) const { return peak[bus] > kSoundThreshold; }
+
+    static constexpr float kSoundThreshold = 1e-5f;
+};
+
+class COfflineRenderer {
+public:
+    // fraction done, 0..1, after each block
+    using Progress = std::function<void(double fraction)>;
+
+    // blockSize: frames per host block (1..65536).
+    COfflineRenderer(CJTV_Sampler& instrument, int32_t blockSize);
+
+    // Renders the events plus tailFrames of silence after the last of them (or the content's
+    // length, whichever is later).
+    RenderedAudio render(const MidiFileContent& content, int64_t tailFrames, const Progress& progress = nullptr);
+
+    // audio thread: one host block from frame start; events are those with start <= frame < end.
+    void renderBlock(const TimedMidiEvent* events, size_t eventCount, int64_t start, int32_t frames,
+                     float* const* outputs);
+
+private:
+    CJTV_Sampler& m_instrument;
+    int32_t m_blockSize;
+    std::vector<MidiEventRecord> m_blockEvents;
+    double m_samplePosition = 0.0;
+};

@@ -1,0 +1,113 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "instrument/offline/render_options.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+bool toDouble(const std::string& text, double& value) {
+    if (text.empty()) {
+        return false;
+    }
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtod(text.c_str(), &end);
+    return errno == 0 && end != nullptr && *end == 0 && std::isfinite(value);
+}
+
+bool toInt(const std::string& text, int64_t& value) {
+    if (text.empty()) {
+        return false;
+    }
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtoll(text.c_str(), &end, 10);
+    return errno == 0 && end != nullptr && *end == 0;
+}
+
+} // namespace
+
+const char* renderUsage() {
+    return "usage: corvane_render [options] [file.mid]\n"
+           "Renders a standard MIDI file, or the built-in demo when none is given, through the\n"
+           "instrument and writes every output bus that sounds to a 32-bit float WAV file.\n"
+           "  --single            the single-output edition (one pad, one bus)\n"
+           "  --rate HZ           sample rate, 8000 to 384000 (default 48000)\n"
+           "  --block N           frames per host block, 1 to 65536 (default 512)\n"
+           "  --pad N             the pad (1 to 16) the next --sample goes to (default 1)\n"
+           "  --sample FILE       loads a WAV or AIFF file into the pad's layer A\n"
+           "  --tail SECONDS      silence rendered after the last event, 0 to 60 (default 1)\n"
+           "  --output FILE.wav   where to write (default: corvane-demo.wav, or the MIDI file's\n"
+           "                      name with .wav, in the current folder); with more than one\n"
+           "                      sounding bus each gets -busNN before the extension\n"
+           "  --help              this text\n";
+}
+
+bool parseRenderOptions(const std::vector<std::string>& arguments, RenderOptions& options, std::string& error) {
+    int32_t pad = 0;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= arguments.size()) {
+                error = argument + " needs a value";
+                return false;
+            }
+            out = arguments[++i];
+            return true;
+        };
+        std::string text;
+        if (argument == "--help" || argument == "-h") {
+            options.help = true;
+        } else if (argument == "--single") {
+            options.singleOutput = true;
+        } else if (argument == "--rate") {
+            double rate = 0.0;
+            if (!value(text) || !toDouble(text, rate) || rate < kMinRenderRate || rate > kMaxRenderRate) {
+                error = error.empty() ? "--rate takes a sample rate from 8000 to 384000, not \"" + text + "\"" : error;
+                return false;
+            }
+            options.sampleRate = static_cast<float>(rate);
+        } else if (argument == "--block") {
+            int64_t frames = 0;
+            if (!value(text) || !toInt(text, frames) || frames < 1 || frames > kMaxRenderBlock) {
+                error = error.empty() ? "--block takes a frame count from 1 to 65536, not \"" + text + "\"" : error;
+                return false;
+            }
+            options.blockSize = static_cast<int32_t>(frames);
+        } else if (argument == "--pad") {
+            int64_t number = 0;
+            if (!value(text) || !toInt(text, number) || number < 1 || number > 16) {
+                error = error.empty() ? "--pad takes a pad number from 1 to 16, not \"" + text + "\"" : error;
+                return false;
+            }
+            pad = static_cast<int32_t>(number - 1);
+        } else if (argument == "--sample") {
+            if (!value(text)) {
+                return false;
+            }
+            options.samples.push_back({pad, text});
+        } else if (argument == "--tail") {
+            double seconds = 0.0;
+            if (!value(text) || !toDouble(text, seconds) || seconds < 0.0 || seconds > kMaxTailSeconds) {
+                error = error.empty() ? "--tail takes seconds from 0 to 60, not \"" + text + "\"" : error;
+                return false;
+            }
+            options.tailSeconds = seconds;
+        } else if (argument == "--output" || argument == "-o") {
+            if (!value(options.output)) {
+                return false;
+            }
+        } else if (!argument.empty() && argument[0] == '-') {
+            error = "unknown option \"" + argument + "\"";
+            return false;
+        } else if (options.midiFile.empty()) {
+            options.midiFile = argument;
+        } else {
+            error = "only one MIDI file can be rendered at a time";
+            return false;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,82 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "instrument/offline/wav_file_writer.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+void put16(std::vector<uint8_t>& out, uint32_t value) {
+    out.push_back(static_cast<uint8_t>(value));
+    out.push_back(static_cast<uint8_t>(value >> 8));
+}
+
+void put32(std::vector<uint8_t>& out, uint32_t value) {
+    put16(out, value & 0xFFFF);
+    put16(out, value >> 16);
+}
+
+void putId(std::vector<uint8_t>& out, const char* id) {
+    out.insert(out.end(), id, id + 4);
+}
+
+constexpr uint32_t kChannels = 2;
+constexpr uint32_t kBytesPerFrame = kChannels * sizeof(float);
+// The RIFF size field must hold the whole file.
+constexpr int64_t kMaxFrames = (0xFFFFFFFFll - 64) / kBytesPerFrame;
+
+} // namespace
+
+bool CWavFileWriter::write(const std::string& path, const float* left, const float* right, int64_t frames,
+                           uint32_t sampleRate, std::string& error) {
+    if (left == nullptr || right == nullptr || frames < 0 || frames > kMaxFrames) {
+        error = "no audio to write";
+        return false;
+    }
+    const auto dataSize = static_cast<uint32_t>(frames * kBytesPerFrame);
+    std::vector<uint8_t> header;
+    putId(header, "RIFF");
+    put32(header, 4 + (8 + 18) + (8 + 4) + 8 + dataSize);
+    putId(header, "WAVE");
+    putId(header, "fmt ");
+    put32(header, 18);
+    put16(header, 3);
+    put16(header, kChannels);
+    put32(header, sampleRate);
+    put32(header, sampleRate * kBytesPerFrame);
+    put16(header, kBytesPerFrame);
+    put16(header, 32);
+    put16(header, 0);
+    putId(header, "fact");
+    put32(header, 4);
+    put32(header, static_cast<uint32_t>(frames));
+    putId(header, "data");
+    put32(header, dataSize);
+
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) {
+        error = "cannot create \"" + path + "\"";
+        return false;
+    }
+    bool ok = std::fwrite(header.data(), 1, header.size(), file) == header.size();
+    // Interleaved in chunks, so a long render needs no second full-size buffer.
+    std::vector<float> chunk;
+    constexpr int64_t kChunkFrames = 4096;
+    chunk.reserve(2 * kChunkFrames);
+    for (int64_t start = 0; ok && start < frames; start += kChunkFrames) {
+        const int64_t n = std::min(kChunkFrames, frames - start);
+        chunk.clear();
+        for (int64_t i = start; i < start + n; ++i) {
+            chunk.push_back(left[i]);
+            chunk.push_back(right[i]);
+        }
+        ok = std::fwrite(chunk.data(), sizeof(float), chunk.size(), file) == chunk.size();
+    }
+    ok = std::fclose(file) == 0 && ok;
+    if (!ok) {
+        error = "cannot write \"" + path + "\" whole";
+        std::remove(path.c_str());
+    }
+    return ok;
+}

@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What the instrument needs of each of its pads, and the factory it makes them with. The voice
+// engine's pad is adapted to this once per pad; the instrument suites make small doubles of it.
+// The instrument owns every pad it makes and deletes it through this interface.
+#pragma once
+
+#include "framework/core/locks.h"
+#include "framework/nubra/audio_buses.h"
+#include "framework/nubra/nubra_callback.h"
+#include "framework/nubra/parameter_property.h"
+#include "framework/nubra/property_manager.h"
+#include "instrument/sampler/midi_router.h"
+
+#include <cstdint>
+
+class ISample;
+
+// Everything a pad binds to when the instrument makes it.
+struct PadContext {
+    int32_t index = 0;
+    // The instrument's audio lock, shared by every pad and what it owns.
+    LockHandle* audioLock = nullptr;
+    Nubra::CPropertyManager* propertyManager = nullptr;
+    // The automation slots, which every pad binds as modulation sources.
+    Nubra::ParameterProperty* automationSlots = nullptr;
+    int32_t automationSlotCount = 0;
+    // The wrapper's callback (the host's tempo for a hosted sibling instrument); may be null.
+    Nubra::NubraCallback* hostCallback = nullptr;
+};
+
+class IInstrumentPad : public IRoutedPad {
+public:
+    enum Layer : int32_t { kLayerA = 0, kLayerB = 1 };
+
+    virtual ~IInstrumentPad() = default;
+
+    // Binds the pad's 228 parameters and the automation slots of its context; once, after the
+    // instrument has made its parameters.
+    virtual void bindParameters() = 0;
+    // The pad's editable name of GUI modifier 0..2, which the modifier rows show; null for none.
+    virtual const char* getGuiModifierName(int32_t modifier) = 0;
+    // audio thread: keeps a sample marker row clear of its partner (MIDI learn).
+    virtual void constrainMarkerValue(int32_t row, float& value) = 0;
+
+    // A change stops the pad's notes and its arpeggiator.
+    virtual void setMidiChannel(int32_t channel) = 0;
+    virtual int32_t getMidiChannel() const = 0;
+    virtual void setBusIndex(int32_t bus) = 0;
+    virtual int32_t getBusIndex() const = 0;
+    virtual void setDrumNote(int32_t note) = 0;
+    virtual int32_t getDrumNote() const = 0;
+    // Stored and not read.
+    virtual void setHostValue(float value) = 0;
+    virtual void setTempo(float bpm) = 0;
+    virtual void setSampleRate(float rate) = 0;
+    virtual void setBlockSize(int32_t frames) = 0;
+    // audio thread: renders frames frames and adds them into the bus; nothing while silent.
+    virtual void process(AudioStereoBus& bus, const ProcessData& transport, int32_t frames) = 0;
+    // One changed pad parameter (row 0..227) for the voice engine.
+    virtual void applyParameter(int32_t row, Nubra::ParameterProperty* property) = 0;
+    // The voice handler takes its own reference.
+    virtual void setSample(int32_t layer, ISample* sample) = 0;
+    virtual void setTambraMode(bool on) = 0;
+    // Stops everything before the pad is deleted.
+    virtual void shutdown() = 0;
+};
+
+using InstrumentPadFactory = IInstrumentPad* (*)(const PadContext& context);
+
+// Library-wide, set before the first instrument is made; null makes instruments without pads.
+void setInstrumentPadFactory(InstrumentPadFactory factory);
+InstrumentPadFactory getInstrumentPadFactory();

@@ -1,0 +1,370 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "instrument/sampler/jtv_sampler.h"
+
+#include "content/packs/shared_data_manager.h"
+#include "content/samples/sample.h"
+#include "framework/core/files.h"
+#include "framework/nubra/instance_factory.h"
+#include "instrument/preferences/global_preferences.h"
+#include "instrument/sampler/default_sample.h"
+#include "instrument/sibling/shared_tambra_bridge.h"
+#include "instrument/sibling/tambra_wrapper.h"
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+int32_t editionPadCount() {
+    return Nubra::currentEdition() == Nubra::Edition::singleOutput ? CJTV_Sampler::kSingleOutputPads
+                                                                    : CJTV_Sampler::kMultiOutputPads;
+}
+
+// The content folder with forward slashes and one trailing separator.
+std::string contentFolder() {
+    std::string folder = getContentLocation(false);
+    std::replace(folder.begin(), folder.end(), '\\', '/');
+    if (folder.empty() || folder.back() != '/') {
+        folder += '/';
+    }
+    return folder;
+}
+
+void addDataManagerInstance(const char* folder) {
+    // Every instance made while no manager exists tries again.
+    if (g_dataManager.load() == nullptr) {
+        g_dataManager.store(createDataManager(folder));
+    }
+    ++g_dataManagerUsers;
+}
+
+void removeDataManagerInstance() {
+    --g_dataManagerUsers;
+    if (g_dataManagerUsers <= 0) {
+        g_dataManager.store(nullptr);
+        g_dataManagerUsers = 0;
+    }
+}
+
+// The block's fixed floating-point mode and the audio lock, undone in the reverse order.
+class CBlockGuard {
+public:
+    CBlockGuard(CFloatModeStack& modes, LockHandle* lock) : m_modes(modes), m_lock(lock) {
+        m_modes.push(CFloatModeStack::kBlockProcessingMode);
+        Core::enterCriticalSection(m_lock);
+    }
+    ~CBlockGuard() {
+        m_modes.pop();
+        Core::leaveCriticalSection(m_lock);
+    }
+    CBlockGuard(const CBlockGuard&) = delete;
+    CBlockGuard& operator=(const CBlockGuard&) = delete;
+
+private:
+    CFloatModeStack& m_modes;
+    LockHandle* m_lock;
+};
+
+} // namespace
+
+void TransportState::copyFrom(const ProcessData& data) {
+    samplePosition = data.samplePosition;
+    quarterNotePosition = data.quarterNotePosition;
+    barStart = data.barStart;
+    tempo = data.tempo;
+    samplesToBeat = data.samplesToBeat;
+    transportChanged = data.transportChanged;
+    playing = data.playing;
+    cycleActive = data.cycleActive;
+    recording = data.recording;
+    automationWriting = data.automationWriting;
+    automationReading = data.automationReading;
+    timeSigNumerator = data.timeSigNumerator;
+    timeSigDenominator = data.timeSigDenominator;
+}
+
+CJTV_Sampler::CJTV_Sampler(Nubra::NubraCallback* callback)
+    : NubraOS(callback), m_padCount(editionPadCount()), m_parameters(m_propertyManager, m_padCount),
+      m_controllerTable(this), m_assignmentList(&m_controllerTable),
+      m_router(m_routedPads, 0, m_parameters, &m_controllerTable) {
+    Core::createCriticalSection(&m_audioLock);
+
+    addDataManagerInstance(contentFolder().c_str());
+    loadLibMouseStyle();
+    loadLibFolderOpenJump();
+    setNumOutputBuses(m_padCount);
+    std::fill(std::begin(m_padExpansionId), std::end(m_padExpansionId), kNoPackExpansionId);
+    m_transport = TransportState{};
+    m_transport.tempo = kInitialTempo;
+
+    createPads();
+    m_assignmentList.setParameterLookup(this);
+    createParameters();
+    setUpPads();
+    addTambraBridgeUser();
+    loadStartupMaterial();
+    m_parameters.setBankName(CInstrumentParameters::kInitialBankName);
+}
+
+CJTV_Sampler::~CJTV_Sampler() {
+    for (int32_t pad = 0; pad < m_padCount; ++pad) {
+        if (m_pads[pad] != nullptr) {
+            m_pads[pad]->shutdown();
+            delete m_pads[pad];
+            m_pads[pad] = nullptr;
+            m_routedPads[pad] = nullptr;
+        }
+    }
+    removeTambraBridgeUser();
+    removeDataManagerInstance();
+    Core::deleteCriticalSection(&m_audioLock);
+}
+
+void CJTV_Sampler::createPads() {
+    InstrumentPadFactory factory = getInstrumentPadFactory();
+    if (factory == nullptr) {
+        return;
+    }
+    bool complete = true;
+    for (int32_t pad = 0; pad < m_padCount; ++pad) {
+        PadContext context;
+        context.index = pad;
+        context.audioLock = &m_audioLock;
+        context.propertyManager = &m_propertyManager;
+        context.automationSlots = m_parameters.automationSlots();
+        context.automationSlotCount = CInstrumentParameters::kAutomationSlotCount;
+        context.hostCallback = getCallback();
+        m_pads[pad] = factory(context);
+        m_routedPads[pad] = m_pads[pad];
+        complete = complete && m_pads[pad] != nullptr;
+    }
+    // The routing walks every pad, so it sees them only when all exist.
+    m_router.setPads(m_routedPads, complete ? m_padCount : 0);
+}
+
+void CJTV_Sampler::createParameters() {
+    m_parameters.create(this, this);
+}
+
+void CJTV_Sampler::setUpPads() {
+    for (int32_t pad = 0; pad < m_padCount; ++pad) {
+        m_parameters.getPadMuteSolo(pad)->clearFlags();
+        IInstrumentPad* p = m_pads[pad];
+        if (p == nullptr) {
+            continue;
+        }
+        p->bindParameters();
+        p->setMidiChannel(pad);
+        p->setBusIndex(0);
+        p->setDrumNote(kFirstDrumNote + kDrumNoteSteps[pad]);
+    }
+}
+
+void CJTV_Sampler::loadStartupMaterial() {
+    // The single-output edition always starts with the default sample.
+    if (m_padCount == kMultiOutputPads) {
+        const char* preset = getStartupPreset();
+        if (preset != nullptr && preset[0] != 0 && fileExists(preset)) {
+            char* data = nullptr;
+            std::int64_t size = 0;
+            if (readWholeFile(preset, &data, &size) && size > 0 && size <= INT32_MAX) {
+                setState(data, static_cast<int32_t>(size));
+            }
+            delete[] data;
+            return;
+        }
+    }
+    IInstrumentPad* first = m_pads[0];
+    if (first == nullptr) {
+        return;
+    }
+    first->setTambraMode(false);
+    if (ISample* sample = loadDefaultSample()) {
+        first->setSample(IInstrumentPad::kLayerA, sample);
+        sample->release();
+    }
+}
+
+IInstrumentPad* CJTV_Sampler::getPad(int32_t pad) const {
+    return pad >= 0 && pad < m_padCount ? m_pads[pad] : nullptr;
+}
+
+void CJTV_Sampler::parameterChanged(Nubra::ParameterProperty* property) {
+    if (property == nullptr) {
+        return;
+    }
+    int32_t pad = 0;
+    int32_t row = 0;
+    if (CInstrumentParameters::decodePadParameterId(property->fourCharCode, m_padCount, pad, row)) {
+        if (IInstrumentPad* p = getPad(pad)) {
+            p->applyParameter(row, property);
+        }
+    }
+}
+
+int32_t CJTV_Sampler::getProgramName(char* text) {
+    if (text != nullptr) {
+        text[0] = 0;
+    }
+    return 1;
+}
+
+int32_t CJTV_Sampler::getProgramNameIndexed(int32_t /*index*/, char* text) {
+    // One unnamed program whatever the index asked for.
+    return getProgramName(text);
+}
+
+Nubra::ParameterProperty* CJTV_Sampler::findParameter(const char* idText) {
+    return m_parameters.findParameter(idText);
+}
+
+Nubra::ParameterProperty* CJTV_Sampler::getAutomationSlot(int32_t slot) {
+    return m_parameters.getAutomationSlot(slot);
+}
+
+Nubra::ParameterProperty* CJTV_Sampler::getParameter(int32_t hostIndex) {
+    return m_parameters.getParameter(hostIndex);
+}
+
+int32_t CJTV_Sampler::getParameterIndex(Nubra::ParameterProperty* property) {
+    return m_parameters.getParameterIndex(property);
+}
+
+int32_t CJTV_Sampler::getNumParameters() {
+    return m_parameters.getNumParameters();
+}
+
+// audio thread
+void CJTV_Sampler::process(ProcessData& data) {
+    CBlockGuard guard(m_floatModes, &m_audioLock);
+
+    // Unequal also when either tempo is not a number.
+    if (!(data.tempo == m_transport.tempo)) {
+        for (int32_t pad = 0; pad < m_padCount; ++pad) {
+            if (m_pads[pad] != nullptr) {
+                m_pads[pad]->setTempo(data.tempo);
+            }
+        }
+    }
+    m_transport.copyFrom(data);
+
+    const int32_t frames = data.frameCount;
+    const int32_t usedBuses = std::clamp<int32_t>(data.outputCount, 0, ProcessData::kMaxBuses);
+    if (frames <= 0) {
+        return;
+    }
+    for (int32_t bus = 0; bus < usedBuses; ++bus) {
+        data.outputs[bus].clear(frames);
+    }
+    if (m_bypassed) {
+        return;
+    }
+    for (int32_t pad = 0; pad < m_padCount; ++pad) {
+        IInstrumentPad* p = m_pads[pad];
+        if (p == nullptr || m_parameters.isPadMuted(pad)) {
+            continue;
+        }
+        // A bus the block does not carry is not rendered into.
+        const int32_t bus = p->getBusIndex();
+        if (bus >= 0 && bus < usedBuses) {
+            p->process(data.outputs[bus], data, frames);
+        }
+    }
+    const IInstrumentPad* previewPad = getPad(m_previewPad);
+    const int32_t previewBus = previewPad != nullptr ? previewPad->getBusIndex() : 0;
+    if (previewBus >= 0 && previewBus < usedBuses && data.outputs[previewBus].capacityFrames >= frames) {
+        m_preview.mix(data.outputs[previewBus].left, data.outputs[previewBus].right, frames, nullptr);
+    }
+}
+
+void CJTV_Sampler::setSampleRate(float sampleRate) {
+    NubraOS::setSampleRate(sampleRate);
+    for (int32_t pad = 0; pad < m_padCount; ++pad) {
+        if (m_pads[pad] != nullptr) {
+            m_pads[pad]->setSampleRate(sampleRate);
+        }
+    }
+    if (CTambraWrapper* bridge = getSharedTambraBridge()) {
+        bridge->setSampleRate(sampleRate);
+    }
+}
+
+void CJTV_Sampler::setBlockSize(int32_t blockSize) {
+    NubraOS::setBlockSize(blockSize);
+    for (int32_t pad = 0; pad < m_padCount; ++pad) {
+        if (m_pads[pad] != nullptr) {
+            m_pads[pad]->setBlockSize(blockSize);
+        }
+    }
+}
+
+// audio thread
+void CJTV_Sampler::midiEvent(const MidiEventRecord& event) {
+    MidiEventRecord routed = event;
+    m_router.route(routed);
+}
+
+void CJTV_Sampler::reset() {
+    m_preview.snapGain();
+}
+
+void CJTV_Sampler::setBypass(bool bypass) {
+    NubraOS::setBypass(bypass);
+    m_bypassed = bypass;
+}
+
+int32_t CJTV_Sampler::getProcessSliceSize() {
+    return std::max(1, static_cast<int32_t>(static_cast<double>(m_sampleRate) * kSliceSeconds));
+}
+
+int32_t CJTV_Sampler::assignToPad(int32_t pad, float value) {
+    for (int32_t each = 0; each < m_padCount; ++each) {
+        if (m_pads[each] != nullptr) {
+            m_pads[each]->setHostValue(each == pad ? value : 0.0f);
+        }
+    }
+    return 0;
+}
+
+void CJTV_Sampler::applyTempo(float tempo) {
+    for (int32_t pad = 0; pad < m_padCount; ++pad) {
+        if (m_pads[pad] != nullptr) {
+            m_pads[pad]->setTempo(tempo);
+        }
+    }
+}
+
+void CJTV_Sampler::constrainMarkerValue(int32_t padIndex, int32_t row, float& value) {
+    if (IInstrumentPad* p = getPad(padIndex)) {
+        p->constrainMarkerValue(row, value);
+    }
+}
+
+Nubra::ParameterProperty* CJTV_Sampler::findParameter(int32_t /*padIndex*/, const char* parameterId) {
+    return m_parameters.findParameter(parameterId);
+}
+
+const char* CJTV_Sampler::getGuiModifierName(int32_t pad, int32_t modifier) {
+    IInstrumentPad* p = getPad(pad);
+    return p != nullptr ? p->getGuiModifierName(modifier) : nullptr;
+}
+
+void CJTV_Sampler::setPreviewPad(int32_t pad) {
+    m_previewPad = std::clamp(pad, 0, m_padCount - 1);
+}
+
+void CJTV_Sampler::setPadMuted(int32_t pad, bool muted) {
+    if (PadMuteSolo* state = m_parameters.getPadMuteSolo(pad)) {
+        state->muted = muted;
+    }
+}
+
+uint32_t CJTV_Sampler::getPadExpansionId(int32_t pad) const {
+    return pad >= 0 && pad < m_padCount ? m_padExpansionId[pad] : kNoPackExpansionId;
+}
+
+void registerCorvaneInstrument() {
+    Nubra::registerInstanceCreator([](Nubra::NubraCallback* callback) -> Nubra::NubraOS* {
+        return new CJTV_Sampler(callback);
+    });
+}

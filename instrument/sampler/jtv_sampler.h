@@ -1,0 +1,148 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The plug-in instance every format wrapper drives: the pads on their output buses, the pad
+// parameters and the host parameter list, automation slots, mute and solo, the browser preview,
+// MIDI routing and learn, and the counted process-wide data manager and sibling bridge.
+//
+// Call order a wrapper follows: construction with its callback (the edition is the library's,
+// Nubra::currentEdition); setSampleRate/setBlockSize; the host list (getNumParameters,
+// getParameter, getParameterIndex); per block parseMidiEvents, then process in slices of
+// getProcessSliceSize; setBypass/reset at any time between blocks; destruction.
+#pragma once
+
+#include "framework/core/locks.h"
+#include "framework/nubra/float_mode_stack.h"
+#include "framework/nubra/nubra_os.h"
+#include "framework/nubra/property_manager.h"
+#include "instrument/midi_learn/midi_cc_assignment_list.h"
+#include "instrument/midi_learn/midi_cc_link_table.h"
+#include "instrument/midi_learn/midi_learn_interfaces.h"
+#include "instrument/sampler/instrument_pad.h"
+#include "instrument/sampler/instrument_parameters.h"
+#include "instrument/sampler/midi_router.h"
+#include "instrument/sampler/preview_player.h"
+
+#include <cstdint>
+
+// The transport fields of the last block.
+struct TransportState {
+    double samplePosition = 0.0;
+    double quarterNotePosition = 0.0;
+    double barStart = 0.0;
+    float tempo = 0.0f;
+    int32_t samplesToBeat = 0;
+    bool transportChanged = false;
+    bool playing = false;
+    bool cycleActive = false;
+    bool recording = false;
+    bool automationWriting = false;
+    bool automationReading = false;
+    int32_t timeSigNumerator = 0;
+    int32_t timeSigDenominator = 0;
+
+    void copyFrom(const ProcessData& data);
+};
+
+class CJTV_Sampler : public Nubra::NubraOS,
+                     public IMidiLearnOwner,
+                     public IMidiLearnParameterLookup,
+                     public IGuiModifierNames {
+public:
+    static constexpr float kInitialTempo = 128.0f;
+    static constexpr int32_t kMultiOutputPads = 16;
+    static constexpr int32_t kSingleOutputPads = 1;
+    static constexpr int32_t kFirstDrumNote = 48;
+    // White-key steps from the first drum note, one per pad.
+    static constexpr int32_t kDrumNoteSteps[kMultiOutputPads] = {0, 2, 4, 5, 7, 9, 11, 12, 14, 16, 17, 19, 21, 23, 24, 26};
+    static constexpr uint32_t kNoPackExpansionId = 127834;
+    static constexpr const char* kDefaultSampleResource = "presets/DefaultSaw.wav";
+    static constexpr const char* kDefaultSampleName = "Init Saw";
+    // One process slice: a millisecond of samples.
+    static constexpr double kSliceSeconds = 0.001;
+
+    explicit CJTV_Sampler(Nubra::NubraCallback* callback);
+    ~CJTV_Sampler() override;
+
+    // Nubra::NubraOS
+    void parameterChanged(Nubra::ParameterProperty* property) override;
+    int32_t getProgramName(char* text) override;
+    int32_t getProgramNameIndexed(int32_t index, char* text) override;
+    Nubra::ParameterProperty* findParameter(const char* idText) override;
+    Nubra::ParameterProperty* getAutomationSlot(int32_t slot) override;
+    Nubra::ParameterProperty* getAutomationProperty(int32_t slot) override { return getAutomationSlot(slot); }
+    Nubra::ParameterProperty* getParameter(int32_t hostIndex) override;
+    int32_t getParameterIndex(Nubra::ParameterProperty* property) override;
+    int32_t getNumParameters() override;
+    int32_t getNumHostParameters() override { return getNumParameters(); }
+    // audio thread
+    void process(ProcessData& data) override;
+    void setSampleRate(float sampleRate) override;
+    void setBlockSize(int32_t blockSize) override;
+    // audio thread
+    void midiEvent(const MidiEventRecord& event) override;
+    void reset() override;
+    void setBypass(bool bypass) override;
+    bool isBypassed() override { return m_bypassed; }
+    // At least one sample, so a host loop over slices always advances.
+    int32_t getProcessSliceSize() override;
+
+    // Instrument-only operations.
+    // Gives the value to that pad and 0 to every other; a pad from outside gives 0 to all.
+    int32_t assignToPad(int32_t pad, float value);
+    void applyTempo(float tempo);
+
+    // IMidiLearnOwner
+    int32_t getPadCount() const override { return m_padCount; }
+    void constrainMarkerValue(int32_t padIndex, int32_t row, float& value) override;
+    // IMidiLearnParameterLookup: the pad parameter with that ID text.
+    Nubra::ParameterProperty* findParameter(int32_t padIndex, const char* parameterId) override;
+    // IGuiModifierNames
+    const char* getGuiModifierName(int32_t pad, int32_t modifier) override;
+
+    // Null for a pad from outside or an instrument made without a pad factory.
+    IInstrumentPad* getPad(int32_t pad) const;
+    Nubra::CPropertyManager& getPropertyManager() { return m_propertyManager; }
+    CInstrumentParameters& getParameters() { return m_parameters; }
+    Nubra::ParameterProperty* getBankNameProperty() { return &m_parameters.getBankNameProperty(); }
+    const char* getBankName() const { return m_parameters.getBankName(); }
+    void setBankName(const char* name) { m_parameters.setBankName(name); }
+    CMidiCCLinkTable& getControllerTable() { return m_controllerTable; }
+    CMidiCCAssignmentList& getAssignmentList() { return m_assignmentList; }
+    CPreviewPlayer& getPreviewPlayer() { return m_preview; }
+    // The pad whose bus the preview plays on, clamped to the pads.
+    void setPreviewPad(int32_t pad);
+    int32_t getPreviewPad() const { return m_previewPad; }
+    void setMidiNoteOffset(int32_t offset) { m_router.setNoteOffset(offset); }
+    int32_t getMidiNoteOffset() const { return m_router.getNoteOffset(); }
+    // Mute flag of a pad; read by the audio thread without a lock. A pad from outside is ignored.
+    void setPadMuted(int32_t pad, bool muted);
+    const TransportState& getTransport() const { return m_transport; }
+    uint32_t getPadExpansionId(int32_t pad) const;
+    LockHandle* getAudioLock() { return &m_audioLock; }
+
+    // Makes every property and the host list; once, from the constructor.
+    void createParameters();
+
+private:
+    void createPads();
+    void setUpPads();
+    void loadStartupMaterial();
+
+    bool m_bypassed = false;
+    int32_t m_padCount;
+    IInstrumentPad* m_pads[kMultiOutputPads] = {};
+    IRoutedPad* m_routedPads[kMultiOutputPads] = {};
+    Nubra::CPropertyManager m_propertyManager;
+    CInstrumentParameters m_parameters;
+    CPreviewPlayer m_preview;
+    TransportState m_transport;
+    int32_t m_previewPad = 0;
+    uint32_t m_padExpansionId[kMultiOutputPads] = {};
+    CMidiCCLinkTable m_controllerTable;
+    CMidiCCAssignmentList m_assignmentList;
+    CMidiRouter m_router;
+    CFloatModeStack m_floatModes;
+    LockHandle m_audioLock = nullptr;
+};
+
+// Makes the library's instances CJTV_Sampler; the deliverable's entry point calls it once.
+void registerCorvaneInstrument();

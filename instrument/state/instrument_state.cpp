@@ -1,0 +1,171 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "instrument/state/instrument_state.h"
+
+#include "framework/core/string_helpers.h"
+#include "instrument/midi_learn/midi_cc_assignment_state.h"
+#include "instrument/state/mute_solo_chunk.h"
+#include "instrument/state/state_keys.h"
+#include "instrument/state/state_version.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr int32_t kLoopFollowJump = 0;
+constexpr int32_t kLoopFollowPitch = 1;
+
+std::string padGroupName(int32_t pad) {
+    return formatString(kStatePadGroupFormat, pad);
+}
+
+} // namespace
+
+bool CInstrumentState::hasMuteSolo() const {
+    return m_host.getPadCount() == kMaxPadCount;
+}
+
+int32_t CInstrumentState::getState(const void** data) {
+    m_stateStore.clearGroups();
+    m_stateStore.clear();
+    writeKeys(m_stateStore);
+    const void* blob = nullptr;
+    int32_t size = 0;
+    m_stateStore.serialize(&blob, &size);
+    if (blob != nullptr && size > 0)
+        m_chunk.assign(static_cast<const uint8_t*>(blob), static_cast<const uint8_t*>(blob) + size);
+    else
+        m_chunk.clear();
+    m_stateStore.clearGroups();
+    m_stateStore.clear();
+    if (data != nullptr)
+        *data = m_chunk.empty() ? nullptr : m_chunk.data();
+    return static_cast<int32_t>(m_chunk.size());
+}
+
+void CInstrumentState::writeKeys(CSettingsGroupStore& store) {
+    const bool bank = m_host.isBankMode();
+    store.setString(kStateVersionKey, kCorvaneVersionText);
+    if (!bank)
+        store.setCompressFlag(0);
+
+    const uint8_t* parameters = nullptr;
+    const int32_t parametersSize = m_host.getPropertyManager().writeChunk(&parameters);
+    store.setBlob(kStateParametersKey, parameters, parametersSize);
+    store.setFloat(kStateTempoKey, m_host.getLastTempo());
+    CInstrumentParameters& instrument = m_host.getParameters();
+    store.setInt(kStateCustomsVisibleKey, instrument.getCustomControlsVisible().getValueBool() ? 1 : 0);
+    store.setString(kStateBankNameKey, instrument.getBankName());
+    store.setInt(kStateNoteOffsetKey, m_host.getMidiNoteOffset());
+    store.setString(kStateLoopFollowKey, kLoopFollowModeNames[m_host.getLoopFollowMode() == kLoopFollowPitch ? 1 : 0]);
+
+    const char* assignments = nullptr;
+    int32_t assignmentsLength = 0;
+    writeMidiCCAssignmentState(m_host.getAssignmentList(), &assignments, &assignmentsLength);
+    if (assignments != nullptr && assignmentsLength > 0)
+        store.setBlob(kStateAssignmentsKey, assignments, assignmentsLength);
+
+    for (int32_t pad = 0; pad < m_host.getPadCount(); ++pad)
+        m_host.writePadState(pad, *store.getOrCreateGroup(padGroupName(pad).c_str()), 0);
+
+    CSettingsGroupStore& editorGroup = *store.getOrCreateGroup(kStateEditorGroup);
+    if (IStateEditor* editor = m_host.getStateEditor())
+        editor->writeEditorState(editorGroup);
+    else
+        m_editorSettings.restoreInto(editorGroup);
+
+    if (!bank && hasMuteSolo()) {
+        const MuteSoloChunk muteSolo = writeMuteSoloChunk(m_host.getMuteSolo().getFlags());
+        store.setBlob(kStateMuteSoloKey, muteSolo.data(), kMuteSoloChunkSize);
+    }
+}
+
+bool CInstrumentState::setState(const void* data, int32_t size) {
+    m_host.reportMessage(this, kPresetLoadDoneMessage);
+    CSettingsGroupStore store;
+    if (data != nullptr && size > 0)
+        store.deserialize(data, size);
+    const char* version = store.getString(kStateVersionKey);
+    if (version == nullptr || !isSupportedBankVersion(version)) {
+        reportUnsupportedVersion(m_host.getStateEditor(), version != nullptr ? version : "");
+        m_initializer.initAllPads();
+        return false;
+    }
+    readKeys(store);
+    m_host.refreshPadViews(-1);
+    m_host.reportMessage(this, kPresetLoadDoneMessage);
+    return true;
+}
+
+void CInstrumentState::readKeys(CSettingsGroupStore& store) {
+    const bool bank = m_host.isBankMode();
+    m_host.applyTempo(store.getFloat(kStateTempoKey));
+    if (const char* bankName = store.getString(kStateBankNameKey))
+        m_host.getParameters().setBankName(bankName);
+    if (!bank)
+        m_host.setMidiNoteOffset(store.getInt(kStateNoteOffsetKey));
+    if (const char* loopFollow = store.getString(kStateLoopFollowKey)) {
+        if (std::strcmp(loopFollow, kLoopFollowModeNames[kLoopFollowJump]) == 0)
+            m_host.setLoopFollowMode(kLoopFollowJump);
+        else if (std::strcmp(loopFollow, kLoopFollowModeNames[kLoopFollowPitch]) == 0)
+            m_host.setLoopFollowMode(kLoopFollowPitch);
+    } else {
+        m_host.setLoopFollowMode(kLoopFollowJump);
+    }
+
+    const void* assignments = nullptr;
+    int32_t assignmentsLength = 0;
+    store.getBlob(kStateAssignmentsKey, &assignments, &assignmentsLength);
+    if (assignments != nullptr && assignmentsLength > 0)
+        readMidiCCAssignmentState(m_host.getAssignmentList(), static_cast<const char*>(assignments),
+                                  assignmentsLength);
+
+    Nubra::CPropertyManager& manager = m_host.getPropertyManager();
+    IStateEditor* editor = m_host.getStateEditor();
+    const int32_t padCount = m_host.getPadCount();
+    manager.suspendNotifications();
+    if (editor != nullptr) {
+        for (int32_t pad = 0; pad < padCount; ++pad)
+            editor->beginPadLoad(pad);
+    }
+    for (int32_t pad = 0; pad < padCount; ++pad) {
+        if (CSettingsGroupStore* group = store.findGroup(padGroupName(pad).c_str())) {
+            m_host.setPadLoading(pad, true);
+            m_host.readPadState(pad, *group, 0);
+            m_host.setPadLoading(pad, false);
+        }
+    }
+    for (int32_t pad = 0; pad < padCount; ++pad)
+        m_host.setPadLoading(pad, true);
+    const void* parameters = nullptr;
+    int32_t parametersSize = 0;
+    store.getBlob(kStateParametersKey, &parameters, &parametersSize);
+    if (parameters != nullptr && parametersSize > 0) {
+        manager.resetAllToDefault();
+        manager.readChunk(parameters, parametersSize);
+    }
+    manager.resumeNotifications();
+    CSettingsGroupStore* editorGroup = store.findGroup(kStateEditorGroup);
+    if (editor != nullptr) {
+        if (editorGroup != nullptr)
+            editor->readEditorState(*editorGroup);
+        for (int32_t pad = 0; pad < padCount; ++pad)
+            editor->endPadLoad(pad);
+    } else if (editorGroup != nullptr) {
+        m_editorSettings.keep(editorGroup);
+    }
+    for (int32_t pad = 0; pad < padCount; ++pad)
+        m_host.setPadLoading(pad, false);
+
+    if (!bank && store.hasValue(kStateCustomsVisibleKey))
+        m_host.getParameters().getCustomControlsVisible().setValue(store.getInt(kStateCustomsVisibleKey) != 0 ? 1.0f
+                                                                                                              : 0.0f);
+    if (!bank && hasMuteSolo()) {
+        const void* muteSolo = nullptr;
+        int32_t muteSoloSize = 0;
+        store.getBlob(kStateMuteSoloKey, &muteSolo, &muteSoloSize);
+        MuteSoloFlags flags;
+        if (readMuteSoloChunk(muteSolo, muteSoloSize, flags))
+            m_host.getMuteSolo().restoreFlags(flags);
+    }
+}

@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "engine/voice/init_saw.h"
+
+#include "content/samples/sample.h"
+#include "framework/resources/resource_container.h"
+#include "tests/content/samples/sample_file_writer.h"
+#include "tests/content/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+TestFiles::Bytes sawWav(int frames) {
+    TestFiles::Bytes data;
+    for (int i = 0; i < frames; ++i) {
+        const auto v = static_cast<uint16_t>(static_cast<int16_t>(-32000 + 64000 * i / frames));
+        TestFiles::putLE(data, v, 2);
+    }
+    TestFiles::WavFormat mono;
+    mono.channels = 1;
+    mono.blockAlign = 2;
+    return TestFiles::wav(mono, data);
+}
+
+} // namespace
+
+TEST(InitSaw, ReadsTheSawFromTheResourcesAndNamesIt) {
+    const std::vector<uint8_t> container = CResourceContainer::build({{"presets/DefaultSaw.wav", sawWav(100)}}, true);
+    ISample* saw = createInitSawSample(container.data(), container.size());
+    ASSERT_NE(saw, nullptr);
+    EXPECT_EQ(saw->getPath(), "Init Saw");
+    EXPECT_EQ(saw->getExpId(), 127834);
+    EXPECT_EQ(saw->getFrameCount(), 100);
+    EXPECT_LT(saw->getData()[0][0], -0.9f);
+    saw->release();
+}
+
+TEST(InitSaw, GivesNothingWithoutAReadableSaw) {
+    const std::vector<uint8_t> other = CResourceContainer::build({{"images/knob.png", {1, 2, 3}}}, false);
+    EXPECT_EQ(createInitSawSample(other.data(), other.size()), nullptr);
+    const std::vector<uint8_t> broken = CResourceContainer::build({{"presets/DefaultSaw.wav", {'R', 'I', 'F'}}}, false);
+    EXPECT_EQ(createInitSawSample(broken.data(), broken.size()), nullptr);
+    const uint8_t junk[40] = {7};
+    EXPECT_EQ(createInitSawSample(junk, sizeof(junk)), nullptr);
+    EXPECT_EQ(createInitSawSample(nullptr, 0), nullptr);
+}
+
+TEST(InitSaw, TheShippedSawIsAReadableWav) {
+    const auto shipped = std::filesystem::path(__FILE__).parent_path() / "../../../resources/presets/DefaultSaw.wav";
+    ASSERT_TRUE(std::filesystem::exists(shipped));
+    const TestFiles::Bytes bytes = TestFiles::readBytes(shipped.string());
+    const std::vector<uint8_t> container = CResourceContainer::build({{"presets/DefaultSaw.wav", bytes}}, true);
+    ISample* saw = createInitSawSample(container.data(), container.size());
+    ASSERT_NE(saw, nullptr);
+    EXPECT_GT(saw->getFrameCount(), 0);
+    saw->release();
+}

@@ -1,0 +1,137 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "instrument/offline/demo_pattern.h"
+#include "instrument/offline/offline_renderer.h"
+#include "instrument/offline/render_options.h"
+#include "instrument/offline/wav_file_writer.h"
+
+#include "content/samples/wav_sample.h"
+#include "content/streams/file_data_stream.h"
+#include "tests/instrument/sampler/instrument_harness.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using InstrumentTest::InstrumentHarness;
+
+TEST(DemoPattern, WalksEveryPadInTimeOrderAndEndsEveryNote) {
+    for (int32_t pads : {16, 1}) {
+        const MidiFileContent demo = makeDemoPattern(48000.0, pads);
+        std::set<int32_t> channels;
+        int32_t held = 0;
+        int64_t previous = 0;
+        for (const TimedMidiEvent& e : demo.events) {
+            ASSERT_GE(e.frame, previous);
+            previous = e.frame;
+            channels.insert(e.status & 0x0F);
+            held += (e.status & 0xF0) == 0x90 ? 1 : -1;
+        }
+        EXPECT_EQ(held, 0);
+        EXPECT_EQ(static_cast<int32_t>(channels.size()), pads);
+        EXPECT_EQ(demo.lengthFrames, 8 * 48000) << "four bars at 120 BPM";
+    }
+}
+
+TEST(WavFileWriter, WritesAFloatWavThatTheSampleReaderReadsBack) {
+    CoreTest::TempFolder temp;
+    const std::string path = temp / "out.wav";
+    const std::vector<float> left = {0.0f, 0.5f, -1.0f, 0.25f};
+    const std::vector<float> right = {1.0f, -0.5f, 0.0f, 0.125f};
+    std::string error;
+    ASSERT_TRUE(CWavFileWriter::write(path, left.data(), right.data(), 4, 44100, error)) << error;
+
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(bytes.size(), 12u + 26u + 12u + 8u + 32u);
+    EXPECT_EQ(std::memcmp(bytes.data(), "RIFF", 4), 0);
+    EXPECT_EQ(bytes[4], 12 + 26 + 12 + 8 + 32 - 8);
+    EXPECT_EQ(std::memcmp(bytes.data() + 12, "fmt ", 4), 0);
+    EXPECT_EQ(bytes[20], 3) << "IEEE float";
+    EXPECT_EQ(bytes[22], 2);
+    EXPECT_EQ(bytes[24] | bytes[25] << 8, 44100);
+    EXPECT_EQ(std::memcmp(bytes.data() + 38, "fact", 4), 0);
+    EXPECT_EQ(bytes[46], 4);
+    EXPECT_EQ(std::memcmp(bytes.data() + 50, "data", 4), 0);
+
+    CFileDataStream stream;
+    ASSERT_TRUE(stream.open(path));
+    CWavSample sample(nullptr);
+    ASSERT_TRUE(sample.readFromStream(&stream)) << (sample.getErrorText() ? sample.getErrorText() : "");
+    ASSERT_EQ(sample.getFrameCount(), 4);
+    EXPECT_EQ(sample.getChannels(), 2);
+    EXPECT_EQ(sample.getSampleRate(), 44100.0f);
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(sample.getData()[0][i], left[i]);
+        EXPECT_EQ(sample.getData()[1][i], right[i]);
+    }
+    EXPECT_FALSE(CWavFileWriter::write(temp / "missing/folder/out.wav", left.data(), right.data(), 4, 44100, error));
+    EXPECT_NE(error.find("cannot create"), std::string::npos);
+}
+
+TEST(OfflineRenderer, PlaysEventsAtTheirFramesInSlicesAndKeepsEveryBus) {
+    InstrumentHarness h(Nubra::Edition::multiOutput, 48000.0f, 512);
+    h.pads[1]->bus = 3;
+    MidiFileContent content;
+    content.events = {{1000, 0x90, 60, 100}, {1000, 0x91, 62, 100}, {3000, 0x80, 60, 0}, {3000, 0x81, 62, 0}};
+    COfflineRenderer renderer(*h.instrument, 512);
+    std::vector<double> progress;
+    const RenderedAudio audio = renderer.render(content, 480, [&](double f) { progress.push_back(f); });
+    EXPECT_EQ(audio.frames, 3001 + 480);
+    EXPECT_TRUE(audio.finite);
+    EXPECT_TRUE(audio.sounds(0));
+    EXPECT_TRUE(audio.sounds(3));
+    EXPECT_FALSE(audio.sounds(1));
+    // A block's events reach the pads before the block (with their offsets): 1000 is in block 2.
+    EXPECT_EQ(audio.left(0)[511], 0.0f);
+    EXPECT_EQ(audio.left(0)[512], 0.01f);
+    EXPECT_EQ(audio.left(3)[1000], 0.02f);
+    EXPECT_EQ(audio.left(0)[3100], 0.0f);
+    EXPECT_NEAR(audio.peak[0], 0.01f, 1e-7f);
+    ASSERT_FALSE(progress.empty());
+    EXPECT_DOUBLE_EQ(progress.back(), 1.0);
+    // Each 512-frame block in eleven slices (ten of 48 frames, one of 32); the last block of 409
+    // frames in nine.
+    EXPECT_EQ(h.pads[0]->blocks, 6 * 11 + 9) << "every slice of every block reached the pads";
+}
+
+TEST(RenderOptions, ReadsTheCommandLineAndRefusesBadInput) {
+    RenderOptions options;
+    std::string error;
+    ASSERT_TRUE(parseRenderOptions({"--single", "--rate", "44100", "--block", "64", "--pad", "3", "--sample", "a.wav",
+                                    "--tail", "0.5", "-o", "x.wav", "song.mid"},
+                                   options, error))
+        << error;
+    EXPECT_TRUE(options.singleOutput);
+    EXPECT_EQ(options.sampleRate, 44100.0f);
+    EXPECT_EQ(options.blockSize, 64);
+    ASSERT_EQ(options.samples.size(), 1u);
+    EXPECT_EQ(options.samples[0].pad, 2);
+    EXPECT_EQ(options.samples[0].path, "a.wav");
+    EXPECT_EQ(options.tailSeconds, 0.5);
+    EXPECT_EQ(options.output, "x.wav");
+    EXPECT_EQ(options.midiFile, "song.mid");
+
+    const std::vector<std::vector<std::string>> bad = {
+        {"--rate"}, {"--rate", "100"}, {"--rate", "48k"}, {"--block", "0"}, {"--block", "70000"},
+        {"--pad", "17"}, {"--pad", "0"}, {"--tail", "-1"}, {"--tail", "nan"}, {"--bogus"}, {"a.mid", "b.mid"},
+        {"--sample"},
+    };
+    for (const auto& arguments : bad) {
+        RenderOptions o;
+        std::string e;
+        EXPECT_FALSE(parseRenderOptions(arguments, o, e)) << arguments[0];
+        EXPECT_FALSE(e.empty()) << arguments[0];
+    }
+    RenderOptions none;
+    ASSERT_TRUE(parseRenderOptions({}, none, error));
+    EXPECT_TRUE(none.midiFile.empty()) << "no file: the built-in demo";
+}
+
+} // namespace

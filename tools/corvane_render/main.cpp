@@ -1,0 +1,183 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// corvane_render: the offline host. Builds an instrument of either edition, loads samples onto
+// pads, plays a MIDI file or the built-in demo through it in host blocks and writes each output
+// bus that sounds to a WAV file. Exits 0 on success, 1 on bad input, 2 when writing fails.
+#include "content/samples/aiff_sample.h"
+#include "content/samples/wav_sample.h"
+#include "content/streams/file_data_stream.h"
+#include "framework/nubra/instance_factory.h"
+#include "instrument/offline/demo_pattern.h"
+#include "instrument/offline/midi_file.h"
+#include "instrument/offline/offline_renderer.h"
+#include "instrument/offline/render_options.h"
+#include "instrument/offline/wav_file_writer.h"
+#include "instrument/sampler/default_sample.h"
+#include "instrument/sampler/jtv_sampler.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double kProgressFromSeconds = 10.0;
+
+int fail(const std::string& message, int code = 1) {
+    std::fprintf(stderr, "corvane_render: %s\n", message.c_str());
+    return code;
+}
+
+bool endsWithNoCase(const std::string& text, const char* suffix) {
+    const std::string tail(suffix);
+    if (text.size() < tail.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < tail.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(text[text.size() - tail.size() + i])) != tail[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A new sample from a WAV or AIFF file (one reference, the caller's), or null with a message.
+ISample* loadSampleFile(const std::string& path, std::string& error) {
+    CFileDataStream stream;
+    if (!stream.open(path)) {
+        error = "cannot open sample \"" + path + "\"";
+        return nullptr;
+    }
+    const bool aiff = endsWithNoCase(path, ".aif") || endsWithNoCase(path, ".aiff");
+    ISample* sample = aiff ? static_cast<ISample*>(new CAIFFSample(nullptr)) : new CWavSample(nullptr);
+    if (!sample->readFromStream(&stream) || sample->getFrameCount() <= 0) {
+        sample->release();
+        error = "\"" + path + "\" is not a WAV or AIFF sample this program reads";
+        return nullptr;
+    }
+    sample->setPath(path);
+    return sample;
+}
+
+std::string defaultOutput(const RenderOptions& options) {
+    if (!options.output.empty()) {
+        return options.output;
+    }
+    if (options.midiFile.empty()) {
+        return "corvane-demo.wav";
+    }
+    return std::filesystem::path(options.midiFile).stem().string() + ".wav";
+}
+
+// name.wav for bus 1 of 1; name-bus03.wav for bus 3 when several sound.
+std::string busPath(const std::string& output, int32_t bus, bool several) {
+    if (!several) {
+        return output;
+    }
+    std::filesystem::path path(output);
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, "-bus%02d", bus + 1);
+    const std::string extension = path.has_extension() ? path.extension().string() : ".wav";
+    return (path.parent_path() / (path.stem().string() + suffix + extension)).string();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    RenderOptions options;
+    std::string error;
+    if (!parseRenderOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
+        std::fprintf(stderr, "%s", renderUsage());
+        return fail(error);
+    }
+    if (options.help) {
+        std::printf("%s", renderUsage());
+        return 0;
+    }
+
+    Nubra::setEdition(options.singleOutput ? Nubra::Edition::singleOutput : Nubra::Edition::multiOutput);
+    auto instrument = std::make_unique<CJTV_Sampler>(nullptr);
+    instrument->setSampleRate(options.sampleRate);
+    instrument->setBlockSize(options.blockSize);
+    const int32_t padCount = instrument->getPadCount();
+
+    MidiFileContent content;
+    if (options.midiFile.empty()) {
+        content = makeDemoPattern(options.sampleRate, padCount);
+        // The demo walks every pad: give each the default sample the first one starts with.
+        if (ISample* saw = loadDefaultSample()) {
+            for (int32_t pad = 1; pad < padCount; ++pad) {
+                if (IInstrumentPad* p = instrument->getPad(pad)) {
+                    p->setSample(IInstrumentPad::kLayerA, saw);
+                }
+            }
+            saw->release();
+        }
+    } else if (!CMidiFileReader::readFile(options.midiFile, options.sampleRate, content, error)) {
+        return fail(error);
+    }
+    for (const PadSampleOption& each : options.samples) {
+        if (each.pad >= padCount) {
+            return fail("pad " + std::to_string(each.pad + 1) + " does not exist in this edition");
+        }
+        ISample* sample = loadSampleFile(each.path, error);
+        if (sample == nullptr) {
+            return fail(error);
+        }
+        if (IInstrumentPad* p = instrument->getPad(each.pad)) {
+            p->setSample(IInstrumentPad::kLayerA, sample);
+        }
+        sample->release();
+    }
+
+    COfflineRenderer renderer(*instrument, options.blockSize);
+    const auto tailFrames = static_cast<int64_t>(std::llround(options.tailSeconds * options.sampleRate));
+    const double seconds = static_cast<double>(content.lengthFrames + tailFrames) / options.sampleRate;
+    int lastShown = -1;
+    auto progress = [&](double fraction) {
+        const int percent = static_cast<int>(fraction * 100.0);
+        if (seconds >= kProgressFromSeconds && percent / 10 != lastShown) {
+            lastShown = percent / 10;
+            std::fprintf(stderr, "\rrendering %3d%%", percent);
+            std::fflush(stderr);
+        }
+    };
+    const RenderedAudio audio = renderer.render(content, tailFrames, progress);
+    if (lastShown >= 0) {
+        std::fprintf(stderr, "\n");
+    }
+    instrument.reset();
+
+    if (!audio.finite) {
+        return fail("the render produced values that are not numbers; nothing written", 2);
+    }
+    int32_t sounding = 0;
+    for (int32_t bus = 0; bus < RenderedAudio::kBuses; ++bus) {
+        sounding += audio.sounds(bus) ? 1 : 0;
+    }
+    std::printf("Rendered %.2f s at %.0f Hz (%s edition, %zu MIDI events, blocks of %d).\n",
+                static_cast<double>(audio.frames) / options.sampleRate, static_cast<double>(options.sampleRate),
+                options.singleOutput ? "single-output" : "multi-output", content.events.size(), options.blockSize);
+    if (sounding == 0) {
+        std::printf("No output bus sounded, so no file was written.\n");
+        return 0;
+    }
+    const std::string output = defaultOutput(options);
+    for (int32_t bus = 0; bus < RenderedAudio::kBuses; ++bus) {
+        if (!audio.sounds(bus)) {
+            continue;
+        }
+        const std::string path = busPath(output, bus, sounding > 1);
+        if (!CWavFileWriter::write(path, audio.left(bus), audio.right(bus), audio.frames,
+                                   static_cast<uint32_t>(options.sampleRate), error)) {
+            return fail(error, 2);
+        }
+        std::error_code ignored;
+        const std::string shown = std::filesystem::absolute(path, ignored).string();
+        std::printf("Bus %d: peak %.3f%s -> %s\n", bus + 1, static_cast<double>(audio.peak[bus]),
+                    audio.peak[bus] > 1.0f ? " (above full scale)" : "", shown.c_str());
+    }
+    return 0;
+}
