@@ -38,17 +38,26 @@ CSamplerPad::CSamplerPad(int padIndex, LockHandle* lock)
         m_guiModifiers[i]->setUnitCode(kGuiModifierUnitCode);
         m_guiModifiers[i]->setFormatUserData(m_guiNames[i], kGuiNameBytes);
     }
-    setArpeggiator(std::make_unique<CPadPatternArp>(&m_trigger, lock));
+    m_ownArp = std::make_unique<CPadPatternArp>(&m_trigger, lock);
+    m_ownArp->setSampleRate(m_handler.getSampleRate());
+    m_ownArp->setTempo(m_handler.getTempo());
+    m_ownArp->updateRate();
+    m_arp = m_ownArp.get();
 }
 
 CPatternArp* CSamplerPad::getPatternArp() const {
-    auto* arp = dynamic_cast<CPadPatternArp*>(m_arp.get());
-    return arp ? &arp->getPatternArp() : nullptr;
+    return &m_ownArp->getPatternArp();
+}
+
+CPatternArp& CSamplerPad::getArpeggiator() {
+    return m_ownArp->getPatternArp();
 }
 
 CSamplerPad::~CSamplerPad() {
     m_handler.shutdown();
-    m_arp.reset();
+    m_arp = nullptr;
+    m_installedArp.reset();
+    m_ownArp.reset();
 }
 
 void CSamplerPad::setArpeggiator(std::unique_ptr<IPadArpeggiator> arpeggiator) {
@@ -59,7 +68,8 @@ void CSamplerPad::setArpeggiator(std::unique_ptr<IPadArpeggiator> arpeggiator) {
     }
     {
         Core::CScopedLock guard(m_lock);
-        m_arp.swap(arpeggiator);
+        m_installedArp.swap(arpeggiator);
+        m_arp = m_installedArp ? m_installedArp.get() : m_ownArp.get();
     }
     // The old arpeggiator goes here, outside the audio lock.
 }

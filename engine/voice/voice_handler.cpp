@@ -410,13 +410,22 @@ void CVoiceHandler::setHostCallback(Nubra::NubraCallback* callback) {
 
 void CVoiceHandler::beginStateLoad() {
     resetVoices();
+    beginParameterLoad();
+}
+
+void CVoiceHandler::endStateLoad() {
+    endParameterLoad();
+}
+
+void CVoiceHandler::beginParameterLoad() {
+    Core::CScopedLock guard(m_lock);
     m_modHandler.setBypass(true);
     m_loading.store(true);
     for (int i = 0; i < m_poolSize; ++i)
         m_pool[i]->beginParameterLoad();
 }
 
-void CVoiceHandler::endStateLoad() {
+void CVoiceHandler::endParameterLoad() {
     Core::CScopedLock guard(m_lock);
     m_loading.store(false);
     for (int i = 0; i < m_poolSize; ++i)
@@ -431,9 +440,9 @@ void CVoiceHandler::endStateLoad() {
     m_modHandler.setBypass(false);
 }
 
-void CVoiceHandler::notifyPresetChange(int32_t code, void* data) {
+void CVoiceHandler::notifyPresetChange(int32_t code) {
     if (ISamplerCallback* callback = m_pad ? m_pad->getSamplerCallback() : nullptr)
-        callback->notifyPresetChange(code, data);
+        callback->notifyPresetChange(code, m_padIndex);
 }
 
 // --- Samples ---
