@@ -110,6 +110,7 @@ public:
     // audio thread
     void setPitchBend(float value);
     void setMidiController(int controller, float value);
+    // Any thread: these take the audio lock.
     void setAntiAliasMode(int mode);
     void setLoopEntryMode(int mode);
     void setIgnoreSampleLoops(bool on) { m_ignoreSampleLoops = on; }
@@ -128,7 +129,7 @@ public:
     void releaseLayerSample(int layer) override;
     ISample* getSample(int layer) const;
     void auditionSample(int layer);
-    bool isAuditioning() const { return m_auditionActive; }
+    bool isAuditioning() const { return m_auditionActive.load(); }
     void setLayerMissing(int layer, const char* path);
     bool isLayerMissing(int layer) override { return m_layers[validLayer(layer)].missing; }
 
@@ -399,7 +400,7 @@ private:
 
     ISample* m_auditionSample = nullptr;
     double m_auditionPosition = 0.0, m_auditionIncrement = 1.0;
-    bool m_auditionActive = false;
+    std::atomic<bool> m_auditionActive{false};
 
     std::atomic<bool> m_loading{false};
     bool m_ignoreSampleLoops = false;
