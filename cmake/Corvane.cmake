@@ -43,5 +43,9 @@ function(corvane_tests name)
     add_executable(${name} ${sources} ${support})
     target_compile_options(${name} PRIVATE ${CORVANE_WARNINGS})
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "CORVANE_TEST=1")
+    # Every suite runs in a home of its own under the build folder, so no test can read or write
+    # the user's real settings, whatever it forgets to set up.
+    set(home "${CMAKE_BINARY_DIR}/test-home")
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT
+        "CORVANE_TEST=1;CORVANE_HOME_ROOT=${home};CORVANE_REGISTRY_USER_ROOT=${home}/registry;CORVANE_REGISTRY_MACHINE_ROOT=${home}/machine-registry")
 endfunction()

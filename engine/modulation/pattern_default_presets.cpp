@@ -82,7 +82,7 @@ void applyBuiltInTranceGatePattern(IPadPresetHost& host, bool resetShuffle) {
         resetParameter(host, kArpShuffle);
 }
 
-bool applyTranceGatePresetGroup(IPadPresetHost& host, const CSettingsGroupStore& group) {
+bool applyTranceGatePresetGroup(IPadPresetHost& host, const CSettingStore& group) {
     if (!group.hasValue(kTranceGateSettingsKey)) {
         applyBuiltInTranceGatePattern(host, true);
         setParameter(host, kTGEnabled, 0.0f);
@@ -132,7 +132,8 @@ void loadDefaultTranceGatePreset(IPadPresetHost& host, bool builtInOnly) {
     std::unique_ptr<char[]> data;
     int32_t size = 0;
     if (readPresetFile(path, data, size)) {
-        CSettingsGroupStore group;
+        // A preset file is one flat store, as the pad's preset writers make it.
+        CSettingStore group;
         group.deserialize(data.get(), size);
         // A malformed entry leaves the gate as it was, like an unreadable file.
         if (applyTranceGatePresetGroup(host, group))
@@ -144,7 +145,7 @@ void loadDefaultTranceGatePreset(IPadPresetHost& host, bool builtInOnly) {
 
 // --- Arpeggiator ---------------------------------------------------------------------------
 
-bool applyArpPresetGroup(IPadPresetHost& host, const CSettingsGroupStore& group) {
+bool applyArpPresetGroup(IPadPresetHost& host, const CSettingStore& group) {
     if (!group.hasValue(kArpPresetKey))
         return false;
     const void* data = nullptr;
@@ -178,7 +179,7 @@ void loadDefaultArpPreset(IPadPresetHost& host) {
         std::unique_ptr<char[]> data;
         int32_t size = 0;
         if (readPresetFile(path, data, size)) {
-            CSettingsGroupStore group;
+            CSettingStore group;
             group.deserialize(data.get(), size);
             applyArpPresetGroup(host, group);
         }

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string>
 
-class CSettingsGroupStore;
+class CSettingStore;
 
 // What the loaders need of a pad and its voice handler, which implement it.
 class IPadPresetHost {
@@ -55,6 +55,6 @@ void applyBuiltInTranceGatePattern(IPadPresetHost& host, bool resetShuffle);
 // Reads a trance-gate preset's group: its settings and both lanes as stored. Without a
 // "TG_SETTINGS" entry the built-in pattern applies and "TG On/Off" := 0. A malformed entry
 // changes nothing and gives false. Neither resynchronises nor notifies.
-bool applyTranceGatePresetGroup(IPadPresetHost& host, const CSettingsGroupStore& group);
+bool applyTranceGatePresetGroup(IPadPresetHost& host, const CSettingStore& group);
 // Reads an arpeggiator preset's group; false (and nothing changed) without a valid "ARP_PRESET".
-bool applyArpPresetGroup(IPadPresetHost& host, const CSettingsGroupStore& group);
+bool applyArpPresetGroup(IPadPresetHost& host, const CSettingStore& group);

@@ -32,8 +32,6 @@ inline constexpr int32_t kHeaderSize = 88;
 inline constexpr int32_t kStepRecordSize = 20;
 inline constexpr int32_t kNameField = 32;
 inline constexpr int32_t kMaxBlobSize = kHeaderSize + kStepRecordSize * CPatternArp::kStepCount;
-// Relative to the content location.
-inline constexpr const char* kDefaultPresetPath = "/Presets/Arpeggiator/Default Preset.arpPreset";
 inline constexpr int32_t blobSize(int32_t steps) {
     return kHeaderSize + kStepRecordSize * steps;
 }
@@ -48,10 +46,10 @@ ArpPresetSettings captureArpSettings(const CPatternArp& arp);
 // The blob's size for these settings (88 + 20 x length, the length clamped to 2..32).
 int32_t arpPresetBlobSize(const ArpPresetSettings& settings);
 // Writes arpPresetBlobSize bytes into out.
-void writeArpPresetBlob(const ArpPresetSettings& settings, uint8_t* out);
+void writeArpBlob(const ArpPresetSettings& settings, uint8_t* out);
 // Empty unless the step count is 2..32, the size field is 88 + 20 x count and the blob really
 // holds that many bytes.
-std::optional<ArpPresetSettings> readArpPresetBlob(const void* blob, int32_t size);
+std::optional<ArpPresetSettings> readArpBlob(const void* blob, int32_t size);
 
 // Appends "ARP_PRESET" to the store.
 void writeArpPresetEntry(CSettingStore& store, const ArpPresetSettings& settings);

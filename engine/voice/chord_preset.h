@@ -1,41 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The ".chordPreset" file: a raw 65-byte record of the pad's chorder parameters, with its
-// reader and writer side by side, and the mapping between the record and the pad parameters.
+// The ".chordPreset" file of a pad: the 65-byte chord record (ChordPresetRecord, whose reader
+// and writer are the modulation subsystem's), taken from and given to the pad's chorder
+// parameters. A file that is not exactly one record is refused before any byte of it is used.
 #pragma once
 
-#include <array>
+#include "engine/modulation/pattern_preset_blobs.h"
+
 #include <cstdint>
 
 class IPadParameterValues;
 
-struct ChordVoiceRecord {
-    uint8_t on = 0;
-    int8_t offset = 0; // semitones
-    float detune = 0.0f;
-    float volume = 1.0f;
-};
-
-struct ChordPresetRecord {
-    static constexpr int kVoices = 4;
-    uint8_t count = kVoices;
-    std::array<ChordVoiceRecord, kVoices> voices{};
-    float mainVolume = 1.0f;
-    std::array<float, kVoices> panning{};
-};
-
 namespace ChordPreset {
-inline constexpr int32_t kFileSize = 65;
-// Relative to the content location.
-inline constexpr const char* kDefaultPresetPath = "/Presets/Chorder/Default Preset.chordPreset";
+inline constexpr int32_t kFileSize = static_cast<int32_t>(ChordPresetRecord::kSize);
 // A file that is missing, unreadable or not exactly 65 bytes long.
 inline constexpr int32_t kReadError = -1;
 } // namespace ChordPreset
 
-void writeChordPreset(const ChordPresetRecord& record, uint8_t out[ChordPreset::kFileSize]);
-// 0 and the record; otherwise non-zero (the magic comparison's result) and the record untouched.
-int32_t readChordPreset(const uint8_t bytes[ChordPreset::kFileSize], ChordPresetRecord& record);
-
-// The record of the pad's current chorder parameters (count 4).
+// The record of the pad's current chorder parameters (four voices).
 ChordPresetRecord captureChordPreset(const IPadParameterValues& parameters);
 // Sets the first min(count, 4) voices' five parameters, then "Chorder Main Volume".
 void applyChordPreset(const ChordPresetRecord& record, IPadParameterValues& parameters);

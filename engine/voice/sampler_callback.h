@@ -10,13 +10,8 @@ public:
     virtual ~ISamplerCallback() = default;
     // audio thread: true while any pad of the owner is in MIDI mode 1 (drum kit on channel 0).
     virtual bool isAnyPadInDrumKitMode() = 0;
-    // A notice; "@MISSING_SAMPLE" texts are the owner's own, the others go to its editor.
-    virtual void notify(int32_t index, const char* text) = 0;
-    // The pad's content identifier ("EXP_ID").
-    virtual void setPadExpId(int32_t padIndex, int32_t value) = 0;
-    virtual int32_t getPadExpId(int32_t padIndex) = 0;
-    // A preset was loaded into a pad: 1 trance gate, 2 arpeggiator (SamplerNotice).
-    virtual void notifyPresetChange(int32_t code, int32_t padIndex) = 0;
+    // A preset was loaded: 1 trance gate, 2 arpeggiator (SamplerNotice); data is the pad's.
+    virtual void notifyPresetChange(int32_t code, void* data) = 0;
     // Sets pad parameter "Arp./TG Shuffle" on every pad of the owner.
     virtual void setShuffleOnAllPads(float value) = 0;
 };

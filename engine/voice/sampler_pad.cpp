@@ -38,26 +38,17 @@ CSamplerPad::CSamplerPad(int padIndex, LockHandle* lock)
         m_guiModifiers[i]->setUnitCode(kGuiModifierUnitCode);
         m_guiModifiers[i]->setFormatUserData(m_guiNames[i], kGuiNameBytes);
     }
-    m_ownArp = std::make_unique<CPadPatternArp>(&m_trigger, lock);
-    m_ownArp->setSampleRate(m_handler.getSampleRate());
-    m_ownArp->setTempo(m_handler.getTempo());
-    m_ownArp->updateRate();
-    m_arp = m_ownArp.get();
+    setArpeggiator(std::make_unique<CPadPatternArp>(&m_trigger, lock));
 }
 
 CPatternArp* CSamplerPad::getPatternArp() const {
-    return &m_ownArp->getPatternArp();
-}
-
-CPatternArp& CSamplerPad::getArpeggiator() {
-    return m_ownArp->getPatternArp();
+    auto* arp = dynamic_cast<CPadPatternArp*>(m_arp.get());
+    return arp ? &arp->getPatternArp() : nullptr;
 }
 
 CSamplerPad::~CSamplerPad() {
     m_handler.shutdown();
-    m_arp = nullptr;
-    m_installedArp.reset();
-    m_ownArp.reset();
+    m_arp.reset();
 }
 
 void CSamplerPad::setArpeggiator(std::unique_ptr<IPadArpeggiator> arpeggiator) {
@@ -68,8 +59,7 @@ void CSamplerPad::setArpeggiator(std::unique_ptr<IPadArpeggiator> arpeggiator) {
     }
     {
         Core::CScopedLock guard(m_lock);
-        m_installedArp.swap(arpeggiator);
-        m_arp = m_installedArp ? m_installedArp.get() : m_ownArp.get();
+        m_arp.swap(arpeggiator);
     }
     // The old arpeggiator goes here, outside the audio lock.
 }

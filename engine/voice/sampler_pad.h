@@ -5,19 +5,15 @@
 #pragma once
 
 #include "engine/modulation/pattern_arp.h"
-#include "engine/modulation/pattern_default_presets.h"
 #include "engine/parameters/sampler_parameter_classes.h"
 #include "engine/voice/pad_arpeggiator.h"
-#include "engine/voice/pad_state_access.h"
 #include "engine/voice/sampler_callback.h"
 #include "engine/voice/voice_handler.h"
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <string>
 
-class CPadPatternArp;
 class CSamplerPad;
 namespace Nubra {
 class CPropertyManager;
@@ -37,7 +33,7 @@ private:
     CSamplerPad* m_pad;
 };
 
-class CSamplerPad : public IPadStateAccess, public IPadPresetHost {
+class CSamplerPad {
 public:
     static constexpr int kMaxHeldNotes = 127;
     static constexpr int kHeldNoteSlots = 128;
@@ -48,17 +44,17 @@ public:
     enum MidiMode : int32_t { kChromatic = 0, kDrumKitChannel0 = 1 };
 
     CSamplerPad(int padIndex, LockHandle* lock);
-    ~CSamplerPad() override;
+    virtual ~CSamplerPad();
     CSamplerPad(const CSamplerPad&) = delete;
     CSamplerPad& operator=(const CSamplerPad&) = delete;
 
     void setSamplerCallback(ISamplerCallback* callback) { m_callback = callback; }
     ISamplerCallback* getSamplerCallback() const { return m_callback; }
-    // The arpeggiator the pad runs in place of its own pattern arpeggiator, built with
-    // getArpTrigger() as its listener; null returns to the pattern arpeggiator.
+    // The arpeggiator the pad runs and owns (a CPadPatternArp from construction), built with
+    // getArpTrigger() as its listener; null leaves the pad without one.
     void setArpeggiator(std::unique_ptr<IPadArpeggiator> arpeggiator);
-    IPadArpeggiator* getInstalledArpeggiator() const { return m_arp; }
-    // The pad's own pattern arpeggiator (never null).
+    IPadArpeggiator* getArpeggiator() const { return m_arp.get(); }
+    // The pattern arpeggiator, or null when another kind was installed.
     CPatternArp* getPatternArp() const;
     IPatternArpeggiatorListener* getArpTrigger() { return &m_trigger; }
 
@@ -73,16 +69,16 @@ public:
     void routeNoteOn(int note, float velocity, int blockOffset);
     void routeNoteOff(int note, int blockOffset);
 
-    void setBusIndex(int32_t index) override { m_busIndex = index; }
-    int32_t getBusIndex() override { return m_busIndex; }
+    void setBusIndex(int index) { m_busIndex = index; }
+    int getBusIndex() const { return m_busIndex; }
     // User-interface thread: a real change stops every note under the audio lock.
     void setMidiChannel(int channel);
     void setMidiMode(int mode);
-    int32_t getMidiChannel() override { return m_midiChannel; }
-    int32_t getAssignedMidiChannel() override { return m_assignedChannel; }
-    int32_t getMidiMode() override { return m_midiMode; }
-    void setDrumNote(int32_t note) override { m_drumNote = note; }
-    int32_t getDrumNote() override { return m_drumNote; }
+    int getMidiChannel() const { return m_midiChannel; }
+    int getAssignedMidiChannel() const { return m_assignedChannel; }
+    int getMidiMode() const { return m_midiMode; }
+    void setDrumNote(int note) { m_drumNote = note; }
+    int getDrumNote() const { return m_drumNote; }
 
     void setSample(int layer, ISample* sample) { m_handler.setSample(layer, sample); }
     void setBlockSize(int frames) { m_handler.setBlockSize(frames); }
@@ -105,7 +101,7 @@ public:
     void setArpOn(bool on) { m_arpOn = on; }
     bool isArpOn() const { return m_arpOn; }
     int getArpMode() const { return m_arpMode; }
-    void requestArpRestart() override { m_arpRestartPending = true; }
+    void requestArpRestart() { m_arpRestartPending = true; }
 
     // User-interface thread, once: binds the pad's 228 parameters (ids padIndex * 228 + row in
     // properties) to the voice handler and registers the pad's modulation sources and targets.
@@ -129,43 +125,6 @@ public:
     int getPadIndex() const { return m_padIndex; }
     CGuiModNamePP* getGuiModifier(int i) { return i >= 0 && i < kGuiModifiers ? m_guiModifiers[i].get() : nullptr; }
     char* getGuiModifierName(int i) { return i >= 0 && i < kGuiModifiers ? m_guiNames[i] : nullptr; }
-
-    // --- State and presets (sampler_pad_state_binding.cpp) ---
-    // soundOnly (pad presets and copies) leaves out the bus and MIDI keys.
-    void writeState(CSettingsGroupStore& group, bool soundOnly = false);
-    void readState(CSettingsGroupStore& group, bool soundOnly = false);
-    void writeArpState(CSettingStore* group);
-    void readArpState(const CSettingStore* group);
-    bool saveArpPreset(const char* path);
-    int32_t loadArpPreset(const char* path);
-    bool saveChorderPreset(const char* path);
-    int32_t loadChorderPreset(const char* path);
-    // The content folder the default presets live under (no trailing separator).
-    void setContentLocation(const std::string& folder) { m_contentLocation = folder; }
-
-    // IPadStateAccess
-    IPadParameterValues& padParameters() override { return m_handler; }
-    void setEffectiveMidiChannel(int32_t channel) override { m_midiChannel = channel; }
-    void setAssignedMidiChannel(int32_t channel) override { m_assignedChannel = channel; }
-    void setMidiModeValue(int32_t mode) override { m_midiMode = mode; }
-    char* guiModifierName(int index) override { return getGuiModifierName(index); }
-    void announceGuiModifierNames() override;
-    void writeVoiceHandler(CSettingsGroupStore& group) override { m_handler.writeState(group); }
-    void readVoiceHandler(CSettingsGroupStore& group) override { m_handler.readState(group); }
-    bool isArpLocked() override { return arpLocked; }
-    ArpPresetSettings captureArpSettings() override;
-    void applyArpSteps(const ArpPresetSettings& settings) override;
-    void resetArpPattern() override;
-    void notifyPresetChange(int32_t code) override { m_handler.notifyPresetChange(code); }
-    void stopEverything() override { stopAllNotes(); }
-
-    // IPadPresetHost
-    Nubra::ParameterProperty* getPadParameter(int32_t row) override { return m_handler.getParameter(row); }
-    CTranceGate& getTranceGate() override { return m_handler.getTranceGate(); }
-    // The pattern arpeggiator the pad owns (also while another one is installed).
-    CPatternArp& getArpeggiator() override;
-    void requestTranceGateResync() override { m_handler.requestTranceGateResync(); }
-    std::string getContentLocation() override { return m_contentLocation; }
 
     // The editor's lock buttons: a state load leaves these untouched while set.
     bool arpLocked = false;
@@ -191,11 +150,7 @@ private:
     bool m_arpOn = true;
     int m_arpMode = 0;
     SamplePadArpTrigger m_trigger;
-    // The pad's own pattern arpeggiator, and the one it drives (its own unless replaced).
-    std::unique_ptr<CPadPatternArp> m_ownArp;
-    std::unique_ptr<IPadArpeggiator> m_installedArp;
-    IPadArpeggiator* m_arp = nullptr;
-    std::string m_contentLocation;
+    std::unique_ptr<IPadArpeggiator> m_arp;
     std::atomic<bool> m_loading{false};
     int32_t m_firstNoteCountdown = -1;
     double m_padPosition = 0.0;

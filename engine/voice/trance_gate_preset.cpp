@@ -1,15 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// "TG_SETTINGS", little-endian, 84 + 48 x count bytes (written with count 128: 6,228 bytes):
-//   0  "TGAT" (no terminator)     4  int32 step count per lane
-//   8  float mix   12 float contour   16 float stereo width   20 float gate   24 float decay
-//  28  int32 mode (0 mono, 1 stereo)   32 int32 length (2..32)
-//  36  speed name, 52 delay name, 68 fade name: 16 bytes each, at most 15 characters, zero padded
-//  84  first lane: count step records; then the second lane: count step records
-// Step record, 24 bytes: 0 on byte, 1..3 zero, 4 float level, 8 float second value,
-//  12 int32 tie flag, 16 float tied level, 20..23 zero.
-// The magic is written but never checked: stored states rely only on the count and the size.
+// The "TG_SETTINGS" bytes are the modulation subsystem's record (pattern_preset_blobs.h); this
+// file maps the record to the gate's settings by table index, adds the step-count limit of 128
+// that both lanes are laid out by, and carries the record in stores and preset files.
 #include "engine/voice/trance_gate_preset.h"
 
+#include "engine/modulation/pattern_preset_blobs.h"
 #include "engine/modulation/trance_gate_tables.h"
 #include "engine/parameters/pad_parameter_table.h"
 #include "engine/voice/pad_parameter_values.h"
@@ -18,45 +13,22 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
-using namespace PresetBytes;
 using namespace TranceGatePreset;
 
 namespace {
 
 constexpr int32_t kCountOffset = 4;
-constexpr int32_t kMixOffset = 8;
-constexpr int32_t kContourOffset = 12;
-constexpr int32_t kWidthOffset = 16;
-constexpr int32_t kGateOffset = 20;
-constexpr int32_t kDecayOffset = 24;
-constexpr int32_t kModeOffset = 28;
-constexpr int32_t kLengthOffset = 32;
-constexpr int32_t kSpeedOffset = 36;
-constexpr int32_t kDelayOffset = 52;
-constexpr int32_t kFadeOffset = 68;
 constexpr int32_t kCapacity = TranceGatePattern::kStepCapacity;
 
 int32_t clampIndex(int32_t index, int32_t count) {
     return std::clamp(index, 0, count - 1);
 }
 
-void writeStep(const TranceGateStep& step, uint8_t* p) {
-    p[0] = step.on != 0 ? 1 : 0;
-    putFloat(p + 4, step.level);
-    putFloat(p + 8, step.secondLevel);
-    putI32(p + 12, step.link);
-    putFloat(p + 16, step.linkLevel);
-}
-
-TranceGateStep readStep(const uint8_t* p) {
-    TranceGateStep step;
-    step.on = p[0] > 0 ? 1 : 0;
-    step.level = getFloat(p + 4);
-    step.secondLevel = getFloat(p + 8);
-    step.link = getI32(p + 12);
-    step.linkLevel = getFloat(p + 16);
-    return step;
+void copyName(char* field, const char* name) {
+    std::strncpy(field, name, TranceGateSettingsRecord::kNameSize - 1);
+    field[TranceGateSettingsRecord::kNameSize - 1] = '\0';
 }
 
 } // namespace
@@ -77,53 +49,45 @@ TranceGateSettings captureTranceGateSettings(const CTranceGate& gate) {
     return s;
 }
 
-void writeTranceGateSettings(const TranceGateSettings& s, uint8_t* out) {
-    std::memset(out, 0, kBlobSize);
-    std::memcpy(out, "TGAT", 4);
-    putI32(out + kCountOffset, kCapacity);
-    putFloat(out + kMixOffset, s.mix);
-    putFloat(out + kContourOffset, s.contour);
-    putFloat(out + kWidthOffset, s.stereoWidth);
-    putFloat(out + kGateOffset, s.gate);
-    putFloat(out + kDecayOffset, s.decay);
-    putI32(out + kModeOffset, s.mode);
-    putI32(out + kLengthOffset, s.length);
-    putName(out + kSpeedOffset, kNameField, getTGSpeedNames()[clampIndex(s.speed, kTGSpeedCount)]);
-    putName(out + kDelayOffset, kNameField, getTGDelayNames()[clampIndex(s.delay, kTGDelayCount)]);
-    putName(out + kFadeOffset, kNameField, getTGFadeNames()[clampIndex(s.fade, kTGFadeCount)]);
-    for (int lane = 0; lane < 2; ++lane) {
-        uint8_t* first = out + kHeaderSize + lane * kStepRecordSize * kCapacity;
-        for (int i = 0; i < kCapacity; ++i)
-            writeStep(s.pattern.lanes[lane][i], first + i * kStepRecordSize);
-    }
+void writeTranceGateBlob(const TranceGateSettings& s, uint8_t* out) {
+    TranceGateSettingsRecord record;
+    record.mix = s.mix;
+    record.contour = s.contour;
+    record.width = s.stereoWidth;
+    record.gate = s.gate;
+    record.decay = s.decay;
+    record.mode = s.mode;
+    record.length = s.length;
+    copyName(record.speedName, getTGSpeedNames()[clampIndex(s.speed, kTGSpeedCount)]);
+    copyName(record.delayName, getTGDelayNames()[clampIndex(s.delay, kTGDelayCount)]);
+    copyName(record.fadeName, getTGFadeNames()[clampIndex(s.fade, kTGFadeCount)]);
+    record.pattern = s.pattern;
+    const std::vector<uint8_t> bytes = writeTranceGateSettings(record);
+    std::memcpy(out, bytes.data(), std::min<size_t>(bytes.size(), kBlobSize));
 }
 
-bool readTranceGateSettings(const void* blob, int32_t size, TranceGateSettings& out) {
+bool readTranceGateBlob(const void* blob, int32_t size, TranceGateSettings& out) {
     if (blob == nullptr || size < kHeaderSize)
         return false;
-    const auto* p = static_cast<const uint8_t*>(blob);
-    const int32_t count = getI32(p + kCountOffset);
-    // Both lanes are laid out by the count, so it has to agree with the bytes really given.
-    if (count < 0 || count > kCapacity || size < kHeaderSize + 2 * kStepRecordSize * count)
+    // Both lanes are laid out by the count: it has to lie within the pattern.
+    const int32_t count = PresetBytes::getI32(static_cast<const uint8_t*>(blob) + kCountOffset);
+    if (count < 0 || count > kCapacity)
         return false;
-
+    TranceGateSettingsRecord record;
+    if (!readTranceGateSettings(blob, size, record))
+        return false;
     TranceGateSettings s;
-    s.mix = getFloat(p + kMixOffset);
-    s.contour = getFloat(p + kContourOffset);
-    s.stereoWidth = getFloat(p + kWidthOffset);
-    s.gate = getFloat(p + kGateOffset);
-    s.decay = getFloat(p + kDecayOffset);
-    s.mode = getI32(p + kModeOffset);
-    s.length = getI32(p + kLengthOffset);
-    s.speed = clampIndex(findTGSpeedIndex(getName(p + kSpeedOffset, kNameField).c_str()), kTGSpeedCount);
-    s.delay = clampIndex(findTGDelayIndex(getName(p + kDelayOffset, kNameField).c_str()), kTGDelayCount);
-    s.fade = clampIndex(findTGFadeIndex(getName(p + kFadeOffset, kNameField).c_str()), kTGFadeCount);
-    s.pattern.reset();
-    for (int lane = 0; lane < 2; ++lane) {
-        const uint8_t* first = p + kHeaderSize + lane * kStepRecordSize * count;
-        for (int i = 0; i < count; ++i)
-            s.pattern.lanes[lane][i] = readStep(first + i * kStepRecordSize);
-    }
+    s.mix = record.mix;
+    s.contour = record.contour;
+    s.stereoWidth = record.width;
+    s.gate = record.gate;
+    s.decay = record.decay;
+    s.mode = record.mode;
+    s.length = record.length;
+    s.speed = clampIndex(findTGSpeedIndex(record.speedName), kTGSpeedCount);
+    s.delay = clampIndex(findTGDelayIndex(record.delayName), kTGDelayCount);
+    s.fade = clampIndex(findTGFadeIndex(record.fadeName), kTGFadeCount);
+    s.pattern = record.pattern;
     out = s;
     return true;
 }
@@ -131,7 +95,7 @@ bool readTranceGateSettings(const void* blob, int32_t size, TranceGateSettings& 
 void writeTranceGateState(CSettingStore& store, const TranceGateSettings& settings, float shuffle) {
     store.setString(kVersionKey, kVersion);
     if (void* blob = store.allocBlob(kSettingsKey, kBlobSize))
-        writeTranceGateSettings(settings, static_cast<uint8_t*>(blob));
+        writeTranceGateBlob(settings, static_cast<uint8_t*>(blob));
     store.setFloat(kShuffleKey, shuffle);
 }
 
@@ -140,7 +104,7 @@ std::optional<TranceGateState> readTranceGateState(const CSettingStore& store) {
     int32_t size = 0;
     store.getBlob(kSettingsKey, &blob, &size);
     TranceGateState state;
-    if (blob == nullptr || !readTranceGateSettings(blob, size, state.settings))
+    if (blob == nullptr || !readTranceGateBlob(blob, size, state.settings))
         return std::nullopt;
     if (store.hasValue(kShuffleKey))
         state.shuffle = store.getFloat(kShuffleKey);

@@ -43,18 +43,16 @@ inline constexpr int32_t kStepRecordSize = 24;
 inline constexpr int32_t kHeaderSize = 84;
 inline constexpr int32_t kBlobSize = kHeaderSize + 2 * kStepRecordSize * TranceGatePattern::kStepCapacity; // 6228
 inline constexpr int32_t kNameField = 16;
-// Relative to the content location.
-inline constexpr const char* kDefaultPresetPath = "/Presets/TranceGate/Default Preset.tgPreset";
 } // namespace TranceGatePreset
 
 // The settings of a gate as it stands: its fields and its edit pattern.
 TranceGateSettings captureTranceGateSettings(const CTranceGate& gate);
 
 // Writes the 6,228-byte blob (always 128 steps per lane) into out.
-void writeTranceGateSettings(const TranceGateSettings& settings, uint8_t* out);
+void writeTranceGateBlob(const TranceGateSettings& settings, uint8_t* out);
 // False, leaving out untouched, unless the blob holds its header, a step count of 0..128 and
 // both lanes of that many steps.
-bool readTranceGateSettings(const void* blob, int32_t size, TranceGateSettings& out);
+bool readTranceGateBlob(const void* blob, int32_t size, TranceGateSettings& out);
 
 // "Version", "TG_SETTINGS" and "TG_SHUFFLE", appended to the store in that order.
 void writeTranceGateState(CSettingStore& store, const TranceGateSettings& settings, float shuffle);

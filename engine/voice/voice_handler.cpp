@@ -410,22 +410,13 @@ void CVoiceHandler::setHostCallback(Nubra::NubraCallback* callback) {
 
 void CVoiceHandler::beginStateLoad() {
     resetVoices();
-    beginParameterLoad();
-}
-
-void CVoiceHandler::endStateLoad() {
-    endParameterLoad();
-}
-
-void CVoiceHandler::beginParameterLoad() {
-    Core::CScopedLock guard(m_lock);
     m_modHandler.setBypass(true);
     m_loading.store(true);
     for (int i = 0; i < m_poolSize; ++i)
         m_pool[i]->beginParameterLoad();
 }
 
-void CVoiceHandler::endParameterLoad() {
+void CVoiceHandler::endStateLoad() {
     Core::CScopedLock guard(m_lock);
     m_loading.store(false);
     for (int i = 0; i < m_poolSize; ++i)
@@ -440,9 +431,9 @@ void CVoiceHandler::endParameterLoad() {
     m_modHandler.setBypass(false);
 }
 
-void CVoiceHandler::notifyPresetChange(int32_t code) {
+void CVoiceHandler::notifyPresetChange(int32_t code, void* data) {
     if (ISamplerCallback* callback = m_pad ? m_pad->getSamplerCallback() : nullptr)
-        callback->notifyPresetChange(code, m_padIndex);
+        callback->notifyPresetChange(code, data);
 }
 
 // --- Samples ---

@@ -16,12 +16,10 @@
 #include "engine/voice/arpeggiator_interface.h"
 #include "engine/voice/pad_modulation_feed.h"
 #include "engine/voice/pad_modulation_sources.h"
-#include "engine/voice/pad_parameter_values.h"
 #include "engine/voice/pad_voice_data.h"
 #include "engine/voice/parameter_inbox.h"
 #include "engine/voice/sample_voice.h"
 #include "engine/voice/sample_voice_preview.h"
-#include "engine/voice/voice_handler_state_access.h"
 #include "engine/voice/voice_list.h"
 #include "framework/core/locks.h"
 #include "framework/nubra/audio_buses.h"
@@ -31,9 +29,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
-class CSampleStore;
 class CSamplerPad;
 class ISample;
 namespace Nubra {
@@ -41,10 +37,7 @@ class NubraCallback;
 class ParameterProperty;
 } // namespace Nubra
 
-class CVoiceHandler : public IArpeggiatorInterface,
-                      public IPadModulationHost,
-                      public IVoiceHandlerStateAccess,
-                      public IPadParameterValues {
+class CVoiceHandler : public IArpeggiatorInterface, public IPadModulationHost {
 public:
     static constexpr int kMaxVoiceLimit = 16;
     static constexpr int kMinVoiceLimit = 1;
@@ -90,11 +83,11 @@ public:
     // Any thread with withLock; the audio thread may pass false.
     void killAllNotes(bool withLock);
     // Any thread: takes the audio lock.
-    void resetVoices() override;
+    void resetVoices();
     void resetEffects();
     // Any thread: takes the audio lock. Clamped to 1..16, whatever the source.
-    void setVoiceLimit(int32_t limit) override;
-    int32_t getVoiceLimit() override { return m_voiceLimit; }
+    void setVoiceLimit(int limit);
+    int getVoiceLimit() const { return m_voiceLimit; }
 
     // --- Block and settings ---
     // audio thread, audio lock held: renders frames samples and adds them into outputBus.
@@ -121,72 +114,17 @@ public:
     void endStateLoad();
     bool isLoading() const { return m_loading.load(); }
     // A trance-gate (1) or arpeggiator (2) preset was loaded: tells the pad's owner.
-    void notifyPresetChange(int32_t code) override;
+    void notifyPresetChange(int32_t code, void* data);
 
     // --- Samples (any thread: take the audio lock) ---
     void setSample(int layer, ISample* sample);
-    void applyLayerSample(int layer, ISample* sample) override;
-    void releaseLayerSample(int layer) override;
+    void applyLayerSample(int layer, ISample* sample);
+    void releaseLayerSample(int layer);
     ISample* getSample(int layer) const;
     void auditionSample(int layer);
     bool isAuditioning() const { return m_auditionActive.load(); }
     void setLayerMissing(int layer, const char* path);
-    bool isLayerMissing(int layer) override { return m_layers[validLayer(layer)].missing; }
-
-    // --- State (voice_handler_state_binding.cpp) ---
-    // The instrument's sample store, which the state reads samples through (may be null).
-    void setSampleStore(CSampleStore* store) { m_sampleStore = store; }
-    CSampleStore* getSampleStore() const { return m_sampleStore; }
-    // The instrument's "save samples in the project" option and its packed resources (for the
-    // built-in "Init Saw").
-    void setSaveSamplesInProject(bool on) { m_saveSamplesInProject = on; }
-    void setResourceBytes(const void* bytes, size_t size) {
-        m_resourceBytes = bytes;
-        m_resourceSize = size;
-    }
-    // The voice handler's group of the pad state ("VOICEHANDLER").
-    void writeState(CSettingsGroupStore& group);
-    void readState(CSettingsGroupStore& group);
-
-    // IPadParameterValues: plain values of the bound pad parameters, set through the dispatch.
-    float getPadParameter(int32_t id) const override;
-    void setPadParameter(int32_t id, float value) override;
-
-    // IVoiceHandlerStateAccess
-    void lockAudio() override;
-    void unlockAudio() override;
-    IPadParameterValues& padParameters() override { return *this; }
-    int32_t getOwnerExpId() override;
-    void setOwnerExpId(int32_t value) override;
-    void notifyOwner(const char* text) override;
-    bool saveSamplesInProject() override { return m_saveSamplesInProject; }
-    bool setLoading(bool on) override { return m_loading.exchange(on); }
-    void beginParameterLoad() override;
-    void endParameterLoad() override;
-    void resetMatrixSources() override { m_modHandler.resetSources(); }
-    void saveEffectChain(CSettingsGroupStore& group) override;
-    void saveMatrix(CSettingsGroupStore& group) override;
-    void clearMatrixAndChain() override;
-    void loadEffectChain(CSettingsGroupStore& group) override;
-    void loadMatrix(CSettingsGroupStore* group) override;
-    CTranceGate& tranceGate() override { return m_tranceGate; }
-    float getTranceGateShuffle() override { return m_tranceGate.getShuffle(); }
-    bool isTranceGateLocked() override;
-    void loadDefaultTranceGatePreset(bool reset) override;
-    void requestTranceGateResync() override { m_tgResyncPending.store(true); }
-    const ISample* getLayerSample(int layer) override { return getSample(layer); }
-    const std::string& getStoredPath(int layer) override { return m_layers[validLayer(layer)].path; }
-    void setLayerRecord(int layer, const std::string& storedPath, bool missing) override;
-    ISample* createInitSaw() override;
-    // The sibling-instrument mode is not part of this handler yet: it stays off.
-    void leaveTambraModeForInitSaw() override {}
-    bool isTambraMode() override { return false; }
-    bool isTambraFrozen() override { return false; }
-    void getTambraData(std::vector<uint8_t>& data) override { data.clear(); }
-    void setTambraMode(bool) override {}
-    void setTambraData(const void*, int32_t) override {}
-    void setTambraFrozenFlag(bool) override {}
-    ISample* renderTambraFreeze() override { return nullptr; }
+    bool isLayerMissing(int layer) const { return m_layers[validLayer(layer)].missing; }
 
     // --- Editor getters (from the most recently started voice) ---
     CADSRModule* getAmpEnvelope();
@@ -277,7 +215,7 @@ public:
     bool getEnvelopeSync(int envelope) const { return m_envSync[envelope < 0 || envelope > 2 ? 0 : envelope].load(); }
     bool isScratchOn() const { return m_scratchOn; }
     bool isGlideOff() const { return m_glideOff; }
-    bool isTranceGateRestartPending() const { return m_tgResyncPending.load(); }
+    bool isTranceGateRestartPending() const { return m_tgResyncPending; }
     int getModEnvRetriggerMode() const { return m_modEnvRetrigger; }
     float getModEnvTimeScale() const { return m_modEnvTimeScale; }
     bool getModEnvSync() const { return m_modEnvSync.load(); }
@@ -404,11 +342,7 @@ private:
 
     std::atomic<bool> m_loading{false};
     bool m_ignoreSampleLoops = false;
-    std::atomic<bool> m_tgResyncPending{false};
-    CSampleStore* m_sampleStore = nullptr;
-    bool m_saveSamplesInProject = false;
-    const void* m_resourceBytes = nullptr;
-    size_t m_resourceSize = 0;
+    bool m_tgResyncPending = false;
 
     // Members by value. The sources outlive the matrix that points at them.
     CPadModulationSources m_sources;

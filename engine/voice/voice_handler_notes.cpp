@@ -304,7 +304,7 @@ void CVoiceHandler::noteOff(int note, int blockOffset) {
         }
         first = false;
         const int held = heldNoteCount();
-        const bool arpOn = m_pad && m_pad->isArpOn();
+        const bool arpOn = m_pad && m_pad->isArpOn() && m_pad->getArpeggiator() != nullptr;
         int returnNote;
         if (arpOn && m_pad->getArpFlag() && held > 0) {
             returnNote = m_lastNote;
@@ -384,7 +384,7 @@ void CVoiceHandler::resetEffects() {
     m_mix.clear();
 }
 
-void CVoiceHandler::setVoiceLimit(int32_t limit) {
+void CVoiceHandler::setVoiceLimit(int limit) {
     // The pool holds 17 voices: a stored state or a controller may ask for anything, so the
     // limit is kept inside what the pool can serve.
     Core::CScopedLock guard(m_lock);

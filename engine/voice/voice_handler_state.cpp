@@ -24,6 +24,9 @@ using namespace VoiceHandlerState;
 
 namespace {
 
+// Where a state read takes the trance gate from.
+enum class GateSource { kLocked, kStored, kNone, kMalformed };
+
 constexpr const char* kLegacyLfoSyncNames[] = {
     "4/1",  "3/1",  "2/1",  "1/1",  "1/2",  "1/4",  "1/8",  "1/16",  //
     "4/1T", "3/1T", "2/1T", "1/1T", "1/2T", "1/4T", "1/8T", "1/16T", //
@@ -125,7 +128,25 @@ void CVoiceHandlerState::readState(CSettingsGroupStore& group) {
     const bool tambra = group.getInt(kTambraMode) != 0;
     const bool freeze = group.getInt(kTambraFreeze) != 0;
 
-    // Everything that reads files or renders comes first, with no lock held.
+    // Everything that reads files or renders comes first, with no lock held: the samples, the
+    // built-in saw, the sibling library and the default gate preset a state without a usable
+    // gate falls back to.
+    const CSettingsGroupStore* gate = group.findGroup(kTranceGate);
+    GateSource gateSource = GateSource::kLocked;
+    if (!m_handler.isTranceGateLocked())
+        gateSource = gate == nullptr                            ? GateSource::kNone
+                     : ::readTranceGateState(*gate).has_value() ? GateSource::kStored
+                                                                : GateSource::kMalformed;
+    if (gateSource == GateSource::kNone || gateSource == GateSource::kMalformed) {
+        if (gateSource == GateSource::kMalformed)
+            m_handler.tranceGate().resetPattern();
+        m_handler.loadDefaultTranceGatePreset(gateSource == GateSource::kNone);
+        m_handler.padParameters().setPadParameter(PadParam::kTGEnabled, 0.0f);
+        if (gateSource == GateSource::kMalformed) {
+            m_handler.tranceGate().updateTiming();
+            m_handler.notifyPresetChange(1);
+        }
+    }
     PreparedLayer layers[2];
     ISample* initSaw = nullptr;
     if (!tambra) {
@@ -133,6 +154,8 @@ void CVoiceHandlerState::readState(CSettingsGroupStore& group) {
             layers[layer] = prepareLayerSample(group, layer, m_store);
         if (layers[0].action == PreparedLayer::Action::kInitSaw || layers[1].action == PreparedLayer::Action::kInitSaw)
             initSaw = m_handler.createInitSaw();
+    } else {
+        m_handler.prepareTambraInstance();
     }
 
     {
@@ -163,14 +186,8 @@ void CVoiceHandlerState::readState(CSettingsGroupStore& group) {
             m_handler.notifyOwner(kNotifyTambraFreezeChanged);
         }
 
-        if (!m_handler.isTranceGateLocked()) {
-            if (const CSettingsGroupStore* gate = group.findGroup(kTranceGate)) {
-                readTranceGateState(*gate);
-            } else {
-                m_handler.loadDefaultTranceGatePreset(true);
-                m_handler.padParameters().setPadParameter(PadParam::kTGEnabled, 0.0f);
-            }
-        }
+        if (gateSource == GateSource::kStored)
+            readTranceGateState(*gate);
 
         if (!tambra) {
             for (int layer = 0; layer < 2; ++layer)
@@ -186,8 +203,9 @@ void CVoiceHandlerState::readState(CSettingsGroupStore& group) {
     }
     releaseSample(initSaw);
 
-    // The sibling's render of a frozen pad is taken outside the lock, then swapped in under it.
-    if (tambra && freeze) {
+    // The sibling's render (the sound of a frozen pad, or the one a switch-on takes) comes from
+    // the restored instance outside the lock, and is swapped in under it.
+    if (tambra) {
         if (ISample* render = m_handler.renderTambraFreeze()) {
             {
                 CAudioLockScope lock(m_handler);

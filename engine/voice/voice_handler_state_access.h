@@ -80,6 +80,8 @@ public:
     virtual bool isTambraFrozen() = 0;
     // The hosted instance's state chunk; empty without one.
     virtual void getTambraData(std::vector<uint8_t>& data) = 0;
+    // Makes the pad's hosted instance ahead of the lock (loading the sibling library).
+    virtual void prepareTambraInstance() = 0;
     // audio lock held: the switch, the hosted instance's state and the frozen flag.
     virtual void setTambraMode(bool on) = 0;
     virtual void setTambraData(const void* data, int32_t size) = 0;

@@ -13,8 +13,7 @@ constexpr uint8_t kBeatNote = 48;
 constexpr uint8_t kVelocity = 100;
 constexpr uint8_t kBeatVelocity = 112;
 
-void addNote(MidiFileContent& content, int64_t start, int64_t length, uint8_t channel, uint8_t note,
-             uint8_t velocity) {
+void addNote(MidiFileContent& content, int64_t start, int64_t length, uint8_t channel, uint8_t note, uint8_t velocity) {
     content.events.push_back({start, static_cast<uint8_t>(0x90 | channel), note, velocity});
     content.events.push_back({start + length, static_cast<uint8_t>(0x80 | channel), note, 0});
 }

@@ -45,7 +45,8 @@ public:
         if (!has(4)) {
             return false;
         }
-        value = static_cast<uint32_t>(m_bytes[m_position]) << 24 | static_cast<uint32_t>(m_bytes[m_position + 1]) << 16 |
+        value = static_cast<uint32_t>(m_bytes[m_position]) << 24 |
+                static_cast<uint32_t>(m_bytes[m_position + 1]) << 16 |
                 static_cast<uint32_t>(m_bytes[m_position + 2]) << 8 | m_bytes[m_position + 3];
         m_position += 4;
         return true;
@@ -187,8 +188,8 @@ bool CMidiFileReader::read(const uint8_t* bytes, size_t size, double sampleRate,
     uint32_t format = 0;
     uint32_t trackCount = 0;
     uint32_t division = 0;
-    if (!file.id("MThd") || !file.u32(headerLength) || headerLength < 6 || !file.u16(format) ||
-        !file.u16(trackCount) || !file.u16(division) || !file.skip(headerLength - 6)) {
+    if (!file.id("MThd") || !file.u32(headerLength) || headerLength < 6 || !file.u16(format) || !file.u16(trackCount) ||
+        !file.u16(division) || !file.skip(headerLength - 6)) {
         error = "not a standard MIDI file (no MThd header)";
         return false;
     }
@@ -242,8 +243,10 @@ bool CMidiFileReader::read(const uint8_t* bytes, size_t size, double sampleRate,
         return false;
     }
 
-    std::stable_sort(events.begin(), events.end(), [](const TickedEvent& a, const TickedEvent& b) { return a.tick < b.tick; });
-    std::stable_sort(tempi.begin(), tempi.end(), [](const TempoChange& a, const TempoChange& b) { return a.tick < b.tick; });
+    std::stable_sort(events.begin(), events.end(),
+                     [](const TickedEvent& a, const TickedEvent& b) { return a.tick < b.tick; });
+    std::stable_sort(tempi.begin(), tempi.end(),
+                     [](const TempoChange& a, const TempoChange& b) { return a.tick < b.tick; });
     const double ticksPerQuarter = static_cast<double>(division & 0x7FFF);
     // Walks the tempo map once; the ticks asked for never go backwards.
     size_t nextTempo = 0;

@@ -57,7 +57,8 @@ RenderedAudio COfflineRenderer::render(const MidiFileContent& content, int64_t t
     audio.frames = end + std::max<int64_t>(tailFrames, 0);
     audio.channels.assign(2 * RenderedAudio::kBuses, std::vector<float>(static_cast<size_t>(audio.frames), 0.0f));
 
-    std::vector<std::vector<float>> scratch(2 * RenderedAudio::kBuses, std::vector<float>(static_cast<size_t>(m_blockSize)));
+    std::vector<std::vector<float>> scratch(2 * RenderedAudio::kBuses,
+                                            std::vector<float>(static_cast<size_t>(m_blockSize)));
     float* pointers[2 * RenderedAudio::kBuses];
     size_t next = 0;
     for (int64_t start = 0; start < audio.frames; start += m_blockSize) {

@@ -39,9 +39,9 @@ const char* renderUsage() {
            "  --pad N             the pad (1 to 16) the next --sample goes to (default 1)\n"
            "  --sample FILE       loads a WAV or AIFF file into the pad's layer A\n"
            "  --tail SECONDS      silence rendered after the last event, 0 to 60 (default 1)\n"
-           "  --output FILE.wav   where to write (default: corvane-demo.wav, or the MIDI file's\n"
-           "                      name with .wav, in the current folder); with more than one\n"
-           "                      sounding bus each gets -busNN before the extension\n"
+           "  --output FILE.wav   where to write (default: renders/corvane-demo.wav, or the MIDI\n"
+           "                      file's name with .wav, in the build folder); with more than\n"
+           "                      one sounding bus each gets -busNN before the extension\n"
            "  --help              this text\n";
 }
 

@@ -14,6 +14,7 @@
 #include <cstdint>
 
 class ISample;
+class ISamplerCallback;
 
 // Everything a pad binds to when the instrument makes it.
 struct PadContext {
@@ -26,6 +27,8 @@ struct PadContext {
     int32_t automationSlotCount = 0;
     // The wrapper's callback (the host's tempo for a hosted sibling instrument); may be null.
     Nubra::NubraCallback* hostCallback = nullptr;
+    // Where the pad reports to its owner.
+    ISamplerCallback* samplerCallback = nullptr;
 };
 
 class IInstrumentPad : public IRoutedPad {
@@ -49,6 +52,8 @@ public:
     virtual int32_t getBusIndex() const = 0;
     virtual void setDrumNote(int32_t note) = 0;
     virtual int32_t getDrumNote() const = 0;
+    // 1: drum-kit mode, listening on channel 1 for its drum note.
+    virtual int32_t getMidiMode() const = 0;
     // Stored and not read.
     virtual void setHostValue(float value) = 0;
     virtual void setTempo(float bpm) = 0;
@@ -61,12 +66,15 @@ public:
     // The voice handler takes its own reference.
     virtual void setSample(int32_t layer, ISample* sample) = 0;
     virtual void setTambraMode(bool on) = 0;
+    // 0 linear interpolation, 1 and 2 the windowed-sinc kernels.
+    virtual void setAntiAliasMode(int32_t mode) = 0;
     // Stops everything before the pad is deleted.
     virtual void shutdown() = 0;
 };
 
 using InstrumentPadFactory = IInstrumentPad* (*)(const PadContext& context);
 
-// Library-wide, set before the first instrument is made; null makes instruments without pads.
+// Library-wide, set before the first instrument is made; null (the default) makes the voice
+// engine's pads.
 void setInstrumentPadFactory(InstrumentPadFactory factory);
 InstrumentPadFactory getInstrumentPadFactory();

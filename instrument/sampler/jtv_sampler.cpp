@@ -4,20 +4,23 @@
 #include "content/packs/shared_data_manager.h"
 #include "content/samples/sample.h"
 #include "framework/core/files.h"
+#include "framework/core/registry.h"
 #include "framework/nubra/instance_factory.h"
 #include "instrument/preferences/global_preferences.h"
 #include "instrument/sampler/default_sample.h"
+#include "instrument/sampler/sampler_pad_slot.h"
 #include "instrument/sibling/shared_tambra_bridge.h"
 #include "instrument/sibling/tambra_wrapper.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace {
 
 int32_t editionPadCount() {
     return Nubra::currentEdition() == Nubra::Edition::singleOutput ? CJTV_Sampler::kSingleOutputPads
-                                                                    : CJTV_Sampler::kMultiOutputPads;
+                                                                   : CJTV_Sampler::kMultiOutputPads;
 }
 
 // The content folder with forward slashes and one trailing separator.
@@ -90,6 +93,7 @@ CJTV_Sampler::CJTV_Sampler(Nubra::NubraCallback* callback)
     Core::createCriticalSection(&m_audioLock);
 
     addDataManagerInstance(contentFolder().c_str());
+    m_noContentWarning = g_dataManager.load() == nullptr;
     loadLibMouseStyle();
     loadLibFolderOpenJump();
     setNumOutputBuses(m_padCount);
@@ -103,6 +107,7 @@ CJTV_Sampler::CJTV_Sampler(Nubra::NubraCallback* callback)
     setUpPads();
     addTambraBridgeUser();
     loadStartupMaterial();
+    applyAntiAliasPreference();
     m_parameters.setBankName(CInstrumentParameters::kInitialBankName);
 }
 
@@ -123,7 +128,7 @@ CJTV_Sampler::~CJTV_Sampler() {
 void CJTV_Sampler::createPads() {
     InstrumentPadFactory factory = getInstrumentPadFactory();
     if (factory == nullptr) {
-        return;
+        factory = makeSamplerPadSlot;
     }
     bool complete = true;
     for (int32_t pad = 0; pad < m_padCount; ++pad) {
@@ -134,6 +139,7 @@ void CJTV_Sampler::createPads() {
         context.automationSlots = m_parameters.automationSlots();
         context.automationSlotCount = CInstrumentParameters::kAutomationSlotCount;
         context.hostCallback = getCallback();
+        context.samplerCallback = this;
         m_pads[pad] = factory(context);
         m_routedPads[pad] = m_pads[pad];
         complete = complete && m_pads[pad] != nullptr;
@@ -238,8 +244,10 @@ int32_t CJTV_Sampler::getNumParameters() {
 void CJTV_Sampler::process(ProcessData& data) {
     CBlockGuard guard(m_floatModes, &m_audioLock);
 
-    // Unequal also when either tempo is not a number.
-    if (!(data.tempo == m_transport.tempo)) {
+    // Unequal also when either tempo is not a number. Only a usable tempo reaches the pads: their
+    // arpeggiators divide by it.
+    const bool tempoChanged = !(data.tempo == m_transport.tempo);
+    if (tempoChanged && std::isfinite(data.tempo) && data.tempo > 0.0f) {
         for (int32_t pad = 0; pad < m_padCount; ++pad) {
             if (m_pads[pad] != nullptr) {
                 m_pads[pad]->setTempo(data.tempo);
@@ -300,6 +308,9 @@ void CJTV_Sampler::setBlockSize(int32_t blockSize) {
 
 // audio thread
 void CJTV_Sampler::midiEvent(const MidiEventRecord& event) {
+    // The pads take notes under the audio lock, like blocks, so that a sample swap or state load
+    // on another thread never meets a note half-way. The lock is the one process holds.
+    Core::CScopedLock hold(&m_audioLock);
     MidiEventRecord routed = event;
     m_router.route(routed);
 }
@@ -349,6 +360,55 @@ const char* CJTV_Sampler::getGuiModifierName(int32_t pad, int32_t modifier) {
     return p != nullptr ? p->getGuiModifierName(modifier) : nullptr;
 }
 
+// audio thread
+bool CJTV_Sampler::isAnyPadInDrumKitMode() {
+    for (int32_t pad = 0; pad < m_padCount; ++pad) {
+        if (m_pads[pad] != nullptr && m_pads[pad]->getMidiMode() == 1) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void CJTV_Sampler::notifyPresetChange(int32_t /*code*/, void* /*data*/) {
+    // Only the editor shows loaded arpeggiator and trance-gate presets.
+}
+
+void CJTV_Sampler::setShuffleOnAllPads(float value) {
+    if (m_shuffleBusy) {
+        return;
+    }
+    m_shuffleBusy = true;
+    for (int32_t pad = 0; pad < m_padCount; ++pad) {
+        if (Nubra::ParameterProperty* shuffle = m_parameters.getPadParameter(pad, PadParam::kArpShuffle)) {
+            shuffle->setValue(value);
+        }
+    }
+    m_shuffleBusy = false;
+}
+
+void CJTV_Sampler::applyAntiAliasPreference() {
+    std::string text;
+    readRegistryString(preferencesKeyPath(), kAntiAliasPreference, text, nullptr);
+    int32_t mode = 0;
+    for (int32_t each = 1; each < 3; ++each) {
+        if (text == kAntiAliasModeNames[each]) {
+            mode = each;
+        }
+    }
+    setAntiAliasMode(mode);
+}
+
+void CJTV_Sampler::setAntiAliasMode(int32_t mode) {
+    m_antiAliasMode = std::clamp(mode, 0, 2);
+    for (int32_t pad = 0; pad < m_padCount; ++pad) {
+        if (m_pads[pad] != nullptr) {
+            m_pads[pad]->setAntiAliasMode(m_antiAliasMode);
+        }
+    }
+    writeRegistryString(preferencesKeyPath(), kAntiAliasPreference, kAntiAliasModeNames[m_antiAliasMode]);
+}
+
 void CJTV_Sampler::setPreviewPad(int32_t pad) {
     m_previewPad = std::clamp(pad, 0, m_padCount - 1);
 }
@@ -364,7 +424,6 @@ uint32_t CJTV_Sampler::getPadExpansionId(int32_t pad) const {
 }
 
 void registerCorvaneInstrument() {
-    Nubra::registerInstanceCreator([](Nubra::NubraCallback* callback) -> Nubra::NubraOS* {
-        return new CJTV_Sampler(callback);
-    });
+    Nubra::registerInstanceCreator(
+        [](Nubra::NubraCallback* callback) -> Nubra::NubraOS* { return new CJTV_Sampler(callback); });
 }

@@ -9,6 +9,8 @@
 // getProcessSliceSize; setBypass/reset at any time between blocks; destruction.
 #pragma once
 
+#include "content/store/sample_store.h"
+#include "engine/voice/sampler_callback.h"
 #include "framework/core/locks.h"
 #include "framework/nubra/float_mode_stack.h"
 #include "framework/nubra/nubra_os.h"
@@ -45,19 +47,26 @@ struct TransportState {
 class CJTV_Sampler : public Nubra::NubraOS,
                      public IMidiLearnOwner,
                      public IMidiLearnParameterLookup,
-                     public IGuiModifierNames {
+                     public IGuiModifierNames,
+                     public ISamplerCallback {
 public:
     static constexpr float kInitialTempo = 128.0f;
     static constexpr int32_t kMultiOutputPads = 16;
     static constexpr int32_t kSingleOutputPads = 1;
     static constexpr int32_t kFirstDrumNote = 48;
     // White-key steps from the first drum note, one per pad.
-    static constexpr int32_t kDrumNoteSteps[kMultiOutputPads] = {0, 2, 4, 5, 7, 9, 11, 12, 14, 16, 17, 19, 21, 23, 24, 26};
+    static constexpr int32_t kDrumNoteSteps[kMultiOutputPads] = {0,  2,  4,  5,  7,  9,  11, 12,
+                                                                 14, 16, 17, 19, 21, 23, 24, 26};
     static constexpr uint32_t kNoPackExpansionId = 127834;
     static constexpr const char* kDefaultSampleResource = "presets/DefaultSaw.wav";
     static constexpr const char* kDefaultSampleName = "Init Saw";
     // One process slice: a millisecond of samples.
     static constexpr double kSliceSeconds = 0.001;
+    static constexpr const char* kAntiAliasPreference = "AAMODE";
+    static constexpr const char* kNoContentTitle = "Warning";
+    static constexpr const char* kNoContentText = "No content files found.\nPlease import the basic.delivery (and "
+                                                  "premium.delivery) via the system page->Import or Desktop button.";
+    static constexpr const char* kAntiAliasModeNames[3] = {"OFF", "NORMAL", "HIGH"};
 
     explicit CJTV_Sampler(Nubra::NubraCallback* callback);
     ~CJTV_Sampler() override;
@@ -97,6 +106,11 @@ public:
     Nubra::ParameterProperty* findParameter(int32_t padIndex, const char* parameterId) override;
     // IGuiModifierNames
     const char* getGuiModifierName(int32_t pad, int32_t modifier) override;
+    // ISamplerCallback
+    // audio thread
+    bool isAnyPadInDrumKitMode() override;
+    void notifyPresetChange(int32_t code, void* data) override;
+    void setShuffleOnAllPads(float value) override;
 
     // Null for a pad from outside or an instrument made without a pad factory.
     IInstrumentPad* getPad(int32_t pad) const;
@@ -111,6 +125,10 @@ public:
     // The pad whose bus the preview plays on, clamped to the pads.
     void setPreviewPad(int32_t pad);
     int32_t getPreviewPad() const { return m_previewPad; }
+    // Stored, given to every pad and written as the preference "AAMODE" ("OFF", "NORMAL", "HIGH"),
+    // clamped to 0..2.
+    void setAntiAliasMode(int32_t mode);
+    int32_t getAntiAliasMode() const { return m_antiAliasMode; }
     void setMidiNoteOffset(int32_t offset) { m_router.setNoteOffset(offset); }
     int32_t getMidiNoteOffset() const { return m_router.getNoteOffset(); }
     // Mute flag of a pad; read by the audio thread without a lock. A pad from outside is ignored.
@@ -118,6 +136,11 @@ public:
     const TransportState& getTransport() const { return m_transport; }
     uint32_t getPadExpansionId(int32_t pad) const;
     LockHandle* getAudioLock() { return &m_audioLock; }
+    // The sample loader the pads and the editor load through.
+    CSampleStore& getSampleStore() { return m_sampleStore; }
+    // Set when this instance found no content: the editor shows kNoContentText once it opens.
+    bool isNoContentWarningPending() const { return m_noContentWarning; }
+    void clearNoContentWarning() { m_noContentWarning = false; }
 
     // Makes every property and the host list; once, from the constructor.
     void createParameters();
@@ -126,8 +149,13 @@ private:
     void createPads();
     void setUpPads();
     void loadStartupMaterial();
+    void applyAntiAliasPreference();
 
     bool m_bypassed = false;
+    bool m_noContentWarning = false;
+    CSampleStore m_sampleStore;
+    // Setting the shuffle of every pad tells the pads again; one pass at a time.
+    bool m_shuffleBusy = false;
     int32_t m_padCount;
     IInstrumentPad* m_pads[kMultiOutputPads] = {};
     IRoutedPad* m_routedPads[kMultiOutputPads] = {};
@@ -136,6 +164,7 @@ private:
     CPreviewPlayer m_preview;
     TransportState m_transport;
     int32_t m_previewPad = 0;
+    int32_t m_antiAliasMode = 0;
     uint32_t m_padExpansionId[kMultiOutputPads] = {};
     CMidiCCLinkTable m_controllerTable;
     CMidiCCAssignmentList m_assignmentList;

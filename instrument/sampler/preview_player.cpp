@@ -22,8 +22,7 @@ void CPreviewPlayer::releaseSlot(PreviewSlot& slot) {
     slot = PreviewSlot{};
 }
 
-void CPreviewPlayer::startPreview(ISample* sample, int32_t length, bool flag, int32_t previewId,
-                                  float instrumentRate) {
+void CPreviewPlayer::startPreview(ISample* sample, int32_t length, bool flag, int32_t previewId, float instrumentRate) {
     if (sample == nullptr) {
         return;
     }
@@ -160,8 +159,9 @@ void CPreviewPlayer::mix(float* left, float* right, int32_t frames, IPreviewList
         takePending();
     }
     const bool playing = m_current.sample != nullptr;
-    const float progress =
-        m_current.total > 0 ? 1.0f - static_cast<float>(m_current.remaining) / static_cast<float>(m_current.total) : 0.0f;
+    const float progress = m_current.total > 0
+                               ? 1.0f - static_cast<float>(m_current.remaining) / static_cast<float>(m_current.total)
+                               : 0.0f;
     const int32_t previewId = m_current.previewId;
     if (queueHeld) {
         Core::leaveCriticalSection(&m_pendingLock);

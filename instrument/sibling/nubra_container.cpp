@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "instrument/sibling/nubra_container.h"
 
-CNubraContainer::CNubraContainer(const char* /*name*/, const char* path, Nubra::NubraCallback* parent,
-                                 int32_t pluginId)
+CNubraContainer::CNubraContainer(const char* /*name*/, const char* path, Nubra::NubraCallback* parent, int32_t pluginId)
     : CDynlibWrapper(path, false), m_parent(parent) {
     m_createInstance = reinterpret_cast<CreateInstanceFunction>(getProcAddress(kCreateInstanceName));
     m_pluginList = reinterpret_cast<PluginListFunction>(getProcAddress(kPluginListName));

@@ -3,7 +3,8 @@
 
 #include <cstring>
 
-WrappedTambraParameter::WrappedTambraParameter(OLD_Nubra::ParameterProperty* hosted) : m_relay(*this), m_hosted(hosted) {
+WrappedTambraParameter::WrappedTambraParameter(OLD_Nubra::ParameterProperty* hosted)
+    : m_relay(*this), m_hosted(hosted) {
     if (m_hosted == nullptr) {
         return;
     }

@@ -117,8 +117,7 @@ void CInstrumentState::readKeys(CSettingsGroupStore& store) {
     int32_t assignmentsLength = 0;
     store.getBlob(kStateAssignmentsKey, &assignments, &assignmentsLength);
     if (assignments != nullptr && assignmentsLength > 0)
-        readMidiCCAssignmentState(m_host.getAssignmentList(), static_cast<const char*>(assignments),
-                                  assignmentsLength);
+        readMidiCCAssignmentState(m_host.getAssignmentList(), static_cast<const char*>(assignments), assignmentsLength);
 
     Nubra::CPropertyManager& manager = m_host.getPropertyManager();
     IStateEditor* editor = m_host.getStateEditor();

@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes to the pad's preset readers: the trance-gate and arpeggiator blobs
-// directly and inside a settings blob (as their preset files hold them), and the chord record.
+// directly and inside a settings blob (as their preset files hold them).
 // Whatever the counts and sizes claim, nothing may be read outside the bytes given.
 #include "engine/voice/arp_preset.h"
-#include "engine/voice/chord_preset.h"
 #include "engine/voice/trance_gate_preset.h"
 #include "framework/settings/setting_store.h"
 
@@ -20,12 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto length = static_cast<int32_t>(size);
 
     TranceGateSettings gate;
-    (void)readTranceGateSettings(bytes.data(), length, gate);
-    (void)readArpPresetBlob(bytes.data(), length);
-    if (size == ChordPreset::kFileSize) {
-        ChordPresetRecord chord;
-        (void)readChordPreset(bytes.data(), chord);
-    }
+    (void)readTranceGateBlob(bytes.data(), length, gate);
+    (void)readArpBlob(bytes.data(), length);
 
     CSettingStore store;
     store.deserialize(bytes.data(), length);

@@ -61,14 +61,27 @@ ISample* loadSampleFile(const std::string& path, std::string& error) {
     return sample;
 }
 
+// Renders go to "renders" in the build folder the program was built in (beside tools/), so the
+// source tree stays clean; the current folder when that cannot be found or made.
+std::filesystem::path defaultFolder() {
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error || !self.has_parent_path()) {
+        return std::filesystem::current_path(error);
+    }
+    const std::filesystem::path folder = self.parent_path().parent_path() / "renders";
+    std::filesystem::create_directories(folder, error);
+    return error ? std::filesystem::current_path(error) : folder;
+}
+
 std::string defaultOutput(const RenderOptions& options) {
     if (!options.output.empty()) {
         return options.output;
     }
-    if (options.midiFile.empty()) {
-        return "corvane-demo.wav";
-    }
-    return std::filesystem::path(options.midiFile).stem().string() + ".wav";
+    const std::string name = options.midiFile.empty()
+                                 ? "corvane-demo.wav"
+                                 : std::filesystem::path(options.midiFile).stem().string() + ".wav";
+    return (defaultFolder() / name).string();
 }
 
 // name.wav for bus 1 of 1; name-bus03.wav for bus 3 when several sound.

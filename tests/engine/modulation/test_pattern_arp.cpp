@@ -365,8 +365,10 @@ TEST_F(PatternArpTest, PolyKeysFromTwoThreadsNeverDeadlock) {
         }
         stop = true;
     });
+    // The editor may finish before the first block; the audio side still runs a few blocks so
+    // both sides are seen taking the locks.
     int blocks = 0;
-    while (!stop) {
+    while (!stop || blocks < 50) {
         Core::CScopedLock audio(&audioLock);
         arp->noteOn(70 + blocks % 10, 1.0f, 3);
         arp->process(64);
@@ -374,7 +376,7 @@ TEST_F(PatternArpTest, PolyKeysFromTwoThreadsNeverDeadlock) {
         ++blocks;
     }
     editor.join();
-    EXPECT_GT(blocks, 0);
+    EXPECT_GE(blocks, 50);
 }
 
 TEST_F(PatternArpTest, SetStepKeepsTheIndexAndRejectsEmptyLengths) {

@@ -2,6 +2,8 @@
 #include "engine/modulation/pattern_default_presets.h"
 
 #include "engine/modulation/pattern_preset_blobs.h"
+#include "engine/voice/arp_preset.h"
+#include "engine/voice/trance_gate_preset.h"
 #include "framework/settings/settings_group_store.h"
 #include "tests/content/temp_folder.h"
 #include "tests/engine/modulation/pad_host_double.h"
@@ -50,7 +52,7 @@ public:
 
 class DefaultPresets : public ::testing::Test {
 public:
-    void writeGroup(const char* relative, CSettingsGroupStore& group) {
+    void writeGroup(const char* relative, CSettingStore& group) {
         const void* data = nullptr;
         int32_t size = 0;
         group.serialize(&data, &size);
@@ -107,7 +109,7 @@ TEST_F(DefaultPresets, BuiltInOnlyKeepsTheShuffle) {
 }
 
 TEST_F(DefaultPresets, TranceGateFileWithoutSettingsSwitchesTheGateOff) {
-    CSettingsGroupStore group;
+    CSettingStore group;
     group.setString("Version", "1.5.0");
     writeGroup(kTranceGateDefaultPreset, group);
     scramble();
@@ -136,7 +138,7 @@ TEST_F(DefaultPresets, TranceGateFileSetsParametersAndBothLanesAsStored) {
         record->pattern.lanes[1][3].level = 0.25f;
         record->pattern.lanes[0][3].on = 0;
         const std::vector<uint8_t> blob = writeTranceGateSettings(*record);
-        CSettingsGroupStore group;
+        CSettingStore group;
         group.setBlob(kTranceGateSettingsKey, blob.data(), static_cast<int32_t>(blob.size()));
         group.setFloat(kTranceGateShuffleKey, 0.4f);
         writeGroup(kTranceGateDefaultPreset, group);
@@ -160,7 +162,7 @@ TEST_F(DefaultPresets, MalformedTranceGateSettingsChangeNothing) {
     record->pattern.reset();
     std::vector<uint8_t> blob = writeTranceGateSettings(*record);
     blob[0] = 'X';
-    CSettingsGroupStore group;
+    CSettingStore group;
     group.setBlob(kTranceGateSettingsKey, blob.data(), static_cast<int32_t>(blob.size()));
     writeGroup(kTranceGateDefaultPreset, group);
     host.gate.editPattern().lanes[0][7].level = 0.5f;
@@ -210,7 +212,7 @@ TEST_F(DefaultPresets, ArpeggiatorFileWithEightSteps) {
     for (int i = 0; i < 8; ++i)
         record.steps[static_cast<size_t>(i)] = ArpStep{0, 0, static_cast<int8_t>(i), 0, 0.5f, 1.0f};
     const std::vector<uint8_t> blob = writeArpPreset(record);
-    CSettingsGroupStore group;
+    CSettingStore group;
     group.setBlob(kArpPresetKey, blob.data(), static_cast<int32_t>(blob.size()));
     writeGroup(kArpDefaultPreset, group);
     host.arp.setStep(20, ArpStep{20, 0, 9, 9, 0.1f, 3.0f});
@@ -237,7 +239,7 @@ TEST_F(DefaultPresets, ArpeggiatorBlobWhoseSizeDisagreesLoadsNothing) {
     record.count = 4;
     std::vector<uint8_t> blob = writeArpPreset(record);
     blob[4] = static_cast<uint8_t>(blob[4] + 20);
-    CSettingsGroupStore group;
+    CSettingStore group;
     group.setBlob(kArpPresetKey, blob.data(), static_cast<int32_t>(blob.size()));
     writeGroup(kArpDefaultPreset, group);
     host.set(kArpLength, 7.0f);
@@ -245,6 +247,30 @@ TEST_F(DefaultPresets, ArpeggiatorBlobWhoseSizeDisagreesLoadsNothing) {
     EXPECT_EQ(host.value(kArpLength), 7.0f);
     EXPECT_EQ(host.restarts, 1);
     EXPECT_EQ(host.notifications, (std::vector<int32_t>{kArpPresetChange}));
+}
+
+TEST_F(DefaultPresets, LoadFilesThePadsPresetWritersMake) {
+    for (const char* relative : {kTranceGateDefaultPreset, kArpDefaultPreset})
+        std::filesystem::create_directories(std::filesystem::path(defaultPresetPath(folder.path(), relative)).parent_path());
+    TranceGateSettings gate;
+    gate.mix = 0.25f;
+    gate.pattern.lanes[0][1].on = 1;
+    ASSERT_TRUE(saveTranceGatePresetFile(defaultPresetPath(folder.path(), kTranceGateDefaultPreset).c_str(), gate,
+                                         0.5f));
+    ArpPresetSettings arp;
+    arp.length = 8;
+    arp.gate = 0.5f;
+    ASSERT_TRUE(saveArpPresetFile(defaultPresetPath(folder.path(), kArpDefaultPreset).c_str(), arp));
+    scramble();
+    loadDefaultTranceGatePreset(host, false);
+    EXPECT_FLOAT_EQ(host.value(kTGMix), 0.25f);
+    EXPECT_FLOAT_EQ(host.value(kArpShuffle), 0.5f);
+    EXPECT_EQ(host.gate.getPattern().lanes[0][1].on, 1);
+    // The shuffle is shared: the arpeggiator's file sets it again.
+    loadDefaultArpPreset(host);
+    EXPECT_FLOAT_EQ(host.value(kArpShuffle), 0.0f);
+    EXPECT_FLOAT_EQ(host.value(kArpLength), 8.0f);
+    EXPECT_FLOAT_EQ(host.value(kArpGate), 0.5f);
 }
 
 TEST_F(DefaultPresets, ChorderDefaults) {

@@ -62,7 +62,10 @@ public:
     CTranceGate& tranceGate() override { return gate; }
     float getTranceGateShuffle() override { return shuffle; }
     bool isTranceGateLocked() override { return gateLocked; }
-    void loadDefaultTranceGatePreset(bool reset) override { defaultGateLoads.push_back(reset); }
+    void loadDefaultTranceGatePreset(bool reset) override {
+        unlocked("loadDefaultTranceGatePreset");
+        defaultGateLoads.push_back(reset);
+    }
     void requestTranceGateResync() override { ++resyncRequests; }
 
     const ISample* getLayerSample(int layer) override { return layers[layer]; }
@@ -95,6 +98,7 @@ public:
     bool isTambraMode() override { return tambraMode; }
     bool isTambraFrozen() override { return frozen; }
     void getTambraData(std::vector<uint8_t>& data) override { data = tambraData; }
+    void prepareTambraInstance() override { unlocked("prepareTambraInstance"); }
     void setTambraMode(bool on) override {
         locked("setTambraMode");
         tambraMode = on;

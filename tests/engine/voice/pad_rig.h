@@ -16,22 +16,16 @@
 #include <array>
 #include <functional>
 #include <memory>
-#include <string>
 #include <vector>
 
 // The owner's callback, recording what the pad asks of it.
 class FakeSamplerCallback : public ISamplerCallback {
 public:
     bool isAnyPadInDrumKitMode() override { return drumKitPad; }
-    void notify(int32_t, const char* text) override { lastNotice = text ? text : ""; }
-    void setPadExpId(int32_t, int32_t value) override { expId = value; }
-    int32_t getPadExpId(int32_t) override { return expId; }
-    void notifyPresetChange(int32_t code, int32_t) override { lastPresetCode = code; }
+    void notifyPresetChange(int32_t code, void*) override { lastPresetCode = code; }
     void setShuffleOnAllPads(float value) override { shuffle = value; }
 
     bool drumKitPad = false;
-    std::string lastNotice;
-    int32_t expId = 0;
     int lastPresetCode = 0;
     float shuffle = -1.0f;
 };

@@ -76,7 +76,7 @@ TEST(ArpPresetBlob, WritesTheStoredLayout) {
     const ArpPresetSettings s = sampleSettings();
     ASSERT_EQ(arpPresetBlobSize(s), 88 + 20 * 12);
     std::vector<uint8_t> b(static_cast<size_t>(arpPresetBlobSize(s)), 0xEE);
-    writeArpPresetBlob(s, b.data());
+    writeArpBlob(s, b.data());
 
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(b.data()), 4), "ARPC");
     EXPECT_EQ(get32(&b[4]), 328u);
@@ -98,7 +98,7 @@ TEST(ArpPresetBlob, WritesTheStoredLayout) {
 
 TEST(ArpPresetBlob, ReadsEightStepsAndFillsTheRestWithTheDefaultStep) {
     const std::vector<uint8_t> b = handBuiltBlob(8, 88 + 160, "Random", "1/16T");
-    const auto s = readArpPresetBlob(b.data(), static_cast<int32_t>(b.size()));
+    const auto s = readArpBlob(b.data(), static_cast<int32_t>(b.size()));
     ASSERT_TRUE(s.has_value());
     EXPECT_EQ(s->length, 8);
     EXPECT_EQ(s->octaves, 3);
@@ -142,16 +142,16 @@ TEST(ArpPresetBlob, IgnoresBlobsWhoseCountsDisagreeWithTheirBytes) {
         put32(b, 8, static_cast<uint32_t>(c.n));
         b.resize(static_cast<size_t>(std::max<int32_t>(c.given, 88)), 0);
         std::vector<uint8_t> exact(b.begin(), b.begin() + c.given);
-        EXPECT_FALSE(readArpPresetBlob(exact.data(), c.given).has_value()) << c.what;
+        EXPECT_FALSE(readArpBlob(exact.data(), c.given).has_value()) << c.what;
     }
-    EXPECT_FALSE(readArpPresetBlob(nullptr, 200).has_value());
+    EXPECT_FALSE(readArpBlob(nullptr, 200).has_value());
 }
 
 TEST(ArpPresetBlob, UnknownNamesReadAsTheFirstEntryAndLongNamesStayInTheirFields) {
     std::vector<uint8_t> b = handBuiltBlob(2, 128, "Sideways", "");
     // A 32-character speed name with no terminator runs straight into the shuffle float.
     putText(b, 48, "12345678901234567890123456789012");
-    const auto s = readArpPresetBlob(b.data(), static_cast<int32_t>(b.size()));
+    const auto s = readArpBlob(b.data(), static_cast<int32_t>(b.size()));
     ASSERT_TRUE(s.has_value());
     EXPECT_EQ(s->mode, 0);
     EXPECT_EQ(s->speed, 0);
@@ -160,7 +160,7 @@ TEST(ArpPresetBlob, UnknownNamesReadAsTheFirstEntryAndLongNamesStayInTheirFields
     // Names are cut to 31 characters on writing.
     ArpPresetSettings settings;
     std::vector<uint8_t> out(static_cast<size_t>(arpPresetBlobSize(settings)), 0xEE);
-    writeArpPresetBlob(settings, out.data());
+    writeArpBlob(settings, out.data());
     EXPECT_EQ(out[16 + 31], 0);
     EXPECT_EQ(out[48 + 31], 0);
 }

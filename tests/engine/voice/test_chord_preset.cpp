@@ -132,25 +132,3 @@ TEST(ChordPresetFile, RefusesFilesThatAreNotOneRecord) {
     EXPECT_NE(loadChordPresetFile(folder.file("missing.chordPreset").c_str(), record), 0);
     EXPECT_FALSE(saveChordPresetFile(folder.file("no/folder/x.chordPreset").c_str(), record));
 }
-
-TEST(ChordPresetFile, RoundTripsARecord) {
-    ChordPresetRecord written;
-    for (int k = 0; k < 4; ++k) {
-        written.voices[k] = {static_cast<uint8_t>(k & 1), static_cast<int8_t>(-24 + 16 * k), 0.1f * k, 0.3f + k};
-        written.panning[k] = 0.5f - 0.25f * k;
-    }
-    written.mainVolume = 0.25f;
-    uint8_t bytes[65];
-    writeChordPreset(written, bytes);
-    ChordPresetRecord read;
-    ASSERT_EQ(readChordPreset(bytes, read), 0);
-    EXPECT_EQ(read.count, 4);
-    for (int k = 0; k < 4; ++k) {
-        EXPECT_EQ(read.voices[k].on, written.voices[k].on);
-        EXPECT_EQ(read.voices[k].offset, written.voices[k].offset);
-        EXPECT_EQ(read.voices[k].detune, written.voices[k].detune);
-        EXPECT_EQ(read.voices[k].volume, written.voices[k].volume);
-        EXPECT_EQ(read.panning[k], written.panning[k]);
-    }
-    EXPECT_EQ(read.mainVolume, 0.25f);
-}

@@ -184,10 +184,10 @@ TEST_F(SamplerPadMidi, ArpeggiatorFollowsTheHostTempoAndRestartsAtThePadPosition
 TEST_F(SamplerPadMidi, ShuffleAndPresetNoticesGoThroughTheOwner) {
     rig.pad->setShuffleOnAllPads(0.6f);
     EXPECT_FLOAT_EQ(rig.callback.shuffle, 0.6f);
-    rig.handler().notifyPresetChange(SamplerNotice::kArpeggiatorPreset);
+    rig.handler().notifyPresetChange(SamplerNotice::kArpeggiatorPreset, nullptr);
     EXPECT_EQ(rig.callback.lastPresetCode, SamplerNotice::kArpeggiatorPreset);
     rig.pad->setSamplerCallback(nullptr);
-    rig.handler().notifyPresetChange(SamplerNotice::kTranceGatePreset);
+    rig.handler().notifyPresetChange(SamplerNotice::kTranceGatePreset, nullptr);
     EXPECT_EQ(rig.callback.lastPresetCode, SamplerNotice::kArpeggiatorPreset);
     rig.pad->setShuffleOnAllPads(0.1f); // no owner: nothing happens
     EXPECT_FLOAT_EQ(rig.callback.shuffle, 0.6f);

@@ -100,7 +100,7 @@ void expectSameSettings(const TranceGateSettings& a, const TranceGateSettings& b
 TEST(TranceGateSettingsBlob, WritesTheStoredLayout) {
     const TranceGateSettings s = sampleSettings();
     std::vector<uint8_t> b(TranceGatePreset::kBlobSize, 0xEE);
-    writeTranceGateSettings(s, b.data());
+    writeTranceGateBlob(s, b.data());
 
     ASSERT_EQ(TranceGatePreset::kBlobSize, 6228);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(b.data()), 4), "TGAT");
@@ -131,7 +131,7 @@ TEST(TranceGateSettingsBlob, WritesTheStoredLayout) {
 TEST(TranceGateSettingsBlob, ReadsAHandBuiltBlobOfSixtyFourSteps) {
     const std::vector<uint8_t> b = handBuiltBlob(64, "1/16T", "1/4", "-1/2");
     TranceGateSettings s;
-    ASSERT_TRUE(readTranceGateSettings(b.data(), static_cast<int32_t>(b.size()), s));
+    ASSERT_TRUE(readTranceGateBlob(b.data(), static_cast<int32_t>(b.size()), s));
 
     EXPECT_EQ(s.mix, 0.25f);
     EXPECT_EQ(s.contour, 0.5f);
@@ -164,7 +164,7 @@ TEST(TranceGateSettingsBlob, NamesOutsideTheirTablesReadAsTheFirstEntry) {
     const std::vector<uint8_t> b = handBuiltBlob(2, "1/256", "16 characters!!!", "");
     TranceGateSettings s;
     s.speed = s.delay = s.fade = 5;
-    ASSERT_TRUE(readTranceGateSettings(b.data(), static_cast<int32_t>(b.size()), s));
+    ASSERT_TRUE(readTranceGateBlob(b.data(), static_cast<int32_t>(b.size()), s));
     EXPECT_EQ(s.speed, 0);
     EXPECT_EQ(s.delay, 0);
     EXPECT_EQ(s.fade, 0);
@@ -189,14 +189,14 @@ TEST(TranceGateSettingsBlob, RejectsCountsThatDisagreeWithTheBytes) {
         std::vector<uint8_t> exact(b.begin(), b.begin() + c.size);
         TranceGateSettings s;
         s.mix = -5.0f;
-        EXPECT_FALSE(readTranceGateSettings(exact.data(), c.size, s)) << c.what;
+        EXPECT_FALSE(readTranceGateBlob(exact.data(), c.size, s)) << c.what;
         EXPECT_EQ(s.mix, -5.0f) << c.what;
     }
     TranceGateSettings s;
-    EXPECT_FALSE(readTranceGateSettings(nullptr, 6228, s));
+    EXPECT_FALSE(readTranceGateBlob(nullptr, 6228, s));
     // A count of 0 is a valid header with no steps.
     const std::vector<uint8_t> empty = handBuiltBlob(0, "1/8", "Off", "Off");
-    EXPECT_TRUE(readTranceGateSettings(empty.data(), static_cast<int32_t>(empty.size()), s));
+    EXPECT_TRUE(readTranceGateBlob(empty.data(), static_cast<int32_t>(empty.size()), s));
     EXPECT_EQ(s.speed, 4);
 }
 

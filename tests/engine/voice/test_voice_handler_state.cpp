@@ -257,6 +257,7 @@ TEST(VoiceHandlerState, SiblingModeStoresTheHostedStateAndSwapsTheFrozenRenderIn
     EXPECT_EQ(target.handler.layers[0], render);
     EXPECT_EQ(target.handler.storedPaths[0], "");
     EXPECT_FALSE(target.handler.loading);
+    EXPECT_EQ(target.handler.log.front(), "prepareTambraInstance");
     render->release();
 
     // An empty hosted state is not written.

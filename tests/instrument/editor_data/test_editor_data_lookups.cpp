@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "instrument/editor_data/editor_data_interface.h"
 #include "instrument/editor_data/parameter_finder.h"
 #include "instrument/editor_data/sampler_messages.h"
 

@@ -147,24 +147,38 @@ TEST_F(AssignmentStateTest, SkipsWhatTheReaderMustNotTake) {
     const std::string head = "<MIDI_CONTROLER_ASSIGNMENT>";
     const std::string tail = "</MIDI_CONTROLER_ASSIGNMENT>";
     const std::vector<Case> cases = {
-        {"a pair listed twice", head + "<CC7><Listener PadIndex='0' ParamID='kPad2Volume'/>"
-                                       "<Listener PadIndex='1' ParamID='kPad2Volume'/></CC7>" + tail,
+        {"a pair listed twice",
+         head +
+             "<CC7><Listener PadIndex='0' ParamID='kPad2Volume'/>"
+             "<Listener PadIndex='1' ParamID='kPad2Volume'/></CC7>" +
+             tail,
          {{7, "kPad2Volume"}}},
-        {"an ID nothing resolves", head + "<CC7><Listener PadIndex='0' ParamID='kPad9Nothing'/>"
-                                          "<Listener PadIndex='0' ParamID='kPad2Volume'/></CC7>" + tail,
+        {"an ID nothing resolves",
+         head +
+             "<CC7><Listener PadIndex='0' ParamID='kPad9Nothing'/>"
+             "<Listener PadIndex='0' ParamID='kPad2Volume'/></CC7>" +
+             tail,
          {{7, "kPad2Volume"}}},
-        {"pads from outside", head + "<CC7><Listener PadIndex='16' ParamID='kPad2Volume'/>"
-                                     "<Listener PadIndex='-1' ParamID='kPad1SampleAOffset'/>"
-                                     "<Listener PadIndex='15' ParamID='kPad1SampleAS.End'/></CC7>" + tail,
+        {"pads from outside",
+         head +
+             "<CC7><Listener PadIndex='16' ParamID='kPad2Volume'/>"
+             "<Listener PadIndex='-1' ParamID='kPad1SampleAOffset'/>"
+             "<Listener PadIndex='15' ParamID='kPad1SampleAS.End'/></CC7>" +
+             tail,
          {{7, "kPad1SampleAS.End"}}},
         {"controllers from outside, leading zeros and a second CC element",
-         head + "<CC128><Listener PadIndex='0' ParamID='kPad2Volume'/></CC128>"
-                "<CC07><Listener PadIndex='0' ParamID='kPad2Volume'/></CC07>"
-                "<CC9><Listener PadIndex='0' ParamID='kPad2Volume'/></CC9>"
-                "<CC9><Listener PadIndex='0' ParamID='kPad1SampleAOffset'/></CC9>" + tail,
+         head +
+             "<CC128><Listener PadIndex='0' ParamID='kPad2Volume'/></CC128>"
+             "<CC07><Listener PadIndex='0' ParamID='kPad2Volume'/></CC07>"
+             "<CC9><Listener PadIndex='0' ParamID='kPad2Volume'/></CC9>"
+             "<CC9><Listener PadIndex='0' ParamID='kPad1SampleAOffset'/></CC9>" +
+             tail,
          {{9, "kPad2Volume"}}},
-        {"children without both attributes", head + "<CC7><Listener ParamID='kPad2Volume'/>"
-                                                    "<Other PadIndex='0' ParamID='kPad1SampleAOffset'/></CC7>" + tail,
+        {"children without both attributes",
+         head +
+             "<CC7><Listener ParamID='kPad2Volume'/>"
+             "<Other PadIndex='0' ParamID='kPad1SampleAOffset'/></CC7>" +
+             tail,
          {{7, "kPad1SampleAOffset"}}},
         {"another XML document", "<SOMETHING_ELSE/>", {}},
         {"a plain text", "no markup in here at all", {}},
@@ -186,8 +200,9 @@ TEST_F(AssignmentStateTest, SkipsWhatTheReaderMustNotTake) {
 TEST_F(AssignmentStateTest, KeepsTheAssignmentsWhenTheDocumentIsCutShort) {
     addExample();
     const std::vector<std::pair<int32_t, std::string>> before = records();
-    std::string other = "<MIDI_CONTROLER_ASSIGNMENT>\r\n\t<CC9>\r\n\t\t<Listener PadIndex='1' ParamID='kPad2Volume'/>\r\n"
-                        "\t</CC9>\r\n</MIDI_CONTROLER_ASSIGNMENT>\r\n";
+    std::string other =
+        "<MIDI_CONTROLER_ASSIGNMENT>\r\n\t<CC9>\r\n\t\t<Listener PadIndex='1' ParamID='kPad2Volume'/>\r\n"
+        "\t</CC9>\r\n</MIDI_CONTROLER_ASSIGNMENT>\r\n";
     for (std::size_t cut : {other.size() - 4, other.size() / 2, std::size_t(30)}) {
         SCOPED_TRACE(cut);
         EXPECT_FALSE(read(other.substr(0, cut)));

@@ -33,12 +33,12 @@ void track(Bytes& out, const Bytes& body) {
 TEST(MidiFileReader, ReadsAFormat0TrackWithRunningStatusAndATempoChange) {
     // 96 ticks per quarter. Tempo 120 until tick 96, then 60 BPM (1 s per quarter).
     Bytes file = header(0, 1, 96);
-    track(file, {0x00, 0x90, 60, 100,        // note on at 0
-                 0x60, 60, 0,                // running status: note on, velocity 0, at tick 96 (0.5 s)
+    track(file, {0x00, 0x90, 60,   100,                    // note on at 0
+                 0x60, 60,   0,                            // running status: note on, velocity 0, at tick 96 (0.5 s)
                  0x00, 0xFF, 0x51, 0x03, 0x0F, 0x42, 0x40, // 1 000 000 us per quarter at tick 96
-                 0x00, 0xF0, 0x02, 0x01, 0xF7, // a system exclusive message is skipped
-                 0x60, 0xB1, 7, 99,          // controller at tick 192: 0.5 s + 1 s
-                 0x81, 0x40, 0xC2, 5,        // program change, two-byte delta 192: tick 384 -> 3.5 s
+                 0x00, 0xF0, 0x02, 0x01, 0xF7,             // a system exclusive message is skipped
+                 0x60, 0xB1, 7,    99,                     // controller at tick 192: 0.5 s + 1 s
+                 0x81, 0x40, 0xC2, 5,                      // program change, two-byte delta 192: tick 384 -> 3.5 s
                  0x00, 0xFF, 0x2F, 0x00});
     MidiFileContent content;
     std::string error;
@@ -58,7 +58,7 @@ TEST(MidiFileReader, ReadsAFormat0TrackWithRunningStatusAndATempoChange) {
 
 TEST(MidiFileReader, MergesFormat1TracksUnderTheFirstTracksTempo) {
     Bytes file = header(1, 2, 480);
-    track(file, {0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20, // 500 000 us: 120 BPM
+    track(file, {0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20,       // 500 000 us: 120 BPM
                  0x83, 0x60, 0xFF, 0x51, 0x03, 0x03, 0xD0, 0x90, // tick 480: 250 000 us, 240 BPM
                  0x00, 0xFF, 0x2F, 0x00});
     track(file, {0x87, 0x40, 0x95, 64, 90, // tick 960: 0.5 s + 0.25 s

@@ -6,10 +6,13 @@
 
 #include "content/samples/wav_sample.h"
 #include "content/streams/file_data_stream.h"
+#include "instrument/sampler/default_sample.h"
 #include "tests/instrument/sampler/instrument_harness.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -119,9 +122,8 @@ TEST(RenderOptions, ReadsTheCommandLineAndRefusesBadInput) {
     EXPECT_EQ(options.midiFile, "song.mid");
 
     const std::vector<std::vector<std::string>> bad = {
-        {"--rate"}, {"--rate", "100"}, {"--rate", "48k"}, {"--block", "0"}, {"--block", "70000"},
-        {"--pad", "17"}, {"--pad", "0"}, {"--tail", "-1"}, {"--tail", "nan"}, {"--bogus"}, {"a.mid", "b.mid"},
-        {"--sample"},
+        {"--rate"},     {"--rate", "100"}, {"--rate", "48k"}, {"--block", "0"}, {"--block", "70000"}, {"--pad", "17"},
+        {"--pad", "0"}, {"--tail", "-1"},  {"--tail", "nan"}, {"--bogus"},      {"a.mid", "b.mid"},   {"--sample"},
     };
     for (const auto& arguments : bad) {
         RenderOptions o;
@@ -132,6 +134,44 @@ TEST(RenderOptions, ReadsTheCommandLineAndRefusesBadInput) {
     RenderOptions none;
     ASSERT_TRUE(parseRenderOptions({}, none, error));
     EXPECT_TRUE(none.midiFile.empty()) << "no file: the built-in demo";
+}
+
+} // namespace
+
+namespace {
+
+// The demo on the voice engine's pads, with the default saw on every pad or on pad 1 only.
+RenderedAudio renderDemo(bool everyPad) {
+    InstrumentHarness h(Nubra::Edition::multiOutput, 48000.0f, 512, InstrumentHarness::Pads::voiceEngine);
+    if (ISample* saw = everyPad ? loadDefaultSample() : nullptr) {
+        for (int32_t pad = 1; pad < 16; ++pad) {
+            h.instrument->getPad(pad)->setSample(IInstrumentPad::kLayerA, saw);
+        }
+        saw->release();
+    }
+    COfflineRenderer renderer(*h.instrument, 512);
+    return renderer.render(makeDemoPattern(48000.0, 16), 0);
+}
+
+TEST(OfflineRenderer, TheDemoSoundsOnEveryPadWithinFullScale) {
+    const RenderedAudio all = renderDemo(true);
+    const RenderedAudio first = renderDemo(false);
+    EXPECT_TRUE(all.finite);
+    EXPECT_TRUE(all.sounds(0));
+    EXPECT_LE(all.peak[0], 1.0f) << "no clipping beyond full scale";
+    // Step n of the first bar is pad n + 1's note: with the saw on every pad each step is louder
+    // than what pad 1 alone leaves there.
+    constexpr int64_t kStep = 6000;
+    auto peakOfStep = [](const RenderedAudio& audio, int32_t step) {
+        float peak = 0.0f;
+        for (int64_t i = step * kStep; i < step * kStep + kStep / 2; ++i) {
+            peak = std::max(peak, std::fabs(audio.left(0)[i]));
+        }
+        return peak;
+    };
+    for (int32_t step = 1; step < 16; ++step) {
+        EXPECT_GT(peakOfStep(all, step), peakOfStep(first, step) + 0.01f) << "pad " << step + 1;
+    }
 }
 
 } // namespace

@@ -81,6 +81,7 @@ public:
     int32_t getBusIndex() const override { return bus; }
     void setDrumNote(int32_t note) override { drumNote = note; }
     int32_t getDrumNote() const override { return drumNote; }
+    int32_t getMidiMode() const override { return drumKitMode ? 1 : 0; }
     void setHostValue(float value) override { hostValue = value; }
     void setTempo(float value) override {
         tempo = value;
@@ -113,6 +114,7 @@ public:
         }
     }
     void setTambraMode(bool on) override { tambraMode = on; }
+    void setAntiAliasMode(int32_t mode) override { antiAliasMode = mode; }
     void shutdown() override {
         ++shutdowns;
         padEndings().emplace_back('s', index);
@@ -128,6 +130,7 @@ public:
     int32_t blockSize = 0, noteOns = 0, noteOffs = 0, held = 0, stops = 0, resets = 0, effectEvents = 0;
     char guiNames[3][48] = {};
     int32_t bindings = 0;
+    int32_t antiAliasMode = -1;
     int32_t blocks = 0, parameterChanges = 0, tempoChanges = 0, shutdowns = 0, sampleLayer = -1;
     bool drumKitMode = false, tambraMode = true;
     ISample* sample = nullptr;
@@ -159,10 +162,12 @@ class InstrumentHarness {
 public:
     static constexpr int32_t kBuses = 16;
 
+    enum class Pads { recording, voiceEngine };
+
     explicit InstrumentHarness(Nubra::Edition edition = Nubra::Edition::multiOutput, float rate = 48000.0f,
-                               int32_t blockSize = 256) {
+                               int32_t blockSize = 256, Pads kind = Pads::recording) {
         Nubra::setEdition(edition);
-        setInstrumentPadFactory(makeRecordingPad);
+        setInstrumentPadFactory(kind == Pads::recording ? makeRecordingPad : nullptr);
         madePads().clear();
         instrument = std::make_unique<CJTV_Sampler>(nullptr);
         instrument->setSampleRate(rate);
@@ -171,8 +176,8 @@ public:
             channels[static_cast<size_t>(i)].assign(static_cast<size_t>(blockSize), 0.0f);
         }
         m_blockSize = blockSize;
-        for (int32_t pad = 0; pad < instrument->getPadCount(); ++pad) {
-            pads.push_back(madePads()[static_cast<size_t>(pad)]);
+        for (size_t pad = 0; pad < madePads().size() && pad < static_cast<size_t>(instrument->getPadCount()); ++pad) {
+            pads.push_back(madePads()[pad]);
         }
     }
     ~InstrumentHarness() {

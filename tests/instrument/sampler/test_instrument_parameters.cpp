@@ -155,8 +155,10 @@ TEST(InstrumentParameters, TheInstrumentsOwnPropertiesAreNamedAndKeptOutOfTheHos
     EXPECT_EQ(p.findParameter("PADCUSTIMVISIBLE"), nullptr);
     EXPECT_EQ(p.findParameter(nullptr), nullptr);
 
-    EXPECT_EQ(p.getPadParameter(4, PadParam::kLFO1Rate)->getFormatUserData(), p.getPadParameter(4, PadParam::kLFO1Sync));
-    EXPECT_EQ(p.getPadParameter(4, PadParam::kLFO2Rate)->getFormatUserData(), p.getPadParameter(4, PadParam::kLFO2Sync));
+    EXPECT_EQ(p.getPadParameter(4, PadParam::kLFO1Rate)->getFormatUserData(),
+              p.getPadParameter(4, PadParam::kLFO1Sync));
+    EXPECT_EQ(p.getPadParameter(4, PadParam::kLFO2Rate)->getFormatUserData(),
+              p.getPadParameter(4, PadParam::kLFO2Sync));
     char text[64] = {};
     p.getPadParameter(0, PadParam::kArpMode)->formatValue(1.0f, text, sizeof text, 0);
     EXPECT_STREQ(text, "Down") << "the arpeggiator's own hook";

@@ -4,6 +4,8 @@
 #include "content/packs/shared_data_manager.h"
 #include "content/samples/channel_buffers.h"
 #include "content/samples/wav_sample.h"
+#include "content/sibling/tambra_bridge.h"
+#include "instrument/preferences/global_preferences.h"
 #include "instrument/sibling/shared_tambra_bridge.h"
 #include "instrument/sibling/tambra_wrapper.h"
 #include "tests/instrument/sampler/instrument_harness.h"
@@ -11,7 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <fstream>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -99,8 +105,9 @@ TEST(JTVSampler, NotesSoundOnTheBusOfEachPadOnTheirChannel) {
         const char* what;
         int32_t channel;
         int32_t mutedPad;
-        int32_t padBus[2]; // bus of pads 0 and 1
+        int32_t padBus[2];           // bus of pads 0 and 1
         std::vector<float> busLevel; // expected peak of buses 0..3
+        int32_t drumKitPad = -1;     // a pad in drum-kit mode, which listens on channel 1
     };
     const Case cases[] = {
         {"channel 1 plays pad 1 on bus 1", 0, -1, {0, 0}, {0.01f, 0, 0, 0}},
@@ -108,6 +115,9 @@ TEST(JTVSampler, NotesSoundOnTheBusOfEachPadOnTheirChannel) {
         {"pad 2 on bus 4", 1, -1, {0, 3}, {0, 0, 0, 0.02f}},
         {"muted pad stays silent", 1, 1, {0, 3}, {0, 0, 0, 0}},
         {"no pad on channel 3 sounds but pad 3", 2, -1, {2, 2}, {0.03f, 0, 0, 0}},
+        {"a drum-kit pad plays with pad 1 on channel 1", 0, -1, {0, 0}, {0.01f + 0.04f, 0, 0, 0}, 3},
+        {"a drum-kit pad leaves its own channel", 3, -1, {0, 0}, {0, 0, 0, 0}, 3},
+        {"a muted drum-kit pad stays silent", 0, 3, {0, 0}, {0.01f, 0, 0, 0}, 3},
     };
     for (const Case& c : cases) {
         InstrumentHarness h;
@@ -115,6 +125,9 @@ TEST(JTVSampler, NotesSoundOnTheBusOfEachPadOnTheirChannel) {
         h.pads[1]->bus = c.padBus[1];
         if (c.mutedPad >= 0) {
             h.instrument->setPadMuted(c.mutedPad, true);
+        }
+        if (c.drumKitPad >= 0) {
+            h.pads[static_cast<size_t>(c.drumKitPad)]->drumKitMode = true;
         }
         h.play({raw(static_cast<uint8_t>(0x90 | c.channel), 60, 100)});
         h.render(kFrames);
@@ -264,8 +277,8 @@ TEST(JTVSampler, SliceSizeIsAMillisecondAndNeverZero) {
         float rate;
         int32_t slice;
     };
-    for (const Case& c : {Case{44100, 44}, Case{48000, 48}, Case{96000, 96}, Case{22050, 22}, Case{999, 1},
-                          Case{500, 1}, Case{0, 1}}) {
+    for (const Case& c :
+         {Case{44100, 44}, Case{48000, 48}, Case{96000, 96}, Case{22050, 22}, Case{999, 1}, Case{500, 1}, Case{0, 1}}) {
         InstrumentHarness h(Nubra::Edition::multiOutput, c.rate);
         EXPECT_EQ(h.instrument->getProcessSliceSize(), c.slice) << c.rate;
         EXPECT_EQ(h.render(64, 16, 1000), (64 + c.slice - 1) / c.slice) << "the slice loop ends at " << c.rate;
@@ -305,10 +318,16 @@ TEST(JTVSampler, ATempoChangeReachesEveryPad) {
     h.render(48);
     EXPECT_EQ(h.pads[9]->tempo, 140.0f);
     EXPECT_EQ(h.instrument->getTransport().tempo, 140.0f);
-    h.tempo = NAN;
+    EXPECT_EQ(h.pads[9]->tempoChanges, 1);
+    for (float unusable : {NAN, 0.0f, -10.0f, INFINITY}) {
+        h.tempo = unusable;
+        h.render(48);
+        EXPECT_EQ(h.pads[9]->tempo, 140.0f) << "the pads keep the last usable tempo";
+    }
+    EXPECT_EQ(h.pads[9]->tempoChanges, 1);
+    h.tempo = 90.0f;
     h.render(48);
-    h.render(48);
-    EXPECT_EQ(h.pads[9]->tempoChanges, 3) << "a tempo that is not a number counts as changed every block";
+    EXPECT_EQ(h.pads[9]->tempo, 90.0f);
 }
 
 TEST(JTVSampler, TwoInstancesShareAndCountTheDataManagerAndTheBridge) {
@@ -318,6 +337,7 @@ TEST(JTVSampler, TwoInstancesShareAndCountTheDataManagerAndTheBridge) {
     EXPECT_EQ(getTambraBridgeUsers(), 1);
     EXPECT_EQ(g_dataManagerUsers, 1);
     EXPECT_EQ(g_dataManager.load(), nullptr) << "no content installed";
+    EXPECT_TRUE(first.instrument->isNoContentWarningPending());
 
     ASSERT_TRUE(first.machine.registerStandIn("Tambra VST x64"));
     auto second = std::make_unique<CJTV_Sampler>(nullptr);
@@ -327,6 +347,13 @@ TEST(JTVSampler, TwoInstancesShareAndCountTheDataManagerAndTheBridge) {
     EXPECT_EQ(stand.probe.blockSize, 512);
     EXPECT_EQ(getTambraBridgeUsers(), 2);
     EXPECT_EQ(g_dataManagerUsers, 2);
+    EXPECT_TRUE(second->isNoContentWarningPending()) << "every instance made without content warns";
+
+    EXPECT_TRUE(getTambraBridge()->hasSiblingInstance()) << "the content layer lists and renders through it";
+    getTambraBridge()->refreshContentLists();
+    std::vector<std::string> names;
+    getTambraBridge()->getSampleNames(names);
+    EXPECT_EQ(names, (std::vector<std::string>{"Kick", "Snare"}));
 
     auto third = std::make_unique<CJTV_Sampler>(nullptr);
     EXPECT_EQ(getSharedTambraBridge(), bridge) << "one bridge for all";
@@ -339,9 +366,86 @@ TEST(JTVSampler, TwoInstancesShareAndCountTheDataManagerAndTheBridge) {
     EXPECT_EQ(getTambraBridgeUsers(), 1);
     first.instrument.reset();
     EXPECT_EQ(getSharedTambraBridge(), nullptr);
+    EXPECT_FALSE(getTambraBridge()->hasSiblingInstance()) << "the stand-in is back";
     EXPECT_EQ(getTambraBridgeUsers(), 0);
     EXPECT_EQ(g_dataManagerUsers, 0);
     EXPECT_EQ(stand.probe.instances, 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(JTVSampler, TakesTheAntiAliasModeFromThePreferencesAndWritesItBack) {
+    struct Case {
+        const char* stored; // null: none stored
+        int32_t mode;
+        const char* written;
+    };
+    const Case cases[] = {{nullptr, 0, "OFF"}, {"HIGH", 2, "HIGH"}, {"NORMAL", 1, "NORMAL"}, {"high", 0, "OFF"}};
+    for (const Case& c : cases) {
+        InstrumentTest::TemporaryMachine machine;
+        if (c.stored != nullptr) {
+            ASSERT_TRUE(writeRegistryString(preferencesKeyPath(), "AAMODE", c.stored));
+        }
+        setInstrumentPadFactory(InstrumentTest::makeRecordingPad);
+        InstrumentTest::madePads().clear();
+        CJTV_Sampler instrument(nullptr);
+        setInstrumentPadFactory(nullptr);
+        EXPECT_EQ(instrument.getAntiAliasMode(), c.mode) << (c.stored ? c.stored : "none");
+        EXPECT_EQ(InstrumentTest::madePads()[9]->antiAliasMode, c.mode);
+        std::string written;
+        readRegistryString(preferencesKeyPath(), "AAMODE", written, nullptr);
+        EXPECT_EQ(written, c.written);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(JTVSampler, AStartupPresetThatReadsEmptyLoadsNothingAndTheSingleEditionIgnoresIt) {
+    struct Case {
+        Nubra::Edition edition;
+        bool defaultSampleLoaded;
+    };
+    for (const Case& c : {Case{Nubra::Edition::multiOutput, false}, Case{Nubra::Edition::singleOutput, true}}) {
+        InstrumentTest::TemporaryMachine machine;
+        const std::string preset = machine.temp / "empty.bank";
+        std::ofstream(preset).close();
+        setStartupPreset(preset.c_str());
+        Nubra::setEdition(c.edition);
+        setInstrumentPadFactory(InstrumentTest::makeRecordingPad);
+        InstrumentTest::madePads().clear();
+        {
+            CJTV_Sampler instrument(nullptr);
+            EXPECT_EQ(InstrumentTest::madePads()[0]->sample != nullptr, c.defaultSampleLoaded);
+        }
+        setInstrumentPadFactory(nullptr);
+        Nubra::setEdition(Nubra::Edition::multiOutput);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(JTVSampler, MidiWaitsForWhoeverHoldsTheAudioLock) {
+    InstrumentHarness h;
+    std::atomic<bool> routed{false};
+    std::thread player;
+    {
+        Core::CScopedLock held(h.instrument->getAudioLock());
+        player = std::thread([&] {
+            h.play({raw(0x90, 60, 100)});
+            routed = true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_FALSE(routed.load()) << "a note arrived while a sample swap or state load held the lock";
+    }
+    player.join();
+    EXPECT_TRUE(routed.load());
+    EXPECT_EQ(h.pads[0]->noteOns, 1);
 }
 
 } // namespace

@@ -45,8 +45,7 @@ public:
 
     int32_t channel = 0;
     bool drumKitMode = false;
-    int noteOns = 0, noteOffs = 0, controllers = 0, bends = 0, forwarded = 0, stops = 0, resets = 0,
-        effectEvents = 0;
+    int noteOns = 0, noteOffs = 0, controllers = 0, bends = 0, forwarded = 0, stops = 0, resets = 0, effectEvents = 0;
     int32_t lastNote = -1, lastOffset = -1, lastController = -1;
     float lastValue = -1.0f;
 };
@@ -114,8 +113,8 @@ TEST(MidiRouter, NotesReachThePadsOnTheirChannelByMuteAndDrumKitMode) {
         const char* what;
         int32_t type;
         int32_t channel;
-        int32_t mutedPad;     // -1: none
-        int32_t drumKitPad;   // -1: none
+        int32_t mutedPad;   // -1: none
+        int32_t drumKitPad; // -1: none
         std::vector<int32_t> reached;
     };
     const Case cases[] = {
@@ -154,8 +153,8 @@ TEST(MidiRouter, NoteNumbersAreShiftedByTheOffsetAndClampedTo1Through127) {
         int32_t offset;
         int32_t arrives;
     };
-    const Case cases[] = {{127, 12, 127}, {5, -12, 1}, {0, 0, 1}, {60, 12, 72}, {60, INT32_MAX, 127},
-                          {60, INT32_MIN, 1}};
+    const Case cases[] = {{127, 12, 127}, {5, -12, 1},          {0, 0, 1},
+                          {60, 12, 72},   {60, INT32_MAX, 127}, {60, INT32_MIN, 1}};
     for (const Case& c : cases) {
         Rig rig;
         rig.router->setNoteOffset(c.offset);

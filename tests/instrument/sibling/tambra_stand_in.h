@@ -31,7 +31,7 @@ struct TambraStandInProbe {
 inline constexpr float kStandInOutput = 0.25f;
 inline constexpr int32_t kStandInHostedCount = 3;
 inline constexpr int32_t kStandInFirstHostedCode = 100;
-inline constexpr int32_t kStandInFixedCode = 500;   // PITCH_BEND; no hosted parameter has it
+inline constexpr int32_t kStandInFixedCode = 500; // PITCH_BEND; no hosted parameter has it
 inline constexpr int32_t kStandInExtraCode = 900;
 inline constexpr int32_t kStandInFrozenFrames = 1000;
 inline constexpr const char* kStandInState = "STATE";

@@ -85,7 +85,8 @@ TEST(NubraContainer, HostsTheSiblingInstanceAndForwardsToIt) {
     TempoHost host;
     {
         std::unique_ptr<CNubraContainer> container;
-        quietly([&] { container = std::make_unique<CNubraContainer>("JTV Tambra", kStandInLibrary.c_str(), &host, 42); });
+        quietly(
+            [&] { container = std::make_unique<CNubraContainer>("JTV Tambra", kStandInLibrary.c_str(), &host, 42); });
         ASSERT_NE(container->getInstance(), nullptr);
         EXPECT_NE(container->getSamplerInterface(), nullptr);
         EXPECT_EQ(stand.probe.pluginId, 42);

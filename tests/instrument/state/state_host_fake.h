@@ -43,8 +43,14 @@ public:
         const char* text = group != nullptr ? group->getString("PAD_NAME") : nullptr;
         padNames[static_cast<std::size_t>(pad)] = text != nullptr ? text : "";
     }
-    void beginPadLoad(int32_t pad) override { events.push_back("begin " + std::to_string(pad)); ++open; }
-    void endPadLoad(int32_t pad) override { events.push_back("end " + std::to_string(pad)); --open; }
+    void beginPadLoad(int32_t pad) override {
+        events.push_back("begin " + std::to_string(pad));
+        ++open;
+    }
+    void endPadLoad(int32_t pad) override {
+        events.push_back("end " + std::to_string(pad));
+        --open;
+    }
     bool isArpLocked(int32_t pad) override { return pad == arpLockedPad; }
     bool isTGLocked(int32_t pad) override { return pad == gateLockedPad; }
     void setSinglePadLoad(bool on) override { singlePadLoad = on; }
@@ -65,8 +71,8 @@ public:
 class FakeInstrument : public IInstrumentStateHost, public IMidiLearnOwner, public IMidiLearnParameterLookup {
 public:
     explicit FakeInstrument(int32_t pads = 16)
-        : made(pads), muteSolo(*made.parameters, nullptr, &made.instrument), table(this), list(&table),
-          padData(*this), initializer(*this, padData), state(*this, initializer), pads(static_cast<std::size_t>(pads)),
+        : made(pads), muteSolo(*made.parameters, nullptr, &made.instrument), table(this), list(&table), padData(*this),
+          initializer(*this, padData), state(*this, initializer), pads(static_cast<std::size_t>(pads)),
           loading(static_cast<std::size_t>(pads), 0) {
         list.setParameterLookup(this);
         padData.setInitializer(&initializer);

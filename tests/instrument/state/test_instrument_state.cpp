@@ -4,6 +4,7 @@
 #include "instrument/midi_learn/midi_cc_assignment_state.h"
 #include "instrument/state/state_keys.h"
 #include "instrument/state/state_version.h"
+#include "tests/content/temp_folder.h"
 #include "tests/instrument/state/state_host_fake.h"
 
 #include <gtest/gtest.h>
@@ -87,8 +88,10 @@ TEST(InstrumentState, RoundTripsEverythingBetweenTwoInstancesByteForByte) {
 
         for (int32_t pad = 0; pad < pads; ++pad) {
             for (int32_t row = 0; row < kPadParameterCount; ++row)
-                ASSERT_EQ(second.made.at(pad, row)->getValue(), first.made.at(pad, row)->getValue()) << pad << "/" << row;
-            EXPECT_EQ(second.pads[static_cast<std::size_t>(pad)].sample, first.pads[static_cast<std::size_t>(pad)].sample);
+                ASSERT_EQ(second.made.at(pad, row)->getValue(), first.made.at(pad, row)->getValue())
+                    << pad << "/" << row;
+            EXPECT_EQ(second.pads[static_cast<std::size_t>(pad)].sample,
+                      first.pads[static_cast<std::size_t>(pad)].sample);
             EXPECT_EQ(second.pads[static_cast<std::size_t>(pad)].bus, first.pads[static_cast<std::size_t>(pad)].bus);
         }
         EXPECT_STREQ(second.getParameters().getBankName(), "Heavy Kit");
@@ -248,6 +251,23 @@ TEST(InstrumentState, KeepsAssignmentsWhenTheChunkHasNone) {
     EXPECT_EQ(target.list.size(), 1);
     EXPECT_EQ(target.loopFollow, 0);
     EXPECT_FLOAT_EQ(target.tempo, 0.0f);
+}
+
+TEST(InstrumentState, AnExportedAssignmentFileEqualsTheStatesText) {
+    TestFiles::TempFolder folder;
+    FakeInstrument instrument;
+    makeEverythingDistinct(instrument);
+    const std::string path = folder.file("now.CorvaneMCA");
+    ASSERT_TRUE(exportMidiCCAssignments(instrument.list, path.c_str()));
+    const std::vector<uint8_t> chunk = instrument.saveState();
+    CSettingsGroupStore store;
+    store.deserialize(chunk.data(), static_cast<int32_t>(chunk.size()));
+    const void* text = nullptr;
+    int32_t length = 0;
+    store.getBlob(kStateAssignmentsKey, &text, &length);
+    ASSERT_NE(text, nullptr);
+    const auto* bytes = static_cast<const uint8_t*>(text);
+    EXPECT_EQ(TestFiles::readBytes(path), std::vector<uint8_t>(bytes, bytes + length));
 }
 
 TEST(InstrumentState, IgnoresAMuteSoloRecordOfAnotherSizeOrEdition) {

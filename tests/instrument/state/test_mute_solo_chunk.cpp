@@ -15,9 +15,9 @@ TEST(MuteSoloChunk, WritesTheFixedLayout) {
     const MuteSoloChunk chunk = writeMuteSoloChunk(flags);
     std::vector<uint8_t> expected(260, 0);
     expected[0] = 16;
-    expected[4] = 1;                // muted[0]
-    expected[68 + 15 * 4] = 1;      // soloed[15]
-    expected[132 + 3 * 4] = 1;      // mutedBeforeSolo[3]
+    expected[4] = 1;           // muted[0]
+    expected[68 + 15 * 4] = 1; // soloed[15]
+    expected[132 + 3 * 4] = 1; // mutedBeforeSolo[3]
     EXPECT_EQ(std::vector<uint8_t>(chunk.begin(), chunk.end()), expected);
 }
 

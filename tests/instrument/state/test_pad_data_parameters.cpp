@@ -63,7 +63,8 @@ TEST(PadDataParameters, KeepsTheLockedPatternRowsOfTheTargetPad) {
         std::vector<float> before;
         for (int32_t row = 0; row < kPadParameterCount; ++row)
             before.push_back(target.at(1, row)->getValue());
-        ASSERT_TRUE(applyPadParameterChunk(chunk.data(), static_cast<int32_t>(chunk.size()), 1, c.locks, target.manager));
+        ASSERT_TRUE(
+            applyPadParameterChunk(chunk.data(), static_cast<int32_t>(chunk.size()), 1, c.locks, target.manager));
         for (int32_t row = 0; row < kPadParameterCount; ++row) {
             const bool arpRow = (row >= 171 && row <= 176) || row == 205;
             const bool gateRow = row >= 194 && row <= 204;

@@ -10,8 +10,9 @@ TEST(StateVersion, ParsesMissingAndBrokenPartsAsZero) {
         const char* text;
         int32_t major, minor, patch;
     };
-    const Case cases[] = {{"1.5.8", 1, 5, 8}, {"2", 2, 0, 0},       {"1.x.3", 1, 0, 3},
-                          {"", 0, 0, 0},      {"10.20.300", 10, 20, 300}, {"1.5.99999999999", 1, 5, 2147483647}};
+    const Case cases[] = {{"1.5.8", 1, 5, 8},         {"2", 2, 0, 0},
+                          {"1.x.3", 1, 0, 3},         {"", 0, 0, 0},
+                          {"10.20.300", 10, 20, 300}, {"1.5.99999999999", 1, 5, 2147483647}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         const VersionNumbers v = parseVersionText(c.text);
@@ -27,10 +28,10 @@ TEST(StateVersion, AcceptsWhatIsNotNewerThanTheProgram) {
         bool accepted;
     };
     const Case cases[] = {
-        {"1.5.8", true},  {"1.4.9", true},   {"0.9.9", true},  {"1.5.7", true},   {"1.5.12", true}, // 1.2
-        {"1.5.100", false}, // 10: above 8
-        {"1.5.9", false}, {"1.6.0", false},  {"2.0.0", false}, {"1.5.85", false}, // 8.5
-        {"1.5.90", false}, {"1.5", true},    {"", true},       {"garbage", true},
+        {"1.5.8", true},    {"1.4.9", true},  {"0.9.9", true},  {"1.5.7", true},   {"1.5.12", true}, // 1.2
+        {"1.5.100", false},                                                                          // 10: above 8
+        {"1.5.9", false},   {"1.6.0", false}, {"2.0.0", false}, {"1.5.85", false},                   // 8.5
+        {"1.5.90", false},  {"1.5", true},    {"", true},       {"garbage", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);

@@ -2,6 +2,7 @@
 // Loads each built bundle the way a Linux host does (dlopen, ModuleEntry, GetPluginFactory) and
 // plays it through nothing but the VST3 interfaces.
 #include "tests/wrappers/vst3/test_instrument.h"
+#include "tests/wrappers/vst3/vst3_bundle_fixture.h"
 #include "tests/wrappers/vst3/vst3_test_host.h"
 
 #include <gtest/gtest.h>
@@ -13,13 +14,11 @@
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
+using Vst3Test::Bundle;
 using Vst3Test::narrow;
+using Vst3Test::Vst3BundleHost;
 
 namespace {
-
-using ModuleEntryFunction = bool (*)(void*);
-using ModuleExitFunction = bool (*)();
-using GetPluginFactoryFunction = IPluginFactory* (*)();
 
 constexpr ParamID kGain = 0;
 constexpr ParamID kFallbackBypass = 0x4D427970;  // 'MByp'
@@ -27,65 +26,6 @@ constexpr ParamID kProgramChange = 0x506C7374;   // 'Plst'
 constexpr ParamID kFirstController = 0x43303030; // 'C000'
 constexpr int32 kControllerParameters = 16 * 130;
 constexpr int16 kNote = 60;
-
-struct Bundle {
-    const char* module;
-    const char* className;
-    int32 outputs;
-    const char* classIdTail;
-    const char* firstOutputName;
-};
-
-void PrintTo(const Bundle& bundle, std::ostream* os) {
-    *os << bundle.className;
-}
-
-class Vst3BundleHost : public ::testing::TestWithParam<Bundle> {
-protected:
-    void SetUp() override {
-        m_library = dlopen(GetParam().module, RTLD_LOCAL | RTLD_LAZY);
-        ASSERT_NE(m_library, nullptr) << dlerror();
-        auto entry = reinterpret_cast<ModuleEntryFunction>(dlsym(m_library, "ModuleEntry"));
-        m_exit = reinterpret_cast<ModuleExitFunction>(dlsym(m_library, "ModuleExit"));
-        auto getFactory = reinterpret_cast<GetPluginFactoryFunction>(dlsym(m_library, "GetPluginFactory"));
-        ASSERT_NE(entry, nullptr);
-        ASSERT_NE(m_exit, nullptr);
-        ASSERT_NE(getFactory, nullptr);
-        ASSERT_TRUE(entry(m_library));
-        factory = getFactory();
-        ASSERT_NE(factory, nullptr);
-        ASSERT_EQ(factory->countClasses(), 1);
-        ASSERT_EQ(factory->getClassInfo(0, &classInfo), kResultOk);
-    }
-
-    void TearDown() override {
-        if (factory != nullptr) {
-            factory->release();
-        }
-        if (m_exit != nullptr) {
-            EXPECT_TRUE(m_exit());
-        }
-        if (m_library != nullptr) {
-            dlclose(m_library);
-        }
-    }
-
-    std::unique_ptr<Vst3Test::CHostedPlugin> startPlugin() {
-        auto plugin = std::make_unique<Vst3Test::CHostedPlugin>(factory, classInfo.cid);
-        EXPECT_TRUE(plugin->valid());
-        if (plugin->valid()) {
-            EXPECT_EQ(plugin->start(), kResultOk);
-        }
-        return plugin;
-    }
-
-    IPluginFactory* factory = nullptr;
-    PClassInfo classInfo{};
-
-private:
-    void* m_library = nullptr;
-    ModuleExitFunction m_exit = nullptr;
-};
 
 } // namespace
 

@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "instrument/sampler/sampler_pad_slot.h"
+
+#include "engine/effects/fx_manager.h"
+
+CSamplerPadSlot::CSamplerPadSlot(const PadContext& context)
+    : m_context(context), m_pad(context.index, context.audioLock) {
+    m_pad.setSamplerCallback(context.samplerCallback);
+}
+
+void CSamplerPadSlot::bindParameters() {
+    m_pad.bindParameters(m_context.propertyManager, m_context.index, m_context.automationSlots,
+                         m_context.automationSlotCount);
+    m_pad.getVoiceHandler().setHostCallback(m_context.hostCallback);
+}
+
+void CSamplerPadSlot::forwardMidiToTambra(const MidiEventRecord& /*event*/) {
+    // The voice handler hosts no sibling instrument yet; nothing listens for the event.
+}
+
+// audio thread
+void CSamplerPadSlot::processEffectMidi(const MidiEventRecord& event) {
+    if (CFXManager* effects = m_pad.getVoiceHandler().getFXManager()) {
+        effects->processMidiEvent(event);
+    }
+}
+
+void CSamplerPadSlot::constrainMarkerValue(int32_t row, float& value) {
+    value = m_pad.getVoiceHandler().constrainMarkerValue(row, value);
+}
+
+void CSamplerPadSlot::applyParameter(int32_t row, Nubra::ParameterProperty* property) {
+    m_pad.getVoiceHandler().applyParameter(row, property, 0);
+}
+
+void CSamplerPadSlot::setTambraMode(bool /*on*/) {
+    // Without a sibling-instrument mode in the voice handler the pad always plays its samples.
+}
+
+IInstrumentPad* makeSamplerPadSlot(const PadContext& context) {
+    return new CSamplerPadSlot(context);
+}

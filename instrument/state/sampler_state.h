@@ -1,0 +1,82 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The state support of one CJTV_Sampler in one object: the instance side of the state chunk,
+// banks, pad data and initialisation over the instrument's parameters, MIDI-learn tables and
+// pads, with the mute and solo rules, the bank mode and the loop-follow mode. The instrument
+// owns one; pads take part through IPadStateIO, the editor through IStateEditor.
+#pragma once
+
+#include "instrument/editor_data/pad_mute_solo_logic.h"
+#include "instrument/editor_data/parameter_finder.h"
+#include "instrument/editor_data/sampler_messages.h"
+#include "instrument/sampler/jtv_sampler.h"
+#include "instrument/state/instrument_state.h"
+#include "instrument/state/instrument_state_host.h"
+#include "instrument/state/pad_data_store.h"
+#include "instrument/state/pad_initializer.h"
+#include "instrument/state/pad_state_io.h"
+
+#include <cstdint>
+
+class CSamplerState : public IInstrumentStateHost, public IPadMuteTarget, public IParameterSources {
+public:
+    explicit CSamplerState(CJTV_Sampler& sampler);
+    CSamplerState(const CSamplerState&) = delete;
+    CSamplerState& operator=(const CSamplerState&) = delete;
+
+    // Nubra::NubraOS's state pair.
+    int32_t getState(const void** data) { return m_state.getState(data); }
+    bool setState(const void* data, int32_t size) { return m_state.setState(data, size); }
+
+    CPadDataStore& padData() { return m_padData; }
+    CPadInitializer& initializer() { return m_initializer; }
+
+    void setBankMode(bool on) { m_bankMode = on; }
+    void setStateEditor(IStateEditor* editor) { m_editor = editor; }
+    void setMessageSink(ISamplerMessageSink* sink) { m_messageSink = sink; }
+
+    // IInstrumentStateHost
+    int32_t getPadCount() const override { return m_sampler.getPadCount(); }
+    Nubra::CPropertyManager& getPropertyManager() override { return m_sampler.getPropertyManager(); }
+    CInstrumentParameters& getParameters() override { return m_sampler.getParameters(); }
+    CPadMuteSoloLogic& getMuteSolo() override { return m_muteSolo; }
+    CMidiCCAssignmentList& getAssignmentList() override { return m_sampler.getAssignmentList(); }
+    bool isBankMode() const override { return m_bankMode; }
+    // The tempo of the last block, or the one a state load applied before any block ran.
+    float getLastTempo() const override;
+    void applyTempo(float tempo) override;
+    int32_t getMidiNoteOffset() const override { return m_sampler.getMidiNoteOffset(); }
+    void setMidiNoteOffset(int32_t offset) override;
+    int32_t getLoopFollowMode() const override { return m_loopFollowMode; }
+    void setLoopFollowMode(int32_t mode) override { m_loopFollowMode = mode; }
+    void writePadState(int32_t pad, CSettingsGroupStore& group, int32_t flag) override;
+    void readPadState(int32_t pad, CSettingsGroupStore& group, int32_t flag) override;
+    void setPadLoading(int32_t pad, bool loading) override;
+    void reportMessage(const void* sender, const char* text) override;
+    void refreshPadViews(int32_t) override {}
+    IStateEditor* getStateEditor() override { return m_editor; }
+    bool openBuiltInResources() override;
+
+    // IPadMuteTarget
+    void stopAllNotes(int32_t pad) override;
+    void setVoicesMuted(int32_t pad, bool muted) override { m_sampler.setPadMuted(pad, muted); }
+
+    // IParameterSources: the pad parameters (the slot amounts and effect parameters are the
+    // pads' and are not reachable through the instrument's pads yet).
+    Nubra::ParameterProperty* findPadParameter(const char* idText) override;
+    Nubra::ParameterProperty* getSlotAmountProperty(int32_t, int32_t) override { return nullptr; }
+    Nubra::ParameterProperty* findEffectParameter(int32_t, int32_t, const char*) override { return nullptr; }
+
+private:
+    IPadStateIO* padState(int32_t pad) const;
+
+    CJTV_Sampler& m_sampler;
+    CPadMuteSoloLogic m_muteSolo;
+    CPadDataStore m_padData;
+    CPadInitializer m_initializer;
+    CInstrumentState m_state;
+    IStateEditor* m_editor = nullptr;
+    ISamplerMessageSink* m_messageSink = nullptr;
+    bool m_bankMode = false;
+    int32_t m_loopFollowMode = 0;
+    float m_appliedTempo = 0.0f;
+};

@@ -1,0 +1,93 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The shipped VST2 libraries, with the instrument inside, loaded and played as a host does.
+#include "framework/nubra/four_char_code.h"
+#include "framework/plugins/dynlib_wrapper.h"
+#include "tests/wrappers/vst2/vst2_test_host.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <ostream>
+
+namespace {
+
+using EntryPoint = AEffect* (*)(audioMasterCallback);
+
+// Pad 1's drum note: the pads sit on the white keys upwards from C3.
+constexpr uint8_t kFirstPadNote = 48;
+// Silence may carry the signal path's anti-denormal offsets, far below hearing.
+constexpr float kSilence = 1e-6f;
+
+struct Edition {
+    const char* path;
+    const char* name;
+    int32_t uniqueId;
+    int32_t outputs;
+    int32_t parameters; // 64 automation slots and every published pad parameter
+};
+
+void PrintTo(const Edition& edition, std::ostream* out) {
+    *out << edition.name;
+}
+
+class Vst2InstrumentLibrary : public ::testing::TestWithParam<Edition> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(library.isLoaded());
+        entry = reinterpret_cast<EntryPoint>(library.getProcAddress("VSTPluginMain"));
+        ASSERT_NE(entry, nullptr);
+        effect = entry(&CVst2TestHost::callback);
+        ASSERT_NE(effect, nullptr);
+        host.dispatch(effect, effOpen);
+    }
+    void TearDown() override {
+        if (effect != nullptr) {
+            host.dispatch(effect, effMainsChanged, 0, 0);
+            host.dispatch(effect, effClose);
+        }
+    }
+
+    CDynlibWrapper library{GetParam().path, false};
+    CVst2TestHost host;
+    EntryPoint entry = nullptr;
+    AEffect* effect = nullptr;
+};
+
+} // namespace
+
+TEST_P(Vst2InstrumentLibrary, DescribesTheInstrument) {
+    EXPECT_EQ(effect->magic, kEffectMagic);
+    EXPECT_TRUE(effect->flags & effFlagsIsSynth);
+    EXPECT_TRUE(effect->flags & effFlagsProgramChunks);
+    EXPECT_EQ(effect->uniqueID, GetParam().uniqueId);
+    EXPECT_EQ(effect->numParams, GetParam().parameters);
+    EXPECT_EQ(effect->numOutputs, GetParam().outputs);
+    EXPECT_EQ(host.text(effect, effGetEffectName), GetParam().name);
+}
+
+TEST_P(Vst2InstrumentLibrary, PlaysTheFirstPadOnTheFirstOutput) {
+    host.start(effect, 48000.0f, 512);
+    host.process(effect, 512);
+    EXPECT_LT(*std::max_element(host.outputs[0].begin(), host.outputs[0].end()), kSilence);
+    host.sendMidi(effect, {CVst2TestHost::midi(64, 0x90, kFirstPadNote, 110)});
+    float loudest = 0.0f;
+    for (int block = 0; block < 8; ++block) {
+        host.process(effect, 512);
+        for (float v : host.outputs[0])
+            loudest = std::max(loudest, std::fabs(v));
+        for (size_t c = 2; c < host.outputs.size(); ++c) {
+            for (float v : host.outputs[c])
+                ASSERT_LT(std::fabs(v), kSilence) << "output channel " << c;
+        }
+    }
+    EXPECT_GT(loudest, 0.01f);
+    EXPECT_LE(loudest, 1.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Editions, Vst2InstrumentLibrary,
+    ::testing::Values(
+        Edition{CORVANE_VST2_INSTRUMENT_MULTI_OUTPUT_LIBRARY, "JTV Corvane", Nubra::makeFourCharCode("JTCV"), 32, 3504},
+        Edition{CORVANE_VST2_INSTRUMENT_SINGLE_OUTPUT_LIBRARY, "JTV Corvane Single", Nubra::makeFourCharCode("JTCv"), 2,
+                279}));

@@ -1,0 +1,61 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The shipped bundles, with the instrument inside, loaded and played as a Linux host does.
+#include "tests/wrappers/vst3/vst3_bundle_fixture.h"
+#include "tests/wrappers/vst3/vst3_test_host.h"
+
+#include <gtest/gtest.h>
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+using Vst3Test::Bundle;
+using Vst3Test::narrow;
+
+namespace {
+
+// Pad 1's drum note: the pads sit on the white keys upwards from C3.
+constexpr int16 kFirstPadNote = 48;
+constexpr float kSilence = 1e-6f;
+
+class Vst3InstrumentBundle : public Vst3Test::Vst3BundleHost {
+protected:
+    // The host parameter count the instance publishes plus the wrapper's own bypass, program
+    // change and MIDI-controller parameters.
+    int32 expectedParameters() const { return GetParam().outputs == 16 ? 5586 : 2361; }
+};
+
+} // namespace
+
+TEST_P(Vst3InstrumentBundle, PublishesTheInstrumentsParametersAndBuses) {
+    auto plugin = startPlugin();
+    ASSERT_TRUE(plugin->valid());
+    EXPECT_EQ(plugin->controller->getParameterCount(), expectedParameters());
+    ASSERT_EQ(plugin->component->getBusCount(kAudio, kOutput), GetParam().outputs);
+    BusInfo bus{};
+    ASSERT_EQ(plugin->component->getBusInfo(kAudio, kOutput, 0, bus), kResultOk);
+    EXPECT_EQ(narrow(bus.name), GetParam().firstOutputName);
+}
+
+TEST_P(Vst3InstrumentBundle, PlaysTheFirstPadOnOutputOne) {
+    auto plugin = startPlugin();
+    ASSERT_TRUE(plugin->valid());
+    ASSERT_EQ(plugin->render(512), kResultOk);
+    // Silence here may carry the anti-denormal offsets of the signal path, far below hearing.
+    EXPECT_LT(Vst3Test::peak(plugin->output(0, 0)), kSilence) << "silent before the note";
+    plugin->events.noteOn(16, 0, kFirstPadNote, 0.9f);
+    float loudest = 0.0f;
+    for (int block = 0; block < 8; ++block) {
+        ASSERT_EQ(plugin->render(512), kResultOk);
+        loudest = std::max(loudest, Vst3Test::peak(plugin->output(0, 0)));
+        for (int32 b = 1; b < GetParam().outputs; ++b) {
+            EXPECT_LT(Vst3Test::peak(plugin->output(b, 0)), kSilence) << "output " << b + 1;
+        }
+    }
+    EXPECT_GT(loudest, 0.01f);
+    EXPECT_LE(loudest, 1.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, Vst3InstrumentBundle,
+                         ::testing::Values(Bundle{CORVANE_VST3_INSTRUMENT_MULTI_MODULE, "JTV Corvane", 16, "JTCV",
+                                                  "JTV Corvane Stereo Out 1"},
+                                           Bundle{CORVANE_VST3_INSTRUMENT_SINGLE_MODULE, "JTV Corvane Single", 1,
+                                                  "JTCv", "JTV Corvane Single Stereo Out 1"}));
