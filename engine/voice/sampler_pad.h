@@ -64,6 +64,8 @@ public:
     void process(AudioStereoBus& outputBus, const ProcessData* transport, int frames);
     void setPitchBend(float value);
     void setMidiController(int controller, float value);
+    // A controller or pitch bend for the hosted sibling instrument (dropped unless it plays).
+    void forwardMidiToTambra(const MidiEventRecord& event) { m_handler.getTambraMode().forwardMidiToTambra(event); }
 
     // The trigger's routing of one note into the handler (chromatic or drum).
     void routeNoteOn(int note, float velocity, int blockOffset);

@@ -23,8 +23,7 @@ constexpr double kDenormalGuard = 1e-19;
 constexpr float kPreviewSampleRate = 44100.0f;
 constexpr float kChordBufferSeconds = 0.002f;
 constexpr int kAuditionHalfWidth = 4;
-constexpr int32_t kTambraModeCode = 0x544D4252; // 'TMBR'
-constexpr int32_t kTambraModeUnitCode = 8;
+
 // Scratch defaults a new sample gives its layer.
 constexpr float kScratchPreDelayFraction = 0.05f;
 constexpr float kScratchMinimum = 0.85f;
@@ -53,13 +52,10 @@ CSampleVoice* makeDefaultVoice(PadVoiceData* padData, void*) {
 
 CVoiceHandler::CVoiceHandler(CSamplerPad* pad, int padIndex, LockHandle* lock)
     : m_pad(pad), m_padIndex(padIndex), m_lock(lock), m_modHandler(padIndex, lock ? *lock : nullptr),
-      m_tranceGate(lock), m_fxManager(padIndex, &m_modHandler, &m_tranceGate, lock), m_preview(&m_padData) {
+      m_tranceGate(lock), m_fxManager(padIndex, &m_modHandler, &m_tranceGate, lock), m_preview(&m_padData),
+      m_tambra(*this,
+               [this]() -> std::unique_ptr<ITambraInstance> { return m_tambraFactory ? m_tambraFactory() : nullptr; }) {
     m_feed = &m_sources;
-    m_tambraMode.fourCharCode = kTambraModeCode;
-    m_tambraMode.setId("TAMBRA_MODE");
-    m_tambraMode.setName("Tambra Mode");
-    m_tambraMode.setUnitCode(kTambraModeUnitCode);
-    m_tambraMode.setValue(0.0f);
     for (int i = 0; i < CPadModulationSources::kLfoSources; ++i)
         m_modHandler.addSource(&m_sources.getLfoSource(i), "LFO");
     m_sources.getEnvelopeSource(PadEnvelopeSource::kModulation).setEnvelope(&m_modEnvelope);
@@ -115,6 +111,8 @@ void CVoiceHandler::buildVoicePool(int count, VoiceFactory factory, void* contex
 
 void CVoiceHandler::shutdown() {
     m_fxManager.removeAllEffects();
+    if (m_tambra.isOn())
+        m_tambra.switchMode(false);
     m_modHandler.releaseAll();
     for (auto which : {PadEnvelopeSource::kAmplitude, PadEnvelopeSource::kFilter, PadEnvelopeSource::kPitch})
         m_sources.getEnvelopeSource(which).clearEnvelope();
@@ -164,7 +162,8 @@ Nubra::ParameterProperty* CVoiceHandler::getParameter(int id) const {
 // --- Block ---
 
 bool CVoiceHandler::padSounds() const {
-    return m_tranceGate.isActive() || m_fxManager.needsProcessing() || m_activeCount > 0 || m_auditionActive;
+    return m_tranceGate.isActive() || m_fxManager.needsProcessing() || m_activeCount > 0 || m_tambra.isOn() ||
+           m_auditionActive;
 }
 
 void CVoiceHandler::process(AudioStereoBus& outputBus, const ProcessData* processData, int frames) {
@@ -213,7 +212,10 @@ void CVoiceHandler::processChunk(AudioStereoBus& out, const ProcessData* process
         return;
 
     m_mix.clear(n);
-    for (int i = 0; i < m_activeCount; ++i) {
+    const bool hosted = m_tambra.isRendering();
+    if (hosted)
+        m_tambra.render(m_mix, n);
+    for (int i = 0; i < m_activeCount && !hosted; ++i) {
         const int index = m_active[i];
         CSampleVoice* voice = m_pool[index];
         m_work.clear(n);
@@ -244,7 +246,8 @@ void CVoiceHandler::processChunk(AudioStereoBus& out, const ProcessData* process
         processData ? FXTransport::fromProcessData(*processData) : FXTransport{0.0, 0.0, m_tempo};
     m_fxManager.process(m_mix, m_work, transport, n);
     mixStereoWithPeaks(out, m_work, n, &m_peakLeft, &m_peakRight);
-    retireFinishedVoices();
+    if (!hosted)
+        retireFinishedVoices();
 }
 
 void CVoiceHandler::renderAudition(int n) {
@@ -532,6 +535,21 @@ void CVoiceHandler::auditionSample(int layer) {
     m_auditionIncrement = static_cast<double>(sample->getSampleRate()) / m_sampleRate;
     m_auditionPosition = 0.0;
     m_auditionActive = true;
+}
+
+void CVoiceHandler::putFrozenRender(ISample* sample) {
+    // audio lock held
+    for (int i = 0; i < m_poolSize; ++i)
+        m_pool[i]->setLayerSample(0, sample);
+    m_preview.setLayerSample(0, sample);
+    m_layers[0].missing = false;
+    m_layers[0].path.clear();
+}
+
+void CVoiceHandler::releaseAllLayers() {
+    // audio lock held
+    for (int layer = 0; layer < kLayers; ++layer)
+        releaseLayerSample(layer);
 }
 
 // --- Getters ---

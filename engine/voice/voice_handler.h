@@ -20,6 +20,7 @@
 #include "engine/voice/parameter_inbox.h"
 #include "engine/voice/sample_voice.h"
 #include "engine/voice/sample_voice_preview.h"
+#include "engine/voice/tambra_mode.h"
 #include "engine/voice/voice_list.h"
 #include "framework/core/locks.h"
 #include "framework/nubra/audio_buses.h"
@@ -27,6 +28,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -37,7 +39,7 @@ class NubraCallback;
 class ParameterProperty;
 } // namespace Nubra
 
-class CVoiceHandler : public IArpeggiatorInterface, public IPadModulationHost {
+class CVoiceHandler : public IArpeggiatorInterface, public IPadModulationHost, public ITambraModeHost {
 public:
     static constexpr int kMaxVoiceLimit = 16;
     static constexpr int kMinVoiceLimit = 1;
@@ -100,9 +102,21 @@ public:
     void setTempo(float bpm);
     float getTempo() const { return m_tempo; }
     float getSampleRate() const { return m_sampleRate; }
+    // ITambraModeHost: what the sibling-instrument mode needs of the handler.
+    void lockAudio() override { Core::enterCriticalSection(m_lock); }
+    void unlockAudio() override { Core::leaveCriticalSection(m_lock); }
+    float getSampleRate() override { return m_sampleRate; }
+    CModHandler& modHandler() override { return m_modHandler; }
+    void putFrozenRender(ISample* sample) override;
+    void releaseAllLayers() override;
+    // The sibling-instrument mode, and what makes its hosted instance (the instrument's bridge;
+    // without one the mode holds no instance).
+    CTambraMode& getTambraMode() { return m_tambra; }
+    void setTambraInstanceFactory(TambraInstanceFactory factory) { m_tambraFactory = std::move(factory); }
     // audio thread
     void setPitchBend(float value);
     void setMidiController(int controller, float value);
+    // Any thread: these take the audio lock.
     void setAntiAliasMode(int mode);
     void setLoopEntryMode(int mode);
     void setIgnoreSampleLoops(bool on) { m_ignoreSampleLoops = on; }
@@ -121,7 +135,7 @@ public:
     void releaseLayerSample(int layer);
     ISample* getSample(int layer) const;
     void auditionSample(int layer);
-    bool isAuditioning() const { return m_auditionActive; }
+    bool isAuditioning() const { return m_auditionActive.load(); }
     void setLayerMissing(int layer, const char* path);
     bool isLayerMissing(int layer) const { return m_layers[validLayer(layer)].missing; }
 
@@ -169,7 +183,7 @@ public:
     float getAlternatingValue() const { return m_alternating; }
     int getPadIndex() const { return m_padIndex; }
     // The "Tambra Mode" switch of the sibling-instrument mode.
-    Nubra::ParameterProperty& getTambraModeParameter() { return m_tambraMode; }
+    Nubra::ParameterProperty& getTambraModeParameter() { return m_tambra.getModeParameter(); }
 
     // --- Pad parameter dispatch (pad_parameter_dispatch.cpp) ---
     // Any thread. changeMask 0: a user or host change, handed to the audio thread; bit 0 / bit 1:
@@ -337,7 +351,7 @@ private:
 
     ISample* m_auditionSample = nullptr;
     double m_auditionPosition = 0.0, m_auditionIncrement = 1.0;
-    bool m_auditionActive = false;
+    std::atomic<bool> m_auditionActive{false};
 
     std::atomic<bool> m_loading{false};
     bool m_ignoreSampleLoops = false;
@@ -350,5 +364,7 @@ private:
     CTranceGate m_tranceGate;
     CFXManager m_fxManager;
     CSampleVoicePreview m_preview;
-    Nubra::ParameterProperty m_tambraMode;
+    TambraInstanceFactory m_tambraFactory;
+    // Destroyed before the matrix whose targets it removes.
+    CTambraMode m_tambra;
 };

@@ -88,6 +88,11 @@ void CVoiceHandler::noteOn(int note, float velocity, int blockOffset) {
     if (m_poolSize == 0)
         return;
     prepareNoteModulation(note, blockOffset);
+    if (m_tambra.isRendering()) {
+        // The hosted sibling instrument plays the note; no voice starts.
+        m_tambra.noteOn(note, velocity, blockOffset);
+        return;
+    }
     if (scratchNoteOn(note, velocity, blockOffset))
         return;
     if (m_portamentoMode == 0 || m_glideOff) {
@@ -109,6 +114,10 @@ void CVoiceHandler::drumNoteOn(float velocity, int blockOffset) {
     if (!m_legatoPhrase)
         m_legatoPhrase = heldNoteCount() != 1;
     prepareNoteModulation(kDrumKey, blockOffset);
+    if (m_tambra.isRendering()) {
+        m_tambra.noteOn(kDrumKey, velocity, blockOffset);
+        return;
+    }
     if (m_scratchOn && heldNoteCount() >= 2) {
         if (CSampleVoice* voice = getMostRecentVoice())
             voice->setScratchTrigger(blockOffset);
@@ -266,6 +275,10 @@ void CVoiceHandler::noteOff(int note, int blockOffset) {
         std::copy(results, results + count, found);
     }
     m_fxManager.notifyNote(0, note, 0.0f, blockOffset);
+    if (m_tambra.isRendering()) {
+        m_tambra.noteOff(note, blockOffset);
+        return;
+    }
     if (legatoMode) {
         if (m_voiceList.size() > 1) {
             int listedCount = 0;
@@ -354,6 +367,8 @@ void CVoiceHandler::killAllNotes(bool withLock) {
     m_legatoVoice = -1;
     clearHeldNotes();
     m_voiceList.clear();
+    if (m_tambra.isOn())
+        m_tambra.reset();
     resetAllVoicesToFree();
     if (withLock)
         Core::leaveCriticalSection(m_lock);
@@ -370,6 +385,8 @@ void CVoiceHandler::resetVoicesUnlocked() {
     m_legatoVoice = -1;
     clearHeldNotes();
     m_voiceList.clear();
+    if (m_tambra.isOn())
+        m_tambra.reset();
     resetAllVoicesToFree();
 }
 

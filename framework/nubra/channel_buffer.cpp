@@ -3,6 +3,7 @@
 
 #include "platform/ipp/ipp_vector.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace Nubra {
@@ -47,6 +48,32 @@ bool CNChannelBuffer::tryLock() {
 
 void CNChannelBuffer::unlock() {
     Core::leaveCriticalSection(&m_lock);
+}
+
+void CNChannelBuffer::copyFromChannels(const float* const* source, uint64_t count, uint64_t frames) {
+    if (source == nullptr) {
+        return;
+    }
+    const int n = static_cast<int>(std::min(frames, m_frameCount));
+    const uint64_t channels = std::min(m_channelCount, count);
+    for (uint64_t c = 0; c < channels; ++c) {
+        if (source[c] != nullptr) {
+            ipp::copy(source[c], m_channels[c], n);
+        }
+    }
+}
+
+void CNChannelBuffer::copyToChannels(float* const* destination, uint64_t count, uint64_t frames) const {
+    if (destination == nullptr) {
+        return;
+    }
+    const int n = static_cast<int>(std::min(frames, m_frameCount));
+    const uint64_t channels = std::min(m_channelCount, count);
+    for (uint64_t c = 0; c < channels; ++c) {
+        if (destination[c] != nullptr) {
+            ipp::copy(m_channels[c], destination[c], n);
+        }
+    }
 }
 
 } // namespace Nubra

@@ -23,6 +23,12 @@ public:
     bool tryLock();
     void unlock();
 
+    // audio thread. Copy frames samples of each of the first min(channelCount(), count) channels
+    // in from, or out to, outside channel pointers. Frames beyond frameCount() stay uncopied;
+    // a null outside channel is skipped.
+    void copyFromChannels(const float* const* source, uint64_t count, uint64_t frames);
+    void copyToChannels(float* const* destination, uint64_t count, uint64_t frames) const;
+
     float** channels() const { return m_channels; }
     float* channel(uint64_t index) const { return index < m_channelCount ? m_channels[index] : nullptr; }
     uint64_t channelCount() const { return m_channelCount; }

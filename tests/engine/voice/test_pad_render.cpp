@@ -333,6 +333,7 @@ TEST(PadThreads, SampleAndLimitChangesFromTheEditorNeverMeetARunningBlock) {
         rig->render(96, 48);
         for (float x : rig->left)
             ASSERT_TRUE(std::isfinite(x));
+        Core::CScopedLock guard(&rig->lock);
         ASSERT_LE(rig->handler().getActiveVoiceCount(), CVoiceHandler::kMaxPoolVoices);
     }
     editor.join();

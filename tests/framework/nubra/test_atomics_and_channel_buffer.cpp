@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <thread>
 #include <vector>
@@ -74,6 +75,78 @@ TEST(CNChannelBufferTest, TryLockFailsWhileAnotherThreadHoldsIt) {
         }
     }).join();
     EXPECT_TRUE(otherTook);
+}
+
+// A buffer of 3 channels x 16 frames (its allocation ends right after the last frame); the
+// outside side always has 4 channels of 20 frames.
+TEST(CNChannelBufferTest, CopiesOnlyTheChannelsAndFramesBothSidesHave) {
+    struct Case {
+        const char* name;
+        uint64_t count;
+        uint64_t frames;
+        uint64_t channelsCopied;
+        uint64_t framesCopied;
+    };
+    const Case cases[] = {
+        {"all of the buffer", 3, 16, 3, 16},
+        {"fewer outside channels", 2, 16, 2, 16},
+        {"more outside channels than the buffer", 4, 16, 3, 16},
+        {"fewer frames", 3, 5, 3, 5},
+        {"more frames than the buffer holds", 3, 20, 3, 16},
+        {"no frames", 3, 0, 0, 0},
+    };
+    constexpr uint64_t kBufferChannels = 3;
+    constexpr uint64_t kBufferFrames = 16;
+    constexpr uint64_t kOutsideChannels = 4;
+    constexpr uint64_t kOutsideFrames = 20;
+    const auto outsideValue = [](uint64_t c, uint64_t i) { return static_cast<float>(100 * (c + 1) + i + 1); };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Nubra::CNChannelBuffer buffer;
+        buffer.allocate(kBufferFrames, kBufferChannels);
+        std::vector<std::vector<float>> outside(kOutsideChannels, std::vector<float>(kOutsideFrames));
+        std::vector<float*> pointers;
+        for (uint64_t ch = 0; ch < kOutsideChannels; ++ch) {
+            for (uint64_t i = 0; i < kOutsideFrames; ++i) {
+                outside[ch][i] = outsideValue(ch, i);
+            }
+            pointers.push_back(outside[ch].data());
+        }
+        buffer.copyFromChannels(pointers.data(), c.count, c.frames);
+        for (uint64_t ch = 0; ch < kBufferChannels; ++ch) {
+            for (uint64_t i = 0; i < kBufferFrames; ++i) {
+                const bool copied = ch < c.channelsCopied && i < c.framesCopied;
+                ASSERT_EQ(buffer.channel(ch)[i], copied ? outsideValue(ch, i) : 0.0f) << ch << "/" << i;
+            }
+        }
+
+        for (auto& channel : outside) {
+            std::fill(channel.begin(), channel.end(), -1.0f);
+        }
+        buffer.copyToChannels(pointers.data(), c.count, c.frames);
+        for (uint64_t ch = 0; ch < kOutsideChannels; ++ch) {
+            for (uint64_t i = 0; i < kOutsideFrames; ++i) {
+                const bool copied = ch < c.channelsCopied && i < c.framesCopied;
+                ASSERT_EQ(outside[ch][i], copied ? outsideValue(ch, i) : -1.0f) << ch << "/" << i;
+            }
+        }
+    }
+}
+
+TEST(CNChannelBufferTest, SkipsNullOutsideChannelsAndCopiesNothingIntoAnEmptyBuffer) {
+    Nubra::CNChannelBuffer buffer;
+    float left[2] = {1.0f, 2.0f};
+    float* pointers[2] = {left, nullptr};
+    buffer.copyFromChannels(pointers, 2, 2);
+    buffer.copyToChannels(pointers, 2, 2);
+    EXPECT_EQ(left[0], 1.0f);
+
+    buffer.allocate(2, 2);
+    buffer.copyFromChannels(pointers, 2, 2);
+    EXPECT_EQ(buffer.channel(0)[1], 2.0f);
+    EXPECT_EQ(buffer.channel(1)[0], 0.0f);
+    buffer.copyFromChannels(nullptr, 2, 2);
+    buffer.copyToChannels(nullptr, 2, 2);
 }
 
 } // namespace
