@@ -341,6 +341,13 @@ int32_t CJTV_Sampler::assignToPad(int32_t pad, float value) {
 }
 
 void CJTV_Sampler::applyTempo(float tempo) {
+    // Only a usable tempo, as from a block. Recorded as the last one the pads took, so a state
+    // saved before the next block gives it back and a host block at another tempo still reaches
+    // the pads.
+    if (!std::isfinite(tempo) || tempo <= 0.0f) {
+        return;
+    }
+    m_transport.tempo = tempo;
     for (int32_t pad = 0; pad < m_padCount; ++pad) {
         if (m_pads[pad] != nullptr) {
             m_pads[pad]->setTempo(tempo);

@@ -103,6 +103,8 @@ public:
     // Instrument-only operations.
     // Gives the value to that pad and 0 to every other; a pad from outside gives 0 to all.
     int32_t assignToPad(int32_t pad, float value);
+    // A usable tempo (finite, above 0) goes to every pad and counts as the last block's; others
+    // are ignored.
     void applyTempo(float tempo);
 
     // IMidiLearnOwner

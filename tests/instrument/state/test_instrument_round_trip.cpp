@@ -95,6 +95,10 @@ TEST(InstrumentRoundTrip, RestoresEveryChangedPartIntoASecondInstanceByteForByte
     const std::string samplePath = writeTestSample(folder);
     auto first = makeInstrument();
     makeDistinct(*first->instrument, samplePath);
+    // A host tempo other than the one a new instance starts with: the second instance takes it
+    // from the chunk before it plays a block.
+    first->tempo = 90.0f;
+    first->render(256);
     const std::vector<uint8_t> chunk = save(*first->instrument);
     ASSERT_FALSE(chunk.empty());
     // Stored by reference: the second instance reads whatever the file holds now.

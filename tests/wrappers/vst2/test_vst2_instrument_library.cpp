@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <ostream>
+#include <vector>
 
 namespace {
 
@@ -54,6 +55,20 @@ protected:
     AEffect* effect = nullptr;
 };
 
+// The program chunk as the host stores it.
+std::vector<uint8_t> saveChunk(CVst2TestHost& host, AEffect* effect) {
+    void* data = nullptr;
+    const auto size = host.dispatch(effect, effGetChunk, 0, 0, &data);
+    if (data == nullptr || size <= 0)
+        return {};
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    return std::vector<uint8_t>(bytes, bytes + size);
+}
+
+void loadChunk(CVst2TestHost& host, AEffect* effect, std::vector<uint8_t> chunk) {
+    host.dispatch(effect, effSetChunk, 0, static_cast<intptr_t>(chunk.size()), chunk.data());
+}
+
 } // namespace
 
 TEST_P(Vst2InstrumentLibrary, DescribesTheInstrument) {
@@ -85,9 +100,31 @@ TEST_P(Vst2InstrumentLibrary, PlaysTheFirstPadOnTheFirstOutput) {
     EXPECT_LE(loudest, 1.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Editions, Vst2InstrumentLibrary,
-    ::testing::Values(
-        Edition{CORVANE_VST2_INSTRUMENT_MULTI_OUTPUT_LIBRARY, "JTV Corvane", Nubra::makeFourCharCode("JTCV"), 32, 3504},
-        Edition{CORVANE_VST2_INSTRUMENT_SINGLE_OUTPUT_LIBRARY, "JTV Corvane Single", Nubra::makeFourCharCode("JTCv"), 2,
-                279}));
+TEST_P(Vst2InstrumentLibrary, ChunkSurvivesASecondInstanceByteForByte) {
+    host.start(effect, 48000.0f, 512);
+    host.process(effect, 512);
+    const std::vector<uint8_t> saved = saveChunk(host, effect);
+    ASSERT_GT(saved.size(), 8u);
+
+    AEffect* second = entry(&CVst2TestHost::callback);
+    ASSERT_NE(second, nullptr);
+    host.dispatch(second, effOpen);
+    loadChunk(host, second, saved);
+    EXPECT_EQ(saveChunk(host, second), saved);
+    host.dispatch(second, effClose);
+}
+
+TEST_P(Vst2InstrumentLibrary, RefusesACorruptChunkWithoutChangingItsState) {
+    const std::vector<uint8_t> before = saveChunk(host, effect);
+    ASSERT_GT(before.size(), 8u);
+    std::vector<uint8_t> corrupt(before.begin(), before.begin() + static_cast<std::ptrdiff_t>(before.size() / 2));
+    loadChunk(host, effect, corrupt);
+    loadChunk(host, effect, std::vector<uint8_t>(64, 0xA5));
+    EXPECT_EQ(saveChunk(host, effect), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, Vst2InstrumentLibrary,
+                         ::testing::Values(Edition{CORVANE_VST2_INSTRUMENT_MULTI_OUTPUT_LIBRARY, "JTV Corvane",
+                                                   Nubra::makeFourCharCode("JTCV"), 32, 3504},
+                                           Edition{CORVANE_VST2_INSTRUMENT_SINGLE_OUTPUT_LIBRARY, "JTV Corvane Single",
+                                                   Nubra::makeFourCharCode("JTCv"), 2, 279}));

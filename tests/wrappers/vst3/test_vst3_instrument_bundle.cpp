@@ -54,6 +54,20 @@ TEST_P(Vst3InstrumentBundle, PlaysTheFirstPadOnOutputOne) {
     EXPECT_LE(loudest, 1.0f);
 }
 
+TEST_P(Vst3InstrumentBundle, StateSurvivesASecondInstanceByteForByte) {
+    auto first = startPlugin();
+    ASSERT_TRUE(first->valid());
+    ASSERT_EQ(first->render(64), kResultOk);
+    const std::vector<uint8_t> saved = first->saveState();
+    ASSERT_GT(saved.size(), 8u);
+
+    auto second = startPlugin();
+    ASSERT_TRUE(second->valid());
+    Vst3Test::CMemoryStream stream(saved);
+    ASSERT_EQ(second->component->setState(&stream), kResultOk);
+    EXPECT_EQ(second->saveState(), saved);
+}
+
 INSTANTIATE_TEST_SUITE_P(Editions, Vst3InstrumentBundle,
                          ::testing::Values(Bundle{CORVANE_VST3_INSTRUMENT_MULTI_MODULE, "JTV Corvane", 16, "JTCV",
                                                   "JTV Corvane Stereo Out 1"},
