@@ -7,9 +7,11 @@
 #include "content/samples/sample.h"
 #include "instrument/offline/bank_loader.h"
 #include "instrument/offline/wav_file_writer.h"
+#include "instrument/preferences/global_preferences.h"
 #include "instrument/sampler/sampler_pad_slot.h"
 #include "tests/framework/core/temp_folder.h"
 #include "tests/instrument/sampler/instrument_harness.h"
+#include "tests/instrument/sibling/sibling_test_support.h"
 #include "tests/instrument/state/state_test_support.h"
 
 #include <gtest/gtest.h>
@@ -166,6 +168,29 @@ TEST(BankLoader, ReportsAMissingOrEmptyFile) {
         EXPECT_FALSE(loadBankFile(*target->instrument, path, error)) << path;
         EXPECT_NE(error.find(path), std::string::npos);
     }
+}
+
+TEST(StartupPreset, ANewInstanceLoadsTheBankTheRegistryNames) {
+    CoreTest::TempFolder folder;
+    const std::string path = folder / "startup.CorvaneBank";
+    constexpr ParameterEdit kEdit = kEdits[2];
+    float stored = 0.0f;
+    {
+        auto source = makeInstrument();
+        Nubra::ParameterProperty* property = source->instrument->getParameters().getPadParameter(kEdit.pad, kEdit.row);
+        stored = StateTests::Parameters::distinctValue(*property, kEdit.pad, kEdit.row);
+        property->setValue(stored);
+        const std::vector<uint8_t> chunk = save(*source->instrument);
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(chunk.data()), static_cast<std::streamsize>(chunk.size()));
+    }
+
+    InstrumentTest::TemporaryMachine machine;
+    setStartupPreset(path.c_str());
+    Nubra::setEdition(Nubra::Edition::multiOutput);
+    setInstrumentPadFactory(nullptr);
+    CJTV_Sampler instrument(nullptr);
+    EXPECT_EQ(instrument.getParameters().getPadParameter(kEdit.pad, kEdit.row)->getValue(), stored);
 }
 
 } // namespace
