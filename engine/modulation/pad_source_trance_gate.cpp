@@ -44,7 +44,8 @@ float CModSourceTranceGateOutput::advance(int) {
     return value;
 }
 
-CModSourceTranceGateTick::CModSourceTranceGateTick(const CTranceGate* gate, int32_t step) : step(step), gate(gate) {
+CModSourceTranceGateTick::CModSourceTranceGateTick(const CTranceGate* gate, int32_t step)
+    : CTranceGateTickSource(gate), step(step) {
     std::snprintf(id, sizeof id, "TG_TICK_#%i", step);
     std::snprintf(name, sizeof name, "Tick %i On/Off", step + 1);
 }
@@ -69,7 +70,7 @@ float CModSourceTranceGateTick::advance(int) {
 }
 
 CModSourceTranceTickAtLevel::CModSourceTranceTickAtLevel(const CTranceGate* gate, float level, int32_t percent)
-    : level(level), gate(gate) {
+    : CTranceGateTickSource(gate), level(level) {
     std::snprintf(id, sizeof id, "TG_ALL_TICKS_AT_LEVEL_%i", percent);
     std::snprintf(name, sizeof name, "All Ticks with %i Level", percent);
 }
@@ -87,7 +88,7 @@ float CModSourceTranceTickAtLevel::advance(int) {
 }
 
 CModSourceTranceTickAboveLevel::CModSourceTranceTickAboveLevel(const CTranceGate* gate, float level, int32_t percent)
-    : level(level), gate(gate) {
+    : CTranceGateTickSource(gate), level(level) {
     std::snprintf(id, sizeof id, "TG_ALL_TICKS_ABOVE_LEVEL_%i", percent);
     std::snprintf(name, sizeof name, "All above %i Level", percent);
 }
@@ -105,7 +106,7 @@ float CModSourceTranceTickAboveLevel::advance(int) {
 }
 
 CModSourceTranceTickState::CModSourceTranceTickState(const CTranceGate* gate, uint8_t state)
-    : state(state), gate(gate) {
+    : CTranceGateTickSource(gate), state(state) {
     std::snprintf(id, sizeof id, "TG_ALL_TICKS_STATE_%i", static_cast<int>(state));
     std::snprintf(name, sizeof name, "%s", state != 0 ? "All Active" : "All Inactive");
 }
