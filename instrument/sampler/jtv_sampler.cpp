@@ -366,7 +366,7 @@ Nubra::ParameterProperty* CJTV_Sampler::findParameter(int32_t padIndex, const ch
     if (m_state == nullptr) {
         return m_parameters.findParameter(parameterId);
     }
-    return findParameterById(*m_state, padIndex, parameterId);
+    return ::findParameterById(*m_state, padIndex, parameterId);
 }
 
 const char* CJTV_Sampler::getGuiModifierName(int32_t pad, int32_t modifier) {
@@ -413,30 +413,6 @@ void CJTV_Sampler::applyAntiAliasPreference() {
     setAntiAliasMode(mode);
 }
 
-void CJTV_Sampler::setAntiAliasMode(int32_t mode) {
-    m_state->options().setAntiAliasMode(std::clamp(mode, 0, 2));
-}
-
-int32_t CJTV_Sampler::getAntiAliasMode() const {
-    return m_state->options().getAntiAliasMode();
-}
-
-void CJTV_Sampler::setLoopFollowMode(int32_t mode) {
-    m_state->options().setLoopFollowMode(mode);
-}
-
-int32_t CJTV_Sampler::getLoopFollowMode() const {
-    return m_state->options().getLoopFollowMode();
-}
-
-void CJTV_Sampler::setIgnoreSampleLoops(bool ignore) {
-    m_state->options().setIgnoreSampleLoops(ignore);
-}
-
-bool CJTV_Sampler::getIgnoreSampleLoops() const {
-    return m_state->options().getIgnoreSampleLoops();
-}
-
 int32_t CJTV_Sampler::getState(const void** data) {
     return m_state->getState(data);
 }
@@ -445,46 +421,10 @@ void CJTV_Sampler::setState(const void* data, int32_t size) {
     m_state->setState(data, size);
 }
 
-void CJTV_Sampler::setBankMode(bool on) {
-    m_state->setBankMode(on);
-}
-
-bool CJTV_Sampler::isBankMode() const {
-    return m_state->isBankMode();
-}
-
-void CJTV_Sampler::setPadMute(int32_t pad, bool muted) {
-    m_state->getMuteSolo().setPadMute(pad, muted);
-}
-
-void CJTV_Sampler::setPadSolo(int32_t pad, bool soloed) {
-    m_state->getMuteSolo().setPadSolo(pad, soloed);
-}
-
-bool CJTV_Sampler::isPadMuted(int32_t pad) const {
-    return m_state->getMuteSolo().isPadMuted(pad);
-}
-
-bool CJTV_Sampler::isPadSoloed(int32_t pad) const {
-    return m_state->getMuteSolo().isPadSoloed(pad);
-}
-
-void CJTV_Sampler::clearMuteSolo() {
-    m_state->getMuteSolo().clearMuteSolo();
-}
-
-void CJTV_Sampler::setPreviewPad(int32_t pad) {
-    m_previewPad = std::clamp(pad, 0, m_padCount - 1);
-}
-
 void CJTV_Sampler::setPadMuted(int32_t pad, bool muted) {
     if (PadMuteSolo* state = m_parameters.getPadMuteSolo(pad)) {
         state->muted = muted;
     }
-}
-
-uint32_t CJTV_Sampler::getPadExpansionId(int32_t pad) const {
-    return pad >= 0 && pad < m_padCount ? m_padExpansionId[pad] : kNoPackExpansionId;
 }
 
 void registerCorvaneInstrument() {

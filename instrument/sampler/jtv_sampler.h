@@ -15,6 +15,8 @@
 #include "framework/nubra/float_mode_stack.h"
 #include "framework/nubra/nubra_os.h"
 #include "framework/nubra/property_manager.h"
+#include "instrument/editor_data/editor_data_interface.h"
+#include "instrument/editor_data/sampler_messages.h"
 #include "instrument/midi_learn/midi_cc_assignment_list.h"
 #include "instrument/midi_learn/midi_cc_link_table.h"
 #include "instrument/midi_learn/midi_learn_interfaces.h"
@@ -27,6 +29,7 @@
 #include <memory>
 
 class CSamplerState;
+class CVoiceHandler;
 
 // The transport fields of the last block.
 struct TransportState {
@@ -47,11 +50,24 @@ struct TransportState {
     void copyFrom(const ProcessData& data);
 };
 
+// The editor data interface's getPad hands out the voice engine's pad; the instrument's own
+// getPad hands its pad slots to its code, tools and tests. This base keeps the two apart.
+class CEditorPadAccess : public IEditorDataInterface {
+public:
+    CSamplerPad* getPad(int32_t pad) final { return getEditorPad(pad); }
+
+protected:
+    ~CEditorPadAccess() = default;
+    // Null for a pad from outside or one that is not the voice engine's.
+    virtual CSamplerPad* getEditorPad(int32_t pad) = 0;
+};
+
 class CJTV_Sampler : public Nubra::NubraOS,
                      public IMidiLearnOwner,
                      public IMidiLearnParameterLookup,
                      public IGuiModifierNames,
-                     public ISamplerCallback {
+                     public ISamplerCallback,
+                     public CEditorPadAccess {
 public:
     static constexpr float kInitialTempo = 128.0f;
     static constexpr int32_t kMultiOutputPads = 16;
@@ -60,7 +76,7 @@ public:
     // White-key steps from the first drum note, one per pad.
     static constexpr int32_t kDrumNoteSteps[kMultiOutputPads] = {0,  2,  4,  5,  7,  9,  11, 12,
                                                                  14, 16, 17, 19, 21, 23, 24, 26};
-    static constexpr uint32_t kNoPackExpansionId = 127834;
+    static constexpr int32_t kNoPackExpansionId = 127834;
     static constexpr const char* kDefaultSampleResource = "presets/DefaultSaw.wav";
     static constexpr const char* kDefaultSampleName = "Init Saw";
     // One process slice: a millisecond of samples.
@@ -130,42 +146,107 @@ public:
     CMidiCCLinkTable& getControllerTable() { return m_controllerTable; }
     CMidiCCAssignmentList& getAssignmentList() { return m_assignmentList; }
     CPreviewPlayer& getPreviewPlayer() { return m_preview; }
-    // The pad whose bus the preview plays on, clamped to the pads.
-    void setPreviewPad(int32_t pad);
     int32_t getPreviewPad() const { return m_previewPad; }
-    // Stored, given to every pad and written as the preference "AAMODE" ("OFF", "NORMAL", "HIGH"),
-    // clamped to 0..2.
-    void setAntiAliasMode(int32_t mode);
-    int32_t getAntiAliasMode() const;
-    // 0 "JUMP", 1 "PITCH".
-    void setLoopFollowMode(int32_t mode);
-    int32_t getLoopFollowMode() const;
-    void setIgnoreSampleLoops(bool ignore);
-    bool getIgnoreSampleLoops() const;
-    // While set, getState and setState read and write a bank file: the per-instance keys stay
-    // out.
-    void setBankMode(bool on);
-    bool isBankMode() const;
-    // The editor's mute and solo rules; pads outside the edition's are ignored.
-    void setPadMute(int32_t pad, bool muted);
-    void setPadSolo(int32_t pad, bool soloed);
-    bool isPadMuted(int32_t pad) const;
-    bool isPadSoloed(int32_t pad) const;
-    void clearMuteSolo();
     // The whole state side: chunk, banks, pad data and pad initialisation.
     CSamplerState& getSamplerState() { return *m_state; }
-    void setMidiNoteOffset(int32_t offset) { m_router.setNoteOffset(offset); }
-    int32_t getMidiNoteOffset() const { return m_router.getNoteOffset(); }
     // Mute flag of a pad; read by the audio thread without a lock. A pad from outside is ignored.
     void setPadMuted(int32_t pad, bool muted);
     const TransportState& getTransport() const { return m_transport; }
-    uint32_t getPadExpansionId(int32_t pad) const;
     LockHandle* getAudioLock() { return &m_audioLock; }
-    // The sample loader the pads and the editor load through.
-    CSampleStore& getSampleStore() { return m_sampleStore; }
     // Set when this instance found no content: the editor shows kNoContentText once it opens.
     bool isNoContentWarningPending() const { return m_noContentWarning; }
     void clearNoContentWarning() { m_noContentWarning = false; }
+    // The editor's side for messages and notifications; null (no editor) drops them.
+    void setMessageSink(ISamplerMessageSink* sink);
+    // The content location followed by "/Settings/"; valid until the next call.
+    const char* getSettingsFolder();
+    // Puts the built-in "Init Saw" into that layer (0 A, 1 B) of the pad.
+    void loadInitSawIntoPad(int32_t pad, int32_t layer);
+
+    // What the pads' callback still lacks (ISamplerCallback grows these next); the pads' state
+    // keeps its own expansion id and reports nothing until then.
+    // A missing sample joins the editor's list, anything else goes to its frame.
+    void reportMessage(const void* sender, const char* text);
+    // A pad from outside is ignored.
+    void setPadExpansionId(int32_t pad, int32_t id);
+
+    // IEditorDataInterface (jtv_sampler_editor_data.cpp), in the interface's order.
+    int32_t getPadExpansionId(int32_t pad) override;
+    ISample* getPadSample(int32_t pad, int32_t layer) override;
+    Nubra::ParameterProperty* getPadParameter(int32_t index) override;
+    Nubra::ParameterProperty* findParameterById(int32_t pad, const char* idText) override;
+    CSampleVoicePreview* getPreviewVoice(int32_t pad) override;
+    CADSRModule* getAmpEnvelope(int32_t pad) override;
+    CADSRModule* getFilterEnvelope(int32_t pad) override;
+    CADSRModule* getPitchEnvelope(int32_t pad) override;
+    CADSRModule* getModEnvelope(int32_t pad) override;
+    CADSRModule* getScratchEnvelope(int32_t pad) override;
+    CFXManager* getFXManager(int32_t pad) override;
+    // The sample loader the pads and the editor load through.
+    CSampleStore* getSampleStore() override { return &m_sampleStore; }
+    void startPreview(ISample* sample, int32_t length, bool flag, int32_t previewId) override;
+    void restartPreview() override;
+    void stopPreview() override;
+    void setPreviewVolume(float volume) override;
+    float getPreviewVolume() override;
+    void takePadPeakLevels(int32_t pad, float* left, float* right) override;
+    const char* getPresetsFolder() override;
+    CModHandler* getModHandler(int32_t pad) override;
+    float getLayerPlayPosition(int32_t pad, int32_t layer) override;
+    void getLayerLoopRange(int32_t pad, int32_t layer, int* start, int* end) override;
+    float getLayerProgress(int32_t pad, int32_t layer) override;
+    float getModulatedPitchFactor(int32_t pad, int32_t layer) override;
+    float getTempo() override { return m_transport.tempo; }
+    // The editor's mute and solo rules; pads outside the edition's are ignored.
+    void setPadMute(int32_t pad, bool muted) override;
+    bool isPadMuted(int32_t pad) override;
+    void setPadSolo(int32_t pad, bool soloed) override;
+    bool isPadSoloed(int32_t pad) override;
+    void clearMuteSolo() override;
+    Nubra::ParameterProperty* getPadMuteProperty(int32_t pad) override;
+    Nubra::ParameterProperty* getPadSoloProperty(int32_t pad) override;
+    void savePadData(int32_t pad, CSettingsGroupStore& store) override;
+    void loadPadData(int32_t pad, CSettingsGroupStore& store) override;
+    bool loadSinglePad(const char* path, int32_t pad) override;
+    void saveFXChain(int32_t pad, CSettingsGroupStore& store) override;
+    void loadFXChain(int32_t pad, CSettingsGroupStore& store) override;
+    Nubra::ParameterProperty* getPadTambraModeProperty(int32_t pad) override;
+    CTambraWrapper* getPadTambraInstance(int32_t pad) override;
+    bool isPadTambraMode(int32_t pad) override;
+    void setPadOutput(int32_t pad, int32_t bus) override;
+    int32_t getPadOutput(int32_t pad) override;
+    void setPadMidiChannel(int32_t pad, int32_t channel) override;
+    int32_t getPadMidiChannel(int32_t pad) override;
+    int32_t getPadMidiMode(int32_t pad) override;
+    // The pad whose bus the preview plays on, clamped to the pads.
+    void setPreviewPad(int32_t pad) override;
+    CGuiModNamePP* getPadGuiModifierName(int32_t pad, int32_t index) override;
+    void notifyEditor(const void* sender, const char* text) override;
+    int32_t getPadVoiceCount(int32_t pad) override;
+    // Stored, given to every pad and written as the preference "AAMODE" ("OFF", "NORMAL", "HIGH"),
+    // clamped to 0..2.
+    void setAntiAliasMode(int32_t mode) override;
+    int32_t getAntiAliasMode() override;
+    void initAllPads() override;
+    void initPad(int32_t pad) override;
+    CJTV_Sampler* getInstrument() override { return this; }
+    // Every pad stops its notes and resets its voices; the routing takes the offset.
+    void setMidiNoteOffset(int32_t offset) override;
+    int32_t getMidiNoteOffset() override { return m_router.getNoteOffset(); }
+    CMidiCCAssignmentList* getMidiCCAssignmentList() override { return &m_assignmentList; }
+    CMidiCCLinkTable* getMidiCCLinkTable() override { return &m_controllerTable; }
+    int32_t getWrapperKind() override;
+    // While set, getState and setState read and write a bank file: the per-instance keys stay
+    // out.
+    void setBankMode(int32_t on) override;
+    int32_t isBankMode() override;
+    // 0 "JUMP", 1 "PITCH".
+    void setLoopFollowMode(int32_t mode) override;
+    int32_t getLoopFollowMode() override;
+    float getSampleRate() override { return NubraOS::getSampleRate(); }
+    int32_t getBlockSize() override { return NubraOS::getBlockSize(); }
+    bool getIgnoreSampleLoops() override;
+    void setIgnoreSampleLoops(bool ignore) override;
 
     // Makes every property and the host list; once, from the constructor.
     void createParameters();
@@ -175,6 +256,10 @@ private:
     void setUpPads();
     void loadStartupMaterial();
     void applyAntiAliasPreference();
+    // CEditorPadAccess
+    CSamplerPad* getEditorPad(int32_t pad) override;
+    // The voice handler of a pad of the voice engine; null for any other.
+    CVoiceHandler* voiceHandler(int32_t pad);
 
     bool m_bypassed = false;
     bool m_noContentWarning = false;
@@ -189,7 +274,7 @@ private:
     CPreviewPlayer m_preview;
     TransportState m_transport;
     int32_t m_previewPad = 0;
-    uint32_t m_padExpansionId[kMultiOutputPads] = {};
+    int32_t m_padExpansionId[kMultiOutputPads] = {};
     CMidiCCLinkTable m_controllerTable;
     CMidiCCAssignmentList m_assignmentList;
     CMidiRouter m_router;
@@ -197,6 +282,9 @@ private:
     LockHandle m_audioLock = nullptr;
     // Made once the pads and parameters exist, before the start-up preset loads through it.
     std::unique_ptr<CSamplerState> m_state;
+    ISamplerMessageSink* m_messageSink = nullptr;
+    // The options hand a new note offset back to the routing through setMidiNoteOffset.
+    bool m_noteOffsetBusy = false;
 };
 
 // Makes the library's instances CJTV_Sampler; the deliverable's entry point calls it once.

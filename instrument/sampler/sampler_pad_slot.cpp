@@ -14,9 +14,8 @@ PadStateEnvironment stateEnvironment(const PadContext& context) {
     environment.resources = builtInResourcePack();
     environment.resourcesSize = builtInResourcePackSize();
     environment.contentLocation = getContentLocation(false);
-    // Samples are stored by reference; the project option belongs to the editor, which is not
-    // there yet.
-    environment.saveSamplesInProject = [] { return false; };
+    // Read at every save: the preference decides whether the chunk carries the sample data.
+    environment.saveSamplesInProject = getSaveSamplesInProject;
     return environment;
 }
 

@@ -66,7 +66,7 @@ TEST(JTVSampler, SetsUpEachPadOnItsChannelBusAndDrumNoteAndLoadsTheDefaultSaw) {
         EXPECT_EQ(p.sampleRate, 48000.0f);
         EXPECT_EQ(p.blockSize, kFrames);
         EXPECT_EQ(p.lock, h.instrument->getAudioLock()) << "every pad shares the audio lock";
-        EXPECT_EQ(h.instrument->getPadExpansionId(pad), 127834u);
+        EXPECT_EQ(h.instrument->getPadExpansionId(pad), 127834);
         EXPECT_EQ(p.bindings, 1);
     }
     EXPECT_STREQ(h.instrument->findParameter("kPad4GuiMod2")->getName(), "Pad 4 knob 2")
@@ -300,7 +300,7 @@ TEST(JTVSampler, IndexesFromOutsideAreRefused) {
     h.instrument->setPadMuted(-1, true);
     EXPECT_EQ(h.instrument->getPad(16), nullptr);
     EXPECT_EQ(h.instrument->getPad(-1), nullptr);
-    EXPECT_EQ(h.instrument->getPadExpansionId(99), 127834u);
+    EXPECT_EQ(h.instrument->getPadExpansionId(99), 127834);
     h.instrument->assignToPad(40, 0.5f);
     for (const RecordingPad* p : h.pads) {
         EXPECT_EQ(p->hostValue, 0.0f);

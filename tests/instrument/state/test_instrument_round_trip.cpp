@@ -86,7 +86,7 @@ void makeDistinct(CJTV_Sampler& sampler, const std::string& samplePath) {
     sampler.setPadSolo(1, true);
     sampler.setBankName("Night Kit");
 
-    ISample* sample = sampler.getSampleStore().loadSample(samplePath);
+    ISample* sample = sampler.getSampleStore()->loadSample(samplePath);
     ASSERT_NE(sample, nullptr);
     sampler.getPad(kSamplePad)->setSample(IInstrumentPad::kLayerA, sample);
     sample->release();
