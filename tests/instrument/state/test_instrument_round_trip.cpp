@@ -129,6 +129,32 @@ TEST(InstrumentRoundTrip, RestoresEveryChangedPartIntoASecondInstanceByteForByte
     EXPECT_EQ(restoredPath, samplePath);
 }
 
+TEST(InstrumentRoundTrip, TheSaveSamplesInProjectPreferenceDecidesWhetherTheChunkCarriesTheSample) {
+    struct Case {
+        bool saveInProject;
+        int32_t restoredFrames;
+    };
+    // The file shrinks after the save: a sample stored by reference comes back as the file is now.
+    for (const Case& c : {Case{true, kSampleFrames}, Case{false, kShorterFrames}}) {
+        CoreTest::TempFolder folder;
+        const std::string samplePath = writeTestSample(folder);
+        auto first = makeInstrument();
+        setSaveSamplesInProject(c.saveInProject);
+        ISample* sample = first->instrument->getSampleStore()->loadSample(samplePath);
+        ASSERT_NE(sample, nullptr);
+        first->instrument->getPad(kSamplePad)->setSample(IInstrumentPad::kLayerA, sample);
+        sample->release();
+        const std::vector<uint8_t> chunk = save(*first->instrument);
+        writeTestSample(folder, kShorterFrames);
+
+        auto second = makeInstrument();
+        second->instrument->setState(chunk.data(), static_cast<int32_t>(chunk.size()));
+        ISample* restored = layerSample(*second->instrument, kSamplePad);
+        ASSERT_NE(restored, nullptr) << c.saveInProject;
+        EXPECT_EQ(restored->getFrameCount(), c.restoredFrames) << c.saveInProject;
+    }
+}
+
 TEST(InstrumentRoundTrip, RefusesACorruptChunkWithoutChangingTheInstrument) {
     auto first = makeInstrument();
     first->instrument->setBankName("Kept");
