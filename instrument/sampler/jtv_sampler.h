@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The plug-in instance every format wrapper drives: the pads on their output buses, the pad
 // parameters and the host parameter list, automation slots, mute and solo, the browser preview,
-// MIDI routing and learn, and the counted process-wide data manager and sibling bridge.
+// MIDI routing and learn, and the counted process-wide data manager and sibling bridge. The editor
+// reaches all of it through IEditorDataInterface.
 //
 // Call order a wrapper follows: construction with its callback (the edition is the library's,
 // Nubra::currentEdition); setSampleRate/setBlockSize; the host list (getNumParameters,

@@ -83,7 +83,8 @@ TEST(InstrumentEditorData, FindsByIdTheParameterTheInstrumentHolds) {
     ASSERT_NE(amount, nullptr);
     const std::string amountId = amount->getId();
     ASSERT_NE(amountId.find("MMX_PAD"), std::string::npos) << amountId;
-    EXPECT_EQ(editor.findParameterById(0, "kPad4LFO1Rate"), sampler.getParameters().getPadParameter(3, PadParam::kLFO1Rate));
+    EXPECT_EQ(editor.findParameterById(0, "kPad4LFO1Rate"),
+              sampler.getParameters().getPadParameter(3, PadParam::kLFO1Rate));
     EXPECT_EQ(editor.findParameterById(0, amountId.c_str()), amount) << "any pad's slot amounts";
     EXPECT_EQ(editor.findParameterById(0, "kPad4Nothing"), nullptr);
 }
