@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/voice/pad_state_adapters.h"
 
+#include "engine/voice/sampler_callback.h"
+
 #include "content/samples/sample.h"
 #include "engine/effects/fx_manager.h"
 #include "engine/voice/init_saw.h"
@@ -28,6 +30,22 @@ CVoiceHandlerStateAdapter::CVoiceHandlerStateAdapter(CSamplerPad& pad, const Pad
 void CVoiceHandlerStateAdapter::lockAudio() {
     if (m_environment.audioLock != nullptr)
         Core::enterCriticalSection(m_environment.audioLock);
+}
+
+int32_t CVoiceHandlerStateAdapter::getOwnerExpId() {
+    ISamplerCallback* owner = m_pad.getSamplerCallback();
+    return owner != nullptr ? owner->getPadExpansionId(m_pad.getPadIndex()) : m_expId;
+}
+
+void CVoiceHandlerStateAdapter::setOwnerExpId(int32_t value) {
+    m_expId = value;
+    if (ISamplerCallback* owner = m_pad.getSamplerCallback())
+        owner->setPadExpansionId(m_pad.getPadIndex(), value);
+}
+
+void CVoiceHandlerStateAdapter::notifyOwner(const char* text) {
+    if (ISamplerCallback* owner = m_pad.getSamplerCallback())
+        owner->reportMessage(&m_pad, text);
 }
 
 void CVoiceHandlerStateAdapter::unlockAudio() {

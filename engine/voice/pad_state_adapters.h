@@ -49,9 +49,11 @@ public:
     void lockAudio() override;
     void unlockAudio() override;
     IPadParameterValues& padParameters() override { return m_parameters; }
-    int32_t getOwnerExpId() override { return m_expId; }
-    void setOwnerExpId(int32_t value) override { m_expId = value; }
-    void notifyOwner(const char*) override {}
+    // The owner keeps the pad's expansion id and passes its messages on; a pad without an owner
+    // keeps its own id and reports nothing.
+    int32_t getOwnerExpId() override;
+    void setOwnerExpId(int32_t value) override;
+    void notifyOwner(const char* text) override;
     void notifyPresetChange(int32_t code) override;
     bool saveSamplesInProject() override;
     void resetVoices() override;

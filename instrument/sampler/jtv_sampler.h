@@ -167,9 +167,9 @@ public:
     // What the pads' callback still lacks (ISamplerCallback grows these next); the pads' state
     // keeps its own expansion id and reports nothing until then.
     // A missing sample joins the editor's list, anything else goes to its frame.
-    void reportMessage(const void* sender, const char* text);
+    void reportMessage(const void* sender, const char* text) override;
     // A pad from outside is ignored.
-    void setPadExpansionId(int32_t pad, int32_t id);
+    void setPadExpansionId(int32_t pad, int32_t id) override;
 
     // IEditorDataInterface (jtv_sampler_editor_data.cpp), in the interface's order.
     int32_t getPadExpansionId(int32_t pad) override;

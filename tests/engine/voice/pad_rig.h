@@ -16,15 +16,23 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 // The owner's callback, recording what the pad asks of it.
 class FakeSamplerCallback : public ISamplerCallback {
 public:
     bool isAnyPadInDrumKitMode() override { return drumKitPad; }
+    void reportMessage(const void*, const char* text) override { messages.emplace_back(text); }
+    void setPadExpansionId(int32_t pad, int32_t id) override { expansionIds[pad & 15] = id; }
+    int32_t getPadExpansionId(int32_t pad) override { return expansionIds[pad & 15]; }
     void notifyPresetChange(int32_t code, void*) override { lastPresetCode = code; }
     void setShuffleOnAllPads(float value) override { shuffle = value; }
+    int32_t isBankMode() override { return bankMode; }
 
+    std::vector<std::string> messages;
+    std::array<int32_t, 16> expansionIds{};
+    int32_t bankMode = 0;
     bool drumKitPad = false;
     int lastPresetCode = 0;
     float shuffle = -1.0f;

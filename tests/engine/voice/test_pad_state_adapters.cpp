@@ -170,3 +170,22 @@ TEST(PadStateOfARealPad, AStateWithoutAGateFallsBackToTheDefaultGateSwitchedOff)
     EXPECT_EQ(pad.handler().getVoiceLimit(), 4);
     EXPECT_EQ(pad.rig.callback.lastPresetCode, 1);
 }
+
+TEST(PadStateOfARealPad, TheOwnerKeepsTheExpansionIdAndHearsThePadsMessages) {
+    TestFiles::TempFolder folder;
+    RealPad pad(folder.path(), false);
+    CVoiceHandlerStateAdapter handlerState(*pad.rig.pad, pad.environment);
+    pad.rig.callback.expansionIds[static_cast<size_t>(pad.rig.pad->getPadIndex())] = 4711;
+    EXPECT_EQ(handlerState.getOwnerExpId(), 4711);
+    handlerState.setOwnerExpId(12);
+    EXPECT_EQ(pad.rig.callback.getPadExpansionId(pad.rig.pad->getPadIndex()), 12);
+    handlerState.notifyOwner("kPresetLoadDone");
+    EXPECT_EQ(pad.rig.callback.messages, (std::vector<std::string>{"kPresetLoadDone"}));
+
+    // Without an owner the pad keeps its own id and reports nothing.
+    pad.rig.pad->setSamplerCallback(nullptr);
+    handlerState.setOwnerExpId(99);
+    EXPECT_EQ(handlerState.getOwnerExpId(), 99);
+    handlerState.notifyOwner("ignored");
+    EXPECT_EQ(pad.rig.callback.messages.size(), 1u);
+}
