@@ -2,6 +2,7 @@
 #include "engine/voice/pad_state_adapters.h"
 
 #include "engine/voice/sampler_callback.h"
+#include "engine/voice/tambra_mode.h"
 
 #include "content/samples/sample.h"
 #include "engine/effects/fx_manager.h"
@@ -258,4 +259,24 @@ void CSamplerPadStateAdapter::requestArpRestart() {
 void CSamplerPadStateAdapter::stopEverything() {
     m_pad.clearHeldNotes();
     m_pad.stopAllNotes();
+}
+
+// The sibling-instrument mode is the voice handler's; the state side drives it in its own order.
+void CVoiceHandlerStateAdapter::leaveTambraModeForInitSaw() { m_handler.getTambraMode().setTambraMode(false); }
+bool CVoiceHandlerStateAdapter::isTambraMode() { return m_handler.getTambraMode().isOn(); }
+bool CVoiceHandlerStateAdapter::isTambraFrozen() { return m_handler.getTambraMode().isFrozen(); }
+void CVoiceHandlerStateAdapter::getTambraData(std::vector<uint8_t>& data) { m_handler.getTambraMode().getState(data); }
+void CVoiceHandlerStateAdapter::prepareTambraInstance() { m_handler.getTambraMode().prepareInstance(); }
+void CVoiceHandlerStateAdapter::setTambraMode(bool on) { m_handler.getTambraMode().switchMode(on); }
+void CVoiceHandlerStateAdapter::setTambraData(const void* data, int32_t size) {
+    m_handler.getTambraMode().setState(data, size);
+}
+void CVoiceHandlerStateAdapter::setTambraFrozenFlag(bool frozen) { m_handler.getTambraMode().setFrozenFlag(frozen); }
+
+ISample* CVoiceHandlerStateAdapter::renderTambraFreeze() {
+    // The mode renders into layer A itself, swapping the render in under the lock.
+    CTambraMode& mode = m_handler.getTambraMode();
+    if (mode.isOn() && mode.hasInstance())
+        mode.renderIntoLayerA();
+    return nullptr;
 }

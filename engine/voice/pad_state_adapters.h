@@ -80,15 +80,15 @@ public:
     void applyLayerSample(int layer, ISample* sample) override;
     void releaseLayerSample(int layer) override;
     ISample* createInitSaw() override;
-    void leaveTambraModeForInitSaw() override {}
-    bool isTambraMode() override { return false; }
-    bool isTambraFrozen() override { return false; }
-    void getTambraData(std::vector<uint8_t>& data) override { data.clear(); }
-    void prepareTambraInstance() override {}
-    void setTambraMode(bool) override {}
-    void setTambraData(const void*, int32_t) override {}
-    void setTambraFrozenFlag(bool) override {}
-    ISample* renderTambraFreeze() override { return nullptr; }
+    void leaveTambraModeForInitSaw() override;
+    bool isTambraMode() override;
+    bool isTambraFrozen() override;
+    void getTambraData(std::vector<uint8_t>& data) override;
+    void prepareTambraInstance() override;
+    void setTambraMode(bool on) override;
+    void setTambraData(const void* data, int32_t size) override;
+    void setTambraFrozenFlag(bool frozen) override;
+    ISample* renderTambraFreeze() override;
 
     // IPadPresetHost
     Nubra::ParameterProperty* getPadParameter(int32_t row) override;

@@ -33,9 +33,7 @@ void CSamplerPadSlot::bindParameters() {
     m_pad.getVoiceHandler().setHostCallback(m_context.hostCallback);
 }
 
-void CSamplerPadSlot::forwardMidiToTambra(const MidiEventRecord& /*event*/) {
-    // The voice handler hosts no sibling instrument yet; nothing listens for the event.
-}
+void CSamplerPadSlot::forwardMidiToTambra(const MidiEventRecord& event) { m_pad.forwardMidiToTambra(event); }
 
 // audio thread
 void CSamplerPadSlot::processEffectMidi(const MidiEventRecord& event) {
@@ -52,9 +50,7 @@ void CSamplerPadSlot::applyParameter(int32_t row, Nubra::ParameterProperty* prop
     m_pad.getVoiceHandler().applyParameter(row, property, 0);
 }
 
-void CSamplerPadSlot::setTambraMode(bool /*on*/) {
-    // Without a sibling-instrument mode in the voice handler the pad always plays its samples.
-}
+void CSamplerPadSlot::setTambraMode(bool on) { m_pad.getVoiceHandler().getTambraMode().setTambraMode(on); }
 
 void CSamplerPadSlot::setStateLoading(bool loading) {
     if (loading)

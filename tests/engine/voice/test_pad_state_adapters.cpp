@@ -13,6 +13,7 @@
 #include "tests/content/samples/sample_file_writer.h"
 #include "tests/content/temp_folder.h"
 #include "tests/engine/voice/pad_rig.h"
+#include "tests/engine/voice/voice_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -188,4 +189,51 @@ TEST(PadStateOfARealPad, TheOwnerKeepsTheExpansionIdAndHearsThePadsMessages) {
     EXPECT_EQ(handlerState.getOwnerExpId(), 99);
     handlerState.notifyOwner("ignored");
     EXPECT_EQ(pad.rig.callback.messages.size(), 1u);
+}
+
+namespace {
+
+// A hosted sibling instrument whose state is a few bytes and whose render is a constant.
+class StoredStateTambra : public ITambraInstance {
+public:
+    explicit StoredStateTambra(std::vector<uint8_t>* state) : state(state) {}
+    void setSampleRate(float) override {}
+    void setBlockSize(int32_t) override {}
+    int32_t getNumParameters() override { return 0; }
+    Nubra::ParameterProperty* findParameter(int32_t) override { return nullptr; }
+    ISample* freezeToSample() override { return new TestSample(32, 44100.0f, [](int) { return 0.1f; }); }
+    void getState(std::vector<uint8_t>& data) override { data = *state; }
+    void setState(const void* data, int32_t size) override {
+        const auto* bytes = static_cast<const uint8_t*>(data);
+        state->assign(bytes, bytes + size);
+    }
+    void reset() override {}
+    void midiEvent(const MidiEventRecord&) override {}
+    void process(ProcessData&) override {}
+
+    std::vector<uint8_t>* state;
+};
+
+} // namespace
+
+TEST(PadStateOfARealPad, TheSiblingModeAndItsInstanceStateSurviveARoundTrip) {
+    TestFiles::TempFolder folder;
+    std::vector<uint8_t> sourceState{1, 2, 3, 4};
+    RealPad source(folder.path(), false);
+    source.handler().setTambraInstanceFactory(
+        [&sourceState] { return std::make_unique<StoredStateTambra>(&sourceState); });
+    source.handler().getTambraMode().setTambraMode(true);
+    ASSERT_TRUE(source.handler().getTambraMode().isOn());
+    CSettingsGroupStore written;
+    source.state().writeState(written, false);
+
+    CSettingsGroupStore read;
+    travel(written, read);
+    std::vector<uint8_t> targetState;
+    RealPad target(folder.path(), false);
+    target.handler().setTambraInstanceFactory(
+        [&targetState] { return std::make_unique<StoredStateTambra>(&targetState); });
+    target.state().readState(read, false);
+    EXPECT_TRUE(target.handler().getTambraMode().isOn());
+    EXPECT_EQ(targetState, sourceState);
 }
