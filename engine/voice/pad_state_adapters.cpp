@@ -280,3 +280,5 @@ ISample* CVoiceHandlerStateAdapter::renderTambraFreeze() {
         mode.renderIntoLayerA();
     return nullptr;
 }
+
+void CVoiceHandlerStateAdapter::requestTranceGateResync() { m_handler.requestTranceGateResync(); }

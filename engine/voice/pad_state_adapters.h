@@ -72,7 +72,7 @@ public:
     float getTranceGateShuffle() override;
     bool isTranceGateLocked() override;
     void loadDefaultTranceGatePreset(bool reset) override;
-    void requestTranceGateResync() override {}
+    void requestTranceGateResync() override;
     const ISample* getLayerSample(int layer) override;
     const std::string& getStoredPath(int layer) override;
     bool isLayerMissing(int layer) override;

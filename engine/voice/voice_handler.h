@@ -229,6 +229,9 @@ public:
     bool isScratchOn() const { return m_scratchOn; }
     bool isGlideOff() const { return m_glideOff; }
     bool isTranceGateRestartPending() const { return m_tgResyncPending; }
+    // Any thread: the gate resynchronises to the pad's note clock at the next block (after a
+    // state or preset load).
+    void requestTranceGateResync() { m_tgResyncPending = true; }
     int getModEnvRetriggerMode() const { return m_modEnvRetrigger; }
     float getModEnvTimeScale() const { return m_modEnvTimeScale; }
     bool getModEnvSync() const { return m_modEnvSync.load(); }
@@ -355,7 +358,7 @@ private:
 
     std::atomic<bool> m_loading{false};
     bool m_ignoreSampleLoops = false;
-    bool m_tgResyncPending = false;
+    std::atomic<bool> m_tgResyncPending{false};
 
     // Members by value. The sources outlive the matrix that points at them.
     CPadModulationSources m_sources;

@@ -183,6 +183,10 @@ TEST(PadStateOfARealPad, TheOwnerKeepsTheExpansionIdAndHearsThePadsMessages) {
     handlerState.notifyOwner("kPresetLoadDone");
     EXPECT_EQ(pad.rig.callback.messages, (std::vector<std::string>{"kPresetLoadDone"}));
 
+    // A load asks the gate to resynchronise at the pad's next block.
+    handlerState.requestTranceGateResync();
+    EXPECT_TRUE(pad.handler().isTranceGateRestartPending());
+
     // Without an owner the pad keeps its own id and reports nothing.
     pad.rig.pad->setSamplerCallback(nullptr);
     handlerState.setOwnerExpId(99);
