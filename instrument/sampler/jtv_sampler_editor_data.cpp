@@ -13,6 +13,15 @@
 
 #include <algorithm>
 
+namespace {
+
+// What a pad's voice handler holds, or null for a pad that has none.
+template <typename Result> Result* fromHandler(CVoiceHandler* handler, Result* (CVoiceHandler::*get)()) {
+    return handler != nullptr ? (handler->*get)() : nullptr;
+}
+
+} // namespace
+
 CSamplerPad* CJTV_Sampler::getEditorPad(int32_t pad) {
     auto* slot = dynamic_cast<CSamplerPadSlot*>(getPad(pad));
     return slot != nullptr ? &slot->getSamplerPad() : nullptr;
@@ -59,38 +68,31 @@ Nubra::ParameterProperty* CJTV_Sampler::findParameterById(int32_t pad, const cha
 }
 
 CSampleVoicePreview* CJTV_Sampler::getPreviewVoice(int32_t pad) {
-    CVoiceHandler* handler = voiceHandler(pad);
-    return handler != nullptr ? handler->getPreviewVoice() : nullptr;
+    return fromHandler(voiceHandler(pad), &CVoiceHandler::getPreviewVoice);
 }
 
 CADSRModule* CJTV_Sampler::getAmpEnvelope(int32_t pad) {
-    CVoiceHandler* handler = voiceHandler(pad);
-    return handler != nullptr ? handler->getAmpEnvelope() : nullptr;
+    return fromHandler(voiceHandler(pad), &CVoiceHandler::getAmpEnvelope);
 }
 
 CADSRModule* CJTV_Sampler::getFilterEnvelope(int32_t pad) {
-    CVoiceHandler* handler = voiceHandler(pad);
-    return handler != nullptr ? handler->getFilterEnvelope() : nullptr;
+    return fromHandler(voiceHandler(pad), &CVoiceHandler::getFilterEnvelope);
 }
 
 CADSRModule* CJTV_Sampler::getPitchEnvelope(int32_t pad) {
-    CVoiceHandler* handler = voiceHandler(pad);
-    return handler != nullptr ? handler->getPitchEnvelope() : nullptr;
+    return fromHandler(voiceHandler(pad), &CVoiceHandler::getPitchEnvelope);
 }
 
 CADSRModule* CJTV_Sampler::getModEnvelope(int32_t pad) {
-    CVoiceHandler* handler = voiceHandler(pad);
-    return handler != nullptr ? handler->getModEnvelope() : nullptr;
+    return fromHandler(voiceHandler(pad), &CVoiceHandler::getModEnvelope);
 }
 
 CADSRModule* CJTV_Sampler::getScratchEnvelope(int32_t pad) {
-    CVoiceHandler* handler = voiceHandler(pad);
-    return handler != nullptr ? handler->getScratchEnvelope() : nullptr;
+    return fromHandler(voiceHandler(pad), &CVoiceHandler::getScratchEnvelope);
 }
 
 CFXManager* CJTV_Sampler::getFXManager(int32_t pad) {
-    CVoiceHandler* handler = voiceHandler(pad);
-    return handler != nullptr ? handler->getFXManager() : nullptr;
+    return fromHandler(voiceHandler(pad), &CVoiceHandler::getFXManager);
 }
 
 void CJTV_Sampler::startPreview(ISample* sample, int32_t length, bool flag, int32_t previewId) {
