@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "instrument/preferences/global_preferences.h"
 
+#include "content/packs/content_location.h"
 #include "framework/core/files.h"
 #include "framework/core/folders.h"
 #include "framework/core/paths.h"
@@ -17,7 +18,6 @@ constexpr std::size_t kPathBufferSize = 1024;
 // Choice names are compared over at most this many characters.
 constexpr std::size_t kChoiceCompareLength = 254;
 
-constexpr const char* kContentFolder = "Dunmarrow/JTV Corvane";
 constexpr const char* kBankFolder = "/Presets/Pad Presets Bank/";
 constexpr const char* kDefaultBank = "/Presets/Pad Presets Bank/default.CorvaneBank";
 
@@ -92,22 +92,11 @@ const char* preferencesKeyPath() {
 }
 
 const char* getContentLocation(bool withTrailingSlash) {
+    // The content layer owns the value's rules (default, first write, slashes); this keeps the
+    // callers' buffer form.
     thread_local PathBuffer location;
-    thread_local PathBuffer withSlash;
-    readPath("ContentLocation", location);
-    if (location[0] == '\0') {
-        getSpecialFolderPath(location, kPathBufferSize, Core::kFolderCommonProgramFiles, kContentFolder);
-        Core::convertSlashes(Core::kSlashStyleForward, location, location, kPathBufferSize);
-        writeValue("ContentLocation", location);
-    }
-    if (!withTrailingSlash)
-        return location;
-    // Cut so that the slash always fits.
-    const std::size_t length = strnlen(location, kPathBufferSize - 2);
-    std::memcpy(withSlash, location, length);
-    withSlash[length] = '/';
-    withSlash[length + 1] = '\0';
-    return withSlash;
+    std::snprintf(location, kPathBufferSize, "%s", readContentLocation(withTrailingSlash).c_str());
+    return location;
 }
 
 void setContentLocation(const char* path) {
