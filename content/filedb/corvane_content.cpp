@@ -228,7 +228,7 @@ void CCorvaneContentRootNode::addFolderEntries(CPackFolderIterator& iterator, co
             }
             child->setMode(childMode);
             child->setColour(colour);
-            item->name = shown;
+            child->setName(shown);
             addChild(child);
             continue;
         }

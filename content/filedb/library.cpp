@@ -103,8 +103,8 @@ void CFileDB_Library::load() {
     }
     if (getRoot() == nullptr) {
         FileItem* item = getStore()->addPath("#Library#", ITEM_ROOT);
-        item->name = "Library";
         auto* root = new CLibraryRootNote(getStore(), item, ITEM_LIBRARY, &m_roots);
+        root->setName("Library");
         root->setColour(kDefaultNodeColour);
         setRoot(root);
         root->populate();

@@ -197,6 +197,11 @@ int32_t CNode::getDepth() const {
     return depth;
 }
 
+void CNode::setName(const std::string& name) {
+    if (m_item != nullptr)
+        m_item->name = name;
+}
+
 std::string CNode::getItemName() const {
     return m_item != nullptr ? m_item->name : std::string();
 }

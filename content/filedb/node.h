@@ -74,6 +74,8 @@ public:
     const std::vector<FileItem*>& getEntries() const { return m_entries; }
     FileItem* getItem() const { return m_item; }
     std::string getItemName() const;
+    // The name the node's rows show: it replaces the item's name.
+    void setName(const std::string& name);
     // Levels above this node: 0 for a root.
     int32_t getDepth() const;
     bool isExpanded() const { return m_expanded; }
