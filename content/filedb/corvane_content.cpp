@@ -61,9 +61,8 @@ void CCorvaneNode::populate() {
     std::string folder = getPath();
     if (folder.empty() || folder.back() != '/')
         folder += '/';
-    const std::string packFolder = folder.compare(0, kPackMarkerLength, kPackMarker) == 0
-                                       ? folder.substr(kPackMarkerLength)
-                                       : folder;
+    const std::string packFolder =
+        folder.compare(0, kPackMarkerLength, kPackMarker) == 0 ? folder.substr(kPackMarkerLength) : folder;
     CPackFolderIterator iterator(m_folderTree);
     iterator.openFolder(packFolder == "/" ? nullptr : packFolder.c_str());
     clearEntries();
@@ -179,8 +178,8 @@ void CCorvaneContentRootNode::populate() {
     if (m_hasBankPresets || m_hasSinglePresets) {
         addFolderEntries(iterator, m_factory ? "" : std::string(kBankFolder) + "/" + name + "/", kPresetExtensions, 2,
                          kModeBankPresets, firstWord);
-        addFolderEntries(iterator, m_factory ? "" : std::string(kSingleFolder) + "/" + name + "/", kPresetExtensions,
-                         2, kModeSinglePresets, firstWord);
+        addFolderEntries(iterator, m_factory ? "" : std::string(kSingleFolder) + "/" + name + "/", kPresetExtensions, 2,
+                         kModeSinglePresets, firstWord);
     } else {
         addFolderEntries(iterator, "", kPresetExtensions, 2, kModeSinglePresets, firstWord);
     }

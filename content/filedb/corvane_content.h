@@ -67,9 +67,8 @@ public:
 
 private:
     // Lists one folder of the pack (the top for an empty listedFolder) into the root itself.
-    void addFolderEntries(CPackFolderIterator& iterator, const std::string& listedFolder,
-                          const char* const* extensions, int extensionCount, int32_t mode,
-                          const std::string& firstWord);
+    void addFolderEntries(CPackFolderIterator& iterator, const std::string& listedFolder, const char* const* extensions,
+                          int extensionCount, int32_t mode, const std::string& firstWord);
 
     bool m_hasSamples = false;
     bool m_hasSinglePresets = false;

@@ -72,7 +72,8 @@ CFavoritesNode::CFavoritesNode(CNode* parent, CFileItemStore* store, FileItem* i
     : CNode(parent, store, item), m_contentLocation(std::move(contentLocation)) {}
 
 FileItem* CFavoritesNode::addEntry(const char* path, bool allowDuplicate, int32_t flags) {
-    if ((flags & (ITEM_PACK_SAMPLE | ITEM_PRESET)) == 0 && Core::pathExtension(path != nullptr ? path : "") == ".padPreset") {
+    if ((flags & (ITEM_PACK_SAMPLE | ITEM_PRESET)) == 0 &&
+        Core::pathExtension(path != nullptr ? path : "") == ".padPreset") {
         setColour(kPackPresetColour);
         flags |= ITEM_PACK_SAMPLE | ITEM_PRESET;
     }
@@ -215,8 +216,7 @@ void CFavoriteFileDB::load() {
         if (!m_contentLocation)
             setContentLocation(readContentLocation(false));
         FileItem* item = getStore()->addPath("#FAVORITES#", ITEM_ROOT);
-        setRoot(new CFavoritesRootNode(getStore(), item, ITEM_ROOT | ITEM_FAVOURITE, &m_favourites,
-                                       m_contentLocation));
+        setRoot(new CFavoritesRootNode(getStore(), item, ITEM_ROOT | ITEM_FAVOURITE, &m_favourites, m_contentLocation));
     }
     CFileDB::load();
 }

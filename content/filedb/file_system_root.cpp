@@ -14,8 +14,8 @@ namespace {
 
 // Mount points of the system itself, never shown as drives ("/run/media/" holds the user's
 // removable volumes and is let through before this table is asked).
-constexpr std::string_view kSystemMountPrefixes[] = {"/boot", "/proc", "/sys", "/dev", "/run", "/snap", "/var", "/tmp",
-                                                     "/efi"};
+constexpr std::string_view kSystemMountPrefixes[] = {"/boot", "/proc", "/sys", "/dev", "/run",
+                                                     "/snap", "/var",  "/tmp", "/efi"};
 // Volumes that are not block devices but are shown like network drives.
 constexpr std::string_view kNetworkFileSystems[] = {"nfs", "nfs4", "cifs", "smb3", "fuse.sshfs"};
 

@@ -234,8 +234,8 @@ TEST_F(ContentPackTree, ARebuiltDataManagerReplacesTheContentRoots) {
     CCorvaneContentRootNode* fresh = root("Brand New");
     EXPECT_EQ(sortedChildren(*fresh), std::vector<std::string>{"N"});
 
-    for (const char* name : {"basic.fpk", "PREMIUM.fpk", "Zeta.fpk", "alpha 10.fpk", "alpha 9.fpk", "Deep House.fpk",
-                             "Brand New.fpk"})
+    for (const char* name :
+         {"basic.fpk", "PREMIUM.fpk", "Zeta.fpk", "alpha 10.fpk", "alpha 9.fpk", "Deep House.fpk", "Brand New.fpk"})
         std::filesystem::remove(content + "/" + name);
     reloadDataManager();
     EXPECT_TRUE(library->getContentRoots().empty());
