@@ -26,16 +26,19 @@ FileItem* CFileItemStore::find(const char* path) {
     MD5Init(&m_context);
     MD5Update(&m_context, reinterpret_cast<const unsigned char*>(path), static_cast<uint32_t>(std::strlen(path)));
     MD5Final(&m_context);
-    for (const auto& item : m_items) {
-        if (item->hasId(m_context.digest))
-            return item.get();
-    }
-    return nullptr;
+    IdKey key;
+    std::memcpy(key.bytes, m_context.digest, sizeof key.bytes);
+    const auto found = m_byId.find(key);
+    return found != m_byId.end() ? found->second : nullptr;
 }
 
 FileItem* CFileItemStore::add(const std::string& name, const char* path, int32_t flags) {
     m_items.push_back(std::make_unique<FileItem>(name, path, m_context.digest, flags));
-    return m_items.back().get();
+    FileItem* item = m_items.back().get();
+    IdKey key;
+    std::memcpy(key.bytes, item->id, sizeof key.bytes);
+    m_byId.emplace(key, item);
+    return item;
 }
 
 FileItem* CFileItemStore::addPath(const char* path, int32_t flags) {

@@ -8,7 +8,9 @@
 #include "framework/core/md5.h"
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class CFileItemStore {
@@ -33,6 +35,20 @@ private:
     FileItem* find(const char* path);
     FileItem* add(const std::string& name, const char* path, int32_t flags);
 
+    struct IdKey {
+        unsigned char bytes[FileItem::kIdSize];
+        bool operator==(const IdKey& other) const { return std::memcmp(bytes, other.bytes, sizeof bytes) == 0; }
+    };
+    struct IdHash {
+        size_t operator()(const IdKey& key) const {
+            size_t value;
+            std::memcpy(&value, key.bytes, sizeof value); // an MD5 digest is already well mixed
+            return value;
+        }
+    };
+
     std::vector<std::unique_ptr<FileItem>> m_items;
+    // The items by id, so that listing a large library stays linear; m_items keeps store order.
+    std::unordered_map<IdKey, FileItem*, IdHash> m_byId;
     MD5_CTX m_context;
 };

@@ -7,8 +7,11 @@
 #include "framework/core/string_lists.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <strings.h>
+#include <sys/stat.h>
 
 namespace FileDB {
 
@@ -30,7 +33,36 @@ void replaceChar(std::string& text, char from, char to) {
     std::replace(text.begin(), text.end(), from, to);
 }
 
+std::string resolvedPath(const std::string& path) {
+    char resolved[PATH_MAX];
+    return realpath(Core::fileSystemPath(path).c_str(), resolved) != nullptr ? std::string(resolved) : std::string();
+}
+
+// True when the folder entry is a symbolic link to the listed folder itself or to a folder above
+// it: opening it would show the same tree again below itself, without end. realFolder is the
+// listed folder's resolved path, worked out on the first link met.
+bool linksBackUp(const std::string& folder, const std::string& name, std::string& realFolder) {
+    struct stat info {};
+    if (lstat(Core::fileSystemPath(folder + name).c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+        return false;
+    const std::string target = resolvedPath(folder + name);
+    if (target.empty())
+        return false;
+    if (realFolder.empty())
+        realFolder = resolvedPath(folder);
+    return target == "/" || realFolder == target || realFolder.starts_with(target + "/");
+}
+
 } // namespace
+
+std::string folderDisplayName(const std::string& path) {
+    std::string text = Core::fileSystemPath(path);
+    if (!text.empty() && text.back() == '/')
+        text.pop_back();
+    if (text.empty())
+        return std::string(1, '/');
+    return text.back() == ':' ? text : Core::pathBaseName(text);
+}
 
 CNode::CNode(CNode* parent, CFileItemStore* store, FileItem* item) : m_parent(parent), m_store(store), m_item(item) {}
 
@@ -54,14 +86,24 @@ void CNode::populate() {
         folder += '/';
     replaceChar(folder, '/', '\\');
 
-    CFindFile walk(folder.c_str(), false, 0);
     clearEntries();
     setChildrenKeep(false);
+    // Only absolute folders are listed: a relative path (a content or sibling path, or one read
+    // from a damaged list) would name a folder below whatever the current folder happens to be.
+    if (folder[0] != '\\') {
+        deleteUnkept();
+        return;
+    }
+    CFindFile walk(folder.c_str(), false, 0);
+    const bool atDepthLimit = getDepth() >= kMaxFolderDepth;
+    std::string realFolder;
     std::string name;
     while (walk.next(name)) {
         if (!name.empty() && name[0] == '/') {
             // Skips "." and ".." and every folder whose name starts with a dot.
             if (name.size() > 1 && name[1] == '.')
+                continue;
+            if (atDepthLimit || linksBackUp(folder, name.substr(1), realFolder))
                 continue;
             std::string path = folder + name.substr(1);
             replaceChar(path, '\\', '/');
@@ -148,6 +190,18 @@ void CNode::removeChild(CNode* node) {
         m_children.erase(found);
 }
 
+int32_t CNode::getDepth() const {
+    int32_t depth = 0;
+    for (const CNode* up = m_parent; up != nullptr; up = up->m_parent)
+        ++depth;
+    return depth;
+}
+
+void CNode::setName(const std::string& name) {
+    if (m_item != nullptr)
+        m_item->name = name;
+}
+
 std::string CNode::getItemName() const {
     return m_item != nullptr ? m_item->name : std::string();
 }
@@ -161,6 +215,14 @@ void CNode::collapseAll() {
 void CNode::clearAll() {
     m_children.clear();
     m_entries.clear();
+}
+
+void CNode::sortChildren(bool (*less)(const CNode& a, const CNode& b)) {
+    // Insertion sort: it only ever compares neighbours, so any comparison keeps it in bounds.
+    for (size_t i = 1; i < m_children.size(); ++i) {
+        for (size_t j = i; j > 0 && less(*m_children[j], *m_children[j - 1]); --j)
+            std::swap(m_children[j], m_children[j - 1]);
+    }
 }
 
 void CNode::sortEntries() {

@@ -19,6 +19,13 @@ struct NodeColour {
     uint8_t red, green, blue, alpha;
 };
 inline constexpr NodeColour kDefaultNodeColour = {255, 194, 29, 255};
+// Content-pack samples and the factory root; content-pack presets and the other packs' roots.
+inline constexpr NodeColour kPackSampleColour = {190, 134, 172, 255};
+inline constexpr NodeColour kPackPresetColour = {120, 168, 144, 255};
+
+// The name a favourite or library folder is shown by: its base name (without extension), a
+// drive ("D:/") by its drive, the root folder by "/".
+std::string folderDisplayName(const std::string& path);
 
 class CNode {
 public:
@@ -28,6 +35,8 @@ public:
     static constexpr int32_t kKindRoot = 4;
     // Flags a child's item never takes over from its parent's.
     static constexpr int32_t kUninheritedFlags = ITEM_ROOT | ITEM_FAVOURITE | ITEM_LIBRARY;
+    // A node this many levels below its root lists its files but no further sub-folders.
+    static constexpr int32_t kMaxFolderDepth = 64;
 
     CNode(CNode* parent, CFileItemStore* store, FileItem* item);
     virtual ~CNode();
@@ -38,7 +47,8 @@ public:
     // entry already showing that item is returned instead of a second one.
     virtual FileItem* addEntry(const char* path, bool allowDuplicate, int32_t flags);
     // Lists the node's folder on disk: sub-folders that still exist keep their nodes, new ones
-    // are appended, gone ones destroyed; the entries are rebuilt and sorted.
+    // are appended, gone ones destroyed; the entries are rebuilt and sorted. Linked folders that
+    // lead back to this folder or above it are not listed, nor folders below kMaxFolderDepth.
     virtual void populate();
     virtual void setChildrenKeep(bool keep);
     virtual void deleteUnkept();
@@ -64,6 +74,10 @@ public:
     const std::vector<FileItem*>& getEntries() const { return m_entries; }
     FileItem* getItem() const { return m_item; }
     std::string getItemName() const;
+    // The name the node's rows show: it replaces the item's name.
+    void setName(const std::string& name);
+    // Levels above this node: 0 for a root.
+    int32_t getDepth() const;
     bool isExpanded() const { return m_expanded; }
     bool isKept() const { return m_keep; }
     // Depth first, then the node itself; nodes that always expand stay expanded.
@@ -73,8 +87,12 @@ public:
     // Stable natural order of the items' names.
     void sortEntries();
 
-protected:
     void setColour(const NodeColour& colour) { m_colour = colour; }
+
+protected:
+    // Stable: children for which neither less(a, b) nor less(b, a) keep their order, and less
+    // need not be a strict ordering (a path prefix may compare equal to its longer path).
+    void sortChildren(bool (*less)(const CNode& a, const CNode& b));
     CFileItemStore* getStore() const { return m_store; }
     bool m_expanded = false;
 
