@@ -42,7 +42,9 @@ function(corvane_tests name)
     file(GLOB support CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/tests/support/*.cpp")
     add_executable(${name} ${sources} ${support})
     target_compile_options(${name} PRIVATE ${CORVANE_WARNINGS})
-    target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+    # Where the tests find files of the source tree; __FILE__ may be a relative path (ccache).
+    target_compile_definitions(${name} PRIVATE CORVANE_SOURCE_ROOT="${PROJECT_SOURCE_DIR}")
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main ${CMAKE_DL_LIBS})
     # Every suite runs in a home of its own under the build folder, so no test can read or write
     # the user's real settings, whatever it forgets to set up.
     set(home "${CMAKE_BINARY_DIR}/test-home")

@@ -48,7 +48,7 @@ TEST(InitSaw, GivesNothingWithoutAReadableSaw) {
 }
 
 TEST(InitSaw, TheShippedSawIsAReadableWav) {
-    const auto shipped = std::filesystem::path(__FILE__).parent_path() / "../../../resources/presets/DefaultSaw.wav";
+    const auto shipped = std::filesystem::path(CORVANE_SOURCE_ROOT) / "resources/presets/DefaultSaw.wav";
     ASSERT_TRUE(std::filesystem::exists(shipped));
     const TestFiles::Bytes bytes = TestFiles::readBytes(shipped.string());
     const std::vector<uint8_t> container = CResourceContainer::build({{"presets/DefaultSaw.wav", bytes}}, true);
