@@ -42,7 +42,7 @@ function(corvane_tests name)
     file(GLOB support CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/tests/support/*.cpp")
     add_executable(${name} ${sources} ${support})
     target_compile_options(${name} PRIVATE ${CORVANE_WARNINGS})
-    target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main ${CMAKE_DL_LIBS})
     # Every suite runs in a home of its own under the build folder, so no test can read or write
     # the user's real settings, whatever it forgets to set up; the test program sets these folders
     # itself at start-up (a list-valued ENVIRONMENT does not survive test discovery).

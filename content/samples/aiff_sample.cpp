@@ -217,6 +217,10 @@ bool CAIFFSample::readFromStream(IDataStream* stream) {
         return false;
     }
     const uint8_t* comm = commChunk->body.data();
+    // No channels (or a negative count) describes no sound.
+    if (static_cast<int16_t>(be16(comm)) < 1) {
+        return false;
+    }
     setChannels(static_cast<int16_t>(be16(comm)));
     setFrameCount(static_cast<int32_t>(be32(comm + 2)));
     setSampleRate(static_cast<float>(readExtended80(comm + 8)));
@@ -228,9 +232,6 @@ bool CAIFFSample::decode() {
     const uint8_t* comm = commChunk->body.data();
     const int channelCount = static_cast<int16_t>(be16(comm));
     const int sampleSize = static_cast<int16_t>(be16(comm + 6));
-    if (channelCount < 0) {
-        return true;
-    }
     const PcmLayout layout = selectLayout(sampleSize, floatData);
     const bool readsRight = layout.rightFromTwoOrMore ? channelCount >= 2 : channelCount == 2;
     const int frameSize = layout.bytes * channelCount;

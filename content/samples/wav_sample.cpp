@@ -241,6 +241,12 @@ bool CWavSample::takeFormat(std::vector<uint8_t>&& record) {
         errorText = kErrorFormat;
         return false;
     }
+    // A format without channels describes no sound; taking it would make a sample with nothing
+    // to play, whatever the data chunk holds.
+    if (le16(record.data() + 2) == 0) {
+        errorText = kErrorNoChannels;
+        return false;
+    }
     formatChunk = std::move(record);
     setBits(static_cast<int8_t>(le16(formatChunk.data() + 14) & 0xFF));
     setSampleRate(static_cast<float>(le32(formatChunk.data() + 4)));

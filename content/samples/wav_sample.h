@@ -40,6 +40,7 @@ public:
     static constexpr const char* kErrorFormat = "Format is not supported";
     static constexpr const char* kErrorNoFormat = "Format chunk missing";
     static constexpr const char* kErrorEndOfFile = "unexpected end of file";
+    static constexpr const char* kErrorNoChannels = "The file holds no audio channels";
 
 private:
     enum class ChunkResult { kNext, kEndWalk, kFail };

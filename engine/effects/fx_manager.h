@@ -18,13 +18,15 @@
 #include "framework/nubra/midi_event.h"
 #include "framework/nubra/nubra_callback.h"
 
+#include "framework/settings/settings_group_store.h"
+
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class CInsertFXModTarget;
 class CModHandler;
-class CSettingsGroupStore;
 
 class CFXManager : public Nubra::NubraCallback {
 public:
@@ -144,11 +146,26 @@ private:
         bool editorOpen = false;
         // The modulation targets the chain registered for this slot's effect.
         std::vector<CInsertFXModTarget*> targets;
+        // The stored group of an effect type that cannot be made here (not built, or a sibling
+        // effect that is not installed): the slot passes audio through and the group is written
+        // back as it was read.
+        std::unique_ptr<CSettingsGroupStore> kept;
     };
 
     static bool isSlot(int32_t slot) { return slot >= 0 && slot < kNumSlots; }
     static void exchangeRecords(SlotRecord& a, SlotRecord& b);
     void removeSlotEffect(int32_t slot);
+    void recordAssignUndo(int32_t slot, int32_t effectId);
+    // A new effect of that id set up for the slot, not yet in the chain (the equaliser member for
+    // its id); null when the id makes nothing here.
+    CInsertFX* createEffect(int32_t slot, int32_t effectId);
+    // Puts an effect from createEffect into the empty slot under the lock, then registers its
+    // modulation targets.
+    void installEffect(int32_t slot, int32_t effectId, CInsertFX* effect, IFXEditorContainer* container, bool bypass);
+    // Keeps a copy of a stored slot group that names a type this program cannot make.
+    void keepSlotGroup(int32_t slot, CSettingsGroupStore* slotGroup);
+    // Whether the slot has anything to store: an effect or a kept group.
+    bool storesSlot(int32_t slot) const { return slots[slot].effect != nullptr || slots[slot].kept != nullptr; }
     void retireTarget(CInsertFXModTarget* target);
     void registerEffectTargets(int32_t slot);
     int32_t firstOpenEditorSlot() const;

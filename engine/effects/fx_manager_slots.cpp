@@ -5,6 +5,7 @@
 
 #include "engine/effects/insert_fx_mod_target.h"
 #include "engine/modulation/mod_handler.h"
+#include "framework/settings/settings_group_store.h"
 
 #include <utility>
 
@@ -30,6 +31,7 @@ void CFXManager::exchangeRecords(SlotRecord& a, SlotRecord& b) {
     std::swap(a.id, b.id);
     std::swap(a.editorOpen, b.editorOpen);
     std::swap(a.targets, b.targets);
+    std::swap(a.kept, b.kept);
 }
 
 int32_t CFXManager::firstOpenEditorSlot() const {
@@ -60,6 +62,8 @@ void CFXManager::retireTarget(CInsertFXModTarget* target) {
 void CFXManager::removeSlotEffect(int32_t slot) {
     CInsertFX* old = nullptr;
     std::vector<CInsertFXModTarget*> targets;
+    // A kept group of a type this program cannot make goes with the slot, freed after the lock.
+    std::unique_ptr<CSettingsGroupStore> kept;
     {
         Core::CScopedLock guard(lock);
         SlotRecord& record = slots[slot];
@@ -72,6 +76,7 @@ void CFXManager::removeSlotEffect(int32_t slot) {
         record.id = 0;
         record.editorOpen = false;
         targets.swap(record.targets);
+        kept.swap(record.kept);
         // An empty slot being filled (a state load) keeps the stored open-editor slot.
         if (old != nullptr && openEditorSlot == slot) {
             openEditorSlot = kNoSlot;
@@ -137,21 +142,33 @@ void CFXManager::registerEqualizerTargets(CModHandler* handler) {
     }
 }
 
-bool CFXManager::setSlotEffect(int32_t slot, int32_t effectId, IFXEditorContainer* container) {
+void CFXManager::recordAssignUndo(int32_t slot, int32_t effectId) {
     const bool record = recordUndo;
     recordUndo = false;
-    if (!isSlot(slot)) {
-        return false;
-    }
     if (record && undoEditor != nullptr) {
         std::vector<uint8_t> snapshot;
         snapshotSlot(slot, snapshot);
         undoEditor->recordAssignFXUndo(this, padIndex, slot, effectId, snapshot.empty() ? nullptr : snapshot.data(),
                                        static_cast<int32_t>(snapshot.size()));
     }
+}
 
+bool CFXManager::setSlotEffect(int32_t slot, int32_t effectId, IFXEditorContainer* container) {
+    if (!isSlot(slot)) {
+        recordUndo = false;
+        return false;
+    }
+    recordAssignUndo(slot, effectId);
     removeSlotEffect(slot);
+    CInsertFX* effect = createEffect(slot, effectId);
+    if (effect == nullptr) {
+        return effectId == kDeleteEffectId;
+    }
+    installEffect(slot, effectId, effect, container, false);
+    return true;
+}
 
+CInsertFX* CFXManager::createEffect(int32_t slot, int32_t effectId) {
     const bool isEqualizer = effectId == kEqualizerId;
     CInsertFX* effect = nullptr;
     if (isEqualizer) {
@@ -164,30 +181,25 @@ bool CFXManager::setSlotEffect(int32_t slot, int32_t effectId, IFXEditorContaine
         effect = effectFactory->createEffect(effectId, context);
     }
     if (effect == nullptr) {
-        return effectId == kDeleteEffectId;
+        return nullptr;
     }
-
-    effect->setLock(lock);
     effect->setSampleRate(sampleRate);
     effect->setBlockSize(blockSize);
     effect->setRetriggerFlag(&retriggerFlag);
     if (!isEqualizer) {
         effect->setPresetSource(presetSource);
         effect->setEditorFactory(editorFactory);
-    } else {
-        Core::CScopedLock guard(lock);
-        for (int32_t i = 0; i < kNumSlots; ++i) {
-            if (i != slot && slots[i].id == kEqualizerId) {
-                slots[i].name = kEmptySlotName;
-                slots[i].effect = nullptr;
-                slots[i].id = 0;
-                slots[i].editorOpen = false;
-            }
-        }
     }
     effect->setPadAndSlot(padIndex, slot);
     effect->setBypass(false);
+    return effect;
+}
 
+void CFXManager::installEffect(int32_t slot, int32_t effectId, CInsertFX* effect, IFXEditorContainer* container,
+                               bool bypass) {
+    const bool isEqualizer = effectId == kEqualizerId;
+    // Only now can edits from elsewhere reach it, and they take the chain's lock.
+    effect->setLock(lock);
     const char* name = kEmptySlotName;
     if (isEqualizer) {
         name = kEqualizerSlotName;
@@ -200,6 +212,17 @@ bool CFXManager::setSlotEffect(int32_t slot, int32_t effectId, IFXEditorContaine
     }
     {
         Core::CScopedLock guard(lock);
+        if (isEqualizer) {
+            // The equaliser sits in one slot at most: it leaves any other.
+            for (int32_t i = 0; i < kNumSlots; ++i) {
+                if (i != slot && slots[i].id == kEqualizerId) {
+                    slots[i].name = kEmptySlotName;
+                    slots[i].effect = nullptr;
+                    slots[i].id = 0;
+                    slots[i].editorOpen = false;
+                }
+            }
+        }
         SlotRecord& target = slots[slot];
         // Only the equaliser can still sit here (it is never removed); it leaves the chain.
         if (target.effect != effect) {
@@ -208,6 +231,7 @@ bool CFXManager::setSlotEffect(int32_t slot, int32_t effectId, IFXEditorContaine
         target.name = name;
         target.effect = effect;
         target.id = effectId;
+        target.bypassed.store(bypass, std::memory_order_relaxed);
     }
 
     if (container != nullptr) {
@@ -216,7 +240,6 @@ bool CFXManager::setSlotEffect(int32_t slot, int32_t effectId, IFXEditorContaine
     if (!isEqualizer) {
         registerEffectTargets(slot);
     }
-    return true;
 }
 
 void CFXManager::removeAllEffects() {

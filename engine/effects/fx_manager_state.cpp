@@ -40,9 +40,32 @@ void copyBytes(const void* data, int32_t size, std::vector<uint8_t>& out) {
     }
 }
 
+// A group from another store becomes a copy of its own; the copy is built whole before the
+// caller puts it anywhere.
+std::unique_ptr<CSettingsGroupStore> copyGroup(CSettingsGroupStore* group) {
+    auto copy = std::make_unique<CSettingsGroupStore>();
+    copy->setCompressFlag(group->getCompressFlag());
+    const void* data = nullptr;
+    int32_t size = 0;
+    group->serialize(&data, &size);
+    if (data != nullptr && size > 0) {
+        copy->deserialize(data, size);
+    }
+    return copy;
+}
+
 } // namespace
 
 void CFXManager::writeSlotGroup(int32_t slot, CSettingsGroupStore* slotGroup) {
+    if (CSettingsGroupStore* kept = slots[slot].kept.get()) {
+        const void* data = nullptr;
+        int32_t size = 0;
+        kept->serialize(&data, &size);
+        if (data != nullptr && size > 0) {
+            slotGroup->deserialize(data, size);
+        }
+        return;
+    }
     CInsertFX* effect = slots[slot].effect;
     slotGroup->setInt(kKeyBypassed, slots[slot].bypassed.load(std::memory_order_relaxed) ? 1 : 0);
     slotGroup->setInt(kKeyEffectId, slots[slot].id);
@@ -62,7 +85,7 @@ void CFXManager::saveState(CSettingsGroupStore* group) {
     group->setInt(kKeyAllBypassed, allBypassed.load(std::memory_order_relaxed) ? 1 : 0);
     group->setInt(kKeyGateIndex, tranceGatePosition.load(std::memory_order_relaxed));
     for (int32_t i = 0; i < kNumSlots; ++i) {
-        if (slots[i].effect != nullptr) {
+        if (storesSlot(i)) {
             writeSlotGroup(i, group->getOrCreateGroup(SlotGroupName(i).text));
         }
     }
@@ -79,7 +102,7 @@ void CFXManager::snapshotChain(std::vector<uint8_t>& out) {
 
 void CFXManager::snapshotSlot(int32_t slot, std::vector<uint8_t>& out) {
     out.clear();
-    if (slots[slot].effect == nullptr) {
+    if (!storesSlot(slot)) {
         return;
     }
     CSettingsGroupStore store;
@@ -92,24 +115,42 @@ void CFXManager::snapshotSlot(int32_t slot, std::vector<uint8_t>& out) {
 
 void CFXManager::applySlotGroup(int32_t slot, CSettingsGroupStore* slotGroup) {
     const int32_t effectId = slotGroup->getInt(kKeyEffectId);
-    if (!setSlotEffect(slot, effectId, nullptr)) {
-        return;
-    }
-    CInsertFX* effect = slots[slot].effect;
-    // An id that made nothing (or "Delete FX" on the equaliser's slot) takes no data.
-    if (effect == nullptr || slots[slot].id != effectId) {
-        return;
-    }
-    const void* data = nullptr;
-    int32_t size = 0;
-    slotGroup->getBlob(kKeyEffectData, &data, &size);
-    if (data != nullptr && size > 0) {
-        effect->setState(data, size);
-    }
-    effect->setPresetName(slotGroup->hasValue(kKeyPresetName) ? slotGroup->getString(kKeyPresetName) : kUnnamedPreset);
+    recordAssignUndo(slot, effectId);
+    // The new effect takes its stored data before the chain holds it: the audio thread meets it
+    // complete, and nothing of its set-up runs under the audio lock.
+    CInsertFX* effect = createEffect(slot, effectId);
     const bool bypass = slotGroup->getInt(kKeyBypassed) != 0;
-    slots[slot].bypassed.store(bypass, std::memory_order_relaxed);
-    effect->setBypass(bypass);
+    if (effect != nullptr) {
+        const void* data = nullptr;
+        int32_t size = 0;
+        slotGroup->getBlob(kKeyEffectData, &data, &size);
+        if (data != nullptr && size > 0) {
+            effect->setState(data, size);
+        }
+        effect->setPresetName(slotGroup->hasValue(kKeyPresetName) ? slotGroup->getString(kKeyPresetName)
+                                                                  : kUnnamedPreset);
+        effect->setBypass(bypass);
+    }
+    removeSlotEffect(slot);
+    if (effect != nullptr) {
+        installEffect(slot, effectId, effect, nullptr, bypass);
+    } else if (effectId != kDeleteEffectId) {
+        keepSlotGroup(slot, slotGroup);
+    }
+}
+
+void CFXManager::keepSlotGroup(int32_t slot, CSettingsGroupStore* slotGroup) {
+    std::unique_ptr<CSettingsGroupStore> copy = copyGroup(slotGroup);
+    Core::CScopedLock guard(lock);
+    SlotRecord& record = slots[slot];
+    // Like any other effect stored in its slot, the kept one puts the equaliser out of the chain.
+    if (record.id == kEqualizerId) {
+        record.name = kEmptySlotName;
+        record.effect = nullptr;
+        record.id = 0;
+        record.editorOpen = false;
+    }
+    record.kept.swap(copy);
 }
 
 void CFXManager::loadState(CSettingsGroupStore* group) {

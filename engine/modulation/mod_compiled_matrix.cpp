@@ -73,14 +73,24 @@ CCompiledMatrix::CCompiledMatrix(const ModSlot* slots, int count) {
     }
 }
 
+void CCompiledMatrix::silenceTargets() {
+    if (silenced || isDead()) {
+        return;
+    }
+    silenced = true;
+    for (int32_t i = 0; i < nTargets; ++i) {
+        IModTarget* target = targetList[i];
+        target->set(0.0f, 0);
+        target->set(0.0f, 1);
+        target->apply();
+    }
+}
+
 CCompiledMatrix::~CCompiledMatrix() {
     if (!isDead()) {
+        silenceTargets();
         for (int32_t i = 0; i < nTargets; ++i) {
-            IModTarget* target = targetList[i];
-            target->set(0.0f, 0);
-            target->set(0.0f, 1);
-            target->apply();
-            target->release();
+            targetList[i]->release();
         }
     }
     if (sourceList != gEmptySourceList) {

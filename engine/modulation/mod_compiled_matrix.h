@@ -36,6 +36,11 @@ public:
     // Writes the amount of every compiled row of that slot (any thread; one float store each).
     void setSlotAmount(int slotIndex, float amount);
 
+    // Sets every listed target to zero modulation (both channels 0, apply) once; the destructor
+    // then leaves them alone. The owner calls it under the audio lock when the matrix leaves, so
+    // the release, which frees memory, can follow outside the lock.
+    void silenceTargets();
+
     // The owner no longer wants this matrix to touch its targets (they may be gone).
     void markDead() { dead.store(true); }
     bool isDead() const { return dead.load(); }
@@ -55,4 +60,5 @@ private:
     IModTarget** targetList = nullptr;
     int32_t nTargets = 0;
     std::atomic<bool> dead{false};
+    bool silenced = false;
 };

@@ -332,19 +332,26 @@ void CModHandler::recompile() {
     if (loading || shutDown) {
         return;
     }
-    // Compile before taking the lock, so the audio thread waits only for the swap.
+    // Compile before taking the lock and free the old matrix after leaving it, so the audio
+    // thread waits only for the swap.
     auto* fresh = new CCompiledMatrix(slots.data(), slotCount.load());
-    Core::CScopedLock guard(&lock);
-    CCompiledMatrix* old = currentMatrix.exchange(nullptr);
-    if (old != nullptr) {
-        old->release();
-    }
-    currentMatrix.store(fresh);
+    swapMatrix(fresh);
 }
 
 void CModHandler::dropPendingMatrix() {
-    Core::CScopedLock guard(&lock);
-    CCompiledMatrix* old = currentMatrix.exchange(nullptr);
+    swapMatrix(nullptr);
+}
+
+void CModHandler::swapMatrix(CCompiledMatrix* fresh) {
+    CCompiledMatrix* old = nullptr;
+    {
+        Core::CScopedLock guard(&lock);
+        old = currentMatrix.exchange(fresh);
+        // Its targets go back to zero modulation between blocks, as the audio thread expects.
+        if (old != nullptr) {
+            old->silenceTargets();
+        }
+    }
     if (old != nullptr) {
         old->release();
     }

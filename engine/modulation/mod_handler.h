@@ -130,6 +130,9 @@ private:
     void recordTargetUndo(int row, IModTarget* oldTarget, IModTarget* newTarget);
     void writeEffectiveAmount(int row);
     void silenceTarget(IModTarget* target);
+    // Puts fresh (or null) in place of the current matrix under the lock; the old one is
+    // silenced there and released after the lock is left.
+    void swapMatrix(CCompiledMatrix* fresh);
     void appendRow(IModSource* source, IModTarget* target);
     void trimRow(int row);
 

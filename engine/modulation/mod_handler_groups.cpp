@@ -124,37 +124,37 @@ int CModHandler::getTargetIndexById(const char* id) const {
 }
 
 void CModHandler::removeTarget(const char* id) {
-    const bool wasBypassed = bypassed.load();
-    bypassed.store(true);
+    // Entry 0 is the static empty target: never removed.
+    const int k = findById(targets, id);
+    IModTarget* target = k > 0 ? targets[static_cast<size_t>(k)] : nullptr;
     CCompiledMatrix* taken = nullptr;
     {
+        // Under the lock only what the audio thread reads: the matrix and the rows.
         Core::CScopedLock guard(&lock);
         taken = currentMatrix.exchange(nullptr);
         if (taken != nullptr) {
             // Its release must not touch the target about to go.
             taken->markDead();
         }
-        // Entry 0 is the static empty target: never removed.
-        const int k = findById(targets, id);
-        if (k > 0) {
-            IModTarget* target = targets[static_cast<size_t>(k)];
+        if (target != nullptr) {
             const int count = slotCount.load();
             for (int i = 0; i < count; ++i) {
                 if (slots[i].getTarget() == target) {
                     slots[i].target.store(CNoTarget::instance());
                 }
             }
-            targetGroups.removePosition(k);
-            targets.erase(targets.begin() + k);
-            for (auto it = ownedSlotTargets.begin(); it != ownedSlotTargets.end(); ++it) {
-                if (*it == target) {
-                    ownedSlotTargets.erase(it);
-                    break;
-                }
-            }
-            delete target;
         }
-        bypassed.store(wasBypassed);
+    }
+    if (target != nullptr) {
+        targetGroups.removePosition(k);
+        targets.erase(targets.begin() + k);
+        for (auto it = ownedSlotTargets.begin(); it != ownedSlotTargets.end(); ++it) {
+            if (*it == target) {
+                ownedSlotTargets.erase(it);
+                break;
+            }
+        }
+        delete target;
     }
     if (taken != nullptr) {
         taken->release();

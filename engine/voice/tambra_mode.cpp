@@ -137,12 +137,18 @@ void CTambraMode::addTargets() {
 }
 
 void CTambraMode::removeTargets() {
+    // Without targets of the instance the compiled matrix holds nothing of it: dropping it here
+    // would leave the pad without modulation until the next edit (a state load switches the
+    // mode off on every pad).
+    if (m_targetIds.empty()) {
+        m_targets.clear();
+        return;
+    }
     CModHandler& matrix = m_host.modHandler();
     matrix.dropPendingMatrix();
     for (const std::string& id : m_targetIds)
         matrix.removeTarget(id.c_str());
-    if (!m_targetIds.empty())
-        matrix.recompile();
+    matrix.recompile();
     m_targetIds.clear();
     m_targets.clear();
 }

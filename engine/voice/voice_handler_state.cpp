@@ -66,6 +66,14 @@ void releaseSample(ISample* sample) {
         sample->release();
 }
 
+// A reference of our own on a layer's sample, so that its last release happens outside the lock.
+ISample* holdSample(const ISample* sample) {
+    auto* held = const_cast<ISample*>(sample);
+    if (held != nullptr)
+        held->addRef();
+    return held;
+}
+
 } // namespace
 
 const char* legacyLfoSyncRateName(float freeRate) {
@@ -158,47 +166,76 @@ void CVoiceHandlerState::readState(CSettingsGroupStore& group) {
         m_handler.prepareTambraInstance();
     }
 
+    CSettingsGroupStore* fx = group.findGroup(kFXManager);
+    CSettingsGroupStore* matrix = group.findGroup(kModHandler);
+    const int32_t expId = group.getInt(kExpId);
+
+    // The handler stops its voices and is marked loading under the lock: from then on no block
+    // renders its layers, matrix or chain until the load ends, and the lock is free again.
     {
         CAudioLockScope lock(m_handler);
-        for (int layer = 0; layer < 2; ++layer)
-            m_handler.setLayerRecord(layer, std::string(), m_handler.isLayerMissing(layer));
-        CSettingsGroupStore* fx = group.findGroup(kFXManager);
-        CSettingsGroupStore* matrix = group.findGroup(kModHandler);
-        const int32_t expId = group.getInt(kExpId);
-
         m_handler.resetVoices();
         m_handler.beginParameterLoad();
-        m_handler.setOwnerExpId(expId);
-        m_handler.clearMatrixAndChain();
-        if (fx != nullptr) {
-            m_handler.loadEffectChain(*fx);
-            m_handler.loadMatrix(matrix);
-        }
+    }
+    for (int layer = 0; layer < 2; ++layer)
+        m_handler.setLayerRecord(layer, std::string(), m_handler.isLayerMissing(layer));
+    m_handler.setOwnerExpId(expId);
 
-        m_handler.setTambraMode(tambra);
-        if (tambra) {
+    // The mode comes first: the stored matrix may name targets of the hosted instance. The switch
+    // takes the lock itself where it must; the hosted instance takes its state under the lock, as
+    // notes reach it there.
+    m_handler.setTambraMode(tambra);
+    if (tambra) {
+        {
+            CAudioLockScope lock(m_handler);
             const void* data = nullptr;
             int32_t size = 0;
             group.getBlob(kTambraData, &data, &size);
             if (data != nullptr && size > 0)
                 m_handler.setTambraData(data, size);
             m_handler.setTambraFrozenFlag(freeze);
-            m_handler.notifyOwner(kNotifyTambraFreezeChanged);
         }
+        m_handler.notifyOwner(kNotifyTambraFreezeChanged);
+    }
 
-        if (gateSource == GateSource::kStored)
-            readTranceGateState(*gate);
+    // The chain and the matrix build their new effects, targets and compiled matrix with no lock
+    // held and take the lock only to swap each one in; the old ones are freed after it.
+    m_handler.clearMatrixAndChain();
+    if (fx != nullptr) {
+        m_handler.loadEffectChain(*fx);
+        m_handler.loadMatrix(matrix);
+    }
 
-        if (!tambra) {
+    if (gateSource == GateSource::kStored)
+        readTranceGateState(*gate);
+
+    if (!tambra) {
+        // The samples the layers give up are released after the lock.
+        ISample* previous[2] = {nullptr, nullptr};
+        for (int layer = 0; layer < 2; ++layer)
+            previous[layer] = holdSample(m_handler.getLayerSample(layer));
+        {
+            CAudioLockScope lock(m_handler);
             for (int layer = 0; layer < 2; ++layer)
                 applyPreparedLayer(layer, layers[layer], initSaw);
         }
+        for (int layer = 0; layer < 2; ++layer) {
+            if (layers[layer].action == PreparedLayer::Action::kRelease)
+                m_handler.setLayerRecord(layer, layers[layer].storedPath, false);
+            releaseSample(previous[layer]);
+        }
+    }
 
+    {
+        CAudioLockScope lock(m_handler);
         m_handler.endParameterLoad();
         const int32_t limit = group.hasValue(kVoiceLimit) ? group.getInt(kVoiceLimit) : kMaxVoiceLimit;
         m_handler.setVoiceLimit(std::clamp(limit, kMinVoiceLimit, kMaxVoiceLimit));
         m_handler.resetVoices();
-        applyLfoSyncRates(group);
+    }
+    applyLfoSyncRates(group);
+    {
+        CAudioLockScope lock(m_handler);
         m_handler.resetMatrixSources();
     }
     releaseSample(initSaw);
@@ -223,18 +260,22 @@ void CVoiceHandlerState::readState(CSettingsGroupStore& group) {
 void CVoiceHandlerState::readSampleInfo(const CSettingsGroupStore& group, int layer) {
     PreparedLayer prepared = prepareLayerSample(group, layer, m_store);
     ISample* initSaw = prepared.action == PreparedLayer::Action::kInitSaw ? m_handler.createInitSaw() : nullptr;
+    ISample* previous = holdSample(m_handler.getLayerSample(layer));
     {
         CAudioLockScope lock(m_handler);
         applyPreparedLayer(layer, prepared, initSaw);
     }
+    if (prepared.action == PreparedLayer::Action::kRelease)
+        m_handler.setLayerRecord(layer, prepared.storedPath, false);
+    releaseSample(previous);
     releaseSample(initSaw);
 }
 
 void CVoiceHandlerState::applyPreparedLayer(int layer, PreparedLayer& prepared, ISample* initSaw) {
     switch (prepared.action) {
     case PreparedLayer::Action::kRelease:
+        // The stored path is recorded by the caller, outside the lock.
         m_handler.releaseLayerSample(layer);
-        m_handler.setLayerRecord(layer, prepared.storedPath, false);
         break;
     case PreparedLayer::Action::kApply:
         m_handler.applyLayerSample(layer, prepared.sample);

@@ -44,7 +44,8 @@ public:
     // --- Effect chain and matrix ---
     virtual void saveEffectChain(CSettingsGroupStore& group) = 0;
     virtual void saveMatrix(CSettingsGroupStore& group) = 0;
-    // Empties the matrix to its empty slots and the chain to empty slots.
+    // Called with no lock held: these build their new objects first and take the audio lock only
+    // to swap them in. Empties the matrix to its empty slots and the chain to empty slots.
     virtual void clearMatrixAndChain() = 0;
     virtual void loadEffectChain(CSettingsGroupStore& group) = 0;
     // A null group leaves the empty slots.

@@ -22,6 +22,20 @@ void leaveCriticalSection(LockHandle* handle);
 // Frees the lock; the handle keeps its old value and must not be used again.
 void deleteCriticalSection(LockHandle* handle);
 
+// Told on the thread concerned right after it takes a lock (also recursively) and right before
+// it leaves one. Only the test programs install one, to learn what a thread does while it holds
+// a given lock; without one the lock functions do nothing more.
+class ILockObserver {
+public:
+    virtual void lockEntered(LockHandle lock) = 0;
+    virtual void lockLeaving(LockHandle lock) = 0;
+
+protected:
+    ~ILockObserver() = default;
+};
+// Null removes it. Install and remove it while no other thread uses a lock.
+void setLockObserver(ILockObserver* observer);
+
 // Scoped enter and leave for our own code.
 class CScopedLock {
 public:

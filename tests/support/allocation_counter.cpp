@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Replaces the global allocation functions of the test program with counting forms.
 #include "tests/support/allocation_counter.h"
+#include "tests/support/held_lock_watch.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -10,10 +11,17 @@ namespace {
 
 std::atomic<long> g_allocations{0};
 std::atomic<int> g_open{0};
+std::atomic<long> g_watchedAllocations{0};
+std::atomic<long> g_watchedFileOpens{0};
+// Set while this thread is inside a watched scope (see held_lock_watch.h).
+thread_local bool t_watched = false;
 
 void* countedAllocateOrNull(std::size_t size) noexcept {
     if (g_open.load(std::memory_order_relaxed) > 0) {
         g_allocations.fetch_add(1, std::memory_order_relaxed);
+    }
+    if (t_watched) {
+        g_watchedAllocations.fetch_add(1, std::memory_order_relaxed);
     }
     return std::malloc(size == 0 ? 1 : size);
 }
@@ -70,6 +78,27 @@ CAllocationCounter::~CAllocationCounter() {
 }
 long CAllocationCounter::count() const {
     return g_allocations.load() - m_start;
+}
+
+void enterWatchedScope() {
+    t_watched = true;
+}
+void leaveWatchedScope() {
+    t_watched = false;
+}
+bool inWatchedScope() {
+    return t_watched;
+}
+long watchedAllocations() {
+    return g_watchedAllocations.load();
+}
+long watchedFileOpens() {
+    return g_watchedFileOpens.load();
+}
+void countWatchedFileOpen() {
+    if (t_watched) {
+        g_watchedFileOpens.fetch_add(1, std::memory_order_relaxed);
+    }
 }
 
 } // namespace testing_support

@@ -174,6 +174,8 @@ TEST(AIFFSample, RefusesDamagedFiles) {
         {"no SSND", noSsnd},
         {"truncated SSND", truncated},
         {"SSND size beyond the file", lyingChunk},
+        {"no channels", TestFiles::aiff(0, 2, 16, data)},
+        {"negative channel count", TestFiles::aiff(-2, 2, 16, data)},
     };
     for (const Case& c : cases) {
         bool ok = true;

@@ -293,6 +293,10 @@ TEST(WavSample, RefusesDamagedFiles) {
     zeroAlign.blockAlign = 0;
     TestFiles::WavFormat narrowAlign = stereo;
     narrowAlign.blockAlign = 2; // too narrow for two 16-bit values
+    TestFiles::WavFormat noChannels = stereo;
+    noChannels.channels = 0;
+    TestFiles::WavFormat packedNoChannels = kPackedFormat;
+    packedNoChannels.channels = 0;
     const std::vector<int16_t> some = {1, 2, 3, 4, 5, 6, 7, 8};
     Bytes cutSmpl = TestFiles::smplBody(1, 0, 0);
     cutSmpl.resize(40); // announces a loop, then ends inside its record
@@ -319,6 +323,9 @@ TEST(WavSample, RefusesDamagedFiles) {
          CWavSample::kErrorFormat},
         {"block alignment 0", TestFiles::wav(zeroAlign, Bytes(16, 1)), CWavSample::kErrorFormat},
         {"block alignment too narrow", TestFiles::wav(narrowAlign, Bytes(16, 1)), CWavSample::kErrorFormat},
+        {"no channels", TestFiles::wav(noChannels, Bytes(16, 1)), CWavSample::kErrorNoChannels},
+        {"packed data without channels", TestFiles::wav(packedNoChannels, packedBody(some, some, 8)),
+         CWavSample::kErrorNoChannels},
         {"smpl without its loop count", TestFiles::riff({fmt, data, TestFiles::chunk("smpl", Bytes(20, 0), false)}),
          CWavSample::kErrorFormat},
         {"smpl announcing a loop it lacks", TestFiles::riff({fmt, data, TestFiles::chunk("smpl", cutSmpl, false)}),

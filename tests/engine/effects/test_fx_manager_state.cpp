@@ -7,11 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
 using fxtest::ChainFixture;
 using fxtest::FakeEffect;
+using fxtest::RecordingUndo;
 
 // A stored state read back from its bytes, as undo steps and presets hold it.
 std::unique_ptr<CSettingsGroupStore> fromBytes(const std::vector<uint8_t>& bytes) {
@@ -112,9 +115,99 @@ TEST_F(ChainStateTest, MissingEntriesAndOutOfRangeCounts) {
 
     state.replaceInt("MAX_NUM_SLOTS", 40);
     state.getOrCreateGroup("FX_SLOT_9")->setInt("FX_ID", 2);
-    state.getOrCreateGroup("FX_SLOT_0")->setInt("FX_ID", 77); // no such effect
+    state.getOrCreateGroup("FX_SLOT_0")->setInt("FX_ID", 77); // no such effect: kept as stored
     chain.loadState(&state);
-    EXPECT_EQ(order(), (std::vector<int32_t>{16555, 4, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(order(), (std::vector<int32_t>{0, 4, 0, 0, 0, 0, 0, 0}));
+}
+
+// A chain stored where more effect types exist: a type this build does not make (99) and a
+// sibling effect whose library is not installed (13), each with data only its own effect reads.
+class KeptSlotTest : public ChainFixture {
+protected:
+    KeptSlotTest() {
+        stored.setInt("CURRENT_EDITOR_OPEN", -1);
+        stored.setInt("MAX_NUM_SLOTS", 8);
+        stored.setInt("ALL_BYPASSED", 0);
+        stored.setInt("TG_INDEX", 0);
+        CSettingsGroupStore* delay = stored.getOrCreateGroup("FX_SLOT_1");
+        delay->setInt("BYPASSED", 0);
+        delay->setInt("FX_ID", 1);
+        addGroup(2, 99, {9, 8, 7, 6, 5}, "Later Type");
+        addGroup(4, 13, {1, 2, 3, 4, 5, 6, 7, 8}, "Sidechain Pump");
+        // A key this program does not know travels with the group too.
+        stored.findGroup("FX_SLOT_4")->setString("HOST_NOTE", "from a newer version");
+    }
+    void addGroup(int32_t slot, int32_t id, std::vector<uint8_t> data, const char* preset) {
+        CSettingsGroupStore* group = stored.getOrCreateGroup(("FX_SLOT_" + std::to_string(slot)).c_str());
+        group->setInt("BYPASSED", 1);
+        group->setInt("FX_ID", id);
+        group->setBlob("FX_DATA", data.data(), static_cast<int32_t>(data.size()));
+        group->setString("PRESET_NAME", preset);
+    }
+    static std::vector<uint8_t> slotBytes(CSettingsGroupStore& state, int32_t slot) {
+        CSettingsGroupStore* group = state.findGroup(("FX_SLOT_" + std::to_string(slot)).c_str());
+        return group != nullptr ? toBytes(*group) : std::vector<uint8_t>{};
+    }
+
+    CSettingsGroupStore stored;
+};
+
+TEST_F(KeptSlotTest, AnEffectThatCannotBeMadeHereKeepsItsStoredGroupAndPassesAudio) {
+    const std::vector<uint8_t> later = slotBytes(stored, 2);
+    const std::vector<uint8_t> sibling = slotBytes(stored, 4);
+    chain.loadState(&stored);
+    ASSERT_NE(fake(1), nullptr);
+    fake(1)->getParameter(FakeEffect::kGain)->setValue(2.0f);
+    for (int32_t slot : {2, 4}) {
+        EXPECT_EQ(chain.getSlotEffect(slot), nullptr) << slot;
+        EXPECT_FALSE(chain.hasEffect(slot)) << slot;
+    }
+    EXPECT_FLOAT_EQ(run(0.25f), 0.5f) << "the kept slots leave the signal alone";
+
+    CSettingsGroupStore saved;
+    chain.saveState(&saved);
+    EXPECT_EQ(slotBytes(saved, 2), later);
+    EXPECT_EQ(slotBytes(saved, 4), sibling);
+
+    // The group travels with its slot, and a second generation is the same.
+    chain.moveSlot(4, 6);
+    CSettingsGroupStore moved;
+    chain.saveState(&moved);
+    EXPECT_EQ(moved.findGroup("FX_SLOT_4"), nullptr);
+    EXPECT_EQ(slotBytes(moved, 6), sibling);
+    SecondPad other;
+    other.chain.loadState(fromBytes(toBytes(moved)).get());
+    CSettingsGroupStore again;
+    other.chain.saveState(&again);
+    EXPECT_EQ(slotBytes(again, 2), later);
+    EXPECT_EQ(slotBytes(again, 6), sibling);
+}
+
+TEST_F(KeptSlotTest, AssigningOverAKeptSlotReplacesItAndUndoBringsItBack) {
+    RecordingUndo undo;
+    chain.setEditor(&undo);
+    const std::vector<uint8_t> later = slotBytes(stored, 2);
+    chain.loadState(&stored);
+    chain.setRecordUndo(true);
+    put(2, 3);
+    CSettingsGroupStore saved;
+    chain.saveState(&saved);
+    EXPECT_EQ(saved.findGroup("FX_SLOT_2")->getInt("FX_ID"), 3);
+    ASSERT_EQ(undo.records.size(), 1u);
+    const auto snapshot = fromBytes(undo.records[0].data);
+    EXPECT_EQ(slotBytes(*snapshot, 2), later);
+
+    chain.restoreSlot(2, snapshot.get());
+    EXPECT_EQ(chain.getSlotEffect(2), nullptr);
+    CSettingsGroupStore restored;
+    chain.saveState(&restored);
+    EXPECT_EQ(slotBytes(restored, 2), later);
+
+    // Emptying the chain forgets it.
+    chain.resetChain();
+    CSettingsGroupStore reset;
+    chain.saveState(&reset);
+    EXPECT_EQ(reset.findGroup("FX_SLOT_2"), nullptr);
 }
 
 TEST_F(ChainStateTest, LoadingAnEffectIntoTheEqualizersSlotTakesItOut) {

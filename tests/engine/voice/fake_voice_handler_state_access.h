@@ -52,12 +52,19 @@ public:
 
     void saveEffectChain(CSettingsGroupStore& group) override { group.setInt("CHAIN_MARK", chainMark); }
     void saveMatrix(CSettingsGroupStore& group) override { group.setInt("MATRIX_MARK", matrixMark); }
+    // The chain and the matrix build their new objects with no lock held; they lock only to swap.
     void clearMatrixAndChain() override {
-        locked("clearMatrixAndChain");
+        unlocked("clearMatrixAndChain");
         chainMark = matrixMark = 0;
     }
-    void loadEffectChain(CSettingsGroupStore& group) override { chainMark = group.getInt("CHAIN_MARK"); }
-    void loadMatrix(CSettingsGroupStore* group) override { matrixMark = group ? group->getInt("MATRIX_MARK") : -1; }
+    void loadEffectChain(CSettingsGroupStore& group) override {
+        unlocked("loadEffectChain");
+        chainMark = group.getInt("CHAIN_MARK");
+    }
+    void loadMatrix(CSettingsGroupStore* group) override {
+        unlocked("loadMatrix");
+        matrixMark = group ? group->getInt("MATRIX_MARK") : -1;
+    }
 
     CTranceGate& tranceGate() override { return gate; }
     float getTranceGateShuffle() override { return shuffle; }
@@ -99,8 +106,9 @@ public:
     bool isTambraFrozen() override { return frozen; }
     void getTambraData(std::vector<uint8_t>& data) override { data = tambraData; }
     void prepareTambraInstance() override { unlocked("prepareTambraInstance"); }
+    // The switch takes the lock itself where it must (it also changes the matrix's targets).
     void setTambraMode(bool on) override {
-        locked("setTambraMode");
+        unlocked("setTambraMode");
         tambraMode = on;
     }
     void setTambraData(const void* data, int32_t size) override {

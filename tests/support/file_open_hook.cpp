@@ -1,0 +1,76 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Replaces the C library's file-open entry points of the test program with forms that count an
+// open made inside a watched scope (held_lock_watch.h) and then call the library's own.
+#undef _FORTIFY_SOURCE
+#include "tests/support/held_lock_watch.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <dlfcn.h>
+#include <fcntl.h>
+
+namespace {
+
+template <typename Function> Function nextFunction(const char* name) {
+    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+}
+
+bool takesMode(int flags) {
+    return (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
+}
+
+mode_t modeArgument(int flags, va_list arguments) {
+    return takesMode(flags) ? static_cast<mode_t>(va_arg(arguments, int)) : 0;
+}
+
+using OpenFunction = int (*)(const char*, int, ...);
+using OpenAtFunction = int (*)(int, const char*, int, ...);
+using FopenFunction = FILE* (*)(const char*, const char*);
+
+} // namespace
+
+extern "C" {
+
+int open(const char* path, int flags, ...) {
+    va_list arguments;
+    va_start(arguments, flags);
+    const mode_t mode = modeArgument(flags, arguments);
+    va_end(arguments);
+    testing_support::countWatchedFileOpen();
+    static const auto next = nextFunction<OpenFunction>("open");
+    return next(path, flags, mode);
+}
+
+int open64(const char* path, int flags, ...) {
+    va_list arguments;
+    va_start(arguments, flags);
+    const mode_t mode = modeArgument(flags, arguments);
+    va_end(arguments);
+    testing_support::countWatchedFileOpen();
+    static const auto next = nextFunction<OpenFunction>("open64");
+    return next(path, flags, mode);
+}
+
+int openat(int directory, const char* path, int flags, ...) {
+    va_list arguments;
+    va_start(arguments, flags);
+    const mode_t mode = modeArgument(flags, arguments);
+    va_end(arguments);
+    testing_support::countWatchedFileOpen();
+    static const auto next = nextFunction<OpenAtFunction>("openat");
+    return next(directory, path, flags, mode);
+}
+
+FILE* fopen(const char* path, const char* mode) {
+    testing_support::countWatchedFileOpen();
+    static const auto next = nextFunction<FopenFunction>("fopen");
+    return next(path, mode);
+}
+
+FILE* fopen64(const char* path, const char* mode) {
+    testing_support::countWatchedFileOpen();
+    static const auto next = nextFunction<FopenFunction>("fopen64");
+    return next(path, mode);
+}
+
+} // extern "C"
