@@ -11,54 +11,56 @@
 
 namespace {
 
-// Stands for every pad of the kit in the settings below.
-constexpr int32_t kEveryKitPad = -1;
-
 struct KitSetting {
-    int32_t pad;
     int32_t row;
     float value;
 };
 
 // clang-format off
-constexpr KitSetting kKitSettings[] = {
-    // The synthesised sounds carry their own decay: the amplitude envelope stays out of the way,
-    // and a note plays its whole sound however short it is held.
-    {kEveryKitPad, PadParam::kAmpEnvEnabled, 0.0f},
-    // The tom opens its 12 dB low-pass at the hit and closes it over the note.
-    {5, PadParam::kFilterType, 1.0f},
-    {5, PadParam::kFilterFreq, 0.22f},
-    {5, PadParam::kFilterReso, 0.35f},
-    {5, PadParam::kFilterEnv, 65.0f},
-    {5, PadParam::kFilterEnvEnabled, 1.0f},
-    {5, PadParam::kVCFUseHold, 2.0f}, // one shot: the sweep ignores the note-off
-    {5, PadParam::kVCFAttackTime, 0.0f},
-    {5, PadParam::kVCFAttackLevel, 1.0f},
-    {5, PadParam::kVCFDecayTime, 260.0f},
-    {5, PadParam::kVCFDecayLevel, 0.0f},
-    {5, PadParam::kVCFSustainTime, 0.0f},
-    {5, PadParam::kVCFSustainLevel, 0.0f},
-    {5, PadParam::kVCFReleaseTime, 0.0f},
-    {5, PadParam::kVCFReleaseLevel, 0.0f},
+// Every pad of the kit: the synthesised sounds carry their own decay, so the amplitude envelope
+// stays out of the way and a note plays its whole sound however short it is held.
+constexpr KitSetting kEveryPadSettings[] = {
+    {PadParam::kAmpEnvEnabled, 0.0f},
+};
+// The filtered drum opens its 12 dB low-pass at the hit and closes it over the note. The stage
+// times go in the envelope's order, since setting one stage's time moves the later ones.
+constexpr KitSetting kFilteredDrumSettings[] = {
+    {PadParam::kFilterType, 1.0f},
+    {PadParam::kFilterFreq, 0.22f},
+    {PadParam::kFilterReso, 0.35f},
+    {PadParam::kFilterEnv, 65.0f},
+    {PadParam::kFilterEnvEnabled, 1.0f},
+    {PadParam::kVCFUseHold, 2.0f}, // one shot: the sweep ignores the note-off
+    {PadParam::kVCFAttackTime, 0.0f},
+    {PadParam::kVCFAttackLevel, 1.0f},
+    {PadParam::kVCFDecayTime, 260.0f},
+    {PadParam::kVCFDecayLevel, 0.0f},
+    {PadParam::kVCFSustainTime, 0.0f},
+    {PadParam::kVCFSustainLevel, 0.0f},
+    {PadParam::kVCFReleaseTime, 0.0f},
+    {PadParam::kVCFReleaseLevel, 0.0f},
 };
 // clang-format on
 
-void setPadParameter(CJTV_Sampler& instrument, int32_t pad, int32_t row, float value) {
-    if (Nubra::ParameterProperty* property = instrument.getParameters().getPadParameter(pad, row)) {
-        property->setValue(value);
+template <size_t N> void apply(CJTV_Sampler& instrument, int32_t pad, const KitSetting (&settings)[N]) {
+    for (const KitSetting& s : settings) {
+        if (Nubra::ParameterProperty* property = instrument.getParameters().getPadParameter(pad, s.row)) {
+            property->setValue(s.value);
+        }
     }
 }
 
-void setUpPadParameters(CJTV_Sampler& instrument, int32_t pad) {
+// Every row to its declared default first, so the pad plays as its parameters say whatever the
+// voice engine held before, then the kit's own settings.
+void setUpPadParameters(CJTV_Sampler& instrument, const DemoKitPad& kitPad) {
     for (int32_t row = 0; row < kPadParameterCount; ++row) {
-        if (Nubra::ParameterProperty* property = instrument.getParameters().getPadParameter(pad, row)) {
+        if (Nubra::ParameterProperty* property = instrument.getParameters().getPadParameter(kitPad.pad, row)) {
             property->resetToDefault();
         }
     }
-    for (const KitSetting& s : kKitSettings) {
-        if (s.pad == pad || s.pad == kEveryKitPad) {
-            setPadParameter(instrument, pad, s.row, s.value);
-        }
+    apply(instrument, kitPad.pad, kEveryPadSettings);
+    if (kitPad.drum == kDemoFilteredDrum) {
+        apply(instrument, kitPad.pad, kFilteredDrumSettings);
     }
 }
 
@@ -86,7 +88,7 @@ bool loadDemoKit(CJTV_Sampler& instrument, std::string& error) {
         if (!loadPadSampleImage(instrument, each.pad, drumRecipe(each.drum).name, image, error)) {
             return false;
         }
-        setUpPadParameters(instrument, each.pad);
+        setUpPadParameters(instrument, each);
     }
     return true;
 }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The drum kit the offline host's demo beat plays: which pad holds which synthesised sound, and
-// how each of those pads is set through its parameters (the tom through its filter envelope).
+// how each of those pads is set through its parameters (one of them through its filter envelope).
 #pragma once
 
 #include "instrument/offline/drum_synth.h"
@@ -20,7 +20,10 @@ inline constexpr DemoKitPad kDemoKit[] = {
     {3, DemoDrum::kOpenHat}, {4, DemoDrum::kClap},  {5, DemoDrum::kTom},
 };
 
-// The pad the kit puts the drum on.
+// The drum whose pad plays through its filter envelope.
+inline constexpr DemoDrum kDemoFilteredDrum = DemoDrum::kTom;
+
+// The pad the kit puts the drum on; -1 for none.
 int32_t demoKitPad(DemoDrum drum);
 
 // Synthesises the kit at the instrument's sample rate, loads each sound onto its pad as a WAV

@@ -52,8 +52,8 @@ struct DemoRender {
             }
         }
         if (filterEnvelope >= 0.0f) {
-            const int32_t tom = demoKitPad(DemoDrum::kTom);
-            h.instrument->getParameters().getPadParameter(tom, PadParam::kFilterEnv)->setValue(filterEnvelope);
+            const int32_t filtered = demoKitPad(kDemoFilteredDrum);
+            h.instrument->getParameters().getPadParameter(filtered, PadParam::kFilterEnv)->setValue(filterEnvelope);
         }
         pattern = makeDemoPattern(kRate, h.instrument->getPadCount());
         COfflineRenderer renderer(*h.instrument, kBlock);
@@ -80,9 +80,9 @@ TEST(DemoKit, PutsEachSynthesisedSoundOnItsPadThroughTheSampleStore) {
         EXPECT_EQ(sample->getSampleRate(), kRate);
         EXPECT_EQ(h.instrument->getParameters().getPadParameter(each.pad, PadParam::kAmpEnvEnabled)->getValue(), 0.0f);
     }
-    const int32_t tom = demoKitPad(DemoDrum::kTom);
-    EXPECT_EQ(h.instrument->getParameters().getPadParameter(tom, PadParam::kFilterType)->getValue(), 1.0f);
-    EXPECT_GT(h.instrument->getParameters().getPadParameter(tom, PadParam::kFilterEnv)->getValue(), 0.0f);
+    const int32_t filtered = demoKitPad(kDemoFilteredDrum);
+    EXPECT_EQ(h.instrument->getParameters().getPadParameter(filtered, PadParam::kFilterType)->getValue(), 1.0f);
+    EXPECT_GT(h.instrument->getParameters().getPadParameter(filtered, PadParam::kFilterEnv)->getValue(), 0.0f);
     EXPECT_EQ(h.instrument->getPadSample(15, 0), nullptr) << "pads outside the kit stay empty";
 }
 
@@ -184,28 +184,32 @@ TEST(DemoBeat, TheMixOnTheFirstBusStaysWithinFullScaleAndEndsInSilence) {
     EXPECT_LT(peakOf(demo.bus(0) + demo.audio.frames - static_cast<int64_t>(tail), tail), 1e-3f);
 }
 
-TEST(DemoBeat, TheTomsFilterEnvelopeClosesOverItsNote) {
-    const int32_t tom = demoKitPad(DemoDrum::kTom);
-    const std::vector<Hit> hits = hitsOfPad(makeDemoPattern(kRate, 16), tom);
+TEST(DemoBeat, TheFilteredPadsEnvelopeClosesItsFilterOverItsNote) {
+    const int32_t filtered = demoKitPad(kDemoFilteredDrum);
+    const std::vector<Hit> hits = hitsOfPad(makeDemoPattern(kRate, 16), filtered);
     ASSERT_FALSE(hits.empty());
     const int64_t start = hits.back().frame;
     const auto early = static_cast<size_t>(0.005 * kRate);
+    const auto middle = static_cast<size_t>(0.08 * kRate);
     const auto late = static_cast<size_t>(0.2 * kRate);
     const auto window = static_cast<size_t>(0.03 * kRate);
     constexpr float kSplitHz = 1500.0f;
     auto highShare = [&](const float* x, size_t at) { return bandShare(x + at, window, false, kSplitHz, kRate); };
 
     const DemoRender swept(true);
-    const float* bus = swept.bus(tom) + start;
+    const float* bus = swept.bus(filtered) + start;
     const double sweptEarly = highShare(bus, early);
+    const double sweptMiddle = highShare(bus, middle);
     const double sweptLate = highShare(bus, late);
-    const std::vector<float> dry = synthesiseDrum(DemoDrum::kTom, kRate);
+    const std::vector<float> dry = synthesiseDrum(kDemoFilteredDrum, kRate);
     const double dryEarly = highShare(dry.data(), early);
     const double dryLate = highShare(dry.data(), late);
     const DemoRender flat(true, 0.0f);
-    const double flatEarly = highShare(flat.bus(tom) + start, early);
+    const double flatEarly = highShare(flat.bus(filtered) + start, early);
 
     EXPECT_GT(sweptEarly, 4.0 * sweptLate) << "bright at the hit, dull later";
+    EXPECT_GT(sweptEarly, sweptMiddle);
+    EXPECT_GT(sweptMiddle, sweptLate) << "closing all the way through";
     EXPECT_LT(dryEarly, 2.0 * dryLate) << "the sound itself barely changes";
     EXPECT_GT(sweptEarly, 3.0 * flatEarly) << "without the envelope the filter stays closed";
 }
