@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -154,7 +155,8 @@ TEST(DemoBeat, EveryPadSoundsWhereThePatternPlacesItAtItsVelocitysLevel) {
             const float level = peakOf(bus + hit.frame, static_cast<size_t>(levelWindow));
             ASSERT_GT(level, 0.01f);
             // The hit starts at its frame: quiet just before, near its level within 2 ms.
-            EXPECT_LT(peakOf(bus + hit.frame - onsetWindow, static_cast<size_t>(onsetWindow)), 0.1f * level);
+            const int64_t before = std::max<int64_t>(0, hit.frame - onsetWindow);
+            EXPECT_LT(peakOf(bus + before, static_cast<size_t>(hit.frame - before)), 0.1f * level);
             EXPECT_GT(peakOf(bus + hit.frame, static_cast<size_t>(onsetWindow)), 0.3f * level);
             const double perVelocity = level / hit.velocity;
             if (levelPerVelocity == 0.0) {
