@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The whole instrument playing the built-in demo (every pad on its own channel, the default saw
-// on each) at 48 kHz in 1 ms host blocks: CPU time per second of audio and the worst block.
-#include "content/samples/sample.h"
+// The whole instrument playing the built-in demo beat on its synthesised kit (six pads, one
+// through its filter envelope) at 48 kHz in 1 ms host blocks: CPU time per second of audio and
+// the worst block.
 #include "framework/nubra/instance_factory.h"
+#include "instrument/offline/demo_kit.h"
 #include "instrument/offline/demo_pattern.h"
 #include "instrument/offline/offline_renderer.h"
-#include "instrument/sampler/default_sample.h"
 #include "instrument/sampler/jtv_sampler.h"
 
 #include <benchmark/benchmark.h>
@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -25,16 +26,14 @@ void BM_InstrumentDemo(benchmark::State& state) {
     auto instrument = std::make_unique<CJTV_Sampler>(nullptr);
     instrument->setSampleRate(kRate);
     instrument->setBlockSize(kBlock);
-    if (ISample* saw = loadDefaultSample()) {
-        for (int32_t pad = 1; pad < instrument->getPadCount(); ++pad) {
-            if (IInstrumentPad* p = instrument->getPad(pad)) {
-                p->setSample(IInstrumentPad::kLayerA, saw);
-            }
-        }
-        saw->release();
+    std::string error;
+    if (!loadDemoKit(*instrument, error)) {
+        state.SkipWithError(error.c_str());
+        return;
     }
     const MidiFileContent demo = makeDemoPattern(kRate, instrument->getPadCount());
     COfflineRenderer renderer(*instrument, kBlock);
+    renderer.settle();
 
     std::vector<std::vector<float>> buses(32, std::vector<float>(kBlock));
     float* pointers[32];

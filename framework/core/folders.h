@@ -13,8 +13,8 @@
 #include <cstdint>
 #include <string>
 
-// Special-folder kinds (the shell identifiers the system was written against, with the folder
-// each maps to here).
+// Special-folder kinds, numbered as the Windows shell numbers them, with the folder each maps to
+// here.
 inline constexpr std::int32_t CSIDL_DESKTOPDIRECTORY = 0x10;        // XDG_DESKTOP_DIR or ~/Desktop
 inline constexpr std::int32_t CSIDL_PROGRAM_FILES_COMMONX86 = 0x2C; // XDG_DATA_HOME or ~/.local/share
 inline constexpr std::int32_t CSIDL_COMMON_DOCUMENTS = 0x2E;        // XDG_DOCUMENTS_DIR or ~/Documents

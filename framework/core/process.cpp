@@ -12,7 +12,8 @@ extern char** environ;
 
 namespace {
 
-// The file explorer of the system it was written for, and the opener that stands in for it.
+// The Windows file-explorer command that callers name, and the desktop opener that runs in its
+// place here.
 constexpr const char* kExplorerCommand = "explorer";
 constexpr const char* kOpenerCommand = "xdg-open";
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The editor's only way to the instrument: its pads, parameters, preview player, mute and solo,
-// pad data and instance-wide options. CJTV_Sampler implements it; the operations keep the order
-// the editor's code was written against, an empty one included.
+// pad data and instance-wide options. CJTV_Sampler implements it; the operations keep their fixed
+// slot order, an empty slot included.
 #pragma once
 
 #include "framework/nubra/parameter_property.h"

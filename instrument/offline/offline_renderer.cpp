@@ -48,6 +48,18 @@ void COfflineRenderer::renderBlock(const TimedMidiEvent* events, size_t eventCou
     }
 }
 
+void COfflineRenderer::settle() {
+    std::vector<std::vector<float>> scratch(2 * RenderedAudio::kBuses,
+                                            std::vector<float>(static_cast<size_t>(m_blockSize)));
+    float* pointers[2 * RenderedAudio::kBuses];
+    for (size_t c = 0; c < scratch.size(); ++c) {
+        pointers[c] = scratch[c].data();
+    }
+    const double position = m_samplePosition;
+    renderBlock(nullptr, 0, 0, m_blockSize, pointers);
+    m_samplePosition = position;
+}
+
 RenderedAudio COfflineRenderer::render(const MidiFileContent& content, int64_t tailFrames, const Progress& progress) {
     RenderedAudio audio;
     int64_t end = content.lengthFrames;

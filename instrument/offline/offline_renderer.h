@@ -40,6 +40,12 @@ public:
     // length, whichever is later).
     RenderedAudio render(const MidiFileContent& content, int64_t tailFrames, const Progress& progress = nullptr);
 
+    // Processes one block of silence without events and without moving the song position, as a
+    // host runs a plug-in before it starts playing: the pads take up parameter changes at the start
+    // of their next block, and some of them (the arpeggiator's state) stop the notes playing, so a
+    // note at frame 0 must find them in place.
+    void settle();
+
     // audio thread: one host block from frame start; events are those with start <= frame < end.
     void renderBlock(const TimedMidiEvent* events, size_t eventCount, int64_t start, int32_t frames,
                      float* const* outputs);

@@ -31,8 +31,10 @@ bool toInt(const std::string& text, int64_t& value) {
 
 const char* renderUsage() {
     return "usage: corvane_render [options] [file.mid]\n"
-           "Renders a standard MIDI file, or the built-in demo when none is given, through the\n"
-           "instrument and writes every output bus that sounds to a 32-bit float WAV file.\n"
+           "Renders a standard MIDI file through the instrument, or when none is given the built-in\n"
+           "demo: a two-bar beat on a drum kit the program synthesises itself (on a --bank's pads\n"
+           "instead when one is given). Writes every output bus that sounds to a 32-bit float WAV\n"
+           "file.\n"
            "  --single            the single-output edition (one pad, one bus)\n"
            "  --rate HZ           sample rate, 8000 to 384000 (default 48000)\n"
            "  --block N           frames per host block, 1 to 65536 (default 512)\n"

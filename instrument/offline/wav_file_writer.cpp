@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -21,31 +22,31 @@ void putId(std::vector<uint8_t>& out, const char* id) {
     out.insert(out.end(), id, id + 4);
 }
 
-constexpr uint32_t kChannels = 2;
-constexpr uint32_t kBytesPerFrame = kChannels * sizeof(float);
+constexpr uint32_t kMaxChannels = 2;
+constexpr uint32_t kHeaderBytes = 12 + (8 + 18) + (8 + 4) + 8;
 // The RIFF size field must hold the whole file.
-constexpr int64_t kMaxFrames = (0xFFFFFFFFll - 64) / kBytesPerFrame;
+constexpr int64_t kMaxDataBytes = 0xFFFFFFFFll - kHeaderBytes;
 
-} // namespace
+bool fits(uint32_t channelCount, int64_t frames) {
+    return channelCount >= 1 && channelCount <= kMaxChannels && frames >= 0 &&
+           frames <= kMaxDataBytes / (channelCount * static_cast<int64_t>(sizeof(float)));
+}
 
-bool CWavFileWriter::write(const std::string& path, const float* left, const float* right, int64_t frames,
-                           uint32_t sampleRate, std::string& error) {
-    if (left == nullptr || right == nullptr || frames < 0 || frames > kMaxFrames) {
-        error = "no audio to write";
-        return false;
-    }
-    const auto dataSize = static_cast<uint32_t>(frames * kBytesPerFrame);
+std::vector<uint8_t> makeHeader(uint32_t channelCount, int64_t frames, uint32_t sampleRate) {
+    const uint32_t bytesPerFrame = channelCount * static_cast<uint32_t>(sizeof(float));
+    const auto dataSize = static_cast<uint32_t>(frames * bytesPerFrame);
     std::vector<uint8_t> header;
+    header.reserve(kHeaderBytes);
     putId(header, "RIFF");
-    put32(header, 4 + (8 + 18) + (8 + 4) + 8 + dataSize);
+    put32(header, kHeaderBytes - 8 + dataSize);
     putId(header, "WAVE");
     putId(header, "fmt ");
     put32(header, 18);
     put16(header, 3);
-    put16(header, kChannels);
+    put16(header, channelCount);
     put32(header, sampleRate);
-    put32(header, sampleRate * kBytesPerFrame);
-    put16(header, kBytesPerFrame);
+    put32(header, sampleRate * bytesPerFrame);
+    put16(header, bytesPerFrame);
     put16(header, 32);
     put16(header, 0);
     putId(header, "fact");
@@ -53,6 +54,40 @@ bool CWavFileWriter::write(const std::string& path, const float* left, const flo
     put32(header, static_cast<uint32_t>(frames));
     putId(header, "data");
     put32(header, dataSize);
+    return header;
+}
+
+} // namespace
+
+std::vector<uint8_t> CWavFileWriter::encode(const float* const* channels, uint32_t channelCount, int64_t frames,
+                                            uint32_t sampleRate) {
+    if (channels == nullptr || !fits(channelCount, frames)) {
+        return {};
+    }
+    for (uint32_t c = 0; c < channelCount; ++c) {
+        if (channels[c] == nullptr) {
+            return {};
+        }
+    }
+    std::vector<uint8_t> bytes = makeHeader(channelCount, frames, sampleRate);
+    bytes.reserve(bytes.size() + static_cast<size_t>(frames) * channelCount * sizeof(float));
+    for (int64_t i = 0; i < frames; ++i) {
+        for (uint32_t c = 0; c < channelCount; ++c) {
+            uint32_t bits = 0;
+            std::memcpy(&bits, &channels[c][i], sizeof bits);
+            put32(bytes, bits);
+        }
+    }
+    return bytes;
+}
+
+bool CWavFileWriter::write(const std::string& path, const float* left, const float* right, int64_t frames,
+                           uint32_t sampleRate, std::string& error) {
+    if (left == nullptr || right == nullptr || !fits(kMaxChannels, frames)) {
+        error = "no audio to write";
+        return false;
+    }
+    const std::vector<uint8_t> header = makeHeader(kMaxChannels, frames, sampleRate);
 
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) {

@@ -1,16 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Writes stereo audio as a WAV file of 32-bit float samples, the offline host's output.
-// Layout (little-endian): "RIFF", u32 size, "WAVE"; "fmt " u32 18: u16 3 (float), u16 2 channels,
-// u32 rate, u32 bytes per second, u16 8 (block alignment), u16 32 bits, u16 0 (no extension);
-// "fact" u32 4: u32 frames; "data" u32 size: interleaved left/right floats.
+// Writes audio as WAV data of 32-bit float samples: stereo renders to a file (the offline host's
+// output) and mono or stereo sounds to memory (the demo kit, read back by the sample readers).
+// Layout (little-endian): "RIFF", u32 size, "WAVE"; "fmt " u32 18: u16 3 (float), u16 channels,
+// u32 rate, u32 bytes per second, u16 block alignment, u16 32 bits, u16 0 (no extension);
+// "fact" u32 4: u32 frames; "data" u32 size: interleaved floats, channel 0 first.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class CWavFileWriter {
 public:
     // False with a message in error when the file cannot be written whole.
     static bool write(const std::string& path, const float* left, const float* right, int64_t frames,
                       uint32_t sampleRate, std::string& error);
+    // The whole WAV image of channelCount (1 or 2) channels; empty for no channels, a channel
+    // count outside 1..2 or more frames than a RIFF size field holds.
+    static std::vector<uint8_t> encode(const float* const* channels, uint32_t channelCount, int64_t frames,
+                                       uint32_t sampleRate);
 };

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Our stand-in for the vector part of the signal-processing library the program calls: 64-byte
-// aligned float buffers and the few vector operations on them. Every operation refuses a null
+// The vector part of our signal-processing layer, which the DSP code calls: 64-byte aligned
+// float buffers and the few vector operations on them. Every operation refuses a null
 // pointer or a count of 0 or less with a status and leaves its output untouched, as the callers
 // rely on that (a refused maximum keeps the caller's initial value).
 #pragma once

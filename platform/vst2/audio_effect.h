@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The core of a VST 2.4 effect: the record the host holds, its set-up, the way back to the host
-// and the operations of the original interface. The host's calls reach these through the one
-// opcode switch of AudioEffectX; the effect deletes itself on the host's close request.
+// and the effect operations of the VST 2.4 interface. The host's calls reach these through the
+// one opcode switch of AudioEffectX; the effect deletes itself on the host's close request.
 #pragma once
 
 #include "platform/vst2/aeff_editor.h"

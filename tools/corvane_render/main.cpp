@@ -1,18 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // corvane_render: the offline host. Builds an instrument of either edition, loads samples onto
-// pads, plays a MIDI file or the built-in demo through it in host blocks and writes each output
-// bus that sounds to a WAV file. Exits 0 on success, 1 on bad input, 2 when writing fails.
-#include "content/samples/aiff_sample.h"
-#include "content/samples/wav_sample.h"
-#include "content/streams/file_data_stream.h"
+// pads, plays a MIDI file or the built-in demo beat on its synthesised kit through it in host
+// blocks and writes each output bus that sounds to a WAV file. Exits 0 on success, 1 on bad input, 2 when writing
+// fails.
 #include "framework/nubra/instance_factory.h"
 #include "instrument/offline/bank_loader.h"
+#include "instrument/offline/demo_kit.h"
 #include "instrument/offline/demo_pattern.h"
 #include "instrument/offline/midi_file.h"
 #include "instrument/offline/offline_renderer.h"
+#include "instrument/offline/pad_sample_loader.h"
 #include "instrument/offline/render_options.h"
 #include "instrument/offline/wav_file_writer.h"
-#include "instrument/sampler/default_sample.h"
 #include "instrument/sampler/jtv_sampler.h"
 
 #include <cmath>
@@ -29,37 +28,6 @@ constexpr double kProgressFromSeconds = 10.0;
 int fail(const std::string& message, int code = 1) {
     std::fprintf(stderr, "corvane_render: %s\n", message.c_str());
     return code;
-}
-
-bool endsWithNoCase(const std::string& text, const char* suffix) {
-    const std::string tail(suffix);
-    if (text.size() < tail.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < tail.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(text[text.size() - tail.size() + i])) != tail[i]) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// A new sample from a WAV or AIFF file (one reference, the caller's), or null with a message.
-ISample* loadSampleFile(const std::string& path, std::string& error) {
-    CFileDataStream stream;
-    if (!stream.open(path)) {
-        error = "cannot open sample \"" + path + "\"";
-        return nullptr;
-    }
-    const bool aiff = endsWithNoCase(path, ".aif") || endsWithNoCase(path, ".aiff");
-    ISample* sample = aiff ? static_cast<ISample*>(new CAIFFSample(nullptr)) : new CWavSample(nullptr);
-    if (!sample->readFromStream(&stream) || sample->getFrameCount() <= 0) {
-        sample->release();
-        error = "\"" + path + "\" is not a WAV or AIFF sample this program reads";
-        return nullptr;
-    }
-    sample->setPath(path);
-    return sample;
 }
 
 // Renders go to "renders" in the build folder the program was built in (beside tools/), so the
@@ -121,39 +89,31 @@ int main(int argc, char** argv) {
         return fail(error);
     }
     MidiFileContent content;
+    bool kitLoaded = false;
     if (!options.midiFile.empty()) {
         if (!CMidiFileReader::readFile(options.midiFile, options.sampleRate, content, error)) {
             return fail(error);
         }
     } else {
         content = makeDemoPattern(options.sampleRate, padCount);
-        // The demo walks every pad: without a bank, each gets the default sample the first one
-        // starts with.
-        ISample* saw = options.bank.empty() ? loadDefaultSample() : nullptr;
-        if (saw != nullptr) {
-            for (int32_t pad = 1; pad < padCount; ++pad) {
-                if (IInstrumentPad* p = instrument->getPad(pad)) {
-                    p->setSample(IInstrumentPad::kLayerA, saw);
-                }
+        // A bank brings its own sounds for the beat; without one the pads get the demo kit.
+        if (options.bank.empty()) {
+            if (!loadDemoKit(*instrument, error)) {
+                return fail(error);
             }
-            saw->release();
+            kitLoaded = true;
         }
     }
     for (const PadSampleOption& each : options.samples) {
-        if (each.pad >= padCount) {
-            return fail("pad " + std::to_string(each.pad + 1) + " does not exist in this edition");
-        }
-        ISample* sample = loadSampleFile(each.path, error);
-        if (sample == nullptr) {
+        if (!loadPadSampleFile(*instrument, each.pad, each.path, error)) {
             return fail(error);
         }
-        if (IInstrumentPad* p = instrument->getPad(each.pad)) {
-            p->setSample(IInstrumentPad::kLayerA, sample);
-        }
-        sample->release();
     }
 
     COfflineRenderer renderer(*instrument, options.blockSize);
+    if (kitLoaded) {
+        renderer.settle();
+    }
     const auto tailFrames = static_cast<int64_t>(std::llround(options.tailSeconds * options.sampleRate));
     const double seconds = static_cast<double>(content.lengthFrames + tailFrames) / options.sampleRate;
     int lastShown = -1;

@@ -1,46 +1,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "instrument/offline/demo_pattern.h"
 #include "instrument/offline/offline_renderer.h"
+#include "instrument/offline/pad_sample_loader.h"
 #include "instrument/offline/render_options.h"
 #include "instrument/offline/wav_file_writer.h"
 
 #include "content/samples/wav_sample.h"
 #include "content/streams/file_data_stream.h"
-#include "instrument/sampler/default_sample.h"
 #include "tests/instrument/sampler/instrument_harness.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <set>
 #include <string>
 #include <vector>
 
 namespace {
 
 using InstrumentTest::InstrumentHarness;
-
-TEST(DemoPattern, WalksEveryPadInTimeOrderAndEndsEveryNote) {
-    for (int32_t pads : {16, 1}) {
-        const MidiFileContent demo = makeDemoPattern(48000.0, pads);
-        std::set<int32_t> channels;
-        int32_t held = 0;
-        int64_t previous = 0;
-        for (const TimedMidiEvent& e : demo.events) {
-            ASSERT_GE(e.frame, previous);
-            previous = e.frame;
-            channels.insert(e.status & 0x0F);
-            held += (e.status & 0xF0) == 0x90 ? 1 : -1;
-        }
-        EXPECT_EQ(held, 0);
-        EXPECT_EQ(static_cast<int32_t>(channels.size()), pads);
-        EXPECT_EQ(demo.lengthFrames, 8 * 48000) << "four bars at 120 BPM";
-    }
-}
 
 TEST(WavFileWriter, WritesAFloatWavThatTheSampleReaderReadsBack) {
     CoreTest::TempFolder temp;
@@ -138,42 +117,50 @@ TEST(RenderOptions, ReadsTheCommandLineAndRefusesBadInput) {
     EXPECT_TRUE(none.midiFile.empty()) << "no file: the built-in demo";
 }
 
-} // namespace
-
-namespace {
-
-// The demo on the voice engine's pads, with the default saw on every pad or on pad 1 only.
-RenderedAudio renderDemo(bool everyPad) {
+TEST(PadSampleLoader, LoadsFilesAndImagesThroughTheStoreAndRefusesWhatItCannotRead) {
     InstrumentHarness h(Nubra::Edition::multiOutput, 48000.0f, 512, InstrumentHarness::Pads::voiceEngine);
-    if (ISample* saw = everyPad ? loadDefaultSample() : nullptr) {
-        for (int32_t pad = 1; pad < 16; ++pad) {
-            h.instrument->getPad(pad)->setSample(IInstrumentPad::kLayerA, saw);
-        }
-        saw->release();
-    }
-    COfflineRenderer renderer(*h.instrument, 512);
-    return renderer.render(makeDemoPattern(48000.0, 16), 0);
-}
+    CoreTest::TempFolder temp;
+    const std::string wav = temp / "hit.wav";
+    const std::vector<float> left = {0.5f, -0.5f, 0.25f, 0.0f};
+    std::string error;
+    ASSERT_TRUE(CWavFileWriter::write(wav, left.data(), left.data(), 4, 44100, error)) << error;
+    const std::string junk = temp / "junk.wav";
+    std::ofstream(junk, std::ios::binary) << "RIFF but nothing after it";
 
-TEST(OfflineRenderer, TheDemoSoundsOnEveryPadWithinFullScale) {
-    const RenderedAudio all = renderDemo(true);
-    const RenderedAudio first = renderDemo(false);
-    EXPECT_TRUE(all.finite);
-    EXPECT_TRUE(all.sounds(0));
-    EXPECT_LE(all.peak[0], 1.0f) << "no clipping beyond full scale";
-    // Step n of the first bar is pad n + 1's note: with the saw on every pad each step is louder
-    // than what pad 1 alone leaves there.
-    constexpr int64_t kStep = 6000;
-    auto peakOfStep = [](const RenderedAudio& audio, int32_t step) {
-        float peak = 0.0f;
-        for (int64_t i = step * kStep; i < step * kStep + kStep / 2; ++i) {
-            peak = std::max(peak, std::fabs(audio.left(0)[i]));
-        }
-        return peak;
+    ASSERT_TRUE(loadPadSampleFile(*h.instrument, 2, wav, error)) << error;
+    ISample* sample = h.instrument->getPadSample(2, 0);
+    ASSERT_NE(sample, nullptr);
+    std::string stored = wav;
+    std::replace(stored.begin(), stored.end(), '/', '\\');
+    EXPECT_EQ(sample->getPath(), stored) << "kept as the store keeps every path";
+    EXPECT_EQ(sample->getFrameCount(), 4);
+    EXPECT_EQ(sample->getSampleRate(), 44100.0f);
+
+    const float* mono[1] = {left.data()};
+    ASSERT_TRUE(loadPadSampleImage(*h.instrument, 4, "Hit.wav", CWavFileWriter::encode(mono, 1, 4, 48000), error))
+        << error;
+    ASSERT_NE(h.instrument->getPadSample(4, 0), nullptr);
+    EXPECT_EQ(h.instrument->getPadSample(4, 0)->getPath(), "Hit.wav");
+
+    struct Refusal {
+        int32_t pad;
+        std::string path;
+        const char* message;
     };
-    for (int32_t step = 1; step < 16; ++step) {
-        EXPECT_GT(peakOfStep(all, step), peakOfStep(first, step) + 0.01f) << "pad " << step + 1;
+    const Refusal refusals[] = {
+        {2, temp / "missing.wav", "cannot open sample"}, {2, junk, "is not a WAV or AIFF sample"},
+        {2, temp.path(), "cannot open sample"},          {16, wav, "does not exist in this edition"},
+        {-1, wav, "does not exist in this edition"},
+    };
+    for (const Refusal& r : refusals) {
+        error.clear();
+        EXPECT_FALSE(loadPadSampleFile(*h.instrument, r.pad, r.path, error)) << r.path;
+        EXPECT_NE(error.find(r.message), std::string::npos) << error;
     }
+    EXPECT_EQ(h.instrument->getPadSample(2, 0), sample) << "a refused load keeps what the pad had";
+    EXPECT_FALSE(loadPadSampleImage(*h.instrument, 4, "Empty.wav", {}, error));
+    EXPECT_FALSE(loadPadSampleImage(*h.instrument, 4, "Hit.flac", CWavFileWriter::encode(mono, 1, 4, 48000), error))
+        << "the name picks the reader";
 }
 
 } // namespace

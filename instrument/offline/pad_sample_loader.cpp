@@ -1,0 +1,64 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "instrument/offline/pad_sample_loader.h"
+
+#include "content/store/sample_store.h"
+#include "content/streams/memory_data_stream.h"
+#include "instrument/sampler/jtv_sampler.h"
+
+#include <climits>
+#include <filesystem>
+
+namespace {
+
+// Hands the store's new sample to the pad, which takes its own reference.
+bool placeOnPad(CJTV_Sampler& instrument, int32_t pad, ISample* sample, const std::string& shownName,
+                std::string& error) {
+    if (sample == nullptr || sample->getFrameCount() <= 0) {
+        if (sample != nullptr) {
+            sample->release();
+        }
+        error = "\"" + shownName + "\" is not a WAV or AIFF sample this program reads";
+        return false;
+    }
+    instrument.getPad(pad)->setSample(IInstrumentPad::kLayerA, sample);
+    sample->release();
+    return true;
+}
+
+bool padExists(CJTV_Sampler& instrument, int32_t pad, std::string& error) {
+    if (pad < 0 || pad >= instrument.getPadCount() || instrument.getPad(pad) == nullptr) {
+        error = "pad " + std::to_string(pad + 1) + " does not exist in this edition";
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool loadPadSampleFile(CJTV_Sampler& instrument, int32_t pad, const std::string& path, std::string& error) {
+    if (!padExists(instrument, pad, error)) {
+        return false;
+    }
+    // Paths into the content packs start with a marker; anything else must be a file here.
+    std::error_code ignored;
+    if (path.rfind(kContentPackMarker, 0) != 0 && !std::filesystem::is_regular_file(path, ignored)) {
+        error = "cannot open sample \"" + path + "\"";
+        return false;
+    }
+    return placeOnPad(instrument, pad, instrument.getSampleStore()->loadSample(path), path, error);
+}
+
+bool loadPadSampleImage(CJTV_Sampler& instrument, int32_t pad, const std::string& name,
+                        const std::vector<uint8_t>& image, std::string& error) {
+    if (!padExists(instrument, pad, error)) {
+        return false;
+    }
+    if (image.empty() || image.size() > static_cast<size_t>(INT32_MAX)) {
+        error = "\"" + name + "\" holds no sample data";
+        return false;
+    }
+    CMemoryDataStream stream;
+    stream.open(image.data(), static_cast<int32_t>(image.size()));
+    return placeOnPad(instrument, pad, instrument.getSampleStore()->createSampleFromStream(name, &stream, -1, -1), name,
+                      error);
+}
