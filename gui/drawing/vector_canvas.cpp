@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -151,17 +152,19 @@ void CVectorCanvas::setClipBox(double x1, double y1, double x2, double y2)
 
 void CVectorCanvas::clearAll(unsigned red, unsigned green, unsigned blue, unsigned alpha)
 {
-    if (m_rbuf.width() == 0)
+    if (m_rbuf.width() == 0 || m_rbuf.height() == 0)
         return;
     const std::uint32_t a = scaledAlpha(alpha & 0xFF, m_masterAlpha);
     const std::uint32_t word = (a << 24) | ((red & 0xFF) << 16) | ((green & 0xFF) << 8) | (blue & 0xFF);
     const agg::int8u bytes[4] = {agg::int8u(word), agg::int8u(word >> 8), agg::int8u(word >> 16),
                                  agg::int8u(word >> 24)};
-    for (unsigned y = 0; y < m_rbuf.height(); ++y) {
-        agg::int8u* p = m_rbuf.row_ptr(int(y));
-        for (unsigned x = 0; x < m_rbuf.width(); ++x, p += 4)
-            std::copy(bytes, bytes + 4, p);
-    }
+    // Row 0 is built pixel by pixel, every other row copied from it whole.
+    agg::int8u* first = m_rbuf.row_ptr(0);
+    const std::size_t rowBytes = std::size_t(m_rbuf.width()) * 4;
+    for (std::size_t x = 0; x < rowBytes; x += 4)
+        std::memcpy(first + x, bytes, 4);
+    for (unsigned y = 1; y < m_rbuf.height(); ++y)
+        std::memcpy(m_rbuf.row_ptr(int(y)), first, rowBytes);
 }
 
 void CVectorCanvas::setBlendMode(int mode)
