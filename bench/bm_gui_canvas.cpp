@@ -33,8 +33,7 @@ constexpr double kLabelHeight = 11.0;
 constexpr int kPads = 16, kKnobs = 32, kWavePoints = 900, kLabels = 48;
 const char* const kLabel = "Kick Deep 1"; // 11 glyphs
 
-const std::vector<unsigned char>& fontData()
-{
+const std::vector<unsigned char>& fontData() {
     static const std::vector<unsigned char> bytes = [] {
         std::ifstream in(kFontPath, std::ios::binary);
         return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
@@ -57,8 +56,7 @@ struct Layout {
     double labelY(int i) const { return 170 + (i / 8) * 16.0; }
 };
 
-void drawCanvasFrame(CVectorCanvas& c, const Layout& l, int textMode)
-{
+void drawCanvasFrame(CVectorCanvas& c, const Layout& l, int textMode) {
     const auto& font = fontData();
     c.clearAll(28, 30, 34, 255);
     c.setLineWidth(1.5);
@@ -102,8 +100,7 @@ public:
     using Engine = agg::font_engine_freetype_int32;
     using Cache = agg::font_cache_manager<Engine>;
 
-    CPlainAggFrame() : m_cache(m_engine)
-    {
+    CPlainAggFrame() : m_cache(m_engine) {
         const auto& font = fontData();
         m_engine.load_font("DejaVu Sans", 0, agg::glyph_ren_agg_gray8, reinterpret_cast<const char*>(font.data()),
                            long(font.size()));
@@ -112,8 +109,7 @@ public:
         m_engine.height(kLabelHeight * 0.7071068 * std::sqrt(2.0));
     }
 
-    void draw(agg::rendering_buffer& rb, const Layout& l)
-    {
+    void draw(agg::rendering_buffer& rb, const Layout& l) {
         Pixfmt pix(rb);
         Base base(pix);
         base.clear(agg::rgba8(28, 30, 34, 255));
@@ -163,8 +159,7 @@ public:
     }
 
 private:
-    template <class Source> void fill(Base& base, Source& src, const agg::rgba8& colour)
-    {
+    template <class Source> void fill(Base& base, Source& src, const agg::rgba8& colour) {
         m_ras.reset();
         m_ras.add_path(src);
         agg::render_scanlines_aa_solid(m_ras, m_sl, base, colour);
@@ -177,8 +172,7 @@ private:
     agg::path_storage m_path;
 };
 
-void BM_CanvasFrame(benchmark::State& state, int textMode)
-{
+void BM_CanvasFrame(benchmark::State& state, int textMode) {
     const Layout l{int(state.range(0)), int(state.range(1))};
     std::vector<std::uint8_t> pixels(std::size_t(l.w) * l.h * 4);
     CVectorCanvas c;
@@ -191,8 +185,7 @@ void BM_CanvasFrame(benchmark::State& state, int textMode)
     }
 }
 
-void BM_PlainAggFrame(benchmark::State& state)
-{
+void BM_PlainAggFrame(benchmark::State& state) {
     const Layout l{int(state.range(0)), int(state.range(1))};
     std::vector<std::uint8_t> pixels(std::size_t(l.w) * l.h * 4);
     agg::rendering_buffer rb(pixels.data(), unsigned(l.w), unsigned(l.h), l.w * 4);
@@ -205,8 +198,7 @@ void BM_PlainAggFrame(benchmark::State& state)
     }
 }
 
-void frameSizes(benchmark::internal::Benchmark* b)
-{
+void frameSizes(benchmark::internal::Benchmark* b) {
     b->Args({1024, 768})->Args({1280, 912})->Unit(benchmark::kMicrosecond);
 }
 

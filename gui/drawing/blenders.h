@@ -58,8 +58,7 @@ struct CBlenderStraight : agg::conv_rgba_plain<agg::rgba8, agg::order_bgra> {
     using value_type = agg::int8u;
     using calc_type = unsigned;
 
-    static void blend_pix(value_type* p, unsigned cr, unsigned cg, unsigned cb, unsigned alpha, unsigned cover)
-    {
+    static void blend_pix(value_type* p, unsigned cr, unsigned cg, unsigned cb, unsigned alpha, unsigned cover) {
         alpha = (alpha * (cover + 1)) >> 8;
         if (alpha == 255) {
             p[order_type::R] = value_type(cr);
@@ -71,8 +70,7 @@ struct CBlenderStraight : agg::conv_rgba_plain<agg::rgba8, agg::order_bgra> {
         blend_pix(p, cr, cg, cb, alpha);
     }
 
-    static void blend_pix(value_type* p, unsigned cr, unsigned cg, unsigned cb, unsigned alpha)
-    {
+    static void blend_pix(value_type* p, unsigned cr, unsigned cg, unsigned cb, unsigned alpha) {
         const int r = p[order_type::R], g = p[order_type::G], b = p[order_type::B], a = p[order_type::A];
         const int al = int(alpha);
         p[order_type::R] = value_type(((int(cr) - r) * al + (r << 8)) >> 8);
@@ -89,8 +87,7 @@ struct CBlenderPremultiplied : agg::conv_rgba_pre<agg::rgba8, agg::order_bgra> {
     using value_type = agg::int8u;
     using calc_type = unsigned;
 
-    static void blend_pix(value_type* p, unsigned cr, unsigned cg, unsigned cb, unsigned alpha, unsigned cover)
-    {
+    static void blend_pix(value_type* p, unsigned cr, unsigned cg, unsigned cb, unsigned alpha, unsigned cover) {
         if (cover == 255) {
             blend_pix(p, cr, cg, cb, alpha);
             return;
@@ -113,8 +110,7 @@ struct CBlenderPremultiplied : agg::conv_rgba_pre<agg::rgba8, agg::order_bgra> {
         p[order_type::A] = value_type(255 - ((inv * (255 - p[order_type::A])) >> 8));
     }
 
-    static void blend_pix(value_type* p, unsigned cr, unsigned cg, unsigned cb, unsigned alpha)
-    {
+    static void blend_pix(value_type* p, unsigned cr, unsigned cg, unsigned cb, unsigned alpha) {
         if (alpha == 0)
             return;
         if (alpha == 255) {
@@ -139,8 +135,7 @@ struct CCompOpAdaptorStraight {
     using value_type = agg::int8u;
     using calc_type = unsigned;
 
-    static void blend_pix(unsigned op, value_type* p, unsigned r, unsigned g, unsigned b, unsigned a, unsigned cover)
-    {
+    static void blend_pix(unsigned op, value_type* p, unsigned r, unsigned g, unsigned b, unsigned a, unsigned cover) {
         compositePixel(int(op), p, (r * a + 255) >> 8, (g * a + 255) >> 8, (b * a + 255) >> 8, a, cover);
     }
 };
@@ -152,16 +147,14 @@ struct CCompOpAdaptorPremultiplied {
     using value_type = agg::int8u;
     using calc_type = unsigned;
 
-    static void blend_pix(unsigned op, value_type* p, unsigned r, unsigned g, unsigned b, unsigned a, unsigned cover)
-    {
+    static void blend_pix(unsigned op, value_type* p, unsigned r, unsigned g, unsigned b, unsigned a, unsigned cover) {
         compositePixel(int(op), p, r, g, b, a, cover);
     }
 };
 
 // Premultiplied source clipped to the destination's alpha: the image tint step.
 struct CCompOpAdaptorClipToDst {
-    static void blend_pix(unsigned op, agg::int8u* p, unsigned r, unsigned g, unsigned b, unsigned a, unsigned cover)
-    {
+    static void blend_pix(unsigned op, agg::int8u* p, unsigned r, unsigned g, unsigned b, unsigned a, unsigned cover) {
         const unsigned da = p[agg::order_bgra::A];
         compositePixel(int(op), p, (r * da + 255) >> 8, (g * da + 255) >> 8, (b * da + 255) >> 8, (a * da + 255) >> 8,
                        cover);

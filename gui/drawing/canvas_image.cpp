@@ -3,8 +3,7 @@
 
 namespace Tovik {
 
-void premultiplyImage(const CanvasImage& image)
-{
+void premultiplyImage(const CanvasImage& image) {
     if (image.empty())
         return;
     for (std::uint32_t y = 0; y < image.height; ++y) {

@@ -14,15 +14,14 @@ struct CanvasImage {
     std::int32_t stride = 0;
 
     // A descriptor with the first-row pointer derived from data, height and stride.
-    static CanvasImage make(std::uint8_t* data, std::uint32_t width, std::uint32_t height, std::int32_t stride)
-    {
+    static CanvasImage make(std::uint8_t* data, std::uint32_t width, std::uint32_t height, std::int32_t stride) {
         CanvasImage img;
         img.data = data;
         img.width = width;
         img.height = height;
         img.stride = stride;
-        img.firstRow = (stride < 0 && data && height > 0) ? data - std::intptr_t(stride) * (std::intptr_t(height) - 1)
-                                                          : data;
+        img.firstRow =
+            (stride < 0 && data && height > 0) ? data - std::intptr_t(stride) * (std::intptr_t(height) - 1) : data;
         return img;
     }
 

@@ -28,13 +28,11 @@ constexpr double kEmboldenThreshold = 1.0 / 16.0;
 // Emboldening runs on an outline stretched this much vertically, so strokes widen sideways only.
 constexpr double kEmboldenStretch = 100.0;
 
-agg::int8u filterEntry(int i, double weight)
-{
+agg::int8u filterEntry(int i, double weight) {
     return agg::int8u(std::clamp(int(std::floor(i * weight)), 0, 255));
 }
 
-int loadFlags(int hinting)
-{
+int loadFlags(int hinting) {
     switch (hinting) {
     case CGlyphEngine::kFontHinting:
         return FT_LOAD_DEFAULT;
@@ -51,8 +49,7 @@ template <class Sink> struct OutlineWalker {
     bool flip;
     const agg::trans_affine& mtx;
 
-    void point(const FT_Vector* v, double& x, double& y) const
-    {
+    void point(const FT_Vector* v, double& x, double& y) const {
         x = v->x / 64.0;
         y = v->y / 64.0;
         if (flip)
@@ -60,8 +57,7 @@ template <class Sink> struct OutlineWalker {
         mtx.transform(&x, &y);
     }
 
-    static int moveTo(const FT_Vector* to, void* user)
-    {
+    static int moveTo(const FT_Vector* to, void* user) {
         auto* w = static_cast<OutlineWalker*>(user);
         double x, y;
         w->point(to, x, y);
@@ -69,16 +65,14 @@ template <class Sink> struct OutlineWalker {
         w->sink.moveTo(x, y);
         return 0;
     }
-    static int lineTo(const FT_Vector* to, void* user)
-    {
+    static int lineTo(const FT_Vector* to, void* user) {
         auto* w = static_cast<OutlineWalker*>(user);
         double x, y;
         w->point(to, x, y);
         w->sink.lineTo(x, y);
         return 0;
     }
-    static int conicTo(const FT_Vector* c, const FT_Vector* to, void* user)
-    {
+    static int conicTo(const FT_Vector* c, const FT_Vector* to, void* user) {
         auto* w = static_cast<OutlineWalker*>(user);
         double cx, cy, x, y;
         w->point(c, cx, cy);
@@ -86,8 +80,7 @@ template <class Sink> struct OutlineWalker {
         w->sink.curve3(cx, cy, x, y);
         return 0;
     }
-    static int cubicTo(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void* user)
-    {
+    static int cubicTo(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void* user) {
         auto* w = static_cast<OutlineWalker*>(user);
         double x1, y1, x2, y2, x, y;
         w->point(c1, x1, y1);
@@ -97,8 +90,7 @@ template <class Sink> struct OutlineWalker {
         return 0;
     }
 
-    bool walk(FT_Outline& outline)
-    {
+    bool walk(FT_Outline& outline) {
         FT_Outline_Funcs funcs{};
         funcs.move_to = moveTo;
         funcs.line_to = lineTo;
@@ -127,16 +119,14 @@ struct IntegerPathSink {
     void moveTo(double x, double y) { path.move_to(fx(x), fx(y)); }
     void lineTo(double x, double y) { path.line_to(fx(x), fx(y)); }
     void curve3(double cx, double cy, double x, double y) { path.curve3(fx(cx), fx(cy), fx(x), fx(y)); }
-    void curve4(double x1, double y1, double x2, double y2, double x, double y)
-    {
+    void curve4(double x1, double y1, double x2, double y2, double x, double y) {
         path.curve4(fx(x1), fx(y1), fx(x2), fx(y2), fx(x), fx(y));
     }
 };
 
 } // namespace
 
-CGlyphEngine::CGlyphEngine(unsigned maxFaces) : m_maxFaces(std::max(1u, maxFaces))
-{
+CGlyphEngine::CGlyphEngine(unsigned maxFaces) : m_maxFaces(std::max(1u, maxFaces)) {
     if (FT_Init_FreeType(&m_library) != 0)
         m_library = nullptr;
     for (int i = 0; i < 256; ++i) {
@@ -147,21 +137,25 @@ CGlyphEngine::CGlyphEngine(unsigned maxFaces) : m_maxFaces(std::max(1u, maxFaces
     m_ras.gamma(agg::gamma_none());
 }
 
-CGlyphEngine::~CGlyphEngine()
-{
+CGlyphEngine::~CGlyphEngine() {
     for (auto& f : m_faces)
         FT_Done_Face(f.face);
     if (m_library)
         FT_Done_FreeType(m_library);
 }
 
-const char* CGlyphEngine::name() const { return m_face ? m_name.c_str() : ""; }
+const char* CGlyphEngine::name() const {
+    return m_face ? m_name.c_str() : "";
+}
 
 bool CGlyphEngine::load_font(const char* name, unsigned faceIndex, int renderingKind, const unsigned char* data,
-                             unsigned long dataSize)
-{
+                             unsigned long dataSize) {
+    // Until a face loads the engine has none, and a signature of its own: the glyph cache then
+    // moves away from the previous face's glyphs instead of serving them for the missing face.
     m_face = nullptr;
     m_name.clear();
+    m_signature.clear();
+    ++m_changeStamp;
     if (!m_library)
         return false;
     const std::string wanted = name ? name : "";
@@ -192,14 +186,12 @@ bool CGlyphEngine::load_font(const char* name, unsigned faceIndex, int rendering
     return true;
 }
 
-void CGlyphEngine::applyPixelSize()
-{
+void CGlyphEngine::applyPixelSize() {
     if (m_face)
         FT_Set_Pixel_Sizes(m_face, m_width >> 6, m_height >> 6);
 }
 
-bool CGlyphEngine::height(double pixels)
-{
+bool CGlyphEngine::height(double pixels) {
     m_height = unsigned(long(std::trunc(pixels * 64.0)));
     if (!m_face)
         return false;
@@ -208,8 +200,7 @@ bool CGlyphEngine::height(double pixels)
     return true;
 }
 
-bool CGlyphEngine::width(double pixels)
-{
+bool CGlyphEngine::width(double pixels) {
     m_width = unsigned(long(std::trunc(pixels * 64.0)));
     if (!m_face)
         return false;
@@ -218,39 +209,33 @@ bool CGlyphEngine::width(double pixels)
     return true;
 }
 
-void CGlyphEngine::hinting(int mode)
-{
+void CGlyphEngine::hinting(int mode) {
     m_hinting = mode;
     updateSignature();
 }
 
-void CGlyphEngine::flip_y(bool flip)
-{
+void CGlyphEngine::flip_y(bool flip) {
     m_flipY = flip;
     updateSignature();
 }
 
-void CGlyphEngine::setEmbolden(double width)
-{
+void CGlyphEngine::setEmbolden(double width) {
     m_embolden = width;
     updateSignature();
 }
 
-void CGlyphEngine::setCondense(double divisor)
-{
+void CGlyphEngine::setCondense(double divisor) {
     m_condense = divisor;
     updateSignature();
 }
 
-double CGlyphEngine::ascender() const
-{
+double CGlyphEngine::ascender() const {
     if (!m_face || m_face->height == 0)
         return 0.0;
     return m_face->ascender * height() / m_face->height;
 }
 
-void CGlyphEngine::updateSignature()
-{
+void CGlyphEngine::updateSignature() {
     if (!m_face)
         return;
     char head[512];
@@ -268,14 +253,12 @@ void CGlyphEngine::updateSignature()
     ++m_changeStamp;
 }
 
-std::array<unsigned, 5> CGlyphEngine::lcdSpread(unsigned coverage) const
-{
+std::array<unsigned, 5> CGlyphEngine::lcdSpread(unsigned coverage) const {
     const unsigned v = std::min(coverage, 255u);
     return {m_tertiary[v], m_secondary[v], m_primary[v], m_secondary[v], m_tertiary[v]};
 }
 
-bool CGlyphEngine::decomposeOutline(bool integer)
-{
+bool CGlyphEngine::decomposeOutline(bool integer) {
     FT_Outline& outline = m_face->glyph->outline;
     if (integer) {
         m_path32.remove_all();
@@ -289,8 +272,7 @@ bool CGlyphEngine::decomposeOutline(bool integer)
     return walker.walk(outline);
 }
 
-void CGlyphEngine::storeFilteredLcd(const agg::scanline_u8& sl)
-{
+void CGlyphEngine::storeFilteredLcd(const agg::scanline_u8& sl) {
     // The row buffer spans the rasteriser's extent plus the filter's two cells on each side.
     const int base = m_ras.min_x() - 2;
     const std::size_t cells = std::size_t(m_ras.max_x() - m_ras.min_x() + 5);
@@ -319,8 +301,7 @@ void CGlyphEngine::storeFilteredLcd(const agg::scanline_u8& sl)
     }
 }
 
-void CGlyphEngine::rasteriseCoverage(bool lcd)
-{
+void CGlyphEngine::rasteriseCoverage(bool lcd) {
     const double condense = m_condense != 0.0 ? m_condense : 1.0;
     const double sx = lcd ? 1.0 / (kLcdFactor * condense) : 1.0 / condense;
     agg::trans_affine scale = agg::trans_affine_scaling(sx, 1.0);
@@ -361,8 +342,7 @@ void CGlyphEngine::rasteriseCoverage(bool lcd)
     }
 }
 
-bool CGlyphEngine::prepare_glyph(unsigned code)
-{
+bool CGlyphEngine::prepare_glyph(unsigned code) {
     m_dataType = agg::glyph_data_invalid;
     m_dataSize = 0;
     if (!m_face)
@@ -412,8 +392,7 @@ bool CGlyphEngine::prepare_glyph(unsigned code)
         rasteriseCoverage(lcd);
         m_dataSize = m_scanlinesAa.byte_size();
         m_dataType = agg::glyph_data_gray8;
-        m_bounds = {m_scanlinesAa.min_x(), m_scanlinesAa.min_y(), m_scanlinesAa.max_x() + 1,
-                    m_scanlinesAa.max_y() + 1};
+        m_bounds = {m_scanlinesAa.min_x(), m_scanlinesAa.min_y(), m_scanlinesAa.max_x() + 1, m_scanlinesAa.max_y() + 1};
         m_advanceX = lcd ? slot->linearHoriAdvance / 65536.0 : slot->advance.x / 64.0;
         m_advanceY = slot->advance.y / 64.0;
         m_affine.transform_2x2(&m_advanceX, &m_advanceY);
@@ -436,8 +415,7 @@ bool CGlyphEngine::prepare_glyph(unsigned code)
     }
 }
 
-void CGlyphEngine::write_glyph_to(agg::int8u* data) const
-{
+void CGlyphEngine::write_glyph_to(agg::int8u* data) const {
     if (!data || m_dataSize == 0)
         return;
     switch (m_dataType) {
@@ -455,8 +433,7 @@ void CGlyphEngine::write_glyph_to(agg::int8u* data) const
     }
 }
 
-bool CGlyphEngine::add_kerning(unsigned first, unsigned second, double* x, double* y)
-{
+bool CGlyphEngine::add_kerning(unsigned first, unsigned second, double* x, double* y) {
     if (!m_face || !first || !second || !FT_HAS_KERNING(m_face))
         return false;
     FT_Vector delta;

@@ -5,24 +5,22 @@
 
 namespace {
 
-agg::int8u channel(int a, int b, int t) { return agg::int8u(a + (((b - a) * t) >> 8)); }
+agg::int8u channel(int a, int b, int t) {
+    return agg::int8u(a + (((b - a) * t) >> 8));
+}
 
 } // namespace
 
-agg::rgba8 CGradientTable::blend(agg::rgba8 c1, agg::rgba8 c2, int t)
-{
-    return agg::rgba8(channel(c1.r, c2.r, t), channel(c1.g, c2.g, t), channel(c1.b, c2.b, t),
-                      channel(c1.a, c2.a, t));
+agg::rgba8 CGradientTable::blend(agg::rgba8 c1, agg::rgba8 c2, int t) {
+    return agg::rgba8(channel(c1.r, c2.r, t), channel(c1.g, c2.g, t), channel(c1.b, c2.b, t), channel(c1.a, c2.a, t));
 }
 
-agg::rgba8 CGradientTable::scaleAlpha(agg::rgba8 c, double masterAlpha)
-{
+agg::rgba8 CGradientTable::scaleAlpha(agg::rgba8 c, double masterAlpha) {
     c.a = agg::int8u(unsigned(long(std::trunc(c.a * masterAlpha))) & 0xFF);
     return c;
 }
 
-void CGradientTable::setTwoColor(agg::rgba8 c1, agg::rgba8 c2, double profile, double masterAlpha)
-{
+void CGradientTable::setTwoColor(agg::rgba8 c1, agg::rgba8 c2, double profile, double masterAlpha) {
     c1 = scaleAlpha(c1, masterAlpha);
     c2 = scaleAlpha(c2, masterAlpha);
     // Profiles far outside ±1 only widen the band past the table; bound them before the cast.
@@ -43,8 +41,7 @@ void CGradientTable::setTwoColor(agg::rgba8 c1, agg::rgba8 c2, double profile, d
     }
 }
 
-void CGradientTable::setThreeColor(agg::rgba8 c1, agg::rgba8 c2, agg::rgba8 c3, double masterAlpha)
-{
+void CGradientTable::setThreeColor(agg::rgba8 c1, agg::rgba8 c2, agg::rgba8 c3, double masterAlpha) {
     c1 = scaleAlpha(c1, masterAlpha);
     c2 = scaleAlpha(c2, masterAlpha);
     c3 = scaleAlpha(c3, masterAlpha);

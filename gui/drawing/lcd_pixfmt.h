@@ -18,23 +18,20 @@ public:
     unsigned width() const { return m_rbuf->width() * 3; }
     unsigned height() const { return m_rbuf->height(); }
 
-    void blend_hline(int x, int y, unsigned len, const color_type& c, agg::int8u cover)
-    {
+    void blend_hline(int x, int y, unsigned len, const color_type& c, agg::int8u cover) {
         agg::int8u* row = m_rbuf->row_ptr(y);
         for (unsigned i = 0; i < len; ++i)
             blendSubpixel(row, x + int(i), c, cover);
     }
 
-    void blend_solid_hspan(int x, int y, unsigned len, const color_type& c, const agg::int8u* covers)
-    {
+    void blend_solid_hspan(int x, int y, unsigned len, const color_type& c, const agg::int8u* covers) {
         agg::int8u* row = m_rbuf->row_ptr(y);
         for (unsigned i = 0; i < len; ++i)
             blendSubpixel(row, x + int(i), c, covers[i]);
     }
 
     // Subpixel s lies in pixel s / 3; s mod 3 picks red, green or blue.
-    static void blendSubpixel(agg::int8u* row, int s, const color_type& c, unsigned k)
-    {
+    static void blendSubpixel(agg::int8u* row, int s, const color_type& c, unsigned k) {
         static constexpr int kByteOfStripe[3] = {2, 1, 0}; // BGRA memory order
         const int stripe = s % 3;
         agg::int8u* p = row + (s / 3) * 4 + kByteOfStripe[stripe];

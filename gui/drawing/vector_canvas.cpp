@@ -21,31 +21,31 @@ constexpr double kHalfDiagonal = 0.7071068;
 constexpr double kDiagonal = 1.4142136;
 constexpr double kTwoPi = 6.283185307179586;
 
-agg::int8u low8(unsigned v) { return agg::int8u(v & 0xFF); }
+agg::int8u low8(unsigned v) {
+    return agg::int8u(v & 0xFF);
+}
 
-agg::int8u scaledAlpha(unsigned alpha, double master)
-{
+agg::int8u scaledAlpha(unsigned alpha, double master) {
     return agg::int8u(static_cast<unsigned long>(static_cast<long>(std::trunc(double(alpha) * master))) & 0xFF);
 }
 
-agg::rgba8 unpackColor(std::uint32_t c)
-{
+agg::rgba8 unpackColor(std::uint32_t c) {
     return agg::rgba8(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF, (c >> 24) & 0xFF);
 }
 
 // renderer_base normalises any box it is given; one wholly outside the buffer leaves it empty.
-template <class Base> void setEmptyClip(Base& base) { base.clip_box(-2, -2, -1, -1); }
+template <class Base> void setEmptyClip(Base& base) {
+    base.clip_box(-2, -2, -1, -1);
+}
 
 } // namespace
 
 CVectorCanvas::CVectorCanvas()
     : m_pixStraight(m_rbuf), m_pixComp(m_rbuf, Tovik::kCompSrcOver), m_pixPre(m_rbuf),
-      m_pixCompPre(m_rbuf, Tovik::kCompSrcOver), m_pixLcd(m_rbuf), m_baseStraight(m_pixStraight),
-      m_baseComp(m_pixComp), m_basePre(m_pixPre), m_baseCompPre(m_pixCompPre), m_baseLcd(m_pixLcd),
-      m_curved(m_path), m_stroked(m_curved), m_fillSource(m_curved, m_transform),
-      m_strokeSource(m_stroked, m_transform), m_engine(CGlyphEngine::kDefaultMaxFaces),
-      m_fontCache(m_engine, CGlyphEngine::kDefaultMaxFaces)
-{
+      m_pixCompPre(m_rbuf, Tovik::kCompSrcOver), m_pixLcd(m_rbuf), m_baseStraight(m_pixStraight), m_baseComp(m_pixComp),
+      m_basePre(m_pixPre), m_baseCompPre(m_pixCompPre), m_baseLcd(m_pixLcd), m_curved(m_path), m_stroked(m_curved),
+      m_fillSource(m_curved, m_transform), m_strokeSource(m_stroked, m_transform),
+      m_engine(CGlyphEngine::kDefaultMaxFaces), m_fontCache(m_engine, CGlyphEngine::kDefaultMaxFaces) {
     m_ras.filling_rule(agg::fill_non_zero);
     m_ras.auto_close(true);
     m_ras.gamma(agg::gamma_none());
@@ -59,23 +59,19 @@ CVectorCanvas::CVectorCanvas()
 
 CVectorCanvas::~CVectorCanvas() = default;
 
-std::uint32_t CVectorCanvas::pack(const agg::rgba8& c)
-{
+std::uint32_t CVectorCanvas::pack(const agg::rgba8& c) {
     return std::uint32_t(c.r) | (std::uint32_t(c.g) << 8) | (std::uint32_t(c.b) << 16) | (std::uint32_t(c.a) << 24);
 }
 
-agg::rgba8 CVectorCanvas::scaled(unsigned r, unsigned g, unsigned b, unsigned a) const
-{
+agg::rgba8 CVectorCanvas::scaled(unsigned r, unsigned g, unsigned b, unsigned a) const {
     return agg::rgba8(low8(r), low8(g), low8(b), scaledAlpha(a, m_masterAlpha));
 }
 
-agg::rgba8 CVectorCanvas::unpackScaled(std::uint32_t packed) const
-{
+agg::rgba8 CVectorCanvas::unpackScaled(std::uint32_t packed) const {
     return scaled(packed & 0xFF, (packed >> 8) & 0xFF, (packed >> 16) & 0xFF, (packed >> 24) & 0xFF);
 }
 
-void CVectorCanvas::resetRendererClips()
-{
+void CVectorCanvas::resetRendererClips() {
     const int w = int(m_rbuf.width()) - 1;
     const int h = int(m_rbuf.height()) - 1;
     m_baseStraight.reset_clipping(true);
@@ -89,8 +85,7 @@ void CVectorCanvas::resetRendererClips()
         m_baseLcd.clip_box(0, 0, 3 * w, h);
 }
 
-void CVectorCanvas::attach(std::uint8_t* data, std::uint32_t width, std::uint32_t height, std::int32_t stride)
-{
+void CVectorCanvas::attach(std::uint8_t* data, std::uint32_t width, std::uint32_t height, std::int32_t stride) {
     if (!data)
         width = height = 0;
     m_rbuf.attach(data, width, height, stride);
@@ -115,15 +110,15 @@ void CVectorCanvas::attach(std::uint8_t* data, std::uint32_t width, std::uint32_
     m_attached = CanvasImage::make(data, width, height, stride);
 }
 
-void CVectorCanvas::attachBuffer(const CanvasImage& image) { attach(image.data, image.width, image.height, image.stride); }
+void CVectorCanvas::attachBuffer(const CanvasImage& image) {
+    attach(image.data, image.width, image.height, image.stride);
+}
 
-CanvasImage CVectorCanvas::getBuffer() const
-{
+CanvasImage CVectorCanvas::getBuffer() const {
     return CanvasImage::make(m_attached.data, m_attached.width, m_attached.height, m_attached.stride);
 }
 
-void CVectorCanvas::setClipBox(double x1, double y1, double x2, double y2)
-{
+void CVectorCanvas::setClipBox(double x1, double y1, double x2, double y2) {
     m_clipX1 = x1;
     m_clipY1 = y1;
     m_clipX2 = x2;
@@ -150,8 +145,7 @@ void CVectorCanvas::setClipBox(double x1, double y1, double x2, double y2)
                    std::clamp(y2, -1e6, 1e6));
 }
 
-void CVectorCanvas::clearAll(unsigned red, unsigned green, unsigned blue, unsigned alpha)
-{
+void CVectorCanvas::clearAll(unsigned red, unsigned green, unsigned blue, unsigned alpha) {
     if (m_rbuf.width() == 0 || m_rbuf.height() == 0)
         return;
     const std::uint32_t a = scaledAlpha(alpha & 0xFF, m_masterAlpha);
@@ -167,48 +161,45 @@ void CVectorCanvas::clearAll(unsigned red, unsigned green, unsigned blue, unsign
         std::memcpy(m_rbuf.row_ptr(int(y)), first, rowBytes);
 }
 
-void CVectorCanvas::setBlendMode(int mode)
-{
+void CVectorCanvas::setBlendMode(int mode) {
     m_blendMode = mode;
     m_pixComp.comp_op(unsigned(mode));
     m_pixCompPre.comp_op(unsigned(mode));
 }
 
-void CVectorCanvas::setFillColor(std::uint32_t packed)
-{
+void CVectorCanvas::setFillColor(std::uint32_t packed) {
     m_fillColor = unpackScaled(packed);
     m_gradientKind = kSolid;
 }
 
-void CVectorCanvas::setFillColor(unsigned red, unsigned green, unsigned blue, unsigned alpha)
-{
+void CVectorCanvas::setFillColor(unsigned red, unsigned green, unsigned blue, unsigned alpha) {
     m_fillColor = scaled(red, green, blue, alpha);
     m_gradientKind = kSolid;
 }
 
-void CVectorCanvas::setLineColor(std::uint32_t packed) { m_lineColor = unpackScaled(packed); }
+void CVectorCanvas::setLineColor(std::uint32_t packed) {
+    m_lineColor = unpackScaled(packed);
+}
 
-void CVectorCanvas::setLineColor(unsigned red, unsigned green, unsigned blue, unsigned alpha)
-{
+void CVectorCanvas::setLineColor(unsigned red, unsigned green, unsigned blue, unsigned alpha) {
     m_lineColor = scaled(red, green, blue, alpha);
 }
 
-void CVectorCanvas::noFill()
-{
+void CVectorCanvas::noFill() {
     m_fillColor = agg::rgba8(0, 0, 0, 0);
     m_gradientKind = kSolid;
 }
 
-void CVectorCanvas::noLine() { m_lineColor = agg::rgba8(0, 0, 0, 0); }
+void CVectorCanvas::noLine() {
+    m_lineColor = agg::rgba8(0, 0, 0, 0);
+}
 
-void CVectorCanvas::setLineWidth(double width)
-{
+void CVectorCanvas::setLineWidth(double width) {
     m_lineWidth = width;
     m_stroked.width(width);
 }
 
-void CVectorCanvas::alignPoint(double& x, double& y) const
-{
+void CVectorCanvas::alignPoint(double& x, double& y) const {
     if (!isInvertible(m_transform))
         return;
     double px = x, py = y;
@@ -220,19 +211,21 @@ void CVectorCanvas::alignPoint(double& x, double& y) const
     y = py;
 }
 
-void CVectorCanvas::resetTransformations() { m_transform.reset(); }
+void CVectorCanvas::resetTransformations() {
+    m_transform.reset();
+}
 
-void CVectorCanvas::translate(double dx, double dy) { m_transform *= agg::trans_affine_translation(dx, dy); }
+void CVectorCanvas::translate(double dx, double dy) {
+    m_transform *= agg::trans_affine_translation(dx, dy);
+}
 
-void CVectorCanvas::rotateAround(double x, double y, double angle)
-{
+void CVectorCanvas::rotateAround(double x, double y, double angle) {
     m_transform *= agg::trans_affine_translation(-x, -y);
     m_transform *= agg::trans_affine_rotation(angle);
     m_transform *= agg::trans_affine_translation(x, y);
 }
 
-double CVectorCanvas::worldToScreen(double s) const
-{
+double CVectorCanvas::worldToScreen(double s) const {
     double x0 = 0, y0 = 0, x1 = s, y1 = s;
     m_transform.transform(&x0, &y0);
     m_transform.transform(&x1, &y1);
@@ -240,8 +233,7 @@ double CVectorCanvas::worldToScreen(double s) const
     return (s < 0 ? -1.0 : 1.0) * std::sqrt(dx * dx + dy * dy) * kHalfDiagonal;
 }
 
-double CVectorCanvas::screenToWorld(double s) const
-{
+double CVectorCanvas::screenToWorld(double s) const {
     // A singular transformation has no inverse: nothing drawn through it has a size to convert.
     if (!isInvertible(m_transform))
         return 0.0;
@@ -252,21 +244,25 @@ double CVectorCanvas::screenToWorld(double s) const
     return (s < 0 ? -1.0 : 1.0) * std::sqrt(dx * dx + dy * dy) * kHalfDiagonal;
 }
 
-void CVectorCanvas::resetPath() { m_path.remove_all(); }
+void CVectorCanvas::resetPath() {
+    m_path.remove_all();
+}
 
-void CVectorCanvas::moveTo(double x, double y) { m_path.move_to(x, y); }
+void CVectorCanvas::moveTo(double x, double y) {
+    m_path.move_to(x, y);
+}
 
-void CVectorCanvas::lineTo(double x, double y) { m_path.line_to(x, y); }
+void CVectorCanvas::lineTo(double x, double y) {
+    m_path.line_to(x, y);
+}
 
-void CVectorCanvas::closePolygon()
-{
+void CVectorCanvas::closePolygon() {
     double lx, ly;
     if (m_path.total_vertices() && agg::is_vertex(m_path.last_vertex(&lx, &ly)))
         m_path.end_poly(agg::path_flags_close);
 }
 
-void CVectorCanvas::renderPattern()
-{
+void CVectorCanvas::renderPattern() {
     if (m_pattern.empty())
         return; // a pattern without pixels paints nothing (and never divides by its size)
     agg::rendering_buffer rb(m_pattern.data, m_pattern.width, m_pattern.height, m_pattern.stride);
@@ -274,16 +270,15 @@ void CVectorCanvas::renderPattern()
     using Accessor = agg::image_accessor_wrap<PixfmtPre, agg::wrap_mode_repeat, agg::wrap_mode_repeat>;
     Accessor source(pix);
     // Offsets reduced first so that the device coordinate plus the offset stays far from overflow.
-    const unsigned ox = unsigned(((m_patternOffsetX % int(m_pattern.width)) + int(m_pattern.width)) %
-                                 int(m_pattern.width));
-    const unsigned oy = unsigned(((m_patternOffsetY % int(m_pattern.height)) + int(m_pattern.height)) %
-                                 int(m_pattern.height));
+    const unsigned ox =
+        unsigned(((m_patternOffsetX % int(m_pattern.width)) + int(m_pattern.width)) % int(m_pattern.width));
+    const unsigned oy =
+        unsigned(((m_patternOffsetY % int(m_pattern.height)) + int(m_pattern.height)) % int(m_pattern.height));
     agg::span_pattern_rgba<Accessor> gen(source, ox, oy);
     agg::render_scanlines_aa(m_ras, m_sl, m_basePre, m_spanAlloc, gen);
 }
 
-void CVectorCanvas::renderPass(const agg::rgba8& color, bool gradient)
-{
+void CVectorCanvas::renderPass(const agg::rgba8& color, bool gradient) {
     if (m_patternOn) {
         renderPattern();
         return;
@@ -291,8 +286,7 @@ void CVectorCanvas::renderPass(const agg::rgba8& color, bool gradient)
     renderPaint(m_ras, m_sl, color, gradient);
 }
 
-void CVectorCanvas::drawPath(int mode)
-{
+void CVectorCanvas::drawPath(int mode) {
     m_ras.reset();
     if (mode == kFill || mode == kFillAndStroke) {
         if (m_fillColor.a != 0) {
@@ -315,16 +309,14 @@ void CVectorCanvas::drawPath(int mode)
     }
 }
 
-void CVectorCanvas::drawLine(double x1, double y1, double x2, double y2)
-{
+void CVectorCanvas::drawLine(double x1, double y1, double x2, double y2) {
     resetPath();
     moveTo(x1, y1);
     lineTo(x2, y2);
     drawPath(kStroke);
 }
 
-void CVectorCanvas::drawRectangle(double x1, double y1, double x2, double y2)
-{
+void CVectorCanvas::drawRectangle(double x1, double y1, double x2, double y2) {
     resetPath();
     moveTo(x1, y1);
     lineTo(x2, y1);
@@ -334,8 +326,7 @@ void CVectorCanvas::drawRectangle(double x1, double y1, double x2, double y2)
     drawPath(kFillAndStroke);
 }
 
-void CVectorCanvas::setRoundedRectPath(double x1, double y1, double x2, double y2, const double (&r)[4])
-{
+void CVectorCanvas::setRoundedRectPath(double x1, double y1, double x2, double y2, const double (&r)[4]) {
     resetPath();
     if (x1 > x2)
         std::swap(x1, x2);
@@ -354,23 +345,20 @@ void CVectorCanvas::setRoundedRectPath(double x1, double y1, double x2, double y
     m_path.concat_path(rr);
 }
 
-void CVectorCanvas::drawRoundedRect(double x1, double y1, double x2, double y2, double radius)
-{
+void CVectorCanvas::drawRoundedRect(double x1, double y1, double x2, double y2, double radius) {
     const double r[4] = {radius, radius, radius, radius};
     setRoundedRectPath(x1, y1, x2, y2, r);
     drawPath(kFillAndStroke);
 }
 
-void CVectorCanvas::drawRoundedRectCorners(double x1, double y1, double x2, double y2, double r1, double r2,
-                                           double r3, double r4)
-{
+void CVectorCanvas::drawRoundedRectCorners(double x1, double y1, double x2, double y2, double r1, double r2, double r3,
+                                           double r4) {
     const double r[4] = {r1, r2, r3, r4};
     setRoundedRectPath(x1, y1, x2, y2, r);
     drawPath(kFillAndStroke);
 }
 
-void CVectorCanvas::drawEllipse(double cx, double cy, double rx, double ry)
-{
+void CVectorCanvas::drawEllipse(double cx, double cy, double rx, double ry) {
     resetPath();
     agg::bezier_arc arc(cx, cy, rx, ry, 0.0, kTwoPi);
     m_path.concat_path(arc);
@@ -378,17 +366,15 @@ void CVectorCanvas::drawEllipse(double cx, double cy, double rx, double ry)
     drawPath(kFillAndStroke);
 }
 
-void CVectorCanvas::drawArc(double cx, double cy, double rx, double ry, double start, double sweep)
-{
+void CVectorCanvas::drawArc(double cx, double cy, double rx, double ry, double start, double sweep) {
     resetPath();
     agg::bezier_arc arc(cx, cy, rx, ry, start, sweep);
     m_path.concat_path(arc);
     drawPath(kFillAndStroke);
 }
 
-void CVectorCanvas::fillLinearGradient(double x1, double y1, double x2, double y2, std::uint32_t c1,
-                                       std::uint32_t c2, double profile)
-{
+void CVectorCanvas::fillLinearGradient(double x1, double y1, double x2, double y2, std::uint32_t c1, std::uint32_t c2,
+                                       double profile) {
     m_gradientTable.setTwoColor(unpackColor(c1), unpackColor(c2), profile, m_masterAlpha);
     agg::trans_affine m = agg::trans_affine_rotation(std::atan2(y2 - y1, x2 - x1));
     m *= agg::trans_affine_translation(x1, y1);
@@ -401,16 +387,14 @@ void CVectorCanvas::fillLinearGradient(double x1, double y1, double x2, double y
     m_gradientKind = kLinear;
 }
 
-void CVectorCanvas::fillLinearGradient3(double x1, double y1, double x2, double y2, std::uint32_t c1,
-                                        std::uint32_t c2, std::uint32_t c3)
-{
+void CVectorCanvas::fillLinearGradient3(double x1, double y1, double x2, double y2, std::uint32_t c1, std::uint32_t c2,
+                                        std::uint32_t c3) {
     fillLinearGradient(x1, y1, x2, y2, c1, c3, 1.0);
     m_gradientTable.setThreeColor(unpackColor(c1), unpackColor(c2), unpackColor(c3), m_masterAlpha);
 }
 
 void CVectorCanvas::fillRadialGradient(double x, double y, double r, std::uint32_t c1, std::uint32_t c2,
-                                       double profile)
-{
+                                       double profile) {
     m_gradientTable.setTwoColor(unpackColor(c1), unpackColor(c2), profile, m_masterAlpha);
     double cx = x, cy = y;
     m_transform.transform(&cx, &cy);
@@ -422,13 +406,11 @@ void CVectorCanvas::fillRadialGradient(double x, double y, double r, std::uint32
     m_gradientKind = kRadial;
 }
 
-void CVectorCanvas::setPatternImage(const CanvasImage& image)
-{
+void CVectorCanvas::setPatternImage(const CanvasImage& image) {
     m_pattern = CanvasImage::make(image.data, image.width, image.height, image.stride);
 }
 
-void CVectorCanvas::setPatternOffset(int x, int y)
-{
+void CVectorCanvas::setPatternOffset(int x, int y) {
     m_patternOffsetX = x;
     m_patternOffsetY = y;
 }

@@ -91,8 +91,7 @@ public:
     void drawLine(double x1, double y1, double x2, double y2);
     void drawRectangle(double x1, double y1, double x2, double y2);
     void drawRoundedRect(double x1, double y1, double x2, double y2, double radius);
-    void drawRoundedRectCorners(double x1, double y1, double x2, double y2, double r1, double r2, double r3,
-                                double r4);
+    void drawRoundedRectCorners(double x1, double y1, double x2, double y2, double r1, double r2, double r3, double r4);
     void drawEllipse(double cx, double cy, double rx, double ry);
     void drawArc(double cx, double cy, double rx, double ry, double start, double sweep);
 
@@ -167,8 +166,9 @@ private:
     void renderPass(const agg::rgba8& color, bool gradient);
 
     template <class Base, class Accessor> void renderImageSpans(Base& base, Accessor& source, agg::trans_affine& mtx);
-    template <class Base> void blendFromImage(Base& base, const CanvasImage& image, const agg::rect_i& src, double x,
-                                              double y, unsigned cover);
+    template <class Base>
+    void blendFromImage(Base& base, const CanvasImage& image, const agg::rect_i& src, double x, double y,
+                        unsigned cover);
 
     double glyphAscent();
     bool usesLcdPen() const { return m_textMode == kTextLcd; }

@@ -16,13 +16,15 @@ namespace {
 
 // Filter kinds 1…9 in order; kind 0 (nearest) needs no table.
 using FilterSetter = void (*)(agg::image_filter_lut&);
-template <class Filter> void computeFilter(agg::image_filter_lut& lut) { lut.calculate(Filter(), true); }
+template <class Filter> void computeFilter(agg::image_filter_lut& lut) {
+    lut.calculate(Filter(), true);
+}
 
 constexpr FilterSetter kFilters[] = {
-    computeFilter<agg::image_filter_bilinear>,  computeFilter<agg::image_filter_hanning>,
-    computeFilter<agg::image_filter_hermite>,   computeFilter<agg::image_filter_quadric>,
-    computeFilter<agg::image_filter_bicubic>,   computeFilter<agg::image_filter_catrom>,
-    computeFilter<agg::image_filter_spline16>,  computeFilter<agg::image_filter_spline36>,
+    computeFilter<agg::image_filter_bilinear>,    computeFilter<agg::image_filter_hanning>,
+    computeFilter<agg::image_filter_hermite>,     computeFilter<agg::image_filter_quadric>,
+    computeFilter<agg::image_filter_bicubic>,     computeFilter<agg::image_filter_catrom>,
+    computeFilter<agg::image_filter_spline16>,    computeFilter<agg::image_filter_spline36>,
     computeFilter<agg::image_filter_blackman144>,
 };
 
@@ -39,8 +41,7 @@ struct CImageBlendStep {
     agg::rgba8 color;
 
     void prepare() {}
-    void generate(agg::rgba8* span, int, int, unsigned len) const
-    {
+    void generate(agg::rgba8* span, int, int, unsigned len) const {
         const bool composite = mode != CVectorCanvas::kImageBlendNone;
         const bool fade = color.a < 255;
         if (!composite && !fade)
@@ -62,20 +63,20 @@ struct CImageBlendStep {
 
 // Destination point of the unfiltered operations: the transformed point truncated toward zero,
 // kept within a range where pixel offsets cannot overflow.
-int devicePixel(double v) { return int(std::clamp(std::trunc(v), -1e9, 1e9)); }
+int devicePixel(double v) {
+    return int(std::clamp(std::trunc(v), -1e9, 1e9));
+}
 
 } // namespace
 
-void CVectorCanvas::setImageFilter(int kind)
-{
+void CVectorCanvas::setImageFilter(int kind) {
     m_imageFilter = kind;
     if (kind >= 1 && kind <= int(std::size(kFilters)))
         kFilters[kind - 1](m_filterLut);
 }
 
 template <class Base, class Accessor>
-void CVectorCanvas::renderImageSpans(Base& base, Accessor& source, agg::trans_affine& mtx)
-{
+void CVectorCanvas::renderImageSpans(Base& base, Accessor& source, agg::trans_affine& mtx) {
     using Interpolator = agg::span_interpolator_linear<>;
     Interpolator inter(mtx);
     CImageBlendStep step{m_imageBlendMode, m_imageBlendColor};
@@ -99,8 +100,7 @@ void CVectorCanvas::renderImageSpans(Base& base, Accessor& source, agg::trans_af
 }
 
 void CVectorCanvas::transformImage(const CanvasImage& image, int x1, int y1, int x2, int y2, double dx1, double dy1,
-                                   double dx2, double dy2)
-{
+                                   double dx2, double dy2) {
     resetPath();
     moveTo(dx1, dy1);
     lineTo(dx2, dy1);
@@ -132,8 +132,7 @@ void CVectorCanvas::transformImage(const CanvasImage& image, int x1, int y1, int
 
 template <class Base>
 void CVectorCanvas::blendFromImage(Base& base, const CanvasImage& image, const agg::rect_i& src, double x, double y,
-                                   unsigned cover)
-{
+                                   unsigned cover) {
     double px = x, py = y;
     m_transform.transform(&px, &py);
     const int dx = devicePixel(px) - src.x1;
@@ -144,8 +143,7 @@ void CVectorCanvas::blendFromImage(Base& base, const CanvasImage& image, const a
 }
 
 void CVectorCanvas::blendImageRect(const CanvasImage& image, int x1, int y1, int x2, int y2, double x, double y,
-                                   unsigned alpha)
-{
+                                   unsigned alpha) {
     if (image.empty() || x2 < x1 || y2 < y1)
         return;
     const unsigned cover =
@@ -157,15 +155,13 @@ void CVectorCanvas::blendImageRect(const CanvasImage& image, int x1, int y1, int
         blendFromImage(m_baseCompPre, image, src, x, y, cover);
 }
 
-void CVectorCanvas::blendImage(const CanvasImage& image, double x, double y, unsigned alpha)
-{
+void CVectorCanvas::blendImage(const CanvasImage& image, double x, double y, unsigned alpha) {
     if (image.empty())
         return;
     blendImageRect(image, 0, 0, int(image.width) - 1, int(image.height) - 1, x, y, alpha);
 }
 
-void CVectorCanvas::copyImage(const CanvasImage& image, int x1, int y1, int x2, int y2, double x, double y)
-{
+void CVectorCanvas::copyImage(const CanvasImage& image, int x1, int y1, int x2, int y2, double x, double y) {
     if (image.empty() || x2 < x1 || y2 < y1)
         return;
     double px = x, py = y;

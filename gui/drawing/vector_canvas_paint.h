@@ -12,21 +12,19 @@
 #include <cmath>
 
 // A transformation with an inverse; a singular one maps nothing back into user space.
-inline bool isInvertible(const agg::trans_affine& m)
-{
+inline bool isInvertible(const agg::trans_affine& m) {
     const double det = m.determinant();
     return std::isfinite(det) && std::fabs(det) > 1e-300;
 }
 
 template <class Source, class Scanline, class Base>
-void CVectorCanvas::renderPaintOn(Source& source, Scanline& sl, Base& base, const agg::rgba8& color, bool gradient)
-{
+void CVectorCanvas::renderPaintOn(Source& source, Scanline& sl, Base& base, const agg::rgba8& color, bool gradient) {
     using Interpolator = agg::span_interpolator_linear<>;
     if (gradient && m_gradientKind == kLinear) {
         Interpolator inter(m_gradientMatrix);
         agg::gradient_x func;
-        agg::span_gradient<agg::rgba8, Interpolator, agg::gradient_x, CGradientTable> gen(
-            inter, func, m_gradientTable, m_gradientD1, m_gradientD2);
+        agg::span_gradient<agg::rgba8, Interpolator, agg::gradient_x, CGradientTable> gen(inter, func, m_gradientTable,
+                                                                                          m_gradientD1, m_gradientD2);
         agg::render_scanlines_aa(source, sl, base, m_spanAlloc, gen);
     } else if (gradient && m_gradientKind == kRadial) {
         Interpolator inter(m_gradientMatrix);
@@ -40,8 +38,7 @@ void CVectorCanvas::renderPaintOn(Source& source, Scanline& sl, Base& base, cons
 }
 
 template <class Source, class Scanline>
-void CVectorCanvas::renderPaint(Source& source, Scanline& sl, const agg::rgba8& color, bool gradient)
-{
+void CVectorCanvas::renderPaint(Source& source, Scanline& sl, const agg::rgba8& color, bool gradient) {
     if (m_blendMode == Tovik::kPlainAlphaBlend)
         renderPaintOn(source, sl, m_baseStraight, color, gradient);
     else

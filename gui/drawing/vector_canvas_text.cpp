@@ -17,8 +17,7 @@ constexpr double kMinTextAngle = 0.01;
 } // namespace
 
 void CVectorCanvas::setFont(const char* faceName, const unsigned char* faceData, unsigned faceSize, double height,
-                            int mode, double angle)
-{
+                            int mode, double angle) {
     m_textAngle = angle;
     m_fontHeight = height;
     m_textMode = mode;
@@ -31,26 +30,22 @@ void CVectorCanvas::setFont(const char* faceName, const unsigned char* faceData,
     m_engine.width(mode == kTextLcd ? worldToScreen(height) * 3.0 * m_engine.lcdFactor() : 0.0);
 }
 
-void CVectorCanvas::setTextAlignment(int x, int y)
-{
+void CVectorCanvas::setTextAlignment(int x, int y) {
     m_alignX = x;
     m_alignY = y;
 }
 
-void CVectorCanvas::setFontEmbolden(double width)
-{
+void CVectorCanvas::setFontEmbolden(double width) {
     m_embolden = width;
     m_engine.setEmbolden(worldToScreen(width));
 }
 
-void CVectorCanvas::setFontCondense(double divisor)
-{
+void CVectorCanvas::setFontCondense(double divisor) {
     m_condense = divisor;
     m_engine.setCondense(divisor);
 }
 
-double CVectorCanvas::textWidth(std::string_view text)
-{
+double CVectorCanvas::textWidth(std::string_view text) {
     double sum = 0.0;
     CUtf8Decoder decoder(text);
     char32_t cp;
@@ -61,8 +56,7 @@ double CVectorCanvas::textWidth(std::string_view text)
     return m_textMode == kTextOutline ? sum : screenToWorld(sum);
 }
 
-double CVectorCanvas::glyphAscent()
-{
+double CVectorCanvas::glyphAscent() {
     double a;
     if (const agg::glyph_cache* h = m_fontCache.glyph('H'))
         a = h->bounds.y2 - h->bounds.y1;
@@ -71,9 +65,7 @@ double CVectorCanvas::glyphAscent()
     return m_textMode == kTextOutline ? a : screenToWorld(a);
 }
 
-void CVectorCanvas::drawText(double x, double y, std::string_view text, bool truncate, double extraDx,
-                             double extraDy)
-{
+void CVectorCanvas::drawText(double x, double y, std::string_view text, bool truncate, double extraDx, double extraDy) {
     double dx = 0.0;
     if (m_alignX == 2)
         dx = -textWidth(text) / 2.0;
@@ -132,8 +124,8 @@ void CVectorCanvas::drawText(double x, double y, std::string_view text, bool tru
         case agg::glyph_data_gray8:
             if (usesLcdPen()) {
                 if (m_fillColor.a != 0)
-                    agg::render_scanlines_aa_solid(m_fontCache.gray8_adaptor(), m_fontCache.gray8_scanline(),
-                                                   m_baseLcd, m_fillColor);
+                    agg::render_scanlines_aa_solid(m_fontCache.gray8_adaptor(), m_fontCache.gray8_scanline(), m_baseLcd,
+                                                   m_fillColor);
             } else if (m_fillColor.a != 0) {
                 renderPaint(m_fontCache.gray8_adaptor(), m_fontCache.gray8_scanline(), m_fillColor, true);
             }

@@ -20,20 +20,17 @@ constexpr double kKernTo = -348;
 
 class GlyphEngineTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_FALSE(test_gui::testFont().empty()) << "test font missing: " << test_gui::testFontPath();
     }
 
-    bool load(CGlyphEngine& e, int kind, const char* name = "DejaVu Sans")
-    {
+    bool load(CGlyphEngine& e, int kind, const char* name = "DejaVu Sans") {
         const auto& font = test_gui::testFont();
         return e.load_font(name, 0, kind, font.data(), font.size());
     }
 
     // Stem width of 'l' (a single vertical stem) in coverage units, summed over one row.
-    static double rowCoverage(CGlyphEngine& e, int row)
-    {
+    static double rowCoverage(CGlyphEngine& e, int row) {
         std::vector<agg::int8u> data(e.data_size());
         e.write_glyph_to(data.data());
         CGlyphEngine::gray8_adaptor_type adaptor;
@@ -55,8 +52,7 @@ protected:
     }
 };
 
-TEST_F(GlyphEngineTest, MetricsScaleWithTheSize)
-{
+TEST_F(GlyphEngineTest, MetricsScaleWithTheSize) {
     for (double size : {10.0, 16.0, 24.0, 48.0}) {
         CGlyphEngine e;
         ASSERT_TRUE(load(e, CGlyphEngine::kGray));
@@ -73,8 +69,7 @@ TEST_F(GlyphEngineTest, MetricsScaleWithTheSize)
     }
 }
 
-TEST_F(GlyphEngineTest, KerningOfAKnownPair)
-{
+TEST_F(GlyphEngineTest, KerningOfAKnownPair) {
     for (double size : {10.0, 20.0, 40.0}) {
         CGlyphEngine e;
         ASSERT_TRUE(load(e, CGlyphEngine::kGray));
@@ -96,8 +91,7 @@ TEST_F(GlyphEngineTest, KerningOfAKnownPair)
     }
 }
 
-TEST_F(GlyphEngineTest, HeightIsTruncatedToWholePixels)
-{
+TEST_F(GlyphEngineTest, HeightIsTruncatedToWholePixels) {
     CGlyphEngine a, b;
     ASSERT_TRUE(load(a, CGlyphEngine::kGray));
     ASSERT_TRUE(load(b, CGlyphEngine::kGray));
@@ -115,8 +109,7 @@ TEST_F(GlyphEngineTest, HeightIsTruncatedToWholePixels)
     EXPECT_NE(std::string(a.font_signature()), b.font_signature());
 }
 
-TEST_F(GlyphEngineTest, LcdGlyphsAreThreeTimesWiderAndFiltered)
-{
+TEST_F(GlyphEngineTest, LcdGlyphsAreThreeTimesWiderAndFiltered) {
     CGlyphEngine gray, lcd;
     ASSERT_TRUE(load(gray, CGlyphEngine::kGray));
     ASSERT_TRUE(load(lcd, CGlyphEngine::kLcd));
@@ -134,20 +127,19 @@ TEST_F(GlyphEngineTest, LcdGlyphsAreThreeTimesWiderAndFiltered)
     EXPECT_NEAR(lcdWidth, 3 * grayWidth + 4, 4);
 }
 
-TEST_F(GlyphEngineTest, LcdFilterSpreadsOverFiveSubpixels)
-{
+TEST_F(GlyphEngineTest, LcdFilterSpreadsOverFiveSubpixels) {
     CGlyphEngine e;
     struct Case {
         unsigned v;
         std::array<unsigned, 5> spread;
     };
-    const Case cases[] = {{255, {25, 50, 101, 50, 25}}, {5, {0, 0, 1, 0, 0}}, {10, {0, 1, 3, 1, 0}}, {0, {0, 0, 0, 0, 0}}};
+    const Case cases[] = {
+        {255, {25, 50, 101, 50, 25}}, {5, {0, 0, 1, 0, 0}}, {10, {0, 1, 3, 1, 0}}, {0, {0, 0, 0, 0, 0}}};
     for (const auto& c : cases)
         EXPECT_EQ(e.lcdSpread(c.v), c.spread) << c.v;
 }
 
-TEST_F(GlyphEngineTest, EmboldenWidensStemsAndKeepsTheHeight)
-{
+TEST_F(GlyphEngineTest, EmboldenWidensStemsAndKeepsTheHeight) {
     CGlyphEngine plain, bold, tiny, thin;
     for (auto* e : {&plain, &bold, &tiny, &thin}) {
         ASSERT_TRUE(load(*e, CGlyphEngine::kGray));
@@ -170,8 +162,7 @@ TEST_F(GlyphEngineTest, EmboldenWidensStemsAndKeepsTheHeight)
     EXPECT_DOUBLE_EQ(rowCoverage(tiny, -10), stem);
 }
 
-TEST_F(GlyphEngineTest, CondenseNarrowsShapesNotAdvances)
-{
+TEST_F(GlyphEngineTest, CondenseNarrowsShapesNotAdvances) {
     CGlyphEngine plain, narrow;
     for (auto* e : {&plain, &narrow}) {
         ASSERT_TRUE(load(*e, CGlyphEngine::kGray));
@@ -187,8 +178,7 @@ TEST_F(GlyphEngineTest, CondenseNarrowsShapesNotAdvances)
     EXPECT_DOUBLE_EQ(plain.advance_x(), narrow.advance_x());
 }
 
-TEST_F(GlyphEngineTest, MonochromeAndOutlineKinds)
-{
+TEST_F(GlyphEngineTest, MonochromeAndOutlineKinds) {
     CGlyphEngine mono, outline;
     ASSERT_TRUE(load(mono, CGlyphEngine::kMono));
     ASSERT_TRUE(load(outline, CGlyphEngine::kOutline));
@@ -204,8 +194,7 @@ TEST_F(GlyphEngineTest, MonochromeAndOutlineKinds)
     EXPECT_GT(outline.bounds().x2, outline.bounds().x1);
 }
 
-TEST_F(GlyphEngineTest, FailuresLeaveNoFace)
-{
+TEST_F(GlyphEngineTest, FailuresLeaveNoFace) {
     CGlyphEngine e;
     EXPECT_FALSE(e.prepare_glyph('A'));
     EXPECT_DOUBLE_EQ(e.ascender(), 0);
@@ -219,8 +208,7 @@ TEST_F(GlyphEngineTest, FailuresLeaveNoFace)
     EXPECT_FALSE(e.prepare_glyph('A'));
 }
 
-TEST_F(GlyphEngineTest, TheThirtyThirdFaceReleasesTheFirst)
-{
+TEST_F(GlyphEngineTest, TheThirtyThirdFaceReleasesTheFirst) {
     CGlyphEngine e;
     for (int i = 0; i < 33; ++i)
         ASSERT_TRUE(load(e, CGlyphEngine::kGray, ("face" + std::to_string(i)).c_str()));
@@ -231,8 +219,7 @@ TEST_F(GlyphEngineTest, TheThirtyThirdFaceReleasesTheFirst)
     EXPECT_FALSE(e.load_font("face0", 0, CGlyphEngine::kGray));
 }
 
-TEST_F(GlyphEngineTest, SameSettingsGiveTheSameSignatureAndData)
-{
+TEST_F(GlyphEngineTest, SameSettingsGiveTheSameSignatureAndData) {
     CGlyphEngine a, b;
     for (auto* e : {&a, &b}) {
         ASSERT_TRUE(load(*e, CGlyphEngine::kLcd));
@@ -245,7 +232,8 @@ TEST_F(GlyphEngineTest, SameSettingsGiveTheSameSignatureAndData)
     EXPECT_EQ(std::string(a.font_signature()),
               // face, char map, face index, kind, resolution, height:width in 26.6, hinting, flip,
               // the matrix in 16.16, embolden, letter spacing, condense
-              "DejaVu Sans,0,0,2,0:704x10560,1,1,000100000000000000000000000100000000000000000000,0.000000,0.000000,1.000000");
+              "DejaVu "
+              "Sans,0,0,2,0:704x10560,1,1,000100000000000000000000000100000000000000000000,0.000000,0.000000,1.000000");
     ASSERT_TRUE(a.prepare_glyph('g'));
     ASSERT_TRUE(b.prepare_glyph('g'));
     ASSERT_EQ(a.data_size(), b.data_size());

@@ -19,13 +19,11 @@ using test_gui::rgba;
 // Largest channel difference a golden comparison accepts.
 constexpr int kTolerance = 8;
 
-std::string goldenPath(const std::string& name)
-{
+std::string goldenPath(const std::string& name) {
     return std::string(CORVANE_SOURCE_DIR) + "/tests/gui/drawing/golden/" + name + ".png";
 }
 
-void drawShapes(CVectorCanvas& c)
-{
+void drawShapes(CVectorCanvas& c) {
     c.clearAll(30, 32, 36, 255);
     for (int i = 0; i < 4; ++i) {
         const double x = 8 + i * 38;
@@ -62,8 +60,7 @@ void drawShapes(CVectorCanvas& c)
     c.setBlendMode(Tovik::kPlainAlphaBlend);
 }
 
-void drawText(CVectorCanvas& c)
-{
+void drawText(CVectorCanvas& c) {
     const auto& f = test_gui::testFont();
     c.clearAll(250, 250, 245, 255);
     const char* labels[4] = {"Mono Kick 01", "Grey Snare 02", "LCD Hat 03", "Outline Tom"};
@@ -79,8 +76,7 @@ void drawText(CVectorCanvas& c)
     c.drawText(100, 100, "Tilt");
 }
 
-void drawImages(CVectorCanvas& c)
-{
+void drawImages(CVectorCanvas& c) {
     c.clearAll(40, 40, 40, 255);
     CTestSurface img(16, 16);
     for (int y = 0; y < 16; ++y)
@@ -108,8 +104,7 @@ struct Golden {
 
 class GoldenPictures : public ::testing::TestWithParam<Golden> {};
 
-TEST_P(GoldenPictures, MatchTheStoredPicture)
-{
+TEST_P(GoldenPictures, MatchTheStoredPicture) {
     ASSERT_FALSE(test_gui::testFont().empty()) << test_gui::testFontPath();
     CTestSurface s(160, 112);
     CVectorCanvas c;

@@ -9,14 +9,15 @@ const agg::rgba8 kRed(255, 0, 0, 255);
 const agg::rgba8 kGreen(0, 255, 0, 255);
 const agg::rgba8 kBlue(0, 0, 255, 255);
 
-bool same(const agg::rgba8& a, const agg::rgba8& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+bool same(const agg::rgba8& a, const agg::rgba8& b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
 
-TEST(GradientTable, ProfileSetsTheBlendBand)
-{
+TEST(GradientTable, ProfileSetsTheBlendBand) {
     struct Case {
         double profile;
-        int lastFirst;  // last entry that is still c1
-        int firstLast;  // first entry that is c2
+        int lastFirst; // last entry that is still c1
+        int firstLast; // first entry that is c2
     };
     const Case cases[] = {
         {1.0, 1, 255},   // blends over 1…254
@@ -35,8 +36,7 @@ TEST(GradientTable, ProfileSetsTheBlendBand)
     }
 }
 
-TEST(GradientTable, BlendRoundsTowardMinusInfinity)
-{
+TEST(GradientTable, BlendRoundsTowardMinusInfinity) {
     CGradientTable t;
     t.setTwoColor(kRed, kBlue, 1.0, 1.0);
     // Entry 128: t = 128, red 255 + floor(−255 × 128 / 256) = 127, blue floor(255 × 128 / 256) = 127.
@@ -49,8 +49,7 @@ TEST(GradientTable, BlendRoundsTowardMinusInfinity)
     EXPECT_TRUE(same(CGradientTable::blend(kRed, kBlue, 0), kRed));
 }
 
-TEST(GradientTable, MasterAlphaScalesEveryEntryOnce)
-{
+TEST(GradientTable, MasterAlphaScalesEveryEntryOnce) {
     CGradientTable t;
     t.setTwoColor(kRed, kBlue, 1.0, 0.5);
     for (int i = 0; i < 256; ++i)
@@ -60,8 +59,7 @@ TEST(GradientTable, MasterAlphaScalesEveryEntryOnce)
         ASSERT_EQ(t[i].a, 127) << i;
 }
 
-TEST(GradientTable, ThreeColoursMeetInTheMiddle)
-{
+TEST(GradientTable, ThreeColoursMeetInTheMiddle) {
     CGradientTable t;
     t.setThreeColor(kRed, kGreen, kBlue, 1.0);
     EXPECT_TRUE(same(t[0], kRed));
@@ -73,8 +71,7 @@ TEST(GradientTable, ThreeColoursMeetInTheMiddle)
     EXPECT_EQ(t[64].g, (255 * 129) >> 8);
 }
 
-TEST(GradientTable, ExtremeProfilesStayWithinTheTable)
-{
+TEST(GradientTable, ExtremeProfilesStayWithinTheTable) {
     for (double profile : {1e12, -1e12, 2.0}) {
         CGradientTable t;
         t.setTwoColor(kRed, kBlue, profile, 1.0);

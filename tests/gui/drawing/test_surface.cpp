@@ -14,8 +14,7 @@
 namespace test_gui {
 
 CTestSurface::CTestSurface(std::uint32_t width, std::uint32_t height, Bgra fill, bool bottomUp)
-    : m_width(width), m_height(height), m_bottomUp(bottomUp), m_bytes(std::size_t(width) * height * 4)
-{
+    : m_width(width), m_height(height), m_bottomUp(bottomUp), m_bytes(std::size_t(width) * height * 4) {
     for (std::size_t i = 0; i < m_bytes.size(); i += 4) {
         m_bytes[i] = fill.b;
         m_bytes[i + 1] = fill.g;
@@ -24,28 +23,26 @@ CTestSurface::CTestSurface(std::uint32_t width, std::uint32_t height, Bgra fill,
     }
 }
 
-CanvasImage CTestSurface::image()
-{
+CanvasImage CTestSurface::image() {
     const std::int32_t stride = std::int32_t(m_width * 4);
     return CanvasImage::make(m_bytes.data(), m_width, m_height, m_bottomUp ? -stride : stride);
 }
 
-std::uint8_t* CTestSurface::rowPtr(int y)
-{
+std::uint8_t* CTestSurface::rowPtr(int y) {
     const int memRow = m_bottomUp ? int(m_height) - 1 - y : y;
     return m_bytes.data() + std::size_t(memRow) * m_width * 4;
 }
 
-const std::uint8_t* CTestSurface::rowPtr(int y) const { return const_cast<CTestSurface*>(this)->rowPtr(y); }
+const std::uint8_t* CTestSurface::rowPtr(int y) const {
+    return const_cast<CTestSurface*>(this)->rowPtr(y);
+}
 
-Bgra CTestSurface::pixel(int x, int y) const
-{
+Bgra CTestSurface::pixel(int x, int y) const {
     const std::uint8_t* p = rowPtr(y) + x * 4;
     return {p[0], p[1], p[2], p[3]};
 }
 
-void CTestSurface::setPixel(int x, int y, Bgra c)
-{
+void CTestSurface::setPixel(int x, int y, Bgra c) {
     std::uint8_t* p = rowPtr(y) + x * 4;
     p[0] = c.b;
     p[1] = c.g;
@@ -53,8 +50,7 @@ void CTestSurface::setPixel(int x, int y, Bgra c)
     p[3] = c.a;
 }
 
-int CTestSurface::countDiffering(int x1, int y1, int x2, int y2, Bgra colour) const
-{
+int CTestSurface::countDiffering(int x1, int y1, int x2, int y2, Bgra colour) const {
     int n = 0;
     for (int y = std::max(0, y1); y < std::min(int(m_height), y2); ++y)
         for (int x = std::max(0, x1); x < std::min(int(m_width), x2); ++x)
@@ -62,8 +58,7 @@ int CTestSurface::countDiffering(int x1, int y1, int x2, int y2, Bgra colour) co
     return n;
 }
 
-bool CTestSurface::boundsOfDiffering(Bgra colour, int& x1, int& y1, int& x2, int& y2) const
-{
+bool CTestSurface::boundsOfDiffering(Bgra colour, int& x1, int& y1, int& x2, int& y2) const {
     x1 = y1 = 1 << 30;
     x2 = y2 = -1;
     for (int y = 0; y < int(m_height); ++y)
@@ -77,22 +72,20 @@ bool CTestSurface::boundsOfDiffering(Bgra colour, int& x1, int& y1, int& x2, int
     return x2 >= 0;
 }
 
-int CTestSurface::maxDifference(const CTestSurface& other) const
-{
+int CTestSurface::maxDifference(const CTestSurface& other) const {
     if (other.m_width != m_width || other.m_height != m_height)
         return 256;
     int worst = 0;
     for (int y = 0; y < int(m_height); ++y)
         for (int x = 0; x < int(m_width); ++x) {
             const Bgra a = pixel(x, y), b = other.pixel(x, y);
-            worst = std::max({worst, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b),
-                              std::abs(a.a - b.a)});
+            worst =
+                std::max({worst, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b), std::abs(a.a - b.a)});
         }
     return worst;
 }
 
-bool CTestSurface::writePng(const std::string& path) const
-{
+bool CTestSurface::writePng(const std::string& path) const {
     std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), std::fclose);
     if (!file)
         return false;
@@ -108,8 +101,8 @@ bool CTestSurface::writePng(const std::string& path) const
         return false;
     }
     png_init_io(png, file.get());
-    png_set_IHDR(png, info, m_width, m_height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, m_width, m_height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     for (int y = 0; y < int(m_height); ++y) {
         const std::uint8_t* src = rowPtr(y);
@@ -126,8 +119,7 @@ bool CTestSurface::writePng(const std::string& path) const
     return true;
 }
 
-bool CTestSurface::readPng(const std::string& path, CTestSurface& out)
-{
+bool CTestSurface::readPng(const std::string& path, CTestSurface& out) {
     std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
     if (!file)
         return false;
@@ -163,8 +155,7 @@ bool CTestSurface::readPng(const std::string& path, CTestSurface& out)
     return true;
 }
 
-void CTestSurface::keepOnFailure(const std::string& name) const
-{
+void CTestSurface::keepOnFailure(const std::string& name) const {
     if (!::testing::Test::HasFailure())
         return;
     const std::string path = outputFolder() + "/" + name + ".png";
@@ -172,18 +163,18 @@ void CTestSurface::keepOnFailure(const std::string& name) const
         std::fprintf(stderr, "picture of the failed drawing: %s\n", path.c_str());
 }
 
-std::string outputFolder()
-{
+std::string outputFolder() {
     std::filesystem::path dir = std::filesystem::current_path() / "drawing-test-output";
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     return dir.string();
 }
 
-const char* testFontPath() { return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"; }
+const char* testFontPath() {
+    return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+}
 
-const std::vector<unsigned char>& testFont()
-{
+const std::vector<unsigned char>& testFont() {
     static const std::vector<unsigned char> bytes = [] {
         std::ifstream in(testFontPath(), std::ios::binary);
         return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});

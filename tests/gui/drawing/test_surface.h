@@ -19,8 +19,7 @@ struct Bgra {
 };
 
 // A packed colour as the canvas takes it: red in the low byte, alpha in the high byte.
-constexpr std::uint32_t rgba(unsigned r, unsigned g, unsigned b, unsigned a = 255)
-{
+constexpr std::uint32_t rgba(unsigned r, unsigned g, unsigned b, unsigned a = 255) {
     return r | (g << 8) | (b << 16) | (a << 24);
 }
 

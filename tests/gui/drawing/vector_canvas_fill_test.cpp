@@ -22,13 +22,11 @@ const Bgra kBluePx{255, 0, 0, 255};
 struct Scene {
     CTestSurface surface;
     CVectorCanvas canvas;
-    Scene(std::uint32_t w, std::uint32_t h, Bgra fill = kWhite) : surface(w, h, fill)
-    {
+    Scene(std::uint32_t w, std::uint32_t h, Bgra fill = kWhite) : surface(w, h, fill) {
         canvas.attachBuffer(surface.image());
     }
     // The summed darkness of a black drawing on white, in pixels of full coverage.
-    double inkArea() const
-    {
+    double inkArea() const {
         double sum = 0;
         for (int y = 0; y < int(surface.height()); ++y)
             for (int x = 0; x < int(surface.width()); ++x)
@@ -37,14 +35,12 @@ struct Scene {
     }
 };
 
-bool near(Bgra a, Bgra b, int tol)
-{
+bool near(Bgra a, Bgra b, int tol) {
     return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol &&
            std::abs(a.a - b.a) <= tol;
 }
 
-TEST(VectorCanvasFill, FillThenStrokeStraddlesTheEdges)
-{
+TEST(VectorCanvasFill, FillThenStrokeStraddlesTheEdges) {
     Scene s(40, 40);
     s.canvas.setFillColor(rgba(255, 0, 0));
     s.canvas.setLineColor(rgba(0, 0, 255));
@@ -59,8 +55,7 @@ TEST(VectorCanvasFill, FillThenStrokeStraddlesTheEdges)
     s.surface.keepOnFailure("fill_then_stroke");
 }
 
-TEST(VectorCanvasFill, DrawModesChooseThePasses)
-{
+TEST(VectorCanvasFill, DrawModesChooseThePasses) {
     struct Case {
         const char* what;
         int mode;
@@ -102,8 +97,7 @@ TEST(VectorCanvasFill, DrawModesChooseThePasses)
     }
 }
 
-TEST(VectorCanvasFill, NothingDrawnWithoutWidthOrColour)
-{
+TEST(VectorCanvasFill, NothingDrawnWithoutWidthOrColour) {
     Scene s(20, 20);
     s.canvas.setLineWidth(0);
     s.canvas.drawLine(0, 10, 20, 10);
@@ -116,8 +110,7 @@ TEST(VectorCanvasFill, NothingDrawnWithoutWidthOrColour)
     EXPECT_GT(s.surface.countDiffering(kWhite), 40);
 }
 
-TEST(VectorCanvasFill, ShapesCoverTheirArea)
-{
+TEST(VectorCanvasFill, ShapesCoverTheirArea) {
     struct Case {
         const char* what;
         void (*draw)(CVectorCanvas&);
@@ -144,8 +137,7 @@ TEST(VectorCanvasFill, ShapesCoverTheirArea)
     }
 }
 
-TEST(VectorCanvasFill, RoundedCornersAreOpenAndSquareCornersFilled)
-{
+TEST(VectorCanvasFill, RoundedCornersAreOpenAndSquareCornersFilled) {
     Scene s(50, 50);
     s.canvas.setFillColor(rgba(0, 0, 0));
     s.canvas.noLine();
@@ -158,8 +150,7 @@ TEST(VectorCanvasFill, RoundedCornersAreOpenAndSquareCornersFilled)
     s.surface.keepOnFailure("rounded_corners");
 }
 
-TEST(VectorCanvasFill, ArcStrokeFollowsTheArcClockwiseOnScreen)
-{
+TEST(VectorCanvasFill, ArcStrokeFollowsTheArcClockwiseOnScreen) {
     Scene s(100, 100);
     s.canvas.noFill();
     s.canvas.setLineColor(rgba(0, 0, 0));
@@ -168,13 +159,12 @@ TEST(VectorCanvasFill, ArcStrokeFollowsTheArcClockwiseOnScreen)
     const double d = 30 / std::sqrt(2.0);
     EXPECT_EQ(s.surface.pixel(int(50 + d), int(50 + d)).g, 0); // below right: positive angles turn clockwise
     EXPECT_EQ(s.surface.pixel(int(50 + d), int(50 - d)).g, 255);
-    EXPECT_EQ(s.surface.pixel(65, 65).g, 255); // the chord is not stroked
+    EXPECT_EQ(s.surface.pixel(65, 65).g, 255);                  // the chord is not stroked
     EXPECT_NEAR(s.inkArea(), 4 * 30 * M_PI / 2 + 4 * M_PI, 20); // length × width plus the round caps
     s.surface.keepOnFailure("arc_stroke");
 }
 
-TEST(VectorCanvasFill, TransformationMovesAndTurnsShapes)
-{
+TEST(VectorCanvasFill, TransformationMovesAndTurnsShapes) {
     Scene s(60, 60);
     s.canvas.setFillColor(rgba(0, 0, 0));
     s.canvas.noLine();
@@ -208,8 +198,7 @@ TEST(VectorCanvasFill, TransformationMovesAndTurnsShapes)
     r.surface.keepOnFailure("transform");
 }
 
-TEST(VectorCanvasFill, LinearGradientPadsBeforeAndAfter)
-{
+TEST(VectorCanvasFill, LinearGradientPadsBeforeAndAfter) {
     Scene s(120, 10);
     s.canvas.noLine();
     s.canvas.fillLinearGradient(10, 0, 110, 0, rgba(255, 0, 0), rgba(0, 0, 255), 1.0);
@@ -226,8 +215,7 @@ TEST(VectorCanvasFill, LinearGradientPadsBeforeAndAfter)
     s.surface.keepOnFailure("linear_gradient");
 }
 
-TEST(VectorCanvasFill, DegenerateLinearGradientIsAHardEdge)
-{
+TEST(VectorCanvasFill, DegenerateLinearGradientIsAHardEdge) {
     Scene s(100, 4);
     s.canvas.noLine();
     s.canvas.fillLinearGradient(50, 0, 50, 0, rgba(255, 0, 0), rgba(0, 0, 255), 1.0);
@@ -236,8 +224,7 @@ TEST(VectorCanvasFill, DegenerateLinearGradientIsAHardEdge)
     EXPECT_EQ(s.surface.pixel(60, 1), kBluePx);
 }
 
-TEST(VectorCanvasFill, ThreeColourGradientPassesThroughTheMiddleColour)
-{
+TEST(VectorCanvasFill, ThreeColourGradientPassesThroughTheMiddleColour) {
     Scene s(256, 4);
     s.canvas.noLine();
     s.canvas.fillLinearGradient3(0, 0, 256, 0, rgba(255, 0, 0), rgba(0, 255, 0), rgba(0, 0, 255));
@@ -246,8 +233,7 @@ TEST(VectorCanvasFill, ThreeColourGradientPassesThroughTheMiddleColour)
     EXPECT_TRUE(near(s.surface.pixel(1, 1), Bgra{0, 2, 253, 255}, 4));
 }
 
-TEST(VectorCanvasFill, RadialGradientStaysRoundUnderRotation)
-{
+TEST(VectorCanvasFill, RadialGradientStaysRoundUnderRotation) {
     Scene s(100, 100);
     s.canvas.noLine();
     s.canvas.rotateAround(50, 50, 0.7);
@@ -264,8 +250,7 @@ TEST(VectorCanvasFill, RadialGradientStaysRoundUnderRotation)
     s.surface.keepOnFailure("radial_gradient");
 }
 
-TEST(VectorCanvasFill, PatternRepeatsOnTheDeviceGrid)
-{
+TEST(VectorCanvasFill, PatternRepeatsOnTheDeviceGrid) {
     // A 4 × 4 pattern whose pixel (x, y) has blue x × 10 and green y × 10, opaque.
     std::uint8_t pattern[4 * 4 * 4];
     for (int y = 0; y < 4; ++y)
@@ -279,8 +264,8 @@ TEST(VectorCanvasFill, PatternRepeatsOnTheDeviceGrid)
     struct Case {
         int ox, oy, deviceX, deviceY, patternX, patternY;
     };
-    const Case cases[] = {{1, 0, 0, 0, 1, 0}, {1, 0, 3, 0, 0, 0}, {-1, 0, 0, 0, 3, 0},
-                          {0, -5, 2, 1, 2, 0},  {9, 2, 2, 2, 3, 0}};
+    const Case cases[] = {
+        {1, 0, 0, 0, 1, 0}, {1, 0, 3, 0, 0, 0}, {-1, 0, 0, 0, 3, 0}, {0, -5, 2, 1, 2, 0}, {9, 2, 2, 2, 3, 0}};
     for (const auto& c : cases) {
         Scene s(16, 16);
         s.canvas.setPatternImage(CanvasImage::make(pattern, 4, 4, 16));
@@ -294,8 +279,7 @@ TEST(VectorCanvasFill, PatternRepeatsOnTheDeviceGrid)
     }
 }
 
-TEST(VectorCanvasFill, EmptyPatternDrawsNothing)
-{
+TEST(VectorCanvasFill, EmptyPatternDrawsNothing) {
     Scene s(16, 16);
     std::uint8_t pixel[4] = {1, 2, 3, 255};
     s.canvas.setPatternImage(CanvasImage::make(pixel, 0, 4, 0));
@@ -308,8 +292,7 @@ TEST(VectorCanvasFill, EmptyPatternDrawsNothing)
     EXPECT_EQ(s.surface.countDiffering(kWhite), 0);
 }
 
-TEST(VectorCanvasFill, EditorBlendModesComposite)
-{
+TEST(VectorCanvasFill, EditorBlendModesComposite) {
     struct Case {
         const char* what;
         int mode;
@@ -321,8 +304,7 @@ TEST(VectorCanvasFill, EditorBlendModesComposite)
         {"plain alpha blending", 28, kWhite, rgba(255, 0, 0, 128), {127, 127, 255, 255}},
         {"src-over", 3, kWhite, rgba(255, 0, 0, 128), {127, 127, 255, 255}},
         {"plus saturates", 12, {128, 128, 128, 255}, rgba(255, 255, 255, 255), kWhite},
-        {"plus of a half-transparent colour", 12, {100, 100, 100, 255}, rgba(100, 100, 100, 128),
-         {150, 150, 150, 255}},
+        {"plus of a half-transparent colour", 12, {100, 100, 100, 255}, rgba(100, 100, 100, 128), {150, 150, 150, 255}},
         {"screen", 15, {100, 100, 100, 255}, rgba(100, 100, 100, 255), {160, 160, 160, 255}},
         {"colour dodge", 19, {100, 100, 100, 255}, rgba(128, 128, 128, 255), {200, 200, 200, 255}},
     };

@@ -15,8 +15,7 @@ const Bgra kGrey{200, 200, 200, 255};
 struct Scene {
     CTestSurface surface;
     CVectorCanvas canvas;
-    Scene(std::uint32_t w, std::uint32_t h, Bgra fill) : surface(w, h, fill)
-    {
+    Scene(std::uint32_t w, std::uint32_t h, Bgra fill) : surface(w, h, fill) {
         canvas.attachBuffer(surface.image());
         // As the bitmaps do: no tint, full opacity (the canvas starts with a transparent colour,
         // which fades transformed images away).
@@ -26,8 +25,7 @@ struct Scene {
 };
 
 // A 2 × 1 source: an opaque blue pixel and a transparent one, then a half-transparent grey.
-CTestSurface threePixels()
-{
+CTestSurface threePixels() {
     CTestSurface src(3, 1);
     src.setPixel(0, 0, {255, 0, 0, 255});
     src.setPixel(1, 0, {0, 0, 0, 0});
@@ -35,8 +33,7 @@ CTestSurface threePixels()
     return src;
 }
 
-TEST(VectorCanvasImage, BlendRectMixesPremultipliedPixels)
-{
+TEST(VectorCanvasImage, BlendRectMixesPremultipliedPixels) {
     struct Case {
         const char* what;
         unsigned alpha;
@@ -61,8 +58,7 @@ TEST(VectorCanvasImage, BlendRectMixesPremultipliedPixels)
     }
 }
 
-TEST(VectorCanvasImage, BlendImageEqualsBlendRectOverTheWholeImage)
-{
+TEST(VectorCanvasImage, BlendImageEqualsBlendRectOverTheWholeImage) {
     CTestSurface src = threePixels();
     Scene a(8, 4, kGrey), b(8, 4, kGrey);
     a.canvas.blendImage(src.image(), 2, 2, 200);
@@ -73,8 +69,7 @@ TEST(VectorCanvasImage, BlendImageEqualsBlendRectOverTheWholeImage)
     EXPECT_NE(a.surface.pixel(4, 2), once) << "a second blend darkens again";
 }
 
-TEST(VectorCanvasImage, DestinationPointIsTruncatedAndClipped)
-{
+TEST(VectorCanvasImage, DestinationPointIsTruncatedAndClipped) {
     CTestSurface src(4, 4, {0, 0, 255, 255});
     Scene s(20, 10, kGrey);
     s.canvas.blendImage(src.image(), 10.9, -0.5, 255);
@@ -95,8 +90,7 @@ TEST(VectorCanvasImage, DestinationPointIsTruncatedAndClipped)
     EXPECT_EQ(t.surface.countDiffering(kGrey), 4 + 9); // clip bounds are inclusive: 3…5
 }
 
-TEST(VectorCanvasImage, EmptyOrInvertedRectanglesDrawNothing)
-{
+TEST(VectorCanvasImage, EmptyOrInvertedRectanglesDrawNothing) {
     CTestSurface src(4, 4, {0, 0, 255, 255});
     Scene s(10, 10, kGrey);
     s.canvas.blendImageRect(src.image(), 2, 0, 1, 3, 0, 0, 255);
@@ -108,8 +102,7 @@ TEST(VectorCanvasImage, EmptyOrInvertedRectanglesDrawNothing)
     EXPECT_EQ(s.surface.countDiffering(kGrey), 0);
 }
 
-TEST(VectorCanvasImage, CopyMovesBytesIncludingAlpha)
-{
+TEST(VectorCanvasImage, CopyMovesBytesIncludingAlpha) {
     CTestSurface src = threePixels();
     Scene s(8, 4, kGrey);
     s.canvas.setMasterAlpha(0.25); // ignored by copies
@@ -120,8 +113,7 @@ TEST(VectorCanvasImage, CopyMovesBytesIncludingAlpha)
     EXPECT_EQ(s.surface.pixel(6, 2), kGrey);
 }
 
-TEST(VectorCanvasImage, PremultiplyRoundsAsPromised)
-{
+TEST(VectorCanvasImage, PremultiplyRoundsAsPromised) {
     CTestSurface img(3, 1);
     img.setPixel(0, 0, {50, 100, 200, 128});
     img.setPixel(1, 0, {30, 20, 10, 0});
@@ -140,8 +132,7 @@ TEST(VectorCanvasImage, PremultiplyRoundsAsPromised)
 }
 
 // A 10 × 10 checkerboard of 2 × 2 cells, opaque red and opaque white.
-CTestSurface checker()
-{
+CTestSurface checker() {
     CTestSurface img(10, 10);
     for (int y = 0; y < 10; ++y)
         for (int x = 0; x < 10; ++x)
@@ -149,8 +140,7 @@ CTestSurface checker()
     return img;
 }
 
-TEST(VectorCanvasImage, NearestFilterDoublesEveryPixel)
-{
+TEST(VectorCanvasImage, NearestFilterDoublesEveryPixel) {
     CTestSurface img = checker();
     Scene s(20, 20, kGrey);
     s.canvas.setImageFilter(0);
@@ -163,8 +153,7 @@ TEST(VectorCanvasImage, NearestFilterDoublesEveryPixel)
     s.surface.keepOnFailure("nearest");
 }
 
-TEST(VectorCanvasImage, BilinearFilterMixesAndReadsBlackOutside)
-{
+TEST(VectorCanvasImage, BilinearFilterMixesAndReadsBlackOutside) {
     CTestSurface img(10, 10, {255, 255, 255, 255});
     Scene s(20, 20, kGrey);
     s.canvas.setImageFilter(1);
@@ -185,8 +174,7 @@ TEST(VectorCanvasImage, BilinearFilterMixesAndReadsBlackOutside)
     EXPECT_TRUE(mixed);
 }
 
-TEST(VectorCanvasImage, FilterTablesHaveTheirDiameters)
-{
+TEST(VectorCanvasImage, FilterTablesHaveTheirDiameters) {
     struct Case {
         int kind;
         unsigned diameter;
@@ -211,8 +199,7 @@ TEST(VectorCanvasImage, FilterTablesHaveTheirDiameters)
     }
 }
 
-TEST(VectorCanvasImage, DegenerateSourceOrImageDrawsNothing)
-{
+TEST(VectorCanvasImage, DegenerateSourceOrImageDrawsNothing) {
     CTestSurface img = checker();
     Scene s(20, 20, kGrey);
     s.canvas.transformImage(img.image(), 3, 0, 3, 10, 0, 0, 20, 20);
@@ -223,8 +210,7 @@ TEST(VectorCanvasImage, DegenerateSourceOrImageDrawsNothing)
     EXPECT_EQ(s.canvas.path().total_vertices(), 5u);
 }
 
-TEST(VectorCanvasImage, ImageBlendColourFadesAndTints)
-{
+TEST(VectorCanvasImage, ImageBlendColourFadesAndTints) {
     {
         CTestSurface img(4, 4, {200, 200, 200, 255});
         CTestSurface dst(4, 4, kGrey);
@@ -250,8 +236,7 @@ TEST(VectorCanvasImage, ImageBlendColourFadesAndTints)
     EXPECT_EQ(t.surface.pixel(1, 1), (Bgra{0, 0, 200, 255}));
 }
 
-TEST(VectorCanvasImage, TransformedImagesFollowTheCanvas)
-{
+TEST(VectorCanvasImage, TransformedImagesFollowTheCanvas) {
     CTestSurface img(10, 10, {0, 0, 255, 255});
     Scene s(40, 40, kGrey);
     s.canvas.setImageFilter(0);
@@ -265,8 +250,7 @@ TEST(VectorCanvasImage, TransformedImagesFollowTheCanvas)
     EXPECT_EQ(y2, 30);
 }
 
-TEST(VectorCanvasImage, CompositingBlendModeAppliesToImages)
-{
+TEST(VectorCanvasImage, CompositingBlendModeAppliesToImages) {
     CTestSurface img(2, 2, {100, 100, 100, 255});
     Scene s(4, 4, {100, 100, 100, 255});
     s.canvas.setBlendMode(Tovik::kCompPlus);

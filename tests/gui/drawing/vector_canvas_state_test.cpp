@@ -16,8 +16,7 @@ using test_gui::rgba;
 const Bgra kWhite{255, 255, 255, 255};
 const Bgra kBlack{0, 0, 0, 255};
 
-TEST(VectorCanvasState, AttachResetsToOpaqueDefaults)
-{
+TEST(VectorCanvasState, AttachResetsToOpaqueDefaults) {
     CTestSurface s(8, 8);
     CVectorCanvas c;
     c.setMasterAlpha(0.5);
@@ -40,8 +39,7 @@ TEST(VectorCanvasState, AttachResetsToOpaqueDefaults)
     EXPECT_EQ(fresh.getLineColor(), rgba(0, 0, 0, 255));
 }
 
-TEST(VectorCanvasState, ColoursTakeTheMasterAlphaWhenSet)
-{
+TEST(VectorCanvasState, ColoursTakeTheMasterAlphaWhenSet) {
     CVectorCanvas c;
     c.setMasterAlpha(0.5);
     c.setFillColor(10, 20, 30, 255);
@@ -59,8 +57,7 @@ TEST(VectorCanvasState, ColoursTakeTheMasterAlphaWhenSet)
     EXPECT_EQ(c.getLineColor(), 0u);
 }
 
-TEST(VectorCanvasState, ClearAllWritesEveryPixelThroughAnyClip)
-{
+TEST(VectorCanvasState, ClearAllWritesEveryPixelThroughAnyClip) {
     CTestSurface s(2, 2);
     CVectorCanvas c;
     c.attachBuffer(s.image());
@@ -77,8 +74,7 @@ TEST(VectorCanvasState, ClearAllWritesEveryPixelThroughAnyClip)
     EXPECT_EQ(s.pixel(1, 1), (Bgra{3, 2, 1, 127}));
 }
 
-TEST(VectorCanvasState, NegativeStrideMakesTheLastMemoryRowTheTop)
-{
+TEST(VectorCanvasState, NegativeStrideMakesTheLastMemoryRowTheTop) {
     CTestSurface s(4, 3, {}, /*bottomUp=*/true);
     CVectorCanvas c;
     c.attachBuffer(s.image());
@@ -94,8 +90,7 @@ TEST(VectorCanvasState, NegativeStrideMakesTheLastMemoryRowTheTop)
     EXPECT_EQ(b.stride, -16);
 }
 
-TEST(VectorCanvasState, ClipBoxTruncatesToInclusivePixels)
-{
+TEST(VectorCanvasState, ClipBoxTruncatesToInclusivePixels) {
     CTestSurface s(200, 100, kWhite);
     CVectorCanvas c;
     c.attachBuffer(s.image());
@@ -121,8 +116,7 @@ TEST(VectorCanvasState, ClipBoxTruncatesToInclusivePixels)
     s.keepOnFailure("clip_box");
 }
 
-TEST(VectorCanvasState, ClipBoxOutsideTheBufferDrawsNothing)
-{
+TEST(VectorCanvasState, ClipBoxOutsideTheBufferDrawsNothing) {
     CTestSurface s(20, 20, kWhite);
     CVectorCanvas c;
     c.attachBuffer(s.image());
@@ -135,8 +129,7 @@ TEST(VectorCanvasState, ClipBoxOutsideTheBufferDrawsNothing)
     EXPECT_EQ(c.clipBoxPixels().y2, 19);
 }
 
-TEST(VectorCanvasState, UnattachedCanvasDrawsNothing)
-{
+TEST(VectorCanvasState, UnattachedCanvasDrawsNothing) {
     CVectorCanvas c;
     c.drawRectangle(0, 0, 10, 10);
     c.clearAll(1, 2, 3, 4);
@@ -144,8 +137,7 @@ TEST(VectorCanvasState, UnattachedCanvasDrawsNothing)
     EXPECT_EQ(c.getBuffer().width, 0u);
 }
 
-TEST(VectorCanvasState, LengthsFollowTheTransformation)
-{
+TEST(VectorCanvasState, LengthsFollowTheTransformation) {
     CVectorCanvas c;
     EXPECT_NEAR(c.worldToScreen(-3), -std::sqrt(18.0) * 0.7071068, 1e-12);
     EXPECT_NE(c.worldToScreen(-3), -3.0);
@@ -156,8 +148,7 @@ TEST(VectorCanvasState, LengthsFollowTheTransformation)
     EXPECT_NEAR(c.screenToWorld(-7), -7.0, 1e-5);
 }
 
-TEST(VectorCanvasState, RotateAroundKeepsItsCentre)
-{
+TEST(VectorCanvasState, RotateAroundKeepsItsCentre) {
     CVectorCanvas c;
     c.rotateAround(50, 50, M_PI / 2);
     double x = 50, y = 50;
@@ -171,8 +162,7 @@ TEST(VectorCanvasState, RotateAroundKeepsItsCentre)
     EXPECT_NEAR(y, 60, 1e-9);
 }
 
-TEST(VectorCanvasState, TransformationsApplyInDeviceSpaceOrder)
-{
+TEST(VectorCanvasState, TransformationsApplyInDeviceSpaceOrder) {
     CVectorCanvas c;
     c.rotateAround(0, 0, M_PI / 2);
     c.translate(10, 0);
@@ -185,8 +175,7 @@ TEST(VectorCanvasState, TransformationsApplyInDeviceSpaceOrder)
     EXPECT_TRUE(c.transformation().is_identity());
 }
 
-TEST(VectorCanvasState, AlignPointSnapsToPixelCentres)
-{
+TEST(VectorCanvasState, AlignPointSnapsToPixelCentres) {
     CVectorCanvas c;
     double x = 3.2, y = 7.9;
     c.alignPoint(x, y);
@@ -199,8 +188,7 @@ TEST(VectorCanvasState, AlignPointSnapsToPixelCentres)
     EXPECT_DOUBLE_EQ(x, 3.25);
 }
 
-TEST(VectorCanvasState, ClosePolygonOnlyAfterAVertex)
-{
+TEST(VectorCanvasState, ClosePolygonOnlyAfterAVertex) {
     CVectorCanvas c;
     c.closePolygon();
     EXPECT_EQ(c.path().total_vertices(), 0u);

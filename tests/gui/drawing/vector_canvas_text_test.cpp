@@ -18,8 +18,7 @@ using test_gui::rgba;
 
 const Bgra kWhite{255, 255, 255, 255};
 
-std::vector<char32_t> decode(std::string_view text)
-{
+std::vector<char32_t> decode(std::string_view text) {
     std::vector<char32_t> out;
     CUtf8Decoder d(text);
     char32_t cp;
@@ -28,8 +27,7 @@ std::vector<char32_t> decode(std::string_view text)
     return out;
 }
 
-TEST(Utf8Decoder, DecodesWellFormedAndReplacesMalformedSequences)
-{
+TEST(Utf8Decoder, DecodesWellFormedAndReplacesMalformedSequences) {
     constexpr char32_t R = CUtf8Decoder::kReplacement;
     struct Case {
         const char* what;
@@ -41,21 +39,29 @@ TEST(Utf8Decoder, DecodesWellFormedAndReplacesMalformedSequences)
         {"two bytes", "\xC3\xA9", {0xE9}},
         {"three bytes", "\xE2\x82\xAC", {0x20AC}},
         {"four bytes", "\xF0\x9F\x98\x80", {0x1F600}},
-        {"stray continuation byte", "\x80" "A", {R, 'A'}},
+        {"stray continuation byte",
+         "\x80"
+         "A",
+         {R, 'A'}},
         {"cut three-byte sequence at the end", "x\xE2\x82", {'x', R}},
-        {"cut sequence followed by ascii", "\xE2\x82" "A", {R, 'A'}},
+        {"cut sequence followed by ascii",
+         "\xE2\x82"
+         "A",
+         {R, 'A'}},
         {"over-long form", "\xC0\xAF", {R, R}},
         {"surrogate", "\xED\xA0\x80", {R, R, R}},
         {"above U+10FFFF", "\xF4\x90\x80\x80", {R, R, R, R}},
-        {"invalid lead byte", "\xFF" "a", {R, 'a'}},
+        {"invalid lead byte",
+         "\xFF"
+         "a",
+         {R, 'a'}},
         {"zero byte ends the text", std::string("a\0b", 3), {'a'}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(decode(c.bytes), c.expected) << c.what;
 }
 
-TEST(Utf8Decoder, NeverReadsPastTheView)
-{
+TEST(Utf8Decoder, NeverReadsPastTheView) {
     // The view ends inside the sequence; the bytes after it would complete it.
     const char buffer[] = "\xE2\x82\xAC";
     EXPECT_EQ(decode(std::string_view(buffer, 2)), std::vector<char32_t>{CUtf8Decoder::kReplacement});
@@ -68,8 +74,7 @@ protected:
 
     void SetUp() override { ASSERT_FALSE(test_gui::testFont().empty()) << test_gui::testFontPath(); }
 
-    void font(double height, int mode)
-    {
+    void font(double height, int mode) {
         const auto& f = test_gui::testFont();
         canvas.setFont("DejaVu Sans", f.data(), unsigned(f.size()), height, mode, 0.0);
     }
@@ -78,8 +83,7 @@ protected:
     CVectorCanvas canvas;
 };
 
-TEST_F(VectorCanvasText, WidthIsTheSumOfAdvancesWithoutKerning)
-{
+TEST_F(VectorCanvasText, WidthIsTheSumOfAdvancesWithoutKerning) {
     for (int mode : {0, 1, 2, 3}) {
         font(20, mode);
         const double t = canvas.textWidth("T");
@@ -92,8 +96,7 @@ TEST_F(VectorCanvasText, WidthIsTheSumOfAdvancesWithoutKerning)
     }
 }
 
-TEST_F(VectorCanvasText, RightAlignmentEndsAtTheAnchor)
-{
+TEST_F(VectorCanvasText, RightAlignmentEndsAtTheAnchor) {
     for (int mode : {1, 3}) {
         CTestSurface right(200, 60, kWhite), left(200, 60, kWhite);
         const auto& f = test_gui::testFont();
@@ -123,8 +126,7 @@ TEST_F(VectorCanvasText, RightAlignmentEndsAtTheAnchor)
     }
 }
 
-TEST_F(VectorCanvasText, TopAlignmentPutsCapitalsBelowTheAnchor)
-{
+TEST_F(VectorCanvasText, TopAlignmentPutsCapitalsBelowTheAnchor) {
     struct Case {
         int alignY;
         int top, bottom; // expected rows of the drawn 'H'
@@ -148,21 +150,23 @@ TEST_F(VectorCanvasText, TopAlignmentPutsCapitalsBelowTheAnchor)
     }
 }
 
-TEST_F(VectorCanvasText, MalformedTextDrawsReplacementGlyphs)
-{
+TEST_F(VectorCanvasText, MalformedTextDrawsReplacementGlyphs) {
     font(20, CVectorCanvas::kTextGray);
     canvas.setFillColor(rgba(0, 0, 0));
     const double a = canvas.textWidth("A");
     const double repl = canvas.textWidth("\xEF\xBF\xBD");
     EXPECT_GT(repl, 0);
-    EXPECT_NEAR(canvas.textWidth("\x80" "A"), repl + a, 1e-9);
+    EXPECT_NEAR(canvas.textWidth("\x80"
+                                 "A"),
+                repl + a, 1e-9);
     EXPECT_NEAR(canvas.textWidth("A\xE2\x82"), a + repl, 1e-9);
-    canvas.drawText(10, 10, "\x80" "A");
+    canvas.drawText(10, 10,
+                    "\x80"
+                    "A");
     EXPECT_GT(surface.countDiffering(kWhite), 20);
 }
 
-TEST_F(VectorCanvasText, CodesShareCacheEntriesByTheirLow16Bits)
-{
+TEST_F(VectorCanvasText, CodesShareCacheEntriesByTheirLow16Bits) {
     font(20, CVectorCanvas::kTextGray);
     // U+1F600 is cached under 0xF600, so a later U+F600 is served the same glyph.
     const double emoji = canvas.textWidth("\xF0\x9F\x98\x80");
@@ -170,8 +174,7 @@ TEST_F(VectorCanvasText, CodesShareCacheEntriesByTheirLow16Bits)
     EXPECT_DOUBLE_EQ(emoji, privateUse);
 }
 
-TEST_F(VectorCanvasText, TruncateFlagCutsTheStartTowardZero)
-{
+TEST_F(VectorCanvasText, TruncateFlagCutsTheStartTowardZero) {
     const auto& f = test_gui::testFont();
     auto draw = [&](double x, double y, bool truncate, double extraDx) {
         CTestSurface s(60, 40, kWhite);
@@ -191,8 +194,7 @@ TEST_F(VectorCanvasText, TruncateFlagCutsTheStartTowardZero)
     EXPECT_EQ(draw(-2.7, 20.0, true, 10.0).maxDifference(draw(8.0, 20.0, false, 0.0)), 0);
 }
 
-TEST_F(VectorCanvasText, OnlyAnglesAboveTheThresholdRotateOutlines)
-{
+TEST_F(VectorCanvasText, OnlyAnglesAboveTheThresholdRotateOutlines) {
     const auto& f = test_gui::testFont();
     auto draw = [&](double angle) {
         CTestSurface s(80, 80, kWhite);
@@ -210,8 +212,7 @@ TEST_F(VectorCanvasText, OnlyAnglesAboveTheThresholdRotateOutlines)
     EXPECT_GT(draw(0.3).maxDifference(upright), 100);
 }
 
-TEST_F(VectorCanvasText, LcdTextTintsChannelsAndKeepsAlpha)
-{
+TEST_F(VectorCanvasText, LcdTextTintsChannelsAndKeepsAlpha) {
     CTestSurface s(80, 40, Bgra{255, 255, 255, 77});
     CVectorCanvas c;
     c.attachBuffer(s.image());
@@ -235,8 +236,7 @@ TEST_F(VectorCanvasText, LcdTextTintsChannelsAndKeepsAlpha)
     s.keepOnFailure("lcd_text");
 }
 
-TEST_F(VectorCanvasText, LcdPenMovesInSubpixels)
-{
+TEST_F(VectorCanvasText, LcdPenMovesInSubpixels) {
     const auto& f = test_gui::testFont();
     auto draw = [&](double tx) {
         CTestSurface s(60, 30, kWhite);
@@ -260,8 +260,7 @@ TEST_F(VectorCanvasText, LcdPenMovesInSubpixels)
     EXPECT_EQ(wx1, x1 + 1);
 }
 
-TEST_F(VectorCanvasText, MonochromeTextHasNoPartialPixels)
-{
+TEST_F(VectorCanvasText, MonochromeTextHasNoPartialPixels) {
     font(16, CVectorCanvas::kTextMono);
     canvas.setFillColor(rgba(0, 0, 0));
     canvas.drawText(5, 5, "Ragged");
@@ -275,8 +274,7 @@ TEST_F(VectorCanvasText, MonochromeTextHasNoPartialPixels)
     EXPECT_GT(ink, 60);
 }
 
-TEST_F(VectorCanvasText, GreyTextTakesTheFillGradient)
-{
+TEST_F(VectorCanvasText, GreyTextTakesTheFillGradient) {
     font(30, CVectorCanvas::kTextGray);
     canvas.fillLinearGradient(0, 0, 200, 0, rgba(255, 0, 0), rgba(0, 0, 255), 1.0);
     canvas.drawText(5, 5, "IIIIIIIIIIIIIIIIIIIIIIIIIIIIIIII");
@@ -293,8 +291,7 @@ TEST_F(VectorCanvasText, GreyTextTakesTheFillGradient)
     surface.keepOnFailure("gradient_text");
 }
 
-TEST_F(VectorCanvasText, OutlineTextFollowsTheTransformationAndKeepsItsPath)
-{
+TEST_F(VectorCanvasText, OutlineTextFollowsTheTransformationAndKeepsItsPath) {
     font(20, CVectorCanvas::kTextOutline);
     canvas.setFillColor(rgba(0, 0, 0));
     canvas.noLine();
@@ -307,8 +304,10 @@ TEST_F(VectorCanvasText, OutlineTextFollowsTheTransformationAndKeepsItsPath)
     EXPECT_GT(canvas.path().total_vertices(), 3u);
 }
 
-TEST_F(VectorCanvasText, FaceThatCannotLoadDrawsNothing)
-{
+TEST_F(VectorCanvasText, FaceThatCannotLoadDrawsNothing) {
+    // Glyphs cached for an earlier face are not served for the one that failed.
+    font(20, CVectorCanvas::kTextGray);
+    ASSERT_GT(canvas.textWidth("abc"), 0.0);
     canvas.setFont("missing", nullptr, 0, 20, CVectorCanvas::kTextGray, 0.0);
     EXPECT_DOUBLE_EQ(canvas.textWidth("abc"), 0.0);
     canvas.drawText(10, 10, "abc");
@@ -316,8 +315,7 @@ TEST_F(VectorCanvasText, FaceThatCannotLoadDrawsNothing)
     EXPECT_DOUBLE_EQ(canvas.getFontHeight(), 20.0);
 }
 
-TEST_F(VectorCanvasText, EmboldenGoesToTheEngineInDeviceUnits)
-{
+TEST_F(VectorCanvasText, EmboldenGoesToTheEngineInDeviceUnits) {
     font(20, CVectorCanvas::kTextGray);
     canvas.setFontEmbolden(-1.0);
     EXPECT_NEAR(canvas.glyphEngine().embolden(), -std::sqrt(2.0) * 0.7071068, 1e-12);
