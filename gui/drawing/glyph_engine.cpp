@@ -124,6 +124,19 @@ struct IntegerPathSink {
     }
 };
 
+// Data size and bounds of stored spans. A glyph without ink (a space) stores no data at all:
+// the empty storage's extent is a pair of sentinels that would overflow once offset.
+template <class Storage> void spanExtent(const Storage& st, unsigned& size, agg::rect_i& bounds)
+{
+    if (st.min_x() > st.max_x() || st.min_y() > st.max_y()) {
+        size = 0;
+        bounds = {0, 0, 0, 0};
+        return;
+    }
+    size = st.byte_size();
+    bounds = {st.min_x(), st.min_y(), st.max_x() + 1, st.max_y() + 1};
+}
+
 } // namespace
 
 CGlyphEngine::CGlyphEngine(unsigned maxFaces) : m_maxFaces(std::max(1u, maxFaces)) {
@@ -376,10 +389,8 @@ bool CGlyphEngine::prepare_glyph(unsigned code) {
                 }
             }
         }
-        m_dataSize = m_scanlinesBin.byte_size();
+        spanExtent(m_scanlinesBin, m_dataSize, m_bounds);
         m_dataType = agg::glyph_data_mono;
-        m_bounds = {m_scanlinesBin.min_x(), m_scanlinesBin.min_y(), m_scanlinesBin.max_x() + 1,
-                    m_scanlinesBin.max_y() + 1};
         m_advanceX = slot->advance.x / 64.0;
         m_advanceY = slot->advance.y / 64.0;
         return true;
@@ -390,9 +401,8 @@ bool CGlyphEngine::prepare_glyph(unsigned code) {
             return false;
         const bool lcd = m_rendering == kLcd;
         rasteriseCoverage(lcd);
-        m_dataSize = m_scanlinesAa.byte_size();
+        spanExtent(m_scanlinesAa, m_dataSize, m_bounds);
         m_dataType = agg::glyph_data_gray8;
-        m_bounds = {m_scanlinesAa.min_x(), m_scanlinesAa.min_y(), m_scanlinesAa.max_x() + 1, m_scanlinesAa.max_y() + 1};
         m_advanceX = lcd ? slot->linearHoriAdvance / 65536.0 : slot->advance.x / 64.0;
         m_advanceY = slot->advance.y / 64.0;
         m_affine.transform_2x2(&m_advanceX, &m_advanceY);

@@ -194,6 +194,20 @@ TEST_F(GlyphEngineTest, MonochromeAndOutlineKinds) {
     EXPECT_GT(outline.bounds().x2, outline.bounds().x1);
 }
 
+TEST_F(GlyphEngineTest, SpaceHasAnAdvanceButNoData)
+{
+    for (int kind : {CGlyphEngine::kMono, CGlyphEngine::kGray, CGlyphEngine::kLcd, CGlyphEngine::kOutline}) {
+        CGlyphEngine e;
+        ASSERT_TRUE(load(e, kind));
+        e.flip_y(true);
+        e.height(16);
+        ASSERT_TRUE(e.prepare_glyph(' ')) << kind;
+        EXPECT_EQ(e.data_size(), 0u) << kind;
+        EXPECT_EQ(e.bounds().x2 - e.bounds().x1, 0) << kind;
+        EXPECT_GT(e.advance_x(), 0) << kind;
+    }
+}
+
 TEST_F(GlyphEngineTest, FailuresLeaveNoFace) {
     CGlyphEngine e;
     EXPECT_FALSE(e.prepare_glyph('A'));
