@@ -126,8 +126,7 @@ struct IntegerPathSink {
 
 // Data size and bounds of stored spans. A glyph without ink (a space) stores no data at all:
 // the empty storage's extent is a pair of sentinels that would overflow once offset.
-template <class Storage> void spanExtent(const Storage& st, unsigned& size, agg::rect_i& bounds)
-{
+template <class Storage> void spanExtent(const Storage& st, unsigned& size, agg::rect_i& bounds) {
     if (st.min_x() > st.max_x() || st.min_y() > st.max_y()) {
         size = 0;
         bounds = {0, 0, 0, 0};

@@ -124,7 +124,7 @@ void CVectorCanvas::setClipBox(double x1, double y1, double x2, double y2) {
     m_clipX2 = x2;
     m_clipY2 = y2;
     // Truncation toward zero; a box far outside int range is cut to the buffer anyway.
-    auto toInt = [](double v) { return int(std::clamp(std::trunc(v), -1e9, 1e9)); };
+    auto toInt = [](double v) { return std::isnan(v) ? 0 : int(std::clamp(std::trunc(v), -1e9, 1e9)); };
     int ix1 = toInt(x1), iy1 = toInt(y1), ix2 = toInt(x2), iy2 = toInt(y2);
     if (ix1 > ix2)
         std::swap(ix1, ix2);
@@ -141,8 +141,9 @@ void CVectorCanvas::setClipBox(double x1, double y1, double x2, double y2) {
     else
         setEmptyClip(m_baseLcd);
     m_ras.reset();
-    m_ras.clip_box(std::clamp(x1, -1e6, 1e6), std::clamp(y1, -1e6, 1e6), std::clamp(x2, -1e6, 1e6),
-                   std::clamp(y2, -1e6, 1e6));
+    // Bounded so that the conversion to 1/256 pixel stays within int.
+    auto bounded = [](double v) { return std::isnan(v) ? 0.0 : std::clamp(v, -1e6, 1e6); };
+    m_ras.clip_box(bounded(x1), bounded(y1), bounded(x2), bounded(y2));
 }
 
 void CVectorCanvas::clearAll(unsigned red, unsigned green, unsigned blue, unsigned alpha) {

@@ -12,6 +12,7 @@
 #include "gui/drawing/glyph_engine.h"
 #include "gui/drawing/gradient_table.h"
 #include "gui/drawing/lcd_pixfmt.h"
+#include "gui/drawing/pixfmt_straight.h"
 
 #include <agg_conv_curve.h>
 #include <agg_conv_stroke.h>
@@ -136,7 +137,7 @@ public:
     agg::rect_i clipBoxLcd() const { return m_baseLcd.clip_box(); }
 
 private:
-    using PixfmtStraight = agg::pixfmt_alpha_blend_rgba<Tovik::CBlenderStraight, agg::rendering_buffer>;
+    using PixfmtStraight = CPixfmtStraight;
     using PixfmtComp = agg::pixfmt_custom_blend_rgba<Tovik::CCompOpAdaptorStraight, agg::rendering_buffer>;
     using PixfmtPre = agg::pixfmt_alpha_blend_rgba<Tovik::CBlenderPremultiplied, agg::rendering_buffer>;
     using PixfmtCompPre = agg::pixfmt_custom_blend_rgba<Tovik::CCompOpAdaptorPremultiplied, agg::rendering_buffer>;
