@@ -9,9 +9,15 @@
 #include <agg_color_rgba.h>
 #include <agg_pixfmt_rgba.h>
 
+#include <cmath>
 #include <cstdint>
 
 namespace Tovik {
+
+// An alpha scaled by the canvas's master alpha: the low 8 bits of the truncated product.
+inline agg::int8u scaleAlpha(unsigned alpha, double master) {
+    return agg::int8u(static_cast<unsigned long>(static_cast<long>(std::trunc(double(alpha) * master))) & 0xFF);
+}
 
 // Compositing operators by their canvas number; 28 (kPlainAlphaBlend) is plain alpha blending.
 enum ECompOp : int {

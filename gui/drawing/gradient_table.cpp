@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/drawing/gradient_table.h"
 
+#include "gui/drawing/blenders.h"
+
 #include <cmath>
 
 namespace {
@@ -16,7 +18,7 @@ agg::rgba8 CGradientTable::blend(agg::rgba8 c1, agg::rgba8 c2, int t) {
 }
 
 agg::rgba8 CGradientTable::scaleAlpha(agg::rgba8 c, double masterAlpha) {
-    c.a = agg::int8u(unsigned(long(std::trunc(c.a * masterAlpha))) & 0xFF);
+    c.a = Tovik::scaleAlpha(c.a, masterAlpha);
     return c;
 }
 

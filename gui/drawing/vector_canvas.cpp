@@ -25,10 +25,6 @@ agg::int8u low8(unsigned v) {
     return agg::int8u(v & 0xFF);
 }
 
-agg::int8u scaledAlpha(unsigned alpha, double master) {
-    return agg::int8u(static_cast<unsigned long>(static_cast<long>(std::trunc(double(alpha) * master))) & 0xFF);
-}
-
 agg::rgba8 unpackColor(std::uint32_t c) {
     return agg::rgba8(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF, (c >> 24) & 0xFF);
 }
@@ -64,7 +60,7 @@ std::uint32_t CVectorCanvas::pack(const agg::rgba8& c) {
 }
 
 agg::rgba8 CVectorCanvas::scaled(unsigned r, unsigned g, unsigned b, unsigned a) const {
-    return agg::rgba8(low8(r), low8(g), low8(b), scaledAlpha(a, m_masterAlpha));
+    return agg::rgba8(low8(r), low8(g), low8(b), Tovik::scaleAlpha(a, m_masterAlpha));
 }
 
 agg::rgba8 CVectorCanvas::unpackScaled(std::uint32_t packed) const {
@@ -92,8 +88,8 @@ void CVectorCanvas::attach(std::uint8_t* data, std::uint32_t width, std::uint32_
     resetRendererClips();
     m_transform.reset();
     setLineWidth(1.0);
-    m_fillColor = agg::rgba8(255, 255, 255, scaledAlpha(255, m_masterAlpha));
-    m_lineColor = agg::rgba8(0, 0, 0, scaledAlpha(255, m_masterAlpha));
+    m_fillColor = agg::rgba8(255, 255, 255, Tovik::scaleAlpha(255, m_masterAlpha));
+    m_lineColor = agg::rgba8(0, 0, 0, Tovik::scaleAlpha(255, m_masterAlpha));
     m_gradientKind = kSolid;
     m_alignX = 0;
     m_alignY = 1;
@@ -149,7 +145,7 @@ void CVectorCanvas::setClipBox(double x1, double y1, double x2, double y2) {
 void CVectorCanvas::clearAll(unsigned red, unsigned green, unsigned blue, unsigned alpha) {
     if (m_rbuf.width() == 0 || m_rbuf.height() == 0)
         return;
-    const std::uint32_t a = scaledAlpha(alpha & 0xFF, m_masterAlpha);
+    const std::uint32_t a = Tovik::scaleAlpha(alpha & 0xFF, m_masterAlpha);
     const std::uint32_t word = (a << 24) | ((red & 0xFF) << 16) | ((green & 0xFF) << 8) | (blue & 0xFF);
     const agg::int8u bytes[4] = {agg::int8u(word), agg::int8u(word >> 8), agg::int8u(word >> 16),
                                  agg::int8u(word >> 24)};

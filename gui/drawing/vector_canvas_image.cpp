@@ -146,8 +146,7 @@ void CVectorCanvas::blendImageRect(const CanvasImage& image, int x1, int y1, int
                                    unsigned alpha) {
     if (image.empty() || x2 < x1 || y2 < y1)
         return;
-    const unsigned cover =
-        unsigned(static_cast<unsigned long>(static_cast<long>(std::trunc(double(alpha) * m_masterAlpha))) & 0xFF);
+    const unsigned cover = Tovik::scaleAlpha(alpha, m_masterAlpha);
     const agg::rect_i src(x1, y1, x2, y2);
     if (m_blendMode == Tovik::kPlainAlphaBlend)
         blendFromImage(m_basePre, image, src, x, y, cover);
