@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -170,7 +171,7 @@ bool CGlyphEngine::load_font(const char* name, unsigned faceIndex, int rendering
     ++m_changeStamp;
     if (!m_library)
         return false;
-    const std::string wanted = name ? name : "";
+    const std::string_view wanted = name ? name : "";
     auto found = std::find_if(m_faces.begin(), m_faces.end(), [&](const Face& f) { return f.name == wanted; });
     if (found != m_faces.end()) {
         m_face = found->face;
@@ -184,13 +185,13 @@ bool CGlyphEngine::load_font(const char* name, unsigned faceIndex, int rendering
         if (data && dataSize)
             err = FT_New_Memory_Face(m_library, data, FT_Long(dataSize), FT_Long(faceIndex), &face);
         else
-            err = FT_New_Face(m_library, wanted.c_str(), FT_Long(faceIndex), &face);
+            err = FT_New_Face(m_library, std::string(wanted).c_str(), FT_Long(faceIndex), &face);
         if (err != 0 || !face)
             return false;
-        m_faces.push_back({face, wanted});
+        m_faces.push_back({face, std::string(wanted)});
         m_face = face;
     }
-    m_name = wanted;
+    m_name.assign(wanted);
     m_faceIndex = faceIndex;
     m_rendering = renderingKind;
     applyPixelSize();
@@ -250,18 +251,17 @@ double CGlyphEngine::ascender() const {
 void CGlyphEngine::updateSignature() {
     if (!m_face)
         return;
-    char head[512];
-    std::snprintf(head, sizeof head, "%s,%u,%d,%d,%d:%dx%d,%d,%d", m_name.c_str(), m_charMap, int(m_faceIndex),
-                  m_rendering, m_resolution, int(m_height), int(m_width), m_hinting, m_flipY ? 1 : 0);
+    // Built in place: the string keeps its capacity, so selecting a known font allocates nothing.
     double mtx[6];
     m_affine.store_to(mtx);
-    char matrix[128];
-    std::snprintf(matrix, sizeof matrix, ",%08X%08X%08X%08X%08X%08X", unsigned(int(mtx[0] * 65536.0)),
-                  unsigned(int(mtx[1] * 65536.0)), unsigned(int(mtx[2] * 65536.0)), unsigned(int(mtx[3] * 65536.0)),
-                  unsigned(int(mtx[4] * 65536.0)), unsigned(int(mtx[5] * 65536.0)));
-    char extra[128];
-    std::snprintf(extra, sizeof extra, ",%f,%f,%f", m_embolden, 0.0, m_condense);
-    m_signature = std::string(head) + matrix + extra;
+    char rest[1024];
+    std::snprintf(rest, sizeof rest, ",%u,%d,%d,%d:%dx%d,%d,%d,%08X%08X%08X%08X%08X%08X,%f,%f,%f", m_charMap,
+                  int(m_faceIndex), m_rendering, m_resolution, int(m_height), int(m_width), m_hinting, m_flipY ? 1 : 0,
+                  unsigned(int(mtx[0] * 65536.0)), unsigned(int(mtx[1] * 65536.0)), unsigned(int(mtx[2] * 65536.0)),
+                  unsigned(int(mtx[3] * 65536.0)), unsigned(int(mtx[4] * 65536.0)), unsigned(int(mtx[5] * 65536.0)),
+                  m_embolden, 0.0, m_condense);
+    m_signature.assign(m_name);
+    m_signature.append(rest);
     ++m_changeStamp;
 }
 

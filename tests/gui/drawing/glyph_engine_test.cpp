@@ -194,8 +194,7 @@ TEST_F(GlyphEngineTest, MonochromeAndOutlineKinds) {
     EXPECT_GT(outline.bounds().x2, outline.bounds().x1);
 }
 
-TEST_F(GlyphEngineTest, SpaceHasAnAdvanceButNoData)
-{
+TEST_F(GlyphEngineTest, SpaceHasAnAdvanceButNoData) {
     for (int kind : {CGlyphEngine::kMono, CGlyphEngine::kGray, CGlyphEngine::kLcd, CGlyphEngine::kOutline}) {
         CGlyphEngine e;
         ASSERT_TRUE(load(e, kind));
