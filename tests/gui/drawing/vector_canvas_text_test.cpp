@@ -304,6 +304,27 @@ TEST_F(VectorCanvasText, OutlineTextFollowsTheTransformationAndKeepsItsPath) {
     EXPECT_GT(canvas.path().total_vertices(), 3u);
 }
 
+TEST_F(VectorCanvasText, EveryModeStaysInsideTheClipBox) {
+    const auto& f = test_gui::testFont();
+    for (int mode : {0, 1, 2, 3}) {
+        CTestSurface s(120, 40, kWhite);
+        CVectorCanvas c;
+        c.attachBuffer(s.image());
+        c.setFillColor(rgba(0, 0, 0));
+        c.noLine();
+        c.setClipBox(30, 5, 60, 25);
+        c.setFont("DejaVu Sans", f.data(), unsigned(f.size()), 24, mode, 0.0);
+        c.drawText(2, 4, "WWWWWWWW");
+        int x1, y1, x2, y2;
+        ASSERT_TRUE(s.boundsOfDiffering(kWhite, x1, y1, x2, y2)) << mode;
+        EXPECT_GE(x1, 30) << mode;
+        EXPECT_GE(y1, 5) << mode;
+        EXPECT_LE(x2, 61) << mode;
+        EXPECT_LE(y2, 26) << mode;
+        s.keepOnFailure("clipped_text_" + std::to_string(mode));
+    }
+}
+
 TEST_F(VectorCanvasText, FaceThatCannotLoadDrawsNothing) {
     // Glyphs cached for an earlier face are not served for the one that failed.
     font(20, CVectorCanvas::kTextGray);
