@@ -106,9 +106,6 @@ public:
     void setPatternImage(const CanvasImage& image);
     void setPatternOffset(int x, int y);
     int getGradientKind() const { return m_gradientKind; }
-    const CGradientTable& gradientTable() const { return m_gradientTable; }
-    const agg::trans_affine& gradientMatrix() const { return m_gradientMatrix; }
-    double gradientLength() const { return m_gradientD2; }
 
     // Text.
     void setFont(const char* faceName, const unsigned char* faceData, unsigned faceSize, double height, int mode,
