@@ -20,7 +20,8 @@ using test_gui::rgba;
 constexpr int kTolerance = 8;
 
 std::string goldenPath(const std::string& name) {
-    return std::string(CORVANE_SOURCE_DIR) + "/tests/gui/drawing/golden/" + name + ".png";
+    const char* root = std::getenv("CORVANE_SOURCE_ROOT");
+    return std::string(root != nullptr ? root : ".") + "/tests/gui/drawing/golden/" + name + ".png";
 }
 
 void drawShapes(CVectorCanvas& c) {
