@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cstring>
 #include <memory>
 
@@ -65,7 +66,7 @@ void copyField(char* destination, const char* text, size_t capacity) {
 } // namespace
 
 NubraVST::NubraVST(audioMasterCallback host) : AudioEffectX(host, 0, 0), m_defaultTimeInfo(makeDefaultTimeInfo()) {
-    m_events.reserve(kReservedEvents);
+    m_events.reserve(kMaxEventsPerBlock);
 
     std::unique_ptr<CPluginList> systemList(getNubraPluginListPTR());
     if (systemList != nullptr) {
@@ -235,17 +236,34 @@ void NubraVST::processReplacing(float** inputs, float** outputs, int32_t frames)
         m_instance->parseMidiEvents(m_events);
         m_events.clear();
     }
-    if (frames > getBlockSize()) {
+    if (bufferFrames() == 0) {
+        // Only a host that announced a block of no frames gets here; without buffers nothing
+        // could be rendered at all.
         setBlockSize(frames);
     }
-    const VstTimeInfo& info = timeInfo(kAllTimeInfo);
+    // A copy: the instance may ask the host for time info again while it renders.
+    const VstTimeInfo info = timeInfo(kAllTimeInfo);
+    // A block longer than the host announced runs through the buffers in pieces of their size,
+    // so the audio thread never reallocates them; each piece takes the block's transport moved on
+    // to where the piece starts.
+    const int32_t piece = bufferFrames();
+    for (int32_t done = 0; done < frames; done += piece) {
+        processPiece(inputs, outputs, done, std::min(piece, frames - done), info);
+    }
+}
 
+int32_t NubraVST::bufferFrames() const {
+    const uint64_t frames = std::min(m_inputBuffer.frameCount(), m_outputBuffer.frameCount());
+    return static_cast<int32_t>(std::min<uint64_t>(frames, static_cast<uint64_t>(INT32_MAX)));
+}
+
+void NubraVST::processPiece(float** inputs, float** outputs, int32_t offset, int32_t frames, const VstTimeInfo& info) {
     const auto n = static_cast<size_t>(frames);
     const uint64_t inputChannels = std::min(m_inputBuffer.channelCount(), static_cast<uint64_t>(m_inputChannels));
     for (uint64_t c = 0; c < inputChannels; ++c) {
         const float* source = inputs != nullptr ? inputs[c] : nullptr;
         if (source != nullptr) {
-            std::copy_n(source, n, m_inputBuffer.channel(c));
+            std::copy_n(source + offset, n, m_inputBuffer.channel(c));
         } else {
             std::fill_n(m_inputBuffer.channel(c), n, 0.0f);
         }
@@ -258,12 +276,13 @@ void NubraVST::processReplacing(float** inputs, float** outputs, int32_t frames)
                      m_outputBuffer.channels(), static_cast<int32_t>(m_outputBuffer.channelCount() / 2), frames);
     const double sampleRate = getSampleRate();
     setTransportFromTimeInfo(data, info, sampleRate);
+    advanceTransport(data, offset, sampleRate);
     processInSlices(*m_instance, data, frames, m_instance->getProcessSliceSize(), sampleRate);
 
     const uint64_t outputChannels = std::min(m_outputBuffer.channelCount(), static_cast<uint64_t>(m_outputChannels));
     for (uint64_t c = 0; c < outputChannels; ++c) {
         if (outputs[c] != nullptr) {
-            std::copy_n(m_outputBuffer.channel(c), n, outputs[c]);
+            std::copy_n(m_outputBuffer.channel(c), n, outputs[c] + offset);
         }
     }
 }
@@ -436,7 +455,7 @@ int32_t NubraVST::getNumMidiOutputChannels() {
 }
 
 int32_t NubraVST::processEvents(const VstEvents* events) {
-    appendVstMidiEvents(events, m_events);
+    appendVstMidiEvents(events, m_events, kMaxEventsPerBlock);
     return 1;
 }
 

@@ -5,16 +5,20 @@
 #include "framework/nubra/instance_factory.h"
 #include "tests/support/allocation_counter.h"
 #include "tests/wrappers/vst2/instance/test_instance.h"
+#include "tests/wrappers/vst2/vst2_block_render.h"
 #include "tests/wrappers/vst2/vst2_test_host.h"
 #include "wrappers/vst2/nubra_vst.h"
 #include "wrappers/vst2/vst2_main.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <vector>
 
 namespace {
@@ -290,6 +294,73 @@ TEST_F(NubraVSTTest, ProcessingAllocatesNothing) {
         effect->dispatcher(effect, effProcessEvents, 0, 0, &list, 0.0f);
         effect->processReplacing(effect, inputs.data(), outputs.data(), 512);
     }
+    EXPECT_EQ(counter.count(), 0);
+}
+
+TEST_F(NubraVSTTest, ABlockLongerThanAnnouncedPlaysInPiecesWithoutAllocating) {
+    // Notes on either side of every 512-frame boundary, and one across the whole block.
+    const std::vector<VstMidiEvent> notes = {
+        CVst2TestHost::midi(100, 0x90, 60, 100), CVst2TestHost::midi(511, 0x80, 60, 0),
+        CVst2TestHost::midi(512, 0x90, 67, 90),  CVst2TestHost::midi(1300, 0x90, 72, 127),
+        CVst2TestHost::midi(1301, 0x80, 67, 0),  CVst2TestHost::midi(2047, 0x80, 72, 0),
+    };
+    constexpr int32_t kAnnounced = 512;
+    constexpr int32_t kLong = 4 * kAnnounced + 100;
+    struct Case {
+        float sampleRate;
+        int32_t announced;
+    };
+    // At 44.1 kHz the announced size is not a whole number of process slices.
+    const Case cases[] = {{48000.0f, kAnnounced}, {44100.0f, kAnnounced}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sampleRate);
+        // Two fresh effects, so nothing of one render is left in the other's instance.
+        NubraVST* const plugins[2] = {static_cast<NubraVST*>(createEffectInstance(&CVst2TestHost::callback)),
+                                      static_cast<NubraVST*>(createEffectInstance(&CVst2TestHost::callback))};
+        AEffect* const effects[2] = {plugins[0]->getAeffect(), plugins[1]->getAeffect()};
+        for (AEffect* e : effects) {
+            host.start(e, c.sampleRate, c.announced);
+        }
+        host.timeInfo.sampleRate = c.sampleRate;
+        CBlockRender reference(effects[0], kLong);
+        reference.render(host, notes, c.announced);
+        CBlockRender longBlock(effects[1], kLong);
+        longBlock.render(host, notes, kLong);
+
+        EXPECT_EQ(longBlock.allocations, 0);
+        EXPECT_EQ(plugins[1]->getBlockSize(), c.announced) << "the announced size stays";
+        for (size_t ch = 0; ch < reference.out.size(); ++ch) {
+            for (size_t i = 0; i < reference.out[ch].size(); ++i) {
+                // The transport's quarter-note position is summed slice by slice: a rounding apart.
+                ASSERT_NEAR(longBlock.out[ch][i], reference.out[ch][i], 1e-6) << "channel " << ch << ", frame " << i;
+            }
+        }
+        EXPECT_NE(longBlock.out[0][kLong - 1], 7.0f);
+        for (AEffect* e : effects) {
+            host.dispatch(e, effClose);
+        }
+    }
+}
+
+TEST_F(NubraVSTTest, TakesAtMostTheReservedEventsPerBlockWithoutAllocating) {
+    host.start(effect, 48000.0f, 512);
+    std::vector<VstMidiEvent> notes;
+    for (int32_t i = 0; i < 3000; ++i) {
+        notes.push_back(CVst2TestHost::midi(i % 512, i % 2 == 0 ? 0x90 : 0x80, 60, 100));
+    }
+    // Three calls before one block: 9,000 events, more than twice the reserve.
+    CVstEventList list(notes);
+    std::vector<float> in(2 * 512), out(32 * 512);
+    std::vector<float*> inputs = {in.data(), in.data() + 512};
+    std::vector<float*> outputs;
+    for (int32_t c = 0; c < 32; ++c) {
+        outputs.push_back(out.data() + 512 * c);
+    }
+    testing_support::CAllocationCounter counter;
+    for (int32_t call = 0; call < 3; ++call) {
+        effect->dispatcher(effect, effProcessEvents, 0, 0, list.list(), 0.0f);
+    }
+    effect->processReplacing(effect, inputs.data(), outputs.data(), 512);
     EXPECT_EQ(counter.count(), 0);
 }
 
