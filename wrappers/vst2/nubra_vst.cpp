@@ -44,6 +44,40 @@ constexpr CanDoEntry kCanDo[] = {
     {"bypass", CanDoAnswer::always},
 };
 
+// The host-set and automate flags of the calls this thread is inside. They keep a value from
+// being fed back to where it came from; kept per thread, so a host setting parameters on one
+// thread is neither told of its own value nor ignored because another thread is reporting one.
+// They belong to one effect at a time: a call into another effect from inside one (a host that
+// links plug-ins) starts with clear flags and leaves the outer effect's as they were.
+struct CallFlags {
+    const void* effect = nullptr;
+    bool hostSet = false;
+    bool automate = false;
+};
+thread_local CallFlags t_callFlags;
+
+// This thread's flags for one effect, for the length of one of its calls.
+class CCallFlagsScope {
+public:
+    explicit CCallFlagsScope(const void* effect) : m_outer(t_callFlags), m_switched(t_callFlags.effect != effect) {
+        if (m_switched) {
+            t_callFlags = CallFlags{effect, false, false};
+        }
+    }
+    ~CCallFlagsScope() {
+        if (m_switched) {
+            t_callFlags = m_outer;
+        }
+    }
+    CCallFlagsScope(const CCallFlagsScope&) = delete;
+    CCallFlagsScope& operator=(const CCallFlagsScope&) = delete;
+    CallFlags& flags() { return t_callFlags; }
+
+private:
+    const CallFlags m_outer;
+    const bool m_switched;
+};
+
 VstTimeInfo makeDefaultTimeInfo() {
     VstTimeInfo info{};
     info.sampleRate = kDefaultSampleRate;
@@ -292,16 +326,18 @@ void NubraVST::setParameter(int32_t index, float value) {
     if (property == nullptr) {
         return;
     }
+    CCallFlagsScope scope(this);
+    CallFlags& flags = scope.flags();
     // The host calling back while it is told of an automation: only a host-side value goes on.
-    if (m_automate) {
-        if (!m_hostSet) {
+    if (flags.automate) {
+        if (!flags.hostSet) {
             return;
         }
-        m_automate = false;
+        flags.automate = false;
     }
-    m_hostSet = true;
+    flags.hostSet = true;
     property->setNormalizedValueAll(value);
-    m_hostSet = false;
+    flags.hostSet = false;
 }
 
 float NubraVST::getParameter(int32_t index) {
@@ -516,19 +552,21 @@ int32_t NubraVST::getNextShellPlugin(char* name) {
 }
 
 void NubraVST::parameterChanged(Nubra::ParameterProperty* property) {
+    CCallFlagsScope scope(this);
+    CallFlags& flags = scope.flags();
     // A value the host set is not reported back to it.
-    if (m_hostSet) {
-        if (!m_automate) {
+    if (flags.hostSet) {
+        if (!flags.automate) {
             return;
         }
-        m_hostSet = false;
+        flags.hostSet = false;
     }
     if (property == nullptr || !property->isAutomatable() || property->hostIndex < 0) {
         return;
     }
-    m_automate = true;
+    flags.automate = true;
     callHost(audioMasterAutomate, property->hostIndex, 0, nullptr, property->getValueNormalized());
-    m_automate = false;
+    flags.automate = false;
 }
 
 void NubraVST::idle() {
@@ -590,9 +628,10 @@ void NubraVST::performEdit(int32_t hostIndex, float normalized) {
     if (hostIndex < 0 || !hasHost()) {
         return;
     }
-    m_automate = true;
+    CCallFlagsScope scope(this);
+    scope.flags().automate = true;
     callHost(audioMasterAutomate, hostIndex, 0, nullptr, normalized);
-    m_automate = false;
+    scope.flags().automate = false;
 }
 
 float NubraVST::getTempo() {

@@ -110,8 +110,6 @@ private:
     void addExtraInput();
 
     Nubra::NubraOS* m_instance = nullptr;
-    bool m_hostSet = false;
-    bool m_automate = false;
     VstTimeInfo m_defaultTimeInfo{};
     int32_t m_stereoInputs = 1;
     int32_t m_stereoOutputs = 1;

@@ -17,8 +17,10 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <future>
 #include <limits>
 #include <new>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -362,6 +364,58 @@ TEST_F(NubraVSTTest, TakesAtMostTheReservedEventsPerBlockWithoutAllocating) {
     }
     effect->processReplacing(effect, inputs.data(), outputs.data(), 512);
     EXPECT_EQ(counter.count(), 0);
+}
+
+// Holds the thread that notifies it inside a property's change until the test lets it go; it is
+// told before the effect, which was registered first.
+class CHeldNotification : public Nubra::ParameterChangeListener {
+public:
+    void parameterChanged(Nubra::ParameterProperty*) override {
+        m_entered.set_value();
+        m_release.get_future().wait();
+    }
+    void waitUntilInside() { m_entered.get_future().wait(); }
+    void release() { m_release.set_value(); }
+
+private:
+    std::promise<void> m_entered;
+    std::promise<void> m_release;
+};
+
+TEST_F(NubraVSTTest, AHostValueIsNotReportedBackWhileAnotherThreadSetsParameters) {
+    Nubra::ParameterProperty* tune = instance->getParameter(CVst2TestInstance::kTune);
+    CHeldNotification held;
+    tune->addListener(&held, false);
+    // One thread is inside its setParameter of the tune while another sets the gain.
+    std::thread first([&] { effect->setParameter(effect, CVst2TestInstance::kTune, 0.25f); });
+    held.waitUntilInside();
+    effect->setParameter(effect, CVst2TestInstance::kGain, 0.75f);
+    held.release();
+    first.join();
+    tune->removeListener(&held);
+    EXPECT_TRUE(host.automations.empty()) << "reported parameter " << host.automations.front().index;
+    EXPECT_FLOAT_EQ(tune->getValueNormalized(), 0.25f);
+    EXPECT_FLOAT_EQ(effect->getParameter(effect, CVst2TestInstance::kGain), 0.75f);
+}
+
+TEST_F(NubraVSTTest, AHostValueIsAppliedWhileAnotherThreadReportsAnEdit) {
+    std::promise<void> entered;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    host.onAutomate = [&](AEffect*, int32_t, float) {
+        entered.set_value();
+        released.wait();
+    };
+    // The editor's thread is inside its report of the tune while the host sets the gain.
+    std::thread editor([&] { instance->performEditIndex(CVst2TestInstance::kTune, 0.5f); });
+    entered.get_future().wait();
+    effect->setParameter(effect, CVst2TestInstance::kGain, 0.75f);
+    release.set_value();
+    editor.join();
+    host.onAutomate = nullptr;
+    EXPECT_FLOAT_EQ(effect->getParameter(effect, CVst2TestInstance::kGain), 0.75f);
+    ASSERT_EQ(host.automations.size(), 1u);
+    EXPECT_EQ(host.automations[0].index, CVst2TestInstance::kTune);
 }
 
 TEST_F(NubraVSTTest, ListsItsOnePlugInAsAShell) {
