@@ -300,7 +300,7 @@ TEST_F(NubraVSTTest, ProcessingAllocatesNothing) {
 }
 
 TEST_F(NubraVSTTest, ABlockLongerThanAnnouncedPlaysInPiecesWithoutAllocating) {
-    // Notes on either side of every 512-frame boundary, and one across the whole block.
+    // Notes on either side of the 512-frame boundaries, and one held across a boundary.
     const std::vector<VstMidiEvent> notes = {
         CVst2TestHost::midi(100, 0x90, 60, 100), CVst2TestHost::midi(511, 0x80, 60, 0),
         CVst2TestHost::midi(512, 0x90, 67, 90),  CVst2TestHost::midi(1300, 0x90, 72, 127),
