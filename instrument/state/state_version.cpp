@@ -11,6 +11,8 @@
 
 namespace {
 
+constexpr size_t kMaxVersionTextLength = 32;
+
 // A part is the decimal number at its start; a part that holds none is 0. Huge numbers stop at
 // the largest int32 instead of overflowing.
 int32_t readPart(const char*& cursor) {
@@ -35,6 +37,22 @@ double scaledPatch(int32_t patch) {
     while (value > 10.0)
         value /= 10.0;
     return value;
+}
+
+// A version the user can be shown: printable text of a sensible length. Anything else (no
+// version, bytes of a damaged chunk) says nothing about what to update to.
+bool isReadableVersionText(const char* text) {
+    if (text == nullptr || *text == 0)
+        return false;
+    const size_t length = strnlen(text, kMaxVersionTextLength + 1);
+    if (length > kMaxVersionTextLength)
+        return false;
+    for (size_t i = 0; i < length; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c > 0x7E)
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -70,11 +88,16 @@ bool isSupportedPadVersion(const char* storedVersion) {
     return isSupportedVersion(storedVersion);
 }
 
+std::string versionErrorText(const char* storedVersion) {
+    return isReadableVersionText(storedVersion) ? formatString(kVersionErrorFormat, storedVersion)
+                                                : std::string(kDamagedStateText);
+}
+
 void reportUnsupportedVersion(IStateEditor* editor, const char* storedVersion) {
-    const char* shown = storedVersion != nullptr ? storedVersion : "";
+    const std::string text = versionErrorText(storedVersion);
     if (editor != nullptr) {
-        editor->postMessage(kVersionErrorTitle, formatString(kVersionErrorFormat, shown).c_str());
+        editor->postMessage(kVersionErrorTitle, text.c_str());
         return;
     }
-    showMessageBox(nullptr, kMessageKindStop, kVersionErrorTitle, kVersionErrorFormat, shown);
+    showMessageBox(nullptr, kMessageKindStop, kVersionErrorTitle, "%s", text.c_str());
 }

@@ -4,12 +4,14 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 inline constexpr const char* kCorvaneVersionText = "1.5.8";
 inline constexpr const char* kVersionErrorTitle = "Error";
-// printf format: the stored version text (empty when there was none).
+// printf format: the stored version text.
 inline constexpr const char* kVersionErrorFormat =
     "This version of Corvane does not support the version of the preset/bank.\nPlease update at least to version %s";
+inline constexpr const char* kDamagedStateText = "The preset/bank is damaged: it carries no version that can be read.";
 
 struct VersionNumbers {
     int32_t major = 0;
@@ -26,6 +28,10 @@ VersionNumbers parseVersionText(const char* text);
 bool isSupportedVersion(const char* storedVersion);
 bool isSupportedBankVersion(const char* storedVersion);
 bool isSupportedPadVersion(const char* storedVersion);
+
+// Why a stored version was refused: the version to update to, or, when the data carries no
+// version that can be read (none, empty, not printable text), that the data is damaged.
+std::string versionErrorText(const char* storedVersion);
 
 class IStateEditor;
 

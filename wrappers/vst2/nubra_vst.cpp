@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cstring>
 #include <memory>
 
@@ -43,6 +44,40 @@ constexpr CanDoEntry kCanDo[] = {
     {"bypass", CanDoAnswer::always},
 };
 
+// The host-set and automate flags of the calls this thread is inside. They keep a value from
+// being fed back to where it came from; kept per thread, so a host setting parameters on one
+// thread is neither told of its own value nor ignored because another thread is reporting one.
+// They belong to one effect at a time: a call into another effect from inside one (a host that
+// links plug-ins) starts with clear flags and leaves the outer effect's as they were.
+struct CallFlags {
+    const void* effect = nullptr;
+    bool hostSet = false;
+    bool automate = false;
+};
+thread_local CallFlags t_callFlags;
+
+// This thread's flags for one effect, for the length of one of its calls.
+class CCallFlagsScope {
+public:
+    explicit CCallFlagsScope(const void* effect) : m_outer(t_callFlags), m_switched(t_callFlags.effect != effect) {
+        if (m_switched) {
+            t_callFlags = CallFlags{effect, false, false};
+        }
+    }
+    ~CCallFlagsScope() {
+        if (m_switched) {
+            t_callFlags = m_outer;
+        }
+    }
+    CCallFlagsScope(const CCallFlagsScope&) = delete;
+    CCallFlagsScope& operator=(const CCallFlagsScope&) = delete;
+    CallFlags& flags() { return t_callFlags; }
+
+private:
+    const CallFlags m_outer;
+    const bool m_switched;
+};
+
 VstTimeInfo makeDefaultTimeInfo() {
     VstTimeInfo info{};
     info.sampleRate = kDefaultSampleRate;
@@ -65,7 +100,7 @@ void copyField(char* destination, const char* text, size_t capacity) {
 } // namespace
 
 NubraVST::NubraVST(audioMasterCallback host) : AudioEffectX(host, 0, 0), m_defaultTimeInfo(makeDefaultTimeInfo()) {
-    m_events.reserve(kReservedEvents);
+    m_events.reserve(kMaxEventsPerBlock);
 
     std::unique_ptr<CPluginList> systemList(getNubraPluginListPTR());
     if (systemList != nullptr) {
@@ -235,17 +270,34 @@ void NubraVST::processReplacing(float** inputs, float** outputs, int32_t frames)
         m_instance->parseMidiEvents(m_events);
         m_events.clear();
     }
-    if (frames > getBlockSize()) {
+    if (bufferFrames() == 0) {
+        // Only a host that announced a block of no frames gets here; without buffers nothing
+        // could be rendered at all.
         setBlockSize(frames);
     }
-    const VstTimeInfo& info = timeInfo(kAllTimeInfo);
+    // A copy: the instance may ask the host for time info again while it renders.
+    const VstTimeInfo info = timeInfo(kAllTimeInfo);
+    // A block longer than the host announced runs through the buffers in pieces of their size,
+    // so the audio thread never reallocates them; each piece takes the block's transport moved on
+    // to where the piece starts.
+    const int32_t piece = bufferFrames();
+    for (int32_t done = 0; done < frames; done += piece) {
+        processPiece(inputs, outputs, done, std::min(piece, frames - done), info);
+    }
+}
 
+int32_t NubraVST::bufferFrames() const {
+    const uint64_t frames = std::min(m_inputBuffer.frameCount(), m_outputBuffer.frameCount());
+    return static_cast<int32_t>(std::min<uint64_t>(frames, static_cast<uint64_t>(INT32_MAX)));
+}
+
+void NubraVST::processPiece(float** inputs, float** outputs, int32_t offset, int32_t frames, const VstTimeInfo& info) {
     const auto n = static_cast<size_t>(frames);
     const uint64_t inputChannels = std::min(m_inputBuffer.channelCount(), static_cast<uint64_t>(m_inputChannels));
     for (uint64_t c = 0; c < inputChannels; ++c) {
         const float* source = inputs != nullptr ? inputs[c] : nullptr;
         if (source != nullptr) {
-            std::copy_n(source, n, m_inputBuffer.channel(c));
+            std::copy_n(source + offset, n, m_inputBuffer.channel(c));
         } else {
             std::fill_n(m_inputBuffer.channel(c), n, 0.0f);
         }
@@ -258,12 +310,13 @@ void NubraVST::processReplacing(float** inputs, float** outputs, int32_t frames)
                      m_outputBuffer.channels(), static_cast<int32_t>(m_outputBuffer.channelCount() / 2), frames);
     const double sampleRate = getSampleRate();
     setTransportFromTimeInfo(data, info, sampleRate);
+    advanceTransport(data, offset, sampleRate);
     processInSlices(*m_instance, data, frames, m_instance->getProcessSliceSize(), sampleRate);
 
     const uint64_t outputChannels = std::min(m_outputBuffer.channelCount(), static_cast<uint64_t>(m_outputChannels));
     for (uint64_t c = 0; c < outputChannels; ++c) {
         if (outputs[c] != nullptr) {
-            std::copy_n(m_outputBuffer.channel(c), n, outputs[c]);
+            std::copy_n(m_outputBuffer.channel(c), n, outputs[c] + offset);
         }
     }
 }
@@ -273,16 +326,18 @@ void NubraVST::setParameter(int32_t index, float value) {
     if (property == nullptr) {
         return;
     }
+    CCallFlagsScope scope(this);
+    CallFlags& flags = scope.flags();
     // The host calling back while it is told of an automation: only a host-side value goes on.
-    if (m_automate) {
-        if (!m_hostSet) {
+    if (flags.automate) {
+        if (!flags.hostSet) {
             return;
         }
-        m_automate = false;
+        flags.automate = false;
     }
-    m_hostSet = true;
+    flags.hostSet = true;
     property->setNormalizedValueAll(value);
-    m_hostSet = false;
+    flags.hostSet = false;
 }
 
 float NubraVST::getParameter(int32_t index) {
@@ -436,7 +491,7 @@ int32_t NubraVST::getNumMidiOutputChannels() {
 }
 
 int32_t NubraVST::processEvents(const VstEvents* events) {
-    appendVstMidiEvents(events, m_events);
+    appendVstMidiEvents(events, m_events, kMaxEventsPerBlock);
     return 1;
 }
 
@@ -497,19 +552,21 @@ int32_t NubraVST::getNextShellPlugin(char* name) {
 }
 
 void NubraVST::parameterChanged(Nubra::ParameterProperty* property) {
+    CCallFlagsScope scope(this);
+    CallFlags& flags = scope.flags();
     // A value the host set is not reported back to it.
-    if (m_hostSet) {
-        if (!m_automate) {
+    if (flags.hostSet) {
+        if (!flags.automate) {
             return;
         }
-        m_hostSet = false;
+        flags.hostSet = false;
     }
     if (property == nullptr || !property->isAutomatable() || property->hostIndex < 0) {
         return;
     }
-    m_automate = true;
+    flags.automate = true;
     callHost(audioMasterAutomate, property->hostIndex, 0, nullptr, property->getValueNormalized());
-    m_automate = false;
+    flags.automate = false;
 }
 
 void NubraVST::idle() {
@@ -571,9 +628,10 @@ void NubraVST::performEdit(int32_t hostIndex, float normalized) {
     if (hostIndex < 0 || !hasHost()) {
         return;
     }
-    m_automate = true;
+    CCallFlagsScope scope(this);
+    scope.flags().automate = true;
     callHost(audioMasterAutomate, hostIndex, 0, nullptr, normalized);
-    m_automate = false;
+    scope.flags().automate = false;
 }
 
 float NubraVST::getTempo() {

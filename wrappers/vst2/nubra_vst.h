@@ -21,8 +21,8 @@
 
 class NubraVST final : public AudioEffectX, public Nubra::ParameterChangeListener, public Nubra::NubraCallback {
 public:
-    // Events the list holds before it has to grow.
-    static constexpr size_t kReservedEvents = 4096;
+    // Events of one block beyond this are dropped rather than grow the list on the audio thread.
+    static constexpr size_t kMaxEventsPerBlock = 4096;
 
     explicit NubraVST(audioMasterCallback host);
     ~NubraVST() override;
@@ -101,13 +101,15 @@ private:
     bool isInstrumentKind() const;
     Nubra::ParameterProperty* parameterAt(int32_t index) const;
     void reallocateBuffers();
+    // Frames the channel buffers hold: the longest piece one process call can run.
+    int32_t bufferFrames() const;
+    // audio thread. Frames samples of the host's block from offset on, through the buffers.
+    void processPiece(float** inputs, float** outputs, int32_t offset, int32_t frames, const VstTimeInfo& info);
     const VstTimeInfo& timeInfo(int32_t filter) const;
     // Adds the host's extra stereo input where the descriptor asks for one.
     void addExtraInput();
 
     Nubra::NubraOS* m_instance = nullptr;
-    bool m_hostSet = false;
-    bool m_automate = false;
     VstTimeInfo m_defaultTimeInfo{};
     int32_t m_stereoInputs = 1;
     int32_t m_stereoOutputs = 1;

@@ -7,13 +7,13 @@ constexpr float kDataScale = 127.0f;
 
 } // namespace
 
-void appendVstMidiEvents(const VstEvents* events, std::vector<MidiEventRecord>& list) {
+void appendVstMidiEvents(const VstEvents* events, std::vector<MidiEventRecord>& list, size_t maxEvents) {
     if (events == nullptr) {
         return;
     }
     // The host allocates numEvents pointers behind the declared two.
     const VstEvent* const* pointers = events->events;
-    for (int32_t i = 0; i < events->numEvents; ++i) {
+    for (int32_t i = 0; i < events->numEvents && list.size() < maxEvents; ++i) {
         const VstEvent* event = pointers[i];
         if (event == nullptr || event->type != kVstMidiType) {
             continue;

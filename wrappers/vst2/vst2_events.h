@@ -6,8 +6,10 @@
 #include "framework/nubra/midi_event.h"
 #include "platform/vst2/aeffect.h"
 
+#include <cstddef>
 #include <vector>
 
-// audio thread: appends to the list (no allocation while it has room). Null events and
-// negative counts add nothing.
-void appendVstMidiEvents(const VstEvents* events, std::vector<MidiEventRecord>& list);
+// audio thread: appends to the list while it holds fewer than maxEvents records; the rest are
+// dropped, so a list reserved for maxEvents never grows. Null events and negative counts add
+// nothing.
+void appendVstMidiEvents(const VstEvents* events, std::vector<MidiEventRecord>& list, size_t maxEvents);

@@ -26,6 +26,26 @@ void setTransportFromTimeInfo(ProcessData& data, const VstTimeInfo& info, double
     data.timeSigDenominator = 0;
 }
 
+namespace {
+
+double quarterNotesPerSample(const ProcessData& data, double sampleRate) {
+    const double samplesPerQuarter =
+        sampleRate > 0.0 && data.tempo > 0.0f ? kSecondsPerMinute / static_cast<double>(data.tempo) * sampleRate : 0.0;
+    return samplesPerQuarter > 0.0 ? 1.0 / samplesPerQuarter : 0.0;
+}
+
+void moveTransport(ProcessData& data, int32_t frames, double quartersPerSample) {
+    data.samplePosition += frames;
+    data.quarterNotePosition += frames * quartersPerSample;
+    data.samplesToBeat -= frames;
+}
+
+} // namespace
+
+void advanceTransport(ProcessData& data, int32_t frames, double sampleRate) {
+    moveTransport(data, frames, quarterNotesPerSample(data, sampleRate));
+}
+
 int32_t processInSlices(Nubra::NubraOS& instance, ProcessData& data, int32_t frames, int32_t sliceSize,
                         double sampleRate) {
     if (frames <= 0) {
@@ -33,9 +53,7 @@ int32_t processInSlices(Nubra::NubraOS& instance, ProcessData& data, int32_t fra
     }
     int32_t slice = sliceSize == kWholeBlock ? frames : std::min(sliceSize, frames);
     slice = std::max(slice, 1);
-    const double samplesPerQuarter =
-        sampleRate > 0.0 && data.tempo > 0.0f ? kSecondsPerMinute / static_cast<double>(data.tempo) * sampleRate : 0.0;
-    const double quartersPerSample = samplesPerQuarter > 0.0 ? 1.0 / samplesPerQuarter : 0.0;
+    const double quartersPerSample = quarterNotesPerSample(data, sampleRate);
     int32_t calls = 0;
     for (int32_t remaining = frames; remaining > 0;) {
         const int32_t count = std::min(remaining, slice);
@@ -43,9 +61,7 @@ int32_t processInSlices(Nubra::NubraOS& instance, ProcessData& data, int32_t fra
         instance.process(data);
         data.advanceInputs(count);
         data.advanceOutputs(count);
-        data.samplePosition += count;
-        data.quarterNotePosition += count * quartersPerSample;
-        data.samplesToBeat -= count;
+        moveTransport(data, count, quartersPerSample);
         remaining -= count;
         ++calls;
     }

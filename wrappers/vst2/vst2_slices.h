@@ -13,6 +13,10 @@
 // six transport flags; the time signature stays 0.
 void setTransportFromTimeInfo(ProcessData& data, const VstTimeInfo& info, double sampleRate);
 
+// audio thread. Moves the transport on by frames samples: sample and quarter-note positions
+// forward, the samples to the next beat down (it may go below 0).
+void advanceTransport(ProcessData& data, int32_t frames, double sampleRate);
+
 // audio thread. Runs frames samples in slices of sliceSize (-1: the whole block). A slice size
 // below 1 (sample rates under 1 kHz) runs one sample at a time rather than never ending.
 // Returns the number of process calls made.

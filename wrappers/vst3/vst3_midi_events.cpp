@@ -2,6 +2,7 @@
 #include "wrappers/vst3/vst3_midi_events.h"
 
 #include <algorithm>
+#include <cmath>
 
 using namespace Steinberg::Vst;
 
@@ -22,6 +23,16 @@ uint8_t dataByte(int32_t value) {
     return static_cast<uint8_t>(value & 0x7F);
 }
 
+// The MIDI velocity of a note-on: the nearest of the 127 steps, and at least step 1 for any
+// velocity above 0, since a note-on of velocity 0 is a note-off.
+uint8_t noteOnVelocity(float velocity) {
+    if (!(velocity > 0.0f)) {
+        return 0;
+    }
+    const long step = std::lround(std::min(static_cast<double>(velocity), 1.0) * kDataScale);
+    return static_cast<uint8_t>(std::max(step, 1L));
+}
+
 } // namespace
 
 bool makeMidiEventRecord(const Event& event, MidiEventRecord& record) {
@@ -32,7 +43,7 @@ bool makeMidiEventRecord(const Event& event, MidiEventRecord& record) {
         const auto channel = static_cast<uint8_t>(event.noteOn.channel & 0x0F);
         record.status = static_cast<uint8_t>(kNoteOnStatus + channel);
         record.data1 = static_cast<uint8_t>(event.noteOn.pitch);
-        record.data2 = dataByte(static_cast<int32_t>(event.noteOn.velocity * kDataScale));
+        record.data2 = noteOnVelocity(event.noteOn.velocity);
         record.note = event.noteOn.pitch;
         record.type = kNoteOnStatus;
         record.velocity = event.noteOn.velocity;

@@ -161,7 +161,8 @@ TEST(InstrumentState, TestsTheStoredVersion) {
         }
         ASSERT_EQ(boxes.texts.size(), 1u);
         EXPECT_EQ(boxes.titles[0], "Error");
-        EXPECT_EQ(boxes.texts[0], formatString(kVersionErrorFormat, c.version != nullptr ? c.version : ""));
+        EXPECT_EQ(boxes.texts[0],
+                  c.version != nullptr ? formatString(kVersionErrorFormat, c.version) : std::string(kDamagedStateText));
         // Every pad on the initial preset, nothing else of the chunk applied.
         for (int32_t pad = 0; pad < 16; ++pad)
             EXPECT_EQ(target.made.at(pad, PadParam::kMasterVolume)->getValue(), initVolume) << pad;
@@ -180,7 +181,7 @@ TEST(InstrumentState, PostsTheVersionMessageToAnOpenEditor) {
     EXPECT_FALSE(target.loadState(withVersion({}, nullptr)));
     EXPECT_TRUE(boxes.texts.empty());
     ASSERT_EQ(editor.messages.size(), 1u);
-    EXPECT_EQ(editor.messages[0].second, formatString(kVersionErrorFormat, ""));
+    EXPECT_EQ(editor.messages[0].second, kDamagedStateText) << "a chunk without a version names none";
     // The last bank path is forgotten even without the initial preset.
     EXPECT_EQ(editor.lastBankPath, "");
 }

@@ -139,8 +139,9 @@ TEST_F(PadDataStoreTest, LoadsAPadPresetFileAndRejectsNewerOnes) {
         } else {
             ASSERT_EQ(targetEditor.messages.size(), 1u);
             EXPECT_EQ(targetEditor.messages[0].first, kVersionErrorTitle);
-            EXPECT_EQ(targetEditor.messages[0].second,
-                      formatString(kVersionErrorFormat, c.version != nullptr ? c.version : ""));
+            EXPECT_EQ(targetEditor.messages[0].second, c.version != nullptr
+                                                           ? formatString(kVersionErrorFormat, c.version)
+                                                           : std::string(kDamagedStateText));
             EXPECT_EQ(target.made.at(1, PadParam::kMasterVolume)->getValue(), initVolume);
         }
     }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 TEST(StateVersion, ParsesMissingAndBrokenPartsAsZero) {
@@ -39,6 +41,29 @@ TEST(StateVersion, AcceptsWhatIsNotNewerThanTheProgram) {
         EXPECT_EQ(isSupportedPadVersion(c.stored), c.accepted);
     }
     EXPECT_FALSE(isSupportedBankVersion(nullptr));
+}
+
+TEST(StateVersion, NamesTheVersionToUpdateToOrSaysTheDataIsDamaged) {
+    const std::string damaged = kDamagedStateText;
+    struct Case {
+        const char* stored;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"1.6.0", "This version of Corvane does not support the version of the preset/bank.\n"
+                  "Please update at least to version 1.6.0"},
+        {"2.0.0 beta", "This version of Corvane does not support the version of the preset/bank.\n"
+                       "Please update at least to version 2.0.0 beta"},
+        {nullptr, damaged},
+        {"", damaged},
+        {"1.\x01\x7f", damaged},
+        {"9\xff.0", damaged},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored != nullptr ? c.stored : "(none)");
+        EXPECT_EQ(versionErrorText(c.stored), c.text);
+    }
+    EXPECT_EQ(versionErrorText(std::string(200, '7').c_str()), damaged) << "no readable version is that long";
 }
 
 } // namespace

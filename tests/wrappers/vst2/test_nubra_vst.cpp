@@ -5,16 +5,22 @@
 #include "framework/nubra/instance_factory.h"
 #include "tests/support/allocation_counter.h"
 #include "tests/wrappers/vst2/instance/test_instance.h"
+#include "tests/wrappers/vst2/vst2_block_render.h"
 #include "tests/wrappers/vst2/vst2_test_host.h"
 #include "wrappers/vst2/nubra_vst.h"
 #include "wrappers/vst2/vst2_main.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
+#include <future>
 #include <limits>
+#include <new>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -291,6 +297,125 @@ TEST_F(NubraVSTTest, ProcessingAllocatesNothing) {
         effect->processReplacing(effect, inputs.data(), outputs.data(), 512);
     }
     EXPECT_EQ(counter.count(), 0);
+}
+
+TEST_F(NubraVSTTest, ABlockLongerThanAnnouncedPlaysInPiecesWithoutAllocating) {
+    // Notes on either side of the 512-frame boundaries, and one held across a boundary.
+    const std::vector<VstMidiEvent> notes = {
+        CVst2TestHost::midi(100, 0x90, 60, 100), CVst2TestHost::midi(511, 0x80, 60, 0),
+        CVst2TestHost::midi(512, 0x90, 67, 90),  CVst2TestHost::midi(1300, 0x90, 72, 127),
+        CVst2TestHost::midi(1301, 0x80, 67, 0),  CVst2TestHost::midi(2047, 0x80, 72, 0),
+    };
+    constexpr int32_t kAnnounced = 512;
+    constexpr int32_t kLong = 4 * kAnnounced + 100;
+    struct Case {
+        float sampleRate;
+        int32_t announced;
+    };
+    // At 44.1 kHz the announced size is not a whole number of process slices.
+    const Case cases[] = {{48000.0f, kAnnounced}, {44100.0f, kAnnounced}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sampleRate);
+        // Two fresh effects, so nothing of one render is left in the other's instance.
+        NubraVST* const plugins[2] = {static_cast<NubraVST*>(createEffectInstance(&CVst2TestHost::callback)),
+                                      static_cast<NubraVST*>(createEffectInstance(&CVst2TestHost::callback))};
+        AEffect* const effects[2] = {plugins[0]->getAeffect(), plugins[1]->getAeffect()};
+        for (AEffect* e : effects) {
+            host.start(e, c.sampleRate, c.announced);
+        }
+        host.timeInfo.sampleRate = c.sampleRate;
+        CBlockRender reference(effects[0], kLong);
+        reference.render(host, notes, c.announced);
+        CBlockRender longBlock(effects[1], kLong);
+        longBlock.render(host, notes, kLong);
+
+        EXPECT_EQ(longBlock.allocations, 0);
+        EXPECT_EQ(plugins[1]->getBlockSize(), c.announced) << "the announced size stays";
+        for (size_t ch = 0; ch < reference.out.size(); ++ch) {
+            for (size_t i = 0; i < reference.out[ch].size(); ++i) {
+                // The transport's quarter-note position is summed slice by slice: a rounding apart.
+                ASSERT_NEAR(longBlock.out[ch][i], reference.out[ch][i], 1e-6) << "channel " << ch << ", frame " << i;
+            }
+        }
+        EXPECT_NE(longBlock.out[0][kLong - 1], 7.0f);
+        for (AEffect* e : effects) {
+            host.dispatch(e, effClose);
+        }
+    }
+}
+
+TEST_F(NubraVSTTest, TakesAtMostTheReservedEventsPerBlockWithoutAllocating) {
+    host.start(effect, 48000.0f, 512);
+    std::vector<VstMidiEvent> notes;
+    for (int32_t i = 0; i < 3000; ++i) {
+        notes.push_back(CVst2TestHost::midi(i % 512, i % 2 == 0 ? 0x90 : 0x80, 60, 100));
+    }
+    // Three calls before one block: 9,000 events, more than twice the reserve.
+    CVstEventList list(notes);
+    std::vector<float> in(2 * 512), out(32 * 512);
+    std::vector<float*> inputs = {in.data(), in.data() + 512};
+    std::vector<float*> outputs;
+    for (int32_t c = 0; c < 32; ++c) {
+        outputs.push_back(out.data() + 512 * c);
+    }
+    testing_support::CAllocationCounter counter;
+    for (int32_t call = 0; call < 3; ++call) {
+        effect->dispatcher(effect, effProcessEvents, 0, 0, list.list(), 0.0f);
+    }
+    effect->processReplacing(effect, inputs.data(), outputs.data(), 512);
+    EXPECT_EQ(counter.count(), 0);
+}
+
+// Holds the thread that notifies it inside a property's change until the test lets it go; it is
+// told before the effect, which was registered first.
+class CHeldNotification : public Nubra::ParameterChangeListener {
+public:
+    void parameterChanged(Nubra::ParameterProperty*) override {
+        m_entered.set_value();
+        m_release.get_future().wait();
+    }
+    void waitUntilInside() { m_entered.get_future().wait(); }
+    void release() { m_release.set_value(); }
+
+private:
+    std::promise<void> m_entered;
+    std::promise<void> m_release;
+};
+
+TEST_F(NubraVSTTest, AHostValueIsNotReportedBackWhileAnotherThreadSetsParameters) {
+    Nubra::ParameterProperty* tune = instance->getParameter(CVst2TestInstance::kTune);
+    CHeldNotification held;
+    tune->addListener(&held, false);
+    // One thread is inside its setParameter of the tune while another sets the gain.
+    std::thread first([&] { effect->setParameter(effect, CVst2TestInstance::kTune, 0.25f); });
+    held.waitUntilInside();
+    effect->setParameter(effect, CVst2TestInstance::kGain, 0.75f);
+    held.release();
+    first.join();
+    tune->removeListener(&held);
+    EXPECT_TRUE(host.automations.empty()) << "reported parameter " << host.automations.front().index;
+    EXPECT_FLOAT_EQ(tune->getValueNormalized(), 0.25f);
+    EXPECT_FLOAT_EQ(effect->getParameter(effect, CVst2TestInstance::kGain), 0.75f);
+}
+
+TEST_F(NubraVSTTest, AHostValueIsAppliedWhileAnotherThreadReportsAnEdit) {
+    std::promise<void> entered;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    host.onAutomate = [&](AEffect*, int32_t, float) {
+        entered.set_value();
+        released.wait();
+    };
+    // The editor's thread is inside its report of the tune while the host sets the gain.
+    std::thread editor([&] { instance->performEditIndex(CVst2TestInstance::kTune, 0.5f); });
+    entered.get_future().wait();
+    effect->setParameter(effect, CVst2TestInstance::kGain, 0.75f);
+    release.set_value();
+    editor.join();
+    host.onAutomate = nullptr;
+    EXPECT_FLOAT_EQ(effect->getParameter(effect, CVst2TestInstance::kGain), 0.75f);
+    ASSERT_EQ(host.automations.size(), 1u);
+    EXPECT_EQ(host.automations[0].index, CVst2TestInstance::kTune);
 }
 
 TEST_F(NubraVSTTest, ListsItsOnePlugInAsAShell) {

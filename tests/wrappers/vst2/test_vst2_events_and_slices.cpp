@@ -33,9 +33,10 @@ TEST(Vst2EventsTest, KeepsMidiEventsOfSeveralListsInOrderAndDropsTheRest) {
     } second{2, 0, {nullptr, reinterpret_cast<VstEvent*>(&off)}};
 
     std::vector<MidiEventRecord> list;
-    appendVstMidiEvents(reinterpret_cast<const VstEvents*>(&first), list);
-    appendVstMidiEvents(reinterpret_cast<const VstEvents*>(&second), list);
-    appendVstMidiEvents(nullptr, list);
+    constexpr size_t kRoomy = 16;
+    appendVstMidiEvents(reinterpret_cast<const VstEvents*>(&first), list, kRoomy);
+    appendVstMidiEvents(reinterpret_cast<const VstEvents*>(&second), list, kRoomy);
+    appendVstMidiEvents(nullptr, list, kRoomy);
 
     struct Expected {
         int32_t offset;
@@ -60,6 +61,14 @@ TEST(Vst2EventsTest, KeepsMidiEventsOfSeveralListsInOrderAndDropsTheRest) {
         EXPECT_EQ(r.note, 0) << "left for the instance to decode";
         EXPECT_EQ(r.channel, 0);
     }
+
+    // A full list keeps the earliest events and takes no more.
+    std::vector<MidiEventRecord> full;
+    appendVstMidiEvents(reinterpret_cast<const VstEvents*>(&first), full, 2);
+    appendVstMidiEvents(reinterpret_cast<const VstEvents*>(&second), full, 2);
+    ASSERT_EQ(full.size(), 2u);
+    EXPECT_EQ(full[0].sampleOffset, 5);
+    EXPECT_EQ(full[1].sampleOffset, 7);
 }
 
 TEST(Vst2TransportTest, TakesPositionsTempoAndFlagsFromTheTimeInfo) {

@@ -2,6 +2,7 @@
 // The shipped VST2 libraries, with the instrument inside, loaded and played as a host does.
 #include "framework/nubra/four_char_code.h"
 #include "framework/plugins/dynlib_wrapper.h"
+#include "tests/wrappers/vst2/vst2_block_render.h"
 #include "tests/wrappers/vst2/vst2_test_host.h"
 
 #include <gtest/gtest.h>
@@ -121,6 +122,41 @@ TEST_P(Vst2InstrumentLibrary, RefusesACorruptChunkWithoutChangingItsState) {
     loadChunk(host, effect, corrupt);
     loadChunk(host, effect, std::vector<uint8_t>(64, 0xA5));
     EXPECT_EQ(saveChunk(host, effect), before);
+}
+
+TEST_P(Vst2InstrumentLibrary, PlaysABlockLongerThanAnnouncedAsAnnouncedBlocksWithoutAllocating) {
+    constexpr int32_t kAnnounced = 256;
+    constexpr int32_t kLong = 8 * kAnnounced + 77;
+    const std::vector<VstMidiEvent> notes = {
+        CVst2TestHost::midi(10, 0x90, kFirstPadNote, 100), CVst2TestHost::midi(255, 0x90, kFirstPadNote, 64),
+        CVst2TestHost::midi(256, 0x80, kFirstPadNote, 0),  CVst2TestHost::midi(900, 0x90, kFirstPadNote, 127),
+        CVst2TestHost::midi(1700, 0x80, kFirstPadNote, 0),
+    };
+    AEffect* second = entry(&CVst2TestHost::callback);
+    ASSERT_NE(second, nullptr);
+    host.dispatch(second, effOpen);
+    host.start(effect, 48000.0f, kAnnounced);
+    host.start(second, 48000.0f, kAnnounced);
+    // A warm-up block, so both instances have made what a first block makes.
+    host.process(effect, kAnnounced);
+    host.process(second, kAnnounced);
+
+    CBlockRender announced(effect, kLong);
+    announced.render(host, notes, kAnnounced);
+    CBlockRender longBlock(second, kLong);
+    longBlock.render(host, notes, kLong);
+    host.dispatch(second, effMainsChanged, 0, 0);
+    host.dispatch(second, effClose);
+
+    EXPECT_EQ(longBlock.allocations, 0);
+    float loudest = 0.0f;
+    for (size_t c = 0; c < announced.out.size(); ++c) {
+        for (size_t i = 0; i < announced.out[c].size(); ++i) {
+            ASSERT_EQ(longBlock.out[c][i], announced.out[c][i]) << "channel " << c << ", frame " << i;
+            loudest = std::max(loudest, std::fabs(announced.out[c][i]));
+        }
+    }
+    EXPECT_GT(loudest, 0.01f) << "the notes sound";
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, Vst2InstrumentLibrary,

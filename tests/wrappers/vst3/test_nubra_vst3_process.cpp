@@ -130,6 +130,20 @@ TEST_F(NubraVST3Process, DeliversNotesAndControllerParametersAsMidiBeforeAudio) 
     EXPECT_TRUE(outputsSilentBut(0));
 }
 
+TEST_F(NubraVST3Process, DeliversEveryNoteOnVelocityAtItsOwnStep) {
+    // One note-on per MIDI velocity step, as the host's normalised velocity.
+    for (int16 step = 1; step <= 127; ++step) {
+        plugin->events.noteOn(step, 0, kNote, static_cast<float>(step) / 127.0f);
+    }
+    ASSERT_EQ(plugin->render(256), kResultOk);
+    const auto& events = instrument->events();
+    ASSERT_EQ(events.size(), 127u);
+    for (const MidiEventRecord& e : events) {
+        EXPECT_EQ(e.type, Nubra::kMidiNoteOn) << "at step " << e.sampleOffset;
+        EXPECT_FLOAT_EQ(e.velocity, static_cast<float>(e.sampleOffset) / 127.0f);
+    }
+}
+
 TEST_F(NubraVST3Process, RefusesABlockLongerThanTheSetUpAfterDeliveringItsEvents) {
     plugin->events.noteOn(0, 0, kNote, 1.0f);
     EXPECT_EQ(plugin->render(Vst3Test::CHostedPlugin::kMaxBlock + 1), kResultFalse);

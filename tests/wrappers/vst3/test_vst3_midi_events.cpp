@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
+#include <vector>
+
 using namespace Steinberg::Vst;
 
 TEST(Vst3MidiEvents, ControllerParametersBecomeMidiBytes) {
@@ -75,4 +79,42 @@ TEST(Vst3MidiEvents, NotesAndDataEventsBecomeRawRecords) {
     EXPECT_FALSE(Nubra::makeMidiEventRecord(pressure, r));
     data.data = {4, DataEvent::kMidiSysEx, nullptr};
     EXPECT_FALSE(Nubra::makeMidiEventRecord(data, r));
+}
+
+TEST(Vst3MidiEvents, NoteOnVelocityRoundsToTheNearestStepAndNeverTurnsIntoANoteOff) {
+    // Each step as the host sends it, and a little to either side of it: the step is kept, and
+    // the decoded note is a note-on of exactly that velocity.
+    const float nudges[] = {0.0f, -0.49f, 0.49f};
+    for (int32_t step = 1; step <= 127; ++step) {
+        for (float nudge : nudges) {
+            const float velocity = std::min(1.0f, (static_cast<float>(step) + nudge) / 127.0f);
+            Event on{};
+            on.type = Event::kNoteOnEvent;
+            on.noteOn = {0, 60, 0.0f, velocity, 0, -1};
+            std::vector<MidiEventRecord> records(1);
+            ASSERT_TRUE(Nubra::makeMidiEventRecord(on, records[0]));
+            EXPECT_EQ(records[0].data2, step) << "velocity " << velocity;
+            Nubra::decodeMidiEvents(records);
+            EXPECT_EQ(records[0].type, Nubra::kMidiNoteOn) << "velocity " << velocity;
+            EXPECT_FLOAT_EQ(records[0].velocity, static_cast<float>(step) / 127.0f);
+        }
+    }
+
+    struct Case {
+        float velocity;
+        uint8_t data2;
+    };
+    const Case edges[] = {
+        {1e-6f, 1}, {0.003f, 1}, // far below one step, still a note
+        {0.0f, 0},               // the one velocity that means a note-off
+        {-0.5f, 0}, {1.5f, 127}, {std::numeric_limits<float>::quiet_NaN(), 0},
+    };
+    for (const Case& c : edges) {
+        Event on{};
+        on.type = Event::kNoteOnEvent;
+        on.noteOn = {0, 60, 0.0f, c.velocity, 0, -1};
+        MidiEventRecord r;
+        ASSERT_TRUE(Nubra::makeMidiEventRecord(on, r));
+        EXPECT_EQ(r.data2, c.data2) << "velocity " << c.velocity;
+    }
 }
