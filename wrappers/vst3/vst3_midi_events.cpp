@@ -84,9 +84,10 @@ MidiEventRecord makeControllerEventRecord(int32_t channel, int32_t controller, d
     if (controller < kAfterTouchController) {
         record.status = static_cast<uint8_t>(kControllerStatus + (channel & 0x0F));
         record.data1 = dataByte(controller);
-        record.data2 = dataByte(static_cast<int32_t>(v * kDataScale));
+        record.data2 = dataByte(static_cast<int32_t>(std::lround(v * kDataScale)));
     } else if (controller == kPitchBendController) {
-        const auto bend = static_cast<int32_t>(v * kPitchBendScale);
+        // Rounded, so a host's normalised centre (0.5) is the MIDI centre 8192.
+        const auto bend = static_cast<int32_t>(std::lround(v * kPitchBendScale));
         record.status = static_cast<uint8_t>(kPitchBendStatus + (channel & 0x0F));
         record.data1 = dataByte(bend);
         record.data2 = dataByte(bend >> 7);

@@ -19,8 +19,8 @@ TEST(Vst3MidiEvents, ControllerParametersBecomeMidiBytes) {
         uint8_t data2;
     };
     const Case cases[] = {
-        {0, 7, 1.0, 0xB0, 7, 127},       {15, 1, 0.5, 0xBF, 1, 63},       {3, 127, 0.0, 0xB3, 127, 0},
-        {0, 129, 0.5, 0xE0, 0x7F, 0x3F}, {2, 129, 1.0, 0xE2, 0x7F, 0x7F}, {1, 129, 0.0, 0xE1, 0, 0},
+        {0, 7, 1.0, 0xB0, 7, 127},       {15, 1, 0.5, 0xBF, 1, 64},       {3, 127, 0.0, 0xB3, 127, 0},
+        {0, 129, 0.5, 0xE0, 0x00, 0x40}, {2, 129, 1.0, 0xE2, 0x7F, 0x7F}, {1, 129, 0.0, 0xE1, 0, 0},
         {4, 128, 0.7, 0x00, 0, 0}, // channel aftertouch: no MIDI bytes, ignored by the instance
     };
     for (const Case& c : cases) {
@@ -30,6 +30,22 @@ TEST(Vst3MidiEvents, ControllerParametersBecomeMidiBytes) {
         EXPECT_EQ(r.data1, c.data1) << c.controller << " on " << c.channel;
         EXPECT_EQ(r.data2, c.data2) << c.controller << " on " << c.channel;
         EXPECT_EQ(r.channel, c.channel);
+    }
+}
+
+// A host's normalised value need not be an exact step: anything within less than half a step of
+// one is that step.
+TEST(Vst3MidiEvents, ControllerAndBendValuesGoToTheNearestStep) {
+    for (const double nudge : {-0.45, 0.0, 0.45}) {
+        for (int32_t step = 0; step <= 127; ++step) {
+            const double value = (step + nudge) / 127.0;
+            const MidiEventRecord r = Nubra::makeControllerEventRecord(0, 74, value, 0);
+            ASSERT_EQ(r.data2, step) << "nudge " << nudge;
+        }
+        for (int32_t bend = 0; bend <= 16383; ++bend) {
+            const MidiEventRecord r = Nubra::makeControllerEventRecord(0, 129, (bend + nudge) / 16383.0, 0);
+            ASSERT_EQ(r.data1 + 128 * r.data2, bend) << "nudge " << nudge;
+        }
     }
 }
 
