@@ -61,6 +61,7 @@ CFXDelay::CFXDelay() : CTableInsertFX(delayTable()), core(new (std::nothrow) lib
     getParameter(kType)->setValueToText(&CFXDelay::formatDelayType);
     setPadAndSlot(0, 0);
     loadDefaultPreset();
+    applyPendingChanges();
 }
 
 CFXDelay::~CFXDelay() = default;
