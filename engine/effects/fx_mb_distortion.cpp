@@ -111,10 +111,12 @@ template <typename Load> void CFXMBDistortion::loadSuspended(Load load) {
     loading = false;
     constraintSuspended = false;
     readSwitches();
+    constraining = true;
     high->setMin(kSplitRatio * low->getValue());
     low->setMax(high->getValue() / kSplitRatio);
     parameterChanged(low);
     parameterChanged(high);
+    constraining = false;
 }
 
 void CFXMBDistortion::loadDefaultPreset() {
@@ -138,15 +140,18 @@ void CFXMBDistortion::parameterEdited(int32_t index, Nubra::ParameterProperty* p
 void CFXMBDistortion::applyConstraint(int32_t changed) {
     Nubra::ParameterProperty* low = getParameter(kLowSplit);
     Nubra::ParameterProperty* high = getParameter(kHighSplit);
+    if (low == nullptr || high == nullptr) {
+        return;
+    }
     constraining = true;
     if (changed == kLowSplit) {
         high->setMin(kSplitRatio * low->getValue());
     } else {
         low->setMax(high->getValue() / kSplitRatio);
     }
-    constraining = false;
     // A range change that clamped nothing told no listener; the recorded range must follow.
     parameterChanged(changed == kLowSplit ? high : low);
+    constraining = false;
 }
 
 void CFXMBDistortion::runInterlock(int32_t index, bool on) {

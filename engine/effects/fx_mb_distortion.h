@@ -81,6 +81,7 @@ private:
     bool ready = false;
     bool inInterlock = false;
     bool loading = false;
-    bool constraintSuspended = false;
+    // Off from the end of construction on.
+    bool constraintSuspended = true;
     bool constraining = false;
 };

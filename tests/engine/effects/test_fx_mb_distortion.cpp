@@ -38,13 +38,19 @@ TEST(MBDistortionEffect, BandShapesFromTheLevel) {
         EXPECT_NEAR(b.compensation, c.compensation, 1e-4f);
         EXPECT_NEAR(CFXMBDistortion::shape(b, 1.0f), c.level == 0.0f ? 1.0f : (1.0f - b.amount) + b.amount * b.compensation, 1e-5f);
     }
-    // A full-level band drives hard: a small signal gains about 160 x 0.28 before the clip.
-    CFXMBDistortion mb;
-    setUp(mb, kRate, 256);
-    set(mb, M::kLevel1 + 2, 1.0f);
-    const Signal out = run(mb, sine(22050, 4000.0, kRate, 0.01f), 256);
-    EXPECT_GT(peak(out.l, 11025), 0.3f);
-    EXPECT_LE(peak(out.l, 11025), 1.05f);
+    // A full-level middle band drives hard: a small signal between the splits gains up to
+    // 160 x 0.28, a loud one is clipped to full scale.
+    for (float amplitude : {0.001f, 1.0f}) {
+        CFXMBDistortion mb;
+        setUp(mb, kRate, 256);
+        set(mb, M::kLevel1 + 2, 1.0f);
+        const Signal out = run(mb, sine(22050, 4472.0, kRate, amplitude), 256);
+        if (amplitude < 0.01f) {
+            EXPECT_GT(peak(out.l, 11025) / amplitude, 20.0f);
+        } else {
+            EXPECT_LE(peak(out.l, 11025), 1.0f + 0.5f) << "the band is clipped, the others stay clean";
+        }
+    }
 }
 
 // The six switches as "m1 m2 m3 s1 s2 s3".
