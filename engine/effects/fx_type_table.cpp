@@ -13,6 +13,7 @@
 #include "framework/nubra/four_char_code.h"
 #include "framework/plugins/registered_plugins.h"
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -86,6 +87,18 @@ int32_t findEffectTypeRow(int32_t effectId) {
 const char* getEffectTypeName(int32_t effectId) {
     const int32_t row = findEffectTypeRow(effectId);
     return row >= 0 ? kEffectTypeRows[row].name : "";
+}
+
+int32_t findEffectTypeIdByName(const char* name) {
+    if (name == nullptr) {
+        return -1;
+    }
+    for (const FXTypeRow& row : kEffectTypeRows) {
+        if (std::strcmp(row.name, name) == 0) {
+            return row.id;
+        }
+    }
+    return -1;
 }
 
 void refreshEffectTypeAvailability() {

@@ -153,6 +153,10 @@ int main(int argc, char** argv) {
         sample->release();
     }
 
+    if (!applyEffectOptions(*instrument, options.effects, error)) {
+        return fail(error);
+    }
+
     COfflineRenderer renderer(*instrument, options.blockSize);
     const auto tailFrames = static_cast<int64_t>(std::llround(options.tailSeconds * options.sampleRate));
     const double seconds = static_cast<double>(content.lengthFrames + tailFrames) / options.sampleRate;
