@@ -318,8 +318,14 @@ CMultimodeDelay::Channel CMultimodeDelay::channel(int side, bool ownRightPath) {
 }
 
 float CMultimodeDelay::feedbackValue(Channel& c, float x, double guard, bool clip) {
-    x = c.high->filterSample(c.state, x, guard);
-    x = c.low->filterSample(c.state, x, guard);
+    if (m_resonanceAmount == 0.0f) {
+        // Both peaking filters are flat without resonance.
+        x = c.high->passSample(c.state, x, guard);
+        x = c.low->passSample(c.state, x, guard);
+    } else {
+        x = c.high->filterSample(c.state, x, guard);
+        x = c.low->filterSample(c.state, x, guard);
+    }
     if (clip)
         x = std::clamp(x, -kClip, kClip);
     x = c.band->process(c.state, x);
@@ -348,8 +354,7 @@ bool CMultimodeDelay::runChannel(Channel c, float* line, int len, int& position,
         const float b = line[pos];
         // The input is read before the output is written, so in-place buses work.
         const float u = in != nullptr ? in[i] : 0.0f;
-        float ignored = 0.0f;
-        c.vibrato->processSampleSingle(b, b, &out[i], &ignored);
+        out[i] = c.vibrato->processSampleMono(b);
         const float x = feedbackValue(c, b * fb + u, kGuardClipped, true);
         line[pos] = x;
         c.reducer->processSampleMono(&line[pos]);
@@ -436,10 +441,8 @@ void CMultimodeDelay::processChunk(float* line, int memorySize, const float* inL
                 plainPos = 0;
 
             const float vl = leftLine[pos], vr = rightLine[pos];
-            float ignored = 0.0f, wetR = 0.0f;
-            left.vibrato->processSampleSingle(vl, vl, &outL[i], &ignored);
-            right.vibrato->processSampleSingle(vr, vr, &wetR, &ignored);
-            outR[i] = p + wetR;
+            outL[i] = left.vibrato->processSampleMono(vl);
+            outR[i] = p + right.vibrato->processSampleMono(vr);
             const float xl = feedbackValue(left, vl * fb + ul, kGuardUnclipped, false);
             const float xr = feedbackValue(right, (vr + p) * fb, kGuardUnclipped, false);
             leftLine[pos] = xl;
@@ -467,9 +470,8 @@ void CMultimodeDelay::processChunk(float* line, int memorySize, const float* inL
             const float bl = leftLine[p1], br = rightLine[p2];
             const float ul = inL != nullptr ? inL[i] : 0.0f;
             const float ur = inR != nullptr ? inR[i] : 0.0f;
-            float ignored = 0.0f;
-            left.vibrato->processSampleSingle(bl, bl, &outL[i], &ignored);
-            right.vibrato->processSampleSingle(br, br, &outR[i], &ignored);
+            outL[i] = left.vibrato->processSampleMono(bl);
+            outR[i] = right.vibrato->processSampleMono(br);
             const float xl = feedbackValue(left, bl * fb + ul, kGuardUnclipped, false);
             const float xr = feedbackValue(right, br * fb + ur, kGuardUnclipped, false);
             leftLine[p1] = xl;
