@@ -32,6 +32,13 @@ float peakOf(const float* samples, int32_t n) {
     return peak;
 }
 
+// timeCoefficient in single precision, for the per-sample auto release.
+float fastTimeCoefficient(float ms, float rate) {
+    constexpr float kLn001 = -4.6051702f;
+    const float samples = ms * rate * 0.001f;
+    return samples > 0.0f ? std::exp(kLn001 / samples) : 0.0f;
+}
+
 } // namespace
 
 float FXCompressor::timeCoefficient(float ms, float rate) {
@@ -236,11 +243,11 @@ void FXCompressor::process(float* wetLeft, float* wetRight, const float* dryLeft
         const float g = envelope > threshold ? std::pow(envelope, inverseRatio - 1.0f) * curveFactor : 1.0f;
         smoothedGain = g + (smoothedGain - g) * (smoothedGain > g ? gainAttack : gainRelease);
         if (autoRelease && smoothedGain != 0.0f) {
-            const float reduction = static_cast<float>(std::log(smoothedGain) * kNepersToDecibels);
+            const float reduction = std::log(smoothedGain) * static_cast<float>(kNepersToDecibels);
             const float a = 1.0f - std::clamp(reduction / kAutoReleaseRangeDb, 0.0f, 1.0f);
             const float target = (1.0f - 6.0f * a / (5.0f * a + 1.0f)) * kAutoReleaseSpanMs + kAutoReleaseMinMs;
             autoReleaseMs += (target - autoReleaseMs) * (target > autoReleaseMs ? autoRise : autoFall);
-            envelopeRelease = gainRelease = timeCoefficient(autoReleaseMs, sampleRate);
+            envelopeRelease = gainRelease = fastTimeCoefficient(autoReleaseMs, sampleRate);
         }
         const float gain = level * makeUpGain * smoothedGain;
         float l = wetLeft[i] * gain;

@@ -133,13 +133,14 @@ void FXLimiter::processPiece(float* left, float* right, int32_t n) {
         float r = right[i];
         delay.processSample(&l, &r);
         if (autoRelease && g != 0.0f) {
-            const float reduction = static_cast<float>(std::log(g) * kNepersToDecibels);
+            const float reduction = std::log(g) * static_cast<float>(kNepersToDecibels);
             const float a = 1.0f - std::clamp(reduction / kAutoReleaseRangeDb, 0.0f, 1.0f);
             const float target = (1.0f - 7.0f * a / (6.0f * a + 1.0f)) * kAutoReleaseSpanMs + kAutoReleaseMinMs;
             autoReleaseMs = static_cast<float>(
                 autoReleaseMs + (target - autoReleaseMs) * (target > autoReleaseMs ? autoRise : autoFall) +
                 kDenormalGuard);
-            releaseCoefficient = halfLife(autoReleaseMs, sampleRate);
+            const float samples = autoReleaseMs * 0.001f * sampleRate;
+            releaseCoefficient = samples > 0.0f ? std::exp(-static_cast<float>(kLn2) / samples) : 1.0f;
         }
         l *= g;
         r *= g;
