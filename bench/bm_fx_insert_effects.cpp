@@ -55,8 +55,8 @@ void runEffect(benchmark::State& state, int32_t effectId, std::vector<Setting> s
         benchmark::ClobberMemory();
     }
     // Seconds per stereo frame, shown with its prefix ("95n" is 95 ns).
-    state.counters["per_frame"] = benchmark::Counter(
-        kChunk, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_frame"] =
+        benchmark::Counter(kChunk, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     fx->release();
 }
 

@@ -414,7 +414,8 @@ void CMultimodeDelay::processChunk(float* line, int memorySize, const float* inL
         const bool cross = m_mode == kCrossOver;
         const float* left = cross ? inL : monoSum();
         const bool loudL = runChannel(channel(0, true), line, 2 * L, m_position1, left, outL, count, fb);
-        const bool loudR = runChannel(channel(1, true), line, 2 * L, m_position2, cross ? inR : nullptr, outR, count, fb);
+        const bool loudR =
+            runChannel(channel(1, true), line, 2 * L, m_position2, cross ? inR : nullptr, outR, count, fb);
         countBlock(loudL || loudR);
         break;
     }

@@ -62,9 +62,8 @@ void FXCompressor::recomputeTimes() {
 
 void FXCompressor::recomputeCurve() {
     curveFactor = std::pow(threshold, 1.0f - inverseRatio);
-    makeUpGain = autoGain && curveFactor > 0.0f
-                     ? std::max(1.0f, (1.0f / curveFactor + kMakeUpOffset) * kMakeUpScale)
-                     : 1.0f;
+    makeUpGain =
+        autoGain && curveFactor > 0.0f ? std::max(1.0f, (1.0f / curveFactor + kMakeUpOffset) * kMakeUpScale) : 1.0f;
 }
 
 void FXCompressor::setParameter(int32_t type, float value) {

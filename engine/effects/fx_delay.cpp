@@ -35,12 +35,12 @@ constexpr FXParameterRow kDelayRows[] = {
 static_assert(std::size(kDelayRows) == CFXDelay::kNumParameters);
 
 constexpr const char* kSyncTimeNames[] = {
-    "1/32",  "1/16",  "1/8",  "1/4",  "1/2",  "1/1",  "1/32D", "1/16D", "1/8D",
-    "1/4D",  "1/2D",  "1/1D", "1/32T", "1/16T", "1/8T", "1/4T", "1/2T",  "1/1T",
+    "1/32", "1/16", "1/8",  "1/4",   "1/2",   "1/1",  "1/32D", "1/16D", "1/8D",
+    "1/4D", "1/2D", "1/1D", "1/32T", "1/16T", "1/8T", "1/4T",  "1/2T",  "1/1T",
 };
 // The pattern type shows no text of its own; its menu entry is the editor's.
-constexpr const char* kTypeNames[] = {"Mono", "Stereo", "CrossOver", "PingPong", "Mono Left", "Mono Right",
-                                      "PingPong Stereo"};
+constexpr const char* kTypeNames[] = {"Mono",      "Stereo",     "CrossOver",      "PingPong",
+                                      "Mono Left", "Mono Right", "PingPong Stereo"};
 
 const std::vector<ParameterTableEntry>& delayTable() {
     static const std::vector<ParameterTableEntry> table = makeParameterTable(kDelayRows);
@@ -134,8 +134,7 @@ void CFXDelay::clearTail() {
     }
 }
 
-void CFXDelay::process(AudioStereoBus& input, AudioStereoBus& output, const FXTransport& transport,
-                       int32_t frames) {
+void CFXDelay::process(AudioStereoBus& input, AudioStereoBus& output, const FXTransport& transport, int32_t frames) {
     if (frames <= 0) {
         return;
     }

@@ -125,8 +125,7 @@ void CFXDistortion::resetSignal() {
     lowPassState[0] = lowPassState[1] = 0.0f;
 }
 
-template <int32_t Algo>
-void CFXDistortion::run(const AudioStereoBus& input, AudioStereoBus& output, int32_t frames) {
+template <int32_t Algo> void CFXDistortion::run(const AudioStereoBus& input, AudioStereoBus& output, int32_t frames) {
     const Settings s = settings;
     const float a = std::fabs(s.symmetry);
     // "Digital": the dry share below the fade level.

@@ -67,7 +67,8 @@ CFXMBDistortion::BandShape CFXMBDistortion::shapeFor(float level) {
 
 float CFXMBDistortion::shape(const BandShape& b, float x) {
     const float ax = std::fabs(x);
-    return b.dryWeight * x + b.amount * b.compensation * (b.hardness + ax) * x / (x * x + 1.0f + (b.hardness - 1.0f) * ax);
+    return b.dryWeight * x +
+           b.amount * b.compensation * (b.hardness + ax) * x / (x * x + 1.0f + (b.hardness - 1.0f) * ax);
 }
 
 CFXMBDistortion::CFXMBDistortion() : CTableInsertFX(mbDistortionTable()) {

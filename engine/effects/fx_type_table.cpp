@@ -22,7 +22,8 @@ using Nubra::makeFourCharCode;
 
 // A built-in effect. Those that read their default preset at construction read it again once
 // they know where presets live (the constructor runs before the chain hands that over).
-template <class Effect, bool ReadsDefaultPreset> CInsertFX* createBuiltIn(const FXTypeRow&, const FXCreateContext& context) {
+template <class Effect, bool ReadsDefaultPreset>
+CInsertFX* createBuiltIn(const FXTypeRow&, const FXCreateContext& context) {
     auto* effect = new Effect();
     effect->setPresetSource(context.presetSource);
     if (ReadsDefaultPreset && context.presetSource != nullptr) {

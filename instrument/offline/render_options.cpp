@@ -76,7 +76,8 @@ bool applyEffectOptions(CJTV_Sampler& instrument, const std::vector<PadEffectOpt
             error = "pad " + std::to_string(effect.pad + 1) + " does not exist in this edition";
             return false;
         }
-        if (!chain->setSlotEffect(effect.slot, effect.effectId, nullptr) || chain->getSlotEffect(effect.slot) == nullptr) {
+        if (!chain->setSlotEffect(effect.slot, effect.effectId, nullptr) ||
+            chain->getSlotEffect(effect.slot) == nullptr) {
             error = "the effect \"" + effect.name + "\" could not be put into pad " + std::to_string(effect.pad + 1) +
                     ", slot " + std::to_string(effect.slot + 1);
             return false;

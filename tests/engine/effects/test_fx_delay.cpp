@@ -210,11 +210,11 @@ TEST(DelayEffect, DisplayTextsOfSyncedTimesTypesAndPatterns) {
         float value;
         const char* shown;
     };
-    for (const Case& c : {Case{CFXDelay::formatSyncTime, 0.0f, "1/32"}, Case{CFXDelay::formatSyncTime, 8.99f, "1/4D"},
-                          Case{CFXDelay::formatSyncTime, 17.0f, "1/1T"}, Case{CFXDelay::formatSyncTime, 18.0f, ""},
-                          Case{CFXDelay::formatDelayType, 3.0f, "PingPong"},
-                          Case{CFXDelay::formatDelayType, 6.0f, "PingPong Stereo"},
-                          Case{CFXDelay::formatDelayType, 7.0f, ""}}) {
+    for (const Case& c :
+         {Case{CFXDelay::formatSyncTime, 0.0f, "1/32"}, Case{CFXDelay::formatSyncTime, 8.99f, "1/4D"},
+          Case{CFXDelay::formatSyncTime, 17.0f, "1/1T"}, Case{CFXDelay::formatSyncTime, 18.0f, ""},
+          Case{CFXDelay::formatDelayType, 3.0f, "PingPong"}, Case{CFXDelay::formatDelayType, 6.0f, "PingPong Stereo"},
+          Case{CFXDelay::formatDelayType, 7.0f, ""}}) {
         c.format(c.value, text, sizeof text, true);
         EXPECT_STREQ(text, c.shown) << c.value;
     }

@@ -106,7 +106,8 @@ TEST(DistortionEffect, TheShapingTableIsBuiltOnceForEveryThread) {
     std::vector<std::thread> threads;
     std::vector<const float*> seen(8);
     for (size_t i = 0; i < seen.size(); ++i) {
-        threads.emplace_back([&seen, i] { seen[i] = CFXDistortion().getSettings().level == 0.0f ? DistortionTable::table() : nullptr; });
+        threads.emplace_back(
+            [&seen, i] { seen[i] = CFXDistortion().getSettings().level == 0.0f ? DistortionTable::table() : nullptr; });
     }
     for (auto& t : threads) {
         t.join();

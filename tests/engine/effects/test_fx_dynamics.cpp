@@ -34,8 +34,8 @@ TEST(CompressorEffect, StaticCurveOnASteadyLevel) {
     struct Case {
         float threshold, ratio, level;
     };
-    for (const Case& k : {Case{0.5f, 2.0f, 1.0f}, Case{0.25f, 4.0f, 0.5f}, Case{0.5f, 2.0f, 0.25f},
-                          Case{0.1f, 10.0f, 0.8f}}) {
+    for (const Case& k :
+         {Case{0.5f, 2.0f, 1.0f}, Case{0.25f, 4.0f, 0.5f}, Case{0.5f, 2.0f, 0.25f}, Case{0.1f, 10.0f, 0.8f}}) {
         SCOPED_TRACE(testing::Message() << k.threshold << " " << k.ratio << " " << k.level);
         CFXCompressor c;
         plainCompressor(c, k.threshold, k.ratio);

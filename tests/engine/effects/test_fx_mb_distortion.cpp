@@ -31,12 +31,14 @@ TEST(MBDistortionEffect, BandShapesFromTheLevel) {
     struct Case {
         float level, amount, hardness, compensation;
     };
-    for (const Case& c : {Case{0.0f, 0.0f, 10.0f, 1.0f}, Case{0.5f, 0.25f, 47.5f, 0.5587f}, Case{1.0f, 1.0f, 160.0f, 0.28f}}) {
+    for (const Case& c :
+         {Case{0.0f, 0.0f, 10.0f, 1.0f}, Case{0.5f, 0.25f, 47.5f, 0.5587f}, Case{1.0f, 1.0f, 160.0f, 0.28f}}) {
         const CFXMBDistortion::BandShape b = CFXMBDistortion::shapeFor(c.level);
         EXPECT_NEAR(b.amount, c.amount, 1e-4f);
         EXPECT_NEAR(b.hardness, c.hardness, 1e-3f);
         EXPECT_NEAR(b.compensation, c.compensation, 1e-4f);
-        EXPECT_NEAR(CFXMBDistortion::shape(b, 1.0f), c.level == 0.0f ? 1.0f : (1.0f - b.amount) + b.amount * b.compensation, 1e-5f);
+        EXPECT_NEAR(CFXMBDistortion::shape(b, 1.0f),
+                    c.level == 0.0f ? 1.0f : (1.0f - b.amount) + b.amount * b.compensation, 1e-5f);
     }
     // A full-level middle band drives hard: a small signal between the splits gains up to
     // 160 x 0.28, a loud one is clipped to full scale.
@@ -72,14 +74,20 @@ TEST(MBDistortionEffect, MuteAndSoloInterlock) {
         const char* after;
     };
     const std::vector<Step> soloing = {
-        {M::kSolo1 + 1, 1, "101 010"}, {M::kSolo1 + 2, 1, "100 011"}, {M::kSolo1 + 1, 0, "110 001"},
+        {M::kSolo1 + 1, 1, "101 010"},
+        {M::kSolo1 + 2, 1, "100 011"},
+        {M::kSolo1 + 1, 0, "110 001"},
         {M::kSolo1 + 2, 0, "000 000"},
     };
     const std::vector<Step> allThree = {
-        {M::kSolo1, 1, "011 100"}, {M::kSolo1 + 1, 1, "001 110"}, {M::kSolo1 + 2, 1, "000 000"},
+        {M::kSolo1, 1, "011 100"},
+        {M::kSolo1 + 1, 1, "001 110"},
+        {M::kSolo1 + 2, 1, "000 000"},
     };
     const std::vector<Step> muting = {
-        {M::kMute1, 1, "100 000"}, {M::kSolo1 + 1, 1, "101 010"}, {M::kMute1 + 2, 0, "100 011"},
+        {M::kMute1, 1, "100 000"},
+        {M::kSolo1 + 1, 1, "101 010"},
+        {M::kMute1 + 2, 0, "100 011"},
     };
     for (const std::vector<Step>* steps : {&soloing, &allThree, &muting}) {
         CFXMBDistortion mb;

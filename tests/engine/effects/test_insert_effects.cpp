@@ -31,8 +31,8 @@ struct EffectType {
 };
 
 constexpr EffectType kTypes[] = {
-    {1, "Delay", 12, false},      {7, "Distortion", 7, false},     {8, "MB Distortion", 15, false},
-    {9, "BitCrusher", 3, false},  {10, "Stereo Matrix", 5, true}, {11, "Limiter", 3, true},
+    {1, "Delay", 12, false},     {7, "Distortion", 7, false},    {8, "MB Distortion", 15, false},
+    {9, "BitCrusher", 3, false}, {10, "Stereo Matrix", 5, true}, {11, "Limiter", 3, true},
     {12, "Compressor", 7, true},
 };
 

@@ -25,9 +25,9 @@ constexpr int64_t kTailFrames = 48000;
 TEST(RenderEffectOption, ReadsPadSlotAndNameAndRefusesTheRest) {
     RenderOptions options;
     std::string error;
-    ASSERT_TRUE(parseRenderOptions({"--effect", "1:1:Delay", "--effect", "16:8:MB Distortion", "--effect",
-                                    "3:2:Bitcrusher / Reducer"},
-                                   options, error))
+    ASSERT_TRUE(parseRenderOptions(
+        {"--effect", "1:1:Delay", "--effect", "16:8:MB Distortion", "--effect", "3:2:Bitcrusher / Reducer"}, options,
+        error))
         << error;
     ASSERT_EQ(options.effects.size(), 3u);
     EXPECT_EQ(options.effects[0].pad, 0);
@@ -38,8 +38,8 @@ TEST(RenderEffectOption, ReadsPadSlotAndNameAndRefusesTheRest) {
     EXPECT_EQ(options.effects[1].effectId, 8);
     EXPECT_EQ(options.effects[2].effectId, 9);
 
-    for (const char* bad : {"1:1", "0:1:Delay", "17:1:Delay", "1:0:Delay", "1:9:Delay", "x:1:Delay", "1:1:",
-                            "1:1:delay", "1:1:Delete FX", "1:1:Bogus"}) {
+    for (const char* bad : {"1:1", "0:1:Delay", "17:1:Delay", "1:0:Delay", "1:9:Delay", "x:1:Delay",
+                            "1:1:", "1:1:delay", "1:1:Delete FX", "1:1:Bogus"}) {
         RenderOptions o;
         std::string e;
         EXPECT_FALSE(parseRenderOptions({"--effect", bad}, o, e)) << bad;
