@@ -6,6 +6,7 @@
 #include "framework/nubra/audio_buses.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace DSP::DELAY {
@@ -72,7 +73,7 @@ CMultimodeDelay::CMultimodeDelay()
       m_mode(kPingPong), m_patternLeft(0), m_patternRight(0), m_resonanceAmount(0.0f), m_resonanceQ(kDefaultResonanceQ),
       m_tailActive(1), m_tailLength(0), m_silenceCounter(0), m_scratch(new float[kDefaultBlockSize + 2]),
       m_lock(nullptr) {
-    m_memory = new DSP::MEMORY::CFloatBuffer(4 * m_length + kMemoryMargin);
+    ensureMemory(4 * maxLineLength() + kMemoryMargin);
     restartPositions();
     for (auto* band : m_bandFilter) {
         band->k1 = kMaxCut / (band->sampleRate / 2.0f);
@@ -106,11 +107,34 @@ int CMultimodeDelay::getMemorySize() const {
     return m_memory != nullptr ? m_memory->getSize() : 0;
 }
 
+int CMultimodeDelay::maxLineLength() const {
+    return std::max(1, static_cast<int>(kMaxDelayMs * m_sampleRate * 0.001f));
+}
+
+void CMultimodeDelay::noteUsedMemory() {
+    m_usedFront = std::max({m_usedFront, 4 * m_length + kPingPongGap, m_patternLeft});
+    m_usedMiddle = std::max(m_usedMiddle, m_patternRight);
+}
+
 void CMultimodeDelay::restartPositions() {
+    noteUsedMemory();
     m_position1 = 0;
     m_position2 = m_length;
     m_doubleLength = 2 * m_length;
-    m_tailLength = m_length;
+    updateTailLength();
+}
+
+void CMultimodeDelay::updateTailLength() {
+    // The tail lasts until every sample of the ring the mode reads has been rewritten silent,
+    // plus the longest vibrato swing on the way out.
+    int ring = m_length;
+    if (m_mode == kCrossOver || m_mode == kPingPong)
+        ring = 2 * m_length;
+    else if (m_mode == kPingPongLR)
+        ring = 3 * m_length;
+    else if (m_mode == kPattern)
+        ring = std::max({m_length, m_patternLeft, m_patternRight});
+    m_tailLength = ring + static_cast<int>(0.05f * m_sampleRate);
 }
 
 void CMultimodeDelay::ensureMemory(int floats) {
@@ -146,9 +170,8 @@ void CMultimodeDelay::setSampleRate(float rate) {
     if (!(rate > 0.0f))
         return;
     m_sampleRate = rate;
-    const int length = std::max(1, static_cast<int>(m_delayTime * rate * 0.001f));
-    ensureMemory(4 * length + kMemoryMargin);
-    m_length = length;
+    ensureMemory(4 * maxLineLength() + kMemoryMargin);
+    m_length = std::max(1, static_cast<int>(m_delayTime * rate * 0.001f));
     restartPositions();
     for (auto& v : m_vibrato)
         v.setSampleRate(rate);
@@ -172,8 +195,15 @@ void CMultimodeDelay::setBlockSize(int n) {
 }
 
 void CMultimodeDelay::clear() {
-    if (m_memory != nullptr)
-        m_memory->clear();
+    if (m_memory != nullptr && m_memory->getData() != nullptr) {
+        float* data = m_memory->getData();
+        const int size = m_memory->getSize();
+        std::fill(data, data + std::min(size, m_usedFront), 0.0f);
+        const int half = size / 2;
+        std::fill(data + half, data + std::min(size, half + m_usedMiddle), 0.0f);
+        m_usedFront = m_usedMiddle = 0;
+        noteUsedMemory();
+    }
     m_plainDelay->clear();
     for (auto& v : m_vibrato)
         v.reset();
@@ -186,10 +216,8 @@ void CMultimodeDelay::clear() {
 }
 
 void CMultimodeDelay::setDelayTime(float ms) {
-    m_delayTime = ms;
-    const int length = std::max(1, static_cast<int>(ms * m_sampleRate * 0.001f));
-    ensureMemory(4 * length + kMemoryMargin);
-    m_length = length;
+    m_delayTime = ms >= 0.0f ? std::min(ms, kMaxDelayMs) : 0.0f;
+    m_length = std::min(maxLineLength(), std::max(1, static_cast<int>(m_delayTime * m_sampleRate * 0.001f)));
     restartPositions();
 }
 
@@ -215,6 +243,7 @@ void CMultimodeDelay::setLowCut(float hz) {
 
 void CMultimodeDelay::setMode(std::int32_t mode) {
     m_mode = mode;
+    updateTailLength();
     for (auto* band : m_bandFilter)
         band->clearStates();
     for (auto& r : m_reducer)
@@ -253,31 +282,31 @@ void CMultimodeDelay::setRateReduction(float x) {
     }
 }
 
-void CMultimodeDelay::reserveForTempo(float bpm) {
-    const int sixteenth = bpm > 0.0f ? static_cast<int>(15000.0f / bpm * m_sampleRate * 0.001f) : 0;
-    if (sixteenth > 0)
-        ensureMemory(2 * sixteenth);
-}
-
 void CMultimodeDelay::setRatioMode(std::int32_t pattern, std::int32_t baseLength) {
     if (pattern < 0) {
         m_patternLeft = m_patternRight = 0;
         return;
     }
     const RatioPattern& p = kPatterns[std::min(pattern, kPatternCount - 1)];
-    const int oneMs = static_cast<int>(m_sampleRate * 0.001f);
-    const int left = p.left * baseLength;
-    const int right = p.right * baseLength + (p.plusOneMs ? oneMs : 0);
-    const int longest = std::max(left, right);
-    if (longest > m_doubleLength)
-        ensureMemory(2 * longest);
-    m_patternLeft = left;
-    m_patternRight = right;
+    const long long oneMs = static_cast<int>(m_sampleRate * 0.001f);
+    const long long unit = std::max(1, baseLength);
+    // Each pattern line owns one half of the memory.
+    const long long half = std::max(1, getMemorySize() / 2);
+    m_patternLeft = static_cast<int>(std::min(half, p.left * unit));
+    m_patternRight = static_cast<int>(std::min(half, p.right * unit + (p.plusOneMs ? oneMs : 0)));
+    noteUsedMemory();
+    updateTailLength();
 }
 
 void CMultimodeDelay::resumeTail() {
     m_tailActive = 1;
     m_silenceCounter = 0;
+}
+
+void CMultimodeDelay::countSilentBlock(int count) {
+    if (count > 0)
+        m_silenceCounter = m_silenceCounter > INT32_MAX - count ? INT32_MAX : m_silenceCounter + count;
+    m_tailActive = m_silenceCounter < m_tailLength ? 1 : 0;
 }
 
 CMultimodeDelay::Channel CMultimodeDelay::channel(int side, bool ownRightPath) {
@@ -289,8 +318,14 @@ CMultimodeDelay::Channel CMultimodeDelay::channel(int side, bool ownRightPath) {
 }
 
 float CMultimodeDelay::feedbackValue(Channel& c, float x, double guard, bool clip) {
-    x = c.high->filterSample(c.state, x, guard);
-    x = c.low->filterSample(c.state, x, guard);
+    if (m_resonanceAmount == 0.0f) {
+        // Both peaking filters are flat without resonance.
+        x = c.high->passSample(c.state, x, guard);
+        x = c.low->passSample(c.state, x, guard);
+    } else {
+        x = c.high->filterSample(c.state, x, guard);
+        x = c.low->filterSample(c.state, x, guard);
+    }
     if (clip)
         x = std::clamp(x, -kClip, kClip);
     x = c.band->process(c.state, x);
@@ -305,12 +340,13 @@ float CMultimodeDelay::feedbackValue(Channel& c, float x, double guard, bool cli
 }
 
 void CMultimodeDelay::countSilence(float a, float b) {
-    ++m_silenceCounter;
+    if (m_silenceCounter < INT32_MAX)
+        ++m_silenceCounter;
     if (a > kSilence || a < -kSilence || b > kSilence || b < -kSilence)
         m_silenceCounter = 0;
 }
 
-void CMultimodeDelay::runChannel(Channel c, float* line, int len, int& position, const float* in, float* out, int count,
+bool CMultimodeDelay::runChannel(Channel c, float* line, int len, int& position, const float* in, float* out, int count,
                                  float fb) {
     int pos = position % len;
     bool loud = false;
@@ -318,8 +354,7 @@ void CMultimodeDelay::runChannel(Channel c, float* line, int len, int& position,
         const float b = line[pos];
         // The input is read before the output is written, so in-place buses work.
         const float u = in != nullptr ? in[i] : 0.0f;
-        float ignored = 0.0f;
-        c.vibrato->processSampleSingle(b, b, &out[i], &ignored);
+        out[i] = c.vibrato->processSampleMono(b);
         const float x = feedbackValue(c, b * fb + u, kGuardClipped, true);
         line[pos] = x;
         c.reducer->processSampleMono(&line[pos]);
@@ -328,8 +363,7 @@ void CMultimodeDelay::runChannel(Channel c, float* line, int len, int& position,
             pos = 0;
     }
     position = pos;
-    // These modes count silence per block.
-    m_silenceCounter = loud ? 0 : m_silenceCounter + count;
+    return loud;
 }
 
 void CMultimodeDelay::processChunk(float* line, int memorySize, const float* inL, const float* inR, float* outL,
@@ -338,6 +372,10 @@ void CMultimodeDelay::processChunk(float* line, int memorySize, const float* inL
     auto silence = [&] {
         std::fill(outL, outL + count, 0.0f);
         std::fill(outR, outR + count, 0.0f);
+    };
+    // Modes 0 to 5 count silence per block: a loud written value restarts the count.
+    auto countBlock = [&](bool loud) {
+        m_silenceCounter = loud ? 0 : (m_silenceCounter > INT32_MAX - count ? INT32_MAX : m_silenceCounter + count);
     };
     auto monoSum = [&] {
         for (int i = 0; i < count; ++i)
@@ -352,17 +390,20 @@ void CMultimodeDelay::processChunk(float* line, int memorySize, const float* inL
         if (memorySize < L)
             return silence();
         const float* in = m_mode == kMono ? monoSum() : (m_mode == kMonoLeft ? inL : inR);
-        runChannel(channel(0, true), line, L, m_position1, in, outL, count, fb);
+        const bool loud = runChannel(channel(0, true), line, L, m_position1, in, outL, count, fb);
         std::copy(outL, outL + count, outR);
+        countBlock(loud);
         break;
     }
-    case kStereo:
+    case kStereo: {
         if (memorySize < 2 * L)
             return silence();
         m_position2 = m_position1;
-        runChannel(channel(0, true), line, L, m_position1, inL, outL, count, fb);
-        runChannel(channel(1, true), line + L, L, m_position2, inR, outR, count, fb);
+        const bool loudL = runChannel(channel(0, true), line, L, m_position1, inL, outL, count, fb);
+        const bool loudR = runChannel(channel(1, true), line + L, L, m_position2, inR, outR, count, fb);
+        countBlock(loudL || loudR);
         break;
+    }
     case kCrossOver:
     case kPingPong: {
         if (memorySize < 2 * L)
@@ -372,8 +413,10 @@ void CMultimodeDelay::processChunk(float* line, int memorySize, const float* inL
         m_position2 = (m_position1 + L) % (2 * L);
         const bool cross = m_mode == kCrossOver;
         const float* left = cross ? inL : monoSum();
-        runChannel(channel(0, true), line, 2 * L, m_position1, left, outL, count, fb);
-        runChannel(channel(1, true), line, 2 * L, m_position2, cross ? inR : nullptr, outR, count, fb);
+        const bool loudL = runChannel(channel(0, true), line, 2 * L, m_position1, left, outL, count, fb);
+        const bool loudR =
+            runChannel(channel(1, true), line, 2 * L, m_position2, cross ? inR : nullptr, outR, count, fb);
+        countBlock(loudL || loudR);
         break;
     }
     case kPingPongLR: {
@@ -399,10 +442,8 @@ void CMultimodeDelay::processChunk(float* line, int memorySize, const float* inL
                 plainPos = 0;
 
             const float vl = leftLine[pos], vr = rightLine[pos];
-            float ignored = 0.0f, wetR = 0.0f;
-            left.vibrato->processSampleSingle(vl, vl, &outL[i], &ignored);
-            right.vibrato->processSampleSingle(vr, vr, &wetR, &ignored);
-            outR[i] = p + wetR;
+            outL[i] = left.vibrato->processSampleMono(vl);
+            outR[i] = p + right.vibrato->processSampleMono(vr);
             const float xl = feedbackValue(left, vl * fb + ul, kGuardUnclipped, false);
             const float xr = feedbackValue(right, (vr + p) * fb, kGuardUnclipped, false);
             leftLine[pos] = xl;
@@ -430,9 +471,8 @@ void CMultimodeDelay::processChunk(float* line, int memorySize, const float* inL
             const float bl = leftLine[p1], br = rightLine[p2];
             const float ul = inL != nullptr ? inL[i] : 0.0f;
             const float ur = inR != nullptr ? inR[i] : 0.0f;
-            float ignored = 0.0f;
-            left.vibrato->processSampleSingle(bl, bl, &outL[i], &ignored);
-            right.vibrato->processSampleSingle(br, br, &outR[i], &ignored);
+            outL[i] = left.vibrato->processSampleMono(bl);
+            outR[i] = right.vibrato->processSampleMono(br);
             const float xl = feedbackValue(left, bl * fb + ul, kGuardUnclipped, false);
             const float xr = feedbackValue(right, br * fb + ur, kGuardUnclipped, false);
             leftLine[p1] = xl;

@@ -54,6 +54,9 @@ public:
     static constexpr int kModeCount = 8;
     static constexpr int kPatternCount = 12;
     static constexpr int kPlainDelayLength = 352800;
+    // The longest line time; the line memory is sized for it whenever the rate is set, so no
+    // time, tempo or pattern change (modulated ones run on the audio thread) ever allocates.
+    static constexpr float kMaxDelayMs = 10000.0f;
 
     CMultimodeDelay();
     virtual ~CMultimodeDelay();
@@ -63,8 +66,8 @@ public:
     // audio thread: renders count wet samples (any count; long blocks are taken in pieces).
     void process(const AudioStereoBus& input, const AudioStereoBus& output, int count);
 
-    // The setters below run on the user-interface thread; those that may grow the line memory
-    // allocate before they take the owner's lock, and only swap under it.
+    // The setters below never allocate, except setSampleRate and setBlockSize (user-interface
+    // thread): the line memory is made before the owner's lock is taken and only swapped under it.
     void setSampleRate(float rate);
     void setBlockSize(int n);
     void clear();
@@ -79,7 +82,8 @@ public:
     void setResonanceQ(float q);
     // Bipolar: above 0 lowers the rate, below 0 the bit depth.
     void setRateReduction(float x);
-    void reserveForTempo(float bpm);
+    // Times beyond kMaxDelayMs are cut to it; a base length below 1 counts as 1 and pattern
+    // lengths are cut to what the memory holds.
     void setRatioMode(std::int32_t pattern, std::int32_t baseLength);
     static const char* const* getRatioModeNames();
     bool isTailActive() const { return m_tailActive != 0; }
@@ -87,6 +91,8 @@ public:
     void setLock(LockHandle* lock) { m_lock = lock; }
     // Marks the tail as sounding again, as if the silence had just started.
     void resumeTail();
+    // audio thread: a block in which the lines were not run and nothing was written to them.
+    void countSilentBlock(int count);
 
     int getDelayLength() const { return m_length; }
     int getMemorySize() const;
@@ -117,7 +123,12 @@ private:
     // The feedback path of one sample: filters (+ guard), optional clip, band filter, NaN flush.
     float feedbackValue(Channel& c, float x, double guard, bool clip);
     // Runs one channel's whole block over a line of len floats (modes 0 to 5).
-    void runChannel(Channel c, float* line, int len, int& position, const float* in, float* out, int count, float fb);
+    // Returns whether any written value was above the silence limit.
+    bool runChannel(Channel c, float* line, int len, int& position, const float* in, float* out, int count, float fb);
+    int maxLineLength() const;
+    // Widens the record of the memory that lines have used since the last clear.
+    void noteUsedMemory();
+    void updateTailLength();
     void processChunk(float* line, int memorySize, const float* inL, const float* inR, float* outL, float* outR,
                       int count, float fb);
     void countSilence(float a, float b);
@@ -148,6 +159,10 @@ private:
     DSP::FX::CRateReduction m_reducer[2];
     float* m_scratch;
     LockHandle* m_lock;
+    // Floats from the start, and from the middle (pattern lines), written since the last clear:
+    // clear zeroes only those, so it stays cheap on a memory sized for the longest time.
+    int m_usedFront = 0;
+    int m_usedMiddle = 0;
 };
 
 } // namespace DSP::DELAY

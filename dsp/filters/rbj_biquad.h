@@ -52,6 +52,18 @@ public:
         return out;
     }
 
+    // What filterSample gives while the filter is flat (a peaking or shelving design at 0 dB):
+    // the input, with the states kept as the running filter would keep them.
+    float passSample(int channel, float x, double denormal) {
+        ChannelState& s = m_state[channel];
+        const float out = static_cast<float>(static_cast<double>(x) + denormal);
+        s.x2 = s.x1;
+        s.x1 = x;
+        s.y2 = s.y1;
+        s.y1 = out;
+        return out;
+    }
+
     float b0() const { return m_b0; }
     float b1() const { return m_b1; }
     float b2() const { return m_b2; }

@@ -49,7 +49,6 @@ float libFXDelay::syncNoteLengthMs(std::uint32_t type, float bpm) {
 
 void libFXDelay::applySyncedTime() {
     const float note = syncNoteLengthMs(static_cast<std::uint32_t>(m_syncIndex), m_tempo);
-    m_delay->reserveForTempo(m_tempo);
     const float patternMs = syncNoteLengthMs(1, m_tempo) + m_spread * note;
     m_delay->setRatioMode(m_syncIndex, static_cast<int>(patternMs * m_sampleRate * 0.001f));
     m_delay->setDelayTime(note * (1.0f + m_spread));
@@ -183,6 +182,8 @@ void libFXDelay::processBlock(const AudioStereoBus& in, const AudioStereoBus& ou
         std::copy(in.right, in.right + count, out.right);
         if (isBypassed())
             return;
+        // The lines were cleared when the reset went on and are not written meanwhile.
+        m_delay->countSilentBlock(count);
     } else {
         m_delay->process(in, out, count);
     }

@@ -134,6 +134,23 @@ void CVibrato::processSampleSingle(float inLeft, float inRight, float* outLeft, 
     write(inLeft, inRight);
 }
 
+float CVibrato::processSampleMono(float in) {
+    glideDepth();
+    glideGate();
+    glideGate();
+    const float l = static_cast<float>(m_oscillators[0].tick());
+    m_smoothedDelay =
+        m_smoothedDelay + kDenormalGuard + kDelayGlide * (m_depth * (1.0f + l) * m_gate - m_smoothedDelay);
+    m_smoothedDelay = std::clamp(m_smoothedDelay, 0.0f, kMaxDelay);
+    const float out = read(m_left.get(), m_smoothedDelay);
+    m_left[m_writeIndex] = in;
+    if (++m_writeIndex > kRingEnd) {
+        m_left[0] = in;
+        m_writeIndex = 1;
+    }
+    return out;
+}
+
 void CVibrato::processSampleDual(float inLeft, float inRight, float* outLeft, float* outRight) {
     glideDepth();
     glideGate();

@@ -32,6 +32,10 @@ public:
 
     void processSampleSingle(float inLeft, float inRight, float* outLeft, float* outRight);
     void processSampleDual(float inLeft, float inRight, float* outLeft, float* outRight);
+    // processSampleSingle for one signal: only the left line is read and written, so an owner
+    // that feeds both channels the same sample (the delay's echo taps) does half the work. An
+    // instance is driven either this way or in stereo, not both.
+    float processSampleMono(float in);
 
     float getDepthTarget() const { return m_depthTarget; }
     float getRateFactor() const { return m_rateFactor; }

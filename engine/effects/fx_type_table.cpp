@@ -1,21 +1,41 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/effects/fx_type_table.h"
 
+#include "engine/effects/fx_bitcrusher.h"
+#include "engine/effects/fx_compressor.h"
+#include "engine/effects/fx_delay.h"
+#include "engine/effects/fx_distortion.h"
+#include "engine/effects/fx_limiter.h"
+#include "engine/effects/fx_mb_distortion.h"
+#include "engine/effects/fx_stereo_matrix.h"
 #include "engine/effects/insert_fx.h"
 #include "framework/core/files.h"
 #include "framework/nubra/four_char_code.h"
 #include "framework/plugins/registered_plugins.h"
 
+#include <cstring>
 #include <string>
 
 namespace {
 
 using Nubra::makeFourCharCode;
 
+// A built-in effect. Those that read their default preset at construction read it again once
+// they know where presets live (the constructor runs before the chain hands that over).
+template <class Effect, bool ReadsDefaultPreset>
+CInsertFX* createBuiltIn(const FXTypeRow&, const FXCreateContext& context) {
+    auto* effect = new Effect();
+    effect->setPresetSource(context.presetSource);
+    if (ReadsDefaultPreset && context.presetSource != nullptr) {
+        effect->loadDefaultPreset();
+    }
+    return effect;
+}
+
 // Effect classes join their rows here as they are built; until then a row has no creator.
 constexpr FXTypeRow kEffectTypeRows[kNumEffectTypes] = {
     {"NULL", "Delete FX", 0, 0, 0, nullptr},
-    {"DELY", "Delay", 1, 0, 0, nullptr},
+    {"DELY", "Delay", 1, 0, 0, createBuiltIn<CFXDelay, true>},
     {"FLNG", "Flanger", 2, 0, 0, nullptr},
     {"CHRS", "Chorus", 3, 0, 0, nullptr},
     {"PHSR", "Phaser", 4, 0, 0, nullptr},
@@ -25,12 +45,12 @@ constexpr FXTypeRow kEffectTypeRows[kNumEffectTypes] = {
     {"ROOM", "RoomSim", 16, 0, 0, nullptr},
     {"IMPU", "Impulse", 18, 0, 0, nullptr},
     {"GREV", "Gated Reverb", 6, 0, 0, nullptr},
-    {"BITC", "Bitcrusher / Reducer", 9, 0, 0, nullptr},
-    {"DIST", "Distortion", 7, 0, 0, nullptr},
-    {"MBDS", "MB Distortion", 8, 0, 0, nullptr},
-    {"STMX", "Stereo Matrix", 10, 0, 0, nullptr},
-    {"LMTR", "Limiter", 11, 0, 0, nullptr},
-    {"CMPR", "Compressor", 12, 0, 0, nullptr},
+    {"BITC", "Bitcrusher / Reducer", 9, 0, 0, createBuiltIn<CFXBitcrusher, true>},
+    {"DIST", "Distortion", 7, 0, 0, createBuiltIn<CFXDistortion, true>},
+    {"MBDS", "MB Distortion", 8, 0, 0, createBuiltIn<CFXMBDistortion, true>},
+    {"STMX", "Stereo Matrix", 10, 0, 0, createBuiltIn<CFXStereoMatrix, true>},
+    {"LMTR", "Limiter", 11, 0, 0, createBuiltIn<CFXLimiter, false>},
+    {"CMPR", "Compressor", 12, 0, 0, createBuiltIn<CFXCompressor, false>},
     {"SIDE", "JTV MB Sidechain", 13, 2, 0, nullptr},
     {"VLXL", "JTV vellox XL", 14, 4, 0, nullptr},
     {"SBLE", "Ostrel Stereo Bundle - Expander", 19, 3, makeFourCharCode("SBLE"), nullptr},
@@ -68,6 +88,18 @@ int32_t findEffectTypeRow(int32_t effectId) {
 const char* getEffectTypeName(int32_t effectId) {
     const int32_t row = findEffectTypeRow(effectId);
     return row >= 0 ? kEffectTypeRows[row].name : "";
+}
+
+int32_t findEffectTypeIdByName(const char* name) {
+    if (name == nullptr) {
+        return -1;
+    }
+    for (const FXTypeRow& row : kEffectTypeRows) {
+        if (std::strcmp(row.name, name) == 0) {
+            return row.id;
+        }
+    }
+    return -1;
 }
 
 void refreshEffectTypeAvailability() {

@@ -47,6 +47,8 @@ const FXTypeRow* effectTypeRows();
 int32_t findEffectTypeRow(int32_t effectId);
 // Display name of the row with that id; "" when none.
 const char* getEffectTypeName(int32_t effectId);
+// Id of the row with that display name (exactly as the table gives it), -1 when none.
+int32_t findEffectTypeIdByName(const char* name);
 
 // Sibling rows become available once their library is found and stay so for the process; the
 // rows not found are looked up again on the next refresh. User-interface thread only.

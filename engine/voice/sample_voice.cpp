@@ -106,6 +106,7 @@ void CSampleVoice::setSampleRate(float rate) {
     if (!(rate > 0.0f) || !std::isfinite(rate))
         return;
     m_sampleRate = rate;
+    m_distortion.setSampleRate(rate);
     for (CADSRModule* env : {&m_ampEnv, &m_filterEnv, &m_pitchEnv})
         env->setSampleRate(static_cast<int>(rate));
     m_filter.setSampleRate(rate);
@@ -441,6 +442,7 @@ void CSampleVoice::stop() {
 
 void CSampleVoice::reset() {
     applyPendingParameters();
+    m_distortion.reset();
     if (!m_legato) {
         m_filter.reset();
     }

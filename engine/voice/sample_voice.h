@@ -8,6 +8,7 @@
 #include "content/samples/reference.h"
 #include "dsp/voice/rate_reduction.h"
 #include "dsp/voice/sample_voice_filter.h"
+#include "engine/effects/fx_distortion.h"
 #include "engine/voice/adsr_module.h"
 #include "engine/voice/pad_voice_data.h"
 #include "engine/voice/parameter_inbox.h"
@@ -271,6 +272,9 @@ private:
     bool m_scratchEnvOn = false;
     DSP::FX::CRateReduction m_rateReducers[kLayers];
     DSP::Fader::CSimpleFader m_faders[kLayers];
+    // Kept for its sample rate and reset; its construction guarantees the shaping table that
+    // the voice's own drive stages read. Never processed.
+    CFXDistortion m_distortion;
     const float* m_shapeTable;
 
     int m_driveModel = 0;

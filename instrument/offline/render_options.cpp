@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "instrument/offline/render_options.h"
 
+#include "engine/effects/fx_manager.h"
+#include "engine/effects/fx_type_table.h"
+#include "instrument/sampler/jtv_sampler.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -27,7 +31,60 @@ bool toInt(const std::string& text, int64_t& value) {
     return errno == 0 && end != nullptr && *end == 0;
 }
 
+// The names --effect takes: every type the factory can make, in menu order.
+std::string effectNames() {
+    std::string names;
+    const FXTypeRow* rows = effectTypeRows();
+    for (int32_t row = 0; row < kNumEffectTypes; ++row) {
+        if (rows[row].id != kDeleteEffectId && CFXTypeTableFactory::instance()->canCreate(rows[row].id)) {
+            names += names.empty() ? "" : ", ";
+            names += std::string("\"") + rows[row].name + "\"";
+        }
+    }
+    return names;
+}
+
+// "PAD:SLOT:NAME", pad 1 to 16 and slot 1 to 8; the name may itself hold colons.
+bool parseEffect(const std::string& text, PadEffectOption& effect, std::string& error) {
+    const size_t first = text.find(':');
+    const size_t second = first == std::string::npos ? std::string::npos : text.find(':', first + 1);
+    int64_t pad = 0;
+    int64_t slot = 0;
+    if (second == std::string::npos || !toInt(text.substr(0, first), pad) ||
+        !toInt(text.substr(first + 1, second - first - 1), slot) || pad < 1 || pad > 16 || slot < 1 ||
+        slot > CFXManager::kNumSlots) {
+        error = "--effect takes PAD:SLOT:NAME with a pad from 1 to 16 and a slot from 1 to 8, not \"" + text + "\"";
+        return false;
+    }
+    effect.pad = static_cast<int32_t>(pad - 1);
+    effect.slot = static_cast<int32_t>(slot - 1);
+    effect.name = text.substr(second + 1);
+    effect.effectId = findEffectTypeIdByName(effect.name.c_str());
+    if (effect.effectId <= kDeleteEffectId || !CFXTypeTableFactory::instance()->canCreate(effect.effectId)) {
+        error = "--effect: unknown effect \"" + effect.name + "\"; the effects are " + effectNames();
+        return false;
+    }
+    return true;
+}
+
 } // namespace
+
+bool applyEffectOptions(CJTV_Sampler& instrument, const std::vector<PadEffectOption>& effects, std::string& error) {
+    for (const PadEffectOption& effect : effects) {
+        CFXManager* chain = effect.pad < instrument.getPadCount() ? instrument.getFXManager(effect.pad) : nullptr;
+        if (chain == nullptr) {
+            error = "pad " + std::to_string(effect.pad + 1) + " does not exist in this edition";
+            return false;
+        }
+        if (!chain->setSlotEffect(effect.slot, effect.effectId, nullptr) ||
+            chain->getSlotEffect(effect.slot) == nullptr) {
+            error = "the effect \"" + effect.name + "\" could not be put into pad " + std::to_string(effect.pad + 1) +
+                    ", slot " + std::to_string(effect.slot + 1);
+            return false;
+        }
+    }
+    return true;
+}
 
 const char* renderUsage() {
     return "usage: corvane_render [options] [file.mid]\n"
@@ -41,6 +98,9 @@ const char* renderUsage() {
            "  --bank FILE         loads a .CorvaneBank into the pads before any --sample\n"
            "  --pad N             the pad (1 to 16) the next --sample goes to (default 1)\n"
            "  --sample FILE       loads a WAV or AIFF file into the pad's layer A\n"
+           "  --effect PAD:SLOT:NAME  puts an effect, at its default settings, into a slot (1 to 8)\n"
+           "                      of a pad before rendering, e.g. 1:1:Delay or \"1:2:MB Distortion\";\n"
+           "                      repeatable\n"
            "  --tail SECONDS      silence rendered after the last event, 0 to 60 (default 1)\n"
            "  --output FILE.wav   where to write (default: renders/corvane-demo.wav, or the MIDI\n"
            "                      file's name with .wav, in the build folder); with more than\n"
@@ -95,6 +155,12 @@ bool parseRenderOptions(const std::vector<std::string>& arguments, RenderOptions
                 return false;
             }
             options.samples.push_back({pad, text});
+        } else if (argument == "--effect") {
+            PadEffectOption effect;
+            if (!value(text) || !parseEffect(text, effect, error)) {
+                return false;
+            }
+            options.effects.push_back(effect);
         } else if (argument == "--tail") {
             double seconds = 0.0;
             if (!value(text) || !toDouble(text, seconds) || seconds < 0.0 || seconds > kMaxTailSeconds) {

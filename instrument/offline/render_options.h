@@ -11,6 +11,14 @@ struct PadSampleOption {
     std::string path;
 };
 
+// An effect put into a pad's slot, at its default settings, before rendering.
+struct PadEffectOption {
+    int32_t pad = 0;  // 0-based
+    int32_t slot = 0; // 0-based
+    int32_t effectId = 0;
+    std::string name;
+};
+
 struct RenderOptions {
     bool singleOutput = false;
     float sampleRate = 48000.0f;
@@ -20,6 +28,7 @@ struct RenderOptions {
     std::string output;   // empty: chosen from the input
     std::string bank;     // a ".CorvaneBank" loaded before any --sample; empty: none
     std::vector<PadSampleOption> samples;
+    std::vector<PadEffectOption> effects;
     bool help = false;
 };
 
@@ -31,3 +40,8 @@ inline constexpr double kMaxTailSeconds = 60.0;
 // False with a message in error for anything it does not take.
 bool parseRenderOptions(const std::vector<std::string>& arguments, RenderOptions& options, std::string& error);
 const char* renderUsage();
+
+class CJTV_Sampler;
+// Puts each effect into its pad's slot, in the order given; false with a message for a pad the
+// edition does not have or an effect the chain could not take.
+bool applyEffectOptions(CJTV_Sampler& instrument, const std::vector<PadEffectOption>& effects, std::string& error);

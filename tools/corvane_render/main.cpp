@@ -110,6 +110,10 @@ int main(int argc, char** argv) {
         }
     }
 
+    if (!applyEffectOptions(*instrument, options.effects, error)) {
+        return fail(error);
+    }
+
     COfflineRenderer renderer(*instrument, options.blockSize);
     if (kitLoaded) {
         renderer.settle();

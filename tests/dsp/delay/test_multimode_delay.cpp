@@ -57,7 +57,7 @@ std::vector<int> echoes(const std::vector<float>& v) {
 TEST(MultimodeDelay, ConstructsWithItsDefaults) {
     CMultimodeDelay d;
     EXPECT_EQ(d.getDelayLength(), 4410);
-    EXPECT_EQ(d.getMemorySize(), 17740);
+    EXPECT_EQ(d.getMemorySize(), 4 * 441000 + 100) << "sized for the longest time at 44.1 kHz";
     EXPECT_EQ(d.getMode(), CMultimodeDelay::kPingPong);
     EXPECT_FLOAT_EQ(d.bandFilter(0).k1, 22000.0f / 22050.0f);
     EXPECT_FLOAT_EQ(d.bandFilter(1).k2, 1.0f / 22050.0f);
@@ -98,16 +98,27 @@ TEST(MultimodeDelay, PatternsSetTheirLeftAndRightLengths) {
         EXPECT_EQ(d.getPatternLeftLength(), c.left) << c.pattern;
         EXPECT_EQ(d.getPatternRightLength(), c.right) << c.pattern;
     }
-    d.setRatioMode(7, 10000); // 80000 samples exceed twice the delay length
-    EXPECT_GE(d.getMemorySize(), 160000);
+    d.setRatioMode(0, 0);
+    EXPECT_EQ(d.getPatternLeftLength(), 1) << "a base length below 1 counts as 1";
+    EXPECT_EQ(d.getPatternRightLength(), 3);
+    const int memory = d.getMemorySize();
+    d.setRatioMode(7, 1000000);
+    EXPECT_EQ(d.getPatternRightLength(), memory / 2) << "cut to the half of the memory each line owns";
+    EXPECT_EQ(d.getMemorySize(), memory) << "patterns never grow the memory";
 }
 
-TEST(MultimodeDelay, ReservesASixteenthNoteForTheTempo) {
+TEST(MultimodeDelay, TimesAreCutToTheLongestAndNeverGrowTheMemory) {
     CMultimodeDelay d;
-    d.reserveForTempo(60.0f);
-    EXPECT_EQ(d.getMemorySize(), 2 * 11025);
-    d.reserveForTempo(0.0f);
-    EXPECT_EQ(d.getMemorySize(), 2 * 11025);
+    d.setSampleRate(48000.0f);
+    const int memory = d.getMemorySize();
+    EXPECT_EQ(memory, 4 * 480000 + 100);
+    for (float ms : {9999.0f, 10000.0f, 60000.0f, 1e30f}) {
+        d.setDelayTime(ms);
+        EXPECT_LE(d.getDelayLength(), 480000) << ms;
+        EXPECT_EQ(d.getMemorySize(), memory) << ms;
+    }
+    d.setDelayTime(std::nanf(""));
+    EXPECT_EQ(d.getDelayLength(), 1);
 }
 
 TEST(MultimodeDelay, ResonanceWeightsTheHighAndLowBands) {
@@ -215,7 +226,7 @@ TEST(MultimodeDelay, PatternModeWithoutLengthsIsSilent) {
         ASSERT_EQ(out.l[i], 0.0f);
         ASSERT_EQ(out.r[i], 0.0f);
     }
-    d->setRatioMode(3, 0); // lengths 0 again
+    d->setRatioMode(-1, 100); // a negative mode gives lengths 0 again
     const Signal again = run(*d, in);
     EXPECT_EQ(again.l[100], 0.0f);
 }
@@ -335,9 +346,9 @@ TEST(MultimodeDelay, GrowingTheMemoryTakesTheOwnersLock) {
     CMultimodeDelay d;
     d.setLock(&lock);
     Core::enterCriticalSection(&lock); // recursive: the swap may enter again
-    d.setDelayTime(2000.0f);
+    d.setSampleRate(88200.0f);
     Core::leaveCriticalSection(&lock);
-    EXPECT_GE(d.getMemorySize(), 4 * 88200 + 100);
+    EXPECT_GE(d.getMemorySize(), 4 * 882000 + 100);
     Core::deleteCriticalSection(&lock);
 }
 

@@ -1,0 +1,161 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "engine/effects/fx_limiter_core.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr float kInitialRate = 44100.0f;
+constexpr float kInitialLookAheadMs = 5.0f;
+constexpr float kLookAheadExtra = 10.0f;
+constexpr int32_t kInitialDetectorSize = 88;
+constexpr float kSilentPeak = 1e-12f;
+constexpr double kDenormalGuard = 1e-19;
+constexpr float kPeakGuard = 1e-24f;
+constexpr float kPeakFollowerFall = 0.0001f;
+constexpr double kNepersToDecibels = 8.685889638065037;
+constexpr float kAutoReleaseRangeDb = -24.0f;
+constexpr float kAutoReleaseSpanMs = 650.0f;
+constexpr float kAutoReleaseMinMs = 1.1f;
+constexpr double kLn2 = 0.6931471805599453;
+
+// The half-life coefficient: e^(-ln 2 / samples), 1 for no time.
+float halfLife(float ms, float rate) {
+    const double samples = static_cast<double>(ms) * 0.001 * rate;
+    return samples > 0.0 ? static_cast<float>(std::exp(-kLn2 / samples)) : 1.0f;
+}
+
+float peakOf(const float* samples, int32_t n) {
+    float peak = 0.0f;
+    for (int32_t i = 0; i < n; ++i) {
+        peak = std::max(peak, std::fabs(samples[i]));
+    }
+    return peak;
+}
+
+} // namespace
+
+FXLimiter::FXLimiter() {
+    autoFall = std::min(1.0f, 1.0f - static_cast<float>(std::pow(0.01, 1.0 / (0.05 * kInitialRate))));
+    delay.setSampleRate(kInitialRate);
+    recompute();
+    setLookAhead(kInitialLookAheadMs);
+    detector.assign(kInitialDetectorSize, 0.0f);
+}
+
+void FXLimiter::recompute() {
+    attackCoefficient = 1.0f - halfLife(kAttackMs, sampleRate);
+    releaseCoefficient = halfLife(releaseMs, sampleRate);
+    curveFactor = std::pow(threshold, 1.0f - inverseRatio);
+    makeUp = 0.5f * (1.0f / curveFactor + 1.0f);
+}
+
+void FXLimiter::setParameter(int32_t type, float value) {
+    if (!std::isfinite(value)) {
+        return;
+    }
+    if (type == kRelease) {
+        releaseMs = std::max(0.0f, value);
+    } else if (type == kOutputLevel) {
+        outputLevel = value;
+    }
+    recompute();
+}
+
+void FXLimiter::setSampleRate(float rate) {
+    if (!(rate > 0.0f)) {
+        return;
+    }
+    sampleRate = rate;
+    recompute();
+    delay.setSampleRate(rate);
+}
+
+void FXLimiter::setBlockSize(int32_t n) {
+    detector.assign(static_cast<size_t>(std::max(1, n)), 0.0f);
+    runningMax = 0.0f;
+}
+
+void FXLimiter::setLookAhead(float ms) {
+    windowLength = std::max(1, static_cast<int32_t>(ms * 0.001f * sampleRate + kLookAheadExtra));
+    window.assign(static_cast<size_t>(windowLength) + 1, 0.0f);
+    windowWrite = 0;
+    delay.setDelaySamples(windowLength);
+}
+
+void FXLimiter::reset() {
+    delay.reset();
+    std::fill(window.begin(), window.end(), 0.0f);
+    envelope = 1.0f;
+    meterGain.store(1.0f, std::memory_order_relaxed);
+}
+
+void FXLimiter::process(float* left, float* right, int32_t n) {
+    const int32_t piece = static_cast<int32_t>(detector.size());
+    for (int32_t done = 0; done < n; done += piece) {
+        processPiece(left + done, right + done, std::min(piece, n - done));
+    }
+}
+
+void FXLimiter::processPiece(float* left, float* right, int32_t n) {
+    const int32_t length = windowLength;
+    if (peakOf(left, n) < kSilentPeak && peakOf(right, n) < kSilentPeak &&
+        *std::max_element(window.begin(), window.begin() + length) < kSilentPeak) {
+        std::fill(detector.begin(), detector.begin() + n, 0.0f);
+    } else {
+        for (int32_t i = 0; i < n; ++i) {
+            const float x = std::max(std::fabs(left[i]), std::fabs(right[i]));
+            window[static_cast<size_t>(windowWrite)] = x;
+            if (++windowWrite >= length) {
+                windowWrite = 0;
+            }
+            if (--countdown <= 0) {
+                runningMax = *std::max_element(window.begin(), window.begin() + length);
+                countdown = length;
+            }
+            detector[static_cast<size_t>(i)] = runningMax;
+            if (x > runningMax) {
+                runningMax = x;
+                countdown = length;
+            }
+        }
+    }
+    const bool autoRelease = releaseMs <= kAutoReleaseAtMs;
+    const float outGain = outputLevel * makeUp;
+    float g = 1.0f;
+    for (int32_t i = 0; i < n; ++i) {
+        const float d = detector[static_cast<size_t>(i)];
+        envelope = d > envelope ? static_cast<float>(envelope + (d - envelope) * attackCoefficient + kDenormalGuard)
+                                : static_cast<float>(d + (envelope - d) * releaseCoefficient + kDenormalGuard);
+        g = envelope > threshold ? std::pow(envelope, inverseRatio - 1.0f) * curveFactor : 1.0f;
+        float l = left[i];
+        float r = right[i];
+        delay.processSample(&l, &r);
+        if (autoRelease && g != 0.0f) {
+            const float reduction = std::log(g) * static_cast<float>(kNepersToDecibels);
+            const float a = 1.0f - std::clamp(reduction / kAutoReleaseRangeDb, 0.0f, 1.0f);
+            const float target = (1.0f - 7.0f * a / (6.0f * a + 1.0f)) * kAutoReleaseSpanMs + kAutoReleaseMinMs;
+            autoReleaseMs = static_cast<float>(
+                autoReleaseMs + (target - autoReleaseMs) * (target > autoReleaseMs ? autoRise : autoFall) +
+                kDenormalGuard);
+            const float samples = autoReleaseMs * 0.001f * sampleRate;
+            releaseCoefficient = samples > 0.0f ? std::exp(-static_cast<float>(kLn2) / samples) : 1.0f;
+        }
+        l *= g;
+        r *= g;
+        // The safety stage: a fast-rising, slow-falling peak follower divides anything above 1.
+        for (auto [sample, peak] : {std::pair<float*, float*>{&l, &peakLeft}, {&r, &peakRight}}) {
+            const float s = std::fabs(*sample);
+            *peak = s > *peak ? s : *peak + kPeakGuard + (s - *peak) * kPeakFollowerFall;
+            if (*peak > 1.0f) {
+                *sample /= *peak;
+            }
+        }
+        left[i] = l * outGain;
+        right[i] = r * outGain;
+    }
+    if (n > 0) {
+        meterGain.store(g, std::memory_order_relaxed);
+    }
+}

@@ -1,0 +1,82 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The common frame of the built-in insert effects that run from one static parameter table: the
+// parameters and their modulation pairs, the editor made on first request, and the hand-over of
+// parameter edits to the audio thread. An edit (on whatever thread changes the property) only
+// records the property's value in atomics and marks it; the audio thread applies the marked
+// parameters at the start of its next block, and a changed modulation pair at once, so the
+// effect's signal state is only ever touched by the thread that processes it.
+#pragma once
+
+#include "engine/effects/insert_fx.h"
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+// A stepped parameter's index: 0.99 counts as 1, 1.5 as 1.
+inline int32_t steppedIndex(float value) {
+    constexpr float kIndexRounding = 0.02f;
+    return value > -1.0f && value < 2.0e9f ? static_cast<int32_t>(value + kIndexRounding) : -1;
+}
+
+// Copies text into a value-to-text buffer of size bytes.
+void writeDisplayText(const char* text, char* buffer, int32_t size);
+
+class CTableInsertFX : public CInsertFX, public Nubra::ParameterChangeListener {
+public:
+    static constexpr int32_t kMaxParameters = 32;
+
+    // The table outlives the effect (each effect keeps its own as a function-local static).
+    explicit CTableInsertFX(const std::vector<ParameterTableEntry>& table);
+    ~CTableInsertFX() override;
+
+    int32_t getNumParameters() override { return numParameters; }
+    float* getModulationPair(int32_t index) override;
+    const ParameterTableEntry* getParameterTableEntry(int32_t index) override;
+    // Made through the editor factory on the first call, null without one.
+    IFXEditorView* getEditor() override;
+
+    // The listener operation: records the property and marks it for the audio thread.
+    void parameterChanged(Nubra::ParameterProperty* property) override;
+    // audio thread: the pair changed, so the parameter is applied now.
+    void onModulationChanged(int32_t index, Nubra::ParameterProperty* property) override;
+    // Any thread: the signal state is cleared at the start of the next block.
+    void reset() override { resetPending.store(true, std::memory_order_release); }
+
+    // audio thread (or while nothing processes): applies every marked parameter and a pending
+    // reset. process calls it first; tests call it to see an edit take effect.
+    void applyPendingChanges();
+    // The value the effect uses for the parameter under its modulation pair.
+    float effectiveValue(int32_t index) const;
+
+protected:
+    // Creates the parameters (with this effect as their listener) and applies their values.
+    // Called at the end of the derived constructor, when applyParameter already reaches it.
+    void buildParameters();
+    // audio thread: one parameter's effective value reaches the signal state.
+    virtual void applyParameter(int32_t index, float value) = 0;
+    // audio thread: clears the signal state.
+    virtual void resetSignal() {}
+    // The thread of the edit: what an edit does besides reaching the audio thread (range
+    // constraints, switch interlocks). Not run for modulation.
+    virtual void parameterEdited(int32_t /*index*/, Nubra::ParameterProperty* /*property*/) {}
+    // Modulation moves the linear position by the first value of the pair only, ignoring the
+    // second one and the skew (the multiband distortion's rule).
+    bool linearModulation = false;
+
+private:
+    struct Recorded {
+        std::atomic<float> normalized{0.0f};
+        std::atomic<float> value{0.0f};
+        std::atomic<float> minimum{0.0f};
+        std::atomic<float> maximum{1.0f};
+    };
+
+    const std::vector<ParameterTableEntry>& table;
+    int32_t numParameters;
+    float pairs[kMaxParameters][2] = {};
+    Recorded recorded[kMaxParameters];
+    std::atomic<uint32_t> pendingMask{0};
+    std::atomic<bool> resetPending{false};
+    IFXEditorView* editor = nullptr;
+};
