@@ -71,6 +71,9 @@ public:
     CPadModulationSources& getModulationSources() { return m_sources; }
     // Binds a pad parameter id to its property and reads its current value.
     void bindParameter(int id, Nubra::ParameterProperty* property);
+    // Any thread: takes the audio lock. Applies the current value of every bound parameter at
+    // once, so the pad sounds as its parameters say before any of them changes.
+    void applyBoundParameters();
     Nubra::ParameterProperty* getParameter(int id) const;
 
     // --- Notes (audio thread, audio lock held) ---
@@ -291,6 +294,8 @@ private:
     // Loop window helpers (pad_parameter_dispatch.cpp).
     float loopMarkerValue(int id, float value, float lower, float upper) const;
     void passLoopPoint(int id, float value, float plainValue);
+    // Any thread: a changed loop start, end or link moves the layer's linked-position parameter.
+    void followLoopCentre(int id);
 
     CSamplerPad* m_pad;
     int m_padIndex;
