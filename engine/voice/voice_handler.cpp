@@ -139,9 +139,8 @@ void CVoiceHandler::bindParameter(int id, Nubra::ParameterProperty* property) {
     slot.minimum = property->getMin();
     slot.maximum = property->getMax();
     slot.skew = property->getSkew();
-    slot.plain = property->getValue();
-    slot.normalized = property->getValueNormalized();
-    slot.lastRaw.store(slot.plain);
+    // The applied value stays the dispatch's: it is set when the value is routed.
+    slot.lastRaw.store(property->getValue());
 }
 
 float* CVoiceHandler::getModulationPair(int32_t index) {

@@ -197,6 +197,9 @@ public:
     void setModulation(int id, int channel, float value);
     void addModulation(int id, int channel, float value);
     float getLastRawValue(int id) const;
+    // Audio thread or audio lock held: the plain value the dispatch last routed for an id (0 for
+    // one never routed and for outside ids).
+    float getAppliedValue(int id) const { return id >= 0 && id < kParameters ? m_params[id].plain : 0.0f; }
     // The effective value of an id under its modulation pair (u plain, n normalised).
     float effectiveValue(int id, float plain, float normalized) const;
 

@@ -5,6 +5,8 @@
 #include "instrument/offline/offline_renderer.h"
 #include "instrument/sampler/sampler_pad_slot.h"
 #include "tests/instrument/sampler/instrument_harness.h"
+#include "tests/instrument/state/state_test_support.h"
+#include "tests/support/allocation_counter.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +49,8 @@ RenderedAudio renderNotes(CJTV_Sampler& sampler) {
 
 const Nubra::Edition kEditions[] = {Nubra::Edition::multiOutput, Nubra::Edition::singleOutput};
 
-TEST(FreshInstance, EveryHostParameterStartsOnItsDefault) {
+// Each host parameter's value, and for a pad parameter the value its pad's dispatch applied.
+TEST(FreshInstance, EveryHostParameterStartsOnItsDefaultAndItsPadAppliedIt) {
     for (Nubra::Edition edition : kEditions) {
         auto h = makeInstrument(edition);
         CJTV_Sampler& sampler = *h->instrument;
@@ -55,6 +58,12 @@ TEST(FreshInstance, EveryHostParameterStartsOnItsDefault) {
             const Nubra::ParameterProperty* p = sampler.getParameter(index);
             ASSERT_NE(p, nullptr);
             EXPECT_EQ(p->getValue(), p->getDefault()) << p->getId();
+            int32_t pad = 0;
+            int32_t row = 0;
+            if (CInstrumentParameters::decodePadParameterId(p->fourCharCode, sampler.getPadCount(), pad, row)) {
+                EXPECT_EQ(samplerPad(sampler, pad).getVoiceHandler().getAppliedValue(row), p->getDefault())
+                    << p->getId();
+            }
         }
     }
 }
@@ -141,6 +150,30 @@ TEST(FreshInstance, OneNoteOnChannelOnePlaysTheDefaultSawOnceAtItsPitch) {
         }
         EXPECT_EQ(onsets, 1) << "played once, not retriggered";
     }
+}
+
+// A note takes up the changes handed over before it, and a load ends by applying every
+// parameter under the audio lock: neither may allocate.
+TEST(FreshInstance, TakingUpChangedParametersAllocatesNothing) {
+    auto h = makeInstrument(Nubra::Edition::multiOutput);
+    CJTV_Sampler& sampler = *h->instrument;
+    for (int32_t row = 0; row < kPadParameterCount; ++row) {
+        Nubra::ParameterProperty* property = sampler.getParameters().getPadParameter(0, row);
+        property->setValue(StateTests::Parameters::distinctValue(*property, 0, row));
+    }
+    std::vector<MidiEventRecord> events;
+    events.reserve(4);
+    events.assign({InstrumentTest::raw(0x90, 60, 100)});
+    CVoiceHandler& handler = samplerPad(sampler, 0).getVoiceHandler();
+    long allocations = 0;
+    {
+        testing_support::CAllocationCounter counter;
+        sampler.parseMidiEvents(events);
+        h->render(512);
+        handler.applyBoundParameters();
+        allocations = counter.count();
+    }
+    EXPECT_EQ(allocations, 0);
 }
 
 } // namespace
