@@ -68,8 +68,8 @@ void CSamplerPad::noteOn(int note, float velocity, int blockOffset) {
     // audio thread
     if (m_handler.isMuted())
         return;
-    // Changes handed over since the last block (a state load among them) come first, so that
-    // the note plays with them and their voice resets cannot cut it.
+    // Changes handed over since the last block come first, so that the note plays with them and
+    // a voice reset they cause cannot cut it.
     if (!m_loading)
         m_handler.applyPendingParameters();
     if (m_heldCount == 0)

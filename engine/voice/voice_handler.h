@@ -69,7 +69,8 @@ public:
     // tests) another feed; null restores the own sources.
     void setModulationFeed(IPadModulationFeed* feed) { m_feed = feed ? feed : &m_sources; }
     CPadModulationSources& getModulationSources() { return m_sources; }
-    // Binds a pad parameter id to its property and reads its current value.
+    // Binds a pad parameter id to its property and reads its range; applyBoundParameters then
+    // applies its value.
     void bindParameter(int id, Nubra::ParameterProperty* property);
     // Any thread: takes the audio lock. Applies the current value of every bound parameter at
     // once, so the pad sounds as its parameters say before any of them changes.
