@@ -41,7 +41,7 @@ RenderedAudio renderWithBlocks(Nubra::Edition edition, int32_t block) {
     return renderer.render(pattern(), 24000);
 }
 
-TEST(BlockSizeIndependence, OneMidiFileSoundsAlikeInBlocksOf1_37_512And4096Frames) {
+TEST(BlockSizeIndependence, OneMidiFileSoundsAlikeInHostBlocksOfAnySize) {
     for (Nubra::Edition edition : {Nubra::Edition::multiOutput, Nubra::Edition::singleOutput}) {
         const RenderedAudio reference = renderWithBlocks(edition, 512);
         ASSERT_TRUE(reference.sounds(0));
