@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A whole instrument with the voice engine's pads saved through its state chunk and restored
-// into a second instance: pad parameters, MIDI-learn assignments, mute and solo, the bank name
-// and a sample referenced from a folder of its own.
+// into a second instance: pad parameters, automation slots, MIDI-learn assignments, mute and
+// solo, the bank name and a sample referenced from a folder of its own; the second instance
+// saves the same bytes before and after it plays, plays alike, and plays a note right after a
+// load.
 #include "instrument/state/sampler_state.h"
 
 #include "content/samples/sample.h"
