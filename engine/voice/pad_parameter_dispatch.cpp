@@ -216,14 +216,22 @@ struct PadDispatchHandlers {
         h.m_glideOff = c.t == 0.0f;
         forwardWithPreview(h, c);
     }
+    // Only a new mode or arpeggiator state stops the notes: a host that sends the value again
+    // (automation playback does, and so does every state load) cuts none.
     static void portamentoMode(CVoiceHandler& h, const Change& c) {
-        h.m_portamentoMode = static_cast<int>(c.t + 0.5f);
+        const int mode = static_cast<int>(c.t + 0.5f);
+        if (mode == h.m_portamentoMode)
+            return;
+        h.m_portamentoMode = mode;
         h.resetVoices();
     }
 
     static void arpState(CVoiceHandler& h, const Change& c) {
+        const bool on = c.t != 0.0f;
         if (h.m_pad) {
-            h.m_pad->setArpOn(c.t != 0.0f);
+            if (h.m_pad->isArpOn() == on)
+                return;
+            h.m_pad->setArpOn(on);
             h.m_pad->stopAllNotes();
         }
         h.resetVoices();
