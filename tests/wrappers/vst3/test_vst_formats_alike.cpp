@@ -11,8 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -39,9 +37,10 @@ struct Notes {
     static constexpr int32_t kOffOffset = 77;
 };
 
+// One VST2 instance, opened and started as a host does, played by the suite's host.
 class CVst2Instance {
 public:
-    CVst2Instance(EntryPoint entry, CVst2TestHost& host) : m_host(host), effect(entry(&CVst2TestHost::callback)) {
+    CVst2Instance(EntryPoint entry, CVst2TestHost& host) : effect(entry(&CVst2TestHost::callback)), m_host(host) {
         if (effect != nullptr) {
             m_host.dispatch(effect, effOpen);
             m_host.start(effect, kRate, kBlock);
@@ -75,11 +74,10 @@ public:
         return -1;
     }
 
+    AEffect* effect;
+
 private:
     CVst2TestHost& m_host;
-
-public:
-    AEffect* effect;
 };
 
 void vst3Block(Vst3Test::CHostedPlugin& plugin, Output& left, Output& right, int32_t index) {
