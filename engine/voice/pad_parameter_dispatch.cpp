@@ -216,14 +216,22 @@ struct PadDispatchHandlers {
         h.m_glideOff = c.t == 0.0f;
         forwardWithPreview(h, c);
     }
+    // Only a new mode or arpeggiator state stops the notes: a host that sends the value again
+    // (automation playback does, and so does every state load) cuts none.
     static void portamentoMode(CVoiceHandler& h, const Change& c) {
-        h.m_portamentoMode = static_cast<int>(c.t + 0.5f);
+        const int mode = static_cast<int>(c.t + 0.5f);
+        if (mode == h.m_portamentoMode)
+            return;
+        h.m_portamentoMode = mode;
         h.resetVoices();
     }
 
     static void arpState(CVoiceHandler& h, const Change& c) {
+        const bool on = c.t != 0.0f;
         if (h.m_pad) {
-            h.m_pad->setArpOn(c.t != 0.0f);
+            if (h.m_pad->isArpOn() == on)
+                return;
+            h.m_pad->setArpOn(on);
             h.m_pad->stopAllNotes();
         }
         h.resetVoices();
@@ -446,6 +454,7 @@ void CVoiceHandler::applyParameter(int32_t id, Nubra::ParameterProperty* propert
     // thread, which applies it at the start of the pad's next block.
     const float u = property->getValue();
     const float n = property->getValueNormalized();
+    const bool moved = u != slot.lastRaw.load();
     int position = 0;
     const StageChain* chain = findStageChain(id, &position);
     const bool synced =
@@ -472,6 +481,47 @@ void CVoiceHandler::applyParameter(int32_t id, Nubra::ParameterProperty* propert
     }
     slot.lastRaw.store(u);
     m_inbox.post(id, n, u);
+    if (moved && !m_loading.load())
+        followLoopCentre(id);
+}
+
+void CVoiceHandler::followLoopCentre(int id) {
+    // While a layer's loop link is off its linked position shows the loop's centre. It follows
+    // here, with the change that moves it and on that change's thread, so that the parameters
+    // (and a state saved from them) hold it at once and a block never rewrites them; a loaded
+    // state keeps what it stored.
+    struct LoopIds {
+        int start, end, link, position;
+    };
+    constexpr LoopIds kLoops[kLayers] = {
+        {PadParam::kSampleALoopStart, PadParam::kSampleALoopEnd, PadParam::kSampleALoopLink,
+         PadParam::kSampleALoopLinkPos},
+        {PadParam::kSampleBLoopStart, PadParam::kSampleBLoopEnd, PadParam::kSampleBLoopLink,
+         PadParam::kSampleBLoopLinkPos},
+    };
+    for (const LoopIds& loop : kLoops) {
+        if (id != loop.start && id != loop.end && id != loop.link)
+            continue;
+        const Nubra::ParameterProperty* start = m_params[loop.start].property;
+        const Nubra::ParameterProperty* end = m_params[loop.end].property;
+        const Nubra::ParameterProperty* link = m_params[loop.link].property;
+        Nubra::ParameterProperty* position = m_params[loop.position].property;
+        if (!start || !end || !position || (link && D::switchOn(link->getValue())))
+            return;
+        const float centre = start->getValue() + (end->getValue() - start->getValue()) * 0.5f;
+        if (position->getValue() != centre)
+            position->setValue(centre);
+        return;
+    }
+}
+
+void CVoiceHandler::applyBoundParameters() {
+    for (int id = 0; id < kParameters; ++id) {
+        if (const Nubra::ParameterProperty* p = m_params[id].property)
+            m_inbox.post(id, p->getValueNormalized(), p->getValue());
+    }
+    Core::CScopedLock guard(m_lock);
+    applyPendingParameters();
 }
 
 void CVoiceHandler::applyPendingParameters() {
@@ -567,10 +617,6 @@ void CVoiceHandler::setLoopStart(int layer, int id, float value) {
     } else {
         passLoopPoint(id, loopMarkerValue(id, value, w.offset, w.loopEnd), value);
     }
-    const int linkId = layer == 0 ? PadParam::kSampleALoopLinkPos : PadParam::kSampleBLoopLinkPos;
-    const float position = w.loopStart + (w.loopEnd - w.loopStart) * 0.5f;
-    if (Nubra::ParameterProperty* p = m_params[linkId].property; p && !w.link)
-        p->setValue(position);
 }
 
 void CVoiceHandler::setLoopEnd(int layer, int id, float value) {
@@ -582,10 +628,6 @@ void CVoiceHandler::setLoopEnd(int layer, int id, float value) {
     } else {
         passLoopPoint(id, loopMarkerValue(id, value, w.loopStart, w.end), value);
     }
-    const int linkId = layer == 0 ? PadParam::kSampleALoopLinkPos : PadParam::kSampleBLoopLinkPos;
-    const float position = w.loopStart + (w.loopEnd - w.loopStart) * 0.5f;
-    if (Nubra::ParameterProperty* p = m_params[linkId].property; p && !w.link)
-        p->setValue(position);
 }
 
 void CVoiceHandler::setLoopLinkPosition(int layer, float position) {

@@ -68,6 +68,10 @@ void CSamplerPad::noteOn(int note, float velocity, int blockOffset) {
     // audio thread
     if (m_handler.isMuted())
         return;
+    // Changes handed over since the last block come first, so that the note plays with them and
+    // a voice reset they cause cannot cut it.
+    if (!m_loading)
+        m_handler.applyPendingParameters();
     if (m_heldCount == 0)
         m_handler.onFirstHeldNote(blockOffset);
     m_heldNotes[m_heldCount] = note;
@@ -272,6 +276,7 @@ void CSamplerPad::bindParameters(Nubra::CPropertyManager* properties, int padInd
     for (int row = 0; row < kPadParameterCount; ++row)
         m_handler.bindParameter(row, properties->findById(padParameterId(padIndex, row)));
     registerPadModulation(&m_handler, properties, padIndex, automation, count);
+    m_handler.applyBoundParameters();
 }
 
 void CSamplerPad::beginStateLoad() {

@@ -106,7 +106,8 @@ public:
     void requestArpRestart() { m_arpRestartPending = true; }
 
     // User-interface thread, once: binds the pad's 228 parameters (ids padIndex * 228 + row in
-    // properties) to the voice handler and registers the pad's modulation sources and targets.
+    // properties) to the voice handler, registers the pad's modulation sources and targets and
+    // applies every parameter's current value.
     void bindParameters(Nubra::CPropertyManager* properties, int padIndex, Nubra::ParameterProperty* automation,
                         int count);
 

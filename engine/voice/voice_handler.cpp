@@ -139,9 +139,8 @@ void CVoiceHandler::bindParameter(int id, Nubra::ParameterProperty* property) {
     slot.minimum = property->getMin();
     slot.maximum = property->getMax();
     slot.skew = property->getSkew();
-    slot.plain = property->getValue();
-    slot.normalized = property->getValueNormalized();
-    slot.lastRaw.store(slot.plain);
+    // The applied value stays the dispatch's: it is set when the value is routed.
+    slot.lastRaw.store(property->getValue());
 }
 
 float* CVoiceHandler::getModulationPair(int32_t index) {
@@ -421,6 +420,10 @@ void CVoiceHandler::beginStateLoad() {
 
 void CVoiceHandler::endStateLoad() {
     Core::CScopedLock guard(m_lock);
+    // The loaded values reach the sound within the load, while the voices still take them as
+    // stored: the next note or block plays them, a state saved now holds what they made of the
+    // gate and the arpeggiator, and none of their voice resets is left for a later block.
+    applyBoundParameters();
     m_loading.store(false);
     for (int i = 0; i < m_poolSize; ++i)
         m_pool[i]->endParameterLoad();

@@ -69,8 +69,12 @@ public:
     // tests) another feed; null restores the own sources.
     void setModulationFeed(IPadModulationFeed* feed) { m_feed = feed ? feed : &m_sources; }
     CPadModulationSources& getModulationSources() { return m_sources; }
-    // Binds a pad parameter id to its property and reads its current value.
+    // Binds a pad parameter id to its property and reads its range; applyBoundParameters then
+    // applies its value.
     void bindParameter(int id, Nubra::ParameterProperty* property);
+    // Any thread: takes the audio lock. Applies the current value of every bound parameter at
+    // once, so the pad sounds as its parameters say before any of them changes.
+    void applyBoundParameters();
     Nubra::ParameterProperty* getParameter(int id) const;
 
     // --- Notes (audio thread, audio lock held) ---
@@ -194,6 +198,9 @@ public:
     void setModulation(int id, int channel, float value);
     void addModulation(int id, int channel, float value);
     float getLastRawValue(int id) const;
+    // Audio thread or audio lock held: the plain value the dispatch last routed for an id (0 for
+    // one never routed and for outside ids).
+    float getAppliedValue(int id) const { return id >= 0 && id < kParameters ? m_params[id].plain : 0.0f; }
     // The effective value of an id under its modulation pair (u plain, n normalised).
     float effectiveValue(int id, float plain, float normalized) const;
 
@@ -291,6 +298,8 @@ private:
     // Loop window helpers (pad_parameter_dispatch.cpp).
     float loopMarkerValue(int id, float value, float lower, float upper) const;
     void passLoopPoint(int id, float value, float plainValue);
+    // Any thread: a changed loop start, end or link moves the layer's linked-position parameter.
+    void followLoopCentre(int id);
 
     CSamplerPad* m_pad;
     int m_padIndex;

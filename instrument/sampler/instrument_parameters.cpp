@@ -10,6 +10,7 @@
 
 CInstrumentParameters::CInstrumentParameters(Nubra::CPropertyManager& manager, int32_t padCount)
     : m_manager(manager), m_padCount(std::clamp<int32_t>(padCount, 1, kMaxPadCount)) {
+    m_automationManager.setCompressChunk(false);
     setBankName(kInitialBankName);
     m_bankNameProperty.fourCharCode = kBankNameCode;
     m_bankNameProperty.setUnitCode(kUnitText);
@@ -69,6 +70,7 @@ void CInstrumentParameters::createAutomationSlots() {
         property.setShortName(id);
         property.setName(id);
         property.setAutomatable(true);
+        m_automationManager.addProperty(&property);
         property.hostIndex = slot;
         m_hostParameters.push_back(&property);
     }
@@ -89,6 +91,9 @@ void CInstrumentParameters::createPadProperties(int32_t pad, Nubra::ParameterCha
         if (!makePadParameterEntry(row, pad, entry)) {
             continue;
         }
+        // A new instance starts where a reset, the host's default and the initial pad preset put
+        // it, so that every wrapper starts alike whether or not its host sends the parameters.
+        entry.value = entry.defaultValue;
         Nubra::ParameterProperty* property = nullptr;
         switch (padPropertyKind(row)) {
         case PadPropertyKind::kGuiModifier: {

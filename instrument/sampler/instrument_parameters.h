@@ -76,6 +76,8 @@ public:
     // Null from 64 on and below 0.
     Nubra::ParameterProperty* getAutomationSlot(int32_t slot);
     Nubra::ParameterProperty* automationSlots() { return m_automationSlots; }
+    // The automation slots alone, for their stored values; the slots stay the instrument's.
+    Nubra::CPropertyManager& getAutomationSlotManager() { return m_automationManager; }
     // Pad parameters only, by ID text.
     Nubra::ParameterProperty* findParameter(const char* idText);
     // Null for a pad or row from outside.
@@ -109,6 +111,7 @@ private:
     Nubra::ParameterProperty m_bankNameProperty;
     char m_bankName[kBankNameSize] = {};
     Nubra::ParameterProperty m_automationSlots[kAutomationSlotCount];
+    Nubra::CPropertyManager m_automationManager;
     std::vector<Nubra::ParameterProperty*> m_hostParameters;
     std::vector<Nubra::ParameterProperty*> m_ownedParameters;
     // Pad p's row j at p * 228 + j.

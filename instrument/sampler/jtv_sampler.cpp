@@ -189,7 +189,11 @@ void CJTV_Sampler::loadStartupMaterial() {
     }
     first->setTambraMode(false);
     if (ISample* sample = loadDefaultSample()) {
+        // Part of the new instance rather than a user's load: the layer's markers and loop stay
+        // on their parameters' defaults, as the initial pad preset has them.
+        m_state->setPadLoading(0, true);
         first->setSample(IInstrumentPad::kLayerA, sample);
+        m_state->setPadLoading(0, false);
         sample->release();
     }
 }

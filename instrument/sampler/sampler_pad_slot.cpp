@@ -52,6 +52,16 @@ void CSamplerPadSlot::applyParameter(int32_t row, Nubra::ParameterProperty* prop
 
 void CSamplerPadSlot::setTambraMode(bool on) { m_pad.getVoiceHandler().getTambraMode().setTambraMode(on); }
 
+void CSamplerPadSlot::writePadState(CSettingsGroupStore& group, int32_t flag) {
+    // The gate and arpeggiator settings are stored from what the pad plays: changes not yet taken
+    // up by a block are taken up first, so the state says what the parameters say.
+    if (!m_pad.getVoiceHandler().isLoading()) {
+        Core::CScopedLock guard(m_context.audioLock);
+        m_pad.getVoiceHandler().applyPendingParameters();
+    }
+    m_state.writeState(group, flag != 0);
+}
+
 void CSamplerPadSlot::setStateLoading(bool loading) {
     if (loading)
         m_pad.beginStateLoad();

@@ -55,7 +55,7 @@ public:
     void shutdown() override { m_pad.getVoiceHandler().shutdown(); }
 
     // IPadStateIO
-    void writePadState(CSettingsGroupStore& group, int32_t flag) override { m_state.writeState(group, flag != 0); }
+    void writePadState(CSettingsGroupStore& group, int32_t flag) override;
     void readPadState(CSettingsGroupStore& group, int32_t flag) override { m_state.readState(group, flag != 0); }
     void setStateLoading(bool loading) override;
 

@@ -78,6 +78,12 @@ void CInstrumentState::writeKeys(CSettingsGroupStore& store) {
         const MuteSoloChunk muteSolo = writeMuteSoloChunk(m_host.getMuteSolo().getFlags());
         store.setBlob(kStateMuteSoloKey, muteSolo.data(), kMuteSoloChunkSize);
     }
+    // The host's automation of this instance; a bank leaves it to the instance that loads it.
+    if (!bank) {
+        const uint8_t* slots = nullptr;
+        const int32_t slotsSize = instrument.getAutomationSlotManager().writeChunk(&slots);
+        store.setBlob(kStateAutomationKey, slots, slotsSize);
+    }
 }
 
 bool CInstrumentState::setState(const void* data, int32_t size) {
@@ -171,4 +177,10 @@ void CInstrumentState::readKeys(CSettingsGroupStore& store) {
         if (readMuteSoloChunk(muteSolo, muteSoloSize, flags))
             m_host.getMuteSolo().restoreFlags(flags);
     }
+    // A chunk without the slots (an older one) leaves them as they are.
+    const void* slots = nullptr;
+    int32_t slotsSize = 0;
+    store.getBlob(kStateAutomationKey, &slots, &slotsSize);
+    if (!bank && slots != nullptr && slotsSize > 0)
+        m_host.getParameters().getAutomationSlotManager().readChunk(slots, slotsSize);
 }

@@ -26,8 +26,10 @@ inline constexpr const char* kStateAssignmentsKey = "MIDI_MCA";
 inline constexpr const char* kStatePadGroupFormat = "DRUMPAD_GROUP_%i";
 inline constexpr const char* kStateEditorGroup = "EDITOR_SETTINGS";
 inline constexpr const char* kStateMuteSoloKey = "MUTE_SOLO_CHUNK";
+// The 64 automation slots' values as a "ppCh" chunk keyed by their id texts ("Aut 0" ...).
+inline constexpr const char* kStateAutomationKey = "AUTOMATION_SLOTS";
 
-inline constexpr std::array<StateKey, 11> kStateKeys = {{
+inline constexpr std::array<StateKey, 12> kStateKeys = {{
     {kStateVersionKey, StateKeyType::kText, true},
     {kStateParametersKey, StateKeyType::kBlob, true},
     {kStateTempoKey, StateKeyType::kFloat, true},
@@ -39,6 +41,7 @@ inline constexpr std::array<StateKey, 11> kStateKeys = {{
     {kStatePadGroupFormat, StateKeyType::kGroup, true},
     {kStateEditorGroup, StateKeyType::kGroup, true},
     {kStateMuteSoloKey, StateKeyType::kBlob, false},
+    {kStateAutomationKey, StateKeyType::kBlob, false},
 }};
 
 // The texts of the loop-follow modes, by mode.

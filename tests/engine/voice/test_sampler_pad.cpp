@@ -150,6 +150,19 @@ TEST_F(SamplerPadMidi, SwitchingTheArpeggiatorStopsEveryNote) {
     EXPECT_GT(arp->resets, resets);
 }
 
+// A host that sends the unchanged values again, as automation playback does, cuts no note.
+TEST_F(SamplerPadMidi, ResendingTheArpeggiatorStateOrPortamentoModeKeepsTheNotes) {
+    on(60);
+    on(62);
+    ASSERT_EQ(rig.handler().getActiveVoiceCount(), 2);
+    for (int row : {PadParam::kArpState, PadParam::kPortamentoMode}) {
+        rig.params[row].notifyListenersUnconditionally();
+        rig.render(48);
+        EXPECT_EQ(rig.handler().getActiveVoiceCount(), 2) << row;
+        EXPECT_EQ(rig.pad->getHeldNoteCount(), 2) << row;
+    }
+}
+
 TEST_F(SamplerPadMidi, ArpeggiatorSettingsArriveFromTheirParameters) {
     ScriptedArpeggiator* arp = rig.installArpeggiator();
     rig.set(PadParam::kArpSpeed, 7.0f);

@@ -81,7 +81,8 @@ TEST(VoiceEnginePads, TheSingleOutputEditionPlaysItsOnePad) {
     EXPECT_EQ(h.instrument->getNumParameters(), 279);
     h.play({raw(0x90, 48, 127)});
     h.render(kFrames, 1);
-    EXPECT_GT(h.peak(0, kFrames), 0.01f);
+    // At its defaults the amplitude envelope rises from 0 over its decay time.
+    EXPECT_GT(h.peak(0, kFrames), 1e-3f);
     EXPECT_TRUE(allFinite(h, kFrames));
 }
 

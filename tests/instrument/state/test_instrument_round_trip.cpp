@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A whole instrument with the voice engine's pads saved through its state chunk and restored
-// into a second instance: pad parameters, MIDI-learn assignments, mute and solo, the bank name
-// and a sample referenced from a folder of its own.
+// into a second instance: pad parameters, automation slots, MIDI-learn assignments, mute and
+// solo, the bank name and a sample referenced from a folder of its own; the second instance
+// saves the same bytes before and after it plays, plays alike, and plays a note right after a
+// load.
 #include "instrument/state/sampler_state.h"
 
 #include "content/samples/sample.h"
 #include "instrument/offline/bank_loader.h"
+#include "instrument/offline/offline_renderer.h"
 #include "instrument/offline/wav_file_writer.h"
 #include "instrument/preferences/global_preferences.h"
 #include "instrument/sampler/sampler_pad_slot.h"
@@ -29,9 +32,8 @@ using InstrumentTest::InstrumentHarness;
 
 constexpr int32_t kSamplePad = 1; // pad 2
 
-std::unique_ptr<InstrumentHarness> makeInstrument() {
-    return std::make_unique<InstrumentHarness>(Nubra::Edition::multiOutput, 48000.0f, 256,
-                                               InstrumentHarness::Pads::voiceEngine);
+std::unique_ptr<InstrumentHarness> makeInstrument(Nubra::Edition edition = Nubra::Edition::multiOutput) {
+    return std::make_unique<InstrumentHarness>(edition, 48000.0f, 256, InstrumentHarness::Pads::voiceEngine);
 }
 
 std::vector<uint8_t> save(CJTV_Sampler& sampler) {
@@ -127,6 +129,99 @@ TEST(InstrumentRoundTrip, RestoresEveryChangedPartIntoASecondInstanceByteForByte
     std::string restoredPath = sample->getPath();
     std::replace(restoredPath.begin(), restoredPath.end(), '\\', '/'); // stored with the host's separators
     EXPECT_EQ(restoredPath, samplePath);
+}
+
+// Every pad parameter away from its default, the first pad's trance-gate speed set as a host
+// sets it, and two automation slots.
+void changeEverything(CJTV_Sampler& sampler) {
+    CInstrumentParameters& parameters = sampler.getParameters();
+    for (int32_t pad = 0; pad < sampler.getPadCount(); ++pad) {
+        for (int32_t row = 0; row < kPadParameterCount; ++row) {
+            Nubra::ParameterProperty* property = parameters.getPadParameter(pad, row);
+            property->setValue(StateTests::Parameters::distinctValue(*property, pad, row));
+        }
+    }
+    sampler.findParameter("kPad1TGSpeed")->setNormalizedValue(0.5);
+    sampler.getAutomationSlot(0)->setValue(0.27f);
+    sampler.getAutomationSlot(63)->setValue(0.8f);
+}
+
+void expectSameOutput(InstrumentHarness& a, InstrumentHarness& b, int32_t frames, const char* when) {
+    for (size_t c = 0; c < a.channels.size(); ++c) {
+        for (int32_t i = 0; i < frames; ++i)
+            ASSERT_EQ(a.channels[c][static_cast<size_t>(i)], b.channels[c][static_cast<size_t>(i)])
+                << when << ": channel " << c << " frame " << i;
+    }
+}
+
+TEST(InstrumentRoundTrip, ASecondInstanceHoldsTheFirstsStateExactlyAndPlaysAlike) {
+    for (Nubra::Edition edition : {Nubra::Edition::multiOutput, Nubra::Edition::singleOutput}) {
+        auto first = makeInstrument(edition);
+        changeEverything(*first->instrument);
+        first->render(256);
+        const std::vector<uint8_t> chunk = save(*first->instrument);
+
+        auto second = makeInstrument(edition);
+        second->instrument->setState(chunk.data(), static_cast<int32_t>(chunk.size()));
+        EXPECT_EQ(save(*second->instrument), chunk) << "right after the load";
+        CJTV_Sampler& a = *first->instrument;
+        CJTV_Sampler& b = *second->instrument;
+        ASSERT_EQ(a.getNumParameters(), b.getNumParameters());
+        for (int32_t index = 0; index < a.getNumParameters(); ++index)
+            ASSERT_EQ(b.getParameter(index)->getValue(), a.getParameter(index)->getValue())
+                << a.getParameter(index)->getId();
+        second->render(256);
+        EXPECT_EQ(save(*second->instrument), chunk) << "after a block";
+
+        for (InstrumentHarness* h : {first.get(), second.get()})
+            h->play({InstrumentTest::raw(0x90, 60, 100), InstrumentTest::raw(0x90, 67, 40, 100)});
+        for (int32_t block = 0; block < 40; ++block) {
+            first->render(256);
+            second->render(256);
+            expectSameOutput(*first, *second, 256, "playing");
+        }
+        EXPECT_EQ(save(*second->instrument), save(*first->instrument)) << "after playing";
+    }
+}
+
+// A note in the block that follows a state or bank load is played with what was loaded.
+TEST(InstrumentRoundTrip, ANoteRightAfterALoadSounds) {
+    for (bool bank : {false, true}) {
+        auto source = makeInstrument();
+        source->instrument->setBankMode(bank ? 1 : 0);
+        const std::vector<uint8_t> chunk = save(*source->instrument);
+        source->instrument->setBankMode(0);
+
+        auto target = makeInstrument();
+        target->instrument->setBankMode(bank ? 1 : 0);
+        target->instrument->setState(chunk.data(), static_cast<int32_t>(chunk.size()));
+        target->instrument->setBankMode(0);
+        target->play({InstrumentTest::raw(0x90, 60, 100)});
+        target->render(256);
+        EXPECT_GT(target->peak(0, 256), 1e-3f) << (bank ? "bank" : "state");
+    }
+}
+
+TEST(BankLoader, TheOfflineHostPlaysANoteAtTheStartOfABank) {
+    CoreTest::TempFolder folder;
+    auto source = makeInstrument();
+    source->instrument->setBankMode(1);
+    const std::vector<uint8_t> bank = save(*source->instrument);
+    const std::string path = folder / "kit.CorvaneBank";
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bank.data()), static_cast<std::streamsize>(bank.size()));
+
+    auto target = makeInstrument();
+    std::string error;
+    ASSERT_TRUE(loadBankFile(*target->instrument, path, error)) << error;
+    MidiFileContent content;
+    content.events = {{0, 0x90, 60, 100}, {24000, 0x80, 60, 0}};
+    COfflineRenderer renderer(*target->instrument, 512);
+    const RenderedAudio audio = renderer.render(content, 0);
+    float firstBlock = 0.0f;
+    for (int32_t i = 0; i < 512; ++i)
+        firstBlock = std::max(firstBlock, std::fabs(audio.left(0)[i]));
+    EXPECT_GT(firstBlock, 0.01f);
 }
 
 TEST(InstrumentRoundTrip, TheSaveSamplesInProjectPreferenceDecidesWhetherTheChunkCarriesTheSample) {

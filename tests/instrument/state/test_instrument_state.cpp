@@ -39,6 +39,8 @@ void makeEverythingDistinct(FakeInstrument& instrument) {
     instrument.loopFollow = 1;
     instrument.list.add(7, "kPad1LFO1Rate", 0);
     instrument.list.add(74, "kPad3LFO1Rate", 2);
+    instrument.getParameters().getAutomationSlot(0)->setValue(0.27f);
+    instrument.getParameters().getAutomationSlot(63)->setValue(0.8f);
     if (instrument.getPadCount() == 16) {
         instrument.muteSolo.setPadMute(4, true);
         instrument.muteSolo.setPadSolo(2, true);
@@ -96,6 +98,10 @@ TEST(InstrumentState, RoundTripsEverythingBetweenTwoInstancesByteForByte) {
         }
         EXPECT_STREQ(second.getParameters().getBankName(), "Heavy Kit");
         EXPECT_EQ(second.noteOffset, -12);
+        for (int32_t slot = 0; slot < CInstrumentParameters::kAutomationSlotCount; ++slot)
+            EXPECT_EQ(second.getParameters().getAutomationSlot(slot)->getValue(),
+                      first.getParameters().getAutomationSlot(slot)->getValue())
+                << slot;
         EXPECT_EQ(second.loopFollow, 1);
         EXPECT_FLOAT_EQ(second.tempo, 93.5f);
         EXPECT_TRUE(second.getParameters().getCustomControlsVisible().getValueBool());
@@ -186,7 +192,7 @@ TEST(InstrumentState, PostsTheVersionMessageToAnOpenEditor) {
     EXPECT_EQ(editor.lastBankPath, "");
 }
 
-TEST(InstrumentState, ABankKeepsTheNoteOffsetCustomsAndMuteSolo) {
+TEST(InstrumentState, ABankKeepsTheNoteOffsetCustomsMuteSoloAndAutomation) {
     FakeInstrument source;
     makeEverythingDistinct(source);
     source.bankMode = true;
@@ -194,8 +200,10 @@ TEST(InstrumentState, ABankKeepsTheNoteOffsetCustomsAndMuteSolo) {
     CSettingsGroupStore parsed;
     parsed.deserialize(bank.data(), static_cast<int32_t>(bank.size()));
     EXPECT_FALSE(parsed.hasValue(kStateMuteSoloKey));
+    EXPECT_FALSE(parsed.hasValue(kStateAutomationKey));
 
     FakeInstrument target;
+    target.getParameters().getAutomationSlot(0)->setValue(0.5f);
     target.noteOffset = 7;
     target.muteSolo.setPadMute(9, true);
     target.getParameters().getCustomControlsVisible().setValue(0.0f);
@@ -207,6 +215,11 @@ TEST(InstrumentState, ABankKeepsTheNoteOffsetCustomsAndMuteSolo) {
     EXPECT_FALSE(target.getParameters().getCustomControlsVisible().getValueBool());
     EXPECT_STREQ(target.getParameters().getBankName(), "Heavy Kit");
     EXPECT_EQ(target.made.at(8, 20)->getValue(), source.made.at(8, 20)->getValue());
+    EXPECT_EQ(target.getParameters().getAutomationSlot(0)->getValue(), 0.5f) << "the instance's automation";
+    // Nor does a chunk from before the slots were stored change them.
+    target.bankMode = false;
+    ASSERT_TRUE(target.loadState(bank));
+    EXPECT_EQ(target.getParameters().getAutomationSlot(0)->getValue(), 0.5f);
 }
 
 TEST(InstrumentState, KeepsTheEditorsGroupWholeWhileThereIsNoEditor) {
