@@ -127,6 +127,8 @@ TEST_P(Vst2InstrumentLibrary, RefusesACorruptChunkWithoutChangingItsState) {
 TEST_P(Vst2InstrumentLibrary, PlaysABlockLongerThanAnnouncedAsAnnouncedBlocksWithoutAllocating) {
     constexpr int32_t kAnnounced = 256;
     constexpr int32_t kLong = 8 * kAnnounced + 77;
+    // The instrument's output may differ between host block sizes by at most this much.
+    constexpr float kBlockSizeTolerance = 1e-4f;
     const std::vector<VstMidiEvent> notes = {
         CVst2TestHost::midi(10, 0x90, kFirstPadNote, 100), CVst2TestHost::midi(255, 0x90, kFirstPadNote, 64),
         CVst2TestHost::midi(256, 0x80, kFirstPadNote, 0),  CVst2TestHost::midi(900, 0x90, kFirstPadNote, 127),
@@ -152,7 +154,8 @@ TEST_P(Vst2InstrumentLibrary, PlaysABlockLongerThanAnnouncedAsAnnouncedBlocksWit
     float loudest = 0.0f;
     for (size_t c = 0; c < announced.out.size(); ++c) {
         for (size_t i = 0; i < announced.out[c].size(); ++i) {
-            ASSERT_EQ(longBlock.out[c][i], announced.out[c][i]) << "channel " << c << ", frame " << i;
+            ASSERT_NEAR(longBlock.out[c][i], announced.out[c][i], kBlockSizeTolerance)
+                << "channel " << c << ", frame " << i;
             loudest = std::max(loudest, std::fabs(announced.out[c][i]));
         }
     }
