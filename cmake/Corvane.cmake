@@ -44,8 +44,10 @@ function(corvane_tests name)
     target_compile_options(${name} PRIVATE ${CORVANE_WARNINGS})
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
     # Every suite runs in a home of its own under the build folder, so no test can read or write
-    # the user's real settings, whatever it forgets to set up.
+    # the user's real settings, whatever it forgets to set up; the test program sets these folders
+    # itself at start-up (a list-valued ENVIRONMENT does not survive test discovery).
     set(home "${CMAKE_BINARY_DIR}/test-home")
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT
-        "CORVANE_TEST=1;CORVANE_HOME_ROOT=${home};CORVANE_REGISTRY_USER_ROOT=${home}/registry;CORVANE_REGISTRY_MACHINE_ROOT=${home}/machine-registry")
+    set_source_files_properties(${support} PROPERTIES COMPILE_DEFINITIONS
+        "CORVANE_TEST_SOURCE_ROOT=\"${PROJECT_SOURCE_DIR}\";CORVANE_TEST_HOME=\"${home}\"")
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "CORVANE_TEST=1")
 endfunction()

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 namespace {
@@ -48,7 +49,9 @@ TEST(InitSaw, GivesNothingWithoutAReadableSaw) {
 }
 
 TEST(InitSaw, TheShippedSawIsAReadableWav) {
-    const auto shipped = std::filesystem::path(__FILE__).parent_path() / "../../../resources/presets/DefaultSaw.wav";
+    const char* root = std::getenv("CORVANE_SOURCE_ROOT");
+    ASSERT_NE(root, nullptr);
+    const auto shipped = std::filesystem::path(root) / "resources/presets/DefaultSaw.wav";
     ASSERT_TRUE(std::filesystem::exists(shipped));
     const TestFiles::Bytes bytes = TestFiles::readBytes(shipped.string());
     const std::vector<uint8_t> container = CResourceContainer::build({{"presets/DefaultSaw.wav", bytes}}, true);
