@@ -11,6 +11,8 @@ constexpr float kMinAttackMs = 1.0f;
 // Sustain and release curves fade in over the first 100 ms above 4 ms of segment time.
 constexpr float kTailCurveOffsetMs = 4.0f;
 constexpr float kTailCurveRangeMs = 100.0f;
+// Steady values are computed this many at a time.
+constexpr int kRunLength = 64;
 
 } // namespace
 
@@ -135,12 +137,63 @@ float CADSRModule::nextValue() {
     return value;
 }
 
+template <ShapeFunction Shape> void CADSRModule::shapeRun(const float* phases, float* out, int n) const {
+    const float base = m_base, span = m_span, curve = m_curve;
+    for (int i = 0; i < n; ++i)
+        out[i] = base + span * Shape(phases[i], curve);
+}
+
+void CADSRModule::render(float* out, int n) {
+    int i = 0;
+    while (i < n) {
+        if (!inSteadySegment()) {
+            out[i++] = nextValue();
+            continue;
+        }
+        // The phases first (the one serial part), then their values in one loop.
+        float phases[kRunLength];
+        const int limit = std::min(n - i, kRunLength);
+        const double increment = m_phaseIncrement;
+        double phase = m_phase;
+        int k = 0;
+        while (k < limit && phase < 1.0) {
+            phases[k++] = static_cast<float>(phase);
+            phase += increment;
+        }
+        m_phase = phase;
+        if (m_shape == shapeCubicBlend)
+            shapeRun<shapeCubicBlend>(phases, out + i, k);
+        else if (m_shape == shapeRational)
+            shapeRun<shapeRational>(phases, out + i, k);
+        else
+            for (int j = 0; j < k; ++j)
+                out[i + j] = m_base + m_span * m_shape(phases[j], m_curve);
+        i += k;
+        m_output = out[i - 1];
+    }
+}
+
 float CADSRModule::advance(int n) {
     if (n <= 0)
         return static_cast<float>(m_output);
     float value = 0.0f;
-    for (int i = 0; i < n; ++i)
+    int i = 0;
+    while (i < n) {
+        if (i < n - 1 && inSteadySegment()) {
+            // Values nobody reads: only the phase moves. The last sample of the call is always
+            // computed, and a segment end is always taken by nextValue.
+            const double increment = m_phaseIncrement;
+            double phase = m_phase;
+            while (i < n - 1 && phase < 1.0) {
+                phase += increment;
+                ++i;
+            }
+            m_phase = phase;
+            continue;
+        }
         value = nextValue();
+        ++i;
+    }
     return value;
 }
 

@@ -23,7 +23,10 @@ public:
     void stop();
     // audio thread: one sample on.
     float nextValue();
-    // audio thread
+    // audio thread: the next n values into out, exactly as n calls of nextValue would give them.
+    void render(float* out, int n);
+    // audio thread: n samples on, returning the last value; the values before it are skipped,
+    // not computed, and the envelope ends where n calls of nextValue would leave it.
     float advance(int n) override;
 
     float getStartValue() const override;
@@ -74,6 +77,11 @@ private:
     void setUpTargets();
     void recomputeLength(int k);
     float currentSegmentValue() const;
+    // Inside a segment, without glide or hold: each sample only moves the phase on.
+    bool inSteadySegment() const {
+        return !m_gliding && !m_holding && m_stage >= kAttack && m_stage <= kRelease && m_phase < 1.0;
+    }
+    template <ShapeFunction Shape> void shapeRun(const float* phases, float* out, int n) const;
     float scaledTailCurve(float c, float timeMs) const;
 
     ShapeFunction m_shape = shapeRational;

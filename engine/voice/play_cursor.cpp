@@ -211,7 +211,57 @@ void CPlayCursor::render(int slot, float* outLeft, float* outRight, double rate,
         renderLoopOff(slot, outLeft, outRight, rate, count);
 }
 
+bool CPlayCursor::readsLinear(double rate) const {
+    // The sinc kernels read as the linear ones up to rate 1.
+    return hasData() && (m_antiAliasMode < 1 || m_antiAliasMode > 3 || rate <= 1.0);
+}
+
+void CPlayCursor::renderLinearLoopOff(int slot, float* outLeft, float* outRight, double rate, int count) {
+    double p = m_position[slot];
+    const double regionEnd = m_regionEnd;
+    const double frames = m_frameCount;
+    const float* left = m_left;
+    const float* right = m_right;
+    int n = 0;
+    if (rate == 1.0 && !m_reverse && p == std::floor(p) && p >= 0.0 && p + count <= regionEnd &&
+        p + count <= frames - 1.0) {
+        // Whole frames at rate 1, all inside the region: every read lands on a frame, so the
+        // interpolation weight is 0 and the loop runs without a position per frame.
+        const int first = static_cast<int>(p);
+        const float* l = left + first;
+        const float* r = right + first;
+        for (; n < count; ++n) {
+            outLeft[n] = l[n] + (l[n + 1] - l[n]) * 0.0f;
+            outRight[n] = r[n] + (r[n + 1] - r[n]) * 0.0f;
+        }
+        p += count;
+    }
+    for (; n < count; ++n) {
+        const double q = m_reverse ? frames - p : p;
+        if (q >= 0.0 && q <= regionEnd) {
+            const double x = safeReadPosition(q);
+            const int i = static_cast<int>(x);
+            const float f = static_cast<float>(x - i);
+            outLeft[n] = left[i] + (left[i + 1] - left[i]) * f;
+            outRight[n] = right[i] + (right[i + 1] - right[i]) * f;
+        } else {
+            outLeft[n] = 0.0f;
+            outRight[n] = 0.0f;
+        }
+        p += rate;
+    }
+    if (p > regionEnd) {
+        m_finished[slot] = true;
+        p = -1.0;
+    }
+    m_position[slot] = p;
+}
+
 void CPlayCursor::renderLoopOff(int slot, float* outLeft, float* outRight, double rate, int count) {
+    if (readsLinear(rate)) {
+        renderLinearLoopOff(slot, outLeft, outRight, rate, count);
+        return;
+    }
     double p = m_position[slot];
     const double regionEnd = m_regionEnd;
     const double frames = m_frameCount;

@@ -33,6 +33,8 @@ constexpr float kWorkBusSeconds = 0.004f;
 constexpr float kScratchSlewSamples = 1000.0f;
 constexpr float kRetriggerOffMs = 500.0f;
 constexpr int kUnitFilter = 0;
+// Amplitude envelope values are computed this many at a time.
+constexpr int kEnvelopeRun = 64;
 
 std::atomic<uint32_t> g_voiceSeed{0x1234u};
 
@@ -736,11 +738,7 @@ void CSampleVoice::renderSubBlock(float* left, float* right, int length, int blo
     if (m_ampPosition == 0) {
         float gl, gr;
         panGains(gl, gr);
-        for (int i = 0; i < length; ++i) {
-            const float a = m_ampEnv.nextValue();
-            left[i] *= a * gl;
-            right[i] *= a * gr;
-        }
+        applyAmpEnvelope(left, right, length, gl, gr);
     }
 
     // 5. Drive before the filter.
@@ -791,11 +789,7 @@ void CSampleVoice::renderSubBlock(float* left, float* right, int length, int blo
         float gl, gr;
         panGains(gl, gr);
         if (m_envEnabled[0]) {
-            for (int i = 0; i < length; ++i) {
-                const float a = m_ampEnv.nextValue();
-                left[i] *= a * gl;
-                right[i] *= a * gr;
-            }
+            applyAmpEnvelope(left, right, length, gl, gr);
         } else {
             for (int i = 0; i < length; ++i) {
                 left[i] *= gl;
@@ -828,6 +822,20 @@ void CSampleVoice::renderSubBlock(float* left, float* right, int length, int blo
         m_retriggerCountdown -= length;
         if (m_retriggerCountdown <= 0)
             retriggerEvent();
+    }
+}
+
+void CSampleVoice::applyAmpEnvelope(float* left, float* right, int length, float gainLeft, float gainRight) {
+    float values[kEnvelopeRun];
+    for (int done = 0; done < length; done += kEnvelopeRun) {
+        const int n = std::min(kEnvelopeRun, length - done);
+        m_ampEnv.render(values, n);
+        float* l = left + done;
+        float* r = right + done;
+        for (int i = 0; i < n; ++i) {
+            l[i] *= values[i] * gainLeft;
+            r[i] *= values[i] * gainRight;
+        }
     }
 }
 
@@ -921,7 +929,29 @@ void CSampleVoice::renderLayer(Layer& layer, float* left, float* right, int leng
     layer.panCurrent = smooth(layer.panCurrent, layer.panTarget, kPanSmoothing);
     const float panLeft = clamp01(2.0f * (1.0f - layer.panCurrent));
     const float panRight = clamp01(2.0f * layer.panCurrent);
+    mixLayer(layer, wl, wr, left, right, length, panLeft, panRight);
+}
+
+void CSampleVoice::mixLayer(Layer& layer, const float* wl, const float* wr, float* left, float* right, int length,
+                            float panLeft, float panRight) {
     const float lpc = layer.lowPassCoefficient, hpc = layer.highPassCoefficient;
+    // A gain at its target stays there (the smoothing step returns it unchanged), and the
+    // one-poles at their open settings pass the signal: the common case is a plain scaled add.
+    const bool gainSettled = smooth(layer.gainCurrent, layer.gainTarget, kGainSmoothing) == layer.gainCurrent;
+    const bool filtersOpen = lpc == 1.0f && hpc == 0.0f;
+    if (gainSettled && filtersOpen) {
+        const float g = layer.gainCurrent * layer.velocityGain;
+        const float gl = panLeft * g, gr = panRight * g;
+        for (int i = 0; i < length; ++i) {
+            left[i] += gl * wl[i];
+            right[i] += gr * wr[i];
+        }
+        if (length > 0) {
+            layer.lowPass[0] = wl[length - 1];
+            layer.lowPass[1] = wr[length - 1];
+        }
+        return;
+    }
     for (int i = 0; i < length; ++i) {
         layer.gainCurrent = smooth(layer.gainCurrent, layer.gainTarget, kGainSmoothing);
         const float g = layer.gainCurrent * layer.velocityGain;
