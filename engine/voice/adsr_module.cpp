@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/voice/adsr_module.h"
 
+#include "dsp/core/float4.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -137,10 +139,61 @@ float CADSRModule::nextValue() {
     return value;
 }
 
-template <ShapeFunction Shape> void CADSRModule::shapeRun(const float* phases, float* out, int n) const {
-    const float base = m_base, span = m_span, curve = m_curve;
-    for (int i = 0; i < n; ++i)
-        out[i] = base + span * Shape(phases[i], curve);
+namespace {
+
+using DSP::Float4;
+
+// base + span * shape(x) for a run of phases, four at a time. Each curve branch is written once
+// for four lanes and once for the rest, with the scalar shapes' arithmetic in the same order.
+template <class Lanes, class Scalar>
+void shapeLanes(const float* x, float* out, int n, float base, float span, Lanes lanes, Scalar scalar) {
+    const Float4 b = DSP::splat4(base), s = DSP::splat4(span);
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+        DSP::store4(out + i, b + s * lanes(DSP::load4(x + i)));
+    for (; i < n; ++i)
+        out[i] = base + span * scalar(x[i]);
+}
+
+} // namespace
+
+void CADSRModule::shapeRun(const float* x, float* out, int n) const {
+    const float c = m_curve;
+    const Float4 one = DSP::splat4(1.0f), vc = DSP::splat4(c);
+    if (m_shape == shapeCubicBlend) {
+        if (c >= 0.0f) {
+            shapeLanes(
+                x, out, n, m_base, m_span, [&](Float4 v) { return v + vc * (v * v * v - v); },
+                [c](float v) { return shapeCubicBlend(v, c); });
+        } else {
+            const Float4 a = DSP::splat4(std::fabs(c));
+            shapeLanes(
+                x, out, n, m_base, m_span,
+                [&](Float4 v) {
+                    const Float4 y = one - v;
+                    return v + a * ((one - y * y * y) - v);
+                },
+                [c](float v) { return shapeCubicBlend(v, c); });
+        }
+    } else if (m_shape == shapeRational) {
+        if (c < 0.0f) {
+            const Float4 s = DSP::splat4(-c);
+            shapeLanes(
+                x, out, n, m_base, m_span, [&](Float4 v) { return v * (one + s) / (one + s * v); },
+                [c](float v) { return shapeRational(v, c); });
+        } else {
+            shapeLanes(
+                x, out, n, m_base, m_span,
+                [&](Float4 v) {
+                    const Float4 y = one - v;
+                    return one - (one + vc) * y / (one + vc * y);
+                },
+                [c](float v) { return shapeRational(v, c); });
+        }
+    } else {
+        for (int i = 0; i < n; ++i)
+            out[i] = m_base + m_span * m_shape(x[i], c);
+    }
 }
 
 void CADSRModule::render(float* out, int n) {
@@ -161,13 +214,7 @@ void CADSRModule::render(float* out, int n) {
             phase += increment;
         }
         m_phase = phase;
-        if (m_shape == shapeCubicBlend)
-            shapeRun<shapeCubicBlend>(phases, out + i, k);
-        else if (m_shape == shapeRational)
-            shapeRun<shapeRational>(phases, out + i, k);
-        else
-            for (int j = 0; j < k; ++j)
-                out[i + j] = m_base + m_span * m_shape(phases[j], m_curve);
+        shapeRun(phases, out + i, k);
         i += k;
         m_output = out[i - 1];
     }

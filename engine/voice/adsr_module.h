@@ -81,7 +81,8 @@ private:
     bool inSteadySegment() const {
         return !m_gliding && !m_holding && m_stage >= kAttack && m_stage <= kRelease && m_phase < 1.0;
     }
-    template <ShapeFunction Shape> void shapeRun(const float* phases, float* out, int n) const;
+    // base + span * shape for a run of phases.
+    void shapeRun(const float* phases, float* out, int n) const;
     float scaledTailCurve(float c, float timeMs) const;
 
     ShapeFunction m_shape = shapeRational;

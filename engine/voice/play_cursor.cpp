@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/voice/play_cursor.h"
 
+#include "dsp/core/float4.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -19,6 +21,18 @@ constexpr int kReadMargin = CPlayCursor::kGuardFrames - kMaxHalfWidth - kSincRea
 constexpr double kLowestLoopRead = -2.0;
 // Beyond any musical use; keeps positions finite whatever rate a caller computes.
 constexpr double kMaxRate = 1024.0;
+
+// The linear kernel at fraction 0, four frames at a time: d[n] + (d[n + 1] - d[n]) * 0.
+void readWholeFrames(const float* d, float* out, int count) {
+    int n = 0;
+    const DSP::Float4 zero = DSP::splat4(0.0f);
+    for (; n + 4 <= count; n += 4) {
+        const DSP::Float4 a = DSP::load4(d + n);
+        DSP::store4(out + n, a + (DSP::load4(d + n + 1) - a) * zero);
+    }
+    for (; n < count; ++n)
+        out[n] = d[n] + (d[n + 1] - d[n]) * 0.0f;
+}
 
 double speed(double d) {
     return d / kEntryFramesPerMs / kEntrySpeedMs + 1.0;
@@ -228,12 +242,9 @@ void CPlayCursor::renderLinearLoopOff(int slot, float* outLeft, float* outRight,
         // Whole frames at rate 1, all inside the region: every read lands on a frame, so the
         // interpolation weight is 0 and the loop runs without a position per frame.
         const int first = static_cast<int>(p);
-        const float* l = left + first;
-        const float* r = right + first;
-        for (; n < count; ++n) {
-            outLeft[n] = l[n] + (l[n + 1] - l[n]) * 0.0f;
-            outRight[n] = r[n] + (r[n + 1] - r[n]) * 0.0f;
-        }
+        readWholeFrames(left + first, outLeft, count);
+        readWholeFrames(right + first, outRight, count);
+        n = count;
         p += count;
     }
     for (; n < count; ++n) {

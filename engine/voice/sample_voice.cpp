@@ -2,6 +2,7 @@
 #include "engine/voice/sample_voice.h"
 
 #include "content/samples/sample.h"
+#include "dsp/core/float4.h"
 #include "engine/effects/distortion_table.h"
 
 #include <algorithm>
@@ -830,12 +831,8 @@ void CSampleVoice::applyAmpEnvelope(float* left, float* right, int length, float
     for (int done = 0; done < length; done += kEnvelopeRun) {
         const int n = std::min(kEnvelopeRun, length - done);
         m_ampEnv.render(values, n);
-        float* l = left + done;
-        float* r = right + done;
-        for (int i = 0; i < n; ++i) {
-            l[i] *= values[i] * gainLeft;
-            r[i] *= values[i] * gainRight;
-        }
+        DSP::multiplyByScaled(left + done, values, gainLeft, n);
+        DSP::multiplyByScaled(right + done, values, gainRight, n);
     }
 }
 
@@ -941,11 +938,8 @@ void CSampleVoice::mixLayer(Layer& layer, const float* wl, const float* wr, floa
     const bool filtersOpen = lpc == 1.0f && hpc == 0.0f;
     if (gainSettled && filtersOpen) {
         const float g = layer.gainCurrent * layer.velocityGain;
-        const float gl = panLeft * g, gr = panRight * g;
-        for (int i = 0; i < length; ++i) {
-            left[i] += gl * wl[i];
-            right[i] += gr * wr[i];
-        }
+        DSP::addScaled(left, wl, panLeft * g, length);
+        DSP::addScaled(right, wr, panRight * g, length);
         if (length > 0) {
             layer.lowPass[0] = wl[length - 1];
             layer.lowPass[1] = wr[length - 1];
