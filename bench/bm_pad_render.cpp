@@ -146,14 +146,18 @@ struct BenchPad {
 // The plain playback the drum kind is measured against: each voice's 1 ms of sample copied
 // with a gain into the mix.
 struct PlainVoices {
-    explicit PlainVoices(int voices) : sample(static_cast<int>(kRate), 180.0f, false), positions(voices) {
-        for (int v = 0; v < voices; ++v)
-            positions[v] = (v * 997) % (sample.getFrameCount() / 2);
+    PlainVoices(int pads, int voices) : positions(pads * voices) {
+        for (int p = 0; p < pads; ++p)
+            samples.push_back(std::make_unique<BenchSample>(static_cast<int>(kRate), 180.0f + 20.0f * p, false));
+        for (size_t v = 0; v < positions.size(); ++v)
+            positions[v] = static_cast<int>((v * 997) % static_cast<size_t>(kRate / 2));
     }
     void renderChunk(float* left, float* right) {
-        const float* l = sample.getData()[0];
-        const float* r = sample.getData()[1];
-        for (int& p : positions) {
+        for (size_t v = 0; v < positions.size(); ++v) {
+            const BenchSample& sample = *samples[v % samples.size()];
+            const float* l = sample.getData()[0];
+            const float* r = sample.getData()[1];
+            int& p = positions[v];
             if (p + kChunk > sample.getFrameCount() / 2)
                 p = 0;
             for (int i = 0; i < kChunk; ++i) {
@@ -163,7 +167,7 @@ struct PlainVoices {
             p += kChunk;
         }
     }
-    BenchSample sample;
+    std::vector<std::unique_ptr<BenchSample>> samples;
     std::vector<int> positions;
 };
 
@@ -174,7 +178,7 @@ void renderSecond(benchmark::State& state, int padCount, int voices, Kind kind =
         std::vector<std::unique_ptr<BenchPad>> pads;
         for (int p = 0; p < padCount; ++p)
             pads.push_back(std::make_unique<BenchPad>(p, &lock, voices, kind));
-        PlainVoices plain(padCount * voices);
+        PlainVoices plain(padCount, voices);
         double plainTotal = 0.0, total = 0.0;
         std::vector<float> left(kChunk), right(kChunk);
         ProcessData transport;
@@ -233,6 +237,57 @@ void BM_SixteenPadsEightVoices(benchmark::State& state) {
     renderSecond(state, 16, 8);
 }
 
+// Sixteen pads in the two seconds after their hits have ended: what silent pads cost. Each
+// iteration plays one hit per pad (untimed) and then times the two seconds that follow.
+void BM_SixteenPadsAfterTheirHits(benchmark::State& state) {
+    LockHandle lock = nullptr;
+    Core::createCriticalSection(&lock);
+    {
+        std::vector<std::unique_ptr<BenchPad>> pads;
+        for (int p = 0; p < 16; ++p)
+            pads.push_back(std::make_unique<BenchPad>(p, &lock, 0, Kind::kDrumHits));
+        std::vector<float> left(kChunk), right(kChunk);
+        ProcessData transport;
+        transport.tempo = 120.0f;
+        transport.frameCount = kChunk;
+        AudioStereoBus bus;
+        bus.attach(left.data(), right.data(), kChunk);
+        auto renderChunk = [&]() {
+            Core::CScopedLock guard(&lock);
+            for (auto& p : pads)
+                p->pad.process(bus, &transport, kChunk);
+            transport.samplePosition += kChunk;
+            benchmark::DoNotOptimize(left.data());
+        };
+        int sounding = 0;
+        for (auto _ : state) {
+            state.PauseTiming();
+            {
+                Core::CScopedLock guard(&lock);
+                for (auto& p : pads)
+                    p->pad.noteOn(60, 0.9f, 0);
+            }
+            for (int chunk = 0; chunk < kHitLengthChunks; ++chunk) {
+                if (chunk == 100) {
+                    Core::CScopedLock guard(&lock);
+                    for (auto& p : pads)
+                        p->pad.noteOff(60, 0);
+                }
+                renderChunk();
+            }
+            sounding = 0;
+            for (auto& p : pads)
+                sounding += p->pad.getVoiceHandler().getActiveVoiceCount();
+            state.ResumeTiming();
+            for (int chunk = 0; chunk < 2 * kChunksPerSecond; ++chunk)
+                renderChunk();
+        }
+        state.counters["voices_left"] = sounding;
+        state.SetLabel("per two seconds after the hits");
+    }
+    Core::deleteCriticalSection(&lock);
+}
+
 void BM_SixteenPadsDrumHits(benchmark::State& state) {
     renderSecond(state, 16, 8, Kind::kDrumHits);
 }
@@ -240,5 +295,6 @@ void BM_SixteenPadsDrumHits(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_SixteenPadsDrumHits)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SixteenPadsAfterTheirHits)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PadSixteenVoices)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SixteenPadsEightVoices)->Unit(benchmark::kMillisecond);

@@ -137,12 +137,33 @@ void CFXEQ_Band::prepare() {
     if (dirty.exchange(false, std::memory_order_acquire)) {
         coefficients = designEqBand(type.load(std::memory_order_relaxed), sampleRate.load(std::memory_order_relaxed),
                                     effectiveValue(kFrequency), effectiveValue(kQ), effectiveValue(kGain));
+        // Numerator equal to denominator: H(z) = 1 (the designs give exactly that at 0 dB).
+        const EqCoefficients& c = coefficients;
+        identity = c.b0 == 1.0f && c.b1 == c.a1 && c.b2 == c.a2;
     }
 }
 
 void CFXEQ_Band::process(float* left, float* right, int32_t frames) {
-    const EqCoefficients c = coefficients;
     float* channels[2] = {left, right};
+    if (identity) {
+        // Output is input; the memory still follows, so that a gain moved off 0 dB starts from
+        // the signal's last two frames.
+        if (frames >= 2) {
+            for (int ch = 0; ch < 2; ++ch) {
+                Memory& m = memory[ch];
+                m.x1 = m.y1 = channels[ch][frames - 1];
+                m.x2 = m.y2 = channels[ch][frames - 2];
+            }
+        } else if (frames == 1) {
+            for (int ch = 0; ch < 2; ++ch) {
+                Memory& m = memory[ch];
+                m.x2 = m.y2 = m.x1;
+                m.x1 = m.y1 = channels[ch][0];
+            }
+        }
+        return;
+    }
+    const EqCoefficients c = coefficients;
     for (int ch = 0; ch < 2; ++ch) {
         float* samples = channels[ch];
         Memory m = memory[ch];
