@@ -196,9 +196,22 @@ void CADSRModule::shapeRun(const float* x, float* out, int n) const {
     }
 }
 
+float CADSRModule::holdValue() {
+    m_phase = 1.0;
+    m_holding = true;
+    m_output = m_base + m_span;
+    return static_cast<float>(m_output);
+}
+
 void CADSRModule::render(float* out, int n) {
     int i = 0;
     while (i < n) {
+        if (inSteadyHold()) {
+            const float v = holdValue();
+            for (; i < n; ++i)
+                out[i] = v;
+            return;
+        }
         if (!inSteadySegment()) {
             out[i++] = nextValue();
             continue;
@@ -226,6 +239,8 @@ float CADSRModule::advance(int n) {
     float value = 0.0f;
     int i = 0;
     while (i < n) {
+        if (inSteadyHold())
+            return holdValue();
         if (i < n - 1 && inSteadySegment()) {
             // Values nobody reads: only the phase moves. The last sample of the call is always
             // computed, and a segment end is always taken by nextValue.

@@ -79,8 +79,20 @@ private:
     float currentSegmentValue() const;
     // Inside a segment, without glide or hold: each sample only moves the phase on.
     bool inSteadySegment() const {
-        return !m_gliding && !m_holding && m_stage >= kAttack && m_stage <= kRelease && m_phase < 1.0;
+        return !m_holding && m_stage >= kAttack && m_stage <= kRelease && m_phase < 1.0 && glideAtRest();
     }
+    // Waiting at the end of the sustain segment: every sample gives the same value.
+    bool inSteadyHold() const {
+        return m_stage == kSustain && m_hold && (m_phase >= 1.0 || m_holding) && glideAtRest();
+    }
+    // Not gliding, or gliding values that one more step leaves exactly where they are.
+    bool glideAtRest() const {
+        return !m_gliding || (glideStep(m_base, m_targetBase) == m_base && glideStep(m_span, m_targetSpan) == m_span &&
+                              glideStep(m_curve, m_targetCurve) == m_curve);
+    }
+    static float glideStep(float v, float target) { return v + (kDenormalGuard + (target - v) * kGlideCoefficient); }
+    // Enters the hold (as nextValue does) and returns its value.
+    float holdValue();
     // base + span * shape for a run of phases.
     void shapeRun(const float* phases, float* out, int n) const;
     float scaledTailCurve(float c, float timeMs) const;

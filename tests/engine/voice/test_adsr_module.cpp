@@ -256,15 +256,19 @@ TEST(ADSRModule, RenderGivesExactlyTheValuesOfNextValue) {
         SCOPED_TRACE(c.name);
         CADSRModule one = makeRunEnvelope(c), run = makeRunEnvelope(c);
         int sample = 0;
-        for (int b = 0; sample < 3000; ++b) {
+        for (int b = 0; sample < 8000; ++b) {
             const int n = kBlocks[b % std::size(kBlocks)];
             if (sample <= c.releaseAt && c.releaseAt < sample + n) {
                 one.release();
                 run.release();
             }
             if (b == 5) {
-                one.setSustainLevel(0.9f); // a glide inside a segment
-                run.setSustainLevel(0.9f);
+                one.setDecayLevel(0.2f); // a glide inside the decay
+                run.setDecayLevel(0.2f);
+            }
+            if (sample >= 1500 && sample - n < 1500) {
+                one.setSustainLevel(0.8f); // a glide while held
+                run.setSustainLevel(0.8f);
             }
             float values[200];
             run.render(values, n);
@@ -282,11 +286,19 @@ TEST(ADSRModule, AdvanceEndsWhereNextValueEnds) {
         SCOPED_TRACE(c.name);
         CADSRModule one = makeRunEnvelope(c), skip = makeRunEnvelope(c);
         int sample = 0;
-        for (int b = 0; sample < 3000; ++b) {
+        for (int b = 0; sample < 8000; ++b) {
             const int n = kBlocks[b % std::size(kBlocks)];
             if (sample <= c.releaseAt && c.releaseAt < sample + n) {
                 one.release();
                 skip.release();
+            }
+            if (b == 5) {
+                one.setDecayLevel(0.2f);
+                skip.setDecayLevel(0.2f);
+            }
+            if (sample >= 1500 && sample - n < 1500) {
+                one.setSustainLevel(0.8f);
+                skip.setSustainLevel(0.8f);
             }
             float last = 0.0f;
             for (int i = 0; i < n; ++i)
