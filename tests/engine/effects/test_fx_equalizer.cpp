@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <complex>
+#include <random>
 #include <set>
 #include <thread>
 #include <vector>
@@ -438,4 +440,45 @@ TEST_F(EqualizerTest, ABandLeavingZeroDecibelsFiltersFromTheSignalItPassed) {
     for (int32_t i = 0; i < 64; ++i) {
         EXPECT_NEAR(outMoved.left[i], outBoosted.left[i], 1e-4f);
     }
+}
+
+TEST_F(EqualizerTest, BandsThrownBetweenExtremesStayBounded) {
+    // Every design alone is stable, but switched between extremes block after block the
+    // recursion can run away: the output must stay finite and within 80 dB of full scale.
+    std::mt19937 random(1);
+    fxtest::StereoBuffer in(64);
+    fxtest::StereoBuffer out(64);
+    float peak = 0.0f;
+    bool finite = true;
+    for (int block = 0; block < 40000; ++block) {
+        for (int32_t b = 0; b < 4; ++b) {
+            const bool high = (random() & 1) != 0;
+            switch (random() % 5) {
+            case 0:
+                parameter(b, CFXEQ_Band::kFrequency)->setValue(high ? 18000.0f : 20.0f);
+                break;
+            case 1:
+                parameter(b, CFXEQ_Band::kGain)->setValue(high ? 15.0f : -15.0f);
+                break;
+            case 2:
+                parameter(b, CFXEQ_Band::kQ)->setValue(high ? 0.0f : 1.0f);
+                break;
+            case 3:
+                parameter(b, CFXEQ_Band::kType)->setValue(float(random() % 3));
+                break;
+            default:
+                break;
+            }
+        }
+        for (int32_t i = 0; i < 64; ++i) {
+            in.left[i] = in.right[i] = ((i + block) % 7 == 0) ? 0.5f : -0.1f;
+        }
+        eq.process(in.bus, out.bus, FXTransport{}, 64);
+        for (int32_t i = 0; i < 64; ++i) {
+            finite = finite && std::isfinite(out.left[i]) && std::isfinite(out.right[i]);
+            peak = std::max(peak, std::fabs(out.left[i]));
+        }
+    }
+    EXPECT_TRUE(finite);
+    EXPECT_LT(peak, 1e4f);
 }
