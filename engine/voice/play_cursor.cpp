@@ -247,10 +247,14 @@ void CPlayCursor::renderLinearLoopOff(int slot, float* outLeft, float* outRight,
         n = count;
         p += count;
     }
+    // The read limits of safeReadPosition, held in registers for the loop.
+    const bool reverse = m_reverse;
+    const double lowest = static_cast<double>(-kReadMargin);
+    const double highest = static_cast<double>(m_frameCount - 1 + kReadMargin);
     for (; n < count; ++n) {
-        const double q = m_reverse ? frames - p : p;
+        const double q = reverse ? frames - p : p;
         if (q >= 0.0 && q <= regionEnd) {
-            const double x = safeReadPosition(q);
+            const double x = std::clamp(q, lowest, highest);
             const int i = static_cast<int>(x);
             const float f = static_cast<float>(x - i);
             outLeft[n] = left[i] + (left[i + 1] - left[i]) * f;

@@ -36,6 +36,8 @@ constexpr float kRetriggerOffMs = 500.0f;
 constexpr int kUnitFilter = 0;
 // Amplitude envelope values are computed this many at a time.
 constexpr int kEnvelopeRun = 64;
+// Sub-blocks up to this length (4 ms at 128 kHz) take their amplitude values up front.
+constexpr int kEarlyEnvelopeFrames = 512;
 
 std::atomic<uint32_t> g_voiceSeed{0x1234u};
 
@@ -701,6 +703,14 @@ void CSampleVoice::panGains(float& left, float& right) {
 }
 
 void CSampleVoice::renderSubBlock(float* left, float* right, int length, int blockPosition) {
+    // The amplitude envelope's values for step 9, taken first: nothing before step 9 touches
+    // that envelope, and its serial phase steps then run beside the other envelopes' and the
+    // filter's instead of after them.
+    float ampValues[kEarlyEnvelopeFrames];
+    const bool ampEarly = m_ampPosition == 1 && m_envEnabled[0] && length <= kEarlyEnvelopeFrames;
+    if (ampEarly)
+        m_ampEnv.render(ampValues, length);
+
     // 1. Pitch envelope.
     const double pitchFactor = pitchEnvelopeFactor(m_envEnabled[2] ? m_pitchEnv.advance(length) : 0.5f);
 
@@ -789,7 +799,10 @@ void CSampleVoice::renderSubBlock(float* left, float* right, int length, int blo
     if (m_ampPosition == 1) {
         float gl, gr;
         panGains(gl, gr);
-        if (m_envEnabled[0]) {
+        if (ampEarly) {
+            DSP::multiplyByScaled(left, ampValues, gl, length);
+            DSP::multiplyByScaled(right, ampValues, gr, length);
+        } else if (m_envEnabled[0]) {
             applyAmpEnvelope(left, right, length, gl, gr);
         } else {
             for (int i = 0; i < length; ++i) {
