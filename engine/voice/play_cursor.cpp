@@ -434,7 +434,28 @@ void CPlayCursor::renderLoopOn(int slot, float* outLeft, float* outRight, double
     double p = m_position[slot];
     SincTable storage;
     const SincTable* table = prepareTable(storage, rate);
+    // A forward loop read linearly without fades: between its wraps a frame only reads and
+    // moves on, so those frames run in a tight loop; every other frame takes the full step.
+    const bool steadyForward = mode == kForward && readsLinear(rate) && !m_reverse && m_microfadeLength <= 0;
+    const double s = loop.start;
+    const double wrapAt = e - m_halfWidth;
+    const double farthest = regionEnd + 2.0 * rate;
+    const double lowest = static_cast<double>(-kReadMargin);
+    const double highest = static_cast<double>(m_frameCount - 1 + kReadMargin);
     for (int n = 0; n < count; ++n) {
+        if (steadyForward && m_inLoop[slot] && m_direction[slot] == 1.0f) {
+            while (n < count && p >= s && p < wrapAt && p + rate <= farthest) {
+                const double x = std::clamp(p, lowest, highest);
+                const int i = static_cast<int>(x);
+                const float f = static_cast<float>(x - i);
+                outLeft[n] = m_left[i] + (m_left[i + 1] - m_left[i]) * f;
+                outRight[n] = m_right[i] + (m_right[i + 1] - m_right[i]) * f;
+                p += rate;
+                ++n;
+            }
+            if (n >= count)
+                break;
+        }
         double r = rate;
         float* l = outLeft + n;
         float* rt = outRight + n;
