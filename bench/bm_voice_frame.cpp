@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -40,6 +41,12 @@ public:
     ~BenchSample() override { freeData(); }
     bool readFromStream(IDataStream*) override { return false; }
 };
+
+// Both kinds of voice start from a cleared chunk, cleared as the voice handler clears it.
+void clearChunk(AudioStereoBus& bus) {
+    std::memset(bus.left, 0, sizeof(float) * kChunk);
+    std::memset(bus.right, 0, sizeof(float) * kChunk);
+}
 
 struct Hit {
     Hit(BenchSample* sample, int note, int antiAlias, int phase) : note(note), age(phase) {
@@ -73,7 +80,7 @@ struct Hit {
         } else if (age <= kReleaseFrames && kReleaseFrames < age + kChunk) {
             voice->release(kReleaseFrames - age);
         }
-        out.clear(kChunk);
+        clearChunk(out);
         voice->render(out, kChunk);
         age += kChunk;
     }
@@ -91,7 +98,7 @@ struct PlainHit {
     void renderChunk() {
         if (age + kChunk > kHitFrames)
             age = 0;
-        out.clear(kChunk);
+        clearChunk(out);
         const float* l = data[0] + age;
         const float* r = data[1] + age;
         for (int i = 0; i < kChunk; ++i) {
