@@ -1,11 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// One pad's effect chain with its equaliser, run in the instrument's 1 ms process chunks.
+// One pad's effect chain with its equaliser, run in the instrument's 1 ms process chunks: a
+// working equaliser, one with every band at 0 dB (which passes the signal as it is), and a flat
+// chain fed silence, which rests; "copy_ratio" is the chunk's cost over copying it.
 #include "engine/effects/fx_manager.h"
 #include "framework/core/locks.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -72,5 +77,46 @@ void BM_ChainWithEqualizerAndSpectrum(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kChunk);
 }
 BENCHMARK(BM_ChainWithEqualizerAndSpectrum);
+
+// The cost of copying one chunk of both channels, timed beside the chain.
+double copyNanoseconds(ChainBench& bench) {
+    constexpr int kRounds = 20000;
+    const auto start = std::chrono::steady_clock::now();
+    for (int r = 0; r < kRounds; ++r) {
+        std::memcpy(bench.outLeft.data(), bench.left.data(), sizeof(float) * kChunk);
+        std::memcpy(bench.outRight.data(), bench.right.data(), sizeof(float) * kChunk);
+        benchmark::DoNotOptimize(bench.outLeft.data());
+        benchmark::ClobberMemory();
+    }
+    return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / kRounds;
+}
+
+// arg: 0 a flat equaliser on sound, 1 the same chain on silence
+void BM_ChainFlatEqualizer(benchmark::State& state) {
+    ChainBench bench;
+    FXTransport transport;
+    const bool silent = state.range(0) == 1;
+    if (silent) {
+        std::fill(bench.left.begin(), bench.left.end(), 0.0f);
+        std::fill(bench.right.begin(), bench.right.end(), 0.0f);
+    }
+    int64_t processed = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        // The voice handler runs the chain only while it asks for it.
+        if (!silent || bench.chain->needsProcessing()) {
+            bench.chain->process(bench.in, bench.out, transport, kChunk);
+            ++processed;
+        }
+        benchmark::DoNotOptimize(bench.outLeft.data());
+        transport.samplePosition += kChunk;
+    }
+    const double perChunk = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() /
+                            static_cast<double>(state.iterations());
+    state.counters["copy_ratio"] = perChunk / copyNanoseconds(bench);
+    state.counters["chunks_run"] = static_cast<double>(processed);
+    state.SetItemsProcessed(state.iterations() * kChunk);
+}
+BENCHMARK(BM_ChainFlatEqualizer)->ArgName("silent")->Arg(0)->Arg(1);
 
 } // namespace

@@ -38,14 +38,29 @@ template <bool Driven> struct Drive {
     }
 };
 
-template <int Type, bool Driven> void runFilter(State& st, float* x, int count, const Coefficients& k) {
-    constexpr int kPoles = Type % 3;    // 0 one-pole, 1 two-pole, 2 four-pole
-    constexpr int kResponse = Type / 3; // 0 low, 1 high, 2 band, 3 notch
-    const Drive<Driven> D{k.e, k.g};
-    float s0 = st.s[0], s1 = st.s[1], s2 = st.s[2], s3 = st.s[3], s4 = st.s[4], s5 = st.s[5];
-    float F = st.F, Q = st.Q;
-    for (int i = 0; i < count; ++i) {
-        const float xp = static_cast<float>(static_cast<double>(x[i]) + kInputOffset);
+// One channel's running values, kept in registers while a block runs.
+struct Lane {
+    float s0, s1, s2, s3, s4, s5, F, Q;
+
+    explicit Lane(const State& st)
+        : s0(st.s[0]), s1(st.s[1]), s2(st.s[2]), s3(st.s[3]), s4(st.s[4]), s5(st.s[5]), F(st.F), Q(st.Q) {}
+    void store(State& st) const {
+        st.s[0] = s0;
+        st.s[1] = s1;
+        st.s[2] = s2;
+        st.s[3] = s3;
+        st.s[4] = s4;
+        st.s[5] = s5;
+        st.F = F;
+        st.Q = Q;
+    }
+
+    // One sample through the filter, then the coefficient glides.
+    template <int Type, bool Driven> inline float step(float in, const Coefficients& k) {
+        constexpr int kPoles = Type % 3;    // 0 one-pole, 1 two-pole, 2 four-pole
+        constexpr int kResponse = Type / 3; // 0 low, 1 high, 2 band, 3 notch
+        const Drive<Driven> D{k.e, k.g};
+        const float xp = static_cast<float>(static_cast<double>(in) + kInputOffset);
         float out;
         if constexpr (kPoles == 0) {
             if constexpr (kResponse == 0 || kResponse == 1) {
@@ -109,31 +124,50 @@ template <int Type, bool Driven> void runFilter(State& st, float* x, int count, 
                 }
             }
         }
-        x[i] = out;
         F += (k.b - F) * k.c;
         if constexpr (kPoles != 0) {
             Q += (k.d - Q) * k.c;
         }
+        return out;
     }
-    st.s[0] = s0;
-    st.s[1] = s1;
-    st.s[2] = s2;
-    st.s[3] = s3;
-    st.s[4] = s4;
-    st.s[5] = s5;
-    st.F = F;
-    st.Q = Q;
+};
+
+template <int Type, bool Driven> void runFilter(State& st, float* x, int count, const Coefficients& k) {
+    Lane lane(st);
+    for (int i = 0; i < count; ++i)
+        x[i] = lane.step<Type, Driven>(x[i], k);
+    lane.store(st);
+}
+
+// Both channels in one loop: their recursions are independent, so the processor runs them side
+// by side instead of waiting out one long chain after the other.
+template <int Type, bool Driven>
+void runFilterPair(State& first, State& second, float* a, float* b, int count, const Coefficients& k) {
+    Lane la(first), lb(second);
+    for (int i = 0; i < count; ++i) {
+        a[i] = la.step<Type, Driven>(a[i], k);
+        b[i] = lb.step<Type, Driven>(b[i], k);
+    }
+    la.store(first);
+    lb.store(second);
 }
 
 using Kernel = void (*)(State&, float*, int, const Coefficients&);
+using PairKernel = void (*)(State&, State&, float*, float*, int, const Coefficients&);
 
 template <std::size_t... I>
 constexpr std::array<std::array<Kernel, 2>, sizeof...(I)> makeKernels(std::index_sequence<I...>) {
     return {{{&runFilter<static_cast<int>(I), false>, &runFilter<static_cast<int>(I), true>}...}};
 }
 
+template <std::size_t... I>
+constexpr std::array<std::array<PairKernel, 2>, sizeof...(I)> makePairKernels(std::index_sequence<I...>) {
+    return {{{&runFilterPair<static_cast<int>(I), false>, &runFilterPair<static_cast<int>(I), true>}...}};
+}
+
 // One linear and one driven loop per type, chosen once per channel and block.
 constexpr auto kKernels = makeKernels(std::make_index_sequence<CSampleVoiceFilter::kTypeCount>{});
+constexpr auto kPairKernels = makePairKernels(std::make_index_sequence<CSampleVoiceFilter::kTypeCount>{});
 
 } // namespace
 
@@ -219,8 +253,12 @@ void CSampleVoiceFilter::process(float* const* channels, int count, int unit) {
         }
         u.initialised = 1;
     }
-    const Kernel kernel = kKernels[m_type][drive > kDriveThreshold ? 1 : 0];
-    for (int ch = 0; ch < kChannelCount && channels[ch] != nullptr; ++ch) {
-        kernel(u.channel[ch], channels[ch], count, k);
+    const int driven = drive > kDriveThreshold ? 1 : 0;
+    if (channels[0] != nullptr && channels[1] != nullptr) {
+        kPairKernels[m_type][driven](u.channel[0], u.channel[1], channels[0], channels[1], count, k);
+        return;
+    }
+    if (channels[0] != nullptr) {
+        kKernels[m_type][driven](u.channel[0], channels[0], count, k);
     }
 }

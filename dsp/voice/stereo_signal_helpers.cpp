@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dsp/voice/stereo_signal_helpers.h"
 
+#include "dsp/core/float4.h"
+
 #include "framework/nubra/audio_buses.h"
 
 #include <algorithm>
@@ -17,7 +19,12 @@ void copyStereoSamples(const AudioStereoBus& destination, const AudioStereoBus& 
 }
 
 void addSamples(float* destination, const float* source, int count) {
-    for (int i = 0; i < count; ++i) {
+    // Every voice of a pad is added this way: four at a time.
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        DSP::store4(destination + i, DSP::load4(destination + i) + DSP::load4(source + i));
+    }
+    for (; i < count; ++i) {
         destination[i] += source[i];
     }
 }

@@ -148,6 +148,19 @@ bool CFXEqualizer::isBypassed() const {
     return true;
 }
 
+bool CFXEqualizer::isTransparent() const {
+    if (analysisEnabled.load(std::memory_order_relaxed))
+        return false;
+    if (isBypassed())
+        return true;
+    for (const CFXEQ_Band* band : bands) {
+        if (band->isEnabled() && !band->isIdentity()) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void CFXEqualizer::reset() {
     for (CFXEQ_Band* band : bands) {
         band->requestClear();

@@ -29,6 +29,9 @@ public:
     void setBypass(bool bypass) override;
     // Bypassed, or no band enabled.
     bool isBypassed() const override;
+    // audio thread: the equaliser passes the signal unchanged (bypassed, or every enabled band
+    // at 0 dB) and no spectrum is being taken, so there is nothing for it to do on silence.
+    bool isTransparent() const;
     // Any thread: filter memories and analysis are cleared before the next block.
     void reset() override;
 

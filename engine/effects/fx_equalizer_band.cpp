@@ -13,6 +13,8 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kLowestFrequency = 5.0;
 constexpr double kNyquistMargin = 50.0;
 constexpr double kDenormalOffset = 1e-24;
+// 80 dB above full scale: no setting of a band takes a sane signal there.
+constexpr float kRunawayLimit = 1e4f;
 
 } // namespace
 
@@ -137,15 +139,37 @@ void CFXEQ_Band::prepare() {
     if (dirty.exchange(false, std::memory_order_acquire)) {
         coefficients = designEqBand(type.load(std::memory_order_relaxed), sampleRate.load(std::memory_order_relaxed),
                                     effectiveValue(kFrequency), effectiveValue(kQ), effectiveValue(kGain));
+        // Numerator equal to denominator: H(z) = 1 (the designs give exactly that at 0 dB).
+        const EqCoefficients& c = coefficients;
+        identity = c.b0 == 1.0f && c.b1 == c.a1 && c.b2 == c.a2;
     }
 }
 
 void CFXEQ_Band::process(float* left, float* right, int32_t frames) {
-    const EqCoefficients c = coefficients;
     float* channels[2] = {left, right};
+    if (identity) {
+        // Output is input; the memory still follows, so that a gain moved off 0 dB starts from
+        // the signal's last two frames.
+        if (frames >= 2) {
+            for (int ch = 0; ch < 2; ++ch) {
+                Memory& m = memory[ch];
+                m.x1 = m.y1 = channels[ch][frames - 1];
+                m.x2 = m.y2 = channels[ch][frames - 2];
+            }
+        } else if (frames == 1) {
+            for (int ch = 0; ch < 2; ++ch) {
+                Memory& m = memory[ch];
+                m.x2 = m.y2 = m.x1;
+                m.x1 = m.y1 = channels[ch][0];
+            }
+        }
+        return;
+    }
+    const EqCoefficients c = coefficients;
     for (int ch = 0; ch < 2; ++ch) {
         float* samples = channels[ch];
         Memory m = memory[ch];
+        float peak = 0.0f;
         for (int32_t i = 0; i < frames; ++i) {
             const float x = samples[i];
             float y = c.b0 * x + c.b2 * m.x2 - c.a2 * m.y2 + c.b1 * m.x1 - c.a1 * m.y1;
@@ -155,6 +179,15 @@ void CFXEQ_Band::process(float* left, float* right, int32_t frames) {
             m.y2 = m.y1;
             m.y1 = y;
             samples[i] = y;
+            peak = std::max(peak, std::fabs(y));
+        }
+        // Coefficients thrown between extremes block after block (automation, modulation) can
+        // make the recursion run away although every single design is stable: a channel that
+        // leaves the sane range (or is no longer finite) is silenced for the block and starts
+        // again from rest, instead of handing the host ever larger values.
+        if (!(peak < kRunawayLimit)) {
+            std::fill(samples, samples + frames, 0.0f);
+            m = Memory{};
         }
         memory[ch] = m;
     }

@@ -69,6 +69,9 @@ public:
     float* getModulationPair(int32_t k) { return pairs[k]; }
     // audio thread: the coefficients of the last prepare.
     const EqCoefficients& getCoefficients() const { return coefficients; }
+    // audio thread: the last prepare designed a band that changes nothing (a peak or shelf at
+    // 0 dB), and no change is waiting; such a band passes the signal untouched.
+    bool isIdentity() const { return identity && !dirty.load(std::memory_order_acquire); }
 
 private:
     struct Snapshot {
@@ -95,5 +98,6 @@ private:
     bool editorUpdates = false;
     // Audio thread only from here on.
     EqCoefficients coefficients;
+    bool identity = true;
     Memory memory[2];
 };

@@ -89,6 +89,7 @@ void CFXManager::setSampleRate(float rate) {
     sampleRate = rate;
     equalizer.setSampleRate(rate);
     tailLength = static_cast<int32_t>(2.0f * rate);
+    idleLength = tailLength;
     for (SlotRecord& slot : slots) {
         if (slot.effect != nullptr && slot.effect != &equalizer) {
             slot.effect->setSampleRate(rate);
@@ -133,6 +134,10 @@ void CFXManager::process(const AudioStereoBus& input, AudioStereoBus& output, co
         return;
     }
     const bool everythingBypassed = allBypassed.load(std::memory_order_relaxed);
+    // A chain of nothing but a transparent equaliser has nothing to ring out: it rests from the
+    // first silent sub-block instead of after the tail length.
+    const bool transparent = isTransparent();
+    idleLength = transparent ? 1 : tailLength;
     int32_t done = 0;
     while (done < frames) {
         int32_t m = std::min(frames - done, capacity);
@@ -163,7 +168,7 @@ void CFXManager::process(const AudioStereoBus& input, AudioStereoBus& output, co
                 ++silentCount;
             }
         }
-        const bool inputActive = silentCount < tailLength;
+        const bool inputActive = silentCount < idleLength;
 
         AudioStereoBus* a = &workA;
         AudioStereoBus* b = &workB;
@@ -177,7 +182,7 @@ void CFXManager::process(const AudioStereoBus& input, AudioStereoBus& output, co
             CInsertFX* effect = slots[i].effect;
             if (effect != nullptr) {
                 effect->addRef();
-                if (inputActive || effect->hasTail()) {
+                if (inputActive || (!transparent && effect->hasTail())) {
                     effect->process(*a, *b, copy, m);
                     std::swap(a, b);
                     b->clear(m);
@@ -199,7 +204,16 @@ void CFXManager::process(const AudioStereoBus& input, AudioStereoBus& output, co
 }
 
 bool CFXManager::needsProcessing() const {
-    return processed.load(std::memory_order_relaxed) || silentCount < tailLength;
+    return processed.load(std::memory_order_relaxed) || silentCount < idleLength;
+}
+
+bool CFXManager::isTransparent() const {
+    for (const SlotRecord& slot : slots) {
+        if (slot.effect != nullptr && (slot.effect != &equalizer || !equalizer.isTransparent())) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void CFXManager::scheduleRetrigger(int32_t sampleOffset) {

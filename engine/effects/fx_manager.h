@@ -53,8 +53,11 @@ public:
     // --- audio thread, inside the audio lock ---
     // Renders frames through the chain into output; input and output may be the same bus.
     void process(const AudioStereoBus& input, AudioStereoBus& output, const FXTransport& transport, int32_t frames);
-    // An effect ran in the last sub-block, or the input has not been silent for the tail length.
+    // An effect ran in the last sub-block, or the input has not been silent for the tail length
+    // (one sub-block for a transparent chain).
     bool needsProcessing() const;
+    // audio thread: every effect in the slots is the equaliser and it is transparent.
+    bool isTransparent() const;
     // Arms the retrigger point at that offset of the coming block.
     void scheduleRetrigger(int32_t sampleOffset);
     void notifyNote(int32_t noteOn, int32_t note, float velocity, int32_t sampleOffset);
@@ -191,6 +194,9 @@ private:
     CModHandler* modHandler;
     std::atomic<bool> processed{false};
     int32_t tailLength = 0;
+    // Silent samples after which effects without a tail rest: the tail length, or one sub-block
+    // for a transparent chain (audio thread).
+    int32_t idleLength = 0;
     int32_t silentCount = 0;
     std::vector<FXTypeListEntry> effectTypeList;
     Nubra::NubraCallback* hostCallback = nullptr;

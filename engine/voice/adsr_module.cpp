@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/voice/adsr_module.h"
 
+#include "dsp/core/float4.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -11,6 +13,8 @@ constexpr float kMinAttackMs = 1.0f;
 // Sustain and release curves fade in over the first 100 ms above 4 ms of segment time.
 constexpr float kTailCurveOffsetMs = 4.0f;
 constexpr float kTailCurveRangeMs = 100.0f;
+// Steady values are computed this many at a time.
+constexpr int kRunLength = 64;
 
 } // namespace
 
@@ -135,12 +139,123 @@ float CADSRModule::nextValue() {
     return value;
 }
 
+namespace {
+
+using DSP::Float4;
+
+// base + span * shape(x) for a run of phases, four at a time. Each curve branch is written once
+// for four lanes and once for the rest, with the scalar shapes' arithmetic in the same order.
+template <class Lanes, class Scalar>
+void shapeLanes(const float* x, float* out, int n, float base, float span, Lanes lanes, Scalar scalar) {
+    const Float4 b = DSP::splat4(base), s = DSP::splat4(span);
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+        DSP::store4(out + i, b + s * lanes(DSP::load4(x + i)));
+    for (; i < n; ++i)
+        out[i] = base + span * scalar(x[i]);
+}
+
+} // namespace
+
+void CADSRModule::shapeRun(const float* x, float* out, int n) const {
+    const float c = m_curve;
+    const Float4 one = DSP::splat4(1.0f), vc = DSP::splat4(c);
+    if (m_shape == shapeCubicBlend) {
+        if (c >= 0.0f) {
+            shapeLanes(
+                x, out, n, m_base, m_span, [&](Float4 v) { return v + vc * (v * v * v - v); },
+                [c](float v) { return shapeCubicBlend(v, c); });
+        } else {
+            const Float4 a = DSP::splat4(std::fabs(c));
+            shapeLanes(
+                x, out, n, m_base, m_span,
+                [&](Float4 v) {
+                    const Float4 y = one - v;
+                    return v + a * ((one - y * y * y) - v);
+                },
+                [c](float v) { return shapeCubicBlend(v, c); });
+        }
+    } else if (m_shape == shapeRational) {
+        if (c < 0.0f) {
+            const Float4 s = DSP::splat4(-c);
+            shapeLanes(
+                x, out, n, m_base, m_span, [&](Float4 v) { return v * (one + s) / (one + s * v); },
+                [c](float v) { return shapeRational(v, c); });
+        } else {
+            shapeLanes(
+                x, out, n, m_base, m_span,
+                [&](Float4 v) {
+                    const Float4 y = one - v;
+                    return one - (one + vc) * y / (one + vc * y);
+                },
+                [c](float v) { return shapeRational(v, c); });
+        }
+    } else {
+        for (int i = 0; i < n; ++i)
+            out[i] = m_base + m_span * m_shape(x[i], c);
+    }
+}
+
+float CADSRModule::holdValue() {
+    m_phase = 1.0;
+    m_holding = true;
+    m_output = m_base + m_span;
+    return static_cast<float>(m_output);
+}
+
+void CADSRModule::render(float* out, int n) {
+    int i = 0;
+    while (i < n) {
+        if (inSteadyHold()) {
+            const float v = holdValue();
+            for (; i < n; ++i)
+                out[i] = v;
+            return;
+        }
+        if (!inSteadySegment()) {
+            out[i++] = nextValue();
+            continue;
+        }
+        // The phases first (the one serial part), then their values in one loop.
+        float phases[kRunLength];
+        const int limit = std::min(n - i, kRunLength);
+        const double increment = m_phaseIncrement;
+        double phase = m_phase;
+        int k = 0;
+        while (k < limit && phase < 1.0) {
+            phases[k++] = static_cast<float>(phase);
+            phase += increment;
+        }
+        m_phase = phase;
+        shapeRun(phases, out + i, k);
+        i += k;
+        m_output = out[i - 1];
+    }
+}
+
 float CADSRModule::advance(int n) {
     if (n <= 0)
         return static_cast<float>(m_output);
     float value = 0.0f;
-    for (int i = 0; i < n; ++i)
+    int i = 0;
+    while (i < n) {
+        if (inSteadyHold())
+            return holdValue();
+        if (i < n - 1 && inSteadySegment()) {
+            // Values nobody reads: only the phase moves. The last sample of the call is always
+            // computed, and a segment end is always taken by nextValue.
+            const double increment = m_phaseIncrement;
+            double phase = m_phase;
+            while (i < n - 1 && phase < 1.0) {
+                phase += increment;
+                ++i;
+            }
+            m_phase = phase;
+            continue;
+        }
         value = nextValue();
+        ++i;
+    }
     return value;
 }
 

@@ -23,7 +23,10 @@ public:
     void stop();
     // audio thread: one sample on.
     float nextValue();
-    // audio thread
+    // audio thread: the next n values into out, exactly as n calls of nextValue would give them.
+    void render(float* out, int n);
+    // audio thread: n samples on, returning the last value; the values before it are skipped,
+    // not computed, and the envelope ends where n calls of nextValue would leave it.
     float advance(int n) override;
 
     float getStartValue() const override;
@@ -74,6 +77,24 @@ private:
     void setUpTargets();
     void recomputeLength(int k);
     float currentSegmentValue() const;
+    // Inside a segment, without glide or hold: each sample only moves the phase on.
+    bool inSteadySegment() const {
+        return !m_holding && m_stage >= kAttack && m_stage <= kRelease && m_phase < 1.0 && glideAtRest();
+    }
+    // Waiting at the end of the sustain segment: every sample gives the same value.
+    bool inSteadyHold() const {
+        return m_stage == kSustain && m_hold && (m_phase >= 1.0 || m_holding) && glideAtRest();
+    }
+    // Not gliding, or gliding values that one more step leaves exactly where they are.
+    bool glideAtRest() const {
+        return !m_gliding || (glideStep(m_base, m_targetBase) == m_base && glideStep(m_span, m_targetSpan) == m_span &&
+                              glideStep(m_curve, m_targetCurve) == m_curve);
+    }
+    static float glideStep(float v, float target) { return v + (kDenormalGuard + (target - v) * kGlideCoefficient); }
+    // Enters the hold (as nextValue does) and returns its value.
+    float holdValue();
+    // base + span * shape for a run of phases.
+    void shapeRun(const float* phases, float* out, int n) const;
     float scaledTailCurve(float c, float timeMs) const;
 
     ShapeFunction m_shape = shapeRational;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/voice/play_cursor.h"
 
+#include "dsp/core/float4.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -19,6 +21,18 @@ constexpr int kReadMargin = CPlayCursor::kGuardFrames - kMaxHalfWidth - kSincRea
 constexpr double kLowestLoopRead = -2.0;
 // Beyond any musical use; keeps positions finite whatever rate a caller computes.
 constexpr double kMaxRate = 1024.0;
+
+// The linear kernel at fraction 0, four frames at a time: d[n] + (d[n + 1] - d[n]) * 0.
+void readWholeFrames(const float* d, float* out, int count) {
+    int n = 0;
+    const DSP::Float4 zero = DSP::splat4(0.0f);
+    for (; n + 4 <= count; n += 4) {
+        const DSP::Float4 a = DSP::load4(d + n);
+        DSP::store4(out + n, a + (DSP::load4(d + n + 1) - a) * zero);
+    }
+    for (; n < count; ++n)
+        out[n] = d[n] + (d[n + 1] - d[n]) * 0.0f;
+}
 
 double speed(double d) {
     return d / kEntryFramesPerMs / kEntrySpeedMs + 1.0;
@@ -211,7 +225,58 @@ void CPlayCursor::render(int slot, float* outLeft, float* outRight, double rate,
         renderLoopOff(slot, outLeft, outRight, rate, count);
 }
 
+bool CPlayCursor::readsLinear(double rate) const {
+    // The sinc kernels read as the linear ones up to rate 1.
+    return hasData() && (m_antiAliasMode < 1 || m_antiAliasMode > 3 || rate <= 1.0);
+}
+
+void CPlayCursor::renderLinearLoopOff(int slot, float* outLeft, float* outRight, double rate, int count) {
+    double p = m_position[slot];
+    const double regionEnd = m_regionEnd;
+    const double frames = m_frameCount;
+    const float* left = m_left;
+    const float* right = m_right;
+    int n = 0;
+    if (rate == 1.0 && !m_reverse && p == std::floor(p) && p >= 0.0 && p + count <= regionEnd &&
+        p + count <= frames - 1.0) {
+        // Whole frames at rate 1, all inside the region: every read lands on a frame, so the
+        // interpolation weight is 0 and the loop runs without a position per frame.
+        const int first = static_cast<int>(p);
+        readWholeFrames(left + first, outLeft, count);
+        readWholeFrames(right + first, outRight, count);
+        n = count;
+        p += count;
+    }
+    // The read limits of safeReadPosition, held in registers for the loop.
+    const bool reverse = m_reverse;
+    const double lowest = static_cast<double>(-kReadMargin);
+    const double highest = static_cast<double>(m_frameCount - 1 + kReadMargin);
+    for (; n < count; ++n) {
+        const double q = reverse ? frames - p : p;
+        if (q >= 0.0 && q <= regionEnd) {
+            const double x = std::clamp(q, lowest, highest);
+            const int i = static_cast<int>(x);
+            const float f = static_cast<float>(x - i);
+            outLeft[n] = left[i] + (left[i + 1] - left[i]) * f;
+            outRight[n] = right[i] + (right[i + 1] - right[i]) * f;
+        } else {
+            outLeft[n] = 0.0f;
+            outRight[n] = 0.0f;
+        }
+        p += rate;
+    }
+    if (p > regionEnd) {
+        m_finished[slot] = true;
+        p = -1.0;
+    }
+    m_position[slot] = p;
+}
+
 void CPlayCursor::renderLoopOff(int slot, float* outLeft, float* outRight, double rate, int count) {
+    if (readsLinear(rate)) {
+        renderLinearLoopOff(slot, outLeft, outRight, rate, count);
+        return;
+    }
     double p = m_position[slot];
     const double regionEnd = m_regionEnd;
     const double frames = m_frameCount;
@@ -369,7 +434,28 @@ void CPlayCursor::renderLoopOn(int slot, float* outLeft, float* outRight, double
     double p = m_position[slot];
     SincTable storage;
     const SincTable* table = prepareTable(storage, rate);
+    // A forward loop read linearly without fades: between its wraps a frame only reads and
+    // moves on, so those frames run in a tight loop; every other frame takes the full step.
+    const bool steadyForward = mode == kForward && readsLinear(rate) && !m_reverse && m_microfadeLength <= 0;
+    const double s = loop.start;
+    const double wrapAt = e - m_halfWidth;
+    const double farthest = regionEnd + 2.0 * rate;
+    const double lowest = static_cast<double>(-kReadMargin);
+    const double highest = static_cast<double>(m_frameCount - 1 + kReadMargin);
     for (int n = 0; n < count; ++n) {
+        if (steadyForward && m_inLoop[slot] && m_direction[slot] == 1.0f) {
+            while (n < count && p >= s && p < wrapAt && p + rate <= farthest) {
+                const double x = std::clamp(p, lowest, highest);
+                const int i = static_cast<int>(x);
+                const float f = static_cast<float>(x - i);
+                outLeft[n] = m_left[i] + (m_left[i + 1] - m_left[i]) * f;
+                outRight[n] = m_right[i] + (m_right[i + 1] - m_right[i]) * f;
+                p += rate;
+                ++n;
+            }
+            if (n >= count)
+                break;
+        }
         double r = rate;
         float* l = outLeft + n;
         float* rt = outRight + n;

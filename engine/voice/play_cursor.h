@@ -56,7 +56,9 @@ public:
 private:
     struct Loop;
     bool loopActive() const;
+    bool readsLinear(double rate) const;
     void renderLoopOff(int slot, float* outLeft, float* outRight, double rate, int count);
+    void renderLinearLoopOff(int slot, float* outLeft, float* outRight, double rate, int count);
     void renderLoopOn(int slot, float* outLeft, float* outRight, double rate, int count);
     double stepForward(int slot, double p, double& r, const Loop& loop);
     double stepReverse(int slot, double p, double& r, const Loop& loop, bool pingPong);

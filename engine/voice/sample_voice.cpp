@@ -2,6 +2,7 @@
 #include "engine/voice/sample_voice.h"
 
 #include "content/samples/sample.h"
+#include "dsp/core/float4.h"
 #include "engine/effects/distortion_table.h"
 
 #include <algorithm>
@@ -33,6 +34,10 @@ constexpr float kWorkBusSeconds = 0.004f;
 constexpr float kScratchSlewSamples = 1000.0f;
 constexpr float kRetriggerOffMs = 500.0f;
 constexpr int kUnitFilter = 0;
+// Amplitude envelope values are computed this many at a time.
+constexpr int kEnvelopeRun = 64;
+// Sub-blocks up to this length (4 ms at 128 kHz) take their amplitude values up front.
+constexpr int kEarlyEnvelopeFrames = 512;
 
 std::atomic<uint32_t> g_voiceSeed{0x1234u};
 
@@ -700,6 +705,14 @@ void CSampleVoice::panGains(float& left, float& right) {
 }
 
 void CSampleVoice::renderSubBlock(float* left, float* right, int length, int blockPosition) {
+    // The amplitude envelope's values for step 9, taken first: nothing before step 9 touches
+    // that envelope, and its serial phase steps then run beside the other envelopes' and the
+    // filter's instead of after them.
+    float ampValues[kEarlyEnvelopeFrames];
+    const bool ampEarly = m_ampPosition == 1 && m_envEnabled[0] && length <= kEarlyEnvelopeFrames;
+    if (ampEarly)
+        m_ampEnv.render(ampValues, length);
+
     // 1. Pitch envelope.
     const double pitchFactor = pitchEnvelopeFactor(m_envEnabled[2] ? m_pitchEnv.advance(length) : 0.5f);
 
@@ -738,11 +751,7 @@ void CSampleVoice::renderSubBlock(float* left, float* right, int length, int blo
     if (m_ampPosition == 0) {
         float gl, gr;
         panGains(gl, gr);
-        for (int i = 0; i < length; ++i) {
-            const float a = m_ampEnv.nextValue();
-            left[i] *= a * gl;
-            right[i] *= a * gr;
-        }
+        applyAmpEnvelope(left, right, length, gl, gr);
     }
 
     // 5. Drive before the filter.
@@ -792,12 +801,11 @@ void CSampleVoice::renderSubBlock(float* left, float* right, int length, int blo
     if (m_ampPosition == 1) {
         float gl, gr;
         panGains(gl, gr);
-        if (m_envEnabled[0]) {
-            for (int i = 0; i < length; ++i) {
-                const float a = m_ampEnv.nextValue();
-                left[i] *= a * gl;
-                right[i] *= a * gr;
-            }
+        if (ampEarly) {
+            DSP::multiplyByScaled(left, ampValues, gl, length);
+            DSP::multiplyByScaled(right, ampValues, gr, length);
+        } else if (m_envEnabled[0]) {
+            applyAmpEnvelope(left, right, length, gl, gr);
         } else {
             for (int i = 0; i < length; ++i) {
                 left[i] *= gl;
@@ -830,6 +838,16 @@ void CSampleVoice::renderSubBlock(float* left, float* right, int length, int blo
         m_retriggerCountdown -= length;
         if (m_retriggerCountdown <= 0)
             retriggerEvent();
+    }
+}
+
+void CSampleVoice::applyAmpEnvelope(float* left, float* right, int length, float gainLeft, float gainRight) {
+    float values[kEnvelopeRun];
+    for (int done = 0; done < length; done += kEnvelopeRun) {
+        const int n = std::min(kEnvelopeRun, length - done);
+        m_ampEnv.render(values, n);
+        DSP::multiplyByScaled(left + done, values, gainLeft, n);
+        DSP::multiplyByScaled(right + done, values, gainRight, n);
     }
 }
 
@@ -923,7 +941,26 @@ void CSampleVoice::renderLayer(Layer& layer, float* left, float* right, int leng
     layer.panCurrent = smooth(layer.panCurrent, layer.panTarget, kPanSmoothing);
     const float panLeft = clamp01(2.0f * (1.0f - layer.panCurrent));
     const float panRight = clamp01(2.0f * layer.panCurrent);
+    mixLayer(layer, wl, wr, left, right, length, panLeft, panRight);
+}
+
+void CSampleVoice::mixLayer(Layer& layer, const float* wl, const float* wr, float* left, float* right, int length,
+                            float panLeft, float panRight) {
     const float lpc = layer.lowPassCoefficient, hpc = layer.highPassCoefficient;
+    // A gain at its target stays there (the smoothing step returns it unchanged), and the
+    // one-poles at their open settings pass the signal: the common case is a plain scaled add.
+    const bool gainSettled = smooth(layer.gainCurrent, layer.gainTarget, kGainSmoothing) == layer.gainCurrent;
+    const bool filtersOpen = lpc == 1.0f && hpc == 0.0f;
+    if (gainSettled && filtersOpen) {
+        const float g = layer.gainCurrent * layer.velocityGain;
+        DSP::addScaled(left, wl, panLeft * g, length);
+        DSP::addScaled(right, wr, panRight * g, length);
+        if (length > 0) {
+            layer.lowPass[0] = wl[length - 1];
+            layer.lowPass[1] = wr[length - 1];
+        }
+        return;
+    }
     for (int i = 0; i < length; ++i) {
         layer.gainCurrent = smooth(layer.gainCurrent, layer.gainTarget, kGainSmoothing);
         const float g = layer.gainCurrent * layer.velocityGain;

@@ -206,6 +206,9 @@ private:
     void renderLayer(Layer& layer, float* left, float* right, int length, double pitchFactor);
     void renderLayerScratch(Layer& layer, float* wl, float* wr, int length);
     void renderChordCopies(Layer& layer, float* wl, float* wr, int length, double rate);
+    void mixLayer(Layer& layer, const float* wl, const float* wr, float* left, float* right, int length, float panLeft,
+                  float panRight);
+    void applyAmpEnvelope(float* left, float* right, int length, float gainLeft, float gainRight);
     void applyEndFade(float* left, float* right, int n);
     bool voiceEnds() const;
     void scratchControl(int n);

@@ -4,7 +4,10 @@
 #include "engine/voice/sample_voice.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <iterator>
 
 namespace {
 
@@ -71,6 +74,19 @@ constexpr EnvelopeParameter kEnvelopeParameters[] = {
 };
 // clang-format on
 
+// The row of kEnvelopeParameters for each id (-1 for none): a change reaches its setter without
+// a search of the table, which the cut-off modulation would pay on every block.
+constexpr int kEnvelopeLookupSize = 256;
+constexpr std::array<int8_t, kEnvelopeLookupSize> makeEnvelopeLookup() {
+    std::array<int8_t, kEnvelopeLookupSize> rows{};
+    for (auto& r : rows)
+        r = -1;
+    for (size_t i = 0; i < std::size(kEnvelopeParameters); ++i)
+        rows[kEnvelopeParameters[i].id] = static_cast<int8_t>(i);
+    return rows;
+}
+constexpr auto kEnvelopeLookup = makeEnvelopeLookup();
+
 // Per-envelope ids of the amplitude, filter and pitch envelopes.
 constexpr int kTimeScaleIds[3] = {11, 28, 42};
 constexpr int kTempoSyncIds[3] = {14, 30, 47};
@@ -106,11 +122,11 @@ void CSampleVoice::setEnvelopeTimeScale(int e) {
 
 bool CSampleVoice::applyEnvelopeParameter(int id, float x) {
     CADSRModule* envs[4] = {&m_ampEnv, &m_filterEnv, &m_pitchEnv, &m_scratchEnv};
-    for (const EnvelopeParameter& p : kEnvelopeParameters) {
-        if (p.id == id) {
-            (envs[p.envelope]->*p.setter)(p.bipolarLevel ? (1.0f + x) * 0.5f : x);
-            return true;
-        }
+    const int row = id >= 0 && id < kEnvelopeLookupSize ? kEnvelopeLookup[id] : -1;
+    if (row >= 0) {
+        const EnvelopeParameter& p = kEnvelopeParameters[row];
+        (envs[p.envelope]->*p.setter)(p.bipolarLevel ? (1.0f + x) * 0.5f : x);
+        return true;
     }
     for (int e = 0; e < 3; ++e) {
         if (id == kTimeScaleIds[e]) {

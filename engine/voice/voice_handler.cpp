@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -217,7 +218,9 @@ void CVoiceHandler::processChunk(AudioStereoBus& out, const ProcessData* process
     for (int i = 0; i < m_activeCount && !hosted; ++i) {
         const int index = m_active[i];
         CSampleVoice* voice = m_pool[index];
-        m_work.clear(n);
+        // The voice adds into a cleared bus (n never exceeds the bus, see process).
+        std::memset(m_work.left, 0, sizeof(float) * static_cast<size_t>(n));
+        std::memset(m_work.right, 0, sizeof(float) * static_cast<size_t>(n));
         VoiceState& state = m_voiceState[index];
         if (!state.bendGiven || state.bend != m_pitchBendSmoothed) {
             voice->setPitchBend(m_pitchBendSmoothed);

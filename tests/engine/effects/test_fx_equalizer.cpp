@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <complex>
+#include <random>
 #include <set>
 #include <thread>
 #include <vector>
@@ -362,3 +364,121 @@ TEST(EqualizerEditors, EditorsAreBorrowedAndReleasedWithTheEqualizer) {
 }
 
 } // namespace
+
+TEST_F(EqualizerTest, BandsAtZeroDecibelsPassTheSignalUntouched) {
+    struct Case {
+        const char* what;
+        int32_t type;
+        float gainDb;
+        bool identity;
+    };
+    const Case cases[] = {
+        {"peak at 0 dB", kEqPeak, 0.0f, true},
+        {"low shelf at 0 dB", kEqLowShelf, 0.0f, true},
+        {"high shelf at 0 dB", kEqHighShelf, 0.0f, true},
+        {"peak at +0.5 dB", kEqPeak, 0.5f, false},
+        {"low shelf at -3 dB", kEqLowShelf, -3.0f, false},
+        {"low-pass", kEqLowPass, 0.0f, false},
+        {"high-pass", kEqHighPass, 0.0f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CFXEqualizer local;
+        local.setSampleRate(44100.0f);
+        for (int32_t b = 0; b < CFXEqualizer::kNumBands; ++b) {
+            local.getParameter(b * CFXEQ_Band::kNumParameters + CFXEQ_Band::kType)->setValue(float(c.type));
+            local.getParameter(b * CFXEQ_Band::kNumParameters + CFXEQ_Band::kGain)->setValue(c.gainDb);
+            local.getParameter(b * CFXEQ_Band::kNumParameters + CFXEQ_Band::kEnable)->setValue(1.0f);
+        }
+        fxtest::StereoBuffer in(300);
+        fxtest::StereoBuffer out(300);
+        for (int32_t i = 0; i < 300; ++i) {
+            in.left[i] = 0.5f * std::sin(0.05f * float(i));
+            in.right[i] = 0.3f * std::sin(0.31f * float(i)) + 1e-30f;
+        }
+        bool same = true;
+        for (int32_t block = 0; block < 4; ++block) {
+            local.process(in.bus, out.bus, FXTransport{}, 300);
+            for (int32_t i = 0; i < 300; ++i) {
+                same = same && out.left[i] == in.left[i] && out.right[i] == in.right[i];
+            }
+        }
+        EXPECT_EQ(same, c.identity);
+        EXPECT_EQ(local.isTransparent(), c.identity);
+    }
+}
+
+TEST_F(EqualizerTest, ABandLeavingZeroDecibelsFiltersFromTheSignalItPassed) {
+    // A band that passed the signal at 0 dB and then moves to +6 dB must go on as a band that
+    // had been filtering all along would, once its own history has worn off: no click, no hole.
+    CFXEqualizer moved, boosted;
+    for (CFXEqualizer* e : {&moved, &boosted}) {
+        e->setSampleRate(44100.0f);
+        e->getParameter(CFXEQ_Band::kEnable)->setValue(1.0f);
+        e->getParameter(CFXEQ_Band::kFrequency)->setValue(1000.0f);
+    }
+    boosted.getParameter(CFXEQ_Band::kGain)->setValue(6.0f);
+    fxtest::StereoBuffer in(64);
+    fxtest::StereoBuffer outMoved(64), outBoosted(64);
+    float firstDifference = 0.0f;
+    for (int32_t block = 0; block < 40; ++block) {
+        for (int32_t i = 0; i < 64; ++i) {
+            in.left[i] = in.right[i] = 0.4f * std::sin(0.02f * float(block * 64 + i));
+        }
+        if (block == 10) {
+            moved.getParameter(CFXEQ_Band::kGain)->setValue(6.0f);
+        }
+        moved.process(in.bus, outMoved.bus, FXTransport{}, 64);
+        boosted.process(in.bus, outBoosted.bus, FXTransport{}, 64);
+        if (block == 10) {
+            firstDifference = std::fabs(outMoved.left[0] - outBoosted.left[0]);
+        }
+    }
+    // The switch itself steps by less than the boost does to this slow sine...
+    EXPECT_LT(firstDifference, 0.05f);
+    // ...and the two have met long before the end.
+    for (int32_t i = 0; i < 64; ++i) {
+        EXPECT_NEAR(outMoved.left[i], outBoosted.left[i], 1e-4f);
+    }
+}
+
+TEST_F(EqualizerTest, BandsThrownBetweenExtremesStayBounded) {
+    // Every design alone is stable, but switched between extremes block after block the
+    // recursion can run away: the output must stay finite and within 80 dB of full scale.
+    std::mt19937 random(1);
+    fxtest::StereoBuffer in(64);
+    fxtest::StereoBuffer out(64);
+    float peak = 0.0f;
+    bool finite = true;
+    for (int block = 0; block < 40000; ++block) {
+        for (int32_t b = 0; b < 4; ++b) {
+            const bool high = (random() & 1) != 0;
+            switch (random() % 5) {
+            case 0:
+                parameter(b, CFXEQ_Band::kFrequency)->setValue(high ? 18000.0f : 20.0f);
+                break;
+            case 1:
+                parameter(b, CFXEQ_Band::kGain)->setValue(high ? 15.0f : -15.0f);
+                break;
+            case 2:
+                parameter(b, CFXEQ_Band::kQ)->setValue(high ? 0.0f : 1.0f);
+                break;
+            case 3:
+                parameter(b, CFXEQ_Band::kType)->setValue(float(random() % 3));
+                break;
+            default:
+                break;
+            }
+        }
+        for (int32_t i = 0; i < 64; ++i) {
+            in.left[i] = in.right[i] = ((i + block) % 7 == 0) ? 0.5f : -0.1f;
+        }
+        eq.process(in.bus, out.bus, FXTransport{}, 64);
+        for (int32_t i = 0; i < 64; ++i) {
+            finite = finite && std::isfinite(out.left[i]) && std::isfinite(out.right[i]);
+            peak = std::max(peak, std::fabs(out.left[i]));
+        }
+    }
+    EXPECT_TRUE(finite);
+    EXPECT_LT(peak, 1e4f);
+}

@@ -213,3 +213,64 @@ TEST_F(ChainProcessTest, SlotQueriesOutsideTheChain) {
 }
 
 } // namespace
+
+namespace {
+
+class ChainIdleTest : public fxtest::ChainFixture {};
+
+// A second chain inside one test.
+class LocalChain : public fxtest::ChainFixture {
+public:
+    void TestBody() override {}
+};
+
+TEST_F(ChainIdleTest, AFlatEqualiserRestsFromTheFirstSilentSubBlock) {
+    StereoBuffer sound(64, 0.5f);
+    StereoBuffer silence(64);
+    StereoBuffer out(64);
+    chain.process(sound.bus, out.bus, FXTransport{}, 64);
+    EXPECT_TRUE(chain.needsProcessing());
+    EXPECT_TRUE(chain.isTransparent());
+    chain.process(silence.bus, out.bus, FXTransport{}, 64);
+    EXPECT_FALSE(chain.needsProcessing()) << "nothing in the chain can ring";
+    for (int32_t i = 0; i < 64; ++i) {
+        ASSERT_EQ(out.left[i], 0.0f);
+    }
+    chain.process(sound.bus, out.bus, FXTransport{}, 64);
+    EXPECT_TRUE(chain.needsProcessing());
+    EXPECT_EQ(out.left[0], 0.5f);
+}
+
+TEST_F(ChainIdleTest, ABoostedEqualiserOrAnotherEffectKeepsTheTail) {
+    struct Case {
+        const char* what;
+        bool boost, effect;
+    };
+    for (const Case c : {Case{"boosted band", true, false}, Case{"another effect", false, true}}) {
+        SCOPED_TRACE(c.what);
+        LocalChain local;
+        if (c.boost) {
+            local.chain.getEqualizer()->getParameter(CFXEQ_Band::kGain)->setValue(6.0f);
+        }
+        if (c.effect) {
+            local.put(3, 1);
+        }
+        StereoBuffer sound(64, 0.5f);
+        StereoBuffer silence(64);
+        StereoBuffer out(64);
+        local.chain.process(sound.bus, out.bus, FXTransport{}, 64);
+        EXPECT_FALSE(local.chain.isTransparent());
+        // 1000 Hz: the tail lasts 2000 samples of silence.
+        for (int32_t block = 0; block < 30; ++block) {
+            local.chain.process(silence.bus, out.bus, FXTransport{}, 64);
+        }
+        EXPECT_TRUE(local.chain.needsProcessing());
+        // It rests once the tail has played out (the boosted band's own ringing counts too).
+        for (int32_t block = 0; block < 200; ++block) {
+            local.chain.process(silence.bus, out.bus, FXTransport{}, 64);
+        }
+        EXPECT_FALSE(local.chain.needsProcessing());
+    }
+}
+
+} // namespace

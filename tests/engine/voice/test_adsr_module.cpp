@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -205,4 +207,111 @@ TEST(ADSRModule, AdvanceZeroOnlyReads) {
     EXPECT_EQ(stage, stage2);
     EXPECT_EQ(stage, CADSRModule::kDecay);
     EXPECT_NEAR(phase, 100.0f / 882.0f, 1e-4f);
+}
+
+namespace {
+
+// An envelope of every curve kind and stage, with a level change mid-segment (a glide), a
+// loop, a hold and a note-off at the given sample.
+struct RunCase {
+    const char* name;
+    int curveType;
+    float curve;
+    bool hold, loop;
+    int releaseAt;
+};
+
+CADSRModule makeRunEnvelope(const RunCase& c) {
+    CADSRModule env = makeEnvelope(c.hold);
+    env.setCurveType(c.curveType);
+    env.setSampleRate(48000);
+    env.setAttackTime(3.0f);
+    env.setDecayTime(7.0f);
+    env.setSustainTime(11.0f);
+    env.setReleaseTime(5.0f);
+    env.setStartLevel(0.1f);
+    env.setDecayLevel(0.4f);
+    env.setAttackCurve(c.curve);
+    env.setDecayCurve(-c.curve);
+    env.setSustainCurve(c.curve);
+    env.setReleaseCurve(-c.curve);
+    env.setLoop(c.loop);
+    env.trigger();
+    return env;
+}
+
+const RunCase kRunCases[] = {
+    {"rational, bending up", 0, 3.0f, false, false, 900},   {"rational, bending down", 0, -4.0f, false, true, 1700},
+    {"rational, linear", 0, 0.0f, true, false, 1300},       {"cubic, positive", 1, 1.5f, false, false, 600},
+    {"cubic, negative, held", 1, -2.0f, true, false, 1500}, {"cubic, looping", 1, 0.7f, false, true, 2500},
+};
+
+// Block lengths that fall on and across segment ends.
+constexpr int kBlocks[] = {1, 7, 48, 64, 65, 200, 3};
+
+} // namespace
+
+TEST(ADSRModule, RenderGivesExactlyTheValuesOfNextValue) {
+    for (const RunCase& c : kRunCases) {
+        SCOPED_TRACE(c.name);
+        CADSRModule one = makeRunEnvelope(c), run = makeRunEnvelope(c);
+        int sample = 0;
+        for (int b = 0; sample < 8000; ++b) {
+            const int n = kBlocks[b % std::size(kBlocks)];
+            if (sample <= c.releaseAt && c.releaseAt < sample + n) {
+                one.release();
+                run.release();
+            }
+            if (b == 5) {
+                one.setDecayLevel(0.2f); // a glide inside the decay
+                run.setDecayLevel(0.2f);
+            }
+            if (sample >= 1500 && sample - n < 1500) {
+                one.setSustainLevel(0.8f); // a glide while held
+                run.setSustainLevel(0.8f);
+            }
+            float values[200];
+            run.render(values, n);
+            for (int i = 0; i < n; ++i)
+                ASSERT_EQ(values[i], one.nextValue()) << "sample " << sample + i;
+            ASSERT_EQ(run.getValue(), one.getValue());
+            ASSERT_EQ(run.getStage(), one.getStage());
+            sample += n;
+        }
+    }
+}
+
+TEST(ADSRModule, AdvanceEndsWhereNextValueEnds) {
+    for (const RunCase& c : kRunCases) {
+        SCOPED_TRACE(c.name);
+        CADSRModule one = makeRunEnvelope(c), skip = makeRunEnvelope(c);
+        int sample = 0;
+        for (int b = 0; sample < 8000; ++b) {
+            const int n = kBlocks[b % std::size(kBlocks)];
+            if (sample <= c.releaseAt && c.releaseAt < sample + n) {
+                one.release();
+                skip.release();
+            }
+            if (b == 5) {
+                one.setDecayLevel(0.2f);
+                skip.setDecayLevel(0.2f);
+            }
+            if (sample >= 1500 && sample - n < 1500) {
+                one.setSustainLevel(0.8f);
+                skip.setSustainLevel(0.8f);
+            }
+            float last = 0.0f;
+            for (int i = 0; i < n; ++i)
+                last = one.nextValue();
+            ASSERT_EQ(skip.advance(n), last) << "block at " << sample;
+            float phaseOne, phaseSkip;
+            int32_t stageOne, stageSkip;
+            one.getState(phaseOne, stageOne);
+            skip.getState(phaseSkip, stageSkip);
+            ASSERT_EQ(phaseSkip, phaseOne);
+            ASSERT_EQ(stageSkip, stageOne);
+            ASSERT_EQ(skip.getValue(), one.getValue());
+            sample += n;
+        }
+    }
 }

@@ -55,8 +55,17 @@ TEST(VoiceEnginePads, BypassSilencesThePlayingPadAndProcessingAllocatesNothing) 
     events.reserve(4);
     events.assign({raw(0x90, 60, 100)});
     h.instrument->parseMidiEvents(events);
+    // The default pad's note lasts a few milliseconds: the bypass comes one slice into it, so
+    // that what sounds after the bypass is the note itself and not what an effect leaves behind.
+    const int32_t slice = h.instrument->getProcessSliceSize();
+    h.render(slice);
+    ASSERT_GT(h.peak(0, slice), kSilence);
+    h.instrument->setBypass(true);
     h.render(kFrames);
-    ASSERT_GT(h.peak(0, kFrames), 0.0f);
+    EXPECT_EQ(h.peak(0, kFrames), 0.0f);
+    h.instrument->setBypass(false);
+    h.render(slice);
+    EXPECT_GT(h.peak(0, slice), kSilence) << "the note went on sounding behind the bypass";
     long allocations = 0;
     {
         testing_support::CAllocationCounter counter;
@@ -68,12 +77,6 @@ TEST(VoiceEnginePads, BypassSilencesThePlayingPadAndProcessingAllocatesNothing) 
         allocations = counter.count();
     }
     EXPECT_EQ(allocations, 0);
-    h.instrument->setBypass(true);
-    h.render(kFrames);
-    EXPECT_EQ(h.peak(0, kFrames), 0.0f);
-    h.instrument->setBypass(false);
-    h.render(kFrames);
-    EXPECT_GT(h.peak(0, kFrames), 0.0f) << "the note went on sounding behind the bypass";
 }
 
 TEST(VoiceEnginePads, TheSingleOutputEditionPlaysItsOnePad) {

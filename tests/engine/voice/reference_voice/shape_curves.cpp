@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/voice/shape_curves.h"
+// Frozen copy of the voice renderer as it stood before the speed work, kept in namespace
+// VoiceReference so the fast voice can be compared with it sample by sample. Not to be edited.
+#include "tests/engine/voice/reference_voice/shape_curves.h"
 
 #include <cmath>
+
+namespace VoiceReference {
 
 float shapeRational(float x, float curve) {
     if (curve < 0.0f) {
@@ -18,3 +22,5 @@ float shapeCubicBlend(float x, float curve) {
     const float y = 1.0f - x;
     return x + std::fabs(curve) * ((1.0f - y * y * y) - x);
 }
+
+} // namespace VoiceReference

@@ -1,0 +1,102 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Frozen copy of the voice renderer as it stood before the speed work, kept in namespace
+// VoiceReference so the fast voice can be compared with it sample by sample. Not to be edited.
+// Reads one sample layer for one voice: five independent play positions (the voice's own and
+// its four chord copies) over the same data, region and loop. Embedded by value in the voice;
+// the sample data is borrowed from the layer's sample.
+#pragma once
+
+#include "framework/core/locks.h"
+#include "tests/engine/voice/reference_voice/interpolation_kernels.h"
+
+#include <cstdint>
+
+namespace VoiceReference {
+
+class CPlayCursor {
+public:
+    static constexpr int kSlots = 5;
+    // Zeroed frames the sample data carries before its first and after its last frame.
+    static constexpr int kGuardFrames = 256;
+    enum LoopMode : int32_t { kForward = 0, kReverse = 1, kPingPong = 2, kXFade = 3 };
+
+    CPlayCursor();
+
+    void setLock(LockHandle* lock) { m_lock = lock; }
+    // Takes the lock: the data and the kernels change together.
+    void setSampleData(const float* left, const float* right, int32_t frameCount);
+    void clear();
+    void restart();
+
+    void setRegionEnd(int32_t frame) { m_regionEnd = frame; }
+    void setStartOffset(int slot, int32_t frame);
+    void setStartDelay(int32_t frames) { m_startDelay = frames; }
+    void setCrossfadeCurve(float curve) { m_crossfadeCurve = curve; }
+    void setMicrofadeLength(int32_t frames) { m_microfadeLength = frames; }
+    void setReverse(bool on) { m_reverse = on; }
+    void setLoopEntryMode(int32_t mode) { m_loopEntryMode = mode; }
+    void setLoopEnabled(bool on);
+    void setLoopStart(int32_t frame);
+    void setLoopEnd(int32_t frame);
+    void setCrossfadeFraction(float fraction);
+    // Takes the lock: the directions are re-aimed.
+    void setLoopMode(int32_t mode);
+    void setAntiAliasMode(int32_t mode);
+
+    // audio thread: count frames of one slot, overwriting both buffers.
+    void render(int slot, float* outLeft, float* outRight, double rate, int count);
+
+    bool isFinished(int slot) const;
+    double getPosition(int slot) const { return m_position[slot]; }
+    int32_t getLoopCount(int slot) const { return m_loopCount[slot]; }
+    bool isInLoop(int slot) const { return m_inLoop[slot]; }
+    int32_t getHalfWidth() const { return m_halfWidth; }
+    int32_t getCrossfadeLength() const { return m_crossfadeLength; }
+    int32_t getLoopStart() const { return m_loopStart; }
+    int32_t getLoopEnd() const { return m_loopEnd; }
+    int32_t getRegionEnd() const { return m_regionEnd; }
+    bool hasData() const { return m_left != nullptr && m_right != nullptr; }
+
+private:
+    struct Loop;
+    bool loopActive() const;
+    void renderLoopOff(int slot, float* outLeft, float* outRight, double rate, int count);
+    void renderLoopOn(int slot, float* outLeft, float* outRight, double rate, int count);
+    double stepForward(int slot, double p, double& r, const Loop& loop);
+    double stepReverse(int slot, double p, double& r, const Loop& loop, bool pingPong);
+    float microfadeGain(int slot, double p, const Loop& loop);
+    double safeReadPosition(double q) const;
+    const SincTable* prepareTable(SincTable& storage, double rate) const;
+    void installKernels();
+
+    const float* m_left = nullptr;
+    const float* m_right = nullptr;
+    double m_position[kSlots];
+    int32_t m_startOffset[kSlots];
+    float m_direction[kSlots];
+    bool m_inLoop[kSlots];
+    int32_t m_loopCount[kSlots];
+    bool m_finished[kSlots];
+    // Per slot, so that chord copies wait out the same start delay as the main reading.
+    int32_t m_delayRemaining[kSlots];
+    int32_t m_regionEnd = 0;
+    int32_t m_frameCount = 0;
+    bool m_loopEnabled = false;
+    int32_t m_loopStart = 0;
+    int32_t m_loopEnd = 0;
+    int32_t m_loopLength = 0;
+    int32_t m_loopMode = kForward;
+    int32_t m_crossfadeLength = 0;
+    float m_crossfadeFraction = 0.0f;
+    float m_crossfadeCurve = 0.0f;
+    int32_t m_microfadeLength = 0;
+    int32_t m_startDelay = 0;
+    bool m_reverse = false;
+    int32_t m_loopEntryMode = 1;
+    int32_t m_halfWidth = 1;
+    int32_t m_antiAliasMode = 0;
+    KernelSet m_kernels;
+    LockHandle* m_lock = nullptr;
+};
+
+} // namespace VoiceReference
