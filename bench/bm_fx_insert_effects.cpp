@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The insert effects of the type table, each alone, in the instrument's 1 ms process chunks
+// at 48 kHz stereo with its parameters at their defaults; ns_per_frame is the figure to read.
+#include "engine/effects/fx_type_table.h"
+#include "engine/effects/insert_fx.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr float kSampleRate = 48000.0f;
+constexpr int32_t kChunk = 48;
+
+void BM_InsertEffect(benchmark::State& state) {
+    const auto id = static_cast<int32_t>(state.range(0));
+    CInsertFX* effect = CFXTypeTableFactory::instance()->createEffect(id, FXCreateContext{});
+    if (effect == nullptr) {
+        state.SkipWithError("not made here");
+        return;
+    }
+    effect->setSampleRate(kSampleRate);
+    effect->setBlockSize(512);
+    std::vector<float> left(kChunk), right(kChunk), outLeft(kChunk), outRight(kChunk);
+    AudioStereoBus in, out;
+    in.attach(left.data(), right.data(), kChunk);
+    out.attach(outLeft.data(), outRight.data(), kChunk);
+    FXTransport transport;
+    int64_t n = 0;
+    for (auto _ : state) {
+        for (int32_t i = 0; i < kChunk; ++i, ++n) {
+            left[size_t(i)] = 0.3f * std::sin(0.07f * float(n % 9000));
+            right[size_t(i)] = 0.3f * std::cos(0.05f * float(n % 9000));
+        }
+        effect->process(in, out, transport, kChunk);
+        benchmark::DoNotOptimize(outLeft.data());
+        transport.samplePosition += kChunk;
+    }
+    state.SetLabel(getEffectTypeName(id));
+    state.counters["ns_per_frame"] = benchmark::Counter(double(state.iterations()) * kChunk * 1e-9,
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    effect->release();
+}
+// Chorus.
+BENCHMARK(BM_InsertEffect)->Arg(3);
+
+} // namespace
