@@ -9,7 +9,6 @@ namespace {
 
 constexpr const char* kBaseNames[10] = {"1/16", "1/8", "1/4", "1/2", "1/1", "2/1", "4/1", "8/1", "16/1", "32/1"};
 constexpr double kBarFractions[10] = {1.0 / 16, 1.0 / 8, 1.0 / 4, 1.0 / 2, 1, 2, 4, 8, 16, 32};
-constexpr int32_t kFormatTextSize = 16;
 
 double barLengthMs(double bpm) {
     return 240000.0 / (bpm > 0.0 ? bpm : 1.0);
@@ -46,17 +45,17 @@ int64_t syncPeriodSamples(int32_t division, double bpm, double sampleRate) {
     return std::max<int64_t>(1, static_cast<int64_t>(samples));
 }
 
-void formatDegrees(float value, char* text, bool appendUnit) {
-    if (text == nullptr) {
+void formatDegrees(float value, char* text, int32_t size, bool appendUnit) {
+    if (text == nullptr || size <= 0) {
         return;
     }
-    std::snprintf(text, kFormatTextSize, appendUnit ? "%.1f\xC2\xB0" : "%.1f", static_cast<double>(value));
+    std::snprintf(text, static_cast<size_t>(size), appendUnit ? "%.1f\xC2\xB0" : "%.1f", static_cast<double>(value));
 }
 
-void formatSyncDivisionName(const SyncDivisionNames& names, float value, char* text) {
-    if (text == nullptr) {
+void formatSyncDivisionName(const SyncDivisionNames& names, float value, char* text, int32_t size) {
+    if (text == nullptr || size <= 0) {
         return;
     }
     const int32_t index = clampDivision(static_cast<int32_t>(value + 0.01f));
-    std::memcpy(text, names[index], std::strlen(names[index]) + 1);
+    std::snprintf(text, static_cast<size_t>(size), "%s", names[index]);
 }

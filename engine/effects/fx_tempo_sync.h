@@ -26,9 +26,10 @@ double syncRateHz(int32_t division, double bpm, double sampleRate);
 // division's plain length for indices 0-9, one bar for the others; at least one sample.
 int64_t syncPeriodSamples(int32_t division, double bpm, double sampleRate);
 
-// "%.1f" with a trailing degree sign when appendUnit; nothing for a null text. The text holds
-// at least 16 bytes (the framework's value-to-text buffers hold more).
-void formatDegrees(float value, char* text, bool appendUnit);
+// "%.1f" with a trailing degree sign when appendUnit, cut to the size bytes of text; nothing
+// for a null text.
+void formatDegrees(float value, char* text, int32_t size, bool appendUnit);
 
-// Writes the name of division int(value + 0.01), limited to 0..29; nothing for a null text.
-void formatSyncDivisionName(const SyncDivisionNames& names, float value, char* text);
+// Writes the name of division int(value + 0.01), limited to 0..29, cut to size bytes; nothing
+// for a null text.
+void formatSyncDivisionName(const SyncDivisionNames& names, float value, char* text, int32_t size);

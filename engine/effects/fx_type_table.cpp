@@ -2,6 +2,7 @@
 #include "engine/effects/fx_type_table.h"
 
 #include "engine/effects/fx_chorus.h"
+#include "engine/effects/fx_flanger.h"
 #include "engine/effects/insert_fx.h"
 #include "framework/core/files.h"
 #include "framework/nubra/four_char_code.h"
@@ -17,7 +18,7 @@ using Nubra::makeFourCharCode;
 constexpr FXTypeRow kEffectTypeRows[kNumEffectTypes] = {
     {"NULL", "Delete FX", 0, 0, 0, nullptr},
     {"DELY", "Delay", 1, 0, 0, nullptr},
-    {"FLNG", "Flanger", 2, 0, 0, nullptr},
+    {"FLNG", "Flanger", 2, 0, 0, &createTableEffect<CFXFlanger>},
     {"CHRS", "Chorus", 3, 0, 0, &createTableEffect<CFXChorus>},
     {"PHSR", "Phaser", 4, 0, 0, nullptr},
     {"RING", "Multi Mod", 17, 0, 0, nullptr},
