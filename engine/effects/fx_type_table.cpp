@@ -3,6 +3,7 @@
 
 #include "engine/effects/fx_chorus.h"
 #include "engine/effects/fx_flanger.h"
+#include "engine/effects/fx_phaser.h"
 #include "engine/effects/insert_fx.h"
 #include "framework/core/files.h"
 #include "framework/nubra/four_char_code.h"
@@ -20,7 +21,7 @@ constexpr FXTypeRow kEffectTypeRows[kNumEffectTypes] = {
     {"DELY", "Delay", 1, 0, 0, nullptr},
     {"FLNG", "Flanger", 2, 0, 0, &createTableEffect<CFXFlanger>},
     {"CHRS", "Chorus", 3, 0, 0, &createTableEffect<CFXChorus>},
-    {"PHSR", "Phaser", 4, 0, 0, nullptr},
+    {"PHSR", "Phaser", 4, 0, 0, &createTableEffect<CFXPhaser>},
     {"RING", "Multi Mod", 17, 0, 0, nullptr},
     {"AREV", "AA Reverb", 15, 0, 0, nullptr},
     {"REVB", "Duduv Izor", 5, 0, 0, nullptr},
