@@ -3,6 +3,7 @@
 
 #include "engine/effects/fx_chorus.h"
 #include "engine/effects/fx_flanger.h"
+#include "engine/effects/fx_mod_master.h"
 #include "engine/effects/fx_phaser.h"
 #include "engine/effects/insert_fx.h"
 #include "framework/core/files.h"
@@ -22,7 +23,7 @@ constexpr FXTypeRow kEffectTypeRows[kNumEffectTypes] = {
     {"FLNG", "Flanger", 2, 0, 0, &createTableEffect<CFXFlanger>},
     {"CHRS", "Chorus", 3, 0, 0, &createTableEffect<CFXChorus>},
     {"PHSR", "Phaser", 4, 0, 0, &createTableEffect<CFXPhaser>},
-    {"RING", "Multi Mod", 17, 0, 0, nullptr},
+    {"RING", "Multi Mod", 17, 0, 0, &createTableEffect<CFXModMaster>},
     {"AREV", "AA Reverb", 15, 0, 0, nullptr},
     {"REVB", "Duduv Izor", 5, 0, 0, nullptr},
     {"ROOM", "RoomSim", 16, 0, 0, nullptr},
