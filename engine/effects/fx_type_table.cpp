@@ -3,8 +3,10 @@
 
 #include "engine/effects/fx_chorus.h"
 #include "engine/effects/fx_flanger.h"
+#include "engine/effects/fx_gated_reverb.h"
 #include "engine/effects/fx_mod_master.h"
 #include "engine/effects/fx_phaser.h"
+#include "engine/effects/fx_reverb.h"
 #include "engine/effects/insert_fx.h"
 #include "framework/core/files.h"
 #include "framework/nubra/four_char_code.h"
@@ -25,10 +27,10 @@ constexpr FXTypeRow kEffectTypeRows[kNumEffectTypes] = {
     {"PHSR", "Phaser", 4, 0, 0, &createTableEffect<CFXPhaser>},
     {"RING", "Multi Mod", 17, 0, 0, &createTableEffect<CFXModMaster>},
     {"AREV", "AA Reverb", 15, 0, 0, nullptr},
-    {"REVB", "Duduv Izor", 5, 0, 0, nullptr},
+    {"REVB", "Duduv Izor", 5, 0, 0, &createTableEffect<CFXReverb>},
     {"ROOM", "RoomSim", 16, 0, 0, nullptr},
     {"IMPU", "Impulse", 18, 0, 0, nullptr},
-    {"GREV", "Gated Reverb", 6, 0, 0, nullptr},
+    {"GREV", "Gated Reverb", 6, 0, 0, &createTableEffect<CFXGatedReverb>},
     {"BITC", "Bitcrusher / Reducer", 9, 0, 0, nullptr},
     {"DIST", "Distortion", 7, 0, 0, nullptr},
     {"MBDS", "MB Distortion", 8, 0, 0, nullptr},
