@@ -43,7 +43,7 @@ void BM_InsertEffect(benchmark::State& state) {
                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     effect->release();
 }
-// Chorus, flanger, phaser, multi mod, the own reverb and the gated reverb.
-BENCHMARK(BM_InsertEffect)->Arg(3)->Arg(2)->Arg(4)->Arg(17)->Arg(5)->Arg(6);
+// Chorus, flanger, phaser, multi mod, the own and gated reverbs, room and AA reverb.
+BENCHMARK(BM_InsertEffect)->Arg(3)->Arg(2)->Arg(4)->Arg(17)->Arg(5)->Arg(6)->Arg(16)->Arg(15);
 
 } // namespace

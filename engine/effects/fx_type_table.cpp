@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/effects/fx_type_table.h"
 
+#include "engine/effects/fx_aa_reverb.h"
+#include "engine/effects/fx_aa_room.h"
 #include "engine/effects/fx_chorus.h"
 #include "engine/effects/fx_flanger.h"
 #include "engine/effects/fx_gated_reverb.h"
@@ -26,9 +28,9 @@ constexpr FXTypeRow kEffectTypeRows[kNumEffectTypes] = {
     {"CHRS", "Chorus", 3, 0, 0, &createTableEffect<CFXChorus>},
     {"PHSR", "Phaser", 4, 0, 0, &createTableEffect<CFXPhaser>},
     {"RING", "Multi Mod", 17, 0, 0, &createTableEffect<CFXModMaster>},
-    {"AREV", "AA Reverb", 15, 0, 0, nullptr},
+    {"AREV", "AA Reverb", 15, 0, 0, &createTableEffect<CFXAA_Reverb>},
     {"REVB", "Duduv Izor", 5, 0, 0, &createTableEffect<CFXReverb>},
-    {"ROOM", "RoomSim", 16, 0, 0, nullptr},
+    {"ROOM", "RoomSim", 16, 0, 0, &createTableEffect<CFXAA_Room>},
     {"IMPU", "Impulse", 18, 0, 0, nullptr},
     {"GREV", "Gated Reverb", 6, 0, 0, &createTableEffect<CFXGatedReverb>},
     {"BITC", "Bitcrusher / Reducer", 9, 0, 0, nullptr},

@@ -84,7 +84,7 @@ TEST_P(EffectType, SweepsAndOddBlocksStayFiniteAndFallSilent) {
     EXPECT_TRUE(silent);
 }
 
-INSTANTIATE_TEST_SUITE_P(BuiltIn, EffectType, ::testing::Values(3, 2, 4, 17, 5, 6),
+INSTANTIATE_TEST_SUITE_P(BuiltIn, EffectType, ::testing::Values(3, 2, 4, 17, 5, 6, 16, 15),
                          [](const ::testing::TestParamInfo<int32_t>& info) {
                              return std::string(effectTypeRows()[findEffectTypeRow(info.param)].code);
                          });
