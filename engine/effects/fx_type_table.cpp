@@ -9,6 +9,7 @@
 #include "engine/effects/fx_mod_master.h"
 #include "engine/effects/fx_phaser.h"
 #include "engine/effects/fx_reverb.h"
+#include "engine/effects/fx_sibling_effect_maker.h"
 #include "engine/effects/insert_fx.h"
 #include "framework/core/files.h"
 #include "framework/nubra/four_char_code.h"
@@ -39,11 +40,11 @@ constexpr FXTypeRow kEffectTypeRows[kNumEffectTypes] = {
     {"STMX", "Stereo Matrix", 10, 0, 0, nullptr},
     {"LMTR", "Limiter", 11, 0, 0, nullptr},
     {"CMPR", "Compressor", 12, 0, 0, nullptr},
-    {"SIDE", "JTV MB Sidechain", 13, 2, 0, nullptr},
-    {"VLXL", "JTV vellox XL", 14, 4, 0, nullptr},
-    {"SBLE", "Ostrel Stereo Bundle - Expander", 19, 3, makeFourCharCode("SBLE"), nullptr},
-    {"SBLS", "Ostrel Stereo Bundle - Shifter", 20, 3, makeFourCharCode("SBLS"), nullptr},
-    {"SBLM", "Ostrel Stereo Bundle - Splitter", 21, 3, makeFourCharCode("SBLM"), nullptr},
+    {"SIDE", "JTV MB Sidechain", 13, 2, 0, &createSiblingEffect},
+    {"VLXL", "JTV vellox XL", 14, 4, 0, &createSiblingEffect},
+    {"SBLE", "Ostrel Stereo Bundle - Expander", 19, 3, makeFourCharCode("SBLE"), &createSiblingEffect},
+    {"SBLS", "Ostrel Stereo Bundle - Shifter", 20, 3, makeFourCharCode("SBLS"), &createSiblingEffect},
+    {"SBLM", "Ostrel Stereo Bundle - Splitter", 21, 3, makeFourCharCode("SBLM"), &createSiblingEffect},
 };
 
 // What the process learns about the sibling rows while it runs.
