@@ -14,6 +14,8 @@ namespace {
 constexpr float kSampleRate = 48000.0f;
 constexpr int32_t kChunk = 48;
 
+// Optional second argument: every parameter set to its maximum (the costliest settings: four
+// chorus stages, 24 phaser sections, the longest tails).
 void BM_InsertEffect(benchmark::State& state) {
     const auto id = static_cast<int32_t>(state.range(0));
     CInsertFX* effect = CFXTypeTableFactory::instance()->createEffect(id, FXCreateContext{});
@@ -23,6 +25,11 @@ void BM_InsertEffect(benchmark::State& state) {
     }
     effect->setSampleRate(kSampleRate);
     effect->setBlockSize(512);
+    if (state.range(1) != 0) {
+        for (int32_t i = 0; i < effect->getNumParameters(); ++i) {
+            effect->getParameter(i)->setNormalizedValueAll(1.0f);
+        }
+    }
     std::vector<float> left(kChunk), right(kChunk), outLeft(kChunk), outRight(kChunk);
     AudioStereoBus in, out;
     in.attach(left.data(), right.data(), kChunk);
@@ -44,6 +51,6 @@ void BM_InsertEffect(benchmark::State& state) {
     effect->release();
 }
 // Chorus, flanger, phaser, multi mod, the own and gated reverbs, room and AA reverb.
-BENCHMARK(BM_InsertEffect)->Arg(3)->Arg(2)->Arg(4)->Arg(17)->Arg(5)->Arg(6)->Arg(16)->Arg(15);
+BENCHMARK(BM_InsertEffect)->ArgsProduct({{3, 2, 4, 17, 5, 6, 16, 15}, {0, 1}});
 
 } // namespace

@@ -33,12 +33,18 @@ public:
 
     // The wet value for one input sample, limited to [-1, 1].
     float process(float x);
+    // Both channels of a stereo pair on one sample each; the two chains run interleaved.
+    static void processPair(CPhaserChannel& left, CPhaserChannel& right, float xl, float xr, float* wl, float* wr);
 
     float coefficient() const { return m_coefficient; }
     int sections() const { return m_sections; }
 
 private:
     void updateCoefficient(float l);
+    // Steps 1 to 3 of a sample: the chain input, with the LFO advanced and the coefficient
+    // updated on its interval.
+    float begin(float x);
+    float finish(float y);
 
     CModulationOscillator m_lfo;
     float m_feedback = 0.0f;

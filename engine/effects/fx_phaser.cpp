@@ -241,8 +241,9 @@ void CFXPhaser::process(AudioStereoBus& input, AudioStereoBus& output, const FXT
         gain = gain + kDenormalGuard + (target - gain) * kGainGlide;
         const float xl = input.left[i];
         const float xr = input.right[i];
-        const float wl = channels[0].process(xl);
-        const float wr = channels[1].process(xr);
+        float wl = 0.0f;
+        float wr = 0.0f;
+        CPhaserChannel::processPair(channels[0], channels[1], xl, xr, &wl, &wr);
         output.left[i] = (xl + (wl - xl) * wetMix) * gain;
         output.right[i] = (xr + (wr - xr) * wetMix) * gain;
         if (std::fabs(wl) > kSilenceLimit || std::fabs(wr) > kSilenceLimit) {

@@ -27,9 +27,7 @@ float* CTableInsertFX::getModulationPair(int32_t index) {
 }
 
 void CTableInsertFX::onModulationChanged(int32_t, Nubra::ParameterProperty* property) {
-    if (property != nullptr) {
-        parameterChanged(property);
-    }
+    reapplyParameter(property);
 }
 
 IFXEditorView* CTableInsertFX::getEditor() {
@@ -59,9 +57,7 @@ float CTableInsertFX::effectiveValue(Nubra::ParameterProperty* property) const {
 }
 
 void CTableInsertFX::refreshParameter(int32_t index) {
-    if (Nubra::ParameterProperty* property = getParameter(index)) {
-        parameterChanged(property);
-    }
+    reapplyParameter(getParameter(index));
 }
 
 void CTableInsertFX::resetParameterNow(int32_t index) {

@@ -34,6 +34,12 @@ protected:
     int32_t indexOf(Nubra::ParameterProperty* property) const;
     // Runs parameterChanged for parameter index as a change of its property would.
     void refreshParameter(int32_t index);
+    // Applies the property again with its current modulation.
+    void reapplyParameter(Nubra::ParameterProperty* property) {
+        if (property != nullptr) {
+            parameterChanged(property);
+        }
+    }
     // Sets a parameter to its default and tells the listeners at once.
     void resetParameterNow(int32_t index);
 
