@@ -36,10 +36,17 @@ void BM_InsertEffect(benchmark::State& state) {
     out.attach(outLeft.data(), outRight.data(), kChunk);
     FXTransport transport;
     int64_t n = 0;
+    // A period of input made beforehand, so the loop measures the effect alone.
+    constexpr int32_t kPeriod = 9000;
+    std::vector<float> sourceLeft(kPeriod), sourceRight(kPeriod);
+    for (int32_t i = 0; i < kPeriod; ++i) {
+        sourceLeft[size_t(i)] = 0.3f * std::sin(0.07f * float(i));
+        sourceRight[size_t(i)] = 0.3f * std::cos(0.05f * float(i));
+    }
     for (auto _ : state) {
         for (int32_t i = 0; i < kChunk; ++i, ++n) {
-            left[size_t(i)] = 0.3f * std::sin(0.07f * float(n % 9000));
-            right[size_t(i)] = 0.3f * std::cos(0.05f * float(n % 9000));
+            left[size_t(i)] = sourceLeft[size_t(n % kPeriod)];
+            right[size_t(i)] = sourceRight[size_t(n % kPeriod)];
         }
         effect->process(in, out, transport, kChunk);
         benchmark::DoNotOptimize(outLeft.data());

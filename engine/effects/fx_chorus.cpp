@@ -120,25 +120,41 @@ void CFXChorus::process(AudioStereoBus& input, AudioStereoBus& output, const FXT
     const int32_t active = stages.load(std::memory_order_relaxed);
     const float mixTarget = targetMix.load(std::memory_order_relaxed);
     int32_t silent = silentCount.load(std::memory_order_relaxed);
-    for (int32_t i = 0; i < frames; ++i) {
-        const float xl = input.left[i];
-        const float xr = input.right[i];
-        float wl = 0.0f;
-        float wr = 0.0f;
+    // Voice by voice over pieces of the block: each voice's state stays at hand for a whole
+    // piece, and the voices do not depend on one another.
+    constexpr int32_t kPiece = 64;
+    float wetLeft[kPiece];
+    float wetRight[kPiece];
+    for (int32_t at = 0; at < frames; at += kPiece) {
+        const int32_t n = std::min(kPiece, frames - at);
+        const float* inLeft = input.left + at;
+        const float* inRight = input.right + at;
+        std::fill_n(wetLeft, n, 0.0f);
+        std::fill_n(wetRight, n, 0.0f);
         for (int32_t k = 0; k < active; ++k) {
-            wl += voices[2 * k]->process(xl);
-            wr += voices[2 * k + 1]->process(xr);
+            CChorusVoice& left = *voices[2 * k];
+            CChorusVoice& right = *voices[2 * k + 1];
+            for (int32_t i = 0; i < n; ++i) {
+                wetLeft[i] += left.process(inLeft[i]);
+            }
+            for (int32_t i = 0; i < n; ++i) {
+                wetRight[i] += right.process(inRight[i]);
+            }
         }
-        if (std::fabs(wl) > kSilenceLimit || std::fabs(wr) > kSilenceLimit) {
-            silent = 0;
-        } else if (silent < INT32_MAX) {
-            ++silent;
+        for (int32_t i = 0; i < n; ++i) {
+            const float wl = wetLeft[i];
+            const float wr = wetRight[i];
+            if (std::fabs(wl) > kSilenceLimit || std::fabs(wr) > kSilenceLimit) {
+                silent = 0;
+            } else if (silent < INT32_MAX) {
+                ++silent;
+            }
+            mix += kDenormalGuard + (mixTarget - mix) * kMixGlide;
+            const float g = std::clamp(mix, 0.0f, 1.0f);
+            const float h = std::clamp(1.0f - mix, 0.0f, 1.0f);
+            output.left[at + i] = wl * g + inLeft[i] * h;
+            output.right[at + i] = wr * g + inRight[i] * h;
         }
-        mix += kDenormalGuard + (mixTarget - mix) * kMixGlide;
-        const float g = std::clamp(mix, 0.0f, 1.0f);
-        const float h = std::clamp(1.0f - mix, 0.0f, 1.0f);
-        output.left[i] = wl * g + xl * h;
-        output.right[i] = wr * g + xr * h;
     }
     silentCount.store(silent, std::memory_order_relaxed);
 }
