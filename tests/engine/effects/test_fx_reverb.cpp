@@ -259,3 +259,31 @@ TEST(GatedReverb, LowHostRatesStayInsideTheOutput) {
 }
 
 } // namespace
+
+namespace {
+
+// The combs' write-back delays sit at fixed points of one 2.33333 Hz cycle, spread by the
+// phase offsets; without modulation every comb waits 10 samples and every all-pass 2.
+TEST(ReverbCore, ModulatedWriteBackDelays) {
+    CFXReverbCore core(44100);
+    core.setModSpread(CFXReverb::kModSpread);
+    core.setModDepth(1.0f);
+    std::vector<float> l(100, 0.0f), r(100, 0.0f);
+    core.process(l.data(), r.data(), l.data(), r.data(), 100);
+    const double expected[CFXReverbCore::kNumCombs] = {30.0, 18.4, 48.9, 10.8, 42.4, 28.9, 19.3, 48.5};
+    for (int i = 0; i < CFXReverbCore::kNumCombs; ++i) {
+        EXPECT_NEAR(core.comb(0, i).extraDelay(), expected[i], 0.1) << i;
+        EXPECT_EQ(core.comb(1, i).extraDelay(), core.comb(0, i).extraDelay()) << i;
+    }
+    core.setModDepth(0.0f);
+    std::vector<float> more(200, 0.0f);
+    core.process(more.data(), more.data(), more.data(), more.data(), 200);
+    for (int i = 0; i < CFXReverbCore::kNumCombs; ++i) {
+        EXPECT_EQ(core.comb(0, i).extraDelay(), 10.0) << i;
+    }
+    for (int k = 0; k < CFXReverbCore::kNumAllpasses; ++k) {
+        EXPECT_EQ(core.allpass(0, k).extraDelay(), 2.0) << k;
+    }
+}
+
+} // namespace
