@@ -19,3 +19,34 @@ void CChorusVoice::reset() {
     m_oscillator.restart();
     m_time = m_timeTarget;
 }
+
+void CChorusVoice::accumulate(const float* input, float* sum, int n) {
+    // The state in locals for the run: the loop then keeps it in registers.
+    float offset = m_offset, time = m_time, depth = m_depth;
+    const float offsetTarget = m_offsetTarget, timeTarget = m_timeTarget, depthTarget = m_depthTarget;
+    float* s = m_line.data();
+    int w = m_line.position();
+    float d = m_lastDelay - 1.0f;
+    for (int i = 0; i < n; ++i) {
+        offset += kGuard + (offsetTarget - offset) * kGlide;
+        time += kGuard + (timeTarget - time) * kGlide;
+        depth += kGuard + (depthTarget - depth) * kGlide;
+        const float l = static_cast<float>(m_oscillator.tick());
+        d = std::clamp(offset + time + ((l + 1.0f) * 0.5f * depth) * time + 1.0f, 0.0f, kLongest);
+        const int k = static_cast<int>(d);
+        const float f = d - static_cast<float>(k);
+        int a = w - (k + 1);
+        if (a < 0) {
+            a += kLineLength;
+        }
+        const int b = a == 0 ? kLineLength - 1 : a - 1;
+        sum[i] += (1.0f - f) * s[a] + f * s[b];
+        s[w] = input[i];
+        w = w + 1 == kLineLength ? 0 : w + 1;
+    }
+    m_offset = offset;
+    m_time = time;
+    m_depth = depth;
+    m_line.setPosition(w);
+    m_lastDelay = d + 1.0f;
+}

@@ -132,14 +132,8 @@ void CFXChorus::process(AudioStereoBus& input, AudioStereoBus& output, const FXT
         std::fill_n(wetLeft, n, 0.0f);
         std::fill_n(wetRight, n, 0.0f);
         for (int32_t k = 0; k < active; ++k) {
-            CChorusVoice& left = *voices[2 * k];
-            CChorusVoice& right = *voices[2 * k + 1];
-            for (int32_t i = 0; i < n; ++i) {
-                wetLeft[i] += left.process(inLeft[i]);
-            }
-            for (int32_t i = 0; i < n; ++i) {
-                wetRight[i] += right.process(inRight[i]);
-            }
+            voices[2 * k]->accumulate(inLeft, wetLeft, n);
+            voices[2 * k + 1]->accumulate(inRight, wetRight, n);
         }
         for (int32_t i = 0; i < n; ++i) {
             const float wl = wetLeft[i];
