@@ -1,12 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/effects/fx_type_table.h"
 
+#include "engine/effects/fx_aa_reverb.h"
+#include "engine/effects/fx_aa_room.h"
 #include "engine/effects/fx_bitcrusher.h"
+#include "engine/effects/fx_chorus.h"
 #include "engine/effects/fx_compressor.h"
 #include "engine/effects/fx_delay.h"
 #include "engine/effects/fx_distortion.h"
+#include "engine/effects/fx_flanger.h"
+#include "engine/effects/fx_gated_reverb.h"
 #include "engine/effects/fx_limiter.h"
 #include "engine/effects/fx_mb_distortion.h"
+#include "engine/effects/fx_mod_master.h"
+#include "engine/effects/fx_phaser.h"
+#include "engine/effects/fx_reverb.h"
+#include "engine/effects/fx_sibling_effect_maker.h"
 #include "engine/effects/fx_stereo_matrix.h"
 #include "engine/effects/insert_fx.h"
 #include "framework/core/files.h"
@@ -36,26 +45,26 @@ CInsertFX* createBuiltIn(const FXTypeRow&, const FXCreateContext& context) {
 constexpr FXTypeRow kEffectTypeRows[kNumEffectTypes] = {
     {"NULL", "Delete FX", 0, 0, 0, nullptr},
     {"DELY", "Delay", 1, 0, 0, createBuiltIn<CFXDelay, true>},
-    {"FLNG", "Flanger", 2, 0, 0, nullptr},
-    {"CHRS", "Chorus", 3, 0, 0, nullptr},
-    {"PHSR", "Phaser", 4, 0, 0, nullptr},
-    {"RING", "Multi Mod", 17, 0, 0, nullptr},
-    {"AREV", "AA Reverb", 15, 0, 0, nullptr},
-    {"REVB", "Duduv Izor", 5, 0, 0, nullptr},
-    {"ROOM", "RoomSim", 16, 0, 0, nullptr},
+    {"FLNG", "Flanger", 2, 0, 0, &createTableEffect<CFXFlanger>},
+    {"CHRS", "Chorus", 3, 0, 0, &createTableEffect<CFXChorus>},
+    {"PHSR", "Phaser", 4, 0, 0, &createTableEffect<CFXPhaser>},
+    {"RING", "Multi Mod", 17, 0, 0, &createTableEffect<CFXModMaster>},
+    {"AREV", "AA Reverb", 15, 0, 0, &createTableEffect<CFXAA_Reverb>},
+    {"REVB", "Duduv Izor", 5, 0, 0, &createTableEffect<CFXReverb>},
+    {"ROOM", "RoomSim", 16, 0, 0, &createTableEffect<CFXAA_Room>},
     {"IMPU", "Impulse", 18, 0, 0, nullptr},
-    {"GREV", "Gated Reverb", 6, 0, 0, nullptr},
+    {"GREV", "Gated Reverb", 6, 0, 0, &createTableEffect<CFXGatedReverb>},
     {"BITC", "Bitcrusher / Reducer", 9, 0, 0, createBuiltIn<CFXBitcrusher, true>},
     {"DIST", "Distortion", 7, 0, 0, createBuiltIn<CFXDistortion, true>},
     {"MBDS", "MB Distortion", 8, 0, 0, createBuiltIn<CFXMBDistortion, true>},
     {"STMX", "Stereo Matrix", 10, 0, 0, createBuiltIn<CFXStereoMatrix, true>},
     {"LMTR", "Limiter", 11, 0, 0, createBuiltIn<CFXLimiter, false>},
     {"CMPR", "Compressor", 12, 0, 0, createBuiltIn<CFXCompressor, false>},
-    {"SIDE", "JTV MB Sidechain", 13, 2, 0, nullptr},
-    {"VLXL", "JTV vellox XL", 14, 4, 0, nullptr},
-    {"SBLE", "Ostrel Stereo Bundle - Expander", 19, 3, makeFourCharCode("SBLE"), nullptr},
-    {"SBLS", "Ostrel Stereo Bundle - Shifter", 20, 3, makeFourCharCode("SBLS"), nullptr},
-    {"SBLM", "Ostrel Stereo Bundle - Splitter", 21, 3, makeFourCharCode("SBLM"), nullptr},
+    {"SIDE", "JTV MB Sidechain", 13, 2, 0, &createSiblingEffect},
+    {"VLXL", "JTV vellox XL", 14, 4, 0, &createSiblingEffect},
+    {"SBLE", "Ostrel Stereo Bundle - Expander", 19, 3, makeFourCharCode("SBLE"), &createSiblingEffect},
+    {"SBLS", "Ostrel Stereo Bundle - Shifter", 20, 3, makeFourCharCode("SBLS"), &createSiblingEffect},
+    {"SBLM", "Ostrel Stereo Bundle - Splitter", 21, 3, makeFourCharCode("SBLM"), &createSiblingEffect},
 };
 
 // What the process learns about the sibling rows while it runs.

@@ -9,6 +9,7 @@
 #include "instrument/preferences/global_preferences.h"
 #include "instrument/sampler/default_sample.h"
 #include "instrument/sampler/sampler_pad_slot.h"
+#include "instrument/sibling/nubra_insert_fx.h"
 #include "instrument/sibling/shared_tambra_bridge.h"
 #include "instrument/sibling/tambra_wrapper.h"
 #include "instrument/state/sampler_state.h"
@@ -92,6 +93,8 @@ CJTV_Sampler::CJTV_Sampler(Nubra::NubraCallback* callback)
       m_controllerTable(this), m_assignmentList(&m_controllerTable),
       m_router(m_routedPads, 0, m_parameters, &m_controllerTable) {
     Core::createCriticalSection(&m_audioLock);
+    // Before the pads build their chains: slots may host sibling effects.
+    registerNubraInsertFX();
 
     addDataManagerInstance(contentFolder().c_str());
     m_noContentWarning = g_dataManager.load() == nullptr;

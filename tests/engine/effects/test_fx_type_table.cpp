@@ -39,9 +39,10 @@ TEST(EffectTypeTable, FactoryRefusesRowsWhoseEffectIsNotBuilt) {
     CFXManager chain(0, nullptr, nullptr, &lock.handle);
     const FXTypeRow* rows = effectTypeRows();
     for (int32_t row = 0; row < kNumEffectTypes; ++row) {
+        const bool makeable = CFXTypeTableFactory::instance()->canCreate(rows[row].id);
         const bool made = chain.setSlotEffect(2, rows[row].id, nullptr);
-        EXPECT_EQ(made, rows[row].create != nullptr || rows[row].id == kDeleteEffectId) << rows[row].name;
-        if (rows[row].create == nullptr) {
+        EXPECT_EQ(made, makeable || rows[row].id == kDeleteEffectId) << rows[row].name;
+        if (!made) {
             EXPECT_FALSE(chain.hasEffect(2)) << rows[row].name;
             EXPECT_STREQ(chain.getSlotName(2), "---");
         }
