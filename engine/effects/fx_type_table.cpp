@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/effects/fx_type_table.h"
 
+#include "engine/effects/fx_impulse.h"
 #include "engine/effects/insert_fx.h"
 #include "framework/core/files.h"
 #include "framework/nubra/four_char_code.h"
@@ -23,7 +24,7 @@ constexpr FXTypeRow kEffectTypeRows[kNumEffectTypes] = {
     {"AREV", "AA Reverb", 15, 0, 0, nullptr},
     {"REVB", "Duduv Izor", 5, 0, 0, nullptr},
     {"ROOM", "RoomSim", 16, 0, 0, nullptr},
-    {"IMPU", "Impulse", 18, 0, 0, nullptr},
+    {"IMPU", "Impulse", 18, 0, 0, createFXImpulse},
     {"GREV", "Gated Reverb", 6, 0, 0, nullptr},
     {"BITC", "Bitcrusher / Reducer", 9, 0, 0, nullptr},
     {"DIST", "Distortion", 7, 0, 0, nullptr},

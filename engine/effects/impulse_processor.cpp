@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -175,6 +176,10 @@ void CImpulseProcessor::clearBuffers() {
     highFilter.reset();
     head->clear();
     tail->clear();
+}
+
+int32_t CImpulseProcessor::getPreDelayFrames() const {
+    return std::abs(static_cast<int32_t>(preDelayTime * sampleRate * 0.001f));
 }
 
 int32_t CImpulseProcessor::getHeadPartitionCount() const {

@@ -98,6 +98,8 @@ public:
     int32_t getHeadPartitionCount() const;
     bool isTailActive() const { return tailActive; }
     bool isThreaded() const { return threaded; }
+    // The pre-delay the chain is heading for, in frames at its rate.
+    int32_t getPreDelayFrames() const;
 
 private:
     struct Smoothed {
