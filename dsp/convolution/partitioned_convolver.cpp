@@ -91,6 +91,7 @@ bool CPartitionedConvolver::setImpulse(int32_t frames, const float* const channe
     Core::CScopedLock holdA(&lockA);
     Core::CScopedLock holdB(&lockB);
     workPending.store(false);
+    clearRequested.store(false);
     freePartitions();
     freeBuffers();
     bool ok = fft->ok() && frames >= 0 && channels != nullptr && channels[0] != nullptr && channels[1] != nullptr;
@@ -137,10 +138,7 @@ void CPartitionedConvolver::releaseImpulse() {
 }
 
 void CPartitionedConvolver::clear() {
-    Core::CScopedLock holdA(&lockA);
-    Core::CScopedLock holdB(&lockB);
-    workPending.store(false);
-    zeroBuffers();
+    clearRequested.store(true);
 }
 
 void CPartitionedConvolver::setThreaded(bool on) {
@@ -176,7 +174,14 @@ void CPartitionedConvolver::processPiece(const float* inL, const float* inR, flo
         ipp::zero(outR, n);
         return;
     }
-    if (!ready) {
+    if (clearRequested.load() && Core::tryEnterCriticalSection(&lockB)) {
+        workPending.store(false);
+        zeroBuffers();
+        clearRequested.store(false);
+        Core::leaveCriticalSection(&lockB);
+    }
+    // Until a requested clear could be done, the old history must not be heard.
+    if (!ready || clearRequested.load()) {
         ipp::zero(outL, n);
         ipp::zero(outR, n);
     } else if (K == 0) {

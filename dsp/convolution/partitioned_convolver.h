@@ -37,7 +37,8 @@ public:
     bool setImpulse(int32_t frames, const float* const channels[2]);
     // User-interface thread: forgets the partitions; the convolver then passes its input through.
     void releaseImpulse();
-    // User-interface thread: silences the history, the overlap and every work buffer.
+    // Any thread, without waiting: the history, the overlap and every work buffer are silenced
+    // before the next piece is processed (with a busy worker, as soon as it has finished).
     void clear();
     // User-interface thread, before processing starts.
     void setThreaded(bool on);
@@ -92,6 +93,7 @@ private:
     LockHandle lockA = nullptr;
     LockHandle lockB = nullptr;
     std::atomic<bool> workPending{false};
+    std::atomic<bool> clearRequested{false};
     std::atomic<bool> quit{false};
     Core::ThreadHandle worker = nullptr;
     Nubra::Nubra_ThreadEvent wakeEvent;

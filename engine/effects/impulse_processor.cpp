@@ -166,7 +166,11 @@ void CImpulseProcessor::resetState() {
 }
 
 void CImpulseProcessor::clearBuffers() {
-    Core::CScopedLock hold(&lock);
+    clearRequested.store(true);
+}
+
+void CImpulseProcessor::clearNow() {
+    clearRequested.store(false);
     inputBuffer.clear();
     preDelayBuffer.clear();
     wetBuffer.clear();
@@ -204,6 +208,9 @@ void CImpulseProcessor::process(const float* inLeft, const float* inRight, float
         ipp::zero(outLeft, n);
         ipp::zero(outRight, n);
         return;
+    }
+    if (clearRequested.load()) {
+        clearNow();
     }
     if (head->partitionCount() == 0) {
         ipp::move(inLeft, outLeft, n);

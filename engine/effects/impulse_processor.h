@@ -78,7 +78,8 @@ public:
     // Reads a compressed impulse record; one that cannot be read counts as empty.
     void loadRecord(const void* data, int32_t size);
 
-    // Either thread (the effect's reset).
+    // Either thread (the effect's reset), without waiting: the glides jump to their targets, and
+    // the buffers, the delay line and the convolvers' history are silenced before the next block.
     void resetState();
     void clearBuffers();
     // Set-up, outside processing: the largest block process is given.
@@ -107,6 +108,7 @@ private:
         float target;
     };
 
+    void clearNow();
     void chain(const float* inLeft, const float* inRight, float* outLeft, float* outRight, int32_t n);
     void preDelay(int32_t n);
     void filters(int32_t n);
@@ -152,4 +154,5 @@ private:
     CRbjBiquad midFilter;
     CRbjBiquad highFilter;
     std::atomic<bool> error{false};
+    std::atomic<bool> clearRequested{false};
 };

@@ -196,6 +196,23 @@ TEST(ImpulseProcessor, ProcessingAllocatesNothing) {
     EXPECT_EQ(counter.count(), 0);
 }
 
+TEST(ImpulseProcessor, ClearingSilencesARingingTailAtTheNextBlock) {
+    for (bool threaded : {false, true}) {
+        auto p = neutralProcessor();
+        p->setThreaded(threaded);
+        const Signal impulse = noise(30000, 9);
+        install(*p, impulse, impulse);
+        const Signal l = noise(40000, 10);
+        run(*p, l, l);
+        p->resetState();
+        p->clearBuffers();
+        const Output out = run(*p, Signal(4000, 0.0f), Signal(4000, 0.0f));
+        for (size_t i = 0; i < out.left.size(); ++i) {
+            ASSERT_LT(std::fabs(out.left[i]), 1e-10f) << "threaded " << threaded << " at " << i;
+        }
+    }
+}
+
 TEST(ImpulseProcessor, StoresParameterValuesAsGiven) {
     P p;
     p.setParameter(P::kLowPass, 0.5f);
