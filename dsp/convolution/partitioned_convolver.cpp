@@ -125,6 +125,9 @@ bool CPartitionedConvolver::setImpulse(int32_t frames, const float* const channe
         freeBuffers();
     }
     ready = ok;
+    if (ready && threaded) {
+        startWorker();
+    }
     return ready;
 }
 
@@ -147,6 +150,16 @@ void CPartitionedConvolver::setThreaded(bool on) {
     // A job handed over before the switch must not be run later against the other mode's state.
     workPending.store(false);
     threaded = on;
+    if (threaded && K > 0) {
+        startWorker();
+    }
+}
+
+void CPartitionedConvolver::startWorker() {
+    // Started here, on the user-interface thread, so the audio thread never creates a thread.
+    if (worker == nullptr) {
+        worker = Core::startThread(&CPartitionedConvolver::convolverWorker, this, THREAD_PRIORITY_BELOW_NORMAL);
+    }
 }
 
 void CPartitionedConvolver::waitForPendingWork() {
@@ -283,9 +296,6 @@ void CPartitionedConvolver::endBackgroundPeriod() {
             history[c].push(spectrumBuffer.channel(c));
         }
         return;
-    }
-    if (worker == nullptr && !quit.load()) {
-        worker = Core::startThread(&CPartitionedConvolver::convolverWorker, this, THREAD_PRIORITY_BELOW_NORMAL);
     }
     if (worker == nullptr) {
         // No thread could be started: the job runs here, late but in order.

@@ -60,6 +60,7 @@ private:
     friend struct CPartitionedConvolverTestAccess;
 
     static std::uint32_t convolverWorker(void* argument);
+    void startWorker();
     void runWorker();
     void runJob();
     void processPiece(const float* inL, const float* inR, float* outL, float* outR, int32_t n, bool direct);

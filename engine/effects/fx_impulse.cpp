@@ -127,7 +127,8 @@ void CFXImpulse::setSampleRate(float rate) {
 }
 
 void CFXImpulse::setBlockSize(int32_t frames) {
-    const float rate = getSampleRate();
+    // A rate the host has not given yet (or an unusable one) sizes the work as for 44.1 kHz.
+    const float rate = getSampleRate() > 0.0f ? getSampleRate() : kProcessorRate;
     frames = std::max(frames, 1);
     capacity = static_cast<int32_t>(static_cast<float>(frames) * (kProcessorRate / rate) + 1.0f) + 10;
     inputLeft.setMaxBlockSize(frames, capacity);

@@ -182,18 +182,21 @@ TEST(ImpulseProcessor, PreDelayMovesTheWetSignalByItsMilliseconds) {
 }
 
 TEST(ImpulseProcessor, ProcessingAllocatesNothing) {
-    auto p = neutralProcessor();
-    p->setParameter(P::kInputGain, 0.5f); // gliding
-    p->setParameter(P::kMidBoost, 3.0f);
-    const Signal impulse = noise(40000, 7);
-    install(*p, impulse, impulse);
-    const Signal l = noise(20000, 8);
-    Output out{Signal(l.size()), Signal(l.size())};
-    testing_support::CAllocationCounter counter;
-    for (size_t start = 0; start + kBlock <= l.size(); start += kBlock) {
-        p->process(l.data() + start, l.data() + start, out.left.data() + start, out.right.data() + start, kBlock);
+    for (bool threaded : {false, true}) {
+        auto p = neutralProcessor();
+        p->setThreaded(threaded);
+        p->setParameter(P::kInputGain, 0.5f); // gliding
+        p->setParameter(P::kMidBoost, 3.0f);
+        const Signal impulse = noise(40000, 7);
+        install(*p, impulse, impulse);
+        const Signal l = noise(40000, 8);
+        Output out{Signal(l.size()), Signal(l.size())};
+        testing_support::CAllocationCounter counter;
+        for (size_t start = 0; start + kBlock <= l.size(); start += kBlock) {
+            p->process(l.data() + start, l.data() + start, out.left.data() + start, out.right.data() + start, kBlock);
+        }
+        EXPECT_EQ(counter.count(), 0) << "threaded " << threaded;
     }
-    EXPECT_EQ(counter.count(), 0);
 }
 
 TEST(ImpulseProcessor, ClearingSilencesARingingTailAtTheNextBlock) {
