@@ -5,6 +5,7 @@
 #include "engine/effects/impulse_parameters.h"
 #include "framework/core/registry.h"
 #include "tests/engine/effects/impulse_file_bytes.h"
+#include "tests/framework/core/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -177,6 +178,10 @@ TEST(FXImpulse, OnlyEnvelopeAndPitchEditsRenderTheImpulse) {
 }
 
 TEST(FXImpulse, ThreadingPreferenceIsOnlyOnForExactlyTrue) {
+    // A hive of its own: other test processes make effects, which write the value, meanwhile.
+    CoreTest::TempFolder temp;
+    CoreTest::ScopedEnvironment userRoot{kRegistryUserRootVariable, temp / "user"};
+    CoreTest::ScopedEnvironment machineRoot{kRegistryMachineRootVariable, temp / "machine"};
     struct Case {
         const char* stored;
         bool threaded;
@@ -191,7 +196,6 @@ TEST(FXImpulse, ThreadingPreferenceIsOnlyOnForExactlyTrue) {
         readRegistryString(threadingKey().c_str(), CFXImpulse::kThreadingPreference, text, "");
         EXPECT_STREQ(text, c.written) << c.stored;
     }
-    writeRegistryString(threadingKey().c_str(), CFXImpulse::kThreadingPreference, "TRUE");
 }
 
 TEST(FXImpulse, FormatsWidthAndEnvelopeTimes) {
