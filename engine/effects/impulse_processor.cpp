@@ -44,8 +44,10 @@ void gainStage(float& g, float t, const float* x, float* y, int32_t n) {
 
 } // namespace
 
-CImpulseProcessor::CImpulseProcessor()
-    : head(std::make_unique<CPartitionedConvolver>(kHeadFFTSize, false)), tail(makeTail()) {
+CImpulseProcessor::CImpulseProcessor() {
+    // In the body: the tail reads the threaded flag, which is declared after the convolvers.
+    head = std::make_unique<CPartitionedConvolver>(kHeadFFTSize, false);
+    tail = makeTail();
     Core::createCriticalSection(&lock);
     for (CRbjBiquad* filter : {&midFilter, &highFilter}) {
         filter->setSampleRate(static_cast<int32_t>(sampleRate));

@@ -137,6 +137,10 @@ TEST(ImpulseProcessor, TheTailRunsOnlyBeyondTheHeadLength) {
         const Signal impulse = noise(c.frames, 5);
         install(*p, impulse, impulse);
         EXPECT_EQ(p->isTailActive(), c.tail) << c.frames << " " << c.pitch;
+        // The head holds at most 16384 frames, in partitions of 1024.
+        const float factor = c.pitch > 0.0f ? 1.0f + c.pitch : 1.0f + 0.5f * c.pitch;
+        const int head = std::min(P::kHeadLength, CImpulseRenderer::shapedLength(c.frames, factor));
+        EXPECT_EQ(p->getHeadPartitionCount(), (head + 1023) / 1024) << c.frames << " " << c.pitch;
         EXPECT_EQ(p->getImpulseLength(), c.frames);
     }
 }
