@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The convolution effect's engine (a zero-latency head of 16384 frames in partitions of 1024 and
-// a tail in partitions of 8192 on its worker thread) beside a plain uniform-partition convolver,
+// The convolution effect's engine (the impulse processor's convolution stages: the first 16384
+// frames with no latency, the rest in partitions of 8192 on the tail's worker thread) beside a
+// plain uniform-partition convolver,
 // on stereo noise with decaying-noise impulses of 1, 3 and 10 s at 44.1 kHz, in blocks of 44
 // (the instrument's 1 ms), 64, 256 and 1024 frames. Before timing, the engine's output is
 // checked against the plain convolver's (relative RMS after the fixed output gain). Reported:
 // CPU per second of audio over all threads (worker included) and per-block times.
 #include "bench/plain_uniform_convolver.h"
 #include "dsp/convolution/partitioned_convolver.h"
+#include "engine/effects/impulse_processor.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,9 +23,6 @@
 namespace {
 
 constexpr int kRate = 44100;
-constexpr int kHeadLength = 16384;
-constexpr int kHeadFFT = 2048;
-constexpr int kTailFFT = 16384;
 constexpr int kPlainOrder = 12; // partitions of 2048
 constexpr double kAudioSeconds = 12.0;
 
@@ -43,42 +42,48 @@ Stereo noise(int frames, unsigned seed, double decaySeconds) {
     return s;
 }
 
-// The processor's arrangement of the two convolvers.
+// The impulse processor's arrangement of its convolution stages: the first direct, the others
+// in the background, the last on its worker thread.
 class CHeadAndTail {
 public:
-    explicit CHeadAndTail(const Stereo& impulse) : head(kHeadFFT, false), tail(kTailFFT, true) {
+    using P = CImpulseProcessor;
+
+    explicit CHeadAndTail(const Stereo& impulse) {
         const int frames = static_cast<int>(impulse.left.size());
-        const int h = std::min(kHeadLength, frames);
-        const float* channels[2] = {impulse.left.data(), impulse.right.data()};
-        head.setImpulse(h, channels);
-        tailActive = frames > h;
-        if (tailActive) {
-            const float* rest[2] = {impulse.left.data() + h, impulse.right.data() + h};
-            tail.setImpulse(frames - h, rest);
+        for (int i = 0; i < P::kNumStages; ++i) {
+            stages[i] = std::make_unique<CPartitionedConvolver>(P::kStages[i].fftSize, i == P::kNumStages - 1);
+            const int first = P::kStages[i].firstFrame;
+            const int end = i + 1 < P::kNumStages ? std::min(P::kStages[i + 1].firstFrame, frames) : frames;
+            if (end > first) {
+                const float* part[2] = {impulse.left.data() + first, impulse.right.data() + first};
+                stages[i]->setImpulse(end - first, part);
+                active[i] = true;
+            }
         }
-        const int capacity = 4096;
-        scratch[0].resize(capacity);
-        scratch[1].resize(capacity);
+        scratch[0].resize(4096);
+        scratch[1].resize(4096);
     }
 
     void process(const float* inL, const float* inR, float* outL, float* outR, int n) {
-        head.process(inL, inR, outL, outR, n, true);
-        if (tailActive) {
-            tail.process(inL, inR, scratch[0].data(), scratch[1].data(), n, false);
-            for (int i = 0; i < n; ++i) {
-                outL[i] += scratch[0][static_cast<size_t>(i)];
-                outR[i] += scratch[1][static_cast<size_t>(i)];
+        stages[0]->process(inL, inR, outL, outR, n, true);
+        for (int i = 1; i < P::kNumStages; ++i) {
+            if (!active[i]) {
+                continue;
+            }
+            stages[i]->process(inL, inR, scratch[0].data(), scratch[1].data(), n, false);
+            for (int j = 0; j < n; ++j) {
+                outL[j] += scratch[0][static_cast<size_t>(j)];
+                outR[j] += scratch[1][static_cast<size_t>(j)];
             }
         }
     }
 
     // In real time the worker has a whole period for its job; offline it is given that time here.
-    void letTheWorkerFinish() { tail.waitForPendingWork(); }
+    void letTheWorkerFinish() { stages[P::kNumStages - 1]->waitForPendingWork(); }
 
 private:
-    CPartitionedConvolver head;
-    CPartitionedConvolver tail;
-    bool tailActive = false;
+    std::unique_ptr<CPartitionedConvolver> stages[P::kNumStages];
+    bool active[P::kNumStages] = {};
     std::vector<float> scratch[2];
 };
 

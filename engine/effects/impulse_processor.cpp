@@ -46,8 +46,9 @@ void gainStage(float& g, float t, const float* x, float* y, int32_t n) {
 
 CImpulseProcessor::CImpulseProcessor() {
     // In the body: the tail reads the threaded flag, which is declared after the convolvers.
-    head = std::make_unique<CPartitionedConvolver>(kHeadFFTSize, false);
-    tail = makeTail();
+    for (int32_t i = 0; i < kNumStages; ++i) {
+        stages[i] = makeStage(i);
+    }
     Core::createCriticalSection(&lock);
     for (CRbjBiquad* filter : {&midFilter, &highFilter}) {
         filter->setSampleRate(static_cast<int32_t>(sampleRate));
@@ -58,19 +59,22 @@ CImpulseProcessor::CImpulseProcessor() {
 
 CImpulseProcessor::~CImpulseProcessor() {
     freeImpulse();
-    head.reset();
-    tail.reset();
+    for (auto& stage : stages) {
+        stage.reset();
+    }
     Core::deleteCriticalSection(&lock);
 }
 
-std::unique_ptr<CPartitionedConvolver> CImpulseProcessor::makeTail() const {
-    return std::make_unique<CPartitionedConvolver>(kTailConstant, threaded);
+std::unique_ptr<CPartitionedConvolver> CImpulseProcessor::makeStage(int32_t stage) const {
+    // Only the tail's products are long enough to be worth a worker thread.
+    const bool onWorker = stage == kNumStages - 1 && threaded;
+    return std::make_unique<CPartitionedConvolver>(kStages[stage].fftSize, onWorker);
 }
 
 void CImpulseProcessor::setThreaded(bool on) {
     threaded = on;
     Core::CScopedLock hold(&lock);
-    tail->setThreaded(on);
+    stages[kNumStages - 1]->setThreaded(on);
 }
 
 void CImpulseProcessor::setParameter(int32_t index, float value) {
@@ -180,16 +184,17 @@ void CImpulseProcessor::clearNow() {
     delayLine.clear();
     midFilter.reset();
     highFilter.reset();
-    head->clear();
-    tail->clear();
+    for (auto& stage : stages) {
+        stage->clear();
+    }
 }
 
 int32_t CImpulseProcessor::getPreDelayFrames() const {
     return std::abs(static_cast<int32_t>(preDelayTime * sampleRate * 0.001f));
 }
 
-int32_t CImpulseProcessor::getHeadPartitionCount() const {
-    return head->partitionCount();
+int32_t CImpulseProcessor::getStagePartitionCount(int32_t stage) const {
+    return stage >= 0 && stage < kNumStages ? stages[stage]->partitionCount() : 0;
 }
 
 const float* const* CImpulseProcessor::getImpulse(int32_t* length) const {
@@ -214,7 +219,7 @@ void CImpulseProcessor::process(const float* inLeft, const float* inRight, float
     if (clearRequested.load()) {
         clearNow();
     }
-    if (head->partitionCount() == 0) {
+    if (stages[0]->partitionCount() == 0) {
         ipp::move(inLeft, outLeft, n);
         ipp::move(inRight, outRight, n);
     } else {
@@ -234,10 +239,13 @@ void CImpulseProcessor::chain(const float* inLeft, const float* inRight, float* 
     gainStage(inputGain, inputTarget, inRight, inputBuffer.channel(1), n);
     preDelay(n);
     float* wet[2] = {wetBuffer.channel(0), wetBuffer.channel(1)};
-    head->process(preDelayBuffer.channel(0), preDelayBuffer.channel(1), wet[0], wet[1], n, true);
-    if (tailActive) {
-        tail->process(preDelayBuffer.channel(0), preDelayBuffer.channel(1), tailBuffer.channel(0),
-                      tailBuffer.channel(1), n, false);
+    stages[0]->process(preDelayBuffer.channel(0), preDelayBuffer.channel(1), wet[0], wet[1], n, true);
+    for (int32_t i = 1; i < kNumStages; ++i) {
+        if (!stageActive[i]) {
+            continue;
+        }
+        stages[i]->process(preDelayBuffer.channel(0), preDelayBuffer.channel(1), tailBuffer.channel(0),
+                           tailBuffer.channel(1), n, false);
         ipp::addInPlace(tailBuffer.channel(0), wet[0], n);
         ipp::addInPlace(tailBuffer.channel(1), wet[1], n);
     }
@@ -363,9 +371,11 @@ void CImpulseProcessor::renderImpulse() {
     envelope.pitchFactor = pitch > 0.0f ? 1.0f + pitch : 1.0f + 0.5f * pitch;
     const int32_t n = CImpulseRenderer::shapedLength(impulseLength, envelope.pitchFactor);
     // The new convolvers are made outside the lock and swapped in under it.
-    auto newHead = std::make_unique<CPartitionedConvolver>(kHeadFFTSize, false);
-    auto newTail = makeTail();
-    bool newTailActive = false;
+    std::unique_ptr<CPartitionedConvolver> fresh[kNumStages];
+    bool freshActive[kNumStages] = {};
+    for (int32_t i = 0; i < kNumStages; ++i) {
+        fresh[i] = makeStage(i);
+    }
     if (n > 0) {
         float* shaped[2] = {ipp::malloc32f(n), ipp::malloc32f(n)};
         if (shaped[0] == nullptr || shaped[1] == nullptr) {
@@ -375,12 +385,16 @@ void CImpulseProcessor::renderImpulse() {
             return;
         }
         CImpulseRenderer(impulse, impulseLength, envelope).render(shaped, n);
-        const int32_t h = std::min(kHeadLength, n);
-        bool ok = newHead->setImpulse(h, shaped);
-        if (n > h) {
-            const float* rest[2] = {shaped[0] + h, shaped[1] + h};
-            ok = newTail->setImpulse(n - h, rest) && ok;
-            newTailActive = true;
+        bool ok = true;
+        for (int32_t i = 0; i < kNumStages; ++i) {
+            const int32_t first = kStages[i].firstFrame;
+            const int32_t end = i + 1 < kNumStages ? std::min(kStages[i + 1].firstFrame, n) : n;
+            if (end <= first) {
+                break;
+            }
+            const float* part[2] = {shaped[0] + first, shaped[1] + first};
+            ok = fresh[i]->setImpulse(end - first, part) && ok;
+            freshActive[i] = true;
         }
         ipp::free(shaped[0]);
         ipp::free(shaped[1]);
@@ -392,9 +406,10 @@ void CImpulseProcessor::renderImpulse() {
     }
     {
         Core::CScopedLock hold(&lock);
-        std::swap(head, newHead);
-        std::swap(tail, newTail);
-        tailActive = newTailActive;
+        for (int32_t i = 0; i < kNumStages; ++i) {
+            std::swap(stages[i], fresh[i]);
+            stageActive[i] = freshActive[i];
+        }
         midFilter.reset();
         highFilter.reset();
     }

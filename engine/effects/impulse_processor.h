@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The signal engine of the convolution effect, at 44.1 kHz on stereo blocks: input gain,
-// pre-delay, a zero-latency head convolver over the first 16384 frames of the shaped impulse and
-// a background tail convolver over the rest, low-pass and high-pass, impulse gain, mid and high
-// boost, width and mono level, dry/wet mix and output gain. It keeps the impulse as loaded and
+// pre-delay, the convolution of the shaped impulse, low-pass and high-pass, impulse gain, mid and
+// high boost, width and mono level, dry/wet mix and output gain. The first 16384 frames of the
+// impulse run with no latency (a direct convolver over the first 2048 frames in small partitions,
+// then a background one in partitions of 1024 whose latency is those 2048 frames); the rest runs
+// on a background tail convolver whose latency is the 16384. It keeps the impulse as loaded and
 // shapes it by pitch and envelope into the one convolved. Owned by the effect.
 #pragma once
 
@@ -21,10 +23,25 @@
 class CImpulseProcessor {
 public:
     static constexpr int32_t kNumParameters = 19;
-    static constexpr int32_t kHeadFFTSize = 2048;
-    static constexpr int32_t kTailConstant = 16384;
-    // ((16384 / 2048) x 2048 + 16384) / 2: the tail convolver's latency, two of its partitions.
-    static constexpr int32_t kHeadLength = ((kTailConstant / kHeadFFTSize) * kHeadFFTSize + kTailConstant) / 2;
+    // The convolution stages in impulse order: FFT size and first impulse frame. A background
+    // stage is late by its FFT size, which is where its part of the impulse starts, so the stages
+    // add up to the whole convolution with no latency. The first stage runs direct; the small
+    // partitions keep its per-block transforms cheap in the instrument's 1 ms blocks.
+    struct Stage {
+        int32_t fftSize;
+        int32_t firstFrame;
+    };
+    static constexpr int32_t kNumStages = 3;
+    static constexpr Stage kStages[kNumStages] = {{256, 0}, {2048, 2048}, {16384, 16384}};
+    static constexpr int32_t kHeadFFTSize = kStages[0].fftSize;
+    static constexpr int32_t kTailConstant = kStages[kNumStages - 1].fftSize;
+    // Frames before the tail convolver's part: its latency, two of its partitions.
+    static constexpr int32_t kHeadLength = kStages[kNumStages - 1].firstFrame;
+    static_assert(kStages[0].firstFrame == 0 && kStages[1].firstFrame == kStages[1].fftSize &&
+                      kStages[2].firstFrame == kStages[2].fftSize,
+                  "a background stage starts where its latency ends");
+    // The direct stage holds at most 16 partitions.
+    static_assert(kStages[1].firstFrame <= 16 * (kStages[0].fftSize / 2));
     static constexpr int32_t kPathCapacity = 1024;
     static constexpr int32_t kNameCapacity = 256;
     static constexpr float kSampleRate = 44100.0f;
@@ -95,9 +112,9 @@ public:
     bool hasError() const { return error; }
     float getPitchFactor() const { return envelope.pitchFactor; }
     float getAttackTime() const { return envelope.attackTime; }
-    // The installed (shaped) impulse: head partitions and whether the tail runs.
-    int32_t getHeadPartitionCount() const;
-    bool isTailActive() const { return tailActive; }
+    // The installed (shaped) impulse: partitions of a stage and whether the tail runs.
+    int32_t getStagePartitionCount(int32_t stage) const;
+    bool isTailActive() const { return stageActive[kNumStages - 1]; }
     bool isThreaded() const { return threaded; }
     // The pre-delay the chain is heading for, in frames at its rate.
     int32_t getPreDelayFrames() const;
@@ -121,7 +138,7 @@ private:
     void setPathAndName(const char* path);
     // The failure path of a file load: a short silent impulse, no name, both convolvers empty.
     void installFallback();
-    std::unique_ptr<CPartitionedConvolver> makeTail() const;
+    std::unique_ptr<CPartitionedConvolver> makeStage(int32_t stage) const;
 
     float sampleRate = kSampleRate;
     ImpulseEnvelope envelope;
@@ -146,9 +163,10 @@ private:
     CImpulseStateRecord record;
     char impulseName[kNameCapacity] = "no file";
     char impulsePath[kPathCapacity] = "no file";
-    std::unique_ptr<CPartitionedConvolver> head;
-    std::unique_ptr<CPartitionedConvolver> tail;
-    bool tailActive = false;
+    // Stage 0 is the head, the last one the tail; a stage is active while it holds a part of
+    // the current impulse.
+    std::unique_ptr<CPartitionedConvolver> stages[kNumStages];
+    bool stageActive[kNumStages] = {};
     bool threaded = true;
     LockHandle lock = nullptr;
     CRbjBiquad midFilter;

@@ -43,9 +43,10 @@ void CImpulseProcessor::installFallback() {
     setPathAndName("");
     {
         Core::CScopedLock hold(&lock);
-        head->releaseImpulse();
-        tail->releaseImpulse();
-        tailActive = false;
+        for (int32_t i = 0; i < kNumStages; ++i) {
+            stages[i]->releaseImpulse();
+            stageActive[i] = false;
+        }
     }
     freeImpulse();
     impulse[0] = ipp::malloc32fZeroed(kFallbackFrames + 2);

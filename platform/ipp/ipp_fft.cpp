@@ -3,6 +3,10 @@
 
 #include <fftw3.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <mutex>
@@ -212,7 +216,23 @@ template <bool Accumulate> Status permProduct(const float* a, const float* b, fl
         dst[0] = dc;
         dst[1] = nyquist;
     }
-    for (int i = 2; i < n; i += 2) {
+    int i = 2;
+#if defined(__SSE2__)
+    if (Accumulate) {
+        // Two complex products at a time: (ar br - ai bi, ar bi + ai br).
+        const __m128 signs = _mm_set_ps(1.0f, -1.0f, 1.0f, -1.0f);
+        for (; i + 4 <= n; i += 4) {
+            const __m128 va = _mm_loadu_ps(a + i);
+            const __m128 vb = _mm_loadu_ps(b + i);
+            const __m128 real = _mm_shuffle_ps(va, va, _MM_SHUFFLE(2, 2, 0, 0));
+            const __m128 imag = _mm_shuffle_ps(va, va, _MM_SHUFFLE(3, 3, 1, 1));
+            const __m128 swapped = _mm_shuffle_ps(vb, vb, _MM_SHUFFLE(2, 3, 0, 1));
+            const __m128 product = _mm_add_ps(_mm_mul_ps(real, vb), _mm_mul_ps(_mm_mul_ps(imag, swapped), signs));
+            _mm_storeu_ps(dst + i, _mm_add_ps(_mm_loadu_ps(dst + i), product));
+        }
+    }
+#endif
+    for (; i < n; i += 2) {
         const float re = a[i] * b[i] - a[i + 1] * b[i + 1];
         const float im = a[i] * b[i + 1] + a[i + 1] * b[i];
         if (Accumulate) {

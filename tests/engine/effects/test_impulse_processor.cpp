@@ -102,15 +102,14 @@ TEST(ImpulseProcessor, AUnitImpulseGivesTheInputTimesTheConvolverGain) {
     }
 }
 
-// The tail convolver is late by exactly the head's length, so an impulse frame beyond the head
-// arrives at its own position.
+// Each background stage is late by exactly the frames before its part, so an impulse frame
+// arrives at its own position wherever it lies.
 TEST(ImpulseProcessor, TheTailLinesUpWithTheHead) {
-    for (int position : {P::kHeadLength - 1, P::kHeadLength, P::kHeadLength + 700}) {
+    for (int position : {0, 1, 2047, 2048, 5000, P::kHeadLength - 1, P::kHeadLength, P::kHeadLength + 700}) {
         auto p = neutralProcessor();
         Signal impulse(static_cast<size_t>(P::kHeadLength + 1000), 0.0f);
         impulse[static_cast<size_t>(position)] = 1.0f;
         install(*p, impulse, impulse);
-        EXPECT_TRUE(p->isTailActive());
         Signal click(static_cast<size_t>(P::kHeadLength + 2000), 0.0f);
         click[10] = 1.0f;
         const Output out = run(*p, click, click);
@@ -137,10 +136,16 @@ TEST(ImpulseProcessor, TheTailRunsOnlyBeyondTheHeadLength) {
         const Signal impulse = noise(c.frames, 5);
         install(*p, impulse, impulse);
         EXPECT_EQ(p->isTailActive(), c.tail) << c.frames << " " << c.pitch;
-        // The head holds at most 16384 frames, in partitions of 1024.
+        // Each stage holds its share of the shaped impulse in partitions of half its FFT size.
         const float factor = c.pitch > 0.0f ? 1.0f + c.pitch : 1.0f + 0.5f * c.pitch;
-        const int head = std::min(P::kHeadLength, CImpulseRenderer::shapedLength(c.frames, factor));
-        EXPECT_EQ(p->getHeadPartitionCount(), (head + 1023) / 1024) << c.frames << " " << c.pitch;
+        const int shaped = CImpulseRenderer::shapedLength(c.frames, factor);
+        for (int i = 0; i < P::kNumStages; ++i) {
+            const int first = P::kStages[i].firstFrame;
+            const int end = i + 1 < P::kNumStages ? std::min(P::kStages[i + 1].firstFrame, shaped) : shaped;
+            const int partition = P::kStages[i].fftSize / 2;
+            const int expected = end > first ? (end - first + partition - 1) / partition : 0;
+            EXPECT_EQ(p->getStagePartitionCount(i), expected) << c.frames << " " << c.pitch << " stage " << i;
+        }
         EXPECT_EQ(p->getImpulseLength(), c.frames);
     }
 }
