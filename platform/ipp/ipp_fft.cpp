@@ -3,8 +3,8 @@
 
 #include <fftw3.h>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
 #endif
 
 #include <algorithm>
@@ -199,6 +199,26 @@ Status CRealFFT::inverse(const float* src, float* dst) {
 
 namespace {
 
+#if defined(__x86_64__)
+// Four complex products at a time where the processor has AVX2 and FMA: the real parts of a
+// doubled, times b, minus / plus the imaginary parts of a times b with its pairs swapped.
+__attribute__((target("avx2,fma"))) int addProductsWide(const float* a, const float* b, float* dst, int i, int n) {
+    for (; i + 8 <= n; i += 8) {
+        const __m256 va = _mm256_loadu_ps(a + i);
+        const __m256 vb = _mm256_loadu_ps(b + i);
+        const __m256 cross = _mm256_mul_ps(_mm256_movehdup_ps(va), _mm256_permute_ps(vb, 0xB1));
+        const __m256 product = _mm256_fmaddsub_ps(_mm256_moveldup_ps(va), vb, cross);
+        _mm256_storeu_ps(dst + i, _mm256_add_ps(_mm256_loadu_ps(dst + i), product));
+    }
+    return i;
+}
+
+bool hasWideProducts() {
+    static const bool wide = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    return wide;
+}
+#endif
+
 template <bool Accumulate> Status permProduct(const float* a, const float* b, float* dst, int n) {
     if (a == nullptr || b == nullptr || dst == nullptr) {
         return Status::nullPointer;
@@ -217,7 +237,10 @@ template <bool Accumulate> Status permProduct(const float* a, const float* b, fl
         dst[1] = nyquist;
     }
     int i = 2;
-#if defined(__SSE2__)
+#if defined(__x86_64__)
+    if (Accumulate && hasWideProducts()) {
+        i = addProductsWide(a, b, dst, i, n);
+    }
     if (Accumulate) {
         // Two complex products at a time: (ar br - ai bi, ar bi + ai br).
         const __m128 signs = _mm_set_ps(1.0f, -1.0f, 1.0f, -1.0f);
