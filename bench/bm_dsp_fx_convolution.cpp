@@ -2,7 +2,7 @@
 // The convolution effect's engine (the impulse processor's convolution stages: the first 16384
 // frames with no latency, the rest in partitions of 8192 on the tail's worker thread) beside a
 // plain uniform-partition convolver,
-// on stereo noise with decaying-noise impulses of 1, 3 and 10 s at 44.1 kHz, in blocks of 44
+// on stereo noise with decaying-noise impulses of 1, 3, 5 and 10 s at 44.1 kHz, in blocks of 44
 // (the instrument's 1 ms), 64, 256 and 1024 frames. Before timing, the engine's output is
 // checked against the plain convolver's (relative RMS after the fixed output gain). Reported:
 // CPU per second of audio over all threads (worker included) and per-block times.
@@ -201,7 +201,7 @@ void BM_PlainUniform(benchmark::State& state) {
 }
 
 void cases(benchmark::internal::Benchmark* b) {
-    for (int seconds : {1, 3, 10}) {
+    for (int seconds : {1, 3, 5, 10}) {
         for (int block : {44, 64, 256, 1024}) {
             b->Args({seconds, block});
         }
