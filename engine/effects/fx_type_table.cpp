@@ -10,6 +10,7 @@
 #include "engine/effects/fx_distortion.h"
 #include "engine/effects/fx_flanger.h"
 #include "engine/effects/fx_gated_reverb.h"
+#include "engine/effects/fx_impulse.h"
 #include "engine/effects/fx_limiter.h"
 #include "engine/effects/fx_mb_distortion.h"
 #include "engine/effects/fx_mod_master.h"
@@ -52,7 +53,7 @@ constexpr FXTypeRow kEffectTypeRows[kNumEffectTypes] = {
     {"AREV", "AA Reverb", 15, 0, 0, &createTableEffect<CFXAA_Reverb>},
     {"REVB", "Duduv Izor", 5, 0, 0, &createTableEffect<CFXReverb>},
     {"ROOM", "RoomSim", 16, 0, 0, &createTableEffect<CFXAA_Room>},
-    {"IMPU", "Impulse", 18, 0, 0, nullptr},
+    {"IMPU", "Impulse", 18, 0, 0, createFXImpulse},
     {"GREV", "Gated Reverb", 6, 0, 0, &createTableEffect<CFXGatedReverb>},
     {"BITC", "Bitcrusher / Reducer", 9, 0, 0, createBuiltIn<CFXBitcrusher, true>},
     {"DIST", "Distortion", 7, 0, 0, createBuiltIn<CFXDistortion, true>},

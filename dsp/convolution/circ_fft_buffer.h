@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The ring of the last input-block spectra of one channel of a partitioned convolver, newest
+// first: slot `age` holds the spectrum pushed that many pushes ago. Owned by the convolver.
+#pragma once
+
+#include <cstdint>
+
+class CCircFFTBuffer {
+public:
+    CCircFFTBuffer() = default;
+    virtual ~CCircFFTBuffer();
+    CCircFFTBuffer(const CCircFFTBuffer&) = delete;
+    CCircFFTBuffer& operator=(const CCircFFTBuffer&) = delete;
+
+    // slots spectra of size floats, zeroed; false (no slots) when the allocation fails, which
+    // includes asking for nothing.
+    bool allocate(int32_t slots, int32_t size);
+    // audio thread: copies size floats into the next slot, which becomes the newest.
+    void push(const float* spectrum);
+    // audio thread: the spectrum pushed age pushes ago (0 the newest); null without slots.
+    float* get(int32_t age) const;
+    // audio thread: age 0 pushes and returns the newest; any other age only looks it up.
+    float* pushOrGet(const float* spectrum, int32_t age);
+    // audio thread
+    void clear();
+    void release();
+
+    int32_t slotCount() const { return count; }
+    int32_t spectrumSize() const { return size; }
+
+private:
+    float* data = nullptr;
+    int32_t size = 0;
+    int32_t newest = 0;
+    int32_t count = 0;
+};

@@ -1,0 +1,366 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "dsp/convolution/partitioned_convolver.h"
+
+#include "platform/ipp/ipp_vector.h"
+
+#include <algorithm>
+#include <bit>
+#include <new>
+
+const float CPartitionedConvolver::kOutputGain = std::bit_cast<float>(0x3D4C509Bu);
+
+namespace {
+
+int orderOf(int32_t size) {
+    int order = 0;
+    while ((1 << order) < size && order < 30) {
+        ++order;
+    }
+    return (1 << order) == size ? order : 0;
+}
+
+} // namespace
+
+CPartitionedConvolver::CPartitionedConvolver(int32_t fftSize, bool threadedFlag, ipp::FFTBackend backend)
+    : P(std::max(fftSize / 2, 2)), threaded(threadedFlag) {
+    const int order = orderOf(2 * P);
+    fft = std::make_unique<ipp::CRealFFT>(order, backend);
+    Core::createCriticalSection(&lockA);
+    Core::createCriticalSection(&lockB);
+}
+
+CPartitionedConvolver::~CPartitionedConvolver() {
+    if (worker != nullptr) {
+        // The worker leaves its loop at the next wake; killThread asks it to stop and joins it.
+        quit.store(true);
+        wakeEvent.set();
+        killThread(worker);
+        worker = nullptr;
+    }
+    freePartitions();
+    freeBuffers();
+    Core::deleteCriticalSection(&lockA);
+    Core::deleteCriticalSection(&lockB);
+}
+
+void CPartitionedConvolver::freePartitions() {
+    if (partitions != nullptr) {
+        for (int32_t i = 0; i < 2 * K; ++i) {
+            ipp::free(partitions[i]);
+        }
+        delete[] partitions;
+        partitions = nullptr;
+    }
+    K = 0;
+}
+
+void CPartitionedConvolver::freeBuffers() {
+    for (CNChannelBuffer* b : {&pieceBuffer, &blockBuffer, &resultBuffer, &inverseBuffer, &spectrumBuffer,
+                               &overlapBuffer, &accumulator, &deferredSpectrum}) {
+        b->release();
+    }
+    history[0].release();
+    history[1].release();
+    deferred = false;
+}
+
+bool CPartitionedConvolver::allocateBuffers() {
+    const int32_t size = spectrumSize();
+    bool ok = true;
+    for (CNChannelBuffer* b : {&pieceBuffer, &blockBuffer, &resultBuffer, &inverseBuffer, &spectrumBuffer,
+                               &overlapBuffer, &accumulator, &deferredSpectrum}) {
+        ok = b->allocate(size, 2) && ok;
+    }
+    ok = history[0].allocate(K, size) && ok;
+    ok = history[1].allocate(K, size) && ok;
+    deferred = false;
+    return ok;
+}
+
+void CPartitionedConvolver::zeroBuffers() {
+    for (CNChannelBuffer* b : {&pieceBuffer, &blockBuffer, &resultBuffer, &inverseBuffer, &spectrumBuffer,
+                               &overlapBuffer, &accumulator, &deferredSpectrum}) {
+        b->clear();
+    }
+    history[0].clear();
+    history[1].clear();
+    deferred = false;
+}
+
+bool CPartitionedConvolver::setImpulse(int32_t frames, const float* const channels[2]) {
+    Core::CScopedLock holdA(&lockA);
+    Core::CScopedLock holdB(&lockB);
+    workPending.store(false);
+    clearRequested.store(false);
+    freePartitions();
+    freeBuffers();
+    bool ok = fft->ok() && frames >= 0 && channels != nullptr && channels[0] != nullptr && channels[1] != nullptr;
+    const int32_t count = ok ? static_cast<int32_t>((static_cast<int64_t>(frames) + P - 1) / P) : 0;
+    const int32_t size = spectrumSize();
+    if (ok && count > 0) {
+        partitions = new (std::nothrow) float*[static_cast<size_t>(2 * count)]();
+        ok = partitions != nullptr;
+    }
+    if (ok && count > 0) {
+        K = count;
+        const float scale = 1.0f / static_cast<float>(2 * P);
+        for (int32_t k = 0; k < K && ok; ++k) {
+            const int32_t start = k * P;
+            const int32_t n = std::min(P, frames - start);
+            for (int32_t c = 0; c < 2 && ok; ++c) {
+                float* spectrum = ipp::malloc32fZeroed(size);
+                partitions[2 * k + c] = spectrum;
+                if (spectrum == nullptr) {
+                    ok = false;
+                    break;
+                }
+                ipp::mulConst(channels[c] + start, scale, spectrum, n);
+                fft->forward(spectrum, spectrum);
+            }
+        }
+    }
+    // An empty impulse leaves no history slots, which counts as a failed allocation.
+    ok = allocateBuffers() && ok && K > 0;
+    if (!ok) {
+        freeBuffers();
+    }
+    ready = ok;
+    if (ready && threaded) {
+        startWorker();
+    }
+    return ready;
+}
+
+void CPartitionedConvolver::releaseImpulse() {
+    Core::CScopedLock holdA(&lockA);
+    Core::CScopedLock holdB(&lockB);
+    workPending.store(false);
+    freePartitions();
+    freeBuffers();
+    ready = true;
+}
+
+void CPartitionedConvolver::clear() {
+    clearRequested.store(true);
+}
+
+void CPartitionedConvolver::setThreaded(bool on) {
+    Core::CScopedLock holdA(&lockA);
+    Core::CScopedLock holdB(&lockB);
+    // A job handed over before the switch must not be run later against the other mode's state.
+    workPending.store(false);
+    threaded = on;
+    if (threaded && K > 0) {
+        startWorker();
+    }
+}
+
+void CPartitionedConvolver::startWorker() {
+    // Started here, on the user-interface thread, so the audio thread never creates a thread.
+    if (worker == nullptr) {
+        worker = Core::startThread(&CPartitionedConvolver::convolverWorker, this, THREAD_PRIORITY_BELOW_NORMAL);
+    }
+}
+
+void CPartitionedConvolver::waitForPendingWork() {
+    while (workPending.load() && worker != nullptr) {
+        Core::sleep(1);
+    }
+}
+
+void CPartitionedConvolver::process(const float* inLeft, const float* inRight, float* outLeft, float* outRight,
+                                    int32_t n, bool direct) {
+    int32_t done = 0;
+    while (done < n) {
+        const int32_t piece = std::min(P, n - done);
+        processPiece(inLeft + done, inRight + done, outLeft + done, outRight + done, piece, direct);
+        done += piece;
+    }
+}
+
+void CPartitionedConvolver::processPiece(const float* inL, const float* inR, float* outL, float* outR, int32_t n,
+                                         bool direct) {
+    // An impulse change on the user-interface thread holds lock A; this block then stays silent
+    // rather than waiting for it.
+    if (!Core::tryEnterCriticalSection(&lockA)) {
+        ipp::zero(outL, n);
+        ipp::zero(outR, n);
+        return;
+    }
+    if (clearRequested.load() && Core::tryEnterCriticalSection(&lockB)) {
+        workPending.store(false);
+        zeroBuffers();
+        clearRequested.store(false);
+        Core::leaveCriticalSection(&lockB);
+    }
+    // Until a requested clear could be done, the old history must not be heard.
+    if (!ready || clearRequested.load()) {
+        ipp::zero(outL, n);
+        ipp::zero(outR, n);
+    } else if (K == 0) {
+        ipp::move(inL, outL, n);
+        ipp::move(inR, outR, n);
+    } else {
+        int32_t offset = 0;
+        while (offset < n) {
+            // A variant never sees a piece that crosses a period boundary.
+            const int32_t length = std::min(n - offset, P - fillPosition);
+            const float* in[2] = {inL + offset, inR + offset};
+            float* out[2] = {outL + offset, outR + offset};
+            if (direct) {
+                directPiece(in, out, length);
+            } else {
+                backgroundPiece(in, out, length);
+            }
+            offset += length;
+        }
+    }
+    Core::leaveCriticalSection(&lockA);
+}
+
+void CPartitionedConvolver::directPiece(const float* const in[2], float* const out[2], int32_t n) {
+    const int32_t f = fillPosition;
+    const int32_t size = spectrumSize();
+    if (f == 0) {
+        for (int32_t c = 0; c < 2; ++c) {
+            ipp::zero(blockBuffer.channel(c), size);
+            ipp::zero(accumulator.channel(c), size);
+            for (int32_t k = 1; k < K; ++k) {
+                // k = 1 first pushes the spectrum of the block finished last period.
+                const float* x = history[c].pushOrGet(spectrumBuffer.channel(c), k - 1);
+                ipp::addProductPerm(x, partitions[2 * k + c], accumulator.channel(c), 2 * P);
+            }
+        }
+    }
+    for (int32_t c = 0; c < 2; ++c) {
+        // Inputs may alias outputs: the input is taken in before anything is written.
+        ipp::copy(in[c], blockBuffer.channel(c) + f, n);
+        float* piece = pieceBuffer.channel(c);
+        ipp::zero(piece, 2 * P);
+        ipp::copy(in[c], piece + f, n);
+        float* spectrum = spectrumBuffer.channel(c);
+        fft->forward(piece, spectrum);
+        ipp::addProductPerm(spectrum, partitions[c], accumulator.channel(c), 2 * P);
+        float* result = resultBuffer.channel(c);
+        fft->inverse(accumulator.channel(c), result);
+        ipp::add(overlapBuffer.channel(c) + f, result + f, out[c], n);
+    }
+    fillPosition = f + n;
+    if (fillPosition == P) {
+        for (int32_t c = 0; c < 2; ++c) {
+            fft->forward(blockBuffer.channel(c), spectrumBuffer.channel(c));
+            ipp::copy(resultBuffer.channel(c) + P, overlapBuffer.channel(c), P);
+            ipp::zero(blockBuffer.channel(c), size);
+        }
+        fillPosition = 0;
+    }
+    ipp::mulConstInPlace(kOutputGain, out[0], n);
+    ipp::mulConstInPlace(kOutputGain, out[1], n);
+}
+
+void CPartitionedConvolver::backgroundPiece(const float* const in[2], float* const out[2], int32_t n) {
+    const int32_t f = fillPosition;
+    for (int32_t c = 0; c < 2; ++c) {
+        ipp::copy(in[c], blockBuffer.channel(c) + f, n);
+        ipp::add(overlapBuffer.channel(c) + f, resultBuffer.channel(c) + f, out[c], n);
+    }
+    fillPosition = f + n;
+    if (!threaded) {
+        // The K products of a period are spread evenly over its calls.
+        const int32_t e = static_cast<int32_t>(static_cast<int64_t>(fillPosition) * K / P);
+        for (int32_t k = productProgress; k < e && k < K; ++k) {
+            for (int32_t c = 0; c < 2; ++c) {
+                ipp::addProductPerm(history[c].get(k), partitions[2 * k + c], accumulator.channel(c), 2 * P);
+            }
+        }
+        productProgress = std::max(productProgress, e);
+    }
+    if (fillPosition == P) {
+        endBackgroundPeriod();
+    }
+    ipp::mulConstInPlace(kOutputGain, out[0], n);
+    ipp::mulConstInPlace(kOutputGain, out[1], n);
+}
+
+void CPartitionedConvolver::endBackgroundPeriod() {
+    for (int32_t c = 0; c < 2; ++c) {
+        ipp::copy(resultBuffer.channel(c) + P, overlapBuffer.channel(c), P);
+        fft->forward(blockBuffer.channel(c), spectrumBuffer.channel(c));
+    }
+    fillPosition = 0;
+    productProgress = 0;
+    if (!threaded) {
+        for (int32_t c = 0; c < 2; ++c) {
+            fft->inverse(accumulator.channel(c), resultBuffer.channel(c));
+            ipp::zero(accumulator.channel(c), spectrumSize());
+            history[c].push(spectrumBuffer.channel(c));
+        }
+        return;
+    }
+    if (worker == nullptr) {
+        // No thread could be started: the job runs here, late but in order.
+        runJob();
+        for (int32_t c = 0; c < 2; ++c) {
+            ipp::copy(inverseBuffer.channel(c), resultBuffer.channel(c), spectrumSize());
+            history[c].push(spectrumBuffer.channel(c));
+        }
+        return;
+    }
+    if (!Core::tryEnterCriticalSection(&lockB)) {
+        // The worker is still on its job: this period repeats the last result, and the block's
+        // spectrum waits to be handed over with the next one so the history stays in order.
+        for (int32_t c = 0; c < 2; ++c) {
+            ipp::copy(spectrumBuffer.channel(c), deferredSpectrum.channel(c), spectrumSize());
+        }
+        deferred = true;
+        return;
+    }
+    for (int32_t c = 0; c < 2; ++c) {
+        ipp::copy(inverseBuffer.channel(c), resultBuffer.channel(c), spectrumSize());
+        if (deferred) {
+            history[c].push(deferredSpectrum.channel(c));
+        }
+        history[c].push(spectrumBuffer.channel(c));
+    }
+    deferred = false;
+    workPending.store(true);
+    Core::leaveCriticalSection(&lockB);
+    wakeEvent.set();
+}
+
+std::uint32_t CPartitionedConvolver::convolverWorker(void* argument) {
+    static_cast<CPartitionedConvolver*>(argument)->runWorker();
+    return 0;
+}
+
+void CPartitionedConvolver::runWorker() {
+    while (!quit.load() && !Core::stopRequested()) {
+        Core::sleep(0);
+        wakeEvent.wait();
+        wakeEvent.reset();
+        if (quit.load() || Core::stopRequested()) {
+            break;
+        }
+        if (workPending.load()) {
+            Core::CScopedLock holdB(&lockB);
+            if (workPending.load()) {
+                runJob();
+            }
+            workPending.store(false);
+        }
+    }
+}
+
+void CPartitionedConvolver::runJob() {
+    if (K <= 0 || !ready) {
+        return;
+    }
+    for (int32_t c = 0; c < 2; ++c) {
+        float* sum = accumulator.channel(c);
+        for (int32_t k = 0; k < K; ++k) {
+            ipp::addProductPerm(history[c].get(k), partitions[2 * k + c], sum, 2 * P);
+        }
+        fft->inverse(sum, inverseBuffer.channel(c));
+        ipp::zero(sum, spectrumSize());
+    }
+}

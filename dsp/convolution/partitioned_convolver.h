@@ -1,0 +1,103 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Uniformly partitioned overlap-add convolution of a stereo signal with a stereo impulse. The
+// impulse is cut into partitions of P frames (FFT size 2P) whose spectra are made once; input
+// blocks of P frames are transformed and kept in a ring, and each period's output is the inverse
+// transform of the sum of block spectra times partition spectra. The direct variant has no
+// latency (the current block so far is multiplied with the first partition on every call); the
+// background variant is exactly 2P frames late and spreads a period's products over the next
+// period's calls or hands them to a worker thread. Owned by the impulse processor (head and tail).
+#pragma once
+
+#include "dsp/convolution/circ_fft_buffer.h"
+#include "dsp/convolution/n_channel_buffer.h"
+#include "framework/core/locks.h"
+#include "framework/core/threads.h"
+#include "framework/nubra/nubra_thread_event.h"
+#include "platform/ipp/ipp_fft.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+class CPartitionedConvolver {
+public:
+    // Every output frame is scaled by this (the bit pattern 0x3D4C509B), so a full-scale impulse
+    // does not overload the wet path.
+    static const float kOutputGain;
+
+    // fftSize a power of two, at least 4. The backend is FFTW unless a test asks for radix-2.
+    CPartitionedConvolver(int32_t fftSize, bool threaded, ipp::FFTBackend backend = ipp::FFTBackend::fftw);
+    ~CPartitionedConvolver();
+    CPartitionedConvolver(const CPartitionedConvolver&) = delete;
+    CPartitionedConvolver& operator=(const CPartitionedConvolver&) = delete;
+
+    // User-interface thread. Replaces the partitions with those of frames frames of the two
+    // channels and restarts the history from silence; returns the ready flag (false when an
+    // allocation failed, an empty impulse included).
+    bool setImpulse(int32_t frames, const float* const channels[2]);
+    // User-interface thread: forgets the partitions; the convolver then passes its input through.
+    void releaseImpulse();
+    // Any thread, without waiting: the history, the overlap and every work buffer are silenced
+    // before the next piece is processed (with a busy worker, as soon as it has finished).
+    void clear();
+    // User-interface thread, before processing starts.
+    void setThreaded(bool on);
+
+    // audio thread: n frames of both channels. Without partitions the input is copied; while not
+    // ready, or while an impulse change holds the convolver, the output is silence.
+    void process(const float* inLeft, const float* inRight, float* outLeft, float* outRight, int32_t n, bool direct);
+
+    // Offline rendering and tests: blocks until the worker has finished the job handed to it.
+    void waitForPendingWork();
+
+    bool isReady() const { return ready; }
+    bool isThreaded() const { return threaded; }
+    int32_t partitionSize() const { return P; }
+    int32_t partitionCount() const { return K; }
+    int32_t latency(bool direct) const { return direct ? 0 : 2 * P; }
+
+private:
+    friend struct CPartitionedConvolverTestAccess;
+
+    static std::uint32_t convolverWorker(void* argument);
+    void startWorker();
+    void runWorker();
+    void runJob();
+    void processPiece(const float* inL, const float* inR, float* outL, float* outR, int32_t n, bool direct);
+    void directPiece(const float* const in[2], float* const out[2], int32_t n);
+    void backgroundPiece(const float* const in[2], float* const out[2], int32_t n);
+    void endBackgroundPeriod();
+    void freePartitions();
+    void freeBuffers();
+    bool allocateBuffers();
+    void zeroBuffers();
+    int32_t spectrumSize() const { return 2 * P + 2; }
+
+    int32_t P;
+    int32_t K = 0;
+    // K x 2 spectra of spectrumSize() floats, channel-major per partition.
+    float** partitions = nullptr;
+    std::unique_ptr<ipp::CRealFFT> fft;
+    int32_t fillPosition = 0;
+    CNChannelBuffer pieceBuffer;
+    CNChannelBuffer blockBuffer;
+    CNChannelBuffer resultBuffer;
+    CNChannelBuffer inverseBuffer;
+    CNChannelBuffer spectrumBuffer;
+    CNChannelBuffer overlapBuffer;
+    CNChannelBuffer accumulator;
+    // A block spectrum the audio thread could not hand over because the worker was busy.
+    CNChannelBuffer deferredSpectrum;
+    bool deferred = false;
+    CCircFFTBuffer history[2];
+    int32_t productProgress = 0;
+    LockHandle lockA = nullptr;
+    LockHandle lockB = nullptr;
+    std::atomic<bool> workPending{false};
+    std::atomic<bool> clearRequested{false};
+    std::atomic<bool> quit{false};
+    Core::ThreadHandle worker = nullptr;
+    Nubra::Nubra_ThreadEvent wakeEvent;
+    bool threaded;
+    bool ready = true;
+};

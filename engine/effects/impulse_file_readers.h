@@ -1,0 +1,79 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The readers of the convolution effect's impulse files: CWAVReader for RIFF/WAVE and CAIFFReader
+// for AIFF and AIFC ("fl32"). Each reads the file whole, keeps a copy of every chunk and decodes
+// the first two channels into floats. Every chunk size and offset is checked against the chunk
+// and the file; frame sizes of 0, rates outside 1 kHz to 768 kHz and impulses longer than 60 s
+// are refused. Local to one impulse load on the user-interface thread.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+struct ImpulseFileChunk {
+    char id[4];
+    std::vector<uint8_t> body;
+};
+
+// What both readers share: the chunk list and the checked stream format.
+class CImpulseFileReader {
+public:
+    static constexpr float kMinRate = 1000.0f;
+    static constexpr float kMaxRate = 768000.0f;
+    static constexpr double kMaxSeconds = 60.0;
+
+    virtual ~CImpulseFileReader() = default;
+
+    // False for a missing or unreadable file or one this reader refuses.
+    bool read(const char* path);
+    // The same, over bytes in memory.
+    bool parse(const uint8_t* data, size_t size);
+    // -1 until a file was read.
+    float getSampleRate() const { return rate; }
+    int32_t getFrameCount() const { return frames; }
+    // Left and right of every frame; a mono file gives two equal channels. Non-finite samples
+    // become 0. False (outputs untouched) before a successful read or when memory runs out.
+    bool getSamples(std::vector<float>& left, std::vector<float>& right) const;
+    const std::vector<ImpulseFileChunk>& getChunks() const { return chunks; }
+
+protected:
+    enum class Encoding { unsigned8, signed8, signed16, signed24, signed32, float32 };
+
+    virtual bool parseChunks(const uint8_t* data, size_t size) = 0;
+    const ImpulseFileChunk* findChunk(const char* id) const;
+    // Checks the format and frame count a reader found and keeps them.
+    bool accept(int32_t channels, Encoding encoding, int32_t sampleBytes, int32_t frameBytes, float sampleRate,
+                const uint8_t* samples, size_t sampleBytesAvailable, uint64_t declaredFrames, bool bigEndian,
+                bool rightFromAnyExtraChannel);
+
+    std::vector<ImpulseFileChunk> chunks;
+
+private:
+    void reset();
+    float decode(const uint8_t* p) const;
+
+    float rate = -1.0f;
+    int32_t frames = 0;
+    int32_t channelCount = 0;
+    Encoding encoding = Encoding::signed16;
+    int32_t sampleBytes = 0;
+    int32_t frameBytes = 0;
+    bool bigEndian = false;
+    bool rightFromAnyExtra = false;
+    const uint8_t* sampleData = nullptr;
+};
+
+class CWAVReader final : public CImpulseFileReader {
+public:
+    static constexpr uint16_t kFormatPCM = 1;
+    static constexpr uint16_t kFormatFloat = 3;
+    static constexpr uint16_t kFormatExtensible = 0xFFFE;
+
+private:
+    bool parseChunks(const uint8_t* data, size_t size) override;
+};
+
+class CAIFFReader final : public CImpulseFileReader {
+private:
+    bool parseChunks(const uint8_t* data, size_t size) override;
+};

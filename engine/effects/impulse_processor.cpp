@@ -1,0 +1,449 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "engine/effects/impulse_processor.h"
+
+#include "engine/effects/fx_equalizer_band.h"
+#include "platform/ipp/ipp_vector.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+namespace {
+
+constexpr float kUnity = 1e-5f;
+constexpr float kGlideTolerance = 1e-4f;
+constexpr float kGainGlide = 0.005f;
+constexpr float kSlowGlide = 0.001f;
+constexpr float kPreDelayTolerance = 0.01f;
+constexpr float kDenormal = 1e-19f;
+constexpr double kBoostDenormal = 1e-23;
+constexpr float kMidFrequency = 500.0f;
+constexpr float kHighFrequency = 10000.0f;
+constexpr float kMidWidth = 0.5f;
+constexpr float kHighWidth = 0.6f;
+
+// The gain stages of input, impulse and output: unity copies, a moving gain glides per frame.
+void gainStage(float& g, float t, const float* x, float* y, int32_t n) {
+    if (std::fabs(g - 1.0f) <= kUnity && std::fabs(t - 1.0f) <= kUnity) {
+        if (x != y) {
+            ipp::copy(x, y, n);
+        }
+        return;
+    }
+    if (std::fabs(t - g) > kGlideTolerance) {
+        for (int32_t i = 0; i < n; ++i) {
+            g += (t - g) * kGainGlide;
+            y[i] = x[i] * g;
+        }
+        return;
+    }
+    ipp::mulConst(x, g, y, n);
+}
+
+} // namespace
+
+CImpulseProcessor::CImpulseProcessor() {
+    // In the body: the tail reads the threaded flag, which is declared after the convolvers.
+    for (int32_t i = 0; i < kNumStages; ++i) {
+        stages[i] = makeStage(i);
+    }
+    Core::createCriticalSection(&lock);
+    for (CRbjBiquad* filter : {&midFilter, &highFilter}) {
+        filter->setSampleRate(static_cast<int32_t>(sampleRate));
+    }
+    midFilter.design(CRbjBiquad::kPeaking, kMidFrequency, eqQToBandwidth(kMidWidth), 0.0f, 1);
+    highFilter.design(CRbjBiquad::kPeaking, kHighFrequency, eqQToBandwidth(kHighWidth), 0.0f, 1);
+}
+
+CImpulseProcessor::~CImpulseProcessor() {
+    freeImpulse();
+    for (auto& stage : stages) {
+        stage.reset();
+    }
+    Core::deleteCriticalSection(&lock);
+}
+
+std::unique_ptr<CPartitionedConvolver> CImpulseProcessor::makeStage(int32_t stage) const {
+    // Only the tail's products are long enough to be worth a worker thread.
+    const bool onWorker = stage == kNumStages - 1 && threaded;
+    return std::make_unique<CPartitionedConvolver>(kStages[stage].fftSize, onWorker);
+}
+
+void CImpulseProcessor::setThreaded(bool on) {
+    threaded = on;
+    Core::CScopedLock hold(&lock);
+    stages[kNumStages - 1]->setThreaded(on);
+}
+
+void CImpulseProcessor::setParameter(int32_t index, float value) {
+    if (index < 0 || index >= kNumParameters) {
+        return;
+    }
+    parameterValues[index].store(value, std::memory_order_relaxed);
+    switch (index) {
+    case kInputGain:
+        inputGainTarget = value;
+        break;
+    case kOutputGain:
+        outputGainTarget = value;
+        break;
+    case kDryWet:
+        mixTarget = value;
+        break;
+    case kPreDelay:
+        preDelayTime = value;
+        break;
+    case kStereoWidth:
+        widthTarget = value;
+        break;
+    case kImpulsePitch:
+        pitch = value;
+        break;
+    case kLowPass:
+        lowPassTarget = value * value;
+        break;
+    case kHighPass:
+        highPassTarget = value * value;
+        break;
+    case kEnvStartLevel:
+        envelope.startLevel = value;
+        break;
+    case kEnvAttackTime:
+        envelope.attackTime = value;
+        break;
+    case kEnvAttackCurve:
+        envelope.attackCurve = value;
+        break;
+    case kEnvAttackLevel:
+        envelope.attackLevel = value;
+        break;
+    case kEnvReleaseTime:
+        envelope.releaseTime = value;
+        break;
+    case kEnvReleaseCurve:
+        envelope.releaseCurve = value;
+        break;
+    case kEnvReleaseLevel:
+        envelope.releaseLevel = value;
+        break;
+    case kImpulseGain:
+        impulseGainTarget = value;
+        break;
+    case kMonoLevel:
+        monoTarget = value;
+        break;
+    case kMidBoost:
+        midBoost = value;
+        midFilterType = value > 0.0f ? CRbjBiquad::kPeaking : CRbjBiquad::kLowShelf;
+        break;
+    case kHighBoost:
+        highBoost = value;
+        break;
+    default:
+        break;
+    }
+}
+
+float CImpulseProcessor::getParameterValue(int32_t index) const {
+    return index >= 0 && index < kNumParameters ? parameterValues[index].load(std::memory_order_relaxed) : 0.0f;
+}
+
+void CImpulseProcessor::setBlockSize(int32_t frames) {
+    Core::CScopedLock hold(&lock);
+    bufferFrames = 0;
+    const bool ok = inputBuffer.allocate(frames, 2) && preDelayBuffer.allocate(frames, 2) &&
+                    wetBuffer.allocate(frames, 2) && tailBuffer.allocate(frames, 2);
+    bufferFrames = ok ? frames : 0;
+}
+
+void CImpulseProcessor::resetState() {
+    inputGain = inputGainTarget;
+    outputGain = outputGainTarget;
+    mix = mixTarget;
+    width = widthTarget;
+    mono = monoTarget;
+    lowPass = lowPassTarget;
+    highPass = highPassTarget;
+    impulseGain = impulseGainTarget;
+    preDelaySamples = std::fabs(static_cast<float>(static_cast<int32_t>(preDelayTime * sampleRate * 0.001f)));
+    lowState[0] = lowState[1] = highState[0] = highState[1] = 0.0f;
+}
+
+void CImpulseProcessor::clearBuffers() {
+    clearRequested.store(true);
+}
+
+void CImpulseProcessor::clearNow() {
+    clearRequested.store(false);
+    inputBuffer.clear();
+    preDelayBuffer.clear();
+    wetBuffer.clear();
+    tailBuffer.clear();
+    delayLine.clear();
+    midFilter.reset();
+    highFilter.reset();
+    for (auto& stage : stages) {
+        stage->clear();
+    }
+}
+
+int32_t CImpulseProcessor::getPreDelayFrames() const {
+    return std::abs(static_cast<int32_t>(preDelayTime * sampleRate * 0.001f));
+}
+
+int32_t CImpulseProcessor::getStagePartitionCount(int32_t stage) const {
+    return stage >= 0 && stage < kNumStages ? stages[stage]->partitionCount() : 0;
+}
+
+const float* const* CImpulseProcessor::getImpulse(int32_t* length) const {
+    if (length != nullptr) {
+        *length = impulseLength;
+    }
+    return impulse;
+}
+
+void CImpulseProcessor::process(const float* inLeft, const float* inRight, float* outLeft, float* outRight, int32_t n) {
+    if (error.load(std::memory_order_relaxed) || bufferFrames <= 0) {
+        ipp::zero(outLeft, n);
+        ipp::zero(outRight, n);
+        return;
+    }
+    if (!Core::tryEnterCriticalSection(&lock)) {
+        // An impulse is being swapped in on the user-interface thread.
+        ipp::zero(outLeft, n);
+        ipp::zero(outRight, n);
+        return;
+    }
+    if (clearRequested.load()) {
+        clearNow();
+    }
+    if (stages[0]->partitionCount() == 0) {
+        ipp::move(inLeft, outLeft, n);
+        ipp::move(inRight, outRight, n);
+    } else {
+        for (int32_t done = 0; done < n;) {
+            const int32_t count = std::min(bufferFrames, n - done);
+            chain(inLeft + done, inRight + done, outLeft + done, outRight + done, count);
+            done += count;
+        }
+    }
+    Core::leaveCriticalSection(&lock);
+}
+
+void CImpulseProcessor::chain(const float* inLeft, const float* inRight, float* outLeft, float* outRight, int32_t n) {
+    const float inputTarget = inputGainTarget;
+    float g = inputGain;
+    gainStage(g, inputTarget, inLeft, inputBuffer.channel(0), n);
+    gainStage(inputGain, inputTarget, inRight, inputBuffer.channel(1), n);
+    preDelay(n);
+    float* wet[2] = {wetBuffer.channel(0), wetBuffer.channel(1)};
+    stages[0]->process(preDelayBuffer.channel(0), preDelayBuffer.channel(1), wet[0], wet[1], n, true);
+    for (int32_t i = 1; i < kNumStages; ++i) {
+        if (!stageActive[i]) {
+            continue;
+        }
+        stages[i]->process(preDelayBuffer.channel(0), preDelayBuffer.channel(1), tailBuffer.channel(0),
+                           tailBuffer.channel(1), n, false);
+        ipp::addInPlace(tailBuffer.channel(0), wet[0], n);
+        ipp::addInPlace(tailBuffer.channel(1), wet[1], n);
+    }
+    filters(n);
+    const float impulseTarget = impulseGainTarget;
+    g = impulseGain;
+    gainStage(g, impulseTarget, wet[0], wet[0], n);
+    gainStage(impulseGain, impulseTarget, wet[1], wet[1], n);
+    boosts(n);
+    widthAndMono(n);
+    dryWet(n);
+    const float outputTarget = outputGainTarget;
+    g = outputGain;
+    gainStage(g, outputTarget, wet[0], outLeft, n);
+    gainStage(outputGain, outputTarget, wet[1], outRight, n);
+}
+
+void CImpulseProcessor::preDelay(int32_t n) {
+    const float target = std::fabs(static_cast<float>(static_cast<int32_t>(preDelayTime * sampleRate * 0.001f)));
+    const float* in[2] = {inputBuffer.channel(0), inputBuffer.channel(1)};
+    float* out[2] = {preDelayBuffer.channel(0), preDelayBuffer.channel(1)};
+    if (std::fabs(preDelaySamples - target) > kPreDelayTolerance) {
+        for (int32_t i = 0; i < n; ++i) {
+            preDelaySamples += kDenormal + (target - preDelaySamples) * kSlowGlide;
+            delayLine.process(in[0] + i, in[1] + i, out[0] + i, out[1] + i, preDelaySamples, preDelaySamples, 1);
+        }
+        return;
+    }
+    delayLine.process(in[0], in[1], out[0], out[1], target, target, n);
+}
+
+void CImpulseProcessor::filters(int32_t n) {
+    const float aTarget = lowPassTarget;
+    const float bTarget = highPassTarget;
+    const bool moving =
+        std::fabs(lowPass - aTarget) > kGlideTolerance || std::fabs(highPass - bTarget) > kGlideTolerance;
+    for (int32_t c = 0; c < 2; ++c) {
+        float* x = wetBuffer.channel(c);
+        float a = moving ? lowPass : aTarget;
+        float b = moving ? highPass : bTarget;
+        float s1 = lowState[c];
+        float s2 = highState[c];
+        for (int32_t i = 0; i < n; ++i) {
+            if (moving) {
+                a = a + kDenormal - (a - aTarget) * kGainGlide;
+                b = b + kDenormal - (b - bTarget) * kGainGlide;
+            }
+            s1 = s1 + kDenormal + (x[i] - s1) * a;
+            s2 = s2 + kDenormal + (s1 - s2) * b;
+            x[i] = s1 - s2;
+        }
+        lowState[c] = s1;
+        highState[c] = s2;
+        if (moving && c == 1) {
+            lowPass = a;
+            highPass = b;
+        }
+    }
+}
+
+void CImpulseProcessor::boosts(int32_t n) {
+    const int32_t type = midFilterType;
+    if (midFilter.type() != type) {
+        midFilter.setType(type);
+    }
+    midFilter.setGain(midBoost);
+    highFilter.setGain(highBoost);
+    for (int32_t c = 0; c < 2; ++c) {
+        float* x = wetBuffer.channel(c);
+        for (int32_t i = 0; i < n; ++i) {
+            x[i] = highFilter.filterSample(c, midFilter.filterSample(c, x[i], kBoostDenormal), kBoostDenormal);
+        }
+    }
+}
+
+void CImpulseProcessor::widthAndMono(int32_t n) {
+    const float wTarget = widthTarget;
+    const float mTarget = monoTarget;
+    const bool moving = std::fabs(width - wTarget) > kGlideTolerance || std::fabs(mono - mTarget) > kGlideTolerance;
+    float w = moving ? width : wTarget;
+    float m = moving ? mono : mTarget;
+    float* left = wetBuffer.channel(0);
+    float* right = wetBuffer.channel(1);
+    for (int32_t i = 0; i < n; ++i) {
+        if (moving) {
+            w += kDenormal + (wTarget - w) * kSlowGlide;
+            m += kDenormal + (mTarget - m) * kSlowGlide;
+        }
+        const float mid = (left[i] + right[i]) * 0.5f;
+        left[i] = (left[i] - mid) * w + m * mid;
+        right[i] = m * mid + (right[i] - mid) * w;
+    }
+    if (moving) {
+        width = w;
+        mono = m;
+    }
+}
+
+void CImpulseProcessor::dryWet(int32_t n) {
+    const float target = mixTarget;
+    const bool moving = std::fabs(mix - target) > kGlideTolerance;
+    float p = moving ? mix : target;
+    for (int32_t c = 0; c < 2; ++c) {
+        float* wet = wetBuffer.channel(c);
+        const float* dry = inputBuffer.channel(c);
+        float q = p;
+        for (int32_t i = 0; i < n; ++i) {
+            if (moving) {
+                q += kDenormal + (target - q) * kGainGlide;
+            }
+            const float wetGain = std::clamp(2.0f * q, 0.0f, 1.0f);
+            const float dryGain = std::clamp(2.0f * (1.0f - q), 0.0f, 1.0f);
+            wet[i] = wet[i] * wetGain + dry[i] * dryGain;
+        }
+        if (moving && c == 1) {
+            mix = q;
+        }
+    }
+}
+
+void CImpulseProcessor::renderImpulse() {
+    error = false;
+    envelope.pitchFactor = pitch > 0.0f ? 1.0f + pitch : 1.0f + 0.5f * pitch;
+    const int32_t n = CImpulseRenderer::shapedLength(impulseLength, envelope.pitchFactor);
+    // The new convolvers are made outside the lock and swapped in under it.
+    std::unique_ptr<CPartitionedConvolver> fresh[kNumStages];
+    bool freshActive[kNumStages] = {};
+    for (int32_t i = 0; i < kNumStages; ++i) {
+        fresh[i] = makeStage(i);
+    }
+    if (n > 0) {
+        float* shaped[2] = {ipp::malloc32f(n), ipp::malloc32f(n)};
+        if (shaped[0] == nullptr || shaped[1] == nullptr) {
+            ipp::free(shaped[0]);
+            ipp::free(shaped[1]);
+            error = true;
+            return;
+        }
+        CImpulseRenderer(impulse, impulseLength, envelope).render(shaped, n);
+        bool ok = true;
+        for (int32_t i = 0; i < kNumStages; ++i) {
+            const int32_t first = kStages[i].firstFrame;
+            const int32_t end = i + 1 < kNumStages ? std::min(kStages[i + 1].firstFrame, n) : n;
+            if (end <= first) {
+                break;
+            }
+            const float* part[2] = {shaped[0] + first, shaped[1] + first};
+            ok = fresh[i]->setImpulse(end - first, part) && ok;
+            freshActive[i] = true;
+        }
+        ipp::free(shaped[0]);
+        ipp::free(shaped[1]);
+        if (!ok) {
+            // The installed impulse stays; the error shows once the editor refreshes.
+            error = true;
+            return;
+        }
+    }
+    {
+        Core::CScopedLock hold(&lock);
+        for (int32_t i = 0; i < kNumStages; ++i) {
+            std::swap(stages[i], fresh[i]);
+            stageActive[i] = freshActive[i];
+        }
+        midFilter.reset();
+        highFilter.reset();
+    }
+    // The old convolvers (and the tail's worker) go outside the lock.
+}
+
+void CImpulseProcessor::freeImpulse() {
+    ipp::free(impulse[0]);
+    ipp::free(impulse[1]);
+    impulse[0] = impulse[1] = nullptr;
+    impulseLength = 0;
+}
+
+void CImpulseProcessor::replaceImpulse(float* left, float* right, int32_t frames) {
+    freeImpulse();
+    impulse[0] = left;
+    impulse[1] = right;
+    impulseLength = frames;
+    renderImpulse();
+}
+
+bool CImpulseProcessor::setImpulse(const float* const channels[2], int32_t frames) {
+    if (frames < 0 || channels == nullptr) {
+        return false;
+    }
+    // Two spare frames: the readers' rate conversion may write one frame past the length.
+    float* copies[2] = {ipp::malloc32fZeroed(frames + 2), ipp::malloc32fZeroed(frames + 2)};
+    if (copies[0] == nullptr || copies[1] == nullptr) {
+        ipp::free(copies[0]);
+        ipp::free(copies[1]);
+        return false;
+    }
+    ipp::copy(channels[0], copies[0], frames);
+    ipp::copy(channels[1], copies[1], frames);
+    replaceImpulse(copies[0], copies[1], frames);
+    return true;
+}

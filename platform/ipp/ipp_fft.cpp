@@ -1,0 +1,282 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/ipp/ipp_fft.h"
+
+#include <fftw3.h>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+namespace ipp {
+
+namespace {
+
+// FFTW's planner is not thread-safe; execution of a finished plan is.
+std::mutex& plannerMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+constexpr int kMaxOrder = 24;
+
+} // namespace
+
+struct CRealFFT::Impl {
+    // FFTW: plans over our own buffers, executed on them.
+    fftwf_plan forwardPlan = nullptr;
+    fftwf_plan inversePlan = nullptr;
+    float* real = nullptr;
+    fftwf_complex* complex = nullptr;
+    // Radix-2: a complex work array, twiddles and the bit-reversal table.
+    std::vector<float> work;
+    std::vector<float> cosTable;
+    std::vector<float> sinTable;
+    std::vector<int> reversed;
+
+    ~Impl() {
+        std::lock_guard<std::mutex> guard(plannerMutex());
+        if (forwardPlan != nullptr) {
+            fftwf_destroy_plan(forwardPlan);
+        }
+        if (inversePlan != nullptr) {
+            fftwf_destroy_plan(inversePlan);
+        }
+        fftwf_free(real);
+        fftwf_free(complex);
+    }
+
+    // In-place complex FFT of n points held interleaved in work; sign -1 forward, +1 inverse.
+    void radix2(int n, int sign) {
+        float* w = work.data();
+        for (int i = 0; i < n; ++i) {
+            const int j = reversed[static_cast<size_t>(i)];
+            if (j > i) {
+                std::swap(w[2 * i], w[2 * j]);
+                std::swap(w[2 * i + 1], w[2 * j + 1]);
+            }
+        }
+        for (int length = 2; length <= n; length <<= 1) {
+            const int half = length / 2;
+            const int stride = n / length;
+            for (int start = 0; start < n; start += length) {
+                for (int k = 0; k < half; ++k) {
+                    const float c = cosTable[static_cast<size_t>(k * stride)];
+                    const float s = sign * sinTable[static_cast<size_t>(k * stride)];
+                    float* a = w + 2 * (start + k);
+                    float* b = w + 2 * (start + k + half);
+                    const float re = b[0] * c - b[1] * s;
+                    const float im = b[0] * s + b[1] * c;
+                    b[0] = a[0] - re;
+                    b[1] = a[1] - im;
+                    a[0] += re;
+                    a[1] += im;
+                }
+            }
+        }
+    }
+};
+
+CRealFFT::CRealFFT(int order, FFTBackend backend) : m_impl(std::make_unique<Impl>()), m_backend(backend) {
+    if (order < 1 || order > kMaxOrder) {
+        return;
+    }
+    m_size = 1 << order;
+    const int n = m_size;
+    if (backend == FFTBackend::fftw) {
+        std::lock_guard<std::mutex> guard(plannerMutex());
+        m_impl->real = fftwf_alloc_real(static_cast<size_t>(n));
+        m_impl->complex = fftwf_alloc_complex(static_cast<size_t>(n / 2 + 1));
+        if (m_impl->real == nullptr || m_impl->complex == nullptr) {
+            return;
+        }
+        m_impl->forwardPlan = fftwf_plan_dft_r2c_1d(n, m_impl->real, m_impl->complex, FFTW_ESTIMATE);
+        m_impl->inversePlan = fftwf_plan_dft_c2r_1d(n, m_impl->complex, m_impl->real, FFTW_ESTIMATE);
+        m_ready = m_impl->forwardPlan != nullptr && m_impl->inversePlan != nullptr;
+        return;
+    }
+    m_impl->work.assign(static_cast<size_t>(2 * n), 0.0f);
+    m_impl->cosTable.resize(static_cast<size_t>(n / 2 + 1));
+    m_impl->sinTable.resize(static_cast<size_t>(n / 2 + 1));
+    for (int k = 0; k <= n / 2; ++k) {
+        const double angle = 2.0 * M_PI * k / n;
+        m_impl->cosTable[static_cast<size_t>(k)] = static_cast<float>(std::cos(angle));
+        m_impl->sinTable[static_cast<size_t>(k)] = static_cast<float>(std::sin(angle));
+    }
+    m_impl->reversed.resize(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        int r = 0;
+        for (int bit = 0; bit < order; ++bit) {
+            r |= ((i >> bit) & 1) << (order - 1 - bit);
+        }
+        m_impl->reversed[static_cast<size_t>(i)] = r;
+    }
+    m_ready = true;
+}
+
+CRealFFT::~CRealFFT() = default;
+
+Status CRealFFT::forward(const float* src, float* dst) {
+    if (src == nullptr || dst == nullptr) {
+        return Status::nullPointer;
+    }
+    if (!m_ready) {
+        return Status::badSize;
+    }
+    const int n = m_size;
+    if (m_backend == FFTBackend::fftw) {
+        std::copy(src, src + n, m_impl->real);
+        fftwf_execute(m_impl->forwardPlan);
+        const fftwf_complex* c = m_impl->complex;
+        dst[0] = c[0][0];
+        dst[1] = c[n / 2][0];
+        for (int k = 1; k < n / 2; ++k) {
+            dst[2 * k] = c[k][0];
+            dst[2 * k + 1] = c[k][1];
+        }
+        return Status::ok;
+    }
+    float* w = m_impl->work.data();
+    for (int i = 0; i < n; ++i) {
+        w[2 * i] = src[i];
+        w[2 * i + 1] = 0.0f;
+    }
+    m_impl->radix2(n, -1);
+    dst[0] = w[0];
+    dst[1] = w[n];
+    for (int k = 1; k < n / 2; ++k) {
+        dst[2 * k] = w[2 * k];
+        dst[2 * k + 1] = w[2 * k + 1];
+    }
+    return Status::ok;
+}
+
+Status CRealFFT::inverse(const float* src, float* dst) {
+    if (src == nullptr || dst == nullptr) {
+        return Status::nullPointer;
+    }
+    if (!m_ready) {
+        return Status::badSize;
+    }
+    const int n = m_size;
+    if (m_backend == FFTBackend::fftw) {
+        fftwf_complex* c = m_impl->complex;
+        c[0][0] = src[0];
+        c[0][1] = 0.0f;
+        c[n / 2][0] = src[1];
+        c[n / 2][1] = 0.0f;
+        for (int k = 1; k < n / 2; ++k) {
+            c[k][0] = src[2 * k];
+            c[k][1] = src[2 * k + 1];
+        }
+        fftwf_execute(m_impl->inversePlan);
+        std::copy(m_impl->real, m_impl->real + n, dst);
+        return Status::ok;
+    }
+    // Rebuild the full Hermitian spectrum, then transform it back.
+    float* w = m_impl->work.data();
+    w[0] = src[0];
+    w[1] = 0.0f;
+    w[n] = src[1];
+    w[n + 1] = 0.0f;
+    for (int k = 1; k < n / 2; ++k) {
+        w[2 * k] = src[2 * k];
+        w[2 * k + 1] = src[2 * k + 1];
+        w[2 * (n - k)] = src[2 * k];
+        w[2 * (n - k) + 1] = -src[2 * k + 1];
+    }
+    m_impl->radix2(n, 1);
+    for (int i = 0; i < n; ++i) {
+        dst[i] = w[2 * i];
+    }
+    return Status::ok;
+}
+
+namespace {
+
+#if defined(__x86_64__)
+// Four complex products at a time where the processor has AVX2 and FMA: the real parts of a
+// doubled, times b, minus / plus the imaginary parts of a times b with its pairs swapped.
+__attribute__((target("avx2,fma"))) int addProductsWide(const float* a, const float* b, float* dst, int i, int n) {
+    for (; i + 8 <= n; i += 8) {
+        const __m256 va = _mm256_loadu_ps(a + i);
+        const __m256 vb = _mm256_loadu_ps(b + i);
+        const __m256 cross = _mm256_mul_ps(_mm256_movehdup_ps(va), _mm256_permute_ps(vb, 0xB1));
+        const __m256 product = _mm256_fmaddsub_ps(_mm256_moveldup_ps(va), vb, cross);
+        _mm256_storeu_ps(dst + i, _mm256_add_ps(_mm256_loadu_ps(dst + i), product));
+    }
+    return i;
+}
+
+bool hasWideProducts() {
+    static const bool wide = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    return wide;
+}
+#endif
+
+template <bool Accumulate> Status permProduct(const float* a, const float* b, float* dst, int n) {
+    if (a == nullptr || b == nullptr || dst == nullptr) {
+        return Status::nullPointer;
+    }
+    if (n < 2 || (n & 1) != 0) {
+        return Status::badSize;
+    }
+    // The first two floats are the real DC and Nyquist bins; the rest are complex pairs.
+    const float dc = a[0] * b[0];
+    const float nyquist = a[1] * b[1];
+    if (Accumulate) {
+        dst[0] += dc;
+        dst[1] += nyquist;
+    } else {
+        dst[0] = dc;
+        dst[1] = nyquist;
+    }
+    int i = 2;
+#if defined(__x86_64__)
+    if (Accumulate && hasWideProducts()) {
+        i = addProductsWide(a, b, dst, i, n);
+    }
+    if (Accumulate) {
+        // Two complex products at a time: (ar br - ai bi, ar bi + ai br).
+        const __m128 signs = _mm_set_ps(1.0f, -1.0f, 1.0f, -1.0f);
+        for (; i + 4 <= n; i += 4) {
+            const __m128 va = _mm_loadu_ps(a + i);
+            const __m128 vb = _mm_loadu_ps(b + i);
+            const __m128 real = _mm_shuffle_ps(va, va, _MM_SHUFFLE(2, 2, 0, 0));
+            const __m128 imag = _mm_shuffle_ps(va, va, _MM_SHUFFLE(3, 3, 1, 1));
+            const __m128 swapped = _mm_shuffle_ps(vb, vb, _MM_SHUFFLE(2, 3, 0, 1));
+            const __m128 product = _mm_add_ps(_mm_mul_ps(real, vb), _mm_mul_ps(_mm_mul_ps(imag, swapped), signs));
+            _mm_storeu_ps(dst + i, _mm_add_ps(_mm_loadu_ps(dst + i), product));
+        }
+    }
+#endif
+    for (; i < n; i += 2) {
+        const float re = a[i] * b[i] - a[i + 1] * b[i + 1];
+        const float im = a[i] * b[i + 1] + a[i + 1] * b[i];
+        if (Accumulate) {
+            dst[i] += re;
+            dst[i + 1] += im;
+        } else {
+            dst[i] = re;
+            dst[i + 1] = im;
+        }
+    }
+    return Status::ok;
+}
+
+} // namespace
+
+Status mulPerm(const float* a, const float* b, float* dst, int n) {
+    return permProduct<false>(a, b, dst, n);
+}
+
+Status addProductPerm(const float* a, const float* b, float* srcDst, int n) {
+    return permProduct<true>(a, b, srcDst, n);
+}
+
+} // namespace ipp

@@ -1,0 +1,253 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "dsp/convolution/partitioned_convolver.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <memory>
+#include <random>
+#include <thread>
+#include <vector>
+
+struct CPartitionedConvolverTestAccess {
+    static LockHandle* workerLock(CPartitionedConvolver& c) { return &c.lockB; }
+};
+
+namespace {
+
+using Signal = std::vector<float>;
+
+struct Stereo {
+    Signal left, right;
+};
+
+Stereo noise(int n, unsigned seed) {
+    std::mt19937 generator(seed);
+    std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
+    Stereo s{Signal(static_cast<size_t>(n)), Signal(static_cast<size_t>(n))};
+    for (int i = 0; i < n; ++i) {
+        s.left[static_cast<size_t>(i)] = dist(generator);
+        s.right[static_cast<size_t>(i)] = dist(generator);
+    }
+    return s;
+}
+
+// y[t] = gain x sum h[m] x[t - m - latency], in double precision.
+Signal bruteForce(const Signal& x, const Signal& h, int latency, int length) {
+    Signal y(static_cast<size_t>(length), 0.0f);
+    for (int t = 0; t < length; ++t) {
+        double sum = 0.0;
+        for (int m = 0; m < static_cast<int>(h.size()); ++m) {
+            const int i = t - m - latency;
+            if (i >= 0 && i < static_cast<int>(x.size())) {
+                sum += static_cast<double>(h[static_cast<size_t>(m)]) * x[static_cast<size_t>(i)];
+            }
+        }
+        y[static_cast<size_t>(t)] = static_cast<float>(sum * CPartitionedConvolver::kOutputGain);
+    }
+    return y;
+}
+
+// Runs the input through in blocks of the given size (the last one shorter). Waiting for the
+// worker after each block keeps a threaded run deterministic while no block spans two periods.
+Stereo run(CPartitionedConvolver& c, const Stereo& in, int block, bool direct, bool waitForWorker = false) {
+    const int n = static_cast<int>(in.left.size());
+    Stereo out{Signal(static_cast<size_t>(n)), Signal(static_cast<size_t>(n))};
+    for (int start = 0; start < n; start += block) {
+        const int count = std::min(block, n - start);
+        c.process(in.left.data() + start, in.right.data() + start, out.left.data() + start, out.right.data() + start,
+                  count, direct);
+        if (waitForWorker) {
+            c.waitForPendingWork();
+        }
+    }
+    return out;
+}
+
+void expectClose(const Signal& actual, const Signal& expected, const char* what) {
+    ASSERT_EQ(actual.size(), expected.size());
+    for (size_t i = 0; i < actual.size(); ++i) {
+        ASSERT_NEAR(actual[i], expected[i], 2e-5) << what << " at frame " << i;
+    }
+}
+
+struct Case {
+    const char* name;
+    int fftSize;
+    int impulseFrames;
+    int block;
+    bool direct;
+    bool threaded;
+    ipp::FFTBackend backend;
+};
+
+class ConvolverAgainstBruteForce : public ::testing::TestWithParam<Case> {};
+
+TEST_P(ConvolverAgainstBruteForce, MatchesTimeDomainConvolution) {
+    const Case& c = GetParam();
+    const Stereo impulse = noise(c.impulseFrames, 11);
+    const Stereo input = noise(400, 12);
+    CPartitionedConvolver convolver(c.fftSize, c.threaded, c.backend);
+    const float* channels[2] = {impulse.left.data(), impulse.right.data()};
+    ASSERT_TRUE(convolver.setImpulse(c.impulseFrames, channels));
+    EXPECT_EQ(convolver.partitionCount(), (c.impulseFrames + c.fftSize / 2 - 1) / (c.fftSize / 2));
+    const Stereo out = run(convolver, input, c.block, c.direct, c.threaded);
+    const int latency = convolver.latency(c.direct);
+    expectClose(out.left, bruteForce(input.left, impulse.left, latency, 400), "left");
+    expectClose(out.right, bruteForce(input.right, impulse.right, latency, 400), "right");
+}
+
+using ipp::FFTBackend;
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConvolverAgainstBruteForce,
+    ::testing::Values(Case{"DirectShorterThanOnePartition", 32, 5, 7, true, false, FFTBackend::fftw},
+                      Case{"DirectExactlyOnePartition", 32, 16, 16, true, false, FFTBackend::fftw},
+                      Case{"DirectSeveralPartitions", 32, 40, 7, true, false, FFTBackend::fftw},
+                      Case{"DirectBlocksLongerThanAPartition", 32, 40, 50, true, false, FFTBackend::fftw},
+                      Case{"DirectRadix2", 32, 40, 13, true, false, FFTBackend::radix2},
+                      Case{"BackgroundOneFrame", 32, 1, 7, false, false, FFTBackend::fftw},
+                      Case{"BackgroundExactlyOnePartition", 32, 16, 33, false, false, FFTBackend::fftw},
+                      Case{"BackgroundSeveralPartitions", 32, 70, 5, false, false, FFTBackend::fftw},
+                      Case{"ThreadedSeveralPartitions", 32, 70, 16, false, true, FFTBackend::fftw},
+                      Case{"ThreadedUnevenBlocks", 32, 45, 11, false, true, FFTBackend::fftw}),
+    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// A head convolver over the first frames and a background tail over the rest add up to the whole
+// convolution when the tail's latency equals the head's length.
+TEST(PartitionedConvolver, HeadAndTailAddUpToTheWholeConvolution) {
+    constexpr int kHeadFFT = 16; // partitions of 8
+    constexpr int kTailFFT = 32; // partitions of 16, latency 32
+    constexpr int kHeadLength = 32;
+    for (int frames : {31, 32, 33, 100}) {
+        const Stereo impulse = noise(frames, 3);
+        const Stereo input = noise(300, 4);
+        CPartitionedConvolver head(kHeadFFT, false);
+        CPartitionedConvolver tail(kTailFFT, false);
+        ASSERT_EQ(tail.latency(false), kHeadLength);
+        const int h = std::min(kHeadLength, frames);
+        const float* headChannels[2] = {impulse.left.data(), impulse.right.data()};
+        ASSERT_TRUE(head.setImpulse(h, headChannels));
+        Stereo out = run(head, input, 9, true);
+        if (frames > h) {
+            const float* tailChannels[2] = {impulse.left.data() + h, impulse.right.data() + h};
+            ASSERT_TRUE(tail.setImpulse(frames - h, tailChannels));
+            const Stereo late = run(tail, input, 9, false);
+            for (size_t i = 0; i < out.left.size(); ++i) {
+                out.left[i] += late.left[i];
+                out.right[i] += late.right[i];
+            }
+        }
+        SCOPED_TRACE(frames);
+        expectClose(out.left, bruteForce(input.left, impulse.left, 0, 300), "left");
+        expectClose(out.right, bruteForce(input.right, impulse.right, 0, 300), "right");
+    }
+}
+
+TEST(PartitionedConvolver, ThreadedAndUnthreadedGiveTheSameOutput) {
+    const Stereo impulse = noise(300, 5);
+    const Stereo input = noise(2000, 6);
+    CPartitionedConvolver threaded(64, true);
+    CPartitionedConvolver plain(64, false);
+    const float* channels[2] = {impulse.left.data(), impulse.right.data()};
+    ASSERT_TRUE(threaded.setImpulse(300, channels));
+    ASSERT_TRUE(plain.setImpulse(300, channels));
+    const Stereo a = run(threaded, input, 20, false, true);
+    const Stereo b = run(plain, input, 20, false);
+    for (size_t i = 0; i < a.left.size(); ++i) {
+        ASSERT_FLOAT_EQ(a.left[i], b.left[i]) << i;
+        ASSERT_FLOAT_EQ(a.right[i], b.right[i]) << i;
+    }
+}
+
+TEST(PartitionedConvolver, WithoutAnImpulseCopiesTheInputWithoutGain) {
+    const Stereo input = noise(100, 7);
+    for (bool direct : {true, false}) {
+        CPartitionedConvolver convolver(32, false);
+        EXPECT_TRUE(convolver.isReady());
+        const Stereo out = run(convolver, input, 30, direct);
+        EXPECT_EQ(out.left, input.left);
+        EXPECT_EQ(out.right, input.right);
+        // Released after an impulse: the same.
+        const Stereo impulse = noise(10, 8);
+        const float* channels[2] = {impulse.left.data(), impulse.right.data()};
+        ASSERT_TRUE(convolver.setImpulse(10, channels));
+        convolver.releaseImpulse();
+        EXPECT_EQ(run(convolver, input, 30, direct).left, input.left);
+    }
+}
+
+TEST(PartitionedConvolver, AnEmptyImpulseIsNotReadyAndOutputsSilence) {
+    CPartitionedConvolver convolver(32, false);
+    const float zero = 0.0f;
+    const float* channels[2] = {&zero, &zero};
+    EXPECT_FALSE(convolver.setImpulse(0, channels));
+    EXPECT_FALSE(convolver.isReady());
+    const Stereo input = noise(50, 9);
+    Stereo out{Signal(50, 0.5f), Signal(50, 0.5f)};
+    convolver.process(input.left.data(), input.right.data(), out.left.data(), out.right.data(), 50, true);
+    EXPECT_EQ(out.left, Signal(50, 0.0f));
+    EXPECT_EQ(out.right, Signal(50, 0.0f));
+}
+
+TEST(PartitionedConvolver, ClearSilencesTheHistory) {
+    const Stereo impulse = noise(40, 1);
+    const Stereo input = noise(200, 2);
+    CPartitionedConvolver convolver(32, false);
+    const float* channels[2] = {impulse.left.data(), impulse.right.data()};
+    ASSERT_TRUE(convolver.setImpulse(40, channels));
+    run(convolver, input, 16, false);
+    convolver.clear();
+    const Stereo silence{Signal(200, 0.0f), Signal(200, 0.0f)};
+    const Stereo out = run(convolver, silence, 16, false);
+    EXPECT_EQ(out.left, silence.left);
+}
+
+// While the worker holds its job the audio thread must not wait: it repeats the last result
+// and hands the block over with the next one.
+TEST(PartitionedConvolver, ABusyWorkerNeverBlocksTheAudioThread) {
+    const Stereo impulse = noise(64, 1);
+    const Stereo input = noise(64 * 20, 2);
+    CPartitionedConvolver convolver(64, true);
+    const float* channels[2] = {impulse.left.data(), impulse.right.data()};
+    ASSERT_TRUE(convolver.setImpulse(64, channels));
+    run(convolver, noise(64, 3), 32, false, true);
+
+    std::atomic<bool> held{false};
+    std::atomic<bool> done{false};
+    std::thread holder([&] {
+        Core::CScopedLock hold(CPartitionedConvolverTestAccess::workerLock(convolver));
+        held = true;
+        while (!done) {
+            std::this_thread::yield();
+        }
+    });
+    while (!held) {
+        std::this_thread::yield();
+    }
+    // Several period ends pass while the lock is held; returning at all is the point.
+    const Stereo out = run(convolver, input, 32, false);
+    done = true;
+    holder.join();
+    for (float v : out.left) {
+        ASSERT_TRUE(std::isfinite(v));
+    }
+    // Afterwards the convolver goes on delivering.
+    const Stereo later = run(convolver, input, 32, false, true);
+    EXPECT_GT(*std::max_element(later.left.begin(), later.left.end()), 0.0f);
+}
+
+TEST(PartitionedConvolver, DestroyingAThreadedConvolverStopsItsWorker) {
+    const Stereo impulse = noise(300, 1);
+    const Stereo input = noise(1000, 2);
+    for (int i = 0; i < 5; ++i) {
+        auto convolver = std::make_unique<CPartitionedConvolver>(32, true);
+        const float* channels[2] = {impulse.left.data(), impulse.right.data()};
+        ASSERT_TRUE(convolver->setImpulse(300, channels));
+        run(*convolver, input, 16, false);
+        convolver.reset();
+    }
+}
+
+} // namespace

@@ -1,0 +1,125 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The convolution effect in a pad's chain of a whole instrument: a note rendered offline through
+// it gains the impulse's reverb.
+#include "engine/effects/fx_impulse.h"
+#include "engine/effects/fx_manager.h"
+#include "instrument/offline/demo_pattern.h"
+#include "instrument/offline/offline_renderer.h"
+#include "tests/instrument/sampler/instrument_harness.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using InstrumentTest::InstrumentHarness;
+
+// One second of decaying stereo noise as a 16-bit 44.1 kHz WAV file.
+std::string writeReverbImpulse() {
+    const int frames = 44100;
+    std::vector<uint8_t> data;
+    std::mt19937 generator(3);
+    std::uniform_int_distribution<int> dist(-30000, 30000);
+    for (int i = 0; i < frames; ++i) {
+        const double decay = std::exp(-4.0 * i / frames);
+        for (int c = 0; c < 2; ++c) {
+            const auto s = static_cast<uint16_t>(static_cast<int16_t>(dist(generator) * decay));
+            data.push_back(static_cast<uint8_t>(s));
+            data.push_back(static_cast<uint8_t>(s >> 8));
+        }
+    }
+    auto le = [](std::vector<uint8_t>& b, uint32_t v, int n) {
+        for (int i = 0; i < n; ++i) {
+            b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+        }
+    };
+    std::vector<uint8_t> file;
+    for (char ch : std::string("RIFF")) {
+        file.push_back(static_cast<uint8_t>(ch));
+    }
+    le(file, static_cast<uint32_t>(36 + data.size()), 4);
+    for (char ch : std::string("WAVEfmt ")) {
+        file.push_back(static_cast<uint8_t>(ch));
+    }
+    le(file, 16, 4);
+    le(file, 1, 2);
+    le(file, 2, 2);
+    le(file, 44100, 4);
+    le(file, 44100 * 4, 4);
+    le(file, 4, 2);
+    le(file, 16, 2);
+    for (char ch : std::string("data")) {
+        file.push_back(static_cast<uint8_t>(ch));
+    }
+    le(file, static_cast<uint32_t>(data.size()), 4);
+    file.insert(file.end(), data.begin(), data.end());
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / "corvane-offline-impulse.wav";
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    return path.string();
+}
+
+// The first note of pad 1 in the demo pattern, and nothing else.
+MidiFileContent oneNote() {
+    const MidiFileContent demo = makeDemoPattern(48000.0, 1);
+    MidiFileContent note;
+    for (const TimedMidiEvent& e : demo.events) {
+        const bool on = (e.status & 0xF0) == 0x90 && e.data2 > 0;
+        if (note.events.empty() && on) {
+            note.events.push_back(e);
+        } else if (!note.events.empty() && e.data1 == note.events[0].data1 && !on) {
+            note.events.push_back(e);
+            break;
+        }
+    }
+    note.lengthFrames = note.events.back().frame;
+    return note;
+}
+
+double energy(const RenderedAudio& audio, int64_t from, int64_t to) {
+    double sum = 0.0;
+    for (int64_t i = from; i < to && i < audio.frames; ++i) {
+        sum += static_cast<double>(audio.left(0)[i]) * audio.left(0)[i];
+    }
+    return sum;
+}
+
+RenderedAudio render(bool withImpulse) {
+    InstrumentHarness h(Nubra::Edition::multiOutput, 48000.0f, 512, InstrumentHarness::Pads::voiceEngine);
+    if (withImpulse) {
+        CFXManager* chain = h.instrument->getFXManager(0);
+        EXPECT_TRUE(chain->setSlotEffect(0, CFXImpulse::kEffectId, nullptr));
+        auto* effect = dynamic_cast<CFXImpulse*>(chain->getSlotEffect(0));
+        EXPECT_NE(effect, nullptr);
+        if (effect != nullptr) {
+            effect->loadImpulseFile(writeReverbImpulse().c_str());
+            effect->getParameter(2)->setValue(0.5f); // dry and wet at full gain
+            effect->getParameter(3)->setValue(0.0f); // no pre-delay
+        }
+    }
+    COfflineRenderer renderer(*h.instrument, 512);
+    return renderer.render(oneNote(), 96000);
+}
+
+TEST(OfflineImpulse, ANoteThroughTheConvolutionEffectGainsItsReverb) {
+    const RenderedAudio dry = render(false);
+    const RenderedAudio wet = render(true);
+    ASSERT_TRUE(wet.finite);
+    ASSERT_TRUE(wet.sounds(0));
+    EXPECT_LE(wet.peak[0], 1.0f);
+    const int64_t noteEnd = oneNote().lengthFrames;
+    // Well after the note and its release, the dry render has died away while the reverb rings.
+    const int64_t from = noteEnd + 24000;
+    const int64_t to = noteEnd + 48000;
+    EXPECT_GT(energy(wet, from, to), 100.0 * energy(dry, from, to) + 1e-6);
+    EXPECT_GT(energy(wet, from, to), 1e-4);
+}
+
+} // namespace
