@@ -86,9 +86,9 @@ public:
     // User-interface thread: copies frames frames of both channels (44.1 kHz) as the stored
     // impulse and renders it; false when the copy cannot be allocated (nothing changes then).
     bool setImpulse(const float* const channels[2], int32_t frames);
-    // Reads a .wav, .aif or .aiff file and makes it the impulse; a file that cannot be read
-    // changes nothing.
-    void loadImpulseFile(const char* path);
+    // Reads a .wav, .aif or .aiff file and makes it the impulse; true when it did. A file that
+    // cannot be read changes nothing.
+    bool loadImpulseFile(const char* path);
     // The compressed impulse record of the current impulse and parameter values; null and 0 when
     // it cannot be made. The data stays valid until the next build.
     void buildRecord(const uint8_t** data, int32_t* size);

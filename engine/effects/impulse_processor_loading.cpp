@@ -60,9 +60,9 @@ void CImpulseProcessor::installFallback() {
     error = false;
 }
 
-void CImpulseProcessor::loadImpulseFile(const char* path) {
+bool CImpulseProcessor::loadImpulseFile(const char* path) {
     if (path == nullptr) {
-        return;
+        return false;
     }
     const std::string extension = getFileExtension(path);
     std::unique_ptr<CImpulseFileReader> reader;
@@ -71,11 +71,11 @@ void CImpulseProcessor::loadImpulseFile(const char* path) {
     } else if (extension == ".aif" || extension == ".aiff") {
         reader = std::make_unique<CAIFFReader>();
     } else {
-        return;
+        return false;
     }
     std::vector<float> source[2];
     if (!reader->read(path) || !reader->getSamples(source[0], source[1])) {
-        return;
+        return false;
     }
     const double r = static_cast<double>(static_cast<int32_t>(reader->getSampleRate()));
     const auto frames = static_cast<int32_t>(source[0].size());
@@ -86,7 +86,7 @@ void CImpulseProcessor::loadImpulseFile(const char* path) {
         ipp::free(converted[0]);
         ipp::free(converted[1]);
         installFallback();
-        return;
+        return false;
     }
     for (int32_t c = 0; c < 2; ++c) {
         const float* s = source[c].data();
@@ -104,9 +104,10 @@ void CImpulseProcessor::loadImpulseFile(const char* path) {
     replaceImpulse(converted[0], converted[1], n);
     if (error) {
         installFallback();
-        return;
+        return false;
     }
     setPathAndName(path);
+    return true;
 }
 
 void CImpulseProcessor::buildRecord(const uint8_t** data, int32_t* size) {

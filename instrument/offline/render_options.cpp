@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "instrument/offline/render_options.h"
 
+#include "engine/effects/fx_impulse.h"
 #include "engine/effects/fx_manager.h"
 #include "engine/effects/fx_type_table.h"
 #include "instrument/sampler/jtv_sampler.h"
@@ -82,6 +83,17 @@ bool applyEffectOptions(CJTV_Sampler& instrument, const std::vector<PadEffectOpt
                     ", slot " + std::to_string(effect.slot + 1);
             return false;
         }
+        if (!effect.impulse.empty()) {
+            auto* convolution = dynamic_cast<CFXImpulse*>(chain->getSlotEffect(effect.slot));
+            if (convolution == nullptr) {
+                error = "--impulse goes with an --effect of the convolution, not \"" + effect.name + "\"";
+                return false;
+            }
+            if (!convolution->getProcessor().loadImpulseFile(effect.impulse.c_str())) {
+                error = "cannot load the impulse \"" + effect.impulse + "\" (a WAV or AIFF file of at most 60 s)";
+                return false;
+            }
+        }
     }
     return true;
 }
@@ -101,6 +113,7 @@ const char* renderUsage() {
            "  --effect PAD:SLOT:NAME  puts an effect, at its default settings, into a slot (1 to 8)\n"
            "                      of a pad before rendering, e.g. 1:1:Delay or \"1:2:MB Distortion\";\n"
            "                      repeatable\n"
+           "  --impulse FILE      after --effect PAD:SLOT:Impulse: the WAV or AIFF impulse it loads\n"
            "  --tail SECONDS      silence rendered after the last event, 0 to 60 (default 1)\n"
            "  --output FILE.wav   where to write (default: renders/corvane-demo.wav, or the MIDI\n"
            "                      file's name with .wav, in the build folder); with more than\n"
@@ -161,6 +174,15 @@ bool parseRenderOptions(const std::vector<std::string>& arguments, RenderOptions
                 return false;
             }
             options.effects.push_back(effect);
+        } else if (argument == "--impulse") {
+            if (!value(text)) {
+                return false;
+            }
+            if (options.effects.empty() || !options.effects.back().impulse.empty()) {
+                error = "--impulse FILE follows the --effect PAD:SLOT:Impulse it loads the impulse of";
+                return false;
+            }
+            options.effects.back().impulse = text;
         } else if (argument == "--tail") {
             double seconds = 0.0;
             if (!value(text) || !toDouble(text, seconds) || seconds < 0.0 || seconds > kMaxTailSeconds) {

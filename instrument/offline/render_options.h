@@ -17,6 +17,7 @@ struct PadEffectOption {
     int32_t slot = 0; // 0-based
     int32_t effectId = 0;
     std::string name;
+    std::string impulse; // the convolution's impulse file (--impulse); empty: none
 };
 
 struct RenderOptions {

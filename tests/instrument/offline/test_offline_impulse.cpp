@@ -5,6 +5,7 @@
 #include "engine/effects/fx_manager.h"
 #include "instrument/offline/demo_pattern.h"
 #include "instrument/offline/offline_renderer.h"
+#include "instrument/offline/render_options.h"
 #include "tests/instrument/sampler/instrument_harness.h"
 
 #include <gtest/gtest.h>
@@ -120,6 +121,49 @@ TEST(OfflineImpulse, ANoteThroughTheConvolutionEffectGainsItsReverb) {
     const int64_t to = noteEnd + 48000;
     EXPECT_GT(energy(wet, from, to), 100.0 * energy(dry, from, to) + 1e-6);
     EXPECT_GT(energy(wet, from, to), 1e-4);
+}
+
+TEST(OfflineImpulse, TheImpulseOptionLoadsItsFileIntoThePrecedingConvolution) {
+    const std::string impulse = writeReverbImpulse();
+    InstrumentHarness h(Nubra::Edition::multiOutput, 48000.0f, 512, InstrumentHarness::Pads::voiceEngine);
+    RenderOptions options;
+    std::string error;
+    ASSERT_TRUE(parseRenderOptions({"--effect", "2:3:Impulse", "--impulse", impulse}, options, error)) << error;
+    ASSERT_TRUE(applyEffectOptions(*h.instrument, options.effects, error)) << error;
+    auto* effect = dynamic_cast<CFXImpulse*>(h.instrument->getFXManager(1)->getSlotEffect(2));
+    ASSERT_NE(effect, nullptr);
+    int32_t frames = 0;
+    effect->getProcessor().getImpulse(&frames);
+    EXPECT_EQ(frames, 44100);
+    EXPECT_FALSE(effect->getProcessor().hasError());
+}
+
+TEST(OfflineImpulse, TheImpulseOptionRefusesWhatItCannotLoad) {
+    struct Case {
+        std::vector<std::string> arguments;
+        bool parses;
+    };
+    const std::string missing = (std::filesystem::temp_directory_path() / "corvane-no-such-impulse.wav").string();
+    const Case cases[] = {
+        {{"--impulse", "x.wav"}, false},                                          // no effect before it
+        {{"--effect", "1:1:Impulse", "--impulse"}, false},                        // no file
+        {{"--effect", "1:1:Impulse", "--impulse", "a", "--impulse", "b"}, false}, // two for one effect
+        {{"--effect", "1:1:Delay", "--impulse", missing}, true},                  // not a convolution
+        {{"--effect", "1:1:Impulse", "--impulse", missing}, true},                // no such file
+    };
+    for (const Case& c : cases) {
+        RenderOptions options;
+        std::string error;
+        const bool parsed = parseRenderOptions(c.arguments, options, error);
+        ASSERT_EQ(parsed, c.parses) << c.arguments.back() << ": " << error;
+        if (!parsed) {
+            EXPECT_FALSE(error.empty());
+            continue;
+        }
+        InstrumentHarness h(Nubra::Edition::multiOutput, 48000.0f, 512, InstrumentHarness::Pads::voiceEngine);
+        EXPECT_FALSE(applyEffectOptions(*h.instrument, options.effects, error)) << c.arguments[1];
+        EXPECT_FALSE(error.empty());
+    }
 }
 
 } // namespace
