@@ -367,7 +367,7 @@ void CDrawContext::desaturate(CRect area, float amount, float wr, float wg, floa
             const double sum = double(wr * p[2] + wg * p[1] + wb * p[0]);
             const int grey = std::min(255, int(sum * (1.0 / 3.0)));
             for (int ch = 0; ch < 3; ++ch)
-                p[ch] = std::uint8_t(float(p[ch]) + (float(grey) - float(p[ch])) * amount);
+                p[ch] = std::uint8_t(std::clamp(float(p[ch]) + (float(grey) - float(p[ch])) * amount, 0.0f, 255.0f));
         }
     }
 }

@@ -95,6 +95,43 @@ TEST(DrawContext, FillsRectanglesAtTheOffsetWithTheFillColour) {
     EXPECT_EQ(f.frame.surface.countDiffering(kBlack), 32);
 }
 
+TEST(DrawContext, ShapesLandInTheirRectangleAtTheOffsetWithTheirStyle) {
+    using Draw = void (*)(CDrawContext&, const CRect&, int);
+    struct Case {
+        const char* what;
+        Draw draw;
+    };
+    const Case cases[] = {
+        {"rect", [](CDrawContext& dc, const CRect& r, int style) { dc.drawRect(r, style); }},
+        {"round rect", [](CDrawContext& dc, const CRect& r, int style) { dc.drawRoundRect(r, 4.0f, style); }},
+        {"corners", [](CDrawContext& dc, const CRect& r,
+                       int style) { dc.drawRoundRectCorners(r, 1.0f, 2.0f, 3.0f, 4.0f, style); }},
+        {"ellipse", [](CDrawContext& dc, const CRect& r, int style) { dc.drawEllipse(r, style); }},
+        {"arc", [](CDrawContext& dc, const CRect& r, int style) { dc.drawArc(r, 0.0f, 360.0f, style); }},
+    };
+    for (const Case& c : cases) {
+        for (int style : {CDrawContext::kDrawFilled, CDrawContext::kDrawStroked}) {
+            ContextOnFrame f;
+            CDrawContext& dc = *f.context;
+            dc.setOffset(CPoint(6, 4));
+            dc.setFillColor(Tovik::kColorRed);
+            dc.setFrameColor(Tovik::kColorGreen);
+            c.draw(dc, CRect(10, 10, 40, 30), style);
+            int x1, y1, x2, y2;
+            ASSERT_TRUE(f.frame.surface.boundsOfDiffering(kBlack, x1, y1, x2, y2)) << c.what;
+            EXPECT_GE(x1, 15) << c.what;
+            EXPECT_GE(y1, 13) << c.what;
+            EXPECT_LE(x2, 47) << c.what;
+            EXPECT_LE(y2, 35) << c.what;
+            const Bgra centre = f.frame.surface.pixel(31, 24);
+            if (style == CDrawContext::kDrawFilled)
+                EXPECT_EQ(centre, kRedPixel) << c.what;
+            else
+                EXPECT_EQ(centre, kBlack) << c.what;
+        }
+    }
+}
+
 TEST(DrawContext, AStrokedShapeLeavesTheCanvasWithoutFillForThePolygonAfterIt) {
     ContextOnFrame f;
     CDrawContext& dc = *f.context;
@@ -270,7 +307,11 @@ TEST(DrawContext, DesaturatesBitmapPixelsCutToTheBitmapWithAlphaKept) {
         Bgra expected;
     };
     // (r, g, b) = (240, 60, 30), alpha 200: grey = 110.
-    const Case cases[] = {{0.0f, {30, 60, 240, 200}}, {1.0f, {110, 110, 110, 200}}, {0.5f, {70, 85, 175, 200}}};
+    // An amount past 1 pushes channels beyond grey but never wraps them around.
+    const Case cases[] = {{0.0f, {30, 60, 240, 200}},
+                          {1.0f, {110, 110, 110, 200}},
+                          {0.5f, {70, 85, 175, 200}},
+                          {2.0f, {190, 160, 0, 200}}};
     for (const Case& c : cases) {
         CTestFrame frame(20, 10, Bgra{30, 60, 240, 200});
         auto* dc = new CDrawContext(&frame, nullptr, nullptr);
