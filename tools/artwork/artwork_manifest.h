@@ -56,6 +56,7 @@ enum class EGlyph {
     kPhase,
     kReverse,
     kPad,
+    kLamp,
 };
 
 // The theme's colours; kAccent is the editor's value colour (255, 194, 29).
@@ -125,8 +126,8 @@ inline constexpr ArtworkEntry kArtwork[] = {
     {"pages/common/SmallHDip.png", 12, 28, 2, S::kLed, G::kNone, T::kAccent, ""},
     {"pages/common/EnvTambraOverlay.png", 339, 60, 1, S::kOverlay, G::kPad, T::kAccent, "SIBLING INSTRUMENT"},
     // The single-output edition's sample containers.
-    {"pages/common/ReverseOn.png", 41, 14, 2, S::kLed, G::kNone, T::kAccent, "REV"},
-    {"pages/common/PhaseOn.png", 28, 14, 2, S::kLed, G::kNone, T::kAccent, "INV"},
+    {"pages/common/ReverseOn.png", 41, 14, 2, S::kLed, G::kReverse, T::kAccent, ""},
+    {"pages/common/PhaseOn.png", 28, 14, 2, S::kLed, G::kPhase, T::kAccent, ""},
     {"pages/common/PrvOn.png", 18, 14, 2, S::kLed, G::kArrowLeft, T::kSilver, ""},
     {"pages/common/NxtOn.png", 18, 14, 2, S::kLed, G::kArrowRight, T::kSilver, ""},
 
@@ -163,9 +164,9 @@ inline constexpr ArtworkEntry kArtwork[] = {
     {"pages/midi/Keys1_gray.png", 23, 100 * 13, 13, S::kKeys, G::kNone, T::kGrey, ""},
     {"pages/midi/Keys2_gray.png", 23, 100 * 13, 13, S::kKeys, G::kNone, T::kSilver, ""},
     {"pages/midi/Keys3_gray.png", 23, 100 * 13, 13, S::kKeys, G::kNone, T::kWhite, ""},
-    {"pages/midi/SmallSoftButtonOn.png", 10, 10, 1, S::kIcon, G::kPower, T::kAccent, ""},
-    {"pages/midi/SmallSoftButtonOff.png", 10, 10, 1, S::kIcon, G::kPower, T::kGrey, ""},
-    {"pages/midi/SmallSoftButtonOnRed.png", 10, 10, 1, S::kIcon, G::kPower, T::kRed, ""},
+    {"pages/midi/SmallSoftButtonOn.png", 10, 10, 1, S::kIcon, G::kLamp, T::kAccent, ""},
+    {"pages/midi/SmallSoftButtonOff.png", 10, 10, 1, S::kIcon, G::kLamp, T::kGrey, ""},
+    {"pages/midi/SmallSoftButtonOnRed.png", 10, 10, 1, S::kIcon, G::kLamp, T::kRed, ""},
     {"pages/midi/MidiWheelsFilmstrip.png", 67, 15 * 128, 128, S::kWheel, G::kNone, T::kAccent, ""},
     {"pages/midi/ArrowDownSmall.png", 10, 10, 1, S::kIcon, G::kArrowDown, T::kSilver, ""},
 
@@ -236,6 +237,14 @@ inline constexpr ArtworkEntry kArtwork[] = {
     {"pages/fx/singe_fx/sidechain.png", 186, 230, 1, S::kEffect, G::kNone, T::kPurple, "MB SIDECHAIN"},
     {"pages/fx/singe_fx/vellox.png", 186, 230, 1, S::kEffect, G::kNone, T::kBlue, "VELLOX XL"},
     {"pages/fx/singe_fx/stereobndl.png", 186, 230, 1, S::kEffect, G::kNone, T::kGreen, "STEREO BUNDLE"},
+};
+
+// Pictures whose buttons take the upper image for "on": their lit state is drawn first.
+inline constexpr const char* kOnImageAbove[] = {
+    "pages/common/ReverseOn.png",
+    "pages/common/PhaseOn.png",
+    "pages/common/PrvOn.png",
+    "pages/common/NxtOn.png",
 };
 
 } // namespace artwork

@@ -279,7 +279,10 @@ void CArtworkPainter::button(const ArtworkEntry& e, const Frame& f) {
 }
 
 void CArtworkPainter::led(const ArtworkEntry& e, const Frame& f) {
-    const bool on = f.index == 1;
+    bool onAbove = false;
+    for (const char* name : kOnImageAbove)
+        onAbove = onAbove || std::string_view(name) == e.name;
+    const bool on = onAbove ? f.index == 0 : f.index == 1;
     const std::uint32_t accent = toneColour(e.tone);
     const double s = std::min(f.w, f.h);
     if (e.glyph == EGlyph::kPower && s >= 20) {
@@ -668,6 +671,15 @@ void CArtworkPainter::glyph(EGlyph g, double x, double y, double w, double h, st
     case EGlyph::kReverse:
         poly({{0.3, -0.25}, {-0.1, 0.0}, {0.3, 0.25}}, true, true);
         c.drawLine(cx - s * 0.3, cy - s * 0.25, cx - s * 0.3, cy + s * 0.25);
+        break;
+    case EGlyph::kLamp:
+        c.setFillColor(rgba(14, 15, 20));
+        c.setLineColor(rgba(58, 61, 80));
+        c.setLineWidth(1.0);
+        c.drawEllipse(cx, cy, s * 0.5 - 0.5, s * 0.5 - 0.5);
+        c.setFillColor(colour);
+        c.noLine();
+        c.drawEllipse(cx, cy, s * 0.3, s * 0.3);
         break;
     case EGlyph::kPad:
         c.setLineWidth(std::max(1.0, s * 0.08));

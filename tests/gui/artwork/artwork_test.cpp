@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
@@ -64,6 +66,16 @@ TEST_F(Artwork, StackedStatesAndFilmStripFramesDiffer) {
         if (entry.frames > 2) {
             EXPECT_TRUE(framesDiffer(bitmap, entry.frames, 0, 1)) << "neighbouring frames are equal";
         }
+    }
+}
+
+TEST(ArtworkManifest, PicturesLitAboveAreTwoStateEntries) {
+    for (const char* name : artwork::kOnImageAbove) {
+        const auto* found =
+            std::find_if(std::begin(artwork::kArtwork), std::end(artwork::kArtwork),
+                         [&](const artwork::ArtworkEntry& e) { return std::strcmp(e.name, name) == 0; });
+        ASSERT_NE(found, std::end(artwork::kArtwork)) << name;
+        EXPECT_EQ(found->frames, 2) << name;
     }
 }
 
