@@ -59,9 +59,10 @@ public:
     // Set directly by the using view; the first two colours are the view's own.
     Tovik::CColor colors[4] = {Tovik::kColorWhite, Tovik::kColorWhite, Tovik::kColorWhite, Tovik::kColorWhite};
     float lineWidth = 1.0f;
-    int holdColumns = 50;
+    // Read by the audio side as well, so these two are atomic.
+    std::atomic<int> holdColumns{50};
     bool zeroLine = true;
-    bool autoGain = false;
+    std::atomic<bool> autoGain{false};
 
 private:
     // Both need the buffer lock held.
@@ -81,11 +82,11 @@ private:
     int m_samplesTaken = 0;
     std::atomic<bool> m_redraw{true};
     Tovik::CBitmap m_image;
-    int m_scrollMode = kFillHoldScroll;
+    std::atomic<int> m_scrollMode{kFillHoldScroll};
     int m_writePosition = 0;
     bool m_sweepToggle = true;
     int m_sweepCountdown = 0;
-    bool m_curvedScale = true;
+    std::atomic<bool> m_curvedScale{true};
     float m_columnMin = 2.0f;
     float m_columnMax = -2.0f;
     float m_autoGainFactor = 1.0f;
