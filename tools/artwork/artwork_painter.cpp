@@ -234,8 +234,7 @@ void CArtworkPainter::tile(const ArtworkEntry& e, const Frame& f) {
     for (double y = f.h - 60; y < f.h - 8; y += 6)
         roundRect(6, y, f.w - 6, y + 1, 0, withAlpha(kEdge, 80), kNone);
     if (e.glyph == EGlyph::kCustomize)
-        roundRect(3, f.h * 0.45, f.w - 3, f.h - 70, 3, withAlpha(toneColour(e.tone), 18),
-                  withAlpha(toneColour(e.tone), 90));
+        roundRect(3, f.h * 0.45, f.w - 3, f.h - 70, 3, kSection, withAlpha(toneColour(e.tone), 90));
     if (e.glyph == EGlyph::kPad) {
         roundRect(3, 26, f.w - 3, f.h - 3, 3, withAlpha(toneColour(e.tone), 14), withAlpha(toneColour(e.tone), 120));
         glyph(EGlyph::kPad, f.w * 0.5 - 12, f.h * 0.55, 24, 24, toneColour(e.tone, 180));
