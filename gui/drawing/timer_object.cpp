@@ -2,6 +2,7 @@
 #include "gui/drawing/timer_object.h"
 
 #include "framework/core/locks.h"
+#include "framework/nubra/timer_service.h"
 
 #include <algorithm>
 #include <chrono>
@@ -26,7 +27,7 @@ struct SharedTimer {
     int basePeriod = 0;
     // Bumped whenever the list is emptied, so a walk never goes on over a list rebuilt under it.
     unsigned generation = 0;
-    ITimerTickSource* source = nullptr;
+    ITimerTickSource* source = defaultTimerTickSource();
     LockHandle lock = nullptr;
 
     SharedTimer() { Core::createCriticalSection(&lock); }
@@ -77,6 +78,29 @@ bool CPumpedTickSource::pump() {
         m_clock += std::uint32_t(m_period);
     m_tick();
     return true;
+}
+
+CHostTimerTickSource::CHostTimerTickSource(Nubra::CTimerService& service) : m_service(service) {}
+
+std::uintptr_t CHostTimerTickSource::startTicks(int periodMs, TickFunction tick) {
+    m_tick = tick;
+    const std::int32_t id = m_service.setTimer(periodMs, &CHostTimerTickSource::onServiceTimer, this);
+    return id > 0 ? std::uintptr_t(id) : 0;
+}
+
+void CHostTimerTickSource::stopTicks(std::uintptr_t id) {
+    m_service.killTimer(std::int32_t(id));
+}
+
+void CHostTimerTickSource::onServiceTimer(void* context, std::int32_t /*timerId*/) {
+    auto* self = static_cast<CHostTimerTickSource*>(context);
+    if (self->m_tick)
+        self->m_tick();
+}
+
+ITimerTickSource* defaultTimerTickSource() {
+    static CHostTimerTickSource source(Nubra::CTimerService::shared());
+    return &source;
 }
 
 void setTimerTickSource(ITimerTickSource* source) {

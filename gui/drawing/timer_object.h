@@ -9,6 +9,10 @@
 
 #include <cstdint>
 
+namespace Nubra {
+class CTimerService;
+}
+
 namespace Tovik {
 
 // Milliseconds on a steady clock.
@@ -51,9 +55,25 @@ private:
     std::uintptr_t m_id = 0;
 };
 
+// The plug-ins' source: a timer of the framework's timer service, which the host's user-interface
+// loop drives.
+class CHostTimerTickSource : public ITimerTickSource {
+public:
+    explicit CHostTimerTickSource(Nubra::CTimerService& service);
+    std::uintptr_t startTicks(int periodMs, TickFunction tick) override;
+    void stopTicks(std::uintptr_t id) override;
+
+private:
+    static void onServiceTimer(void* context, std::int32_t timerId);
+    Nubra::CTimerService& m_service;
+    TickFunction m_tick = nullptr;
+};
+
 // Installs the process-wide tick source (null: none, so starting a timer fails). The source must
-// outlive its use; installing another one while a timer runs stops the old one first.
+// outlive its use; installing another one while a timer runs stops the old one first. Until one
+// is installed the shared timer runs on the framework's shared timer service.
 void setTimerTickSource(ITimerTickSource* source);
+ITimerTickSource* defaultTimerTickSource();
 
 class CTimerObject {
 public:

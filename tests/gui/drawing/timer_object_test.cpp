@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/drawing/timer_object.h"
 
+#include "framework/nubra/timer_service.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -37,7 +39,7 @@ protected:
     void TearDown() override {
         // One more tick removes entries the test's clients left dead.
         source.pump();
-        Tovik::setTimerTickSource(nullptr);
+        Tovik::setTimerTickSource(Tovik::defaultTimerTickSource());
         ASSERT_EQ(CTimerObject::entryCount(), 0);
     }
     void pump(int ticks) {
@@ -168,6 +170,27 @@ TEST_F(SharedTimer, WithoutATickSourceStartingFailsButTheClientStaysListed) {
     EXPECT_TRUE(CTimerObject::startTimer(&a, 10, false));
     pump(1);
     EXPECT_EQ(g_calls, std::vector<std::string>{"a:10"});
+}
+
+TEST_F(SharedTimer, RunsOnTheHostDrivenTimerServiceInThePlugIns) {
+    Nubra::CTimerService service;
+    Tovik::CHostTimerTickSource host(service);
+    Tovik::setTimerTickSource(&host);
+    CClient a("a"), b("b");
+    EXPECT_TRUE(CTimerObject::startTimer(&a, 20, false));
+    EXPECT_TRUE(CTimerObject::startTimer(&b, 40, false));
+    ASSERT_EQ(service.runningCount(), 1);
+    service.tick();
+    service.tick();
+    EXPECT_EQ(g_calls.size(), 3u);
+    EXPECT_EQ(g_calls[0].rfind("a:", 0), 0u);
+    EXPECT_EQ(g_calls[2].rfind("b:", 0), 0u);
+    // Stopping the last client kills the service's timer.
+    a.action = [&] { CTimerObject::stopTimer(&a); };
+    CTimerObject::stopTimer(&b);
+    service.tick(); // removes b's dead entry, then a stops itself
+    EXPECT_EQ(service.runningCount(), 0);
+    Tovik::setTimerTickSource(&source);
 }
 
 } // namespace
