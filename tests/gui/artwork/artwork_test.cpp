@@ -1,0 +1,82 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Every picture of the artwork manifest is in the built-in resource pack and loads through
+// CBitmap with the size its views expect; stacked states and film-strip frames really differ.
+#include "gui/drawing/bitmap.h"
+#include "tools/artwork/artwork_manifest.h"
+
+#include "framework/resources/built_in_resources.h"
+#include "framework/resources/resources.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <memory>
+#include <set>
+#include <string>
+
+namespace {
+
+// True when frame a and frame b of a vertically stacked picture hold different pixels.
+bool framesDiffer(const Tovik::CBitmap& bitmap, int frames, int a, int b) {
+    const CanvasImage& image = bitmap.getImage();
+    const std::uint32_t fh = image.height / std::uint32_t(frames);
+    for (std::uint32_t y = 0; y < fh; ++y)
+        if (std::memcmp(image.row(std::uint32_t(a) * fh + y), image.row(std::uint32_t(b) * fh + y), image.width * 4))
+            return true;
+    return false;
+}
+
+class Artwork : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(openResourceContainer(builtInResourcePack(), builtInResourcePackSize())); }
+    void TearDown() override { closeResourceContainers(); }
+};
+
+TEST_F(Artwork, EveryManifestPictureLoadsWithItsGeometry) {
+    std::set<std::string> names;
+    for (const artwork::ArtworkEntry& entry : artwork::kArtwork) {
+        SCOPED_TRACE(entry.name);
+        EXPECT_TRUE(names.insert(entry.name).second) << "listed twice";
+        ASSERT_GE(entry.frames, 1);
+        EXPECT_EQ(entry.height % entry.frames, 0) << "frames of unequal height";
+        auto bitmap = std::make_unique<Tovik::CBitmap>(entry.name, false);
+        ASSERT_TRUE(bitmap->isLoaded());
+        EXPECT_EQ(bitmap->getWidth(), entry.width);
+        EXPECT_EQ(bitmap->getHeight(), entry.height);
+        // A picture with nothing drawn in it would pass unnoticed in a view.
+        const CanvasImage& image = bitmap->getImage();
+        bool inked = false;
+        for (std::uint32_t y = 0; y < image.height && !inked; ++y)
+            for (std::uint32_t x = 0; x < image.width && !inked; ++x)
+                inked = image.row(y)[x * 4 + 3] != 0;
+        EXPECT_TRUE(inked) << "empty picture";
+    }
+}
+
+TEST_F(Artwork, StackedStatesAndFilmStripFramesDiffer) {
+    for (const artwork::ArtworkEntry& entry : artwork::kArtwork) {
+        if (entry.frames < 2)
+            continue;
+        SCOPED_TRACE(entry.name);
+        Tovik::CBitmap bitmap(entry.name, false);
+        ASSERT_TRUE(bitmap.isLoaded());
+        EXPECT_TRUE(framesDiffer(bitmap, entry.frames, 0, entry.frames - 1));
+        if (entry.frames > 2) {
+            EXPECT_TRUE(framesDiffer(bitmap, entry.frames, 0, 1)) << "neighbouring frames are equal";
+        }
+    }
+}
+
+TEST(ArtworkManifest, PicturesLitAboveAreTwoStateEntries) {
+    for (const char* name : artwork::kOnImageAbove) {
+        const auto* found =
+            std::find_if(std::begin(artwork::kArtwork), std::end(artwork::kArtwork),
+                         [&](const artwork::ArtworkEntry& e) { return std::strcmp(e.name, name) == 0; });
+        ASSERT_NE(found, std::end(artwork::kArtwork)) << name;
+        EXPECT_EQ(found->frames, 2) << name;
+    }
+}
+
+} // namespace
