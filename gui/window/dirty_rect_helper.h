@@ -14,7 +14,7 @@ class CDirtyRectHelper {
 public:
     static constexpr int kInitialCapacity = 64;
 
-    CDirtyRectHelper();
+    explicit CDirtyRectHelper(int capacity = kInitialCapacity);
     virtual ~CDirtyRectHelper() = default;
     CDirtyRectHelper(const CDirtyRectHelper&) = delete;
     CDirtyRectHelper& operator=(const CDirtyRectHelper&) = delete;

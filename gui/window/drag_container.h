@@ -24,7 +24,7 @@ class CDragContainer : public CBaseObject {
 public:
     enum ItemType : int { kNoData = -2, kUnknown = -1, kFile = 0, kText = 1 };
 
-    // Null data stands for a drag without data.
+    // Null data stands for a drag without data; the container keeps its own copy.
     explicit CDragContainer(const CDropData* data);
     ~CDragContainer() override;
 
@@ -37,7 +37,8 @@ public:
     int getItemCount() const { return m_count; }
 
 private:
-    const CDropData* m_data = nullptr; // the drop target keeps it alive for the drag
+    CDropData m_data;
+    bool m_hasData = false;
     int m_count = 0;
     int m_index = 0;
     std::string m_item;
