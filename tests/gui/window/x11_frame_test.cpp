@@ -1,0 +1,195 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The X11 frame window against a real X server (Xvfb in CI): a top-level window stands in for the
+// host's editor window, on a connection of its own as a host's would be.
+// GoogleTest goes before Xlib, whose macros (None, Bool) would clash with it.
+#include <gtest/gtest.h>
+
+#include "gui/window/iframe.h"
+#include "gui/window/x11_frame.h"
+#include "tests/gui/window/recording_frame.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+using namespace Tovik;
+using TovikTest::CRecordingFrame;
+
+namespace {
+
+struct X11Frame : ::testing::Test {
+    Display* host = nullptr;
+    Window top = 0;
+    CRecordingFrame frame;
+    CFrameX11* window = nullptr;
+
+    void SetUp() override {
+        host = XOpenDisplay(nullptr);
+        if (!host)
+            GTEST_SKIP() << "no X server could be reached (DISPLAY unset or unreachable); the X11 frame is not tested";
+        top = XCreateSimpleWindow(host, DefaultRootWindow(host), 0, 0, 200, 150, 0, 0, 0);
+        XSelectInput(host, top, KeyPressMask | KeyReleaseMask | SubstructureNotifyMask);
+        XMapWindow(host, top);
+        XSync(host, False);
+        frame.fillBitmap(40, 30, 0xff3366cc, 0xffaabbcc);
+        window = CFrameX11::create(&frame, CRect(0, 0, 40, 30), top);
+        ASSERT_NE(window, nullptr);
+    }
+    void TearDown() override {
+        if (window)
+            window->release();
+        if (host) {
+            XDestroyWindow(host, top);
+            XCloseDisplay(host);
+        }
+    }
+
+    // Handles the frame's events until the condition holds (or two seconds pass).
+    bool pumpUntil(const std::function<bool()>& done) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (std::chrono::steady_clock::now() < end) {
+            XSync(host, False);
+            window->processEvents();
+            if (done())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return false;
+    }
+
+    bool hasCall(const std::string& name) const {
+        for (const auto& call : frame.calls)
+            if (call.name == name)
+                return true;
+        return false;
+    }
+
+    void sendButton(int type, unsigned button, int x, int y, unsigned state, Time time) {
+        XEvent event{};
+        event.xbutton.type = type;
+        event.xbutton.display = host;
+        event.xbutton.window = window->window();
+        event.xbutton.root = DefaultRootWindow(host);
+        event.xbutton.x = x;
+        event.xbutton.y = y;
+        event.xbutton.button = button;
+        event.xbutton.state = state;
+        event.xbutton.time = time;
+        event.xbutton.same_screen = True;
+        XSendEvent(host, window->window(), False, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &event);
+        XFlush(host);
+    }
+
+    void sendKey(KeySym keysym, unsigned state) {
+        XEvent event{};
+        event.xkey.type = KeyPress;
+        event.xkey.display = host;
+        event.xkey.window = window->window();
+        event.xkey.root = DefaultRootWindow(host);
+        event.xkey.keycode = XKeysymToKeycode(host, keysym);
+        event.xkey.state = state;
+        event.xkey.same_screen = True;
+        XSendEvent(host, window->window(), False, KeyPressMask, &event);
+        XFlush(host);
+    }
+};
+
+TEST_F(X11Frame, EmbedsAsAChildOfTheHostWindow) {
+    Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    XQueryTree(host, top, &root, &parent, &children, &count);
+    ASSERT_EQ(count, 1u);
+    EXPECT_EQ(children[0], window->window());
+    XFree(children);
+    EXPECT_EQ(window->getPlatformWindow(), reinterpret_cast<void*>(std::uintptr_t(window->window())));
+    CRect size;
+    window->getSize(size);
+    EXPECT_EQ(size, CRect(0, 0, 40, 30));
+}
+
+TEST_F(X11Frame, ExposurePaintsTheBitmap) {
+    ASSERT_TRUE(pumpUntil([&] { return window->paintCount() > 0; }));
+    XImage* image = XGetImage(host, window->window(), 0, 0, 40, 30, AllPlanes, ZPixmap);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(XGetPixel(image, 0, 0) & 0xffffff, 0xaabbccu); // the visual top-left
+    EXPECT_EQ(XGetPixel(image, 20, 15) & 0xffffff, 0x3366ccu);
+    EXPECT_EQ(XGetPixel(image, 39, 29) & 0xffffff, 0x3366ccu);
+    XDestroyImage(image);
+
+    // An invalidation brings another exposure.
+    const int before = window->paintCount();
+    window->invalidRect(CRect(2, 2, 8, 8));
+    EXPECT_TRUE(pumpUntil([&] { return window->paintCount() > before; }));
+}
+
+TEST_F(X11Frame, ButtonsReachTheFrameWithDoubleClicksAndWheelNotches) {
+    sendButton(ButtonPress, Button1, 10, 8, ShiftMask, 1000);
+    sendButton(ButtonRelease, Button1, 10, 8, Button1Mask | ShiftMask, 1050);
+    sendButton(ButtonPress, Button1, 11, 8, 0, 1200);
+    sendButton(ButtonPress, Button4, 5, 5, ControlMask, 1300);
+    sendButton(ButtonPress, Button5, 5, 5, 0, 1400);
+    ASSERT_TRUE(pumpUntil([&] { return frame.calls.size() >= 5; }));
+    ASSERT_EQ(frame.names(), (std::vector<std::string>{"down", "up", "down", "wheel", "wheel"}));
+    EXPECT_EQ(frame.calls[0].where, CPoint(10, 8));
+    EXPECT_EQ(frame.calls[0].buttons, kLButton | kShift);
+    EXPECT_EQ(frame.calls[1].buttons, kShift);
+    EXPECT_EQ(frame.calls[2].buttons, kLButton | kDoubleClick);
+    EXPECT_FLOAT_EQ(frame.calls[3].distance, 1.0f);
+    EXPECT_EQ(frame.calls[3].buttons, kControl);
+    EXPECT_FLOAT_EQ(frame.calls[4].distance, -1.0f);
+}
+
+TEST_F(X11Frame, KeysReachTheFrameAndTheRestGoToTheHost) {
+    frame.keyResult = 1;
+    sendKey(XK_Return, ShiftMask);
+    ASSERT_TRUE(pumpUntil([&] { return hasCall("keyDown"); }));
+    EXPECT_EQ(frame.calls.back().key, (CKeyCode{0, VKEY_RETURN, kModifierShift}));
+
+    frame.calls.clear();
+    sendKey(XK_a, 0);
+    XEvent forwarded{};
+    const bool arrived = pumpUntil([&] { return XCheckTypedWindowEvent(host, top, KeyPress, &forwarded); });
+    ASSERT_TRUE(arrived);
+    EXPECT_TRUE(forwarded.xkey.send_event);
+    EXPECT_EQ(XLookupKeysym(&forwarded.xkey, 0), KeySym(XK_a));
+    EXPECT_FALSE(hasCall("keyDown"));
+}
+
+TEST_F(X11Frame, ClosingLeavesNothingInTheHostWindow) {
+    window->setCursor(kCursorHand);
+    window->release();
+    window = nullptr;
+    XSync(host, False);
+    Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    XQueryTree(host, top, &root, &parent, &children, &count);
+    EXPECT_EQ(count, 0u);
+    if (children)
+        XFree(children);
+}
+
+TEST_F(X11Frame, SurvivesTheHostDestroyingItsWindowFirst) {
+    XDestroyWindow(host, top);
+    XSync(host, False);
+    top = XCreateSimpleWindow(host, DefaultRootWindow(host), 0, 0, 10, 10, 0, 0, 0); // for TearDown
+    window->release();
+    window = nullptr;
+    SUCCEED();
+}
+
+TEST_F(X11Frame, AWindowIdThatIsGoneGivesTheOffscreenWindow) {
+    const Window gone = XCreateSimpleWindow(host, DefaultRootWindow(host), 0, 0, 10, 10, 0, 0, 0);
+    XDestroyWindow(host, gone);
+    XSync(host, False);
+    EXPECT_EQ(CFrameX11::create(&frame, CRect(0, 0, 10, 10), gone), nullptr);
+    IFrame* fallback = IFrame::create(&frame, CRect(0, 0, 10, 10), reinterpret_cast<void*>(std::uintptr_t(gone)));
+    ASSERT_NE(fallback, nullptr);
+    EXPECT_EQ(fallback->getPlatformWindow(), nullptr);
+    fallback->release();
+}
+
+} // namespace
