@@ -12,9 +12,12 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <thread>
 
 namespace Tovik {
 
@@ -61,10 +64,24 @@ int wheelDelta(unsigned button) {
 
 } // namespace
 
+Display* CFrameX11::openDisplay() {
+    // A busy server can turn a connection away for a moment (a full backlog or a reset); try again
+    // briefly then.
+    for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
+        errno = 0;
+        if (Display* display = XOpenDisplay(nullptr))
+            return display;
+        if (errno != EAGAIN && errno != ECONNRESET)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return nullptr;
+}
+
 CFrameX11* CFrameX11::create(IFrameEvents* frame, const CRect& size, Window parent) {
     if (!parent)
         return nullptr;
-    Display* display = XOpenDisplay(nullptr);
+    Display* display = openDisplay();
     if (!display)
         return nullptr;
     auto* window = new CFrameX11(frame, size, display, parent);
@@ -77,7 +94,7 @@ CFrameX11* CFrameX11::create(IFrameEvents* frame, const CRect& size, Window pare
 
 CFrameX11::CFrameX11(IFrameEvents* frame, const CRect& size, Display* display, Window parent)
     : m_frame(frame), m_viewRect(size), m_hostRect(size), m_display(display), m_parent(parent),
-      m_input(frame, this, this) {
+      m_input(frame, this, this), m_dropTarget(this, frame) {
     CRect editorRect;
     if (frame && frame->getEditorRect(editorRect))
         m_hostRect = editorRect;
@@ -109,6 +126,8 @@ bool CFrameX11::open() {
     m_canPaint = own.visual && own.visual->red_mask == 0xff0000 && own.visual->green_mask == 0xff00 &&
                  own.visual->blue_mask == 0xff && (own.depth == 24 || own.depth == 32);
     m_screen.resize(width, height);
+    m_xdnd = std::make_unique<CXdndTarget>(m_display, m_window, &m_dropTarget);
+    m_xdnd->advertise();
     XDefineCursor(m_display, m_window, None);
     XMapWindow(m_display, m_window);
     XFlush(m_display);
@@ -299,6 +318,8 @@ bool CFrameX11::isDoubleClick(const XButtonEvent& press) {
 }
 
 void CFrameX11::handle(XEvent& event) {
+    if (m_xdnd && m_xdnd->handle(event))
+        return;
     switch (event.type) {
     case Expose:
         paint(event.xexpose.x, event.xexpose.y, event.xexpose.width, event.xexpose.height);

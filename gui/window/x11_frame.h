@@ -5,18 +5,21 @@
 // or the VST2 editor hands over), on its own display connection. It turns button, motion, leave,
 // key and wheel events into the frame's input by the shared rules, paints exposures by copying
 // the frame's offscreen bitmap (stretched to host pixels) with XPutImage, sets cursors and sends
-// the keys the frame leaves to the host's window. Its events are handled by processEvents, which
-// the editor calls from the host's run loop or idle (connectionNumber is the descriptor to watch).
-// User-interface thread only.
+// the keys the frame leaves to the host's window, and takes drops by XDND. Its events are handled by processEvents,
+// which the editor calls from the host's run loop or idle (connectionNumber is the descriptor to watch). User-interface
+// thread only.
 
+#include "gui/window/drop_target.h"
 #include "gui/window/frame_input_dispatcher.h"
 #include "gui/window/iframe.h"
 #include "gui/window/screen_image.h"
 #include "gui/window/text_edit_host.h"
+#include "gui/window/x11_xdnd_target.h"
 
 #include <X11/Xlib.h>
 
 #include <map>
+#include <memory>
 
 namespace Tovik {
 
@@ -24,6 +27,9 @@ class CFrameX11 : public IFrame, private IFrameWindowPort {
 public:
     // Null when no display can be opened or the window cannot be made.
     static CFrameX11* create(IFrameEvents* frame, const CRect& size, Window parent);
+    // A connection to the display DISPLAY names, or null.
+    static Display* openDisplay();
+    static constexpr int kOpenAttempts = 20;
     ~CFrameX11() override;
 
     int getPosition(CPoint& position) const override;
@@ -55,7 +61,8 @@ private:
     bool open();
     void handle(XEvent& event);
     void paint(int x, int y, int width, int height);
-    bool hasFocus() const override { return m_focus; }
+    // An open text edit has the keyboard, as a native edit would.
+    bool hasFocus() const override { return m_focus && !m_textEdits.focused(); }
     void takeFocus() override;
     void setMouseCapture(bool) override {} // the server's implicit grab holds the pointer while pressed
     void forwardKeyToHost(unsigned long platformKey, bool down) override;
@@ -80,6 +87,8 @@ private:
     int m_lastPressX = 0, m_lastPressY = 0;
     CFrameInputDispatcher m_input;
     CTextEditHost m_textEdits;
+    CDropTarget m_dropTarget;
+    std::unique_ptr<CXdndTarget> m_xdnd;
 };
 
 } // namespace Tovik

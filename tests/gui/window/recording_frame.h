@@ -52,6 +52,10 @@ public:
     int onKeyUp(Tovik::CKeyCode& key) override { return recordKey("keyUp", key); }
     bool onDrop(Tovik::CDragContainer* drag, const Tovik::CPoint& where) override {
         recordDrag("drop", drag, where);
+        // The container goes with the drop; keep what it held.
+        int size = 0, type = 0;
+        for (const void* item = drag->getFirstItem(size, type); item; item = drag->getNextItem(size, type))
+            droppedItems.emplace_back(static_cast<const char*>(item));
         return true;
     }
     void onDragEnter(Tovik::CDragContainer* drag, const Tovik::CPoint& where) override {
@@ -99,6 +103,7 @@ public:
     }
 
     Tovik::CDrawContext* drawnInto = nullptr;
+    std::vector<std::string> droppedItems;
 
 private:
     static RecordedCall call(const char* name, const Tovik::CPoint& where, int buttons) {

@@ -28,7 +28,7 @@ struct X11Frame : ::testing::Test {
     CFrameX11* window = nullptr;
 
     void SetUp() override {
-        host = XOpenDisplay(nullptr);
+        host = CFrameX11::openDisplay();
         if (!host)
             GTEST_SKIP() << "no X server could be reached (DISPLAY unset or unreachable); the X11 frame is not tested";
         top = XCreateSimpleWindow(host, DefaultRootWindow(host), 0, 0, 200, 150, 0, 0, 0);
@@ -190,6 +190,130 @@ TEST_F(X11Frame, AWindowIdThatIsGoneGivesTheOffscreenWindow) {
     ASSERT_NE(fallback, nullptr);
     EXPECT_EQ(fallback->getPlatformWindow(), nullptr);
     fallback->release();
+}
+
+} // namespace
+
+namespace {
+
+// A drag source on the host's connection: owns the drag selection, sends the XDND messages and
+// answers the frame's request for the data.
+struct X11Drop : X11Frame {
+    Window source = 0;
+    std::string offered = "file:///tmp/kick.wav\r\nfile:///tmp/snare%20two.wav\r\n";
+    Atom atom(const char* name) { return XInternAtom(host, name, False); }
+
+    void SetUp() override {
+        X11Frame::SetUp();
+        if (!host)
+            return;
+        source = XCreateSimpleWindow(host, DefaultRootWindow(host), 0, 0, 1, 1, 0, 0, 0);
+        XSetSelectionOwner(host, atom("XdndSelection"), source, CurrentTime);
+        XSync(host, False);
+    }
+
+    void message(const char* type, long l1, long l2, long l3, long l4) {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window->window();
+        event.xclient.message_type = atom(type);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = long(source);
+        event.xclient.data.l[1] = l1;
+        event.xclient.data.l[2] = l2;
+        event.xclient.data.l[3] = l3;
+        event.xclient.data.l[4] = l4;
+        XSendEvent(host, window->window(), False, NoEventMask, &event);
+        XFlush(host);
+    }
+
+    // Answers a pending request for the selection; true when one was answered.
+    bool answerRequest() {
+        XEvent event;
+        if (!XCheckTypedWindowEvent(host, source, SelectionRequest, &event))
+            return false;
+        const XSelectionRequestEvent& request = event.xselectionrequest;
+        XChangeProperty(host, request.requestor, request.property, request.target, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(offered.data()), int(offered.size()));
+        XEvent reply{};
+        reply.xselection.type = SelectionNotify;
+        reply.xselection.requestor = request.requestor;
+        reply.xselection.selection = request.selection;
+        reply.xselection.target = request.target;
+        reply.xselection.property = request.property;
+        reply.xselection.time = request.time;
+        XSendEvent(host, request.requestor, False, NoEventMask, &reply);
+        XFlush(host);
+        return true;
+    }
+
+    bool receive(const char* type, XClientMessageEvent& out) {
+        XEvent event;
+        while (XCheckTypedWindowEvent(host, source, ClientMessage, &event))
+            if (event.xclient.message_type == atom(type)) {
+                out = event.xclient;
+                return true;
+            }
+        return false;
+    }
+};
+
+TEST_F(X11Drop, TheWindowIsADropTarget) {
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    ASSERT_EQ(XGetWindowProperty(host, window->window(), atom("XdndAware"), 0, 1, False, AnyPropertyType, &type,
+                                 &format, &count, &after, &data),
+              Success);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(*reinterpret_cast<long*>(data), 5);
+    XFree(data);
+}
+
+TEST_F(X11Drop, DroppedUriListArrivesAsFilesWhetherTheDropComesBeforeOrAfterTheData) {
+    for (bool early : {false, true}) {
+        frame.calls.clear();
+        frame.droppedItems.clear();
+        message("XdndEnter", 5L << 24, long(atom("text/uri-list")), 0, 0);
+        message("XdndPosition", 0, (10L << 16) | 5, CurrentTime, long(atom("XdndActionMove")));
+        if (early)
+            message("XdndDrop", 0, CurrentTime, 0, 0);
+        else
+            ASSERT_TRUE(pumpUntil([&] {
+                answerRequest();
+                return hasCall("dragEnter");
+            }));
+        if (!early) {
+            XClientMessageEvent status{};
+            // The status sent before the data came refuses; the one after it accepts.
+            ASSERT_TRUE(pumpUntil([&] { return receive("XdndStatus", status) && (status.data.l[1] & 1); }));
+            EXPECT_EQ(Atom(status.data.l[4]), atom("XdndActionMove"));
+            message("XdndDrop", 0, CurrentTime, 0, 0);
+        }
+        XClientMessageEvent finished{};
+        ASSERT_TRUE(pumpUntil([&] {
+            answerRequest();
+            return receive("XdndFinished", finished);
+        })) << early;
+        EXPECT_EQ(finished.data.l[1] & 1, 1);
+        EXPECT_EQ(frame.droppedItems, (std::vector<std::string>{"/tmp/kick.wav", "/tmp/snare two.wav"})) << early;
+        EXPECT_EQ(frame.names().back(), "drop");
+        EXPECT_EQ(CDropTarget::currentContainer(), nullptr);
+    }
+}
+
+TEST_F(X11Drop, LeavingEndsTheDragAtTheFrame) {
+    message("XdndEnter", 5L << 24, long(atom("text/plain")), 0, 0);
+    message("XdndPosition", 0, 0, CurrentTime, long(atom("XdndActionCopy")));
+    offered = "some text";
+    ASSERT_TRUE(pumpUntil([&] {
+        answerRequest();
+        return hasCall("dragEnter");
+    }));
+    message("XdndLeave", 0, 0, 0, 0);
+    ASSERT_TRUE(pumpUntil([&] { return hasCall("dragLeave"); }));
+    EXPECT_EQ(CDropTarget::currentContainer(), nullptr);
 }
 
 } // namespace
