@@ -48,6 +48,10 @@ public:
     void focusLost();
     // The field is done with the edit: no more calls to it; the owner destroys the control later.
     void close() { m_callback = nullptr; }
+    // The native window needs painting again.
+    virtual void expose() {}
+    // Frees the native window; the owner calls it between events, or when its window goes.
+    virtual void destroyNative() {}
 
 protected:
     // The control's look changed (text, caret); platforms repaint here.

@@ -41,8 +41,15 @@ private:
 } // namespace
 
 CTextEditHost::~CTextEditHost() {
-    for (auto& control : m_controls)
+    closeAll();
+}
+
+void CTextEditHost::closeAll() {
+    for (auto& control : m_controls) {
         control->close();
+        control->destroyNative();
+    }
+    m_controls.clear();
 }
 
 IOSTextEdit* CTextEditHost::open(ITextEditCallback* callback) {
@@ -73,7 +80,16 @@ void CTextEditHost::focusLostAll() {
         control->focusLost();
 }
 
+void CTextEditHost::exposeAll() {
+    for (auto& control : m_controls)
+        if (!control->isClosed())
+            control->expose();
+}
+
 void CTextEditHost::collectClosed() {
+    for (auto& control : m_controls)
+        if (control->isClosed())
+            control->destroyNative();
     std::erase_if(m_controls, [](const std::shared_ptr<CTextEditControl>& c) { return c->isClosed(); });
 }
 

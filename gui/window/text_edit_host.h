@@ -33,6 +33,10 @@ public:
     void focusLostAll();
     // Destroys the closed controls; call only between events.
     void collectClosed();
+    // Closes every control and frees its native window (the window is going).
+    void closeAll();
+    // Repaints every open control's native window.
+    void exposeAll();
     std::size_t liveControls() const { return m_controls.size(); }
 
 private:

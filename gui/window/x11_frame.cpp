@@ -5,6 +5,7 @@
 #include "gui/window/frame_scaling.h"
 #include "gui/window/x11_error_trap.h"
 #include "gui/window/x11_key_map.h"
+#include "gui/window/x11_text_edit.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -135,7 +136,7 @@ bool CFrameX11::open() {
 }
 
 CFrameX11::~CFrameX11() {
-    m_textEdits.collectClosed();
+    m_textEdits.closeAll();
     if (m_display) {
         // The host may have destroyed its window, and ours with it, already.
         CX11ErrorTrap trap(m_display);
@@ -223,7 +224,15 @@ int CFrameX11::invalidRect(const CRect& rect) {
     return 1;
 }
 
+std::shared_ptr<CTextEditControl> CFrameX11::makeTextEdit(ITextEditCallback* callback) {
+    return std::make_shared<CTextEditX11>(m_display, m_window, callback);
+}
+
 IOSTextEdit* CFrameX11::createPlatformTextEdit(ITextEditCallback* callback) {
+    // The frame window keeps the keyboard and passes the keys to the edit.
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(m_display, m_window, &attributes) && attributes.map_state == IsViewable)
+        XSetInputFocus(m_display, m_window, RevertToParent, CurrentTime);
     return m_textEdits.open(callback);
 }
 
@@ -322,10 +331,15 @@ void CFrameX11::handle(XEvent& event) {
         return;
     switch (event.type) {
     case Expose:
-        paint(event.xexpose.x, event.xexpose.y, event.xexpose.width, event.xexpose.height);
+        if (event.xexpose.window == m_window)
+            paint(event.xexpose.x, event.xexpose.y, event.xexpose.width, event.xexpose.height);
+        else if (event.xexpose.count == 0)
+            m_textEdits.exposeAll();
         break;
     case ButtonPress: {
         const XButtonEvent& press = event.xbutton;
+        if (press.window != m_window)
+            break; // inside an open text edit: it keeps editing
         const CPoint where(press.x, press.y);
         if (const int delta = wheelDelta(press.button)) {
             m_input.wheel(where, delta, buttonStateForState(press.state));
@@ -339,6 +353,8 @@ void CFrameX11::handle(XEvent& event) {
     }
     case ButtonRelease: {
         const XButtonEvent& release = event.xbutton;
+        if (release.window != m_window)
+            break;
         const int bit = buttonBitForButton(release.button);
         if (!bit)
             break;

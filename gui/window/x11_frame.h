@@ -51,6 +51,12 @@ public:
     Window window() const { return m_window; }
     // Exposures painted so far (for tests and diagnostics).
     int paintCount() const { return m_paints; }
+    CTextEditControl* focusedTextEdit() const { return m_textEdits.focused(); }
+    // Handles one event of this connection (the pop-up menu's loop passes the frame's on).
+    void dispatch(XEvent& event) {
+        handle(event);
+        m_textEdits.collectClosed();
+    }
 
     // Presses closer than this in time (ms) and space (pixels) make a double click.
     static constexpr unsigned long kDoubleClickTime = 400;
@@ -67,6 +73,7 @@ private:
     void setMouseCapture(bool) override {} // the server's implicit grab holds the pointer while pressed
     void forwardKeyToHost(unsigned long platformKey, bool down) override;
     bool isDoubleClick(const XButtonEvent& press);
+    std::shared_ptr<CTextEditControl> makeTextEdit(ITextEditCallback* callback);
 
     IFrameEvents* m_frame;
     CRect m_viewRect;
@@ -86,7 +93,7 @@ private:
     Time m_lastPressTime = 0;
     int m_lastPressX = 0, m_lastPressY = 0;
     CFrameInputDispatcher m_input;
-    CTextEditHost m_textEdits;
+    CTextEditHost m_textEdits{[this](ITextEditCallback* callback) { return makeTextEdit(callback); }};
     CDropTarget m_dropTarget;
     std::unique_ptr<CXdndTarget> m_xdnd;
 };

@@ -7,6 +7,7 @@
 #include "gui/window/iframe.h"
 #include "gui/window/x11_frame.h"
 #include "tests/gui/window/recording_frame.h"
+#include "tests/gui/window/test_text_field.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -314,6 +315,97 @@ TEST_F(X11Drop, LeavingEndsTheDragAtTheFrame) {
     message("XdndLeave", 0, 0, 0, 0);
     ASSERT_TRUE(pumpUntil([&] { return hasCall("dragLeave"); }));
     EXPECT_EQ(CDropTarget::currentContainer(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+using TovikTest::CTestField;
+
+struct X11TextEdit : X11Frame {
+    CTestField field;
+    IOSTextEdit* edit = nullptr;
+
+    void SetUp() override {
+        X11Frame::SetUp();
+        if (!host)
+            return;
+        field.rect = CRect(4, 4, 36, 26);
+        field.fontSize = 12;
+        edit = window->createPlatformTextEdit(&field);
+        ASSERT_NE(edit, nullptr);
+    }
+    void TearDown() override {
+        delete edit;
+        X11Frame::TearDown();
+    }
+    unsigned childrenOfFrame() {
+        Window root, parent, *children = nullptr;
+        unsigned count = 0;
+        XQueryTree(host, window->window(), &root, &parent, &children, &count);
+        if (children)
+            XFree(children);
+        return count;
+    }
+};
+
+TEST_F(X11TextEdit, DrawsTheTextInTheFieldColoursOverTheField) {
+    ASSERT_EQ(childrenOfFrame(), 1u);
+    Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    XQueryTree(host, window->window(), &root, &parent, &children, &count);
+    const Window child = children[0];
+    XFree(children);
+    XWindowAttributes attributes;
+    XGetWindowAttributes(host, child, &attributes);
+    EXPECT_EQ(attributes.x, 4); // 22 high, font 12: 15 high, centred
+    EXPECT_EQ(attributes.width, 32);
+    EXPECT_EQ(attributes.height, 15);
+    // The edit paints on its first exposure.
+    int ink = 0, back = 0;
+    auto measure = [&] {
+        XImage* image =
+            XGetImage(host, child, 0, 0, unsigned(attributes.width), unsigned(attributes.height), AllPlanes, ZPixmap);
+        if (!image)
+            return false;
+        ink = back = 0;
+        for (int y = 0; y < attributes.height; ++y)
+            for (int x = 0; x < attributes.width; ++x) {
+                const unsigned long p = XGetPixel(image, x, y) & 0xffffff;
+                ink += (p & 0xff) > 200; // glyph cores; the selection under them is a dim grey
+                back += p == 0;
+            }
+        XDestroyImage(image);
+        return ink > 10;
+    };
+    pumpUntil(measure);
+    EXPECT_GT(ink, 10);  // the white glyphs
+    EXPECT_GT(back, 20); // the black field beside the selected text
+}
+
+TEST_F(X11TextEdit, TypedKeysEditAndReturnCommits) {
+    sendKey(XK_4, 0);
+    sendKey(XK_2, 0);
+    sendKey(XK_BackSpace, 0);
+    sendKey(XK_5, 0);
+    ASSERT_TRUE(pumpUntil([&] { return std::string(edit->getText()) == "45"; })) << edit->getText();
+    field.onFinished = [&](bool) {
+        delete edit; // the field closes the edit from inside its key handling
+        edit = nullptr;
+    };
+    sendKey(XK_Return, 0);
+    ASSERT_TRUE(pumpUntil([&] { return !field.finished.empty(); }));
+    EXPECT_EQ(field.finished, std::vector<int>{1});
+    XSync(host, False);
+    EXPECT_EQ(childrenOfFrame(), 0u);
+    EXPECT_TRUE(frame.calls.empty()); // no key reached the frame while editing
+}
+
+TEST_F(X11TextEdit, AClickOnTheFrameEndsWithoutCommit) {
+    sendButton(ButtonPress, Button1, 38, 28, 0, 5000);
+    ASSERT_TRUE(pumpUntil([&] { return !field.finished.empty(); }));
+    EXPECT_EQ(field.finished, std::vector<int>{0});
 }
 
 } // namespace
