@@ -5,6 +5,7 @@
 #include "gui/window/frame_scaling.h"
 #include "gui/window/x11_error_trap.h"
 #include "gui/window/x11_key_map.h"
+#include "gui/window/x11_option_menu.h"
 #include "gui/window/x11_text_edit.h"
 
 #include <X11/Xatom.h>
@@ -237,7 +238,7 @@ IOSTextEdit* CFrameX11::createPlatformTextEdit(ITextEditCallback* callback) {
 }
 
 IOSOptionMenu* CFrameX11::createPlatformOptionMenu() {
-    return nullptr;
+    return new COptionMenuX11(this);
 }
 
 void* CFrameX11::getPlatformWindow() const {

@@ -48,6 +48,7 @@ public:
     int processEvents();
     int connectionNumber() const;
     Display* display() const { return m_display; }
+    IFrameEvents* events() const { return m_frame; }
     Window window() const { return m_window; }
     // Exposures painted so far (for tests and diagnostics).
     int paintCount() const { return m_paints; }

@@ -4,6 +4,7 @@
 #include "gui/window/popup_menu_model.h"
 #include "gui/window/text_limits.h"
 #include "tests/gui/window/recording_frame.h"
+#include "tests/gui/window/test_option_menu.h"
 
 #include <gtest/gtest.h>
 
@@ -12,36 +13,9 @@
 
 using namespace Tovik;
 using TovikTest::CRecordingFrame;
+using TovikTest::CTestMenu;
 
 namespace {
-
-class CTestMenu : public IOptionMenuSource {
-public:
-    struct Entry {
-        std::string title;
-        int flags = 0;
-        IOptionMenuSource* sub = nullptr;
-    };
-    std::vector<Entry> entries;
-    int style = 0;
-    int numbering = 0;
-    int perColumn = 0;
-    CRect frameRect{10, 20, 110, 38};
-
-    explicit CTestMenu(int count = 0) {
-        for (int i = 0; i < count; ++i)
-            entries.push_back({"Item " + std::to_string(i)});
-    }
-    CRect getFrameRect() const override { return frameRect; }
-    int getStyle() const override { return style; }
-    int getNumberingStyle() const override { return numbering; }
-    int getEntryCount() const override { return int(entries.size()); }
-    int getEntriesPerColumn() const override { return perColumn; }
-    CMenuEntryInfo getEntry(int index) const override {
-        const Entry& e = entries[std::size_t(index)];
-        return CMenuEntryInfo{e.title.c_str(), e.flags, e.sub};
-    }
-};
 
 TEST(PopupMenu, SubMenusTakeTheirRangesAfterTheirParentsDepthFirst) {
     CTestMenu top(5), first(3), nested(2), second(4);

@@ -6,13 +6,16 @@
 
 #include "gui/window/iframe.h"
 #include "gui/window/x11_frame.h"
+#include "gui/window/x11_option_menu.h"
 #include "tests/gui/window/recording_frame.h"
+#include "tests/gui/window/test_option_menu.h"
 #include "tests/gui/window/test_text_field.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -406,6 +409,136 @@ TEST_F(X11TextEdit, AClickOnTheFrameEndsWithoutCommit) {
     sendButton(ButtonPress, Button1, 38, 28, 0, 5000);
     ASSERT_TRUE(pumpUntil([&] { return !field.finished.empty(); }));
     EXPECT_EQ(field.finished, std::vector<int>{0});
+}
+
+} // namespace
+
+namespace {
+
+using TovikTest::CTestMenu;
+
+// Drives a pop-up menu from a second connection while the menu's loop runs on the frame's.
+struct X11Menu : X11Frame {
+    CTestMenu top{5};
+    CTestMenu sub{3};
+    std::vector<Window> before;
+    Window menuWindow = 0;
+    int menuX = -1, menuY = -1;
+
+    void SetUp() override {
+        X11Frame::SetUp();
+        if (!host)
+            return;
+        top.entries[0].sub = &sub;
+        top.frameRect = CRect(10, 20, 110, 38);
+        before = rootChildren(host);
+    }
+
+    static std::vector<Window> rootChildren(Display* display) {
+        Window root, parent, *children = nullptr;
+        unsigned count = 0;
+        XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
+        std::vector<Window> out(children, children + count);
+        if (children)
+            XFree(children);
+        return out;
+    }
+
+    // Runs the script on its own connection once the menu's window is on the screen.
+    PlatformOptionMenuResult popupWith(const std::function<void(Display*)>& script) {
+        std::thread driver([&] {
+            Display* display = CFrameX11::openDisplay();
+            ASSERT_NE(display, nullptr);
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+            while (!menuWindow && std::chrono::steady_clock::now() < end) {
+                for (Window w : rootChildren(display)) {
+                    XWindowAttributes a;
+                    if (std::find(before.begin(), before.end(), w) == before.end() &&
+                        XGetWindowAttributes(display, w, &a) && a.override_redirect && a.map_state == IsViewable) {
+                        menuWindow = w;
+                        menuX = a.x;
+                        menuY = a.y;
+                    }
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            if (menuWindow)
+                script(display);
+            else
+                ADD_FAILURE() << "no menu window appeared";
+            XCloseDisplay(display);
+        });
+        IOSOptionMenu* popup = window->createPlatformOptionMenu();
+        const PlatformOptionMenuResult result = popup->popup(&top);
+        popup->release();
+        driver.join();
+        return result;
+    }
+
+    void key(Display* display, KeySym keysym) {
+        XEvent event{};
+        event.xkey.type = KeyPress;
+        event.xkey.window = menuWindow;
+        event.xkey.root = DefaultRootWindow(display);
+        event.xkey.keycode = XKeysymToKeycode(display, keysym);
+        event.xkey.same_screen = True;
+        XSendEvent(display, menuWindow, False, KeyPressMask, &event);
+        XFlush(display);
+    }
+
+    void pointer(Display* display, int type, int rootX, int rootY) {
+        XEvent event{};
+        event.xbutton.type = type;
+        event.xbutton.window = menuWindow;
+        event.xbutton.root = DefaultRootWindow(display);
+        event.xbutton.x = rootX - menuX;
+        event.xbutton.y = rootY - menuY;
+        event.xbutton.x_root = rootX;
+        event.xbutton.y_root = rootY;
+        event.xbutton.button = Button1;
+        event.xbutton.same_screen = True;
+        const long mask = type == MotionNotify  ? PointerMotionMask
+                          : type == ButtonPress ? ButtonPressMask
+                                                : ButtonReleaseMask;
+        XSendEvent(display, menuWindow, False, mask, &event);
+        XFlush(display);
+    }
+};
+
+TEST_F(X11Menu, OpensBelowTheControlAndAClickChoosesAnEntry) {
+    const int itemY = COptionMenuX11::kBorder + 2 * COptionMenuX11::kItemHeight + COptionMenuX11::kItemHeight / 2;
+    const PlatformOptionMenuResult result = popupWith([&](Display* display) {
+        pointer(display, MotionNotify, menuX + 10, menuY + itemY);
+        pointer(display, ButtonRelease, menuX + 10, menuY + itemY);
+    });
+    EXPECT_EQ(result, (PlatformOptionMenuResult{&top, 2}));
+    CPoint origin;
+    window->getPosition(origin);
+    EXPECT_EQ(menuX, int(origin.x) + 10);
+    EXPECT_EQ(menuY, int(origin.y) + 38);
+    XSync(host, False);
+    EXPECT_EQ(rootChildren(host), before); // the menu's windows are gone
+}
+
+TEST_F(X11Menu, KeysWalkIntoASubMenuAndChoose) {
+    const PlatformOptionMenuResult result = popupWith([&](Display* display) {
+        for (KeySym k : {XK_Down, XK_Right, XK_Down, XK_Return})
+            key(display, k);
+    });
+    EXPECT_EQ(result, (PlatformOptionMenuResult{&sub, 1}));
+}
+
+TEST_F(X11Menu, EscapeOrAClickOutsideChoosesNothing) {
+    for (bool escape : {true, false}) {
+        menuWindow = 0;
+        const PlatformOptionMenuResult result = popupWith([&](Display* display) {
+            if (escape)
+                key(display, XK_Escape);
+            else
+                pointer(display, ButtonPress, menuX + 500, menuY + 300);
+        });
+        EXPECT_EQ(result, PlatformOptionMenuResult{}) << escape;
+    }
 }
 
 } // namespace
