@@ -21,6 +21,11 @@ CX11CanvasWindow::CX11CanvasWindow(Display* display, Window parent, int x, int y
         XCreateWindow(display, parent, x, y, unsigned(m_width), unsigned(m_height), 0, CopyFromParent, InputOutput,
                       CopyFromParent, CWBackPixmap | CWEventMask | CWOverrideRedirect | CWSaveUnder, &attributes);
     m_gc = XCreateGC(display, m_window, 0, nullptr);
+    XWindowAttributes own;
+    if (XGetWindowAttributes(display, m_window, &own)) {
+        m_visual = own.visual;
+        m_depth = own.depth;
+    }
     m_bitmap.create(m_width, m_height);
     m_canvas.attach(m_bitmap.getBits(), std::uint32_t(m_width), std::uint32_t(m_height), -m_bitmap.getRowBytes());
     m_context = new CDrawContext(&m_canvas, &m_bitmap);
@@ -45,10 +50,15 @@ bool CX11CanvasWindow::contains(int rootX, int rootY) const {
 void CX11CanvasWindow::show() {
     if (!m_display)
         return;
+    if (!m_visual || (m_depth != 24 && m_depth != 32))
+        return;
     m_bitmap.blit(&m_screen, nullptr, nullptr);
+    if (m_depth == 32)
+        for (std::size_t i = 3; i < std::size_t(m_width) * std::size_t(m_height) * 4; i += 4)
+            m_screen.data()[i] = 0xff; // opaque on a visual with alpha
     XImage* image =
-        XCreateImage(m_display, DefaultVisual(m_display, DefaultScreen(m_display)), 24, ZPixmap, 0,
-                     reinterpret_cast<char*>(m_screen.data()), unsigned(m_width), unsigned(m_height), 32, m_width * 4);
+        XCreateImage(m_display, m_visual, unsigned(m_depth), ZPixmap, 0, reinterpret_cast<char*>(m_screen.data()),
+                     unsigned(m_width), unsigned(m_height), 32, m_width * 4);
     if (!image)
         return;
     image->byte_order = LSBFirst;

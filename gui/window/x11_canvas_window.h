@@ -42,6 +42,8 @@ private:
     Display* m_display;
     Window m_window = 0;
     GC m_gc = nullptr;
+    Visual* m_visual = nullptr;
+    int m_depth = 24;
     int m_x, m_y, m_width, m_height;
     CWin32Bitmap m_bitmap;
     CVectorCanvas m_canvas;

@@ -127,6 +127,9 @@ bool CFrameX11::open() {
     XGetWindowAttributes(m_display, m_window, &own);
     m_canPaint = own.visual && own.visual->red_mask == 0xff0000 && own.visual->green_mask == 0xff00 &&
                  own.visual->blue_mask == 0xff && (own.depth == 24 || own.depth == 32);
+    // The host's window may have a visual of its own (one with alpha, say); ours is the same.
+    m_visual = own.visual;
+    m_depth = own.depth;
     m_screen.resize(width, height);
     m_xdnd = std::make_unique<CXdndTarget>(m_display, m_window, &m_dropTarget);
     m_xdnd->advertise();
@@ -278,16 +281,23 @@ void CFrameX11::paint(int x, int y, int width, int height) {
     if (!bitmap || !bitmap->getBits())
         return;
     bitmap->blit(&m_screen, &m_hostRect, &m_viewRect);
-    XImage* image = XCreateImage(m_display, DefaultVisual(m_display, DefaultScreen(m_display)), 24, ZPixmap, 0,
-                                 reinterpret_cast<char*>(m_screen.data()), unsigned(m_screen.width()),
-                                 unsigned(m_screen.height()), 32, m_screen.width() * 4);
-    if (!image)
-        return;
-    image->byte_order = LSBFirst; // our pixels are blue, green, red, alpha in memory
     x = std::clamp(x, 0, m_screen.width());
     y = std::clamp(y, 0, m_screen.height());
     width = std::min(width, m_screen.width() - x);
     height = std::min(height, m_screen.height() - y);
+    if (m_depth == 32) {
+        // A visual with alpha would show the editor's transparent pixels through: make it opaque.
+        for (int row = y; row < y + height; ++row)
+            for (int column = x; column < x + width; ++column)
+                m_screen.data()[(std::size_t(row) * std::size_t(m_screen.width()) + std::size_t(column)) * 4 + 3] =
+                    0xff;
+    }
+    XImage* image =
+        XCreateImage(m_display, m_visual, unsigned(m_depth), ZPixmap, 0, reinterpret_cast<char*>(m_screen.data()),
+                     unsigned(m_screen.width()), unsigned(m_screen.height()), 32, m_screen.width() * 4);
+    if (!image)
+        return;
+    image->byte_order = LSBFirst; // our pixels are blue, green, red, alpha in memory
     if (width > 0 && height > 0)
         XPutImage(m_display, m_window, m_gc, image, x, y, x, y, unsigned(width), unsigned(height));
     image->data = nullptr; // the pixels stay ours
@@ -332,9 +342,22 @@ void CFrameX11::handle(XEvent& event) {
         return;
     switch (event.type) {
     case Expose:
-        if (event.xexpose.window == m_window)
-            paint(event.xexpose.x, event.xexpose.y, event.xexpose.width, event.xexpose.height);
-        else if (event.xexpose.count == 0)
+        if (event.xexpose.window == m_window) {
+            // One copy for a whole series of exposures: the union of their areas.
+            const XExposeEvent& e = event.xexpose;
+            if (m_exposeRight <= m_exposeLeft || m_exposeBottom <= m_exposeTop) {
+                m_exposeLeft = e.x, m_exposeTop = e.y, m_exposeRight = e.x + e.width, m_exposeBottom = e.y + e.height;
+            } else {
+                m_exposeLeft = std::min(m_exposeLeft, e.x);
+                m_exposeTop = std::min(m_exposeTop, e.y);
+                m_exposeRight = std::max(m_exposeRight, e.x + e.width);
+                m_exposeBottom = std::max(m_exposeBottom, e.y + e.height);
+            }
+            if (e.count == 0) {
+                paint(m_exposeLeft, m_exposeTop, m_exposeRight - m_exposeLeft, m_exposeBottom - m_exposeTop);
+                m_exposeLeft = m_exposeTop = m_exposeRight = m_exposeBottom = 0;
+            }
+        } else if (event.xexpose.count == 0)
             m_textEdits.exposeAll();
         break;
     case ButtonPress: {

@@ -84,6 +84,10 @@ private:
     Window m_window = 0;
     GC m_gc = nullptr;
     bool m_canPaint = false;
+    Visual* m_visual = nullptr;
+    int m_depth = 0;
+    // The exposed area gathered until the last exposure of a series.
+    int m_exposeLeft = 0, m_exposeTop = 0, m_exposeRight = 0, m_exposeBottom = 0;
     bool m_focus = false;
     int m_paints = 0;
     CScreenImage m_screen;

@@ -16,16 +16,45 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
+#include <cstdlib>
+#include <fcntl.h>
 #include <functional>
+#include <sys/file.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace Tovik;
 using TovikTest::CRecordingFrame;
 
 namespace {
 
+// Tests of one display run one at a time, across test processes too: drags share the server's
+// selection, menus are found among the root's windows, and overlapping windows lose their pixels.
+class CDisplayLock {
+public:
+    CDisplayLock() {
+        std::string name = "/tmp/corvane-x11-tests";
+        for (const char* d = std::getenv("DISPLAY"); d && *d; ++d)
+            name += std::isalnum(static_cast<unsigned char>(*d)) ? *d : '_';
+        m_fd = ::open((name + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (m_fd >= 0)
+            ::flock(m_fd, LOCK_EX);
+    }
+    ~CDisplayLock() {
+        if (m_fd >= 0)
+            ::close(m_fd); // releases the lock
+    }
+    CDisplayLock(const CDisplayLock&) = delete;
+    CDisplayLock& operator=(const CDisplayLock&) = delete;
+
+private:
+    int m_fd = -1;
+};
+
 struct X11Frame : ::testing::Test {
+    CDisplayLock displayLock;
     Display* host = nullptr;
     Window top = 0;
     CRecordingFrame frame;
@@ -128,6 +157,31 @@ TEST_F(X11Frame, ExposurePaintsTheBitmap) {
     const int before = window->paintCount();
     window->invalidRect(CRect(2, 2, 8, 8));
     EXPECT_TRUE(pumpUntil([&] { return window->paintCount() > before; }));
+}
+
+TEST_F(X11Frame, PaintsOpaquelyInsideAHostWindowWithAlpha) {
+    XVisualInfo info;
+    if (!XMatchVisualInfo(host, DefaultScreen(host), 32, TrueColor, &info))
+        GTEST_SKIP() << "the X server has no 32-bit visual";
+    XSetWindowAttributes attributes{};
+    attributes.colormap = XCreateColormap(host, DefaultRootWindow(host), info.visual, AllocNone);
+    const Window argb = XCreateWindow(host, DefaultRootWindow(host), 0, 0, 60, 40, 0, 32, InputOutput, info.visual,
+                                      CWColormap | CWBorderPixel | CWBackPixel, &attributes);
+    XMapWindow(host, argb);
+    XSync(host, False);
+    frame.fillBitmap(40, 30, 0x00336699, 0x00336699); // transparent pixels
+    window->release();
+    window = CFrameX11::create(&frame, CRect(0, 0, 40, 30), argb);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return window->paintCount() > 0; }));
+    XImage* image = XGetImage(host, window->window(), 0, 0, 40, 30, AllPlanes, ZPixmap);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(XGetPixel(image, 10, 10), 0xff336699u);
+    XDestroyImage(image);
+    window->release();
+    window = nullptr;
+    XDestroyWindow(host, argb);
+    XFreeColormap(host, attributes.colormap);
 }
 
 TEST_F(X11Frame, ButtonsReachTheFrameWithDoubleClicksAndWheelNotches) {
