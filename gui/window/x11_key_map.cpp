@@ -15,7 +15,8 @@ struct KeyEntry {
     std::uint8_t code;
 };
 
-// Keypad keys without Num Lock give the navigation codes, as the navigation block does.
+// Keypad keys without Num Lock give the navigation codes, as the navigation block does. X has no
+// key of its own for the print code (18): its Print key is the print-screen one (20).
 constexpr KeyEntry kKeyTable[] = {
     {XK_BackSpace, VKEY_BACK},
     {XK_Tab, VKEY_TAB},
@@ -35,7 +36,7 @@ constexpr KeyEntry kKeyTable[] = {
     {XK_Prior, VKEY_PAGEUP},
     {XK_Next, VKEY_PAGEDOWN},
     {XK_Select, VKEY_SELECT},
-    {XK_Execute, VKEY_PRINT},
+
     {XK_Print, VKEY_SNAPSHOT},
     {XK_Insert, VKEY_INSERT},
     {XK_Delete, VKEY_DELETE},
