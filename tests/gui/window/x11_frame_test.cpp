@@ -94,6 +94,17 @@ struct X11Frame : ::testing::Test {
         return false;
     }
 
+    // The pixel of the frame window as the host reads it, once the frame's requests are done.
+    unsigned long pixelAt(int x, int y) {
+        XSync(window->display(), False);
+        XImage* image = XGetImage(host, window->window(), x, y, 1, 1, AllPlanes, ZPixmap);
+        if (!image)
+            return ~0ul;
+        const unsigned long pixel = XGetPixel(image, 0, 0);
+        XDestroyImage(image);
+        return pixel;
+    }
+
     bool hasCall(const std::string& name) const {
         for (const auto& call : frame.calls)
             if (call.name == name)
@@ -146,12 +157,9 @@ TEST_F(X11Frame, EmbedsAsAChildOfTheHostWindow) {
 
 TEST_F(X11Frame, ExposurePaintsTheBitmap) {
     ASSERT_TRUE(pumpUntil([&] { return window->paintCount() > 0; }));
-    XImage* image = XGetImage(host, window->window(), 0, 0, 40, 30, AllPlanes, ZPixmap);
-    ASSERT_NE(image, nullptr);
-    EXPECT_EQ(XGetPixel(image, 0, 0) & 0xffffff, 0xaabbccu); // the visual top-left
-    EXPECT_EQ(XGetPixel(image, 20, 15) & 0xffffff, 0x3366ccu);
-    EXPECT_EQ(XGetPixel(image, 39, 29) & 0xffffff, 0x3366ccu);
-    XDestroyImage(image);
+    EXPECT_EQ(pixelAt(0, 0) & 0xffffff, 0xaabbccu); // the visual top-left
+    EXPECT_EQ(pixelAt(20, 15) & 0xffffff, 0x3366ccu);
+    EXPECT_EQ(pixelAt(39, 29) & 0xffffff, 0x3366ccu);
 
     // An invalidation brings another exposure.
     const int before = window->paintCount();
@@ -174,10 +182,7 @@ TEST_F(X11Frame, PaintsOpaquelyInsideAHostWindowWithAlpha) {
     window = CFrameX11::create(&frame, CRect(0, 0, 40, 30), argb);
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(pumpUntil([&] { return window->paintCount() > 0; }));
-    XImage* image = XGetImage(host, window->window(), 0, 0, 40, 30, AllPlanes, ZPixmap);
-    ASSERT_NE(image, nullptr);
-    EXPECT_EQ(XGetPixel(image, 10, 10), 0xff336699u);
-    XDestroyImage(image);
+    EXPECT_EQ(pixelAt(10, 10), 0xff336699u);
     window->release();
     window = nullptr;
     XDestroyWindow(host, argb);
