@@ -51,6 +51,14 @@ unsigned cursorShape(int type) {
     return XC_left_ptr;
 }
 
+// Keys a text edit acts on; every other key types its text (space and keypad digits included).
+bool isEditingKey(std::uint8_t code) {
+    static constexpr std::uint8_t kEditingKeys[] = {VKEY_BACK, VKEY_TAB,    VKEY_CLEAR,    VKEY_RETURN, VKEY_ESCAPE,
+                                                    VKEY_END,  VKEY_HOME,   VKEY_LEFT,     VKEY_UP,     VKEY_RIGHT,
+                                                    VKEY_DOWN, VKEY_PAGEUP, VKEY_PAGEDOWN, VKEY_DELETE};
+    return std::find(std::begin(kEditingKeys), std::end(kEditingKeys), code) != std::end(kEditingKeys);
+}
+
 int windowExtent(double value) {
     return std::max(1, int(std::trunc(value)));
 }
@@ -407,7 +415,7 @@ void CFrameX11::handle(XEvent& event) {
                 char text[32];
                 KeySym ignored;
                 const int length = XLookupString(&key, text, sizeof text, &ignored, nullptr);
-                if (code != VKEY_NONE && code != VKEY_SPACE)
+                if (isEditingKey(code))
                     edit->keyDown(code, keyModifiersForState(key.state));
                 else if (length > 0)
                     edit->typeText(std::string(text, std::size_t(length)));

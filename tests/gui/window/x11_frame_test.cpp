@@ -450,7 +450,7 @@ TEST_F(X11TextEdit, TypedKeysEditAndReturnCommits) {
     sendKey(XK_4, 0);
     sendKey(XK_2, 0);
     sendKey(XK_BackSpace, 0);
-    sendKey(XK_5, 0);
+    sendKey(XK_KP_5, Mod2Mask); // a keypad digit with Num Lock types its digit
     ASSERT_TRUE(pumpUntil([&] { return std::string(edit->getText()) == "45"; })) << edit->getText();
     field.onFinished = [&](bool) {
         delete edit; // the field closes the edit from inside its key handling
