@@ -1,0 +1,603 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The X11 frame window against a real X server (Xvfb in CI): a top-level window stands in for the
+// host's editor window, on a connection of its own as a host's would be.
+// GoogleTest goes before Xlib, whose macros (None, Bool) would clash with it.
+#include <gtest/gtest.h>
+
+#include "gui/window/iframe.h"
+#include "gui/window/x11_frame.h"
+#include "gui/window/x11_option_menu.h"
+#include "tests/gui/window/recording_frame.h"
+#include "tests/gui/window/test_option_menu.h"
+#include "tests/gui/window/test_text_field.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdlib>
+#include <fcntl.h>
+#include <functional>
+#include <sys/file.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace Tovik;
+using TovikTest::CRecordingFrame;
+
+namespace {
+
+// Tests of one display run one at a time, across test processes too: drags share the server's
+// selection, menus are found among the root's windows, and overlapping windows lose their pixels.
+class CDisplayLock {
+public:
+    CDisplayLock() {
+        std::string name = "/tmp/corvane-x11-tests";
+        for (const char* d = std::getenv("DISPLAY"); d && *d; ++d)
+            name += std::isalnum(static_cast<unsigned char>(*d)) ? *d : '_';
+        m_fd = ::open((name + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (m_fd >= 0)
+            ::flock(m_fd, LOCK_EX);
+    }
+    ~CDisplayLock() {
+        if (m_fd >= 0)
+            ::close(m_fd); // releases the lock
+    }
+    CDisplayLock(const CDisplayLock&) = delete;
+    CDisplayLock& operator=(const CDisplayLock&) = delete;
+
+private:
+    int m_fd = -1;
+};
+
+struct X11Frame : ::testing::Test {
+    CDisplayLock displayLock;
+    Display* host = nullptr;
+    Window top = 0;
+    CRecordingFrame frame;
+    CFrameX11* window = nullptr;
+
+    void SetUp() override {
+        host = CFrameX11::openDisplay();
+        if (!host)
+            GTEST_SKIP() << "no X server could be reached (DISPLAY unset or unreachable); the X11 frame is not tested";
+        top = XCreateSimpleWindow(host, DefaultRootWindow(host), 0, 0, 200, 150, 0, 0, 0);
+        XSelectInput(host, top, KeyPressMask | KeyReleaseMask | SubstructureNotifyMask);
+        XMapWindow(host, top);
+        XSync(host, False);
+        frame.fillBitmap(40, 30, 0xff3366cc, 0xffaabbcc);
+        window = CFrameX11::create(&frame, CRect(0, 0, 40, 30), top);
+        ASSERT_NE(window, nullptr);
+    }
+    void TearDown() override {
+        if (window)
+            window->release();
+        if (host) {
+            XDestroyWindow(host, top);
+            XCloseDisplay(host);
+        }
+    }
+
+    // Handles the frame's events until the condition holds (or two seconds pass).
+    bool pumpUntil(const std::function<bool()>& done) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (std::chrono::steady_clock::now() < end) {
+            XSync(host, False);
+            window->processEvents();
+            if (done())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return false;
+    }
+
+    // The pixel of the frame window as the host reads it, once the frame's requests are done.
+    unsigned long pixelAt(int x, int y) {
+        XSync(window->display(), False);
+        XImage* image = XGetImage(host, window->window(), x, y, 1, 1, AllPlanes, ZPixmap);
+        if (!image)
+            return ~0ul;
+        const unsigned long pixel = XGetPixel(image, 0, 0);
+        XDestroyImage(image);
+        return pixel;
+    }
+
+    bool hasCall(const std::string& name) const {
+        for (const auto& call : frame.calls)
+            if (call.name == name)
+                return true;
+        return false;
+    }
+
+    void sendButton(int type, unsigned button, int x, int y, unsigned state, Time time) {
+        XEvent event{};
+        event.xbutton.type = type;
+        event.xbutton.display = host;
+        event.xbutton.window = window->window();
+        event.xbutton.root = DefaultRootWindow(host);
+        event.xbutton.x = x;
+        event.xbutton.y = y;
+        event.xbutton.button = button;
+        event.xbutton.state = state;
+        event.xbutton.time = time;
+        event.xbutton.same_screen = True;
+        XSendEvent(host, window->window(), False, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &event);
+        XFlush(host);
+    }
+
+    void sendKey(KeySym keysym, unsigned state) {
+        XEvent event{};
+        event.xkey.type = KeyPress;
+        event.xkey.display = host;
+        event.xkey.window = window->window();
+        event.xkey.root = DefaultRootWindow(host);
+        event.xkey.keycode = XKeysymToKeycode(host, keysym);
+        event.xkey.state = state;
+        event.xkey.same_screen = True;
+        XSendEvent(host, window->window(), False, KeyPressMask, &event);
+        XFlush(host);
+    }
+};
+
+TEST_F(X11Frame, EmbedsAsAChildOfTheHostWindow) {
+    Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    XQueryTree(host, top, &root, &parent, &children, &count);
+    ASSERT_EQ(count, 1u);
+    EXPECT_EQ(children[0], window->window());
+    XFree(children);
+    EXPECT_EQ(window->getPlatformWindow(), reinterpret_cast<void*>(std::uintptr_t(window->window())));
+    CRect size;
+    window->getSize(size);
+    EXPECT_EQ(size, CRect(0, 0, 40, 30));
+}
+
+TEST_F(X11Frame, ExposurePaintsTheBitmap) {
+    ASSERT_TRUE(pumpUntil([&] { return window->paintCount() > 0; }));
+    EXPECT_EQ(pixelAt(0, 0) & 0xffffff, 0xaabbccu); // the visual top-left
+    EXPECT_EQ(pixelAt(20, 15) & 0xffffff, 0x3366ccu);
+    EXPECT_EQ(pixelAt(39, 29) & 0xffffff, 0x3366ccu);
+
+    // An invalidation brings another exposure.
+    const int before = window->paintCount();
+    window->invalidRect(CRect(2, 2, 8, 8));
+    EXPECT_TRUE(pumpUntil([&] { return window->paintCount() > before; }));
+}
+
+TEST_F(X11Frame, PaintsOpaquelyInsideAHostWindowWithAlpha) {
+    XVisualInfo info;
+    if (!XMatchVisualInfo(host, DefaultScreen(host), 32, TrueColor, &info))
+        GTEST_SKIP() << "the X server has no 32-bit visual";
+    XSetWindowAttributes attributes{};
+    attributes.colormap = XCreateColormap(host, DefaultRootWindow(host), info.visual, AllocNone);
+    const Window argb = XCreateWindow(host, DefaultRootWindow(host), 0, 0, 60, 40, 0, 32, InputOutput, info.visual,
+                                      CWColormap | CWBorderPixel | CWBackPixel, &attributes);
+    XMapWindow(host, argb);
+    XSync(host, False);
+    frame.fillBitmap(40, 30, 0x00336699, 0x00336699); // transparent pixels
+    window->release();
+    window = CFrameX11::create(&frame, CRect(0, 0, 40, 30), argb);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return window->paintCount() > 0; }));
+    EXPECT_EQ(pixelAt(10, 10), 0xff336699u);
+    window->release();
+    window = nullptr;
+    XDestroyWindow(host, argb);
+    XFreeColormap(host, attributes.colormap);
+}
+
+TEST_F(X11Frame, ButtonsReachTheFrameWithDoubleClicksAndWheelNotches) {
+    sendButton(ButtonPress, Button1, 10, 8, ShiftMask, 1000);
+    sendButton(ButtonRelease, Button1, 10, 8, Button1Mask | ShiftMask, 1050);
+    sendButton(ButtonPress, Button1, 11, 8, 0, 1200);
+    sendButton(ButtonPress, Button4, 5, 5, ControlMask, 1300);
+    sendButton(ButtonPress, Button5, 5, 5, 0, 1400);
+    ASSERT_TRUE(pumpUntil([&] { return frame.calls.size() >= 5; }));
+    ASSERT_EQ(frame.names(), (std::vector<std::string>{"down", "up", "down", "wheel", "wheel"}));
+    EXPECT_EQ(frame.calls[0].where, CPoint(10, 8));
+    EXPECT_EQ(frame.calls[0].buttons, kLButton | kShift);
+    EXPECT_EQ(frame.calls[1].buttons, kShift);
+    EXPECT_EQ(frame.calls[2].buttons, kLButton | kDoubleClick);
+    EXPECT_FLOAT_EQ(frame.calls[3].distance, 1.0f);
+    EXPECT_EQ(frame.calls[3].buttons, kControl);
+    EXPECT_FLOAT_EQ(frame.calls[4].distance, -1.0f);
+}
+
+TEST_F(X11Frame, KeysReachTheFrameAndTheRestGoToTheHost) {
+    frame.keyResult = 1;
+    sendKey(XK_Return, ShiftMask);
+    ASSERT_TRUE(pumpUntil([&] { return hasCall("keyDown"); }));
+    EXPECT_EQ(frame.calls.back().key, (CKeyCode{0, VKEY_RETURN, kModifierShift}));
+
+    frame.calls.clear();
+    sendKey(XK_a, 0);
+    XEvent forwarded{};
+    const bool arrived = pumpUntil([&] { return XCheckTypedWindowEvent(host, top, KeyPress, &forwarded); });
+    ASSERT_TRUE(arrived);
+    EXPECT_TRUE(forwarded.xkey.send_event);
+    EXPECT_EQ(XLookupKeysym(&forwarded.xkey, 0), KeySym(XK_a));
+    EXPECT_FALSE(hasCall("keyDown"));
+}
+
+TEST_F(X11Frame, ClosingLeavesNothingInTheHostWindow) {
+    window->setCursor(kCursorHand);
+    window->release();
+    window = nullptr;
+    XSync(host, False);
+    Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    XQueryTree(host, top, &root, &parent, &children, &count);
+    EXPECT_EQ(count, 0u);
+    if (children)
+        XFree(children);
+}
+
+TEST_F(X11Frame, SurvivesTheHostDestroyingItsWindowFirst) {
+    XDestroyWindow(host, top);
+    XSync(host, False);
+    top = XCreateSimpleWindow(host, DefaultRootWindow(host), 0, 0, 10, 10, 0, 0, 0); // for TearDown
+    window->release();
+    window = nullptr;
+    SUCCEED();
+}
+
+TEST_F(X11Frame, AWindowIdThatIsGoneGivesTheOffscreenWindow) {
+    const Window gone = XCreateSimpleWindow(host, DefaultRootWindow(host), 0, 0, 10, 10, 0, 0, 0);
+    XDestroyWindow(host, gone);
+    XSync(host, False);
+    EXPECT_EQ(CFrameX11::create(&frame, CRect(0, 0, 10, 10), gone), nullptr);
+    IFrame* fallback = IFrame::create(&frame, CRect(0, 0, 10, 10), reinterpret_cast<void*>(std::uintptr_t(gone)));
+    ASSERT_NE(fallback, nullptr);
+    EXPECT_EQ(fallback->getPlatformWindow(), nullptr);
+    fallback->release();
+}
+
+} // namespace
+
+namespace {
+
+// A drag source on the host's connection: owns the drag selection, sends the XDND messages and
+// answers the frame's request for the data.
+struct X11Drop : X11Frame {
+    Window source = 0;
+    std::string offered = "file:///tmp/kick.wav\r\nfile:///tmp/snare%20two.wav\r\n";
+    Atom atom(const char* name) { return XInternAtom(host, name, False); }
+
+    void SetUp() override {
+        X11Frame::SetUp();
+        if (!host)
+            return;
+        source = XCreateSimpleWindow(host, DefaultRootWindow(host), 0, 0, 1, 1, 0, 0, 0);
+        XSetSelectionOwner(host, atom("XdndSelection"), source, CurrentTime);
+        XSync(host, False);
+    }
+
+    void message(const char* type, long l1, long l2, long l3, long l4) {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window->window();
+        event.xclient.message_type = atom(type);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = long(source);
+        event.xclient.data.l[1] = l1;
+        event.xclient.data.l[2] = l2;
+        event.xclient.data.l[3] = l3;
+        event.xclient.data.l[4] = l4;
+        XSendEvent(host, window->window(), False, NoEventMask, &event);
+        XFlush(host);
+    }
+
+    // Answers a pending request for the selection; true when one was answered.
+    bool answerRequest() {
+        XEvent event;
+        if (!XCheckTypedWindowEvent(host, source, SelectionRequest, &event))
+            return false;
+        const XSelectionRequestEvent& request = event.xselectionrequest;
+        XChangeProperty(host, request.requestor, request.property, request.target, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(offered.data()), int(offered.size()));
+        XEvent reply{};
+        reply.xselection.type = SelectionNotify;
+        reply.xselection.requestor = request.requestor;
+        reply.xselection.selection = request.selection;
+        reply.xselection.target = request.target;
+        reply.xselection.property = request.property;
+        reply.xselection.time = request.time;
+        XSendEvent(host, request.requestor, False, NoEventMask, &reply);
+        XFlush(host);
+        return true;
+    }
+
+    bool receive(const char* type, XClientMessageEvent& out) {
+        XEvent event;
+        while (XCheckTypedWindowEvent(host, source, ClientMessage, &event))
+            if (event.xclient.message_type == atom(type)) {
+                out = event.xclient;
+                return true;
+            }
+        return false;
+    }
+};
+
+TEST_F(X11Drop, TheWindowIsADropTarget) {
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    ASSERT_EQ(XGetWindowProperty(host, window->window(), atom("XdndAware"), 0, 1, False, AnyPropertyType, &type,
+                                 &format, &count, &after, &data),
+              Success);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(*reinterpret_cast<long*>(data), 5);
+    XFree(data);
+}
+
+TEST_F(X11Drop, DroppedUriListArrivesAsFilesWhetherTheDropComesBeforeOrAfterTheData) {
+    for (bool early : {false, true}) {
+        frame.calls.clear();
+        frame.droppedItems.clear();
+        message("XdndEnter", 5L << 24, long(atom("text/uri-list")), 0, 0);
+        message("XdndPosition", 0, (10L << 16) | 5, CurrentTime, long(atom("XdndActionMove")));
+        if (early)
+            message("XdndDrop", 0, CurrentTime, 0, 0);
+        else
+            ASSERT_TRUE(pumpUntil([&] {
+                answerRequest();
+                return hasCall("dragEnter");
+            }));
+        if (!early) {
+            XClientMessageEvent status{};
+            // The status sent before the data came refuses; the one after it accepts.
+            ASSERT_TRUE(pumpUntil([&] { return receive("XdndStatus", status) && (status.data.l[1] & 1); }));
+            EXPECT_EQ(Atom(status.data.l[4]), atom("XdndActionMove"));
+            message("XdndDrop", 0, CurrentTime, 0, 0);
+        }
+        XClientMessageEvent finished{};
+        ASSERT_TRUE(pumpUntil([&] {
+            answerRequest();
+            return receive("XdndFinished", finished);
+        })) << early;
+        EXPECT_EQ(finished.data.l[1] & 1, 1);
+        EXPECT_EQ(frame.droppedItems, (std::vector<std::string>{"/tmp/kick.wav", "/tmp/snare two.wav"})) << early;
+        EXPECT_EQ(frame.names().back(), "drop");
+        EXPECT_EQ(CDropTarget::currentContainer(), nullptr);
+    }
+}
+
+TEST_F(X11Drop, LeavingEndsTheDragAtTheFrame) {
+    message("XdndEnter", 5L << 24, long(atom("text/plain")), 0, 0);
+    message("XdndPosition", 0, 0, CurrentTime, long(atom("XdndActionCopy")));
+    offered = "some text";
+    ASSERT_TRUE(pumpUntil([&] {
+        answerRequest();
+        return hasCall("dragEnter");
+    }));
+    message("XdndLeave", 0, 0, 0, 0);
+    ASSERT_TRUE(pumpUntil([&] { return hasCall("dragLeave"); }));
+    EXPECT_EQ(CDropTarget::currentContainer(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+using TovikTest::CTestField;
+
+struct X11TextEdit : X11Frame {
+    CTestField field;
+    IOSTextEdit* edit = nullptr;
+
+    void SetUp() override {
+        X11Frame::SetUp();
+        if (!host)
+            return;
+        field.rect = CRect(4, 4, 36, 26);
+        field.fontSize = 12;
+        edit = window->createPlatformTextEdit(&field);
+        ASSERT_NE(edit, nullptr);
+    }
+    void TearDown() override {
+        delete edit;
+        X11Frame::TearDown();
+    }
+    unsigned childrenOfFrame() {
+        Window root, parent, *children = nullptr;
+        unsigned count = 0;
+        XQueryTree(host, window->window(), &root, &parent, &children, &count);
+        if (children)
+            XFree(children);
+        return count;
+    }
+};
+
+TEST_F(X11TextEdit, DrawsTheTextInTheFieldColoursOverTheField) {
+    ASSERT_EQ(childrenOfFrame(), 1u);
+    Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    XQueryTree(host, window->window(), &root, &parent, &children, &count);
+    const Window child = children[0];
+    XFree(children);
+    XWindowAttributes attributes;
+    XGetWindowAttributes(host, child, &attributes);
+    EXPECT_EQ(attributes.x, 4); // 22 high, font 12: 15 high, centred
+    EXPECT_EQ(attributes.width, 32);
+    EXPECT_EQ(attributes.height, 15);
+    // The edit paints on its first exposure.
+    int ink = 0, back = 0;
+    auto measure = [&] {
+        XImage* image =
+            XGetImage(host, child, 0, 0, unsigned(attributes.width), unsigned(attributes.height), AllPlanes, ZPixmap);
+        if (!image)
+            return false;
+        ink = back = 0;
+        for (int y = 0; y < attributes.height; ++y)
+            for (int x = 0; x < attributes.width; ++x) {
+                const unsigned long p = XGetPixel(image, x, y) & 0xffffff;
+                ink += (p & 0xff) > 200; // glyph cores; the selection under them is a dim grey
+                back += p == 0;
+            }
+        XDestroyImage(image);
+        return ink > 10;
+    };
+    pumpUntil(measure);
+    EXPECT_GT(ink, 10);  // the white glyphs
+    EXPECT_GT(back, 20); // the black field beside the selected text
+}
+
+TEST_F(X11TextEdit, TypedKeysEditAndReturnCommits) {
+    sendKey(XK_4, 0);
+    sendKey(XK_2, 0);
+    sendKey(XK_BackSpace, 0);
+    sendKey(XK_KP_5, Mod2Mask); // a keypad digit with Num Lock types its digit
+    ASSERT_TRUE(pumpUntil([&] { return std::string(edit->getText()) == "45"; })) << edit->getText();
+    field.onFinished = [&](bool) {
+        delete edit; // the field closes the edit from inside its key handling
+        edit = nullptr;
+    };
+    sendKey(XK_Return, 0);
+    ASSERT_TRUE(pumpUntil([&] { return !field.finished.empty(); }));
+    EXPECT_EQ(field.finished, std::vector<int>{1});
+    XSync(host, False);
+    EXPECT_EQ(childrenOfFrame(), 0u);
+    EXPECT_TRUE(frame.calls.empty()); // no key reached the frame while editing
+}
+
+TEST_F(X11TextEdit, AClickOnTheFrameEndsWithoutCommit) {
+    sendButton(ButtonPress, Button1, 38, 28, 0, 5000);
+    ASSERT_TRUE(pumpUntil([&] { return !field.finished.empty(); }));
+    EXPECT_EQ(field.finished, std::vector<int>{0});
+}
+
+} // namespace
+
+namespace {
+
+using TovikTest::CTestMenu;
+
+// Drives a pop-up menu from a second connection while the menu's loop runs on the frame's.
+struct X11Menu : X11Frame {
+    CTestMenu top{5};
+    CTestMenu sub{3};
+    std::vector<Window> before;
+    Window menuWindow = 0;
+    int menuX = -1, menuY = -1;
+
+    void SetUp() override {
+        X11Frame::SetUp();
+        if (!host)
+            return;
+        top.entries[0].sub = &sub;
+        top.frameRect = CRect(10, 20, 110, 38);
+        before = rootChildren(host);
+    }
+
+    static std::vector<Window> rootChildren(Display* display) {
+        Window root, parent, *children = nullptr;
+        unsigned count = 0;
+        XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
+        std::vector<Window> out(children, children + count);
+        if (children)
+            XFree(children);
+        return out;
+    }
+
+    // Runs the script on its own connection once the menu's window is on the screen.
+    PlatformOptionMenuResult popupWith(const std::function<void(Display*)>& script) {
+        std::thread driver([&] {
+            Display* display = CFrameX11::openDisplay();
+            ASSERT_NE(display, nullptr);
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+            while (!menuWindow && std::chrono::steady_clock::now() < end) {
+                for (Window w : rootChildren(display)) {
+                    XWindowAttributes a;
+                    if (std::find(before.begin(), before.end(), w) == before.end() &&
+                        XGetWindowAttributes(display, w, &a) && a.override_redirect && a.map_state == IsViewable) {
+                        menuWindow = w;
+                        menuX = a.x;
+                        menuY = a.y;
+                    }
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            if (menuWindow)
+                script(display);
+            else
+                ADD_FAILURE() << "no menu window appeared";
+            XCloseDisplay(display);
+        });
+        IOSOptionMenu* popup = window->createPlatformOptionMenu();
+        const PlatformOptionMenuResult result = popup->popup(&top);
+        popup->release();
+        driver.join();
+        return result;
+    }
+
+    void key(Display* display, KeySym keysym) {
+        XEvent event{};
+        event.xkey.type = KeyPress;
+        event.xkey.window = menuWindow;
+        event.xkey.root = DefaultRootWindow(display);
+        event.xkey.keycode = XKeysymToKeycode(display, keysym);
+        event.xkey.same_screen = True;
+        XSendEvent(display, menuWindow, False, KeyPressMask, &event);
+        XFlush(display);
+    }
+
+    void pointer(Display* display, int type, int rootX, int rootY) {
+        XEvent event{};
+        event.xbutton.type = type;
+        event.xbutton.window = menuWindow;
+        event.xbutton.root = DefaultRootWindow(display);
+        event.xbutton.x = rootX - menuX;
+        event.xbutton.y = rootY - menuY;
+        event.xbutton.x_root = rootX;
+        event.xbutton.y_root = rootY;
+        event.xbutton.button = Button1;
+        event.xbutton.same_screen = True;
+        const long mask = type == MotionNotify  ? PointerMotionMask
+                          : type == ButtonPress ? ButtonPressMask
+                                                : ButtonReleaseMask;
+        XSendEvent(display, menuWindow, False, mask, &event);
+        XFlush(display);
+    }
+};
+
+TEST_F(X11Menu, OpensBelowTheControlAndAClickChoosesAnEntry) {
+    const int itemY = COptionMenuX11::kBorder + 2 * COptionMenuX11::kItemHeight + COptionMenuX11::kItemHeight / 2;
+    const PlatformOptionMenuResult result = popupWith([&](Display* display) {
+        pointer(display, MotionNotify, menuX + 10, menuY + itemY);
+        pointer(display, ButtonRelease, menuX + 10, menuY + itemY);
+    });
+    EXPECT_EQ(result, (PlatformOptionMenuResult{&top, 2}));
+    CPoint origin;
+    window->getPosition(origin);
+    EXPECT_EQ(menuX, int(origin.x) + 10);
+    EXPECT_EQ(menuY, int(origin.y) + 38);
+    XSync(host, False);
+    EXPECT_EQ(rootChildren(host), before); // the menu's windows are gone
+}
+
+TEST_F(X11Menu, KeysWalkIntoASubMenuAndChoose) {
+    const PlatformOptionMenuResult result = popupWith([&](Display* display) {
+        for (KeySym k : {XK_Down, XK_Right, XK_Down, XK_Return})
+            key(display, k);
+    });
+    EXPECT_EQ(result, (PlatformOptionMenuResult{&sub, 1}));
+}
+
+TEST_F(X11Menu, EscapeOrAClickOutsideChoosesNothing) {
+    for (bool escape : {true, false}) {
+        menuWindow = 0;
+        const PlatformOptionMenuResult result = popupWith([&](Display* display) {
+            if (escape)
+                key(display, XK_Escape);
+            else
+                pointer(display, ButtonPress, menuX + 500, menuY + 300);
+        });
+        EXPECT_EQ(result, PlatformOptionMenuResult{}) << escape;
+    }
+}
+
+} // namespace
