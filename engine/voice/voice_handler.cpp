@@ -181,6 +181,7 @@ void CVoiceHandler::process(AudioStereoBus& outputBus, const ProcessData* proces
         AudioStereoBus part;
         part.attach(outputBus.left + done, outputBus.right + done, n);
         processChunk(part, processData, n);
+        m_clock += n;
         done += n;
     }
 }
@@ -215,23 +216,8 @@ void CVoiceHandler::processChunk(AudioStereoBus& out, const ProcessData* process
     const bool hosted = m_tambra.isRendering();
     if (hosted)
         m_tambra.render(m_mix, n);
-    for (int i = 0; i < m_activeCount && !hosted; ++i) {
-        const int index = m_active[i];
-        CSampleVoice* voice = m_pool[index];
-        // The voice adds into a cleared bus (n never exceeds the bus, see process).
-        std::memset(m_work.left, 0, sizeof(float) * static_cast<size_t>(n));
-        std::memset(m_work.right, 0, sizeof(float) * static_cast<size_t>(n));
-        VoiceState& state = m_voiceState[index];
-        if (!state.bendGiven || state.bend != m_pitchBendSmoothed) {
-            voice->setPitchBend(m_pitchBendSmoothed);
-            state.bend = m_pitchBendSmoothed;
-            state.bendGiven = true;
-        }
-        voice->render(m_work, n);
-        addSamples(m_mix.left, m_work.left, n);
-        addSamples(m_mix.right, m_work.right, n);
-        m_voiceState[index].age += n;
-    }
+    for (int i = 0; i < m_activeCount && !hosted; ++i)
+        renderVoice(m_active[i], n);
     m_gain.process(m_mix, n);
 
     if (!m_tranceGate.isEnabled()) {
@@ -250,6 +236,40 @@ void CVoiceHandler::processChunk(AudioStereoBus& out, const ProcessData* process
     mixStereoWithPeaks(out, m_work, n, &m_peakLeft, &m_peakRight);
     if (!hosted)
         retireFinishedVoices();
+}
+
+void CVoiceHandler::renderVoice(int index, int n) {
+    // audio thread
+    CSampleVoice* voice = m_pool[index];
+    VoiceState& state = m_voiceState[index];
+    // The voice adds into a cleared bus (n never exceeds the bus, see process).
+    std::memset(m_work.left, 0, sizeof(float) * static_cast<size_t>(n));
+    std::memset(m_work.right, 0, sizeof(float) * static_cast<size_t>(n));
+    if (!state.bendGiven || state.bend != m_pitchBendSmoothed) {
+        voice->setPitchBend(m_pitchBendSmoothed);
+        state.bend = m_pitchBendSmoothed;
+        state.bendGiven = true;
+    }
+    if (state.stopCountdown >= n) {
+        state.stopCountdown -= n;
+        voice->render(m_work, n);
+    } else if (state.stopCountdown >= 0) {
+        // A stolen voice: it plays up to its successor's sample, then fades from there.
+        const int before = state.stopCountdown;
+        AudioStereoBus part;
+        if (before > 0) {
+            part.attach(m_work.left, m_work.right, before);
+            voice->render(part, before);
+        }
+        voice->stop();
+        state.stopCountdown = -1;
+        part.attach(m_work.left + before, m_work.right + before, n - before);
+        voice->render(part, n - before);
+    } else {
+        voice->render(m_work, n);
+    }
+    addSamples(m_mix.left, m_work.left, n);
+    addSamples(m_mix.right, m_work.right, n);
 }
 
 void CVoiceHandler::renderAudition(int n) {

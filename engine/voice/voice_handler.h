@@ -248,7 +248,11 @@ private:
     friend struct PadDispatchHandlers;
 
     struct VoiceState {
-        int64_t age = 0;
+        // The handler's sample clock at the voice's start: the smallest is the oldest voice.
+        int64_t startedAt = 0;
+        // Samples until a stolen voice's quick stop, at the sample of the note that took its
+        // place; -1 when none is due.
+        int stopCountdown = -1;
         bool stopping = false;
         bool released = false;
         // The bend the voice last got; a new one costs a pitch computation per layer.
@@ -273,13 +277,15 @@ private:
     // Notes (voice_handler_notes.cpp).
     void prepareNoteModulation(int note, int offset);
     bool scratchNoteOn(int note, float velocity, int offset);
-    int allocateVoice();
+    int allocateVoice(int offset);
     void startPoly(int note, int startNote, float velocity, int offset, bool notify, bool setLastNote);
     void startGlide(int note, float velocity, int offset);
     void startLegato(int note, float velocity, int offset);
     void afterVoiceStart(int index, float velocity);
     void glideVoice(int index, int fromNote, int toNote, int offset);
     void quickStop(int index);
+    void quickStopAt(int index, int offset);
+    void startedVoice(int index, int offset);
     void releaseVoice(int index, int offset);
     void resetVoicesUnlocked();
     void resetAllVoicesToFree();
@@ -289,6 +295,7 @@ private:
 
     // Block (voice_handler.cpp).
     void processChunk(AudioStereoBus& out, const ProcessData* processData, int frames);
+    void renderVoice(int index, int frames);
     bool padSounds() const;
     void renderAudition(int frames);
     void retireFinishedVoices();
@@ -311,6 +318,8 @@ private:
     // Voice pool.
     CSampleVoice* m_pool[kMaxPoolVoices] = {};
     VoiceState m_voiceState[kMaxPoolVoices];
+    // Samples rendered since construction: note offsets count from it.
+    int64_t m_clock = 0;
     int m_poolSize = 0;
     int m_active[kListCapacity] = {};
     int m_activeCount = 0;

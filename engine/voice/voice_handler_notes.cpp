@@ -126,8 +126,9 @@ void CVoiceHandler::drumNoteOn(float velocity, int blockOffset) {
     startPoly(kDrumKey, kDrumKey, velocity, blockOffset, false, false);
 }
 
-int CVoiceHandler::allocateVoice() {
-    // audio thread: the invariant active count <= limit + 1 always leaves a voice to take.
+int CVoiceHandler::allocateVoice(int offset) {
+    // audio thread: no more voices sound than the limit, and the pool always has one to take:
+    // a free one or, once the limit plus one are active, the oldest in place.
     auto takeFree = [this]() {
         const int index = m_free[--m_freeCount];
         m_active[m_activeCount++] = index;
@@ -136,22 +137,29 @@ int CVoiceHandler::allocateVoice() {
     if (m_activeCount < m_voiceLimit && m_freeCount > 0)
         return takeFree();
 
+    // Age counts from each voice's own sample, so that of two notes of one block the earlier
+    // is the older; on a tie the voice earlier in the active list goes.
     int victim = -1;
     for (int i = 0; i < m_activeCount; ++i) {
         const int index = m_active[i];
         if (m_voiceState[index].stopping)
             continue;
-        if (victim < 0 || m_voiceState[index].age > m_voiceState[victim].age)
+        if (victim < 0 || m_voiceState[index].startedAt < m_voiceState[victim].startedAt)
             victim = index;
     }
     if (victim >= 0)
-        quickStop(victim);
+        quickStopAt(victim, offset);
 
     if (m_activeCount >= m_voiceLimit + 1 || m_freeCount == 0) {
         int oldest = m_active[0];
         for (int i = 1; i < m_activeCount; ++i)
-            if (m_voiceState[m_active[i]].age > m_voiceState[oldest].age)
+            if (m_voiceState[m_active[i]].startedAt < m_voiceState[oldest].startedAt)
                 oldest = m_active[i];
+        // A voice whose stop is still to come has yet to sound in this block: restarted now,
+        // its note would be lost. A free voice serves while the pool has one; only the voices
+        // that fade exceed the limit, never those that sound.
+        if (m_voiceState[oldest].stopCountdown > 0 && m_freeCount > 0)
+            return takeFree();
         // The reused voice stays in its place; its old note no longer owns it.
         m_voiceList.remove(m_pool[oldest]);
         if (m_legatoVoice == oldest)
@@ -159,6 +167,11 @@ int CVoiceHandler::allocateVoice() {
         return oldest;
     }
     return takeFree();
+}
+
+void CVoiceHandler::startedVoice(int index, int offset) {
+    m_voiceState[index] = VoiceState{};
+    m_voiceState[index].startedAt = m_clock + std::max(0, offset);
 }
 
 void CVoiceHandler::afterVoiceStart(int index, float velocity) {
@@ -178,13 +191,13 @@ void CVoiceHandler::afterVoiceStart(int index, float velocity) {
 
 void CVoiceHandler::startPoly(int note, int startNote, float velocity, int offset, bool notify, bool setLastNote) {
     // audio thread
-    const int index = allocateVoice();
+    const int index = allocateVoice(offset);
     CSampleVoice* voice = m_pool[index];
     m_voiceList.add(note, voice);
     voice->setLegato(false);
     voice->reset();
     voice->start(startNote, velocity, offset);
-    m_voiceState[index] = VoiceState{};
+    startedVoice(index, offset);
     afterVoiceStart(index, velocity);
     if (m_scratchOn)
         voice->setScratchTrigger(offset);
@@ -197,12 +210,12 @@ void CVoiceHandler::startPoly(int note, int startNote, float velocity, int offse
 void CVoiceHandler::startGlide(int note, float velocity, int offset) {
     // audio thread: a last note of 0 or none glides from the note itself, so over no distance.
     const int from = m_lastNote > 0 ? m_lastNote : note;
-    const int index = allocateVoice();
+    const int index = allocateVoice(offset);
     CSampleVoice* voice = m_pool[index];
     voice->setLegato(false);
     voice->reset();
     voice->start(from, velocity, offset);
-    m_voiceState[index] = VoiceState{};
+    startedVoice(index, offset);
     voice->setLegato(true);
     voice->setGlideSourceNote(from);
     voice->startGlide(note, offset);
@@ -257,6 +270,20 @@ void CVoiceHandler::quickStop(int index) {
     m_pool[index]->stop();
     m_voiceState[index].stopping = true;
     m_voiceState[index].released = true;
+    m_voiceState[index].stopCountdown = -1;
+}
+
+void CVoiceHandler::quickStopAt(int index, int offset) {
+    // A stolen voice sounds on up to the sample of the note that takes its place: stopped at
+    // once, a voice started earlier in the same block would never be heard. It counts as
+    // stopping from now on, so that the next note steals another.
+    if (offset <= 0) {
+        quickStop(index);
+        return;
+    }
+    m_voiceState[index].stopping = true;
+    m_voiceState[index].released = true;
+    m_voiceState[index].stopCountdown = offset;
 }
 
 void CVoiceHandler::releaseVoice(int index, int offset) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,49 @@ TEST_F(VoiceAllocation, FollowsTheScenarioTable) {
             EXPECT_EQ(got[i].note, eighteen[i].note) << describe(got);
             EXPECT_EQ(got[i].stopping, eighteen[i].stopping) << describe(got);
         }
+    }
+}
+
+TEST_F(VoiceAllocation, AStolenVoiceSoundsUpToItsSuccessorsSample) {
+    // Notes of one block all arrive before it renders; each must still be heard from its own
+    // sample until the next note takes its voice. The sample is a constant, so the output tells
+    // how many voices sound at each sample.
+    struct Case {
+        const char* name;
+        int limit;
+        std::vector<int> offsets;  // one note each, in one block
+        std::vector<int> expected; // voices sounding at samples 10, 130, 230 and 290
+    };
+    const Case cases[] = {
+        {"limit 1, two notes", 1, {0, 100}, {1, 1, 1, 1}},
+        {"limit 1, three notes", 1, {0, 100, 200}, {1, 1, 1, 1}},
+        {"limit 2, four notes", 2, {0, 100, 200, 250}, {1, 2, 2, 2}},
+        {"limit 2, two notes at one sample and a third", 2, {0, 0, 200}, {2, 2, 2, 2}},
+        {"limit 1, two notes at one sample: only the later sounds", 1, {0, 0}, {1, 1, 1, 1}},
+    };
+    constexpr int kProbes[] = {10, 130, 230, 290}; // past each 20-sample fade
+    rig.render(300, 300);
+    {
+        Core::CScopedLock guard(&rig.lock);
+        rig.pad->noteOn(30, 0.9f, 0);
+    }
+    rig.render(300, 300);
+    const float one = rig.left[10];
+    ASSERT_GT(std::fabs(one), 0.01f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rig.handler().setVoiceLimit(c.limit);
+        {
+            Core::CScopedLock guard(&rig.lock);
+            int note = 40;
+            for (int offset : c.offsets)
+                rig.pad->noteOn(note++, 0.9f, offset);
+        }
+        rig.render(300, 300);
+        for (size_t i = 0; i < c.expected.size(); ++i)
+            EXPECT_NEAR(rig.left[static_cast<size_t>(kProbes[i])], one * static_cast<float>(c.expected[i]), 1e-3f)
+                << "sample " << kProbes[i];
+        EXPECT_LE(rig.handler().getActiveVoiceCount(), c.limit + 1);
     }
 }
 
