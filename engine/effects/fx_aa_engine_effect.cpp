@@ -4,7 +4,7 @@
 #include "dsp/voice/stereo_signal_helpers.h"
 
 CAAEngineEffect::CAAEngineEffect(const std::vector<ParameterTableEntry>& table, IAAR_ReFx* engine)
-    : CListeningInsertFX(table), engine(engine) {}
+    : CTableInsertFX(table, EditDelivery::kAtOnce), engine(engine) {}
 
 CAAEngineEffect::~CAAEngineEffect() {
     destroyReFx(engine);

@@ -5,9 +5,9 @@
 #pragma once
 
 #include "engine/effects/aar_refx.h"
-#include "engine/effects/fx_table_effect.h"
+#include "engine/effects/table_insert_fx.h"
 
-class CAAEngineEffect : public CListeningInsertFX {
+class CAAEngineEffect : public CTableInsertFX {
 public:
     ~CAAEngineEffect() override;
 

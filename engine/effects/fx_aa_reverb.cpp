@@ -43,12 +43,7 @@ CFXAA_Reverb::CFXAA_Reverb(IAAR_ReFx* engine) : CAAEngineEffect(aaReverbTable(),
     setPadAndSlot(0, 0);
 }
 
-void CFXAA_Reverb::parameterChanged(Nubra::ParameterProperty* property) {
-    const int32_t index = indexOf(property);
-    if (index < 0) {
-        return;
-    }
-    const float v = effectiveValue(property);
+void CFXAA_Reverb::applyParameter(int32_t index, float v) {
     switch (index) {
     case kMix: {
         const float dry = std::clamp(2.0f * (1.0f - v), 0.0f, 1.0f);
@@ -83,7 +78,7 @@ void CFXAA_Reverb::parameterChanged(Nubra::ParameterProperty* property) {
         break;
     case kType: {
         // The type follows its control only, not its modulation.
-        const float type = property->getValue();
+        const float type = controlValue(index);
         withEngine([type](IAAR_ReFx& e) { e.setParameter(IAAR_ReFx::kRoomType, type); });
         break;
     }

@@ -98,12 +98,7 @@ void CFXAA_Room::sendPreDelay() {
     withEngine([ms](IAAR_ReFx& e) { e.setParameter(IAAR_ReFx::kPreDelay, ms); });
 }
 
-void CFXAA_Room::parameterChanged(Nubra::ParameterProperty* property) {
-    const int32_t index = indexOf(property);
-    if (index < 0) {
-        return;
-    }
-    const float v = effectiveValue(property);
+void CFXAA_Room::applyParameter(int32_t index, float v) {
     switch (index) {
     case kMix: {
         const float dry = std::clamp(2.0f * (1.0f - v), 0.0f, 1.0f);

@@ -20,7 +20,8 @@ public:
     void process(AudioStereoBus& input, AudioStereoBus& output, const FXTransport& transport, int32_t frames) override;
 
     const char* getTypeName() override { return "RoomSim"; }
-    void parameterChanged(Nubra::ParameterProperty* property) override;
+    // On the thread of the edit, and on the audio thread for modulation.
+    void applyParameter(int32_t index, float value) override;
 
     // The pre-delay's display; userData is the sync property, without it "Error".
     static void formatRoomPreDelay(const Nubra::ParameterProperty* property, float value, char* text, int32_t size,

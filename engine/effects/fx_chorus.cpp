@@ -34,7 +34,7 @@ const std::vector<ParameterTableEntry>& chorusTable() {
 
 } // namespace
 
-CFXChorus::CFXChorus() : CListeningInsertFX(chorusTable()) {
+CFXChorus::CFXChorus() : CTableInsertFX(chorusTable(), EditDelivery::kAtOnce) {
     for (auto& voice : voices) {
         voice = std::make_unique<CChorusVoice>();
         voice->setRate(2.0f);
@@ -54,12 +54,7 @@ void CFXChorus::reset() {
     silentCount.store(tailLength.load(std::memory_order_relaxed), std::memory_order_relaxed);
 }
 
-void CFXChorus::parameterChanged(Nubra::ParameterProperty* property) {
-    const int32_t index = indexOf(property);
-    if (index < 0) {
-        return;
-    }
-    const float v = effectiveValue(property);
+void CFXChorus::applyParameter(int32_t index, float v) {
     switch (index) {
     case kTime:
         timeMs.store(v, std::memory_order_relaxed);

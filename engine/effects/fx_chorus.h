@@ -5,12 +5,12 @@
 #pragma once
 
 #include "dsp/modulation/chorus_voice.h"
-#include "engine/effects/fx_table_effect.h"
+#include "engine/effects/table_insert_fx.h"
 
 #include <atomic>
 #include <memory>
 
-class CFXChorus final : public CListeningInsertFX {
+class CFXChorus final : public CTableInsertFX {
 public:
     static constexpr int32_t kEffectId = 3;
     static constexpr int32_t kMaxStages = 4;
@@ -27,7 +27,8 @@ public:
     // Any thread: the lines are cleared before the next block.
     void reset() override;
     const char* getTypeName() override { return "Chorus"; }
-    void parameterChanged(Nubra::ParameterProperty* property) override;
+    // On the thread of the edit, and on the audio thread for modulation.
+    void applyParameter(int32_t index, float value) override;
 
     int32_t getActiveStages() const { return stages.load(std::memory_order_relaxed); }
     // audio thread (tests): the delay voice v read at in its last sample.

@@ -4,7 +4,6 @@
 #include "framework/nubra/parameter_math.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <iterator>
 
 namespace {
@@ -49,7 +48,7 @@ void raisePeak(std::atomic<float>& peak, float value) {
     }
 }
 
-CFXCompressor::CFXCompressor() : CTableInsertFX(compressorTable()) {
+CFXCompressor::CFXCompressor() : CDynamicsInsertFX(compressorTable()) {
     core.setBlockSize(kChunk);
     core.setLookAhead(lookAheadSamples(kDefaultSampleRate));
     core.setSampleRate(kDefaultSampleRate);
@@ -60,14 +59,7 @@ CFXCompressor::CFXCompressor() : CTableInsertFX(compressorTable()) {
 }
 
 void CFXCompressor::formatRelease(float value, char* text, int32_t size, bool appendUnit) {
-    if (text == nullptr || size <= 0) {
-        return;
-    }
-    if (value < kAutoReleaseBelowMs) {
-        writeDisplayText("Auto", text, size);
-    } else {
-        std::snprintf(text, static_cast<size_t>(size), appendUnit ? "%.2fms" : "%.2f", static_cast<double>(value));
-    }
+    formatReleaseTime(value, kAutoReleaseBelowMs, appendUnit ? "%.2fms" : "%.2f", text, size);
 }
 
 void CFXCompressor::setSampleRate(float rate) {
@@ -125,16 +117,7 @@ void CFXCompressor::getMeterValues(float* left, float* right) {
     }
 }
 
-void CFXCompressor::process(AudioStereoBus& input, AudioStereoBus& output, const FXTransport&, int32_t frames) {
-    if (frames <= 0) {
-        return;
-    }
-    applyPendingChanges();
-    std::copy(input.left, input.left + frames, output.left);
-    std::copy(input.right, input.right + frames, output.right);
-    if (isBypassed()) {
-        return;
-    }
+void CFXCompressor::processDynamics(AudioStereoBus& input, AudioStereoBus& output, int32_t frames) {
     inputStage.processMetered(output, static_cast<unsigned>(frames));
     float l = 0.0f, r = 0.0f;
     inputStage.getPeaks(&l, &r);
@@ -147,5 +130,4 @@ void CFXCompressor::process(AudioStereoBus& input, AudioStereoBus& output, const
         const int32_t n = std::min(chunk, frames - done);
         core.process(output.left + done, output.right + done, input.left + done, input.right + done, n);
     }
-    outputStage.process(output, static_cast<unsigned>(frames));
 }

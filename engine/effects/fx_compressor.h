@@ -3,13 +3,12 @@
 // and the meter values its editor reads (input peaks and the core's gain).
 #pragma once
 
-#include "dsp/dynamics/stereo_gain_stage.h"
 #include "engine/effects/fx_compressor_core.h"
-#include "engine/effects/table_insert_fx.h"
+#include "engine/effects/fx_dynamics_insert_fx.h"
 
 #include <atomic>
 
-class CFXCompressor final : public CTableInsertFX {
+class CFXCompressor final : public CDynamicsInsertFX {
 public:
     static constexpr int32_t kEffectId = 12;
     enum Parameter : int32_t {
@@ -29,11 +28,6 @@ public:
 
     CFXCompressor();
 
-    // audio thread
-    void process(AudioStereoBus& input, AudioStereoBus& output, const FXTransport& transport, int32_t frames) override;
-    // The compressor keeps running through silence.
-    bool hasTail() override { return true; }
-
     void setSampleRate(float rate) override;
     void setBlockSize(int32_t frames) override;
     // The look-ahead in samples.
@@ -49,11 +43,10 @@ public:
     const FXCompressor& getCore() const { return core; }
 
 private:
+    void processDynamics(AudioStereoBus& input, AudioStereoBus& output, int32_t frames) override;
     void applyParameter(int32_t index, float value) override;
     void resetSignal() override { core.reset(); }
 
-    CStereoGainStage inputStage;
-    CStereoGainStage outputStage;
     FXCompressor core;
     std::atomic<float> peakLeft{0.0f};
     std::atomic<float> peakRight{0.0f};

@@ -14,23 +14,11 @@ constexpr float kLevelTolerance = 0.001f;
 constexpr float kThresholdTolerance = 0.001f;
 constexpr float kRatioTolerance = 0.0001f;
 constexpr float kMixTolerance = 0.001f;
-constexpr float kSilentPeak = 1e-12f;
 // Below this the envelope is flushed to 0, so a long silence never turns it subnormal.
 constexpr float kEnvelopeFloor = 1e-20f;
-constexpr double kNepersToDecibels = 8.685889638065037;
-constexpr float kAutoReleaseRangeDb = -48.0f;
-constexpr float kAutoReleaseSpanMs = 200.0f;
-constexpr float kAutoReleaseMinMs = 1.1f;
+constexpr AutoReleaseCurve kAutoRelease = {-48.0f, 200.0f, 1.1f, 5.0f};
 constexpr float kMakeUpOffset = 0.9f;
 constexpr float kMakeUpScale = 0.5263158f * 0.75f;
-
-float peakOf(const float* samples, int32_t n) {
-    float peak = 0.0f;
-    for (int32_t i = 0; i < n; ++i) {
-        peak = std::max(peak, std::fabs(samples[i]));
-    }
-    return peak;
-}
 
 // timeCoefficient in single precision, for the per-sample auto release.
 float fastTimeCoefficient(float ms, float rate) {
@@ -109,7 +97,7 @@ void FXCompressor::setSampleRate(float rate) {
 
 void FXCompressor::setLookAhead(int32_t samples) {
     lookAhead = std::max(0, samples);
-    window.assign(static_cast<size_t>(lookAhead) + 2, 0.0f);
+    peakWindow.setLength(lookAhead);
     for (auto& line : delays) {
         line.assign(static_cast<size_t>(std::max(1, lookAhead)), 0.0f);
     }
@@ -123,16 +111,15 @@ void FXCompressor::setBlockSize(int32_t n) {
 }
 
 void FXCompressor::reset() {
-    std::fill(window.begin(), window.end(), 0.0f);
+    peakWindow.clear();
+    peakWindow.forgetPeak();
     for (auto& line : delays) {
         std::fill(line.begin(), line.end(), 0.0f);
     }
-    windowWrite = 0;
     delayWrite = 0;
     meterGain.store(1.0f, std::memory_order_relaxed);
     smoothedGain = 1.0f;
     envelope = 1.0f;
-    runningMax = 0.0f;
 }
 
 bool FXCompressor::settleParameters() {
@@ -161,31 +148,6 @@ bool FXCompressor::settleParameters() {
     return false;
 }
 
-void FXCompressor::detect(const float* left, const float* right, int32_t n) {
-    const int32_t length = lookAhead;
-    if (length <= 0 || (peakOf(left, n) < kSilentPeak && peakOf(right, n) < kSilentPeak &&
-                        *std::max_element(window.begin(), window.begin() + length) < kSilentPeak)) {
-        std::fill(detector.begin(), detector.begin() + n, 0.0f);
-        return;
-    }
-    for (int32_t i = 0; i < n; ++i) {
-        const float x = std::max(std::fabs(left[i]), std::fabs(right[i]));
-        window[static_cast<size_t>(windowWrite)] = x;
-        if (++windowWrite >= length) {
-            windowWrite = 0;
-        }
-        if (--countdown <= 0) {
-            runningMax = *std::max_element(window.begin(), window.begin() + length);
-            countdown = length;
-        }
-        detector[static_cast<size_t>(i)] = runningMax;
-        if (x > runningMax) {
-            runningMax = x;
-            countdown = length;
-        }
-    }
-}
-
 void FXCompressor::delayLine(std::vector<float>& line, float* samples, int32_t n, int32_t start) {
     if (lookAhead <= 0) {
         return;
@@ -207,7 +169,7 @@ void FXCompressor::process(float* wetLeft, float* wetRight, const float* dryLeft
         return;
     }
     const bool moving = settleParameters();
-    detect(wetLeft, wetRight, n);
+    peakWindow.detect(wetLeft, wetRight, n, detector.data());
 
     // The dry signal is delayed in place on a copy only when there is one to mix with.
     float dryDelayedLeft[kMaxChunk];
@@ -242,9 +204,7 @@ void FXCompressor::process(float* wetLeft, float* wetRight, const float* dryLeft
         const float g = envelope > threshold ? std::pow(envelope, inverseRatio - 1.0f) * curveFactor : 1.0f;
         smoothedGain = g + (smoothedGain - g) * (smoothedGain > g ? gainAttack : gainRelease);
         if (autoRelease && smoothedGain != 0.0f) {
-            const float reduction = std::log(smoothedGain) * static_cast<float>(kNepersToDecibels);
-            const float a = 1.0f - std::clamp(reduction / kAutoReleaseRangeDb, 0.0f, 1.0f);
-            const float target = (1.0f - 6.0f * a / (5.0f * a + 1.0f)) * kAutoReleaseSpanMs + kAutoReleaseMinMs;
+            const float target = autoReleaseTargetMs(smoothedGain, kAutoRelease);
             autoReleaseMs += (target - autoReleaseMs) * (target > autoReleaseMs ? autoRise : autoFall);
             envelopeRelease = gainRelease = fastTimeCoefficient(autoReleaseMs, sampleRate);
         }

@@ -6,6 +6,8 @@
 // calls under its lock.
 #pragma once
 
+#include "engine/effects/fx_peak_window.h"
+
 #include <atomic>
 #include <cstdint>
 #include <vector>
@@ -50,7 +52,6 @@ private:
     void recomputeTimes();
     void recomputeCurve();
     bool settleParameters();
-    void detect(const float* left, const float* right, int32_t n);
     void delayLine(std::vector<float>& line, float* samples, int32_t n, int32_t start);
 
     float autoReleaseMs = 0.0f;
@@ -78,10 +79,7 @@ private:
     int32_t lookAhead = 0;
     float makeUpGain = 1.0f;
     float curveFactor = 1.0f;
-    std::vector<float> window;
-    int32_t windowWrite = 0;
-    float runningMax = 0.0f;
-    int32_t countdown = -1;
+    CPeakWindow peakWindow;
     std::vector<float> detector;
     std::vector<float> delays[4];
     int32_t delayWrite = 0;

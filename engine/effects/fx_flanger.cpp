@@ -111,7 +111,7 @@ std::string CFXFlanger::CFlangerFXPPIDConverter::convert(const char* storedIdTex
     return result;
 }
 
-CFXFlanger::CFXFlanger() : CListeningInsertFX(flangerTable()) {
+CFXFlanger::CFXFlanger() : CTableInsertFX(flangerTable(), EditDelivery::kAtOnce) {
     lfo.setWaveform(CModulationOscillator::kSine);
     buildParameters();
     if (Nubra::ParameterProperty* p = getParameter(kPhase)) {
@@ -152,8 +152,8 @@ void CFXFlanger::reset() {
 }
 
 void CFXFlanger::setState(const void* data, int32_t size) {
-    resetParameterNow(kSync);
-    resetParameterNow(kPhase);
+    getParameter(kSync)->resetToDefault();
+    getParameter(kPhase)->resetToDefault();
     properties.suspendNotifications();
     properties.resetAllToDefault();
     CFlangerFXPPIDConverter converter(slotIndex, padIndex);
@@ -164,12 +164,7 @@ void CFXFlanger::setState(const void* data, int32_t size) {
     reset();
 }
 
-void CFXFlanger::parameterChanged(Nubra::ParameterProperty* property) {
-    const int32_t index = indexOf(property);
-    if (index < 0) {
-        return;
-    }
-    const float v = effectiveValue(property);
+void CFXFlanger::applyParameter(int32_t index, float v) {
     switch (index) {
     case kTime:
         baseTimeMs.store(double(v) + kBaseTimeOffsetMs, std::memory_order_relaxed);

@@ -7,14 +7,14 @@
 
 #include "dsp/delay/waveguide.h"
 #include "dsp/modulation/pending_lfo.h"
-#include "engine/effects/fx_table_effect.h"
 #include "engine/effects/fx_tempo_sync.h"
+#include "engine/effects/table_insert_fx.h"
 
 #include <atomic>
 #include <memory>
 #include <string>
 
-class CFXFlanger final : public CListeningInsertFX {
+class CFXFlanger final : public CTableInsertFX {
 public:
     static constexpr int32_t kEffectId = 2;
     enum Parameter {
@@ -59,7 +59,8 @@ public:
     void reset() override;
     void setState(const void* data, int32_t size) override;
     const char* getTypeName() override { return "Flanger"; }
-    void parameterChanged(Nubra::ParameterProperty* property) override;
+    // On the thread of the edit, and on the audio thread for modulation.
+    void applyParameter(int32_t index, float value) override;
 
     // Value-to-text hook of the synced speed: the division's name.
     static void formatSyncDivision(float value, char* text, int32_t size, bool appendUnit);

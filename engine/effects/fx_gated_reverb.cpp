@@ -59,7 +59,7 @@ double CFXGatedReverb::divisionLengthMs(int32_t index, double bpm) {
     return 60000.0 / (bpm > 0.0 ? bpm : 1.0) * kDivisions[index].beats;
 }
 
-CFXGatedReverb::CFXGatedReverb() : CListeningInsertFX(gatedTable()) {
+CFXGatedReverb::CFXGatedReverb() : CTableInsertFX(gatedTable(), EditDelivery::kAtOnce) {
     work.allocate(getBlockSize() + 1);
     workFrames = getBlockSize() + 1;
     core.setDry(0.0f);
@@ -113,12 +113,7 @@ void CFXGatedReverb::clearSignal() {
     clearTail();
 }
 
-void CFXGatedReverb::parameterChanged(Nubra::ParameterProperty* property) {
-    const int32_t index = indexOf(property);
-    if (index < 0) {
-        return;
-    }
-    const float v = effectiveValue(property);
+void CFXGatedReverb::applyParameter(int32_t index, float v) {
     switch (index) {
     case kTime:
         division.store(static_cast<int32_t>(v), std::memory_order_relaxed);

@@ -6,11 +6,11 @@
 
 #include "dsp/core/simple_resampler.h"
 #include "dsp/reverb/fx_reverb_core.h"
-#include "engine/effects/fx_table_effect.h"
+#include "engine/effects/table_insert_fx.h"
 
 #include <atomic>
 
-class CFXGatedReverb final : public CListeningInsertFX {
+class CFXGatedReverb final : public CTableInsertFX {
 public:
     static constexpr int32_t kEffectId = 6;
     static constexpr int32_t kNumDivisions = 12;
@@ -30,7 +30,8 @@ public:
     // Any thread: the tail ends now, the signal state is cleared before the next block.
     void reset() override;
     const char* getTypeName() override { return "Gated Reverb"; }
-    void parameterChanged(Nubra::ParameterProperty* property) override;
+    // On the thread of the edit, and on the audio thread for modulation.
+    void applyParameter(int32_t index, float value) override;
 
     // The division name of int(value + 0.02), empty outside 0..11.
     static void formatGatedTime(float value, char* text, int32_t size, bool appendUnit);

@@ -3,8 +3,6 @@
 
 #include "framework/nubra/parameter_math.h"
 
-#include <algorithm>
-#include <cstdio>
 #include <iterator>
 
 namespace {
@@ -31,7 +29,7 @@ const std::vector<ParameterTableEntry>& limiterTable() {
 
 } // namespace
 
-CFXLimiter::CFXLimiter() : CTableInsertFX(limiterTable()) {
+CFXLimiter::CFXLimiter() : CDynamicsInsertFX(limiterTable()) {
     core.setBlockSize(kInitialDetectorSize);
     core.setLookAhead(kLookAheadMs);
     core.setSampleRate(kDefaultSampleRate);
@@ -40,14 +38,7 @@ CFXLimiter::CFXLimiter() : CTableInsertFX(limiterTable()) {
 }
 
 void CFXLimiter::formatRelease(float value, char* text, int32_t size, bool) {
-    if (text == nullptr || size <= 0) {
-        return;
-    }
-    if (value < FXLimiter::kAutoReleaseAtMs) {
-        writeDisplayText("Auto", text, size);
-    } else {
-        std::snprintf(text, static_cast<size_t>(size), "%.2f ms", static_cast<double>(value));
-    }
+    formatReleaseTime(value, FXLimiter::kAutoReleaseAtMs, "%.2f ms", text, size);
 }
 
 void CFXLimiter::setSampleRate(float rate) {
@@ -76,17 +67,7 @@ void CFXLimiter::applyParameter(int32_t index, float value) {
     }
 }
 
-void CFXLimiter::process(AudioStereoBus& input, AudioStereoBus& output, const FXTransport&, int32_t frames) {
-    if (frames <= 0) {
-        return;
-    }
-    applyPendingChanges();
-    std::copy(input.left, input.left + frames, output.left);
-    std::copy(input.right, input.right + frames, output.right);
-    if (isBypassed()) {
-        return;
-    }
+void CFXLimiter::processDynamics(AudioStereoBus&, AudioStereoBus& output, int32_t frames) {
     inputStage.process(output, static_cast<unsigned>(frames));
     core.process(output.left, output.right, frames);
-    outputStage.process(output, static_cast<unsigned>(frames));
 }

@@ -3,11 +3,10 @@
 // then an output gain of at most 0 dB. Its look-ahead delay is reported as latency.
 #pragma once
 
-#include "dsp/dynamics/stereo_gain_stage.h"
+#include "engine/effects/fx_dynamics_insert_fx.h"
 #include "engine/effects/fx_limiter_core.h"
-#include "engine/effects/table_insert_fx.h"
 
-class CFXLimiter final : public CTableInsertFX {
+class CFXLimiter final : public CDynamicsInsertFX {
 public:
     static constexpr int32_t kEffectId = 11;
     enum Parameter : int32_t { kInputGain = 0, kRelease = 1, kOutputGain = 2, kNumParameters = 3 };
@@ -15,10 +14,6 @@ public:
     static constexpr int32_t kInitialDetectorSize = 88;
 
     CFXLimiter();
-
-    // audio thread
-    void process(AudioStereoBus& input, AudioStereoBus& output, const FXTransport& transport, int32_t frames) override;
-    bool hasTail() override { return true; }
 
     void setSampleRate(float rate) override;
     void setBlockSize(int32_t frames) override;
@@ -32,10 +27,9 @@ public:
     const FXLimiter& getCore() const { return core; }
 
 private:
+    void processDynamics(AudioStereoBus& input, AudioStereoBus& output, int32_t frames) override;
     void applyParameter(int32_t index, float value) override;
     void resetSignal() override { core.reset(); }
 
     FXLimiter core;
-    CStereoGainStage inputStage;
-    CStereoGainStage outputStage;
 };

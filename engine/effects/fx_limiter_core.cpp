@@ -10,28 +10,16 @@ constexpr float kInitialRate = 44100.0f;
 constexpr float kInitialLookAheadMs = 5.0f;
 constexpr float kLookAheadExtra = 10.0f;
 constexpr int32_t kInitialDetectorSize = 88;
-constexpr float kSilentPeak = 1e-12f;
 constexpr double kDenormalGuard = 1e-19;
 constexpr float kPeakGuard = 1e-24f;
 constexpr float kPeakFollowerFall = 0.0001f;
-constexpr double kNepersToDecibels = 8.685889638065037;
-constexpr float kAutoReleaseRangeDb = -24.0f;
-constexpr float kAutoReleaseSpanMs = 650.0f;
-constexpr float kAutoReleaseMinMs = 1.1f;
+constexpr AutoReleaseCurve kAutoRelease = {-24.0f, 650.0f, 1.1f, 6.0f};
 constexpr double kLn2 = 0.6931471805599453;
 
 // The half-life coefficient: e^(-ln 2 / samples), 1 for no time.
 float halfLife(float ms, float rate) {
     const double samples = static_cast<double>(ms) * 0.001 * rate;
     return samples > 0.0 ? static_cast<float>(std::exp(-kLn2 / samples)) : 1.0f;
-}
-
-float peakOf(const float* samples, int32_t n) {
-    float peak = 0.0f;
-    for (int32_t i = 0; i < n; ++i) {
-        peak = std::max(peak, std::fabs(samples[i]));
-    }
-    return peak;
 }
 
 } // namespace
@@ -74,19 +62,18 @@ void FXLimiter::setSampleRate(float rate) {
 
 void FXLimiter::setBlockSize(int32_t n) {
     detector.assign(static_cast<size_t>(std::max(1, n)), 0.0f);
-    runningMax = 0.0f;
+    peakWindow.forgetPeak();
 }
 
 void FXLimiter::setLookAhead(float ms) {
-    windowLength = std::max(1, static_cast<int32_t>(ms * 0.001f * sampleRate + kLookAheadExtra));
-    window.assign(static_cast<size_t>(windowLength) + 1, 0.0f);
-    windowWrite = 0;
-    delay.setDelaySamples(windowLength);
+    const int32_t length = std::max(1, static_cast<int32_t>(ms * 0.001f * sampleRate + kLookAheadExtra));
+    peakWindow.setLength(length);
+    delay.setDelaySamples(length);
 }
 
 void FXLimiter::reset() {
     delay.reset();
-    std::fill(window.begin(), window.end(), 0.0f);
+    peakWindow.clear();
     envelope = 1.0f;
     meterGain.store(1.0f, std::memory_order_relaxed);
 }
@@ -99,28 +86,7 @@ void FXLimiter::process(float* left, float* right, int32_t n) {
 }
 
 void FXLimiter::processPiece(float* left, float* right, int32_t n) {
-    const int32_t length = windowLength;
-    if (peakOf(left, n) < kSilentPeak && peakOf(right, n) < kSilentPeak &&
-        *std::max_element(window.begin(), window.begin() + length) < kSilentPeak) {
-        std::fill(detector.begin(), detector.begin() + n, 0.0f);
-    } else {
-        for (int32_t i = 0; i < n; ++i) {
-            const float x = std::max(std::fabs(left[i]), std::fabs(right[i]));
-            window[static_cast<size_t>(windowWrite)] = x;
-            if (++windowWrite >= length) {
-                windowWrite = 0;
-            }
-            if (--countdown <= 0) {
-                runningMax = *std::max_element(window.begin(), window.begin() + length);
-                countdown = length;
-            }
-            detector[static_cast<size_t>(i)] = runningMax;
-            if (x > runningMax) {
-                runningMax = x;
-                countdown = length;
-            }
-        }
-    }
+    peakWindow.detect(left, right, n, detector.data());
     const bool autoRelease = releaseMs <= kAutoReleaseAtMs;
     const float outGain = outputLevel * makeUp;
     float g = 1.0f;
@@ -133,9 +99,7 @@ void FXLimiter::processPiece(float* left, float* right, int32_t n) {
         float r = right[i];
         delay.processSample(&l, &r);
         if (autoRelease && g != 0.0f) {
-            const float reduction = std::log(g) * static_cast<float>(kNepersToDecibels);
-            const float a = 1.0f - std::clamp(reduction / kAutoReleaseRangeDb, 0.0f, 1.0f);
-            const float target = (1.0f - 7.0f * a / (6.0f * a + 1.0f)) * kAutoReleaseSpanMs + kAutoReleaseMinMs;
+            const float target = autoReleaseTargetMs(g, kAutoRelease);
             autoReleaseMs = static_cast<float>(
                 autoReleaseMs + (target - autoReleaseMs) * (target > autoReleaseMs ? autoRise : autoFall) +
                 kDenormalGuard);

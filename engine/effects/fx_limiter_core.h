@@ -6,6 +6,7 @@
 #pragma once
 
 #include "dsp/delay/delay_lines.h"
+#include "engine/effects/fx_peak_window.h"
 
 #include <atomic>
 #include <cstdint>
@@ -30,7 +31,7 @@ public:
     // In place; any n (blocks longer than the detector are taken in pieces).
     void process(float* left, float* right, int32_t n);
 
-    int32_t getWindowLength() const { return windowLength; }
+    int32_t getWindowLength() const { return peakWindow.getLength(); }
     int32_t getDelayLength() const { return delay.getDelaySamples(); }
     float getReleaseCoefficient() const { return releaseCoefficient; }
     // The gain of the last processed sample; read by the editor's reduction display.
@@ -48,17 +49,13 @@ private:
     float outputLevel = 1.0f;
     float envelope = 0.0f;
     float curveFactor = 1.0f;
-    std::vector<float> window;
-    int32_t windowWrite = 0;
-    int32_t windowLength = 0;
+    CPeakWindow peakWindow;
     std::atomic<float> meterGain{1.0f};
     DSP::DELAY::CSimpleStereoDelay delay;
     float makeUp = 1.0f;
-    float runningMax = 0.0f;
     std::vector<float> detector;
     float peakLeft = 0.0f;
     float peakRight = 0.0f;
-    int32_t countdown = -1;
     float autoReleaseMs = 0.0f;
     float autoRise = 1.0f;
     float autoFall = 0.0f;

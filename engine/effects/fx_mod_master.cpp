@@ -80,7 +80,7 @@ void CFXModMaster::formatModLfoRate(const Nubra::ParameterProperty*, float value
 }
 
 CFXModMaster::CFXModMaster()
-    : CListeningInsertFX(modMasterTable()), ring(std::make_unique<DSP::FX::CFXRingMod>()),
+    : CTableInsertFX(modMasterTable(), EditDelivery::kAtOnce), ring(std::make_unique<DSP::FX::CFXRingMod>()),
       vibratoCore(std::make_unique<DSP::FX::CVibrato>()) {
     ring->setSampleRate(44100.0f);
     ring->setParameter(DSP::FX::CFXRingMod::kFrequency, 2000.0f);
@@ -122,12 +122,7 @@ void CFXModMaster::noteEvent(int32_t noteOn, int32_t, float, int32_t sampleOffse
     }
 }
 
-void CFXModMaster::parameterChanged(Nubra::ParameterProperty* property) {
-    const int32_t index = indexOf(property);
-    if (index < 0) {
-        return;
-    }
-    const float v = effectiveValue(property);
+void CFXModMaster::applyParameter(int32_t index, float v) {
     switch (index) {
     case kFrequency:
         frequency.store(v, std::memory_order_relaxed);

@@ -8,12 +8,12 @@
 #include "dsp/modulation/modulation_oscillator.h"
 #include "dsp/modulation/ring_modulator.h"
 #include "dsp/modulation/vibrato.h"
-#include "engine/effects/fx_table_effect.h"
+#include "engine/effects/table_insert_fx.h"
 
 #include <atomic>
 #include <memory>
 
-class CFXModMaster final : public CListeningInsertFX {
+class CFXModMaster final : public CTableInsertFX {
 public:
     static constexpr int32_t kEffectId = 17;
     enum Parameter {
@@ -46,7 +46,8 @@ public:
     // Any thread: takes effect at the next block.
     void reset() override;
     const char* getTypeName() override { return "Multi Mod"; }
-    void parameterChanged(Nubra::ParameterProperty* property) override;
+    // On the thread of the edit, and on the audio thread for modulation.
+    void applyParameter(int32_t index, float value) override;
 
     // The LFO rate's display: Hz, or with sync on the name of its step. userData is the LFO
     // sync property; without it "Error".

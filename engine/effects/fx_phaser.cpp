@@ -51,7 +51,7 @@ const SyncDivisionNames& divisionNames() {
 
 } // namespace
 
-CFXPhaser::CFXPhaser() : CListeningInsertFX(phaserTable()) {
+CFXPhaser::CFXPhaser() : CTableInsertFX(phaserTable(), EditDelivery::kAtOnce) {
     buildParameters();
     setPadAndSlot(0, 0);
     if (Nubra::ParameterProperty* p = getParameter(kSpeedSynced)) {
@@ -119,17 +119,12 @@ void CFXPhaser::reset() {
 }
 
 void CFXPhaser::setState(const void* data, int32_t size) {
-    resetParameterNow(kSync);
-    resetParameterNow(kPhase);
+    getParameter(kSync)->resetToDefault();
+    getParameter(kPhase)->resetToDefault();
     CInsertFX::setState(data, size);
 }
 
-void CFXPhaser::parameterChanged(Nubra::ParameterProperty* property) {
-    const int32_t index = indexOf(property);
-    if (index < 0) {
-        return;
-    }
-    const float v = effectiveValue(property);
+void CFXPhaser::applyParameter(int32_t index, float v) {
     switch (index) {
     case kSpeed:
         freeRate.store(v, std::memory_order_relaxed);
@@ -185,7 +180,7 @@ void CFXPhaser::parameterChanged(Nubra::ParameterProperty* property) {
         break;
     }
     case kPhase:
-        property->setValueToText(&formatDegrees);
+        getParameter(index)->setValueToText(&formatDegrees);
         phase.store(v * kPi / 180.0f, std::memory_order_relaxed);
         if (v > -1.0f && v < 1.0f) {
             requestClear();

@@ -7,12 +7,12 @@
 
 #include "dsp/modulation/pending_lfo.h"
 #include "dsp/modulation/phaser_channel.h"
-#include "engine/effects/fx_table_effect.h"
 #include "engine/effects/fx_tempo_sync.h"
+#include "engine/effects/table_insert_fx.h"
 
 #include <atomic>
 
-class CFXPhaser final : public CListeningInsertFX {
+class CFXPhaser final : public CTableInsertFX {
 public:
     static constexpr int32_t kEffectId = 4;
     static constexpr int32_t kTailSamples = 100;
@@ -45,7 +45,8 @@ public:
     void reset() override;
     void setState(const void* data, int32_t size) override;
     const char* getTypeName() override { return "Phaser"; }
-    void parameterChanged(Nubra::ParameterProperty* property) override;
+    // On the thread of the edit, and on the audio thread for modulation.
+    void applyParameter(int32_t index, float value) override;
 
     static void formatSyncDivision(float value, char* text, int32_t size, bool appendUnit);
 

@@ -33,7 +33,7 @@ const std::vector<ParameterTableEntry>& reverbTable() {
 
 } // namespace
 
-CFXReverb::CFXReverb() : CListeningInsertFX(reverbTable()) {
+CFXReverb::CFXReverb() : CTableInsertFX(reverbTable(), EditDelivery::kAtOnce) {
     for (CSampleRateConvert_32* converter : {&downLeft, &downRight, &upLeft, &upRight}) {
         converter->setInputRate(CFXReverbCore::kRate);
         converter->setOutputRate(CFXReverbCore::kRate);
@@ -85,12 +85,7 @@ void CFXReverb::clearSignal() {
     }
 }
 
-void CFXReverb::parameterChanged(Nubra::ParameterProperty* property) {
-    const int32_t index = indexOf(property);
-    if (index < 0) {
-        return;
-    }
-    const float v = effectiveValue(property);
+void CFXReverb::applyParameter(int32_t index, float v) {
     switch (index) {
     case kTime: {
         const float h = 0.7f * v;
@@ -105,7 +100,7 @@ void CFXReverb::parameterChanged(Nubra::ParameterProperty* property) {
         break;
     case kColor:
         // The colour follows its control only, not its modulation.
-        colorSetting.store(property->getValue(), std::memory_order_relaxed);
+        colorSetting.store(controlValue(index), std::memory_order_relaxed);
         break;
     case kMod:
         modDepth.store(v, std::memory_order_relaxed);

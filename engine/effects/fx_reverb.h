@@ -6,12 +6,12 @@
 
 #include "dsp/resample/sample_rate_convert_32.h"
 #include "dsp/reverb/fx_reverb_core.h"
-#include "engine/effects/fx_table_effect.h"
+#include "engine/effects/table_insert_fx.h"
 
 #include <atomic>
 #include <memory>
 
-class CFXReverb final : public CListeningInsertFX {
+class CFXReverb final : public CTableInsertFX {
 public:
     static constexpr int32_t kEffectId = 5;
     static constexpr float kModSpread = 30208.5f;
@@ -30,7 +30,8 @@ public:
     // Any thread: the signal state is cleared before the next block.
     void reset() override;
     const char* getTypeName() override { return "DuduvIzor"; }
-    void parameterChanged(Nubra::ParameterProperty* property) override;
+    // On the thread of the edit, and on the audio thread for modulation.
+    void applyParameter(int32_t index, float value) override;
 
     const CFXReverbCore& getCore() const { return core; }
     int32_t getWorkSize() const { return workSize; }

@@ -30,13 +30,20 @@ namespace {
 
 using Nubra::makeFourCharCode;
 
-// A built-in effect. Those that read their default preset at construction read it again once
-// they know where presets live (the constructor runs before the chain hands that over).
-template <class Effect, bool ReadsDefaultPreset>
-CInsertFX* createBuiltIn(const FXTypeRow&, const FXCreateContext& context) {
+// When a new table effect reads its default preset.
+enum class DefaultPreset {
+    kNever,      // it starts from its table's defaults
+    kAgain,      // its constructor read it already; again once presets have a place
+    kOnCreation, // built at the initial values, it reads it (or resets) here
+};
+
+// A built-in table effect. Its constructor runs before the chain hands over where presets
+// live, so the preset source comes from the context; the chain hands over the editor layer.
+template <class Effect, DefaultPreset When = DefaultPreset::kOnCreation>
+CInsertFX* createTableEffect(const FXTypeRow&, const FXCreateContext& context) {
     auto* effect = new Effect();
     effect->setPresetSource(context.presetSource);
-    if (ReadsDefaultPreset && context.presetSource != nullptr) {
+    if (When == DefaultPreset::kOnCreation || (When == DefaultPreset::kAgain && context.presetSource != nullptr)) {
         effect->loadDefaultPreset();
     }
     return effect;
@@ -45,7 +52,7 @@ CInsertFX* createBuiltIn(const FXTypeRow&, const FXCreateContext& context) {
 // Effect classes join their rows here as they are built; until then a row has no creator.
 constexpr FXTypeRow kEffectTypeRows[kNumEffectTypes] = {
     {"NULL", "Delete FX", 0, 0, 0, nullptr},
-    {"DELY", "Delay", 1, 0, 0, createBuiltIn<CFXDelay, true>},
+    {"DELY", "Delay", 1, 0, 0, createTableEffect<CFXDelay, DefaultPreset::kAgain>},
     {"FLNG", "Flanger", 2, 0, 0, &createTableEffect<CFXFlanger>},
     {"CHRS", "Chorus", 3, 0, 0, &createTableEffect<CFXChorus>},
     {"PHSR", "Phaser", 4, 0, 0, &createTableEffect<CFXPhaser>},
@@ -55,12 +62,12 @@ constexpr FXTypeRow kEffectTypeRows[kNumEffectTypes] = {
     {"ROOM", "RoomSim", 16, 0, 0, &createTableEffect<CFXAA_Room>},
     {"IMPU", "Impulse", 18, 0, 0, createFXImpulse},
     {"GREV", "Gated Reverb", 6, 0, 0, &createTableEffect<CFXGatedReverb>},
-    {"BITC", "Bitcrusher / Reducer", 9, 0, 0, createBuiltIn<CFXBitcrusher, true>},
-    {"DIST", "Distortion", 7, 0, 0, createBuiltIn<CFXDistortion, true>},
-    {"MBDS", "MB Distortion", 8, 0, 0, createBuiltIn<CFXMBDistortion, true>},
-    {"STMX", "Stereo Matrix", 10, 0, 0, createBuiltIn<CFXStereoMatrix, true>},
-    {"LMTR", "Limiter", 11, 0, 0, createBuiltIn<CFXLimiter, false>},
-    {"CMPR", "Compressor", 12, 0, 0, createBuiltIn<CFXCompressor, false>},
+    {"BITC", "Bitcrusher / Reducer", 9, 0, 0, createTableEffect<CFXBitcrusher, DefaultPreset::kAgain>},
+    {"DIST", "Distortion", 7, 0, 0, createTableEffect<CFXDistortion, DefaultPreset::kAgain>},
+    {"MBDS", "MB Distortion", 8, 0, 0, createTableEffect<CFXMBDistortion, DefaultPreset::kAgain>},
+    {"STMX", "Stereo Matrix", 10, 0, 0, createTableEffect<CFXStereoMatrix, DefaultPreset::kAgain>},
+    {"LMTR", "Limiter", 11, 0, 0, createTableEffect<CFXLimiter, DefaultPreset::kNever>},
+    {"CMPR", "Compressor", 12, 0, 0, createTableEffect<CFXCompressor, DefaultPreset::kNever>},
     {"SIDE", "JTV MB Sidechain", 13, 2, 0, &createSiblingEffect},
     {"VLXL", "JTV vellox XL", 14, 4, 0, &createSiblingEffect},
     {"SBLE", "Ostrel Stereo Bundle - Expander", 19, 3, makeFourCharCode("SBLE"), &createSiblingEffect},

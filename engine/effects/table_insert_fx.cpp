@@ -11,8 +11,8 @@ void writeDisplayText(const char* text, char* buffer, int32_t size) {
     }
 }
 
-CTableInsertFX::CTableInsertFX(const std::vector<ParameterTableEntry>& table)
-    : table(table), numParameters(std::min(static_cast<int32_t>(table.size()), kMaxParameters)) {}
+CTableInsertFX::CTableInsertFX(const std::vector<ParameterTableEntry>& table, EditDelivery delivery)
+    : table(table), delivery(delivery), numParameters(std::min(static_cast<int32_t>(table.size()), kMaxParameters)) {}
 
 CTableInsertFX::~CTableInsertFX() {
     for (int32_t i = 0; i < numParameters; ++i) {
@@ -55,7 +55,11 @@ void CTableInsertFX::parameterChanged(Nubra::ParameterProperty* property) {
     r.value.store(property->getValue(), std::memory_order_relaxed);
     r.minimum.store(property->getMin(), std::memory_order_relaxed);
     r.maximum.store(property->getMax(), std::memory_order_relaxed);
-    pendingMask.fetch_or(1u << index, std::memory_order_release);
+    if (delivery == EditDelivery::kAtOnce) {
+        applyParameter(index, effectiveValue(index));
+    } else {
+        pendingMask.fetch_or(1u << index, std::memory_order_release);
+    }
     parameterEdited(index, property);
 }
 
@@ -73,9 +77,14 @@ float CTableInsertFX::effectiveValue(int32_t index) const {
     const float minimum = r.minimum.load(std::memory_order_relaxed);
     const float maximum = r.maximum.load(std::memory_order_relaxed);
     const float c0 = pairs[index][0];
+    const float c1 = pairs[index][1];
+    if (c0 == 0.0f && c1 == 0.0f) {
+        // Unmodulated: the property's own value, not its round trip through the position.
+        return r.value.load(std::memory_order_relaxed);
+    }
     if (!linearModulation) {
         return effectiveParameterValue(r.normalized.load(std::memory_order_relaxed), minimum, maximum,
-                                       table[static_cast<size_t>(index)].skew, c0, pairs[index][1]);
+                                       table[static_cast<size_t>(index)].skew, c0, c1);
     }
     const float value = r.value.load(std::memory_order_relaxed);
     if (!std::isfinite(c0) || c0 == 0.0f || maximum == minimum) {
@@ -84,6 +93,10 @@ float CTableInsertFX::effectiveValue(int32_t index) const {
     const double p = (static_cast<double>(value) - minimum) / (static_cast<double>(maximum) - minimum);
     const double moved = c0 > 0.0f ? p + c0 * (1.0 - p) : p + c0 * p;
     return static_cast<float>(minimum + (static_cast<double>(maximum) - minimum) * moved);
+}
+
+float CTableInsertFX::controlValue(int32_t index) const {
+    return index >= 0 && index < numParameters ? recorded[index].value.load(std::memory_order_relaxed) : 0.0f;
 }
 
 void CTableInsertFX::applyPendingChanges() {

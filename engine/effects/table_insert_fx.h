@@ -4,7 +4,9 @@
 // parameter edits to the audio thread. An edit (on whatever thread changes the property) only
 // records the property's value in atomics and marks it; the audio thread applies the marked
 // parameters at the start of its next block, and a changed modulation pair at once, so the
-// effect's signal state is only ever touched by the thread that processes it.
+// effect's signal state is only ever touched by the thread that processes it. An effect that
+// hands its own settings over to its signal path (through its own atomics) may take each edit
+// at once instead, on the thread of the edit.
 #pragma once
 
 #include "engine/effects/insert_fx.h"
@@ -26,8 +28,15 @@ class CTableInsertFX : public CInsertFX, public Nubra::ParameterChangeListener {
 public:
     static constexpr int32_t kMaxParameters = 32;
 
+    // When an edit reaches applyParameter.
+    enum class EditDelivery {
+        kNextBlock, // on the audio thread, at the start of the next block
+        kAtOnce,    // on the thread of the edit; the effect defers its signal state itself
+    };
+
     // The table outlives the effect (each effect keeps its own as a function-local static).
-    explicit CTableInsertFX(const std::vector<ParameterTableEntry>& table);
+    explicit CTableInsertFX(const std::vector<ParameterTableEntry>& table,
+                            EditDelivery delivery = EditDelivery::kNextBlock);
     ~CTableInsertFX() override;
 
     int32_t getNumParameters() override { return numParameters; }
@@ -36,7 +45,8 @@ public:
     // Made through the editor factory on the first call, null without one.
     IFXEditorView* getEditor() override;
 
-    // The listener operation: records the property and marks it for the audio thread.
+    // The listener operation: records the property and marks it for the audio thread (or, with
+    // kAtOnce, applies it).
     void parameterChanged(Nubra::ParameterProperty* property) override;
     // audio thread: the pair changed, so the parameter is applied now.
     void onModulationChanged(int32_t index, Nubra::ParameterProperty* property) override;
@@ -48,13 +58,19 @@ public:
     void applyPendingChanges();
     // The value the effect uses for the parameter under its modulation pair.
     float effectiveValue(int32_t index) const;
+    // The parameter's last edited value, without its modulation.
+    float controlValue(int32_t index) const;
 
 protected:
     // Creates the parameters (with this effect as their listener) and applies their values.
     // Called at the end of the derived constructor, when applyParameter already reaches it.
     void buildParameters();
-    // audio thread: one parameter's effective value reaches the signal state.
+    // audio thread (with kAtOnce also the thread of the edit): one parameter's effective value
+    // reaches the effect.
     virtual void applyParameter(int32_t index, float value) = 0;
+    // Applies parameter index again from its property's current value and modulation, as an
+    // edit of it would.
+    void refreshParameter(int32_t index) { parameterChanged(getParameter(index)); }
     // audio thread: clears the signal state.
     virtual void resetSignal() {}
     // The thread of the edit: what an edit does besides reaching the audio thread (range
@@ -73,6 +89,7 @@ private:
     };
 
     const std::vector<ParameterTableEntry>& table;
+    const EditDelivery delivery;
     int32_t numParameters;
     float pairs[kMaxParameters][2] = {};
     Recorded recorded[kMaxParameters];
