@@ -75,6 +75,19 @@ struct CRect {
         offset(dx, dy);
         return {dx, dy};
     }
+    // Moves each edge toward the target's by the fraction t; an edge within about 0.7 snaps
+    // onto the target, so an easing always ends exactly.
+    CRect& easeTo(const CRect& target, float t) {
+        const auto ease = [t](double& edge, double goal) {
+            const double d = goal - edge;
+            edge = d * d <= 0.5 ? goal : edge + d * double(t);
+        };
+        ease(left, target.left);
+        ease(top, target.top);
+        ease(right, target.right);
+        ease(bottom, target.bottom);
+        return *this;
+    }
     CRect& offset(double dx, double dy) {
         left += dx;
         right += dx;
