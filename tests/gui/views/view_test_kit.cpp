@@ -25,6 +25,41 @@ Tovik::IFrame* makeOffscreen(Tovik::IFrameEvents* frame, const Tovik::CRect& siz
 }
 } // namespace
 
+namespace {
+CScriptedTextEdit* g_openEdit = nullptr;
+}
+
+CScriptedTextEdit::CScriptedTextEdit(Tovik::ITextEditCallback* cb) : callback(cb), text(cb->getText()) {
+    g_openEdit = this;
+}
+
+CScriptedTextEdit::~CScriptedTextEdit() {
+    if (g_openEdit == this)
+        g_openEdit = nullptr;
+}
+
+int CScriptedTextEdit::onKeyDown(const Tovik::CKeyCode& key) {
+    keys.push_back(key.virt);
+    switch (key.virt) {
+    case Tovik::VKEY_RETURN:
+    case Tovik::VKEY_ESCAPE:
+    case Tovik::VKEY_LEFT:
+    case Tovik::VKEY_RIGHT:
+        return 1;
+    default:
+        return -1;
+    }
+}
+
+void CScriptedTextEdit::type(const std::string& typed, bool commit) {
+    text = typed;
+    callback->textEditFinished(commit);
+}
+
+CScriptedTextEdit* CScriptedTextEdit::open() {
+    return g_openEdit;
+}
+
 int COffscreenPlatformFrame::redraw() {
     ++redraws;
     auto* context = new Tovik::CDrawContext(m_events, nullptr, nullptr);

@@ -12,12 +12,36 @@
 #include "gui/views/editor_base.h"
 #include "gui/views/frame.h"
 #include "gui/window/iframe.h"
+#include "gui/window/ios_text_edit.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace test_views {
+
+// A native text edit stand-in: starts with the field's text; tests type into it and finish it.
+class CScriptedTextEdit : public Tovik::IOSTextEdit {
+public:
+    explicit CScriptedTextEdit(Tovik::ITextEditCallback* callback);
+    ~CScriptedTextEdit() override;
+    const char* getText() override { return text.c_str(); }
+    bool setText(const char* t) override {
+        text = t ? t : "";
+        return true;
+    }
+    int onKeyDown(const Tovik::CKeyCode& key) override;
+    int onKeyUp(const Tovik::CKeyCode&) override { return -1; }
+    // Types a text and presses Return (commit) or clicks away (no commit).
+    void type(const std::string& typed, bool commit);
+
+    // The edit open now, or null.
+    static CScriptedTextEdit* open();
+
+    Tovik::ITextEditCallback* callback;
+    std::string text;
+    std::vector<uint8_t> keys;
+};
 
 // A platform window without a screen: counts repaints and redraws the frame into itself.
 class COffscreenPlatformFrame : public Tovik::IFrame {
@@ -53,7 +77,10 @@ public:
         invalidated.push_back(rect);
         return 1;
     }
-    Tovik::IOSTextEdit* createPlatformTextEdit(Tovik::ITextEditCallback*) override { return nullptr; }
+    Tovik::IOSTextEdit* createPlatformTextEdit(Tovik::ITextEditCallback* callback) override {
+        ++textEdits;
+        return new CScriptedTextEdit(callback);
+    }
     Tovik::IOSOptionMenu* createPlatformOptionMenu() override { return nullptr; }
     void* getPlatformWindow() const override { return nullptr; }
     int redraw() override;
@@ -62,6 +89,7 @@ public:
     int setSizeCalls = 0;
     int cursor = -1;
     int redraws = 0;
+    int textEdits = 0;
     int heldButtons = 0;
     bool heldButtonsKnown = false;
 
