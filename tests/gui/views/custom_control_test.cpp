@@ -31,7 +31,7 @@ TEST(CustomControlTest, WithoutAViewPointsPassAndNothingIsDrawn) {
     custom.drawHighlight(context);
     EXPECT_EQ(test_views::countDiffering(*frame, 0, 0, 40, 40, {0, 0, 0, 0}), 0);
     context->release();
-    frame->release();
+    test_views::closeFrame(frame);
 }
 
 TEST(CustomControlTest, DefaultsConvertIntoTheViewAndHighlightItInRed) {
@@ -49,7 +49,7 @@ TEST(CustomControlTest, DefaultsConvertIntoTheViewAndHighlightItInRed) {
     EXPECT_EQ(test_views::framePixel(*frame, 7, 7).r, 255);
     EXPECT_EQ(test_views::countDiffering(*frame, 15, 15, 40, 40, {0, 0, 0, 0}), 0);
     context->release();
-    frame->release();
+    test_views::closeFrame(frame);
 }
 
 } // namespace

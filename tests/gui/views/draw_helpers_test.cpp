@@ -54,6 +54,8 @@ TEST(DrawHelpersTest, ColourBlendsClampAndTruncate) {
     EXPECT_EQ(blendColor(out, odd, b, -3.0f), odd);
     EXPECT_EQ(premultiplyColor(out, CColor{200, 100, 50, 0}), (CColor{0, 0, 0, 255}));
     EXPECT_EQ(premultiplyColor(out, CColor{200, 100, 50, 128}), (CColor{100, 50, 25, 255}));
+    EXPECT_EQ(&CColor::assign(out, odd), &out);
+    EXPECT_EQ(out, odd);
 }
 
 TEST(DrawHelpersTest, AnimationStepsFollowTheClock) {
@@ -130,7 +132,7 @@ TEST(DrawHelpersTest, CurveAndPowerSymbolDrawInsideTheirArea) {
     EXPECT_GT(test_views::framePixel(*frame, 75, 15).g, 100);
     EXPECT_EQ(test_views::countDiffering(*frame, 45, 45, 100, 60, {0, 0, 0, 0}), 0);
     context->release();
-    frame->release();
+    test_views::closeFrame(frame);
 }
 
 } // namespace

@@ -18,7 +18,7 @@ protected:
         frame = new CFrame(CRect(0, 0, 200, 100), nullptr, nullptr);
         window = CHeadlessScope::lastWindow();
     }
-    ~FrameTest() override { frame->release(); }
+    ~FrameTest() override { test_views::closeFrame(frame); }
 
     CProbeView* addProbe(const CRect& r, const char* name, int result = 1) {
         auto* probe = new CProbeView(r, name, &log, result);
@@ -197,7 +197,7 @@ TEST_F(FrameTest, WindowlessFrameAnswersNeutrally) {
     EXPECT_FALSE(bare->setSize(20, 20));
     EXPECT_FLOAT_EQ(bare->getHostValue(), -1.0f);
     EXPECT_EQ(bare->getEditor(), nullptr);
-    bare->release();
+    test_views::closeFrame(bare);
 }
 
 TEST_F(FrameTest, SetSizeResizesTheWindowAndRedrawsEverything) {

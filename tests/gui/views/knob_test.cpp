@@ -18,7 +18,7 @@ protected:
         knob = new CKnob(CRect(0, 0, 100, 100), &listener, 9, nullptr);
         frame->addView(knob);
     }
-    ~KnobTest() override { frame->release(); }
+    ~KnobTest() override { test_views::closeFrame(frame); }
     CPoint handleAt(float value) {
         knob->setValue(value);
         CPoint p;

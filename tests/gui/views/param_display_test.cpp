@@ -18,7 +18,7 @@ namespace {
 class DisplayTest : public ::testing::Test {
 protected:
     DisplayTest() { frame = new CFrame(CRect(0, 0, 120, 60), nullptr, nullptr); }
-    ~DisplayTest() override { frame->release(); }
+    ~DisplayTest() override { test_views::closeFrame(frame); }
     template <class T> T* add(T* view) {
         frame->addView(view);
         return view;
@@ -106,6 +106,8 @@ protected:
         info.size = CRect(10, 10, 110, 50);
         info.property = &property;
     }
+    // The displays listen to the parameter: they go before it does.
+    ~ParamDisplayTest() override { frame->removeAll(true); }
     Nubra::ParameterProperty property;
     Tovik_ParamDisplay::CInfo info;
 };
@@ -197,7 +199,7 @@ TEST(LabelTest, RecordLabelWithoutMouseGetsNoClicks) {
     EXPECT_FALSE(info.view->getMouseEnabled());
     CPoint p(5, 5);
     EXPECT_EQ(frame->onMouseDown(p, kLButton), kMouseEventNotHandled);
-    frame->release();
+    test_views::closeFrame(frame);
 }
 
 } // namespace

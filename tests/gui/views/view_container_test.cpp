@@ -21,7 +21,7 @@ protected:
         container = new CViewContainer(CRect(100, 50, 300, 250), frame);
         frame->addView(container);
     }
-    ~ContainerTest() override { frame->release(); }
+    ~ContainerTest() override { test_views::closeFrame(frame); }
 
     CProbeView* addProbe(const CRect& r, const char* name, int result = 1) {
         auto* probe = new CProbeView(r, name, &log, result);

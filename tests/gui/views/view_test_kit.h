@@ -178,6 +178,12 @@ private:
     static std::string tagOf(Tovik::CView* control);
 };
 
+// Closes a frame as the editor does: the views go first (they hold the frame), then the frame.
+inline void closeFrame(Tovik::CFrame* frame) {
+    frame->removeAll(true);
+    frame->release();
+}
+
 struct Rgba {
     uint8_t r = 0, g = 0, b = 0, a = 0;
     bool operator==(const Rgba&) const = default;
