@@ -79,8 +79,15 @@ protected:
 TEST_F(AnimatedKnobTest, VerticalDragCoversTheRangeInTwoHundredPixelsOrTwoThousandFine) {
     Tovik_AnimKnob::CInfo info;
     add(info);
+    drag(40, -60, kLButton);
+    EXPECT_FLOAT_EQ(property.getValue(), 0.5f);
+    // Half way up the strip shows its red image 50.
+    EXPECT_EQ(centre(), (Rgba{255, 0, 0, 255}));
+    property.setValue(0.0f);
+    host.gestures.clear();
     drag(40, -160, kLButton);
     EXPECT_FLOAT_EQ(property.getValue(), 1.0f);
+    EXPECT_EQ(centre(), (Rgba{0, 0, 0, 255}));
     EXPECT_EQ(host.gestures.front(), (Gesture{Gesture::kBegin, 8, 0.0f}));
     EXPECT_EQ(host.gestures.back(), (Gesture{Gesture::kEnd, 8, 0.0f}));
     property.setValue(0.0f);
