@@ -8,6 +8,7 @@
 #include "gui/views/frame.h"
 #include "gui/views/view_clock.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -129,6 +130,10 @@ bool CTovikaneEditor::setEditorSize(int32_t width, int32_t height) {
 void CTovikaneEditor::setBackground(CBitmap* bitmap) {
     if (m_frame)
         m_frame->setBackground(bitmap);
+}
+
+void CTovikaneEditor::setScaleFactor(double factor) {
+    m_scaleFactor = factor >= kMinScale ? std::min(factor, kMaxScale) : kMinScale;
 }
 
 void CTovikaneEditor::unscalePoint(CPoint& out, CPoint& point) const {

@@ -61,7 +61,11 @@ public:
     virtual CFrame* createFrame(const CRect& rect, void* parentWindow, CTovikaneEditor* editor);
     bool isOpen() const override { return m_systemWindow != nullptr; }
 
-    void setScaleFactor(double factor) { m_scaleFactor = factor; }
+    // The GUI scale runs from 0.5 to 4; a stored value outside (or not a number) is brought
+    // into that range rather than dividing the window's positions by zero.
+    static constexpr double kMinScale = 0.5;
+    static constexpr double kMaxScale = 4.0;
+    void setScaleFactor(double factor);
     double getScaleFactor() const { return m_scaleFactor; }
     void unscalePoint(CPoint& out, CPoint& point) const;
     void scalePoint(CPoint& out, CPoint& point) const;

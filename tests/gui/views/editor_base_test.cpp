@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 using namespace Tovik;
@@ -43,6 +44,14 @@ TEST_F(EditorTest, HostRectangleIsScaled) {
     CRect* r = nullptr;
     ASSERT_TRUE(editor.getRect(&r));
     EXPECT_EQ(*r, CRect(0, 0, 1920, 1368));
+}
+
+TEST_F(EditorTest, ScaleStaysWithinItsRange) {
+    const double cases[][2] = {{0.0, 0.5}, {-2.0, 0.5}, {0.25, 0.5}, {1.25, 1.25}, {9.0, 4.0}, {NAN, 0.5}};
+    for (const auto& c : cases) {
+        editor.setScaleFactor(c[0]);
+        EXPECT_DOUBLE_EQ(editor.getScaleFactor(), c[1]) << c[0];
+    }
 }
 
 TEST_F(EditorTest, OpenBuildsAFrameDrawsItAndCloseReleasesIt) {
