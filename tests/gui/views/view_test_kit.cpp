@@ -139,16 +139,16 @@ std::string dumpFramePng(Tovik::CFrame& frame, const std::string& name) {
     Tovik::CWin32Bitmap* bitmap = frame.getOffscreen();
     if (!folder || !*folder || !bitmap)
         return "";
-    test_gui::PngSpec spec;
-    spec.width = bitmap->getWidth();
-    spec.height = bitmap->getHeight();
-    spec.colorType = 6;
-    for (int y = 0; y < spec.height; ++y)
-        for (int x = 0; x < spec.width; ++x) {
+    test_gui::PngSpec image;
+    image.width = bitmap->getWidth();
+    image.height = bitmap->getHeight();
+    image.colorType = 6;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
             const Rgba p = framePixel(frame, x, y);
-            spec.samples.insert(spec.samples.end(), {p.r, p.g, p.b, 255u});
+            image.samples.insert(image.samples.end(), {p.r, p.g, p.b, 255u});
         }
-    const std::vector<uint8_t> png = test_gui::makePng(spec);
+    const std::vector<uint8_t> png = test_gui::makePng(image);
     const std::string path = std::string(folder) + "/" + name + ".png";
     if (FILE* f = std::fopen(path.c_str(), "wb")) {
         std::fwrite(png.data(), 1, png.size(), f);
