@@ -21,6 +21,8 @@ struct CColor {
     }
     // The colour over black: opaque colours unchanged, others scaled by their alpha and made opaque.
     static void premultiplied(const CColor& color, CColor& out);
+    // Copies the four channels of a colour into out.
+    static CColor& assign(CColor& out, const CColor& color) { return out = color; }
 
     constexpr bool operator==(const CColor&) const = default;
 };

@@ -1,0 +1,100 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// CControl: the base of every view that edits a value. Keeps a value with range and default,
+// reports user changes to its listener, drives the host edit gestures of a linked parameter
+// through the frame and the editor, shows the parameter as hint text under the mouse, and can
+// have its visibility and active state follow two further parameters. UI thread.
+
+#include "framework/nubra/parameter_listener.h"
+#include "gui/views/constructor_info.h"
+#include "gui/views/control_listener.h"
+#include "gui/views/view.h"
+
+namespace Nubra {
+class ParameterProperty;
+}
+
+namespace Tovik {
+
+class CControl : public CView, public Nubra::ParameterChangeListener {
+public:
+    static constexpr int kHintTextSize = 128;
+    // The unit code of a parameter whose value is a text.
+    static constexpr int32_t kTextUnitCode = 11;
+
+    CControl(const CRect& size, CControlListener* listener, int32_t tag, CBitmap* background = nullptr);
+    explicit CControl(const Tovik_ObjectConstructorInfoBase& info);
+    CControl(const CControl& other);
+    ~CControl() override;
+
+    void draw(CDrawContext* context) override = 0;
+    bool isDirty() const override;
+    void setDirty(bool dirty = true) override;
+    int onMouseMoved(CPoint& where, const int& buttons) override;
+    int onMouseEntered(CPoint& where, const int& buttons) override;
+    int onMouseExited(CPoint& where, const int& buttons) override;
+    bool isTypeOf(const char* className) const override;
+    CView* newCopy() const override = 0;
+
+    virtual void setValue(float value) { m_value = value; }
+    virtual float getValue() const { return float(m_value); }
+    virtual void setMin(float value) { m_minValue = value; }
+    virtual float getMin() const { return m_minValue; }
+    virtual void setMax(float value) { m_maxValue = value; }
+    virtual float getMax() const { return m_maxValue; }
+    virtual void setOldValue(float value) { m_oldValue = value; }
+    virtual float getOldValue() const { return m_oldValue; }
+    virtual void setDefaultValue(float value) { m_defaultValue = value; }
+    virtual float getDefaultValue() const;
+    virtual float bounceValue();
+    virtual bool checkDefaultValue(int buttons);
+    virtual void setTag(int32_t tag) { m_tag = tag; }
+    virtual int32_t getTag() const { return m_tag; }
+    virtual void beginEdit(Nubra::ParameterProperty* property);
+    virtual void beginEdit();
+    virtual void endEdit(Nubra::ParameterProperty* property);
+    virtual void endEdit();
+    virtual void performEdit(Nubra::ParameterProperty* property);
+    virtual void performEdit();
+    virtual CControlListener* getListener() const { return m_listener; }
+    virtual void setListener(CControlListener* listener) { m_listener = listener; }
+    virtual void setBackOffset(const CPoint& offset) { m_backOffset = offset; }
+    virtual void resetBackOffset() { m_backOffset = m_size.getTopLeft(); }
+    virtual void setWheelInc(float inc) { m_wheelInc = inc; }
+    virtual float getWheelInc() const { return m_wheelInc; }
+    virtual void setParameterProperty(Nubra::ParameterProperty* property);
+    virtual Nubra::ParameterProperty* getParameterProperty() const { return m_property; }
+    virtual void setOwner(void* owner) { m_owner = owner; }
+    virtual void updateHintText();
+    virtual void setVisibilityProperty(Nubra::ParameterProperty* property);
+
+    void parameterChanged(Nubra::ParameterProperty* property) override;
+
+    void* getOwner() const { return m_owner; }
+    const char* getHintText() const { return m_hintText; }
+    const CPoint& getBackOffset() const { return m_backOffset; }
+    Nubra::ParameterProperty* getActiveProperty() const { return m_activeProperty; }
+    Nubra::ParameterProperty* getVisibilityProperty() const { return m_visibilityProperty; }
+
+protected:
+    // The value drawn last is forgotten, so isDirty holds until the next draw.
+    void markChanged() { m_oldValue = m_value == -1.0 ? 0.0f : -1.0f; }
+
+    CControlListener* m_listener = nullptr;
+    int32_t m_tag = 0;
+    float m_oldValue = -1.0f;
+    float m_defaultValue = 0.5f;
+    double m_value = 0.0;
+    float m_minValue = 0.0f;
+    float m_maxValue = 1.0f;
+    float m_wheelInc = 0.1f;
+    CPoint m_backOffset;
+    char m_hintText[kHintTextSize] = {};
+    void* m_owner = nullptr;
+    Nubra::ParameterProperty* m_visibilityProperty = nullptr;
+    Nubra::ParameterProperty* m_activeProperty = nullptr;
+    Nubra::ParameterProperty* m_property = nullptr;
+};
+
+} // namespace Tovik

@@ -1,0 +1,177 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "gui/views/editor_base.h"
+
+#include "framework/nubra/idle_list.h"
+#include "framework/nubra/nubra_os.h"
+#include "framework/ui/message_box.h"
+#include "gui/drawing/draw_context.h"
+#include "gui/views/frame.h"
+#include "gui/views/view_clock.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+namespace Tovik {
+
+CTovikaneEditor::CTovikaneEditor(Nubra::NubraOS* plugin) : m_plugin(plugin) {
+    Core::createCriticalSection(&m_lock);
+}
+
+CTovikaneEditor::~CTovikaneEditor() {
+    {
+        Core::CScopedLock lock(&m_lock);
+        Nubra::IdleList::instance().remove(this);
+    }
+    Core::deleteCriticalSection(&m_lock);
+}
+
+bool CTovikaneEditor::getRect(CRect** out) {
+    m_hostRect = CRect(m_rect.left * m_scaleFactor, m_rect.top * m_scaleFactor, m_rect.right * m_scaleFactor,
+                       m_rect.bottom * m_scaleFactor);
+    if (out)
+        *out = &m_hostRect;
+    return true;
+}
+
+CFrame* CTovikaneEditor::createFrame(const CRect& rect, void* parentWindow, CTovikaneEditor* editor) {
+    return new CFrame(rect, parentWindow, editor);
+}
+
+bool CTovikaneEditor::open(void* parentWindow) {
+    m_frame = createFrame(m_rect, parentWindow, this);
+    createViews(m_frame);
+    m_openTick = viewTicks();
+    idle();
+    m_systemWindow = parentWindow ? parentWindow : this;
+    Nubra::IdleList::instance().add(this);
+    return true;
+}
+
+void CTovikaneEditor::close() {
+    Core::CScopedLock lock(&m_lock);
+    Nubra::IdleList::instance().remove(this);
+    m_systemWindow = nullptr;
+    CFrame* frame = std::exchange(m_frame, nullptr);
+    if (frame) {
+        frame->removeAll(true);
+        frame->release();
+    }
+}
+
+void CTovikaneEditor::idle() {
+    if (!Core::tryEnterCriticalSection(&m_lock))
+        return;
+    if (m_frame)
+        m_frame->idle();
+    if (m_messagePending && uint32_t(viewTicks() - m_openTick) > kMessageDelayMs) {
+        m_messagePending = false;
+        showMessageBox(m_frame, 0, m_messageTitle, "%s", m_messageText);
+        m_messageTitle[0] = 0;
+        m_messageText[0] = 0;
+    }
+    idleHook();
+    Core::leaveCriticalSection(&m_lock);
+}
+
+void CTovikaneEditor::draw(const CRect* rect) {
+    if (!m_frame)
+        return;
+    CRect update = m_frame->getViewSize();
+    if (rect) {
+        update = *rect;
+        update.normalize();
+    }
+    CDrawContext* context = m_frame->createDrawContext();
+    m_frame->drawRect(context, update);
+    context->copyToDevice();
+    context->release();
+}
+
+bool CTovikaneEditor::onKeyDown(CKeyCode& key) {
+    return m_frame && m_frame->onKeyDown(key) > 0;
+}
+
+bool CTovikaneEditor::onKeyUp(CKeyCode& key) {
+    return m_frame && m_frame->onKeyUp(key) > 0;
+}
+
+bool CTovikaneEditor::onWheel(float distance) {
+    if (!m_frame)
+        return false;
+    CPoint where;
+    m_frame->getCurrentMouseLocation(where);
+    const int buttons = m_frame->getCurrentMouseButtons();
+    return m_frame->onWheel(where, distance, buttons);
+}
+
+void CTovikaneEditor::beginEdit(Nubra::ParameterProperty* property) {
+    if (m_plugin)
+        m_plugin->beginEdit(property);
+}
+
+void CTovikaneEditor::endEdit(Nubra::ParameterProperty* property) {
+    if (m_plugin)
+        m_plugin->endEdit(property);
+}
+
+void CTovikaneEditor::performEdit(Nubra::ParameterProperty* property) {
+    if (m_plugin)
+        m_plugin->performEdit(property);
+}
+
+bool CTovikaneEditor::setEditorSize(int32_t width, int32_t height) {
+    m_rect = CRect(0, 0, width, height);
+    return m_frame ? m_frame->setSize(width, height) : false;
+}
+
+void CTovikaneEditor::setBackground(CBitmap* bitmap) {
+    if (m_frame)
+        m_frame->setBackground(bitmap);
+}
+
+void CTovikaneEditor::setScaleFactor(double factor) {
+    m_scaleFactor = factor >= kMinScale ? std::min(factor, kMaxScale) : kMinScale;
+}
+
+void CTovikaneEditor::unscalePoint(CPoint& out, CPoint& point) const {
+    point.x /= m_scaleFactor;
+    point.y /= m_scaleFactor;
+    out = point;
+}
+
+void CTovikaneEditor::scalePoint(CPoint& out, CPoint& point) const {
+    point.x *= m_scaleFactor;
+    point.y *= m_scaleFactor;
+    out = point;
+}
+
+void CTovikaneEditor::scaleRect(CRect& out, CRect& rect) const {
+    rect.left *= m_scaleFactor;
+    rect.top *= m_scaleFactor;
+    rect.right *= m_scaleFactor;
+    rect.bottom *= m_scaleFactor;
+    out = rect;
+}
+
+void CTovikaneEditor::postMessage(const char* title, const char* format, ...) {
+    Core::CScopedLock lock(&m_lock);
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(m_messageText, sizeof(m_messageText), format ? format : "", args);
+    va_end(args);
+    std::snprintf(m_messageTitle, sizeof(m_messageTitle), "%s", title ? title : "");
+    m_messagePending = true;
+}
+
+float CTovikaneEditor::getHostTempo() const {
+    return m_plugin ? m_plugin->getHostTempo() : 0.0f;
+}
+
+float CTovikaneEditor::getSampleRate() const {
+    return m_plugin ? m_plugin->getSampleRate() : 44100.0f;
+}
+
+} // namespace Tovik

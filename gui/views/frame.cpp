@@ -1,0 +1,463 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "gui/views/frame.h"
+
+#include "gui/drawing/draw_context.h"
+#include "gui/views/editor_base.h"
+#include "gui/views/view_clock.h"
+
+#include <atomic>
+
+namespace Tovik {
+
+namespace {
+std::atomic<CFrame::PlatformFrameFactory> g_platformFactory{nullptr};
+// One flag for every frame: focus changes that trigger further focus changes are dropped.
+bool g_settingFocus = false;
+} // namespace
+
+void CFrame::setPlatformFrameFactory(PlatformFrameFactory factory) {
+    g_platformFactory.store(factory);
+}
+CFrame::PlatformFrameFactory CFrame::getPlatformFrameFactory() {
+    return g_platformFactory.load();
+}
+
+CFrame::CFrame(const CRect& size, void* hostWindow, CTovikaneEditor* editor)
+    : CViewContainer(size, nullptr, nullptr), m_hostWindow(hostWindow), m_editor(editor) {
+    m_attached = true;
+    setFrame(this);
+    Core::createCriticalSection(&m_lock);
+    if (PlatformFrameFactory factory = getPlatformFrameFactory())
+        m_platformFrame = factory(this, size, hostWindow);
+    const int width = int(size.getWidth());
+    const int height = int(size.getHeight());
+    m_offscreen = std::make_unique<CWin32Bitmap>();
+    m_offscreen->create(width, height);
+    m_offscreen2 = std::make_unique<CWin32Bitmap>();
+    m_offscreen2->create(width, height);
+    m_canvas = std::make_unique<CVectorCanvas>();
+    // Bottom-up rows: the first row in memory is the last one on screen.
+    m_canvas->attach(m_offscreen->getBits(), uint32_t(m_offscreen->getWidth()), uint32_t(m_offscreen->getHeight()),
+                     -m_offscreen->getRowBytes());
+    m_dirty = true;
+}
+
+CFrame::~CFrame() {
+    if (m_modalView)
+        CViewContainer::removeView(m_modalView, false);
+    m_modalView = nullptr;
+    setCursor(kCursorDefault);
+    m_focusView = nullptr;
+    m_mouseOverView = nullptr;
+    // Children give back their references on the frame as they go; the frame is already dying.
+    m_destroying = true;
+    CViewContainer::removeAll(true);
+    if (m_platformFrame)
+        m_platformFrame->release();
+    m_platformFrame = nullptr;
+    m_canvas.reset();
+    m_offscreen.reset();
+    m_offscreen2.reset();
+    Core::deleteCriticalSection(&m_lock);
+}
+
+void CFrame::release() {
+    if (m_destroying)
+        return;
+    CBaseObject::release();
+}
+
+bool CFrame::isTypeOf(const char* className) const {
+    return nameIs(className, "CFrame") || CViewContainer::isTypeOf(className);
+}
+
+void CFrame::addDirtyRect(const CRect& rect) {
+    if (m_dirtyRects.getCount() >= DirtyList::kCapacity) {
+        setDirty(true);
+        return;
+    }
+    for (int i = 0; i < m_dirtyRects.getCount(); ++i) {
+        const CRect& r = m_dirtyRects.get(i);
+        if (r.left <= rect.left && r.top <= rect.top && r.right >= rect.right && r.bottom >= rect.bottom)
+            return;
+    }
+    m_dirtyRects.add(rect);
+}
+
+void CFrame::drawArea(CDrawContext* context, const CRect& area) {
+    CDrawContext* used = context;
+    if (used)
+        used->addRef();
+    else
+        used = createDrawContext();
+    const CRect oldClip = used->getClipRect();
+    const CPoint offset = used->getOffset();
+    CRect clip = area;
+    CRect current = oldClip;
+    current.offset(-offset.x, -offset.y);
+    clip.bound(current);
+    used->setClipRect(clip);
+    if (!area.isEmpty())
+        CViewContainer::drawRect(used, area);
+    CRect restore = oldClip;
+    restore.offset(-offset.x, -offset.y);
+    used->setClipRect(restore);
+    used->release();
+}
+
+void CFrame::draw(CDrawContext* context) {
+    bool drewAnything = false;
+    {
+        Core::CScopedLock lock(&m_lock);
+        if (m_canvas)
+            m_canvas->setMasterAlpha(1.0);
+        const CRect whole(0, 0, m_size.getWidth(), m_size.getHeight());
+        if (m_dirty) {
+            m_dirty = false;
+            m_dirtyRects.clear();
+            drawArea(context, whole);
+            drewAnything = true;
+        } else {
+            m_drawRects.copyFrom(m_dirtyRects);
+            m_dirtyRects.clear();
+            for (int i = 0; i < m_drawRects.getCount(); ++i) {
+                drawArea(context, m_drawRects.get(i));
+                drewAnything = true;
+            }
+        }
+        if (context)
+            context->resetClipRect();
+    }
+    if (drewAnything)
+        invalidateRect(CRect(0, 0, m_size.getWidth(), m_size.getHeight()));
+}
+
+void CFrame::drawRect(CDrawContext* context, const CRect& rect) {
+    drawArea(context, rect);
+}
+
+void CFrame::invalidateRect(const CRect& rect) {
+    if (m_platformFrame)
+        m_platformFrame->invalidRect(rect);
+}
+
+int CFrame::onMouseDown(CPoint& where, const int& buttons) {
+    int pressed = buttons;
+    if ((pressed & kLButton) && (pressed & kControl))
+        pressed = kMButton;
+    m_mousePosition = where;
+    m_mouseButtons = pressed;
+    m_mouseDownView = nullptr;
+    if (m_focusView) {
+        CPoint local = where;
+        m_focusView->frameToLocal(local);
+        if (!m_focusView->hitTest(local, pressed))
+            setFocusView(nullptr);
+    }
+    if (m_modalView) {
+        CPoint p = where;
+        if (m_modalView->hitTest(p, pressed) && m_modalView->onMouseDown(p, pressed) == kMouseEventHandled) {
+            m_mouseDownView = m_modalView;
+            return kMouseEventHandled;
+        }
+        return kMouseEventNotHandled;
+    }
+    return CViewContainer::onMouseDown(where, pressed);
+}
+
+int CFrame::onMouseUp(CPoint& where, const int& buttons) {
+    m_mousePosition = where;
+    m_mouseButtons = buttons;
+    if (m_mouseDownView) {
+        const CRect& r = m_mouseDownView->getViewSize();
+        CPoint local = where;
+        if (m_mouseDownView->getParentView())
+            m_mouseDownView->frameToLocal(local);
+        if (local.x < r.left || local.x > r.right || local.y < r.top || local.y > r.bottom)
+            m_mouseDownView->onMouseExited(local, buttons);
+    }
+    return CViewContainer::onMouseUp(where, buttons);
+}
+
+int CFrame::onMouseMoved(CPoint& where, const int& buttons) {
+    m_mousePosition = where;
+    m_mouseButtons = buttons;
+    if (m_modalView)
+        return m_modalView->onMouseMoved(where, buttons);
+    return CViewContainer::onMouseMoved(where, buttons);
+}
+
+int CFrame::onMouseExited(CPoint& where, const int& buttons) {
+    if (m_mouseOverView) {
+        CView* view = m_mouseOverView;
+        m_mouseOverView = nullptr;
+        view->onMouseExited(where, buttons);
+    }
+    return 1;
+}
+
+bool CFrame::onWheelAxis(const CPoint& where, int /*axis*/, const float& distance, const int& buttons) {
+    m_mousePosition = where;
+    m_mouseButtons = buttons;
+    if (m_modalView) {
+        if (takesInput(m_modalView, where) && m_modalView->onWheel(where, distance, buttons)) {
+            m_mouseDownView = m_modalView;
+            return true;
+        }
+        return false;
+    }
+    for (size_t i = m_children.size(); i-- > 0;) {
+        if (i >= m_children.size())
+            continue;
+        CView* child = m_children[i];
+        if (takesInput(child, where) && child->onWheel(where, distance, buttons)) {
+            m_mouseDownView = child;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CFrame::onWheel(const CPoint& where, const float& distance, const int& buttons) {
+    return onWheelAxis(where, 1, distance, buttons);
+}
+
+int CFrame::onKeyDown(CKeyCode& key) {
+    if (m_focusView) {
+        const int result = m_focusView->onKeyDown(key);
+        if (result != -1)
+            return result;
+    }
+    if (m_modalView) {
+        const int result = m_modalView->onKeyDown(key);
+        if (result != -1)
+            return result;
+    }
+    const int result = CViewContainer::onKeyDown(key);
+    if (result != -1)
+        return result;
+    if (key.virt == VKEY_TAB)
+        return advanceNextFocusView(m_focusView, (key.modifier & kModifierShift) != 0) ? 1 : -1;
+    return -1;
+}
+
+int CFrame::onKeyUp(CKeyCode& key) {
+    if (m_focusView) {
+        const int result = m_focusView->onKeyUp(key);
+        if (result != -1)
+            return result;
+    }
+    if (m_modalView)
+        return m_modalView->onKeyUp(key);
+    return -1;
+}
+
+void CFrame::setViewSize(const CRect& rect, bool invalidate) {
+    if (m_platformFrame)
+        m_platformFrame->setSize(
+            CRect(m_size.left, m_size.top, m_size.left + rect.getWidth(), m_size.top + rect.getHeight()));
+    m_dirty = true;
+    CViewContainer::setViewSize(rect, invalidate);
+}
+
+bool CFrame::removeView(CView* view, bool withRelease) {
+    if (view == m_modalView)
+        m_modalView = nullptr;
+    return CViewContainer::removeView(view, withRelease);
+}
+
+bool CFrame::removeAll(bool withRelease) {
+    m_modalView = nullptr;
+    m_focusView = nullptr;
+    m_mouseOverView = nullptr;
+    return CViewContainer::removeAll(withRelease);
+}
+
+bool CFrame::advanceNextFocusView(CView* current, bool reverse) {
+    if (m_modalView) {
+        if (m_modalView->isTypeOf("CViewContainer"))
+            return static_cast<CViewContainer*>(m_modalView)->advanceNextFocusView(current, reverse);
+        if (m_modalView == current)
+            return false;
+        setFocusView(m_modalView);
+        return true;
+    }
+    if (!current)
+        current = m_focusView;
+    if (!current)
+        return CViewContainer::advanceNextFocusView(nullptr, reverse);
+    // Ask each ancestor below the frame to step on from the level beneath it.
+    CView* level = current;
+    for (CView* parent = current->getParentView(); parent && parent != this; parent = parent->getParentView()) {
+        if (parent->isTypeOf("CViewContainer") &&
+            static_cast<CViewContainer*>(parent)->advanceNextFocusView(level, reverse))
+            return true;
+        level = parent;
+    }
+    if (CViewContainer::advanceNextFocusView(level, reverse))
+        return true;
+    setFocusView(nullptr);
+    return false;
+}
+
+void CFrame::invalidate() {
+    invalidateRect(CRect(0, 0, m_size.getWidth(), m_size.getHeight()));
+    m_dirty = false;
+}
+
+void CFrame::idle() {
+    if (m_platformFrame)
+        m_platformFrame->redraw();
+}
+
+uint32_t CFrame::getTicks() const {
+    return viewTicks();
+}
+
+bool CFrame::getPosition(double& x, double& y) const {
+    CPoint p;
+    if (!m_platformFrame || !m_platformFrame->getPosition(p)) {
+        x = y = 0.0;
+        return false;
+    }
+    x = p.x;
+    y = p.y;
+    return true;
+}
+
+bool CFrame::setSize(double width, double height) {
+    if (!m_platformFrame)
+        return false;
+    const bool ok =
+        m_platformFrame->setSize(CRect(m_size.left, m_size.top, m_size.left + width, m_size.top + height)) != 0;
+    CViewContainer::setViewSize(m_size, true);
+    m_dirty = true;
+    return ok;
+}
+
+bool CFrame::getSize(CRect& out) const {
+    return getPlatformSize(out);
+}
+
+bool CFrame::getPlatformSize(CRect& out) const {
+    return m_platformFrame && m_platformFrame->getSize(out) != 0;
+}
+
+bool CFrame::setModalView(CView* view) {
+    if (view) {
+        if (m_modalView || view->isAttached())
+            return false;
+        m_modalView = view;
+        addView(view);
+        return true;
+    }
+    if (m_modalView) {
+        CView* old = m_modalView;
+        m_modalView = nullptr;
+        CViewContainer::removeView(old, false);
+    }
+    return true;
+}
+
+void CFrame::beginEdit(Nubra::ParameterProperty* property) {
+    if (m_editor && property)
+        m_editor->beginEdit(property);
+}
+
+void CFrame::endEdit(Nubra::ParameterProperty* property) {
+    if (m_editor && property)
+        m_editor->endEdit(property);
+}
+
+void CFrame::performEdit(Nubra::ParameterProperty* property) {
+    if (m_editor && property)
+        m_editor->performEdit(property);
+}
+
+int CFrame::getCurrentMouseButtons() const {
+    int buttons = 0;
+    if (m_platformFrame && m_platformFrame->getCurrentMouseButtons(buttons))
+        return buttons;
+    return m_mouseButtons;
+}
+
+void CFrame::setCursor(int type) {
+    if (m_platformFrame)
+        m_platformFrame->setCursor(type);
+}
+
+void CFrame::setFocusView(CView* view) {
+    if (view == m_focusView || g_settingFocus)
+        return;
+    g_settingFocus = true;
+    CView* previous = m_focusView;
+    m_focusView = view;
+    if (view && view->getWantsFocus())
+        view->setDirty(true);
+    if (previous) {
+        if (previous->getWantsFocus())
+            previous->setDirty(true);
+        previous->loseFocus();
+    }
+    g_settingFocus = false;
+}
+
+void CFrame::onViewRemoved(CView* view) {
+    if (m_mouseOverView == view)
+        m_mouseOverView = nullptr;
+    if (m_focusView == view)
+        m_focusView = nullptr;
+    if (m_mouseDownView == view)
+        m_mouseDownView = nullptr;
+}
+
+IOSOptionMenu* CFrame::createPlatformOptionMenu() {
+    return m_platformFrame ? m_platformFrame->createPlatformOptionMenu() : nullptr;
+}
+
+IOSTextEdit* CFrame::createPlatformTextEdit(ITextEditCallback* callback, CView* /*owner*/) {
+    return m_platformFrame ? m_platformFrame->createPlatformTextEdit(callback) : nullptr;
+}
+
+void CFrame::showHintText(const char* /*text*/) {}
+
+float CFrame::getHostValue() const {
+    return m_editor ? m_editor->getHostTempo() : -1.0f;
+}
+
+CDrawContext* CFrame::createDrawContext() {
+    return new CDrawContext(this, nullptr, m_platformFrame ? m_platformFrame->getPlatformWindow() : nullptr);
+}
+
+void CFrame::unscalePoint(CPoint& out, const CPoint& point) const {
+    if (m_editor) {
+        CPoint p = point;
+        m_editor->unscalePoint(out, p);
+    } else {
+        out = point;
+    }
+}
+
+void CFrame::scaleRect(CRect& out, const CRect& rect) const {
+    if (m_editor) {
+        CRect r = rect;
+        m_editor->scaleRect(out, r);
+    } else {
+        out = rect;
+    }
+}
+
+double CFrame::getGuiScale() const {
+    return m_editor ? m_editor->getScaleFactor() : 1.0;
+}
+
+bool CFrame::getEditorRect(CRect& rect) const {
+    if (!m_editor)
+        return false;
+    CRect* r = nullptr;
+    m_editor->getRect(&r);
+    rect = *r;
+    return true;
+}
+
+} // namespace Tovik

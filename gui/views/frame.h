@@ -1,0 +1,157 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// CFrame: the root container of an open editor. It owns the platform window, the offscreen
+// image every view draws into and the list of dirty areas; it keeps the focus and modal views
+// and the last mouse state, routes window input to the views, redraws dirty areas on idle and
+// passes controls' edit gestures to the editor. Frame coordinates are its children space.
+// UI thread only; draw runs under the frame lock.
+
+#include "framework/core/locks.h"
+#include "gui/drawing/vector_canvas.h"
+#include "gui/drawing/win32_bitmap.h"
+#include "gui/views/view_container.h"
+#include "gui/window/frame_events.h"
+#include "gui/window/iframe.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+namespace Nubra {
+class ParameterProperty;
+}
+
+namespace Tovik {
+
+class CTovikaneEditor;
+class IOSOptionMenu;
+class IOSTextEdit;
+class ITextEditCallback;
+
+class CFrame : public CViewContainer, public IFrameEvents {
+public:
+    // Makes the platform window for a frame; null leaves the frame without one.
+    using PlatformFrameFactory = IFrame* (*)(IFrameEvents* frame, const CRect& size, void* parentWindow);
+    // The factory every new frame uses (none by default: frames run headless).
+    static void setPlatformFrameFactory(PlatformFrameFactory factory);
+    static PlatformFrameFactory getPlatformFrameFactory();
+
+    CFrame(const CRect& size, void* hostWindow, CTovikaneEditor* editor);
+    ~CFrame() override;
+    void release() override;
+
+    void draw(CDrawContext* context) override;
+    void drawRect(CDrawContext* context, const CRect& rect) override;
+    void setDirty(bool dirty = true) override { m_dirty = dirty; }
+    bool isDirty() const override { return m_dirty; }
+    void invalidateRect(const CRect& rect) override;
+    int onMouseDown(CPoint& where, const int& buttons) override;
+    int onMouseUp(CPoint& where, const int& buttons) override;
+    int onMouseMoved(CPoint& where, const int& buttons) override;
+    int onMouseExited(CPoint& where, const int& buttons) override;
+    bool onWheelAxis(const CPoint& where, int axis, const float& distance, const int& buttons) override;
+    bool onWheel(const CPoint& where, const float& distance, const int& buttons) override;
+    int onKeyDown(CKeyCode& key) override;
+    int onKeyUp(CKeyCode& key) override;
+    bool onDrop(CDragContainer* drag, const CPoint& where) override { return CViewContainer::onDrop(drag, where); }
+    void onDragEnter(CDragContainer* drag, const CPoint& where) override { CViewContainer::onDragEnter(drag, where); }
+    void onDragLeave(CDragContainer* drag, const CPoint& where) override { CViewContainer::onDragLeave(drag, where); }
+    void onDragMove(CDragContainer* drag, const CPoint& where) override { CViewContainer::onDragMove(drag, where); }
+    void setViewSize(const CRect& rect, bool invalidate = true) override;
+    void getViewSize(CRect& out) const override { out = m_size; }
+    using CView::getViewSize;
+    CTovikaneEditor* getEditor() const override { return m_editor; }
+    bool isTypeOf(const char* className) const override;
+    const char* getClassName() const override { return "CFrame"; }
+    CView* newCopy() const override { return nullptr; }
+    bool addView(CView* view, CView* before) override { return CViewContainer::addView(view, before); }
+    bool addView(CView* view, const CRect& area, bool enabled) override {
+        return CViewContainer::addView(view, area, enabled);
+    }
+    bool addView(CView* view) override { return CViewContainer::addView(view); }
+    bool removeView(CView* view, bool withRelease = true) override;
+    bool removeAll(bool withRelease = true) override;
+    bool advanceNextFocusView(CView* current, bool reverse = false) override;
+    void invalidate() override;
+
+    virtual void idle();
+    virtual uint32_t getTicks() const;
+    virtual bool getPosition(double& x, double& y) const;
+    virtual bool setSize(double width, double height);
+    virtual bool getSize(CRect& out) const;
+    virtual bool getPlatformSize(CRect& out) const;
+    virtual bool setModalView(CView* view);
+    virtual CView* getModalView() const { return m_modalView; }
+    virtual void beginEdit(Nubra::ParameterProperty* property);
+    virtual void endEdit(Nubra::ParameterProperty* property);
+    virtual void performEdit(Nubra::ParameterProperty* property);
+    virtual void getCurrentMouseLocation(CPoint& out) const { out = m_mousePosition; }
+    virtual int getCurrentMouseButtons() const;
+    virtual void setCursor(int type);
+    virtual void setFocusView(CView* view);
+    virtual CView* getFocusView() const { return m_focusView; }
+    virtual void onViewRemoved(CView* view);
+    virtual IOSOptionMenu* createPlatformOptionMenu();
+    virtual IOSTextEdit* createPlatformTextEdit(ITextEditCallback* callback, CView* owner);
+    virtual void showHintText(const char* text);
+    virtual float getHostValue() const;
+
+    IFrame* getPlatformFrame() const { return m_platformFrame; }
+    CDrawContext* createDrawContext();
+    void unscalePoint(CPoint& out, const CPoint& point) const;
+    void scaleRect(CRect& out, const CRect& rect) const;
+    void addDirtyRect(const CRect& rect);
+    int getDirtyRectCount() const { return m_dirtyRects.getCount(); }
+    const CRect& getDirtyRect(int index) const { return m_dirtyRects.get(index); }
+    CWin32Bitmap* getOffscreen() { return m_offscreen.get(); }
+
+    // IFrameEvents
+    bool hasEditor() const override { return m_editor != nullptr; }
+    double getGuiScale() const override;
+    bool getEditorRect(CRect& rect) const override;
+    // IDrawContextFrame
+    CVectorCanvas* getFrameCanvas() override { return m_canvas.get(); }
+    CWin32Bitmap* getOffscreenBitmap() override { return m_offscreen.get(); }
+    bool getPlatformWindowSize(CRect& size) const override { return getPlatformSize(size); }
+
+protected:
+    // Draws one area of the frame into a context (a new one when none is given).
+    void drawArea(CDrawContext* context, const CRect& area);
+
+    void* m_hostWindow = nullptr;
+    CTovikaneEditor* m_editor = nullptr;
+    CView* m_modalView = nullptr;
+    CView* m_focusView = nullptr;
+    std::unique_ptr<CVectorCanvas> m_canvas;
+    std::unique_ptr<CWin32Bitmap> m_offscreen;
+    std::unique_ptr<CWin32Bitmap> m_offscreen2;
+    // A fixed list of pending areas; beyond its capacity the whole frame is redrawn.
+    class DirtyList {
+    public:
+        static constexpr int kCapacity = 64;
+        void clear() { m_count = 0; }
+        int getCount() const { return m_count; }
+        const CRect& get(int index) const { return m_rects[size_t(index)]; }
+        void add(const CRect& rect) {
+            if (m_count < kCapacity)
+                m_rects[size_t(m_count++)] = rect;
+        }
+        void copyFrom(const DirtyList& other) { *this = other; }
+
+    private:
+        std::array<CRect, kCapacity> m_rects{};
+        int m_count = 0;
+    };
+    DirtyList m_dirtyRects;
+    DirtyList m_drawRects;
+    IFrame* m_platformFrame = nullptr;
+    CPoint m_mousePosition{-1.0, -1.0};
+    int m_mouseButtons = 0;
+    ::LockHandle m_lock = nullptr;
+
+private:
+    bool m_destroying = false;
+};
+
+} // namespace Tovik

@@ -1,0 +1,158 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "framework/nubra/parameter_property.h"
+#include "gui/drawing/bitmap.h"
+#include "gui/views/action_button.h"
+#include "tests/gui/views/view_test_kit.h"
+
+#include <gtest/gtest.h>
+
+using namespace Tovik;
+using test_views::CHeadlessScope;
+using test_views::Gesture;
+using test_views::Rgba;
+
+namespace {
+
+constexpr Rgba kOff{255, 0, 0, 255};
+constexpr Rgba kOn{0, 255, 0, 255};
+
+// A 10 x 40 strip: red off image above, green on image below.
+CBitmap* makeStrip() {
+    auto* bitmap = new CBitmap;
+    bitmap->setSize(10, 40);
+    CDrawContext* c = bitmap->getDrawContext();
+    c->setFillColor(CColor{255, 0, 0, 255});
+    c->drawRect(CRect(0, 0, 10, 20), 1);
+    c->setFillColor(CColor{0, 255, 0, 255});
+    c->drawRect(CRect(0, 20, 10, 40), 1);
+    return bitmap;
+}
+
+class ActionButtonTest : public ::testing::Test {
+protected:
+    ActionButtonTest() {
+        test_views::makeParameter(property, "Lock", 2);
+        editor.open(nullptr);
+        frame = editor.getFrame();
+        strip = makeStrip();
+    }
+    ~ActionButtonTest() override {
+        editor.close();
+        strip->release();
+    }
+    Tovik_ActionButton* add(Tovik_ActionButton* button) {
+        frame->addView(button);
+        return button;
+    }
+    int press(int buttons = kLButton) {
+        CPoint p(25, 15);
+        return frame->onMouseDown(p, buttons);
+    }
+    void release() {
+        CPoint p(25, 15);
+        frame->onMouseUp(p, 0);
+    }
+    Rgba shown() {
+        frame->draw(nullptr);
+        return test_views::framePixel(*frame, 25, 15);
+    }
+
+    CHeadlessScope headless;
+    test_views::CRecordingHost host;
+    test_views::CTestPlugin plugin{&host};
+    test_views::CTestEditor editor{&plugin, 100, 60};
+    test_views::CRecordingListener listener;
+    Nubra::ParameterProperty property;
+    CFrame* frame = nullptr;
+    CBitmap* strip = nullptr;
+};
+
+TEST_F(ActionButtonTest, HalfTheBitmapIsOneStateAndTheImageRectTakesClicks) {
+    auto* button = add(new Tovik_ActionButton(CRect(20, 10, 80, 50), &listener, 1, strip, 0, false, 1.0f));
+    EXPECT_EQ(button->getStateHeight(), 20);
+    EXPECT_EQ(button->getImageRect(), CRect(20, 10, 30, 30));
+    CPoint outside(35, 15);
+    frame->onMouseDown(outside, kLButton);
+    EXPECT_FALSE(button->getState());
+    EXPECT_TRUE(listener.events.empty());
+}
+
+TEST_F(ActionButtonTest, ToggleFollowsItsParameterFromTheFirstDraw) {
+    property.setValue(1.0f);
+    auto* button = add(new Tovik_ActionButton(CRect(20, 10, 30, 30), &property, strip, 20, true, 1.0f));
+    EXPECT_TRUE(button->getState());
+    EXPECT_EQ(shown(), kOn);
+    EXPECT_FALSE(button->isDirty());
+    press();
+    EXPECT_FALSE(button->getState());
+    EXPECT_FLOAT_EQ(property.getValue(), 0.0f);
+    release();
+    ASSERT_EQ(host.kinds(),
+              (std::vector<Gesture::Kind>{Gesture::kBegin, Gesture::kPerform, Gesture::kPerform, Gesture::kEnd}));
+    EXPECT_FLOAT_EQ(host.gestures[2].value, 0.0f);
+    CHeadlessScope::advanceClock(400);
+    EXPECT_EQ(shown(), kOff);
+}
+
+TEST_F(ActionButtonTest, MomentaryFadesInWhilePressedAndOutAfterRelease) {
+    auto* button = add(new Tovik_ActionButton(CRect(20, 10, 30, 30), &listener, 4, strip, 20, true, 1.0f));
+    button->setButtonMode(Tovik_ActionButton::kMomentary);
+    CHeadlessScope::advanceClock(1000);
+    EXPECT_EQ(shown(), kOff);
+    press();
+    EXPECT_TRUE(button->getState());
+    EXPECT_EQ(listener.events, (std::vector<std::string>{"value:4"}));
+    const Rgba half = shown();
+    EXPECT_NEAR(half.g, 128, 3);
+    EXPECT_NEAR(half.r, 127, 3);
+    EXPECT_TRUE(button->isDirty());
+    CHeadlessScope::advanceClock(180);
+    EXPECT_EQ(shown(), kOn);
+    EXPECT_FALSE(button->isDirty());
+    release();
+    EXPECT_FALSE(button->getState());
+    EXPECT_EQ(listener.events, (std::vector<std::string>{"value:4", "value:4"}));
+    CHeadlessScope::advanceClock(180);
+    EXPECT_NEAR(shown().g, 128, 3);
+    CHeadlessScope::advanceClock(180);
+    EXPECT_EQ(shown(), kOff);
+}
+
+TEST_F(ActionButtonTest, MiddleClickChangesNothingButReleaseEndsTheGesture) {
+    auto* button = add(new Tovik_ActionButton(CRect(20, 10, 30, 30), &property, strip, 20, false, 1.0f));
+    press(kMButton);
+    EXPECT_FALSE(button->getState());
+    EXPECT_TRUE(host.gestures.empty());
+    release();
+    EXPECT_EQ(host.kinds(), (std::vector<Gesture::Kind>{Gesture::kEnd}));
+}
+
+TEST_F(ActionButtonTest, SwappedImagesShowTheLowerOneWhenOff) {
+    auto* button = add(new Tovik_ActionButton(CRect(20, 10, 30, 30), &listener, 1, strip, 20, false, 1.0f));
+    button->swapImages = true;
+    button->setDirty(true);
+    EXPECT_EQ(shown(), kOn);
+    press();
+    EXPECT_EQ(shown(), kOff);
+}
+
+TEST_F(ActionButtonTest, ParameterChangesStateWithoutTellingTheListener) {
+    auto* button = add(new Tovik_ActionButton(CRect(20, 10, 30, 30), &property, strip, 20, false, 1.0f));
+    button->setListener(&listener);
+    property.setValue(1.0f);
+    EXPECT_TRUE(button->getState());
+    EXPECT_TRUE(listener.events.empty());
+    EXPECT_EQ(shown(), kOn);
+    frame->removeView(button);
+    property.setValue(0.0f);
+}
+
+TEST_F(ActionButtonTest, ListenerButtonFadesItsOnImageOutAtFirstDraw) {
+    CHeadlessScope::setClock(10000);
+    auto* button = add(new Tovik_ActionButton(CRect(20, 10, 30, 30), &listener, 1, strip, 20, true, 1.0f));
+    EXPECT_FLOAT_EQ(button->getAlpha(), 255.0f);
+    EXPECT_EQ(shown(), kOff);
+    EXPECT_FLOAT_EQ(button->getAlpha(), 0.0f);
+}
+
+} // namespace

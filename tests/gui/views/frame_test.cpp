@@ -1,0 +1,213 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "gui/views/frame.h"
+#include "tests/gui/views/probe_view.h"
+#include "tests/gui/views/view_test_kit.h"
+
+#include <gtest/gtest.h>
+
+using namespace Tovik;
+using test_views::CHeadlessScope;
+using test_views::CProbeView;
+using test_views::EventLog;
+
+namespace {
+
+class FrameTest : public ::testing::Test {
+protected:
+    FrameTest() {
+        frame = new CFrame(CRect(0, 0, 200, 100), nullptr, nullptr);
+        window = CHeadlessScope::lastWindow();
+    }
+    ~FrameTest() override { test_views::closeFrame(frame); }
+
+    CProbeView* addProbe(const CRect& r, const char* name, int result = 1) {
+        auto* probe = new CProbeView(r, name, &log, result);
+        frame->addView(probe);
+        return probe;
+    }
+    int press(double x, double y, int buttons) {
+        CPoint p(x, y);
+        return frame->onMouseDown(p, buttons);
+    }
+    int key(uint8_t virt, uint8_t modifier = 0) {
+        CKeyCode k;
+        k.virt = virt;
+        k.modifier = modifier;
+        return frame->onKeyDown(k);
+    }
+
+    CHeadlessScope headless;
+    EventLog log;
+    CFrame* frame;
+    test_views::COffscreenPlatformFrame* window;
+};
+
+TEST_F(FrameTest, ControlWithLeftBecomesTheResetButtonExactly) {
+    addProbe(CRect(0, 0, 50, 50), "v");
+    const int cases[][2] = {
+        {kLButton | kControl, kMButton},
+        {kLButton | kControl | kShift | kDoubleClick, kMButton},
+        {kLButton | kShift, kLButton | kShift},
+        {kRButton | kControl, kRButton | kControl},
+    };
+    for (const auto& c : cases) {
+        log.clear();
+        press(5, 5, c[0]);
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_EQ(log[0], "v:down@5,5/" + std::to_string(c[1]));
+    }
+}
+
+TEST_F(FrameTest, DirtyRectanglesSkipDuplicatesAndContainedAreas) {
+    auto* big = addProbe(CRect(0, 0, 50, 50), "big");
+    auto* small = addProbe(CRect(10, 10, 20, 20), "small");
+    frame->draw(nullptr);
+    big->setDirty(true);
+    big->setDirty(true);
+    small->setDirty(true);
+    EXPECT_EQ(frame->getDirtyRectCount(), 1);
+    const int before = small->draws;
+    frame->draw(nullptr);
+    EXPECT_EQ(frame->getDirtyRectCount(), 0);
+    EXPECT_EQ(small->draws, before + 1);
+}
+
+TEST_F(FrameTest, MoreThanSixtyFourDirtyAreasRedrawTheWholeFrameOnce) {
+    std::vector<CProbeView*> probes;
+    for (int i = 0; i < 65; ++i)
+        probes.push_back(addProbe(CRect(i * 3, 0, i * 3 + 2, 2), "p"));
+    frame->draw(nullptr);
+    for (int i = 0; i < 64; ++i)
+        probes[size_t(i)]->setDirty(true);
+    EXPECT_FALSE(frame->isDirty());
+    probes[64]->setDirty(true);
+    EXPECT_TRUE(frame->isDirty());
+    EXPECT_EQ(frame->getDirtyRectCount(), 64);
+    window->invalidated.clear();
+    frame->draw(nullptr);
+    EXPECT_FALSE(frame->isDirty());
+    EXPECT_EQ(frame->getDirtyRectCount(), 0);
+    for (CProbeView* p : probes)
+        EXPECT_EQ(p->draws, 2);
+    ASSERT_EQ(window->invalidated.size(), 1u);
+    EXPECT_EQ(window->invalidated[0], CRect(0, 0, 200, 100));
+}
+
+TEST_F(FrameTest, OnlyTheDirtyRegionIsRepainted) {
+    auto* left = addProbe(CRect(0, 0, 100, 100), "left");
+    auto* right = addProbe(CRect(100, 0, 200, 100), "right");
+    frame->draw(nullptr);
+    left->colour = CColor{0, 255, 0, 255};
+    right->colour = CColor{0, 255, 0, 255};
+    right->setDirty(true);
+    frame->draw(nullptr);
+    EXPECT_EQ(test_views::framePixel(*frame, 50, 50), (test_views::Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(test_views::framePixel(*frame, 150, 50), (test_views::Rgba{0, 255, 0, 255}));
+    EXPECT_EQ(test_views::countDiffering(*frame, 100, 0, 200, 100, {0, 255, 0, 255}), 0);
+}
+
+TEST_F(FrameTest, ModalViewTakesEveryClickAndRefusesASecond) {
+    addProbe(CRect(0, 0, 200, 100), "back");
+    auto* modal = new CProbeView(CRect(50, 20, 100, 60), "modal", &log);
+    ASSERT_TRUE(frame->setModalView(modal));
+    auto* other = new CProbeView(CRect(0, 0, 1, 1), "other", &log);
+    EXPECT_FALSE(frame->setModalView(other));
+    EXPECT_EQ(press(10, 10, kLButton), kMouseEventNotHandled);
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(press(60, 30, kLButton), kMouseEventHandled);
+    EXPECT_EQ(log, (EventLog{"modal:down@60,30/2"}));
+    EXPECT_TRUE(frame->setModalView(nullptr));
+    EXPECT_EQ(frame->getModalView(), nullptr);
+    EXPECT_FALSE(modal->isAttached());
+    EXPECT_EQ(modal->getNbReference(), 1);
+    modal->release();
+    other->release();
+}
+
+TEST_F(FrameTest, ClickOutsideTheFocusViewTakesFocusFirst) {
+    auto* focused = addProbe(CRect(0, 0, 20, 20), "focused");
+    addProbe(CRect(100, 0, 150, 50), "other");
+    focused->setWantsFocus(true);
+    frame->setFocusView(focused);
+    press(120, 10, kLButton);
+    EXPECT_EQ(frame->getFocusView(), nullptr);
+    EXPECT_EQ(log, (EventLog{"focused:loseFocus", "other:down@120,10/2"}));
+}
+
+TEST_F(FrameTest, ReleaseOutsideSendsExitBeforeUp) {
+    addProbe(CRect(0, 0, 20, 20), "v");
+    press(5, 5, kLButton);
+    CPoint out(80, 80);
+    frame->onMouseUp(out, 0);
+    EXPECT_EQ(log, (EventLog{"v:down@5,5/2", "v:exited@80,80/0", "v:up@80,80/0"}));
+}
+
+TEST_F(FrameTest, KeysGoToFocusThenModalThenChildren) {
+    auto* a = addProbe(CRect(0, 0, 10, 10), "a");
+    auto* b = addProbe(CRect(20, 0, 30, 10), "b");
+    a->keyResult = 1;
+    EXPECT_EQ(key(VKEY_LEFT), 1);
+    EXPECT_EQ(log, (EventLog{"b:key11", "a:key11"}));
+    log.clear();
+    b->setWantsFocus(true);
+    frame->setFocusView(b);
+    EXPECT_EQ(key(VKEY_UP), 1);
+    EXPECT_EQ(log, (EventLog{"b:key12", "b:key12", "a:key12"}));
+}
+
+TEST_F(FrameTest, TabMovesFocusAndClearsItWhenNoneWantsIt) {
+    EXPECT_EQ(key(VKEY_TAB), -1);
+    EXPECT_EQ(frame->getFocusView(), nullptr);
+    auto* a = addProbe(CRect(0, 0, 10, 10), "a");
+    addProbe(CRect(20, 0, 30, 10), "none");
+    auto* c = addProbe(CRect(40, 0, 50, 10), "c");
+    a->setWantsFocus(true);
+    c->setWantsFocus(true);
+    EXPECT_EQ(key(VKEY_TAB), 1);
+    EXPECT_EQ(frame->getFocusView(), a);
+    EXPECT_EQ(key(VKEY_TAB), 1);
+    EXPECT_EQ(frame->getFocusView(), c);
+    EXPECT_EQ(key(VKEY_TAB, kModifierShift), 1);
+    EXPECT_EQ(frame->getFocusView(), a);
+    EXPECT_EQ(key(VKEY_TAB, kModifierShift), -1);
+    EXPECT_EQ(frame->getFocusView(), nullptr);
+}
+
+TEST_F(FrameTest, RemovedViewsAreForgottenAsFocusAndMouseOver) {
+    auto* a = addProbe(CRect(0, 0, 10, 10), "a");
+    a->setWantsFocus(true);
+    frame->setFocusView(a);
+    CPoint p(5, 5);
+    frame->onMouseMoved(p, 0);
+    EXPECT_EQ(frame->getMouseOverView(), a);
+    frame->removeView(a);
+    EXPECT_EQ(frame->getFocusView(), nullptr);
+    EXPECT_EQ(frame->getMouseOverView(), nullptr);
+}
+
+TEST_F(FrameTest, WindowlessFrameAnswersNeutrally) {
+    CHeadlessScope::lastWindow();
+    CFrame::setPlatformFrameFactory(nullptr);
+    auto* bare = new CFrame(CRect(0, 0, 10, 10), nullptr, nullptr);
+    CRect r;
+    double x = 5, y = 5;
+    EXPECT_FALSE(bare->getSize(r));
+    EXPECT_FALSE(bare->getPosition(x, y));
+    EXPECT_EQ(x, 0.0);
+    EXPECT_FALSE(bare->setSize(20, 20));
+    EXPECT_FLOAT_EQ(bare->getHostValue(), -1.0f);
+    EXPECT_EQ(bare->getEditor(), nullptr);
+    test_views::closeFrame(bare);
+}
+
+TEST_F(FrameTest, SetSizeResizesTheWindowAndRedrawsEverything) {
+    frame->draw(nullptr);
+    EXPECT_TRUE(frame->setSize(300, 150));
+    CRect r;
+    ASSERT_TRUE(frame->getSize(r));
+    EXPECT_EQ(r, CRect(0, 0, 300, 150));
+    EXPECT_EQ(frame->getViewSize(), CRect(0, 0, 200, 100));
+    EXPECT_TRUE(frame->isDirty());
+}
+
+} // namespace

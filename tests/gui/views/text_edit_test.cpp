@@ -1,0 +1,231 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "framework/nubra/parameter_display.h"
+#include "framework/nubra/parameter_property.h"
+#include "gui/views/text_edit.h"
+#include "tests/gui/views/view_test_kit.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace Tovik;
+using test_views::CHeadlessScope;
+using test_views::CScriptedTextEdit;
+using test_views::Gesture;
+
+namespace {
+
+class TextEditTest : public ::testing::Test {
+protected:
+    TextEditTest() {
+        test_views::makeParameter(property, "Tune", 6, 0.0f, 1.0f, 0.5f);
+        property.setValue(0.0f);
+        editor.open(nullptr);
+        frame = editor.getFrame();
+    }
+    ~TextEditTest() override { editor.close(); }
+
+    Tovik_TextEdit* makeField(bool draggable = true) {
+        Tovik_TextEdit::CInfo info;
+        info.size = CRect(20, 20, 120, 40);
+        info.property = &property;
+        info.draggable = draggable;
+        info.create();
+        auto* field = static_cast<Tovik_TextEdit*>(info.view);
+        frame->addView(field);
+        frame->draw(nullptr);
+        return field;
+    }
+    int press(double y, int buttons) {
+        CPoint p(50, y);
+        return frame->onMouseDown(p, buttons);
+    }
+    void move(double y, int buttons) {
+        CPoint p(50, y);
+        frame->onMouseMoved(p, buttons);
+    }
+    void release(double y) {
+        CPoint p(50, y);
+        frame->onMouseUp(p, 0);
+    }
+
+    CHeadlessScope headless;
+    test_views::CRecordingHost host;
+    test_views::CTestPlugin plugin{&host};
+    test_views::CTestEditor editor{&plugin, 200, 100};
+    Nubra::ParameterProperty property;
+    CFrame* frame = nullptr;
+};
+
+TEST_F(TextEditTest, DragOfTwoHundredPixelsCoversTheRangeAndFineModeATenth) {
+    struct Case {
+        int buttons;
+        float expected;
+    };
+    for (const Case& c : {Case{kLButton, 1.0f}, Case{kLButton | kShift, 0.1f}, Case{kRButton, 0.1f}}) {
+        property.setValue(0.0f);
+        host.gestures.clear();
+        auto* field = makeField();
+        press(30, c.buttons);
+        for (int y = 30; y >= -170; y -= 20)
+            move(y, c.buttons);
+        release(-170);
+        EXPECT_NEAR(property.getValue(), c.expected, 1e-4) << c.buttons;
+        ASSERT_GE(host.gestures.size(), 3u);
+        EXPECT_EQ(host.gestures.front().kind, Gesture::kBegin);
+        EXPECT_EQ(host.gestures.back().kind, Gesture::kEnd);
+        EXPECT_NEAR(host.gestures[host.gestures.size() - 2].value, c.expected, 1e-4);
+        frame->removeView(field);
+    }
+}
+
+TEST_F(TextEditTest, ShiftInTheMiddleContinuesFromTheCurrentValue) {
+    makeField();
+    press(30, kLButton);
+    move(-70, kLButton);
+    EXPECT_NEAR(property.getValue(), 0.5f, 1e-4);
+    // The pixel on which shift goes down still counts at full speed; from there a tenth.
+    move(-71, kLButton | kShift);
+    EXPECT_NEAR(property.getValue(), 0.505f, 1e-4);
+    move(-271, kLButton | kShift);
+    EXPECT_NEAR(property.getValue(), 0.605f, 1e-4);
+    move(-291, kLButton);
+    EXPECT_NEAR(property.getValue(), 0.615f, 1e-4);
+    release(-291);
+}
+
+TEST_F(TextEditTest, WholeNumberParameterReceivesWholeValues) {
+    property.setMin(-24.0f);
+    property.setMax(24.0f);
+    property.setUnitCode(Tovik_TextEdit::kIntegerUnitCode);
+    property.setValue(0.0f);
+    makeField();
+    press(30, kLButton);
+    for (int y = 29; y >= 20; --y) {
+        move(y, kLButton);
+        const float v = property.getValue();
+        EXPECT_FLOAT_EQ(v, std::round(v)) << y;
+    }
+    EXPECT_GT(property.getValue(), 0.0f);
+    release(20);
+}
+
+TEST_F(TextEditTest, ResetGesturesDoNotDragButFineDragWithControlDoes) {
+    property.setValue(0.9f);
+    auto* field = makeField();
+    EXPECT_EQ(press(30, kMButton), kMouseEventHandledNoTracking);
+    EXPECT_FLOAT_EQ(property.getValue(), 0.5f);
+    EXPECT_EQ(host.kinds(), (std::vector<Gesture::Kind>{Gesture::kBegin, Gesture::kPerform, Gesture::kEnd}));
+    property.setValue(0.9f);
+    EXPECT_EQ(press(30, kLButton | kControl), kMouseEventHandledNoTracking);
+    EXPECT_FLOAT_EQ(property.getValue(), 0.5f);
+    // The frame turns any left click with control into the reset button; a field asked directly
+    // with shift as well drags in fine mode.
+    const int fine = kLButton | kControl | kShift;
+    EXPECT_EQ(press(30, fine), kMouseEventHandledNoTracking);
+    CPoint at(50, 30);
+    EXPECT_EQ(field->onMouseDown(at, fine), kMouseEventHandled);
+    CPoint up(50, 10);
+    field->onMouseMoved(up, fine);
+    EXPECT_NEAR(property.getValue(), 0.51f, 1e-4);
+    field->onMouseUp(up, 0);
+}
+
+TEST_F(TextEditTest, DoubleClickOpensTheEditAndReturnCommitsTypedText) {
+    auto* field = makeField();
+    EXPECT_EQ(press(30, kLButton | kDoubleClick), kMouseEventHandledNoTracking);
+    ASSERT_NE(CScriptedTextEdit::open(), nullptr);
+    EXPECT_EQ(CScriptedTextEdit::open()->text, field->getText());
+    EXPECT_EQ(frame->getFocusView(), field);
+    host.gestures.clear();
+    CScriptedTextEdit::open()->type("0.25", true);
+    EXPECT_EQ(CScriptedTextEdit::open(), nullptr);
+    EXPECT_FALSE(field->isEditing());
+    EXPECT_FLOAT_EQ(property.getValue(), Nubra::parseParameterText(property.getUnitCode(), "0.25", 0.0f, 1.0f));
+    EXPECT_NE(property.getValue(), 0.0f);
+    EXPECT_EQ(host.kinds().front(), Gesture::kBegin);
+    EXPECT_EQ(host.kinds().back(), Gesture::kEnd);
+}
+
+TEST_F(TextEditTest, UnchangedOrUncommittedTextChangesNothing) {
+    auto* field = makeField();
+    const std::string before = field->getText();
+    press(30, kLButton | kDoubleClick);
+    CScriptedTextEdit::open()->type(before, true);
+    EXPECT_TRUE(host.gestures.empty());
+    press(30, kLButton | kDoubleClick);
+    CScriptedTextEdit::open()->type("0.8", false);
+    EXPECT_FLOAT_EQ(property.getValue(), 0.0f);
+    // The host still sees the gesture around the discarded change.
+    EXPECT_EQ(host.kinds(), (std::vector<Gesture::Kind>{Gesture::kBegin, Gesture::kEnd}));
+    EXPECT_EQ(field->getText(), before);
+}
+
+TEST_F(TextEditTest, TextParameterIsCutToTheMaximumLength) {
+    static char text[] = "A very long sample name";
+    property.setUnitCode(CControl::kTextUnitCode);
+    property.setFormatUserData(text, sizeof(text));
+    Tovik_TextEdit::CInfo info;
+    info.size = CRect(20, 20, 120, 40);
+    info.property = &property;
+    info.maxLength = 6;
+    info.create();
+    frame->addView(info.view);
+    press(30, kLButton | kDoubleClick);
+    ASSERT_NE(CScriptedTextEdit::open(), nullptr);
+    EXPECT_EQ(CScriptedTextEdit::open()->text, "A very");
+    frame->setFocusView(nullptr);
+}
+
+TEST_F(TextEditTest, MaximumLengthIsCappedAndNonEditableFieldsGetNoMouse) {
+    Tovik_TextEdit::CInfo info;
+    info.size = CRect(0, 0, 10, 10);
+    info.maxLength = 300;
+    info.mouseEnabled = false;
+    info.create();
+    auto* field = static_cast<Tovik_TextEdit*>(info.view);
+    EXPECT_EQ(field->getMaxLength(), 254);
+    EXPECT_FALSE(field->getMouseEnabled());
+    EXPECT_FALSE(field->hitTest(CPoint(5, 5)));
+    field->release();
+    Tovik_TextEdit::CInfo defaults;
+    defaults.create();
+    EXPECT_EQ(static_cast<Tovik_TextEdit*>(defaults.view)->getMaxLength(), 200);
+    defaults.view->release();
+}
+
+TEST_F(TextEditTest, KeysGoToTheOpenEditAndTabIsForwarded) {
+    auto* field = makeField();
+    CKeyCode key;
+    key.virt = VKEY_LEFT;
+    EXPECT_EQ(field->onKeyDown(key), -1);
+    press(30, kLButton | kDoubleClick);
+    EXPECT_EQ(frame->onKeyDown(key), 1);
+    EXPECT_EQ(CScriptedTextEdit::open()->keys, (std::vector<uint8_t>{VKEY_LEFT}));
+    CKeyCode tab;
+    tab.virt = VKEY_TAB;
+    EXPECT_EQ(field->forwardKeyDown(tab), 0);
+    frame->setFocusView(nullptr);
+}
+
+TEST_F(TextEditTest, CallbackReportsFrameRectanglesAndScale) {
+    editor.setScaleFactor(2.0);
+    auto* field = makeField();
+    CRect r;
+    EXPECT_EQ(field->getTextRect(r), CRect(20, 20, 120, 40));
+    CRect scaled(1, 2, 3, 4);
+    field->scaleRect(scaled);
+    EXPECT_EQ(scaled, CRect(2, 4, 6, 8));
+    field->setFontColor(CColor{200, 100, 50, 128});
+    EXPECT_EQ(field->getFontColor(), (CColor{100, 50, 25, 255}));
+}
+
+TEST_F(TextEditTest, FieldDrawsItsValueText) {
+    makeField();
+    frame->setDirty(true);
+    frame->draw(nullptr);
+    EXPECT_GT(test_views::countDiffering(*frame, 20, 20, 120, 40, {0, 0, 0, 0}), 10);
+    EXPECT_EQ(test_views::countDiffering(*frame, 130, 0, 200, 100, {0, 0, 0, 0}), 0);
+}
+
+} // namespace

@@ -1,0 +1,161 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "tests/gui/views/view_test_kit.h"
+
+#include "framework/nubra/parameter_property.h"
+#include "gui/drawing/draw_context.h"
+#include "gui/views/view_clock.h"
+#include "tests/gui/drawing/png_maker.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace test_views {
+
+namespace {
+uint32_t g_clock = 0;
+COffscreenPlatformFrame* g_lastWindow = nullptr;
+
+uint32_t manualClock() {
+    return g_clock;
+}
+
+Tovik::IFrame* makeOffscreen(Tovik::IFrameEvents* frame, const Tovik::CRect& size, void*) {
+    g_lastWindow = new COffscreenPlatformFrame(frame, size);
+    return g_lastWindow;
+}
+} // namespace
+
+namespace {
+CScriptedTextEdit* g_openEdit = nullptr;
+}
+
+CScriptedTextEdit::CScriptedTextEdit(Tovik::ITextEditCallback* cb) : callback(cb), text(cb->getText()) {
+    g_openEdit = this;
+}
+
+CScriptedTextEdit::~CScriptedTextEdit() {
+    if (g_openEdit == this)
+        g_openEdit = nullptr;
+}
+
+int CScriptedTextEdit::onKeyDown(const Tovik::CKeyCode& key) {
+    keys.push_back(key.virt);
+    switch (key.virt) {
+    case Tovik::VKEY_RETURN:
+    case Tovik::VKEY_ESCAPE:
+    case Tovik::VKEY_LEFT:
+    case Tovik::VKEY_RIGHT:
+        return 1;
+    default:
+        return -1;
+    }
+}
+
+void CScriptedTextEdit::type(const std::string& typed, bool commit) {
+    text = typed;
+    callback->textEditFinished(commit);
+}
+
+CScriptedTextEdit* CScriptedTextEdit::open() {
+    return g_openEdit;
+}
+
+int COffscreenPlatformFrame::redraw() {
+    ++redraws;
+    auto* context = new Tovik::CDrawContext(m_events, nullptr, nullptr);
+    m_events->draw(context);
+    context->release();
+    return 1;
+}
+
+CHeadlessScope::CHeadlessScope() {
+    g_clock = 0;
+    Tovik::setViewClock(&manualClock);
+    Tovik::CFrame::setPlatformFrameFactory(&makeOffscreen);
+}
+
+CHeadlessScope::~CHeadlessScope() {
+    Tovik::setViewClock(nullptr);
+    Tovik::CFrame::setPlatformFrameFactory(nullptr);
+    g_lastWindow = nullptr;
+}
+
+void CHeadlessScope::setClock(uint32_t ms) {
+    g_clock = ms;
+}
+void CHeadlessScope::advanceClock(uint32_t ms) {
+    g_clock += ms;
+}
+COffscreenPlatformFrame* CHeadlessScope::lastWindow() {
+    return g_lastWindow;
+}
+
+std::vector<Gesture::Kind> CRecordingHost::kinds() const {
+    std::vector<Gesture::Kind> out;
+    for (const Gesture& g : gestures)
+        out.push_back(g.kind);
+    return out;
+}
+
+void makeParameter(Nubra::ParameterProperty& property, const char* name, int32_t hostIndex, float minimum,
+                   float maximum, float defaultValue) {
+    property.setName(name);
+    property.setMin(minimum);
+    property.setMax(maximum);
+    property.setDefault(defaultValue);
+    property.setValue(defaultValue);
+    property.setAutomatable(true);
+    property.hostIndex = hostIndex;
+}
+
+std::string CRecordingListener::tagOf(Tovik::CView* control) {
+    auto* c = dynamic_cast<Tovik::CControl*>(control);
+    return c ? std::to_string(c->getTag()) : "?";
+}
+
+Rgba framePixel(Tovik::CFrame& frame, int x, int y) {
+    Tovik::CWin32Bitmap* bitmap = frame.getOffscreen();
+    if (!bitmap || x < 0 || y < 0 || x >= bitmap->getWidth() || y >= bitmap->getHeight())
+        return {};
+    // Rows are stored bottom-up, pixels as blue, green, red, alpha.
+    const uint8_t* p =
+        bitmap->getBits() + size_t(bitmap->getHeight() - 1 - y) * size_t(bitmap->getRowBytes()) + size_t(x) * 4;
+    return {p[2], p[1], p[0], p[3]};
+}
+
+int countDiffering(Tovik::CFrame& frame, int x1, int y1, int x2, int y2, Rgba colour) {
+    int count = 0;
+    for (int y = y1; y < y2; ++y)
+        for (int x = x1; x < x2; ++x) {
+            const Rgba p = framePixel(frame, x, y);
+            if (p.r != colour.r || p.g != colour.g || p.b != colour.b)
+                ++count;
+        }
+    return count;
+}
+
+std::string dumpFramePng(Tovik::CFrame& frame, const std::string& name) {
+    const char* folder = std::getenv("CORVANE_VIEW_DUMP");
+    Tovik::CWin32Bitmap* bitmap = frame.getOffscreen();
+    if (!folder || !*folder || !bitmap)
+        return "";
+    test_gui::PngSpec image;
+    image.width = bitmap->getWidth();
+    image.height = bitmap->getHeight();
+    image.colorType = 6;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            const Rgba p = framePixel(frame, x, y);
+            image.samples.insert(image.samples.end(), {p.r, p.g, p.b, 255u});
+        }
+    const std::vector<uint8_t> png = test_gui::makePng(image);
+    const std::string path = std::string(folder) + "/" + name + ".png";
+    if (FILE* f = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(png.data(), 1, png.size(), f);
+        std::fclose(f);
+        return path;
+    }
+    return "";
+}
+
+} // namespace test_views

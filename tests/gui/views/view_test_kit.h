@@ -1,0 +1,199 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// The headless kit the toolkit's view tests stand on: an offscreen platform window for the
+// frame, a manual millisecond clock behind the views' ticks, a recording host that stands in
+// for the plug-in wrapper's gesture callbacks, an editor that opens on all of it, and a reader
+// of the frame's offscreen pixels with a PNG dump.
+
+#include "framework/nubra/nubra_callback.h"
+#include "framework/nubra/nubra_os.h"
+#include "gui/views/control.h"
+#include "gui/views/editor_base.h"
+#include "gui/views/frame.h"
+#include "gui/window/iframe.h"
+#include "gui/window/ios_text_edit.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace test_views {
+
+// A native text edit stand-in: starts with the field's text; tests type into it and finish it.
+class CScriptedTextEdit : public Tovik::IOSTextEdit {
+public:
+    explicit CScriptedTextEdit(Tovik::ITextEditCallback* callback);
+    ~CScriptedTextEdit() override;
+    const char* getText() override { return text.c_str(); }
+    bool setText(const char* t) override {
+        text = t ? t : "";
+        return true;
+    }
+    int onKeyDown(const Tovik::CKeyCode& key) override;
+    int onKeyUp(const Tovik::CKeyCode&) override { return -1; }
+    // Types a text and presses Return (commit) or clicks away (no commit).
+    void type(const std::string& typed, bool commit);
+
+    // The edit open now, or null.
+    static CScriptedTextEdit* open();
+
+    Tovik::ITextEditCallback* callback;
+    std::string text;
+    std::vector<uint8_t> keys;
+};
+
+// A platform window without a screen: counts repaints and redraws the frame into itself.
+class COffscreenPlatformFrame : public Tovik::IFrame {
+public:
+    explicit COffscreenPlatformFrame(Tovik::IFrameEvents* frame, const Tovik::CRect& size)
+        : m_events(frame), m_size(size) {}
+    int getPosition(Tovik::CPoint& position) const override {
+        position = Tovik::CPoint(10, 20);
+        return 1;
+    }
+    int setSize(const Tovik::CRect& size) override {
+        m_size = size;
+        ++setSizeCalls;
+        return 1;
+    }
+    int getSize(Tovik::CRect& size) const override {
+        size = m_size;
+        return 1;
+    }
+    int getCurrentMouseLocation(Tovik::CPoint& where) const override {
+        where = Tovik::CPoint();
+        return 0;
+    }
+    int getCurrentMouseButtons(int& buttons) const override {
+        buttons = heldButtons;
+        return heldButtonsKnown ? 1 : 0;
+    }
+    int setCursor(int type) override {
+        cursor = type;
+        return 1;
+    }
+    int invalidRect(const Tovik::CRect& rect) override {
+        invalidated.push_back(rect);
+        return 1;
+    }
+    Tovik::IOSTextEdit* createPlatformTextEdit(Tovik::ITextEditCallback* callback) override {
+        ++textEdits;
+        return new CScriptedTextEdit(callback);
+    }
+    Tovik::IOSOptionMenu* createPlatformOptionMenu() override { return nullptr; }
+    void* getPlatformWindow() const override { return nullptr; }
+    int redraw() override;
+
+    std::vector<Tovik::CRect> invalidated;
+    int setSizeCalls = 0;
+    int cursor = -1;
+    int redraws = 0;
+    int textEdits = 0;
+    int heldButtons = 0;
+    bool heldButtonsKnown = false;
+
+private:
+    Tovik::IFrameEvents* m_events;
+    Tovik::CRect m_size;
+};
+
+// Installs the offscreen window for new frames and a manual clock for the views; undoes both.
+class CHeadlessScope {
+public:
+    CHeadlessScope();
+    ~CHeadlessScope();
+    CHeadlessScope(const CHeadlessScope&) = delete;
+    CHeadlessScope& operator=(const CHeadlessScope&) = delete;
+
+    static void setClock(uint32_t ms);
+    static void advanceClock(uint32_t ms);
+    // The platform window of the frame made last.
+    static COffscreenPlatformFrame* lastWindow();
+};
+
+struct Gesture {
+    enum Kind { kBegin, kPerform, kEnd } kind;
+    int32_t index;
+    float value;
+    bool operator==(const Gesture&) const = default;
+};
+
+// The host side of a plug-in instance: records every edit gesture in order.
+class CRecordingHost : public Nubra::NubraCallback {
+public:
+    int32_t beginEdit(int32_t index) override {
+        gestures.push_back({Gesture::kBegin, index, 0.0f});
+        return 1;
+    }
+    int32_t endEdit(int32_t index) override {
+        gestures.push_back({Gesture::kEnd, index, 0.0f});
+        return 1;
+    }
+    void performEdit(int32_t index, float normalized) override {
+        gestures.push_back({Gesture::kPerform, index, normalized});
+    }
+    float getTempo() override { return tempo; }
+    std::vector<Gesture::Kind> kinds() const;
+
+    std::vector<Gesture> gestures;
+    float tempo = 120.0f;
+};
+
+class CTestPlugin : public Nubra::NubraOS {
+public:
+    explicit CTestPlugin(Nubra::NubraCallback* host) : Nubra::NubraOS(host) {}
+    float getHostTempo() override { return getCallback()->getTempo(); }
+};
+
+// An automatable parameter with a host index, 0..1 unless given otherwise.
+void makeParameter(Nubra::ParameterProperty& property, const char* name, int32_t hostIndex, float minimum = 0.0f,
+                   float maximum = 1.0f, float defaultValue = 0.0f);
+
+// An editor of a given size that opens headless and records what its frame asked of it.
+class CTestEditor : public Tovik::CTovikaneEditor {
+public:
+    CTestEditor(Nubra::NubraOS* plugin, int width, int height) : Tovik::CTovikaneEditor(plugin) {
+        m_rect = Tovik::CRect(0, 0, width, height);
+    }
+    int idleHooks = 0;
+    void idleHook() override { ++idleHooks; }
+};
+
+// A control listener that records what it was told, in order.
+class CRecordingListener : public CControlListener {
+public:
+    void valueChanged(Tovik::CView* control) override { events.push_back("value:" + tagOf(control)); }
+    int controlModifierClicked(Tovik::CView* control, int buttons) override {
+        events.push_back("modifier:" + tagOf(control) + ":" + std::to_string(buttons));
+        return takeModifierClicks ? 1 : 0;
+    }
+    void controlBeginEdit(Tovik::CView* control) override { events.push_back("begin:" + tagOf(control)); }
+    void controlEndEdit(Tovik::CView* control) override { events.push_back("end:" + tagOf(control)); }
+
+    std::vector<std::string> events;
+    bool takeModifierClicks = false;
+
+private:
+    static std::string tagOf(Tovik::CView* control);
+};
+
+// Closes a frame as the editor does: the views go first (they hold the frame), then the frame.
+inline void closeFrame(Tovik::CFrame* frame) {
+    frame->removeAll(true);
+    frame->release();
+}
+
+struct Rgba {
+    uint8_t r = 0, g = 0, b = 0, a = 0;
+    bool operator==(const Rgba&) const = default;
+};
+
+// A pixel of the frame's offscreen image in view coordinates.
+Rgba framePixel(Tovik::CFrame& frame, int x, int y);
+// Pixels in [x1, x2) x [y1, y2) that differ from the colour (alpha ignored).
+int countDiffering(Tovik::CFrame& frame, int x1, int y1, int x2, int y2, Rgba colour);
+// Writes the offscreen image as a PNG when CORVANE_VIEW_DUMP names a folder; the path or "".
+std::string dumpFramePng(Tovik::CFrame& frame, const std::string& name);
+
+} // namespace test_views
