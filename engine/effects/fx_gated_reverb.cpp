@@ -136,10 +136,7 @@ void CFXGatedReverb::applyPending() {
     if (!takeSettings()) {
         return;
     }
-    core.setDamp(dampSetting.load(std::memory_order_relaxed));
-    core.setInputFilter(colorSetting.load(std::memory_order_relaxed));
-    core.setDry(dry.load(std::memory_order_relaxed));
-    core.setWet(wetLevel.load(std::memory_order_relaxed));
+    sendToneAndMix();
     updateTime();
 }
 

@@ -118,12 +118,11 @@ void CFXReverb::applyPending() {
     }
     core.setRoomSize(roomSetting.load(std::memory_order_relaxed));
     core.setPreDelay(preDelaySamples.load(std::memory_order_relaxed));
-    core.setDamp(dampSetting.load(std::memory_order_relaxed));
-    core.setInputFilter(colorSetting.load(std::memory_order_relaxed));
     core.setModDepth(modDepth.load(std::memory_order_relaxed));
     core.setWidth(width.load(std::memory_order_relaxed));
-    core.setDry(dry.load(std::memory_order_relaxed));
-    core.setWet(wetLevel.load(std::memory_order_relaxed));
+    // The core derives its comb and wet gains from all its settings at each call, so the
+    // order of these calls does not matter.
+    sendToneAndMix();
 }
 
 void CFXReverb::processChunk(AudioStereoBus& input, AudioStereoBus& output, int32_t offset, int32_t frames) {

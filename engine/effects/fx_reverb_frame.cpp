@@ -13,6 +13,13 @@ void CFXReverbFrame::storeMix(float v) {
     wetLevel.store(std::clamp(2.0f * v, 0.0f, 1.0f), std::memory_order_relaxed);
 }
 
+void CFXReverbFrame::sendToneAndMix() {
+    core.setDamp(dampSetting.load(std::memory_order_relaxed));
+    core.setInputFilter(colorSetting.load(std::memory_order_relaxed));
+    core.setDry(dry.load(std::memory_order_relaxed));
+    core.setWet(wetLevel.load(std::memory_order_relaxed));
+}
+
 void CFXReverbFrame::process(AudioStereoBus& input, AudioStereoBus& output, const FXTransport& transport,
                              int32_t frames) {
     beginBlock(transport);

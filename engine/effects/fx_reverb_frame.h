@@ -40,6 +40,8 @@ protected:
     void markSettingsDirty() { settingsDirty.store(true, std::memory_order_release); }
     // True once for each run of edits.
     bool takeSettings() { return settingsDirty.exchange(false, std::memory_order_acquire); }
+    // audio thread: the damping, colour and mix settings into the core.
+    void sendToneAndMix();
 
     CFXReverbCore core{44100};
     std::atomic<float> dampSetting{0.0f};
