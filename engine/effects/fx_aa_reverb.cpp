@@ -2,9 +2,8 @@
 #include "engine/effects/fx_aa_reverb.h"
 
 #include "dsp/voice/stereo_signal_helpers.h"
+#include "engine/effects/fx_aa_engine_mix.h"
 #include "framework/nubra/parameter_math.h"
-
-#include <algorithm>
 
 namespace {
 
@@ -45,15 +44,9 @@ CFXAA_Reverb::CFXAA_Reverb(IAAR_ReFx* engine) : CAAEngineEffect(aaReverbTable(),
 
 void CFXAA_Reverb::applyParameter(int32_t index, float v) {
     switch (index) {
-    case kMix: {
-        const float dry = std::clamp(2.0f * (1.0f - v), 0.0f, 1.0f);
-        const float wet = std::clamp(2.0f * v, 0.0f, 1.0f);
-        withEngine([dry, wet](IAAR_ReFx& e) {
-            e.setParameter(IAAR_ReFx::kDry, dry);
-            e.setParameter(IAAR_ReFx::kWet, wet);
-        });
+    case kMix:
+        withEngine([v](IAAR_ReFx& e) { sendEngineMix(e, v, 1.0f); });
         break;
-    }
     case kDecay:
         withEngine([v](IAAR_ReFx& e) {
             e.setParameter(IAAR_ReFx::kDecay, kShortestDecay + (kLongestDecay - kShortestDecay) * v * v);

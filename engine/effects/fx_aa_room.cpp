@@ -2,11 +2,10 @@
 #include "engine/effects/fx_aa_room.h"
 
 #include "dsp/voice/stereo_signal_helpers.h"
+#include "engine/effects/fx_aa_engine_mix.h"
+#include "engine/effects/fx_synced_value_text.h"
 #include "engine/parameters/pad_parameter_formatters.h"
 #include "framework/nubra/parameter_math.h"
-
-#include <algorithm>
-#include <cstdio>
 
 namespace {
 
@@ -44,6 +43,11 @@ const SyncStep* stepOf(float knobMs) {
     return step >= 1 && step <= 12 ? &kSyncSteps[step - 1] : nullptr;
 }
 
+const char* stepName(float knobMs) {
+    const SyncStep* step = stepOf(knobMs);
+    return step != nullptr ? step->name : nullptr;
+}
+
 } // namespace
 
 float syncDivisionToMs(int32_t code, float bpm) {
@@ -62,18 +66,8 @@ float CFXAA_Room::syncedPreDelayMs(float knobMs, float bpm) {
 
 void CFXAA_Room::formatRoomPreDelay(const Nubra::ParameterProperty*, float value, char* text, int32_t size,
                                     bool appendUnit, void* userData) {
-    if (text == nullptr || size <= 0) {
-        return;
-    }
-    const auto* syncProperty = static_cast<const Nubra::ParameterProperty*>(userData);
-    if (syncProperty == nullptr) {
-        std::snprintf(text, size_t(size), "Error");
-    } else if (syncProperty->getValue() <= 0.5f) {
-        std::snprintf(text, size_t(size), value < 1.0f ? "%0.3f%s" : "%.2f%s", double(value), appendUnit ? "ms" : "");
-    } else {
-        const SyncStep* step = stepOf(value);
-        std::snprintf(text, size_t(size), "%s", step != nullptr ? step->name : "");
-    }
+    formatSyncedValue(static_cast<const Nubra::ParameterProperty*>(userData), value, "ms", &stepName, text, size,
+                      appendUnit);
 }
 
 CFXAA_Room::CFXAA_Room() : CFXAA_Room(createReFx(kEngineRate, kEngineBlock)) {}
@@ -100,15 +94,10 @@ void CFXAA_Room::sendPreDelay() {
 
 void CFXAA_Room::applyParameter(int32_t index, float v) {
     switch (index) {
-    case kMix: {
-        const float dry = std::clamp(2.0f * (1.0f - v), 0.0f, 1.0f);
-        const float wet = 2.0f * std::clamp(2.0f * v, 0.0f, 1.0f);
-        withEngine([dry, wet](IAAR_ReFx& e) {
-            e.setParameter(IAAR_ReFx::kDry, dry);
-            e.setParameter(IAAR_ReFx::kWet, wet);
-        });
+    case kMix:
+        // The room's wet level runs to twice the reverb's.
+        withEngine([v](IAAR_ReFx& e) { sendEngineMix(e, v, 2.0f); });
         break;
-    }
     case kType:
         withEngine([v](IAAR_ReFx& e) {
             e.suspend();

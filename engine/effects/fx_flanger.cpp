@@ -57,15 +57,6 @@ const std::vector<ParameterTableEntry>& flangerTable() {
     return table;
 }
 
-const SyncDivisionNames& divisionNames() {
-    static const auto* names = [] {
-        static SyncDivisionNames table;
-        buildSyncDivisionNames(table);
-        return &table;
-    }();
-    return *names;
-}
-
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
 std::string printId(const char* format, int32_t pad, int32_t slot) {
@@ -111,7 +102,10 @@ std::string CFXFlanger::CFlangerFXPPIDConverter::convert(const char* storedIdTex
     return result;
 }
 
-CFXFlanger::CFXFlanger() : CTableInsertFX(flangerTable(), EditDelivery::kAtOnce) {
+CFXFlanger::CFXFlanger()
+    : CFXSyncedLfoEffect(
+          flangerTable(),
+          {.speed = kSpeed, .spread = kSpread, .sync = kSync, .phase = kPhase, .speedSynced = kSpeedSynced}) {
     lfo.setWaveform(CModulationOscillator::kSine);
     buildParameters();
     if (Nubra::ParameterProperty* p = getParameter(kPhase)) {
@@ -123,15 +117,9 @@ CFXFlanger::CFXFlanger() : CTableInsertFX(flangerTable(), EditDelivery::kAtOnce)
     }
 }
 
-void CFXFlanger::formatSyncDivision(float value, char* text, int32_t size, bool) {
-    formatSyncDivisionName(divisionNames(), value, text, size);
-}
-
-double CFXFlanger::currentRate() const {
-    if (sync.load(std::memory_order_relaxed)) {
-        return syncRateHz(division.load(std::memory_order_relaxed), tempo, getSampleRate());
-    }
-    return freeRate.load(std::memory_order_relaxed);
+void CFXFlanger::restartFreeLfos() {
+    lfoControl.requestRestart();
+    lfoControl.setPhaseOffset(0.0);
 }
 
 void CFXFlanger::setSampleRate(float rate) {
@@ -140,20 +128,12 @@ void CFXFlanger::setSampleRate(float rate) {
     lfoControl.setRate(currentRate());
 }
 
-void CFXFlanger::setTempo(float bpm) {
-    CInsertFX::setTempo(bpm);
-    if (sync.load(std::memory_order_relaxed)) {
-        lfoControl.setRate(currentRate());
-    }
-}
-
 void CFXFlanger::reset() {
     clearPending.store(true, std::memory_order_release);
 }
 
 void CFXFlanger::setState(const void* data, int32_t size) {
-    getParameter(kSync)->resetToDefault();
-    getParameter(kPhase)->resetToDefault();
+    resetSyncAndPhase();
     properties.suspendNotifications();
     properties.resetAllToDefault();
     CFlangerFXPPIDConverter converter(slotIndex, padIndex);
@@ -165,16 +145,15 @@ void CFXFlanger::setState(const void* data, int32_t size) {
 }
 
 void CFXFlanger::applyParameter(int32_t index, float v) {
+    if (applyRateParameter(index, v)) {
+        return;
+    }
     switch (index) {
     case kTime:
         baseTimeMs.store(double(v) + kBaseTimeOffsetMs, std::memory_order_relaxed);
         break;
     case kFeedback:
         feedback.store(v, std::memory_order_relaxed);
-        break;
-    case kSpeed:
-        freeRate.store(v, std::memory_order_relaxed);
-        lfoControl.setRate(currentRate());
         break;
     case kDepth:
         depth.store(v, std::memory_order_relaxed);
@@ -204,18 +183,6 @@ void CFXFlanger::applyParameter(int32_t index, float v) {
     case kGain:
         gain.store(v, std::memory_order_relaxed);
         break;
-    case kSync: {
-        const bool on = v > 0.5f;
-        sync.store(on, std::memory_order_relaxed);
-        refreshParameter(on ? kSpeedSynced : kSpeed);
-        if (!on) {
-            lfoControl.requestRestart();
-            lfoControl.setPhaseOffset(0.0);
-            refreshParameter(kSpread);
-        }
-        lfoControl.setRate(currentRate());
-        break;
-    }
     case kPhase: {
         float radians = v * kTwoPi / 360.0f;
         phase.store(radians, std::memory_order_relaxed);
@@ -228,19 +195,13 @@ void CFXFlanger::applyParameter(int32_t index, float v) {
         lfoControl.setPhaseOffset(radians / kTwoPi);
         break;
     }
-    case kSpeedSynced:
-        division.store(static_cast<int32_t>(v + 0.01f), std::memory_order_relaxed);
-        lfoControl.setRate(currentRate());
-        break;
     default:
         break;
     }
 }
 
 void CFXFlanger::process(AudioStereoBus& input, AudioStereoBus& output, const FXTransport& transport, int32_t frames) {
-    if (transport.tempo != tempo) {
-        setTempo(transport.tempo);
-    }
+    followTempo(transport);
     if (clearPending.exchange(false, std::memory_order_acquire)) {
         lfo.restart();
         left.clear();

@@ -7,14 +7,13 @@
 
 #include "dsp/delay/waveguide.h"
 #include "dsp/modulation/pending_lfo.h"
-#include "engine/effects/fx_tempo_sync.h"
-#include "engine/effects/table_insert_fx.h"
+#include "engine/effects/fx_synced_lfo_effect.h"
 
 #include <atomic>
 #include <memory>
 #include <string>
 
-class CFXFlanger final : public CTableInsertFX {
+class CFXFlanger final : public CFXSyncedLfoEffect {
 public:
     static constexpr int32_t kEffectId = 2;
     enum Parameter {
@@ -54,7 +53,6 @@ public:
     bool hasTail() override { return tailActive(); }
 
     void setSampleRate(float rate) override;
-    void setTempo(float bpm) override;
     // Any thread: the lines are cleared and the LFO restarted before the next block.
     void reset() override;
     void setState(const void* data, int32_t size) override;
@@ -62,14 +60,12 @@ public:
     // On the thread of the edit, and on the audio thread for modulation.
     void applyParameter(int32_t index, float value) override;
 
-    // Value-to-text hook of the synced speed: the division's name.
-    static void formatSyncDivision(float value, char* text, int32_t size, bool appendUnit);
-
     double getLfoRate() const { return lfoControl.getRate(); }
     double getLfoPhaseOffset() const { return lfoControl.getPhaseOffset(); }
 
 private:
-    double currentRate() const;
+    void setLfoRates(double hz) override { lfoControl.setRate(hz); }
+    void restartFreeLfos() override;
 
     DSP::DELAY::cwaveguide left;
     DSP::DELAY::cwaveguide right;
@@ -83,10 +79,5 @@ private:
     std::atomic<float> gain{0.0f};
     std::atomic<bool> phaseFeedback{false};
     std::atomic<bool> phaseOutput{false};
-    std::atomic<bool> sync{false};
-    std::atomic<float> phase{0.0f};
-    std::atomic<float> spreadAngle{0.0f};
-    std::atomic<int32_t> division{0};
-    std::atomic<float> freeRate{0.0f};
     std::atomic<bool> clearPending{false};
 };

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/effects/fx_gated_reverb.h"
 
-#include "dsp/voice/stereo_signal_helpers.h"
 #include "framework/nubra/parameter_math.h"
 
 #include <algorithm>
@@ -59,7 +58,7 @@ double CFXGatedReverb::divisionLengthMs(int32_t index, double bpm) {
     return 60000.0 / (bpm > 0.0 ? bpm : 1.0) * kDivisions[index].beats;
 }
 
-CFXGatedReverb::CFXGatedReverb() : CTableInsertFX(gatedTable(), EditDelivery::kAtOnce) {
+CFXGatedReverb::CFXGatedReverb() : CFXReverbFrame(gatedTable()) {
     work.allocate(getBlockSize() + 1);
     workFrames = getBlockSize() + 1;
     core.setDry(0.0f);
@@ -105,7 +104,7 @@ void CFXGatedReverb::updateTime() {
 
 void CFXGatedReverb::reset() {
     clearTail();
-    resetPending.store(true, std::memory_order_release);
+    CFXReverbFrame::reset();
 }
 
 void CFXGatedReverb::clearSignal() {
@@ -125,23 +124,19 @@ void CFXGatedReverb::applyParameter(int32_t index, float v) {
         colorSetting.store(v, std::memory_order_relaxed);
         break;
     case kMix:
-        dry.store(std::clamp(2.0f * (1.0f - v), 0.0f, 1.0f), std::memory_order_relaxed);
-        wetLevel.store(std::clamp(2.0f * v, 0.0f, 1.0f), std::memory_order_relaxed);
+        storeMix(v);
         break;
     default:
         return;
     }
-    settingsDirty.store(true, std::memory_order_release);
+    markSettingsDirty();
 }
 
 void CFXGatedReverb::applyPending() {
-    if (!settingsDirty.exchange(false, std::memory_order_acquire)) {
+    if (!takeSettings()) {
         return;
     }
-    core.setDamp(dampSetting.load(std::memory_order_relaxed));
-    core.setInputFilter(colorSetting.load(std::memory_order_relaxed));
-    core.setDry(dry.load(std::memory_order_relaxed));
-    core.setWet(wetLevel.load(std::memory_order_relaxed));
+    sendToneAndMix();
     updateTime();
 }
 
@@ -162,21 +157,8 @@ void CFXGatedReverb::processChunk(AudioStereoBus& input, AudioStereoBus& output,
     resampler.process(work, m, out, frames);
 }
 
-void CFXGatedReverb::process(AudioStereoBus& input, AudioStereoBus& output, const FXTransport& transport,
-                             int32_t frames) {
+void CFXGatedReverb::beginBlock(const FXTransport& transport) {
     if (transport.tempo != tempo) {
         setTempo(transport.tempo);
-    }
-    applyPending();
-    if (resetPending.exchange(false, std::memory_order_acquire)) {
-        clearSignal();
-    }
-    if (isBypassed()) {
-        copyStereoSamples(output, input, frames);
-        return;
-    }
-    const int32_t most = getBlockSize();
-    for (int32_t offset = 0; offset < frames; offset += most) {
-        processChunk(input, output, offset, std::min(most, frames - offset));
     }
 }

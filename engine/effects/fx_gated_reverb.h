@@ -5,23 +5,17 @@
 #pragma once
 
 #include "dsp/core/simple_resampler.h"
-#include "dsp/reverb/fx_reverb_core.h"
-#include "engine/effects/table_insert_fx.h"
+#include "engine/effects/fx_reverb_frame.h"
 
 #include <atomic>
 
-class CFXGatedReverb final : public CTableInsertFX {
+class CFXGatedReverb final : public CFXReverbFrame {
 public:
     static constexpr int32_t kEffectId = 6;
     static constexpr int32_t kNumDivisions = 12;
     enum Parameter { kTime = 0, kDamp, kColor, kMix, kNumParameters };
 
     CFXGatedReverb();
-
-    // audio thread
-    void process(AudioStereoBus& input, AudioStereoBus& output, const FXTransport& transport, int32_t frames) override;
-    bool hasTail() override { return core.silentCount() < core.tailThreshold(); }
-    void clearTail() override { core.setSilentCount(core.tailThreshold()); }
 
     // Reallocate; the chain calls them under its lock.
     void setSampleRate(float rate) override;
@@ -39,26 +33,17 @@ public:
     // outside 0..11.
     static double divisionLengthMs(int32_t division, double bpm);
 
-    const CFXReverbCore& getCore() const { return core; }
-
 private:
-    void applyPending();
-    // audio thread: the signal state as a reset leaves it.
-    void clearSignal();
+    void beginBlock(const FXTransport& transport) override;
+    void applyPending() override;
+    void clearSignal() override;
+    void processChunk(AudioStereoBus& input, AudioStereoBus& output, int32_t offset, int32_t frames) override;
     void updateTime();
-    void processChunk(AudioStereoBus& input, AudioStereoBus& output, int32_t offset, int32_t frames);
 
-    CFXReverbCore core{44100};
     AudioStereoBus work;
     int32_t workFrames = 0;
     float rateRatio = 1.0f;
     DSP::Resample::CSimpleResampler resampler;
 
     std::atomic<int32_t> division{0};
-    std::atomic<float> dampSetting{0.0f};
-    std::atomic<float> colorSetting{0.0f};
-    std::atomic<float> dry{0.0f};
-    std::atomic<float> wetLevel{1.0f};
-    std::atomic<bool> settingsDirty{true};
-    std::atomic<bool> resetPending{false};
 };

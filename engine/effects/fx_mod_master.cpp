@@ -2,12 +2,12 @@
 #include "engine/effects/fx_mod_master.h"
 
 #include "dsp/voice/stereo_signal_helpers.h"
+#include "engine/effects/fx_synced_value_text.h"
 #include "engine/parameters/pad_parameter_formatters.h"
 #include "framework/nubra/parameter_math.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace {
 
@@ -65,18 +65,9 @@ const char* CFXModMaster::syncStepName(int32_t step) {
 
 void CFXModMaster::formatModLfoRate(const Nubra::ParameterProperty*, float value, char* text, int32_t size,
                                     bool appendUnit, void* userData) {
-    if (text == nullptr || size <= 0) {
-        return;
-    }
-    const auto* syncProperty = static_cast<const Nubra::ParameterProperty*>(userData);
-    if (syncProperty == nullptr) {
-        std::snprintf(text, size_t(size), "Error");
-    } else if (syncProperty->getValue() <= 0.5f) {
-        std::snprintf(text, size_t(size), value < 1.0f ? "%0.3f%s" : "%.2f%s", double(value), appendUnit ? "Hz" : "");
-    } else {
-        const char* name = syncStepName(rateStep(value));
-        std::snprintf(text, size_t(size), "%s", name != nullptr ? name : "");
-    }
+    formatSyncedValue(
+        static_cast<const Nubra::ParameterProperty*>(userData), value, "Hz",
+        [](float rate) { return syncStepName(rateStep(rate)); }, text, size, appendUnit);
 }
 
 CFXModMaster::CFXModMaster()

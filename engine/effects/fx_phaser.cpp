@@ -40,18 +40,12 @@ const std::vector<ParameterTableEntry>& phaserTable() {
     return table;
 }
 
-const SyncDivisionNames& divisionNames() {
-    static const auto* names = [] {
-        static SyncDivisionNames table;
-        buildSyncDivisionNames(table);
-        return &table;
-    }();
-    return *names;
-}
-
 } // namespace
 
-CFXPhaser::CFXPhaser() : CTableInsertFX(phaserTable(), EditDelivery::kAtOnce) {
+CFXPhaser::CFXPhaser()
+    : CFXSyncedLfoEffect(
+          phaserTable(),
+          {.speed = kSpeed, .spread = kSpread, .sync = kSync, .phase = kPhase, .speedSynced = kSpeedSynced}) {
     buildParameters();
     setPadAndSlot(0, 0);
     if (Nubra::ParameterProperty* p = getParameter(kSpeedSynced)) {
@@ -59,21 +53,17 @@ CFXPhaser::CFXPhaser() : CTableInsertFX(phaserTable(), EditDelivery::kAtOnce) {
     }
 }
 
-void CFXPhaser::formatSyncDivision(float value, char* text, int32_t size, bool) {
-    formatSyncDivisionName(divisionNames(), value, text, size);
-}
-
-double CFXPhaser::currentRate() const {
-    if (sync.load(std::memory_order_relaxed)) {
-        return syncRateHz(division.load(std::memory_order_relaxed), tempo, getSampleRate());
-    }
-    return freeRate.load(std::memory_order_relaxed);
-}
-
-void CFXPhaser::setRates() {
-    const double hz = currentRate();
+void CFXPhaser::setLfoRates(double hz) {
     lfoControl[0].setRate(hz);
     lfoControl[1].setRate(hz);
+}
+
+void CFXPhaser::restartFreeLfos() {
+    requestClear();
+    for (CPendingLfo& control : lfoControl) {
+        control.setPhaseOffset(0.0);
+        control.requestRestart();
+    }
 }
 
 void CFXPhaser::setPhaseOffsets() {
@@ -100,16 +90,9 @@ void CFXPhaser::setSampleRate(float rate) {
     for (CPendingLfo& control : lfoControl) {
         control.setSampleRate(rate);
     }
-    setRates();
+    updateLfoRates();
     requestClear();
     tailLength.store(kTailSamples, std::memory_order_relaxed);
-}
-
-void CFXPhaser::setTempo(float bpm) {
-    CInsertFX::setTempo(bpm);
-    if (sync.load(std::memory_order_relaxed)) {
-        setRates();
-    }
 }
 
 void CFXPhaser::reset() {
@@ -119,17 +102,16 @@ void CFXPhaser::reset() {
 }
 
 void CFXPhaser::setState(const void* data, int32_t size) {
-    getParameter(kSync)->resetToDefault();
-    getParameter(kPhase)->resetToDefault();
+    resetSyncAndPhase();
     CInsertFX::setState(data, size);
 }
 
 void CFXPhaser::applyParameter(int32_t index, float v) {
+    if (applyRateParameter(index, v)) {
+        settingsDirty.store(true, std::memory_order_release);
+        return;
+    }
     switch (index) {
-    case kSpeed:
-        freeRate.store(v, std::memory_order_relaxed);
-        setRates();
-        break;
     case kDepth:
         depth.store(0.99f * v, std::memory_order_relaxed);
         break;
@@ -164,21 +146,6 @@ void CFXPhaser::applyParameter(int32_t index, float v) {
         offsetScale.store(1.0f - std::fabs(g), std::memory_order_relaxed);
         break;
     }
-    case kSync: {
-        const bool on = v > 0.5f;
-        sync.store(on, std::memory_order_relaxed);
-        refreshParameter(on ? kSpeedSynced : kSpeed);
-        if (!on) {
-            requestClear();
-            for (CPendingLfo& control : lfoControl) {
-                control.setPhaseOffset(0.0);
-                control.requestRestart();
-            }
-            refreshParameter(kSpread);
-        }
-        setRates();
-        break;
-    }
     case kPhase:
         getParameter(index)->setValueToText(&formatDegrees);
         phase.store(v * kPi / 180.0f, std::memory_order_relaxed);
@@ -186,10 +153,6 @@ void CFXPhaser::applyParameter(int32_t index, float v) {
             requestClear();
         }
         setPhaseOffsets();
-        break;
-    case kSpeedSynced:
-        division.store(static_cast<int32_t>(v + 0.01f), std::memory_order_relaxed);
-        setRates();
         break;
     default:
         return;
@@ -221,9 +184,7 @@ void CFXPhaser::applyPending() {
 }
 
 void CFXPhaser::process(AudioStereoBus& input, AudioStereoBus& output, const FXTransport& transport, int32_t frames) {
-    if (transport.tempo != tempo) {
-        setTempo(transport.tempo);
-    }
+    followTempo(transport);
     applyPending();
     if (isBypassed()) {
         copyStereoSamples(output, input, frames);

@@ -7,12 +7,11 @@
 
 #include "dsp/modulation/pending_lfo.h"
 #include "dsp/modulation/phaser_channel.h"
-#include "engine/effects/fx_tempo_sync.h"
-#include "engine/effects/table_insert_fx.h"
+#include "engine/effects/fx_synced_lfo_effect.h"
 
 #include <atomic>
 
-class CFXPhaser final : public CTableInsertFX {
+class CFXPhaser final : public CFXSyncedLfoEffect {
 public:
     static constexpr int32_t kEffectId = 4;
     static constexpr int32_t kTailSamples = 100;
@@ -40,7 +39,6 @@ public:
     bool hasTail() override { return tailActive(); }
 
     void setSampleRate(float rate) override;
-    void setTempo(float bpm) override;
     // Any thread: both channels are cleared before the next block.
     void reset() override;
     void setState(const void* data, int32_t size) override;
@@ -48,16 +46,14 @@ public:
     // On the thread of the edit, and on the audio thread for modulation.
     void applyParameter(int32_t index, float value) override;
 
-    static void formatSyncDivision(float value, char* text, int32_t size, bool appendUnit);
-
     // For the editor and tests: channel 0 left, 1 right.
     const CPhaserChannel& channel(int32_t c) const { return channels[c]; }
     double getLfoRate() const { return lfoControl[0].getRate(); }
     double getLfoPhaseOffset(int32_t c) const { return lfoControl[c].getPhaseOffset(); }
 
 private:
-    double currentRate() const;
-    void setRates();
+    void setLfoRates(double hz) override;
+    void restartFreeLfos() override;
     void setPhaseOffsets();
     void requestClear();
     void applyPending();
@@ -74,11 +70,6 @@ private:
     std::atomic<float> high{0.9f};
     std::atomic<float> offsetAdd{0.0f};
     std::atomic<float> offsetScale{1.0f};
-    std::atomic<bool> sync{false};
-    std::atomic<float> phase{0.0f};
-    std::atomic<float> spreadAngle{0.0f};
-    std::atomic<int32_t> division{0};
-    std::atomic<float> freeRate{0.0f};
     std::atomic<bool> settingsDirty{true};
     std::atomic<bool> clearPending{false};
     std::atomic<bool> gainJump{false};

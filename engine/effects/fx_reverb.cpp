@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/effects/fx_reverb.h"
 
-#include "dsp/voice/stereo_signal_helpers.h"
 #include "framework/nubra/parameter_math.h"
 
 #include <algorithm>
@@ -33,7 +32,7 @@ const std::vector<ParameterTableEntry>& reverbTable() {
 
 } // namespace
 
-CFXReverb::CFXReverb() : CTableInsertFX(reverbTable(), EditDelivery::kAtOnce) {
+CFXReverb::CFXReverb() : CFXReverbFrame(reverbTable()) {
     for (CSampleRateConvert_32* converter : {&downLeft, &downRight, &upLeft, &upRight}) {
         converter->setInputRate(CFXReverbCore::kRate);
         converter->setOutputRate(CFXReverbCore::kRate);
@@ -74,10 +73,6 @@ void CFXReverb::setBlockSize(int32_t frames) {
     core.reset();
 }
 
-void CFXReverb::reset() {
-    resetPending.store(true, std::memory_order_release);
-}
-
 void CFXReverb::clearSignal() {
     core.reset();
     for (CSampleRateConvert_32* converter : {&downLeft, &downRight, &upLeft, &upRight}) {
@@ -109,27 +104,25 @@ void CFXReverb::applyParameter(int32_t index, float v) {
         width.store(v, std::memory_order_relaxed);
         break;
     case kMix:
-        dry.store(std::clamp(2.0f * (1.0f - v), 0.0f, 1.0f), std::memory_order_relaxed);
-        wetLevel.store(std::clamp(2.0f * v, 0.0f, 1.0f), std::memory_order_relaxed);
+        storeMix(v);
         break;
     default:
         return;
     }
-    settingsDirty.store(true, std::memory_order_release);
+    markSettingsDirty();
 }
 
 void CFXReverb::applyPending() {
-    if (!settingsDirty.exchange(false, std::memory_order_acquire)) {
+    if (!takeSettings()) {
         return;
     }
     core.setRoomSize(roomSetting.load(std::memory_order_relaxed));
     core.setPreDelay(preDelaySamples.load(std::memory_order_relaxed));
-    core.setDamp(dampSetting.load(std::memory_order_relaxed));
-    core.setInputFilter(colorSetting.load(std::memory_order_relaxed));
     core.setModDepth(modDepth.load(std::memory_order_relaxed));
     core.setWidth(width.load(std::memory_order_relaxed));
-    core.setDry(dry.load(std::memory_order_relaxed));
-    core.setWet(wetLevel.load(std::memory_order_relaxed));
+    // The core derives its comb and wet gains from all its settings at each call, so the
+    // order of these calls does not matter.
+    sendToneAndMix();
 }
 
 void CFXReverb::processChunk(AudioStereoBus& input, AudioStereoBus& output, int32_t offset, int32_t frames) {
@@ -154,21 +147,5 @@ void CFXReverb::processChunk(AudioStereoBus& input, AudioStereoBus& output, int3
     } else {
         std::memcpy(output.left + offset, wet.left, sizeof(float) * size_t(std::min(m, frames)));
         std::memcpy(output.right + offset, wet.right, sizeof(float) * size_t(std::min(m, frames)));
-    }
-}
-
-void CFXReverb::process(AudioStereoBus& input, AudioStereoBus& output, const FXTransport&, int32_t frames) {
-    applyPending();
-    if (resetPending.exchange(false, std::memory_order_acquire)) {
-        clearSignal();
-    }
-    if (isBypassed()) {
-        copyStereoSamples(output, input, frames);
-        return;
-    }
-    // Blocks longer than the buses were sized for run in pieces.
-    const int32_t most = getBlockSize();
-    for (int32_t offset = 0; offset < frames; offset += most) {
-        processChunk(input, output, offset, std::min(most, frames - offset));
     }
 }

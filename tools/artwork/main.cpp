@@ -5,54 +5,20 @@
 #include "tools/artwork/artwork_manifest.h"
 #include "tools/artwork/artwork_painter.h"
 
-#include <png.h>
+#include "gui/drawing/png_writer.h"
 
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
-// Writes straight BGRA rows as an 8-bit RGBA PNG.
-bool writePng(const std::filesystem::path& path, int width, int height, const std::vector<std::uint8_t>& bgra) {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.string().c_str(), "wb"), std::fclose);
-    if (!file)
-        return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!info) {
-        png_destroy_write_struct(&png, nullptr);
-        return false;
-    }
-    std::vector<std::uint8_t> row(std::size_t(width) * 4);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return false;
-    }
-    png_init_io(png, file.get());
-    png_set_compression_level(png, 9);
-    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < height; ++y) {
-        const std::uint8_t* src = bgra.data() + std::size_t(y) * std::size_t(width) * 4;
-        for (int x = 0; x < width; ++x) {
-            row[std::size_t(x) * 4] = src[x * 4 + 2];
-            row[std::size_t(x) * 4 + 1] = src[x * 4 + 1];
-            row[std::size_t(x) * 4 + 2] = src[x * 4];
-            row[std::size_t(x) * 4 + 3] = src[x * 4 + 3];
-        }
-        png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return true;
-}
+// The pictures go into the plug-in's resources, packed as tightly as zlib allows.
+constexpr int kCompressionLevel = 9;
 
 } // namespace
 
@@ -82,7 +48,10 @@ int main(int argc, char** argv) {
         const std::filesystem::path path = std::filesystem::path(output) / entry.name;
         std::error_code ec;
         std::filesystem::create_directories(path.parent_path(), ec);
-        if (!writePng(path, entry.width, entry.height, painter.paint(entry))) {
+        const std::vector<std::uint8_t> bgra = painter.paint(entry);
+        const Tovik::BgraPixels pixels{bgra.data(), std::uint32_t(entry.width), std::uint32_t(entry.height),
+                                       std::ptrdiff_t(entry.width) * 4};
+        if (!Tovik::writeBgraPng(path.string(), pixels, kCompressionLevel)) {
             std::fprintf(stderr, "corvane_artwork: cannot write %s\n", path.string().c_str());
             return 1;
         }

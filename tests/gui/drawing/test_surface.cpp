@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/gui/drawing/test_surface.h"
 
+#include "gui/drawing/png_writer.h"
+
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -86,37 +88,8 @@ int CTestSurface::maxDifference(const CTestSurface& other) const {
 }
 
 bool CTestSurface::writePng(const std::string& path) const {
-    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), std::fclose);
-    if (!file)
-        return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!info) {
-        png_destroy_write_struct(&png, nullptr);
-        return false;
-    }
-    std::vector<std::uint8_t> row(std::size_t(m_width) * 4);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return false;
-    }
-    png_init_io(png, file.get());
-    png_set_IHDR(png, info, m_width, m_height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < int(m_height); ++y) {
-        const std::uint8_t* src = rowPtr(y);
-        for (std::uint32_t x = 0; x < m_width; ++x) {
-            row[x * 4] = src[x * 4 + 2];
-            row[x * 4 + 1] = src[x * 4 + 1];
-            row[x * 4 + 2] = src[x * 4];
-            row[x * 4 + 3] = src[x * 4 + 3];
-        }
-        png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return true;
+    const std::ptrdiff_t stride = std::ptrdiff_t(m_width) * 4;
+    return Tovik::writeBgraPng(path, {rowPtr(0), m_width, m_height, m_bottomUp ? -stride : stride});
 }
 
 bool CTestSurface::readPng(const std::string& path, CTestSurface& out) {
