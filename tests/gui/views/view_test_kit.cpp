@@ -60,6 +60,31 @@ CScriptedTextEdit* CScriptedTextEdit::open() {
     return g_openEdit;
 }
 
+namespace {
+// A pop-up that builds the menu as a window would and answers the window's next queued choice.
+class CScriptedOptionMenu : public Tovik::IOSOptionMenu {
+public:
+    explicit CScriptedOptionMenu(COffscreenPlatformFrame& window) : m_window(window) {}
+    Tovik::PlatformOptionMenuResult popup(Tovik::IOptionMenuSource* menu) override {
+        std::shared_ptr<Tovik::CPopupMenu> built = Tovik::CPopupMenuModel::build(*menu);
+        m_window.shownMenus.push_back(built);
+        if (!built || m_window.menuChoices.empty()) {
+            return {};
+        }
+        const int choice = m_window.menuChoices.front();
+        m_window.menuChoices.pop_front();
+        return choice < 0 ? Tovik::PlatformOptionMenuResult{} : Tovik::CPopupMenuModel::resolve(menu, choice);
+    }
+
+private:
+    COffscreenPlatformFrame& m_window;
+};
+} // namespace
+
+Tovik::IOSOptionMenu* COffscreenPlatformFrame::createPlatformOptionMenu() {
+    return new CScriptedOptionMenu(*this);
+}
+
 int COffscreenPlatformFrame::redraw() {
     ++redraws;
     auto* context = new Tovik::CDrawContext(m_events, nullptr, nullptr);

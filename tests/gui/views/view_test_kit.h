@@ -13,6 +13,10 @@
 #include "gui/views/frame.h"
 #include "gui/window/iframe.h"
 #include "gui/window/ios_text_edit.h"
+#include "gui/window/popup_menu_model.h"
+
+#include <deque>
+#include <memory>
 
 #include <cstdint>
 #include <string>
@@ -81,7 +85,7 @@ public:
         ++textEdits;
         return new CScriptedTextEdit(callback);
     }
-    Tovik::IOSOptionMenu* createPlatformOptionMenu() override { return nullptr; }
+    Tovik::IOSOptionMenu* createPlatformOptionMenu() override;
     void* getPlatformWindow() const override { return nullptr; }
     int redraw() override;
 
@@ -90,6 +94,10 @@ public:
     int cursor = -1;
     int redraws = 0;
     int textEdits = 0;
+    // Identifiers the next pop-ups choose (negative: cancelled; none queued: cancelled), and the
+    // menus they were shown with.
+    std::deque<int> menuChoices;
+    std::vector<std::shared_ptr<Tovik::CPopupMenu>> shownMenus;
     int heldButtons = 0;
     bool heldButtonsKnown = false;
 
