@@ -29,8 +29,6 @@ void addSamples(float* destination, const float* source, int count) {
     }
 }
 
-namespace {
-
 float peakOf(const float* samples, int count) {
     float peak = 0.0f;
     for (int i = 0; i < count; ++i) {
@@ -38,8 +36,6 @@ float peakOf(const float* samples, int count) {
     }
     return peak;
 }
-
-} // namespace
 
 void mixStereoWithPeaks(const AudioStereoBus& destination, const AudioStereoBus& source, int count, float* peakLeft,
                         float* peakRight) {

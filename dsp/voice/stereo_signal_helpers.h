@@ -9,6 +9,8 @@ struct AudioStereoBus;
 // audio thread: all of these.
 void copyStereoSamples(const AudioStereoBus& destination, const AudioStereoBus& source, int count);
 void addSamples(float* destination, const float* source, int count);
+// The largest magnitude among count samples; 0 for none.
+float peakOf(const float* samples, int count);
 // Adds source into destination; with both peak pointers given, raises each peak to the largest
 // magnitude among that channel's source samples (peaks are never lowered here).
 void mixStereoWithPeaks(const AudioStereoBus& destination, const AudioStereoBus& source, int count, float* peakLeft,

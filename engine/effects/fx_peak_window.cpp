@@ -1,17 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/effects/fx_peak_window.h"
 
+#include "dsp/voice/stereo_signal_helpers.h"
+
 namespace {
 
 constexpr float kSilentPeak = 1e-12f;
-
-float peakOf(const float* samples, int32_t n) {
-    float peak = 0.0f;
-    for (int32_t i = 0; i < n; ++i) {
-        peak = std::max(peak, std::fabs(samples[i]));
-    }
-    return peak;
-}
 
 } // namespace
 
