@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Drives one insert effect on its own the way its chain does: set up at a rate and block size,
-// parameters by index, and whole signals pushed through in blocks.
+// parameters by index, and whole signals pushed through in blocks; small signal helpers.
 #pragma once
 
 #include "engine/effects/insert_fx.h"
@@ -13,23 +13,23 @@
 namespace fxtest {
 
 struct Signal {
-    explicit Signal(size_t frames = 0, float value = 0.0f) : l(frames, value), r(frames, value) {}
-    std::vector<float> l;
-    std::vector<float> r;
-    size_t size() const { return l.size(); }
+    explicit Signal(size_t frames = 0, float value = 0.0f) : left(frames, value), right(frames, value) {}
+    std::vector<float> left;
+    std::vector<float> right;
+    size_t size() const { return left.size(); }
 };
 
 // An impulse of the given height at frame at.
 inline Signal impulse(size_t frames, size_t at = 0, float height = 1.0f) {
     Signal s(frames);
-    s.l[at] = s.r[at] = height;
+    s.left[at] = s.right[at] = height;
     return s;
 }
 
 inline Signal sine(size_t frames, double hz, double rate, float amplitude = 0.5f) {
     Signal s(frames);
     for (size_t i = 0; i < frames; ++i) {
-        s.l[i] = s.r[i] = amplitude * static_cast<float>(std::sin(6.283185307179586 * hz * double(i) / rate));
+        s.left[i] = s.right[i] = amplitude * static_cast<float>(std::sin(6.283185307179586 * hz * double(i) / rate));
     }
     return s;
 }
@@ -50,16 +50,43 @@ inline Signal run(CInsertFX& fx, const Signal& in, int32_t block, float tempo = 
     transport.tempo = tempo;
     for (size_t done = 0; done < in.size();) {
         const int32_t n = static_cast<int32_t>(std::min<size_t>(static_cast<size_t>(block), in.size() - done));
-        std::vector<float> il(in.l.begin() + long(done), in.l.begin() + long(done) + n);
-        std::vector<float> ir(in.r.begin() + long(done), in.r.begin() + long(done) + n);
+        std::vector<float> il(in.left.begin() + long(done), in.left.begin() + long(done) + n);
+        std::vector<float> ir(in.right.begin() + long(done), in.right.begin() + long(done) + n);
         AudioStereoBus a, b;
         a.attach(il.data(), ir.data(), n);
-        b.attach(out.l.data() + done, out.r.data() + done, n);
+        b.attach(out.left.data() + done, out.right.data() + done, n);
         fx.process(a, b, transport, n);
         transport.samplePosition += n;
         done += static_cast<size_t>(n);
     }
     return out;
+}
+
+// Processes the signal in blocks of block frames (the last may be shorter) with the given
+// transport, whose sample position advances with each block.
+inline Signal render(CInsertFX& effect, const Signal& in, int32_t block = 64, FXTransport transport = {}) {
+    Signal out(in.size());
+    for (size_t at = 0; at < in.size(); at += static_cast<size_t>(block)) {
+        const int32_t frames = static_cast<int32_t>(std::min<size_t>(static_cast<size_t>(block), in.size() - at));
+        std::vector<float> l(in.left.begin() + long(at), in.left.begin() + long(at) + frames);
+        std::vector<float> r(in.right.begin() + long(at), in.right.begin() + long(at) + frames);
+        AudioStereoBus inBus;
+        inBus.attach(l.data(), r.data(), frames);
+        AudioStereoBus outBus;
+        outBus.attach(out.left.data() + at, out.right.data() + at, frames);
+        effect.process(inBus, outBus, transport, frames);
+        transport.samplePosition += frames;
+    }
+    return out;
+}
+
+inline bool allFinite(const Signal& s) {
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (!std::isfinite(s.left[i]) || !std::isfinite(s.right[i])) {
+            return false;
+        }
+    }
+    return true;
 }
 
 inline float peak(const std::vector<float>& v, size_t from = 0, size_t to = SIZE_MAX) {
@@ -77,6 +104,28 @@ inline double rms(const std::vector<float>& v, size_t from = 0, size_t to = SIZE
         sum += double(v[i]) * v[i];
     }
     return n > 0 ? std::sqrt(sum / double(n)) : 0.0;
+}
+
+// Decay time to -60 dB from the Schroeder integral of the response's energy, fitted between
+// -5 and -25 dB; 0 when the response does not fall that far.
+inline double decayTime(const Signal& response, double sampleRate) {
+    std::vector<double> tail(response.size() + 1, 0.0);
+    for (size_t i = response.size(); i-- > 0;) {
+        tail[i] =
+            tail[i + 1] + double(response.left[i]) * response.left[i] + double(response.right[i]) * response.right[i];
+    }
+    size_t a = 0, b = 0;
+    for (size_t i = 0; i < response.size(); ++i) {
+        const double db = 10.0 * std::log10(tail[i] / tail[0]);
+        if (a == 0 && db < -5.0) {
+            a = i;
+        }
+        if (db < -25.0) {
+            b = i;
+            break;
+        }
+    }
+    return b > a && a > 0 ? 60.0 * double(b - a) / sampleRate / 20.0 : 0.0;
 }
 
 // Index of the largest magnitude in [from, to).

@@ -3,7 +3,7 @@
 #include "engine/effects/fx_aa_room.h"
 
 #include "framework/core/locks.h"
-#include "tests/engine/effects/fx_render.h"
+#include "tests/engine/effects/effect_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -14,33 +14,12 @@
 
 namespace {
 
+using fxtest::decayTime;
 using fxtest::render;
-using fxtest::setParameter;
+using fxtest::set;
 using fxtest::Signal;
 
 constexpr float kRate = 44100.0f;
-
-// Decay time to -60 dB from the Schroeder integral of the response's energy, fitted between
-// -5 and -25 dB.
-double decayTime(const Signal& response, double sampleRate) {
-    std::vector<double> tail(response.size() + 1, 0.0);
-    for (size_t i = response.size(); i-- > 0;) {
-        tail[i] =
-            tail[i + 1] + double(response.left[i]) * response.left[i] + double(response.right[i]) * response.right[i];
-    }
-    size_t a = 0, b = 0;
-    for (size_t i = 0; i < response.size(); ++i) {
-        const double db = 10.0 * std::log10(tail[i] / tail[0]);
-        if (a == 0 && db < -5.0) {
-            a = i;
-        }
-        if (db < -25.0) {
-            b = i;
-            break;
-        }
-    }
-    return b > a && a > 0 ? 60.0 * double(b - a) / sampleRate / 20.0 : 0.0;
-}
 
 float engineValue(CAAEngineEffect& effect, int32_t index) {
     return effect.getEngine()->getParameter(index);
@@ -53,10 +32,10 @@ TEST(AAReverb, ResponseDecayFollowsTheDecayControl) {
         CFXAA_Reverb reverb;
         reverb.setSampleRate(kRate);
         reverb.setBlockSize(512);
-        setParameter(reverb, CFXAA_Reverb::kMix, 1.0f);
-        setParameter(reverb, CFXAA_Reverb::kDecay, decay);
-        setParameter(reverb, CFXAA_Reverb::kMod, 0.0f);
-        setParameter(reverb, CFXAA_Reverb::kDamp, 1.0f);
+        set(reverb, CFXAA_Reverb::kMix, 1.0f);
+        set(reverb, CFXAA_Reverb::kDecay, decay);
+        set(reverb, CFXAA_Reverb::kMod, 0.0f);
+        set(reverb, CFXAA_Reverb::kDamp, 1.0f);
         const double seconds = 0.2 + 13.8 * decay * decay;
         EXPECT_NEAR(engineValue(reverb, IAAR_ReFx::kDecay), seconds, 1e-4);
         const Signal out = render(reverb, fxtest::impulse(size_t((seconds + 0.5) * kRate)), 512);
@@ -69,23 +48,23 @@ TEST(AAReverb, ResponseDecayFollowsTheDecayControl) {
 
 TEST(AAReverb, RoomTypeLimitsTheDecay) {
     CFXAA_Reverb reverb;
-    setParameter(reverb, CFXAA_Reverb::kDecay, 1.0f);
+    set(reverb, CFXAA_Reverb::kDecay, 1.0f);
     EXPECT_NEAR(engineValue(reverb, IAAR_ReFx::kDecay), 14.0f, 1e-4f) << "type 1";
-    setParameter(reverb, CFXAA_Reverb::kType, 0.0f);
+    set(reverb, CFXAA_Reverb::kType, 0.0f);
     EXPECT_NEAR(engineValue(reverb, IAAR_ReFx::kDecay), 4.5f, 1e-4f);
-    setParameter(reverb, CFXAA_Reverb::kType, 2.0f);
+    set(reverb, CFXAA_Reverb::kType, 2.0f);
     EXPECT_NEAR(engineValue(reverb, IAAR_ReFx::kDecay), 4.5f, 1e-4f) << "kept until the decay moves";
-    setParameter(reverb, CFXAA_Reverb::kDecay, 0.999f);
-    setParameter(reverb, CFXAA_Reverb::kDecay, 1.0f);
+    set(reverb, CFXAA_Reverb::kDecay, 0.999f);
+    set(reverb, CFXAA_Reverb::kDecay, 1.0f);
     EXPECT_NEAR(engineValue(reverb, IAAR_ReFx::kDecay), 14.0f, 1e-4f);
 
-    setParameter(reverb, CFXAA_Reverb::kDamp, 0.0f);
+    set(reverb, CFXAA_Reverb::kDamp, 0.0f);
     EXPECT_NEAR(engineValue(reverb, IAAR_ReFx::kDamping), 2560.16f, 0.05f);
-    setParameter(reverb, CFXAA_Reverb::kMix, 0.5f);
+    set(reverb, CFXAA_Reverb::kMix, 0.5f);
     EXPECT_FLOAT_EQ(engineValue(reverb, IAAR_ReFx::kDry), 1.0f);
     EXPECT_FLOAT_EQ(engineValue(reverb, IAAR_ReFx::kWet), 1.0f);
     EXPECT_FLOAT_EQ(engineValue(reverb, IAAR_ReFx::kLowCut), 20.0f) << "5 Hz: low cut off";
-    setParameter(reverb, CFXAA_Reverb::kHighEq, 22050.0f);
+    set(reverb, CFXAA_Reverb::kHighEq, 22050.0f);
     EXPECT_FLOAT_EQ(engineValue(reverb, IAAR_ReFx::kHighCut), 20000.0f) << "high cut off";
     EXPECT_TRUE(reverb.hasTail());
 }
@@ -94,12 +73,12 @@ TEST(RoomSim, MixTypeAndLevels) {
     CFXAA_Room room;
     const std::tuple<float, float, float> mixes[] = {{0.5f, 1.0f, 2.0f}, {0.0f, 1.0f, 0.0f}, {1.0f, 0.0f, 2.0f}};
     for (const auto& [mix, dry, wet] : mixes) {
-        setParameter(room, CFXAA_Room::kMix, mix);
+        set(room, CFXAA_Room::kMix, mix);
         EXPECT_FLOAT_EQ(engineValue(room, IAAR_ReFx::kDry), dry) << mix;
         EXPECT_FLOAT_EQ(engineValue(room, IAAR_ReFx::kWet), wet) << mix;
     }
     for (const auto& [type, size] : {std::pair{0.0f, 2.0f}, std::pair{1.0f, 41.0f}, std::pair{2.0f, 41.0f}}) {
-        setParameter(room, CFXAA_Room::kType, type);
+        set(room, CFXAA_Room::kType, type);
         EXPECT_NEAR(engineValue(room, IAAR_ReFx::kRoomSize), size, 0.01f) << type;
     }
     EXPECT_NEAR(engineValue(room, IAAR_ReFx::kDecay), 0.01f, 1e-6f);
@@ -122,8 +101,8 @@ TEST(RoomSim, SyncedPreDelay) {
     char text[32];
     for (const SyncCase& c : cases) {
         CFXAA_Room room;
-        setParameter(room, CFXAA_Room::kPreDelay, c.knobMs);
-        setParameter(room, CFXAA_Room::kSync, 1.0f);
+        set(room, CFXAA_Room::kPreDelay, c.knobMs);
+        set(room, CFXAA_Room::kSync, 1.0f);
         FXTransport transport;
         transport.tempo = c.bpm;
         render(room, Signal(16), 16, transport);
@@ -144,13 +123,13 @@ TEST(RoomSim, SyncedPreDelay) {
     EXPECT_STREQ(text, "Error");
 
     // Sync off: the knob's milliseconds, and a tempo change sends nothing.
-    setParameter(room, CFXAA_Room::kPreDelay, 100.0f);
+    set(room, CFXAA_Room::kPreDelay, 100.0f);
     EXPECT_NEAR(engineValue(room, IAAR_ReFx::kPreDelay), 100.0f, 0.01f);
     FXTransport transport;
     transport.tempo = 90.0f;
     render(room, Signal(16), 16, transport);
     EXPECT_NEAR(engineValue(room, IAAR_ReFx::kPreDelay), 100.0f, 0.01f);
-    setParameter(room, CFXAA_Room::kSync, 1.0f);
+    set(room, CFXAA_Room::kSync, 1.0f);
     EXPECT_NEAR(engineValue(room, IAAR_ReFx::kPreDelay), 60000.0f / 90.0f / 4.0f * 1.5f, 0.01f) << "at once";
 }
 
@@ -172,7 +151,7 @@ TEST(RoomSim, RoomChangesWaitForTheRunningBlock) {
         while (!inBlock) {
             std::this_thread::yield();
         }
-        setParameter(room, CFXAA_Room::kType, 1.0f);
+        set(room, CFXAA_Room::kType, 1.0f);
         EXPECT_TRUE(blockOver.load()) << "the type change ran inside the block";
         audio.join();
         room.setLock(nullptr);
@@ -187,7 +166,7 @@ TEST(RoomSim, LongBlocksRunInPieces) {
     for (CFXAA_Room* room : {&whole, &pieces}) {
         room->setSampleRate(kRate);
         room->setBlockSize(64);
-        setParameter(*room, CFXAA_Room::kMix, 0.7f);
+        set(*room, CFXAA_Room::kMix, 0.7f);
     }
     const Signal a = render(whole, in, 1000);
     const Signal b = render(pieces, in, 64);
@@ -200,7 +179,7 @@ TEST(RoomSim, WithoutAnEngineAudioPassesThrough) {
     CFXAA_Room room(nullptr);
     CFXAA_Reverb reverb(nullptr);
     for (CAAEngineEffect* effect : {static_cast<CAAEngineEffect*>(&room), static_cast<CAAEngineEffect*>(&reverb)}) {
-        setParameter(*effect, 0, 1.0f);
+        set(*effect, 0, 1.0f);
         effect->reset();
         effect->setSampleRate(48000.0f);
         const Signal out = render(*effect, in);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/effects/fx_chorus.h"
 
-#include "tests/engine/effects/fx_render.h"
+#include "tests/engine/effects/effect_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 namespace {
 
 using fxtest::render;
-using fxtest::setParameter;
+using fxtest::set;
 using fxtest::Signal;
 
 // Lets the voices' glides reach their targets.
@@ -44,11 +44,11 @@ TEST_P(ChorusFixedDelay, VoicesSitAtTheirOffsets) {
     const FixedDelayCase c = GetParam();
     CFXChorus chorus;
     chorus.setSampleRate(c.sampleRate);
-    setParameter(chorus, CFXChorus::kTime, c.timeMs);
-    setParameter(chorus, CFXChorus::kOffset, c.offsetMs);
-    setParameter(chorus, CFXChorus::kStages, float(c.stages));
-    setParameter(chorus, CFXChorus::kDepth, 0.0f);
-    setParameter(chorus, CFXChorus::kMix, 1.0f);
+    set(chorus, CFXChorus::kTime, c.timeMs);
+    set(chorus, CFXChorus::kOffset, c.offsetMs);
+    set(chorus, CFXChorus::kStages, float(c.stages));
+    set(chorus, CFXChorus::kDepth, 0.0f);
+    set(chorus, CFXChorus::kMix, 1.0f);
     chorus.reset();
     settle(chorus);
     const Signal out = render(chorus, fxtest::impulse(20000), 37);
@@ -84,10 +84,10 @@ TEST_P(ChorusSweep, DepthAndRate) {
     constexpr float kRate = 48000.0f;
     CFXChorus chorus;
     chorus.setSampleRate(kRate);
-    setParameter(chorus, CFXChorus::kTime, c.timeMs);
-    setParameter(chorus, CFXChorus::kStages, 1.0f);
-    setParameter(chorus, CFXChorus::kSpeed, c.rateHz);
-    setParameter(chorus, CFXChorus::kDepth, c.depth);
+    set(chorus, CFXChorus::kTime, c.timeMs);
+    set(chorus, CFXChorus::kStages, 1.0f);
+    set(chorus, CFXChorus::kSpeed, c.rateHz);
+    set(chorus, CFXChorus::kDepth, c.depth);
     chorus.reset();
     settle(chorus, 60000);
 
@@ -121,11 +121,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, ChorusSweep,
 TEST(Chorus, LongestDelayStaysInsideTheLine) {
     CFXChorus chorus;
     chorus.setSampleRate(384000.0f);
-    setParameter(chorus, CFXChorus::kStages, 4.0f);
-    setParameter(chorus, CFXChorus::kOffset, 10.0f);
-    setParameter(chorus, CFXChorus::kTime, 10.0f);
-    setParameter(chorus, CFXChorus::kDepth, 0.6f);
-    setParameter(chorus, CFXChorus::kMix, 1.0f);
+    set(chorus, CFXChorus::kStages, 4.0f);
+    set(chorus, CFXChorus::kOffset, 10.0f);
+    set(chorus, CFXChorus::kTime, 10.0f);
+    set(chorus, CFXChorus::kDepth, 0.6f);
+    set(chorus, CFXChorus::kMix, 1.0f);
     chorus.reset();
     settle(chorus, 100000);
     Signal in(4000);
@@ -140,7 +140,7 @@ TEST(Chorus, DryPathsPassTheInput) {
     const Signal in = fxtest::sine(4000, 440.0, 44100.0);
     {
         CFXChorus chorus;
-        setParameter(chorus, CFXChorus::kMix, 0.0f);
+        set(chorus, CFXChorus::kMix, 0.0f);
         chorus.reset();
         const Signal out = render(chorus, in);
         for (size_t i = 0; i < in.size(); ++i) {
@@ -160,8 +160,8 @@ TEST(Chorus, DryPathsPassTheInput) {
 // A reset while the mix glides takes the mix to its target at once.
 TEST(Chorus, ResetEndsTheMixGlide) {
     CFXChorus chorus;
-    setParameter(chorus, CFXChorus::kMix, 1.0f);
-    setParameter(chorus, CFXChorus::kDepth, 0.0f);
+    set(chorus, CFXChorus::kMix, 1.0f);
+    set(chorus, CFXChorus::kDepth, 0.0f);
     chorus.reset();
     const Signal in = fxtest::impulse(10);
     const Signal out = render(chorus, in);
@@ -171,18 +171,18 @@ TEST(Chorus, ResetEndsTheMixGlide) {
 // Freezing stages keeps their lines: raising the count again resumes the old contents.
 TEST(Chorus, InactiveStagesStandStill) {
     CFXChorus chorus;
-    setParameter(chorus, CFXChorus::kStages, 4.0f);
-    setParameter(chorus, CFXChorus::kOffset, 1.0f);
-    setParameter(chorus, CFXChorus::kTime, 1.0f);
-    setParameter(chorus, CFXChorus::kDepth, 0.0f);
-    setParameter(chorus, CFXChorus::kMix, 1.0f);
+    set(chorus, CFXChorus::kStages, 4.0f);
+    set(chorus, CFXChorus::kOffset, 1.0f);
+    set(chorus, CFXChorus::kTime, 1.0f);
+    set(chorus, CFXChorus::kDepth, 0.0f);
+    set(chorus, CFXChorus::kMix, 1.0f);
     chorus.reset();
     settle(chorus);
     Signal in = fxtest::impulse(50);
     render(chorus, in, 50);
-    setParameter(chorus, CFXChorus::kStages, 1.0f);
+    set(chorus, CFXChorus::kStages, 1.0f);
     render(chorus, Signal(1000));
-    setParameter(chorus, CFXChorus::kStages, 4.0f);
+    set(chorus, CFXChorus::kStages, 4.0f);
     const Signal out = render(chorus, Signal(1000));
     // The last left voice (6 ms behind at 44.1 kHz) had 50 samples of its line filled when it
     // stopped; its echo is still to come.

@@ -30,7 +30,7 @@ size_t echoFrame(CFXDelay& d, float tempo, size_t frames) {
     // Let the mix and every set-up settle on silence first.
     run(d, Signal(48000), 256, tempo);
     const Signal out = run(d, impulse(frames), 256, tempo);
-    return loudestAt(out.l, 1);
+    return loudestAt(out.left, 1);
 }
 
 TEST(DelayEffect, EchoTimesForFreeAndSyncedTimesAtTwoTempos) {
@@ -93,9 +93,9 @@ TEST(DelayEffect, MixZeroPassesTheInputAndHalfMixesBothAtFullLevel) {
         run(d, Signal(48000), 256);
         const Signal in = impulse(2000, 0, 0.5f);
         const Signal out = run(d, in, 256);
-        EXPECT_NEAR(out.l[0], 0.5f, 1e-4f) << mix;
+        EXPECT_NEAR(out.left[0], 0.5f, 1e-4f) << mix;
         // The feedback path's low-pass at 22 kHz spreads the echo over its first samples.
-        EXPECT_NEAR(peak(out.l, 470, 490), mix == 0.0f ? 0.0f : 0.46f, 0.02f) << mix;
+        EXPECT_NEAR(peak(out.left, 470, 490), mix == 0.0f ? 0.0f : 0.46f, 0.02f) << mix;
     }
 }
 
@@ -111,7 +111,7 @@ TEST(DelayEffect, FeedbackResetClearsEchoesAndPassesTheInputByTheMixGains) {
     const Signal out = run(d, Signal(4800, 0.25f), 256);
     // Wet gain 1, dry gain 0.5: the input comes out 1.5 times, and no echo on top.
     for (size_t i = 0; i < out.size(); ++i) {
-        ASSERT_NEAR(out.l[i], 0.375f, 1e-5f) << i;
+        ASSERT_NEAR(out.left[i], 0.375f, 1e-5f) << i;
     }
 }
 
@@ -124,7 +124,7 @@ TEST(DelayEffect, ChangingTheTypeClearsTheLines) {
     run(d, impulse(100), 256);
     set(d, P::kType, 0.0f);
     const Signal out = run(d, Signal(24000), 256);
-    EXPECT_LT(peak(out.l), 1e-9f);
+    EXPECT_LT(peak(out.left), 1e-9f);
 }
 
 TEST(DelayEffect, APatternUnitBelowOneCountsAsOne) {
@@ -138,7 +138,7 @@ TEST(DelayEffect, APatternUnitBelowOneCountsAsOne) {
     EXPECT_EQ(core.getPatternLeftLength(), 3);
     EXPECT_EQ(core.getPatternRightLength(), 6);
     const Signal out = run(d, sine(4096, 440.0, kRate), 256);
-    for (float v : out.l) {
+    for (float v : out.left) {
         ASSERT_TRUE(std::isfinite(v));
     }
 }
@@ -151,8 +151,8 @@ TEST(DelayEffect, ModulatedShiftAndTempoChangesNeverAllocate) {
     Signal in = sine(256, 220.0, 44100.0);
     AudioStereoBus a, b;
     Signal out(256);
-    a.attach(in.l.data(), in.r.data(), 256);
-    b.attach(out.l.data(), out.r.data(), 256);
+    a.attach(in.left.data(), in.right.data(), 256);
+    b.attach(out.left.data(), out.right.data(), 256);
     testing_support::CAllocationCounter counter;
     for (float m : {1.0f, -1.0f, 0.5f}) {
         d.getModulationPair(P::kShift)[0] = m;
@@ -182,7 +182,7 @@ TEST(DelayEffect, EveryTypeEndsItsTailOnceItsEchoesHaveDied) {
         int blocks = 0;
         while (d.hasTail() && blocks < 4000) {
             const Signal out = run(d, Signal(256), 256);
-            for (float v : out.l) {
+            for (float v : out.left) {
                 ASSERT_NE(std::fpclassify(v), FP_SUBNORMAL);
             }
             ++blocks;
@@ -199,7 +199,7 @@ TEST(DelayEffect, BypassedItPassesTheInputAndHasNoTail) {
     d.setBypass(true);
     const Signal in = sine(640, 1000.0, kRate);
     const Signal out = run(d, in, 64);
-    EXPECT_EQ(out.l, in.l);
+    EXPECT_EQ(out.left, in.left);
     EXPECT_FALSE(d.hasTail());
 }
 

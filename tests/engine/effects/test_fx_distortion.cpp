@@ -54,7 +54,7 @@ TEST(DistortionEffect, TransferCurvesOfTheThreeAlgorithms) {
         set(d, D::kLevel, c.level);
         set(d, D::kSymmetry, c.symmetry);
         const Signal out = run(d, Signal(1, c.input), 64);
-        EXPECT_NEAR(out.l[0], c.expected, c.tolerance);
+        EXPECT_NEAR(out.left[0], c.expected, c.tolerance);
     }
 }
 
@@ -64,8 +64,8 @@ TEST(DistortionEffect, ClipAtFullLevelStaysWithinAnEighth) {
     set(d, D::kAlgorithm, 1.0f);
     set(d, D::kLevel, 1.0f);
     const Signal out = run(d, sine(8192, 220.0, kRate, 1.0f), 256);
-    EXPECT_LE(peak(out.l), 0.125f + 1e-6f);
-    EXPECT_GT(peak(out.l), 0.12f);
+    EXPECT_LE(peak(out.left), 0.125f + 1e-6f);
+    EXPECT_GT(peak(out.left), 0.12f);
 }
 
 TEST(DistortionEffect, AlgorithmNamesAndValuesMatch) {
@@ -91,7 +91,7 @@ TEST(DistortionEffect, ANonFiniteInputNeverSticksInItsFilters) {
         set(d, D::kClipFilter, 2000.0f);
         run(d, Signal(64, bad), 64);
         const Signal out = run(d, sine(256, 300.0, kRate), 64);
-        for (float v : out.l) {
+        for (float v : out.left) {
             ASSERT_TRUE(std::isfinite(v)) << bad;
         }
     }
@@ -141,7 +141,7 @@ TEST(BitcrusherEffect, QuantisesTowardZero) {
         set(b, B::kBits, c.bits);
         set(b, B::kRate, 44100.0f);
         const Signal out = run(b, Signal(4, c.input), 64);
-        EXPECT_FLOAT_EQ(out.l[3], c.output) << c.bits << " " << c.input;
+        EXPECT_FLOAT_EQ(out.left[3], c.output) << c.bits << " " << c.input;
     }
     EXPECT_NEAR(CFXBitcrusher::levelsFor(0.5f), 34.0f, 0.5f);
     EXPECT_NEAR(CFXBitcrusher::levelsFor(0.9f), 284.0f, 1.0f);
@@ -160,16 +160,16 @@ TEST(BitcrusherEffect, HoldsSamplesForTheRate) {
             set(b, B::kRate, c.rate);
             Signal ramp(20000);
             for (size_t i = 0; i < ramp.size(); ++i) {
-                ramp.l[i] = ramp.r[i] = float(i + 1) * 1e-5f;
+                ramp.left[i] = ramp.right[i] = float(i + 1) * 1e-5f;
             }
             const Signal out = run(b, ramp, 256);
             std::set<size_t> lengths;
             size_t start = 1000;
-            while (start < out.size() && out.l[start] == out.l[start - 1]) {
+            while (start < out.size() && out.left[start] == out.left[start - 1]) {
                 ++start;
             }
             for (size_t i = start + 1; i < out.size(); ++i) {
-                if (out.l[i] != out.l[i - 1]) {
+                if (out.left[i] != out.left[i - 1]) {
                     lengths.insert(i - start);
                     start = i;
                 }
@@ -186,7 +186,7 @@ TEST(BitcrusherEffect, MixZeroIsTheInputAndTheTailFollowsTheLastSample) {
     set(b, B::kRate, 100.0f);
     set(b, B::kMix, 0.0f);
     const Signal in = sine(640, 300.0, kRate);
-    EXPECT_EQ(run(b, in, 64).l, in.l);
+    EXPECT_EQ(run(b, in, 64).left, in.left);
     EXPECT_TRUE(b.hasTail());
     run(b, Signal(1), 64);
     EXPECT_FALSE(b.hasTail());

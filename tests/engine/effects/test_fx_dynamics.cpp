@@ -43,8 +43,8 @@ TEST(CompressorEffect, StaticCurveOnASteadyLevel) {
         const float inverse = k.ratio >= 10.0f ? 1.0f / 10000.0f : 1.0f / k.ratio;
         const float expected =
             k.level > k.threshold ? k.level * std::pow(k.level / k.threshold, inverse - 1.0f) : k.level;
-        EXPECT_NEAR(out.l.back(), expected, 1e-4f);
-        EXPECT_NEAR(out.r.back(), expected, 1e-4f);
+        EXPECT_NEAR(out.left.back(), expected, 1e-4f);
+        EXPECT_NEAR(out.right.back(), expected, 1e-4f);
     }
 }
 
@@ -55,7 +55,7 @@ TEST(CompressorEffect, AutoGainMakesUpForTheThresholdAndRatio) {
     const Signal out = run(c, Signal(22050, 0.1f), 256);
     const float a = std::pow(0.25f, 1.0f - 0.25f);
     const float makeUp = std::max(1.0f, (1.0f / a + 0.9f) * 0.5263158f * 0.75f);
-    EXPECT_NEAR(out.l.back(), 0.1f * makeUp, 1e-4f) << "below the threshold only the make-up acts";
+    EXPECT_NEAR(out.left.back(), 0.1f * makeUp, 1e-4f) << "below the threshold only the make-up acts";
 }
 
 TEST(CompressorEffect, OutputIsDelayedByTheLookAheadAndTheGainFallsBeforeTheStepArrives) {
@@ -65,15 +65,15 @@ TEST(CompressorEffect, OutputIsDelayedByTheLookAheadAndTheGainFallsBeforeTheStep
     EXPECT_EQ(d, 110);
     Signal in(4000);
     for (size_t i = 1000; i < in.size(); ++i) {
-        in.l[i] = in.r[i] = 1.0f;
+        in.left[i] = in.right[i] = 1.0f;
     }
     set(c, C::kAttack, 5.0f);
     const Signal out = run(c, in, 256);
-    EXPECT_EQ(out.l[1000 + size_t(d) - 1], 0.0f);
-    EXPECT_GT(out.l[1000 + size_t(d)], 0.0f);
-    EXPECT_LT(out.l[1000 + size_t(d)], 0.99f) << "the detector saw the step look-ahead samples earlier";
+    EXPECT_EQ(out.left[1000 + size_t(d) - 1], 0.0f);
+    EXPECT_GT(out.left[1000 + size_t(d)], 0.0f);
+    EXPECT_LT(out.left[1000 + size_t(d)], 0.99f) << "the detector saw the step look-ahead samples earlier";
     // Within a few attack times the level settles at the threshold.
-    EXPECT_NEAR(out.l.back(), 0.1f, 0.01f);
+    EXPECT_NEAR(out.left.back(), 0.1f, 0.01f);
 }
 
 TEST(CompressorEffect, AttackAndReleaseTimesShapeTheGain) {
@@ -86,9 +86,9 @@ TEST(CompressorEffect, AttackAndReleaseTimesShapeTheGain) {
         set(c, C::kRelease, release);
         run(c, Signal(4410, up ? 0.0f : 1.0f), 147);
         const Signal out = run(c, Signal(44100, up ? 1.0f : 0.05f), 147);
-        const float final = out.l.back();
+        const float final = out.left.back();
         for (size_t i = 110; i < out.size(); ++i) {
-            if (std::fabs(out.l[i] - final) < 0.05f * final) {
+            if (std::fabs(out.left[i] - final) < 0.05f * final) {
                 return double(i - 110) / 44.1; // ms
             }
         }
@@ -145,7 +145,7 @@ TEST(CompressorEffect, BypassedTheOutputIsTheInputUndelayed) {
     setUp(c, kRate, 64);
     c.setBypass(true);
     const Signal in = sine(1000, 500.0, kRate);
-    EXPECT_EQ(run(c, in, 64).l, in.l);
+    EXPECT_EQ(run(c, in, 64).left, in.left);
     EXPECT_TRUE(c.hasTail());
 }
 
@@ -158,18 +158,18 @@ TEST(LimiterEffect, NoSampleLeavesAboveFullScale) {
         set(lim, L::kRelease, release);
         Signal in(44100);
         for (size_t i = 0; i < in.size(); ++i) {
-            in.l[i] = (i / 50) % 2 ? 1.0f : -1.0f;
-            in.r[i] = (i / 37) % 2 ? -1.0f : 1.0f;
+            in.left[i] = (i / 50) % 2 ? 1.0f : -1.0f;
+            in.right[i] = (i / 37) % 2 ? -1.0f : 1.0f;
         }
         const Signal out = run(lim, in, 128);
-        EXPECT_LE(peak(out.l), 1.0f);
-        EXPECT_LE(peak(out.r), 1.0f);
-        EXPECT_GT(peak(out.l, 22050), 0.5f) << "limited, not silenced";
+        EXPECT_LE(peak(out.left), 1.0f);
+        EXPECT_LE(peak(out.right), 1.0f);
+        EXPECT_GT(peak(out.left, 22050), 0.5f) << "limited, not silenced";
         // Negative and positive peaks are limited alike.
         float lowest = 0.0f, highest = 0.0f;
         for (size_t i = 22050; i < out.size(); ++i) {
-            lowest = std::min(lowest, out.l[i]);
-            highest = std::max(highest, out.l[i]);
+            lowest = std::min(lowest, out.left[i]);
+            highest = std::max(highest, out.left[i]);
         }
         EXPECT_NEAR(-lowest, highest, 0.05f);
         EXPECT_LT(lim.getMeterGain(), 0.5f);
@@ -187,8 +187,8 @@ TEST(LimiterEffect, ReportsItsLookAheadAsLatencyAndDelaysByIt) {
         setUp(lim, c.rate, 256);
         EXPECT_EQ(lim.getLatency(), c.latency) << c.rate;
         const Signal out = run(lim, impulse(1000, 10, 0.25f), 256);
-        EXPECT_EQ(loudestAt(out.l), size_t(10 + c.latency)) << c.rate;
-        EXPECT_NEAR(out.l[size_t(10 + c.latency)], 0.25f, 1e-6f) << "a quiet signal passes with gain 1";
+        EXPECT_EQ(loudestAt(out.left), size_t(10 + c.latency)) << c.rate;
+        EXPECT_NEAR(out.left[size_t(10 + c.latency)], 0.25f, 1e-6f) << "a quiet signal passes with gain 1";
     }
 }
 
@@ -197,7 +197,7 @@ TEST(LimiterEffect, BypassedNoDelayAndTheReleaseText) {
     setUp(lim, kRate, 64);
     lim.setBypass(true);
     const Signal in = sine(640, 700.0, kRate);
-    EXPECT_EQ(run(lim, in, 64).l, in.l);
+    EXPECT_EQ(run(lim, in, 64).left, in.left);
     char text[32];
     CFXLimiter::formatRelease(0.95f, text, sizeof text, false);
     EXPECT_STREQ(text, "Auto");

@@ -5,7 +5,7 @@
 #include "engine/effects/fx_type_table.h"
 #include "engine/effects/insert_fx.h"
 
-#include "tests/engine/effects/fx_render.h"
+#include "tests/engine/effects/effect_test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "engine/effects/fx_flanger.h"
 #include "engine/effects/fx_tempo_sync.h"
 
-#include "tests/engine/effects/fx_render.h"
+#include "tests/engine/effects/effect_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 namespace {
 
 using fxtest::render;
-using fxtest::setParameter;
+using fxtest::set;
 using fxtest::Signal;
 
 TEST(TempoSync, RatesAndPeriods) {
@@ -107,8 +107,8 @@ TEST(Flanger, OldChunkRestoresIntoTheMovedControls) {
     // The earlier layout's names on today's mix and spread.
     writer.getParameter(CFXFlanger::kMix)->setId("#FX#kPad1FX0FlangerSpread");
     writer.getParameter(CFXFlanger::kSpread)->setId("#FX#kPad1FX0FlangerLFODepth");
-    setParameter(writer, CFXFlanger::kMix, 0.8f);
-    setParameter(writer, CFXFlanger::kSpread, 0.3f);
+    set(writer, CFXFlanger::kMix, 0.8f);
+    set(writer, CFXFlanger::kSpread, 0.3f);
     const uint8_t* data = nullptr;
     int32_t size = 0;
     writer.getState(&data, &size);
@@ -126,8 +126,8 @@ class FlangerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         flanger.setSampleRate(kRate);
-        setParameter(flanger, CFXFlanger::kSpeed, 0.0001f);
-        setParameter(flanger, CFXFlanger::kTime, 2.5f);
+        set(flanger, CFXFlanger::kSpeed, 0.0001f);
+        set(flanger, CFXFlanger::kTime, 2.5f);
     }
     // The impulse response of the flanger as it stands.
     Signal response(size_t n) {
@@ -140,9 +140,9 @@ protected:
 };
 
 TEST_F(FlangerTest, FixedDelayFeedbackSigns) {
-    setParameter(flanger, CFXFlanger::kDepth, 0.0f);
-    setParameter(flanger, CFXFlanger::kFeedback, 0.5f);
-    setParameter(flanger, CFXFlanger::kPhaseFeedback, 1.0f);
+    set(flanger, CFXFlanger::kDepth, 0.0f);
+    set(flanger, CFXFlanger::kFeedback, 0.5f);
+    set(flanger, CFXFlanger::kPhaseFeedback, 1.0f);
     const Signal out = response(2000);
     EXPECT_FLOAT_EQ(out.left[0], 1.0f) << "mix 0.5 keeps the dry signal whole";
     const size_t d = size_t(kBase);
@@ -155,9 +155,9 @@ TEST_F(FlangerTest, FixedDelayFeedbackSigns) {
 }
 
 TEST_F(FlangerTest, PhaseOutputSubtractsTheWetSignal) {
-    setParameter(flanger, CFXFlanger::kDepth, 0.0f);
-    setParameter(flanger, CFXFlanger::kPhaseOutput, 1.0f);
-    setParameter(flanger, CFXFlanger::kGain, 0.5f);
+    set(flanger, CFXFlanger::kDepth, 0.0f);
+    set(flanger, CFXFlanger::kPhaseOutput, 1.0f);
+    set(flanger, CFXFlanger::kGain, 0.5f);
     const Signal out = response(1000);
     EXPECT_FLOAT_EQ(out.left[0], 0.5f);
     EXPECT_NEAR(out.left[size_t(kBase)], -0.5f, 1e-6f);
@@ -168,16 +168,16 @@ TEST_F(FlangerTest, PhaseOutputSubtractsTheWetSignal) {
 // with spread 1, the right one the mirror image; with spread 0 both are the same.
 TEST_F(FlangerTest, SpreadMirrorsTheRightSweep) {
     for (const float spreadValue : {1.0f, 0.0f}) {
-        setParameter(flanger, CFXFlanger::kTime, 0.01f);
-        setParameter(flanger, CFXFlanger::kDepth, 0.96f);
-        setParameter(flanger, CFXFlanger::kSpread, spreadValue);
-        setParameter(flanger, CFXFlanger::kPhase, 90.0f);
-        setParameter(flanger, CFXFlanger::kMix, 1.0f);
+        set(flanger, CFXFlanger::kTime, 0.01f);
+        set(flanger, CFXFlanger::kDepth, 0.96f);
+        set(flanger, CFXFlanger::kSpread, spreadValue);
+        set(flanger, CFXFlanger::kPhase, 90.0f);
+        set(flanger, CFXFlanger::kMix, 1.0f);
         flanger.reset();
         const Signal out = response(3000);
         const float w = kRate * 0.001f * 10.01f;
-        const size_t leftAt = fxtest::argPeak(out.left);
-        const size_t rightAt = fxtest::argPeak(out.right);
+        const size_t leftAt = fxtest::loudestAt(out.left);
+        const size_t rightAt = fxtest::loudestAt(out.right);
         const float longest = w * 1.96f, shortest = w * 0.04f;
         const bool leftLong = std::fabs(float(leftAt) - longest) < 3.0f;
         EXPECT_TRUE(leftLong || std::fabs(float(leftAt) - shortest) < 3.0f) << leftAt;
@@ -190,8 +190,8 @@ TEST_F(FlangerTest, SpreadMirrorsTheRightSweep) {
 }
 
 TEST_F(FlangerTest, SyncedRateFollowsTheHostTempo) {
-    setParameter(flanger, CFXFlanger::kSync, 1.0f);
-    setParameter(flanger, CFXFlanger::kSpeedSynced, 4.0f);
+    set(flanger, CFXFlanger::kSync, 1.0f);
+    set(flanger, CFXFlanger::kSpeedSynced, 4.0f);
     FXTransport transport;
     transport.tempo = 120.0f;
     render(flanger, Signal(64), 64, transport);
@@ -201,7 +201,7 @@ TEST_F(FlangerTest, SyncedRateFollowsTheHostTempo) {
     EXPECT_TRUE(fxtest::allFinite(out));
     EXPECT_GT(flanger.getLfoRate(), 0.0);
     EXPECT_TRUE(std::isfinite(flanger.getLfoRate()));
-    setParameter(flanger, CFXFlanger::kSync, 0.0f);
+    set(flanger, CFXFlanger::kSync, 0.0f);
     EXPECT_NEAR(flanger.getLfoRate(), 0.0001, 1e-9) << "back to the free rate";
 }
 

@@ -22,7 +22,7 @@ TEST(MBDistortionEffect, CleanBandsSumFlatAtEveryFrequency) {
         setUp(mb, kRate, 256);
         const Signal in = sine(22050, hz, kRate);
         const Signal out = run(mb, in, 256);
-        const double gainDb = 20.0 * std::log10(rms(out.l, 11025) / rms(in.l, 11025));
+        const double gainDb = 20.0 * std::log10(rms(out.left, 11025) / rms(in.left, 11025));
         EXPECT_NEAR(gainDb, 0.0, 0.05) << hz << " Hz";
     }
 }
@@ -48,9 +48,9 @@ TEST(MBDistortionEffect, BandShapesFromTheLevel) {
         set(mb, M::kLevel1 + 2, 1.0f);
         const Signal out = run(mb, sine(22050, 4472.0, kRate, amplitude), 256);
         if (amplitude < 0.01f) {
-            EXPECT_GT(peak(out.l, 11025) / amplitude, 20.0f);
+            EXPECT_GT(peak(out.left, 11025) / amplitude, 20.0f);
         } else {
-            EXPECT_LE(peak(out.l, 11025), 1.0f + 0.5f) << "the band is clipped, the others stay clean";
+            EXPECT_LE(peak(out.left, 11025), 1.0f + 0.5f) << "the band is clipped, the others stay clean";
         }
     }
 }
@@ -146,7 +146,7 @@ TEST(MBDistortionEffect, AMutedBandIsHalvedAtHalfMix) {
     mb.reset();
     const Signal in = sine(22050, 100.0, kRate);
     const Signal out = run(mb, in, 256);
-    EXPECT_NEAR(rms(out.l, 11025) / rms(in.l, 11025), 0.5, 0.05);
+    EXPECT_NEAR(rms(out.left, 11025) / rms(in.left, 11025), 0.5, 0.05);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/effects/fx_mod_master.h"
 
-#include "tests/engine/effects/fx_render.h"
+#include "tests/engine/effects/effect_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 namespace {
 
 using fxtest::render;
-using fxtest::setParameter;
+using fxtest::set;
 using fxtest::Signal;
 
 constexpr float kRate = 48000.0f;
@@ -39,10 +39,10 @@ TEST_P(RingModSidebands, CarrierAndLevels) {
     const SidebandCase c = GetParam();
     CFXModMaster effect;
     effect.setSampleRate(kRate);
-    setParameter(effect, CFXModMaster::kMode, 0.0f);
-    setParameter(effect, CFXModMaster::kFrequency, c.frequency);
-    setParameter(effect, CFXModMaster::kStrength, 1.0f);
-    setParameter(effect, CFXModMaster::kMix, 1.0f);
+    set(effect, CFXModMaster::kMode, 0.0f);
+    set(effect, CFXModMaster::kFrequency, c.frequency);
+    set(effect, CFXModMaster::kStrength, 1.0f);
+    set(effect, CFXModMaster::kMix, 1.0f);
     const Signal out = render(effect, fxtest::sine(size_t(1.5 * kRate), c.input, kRate, 0.5f), 48);
     const double carrier = 16000.0 * std::pow(double(c.frequency), 3.0) + 0.01;
     EXPECT_NEAR(effect.ringModulator().getFrequency(), carrier, 1e-3);
@@ -71,13 +71,13 @@ std::pair<float, float> lfoRange(CFXModMaster& effect) {
 TEST(MultiMod, LfoOffsetAndRampUp) {
     CFXModMaster effect;
     effect.setSampleRate(kRate);
-    setParameter(effect, CFXModMaster::kLfoRate, 5.0f);
-    setParameter(effect, CFXModMaster::kLfoOffset, 1.0f);
+    set(effect, CFXModMaster::kLfoRate, 5.0f);
+    set(effect, CFXModMaster::kLfoOffset, 1.0f);
     auto [lowest, highest] = lfoRange(effect);
     EXPECT_NEAR(lowest, 0.315f, 0.002f);
     EXPECT_NEAR(highest, 0.495f, 0.002f);
 
-    setParameter(effect, CFXModMaster::kLfoShape, 3.0f);
+    set(effect, CFXModMaster::kLfoShape, 3.0f);
     std::tie(lowest, highest) = lfoRange(effect);
     EXPECT_NEAR(lowest, -0.495f, 0.002f) << "the ramp and its offset negated";
     EXPECT_NEAR(highest, -0.315f, 0.002f);
@@ -95,9 +95,9 @@ TEST(MultiMod, NotesRetriggerTheLfo) {
         CFXModMaster a, b;
         for (CFXModMaster* e : {&a, &b}) {
             e->setSampleRate(kRate);
-            setParameter(*e, CFXModMaster::kLfoRate, 7.0f);
-            setParameter(*e, CFXModMaster::kLfoShape, 1.0f);
-            setParameter(*e, CFXModMaster::kLfoRetrigger, c.mode);
+            set(*e, CFXModMaster::kLfoRate, 7.0f);
+            set(*e, CFXModMaster::kLfoShape, 1.0f);
+            set(*e, CFXModMaster::kLfoRetrigger, c.mode);
         }
         render(a, Signal(1000));
         render(b, Signal(1777));
@@ -118,7 +118,7 @@ TEST(MultiMod, NotesRetriggerTheLfo) {
 
 TEST(MultiMod, SyncedRateAndItsDisplay) {
     CFXModMaster effect;
-    setParameter(effect, CFXModMaster::kLfoRate, 3.0f);
+    set(effect, CFXModMaster::kLfoRate, 3.0f);
     char text[32];
     Nubra::ParameterProperty* rate = effect.getParameter(CFXModMaster::kLfoRate);
     void* sync = effect.getParameter(CFXModMaster::kLfoSync);
@@ -129,7 +129,7 @@ TEST(MultiMod, SyncedRateAndItsDisplay) {
     CFXModMaster::formatModLfoRate(rate, 3.0f, text, sizeof(text), true, nullptr);
     EXPECT_STREQ(text, "Error");
 
-    setParameter(effect, CFXModMaster::kLfoSync, 1.0f);
+    set(effect, CFXModMaster::kLfoSync, 1.0f);
     CFXModMaster::formatModLfoRate(rate, 3.0f, text, sizeof(text), true, sync);
     EXPECT_STREQ(text, "1/8T");
     CFXModMaster::formatModLfoRate(rate, 100.0f, text, sizeof(text), true, sync);
@@ -143,9 +143,9 @@ TEST(MultiMod, SyncedRateAndItsDisplay) {
 TEST(MultiMod, AutoPanMovesTheSignalBetweenChannels) {
     CFXModMaster effect;
     effect.setSampleRate(kRate);
-    setParameter(effect, CFXModMaster::kMode, 1.0f);
-    setParameter(effect, CFXModMaster::kFrequency, 0.5f);
-    setParameter(effect, CFXModMaster::kStrength, 1.0f);
+    set(effect, CFXModMaster::kMode, 1.0f);
+    set(effect, CFXModMaster::kFrequency, 0.5f);
+    set(effect, CFXModMaster::kStrength, 1.0f);
     const Signal out = render(effect, Signal(size_t(kRate), 1.0f));
     float quietest = 1.0f;
     for (size_t i = 0; i < out.size(); ++i) {
@@ -156,7 +156,7 @@ TEST(MultiMod, AutoPanMovesTheSignalBetweenChannels) {
     EXPECT_NEAR(effect.getPanRate(), 100.0f * 0.125f + 0.01f, 1e-3f);
 
     // Frequency 0: the pan stops and fades out.
-    setParameter(effect, CFXModMaster::kFrequency, 0.0f);
+    set(effect, CFXModMaster::kFrequency, 0.0f);
     const Signal still = render(effect, Signal(size_t(2 * kRate), 1.0f));
     EXPECT_EQ(effect.getPanTarget(), 0.0f);
     EXPECT_NEAR(still.left.back(), 1.0f, 0.01f);
@@ -167,8 +167,8 @@ TEST(MultiMod, DryPathsPassTheInput) {
     const Signal in = fxtest::sine(4000, 300.0, kRate);
     for (const float mode : {0.0f, 1.0f, 2.0f, 3.0f}) {
         CFXModMaster effect;
-        setParameter(effect, CFXModMaster::kMode, mode);
-        setParameter(effect, CFXModMaster::kMix, 0.0f);
+        set(effect, CFXModMaster::kMode, mode);
+        set(effect, CFXModMaster::kMix, 0.0f);
         const Signal out = render(effect, in);
         EXPECT_EQ(out.left, in.left) << mode;
         EXPECT_EQ(out.right, in.right) << mode;

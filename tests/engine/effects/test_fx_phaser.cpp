@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/effects/fx_phaser.h"
 
-#include "tests/engine/effects/fx_render.h"
+#include "tests/engine/effects/effect_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 namespace {
 
 using fxtest::render;
-using fxtest::setParameter;
+using fxtest::set;
 using fxtest::Signal;
 
 constexpr float kRate = 48000.0f;
@@ -46,11 +46,11 @@ TEST_P(PhaserNotches, ResponseAtAFrozenCoefficient) {
     const int32_t n = 2 * c.stages;
     CFXPhaser phaser;
     phaser.setSampleRate(kRate);
-    setParameter(phaser, CFXPhaser::kLow, c.coefficient);
-    setParameter(phaser, CFXPhaser::kHigh, c.coefficient);
-    setParameter(phaser, CFXPhaser::kStages, float(c.stages));
-    setParameter(phaser, CFXPhaser::kFeedback, 0.0f);
-    setParameter(phaser, CFXPhaser::kMix, 0.5f);
+    set(phaser, CFXPhaser::kLow, c.coefficient);
+    set(phaser, CFXPhaser::kHigh, c.coefficient);
+    set(phaser, CFXPhaser::kStages, float(c.stages));
+    set(phaser, CFXPhaser::kFeedback, 0.0f);
+    set(phaser, CFXPhaser::kMix, 0.5f);
 
     // The first notch, by bisection on the falling phase.
     double lo = 1e-6, hi = M_PI - 1e-6;
@@ -83,10 +83,10 @@ void sweep(CFXPhaser& phaser, size_t samples, std::vector<float>& left, std::vec
 TEST(Phaser, CoefficientSweepsTheCurveBetweenTheBounds) {
     CFXPhaser phaser;
     phaser.setSampleRate(kRate);
-    setParameter(phaser, CFXPhaser::kSpeed, 5.0f);
-    setParameter(phaser, CFXPhaser::kDepth, 1.0f);
-    setParameter(phaser, CFXPhaser::kLow, 0.0f);
-    setParameter(phaser, CFXPhaser::kHigh, 0.9f);
+    set(phaser, CFXPhaser::kSpeed, 5.0f);
+    set(phaser, CFXPhaser::kDepth, 1.0f);
+    set(phaser, CFXPhaser::kLow, 0.0f);
+    set(phaser, CFXPhaser::kHigh, 0.9f);
     std::vector<float> left, right;
     sweep(phaser, size_t(kRate), left, right);
     const auto [lowest, highest] = std::minmax_element(left.begin(), left.end());
@@ -105,15 +105,15 @@ TEST(Phaser, CoefficientSweepsTheCurveBetweenTheBounds) {
 TEST(Phaser, SpreadSetsTheChannelsHalfACycleApart) {
     CFXPhaser phaser;
     phaser.setSampleRate(kRate);
-    setParameter(phaser, CFXPhaser::kSpeed, 2.0f);
-    setParameter(phaser, CFXPhaser::kSpread, 1.0f);
+    set(phaser, CFXPhaser::kSpeed, 2.0f);
+    set(phaser, CFXPhaser::kSpread, 1.0f);
     std::vector<float> left, right;
     sweep(phaser, size_t(kRate), left, right);
     const size_t top = size_t(std::max_element(left.begin(), left.end()) - left.begin());
     EXPECT_NEAR(right[top], *std::min_element(right.begin(), right.end()), 0.01f);
 
-    setParameter(phaser, CFXPhaser::kSpread, 0.0f);
-    setParameter(phaser, CFXPhaser::kPhase, 90.0f);
+    set(phaser, CFXPhaser::kSpread, 0.0f);
+    set(phaser, CFXPhaser::kPhase, 90.0f);
     EXPECT_DOUBLE_EQ(phaser.getLfoPhaseOffset(0), 0.25);
     EXPECT_DOUBLE_EQ(phaser.getLfoPhaseOffset(1), 0.25);
     left.clear();
@@ -126,16 +126,16 @@ TEST(Phaser, StagesFeedbackAndSync) {
     CFXPhaser phaser;
     phaser.setSampleRate(44100.0f);
     for (const auto& [stages, sections] : {std::pair{1.0f, 2}, std::pair{12.0f, 24}, std::pair{5.0f, 10}}) {
-        setParameter(phaser, CFXPhaser::kStages, stages);
+        set(phaser, CFXPhaser::kStages, stages);
         render(phaser, Signal(1));
         EXPECT_EQ(phaser.channel(0).sections(), sections);
     }
-    setParameter(phaser, CFXPhaser::kSync, 1.0f);
+    set(phaser, CFXPhaser::kSync, 1.0f);
     FXTransport transport;
     transport.tempo = 120.0f;
     render(phaser, Signal(1), 1, transport);
     EXPECT_NEAR(phaser.getLfoRate(), 0.5, 1e-9);
-    setParameter(phaser, CFXPhaser::kSpeedSynced, 0.0f);
+    set(phaser, CFXPhaser::kSpeedSynced, 0.0f);
     EXPECT_NEAR(phaser.getLfoRate(), 44100.0 / 5512.0, 1e-9);
     transport.tempo = 0.0f;
     const Signal out = render(phaser, fxtest::sine(2000, 700.0, 44100.0), 64, transport);
@@ -147,12 +147,12 @@ TEST(Phaser, GainGlidesAndDryPathsPassTheInput) {
     const Signal in = fxtest::sine(2000, 440.0, kRate);
     {
         CFXPhaser phaser;
-        setParameter(phaser, CFXPhaser::kMix, 0.0f);
+        set(phaser, CFXPhaser::kMix, 0.0f);
         const Signal out = render(phaser, in);
         for (size_t i = 0; i < in.size(); ++i) {
             ASSERT_NEAR(out.left[i], in.left[i], 1e-6f);
         }
-        setParameter(phaser, CFXPhaser::kGain, 0.5f);
+        set(phaser, CFXPhaser::kGain, 0.5f);
         const Signal glided = render(phaser, Signal(in.size(), 1.0f));
         for (const size_t n : {size_t(0), size_t(100), size_t(1000)}) {
             EXPECT_NEAR(glided.left[n], 0.5 + 0.5 * std::pow(1.0 - 0.005, double(n + 1)), 1e-4) << n;

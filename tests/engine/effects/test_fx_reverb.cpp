@@ -2,7 +2,7 @@
 #include "engine/effects/fx_gated_reverb.h"
 #include "engine/effects/fx_reverb.h"
 
-#include "tests/engine/effects/fx_render.h"
+#include "tests/engine/effects/effect_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -10,36 +10,12 @@
 
 namespace {
 
+using fxtest::decayTime;
 using fxtest::render;
-using fxtest::setParameter;
+using fxtest::set;
 using fxtest::Signal;
 
 constexpr float kCoreRate = 44100.0f;
-
-// Decay time to -60 dB from the Schroeder integral of the response's energy, fitted between
-// -5 and -25 dB.
-double decayTime(const Signal& response, double sampleRate) {
-    std::vector<double> tail(response.size() + 1, 0.0);
-    for (size_t i = response.size(); i-- > 0;) {
-        tail[i] =
-            tail[i + 1] + double(response.left[i]) * response.left[i] + double(response.right[i]) * response.right[i];
-    }
-    size_t a = 0, b = 0;
-    for (size_t i = 0; i < response.size(); ++i) {
-        const double db = 10.0 * std::log10(tail[i] / tail[0]);
-        if (a == 0 && db < -5.0) {
-            a = i;
-        }
-        if (db < -25.0) {
-            b = i;
-            break;
-        }
-    }
-    if (a == 0 || b <= a) {
-        return 0.0;
-    }
-    return 60.0 / (20.0 / (double(b - a) / sampleRate));
-}
 
 // First sample whose magnitude is above the threshold, or the length.
 size_t onset(const std::vector<float>& v, float threshold = 1e-6f) {
@@ -53,8 +29,8 @@ size_t onset(const std::vector<float>& v, float threshold = 1e-6f) {
 
 CFXReverb* wetReverb(CFXReverb& reverb, float rate = kCoreRate) {
     reverb.setSampleRate(rate);
-    setParameter(reverb, CFXReverb::kMix, 1.0f);
-    setParameter(reverb, CFXReverb::kPreDelay, 0.0f);
+    set(reverb, CFXReverb::kMix, 1.0f);
+    set(reverb, CFXReverb::kPreDelay, 0.0f);
     return &reverb;
 }
 
@@ -65,9 +41,9 @@ TEST(DuduvIzor, DecayFollowsTheTimeControl) {
     for (const float time : {0.0f, 0.5f, 1.0f}) {
         CFXReverb reverb;
         wetReverb(reverb);
-        setParameter(reverb, CFXReverb::kTime, time);
-        setParameter(reverb, CFXReverb::kDamp, 0.0f);
-        setParameter(reverb, CFXReverb::kMod, 0.0f);
+        set(reverb, CFXReverb::kTime, time);
+        set(reverb, CFXReverb::kDamp, 0.0f);
+        set(reverb, CFXReverb::kMod, 0.0f);
         reverb.reset();
         const Signal out = render(reverb, fxtest::impulse(size_t(8 * kCoreRate)), 512);
         const double h = 0.7 * time;
@@ -92,7 +68,7 @@ TEST(DuduvIzor, WidthMatrix) {
     for (const float width : {0.0f, 0.5f, 2.0f}) {
         CFXReverb reverb;
         wetReverb(reverb);
-        setParameter(reverb, CFXReverb::kWidth, width);
+        set(reverb, CFXReverb::kWidth, width);
         const Signal out = render(reverb, in);
         const float same = 0.5f * width + 0.5f, cross = 0.5f * (1.0f - width);
         for (size_t i = 0; i < in.size(); i += 7) {
@@ -107,23 +83,23 @@ TEST(DuduvIzor, MixPreDelayAndColour) {
     {
         CFXReverb reverb;
         reverb.setSampleRate(kCoreRate);
-        setParameter(reverb, CFXReverb::kMix, 0.0f);
+        set(reverb, CFXReverb::kMix, 0.0f);
         const Signal out = render(reverb, in);
         EXPECT_EQ(out.left, in.left) << "mix 0 at 44.1 kHz: the dry signal alone";
     }
     CFXReverb reverb;
     wetReverb(reverb);
-    setParameter(reverb, CFXReverb::kMod, 0.0f);
+    set(reverb, CFXReverb::kMod, 0.0f);
     // Past the combs' first modulation update, so both runs see the same network.
     render(reverb, Signal(200));
     reverb.reset();
     const size_t direct = onset(render(reverb, fxtest::impulse(8000)).left);
-    setParameter(reverb, CFXReverb::kPreDelay, 50.0f);
+    set(reverb, CFXReverb::kPreDelay, 50.0f);
     reverb.reset();
     // 2205 samples behind, plus the one every read of the delay line adds.
     EXPECT_EQ(onset(render(reverb, fxtest::impulse(8000)).left), direct + 2206);
 
-    setParameter(reverb, CFXReverb::kColor, 1.0f);
+    set(reverb, CFXReverb::kColor, 1.0f);
     reverb.reset();
     EXPECT_LT(fxtest::peak(render(reverb, fxtest::impulse(8000)).left), 1e-12f) << "colour 1 takes the whole input";
 }
@@ -131,8 +107,8 @@ TEST(DuduvIzor, MixPreDelayAndColour) {
 TEST(DuduvIzor, TailEndsAfterTheNetworkFallsSilent) {
     CFXReverb reverb;
     wetReverb(reverb);
-    setParameter(reverb, CFXReverb::kTime, 0.0f);
-    setParameter(reverb, CFXReverb::kPreDelay, 10.0f);
+    set(reverb, CFXReverb::kTime, 0.0f);
+    set(reverb, CFXReverb::kPreDelay, 10.0f);
     render(reverb, fxtest::impulse(1000));
     EXPECT_TRUE(reverb.hasTail());
     int32_t blocks = 0;
@@ -154,17 +130,17 @@ TEST(DuduvIzor, OtherHostRates) {
         CFXReverb reverb;
         wetReverb(reverb, rate);
         reverb.setBlockSize(256);
-        setParameter(reverb, CFXReverb::kMod, 0.0f);
-        setParameter(reverb, CFXReverb::kDamp, 0.0f);
-        setParameter(reverb, CFXReverb::kTime, 0.5f);
+        set(reverb, CFXReverb::kMod, 0.0f);
+        set(reverb, CFXReverb::kDamp, 0.0f);
+        set(reverb, CFXReverb::kTime, 0.5f);
         reverb.reset();
         const Signal out = render(reverb, fxtest::impulse(size_t(6 * rate)), 256);
         ASSERT_TRUE(fxtest::allFinite(out));
         CFXReverb native;
         wetReverb(native);
-        setParameter(native, CFXReverb::kMod, 0.0f);
-        setParameter(native, CFXReverb::kDamp, 0.0f);
-        setParameter(native, CFXReverb::kTime, 0.5f);
+        set(native, CFXReverb::kMod, 0.0f);
+        set(native, CFXReverb::kDamp, 0.0f);
+        set(native, CFXReverb::kTime, 0.5f);
         native.reset();
         const double expected = decayTime(render(native, fxtest::impulse(size_t(6 * kCoreRate)), 256), kCoreRate);
         EXPECT_NEAR(decayTime(out, rate), expected, 0.1 * expected) << rate;
@@ -184,16 +160,16 @@ TEST_P(GatedTimes, ReverberationStartsAfterTheNote) {
     const GateCase c = GetParam();
     CFXGatedReverb reference;
     reference.setSampleRate(kCoreRate);
-    setParameter(reference, CFXGatedReverb::kMix, 1.0f);
+    set(reference, CFXGatedReverb::kMix, 1.0f);
     CFXGatedReverb gated;
     gated.setSampleRate(kCoreRate);
-    setParameter(gated, CFXGatedReverb::kMix, 1.0f);
-    setParameter(gated, CFXGatedReverb::kTime, c.division);
+    set(gated, CFXGatedReverb::kMix, 1.0f);
+    set(gated, CFXGatedReverb::kTime, c.division);
     FXTransport transport;
     transport.tempo = c.bpm;
     // The reference waits 992 samples ("1/32" at 300 BPM), long enough for the combs'
     // modulated write-back delays to have settled as they have for the note under test.
-    setParameter(reference, CFXGatedReverb::kTime, 0.0f);
+    set(reference, CFXGatedReverb::kTime, 0.0f);
     FXTransport fast;
     fast.tempo = 300.0f;
     render(gated, Signal(1), 1, transport);
@@ -222,7 +198,7 @@ TEST(GatedReverb, TimeDisplayAndTempoChange) {
         EXPECT_STREQ(text, name) << value;
     }
     CFXGatedReverb gated;
-    setParameter(gated, CFXGatedReverb::kTime, 2.0f);
+    set(gated, CFXGatedReverb::kTime, 2.0f);
     FXTransport transport;
     transport.tempo = 120.0f;
     render(gated, Signal(8), 8, transport);
@@ -238,7 +214,7 @@ TEST(GatedReverb, LowHostRatesStayInsideTheOutput) {
         CFXGatedReverb gated;
         gated.setSampleRate(rate);
         gated.setBlockSize(128);
-        setParameter(gated, CFXGatedReverb::kMix, 1.0f);
+        set(gated, CFXGatedReverb::kMix, 1.0f);
         constexpr int32_t kGuard = 4096;
         std::vector<float> inL(128, 0.5f), inR(128, -0.5f);
         std::vector<float> outL(128 + kGuard, 7.0f), outR(128 + kGuard, 7.0f);

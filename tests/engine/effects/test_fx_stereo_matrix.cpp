@@ -29,11 +29,11 @@ TEST(StereoMatrixEffect, MidAndSideLevels) {
         set(m, S::kStereoLevel, c.stereo);
         settle(m);
         Signal in(64);
-        std::fill(in.l.begin(), in.l.end(), 0.6f);
-        std::fill(in.r.begin(), in.r.end(), 0.2f);
+        std::fill(in.left.begin(), in.left.end(), 0.6f);
+        std::fill(in.right.begin(), in.right.end(), 0.2f);
         const Signal out = run(m, in, 64);
-        EXPECT_NEAR(out.l[10], c.left, 1e-5f) << c.mono << " " << c.stereo;
-        EXPECT_NEAR(out.r[10], c.right, 1e-5f) << c.mono << " " << c.stereo;
+        EXPECT_NEAR(out.left[10], c.left, 1e-5f) << c.mono << " " << c.stereo;
+        EXPECT_NEAR(out.right[10], c.right, 1e-5f) << c.mono << " " << c.stereo;
     }
 }
 
@@ -51,8 +51,8 @@ TEST(StereoMatrixEffect, DelaysEachChannelByItsTimePlusOneSample) {
         settle(m);
         const size_t frames = size_t(0.03 * c.rate);
         const Signal out = run(m, impulse(frames), 512);
-        EXPECT_EQ(loudestAt(out.l), size_t(c.rate * 0.001f * c.leftMs) + 1) << c.rate;
-        EXPECT_EQ(loudestAt(out.r), size_t(c.rate * 0.001f * c.rightMs) + 1) << c.rate;
+        EXPECT_EQ(loudestAt(out.left), size_t(c.rate * 0.001f * c.leftMs) + 1) << c.rate;
+        EXPECT_EQ(loudestAt(out.right), size_t(c.rate * 0.001f * c.rightMs) + 1) << c.rate;
         EXPECT_GE(m.getLineLength(), int32_t(0.025f * c.rate)) << "lines sized from the rate";
     }
 }
@@ -70,7 +70,7 @@ TEST(StereoMatrixEffect, ADelayChangeGlidesAndMixZeroIsTheDryInput) {
     set(m, S::kStereoLevel, 0.0f);
     settle(m);
     const Signal in = sine(256, 440.0, 44100.0);
-    EXPECT_EQ(run(m, in, 64).l, in.l);
+    EXPECT_EQ(run(m, in, 64).left, in.left);
 }
 
 } // namespace

@@ -135,7 +135,7 @@ TEST(InsertEffects, FiniteOutputAtEveryRateAndBlockSize) {
                 }
                 const Signal out = run(*fx, sine(size_t(block) * 3 + 8192, 997.0, rate, 1.0f), block);
                 for (size_t i = 0; i < out.size(); ++i) {
-                    ASSERT_TRUE(std::isfinite(out.l[i]) && std::isfinite(out.r[i])) << i;
+                    ASSERT_TRUE(std::isfinite(out.left[i]) && std::isfinite(out.right[i])) << i;
                 }
             }
         }
@@ -152,8 +152,8 @@ TEST(InsertEffects, ProcessAndModulationAllocateNothing) {
         Signal in = sine(256, 440.0, 44100.0);
         Signal out(256);
         AudioStereoBus a, b;
-        a.attach(in.l.data(), in.r.data(), 256);
-        b.attach(out.l.data(), out.r.data(), 256);
+        a.attach(in.left.data(), in.right.data(), 256);
+        b.attach(out.left.data(), out.right.data(), 256);
         c.chain.process(a, b, FXTransport{}, 256);
         testing_support::CAllocationCounter counter;
         for (int round = 0; round < 4; ++round) {
@@ -185,10 +185,10 @@ TEST(InsertEffects, TailsDecayToSilenceWithoutSubnormals) {
         for (int block = 0; block < 3000 && !sawSilence; ++block) {
             const Signal out = run(*fx, Signal(256), 256);
             for (size_t i = 0; i < out.size(); ++i) {
-                ASSERT_NE(std::fpclassify(out.l[i]), FP_SUBNORMAL) << block;
-                ASSERT_NE(std::fpclassify(out.r[i]), FP_SUBNORMAL) << block;
+                ASSERT_NE(std::fpclassify(out.left[i]), FP_SUBNORMAL) << block;
+                ASSERT_NE(std::fpclassify(out.right[i]), FP_SUBNORMAL) << block;
             }
-            sawSilence = t.alwaysTail ? peak(out.l) == 0.0f && peak(out.r) == 0.0f : !fx->hasTail();
+            sawSilence = t.alwaysTail ? peak(out.left) == 0.0f && peak(out.right) == 0.0f : !fx->hasTail();
         }
         EXPECT_TRUE(sawSilence);
         if (t.alwaysTail) {
