@@ -55,7 +55,7 @@ void CPartitionedConvolver::freePartitions() {
 }
 
 void CPartitionedConvolver::freeBuffers() {
-    for (CNChannelBuffer* b : {&pieceBuffer, &blockBuffer, &resultBuffer, &inverseBuffer, &spectrumBuffer,
+    for (Nubra::CNChannelBuffer* b : {&pieceBuffer, &blockBuffer, &resultBuffer, &inverseBuffer, &spectrumBuffer,
                                &overlapBuffer, &accumulator, &deferredSpectrum}) {
         b->release();
     }
@@ -67,7 +67,7 @@ void CPartitionedConvolver::freeBuffers() {
 bool CPartitionedConvolver::allocateBuffers() {
     const int32_t size = spectrumSize();
     bool ok = true;
-    for (CNChannelBuffer* b : {&pieceBuffer, &blockBuffer, &resultBuffer, &inverseBuffer, &spectrumBuffer,
+    for (Nubra::CNChannelBuffer* b : {&pieceBuffer, &blockBuffer, &resultBuffer, &inverseBuffer, &spectrumBuffer,
                                &overlapBuffer, &accumulator, &deferredSpectrum}) {
         ok = b->allocate(size, 2) && ok;
     }
@@ -78,7 +78,7 @@ bool CPartitionedConvolver::allocateBuffers() {
 }
 
 void CPartitionedConvolver::zeroBuffers() {
-    for (CNChannelBuffer* b : {&pieceBuffer, &blockBuffer, &resultBuffer, &inverseBuffer, &spectrumBuffer,
+    for (Nubra::CNChannelBuffer* b : {&pieceBuffer, &blockBuffer, &resultBuffer, &inverseBuffer, &spectrumBuffer,
                                &overlapBuffer, &accumulator, &deferredSpectrum}) {
         b->clear();
     }

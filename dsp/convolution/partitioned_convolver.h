@@ -9,7 +9,7 @@
 #pragma once
 
 #include "dsp/convolution/circ_fft_buffer.h"
-#include "dsp/convolution/n_channel_buffer.h"
+#include "framework/nubra/channel_buffer.h"
 #include "framework/core/locks.h"
 #include "framework/core/threads.h"
 #include "framework/nubra/nubra_thread_event.h"
@@ -79,15 +79,15 @@ private:
     float** partitions = nullptr;
     std::unique_ptr<ipp::CRealFFT> fft;
     int32_t fillPosition = 0;
-    CNChannelBuffer pieceBuffer;
-    CNChannelBuffer blockBuffer;
-    CNChannelBuffer resultBuffer;
-    CNChannelBuffer inverseBuffer;
-    CNChannelBuffer spectrumBuffer;
-    CNChannelBuffer overlapBuffer;
-    CNChannelBuffer accumulator;
+    Nubra::CNChannelBuffer pieceBuffer;
+    Nubra::CNChannelBuffer blockBuffer;
+    Nubra::CNChannelBuffer resultBuffer;
+    Nubra::CNChannelBuffer inverseBuffer;
+    Nubra::CNChannelBuffer spectrumBuffer;
+    Nubra::CNChannelBuffer overlapBuffer;
+    Nubra::CNChannelBuffer accumulator;
     // A block spectrum the audio thread could not hand over because the worker was busy.
-    CNChannelBuffer deferredSpectrum;
+    Nubra::CNChannelBuffer deferredSpectrum;
     bool deferred = false;
     CCircFFTBuffer history[2];
     int32_t productProgress = 0;

@@ -8,7 +8,7 @@
 // shapes it by pitch and envelope into the one convolved. Owned by the effect.
 #pragma once
 
-#include "dsp/convolution/n_channel_buffer.h"
+#include "framework/nubra/channel_buffer.h"
 #include "dsp/convolution/partitioned_convolver.h"
 #include "dsp/delay/delay_lines.h"
 #include "dsp/filters/rbj_biquad.h"
@@ -144,10 +144,10 @@ private:
     ImpulseEnvelope envelope;
     float* impulse[2] = {nullptr, nullptr};
     int32_t impulseLength = 0;
-    CNChannelBuffer inputBuffer;
-    CNChannelBuffer preDelayBuffer;
-    CNChannelBuffer wetBuffer;
-    CNChannelBuffer tailBuffer;
+    Nubra::CNChannelBuffer inputBuffer;
+    Nubra::CNChannelBuffer preDelayBuffer;
+    Nubra::CNChannelBuffer wetBuffer;
+    Nubra::CNChannelBuffer tailBuffer;
     int32_t bufferFrames = 0;
     std::atomic<float> parameterValues[kNumParameters] = {};
     std::atomic<float> inputGainTarget{1.0f}, outputGainTarget{1.0f}, mixTarget{0.2f}, widthTarget{1.0f},

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <new>
 
 namespace Nubra {
 
@@ -17,19 +18,33 @@ CNChannelBuffer::~CNChannelBuffer() {
     Core::deleteCriticalSection(&m_lock);
 }
 
-void CNChannelBuffer::allocate(uint64_t frames, uint64_t channelCount) {
+bool CNChannelBuffer::allocate(uint64_t frames, uint64_t channelCount) {
     release();
     // The vector library counts in signed 32-bit.
     if (frames == 0 || channelCount == 0 || frames > static_cast<uint64_t>(INT_MAX)) {
-        return;
+        return false;
     }
-    m_channels = new float*[channelCount];
-    const int n = static_cast<int>(frames);
-    for (uint64_t c = 0; c < channelCount; ++c) {
-        m_channels[c] = ipp::malloc32fZeroed(n);
+    m_channels = new (std::nothrow) float*[channelCount]();
+    if (m_channels == nullptr) {
+        return false;
     }
     m_channelCount = channelCount;
     m_frameCount = frames;
+    const int n = static_cast<int>(frames);
+    for (uint64_t c = 0; c < channelCount; ++c) {
+        m_channels[c] = ipp::malloc32fZeroed(n);
+        if (m_channels[c] == nullptr) {
+            release();
+            return false;
+        }
+    }
+    return true;
+}
+
+void CNChannelBuffer::clear() {
+    for (uint64_t c = 0; c < m_channelCount; ++c) {
+        ipp::zero(m_channels[c], static_cast<int>(m_frameCount));
+    }
 }
 
 void CNChannelBuffer::release() {

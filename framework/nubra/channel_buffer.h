@@ -16,9 +16,12 @@ public:
     CNChannelBuffer(const CNChannelBuffer&) = delete;
     CNChannelBuffer& operator=(const CNChannelBuffer&) = delete;
 
-    // Releases the old channels, then allocates channelCount zero-filled channels of frames.
-    void allocate(uint64_t frames, uint64_t channelCount);
+    // Releases the old channels, then allocates channelCount zero-filled channels of frames;
+    // false (and empty) for no frames or channels or when memory runs out.
+    bool allocate(uint64_t frames, uint64_t channelCount);
     void release();
+    // audio thread: zeroes every channel.
+    void clear();
     // audio thread: never blocks.
     bool tryLock();
     void unlock();
