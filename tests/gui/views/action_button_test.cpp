@@ -2,7 +2,7 @@
 #include "framework/nubra/parameter_property.h"
 #include "gui/drawing/bitmap.h"
 #include "gui/views/action_button.h"
-#include "tests/gui/views/view_test_kit.h"
+#include "tests/support/gui/view_test_kit.h"
 
 #include <gtest/gtest.h>
 

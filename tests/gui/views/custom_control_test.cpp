@@ -2,7 +2,7 @@
 #include "gui/drawing/draw_context.h"
 #include "gui/views/custom_control.h"
 #include "gui/views/view_container.h"
-#include "tests/gui/views/view_test_kit.h"
+#include "tests/support/gui/view_test_kit.h"
 
 #include <gtest/gtest.h>
 

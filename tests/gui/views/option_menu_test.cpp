@@ -2,7 +2,7 @@
 #include "framework/nubra/parameter_property.h"
 #include "gui/views/option_menu.h"
 #include "gui/window/frame_input.h"
-#include "tests/gui/views/view_test_kit.h"
+#include "tests/support/gui/view_test_kit.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "framework/nubra/parameter_property.h"
 #include "gui/views/labels.h"
 #include "gui/views/param_display.h"
-#include "tests/gui/views/view_test_kit.h"
+#include "tests/support/gui/view_test_kit.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "gui/drawing/draw_context.h"
 #include "gui/views/scroll_bar.h"
 #include "gui/window/frame_input.h"
-#include "tests/gui/views/view_test_kit.h"
+#include "tests/support/gui/view_test_kit.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 #include "gui/drawing/timer_object.h"
 #include "gui/views/scroll_view.h"
 #include "gui/window/frame_input.h"
-#include "tests/gui/views/probe_view.h"
-#include "tests/gui/views/view_test_kit.h"
+#include "tests/support/gui/probe_view.h"
+#include "tests/support/gui/view_test_kit.h"
 
 #include <gtest/gtest.h>
 

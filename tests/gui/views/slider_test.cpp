@@ -3,7 +3,7 @@
 #include "gui/drawing/bitmap.h"
 #include "gui/drawing/draw_context.h"
 #include "gui/views/slider.h"
-#include "tests/gui/views/view_test_kit.h"
+#include "tests/support/gui/view_test_kit.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "framework/nubra/parameter_display.h"
 #include "framework/nubra/parameter_property.h"
 #include "gui/views/text_edit.h"
-#include "tests/gui/views/view_test_kit.h"
+#include "tests/support/gui/view_test_kit.h"
 
 #include <gtest/gtest.h>
 

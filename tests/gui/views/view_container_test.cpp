@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/views/frame.h"
 #include "gui/views/view_container.h"
-#include "tests/gui/views/probe_view.h"
-#include "tests/gui/views/view_test_kit.h"
+#include "tests/support/gui/probe_view.h"
+#include "tests/support/gui/view_test_kit.h"
 
 #include <gtest/gtest.h>
 

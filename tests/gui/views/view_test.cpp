@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/views/view.h"
 #include "gui/views/view_container.h"
-#include "tests/gui/views/probe_view.h"
+#include "tests/support/gui/probe_view.h"
 
 #include <gtest/gtest.h>
 
