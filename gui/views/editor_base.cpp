@@ -3,12 +3,16 @@
 
 #include "framework/nubra/idle_list.h"
 #include "framework/nubra/nubra_os.h"
+#include "framework/nubra/timer_service.h"
 #include "framework/ui/message_box.h"
 #include "gui/drawing/draw_context.h"
 #include "gui/views/frame.h"
 #include "gui/views/view_clock.h"
 
+#include "gui/window/iframe.h"
+
 #include <algorithm>
+#include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -74,6 +78,27 @@ void CTovikaneEditor::idle() {
     }
     idleHook();
     Core::leaveCriticalSection(&m_lock);
+}
+
+bool CTovikaneEditor::hasPlatformWindow() const {
+    IFrame* window = m_frame ? m_frame->getPlatformFrame() : nullptr;
+    return window && window->getPlatformWindow() != nullptr;
+}
+
+int CTovikaneEditor::processWindowEvents() {
+    IFrame* window = m_frame ? m_frame->getPlatformFrame() : nullptr;
+    return window ? window->processEvents() : 0;
+}
+
+int CTovikaneEditor::getWindowEventDescriptor() const {
+    IFrame* window = m_frame ? m_frame->getPlatformFrame() : nullptr;
+    return window ? window->getEventDescriptor() : -1;
+}
+
+void CTovikaneEditor::runLoopStep() {
+    processWindowEvents();
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    Nubra::CTimerService::shared().dispatchDue(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
 }
 
 void CTovikaneEditor::draw(const CRect* rect) {

@@ -76,6 +76,16 @@ public:
     float getSampleRate() const;
 
     CFrame* getFrame() const { return m_frame; }
+    // True while the frame is shown in a native window of its own inside the host's window (not
+    // only drawn in memory).
+    bool hasPlatformWindow() const;
+    // Handles the waiting events of the frame's native window; returns how many.
+    int processWindowEvents();
+    // The descriptor a host's run loop watches for those events; -1 without a native window.
+    int getWindowEventDescriptor() const;
+    // One step of the host's user-interface loop for every editor of the library: the window
+    // events of this editor, then every due timer (the idle list and the views' timers).
+    void runLoopStep();
     Nubra::NubraOS* getPlugin() const { return m_plugin; }
     const CRect& getEditorRect() const { return m_rect; }
     ::LockHandle* getLock() { return &m_lock; }

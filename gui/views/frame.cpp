@@ -4,6 +4,7 @@
 #include "gui/drawing/draw_context.h"
 #include "gui/views/editor_base.h"
 #include "gui/views/view_clock.h"
+#include "gui/window/iframe.h"
 
 #include <atomic>
 
@@ -20,6 +21,10 @@ void CFrame::setPlatformFrameFactory(PlatformFrameFactory factory) {
 }
 CFrame::PlatformFrameFactory CFrame::getPlatformFrameFactory() {
     return g_platformFactory.load();
+}
+
+void CFrame::useNativeWindows() {
+    setPlatformFrameFactory(&IFrame::create);
 }
 
 CFrame::CFrame(const CRect& size, void* hostWindow, CTovikaneEditor* editor)

@@ -36,6 +36,9 @@ public:
     // The factory every new frame uses (none by default: frames run headless).
     static void setPlatformFrameFactory(PlatformFrameFactory factory);
     static PlatformFrameFactory getPlatformFrameFactory();
+    // The plug-ins' choice: frames open native windows inside the host's window (the offscreen
+    // window where there is no parent or no display).
+    static void useNativeWindows();
 
     CFrame(const CRect& size, void* hostWindow, CTovikaneEditor* editor);
     ~CFrame() override;

@@ -44,6 +44,11 @@ public:
     virtual void* getPlatformWindow() const = 0;
     // Draws the frame into a new draw context on its offscreen bitmap.
     virtual int redraw() = 0;
+    // Handles every event waiting for the window; returns how many. The host's run loop or
+    // editor idle calls it; a window without events of its own has none.
+    virtual int processEvents() { return 0; }
+    // The descriptor the host's run loop can watch for the window's events; -1 when none.
+    virtual int getEventDescriptor() const { return -1; }
 };
 
 } // namespace Tovik

@@ -45,8 +45,9 @@ public:
     int redraw() override;
 
     // Handles every event waiting on the connection; returns how many.
-    int processEvents();
+    int processEvents() override;
     int connectionNumber() const;
+    int getEventDescriptor() const override { return connectionNumber(); }
     Display* display() const { return m_display; }
     IFrameEvents* events() const { return m_frame; }
     Window window() const { return m_window; }

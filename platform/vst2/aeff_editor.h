@@ -26,6 +26,10 @@ public:
     }
     virtual void close() { m_systemWindow = nullptr; }
     virtual void idle() {}
+    // True when the editor used the key or the wheel.
+    virtual bool onKeyDown(VstKeyCode& /*key*/) { return false; }
+    virtual bool onKeyUp(VstKeyCode& /*key*/) { return false; }
+    virtual bool onWheel(float /*distance*/) { return false; }
 
     AudioEffect* getEffect() const { return m_effect; }
     void* getSystemWindow() const { return m_systemWindow; }

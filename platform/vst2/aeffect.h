@@ -271,6 +271,14 @@ struct ERect {
     int16_t right;
 };
 
+// A key the host passes to the editor: effEditKeyDown/Up carry the character in index, the
+// virtual key in value and the modifiers in opt.
+struct VstKeyCode {
+    int32_t character;
+    uint8_t virt;
+    uint8_t modifier;
+};
+
 enum VstPinPropertiesFlags : int32_t {
     kVstPinIsActive = 1 << 0,
     kVstPinIsStereo = 1 << 1,

@@ -102,6 +102,15 @@ intptr_t AudioEffectX::dispatcher(int32_t opcode, int32_t index, intptr_t value,
             editor->idle();
         }
         return 0;
+    case effEditKeyDown:
+    case effEditKeyUp: {
+        AEffEditor* editor = getEditor();
+        if (editor == nullptr) {
+            return 0;
+        }
+        VstKeyCode key{index, static_cast<uint8_t>(value), static_cast<uint8_t>(opt)};
+        return (opcode == effEditKeyDown ? editor->onKeyDown(key) : editor->onKeyUp(key)) ? 1 : 0;
+    }
     case effGetChunk:
         if (ptr == nullptr) {
             return 0;

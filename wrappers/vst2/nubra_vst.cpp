@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "wrappers/vst2/nubra_vst.h"
 
+#include "gui/views/editor_base.h"
+#include "wrappers/vst2/nubra_vst2_editor.h"
+
 #include "framework/nubra/four_char_code.h"
 #include "framework/nubra/instance_factory.h"
 #include "framework/nubra/parameter_display.h"
@@ -161,7 +164,10 @@ NubraVST::NubraVST(audioMasterCallback host) : AudioEffectX(host, 0, 0), m_defau
     canDoubleReplacing(false);
     setNumParameters(parameters);
     setNumPrograms(m_descriptor.programs);
-    // The editor window joins with the editor; until then the effect reports none.
+    if (auto* editor = m_instance ? dynamic_cast<Tovik::CTovikaneEditor*>(m_instance->getEditor()) : nullptr) {
+        m_editorWindow = std::make_unique<CNubraVST2_Editor>(this, editor);
+        setEditor(m_editorWindow.get());
+    }
     m_instance->setSampleRate(getSampleRate());
     m_instance->setBlockSize(getBlockSize());
     // Buffers for the default block size, so a host that processes before it sets one still
@@ -171,6 +177,7 @@ NubraVST::NubraVST(audioMasterCallback host) : AudioEffectX(host, 0, 0), m_defau
 
 NubraVST::~NubraVST() {
     setEditor(nullptr);
+    m_editorWindow.reset();
     delete m_instance;
     m_instance = nullptr;
 }
@@ -514,10 +521,9 @@ int32_t NubraVST::getVendorVersion() {
     return m_descriptor.versionCode;
 }
 
-intptr_t NubraVST::vendorSpecific(int32_t index, intptr_t value, void*, float) {
+intptr_t NubraVST::vendorSpecific(int32_t index, intptr_t value, void*, float opt) {
     if ((index == kWheelTarget1 || index == kWheelTarget2) && value == kWheel) {
-        // The wheel goes to the editor window, which comes with the editor; none is reported yet.
-        return 0;
+        return m_editorWindow && m_editorWindow->onWheel(opt) ? 1 : 0;
     }
     if (index == kResetTarget && value == kReset && m_instance != nullptr) {
         m_instance->reset();

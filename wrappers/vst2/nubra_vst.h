@@ -17,7 +17,10 @@
 #include "platform/vst2/audio_effect_x.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+class CNubraVST2_Editor;
 
 class NubraVST final : public AudioEffectX, public Nubra::ParameterChangeListener, public Nubra::NubraCallback {
 public:
@@ -110,6 +113,8 @@ private:
     void addExtraInput();
 
     Nubra::NubraOS* m_instance = nullptr;
+    // Made when the instance has an editor; kept for the effect's whole life.
+    std::unique_ptr<CNubraVST2_Editor> m_editorWindow;
     VstTimeInfo m_defaultTimeInfo{};
     int32_t m_stereoInputs = 1;
     int32_t m_stereoOutputs = 1;

@@ -5,9 +5,12 @@
 
 #include "framework/nubra/four_char_code.h"
 #include "framework/nubra/instance_factory.h"
+#include "gui/views/editor_base.h"
 #include "platform/vst3/vst3_strings.h"
+#include "wrappers/vst3/nubra_vst3_editor_view.h"
 #include "wrappers/vst3/nubra_vst3_parameter.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -224,9 +227,27 @@ tresult Nubra_VST3::setParamNormalized(ParamID id, ParamValue value) {
     return kResultOk;
 }
 
-IPlugView* Nubra_VST3::createView(FIDString) {
-    // The editor view comes with the editor.
-    return nullptr;
+IPlugView* Nubra_VST3::createView(FIDString name) {
+    if (name == nullptr || std::strcmp(name, "editor") != 0)
+        return nullptr;
+    Tovik::CTovikaneEditor* editor = getToolkitEditor();
+    if (editor == nullptr)
+        return nullptr;
+    return new Nubra_VST3_EditorView(this, editor);
+}
+
+Tovik::CTovikaneEditor* Nubra_VST3::getToolkitEditor() const {
+    return m_instance ? dynamic_cast<Tovik::CTovikaneEditor*>(m_instance->getEditor()) : nullptr;
+}
+
+void Nubra_VST3::addEditorView(Nubra_VST3_EditorView* view) {
+    m_editorViews.push_back(view);
+}
+
+void Nubra_VST3::removeEditorView(Nubra_VST3_EditorView* view) {
+    const auto found = std::find(m_editorViews.begin(), m_editorViews.end(), view);
+    if (found != m_editorViews.end())
+        m_editorViews.erase(found);
 }
 
 tresult Nubra_VST3::setKnobMode(KnobMode) {

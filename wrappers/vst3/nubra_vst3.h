@@ -24,6 +24,10 @@
 #include <vector>
 
 class NubraVST3Parameter;
+class Nubra_VST3_EditorView;
+namespace Tovik {
+class CTovikaneEditor;
+}
 
 class Nubra_VST3 : public Steinberg::Vst::SingleComponentEffect,
                    public Nubra::NubraCallback,
@@ -139,6 +143,12 @@ public:
     void parameterChanged(Nubra::ParameterProperty*) override {}
 
     Nubra::NubraOS* getInstance() const { return m_instance; }
+    // The instance's editor, null when it has none (or no instance).
+    Tovik::CTovikaneEditor* getToolkitEditor() const;
+    // The views made by createView register here while they live.
+    void addEditorView(Nubra_VST3_EditorView* view);
+    void removeEditorView(Nubra_VST3_EditorView* view);
+    int32_t getEditorViewCount() const { return static_cast<int32_t>(m_editorViews.size()); }
     const PluginDescriptor& getDescriptor() const { return m_descriptor; }
     Steinberg::Vst::ParamID getBypassParameterId() const { return m_bypassParameterId; }
 
@@ -162,6 +172,7 @@ private:
 
     int32_t m_processMode = -1;
     Nubra::NubraOS* m_instance = nullptr;
+    std::vector<Nubra_VST3_EditorView*> m_editorViews;
     PluginDescriptor m_descriptor{};
     std::vector<MidiEventRecord> m_midiEvents;
     int32_t m_descriptorIndex;

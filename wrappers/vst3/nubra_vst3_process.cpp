@@ -3,6 +3,7 @@
 // queues, events, buses, transport, sub-blocks), the state stream, terminate, and the callback
 // through which the instance reaches the host.
 #include "wrappers/vst3/nubra_vst3.h"
+#include "wrappers/vst3/nubra_vst3_editor_view.h"
 
 #include "wrappers/vst3/nubra_vst3_parameter.h"
 #include "wrappers/vst3/vst3_midi_events.h"
@@ -49,6 +50,9 @@ tresult Nubra_VST3::setupProcessing(ProcessSetup& setup) {
 }
 
 tresult Nubra_VST3::terminate() {
+    // The editor goes with the instance: a view the host still holds shows nothing from here on.
+    for (Nubra_VST3_EditorView* view : m_editorViews)
+        view->detachEditor();
     if (m_instance != nullptr) {
         const int32_t count = m_instance->getNumParameters();
         for (int32_t k = 0; k < count; ++k) {

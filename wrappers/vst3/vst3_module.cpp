@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "wrappers/vst3/vst3_module.h"
 
+#include "gui/views/frame.h"
+
 #include <atomic>
 
 namespace Nubra::VST3 {
@@ -14,6 +16,7 @@ std::atomic<int32_t> g_entryCount{0};
 void selectModuleEdition(Edition edition, InstanceCreator creator) {
     setEdition(edition);
     registerInstanceCreator(creator);
+    Tovik::CFrame::useNativeWindows();
 }
 
 bool moduleEntry(void*) {

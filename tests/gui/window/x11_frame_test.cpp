@@ -10,6 +10,7 @@
 #include "tests/gui/window/recording_frame.h"
 #include "tests/gui/window/test_option_menu.h"
 #include "tests/gui/window/test_text_field.h"
+#include "tests/support/gui/x11_display_lock.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -19,39 +20,15 @@
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
-#include <fcntl.h>
 #include <functional>
-#include <sys/file.h>
 #include <thread>
 #include <unistd.h>
 
 using namespace Tovik;
+using TovikTest::CDisplayLock;
 using TovikTest::CRecordingFrame;
 
 namespace {
-
-// Tests of one display run one at a time, across test processes too: drags share the server's
-// selection, menus are found among the root's windows, and overlapping windows lose their pixels.
-class CDisplayLock {
-public:
-    CDisplayLock() {
-        std::string name = "/tmp/corvane-x11-tests";
-        for (const char* d = std::getenv("DISPLAY"); d && *d; ++d)
-            name += std::isalnum(static_cast<unsigned char>(*d)) ? *d : '_';
-        m_fd = ::open((name + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        if (m_fd >= 0)
-            ::flock(m_fd, LOCK_EX);
-    }
-    ~CDisplayLock() {
-        if (m_fd >= 0)
-            ::close(m_fd); // releases the lock
-    }
-    CDisplayLock(const CDisplayLock&) = delete;
-    CDisplayLock& operator=(const CDisplayLock&) = delete;
-
-private:
-    int m_fd = -1;
-};
 
 struct X11Frame : ::testing::Test {
     CDisplayLock displayLock;

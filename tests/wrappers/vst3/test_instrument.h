@@ -55,6 +55,8 @@ public:
     void clearLogs();
     int32_t heldNote() const { return m_note; }
     int32_t statesApplied() const { return m_statesApplied; }
+    // Hands the instance an editor (owned from here on; null takes none and deletes nothing).
+    void installEditor(Nubra::IEditor* editor) { setEditor(editor); }
 
 private:
     std::vector<std::unique_ptr<Nubra::ParameterProperty>> m_properties;

@@ -21,6 +21,8 @@ public:
 
     explicit CVst2TestInstance(Nubra::NubraCallback* callback);
     ~CVst2TestInstance() override = default;
+    // Hands the instance an editor (owned from here on).
+    void installEditor(Nubra::IEditor* editor) { setEditor(editor); }
 
     Nubra::ParameterProperty* getParameter(int32_t hostIndex) override;
     int32_t getNumParameters() override { return kParameterCount; }

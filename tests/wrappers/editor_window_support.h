@@ -1,0 +1,114 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What the wrapper suites need to open an editor as a Linux host does: a small editor that fills
+// its window with one colour, and a host's top-level X11 window on a connection of its own whose
+// child windows and pixels the tests read back. Needs an X server (Xvfb in CI); without one the
+// window is not made and the tests skip.
+#pragma once
+
+// GoogleTest goes before Xlib, whose macros (None, Bool) would clash with it.
+#include <gtest/gtest.h>
+
+#include "framework/nubra/nubra_os.h"
+#include "gui/views/editor_base.h"
+#include "gui/views/frame.h"
+#include "gui/window/x11_frame.h"
+#include "tests/support/gui/x11_display_lock.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace EditorWindowTest {
+
+inline constexpr int32_t kEditorWidth = 320;
+inline constexpr int32_t kEditorHeight = 200;
+// Opaque orange, as the frame stores it.
+inline const Tovik::CColor kEditorColour(255, 128, 0, 255);
+
+// An editor of the size above whose frame is drawn in one colour.
+class CFilledEditor : public Tovik::CTovikaneEditor {
+public:
+    explicit CFilledEditor(Nubra::NubraOS* plugin) : CTovikaneEditor(plugin) {
+        setEditorSize(kEditorWidth, kEditorHeight);
+    }
+    void createViews(Tovik::CFrame* frame) override {
+        frame->setBackgroundColor(kEditorColour);
+        ++viewsCreated;
+    }
+    int viewsCreated = 0;
+};
+
+// The host's editor window: a top-level window on the host's own display connection.
+class CHostWindow {
+public:
+    CHostWindow() {
+        m_display = Tovik::CFrameX11::openDisplay();
+        if (m_display == nullptr)
+            return;
+        m_window = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, 800, 600, 0, 0, 0);
+        XMapWindow(m_display, m_window);
+        XSync(m_display, False);
+    }
+    ~CHostWindow() {
+        if (m_display) {
+            XDestroyWindow(m_display, m_window);
+            XCloseDisplay(m_display);
+        }
+    }
+    CHostWindow(const CHostWindow&) = delete;
+    CHostWindow& operator=(const CHostWindow&) = delete;
+
+    bool valid() const { return m_display != nullptr; }
+    // The window id as the plug-in formats carry it.
+    void* handle() const { return reinterpret_cast<void*>(static_cast<std::uintptr_t>(m_window)); }
+
+    std::vector<Window> children() const {
+        XSync(m_display, False);
+        Window root = 0, parent = 0;
+        Window* list = nullptr;
+        unsigned int count = 0;
+        std::vector<Window> result;
+        if (XQueryTree(m_display, m_window, &root, &parent, &list, &count)) {
+            result.assign(list, list + count);
+            if (list)
+                XFree(list);
+        }
+        return result;
+    }
+
+    // The size of a child window; zero when it is gone.
+    XWindowAttributes attributes(Window child) const {
+        XWindowAttributes attributes{};
+        XGetWindowAttributes(m_display, child, &attributes);
+        return attributes;
+    }
+
+    // How many pixels of the child window have the editor's colour.
+    long countEditorPixels(Window child) const {
+        const XWindowAttributes a = attributes(child);
+        if (a.width <= 0 || a.height <= 0)
+            return 0;
+        XImage* image = XGetImage(m_display, child, 0, 0, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap);
+        if (image == nullptr)
+            return 0;
+        long count = 0;
+        for (int y = 0; y < a.height; ++y) {
+            for (int x = 0; x < a.width; ++x) {
+                const unsigned long pixel = XGetPixel(image, x, y);
+                const unsigned r = (pixel >> 16) & 0xff, g = (pixel >> 8) & 0xff, b = pixel & 0xff;
+                if (r > 0xf0 && g > 0x70 && g < 0x90 && b < 0x10)
+                    ++count;
+            }
+        }
+        XDestroyImage(image);
+        return count;
+    }
+
+private:
+    Display* m_display = nullptr;
+    Window m_window = 0;
+};
+
+} // namespace EditorWindowTest

@@ -1,0 +1,146 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The VST2 editor as a Linux host drives it: its size before opening, its window inside the
+// host's X11 window, the host's idle drawing it, keys and wheel passed on, closed and opened again.
+#include "tests/wrappers/editor_window_support.h"
+
+#include "framework/nubra/instance_factory.h"
+#include "tests/wrappers/vst2/instance/test_instance.h"
+#include "tests/wrappers/vst2/vst2_test_host.h"
+#include "wrappers/vst2/nubra_vst.h"
+#include "wrappers/vst2/nubra_vst2_editor.h"
+#include "wrappers/vst2/vst2_main.h"
+
+#include <chrono>
+#include <thread>
+
+using EditorWindowTest::CFilledEditor;
+using EditorWindowTest::CHostWindow;
+
+namespace {
+
+CFilledEditor* g_lastEditor = nullptr;
+
+Nubra::NubraOS* createInstanceWithEditor(Nubra::NubraCallback* callback) {
+    auto* instance = static_cast<CVst2TestInstance*>(createCorvaneInstance(callback));
+    g_lastEditor = new CFilledEditor(instance);
+    instance->installEditor(g_lastEditor);
+    return instance;
+}
+
+class VST2Editor : public ::testing::Test {
+protected:
+    void SetUp() override { make(&createInstanceWithEditor); }
+    void TearDown() override {
+        if (effect != nullptr)
+            host.dispatch(effect, effClose);
+        Nubra::registerInstanceCreator(&createCorvaneInstance);
+    }
+    void make(Nubra::InstanceCreator creator) {
+        Nubra::setEdition(Nubra::Edition::multiOutput);
+        Nubra::registerInstanceCreator(creator);
+        effect = vst2PluginMain(&CVst2TestHost::callback, Nubra::Edition::multiOutput, creator);
+        ASSERT_NE(effect, nullptr);
+        editor = g_lastEditor;
+    }
+    ERect* rect() {
+        ERect* rect = nullptr;
+        EXPECT_EQ(host.dispatch(effect, effEditGetRect, 0, 0, &rect), 1);
+        return rect;
+    }
+    // The host's idle for a while, as hosts call it from their user-interface loop.
+    void idleFor(std::chrono::milliseconds span) {
+        const auto end = std::chrono::steady_clock::now() + span;
+        while (std::chrono::steady_clock::now() < end) {
+            host.dispatch(effect, effEditIdle);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+
+    CVst2TestHost host;
+    AEffect* effect = nullptr;
+    CFilledEditor* editor = nullptr;
+};
+
+TEST_F(VST2Editor, AnInstanceWithAnEditorReportsOneWithItsScaledSize) {
+    EXPECT_TRUE(effect->flags & effFlagsHasEditor);
+    ERect* size = rect();
+    ASSERT_NE(size, nullptr);
+    EXPECT_EQ(size->top, 0);
+    EXPECT_EQ(size->left, 0);
+    EXPECT_EQ(size->bottom, EditorWindowTest::kEditorHeight);
+    EXPECT_EQ(size->right, EditorWindowTest::kEditorWidth);
+    editor->setScaleFactor(1.5);
+    size = rect();
+    EXPECT_EQ(size->bottom, EditorWindowTest::kEditorHeight * 3 / 2);
+    EXPECT_EQ(size->right, EditorWindowTest::kEditorWidth * 3 / 2);
+}
+
+TEST_F(VST2Editor, WithoutAWindowNothingOpensAndClosingIsHarmless) {
+    EXPECT_EQ(host.dispatch(effect, effEditOpen, 0, 0, nullptr), 0);
+    EXPECT_FALSE(editor->isOpen());
+    host.dispatch(effect, effEditClose);
+    host.dispatch(effect, effEditIdle);
+    EXPECT_EQ(host.dispatch(effect, effEditKeyDown, 'a'), 0);
+    EXPECT_FALSE(editor->isOpen());
+}
+
+TEST(VST2EditorAbsent, AnInstanceWithoutEditorReportsNone) {
+    CVst2TestHost host;
+    Nubra::registerInstanceCreator(&createCorvaneInstance);
+    AEffect* effect = vst2PluginMain(&CVst2TestHost::callback, Nubra::Edition::multiOutput, &createCorvaneInstance);
+    ASSERT_NE(effect, nullptr);
+    EXPECT_FALSE(effect->flags & effFlagsHasEditor);
+    ERect* rect = nullptr;
+    EXPECT_EQ(host.dispatch(effect, effEditGetRect, 0, 0, &rect), 0);
+    EXPECT_EQ(host.dispatch(effect, effEditOpen, 0, 0, reinterpret_cast<void*>(uintptr_t(1))), 0);
+    host.dispatch(effect, effClose);
+}
+
+class VST2EditorWindow : public VST2Editor {
+protected:
+    void SetUp() override {
+        VST2Editor::SetUp();
+        if (!window.valid())
+            GTEST_SKIP() << "no X server could be reached (DISPLAY unset or unreachable); editor windows are not tested";
+    }
+    TovikTest::CDisplayLock displayLock;
+    CHostWindow window;
+};
+
+TEST_F(VST2EditorWindow, OpensInTheHostsWindowDrawsOnIdleAndClosesTwentyTimes) {
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        rect();
+        ASSERT_EQ(host.dispatch(effect, effEditOpen, 0, 0, window.handle()), 1);
+        EXPECT_TRUE(editor->isOpen());
+        const std::vector<Window> children = window.children();
+        ASSERT_EQ(children.size(), 1u);
+        const XWindowAttributes a = window.attributes(children[0]);
+        EXPECT_EQ(a.width, EditorWindowTest::kEditorWidth);
+        EXPECT_EQ(a.height, EditorWindowTest::kEditorHeight);
+        if (round == 0 || round == 19) {
+            idleFor(std::chrono::milliseconds(150));
+            EXPECT_GT(window.countEditorPixels(children[0]),
+                      long(EditorWindowTest::kEditorWidth) * EditorWindowTest::kEditorHeight / 2);
+        }
+        host.dispatch(effect, effEditClose);
+        EXPECT_FALSE(editor->isOpen());
+        EXPECT_TRUE(window.children().empty());
+    }
+    EXPECT_EQ(editor->viewsCreated, 20);
+}
+
+TEST_F(VST2EditorWindow, AWindowThatCannotBeMadeIsAFailureForTheHost) {
+    EXPECT_EQ(host.dispatch(effect, effEditOpen, 0, 0, reinterpret_cast<void*>(uintptr_t(0x7ffffff0))), 0);
+    EXPECT_FALSE(editor->isOpen());
+    EXPECT_EQ(editor->getFrame(), nullptr);
+}
+
+TEST_F(VST2EditorWindow, TheEffectClosedWithItsEditorOpenLeavesNoWindow) {
+    ASSERT_EQ(host.dispatch(effect, effEditOpen, 0, 0, window.handle()), 1);
+    host.dispatch(effect, effClose);
+    effect = nullptr;
+    EXPECT_TRUE(window.children().empty());
+}
+
+} // namespace

@@ -1,0 +1,249 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The VST3 editor view as a Linux host drives it: the host's frame and run loop, an X11 window
+// of the host's own, and the instance's editor (a small one filling its window) made visible,
+// pumped from the run loop, closed and opened again.
+#include "tests/wrappers/editor_window_support.h"
+
+#include "platform/vst3/vst3_plug_view.h"
+#include "tests/wrappers/vst3/wrapper_fixture.h"
+#include "gui/window/frame_input.h"
+#include "wrappers/vst3/nubra_vst3.h"
+#include "wrappers/vst3/nubra_vst3_editor_view.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+using namespace Steinberg;
+using EditorWindowTest::CFilledEditor;
+using EditorWindowTest::CHostWindow;
+
+namespace {
+
+// The host's side of a view: its frame answers the run loop, which keeps what the view registers.
+class CHostRunLoop : public IPlugFrame, public Linux::IRunLoop {
+public:
+    tresult queryInterface(const TUID iid, void** obj) override {
+        if (Linux::IRunLoop::iid.matches(iid)) {
+            *obj = static_cast<Linux::IRunLoop*>(this);
+            return kResultOk;
+        }
+        if (IPlugFrame::iid.matches(iid) || FUnknown::iid.matches(iid)) {
+            *obj = static_cast<IPlugFrame*>(this);
+            return kResultOk;
+        }
+        *obj = nullptr;
+        return kNoInterface;
+    }
+    uint32 addRef() override { return 1; }
+    uint32 release() override { return 1; }
+    tresult resizeView(IPlugView*, ViewRect*) override { return kResultOk; }
+    tresult registerEventHandler(Linux::IEventHandler* handler, Linux::FileDescriptor fd) override {
+        handlers.push_back(handler);
+        descriptors.push_back(fd);
+        return kResultOk;
+    }
+    tresult unregisterEventHandler(Linux::IEventHandler* handler) override {
+        return erase(handlers, handler);
+    }
+    tresult registerTimer(Linux::ITimerHandler* handler, Linux::TimerInterval ms) override {
+        timers.push_back(handler);
+        periods.push_back(ms);
+        return kResultOk;
+    }
+    tresult unregisterTimer(Linux::ITimerHandler* handler) override { return erase(timers, handler); }
+
+    // Runs the loop for a while as a host would: every handler and timer in turn.
+    void run(std::chrono::milliseconds span) {
+        const auto end = std::chrono::steady_clock::now() + span;
+        while (std::chrono::steady_clock::now() < end) {
+            for (Linux::IEventHandler* handler : std::vector(handlers))
+                handler->onFDIsSet(descriptors.empty() ? -1 : descriptors.front());
+            for (Linux::ITimerHandler* timer : std::vector(timers))
+                timer->onTimer();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+
+    std::vector<Linux::IEventHandler*> handlers;
+    std::vector<Linux::FileDescriptor> descriptors;
+    std::vector<Linux::ITimerHandler*> timers;
+    std::vector<Linux::TimerInterval> periods;
+
+private:
+    template <class T> static tresult erase(std::vector<T*>& list, T* item) {
+        const auto found = std::find(list.begin(), list.end(), item);
+        if (found == list.end())
+            return kResultFalse;
+        list.erase(found);
+        return kResultOk;
+    }
+};
+
+class VST3EditorView : public Vst3Test::WrapperTest {
+protected:
+    void SetUp() override {
+        open(Nubra::Edition::multiOutput);
+        editor = new CFilledEditor(instrument);
+        instrument->installEditor(editor); // the instance owns it
+    }
+    IPlugView* makeView() { return plugin->controller->createView("editor"); }
+    Nubra_VST3* wrapper() { return dynamic_cast<Nubra_VST3*>(plugin->controller); }
+
+    CFilledEditor* editor = nullptr;
+    CHostRunLoop runLoop;
+};
+
+TEST_F(VST3EditorView, OnlyTheEditorViewNameMakesAView) {
+    for (const char* name : {"Editor", "editor ", "", "view"})
+        EXPECT_EQ(plugin->controller->createView(name), nullptr) << name;
+    EXPECT_EQ(plugin->controller->createView(nullptr), nullptr);
+
+    IPlugView* view = makeView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(wrapper()->getEditorViewCount(), 1);
+    view->release();
+    EXPECT_EQ(wrapper()->getEditorViewCount(), 0);
+}
+
+TEST_F(VST3EditorView, AnInstanceWithoutEditorMakesNoView) {
+    instrument->installEditor(nullptr);
+    delete editor;
+    editor = nullptr;
+    EXPECT_EQ(makeView(), nullptr);
+}
+
+TEST_F(VST3EditorView, OnlyTheX11EmbeddingIsSupported) {
+    IPlugView* view = makeView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->isPlatformTypeSupported("X11EmbedWindowID"), kResultTrue);
+    for (const char* type : {"HWND", "NSView", "HIView", "x11embedwindowid", ""})
+        EXPECT_EQ(view->isPlatformTypeSupported(type), kResultFalse) << type;
+    EXPECT_EQ(view->isPlatformTypeSupported(nullptr), kResultFalse);
+    // A type it does not support opens nothing.
+    EXPECT_EQ(view->attached(reinterpret_cast<void*>(uintptr_t(1)), "HWND"), kResultFalse);
+    EXPECT_FALSE(editor->isOpen());
+    view->release();
+}
+
+TEST_F(VST3EditorView, ReportsTheEditorSizeAtItsGuiScaleBeforeOpening) {
+    editor->setScaleFactor(2.0);
+    IPlugView* view = makeView();
+    ASSERT_NE(view, nullptr);
+    ViewRect size{-1, -1, -1, -1};
+    ASSERT_EQ(view->getSize(&size), kResultOk);
+    EXPECT_EQ(size.left, 0);
+    EXPECT_EQ(size.top, 0);
+    EXPECT_EQ(size.right, 2 * EditorWindowTest::kEditorWidth);
+    EXPECT_EQ(size.bottom, 2 * EditorWindowTest::kEditorHeight);
+    EXPECT_EQ(view->canResize(), kResultFalse);
+    view->release();
+}
+
+TEST_F(VST3EditorView, KeysWithoutAnOpenEditorAreNotTaken) {
+    IPlugView* view = makeView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->onKeyDown(u'a', 0, 0), kResultFalse);
+    EXPECT_EQ(view->onKeyUp(u'a', 0, 0), kResultFalse);
+    EXPECT_EQ(view->onWheel(1.0f), kResultFalse);
+    EXPECT_EQ(view->removed(), kResultFalse);
+    view->release();
+}
+
+TEST(VST3EditorKeys, HostKeysBecomeToolkitKeyRecords) {
+    struct Case {
+        char16 key;
+        int16 keyCode;
+        int16 modifiers;
+        Tovik::CKeyCode expected;
+    };
+    const Case cases[] = {
+        {u'a', 0, 0, {'a', 0, 0}},
+        {0, 130, 0, {'2', 130, 0}},  // the numeric key codes give their digit
+        {0, 137, 0, {'9', 137, 0}},
+        {0, 5, 0, {0, 5, 0}},        // a key code below 128 without character gives none
+        {u'é', 0, 0, {0, 0, 0}},     // a character of more than one byte is not passed
+        {u'x', 0x1FF, 1 | 2 | 4 | 8, {'x', 0xFF, 1 | 2 | 8 | 4}},
+        {u'y', 0, 4, {'y', 0, 8}},   // command
+        {u'z', 0, 8, {'z', 0, 4}},   // control
+    };
+    for (const Case& c : cases) {
+        const Tovik::CKeyCode code = Nubra_VST3_EditorView::makeKeyCode(c.key, c.keyCode, c.modifiers);
+        EXPECT_EQ(code, c.expected) << int(c.key) << " " << c.keyCode << " " << c.modifiers;
+    }
+}
+
+class VST3EditorWindow : public VST3EditorView {
+protected:
+    void SetUp() override {
+        VST3EditorView::SetUp();
+        if (!host.valid())
+            GTEST_SKIP() << "no X server could be reached (DISPLAY unset or unreachable); editor windows are not tested";
+    }
+    TovikTest::CDisplayLock displayLock;
+    CHostWindow host;
+};
+
+TEST_F(VST3EditorWindow, OpensItsWindowInTheHostsWindowDrawsAndClosesTwentyTimes) {
+    IPlugView* view = makeView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->setFrame(&runLoop), kResultOk);
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_EQ(view->attached(host.handle(), kPlatformTypeX11EmbedWindowID), kResultOk);
+        EXPECT_TRUE(editor->isOpen());
+        // The view lives on the host's run loop: one timer and the window's connection.
+        ASSERT_EQ(runLoop.timers.size(), 1u);
+        EXPECT_EQ(runLoop.periods.back(), Nubra_VST3_EditorView::kTimerPeriodMs);
+        ASSERT_EQ(runLoop.handlers.size(), 1u);
+        EXPECT_GE(runLoop.descriptors.back(), 0);
+
+        const std::vector<Window> children = host.children();
+        ASSERT_EQ(children.size(), 1u);
+        const XWindowAttributes a = host.attributes(children[0]);
+        EXPECT_EQ(a.width, EditorWindowTest::kEditorWidth);
+        EXPECT_EQ(a.height, EditorWindowTest::kEditorHeight);
+        if (round == 0 || round == 19) {
+            runLoop.run(std::chrono::milliseconds(150));
+            EXPECT_GT(host.countEditorPixels(children[0]),
+                      long(EditorWindowTest::kEditorWidth) * EditorWindowTest::kEditorHeight / 2);
+        }
+
+        ASSERT_EQ(view->removed(), kResultOk);
+        EXPECT_FALSE(editor->isOpen());
+        EXPECT_TRUE(runLoop.timers.empty());
+        EXPECT_TRUE(runLoop.handlers.empty());
+        EXPECT_TRUE(host.children().empty());
+    }
+    EXPECT_EQ(editor->viewsCreated, 20);
+    view->release();
+}
+
+TEST_F(VST3EditorWindow, AWindowThatCannotBeMadeIsAFailureForTheHost) {
+    IPlugView* view = makeView();
+    ASSERT_NE(view, nullptr);
+    // No such window on the server: the editor would only draw in memory.
+    EXPECT_EQ(view->attached(reinterpret_cast<void*>(uintptr_t(0x7ffffff0)), kPlatformTypeX11EmbedWindowID),
+              kResultFalse);
+    EXPECT_FALSE(editor->isOpen());
+    EXPECT_EQ(editor->getFrame(), nullptr);
+    view->release();
+}
+
+TEST_F(VST3EditorWindow, ATerminatedInstanceClosesTheViewItsHostStillHolds) {
+    IPlugView* view = makeView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->setFrame(&runLoop), kResultOk);
+    ASSERT_EQ(view->attached(host.handle(), kPlatformTypeX11EmbedWindowID), kResultOk);
+    plugin->component->setActive(false);
+    ASSERT_EQ(plugin->component->terminate(), kResultOk); // the instance and its editor go
+    editor = nullptr;
+    EXPECT_TRUE(runLoop.timers.empty());
+    EXPECT_TRUE(host.children().empty());
+    EXPECT_EQ(view->attached(host.handle(), kPlatformTypeX11EmbedWindowID), kResultFalse);
+    EXPECT_EQ(view->onKeyDown(u'a', 0, 0), kResultFalse);
+    view->setFrame(nullptr);
+    view->release();
+}
+
+} // namespace

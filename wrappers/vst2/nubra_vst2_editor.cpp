@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "wrappers/vst2/nubra_vst2_editor.h"
+
+#include "gui/views/editor_base.h"
+#include "gui/window/frame_input.h"
+
+#include <cstdint>
+
+CNubraVST2_Editor::CNubraVST2_Editor(AudioEffect* effect, Tovik::CTovikaneEditor* editor)
+    : AEffEditor(effect), m_editor(editor) {}
+
+CNubraVST2_Editor::~CNubraVST2_Editor() {
+    close();
+}
+
+bool CNubraVST2_Editor::getRect(ERect** rect) {
+    Tovik::CRect* size = nullptr;
+    if (m_editor)
+        m_editor->getRect(&size);
+    if (size) {
+        m_rect.top = int16_t(size->top);
+        m_rect.left = int16_t(size->left);
+        m_rect.bottom = int16_t(size->bottom);
+        m_rect.right = int16_t(size->right);
+    }
+    *rect = &m_rect;
+    return true;
+}
+
+bool CNubraVST2_Editor::open(void* parentWindow) {
+    if (m_editor == nullptr || parentWindow == nullptr || m_open)
+        return false;
+    m_editor->open(parentWindow);
+    // An editor that could only draw in memory would leave the host's window empty.
+    if (!m_editor->hasPlatformWindow()) {
+        m_editor->close();
+        return false;
+    }
+    m_open = true;
+    AEffEditor::open(parentWindow);
+    return true;
+}
+
+void CNubraVST2_Editor::close() {
+    if (!m_open)
+        return;
+    m_open = false;
+    m_editor->close();
+    AEffEditor::close();
+}
+
+void CNubraVST2_Editor::idle() {
+    if (m_open)
+        m_editor->runLoopStep();
+}
+
+bool CNubraVST2_Editor::onKeyDown(VstKeyCode& key) {
+    if (!m_open)
+        return false;
+    Tovik::CKeyCode code{key.character, key.virt, key.modifier};
+    return m_editor->onKeyDown(code);
+}
+
+bool CNubraVST2_Editor::onKeyUp(VstKeyCode& key) {
+    if (!m_open)
+        return false;
+    Tovik::CKeyCode code{key.character, key.virt, key.modifier};
+    return m_editor->onKeyUp(code);
+}
+
+bool CNubraVST2_Editor::onWheel(float distance) {
+    return m_open && m_editor->onWheel(distance);
+}

@@ -1,0 +1,79 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The VST3 view through which a host shows the instance's editor inside a window of its own. On
+// Linux the host hands over an X11 window; the editor's frame makes its child window there, and
+// the view keeps it alive on the host's run loop: a timer for the editor's idle and timers, and
+// the window connection's descriptor for its events. Every operation comes on the host's
+// user-interface thread.
+#pragma once
+
+#include "platform/vst3/vst3_plug_view.h"
+
+#include <atomic>
+
+class Nubra_VST3;
+namespace Tovik {
+class CFrame;
+class CTovikaneEditor;
+struct CKeyCode;
+} // namespace Tovik
+
+class Nubra_VST3_EditorView : public Steinberg::IPlugView,
+                              public Steinberg::Linux::ITimerHandler,
+                              public Steinberg::Linux::IEventHandler {
+public:
+    // How often the host's run loop lets the editor idle.
+    static constexpr Steinberg::uint64 kTimerPeriodMs = 16;
+
+    // Holds one reference on the controller for the view's life.
+    Nubra_VST3_EditorView(Nubra_VST3* controller, Tovik::CTovikaneEditor* editor);
+
+    // FUnknown
+    Steinberg::tresult queryInterface(const Steinberg::TUID interfaceId, void** obj) override;
+    Steinberg::uint32 addRef() override;
+    Steinberg::uint32 release() override;
+    // IPlugView
+    Steinberg::tresult isPlatformTypeSupported(Steinberg::FIDString type) override;
+    // False (and nothing open) when the type is not the platform's or the window cannot be made.
+    Steinberg::tresult attached(void* parent, Steinberg::FIDString type) override;
+    Steinberg::tresult removed() override;
+    Steinberg::tresult onWheel(float distance) override;
+    Steinberg::tresult onKeyDown(Steinberg::char16 key, Steinberg::int16 keyCode, Steinberg::int16 modifiers) override;
+    Steinberg::tresult onKeyUp(Steinberg::char16 key, Steinberg::int16 keyCode, Steinberg::int16 modifiers) override;
+    // The editor's size at its GUI scale, before and after opening.
+    Steinberg::tresult getSize(Steinberg::ViewRect* size) override;
+    // The host's new size is kept; the editor keeps its own.
+    Steinberg::tresult onSize(Steinberg::ViewRect* newSize) override;
+    Steinberg::tresult onFocus(Steinberg::TBool state) override;
+    Steinberg::tresult setFrame(Steinberg::IPlugFrame* frame) override;
+    Steinberg::tresult canResize() override;
+    Steinberg::tresult checkSizeConstraint(Steinberg::ViewRect* rect) override;
+    // ITimerHandler, IEventHandler
+    void onTimer() override;
+    void onFDIsSet(Steinberg::Linux::FileDescriptor fd) override;
+
+    // The instance goes (terminate): the editor is closed and the view shows nothing from here on.
+    void detachEditor();
+    bool isAttached() const { return m_frame != nullptr; }
+    const Steinberg::ViewRect& getRect() const { return m_rect; }
+
+    // The toolkit's key record of a host key: the character (or, without one, the numeric key
+    // codes 128 and up as "0".."9"...), the key code's low byte and the modifiers.
+    static Tovik::CKeyCode makeKeyCode(Steinberg::char16 key, Steinberg::int16 keyCode, Steinberg::int16 modifiers);
+
+private:
+    virtual ~Nubra_VST3_EditorView();
+    void readEditorSize();
+    void registerWithRunLoop();
+    void unregisterFromRunLoop();
+    Steinberg::tresult passKey(Steinberg::char16 key, Steinberg::int16 keyCode, Steinberg::int16 modifiers, bool down);
+
+    std::atomic<Steinberg::uint32> m_refCount{1};
+    Nubra_VST3* m_controller;
+    Tovik::CTovikaneEditor* m_editor;
+    Tovik::CFrame* m_frame = nullptr;
+    Steinberg::IPlugFrame* m_plugFrame = nullptr;
+    Steinberg::Linux::IRunLoop* m_runLoop = nullptr;
+    bool m_timerRegistered = false;
+    bool m_handlerRegistered = false;
+    Steinberg::ViewRect m_rect{0, 0, 0, 0};
+};
