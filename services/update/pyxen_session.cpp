@@ -1,0 +1,337 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "services/update/pyxen_session.h"
+
+#include "framework/core/files.h"
+#include "framework/core/folders.h"
+#include "framework/core/registry.h"
+#include "framework/ui/message_box.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+namespace Pyxen {
+namespace {
+
+constexpr const char* kQueryFormat = "update_available.php?WEB_ID=%s&VERSION=%s&INTERFACE=%s&PLATFORM=%s";
+constexpr const char* kLastCheckValue = "LastUpdateCheck";
+constexpr const char* kServerValue = "UpdateServer";
+constexpr const char* kServerPortValue = "UpdateServerPort";
+constexpr const char* kHttpPrefix = "http://";
+constexpr std::size_t kHttpPrefixLength = 7;
+constexpr const char* kFallbackInstallerName = "update-installer";
+
+std::atomic<int32_t> g_liveSessions{0};
+std::atomic<int32_t> g_owner{-1};
+
+class CSystemClock : public ISessionClock {
+public:
+    uint64_t tickMs() override {
+        using namespace std::chrono;
+        return uint64_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    }
+    uint64_t secondsSinceEpoch() override { return uint64_t(std::time(nullptr)); }
+};
+
+ISessionClock& systemClock() {
+    static CSystemClock clock;
+    return clock;
+}
+
+void copyName(char (&out)[129], const char* text) {
+    std::memset(out, 0, sizeof out);
+    if (text)
+        std::strncpy(out, text, sizeof out - 1);
+}
+
+// "host[:port]/path" into its parts; the port is 80 unless the address gives one.
+bool splitAddress(const std::string& address, std::string& host, int32_t& port, std::string& path) {
+    const std::size_t slash = address.find('/');
+    host = address.substr(0, slash);
+    path = slash == std::string::npos ? "" : address.substr(slash);
+    port = CPyxenSession::kDefaultPort;
+    const std::size_t colon = host.find(':');
+    if (colon != std::string::npos) {
+        port = int32_t(parseDecimal(host.c_str() + colon + 1));
+        host.resize(colon);
+    }
+    return !host.empty() && port > 0 && port < 65536;
+}
+
+} // namespace
+
+// ---- reply and version texts -----------------------------------------------------------------
+
+CKeyValueReader::CKeyValueReader(const char* text, int32_t length) : m_text(text), m_length(text ? length : 0) {}
+
+std::string CKeyValueReader::getValue(const char* key) const {
+    if (m_text == nullptr || key == nullptr || *key == 0)
+        return {};
+    const std::string_view text(m_text, std::size_t(m_length));
+    std::size_t at = text.find(key);
+    if (at == std::string_view::npos)
+        return {};
+    at += std::strlen(key);
+    while (at < text.size() && (text[at] == ' ' || text[at] == '='))
+        ++at;
+    std::size_t end = at;
+    while (end < text.size() && text[end] != '\r' && text[end] != '\n' && text[end] != 0)
+        ++end;
+    return std::string(text.substr(at, end - at));
+}
+
+void formatVersionCode(char* buffer, std::size_t size, int32_t code) {
+    auto part = [code](int shift) { return ((code >> (shift + 4)) & 0xF) * 10 + ((code >> shift) & 0xF); };
+    std::snprintf(buffer, size, "%i.%i.%i", part(16), part(8), part(0));
+}
+
+int64_t parseDecimal(const char* text) {
+    int64_t value = 0;
+    for (; text && *text >= '0' && *text <= '9'; ++text) {
+        if (value > (INT64_MAX - 9) / 10)
+            break; // more digits than a time can have
+        value = value * 10 + (*text - '0');
+    }
+    return value;
+}
+
+// ---- session ---------------------------------------------------------------------------------
+
+CPyxenSession::CPyxenSession() {
+    Core::createCriticalSection(&m_lock);
+    m_sessionNumber = ++g_liveSessions;
+    m_clock = &systemClock();
+}
+
+CPyxenSession::~CPyxenSession() {
+    m_downloader.stopAll();
+    waitForThreads();
+    if (--g_liveSessions == 0)
+        g_owner = -1;
+    Core::deleteCriticalSection(&m_lock);
+}
+
+int32_t CPyxenSession::ownerSession() {
+    return g_owner.load();
+}
+
+void CPyxenSession::waitForThreads() {
+    for (Core::ThreadHandle* thread : {&m_checkThread, &m_downloadThread}) {
+        if (*thread) {
+            Core::waitForHandle(*thread);
+            Core::closeHandle(*thread);
+            *thread = nullptr;
+        }
+    }
+}
+
+std::string CPyxenSession::preferencesKey() const {
+    return registryKeyPath(kRegistryVendor, m_displayName);
+}
+
+std::string CPyxenSession::cacheFilePath() const {
+    return std::string(Core::getSpecialFolderPath(nullptr, Core::kFolderCommonAppData, "Dunmarrow/")) +
+           m_displayName + "/0.cache";
+}
+
+std::string CPyxenSession::serverHost() const {
+    std::string host;
+    readRegistryString(preferencesKey().c_str(), kServerValue, host, kDefaultServer);
+    return host.empty() ? kDefaultServer : host;
+}
+
+int32_t CPyxenSession::serverPort() const {
+    std::string port;
+    readRegistryString(preferencesKey().c_str(), kServerPortValue, port, "80");
+    const int64_t value = parseDecimal(port.c_str());
+    return value > 0 && value < 65536 ? int32_t(value) : kDefaultPort;
+}
+
+std::string CPyxenSession::getProductPage() const {
+    std::lock_guard<std::mutex> guard(m_textLock);
+    return m_productPage;
+}
+
+std::string CPyxenSession::getInstallerAddress() const {
+    std::lock_guard<std::mutex> guard(m_textLock);
+    return m_installerAddress;
+}
+
+void CPyxenSession::init(const char* displayName, const char* webId, int32_t versionCode) {
+    copyName(m_displayName, displayName);
+    copyName(m_webId, webId);
+    m_versionCode = versionCode;
+    char* text = nullptr;
+    int32_t size = 0;
+    if (readWholeFile(cacheFilePath().c_str(), &text, &size)) {
+        const std::string page = CKeyValueReader(text, size).getValue("PRODUCT_PAGE");
+        delete[] text;
+        std::lock_guard<std::mutex> guard(m_textLock);
+        m_productPage = page;
+    }
+}
+
+void CPyxenSession::storeCheckTime() {
+    char value[32];
+    std::snprintf(value, sizeof value, "%llu", static_cast<unsigned long long>(m_clock->secondsSinceEpoch()));
+    writeUserRegistryString(preferencesKey().c_str(), kLastCheckValue, value);
+}
+
+void CPyxenSession::process(IPyxenSessionListener* listener) {
+    if (m_state == kFinished)
+        return;
+    int32_t owner = g_owner.load();
+    if (owner >= 0 && owner != m_sessionNumber)
+        return;
+    if (owner < 0 && !g_owner.compare_exchange_strong(owner, m_sessionNumber) && owner != m_sessionNumber)
+        return;
+    const uint64_t now = m_clock->tickMs();
+    if (m_firstStepMs == 0)
+        m_firstStepMs = now == 0 ? 1 : now;
+    if (now - m_firstStepMs <= kFirstStepDelayMs)
+        return;
+    switch (m_state.load()) {
+    case kStart: {
+        std::string stored;
+        readUserRegistryString(preferencesKey().c_str(), kLastCheckValue, stored, "0");
+        const uint64_t last = uint64_t(parseDecimal(stored.c_str()));
+        const uint64_t seconds = m_clock->secondsSinceEpoch();
+        m_state = seconds > last && seconds - last > kCheckIntervalSeconds ? kCheckDue : kFinished;
+        break;
+    }
+    case kCheckDue:
+        m_state = kBusy;
+        waitForThreads(); // a check of an earlier opening has ended by now or ends here
+        m_checkThread = Core::startThread(&CPyxenSession::updateCheckThread, this, THREAD_PRIORITY_BELOW_NORMAL);
+        if (m_checkThread == nullptr)
+            m_state = kFinished;
+        break;
+    case kUpdateAvailable:
+        m_state = kBusy;
+        if (listener == nullptr)
+            break;
+        if (listener->wantsOwnPrompt()) {
+            listener->showUpdateAvailable();
+            break;
+        }
+        if (Core::messageBox(listener->getOwnerWindow(), kMessageKindYesNo, "Update Available",
+                             "A update for %s is available, should it be downloaded to your desktop?",
+                             m_displayName)) {
+            startDownload(listener);
+        } else {
+            storeCheckTime();
+            m_state = kFinished;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void CPyxenSession::answerUpdate(bool yes, IPyxenSessionListener* listener) {
+    if (yes && listener != nullptr && listener->wantsOwnPrompt())
+        startDownload(listener);
+}
+
+void CPyxenSession::startDownload(IPyxenSessionListener* listener) {
+    m_listener = listener;
+    if (m_downloadThread == nullptr)
+        m_downloadThread = Core::startThread(&CPyxenSession::downloadThread, this, THREAD_PRIORITY_BELOW_NORMAL);
+    m_state = kFinished;
+}
+
+void CPyxenSession::clearListener() {
+    Core::enterCriticalSection(&m_lock);
+    m_listener = nullptr;
+    Core::leaveCriticalSection(&m_lock);
+}
+
+std::uint32_t CPyxenSession::updateCheckThread(void* argument) {
+    static_cast<CPyxenSession*>(argument)->checkForUpdate();
+    return 0;
+}
+
+void CPyxenSession::checkForUpdate() {
+    char version[32];
+    formatVersionCode(version, sizeof version, m_versionCode);
+    char* reply = nullptr;
+    int32_t size = 0;
+    m_downloader.getToMemory(serverHost().c_str(), serverPort(), kQueryFormat, &reply, &size, nullptr, nullptr, m_webId,
+                             version, interfaceName.c_str(), kPlatform);
+    const CKeyValueReader values(reply, size);
+    {
+        std::lock_guard<std::mutex> guard(m_textLock);
+        m_productPage = values.getValue("PRODUCT_PAGE");
+    }
+    writeProductPageCache();
+    const bool update = values.getBool("UPDATE");
+    std::string address = values.getValue("URL");
+    std::free(reply);
+    if (!update) {
+        m_state = kFinished;
+        return;
+    }
+    if (address.compare(0, kHttpPrefixLength, kHttpPrefix) == 0)
+        address.erase(0, kHttpPrefixLength);
+    {
+        std::lock_guard<std::mutex> guard(m_textLock);
+        m_installerAddress = address;
+    }
+    m_state = kUpdateAvailable;
+}
+
+void CPyxenSession::writeProductPageCache() {
+    const std::string path = cacheFilePath();
+    const std::string folder = path.substr(0, path.rfind('/') + 1);
+    Core::createDirectories(folder.c_str());
+    if (std::FILE* file = std::fopen(path.c_str(), "w")) {
+        std::fprintf(file, "PRODUCT_PAGE=%s\n", getProductPage().c_str());
+        std::fclose(file);
+    }
+}
+
+std::string CPyxenSession::getDownloadTarget() const {
+    std::string address = getInstallerAddress();
+    address = address.substr(0, address.find_first_of("?#"));
+    std::string name = address.substr(address.find_last_of('/') + 1);
+    // The server names the file, never the folder it lands in.
+    if (name.empty() || name[0] == '.' || name.find('\\') != std::string::npos)
+        name = kFallbackInstallerName;
+    return std::string(Core::getSpecialFolderPath(nullptr, Core::kFolderDesktop, "")) + name;
+}
+
+std::uint32_t CPyxenSession::downloadThread(void* argument) {
+    static_cast<CPyxenSession*>(argument)->download();
+    return 0;
+}
+
+void CPyxenSession::download() {
+    std::string host;
+    std::string path;
+    int32_t port = kDefaultPort;
+    if (!splitAddress(getInstallerAddress(), host, port, path))
+        return;
+    const std::string target = getDownloadTarget();
+    Core::createDirectories(target.substr(0, target.rfind('/') + 1).c_str());
+    m_downloader.getToFile(host.c_str(), port, "%s", target.c_str(), &CPyxenSession::onDownloadEvent, this,
+                           path.c_str());
+}
+
+int32_t CPyxenSession::onDownloadEvent(void* user, int32_t event, int32_t, float value, void*) {
+    auto* session = static_cast<CPyxenSession*>(user);
+    const bool locked = Core::tryEnterCriticalSection(&session->m_lock);
+    if (event == kHTTPEventProgress && locked && session->m_listener)
+        session->m_listener->setDownloadProgress(value);
+    if (event == kHTTPEventComplete) {
+        session->storeCheckTime();
+        if (locked && session->m_listener)
+            session->m_listener->downloadFinished();
+    }
+    if (locked)
+        Core::leaveCriticalSection(&session->m_lock);
+    return 1;
+}
+
+} // namespace Pyxen

@@ -1,0 +1,218 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "services/update/pyxen_session.h"
+
+#include "framework/core/folders.h"
+#include "framework/core/registry.h"
+#include "framework/ui/message_box.h"
+#include "tests/services/http_test_server.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+using namespace Pyxen;
+using HttpTest::CServer;
+
+TEST(PyxenTexts, RepliesVersionsAndNumbersAreRead) {
+    const char reply[] = "PRODUCT_PAGE = = https://example.org/p\r\nUPDATE=1\r\nURL=http://h/f/Setup.exe\nEMPTY=";
+    const CKeyValueReader values(reply, int32_t(sizeof reply - 1));
+    EXPECT_EQ(values.getValue("PRODUCT_PAGE"), "https://example.org/p");
+    EXPECT_EQ(values.getValue("URL"), "http://h/f/Setup.exe");
+    EXPECT_EQ(values.getValue("EMPTY"), "");
+    EXPECT_EQ(values.getValue("MISSING"), "");
+    EXPECT_TRUE(values.getBool("UPDATE"));
+    EXPECT_FALSE(values.getBool("URL"));
+    EXPECT_EQ(CKeyValueReader(nullptr, 12).getValue("UPDATE"), "");
+    // The length bounds the search: a key past it is not found.
+    EXPECT_EQ(CKeyValueReader(reply, 10).getValue("UPDATE"), "");
+
+    char version[32];
+    formatVersionCode(version, sizeof version, 0x010508);
+    EXPECT_STREQ(version, "1.5.8");
+    formatVersionCode(version, sizeof version, 0x123456);
+    EXPECT_STREQ(version, "12.34.56");
+
+    EXPECT_EQ(parseDecimal("1734567890 seconds"), 1734567890);
+    EXPECT_EQ(parseDecimal("x12"), 0);
+    EXPECT_EQ(parseDecimal(""), 0);
+    EXPECT_GT(parseDecimal("99999999999999999999999"), 0); // stops before it overflows
+}
+
+class CManualClock : public ISessionClock {
+public:
+    uint64_t tickMs() override { return ms; }
+    uint64_t secondsSinceEpoch() override { return seconds; }
+    uint64_t ms = 5000;
+    uint64_t seconds = 2000000000;
+};
+
+class CRecordingListener : public IPyxenSessionListener {
+public:
+    bool wantsOwnPrompt() override { return ownPrompt; }
+    void* getOwnerWindow() override { return nullptr; }
+    void showUpdateAvailable() override { ++prompts; }
+    void setDownloadProgress(float fraction) override { progress.push_back(fraction); }
+    void downloadFinished() override { ++finished; }
+    bool ownPrompt = false;
+    int prompts = 0;
+    std::vector<float> progress;
+    std::atomic<int> finished{0};
+};
+
+class PyxenSessionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        boxes = 0;
+        setMessageBoxHandler([this](const MessageBoxRequest&) {
+            ++boxes;
+            return answer;
+        });
+        key = registryKeyPath(kRegistryVendor, "Corvane Update Test");
+        writeRegistryString(key.c_str(), "UpdateServer", "127.0.0.1");
+        writeRegistryString(key.c_str(), "UpdateServerPort", std::to_string(server.port()).c_str());
+        setLastCheck(0);
+    }
+    void TearDown() override { setMessageBoxHandler({}); }
+
+    void setLastCheck(uint64_t seconds) {
+        writeUserRegistryString(key.c_str(), "LastUpdateCheck", std::to_string(seconds).c_str());
+    }
+    uint64_t lastCheck() {
+        std::string value;
+        readUserRegistryString(key.c_str(), "LastUpdateCheck", value, "0");
+        return uint64_t(parseDecimal(value.c_str()));
+    }
+    std::unique_ptr<CPyxenSession> makeSession() {
+        auto session = std::make_unique<CPyxenSession>();
+        session->setClock(&clock);
+        session->init("Corvane Update Test", "CORVANE", 0x010508);
+        session->interfaceName = "VST3";
+        return session;
+    }
+    // Steps the session as its view's timer does until it stops changing (threads included).
+    void run(CPyxenSession& session, IPyxenSessionListener* listener) {
+        for (int i = 0; i < 8; ++i) {
+            session.process(listener);
+            clock.ms += 600;
+            session.waitForThreads();
+        }
+    }
+
+    CServer server;
+    CManualClock clock;
+    std::string key;
+    int boxes = 0;
+    int answer = kAnswerNo;
+};
+
+TEST_F(PyxenSessionTest, ACheckComesOnlyAfterTwentyTwoHours) {
+    for (uint64_t age : {uint64_t(79200), uint64_t(79201)}) {
+        SCOPED_TRACE(age);
+        setLastCheck(clock.seconds - age);
+        server.add({HttpTest::ok("UPDATE=0\n")});
+        const std::size_t before = server.requests().size();
+        auto session = makeSession();
+        run(*session, nullptr);
+        EXPECT_TRUE(session->isIdle());
+        EXPECT_EQ(server.requests().size(), before + (age > 79200 ? 1 : 0));
+    }
+    ASSERT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(server.requests()[0].rfind("GET /update_available.php?WEB_ID=CORVANE&VERSION=1.5.8&INTERFACE=VST3&"
+                                         "PLATFORM=LINUX_64 HTTP/1.1\n",
+                                         0),
+              0u);
+}
+
+TEST_F(PyxenSessionTest, NoUpdateFinishesWithoutAPromptAndKeepsTheProductPage) {
+    server.add({HttpTest::ok("PRODUCT_PAGE=https://example.org/corvane\r\nUPDATE=0\r\n")});
+    auto session = makeSession();
+    CRecordingListener listener;
+    run(*session, &listener);
+    EXPECT_TRUE(session->isIdle());
+    EXPECT_EQ(boxes, 0);
+    EXPECT_EQ(listener.prompts, 0);
+    EXPECT_EQ(lastCheck(), 0u); // only a decline or a download stores the time
+    // The page survives in the cache for the next session.
+    auto next = makeSession();
+    EXPECT_EQ(next->getProductPage(), "https://example.org/corvane");
+}
+
+TEST_F(PyxenSessionTest, AnAcceptedUpdateIsDownloadedToTheDesktopAndNeverRun) {
+    const std::string address = "127.0.0.1:" + std::to_string(server.port()) + "/files/Corvane Setup.exe";
+    server.add({HttpTest::ok("UPDATE=1\nURL=http://" + address + "\n")});
+    server.add({HttpTest::ok("the installer")});
+    answer = kAnswerYes;
+    auto session = makeSession();
+    CRecordingListener listener;
+    run(*session, &listener);
+    EXPECT_EQ(boxes, 1);
+    EXPECT_EQ(session->getInstallerAddress(), address);
+    const std::string target = session->getDownloadTarget();
+    EXPECT_EQ(target, std::string(Core::getSpecialFolderPath(nullptr, Core::kFolderDesktop, "")) + "Corvane Setup.exe");
+    std::ifstream in(target, std::ios::binary);
+    std::stringstream content;
+    content << in.rdbuf();
+    EXPECT_EQ(content.str(), "the installer");
+    EXPECT_EQ(listener.finished.load(), 1);
+    EXPECT_EQ(lastCheck(), clock.seconds);
+    ASSERT_EQ(server.requests().size(), 2u);
+    EXPECT_EQ(server.requests()[1].rfind("GET //files/Corvane%20Setup.exe HTTP/1.1\n", 0), 0u);
+    std::filesystem::remove(target);
+}
+
+TEST_F(PyxenSessionTest, ADeclinedUpdateStoresTheCheckTimeAndAnOwnPromptIsAsked) {
+    server.add({HttpTest::ok("UPDATE=1\nURL=127.0.0.1/x.exe\n")});
+    auto session = makeSession();
+    CRecordingListener listener;
+    run(*session, &listener);
+    EXPECT_EQ(boxes, 1);
+    EXPECT_TRUE(session->isIdle());
+    EXPECT_EQ(lastCheck(), clock.seconds);
+    session.reset(); // the next session becomes the process's checker
+
+    setLastCheck(0);
+    server.add({HttpTest::ok("UPDATE=1\nURL=127.0.0.1/x.exe\n")});
+    auto own = makeSession();
+    listener.ownPrompt = true;
+    run(*own, &listener);
+    EXPECT_EQ(listener.prompts, 1);
+    EXPECT_EQ(boxes, 1);
+    EXPECT_FALSE(own->isIdle()); // waiting for the listener's answer
+}
+
+TEST_F(PyxenSessionTest, TheServerNamesTheFileButNeverItsFolder) {
+    struct Case {
+        const char* address;
+        const char* name;
+    };
+    const Case cases[] = {{"h/a/Setup.exe?x=1", "Setup.exe"}, {"h/a/../", "update-installer"},
+                          {"h/.bashrc", "update-installer"}, {"h", "h"}, {"h/a\\..\\b.exe", "update-installer"}};
+    for (const Case& c : cases) {
+        server.add({HttpTest::ok(std::string("UPDATE=1\nURL=") + c.address + "\n")});
+        setLastCheck(0);
+        auto session = makeSession();
+        run(*session, nullptr); // no listener: the update waits
+        const std::string target = session->getDownloadTarget();
+        EXPECT_EQ(target.substr(target.rfind('/') + 1), c.name) << c.address;
+    }
+}
+
+TEST_F(PyxenSessionTest, OnlyOneSessionOfTheProcessChecks) {
+    server.add({HttpTest::ok("UPDATE=0\n")});
+    auto first = makeSession();
+    auto second = makeSession();
+    run(*second, nullptr);
+    run(*first, nullptr);
+    EXPECT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(CPyxenSession::ownerSession(), second->getSessionNumber());
+    EXPECT_FALSE(first->isIdle());
+    second.reset();
+    first.reset();
+    EXPECT_EQ(CPyxenSession::ownerSession(), -1);
+}
+
+} // namespace
