@@ -71,7 +71,9 @@ protected:
             ++boxes;
             return answer;
         });
-        key = registryKeyPath(kRegistryVendor, "Corvane Update Test");
+        // Tests run side by side in processes of their own: each keeps its own preferences.
+        name = std::string("Corvane Update ") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        key = registryKeyPath(kRegistryVendor, name.c_str());
         writeRegistryString(key.c_str(), "UpdateServer", "127.0.0.1");
         writeRegistryString(key.c_str(), "UpdateServerPort", std::to_string(server.port()).c_str());
         setLastCheck(0);
@@ -89,7 +91,7 @@ protected:
     std::unique_ptr<CPyxenSession> makeSession() {
         auto session = std::make_unique<CPyxenSession>();
         session->setClock(&clock);
-        session->init("Corvane Update Test", "CORVANE", 0x010508);
+        session->init(name.c_str(), "CORVANE", 0x010508);
         session->interfaceName = "VST3";
         return session;
     }
@@ -104,6 +106,7 @@ protected:
 
     CServer server;
     CManualClock clock;
+    std::string name;
     std::string key;
     int boxes = 0;
     int answer = kAnswerNo;
