@@ -6,6 +6,7 @@
 #include "framework/ui/message_box.h"
 #include "gui/drawing/draw_context.h"
 #include "gui/views/frame.h"
+#include "gui/views/message_box_presenter.h"
 #include "gui/views/view_clock.h"
 
 #include <algorithm>
@@ -43,6 +44,8 @@ CFrame* CTovikaneEditor::createFrame(const CRect& rect, void* parentWindow, CTov
 bool CTovikaneEditor::open(void* parentWindow) {
     m_frame = createFrame(m_rect, parentWindow, this);
     createViews(m_frame);
+    // From now on message boxes are drawn in this frame.
+    CMessageBoxPresenter::frameOpened(m_frame);
     m_openTick = viewTicks();
     idle();
     m_systemWindow = parentWindow ? parentWindow : this;
@@ -51,6 +54,10 @@ bool CTovikaneEditor::open(void* parentWindow) {
 }
 
 void CTovikaneEditor::close() {
+    // Boxes still up are answered (as not shown) before the editor lock is taken, so that their
+    // callers may use the editor.
+    if (m_frame)
+        CMessageBoxPresenter::frameClosing(m_frame);
     Core::CScopedLock lock(&m_lock);
     Nubra::IdleList::instance().remove(this);
     m_systemWindow = nullptr;

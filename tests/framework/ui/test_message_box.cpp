@@ -77,7 +77,10 @@ TEST_F(ScriptedBoxes, ButtonBoxesCarryTheirCaptionsAndMapTheAnswer) {
         {"Search Folder|Select File|Cancel", 0, 0x51003, kAnswerCancel, 2},
         {"Keep|Replace", 1 << 16, 0x51014, kAnswerNo, 0},
         {"Close", 1 << 17, 0x51030, kAnswerOk, 1},
-        {"Close", 1 << 18, 0x51030, kAnswerNone, 0},
+        // A box that could not be shown reads as cancel, never as the second button.
+        {"Close", 1 << 18, 0x51030, kAnswerNone, 2},
+        {"Search Folder|Select File|Cancel", 0, 0x51003, kAnswerNone, 2},
+        {"Keep|Replace", (1 << 16) | (1 << 17), 0x51034, kAnswerYes, 1},
     };
     for (const Case& c : cases) {
         shown.clear();
