@@ -62,6 +62,43 @@ constexpr double kMargin = 16.0;
 constexpr double kTitleHeight = 22.0;
 constexpr double kLineHeight = 15.0;
 constexpr double kButtonGap = 8.0;
+// A guess of the text's glyph width, for sizing the panel before there is a context to measure.
+constexpr double kAverageGlyphWidth = 6.0;
+
+bool continuationByte(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// The text broken into lines that fit the width: at spaces where it can, inside a word (a long
+// path) where it must, never inside a UTF-8 character.
+std::vector<std::string> wrapped(const std::string& text, double width,
+                                 const std::function<double(const std::string&)>& measure) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start <= text.size()) {
+        const size_t end = std::min(text.find('\n', start), text.size());
+        std::string rest = text.substr(start, end - start);
+        while (rest.size() > 1 && measure(rest) > width) {
+            // The longest prefix that fits, at least one character.
+            size_t fits = 1;
+            size_t over = rest.size();
+            while (over - fits > 1) {
+                const size_t middle = fits + (over - fits) / 2;
+                (measure(rest.substr(0, middle)) <= width ? fits : over) = middle;
+            }
+            while (fits > 1 && continuationByte(rest[fits])) {
+                --fits;
+            }
+            const size_t space = rest.rfind(' ', fits);
+            const size_t at = space != std::string::npos && space > 0 ? space : fits;
+            lines.push_back(rest.substr(0, at));
+            rest.erase(0, rest[at] == ' ' ? at + 1 : at);
+        }
+        lines.push_back(rest);
+        start = end + 1;
+    }
+    return lines;
+}
 
 } // namespace
 
@@ -81,9 +118,12 @@ CMessageBoxView::CMessageBoxView(const CRect& frameSize, const MessageBoxRequest
     }
 
     // The panel grows with the text's lines, within the frame.
-    const int lines = 1 + int(std::count(m_text.begin(), m_text.end(), '\n'));
-    const double wanted = kMargin + kTitleHeight + lines * kLineHeight + kMargin + kButtonHeight + kMargin;
     const double width = std::min(kPanelWidth, frameSize.getWidth());
+    const double textWidth = width - 2 * kMargin - 32;
+    const size_t lines = wrapped(m_text, textWidth, [](const std::string& line) {
+                             return double(line.size()) * kAverageGlyphWidth;
+                         }).size();
+    const double wanted = kMargin + kTitleHeight + double(lines) * kLineHeight + kMargin + kButtonHeight + kMargin;
     const double height = std::min(wanted, frameSize.getHeight());
     const double left = frameSize.left + (frameSize.getWidth() - width) / 2;
     const double top = frameSize.top + (frameSize.getHeight() - height) / 2;
@@ -189,7 +229,14 @@ void CMessageBoxView::draw(CDrawContext* context) {
     context->setFont(defaultFontDesc(), size, style);
     context->setFontColor(kTextColour);
     const CRect text(textLeft, title.bottom, m_panel.right - kMargin, m_panel.bottom - kMargin * 2 - kButtonHeight);
-    context->drawStringMultiLine(m_text.c_str(), text, true, 0);
+    const std::vector<std::string> pieces = wrapped(m_text, text.getWidth(), [context](const std::string& piece) {
+        return context->getStringWidth(piece.c_str());
+    });
+    std::string lines;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        lines += (i == 0 ? "" : "\n") + pieces[i];
+    }
+    context->drawStringMultiLine(lines.c_str(), text, true, 0);
 
     for (size_t i = 0; i < m_buttons.size(); ++i) {
         const bool down = int(i) == m_pressed && m_pressedInside;

@@ -144,6 +144,25 @@ TEST_F(DrawnBoxTest, TheBoxIsModalAndDrawnOverTheFrame) {
     EXPECT_EQ(answers, std::vector<int>{1});
 }
 
+TEST_F(DrawnBoxTest, LongTextsWrapInsideAPanelThatGrowsForThem) {
+    ask("OK");
+    const double shortHeight = shown()->getPanelRect().getHeight();
+    click(0);
+    const std::string path = "/" + std::string(300, 'p') + "/kick.wav";
+    messageBoxWithButtonsAsync(0, "OK", "Error", "The sample cannot be found: " + path, [](int) {});
+    ASSERT_NE(shown(), nullptr);
+    const CRect panel = shown()->getPanelRect();
+    EXPECT_GT(panel.getHeight(), shortHeight + 40);
+    frame->setDirty(true);
+    frame->draw(nullptr);
+    test_views::dumpFramePng(*frame, "drawn_message_box_wrapped");
+    // Nothing of the text is painted beside the panel.
+    const test_views::Rgba shade = test_views::framePixel(*frame, 2, 2);
+    EXPECT_EQ(test_views::countDiffering(*frame, int(panel.right) + 2, int(panel.top), 500, int(panel.bottom), shade),
+              0);
+    click(0);
+}
+
 TEST_F(DrawnBoxTest, BoxesAskedWhileOneIsUpFollowInTurn) {
     ask("First|No");
     messageBoxWithButtonsAsync(0, "Second|No", "Q", "two", [this](int answer) { answers.push_back(10 + answer); });
