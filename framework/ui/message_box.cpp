@@ -38,18 +38,58 @@ std::string formatted(const char* format, va_list arguments) {
     return format != nullptr ? formatStringV(format, arguments) : std::string();
 }
 
-bool showKind(const void* owner, int kind, const char* title, const std::string& text) {
-    if (kind < 0 || kind >= static_cast<int>(std::size(kKinds))) {
-        return false;
-    }
+bool validKind(int kind) {
+    return kind >= 0 && kind < static_cast<int>(std::size(kKinds));
+}
+
+MessageBoxRequest kindRequest(const void* owner, int kind, const char* title, const std::string& text) {
     MessageBoxRequest request;
     request.owner = owner;
     request.title = Core::toWide(title != nullptr ? title : "");
     request.text = Core::toWide(text);
     request.type = kKinds[kind].type;
-    const int answer = presentMessageBox(request);
+    return request;
+}
+
+bool kindAnswer(int kind, int answer) {
     return kKinds[kind].trueAnswer == kAnswerNone || answer == kKinds[kind].trueAnswer;
 }
+
+bool showKind(const void* owner, int kind, const char* title, const std::string& text) {
+    if (!validKind(kind)) {
+        return false;
+    }
+    return kindAnswer(kind, presentMessageBox(kindRequest(owner, kind, title, text)));
+}
+
+void showKindAsync(const void* owner, int kind, const char* title, const std::string& text,
+                   std::function<void(bool)> onAnswer) {
+    if (!onAnswer) {
+        onAnswer = [](bool) {};
+    }
+    if (!validKind(kind)) {
+        onAnswer(false);
+        return;
+    }
+    presentMessageBoxAsync(kindRequest(owner, kind, title, text),
+                           [kind, onAnswer = std::move(onAnswer)](int answer) { onAnswer(kindAnswer(kind, answer)); });
+}
+
+std::string deleteQuestion(const char* path, bool detail) {
+    const std::string baseName = getFileBaseName(path);
+    return detail ? formatString("Do you really want to delete \"%s\" ?\n(%s)", baseName.c_str(),
+                                 path != nullptr ? path : "")
+                  : formatString("Do you really want to delete \"%s\" ?", baseName.c_str());
+}
+
+std::string overwriteQuestion(const char* path, bool detail) {
+    const std::string baseName = getFileBaseName(path);
+    return detail ? formatString("File \"%s\" alread Exists, overwrite ?\n(%s)", baseName.c_str(), path)
+                  : formatString("Preset \"%s\" already exists, overwrite?", baseName.c_str());
+}
+
+constexpr const char* kDeleteTitle = "Warning!";
+constexpr const char* kOverwriteTitle = "Preset Exists";
 
 constexpr std::size_t kMaxCaptions = 3;
 constexpr std::size_t kTitleUnits = 255;
@@ -254,20 +294,31 @@ bool askYesNo(const char* title, const char* format, ...) {
 }
 
 bool confirmDelete(const char* path, bool detail, Tovik::CFrame* frame) {
-    const std::string baseName = getFileBaseName(path);
-    const std::string message = detail ? formatString("Do you really want to delete \"%s\" ?\n(%s)", baseName.c_str(),
-                                                      path != nullptr ? path : "")
-                                       : formatString("Do you really want to delete \"%s\" ?", baseName.c_str());
-    return showMessageBox(frame, kMessageKindYesNo, "Warning!", "%s", message.c_str());
+    return showKind(frame, kMessageKindYesNo, kDeleteTitle, deleteQuestion(path, detail));
 }
 
 bool confirmOverwrite(const char* path, bool detail, Tovik::CFrame* frame) {
     if (!fileExists(path)) {
         return true;
     }
-    const std::string baseName = getFileBaseName(path);
-    const std::string message =
-        detail ? formatString("File \"%s\" alread Exists, overwrite ?\n(%s)", baseName.c_str(), path)
-               : formatString("Preset \"%s\" already exists, overwrite?", baseName.c_str());
-    return showMessageBox(frame, kMessageKindYesNo, "Preset Exists", "%s", message.c_str());
+    return showKind(frame, kMessageKindYesNo, kOverwriteTitle, overwriteQuestion(path, detail));
+}
+
+void showMessageBoxAsync(Tovik::CFrame* frame, int kind, const char* title, const std::string& text,
+                         std::function<void(bool)> onAnswer) {
+    showKindAsync(frame, kind, title, text, std::move(onAnswer));
+}
+
+void confirmDeleteAsync(const char* path, bool detail, Tovik::CFrame* frame, std::function<void(bool)> onAnswer) {
+    showKindAsync(frame, kMessageKindYesNo, kDeleteTitle, deleteQuestion(path, detail), std::move(onAnswer));
+}
+
+void confirmOverwriteAsync(const char* path, bool detail, Tovik::CFrame* frame, std::function<void(bool)> onAnswer) {
+    if (!fileExists(path)) {
+        if (onAnswer) {
+            onAnswer(true);
+        }
+        return;
+    }
+    showKindAsync(frame, kMessageKindYesNo, kOverwriteTitle, overwriteQuestion(path, detail), std::move(onAnswer));
 }

@@ -111,3 +111,10 @@ bool askYesNo(const char* title, const char* format, ...) CORVANE_PRINTF_FORMAT(
 bool confirmDelete(const char* path, bool detail, Tovik::CFrame* frame);
 // True when the file does not exist (nothing is shown) or the user answers Yes.
 bool confirmOverwrite(const char* path, bool detail, Tovik::CFrame* frame);
+
+// The same boxes for views: the answer the synchronous form would give reaches the callback once
+// the user has chosen (at once headless, or when nothing needs asking). Texts are shown as they are.
+void showMessageBoxAsync(Tovik::CFrame* frame, int kind, const char* title, const std::string& text,
+                         std::function<void(bool)> onAnswer);
+void confirmDeleteAsync(const char* path, bool detail, Tovik::CFrame* frame, std::function<void(bool)> onAnswer);
+void confirmOverwriteAsync(const char* path, bool detail, Tovik::CFrame* frame, std::function<void(bool)> onAnswer);

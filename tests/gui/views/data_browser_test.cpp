@@ -226,6 +226,21 @@ TEST_F(DataBrowserTest, LayoutsKeepOrDropTheSelectionSilently) {
     EXPECT_TRUE(source.log.empty());
 }
 
+TEST_F(DataBrowserTest, ScrollingARowIntoViewShowsItWhole) {
+    source.rows = 20;
+    add(kVertical | kBorderless | CScrollView::kNeverEase);
+    const struct { int32_t row; } cases[] = {{15}, {19}, {2}, {0}};
+    for (const auto& c : cases) {
+        browser->scrollRowIntoView(c.row);
+        CRect cell;
+        browser->getCellBounds(cell, c.row, 0);
+        CRect visible;
+        browser->getVisibleRect(visible);
+        EXPECT_GE(cell.top, visible.top) << c.row;
+        EXPECT_LE(cell.bottom, visible.bottom + 1) << c.row;
+    }
+}
+
 TEST_F(DataBrowserTest, PressSelectsTheRowAndPassesTheCellWithARowViewPoint) {
     add(kBorderless);
     EXPECT_EQ(press(inRows(60, 45)), kMouseEventHandled);

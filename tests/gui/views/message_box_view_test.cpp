@@ -3,11 +3,14 @@
 #include "gui/views/message_box.h"
 #include "gui/views/message_box_presenter.h"
 #include "gui/views/message_box_view.h"
+#include "tests/framework/core/temp_folder.h"
 #include "tests/support/gui/probe_view.h"
 #include "tests/support/gui/view_test_kit.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -240,6 +243,21 @@ TEST_F(DrawnBoxTest, ABoxGoesToTheFrameThatOwnsIt) {
     second.close();
     click(0);
     EXPECT_EQ(shown(), nullptr);
+}
+
+TEST_F(DrawnBoxTest, ADrawnConfirmationAnswersWhenTheUserDoes) {
+    CoreTest::TempFolder folder;
+    const std::string path = (std::filesystem::path(folder.path()) / "Kick.padPreset").string();
+    std::ofstream(path) << "x";
+    std::vector<bool> results;
+    confirmOverwriteAsync(path.c_str(), false, frame, [&](bool yes) { results.push_back(yes); });
+    ASSERT_NE(shown(), nullptr);
+    EXPECT_EQ(shown()->getText(), "Preset \"Kick\" already exists, overwrite?");
+    EXPECT_TRUE(results.empty());
+    click(0);
+    confirmDeleteAsync(path.c_str(), false, frame, [&](bool yes) { results.push_back(yes); });
+    click(1);
+    EXPECT_EQ(results, (std::vector<bool>{true, false}));
 }
 
 TEST(HeadlessBox, WithoutAnEditorTheAnswerArrivesBeforeTheCallReturns) {
