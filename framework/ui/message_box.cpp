@@ -174,10 +174,15 @@ int presentMessageBox(const MessageBoxRequest& request) {
     if (const MessageBoxHandler handler = currentHandler()) {
         return handler(request);
     }
-    // A drawn question cannot be waited for without holding up the host's thread; a notice
-    // with its single button can be shown and read as acknowledged.
-    if ((request.type & kBoxButtonMask) == kBoxOk) {
-        if (const MessageBoxPresenter presenter = currentPresenter(); presenter && presenter(request, [](int) {})) {
+    // A drawn question cannot be waited for without holding up the host's thread: it is not
+    // shown (its text goes to standard error) and reads as not answered, which every caller
+    // takes as cancel. A notice with its single button is drawn and reads as acknowledged.
+    if (const MessageBoxPresenter presenter = currentPresenter()) {
+        if ((request.type & kBoxButtonMask) != kBoxOk) {
+            writeToStandardError(request);
+            return kAnswerNone;
+        }
+        if (presenter(request, [](int) {})) {
             return kAnswerOk;
         }
     }

@@ -5,8 +5,8 @@
 // standard error with the default answer (no, cancel, or OK for a single button). A drawn box
 // must not hold up the host's user-interface thread, so it answers through a callback: views
 // ask with presentMessageBoxAsync. A synchronous caller is answered at once: a one-button box
-// is drawn and reads as OK, a question takes the default answer. Answers are the button codes
-// below; 0 means the box could not be shown.
+// is drawn and reads as OK, a question is not shown and answers 0, as a box that could not be
+// shown does (read as cancel). Answers are the button codes below.
 #pragma once
 
 #include "framework/core/string_helpers.h"

@@ -26,7 +26,7 @@ inline constexpr int kButtonThird = 2;
 // button, 0 for the second, 2 for the third, Escape or the close box. A box that cannot be
 // shown answers 2, so no caller takes a failure for a "No" that discards something. While the
 // editor is open this does not wait for the user: a one-button box is drawn and answers 1 at
-// once, a question takes its default answer; views ask with messageBoxWithButtonsAsync.
+// once, a question is not shown and answers 2; views ask with messageBoxWithButtonsAsync.
 int messageBoxWithButtons(std::uint32_t flags, const char* captions, const char* title, const char* format, ...)
     CORVANE_PRINTF_FORMAT(4, 5);
 // The same box for views: drawn in the open editor, the answer (as above) reaches the callback

@@ -187,9 +187,12 @@ TEST_F(DrawnBoxTest, SynchronousCallersAreAnsweredAtOnce) {
     ASSERT_NE(shown(), nullptr);
     EXPECT_EQ(shown()->getText(), "cannot load kick.wav");
     click(0);
-    // A question cannot wait for the user: it takes the answer that discards nothing.
+    // A question cannot wait for the user: it is not shown and reads as cancel, never as the
+    // second button ("Discard").
     EXPECT_EQ(messageBoxWithButtons(0, "Save|Discard|Cancel", "Q", "save?"), 2);
+    EXPECT_EQ(messageBoxWithButtons(0, "Save|Discard", "Q", "save?"), 2);
     EXPECT_FALSE(askYesNo("Warning", "delete?"));
+    EXPECT_FALSE(showMessageBox(frame, kMessageKindOkCancel, "Careful", "really?"));
     EXPECT_EQ(shown(), nullptr);
     const std::string output = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(output.find("delete?"), std::string::npos);
