@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Message boxes and confirmations. Every box goes through one presenter: the editor installs a
-// handler that draws it while it is open; headless (tests, the offline host) a settable handler
-// answers, and the default one writes the text to standard error and answers no to every
-// question. Answers are the button codes below; 0 means the box could not be shown.
+// Message boxes and confirmations. Every box goes through one presenter. A settable handler
+// answers boxes headless (tests, the offline host); with none set, an open editor draws the box
+// in its frame through the drawn presenter it installs, and without one the text goes to
+// standard error with the default answer (no, cancel, or OK for a single button). A drawn box
+// must not hold up the host's user-interface thread, so it answers through a callback: views
+// ask with presentMessageBoxAsync. A synchronous caller is answered at once: a one-button box
+// is drawn and reads as OK, a question is not shown and answers 0, as a box that could not be
+// shown does (read as cancel). Answers are the button codes below.
 #pragma once
 
 #include "framework/core/string_helpers.h"
@@ -51,11 +55,21 @@ struct MessageBoxRequest {
 };
 
 using MessageBoxHandler = std::function<int(const MessageBoxRequest&)>;
+// Receives the answer of a box shown without waiting for it.
+using MessageBoxAnswer = std::function<void(int answer)>;
+// Shows a box and answers later through the callback (exactly once); false when it cannot show
+// this box, which then goes to the default answer.
+using MessageBoxPresenter = std::function<bool(const MessageBoxRequest&, MessageBoxAnswer)>;
 
-// Installs the presenter's handler; an empty one restores the default.
+// Installs the headless handler; an empty one restores the default.
 void setMessageBoxHandler(MessageBoxHandler handler);
-// Shows the box through the installed handler and returns its answer.
+// Installs the drawn presenter (the editor's, while a frame is open); an empty one removes it.
+void setMessageBoxPresenter(MessageBoxPresenter presenter);
+// Shows the box and returns its answer without waiting for a user (see above).
 int presentMessageBox(const MessageBoxRequest& request);
+// Shows the box and passes its answer to the callback: at once through the handler or the
+// default, or when the user presses a button of a drawn box.
+void presentMessageBoxAsync(const MessageBoxRequest& request, MessageBoxAnswer onAnswer);
 // The default answer of a box: no, cancel, or OK when it is the only button.
 int defaultMessageBoxAnswer(std::uint32_t type);
 
@@ -73,10 +87,20 @@ inline constexpr std::int32_t kButtonsIconExclamation = (1 << 17) | (1 << 18);
 // Captions of messageBoxWithButtons hold at most this many UTF-16 code units.
 inline constexpr std::size_t kCaptionUnits = 63;
 
-// One to three captions separated by '|'. 1 for the first button, 0 for the second, 2 for the
-// third (or for closing a three-button box).
+// Boxes whose buttons carry the caller's captions: one to three separated by '|' (empty ones
+// between separators vanish, a fourth and later are ignored; each cut to kCaptionUnits). The
+// stop bit and either exclamation bit together give the exclamation icon. Answers: 1 for the
+// first button, 0 for the second, 2 for the third, Escape or the close box; a box that cannot be
+// shown answers 2, so no caller takes a failure for a "No" that discards something.
+MessageBoxRequest buttonBoxRequest(std::uint32_t flags, const char* captions, const char* title,
+                                   const std::string& text);
+std::int32_t buttonBoxAnswer(int presented);
+
 std::int32_t messageBoxWithButtons(std::int32_t flags, const char* captions, const char* title, const char* format, ...)
     CORVANE_PRINTF_FORMAT(4, 5);
+// The same box for views: the answer (as above) reaches the callback once the user has chosen.
+void messageBoxWithButtonsAsync(std::int32_t flags, const char* captions, const char* title, const std::string& text,
+                                std::function<void(std::int32_t)> onAnswer);
 
 } // namespace Core
 
@@ -87,3 +111,10 @@ bool askYesNo(const char* title, const char* format, ...) CORVANE_PRINTF_FORMAT(
 bool confirmDelete(const char* path, bool detail, Tovik::CFrame* frame);
 // True when the file does not exist (nothing is shown) or the user answers Yes.
 bool confirmOverwrite(const char* path, bool detail, Tovik::CFrame* frame);
+
+// The same boxes for views: the answer the synchronous form would give reaches the callback once
+// the user has chosen (at once headless, or when nothing needs asking). Texts are shown as they are.
+void showMessageBoxAsync(Tovik::CFrame* frame, int kind, const char* title, const std::string& text,
+                         std::function<void(bool)> onAnswer);
+void confirmDeleteAsync(const char* path, bool detail, Tovik::CFrame* frame, std::function<void(bool)> onAnswer);
+void confirmOverwriteAsync(const char* path, bool detail, Tovik::CFrame* frame, std::function<void(bool)> onAnswer);

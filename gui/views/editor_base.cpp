@@ -6,7 +6,9 @@
 #include "framework/nubra/timer_service.h"
 #include "framework/ui/message_box.h"
 #include "gui/drawing/draw_context.h"
+#include "gui/views/file_chooser_presenter.h"
 #include "gui/views/frame.h"
+#include "gui/views/message_box_presenter.h"
 #include "gui/views/view_clock.h"
 
 #include "gui/window/iframe.h"
@@ -47,6 +49,9 @@ CFrame* CTovikaneEditor::createFrame(const CRect& rect, void* parentWindow, CTov
 bool CTovikaneEditor::open(void* parentWindow) {
     m_frame = createFrame(m_rect, parentWindow, this);
     createViews(m_frame);
+    // From now on message boxes and file dialogs are drawn in this frame.
+    CMessageBoxPresenter::frameOpened(m_frame);
+    CFileChooserPresenter::frameOpened(m_frame);
     m_openTick = viewTicks();
     idle();
     m_systemWindow = parentWindow ? parentWindow : this;
@@ -55,6 +60,12 @@ bool CTovikaneEditor::open(void* parentWindow) {
 }
 
 void CTovikaneEditor::close() {
+    // Boxes and choosers still up are answered (as not shown) before the editor lock is taken, so that their
+    // callers may use the editor.
+    if (m_frame) {
+        CFileChooserPresenter::frameClosing(m_frame);
+        CMessageBoxPresenter::frameClosing(m_frame);
+    }
     Core::CScopedLock lock(&m_lock);
     Nubra::IdleList::instance().remove(this);
     m_systemWindow = nullptr;

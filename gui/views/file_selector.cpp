@@ -14,10 +14,19 @@ FileDialogHandler& installedHandler() {
     return handler;
 }
 
+FileDialogPresenter& installedPresenter() {
+    static FileDialogPresenter presenter;
+    return presenter;
+}
+
 } // namespace
 
 void setFileDialogHandler(FileDialogHandler handler) {
     installedHandler() = std::move(handler);
+}
+
+void setFileDialogPresenter(FileDialogPresenter presenter) {
+    installedPresenter() = std::move(presenter);
 }
 
 CFileType::CFileType(const char* name, const char* extension, const char* typeCode) : m_name(name ? name : "") {
@@ -41,6 +50,30 @@ std::string CFileType::getExtension(int index) const {
 }
 
 CFileSelector::CFileSelector(CFrame* owner) : m_owner(owner) {}
+
+CFileSelector::CFileSelector(const CFileSelector& other)
+    : m_owner(other.m_owner), m_fileTypes(other.m_fileTypes), m_results(other.m_results),
+      m_lastFolder(other.m_lastFolder), m_defaultFileName(other.m_defaultFileName),
+      m_initialFolder(other.m_initialFolder), m_title(other.m_title),
+      m_alwaysInitialFolder(other.m_alwaysInitialFolder), m_multipleSelection(other.m_multipleSelection),
+      m_lastError(other.m_lastError) {}
+
+CFileSelector& CFileSelector::operator=(const CFileSelector& other) {
+    if (this != &other) {
+        CFileSelector copy(other);
+        std::swap(m_owner, copy.m_owner);
+        m_fileTypes = std::move(copy.m_fileTypes);
+        m_results = std::move(copy.m_results);
+        m_lastFolder = std::move(copy.m_lastFolder);
+        m_defaultFileName = std::move(copy.m_defaultFileName);
+        m_initialFolder = std::move(copy.m_initialFolder);
+        m_title = std::move(copy.m_title);
+        m_alwaysInitialFolder = copy.m_alwaysInitialFolder;
+        m_multipleSelection = copy.m_multipleSelection;
+        m_lastError = std::move(copy.m_lastError);
+    }
+    return *this;
+}
 
 void CFileSelector::setInitialDirectory(const char* folder, bool always) {
     m_initialFolder = folder != nullptr ? folder : "";
@@ -96,10 +129,9 @@ std::vector<std::string> CFileSelector::parseSelection(const std::string& select
     return paths;
 }
 
-int32_t CFileSelector::run(int32_t mode) {
+bool CFileSelector::makeRequest(int32_t mode, FileDialogRequest& request) {
     m_results.clear();
     m_lastError.clear();
-    FileDialogRequest request;
     request.mode = mode == 0   ? FileDialogRequest::kSave
                    : mode == 2 ? FileDialogRequest::kFolder
                                : FileDialogRequest::kOpen;
@@ -107,49 +139,108 @@ int32_t CFileSelector::run(int32_t mode) {
     if (request.mode == FileDialogRequest::kFolder) {
         request.title = "Select a folder";
         request.startFolder = m_initialFolder;
-    } else {
-        if (!buildFilter(m_fileTypes, request.filter)) {
-            m_lastError = "A file type has no extensions.";
-            return 0;
-        }
-        if (m_alwaysInitialFolder || m_lastFolder.empty()) {
-            m_lastFolder = m_initialFolder;
-        }
-        request.startFolder = m_initialFolder.empty() ? std::string() : m_lastFolder;
-        request.title = m_title;
-        request.defaultName = m_defaultFileName;
-        request.multipleSelection = m_multipleSelection;
+        return true;
     }
-    const FileDialogHandler& handler = installedHandler();
-    if (!handler) {
-        m_lastError = "No file dialog is available.";
-        return 0;
+    if (!buildFilter(m_fileTypes, request.filter)) {
+        m_lastError = "A file type has no extensions.";
+        return false;
     }
-    const FileDialogAnswer answer = handler(request);
+    if (m_alwaysInitialFolder || m_lastFolder.empty()) {
+        m_lastFolder = m_initialFolder;
+    }
+    request.startFolder = m_initialFolder.empty() ? std::string() : m_lastFolder;
+    request.title = m_title;
+    request.defaultName = m_defaultFileName;
+    request.multipleSelection = m_multipleSelection;
+    return true;
+}
+
+int32_t CFileSelector::interpret(const FileDialogRequest& request, const FileDialogAnswer& answer,
+                                 std::vector<std::string>& results, std::string& error) {
+    results.clear();
     if (answer.status != FileDialogAnswer::kConfirmed) {
         if (answer.status == FileDialogAnswer::kFailed) {
-            m_lastError = answer.error.empty() ? "The file dialog failed." : answer.error;
+            error = answer.error.empty() ? "The file dialog failed." : answer.error;
         }
         return 0;
     }
     if (request.mode == FileDialogRequest::kFolder) {
         if (answer.selection.empty()) {
-            m_lastError = "The chosen folder has no path.";
+            error = "The chosen folder has no path.";
             return 0;
         }
-        m_results.push_back(answer.selection.substr(0, answer.selection.find('\0')));
+        results.push_back(answer.selection.substr(0, answer.selection.find('\0')));
         return 1;
     }
-    m_results = request.multipleSelection
-                    ? parseSelection(answer.selection)
-                    : std::vector<std::string>{answer.selection.substr(0, answer.selection.find('\0'))};
-    if (m_results.empty() || m_results[0].empty()) {
-        m_results.clear();
-        m_lastError = "The file dialog confirmed without a file.";
+    results = request.multipleSelection
+                  ? parseSelection(answer.selection)
+                  : std::vector<std::string>{answer.selection.substr(0, answer.selection.find('\0'))};
+    if (results.empty() || results[0].empty()) {
+        results.clear();
+        error = "The file dialog confirmed without a file.";
         return 0;
     }
-    m_lastFolder = Core::pathFolder(m_results[0]);
     return 1;
+}
+
+int32_t CFileSelector::take(const FileDialogRequest& request, const FileDialogAnswer& answer) {
+    m_lastError.clear();
+    const int32_t result = interpret(request, answer, m_results, m_lastError);
+    if (result == 1 && request.mode != FileDialogRequest::kFolder) {
+        m_lastFolder = Core::pathFolder(m_results[0]);
+    }
+    return result;
+}
+
+int32_t CFileSelector::run(int32_t mode) {
+    FileDialogRequest request;
+    if (!makeRequest(mode, request)) {
+        return 0;
+    }
+    const FileDialogHandler& handler = installedHandler();
+    if (!handler) {
+        m_lastError = installedPresenter() ? "The editor's file dialog answers only an asynchronous run."
+                                           : "No file dialog is available.";
+        return 0;
+    }
+    return take(request, handler(request));
+}
+
+void CFileSelector::runAsync(int32_t mode, Completion done) {
+    FileDialogRequest request;
+    if (!makeRequest(mode, request)) {
+        if (done) {
+            done(0, {});
+        }
+        return;
+    }
+    const auto finish = [self = std::weak_ptr<CFileSelector*>(m_self), request,
+                         done = std::move(done)](const FileDialogAnswer& answer) {
+        std::vector<std::string> results;
+        int32_t result = 0;
+        if (const std::shared_ptr<CFileSelector*> alive = self.lock()) {
+            CFileSelector* selector = *alive;
+            result = selector->take(request, answer);
+            results = selector->m_results;
+        } else {
+            std::string error;
+            result = interpret(request, answer, results, error);
+        }
+        if (done) {
+            done(result, results);
+        }
+    };
+    if (const FileDialogHandler& handler = installedHandler()) {
+        finish(handler(request));
+        return;
+    }
+    if (const FileDialogPresenter presenter = installedPresenter(); presenter && presenter(request, finish)) {
+        return;
+    }
+    FileDialogAnswer failed;
+    failed.status = FileDialogAnswer::kFailed;
+    failed.error = "No file dialog is available.";
+    finish(failed);
 }
 
 } // namespace Tovik

@@ -3,12 +3,14 @@
 
 // CFileSelector: the editor's modal file dialogs (save, open one or several files, choose a
 // folder). The caller adds the accepted file types, sets title, starting folder and default name,
-// runs it and reads back the chosen paths (UTF-8, '/' separated). Every dialog goes through one
-// settable presenter, as message boxes do: the editor installs the one it draws, tests a scripted
-// one; with none installed a run fails and says so. UI thread.
+// runs it and reads back the chosen paths (UTF-8, '/' separated). A settable handler answers
+// dialogs headless (tests); with none set, an open editor draws its own chooser in its frame,
+// which answers through a callback so that the host's thread is never held up: views run it
+// with runAsync. Without either a run fails and says so. UI thread.
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -57,13 +59,23 @@ struct FileDialogAnswer {
 };
 
 using FileDialogHandler = std::function<FileDialogAnswer(const FileDialogRequest&)>;
+using FileDialogAnswerCallback = std::function<void(const FileDialogAnswer&)>;
+// Shows a dialog and answers later through the callback (exactly once); false when it cannot.
+using FileDialogPresenter = std::function<bool(const FileDialogRequest&, FileDialogAnswerCallback)>;
 
-// Installs the presenter; an empty one removes it.
+// Installs the headless handler; an empty one removes it.
 void setFileDialogHandler(FileDialogHandler handler);
+// Installs the drawn presenter (the editor's, while a frame is open); an empty one removes it.
+void setFileDialogPresenter(FileDialogPresenter presenter);
 
 class CFileSelector {
 public:
+    // The result of a run (1 confirmed, 0 cancelled or failed) and the chosen paths.
+    using Completion = std::function<void(int32_t result, const std::vector<std::string>& files)>;
+
     explicit CFileSelector(CFrame* owner);
+    CFileSelector(const CFileSelector& other);
+    CFileSelector& operator=(const CFileSelector& other);
     virtual ~CFileSelector() = default;
 
     void addFileType(const CFileType& type) { m_fileTypes.push_back(type); }
@@ -74,8 +86,13 @@ public:
     void setAllowMultiSelect(bool allow) { m_multipleSelection = allow; }
 
     // Mode 0 save, 2 folder, any other open. 1 when the user confirmed, 0 on cancel or failure
-    // (getLastError tells which).
+    // (getLastError tells which). It cannot wait for the chooser drawn in an open editor, and
+    // fails there: views use runAsync.
     int32_t run(int32_t mode);
+    // The same run answered through the completion: at once through the handler, or when the
+    // user closes the drawn chooser. The results and the last folder are kept in the selector as
+    // by run when it still exists then; the completion is called either way.
+    void runAsync(int32_t mode, Completion done);
     std::vector<std::string> getSelectedFiles() const { return m_results; }
     // Empty after a confirmed or cancelled run; the reason after a failed one.
     const std::string& getLastError() const { return m_lastError; }
@@ -87,6 +104,13 @@ public:
     static std::vector<std::string> parseSelection(const std::string& selection);
 
 private:
+    // The request of a run; false (with the reason kept) when it cannot be made.
+    bool makeRequest(int32_t mode, FileDialogRequest& request);
+    // The paths of an answer, and the run's result; error says why a run failed.
+    static int32_t interpret(const FileDialogRequest& request, const FileDialogAnswer& answer,
+                             std::vector<std::string>& results, std::string& error);
+    int32_t take(const FileDialogRequest& request, const FileDialogAnswer& answer);
+
     CFrame* m_owner;
     std::vector<CFileType> m_fileTypes;
     std::vector<std::string> m_results;
@@ -97,6 +121,8 @@ private:
     bool m_alwaysInitialFolder = true;
     bool m_multipleSelection = false;
     std::string m_lastError;
+    // Tells an answer that arrives late whether this selector still exists.
+    std::shared_ptr<CFileSelector*> m_self = std::make_shared<CFileSelector*>(this);
 };
 
 } // namespace Tovik

@@ -6,6 +6,8 @@
 #include "framework/core/string_helpers.h"
 
 #include <cstdint>
+#include <functional>
+#include <string>
 
 namespace Tovik {
 
@@ -22,9 +24,15 @@ inline constexpr int kButtonThird = 2;
 // Shows a box through the one presenter with one to three captions separated by '|' (empty
 // captions between separators vanish, a fourth and later are ignored). Answers 1 for the first
 // button, 0 for the second, 2 for the third, Escape or the close box. A box that cannot be
-// shown answers 2, so no caller takes a failure for a "No" that discards something.
+// shown answers 2, so no caller takes a failure for a "No" that discards something. While the
+// editor is open this does not wait for the user: a one-button box is drawn and answers 1 at
+// once, a question is not shown and answers 2; views ask with messageBoxWithButtonsAsync.
 int messageBoxWithButtons(std::uint32_t flags, const char* captions, const char* title, const char* format, ...)
     CORVANE_PRINTF_FORMAT(4, 5);
+// The same box for views: drawn in the open editor, the answer (as above) reaches the callback
+// when the user has chosen; headless it arrives before this returns. The text is shown as it is.
+void messageBoxWithButtonsAsync(std::uint32_t flags, const char* captions, const char* title, const std::string& text,
+                                std::function<void(int)> onAnswer);
 
 // True when the path's file name ends in the extension (dot included), ASCII letters compared
 // without case. The empty extension matches a file name without a dot.

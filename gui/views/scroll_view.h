@@ -102,6 +102,7 @@ public:
     CScrollViewScrollbar* getVerticalScrollbar() const { return m_vertical; }
     CScrollViewScrollbar* getHorizontalScrollbar() const { return m_horizontal; }
     void setScrollImmediately(bool immediately) { m_scrollImmediately = immediately; }
+    bool getScrollImmediately() const { return m_scrollImmediately; }
     int32_t getStyle() const { return m_style; }
 
 private:

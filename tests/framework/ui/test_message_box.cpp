@@ -77,7 +77,10 @@ TEST_F(ScriptedBoxes, ButtonBoxesCarryTheirCaptionsAndMapTheAnswer) {
         {"Search Folder|Select File|Cancel", 0, 0x51003, kAnswerCancel, 2},
         {"Keep|Replace", 1 << 16, 0x51014, kAnswerNo, 0},
         {"Close", 1 << 17, 0x51030, kAnswerOk, 1},
-        {"Close", 1 << 18, 0x51030, kAnswerNone, 0},
+        // A box that could not be shown reads as cancel, never as the second button.
+        {"Close", 1 << 18, 0x51030, kAnswerNone, 2},
+        {"Search Folder|Select File|Cancel", 0, 0x51003, kAnswerNone, 2},
+        {"Keep|Replace", (1 << 16) | (1 << 17), 0x51034, kAnswerYes, 1},
     };
     for (const Case& c : cases) {
         shown.clear();
@@ -150,6 +153,26 @@ TEST_F(Confirmations, LongPathsAreShownWhole) {
     answers = {kAnswerYes};
     EXPECT_TRUE(confirmDelete(path.c_str(), true, nullptr));
     EXPECT_NE(text().find(path), std::string::npos);
+}
+
+TEST_F(Confirmations, AsynchronousFormsAskTheSameAndAnswerAsTheSynchronousOnes) {
+    const std::string path = existing("Kick.padPreset");
+    std::vector<bool> results;
+    const auto record = [&](bool result) { results.push_back(result); };
+    answers = {kAnswerYes, kAnswerNo, kAnswerYes, kAnswerCancel, kAnswerOk};
+    confirmOverwriteAsync(path.c_str(), false, nullptr, record);
+    confirmDeleteAsync(path.c_str(), true, nullptr, record);
+    confirmOverwriteAsync((folder / "absent.padPreset").string().c_str(), true, nullptr, record);
+    showMessageBoxAsync(nullptr, kMessageKindYesNo, "Q", "100% sure?", record);
+    showMessageBoxAsync(nullptr, kMessageKindOkCancel, "Careful", "really?", record);
+    showMessageBoxAsync(nullptr, kMessageKindStop, "Error", "failed", record);
+    showMessageBoxAsync(nullptr, 7, "Error", "no such kind", record);
+    EXPECT_EQ(results, (std::vector<bool>{true, false, true, true, false, true, false}));
+    ASSERT_EQ(shown.size(), 5u);
+    EXPECT_EQ(text(0), "Preset \"Kick\" already exists, overwrite?");
+    EXPECT_EQ(title(1), "Warning!");
+    EXPECT_EQ(text(2), "100% sure?");
+    EXPECT_EQ(shown[3].type, 0x31u);
 }
 
 TEST(DefaultMessageBoxHandler, WritesTheTextAndAnswersNo) {

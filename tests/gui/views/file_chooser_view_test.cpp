@@ -1,0 +1,286 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "gui/views/file_chooser_presenter.h"
+#include "gui/views/file_chooser_view.h"
+#include "gui/views/file_selector.h"
+#include "gui/views/option_menu.h"
+#include "tests/framework/core/temp_folder.h"
+#include "tests/support/gui/view_test_kit.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+using namespace Tovik;
+using test_views::CHeadlessScope;
+using test_views::CScriptedTextEdit;
+
+namespace {
+
+// An open editor over a generated folder: kits/ (a.wav, b.WAV, c.aif), loops/, one.wav,
+// notes.txt and a hidden file. No headless handler: the selector's dialogs are drawn.
+class FileChooserTest : public ::testing::Test {
+protected:
+    FileChooserTest() {
+        setFileDialogHandler({});
+        std::filesystem::create_directory(folder / "kits");
+        std::filesystem::create_directory(folder / "loops");
+        for (const char* name : {"kits/a.wav", "kits/b.WAV", "kits/c.aif", "one.wav", "notes.txt", ".hidden.wav"}) {
+            std::ofstream(folder / name) << "x";
+        }
+        root = folder.path() + "/";
+        editor.open(nullptr);
+        frame = editor.getFrame();
+    }
+    ~FileChooserTest() override { editor.close(); }
+
+    CFileChooserView* chooser() const { return CFileChooserPresenter::shownChooser(frame); }
+    // Runs the selector through the drawn chooser; the completion lands in result and files.
+    void run(int32_t mode, bool multiple = false) {
+        selector.addFileType(CFileType("Wave", "wav", "wav"));
+        selector.addFileType(CFileType("Audio", 2, "wav", "aif"));
+        selector.setInitialDirectory(folder.path().c_str());
+        selector.setAllowMultiSelect(multiple);
+        selector.runAsync(mode, [this](int32_t r, const std::vector<std::string>& f) {
+            ++completions;
+            result = r;
+            files = f;
+        });
+    }
+    std::vector<std::string> rows() const {
+        std::vector<std::string> names;
+        for (int32_t row = 0; row < chooser()->getRowCount(); ++row) {
+            const auto& entry = chooser()->rowEntry(row);
+            names.push_back(entry.folder ? entry.name + "/" : entry.name);
+        }
+        return names;
+    }
+    int32_t rowOf(const std::string& name) const {
+        const std::vector<std::string> names = rows();
+        const auto it = std::find(names.begin(), names.end(), name);
+        return it == names.end() ? -1 : int32_t(it - names.begin());
+    }
+    void clickAt(CPoint p, int buttons = kLButton) {
+        frame->onMouseDown(p, buttons);
+        frame->onMouseUp(p, 0);
+    }
+    void clickRow(const std::string& name, int buttons = kLButton) {
+        const int32_t row = rowOf(name);
+        ASSERT_GE(row, 0) << name;
+        CDataBrowser* list = chooser()->getList();
+        CRect cell;
+        list->getCellBounds(cell, row, 0);
+        CPoint p(cell.left + 5, cell.top + cell.getHeight() / 2);
+        list->getScrollContainer()->localToFrame(p);
+        clickAt(p, buttons);
+    }
+    void clickArea(CFileChooserView::Area area) {
+        const CRect& r = chooser()->getAreaRect(area);
+        clickAt(CPoint(r.left + r.getWidth() / 2, r.top + r.getHeight() / 2));
+    }
+    void type(const std::string& text) {
+        clickArea(CFileChooserView::kPathField);
+        ASSERT_NE(CScriptedTextEdit::open(), nullptr);
+        CScriptedTextEdit::open()->type(text, true);
+    }
+
+    CoreTest::TempFolder folder;
+    std::string root;
+    CHeadlessScope headless;
+    test_views::CRecordingHost host;
+    test_views::CTestPlugin plugin{&host};
+    test_views::CTestEditor editor{&plugin, 640, 480};
+    CFrame* frame = nullptr;
+    CFileSelector selector{nullptr};
+    int completions = 0;
+    int32_t result = -1;
+    std::vector<std::string> files;
+};
+
+TEST_F(FileChooserTest, OpensModalInTheFrameOverTheStartingFolder) {
+    run(1);
+    ASSERT_NE(chooser(), nullptr);
+    EXPECT_EQ(frame->getModalView(), chooser());
+    EXPECT_EQ(completions, 0);
+    EXPECT_EQ(chooser()->getListing().folder(), root);
+    EXPECT_EQ(rows(), (std::vector<std::string>{"kits/", "loops/", "one.wav"}));
+    frame->draw(nullptr);
+    test_views::dumpFramePng(*frame, "file_chooser");
+    const CRect list = chooser()->getList()->getViewSize();
+    EXPECT_GT(test_views::countDiffering(*frame, int(list.left), int(list.top), int(list.right), int(list.top) + 54,
+                                         test_views::framePixel(*frame, int(list.left) + 1, int(list.bottom) - 2)),
+              0)
+        << "the rows' names are drawn";
+}
+
+TEST_F(FileChooserTest, NavigatesIntoFoldersAndBackUp) {
+    run(1);
+    clickRow("kits/", kLButton | kDoubleClick);
+    EXPECT_EQ(chooser()->getListing().folder(), root + "kits/");
+    EXPECT_EQ(rows(), (std::vector<std::string>{"a.wav", "b.WAV"}));
+    clickArea(CFileChooserView::kUpButton);
+    EXPECT_EQ(chooser()->getListing().folder(), root);
+    clickRow("one.wav", kLButton | kDoubleClick);
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(files, std::vector<std::string>{root + "one.wav"});
+    EXPECT_EQ(chooser(), nullptr);
+    EXPECT_EQ(frame->getModalView(), nullptr);
+    EXPECT_EQ(selector.getLastFolder(), root);
+}
+
+TEST_F(FileChooserTest, TheFilterMenuChangesWhatIsListed) {
+    run(1);
+    clickRow("kits/", kLButton | kDoubleClick);
+    headless.lastWindow()->menuChoices.push_back(1);
+    CRect menu = chooser()->getFilterMenu()->getViewSize();
+    clickAt(CPoint(menu.left + 5, menu.top + 5));
+    EXPECT_EQ(rows(), (std::vector<std::string>{"a.wav", "b.WAV", "c.aif"}));
+    headless.lastWindow()->menuChoices.push_back(0);
+    clickAt(CPoint(menu.left + 5, menu.top + 5));
+    EXPECT_EQ(rows(), (std::vector<std::string>{"a.wav", "b.WAV"}));
+}
+
+TEST_F(FileChooserTest, SeveralFilesAreChosenWithModifierClicksOnlyWhenAllowed) {
+    const struct {
+        bool multiple;
+        std::vector<std::string> files;
+    } cases[] = {
+        {true, {"kits/b.WAV", "kits/a.wav"}}, {false, {"kits/c.aif"}}, // each click chooses its file alone
+    };
+    for (const auto& c : cases) {
+        run(1, c.multiple);
+        clickRow("kits/", kLButton | kDoubleClick);
+        headless.lastWindow()->menuChoices.push_back(1);
+        const CRect& menu = chooser()->getFilterMenu()->getViewSize();
+        clickAt(CPoint(menu.left + 5, menu.top + 5));
+        clickRow("c.aif");
+        clickRow("b.WAV");
+        clickRow("a.wav", kLButton | kControl);
+        EXPECT_TRUE(chooser()->isRowChosen(rowOf("a.wav")));
+        EXPECT_EQ(chooser()->isRowChosen(rowOf("b.WAV")), c.multiple);
+        EXPECT_FALSE(chooser()->isRowChosen(rowOf("c.aif")));
+        // A second modified click on a chosen file takes it out again.
+        clickRow("c.aif", kLButton | kShift);
+        clickRow("c.aif", kLButton | kShift);
+        clickArea(CFileChooserView::kOkButton);
+        EXPECT_EQ(result, 1);
+        std::vector<std::string> expected;
+        for (const std::string& name : c.files) {
+            expected.push_back(root + name);
+        }
+        EXPECT_EQ(files, expected) << c.multiple;
+    }
+}
+
+TEST_F(FileChooserTest, ATypedPathOpensAFolderOrTakesAFile) {
+    run(1);
+    type("kits");
+    EXPECT_EQ(chooser()->getListing().folder(), root + "kits/");
+    EXPECT_EQ(chooser()->getPathText(), "");
+    type("missing.wav");
+    EXPECT_EQ(completions, 0);
+    EXPECT_NE(chooser()->getStatus().find("missing.wav"), std::string::npos);
+    type(root + "kits/../one.wav");
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(files, std::vector<std::string>{root + "one.wav"});
+}
+
+TEST_F(FileChooserTest, SaveTakesTheNameInTheCurrentFolder) {
+    selector.setDefaultFileName("Kick");
+    run(0);
+    EXPECT_EQ(chooser()->getPathText(), "Kick");
+    clickRow("kits/", kLButton | kDoubleClick);
+    clickRow("a.wav");
+    EXPECT_EQ(chooser()->getPathText(), "a.wav");
+    type("nowhere/Snare");
+    EXPECT_EQ(completions, 0);
+    EXPECT_FALSE(chooser()->getStatus().empty());
+    type("Snare");
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(files, std::vector<std::string>{root + "kits/Snare"});
+}
+
+TEST_F(FileChooserTest, AFolderChoiceListsFoldersAndGivesThePathWithoutSeparator) {
+    run(2);
+    EXPECT_EQ(rows(), (std::vector<std::string>{"kits/", "loops/"}));
+    EXPECT_FALSE(chooser()->getFilterMenu()->isVisible());
+    clickRow("loops/");
+    clickArea(CFileChooserView::kOkButton);
+    EXPECT_EQ(files, std::vector<std::string>{root + "loops"});
+    run(2);
+    clickArea(CFileChooserView::kOkButton);
+    EXPECT_EQ(files, std::vector<std::string>{folder.path()});
+}
+
+TEST_F(FileChooserTest, CancelAndEscapeAnswerCancelled) {
+    run(1);
+    clickRow("one.wav");
+    clickArea(CFileChooserView::kCancelButton);
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(files.empty());
+    EXPECT_TRUE(selector.getLastError().empty());
+    run(1);
+    CKeyCode escape{0, VKEY_ESCAPE, 0};
+    EXPECT_EQ(frame->onKeyDown(escape), 1);
+    EXPECT_EQ(completions, 2);
+    EXPECT_EQ(result, 0);
+}
+
+TEST_F(FileChooserTest, OkWithoutAChoiceKeepsTheChooserOpen) {
+    run(1);
+    clickArea(CFileChooserView::kOkButton);
+    EXPECT_EQ(completions, 0);
+    EXPECT_NE(chooser(), nullptr);
+    EXPECT_FALSE(chooser()->getStatus().empty());
+}
+
+TEST_F(FileChooserTest, ASynchronousRunFailsWhileTheEditorIsOpenAndAClosingEditorAnswers) {
+    selector.addFileType(CFileType("Wave", "wav", "wav"));
+    EXPECT_EQ(selector.run(1), 0);
+    EXPECT_FALSE(selector.getLastError().empty());
+    EXPECT_EQ(chooser(), nullptr);
+
+    run(1);
+    ASSERT_NE(chooser(), nullptr);
+    editor.close();
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(result, 0);
+    EXPECT_FALSE(selector.getLastError().empty());
+    // Headless again: the selector fails as it always has without a dialog.
+    EXPECT_EQ(selector.run(1), 0);
+    EXPECT_EQ(selector.getLastError(), "No file dialog is available.");
+    editor.open(nullptr);
+    frame = editor.getFrame();
+}
+
+TEST_F(FileChooserTest, ASelectorGoneBeforeTheAnswerStillCompletes) {
+    auto* early = new CFileSelector(nullptr);
+    early->addFileType(CFileType("Wave", "wav", "wav"));
+    early->setInitialDirectory(folder.path().c_str());
+    early->runAsync(1, [this](int32_t r, const std::vector<std::string>& f) {
+        result = r;
+        files = f;
+    });
+    delete early;
+    clickRow("one.wav", kLButton | kDoubleClick);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(files, std::vector<std::string>{root + "one.wav"});
+}
+
+TEST(FileSelectorHeadless, AScriptedHandlerAnswersTheAsynchronousRunAtOnce) {
+    setFileDialogHandler([](const FileDialogRequest&) {
+        return FileDialogAnswer{FileDialogAnswer::kConfirmed, "/kits/a.wav", ""};
+    });
+    CFileSelector selector(nullptr);
+    selector.addFileType(CFileType("Wave", "wav", "wav"));
+    std::vector<std::string> files;
+    selector.runAsync(1, [&](int32_t, const std::vector<std::string>& f) { files = f; });
+    setFileDialogHandler({});
+    EXPECT_EQ(files, std::vector<std::string>{"/kits/a.wav"});
+    EXPECT_EQ(selector.getSelectedFiles(), files);
+}
+
+} // namespace
