@@ -7,9 +7,11 @@
 #include "editor/main/drum_pad_controller.h"
 #include "editor/main/drum_pad_controller_listener.h"
 #include "editor/main/drum_pad_views.h"
+#include "editor/main/jtv_sampler_editor.h"
 #include "framework/core/registry.h"
 #include "framework/nubra/instance_factory.h"
 #include "gui/drawing/tovik_base_object.h"
+#include "instrument/editor_data/instrument_editor.h"
 #include "instrument/sampler/instrument_pad.h"
 #include "instrument/sampler/jtv_sampler.h"
 #include "tests/framework/core/temp_folder.h"
@@ -30,13 +32,18 @@ public:
     CoreTest::ScopedEnvironment home{"CORVANE_HOME_ROOT", temp / "home"};
 };
 
-// A real instrument with the voice engine's pads, as a host would make it.
+// A real instrument with the voice engine's pads, as a host would make it; with its editor
+// when asked (the creator is installed only while the instrument is made).
 class InstrumentFixture {
 public:
-    explicit InstrumentFixture(Nubra::Edition edition = Nubra::Edition::multiOutput) {
+    enum class Editor { none, made };
+
+    explicit InstrumentFixture(Editor editor = Editor::none, Nubra::Edition edition = Nubra::Edition::multiOutput) {
         Nubra::setEdition(edition);
         setInstrumentPadFactory(nullptr);
+        setInstrumentEditorCreator(editor == Editor::made ? &CJTV_SamplerEditor::create : nullptr);
         instrument = std::make_unique<CJTV_Sampler>(nullptr);
+        setInstrumentEditorCreator(nullptr);
         instrument->setSampleRate(44100.0f);
         instrument->setBlockSize(256);
     }
@@ -44,6 +51,17 @@ public:
         instrument.reset();
         Nubra::setEdition(Nubra::Edition::multiOutput);
     }
+    // Null when made without an editor.
+    CJTV_SamplerEditor* editor() const { return dynamic_cast<CJTV_SamplerEditor*>(instrument->getInstrumentEditor()); }
+    Tovik::CDrumPadController& controller() const { return editor()->getDrumPadController(); }
+    // The instrument's whole state chunk as a host stores it.
+    std::vector<uint8_t> chunk() const {
+        const void* data = nullptr;
+        const int32_t size = instrument->getState(&data);
+        const auto* bytes = static_cast<const uint8_t*>(data);
+        return std::vector<uint8_t>(bytes, bytes + size);
+    }
+    void load(const std::vector<uint8_t>& chunk) { instrument->setState(chunk.data(), int32_t(chunk.size())); }
     InstrumentFixture(const InstrumentFixture&) = delete;
     InstrumentFixture& operator=(const InstrumentFixture&) = delete;
 
