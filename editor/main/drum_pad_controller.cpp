@@ -3,6 +3,8 @@
 
 #include "content/samples/channel_buffers.h"
 #include "content/samples/wav_sample.h"
+#include "engine/effects/fx_editor_interfaces.h"
+#include "engine/effects/fx_equalizer.h"
 #include "engine/effects/fx_manager.h"
 #include "engine/parameters/sampler_parameter_classes.h"
 #include "engine/voice/sampler_pad.h"
@@ -135,6 +137,12 @@ void CDrumPadController::listenToAllParameters() {
 
 void CDrumPadController::onEditorClosed() {
     m_viewsReady = false;
+    for (int32_t pad = 0; pad < m_padCount; ++pad) {
+        if (CFXManager* chain = getFXManager(pad)) {
+            if (IFXEditorView* equalizer = chain->getEqualizer()->getEditor())
+                equalizer->detach();
+        }
+    }
     m_loopDisplayA = m_loopDisplayB = nullptr;
     m_midiKeys = nullptr;
     m_styleControl = nullptr;
@@ -588,6 +596,17 @@ void CDrumPadController::setIgnoreSampleLoopInfo(bool ignore) {
 void CDrumPadController::setLoopDisplays(ILoopDisplayView* displayA, ILoopDisplayView* displayB) {
     m_loopDisplayA = displayA;
     m_loopDisplayB = displayB;
+}
+
+void CDrumPadController::resetDropStates(int32_t active, int32_t kind) {
+    for (int32_t pad = 0; pad < m_padCount; ++pad) {
+        if (IDrumPadTile* tile = getPadView(pad))
+            tile->resetDropState(active, kind);
+    }
+    for (ILoopDisplayView* display : {m_loopDisplayA, m_loopDisplayB}) {
+        if (display != nullptr)
+            display->setDropState(active, kind);
+    }
 }
 
 void CDrumPadController::refreshPadSample(int32_t pad, int32_t layer) {

@@ -89,8 +89,9 @@ public:
     // Window life, called by the editor.
     void markViewsReady() { m_viewsReady = true; }
     bool areViewsReady() const { return m_viewsReady; }
-    // Forgets the loop displays, keyboard, style control and browser bar; the tiles stay
-    // referenced until releasePadViews.
+    // Forgets the loop displays, keyboard, style control and browser bar and takes every pad's
+    // equaliser editor out of the closing window; the tiles stay referenced until
+    // releasePadViews.
     void onEditorClosed();
     void releasePadViews();
     void setCustomisationOverlay(ICustomisationOverlayView* overlay) { m_overlay = overlay; }
@@ -217,6 +218,9 @@ public:
     // Flips the sign of the layer's sample; see the .cpp for why it works on a copy.
     void invertSamplePolarity(int32_t pad, int32_t layer);
     void setLoopDisplays(ILoopDisplayView* displayA, ILoopDisplayView* displayB);
+    // A browser drag starts (1, kind: 0 sample, 1 pad preset, 2 bank) or ends (0, 0): every tile
+    // and both loop displays show it.
+    void resetDropStates(int32_t active, int32_t kind);
 
     // Pad MIDI, outputs and keyboard routing (drum_pad_controller_midi.cpp).
     // -1 without the instrument.

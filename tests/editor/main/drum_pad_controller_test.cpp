@@ -228,6 +228,41 @@ TEST_F(DrumPadControllerTest, CurrentPadParameterTakesLocalIndicesAndTheGuiModif
     EXPECT_EQ(controller.getCurrentPadParameter(-1), nullptr);
 }
 
+class RecordingLoopDisplay : public ILoopDisplayView {
+public:
+    void reloadSample() override { calls.push_back("reload"); }
+    void setDropState(int32_t active, int32_t kind) override {
+        calls.push_back("drop:" + std::to_string(active) + ":" + std::to_string(kind));
+    }
+    std::vector<std::string> calls;
+};
+
+TEST_F(DrumPadControllerTest, DragStatesAndSampleRefreshesReachTilesAndTheLoopDisplayOfTheLayer) {
+    registerTiles();
+    RecordingLoopDisplay displayA, displayB;
+    controller.setLoopDisplays(&displayA, &displayB);
+    controller.resetDropStates(1, 2);
+    EXPECT_EQ(tiles[9]->drops.back(), (std::pair<int32_t, int32_t>{1, 2}));
+    EXPECT_EQ(displayA.calls, (std::vector<std::string>{"drop:1:2"}));
+    controller.refreshPadSample(9, 1);
+    EXPECT_EQ(tiles[9]->refreshedLayers, (std::vector<int32_t>{1}));
+    EXPECT_EQ(displayB.calls, (std::vector<std::string>{"drop:1:2", "reload"}));
+    EXPECT_EQ(displayA.calls.size(), 1u);
+    controller.onEditorClosed(); // the displays are forgotten with the window
+    controller.refreshPadSample(9, 1);
+    EXPECT_EQ(displayB.calls.size(), 2u);
+}
+
+TEST_F(DrumPadControllerTest, MetersGoToEveryTileUnderAReferenceOfItsOwn) {
+    registerTiles();
+    float levels[32] = {};
+    levels[2 * 4] = 0.5f;
+    levels[2 * 4 + 1] = 0.25f;
+    controller.updatePadMeters(levels, 16);
+    EXPECT_EQ(tiles[4]->levels, (std::vector<std::pair<float, float>>{{0.5f, 0.25f}}));
+    EXPECT_EQ(tiles[4]->getNbReference(), 2);
+}
+
 TEST(DrumPadControllerWithoutInstrument, ServesItsOwnDataAndReportsNoMidiMode) {
     CDrumPadController controller(nullptr, nullptr, nullptr);
     EXPECT_EQ(controller.getPadMidiMode(0), -1);
