@@ -1,6 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/main/jtv_sampler_editor.h"
 
+#include "content/filedb/favorites.h"
+#include "content/filedb/file_db.h"
+#include "content/filedb/file_item_store.h"
+#include "content/filedb/library.h"
+#include "content/filedb/tag_file_db.h"
 #include "content/samples/sample.h"
 #include "editor/main/shared_bitmaps.h"
 #include "framework/core/registry.h"
@@ -12,6 +17,11 @@
 
 #include <cstdlib>
 #include <cstring>
+
+using FileDB::CFavoriteFileDB;
+using FileDB::CFileDB;
+using FileDB::CFileDB_Library;
+using FileDB::CTagFileDB;
 
 namespace {
 
@@ -55,6 +65,13 @@ CJTV_SamplerEditor::~CJTV_SamplerEditor() {
         m_instrument->getParameters().getCustomControlsVisible().removeListener(this);
     if (isOpen())
         close();
+    // The databases write their lists from the item store, so they go before it.
+    m_databases.fill(nullptr);
+    m_browserDB.reset();
+    m_libraryDB.reset();
+    m_favouritesDB.reset();
+    m_tagDB.reset();
+    m_fileItems.reset();
     Tovik::releaseSharedBitmaps();
     m_missingSamples.clear();
     Core::deleteCriticalSection(&m_notificationLock);
@@ -86,7 +103,31 @@ bool CJTV_SamplerEditor::open(void* parentWindow) {
     return opened;
 }
 
+void CJTV_SamplerEditor::makeFileDatabases() {
+    if (m_fileItems != nullptr)
+        return;
+    m_fileItems = std::make_unique<CFileItemStore>();
+    m_libraryDB = std::make_unique<CFileDB_Library>(m_fileItems.get());
+    m_browserDB = std::make_unique<CFileDB>(CFileDB::kKindFileSystem, m_fileItems.get());
+    m_favouritesDB = std::make_unique<CFavoriteFileDB>(m_fileItems.get());
+    m_tagDB = std::make_unique<CTagFileDB>(m_fileItems.get());
+    const std::string settings = m_instrument != nullptr ? m_instrument->getSettingsFolder() : "";
+    for (CFileDB* database : {static_cast<CFileDB*>(m_libraryDB.get()), m_browserDB.get(),
+                              static_cast<CFileDB*>(m_favouritesDB.get()), static_cast<CFileDB*>(m_tagDB.get())}) {
+        database->setSettingsFolder(settings);
+        database->load();
+    }
+    m_libraryDB->setFavouritesDB(m_favouritesDB.get());
+    m_libraryDB->setTagDB(m_tagDB.get());
+    m_browserDB->setLibraryDB(m_libraryDB.get());
+    m_browserDB->setTagDB(m_tagDB.get());
+    m_favouritesDB->setTagDB(m_tagDB.get());
+    m_favouritesDB->setLibraryDB(m_libraryDB.get());
+    m_databases = {m_browserDB.get(), m_libraryDB.get(), m_favouritesDB.get(), m_tagDB.get()};
+}
+
 void CJTV_SamplerEditor::createViews(Tovik::CFrame* /*frame*/) {
+    makeFileDatabases();
     m_viewsBuilt = true;
     m_controller.markViewsReady();
 }

@@ -19,12 +19,22 @@
 #include "gui/views/editor_base.h"
 #include "instrument/editor_data/instrument_editor.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+class CFileItemStore;
 class CJTV_Sampler;
+
+namespace FileDB {
+class CFavoriteFileDB;
+class CFileDB;
+class CFileDB_Library;
+class CTagFileDB;
+} // namespace FileDB
 
 namespace Tovik {
 class CControl;
@@ -139,6 +149,11 @@ public:
     bool isLoading() const { return m_loading.load(std::memory_order_relaxed); }
     bool areViewsBuilt() const { return m_viewsBuilt; }
 
+    // The content browser's databases, made and loaded from the settings folder by the first
+    // window only and kept until the editor goes: {browser, library, favourites, tags}; nulls
+    // before the first open.
+    const std::array<FileDB::CFileDB*, 4>& getFileDatabases() const { return m_databases; }
+
     Tovik::CDrumPadController& getDrumPadController() { return m_controller; }
     CJTV_Sampler* getInstrument() const { return m_instrument; }
     // The hint text property ('read', a text property over the readout text).
@@ -161,10 +176,18 @@ public:
     static IInstrumentEditor* create(CJTV_Sampler& instrument);
 
 private:
+    void makeFileDatabases();
     void forgetViews();
     void deliverAudioNotices();
 
     CJTV_Sampler* m_instrument;
+    // Declared before the databases, so it goes after them: they write their lists from it.
+    std::unique_ptr<CFileItemStore> m_fileItems;
+    std::unique_ptr<FileDB::CFileDB> m_browserDB;
+    std::unique_ptr<FileDB::CFileDB_Library> m_libraryDB;
+    std::unique_ptr<FileDB::CFavoriteFileDB> m_favouritesDB;
+    std::unique_ptr<FileDB::CTagFileDB> m_tagDB;
+    std::array<FileDB::CFileDB*, 4> m_databases{};
     Tovik::CDrumPadController m_controller;
     Nubra::ParameterProperty m_readout;
     char m_readoutText[kReadoutBytes] = {};

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/main/jtv_sampler_editor.h"
 
+#include "content/filedb/file_db.h"
 #include "framework/core/registry.h"
 #include "framework/nubra/audio_buses.h"
 #include "gui/views/control.h"
@@ -24,6 +25,7 @@ using namespace Tovik;
 using EditorTest::InstrumentFixture;
 using EditorTest::RecordingKeys;
 using EditorTest::RecordingTile;
+using FileDB::CFileDB;
 
 // Every call the editor makes on the window's views, as texts, in order.
 struct ViewLog {
@@ -247,6 +249,22 @@ TEST_F(SamplerEditorTest, ClosingForgetsTheViewsAndReopeningEmptiesTheLastBankPa
     editor.open(nullptr);
     EXPECT_STREQ(editor.getLastBankPath(), "");
     EXPECT_TRUE(editor.areViewsBuilt());
+}
+
+TEST_F(SamplerEditorTest, TheFirstWindowMakesTheFileDatabasesAndLaterWindowsKeepThem) {
+    EXPECT_EQ(editor.getFileDatabases()[0], nullptr);
+    editor.open(nullptr);
+    const std::array<CFileDB*, 4> first = editor.getFileDatabases();
+    for (CFileDB* database : first)
+        ASSERT_NE(database, nullptr);
+    EXPECT_EQ(first[0]->getKind(), CFileDB::kKindFileSystem);
+    EXPECT_EQ(first[1]->getKind(), CFileDB::kKindLibrary);
+    EXPECT_EQ(first[2]->getKind(), CFileDB::kKindFavourites);
+    EXPECT_EQ(first[3]->getKind(), CFileDB::kKindTags);
+    EXPECT_EQ(first[0]->getSettingsFolder(), fixture.instrument->getSettingsFolder());
+    editor.close();
+    editor.open(nullptr);
+    EXPECT_EQ(editor.getFileDatabases(), first);
 }
 
 TEST_F(SamplerEditorTest, ControlTagsReachTheirTargetsAndOthersAreIgnored) {
