@@ -544,9 +544,9 @@ CADSRModule* CDrumPadController::getCurrentPadEnvelope(int32_t kind) {
     case 2:
         return m_editorData->getPitchEnvelope(m_currentPad);
     case 3:
-        return m_editorData->getScratchEnvelope(m_currentPad);
-    case 4:
         return m_editorData->getModEnvelope(m_currentPad);
+    case 4:
+        return m_editorData->getScratchEnvelope(m_currentPad);
     default:
         return nullptr;
     }

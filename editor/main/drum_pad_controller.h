@@ -194,7 +194,8 @@ public:
     Nubra::ParameterProperty* getCurrentPadParameter(int32_t id);
     Nubra::ParameterProperty* findParameter(int32_t pad, const char* idText);
     ISample* getCurrentPadSample(int32_t layer);
-    // 0 amplitude, 1 filter, 2 pitch, 3 scratch, 4 modulation envelope.
+    // 0 amplitude, 1 filter, 2 pitch (of the most recently started voice), 3 the pad's own
+    // modulation envelope, 4 the scratch envelope of that voice; null for another kind.
     CADSRModule* getCurrentPadEnvelope(int32_t kind);
     CFXManager* getFXManager(int32_t pad);
     CModHandler* getCurrentPadModHandler();

@@ -263,6 +263,26 @@ TEST_F(DrumPadControllerTest, MetersGoToEveryTileUnderAReferenceOfItsOwn) {
     EXPECT_EQ(tiles[4]->getNbReference(), 2);
 }
 
+TEST_F(DrumPadControllerTest, CurrentPadEnvelopesComeByKind) {
+    registerTiles();
+    controller.selectPad(3);
+    struct Case {
+        int32_t kind;
+        CADSRModule* envelope;
+    };
+    IEditorDataInterface& data = *fixture.instrument;
+    const Case cases[] = {{0, data.getAmpEnvelope(3)},
+                          {1, data.getFilterEnvelope(3)},
+                          {2, data.getPitchEnvelope(3)},
+                          {3, data.getModEnvelope(3)},
+                          {4, data.getScratchEnvelope(3)},
+                          {5, nullptr},
+                          {-1, nullptr}};
+    for (const Case& c : cases)
+        EXPECT_EQ(controller.getCurrentPadEnvelope(c.kind), c.envelope) << c.kind;
+    EXPECT_NE(controller.getCurrentPadEnvelope(3), nullptr);
+}
+
 TEST(DrumPadControllerWithoutInstrument, ServesItsOwnDataAndReportsNoMidiMode) {
     CDrumPadController controller(nullptr, nullptr, nullptr);
     EXPECT_EQ(controller.getPadMidiMode(0), -1);
