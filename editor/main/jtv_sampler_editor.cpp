@@ -56,8 +56,14 @@ CJTV_SamplerEditor::CJTV_SamplerEditor(CJTV_Sampler* instrument)
         snap.setMin(0.0f);
         snap.setMax(1.0f);
     }
-    if (m_instrument != nullptr)
+    if (m_instrument != nullptr) {
         m_instrument->getParameters().getCustomControlsVisible().addListener(this, false);
+        // An instance made without content says so once its window is open.
+        if (m_instrument->isNoContentWarningPending()) {
+            postMessage(CJTV_Sampler::kNoContentTitle, CJTV_Sampler::kNoContentText);
+            m_instrument->clearNoContentWarning();
+        }
+    }
 }
 
 CJTV_SamplerEditor::~CJTV_SamplerEditor() {

@@ -392,7 +392,21 @@ public:
         return frame;
     }
     HintFrame* frame = nullptr;
+    bool hasPendingMessage() const { return m_messagePending; }
+    std::string pendingText() const { return m_messageText; }
 };
+
+TEST(SamplerEditorMessages, AnInstanceWithoutContentWarnsOnceThroughItsEditor) {
+    test_views::CHeadlessScope headless;
+    InstrumentFixture fixture; // a machine with no content installed
+    ASSERT_TRUE(fixture.instrument->isNoContentWarningPending());
+    HintEditor editor(fixture.instrument.get());
+    EXPECT_TRUE(editor.hasPendingMessage());
+    EXPECT_EQ(editor.pendingText(), CJTV_Sampler::kNoContentText);
+    EXPECT_FALSE(fixture.instrument->isNoContentWarningPending());
+    HintEditor second(fixture.instrument.get());
+    EXPECT_FALSE(second.hasPendingMessage());
+}
 
 TEST(SamplerEditorUpdateNotices, DownloadProgressGoesToTheHintLineOfAnOpenWindow) {
     test_views::CHeadlessScope headless;
