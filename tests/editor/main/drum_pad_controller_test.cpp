@@ -2,6 +2,7 @@
 #include "editor/main/drum_pad_controller.h"
 
 #include "engine/voice/sampler_pad.h"
+#include "gui/views/custom_control.h"
 #include "instrument/sampler/instrument_parameters.h"
 #include "tests/editor/main/editor_test_support.h"
 
@@ -281,6 +282,46 @@ TEST_F(DrumPadControllerTest, CurrentPadEnvelopesComeByKind) {
     for (const Case& c : cases)
         EXPECT_EQ(controller.getCurrentPadEnvelope(c.kind), c.envelope) << c.kind;
     EXPECT_NE(controller.getCurrentPadEnvelope(3), nullptr);
+}
+
+// A control of the customisation overlay of one kind.
+class SourceControl : public ICustomControl {
+public:
+    explicit SourceControl(int32_t type) : type(type) {}
+    Nubra::ParameterProperty* getParameterAt(const CPoint&) override { return nullptr; }
+    CView* getView() override { return nullptr; }
+    int32_t getCustomControlType() override { return type; }
+    int32_t type;
+};
+
+TEST_F(DrumPadControllerTest, DragsOverThePadAreaReachTheTileUnderThePoint) {
+    registerTiles();
+    controller.dragOverPads(CPoint(10 + 2 * 160 + 5, 50 + 20));
+    EXPECT_EQ(tiles[2]->drags, (std::vector<std::string>{"over"}));
+    EXPECT_EQ(tiles[1]->drags, (std::vector<std::string>{"leave"}));
+    controller.dragOverPads(CPoint(5, 60)); // left of the area
+    EXPECT_EQ(tiles[2]->drags.back(), "leave");
+}
+
+TEST_F(DrumPadControllerTest, DroppedParametersGoToTheTileUnderThePointByTheirSourcesKind) {
+    registerTiles();
+    Nubra::ParameterProperty* padParameter = fixture.instrument->getPadParameter(5 * 228 + 40);
+    Nubra::ParameterProperty effect;
+    effect.setId("#FX#kPad4FX2EQ1_Freq");
+    SourceControl single(ICustomControl::kSingleControl), rows(ICustomControl::kAssignableRows),
+        editor(ICustomControl::kEffectEditor);
+    const CPoint onPad3(10 + 3 * 160 + 30, 50 + 40);
+
+    EXPECT_TRUE(controller.dropCustomControl(onPad3, &single, padParameter));
+    EXPECT_TRUE(controller.dropCustomControl(onPad3, &rows, padParameter));
+    EXPECT_TRUE(controller.dropCustomControl(onPad3, &editor, &effect)); // pad 4 is index 3
+    EXPECT_EQ(tiles[3]->customs,
+              (std::vector<std::string>{"add:30:40:40", "insert:30:40:" + std::string(padParameter->getId()),
+                                        "insert:30:40:#FX#kPad4FX2EQ1_Freq"}));
+    EXPECT_FALSE(controller.dropCustomControl(CPoint(10 + 160 + 1, 60), &editor, &effect));         // another pad
+    EXPECT_FALSE(controller.dropCustomControl(CPoint(10 + 16 * 160 + 1, 60), &rows, padParameter)); // past the tiles
+    EXPECT_FALSE(controller.dropCustomControl(onPad3, &rows, nullptr));
+    EXPECT_TRUE(tiles[1]->customs.empty());
 }
 
 TEST(DrumPadControllerWithoutInstrument, ServesItsOwnDataAndReportsNoMidiMode) {

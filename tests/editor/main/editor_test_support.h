@@ -102,6 +102,19 @@ public:
     void setLayerIndicator(int32_t layer, bool ok) override { indicators.emplace_back(layer, ok); }
     void setLevels(float left, float right) override { levels.emplace_back(left, right); }
     void reapplyBackgroundColor() override { ++backgroundRefreshes; }
+    // Side by side, 160 wide, in a pad area whose corner is at (10, 50) in the frame.
+    Tovik::CRect getTileRect() const override { return Tovik::CRect(160.0 * pad, 0, 160.0 * pad + 160, 300); }
+    Tovik::CPoint getOffset() const override { return Tovik::CPoint(10, 50); }
+    void dragOver(const Tovik::CPoint&) override { drags.push_back("over"); }
+    void dragLeave(const Tovik::CPoint&) override { drags.push_back("leave"); }
+    void addCustomControlAt(const Tovik::CPoint& where, int32_t localIndex) override {
+        customs.push_back("add:" + std::to_string(int(where.x)) + ":" + std::to_string(int(where.y)) + ":" +
+                          std::to_string(localIndex));
+    }
+    void insertCustomControl(const Tovik::CPoint& where, Nubra::ParameterProperty* property) override {
+        customs.push_back("insert:" + std::to_string(int(where.x)) + ":" + std::to_string(int(where.y)) + ":" +
+                          property->getId());
+    }
     int notify(Tovik::CBaseObject*, const char* message) override {
         messages.emplace_back(message);
         return 1;
@@ -118,6 +131,8 @@ public:
     std::vector<std::pair<float, float>> levels;
     int backgroundRefreshes = 0;
     std::vector<std::string> messages;
+    std::vector<std::string> drags;
+    std::vector<std::string> customs;
 };
 
 // The on-screen keyboard's and style control's calls as texts.
