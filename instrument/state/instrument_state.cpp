@@ -94,11 +94,12 @@ bool CInstrumentState::setState(const void* data, int32_t size) {
     // them as a version we do not support would throw the current pads away.
     if (store.getCount() == 0 && store.getGroupCount() == 0)
         return false;
-    m_host.reportMessage(this, kPresetLoadDoneMessage);
+    m_host.reportMessage(this, kPresetLoadStartMessage);
     const char* version = store.getString(kStateVersionKey);
     if (version == nullptr || !isSupportedBankVersion(version)) {
         reportUnsupportedVersion(m_host.getStateEditor(), version != nullptr ? version : "");
         m_initializer.initAllPads();
+        m_host.reportMessage(this, kPresetLoadDoneMessage);
         return false;
     }
     readKeys(store);

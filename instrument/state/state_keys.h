@@ -46,5 +46,6 @@ inline constexpr std::array<StateKey, 12> kStateKeys = {{
 
 // The texts of the loop-follow modes, by mode.
 inline constexpr const char* kLoopFollowModeNames[] = {"JUMP", "PITCH"};
-// Sent to the editor's views before and after a state load.
+// Sent to the editor's views before and after a state load; every start has its done.
+inline constexpr const char* kPresetLoadStartMessage = "kPresetLoadStart";
 inline constexpr const char* kPresetLoadDoneMessage = "kPresetLoadDone";

@@ -113,7 +113,7 @@ TEST(InstrumentState, RoundTripsEverythingBetweenTwoInstancesByteForByte) {
             EXPECT_TRUE(second.getParameters().getPadMuteSolo(2)->soloProperty.getValueBool());
         }
         EXPECT_TRUE(second.loadingBalanced());
-        EXPECT_EQ(second.reports, (std::vector<std::string>{kPresetLoadDoneMessage, kPresetLoadDoneMessage}));
+        EXPECT_EQ(second.reports, (std::vector<std::string>{kPresetLoadStartMessage, kPresetLoadDoneMessage}));
     }
 }
 
@@ -176,6 +176,8 @@ TEST(InstrumentState, TestsTheStoredVersion) {
         EXPECT_FLOAT_EQ(target.tempo, 120.0f);
         EXPECT_EQ(target.list.size(), 0);
         EXPECT_TRUE(target.loadingBalanced());
+        // A refused load still closes the bracket it opened for the views.
+        EXPECT_EQ(target.reports, (std::vector<std::string>{kPresetLoadStartMessage, kPresetLoadDoneMessage}));
     }
 }
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The instance of the shipped VST2 libraries: the instrument itself.
-#include "instrument/sampler/instance_creator.h"
+// The instance of the shipped VST2 libraries: the instrument with its editor.
+#include "editor/main/corvane_instance.h"
 #include "wrappers/vst2/vst2_main.h"
 
-Nubra::NubraOS* createCorvaneInstance(Nubra::NubraCallback* callback) { return createCorvaneInstrument(callback); }
+Nubra::NubraOS* createCorvaneInstance(Nubra::NubraCallback* callback) { return createCorvaneInstanceWithEditor(callback); }
