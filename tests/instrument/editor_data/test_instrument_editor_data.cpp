@@ -196,10 +196,8 @@ TEST(InstrumentEditorData, ReportedMessagesAndNotificationsReachTheEditorsSink) 
     const int32_t size = sampler.getState(&data);
     const std::vector<uint8_t> chunk(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
     sampler.setState(chunk.data(), static_cast<int32_t>(chunk.size()));
-    ASSERT_FALSE(sink.notes.empty()) << "a state load tells the editor";
-    for (const std::string& note : sink.notes) {
-        EXPECT_EQ(note, "kPresetLoadDone");
-    }
+    // A state load tells the editor its start and its end.
+    EXPECT_EQ(sink.notes, (std::vector<std::string>{"kPresetLoadStart", "kPresetLoadDone"}));
     const size_t loadNotes = sink.notes.size();
 
     static_cast<IEditorDataInterface&>(sampler).notifyEditor(nullptr, "kNotifyPadOutputChanged");
