@@ -7,6 +7,8 @@
 #include "content/filedb/library.h"
 #include "content/filedb/tag_file_db.h"
 #include "content/samples/sample.h"
+#include "editor/main/editor_view_tree.h"
+#include "editor/main/main_frame.h"
 #include "editor/main/shared_bitmaps.h"
 #include "framework/core/registry.h"
 #include "framework/nubra/parameter_math.h"
@@ -132,8 +134,17 @@ void CJTV_SamplerEditor::makeFileDatabases() {
     m_databases = {m_browserDB.get(), m_libraryDB.get(), m_favouritesDB.get(), m_tagDB.get()};
 }
 
-void CJTV_SamplerEditor::createViews(Tovik::CFrame* /*frame*/) {
+Tovik::CFrame* CJTV_SamplerEditor::createFrame(const Tovik::CRect& rect, void* parentWindow,
+                                               Tovik::CTovikaneEditor*) {
+    return new Tovik::CMyFrame(rect, parentWindow, this, &m_readout);
+}
+
+void CJTV_SamplerEditor::createViews(Tovik::CFrame* frame) {
     makeFileDatabases();
+    std::memset(m_readoutText, 0, sizeof m_readoutText);
+    m_readout.setFormatUserData(m_readoutText);
+    if (auto* main = dynamic_cast<Tovik::CMyFrame*>(frame))
+        Tovik::buildEditorViews(*this, *main);
     m_viewsBuilt = true;
     m_controller.markViewsReady();
 }

@@ -81,7 +81,9 @@ public:
     // Hands the queued audio notices to the views, then idles the frame; nothing while no view
     // tree is built or something is loading.
     void idle() override;
-    // The view tree of later issues fills it; today the window is empty.
+    // The window's frame: a CMyFrame over the readout property.
+    Tovik::CFrame* createFrame(const Tovik::CRect& rect, void* parentWindow, Tovik::CTovikaneEditor* editor) override;
+    // Builds the window's view tree into the new frame.
     void createViews(Tovik::CFrame* frame) override;
 
     // Update notices.

@@ -6,6 +6,7 @@
 // and shows them from its idle.
 #pragma once
 
+#include "editor/main/editor_views.h"
 #include "gui/drawing/timer_object.h"
 #include "gui/views/view.h"
 
@@ -16,7 +17,7 @@
 
 namespace Tovik {
 
-class CMidiMonitor : public CView, public CTimerObject {
+class CMidiMonitor : public CView, public CTimerObject, public IMidiMonitorView {
 public:
     static constexpr int32_t kFullLevel = 255;
     static constexpr int32_t kHoldMs = 500;
@@ -28,6 +29,8 @@ public:
 
     // Note-offs and kinds it does not name change nothing.
     void showEvent(const MidiEventRecord& event);
+    // IMidiMonitorView: the editor's idle hands each event over.
+    void addMidiEvent(const MidiEventRecord& event) override { showEvent(event); }
     void draw(CDrawContext* context) override;
     void onTimer(int elapsedMs) override;
 

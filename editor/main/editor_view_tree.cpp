@@ -1,0 +1,104 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "editor/main/editor_view_tree.h"
+
+#include "editor/main/jtv_sampler_editor.h"
+#include "editor/main/main_frame.h"
+#include "editor/main/midi_monitor.h"
+#include "editor/main/shared_bitmaps.h"
+#include "editor/single/truncated_text.h"
+#include "framework/nubra/instance_factory.h"
+#include "gui/drawing/font_desc.h"
+#include "gui/views/action_button.h"
+#include "gui/views/text_edit.h"
+#include "instrument/preferences/editor_colours.h"
+#include "instrument/sampler/jtv_sampler.h"
+
+namespace Tovik {
+namespace {
+
+constexpr EditorLayout kMultiLayout{
+    1280, 912, {75, 10, 265, 20}, {217, 881, 396, 21}, 14, 200, true, {468, -2, 90, 49}, {683, 881, 396, 21},
+};
+constexpr EditorLayout kSingleLayout{
+    966, 900, {75, 10, 265, 20}, {203, 867, 300, 21}, 12, 45, false, {403, -2, 90, 49}, {567, 867, 195, 21},
+};
+
+constexpr CColor kAccent{kColorAmber.red, kColorAmber.green, kColorAmber.blue, kColorAmber.alpha};
+constexpr int32_t kButtonStateHeight = 50;
+constexpr float kButtonFadeSpeed = 1.0f;
+constexpr int32_t kBoldStyle = 1;
+
+CRect rectOf(const double (&r)[4]) {
+    return CRect(r[0], r[1], r[0] + r[2], r[1] + r[3]);
+}
+
+CRect inset(const CRect& r, double left, double top, double right, double bottom) {
+    return CRect(r.left + left, r.top + top, r.right - right, r.bottom - bottom);
+}
+
+void addBankNameField(CJTV_SamplerEditor& editor, CMyFrame& frame, const EditorLayout& layout) {
+    auto* field = new Tovik_TextEdit(rectOf(layout.bankName), 0, nullptr, nullptr, 0,
+                                     editor.getInstrument()->getBankNameProperty());
+    field->setEditable(true);
+    field->setFont(defaultFontDesc(), 14);
+    field->setFontColor(kAccent);
+    frame.addView(field);
+}
+
+void addHintLine(CJTV_SamplerEditor& editor, CMyFrame& frame, const EditorLayout& layout, bool single) {
+    Tovik_TextEdit::CInfo info;
+    info.size = rectOf(layout.hintLine);
+    info.mouseEnabled = false;
+    info.fontColor = kAccent;
+    info.backColor = CColor{0, 0, 0, 255};
+    info.transparent = true;
+    info.font = editorFontDesc();
+    info.horiAlign = 1;
+    info.fontSize = layout.hintFontSize;
+    info.maxLength = layout.hintMaxLength;
+    info.editFontSize = 14;
+    Tovik_TextEdit* hint = single ? new CTruncatedText(info) : new Tovik_TextEdit(info);
+    hint->setParameterProperty(editor.getReadoutProperty());
+    hint->setEditable(false);
+    hint->setFontStyle(kBoldStyle);
+    frame.addView(hint);
+}
+
+void addSlimAndExpandButtons(CJTV_SamplerEditor& editor, CMyFrame& frame, const EditorLayout& layout) {
+    if (layout.hasSlimButton) {
+        const CRect slim(403, -2, 403 + 90, -2 + 49);
+        auto* button = new Tovik_ActionButton(slim, &editor, CJTV_SamplerEditor::kSlimTag,
+                                              getSharedBitmap("main/SlimButton.png"), kButtonStateHeight, true,
+                                              kButtonFadeSpeed);
+        button->setButtonMode(Tovik_ActionButton::kToggle);
+        button->setMouseableArea(inset(slim, 13, 12, 16, 14));
+        frame.addView(button);
+        editor.setSlimButton(button);
+    }
+    const CRect expand = rectOf(layout.expandButton);
+    auto* button = new Tovik_ActionButton(expand, &editor.getInstrument()->getParameters().getCustomControlsVisible(),
+                                          getSharedBitmap("main/ExpandButton.png"), kButtonStateHeight, true,
+                                          kButtonFadeSpeed);
+    button->setMouseableArea(inset(expand, 13, 12, 16, 14));
+    frame.addView(button);
+}
+
+} // namespace
+
+const EditorLayout& editorLayout(bool singleEdition) {
+    return singleEdition ? kSingleLayout : kMultiLayout;
+}
+
+void buildEditorViews(CJTV_SamplerEditor& editor, CMyFrame& frame) {
+    const bool single = Nubra::currentEdition() == Nubra::Edition::singleOutput;
+    const EditorLayout& layout = editorLayout(single);
+    frame.setBackground(getSharedBitmap("main/CorvaneMainBackground.png"));
+    addBankNameField(editor, frame, layout);
+    addHintLine(editor, frame, layout, single);
+    addSlimAndExpandButtons(editor, frame, layout);
+    auto* monitor = new CMidiMonitor(rectOf(layout.midiMonitor));
+    frame.addView(monitor);
+    editor.setMidiMonitor(monitor);
+}
+
+} // namespace Tovik

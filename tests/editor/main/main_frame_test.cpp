@@ -1,0 +1,270 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The editor's window against a real instrument, headless: the frame and the views the window
+// holds, hint texts, the load messages with the missing-sample warning and search, and drops
+// of content packages.
+#include "editor/main/main_frame.h"
+
+#include "editor/main/editor_view_tree.h"
+#include "editor/main/folder_search_lock_window.h"
+#include "editor/main/midi_monitor.h"
+#include "framework/ui/message_box.h"
+#include "gui/views/file_selector.h"
+#include "gui/views/text_edit.h"
+#include "gui/window/drag_container.h"
+#include "instrument/state/state_keys.h"
+#include "tests/editor/main/editor_test_support.h"
+#include "tests/support/gui/view_test_kit.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+namespace {
+
+using namespace Tovik;
+using EditorTest::InstrumentFixture;
+
+struct Box {
+    std::string title;
+    std::string text;
+};
+
+class MainFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setMessageBoxHandler([this](const MessageBoxRequest& request) {
+            boxes.push_back({std::string(request.title.begin(), request.title.end()),
+                             std::string(request.text.begin(), request.text.end())});
+            if (answers.empty())
+                return defaultMessageBoxAnswer(request.type);
+            const int answer = answers.front();
+            answers.pop_front();
+            return answer;
+        });
+        setFileDialogHandler([this](const FileDialogRequest& request) {
+            dialogs.push_back(request);
+            FileDialogAnswer answer;
+            answer.status = choices.empty() ? FileDialogAnswer::kCancelled : FileDialogAnswer::kConfirmed;
+            if (!choices.empty()) {
+                answer.selection = choices.front();
+                choices.pop_front();
+            }
+            return answer;
+        });
+        editor = fixture.editor();
+        ASSERT_NE(editor, nullptr);
+        ASSERT_TRUE(editor->open(nullptr));
+        frame = dynamic_cast<CMyFrame*>(editor->getFrame());
+        ASSERT_NE(frame, nullptr);
+        frame->getMissingSampleLocator().setSampleLoader([this](int32_t pad, int32_t layer, const std::string& path) {
+            loads.push_back(std::to_string(pad) + ":" + std::to_string(layer) + ":" + path);
+            return loaderWorks;
+        });
+    }
+    void TearDown() override {
+        if (editor && editor->isOpen())
+            editor->close();
+        setMessageBoxHandler({});
+        setFileDialogHandler({});
+    }
+    // The frame's idle until the search is over.
+    void finishSearch() {
+        for (int i = 0; i < 2000 && frame->getMissingSampleLocator().isSearching(); ++i) {
+            frame->idle();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    void reportMissing(std::initializer_list<std::tuple<int, int, const char*>> samples) {
+        frame->notify(nullptr, kPresetLoadStartMessage);
+        for (const auto& [pad, layer, path] : samples)
+            editor->addMissingSample(pad, layer, path);
+        frame->notify(nullptr, kPresetLoadDoneMessage);
+    }
+
+    test_views::CHeadlessScope headless;
+    InstrumentFixture fixture{InstrumentFixture::Editor::made};
+    CJTV_SamplerEditor* editor = nullptr;
+    CMyFrame* frame = nullptr;
+    std::vector<Box> boxes;
+    std::deque<int> answers;
+    std::vector<FileDialogRequest> dialogs;
+    std::deque<std::string> choices;
+    std::vector<std::string> loads;
+    bool loaderWorks = true;
+};
+
+TEST_F(MainFrameTest, TheWindowHoldsItsViewsInDrawingOrderOverTheMainBackground) {
+    std::vector<std::string> classes;
+    for (int i = 0; i < frame->getNbViews(); ++i)
+        classes.emplace_back(frame->getView(i)->getClassName());
+    EXPECT_EQ(classes, (std::vector<std::string>{"Tovik_TextEdit", "Tovik_TextEdit", "Tovik_ActionButton",
+                                                 "Tovik_ActionButton", "CView"}));
+    frame->draw(nullptr);
+    EXPECT_GT(test_views::countDiffering(*frame, 0, 0, 1280, 912, test_views::Rgba{0, 0, 0, 255}), 1280 * 912 / 2);
+    EXPECT_STREQ(editor->getLastBankPath(), "");
+}
+
+TEST_F(MainFrameTest, HintTextsReachTheHintLineAndOutliveNoWindow) {
+    const std::string longest(255, 'h');
+    frame->showHintText((longest + "cut").c_str());
+    EXPECT_EQ(std::string(frame->getHintText()), longest);
+    auto* hint = dynamic_cast<Tovik_TextEdit*>(frame->getView(1));
+    ASSERT_NE(hint, nullptr);
+    frame->showHintText("Cutoff 1200 Hz");
+    EXPECT_STREQ(hint->getText(), "Cutoff 1200 Hz");
+    editor->close();
+    // The hint line's property no longer points into the frame that went.
+    EXPECT_EQ(editor->getReadoutProperty()->getFormatUserData(), static_cast<const void*>(editor->getReadoutText()));
+}
+
+TEST_F(MainFrameTest, TheSlimMessageIsAnsweredOnlyWithASender) {
+    test_views::CRecordingListener unused;
+    EXPECT_EQ(frame->notify(frame, kNotifyPadSlimChanged), 1);
+    EXPECT_EQ(frame->notify(nullptr, kNotifyPadSlimChanged), 0);
+}
+
+TEST_F(MainFrameTest, ALoadWithMissingFilesListsThemAndAsksToLocateThem) {
+    answers = {kAnswerOk, kAnswerNo};
+    reportMissing({{0, 0, "/a/kick.wav"}, {3, 1, "/b/snare.wav"}, {5, 0, "/c/hat.wav"}});
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].title, "Error: Missing Samples!");
+    EXPECT_EQ(boxes[0].text, "Following samples cannot be located:\n/a/kick.wav\n/b/snare.wav\n/c/hat.wav");
+    EXPECT_EQ(boxes[1].title, "Error: Missing Samples");
+    EXPECT_EQ(boxes[1].text, "Do you want to locate them now?");
+    EXPECT_TRUE(editor->getMissingSamples().empty());
+    EXPECT_EQ(frame->getMissingSampleLocator().getEntries().size(), 3u);
+
+    // A load without missing files shows nothing.
+    boxes.clear();
+    reportMissing({});
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(MainFrameTest, AFolderSearchFindsTheFilesLoadsThemAndLiftsItsLockWindow) {
+    CoreTest::TempFolder folders;
+    const std::filesystem::path root = std::filesystem::path(folders.path()) / "found";
+    std::filesystem::create_directories(root / "deep");
+    std::ofstream(root / "deep" / "KICK.wav") << "x";
+    std::ofstream(root / "snare.wav") << "x";
+    // OK, Yes (locate), Search Folder, Yes (all of them).
+    answers = {kAnswerOk, kAnswerYes, kAnswerYes, kAnswerYes};
+    choices = {root.string()};
+    reportMissing({{0, 0, "C:\\old\\kick.wav"}, {3, 1, "/b/snare.wav"}, {5, 0, "/c/gone.wav"}});
+    ASSERT_EQ(boxes.size(), 4u);
+    EXPECT_EQ(boxes[2].text, "How do you want to locate the missing file?\nC:\\old\\kick.wav");
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0].mode, FileDialogRequest::kFolder);
+    ASSERT_TRUE(frame->getMissingSampleLocator().isSearching());
+    EXPECT_EQ(frame->getModalView(), frame->getMissingSampleLocator().getLockWindow());
+
+    finishSearch();
+    EXPECT_FALSE(frame->getMissingSampleLocator().isSearching());
+    EXPECT_EQ(frame->getModalView(), nullptr);
+    std::sort(loads.begin(), loads.end());
+    EXPECT_EQ(loads, (std::vector<std::string>{"0:0:" + (root / "deep" / "KICK.wav").string(),
+                                               "3:1:" + (root / "snare.wav").string()}));
+    // Only what was loaded left the list.
+    ASSERT_EQ(frame->getMissingSampleLocator().getEntries().size(), 1u);
+    EXPECT_EQ(frame->getMissingSampleLocator().getEntries()[0].path, "/c/gone.wav");
+}
+
+TEST_F(MainFrameTest, AFileThatDoesNotLoadStaysMissing) {
+    CoreTest::TempFolder temp;
+    const std::filesystem::path folders(temp.path());
+    std::filesystem::create_directories(folders / "f");
+    std::ofstream(folders / "f" / "kick.wav") << "x";
+    loaderWorks = false;
+    answers = {kAnswerOk, kAnswerYes, kAnswerYes, kAnswerNo}; // No: the first file only
+    choices = {(folders / "f").string()};
+    reportMissing({{0, 0, "/a/kick.wav"}, {1, 0, "/a/kick.wav"}});
+    finishSearch();
+    EXPECT_EQ(loads.size(), 2u); // both entries of that path were tried
+    ASSERT_EQ(frame->getMissingSampleLocator().getEntries().size(), 2u);
+    EXPECT_EQ(frame->getMissingSampleLocator().getEntries()[0].foundPath, (folders / "f" / "kick.wav").string());
+}
+
+TEST_F(MainFrameTest, SelectFileLoadsTheChoiceAndAsksForTheNextUntilCancel) {
+    // OK, Yes, Select File, then for the second file Cancel.
+    answers = {kAnswerOk, kAnswerYes, kAnswerNo, kAnswerCancel};
+    choices = {"/chosen/kick.wav"};
+    reportMissing({{2, 1, "/a/kick.wav"}, {4, 0, "/a/snare.wav"}});
+    EXPECT_EQ(loads, (std::vector<std::string>{"2:1:/chosen/kick.wav"}));
+    ASSERT_EQ(boxes.size(), 4u);
+    EXPECT_EQ(boxes[3].text, "How do you want to locate the missing file?\n/a/snare.wav");
+    EXPECT_EQ(frame->getMissingSampleLocator().getEntries().size(), 1u);
+}
+
+TEST_F(MainFrameTest, ClosingTheWindowEndsARunningSearchWithoutFurtherBoxes) {
+    CoreTest::TempFolder temp;
+    const std::filesystem::path folders(temp.path());
+    for (int i = 0; i < 300; ++i)
+        std::filesystem::create_directories(folders / ("d" + std::to_string(i)) / "e");
+    answers = {kAnswerOk, kAnswerYes, kAnswerYes, kAnswerYes};
+    choices = {folders.string()};
+    reportMissing({{0, 0, "/a/none.wav"}});
+    ASSERT_TRUE(frame->getMissingSampleLocator().isSearching());
+    const std::size_t shown = boxes.size();
+    editor->close();
+    EXPECT_EQ(boxes.size(), shown);
+    frame = nullptr;
+}
+
+class CRecordingImport : public IContentImportTarget, public IPageSelector {
+public:
+    void setImportFiles(const std::vector<std::string>& paths) override { files = paths; }
+    void startImportThread() override { ++starts; }
+    void selectPage(int32_t index) override { pages.push_back(index); }
+    std::vector<std::string> files;
+    int starts = 0;
+    std::vector<int32_t> pages;
+};
+
+TEST_F(MainFrameTest, AContentPackageDropImportsEveryDroppedFileOnTheSystemPage) {
+    CRecordingImport page;
+    frame->setSystemPage(&page);
+    frame->setPageBar(&page);
+    CDropData data;
+    data.hasFiles = true;
+    data.files = {"/downloads/Kit.DELIVERY", "/a/one.wav", "/a/two.wav"};
+    auto* drag = new CDragContainer(&data);
+    EXPECT_TRUE(frame->onDrop(drag, CPoint(600, 300)));
+    drag->release();
+    EXPECT_EQ(page.files, data.files);
+    EXPECT_EQ(page.starts, 1);
+    EXPECT_EQ(page.pages, (std::vector<int32_t>{kSystemPageIndex}));
+
+    // Only the first file's extension decides.
+    CDropData other;
+    other.hasFiles = true;
+    other.files = {"/a/one.wav", "/downloads/Kit.delivery"};
+    drag = new CDragContainer(&other);
+    frame->onDrop(drag, CPoint(600, 300));
+    drag->release();
+    EXPECT_EQ(page.starts, 1);
+
+    // A drag without data is refused.
+    drag = new CDragContainer(nullptr);
+    EXPECT_FALSE(frame->onDrop(drag, CPoint(600, 300)));
+    drag->release();
+    frame->setSystemPage(nullptr);
+    frame->setPageBar(nullptr);
+}
+
+TEST_F(MainFrameTest, MidiEventsReachTheMonitorThroughTheEditorsIdle) {
+    auto* monitor = dynamic_cast<CMidiMonitor*>(frame->getView(frame->getNbViews() - 1));
+    ASSERT_NE(monitor, nullptr);
+    MidiEventRecord note;
+    note.type = Nubra::kMidiNoteOn;
+    note.note = 60;
+    note.velocity = 1.0f;
+    editor->onMidiEvent(&note, 0, 60, true); // the audio thread's call only queues it
+    EXPECT_EQ(monitor->getText(), "");
+    editor->idle();
+    EXPECT_EQ(monitor->getText(), "C 3 Velocity: 127");
+}
+
+} // namespace
