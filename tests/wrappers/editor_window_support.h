@@ -17,6 +17,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -87,7 +88,34 @@ public:
 
     // How many pixels of the child window have the editor's colour.
     long countEditorPixels(Window child) const {
-        const XWindowAttributes a = attributes(child);
+        return countPixels(child, [](unsigned r, unsigned g, unsigned b) {
+            return r > 0xf0 && g > 0x70 && g < 0x90 && b < 0x10;
+        });
+    }
+    // How many pixels of the child window are not black.
+    long countLitPixels(Window child) const {
+        return countPixels(child, [](unsigned r, unsigned g, unsigned b) { return r + g + b > 0; });
+    }
+
+    // The pixels of the child that are shown: inside the host's window and on the screen.
+    long visiblePixels(Window child) const {
+        const XWindowAttributes a = visiblePart(child);
+        return a.width > 0 && a.height > 0 ? long(a.width) * a.height : 0;
+    }
+
+private:
+    XWindowAttributes visiblePart(Window child) const {
+        XWindowAttributes a = attributes(child);
+        const XWindowAttributes host = attributes(m_window);
+        const Screen* screen = DefaultScreenOfDisplay(m_display);
+        a.width = std::min({a.width, host.width - a.x, WidthOfScreen(screen) - host.x - a.x});
+        a.height = std::min({a.height, host.height - a.y, HeightOfScreen(screen) - host.y - a.y});
+        return a;
+    }
+
+    // Reads the part of the child that is shown (an image of any other part is refused).
+    template <class Test> long countPixels(Window child, Test test) const {
+        const XWindowAttributes a = visiblePart(child);
         if (a.width <= 0 || a.height <= 0)
             return 0;
         XImage* image = XGetImage(m_display, child, 0, 0, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap);
@@ -97,8 +125,7 @@ public:
         for (int y = 0; y < a.height; ++y) {
             for (int x = 0; x < a.width; ++x) {
                 const unsigned long pixel = XGetPixel(image, x, y);
-                const unsigned r = (pixel >> 16) & 0xff, g = (pixel >> 8) & 0xff, b = pixel & 0xff;
-                if (r > 0xf0 && g > 0x70 && g < 0x90 && b < 0x10)
+                if (test(unsigned(pixel >> 16) & 0xff, unsigned(pixel >> 8) & 0xff, unsigned(pixel) & 0xff))
                     ++count;
             }
         }
@@ -106,7 +133,6 @@ public:
         return count;
     }
 
-private:
     Display* m_display = nullptr;
     Window m_window = 0;
 };

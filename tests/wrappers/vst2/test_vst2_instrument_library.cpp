@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The shipped VST2 libraries, with the instrument inside, loaded and played as a host does.
+#include "tests/wrappers/editor_window_support.h"
+
 #include "framework/nubra/four_char_code.h"
 #include "framework/plugins/dynlib_wrapper.h"
 #include "tests/wrappers/vst2/vst2_block_render.h"
@@ -8,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <ostream>
 #include <vector>
 
@@ -160,6 +164,36 @@ TEST_P(Vst2InstrumentLibrary, PlaysABlockLongerThanAnnouncedAsAnnouncedBlocksWit
         }
     }
     EXPECT_GT(loudest, 0.01f) << "the notes sound";
+}
+
+TEST_P(Vst2InstrumentLibrary, OpensItsEditorInAHostWindowAndClosesItTwentyTimes) {
+    TovikTest::CDisplayLock displayLock;
+    EditorWindowTest::CHostWindow window;
+    if (!window.valid())
+        GTEST_SKIP() << "no X server could be reached (DISPLAY unset or unreachable); editor windows are not tested";
+    ASSERT_TRUE(effect->flags & effFlagsHasEditor);
+    const bool multi = GetParam().outputs == 32;
+    ERect* rect = nullptr;
+    ASSERT_EQ(host.dispatch(effect, effEditGetRect, 0, 0, &rect), 1);
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(rect->right - rect->left, multi ? 1280 : 966);
+    EXPECT_EQ(rect->bottom - rect->top, multi ? 912 : 900);
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_EQ(host.dispatch(effect, effEditOpen, 0, 0, window.handle()), 1);
+        const std::vector<Window> children = window.children();
+        ASSERT_EQ(children.size(), 1u);
+        if (round == 0 || round == 19) {
+            const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+            while (std::chrono::steady_clock::now() < end) {
+                host.dispatch(effect, effEditIdle);
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            EXPECT_GT(window.countLitPixels(children[0]), window.visiblePixels(children[0]) / 2);
+        }
+        host.dispatch(effect, effEditClose);
+        EXPECT_TRUE(window.children().empty());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, Vst2InstrumentLibrary,

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The shipped bundles, with the instrument inside, loaded and played as a Linux host does.
+#include "tests/wrappers/editor_window_support.h"
+
+#include "tests/wrappers/vst3/host_run_loop.h"
 #include "tests/wrappers/vst3/vst3_bundle_fixture.h"
 #include "tests/wrappers/vst3/vst3_test_host.h"
-
-#include <gtest/gtest.h>
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
@@ -66,6 +67,39 @@ TEST_P(Vst3InstrumentBundle, StateSurvivesASecondInstanceByteForByte) {
     Vst3Test::CMemoryStream stream(saved);
     ASSERT_EQ(second->component->setState(&stream), kResultOk);
     EXPECT_EQ(second->saveState(), saved);
+}
+
+TEST_P(Vst3InstrumentBundle, OpensItsEditorInAHostWindowAndClosesItTwentyTimes) {
+    TovikTest::CDisplayLock displayLock;
+    EditorWindowTest::CHostWindow window;
+    if (!window.valid())
+        GTEST_SKIP() << "no X server could be reached (DISPLAY unset or unreachable); editor windows are not tested";
+    auto plugin = startPlugin();
+    ASSERT_TRUE(plugin->valid());
+    IPlugView* view = plugin->controller->createView("editor");
+    ASSERT_NE(view, nullptr);
+    const bool multi = GetParam().outputs == 16;
+    ViewRect size{};
+    ASSERT_EQ(view->getSize(&size), kResultOk);
+    EXPECT_EQ(size.right - size.left, multi ? 1280 : 966);
+    EXPECT_EQ(size.bottom - size.top, multi ? 912 : 900);
+    Vst3Test::CHostRunLoop runLoop;
+    ASSERT_EQ(view->setFrame(&runLoop), kResultOk);
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_EQ(view->attached(window.handle(), kPlatformTypeX11EmbedWindowID), kResultOk);
+        const std::vector<Window> children = window.children();
+        ASSERT_EQ(children.size(), 1u);
+        EXPECT_EQ(window.attributes(children[0]).width, size.right);
+        if (round == 0 || round == 19) {
+            runLoop.run(std::chrono::milliseconds(200));
+            EXPECT_GT(window.countLitPixels(children[0]), window.visiblePixels(children[0]) / 2);
+        }
+        ASSERT_EQ(view->removed(), kResultOk);
+        EXPECT_TRUE(window.children().empty());
+    }
+    view->setFrame(nullptr);
+    view->release();
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, Vst3InstrumentBundle,

@@ -1,0 +1,77 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The host's side of a VST3 editor view on Linux: the frame a view lives in, whose run loop keeps
+// the timers and descriptor handlers the view registers and runs them as a host's loop would.
+#pragma once
+
+#include "platform/vst3/vst3_plug_view.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+namespace Vst3Test {
+
+using namespace Steinberg;
+
+// The host's side of a view: its frame answers the run loop, which keeps what the view registers.
+class CHostRunLoop : public IPlugFrame, public Linux::IRunLoop {
+public:
+    tresult queryInterface(const TUID iid, void** obj) override {
+        if (Linux::IRunLoop::iid.matches(iid)) {
+            *obj = static_cast<Linux::IRunLoop*>(this);
+            return kResultOk;
+        }
+        if (IPlugFrame::iid.matches(iid) || FUnknown::iid.matches(iid)) {
+            *obj = static_cast<IPlugFrame*>(this);
+            return kResultOk;
+        }
+        *obj = nullptr;
+        return kNoInterface;
+    }
+    uint32 addRef() override { return 1; }
+    uint32 release() override { return 1; }
+    tresult resizeView(IPlugView*, ViewRect*) override { return kResultOk; }
+    tresult registerEventHandler(Linux::IEventHandler* handler, Linux::FileDescriptor fd) override {
+        handlers.push_back(handler);
+        descriptors.push_back(fd);
+        return kResultOk;
+    }
+    tresult unregisterEventHandler(Linux::IEventHandler* handler) override {
+        return erase(handlers, handler);
+    }
+    tresult registerTimer(Linux::ITimerHandler* handler, Linux::TimerInterval ms) override {
+        timers.push_back(handler);
+        periods.push_back(ms);
+        return kResultOk;
+    }
+    tresult unregisterTimer(Linux::ITimerHandler* handler) override { return erase(timers, handler); }
+
+    // Runs the loop for a while as a host would: every handler and timer in turn.
+    void run(std::chrono::milliseconds span) {
+        const auto end = std::chrono::steady_clock::now() + span;
+        while (std::chrono::steady_clock::now() < end) {
+            for (Linux::IEventHandler* handler : std::vector(handlers))
+                handler->onFDIsSet(descriptors.empty() ? -1 : descriptors.front());
+            for (Linux::ITimerHandler* timer : std::vector(timers))
+                timer->onTimer();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+
+    std::vector<Linux::IEventHandler*> handlers;
+    std::vector<Linux::FileDescriptor> descriptors;
+    std::vector<Linux::ITimerHandler*> timers;
+    std::vector<Linux::TimerInterval> periods;
+
+private:
+    template <class T> static tresult erase(std::vector<T*>& list, T* item) {
+        const auto found = std::find(list.begin(), list.end(), item);
+        if (found == list.end())
+            return kResultFalse;
+        list.erase(found);
+        return kResultOk;
+    }
+};
+
+} // namespace Vst3Test
