@@ -273,6 +273,10 @@ TEST_F(EQDisplayTest, CurvesFollowTheParametersAndSwitchedOffBandsDropOut) {
     const double centreY = kDisplay.top + 100.0;
     EXPECT_NEAR(centreY - plot.points()[size_t(x)].y, 50.0, 1.5) << "10 dB is a quarter of the height";
     EXPECT_NEAR(centreY - display->modulatedPlot().points()[size_t(x)].y, 50.0, 1.5);
+    // The curve is drawn where the plot put it: lit pixels around its top, none well above.
+    EXPECT_GT(test_views::countDiffering(*frame, x + 48, int(centreY) - 53, x + 53, int(centreY) - 47, {0, 0, 0, 0}),
+              0);
+    test_views::dumpFramePng(*frame, "eq_display");
 
     parameter(1, CFXEQ_Band::kEnable)->setValue(0.0f);
     frame->draw(nullptr);
