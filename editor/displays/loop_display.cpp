@@ -30,12 +30,9 @@ constexpr int32_t kRoleIds[CLoopDisplay::kRoleCount] = {63, 72, 73, 70, 64, 78, 
 constexpr int32_t kFirstLoopSettingId = 70;
 
 constexpr double kWaveInset = 10.0;
-constexpr float kZoomFactor = 0.9f;
 constexpr double kMinLoopGap = 1.0;
 constexpr double kRulerSnapPixels = 10.0;
 constexpr double kZoomDragPixels = 10.0;
-constexpr int32_t kMinSnapReach = 40;
-constexpr int32_t kMaxSnapReach = 200;
 constexpr int kCursorArrow = 0;
 constexpr int kCursorHorizontal = 2;
 
@@ -70,17 +67,6 @@ void selectFont(CDrawContext* context, double size) {
 
 double snapped(double v) {
     return std::floor(v) + 0.5;
-}
-
-float sampleValue(const ISample* sample, int32_t frame) {
-    if (frame < 0 || frame >= sample->getFrameCount())
-        return 0.0f;
-    float** data = sample->getData();
-    if (data == nullptr || data[0] == nullptr)
-        return 0.0f;
-    if (sample->getChannels() >= 2 && data[1] != nullptr)
-        return (data[0][frame] + data[1][frame]) * 0.5f;
-    return data[0][frame];
 }
 
 } // namespace
@@ -315,12 +301,20 @@ float CLoopDisplay::getRulerOffset() const {
     return m_scaleOffset ? m_scaleOffset[m_pad] : 0.0f;
 }
 
+CWaveformAxis CLoopDisplay::axis() const {
+    CWaveformAxis a;
+    a.length = a.total = m_length;
+    a.zoom = getZoom();
+    a.scroll = getScroll();
+    return a;
+}
+
 double CLoopDisplay::span() const {
-    return getZoom() * m_length;
+    return axis().span();
 }
 
 double CLoopDisplay::getViewOffset() const {
-    return (m_length - span()) * getScroll();
+    return axis().offset();
 }
 
 void CLoopDisplay::computeWave() {
@@ -332,11 +326,11 @@ void CLoopDisplay::computeWave() {
 }
 
 double CLoopDisplay::timeToX(double time) const {
-    return std::floor(((time - getViewOffset()) / span()) * m_wave.getWidth() + m_wave.left) + 0.5;
+    return axis().timeToX(time, m_wave);
 }
 
 double CLoopDisplay::xToTime(double x) const {
-    return getViewOffset() + ((x - m_size.left) / m_wave.getWidth()) * span();
+    return axis().xToTime(x, m_wave);
 }
 
 void CLoopDisplay::resizeScrollBar(float zoom, float oldScroll, float newScroll) {
@@ -354,17 +348,11 @@ void CLoopDisplay::resizeScrollBar(float zoom, float oldScroll, float newScroll)
 void CLoopDisplay::zoomStep(int direction, const CPoint& anchor) {
     computeWave();
     const double fx = m_wave.getWidth() > 0.0 ? (anchor.x - m_wave.left) / m_wave.getWidth() : 0.0;
-    const float z0 = getZoom();
-    const float oldScroll = getScroll();
-    const double offset = (m_length - z0 * m_length) * oldScroll;
-    float z1 = direction > 0 ? z0 * kZoomFactor : direction < 0 ? z0 / kZoomFactor : z0;
-    z1 = std::clamp(z1, kMinZoom, 1.0f);
+    CWaveformAxis a = axis();
+    const float newScroll = a.zoomStep(direction, fx);
     if (m_zoom)
-        m_zoom[m_pad] = z1;
-    const double newOffset = offset + fx * (z0 - z1) * m_length;
-    const double range = m_length - z1 * m_length;
-    const float newScroll = range > 0.0 ? float(newOffset / range) : 0.0f;
-    resizeScrollBar(z1, oldScroll, newScroll);
+        m_zoom[m_pad] = a.zoom;
+    resizeScrollBar(a.zoom, a.scroll, newScroll);
     if (m_controller)
         m_controller->invalidatePadPreviews(m_pad);
     setDirty(true);
@@ -426,24 +414,6 @@ bool CLoopDisplay::markerHit(int32_t marker, const CPoint& where) const {
     return handle.pointInside(p) || line.pointInside(p);
 }
 
-int32_t CLoopDisplay::zeroCrossingFrame(const ISample* sample, double timeMs, double visibleFrames) {
-    const double rate = sample ? sample->getSampleRate() : 44100.0;
-    const int32_t i0 = int32_t(timeMs * rate * 0.001);
-    if (sample == nullptr)
-        return i0;
-    const int32_t reach = std::clamp(int32_t(visibleFrames), kMinSnapReach, kMaxSnapReach);
-    // i0, i0 + 1, i0 - 1, i0 + 2, i0 - 2, ... strictly inside the reach.
-    for (int32_t k = 0; k < 2 * reach - 1; ++k) {
-        const int32_t step = (k + 1) / 2;
-        const int32_t i = k % 2 == 1 ? i0 + step : i0 - step;
-        const bool a = sampleValue(sample, i) >= 0.0f;
-        const bool b = sampleValue(sample, i + 1) >= 0.0f;
-        if (a != b)
-            return i;
-    }
-    return i0;
-}
-
 void CLoopDisplay::setParameter(Nubra::ParameterProperty* property, float value) {
     if (property == nullptr)
         return;
@@ -458,7 +428,7 @@ void CLoopDisplay::dragMarker(const CPoint& where, int buttons) {
     if (snapOn && m_controller) {
         const ISample* sample = m_controller->getCurrentPadSample(m_layer);
         const double visible = m_sampleRate * 0.001 * m_length * getZoom();
-        const int32_t frame = zeroCrossingFrame(sample, t, visible);
+        const int32_t frame = zeroCrossingFrame(sample, t, visible, ZeroSearch::nearestFirst);
         t = frame / double(m_sampleRate) * 1000.0;
     }
     const bool linked = m_bound[kLoopLink] && m_bound[kLoopLink]->getValueBool();
@@ -593,9 +563,7 @@ int CLoopDisplay::onMouseMoved(CPoint& where, const int& buttons) {
         setDirty(true);
     } else if (m_waveDrag) {
         if (buttons == kLButton) {
-            const double offset = getViewOffset() + (m_lastMouse.x - where.x) / width * span();
-            const double range = m_length - span();
-            const float scroll = range > 0.0 ? float(std::clamp(offset / range, 0.0, 1.0)) : 0.0f;
+            const float scroll = axis().scrollFor(getViewOffset() + (m_lastMouse.x - where.x) / width * span());
             if (m_scrollBar)
                 m_scrollBar->setValue(scroll);
             else

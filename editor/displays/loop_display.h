@@ -8,6 +8,7 @@
 // button that resets the zoom. Both are owned by their container; user-interface thread only.
 
 #include "editor/displays/pad_preview_renderer.h"
+#include "editor/displays/waveform_axis.h"
 #include "editor/main/drum_pad_controller_listener.h"
 #include "framework/nubra/parameter_listener.h"
 #include "gui/drawing/bitmap.h"
@@ -70,7 +71,7 @@ public:
     static constexpr int32_t kMarkerCount = 4;
     static constexpr int32_t kRulerPositions = 7;
     static constexpr int32_t kPads = 16;
-    static constexpr float kMinZoom = 0.0001f;
+    static constexpr float kMinZoom = CWaveformAxis::kMinZoom;
     static constexpr int32_t kTimerPeriod = 25;
     static constexpr int32_t kLoopModeCrossFade = 3;
     static constexpr int32_t kFindZeroCode = 0x465A4552; // 'FZER'
@@ -124,10 +125,6 @@ public:
     // One zoom step in (d > 0), out (d < 0) or none, keeping the time under the anchor in place.
     void zoomStep(int direction, const CPoint& anchor);
 
-    // The frame of a sample a snap lands on for a time in ms: the nearest zero crossing within
-    // the visible span's reach, else the frame under the time.
-    static int32_t zeroCrossingFrame(const ISample* sample, double timeMs, double visibleFrames);
-
     int32_t getPad() const { return m_pad; }
     int32_t getLayer() const { return m_layer; }
     double getLength() const { return m_length; }
@@ -162,6 +159,7 @@ private:
     void readSample();
     void resizeScrollBar(float zoom, float oldScroll, float newScroll);
     void computeWave();
+    CWaveformAxis axis() const;
     double span() const;
     bool markerHit(int32_t marker, const CPoint& where) const;
     Nubra::ParameterProperty* markerProperty(int32_t marker) const;

@@ -180,14 +180,15 @@ TEST_F(LoopDisplayTest, ZeroCrossingSnapWithoutACrossingKeepsTheFrame) {
     flat->setFrameCount(1000);
     flat->setChannels(1);
     flat->setSampleRate(1000.0f);
-    EXPECT_EQ(CLoopDisplay::zeroCrossingFrame(flat, 300.0, 50.0), 300);
+    EXPECT_EQ(zeroCrossingFrame(flat, 300.0, 50.0, ZeroSearch::nearestFirst), 300);
     // One crossing within the reach is found from either side, the nearer first.
     data[0][320] = -0.5f;
-    EXPECT_EQ(CLoopDisplay::zeroCrossingFrame(flat, 300.0, 50.0), 319);
+    EXPECT_EQ(zeroCrossingFrame(flat, 300.0, 50.0, ZeroSearch::nearestFirst), 319);
     data[0][290] = -0.5f;
-    EXPECT_EQ(CLoopDisplay::zeroCrossingFrame(flat, 300.0, 50.0), 290) << "290 and 291 differ: ten frames back";
+    EXPECT_EQ(zeroCrossingFrame(flat, 300.0, 50.0, ZeroSearch::nearestFirst), 290)
+        << "290 and 291 differ: ten frames back";
     // A reach below 40 frames is 40; the crossing at 319 is then outside it for a time of 270.
-    EXPECT_EQ(CLoopDisplay::zeroCrossingFrame(flat, 250.0, 10.0), 289);
+    EXPECT_EQ(zeroCrossingFrame(flat, 250.0, 10.0, ZeroSearch::nearestFirst), 289);
     flat->release();
 }
 
