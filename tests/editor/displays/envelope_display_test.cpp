@@ -442,4 +442,73 @@ TEST_F(EnvelopeDisplayTest, ACopyFollowsTheSameParameters) {
     EXPECT_NEAR(display->getNodes()[kDecay].y, height() * 0.75, 1e-6);
 }
 
+TEST_F(EnvelopeDisplayTest, TempoModeCountsBeatsAndTheTempoIsClamped) {
+    Tovik_EnvelopeDisplay::CInfo info;
+    info.size = CRect(0, 0, 420, 240);
+    info.frame = frame;
+    info.tempoMode = true;
+    info.create();
+    auto* d = static_cast<Tovik_EnvelopeDisplay*>(info.view);
+    frame->addView(d);
+    EnvelopeNode start;
+    start.kind = EnvelopeNode::kFixed;
+    d->addNode(start);
+    EnvelopeNode attack;
+    attack.timeParameter = &attackTime;
+    attack.levelParameter = &attackLevel;
+    d->addNode(attack);
+    struct Case {
+        float tempo;
+        float applied;
+    };
+    for (const Case& c : {Case{120.0f, 120.0f}, Case{5.0f, 10.0f}, Case{4000.0f, 1000.0f}}) {
+        d->setTempo(c.tempo);
+        EXPECT_FLOAT_EQ(d->getTempo(), c.applied);
+        // 100 of the time parameter last 100 x 128 / tempo.
+        EXPECT_FLOAT_EQ(d->getNodes()[1].duration, 100.0f * 128.0f / c.applied) << c.tempo;
+    }
+    d->setTempo(120.0f);
+    CPoint from = d->getNodes()[1].handle.getCenter();
+    CPoint to(from.x + 30.0, from.y);
+    frame->onMouseDown(from, kLButton);
+    const double expected = d->xToTime(nullptr, to.x - 10.5) / (128.0 / 120.0);
+    frame->onMouseMoved(to, kLButton);
+    frame->onMouseUp(to, 0);
+    EXPECT_NEAR(attackTime.getValue(), expected, 0.01) << "a dragged time goes back into the parameter's units";
+}
+
+TEST_F(EnvelopeDisplayTest, CurvesArePickedOnTheSegmentUnlessOnlyHandlesCount) {
+    build();
+    const auto& n = display->getNodes();
+    // Three quarters along the straight decay segment, well away from its handle at 40 %.
+    const CPoint a = n[kAttack].handle.getCenter(), b = n[kDecay].handle.getCenter();
+    const CPoint onCurve(a.x + 0.75 * (b.x - a.x), a.y + 0.75 * (b.y - a.y));
+    EXPECT_EQ(display->findNodeAt(onCurve), -1);
+    display->setCurveHandlesOnly(false);
+    EXPECT_EQ(display->findNodeAt(onCurve), kDecayCurve);
+    EXPECT_EQ(display->findNodeAt(CPoint(onCurve.x, onCurve.y - 30.0)), -1);
+    // Nodes win over curves.
+    EXPECT_EQ(display->findNodeAt(b), kDecay);
+}
+
+TEST_F(EnvelopeDisplayTest, TimeOffsetShiftsTheNodesAndNeverGoesNegative) {
+    build();
+    const double x = display->getNodes()[kDecay].x;
+    display->setTimeOffset(50.0f);
+    EXPECT_NEAR(display->getNodes()[kDecay].x, x - display->timeToX(nullptr, 50.0), 1e-9);
+    display->setTimeOffset(-20.0f);
+    EXPECT_FLOAT_EQ(display->getTimeOffset(), 0.0f);
+    EXPECT_NEAR(display->getNodes()[kDecay].x, x, 1e-9);
+}
+
+TEST_F(EnvelopeDisplayTest, DetachingLetsGoOfEveryParameter) {
+    build();
+    const int32_t before = sustain.listenerCount();
+    display->detachParameters();
+    EXPECT_TRUE(display->getNodes().empty());
+    EXPECT_EQ(sustain.listenerCount(), before - 1);
+    EXPECT_EQ(display->findNodeAt(CPoint(100, 100)), -1);
+    frame->draw(nullptr); // an empty list still draws frame, grid and ruler
+}
+
 } // namespace

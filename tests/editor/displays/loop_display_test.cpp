@@ -14,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <vector>
 
 using namespace Tovik;
 using test_views::CHeadlessScope;
@@ -71,6 +73,12 @@ protected:
         sample = makeSample();
         fixture.data().getPad(0)->setSample(0, sample);
         fixture.data().getPad(0)->setSample(1, makeSample());
+        // One tile per pad, so that pads can be selected.
+        for (int32_t pad = 0; pad < controller().getPadCount(); ++pad) {
+            tiles.push_back(new EditorTest::RecordingTile(pad));
+            controller().registerPadView(pad, tiles.back(), nullptr);
+        }
+        controller().markViewsReady();
         findZero.fourCharCode = CLoopDisplay::kFindZeroCode;
         editor.open(nullptr);
         frame = editor.getFrame();
@@ -83,6 +91,9 @@ protected:
     }
     ~LoopDisplayTest() override {
         editor.close();
+        controller().releasePadViews();
+        for (EditorTest::RecordingTile* tile : tiles)
+            tile->release();
         releaseSharedBitmaps();
     }
     CDrumPadController& controller() { return fixture.controller(); }
@@ -109,6 +120,7 @@ protected:
     CFrame* frame = nullptr;
     CLoopDisplayContainer* container = nullptr;
     CLoopDisplay* display = nullptr;
+    std::vector<EditorTest::RecordingTile*> tiles;
 };
 
 TEST_F(LoopDisplayTest, ContainerLaysOutDisplayScrollBarAndZoomButton) {
@@ -256,10 +268,10 @@ TEST_F(LoopDisplayTest, ZoomAndScrollArePerPadAndAPadLoadResetsOnlyTheCurrentPad
     display->onWheel(CPoint(400, 100), 1.0f, 0);
     const float zoom = display->getZoom();
     controller().selectPad(1);
-    display->padChanged(1);
+    EXPECT_EQ(display->getPad(), 1);
     EXPECT_FLOAT_EQ(display->getZoom(), 1.0f);
-    display->padChanged(0);
     controller().selectPad(0);
+    EXPECT_EQ(display->getPad(), 0);
     EXPECT_FLOAT_EQ(display->getZoom(), zoom);
     display->padLoadEnd(3);
     EXPECT_FLOAT_EQ(display->getZoom(), zoom);
@@ -339,10 +351,45 @@ TEST_F(LoopDisplayTest, HoverShowsTheMarkerAndTheCustomControlFindsItsParameter)
     test_views::dumpFramePng(*frame, "loop_display");
 }
 
-TEST_F(LoopDisplayTest, TimerShowsTheSoundingVoice) {
+TEST_F(LoopDisplayTest, TimerShowsTheSoundingVoiceAndItsLoop) {
     display->onTimer(25);
     EXPECT_FLOAT_EQ(display->getPlayPosition(), 0.0f);
-    EXPECT_FALSE(display->hasVoiceLoop());
+    EXPECT_FALSE(display->hasVoiceLoop()) << "no ghost loop while the pad is silent";
+
+    // The pad's drum note, then one block of the real instrument.
+    std::array<std::vector<float>, 32> channels;
+    std::array<float*, 32> pointers{};
+    for (std::size_t i = 0; i < channels.size(); ++i) {
+        channels[i].assign(512, 0.0f);
+        pointers[i] = channels[i].data();
+    }
+    ProcessData data(nullptr, 0, pointers.data(), 16, 44);
+    std::vector<MidiEventRecord> events(1);
+    events[0].status = 0x90;
+    events[0].data1 = 48;
+    events[0].data2 = 100;
+    fixture.instrument->parseMidiEvents(events);
+    fixture.instrument->process(data);
+    display->onTimer(25);
+    EXPECT_GT(display->getPlayPosition(), 0.0f);
+    EXPECT_TRUE(display->hasVoiceLoop());
+    EXPECT_TRUE(display->isDirty());
+}
+
+TEST_F(LoopDisplayTest, ALayerWithoutASampleShowsOneMillisecond) {
+    controller().selectPad(5);
+    ASSERT_EQ(display->getPad(), 5);
+    EXPECT_DOUBLE_EQ(display->getLength(), 1.0);
+    // Copy and paste need a sample.
+    CHeadlessScope::lastWindow()->menuChoices.push_back(-1);
+    CPoint at(300, 100);
+    frame->onMouseDown(at, kRButton);
+    COptionMenu* menu = display->getContextMenu();
+    EXPECT_NE(menu->getItemAt(0)->getFlags() & CMenuItem::kDisabled, 0);
+    EXPECT_NE(menu->getItemAt(1)->getFlags() & CMenuItem::kDisabled, 0);
+    // Markers still map their values onto that axis.
+    controller().getCurrentPadParameter(kLoopEndId)->setValue(0.5f);
+    EXPECT_DOUBLE_EQ(display->getMarkerTime(CLoopDisplay::kLoopEndMarker), 0.5);
 }
 
 } // namespace

@@ -314,4 +314,26 @@ TEST_F(EQDisplayTest, ModulationMovesOnlyTheModulatedCurve) {
     EXPECT_DOUBLE_EQ(display->modulatedPlot().points()[size_t(x)].y, centreY);
 }
 
+TEST_F(EQDisplayTest, ResetLeavesTheSwitchesAndACopyFollowsTheSameBands) {
+    parameter(0, CFXEQ_Band::kFrequency)->setValue(900.0f);
+    parameter(3, CFXEQ_Band::kGain)->setValue(-7.0f);
+    parameter(3, CFXEQ_Band::kType)->setValue(2.0f);
+    parameter(2, CFXEQ_Band::kEnable)->setValue(0.0f);
+    display->resetBands();
+    EXPECT_FLOAT_EQ(parameter(0, CFXEQ_Band::kFrequency)->getValue(), 220.0f);
+    EXPECT_FLOAT_EQ(parameter(3, CFXEQ_Band::kGain)->getValue(), 0.0f);
+    EXPECT_EQ(parameter(3, CFXEQ_Band::kType)->getValueInt(), 0);
+    EXPECT_FLOAT_EQ(parameter(2, CFXEQ_Band::kEnable)->getValue(), 0.0f);
+
+    CView* copy = display->newCopy();
+    auto* other = static_cast<CEQDisplay*>(copy);
+    EXPECT_TRUE(other->isTypeOf("CEQDisplay"));
+    EXPECT_TRUE(other->isTypeOf("CControl"));
+    EXPECT_EQ(other->getBandCount(), 4);
+    parameter(1, CFXEQ_Band::kGain)->setValue(9.0f);
+    EXPECT_TRUE(other->plainPlot().isBandStale(1));
+    copy->release();
+    parameter(1, CFXEQ_Band::kGain)->setValue(3.0f); // the copy has let go
+}
+
 } // namespace
