@@ -264,6 +264,12 @@ void CLoopDisplay::padLoadEnd(int pad) {
 void CLoopDisplay::parameterChanged(Nubra::ParameterProperty* property) {
     if (property == nullptr)
         return;
+    if (!onOwnerThread()) {
+        if (property == m_bound[kReverse])
+            m_pendingPreviews.store(true, std::memory_order_release);
+        m_pendingRedraw.store(true, std::memory_order_release);
+        return;
+    }
     if (property == m_findZeroProperty) {
         if (m_findZero)
             *m_findZero = property->getValue();
@@ -273,6 +279,16 @@ void CLoopDisplay::parameterChanged(Nubra::ParameterProperty* property) {
         m_controller->invalidatePadPreviews(m_pad);
     if (isVisibleInParents())
         setDirty(true);
+}
+
+void CLoopDisplay::applyPendingChanges() {
+    if (!m_pendingRedraw.exchange(false, std::memory_order_acq_rel))
+        return;
+    if (m_pendingPreviews.exchange(false, std::memory_order_acq_rel) && m_controller)
+        m_controller->invalidatePadPreviews(m_pad);
+    if (m_findZeroProperty && m_findZero)
+        *m_findZero = m_findZeroProperty->getValue();
+    setDirty(true);
 }
 
 void CLoopDisplay::setVisible(bool visible) {
@@ -675,6 +691,7 @@ void CLoopDisplay::showContextMenu() {
 // --- timer and custom control ------------------------------------------------------------------
 
 void CLoopDisplay::onTimer(int) {
+    applyPendingChanges();
     if (!isVisibleInParents() || m_controller == nullptr || m_controller->getEditorData() == nullptr)
         return;
     IEditorDataInterface* data = m_controller->getEditorData();
@@ -729,6 +746,7 @@ void CLoopDisplay::paintBarHandle(CDrawContext* context, const CRect& rect, int3
 // --- drawing ---------------------------------------------------------------------------------
 
 void CLoopDisplay::draw(CDrawContext* context) {
+    applyPendingChanges();
     computeWave();
     if (context == nullptr)
         return;

@@ -19,7 +19,9 @@
 #include "gui/views/scroll_bar.h"
 #include "gui/views/view.h"
 
+#include <atomic>
 #include <cstdint>
+#include <thread>
 
 class ISample;
 
@@ -143,6 +145,7 @@ public:
     }
     COptionMenu* getContextMenu() const { return m_menu; }
     float getPlayPosition() const { return m_playPosition; }
+    bool hasPendingChanges() const { return m_pendingRedraw.load(std::memory_order_acquire); }
     bool hasVoiceLoop() const { return m_voiceLoopStart >= 0 && m_voiceLoopEnd >= 0; }
     double getRulerTickTime(int32_t index) const;
     static bool hasCopiedLoopSettings();
@@ -172,6 +175,8 @@ private:
     void drawMarker(CDrawContext* context, int32_t marker, double time, bool ghost);
     void drawValueBox(CDrawContext* context);
     void setParameter(Nubra::ParameterProperty* property, float value);
+    bool onOwnerThread() const { return std::this_thread::get_id() == m_ownerThread; }
+    void applyPendingChanges();
 
     CDrumPadController* m_controller;
     IPadPreviewRenderer* m_renderer;
@@ -208,6 +213,10 @@ private:
     float m_loopMoveStart = 0.0f;
     float m_loopMoveLength = 0.0f;
 
+    // Parameter changes from other threads (host automation) wait here for the timer.
+    std::atomic<bool> m_pendingRedraw{false};
+    std::atomic<bool> m_pendingPreviews{false};
+    std::thread::id m_ownerThread = std::this_thread::get_id();
     CRect m_wave;
     CRect m_ruler;
     CRect m_labels[kMarkerCount];

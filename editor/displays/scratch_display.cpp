@@ -154,7 +154,21 @@ void CScratchDisplay::padDataChanged() {
 void CScratchDisplay::parameterChanged(Nubra::ParameterProperty* property) {
     if (property == nullptr)
         return;
+    if (!onOwnerThread()) {
+        if (property == m_bound[kReverse] || property == m_bound[kPreDelay])
+            m_pendingPreviews.store(true, std::memory_order_release);
+        m_pendingRedraw.store(true, std::memory_order_release);
+        return;
+    }
     if ((property == m_bound[kReverse] || property == m_bound[kPreDelay]) && m_controller)
+        m_controller->invalidatePadPreviews(m_pad);
+    setDirty(true);
+}
+
+void CScratchDisplay::applyPendingChanges() {
+    if (!m_pendingRedraw.exchange(false, std::memory_order_acq_rel))
+        return;
+    if (m_pendingPreviews.exchange(false, std::memory_order_acq_rel) && m_controller)
         m_controller->invalidatePadPreviews(m_pad);
     setDirty(true);
 }
@@ -401,6 +415,7 @@ bool CScratchDisplay::onWheel(const CPoint& where, const float& distance, const 
 }
 
 void CScratchDisplay::onTimer(int) {
+    applyPendingChanges();
     if (!isVisibleInParents() || m_controller == nullptr || m_controller->getEditorData() == nullptr)
         return;
     const float position = m_controller->getEditorData()->getLayerPlayPosition(m_pad, m_layer) / m_sampleRate * 1000.0f;
@@ -430,6 +445,7 @@ void CScratchDisplay::drawHighlight(CDrawContext* context) {
 }
 
 void CScratchDisplay::draw(CDrawContext* context) {
+    applyPendingChanges();
     computeWave();
     if (context == nullptr)
         return;

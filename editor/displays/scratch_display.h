@@ -18,7 +18,9 @@
 #include "gui/views/view.h"
 #include "gui/views/view_container.h"
 
+#include <atomic>
 #include <cstdint>
+#include <thread>
 
 namespace Tovik {
 
@@ -87,6 +89,7 @@ public:
     float getPlayPosition() const { return m_playPosition; }
     // True when the range between minimum and maximum is drawn as invalid.
     bool isRangeInverted() const;
+    bool hasPendingChanges() const { return m_pendingRedraw.load(std::memory_order_acquire); }
 
 private:
     CWaveformAxis axis() const;
@@ -98,6 +101,8 @@ private:
     Nubra::ParameterProperty* markerProperty(int32_t marker) const;
     void dragMarker(const CPoint& where, int buttons);
     void setParameter(Nubra::ParameterProperty* property, float value);
+    bool onOwnerThread() const { return std::this_thread::get_id() == m_ownerThread; }
+    void applyPendingChanges();
     void drawMarker(CDrawContext* context, int32_t marker);
     void drawValueBox(CDrawContext* context);
     float value(int32_t role) const;
@@ -124,6 +129,10 @@ private:
     bool m_waveDrag = false;
     bool m_zoomDrag = false;
     bool m_overlayDrawing = false;
+    // Parameter changes from other threads (host automation) wait here for the timer.
+    std::atomic<bool> m_pendingRedraw{false};
+    std::atomic<bool> m_pendingPreviews{false};
+    std::thread::id m_ownerThread = std::this_thread::get_id();
     CRect m_wave;
     CRect m_labels[kMarkerCount];
 };

@@ -16,6 +16,7 @@
 
 #include <array>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 using namespace Tovik;
@@ -390,6 +391,21 @@ TEST_F(LoopDisplayTest, ALayerWithoutASampleShowsOneMillisecond) {
     // Markers still map their values onto that axis.
     controller().getCurrentPadParameter(kLoopEndId)->setValue(0.5f);
     EXPECT_DOUBLE_EQ(display->getMarkerTime(CLoopDisplay::kLoopEndMarker), 0.5);
+}
+
+TEST_F(LoopDisplayTest, AutomationFromAnotherThreadWaitsForTheTimer) {
+    frame->draw(nullptr);
+    ASSERT_FALSE(display->isDirty());
+    std::thread automation([&] {
+        param(kLoopEndId)->setValue(0.8f);
+        param(78)->setValue(1.0f); // reverse
+    });
+    automation.join();
+    EXPECT_TRUE(display->hasPendingChanges());
+    EXPECT_FALSE(display->isDirty()) << "nothing of the view is touched off its thread";
+    display->onTimer(25);
+    EXPECT_FALSE(display->hasPendingChanges());
+    EXPECT_TRUE(display->isDirty());
 }
 
 } // namespace
