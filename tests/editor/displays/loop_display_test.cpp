@@ -71,9 +71,13 @@ class LoopDisplayTest : public ::testing::Test {
 protected:
     LoopDisplayTest() {
         loadSharedBitmaps();
+        // The pad keeps its own reference to each sample.
         sample = makeSample();
         fixture.data().getPad(0)->setSample(0, sample);
-        fixture.data().getPad(0)->setSample(1, makeSample());
+        sample->release();
+        ISample* layerB = makeSample();
+        fixture.data().getPad(0)->setSample(1, layerB);
+        layerB->release();
         // One tile per pad, so that pads can be selected.
         for (int32_t pad = 0; pad < controller().getPadCount(); ++pad) {
             tiles.push_back(new EditorTest::RecordingTile(pad));

@@ -52,8 +52,12 @@ class ScratchDisplayTest : public ::testing::Test {
 protected:
     ScratchDisplayTest() {
         loadSharedBitmaps();
-        fixture.data().getPad(0)->setSample(0, makeSample(100.0f));
-        fixture.data().getPad(0)->setSample(1, makeSample(50.0f));
+        // The pad keeps its own reference to each sample.
+        for (int32_t layer = 0; layer < 2; ++layer) {
+            ISample* sample = makeSample(layer == 0 ? 100.0f : 50.0f);
+            fixture.data().getPad(0)->setSample(layer, sample);
+            sample->release();
+        }
         editor.open(nullptr);
         frame = editor.getFrame();
         container = new CScratchDisplayContainer(CRect(0, 0, 620, 217), frame, &controller(), &renderer);
