@@ -16,6 +16,7 @@
 
 #include <array>
 #include <cmath>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -409,6 +410,33 @@ TEST_F(LoopDisplayTest, AutomationFromAnotherThreadWaitsForTheTimer) {
     EXPECT_FALSE(display->isDirty()) << "nothing of the view is touched off its thread";
     display->onTimer(25);
     EXPECT_FALSE(display->hasPendingChanges());
+    EXPECT_TRUE(display->isDirty());
+}
+
+TEST_F(LoopDisplayTest, ShiftDragZoomsAtThePressPointOneStepPerTenPixels) {
+    CPoint press(300, 100);
+    frame->onMouseDown(press, kLButton | kShift);
+    const double anchored = display->xToTime(press.x);
+    struct Step {
+        double y;
+        float zoom;
+    };
+    for (const Step& s : {Step{95.0, 1.0f}, Step{85.0, 0.9f}, Step{70.0, 0.81f}, Step{95.0, 0.9f}}) {
+        CPoint at(310, s.y);
+        frame->onMouseMoved(at, kLButton | kShift);
+        EXPECT_NEAR(display->getZoom(), s.zoom, 1e-6) << s.y;
+        EXPECT_NEAR(display->xToTime(press.x), anchored, 1e-3) << s.y;
+    }
+    frame->onMouseUp(press, 0);
+}
+
+TEST_F(LoopDisplayTest, TempoChangesRedrawTheRuler) {
+    frame->draw(nullptr);
+    ASSERT_FALSE(display->isDirty());
+    const std::string sameText = "notifyBPMChanged";
+    display->notify(nullptr, sameText.c_str());
+    EXPECT_FALSE(display->isDirty()) << "messages are told apart by identity";
+    display->notify(nullptr, CJTV_SamplerEditor::kBPMChangedMessage);
     EXPECT_TRUE(display->isDirty());
 }
 
