@@ -1,0 +1,650 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "editor/effects/eq_display.h"
+
+#include "engine/effects/fx_equalizer_band.h"
+#include "engine/effects/insert_fx.h"
+#include "framework/nubra/parameter_display.h"
+#include "framework/nubra/parameter_property.h"
+#include "gui/drawing/draw_context.h"
+#include "gui/drawing/font_desc.h"
+#include "gui/views/frame.h"
+#include "gui/views/option_menu.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+namespace Tovik {
+
+namespace {
+
+constexpr float kLn102 = 0.0198026272961797f; // ln 1.02 in single precision
+constexpr double kRingGrow = 9.0;
+constexpr double kRingRadius = 14.0;
+constexpr double kHandleRadius = 6.0;
+constexpr double kRingDrawGrow = 3.0;
+constexpr double kSnapToZeroPixels = 2.0;
+constexpr float kWheelStep = 0.05f;
+constexpr float kFineWheelStep = 0.005f;
+constexpr float kModulationTolerance = 0.001f;
+constexpr int32_t kMenuStyle = 0x401;
+constexpr float kNotSet = std::numeric_limits<float>::quiet_NaN();
+
+constexpr CColor kGridColour{161, 163, 193, 20};
+constexpr CColor kLabelColour{125, 100, 30, 225};
+constexpr CColor kAccent{255, 194, 29, 255};
+constexpr CColor kCurveColour{255, 198, 33, 255};
+constexpr CColor kCurveFill{255, 198, 33, 50};
+constexpr CColor kModulatedColour{255, 198, 33, 50};
+constexpr CColor kModulatedFill{255, 198, 33, 12};
+constexpr CColor kGuideColour{161, 163, 193, 60};
+
+constexpr float kGridFrequencies[] = {16, 32, 64, 125, 250, 500, 1000, 2000, 4000, 8000, 16000};
+
+// Menu entries and the band shapes they choose (after the flip entry and the separator).
+enum EMenuTag : int32_t { kMenuFlip = 100, kMenuPeak = 0, kMenuLowShelf = 1, kMenuHighShelf = 2 };
+struct MenuShape {
+    const char* title;
+    int32_t type;
+};
+constexpr MenuShape kMenuShapes[] = {{"Peak", kMenuPeak}, {"Low Shelf", kMenuLowShelf}, {"High Shelf", kMenuHighShelf}};
+
+// The effect writes its modulation pairs on the audio thread; read each value once, whole.
+float readPair(float* pair, int index) {
+    return pair ? std::atomic_ref<float>(pair[index]).load(std::memory_order_relaxed) : 0.0f;
+}
+
+float modulatedValue(const Nubra::ParameterProperty* property, float* pair, float fallback) {
+    if (property == nullptr)
+        return fallback;
+    if (pair == nullptr)
+        return property->getValue();
+    return effectiveParameterValue(property->getValueNormalized(), property->getMin(), property->getMax(),
+                                   property->getSkew(), readPair(pair, 0), readPair(pair, 1));
+}
+
+bool differs(float a, float b) {
+    return !(a == b);
+}
+
+void selectFont(CDrawContext* context, double size, int style) {
+    context->setFont(editorFontDesc(), size, style);
+}
+
+} // namespace
+
+void CEQDisplay::CInfo::create() {
+    view = new CEQDisplay(*this);
+}
+
+CEQDisplay::CEQDisplay(const CInfo& info)
+    : CControl(info.size, nullptr, 0), m_info(info), m_ownerThread(std::this_thread::get_id()) {
+    for (Tovik_EQPlot* plot : {&m_plainPlot, &m_modulatedPlot}) {
+        plot->setGainRange(kGainRange);
+        plot->setMinFrequency(kLowestFrequency);
+        plot->setMaxFrequency(kHighestFrequency);
+        plot->setFilled(false);
+    }
+    setBandCount(int32_t(info.bands.size()));
+    registerBands();
+    m_menu = new COptionMenu(CRect(), nullptr, 0);
+    m_menu->setFrame(info.frame);
+    setDirty(true);
+}
+
+CEQDisplay::~CEQDisplay() {
+    unregisterBands();
+    if (m_menu)
+        m_menu->release();
+}
+
+void CEQDisplay::registerBands() {
+    for (auto& band : m_bands) {
+        const BandRecord& r = band->record;
+        for (Nubra::ParameterProperty* p : {r.type, r.frequency, r.gain, r.q, r.enable})
+            if (p)
+                p->addListener(this, false);
+    }
+    applyPendingChanges();
+}
+
+void CEQDisplay::unregisterBands() {
+    for (auto& band : m_bands) {
+        const BandRecord& r = band->record;
+        for (Nubra::ParameterProperty* p : {r.type, r.frequency, r.gain, r.q, r.enable})
+            if (p)
+                p->removeListener(this);
+    }
+}
+
+void CEQDisplay::setBandCount(int32_t count) {
+    count = std::max(count, 0);
+    const size_t old = m_bands.size();
+    m_bands.resize(size_t(count));
+    for (size_t b = old; b < m_bands.size(); ++b) {
+        m_bands[b] = std::make_unique<Band>();
+        if (b < m_info.bands.size())
+            m_bands[b]->record = m_info.bands[b];
+        m_bands[b]->plainFrequency = m_bands[b]->plainGain = m_bands[b]->plainQ = kNotSet;
+    }
+    for (size_t b = 0; b < m_bands.size(); ++b)
+        m_bands[b]->outer = b == 0 || b + 1 == m_bands.size();
+    m_plainPlot.setPointCount(count);
+    m_modulatedPlot.setPointCount(count);
+    m_hoveredBand = m_activeBand = m_tooltipBand = -1;
+    m_pending.store(true, std::memory_order_release);
+}
+
+void CEQDisplay::setFrame(CFrame* frame) {
+    CControl::setFrame(frame);
+    if (m_menu)
+        m_menu->setFrame(frame);
+}
+
+bool CEQDisplay::isTypeOf(const char* className) const {
+    return nameIs(className, "CEQDisplay") || CControl::isTypeOf(className);
+}
+
+CView* CEQDisplay::newCopy() const {
+    CInfo info = m_info;
+    info.size = m_size;
+    return new CEQDisplay(info);
+}
+
+void CEQDisplay::beginEdit(Nubra::ParameterProperty* property) {
+    if (m_frame && property)
+        m_frame->beginEdit(property);
+}
+
+void CEQDisplay::endEdit(Nubra::ParameterProperty* property) {
+    if (m_frame && property)
+        m_frame->endEdit(property);
+}
+
+void CEQDisplay::setParameter(Nubra::ParameterProperty* property, float value) {
+    property->setValue(value);
+    if (m_frame)
+        m_frame->performEdit(property);
+}
+
+void CEQDisplay::setParameterNormalized(Nubra::ParameterProperty* property, float value) {
+    property->setNormalizedValueAll(std::clamp(value, 0.0f, 1.0f));
+    if (m_frame)
+        m_frame->performEdit(property);
+}
+
+void CEQDisplay::parameterChanged(Nubra::ParameterProperty* property) {
+    CControl::parameterChanged(property);
+    m_pending.store(true, std::memory_order_release);
+    if (onOwnerThread())
+        applyPendingChanges();
+}
+
+void CEQDisplay::updateCurves() {
+    if (!isVisibleInParents())
+        return;
+    for (auto& band : m_bands) {
+        const BandRecord& r = band->record;
+        const float f = modulatedValue(r.frequency, r.frequencyModulation, 0.0f);
+        const float g = modulatedValue(r.gain, r.gainModulation, 0.0f);
+        const float q = modulatedValue(r.q, r.qModulation, 0.0f);
+        if (std::fabs(f - band->modFrequency.load(std::memory_order_relaxed)) > kModulationTolerance ||
+            std::fabs(g - band->modGain.load(std::memory_order_relaxed)) > kModulationTolerance ||
+            std::fabs(q - band->modQ.load(std::memory_order_relaxed)) > kModulationTolerance)
+            m_pending.store(true, std::memory_order_release);
+    }
+    if (onOwnerThread() && hasPendingChanges())
+        applyPendingChanges();
+}
+
+bool CEQDisplay::applyPendingChanges() {
+    m_pending.exchange(false, std::memory_order_acq_rel);
+    bool changed = false;
+    for (int32_t b = 0; b < getBandCount(); ++b) {
+        Band& band = *m_bands[size_t(b)];
+        const BandRecord& r = band.record;
+        if (r.type) {
+            const int32_t type = r.type->getValueInt();
+            if (type != band.plainType) {
+                band.plainType = type;
+                m_plainPlot.setBandType(b, type);
+                m_modulatedPlot.setBandType(b, type);
+                changed = true;
+            }
+        } else if (band.plainType < 0) {
+            band.plainType = Tovik_EQPlot::kPeak;
+            m_plainPlot.setBandType(b, band.plainType);
+            m_modulatedPlot.setBandType(b, band.plainType);
+        }
+        const bool on = r.enable ? r.enable->getValueBool() : true;
+        if (on != band.enabled || changed) {
+            band.enabled = on;
+            m_plainPlot.setBandEnabled(b, on);
+            m_modulatedPlot.setBandEnabled(b, on);
+            changed = true;
+        }
+        const float f = r.frequency ? r.frequency->getValue() : 0.0f;
+        const float g = r.gain ? r.gain->getValue() : 0.0f;
+        const float q = r.q ? r.q->getValue() : 0.0f;
+        if (differs(f, band.plainFrequency)) {
+            band.plainFrequency = f;
+            m_plainPlot.setBandFrequency(b, f);
+            changed = true;
+        }
+        if (differs(g, band.plainGain)) {
+            band.plainGain = g;
+            m_plainPlot.setBandGain(b, g);
+            changed = true;
+        }
+        if (differs(q, band.plainQ)) {
+            band.plainQ = q;
+            m_plainPlot.setBandQ(b, eqQToBandwidth(q));
+            changed = true;
+        }
+        const float mf = modulatedValue(r.frequency, r.frequencyModulation, 0.0f);
+        const float mg = modulatedValue(r.gain, r.gainModulation, 0.0f);
+        const float mq = modulatedValue(r.q, r.qModulation, 0.0f);
+        if (differs(mf, band.modFrequency.load(std::memory_order_relaxed))) {
+            band.modFrequency.store(mf, std::memory_order_relaxed);
+            m_modulatedPlot.setBandFrequency(b, mf);
+            changed = true;
+        }
+        if (differs(mg, band.modGain.load(std::memory_order_relaxed)) || m_modulatedPlot.isBandStale(b)) {
+            band.modGain.store(mg, std::memory_order_relaxed);
+            m_modulatedPlot.setBandGain(b, mg);
+            changed = true;
+        }
+        if (differs(mq, band.modQ.load(std::memory_order_relaxed))) {
+            band.modQ.store(mq, std::memory_order_relaxed);
+            m_modulatedPlot.setBandQ(b, eqQToBandwidth(mq));
+            changed = true;
+        }
+    }
+    if (changed)
+        setDirty(true);
+    return changed;
+}
+
+void CEQDisplay::flipBands() {
+    for (auto& band : m_bands)
+        if (Nubra::ParameterProperty* gain = band->record.gain) {
+            beginEdit(gain);
+            setParameter(gain, -gain->getValue());
+            endEdit(gain);
+        }
+}
+
+void CEQDisplay::resetBands() {
+    for (auto& band : m_bands) {
+        const BandRecord& r = band->record;
+        for (Nubra::ParameterProperty* p : {r.frequency, r.gain, r.q, r.type})
+            if (p) {
+                beginEdit(p);
+                p->resetToDefault();
+                if (m_frame)
+                    m_frame->performEdit(p);
+                endEdit(p);
+            }
+    }
+}
+
+double CEQDisplay::frequencyToX(float frequency, double width) {
+    const float position = std::log(std::min(frequency, kHighestFrequency) / 10.0f) / kLn102;
+    return width * double((position - kAxisLowest) / (kAxisHighest - kAxisLowest));
+}
+
+double CEQDisplay::gainToOffset(float gain, double height) {
+    const double offset = -(double(gain) / kGainRange) * (height / 2.0);
+    return offset < 0.0 ? offset - 0.5 : offset + 0.5;
+}
+
+CPoint CEQDisplay::handleCentre(int32_t index) const {
+    if (index < 0 || index >= getBandCount())
+        return {};
+    const Band& band = *m_bands[size_t(index)];
+    const float f = band.record.frequency ? band.record.frequency->getValue() : 0.0f;
+    const float g = band.record.gain ? band.record.gain->getValue() : 0.0f;
+    const double w = m_size.getWidth(), h = m_size.getHeight();
+    return {m_size.left + frequencyToX(f, w), m_size.top + h / 2.0 + gainToOffset(g, h)};
+}
+
+bool CEQDisplay::isOuterBand(int32_t index) const {
+    return index >= 0 && index < getBandCount() && m_bands[size_t(index)]->outer;
+}
+
+void CEQDisplay::computeHandles() {
+    const double half = kHandleSize / 2.0;
+    for (int32_t b = 0; b < getBandCount(); ++b) {
+        Band& band = *m_bands[size_t(b)];
+        const CPoint c = handleCentre(b);
+        band.handle = CRect(c.x - half, c.y - half, c.x + half, c.y + half);
+        band.label = band.handle;
+        band.label.offset(0.0, kHandleSize);
+    }
+}
+
+bool CEQDisplay::onRing(const Band& band, const CPoint& where) const {
+    const CRect ring(band.handle.left - kRingGrow, band.handle.top - kRingGrow, band.handle.right + kRingGrow,
+                     band.handle.bottom + kRingGrow);
+    if (!ring.pointInside(where))
+        return false;
+    const CPoint c = band.handle.getCenter();
+    const double dx = where.x - std::trunc(c.x), dy = where.y - std::trunc(c.y);
+    return std::sqrt(dx * dx + dy * dy) <= kRingRadius;
+}
+
+bool CEQDisplay::onHandle(const Band& band, const CPoint& where) const {
+    if (!band.handle.pointInside(where))
+        return false;
+    const CPoint c = band.handle.getCenter();
+    const double dx = where.x - c.x, dy = where.y - c.y;
+    return std::sqrt(dx * dx + dy * dy) <= kHandleRadius;
+}
+
+void CEQDisplay::updateHover(const CPoint& where, int buttons) {
+    if ((buttons & (kLButton | kMButton | kRButton)) == 0) {
+        computeHandles();
+        m_editProperties[0] = m_editProperties[1] = nullptr;
+        m_tooltipBand = m_hoveredBand = -1;
+        m_tooltipWithQ = false;
+        m_hoverState = kHoverNone;
+        for (int32_t b = 0; b < getBandCount(); ++b) {
+            const Band& band = *m_bands[size_t(b)];
+            if (onRing(band, where)) {
+                m_editProperties[0] = band.record.q;
+                m_editProperties[1] = nullptr;
+                m_tooltipBand = m_hoveredBand = b;
+                m_tooltipWithQ = true;
+                m_hoverState = kHoverRing;
+            }
+            if (onHandle(band, where)) {
+                m_editProperties[0] = band.record.frequency;
+                m_editProperties[1] = band.record.gain;
+                m_tooltipBand = m_hoveredBand = b;
+                m_hoverState = kHoverHandle;
+            }
+        }
+        publishHint();
+    }
+    setDirty(true);
+}
+
+void CEQDisplay::publishHint() {
+    Nubra::ParameterProperty* hint = m_info.hintProperty;
+    if (hint == nullptr)
+        return;
+    m_hint[0] = 0;
+    if (m_editProperties[0])
+        Nubra::formatParameterNameAndValue(m_editProperties[0], nullptr, m_hint, sizeof(m_hint));
+    hint->setFormatUserData(m_hint, 0);
+    hint->notifyListeners(nullptr);
+}
+
+int CEQDisplay::onMouseDown(CPoint& where, const int& buttons) {
+    if (buttons == kRButton) {
+        showContextMenu(where);
+        return kMouseEventHandled;
+    }
+    // A press finds what lies under it, also when no move came first.
+    updateHover(where, 0);
+    m_clickPoint = where;
+    m_lastPoint = CPoint(std::numeric_limits<double>::quiet_NaN(), 0.0);
+    for (int32_t b = 0; b < getBandCount(); ++b) {
+        Band& band = *m_bands[size_t(b)];
+        if (onHandle(band, where)) {
+            if ((buttons & kLButton) && !(buttons & kControl)) {
+                m_activeBand = b;
+                const CPoint c = band.handle.getCenter();
+                m_dragOffset = CPoint(where.x - c.x, where.y - c.y);
+                m_dragKind = kDragHandle;
+                for (Nubra::ParameterProperty* p : m_editProperties)
+                    beginEdit(p);
+                return onMouseMoved(where, buttons);
+            }
+            if (buttons & (kLButton | kMButton | kControl)) {
+                m_activeBand = b;
+                m_dragKind = kDragHandle;
+                for (Nubra::ParameterProperty* p : m_editProperties)
+                    beginEdit(p);
+                if (band.record.gain) {
+                    band.record.gain->resetToDefault();
+                    if (m_frame)
+                        m_frame->performEdit(band.record.gain);
+                }
+                updateHover(where, 0);
+                // The gesture is closed at the release, over the properties it was opened for.
+                m_editProperties[0] = band.record.frequency;
+                m_editProperties[1] = band.record.gain;
+                return kMouseEventHandled;
+            }
+        }
+        if (onRing(band, where)) {
+            m_activeBand = b;
+            m_dragKind = kDragQ;
+            if (band.record.q && (buttons & kLButton)) {
+                m_qStart = band.record.q->getValueNormalized();
+                for (Nubra::ParameterProperty* p : m_editProperties)
+                    beginEdit(p);
+                return onMouseMoved(where, buttons);
+            }
+            // Nothing was opened, so the release closes nothing.
+            m_editProperties[0] = m_editProperties[1] = nullptr;
+            return kMouseEventHandled;
+        }
+    }
+    updateHover(where, buttons);
+    return kMouseEventNotHandled;
+}
+
+int CEQDisplay::onMouseMoved(CPoint& where, const int& buttons) {
+    updateHover(where, buttons);
+    if (!(buttons & kLButton) || m_activeBand < 0 || m_activeBand >= getBandCount())
+        return kMouseEventHandled;
+    Band& band = *m_bands[size_t(m_activeBand)];
+    const double w = m_size.getWidth(), h = m_size.getHeight();
+    if (m_dragKind == kDragHandle) {
+        const double u = where.x - m_size.left - m_dragOffset.x;
+        const double d = where.y - m_size.top;
+        const double v = (d > h / 2.0 ? d - 0.5 : d + 0.5) - m_dragOffset.y;
+        const float frequency = float(kLowestFrequency * std::pow(1.02, u * (kAxisHighest - kAxisLowest) / w));
+        const double clickY = m_clickPoint.y - m_size.top;
+        const double a = h / 2.0 - (int32_t(v - clickY) + int32_t(clickY));
+        const float gain = std::fabs(a) < kSnapToZeroPixels ? 0.0f : float(kGainRange * a / (h / 2.0));
+        if (band.record.frequency && band.record.gain && !(where == m_lastPoint)) {
+            setParameter(band.record.frequency, frequency);
+            setParameter(band.record.gain, gain);
+        }
+    } else if (band.record.q && !(where == m_lastPoint)) {
+        const float value = std::clamp(m_qStart + int32_t(m_clickPoint.y - where.y) * kQStep, 0.0f, 1.0f);
+        setParameterNormalized(band.record.q, value);
+    }
+    m_lastPoint = where;
+    setDirty(true);
+    return kMouseEventHandled;
+}
+
+int CEQDisplay::onMouseUp(CPoint& where, const int&) {
+    for (Nubra::ParameterProperty*& p : m_editProperties)
+        if (m_activeBand >= 0)
+            endEdit(p);
+    m_activeBand = -1;
+    if (!m_size.pointInside(where))
+        updateHover(where, 0);
+    return kMouseEventNotHandled;
+}
+
+bool CEQDisplay::onWheel(const CPoint& where, const float& distance, const int& buttons) {
+    if (!getMouseEnabled() || !hitTest(where, buttons) || !getActive())
+        return false;
+    computeHandles();
+    for (auto& band : m_bands) {
+        Nubra::ParameterProperty* q = band->record.q;
+        if (q == nullptr || !onRing(*band, where))
+            continue;
+        const float step = (buttons & kShift) ? kFineWheelStep : kWheelStep;
+        beginEdit(q);
+        setParameterNormalized(q, q->getValueNormalized() + distance * step);
+        endEdit(q);
+        setDirty(true);
+        updateHover(where, buttons);
+        return true;
+    }
+    return false;
+}
+
+void CEQDisplay::showContextMenu(const CPoint& where) {
+    if (m_menu == nullptr)
+        return;
+    computeHandles();
+    int32_t found = -1;
+    for (int32_t b = 0; b < getBandCount() && found < 0; ++b)
+        if (onHandle(*m_bands[size_t(b)], where))
+            found = b;
+    const bool outer = isOuterBand(found);
+    const BandRecord* record = found >= 0 ? &m_bands[size_t(found)]->record : nullptr;
+    const int32_t currentType = record && record->type ? record->type->getValueInt() : -1;
+
+    m_menu->setFrame(m_frame);
+    m_menu->setStyle(kMenuStyle);
+    m_menu->removeAllItems();
+    m_menu->addEntry("Flip EQ around X Axis")->setTag(kMenuFlip);
+    m_menu->appendSeparator();
+    for (const MenuShape& shape : kMenuShapes) {
+        int32_t flags = outer ? 0 : CMenuItem::kDisabled;
+        if (outer && shape.type == currentType)
+            flags |= CMenuItem::kChecked;
+        m_menu->addEntry(shape.title, -1, flags)->setTag(shape.type);
+    }
+    CPoint at = where;
+    localToFrame(at);
+    m_menu->setViewSize(CRect(at.x, at.y - 10.0, at.x, at.y), false);
+    if (m_menu->showPopup()) {
+        int32_t position = -1;
+        m_menu->getLastResult(position);
+        if (CMenuItem* item = m_menu->getItemAt(position)) {
+            if (item->getTag() == kMenuFlip)
+                flipBands();
+            else if (record && outer && record->type) {
+                beginEdit(record->type);
+                setParameter(record->type, float(item->getTag()));
+                endEdit(record->type);
+            }
+        }
+    }
+    m_activeBand = -1;
+}
+
+void CEQDisplay::drawBackground() {
+    const double w = m_size.getWidth(), h = m_size.getHeight();
+    m_background.setSize(uint32_t(std::max(1.0, w)), uint32_t(std::max(1.0, h)));
+    CDrawContext* c = m_background.getDrawContext();
+    if (c == nullptr)
+        return;
+    c->clearWithColor(CColor{0, 0, 0, 1});
+    c->setLineWidth(1.0);
+    c->setFrameColor(kGridColour);
+    c->setFontColor(kLabelColour);
+    selectFont(c, 9.0, 1);
+    char text[32];
+    for (float f : kGridFrequencies) {
+        const double x = std::floor(frequencyToX(f, w)) + 0.5;
+        c->drawLine(x, 0.0, x, h - 10.0);
+        std::snprintf(text, sizeof(text), "%d", int(f));
+        const double half = c->getStringWidth(text) / 2.0 + 4.0;
+        CRect box(x - half, std::floor(h - 10.0) + 0.5, x + half, h);
+        if (box.right > w)
+            box.offset(w - box.right, 0.0);
+        if (box.left < 0.0)
+            box.offset(-box.left, 0.0);
+        c->drawString(text, box, true, CDrawContext::kCenterText);
+    }
+    const int32_t half = int32_t(h / 2.0);
+    for (int32_t i = 0; i <= 3; ++i) {
+        const int32_t step = int32_t(0.25 * half * i);
+        const double y = std::floor(double(half - step)) + 0.5;
+        c->drawLine(25.0, y, w, y);
+        std::snprintf(text, sizeof(text), "+%idB", 5 * i);
+        c->drawString(text, CRect(2.5, y - 6.0, 60.5, y + 6.0), true, CDrawContext::kLeftText);
+        if (i == 0)
+            continue;
+        const double below = std::floor(double(half + step)) + 0.5;
+        c->drawLine(25.0, below, w, below);
+        std::snprintf(text, sizeof(text), "-%idB", 5 * i);
+        c->drawString(text, CRect(2.5, below - 6.0, 60.5, below + 6.0), true, CDrawContext::kLeftText);
+    }
+}
+
+void CEQDisplay::draw(CDrawContext* context) {
+    applyPendingChanges();
+    if (context == nullptr)
+        return;
+    if (m_backgroundPending) {
+        drawBackground();
+        m_backgroundPending = false;
+    }
+    m_background.draw(context, m_size, CPoint());
+    m_modulatedPlot.draw(context, m_size, kModulatedColour, kModulatedFill, 2.0);
+    m_plainPlot.draw(context, m_size, kCurveColour, kCurveFill, 2.0);
+
+    computeHandles();
+    char text[16];
+    for (int32_t b = 0; b < getBandCount(); ++b) {
+        const Band& band = *m_bands[size_t(b)];
+        const CRect ring(band.handle.left - kRingDrawGrow, band.handle.top - kRingDrawGrow,
+                         band.handle.right + kRingDrawGrow, band.handle.bottom + kRingDrawGrow);
+        const bool ringLit = m_hoveredBand == b && m_hoverState == kHoverRing;
+        const bool handleLit = m_hoveredBand == b && m_hoverState == kHoverHandle;
+        context->setFrameColor(CColor{161, 163, 193, uint8_t(ringLit ? 255 : 128)});
+        context->setLineWidth(0.5);
+        context->drawArc(ring, 125.0f, 290.0f, CDrawContext::kDrawStroked);
+        float sweep = (band.record.q ? band.record.q->getValue() : 0.0f) * 290.0f;
+        if (sweep < 0.0f)
+            sweep += 360.0f;
+        context->setLineWidth(3.0);
+        context->drawArc(ring, 125.0f, sweep, CDrawContext::kDrawStroked);
+        context->setFillColor(CColor{161, 163, 193, uint8_t(handleLit ? 255 : 128)});
+        context->drawEllipse(band.handle, CDrawContext::kDrawFilled);
+        if (b < 9) {
+            std::snprintf(text, sizeof(text), "%d", b + 1);
+            selectFont(context, 8.0, 0);
+            context->setFontColor(kAccent);
+            context->drawString(text, band.label, true, CDrawContext::kCenterText);
+        }
+    }
+    drawTooltip(context);
+    setDirty(false);
+}
+
+void CEQDisplay::drawTooltip(CDrawContext* context) {
+    if (m_tooltipBand < 0 || m_tooltipBand >= getBandCount())
+        return;
+    const Band& band = *m_bands[size_t(m_tooltipBand)];
+    const double hx = band.handle.left, hy = band.handle.top;
+    const double gx = std::floor(hx + 5.0) + 0.5, gy = std::floor(hy + 5.0) + 0.5;
+    context->setLineWidth(1.0);
+    context->setFrameColor(kGuideColour);
+    context->drawLine(gx, gy, m_size.left, gy);
+    context->drawLine(gx, gy, gx, m_size.bottom);
+    selectFont(context, 9.0, 0);
+    context->setFontColor(kAccent);
+    const double shift = std::max(0, int32_t(70.0 - m_size.right + hx));
+    struct Line {
+        Nubra::ParameterProperty* property;
+        double top, bottom;
+    };
+    const Line lines[] = {{band.record.frequency, hy - 16.0, hy},
+                          {band.record.gain, hy, hy + 38.0},
+                          {m_tooltipWithQ ? band.record.q : nullptr, hy, hy + 54.0}};
+    char text[kHintTextSize];
+    for (const Line& line : lines) {
+        if (line.property == nullptr)
+            continue;
+        Nubra::formatParameterValue(line.property, text, sizeof(text), true, true, false);
+        context->drawString(text, CRect(hx + 15.0 - shift, line.top, hx + 100.0 - shift, line.bottom), true,
+                            CDrawContext::kLeftText);
+    }
+}
+
+} // namespace Tovik

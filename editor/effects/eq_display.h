@@ -1,0 +1,156 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// CEQDisplay: the curve display of the large equaliser editor. A logarithmic frequency grid
+// with decibel lines, the summed response of the bands twice (plain, and fainter with the
+// current modulation), and one handle per band: dragging it moves the band's frequency and
+// gain, dragging its ring or turning the wheel over it changes Q, a modified click resets the
+// gain, and a right click offers flipping the curve and the outer bands' shapes. Owned by the
+// large equaliser editor.
+//
+// Threads: drawing and the mouse run on the user-interface thread that made the display.
+// Parameter changes and updateCurves may come from any thread (host automation, the editor's
+// meter tick); away from the owning thread they only raise a flag, and the owner's next
+// applyPendingChanges (or draw) hands the values to the plots and marks the display dirty.
+
+#include "editor/displays/eq_plot.h"
+#include "gui/drawing/bitmap.h"
+#include "gui/views/constructor_info.h"
+#include "gui/views/control.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace Tovik {
+
+class COptionMenu;
+
+class CEQDisplay : public CControl {
+public:
+    // The frequency axis runs from 16 Hz to 22,050 Hz; the gain axis shows +-20 dB.
+    static constexpr float kAxisLowest = 23.734428f;
+    static constexpr float kAxisHighest = 388.76105f;
+    static constexpr float kHighestFrequency = 22050.0f;
+    static constexpr float kLowestFrequency = 16.0f;
+    static constexpr float kGainRange = 20.0f;
+    static constexpr double kHandleSize = 10.0;
+    static constexpr float kQStep = 0.005f;
+
+    enum EHover : int32_t { kHoverNone = 0, kHoverRing = 1, kHoverHandle = 2 };
+
+    struct BandRecord {
+        Nubra::ParameterProperty* frequency = nullptr;
+        Nubra::ParameterProperty* gain = nullptr;
+        Nubra::ParameterProperty* q = nullptr;
+        Nubra::ParameterProperty* type = nullptr;
+        Nubra::ParameterProperty* enable = nullptr;
+        // The effect's modulation pairs (amount, modulated value) of frequency, gain, Q, type.
+        float* frequencyModulation = nullptr;
+        float* gainModulation = nullptr;
+        float* qModulation = nullptr;
+        float* typeModulation = nullptr;
+    };
+
+    struct CInfo : Tovik_ObjectConstructorInfoBase {
+        void create() override;
+        CFrame* frame = nullptr;
+        Nubra::ParameterProperty* hintProperty = nullptr;
+        std::vector<BandRecord> bands;
+    };
+
+    explicit CEQDisplay(const CInfo& info);
+    ~CEQDisplay() override;
+
+    void draw(CDrawContext* context) override;
+    int onMouseDown(CPoint& where, const int& buttons) override;
+    int onMouseUp(CPoint& where, const int& buttons) override;
+    int onMouseMoved(CPoint& where, const int& buttons) override;
+    bool onWheel(const CPoint& where, const float& distance, const int& buttons) override;
+    void setFrame(CFrame* frame) override;
+    bool isTypeOf(const char* className) const override;
+    CView* newCopy() const override;
+    const char* getClassName() const override { return "CEQDisplay"; }
+    // Straight to the frame, without taking the focus.
+    void beginEdit(Nubra::ParameterProperty* property) override;
+    void endEdit(Nubra::ParameterProperty* property) override;
+    virtual void setBandCount(int32_t count);
+
+    void parameterChanged(Nubra::ParameterProperty* property) override;
+    // Any thread: looks at the modulation and asks for a redraw when the modulated curve moved.
+    void updateCurves();
+    // User-interface thread: hands changed values to the plots; true when anything changed.
+    bool applyPendingChanges();
+    bool hasPendingChanges() const { return m_pending.load(std::memory_order_acquire); }
+    void flipBands();
+    void resetBands();
+
+    // x of a frequency and the gain offset from the vertical centre, for a display size.
+    static double frequencyToX(float frequency, double width);
+    static double gainToOffset(float gain, double height);
+
+    int32_t getBandCount() const { return int32_t(m_bands.size()); }
+    CPoint handleCentre(int32_t band) const;
+    int32_t getHoverState() const { return m_hoverState; }
+    int32_t getHoveredBand() const { return m_hoveredBand; }
+    int32_t getActiveBand() const { return m_activeBand; }
+    bool isOuterBand(int32_t band) const;
+    const char* getHint() const { return m_hint; }
+    const Tovik_EQPlot& plainPlot() const { return m_plainPlot; }
+    const Tovik_EQPlot& modulatedPlot() const { return m_modulatedPlot; }
+    COptionMenu* getContextMenu() const { return m_menu; }
+
+private:
+    enum EDrag { kDragHandle, kDragQ };
+    struct Band {
+        BandRecord record;
+        bool outer = false;
+        float plainFrequency = 0.0f, plainGain = 0.0f, plainQ = 0.0f;
+        int32_t plainType = -1;
+        bool enabled = true;
+        CRect handle, label;
+        // What the modulated plot holds, read by updateCurves on any thread.
+        std::atomic<float> modFrequency{-1.0f}, modGain{0.0f}, modQ{-1.0f};
+        int32_t modType = -1;
+    };
+
+    void registerBands();
+    void unregisterBands();
+    bool onOwnerThread() const { return std::this_thread::get_id() == m_ownerThread; }
+    void computeHandles();
+    bool onRing(const Band& band, const CPoint& where) const;
+    bool onHandle(const Band& band, const CPoint& where) const;
+    void updateHover(const CPoint& where, int buttons);
+    void publishHint();
+    void showContextMenu(const CPoint& where);
+    void drawBackground();
+    void drawTooltip(CDrawContext* context);
+    void setParameter(Nubra::ParameterProperty* property, float value);
+    void setParameterNormalized(Nubra::ParameterProperty* property, float value);
+
+    CInfo m_info;
+    std::vector<std::unique_ptr<Band>> m_bands;
+    Tovik_EQPlot m_plainPlot;
+    Tovik_EQPlot m_modulatedPlot;
+    CBitmap m_background;
+    bool m_backgroundPending = true;
+    COptionMenu* m_menu = nullptr;
+    int32_t m_hoverState = kHoverNone;
+    int32_t m_hoveredBand = -1;
+    int32_t m_tooltipBand = -1;
+    bool m_tooltipWithQ = false;
+    Nubra::ParameterProperty* m_editProperties[2] = {};
+    int32_t m_activeBand = -1;
+    EDrag m_dragKind = kDragHandle;
+    CPoint m_dragOffset;
+    CPoint m_clickPoint;
+    CPoint m_lastPoint;
+    float m_qStart = 0.0f;
+    char m_hint[kHintTextSize] = {};
+    std::atomic<bool> m_pending{true};
+    std::thread::id m_ownerThread;
+};
+
+} // namespace Tovik

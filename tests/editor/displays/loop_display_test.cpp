@@ -1,0 +1,443 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "editor/displays/loop_display.h"
+
+#include "content/samples/channel_buffers.h"
+#include "content/samples/wav_sample.h"
+#include "editor/displays/loop_display_container.h"
+#include "editor/main/shared_bitmaps.h"
+#include "engine/voice/sampler_pad.h"
+#include "framework/nubra/parameter_property.h"
+#include "gui/views/frame.h"
+#include "gui/views/option_menu.h"
+#include "tests/editor/main/editor_test_support.h"
+#include "tests/support/gui/view_test_kit.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace Tovik;
+using test_views::CHeadlessScope;
+
+namespace {
+
+constexpr int32_t kFrames = 44100; // one second: L = 1000 ms
+constexpr double kPi = 3.14159265358979323846;
+// Per-pad ids of layer A's sample start and end and loop parameters; layer B adds 24.
+enum : int32_t {
+    kOffsetId = 63,
+    kEndId = 64,
+    kLoopOnId = 70,
+    kLoopModeId = 71,
+    kLoopStartId = 72,
+    kLoopEndId = 73,
+    kLoopLinkId = 77
+};
+
+// A sine of 100 Hz, offset so that its zero crossings fall between known frames.
+ISample* makeSample() {
+    auto* sample = new CWavSample(nullptr);
+    float** data = allocateChannelData(kFrames, true);
+    for (int32_t i = 0; i < kFrames; ++i)
+        data[0][i] = float(std::sin(2.0 * kPi * 100.0 * (i + 0.5) / 44100.0));
+    sample->setData(data);
+    sample->setFrameCount(kFrames);
+    sample->setChannels(1);
+    sample->setSampleRate(44100.0f);
+    sample->setBits(16);
+    sample->setPath("sine.wav");
+    return sample;
+}
+
+class RecordingRenderer : public IPadPreviewRenderer {
+public:
+    void setDisplayMode(int m) override { mode = m; }
+    void drawPreview(CDrawContext*, const CRect& r, double start, double s, double leading) override {
+        rect = r;
+        viewStart = start;
+        span = s;
+        lead = leading;
+        ++draws;
+    }
+    int mode = -1, draws = 0;
+    CRect rect;
+    double viewStart = -1, span = -1, lead = -1;
+};
+
+class LoopDisplayTest : public ::testing::Test {
+protected:
+    LoopDisplayTest() {
+        loadSharedBitmaps();
+        // The pad keeps its own reference to each sample.
+        sample = makeSample();
+        fixture.data().getPad(0)->setSample(0, sample);
+        sample->release();
+        ISample* layerB = makeSample();
+        fixture.data().getPad(0)->setSample(1, layerB);
+        layerB->release();
+        // One tile per pad, so that pads can be selected.
+        for (int32_t pad = 0; pad < controller().getPadCount(); ++pad) {
+            tiles.push_back(new EditorTest::RecordingTile(pad));
+            controller().registerPadView(pad, tiles.back(), nullptr);
+        }
+        controller().markViewsReady();
+        findZero.fourCharCode = CLoopDisplay::kFindZeroCode;
+        editor.open(nullptr);
+        frame = editor.getFrame();
+        container = new CLoopDisplayContainer(CRect(0, 0, 620, 215), frame, &controller(), &renderer, &findZero);
+        frame->addView(container);
+        display = container->getLoopDisplay();
+        display->padChanged(0);
+        param(kLoopOnId)->setValue(1.0f);
+        frame->draw(nullptr);
+    }
+    ~LoopDisplayTest() override {
+        editor.close();
+        controller().releasePadViews();
+        for (EditorTest::RecordingTile* tile : tiles)
+            tile->release();
+        releaseSharedBitmaps();
+    }
+    CDrumPadController& controller() { return fixture.controller(); }
+    Nubra::ParameterProperty* param(int32_t id) { return controller().getCurrentPadParameter(id); }
+    double xOf(double ms) const { return display->timeToX(ms); }
+    // Markers are grabbed with the left button alone; modifiers act while moving.
+    void drag(CPoint from, CPoint to, int buttons = kLButton) {
+        frame->onMouseDown(from, kLButton);
+        frame->onMouseMoved(to, buttons);
+        frame->onMouseUp(to, 0);
+        frame->draw(nullptr);
+    }
+    // A point on a marker's line, half way down.
+    CPoint onMarker(int32_t marker) const { return CPoint(xOf(display->getMarkerTime(marker)), 100.0); }
+
+    EditorTest::InstrumentFixture fixture{EditorTest::InstrumentFixture::Editor::made};
+    CHeadlessScope headless;
+    test_views::CRecordingHost host;
+    test_views::CTestPlugin plugin{&host};
+    test_views::CTestEditor editor{&plugin, 640, 240};
+    ISample* sample = nullptr;
+    Nubra::ParameterProperty findZero;
+    RecordingRenderer renderer;
+    CFrame* frame = nullptr;
+    CLoopDisplayContainer* container = nullptr;
+    CLoopDisplay* display = nullptr;
+    std::vector<EditorTest::RecordingTile*> tiles;
+};
+
+TEST_F(LoopDisplayTest, ContainerLaysOutDisplayScrollBarAndZoomButton) {
+    EXPECT_EQ(display->getViewSize(), CRect(0, 0, 620, 197));
+    EXPECT_EQ(container->getScrollBar()->getViewSize(), CRect(2, 197, 589, 209));
+    EXPECT_EQ(container->getScrollBar()->getTag(), 110);
+    EXPECT_EQ(container->getZoomButton()->getViewSize(), CRect(595, 199, 619, 206));
+    EXPECT_EQ(container->getZoomButton()->getTag(), CZoomButton::kTag);
+    EXPECT_DOUBLE_EQ(display->getLength(), 1000.0);
+    EXPECT_EQ(display->getWaveRect(), CRect(0, 10, 619, 187));
+    // The waveform comes from the preview renderer, for the whole sample at zoom 1.
+    EXPECT_EQ(renderer.mode, 1);
+    EXPECT_EQ(renderer.rect, display->getWaveRect());
+    EXPECT_DOUBLE_EQ(renderer.viewStart, 0.0);
+    EXPECT_DOUBLE_EQ(renderer.span, 1000.0);
+}
+
+TEST_F(LoopDisplayTest, MarkerDragSetsThePadsSampleStartWithinItsEnd) {
+    param(kEndId)->setValue(0.6f);
+    frame->draw(nullptr);
+    drag(onMarker(CLoopDisplay::kSampleStartMarker), CPoint(0.25 * 619.0, 100.0));
+    EXPECT_NEAR(param(kOffsetId)->getValue(), 0.25f, 1e-4);
+    // Dragged past the end, the start stops on it.
+    drag(onMarker(CLoopDisplay::kSampleStartMarker), CPoint(0.9 * 619.0, 100.0));
+    EXPECT_FLOAT_EQ(param(kOffsetId)->getValue(), 0.6f);
+    // And the end cannot pass the start.
+    drag(onMarker(CLoopDisplay::kSampleEndMarker), CPoint(10.0, 180.0));
+    EXPECT_FLOAT_EQ(param(kEndId)->getValue(), 0.6f);
+}
+
+TEST_F(LoopDisplayTest, LoopMarkersSnappedToZeroCrossingsChangeThePadsLoop) {
+    struct Case {
+        const char* what;
+        bool findZero;
+        int buttons;
+        double toMs;
+    };
+    const Case cases[] = {
+        {"switch on", true, kLButton, 612.3},
+        {"control held", false, kLButton | kControl, 803.9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        findZero.setValue(c.findZero ? 1.0f : 0.0f);
+        param(kLoopStartId)->setValue(0.1f);
+        param(kLoopEndId)->setValue(0.5f);
+        frame->draw(nullptr);
+        const CPoint to(xOf(c.toMs), 100.0);
+        drag(onMarker(CLoopDisplay::kLoopEndMarker), to, c.buttons);
+        const double ms = param(kLoopEndId)->getValue() * 1000.0;
+        const int32_t frameIndex = int32_t(std::lround(ms * 44.1));
+        // The end lies on a sign change of the sample, near where the mouse let go.
+        float** data = sample->getData();
+        EXPECT_NE(data[0][frameIndex] >= 0.0f, data[0][frameIndex + 1] >= 0.0f) << ms;
+        EXPECT_NEAR(ms, display->xToTime(to.x), 200 / 44.1);
+        // The voice engine's own loop follows the parameter.
+        EXPECT_FLOAT_EQ(display->getMarkerTime(CLoopDisplay::kLoopEndMarker), float(ms));
+    }
+    EXPECT_FLOAT_EQ(display->storedFindZero(), 0.0f) << "the switch is kept in the editor state";
+}
+
+TEST_F(LoopDisplayTest, ZeroCrossingSnapWithoutACrossingKeepsTheFrame) {
+    // A sample of constant sign has no crossing within the reach: the frame under the time.
+    auto* flat = new CWavSample(nullptr);
+    float** data = allocateChannelData(1000, true);
+    for (int32_t i = 0; i < 1000; ++i)
+        data[0][i] = 0.5f;
+    flat->setData(data);
+    flat->setFrameCount(1000);
+    flat->setChannels(1);
+    flat->setSampleRate(1000.0f);
+    EXPECT_EQ(zeroCrossingFrame(flat, 300.0, 50.0, ZeroSearch::nearestFirst), 300);
+    // One crossing within the reach is found from either side, the nearer first.
+    data[0][320] = -0.5f;
+    EXPECT_EQ(zeroCrossingFrame(flat, 300.0, 50.0, ZeroSearch::nearestFirst), 319);
+    data[0][290] = -0.5f;
+    EXPECT_EQ(zeroCrossingFrame(flat, 300.0, 50.0, ZeroSearch::nearestFirst), 290)
+        << "290 and 291 differ: ten frames back";
+    // A reach below 40 frames is 40; the crossing at 319 is then outside it for a time of 270.
+    EXPECT_EQ(zeroCrossingFrame(flat, 250.0, 10.0, ZeroSearch::nearestFirst), 289);
+    flat->release();
+}
+
+TEST_F(LoopDisplayTest, LoopEndsKeepAMillisecondApartUnlessLinked) {
+    param(kLoopStartId)->setValue(0.2f);
+    param(kLoopEndId)->setValue(0.4f);
+    frame->draw(nullptr);
+    drag(onMarker(CLoopDisplay::kLoopStartMarker), CPoint(xOf(399.8), 30.0));
+    EXPECT_NEAR(param(kLoopStartId)->getValue() * 1000.0, 399.0, 1e-3);
+    drag(onMarker(CLoopDisplay::kLoopEndMarker), CPoint(xOf(100.0), 150.0));
+    EXPECT_NEAR(param(kLoopEndId)->getValue() * 1000.0, 400.0, 1e-3) << "stops a millisecond after the start";
+
+    param(kLoopLinkId)->setValue(1.0f);
+    param(kLoopStartId)->setValue(0.2f);
+    frame->draw(nullptr);
+    drag(onMarker(CLoopDisplay::kLoopStartMarker), CPoint(xOf(600.0), 30.0));
+    EXPECT_FLOAT_EQ(param(kLoopStartId)->getValue(), param(kLoopEndId)->getValue()) << "linked ends may meet";
+}
+
+TEST_F(LoopDisplayTest, TheLockMovesTheWholeLoopAndKeepsItsLength) {
+    param(kLoopLinkId)->setValue(1.0f);
+    param(kLoopStartId)->setValue(0.5f);
+    param(kLoopEndId)->setValue(0.7f);
+    frame->draw(nullptr);
+    const double mid = (xOf(500.0) + xOf(700.0)) / 2.0;
+    // The lock handle sits 20 px below the top of the waveform, centred over the loop.
+    const CPoint lock(mid, 10.0 + 22.0);
+    drag(lock, CPoint(mid + 0.5 * 619.0, lock.y));
+    EXPECT_FLOAT_EQ(param(kLoopEndId)->getValue(), 1.0f);
+    EXPECT_NEAR(param(kLoopStartId)->getValue(), 0.8f, 1e-5);
+    frame->draw(nullptr);
+    const double now = (xOf(800.0) + xOf(1000.0)) / 2.0;
+    drag(CPoint(now, lock.y), CPoint(now - 619.0, lock.y));
+    EXPECT_FLOAT_EQ(param(kLoopStartId)->getValue(), 0.0f);
+    EXPECT_NEAR(param(kLoopEndId)->getValue(), 0.2f, 1e-5);
+}
+
+TEST_F(LoopDisplayTest, ZoomStepsKeepTheTimeUnderTheMouseAndStopAtTheirLimits) {
+    const CPoint anchor(300.0, 100.0);
+    const double before = display->xToTime(anchor.x);
+    display->onWheel(anchor, 1.0f, 0);
+    EXPECT_FLOAT_EQ(display->getZoom(), 0.9f);
+    EXPECT_NEAR(display->xToTime(anchor.x), before, 1e-3);
+    EXPECT_NEAR(container->getScrollBar()->getValue(), display->getScroll(), 1e-6);
+    for (int i = 0; i < 200; ++i)
+        display->onWheel(anchor, 1.0f, 0);
+    EXPECT_FLOAT_EQ(display->getZoom(), CLoopDisplay::kMinZoom);
+    for (int i = 0; i < 200; ++i)
+        display->onWheel(anchor, -1.0f, 0);
+    EXPECT_FLOAT_EQ(display->getZoom(), 1.0f);
+    EXPECT_FLOAT_EQ(display->getScroll(), 0.0f);
+
+    // The zoom button shows the whole sample again.
+    display->onWheel(anchor, 1.0f, 0);
+    display->onWheel(anchor, 1.0f, 0);
+    CPoint button(600, 202);
+    frame->onMouseDown(button, kLButton);
+    EXPECT_FLOAT_EQ(display->getZoom(), 1.0f);
+    EXPECT_DOUBLE_EQ(display->getViewOffset(), 0.0);
+    EXPECT_EQ(container->getZoomButton()->getFlashLevel(), 255);
+}
+
+TEST_F(LoopDisplayTest, ZoomAndScrollArePerPadAndAPadLoadResetsOnlyTheCurrentPad) {
+    display->onWheel(CPoint(400, 100), 1.0f, 0);
+    display->onWheel(CPoint(400, 100), 1.0f, 0);
+    const float zoom = display->getZoom();
+    controller().selectPad(1);
+    EXPECT_EQ(display->getPad(), 1);
+    EXPECT_FLOAT_EQ(display->getZoom(), 1.0f);
+    controller().selectPad(0);
+    EXPECT_EQ(display->getPad(), 0);
+    EXPECT_FLOAT_EQ(display->getZoom(), zoom);
+    display->padLoadEnd(3);
+    EXPECT_FLOAT_EQ(display->getZoom(), zoom);
+    display->padLoadEnd(0);
+    EXPECT_FLOAT_EQ(display->getZoom(), 1.0f);
+}
+
+TEST_F(LoopDisplayTest, WaveformDragScrollsAZoomedView) {
+    for (int i = 0; i < 7; ++i)
+        display->onWheel(CPoint(0, 100), 1.0f, 0);
+    const double offset = display->getViewOffset();
+    EXPECT_DOUBLE_EQ(offset, 0.0);
+    // Somewhere with no marker: drag the waveform to the left, the view moves right in time.
+    const CPoint from(450.0, 60.0);
+    drag(from, CPoint(from.x - 100.0, 60.0));
+    const double span = display->getZoom() * 1000.0;
+    EXPECT_NEAR(display->getViewOffset(), 100.0 / 619.0 * span, 1e-3);
+    EXPECT_NEAR(renderer.viewStart, display->getViewOffset(), 1e-9);
+}
+
+TEST_F(LoopDisplayTest, AltDragLandsOnRulerTicks) {
+    param(kOffsetId)->setValue(0.0f);
+    frame->draw(nullptr);
+    // The 1/4 tick at the instrument's tempo: index 3 after the origin, 1/1 and 1/2.
+    const double tick = display->getRulerTickTime(3);
+    ASSERT_GT(tick, 0.0);
+    drag(onMarker(CLoopDisplay::kSampleStartMarker), CPoint(xOf(tick) + 6.0, 100.0), kLButton | kAlt);
+    EXPECT_NEAR(param(kOffsetId)->getValue() * 1000.0, tick, 1e-3);
+    // Without alt the same drag lands under the mouse.
+    param(kOffsetId)->setValue(0.0f);
+    frame->draw(nullptr);
+    drag(onMarker(CLoopDisplay::kSampleStartMarker), CPoint(xOf(tick) + 6.0, 100.0));
+    EXPECT_GT(param(kOffsetId)->getValue() * 1000.0, tick + 5.0);
+}
+
+TEST_F(LoopDisplayTest, CopiedLoopSettingsPasteOntoTheOtherLayer) {
+    auto* window = CHeadlessScope::lastWindow();
+    param(kLoopModeId)->setValue(2.0f);
+    param(kLoopStartId)->setValue(0.3f);
+    param(kLoopEndId)->setValue(0.45f);
+    window->menuChoices.push_back(0); // copy loop settings
+    CPoint at(300, 100);
+    frame->onMouseDown(at, kRButton);
+    ASSERT_TRUE(CLoopDisplay::hasCopiedLoopSettings());
+
+    controller().setCurrentSample(0, 1);
+    display->padDataChanged();
+    EXPECT_EQ(display->getLayer(), 1);
+    window->menuChoices.push_back(1); // paste loop settings
+    frame->onMouseDown(at, kRButton);
+    EXPECT_FLOAT_EQ(param(kLoopModeId + 24)->getValue(), 2.0f);
+    EXPECT_FLOAT_EQ(param(kLoopStartId + 24)->getValue(), 0.3f);
+    EXPECT_FLOAT_EQ(param(kLoopEndId + 24)->getValue(), 0.45f);
+    EXPECT_FLOAT_EQ(param(kLoopOnId + 24)->getValue(), 1.0f);
+
+    // The third entry switches the instrument-wide sample-loop flag.
+    const bool ignored = controller().isIgnoreSampleLoopInfo();
+    window->menuChoices.push_back(3);
+    frame->onMouseDown(at, kRButton);
+    EXPECT_NE(controller().isIgnoreSampleLoopInfo(), ignored);
+    EXPECT_TRUE(display->getContextMenu()->getItemAt(3)->isChecked() == ignored);
+}
+
+TEST_F(LoopDisplayTest, HoverShowsTheMarkerAndTheCustomControlFindsItsParameter) {
+    param(kLoopStartId)->setValue(0.25f);
+    frame->draw(nullptr);
+    CPoint over = onMarker(CLoopDisplay::kLoopStartMarker);
+    frame->onMouseMoved(over, 0);
+    EXPECT_EQ(display->getHoveredMarker(), CLoopDisplay::kLoopStartMarker);
+    EXPECT_EQ(CHeadlessScope::lastWindow()->cursor, 2);
+    EXPECT_EQ(display->getParameterAt(over), param(kLoopStartId));
+    CPoint away(450, 60);
+    frame->onMouseMoved(away, 0);
+    EXPECT_EQ(display->getHoveredMarker(), -1);
+    EXPECT_EQ(display->getParameterAt(away), nullptr);
+    EXPECT_EQ(CHeadlessScope::lastWindow()->cursor, 0);
+    test_views::dumpFramePng(*frame, "loop_display");
+}
+
+TEST_F(LoopDisplayTest, TimerShowsTheSoundingVoiceAndItsLoop) {
+    display->onTimer(25);
+    EXPECT_FLOAT_EQ(display->getPlayPosition(), 0.0f);
+    EXPECT_FALSE(display->hasVoiceLoop()) << "no ghost loop while the pad is silent";
+
+    // The pad's drum note, then one block of the real instrument.
+    std::array<std::vector<float>, 32> channels;
+    std::array<float*, 32> pointers{};
+    for (std::size_t i = 0; i < channels.size(); ++i) {
+        channels[i].assign(512, 0.0f);
+        pointers[i] = channels[i].data();
+    }
+    ProcessData data(nullptr, 0, pointers.data(), 16, 44);
+    std::vector<MidiEventRecord> events(1);
+    events[0].status = 0x90;
+    events[0].data1 = 48;
+    events[0].data2 = 100;
+    fixture.instrument->parseMidiEvents(events);
+    fixture.instrument->process(data);
+    display->onTimer(25);
+    EXPECT_GT(display->getPlayPosition(), 0.0f);
+    EXPECT_TRUE(display->hasVoiceLoop());
+    EXPECT_TRUE(display->isDirty());
+}
+
+TEST_F(LoopDisplayTest, ALayerWithoutASampleShowsOneMillisecond) {
+    controller().selectPad(5);
+    ASSERT_EQ(display->getPad(), 5);
+    EXPECT_DOUBLE_EQ(display->getLength(), 1.0);
+    // Copy and paste need a sample.
+    CHeadlessScope::lastWindow()->menuChoices.push_back(-1);
+    CPoint at(300, 100);
+    frame->onMouseDown(at, kRButton);
+    COptionMenu* menu = display->getContextMenu();
+    EXPECT_NE(menu->getItemAt(0)->getFlags() & CMenuItem::kDisabled, 0);
+    EXPECT_NE(menu->getItemAt(1)->getFlags() & CMenuItem::kDisabled, 0);
+    // Markers still map their values onto that axis.
+    controller().getCurrentPadParameter(kLoopEndId)->setValue(0.5f);
+    EXPECT_DOUBLE_EQ(display->getMarkerTime(CLoopDisplay::kLoopEndMarker), 0.5);
+}
+
+TEST_F(LoopDisplayTest, AutomationFromAnotherThreadWaitsForTheTimer) {
+    frame->draw(nullptr);
+    ASSERT_FALSE(display->isDirty());
+    std::thread automation([&] {
+        param(kLoopEndId)->setValue(0.8f);
+        param(78)->setValue(1.0f); // reverse
+    });
+    automation.join();
+    EXPECT_TRUE(display->hasPendingChanges());
+    EXPECT_FALSE(display->isDirty()) << "nothing of the view is touched off its thread";
+    display->onTimer(25);
+    EXPECT_FALSE(display->hasPendingChanges());
+    EXPECT_TRUE(display->isDirty());
+}
+
+TEST_F(LoopDisplayTest, ShiftDragZoomsAtThePressPointOneStepPerTenPixels) {
+    CPoint press(300, 100);
+    frame->onMouseDown(press, kLButton | kShift);
+    const double anchored = display->xToTime(press.x);
+    struct Step {
+        double y;
+        float zoom;
+    };
+    for (const Step& s : {Step{95.0, 1.0f}, Step{85.0, 0.9f}, Step{70.0, 0.81f}, Step{95.0, 0.9f}}) {
+        CPoint at(310, s.y);
+        frame->onMouseMoved(at, kLButton | kShift);
+        EXPECT_NEAR(display->getZoom(), s.zoom, 1e-6) << s.y;
+        EXPECT_NEAR(display->xToTime(press.x), anchored, 1e-3) << s.y;
+    }
+    frame->onMouseUp(press, 0);
+}
+
+TEST_F(LoopDisplayTest, TempoChangesRedrawTheRuler) {
+    frame->draw(nullptr);
+    ASSERT_FALSE(display->isDirty());
+    const std::string sameText = "notifyBPMChanged";
+    display->notify(nullptr, sameText.c_str());
+    EXPECT_FALSE(display->isDirty()) << "messages are told apart by identity";
+    display->notify(nullptr, CJTV_SamplerEditor::kBPMChangedMessage);
+    EXPECT_TRUE(display->isDirty());
+}
+
+} // namespace
