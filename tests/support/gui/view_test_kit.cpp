@@ -3,8 +3,8 @@
 
 #include "framework/nubra/parameter_property.h"
 #include "gui/drawing/draw_context.h"
+#include "gui/drawing/png_writer.h"
 #include "gui/views/view_clock.h"
-#include "tests/gui/drawing/png_maker.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -164,22 +164,18 @@ std::string dumpFramePng(Tovik::CFrame& frame, const std::string& name) {
     Tovik::CWin32Bitmap* bitmap = frame.getOffscreen();
     if (!folder || !*folder || !bitmap)
         return "";
-    test_gui::PngSpec image;
-    image.width = bitmap->getWidth();
-    image.height = bitmap->getHeight();
-    image.colorType = 6;
-    for (int y = 0; y < image.height; ++y)
-        for (int x = 0; x < image.width; ++x) {
+    std::vector<uint8_t> pixels;
+    pixels.reserve(std::size_t(bitmap->getWidth()) * bitmap->getHeight() * 4);
+    for (int y = 0; y < bitmap->getHeight(); ++y)
+        for (int x = 0; x < bitmap->getWidth(); ++x) {
             const Rgba p = framePixel(frame, x, y);
-            image.samples.insert(image.samples.end(), {p.r, p.g, p.b, 255u});
+            pixels.insert(pixels.end(), {p.b, p.g, p.r, 255u});
         }
-    const std::vector<uint8_t> png = test_gui::makePng(image);
+    const Tovik::BgraPixels image{pixels.data(), uint32_t(bitmap->getWidth()), uint32_t(bitmap->getHeight()),
+                                  std::ptrdiff_t(bitmap->getWidth()) * 4};
     const std::string path = std::string(folder) + "/" + name + ".png";
-    if (FILE* f = std::fopen(path.c_str(), "wb")) {
-        std::fwrite(png.data(), 1, png.size(), f);
-        std::fclose(f);
+    if (Tovik::writeBgraPng(path, image))
         return path;
-    }
     return "";
 }
 
