@@ -482,6 +482,10 @@ void CFileBrowser_Preview::draw(CDrawContext* context) {
     setDirty(false);
 }
 
+CView* CFileBrowser_Preview::newCopy() const {
+    return new CFileBrowser_Preview(m_size, m_host, m_cache.getFolder(), m_bankRenderer->getSim().getPadCount());
+}
+
 bool CFileBrowser_Preview::isTypeOf(const char* className) const {
     return className != nullptr && (std::strcmp(className, "CFileBrowser_Preview") == 0 || CView::isTypeOf(className));
 }

@@ -92,7 +92,8 @@ public:
     void draw(CDrawContext* context) override;
     bool isDirty() const override;
     bool isTypeOf(const char* className) const override;
-    CView* newCopy() const override { return nullptr; } // a panel owns threads: never copied
+    // A new panel on the same host and cache folder; requests, text and workers are not copied.
+    CView* newCopy() const override;
     const char* getClassName() const override { return "CFileBrowser_Preview"; }
 
     // Nubra::ParameterChangeListener: while a pad preset's pad state is read, a changed pad

@@ -181,6 +181,23 @@ TEST_F(PreviewPanelTest, SampleFileIsCutToThePreviewLengthAndDescribedWhole) {
     EXPECT_EQ(host.played[1].frames, 480000) << "full length";
 }
 
+TEST_F(PreviewPanelTest, ACopyIsAFreshPanelOnTheSameHostAndCache) {
+    const std::vector<float> sound = BrowserTest::tone(100, 440.0f, 0.5f);
+    previewAndWait(content.writeWav("Rim.wav", sound, sound));
+    CView* copy = panel->newCopy();
+    ASSERT_NE(copy, nullptr);
+    auto* twin = static_cast<CFileBrowser_Preview*>(copy);
+    EXPECT_TRUE(twin->isTypeOf("CFileBrowser_Preview"));
+    EXPECT_TRUE(twin->isTypeOf("CView"));
+    EXPECT_EQ(twin->getCache().getFolder(), panel->getCache().getFolder());
+    EXPECT_EQ(twin->getStatusText(), "");
+    twin->previewPath(content.file("Rim.wav"), 9);
+    twin->waitForJobs();
+    ASSERT_EQ(host.played.size(), 2u);
+    EXPECT_EQ(host.played[1].tag, 9);
+    copy->release();
+}
+
 TEST_F(PreviewPanelTest, FilesThatCannotBePreviewedPlayNothingAndKeepTheText) {
     const std::vector<float> sound = BrowserTest::tone(100, 440.0f, 0.5f);
     previewAndWait(content.writeWav("Snare.wav", sound, sound));
