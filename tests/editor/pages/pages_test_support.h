@@ -53,13 +53,27 @@ protected:
         Tovik::loadSharedBitmaps();
         editor.open(nullptr);
         frame = editor.getFrame();
+        controller.markViewsReady();
     }
     ~PageFixture() override {
         editor.close();
+        controller.releasePadViews();
+        for (EditorTest::RecordingTile* tile : tiles)
+            tile->release();
         Tovik::releaseSharedBitmaps();
         Tovik::setTimerTickSource(Tovik::defaultTimerTickSource());
     }
 
+    // Selects the pad as a click on its tile does (the tiles are registered on first use).
+    void selectPad(int32_t pad) {
+        if (tiles.empty()) {
+            for (int32_t p = 0; p < controller.getPadCount(); ++p) {
+                tiles.push_back(new EditorTest::RecordingTile(p));
+                controller.registerPadView(p, tiles.back(), nullptr);
+            }
+        }
+        controller.selectPad(pad);
+    }
     // The built-in saw on the pad's layer A.
     void loadSaw(int32_t pad) { loadSaw(*fixture.instrument, pad); }
     static void loadSaw(CJTV_Sampler& instrument, int32_t pad) {
@@ -142,6 +156,7 @@ protected:
     test_views::CTestEditor editor{&plugin, 1000, 300};
     Tovik::CFrame* frame = nullptr;
     double position = 0.0;
+    std::vector<EditorTest::RecordingTile*> tiles;
 };
 
 } // namespace PagesTest
