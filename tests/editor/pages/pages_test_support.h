@@ -42,7 +42,7 @@ struct Audio {
 };
 
 class PageFixture : public ::testing::Test {
-protected:
+public:
     static constexpr int32_t kBuses = 16;
     static constexpr int32_t kBlock = 256;
 

@@ -29,11 +29,6 @@ struct ArpCase {
 
 class ArpGesture : public PagesTest::PageFixture {
 public:
-    using PageFixture::click;
-    using PageFixture::move;
-    using PageFixture::press;
-    using PageFixture::release;
-
     ArpGesture() {
         display = new CPatternArpDisplay(kRect, &controller);
         frame->addView(display);
