@@ -2,6 +2,7 @@
 #include "editor/pages/midi_style_control.h"
 
 #include "editor/main/drum_pad_controller.h"
+#include "editor/pages/page_messages.h"
 #include "framework/nubra/parameter_display.h"
 #include "gui/drawing/bitmap.h"
 #include "gui/drawing/draw_context.h"
@@ -141,8 +142,9 @@ void CMidiStyleControl::refresh() {
 }
 
 int CMidiStyleControl::notify(CBaseObject* sender, const char* message) {
-    if (sender != this && (message == kNotifyPadMidiChannelChanged || message == kNotifyPadMidiModeChanged ||
-                           message == kNotifyPadMidiNoteChanged))
+    if (sender != this &&
+        (isMessage(message, kNotifyPadMidiChannelChanged) || isMessage(message, kNotifyPadMidiModeChanged) ||
+         isMessage(message, kNotifyPadMidiNoteChanged)))
         refresh();
     return 0;
 }

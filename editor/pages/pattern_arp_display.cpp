@@ -2,6 +2,7 @@
 #include "editor/pages/pattern_arp_display.h"
 
 #include "editor/main/drum_pad_controller.h"
+#include "editor/pages/page_messages.h"
 #include "editor/pages/pattern_drawing.h"
 #include "engine/modulation/pattern_arp_tables.h"
 #include "engine/parameters/pad_parameter_table.h"
@@ -108,6 +109,7 @@ void CPatternArpDisplay::bind() {
     if (m_controller == nullptr)
         return;
     m_arp = m_controller->getPatternArp(m_controller->getCurrentPad());
+    m_positionSource.store(m_arp, std::memory_order_release);
     unbindParameters();
     for (std::size_t i = 0; i < kBoundRows.size(); ++i) {
         m_parameters[i] = m_controller->getCurrentPadParameter(kBoundRows[i]);
@@ -144,7 +146,7 @@ void CPatternArpDisplay::parameterChanged(Nubra::ParameterProperty* property) {
 }
 
 int CPatternArpDisplay::notify(CBaseObject*, const char* message) {
-    if (message != kNotifyArpPatternChanged)
+    if (!isMessage(message, kNotifyArpPatternChanged))
         return 0;
     reload();
     return 1;
@@ -294,10 +296,16 @@ bool CPatternArpDisplay::isDirty() const {
     return CView::isDirty() || m_playPosition.load(std::memory_order_relaxed) != m_drawnPlayPosition;
 }
 
+void CPatternArpDisplay::setVisible(bool visible) {
+    m_shown.store(visible, std::memory_order_relaxed);
+    CView::setVisible(visible);
+}
+
 void CPatternArpDisplay::refreshPlayPosition() {
-    if (m_arp == nullptr || !isVisible())
+    CPatternArp* arp = m_positionSource.load(std::memory_order_acquire);
+    if (arp == nullptr || !m_shown.load(std::memory_order_relaxed))
         return;
-    m_playPosition.store(m_arp->getHeldCount() > 0 ? m_arp->getPlayPosition() : -1.0, std::memory_order_relaxed);
+    m_playPosition.store(arp->getHeldCount() > 0 ? arp->getPlayPosition() : -1.0, std::memory_order_relaxed);
 }
 
 // --- Hit tests -----------------------------------------------------------------------------

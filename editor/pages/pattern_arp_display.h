@@ -51,6 +51,7 @@ public:
 
     void draw(CDrawContext* context) override;
     bool isDirty() const override;
+    void setVisible(bool visible) override;
     int onMouseDown(CPoint& where, const int& buttons) override;
     int onMouseMoved(CPoint& where, const int& buttons) override;
     int onMouseUp(CPoint& where, const int& buttons) override;
@@ -126,6 +127,10 @@ private:
     int32_t m_hoverMode = kNone;
     int32_t m_hoverRow = 0;
 
+    // What refreshPlayPosition reads on the audio thread, kept apart from the user-interface
+    // thread's own fields.
+    std::atomic<CPatternArp*> m_positionSource{nullptr};
+    std::atomic<bool> m_shown{true};
     std::atomic<double> m_playPosition{-1.0};
     double m_drawnPlayPosition = -1.0;
 };

@@ -2,6 +2,7 @@
 #include "editor/pages/trance_gate_display.h"
 
 #include "editor/main/drum_pad_controller.h"
+#include "editor/pages/page_messages.h"
 #include "editor/pages/pattern_drawing.h"
 #include "engine/modulation/trance_gate_tables.h"
 #include "engine/parameters/pad_parameter_table.h"
@@ -164,6 +165,7 @@ void CTranceGateDisplay::reloadFromGate() {
         m_cells[std::size_t(i)].step = pattern.lanes[std::size_t(laneOf(i))][std::size_t(i % kLaneCells)];
     applySettingsToPrivateGate();
     m_privateGate.setPattern(pattern);
+    publishPositionSource();
     layout();
     setDirty(true);
 }
@@ -190,6 +192,7 @@ void CTranceGateDisplay::parameterChanged(Nubra::ParameterProperty* property) {
         break;
     case kEnabled:
         m_enabled = property->getValueBool();
+        publishPositionSource();
         break;
     case kSpeed:
         m_speedIndex = std::clamp(property->getValueInt(), 0, kTGSpeedCount - 1);
@@ -241,7 +244,7 @@ void CTranceGateDisplay::valueChanged(CView* view) {
 }
 
 int CTranceGateDisplay::notify(CBaseObject*, const char* message) {
-    if (message != kNotifyTGPatternChanged)
+    if (!isMessage(message, kNotifyTGPatternChanged))
         return 0;
     reloadFromGate();
     return 1;
@@ -356,10 +359,21 @@ void CTranceGateDisplay::writeBack() {
 
 // --- Play position -------------------------------------------------------------------------
 
+void CTranceGateDisplay::publishPositionSource() {
+    m_positionSource.store(m_gate, std::memory_order_release);
+    m_shownAndEnabled.store(m_enabled && isVisible(), std::memory_order_relaxed);
+}
+
+void CTranceGateDisplay::setVisible(bool visible) {
+    CView::setVisible(visible);
+    publishPositionSource();
+}
+
 void CTranceGateDisplay::refreshPlayPosition() {
-    if (!m_enabled || !isVisible())
+    CTranceGate* gate = m_positionSource.load(std::memory_order_acquire);
+    if (gate == nullptr || !m_shownAndEnabled.load(std::memory_order_relaxed))
         return;
-    const CTranceGate::StepPosition position = m_gate->getCurrentStep();
+    const CTranceGate::StepPosition position = gate->getCurrentStep();
     m_stepFraction.store(position.phase, std::memory_order_relaxed);
     m_playingStep.store(position.sounding ? position.step : -1, std::memory_order_relaxed);
 }

@@ -61,6 +61,7 @@ public:
 
     void draw(CDrawContext* context) override;
     bool isDirty() const override;
+    void setVisible(bool visible) override;
     int onMouseDown(CPoint& where, const int& buttons) override;
     int onMouseMoved(CPoint& where, const int& buttons) override;
     int onMouseUp(CPoint& where, const int& buttons) override;
@@ -110,6 +111,7 @@ private:
     void updateCursor();
     void computeCurves();
     void paint(int32_t from, int32_t to);
+    void publishPositionSource();
 
     CDrumPadController* m_controller = nullptr;
     CTranceGate* m_gate = nullptr;
@@ -150,6 +152,10 @@ private:
     int32_t m_hoverMode = kNone;
     std::string m_hint;
 
+    // What refreshPlayPosition reads on the audio thread, kept apart from the user-interface
+    // thread's own fields.
+    std::atomic<CTranceGate*> m_positionSource{nullptr};
+    std::atomic<bool> m_shownAndEnabled{false};
     std::atomic<int32_t> m_playingStep{-1};
     std::atomic<float> m_stepFraction{0.0f};
     int32_t m_drawnStep = -1;

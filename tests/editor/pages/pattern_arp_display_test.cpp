@@ -193,6 +193,9 @@ TEST_F(PatternArpDisplayBehaviour, ALongStepCoversTheColumnsItSoundsOverUpToTheP
     EXPECT_FALSE(display->getColumn(15).shown);
     EXPECT_DOUBLE_EQ(column.level.getWidth(), 2 * w + 1);
     EXPECT_EQ(display->notify(nullptr, "kNotifyTGPatternChanged"), 0);
+    // A sender's own copy of the text is the same message.
+    const std::string copy = kNotifyArpPatternChanged;
+    EXPECT_EQ(display->notify(nullptr, copy.c_str()), 1);
 }
 
 TEST_F(PatternArpDisplayBehaviour, AShorterPatternShowsFewerColumnsAndLeavesTheStepsBeyondIt) {
