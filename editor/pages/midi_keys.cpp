@@ -127,14 +127,14 @@ void CMidiKeys::setNoteActive(int32_t channel, int32_t note) {
     if (channel < 0 || channel >= kChannels || note < 0 || note >= kNotes)
         return;
     m_sounding[static_cast<std::size_t>(channel * kNotes + note)].store(1, std::memory_order_relaxed);
-    m_soundingChanged.store(true, std::memory_order_release);
+    m_redraw.request();
 }
 
 void CMidiKeys::setNoteInactive(int32_t channel, int32_t note) {
     if (channel < 0 || channel >= kChannels || note < 0 || note >= kNotes)
         return;
     m_sounding[static_cast<std::size_t>(channel * kNotes + note)].store(0, std::memory_order_relaxed);
-    m_soundingChanged.store(true, std::memory_order_release);
+    m_redraw.request();
 }
 
 void CMidiKeys::clearAllNotes() {
@@ -147,12 +147,6 @@ bool CMidiKeys::isSounding(int32_t channel, int32_t note) const {
     if (channel < 0 || channel >= kChannels || note < 0 || note >= kNotes)
         return false;
     return m_sounding[static_cast<std::size_t>(channel * kNotes + note)].load(std::memory_order_relaxed) != 0;
-}
-
-bool CMidiKeys::isDirty() const {
-    // Only the shown channel's notes change the picture, but a flag per write is cheaper than
-    // finding out here.
-    return m_soundingChanged.load(std::memory_order_acquire) || CControl::isDirty();
 }
 
 // --- The selected pad ----------------------------------------------------------------------
@@ -208,7 +202,6 @@ void CMidiKeys::loadDownFlags() {
 }
 
 void CMidiKeys::draw(CDrawContext* context) {
-    m_soundingChanged.exchange(false, std::memory_order_acq_rel);
     loadDownFlags();
     for (int pass = 0; pass < 2; ++pass) {
         const bool drawDown = pass == 0;

@@ -7,11 +7,12 @@
 // pad listens to are in colour. Built with the MIDI page, registered with the controller.
 //
 // The sounding-note table may be written on the audio thread (setNoteActive, setNoteInactive):
-// its flags are atomic bytes and a write only raises an atomic "changed" flag, which isDirty
-// reports to the frame's redraw on the user-interface thread. Everything else runs there.
+// its flags are atomic bytes and a write only asks for a redraw, which the shared GUI timer
+// carries out on the user-interface thread. Everything else runs there.
 
 #include "editor/main/drum_pad_controller_listener.h"
 #include "editor/main/drum_pad_views.h"
+#include "editor/pages/cross_thread_redraw.h"
 #include "gui/views/constructor_info.h"
 #include "gui/views/control.h"
 
@@ -70,7 +71,6 @@ public:
     void padChanged(int currentPad) override;
 
     void draw(CDrawContext* context) override;
-    bool isDirty() const override;
     int onMouseDown(CPoint& where, const int& buttons) override;
     int onMouseMoved(CPoint& where, const int& buttons) override;
     int onMouseUp(CPoint& where, const int& buttons) override;
@@ -106,7 +106,7 @@ private:
     std::array<double, 12> m_advance{};
     std::array<KeyRecord, kKeyRecords> m_keys{};
     std::array<std::atomic<uint8_t>, kChannels * kNotes> m_sounding{};
-    std::atomic<bool> m_soundingChanged{false};
+    CCrossThreadRedraw m_redraw{*this};
     int32_t m_shownChannel = 0;
     bool m_drumKit = false;
     bool m_dragging = false;

@@ -182,7 +182,7 @@ void CMidiStyleControl::showActivity(int32_t channel, int32_t note) {
     m_channelActivity[std::size_t(channel)].store(kFullLevel, std::memory_order_relaxed);
     if (channel == 0 && note >= 0 && note < kNotes)
         m_noteActivity[std::size_t(note)].store(kFullLevel, std::memory_order_relaxed);
-    m_activityChanged.store(true, std::memory_order_release);
+    m_redraw.request();
 }
 
 float CMidiStyleControl::getChannelActivity(int32_t channel) const {
@@ -207,10 +207,6 @@ void CMidiStyleControl::decayActivity() {
         fade(level);
     for (auto& level : m_noteActivity)
         fade(level);
-}
-
-bool CMidiStyleControl::isDirty() const {
-    return CView::isDirty() || m_activityChanged.load(std::memory_order_acquire);
 }
 
 // --- Geometry ------------------------------------------------------------------------------
@@ -253,7 +249,6 @@ CRect CMidiStyleControl::noteCell(int32_t row) const {
 // --- Drawing -------------------------------------------------------------------------------
 
 void CMidiStyleControl::draw(CDrawContext* context) {
-    m_activityChanged.store(false, std::memory_order_relaxed);
     double size = kFontSize;
     int style = CFontDesc::kRegular;
     context->setFont(editorFontDesc(), size, style);

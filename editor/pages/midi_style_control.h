@@ -8,10 +8,11 @@
 // edition only.
 //
 // showActivity may come from the audio thread: the activity levels are atomics and a note only
-// raises a flag that isDirty reports to the redraw on the user-interface thread.
+// asks for a redraw, which the shared GUI timer carries out on the user-interface thread.
 
 #include "editor/main/drum_pad_controller_listener.h"
 #include "editor/main/drum_pad_views.h"
+#include "editor/pages/cross_thread_redraw.h"
 #include "gui/views/view.h"
 
 #include <array>
@@ -58,7 +59,6 @@ public:
     void padNameChanged(int pad) override;
 
     void draw(CDrawContext* context) override;
-    bool isDirty() const override;
     int onMouseDown(CPoint& where, const int& buttons) override;
     int onMouseMoved(CPoint& where, const int& buttons) override;
     int onMouseUp(CPoint& where, const int& buttons) override;
@@ -108,7 +108,7 @@ private:
     std::array<std::atomic<float>, kChannels> m_channelActivity{};
     std::array<std::atomic<float>, kNotes> m_noteActivity{};
     std::atomic<uint32_t> m_activityTime{0};
-    std::atomic<bool> m_activityChanged{false};
+    CCrossThreadRedraw m_redraw{*this};
     bool m_noneDrumKit = true;
     bool m_allDrumKit = false;
     COptionMenu* m_menu = nullptr;

@@ -221,8 +221,8 @@ void CPatternArpDisplay::draw(CDrawContext* context) {
     const double w = m_columnWidth;
     const double h = m_rowHeight;
     const int32_t beat = m_speedIndex >= kFirstTripletSpeed ? 3 : 4;
-    m_drawnPlayPosition = m_playPosition.load(std::memory_order_relaxed);
-    const int32_t playing = m_drawnPlayPosition >= 0.0 ? int32_t(m_drawnPlayPosition) : -1;
+    const double position = m_playPosition.load(std::memory_order_relaxed);
+    const int32_t playing = position >= 0.0 ? int32_t(position) : -1;
     for (int32_t i = 0; i < m_stepCount; ++i) {
         const double x = m_grid.left + i * m_pitch;
         if (i % beat == 0) {
@@ -292,10 +292,6 @@ void CPatternArpDisplay::draw(CDrawContext* context) {
     setDirty(false);
 }
 
-bool CPatternArpDisplay::isDirty() const {
-    return CView::isDirty() || m_playPosition.load(std::memory_order_relaxed) != m_drawnPlayPosition;
-}
-
 void CPatternArpDisplay::setVisible(bool visible) {
     m_shown.store(visible, std::memory_order_relaxed);
     CView::setVisible(visible);
@@ -305,7 +301,9 @@ void CPatternArpDisplay::refreshPlayPosition() {
     CPatternArp* arp = m_positionSource.load(std::memory_order_acquire);
     if (arp == nullptr || !m_shown.load(std::memory_order_relaxed))
         return;
-    m_playPosition.store(arp->getHeldCount() > 0 ? arp->getPlayPosition() : -1.0, std::memory_order_relaxed);
+    const double position = arp->getHeldCount() > 0 ? arp->getPlayPosition() : -1.0;
+    if (m_playPosition.exchange(position, std::memory_order_relaxed) != position)
+        m_redraw.request();
 }
 
 // --- Hit tests -----------------------------------------------------------------------------

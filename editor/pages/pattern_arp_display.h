@@ -8,9 +8,10 @@
 // arpeggiator at once, all steps in one hand-over, so a block never plays half an edit.
 //
 // User-interface thread, except refreshPlayPosition (the editor's timer tick on the audio thread),
-// which only stores the position in an atomic that the next redraw reads.
+// which only stores the position in an atomic and asks for a redraw.
 
 #include "editor/main/drum_pad_controller_listener.h"
+#include "editor/pages/cross_thread_redraw.h"
 #include "engine/modulation/pattern_arp.h"
 #include "framework/nubra/parameter_listener.h"
 #include "gui/views/view.h"
@@ -50,7 +51,6 @@ public:
     ~CPatternArpDisplay() override;
 
     void draw(CDrawContext* context) override;
-    bool isDirty() const override;
     void setVisible(bool visible) override;
     int onMouseDown(CPoint& where, const int& buttons) override;
     int onMouseMoved(CPoint& where, const int& buttons) override;
@@ -132,7 +132,7 @@ private:
     std::atomic<CPatternArp*> m_positionSource{nullptr};
     std::atomic<bool> m_shown{true};
     std::atomic<double> m_playPosition{-1.0};
-    double m_drawnPlayPosition = -1.0;
+    CCrossThreadRedraw m_redraw{*this};
 };
 
 } // namespace Tovik

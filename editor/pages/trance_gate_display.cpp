@@ -375,11 +375,9 @@ void CTranceGateDisplay::refreshPlayPosition() {
         return;
     const CTranceGate::StepPosition position = gate->getCurrentStep();
     m_stepFraction.store(position.phase, std::memory_order_relaxed);
-    m_playingStep.store(position.sounding ? position.step : -1, std::memory_order_relaxed);
-}
-
-bool CTranceGateDisplay::isDirty() const {
-    return CView::isDirty() || m_playingStep.load(std::memory_order_relaxed) != m_drawnStep;
+    const int32_t step = position.sounding ? position.step : -1;
+    if (m_playingStep.exchange(step, std::memory_order_relaxed) != step)
+        m_redraw.request();
 }
 
 // --- Drawing -------------------------------------------------------------------------------
@@ -424,7 +422,7 @@ void CTranceGateDisplay::draw(CDrawContext* context) {
     const double masterAlpha = canvas != nullptr ? canvas->getMasterAlpha() : 1.0;
     if (!m_enabled && canvas != nullptr)
         canvas->setMasterAlpha(masterAlpha * kDisabledOpacity);
-    m_drawnStep = m_playingStep.load(std::memory_order_relaxed);
+    const int32_t playingStep = m_playingStep.load(std::memory_order_relaxed);
     const int32_t beat = m_speedIndex >= kFirstTripletSpeed && m_speedIndex < kFirstDottedSpeed ? 3 : kStepsPerBeat;
     const int32_t lanes = isStereo() ? 2 : 1;
     const double w = m_columnWidth;
@@ -446,7 +444,7 @@ void CTranceGateDisplay::draw(CDrawContext* context) {
                 context->drawRect(CRect(cell.bar.left, laneRect.top, cell.bar.right, laneRect.bottom),
                                   CDrawContext::kDrawFilled);
             }
-            if (m_enabled && i == m_drawnStep) {
+            if (m_enabled && i == playingStep) {
                 context->setFillColor(CColor{255, 255, 255, 40});
                 context->drawRect(column, CDrawContext::kDrawFilled);
             }

@@ -8,9 +8,10 @@
 // and lights the playing step. Every change goes into the pad's gate as one whole pattern.
 //
 // User-interface thread, except refreshPlayPosition (the editor's timer tick on the audio thread),
-// which only stores the gate's position in atomics that the next redraw reads.
+// which only stores the gate's position in atomics and asks for a redraw.
 
 #include "editor/main/drum_pad_controller_listener.h"
+#include "editor/pages/cross_thread_redraw.h"
 #include "engine/modulation/trance_gate.h"
 #include "framework/nubra/parameter_listener.h"
 #include "gui/views/control_listener.h"
@@ -60,7 +61,6 @@ public:
     ~CTranceGateDisplay() override;
 
     void draw(CDrawContext* context) override;
-    bool isDirty() const override;
     void setVisible(bool visible) override;
     int onMouseDown(CPoint& where, const int& buttons) override;
     int onMouseMoved(CPoint& where, const int& buttons) override;
@@ -158,7 +158,7 @@ private:
     std::atomic<bool> m_shownAndEnabled{false};
     std::atomic<int32_t> m_playingStep{-1};
     std::atomic<float> m_stepFraction{0.0f};
-    int32_t m_drawnStep = -1;
+    CCrossThreadRedraw m_redraw{*this};
 };
 
 } // namespace Tovik

@@ -127,9 +127,8 @@ TEST_F(MidiKeysTest, HostNotesShowOnTheKeysAndADragReleasesThem) {
     const int32_t channel = controller.getPadMidiChannel(0);
     controller.showMidiNote(channel, 60, true);
     controller.showMidiNote((channel + 1) % 16, 62, true); // another channel: not shown
-    EXPECT_TRUE(keys->isDirty());
+    EXPECT_FALSE(keys->getKey(60).down) << "shown with the next redraw";
     redraw();
-    EXPECT_FALSE(keys->isDirty());
     EXPECT_TRUE(keys->getKey(60).down);
     EXPECT_FALSE(keys->getKey(62).down);
 
@@ -202,8 +201,7 @@ TEST_F(MidiKeysTest, WritesFromAnotherThreadAreNeverLost) {
     for (int i = 0; i < 200; ++i)
         redraw();
     audio.join();
-    if (keys->isDirty())
-        redraw();
+    redraw();
     for (int32_t note = 36; note <= 84; ++note)
         EXPECT_EQ(keys->getKey(note).down, note == 50 || note == 71) << note;
 }

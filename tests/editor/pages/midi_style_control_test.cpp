@@ -175,7 +175,6 @@ TEST_F(MidiStyleControlTest, ActivityLightsTheButtonAndFadesWithTheClock) {
     controller.showMidiNote(2, 60, true);
     EXPECT_EQ(control->getChannelActivity(2), 255.0f);
     EXPECT_EQ(control->getNoteActivity(60), 0.0f) << "notes count on channel 1 only";
-    EXPECT_TRUE(control->isDirty());
     redraw();
     EXPECT_NE(test_views::framePixel(*frame, int(button.x), int(button.y)), dark);
     test_views::dumpFramePng(*frame, "midi_style_control");

@@ -141,9 +141,9 @@ public:
         press(x, y, buttons);
         release(x, y);
     }
-    // What the frame shows now, the views' pending changes included.
+    // One tick of the shared GUI timer, then what the frame shows.
     void redraw() {
-        frame->invalidateDirtyViews();
+        ticks.pump();
         frame->draw(nullptr);
     }
 

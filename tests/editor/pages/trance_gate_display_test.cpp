@@ -293,7 +293,8 @@ TEST_F(TranceGateDisplayBehaviour, ThePlayingStepIsStoredForTheNextRedraw) {
     playGated(*fixture.instrument, fixture.data());
     display->refreshPlayPosition();
     EXPECT_GE(display->getPlayingStep(), 0);
-    EXPECT_TRUE(display->isDirty());
+    ticks.pump();
+    EXPECT_TRUE(display->isDirty()) << "the timer asks for the redraw";
     redraw();
     EXPECT_FALSE(display->isDirty());
 }
