@@ -379,6 +379,9 @@ int CPatternArpDisplay::onMouseDown(CPoint& where, const int& buttons) {
         m_mode = kNone;
         return kMouseEventHandled;
     }
+    m_undoHeld = m_arp != nullptr;
+    if (m_undoHeld)
+        m_undoBefore = boundPattern();
     ArpStep& step = m_steps[std::size_t(m_pressed)];
     if (buttons & kMButton) {
         if (m_mode == kMarker) {
@@ -413,6 +416,7 @@ int CPatternArpDisplay::onMouseDown(CPoint& where, const int& buttons) {
     if ((buttons & kLButton) == 0) {
         m_mode = kNone;
         m_pressed = -1;
+        m_undoHeld = false;
         return kMouseEventHandled;
     }
     if (step.on == 0) {
@@ -610,7 +614,19 @@ int CPatternArpDisplay::onMouseUp(CPoint& where, const int&) {
     m_pressed = -1;
     m_rowFlag = false;
     updateHover(where);
+    if (m_undoHeld) {
+        m_undoHeld = false;
+        if (m_undo != nullptr && m_arp != nullptr)
+            m_undo->recordArpPattern(m_controller->getCurrentPad(), m_undoBefore, boundPattern(), kArpPatternEditStep);
+    }
     return kMouseEventHandled;
+}
+
+ArpPattern CPatternArpDisplay::boundPattern() const {
+    ArpPattern pattern{};
+    for (int32_t i = 0; i < kSteps && m_arp != nullptr; ++i)
+        pattern[std::size_t(i)] = m_arp->getStep(i);
+    return pattern;
 }
 
 int CPatternArpDisplay::onMouseExited(CPoint&, const int&) {

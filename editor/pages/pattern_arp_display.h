@@ -12,6 +12,7 @@
 
 #include "editor/main/drum_pad_controller_listener.h"
 #include "editor/pages/cross_thread_redraw.h"
+#include "editor/pages/pattern_undo.h"
 #include "engine/modulation/pattern_arp.h"
 #include "framework/nubra/parameter_listener.h"
 #include "gui/views/view.h"
@@ -61,6 +62,9 @@ public:
     const char* getClassName() const override { return "CPatternArpDisplay"; }
     CView* newCopy() const override { return new CPatternArpDisplay(*this); }
 
+    // Each gesture from press to release becomes one step of the recorder (none: no undo).
+    void setUndoRecorder(IPatternUndoRecorder* recorder) { m_undo = recorder; }
+
     void padChanged(int currentPad) override;
     void parameterChanged(Nubra::ParameterProperty* property) override;
     // audio thread: takes the bound arpeggiator's play position (-1 while it holds no key).
@@ -90,6 +94,7 @@ private:
     void setLevelsAlongLine(int32_t from, int32_t to, float fromLevel, float toLevel);
     void dragSemitone(const CPoint& where);
     void setCursor(int cursor);
+    ArpPattern boundPattern() const;
 
     CDrumPadController* m_controller = nullptr;
     CPatternArp* m_arp = nullptr;
@@ -122,6 +127,10 @@ private:
     float m_startValue = 0.0f;
     float m_startLength = 1.0f;
     bool m_rowFlag = false;
+    IPatternUndoRecorder* m_undo = nullptr;
+    // The bound pattern at the press, held until the release records the gesture.
+    bool m_undoHeld = false;
+    ArpPattern m_undoBefore{};
 
     int32_t m_hovered = -1;
     int32_t m_hoverMode = kNone;

@@ -630,6 +630,9 @@ int CTranceGateDisplay::onMouseDown(CPoint& where, const int& buttons) {
     Cell& cell = m_cells[std::size_t(hit)];
     m_mode = mode;
     m_pressPoint = m_lastPoint = m_linePoint = where;
+    m_undoHeld = m_gate != &idleGate();
+    if (m_undoHeld)
+        m_undoBefore = m_gate->getEditPattern();
     switch (mode) {
     case kPaint:
         cell.step.on = cell.step.on != 0 ? 0 : 1;
@@ -664,6 +667,7 @@ int CTranceGateDisplay::onMouseDown(CPoint& where, const int& buttons) {
         break;
     default:
         m_mode = kNone;
+        m_undoHeld = false;
         return kMouseEventNotHandled;
     }
     // The press counts as the first movement, but a paint press toggles only its own cell.
@@ -792,6 +796,12 @@ int CTranceGateDisplay::onMouseUp(CPoint&, const int&) {
     if (CFrame* frame = getFrame())
         frame->setCursor(kCursorDefault);
     setDirty(true);
+    if (m_undoHeld) {
+        m_undoHeld = false;
+        if (m_undo != nullptr && m_gate != &idleGate())
+            m_undo->recordTGPattern(m_controller->getCurrentPad(), m_undoBefore, m_gate->getEditPattern(),
+                                    kTGPatternEditStep);
+    }
     return kMouseEventHandled;
 }
 

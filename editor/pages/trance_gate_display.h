@@ -12,6 +12,7 @@
 
 #include "editor/main/drum_pad_controller_listener.h"
 #include "editor/pages/cross_thread_redraw.h"
+#include "editor/pages/pattern_undo.h"
 #include "engine/modulation/trance_gate.h"
 #include "framework/nubra/parameter_listener.h"
 #include "gui/views/control_listener.h"
@@ -73,6 +74,9 @@ public:
 
     // The page forwards its controls' changes (the "TG Mode" menu among them).
     void valueChanged(CView* control) override;
+    // Each gesture from press to release becomes one step of the recorder (none: no undo).
+    void setUndoRecorder(IPatternUndoRecorder* recorder) { m_undo = recorder; }
+
     void padChanged(int currentPad) override;
     void parameterChanged(Nubra::ParameterProperty* property) override;
     // Takes the bound gate's pattern and settings again.
@@ -147,6 +151,10 @@ private:
     CPoint m_lastPoint;
     CPoint m_linePoint;
     float m_paintValue = 0.0f;
+    IPatternUndoRecorder* m_undo = nullptr;
+    // The bound gate's pattern at the press, held until the release records the gesture.
+    bool m_undoHeld = false;
+    TranceGatePattern m_undoBefore;
 
     int32_t m_hovered = -1;
     int32_t m_hoverMode = kNone;

@@ -180,6 +180,53 @@ INSTANTIATE_TEST_SUITE_P(Gestures, PatternArpDisplayTest, ::testing::ValuesIn(kC
 
 using PatternArpDisplayBehaviour = ArpGesture;
 
+// Records each gesture handed to the undo history.
+class RecordingPatternUndo : public IPatternUndoRecorder {
+public:
+    struct Step {
+        int32_t pad;
+        ArpPattern before, after;
+        std::string name;
+    };
+    void recordArpPattern(int32_t pad, const ArpPattern& before, const ArpPattern& after, const char* name) override {
+        arp.push_back({pad, before, after, name});
+    }
+    void recordTGPattern(int32_t, const TranceGatePattern&, const TranceGatePattern&, const char*) override {
+        ++gateSteps;
+    }
+    std::vector<Step> arp;
+    int gateSteps = 0;
+};
+
+TEST_F(PatternArpDisplayBehaviour, EachGestureIsOneUndoStepOfThePatternBeforeAndAfter) {
+    RecordingPatternUndo undo;
+    display->setUndoRecorder(&undo);
+    CPatternArp* arp = controller.getPatternArp(0);
+    const PatternSteps original = shown();
+
+    // A right drag over five columns switches them off in one gesture.
+    press(columnX(2), rowY(0), kRButton);
+    move(columnX(4), rowY(0), kRButton);
+    move(columnX(6), rowY(0), kRButton);
+    EXPECT_TRUE(undo.arp.empty()) << "recorded before the release";
+    release(columnX(6), rowY(0));
+    ASSERT_EQ(undo.arp.size(), 1u);
+    EXPECT_EQ(undo.arp[0].name, "Arp. pattern edit");
+    EXPECT_EQ(undo.arp[0].pad, 0);
+    for (int32_t i = 0; i < CPatternArp::kStepCount; ++i) {
+        EXPECT_TRUE(sameStep(undo.arp[0].before[std::size_t(i)], original[std::size_t(i)])) << i;
+        EXPECT_TRUE(sameStep(undo.arp[0].after[std::size_t(i)], arp->getStep(i))) << i;
+    }
+    EXPECT_EQ(undo.arp[0].after[4].on, 0);
+
+    // An immediate edit is a gesture too; a press beside every column is none.
+    click(columnX(8), levelY(0.1f), kMButton);
+    EXPECT_EQ(undo.arp.size(), 2u);
+    click(kRect.left + 1, kRect.top + 1);
+    EXPECT_EQ(undo.arp.size(), 2u);
+    EXPECT_EQ(undo.gateSteps, 0);
+}
+
 TEST_F(PatternArpDisplayBehaviour, ALongStepCoversTheColumnsItSoundsOverUpToThePatternsEnd) {
     CPatternArp* arp = controller.getPatternArp(0);
     ArpStep step = arp->getStep(14);

@@ -205,6 +205,46 @@ INSTANTIATE_TEST_SUITE_P(Gestures, TranceGateDisplayTest, ::testing::ValuesIn(kC
 
 using TranceGateDisplayBehaviour = GateGesture;
 
+class RecordingGateUndo : public IPatternUndoRecorder {
+public:
+    void recordArpPattern(int32_t, const ArpPattern&, const ArpPattern&, const char*) override { ++arpSteps; }
+    void recordTGPattern(int32_t pad, const TranceGatePattern& before, const TranceGatePattern& after,
+                         const char* name) override {
+        pads.push_back(pad);
+        befores.push_back(before);
+        afters.push_back(after);
+        names.push_back(name);
+    }
+    std::vector<int32_t> pads;
+    std::vector<TranceGatePattern> befores, afters;
+    std::vector<std::string> names;
+    int arpSteps = 0;
+};
+
+TEST_F(TranceGateDisplayBehaviour, EachGestureIsOneUndoStepOfThePatternBeforeAndAfter) {
+    RecordingGateUndo undo;
+    display->setUndoRecorder(&undo);
+    CTranceGate& gate = gateOf(fixture.data());
+    const TranceGatePattern original = gate.getEditPattern();
+    press(columnX(3), levelY(0.5f), kRButton);
+    move(columnX(5), levelY(0.5f), kRButton);
+    EXPECT_TRUE(undo.names.empty()) << "recorded before the release";
+    release(columnX(5), levelY(0.5f));
+    ASSERT_EQ(undo.names.size(), 1u);
+    EXPECT_EQ(undo.names[0], "TG pattern edit");
+    EXPECT_EQ(undo.pads[0], 0);
+    for (int32_t i = 0; i < 16; ++i) {
+        EXPECT_TRUE(sameStep(undo.befores[0].lanes[0][std::size_t(i)], original.lanes[0][std::size_t(i)])) << i;
+        EXPECT_TRUE(sameStep(undo.afters[0].lanes[0][std::size_t(i)], gate.getEditPattern().lanes[0][std::size_t(i)]))
+            << i;
+    }
+    EXPECT_EQ(undo.afters[0].lanes[0][4].on, 0);
+    // A press that hits no step is no gesture.
+    click(display->getGrid().left - 3, levelY(0.5f));
+    EXPECT_EQ(undo.names.size(), 1u);
+    EXPECT_EQ(undo.arpSteps, 0);
+}
+
 TEST_F(TranceGateDisplayBehaviour, HoveringAHandleOrALinkBoxShowsItsHint) {
     CTranceGate& gate = gateOf(fixture.data());
     gate.editPattern().lanes[0][2].level = 0.5f;
