@@ -117,6 +117,21 @@ const ArpCase kCases[] = {
          t.release(t.columnX(3), y - 2 * t.display->getRowHeight() - 1);
      },
      [](PatternSteps& s) { s[3].octaveOffset = 1; }},
+    {"AtTheTopOctaveDraggingALabelUpAddsNoSemitones",
+     [](ArpGesture& t) {
+         t.click(t.columnX(6), t.rowY(0));
+         const double y = t.display->getColumn(6).label.top + 6;
+         t.press(t.columnX(6), y);
+         t.move(t.columnX(6), y - 11);
+         t.release(t.columnX(6), y - 11);
+     },
+     [](PatternSteps& s) { s[6].octaveOffset = 2; }},
+    {"LeftClickBelowTheGridSwitchesAnOffStepOnTwoOctavesDown",
+     [](ArpGesture& t) {
+         t.click(t.columnX(1), t.rowY(0), kRButton);
+         t.click(t.columnX(1), t.display->getGrid().bottom + 8);
+     },
+     [](PatternSteps& s) { s[1].octaveOffset = -2; }},
     {"DraggingALabelUpALittleAddsSemitones",
      [](ArpGesture& t) {
          const double y = t.display->getColumn(5).label.top + 6;

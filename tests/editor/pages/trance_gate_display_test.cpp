@@ -245,6 +245,22 @@ TEST_F(TranceGateDisplayBehaviour, EachGestureIsOneUndoStepOfThePatternBeforeAnd
     EXPECT_EQ(undo.arpSteps, 0);
 }
 
+TEST_F(TranceGateDisplayBehaviour, SwitchingToStereoCopiesTheLeftLaneIntoTheRight) {
+    ASSERT_FALSE(display->isStereo());
+    click(columnX(7), levelY(0.5f), kRButton);
+    COptionMenu menu(CRect(0, 0, 10, 10), nullptr, 1, nullptr, nullptr, 0);
+    Nubra::ParameterProperty* mode = padParameter(0, PadParam::kTGMode);
+    menu.setParameterProperty(mode);
+    mode->setValue(1.0f);
+    display->valueChanged(&menu);
+    ASSERT_TRUE(display->isStereo());
+    EXPECT_EQ(display->getCell(128 + 7).step.on, 0);
+    EXPECT_EQ(display->getCell(128 + 6).step.on, 1);
+    EXPECT_EQ(gateOf(fixture.data()).getEditPattern().lanes[1][7].on, 0);
+    // The lower half is the right lane now.
+    EXPECT_LT(display->getLaneRect(1).top - display->getLaneRect(0).bottom, 2.0);
+}
+
 TEST_F(TranceGateDisplayBehaviour, HoveringAHandleOrALinkBoxShowsItsHint) {
     CTranceGate& gate = gateOf(fixture.data());
     gate.editPattern().lanes[0][2].level = 0.5f;
