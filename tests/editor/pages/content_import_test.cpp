@@ -7,6 +7,7 @@
 #include "framework/core/registry.h"
 #include "framework/ui/message_box.h"
 #include "gui/drawing/timer_object.h"
+#include "gui/views/file_selector.h"
 #include "instrument/preferences/global_preferences.h"
 #include "tests/content/delivery_package/source/package_writer.h"
 #include "tests/content/temp_folder.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <deque>
 #include <filesystem>
 #include <mutex>
 
@@ -260,6 +262,38 @@ TEST_F(ContentImportTest, ClosingThePageWaitsForTheWorker) {
     frame->removeView(view, true); // the page goes while the worker may still run
     EXPECT_EQ(TestFiles::readBytes(content() + "Late/snare.wav"), std::vector<uint8_t>(3000, 9));
     EXPECT_TRUE(reports.empty());
+}
+
+TEST_F(ContentImportTest, ChosenPackagesAreImportedAndACancelledChoiceImportsNothing) {
+    package("One.delivery", kit("One"));
+    package("Two.delivery", kit("Two"));
+    std::vector<FileDialogRequest> asked;
+    std::deque<FileDialogAnswer> answers;
+    answers.push_back({FileDialogAnswer::kConfirmed,
+                       temp.path() + std::string(1, '\0') + "One.delivery" + std::string(1, '\0') + "Two.delivery" +
+                           std::string(1, '\0'),
+                       ""});
+    answers.push_back({FileDialogAnswer::kCancelled, "", ""});
+    setFileDialogHandler([&](const FileDialogRequest& request) {
+        asked.push_back(request);
+        FileDialogAnswer answer = answers.front();
+        answers.pop_front();
+        return answer;
+    });
+    CContentImportView* view = addView();
+    ASSERT_TRUE(view->importChosenPackages());
+    finish(view);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_TRUE(asked[0].multipleSelection);
+    EXPECT_NE(asked[0].filter.find("*.delivery"), std::string::npos);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].second, kReportTitle + "One.delivery\nTwo.delivery\n");
+    EXPECT_TRUE(std::filesystem::exists(content() + "Two/kick.wav"));
+
+    EXPECT_FALSE(view->importChosenPackages());
+    finish(view);
+    EXPECT_EQ(reports.size(), 1u) << "a cancelled choice starts no run";
+    setFileDialogHandler({});
 }
 
 TEST_F(ContentImportTest, ARunStartedFromAnotherPageReportsWhenThePageIsShown) {
