@@ -95,6 +95,7 @@ protected:
     ~ContentImportTest() override {
         editor.close();
         setMessageBoxHandler({});
+        setFileDialogHandler({});
         setTimerTickSource(defaultTimerTickSource());
     }
 
@@ -293,7 +294,6 @@ TEST_F(ContentImportTest, ChosenPackagesAreImportedAndACancelledChoiceImportsNot
     EXPECT_FALSE(view->importChosenPackages());
     finish(view);
     EXPECT_EQ(reports.size(), 1u) << "a cancelled choice starts no run";
-    setFileDialogHandler({});
 }
 
 TEST_F(ContentImportTest, ARunStartedFromAnotherPageReportsWhenThePageIsShown) {
