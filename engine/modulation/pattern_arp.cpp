@@ -107,6 +107,19 @@ void CPatternArp::setStep(int i, const ArpStep& step) {
     if (i < 0 || i >= kStepCount)
         return;
     CAudioLockGuard guard(audioLock);
+    storeStep(i, step);
+}
+
+void CPatternArp::setSteps(const ArpStep* source, int count) {
+    if (source == nullptr)
+        return;
+    count = std::clamp(count, 0, kStepCount);
+    CAudioLockGuard guard(audioLock);
+    for (int i = 0; i < count; ++i)
+        storeStep(i, source[i]);
+}
+
+void CPatternArp::storeStep(int i, const ArpStep& step) {
     const int32_t ownIndex = steps[static_cast<size_t>(i)].index;
     ArpStep& target = steps[static_cast<size_t>(i)];
     target = step;

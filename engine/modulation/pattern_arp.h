@@ -126,6 +126,9 @@ public:
     int getLength() const { return length; }
     // A step's own index is kept; a length that is not above 0 becomes 1.
     void setStep(int i, const ArpStep& step);
+    // Steps 0..count-1 from the array (count clamped to 0..32), in one hold of the audio lock:
+    // a block plays the pattern as it was before or after the edit, never part of each.
+    void setSteps(const ArpStep* source, int count);
     ArpStep getStep(int i) const;
     // Steps 0..31 := {i, on, 0, 0, 1.0, 1.0}; length := 16.
     void resetPattern();
@@ -155,6 +158,8 @@ private:
     };
     enum class OctaveRule { kWrap, kDown, kBounce };
 
+    // Under the audio lock.
+    void storeStep(int i, const ArpStep& step);
     void advanceOctave(OctaveRule rule);
     int32_t nextAlternate2Note(float* velocity);
     void endRun(int32_t i);

@@ -5,9 +5,11 @@
 
 #include "tests/engine/modulation/arp_test_listener.h"
 #include "tests/support/allocation_counter.h"
+#include "tests/support/held_lock_watch.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -391,6 +393,33 @@ TEST_F(PatternArpTest, SetStepKeepsTheIndexAndRejectsEmptyLengths) {
     EXPECT_EQ(arp->getLength(), 2);
     arp->setSpeed(40);
     EXPECT_EQ(arp->getSpeed(), 26);
+}
+
+// An editor writes a whole pattern at once: one hold of the audio lock, so no block plays a mix
+// of the old and the new steps.
+TEST_F(PatternArpTest, SetStepsWritesTheStepsInOneHoldOfTheAudioLock) {
+    std::array<ArpStep, CPatternArp::kStepCount + 4> source{};
+    for (int i = 0; i < static_cast<int>(source.size()); ++i)
+        source[static_cast<size_t>(i)] = ArpStep{77, uint8_t(i % 2), int8_t(i % 5), 1, 0.25f, i == 3 ? -1.0f : 1.5f};
+    {
+        testing_support::CHeldLockWatch watch(audioLock);
+        arp->setSteps(source.data(), 12);
+        EXPECT_EQ(watch.holds(), 1);
+    }
+    for (int i = 0; i < CPatternArp::kStepCount; ++i) {
+        const ArpStep s = arp->getStep(i);
+        EXPECT_EQ(s.index, i);
+        if (i < 12) {
+            EXPECT_EQ(s.on, i % 2) << i;
+            EXPECT_EQ(s.semitoneOffset, i % 5) << i;
+            EXPECT_EQ(s.length, i == 3 ? 1.0f : 1.5f) << i;
+        } else {
+            EXPECT_EQ(s.velocity, 1.0f) << "step " << i << " beyond the count was changed";
+        }
+    }
+    arp->setSteps(source.data(), 99);
+    EXPECT_EQ(arp->getStep(31).velocity, 0.25f);
+    arp->setSteps(nullptr, 5);
 }
 
 TEST_F(PatternArpTest, RateFollowsSpeedTempoAndSampleRate) {
