@@ -6,6 +6,7 @@
 #include "framework/core/registry.h"
 #include "instrument/preferences/global_preferences.h"
 #include "tests/editor/browser/browser_content.h"
+#include "tests/framework/core/temp_folder.h"
 #include "tests/support/gui/view_test_kit.h"
 
 #include <gtest/gtest.h>
@@ -82,12 +83,19 @@ private:
     bool m_shut = false;
 };
 
+// Tests run side by side in processes of their own: each keeps its preferences to itself.
+class PrivatePreferences {
+    CoreTest::TempFolder m_temp;
+    CoreTest::ScopedEnvironment m_userRoot{kRegistryUserRootVariable, m_temp / "user"};
+};
+
 void setPreviewLength(const char* index) {
     writeRegistryString(preferencesKeyPath(), CFileBrowser_Preview::kPreviewLengthValue, index);
 }
 
 class PreviewPanelTest : public testing::Test {
 protected:
+    PrivatePreferences preferences; // first, so the panel reads them too
     PreviewPanelTest() { setPreviewLength("2"); }
     ~PreviewPanelTest() override {
         panel->release();
@@ -106,6 +114,7 @@ protected:
 };
 
 TEST(PreviewPanelRules, PreviewLengthIsTheMenuIndexPlusOne) {
+    PrivatePreferences preferences;
     struct Case {
         const char* stored;
         int32_t seconds;
