@@ -1,0 +1,231 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "editor/main/undo_step_blocks.h"
+
+#include "editor/main/undo_history.h"
+#include "framework/settings/le_bytes.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+namespace UndoBlocks {
+
+namespace {
+
+constexpr int32_t kPadSnapshotPresetPath = 2048;
+constexpr int32_t kPadSnapshotLayer = 4096;
+constexpr int32_t kPadSnapshotSize = 4100;
+constexpr int32_t kInstrumentLastBankPath = 2048;
+constexpr int32_t kInstrumentStateSize = 4096;
+constexpr int32_t kRecordId = 8;
+constexpr int32_t kRecordStartValue = 136;
+constexpr int32_t kRecordEndValue = 140;
+constexpr int32_t kRecordStartText = 144;
+constexpr int32_t kRecordEndText = 399;
+constexpr int32_t kMidiBefore = 8;
+constexpr int32_t kMidiAfter = 72;
+
+// Copies at most field - 1 bytes, so the field always ends in a NUL.
+void putText(uint8_t* field, int32_t fieldSize, const std::string& text) {
+    const size_t n = std::min(text.size(), size_t(fieldSize - 1));
+    std::memcpy(field, text.data(), n);
+}
+
+std::string getText(const uint8_t* field, int32_t fieldSize) {
+    const auto* begin = reinterpret_cast<const char*>(field);
+    return std::string(begin, strnlen(begin, size_t(fieldSize)));
+}
+
+void putFloat(uint8_t* p, float value) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    writeLE32(p, bits);
+}
+
+float getFloat(const uint8_t* p) {
+    const uint32_t bits = readLEU32(p);
+    float value = 0.0f;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+bool fits(int64_t size) {
+    return size >= 0 && size <= std::numeric_limits<int32_t>::max();
+}
+
+uint8_t* allocate(int64_t size, int32_t* outSize) {
+    *outSize = 0;
+    if (!fits(size)) {
+        return nullptr;
+    }
+    uint8_t* block = IUndoAbleObject::allocUndoData(int32_t(size));
+    if (block != nullptr) {
+        *outSize = int32_t(size);
+    }
+    return block;
+}
+
+} // namespace
+
+uint8_t* writeParameterBlock(const std::vector<ParameterRecord>& records, int32_t* size) {
+    uint8_t* block = allocate(kParameterHeader + int64_t(kParameterRecordSize) * int64_t(records.size()), size);
+    if (block == nullptr) {
+        return nullptr;
+    }
+    writeLE32(block, int32_t(records.size()));
+    for (size_t k = 0; k < records.size(); ++k) {
+        uint8_t* r = block + kParameterHeader + kParameterRecordSize * k;
+        putText(r + kRecordId, kIdField, records[k].id);
+        putFloat(r + kRecordStartValue, records[k].startValue);
+        putFloat(r + kRecordEndValue, records[k].endValue);
+        putText(r + kRecordStartText, kStartTextField, records[k].startText);
+        putText(r + kRecordEndText, kEndTextField, records[k].endText);
+    }
+    return block;
+}
+
+bool readParameterBlock(const uint8_t* data, int32_t size, std::vector<ParameterRecord>& records) {
+    records.clear();
+    if (data == nullptr || size < kParameterHeader) {
+        return false;
+    }
+    const int32_t count = readLE32(data);
+    if (count < 0 || int64_t(count) * kParameterRecordSize > int64_t(size) - kParameterHeader) {
+        return false;
+    }
+    for (int32_t k = 0; k < count; ++k) {
+        const uint8_t* r = data + kParameterHeader + int64_t(kParameterRecordSize) * k;
+        ParameterRecord record;
+        record.id = getText(r + kRecordId, kIdField);
+        record.startValue = getFloat(r + kRecordStartValue);
+        record.endValue = getFloat(r + kRecordEndValue);
+        record.startText = getText(r + kRecordStartText, kStartTextField);
+        record.endText = getText(r + kRecordEndText, kEndTextField);
+        records.push_back(std::move(record));
+    }
+    return true;
+}
+
+uint8_t* writePadSnapshot(const PadSnapshot& snapshot, int32_t* size) {
+    uint8_t* block = allocate(kPadSnapshotHeader + int64_t(snapshot.padData.size()), size);
+    if (block == nullptr) {
+        return nullptr;
+    }
+    putText(block, kPathField, snapshot.loadPath);
+    putText(block + kPadSnapshotPresetPath, kPathField, snapshot.presetPath);
+    writeLE32(block + kPadSnapshotLayer, snapshot.layer);
+    writeLE32(block + kPadSnapshotSize, int32_t(snapshot.padData.size()));
+    if (!snapshot.padData.empty()) {
+        std::memcpy(block + kPadSnapshotHeader, snapshot.padData.data(), snapshot.padData.size());
+    }
+    return block;
+}
+
+bool readPadSnapshot(const uint8_t* data, int32_t size, PadSnapshot& snapshot) {
+    if (data == nullptr || size < kPadSnapshotHeader) {
+        return false;
+    }
+    const int32_t n = readLE32(data + kPadSnapshotSize);
+    if (n < 0 || n > size - kPadSnapshotHeader) {
+        return false;
+    }
+    snapshot.loadPath = getText(data, kPathField);
+    snapshot.presetPath = getText(data + kPadSnapshotPresetPath, kPathField);
+    snapshot.layer = readLE32(data + kPadSnapshotLayer);
+    snapshot.padData.assign(data + kPadSnapshotHeader, data + kPadSnapshotHeader + n);
+    return true;
+}
+
+uint8_t* writeInstrumentSnapshot(const InstrumentSnapshot& snapshot, int32_t* size) {
+    uint8_t* block = allocate(kInstrumentSnapshotHeader + int64_t(snapshot.state.size()), size);
+    if (block == nullptr) {
+        return nullptr;
+    }
+    putText(block, kPathField, snapshot.bankPath);
+    putText(block + kInstrumentLastBankPath, kPathField, snapshot.lastBankPath);
+    writeLE32(block + kInstrumentStateSize, int32_t(snapshot.state.size()));
+    if (!snapshot.state.empty()) {
+        std::memcpy(block + kInstrumentSnapshotHeader, snapshot.state.data(), snapshot.state.size());
+    }
+    return block;
+}
+
+bool readInstrumentSnapshot(const uint8_t* data, int32_t size, InstrumentSnapshot& snapshot) {
+    if (data == nullptr || size < kInstrumentSnapshotHeader) {
+        return false;
+    }
+    const int32_t n = readLE32(data + kInstrumentStateSize);
+    if (n < 0 || n > size - kInstrumentSnapshotHeader) {
+        return false;
+    }
+    snapshot.bankPath = getText(data, kPathField);
+    snapshot.lastBankPath = getText(data + kInstrumentLastBankPath, kPathField);
+    snapshot.state.assign(data + kInstrumentSnapshotHeader, data + kInstrumentSnapshotHeader + n);
+    return true;
+}
+
+uint8_t* writeMidiSettings(const MidiSettings& settings, int32_t* size) {
+    uint8_t* block = allocate(kMidiSettingsSize, size);
+    if (block == nullptr) {
+        return nullptr;
+    }
+    writeLE32(block, settings.pad);
+    writeLE32(block + 4, settings.count);
+    for (int32_t i = 0; i < kMidiValueCount; ++i) {
+        writeLE32(block + kMidiBefore + 4 * i, settings.before[i]);
+        writeLE32(block + kMidiAfter + 4 * i, settings.after[i]);
+    }
+    return block;
+}
+
+bool readMidiSettings(const uint8_t* data, int32_t size, MidiSettings& settings) {
+    if (data == nullptr || size < kMidiSettingsSize) {
+        return false;
+    }
+    settings.pad = readLE32(data);
+    settings.count = readLE32(data + 4);
+    if (settings.count < 0 || settings.count > kMidiValueCount) {
+        return false;
+    }
+    for (int32_t i = 0; i < kMidiValueCount; ++i) {
+        settings.before[i] = readLE32(data + kMidiBefore + 4 * i);
+        settings.after[i] = readLE32(data + kMidiAfter + 4 * i);
+    }
+    return true;
+}
+
+uint8_t* writeParameterList(const ParameterList& list, int32_t* size) {
+    const int64_t count = int64_t(list.entries.size());
+    uint8_t* block = allocate(8 + kParameterListEntrySize * (count + 1), size);
+    if (block == nullptr) {
+        return nullptr;
+    }
+    writeLE32(block, list.pad);
+    writeLE32(block + 4, int32_t(count));
+    for (size_t k = 0; k < list.entries.size(); ++k) {
+        uint8_t* e = block + 8 + kParameterListEntrySize * k;
+        writeLE32(e, list.entries[k].index);
+        putFloat(e + 4, list.entries[k].after);
+        putFloat(e + 8, list.entries[k].before);
+    }
+    return block;
+}
+
+bool readParameterList(const uint8_t* data, int32_t size, ParameterList& list) {
+    list.entries.clear();
+    if (data == nullptr || size < 8) {
+        return false;
+    }
+    list.pad = readLE32(data);
+    const int32_t count = readLE32(data + 4);
+    if (count < 0 || int64_t(count) * kParameterListEntrySize > int64_t(size) - 8) {
+        return false;
+    }
+    for (int32_t k = 0; k < count; ++k) {
+        const uint8_t* e = data + 8 + int64_t(kParameterListEntrySize) * k;
+        list.entries.push_back({readLE32(e), getFloat(e + 4), getFloat(e + 8)});
+    }
+    return true;
+}
+
+} // namespace UndoBlocks

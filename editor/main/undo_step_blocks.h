@@ -1,0 +1,96 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// The byte layouts of the editor's undo step blocks, with one writer and one reader each. A block
+// may sit in a temporary file between recording and use, so it holds bytes, never objects:
+// integers and floats little-endian, texts NUL-terminated and zero-padded.
+//
+// Parameter block (type 0): 0 count, 4 zero, 8 + 656 k record k:
+//   0 address (8, kept zero: records are resolved by their id), 8 id text (128),
+//   136 normalised value at the start, 140 at the end, 144 start text (255), 399 end text (257).
+// Pad snapshot (types 2, 3, 5, 19, 20, 23): 0 path being loaded (2048), 2048 the pad's preset
+//   path before (2048), 4096 layer (-1 when none), 4100 n, 4104 n bytes of pad data.
+// Instrument snapshot (types 4, 21, 22): 0 bank path being loaded (2048), 2048 the last bank path
+//   before (2048), 4096 n, 4100 n bytes of the instrument's state.
+// MIDI settings (types 6 to 9), 136 bytes: 0 pad (-1 all), 4 count, 8 sixteen values before,
+//   72 sixteen values after.
+// Parameter list (type 29): 0 pad, 4 count, 8 + 12 k: pad-local index, value after, value before
+//   (plain values); twelve zero bytes at the end.
+// Readers return false for a block too short for what it claims; they never read past its size.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace UndoBlocks {
+
+inline constexpr int32_t kPathField = 2048;
+inline constexpr int32_t kIdField = 128;
+inline constexpr int32_t kStartTextField = 255;
+inline constexpr int32_t kEndTextField = 257;
+inline constexpr int32_t kParameterHeader = 8;
+inline constexpr int32_t kParameterRecordSize = 656;
+inline constexpr int32_t kPadSnapshotHeader = 4104;
+inline constexpr int32_t kInstrumentSnapshotHeader = 4100;
+inline constexpr int32_t kMidiSettingsSize = 136;
+inline constexpr int32_t kMidiValueCount = 16;
+inline constexpr int32_t kParameterListEntrySize = 12;
+
+struct ParameterRecord {
+    std::string id;
+    float startValue = 0.0f;
+    float endValue = 0.0f;
+    std::string startText;
+    std::string endText;
+    bool operator==(const ParameterRecord&) const = default;
+};
+
+struct PadSnapshot {
+    std::string loadPath;
+    std::string presetPath;
+    int32_t layer = -1;
+    std::vector<uint8_t> padData;
+};
+
+struct InstrumentSnapshot {
+    std::string bankPath;
+    std::string lastBankPath;
+    std::vector<uint8_t> state;
+};
+
+struct MidiSettings {
+    int32_t pad = -1;
+    int32_t count = 1;
+    int32_t before[kMidiValueCount] = {};
+    int32_t after[kMidiValueCount] = {};
+};
+
+struct ParameterListEntry {
+    int32_t index = 0;
+    float after = 0.0f;
+    float before = 0.0f;
+};
+
+struct ParameterList {
+    int32_t pad = 0;
+    std::vector<ParameterListEntry> entries;
+};
+
+// Each writer returns a block from IUndoAbleObject::allocUndoData and its size; null when the
+// block could not be allocated.
+uint8_t* writeParameterBlock(const std::vector<ParameterRecord>& records, int32_t* size);
+bool readParameterBlock(const uint8_t* data, int32_t size, std::vector<ParameterRecord>& records);
+
+uint8_t* writePadSnapshot(const PadSnapshot& snapshot, int32_t* size);
+bool readPadSnapshot(const uint8_t* data, int32_t size, PadSnapshot& snapshot);
+
+uint8_t* writeInstrumentSnapshot(const InstrumentSnapshot& snapshot, int32_t* size);
+bool readInstrumentSnapshot(const uint8_t* data, int32_t size, InstrumentSnapshot& snapshot);
+
+uint8_t* writeMidiSettings(const MidiSettings& settings, int32_t* size);
+bool readMidiSettings(const uint8_t* data, int32_t size, MidiSettings& settings);
+
+uint8_t* writeParameterList(const ParameterList& list, int32_t* size);
+bool readParameterList(const uint8_t* data, int32_t size, ParameterList& list);
+
+} // namespace UndoBlocks
