@@ -75,6 +75,8 @@ uint8_t* writeParameterBlock(const std::vector<ParameterRecord>& records, int32_
     writeLE32(block, int32_t(records.size()));
     for (size_t k = 0; k < records.size(); ++k) {
         uint8_t* r = block + kParameterHeader + kParameterRecordSize * k;
+        writeLE32(r, uint32_t(records[k].address));
+        writeLE32(r + 4, uint32_t(records[k].address >> 32));
         putText(r + kRecordId, kIdField, records[k].id);
         putFloat(r + kRecordStartValue, records[k].startValue);
         putFloat(r + kRecordEndValue, records[k].endValue);
@@ -96,6 +98,7 @@ bool readParameterBlock(const uint8_t* data, int32_t size, std::vector<Parameter
     for (int32_t k = 0; k < count; ++k) {
         const uint8_t* r = data + kParameterHeader + int64_t(kParameterRecordSize) * k;
         ParameterRecord record;
+        record.address = uint64_t(readLEU32(r)) | uint64_t(readLEU32(r + 4)) << 32;
         record.id = getText(r + kRecordId, kIdField);
         record.startValue = getFloat(r + kRecordStartValue);
         record.endValue = getFloat(r + kRecordEndValue);

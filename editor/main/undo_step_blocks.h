@@ -6,7 +6,8 @@
 // integers and floats little-endian, texts NUL-terminated and zero-padded.
 //
 // Parameter block (type 0): 0 count, 4 zero, 8 + 656 k record k:
-//   0 address (8, kept zero: records are resolved by their id), 8 id text (128),
+//   0 address of the property (8; only ever compared with live properties, never followed),
+//   8 id text (128),
 //   136 normalised value at the start, 140 at the end, 144 start text (255), 399 end text (257).
 // Pad snapshot (types 2, 3, 5, 19, 20, 23): 0 path being loaded (2048), 2048 the pad's preset
 //   path before (2048), 4096 layer (-1 when none), 4100 n, 4104 n bytes of pad data.
@@ -37,6 +38,7 @@ inline constexpr int32_t kMidiValueCount = 16;
 inline constexpr int32_t kParameterListEntrySize = 12;
 
 struct ParameterRecord {
+    uint64_t address = 0;
     std::string id;
     float startValue = 0.0f;
     float endValue = 0.0f;

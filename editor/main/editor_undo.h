@@ -1,0 +1,135 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// CEditorUndo: the owner of the editor's undo steps. It records a snapshot just before a user
+// action changes something (the editor's edit gestures, the pad operations, the controller's
+// pad settings) and puts the state back, or forward again, when the undo button moves. Every
+// application is bracketed by the frame messages of a preset load. Parameter records are found
+// again by their id and pad when applied, so a step never touches a property that is gone;
+// what no longer exists is skipped. Owned by the instrument's editor for the instance's life.
+// UI thread.
+
+#include "editor/main/pad_setting_undo.h"
+#include "editor/main/undo_history.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CJTV_Sampler;
+class IEditorDataInterface;
+
+namespace Nubra {
+class ParameterProperty;
+}
+
+namespace Tovik {
+
+class CDrumPadController;
+class CPadFiles;
+class IPadFilesEditor;
+
+// Frame messages after a MIDI settings step changed pads (compared by pointer).
+extern const char* const kMsgPadMidiModeChanged;    // "kNotifyPadMidiModeChanged"
+extern const char* const kMsgPadMidiChannelChanged; // "kNotifyPadMidiChannelChanged"
+extern const char* const kMsgPadMidiNoteChanged;    // "kNotifyPadMidiNoteChanged"
+
+class CEditorUndo : public IUndoAbleObject, public IPadSettingUndoRecorder {
+public:
+    enum StepType : int32_t {
+        kParameterStep = 0,
+        kLoadSampleStep = 2,
+        kLoadPresetStep = 3,
+        kLoadBankStep = 4,
+        kTambraModeStep = 5,
+        kMidiModeStep = 6,
+        kMidiChannelStep = 7,
+        kDrumKitNoteStep = 8,
+        kPadOutputStep = 9,
+        kInitPadStep = 19,
+        kClearSampleStep = 20,
+        kClearAllPadsStep = 21,
+        kInitPluginStep = 22,
+        kInitSawStep = 23,
+        kParameterListStep = 29,
+    };
+    static constexpr const char* kParameterStepName = "param. change: ";
+    static constexpr const char* kPadNameStepName = "Pad Name Change";
+    // 'nAm3': a pad tile's name property.
+    static constexpr int32_t kPadNameCode = int32_t('n') << 24 | int32_t('A') << 16 | int32_t('m') << 8 | int32_t('3');
+
+    CEditorUndo(CDrumPadController& controller, CJTV_Sampler* instrument, IPadFilesEditor& editor);
+    ~CEditorUndo() override;
+    CEditorUndo(const CEditorUndo&) = delete;
+    CEditorUndo& operator=(const CEditorUndo&) = delete;
+
+    // The redo side of the pad steps runs the pad operations again.
+    void setPadFiles(CPadFiles* files) { m_padFiles = files; }
+
+    // Properties of the editor's own views (a tile's name) that parameter records may name; a
+    // view registers its property while it lives, so a record of a closed window is skipped.
+    void registerEditorProperty(Nubra::ParameterProperty* property);
+    void unregisterEditorProperty(Nubra::ParameterProperty* property);
+
+    // Edit gestures, called by the editor before it passes them to the host. beginEdit is false
+    // for the properties that record nothing (buttons that open editors, pitch bend, mod wheel).
+    bool beginEdit(Nubra::ParameterProperty* property);
+    void endEdit(Nubra::ParameterProperty* property);
+    bool hasOpenGesture() const { return !m_pending.empty(); }
+
+    // Recording operations, each just before the action it names.
+    void recordLoadSampleUndo(int32_t pad, int32_t layer, const char* path);
+    void recordLoadPresetUndo(int32_t pad, const char* path);
+    void recordLoadBankUndo(const char* path);
+    void recordTambraModeUndo(int32_t pad);
+    void recordInitPadUndo(int32_t pad);
+    void recordInitSawUndo(int32_t pad);
+    void recordClearSampleUndo(int32_t pad, int32_t layer);
+    void recordClearAllPadsUndo();
+    void recordInitPluginUndo();
+    // Plain values; after first, before second, as the callers hold them.
+    void recordParameterValuesUndo(const char* name, int32_t pad, const int32_t* indices, const float* after,
+                                   const float* before, int32_t count);
+
+    // IPadSettingUndoRecorder
+    void recordPadSetting(PadSetting setting, int32_t pad, int32_t oldValue, int32_t newValue,
+                          const char* stepName) override;
+    void recordAllPadsSetting(PadSetting setting, const int32_t* oldValues, const int32_t* newValues, int32_t count,
+                              const char* stepName) override;
+
+    // IUndoAbleObject
+    void applyUndoStep(CUndoStep* step, bool redo) override;
+    void releaseUndoStep(CUndoStep*) override {}
+
+    // The property a parameter record names, or null when it no longer exists.
+    Nubra::ParameterProperty* resolveParameter(const std::string& id) const;
+
+private:
+    struct PendingEdit {
+        Nubra::ParameterProperty* property;
+        float startValue;
+        bool open;
+        std::string startText;
+    };
+
+    void recordPadSnapshot(int32_t type, int32_t pad, int32_t layer, const char* loadPath, const std::string& name);
+    void recordInstrumentSnapshot(int32_t type, const char* bankPath, const std::string& name);
+    void applyParameters(const CUndoStep& step, bool redo);
+    void applyPadSnapshot(const CUndoStep& step, bool redo);
+    void restorePad(int32_t pad, const std::vector<uint8_t>& padData);
+    void applyInstrumentSnapshot(const CUndoStep& step, bool redo);
+    void applyMidiSettings(const CUndoStep& step, bool redo);
+    void applyParameterList(const CUndoStep& step, bool redo);
+    void sendFrameMessage(const char* message);
+
+    CDrumPadController& m_controller;
+    CJTV_Sampler* m_instrument;
+    IEditorDataInterface* m_data;
+    IPadFilesEditor& m_editor;
+    CPadFiles* m_padFiles = nullptr;
+    std::vector<PendingEdit> m_pending;
+    std::vector<Nubra::ParameterProperty*> m_editorProperties;
+    std::string m_undoName;
+};
+
+} // namespace Tovik

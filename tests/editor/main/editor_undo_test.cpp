@@ -1,0 +1,322 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "editor/main/editor_undo.h"
+
+#include "editor/main/undo_step_blocks.h"
+#include "engine/voice/sampler_pad.h"
+#include "framework/nubra/parameter_math.h"
+#include "tests/editor/main/pad_operations_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace Tovik;
+using EditorTest::PadOperationsWorld;
+using EditorTest::ScriptedMessageBoxes;
+
+constexpr int32_t kRowsPerPad = CDrumPadController::kParametersPerPad;
+// Two pad rows that move nothing else when they change (the envelope's times keep each other in
+// order, its levels do not).
+constexpr int32_t kAttackLevel = 1;
+constexpr int32_t kDecayLevel = 4;
+
+class EditorUndoTest : public testing::Test {
+protected:
+    // Records one step with the action, then checks that undo gives the state before it and
+    // redo the state after it, byte for byte.
+    void expectUndoAndRedoRestore(const std::function<void()>& action, const char* stepName) {
+        const int32_t stepsBefore = world.history.getStepCount();
+        const std::vector<uint8_t> before = world.state();
+        action();
+        ASSERT_EQ(world.history.getStepCount(), stepsBefore + 1) << stepName;
+        EXPECT_STREQ(world.history.getStepName(world.history.getPosition()), stepName);
+        const std::vector<uint8_t> after = world.state();
+        ASSERT_NE(before, after) << stepName << ": the action must change the instrument";
+        world.undoOne();
+        EXPECT_EQ(world.state(), before) << stepName << " undone";
+        world.redoOne();
+        EXPECT_EQ(world.state(), after) << stepName << " redone";
+        EXPECT_EQ(world.history.getStepCount(), stepsBefore + 1) << stepName << ": applying records nothing";
+    }
+
+    // A gesture as a control makes it: begin, the new value, end.
+    void gesture(Nubra::ParameterProperty& property, float normalized) {
+        world.undo.beginEdit(&property);
+        property.setNormalizedValueAll(normalized);
+        world.undo.endEdit(&property);
+    }
+
+    ScriptedMessageBoxes boxes;
+    PadOperationsWorld world;
+};
+
+TEST_F(EditorUndoTest, TwoOverlappingGesturesRecordOneStepNamingBoth) {
+    Nubra::ParameterProperty& a = world.padParameter(2, kAttackLevel);
+    Nubra::ParameterProperty& b = world.padParameter(2, kDecayLevel);
+    const float aStart = a.getValueNormalized();
+    const float bStart = b.getValueNormalized();
+    const std::vector<uint8_t> before = world.state();
+
+    EXPECT_TRUE(world.undo.beginEdit(&a));
+    EXPECT_TRUE(world.undo.beginEdit(&b));
+    a.setNormalizedValueAll(0.9f);
+    b.setNormalizedValueAll(0.1f);
+    world.undo.endEdit(&a);
+    EXPECT_EQ(world.history.getStepCount(), 0) << "B is still open";
+    world.undo.endEdit(&b);
+
+    ASSERT_EQ(world.history.getStepCount(), 1);
+    const CUndoStep* step = world.history.getStep(0);
+    EXPECT_EQ(step->type, CEditorUndo::kParameterStep);
+    EXPECT_EQ(step->pad, 2);
+    EXPECT_EQ(std::string(step->name), std::string("param. change: ") + a.getName() + "/" + b.getName());
+    std::vector<UndoBlocks::ParameterRecord> records;
+    ASSERT_TRUE(UndoBlocks::readParameterBlock(step->data, step->size, records));
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].id, a.getId());
+    EXPECT_FLOAT_EQ(records[0].startValue, aStart);
+    EXPECT_FLOAT_EQ(records[1].endValue, b.getValueNormalized());
+
+    const std::vector<uint8_t> after = world.state();
+    world.undoOne();
+    EXPECT_FLOAT_EQ(a.getValueNormalized(), aStart);
+    EXPECT_FLOAT_EQ(b.getValueNormalized(), bStart);
+    EXPECT_EQ(world.state(), before);
+    world.redoOne();
+    EXPECT_EQ(world.state(), after);
+}
+
+TEST_F(EditorUndoTest, PitchBendAndModWheelRecordNothingButAnUnchangedValueDoes) {
+    for (int32_t row : {166, 167}) {
+        Nubra::ParameterProperty& wheel = world.padParameter(1, row);
+        EXPECT_FALSE(world.undo.beginEdit(&wheel)) << row;
+        world.undo.endEdit(&wheel);
+    }
+    EXPECT_EQ(world.history.getStepCount(), 0);
+
+    Nubra::ParameterProperty& level = world.padParameter(1, kAttackLevel);
+    world.undo.beginEdit(&level);
+    world.undo.endEdit(&level);
+    EXPECT_EQ(world.history.getStepCount(), 1);
+}
+
+TEST_F(EditorUndoTest, RecordsOfPropertiesThatAreGoneAreSkipped) {
+    Nubra::ParameterProperty& level = world.padParameter(0, kAttackLevel);
+    const float start = level.getValueNormalized();
+    Nubra::ParameterProperty tileName;
+    tileName.setId("kTileNameProbe");
+    tileName.setUnitCode(Nubra::kUnitText);
+    char text[64] = "Kick";
+    tileName.setFormatUserData(text, sizeof text);
+    tileName.fourCharCode = CEditorUndo::kPadNameCode;
+    world.undo.registerEditorProperty(&tileName);
+
+    world.undo.beginEdit(&level);
+    world.undo.beginEdit(&tileName);
+    level.setNormalizedValueAll(0.8f);
+    tileName.setValueFromText("Snare");
+    world.undo.endEdit(&level);
+    world.undo.endEdit(&tileName);
+    EXPECT_STREQ(world.history.getStepName(0), "Pad Name Change");
+
+    world.undoOne();
+    EXPECT_STREQ(text, "Kick") << "the name comes back through its text";
+    world.redoOne();
+    EXPECT_STREQ(text, "Snare");
+
+    // The window closes: the tile's property is gone, the rest of the step still applies.
+    world.undo.unregisterEditorProperty(&tileName);
+    world.undoOne();
+    EXPECT_STREQ(text, "Snare");
+    EXPECT_FLOAT_EQ(level.getValueNormalized(), start);
+}
+
+TEST_F(EditorUndoTest, RecordsFindTheirParameterByIdNotByAddress) {
+    Nubra::ParameterProperty& level = world.padParameter(3, kAttackLevel);
+    gesture(level, 0.25f);
+    // Rewrite the recorded address so it points nowhere: the record must still find its pad.
+    CUndoStep* step = const_cast<CUndoStep*>(world.history.getStep(0));
+    std::memset(step->data + UndoBlocks::kParameterHeader, 0xEE, 8);
+    world.undoOne();
+    EXPECT_NE(level.getValueNormalized(), 0.25f);
+    EXPECT_EQ(world.undo.resolveParameter(level.getId()), &level);
+    EXPECT_EQ(world.undo.resolveParameter("kNoSuchParameter"), nullptr);
+    EXPECT_EQ(world.undo.resolveParameter("#FX#kPad4FX2EQ1_Freq"), nullptr) << "an empty slot has no parameter";
+}
+
+TEST_F(EditorUndoTest, PadOperationsRecordStepsThatRestoreTheStateChunk) {
+    const std::string wav = world.writeWav("kick.wav");
+    const std::string preset = world.file("other.padPreset");
+    world.padParameter(0, kAttackLevel).setNormalizedValueAll(0.3f);
+    ASSERT_TRUE(world.files.savePadPreset(preset.c_str(), 0));
+    world.padParameter(4, kAttackLevel).setNormalizedValueAll(0.9f);
+    world.padParameter(7, kAttackLevel).setNormalizedValueAll(0.95f);
+    world.files.loadFileOnPad(6, 0, {wav, 0});
+
+    struct Case {
+        const char* name;
+        std::function<void()> action;
+    };
+    const Case cases[] = {
+        {"load sample kick",
+         [&] {
+             world.controller.setRecordUndo(true);
+             world.files.loadFileOnPad(4, 1, {wav, 0});
+         }},
+        {"load preset other",
+         [&] {
+             world.controller.setRecordUndo(true);
+             world.files.loadPadPreset(preset.c_str(), 4);
+         }},
+        {"clear sample B",
+         [&] {
+             world.undo.recordClearSampleUndo(4, 1);
+             world.files.clearPadSample(4, 1);
+         }},
+        {"Init Pad",
+         [&] {
+             world.undo.recordInitPadUndo(4);
+             world.files.initializePad(4);
+         }},
+        {"load init saw",
+         [&] {
+             world.controller.setRecordUndo(true);
+             world.files.loadInitSaw(5);
+         }},
+        {"clear all pads",
+         [&] {
+             world.undo.recordClearAllPadsUndo();
+             world.files.clearAllPads();
+         }},
+        {"init plugin",
+         [&] {
+             world.undo.recordInitPluginUndo();
+             world.files.resetAllPads();
+         }},
+    };
+    for (const Case& c : cases) {
+        expectUndoAndRedoRestore(c.action, c.name);
+    }
+}
+
+TEST_F(EditorUndoTest, ALoadedBankIsUndoneWithTheLastBankPathAndRedoneWithItsQuestion) {
+    const std::string bank = world.file("Groove.CorvaneBank");
+    world.padParameter(9, kAttackLevel).setNormalizedValueAll(0.77f);
+    const std::vector<uint8_t> bankState = world.state();
+    {
+        std::ofstream out(bank, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bankState.data()), std::streamsize(bankState.size()));
+    }
+    world.padParameter(9, kAttackLevel).setNormalizedValueAll(0.1f);
+    world.editor.lastBankPath = "/banks/Before.CorvaneBank";
+    const std::vector<uint8_t> before = world.state();
+
+    world.controller.setRecordUndo(true);
+    world.files.loadFileOnPad(0, 0, {bank, PadFileItem::kPresetOrBank});
+    ASSERT_STREQ(world.history.getStepName(0), "load bank Groove");
+    EXPECT_EQ(world.editor.lastBankPath, bank);
+    EXPECT_FLOAT_EQ(world.padParameter(9, kAttackLevel).getValueNormalized(), 0.77f);
+
+    world.undoOne();
+    EXPECT_EQ(world.state(), before);
+    EXPECT_EQ(world.editor.lastBankPath, "/banks/Before.CorvaneBank");
+
+    boxes.texts.clear();
+    boxes.answers = {kAnswerCancel};
+    world.redoOne();
+    EXPECT_EQ(boxes.texts, (std::vector<std::string>{"This overwrite all Pads!"}));
+    EXPECT_EQ(world.state(), before) << "a declined question loads nothing";
+    world.history.undoTo(0); // back below the step: the redo is offered again
+    world.redoOne();
+    EXPECT_FLOAT_EQ(world.padParameter(9, kAttackLevel).getValueNormalized(), 0.77f);
+    EXPECT_EQ(world.editor.lastBankPath, bank);
+}
+
+TEST_F(EditorUndoTest, MidiSettingStepsPutEveryPadBackAndTellTheFrameOnce) {
+    world.controller.setRecordUndo(true);
+    world.controller.setPadMidiChannel(3, 7);
+    ASSERT_EQ(world.history.getStepCount(), 1);
+    EXPECT_EQ(world.history.getStep(0)->type, CEditorUndo::kMidiChannelStep);
+
+    std::vector<int32_t> channels;
+    for (int32_t pad = 0; pad < world.controller.getPadCount(); ++pad) {
+        channels.push_back(world.controller.getPadAssignedMidiChannel(pad));
+    }
+    world.controller.setRecordUndo(true);
+    world.controller.setPadsMidiChannelsIncremental();
+    ASSERT_EQ(world.history.getStepCount(), 2);
+    EXPECT_EQ(world.history.getStep(1)->pad, -1);
+    std::vector<int32_t> incremental;
+    for (int32_t pad = 0; pad < world.controller.getPadCount(); ++pad) {
+        incremental.push_back(world.controller.getPadAssignedMidiChannel(pad));
+    }
+    ASSERT_NE(incremental, channels);
+
+    world.frame->messages.clear();
+    world.undoOne();
+    for (int32_t pad = 0; pad < world.controller.getPadCount(); ++pad) {
+        EXPECT_EQ(world.controller.getPadAssignedMidiChannel(pad), channels[size_t(pad)]) << pad;
+    }
+    EXPECT_EQ(world.frame->messages,
+              (std::vector<std::string>{"kPresetLoadStart", "kNotifyPadMidiChannelChanged", "kPresetLoadDone"}));
+    world.undoOne();
+    EXPECT_NE(world.controller.getPadAssignedMidiChannel(3), 7);
+    world.redoOne();
+    EXPECT_EQ(world.controller.getPadAssignedMidiChannel(3), 7);
+    world.redoOne();
+    EXPECT_EQ(world.controller.getPadAssignedMidiChannel(5), incremental[5]);
+    EXPECT_EQ(world.history.getStepCount(), 2);
+}
+
+TEST_F(EditorUndoTest, AParameterListStepSetsPlainValuesBackAndForth) {
+    Nubra::ParameterProperty& first = world.padParameter(2, 10);
+    Nubra::ParameterProperty& second = world.padParameter(2, 11);
+    const int32_t rows[] = {10, 11, kRowsPerPad + 3};
+    const float before[] = {first.getValue(), second.getValue(), 0.0f};
+    const float after[] = {first.getMin(), second.getMax(), 1.0f};
+    world.undo.recordParameterValuesUndo("paste Mod Envelope", 2, rows, after, before, 3);
+    first.setValue(after[0]);
+    second.setValue(after[1]);
+
+    world.undoOne();
+    EXPECT_FLOAT_EQ(first.getValue(), before[0]);
+    EXPECT_FLOAT_EQ(second.getValue(), before[1]);
+    world.redoOne();
+    EXPECT_FLOAT_EQ(first.getValue(), after[0]);
+    EXPECT_FLOAT_EQ(second.getValue(), after[1]);
+    EXPECT_STREQ(world.history.getStepName(0), "paste Mod Envelope");
+}
+
+TEST_F(EditorUndoTest, EveryUndoAndRedoIsBracketedByThePresetLoadMessages) {
+    gesture(world.padParameter(0, kAttackLevel), 0.2f);
+    gesture(world.padParameter(0, kAttackLevel), 0.4f);
+    world.history.undoTo(0);
+    world.redoOne();
+    const std::vector<std::string> one = {"kPresetLoadStart", "kPresetLoadDone"};
+    std::vector<std::string> expected;
+    for (int i = 0; i < 3; ++i) {
+        expected.insert(expected.end(), one.begin(), one.end());
+    }
+    EXPECT_EQ(world.frame->messages, expected);
+
+    // Without a window the steps still apply.
+    world.closeFrame();
+    world.redoOne();
+    EXPECT_FLOAT_EQ(world.padParameter(0, kAttackLevel).getValueNormalized(), 0.4f);
+}
+
+TEST_F(EditorUndoTest, TheTambraModeStepIsListedButChangesNothing) {
+    world.undo.recordTambraModeUndo(1);
+    const std::vector<uint8_t> before = world.state();
+    EXPECT_STREQ(world.history.getStepName(0), "activate Tambra mode");
+    world.undoOne();
+    world.redoOne();
+    EXPECT_EQ(world.state(), before);
+}
+
+} // namespace
