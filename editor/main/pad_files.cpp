@@ -9,6 +9,7 @@
 #include "engine/voice/sampler_pad.h"
 #include "framework/core/files.h"
 #include "framework/core/paths.h"
+#include "framework/core/registry.h"
 #include "framework/settings/settings_group_store.h"
 #include "framework/ui/message_box.h"
 #include "instrument/preferences/global_preferences.h"
@@ -45,6 +46,13 @@ bool writeStore(CSettingsGroupStore& store, const char* path) {
     int32_t size = 0;
     store.serialize(&bytes, &size);
     return path != nullptr && bytes != nullptr && size > 0 && writeWholeFile(path, bytes, size);
+}
+
+// The preference may be written by hand in any letter case.
+bool bankLoadOverride() {
+    std::string text;
+    readRegistryString(registryKeyPath(kRegistryVendor, kRegistryProduct).c_str(), "Bank Load Override", text, "");
+    return strcasecmp(text.c_str(), "TRUE") == 0;
 }
 
 std::string clipboardLocation() {
@@ -269,7 +277,7 @@ bool CPadFiles::loadBank(const char* path, bool ask) {
     if (path == nullptr || m_instrument == nullptr) {
         return false;
     }
-    if (ask && !getBankLoadOverride() &&
+    if (ask && !bankLoadOverride() &&
         !showMessageBox(m_editor.getEditorFrame(), kMessageKindOkCancel, kWarningTitle, "%s", kBankWarning)) {
         return false;
     }
