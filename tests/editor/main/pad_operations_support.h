@@ -45,14 +45,16 @@ public:
     bool busy = false;
 };
 
-// Answers every message box with the queued answers (OK when none is queued) and keeps the texts.
+// Answers every message box with the queued answers (else the confirming button: Yes or OK) and
+// keeps the texts.
 class ScriptedMessageBoxes {
 public:
     ScriptedMessageBoxes() {
         setMessageBoxHandler([this](const MessageBoxRequest& request) {
             texts.emplace_back(request.text.begin(), request.text.end());
             if (answers.empty()) {
-                return kAnswerOk;
+                const uint32_t buttons = request.type & kBoxButtonMask;
+                return buttons == kBoxYesNo || buttons == kBoxYesNoCancel ? kAnswerYes : kAnswerOk;
             }
             const int answer = answers.front();
             answers.erase(answers.begin());
