@@ -6,6 +6,8 @@
 #include "editor/main/pad_files_editor.h"
 #include "editor/main/preset_load_messages.h"
 #include "editor/main/undo_step_blocks.h"
+#include "engine/effects/fx_manager.h"
+#include "engine/effects/fx_type_table.h"
 #include "framework/core/paths.h"
 #include "framework/nubra/parameter_math.h"
 #include "framework/nubra/parameter_property.h"
@@ -17,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 namespace Tovik {
 
@@ -123,7 +126,28 @@ const char* const kMsgPadMidiNoteChanged = "kNotifyPadMidiNoteChanged";
 CEditorUndo::CEditorUndo(CDrumPadController& controller, CJTV_Sampler* instrument, IPadFilesEditor& editor)
     : m_controller(controller), m_instrument(instrument), m_data(controller.getEditorData()), m_editor(editor) {}
 
-CEditorUndo::~CEditorUndo() = default;
+CEditorUndo::~CEditorUndo() {
+    if (m_attachedToChains) {
+        for (int32_t pad = 0; pad < m_controller.getPadCount(); ++pad) {
+            if (CFXManager* chain = effectChain(pad)) {
+                chain->setEditor(nullptr);
+            }
+        }
+    }
+}
+
+void CEditorUndo::attachToEffectChains() {
+    for (int32_t pad = 0; pad < m_controller.getPadCount(); ++pad) {
+        if (CFXManager* chain = effectChain(pad)) {
+            chain->setEditor(this);
+        }
+    }
+    m_attachedToChains = true;
+}
+
+CFXManager* CEditorUndo::effectChain(int32_t pad) const {
+    return m_data != nullptr && m_controller.isPad(pad) ? m_data->getFXManager(pad) : nullptr;
+}
 
 void CEditorUndo::registerEditorProperty(Nubra::ParameterProperty* property) {
     if (property != nullptr &&
@@ -346,6 +370,51 @@ void CEditorUndo::recordAllPadsSetting(PadSetting setting, const int32_t* oldVal
     }
 }
 
+void CEditorUndo::recordAssignFXUndo(CFXManager* chain, int32_t padIndex, int32_t slot, int32_t newEffectId,
+                                     const void* slotSnapshot, int32_t snapshotSize) {
+    UndoBlocks::EffectAssign step;
+    step.pad = padIndex;
+    step.slot = slot;
+    step.newEffectId = newEffectId;
+    step.openEditorSlot = chain != nullptr ? chain->getOpenEditorSlot() : -1;
+    step.wasEmpty = slotSnapshot == nullptr || snapshotSize <= 0;
+    step.slotState = bytesOf(slotSnapshot, snapshotSize);
+    int32_t size = 0;
+    if (uint8_t* block = UndoBlocks::writeEffectAssign(step, &size)) {
+        const char* typeName = getEffectTypeName(newEffectId);
+        addUndoStep(kAssignFXStep, padIndex, block, size,
+                    (std::string("assign FX ") + (typeName != nullptr ? typeName : "")).c_str());
+    }
+}
+
+void CEditorUndo::recordFXChainUndo(CFXManager* chain, int32_t padIndex, const void* newState, int32_t newSize,
+                                    const void* oldState, int32_t oldSize) {
+    UndoBlocks::EffectChainLoad step;
+    step.pad = padIndex;
+    step.openEditorSlot = chain != nullptr ? chain->getOpenEditorSlot() : -1;
+    step.after = bytesOf(newState, newSize);
+    step.before = bytesOf(oldState, oldSize);
+    int32_t size = 0;
+    if (uint8_t* block = UndoBlocks::writeEffectChainLoad(step, &size)) {
+        addUndoStep(kFXChainStep, padIndex, block, size, "load FX channel strip");
+    }
+}
+
+void CEditorUndo::recordSwapFXSlotUndo(CFXManager* chain, int32_t padIndex, int32_t firstSlot, int32_t secondSlot,
+                                       const void* chainSnapshot, int32_t snapshotSize, int32_t kind) {
+    UndoBlocks::EffectSwap step;
+    step.pad = padIndex;
+    step.openEditorSlot = chain != nullptr ? chain->getOpenEditorSlot() : -1;
+    step.first = firstSlot;
+    step.second = secondSlot;
+    step.move = kind == 1;
+    step.chainBefore = bytesOf(chainSnapshot, snapshotSize);
+    int32_t size = 0;
+    if (uint8_t* block = UndoBlocks::writeEffectSwap(step, &size)) {
+        addUndoStep(kSwapFXSlotStep, padIndex, block, size, "swap fx slot");
+    }
+}
+
 void CEditorUndo::sendFrameMessage(const char* message) {
     if (CFrame* frame = m_editor.getEditorFrame()) {
         frame->notify(nullptr, message);
@@ -384,6 +453,11 @@ void CEditorUndo::applyUndoStep(CUndoStep* step, bool redo) {
         break;
     case kParameterListStep:
         applyParameterList(*step, redo);
+        break;
+    case kAssignFXStep:
+    case kFXChainStep:
+    case kSwapFXSlotStep:
+        applyEffectStep(*step, redo);
         break;
     default:
         break;
@@ -560,6 +634,68 @@ void CEditorUndo::applyParameterList(const CUndoStep& step, bool redo) {
             property->setValue(redo ? entry.after : entry.before);
         }
     }
+}
+
+namespace {
+
+// A stored chain or slot state as the group it was serialised from.
+std::unique_ptr<CSettingsGroupStore> storeOf(const std::vector<uint8_t>& bytes) {
+    auto store = std::make_unique<CSettingsGroupStore>();
+    if (!bytes.empty()) {
+        store->deserialize(bytes.data(), int32_t(bytes.size()));
+    }
+    return store;
+}
+
+} // namespace
+
+void CEditorUndo::applyEffectStep(const CUndoStep& step, bool redo) {
+    // The chain comes from the step's pad, never from an address kept in the block.
+    CFXManager* chain = effectChain(step.pad);
+    if (chain == nullptr) {
+        return;
+    }
+    chain->setRecordUndo(false);
+    switch (step.type) {
+    case kAssignFXStep: {
+        UndoBlocks::EffectAssign assign;
+        if (!UndoBlocks::readEffectAssign(step.data, step.size, assign)) {
+            return;
+        }
+        if (redo) {
+            chain->setSlotEffect(assign.slot, assign.newEffectId, nullptr);
+        } else if (assign.wasEmpty) {
+            chain->setSlotEffect(assign.slot, 0, nullptr);
+        } else {
+            chain->restoreSlot(assign.slot, storeOf(assign.slotState).get());
+        }
+        break;
+    }
+    case kFXChainStep: {
+        UndoBlocks::EffectChainLoad load;
+        if (UndoBlocks::readEffectChainLoad(step.data, step.size, load)) {
+            chain->loadState(storeOf(redo ? load.after : load.before).get());
+        }
+        break;
+    }
+    case kSwapFXSlotStep: {
+        UndoBlocks::EffectSwap swap;
+        if (!UndoBlocks::readEffectSwap(step.data, step.size, swap)) {
+            return;
+        }
+        if (!redo) {
+            chain->loadState(storeOf(swap.chainBefore).get());
+        } else if (swap.move) {
+            chain->moveSlot(swap.first, swap.second);
+        } else {
+            chain->swapSlots(swap.first, swap.second);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    chain->setRecordUndo(false);
 }
 
 } // namespace Tovik

@@ -11,11 +11,13 @@
 
 #include "editor/main/pad_setting_undo.h"
 #include "editor/main/undo_history.h"
+#include "engine/effects/fx_undo_recorder.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+class CFXManager;
 class CJTV_Sampler;
 class IEditorDataInterface;
 
@@ -34,7 +36,7 @@ extern const char* const kMsgPadMidiModeChanged;    // "kNotifyPadMidiModeChange
 extern const char* const kMsgPadMidiChannelChanged; // "kNotifyPadMidiChannelChanged"
 extern const char* const kMsgPadMidiNoteChanged;    // "kNotifyPadMidiNoteChanged"
 
-class CEditorUndo : public IUndoAbleObject, public IPadSettingUndoRecorder {
+class CEditorUndo : public IUndoAbleObject, public IPadSettingUndoRecorder, public IFXUndoRecorder {
 public:
     enum StepType : int32_t {
         kParameterStep = 0,
@@ -46,6 +48,9 @@ public:
         kMidiChannelStep = 7,
         kDrumKitNoteStep = 8,
         kPadOutputStep = 9,
+        kAssignFXStep = 13,
+        kFXChainStep = 14,
+        kSwapFXSlotStep = 16,
         kInitPadStep = 19,
         kClearSampleStep = 20,
         kClearAllPadsStep = 21,
@@ -62,6 +67,10 @@ public:
     ~CEditorUndo() override;
     CEditorUndo(const CEditorUndo&) = delete;
     CEditorUndo& operator=(const CEditorUndo&) = delete;
+
+    // Installs these steps as the undo recorder of every pad's effect chain; the destructor takes
+    // them out again.
+    void attachToEffectChains();
 
     // The redo side of the pad steps runs the pad operations again.
     void setPadFiles(CPadFiles* files) { m_padFiles = files; }
@@ -97,6 +106,14 @@ public:
     void recordAllPadsSetting(PadSetting setting, const int32_t* oldValues, const int32_t* newValues, int32_t count,
                               const char* stepName) override;
 
+    // IFXUndoRecorder. The chain is found again by its pad when a step is applied.
+    void recordAssignFXUndo(CFXManager* chain, int32_t padIndex, int32_t slot, int32_t newEffectId,
+                            const void* slotSnapshot, int32_t snapshotSize) override;
+    void recordFXChainUndo(CFXManager* chain, int32_t padIndex, const void* newState, int32_t newSize,
+                           const void* oldState, int32_t oldSize) override;
+    void recordSwapFXSlotUndo(CFXManager* chain, int32_t padIndex, int32_t firstSlot, int32_t secondSlot,
+                              const void* chainSnapshot, int32_t snapshotSize, int32_t kind) override;
+
     // IUndoAbleObject
     void applyUndoStep(CUndoStep* step, bool redo) override;
     void releaseUndoStep(CUndoStep*) override {}
@@ -120,6 +137,8 @@ private:
     void applyInstrumentSnapshot(const CUndoStep& step, bool redo);
     void applyMidiSettings(const CUndoStep& step, bool redo);
     void applyParameterList(const CUndoStep& step, bool redo);
+    void applyEffectStep(const CUndoStep& step, bool redo);
+    CFXManager* effectChain(int32_t pad) const;
     void sendFrameMessage(const char* message);
 
     CDrumPadController& m_controller;
@@ -130,6 +149,7 @@ private:
     std::vector<PendingEdit> m_pending;
     std::vector<Nubra::ParameterProperty*> m_editorProperties;
     std::string m_undoName;
+    bool m_attachedToChains = false;
 };
 
 } // namespace Tovik

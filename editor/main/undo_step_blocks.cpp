@@ -231,4 +231,115 @@ bool readParameterList(const uint8_t* data, int32_t size, ParameterList& list) {
     return true;
 }
 
+namespace {
+
+constexpr int32_t kEffectHeader = 32;
+constexpr int32_t kChainLoadHeader = 28;
+
+// The n bytes behind a header, when the block holds them.
+bool tail(const uint8_t* data, int32_t size, int32_t header, int32_t n, std::vector<uint8_t>& out) {
+    if (n < 0 || n > size - header) {
+        return false;
+    }
+    out.assign(data + header, data + header + n);
+    return true;
+}
+
+} // namespace
+
+uint8_t* writeEffectAssign(const EffectAssign& step, int32_t* size) {
+    uint8_t* block = allocate(kEffectHeader + int64_t(step.slotState.size()), size);
+    if (block == nullptr) {
+        return nullptr;
+    }
+    writeLE32(block + 8, step.pad);
+    writeLE32(block + 12, step.slot);
+    writeLE32(block + 16, step.newEffectId);
+    writeLE32(block + 20, step.openEditorSlot);
+    block[24] = step.wasEmpty ? 1 : 0;
+    writeLE32(block + 28, int32_t(step.slotState.size()));
+    if (!step.slotState.empty()) {
+        std::memcpy(block + kEffectHeader, step.slotState.data(), step.slotState.size());
+    }
+    return block;
+}
+
+bool readEffectAssign(const uint8_t* data, int32_t size, EffectAssign& step) {
+    if (data == nullptr || size < kEffectHeader) {
+        return false;
+    }
+    step.pad = readLE32(data + 8);
+    step.slot = readLE32(data + 12);
+    step.newEffectId = readLE32(data + 16);
+    step.openEditorSlot = readLE32(data + 20);
+    step.wasEmpty = data[24] != 0;
+    return tail(data, size, kEffectHeader, readLE32(data + 28), step.slotState);
+}
+
+uint8_t* writeEffectChainLoad(const EffectChainLoad& step, int32_t* size) {
+    const int64_t a = int64_t(step.after.size());
+    const int64_t b = int64_t(step.before.size());
+    uint8_t* block = allocate(a + b + 32, size);
+    if (block == nullptr) {
+        return nullptr;
+    }
+    writeLE32(block + 8, step.pad);
+    writeLE32(block + 12, step.openEditorSlot);
+    writeLE32(block + 16, int32_t(a));
+    writeLE32(block + 20, int32_t(b));
+    writeLE32(block + 24, int32_t(a));
+    if (a > 0) {
+        std::memcpy(block + kChainLoadHeader, step.after.data(), size_t(a));
+    }
+    if (b > 0) {
+        std::memcpy(block + kChainLoadHeader + a, step.before.data(), size_t(b));
+    }
+    return block;
+}
+
+bool readEffectChainLoad(const uint8_t* data, int32_t size, EffectChainLoad& step) {
+    if (data == nullptr || size < kChainLoadHeader) {
+        return false;
+    }
+    step.pad = readLE32(data + 8);
+    step.openEditorSlot = readLE32(data + 12);
+    const int32_t a = readLE32(data + 16);
+    const int32_t b = readLE32(data + 20);
+    if (a < 0 || b < 0 || int64_t(a) + b > int64_t(size) - kChainLoadHeader) {
+        return false;
+    }
+    step.after.assign(data + kChainLoadHeader, data + kChainLoadHeader + a);
+    step.before.assign(data + kChainLoadHeader + a, data + kChainLoadHeader + a + b);
+    return true;
+}
+
+uint8_t* writeEffectSwap(const EffectSwap& step, int32_t* size) {
+    uint8_t* block = allocate(kEffectHeader + int64_t(step.chainBefore.size()), size);
+    if (block == nullptr) {
+        return nullptr;
+    }
+    writeLE32(block + 8, step.pad);
+    writeLE32(block + 12, step.openEditorSlot);
+    writeLE32(block + 16, step.first);
+    writeLE32(block + 20, step.second);
+    block[24] = step.move ? 1 : 0;
+    writeLE32(block + 28, int32_t(step.chainBefore.size()));
+    if (!step.chainBefore.empty()) {
+        std::memcpy(block + kEffectHeader, step.chainBefore.data(), step.chainBefore.size());
+    }
+    return block;
+}
+
+bool readEffectSwap(const uint8_t* data, int32_t size, EffectSwap& step) {
+    if (data == nullptr || size < kEffectHeader) {
+        return false;
+    }
+    step.pad = readLE32(data + 8);
+    step.openEditorSlot = readLE32(data + 12);
+    step.first = readLE32(data + 16);
+    step.second = readLE32(data + 20);
+    step.move = data[24] != 0;
+    return tail(data, size, kEffectHeader, readLE32(data + 28), step.chainBefore);
+}
+
 } // namespace UndoBlocks

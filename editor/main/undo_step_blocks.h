@@ -17,6 +17,13 @@
 //   72 sixteen values after.
 // Parameter list (type 29): 0 pad, 4 count, 8 + 12 k: pad-local index, value after, value before
 //   (plain values); twelve zero bytes at the end.
+// Effect slot assignment (type 13): 0 address of the chain (8, zero: the chain is found by its
+//   pad), 8 pad, 12 slot, 16 id of the new effect, 20 open-editor slot, 24 one byte, 1 when the
+//   slot was empty, 28 n, 32 n bytes of the slot's state before.
+// Effect chain load (type 14): 0 address (8, zero), 8 pad, 12 open-editor slot, 16 a, 20 b, 24 a,
+//   28 a bytes of the chain after, 28 + a b bytes of the chain before, four zero bytes.
+// Effect swap or move (type 16): 0 address (8, zero), 8 pad, 12 open-editor slot, 16 first slot,
+//   20 second slot, 24 one byte, 1 for a move, 28 n, 32 n bytes of the chain before.
 // Readers return false for a block too short for what it claims; they never read past its size.
 
 #include <cstdint>
@@ -78,6 +85,31 @@ struct ParameterList {
     std::vector<ParameterListEntry> entries;
 };
 
+struct EffectAssign {
+    int32_t pad = 0;
+    int32_t slot = 0;
+    int32_t newEffectId = 0;
+    int32_t openEditorSlot = -1;
+    bool wasEmpty = true;
+    std::vector<uint8_t> slotState;
+};
+
+struct EffectChainLoad {
+    int32_t pad = 0;
+    int32_t openEditorSlot = -1;
+    std::vector<uint8_t> after;
+    std::vector<uint8_t> before;
+};
+
+struct EffectSwap {
+    int32_t pad = 0;
+    int32_t openEditorSlot = -1;
+    int32_t first = 0;
+    int32_t second = 0;
+    bool move = false;
+    std::vector<uint8_t> chainBefore;
+};
+
 // Each writer returns a block from IUndoAbleObject::allocUndoData and its size; null when the
 // block could not be allocated.
 uint8_t* writeParameterBlock(const std::vector<ParameterRecord>& records, int32_t* size);
@@ -94,5 +126,14 @@ bool readMidiSettings(const uint8_t* data, int32_t size, MidiSettings& settings)
 
 uint8_t* writeParameterList(const ParameterList& list, int32_t* size);
 bool readParameterList(const uint8_t* data, int32_t size, ParameterList& list);
+
+uint8_t* writeEffectAssign(const EffectAssign& step, int32_t* size);
+bool readEffectAssign(const uint8_t* data, int32_t size, EffectAssign& step);
+
+uint8_t* writeEffectChainLoad(const EffectChainLoad& step, int32_t* size);
+bool readEffectChainLoad(const uint8_t* data, int32_t size, EffectChainLoad& step);
+
+uint8_t* writeEffectSwap(const EffectSwap& step, int32_t* size);
+bool readEffectSwap(const uint8_t* data, int32_t size, EffectSwap& step);
 
 } // namespace UndoBlocks

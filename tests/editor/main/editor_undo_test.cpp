@@ -2,9 +2,12 @@
 #include "editor/main/editor_undo.h"
 
 #include "editor/main/undo_step_blocks.h"
+#include "engine/effects/fx_manager.h"
 #include "engine/voice/sampler_pad.h"
 #include "framework/nubra/parameter_math.h"
 #include "tests/editor/main/pad_operations_support.h"
+
+#include "engine/effects/fx_type_table.h"
 
 #include <gtest/gtest.h>
 
@@ -308,6 +311,63 @@ TEST_F(EditorUndoTest, EveryUndoAndRedoIsBracketedByThePresetLoadMessages) {
     world.closeFrame();
     world.redoOne();
     EXPECT_FLOAT_EQ(world.padParameter(0, kAttackLevel).getValueNormalized(), 0.4f);
+}
+
+TEST_F(EditorUndoTest, EffectChainEditsAreUndoneAndRedoneOnTheChainOfTheirPad) {
+    world.undo.attachToEffectChains();
+    CFXManager* chain = world.controller.getFXManager(5);
+    ASSERT_NE(chain, nullptr);
+    std::vector<int32_t> ids;
+    for (const FXTypeListEntry& type : chain->buildEffectTypeList()) {
+        if (type.available && type.id > 0 && ids.size() < 2 && chain->setSlotEffect(7, type.id, nullptr)) {
+            ids.push_back(type.id);
+        }
+    }
+    chain->setSlotEffect(7, 0, nullptr);
+    ASSERT_EQ(ids.size(), 2u);
+    const std::string chainFile = world.file("strip.corvaneFX");
+
+    struct Case {
+        std::string name;
+        std::function<void()> prepare;
+        std::function<void()> action;
+    };
+    const Case cases[] = {
+        {std::string("assign FX ") + getEffectTypeName(ids[0]), [] {},
+         [&] {
+             chain->setRecordUndo(true);
+             chain->setSlotEffect(2, ids[0], nullptr);
+         }},
+        {std::string("assign FX ") + getEffectTypeName(ids[1]), [] {},
+         [&] {
+             chain->setRecordUndo(true);
+             chain->setSlotEffect(2, ids[1], nullptr); // over the effect already there
+         }},
+        {"swap fx slot", [&] { chain->setSlotEffect(4, ids[0], nullptr); },
+         [&] {
+             chain->setRecordUndo(true);
+             chain->swapSlots(2, 4);
+         }},
+        {"swap fx slot", [] {},
+         [&] {
+             chain->setRecordUndo(true);
+             chain->moveSlot(4, 0);
+         }},
+        {"load FX channel strip",
+         [&] {
+             ASSERT_TRUE(world.files.saveFXChainPreset(5, chainFile.c_str()));
+             chain->setSlotEffect(6, ids[1], nullptr);
+         },
+         [&] {
+             chain->setRecordUndo(true);
+             world.files.loadFXChainPreset(5, chainFile.c_str());
+         }},
+    };
+    for (const Case& c : cases) {
+        c.prepare();
+        expectUndoAndRedoRestore(c.action, c.name.c_str());
+        EXPECT_EQ(world.history.getStep(world.history.getPosition())->pad, 5) << c.name;
+    }
 }
 
 TEST_F(EditorUndoTest, TheTambraModeStepIsListedButChangesNothing) {
