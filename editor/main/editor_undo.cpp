@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/main/editor_undo.h"
 
+#include "content/samples/empty_sample.h"
+#include "content/store/sample_store.h"
 #include "editor/main/drum_pad_controller.h"
 #include "editor/main/pad_files.h"
 #include "editor/main/pad_files_editor.h"
@@ -8,6 +10,9 @@
 #include "editor/main/undo_step_blocks.h"
 #include "engine/effects/fx_manager.h"
 #include "engine/effects/fx_type_table.h"
+#include "engine/modulation/pattern_arp.h"
+#include "engine/modulation/trance_gate.h"
+#include "engine/voice/sampler_pad.h"
 #include "framework/core/paths.h"
 #include "framework/nubra/parameter_math.h"
 #include "framework/nubra/parameter_property.h"
@@ -122,6 +127,8 @@ std::vector<uint8_t> bytesOf(const void* data, int32_t size) {
 const char* const kMsgPadMidiModeChanged = "kNotifyPadMidiModeChanged";
 const char* const kMsgPadMidiChannelChanged = "kNotifyPadMidiChannelChanged";
 const char* const kMsgPadMidiNoteChanged = "kNotifyPadMidiNoteChanged";
+const char* const kMsgArpPatternChanged = "kNotifyArpPatternChanged";
+const char* const kMsgTGPatternChanged = "kNotifyTGPatternChanged";
 
 CEditorUndo::CEditorUndo(CDrumPadController& controller, CJTV_Sampler* instrument, IPadFilesEditor& editor)
     : m_controller(controller), m_instrument(instrument), m_data(controller.getEditorData()), m_editor(editor) {}
@@ -415,6 +422,93 @@ void CEditorUndo::recordSwapFXSlotUndo(CFXManager* chain, int32_t padIndex, int3
     }
 }
 
+void CEditorUndo::fillSamplePaths(uint8_t* block, int32_t half) {
+    for (int32_t pad = 0; pad < m_controller.getPadCount() && pad < UndoBlocks::kSamplePads; ++pad) {
+        for (int32_t layer = 0; layer < 2; ++layer) {
+            ISample* sample = m_data != nullptr ? m_data->getPadSample(pad, layer) : nullptr;
+            const bool empty = sample == nullptr || sample == &g_emptySample;
+            UndoBlocks::putSamplePath(block, half, pad, layer, empty ? std::string() : sample->getPath());
+        }
+    }
+}
+
+uint8_t* CEditorUndo::beginAllSamplesUndo() {
+    uint8_t* block = allocUndoData(UndoBlocks::kAllSamplesSize);
+    if (block != nullptr) {
+        fillSamplePaths(block, 0);
+    }
+    return block;
+}
+
+void CEditorUndo::commitAllSamplesUndo(uint8_t* block, const char* name) {
+    if (block == nullptr) {
+        return;
+    }
+    fillSamplePaths(block, 1);
+    addUndoStep(kAllSamplesStep, -1, block, UndoBlocks::kAllSamplesSize, name);
+}
+
+void CEditorUndo::fillArpPattern(uint8_t* block, int32_t half, int32_t pad) {
+    CPatternArp* arp = m_controller.getPatternArp(pad);
+    if (arp == nullptr) {
+        return;
+    }
+    std::vector<UndoBlocks::ArpPatternStep> steps;
+    for (int32_t i = 0; i < UndoBlocks::kArpSteps; ++i) {
+        const ArpStep step = arp->getStep(i);
+        steps.push_back({step.index, step.on, step.semitoneOffset, step.octaveOffset, step.velocity, step.length});
+    }
+    UndoBlocks::putArpPattern(block, half, steps);
+}
+
+void CEditorUndo::fillTGPattern(uint8_t* block, int32_t half, int32_t pad) {
+    CTranceGate* gate = m_controller.getTranceGate(pad);
+    if (gate == nullptr) {
+        return;
+    }
+    const TranceGatePattern& pattern = gate->getEditPattern();
+    std::vector<std::vector<UndoBlocks::TGPatternStep>> lanes(2);
+    for (size_t lane = 0; lane < 2; ++lane) {
+        for (int32_t i = 0; i < UndoBlocks::kTGLaneSteps && i < TranceGatePattern::kStepCapacity; ++i) {
+            const TranceGateStep& step = pattern.lanes[lane][size_t(i)];
+            lanes[lane].push_back({step.on != 0, step.level, step.secondLevel, step.link != 0, step.linkLevel});
+        }
+    }
+    UndoBlocks::putTGPattern(block, half, lanes);
+}
+
+uint8_t* CEditorUndo::beginArpPatternUndo(int32_t pad) {
+    uint8_t* block = allocUndoData(2 * UndoBlocks::kArpPatternSize);
+    if (block != nullptr) {
+        fillArpPattern(block, 0, pad);
+    }
+    return block;
+}
+
+void CEditorUndo::commitArpPatternUndo(uint8_t* block, int32_t pad, const char* name) {
+    if (block == nullptr) {
+        return;
+    }
+    fillArpPattern(block, 1, pad);
+    addUndoStep(kArpPatternStep, pad, block, 2 * UndoBlocks::kArpPatternSize, name);
+}
+
+uint8_t* CEditorUndo::beginTGPatternUndo(int32_t pad) {
+    uint8_t* block = allocUndoData(2 * UndoBlocks::kTGPatternSize);
+    if (block != nullptr) {
+        fillTGPattern(block, 0, pad);
+    }
+    return block;
+}
+
+void CEditorUndo::commitTGPatternUndo(uint8_t* block, int32_t pad, const char* name) {
+    if (block == nullptr) {
+        return;
+    }
+    fillTGPattern(block, 1, pad);
+    addUndoStep(kTGPatternStep, pad, block, 2 * UndoBlocks::kTGPatternSize, name);
+}
+
 void CEditorUndo::sendFrameMessage(const char* message) {
     if (CFrame* frame = m_editor.getEditorFrame()) {
         frame->notify(nullptr, message);
@@ -458,6 +552,13 @@ void CEditorUndo::applyUndoStep(CUndoStep* step, bool redo) {
     case kFXChainStep:
     case kSwapFXSlotStep:
         applyEffectStep(*step, redo);
+        break;
+    case kAllSamplesStep:
+        applyAllSamples(*step, redo);
+        break;
+    case kArpPatternStep:
+    case kTGPatternStep:
+        applyPattern(*step, redo);
         break;
     default:
         break;
@@ -648,6 +749,67 @@ std::unique_ptr<CSettingsGroupStore> storeOf(const std::vector<uint8_t>& bytes) 
 }
 
 } // namespace
+
+void CEditorUndo::applyAllSamples(const CUndoStep& step, bool redo) {
+    CSampleStore* store = m_data != nullptr ? m_data->getSampleStore() : nullptr;
+    if (step.data == nullptr || step.size < UndoBlocks::kAllSamplesSize || store == nullptr) {
+        return;
+    }
+    const int32_t target = redo ? 1 : 0;
+    for (int32_t pad = 0; pad < m_controller.getPadCount() && pad < UndoBlocks::kSamplePads; ++pad) {
+        for (int32_t layer = 0; layer < 2; ++layer) {
+            const std::string wanted = UndoBlocks::getSamplePath(step.data, target, pad, layer);
+            const std::string other = UndoBlocks::getSamplePath(step.data, 1 - target, pad, layer);
+            if (wanted == other || wanted.empty()) {
+                continue;
+            }
+            CSamplerPad* p = m_controller.getPad(pad);
+            if (p == nullptr) {
+                continue;
+            }
+            // A sample that no longer loads leaves the layer as it is.
+            if (ISample* sample = store->loadSample(wanted)) {
+                p->setSample(layer, sample);
+                sample->release();
+                m_controller.refreshPadSample(pad, layer);
+                m_controller.invalidatePadPreviews(pad);
+            }
+        }
+    }
+    m_controller.notifyPadDataChanged();
+}
+
+void CEditorUndo::applyPattern(const CUndoStep& step, bool redo) {
+    const int32_t half = redo ? 1 : 0;
+    if (step.type == kArpPatternStep) {
+        CPatternArp* arp = m_controller.getPatternArp(step.pad);
+        if (arp == nullptr || step.data == nullptr || step.size < 2 * UndoBlocks::kArpPatternSize) {
+            return;
+        }
+        const std::vector<UndoBlocks::ArpPatternStep> steps = UndoBlocks::getArpPattern(step.data, half);
+        for (int32_t i = 0; i < int32_t(steps.size()); ++i) {
+            const UndoBlocks::ArpPatternStep& s = steps[size_t(i)];
+            arp->setStep(i, ArpStep{s.index, s.on, s.semitoneOffset, s.octaveOffset, s.velocity, s.length});
+        }
+        sendFrameMessage(kMsgArpPatternChanged);
+        return;
+    }
+    CTranceGate* gate = m_controller.getTranceGate(step.pad);
+    if (gate == nullptr || step.data == nullptr || step.size < 2 * UndoBlocks::kTGPatternSize) {
+        return;
+    }
+    const auto lanes = UndoBlocks::getTGPattern(step.data, half);
+    TranceGatePattern pattern = gate->getEditPattern();
+    for (size_t lane = 0; lane < 2; ++lane) {
+        for (size_t i = 0; i < lanes[lane].size() && i < size_t(TranceGatePattern::kStepCapacity); ++i) {
+            const UndoBlocks::TGPatternStep& s = lanes[lane][i];
+            pattern.lanes[lane][i] =
+                TranceGateStep{uint8_t(s.on ? 1 : 0), s.level, s.secondLevel, s.link ? 1 : 0, s.linkLevel};
+        }
+    }
+    gate->setPattern(pattern);
+    sendFrameMessage(kMsgTGPatternChanged);
+}
 
 void CEditorUndo::applyEffectStep(const CUndoStep& step, bool redo) {
     // The chain comes from the step's pad, never from an address kept in the block.

@@ -35,6 +35,8 @@ class IPadFilesEditor;
 extern const char* const kMsgPadMidiModeChanged;    // "kNotifyPadMidiModeChanged"
 extern const char* const kMsgPadMidiChannelChanged; // "kNotifyPadMidiChannelChanged"
 extern const char* const kMsgPadMidiNoteChanged;    // "kNotifyPadMidiNoteChanged"
+extern const char* const kMsgArpPatternChanged;     // "kNotifyArpPatternChanged"
+extern const char* const kMsgTGPatternChanged;      // "kNotifyTGPatternChanged"
 
 class CEditorUndo : public IUndoAbleObject, public IPadSettingUndoRecorder, public IFXUndoRecorder {
 public:
@@ -56,6 +58,9 @@ public:
         kClearAllPadsStep = 21,
         kInitPluginStep = 22,
         kInitSawStep = 23,
+        kAllSamplesStep = 24,
+        kArpPatternStep = 25,
+        kTGPatternStep = 26,
         kParameterListStep = 29,
     };
     static constexpr const char* kParameterStepName = "param. change: ";
@@ -100,6 +105,15 @@ public:
     void recordParameterValuesUndo(const char* name, int32_t pad, const int32_t* indices, const float* after,
                                    const float* before, int32_t count);
 
+    // Two-part steps: begin takes the state before and returns the block (free it with delete[]
+    // when the action is dropped); commit adds the state after and records it.
+    uint8_t* beginAllSamplesUndo();
+    void commitAllSamplesUndo(uint8_t* block, const char* name);
+    uint8_t* beginArpPatternUndo(int32_t pad);
+    void commitArpPatternUndo(uint8_t* block, int32_t pad, const char* name);
+    uint8_t* beginTGPatternUndo(int32_t pad);
+    void commitTGPatternUndo(uint8_t* block, int32_t pad, const char* name);
+
     // IPadSettingUndoRecorder
     void recordPadSetting(PadSetting setting, int32_t pad, int32_t oldValue, int32_t newValue,
                           const char* stepName) override;
@@ -138,6 +152,11 @@ private:
     void applyMidiSettings(const CUndoStep& step, bool redo);
     void applyParameterList(const CUndoStep& step, bool redo);
     void applyEffectStep(const CUndoStep& step, bool redo);
+    void applyAllSamples(const CUndoStep& step, bool redo);
+    void applyPattern(const CUndoStep& step, bool redo);
+    void fillSamplePaths(uint8_t* block, int32_t half);
+    void fillArpPattern(uint8_t* block, int32_t half, int32_t pad);
+    void fillTGPattern(uint8_t* block, int32_t half, int32_t pad);
     CFXManager* effectChain(int32_t pad) const;
     void sendFrameMessage(const char* message);
 

@@ -342,4 +342,62 @@ bool readEffectSwap(const uint8_t* data, int32_t size, EffectSwap& step) {
     return tail(data, size, kEffectHeader, readLE32(data + 28), step.chainBefore);
 }
 
+void putSamplePath(uint8_t* block, int32_t half, int32_t pad, int32_t layer, const std::string& path) {
+    putText(block + kAllSamplesHalf * half + kSamplePadEntry * pad + kSamplePathField * layer, kSamplePathField, path);
+}
+
+std::string getSamplePath(const uint8_t* block, int32_t half, int32_t pad, int32_t layer) {
+    return getText(block + kAllSamplesHalf * half + kSamplePadEntry * pad + kSamplePathField * layer, kSamplePathField);
+}
+
+void putArpPattern(uint8_t* block, int32_t half, const std::vector<ArpPatternStep>& steps) {
+    uint8_t* base = block + kArpPatternSize * half;
+    for (size_t i = 0; i < steps.size() && i < size_t(kArpSteps); ++i) {
+        uint8_t* p = base + kPatternStepSize * i;
+        writeLE32(p, steps[i].index);
+        p[4] = steps[i].on;
+        p[5] = uint8_t(steps[i].semitoneOffset);
+        p[6] = uint8_t(steps[i].octaveOffset);
+        putFloat(p + 8, steps[i].velocity);
+        putFloat(p + 12, steps[i].length);
+    }
+}
+
+std::vector<ArpPatternStep> getArpPattern(const uint8_t* block, int32_t half) {
+    std::vector<ArpPatternStep> steps(kArpSteps);
+    const uint8_t* base = block + kArpPatternSize * half;
+    for (int32_t i = 0; i < kArpSteps; ++i) {
+        const uint8_t* p = base + kPatternStepSize * i;
+        steps[size_t(i)] = {readLE32(p), p[4], int8_t(p[5]), int8_t(p[6]), getFloat(p + 8), getFloat(p + 12)};
+    }
+    return steps;
+}
+
+void putTGPattern(uint8_t* block, int32_t half, const std::vector<std::vector<TGPatternStep>>& lanes) {
+    uint8_t* base = block + kTGPatternSize * half;
+    for (size_t lane = 0; lane < lanes.size() && lane < 2; ++lane) {
+        for (size_t i = 0; i < lanes[lane].size() && i < size_t(kTGLaneSteps); ++i) {
+            const TGPatternStep& step = lanes[lane][i];
+            uint8_t* p = base + kPatternStepSize * (lane * kTGLaneSteps + i);
+            putFloat(p, step.level);
+            putFloat(p + 4, step.secondLevel);
+            putFloat(p + 8, step.linkLevel);
+            p[12] = step.on ? 1 : 0;
+            p[13] = step.link ? 1 : 0;
+        }
+    }
+}
+
+std::vector<std::vector<TGPatternStep>> getTGPattern(const uint8_t* block, int32_t half) {
+    std::vector<std::vector<TGPatternStep>> lanes(2, std::vector<TGPatternStep>(kTGLaneSteps));
+    const uint8_t* base = block + kTGPatternSize * half;
+    for (size_t lane = 0; lane < 2; ++lane) {
+        for (size_t i = 0; i < size_t(kTGLaneSteps); ++i) {
+            const uint8_t* p = base + kPatternStepSize * (lane * kTGLaneSteps + i);
+            lanes[lane][i] = {p[12] != 0, getFloat(p), getFloat(p + 4), p[13] != 0, getFloat(p + 8)};
+        }
+    }
+    return lanes;
+}
+
 } // namespace UndoBlocks

@@ -24,6 +24,14 @@
 //   28 a bytes of the chain after, 28 + a b bytes of the chain before, four zero bytes.
 // Effect swap or move (type 16): 0 address (8, zero), 8 pad, 12 open-editor slot, 16 first slot,
 //   20 second slot, 24 one byte, 1 for a move, 28 n, 32 n bytes of the chain before.
+// All samples (type 24), 65,536 bytes: the half before the action, then the half after it; each
+//   half one 2048-byte entry per pad (16): the path of layer A (1024), then of layer B (1024).
+// Arpeggiator pattern (type 25), 1024 bytes: the pattern before (512), then after (512); a
+//   pattern is 32 steps of 16 bytes: 0 index, 4 on, 5 semitone offset, 6 octave offset, 7 zero,
+//   8 velocity, 12 length.
+// Trance-gate pattern (type 26), 8192 bytes: before (4096), then after (4096); a pattern is two
+//   lanes of 128 steps of 16 bytes: 0 level, 4 second level, 8 link level, 12 on, 13 link (1
+//   when linked), 14 two zero bytes.
 // Readers return false for a block too short for what it claims; they never read past its size.
 
 #include <cstdint>
@@ -109,6 +117,45 @@ struct EffectSwap {
     bool move = false;
     std::vector<uint8_t> chainBefore;
 };
+
+inline constexpr int32_t kAllSamplesSize = 65536;
+inline constexpr int32_t kAllSamplesHalf = 32768;
+inline constexpr int32_t kSamplePadEntry = 2048;
+inline constexpr int32_t kSamplePathField = 1024;
+inline constexpr int32_t kSamplePads = 16;
+inline constexpr int32_t kArpPatternSize = 512;
+inline constexpr int32_t kArpSteps = 32;
+inline constexpr int32_t kTGPatternSize = 4096;
+inline constexpr int32_t kTGLaneSteps = 128;
+inline constexpr int32_t kPatternStepSize = 16;
+
+struct ArpPatternStep {
+    int32_t index = 0;
+    uint8_t on = 1;
+    int8_t semitoneOffset = 0;
+    int8_t octaveOffset = 0;
+    float velocity = 1.0f;
+    float length = 1.0f;
+};
+
+struct TGPatternStep {
+    bool on = true;
+    float level = 1.0f;
+    float secondLevel = 1.0f;
+    bool link = false;
+    float linkLevel = 1.0f;
+};
+
+// half 0 before, 1 after; the path is cut to 1023 bytes.
+void putSamplePath(uint8_t* block, int32_t half, int32_t pad, int32_t layer, const std::string& path);
+std::string getSamplePath(const uint8_t* block, int32_t half, int32_t pad, int32_t layer);
+
+// A pattern into one half (0 before, 1 after) of its block, and back.
+void putArpPattern(uint8_t* block, int32_t half, const std::vector<ArpPatternStep>& steps);
+std::vector<ArpPatternStep> getArpPattern(const uint8_t* block, int32_t half);
+// lanes[lane][step]
+void putTGPattern(uint8_t* block, int32_t half, const std::vector<std::vector<TGPatternStep>>& lanes);
+std::vector<std::vector<TGPatternStep>> getTGPattern(const uint8_t* block, int32_t half);
 
 // Each writer returns a block from IUndoAbleObject::allocUndoData and its size; null when the
 // block could not be allocated.

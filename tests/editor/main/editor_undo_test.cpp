@@ -3,6 +3,8 @@
 
 #include "editor/main/undo_step_blocks.h"
 #include "engine/effects/fx_manager.h"
+#include "engine/modulation/pattern_arp.h"
+#include "engine/modulation/trance_gate.h"
 #include "engine/voice/sampler_pad.h"
 #include "framework/nubra/parameter_math.h"
 #include "tests/editor/main/pad_operations_support.h"
@@ -11,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -368,6 +372,72 @@ TEST_F(EditorUndoTest, EffectChainEditsAreUndoneAndRedoneOnTheChainOfTheirPad) {
         expectUndoAndRedoRestore(c.action, c.name.c_str());
         EXPECT_EQ(world.history.getStep(world.history.getPosition())->pad, 5) << c.name;
     }
+}
+
+TEST_F(EditorUndoTest, AGlobalSampleStepReloadsOnlyTheLayersThatChanged) {
+    const std::string a = world.writeWav("a.wav", 40);
+    const std::string b = world.writeWav("b.wav", 50);
+    const std::string c = world.writeWav("c.wav", 60);
+    world.files.loadFileOnPad(0, 0, {a, 0});
+    uint8_t* block = world.undo.beginAllSamplesUndo();
+    world.files.loadFileOnPad(0, 0, {b, 0});
+    world.files.loadFileOnPad(1, 1, {c, 0}); // empty before
+    world.undo.commitAllSamplesUndo(block, "global next sample");
+    // The store keeps paths with its own separators; compare them as '/' paths.
+    auto pathOf = [&](int32_t pad, int32_t layer) {
+        std::string path = world.instrument().getPadSample(pad, layer)->getPath();
+        std::replace(path.begin(), path.end(), '\\', '/');
+        return path;
+    };
+
+    world.frame->messages.clear();
+    world.undoOne();
+    EXPECT_EQ(pathOf(0, 0), a);
+    EXPECT_EQ(pathOf(1, 1), c) << "a layer that was empty keeps the sample it got";
+    world.redoOne();
+    EXPECT_EQ(pathOf(0, 0), b);
+
+    // A sample that cannot be loaded any more leaves the layer as it is.
+    std::filesystem::remove(a);
+    world.undoOne();
+    EXPECT_EQ(pathOf(0, 0), b);
+    EXPECT_STREQ(world.history.getStepName(0), "global next sample");
+}
+
+TEST_F(EditorUndoTest, PatternEditsGoBackAndForthAsAWhole) {
+    CPatternArp* arp = world.controller.getPatternArp(3);
+    CTranceGate* gate = world.controller.getTranceGate(3);
+    ASSERT_NE(arp, nullptr);
+    ASSERT_NE(gate, nullptr);
+    const std::vector<uint8_t> before = world.state();
+
+    uint8_t* arpBlock = world.undo.beginArpPatternUndo(3);
+    ArpStep step = arp->getStep(5);
+    step.on = 0;
+    step.semitoneOffset = -7;
+    step.velocity = 0.25f;
+    arp->setStep(5, step);
+    world.undo.commitArpPatternUndo(arpBlock, 3, "Arp. pattern edit");
+
+    uint8_t* gateBlock = world.undo.beginTGPatternUndo(3);
+    gate->editPattern().lanes[1][9].level = 0.125f;
+    gate->editPattern().lanes[0][2].on = 0;
+    gate->applyPattern();
+    world.undo.commitTGPatternUndo(gateBlock, 3, "TG pattern edit");
+    const std::vector<uint8_t> after = world.state();
+
+    world.frame->messages.clear();
+    world.history.undoTo(0);
+    EXPECT_EQ(arp->getStep(5).semitoneOffset, 0);
+    EXPECT_FLOAT_EQ(gate->getPattern().lanes[1][9].level, 1.0f) << "the playing pattern follows";
+    EXPECT_EQ(world.state(), before);
+    EXPECT_EQ(world.frame->messages,
+              (std::vector<std::string>{"kPresetLoadStart", "kNotifyTGPatternChanged", "kPresetLoadDone",
+                                        "kPresetLoadStart", "kNotifyArpPatternChanged", "kPresetLoadDone"}));
+    world.history.redoAt(1);
+    EXPECT_EQ(arp->getStep(5).velocity, 0.25f);
+    EXPECT_EQ(gate->getEditPattern().lanes[0][2].on, 0);
+    EXPECT_EQ(world.state(), after);
 }
 
 TEST_F(EditorUndoTest, TheTambraModeStepIsListedButChangesNothing) {
