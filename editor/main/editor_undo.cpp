@@ -10,6 +10,8 @@
 #include "editor/main/undo_step_blocks.h"
 #include "engine/effects/fx_manager.h"
 #include "engine/effects/fx_type_table.h"
+#include "engine/modulation/mod_handler.h"
+#include "engine/modulation/mod_interfaces.h"
 #include "engine/modulation/pattern_arp.h"
 #include "engine/modulation/trance_gate.h"
 #include "engine/voice/sampler_pad.h"
@@ -134,22 +136,32 @@ CEditorUndo::CEditorUndo(CDrumPadController& controller, CJTV_Sampler* instrumen
     : m_controller(controller), m_instrument(instrument), m_data(controller.getEditorData()), m_editor(editor) {}
 
 CEditorUndo::~CEditorUndo() {
-    if (m_attachedToChains) {
-        for (int32_t pad = 0; pad < m_controller.getPadCount(); ++pad) {
-            if (CFXManager* chain = effectChain(pad)) {
-                chain->setEditor(nullptr);
-            }
+    if (!m_attachedToPads) {
+        return;
+    }
+    for (int32_t pad = 0; pad < m_controller.getPadCount(); ++pad) {
+        if (CFXManager* chain = effectChain(pad)) {
+            chain->setEditor(nullptr);
+        }
+        if (CModHandler* matrix = m_data->getModHandler(pad)) {
+            matrix->setUndoEditor(nullptr);
         }
     }
 }
 
-void CEditorUndo::attachToEffectChains() {
+void CEditorUndo::attachToPads() {
+    if (m_data == nullptr) {
+        return;
+    }
     for (int32_t pad = 0; pad < m_controller.getPadCount(); ++pad) {
         if (CFXManager* chain = effectChain(pad)) {
             chain->setEditor(this);
         }
+        if (CModHandler* matrix = m_data->getModHandler(pad)) {
+            matrix->setUndoEditor(this);
+        }
     }
-    m_attachedToChains = true;
+    m_attachedToPads = true;
 }
 
 CFXManager* CEditorUndo::effectChain(int32_t pad) const {
@@ -509,6 +521,42 @@ void CEditorUndo::commitTGPatternUndo(uint8_t* block, int32_t pad, const char* n
     addUndoStep(kTGPatternStep, pad, block, 2 * UndoBlocks::kTGPatternSize, name);
 }
 
+void CEditorUndo::recordModSourceUndo(CModHandler* /*handler*/, int pad, int row, IModSource* oldSource,
+                                      IModSource* newSource) {
+    UndoBlocks::ModulationChange change;
+    change.slot = row;
+    change.idBefore = oldSource != nullptr ? oldSource->getId() : "";
+    change.idAfter = newSource != nullptr ? newSource->getId() : "";
+    int32_t size = 0;
+    if (uint8_t* block = UndoBlocks::writeModulationChange(change, true, &size)) {
+        addUndoStep(kModSourceStep, pad, block, size, "Mod Matrix source changed");
+    }
+}
+
+void CEditorUndo::recordModTargetUndo(CModHandler* /*handler*/, int pad, int row, IModTarget* oldTarget,
+                                      IModTarget* newTarget) {
+    UndoBlocks::ModulationChange change;
+    change.slot = row;
+    change.idBefore = oldTarget != nullptr ? oldTarget->getId() : "";
+    change.idAfter = newTarget != nullptr ? newTarget->getId() : "";
+    int32_t size = 0;
+    if (uint8_t* block = UndoBlocks::writeModulationChange(change, true, &size)) {
+        addUndoStep(kModTargetStep, pad, block, size, "Mod Matrix target changed");
+    }
+}
+
+void CEditorUndo::recordModBypassUndo(CModHandler* /*handler*/, int pad, int row, bool oldValue, bool newValue) {
+    UndoBlocks::ModulationChange change;
+    change.slot = row;
+    change.valueBefore = oldValue;
+    change.valueAfter = newValue;
+    int32_t size = 0;
+    if (uint8_t* block = UndoBlocks::writeModulationChange(change, false, &size)) {
+        addUndoStep(kModBypassStep, pad, block, size,
+                    row < 0 ? "Mod Matrix bypass changed" : "Mod Matrix slot bypass changed");
+    }
+}
+
 void CEditorUndo::sendFrameMessage(const char* message) {
     if (CFrame* frame = m_editor.getEditorFrame()) {
         frame->notify(nullptr, message);
@@ -555,6 +603,11 @@ void CEditorUndo::applyUndoStep(CUndoStep* step, bool redo) {
         break;
     case kAllSamplesStep:
         applyAllSamples(*step, redo);
+        break;
+    case kModSourceStep:
+    case kModTargetStep:
+    case kModBypassStep:
+        applyModulation(*step, redo);
         break;
     case kArpPatternStep:
     case kTGPatternStep:
@@ -749,6 +802,39 @@ std::unique_ptr<CSettingsGroupStore> storeOf(const std::vector<uint8_t>& bytes) 
 }
 
 } // namespace
+
+void CEditorUndo::applyModulation(const CUndoStep& step, bool redo) {
+    // The matrix comes from the step's pad, never from an address kept in the block.
+    CModHandler* matrix = m_data != nullptr && m_controller.isPad(step.pad) ? m_data->getModHandler(step.pad) : nullptr;
+    UndoBlocks::ModulationChange change;
+    const bool byIds = step.type != kModBypassStep;
+    if (matrix == nullptr || !UndoBlocks::readModulationChange(step.data, step.size, byIds, change)) {
+        return;
+    }
+    matrix->setUndoArmed(false);
+    if (!byIds) {
+        const bool value = redo ? change.valueAfter : change.valueBefore;
+        if (change.slot < 0) {
+            matrix->setBypass(value);
+        } else {
+            matrix->setSlotEnabled(change.slot, value, nullptr);
+        }
+        return;
+    }
+    const std::string& id = redo ? change.idAfter : change.idBefore;
+    const bool source = step.type == kModSourceStep;
+    const int index =
+        id.empty() ? -1 : (source ? matrix->getSourceIndexById(id.c_str()) : matrix->getTargetIndexById(id.c_str()));
+    // A source or target that no longer exists leaves the slot as it is.
+    if (!id.empty() && index < 0) {
+        return;
+    }
+    if (source) {
+        matrix->setSlotSource(change.slot, index);
+    } else {
+        matrix->setSlotTarget(change.slot, index);
+    }
+}
 
 void CEditorUndo::applyAllSamples(const CUndoStep& step, bool redo) {
     CSampleStore* store = m_data != nullptr ? m_data->getSampleStore() : nullptr;

@@ -12,6 +12,7 @@
 #include "editor/main/pad_setting_undo.h"
 #include "editor/main/undo_history.h"
 #include "engine/effects/fx_undo_recorder.h"
+#include "engine/modulation/mod_editor_hooks.h"
 
 #include <cstdint>
 #include <string>
@@ -38,7 +39,10 @@ extern const char* const kMsgPadMidiNoteChanged;    // "kNotifyPadMidiNoteChange
 extern const char* const kMsgArpPatternChanged;     // "kNotifyArpPatternChanged"
 extern const char* const kMsgTGPatternChanged;      // "kNotifyTGPatternChanged"
 
-class CEditorUndo : public IUndoAbleObject, public IPadSettingUndoRecorder, public IFXUndoRecorder {
+class CEditorUndo : public IUndoAbleObject,
+                    public IPadSettingUndoRecorder,
+                    public IFXUndoRecorder,
+                    public IModUndoRecorder {
 public:
     enum StepType : int32_t {
         kParameterStep = 0,
@@ -50,6 +54,9 @@ public:
         kMidiChannelStep = 7,
         kDrumKitNoteStep = 8,
         kPadOutputStep = 9,
+        kModSourceStep = 10,
+        kModTargetStep = 11,
+        kModBypassStep = 12,
         kAssignFXStep = 13,
         kFXChainStep = 14,
         kSwapFXSlotStep = 16,
@@ -73,9 +80,9 @@ public:
     CEditorUndo(const CEditorUndo&) = delete;
     CEditorUndo& operator=(const CEditorUndo&) = delete;
 
-    // Installs these steps as the undo recorder of every pad's effect chain; the destructor takes
-    // them out again.
-    void attachToEffectChains();
+    // Installs these steps as the undo recorder of every pad's effect chain and modulation
+    // matrix; the destructor takes them out again.
+    void attachToPads();
 
     // The redo side of the pad steps runs the pad operations again.
     void setPadFiles(CPadFiles* files) { m_padFiles = files; }
@@ -128,6 +135,13 @@ public:
     void recordSwapFXSlotUndo(CFXManager* chain, int32_t padIndex, int32_t firstSlot, int32_t secondSlot,
                               const void* chainSnapshot, int32_t snapshotSize, int32_t kind) override;
 
+    // IModUndoRecorder. Sources and targets are kept by their ids.
+    void recordModSourceUndo(CModHandler* handler, int pad, int row, IModSource* oldSource,
+                             IModSource* newSource) override;
+    void recordModTargetUndo(CModHandler* handler, int pad, int row, IModTarget* oldTarget,
+                             IModTarget* newTarget) override;
+    void recordModBypassUndo(CModHandler* handler, int pad, int row, bool oldValue, bool newValue) override;
+
     // IUndoAbleObject
     void applyUndoStep(CUndoStep* step, bool redo) override;
     void releaseUndoStep(CUndoStep*) override {}
@@ -152,6 +166,7 @@ private:
     void applyMidiSettings(const CUndoStep& step, bool redo);
     void applyParameterList(const CUndoStep& step, bool redo);
     void applyEffectStep(const CUndoStep& step, bool redo);
+    void applyModulation(const CUndoStep& step, bool redo);
     void applyAllSamples(const CUndoStep& step, bool redo);
     void applyPattern(const CUndoStep& step, bool redo);
     void fillSamplePaths(uint8_t* block, int32_t half);
@@ -168,7 +183,7 @@ private:
     std::vector<PendingEdit> m_pending;
     std::vector<Nubra::ParameterProperty*> m_editorProperties;
     std::string m_undoName;
-    bool m_attachedToChains = false;
+    bool m_attachedToPads = false;
 };
 
 } // namespace Tovik

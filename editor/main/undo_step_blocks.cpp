@@ -342,6 +342,37 @@ bool readEffectSwap(const uint8_t* data, int32_t size, EffectSwap& step) {
     return tail(data, size, kEffectHeader, readLE32(data + 28), step.chainBefore);
 }
 
+uint8_t* writeModulationChange(const ModulationChange& change, bool byIds, int32_t* size) {
+    uint8_t* block = allocate(kModulationSize, size);
+    if (block == nullptr) {
+        return nullptr;
+    }
+    writeLE32(block + 8, change.slot);
+    if (byIds) {
+        putText(block + 16, kIdField, change.idBefore);
+        putText(block + 144, kIdField, change.idAfter);
+    } else {
+        block[16] = change.valueBefore ? 1 : 0;
+        block[17] = change.valueAfter ? 1 : 0;
+    }
+    return block;
+}
+
+bool readModulationChange(const uint8_t* data, int32_t size, bool byIds, ModulationChange& change) {
+    if (data == nullptr || size < kModulationSize) {
+        return false;
+    }
+    change.slot = readLE32(data + 8);
+    if (byIds) {
+        change.idBefore = getText(data + 16, kIdField);
+        change.idAfter = getText(data + 144, kIdField);
+    } else {
+        change.valueBefore = data[16] != 0;
+        change.valueAfter = data[17] != 0;
+    }
+    return true;
+}
+
 void putSamplePath(uint8_t* block, int32_t half, int32_t pad, int32_t layer, const std::string& path) {
     putText(block + kAllSamplesHalf * half + kSamplePadEntry * pad + kSamplePathField * layer, kSamplePathField, path);
 }

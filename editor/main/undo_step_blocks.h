@@ -32,6 +32,9 @@
 // Trance-gate pattern (type 26), 8192 bytes: before (4096), then after (4096); a pattern is two
 //   lanes of 128 steps of 16 bytes: 0 level, 4 second level, 8 link level, 12 on, 13 link (1
 //   when linked), 14 two zero bytes.
+// Modulation (types 10 to 12), 272 bytes: 0 address of the matrix (8, zero: found by its pad),
+//   8 slot (-1: the whole matrix); source and target steps: 16 id before (128), 144 id after (128);
+//   bypass steps: 16 value before (1 byte), 17 value after (1 byte).
 // Readers return false for a block too short for what it claims; they never read past its size.
 
 #include <cstdint>
@@ -157,6 +160,16 @@ std::vector<ArpPatternStep> getArpPattern(const uint8_t* block, int32_t half);
 void putTGPattern(uint8_t* block, int32_t half, const std::vector<std::vector<TGPatternStep>>& lanes);
 std::vector<std::vector<TGPatternStep>> getTGPattern(const uint8_t* block, int32_t half);
 
+inline constexpr int32_t kModulationSize = 272;
+
+struct ModulationChange {
+    int32_t slot = 0;
+    std::string idBefore;
+    std::string idAfter;
+    bool valueBefore = false;
+    bool valueAfter = false;
+};
+
 // Each writer returns a block from IUndoAbleObject::allocUndoData and its size; null when the
 // block could not be allocated.
 uint8_t* writeParameterBlock(const std::vector<ParameterRecord>& records, int32_t* size);
@@ -182,5 +195,9 @@ bool readEffectChainLoad(const uint8_t* data, int32_t size, EffectChainLoad& ste
 
 uint8_t* writeEffectSwap(const EffectSwap& step, int32_t* size);
 bool readEffectSwap(const uint8_t* data, int32_t size, EffectSwap& step);
+
+// byIds: a source or target step (ids), else a bypass step (values).
+uint8_t* writeModulationChange(const ModulationChange& change, bool byIds, int32_t* size);
+bool readModulationChange(const uint8_t* data, int32_t size, bool byIds, ModulationChange& change);
 
 } // namespace UndoBlocks

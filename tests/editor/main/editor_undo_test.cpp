@@ -3,6 +3,7 @@
 
 #include "editor/main/undo_step_blocks.h"
 #include "engine/effects/fx_manager.h"
+#include "engine/modulation/mod_handler.h"
 #include "engine/modulation/pattern_arp.h"
 #include "engine/modulation/trance_gate.h"
 #include "engine/voice/sampler_pad.h"
@@ -318,7 +319,7 @@ TEST_F(EditorUndoTest, EveryUndoAndRedoIsBracketedByThePresetLoadMessages) {
 }
 
 TEST_F(EditorUndoTest, EffectChainEditsAreUndoneAndRedoneOnTheChainOfTheirPad) {
-    world.undo.attachToEffectChains();
+    world.undo.attachToPads();
     CFXManager* chain = world.controller.getFXManager(5);
     ASSERT_NE(chain, nullptr);
     std::vector<int32_t> ids;
@@ -438,6 +439,44 @@ TEST_F(EditorUndoTest, PatternEditsGoBackAndForthAsAWhole) {
     EXPECT_EQ(arp->getStep(5).velocity, 0.25f);
     EXPECT_EQ(gate->getEditPattern().lanes[0][2].on, 0);
     EXPECT_EQ(world.state(), after);
+}
+
+TEST_F(EditorUndoTest, ModulationMatrixEditsAreKeptByIdAndAppliedToThePadsMatrix) {
+    world.undo.attachToPads();
+    CModHandler* matrix = world.instrument().getModHandler(2);
+    ASSERT_NE(matrix, nullptr);
+    ASSERT_GT(matrix->getNumSources(), 2);
+    ASSERT_GT(matrix->getNumTargets(), 2);
+    struct Case {
+        const char* name;
+        std::function<void()> action;
+    };
+    const Case cases[] = {
+        {"Mod Matrix source changed",
+         [&] {
+             matrix->setUndoArmed(true);
+             matrix->setSlotSource(0, 2);
+         }},
+        {"Mod Matrix target changed",
+         [&] {
+             matrix->setUndoArmed(true);
+             matrix->setSlotTarget(0, 2);
+         }},
+        {"Mod Matrix slot bypass changed",
+         [&] {
+             matrix->setUndoArmed(true);
+             matrix->setSlotEnabled(0, !matrix->isSlotEnabled(0), nullptr);
+         }},
+        {"Mod Matrix bypass changed",
+         [&] {
+             matrix->setUndoArmed(true);
+             matrix->setBypass(!matrix->isBypassed());
+         }},
+    };
+    for (const Case& c : cases) {
+        expectUndoAndRedoRestore(c.action, c.name);
+        EXPECT_EQ(world.history.getStep(world.history.getPosition())->pad, 2) << c.name;
+    }
 }
 
 TEST_F(EditorUndoTest, TheTambraModeStepIsListedButChangesNothing) {
