@@ -9,7 +9,9 @@
 #include "editor/main/preset_load_messages.h"
 #include "editor/main/undo_step_blocks.h"
 #include "engine/effects/fx_manager.h"
+#include "engine/effects/fx_preset_source.h"
 #include "engine/effects/fx_type_table.h"
+#include "engine/effects/insert_fx.h"
 #include "engine/modulation/mod_handler.h"
 #include "engine/modulation/mod_interfaces.h"
 #include "engine/modulation/pattern_arp.h"
@@ -557,6 +559,39 @@ void CEditorUndo::recordModBypassUndo(CModHandler* /*handler*/, int pad, int row
     }
 }
 
+void CEditorUndo::recordFXPresetUndo(CInsertFX* effect, const char* path, const char* name) {
+    if (effect == nullptr) {
+        return;
+    }
+    UndoBlocks::EffectPreset step;
+    step.pad = effect->getPadIndex();
+    step.slot = effect->getSlotIndex();
+    step.nameBefore = effect->getPresetName();
+    step.path = path != nullptr ? path : "";
+    const uint8_t* state = nullptr;
+    int32_t stateSize = 0;
+    effect->getState(&state, &stateSize);
+    step.stateBefore = bytesOf(state, stateSize);
+    int32_t size = 0;
+    if (uint8_t* block = UndoBlocks::writeEffectPreset(step, &size)) {
+        addUndoStep(kFXPresetStep, step.pad, block, size, name);
+    }
+}
+
+void CEditorUndo::recordFXEditorUndo(CInsertFX* effect, const void* data, int32_t dataSize, const char* name) {
+    if (effect == nullptr) {
+        return;
+    }
+    UndoBlocks::EffectEditorData step;
+    step.pad = effect->getPadIndex();
+    step.slot = effect->getSlotIndex();
+    step.data = bytesOf(data, dataSize);
+    int32_t size = 0;
+    if (uint8_t* block = UndoBlocks::writeEffectEditorData(step, &size)) {
+        addUndoStep(kFXEditorStep, step.pad, block, size, name);
+    }
+}
+
 void CEditorUndo::sendFrameMessage(const char* message) {
     if (CFrame* frame = m_editor.getEditorFrame()) {
         frame->notify(nullptr, message);
@@ -608,6 +643,12 @@ void CEditorUndo::applyUndoStep(CUndoStep* step, bool redo) {
     case kModTargetStep:
     case kModBypassStep:
         applyModulation(*step, redo);
+        break;
+    case kFXPresetStep:
+        applyEffectPreset(*step, redo);
+        break;
+    case kFXEditorStep:
+        applyEffectEditor(*step, redo);
         break;
     case kArpPatternStep:
     case kTGPatternStep:
@@ -802,6 +843,43 @@ std::unique_ptr<CSettingsGroupStore> storeOf(const std::vector<uint8_t>& bytes) 
 }
 
 } // namespace
+
+CInsertFX* CEditorUndo::slotEffect(int32_t pad, int32_t slot) const {
+    CFXManager* chain = effectChain(pad);
+    return chain != nullptr ? chain->getSlotEffect(slot) : nullptr;
+}
+
+void CEditorUndo::applyEffectPreset(const CUndoStep& step, bool redo) {
+    UndoBlocks::EffectPreset preset;
+    if (!UndoBlocks::readEffectPreset(step.data, step.size, preset)) {
+        return;
+    }
+    CInsertFX* effect = slotEffect(preset.pad, preset.slot);
+    if (effect == nullptr) {
+        return;
+    }
+    if (!redo) {
+        effect->setState(preset.stateBefore.data(), int32_t(preset.stateBefore.size()));
+        effect->setPresetName(preset.nameBefore.c_str());
+    } else if (preset.path.empty()) {
+        effect->loadDefaultPreset();
+        effect->setPresetName(effect->getDefaultPresetName());
+    } else if (m_presetSource != nullptr && m_presetSource->readSinglePreset(effect, preset.path.c_str())) {
+        effect->setPresetName(getFileBaseName(preset.path.c_str()));
+    }
+}
+
+void CEditorUndo::applyEffectEditor(const CUndoStep& step, bool redo) {
+    UndoBlocks::EffectEditorData editorData;
+    if (!UndoBlocks::readEffectEditorData(step.data, step.size, editorData)) {
+        return;
+    }
+    CInsertFX* effect = slotEffect(editorData.pad, editorData.slot);
+    auto* target = effect != nullptr ? dynamic_cast<IFXEditorUndoTarget*>(effect->getEditor()) : nullptr;
+    if (target != nullptr) {
+        target->applyUndo(editorData.data.data(), int32_t(editorData.data.size()), redo);
+    }
+}
 
 void CEditorUndo::applyModulation(const CUndoStep& step, bool redo) {
     // The matrix comes from the step's pad, never from an address kept in the block.

@@ -19,6 +19,8 @@
 #include <vector>
 
 class CFXManager;
+class CInsertFX;
+class IFXPresetSource;
 class CJTV_Sampler;
 class IEditorDataInterface;
 
@@ -31,6 +33,16 @@ namespace Tovik {
 class CDrumPadController;
 class CPadFiles;
 class IPadFilesEditor;
+
+// What an effect's editor implements next to its view interface to take part in undo: it records
+// its own data with CEditorUndo::recordFXEditorUndo and gets it back here.
+class IFXEditorUndoTarget {
+public:
+    virtual void applyUndo(const uint8_t* data, int32_t size, bool redo) = 0;
+
+protected:
+    ~IFXEditorUndoTarget() = default;
+};
 
 // Frame messages after a MIDI settings step changed pads (compared by pointer).
 extern const char* const kMsgPadMidiModeChanged;    // "kNotifyPadMidiModeChanged"
@@ -60,6 +72,8 @@ public:
         kAssignFXStep = 13,
         kFXChainStep = 14,
         kSwapFXSlotStep = 16,
+        kFXPresetStep = 17,
+        kFXEditorStep = 18,
         kInitPadStep = 19,
         kClearSampleStep = 20,
         kClearAllPadsStep = 21,
@@ -127,6 +141,14 @@ public:
     void recordAllPadsSetting(PadSetting setting, const int32_t* oldValues, const int32_t* newValues, int32_t count,
                               const char* stepName) override;
 
+    // Before a single-effect preset (path) or the default preset (empty path) loads into the
+    // effect; name is the step's ("load FX Preset " + base name, "load FX Default").
+    void recordFXPresetUndo(CInsertFX* effect, const char* path, const char* name);
+    // An effect editor's own step; the pad and slot are the effect's.
+    void recordFXEditorUndo(CInsertFX* effect, const void* data, int32_t size, const char* name);
+    // Reads single-effect presets when such a step is redone; null: only the default preset is.
+    void setPresetSource(IFXPresetSource* source) { m_presetSource = source; }
+
     // IFXUndoRecorder. The chain is found again by its pad when a step is applied.
     void recordAssignFXUndo(CFXManager* chain, int32_t padIndex, int32_t slot, int32_t newEffectId,
                             const void* slotSnapshot, int32_t snapshotSize) override;
@@ -167,6 +189,9 @@ private:
     void applyParameterList(const CUndoStep& step, bool redo);
     void applyEffectStep(const CUndoStep& step, bool redo);
     void applyModulation(const CUndoStep& step, bool redo);
+    void applyEffectPreset(const CUndoStep& step, bool redo);
+    void applyEffectEditor(const CUndoStep& step, bool redo);
+    CInsertFX* slotEffect(int32_t pad, int32_t slot) const;
     void applyAllSamples(const CUndoStep& step, bool redo);
     void applyPattern(const CUndoStep& step, bool redo);
     void fillSamplePaths(uint8_t* block, int32_t half);
@@ -184,6 +209,7 @@ private:
     std::vector<Nubra::ParameterProperty*> m_editorProperties;
     std::string m_undoName;
     bool m_attachedToPads = false;
+    IFXPresetSource* m_presetSource = nullptr;
 };
 
 } // namespace Tovik

@@ -342,6 +342,67 @@ bool readEffectSwap(const uint8_t* data, int32_t size, EffectSwap& step) {
     return tail(data, size, kEffectHeader, readLE32(data + 28), step.chainBefore);
 }
 
+uint8_t* writeEffectPreset(const EffectPreset& step, int32_t* size) {
+    // One byte more than the layout's sum: the state starts at 331, the block is n + 332.
+    uint8_t* block = allocate(kEffectPresetHeader + 1 + int64_t(step.stateBefore.size()), size);
+    if (block == nullptr) {
+        return nullptr;
+    }
+    writeLE32(block, step.pad);
+    writeLE32(block + 4, step.slot);
+    writeLE32(block + 8, int32_t(step.stateBefore.size()));
+    putText(block + 12, kEffectPresetNameField, step.nameBefore);
+    putText(block + 76, kEffectPresetPathField, step.path);
+    if (!step.stateBefore.empty()) {
+        std::memcpy(block + kEffectPresetHeader, step.stateBefore.data(), step.stateBefore.size());
+    }
+    return block;
+}
+
+bool readEffectPreset(const uint8_t* data, int32_t size, EffectPreset& step) {
+    if (data == nullptr || size < kEffectPresetHeader) {
+        return false;
+    }
+    step.pad = readLE32(data);
+    step.slot = readLE32(data + 4);
+    step.nameBefore = getText(data + 12, kEffectPresetNameField);
+    step.path = getText(data + 76, kEffectPresetPathField);
+    const int32_t n = readLE32(data + 8);
+    if (n < 0 || n > size - kEffectPresetHeader) {
+        return false;
+    }
+    step.stateBefore.assign(data + kEffectPresetHeader, data + kEffectPresetHeader + n);
+    return true;
+}
+
+uint8_t* writeEffectEditorData(const EffectEditorData& step, int32_t* size) {
+    uint8_t* block = allocate(kEffectEditorHeader + int64_t(step.data.size()), size);
+    if (block == nullptr) {
+        return nullptr;
+    }
+    writeLE32(block, step.pad);
+    writeLE32(block + 4, step.slot);
+    writeLE32(block + 8, int32_t(step.data.size()));
+    if (!step.data.empty()) {
+        std::memcpy(block + kEffectEditorHeader, step.data.data(), step.data.size());
+    }
+    return block;
+}
+
+bool readEffectEditorData(const uint8_t* data, int32_t size, EffectEditorData& step) {
+    if (data == nullptr || size < kEffectEditorHeader) {
+        return false;
+    }
+    step.pad = readLE32(data);
+    step.slot = readLE32(data + 4);
+    const int32_t n = readLE32(data + 8);
+    if (n < 0 || n > size - kEffectEditorHeader) {
+        return false;
+    }
+    step.data.assign(data + kEffectEditorHeader, data + kEffectEditorHeader + n);
+    return true;
+}
+
 uint8_t* writeModulationChange(const ModulationChange& change, bool byIds, int32_t* size) {
     uint8_t* block = allocate(kModulationSize, size);
     if (block == nullptr) {

@@ -35,6 +35,9 @@
 // Modulation (types 10 to 12), 272 bytes: 0 address of the matrix (8, zero: found by its pad),
 //   8 slot (-1: the whole matrix); source and target steps: 16 id before (128), 144 id after (128);
 //   bypass steps: 16 value before (1 byte), 17 value after (1 byte).
+// Single-effect preset (type 17): 0 pad, 4 slot, 8 n, 12 preset name before (64), 76 path of the
+//   preset being loaded (255; empty for the default preset), 331 n bytes of the effect's state.
+// Effect editor (type 18): 0 pad, 4 slot, 8 n, 12 n bytes of the effect editor's own data.
 // Readers return false for a block too short for what it claims; they never read past its size.
 
 #include <cstdint>
@@ -170,6 +173,25 @@ struct ModulationChange {
     bool valueAfter = false;
 };
 
+inline constexpr int32_t kEffectPresetHeader = 331;
+inline constexpr int32_t kEffectPresetNameField = 64;
+inline constexpr int32_t kEffectPresetPathField = 255;
+inline constexpr int32_t kEffectEditorHeader = 12;
+
+struct EffectPreset {
+    int32_t pad = 0;
+    int32_t slot = 0;
+    std::string nameBefore;
+    std::string path;
+    std::vector<uint8_t> stateBefore;
+};
+
+struct EffectEditorData {
+    int32_t pad = 0;
+    int32_t slot = 0;
+    std::vector<uint8_t> data;
+};
+
 // Each writer returns a block from IUndoAbleObject::allocUndoData and its size; null when the
 // block could not be allocated.
 uint8_t* writeParameterBlock(const std::vector<ParameterRecord>& records, int32_t* size);
@@ -199,5 +221,11 @@ bool readEffectSwap(const uint8_t* data, int32_t size, EffectSwap& step);
 // byIds: a source or target step (ids), else a bypass step (values).
 uint8_t* writeModulationChange(const ModulationChange& change, bool byIds, int32_t* size);
 bool readModulationChange(const uint8_t* data, int32_t size, bool byIds, ModulationChange& change);
+
+uint8_t* writeEffectPreset(const EffectPreset& step, int32_t* size);
+bool readEffectPreset(const uint8_t* data, int32_t size, EffectPreset& step);
+
+uint8_t* writeEffectEditorData(const EffectEditorData& step, int32_t* size);
+bool readEffectEditorData(const uint8_t* data, int32_t size, EffectEditorData& step);
 
 } // namespace UndoBlocks

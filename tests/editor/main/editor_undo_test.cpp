@@ -3,6 +3,8 @@
 
 #include "editor/main/undo_step_blocks.h"
 #include "engine/effects/fx_manager.h"
+#include "engine/effects/fx_preset_source.h"
+#include "engine/effects/insert_fx.h"
 #include "engine/modulation/mod_handler.h"
 #include "engine/modulation/pattern_arp.h"
 #include "engine/modulation/trance_gate.h"
@@ -477,6 +479,63 @@ TEST_F(EditorUndoTest, ModulationMatrixEditsAreKeptByIdAndAppliedToThePadsMatrix
         expectUndoAndRedoRestore(c.action, c.name);
         EXPECT_EQ(world.history.getStep(world.history.getPosition())->pad, 2) << c.name;
     }
+}
+
+// Reads a "preset" by setting the effect's first parameter, so a redo from a file is visible.
+class CFakePresetSource : public IFXPresetSource {
+public:
+    std::string getContentLocation() override { return ""; }
+    bool readSinglePreset(CInsertFX* effect, const char* path) override {
+        paths.emplace_back(path);
+        effect->getParameter(0)->setNormalizedValueAll(0.875f);
+        return true;
+    }
+    std::vector<std::string> paths;
+};
+
+TEST_F(EditorUndoTest, SingleEffectPresetStepsFindTheEffectByItsPadAndSlot) {
+    CFXManager* chain = world.controller.getFXManager(4);
+    CInsertFX* effect = nullptr;
+    for (const FXTypeListEntry& type : chain->buildEffectTypeList()) {
+        if (type.available && type.id > 0 && chain->setSlotEffect(1, type.id, nullptr) &&
+            chain->getSlotEffect(1)->getNumParameters() > 0) {
+            effect = chain->getSlotEffect(1);
+            break;
+        }
+    }
+    ASSERT_NE(effect, nullptr);
+    CFakePresetSource presets;
+    world.undo.setPresetSource(&presets);
+    effect->getParameter(0)->setNormalizedValueAll(0.3f);
+    effect->setPresetName("Mine");
+
+    expectUndoAndRedoRestore(
+        [&] {
+            world.undo.recordFXPresetUndo(effect, "", "load FX Default");
+            effect->loadDefaultPreset();
+            effect->setPresetName(effect->getDefaultPresetName());
+        },
+        "load FX Default");
+    world.undoOne();
+    EXPECT_STREQ(effect->getPresetName(), "Mine");
+
+    world.undo.recordFXPresetUndo(effect, "/presets/Wide.fxPreset", "load FX Preset Wide");
+    effect->getParameter(0)->setNormalizedValueAll(0.875f);
+    world.undoOne();
+    EXPECT_FLOAT_EQ(effect->getParameter(0)->getValueNormalized(), 0.3f);
+    world.redoOne();
+    EXPECT_EQ(presets.paths, (std::vector<std::string>{"/presets/Wide.fxPreset"}));
+    EXPECT_STREQ(effect->getPresetName(), "Wide");
+
+    // An emptied slot takes nothing, neither a preset nor an editor's step.
+    world.undo.recordFXEditorUndo(effect, "abc", 3, "load impulse room");
+    EXPECT_EQ(world.history.getStep(world.history.getPosition())->pad, 4);
+    chain->setSlotEffect(1, 0, nullptr);
+    const std::vector<uint8_t> emptied = world.state();
+    world.undoOne();
+    world.undoOne();
+    EXPECT_EQ(world.state(), emptied);
+    world.undo.setPresetSource(nullptr);
 }
 
 TEST_F(EditorUndoTest, TheTambraModeStepIsListedButChangesNothing) {
