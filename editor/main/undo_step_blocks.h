@@ -192,6 +192,15 @@ struct EffectEditorData {
     std::vector<uint8_t> data;
 };
 
+// A copy of the bytes, empty for null data or a size that is not above 0.
+inline std::vector<uint8_t> copyBytes(const void* data, int32_t size) {
+    if (data == nullptr || size <= 0) {
+        return {};
+    }
+    const auto* begin = static_cast<const uint8_t*>(data);
+    return std::vector<uint8_t>(begin, begin + size);
+}
+
 // Each writer returns a block from IUndoAbleObject::allocUndoData and its size; null when the
 // block could not be allocated.
 uint8_t* writeParameterBlock(const std::vector<ParameterRecord>& records, int32_t* size);
