@@ -3,6 +3,8 @@
 
 #include "content/samples/channel_buffers.h"
 #include "content/samples/wav_sample.h"
+#include "engine/effects/fx_editor_interfaces.h"
+#include "engine/effects/fx_equalizer.h"
 #include "engine/effects/fx_manager.h"
 #include "engine/parameters/sampler_parameter_classes.h"
 #include "engine/voice/sampler_pad.h"
@@ -11,12 +13,14 @@
 #include "framework/nubra/instance_factory.h"
 #include "framework/nubra/parameter_math.h"
 #include "framework/nubra/property_manager.h"
+#include "gui/views/custom_control.h"
 #include "instrument/editor_data/editor_data_interface.h"
 #include "instrument/sampler/instrument_parameters.h"
 #include "instrument/sampler/jtv_sampler.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -135,6 +139,12 @@ void CDrumPadController::listenToAllParameters() {
 
 void CDrumPadController::onEditorClosed() {
     m_viewsReady = false;
+    for (int32_t pad = 0; pad < m_padCount; ++pad) {
+        if (CFXManager* chain = getFXManager(pad)) {
+            if (IFXEditorView* equalizer = chain->getEqualizer()->getEditor())
+                equalizer->detach();
+        }
+    }
     m_loopDisplayA = m_loopDisplayB = nullptr;
     m_midiKeys = nullptr;
     m_styleControl = nullptr;
@@ -536,9 +546,9 @@ CADSRModule* CDrumPadController::getCurrentPadEnvelope(int32_t kind) {
     case 2:
         return m_editorData->getPitchEnvelope(m_currentPad);
     case 3:
-        return m_editorData->getScratchEnvelope(m_currentPad);
-    case 4:
         return m_editorData->getModEnvelope(m_currentPad);
+    case 4:
+        return m_editorData->getScratchEnvelope(m_currentPad);
     default:
         return nullptr;
     }
@@ -588,6 +598,82 @@ void CDrumPadController::setIgnoreSampleLoopInfo(bool ignore) {
 void CDrumPadController::setLoopDisplays(ILoopDisplayView* displayA, ILoopDisplayView* displayB) {
     m_loopDisplayA = displayA;
     m_loopDisplayB = displayB;
+}
+
+void CDrumPadController::resetDropStates(int32_t active, int32_t kind) {
+    for (int32_t pad = 0; pad < m_padCount; ++pad) {
+        if (IDrumPadTile* tile = getPadView(pad))
+            tile->resetDropState(active, kind);
+    }
+    for (ILoopDisplayView* display : {m_loopDisplayA, m_loopDisplayB}) {
+        if (display != nullptr)
+            display->setDropState(active, kind);
+    }
+}
+
+IDrumPadTile* CDrumPadController::tileAt(const CPoint& where, CPoint& inArea) const {
+    inArea = where;
+    if (IDrumPadTile* first = getPadView(0)) {
+        const CPoint offset = first->getOffset();
+        inArea.x -= offset.x;
+        inArea.y -= offset.y;
+    }
+    if (inArea.x < 0)
+        return nullptr;
+    for (int32_t pad = 0; pad < m_padCount; ++pad) {
+        IDrumPadTile* tile = getPadView(pad);
+        if (tile != nullptr && tile->getTileRect().pointInside(inArea))
+            return tile;
+    }
+    return nullptr;
+}
+
+void CDrumPadController::dragOverPads(const CPoint& where) {
+    CPoint inArea;
+    IDrumPadTile* target = tileAt(where, inArea);
+    for (int32_t pad = 0; pad < m_padCount; ++pad) {
+        if (IDrumPadTile* tile = getPadView(pad)) {
+            if (tile == target)
+                tile->dragOver(inArea);
+            else
+                tile->dragLeave(inArea);
+        }
+    }
+}
+
+bool CDrumPadController::dropCustomControl(const CPoint& where, ICustomControl* source,
+                                           Nubra::ParameterProperty* property) {
+    CPoint inArea;
+    IDrumPadTile* target = property != nullptr && source != nullptr ? tileAt(where, inArea) : nullptr;
+    if (target == nullptr)
+        return false;
+    const CRect rect = target->getTileRect();
+    const CPoint inTile(inArea.x - rect.left, inArea.y - rect.top);
+    switch (source->getCustomControlType()) {
+    case ICustomControl::kSingleControl: {
+        int32_t pad = 0, row = 0;
+        if (!CInstrumentParameters::decodePadParameterId(property->fourCharCode, m_padCount, pad, row))
+            return false;
+        target->addCustomControlAt(inTile, row);
+        return true;
+    }
+    case ICustomControl::kAssignableRows:
+        target->insertCustomControl(inTile, property);
+        return true;
+    case ICustomControl::kEffectEditor: {
+        // Effect ids read "#FX#kPad<pad number>FX<slot>...": only the effect's own pad takes it.
+        const char* id = property->getId();
+        constexpr std::size_t kPrefixLength = 8;
+        if (id == nullptr || std::strncmp(id, "#FX#kPad", kPrefixLength) != 0)
+            return false;
+        if (std::atoi(id + kPrefixLength) - 1 != target->getPadIndex())
+            return false;
+        target->insertCustomControl(inTile, property);
+        return true;
+    }
+    default:
+        return false;
+    }
 }
 
 void CDrumPadController::refreshPadSample(int32_t pad, int32_t layer) {

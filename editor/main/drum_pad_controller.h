@@ -89,8 +89,9 @@ public:
     // Window life, called by the editor.
     void markViewsReady() { m_viewsReady = true; }
     bool areViewsReady() const { return m_viewsReady; }
-    // Forgets the loop displays, keyboard, style control and browser bar; the tiles stay
-    // referenced until releasePadViews.
+    // Forgets the loop displays, keyboard, style control and browser bar and takes every pad's
+    // equaliser editor out of the closing window; the tiles stay referenced until
+    // releasePadViews.
     void onEditorClosed();
     void releasePadViews();
     void setCustomisationOverlay(ICustomisationOverlayView* overlay) { m_overlay = overlay; }
@@ -193,7 +194,8 @@ public:
     Nubra::ParameterProperty* getCurrentPadParameter(int32_t id);
     Nubra::ParameterProperty* findParameter(int32_t pad, const char* idText);
     ISample* getCurrentPadSample(int32_t layer);
-    // 0 amplitude, 1 filter, 2 pitch, 3 scratch, 4 modulation envelope.
+    // 0 amplitude, 1 filter, 2 pitch (of the most recently started voice), 3 the pad's own
+    // modulation envelope, 4 the scratch envelope of that voice; null for another kind.
     CADSRModule* getCurrentPadEnvelope(int32_t kind);
     CFXManager* getFXManager(int32_t pad);
     CModHandler* getCurrentPadModHandler();
@@ -217,6 +219,16 @@ public:
     // Flips the sign of the layer's sample; see the .cpp for why it works on a copy.
     void invertSamplePolarity(int32_t pad, int32_t layer);
     void setLoopDisplays(ILoopDisplayView* displayA, ILoopDisplayView* displayB);
+    // A browser drag starts (1, kind: 0 sample, 1 pad preset, 2 bank) or ends (0, 0): every tile
+    // and both loop displays show it.
+    void resetDropStates(int32_t active, int32_t kind);
+    // A drag at a frame point: the tile under it is told dragOver, every other dragLeave.
+    void dragOverPads(const CPoint& where);
+    // The customisation overlay drops a parameter on the pad area at a frame point. By the
+    // source's kind: a single control adds the parameter of the same local index to the tile
+    // under the point, a row list inserts the property itself, an effect editor inserts it only
+    // onto the tile of the effect's own pad. False when no tile takes it.
+    bool dropCustomControl(const CPoint& where, ICustomControl* source, Nubra::ParameterProperty* property);
 
     // Pad MIDI, outputs and keyboard routing (drum_pad_controller_midi.cpp).
     // -1 without the instrument.
@@ -301,6 +313,9 @@ private:
     const PadData* padData(int32_t pad) const { return isPad(pad) ? &m_pads[std::size_t(pad)] : nullptr; }
     // Selects the tile (null: none) as selectPadView does.
     void selectTile(IDrumPadTile* tile);
+    // The frame point in pad-area coordinates (the first tile's offset taken off) and the first
+    // tile whose rectangle holds it; null for none.
+    IDrumPadTile* tileAt(const CPoint& where, CPoint& inArea) const;
     void forEachListener(void (*call)(IDrumPadControllerListener*, int32_t), int32_t value);
     void recordPadChange(PadSetting setting, int32_t pad, int32_t oldValue, int32_t newValue, const char* name);
     void recordAllPadsChange(PadSetting setting, const int32_t* oldValues, const int32_t* newValues, const char* name);

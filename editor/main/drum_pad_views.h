@@ -12,6 +12,10 @@
 
 class CSettingsGroupStore;
 
+namespace Nubra {
+class ParameterProperty;
+}
+
 namespace Tovik {
 
 class CBaseObject;
@@ -38,6 +42,16 @@ public:
     virtual void setLevels(float left, float right) = 0;
     // Re-applies its own background colour, so it is redrawn.
     virtual void reapplyBackgroundColor() = 0;
+    // Its rectangle in the pad area, and the pad area's top-left corner in the frame.
+    virtual CRect getTileRect() const = 0;
+    virtual CPoint getOffset() const = 0;
+    // A drag over the pad area (the point in pad-area coordinates).
+    virtual void dragOver(const CPoint& where) = 0;
+    virtual void dragLeave(const CPoint& where) = 0;
+    // A parameter dropped from the customisation overlay, the point in tile coordinates: a pad
+    // parameter by its local index (0..227), any other property as itself.
+    virtual void addCustomControlAt(const CPoint& where, int32_t localIndex) = 0;
+    virtual void insertCustomControl(const CPoint& where, Nubra::ParameterProperty* property) = 0;
 
 protected:
     ~IDrumPadTile() = default;

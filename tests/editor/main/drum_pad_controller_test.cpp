@@ -2,6 +2,7 @@
 #include "editor/main/drum_pad_controller.h"
 
 #include "engine/voice/sampler_pad.h"
+#include "gui/views/custom_control.h"
 #include "instrument/sampler/instrument_parameters.h"
 #include "tests/editor/main/editor_test_support.h"
 
@@ -226,6 +227,101 @@ TEST_F(DrumPadControllerTest, CurrentPadParameterTakesLocalIndicesAndTheGuiModif
               static_cast<Nubra::ParameterProperty*>(fixture.instrument->getPadGuiModifierName(2, 1)));
     EXPECT_EQ(controller.getCurrentPadParameter(228), nullptr);
     EXPECT_EQ(controller.getCurrentPadParameter(-1), nullptr);
+}
+
+class RecordingLoopDisplay : public ILoopDisplayView {
+public:
+    void reloadSample() override { calls.push_back("reload"); }
+    void setDropState(int32_t active, int32_t kind) override {
+        calls.push_back("drop:" + std::to_string(active) + ":" + std::to_string(kind));
+    }
+    std::vector<std::string> calls;
+};
+
+TEST_F(DrumPadControllerTest, DragStatesAndSampleRefreshesReachTilesAndTheLoopDisplayOfTheLayer) {
+    registerTiles();
+    RecordingLoopDisplay displayA, displayB;
+    controller.setLoopDisplays(&displayA, &displayB);
+    controller.resetDropStates(1, 2);
+    EXPECT_EQ(tiles[9]->drops.back(), (std::pair<int32_t, int32_t>{1, 2}));
+    EXPECT_EQ(displayA.calls, (std::vector<std::string>{"drop:1:2"}));
+    controller.refreshPadSample(9, 1);
+    EXPECT_EQ(tiles[9]->refreshedLayers, (std::vector<int32_t>{1}));
+    EXPECT_EQ(displayB.calls, (std::vector<std::string>{"drop:1:2", "reload"}));
+    EXPECT_EQ(displayA.calls.size(), 1u);
+    controller.onEditorClosed(); // the displays are forgotten with the window
+    controller.refreshPadSample(9, 1);
+    EXPECT_EQ(displayB.calls.size(), 2u);
+}
+
+TEST_F(DrumPadControllerTest, MetersGoToEveryTileUnderAReferenceOfItsOwn) {
+    registerTiles();
+    float levels[32] = {};
+    levels[2 * 4] = 0.5f;
+    levels[2 * 4 + 1] = 0.25f;
+    controller.updatePadMeters(levels, 16);
+    EXPECT_EQ(tiles[4]->levels, (std::vector<std::pair<float, float>>{{0.5f, 0.25f}}));
+    EXPECT_EQ(tiles[4]->getNbReference(), 2);
+}
+
+TEST_F(DrumPadControllerTest, CurrentPadEnvelopesComeByKind) {
+    registerTiles();
+    controller.selectPad(3);
+    struct Case {
+        int32_t kind;
+        CADSRModule* envelope;
+    };
+    IEditorDataInterface& data = *fixture.instrument;
+    const Case cases[] = {{0, data.getAmpEnvelope(3)},
+                          {1, data.getFilterEnvelope(3)},
+                          {2, data.getPitchEnvelope(3)},
+                          {3, data.getModEnvelope(3)},
+                          {4, data.getScratchEnvelope(3)},
+                          {5, nullptr},
+                          {-1, nullptr}};
+    for (const Case& c : cases)
+        EXPECT_EQ(controller.getCurrentPadEnvelope(c.kind), c.envelope) << c.kind;
+    EXPECT_NE(controller.getCurrentPadEnvelope(3), nullptr);
+}
+
+// A control of the customisation overlay of one kind.
+class SourceControl : public ICustomControl {
+public:
+    explicit SourceControl(int32_t type) : type(type) {}
+    Nubra::ParameterProperty* getParameterAt(const CPoint&) override { return nullptr; }
+    CView* getView() override { return nullptr; }
+    int32_t getCustomControlType() override { return type; }
+    int32_t type;
+};
+
+TEST_F(DrumPadControllerTest, DragsOverThePadAreaReachTheTileUnderThePoint) {
+    registerTiles();
+    controller.dragOverPads(CPoint(10 + 2 * 160 + 5, 50 + 20));
+    EXPECT_EQ(tiles[2]->drags, (std::vector<std::string>{"over"}));
+    EXPECT_EQ(tiles[1]->drags, (std::vector<std::string>{"leave"}));
+    controller.dragOverPads(CPoint(5, 60)); // left of the area
+    EXPECT_EQ(tiles[2]->drags.back(), "leave");
+}
+
+TEST_F(DrumPadControllerTest, DroppedParametersGoToTheTileUnderThePointByTheirSourcesKind) {
+    registerTiles();
+    Nubra::ParameterProperty* padParameter = fixture.instrument->getPadParameter(5 * 228 + 40);
+    Nubra::ParameterProperty effect;
+    effect.setId("#FX#kPad4FX2EQ1_Freq");
+    SourceControl single(ICustomControl::kSingleControl), rows(ICustomControl::kAssignableRows),
+        editor(ICustomControl::kEffectEditor);
+    const CPoint onPad3(10 + 3 * 160 + 30, 50 + 40);
+
+    EXPECT_TRUE(controller.dropCustomControl(onPad3, &single, padParameter));
+    EXPECT_TRUE(controller.dropCustomControl(onPad3, &rows, padParameter));
+    EXPECT_TRUE(controller.dropCustomControl(onPad3, &editor, &effect)); // pad 4 is index 3
+    EXPECT_EQ(tiles[3]->customs,
+              (std::vector<std::string>{"add:30:40:40", "insert:30:40:" + std::string(padParameter->getId()),
+                                        "insert:30:40:#FX#kPad4FX2EQ1_Freq"}));
+    EXPECT_FALSE(controller.dropCustomControl(CPoint(10 + 160 + 1, 60), &editor, &effect));         // another pad
+    EXPECT_FALSE(controller.dropCustomControl(CPoint(10 + 16 * 160 + 1, 60), &rows, padParameter)); // past the tiles
+    EXPECT_FALSE(controller.dropCustomControl(onPad3, &rows, nullptr));
+    EXPECT_TRUE(tiles[1]->customs.empty());
 }
 
 TEST(DrumPadControllerWithoutInstrument, ServesItsOwnDataAndReportsNoMidiMode) {

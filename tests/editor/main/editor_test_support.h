@@ -7,9 +7,11 @@
 #include "editor/main/drum_pad_controller.h"
 #include "editor/main/drum_pad_controller_listener.h"
 #include "editor/main/drum_pad_views.h"
+#include "editor/main/jtv_sampler_editor.h"
 #include "framework/core/registry.h"
 #include "framework/nubra/instance_factory.h"
 #include "gui/drawing/tovik_base_object.h"
+#include "instrument/editor_data/instrument_editor.h"
 #include "instrument/sampler/instrument_pad.h"
 #include "instrument/sampler/jtv_sampler.h"
 #include "tests/framework/core/temp_folder.h"
@@ -30,13 +32,18 @@ public:
     CoreTest::ScopedEnvironment home{"CORVANE_HOME_ROOT", temp / "home"};
 };
 
-// A real instrument with the voice engine's pads, as a host would make it.
+// A real instrument with the voice engine's pads, as a host would make it; with its editor
+// when asked (the creator is installed only while the instrument is made).
 class InstrumentFixture {
 public:
-    explicit InstrumentFixture(Nubra::Edition edition = Nubra::Edition::multiOutput) {
+    enum class Editor { none, made };
+
+    explicit InstrumentFixture(Editor editor = Editor::none, Nubra::Edition edition = Nubra::Edition::multiOutput) {
         Nubra::setEdition(edition);
         setInstrumentPadFactory(nullptr);
+        setInstrumentEditorCreator(editor == Editor::made ? &CJTV_SamplerEditor::create : nullptr);
         instrument = std::make_unique<CJTV_Sampler>(nullptr);
+        setInstrumentEditorCreator(nullptr);
         instrument->setSampleRate(44100.0f);
         instrument->setBlockSize(256);
     }
@@ -44,6 +51,17 @@ public:
         instrument.reset();
         Nubra::setEdition(Nubra::Edition::multiOutput);
     }
+    // Null when made without an editor.
+    CJTV_SamplerEditor* editor() const { return dynamic_cast<CJTV_SamplerEditor*>(instrument->getInstrumentEditor()); }
+    Tovik::CDrumPadController& controller() const { return editor()->getDrumPadController(); }
+    // The instrument's whole state chunk as a host stores it.
+    std::vector<uint8_t> chunk() const {
+        const void* data = nullptr;
+        const int32_t size = instrument->getState(&data);
+        const auto* bytes = static_cast<const uint8_t*>(data);
+        return std::vector<uint8_t>(bytes, bytes + size);
+    }
+    void load(const std::vector<uint8_t>& chunk) { instrument->setState(chunk.data(), int32_t(chunk.size())); }
     InstrumentFixture(const InstrumentFixture&) = delete;
     InstrumentFixture& operator=(const InstrumentFixture&) = delete;
 
@@ -84,6 +102,19 @@ public:
     void setLayerIndicator(int32_t layer, bool ok) override { indicators.emplace_back(layer, ok); }
     void setLevels(float left, float right) override { levels.emplace_back(left, right); }
     void reapplyBackgroundColor() override { ++backgroundRefreshes; }
+    // Side by side, 160 wide, in a pad area whose corner is at (10, 50) in the frame.
+    Tovik::CRect getTileRect() const override { return Tovik::CRect(160.0 * pad, 0, 160.0 * pad + 160, 300); }
+    Tovik::CPoint getOffset() const override { return Tovik::CPoint(10, 50); }
+    void dragOver(const Tovik::CPoint&) override { drags.push_back("over"); }
+    void dragLeave(const Tovik::CPoint&) override { drags.push_back("leave"); }
+    void addCustomControlAt(const Tovik::CPoint& where, int32_t localIndex) override {
+        customs.push_back("add:" + std::to_string(int(where.x)) + ":" + std::to_string(int(where.y)) + ":" +
+                          std::to_string(localIndex));
+    }
+    void insertCustomControl(const Tovik::CPoint& where, Nubra::ParameterProperty* property) override {
+        customs.push_back("insert:" + std::to_string(int(where.x)) + ":" + std::to_string(int(where.y)) + ":" +
+                          property->getId());
+    }
     int notify(Tovik::CBaseObject*, const char* message) override {
         messages.emplace_back(message);
         return 1;
@@ -100,6 +131,8 @@ public:
     std::vector<std::pair<float, float>> levels;
     int backgroundRefreshes = 0;
     std::vector<std::string> messages;
+    std::vector<std::string> drags;
+    std::vector<std::string> customs;
 };
 
 // The on-screen keyboard's and style control's calls as texts.
