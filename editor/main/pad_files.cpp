@@ -7,6 +7,8 @@
 #include "editor/main/editor_undo.h"
 #include "editor/main/pad_files_editor.h"
 #include "engine/voice/sampler_pad.h"
+#include "engine/voice/tambra_mode.h"
+#include "engine/voice/voice_handler.h"
 #include "framework/core/files.h"
 #include "framework/core/paths.h"
 #include "framework/core/registry.h"
@@ -170,6 +172,12 @@ bool CPadFiles::loadFXChainPreset(int32_t pad, const char* path) {
     }
     m_data->loadFXChain(pad, *chain);
     return true;
+}
+
+void CPadFiles::setPadTambraMode(int32_t pad, bool on) {
+    if (CSamplerPad* p = m_controller.getPad(pad)) {
+        p->getVoiceHandler().getTambraMode().setTambraMode(on);
+    }
 }
 
 void CPadFiles::refreshLayer(int32_t pad, int32_t layer) {
@@ -337,9 +345,7 @@ void CPadFiles::loadFileOnPad(int32_t pad, int32_t layer, const PadFileItem& ite
                 m_editor.setBusyLoading(false);
                 return;
             }
-            if (Nubra::ParameterProperty* mode = m_data->getPadTambraModeProperty(pad)) {
-                mode->setValue(0.0f);
-            }
+            setPadTambraMode(pad, false);
             clearLayer(pad, 0);
         }
         if (proceed && (item.flags & PadFileItem::kPresetOrBank) != 0) {

@@ -64,6 +64,9 @@ public:
     // when the bank was read and loaded. Nothing else changes when it cannot be.
     bool loadBank(const char* path, bool ask);
 
+    // Switches the pad's voices to the hosted sibling instrument or back.
+    void setPadTambraMode(int32_t pad, bool on);
+
     void clearPadSample(int32_t pad, int32_t layer);
     void clearAllPads();
     void resetAllPads();

@@ -277,6 +277,24 @@ TEST_F(PadFilesTest, DropsLoadByKind) {
     EXPECT_EQ(world.editor.log, (std::vector<std::string>{"preset-file-mode:on", "preset-file-mode:off"}));
 }
 
+TEST_F(PadFilesTest, ASampleOntoASiblingPadAsksFirstAndCancelChangesNothing) {
+    world.files.setPadTambraMode(2, true);
+    if (!world.instrument().isPadTambraMode(2)) {
+        GTEST_SKIP() << "the sibling instrument cannot be hosted here";
+    }
+    const std::string wav = world.writeWav("tom.wav");
+    boxes.answers = {kAnswerCancel};
+    listener.calls.clear();
+    world.files.loadFileOnPad(2, 0, {wav, 0});
+    EXPECT_EQ(boxes.texts.back(), "This will unload Tambra and switch to Normal?");
+    EXPECT_TRUE(world.instrument().isPadTambraMode(2));
+    EXPECT_TRUE(listener.calls.empty()) << "no listener is told";
+
+    world.files.loadFileOnPad(2, 0, {wav, 0});
+    EXPECT_FALSE(world.instrument().isPadTambraMode(2));
+    EXPECT_NE(sampleOf(2, 0), &g_emptySample);
+}
+
 TEST_F(PadFilesTest, AnUnreadableBankChangesNeitherTheNameNorTheLastPath) {
     world.instrument().setBankName("Mine");
     world.editor.lastBankPath = "/banks/Mine.CorvaneBank";
