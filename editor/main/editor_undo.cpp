@@ -421,6 +421,13 @@ void CEditorUndo::applyUndoStep(CUndoStep* step, bool redo) {
     case kAllSamplesStep:
         applyAllSamples(*step, redo);
         break;
+    case kEnvelopePresetStep:
+        applyEnvelopePreset(*step, redo);
+        break;
+    case kTGPresetStep:
+    case kArpPresetStep:
+        applyPatternPreset(*step, redo);
+        break;
     case kModSourceStep:
     case kModTargetStep:
     case kModBypassStep:

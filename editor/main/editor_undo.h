@@ -33,6 +33,7 @@ namespace Tovik {
 class CDrumPadController;
 class CPadFiles;
 class IPadFilesEditor;
+class IUndoPresetStates;
 
 // What an effect's editor implements next to its view interface to take part in undo: it records
 // its own data with CEditorUndo::recordFXEditorUndo and gets it back here.
@@ -58,6 +59,7 @@ class CEditorUndo : public IUndoAbleObject,
 public:
     enum StepType : int32_t {
         kParameterStep = 0,
+        kEnvelopePresetStep = 1,
         kLoadSampleStep = 2,
         kLoadPresetStep = 3,
         kLoadBankStep = 4,
@@ -82,6 +84,8 @@ public:
         kAllSamplesStep = 24,
         kArpPatternStep = 25,
         kTGPatternStep = 26,
+        kTGPresetStep = 27,
+        kArpPresetStep = 28,
         kParameterListStep = 29,
     };
     static constexpr const char* kParameterStepName = "param. change: ";
@@ -125,6 +129,12 @@ public:
     // Plain values; after first, before second, as the callers hold them.
     void recordParameterValuesUndo(const char* name, int32_t pad, const int32_t* indices, const float* after,
                                    const float* before, int32_t count);
+
+    // Envelope and pattern preset loads; recorded only while the pages' preset states are set.
+    void setPresetStates(IUndoPresetStates* states) { m_presetStates = states; }
+    void recordEnvelopePresetUndo(int32_t pad, int32_t envelope, const char* path);
+    void recordTGPresetUndo(int32_t pad, const char* path, const char* name);
+    void recordArpPresetUndo(int32_t pad, const char* path, const char* name);
 
     // Two-part steps: begin takes the state before and returns the block (free it with delete[]
     // when the action is dropped); commit adds the state after and records it.
@@ -194,6 +204,9 @@ private:
     CInsertFX* slotEffect(int32_t pad, int32_t slot) const;
     void applyAllSamples(const CUndoStep& step, bool redo);
     void applyPattern(const CUndoStep& step, bool redo);
+    void applyEnvelopePreset(const CUndoStep& step, bool redo);
+    void applyPatternPreset(const CUndoStep& step, bool redo);
+    void recordPatternPreset(int32_t type, int32_t pad, const char* path, const char* name);
     void fillSamplePaths(uint8_t* block, int32_t half);
     void fillArpPattern(uint8_t* block, int32_t half, int32_t pad);
     void fillTGPattern(uint8_t* block, int32_t half, int32_t pad);
@@ -210,6 +223,7 @@ private:
     std::string m_undoName;
     bool m_attachedToPads = false;
     IFXPresetSource* m_presetSource = nullptr;
+    IUndoPresetStates* m_presetStates = nullptr;
 };
 
 } // namespace Tovik

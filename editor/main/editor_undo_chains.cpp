@@ -8,6 +8,7 @@
 #include "content/samples/empty_sample.h"
 #include "content/store/sample_store.h"
 #include "editor/main/drum_pad_controller.h"
+#include "editor/main/undo_preset_states.h"
 #include "editor/main/undo_step_blocks.h"
 #include "engine/effects/fx_manager.h"
 #include "engine/effects/fx_preset_source.h"
@@ -18,6 +19,7 @@
 #include "engine/modulation/pattern_arp.h"
 #include "engine/modulation/trance_gate.h"
 #include "engine/voice/sampler_pad.h"
+#include "framework/core/files.h"
 #include "framework/core/paths.h"
 #include "framework/settings/settings_group_store.h"
 #include "instrument/editor_data/editor_data_interface.h"
@@ -420,6 +422,91 @@ void CEditorUndo::applyEffectStep(const CUndoStep& step, bool redo) {
         break;
     }
     chain->setRecordUndo(false);
+}
+
+void CEditorUndo::recordEnvelopePresetUndo(int32_t pad, int32_t envelope, const char* path) {
+    if (m_presetStates == nullptr || !m_controller.isPad(pad) || envelope < 0 || envelope > 2) {
+        return;
+    }
+    UndoBlocks::EnvelopePreset step;
+    step.path = path != nullptr ? path : "";
+    step.envelope = envelope;
+    step.nameBefore = m_controller.getEnvelopePresetName(pad, envelope);
+    step.chunkBefore = m_presetStates->writeEnvelopePreset(pad, envelope);
+    int32_t size = 0;
+    if (uint8_t* block = UndoBlocks::writeEnvelopePreset(step, &size)) {
+        addUndoStep(kEnvelopePresetStep, pad, block, size,
+                    (std::string("load env. preset ") + (path != nullptr ? getFileBaseName(path) : "")).c_str());
+    }
+}
+
+void CEditorUndo::recordPatternPreset(int32_t type, int32_t pad, const char* path, const char* name) {
+    if (m_presetStates == nullptr || !m_controller.isPad(pad)) {
+        return;
+    }
+    const bool gate = type == kTGPresetStep;
+    UndoBlocks::PatternPreset step;
+    step.pad = pad;
+    step.nameBefore = gate ? m_controller.getTGPresetName(pad) : m_controller.getArpPresetName(pad);
+    step.path = path != nullptr ? path : "";
+    step.stateBefore =
+        m_presetStates->writePatternState(pad, gate ? IUndoPresetStates::kTranceGate : IUndoPresetStates::kArpeggiator);
+    int32_t size = 0;
+    if (uint8_t* block = UndoBlocks::writePatternPreset(step, &size)) {
+        addUndoStep(type, pad, block, size, name);
+    }
+}
+
+void CEditorUndo::recordTGPresetUndo(int32_t pad, const char* path, const char* name) {
+    recordPatternPreset(kTGPresetStep, pad, path, name);
+}
+
+void CEditorUndo::recordArpPresetUndo(int32_t pad, const char* path, const char* name) {
+    recordPatternPreset(kArpPresetStep, pad, path, name);
+}
+
+void CEditorUndo::applyEnvelopePreset(const CUndoStep& step, bool redo) {
+    UndoBlocks::EnvelopePreset preset;
+    if (m_presetStates == nullptr || !m_controller.isPad(step.pad) ||
+        !UndoBlocks::readEnvelopePreset(step.data, step.size, preset)) {
+        return;
+    }
+    if (!redo) {
+        m_presetStates->readEnvelopePreset(step.pad, preset.envelope, preset.chunkBefore.data(),
+                                           int32_t(preset.chunkBefore.size()));
+        m_controller.setEnvelopePresetName(step.pad, preset.envelope, preset.nameBefore.c_str());
+    } else {
+        char* data = nullptr;
+        int32_t size = 0;
+        // A preset file that cannot be read any more changes no value; the views still hear of it.
+        if (readWholeFile(preset.path.c_str(), &data, &size)) {
+            const std::unique_ptr<char[]> owned(data);
+            m_presetStates->readEnvelopePreset(step.pad, preset.envelope, reinterpret_cast<const uint8_t*>(data), size);
+            m_controller.setEnvelopePresetName(step.pad, preset.envelope, getFileBaseName(preset.path.c_str()));
+        }
+    }
+    m_controller.notifyPadChanged();
+}
+
+void CEditorUndo::applyPatternPreset(const CUndoStep& step, bool redo) {
+    UndoBlocks::PatternPreset preset;
+    if (m_presetStates == nullptr || !m_controller.isPad(step.pad) ||
+        !UndoBlocks::readPatternPreset(step.data, step.size, preset)) {
+        return;
+    }
+    const bool gate = step.type == kTGPresetStep;
+    const IUndoPresetStates::PatternKind kind = gate ? IUndoPresetStates::kTranceGate : IUndoPresetStates::kArpeggiator;
+    const std::string name = redo ? std::string(getFileBaseName(preset.path.c_str())) : preset.nameBefore;
+    if (gate) {
+        m_controller.setTGPresetName(step.pad, name.c_str());
+    } else {
+        m_controller.setArpPresetName(step.pad, name.c_str());
+    }
+    if (redo) {
+        m_presetStates->loadPatternPreset(step.pad, kind, preset.path.c_str());
+    } else {
+        m_presetStates->readPatternState(step.pad, kind, preset.stateBefore.data(), int32_t(preset.stateBefore.size()));
+    }
 }
 
 } // namespace Tovik

@@ -403,6 +403,67 @@ bool readEffectEditorData(const uint8_t* data, int32_t size, EffectEditorData& s
     return true;
 }
 
+uint8_t* writeEnvelopePreset(const EnvelopePreset& step, int32_t* size) {
+    uint8_t* block = allocate(kEnvelopePresetHeader + int64_t(step.chunkBefore.size()), size);
+    if (block == nullptr) {
+        return nullptr;
+    }
+    putText(block, kPathField, step.path);
+    writeLE32(block + 2048, step.envelope);
+    putText(block + 2052, kEnvelopeNameField, step.nameBefore);
+    writeLE32(block + 2184, int32_t(step.chunkBefore.size()));
+    if (!step.chunkBefore.empty()) {
+        std::memcpy(block + kEnvelopePresetHeader, step.chunkBefore.data(), step.chunkBefore.size());
+    }
+    return block;
+}
+
+bool readEnvelopePreset(const uint8_t* data, int32_t size, EnvelopePreset& step) {
+    if (data == nullptr || size < kEnvelopePresetHeader) {
+        return false;
+    }
+    const int32_t n = readLE32(data + 2184);
+    if (n < 0 || n > size - kEnvelopePresetHeader) {
+        return false;
+    }
+    step.path = getText(data, kPathField);
+    step.envelope = readLE32(data + 2048);
+    step.nameBefore = getText(data + 2052, kEnvelopeNameField);
+    step.chunkBefore.assign(data + kEnvelopePresetHeader, data + kEnvelopePresetHeader + n);
+    return true;
+}
+
+uint8_t* writePatternPreset(const PatternPreset& step, int32_t* size) {
+    // The state starts at 327 and the block is n + 328 bytes.
+    uint8_t* block = allocate(kPatternPresetHeader + 1 + int64_t(step.stateBefore.size()), size);
+    if (block == nullptr) {
+        return nullptr;
+    }
+    writeLE32(block, step.pad);
+    writeLE32(block + 4, int32_t(step.stateBefore.size()));
+    putText(block + 8, kEffectPresetNameField, step.nameBefore);
+    putText(block + 72, kEffectPresetPathField, step.path);
+    if (!step.stateBefore.empty()) {
+        std::memcpy(block + kPatternPresetHeader, step.stateBefore.data(), step.stateBefore.size());
+    }
+    return block;
+}
+
+bool readPatternPreset(const uint8_t* data, int32_t size, PatternPreset& step) {
+    if (data == nullptr || size < kPatternPresetHeader) {
+        return false;
+    }
+    const int32_t n = readLE32(data + 4);
+    if (n < 0 || n > size - kPatternPresetHeader) {
+        return false;
+    }
+    step.pad = readLE32(data);
+    step.nameBefore = getText(data + 8, kEffectPresetNameField);
+    step.path = getText(data + 72, kEffectPresetPathField);
+    step.stateBefore.assign(data + kPatternPresetHeader, data + kPatternPresetHeader + n);
+    return true;
+}
+
 uint8_t* writeModulationChange(const ModulationChange& change, bool byIds, int32_t* size) {
     uint8_t* block = allocate(kModulationSize, size);
     if (block == nullptr) {

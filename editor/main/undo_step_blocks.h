@@ -38,6 +38,10 @@
 // Single-effect preset (type 17): 0 pad, 4 slot, 8 n, 12 preset name before (64), 76 path of the
 //   preset being loaded (255; empty for the default preset), 331 n bytes of the effect's state.
 // Effect editor (type 18): 0 pad, 4 slot, 8 n, 12 n bytes of the effect editor's own data.
+// Envelope preset (type 1): 0 path of the preset being loaded (2048), 2048 envelope, 2052 the
+//   envelope's preset name before (132), 2184 n, 2188 n bytes of the envelope preset chunk.
+// Pattern preset (types 27 trance gate, 28 arpeggiator): 0 pad, 4 n, 8 the preset name before
+//   (64), 72 path of the preset being loaded (255), 327 n bytes of the state before.
 // Readers return false for a block too short for what it claims; they never read past its size.
 
 #include <cstdint>
@@ -192,6 +196,24 @@ struct EffectEditorData {
     std::vector<uint8_t> data;
 };
 
+inline constexpr int32_t kEnvelopePresetHeader = 2188;
+inline constexpr int32_t kEnvelopeNameField = 132;
+inline constexpr int32_t kPatternPresetHeader = 327;
+
+struct EnvelopePreset {
+    std::string path;
+    int32_t envelope = 0;
+    std::string nameBefore;
+    std::vector<uint8_t> chunkBefore;
+};
+
+struct PatternPreset {
+    int32_t pad = 0;
+    std::string nameBefore;
+    std::string path;
+    std::vector<uint8_t> stateBefore;
+};
+
 // A copy of the bytes, empty for null data or a size that is not above 0.
 inline std::vector<uint8_t> copyBytes(const void* data, int32_t size) {
     if (data == nullptr || size <= 0) {
@@ -236,5 +258,11 @@ bool readEffectPreset(const uint8_t* data, int32_t size, EffectPreset& step);
 
 uint8_t* writeEffectEditorData(const EffectEditorData& step, int32_t* size);
 bool readEffectEditorData(const uint8_t* data, int32_t size, EffectEditorData& step);
+
+uint8_t* writeEnvelopePreset(const EnvelopePreset& step, int32_t* size);
+bool readEnvelopePreset(const uint8_t* data, int32_t size, EnvelopePreset& step);
+
+uint8_t* writePatternPreset(const PatternPreset& step, int32_t* size);
+bool readPatternPreset(const uint8_t* data, int32_t size, PatternPreset& step);
 
 } // namespace UndoBlocks

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/main/editor_undo.h"
 
+#include "editor/main/undo_preset_states.h"
 #include "editor/main/undo_step_blocks.h"
 #include "engine/effects/fx_manager.h"
 #include "engine/effects/fx_preset_source.h"
@@ -19,7 +20,9 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -536,6 +539,74 @@ TEST_F(EditorUndoTest, SingleEffectPresetStepsFindTheEffectByItsPadAndSlot) {
     world.undoOne();
     EXPECT_EQ(world.state(), emptied);
     world.undo.setPresetSource(nullptr);
+}
+
+// The pages' preset states as plain byte strings per pad, envelope and pattern kind.
+class CFakePresetStates : public IUndoPresetStates {
+public:
+    std::vector<uint8_t> writeEnvelopePreset(int32_t pad, int32_t envelope) override {
+        return envelopes[{pad, envelope}];
+    }
+    void readEnvelopePreset(int32_t pad, int32_t envelope, const uint8_t* data, int32_t size) override {
+        envelopes[{pad, envelope}].assign(data, data + size);
+    }
+    std::vector<uint8_t> writePatternState(int32_t pad, PatternKind kind) override { return patterns[{pad, kind}]; }
+    void readPatternState(int32_t pad, PatternKind kind, const uint8_t* data, int32_t size) override {
+        patterns[{pad, kind}].assign(data, data + size);
+    }
+    void loadPatternPreset(int32_t pad, PatternKind kind, const char* path) override {
+        loads.push_back(std::to_string(pad) + ":" + std::to_string(kind) + ":" + path);
+    }
+    static std::vector<uint8_t> bytes(const std::string& text) { return {text.begin(), text.end()}; }
+
+    std::vector<uint8_t>& envelope(int32_t pad, int32_t kind) { return envelopes[{pad, kind}]; }
+
+    std::map<std::pair<int32_t, int32_t>, std::vector<uint8_t>> envelopes, patterns;
+    std::vector<std::string> loads;
+};
+
+TEST_F(EditorUndoTest, EnvelopeAndPatternPresetStepsGoThroughThePagesStates) {
+    CFakePresetStates states;
+    world.undo.recordEnvelopePresetUndo(2, 1, "/env/Pluck.FLTPreset");
+    EXPECT_EQ(world.history.getStepCount(), 0) << "nothing is recorded without the pages' states";
+    world.undo.setPresetStates(&states);
+
+    const std::string file = world.file("Pluck.FLTPreset");
+    std::ofstream(file, std::ios::binary) << "from file";
+    states.envelope(2, 1) = CFakePresetStates::bytes("before");
+    world.controller.setEnvelopePresetName(2, 1, "Soft");
+    world.undo.recordEnvelopePresetUndo(2, 1, file.c_str());
+    states.envelope(2, 1) = CFakePresetStates::bytes("loaded");
+    world.controller.setEnvelopePresetName(2, 1, "Pluck");
+    EXPECT_STREQ(world.history.getStepName(0), "load env. preset Pluck");
+
+    world.undoOne();
+    EXPECT_EQ(states.envelope(2, 1), CFakePresetStates::bytes("before"));
+    EXPECT_STREQ(world.controller.getEnvelopePresetName(2, 1), "Soft");
+    world.redoOne();
+    EXPECT_EQ(states.envelope(2, 1), CFakePresetStates::bytes("from file"));
+    EXPECT_STREQ(world.controller.getEnvelopePresetName(2, 1), "Pluck");
+
+    std::filesystem::remove(file);
+    world.undoOne();
+    world.redoOne();
+    EXPECT_EQ(states.envelope(2, 1), CFakePresetStates::bytes("before")) << "an unreadable file changes nothing";
+
+    states.patterns[std::make_pair(4, int32_t(IUndoPresetStates::kArpeggiator))] =
+        CFakePresetStates::bytes("arp before");
+    world.controller.setArpPresetName(4, "Up");
+    world.undo.recordArpPresetUndo(4, "/arp/Down.arpPreset", "load Arp. preset");
+    world.controller.setArpPresetName(4, "Down");
+    world.undoOne();
+    EXPECT_STREQ(world.controller.getArpPresetName(4), "Up");
+    world.redoOne();
+    EXPECT_STREQ(world.controller.getArpPresetName(4), "Down");
+    EXPECT_EQ(states.loads, (std::vector<std::string>{"4:1:/arp/Down.arpPreset"}));
+
+    world.undo.recordTGPresetUndo(4, "/tg/Half.tgPreset", "load TG preset");
+    world.undoOne();
+    EXPECT_STREQ(world.controller.getTGPresetName(4), "Default");
+    world.undo.setPresetStates(nullptr);
 }
 
 TEST_F(EditorUndoTest, TheTambraModeStepIsListedButChangesNothing) {
