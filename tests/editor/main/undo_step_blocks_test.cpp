@@ -117,6 +117,61 @@ TEST(UndoStepBlocks, SnapshotsRoundTripAndTheirHeadersSitWhereTheySay) {
     EXPECT_FLOAT_EQ(listBack.entries[0].before, 0.5f);
 }
 
+TEST(UndoStepBlocks, EffectModulationAndPresetBlocksHaveTheirFieldsAtTheirOffsets) {
+    int32_t size = 0;
+    const Block assign(writeEffectAssign({5, 3, 17, 2, false, {7, 7}}, &size));
+    ASSERT_EQ(size, 34);
+    EXPECT_EQ(assign[8], 5);
+    EXPECT_EQ(assign[12], 3);
+    EXPECT_EQ(assign[16], 17);
+    EXPECT_EQ(assign[20], 2);
+    EXPECT_EQ(assign[24], 0);
+    EXPECT_EQ(assign[28], 2);
+    EXPECT_EQ(assign[32], 7);
+
+    const Block chain(writeEffectChainLoad({1, -1, {1, 2, 3}, {4}}, &size));
+    ASSERT_EQ(size, 3 + 1 + 32);
+    EXPECT_EQ(chain[16], 3);
+    EXPECT_EQ(chain[20], 1);
+    EXPECT_EQ(chain[24], 3);
+    EXPECT_EQ(chain[28 + 3], 4) << "the state before follows the state after";
+    EffectChainLoad chainBack;
+    ASSERT_TRUE(readEffectChainLoad(chain.get(), size, chainBack));
+    EXPECT_EQ(chainBack.before, (std::vector<uint8_t>{4}));
+
+    ModulationChange change;
+    change.slot = 4;
+    change.idBefore = "LFO1";
+    change.idAfter = "ENV2";
+    const Block modulation(writeModulationChange(change, true, &size));
+    ASSERT_EQ(size, kModulationSize);
+    EXPECT_STREQ(reinterpret_cast<const char*>(modulation.get() + 16), "LFO1");
+    EXPECT_STREQ(reinterpret_cast<const char*>(modulation.get() + 144), "ENV2");
+
+    const Block envelope(writeEnvelopePreset({"/e/A.AMPPreset", 2, "Soft", {9}}, &size));
+    ASSERT_EQ(size, kEnvelopePresetHeader + 1);
+    EXPECT_EQ(envelope[2048], 2);
+    EXPECT_STREQ(reinterpret_cast<const char*>(envelope.get() + 2052), "Soft");
+    EXPECT_EQ(envelope[2184], 1);
+    EXPECT_EQ(envelope[2188], 9);
+
+    const Block pattern(writePatternPreset({6, "Up", "/a/Down.arpPreset", {8, 8, 8}}, &size));
+    ASSERT_EQ(size, 3 + 328);
+    EXPECT_EQ(pattern[0], 6);
+    EXPECT_EQ(pattern[4], 3);
+    EXPECT_STREQ(reinterpret_cast<const char*>(pattern.get() + 8), "Up");
+    EXPECT_STREQ(reinterpret_cast<const char*>(pattern.get() + 72), "/a/Down.arpPreset");
+    EXPECT_EQ(pattern[327], 8);
+
+    const Block preset(writeEffectPreset({1, 2, "Mine", "", {5}}, &size));
+    ASSERT_EQ(size, 1 + 332);
+    EXPECT_EQ(preset[331], 5);
+    EffectPreset truncated;
+    EXPECT_FALSE(readEffectPreset(preset.get(), kEffectPresetHeader, truncated)) << "its state is cut off";
+    EffectChainLoad chainCut;
+    EXPECT_FALSE(readEffectChainLoad(chain.get(), 30, chainCut));
+}
+
 TEST(UndoStepBlocks, ReadersRefuseBlocksShorterThanTheyClaim) {
     std::vector<uint8_t> parameters(8 + 656, 0);
     putLE(parameters, 0, 2); // two records claimed, one present
