@@ -156,6 +156,15 @@ char* getSpecialFolderPath(std::nullptr_t, std::int32_t kind, const char* append
     return getSpecialFolderPath(buffer, sizeof buffer, kind, append);
 }
 
+std::string temporaryFolder() {
+    std::string folder = environment("TMPDIR");
+    if (folder.empty() || folder.front() != '/') {
+        folder = "/tmp";
+    }
+    stripTrailingSlashes(folder);
+    return folder;
+}
+
 std::string modulePath() {
     Dl_info info{};
     if (dladdr(reinterpret_cast<void*>(&modulePath), &info) == 0 || info.dli_fname == nullptr) {

@@ -7,6 +7,7 @@
 //   HOME, XDG_DESKTOP_DIR, XDG_DATA_HOME, XDG_DOCUMENTS_DIR, XDG_STATE_HOME, XDG_CONFIG_HOME
 //                      are honoured otherwise (XDG values only when absolute). The desktop and
 //                      documents folders are also looked up in <config>/user-dirs.dirs.
+//   TMPDIR             the temporary folder, when absolute.
 #pragma once
 
 #include <cstddef>
@@ -45,6 +46,10 @@ char* getSpecialFolderPath(std::nullptr_t, std::int32_t kind, const char* append
 template <std::size_t N> char* getSpecialFolderPath(char (&output)[N], std::int32_t kind, const char* append) {
     return getSpecialFolderPath(output, N, kind, append);
 }
+
+// The user's temporary folder: TMPDIR when it is an absolute path, else "/tmp"; '/' separators
+// and no trailing '/'.
+std::string temporaryFolder();
 
 // The full path of the library (or program) that holds this code, symbolic links resolved.
 std::string modulePath();

@@ -64,6 +64,20 @@ TEST_F(CoreFolders, TwoSpecialFolderFormsDifferForUnknownKinds) {
     EXPECT_EQ(std::string(Core::getSpecialFolderPath(out, 3, nullptr)), temp.path() + "/.local/state/");
 }
 
+TEST_F(CoreFolders, TemporaryFolderFollowsAnAbsoluteTmpdirOnly) {
+    struct Case {
+        const char* tmpdir;
+        std::string expected;
+    };
+    const Case cases[] = {{"", "/tmp"}, {"relative/tmp", "/tmp"}, {"/var/tmp/", "/var/tmp"}, {"/", "/"}};
+    for (const auto& c : cases) {
+        CoreTest::ScopedEnvironment tmpdir("TMPDIR", c.tmpdir);
+        EXPECT_EQ(Core::temporaryFolder(), c.expected) << c.tmpdir;
+    }
+    CoreTest::ScopedEnvironment tmpdir("TMPDIR", temp.path());
+    EXPECT_EQ(Core::temporaryFolder(), temp.path());
+}
+
 TEST_F(CoreFolders, ModulePathNamesAnExistingFile) {
     char out[4096];
     getModulePath(out);

@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "editor/main/editor_undo_session.h"
+
+#include "editor/main/jtv_sampler_editor.h"
+#include "editor/main/undo_history.h"
+#include "instrument/sampler/jtv_sampler.h"
+
+namespace Tovik {
+
+CEditorUndoSession::CEditorUndoSession(CJTV_SamplerEditor& editor, CUndoHistory* history)
+    : m_editor(editor), m_undo(editor.getDrumPadController(), editor.getInstrument(), *this),
+      m_files(editor.getDrumPadController(), editor.getInstrument(), *this, &m_undo) {
+    m_undo.setUndoHistory(history);
+    m_undo.setPadFiles(&m_files);
+    m_undo.attachToPads();
+    m_editor.getDrumPadController().setUndoRecorder(&m_undo);
+}
+
+CEditorUndoSession::~CEditorUndoSession() {
+    m_editor.getDrumPadController().setUndoRecorder(nullptr);
+    m_undo.setUndoHistory(nullptr);
+}
+
+CFrame* CEditorUndoSession::getEditorFrame() {
+    return m_editor.getFrame();
+}
+
+const char* CEditorUndoSession::getLastBankPath() {
+    return m_editor.getLastBankPath();
+}
+
+void CEditorUndoSession::setLastBankPath(const char* path) {
+    m_editor.setLastBankPath(path);
+}
+
+void CEditorUndoSession::setPresetFileMode(bool on) {
+    if (CJTV_Sampler* instrument = m_editor.getInstrument()) {
+        instrument->setBankMode(on ? 1 : 0);
+    }
+}
+
+void CEditorUndoSession::setBusyLoading(bool on) {
+    m_editor.setLoading(on);
+}
+
+} // namespace Tovik

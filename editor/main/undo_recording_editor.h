@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// CUndoRecordingEditor: the editor base that turns every control gesture into an undo step. A
+// gesture's start is remembered by the undo steps before the host hears of it; its end records
+// the step once the last open gesture of a group ends, then ends the host gesture. Only
+// automatable parameters with a host index reach the host. The instrument's editor derives from
+// it and hands it its undo steps. UI thread.
+
+#include "gui/views/editor_base.h"
+
+namespace Tovik {
+
+class CEditorUndo;
+
+class CUndoRecordingEditor : public CTovikaneEditor {
+public:
+    explicit CUndoRecordingEditor(Nubra::NubraOS* plugin) : CTovikaneEditor(plugin) {}
+
+    // Null records nothing; the host still gets the gestures.
+    void setEditorUndo(CEditorUndo* undo) { m_undo = undo; }
+    CEditorUndo* getEditorUndo() const { return m_undo; }
+
+    void beginEdit(Nubra::ParameterProperty* property) override;
+    void endEdit(Nubra::ParameterProperty* property) override;
+
+private:
+    CEditorUndo* m_undo = nullptr;
+};
+
+} // namespace Tovik
