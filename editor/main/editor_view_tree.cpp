@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/main/editor_view_tree.h"
 
+#include "content/samples/sample.h"
+#include "editor/main/editor_undo_session.h"
+#include "editor/main/global_memory_button.h"
 #include "editor/main/jtv_sampler_editor.h"
 #include "editor/main/main_frame.h"
 #include "editor/main/midi_monitor.h"
 #include "editor/main/shared_bitmaps.h"
+#include "editor/main/undo_button.h"
 #include "editor/single/truncated_text.h"
 #include "framework/nubra/instance_factory.h"
 #include "gui/drawing/font_desc.h"
@@ -13,14 +17,18 @@
 #include "instrument/preferences/editor_colours.h"
 #include "instrument/sampler/jtv_sampler.h"
 
+#include <algorithm>
+
 namespace Tovik {
 namespace {
 
 constexpr EditorLayout kMultiLayout{
-    1280, 912, {75, 10, 265, 20}, {217, 881, 396, 21}, 14, 200, true, {468, -2, 90, 49}, {683, 881, 396, 21},
+    1280, 912, {75, 10, 265, 20}, {217, 881, 396, 21}, 14, 200, true, {468, -2, 90, 49}, {537, -2, 90, 49},
+    {683, 881, 396, 21},
 };
 constexpr EditorLayout kSingleLayout{
-    966, 900, {75, 10, 265, 20}, {203, 867, 300, 21}, 12, 45, false, {403, -2, 90, 49}, {567, 867, 195, 21},
+    966, 900, {75, 10, 265, 20}, {203, 867, 300, 21}, 12, 45, false, {403, -2, 90, 49}, {506, -2, 90, 49},
+    {567, 867, 195, 21},
 };
 
 constexpr CColor kAccent{kColorAmber.red, kColorAmber.green, kColorAmber.blue, kColorAmber.alpha};
@@ -36,13 +44,14 @@ CRect inset(const CRect& r, double left, double top, double right, double bottom
     return CRect(r.left + left, r.top + top, r.right - right, r.bottom - bottom);
 }
 
-void addBankNameField(CJTV_SamplerEditor& editor, CMyFrame& frame, const EditorLayout& layout) {
+Tovik_TextEdit* addBankNameField(CJTV_SamplerEditor& editor, CMyFrame& frame, const EditorLayout& layout) {
     auto* field = new Tovik_TextEdit(rectOf(layout.bankName), 0, nullptr, nullptr, 0,
                                      editor.getInstrument()->getBankNameProperty());
     field->setEditable(true);
     field->setFont(defaultFontDesc(), 14);
     field->setFontColor(kAccent);
     frame.addView(field);
+    return field;
 }
 
 void addHintLine(CJTV_SamplerEditor& editor, CMyFrame& frame, const EditorLayout& layout, bool single) {
@@ -62,6 +71,49 @@ void addHintLine(CJTV_SamplerEditor& editor, CMyFrame& frame, const EditorLayout
     hint->setEditable(false);
     hint->setFontStyle(kBoldStyle);
     frame.addView(hint);
+}
+
+void addMemoryButton(CJTV_SamplerEditor& editor, CMyFrame& frame, Tovik_TextEdit* bankName) {
+    CEditorUndoSession* session = editor.getUndoSession();
+    if (session == nullptr)
+        return;
+    CGlobalMemoryButton::CInfo info;
+    info.size = CRect(324, -2, 324 + 107, -2 + 49);
+    info.mouseableArea = inset(info.size, 22, 11, 22, 11);
+    info.instrument = editor.getInstrument();
+    info.bitmap = getSharedBitmap(CGlobalMemoryButton::kBitmapName);
+    info.controller = &editor.getDrumPadController();
+    info.padFiles = &session->getPadFiles();
+    info.undo = &session->getUndo();
+    info.editor = session;
+    auto* button = new CGlobalMemoryButton(info);
+    button->setBankNameField(bankName);
+    frame.addView(button);
+}
+
+void addUndoButton(CJTV_SamplerEditor& editor, CMyFrame& frame, const EditorLayout& layout) {
+    const CRect size = rectOf(layout.undoButton);
+    auto* button = new CUndoButton(size, editor.getUndoHistory());
+    button->setMouseableArea(inset(size, 12, 13, 12, 13));
+    frame.addView(button);
+}
+
+// Found files go into their pad layer through the pad operations; a load counts when the layer
+// then holds that file.
+void connectMissingSampleLoader(CJTV_SamplerEditor& editor, CMyFrame& frame) {
+    CEditorUndoSession* session = editor.getUndoSession();
+    if (session == nullptr)
+        return;
+    frame.getMissingSampleLocator().setSampleLoader(
+        [&editor, session](int32_t pad, int32_t layer, const std::string& path) {
+            session->getPadFiles().loadFileOnPad(pad, layer, PadFileItem{path});
+            ISample* sample = editor.getInstrument()->getPadSample(pad, layer);
+            if (sample == nullptr)
+                return false;
+            std::string loaded = sample->getPath();
+            std::replace(loaded.begin(), loaded.end(), '\\', '/');
+            return loaded == path;
+        });
 }
 
 void addSlimAndExpandButtons(CJTV_SamplerEditor& editor, CMyFrame& frame, const EditorLayout& layout) {
@@ -93,9 +145,12 @@ void buildEditorViews(CJTV_SamplerEditor& editor, CMyFrame& frame) {
     const bool single = Nubra::currentEdition() == Nubra::Edition::singleOutput;
     const EditorLayout& layout = editorLayout(single);
     frame.setBackground(getSharedBitmap("main/CorvaneMainBackground.png"));
-    addBankNameField(editor, frame, layout);
+    Tovik_TextEdit* bankName = addBankNameField(editor, frame, layout);
     addHintLine(editor, frame, layout, single);
+    addMemoryButton(editor, frame, bankName);
     addSlimAndExpandButtons(editor, frame, layout);
+    addUndoButton(editor, frame, layout);
+    connectMissingSampleLoader(editor, frame);
     auto* monitor = new CMidiMonitor(rectOf(layout.midiMonitor));
     frame.addView(monitor);
     editor.setMidiMonitor(monitor);

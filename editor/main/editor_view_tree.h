@@ -19,6 +19,7 @@ struct EditorLayout {
     int hintFontSize, hintMaxLength;
     bool hasSlimButton;
     double expandButton[4];
+    double undoButton[4];
     double midiMonitor[4];
 };
 

@@ -7,9 +7,11 @@
 #include "content/filedb/library.h"
 #include "content/filedb/tag_file_db.h"
 #include "content/samples/sample.h"
+#include "editor/main/editor_undo_session.h"
 #include "editor/main/editor_view_tree.h"
 #include "editor/main/main_frame.h"
 #include "editor/main/shared_bitmaps.h"
+#include "editor/main/undo_history.h"
 #include "framework/core/registry.h"
 #include "framework/nubra/parameter_math.h"
 #include "gui/views/control.h"
@@ -34,7 +36,7 @@ constexpr const char* kSnapAtZeroName = "Snap at Zero";
 } // namespace
 
 CJTV_SamplerEditor::CJTV_SamplerEditor(CJTV_Sampler* instrument)
-    : CTovikaneEditor(instrument), m_instrument(instrument),
+    : CUndoRecordingEditor(instrument), m_instrument(instrument),
       m_controller(instrument != nullptr ? instrument->getSampleStore() : nullptr,
                    instrument != nullptr ? &instrument->getPropertyManager() : nullptr, instrument) {
     // Embedded: the extra reference keeps a stray release from deleting it.
@@ -65,6 +67,9 @@ CJTV_SamplerEditor::CJTV_SamplerEditor(CJTV_Sampler* instrument)
             postMessage(CJTV_Sampler::kNoContentTitle, CJTV_Sampler::kNoContentText);
             m_instrument->clearNoContentWarning();
         }
+        m_undoHistory = std::make_unique<CUndoHistory>(CUndoHistory::kDefaultMaximum);
+        m_undoSession = std::make_unique<Tovik::CEditorUndoSession>(*this, m_undoHistory.get());
+        setEditorUndo(&m_undoSession->getUndo());
     }
 }
 
@@ -73,6 +78,9 @@ CJTV_SamplerEditor::~CJTV_SamplerEditor() {
         m_instrument->getParameters().getCustomControlsVisible().removeListener(this);
     if (isOpen())
         close();
+    setEditorUndo(nullptr);
+    m_undoSession.reset();
+    m_undoHistory.reset();
     // The databases write their lists from the item store, so they go before it.
     m_databases.fill(nullptr);
     m_browserDB.reset();

@@ -16,6 +16,7 @@
 #include "framework/nubra/parameter_listener.h"
 #include "framework/nubra/parameter_property.h"
 #include "gui/views/control_listener.h"
+#include "editor/main/undo_recording_editor.h"
 #include "gui/views/editor_base.h"
 #include "instrument/editor_data/instrument_editor.h"
 
@@ -28,6 +29,7 @@
 
 class CFileItemStore;
 class CJTV_Sampler;
+class CUndoHistory;
 
 namespace FileDB {
 class CFavoriteFileDB;
@@ -38,9 +40,10 @@ class CTagFileDB;
 
 namespace Tovik {
 class CControl;
+class CEditorUndoSession;
 }
 
-class CJTV_SamplerEditor : public Tovik::CTovikaneEditor,
+class CJTV_SamplerEditor : public Tovik::CUndoRecordingEditor,
                            public CControlListener,
                            public Nubra::ParameterChangeListener,
                            public IInstrumentEditor,
@@ -157,6 +160,10 @@ public:
     const std::array<FileDB::CFileDB*, 4>& getFileDatabases() const { return m_databases; }
 
     Tovik::CDrumPadController& getDrumPadController() { return m_controller; }
+    // The instance's undo history (at most 100 steps) and what records into it: the editor's
+    // gestures, the controller's pad operations, the effect chains and modulation matrices.
+    CUndoHistory* getUndoHistory() const { return m_undoHistory.get(); }
+    Tovik::CEditorUndoSession* getUndoSession() const { return m_undoSession.get(); }
     CJTV_Sampler* getInstrument() const { return m_instrument; }
     // The hint text property ('read', a text property over the readout text).
     Nubra::ParameterProperty* getReadoutProperty() { return &m_readout; }
@@ -210,6 +217,9 @@ private:
     Tovik::IFileBrowserView* m_fileBrowser = nullptr;
     Tovik::IArpTGPageView* m_arpTGPage = nullptr;
     CControlListener* m_globalPrevNext = nullptr;
+    // The session goes before the history it records into.
+    std::unique_ptr<CUndoHistory> m_undoHistory;
+    std::unique_ptr<Tovik::CEditorUndoSession> m_undoSession;
 };
 
 // Installs CJTV_SamplerEditor::create as the instrument's editor creator.

@@ -19,11 +19,9 @@ using EditorTest::InstrumentFixture;
 
 constexpr int32_t kAttackLevel = 1;
 
-// The instrument with its own editor, the history and the session over both, as a deliverable
-// puts them together.
+// The instrument with its own editor, which keeps the history and the session over both.
 class EditorUndoSessionTest : public testing::Test {
 protected:
-    EditorUndoSessionTest() : session(*fixture.editor(), &history) {}
 
     Nubra::ParameterProperty& level(int32_t pad) {
         return *fixture.instrument->getPadParameter(pad * CDrumPadController::kParametersPerPad + kAttackLevel);
@@ -33,9 +31,8 @@ protected:
 
     EditorTest::ScriptedMessageBoxes boxes;
     InstrumentFixture fixture{InstrumentFixture::Editor::made};
-    CoreTest::ScopedEnvironment tmpdir{"TMPDIR", fixture.machine.temp.path()};
-    CUndoHistory history;
-    CEditorUndoSession session;
+    CUndoHistory& history = *fixture.editor()->getUndoHistory();
+    CEditorUndoSession& session = *fixture.editor()->getUndoSession();
 };
 
 TEST_F(EditorUndoSessionTest, PadStepsBringBackTheEditorsPadDataWithTheInstruments) {

@@ -7,6 +7,8 @@
 #include "editor/main/editor_view_tree.h"
 #include "editor/main/folder_search_lock_window.h"
 #include "editor/main/midi_monitor.h"
+#include "editor/main/undo_button.h"
+#include "editor/main/undo_history.h"
 #include "framework/ui/message_box.h"
 #include "gui/views/file_selector.h"
 #include "gui/views/text_edit.h"
@@ -101,11 +103,29 @@ TEST_F(MainFrameTest, TheWindowHoldsItsViewsInDrawingOrderOverTheMainBackground)
     std::vector<std::string> classes;
     for (int i = 0; i < frame->getNbViews(); ++i)
         classes.emplace_back(frame->getView(i)->getClassName());
-    EXPECT_EQ(classes, (std::vector<std::string>{"Tovik_TextEdit", "Tovik_TextEdit", "Tovik_ActionButton",
-                                                 "Tovik_ActionButton", "CView"}));
+    EXPECT_EQ(classes, (std::vector<std::string>{"Tovik_TextEdit", "Tovik_TextEdit", "CGlobalMemoryButton",
+                                                 "Tovik_ActionButton", "Tovik_ActionButton", "Tovik_ActionButton", "CView"}));
+    EXPECT_NE(dynamic_cast<CUndoButton*>(frame->getView(5)), nullptr);
     frame->draw(nullptr);
     EXPECT_GT(test_views::countDiffering(*frame, 0, 0, 1280, 912, test_views::Rgba{0, 0, 0, 255}), 1280 * 912 / 2);
     EXPECT_STREQ(editor->getLastBankPath(), "");
+}
+
+TEST_F(MainFrameTest, AParameterGestureInTheWindowIsOneUndoStep) {
+    CUndoHistory* history = editor->getUndoHistory();
+    ASSERT_NE(history, nullptr);
+    Nubra::ParameterProperty* level = fixture.instrument->getPadParameter(1);
+    ASSERT_NE(level, nullptr);
+    const float before = level->getValueNormalized();
+    editor->beginEdit(level); // what a control's gesture does through the frame
+    level->setNormalizedValueAll(before < 0.5f ? 0.9f : 0.1f);
+    editor->performEdit(level);
+    editor->endEdit(level);
+    ASSERT_EQ(history->getStepCount(), 1);
+    const std::string name = history->getStepName(0);
+    EXPECT_EQ(name.rfind("param. change: ", 0), 0u) << name;
+    history->undoTo(history->getPosition());
+    EXPECT_FLOAT_EQ(level->getValueNormalized(), before);
 }
 
 TEST_F(MainFrameTest, HintTextsReachTheHintLineAndOutliveNoWindow) {
