@@ -15,14 +15,11 @@ AAX_Result AAX_CEffectGUI::Draw(AAX_Rect* /*area*/) {
 }
 
 AAX_Result AAX_CEffectGUI::SetViewContainer(AAX_IViewContainer* container) {
-    if (container == nullptr) {
-        if (m_container != nullptr)
-            DeleteViewContents();
-        m_container = nullptr;
-        return kAAXSuccess;
-    }
-    if (m_container != nullptr)
+    if (m_shown)
         DeleteViewContents();
+    m_shown = container != nullptr;
+    if (container == nullptr)
+        return kAAXSuccess;
     m_container = container;
     CreateViewContents();
     return kAAXSuccess;

@@ -53,9 +53,11 @@ public:
         return kAAXSuccess;
     }
 
-    // The host shows the view in a container (null: the view is removed).
+    // The host shows the view in a container (null: the view is removed; the container stays
+    // known, so the object can still tell it its size).
     AAX_Result SetViewContainer(AAX_IViewContainer* container);
     AAX_IViewContainer* GetViewContainer() const { return m_container; }
+    bool isShown() const { return m_shown; }
     AAX_IController* GetController() const { return m_controller; }
     AAX_CEffectParameters* GetEffectParameters() const;
 
@@ -66,4 +68,5 @@ protected:
 private:
     AAX_IController* m_controller = nullptr;
     AAX_IViewContainer* m_container = nullptr;
+    bool m_shown = false;
 };
