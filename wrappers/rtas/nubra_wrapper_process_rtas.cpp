@@ -206,7 +206,10 @@ void CNubraWrapperProcessRTAS::UpdateControlInAlgorithm(int32_t control) {
     if (entry == nullptr || !entry->touched)
         adapter->applyToProperty(this);
     if (control == m_bypassControlIndex && m_ownBypass) {
-        const bool bypass = m_bypassProperty.getValueBool();
+        // The library's own rule (a positive value bypasses): control value 0 is normalised 0.5,
+        // which the property alone would read as on while the host shows the bypass off.
+        const bool bypass = adapter->GetValue() > 0;
+        m_bypassProperty.setValueExcept(this, bypass ? 1.0f : 0.0f);
         m_bypassed = bypass;
         if (m_instance)
             m_instance->setBypass(bypass);
