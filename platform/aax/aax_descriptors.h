@@ -40,15 +40,24 @@ private:
     std::vector<std::pair<int32_t, int32_t>> m_properties;
 };
 
-enum class AAX_EFieldKind { dataInPort, audioIn, audioOut, sideChainIn, audioBufferLength, sampleRate, privateData, midiNode };
+enum class AAX_EFieldKind {
+    dataInPort,
+    audioIn,
+    audioOut,
+    sideChainIn,
+    audioBufferLength,
+    sampleRate,
+    privateData,
+    midiNode
+};
 
 struct AAX_SFieldRecord {
     int32_t index = 0;
     AAX_EFieldKind kind = AAX_EFieldKind::privateData;
-    uint32_t size = 0;     // private data bytes, data-in packet size
-    int32_t portType = 0;  // data-in port type
-    int32_t nodeType = 0;  // MIDI node kind
-    std::string name;      // MIDI node name
+    uint32_t size = 0;    // private data bytes, data-in packet size
+    int32_t portType = 0; // data-in port type
+    int32_t nodeType = 0; // MIDI node kind
+    std::string name;     // MIDI node name
     uint32_t channelMask = 0;
 };
 

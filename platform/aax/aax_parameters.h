@@ -140,7 +140,9 @@ private:
 // Which parameter's packets go to which data-in port of the algorithm context.
 class AAX_CPacketDispatcher {
 public:
-    void RegisterPacket(const char* parameterId, int32_t field) { m_routes.push_back({parameterId ? parameterId : "", field}); }
+    void RegisterPacket(const char* parameterId, int32_t field) {
+        m_routes.push_back({parameterId ? parameterId : "", field});
+    }
     struct Route {
         std::string parameterId;
         int32_t field;

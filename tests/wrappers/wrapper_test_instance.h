@@ -48,6 +48,8 @@ struct Setup {
     int32_t sliceSize = -2;
     int32_t latency = 0;
     bool withEditor = false;
+    // Above 0: every note sounds at this level rather than its velocity.
+    float noteLevel = 0.0f;
 };
 
 inline Setup& setup() {
@@ -68,7 +70,9 @@ struct SliceSeen {
 
 class CTestEditor : public Tovik::CTovikaneEditor {
 public:
-    explicit CTestEditor(Nubra::NubraOS* plugin) : CTovikaneEditor(plugin) { setEditorSize(kEditorWidth, kEditorHeight); }
+    explicit CTestEditor(Nubra::NubraOS* plugin) : CTovikaneEditor(plugin) {
+        setEditorSize(kEditorWidth, kEditorHeight);
+    }
     void createViews(Tovik::CFrame*) override { ++viewsCreated; }
     int viewsCreated = 0;
 };
@@ -177,7 +181,7 @@ public:
                 if (e.sampleOffset != m_elapsed + s)
                     continue;
                 if (e.type == Nubra::kMidiNoteOn) {
-                    m_level = e.velocity;
+                    m_level = m_setup.noteLevel > 0.0f ? m_setup.noteLevel : e.velocity;
                     m_bus = e.channel;
                 } else if (e.type == Nubra::kMidiNoteOff) {
                     m_level = 0.0f;

@@ -91,9 +91,9 @@ AAX_Result Nubra_AAX_Wrapper::EffectInit() {
             AAX_CNumberDisplayDelegate<float>(kDisplayPrecision), true));
     }
     if (m_bypassProperty == nullptr) {
-        auto* bypass = new AAX_CParameter<bool>(kAAXMasterBypassID, kMasterBypassName, false,
-                                                AAX_CBinaryTaperDelegate<bool>(),
-                                                AAX_CBinaryDisplayDelegate<bool>(kBypassOffText, kBypassOnText), true);
+        auto* bypass =
+            new AAX_CParameter<bool>(kAAXMasterBypassID, kMasterBypassName, false, AAX_CBinaryTaperDelegate<bool>(),
+                                     AAX_CBinaryDisplayDelegate<bool>(kBypassOffText, kBypassOnText), true);
         bypass->SetNumberOfSteps(kBypassSteps);
         bypass->SetType(AAX_EParameterType::discrete);
         mParameterManager.AddParameter(bypass);

@@ -131,7 +131,8 @@ void CNubraWrapperProcess::readTransport(ProcessData& data) const {
     const double rate = m_instance ? double(m_instance->getSampleRate()) : double(Nubra::NubraOS::kDefaultSampleRate);
     const double samplesPerBeat = std::floor(kSecondsPerMinute / tempo * rate);
     data.samplePosition = double(position);
-    data.quarterNotePosition = samplesPerBeat >= 1.0 && std::isfinite(samplesPerBeat) ? double(position) / samplesPerBeat : 0.0;
+    data.quarterNotePosition =
+        samplesPerBeat >= 1.0 && std::isfinite(samplesPerBeat) ? double(position) / samplesPerBeat : 0.0;
     data.tempo = float(tempo);
     data.timeSigNumerator = numerator;
     data.timeSigDenominator = denominator;

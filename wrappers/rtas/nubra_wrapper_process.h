@@ -112,7 +112,9 @@ public:
 protected:
     // The library's own handling of a new control value (the real-time class records its
     // master-bypass state there).
-    virtual void librarySetControlValue(int32_t control, int32_t value) { CEffectProcess::SetControlValue(control, value); }
+    virtual void librarySetControlValue(int32_t control, int32_t value) {
+        CEffectProcess::SetControlValue(control, value);
+    }
     RtasControlEntry* entryForKey(int32_t key);
     RtasControlEntry* entryForControl(int32_t control);
     void makeCustomUI();

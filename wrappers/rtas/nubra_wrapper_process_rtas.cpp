@@ -23,8 +23,16 @@ template <int32_t Index> CEffectProcess* createAt() {
 }
 
 constexpr RtasCreationCallback kCallbacks[kNubraRtasCreatorCount] = {
-    &createNubraWrapperProcessRTAS, &createAt<1>, &createAt<2>, &createAt<3>, &createAt<4>,
-    &createAt<5>,                   &createAt<6>, &createAt<7>, &createAt<8>, &createAt<9>,
+    &createNubraWrapperProcessRTAS,
+    &createAt<1>,
+    &createAt<2>,
+    &createAt<3>,
+    &createAt<4>,
+    &createAt<5>,
+    &createAt<6>,
+    &createAt<7>,
+    &createAt<8>,
+    &createAt<9>,
 };
 
 void silence(float** channels, int32_t count, int32_t frames) {
@@ -44,7 +52,7 @@ CEffectProcess* createNubraWrapperProcessRTAS() {
 
 RtasCreationCallback nubraRtasCreationCallback(int32_t descriptorIndex) {
     return descriptorIndex >= 0 && descriptorIndex < kNubraRtasCreatorCount ? kCallbacks[descriptorIndex]
-                                                                             : kCallbacks[0];
+                                                                            : kCallbacks[0];
 }
 
 CNubraWrapperProcessRTAS::CNubraWrapperProcessRTAS(int32_t descriptorIndex) : CNubraWrapperProcess(descriptorIndex) {
@@ -173,10 +181,10 @@ int32_t CNubraWrapperProcessRTAS::ReadMeters(int32_t* values, int8_t* clips) {
         if (values) {
             // Full scale itself is the largest meter value: 2^31 is outside the value range.
             const double scaled = double(m) * kMeterScale;
-            values[i] = clipped ? -1
-                                : (scaled >= double(std::numeric_limits<int32_t>::max())
-                                       ? std::numeric_limits<int32_t>::max()
-                                       : int32_t(scaled));
+            values[i] =
+                clipped ? -1
+                        : (scaled >= double(std::numeric_limits<int32_t>::max()) ? std::numeric_limits<int32_t>::max()
+                                                                                 : int32_t(scaled));
         }
         m_peaks[size_t(i)] = 0.0f;
     }

@@ -32,7 +32,9 @@ public:
     int32_t GetDelaySamplesLong(int32_t* samples) override;
     void UpdateControlInAlgorithm(int32_t control) override;
     void* getInstance() override { return m_instance; }
-    void SetControlValue(int32_t control, int32_t value) override { CNubraWrapperProcess::SetControlValue(control, value); }
+    void SetControlValue(int32_t control, int32_t value) override {
+        CNubraWrapperProcess::SetControlValue(control, value);
+    }
 
     // The output peak of a main channel since the last meter read.
     float outputPeak(int32_t channel) const { return m_peaks[size_t(channel)]; }

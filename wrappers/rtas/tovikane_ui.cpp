@@ -61,9 +61,9 @@ int32_t CTovikaneUI::Open(RtasNativeWindow* parent, int16_t x, int16_t y) {
     if (!m_registered || parent == nullptr)
         return 0;
     m_parent = parent;
-    m_child = RtasWin32::CreateWindowExW(0, m_className.c_str(), kWindowTitle, RtasWin32::WS_CHILD | RtasWin32::WS_VISIBLE,
-                                         int32_t(x), int32_t(y), int32_t(m_rect[2] - m_rect[0]),
-                                         int32_t(m_rect[3] - m_rect[1]), parent, nullptr, m_module, nullptr);
+    m_child = RtasWin32::CreateWindowExW(
+        0, m_className.c_str(), kWindowTitle, RtasWin32::WS_CHILD | RtasWin32::WS_VISIBLE, int32_t(x), int32_t(y),
+        int32_t(m_rect[2] - m_rect[0]), int32_t(m_rect[3] - m_rect[1]), parent, nullptr, m_module, nullptr);
     if (m_child == nullptr) {
         m_parent = nullptr;
         throw uint32_t(RtasWin32::GetLastError());

@@ -59,9 +59,9 @@ TEST_P(AAXDescriptions, GiveTheCollectionTheEffectIdManufacturerAndPackage) {
     AAX_ICollection collection;
     ASSERT_EQ(GetEffectDescriptions(&collection), kAAXSuccess);
     ASSERT_EQ(collection.effects().size(), 1u);
-    EXPECT_EQ(collection.effects()[0].id, std::string(GetParam().edition == Nubra::Edition::multiOutput
-                                                          ? "com.dunmarrow.jtv_corvane"
-                                                          : "com.dunmarrow.jtv_corvane_single"));
+    EXPECT_EQ(collection.effects()[0].id,
+              std::string(GetParam().edition == Nubra::Edition::multiOutput ? "com.dunmarrow.jtv_corvane"
+                                                                            : "com.dunmarrow.jtv_corvane_single"));
     EXPECT_EQ(collection.manufacturerName(), "Tamsdorff Audio");
     EXPECT_EQ(collection.packageNames(), std::vector<std::string>{GetParam().name});
     EXPECT_EQ(collection.packageVersion(), 1u);
@@ -83,18 +83,23 @@ TEST_P(AAXDescriptions, DescribeMonoAndStereoInputComponentsWithEveryAuxStem) {
         SCOPED_TRACE(c);
         const AAX_SComponentRecord& component = components[c];
         EXPECT_EQ(component.processProc, layouts[c].procedure);
-        const std::vector<std::pair<int32_t, int32_t>> properties = {
-            {11, makeFourCharCode("tAud")}, {12, id}, {60, 1}, {51, int32_t(layouts[c].input)},
-            {52, int32_t(kAAXStemFormatStereo)}, {13, layouts[c].typeId}};
+        const std::vector<std::pair<int32_t, int32_t>> properties = {{11, makeFourCharCode("tAud")},
+                                                                     {12, id},
+                                                                     {60, 1},
+                                                                     {51, int32_t(layouts[c].input)},
+                                                                     {52, int32_t(kAAXStemFormatStereo)},
+                                                                     {13, layouts[c].typeId}};
         EXPECT_EQ(component.properties, properties);
         ASSERT_EQ(int32_t(component.auxStems.size()), GetParam().auxStems);
         for (int32_t s = 0; s < GetParam().auxStems; ++s) {
-            EXPECT_EQ(component.auxStems[size_t(s)].name, std::string(GetParam().name) + " Out" + std::to_string(s + 2));
+            EXPECT_EQ(component.auxStems[size_t(s)].name,
+                      std::string(GetParam().name) + " Out" + std::to_string(s + 2));
             EXPECT_EQ(component.auxStems[size_t(s)].stemFormat, kAAXStemFormatStereo);
             EXPECT_EQ(component.auxStems[size_t(s)].field, 0);
         }
     }
-    EXPECT_EQ(components[1].properties.back().second, makeFourCharCode(GetParam().pluginId == makeFourCharCode("JTCV") ? "JTCX" : "JTCx"));
+    EXPECT_EQ(components[1].properties.back().second,
+              makeFourCharCode(GetParam().pluginId == makeFourCharCode("JTCV") ? "JTCX" : "JTCx"));
 }
 
 TEST_P(AAXDescriptions, DeclareTheContextFieldsInTheirOrder) {
@@ -137,12 +142,14 @@ TEST_P(AAXDescriptions, DeclareTheContextFieldsInTheirOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, AAXDescriptions,
-                         ::testing::Values(EditionCase{Nubra::Edition::multiOutput, "JTV Corvane",
+                         ::testing::Values(EditionCase{Nubra::Edition::multiOutput,
+                                                       "JTV Corvane",
                                                        makeFourCharCode("JTCV"),
                                                        15,
                                                        {"JTV Corvane (AAX)", "JTV Corvane (AAX)", "JTVCorvane (AAX)",
                                                         "JTVCrvn (AAX)", "JTVCrvn (AAX)", "JTVCrvn (AAX)"}},
-                                           EditionCase{Nubra::Edition::singleOutput, "JTV Corvane Single",
+                                           EditionCase{Nubra::Edition::singleOutput,
+                                                       "JTV Corvane Single",
                                                        makeFourCharCode("JTCv"),
                                                        0,
                                                        {"JTV Corvane Single (AAX)", "JTV Corvane Single (AAX)",

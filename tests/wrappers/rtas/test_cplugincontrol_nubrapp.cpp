@@ -110,8 +110,8 @@ TEST_F(ControlAdapter, TurnsTypedTextIntoControlValues) {
     struct Case {
         const char* text;
         int32_t control;
-    } cases[] = {{"24", INT32_MAX}, {"-24", INT32_MIN}, {"0", 0}, {"0 dB", 0}, {"24dB", INT32_MAX},
-                 {"loud", 0},       {"99", INT32_MAX},  {"", 0}};
+    } cases[] = {{"24", INT32_MAX},   {"-24", INT32_MIN}, {"0", 0},          {"0 dB", 0},
+                 {"24dB", INT32_MAX}, {"loud", 0},        {"99", INT32_MAX}, {"", 0}};
     for (const Case& c : cases)
         EXPECT_EQ(control->ConvertStringToValue(c.text), c.control) << c.text;
     EXPECT_EQ(control->ConvertStringToValue(nullptr), 0);

@@ -67,11 +67,16 @@ TEST_P(RtasGroup, MakesOneInstrumentTypeWithItsSettings) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, RtasGroup,
-                         ::testing::Values(EditionCase{Nubra::Edition::multiOutput, "JTV Corvane", makeOSType("JTCV"),
+                         ::testing::Values(EditionCase{Nubra::Edition::multiOutput,
+                                                       "JTV Corvane",
+                                                       makeOSType("JTCV"),
                                                        makeOSType("JTCX"),
                                                        {61, 8, 48, 7, 41}},
-                                           EditionCase{Nubra::Edition::singleOutput, "JTV Corvane Single",
-                                                       makeOSType("JTCv"), makeOSType("JTCx"), {61, 8, 48, 7}}));
+                                           EditionCase{Nubra::Edition::singleOutput,
+                                                       "JTV Corvane Single",
+                                                       makeOSType("JTCv"),
+                                                       makeOSType("JTCx"),
+                                                       {61, 8, 48, 7}}));
 
 TEST(RtasCreationCallbacks, OneCallbackPerDescriptorIndexAndEntryZerosBeyondTen) {
     EXPECT_EQ(nubraRtasCreationCallback(0), &createNubraWrapperProcessRTAS);
