@@ -39,8 +39,8 @@ CAAXTestHost::~CAAXTestHost() {
     destroy();
 }
 
-AAX_Result CAAXTestHost::describe() {
-    return GetEffectDescriptions(&m_collection);
+AAX_Result CAAXTestHost::describe(DescriptionEntry entry) {
+    return entry ? entry(&m_collection) : GetEffectDescriptions(&m_collection);
 }
 
 const AAX_SEffectRecord& CAAXTestHost::effect() const {

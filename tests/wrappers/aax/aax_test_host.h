@@ -32,8 +32,10 @@ public:
     CAAXTestHost(const CAAXTestHost&) = delete;
     CAAXTestHost& operator=(const CAAXTestHost&) = delete;
 
-    // Describes the plug-in; the result of the description function.
-    AAX_Result describe();
+    using DescriptionEntry = AAX_Result (*)(AAX_ICollection* collection);
+    // Describes the plug-in through its entry (the in-process description function when none is
+    // given, as for the wrapper linked into the suite); the entry's result.
+    AAX_Result describe(DescriptionEntry entry = nullptr);
     const AAX_SEffectRecord& effect() const;
     // Creates and initialises the effect on the component with the given output stem format.
     bool create(uint32_t inputFormat = kAAXStemFormatStereo, uint32_t outputFormat = kAAXStemFormatStereo);
