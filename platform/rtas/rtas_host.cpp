@@ -42,7 +42,7 @@ RtasHostEngine& RtasHostEngine::current() {
     return engine;
 }
 
-int32_t ficGetMaximumRTASQuantum() {
+int32_t _FicGetMaximumRTASQuantum() {
     const int32_t quantum = RtasHostEngine::current().maximumQuantum;
     return quantum > 0 ? quantum : kDefaultQuantum;
 }

@@ -68,8 +68,9 @@ struct RtasHostEngine {
     static RtasHostEngine& current();
 };
 
-// The engine's largest render block: 32 when the engine does not tell.
-int32_t ficGetMaximumRTASQuantum();
+// The engine's largest render block: 32 when the engine does not tell. The engine library's
+// export, under its own name.
+extern "C" int32_t _FicGetMaximumRTASQuantum();
 
 // The host library's functions by ordinal.
 inline constexpr int32_t kDigiExtTickCount = 521;

@@ -146,7 +146,7 @@ void CEffectProcess::SetControlValue(int32_t control, int32_t value) {
     if (c == nullptr)
         return;
     c->SetValue(value);
-    UpdateControlInAlgorithm(control);
+    updateControlInAlgorithm(control);
 }
 
 int32_t CEffectProcess::GetControlValue(int32_t control) {

@@ -144,9 +144,12 @@ public:
     void SetSize(int16_t width, int16_t height);
 };
 
+// A view a plug-in draws itself.
+class CCustomView : public CPlugInView {};
+
 // The placeholder view a custom editor stands behind: it keeps the editor and passes rectangle
 // changes to it.
-class CGenericRTASView : public CPlugInView {
+class CGenericRTASView : public CCustomView {
 public:
     void SetCustomView(ITemplateCustomUI* customUI) { m_customUI = customUI; }
     ITemplateCustomUI* GetCustomView() const { return m_customUI; }
@@ -246,7 +249,7 @@ public:
     // The control-definition hook, run once by the library's set-up.
     virtual void DefineControls() {}
     virtual void UpdateSampleRate(double rate) { m_sampleRate = rate; }
-    virtual void UpdateControlInAlgorithm(int32_t /*control*/) {}
+    virtual void updateControlInAlgorithm(int32_t /*control*/) {}
     void AddControl(CPluginControl* control);
     // 1-based; null outside the list.
     CPluginControl* GetControl(int32_t control) const;
@@ -341,9 +344,9 @@ public:
     void SetControlValue(int32_t control, int32_t value) override;
     // Host entries.
     void RenderAudio(float** inputs, float** outputs, int32_t frames) { render(inputs, outputs, frames); }
-    virtual int32_t ReadMeters(int32_t* values, int8_t* clips) = 0;
-    virtual int32_t GetDelaySamples(int16_t* samples) = 0;
-    virtual int32_t GetDelaySamplesLong(int32_t* samples) = 0;
+    virtual int32_t readMeters(int32_t* values, int8_t* clips) = 0;
+    virtual int32_t reportLatency(int16_t* samples) = 0;
+    virtual int32_t reportLatencyLong(int32_t* samples) = 0;
     bool IsLibraryBypassed() const { return m_libraryBypassed; }
     int32_t controlTableSize() const { return int32_t(m_automationStates.size()); }
 

@@ -67,7 +67,7 @@ CNubraWrapperProcessRTAS::~CNubraWrapperProcessRTAS() {
 
 int32_t CNubraWrapperProcessRTAS::EffectInit() {
     if (m_instance != nullptr) {
-        m_instance->setBlockSize(ficGetMaximumRTASQuantum());
+        m_instance->setBlockSize(_FicGetMaximumRTASQuantum());
         m_instance->setSampleRate(kInitialSampleRate);
     }
     std::unique_ptr<CPluginList> list(getNubraPluginListPTR());
@@ -168,7 +168,7 @@ void CNubraWrapperProcessRTAS::render(float** inputs, float** outputs, int32_t f
     }
 }
 
-int32_t CNubraWrapperProcessRTAS::ReadMeters(int32_t* values, int8_t* clips) {
+int32_t CNubraWrapperProcessRTAS::readMeters(int32_t* values, int8_t* clips) {
     const int32_t channels = std::min(GetNumMainOutputChannels(), kMaxMeteredChannels);
     for (int32_t i = 0; i < channels; ++i) {
         const float m = std::max(m_held[size_t(i)], m_peaks[size_t(i)]);
@@ -191,7 +191,7 @@ int32_t CNubraWrapperProcessRTAS::ReadMeters(int32_t* values, int8_t* clips) {
     return channels;
 }
 
-int32_t CNubraWrapperProcessRTAS::GetDelaySamples(int16_t* samples) {
+int32_t CNubraWrapperProcessRTAS::reportLatency(int16_t* samples) {
     if (samples) {
         const int32_t latency = m_instance ? m_instance->getLatency() : 0;
         *samples = int16_t(std::clamp<int32_t>(latency, 0, std::numeric_limits<int16_t>::max()));
@@ -199,13 +199,13 @@ int32_t CNubraWrapperProcessRTAS::GetDelaySamples(int16_t* samples) {
     return 0;
 }
 
-int32_t CNubraWrapperProcessRTAS::GetDelaySamplesLong(int32_t* samples) {
+int32_t CNubraWrapperProcessRTAS::reportLatencyLong(int32_t* samples) {
     if (samples)
         *samples = m_instance ? m_instance->getLatency() : 0;
     return 0;
 }
 
-void CNubraWrapperProcessRTAS::UpdateControlInAlgorithm(int32_t control) {
+void CNubraWrapperProcessRTAS::updateControlInAlgorithm(int32_t control) {
     auto* adapter = dynamic_cast<CPluginControl_NubraPP*>(GetControl(control));
     if (adapter == nullptr)
         return;

@@ -27,10 +27,10 @@ public:
     ~CNubraWrapperProcessRTAS() override;
 
     int32_t EffectInit() override;
-    int32_t ReadMeters(int32_t* values, int8_t* clips) override;
-    int32_t GetDelaySamples(int16_t* samples) override;
-    int32_t GetDelaySamplesLong(int32_t* samples) override;
-    void UpdateControlInAlgorithm(int32_t control) override;
+    int32_t readMeters(int32_t* values, int8_t* clips) override;
+    int32_t reportLatency(int16_t* samples) override;
+    int32_t reportLatencyLong(int32_t* samples) override;
+    void updateControlInAlgorithm(int32_t control) override;
     void* getInstance() override { return m_instance; }
     void SetControlValue(int32_t control, int32_t value) override {
         CNubraWrapperProcess::SetControlValue(control, value);

@@ -153,7 +153,7 @@ TEST_F(RtasProcessTest, MetersThePeakThenLetsItDecay) {
     int32_t values[2] = {};
     int8_t clips[2] = {};
     for (double expected : {0.5, 0.35, 0.245}) {
-        EXPECT_EQ(process->ReadMeters(values, clips), 2);
+        EXPECT_EQ(process->readMeters(values, clips), 2);
         EXPECT_NEAR(double(values[0]), expected * 2147483648.0, 256.0) << expected;
         EXPECT_EQ(clips[0], 0);
         EXPECT_EQ(values[1], values[0]);
@@ -174,7 +174,7 @@ TEST_F(RtasProcessTest, APeakAboveFullScaleClipsAndFullScaleItselfIsTheLargestVa
         host->render(8, {CRtasTestHost::packet(0, 0x90, 60, 100)});
         int32_t values[2] = {};
         int8_t clips[2] = {};
-        process->ReadMeters(values, clips);
+        process->readMeters(values, clips);
         EXPECT_EQ(values[0], c.value);
         EXPECT_EQ(clips[0], c.clip);
         EXPECT_EQ(process->GetClipIndicator(), c.clip == 1);
@@ -191,8 +191,8 @@ TEST_F(RtasProcessTest, ReportsTheInstancesLatency) {
         make();
         int16_t shortForm = -1;
         int32_t longForm = -1;
-        EXPECT_EQ(process->GetDelaySamples(&shortForm), 0);
-        EXPECT_EQ(process->GetDelaySamplesLong(&longForm), 0);
+        EXPECT_EQ(process->reportLatency(&shortForm), 0);
+        EXPECT_EQ(process->reportLatencyLong(&longForm), 0);
         EXPECT_EQ(shortForm, c.shortForm);
         EXPECT_EQ(longForm, c.latency);
     }
