@@ -168,7 +168,7 @@ TEST_F(AAXWrapperTest, AnswersTheInstanceWithTheHostsNameTempoAndLatency) {
     host.hostName = std::string(100, 'h');
     host.transport.tempo = 133.0;
     make();
-    char text[WrapperTest::kEditorWidth];
+    char text[128];
     std::memset(text, 'x', sizeof text);
     EXPECT_TRUE(wrapper->getHostProductString(text));
     EXPECT_EQ(std::strlen(text), size_t(kHostProductTextSize - 1));
