@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Entry of an AAX library: the host hands its collection to ACFRegisterPlugin, which chooses the
-// edition the library was built for, registers the instrument as the instance class and
-// describes the plug-in. The edition comes from the build (CORVANE_SINGLE_OUTPUT).
+// edition the library was built for, registers the instrument with its editor as the instance
+// class and describes the plug-in. The edition comes from the build (CORVANE_SINGLE_OUTPUT).
+#include "editor/main/corvane_instance.h"
 #include "framework/nubra/instance_factory.h"
-#include "instrument/sampler/instance_creator.h"
 #include "wrappers/aax/aax_effect_descriptions.h"
 
 namespace {
@@ -18,6 +18,6 @@ constexpr Nubra::Edition kEdition = Nubra::Edition::multiOutput;
 
 extern "C" __attribute__((visibility("default"))) AAX_Result ACFRegisterPlugin(AAX_ICollection* collection) {
     Nubra::setEdition(kEdition);
-    Nubra::registerInstanceCreator(&createCorvaneInstrument);
+    Nubra::registerInstanceCreator(&createCorvaneInstanceWithEditor);
     return GetEffectDescriptions(collection);
 }

@@ -3,8 +3,8 @@
 // group (NewPlugIn, or the routine _PI_GetRoutineDescriptor names) and closes it again
 // (WinPlugInClose); the group lives from the first open to the last close. The edition comes
 // from the build (CORVANE_SINGLE_OUTPUT).
+#include "editor/main/corvane_instance.h"
 #include "framework/nubra/instance_factory.h"
-#include "instrument/sampler/instance_creator.h"
 #include "wrappers/rtas/nubra_wrapper_group.h"
 
 #include <memory>
@@ -42,7 +42,7 @@ CORVANE_RTAS_EXPORT CProcessGroup* NewPlugIn() {
         return nullptr;
     if (!g_group) {
         Nubra::setEdition(kEdition);
-        Nubra::registerInstanceCreator(&createCorvaneInstrument);
+        Nubra::registerInstanceCreator(&createCorvaneInstanceWithEditor);
         g_group.reset(createNubraWrapperGroup());
         g_group->Initialize();
         g_group->SetupEffectTypes();
