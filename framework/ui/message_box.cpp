@@ -7,6 +7,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <memory>
 #include <mutex>
 #include <utility>
 
@@ -148,6 +149,11 @@ MessageBoxPresenter& installedPresenter() {
     return presenter;
 }
 
+ModalWaiter& installedWaiter() {
+    static ModalWaiter waiter;
+    return waiter;
+}
+
 MessageBoxHandler currentHandler() {
     std::lock_guard<std::mutex> lock(presenterMutex());
     return installedHandler();
@@ -170,14 +176,50 @@ void setMessageBoxPresenter(MessageBoxPresenter presenter) {
     installedPresenter() = std::move(presenter);
 }
 
+void setModalWaiter(ModalWaiter waiter) {
+    std::lock_guard<std::mutex> lock(presenterMutex());
+    installedWaiter() = std::move(waiter);
+}
+
+bool canWaitModally() {
+    std::lock_guard<std::mutex> lock(presenterMutex());
+    return bool(installedWaiter());
+}
+
+bool waitModally(const std::function<bool()>& done) {
+    ModalWaiter waiter;
+    {
+        std::lock_guard<std::mutex> lock(presenterMutex());
+        waiter = installedWaiter();
+    }
+    return waiter && waiter(done);
+}
+
 int presentMessageBox(const MessageBoxRequest& request) {
     if (const MessageBoxHandler handler = currentHandler()) {
         return handler(request);
     }
-    // A drawn question cannot be waited for without holding up the host's thread: it is not
-    // shown (its text goes to standard error) and reads as not answered, which every caller
-    // takes as cancel. A notice with its single button is drawn and reads as acknowledged.
+    // A drawn box is waited for in the editor windows' own loop, as a system box would be; where
+    // no loop can be run a question is not shown (its text goes to standard error) and reads as
+    // not answered, which every caller takes as cancel, and a notice with its single button is
+    // drawn and reads as acknowledged.
     if (const MessageBoxPresenter presenter = currentPresenter()) {
+        struct Wait {
+            bool answered = false;
+            int answer = kAnswerNone;
+        };
+        const auto wait = std::make_shared<Wait>();
+        bool shown = false;
+        if (canWaitModally()) {
+            shown = presenter(request, [wait](int answer) {
+                wait->answer = answer;
+                wait->answered = true;
+            });
+        }
+        if (shown) {
+            waitModally([wait] { return wait->answered; });
+            return wait->answered ? wait->answer : kAnswerNone;
+        }
         if ((request.type & kBoxButtonMask) != kBoxOk) {
             writeToStandardError(request);
             return kAnswerNone;

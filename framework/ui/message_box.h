@@ -2,11 +2,12 @@
 // Message boxes and confirmations. Every box goes through one presenter. A settable handler
 // answers boxes headless (tests, the offline host); with none set, an open editor draws the box
 // in its frame through the drawn presenter it installs, and without one the text goes to
-// standard error with the default answer (no, cancel, or OK for a single button). A drawn box
-// must not hold up the host's user-interface thread, so it answers through a callback: views
-// ask with presentMessageBoxAsync. A synchronous caller is answered at once: a one-button box
-// is drawn and reads as OK, a question is not shown and answers 0, as a box that could not be
-// shown does (read as cancel). Answers are the button codes below.
+// standard error with the default answer (no, cancel, or OK for a single button). Views ask
+// with presentMessageBoxAsync and get the answer through a callback. A synchronous caller waits
+// in the editor windows' own loop while a window is shown in a host (setModalWaiter); where no
+// loop can run (an editor drawn only in memory) a one-button box is drawn and reads as OK and a
+// question is not shown and answers 0, as a box that could not be shown does (read as cancel).
+// Answers are the button codes below.
 #pragma once
 
 #include "framework/core/string_helpers.h"
@@ -60,6 +61,15 @@ using MessageBoxAnswer = std::function<void(int answer)>;
 // Shows a box and answers later through the callback (exactly once); false when it cannot show
 // this box, which then goes to the default answer.
 using MessageBoxPresenter = std::function<bool(const MessageBoxRequest&, MessageBoxAnswer)>;
+
+// Runs the user-interface loop of the open editor windows until done() is true, or until no
+// window is left to wait in; false when nothing can be waited in (no editor shows a window of
+// its own). Installed by the toolkit while an editor window is open in a host.
+using ModalWaiter = std::function<bool(const std::function<bool()>& done)>;
+void setModalWaiter(ModalWaiter waiter);
+// Waits modally through the installed waiter; false without one.
+bool waitModally(const std::function<bool()>& done);
+bool canWaitModally();
 
 // Installs the headless handler; an empty one restores the default.
 void setMessageBoxHandler(MessageBoxHandler handler);

@@ -18,15 +18,62 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <thread>
 #include <utility>
+#include <vector>
 
 namespace Tovik {
+
+namespace {
+
+// The editors whose windows are shown in a host: a box or chooser asked for synchronously is
+// waited for in their loop, as a system dialog waits in its own.
+std::vector<CTovikaneEditor*>& windowedEditors() {
+    static std::vector<CTovikaneEditor*> editors;
+    return editors;
+}
+
+constexpr auto kModalLoopPause = std::chrono::milliseconds(4);
+
+bool waitInEditorWindows(const std::function<bool()>& done) {
+    while (!done()) {
+        const std::vector<CTovikaneEditor*> editors = windowedEditors();
+        if (editors.empty())
+            return false;
+        for (CTovikaneEditor* editor : editors)
+            editor->processWindowEvents();
+        const auto now = std::chrono::steady_clock::now().time_since_epoch();
+        Nubra::CTimerService::shared().dispatchDue(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+        std::this_thread::sleep_for(kModalLoopPause);
+    }
+    return true;
+}
+
+void joinModalLoop(CTovikaneEditor* editor) {
+    std::vector<CTovikaneEditor*>& editors = windowedEditors();
+    if (std::find(editors.begin(), editors.end(), editor) != editors.end())
+        return;
+    editors.push_back(editor);
+    if (editors.size() == 1)
+        setModalWaiter(&waitInEditorWindows);
+}
+
+void leaveModalLoop(CTovikaneEditor* editor) {
+    std::vector<CTovikaneEditor*>& editors = windowedEditors();
+    editors.erase(std::remove(editors.begin(), editors.end(), editor), editors.end());
+    if (editors.empty())
+        setModalWaiter({});
+}
+
+} // namespace
 
 CTovikaneEditor::CTovikaneEditor(Nubra::NubraOS* plugin) : m_plugin(plugin) {
     Core::createCriticalSection(&m_lock);
 }
 
 CTovikaneEditor::~CTovikaneEditor() {
+    leaveModalLoop(this);
     {
         Core::CScopedLock lock(&m_lock);
         Nubra::IdleList::instance().remove(this);
@@ -52,6 +99,8 @@ bool CTovikaneEditor::open(void* parentWindow) {
     // From now on message boxes and file dialogs are drawn in this frame.
     CMessageBoxPresenter::frameOpened(m_frame);
     CFileChooserPresenter::frameOpened(m_frame);
+    if (hasPlatformWindow())
+        joinModalLoop(this);
     m_openTick = viewTicks();
     idle();
     m_systemWindow = parentWindow ? parentWindow : this;
@@ -62,6 +111,7 @@ bool CTovikaneEditor::open(void* parentWindow) {
 void CTovikaneEditor::close() {
     // Boxes and choosers still up are answered (as not shown) before the editor lock is taken, so that their
     // callers may use the editor.
+    leaveModalLoop(this);
     if (m_frame) {
         CFileChooserPresenter::frameClosing(m_frame);
         CMessageBoxPresenter::frameClosing(m_frame);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/views/file_selector.h"
 
+#include "framework/ui/message_box.h"
+
 #include "framework/core/paths.h"
 
 #include <algorithm>
@@ -198,12 +200,27 @@ int32_t CFileSelector::run(int32_t mode) {
         return 0;
     }
     const FileDialogHandler& handler = installedHandler();
-    if (!handler) {
-        m_lastError = installedPresenter() ? "The editor's file dialog answers only an asynchronous run."
-                                           : "No file dialog is available.";
-        return 0;
+    if (handler)
+        return take(request, handler(request));
+    // The editor's drawn chooser is waited for in the editor windows' own loop.
+    if (installedPresenter() && canWaitModally()) {
+        struct Wait {
+            bool answered = false;
+            int32_t result = 0;
+        };
+        const auto wait = std::make_shared<Wait>();
+        runAsync(mode, [wait](int32_t result, const std::vector<std::string>&) {
+            wait->result = result;
+            wait->answered = true;
+        });
+        waitModally([wait] { return wait->answered; });
+        if (!wait->answered)
+            m_lastError = "The editor's window closed before a file was chosen.";
+        return wait->answered ? wait->result : 0;
     }
-    return take(request, handler(request));
+    m_lastError = installedPresenter() ? "The editor's file dialog answers only an asynchronous run."
+                                       : "No file dialog is available.";
+    return 0;
 }
 
 void CFileSelector::runAsync(int32_t mode, Completion done) {

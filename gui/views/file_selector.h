@@ -86,8 +86,9 @@ public:
     void setAllowMultiSelect(bool allow) { m_multipleSelection = allow; }
 
     // Mode 0 save, 2 folder, any other open. 1 when the user confirmed, 0 on cancel or failure
-    // (getLastError tells which). It cannot wait for the chooser drawn in an open editor, and
-    // fails there: views use runAsync.
+    // (getLastError tells which). The chooser drawn in an open editor is waited for in the editor
+    // windows' own loop when a window is shown in a host; with an editor drawn only in memory the
+    // run fails there. Views use runAsync.
     int32_t run(int32_t mode);
     // The same run answered through the completion: at once through the handler, or when the
     // user closes the drawn chooser. The results and the last folder are kept in the selector as

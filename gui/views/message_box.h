@@ -24,9 +24,10 @@ inline constexpr int kButtonThird = 2;
 // Shows a box through the one presenter with one to three captions separated by '|' (empty
 // captions between separators vanish, a fourth and later are ignored). Answers 1 for the first
 // button, 0 for the second, 2 for the third, Escape or the close box. A box that cannot be
-// shown answers 2, so no caller takes a failure for a "No" that discards something. While the
-// editor is open this does not wait for the user: a one-button box is drawn and answers 1 at
-// once, a question is not shown and answers 2; views ask with messageBoxWithButtonsAsync.
+// shown answers 2, so no caller takes a failure for a "No" that discards something. While an
+// editor window is shown in a host it is waited for in the windows' own loop; with an editor
+// drawn only in memory a one-button box is drawn and answers 1 at once and a question is not
+// shown and answers 2. Views ask with messageBoxWithButtonsAsync.
 int messageBoxWithButtons(std::uint32_t flags, const char* captions, const char* title, const char* format, ...)
     CORVANE_PRINTF_FORMAT(4, 5);
 // The same box for views: drawn in the open editor, the answer (as above) reaches the callback
