@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The editor layer's maker of effect editors: the effects ask it (through the effect layer's
+// IFXEditorFactory, handed to each pad's effect chain) for the editor of their type. One per
+// process; the instrument's editor gives it to the chains. The equaliser's two editors come from
+// makers that their own code installs. UI thread.
+#pragma once
+
+#include "engine/effects/fx_editor_interfaces.h"
+
+namespace Tovik {
+
+class CFXEditorFactory final : public IFXEditorFactory {
+public:
+    using EffectEditorMaker = IFXEditorView* (*)(CInsertFX* effect);
+    using EqEditorMaker = IFXEqEditorView* (*)(CInsertFX* equalizer);
+
+    static CFXEditorFactory& instance();
+
+    // A new editor for the effect's type with one reference for the caller; null for a type
+    // without an editor here.
+    IFXEditorView* createEffectEditor(CInsertFX* effect) override;
+    IFXEditorView* createSmallEqEditor(CInsertFX* equalizer) override;
+    IFXEqEditorView* createLargeEqEditor(CInsertFX* equalizer) override;
+
+    // The equaliser's editors; null makers leave the equaliser without them.
+    void setEqualizerEditorMakers(EffectEditorMaker small, EqEditorMaker large);
+    // Whether the type name has an editor maker here.
+    static bool hasEditorFor(const char* typeName);
+
+private:
+    EffectEditorMaker m_smallEq = nullptr;
+    EqEditorMaker m_largeEq = nullptr;
+};
+
+} // namespace Tovik
