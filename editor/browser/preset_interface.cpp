@@ -162,9 +162,12 @@ void CPresetInterface::renameCurrentPreset(const char* newName) {
         return;
     }
     const std::string newPath = Core::pathFolder(current->path) + name + Core::pathExtension(current->path);
-    renameFileNoReplace(current->path.c_str(), newPath.c_str());
+    const bool renamed = renameFileNoReplace(current->path.c_str(), newPath.c_str());
     rescan();
-    selectPresetByPath(newPath.c_str(), false);
+    // A refused rename (the name is taken) leaves the current preset where it was.
+    if (renamed) {
+        selectPresetByPath(newPath.c_str(), false);
+    }
 }
 
 bool CPresetInterface::checkOverwrite(const char* text, bool inFolder) {
