@@ -195,7 +195,7 @@ protected:
         editor.open(nullptr);
         frame = editor.getFrame();
         arrow = new CBitmap;
-        arrow->setSize(20, 40);
+        arrow->setSize(12, 24);
         field = new Tovik_TextEdit(CRect(2, 2, 136, 23), 0, "", nullptr, 0, &name);
         frame->addView(field);
         CPresetBrowser::CInfo info;
@@ -223,7 +223,11 @@ protected:
         frame->onMouseUp(p, 0);
     }
     std::string current() { return list.getCurrentIndex() >= 0 ? list.getPresetName(list.getCurrentIndex()) : ""; }
-    const CPopupMenu& shownMenu() { return *CHeadlessScope::lastWindow()->shownMenus.back(); }
+    const CPopupMenu& shownMenu() {
+        static const CPopupMenu none;
+        const auto& shown = CHeadlessScope::lastWindow()->shownMenus;
+        return shown.empty() ? none : *shown.back();
+    }
     void choose(int id) { CHeadlessScope::lastWindow()->menuChoices.push_back(id); }
 
     CHeadlessScope headless;
@@ -239,9 +243,9 @@ protected:
 };
 
 TEST_F(PresetBarTest, ButtonsStandThreePixelsApartFromTheGivenOffset) {
-    EXPECT_EQ(bar->getPreviousRect(), CRect(136, 4, 156, 24));
-    EXPECT_EQ(bar->getNextRect(), CRect(159, 4, 179, 24));
-    EXPECT_EQ(bar->getMenuRect(), CRect(181, 4, 201, 24));
+    EXPECT_EQ(bar->getPreviousRect(), CRect(136, 4, 148, 16));
+    EXPECT_EQ(bar->getNextRect(), CRect(151, 4, 163, 16));
+    EXPECT_EQ(bar->getMenuRect(), CRect(165, 4, 177, 16));
 }
 
 TEST_F(PresetBarTest, NextAndPreviousStepThroughSubFoldersFirstAndWrapAround) {
@@ -277,6 +281,7 @@ TEST_F(PresetBarTest, TheMenuOffersTheEffectListsActionsThenSubMenusThenPresets)
     choose(-1);
     click(bar->getMenuRect());
     const CPopupMenu& menu = shownMenu();
+    ASSERT_EQ(menu.items.size(), 10u);
     std::vector<std::string> texts;
     for (const auto& item : menu.items)
         texts.push_back(item.separator ? "-" : item.text);
@@ -289,7 +294,7 @@ TEST_F(PresetBarTest, TheMenuOffersTheEffectListsActionsThenSubMenusThenPresets)
 
 TEST_F(PresetBarTest, SavePresetWritesTheShownNameIntoTheFolderAndMakesItCurrent) {
     name.setValueFromText("Fresh");
-    limiter->getParameter(CFXLimiter::kInputGain)->setValue(4.0f);
+    limiter->getParameter(CFXLimiter::kInputGain)->setValue(3.0f);
     choose(0);
     click(bar->getMenuRect());
     ASSERT_TRUE(exists("Fresh.fxPreset"));
@@ -300,7 +305,7 @@ TEST_F(PresetBarTest, SavePresetWritesTheShownNameIntoTheFolderAndMakesItCurrent
     copy.setPadAndSlot(0, 1);
     CSinglePresetFile file;
     ASSERT_TRUE(file.read(&copy, (folder + "Fresh.fxPreset").c_str()));
-    EXPECT_FLOAT_EQ(copy.getParameter(CFXLimiter::kInputGain)->getValue(), 4.0f);
+    EXPECT_FLOAT_EQ(copy.getParameter(CFXLimiter::kInputGain)->getValue(), 3.0f);
 }
 
 TEST_F(PresetBarTest, SaveAsAppendsTheExtensionToATypedNameAndOpensInTheLastFolder) {
