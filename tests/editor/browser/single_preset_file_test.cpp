@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -126,7 +127,9 @@ TEST(SinglePresetFile, DamagedOrForeignHeadersChangeNothingInTheEffect) {
         CSinglePresetFile file;
         EXPECT_EQ(file.readFromMemory(effect.effect, c.bytes.data(), c.bytes.size()), c.result);
         EXPECT_EQ(recording->calls, 0);
-        writeFuzzSeed(kFuzzTarget, c.name, c.bytes);
+        std::string seed = c.name;
+        std::replace(seed.begin(), seed.end(), ' ', '-');
+        writeFuzzSeed(kFuzzTarget, seed.c_str(), c.bytes);
     }
 }
 

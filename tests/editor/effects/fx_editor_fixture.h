@@ -61,15 +61,17 @@ protected:
     void drag(double x, double fromY, double toY) {
         press(x, fromY);
         const double step = toY > fromY ? 1 : -1;
-        for (double y = fromY + step; y != toY + step; y += step)
+        for (double y = fromY + step; step > 0 ? y < toY : y > toY; y += step)
             move(x, y);
+        move(x, toY);
         release(x, toY);
     }
     void dragX(double y, double fromX, double toX) {
         press(fromX, y);
         const double step = toX > fromX ? 1 : -1;
-        for (double x = fromX + step; x != toX + step; x += step)
+        for (double x = fromX + step; step > 0 ? x < toX : x > toX; x += step)
             move(x, y);
+        move(toX, y);
         release(toX, y);
     }
     void redraw() { frame->draw(nullptr); }
