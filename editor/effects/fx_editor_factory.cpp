@@ -4,6 +4,7 @@
 #include "editor/effects/fx_compressor_editor.h"
 #include "editor/effects/fx_delay_editor.h"
 #include "editor/effects/fx_distortion_editors.h"
+#include "editor/effects/fx_impulse_editor.h"
 #include "editor/effects/fx_limiter_matrix_crusher_editors.h"
 #include "editor/effects/fx_mod_master_editor.h"
 #include "editor/effects/fx_modulation_editors.h"
@@ -17,8 +18,10 @@
 namespace Tovik {
 namespace {
 
+// Through the generic base: the convolution editor is an effect editor by two faces.
 template <class Editor> IFXEditorView* make(CInsertFX* effect) {
-    return new Editor(effect);
+    CFXGenericEditor* editor = new Editor(effect);
+    return editor;
 }
 
 struct EditorRow {
@@ -42,6 +45,7 @@ constexpr std::array kEditors = {
     EditorRow{"Chorus", &make<CFXChorusEditor>},
     EditorRow{"Flanger", &make<CFXFlangerEditor>},
     EditorRow{"Delay", &make<CFXDelayEditor>},
+    EditorRow{"Impulse", &make<CFXImpulseEditor>},
 };
 
 const EditorRow* findRow(const char* typeName) {

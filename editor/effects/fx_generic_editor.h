@@ -105,6 +105,7 @@ public:
     // ICustomControl: only the knobs are assignable.
     Nubra::ParameterProperty* getParameterAt(const CPoint& where) override;
     CView* getView() override { return this; }
+    using CViewContainer::getView;
     int32_t getCustomControlType() override { return kEffectEditor; }
     void drawHighlight(CDrawContext* context) override;
 

@@ -22,9 +22,11 @@ namespace fxeditortest {
 // The size of every effect editor's panel.
 inline const Tovik::CRect kPanel(0, 0, 186, 230);
 
-class EditorFixture : public ::testing::Test {
+// Editor is the instrument editor standing in for the real one (the toolkit's test editor or one
+// that also records undo steps).
+template <class Editor = test_views::CTestEditor> class EditorFixtureT : public ::testing::Test {
 protected:
-    EditorFixture() {
+    EditorFixtureT() {
         setContentLocation(content.path().c_str());
         Tovik::loadSharedBitmaps();
         editor.open(nullptr);
@@ -33,7 +35,7 @@ protected:
         frame->addView(area);
         link = std::make_unique<Tovik::CFXEditorContainerLink>(area);
     }
-    ~EditorFixture() override {
+    ~EditorFixtureT() override {
         editor.close();
         Tovik::releaseSharedBitmaps();
     }
@@ -81,11 +83,13 @@ protected:
     test_views::CHeadlessScope headless;
     test_views::CRecordingHost host;
     test_views::CTestPlugin plugin{&host};
-    test_views::CTestEditor editor{&plugin, 400, 300};
+    Editor editor{&plugin, 400, 300};
     Tovik::CFrame* frame = nullptr;
     Tovik::CViewContainer* area = nullptr;
     std::unique_ptr<Tovik::CFXEditorContainerLink> link;
 };
+
+using EditorFixture = EditorFixtureT<>;
 
 // Owns one reference on an effect made with new.
 template <class Effect> struct Owned {

@@ -14,6 +14,7 @@
 #include "engine/effects/fx_distortion.h"
 #include "engine/effects/fx_flanger.h"
 #include "engine/effects/fx_gated_reverb.h"
+#include "engine/effects/fx_impulse.h"
 #include "engine/effects/fx_limiter.h"
 #include "engine/effects/fx_mb_distortion.h"
 #include "engine/effects/fx_mod_master.h"
@@ -24,6 +25,7 @@
 #include "gui/views/anim_knob.h"
 #include "gui/views/option_menu.h"
 #include "gui/views/text_edit.h"
+#include "tests/editor/effects/impulse_file.h"
 #include "tests/engine/effects/effect_test_support.h"
 
 #include <cmath>
@@ -47,6 +49,8 @@ struct EditorCase {
     std::vector<std::pair<int32_t, float>> setUp;
     // Parameters that only matter with notes played, which the test signal has none of.
     std::vector<int32_t> notesOnly = {};
+    // What the effect needs besides parameters to make a sound.
+    std::function<void(CInsertFX&)> prepare = {};
 };
 
 std::vector<EditorCase> editorCases() {
@@ -71,6 +75,13 @@ std::vector<EditorCase> editorCases() {
         {"CFXChorusEditor", [] { return new CFXChorus; }, {}},
         {"CFXFlangerEditor", [] { return new CFXFlanger; }, {}},
         {"CFXDelayEditor", [] { return new CFXDelay; }, {{CFXDelay::kSyncedTime, 1.0f}}},
+        {"CFXImpulseEditor",
+         [] { return new CFXImpulse; },
+         {{2, 0.5f}},
+         {},
+         [](CInsertFX& effect) {
+             static_cast<CFXImpulse&>(effect).loadImpulseFile(fxeditortest::writeImpulseFile("table.wav").c_str());
+         }},
     };
 }
 
@@ -123,6 +134,8 @@ TEST_F(EffectEditorsTest, EachEditorOpensOnItsEffectAndEveryControlChangesItsPar
         fxtest::setUp(*effect, kRate, kBlock);
         for (const auto& [index, value] : c.setUp)
             effect->getParameter(index)->setValue(value);
+        if (c.prepare)
+            c.prepare(*effect);
         EXPECT_EQ(effect->getEditor(), nullptr) << "no editor before the editor layer is given";
 
         CFXGenericEditor* editor = open(*effect);
