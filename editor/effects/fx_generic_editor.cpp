@@ -68,10 +68,10 @@ Nubra::ParameterProperty* CFXGenericEditor::parameter(int32_t index) const {
 
 int32_t CFXGenericEditor::attachTo(IFXEditorContainer* container, IFXCustomisationOverlay* overlay) {
     auto* link = dynamic_cast<CFXEditorContainerLink*>(container);
-    return attachTo(link != nullptr ? link->getContainer() : nullptr, dynamic_cast<ICustomControlRegistry*>(overlay));
+    return attachTo(link != nullptr ? link->getContainer() : nullptr, dynamic_cast<ICustomisationOverlayView*>(overlay));
 }
 
-int32_t CFXGenericEditor::attachTo(CViewContainer* parent, ICustomControlRegistry* overlay) {
+int32_t CFXGenericEditor::attachTo(CViewContainer* parent, ICustomisationOverlayView* overlay) {
     if (m_parent != nullptr) {
         CViewContainer* old = m_parent;
         m_parent = nullptr;
@@ -113,7 +113,7 @@ void CFXGenericEditor::detach() {
     setVisible(false);
 }
 
-void CFXGenericEditor::setCustomisationOverlay(ICustomControlRegistry* overlay) {
+void CFXGenericEditor::setCustomisationOverlay(ICustomisationOverlayView* overlay) {
     if (overlay == m_overlay) {
         return;
     }

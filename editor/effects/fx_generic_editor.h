@@ -8,6 +8,7 @@
 
 #include "editor/browser/single_fx_preset_interface.h"
 #include "editor/effects/fx_editor_layout.h"
+#include "editor/main/drum_pad_views.h"
 #include "engine/effects/fx_editor_interfaces.h"
 #include "framework/nubra/parameter_property.h"
 #include "gui/drawing/tovik_color.h"
@@ -25,17 +26,6 @@ namespace Tovik {
 class Tovik_AnimKnob;
 class Tovik_TextEdit;
 class COptionMenu;
-
-// What the editor needs of the customisation overlay: registration of its knobs as one custom
-// control. The editor's overlay implements it beside the effects' IFXCustomisationOverlay.
-class ICustomControlRegistry {
-public:
-    virtual void registerCustomControl(ICustomControl* control, int32_t flags) = 0;
-    virtual void unregisterCustomControl(ICustomControl* control) = 0;
-
-protected:
-    ~ICustomControlRegistry() = default;
-};
 
 // The link through which the effects reach the effect page's editor area: the page makes one
 // for its area and hands it to the pad's effect chain; it lives as long as the area.
@@ -91,10 +81,10 @@ public:
     using CViewContainer::setDirty;
 
     // Puts the editor into a parent container and registers it with an overlay (either null).
-    virtual int32_t attachTo(CViewContainer* parent, ICustomControlRegistry* overlay);
+    virtual int32_t attachTo(CViewContainer* parent, ICustomisationOverlayView* overlay);
     // The undo history's hand-over of a step of the editor's own kind; nothing here.
     virtual void applyImpulse(const void* data, int32_t size, int32_t direction);
-    void setCustomisationOverlay(ICustomControlRegistry* overlay);
+    void setCustomisationOverlay(ICustomisationOverlayView* overlay);
 
     void setViewSize(const CRect& rect, bool invalidate = true) override;
     void setFrame(CFrame* frame) override;
@@ -125,7 +115,7 @@ public:
     CInsertFX* getEffect() const { return m_effect; }
     const char* getEffectTypeName() const { return m_typeName; }
     CViewContainer* getParentContainer() const { return m_parent; }
-    ICustomControlRegistry* getOverlay() const { return m_overlay; }
+    ICustomisationOverlayView* getOverlay() const { return m_overlay; }
     Nubra::ParameterProperty& getPresetNameProperty() { return m_presetNameProperty; }
     CSingleFXPresetInterface& getPresetList() { return m_presetList; }
     CPresetBrowser* getPresetBrowser() const { return m_presetBrowser; }
@@ -143,7 +133,7 @@ protected:
     CInsertFX* m_effect;
     char m_typeName[64] = {};
     CViewContainer* m_parent = nullptr;
-    ICustomControlRegistry* m_overlay = nullptr;
+    ICustomisationOverlayView* m_overlay = nullptr;
     Nubra::ParameterProperty m_presetNameProperty;
     CSingleFXPresetInterface m_presetList;
     CPresetBrowser* m_presetBrowser = nullptr;

@@ -44,7 +44,7 @@ public:
     int32_t attachTo(IFXEditorContainer* container, IFXCustomisationOverlay* overlay) override {
         return CFXGenericEditor::attachTo(container, overlay);
     }
-    int32_t attachTo(CViewContainer* parent, ICustomControlRegistry* overlay) override {
+    int32_t attachTo(CViewContainer* parent, ICustomisationOverlayView* overlay) override {
         return CFXGenericEditor::attachTo(parent, overlay);
     }
     void detach() override { CFXGenericEditor::detach(); }

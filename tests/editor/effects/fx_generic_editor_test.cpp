@@ -18,7 +18,7 @@ using namespace Tovik;
 using fxeditortest::EditorFixture;
 using fxeditortest::Owned;
 
-class CRegistry final : public ICustomControlRegistry {
+class CRegistry final : public ICustomisationOverlayView {
 public:
     void registerCustomControl(ICustomControl* control, int32_t flags) override {
         log.push_back("register " + std::to_string(flags));
