@@ -91,10 +91,14 @@ protected:
 
 using EditorFixture = EditorFixtureT<>;
 
-// Owns one reference on an effect made with new.
+// Owns one reference on an effect made with new; closes its editor before it goes, as the
+// effect chain does before it takes an effect out of a slot.
 template <class Effect> struct Owned {
     Owned() : effect(new Effect) {}
-    ~Owned() { effect->release(); }
+    ~Owned() {
+        effect->closeEditor();
+        effect->release();
+    }
     Owned(const Owned&) = delete;
     Owned& operator=(const Owned&) = delete;
     Effect* operator->() const { return effect; }

@@ -194,6 +194,7 @@ TEST_F(EditorViewsTest, AHiddenLimiterEditorLeavesItsMeterAlone) {
     editor->onTimer(30);
     EXPECT_FLOAT_EQ(editor->getGainReductionView()->getValue(), limiter->getMeterGain());
     EXPECT_LT(limiter->getMeterGain(), 1.0f);
+    limiter->closeEditor(); // as the chain does before an effect goes
 }
 
 TEST_F(EditorViewsTest, TheBandPictureStartsFromTheEffectsSplitsAndTheEffectKeepsItsOwnRanges) {
