@@ -83,7 +83,7 @@ protected:
     test_views::CHeadlessScope headless;
     test_views::CRecordingHost host;
     test_views::CTestPlugin plugin{&host};
-    Editor editor{&plugin, 400, 300};
+    Editor editor{&plugin, 600, 300};
     Tovik::CFrame* frame = nullptr;
     Tovik::CViewContainer* area = nullptr;
     std::unique_ptr<Tovik::CFXEditorContainerLink> link;
