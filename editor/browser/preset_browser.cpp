@@ -325,8 +325,8 @@ void CPresetBrowser::runAction(int32_t tag) {
     }
     switch (tag) {
     case kSave: {
-        const char* text = m_boundProperty != nullptr ? static_cast<const char*>(m_boundProperty->getFormatUserData())
-                                                      : kErrorName;
+        const char* text =
+            m_boundProperty != nullptr ? static_cast<const char*>(m_boundProperty->getFormatUserData()) : kErrorName;
         const std::string name = text != nullptr ? text : "";
         savePreset(name.c_str(), true);
         break;

@@ -39,10 +39,10 @@ public:
     static constexpr int32_t kMaxDataSize = 64 * 1024 * 1024;
 
     enum class Result {
-        kApplied,      // the state went to the effect
-        kOtherEffect,  // a whole header of another effect type: nothing applied
-        kDamaged,      // shorter than its header, or a data size out of range: nothing applied
-        kCannotOpen,   // no effect, or the file cannot be read
+        kApplied,     // the state went to the effect
+        kOtherEffect, // a whole header of another effect type: nothing applied
+        kDamaged,     // shorter than its header, or a data size out of range: nothing applied
+        kCannotOpen,  // no effect, or the file cannot be read
     };
 
     CSinglePresetFile();

@@ -9,12 +9,9 @@ namespace {
 
 using P = CFXCompressor;
 constexpr std::array kControls = {
-    knobRow(P::kInputGain, 6, 81),
-    knobRow(P::kRatio, 98, 81),
-    knobRow(P::kAttack, 6, 112),
-    knobRow(P::kRelease, 6, 143),
-    knobRow(P::kOutputGain, 6, 215),
-    switchRow(P::kAutoGain, {129, 221, 139, 231}, kWhiteSwitch, true),
+    knobRow(P::kInputGain, 6, 81),   knobRow(P::kRatio, 98, 81),
+    knobRow(P::kAttack, 6, 112),     knobRow(P::kRelease, 6, 143),
+    knobRow(P::kOutputGain, 6, 215), switchRow(P::kAutoGain, {129, 221, 139, 231}, kWhiteSwitch, true),
 };
 constexpr FXEditorLayout kLayout{"CFXCompressorEditor", "Compressor.png", kControls};
 

@@ -11,9 +11,9 @@ namespace {
 using P = CFXDelay;
 constexpr std::array<const char*, 8> kTypes = {"Mono L+R", "Stereo", "CrossOver", "PingPong",
                                                "Mono L",   "Mono R", "PngPng LR", "Pattern"};
-constexpr std::array<const char*, 18> kNoteValues = {"1/32",  "1/16",  "1/8",  "1/4",  "1/2",   "1/1",
-                                                     "1/32D", "1/16D", "1/8D", "1/4D", "1/2D",  "1/1D",
-                                                     "1/32T", "1/16T", "1/8T", "1/4T", "1/2T",  "1/1T"};
+constexpr std::array<const char*, 18> kNoteValues = {"1/32",  "1/16",  "1/8",  "1/4",  "1/2",  "1/1",
+                                                     "1/32D", "1/16D", "1/8D", "1/4D", "1/2D", "1/1D",
+                                                     "1/32T", "1/16T", "1/8T", "1/4T", "1/2T", "1/1T"};
 constexpr int32_t kPatternCount = 12;
 constexpr int32_t kTimeMenuColumn = 6;
 const CRect kTimeMenuRect(8, 78, 58, 90);

@@ -23,8 +23,12 @@ constexpr FXEditorLayout kMBLayout{"CFXMBDistortionEditor", "MBDistortion.png", 
 using D = CFXDistortion;
 constexpr std::array<const char*, 3> kAlgorithms = {"Digital", "Clip Distortion", "Logic"};
 constexpr std::array kControls = {
-    knobRow(D::kLevel, 6, 35),   knobRow(D::kGain, 6, 73), knobRow(D::kSymmetry, 6, 111),
-    knobRow(D::kClipFilter, 98, 73), knobRow(D::kTone, 98, 111), knobRow(D::kMix, 6, 203),
+    knobRow(D::kLevel, 6, 35),
+    knobRow(D::kGain, 6, 73),
+    knobRow(D::kSymmetry, 6, 111),
+    knobRow(D::kClipFilter, 98, 73),
+    knobRow(D::kTone, 98, 111),
+    knobRow(D::kMix, 6, 203),
     menuRow(D::kAlgorithm, {101, 40, 178, 52}, kAlgorithms, 3),
 };
 constexpr FXEditorLayout kLayout{"CFXDistortionEditor", "Distortion.png", kControls};

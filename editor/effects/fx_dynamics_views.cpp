@@ -145,7 +145,7 @@ void CRatioDisplay::draw(CDrawContext* context) {
     context->setLineWidth(3);
     const double knee = (w / kSpanDb) * (kSpanDb - m_kneeDepth);
     const double endY = b - ((m_kneeDepth / kSpanDb) * m_slope * h + knee);
-    const CPoint points[6] = {CPoint(l, b),       CPoint(l + knee, b - knee), CPoint(r, endY),
+    const CPoint points[6] = {CPoint(l, b),         CPoint(l + knee, b - knee), CPoint(r, endY),
                               CPoint(r + 10, endY), CPoint(r + 10, b + 10),     CPoint(l - 10, b + 10)};
     context->drawPolygon(points, 6, 2, true, false);
     context->setLineWidth(1);

@@ -10,6 +10,8 @@
 #include "editor/effects/fx_modulation_editors.h"
 #include "editor/effects/fx_reverb_editors.h"
 #include "editor/effects/fx_room_reverb_editors.h"
+#include "editor/main/drum_pad_controller.h"
+#include "engine/effects/fx_manager.h"
 #include "engine/effects/insert_fx.h"
 
 #include <array>
@@ -30,22 +32,14 @@ struct EditorRow {
 };
 
 constexpr std::array kEditors = {
-    EditorRow{"Multi Mod", &make<CFXModMasterEditor>},
-    EditorRow{"RoomSim", &make<CFXAARoomEditor>},
-    EditorRow{"AAReverb", &make<CFXAAReverbEditor>},
-    EditorRow{"Compressor", &make<CFXCompressorEditor>},
-    EditorRow{"Limiter", &make<CFXLimiterEditor>},
-    EditorRow{"Stereo Matrix", &make<CFXStereoMatrixEditor>},
-    EditorRow{"BitCrusher", &make<CFXBitcrusherEditor>},
-    EditorRow{"MB Distortion", &make<CFXMBDistortionEditor>},
-    EditorRow{"Distortion", &make<CFXDistortionEditor>},
-    EditorRow{"Gated Reverb", &make<CFXGatedReverbEditor>},
-    EditorRow{"DuduvIzor", &make<CFXReverbEditor>},
-    EditorRow{"Phaser", &make<CFXPhaserEditor>},
-    EditorRow{"Chorus", &make<CFXChorusEditor>},
-    EditorRow{"Flanger", &make<CFXFlangerEditor>},
-    EditorRow{"Delay", &make<CFXDelayEditor>},
-    EditorRow{"Impulse", &make<CFXImpulseEditor>},
+    EditorRow{"Multi Mod", &make<CFXModMasterEditor>},   EditorRow{"RoomSim", &make<CFXAARoomEditor>},
+    EditorRow{"AAReverb", &make<CFXAAReverbEditor>},     EditorRow{"Compressor", &make<CFXCompressorEditor>},
+    EditorRow{"Limiter", &make<CFXLimiterEditor>},       EditorRow{"Stereo Matrix", &make<CFXStereoMatrixEditor>},
+    EditorRow{"BitCrusher", &make<CFXBitcrusherEditor>}, EditorRow{"MB Distortion", &make<CFXMBDistortionEditor>},
+    EditorRow{"Distortion", &make<CFXDistortionEditor>}, EditorRow{"Gated Reverb", &make<CFXGatedReverbEditor>},
+    EditorRow{"DuduvIzor", &make<CFXReverbEditor>},      EditorRow{"Phaser", &make<CFXPhaserEditor>},
+    EditorRow{"Chorus", &make<CFXChorusEditor>},         EditorRow{"Flanger", &make<CFXFlangerEditor>},
+    EditorRow{"Delay", &make<CFXDelayEditor>},           EditorRow{"Impulse", &make<CFXImpulseEditor>},
 };
 
 const EditorRow* findRow(const char* typeName) {
@@ -63,6 +57,13 @@ const EditorRow* findRow(const char* typeName) {
 CFXEditorFactory& CFXEditorFactory::instance() {
     static CFXEditorFactory factory;
     return factory;
+}
+
+void CFXEditorFactory::installInto(CDrumPadController& controller) {
+    for (int32_t pad = 0; pad < controller.getPadCount(); ++pad) {
+        if (CFXManager* chain = controller.getFXManager(pad))
+            chain->setEditorFactory(&instance());
+    }
 }
 
 bool CFXEditorFactory::hasEditorFor(const char* typeName) {

@@ -9,6 +9,8 @@
 
 namespace Tovik {
 
+class CDrumPadController;
+
 class CFXEditorFactory final : public IFXEditorFactory {
 public:
     using EffectEditorMaker = IFXEditorView* (*)(CInsertFX* effect);
@@ -26,6 +28,9 @@ public:
     void setEqualizerEditorMakers(EffectEditorMaker small, EqEditorMaker large);
     // Whether the type name has an editor maker here.
     static bool hasEditorFor(const char* typeName);
+    // Gives the factory to every pad's effect chain, whose effects then make their editors here;
+    // the instrument's editor calls it once its controller is linked to the pads.
+    static void installInto(CDrumPadController& controller);
 
 private:
     EffectEditorMaker m_smallEq = nullptr;

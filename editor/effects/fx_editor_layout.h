@@ -35,8 +35,7 @@ constexpr FXControlRow knobRow(int32_t parameter, double x, double y, bool snap 
     return {FXControl::kKnob, parameter, {x, y, 0, 0}, {x + 29, y + 5, x + 79, y + 17}, snap};
 }
 // A knob with a value field of its own.
-constexpr FXControlRow knobRow(int32_t parameter, double x, double y, std::array<double, 4> field,
-                               bool snap = false) {
+constexpr FXControlRow knobRow(int32_t parameter, double x, double y, std::array<double, 4> field, bool snap = false) {
     return {FXControl::kKnob, parameter, {x, y, 0, 0}, field, snap};
 }
 template <std::size_t N>

@@ -59,8 +59,8 @@ void CFXRangeSlider::parameterChanged(Nubra::ParameterProperty* property) {
         m_upperValue = property->getValue() * scale;
     if (property != nullptr && property == m_lower)
         m_lowerValue = property->getValue() * scale;
-    m_targetBand = CRect(m_size.left + offsetOf(m_lowerValue), m_size.top, m_size.left + offsetOf(m_upperValue),
-                         m_size.bottom);
+    m_targetBand =
+        CRect(m_size.left + offsetOf(m_lowerValue), m_size.top, m_size.left + offsetOf(m_upperValue), m_size.bottom);
     setDirty(true);
 }
 
@@ -71,11 +71,10 @@ void CFXRangeSlider::draw(CDrawContext* context) {
     context->setFillColor(kBandColour);
     context->drawRoundRect(m_shownBand, kCornerRadius, 1);
     context->setFillColor(kCapColour);
-    context->drawRoundRect(
-        CRect(m_shownBand.left, m_shownBand.top, m_shownBand.left + kCapWidth, m_shownBand.bottom), kCornerRadius, 1);
-    context->drawRoundRect(
-        CRect(m_shownBand.right - kCapWidth, m_shownBand.top, m_shownBand.right, m_shownBand.bottom), kCornerRadius,
-        1);
+    context->drawRoundRect(CRect(m_shownBand.left, m_shownBand.top, m_shownBand.left + kCapWidth, m_shownBand.bottom),
+                           kCornerRadius, 1);
+    context->drawRoundRect(CRect(m_shownBand.right - kCapWidth, m_shownBand.top, m_shownBand.right, m_shownBand.bottom),
+                           kCornerRadius, 1);
     setDirty(moving);
 }
 

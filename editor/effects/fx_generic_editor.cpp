@@ -68,7 +68,8 @@ Nubra::ParameterProperty* CFXGenericEditor::parameter(int32_t index) const {
 
 int32_t CFXGenericEditor::attachTo(IFXEditorContainer* container, IFXCustomisationOverlay* overlay) {
     auto* link = dynamic_cast<CFXEditorContainerLink*>(container);
-    return attachTo(link != nullptr ? link->getContainer() : nullptr, dynamic_cast<ICustomisationOverlayView*>(overlay));
+    return attachTo(link != nullptr ? link->getContainer() : nullptr,
+                    dynamic_cast<ICustomisationOverlayView*>(overlay));
 }
 
 int32_t CFXGenericEditor::attachTo(CViewContainer* parent, ICustomisationOverlayView* overlay) {
@@ -247,9 +248,8 @@ CFXGenericEditor::KnobAndField CFXGenericEditor::addKnob(const CPoint& position,
     return made;
 }
 
-CFXGenericEditor::KnobAndField CFXGenericEditor::addKnobWithValueField(int32_t x, int32_t y,
-                                                                       Nubra::ParameterProperty* property,
-                                                                       bool snapToCentre) {
+CFXGenericEditor::KnobAndField
+CFXGenericEditor::addKnobWithValueField(int32_t x, int32_t y, Nubra::ParameterProperty* property, bool snapToCentre) {
     return addKnob(CPoint(x, y), valueFieldBeside(x, y), property, snapToCentre);
 }
 

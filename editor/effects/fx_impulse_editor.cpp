@@ -38,8 +38,8 @@ enum : int32_t {
 };
 
 constexpr std::array kControls = {
-    knobRow(kPitch, 6, 119),     knobRow(kStereoWidth, 98, 119), knobRow(kPreDelay, 6, 147),
-    knobRow(kDryWet, 98, 147),   knobRow(kMidBoost, 6, 175),     knobRow(kHighBoost, 98, 175),
+    knobRow(kPitch, 6, 119),   knobRow(kStereoWidth, 98, 119), knobRow(kPreDelay, 6, 147),
+    knobRow(kDryWet, 98, 147), knobRow(kMidBoost, 6, 175),     knobRow(kHighBoost, 98, 175),
 };
 constexpr FXEditorLayout kLayout{"CFXImpulseEditor", "Impulse.png", kControls};
 constexpr const char* kStepPrefix = "load impulse ";
@@ -137,7 +137,8 @@ void CFXImpulseEditor::applyImpulse(const void* data, int32_t size, int32_t dire
         return;
     const auto* block = static_cast<const uint8_t*>(data);
     if (direction != 0) {
-        const std::string path(reinterpret_cast<const char*>(block), strnlen(reinterpret_cast<const char*>(block), kPathBytes));
+        const std::string path(reinterpret_cast<const char*>(block),
+                               strnlen(reinterpret_cast<const char*>(block), kPathBytes));
         m_impulse->loadImpulseFile(path.c_str());
     } else {
         const uint32_t chunkSize = getInt32(block + kPathBytes);

@@ -27,7 +27,6 @@ constexpr float kMiddle = 0.5f;
 constexpr float kDetent = 0.01f;
 constexpr float kMiddleTolerance = 0.00001f;
 
-
 bool insideInclusive(const CRect& rect, const CPoint& p) {
     return p.x >= rect.left && p.x <= rect.right && p.y >= rect.top && p.y <= rect.bottom;
 }

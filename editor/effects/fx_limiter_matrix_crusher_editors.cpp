@@ -19,7 +19,7 @@ constexpr FXEditorLayout kLimiterLayout{"CFXLimiterEditor", "Limiter.png", kLimi
 
 using M = CFXStereoMatrix;
 constexpr std::array kMatrixControls = {
-    knobRow(M::kDelayLeft, 6, 35),  knobRow(M::kDelayRight, 98, 35), knobRow(M::kMonoLevel, 6, 73),
+    knobRow(M::kDelayLeft, 6, 35),    knobRow(M::kDelayRight, 98, 35), knobRow(M::kMonoLevel, 6, 73),
     knobRow(M::kStereoLevel, 98, 73), knobRow(M::kMix, 6, 203),
 };
 constexpr FXEditorLayout kMatrixLayout{"CFXStereoMatrixEditor", "Stereo.png", kMatrixControls};

@@ -109,8 +109,8 @@ void CMBDisplay::draw(CDrawContext* context) {
         fill.alpha = kBandFillAlpha;
         const CRect& band = m_bands[k];
         context->setFillColor(fill);
-        context->drawRect(CRect(std::floor(band.left) + 0.5, std::floor(band.top) + 0.5,
-                                std::floor(band.right) - 0.5, std::floor(band.bottom) - 0.5),
+        context->drawRect(CRect(std::floor(band.left) + 0.5, std::floor(band.top) + 0.5, std::floor(band.right) - 0.5,
+                                std::floor(band.bottom) - 0.5),
                           1);
         context->setFillColor(base);
         context->drawEllipse(m_handles[k], 1);

@@ -44,7 +44,7 @@ constexpr FXEditorLayout kFlangerLayout{"CFXFlangerEditor", "Flanger.png", kFlan
 
 using C = CFXChorus;
 constexpr std::array kChorusControls = {
-    knobRow(C::kTime, 6, 35),  knobRow(C::kStages, 98, 35), knobRow(C::kSpeed, 6, 73),
+    knobRow(C::kTime, 6, 35),   knobRow(C::kStages, 98, 35), knobRow(C::kSpeed, 6, 73),
     knobRow(C::kDepth, 98, 73), knobRow(C::kOffset, 6, 111), knobRow(C::kMix, 6, 203),
 };
 constexpr FXEditorLayout kChorusLayout{"CFXChorusEditor", "Chorus.png", kChorusControls};

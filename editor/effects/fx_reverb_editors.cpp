@@ -7,8 +7,8 @@
 namespace Tovik {
 namespace {
 
-constexpr std::array<const char*, 12> kGateTimes = {"1/32",  "1/16",  "1/8",   "1/4",   "1/32D", "1/16D",
-                                                    "1/8D",  "1/4D",  "1/32T", "1/16T", "1/8T",  "1/4T"};
+constexpr std::array<const char*, 12> kGateTimes = {"1/32", "1/16", "1/8",   "1/4",   "1/32D", "1/16D",
+                                                    "1/8D", "1/4D", "1/32T", "1/16T", "1/8T",  "1/4T"};
 
 using G = CFXGatedReverb;
 constexpr std::array kGatedControls = {
@@ -21,8 +21,8 @@ constexpr FXEditorLayout kGatedLayout{"CFXGatedReverbEditor", "GatedReverb.png",
 
 using V = CFXReverb;
 constexpr std::array kReverbControls = {
-    knobRow(V::kTime, 6, 35),  knobRow(V::kPreDelay, 98, 35), knobRow(V::kDamp, 6, 73), knobRow(V::kWidth, 98, 73),
-    knobRow(V::kMod, 6, 111),  knobRow(V::kColor, 98, 111),   knobRow(V::kMix, 6, 203),
+    knobRow(V::kTime, 6, 35), knobRow(V::kPreDelay, 98, 35), knobRow(V::kDamp, 6, 73), knobRow(V::kWidth, 98, 73),
+    knobRow(V::kMod, 6, 111), knobRow(V::kColor, 98, 111),   knobRow(V::kMix, 6, 203),
 };
 constexpr FXEditorLayout kReverbLayout{"CFXReverbEditor", "FXReverb.png", kReverbControls};
 

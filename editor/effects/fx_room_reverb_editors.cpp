@@ -15,11 +15,8 @@ const CRect kToneSlider(10, 157, 175, 169);
 
 using R = CFXAA_Room;
 constexpr std::array kRoomControls = {
-    menuRow(R::kType, {8, 40, 85, 52}, kRoomTypes, 4),
-    knobRow(R::kPreDelay, 98, 35),
-    knobRow(R::kDamp, 6, 73),
-    menuRow(R::kSync, {127, 78, 177, 90}, kOffOn, 4),
-    knobRow(R::kMix, 6, 203),
+    menuRow(R::kType, {8, 40, 85, 52}, kRoomTypes, 4), knobRow(R::kPreDelay, 98, 35), knobRow(R::kDamp, 6, 73),
+    menuRow(R::kSync, {127, 78, 177, 90}, kOffOn, 4),  knobRow(R::kMix, 6, 203),
 };
 constexpr FXEditorLayout kRoomLayout{"CFXAARoomEditor", "Room.png", kRoomControls};
 

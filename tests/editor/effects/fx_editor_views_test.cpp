@@ -206,8 +206,8 @@ TEST_F(EditorViewsTest, TheBandPictureStartsFromTheEffectsSplitsAndTheEffectKeep
     EXPECT_NEAR(display->getBand(0).right, 3 + 54.2, 0.05);
     dragX(50, display->getBand(0).right, 183);
     EXPECT_LE(distortion->getParameter(CFXMBDistortion::kLowSplit)->getValue(), 7500.0f);
-    EXPECT_NEAR(display->getBand(0).right, display->xOf(distortion->getParameter(CFXMBDistortion::kLowSplit)->getValue()),
-                0.01);
+    EXPECT_NEAR(display->getBand(0).right,
+                display->xOf(distortion->getParameter(CFXMBDistortion::kLowSplit)->getValue()), 0.01);
 }
 
 // The picture on free parameters, so that its own rules show beside the effect's ranges.

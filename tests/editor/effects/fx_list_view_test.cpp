@@ -25,15 +25,14 @@ protected:
             tiles.push_back(new EditorTest::RecordingTile(pad));
             controller.registerPadView(pad, tiles.back(), nullptr);
         }
-        for (int32_t pad = 0; pad < 2; ++pad)
-            controller.getFXManager(pad)->setEditorFactory(&CFXEditorFactory::instance());
+        CFXEditorFactory::installInto(controller);
         controller.markViewsReady();
         list = new CFXListView(CRect(200, 41, 502, 246), &controller, area);
         frame->addView(list);
         chain = list->getFXManager();
     }
     ~SlotListTest() override {
-        for (int32_t pad = 0; pad < 2; ++pad)
+        for (int32_t pad = 0; pad < controller.getPadCount(); ++pad)
             controller.getFXManager(pad)->closeEditor(-1);
         controller.releasePadViews();
         for (EditorTest::RecordingTile* tile : tiles)
@@ -83,6 +82,13 @@ TEST_F(SlotListTest, TheTypeMenuPutsAnEffectIntoTheSlotAndOpensItsEditor) {
     window()->menuChoices.push_back(0); // delete
     click(nameOf(1), kRButton);
     EXPECT_FALSE(chain->hasEffect(1));
+}
+
+TEST_F(SlotListTest, EveryPadsChainMakesItsEffectsEditorsHere) {
+    CFXManager* last = controller.getFXManager(controller.getPadCount() - 1);
+    ASSERT_NE(last, nullptr);
+    ASSERT_TRUE(last->setSlotEffect(2, CFXLimiter::kEffectId, nullptr));
+    EXPECT_NE(dynamic_cast<CFXLimiterEditor*>(last->getSlotEffect(2)->getEditor()), nullptr);
 }
 
 TEST_F(SlotListTest, TheEqualisersSlotOffersNoTypes) {
