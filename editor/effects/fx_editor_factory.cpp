@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/effects/fx_editor_factory.h"
 
+#include "editor/browser/single_preset_source.h"
 #include "editor/effects/fx_compressor_editor.h"
 #include "editor/effects/fx_delay_editor.h"
 #include "editor/effects/fx_distortion_editors.h"
@@ -61,8 +62,10 @@ CFXEditorFactory& CFXEditorFactory::instance() {
 
 void CFXEditorFactory::installInto(CDrumPadController& controller) {
     for (int32_t pad = 0; pad < controller.getPadCount(); ++pad) {
-        if (CFXManager* chain = controller.getFXManager(pad))
+        if (CFXManager* chain = controller.getFXManager(pad)) {
+            chain->setPresetSource(&CSinglePresetSource::instance());
             chain->setEditorFactory(&instance());
+        }
     }
 }
 

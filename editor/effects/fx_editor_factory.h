@@ -28,8 +28,9 @@ public:
     void setEqualizerEditorMakers(EffectEditorMaker small, EqEditorMaker large);
     // Whether the type name has an editor maker here.
     static bool hasEditorFor(const char* typeName);
-    // Gives the factory to every pad's effect chain, whose effects then make their editors here;
-    // the instrument's editor calls it once its controller is linked to the pads.
+    // Gives the factory and the single-effect preset reader to every pad's effect chain, whose
+    // new effects then make their editors here and read their default presets from the content
+    // folder; the instrument's editor calls it once its controller is linked to the pads.
     static void installInto(CDrumPadController& controller);
 
 private:

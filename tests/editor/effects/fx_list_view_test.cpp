@@ -4,6 +4,7 @@
 // the pad change; and the equaliser panel's editor swap.
 #include "tests/editor/effects/fx_editor_fixture.h"
 
+#include "editor/browser/single_fx_preset_interface.h"
 #include "editor/effects/fx_limiter_matrix_crusher_editors.h"
 #include "editor/effects/fx_list_view.h"
 #include "engine/effects/fx_compressor.h"
@@ -25,6 +26,7 @@ protected:
             tiles.push_back(new EditorTest::RecordingTile(pad));
             controller.registerPadView(pad, tiles.back(), nullptr);
         }
+        setContentLocation(content.path().c_str()); // the instrument may bring a registry of its own
         CFXEditorFactory::installInto(controller);
         controller.markViewsReady();
         list = new CFXListView(CRect(200, 41, 502, 246), &controller, area);
@@ -89,6 +91,21 @@ TEST_F(SlotListTest, EveryPadsChainMakesItsEffectsEditorsHere) {
     ASSERT_NE(last, nullptr);
     ASSERT_TRUE(last->setSlotEffect(2, CFXLimiter::kEffectId, nullptr));
     EXPECT_NE(dynamic_cast<CFXLimiterEditor*>(last->getSlotEffect(2)->getEditor()), nullptr);
+}
+
+TEST_F(SlotListTest, DefaultSettingsReadTheEffectsDefaultPresetFromTheContentFolder) {
+    CFXLimiter source;
+    source.setPadAndSlot(0, 1);
+    source.getParameter(CFXLimiter::kRelease)->setValue(321.0f);
+    CSingleFXPresetInterface writer(&source, nullptr, content.path().c_str());
+    ASSERT_TRUE(writer.writePresetFile("Default Preset.fxPreset", true));
+    ASSERT_TRUE(chain->setSlotEffect(4, CFXLimiter::kEffectId, nullptr));
+    CInsertFX* limiter = chain->getSlotEffect(4);
+    auto* editor = dynamic_cast<CFXGenericEditor*>(limiter->getEditor());
+    ASSERT_NE(editor, nullptr);
+    editor->getPresetList().loadDefault();
+    EXPECT_FLOAT_EQ(limiter->getParameter(CFXLimiter::kRelease)->getValue(), 321.0f);
+    EXPECT_STREQ(limiter->getPresetName(), "Default Preset");
 }
 
 TEST_F(SlotListTest, TheEqualisersSlotOffersNoTypes) {
