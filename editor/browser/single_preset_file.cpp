@@ -81,7 +81,10 @@ CSinglePresetFile::Result CSinglePresetFile::readFromMemory(CInsertFX* effect, c
         return m_lastResult = Result::kDamaged;
     }
     std::vector<uint8_t> chunk(std::size_t(count), 0);
-    std::memcpy(chunk.data(), data + kHeaderSize, std::min(std::size_t(count), size - kHeaderSize));
+    const std::size_t present = std::min(std::size_t(count), size - kHeaderSize);
+    if (present > 0) {
+        std::memcpy(chunk.data(), data + kHeaderSize, present);
+    }
     effect->setState(chunk.data(), count);
     return m_lastResult = Result::kApplied;
 }

@@ -73,27 +73,23 @@ int32_t CFXGenericEditor::attachTo(IFXEditorContainer* container, IFXCustomisati
 }
 
 int32_t CFXGenericEditor::attachTo(CViewContainer* parent, ICustomisationOverlayView* overlay) {
-    if (m_parent != nullptr) {
-        CViewContainer* old = m_parent;
-        m_parent = nullptr;
-        // The area may have been emptied without release: the editor then takes itself out (and
-        // its reference with it) here.
-        if (!old->removeView(this, true)) {
-            removed(old);
+    const bool alreadyThere = parent != nullptr && parent == m_parent && parent->isChild(this);
+    if (!alreadyThere) {
+        // Held across the move, then the new container's own reference.
+        if (parent != nullptr)
+            remember();
+        leaveParent();
+        if (parent != nullptr) {
+            const CRect& area = parent->getViewSize();
+            setViewSize(CRect(0, 0, area.getWidth(), area.getHeight()), true);
+            if (parent->addView(this))
+                m_containerHoldsReference = true;
+            else
+                CBaseObject::release();
+            parent->setDirty(true);
+            parent->remember();
+            m_parent = parent;
         }
-        old->release();
-    }
-    m_parent = parent;
-    if (m_parent != nullptr) {
-        const CRect& area = m_parent->getViewSize();
-        setViewSize(CRect(0, 0, area.getWidth(), area.getHeight()), true);
-        // The container owns a reference of its own while the editor is its child.
-        remember();
-        if (!m_parent->addView(this)) {
-            CBaseObject::release();
-        }
-        m_parent->setDirty(true);
-        m_parent->remember();
     }
     setCustomisationOverlay(overlay);
     setVisible(true);
@@ -102,16 +98,26 @@ int32_t CFXGenericEditor::attachTo(CViewContainer* parent, ICustomisationOverlay
 }
 
 void CFXGenericEditor::detach() {
-    if (m_parent != nullptr) {
-        CViewContainer* old = m_parent;
-        m_parent = nullptr;
-        if (!old->removeView(this, true)) {
-            removed(old);
-        }
-        old->release();
-    }
     setCustomisationOverlay(nullptr);
     setVisible(false);
+    // Last: it may give back the final reference.
+    leaveParent();
+}
+
+void CFXGenericEditor::leaveParent() {
+    if (m_parent == nullptr)
+        return;
+    CViewContainer* old = m_parent;
+    m_parent = nullptr;
+    // An area emptied without release no longer lists the editor but still owes it nothing: the
+    // reference it was given comes back here either way.
+    if (!old->removeView(this, false))
+        removed(old);
+    old->release();
+    if (m_containerHoldsReference) {
+        m_containerHoldsReference = false;
+        CBaseObject::release();
+    }
 }
 
 void CFXGenericEditor::setCustomisationOverlay(ICustomisationOverlayView* overlay) {

@@ -129,7 +129,6 @@ protected:
 
     const FXEditorLayout* m_layout = nullptr;
     CBitmap** m_backgroundSlot = nullptr;
-
     CInsertFX* m_effect;
     char m_typeName[64] = {};
     CViewContainer* m_parent = nullptr;
@@ -137,6 +136,11 @@ protected:
     Nubra::ParameterProperty m_presetNameProperty;
     CSingleFXPresetInterface m_presetList;
     CPresetBrowser* m_presetBrowser = nullptr;
+
+private:
+    // Leaves the recorded parent and gives back the reference the parent's child list held.
+    void leaveParent();
+    bool m_containerHoldsReference = false;
 };
 
 } // namespace Tovik

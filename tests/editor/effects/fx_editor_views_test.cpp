@@ -225,6 +225,8 @@ protected:
                                  {&properties[2], &properties[3], &properties[4]});
         frame->addView(display);
     }
+    // The picture goes before the parameters it listens to.
+    ~BandPictureTest() override { frame->removeView(display, true); }
     Nubra::ParameterProperty properties[5];
     CMBDisplay* display = nullptr;
 };

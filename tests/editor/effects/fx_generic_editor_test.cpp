@@ -76,6 +76,17 @@ TEST_F(GenericEditorTest, AttachingTwiceAcrossAnAreaEmptiedWithoutReleaseHoldsOn
     EXPECT_FALSE(editor->isVisible());
 }
 
+TEST_F(GenericEditorTest, AnEditorLeftInAnAreaEmptiedWithoutReleaseGetsItsReferenceBackOnClose) {
+    Owned<CFXLimiter> limiter;
+    CFXGenericEditor* editor = open(*limiter);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->getNbReference(), 2) << "the effect's and the area's";
+    area->removeAll(false); // as the chain does before it opens another slot's editor
+    limiter->closeEditor();
+    EXPECT_EQ(editor->getNbReference(), 1) << "only the effect's is left";
+    EXPECT_EQ(editor->getParentContainer(), nullptr);
+}
+
 TEST_F(GenericEditorTest, TheOverlayOffersOnlyKnobsAndLosesTheEditorOnDetach) {
     Owned<CFXLimiter> limiter;
     CFXGenericEditor* editor = open(*limiter);

@@ -34,6 +34,10 @@ protected:
         chain = list->getFXManager();
     }
     ~SlotListTest() override {
+        // The views go before the controller they listen to.
+        frame->removeView(list, true);
+        if (panel != nullptr)
+            frame->removeView(panel, true);
         for (int32_t pad = 0; pad < controller.getPadCount(); ++pad)
             controller.getFXManager(pad)->closeEditor(-1);
         controller.releasePadViews();
@@ -65,6 +69,7 @@ protected:
     CDrumPadController controller;
     std::vector<EditorTest::RecordingTile*> tiles;
     CFXListView* list = nullptr;
+    CFXEQParentView* panel = nullptr;
     CFXManager* chain = nullptr;
 };
 
@@ -182,7 +187,7 @@ TEST_F(SlotListTest, APadChangeClosesTheOldPadsEditorsAndReopensTheNewPadsOne) {
 }
 
 TEST_F(SlotListTest, TheEqualiserPanelShowsOneEditorAtATime) {
-    auto* panel = new CFXEQParentView(CRect(0, 0, 186, 230), &controller);
+    panel = new CFXEQParentView(CRect(0, 0, 186, 230), &controller);
     frame->addView(panel);
     fxeditortest::Owned<CFXLimiter> a;
     fxeditortest::Owned<CFXLimiter> b;
