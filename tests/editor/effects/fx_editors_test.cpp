@@ -149,6 +149,7 @@ TEST_F(EffectEditorsTest, EachEditorOpensOnItsEffectAndEveryControlChangesItsPar
         EXPECT_NE(editor->getBackground(), nullptr);
         EXPECT_NE(editor->getPresetBrowser(), nullptr);
         redraw();
+        test_views::dumpFramePng(*frame, c.className);
 
         for (Tovik_AnimKnob* knob : childrenOf<Tovik_AnimKnob>(editor)) {
             if (!knob->getActive() || !knob->isVisible())
