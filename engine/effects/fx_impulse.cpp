@@ -262,8 +262,9 @@ void CFXImpulse::setState(const void* data, int32_t size) {
 }
 
 void CFXImpulse::loadImpulseFile(const char* path) {
-    processor->loadImpulseFile(path);
-    refreshEditor();
+    // A file that cannot be read leaves the impulse as it was, but the editor still says so.
+    const bool loaded = processor->loadImpulseFile(path);
+    refreshEditor(!loaded);
 }
 
 void CFXImpulse::queryInt(int32_t, int32_t, int32_t* result) {
@@ -280,7 +281,7 @@ void CFXImpulse::parameterEdited(uint32_t index) {
     refreshEditor();
 }
 
-void CFXImpulse::refreshEditor() {
+void CFXImpulse::refreshEditor(bool failed) {
     auto* view = dynamic_cast<IFXImpulseEditorView*>(editor);
     if (view == nullptr || processor == nullptr) {
         return;
@@ -289,7 +290,7 @@ void CFXImpulse::refreshEditor() {
     const float* const* channels = processor->getImpulse(&frames);
     view->setImpulse(channels, frames);
     view->setImpulseName(processor->getImpulseName());
-    if (processor->hasError()) {
+    if (failed || processor->hasError()) {
         view->showImpulseLoadError();
     }
 }

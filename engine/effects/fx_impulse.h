@@ -58,7 +58,8 @@ public:
 private:
     // audio thread: at most one set-up block.
     void processPiece(const float* inLeft, const float* inRight, float* outLeft, float* outRight, int32_t n);
-    void refreshEditor();
+    // Shows the impulse, its name and, when failed or the processor reports an error, the error.
+    void refreshEditor(bool failed = false);
 
     IFXEditorView* editor = nullptr;
     std::unique_ptr<CImpulseProcessor> processor;

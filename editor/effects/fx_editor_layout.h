@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The layout of an effect editor as data: its class name, background picture and the rows of
+// knobs, menus and switches bound to the effect's parameters by index, in the order they are
+// added. CFXGenericEditor::build walks it; each editor adds only its own views beside it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+namespace Tovik {
+
+enum class FXControl : int32_t { kKnob, kMenu, kSwitch };
+
+struct FXControlRow {
+    FXControl kind = FXControl::kKnob;
+    int32_t parameter = 0;
+    // A knob's position (x, y); a menu's or switch's rectangle (left, top, right, bottom).
+    std::array<double, 4> place{};
+    // A knob's value field (left, top, right, bottom).
+    std::array<double, 4> field{};
+    bool snap = false;
+    // Menus: the entry texts and a new column after this many.
+    const char* const* entries = nullptr;
+    int32_t entryCount = 0;
+    int32_t perColumn = 0;
+    // Switches: the picture, fading and momentary (instead of toggle) mode.
+    const char* bitmap = nullptr;
+    bool fade = false;
+    bool momentary = false;
+};
+
+// A knob with its value field where addKnobWithValueField puts it.
+constexpr FXControlRow knobRow(int32_t parameter, double x, double y, bool snap = false) {
+    return {FXControl::kKnob, parameter, {x, y, 0, 0}, {x + 29, y + 5, x + 79, y + 17}, snap};
+}
+// A knob with a value field of its own.
+constexpr FXControlRow knobRow(int32_t parameter, double x, double y, std::array<double, 4> field, bool snap = false) {
+    return {FXControl::kKnob, parameter, {x, y, 0, 0}, field, snap};
+}
+template <std::size_t N>
+constexpr FXControlRow menuRow(int32_t parameter, std::array<double, 4> rect, const std::array<const char*, N>& entries,
+                               int32_t perColumn) {
+    return {FXControl::kMenu, parameter, rect, {}, false, entries.data(), int32_t(N), perColumn};
+}
+constexpr FXControlRow switchRow(int32_t parameter, std::array<double, 4> rect, const char* bitmap, bool fade,
+                                 bool momentary = false) {
+    return {FXControl::kSwitch, parameter, rect, {}, false, nullptr, 0, 0, bitmap, fade, momentary};
+}
+
+struct FXEditorLayout {
+    const char* className;
+    // Under "pages/fx/singe_fx/".
+    const char* background;
+    std::span<const FXControlRow> controls;
+};
+
+inline constexpr const char* kWhiteSwitch = "pages/fx/singe_fx/SmallSoftButtonWhite.png";
+inline constexpr const char* kRedSwitch = "pages/fx/singe_fx/SmallSoftButtonRed.png";
+inline constexpr int32_t kSwitchStateHeight = 10;
+
+} // namespace Tovik

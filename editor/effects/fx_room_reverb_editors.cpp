@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "editor/effects/fx_room_reverb_editors.h"
+
+#include "editor/effects/fx_freq_sliders.h"
+#include "engine/effects/fx_aa_reverb.h"
+#include "engine/effects/fx_aa_room.h"
+
+namespace Tovik {
+namespace {
+
+constexpr std::array<const char*, 2> kRoomTypes = {"Chamber 1", "Chamber 2"};
+constexpr std::array<const char*, 3> kReverbTypes = {"Room", "Hall", "Arena"};
+constexpr std::array<const char*, 2> kOffOn = {"Off", "On"};
+const CRect kToneSlider(10, 157, 175, 169);
+
+using R = CFXAA_Room;
+constexpr std::array kRoomControls = {
+    menuRow(R::kType, {8, 40, 85, 52}, kRoomTypes, 4), knobRow(R::kPreDelay, 98, 35), knobRow(R::kDamp, 6, 73),
+    menuRow(R::kSync, {127, 78, 177, 90}, kOffOn, 4),  knobRow(R::kMix, 6, 203),
+};
+constexpr FXEditorLayout kRoomLayout{"CFXAARoomEditor", "Room.png", kRoomControls};
+
+using V = CFXAA_Reverb;
+constexpr std::array kReverbControls = {
+    menuRow(V::kType, {8, 40, 85, 52}, kReverbTypes, 4),
+    knobRow(V::kDecay, 98, 35),
+    knobRow(V::kMod, 6, 73),
+    knobRow(V::kPreDelay, 98, 73),
+    knobRow(V::kDamp, 6, 112),
+    knobRow(V::kMix, 6, 203),
+};
+constexpr FXEditorLayout kReverbLayout{"CFXAAReverbEditor", "Reverb.png", kReverbControls};
+
+CBitmap* g_roomBackground = nullptr;
+CBitmap* g_reverbBackground = nullptr;
+
+} // namespace
+
+CFXAARoomEditor::CFXAARoomEditor(CInsertFX* effect) : CFXGenericEditor(effect) {
+    buildControls(kRoomLayout, &g_roomBackground);
+    addView(new CRoomFreqSlider(kToneSlider, parameter(R::kHighEq), parameter(R::kLowEq)));
+    createPresetBar(kPresetBarRect);
+}
+
+CFXAAReverbEditor::CFXAAReverbEditor(CInsertFX* effect) : CFXGenericEditor(effect) {
+    buildControls(kReverbLayout, &g_reverbBackground);
+    addView(new CReverbFreqSlider(kToneSlider, parameter(V::kHighEq), parameter(V::kLowEq)));
+    createPresetBar(kPresetBarRect);
+}
+
+} // namespace Tovik

@@ -1,0 +1,109 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// An open headless editor with the effect page's editor area in it, the shared pictures loaded
+// and the content folder in a temporary folder, on which an effect's real editor is opened the
+// way its chain opens it; and mouse helpers that act through the frame.
+#pragma once
+
+#include "editor/effects/fx_editor_factory.h"
+#include "editor/effects/fx_generic_editor.h"
+#include "editor/main/shared_bitmaps.h"
+#include "engine/effects/insert_fx.h"
+#include "instrument/preferences/global_preferences.h"
+#include "tests/content/temp_folder.h"
+#include "tests/support/gui/view_test_kit.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace fxeditortest {
+
+// The size of every effect editor's panel.
+inline const Tovik::CRect kPanel(0, 0, 186, 230);
+
+// Editor is the instrument editor standing in for the real one (the toolkit's test editor or one
+// that also records undo steps).
+template <class Editor = test_views::CTestEditor> class EditorFixtureT : public ::testing::Test {
+protected:
+    EditorFixtureT() {
+        setContentLocation(content.path().c_str());
+        Tovik::loadSharedBitmaps();
+        editor.open(nullptr);
+        frame = editor.getFrame();
+        area = new Tovik::CViewContainer(kPanel, frame);
+        frame->addView(area);
+        link = std::make_unique<Tovik::CFXEditorContainerLink>(area);
+    }
+    ~EditorFixtureT() override {
+        editor.close();
+        Tovik::releaseSharedBitmaps();
+    }
+
+    // The effect's editor, made by the factory and attached to the area as its chain does.
+    template <class Effect> Tovik::CFXGenericEditor* open(Effect& effect) {
+        effect.setEditorFactory(&Tovik::CFXEditorFactory::instance());
+        effect.openEditor(link.get(), nullptr);
+        return dynamic_cast<Tovik::CFXGenericEditor*>(effect.getEditor());
+    }
+
+    void press(double x, double y, int buttons = Tovik::kLButton) {
+        Tovik::CPoint p(x, y);
+        frame->onMouseDown(p, buttons);
+    }
+    void move(double x, double y, int buttons = Tovik::kLButton) {
+        Tovik::CPoint p(x, y);
+        frame->onMouseMoved(p, buttons);
+    }
+    void release(double x, double y) {
+        Tovik::CPoint p(x, y);
+        frame->onMouseUp(p, 0);
+    }
+    // A press, a drag in one-pixel steps and the release.
+    void drag(double x, double fromY, double toY) {
+        press(x, fromY);
+        const double step = toY > fromY ? 1 : -1;
+        for (double y = fromY + step; step > 0 ? y < toY : y > toY; y += step)
+            move(x, y);
+        move(x, toY);
+        release(x, toY);
+    }
+    void dragX(double y, double fromX, double toX) {
+        press(fromX, y);
+        const double step = toX > fromX ? 1 : -1;
+        for (double x = fromX + step; step > 0 ? x < toX : x > toX; x += step)
+            move(x, y);
+        move(toX, y);
+        release(toX, y);
+    }
+    void redraw() { frame->draw(nullptr); }
+    test_views::COffscreenPlatformFrame* window() { return test_views::CHeadlessScope::lastWindow(); }
+
+    TestFiles::TempFolder content;
+    test_views::CHeadlessScope headless;
+    test_views::CRecordingHost host;
+    test_views::CTestPlugin plugin{&host};
+    Editor editor{&plugin, 600, 300};
+    Tovik::CFrame* frame = nullptr;
+    Tovik::CViewContainer* area = nullptr;
+    std::unique_ptr<Tovik::CFXEditorContainerLink> link;
+};
+
+using EditorFixture = EditorFixtureT<>;
+
+// Owns one reference on an effect made with new; closes its editor before it goes, as the
+// effect chain does before it takes an effect out of a slot.
+template <class Effect> struct Owned {
+    Owned() : effect(new Effect) {}
+    ~Owned() {
+        effect->closeEditor();
+        effect->release();
+    }
+    Owned(const Owned&) = delete;
+    Owned& operator=(const Owned&) = delete;
+    Effect* operator->() const { return effect; }
+    Effect& operator*() const { return *effect; }
+    Effect* effect;
+};
+
+} // namespace fxeditortest

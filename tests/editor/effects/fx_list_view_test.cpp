@@ -1,0 +1,209 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The effect slot list over a real instrument's effect chains through the drum-pad controller,
+// in an offscreen frame: the type menu, bypass, swap and move drags, the trance-gate marker and
+// the pad change; and the equaliser panel's editor swap.
+#include "tests/editor/effects/fx_editor_fixture.h"
+
+#include "editor/browser/single_fx_preset_interface.h"
+#include "editor/effects/fx_limiter_matrix_crusher_editors.h"
+#include "editor/effects/fx_list_view.h"
+#include "engine/effects/fx_compressor.h"
+#include "engine/effects/fx_limiter.h"
+#include "engine/effects/fx_manager.h"
+#include "gui/views/option_menu.h"
+#include "tests/editor/main/editor_test_support.h"
+
+namespace {
+
+using namespace Tovik;
+
+class SlotListTest : public fxeditortest::EditorFixture {
+protected:
+    SlotListTest()
+        : controller(instrument.instrument->getSampleStore(), &instrument.instrument->getPropertyManager(),
+                     instrument.instrument.get()) {
+        for (int32_t pad = 0; pad < controller.getPadCount(); ++pad) {
+            tiles.push_back(new EditorTest::RecordingTile(pad));
+            controller.registerPadView(pad, tiles.back(), nullptr);
+        }
+        setContentLocation(content.path().c_str()); // the instrument may bring a registry of its own
+        CFXEditorFactory::installInto(controller);
+        controller.markViewsReady();
+        list = new CFXListView(CRect(200, 41, 502, 246), &controller, area);
+        frame->addView(list);
+        chain = list->getFXManager();
+    }
+    ~SlotListTest() override {
+        // The views go before the controller they listen to.
+        frame->removeView(list, true);
+        if (panel != nullptr)
+            frame->removeView(panel, true);
+        for (int32_t pad = 0; pad < controller.getPadCount(); ++pad)
+            controller.getFXManager(pad)->closeEditor(-1);
+        controller.releasePadViews();
+        for (EditorTest::RecordingTile* tile : tiles)
+            tile->release();
+    }
+    CPoint nameOf(int32_t row) { return list->getRow(row).name.getCenter(); }
+    void click(const CPoint& p, int buttons = kLButton) {
+        press(p.x, p.y, buttons);
+        release(p.x, p.y);
+    }
+    // The menu position of an effect type: its entry plus the separators before it.
+    int menuPosition(int32_t effectId) {
+        const std::vector<FXTypeListEntry>& types = chain->buildEffectTypeList();
+        int position = 0;
+        for (std::size_t i = 0; i < types.size(); ++i) {
+            if (types[i].id == effectId)
+                return position;
+            position += (i == 0 || i == 5 || i == 10 || i == 13 || i == 16) ? 2 : 1;
+        }
+        return -1;
+    }
+    void assign(int32_t row, int32_t effectId) {
+        window()->menuChoices.push_back(menuPosition(effectId));
+        click(nameOf(row), kRButton);
+    }
+
+    EditorTest::InstrumentFixture instrument;
+    CDrumPadController controller;
+    std::vector<EditorTest::RecordingTile*> tiles;
+    CFXListView* list = nullptr;
+    CFXEQParentView* panel = nullptr;
+    CFXManager* chain = nullptr;
+};
+
+TEST_F(SlotListTest, TheTypeMenuPutsAnEffectIntoTheSlotAndOpensItsEditor) {
+    ASSERT_NE(chain, nullptr);
+    EXPECT_TRUE(chain->isEqualizerSlot(0));
+    assign(1, CFXCompressor::kEffectId);
+    EXPECT_EQ(chain->getSlotEffectId(1), CFXCompressor::kEffectId);
+    EXPECT_EQ(chain->getOpenEditorSlot(), 1);
+    ASSERT_EQ(area->getNbViews(), 1);
+    EXPECT_STREQ(area->getView(0)->getClassName(), "CFXCompressorEditor");
+
+    const auto& shown = window()->shownMenus.back()->items;
+    EXPECT_FALSE(shown.empty());
+    EXPECT_TRUE(shown[0].grayed) << "nothing to delete in an empty slot";
+
+    window()->menuChoices.push_back(0); // delete
+    click(nameOf(1), kRButton);
+    EXPECT_FALSE(chain->hasEffect(1));
+}
+
+TEST_F(SlotListTest, EveryPadsChainMakesItsEffectsEditorsHere) {
+    CFXManager* last = controller.getFXManager(controller.getPadCount() - 1);
+    ASSERT_NE(last, nullptr);
+    ASSERT_TRUE(last->setSlotEffect(2, CFXLimiter::kEffectId, nullptr));
+    EXPECT_NE(dynamic_cast<CFXLimiterEditor*>(last->getSlotEffect(2)->getEditor()), nullptr);
+}
+
+TEST_F(SlotListTest, DefaultSettingsReadTheEffectsDefaultPresetFromTheContentFolder) {
+    CFXLimiter source;
+    source.setPadAndSlot(0, 1);
+    source.getParameter(CFXLimiter::kRelease)->setValue(321.0f);
+    CSingleFXPresetInterface writer(&source, nullptr, content.path().c_str());
+    ASSERT_TRUE(writer.writePresetFile("Default Preset.fxPreset", true));
+    ASSERT_TRUE(chain->setSlotEffect(4, CFXLimiter::kEffectId, nullptr));
+    CInsertFX* limiter = chain->getSlotEffect(4);
+    auto* editor = dynamic_cast<CFXGenericEditor*>(limiter->getEditor());
+    ASSERT_NE(editor, nullptr);
+    editor->getPresetList().loadDefault();
+    EXPECT_FLOAT_EQ(limiter->getParameter(CFXLimiter::kRelease)->getValue(), 321.0f);
+    EXPECT_STREQ(limiter->getPresetName(), "Default Preset");
+}
+
+TEST_F(SlotListTest, TheEqualisersSlotOffersNoTypes) {
+    const std::size_t menus = window()->shownMenus.size();
+    click(nameOf(0), kRButton);
+    EXPECT_EQ(window()->shownMenus.size(), menus);
+    EXPECT_TRUE(chain->isEqualizerSlot(0));
+}
+
+TEST_F(SlotListTest, TheBypassButtonTogglesASlotUnlessTheWholeChainIsBypassed) {
+    assign(2, CFXLimiter::kEffectId);
+    const CPoint button = list->getRow(2).bypass.getCenter();
+    click(button);
+    EXPECT_TRUE(chain->isSlotBypassed(2));
+    click(button);
+    EXPECT_FALSE(chain->isSlotBypassed(2));
+    chain->setAllBypassed(true);
+    click(button);
+    chain->setAllBypassed(false);
+    EXPECT_FALSE(chain->isSlotBypassed(2));
+}
+
+TEST_F(SlotListTest, DragsOntoARowSwapAndDragsToABorderMove) {
+    assign(1, CFXCompressor::kEffectId);
+    assign(3, CFXLimiter::kEffectId);
+    const CPoint from = nameOf(1);
+    press(from.x, from.y);
+    move(from.x, from.y + 3);
+    EXPECT_FALSE(list->isDraggingSlot()) << "5 pixels or less start no drag";
+    const CPoint onto = nameOf(3);
+    for (double y = from.y + 4; y <= onto.y; ++y)
+        move(from.x, y);
+    EXPECT_TRUE(list->isDraggingSlot());
+    release(onto.x, onto.y);
+    EXPECT_EQ(chain->getSlotEffectId(3), CFXCompressor::kEffectId);
+    EXPECT_EQ(chain->getSlotEffectId(1), CFXLimiter::kEffectId);
+
+    // From row 3 to the border below row 5: the compressor moves to position 5.
+    const CPoint start = nameOf(3);
+    const double border = list->getRow(5).name.bottom + 1;
+    press(start.x, start.y);
+    for (double y = start.y + 1; y <= border; ++y)
+        move(start.x, y);
+    release(start.x, border);
+    EXPECT_EQ(chain->getSlotEffectId(5), CFXCompressor::kEffectId);
+    EXPECT_FALSE(list->isDraggingSlot());
+}
+
+TEST_F(SlotListTest, TheTranceGateMarkerMovesToTheEndsOfTheChain) {
+    redraw(); // the marker's box is the one last drawn
+    const CPoint marker = list->getTranceGateBox().getCenter();
+    press(marker.x, marker.y);
+    move(marker.x, 400);
+    release(marker.x, 400);
+    EXPECT_EQ(chain->getTranceGatePosition(), 8);
+    redraw();
+    const CPoint bottom = list->getTranceGateBox().getCenter();
+    press(bottom.x, bottom.y);
+    move(bottom.x, 0);
+    release(bottom.x, 0);
+    EXPECT_EQ(chain->getTranceGatePosition(), 0);
+}
+
+TEST_F(SlotListTest, APadChangeClosesTheOldPadsEditorsAndReopensTheNewPadsOne) {
+    assign(1, CFXCompressor::kEffectId);
+    controller.selectPad(1);
+    EXPECT_EQ(list->getFXManager(), controller.getFXManager(1));
+    EXPECT_EQ(area->getNbViews(), 0);
+    EXPECT_EQ(controller.getFXManager(0)->getCurrentEditorSlot(), 1) << "kept for reopening";
+    controller.selectPad(0);
+    ASSERT_EQ(area->getNbViews(), 1);
+    EXPECT_STREQ(area->getView(0)->getClassName(), "CFXCompressorEditor");
+    redraw();
+}
+
+TEST_F(SlotListTest, TheEqualiserPanelShowsOneEditorAtATime) {
+    panel = new CFXEQParentView(CRect(0, 0, 186, 230), &controller);
+    frame->addView(panel);
+    fxeditortest::Owned<CFXLimiter> a;
+    fxeditortest::Owned<CFXLimiter> b;
+    auto* first = new CFXLimiterEditor(a.effect);
+    auto* second = new CFXLimiterEditor(b.effect);
+    panel->setEqEditor(first);
+    EXPECT_TRUE(panel->isChild(first));
+    EXPECT_EQ(first->getViewSize(), CRect(0, 0, 186, 230));
+    panel->setEqEditor(second);
+    EXPECT_FALSE(panel->isChild(first));
+    EXPECT_FALSE(first->isVisible());
+    EXPECT_TRUE(panel->isChild(second));
+    panel->setEqEditor(nullptr);
+    EXPECT_EQ(panel->getNbViews(), 0);
+    first->release();
+    second->release();
+}
+
+} // namespace

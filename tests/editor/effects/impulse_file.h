@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A small impulse file for the convolution editor's tests: decaying stereo noise as a 16-bit
+// 44.1 kHz WAV in the system's temporary folder.
+#pragma once
+
+#include "tests/engine/effects/impulse_file_bytes.h"
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+namespace fxeditortest {
+
+inline std::string writeImpulseFile(const std::string& name, int frames = 4000) {
+    std::mt19937 generator(5);
+    std::uniform_int_distribution<int> noise(-20000, 20000);
+    impulse_test::Bytes data;
+    for (int i = 0; i < frames; ++i) {
+        const double decay = std::exp(-5.0 * i / frames);
+        for (int c = 0; c < 2; ++c)
+            impulse_test::appendLE(data, uint16_t(int16_t(noise(generator) * decay)), 2);
+    }
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "corvane-impulse-editor-tests";
+    std::filesystem::create_directories(folder);
+    const std::string path = (folder / name).string();
+    const impulse_test::Bytes bytes = impulse_test::wav(1, 2, 44100, 16, data);
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return path;
+}
+
+} // namespace fxeditortest
