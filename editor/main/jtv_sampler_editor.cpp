@@ -7,6 +7,7 @@
 #include "content/filedb/library.h"
 #include "content/filedb/tag_file_db.h"
 #include "content/samples/sample.h"
+#include "editor/effects/fx_editor_factory.h"
 #include "editor/main/editor_undo_session.h"
 #include "editor/main/editor_view_tree.h"
 #include "editor/main/main_frame.h"
@@ -67,6 +68,8 @@ CJTV_SamplerEditor::CJTV_SamplerEditor(CJTV_Sampler* instrument)
             postMessage(CJTV_Sampler::kNoContentTitle, CJTV_Sampler::kNoContentText);
             m_instrument->clearNoContentWarning();
         }
+        // The pads' effects make their editors through the effect editors of this layer.
+        Tovik::CFXEditorFactory::installInto(m_controller);
         m_undoHistory = std::make_unique<CUndoHistory>(CUndoHistory::kDefaultMaximum);
         m_undoSession = std::make_unique<Tovik::CEditorUndoSession>(*this, m_undoHistory.get());
         setEditorUndo(&m_undoSession->getUndo());
