@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -111,12 +112,16 @@ CJTV_Sampler::CJTV_Sampler(Nubra::NubraCallback* callback)
     setUpPads();
     m_state = std::make_unique<CSamplerState>(*this);
     addTambraBridgeUser();
+    // Before the start-up preset, whose editor settings go to it.
+    createEditor();
     loadStartupMaterial();
     applyAntiAliasPreference();
     m_parameters.setBankName(CInstrumentParameters::kInitialBankName);
 }
 
 CJTV_Sampler::~CJTV_Sampler() {
+    // First: the editor reaches the pads and parameters until it is gone.
+    deleteEditor();
     for (int32_t pad = 0; pad < m_padCount; ++pad) {
         if (m_pads[pad] != nullptr) {
             m_pads[pad]->shutdown();
@@ -128,6 +133,29 @@ CJTV_Sampler::~CJTV_Sampler() {
     removeTambraBridgeUser();
     removeDataManagerInstance();
     Core::deleteCriticalSection(&m_audioLock);
+}
+
+void CJTV_Sampler::createEditor() {
+    InstrumentEditorCreator creator = getInstrumentEditorCreator();
+    m_instrumentEditor = creator != nullptr ? creator(*this) : nullptr;
+    if (m_instrumentEditor == nullptr)
+        return;
+    setEditor(m_instrumentEditor->getHostEditor());
+    m_state->setStateEditor(m_instrumentEditor->getStateEditor());
+    setMessageSink(m_instrumentEditor->getMessageSink());
+    m_router.setListener(m_instrumentEditor);
+}
+
+void CJTV_Sampler::deleteEditor() {
+    if (m_instrumentEditor == nullptr)
+        return;
+    m_instrumentEditor->clearPadCustoms();
+    m_router.setListener(nullptr);
+    setMessageSink(nullptr);
+    m_state->setStateEditor(nullptr);
+    if (getEditor() == m_instrumentEditor->getHostEditor())
+        setEditor(nullptr);
+    delete std::exchange(m_instrumentEditor, nullptr);
 }
 
 void CJTV_Sampler::createPads() {
@@ -263,6 +291,9 @@ void CJTV_Sampler::process(ProcessData& data) {
                 m_pads[pad]->setTempo(data.tempo);
             }
         }
+        if (m_instrumentEditor != nullptr) {
+            m_instrumentEditor->notifyBPMChanged();
+        }
     }
     m_transport.copyFrom(data);
 
@@ -270,6 +301,9 @@ void CJTV_Sampler::process(ProcessData& data) {
     const int32_t usedBuses = std::clamp<int32_t>(data.outputCount, 0, ProcessData::kMaxBuses);
     if (frames <= 0) {
         return;
+    }
+    if (m_instrumentEditor != nullptr) {
+        m_instrumentEditor->timerTick(frames, m_sampleRate);
     }
     for (int32_t bus = 0; bus < usedBuses; ++bus) {
         data.outputs[bus].clear(frames);
@@ -291,7 +325,7 @@ void CJTV_Sampler::process(ProcessData& data) {
     const IInstrumentPad* previewPad = getPad(m_previewPad);
     const int32_t previewBus = previewPad != nullptr ? previewPad->getBusIndex() : 0;
     if (previewBus >= 0 && previewBus < usedBuses && data.outputs[previewBus].capacityFrames >= frames) {
-        m_preview.mix(data.outputs[previewBus].left, data.outputs[previewBus].right, frames, nullptr);
+        m_preview.mix(data.outputs[previewBus].left, data.outputs[previewBus].right, frames, m_instrumentEditor);
     }
 }
 

@@ -17,6 +17,7 @@
 #include "framework/nubra/nubra_os.h"
 #include "framework/nubra/property_manager.h"
 #include "instrument/editor_data/editor_data_interface.h"
+#include "instrument/editor_data/instrument_editor.h"
 #include "instrument/editor_data/sampler_messages.h"
 #include "instrument/midi_learn/midi_cc_assignment_list.h"
 #include "instrument/midi_learn/midi_cc_link_table.h"
@@ -159,6 +160,8 @@ public:
     void clearNoContentWarning() { m_noContentWarning = false; }
     // The editor's side for messages and notifications; null (no editor) drops them.
     void setMessageSink(ISamplerMessageSink* sink);
+    // The editor made through the installed creator; null without one.
+    IInstrumentEditor* getInstrumentEditor() const { return m_instrumentEditor; }
     // The content location followed by "/Settings/"; valid until the next call.
     const char* getSettingsFolder();
     // Puts the built-in "Init Saw" into that layer (0 A, 1 B) of the pad.
@@ -255,6 +258,8 @@ public:
 private:
     void createPads();
     void setUpPads();
+    void createEditor();
+    void deleteEditor();
     void loadStartupMaterial();
     void applyAntiAliasPreference();
     // CEditorPadAccess
@@ -286,6 +291,7 @@ private:
     ISamplerMessageSink* m_messageSink = nullptr;
     // The options hand a new note offset back to the routing through setMidiNoteOffset.
     bool m_noteOffsetBusy = false;
+    IInstrumentEditor* m_instrumentEditor = nullptr;
 };
 
 // Makes the library's instances CJTV_Sampler; the deliverable's entry point calls it once.

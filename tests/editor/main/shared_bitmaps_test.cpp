@@ -76,8 +76,8 @@ TEST_F(SharedBitmapsTest, EveryNamedPictureOfTheMultiEditionIsReadAndUnknownName
 TEST_F(SharedBitmapsTest, TheSingleEditionAddsItsFourPictures) {
     Nubra::setEdition(Nubra::Edition::singleOutput);
     loadSharedBitmaps();
-    for (const char* name : {"pages/common/ReverseOn.png", "pages/common/PhaseOn.png", "pages/common/PrvOn.png",
-                             "pages/common/NxtOn.png"})
+    for (const char* name :
+         {"pages/common/ReverseOn.png", "pages/common/PhaseOn.png", "pages/common/PrvOn.png", "pages/common/NxtOn.png"})
         EXPECT_NE(getSharedBitmap(name), nullptr) << name;
 }
 

@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "editor/main/audio_notice_queue.h"
+
+#include <cmath>
+
+namespace Tovik {
+
+void CAudioNoticeQueue::raise(std::atomic<float>& level, float value) {
+    if (!(value > 0.0f) || !std::isfinite(value))
+        return;
+    float current = level.load(std::memory_order_relaxed);
+    while (value > current &&
+           !level.compare_exchange_weak(current, value, std::memory_order_release, std::memory_order_relaxed)) {
+    }
+}
+
+void CAudioNoticeQueue::postPeaks(int32_t pad, float left, float right) {
+    if (pad < 0 || pad >= kMaxPads)
+        return;
+    raise(m_peaks[std::size_t(2 * pad)], left);
+    raise(m_peaks[std::size_t(2 * pad + 1)], right);
+}
+
+void CAudioNoticeQueue::takePeaks(float* levels, int32_t padCount) {
+    for (int32_t i = 0; i < 2 * padCount && i < 2 * kMaxPads; ++i)
+        levels[i] = m_peaks[std::size_t(i)].exchange(0.0f, std::memory_order_acq_rel);
+}
+
+void CAudioNoticeQueue::discardAll() {
+    takeTempoChange();
+    takeMetersDue();
+    MidiNotice midi;
+    while (takeMidi(midi)) {
+    }
+    ControllerNotice controller;
+    while (takeController(controller)) {
+    }
+    PreviewNotice preview;
+    while (takePreview(preview)) {
+    }
+    float levels[2 * kMaxPads];
+    takePeaks(levels, kMaxPads);
+}
+
+} // namespace Tovik

@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What the instrument's editor calls on the views of its window: the pad scroll view, the MIDI
+// monitor, the customisation overlay's MIDI learn, the file browser and the arpeggiator and
+// trance-gate page. The view tree sets them on the editor when it builds the window; closing
+// forgets them. User-interface thread only.
+#pragma once
+
+#include "framework/nubra/midi_event.h"
+
+#include <cstdint>
+
+namespace Tovik {
+
+class IPadScrollView {
+public:
+    // Places the pad tiles again; -1 scrolls nowhere.
+    virtual void layoutPads(int32_t pad) = 0;
+    virtual bool isSlimMode() const = 0;
+    virtual void setSlimMode(bool slim) = 0;
+    // Shows or hides the custom controls of every pad tile.
+    virtual void showCustomControls(bool show) = 0;
+
+protected:
+    ~IPadScrollView() = default;
+};
+
+class IMidiMonitorView {
+public:
+    virtual void addMidiEvent(const MidiEventRecord& event) = 0;
+
+protected:
+    ~IMidiMonitorView() = default;
+};
+
+class IMidiLearnView {
+public:
+    virtual void onIncomingController(int32_t controller, float value) = 0;
+
+protected:
+    ~IMidiLearnView() = default;
+};
+
+class IFileBrowserView {
+public:
+    virtual void setPreviewPosition(bool playing, float position, int32_t previewId) = 0;
+    virtual void locateFile(const char* path) = 0;
+
+protected:
+    ~IFileBrowserView() = default;
+};
+
+class IArpTGPageView {
+public:
+    // kind 1 trance gate, 2 arpeggiator.
+    virtual void onPresetChanged(int32_t kind, void* pad) = 0;
+    virtual void refreshPatternDisplays() = 0;
+
+protected:
+    ~IArpTGPageView() = default;
+};
+
+} // namespace Tovik

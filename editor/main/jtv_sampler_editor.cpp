@@ -1,0 +1,345 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "editor/main/jtv_sampler_editor.h"
+
+#include "content/filedb/favorites.h"
+#include "content/filedb/file_db.h"
+#include "content/filedb/file_item_store.h"
+#include "content/filedb/library.h"
+#include "content/filedb/tag_file_db.h"
+#include "content/samples/sample.h"
+#include "editor/main/shared_bitmaps.h"
+#include "framework/core/registry.h"
+#include "framework/nubra/parameter_math.h"
+#include "gui/views/control.h"
+#include "gui/views/frame.h"
+#include "instrument/preferences/global_preferences.h"
+#include "instrument/sampler/jtv_sampler.h"
+
+#include <cstdlib>
+#include <cstring>
+
+using FileDB::CFavoriteFileDB;
+using FileDB::CFileDB;
+using FileDB::CFileDB_Library;
+using FileDB::CTagFileDB;
+
+namespace {
+
+constexpr const char* kReadoutId = "read";
+constexpr const char* kSnapAtZeroId = "FZER";
+constexpr const char* kSnapAtZeroName = "Snap at Zero";
+
+} // namespace
+
+CJTV_SamplerEditor::CJTV_SamplerEditor(CJTV_Sampler* instrument)
+    : CTovikaneEditor(instrument), m_instrument(instrument),
+      m_controller(instrument != nullptr ? instrument->getSampleStore() : nullptr,
+                   instrument != nullptr ? &instrument->getPropertyManager() : nullptr, instrument) {
+    // Embedded: the extra reference keeps a stray release from deleting it.
+    m_controller.addRef();
+    Core::createCriticalSection(&m_notificationLock);
+    if (m_controller.getPadCount() == 1)
+        setEditorSize(kSingleWidth, kSingleHeight);
+    else
+        setEditorSize(kMultiWidth, kMultiHeight);
+    loadTargetFPS();
+    m_controller.listenToAllParameters();
+    Tovik::loadSharedBitmaps();
+
+    m_readout.setUnitCode(Nubra::kUnitText);
+    m_readout.setId(kReadoutId);
+    m_readout.setFormatUserData(m_readoutText, int32_t(sizeof m_readoutText));
+    for (Nubra::ParameterProperty& snap : m_snapAtZero) {
+        snap.setId(kSnapAtZeroId);
+        snap.setName(kSnapAtZeroName);
+        snap.setUnitCode(Nubra::kUnitOnOff);
+        snap.setMin(0.0f);
+        snap.setMax(1.0f);
+    }
+    if (m_instrument != nullptr) {
+        m_instrument->getParameters().getCustomControlsVisible().addListener(this, false);
+        // An instance made without content says so once its window is open.
+        if (m_instrument->isNoContentWarningPending()) {
+            postMessage(CJTV_Sampler::kNoContentTitle, CJTV_Sampler::kNoContentText);
+            m_instrument->clearNoContentWarning();
+        }
+    }
+}
+
+CJTV_SamplerEditor::~CJTV_SamplerEditor() {
+    if (m_instrument != nullptr)
+        m_instrument->getParameters().getCustomControlsVisible().removeListener(this);
+    if (isOpen())
+        close();
+    // The databases write their lists from the item store, so they go before it.
+    m_databases.fill(nullptr);
+    m_browserDB.reset();
+    m_libraryDB.reset();
+    m_favouritesDB.reset();
+    m_tagDB.reset();
+    m_fileItems.reset();
+    Tovik::releaseSharedBitmaps();
+    m_missingSamples.clear();
+    Core::deleteCriticalSection(&m_notificationLock);
+}
+
+IInstrumentEditor* CJTV_SamplerEditor::create(CJTV_Sampler& instrument) {
+    return new CJTV_SamplerEditor(&instrument);
+}
+
+void registerCorvaneEditor() {
+    setInstrumentEditorCreator(&CJTV_SamplerEditor::create);
+}
+
+bool CJTV_SamplerEditor::getRect(Tovik::CRect** out) {
+    char text[256] = {};
+    readRegistryString(preferencesKeyPath(), kGuiScalePreference, text, "1.0");
+    // Not a number reads as 0 and so as the smallest scale.
+    setScaleFactor(text[0] == 0 ? 1.0 : std::strtod(text, nullptr));
+    return CTovikaneEditor::getRect(out);
+}
+
+bool CJTV_SamplerEditor::open(void* parentWindow) {
+    m_lastBankPath.clear();
+    m_readoutText[0] = 0;
+    // What the audio thread reported while the window was closed is stale now.
+    m_notices.discardAll();
+    const bool opened = CTovikaneEditor::open(parentWindow);
+    m_windowOpen.store(opened, std::memory_order_release);
+    return opened;
+}
+
+void CJTV_SamplerEditor::makeFileDatabases() {
+    if (m_fileItems != nullptr)
+        return;
+    m_fileItems = std::make_unique<CFileItemStore>();
+    m_libraryDB = std::make_unique<CFileDB_Library>(m_fileItems.get());
+    m_browserDB = std::make_unique<CFileDB>(CFileDB::kKindFileSystem, m_fileItems.get());
+    m_favouritesDB = std::make_unique<CFavoriteFileDB>(m_fileItems.get());
+    m_tagDB = std::make_unique<CTagFileDB>(m_fileItems.get());
+    const std::string settings = m_instrument != nullptr ? m_instrument->getSettingsFolder() : "";
+    for (CFileDB* database : {static_cast<CFileDB*>(m_libraryDB.get()), m_browserDB.get(),
+                              static_cast<CFileDB*>(m_favouritesDB.get()), static_cast<CFileDB*>(m_tagDB.get())}) {
+        database->setSettingsFolder(settings);
+        database->load();
+    }
+    m_libraryDB->setFavouritesDB(m_favouritesDB.get());
+    m_libraryDB->setTagDB(m_tagDB.get());
+    m_browserDB->setLibraryDB(m_libraryDB.get());
+    m_browserDB->setTagDB(m_tagDB.get());
+    m_favouritesDB->setTagDB(m_tagDB.get());
+    m_favouritesDB->setLibraryDB(m_libraryDB.get());
+    m_databases = {m_browserDB.get(), m_libraryDB.get(), m_favouritesDB.get(), m_tagDB.get()};
+}
+
+void CJTV_SamplerEditor::createViews(Tovik::CFrame* /*frame*/) {
+    makeFileDatabases();
+    m_viewsBuilt = true;
+    m_controller.markViewsReady();
+}
+
+void CJTV_SamplerEditor::forgetViews() {
+    m_padScrollView = nullptr;
+    m_slimButton = nullptr;
+    m_learnOverlay = nullptr;
+    m_midiMonitor = nullptr;
+    m_fileBrowser = nullptr;
+    m_arpTGPage = nullptr;
+}
+
+void CJTV_SamplerEditor::close() {
+    Core::CScopedLock hold(&m_notificationLock);
+    m_windowOpen.store(false, std::memory_order_release);
+    forgetViews();
+    m_controller.onEditorClosed();
+    CTovikaneEditor::close();
+    m_controller.releasePadViews();
+    m_controller.setCustomisationOverlay(nullptr);
+}
+
+void CJTV_SamplerEditor::idle() {
+    if (!m_viewsBuilt || isLoading())
+        return;
+    if (m_frame != nullptr)
+        deliverAudioNotices();
+    CTovikaneEditor::idle();
+}
+
+void CJTV_SamplerEditor::deliverAudioNotices() {
+    if (m_notices.takeTempoChange())
+        m_frame->notify(m_frame, kBPMChangedMessage);
+
+    Tovik::MidiNotice midi;
+    while (m_notices.takeMidi(midi)) {
+        if (!midi.hasEvent)
+            m_controller.showMidiNote(midi.channel, midi.note, midi.on);
+        else if (m_midiMonitor != nullptr)
+            m_midiMonitor->addMidiEvent(midi.event);
+    }
+    Tovik::ControllerNotice controller;
+    while (m_notices.takeController(controller)) {
+        if (m_learnOverlay != nullptr)
+            m_learnOverlay->onIncomingController(controller.controller, controller.value);
+    }
+    // Only where the preview stands now matters.
+    Tovik::PreviewNotice preview;
+    bool havePreview = false;
+    while (m_notices.takePreview(preview))
+        havePreview = true;
+    if (havePreview && m_fileBrowser != nullptr)
+        m_fileBrowser->setPreviewPosition(preview.playing, preview.position, preview.previewId);
+
+    if (m_notices.takeMetersDue()) {
+        float levels[2 * Tovik::CDrumPadController::kMaxPads] = {};
+        m_notices.takePeaks(levels, m_controller.getPadCount());
+        m_controller.updatePadMeters(levels, m_controller.getPadCount());
+        m_controller.refreshEqualizerDisplay();
+        if (m_arpTGPage != nullptr)
+            m_arpTGPage->refreshPatternDisplays();
+    }
+}
+
+// audio thread
+void CJTV_SamplerEditor::timerTick(int32_t frames, float sampleRate) {
+    m_meterCountdown -= frames;
+    if (m_meterCountdown >= 0)
+        return;
+    if (m_windowOpen.load(std::memory_order_acquire) && m_instrument != nullptr) {
+        // The pads keep their peaks on this thread; only the copies cross over.
+        for (int32_t pad = 0; pad < m_controller.getPadCount(); ++pad) {
+            float left = 0.0f, right = 0.0f;
+            m_instrument->takePadPeakLevels(pad, &left, &right);
+            m_notices.postPeaks(pad, left, right);
+        }
+        m_notices.postMetersDue();
+    }
+    m_meterCountdown = static_cast<int32_t>(sampleRate * 0.001f * float(kMeterPeriodMs));
+}
+
+// audio thread
+void CJTV_SamplerEditor::notifyBPMChanged() {
+    if (m_windowOpen.load(std::memory_order_acquire))
+        m_notices.postTempoChange();
+}
+
+// audio thread
+void CJTV_SamplerEditor::onMidiEvent(const MidiEventRecord* event, int32_t channel, int32_t note, bool on) {
+    if (!m_windowOpen.load(std::memory_order_acquire))
+        return;
+    Tovik::MidiNotice notice;
+    if (event != nullptr) {
+        notice.event = *event;
+        notice.hasEvent = true;
+    }
+    notice.channel = channel;
+    notice.note = note;
+    notice.on = on;
+    m_notices.postMidi(notice);
+}
+
+// audio thread
+void CJTV_SamplerEditor::onMidiController(int32_t controller, float value) {
+    if (m_windowOpen.load(std::memory_order_acquire))
+        m_notices.postController({controller, value});
+}
+
+// audio thread
+void CJTV_SamplerEditor::updatePreviewPosition(bool playing, float position, int32_t previewId) {
+    if (m_windowOpen.load(std::memory_order_acquire))
+        m_notices.postPreview({playing, position, previewId});
+}
+
+void CJTV_SamplerEditor::valueChanged(Tovik::CView* view) {
+    auto* control = dynamic_cast<Tovik::CControl*>(view);
+    if (control == nullptr)
+        return;
+    switch (control->getTag()) {
+    case kSlimTag:
+        if (m_padScrollView != nullptr)
+            m_padScrollView->setSlimMode(control->getValue() > 0.5f);
+        break;
+    case kPreviousAllTag:
+    case kNextAllTag:
+    case kRandomAllTag:
+        if (m_globalPrevNext != nullptr)
+            m_globalPrevNext->valueChanged(view);
+        break;
+    default:
+        break;
+    }
+}
+
+void CJTV_SamplerEditor::parameterChanged(Nubra::ParameterProperty* property) {
+    if (m_instrument == nullptr || property != &m_instrument->getParameters().getCustomControlsVisible())
+        return;
+    if (m_padScrollView != nullptr)
+        m_padScrollView->showCustomControls(property->getValueBool());
+}
+
+void CJTV_SamplerEditor::writeEditorState(CSettingsGroupStore& group) {
+    m_controller.writeState(group);
+}
+
+void CJTV_SamplerEditor::readEditorState(CSettingsGroupStore& group) {
+    {
+        Core::CScopedLock hold(&m_notificationLock);
+        m_controller.readState(group);
+    }
+    relayoutPads();
+    updateSlimButton();
+}
+
+void CJTV_SamplerEditor::writePadEditorState(int32_t pad, CSettingsGroupStore& group) {
+    m_controller.writePadState(pad, group, true);
+}
+
+void CJTV_SamplerEditor::readPadEditorState(int32_t pad, CSettingsGroupStore* group) {
+    if (group != nullptr)
+        m_controller.readPadState(pad, *group, true);
+}
+
+void CJTV_SamplerEditor::setLastBankPath(const char* path) {
+    m_lastBankPath = path != nullptr ? path : "";
+    ::setLastBankPath(m_lastBankPath.c_str());
+}
+
+void CJTV_SamplerEditor::postMessage(const char* title, const char* text) {
+    CTovikaneEditor::postMessage(title, "%s", text != nullptr ? text : "");
+}
+
+void CJTV_SamplerEditor::notify(const void* /*sender*/, const char* text) {
+    Core::CScopedLock hold(&m_notificationLock);
+    if (m_frame != nullptr && text != nullptr)
+        m_frame->notify(m_frame, text);
+}
+
+void CJTV_SamplerEditor::addMissingSample(int32_t pad, int32_t layer, const char* path) {
+    m_missingSamples.push_back({pad, layer, path != nullptr ? path : "", std::string()});
+}
+
+void CJTV_SamplerEditor::relayoutPads() {
+    Core::CScopedLock hold(&m_notificationLock);
+    if (m_padScrollView != nullptr)
+        m_padScrollView->layoutPads(-1);
+}
+
+void CJTV_SamplerEditor::updateSlimButton() {
+    Core::CScopedLock hold(&m_notificationLock);
+    if (m_padScrollView != nullptr && m_slimButton != nullptr)
+        m_slimButton->setValue(m_padScrollView->isSlimMode() ? 1.0f : 0.0f);
+}
+
+void CJTV_SamplerEditor::onArpTGChanged(int32_t kind, void* pad) {
+    if ((kind == 1 || kind == 2) && m_arpTGPage != nullptr)
+        m_arpTGPage->onPresetChanged(kind, pad);
+}
+
+void CJTV_SamplerEditor::revealSampleInBrowser(int32_t pad, int32_t layer) {
+    ISample* sample = m_instrument != nullptr ? m_instrument->getPadSample(pad, layer) : nullptr;
+    if (sample != nullptr && m_fileBrowser != nullptr && !sample->getPath().empty())
+        m_fileBrowser->locateFile(sample->getPath().c_str());
+}
+
+Nubra::ParameterProperty* CJTV_SamplerEditor::getSnapAtZeroParameter(int32_t layer) {
+    return layer == 0 || layer == 1 ? &m_snapAtZero[layer] : nullptr;
+}

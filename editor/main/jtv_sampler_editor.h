@@ -1,0 +1,214 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// CJTV_SamplerEditor: the instrument's editor object. The instrument makes it at construction
+// (through the creator registerCorvaneEditor installs) and deletes it at destruction, so it
+// outlives every window: it owns the drum-pad controller and the missing-sample list, keeps the
+// last bank path and the readout text, and is the instrument's way to the user interface.
+//
+// What the audio thread reports (meter levels, tempo changes, MIDI events and controllers, the
+// preview position) is only queued; the editor's idle hands it to the views on the
+// user-interface thread, so no audio call ever touches a view or waits for the window.
+#pragma once
+
+#include "editor/main/audio_notice_queue.h"
+#include "editor/main/drum_pad_controller.h"
+#include "editor/main/editor_views.h"
+#include "framework/core/locks.h"
+#include "framework/nubra/parameter_listener.h"
+#include "framework/nubra/parameter_property.h"
+#include "gui/views/control_listener.h"
+#include "gui/views/editor_base.h"
+#include "instrument/editor_data/instrument_editor.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CFileItemStore;
+class CJTV_Sampler;
+
+namespace FileDB {
+class CFavoriteFileDB;
+class CFileDB;
+class CFileDB_Library;
+class CTagFileDB;
+} // namespace FileDB
+
+namespace Tovik {
+class CControl;
+}
+
+class CJTV_SamplerEditor : public Tovik::CTovikaneEditor,
+                           public CControlListener,
+                           public Nubra::ParameterChangeListener,
+                           public IInstrumentEditor,
+                           public IStateEditor,
+                           public ISamplerMessageSink {
+public:
+    static constexpr int32_t kMultiWidth = 1280;
+    static constexpr int32_t kMultiHeight = 912;
+    static constexpr int32_t kSingleWidth = 966;
+    static constexpr int32_t kSingleHeight = 900;
+    static constexpr int32_t kMeterPeriodMs = 25;
+    static constexpr std::size_t kReadoutBytes = 256;
+    static constexpr const char* kGuiScalePreference = "GuiScale";
+    static constexpr const char* kLastUpdateCheckPreference = "LastUpdateCheck";
+    static constexpr const char* kBPMChangedMessage = "notifyBPMChanged";
+    // Control tags the editor listens to.
+    static constexpr int32_t kSlimTag = 0x534C494D;        // 'SLIM'
+    static constexpr int32_t kPreviousAllTag = 0x474C5F50; // 'GL_P'
+    static constexpr int32_t kNextAllTag = 0x474C5F4E;     // 'GL_N'
+    static constexpr int32_t kRandomAllTag = 0x474C5F52;   // 'GL_R'
+
+    struct MissingSample {
+        int32_t pad = 0;
+        // 0 sample A, 1 sample B.
+        int32_t layer = 0;
+        std::string path;
+        std::string foundPath;
+    };
+
+    explicit CJTV_SamplerEditor(CJTV_Sampler* instrument);
+    ~CJTV_SamplerEditor() override;
+
+    // Tovik::CTovikaneEditor
+    // Reads the "GuiScale" preference each time (0.5..4, 1.0 when empty).
+    bool getRect(Tovik::CRect** out) override;
+    bool open(void* parentWindow) override;
+    void close() override;
+    // Hands the queued audio notices to the views, then idles the frame; nothing while no view
+    // tree is built or something is loading.
+    void idle() override;
+    // The view tree of later issues fills it; today the window is empty.
+    void createViews(Tovik::CFrame* frame) override;
+
+    // Update notices.
+    virtual void showDownloadProgress(float fraction);
+    virtual void setLastUpdateCheck(int32_t value);
+    virtual int32_t getLastUpdateCheck();
+    // The display text of a notice key; an unknown key comes back unchanged.
+    virtual const char* translateNotice(const char* key);
+
+    // CControlListener
+    void valueChanged(Tovik::CView* control) override;
+    // Nubra::ParameterChangeListener: the instrument's "Display Customs" switch.
+    void parameterChanged(Nubra::ParameterProperty* property) override;
+
+    // IInstrumentEditor
+    Nubra::IEditor* getHostEditor() override { return static_cast<Tovik::CTovikaneEditor*>(this); }
+    IStateEditor* getStateEditor() override { return this; }
+    ISamplerMessageSink* getMessageSink() override { return this; }
+    // audio thread
+    void timerTick(int32_t frames, float sampleRate) override;
+    // audio thread
+    void notifyBPMChanged() override;
+    // audio thread
+    void onMidiEvent(const MidiEventRecord* event, int32_t channel, int32_t note, bool on) override;
+    // audio thread
+    void onMidiController(int32_t controller, float value) override;
+    // audio thread
+    void updatePreviewPosition(bool playing, float position, int32_t previewId) override;
+    void clearPadCustoms() override { m_controller.clearAllCustomsLists(); }
+
+    // IStateEditor
+    void writeEditorState(CSettingsGroupStore& group) override;
+    // Then lays the pads out again and updates the slim button.
+    void readEditorState(CSettingsGroupStore& group) override;
+    void writePadEditorState(int32_t pad, CSettingsGroupStore& group) override;
+    void readPadEditorState(int32_t pad, CSettingsGroupStore* group) override;
+    void beginPadLoad(int32_t pad) override { m_controller.beginPadLoad(pad); }
+    void endPadLoad(int32_t pad) override { m_controller.endPadLoad(pad); }
+    bool isArpLocked(int32_t pad) override { return m_controller.isArpLocked(pad); }
+    bool isTGLocked(int32_t pad) override { return m_controller.isTGLocked(pad); }
+    void setSinglePadLoad(bool on) override { setLoading(on); }
+    // Also written as the preference "LastBankPath"; an empty text clears it.
+    void setLastBankPath(const char* path) override;
+    // Shown by the next idle once the window is open.
+    void postMessage(const char* title, const char* text) override;
+
+    // ISamplerMessageSink
+    bool hasFrame() const override { return m_frame != nullptr; }
+    void notify(const void* sender, const char* text) override;
+    void addMissingSample(int32_t pad, int32_t layer, const char* path) override;
+
+    // Operations for the instrument and the views.
+    void relayoutPads();
+    void updateSlimButton();
+    void refreshPadSample(int32_t pad, int32_t layer) { m_controller.refreshPadSample(pad, layer); }
+    // kind 1 trance gate, 2 arpeggiator; others are ignored.
+    void onArpTGChanged(int32_t kind, void* pad);
+    void revealSampleInBrowser(int32_t pad, int32_t layer);
+    // Empty until set; emptied on every open.
+    const char* getLastBankPath() const { return m_lastBankPath.c_str(); }
+    const std::vector<MissingSample>& getMissingSamples() const { return m_missingSamples; }
+    void clearMissingSamples() { m_missingSamples.clear(); }
+    // Set while a bank, pad preset, single pad or sample loads; idle does nothing meanwhile.
+    void setLoading(bool on) { m_loading.store(on, std::memory_order_relaxed); }
+    bool isLoading() const { return m_loading.load(std::memory_order_relaxed); }
+    bool areViewsBuilt() const { return m_viewsBuilt; }
+
+    // The content browser's databases, made and loaded from the settings folder by the first
+    // window only and kept until the editor goes: {browser, library, favourites, tags}; nulls
+    // before the first open.
+    const std::array<FileDB::CFileDB*, 4>& getFileDatabases() const { return m_databases; }
+
+    Tovik::CDrumPadController& getDrumPadController() { return m_controller; }
+    CJTV_Sampler* getInstrument() const { return m_instrument; }
+    // The hint text property ('read', a text property over the readout text).
+    Nubra::ParameterProperty* getReadoutProperty() { return &m_readout; }
+    const char* getReadoutText() const { return m_readoutText; }
+    // The single-output edition's "Snap at Zero" switches of layer A (0) and B (1).
+    Nubra::ParameterProperty* getSnapAtZeroParameter(int32_t layer);
+
+    // The views the window's tree registers (null to forget).
+    void setPadScrollView(Tovik::IPadScrollView* view) { m_padScrollView = view; }
+    void setSlimButton(Tovik::CControl* button) { m_slimButton = button; }
+    void setCustomisationOverlay(Tovik::IMidiLearnView* overlay) { m_learnOverlay = overlay; }
+    void setMidiMonitor(Tovik::IMidiMonitorView* monitor) { m_midiMonitor = monitor; }
+    void setFileBrowser(Tovik::IFileBrowserView* browser) { m_fileBrowser = browser; }
+    void setArpTGPage(Tovik::IArpTGPageView* page) { m_arpTGPage = page; }
+    // The previous / next / random sample switcher of all pads ('GL_P', 'GL_N', 'GL_R').
+    void setGlobalPrevNextHandler(CControlListener* handler) { m_globalPrevNext = handler; }
+
+    // The creator the instrument makes its editor through; the deliverables call it once.
+    static IInstrumentEditor* create(CJTV_Sampler& instrument);
+
+private:
+    void makeFileDatabases();
+    void forgetViews();
+    void deliverAudioNotices();
+
+    CJTV_Sampler* m_instrument;
+    // Declared before the databases, so it goes after them: they write their lists from it.
+    std::unique_ptr<CFileItemStore> m_fileItems;
+    std::unique_ptr<FileDB::CFileDB> m_browserDB;
+    std::unique_ptr<FileDB::CFileDB_Library> m_libraryDB;
+    std::unique_ptr<FileDB::CFavoriteFileDB> m_favouritesDB;
+    std::unique_ptr<FileDB::CTagFileDB> m_tagDB;
+    std::array<FileDB::CFileDB*, 4> m_databases{};
+    Tovik::CDrumPadController m_controller;
+    Nubra::ParameterProperty m_readout;
+    char m_readoutText[kReadoutBytes] = {};
+    Nubra::ParameterProperty m_snapAtZero[2];
+    // Audio thread only.
+    int32_t m_meterCountdown = 0;
+    std::atomic<bool> m_windowOpen{false};
+    bool m_viewsBuilt = false;
+    std::atomic<bool> m_loading{false};
+    ::LockHandle m_notificationLock = nullptr;
+    std::string m_lastBankPath;
+    std::vector<MissingSample> m_missingSamples;
+    Tovik::CAudioNoticeQueue m_notices;
+    Tovik::IPadScrollView* m_padScrollView = nullptr;
+    Tovik::CControl* m_slimButton = nullptr;
+    Tovik::IMidiLearnView* m_learnOverlay = nullptr;
+    Tovik::IMidiMonitorView* m_midiMonitor = nullptr;
+    Tovik::IFileBrowserView* m_fileBrowser = nullptr;
+    Tovik::IArpTGPageView* m_arpTGPage = nullptr;
+    CControlListener* m_globalPrevNext = nullptr;
+};
+
+// Installs CJTV_SamplerEditor::create as the instrument's editor creator.
+void registerCorvaneEditor();

@@ -1,0 +1,423 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "editor/main/jtv_sampler_editor.h"
+
+#include "content/filedb/file_db.h"
+#include "framework/core/registry.h"
+#include "framework/nubra/audio_buses.h"
+#include "gui/views/control.h"
+#include "gui/views/frame.h"
+#include "gui/views/view.h"
+#include "instrument/preferences/global_preferences.h"
+#include "tests/editor/main/editor_test_support.h"
+#include "tests/support/allocation_counter.h"
+#include "tests/support/gui/probe_view.h"
+#include "tests/support/gui/view_test_kit.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace Tovik;
+using EditorTest::InstrumentFixture;
+using EditorTest::RecordingKeys;
+using EditorTest::RecordingTile;
+using FileDB::CFileDB;
+
+// Every call the editor makes on the window's views, as texts, in order.
+struct ViewLog {
+    std::vector<std::string> calls;
+};
+
+class RecordingViews : public IPadScrollView,
+                       public IMidiMonitorView,
+                       public IMidiLearnView,
+                       public IFileBrowserView,
+                       public IArpTGPageView,
+                       public CControlListener {
+public:
+    explicit RecordingViews(ViewLog& log) : log(log) {}
+    void layoutPads(int32_t pad) override { log.calls.push_back("layout:" + std::to_string(pad)); }
+    bool isSlimMode() const override { return slim; }
+    void setSlimMode(bool on) override {
+        slim = on;
+        log.calls.push_back(std::string("slim:") + (on ? "1" : "0"));
+    }
+    void showCustomControls(bool show) override { log.calls.push_back(std::string("customs:") + (show ? "1" : "0")); }
+    void addMidiEvent(const MidiEventRecord& event) override {
+        log.calls.push_back("monitor:" + std::to_string(event.type) + ":" + std::to_string(event.note));
+    }
+    void onIncomingController(int32_t controller, float) override {
+        log.calls.push_back("learn:" + std::to_string(controller));
+    }
+    void setPreviewPosition(bool playing, float position, int32_t id) override {
+        log.calls.push_back("preview:" + std::to_string(playing) + ":" + std::to_string(int(position * 100)) + ":" +
+                            std::to_string(id));
+    }
+    void locateFile(const char* path) override { log.calls.push_back(std::string("locate:") + path); }
+    void onPresetChanged(int32_t kind, void*) override { log.calls.push_back("preset:" + std::to_string(kind)); }
+    void refreshPatternDisplays() override { log.calls.push_back("patterns"); }
+    void valueChanged(CView*) override { log.calls.push_back("global"); }
+
+    ViewLog& log;
+    bool slim = false;
+};
+
+// A view in the frame that records the messages the frame passes on.
+class MessageProbe : public CView {
+public:
+    MessageProbe(std::vector<std::string>* messages) : CView(CRect(0, 0, 10, 10)), messages(messages) {}
+    int notify(CBaseObject*, const char* message) override {
+        messages->push_back(message);
+        return 0;
+    }
+    std::vector<std::string>* messages;
+};
+
+class SamplerEditorTest : public testing::Test {
+protected:
+    SamplerEditorTest() : editor(*fixture.editor()), views(log) {}
+    ~SamplerEditorTest() override {
+        if (editor.isOpen())
+            editor.close();
+        for (RecordingTile* tile : tiles)
+            tile->release();
+    }
+
+    // Opens the window headless with the recording views in it.
+    void openWithViews() {
+        editor.open(nullptr);
+        editor.getFrame()->addView(new MessageProbe(&frameMessages));
+        editor.setPadScrollView(&views);
+        editor.setMidiMonitor(&views);
+        editor.setCustomisationOverlay(&views);
+        editor.setFileBrowser(&views);
+        editor.setArpTGPage(&views);
+        editor.setGlobalPrevNextHandler(&views);
+        CDrumPadController& controller = editor.getDrumPadController();
+        for (int32_t pad = 0; pad < controller.getPadCount(); ++pad) {
+            tiles.push_back(new RecordingTile(pad));
+            controller.registerPadView(pad, tiles.back(), nullptr);
+        }
+        controller.setMidiKeys(&keys);
+        log.calls.clear();
+    }
+
+    // What the audio thread reports while a block runs.
+    void reportFromAudio() {
+        MidiEventRecord noteOn;
+        noteOn.type = Nubra::kMidiNoteOn;
+        noteOn.note = 60;
+        editor.timerTick(512, 44100.0f);
+        editor.notifyBPMChanged();
+        editor.onMidiEvent(nullptr, 2, 60, true);
+        editor.onMidiEvent(&noteOn, 2, 60, true);
+        editor.onMidiController(74, 0.5f);
+        editor.updatePreviewPosition(true, 0.25f, 9);
+    }
+
+    test_views::CHeadlessScope headless;
+    InstrumentFixture fixture{InstrumentFixture::Editor::made};
+    CJTV_SamplerEditor& editor;
+    ViewLog log;
+    RecordingViews views;
+    RecordingKeys keys;
+    std::vector<RecordingTile*> tiles;
+    std::vector<std::string> frameMessages;
+};
+
+TEST_F(SamplerEditorTest, TheInstrumentMakesOneEditorAndHandsItToTheWrappers) {
+    EXPECT_EQ(fixture.instrument->getEditor(), editor.getHostEditor());
+    EXPECT_EQ(editor.getInstrument(), fixture.instrument.get());
+    EXPECT_EQ(editor.getEditorRect().getWidth(), 1280);
+    EXPECT_EQ(editor.getEditorRect().getHeight(), 912);
+    EXPECT_EQ(editor.getDrumPadController().getPad(3), fixture.instrument->CEditorPadAccess::getPad(3));
+    EXPECT_STREQ(editor.getReadoutProperty()->getId(), "read");
+    EXPECT_EQ(editor.getReadoutProperty()->getUnitCode(), 11);
+    EXPECT_FALSE(editor.isOpen());
+}
+
+TEST(SamplerEditorSingleEdition, HasTheSmallerWindowOnePadAndTheSnapSwitches) {
+    InstrumentFixture fixture{InstrumentFixture::Editor::made, Nubra::Edition::singleOutput};
+    CJTV_SamplerEditor& editor = *fixture.editor();
+    EXPECT_EQ(editor.getEditorRect().getWidth(), 966);
+    EXPECT_EQ(editor.getEditorRect().getHeight(), 900);
+    EXPECT_EQ(editor.getDrumPadController().getPadCount(), 1);
+    ASSERT_NE(editor.getSnapAtZeroParameter(1), nullptr);
+    EXPECT_STREQ(editor.getSnapAtZeroParameter(1)->getName(), "Snap at Zero");
+    EXPECT_EQ(editor.getSnapAtZeroParameter(2), nullptr);
+}
+
+TEST_F(SamplerEditorTest, AudioNoticesWhileOpenTouchNoViewAndAllocateNothingUntilTheIdleDeliversThem) {
+    openWithViews();
+    {
+        testing_support::CAllocationCounter allocations;
+        reportFromAudio();
+        EXPECT_EQ(allocations.count(), 0);
+    }
+    EXPECT_TRUE(log.calls.empty());
+    EXPECT_TRUE(keys.calls.empty());
+    EXPECT_TRUE(frameMessages.empty());
+    for (RecordingTile* tile : tiles)
+        EXPECT_TRUE(tile->levels.empty());
+
+    editor.idle();
+    EXPECT_EQ(log.calls, (std::vector<std::string>{"monitor:144:60", "learn:74", "preview:1:25:9", "patterns"}));
+    EXPECT_EQ(keys.calls, (std::vector<std::string>{"on:2:60"}));
+    EXPECT_EQ(frameMessages, (std::vector<std::string>{"notifyBPMChanged"}));
+    for (RecordingTile* tile : tiles)
+        EXPECT_EQ(tile->levels.size(), 1u);
+
+    log.calls.clear();
+    editor.idle(); // each notice is delivered once
+    EXPECT_TRUE(log.calls.empty());
+}
+
+TEST_F(SamplerEditorTest, AudioNoticesWhileClosedAreDroppedAndNeverReachALaterWindow) {
+    reportFromAudio();
+    openWithViews();
+    editor.idle();
+    EXPECT_TRUE(log.calls.empty());
+    EXPECT_TRUE(keys.calls.empty());
+    EXPECT_TRUE(frameMessages.empty());
+}
+
+TEST_F(SamplerEditorTest, ABlockOfTheRealInstrumentReachesTheViewsThroughTheIdle) {
+    openWithViews();
+    std::array<std::vector<float>, 32> channels;
+    std::array<float*, 32> pointers{};
+    for (std::size_t i = 0; i < channels.size(); ++i) {
+        channels[i].assign(512, 0.0f);
+        pointers[i] = channels[i].data();
+    }
+    ProcessData data(nullptr, 0, pointers.data(), 16, 44);
+    data.tempo = 97.0f;
+    std::vector<MidiEventRecord> events(1);
+    events[0].status = 0x90;
+    events[0].data1 = 64;
+    events[0].data2 = 100;
+    fixture.instrument->parseMidiEvents(events);
+    fixture.instrument->process(data);
+    EXPECT_TRUE(frameMessages.empty());
+    EXPECT_TRUE(keys.calls.empty());
+    editor.idle();
+    EXPECT_EQ(frameMessages, (std::vector<std::string>{"notifyBPMChanged"}));
+    ASSERT_FALSE(keys.calls.empty());
+    EXPECT_EQ(keys.calls.front(), "on:0:64");
+    EXPECT_EQ(log.calls.front(), "monitor:144:64");
+}
+
+TEST_F(SamplerEditorTest, MetersRefreshEvery25MillisecondsOfAudio) {
+    openWithViews();
+    // 512 frames at 44100 Hz: the countdown restarts at 1102, so every third block refreshes.
+    int32_t refreshes = 0;
+    for (int block = 0; block < 9; ++block) {
+        editor.timerTick(512, 44100.0f);
+        const std::size_t before = tiles[0]->levels.size();
+        editor.idle();
+        refreshes += tiles[0]->levels.size() > before ? 1 : 0;
+    }
+    EXPECT_EQ(refreshes, 3);
+}
+
+TEST_F(SamplerEditorTest, TheIdleWaitsWhileSomethingLoads) {
+    openWithViews();
+    editor.notifyBPMChanged();
+    editor.setLoading(true);
+    editor.idle();
+    EXPECT_TRUE(frameMessages.empty());
+    editor.setLoading(false);
+    editor.idle();
+    EXPECT_EQ(frameMessages.size(), 1u);
+}
+
+TEST_F(SamplerEditorTest, ClosingForgetsTheViewsAndReopeningEmptiesTheLastBankPath) {
+    openWithViews();
+    editor.setLastBankPath("/banks/live.CorvaneBank");
+    EXPECT_STREQ(editor.getLastBankPath(), "/banks/live.CorvaneBank");
+    EXPECT_STREQ(getLastBankPath(), "/banks/live.CorvaneBank"); // the preference too
+    EXPECT_EQ(tiles[0]->getNbReference(), 2);
+    editor.close();
+    EXPECT_FALSE(editor.isOpen());
+    EXPECT_EQ(tiles[0]->getNbReference(), 1); // the controller let the tiles go
+    editor.relayoutPads();
+    editor.onArpTGChanged(1, nullptr);
+    EXPECT_TRUE(log.calls.empty());
+    editor.open(nullptr);
+    EXPECT_STREQ(editor.getLastBankPath(), "");
+    EXPECT_TRUE(editor.areViewsBuilt());
+}
+
+TEST_F(SamplerEditorTest, TheFirstWindowMakesTheFileDatabasesAndLaterWindowsKeepThem) {
+    EXPECT_EQ(editor.getFileDatabases()[0], nullptr);
+    editor.open(nullptr);
+    const std::array<CFileDB*, 4> first = editor.getFileDatabases();
+    for (CFileDB* database : first)
+        ASSERT_NE(database, nullptr);
+    EXPECT_EQ(first[0]->getKind(), CFileDB::kKindFileSystem);
+    EXPECT_EQ(first[1]->getKind(), CFileDB::kKindLibrary);
+    EXPECT_EQ(first[2]->getKind(), CFileDB::kKindFavourites);
+    EXPECT_EQ(first[3]->getKind(), CFileDB::kKindTags);
+    EXPECT_EQ(first[0]->getSettingsFolder(), fixture.instrument->getSettingsFolder());
+    editor.close();
+    editor.open(nullptr);
+    EXPECT_EQ(editor.getFileDatabases(), first);
+}
+
+TEST_F(SamplerEditorTest, ControlTagsReachTheirTargetsAndOthersAreIgnored) {
+    openWithViews();
+    struct Case {
+        int32_t tag;
+        float value;
+        const char* call;
+    };
+    const Case cases[] = {
+        {CJTV_SamplerEditor::kSlimTag, 1.0f, "slim:1"},      {CJTV_SamplerEditor::kSlimTag, 0.0f, "slim:0"},
+        {CJTV_SamplerEditor::kRandomAllTag, 1.0f, "global"}, {CJTV_SamplerEditor::kPreviousAllTag, 1.0f, "global"},
+        {CJTV_SamplerEditor::kNextAllTag, 1.0f, "global"},   {0x4F544852, 1.0f, nullptr}};
+    for (const Case& c : cases) {
+        log.calls.clear();
+        test_views::CProbeControl control(CRect(0, 0, 10, 10), nullptr, c.tag);
+        control.setValue(c.value);
+        editor.valueChanged(&control);
+        EXPECT_EQ(log.calls, c.call ? std::vector<std::string>{c.call} : std::vector<std::string>{}) << c.tag;
+    }
+}
+
+TEST_F(SamplerEditorTest, TheDisplayCustomsSwitchShowsOrHidesTheCustomControls) {
+    openWithViews();
+    fixture.instrument->getParameters().getCustomControlsVisible().setValue(1.0f);
+    fixture.instrument->getParameters().getCustomControlsVisible().setValue(0.0f);
+    EXPECT_EQ(log.calls, (std::vector<std::string>{"customs:1", "customs:0"}));
+}
+
+TEST_F(SamplerEditorTest, ReadingTheEditorStateLaysThePadsOutAndUpdatesTheSlimButton) {
+    openWithViews();
+    test_views::CProbeControl slim(CRect(0, 0, 10, 10), nullptr, CJTV_SamplerEditor::kSlimTag);
+    editor.setSlimButton(&slim);
+    views.slim = true;
+    fixture.load(fixture.chunk());
+    EXPECT_NE(std::find(log.calls.begin(), log.calls.end(), "layout:-1"), log.calls.end());
+    EXPECT_FLOAT_EQ(slim.getValue(), 1.0f);
+    EXPECT_NE(std::find(frameMessages.begin(), frameMessages.end(), "kNotifyRegisteredSettingsChanged"),
+              frameMessages.end());
+    editor.setSlimButton(nullptr);
+}
+
+TEST_F(SamplerEditorTest, ArpTGNoticesAndRevealReachTheirViews) {
+    openWithViews();
+    editor.onArpTGChanged(1, nullptr);
+    editor.onArpTGChanged(2, nullptr);
+    editor.onArpTGChanged(3, nullptr);
+    editor.revealSampleInBrowser(5, 0); // pad 5 has no sample: nothing
+    EXPECT_EQ(log.calls, (std::vector<std::string>{"preset:1", "preset:2"}));
+}
+
+TEST_F(SamplerEditorTest, MissingSamplesAreListedFromTheInstrumentsMessages) {
+    fixture.instrument->reportMessage(nullptr, "@MISSING_SAMPLE PAD:3 SLOT:1 FILEPATH:/gone/kick.wav");
+    ASSERT_EQ(editor.getMissingSamples().size(), 1u);
+    EXPECT_EQ(editor.getMissingSamples()[0].pad, 3);
+    EXPECT_EQ(editor.getMissingSamples()[0].layer, 1);
+    EXPECT_EQ(editor.getMissingSamples()[0].path, "/gone/kick.wav");
+    EXPECT_TRUE(editor.getMissingSamples()[0].foundPath.empty());
+}
+
+// The host rectangle follows the stored GUI scale each time the host asks.
+TEST_F(SamplerEditorTest, GetRectFollowsTheGuiScalePreference) {
+    struct Case {
+        const char* stored;
+        double scale;
+        double width;
+        double height;
+    };
+    CRect* missing = nullptr; // nothing stored yet
+    ASSERT_TRUE(editor.getRect(&missing));
+    EXPECT_DOUBLE_EQ(editor.getScaleFactor(), 1.0);
+    EXPECT_DOUBLE_EQ(missing->getWidth(), 1280);
+    const Case cases[] = {{"8", 4.0, 5120, 3648}, {"0.25", 0.5, 640, 456}, {"1.5", 1.5, 1920, 1368},
+                          {"abc", 0.5, 640, 456}, {"2", 2.0, 2560, 1824},  {"1.0", 1.0, 1280, 912}};
+    for (const Case& c : cases) {
+        writeRegistryString(preferencesKeyPath(), "GuiScale", c.stored);
+        CRect* rect = nullptr;
+        ASSERT_TRUE(editor.getRect(&rect));
+        EXPECT_DOUBLE_EQ(editor.getScaleFactor(), c.scale) << c.stored;
+        EXPECT_DOUBLE_EQ(rect->getWidth(), c.width) << c.stored;
+        EXPECT_DOUBLE_EQ(rect->getHeight(), c.height) << c.stored;
+    }
+}
+
+TEST_F(SamplerEditorTest, TheLastUpdateCheckIsKeptInThePreferences) {
+    EXPECT_EQ(editor.getLastUpdateCheck(), 0);
+    editor.setLastUpdateCheck(1234);
+    EXPECT_EQ(editor.getLastUpdateCheck(), 1234);
+    char stored[32] = {};
+    readRegistryString(preferencesKeyPath(), "LastUpdateCheck", stored, "");
+    EXPECT_STREQ(stored, "1234");
+}
+
+TEST_F(SamplerEditorTest, NoticeKeysTranslateCaseSensitivelyAndUnknownKeysComeBackUnchanged) {
+    struct Case {
+        const char* key;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"NTC_UPDATE_AVAILABLE_H", "Update Available"},
+        {"NTC_UPDATE_AVAILABLE_B", "Do you want to download the update-installer to your desktop?"},
+        {"NTC_DOWNLOAD_COMPLETE_H", "Information"},
+        {"NTC_DOWNLOAD_COMPLETE_B", "Download complete\nQuit your host-daw and install the update."},
+        {"LIVE_RECEIVING_DATA", "%% Done."},
+    };
+    for (const Case& c : cases)
+        EXPECT_STREQ(editor.translateNotice(c.key), c.text) << c.key;
+    const char* lower = "ntc_update_available_h";
+    EXPECT_EQ(editor.translateNotice(lower), lower);
+}
+
+// A frame that keeps the hint texts it was asked to show.
+class HintFrame : public CFrame {
+public:
+    using CFrame::CFrame;
+    void showHintText(const char* text) override { hints.push_back(text); }
+    std::vector<std::string> hints;
+};
+
+class HintEditor : public CJTV_SamplerEditor {
+public:
+    using CJTV_SamplerEditor::CJTV_SamplerEditor;
+    CFrame* createFrame(const CRect& rect, void* parent, CTovikaneEditor* owner) override {
+        frame = new HintFrame(rect, parent, owner);
+        return frame;
+    }
+    HintFrame* frame = nullptr;
+    bool hasPendingMessage() const { return m_messagePending; }
+    std::string pendingText() const { return m_messageText; }
+};
+
+TEST(SamplerEditorMessages, AnInstanceWithoutContentWarnsOnceThroughItsEditor) {
+    test_views::CHeadlessScope headless;
+    InstrumentFixture fixture; // a machine with no content installed
+    ASSERT_TRUE(fixture.instrument->isNoContentWarningPending());
+    HintEditor editor(fixture.instrument.get());
+    EXPECT_TRUE(editor.hasPendingMessage());
+    EXPECT_EQ(editor.pendingText(), CJTV_Sampler::kNoContentText);
+    EXPECT_FALSE(fixture.instrument->isNoContentWarningPending());
+    HintEditor second(fixture.instrument.get());
+    EXPECT_FALSE(second.hasPendingMessage());
+}
+
+TEST(SamplerEditorUpdateNotices, DownloadProgressGoesToTheHintLineOfAnOpenWindow) {
+    test_views::CHeadlessScope headless;
+    InstrumentFixture fixture;
+    HintEditor editor(fixture.instrument.get());
+    editor.showDownloadProgress(0.5f); // no window: nothing to show
+    editor.open(nullptr);
+    editor.showDownloadProgress(1.0f);
+    editor.showDownloadProgress(0.5f);
+    EXPECT_EQ(editor.frame->hints, (std::vector<std::string>{"Download done 100.00%", "Download done 50.00%"}));
+    editor.close();
+}
+
+} // namespace
