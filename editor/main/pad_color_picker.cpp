@@ -2,9 +2,9 @@
 #include "editor/main/pad_color_picker.h"
 
 #include "gui/drawing/draw_context.h"
-#include "gui/drawing/timer_object.h"
 #include "gui/views/draw_helpers.h"
 #include "gui/views/frame.h"
+#include "gui/views/view_clock.h"
 
 #include <cmath>
 
@@ -67,7 +67,7 @@ int CDrumPadColorPicker::onMouseDown(CPoint& where, const int& /*buttons*/) {
         m_target = m_closed;
         if (CFrame* frame = getFrame())
             frame->setFocusView(this);
-        m_lastTick = getTicks();
+        m_lastTick = viewTicks();
         m_open = true;
         const CRect area = grown(m_openRect, kViewMargin);
         setViewSize(area, true);
