@@ -1,0 +1,277 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "editor/main/customisation_overlay.h"
+
+#include "editor/main/drum_pad_controller.h"
+#include "editor/main/drum_pad_scope.h"
+#include "editor/main/shared_bitmaps.h"
+#include "framework/nubra/parameter_property.h"
+#include "gui/views/custom_control.h"
+#include "gui/views/text_edit.h"
+#include "gui/window/frame_input.h"
+#include "instrument/midi_learn/midi_cc_assignment_list.h"
+#include "tests/editor/main/editor_test_support.h"
+#include "tests/support/gui/view_test_kit.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using namespace Tovik;
+using EditorTest::RecordingTile;
+using test_views::CHeadlessScope;
+
+// A control that takes part and says which parameter lies under it.
+class PlainControl : public CView, public ICustomControl {
+public:
+    PlainControl(const CRect& size, Nubra::ParameterProperty* parameter, int32_t type = kSingleControl)
+        : CView(size), parameter(parameter), type(type) {}
+    Nubra::ParameterProperty* getParameterAt(const CPoint&) override { return parameter; }
+    CView* getView() override { return this; }
+    int32_t getCustomControlType() override { return type; }
+    Nubra::ParameterProperty* parameter;
+    int32_t type;
+};
+
+// Tells when it is deleted.
+class WatchedOverlay : public CCustomisationOverlay {
+public:
+    WatchedOverlay(bool& deleted, CDrumPadController* controller)
+        : CCustomisationOverlay(CRect(0, 0, 1280, 912), controller, nullptr), deleted(deleted) {}
+    ~WatchedOverlay() override { deleted = true; }
+    bool& deleted;
+};
+
+class CustomisationOverlayTest : public testing::Test {
+protected:
+    CustomisationOverlayTest()
+        : controller(fixture.instrument->getSampleStore(), &fixture.instrument->getPropertyManager(),
+                     fixture.instrument.get()) {
+        loadSharedBitmaps();
+        editor.open(nullptr);
+        frame = editor.getFrame();
+        overlay = new CCustomisationOverlay(CRect(0, 0, 1280, 912), &controller, displayCustoms());
+        // A pad scope under the overlay, registered as the tiles register it.
+        const int32_t pad = 2;
+        const auto p = [&](int32_t local) { return parameter(pad, local); };
+        scope = new CDrumPadScope(CRect(400, 100, 549, 222), frame, &controller, p(CDrumPadScope::kGainParameter),
+                                  p(CDrumPadScope::kOffsetParameter), p(CDrumPadScope::kSampleEndParameter),
+                                  p(CDrumPadScope::kRandomOffsetParameter), p(CDrumPadScope::kScratchParameter),
+                                  p(CDrumPadScope::kSampleDelayParameter), pad, 0, &fixture.data(), overlay);
+        scope->setParameter(p(CDrumPadScope::kReverseParameter));
+        frame->addView(scope);
+        frame->addView(overlay);
+        controller.setCustomisationOverlay(overlay);
+    }
+    ~CustomisationOverlayTest() override {
+        controller.setCustomisationOverlay(nullptr);
+        editor.close();
+        controller.releasePadViews();
+        for (RecordingTile* tile : tiles)
+            tile->release();
+        releaseSharedBitmaps();
+    }
+
+    Nubra::ParameterProperty* parameter(int32_t pad, int32_t local) {
+        return fixture.data().getPadParameter(pad * CDrumPadController::kParametersPerPad + local);
+    }
+    Nubra::ParameterProperty* displayCustoms() {
+        return &fixture.instrument->getParameters().getCustomControlsVisible();
+    }
+    CMidiCCAssignmentList& assignments() { return *fixture.data().getMidiCCAssignmentList(); }
+    int press(const CPoint& at, int buttons = kLButton) {
+        CPoint p = at;
+        return overlay->onMouseDown(p, buttons);
+    }
+    int release(const CPoint& at) {
+        CPoint p = at;
+        return overlay->onMouseUp(p, kLButton);
+    }
+    static CPoint centreOf(const CRect& r) { return r.getCenter(); }
+    // The gain field of the scope, in frame coordinates.
+    CPoint gainField() const {
+        const CRect& field = scope->getGainField()->getViewSize();
+        return CPoint(scope->getViewSize().left + field.getCenter().x, scope->getViewSize().top + field.getCenter().y);
+    }
+    void chooseGainInLearnMode() {
+        ASSERT_EQ(press(centreOf(CCustomisationOverlay::layoutOfEdition().learnHit)), 1);
+        ASSERT_EQ(overlay->getMode(), CCustomisationOverlay::kLearn);
+        ASSERT_EQ(press(gainField()), 3);
+        ASSERT_TRUE(overlay->isAssignmentPending());
+    }
+    void moveController(int32_t number, std::initializer_list<float> values) {
+        for (float value : values)
+            overlay->onIncomingController(number, value);
+    }
+
+    CHeadlessScope headless;
+    EditorTest::InstrumentFixture fixture;
+    CDrumPadController controller;
+    test_views::CRecordingHost host;
+    test_views::CTestPlugin plugin{&host};
+    test_views::CTestEditor editor{&plugin, 1280, 912};
+    CFrame* frame = nullptr;
+    CCustomisationOverlay* overlay = nullptr;
+    CDrumPadScope* scope = nullptr;
+    std::vector<RecordingTile*> tiles;
+};
+
+TEST_F(CustomisationOverlayTest, LearningAControllerAssignsItToTheChosenParameterOfItsPad) {
+    chooseGainInLearnMode();
+    EXPECT_EQ(overlay->getTarget(), parameter(2, CDrumPadScope::kGainParameter));
+    EXPECT_EQ(overlay->getTargetPad(), 2);
+    moveController(7, {0.0f, 1.0f, 0.0f});
+    EXPECT_FALSE(overlay->isAssignmentPending());
+    ASSERT_EQ(assignments().size(), 1);
+    EXPECT_EQ(assignments().getController(0), 7);
+    EXPECT_EQ(assignments().getPadNumber(0), 2);
+}
+
+TEST_F(CustomisationOverlayTest, ControllerZeroCanBeLearntAndIsShownByName) {
+    chooseGainInLearnMode();
+    overlay->onIncomingController(0, 0.5f);
+    EXPECT_EQ(overlay->getControllerNumber(), 0);
+    EXPECT_EQ(overlay->getControllerValue(), 63);
+    frame->invalidate();
+    frame->idle();
+    // The panel is drawn over the darkened editor.
+    EXPECT_GT(test_views::countDiffering(*frame, 500, 250, 900, 450, {0, 0, 0, 0}), 1000);
+    CKeyCode enter;
+    enter.virt = VKEY_RETURN;
+    EXPECT_EQ(overlay->onKeyDown(enter), 1);
+    ASSERT_EQ(assignments().size(), 1);
+    EXPECT_EQ(assignments().getController(0), 0);
+}
+
+TEST_F(CustomisationOverlayTest, OnlyMinimumMaximumMinimumOfOneControllerAccepts) {
+    struct Move {
+        int32_t number;
+        float value;
+    };
+    struct Case {
+        std::vector<Move> moves;
+        bool committed;
+        int32_t shown;
+    };
+    const Case cases[] = {
+        {{{3, 0.0f}, {3, 0.5f}, {3, 1.0f}, {3, 0.7f}, {3, 0.0f}}, true, -1},
+        {{{3, 1.0f}, {3, 0.0f}, {3, 1.0f}}, false, 3},
+        {{{3, 1.0f}, {3, 0.0f}, {3, 1.0f}, {3, 0.0f}}, true, -1},
+        {{{5, 0.0f}, {5, 1.0f}, {6, 0.0f}}, false, 6},
+    };
+    for (const Case& c : cases) {
+        assignments().clear();
+        press(centreOf(CCustomisationOverlay::layoutOfEdition().learnHit));
+        if (overlay->getMode() != CCustomisationOverlay::kLearn)
+            press(centreOf(CCustomisationOverlay::layoutOfEdition().learnHit));
+        ASSERT_EQ(press(gainField()), 3);
+        for (const Move& move : c.moves)
+            overlay->onIncomingController(move.number, move.value);
+        EXPECT_EQ(assignments().size() == 1, c.committed) << c.moves.size();
+        EXPECT_EQ(overlay->isAssignmentPending(), !c.committed) << c.moves.size();
+        EXPECT_EQ(overlay->getControllerNumber(), c.shown) << c.moves.size();
+        CKeyCode escape;
+        escape.virt = VKEY_ESCAPE;
+        overlay->onKeyDown(escape);
+    }
+}
+
+TEST_F(CustomisationOverlayTest, EscapeAndAPressOutsideThePanelCancelAndReturnWaitsForAController) {
+    chooseGainInLearnMode();
+    CKeyCode key;
+    key.virt = VKEY_RETURN;
+    // No controller yet: the panel stays.
+    EXPECT_EQ(overlay->onKeyDown(key), 1);
+    EXPECT_TRUE(overlay->isAssignmentPending());
+    key.virt = VKEY_ESCAPE;
+    EXPECT_EQ(overlay->onKeyDown(key), 1);
+    EXPECT_FALSE(overlay->isAssignmentPending());
+    EXPECT_EQ(assignments().size(), 0);
+
+    ASSERT_EQ(press(gainField()), 3);
+    EXPECT_TRUE(overlay->isAssignmentPending());
+    EXPECT_EQ(press(CPoint(100, 100)), 3);
+    EXPECT_FALSE(overlay->isAssignmentPending());
+    // Keys outside a pending assignment are not the overlay's.
+    EXPECT_EQ(overlay->onKeyDown(key), -1);
+}
+
+TEST_F(CustomisationOverlayTest, ModeButtonsSwitchOnlyOnAPlainLeftClickInsideTheirHitAreas) {
+    const CCustomisationOverlay::Layout& layout = CCustomisationOverlay::layoutOfEdition();
+    // Inside the drawn button but outside its hit area: not the overlay's in mode 0.
+    EXPECT_FALSE(overlay->hitTest(CPoint(layout.learnButton.left + 3, layout.learnButton.top + 3)));
+    EXPECT_TRUE(overlay->hitTest(centreOf(layout.learnHit)));
+    EXPECT_FALSE(overlay->hitTest(CPoint(100, 500)));
+    for (int buttons : {kLButton | kDoubleClick, kLButton | kShift}) {
+        press(centreOf(layout.customiseHit), buttons);
+        EXPECT_EQ(overlay->getMode(), CCustomisationOverlay::kOff) << buttons;
+    }
+    displayCustoms()->setValue(0.0f);
+    EXPECT_EQ(press(centreOf(layout.customiseHit)), 1);
+    EXPECT_EQ(overlay->getMode(), CCustomisationOverlay::kCustomise);
+    EXPECT_TRUE(displayCustoms()->getValueBool());
+    EXPECT_TRUE(overlay->hitTest(CPoint(100, 500)));
+    // From either mode, either button goes back to mode 0.
+    EXPECT_EQ(press(centreOf(layout.learnHit)), 1);
+    EXPECT_EQ(overlay->getMode(), CCustomisationOverlay::kOff);
+    EXPECT_TRUE(displayCustoms()->getValueBool());
+}
+
+TEST_F(CustomisationOverlayTest, ADraggedParameterIsDroppedOntoThePadUnderThePointer) {
+    for (int32_t pad = 0; pad < 4; ++pad) {
+        tiles.push_back(new RecordingTile(pad));
+        controller.registerPadView(pad, tiles.back(), nullptr);
+    }
+    auto* knob = new PlainControl(CRect(50, 700, 80, 730), parameter(0, 10));
+    frame->addView(knob);
+    overlay->registerCustomControl(knob, ICustomControl::kHighlightAlways);
+    press(centreOf(CCustomisationOverlay::layoutOfEdition().customiseHit));
+    EXPECT_EQ(press(CPoint(60, 710)), 1);
+    EXPECT_TRUE(overlay->isDragging());
+    CPoint over(10 + 160 + 40 + 11, 50 + 100 + 11);
+    overlay->onMouseMoved(over, kLButton);
+    frame->invalidate();
+    frame->idle();
+    release(over);
+    EXPECT_FALSE(overlay->isDragging());
+    // Tile 1, at the point in its own coordinates, the parameter by its local index.
+    EXPECT_EQ(tiles[1]->customs, std::vector<std::string>{"add:40:100:10"});
+    EXPECT_TRUE(tiles[0]->customs.empty());
+    overlay->unregisterCustomControl(knob);
+}
+
+TEST_F(CustomisationOverlayTest, AParameterIdNamesItsPad) {
+    struct Case {
+        const char* id;
+        int32_t pad;
+    };
+    const Case cases[] = {{"kPad3SampleAGain", 2}, {"#FX#kPad12FX1Mix", 11},
+                          {"MMX_PAD3_ROW1", 3},    {"PADCUSTIMVISIBLE", -1},
+                          {"kPadX", -1},           {nullptr, -1}};
+    for (const Case& c : cases)
+        EXPECT_EQ(CCustomisationOverlay::padOfParameterId(c.id), c.pad) << (c.id ? c.id : "null");
+}
+
+TEST(CustomisationOverlayLife, UnregisteringGivesBackOneReferencePerRecordAndTheLastDeletesIt) {
+    bool deleted = false;
+    auto* overlay = new WatchedOverlay(deleted, nullptr);
+    PlainControl a(CRect(0, 0, 10, 10), nullptr), b(CRect(0, 0, 10, 10), nullptr);
+    overlay->registerCustomControl(&a, 1);
+    overlay->registerCustomControl(&a, 2);
+    overlay->registerCustomControl(&b, 1);
+    EXPECT_EQ(overlay->getNbReference(), 4);
+    overlay->unregisterCustomControl(&a);
+    EXPECT_EQ(overlay->getNbReference(), 2);
+    EXPECT_EQ(overlay->registrationCount(), 1u);
+    // A control that stands in no record gives nothing back.
+    overlay->unregisterCustomControl(&a);
+    EXPECT_EQ(overlay->getNbReference(), 2);
+    // The creator lets go; the last registration keeps it alive until it goes.
+    overlay->release();
+    EXPECT_FALSE(deleted);
+    overlay->unregisterCustomControl(&b);
+    EXPECT_TRUE(deleted);
+}
+
+} // namespace
