@@ -274,4 +274,23 @@ TEST(CustomisationOverlayLife, UnregisteringGivesBackOneReferencePerRecordAndThe
     EXPECT_TRUE(deleted);
 }
 
+TEST_F(CustomisationOverlayTest, AParameterOfNoPadIsShownWithoutAPadAndNeverAssigned) {
+    auto* control = new PlainControl(CRect(50, 700, 80, 730), displayCustoms());
+    frame->addView(control);
+    overlay->registerCustomControl(control, ICustomControl::kHighlightAlways);
+    press(centreOf(CCustomisationOverlay::layoutOfEdition().learnHit));
+    EXPECT_EQ(press(CPoint(60, 710)), 3);
+    ASSERT_TRUE(overlay->isAssignmentPending());
+    EXPECT_EQ(overlay->getTargetPad(), CCustomisationOverlay::kNoPad);
+    moveController(9, {0.0f, 1.0f, 0.0f});
+    CKeyCode enter;
+    enter.virt = VKEY_RETURN;
+    overlay->onKeyDown(enter);
+    frame->invalidate();
+    frame->idle();
+    EXPECT_TRUE(overlay->isAssignmentPending());
+    EXPECT_EQ(assignments().size(), 0);
+    overlay->unregisterCustomControl(control);
+}
+
 } // namespace

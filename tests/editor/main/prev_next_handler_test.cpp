@@ -2,9 +2,12 @@
 #include "editor/main/prev_next_handler.h"
 
 #include "editor/main/drum_pad_controller.h"
+#include "editor/main/prev_next_button.h"
 #include "gui/views/action_button.h"
+#include "gui/views/frame.h"
 #include "tests/editor/main/editor_test_support.h"
 #include "tests/editor/main/pad_area_test_support.h"
+#include "tests/support/gui/view_test_kit.h"
 
 #include <gtest/gtest.h>
 
@@ -267,6 +270,41 @@ TEST_F(PrevNextHandlerTest, AHandlerMadeForAPadWhoseModeIsOffIsExcludedFromTheGl
     EXPECT_EQ(off.step(CPrevNextHandler::kNext, true), CPrevNextHandler::kSkipped);
     // The tile's own buttons still step it.
     EXPECT_EQ(off.step(CPrevNextHandler::kNext, false), CPrevNextHandler::kLoaded);
+}
+
+// A frame that keeps the hints its views show.
+class HintFrame : public CFrame {
+public:
+    HintFrame() : CFrame(CRect(0, 0, 200, 100), nullptr, nullptr) {}
+    void showHintText(const char* text) override { hints.emplace_back(text != nullptr ? text : ""); }
+    std::vector<std::string> hints;
+};
+
+TEST(PrevNextHandlerButton, NamesItsAllPadsStepInTheHintArea) {
+    test_views::CHeadlessScope headless;
+    auto* frame = new HintFrame();
+    struct Case {
+        int32_t tag;
+        const char* hint; // null: none
+    };
+    const Case cases[] = {
+        {CGlobalPrevNextHandler::kTagPrevious, "Previous Sample For All Pads"},
+        {CGlobalPrevNextHandler::kTagNext, "Next Sample For All Pads"},
+        {CGlobalPrevNextHandler::kTagRandom, "Random Sample For All Pads"},
+        {CPrevNextHandler::kTagNext, nullptr},
+    };
+    for (const Case& c : cases) {
+        auto* button = new CPrevNextHandlerButton(CRect(10, 10, 40, 40), nullptr, c.tag, nullptr, 30, false, 1.0f);
+        frame->addView(button);
+        frame->hints.clear();
+        CPoint over(20, 20);
+        button->onMouseMoved(over, 0);
+        // The button's own (empty) hint comes first; the step's name is what stays shown.
+        ASSERT_FALSE(frame->hints.empty()) << c.tag;
+        EXPECT_EQ(frame->hints.back(), c.hint != nullptr ? c.hint : "") << c.tag;
+        frame->removeView(button, true);
+    }
+    test_views::closeFrame(frame);
 }
 
 } // namespace
