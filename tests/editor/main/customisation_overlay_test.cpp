@@ -7,6 +7,7 @@
 #include "framework/nubra/parameter_property.h"
 #include "gui/views/custom_control.h"
 #include "gui/views/text_edit.h"
+#include "gui/views/view_container.h"
 #include "gui/window/frame_input.h"
 #include "instrument/midi_learn/midi_cc_assignment_list.h"
 #include "tests/editor/main/editor_test_support.h"
@@ -136,6 +137,7 @@ TEST_F(CustomisationOverlayTest, ControllerZeroCanBeLearntAndIsShownByName) {
     frame->invalidate();
     frame->idle();
     // The panel is drawn over the darkened editor.
+    test_views::dumpFramePng(*frame, "learn_panel");
     EXPECT_GT(test_views::countDiffering(*frame, 500, 250, 900, 450, {0, 0, 0, 0}), 1000);
     CKeyCode enter;
     enter.virt = VKEY_RETURN;
@@ -290,6 +292,42 @@ TEST_F(CustomisationOverlayTest, AParameterOfNoPadIsShownWithoutAPadAndNeverAssi
     frame->idle();
     EXPECT_TRUE(overlay->isAssignmentPending());
     EXPECT_EQ(assignments().size(), 0);
+    overlay->unregisterCustomControl(control);
+}
+
+TEST_F(CustomisationOverlayTest, CustomiseModeGreysThePadAreaAndShowsItsControlsInColour) {
+    // A green panel in the greyed area, and a registered control on it.
+    auto* panel = new CViewContainer(CRect(400, 650, 600, 750), frame);
+    panel->setBackgroundColor(CColor{0, 200, 0, 255});
+    frame->addView(panel, scope);
+    auto* control = new PlainControl(CRect(450, 680, 480, 710), parameter(0, 10));
+    frame->addView(control, scope);
+    overlay->registerCustomControl(control, ICustomControl::kHighlightAlways);
+    const auto redraw = [&] {
+        frame->invalidate();
+        frame->idle();
+    };
+    redraw();
+    const test_views::Rgba before = test_views::framePixel(*frame, 420, 660);
+    EXPECT_GT(before.g, 150);
+    press(centreOf(CCustomisationOverlay::layoutOfEdition().customiseHit));
+    for (int i = 0; i < 10; ++i) {
+        CHeadlessScope::advanceClock(60);
+        redraw();
+    }
+    // Grey: the channels close in on one another.
+    const test_views::Rgba grey = test_views::framePixel(*frame, 420, 660);
+    EXPECT_LT(grey.g - grey.r, 60);
+    // The registered control is drawn again on top, in colour.
+    const test_views::Rgba lit = test_views::framePixel(*frame, 465, 695);
+    EXPECT_GT(lit.r, 200);
+    // Back in mode 0 the greying fades out again.
+    press(centreOf(CCustomisationOverlay::layoutOfEdition().customiseHit));
+    for (int i = 0; i < 10; ++i) {
+        CHeadlessScope::advanceClock(60);
+        redraw();
+    }
+    EXPECT_EQ(test_views::framePixel(*frame, 420, 660), before);
     overlay->unregisterCustomControl(control);
 }
 

@@ -209,4 +209,24 @@ TEST_F(PadPreviewRendererTest, TheBandsAreDrawnIntoTheDisplaysRectangle) {
     editor.close();
 }
 
+TEST_F(PadPreviewRendererTest, ARendererFixedToALayerDrawsThatLayerWhateverIsShown) {
+    ASSERT_TRUE(PadAreaTest::loadLayer(*controller.getSampleStore(), *controller.getPad(0), 1, path));
+    controller.getPad(0)->getVoiceHandler().releaseLayerSample(0);
+    CPadPreviewRenderer fixedB(&controller, 1);
+    CPadPreviewRenderer following(&controller, CPadPreviewRenderer::kFollowCurrentLayer);
+    for (CPadPreviewRenderer* renderer : {&fixedB, &following}) {
+        renderer->setDisplayMode(CPadPreviewRenderer::kSampleBandOnly);
+        drawLater(*renderer, 0.0f, 1000.0f);
+    }
+    // Layer A is shown and empty; the fixed renderer still draws B.
+    EXPECT_NEAR(fixedB.getSampleColumns()[10].lower, -10.0f, 0.01f);
+    EXPECT_EQ(following.getSampleColumns()[10], Column{});
+    // Each keeps its own stale flag.
+    EXPECT_FALSE(controller.isPadPreviewStale(0, 2));
+    EXPECT_FALSE(controller.isPadPreviewStale(0, 0));
+    controller.setCurrentSample(0, 1);
+    drawLater(following, 0.0f, 1000.0f);
+    EXPECT_NEAR(following.getSampleColumns()[10].lower, -10.0f, 0.01f);
+}
+
 } // namespace
