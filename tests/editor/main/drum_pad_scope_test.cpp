@@ -5,6 +5,9 @@
 #include "editor/main/drum_pad_controller.h"
 #include "editor/main/mini_dial.h"
 #include "editor/main/shared_bitmaps.h"
+#include "engine/voice/sample_voice_preview.h"
+#include "engine/voice/sampler_pad.h"
+#include "framework/nubra/audio_buses.h"
 #include "framework/nubra/parameter_property.h"
 #include "gui/window/frame_input.h"
 #include "instrument/preferences/global_preferences.h"
@@ -14,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <vector>
 
 namespace {
@@ -236,6 +240,39 @@ TEST(MiniDial, ThePointerSweepsFromDownLeftOverTheTopToDownRight) {
         EXPECT_NEAR(x / 3.0, c.dx, 0.01) << c.value;
         EXPECT_NEAR(y / 3.0, c.dy, 0.01) << c.value;
     }
+}
+
+TEST_F(DrumPadScopeTest, TheProgressLineFollowsThePlayingVoiceAndGoesWhenItEnds) {
+    CDrumPadScope* scope = addScope(0, 0, CPoint(10, 10));
+    loadInto(0, 0, scope);
+    CMiniOffsetControl* control = scope->getOffsetControl();
+    control->onTimer(25);
+    EXPECT_EQ(control->getProgress(), 0.0f);
+    const auto playBlocks = [&](int blocks) {
+        std::array<std::vector<float>, 32> channels;
+        std::array<float*, 32> pointers{};
+        for (std::size_t i = 0; i < channels.size(); ++i) {
+            channels[i].assign(512, 0.0f);
+            pointers[i] = channels[i].data();
+        }
+        for (int b = 0; b < blocks; ++b) {
+            ProcessData data(nullptr, 0, pointers.data(), 16, 512);
+            fixture.instrument->process(data);
+        }
+    };
+    controller.sendNoteOn(controller.getPad(0)->getVoiceHandler().getPreviewVoice()->getPadNote(0), 1.0f);
+    playBlocks(2);
+    control->onTimer(25);
+    const float early = control->getProgress();
+    EXPECT_GT(early, 0.0f);
+    playBlocks(2);
+    control->onTimer(25);
+    EXPECT_GT(control->getProgress(), early);
+    // The 0.1 s sample has long ended.
+    controller.sendNoteOff(60);
+    playBlocks(40);
+    control->onTimer(25);
+    EXPECT_EQ(control->getProgress(), 0.0f);
 }
 
 } // namespace
