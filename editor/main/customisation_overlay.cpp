@@ -121,8 +121,13 @@ void CCustomisationOverlay::addTargetView(CView* view) {
 }
 
 void CCustomisationOverlay::setCustomContainer(int32_t slot, ICustomsContainer* container) {
-    if (slot >= 0 && slot < kSlots)
-        m_containers[std::size_t(slot)] = container;
+    if (slot < 0 || slot >= kSlots)
+        return;
+    // A container that goes takes its place as the captured view with it.
+    if (ICustomsContainer* old = m_containers[std::size_t(slot)]; old != nullptr && old != container)
+        if (m_captured != nullptr && m_captured == old->getContainerView())
+            m_captured = nullptr;
+    m_containers[std::size_t(slot)] = container;
 }
 
 void CCustomisationOverlay::removeParameterAssignments(Nubra::ParameterProperty* parameter) {
@@ -169,7 +174,6 @@ void CCustomisationOverlay::switchMode(int32_t newMode, bool fromCustomise) {
 int CCustomisationOverlay::forwardPress(CView* view, const CPoint& point, const int& buttons) {
     CPoint p = point;
     view->frameToLocal(p);
-    p.offset(view->getViewSize().left, view->getViewSize().top);
     if (!view->hitTest(p, buttons))
         return 0;
     m_captured = view;

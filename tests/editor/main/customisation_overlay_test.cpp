@@ -35,6 +35,40 @@ public:
     int32_t type;
 };
 
+// A pad's customs container: records what the overlay asks of it.
+class RecordingContainer : public CViewContainer, public ICustomsContainer {
+public:
+    RecordingContainer(const CRect& size, CFrame* frame) : CViewContainer(size, frame) {}
+    CView* getContainerView() override { return this; }
+    void setDropHighlight(bool on) override { calls.push_back(on ? "highlight" : "plain"); }
+    void removeParameter(Nubra::ParameterProperty* parameter) override {
+        calls.push_back(std::string("remove:") + parameter->getId());
+    }
+    int onMouseDown(CPoint& where, const int&) override {
+        calls.push_back("down:" + std::to_string(int(where.x)) + ":" + std::to_string(int(where.y)));
+        return 1;
+    }
+    int onMouseMoved(CPoint& where, const int&) override {
+        calls.push_back("moved:" + std::to_string(int(where.x)) + ":" + std::to_string(int(where.y)));
+        return 1;
+    }
+    std::vector<std::string> calls;
+};
+
+// A view that stays usable under the overlay (the page bar, the pads' scroll bar).
+class RecordingTarget : public CView {
+public:
+    explicit RecordingTarget(const CRect& size) : CView(size) {}
+    int onMouseDown(CPoint& where, const int&) override { return record("down", where, 1); }
+    int onMouseMoved(CPoint& where, const int&) override { return record("moved", where, 1); }
+    int onMouseUp(CPoint& where, const int&) override { return record("up", where, 1); }
+    int record(const char* what, const CPoint& where, int result) {
+        calls.push_back(std::string(what) + ":" + std::to_string(int(where.x)) + ":" + std::to_string(int(where.y)));
+        return result;
+    }
+    std::vector<std::string> calls;
+};
+
 // Tells when it is deleted.
 class WatchedOverlay : public CCustomisationOverlay {
 public:
@@ -329,6 +363,51 @@ TEST_F(CustomisationOverlayTest, CustomiseModeGreysThePadAreaAndShowsItsControls
     }
     EXPECT_EQ(test_views::framePixel(*frame, 420, 660), before);
     overlay->unregisterCustomControl(control);
+}
+
+TEST_F(CustomisationOverlayTest, CustomsContainersTakePressesInCustomiseModeAndFollowTheMode) {
+    auto* container = new RecordingContainer(CRect(330, 620, 500, 860), frame);
+    frame->addView(container, scope);
+    overlay->setCustomContainer(5, container);
+    const CCustomisationOverlay::Layout& layout = CCustomisationOverlay::layoutOfEdition();
+    press(centreOf(layout.customiseHit));
+    EXPECT_EQ(press(CPoint(340, 640)), 1);
+    CPoint moved(350, 650);
+    overlay->onMouseMoved(moved, kLButton);
+    overlay->removeParameterAssignments(parameter(5, 10));
+    press(centreOf(layout.learnHit));
+    EXPECT_EQ(container->calls,
+              (std::vector<std::string>{"highlight", "down:340:640", "moved:350:650",
+                                        std::string("remove:") + parameter(5, 10)->getId(), "plain"}));
+    // A container that goes is forgotten, also as the view moves went to.
+    overlay->setCustomContainer(5, nullptr);
+    container->calls.clear();
+    EXPECT_EQ(overlay->onMouseMoved(moved, kLButton), 2);
+    EXPECT_TRUE(container->calls.empty());
+    // Slots outside the pads are ignored.
+    overlay->setCustomContainer(16, container);
+    overlay->setCustomContainer(-1, container);
+    overlay->removeParameterAssignments(parameter(5, 10));
+    EXPECT_TRUE(container->calls.empty());
+}
+
+TEST_F(CustomisationOverlayTest, TargetViewsStayUsableUnderTheOverlayInBothModes) {
+    auto* bar = new RecordingTarget(CRect(20, 880, 300, 900));
+    frame->addView(bar, scope);
+    overlay->addTargetView(bar);
+    const CCustomisationOverlay::Layout& layout = CCustomisationOverlay::layoutOfEdition();
+    for (const CRect& button : {layout.customiseHit, layout.learnHit}) {
+        press(centreOf(button));
+        bar->calls.clear();
+        EXPECT_EQ(press(CPoint(40, 890)), 1);
+        CPoint moved(60, 891);
+        overlay->onMouseMoved(moved, kLButton);
+        release(moved);
+        EXPECT_EQ(bar->calls, (std::vector<std::string>{"down:40:890", "moved:60:891", "up:60:891"}));
+        // Elsewhere the press is swallowed and reaches nothing.
+        EXPECT_EQ(press(CPoint(700, 700)), 1);
+        press(centreOf(button));
+    }
 }
 
 } // namespace
