@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/main/vu_slider.h"
 
+#include "editor/main/drum_pad_views.h"
 #include "editor/main/shared_bitmaps.h"
 #include "framework/nubra/parameter_display.h"
 #include "framework/nubra/parameter_property.h"
 #include "gui/drawing/bitmap.h"
-#include "gui/views/custom_control_registry.h"
 #include "gui/views/frame.h"
 #include "gui/views/view_clock.h"
 #include "gui/window/frame_input.h"
@@ -52,7 +52,7 @@ float CVUSliderCombi::gainAt(double t, double h, float knee) {
 }
 
 CVUSliderCombi::CVUSliderCombi(const CRect& size, Nubra::ParameterProperty* level, Nubra::ParameterProperty* hint,
-                               ICustomControlRegistry* overlay)
+                               ICustomisationOverlayView* overlay)
     : CControl(size, nullptr, 0, nullptr), m_level(level), m_meterBitmap(getSharedBitmap(kMeterBitmap)),
       m_handleBitmap(getSharedBitmap(kHandleBitmap)), m_hintProperty(hint), m_overlay(overlay) {
     layout();

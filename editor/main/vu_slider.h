@@ -12,7 +12,7 @@
 namespace Tovik {
 
 class CBitmap;
-class ICustomControlRegistry;
+class ICustomisationOverlayView;
 
 class CVUSliderCombi : public CControl, public ICustomControl {
 public:
@@ -35,7 +35,7 @@ public:
     };
 
     CVUSliderCombi(const CRect& size, Nubra::ParameterProperty* level, Nubra::ParameterProperty* hint,
-                   ICustomControlRegistry* overlay);
+                   ICustomisationOverlayView* overlay);
     ~CVUSliderCombi() override;
     CVUSliderCombi(const CVUSliderCombi&) = delete;
     CVUSliderCombi& operator=(const CVUSliderCombi&) = delete;
@@ -92,7 +92,7 @@ private:
     CPoint m_lastPoint;
     float m_grabOffset = 0.0f;
     Nubra::ParameterProperty* m_hintProperty;
-    ICustomControlRegistry* m_overlay;
+    ICustomisationOverlayView* m_overlay;
     bool m_slim = false;
     bool m_customsShown = false;
     bool m_highlighting = false;

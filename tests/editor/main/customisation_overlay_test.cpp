@@ -4,6 +4,7 @@
 #include "editor/main/drum_pad_controller.h"
 #include "editor/main/drum_pad_scope.h"
 #include "editor/main/shared_bitmaps.h"
+#include "editor/main/vu_slider.h"
 #include "framework/nubra/parameter_property.h"
 #include "gui/views/custom_control.h"
 #include "gui/views/text_edit.h"
@@ -408,6 +409,22 @@ TEST_F(CustomisationOverlayTest, TargetViewsStayUsableUnderTheOverlayInBothModes
         EXPECT_EQ(press(CPoint(700, 700)), 1);
         press(centreOf(button));
     }
+}
+
+TEST_F(CustomisationOverlayTest, ThePadsLevelFaderIsLearntByItsHandle) {
+    Nubra::ParameterProperty* level = parameter(1, 49);
+    auto* fader = new CVUSliderCombi(CRect(700, 300, 750, 530), level, nullptr, overlay);
+    frame->addView(fader, scope);
+    const std::size_t registered = overlay->registrationCount();
+    press(centreOf(CCustomisationOverlay::layoutOfEdition().learnHit));
+    // Beside the handle there is no parameter to learn.
+    EXPECT_EQ(press(CPoint(702, fader->getHandleRect().top - 40)), 3);
+    EXPECT_FALSE(overlay->isAssignmentPending());
+    EXPECT_EQ(press(fader->getHandleRect().getCenter()), 3);
+    EXPECT_EQ(overlay->getTarget(), level);
+    EXPECT_EQ(overlay->getTargetPad(), 1);
+    frame->removeView(fader, true);
+    EXPECT_EQ(overlay->registrationCount(), registered - 1);
 }
 
 } // namespace
