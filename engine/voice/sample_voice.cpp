@@ -612,6 +612,11 @@ void CSampleVoice::renderOffline(AudioStereoBus& out, int frames) {
     render(out, frames);
 }
 
+int CSampleVoice::getLayerLength(int layer) const {
+    const Layer& l = m_layers[validLayer(layer)];
+    return l.sample != nullptr ? std::max(0, l.endFrame - l.startFrame) : 0;
+}
+
 int CSampleVoice::getAmpEnvelopeSamples() const {
     return static_cast<int>(m_ampEnv.getTotalTimeMs() * 44.1f);
 }

@@ -103,6 +103,8 @@ public:
     void prepareOfflineRender(LockHandle lock);
     void renderOffline(AudioStereoBus& out, int frames);
     int getAmpEnvelopeSamples() const;
+    // Frames of the layer's play region (start to end); 0 without a sample.
+    int getLayerLength(int layer) const;
     int getFilterType() const { return m_filterType; }
 
     // Read-outs for tests and displays.

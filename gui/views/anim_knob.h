@@ -10,6 +10,7 @@
 #include "gui/drawing/vector_canvas.h"
 #include "gui/views/constructor_info.h"
 #include "gui/views/knob.h"
+#include "gui/views/midi_learn_control.h"
 
 #include <memory>
 #include <vector>
@@ -116,5 +117,8 @@ protected:
     int32_t m_stepCount = 0;
     bool m_easing = false;
 };
+
+// The same control taking part in MIDI learn and customisation.
+using TovikAnimKnob_MIDI = TMidiLearnControl<Tovik_AnimKnob>;
 
 } // namespace Tovik

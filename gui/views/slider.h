@@ -7,6 +7,7 @@
 
 #include "gui/views/constructor_info.h"
 #include "gui/views/control.h"
+#include "gui/views/midi_learn_control.h"
 
 namespace Tovik {
 
@@ -67,5 +68,8 @@ protected:
     float m_snapCentre = 0.5f;
     float m_snapWidth = 0.0f;
 };
+
+// The same control taking part in MIDI learn and customisation.
+using Tovik_Slider_MIDI = TMidiLearnControl<Tovik_Slider>;
 
 } // namespace Tovik

@@ -1,0 +1,119 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "editor/main/idle_view.h"
+
+#include "editor/main/shared_bitmaps.h"
+#include "gui/window/frame_input.h"
+#include "tests/support/gui/probe_view.h"
+#include "tests/support/gui/view_test_kit.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+
+namespace {
+
+using namespace Tovik;
+using test_views::CHeadlessScope;
+
+class IdleViewTest : public testing::Test {
+protected:
+    IdleViewTest() {
+        loadSharedBitmaps();
+        editor.open(nullptr);
+        frame = editor.getFrame();
+    }
+    ~IdleViewTest() override {
+        editor.close();
+        releaseSharedBitmaps();
+    }
+    CHeadlessScope headless;
+    test_views::CRecordingHost host;
+    test_views::CTestPlugin plugin{&host};
+    test_views::CTestEditor editor{&plugin, 800, 700};
+    CFrame* frame = nullptr;
+};
+
+TEST_F(IdleViewTest, CoversTheFrameAndTakesEveryPress) {
+    auto* idle = new CIdleView();
+    ASSERT_TRUE(frame->setModalView(idle));
+    EXPECT_EQ(idle->getViewSize(), CRect(0, 0, 800, 700));
+    EXPECT_EQ(idle->getArea(), CRect(100.5, 50.5, 699.5, 649.5));
+    EXPECT_EQ(frame->getModalView(), idle);
+    CPoint p(20, 20);
+    EXPECT_EQ(idle->onMouseDown(p, kLButton), 1);
+    idle->setMessage("searching /samples");
+    frame->invalidate();
+    frame->idle();
+    // The darkened square and the message band are drawn; outside it nothing.
+    EXPECT_GT(test_views::countDiffering(*frame, 100, 620, 700, 650, {0, 0, 0, 0}), 1000);
+    EXPECT_EQ(test_views::countDiffering(*frame, 0, 0, 90, 700, {0, 0, 0, 0}), 0);
+    EXPECT_TRUE(idle->isDirty());
+    frame->setModalView(nullptr);
+    idle->release();
+}
+
+TEST_F(IdleViewTest, ALongMessageKeepsItsEnd) {
+    CIdleView idle;
+    struct Case {
+        std::string in, out;
+    };
+    const std::string long81(81, 'x');
+    const Case cases[] = {{"short", "short"},
+                          {std::string(80, 'a'), std::string(80, 'a')},
+                          {"b" + std::string(80, 'c'), "..." + std::string(77, 'c')}};
+    for (const Case& c : cases) {
+        idle.setMessage(c.in.c_str());
+        EXPECT_EQ(idle.getMessage(), c.out);
+    }
+    // A search thread may set it while the window draws.
+    std::thread worker([&idle] {
+        for (int i = 0; i < 200; ++i)
+            idle.setMessage(("file " + std::to_string(i)).c_str());
+    });
+    for (int i = 0; i < 200; ++i)
+        EXPECT_LE(idle.getMessage().size(), CIdleView::kMaxMessage);
+    worker.join();
+    EXPECT_EQ(idle.getMessage(), "file 199");
+}
+
+TEST_F(IdleViewTest, ANameWiderThanTheLabelScrollsRoundAndOneThatFitsStays) {
+    auto* label = new CDrumPadScrollingText(CRect(10, 10, 60, 22), "no sample", nullptr, 0, nullptr);
+    frame->addView(label);
+    label->setText("Kick");
+    EXPECT_STREQ(label->getText(), "no sample");
+    frame->invalidate();
+    frame->idle();
+    ASSERT_GT(label->getTextWidth(), 0.0f);
+    ASSERT_LT(label->getTextWidth(), 50.0f);
+    label->onTimer(400);
+    EXPECT_TRUE(label->isDirty());
+
+    label->setText("A very long sample name that will not fit");
+    EXPECT_LT(label->getTextWidth(), 0.0f);
+    frame->invalidate();
+    frame->idle();
+    const float width = label->getTextWidth();
+    ASSERT_GT(width, 50.0f);
+    label->onTimer(1000);
+    EXPECT_FLOAT_EQ(label->getScrollOffset(), 25.0f);
+    // Once the text and its gap have passed, the cycle starts again.
+    const int cycle = int((width + CDrumPadScrollingText::kGap) / CDrumPadScrollingText::kPixelsPerMs) + 1;
+    label->onTimer(cycle - 1000);
+    label->onTimer(1);
+    EXPECT_FLOAT_EQ(label->getScrollOffset(), 0.025f);
+}
+
+TEST_F(IdleViewTest, TheScrollIntervalIsKeptWithinItsLimits) {
+    CDrumPadScrollingText label(CRect(0, 0, 50, 12), "no sample", nullptr, 0, nullptr);
+    const struct { int32_t asked, used; } cases[] = {{0, 0}, {5, 16}, {5000, 1000}, {-3, 1000}, {40, 40}};
+    for (const auto& c : cases) {
+        label.setScrollInterval(c.asked);
+        EXPECT_EQ(label.getScrollInterval(), c.used) << c.asked;
+    }
+    // A text of more than 128 characters is cut.
+    label.setText(std::string(200, 'n').c_str());
+    EXPECT_EQ(std::string(label.getShownText()).size(), 128u);
+}
+
+} // namespace
