@@ -50,7 +50,7 @@ public:
     void detach() override { CFXGenericEditor::detach(); }
     void setPresetName(const char* name) override { CFXGenericEditor::setPresetName(name); }
     void setVisible(bool visible) override { CFXGenericEditor::setVisible(visible); }
-    void setDirty() override { CFXGenericEditor::setDirty(); }
+    void setDirty() override { CViewContainer::setDirty(true); }
     using CFXGenericEditor::setDirty;
 
     // What the effect reports.

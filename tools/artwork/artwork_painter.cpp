@@ -366,7 +366,8 @@ void CArtworkPainter::wheel(const ArtworkEntry& e, const Frame& f) {
         const double phase = (i / 16.0 + v * 0.5) * std::numbers::pi;
         const double x = f.w * 0.5 - std::cos(phase) * (f.w * 0.5 - 3);
         const double shade = std::sin(phase);
-        roundRect(x - 0.5, 2, x + 0.5, f.h - 2, 0, withAlpha(kEdgeLight, unsigned(40 + 120 * shade)), kNone);
+        const unsigned alpha = unsigned(std::max(0.0, 40 + 120 * shade)); // ribs turned away stay unlit
+        roundRect(x - 0.5, 2, x + 0.5, f.h - 2, 0, withAlpha(kEdgeLight, alpha), kNone);
     }
     const double x = 3 + (f.w - 6) * v;
     roundRect(x - 1.5, 1, x + 1.5, f.h - 1, 1, toneColour(e.tone), kNone);
