@@ -10,6 +10,7 @@
 // UI thread.
 
 #include "editor/main/pad_setting_undo.h"
+#include "editor/main/prev_next_handler.h"
 #include "editor/main/undo_history.h"
 #include "engine/effects/fx_undo_recorder.h"
 #include "engine/modulation/mod_editor_hooks.h"
@@ -55,7 +56,8 @@ extern const char* const kMsgTGPatternChanged;      // "kNotifyTGPatternChanged"
 class CEditorUndo : public IUndoAbleObject,
                     public IPadSettingUndoRecorder,
                     public IFXUndoRecorder,
-                    public IModUndoRecorder {
+                    public IModUndoRecorder,
+                    public IAllSamplesUndo {
 public:
     enum StepType : int32_t {
         kParameterStep = 0,
@@ -138,8 +140,8 @@ public:
 
     // Two-part steps: begin takes the state before and returns the block (free it with delete[]
     // when the action is dropped); commit adds the state after and records it.
-    uint8_t* beginAllSamplesUndo();
-    void commitAllSamplesUndo(uint8_t* block, const char* name);
+    uint8_t* beginAllSamplesUndo() override;
+    void commitAllSamplesUndo(uint8_t* block, const char* name) override;
     uint8_t* beginArpPatternUndo(int32_t pad);
     void commitArpPatternUndo(uint8_t* block, int32_t pad, const char* name);
     uint8_t* beginTGPatternUndo(int32_t pad);

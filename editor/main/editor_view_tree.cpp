@@ -2,11 +2,13 @@
 #include "editor/main/editor_view_tree.h"
 
 #include "content/samples/sample.h"
+#include "editor/main/customisation_overlay.h"
 #include "editor/main/editor_undo_session.h"
 #include "editor/main/global_memory_button.h"
 #include "editor/main/jtv_sampler_editor.h"
 #include "editor/main/main_frame.h"
 #include "editor/main/midi_monitor.h"
+#include "editor/main/prev_next_button.h"
 #include "editor/main/shared_bitmaps.h"
 #include "editor/main/undo_button.h"
 #include "editor/single/truncated_text.h"
@@ -98,6 +100,29 @@ void addUndoButton(CJTV_SamplerEditor& editor, CMyFrame& frame, const EditorLayo
     frame.addView(button);
 }
 
+// The previous, next and random buttons of every pad at once (the multi edition's only).
+void addGlobalPrevNextButtons(CJTV_SamplerEditor& editor, CMyFrame& frame) {
+    struct ButtonRow {
+        double left, top, width, height;
+        int32_t tag;
+        const char* bitmap;
+        double inset[4];
+    };
+    static constexpr ButtonRow kButtons[] = {
+        {669, -5, 66, 49, CJTV_SamplerEditor::kPreviousAllTag, "main/PrevButton.png", {13, 12, 13, 12}},
+        {709, -5, 66, 49, CJTV_SamplerEditor::kNextAllTag, "main/NextButton.png", {13, 12, 13, 12}},
+        {750, -5, 90, 49, CJTV_SamplerEditor::kRandomAllTag, "main/RandomButton.png", {12, 12, 12, 12}},
+    };
+    for (const ButtonRow& row : kButtons) {
+        const CRect size(row.left, row.top, row.left + row.width, row.top + row.height);
+        auto* button = new CPrevNextHandlerButton(size, &editor, row.tag, getSharedBitmap(row.bitmap),
+                                                  kButtonStateHeight, true, kButtonFadeSpeed);
+        button->setButtonMode(Tovik_ActionButton::kMomentary);
+        button->setMouseableArea(inset(size, row.inset[0], row.inset[1], row.inset[2], row.inset[3]));
+        frame.addView(button);
+    }
+}
+
 // Found files go into their pad layer through the pad operations; a load counts when the layer
 // then holds that file.
 void connectMissingSampleLoader(CJTV_SamplerEditor& editor, CMyFrame& frame) {
@@ -145,11 +170,20 @@ void buildEditorViews(CJTV_SamplerEditor& editor, CMyFrame& frame) {
     const bool single = Nubra::currentEdition() == Nubra::Edition::singleOutput;
     const EditorLayout& layout = editorLayout(single);
     frame.setBackground(getSharedBitmap("main/CorvaneMainBackground.png"));
+    // Made now so every view built below can register with it; it lies over them all.
+    auto* overlay = new CCustomisationOverlay(CRect(0, 0, layout.width, single ? 914 : layout.height),
+                                              &editor.getDrumPadController(),
+                                              &editor.getInstrument()->getParameters().getCustomControlsVisible());
+    editor.getDrumPadController().setCustomisationOverlay(overlay);
     Tovik_TextEdit* bankName = addBankNameField(editor, frame, layout);
     addHintLine(editor, frame, layout, single);
     addMemoryButton(editor, frame, bankName);
     addSlimAndExpandButtons(editor, frame, layout);
     addUndoButton(editor, frame, layout);
+    if (!single)
+        addGlobalPrevNextButtons(editor, frame);
+    frame.addView(overlay);
+    editor.setCustomisationOverlay(overlay);
     connectMissingSampleLoader(editor, frame);
     auto* monitor = new CMidiMonitor(rectOf(layout.midiMonitor));
     frame.addView(monitor);

@@ -11,6 +11,8 @@
 #include "editor/main/editor_undo_session.h"
 #include "editor/main/editor_view_tree.h"
 #include "editor/main/main_frame.h"
+#include "editor/main/pad_preview_renderer.h"
+#include "editor/main/prev_next_handler.h"
 #include "editor/main/shared_bitmaps.h"
 #include "editor/main/undo_history.h"
 #include "framework/core/registry.h"
@@ -74,6 +76,20 @@ CJTV_SamplerEditor::CJTV_SamplerEditor(CJTV_Sampler* instrument)
         m_undoSession = std::make_unique<Tovik::CEditorUndoSession>(*this, m_undoHistory.get());
         setEditorUndo(&m_undoSession->getUndo());
     }
+    // One renderer for the shown layer; the single edition also draws each layer on its own.
+    m_previewRenderers[0] = std::make_unique<Tovik::CPadPreviewRenderer>(&m_controller, -1);
+    if (m_controller.getPadCount() == 1) {
+        m_previewRenderers[1] = std::make_unique<Tovik::CPadPreviewRenderer>(&m_controller, 0);
+        m_previewRenderers[2] = std::make_unique<Tovik::CPadPreviewRenderer>(&m_controller, 1);
+    }
+    m_globalHandler = std::make_unique<CGlobalPrevNextHandler>(&m_controller);
+    if (m_undoSession)
+        m_globalHandler->setUndoRecorder(&m_undoSession->getUndo());
+    setGlobalPrevNextHandler(m_globalHandler.get());
+}
+
+Tovik::CPadPreviewRenderer* CJTV_SamplerEditor::getPreviewRenderer(int32_t layer) const {
+    return layer >= -1 && layer <= 1 ? m_previewRenderers[layer + 1].get() : nullptr;
 }
 
 CJTV_SamplerEditor::~CJTV_SamplerEditor() {
@@ -81,6 +97,10 @@ CJTV_SamplerEditor::~CJTV_SamplerEditor() {
         m_instrument->getParameters().getCustomControlsVisible().removeListener(this);
     if (isOpen())
         close();
+    setGlobalPrevNextHandler(nullptr);
+    m_globalHandler.reset();
+    for (auto& renderer : m_previewRenderers)
+        renderer.reset();
     setEditorUndo(nullptr);
     m_undoSession.reset();
     m_undoHistory.reset();

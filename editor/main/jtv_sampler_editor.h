@@ -41,7 +41,9 @@ class CTagFileDB;
 namespace Tovik {
 class CControl;
 class CEditorUndoSession;
+class CPadPreviewRenderer;
 }
+class CGlobalPrevNextHandler;
 
 class CJTV_SamplerEditor : public Tovik::CUndoRecordingEditor,
                            public CControlListener,
@@ -163,6 +165,10 @@ public:
     // The instance's undo history (at most 100 steps) and what records into it: the editor's
     // gestures, the controller's pad operations, the effect chains and modulation matrices.
     CUndoHistory* getUndoHistory() const { return m_undoHistory.get(); }
+    // The offline previews of the selected pad: -1 the shown layer (every edition), 0 and 1 the
+    // single edition's layer A and B (null in the multi edition).
+    Tovik::CPadPreviewRenderer* getPreviewRenderer(int32_t layer = -1) const;
+    CGlobalPrevNextHandler* getGlobalPrevNext() const { return m_globalHandler.get(); }
     Tovik::CEditorUndoSession* getUndoSession() const { return m_undoSession.get(); }
     CJTV_Sampler* getInstrument() const { return m_instrument; }
     // The hint text property ('read', a text property over the readout text).
@@ -220,6 +226,8 @@ private:
     // The session goes before the history it records into.
     std::unique_ptr<CUndoHistory> m_undoHistory;
     std::unique_ptr<Tovik::CEditorUndoSession> m_undoSession;
+    std::unique_ptr<Tovik::CPadPreviewRenderer> m_previewRenderers[3];
+    std::unique_ptr<CGlobalPrevNextHandler> m_globalHandler;
 };
 
 // Installs CJTV_SamplerEditor::create as the instrument's editor creator.

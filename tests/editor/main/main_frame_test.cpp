@@ -6,7 +6,9 @@
 
 #include "editor/main/editor_view_tree.h"
 #include "editor/main/folder_search_lock_window.h"
+#include "editor/main/customisation_overlay.h"
 #include "editor/main/midi_monitor.h"
+#include "editor/main/prev_next_button.h"
 #include "editor/main/undo_button.h"
 #include "editor/main/undo_history.h"
 #include "framework/ui/message_box.h"
@@ -104,11 +106,30 @@ TEST_F(MainFrameTest, TheWindowHoldsItsViewsInDrawingOrderOverTheMainBackground)
     for (int i = 0; i < frame->getNbViews(); ++i)
         classes.emplace_back(frame->getView(i)->getClassName());
     EXPECT_EQ(classes, (std::vector<std::string>{"Tovik_TextEdit", "Tovik_TextEdit", "CGlobalMemoryButton",
-                                                 "Tovik_ActionButton", "Tovik_ActionButton", "Tovik_ActionButton", "CView"}));
+                                                 "Tovik_ActionButton", "Tovik_ActionButton", "Tovik_ActionButton",
+                                                 "Tovik_ActionButton", "Tovik_ActionButton", "Tovik_ActionButton",
+                                                 "CView", "CView"}));
     EXPECT_NE(dynamic_cast<CUndoButton*>(frame->getView(5)), nullptr);
+    for (int i = 6; i < 9; ++i)
+        EXPECT_NE(dynamic_cast<CPrevNextHandlerButton*>(frame->getView(i)), nullptr) << i;
+    // The customisation overlay lies over the controls, the MIDI monitor over it.
+    EXPECT_NE(dynamic_cast<CCustomisationOverlay*>(frame->getView(9)), nullptr);
+    EXPECT_NE(dynamic_cast<CMidiMonitor*>(frame->getView(10)), nullptr);
     frame->draw(nullptr);
     EXPECT_GT(test_views::countDiffering(*frame, 0, 0, 1280, 912, test_views::Rgba{0, 0, 0, 255}), 1280 * 912 / 2);
     EXPECT_STREQ(editor->getLastBankPath(), "");
+}
+
+TEST_F(MainFrameTest, TheGlobalRandomButtonReachesTheAllPadsHandler) {
+    ASSERT_NE(editor->getGlobalPrevNext(), nullptr);
+    ASSERT_NE(editor->getPreviewRenderer(-1), nullptr);
+    EXPECT_EQ(editor->getPreviewRenderer(0), nullptr); // the multi edition draws only the shown layer
+    auto* random = dynamic_cast<CPrevNextHandlerButton*>(frame->getView(8));
+    ASSERT_NE(random, nullptr);
+    EXPECT_EQ(random->getTag(), CJTV_SamplerEditor::kRandomAllTag);
+    // Without samples on the pads nothing changes, and no undo step is recorded.
+    editor->valueChanged(random);
+    EXPECT_EQ(editor->getUndoHistory()->getStepCount(), 0);
 }
 
 TEST_F(MainFrameTest, AParameterGestureInTheWindowIsOneUndoStep) {
