@@ -22,6 +22,8 @@
 #include <cmath>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace Tovik;
 using test_views::CHeadlessScope;
@@ -223,6 +225,36 @@ TEST_F(SampleContainerTest, PhaseInvertActsOnceOnRelease) {
     frame->onMouseUp(button, 0);
     EXPECT_EQ(fixture.data().getPadSample(0, 0)->getData()[0][5], -first);
     EXPECT_EQ(shownName(0), "Ramp");
+}
+
+// The layer's sample switcher as the container forwards to it: tag and value of each call.
+class RecordingSwitcher : public CControlListener {
+public:
+    void valueChanged(CView* view) override {
+        auto* control = dynamic_cast<CControl*>(view);
+        calls.emplace_back(control->getTag(), control->getValue());
+    }
+    std::vector<std::pair<int32_t, float>> calls;
+};
+
+TEST_F(SampleContainerTest, PreviousAndNextReachTheLayersSwitcherOnPressAndRelease) {
+    RecordingSwitcher switcher;
+    containers[1]->setPrevNextHandler(&switcher);
+    struct Case {
+        int32_t tag;
+        CPoint where; // the button's centre in the container
+    };
+    for (const Case& c : {Case{CLoopDisplayContainerSingle::kPreviousTag, CPoint(172, 40)},
+                          Case{CLoopDisplayContainerSingle::kNextTag, CPoint(194, 40)}}) {
+        switcher.calls.clear();
+        CPoint at(kContainerB.left + c.where.x, kContainerB.top + c.where.y);
+        frame->onMouseDown(at, kLButton);
+        frame->onMouseUp(at, 0);
+        // The switcher steps on the press (above 0.5) and ignores the release.
+        const std::vector<std::pair<int32_t, float>> expected = {{c.tag, 1.0f}, {c.tag, 0.0f}};
+        EXPECT_EQ(switcher.calls, expected);
+    }
+    containers[1]->setPrevNextHandler(nullptr);
 }
 
 } // namespace
