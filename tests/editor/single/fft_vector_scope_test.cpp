@@ -5,6 +5,7 @@
 #include "gui/views/frame.h"
 #include "gui/window/frame_input.h"
 #include "tests/editor/main/editor_test_support.h"
+#include "tests/support/allocation_counter.h"
 #include "tests/support/gui/view_test_kit.h"
 
 #include <gtest/gtest.h>
@@ -84,6 +85,19 @@ TEST(AnalysisRecord, SilenceReadsTheFloorInEveryBin) {
     feed(*record, analysisRecord::kWindowLength, [](int32_t, float& l, float& r) { l = r = 0.0f; });
     for (const auto& db : record->spectrumDb)
         ASSERT_EQ(db.load(), -90.0f);
+}
+
+TEST(AnalysisRecord, FeedingAndAnalysingAllocatesNothing) {
+    auto record = std::make_unique<analysisRecord>();
+    resetAnalysisRecord(*record);
+    std::vector<float> left(512, 0.25f), right(512, 0.5f);
+    const float* block[2] = {left.data(), right.data()};
+    testing_support::CAllocationCounter counter;
+    // Two whole windows, so the analysis runs too.
+    for (int32_t i = 0; i < 16; ++i)
+        feedAnalysisRecord(*record, block, 512);
+    EXPECT_EQ(counter.count(), 0);
+    EXPECT_GT(record->spectrumDb[0].load(), -90.0f);
 }
 
 // The analysers in a frame of the single-output edition's editor over the real instrument.
