@@ -13,6 +13,9 @@ class IPadPreviewRenderer {
 public:
     virtual ~IPadPreviewRenderer() = default;
     virtual void setDisplayMode(int mode) = 0;
+    // Scales the drawn waveform's height (1 at creation); a renderer that draws at a fixed height
+    // keeps it unused.
+    virtual void setDisplayGain(float /*gain*/) {}
     // Draws the current pad's layer into rect: span ms of it from viewStart ms, with leading ms of
     // silence ahead of the sample's first frame.
     virtual void drawPreview(CDrawContext* context, const CRect& rect, double viewStart, double span,
