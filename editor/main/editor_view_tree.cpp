@@ -8,9 +8,12 @@
 #include "editor/main/jtv_sampler_editor.h"
 #include "editor/main/main_frame.h"
 #include "editor/main/midi_monitor.h"
+#include "editor/main/pad_preview_renderer.h"
 #include "editor/main/prev_next_button.h"
 #include "editor/main/shared_bitmaps.h"
 #include "editor/main/undo_button.h"
+#include "editor/main/update_views.h"
+#include "editor/single/loop_display_container_single.h"
 #include "editor/single/truncated_text.h"
 #include "framework/nubra/instance_factory.h"
 #include "gui/drawing/font_desc.h"
@@ -123,6 +126,21 @@ void addGlobalPrevNextButtons(CJTV_SamplerEditor& editor, CMyFrame& frame) {
     }
 }
 
+// The single edition's sample containers, layer A above layer B; the controller keeps them as its
+// loop displays.
+void addSingleSampleContainers(CJTV_SamplerEditor& editor, CMyFrame& frame) {
+    CEditorUndoSession* session = editor.getUndoSession();
+    CLoopDisplayContainerSingle* containers[2] = {};
+    for (int32_t layer = 0; layer < 2; ++layer) {
+        const CRect size(481, 43 + 265.0 * layer, 481 + 478, 43 + 265.0 * layer + 263);
+        containers[layer] = new CLoopDisplayContainerSingle(
+            size, &frame, layer, &editor.getDrumPadController(), editor.getPreviewRenderer(layer),
+            editor.getSnapAtZeroParameter(layer), session ? &session->getPadFiles() : nullptr);
+        frame.addView(containers[layer]);
+    }
+    editor.getDrumPadController().setLoopDisplays(containers[0], containers[1]);
+}
+
 // Found files go into their pad layer through the pad operations; a load counts when the layer
 // then holds that file.
 void connectMissingSampleLoader(CJTV_SamplerEditor& editor, CMyFrame& frame) {
@@ -182,12 +200,15 @@ void buildEditorViews(CJTV_SamplerEditor& editor, CMyFrame& frame) {
     addUndoButton(editor, frame, layout);
     if (!single)
         addGlobalPrevNextButtons(editor, frame);
+    else
+        addSingleSampleContainers(editor, frame);
     frame.addView(overlay);
     editor.setCustomisationOverlay(overlay);
     connectMissingSampleLoader(editor, frame);
     auto* monitor = new CMidiMonitor(rectOf(layout.midiMonitor));
     frame.addView(monitor);
     editor.setMidiMonitor(monitor);
+    Pyxen::createUpdateNotification(&frame, single ? CPoint(509, 858) : CPoint(619, 872), &editor.getUpdateSession());
 }
 
 } // namespace Tovik

@@ -33,6 +33,9 @@ using FileDB::CTagFileDB;
 namespace {
 
 constexpr const char* kReadoutId = "read";
+constexpr const char* kUpdateDisplayName = "JTV Corvane";
+constexpr const char* kUpdateWebId = "CORVANE";
+constexpr int32_t kUpdateVersionCode = 0x10508;
 constexpr const char* kSnapAtZeroId = "FZER";
 constexpr const char* kSnapAtZeroName = "Snap at Zero";
 
@@ -86,6 +89,10 @@ CJTV_SamplerEditor::CJTV_SamplerEditor(CJTV_Sampler* instrument)
     if (m_undoSession)
         m_globalHandler->setUndoRecorder(&m_undoSession->getUndo());
     setGlobalPrevNextHandler(m_globalHandler.get());
+    m_updateSession.init(kUpdateDisplayName, kUpdateWebId, kUpdateVersionCode);
+    if (m_instrument != nullptr)
+        if (const char* wrapper = m_instrument->getWrapperName())
+            m_updateSession.interfaceName = wrapper;
 }
 
 Tovik::CPadPreviewRenderer* CJTV_SamplerEditor::getPreviewRenderer(int32_t layer) const {

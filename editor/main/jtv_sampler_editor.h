@@ -19,6 +19,7 @@
 #include "editor/main/undo_recording_editor.h"
 #include "gui/views/editor_base.h"
 #include "instrument/editor_data/instrument_editor.h"
+#include "services/update/pyxen_session.h"
 
 #include <array>
 #include <atomic>
@@ -169,6 +170,8 @@ public:
     // single edition's layer A and B (null in the multi edition).
     Tovik::CPadPreviewRenderer* getPreviewRenderer(int32_t layer = -1) const;
     CGlobalPrevNextHandler* getGlobalPrevNext() const { return m_globalHandler.get(); }
+    // The update check of this instance, stepped by the window's update views.
+    Pyxen::CPyxenSession& getUpdateSession() { return m_updateSession; }
     Tovik::CEditorUndoSession* getUndoSession() const { return m_undoSession.get(); }
     CJTV_Sampler* getInstrument() const { return m_instrument; }
     // The hint text property ('read', a text property over the readout text).
@@ -228,6 +231,7 @@ private:
     std::unique_ptr<Tovik::CEditorUndoSession> m_undoSession;
     std::unique_ptr<Tovik::CPadPreviewRenderer> m_previewRenderers[3];
     std::unique_ptr<CGlobalPrevNextHandler> m_globalHandler;
+    Pyxen::CPyxenSession m_updateSession;
 };
 
 // Installs CJTV_SamplerEditor::create as the instrument's editor creator.

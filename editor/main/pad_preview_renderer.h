@@ -7,6 +7,7 @@
 // User-interface thread only.
 #pragma once
 
+#include "editor/displays/pad_preview_renderer.h"
 #include "editor/main/drum_pad_controller_listener.h"
 #include "framework/core/locks.h"
 #include "gui/drawing/tovik_color.h"
@@ -24,7 +25,7 @@ namespace Tovik {
 class CBitmap;
 class CDrawContext;
 
-class CPadPreviewRenderer : public IDrumPadControllerListener {
+class CPadPreviewRenderer : public IDrumPadControllerListener, public IPadPreviewRenderer {
 public:
     // 4 s at 44.1 kHz.
     static constexpr int32_t kBufferFrames = 176400;
@@ -58,10 +59,14 @@ public:
     void padChanged(int pad) override;
     void padDataChanged() override;
 
-    void setDisplayMode(int32_t mode) { m_displayMode = mode; }
+    void setDisplayMode(int32_t mode) override { m_displayMode = mode; }
     // Times in milliseconds: start at the rectangle's left edge, span across its width, and a
     // stretch of silence shown before start.
     void drawPreview(CDrawContext* context, const CRect& rect, float start, float span, float leadIn);
+    // The waveform displays' form of the same call.
+    void drawPreview(CDrawContext* context, const CRect& rect, double viewStart, double span, double leading) override {
+        drawPreview(context, rect, float(viewStart), float(span), float(leading));
+    }
     bool isRenderPending() const { return m_renderPending; }
 
     // Read-outs of the last render.

@@ -182,6 +182,10 @@ void CPyxenSession::storeCheckTime() {
 void CPyxenSession::process(IPyxenSessionListener* listener) {
     if (m_state == kFinished)
         return;
+    if (const char* check = std::getenv(kCheckSwitchVariable); check && std::strcmp(check, "0") == 0) {
+        m_state = kFinished;
+        return;
+    }
     int32_t owner = g_owner.load();
     if (owner >= 0 && owner != m_sessionNumber)
         return;

@@ -5,7 +5,8 @@
 // instance; its update view's timer steps it on the user-interface thread; the query and the
 // download run on threads of the session. The server's host and port are preferences
 // ("UpdateServer", "UpdateServerPort"); what the server reports of the product page is kept in
-// a small cache file.
+// a small cache file. The environment variable CORVANE_UPDATE_CHECK set to "0" turns the check
+// off (the test programs do).
 #pragma once
 
 #include "framework/core/locks.h"
@@ -66,6 +67,7 @@ public:
     static constexpr const char* kDefaultServer = "update.dunmarrow.example";
     static constexpr int32_t kDefaultPort = 80;
     static constexpr const char* kPlatform = "LINUX_64";
+    static constexpr const char* kCheckSwitchVariable = "CORVANE_UPDATE_CHECK";
 
     CPyxenSession();
     ~CPyxenSession();

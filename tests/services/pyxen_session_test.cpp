@@ -4,6 +4,7 @@
 #include "framework/core/folders.h"
 #include "framework/core/registry.h"
 #include "framework/ui/message_box.h"
+#include "tests/framework/core/temp_folder.h"
 #include "tests/services/http_test_server.h"
 
 #include <gtest/gtest.h>
@@ -104,6 +105,7 @@ protected:
         }
     }
 
+    CoreTest::ScopedEnvironment checking{CPyxenSession::kCheckSwitchVariable, "1"};
     CServer server;
     CManualClock clock;
     std::string name;
@@ -202,6 +204,15 @@ TEST_F(PyxenSessionTest, TheServerNamesTheFileButNeverItsFolder) {
         const std::string target = session->getDownloadTarget();
         EXPECT_EQ(target.substr(target.rfind('/') + 1), c.name) << c.address;
     }
+}
+
+TEST_F(PyxenSessionTest, TheCheckCanBeTurnedOffByTheEnvironment) {
+    CoreTest::ScopedEnvironment off{CPyxenSession::kCheckSwitchVariable, "0"};
+    server.add({HttpTest::ok("UPDATE=1\nURL=127.0.0.1/x.exe\n")});
+    auto session = makeSession();
+    run(*session, nullptr);
+    EXPECT_TRUE(session->isIdle());
+    EXPECT_TRUE(server.requests().empty());
 }
 
 TEST_F(PyxenSessionTest, OnlyOneSessionOfTheProcessChecks) {

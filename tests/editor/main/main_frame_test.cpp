@@ -11,6 +11,8 @@
 #include "editor/main/prev_next_button.h"
 #include "editor/main/undo_button.h"
 #include "editor/main/undo_history.h"
+#include "editor/main/update_views.h"
+#include "editor/single/loop_display_container_single.h"
 #include "framework/ui/message_box.h"
 #include "gui/views/file_selector.h"
 #include "gui/views/text_edit.h"
@@ -103,7 +105,7 @@ protected:
 
 TEST_F(MainFrameTest, TheWindowHoldsItsViewsInDrawingOrderOverTheMainBackground) {
     std::vector<std::string> classes;
-    for (int i = 0; i < frame->getNbViews(); ++i)
+    for (int i = 0; i < frame->getNbViews() && i < 11; ++i)
         classes.emplace_back(frame->getView(i)->getClassName());
     EXPECT_EQ(classes, (std::vector<std::string>{"Tovik_TextEdit", "Tovik_TextEdit", "CGlobalMemoryButton",
                                                  "Tovik_ActionButton", "Tovik_ActionButton", "Tovik_ActionButton",
@@ -115,6 +117,9 @@ TEST_F(MainFrameTest, TheWindowHoldsItsViewsInDrawingOrderOverTheMainBackground)
     // The customisation overlay lies over the controls, the MIDI monitor over it.
     EXPECT_NE(dynamic_cast<CCustomisationOverlay*>(frame->getView(9)), nullptr);
     EXPECT_NE(dynamic_cast<CMidiMonitor*>(frame->getView(10)), nullptr);
+    // The update views come last, hidden until the session has something to say.
+    ASSERT_GT(frame->getNbViews(), 11);
+    EXPECT_NE(dynamic_cast<Pyxen::CUpdateNotification*>(frame->getView(frame->getNbViews() - 1)), nullptr);
     frame->draw(nullptr);
     EXPECT_GT(test_views::countDiffering(*frame, 0, 0, 1280, 912, test_views::Rgba{0, 0, 0, 255}), 1280 * 912 / 2);
     EXPECT_STREQ(editor->getLastBankPath(), "");
@@ -296,7 +301,9 @@ TEST_F(MainFrameTest, AContentPackageDropImportsEveryDroppedFileOnTheSystemPage)
 }
 
 TEST_F(MainFrameTest, MidiEventsReachTheMonitorThroughTheEditorsIdle) {
-    auto* monitor = dynamic_cast<CMidiMonitor*>(frame->getView(frame->getNbViews() - 1));
+    CMidiMonitor* monitor = nullptr;
+    for (int i = 0; i < frame->getNbViews() && monitor == nullptr; ++i)
+        monitor = dynamic_cast<CMidiMonitor*>(frame->getView(i));
     ASSERT_NE(monitor, nullptr);
     MidiEventRecord note;
     note.type = Nubra::kMidiNoteOn;
@@ -306,6 +313,36 @@ TEST_F(MainFrameTest, MidiEventsReachTheMonitorThroughTheEditorsIdle) {
     EXPECT_EQ(monitor->getText(), "");
     editor->idle();
     EXPECT_EQ(monitor->getText(), "C 3 Velocity: 127");
+}
+
+} // namespace
+
+namespace {
+
+TEST(MainFrameSingleEdition, TheWindowHoldsTheTwoSampleContainersAndNoAllPadsButtons) {
+    test_views::CHeadlessScope headless;
+    EditorTest::InstrumentFixture fixture{EditorTest::InstrumentFixture::Editor::made, Nubra::Edition::singleOutput};
+    CJTV_SamplerEditor* editor = fixture.editor();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(editor->open(nullptr));
+    CFrame* frame = editor->getFrame();
+    EXPECT_EQ(frame->getViewSize().getWidth(), 966);
+    std::vector<CLoopDisplayContainerSingle*> containers;
+    int globalButtons = 0;
+    for (int i = 0; i < frame->getNbViews(); ++i) {
+        if (auto* container = dynamic_cast<CLoopDisplayContainerSingle*>(frame->getView(i)))
+            containers.push_back(container);
+        if (dynamic_cast<CPrevNextHandlerButton*>(frame->getView(i)))
+            ++globalButtons;
+    }
+    ASSERT_EQ(containers.size(), 2u);
+    EXPECT_EQ(containers[0]->getViewSize(), CRect(481, 43, 959, 306));
+    EXPECT_EQ(containers[1]->getViewSize(), CRect(481, 308, 959, 571));
+    EXPECT_EQ(globalButtons, 0);
+    EXPECT_NE(editor->getPreviewRenderer(0), nullptr);
+    EXPECT_NE(editor->getPreviewRenderer(1), nullptr);
+    frame->draw(nullptr);
+    editor->close();
 }
 
 } // namespace
