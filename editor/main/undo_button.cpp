@@ -57,7 +57,7 @@ int CUndoButton::notify(CBaseObject* sender, const char* message) {
 void CUndoButton::draw(CDrawContext* context) {
     Tovik_ActionButton::draw(context);
     if (m_history == nullptr || (!m_history->canUndo() && !m_history->canRedo())) {
-        context->setFillColor(CColor(0, 0, 0, 100));
+        context->setFillColor(CColor{0, 0, 0, 100});
         const double left = m_size.left + kVeilLeft;
         const double top = m_size.top + kVeilTop;
         context->drawRect(CRect(left, top, left + kVeilWidth, top + kVeilHeight), CDrawContext::kDrawFilled);
