@@ -52,6 +52,8 @@ public:
     int onMouseExited(CPoint& where, const int& buttons) override;
     int onKeyDown(CKeyCode& key) override;
     void setViewSize(const CRect& rect, bool invalidate = true) override;
+    // A new size of the split view keeps the selected row.
+    void parentSizeChanged() override { recalculateLayout(true); }
     bool isTypeOf(const char* className) const override;
     // Lists are tied to their database and editor; a copy is not meaningful.
     CView* newCopy() const override { return nullptr; }
