@@ -44,8 +44,10 @@ struct MenuEntries {
     const char* entries[2];
 };
 constexpr MenuEntries kFileMenus[] = {
-    {".wav", {"Load to Sample A", "Load to Sample B"}}, {".aif", {"Load to Sample A", "Load to Sample B"}},
-    {".aiff", {"Load to Sample A", "Load to Sample B"}}, {".padPreset", {"Load Preset", nullptr}},
+    {".wav", {"Load to Sample A", "Load to Sample B"}},
+    {".aif", {"Load to Sample A", "Load to Sample B"}},
+    {".aiff", {"Load to Sample A", "Load to Sample B"}},
+    {".padPreset", {"Load Preset", nullptr}},
     {".CorvaneBank", {"Load Bank", nullptr}},
 };
 
@@ -117,8 +119,7 @@ void CBrowserDB::setPreviewPosition(bool playing, float position, int32_t row) {
 
 // -- drawing ----------------------------------------------------------------------------------
 
-void CBrowserDB::drawCell(CDrawContext* context, const CRect& cell, int32_t row, int32_t, int32_t,
-                          CDataBrowser*) {
+void CBrowserDB::drawCell(CDrawContext* context, const CRect& cell, int32_t row, int32_t, int32_t, CDataBrowser*) {
     if (m_database == nullptr || row < 0 || row >= m_database->getRowCount())
         return;
     BrowserRowLook look;

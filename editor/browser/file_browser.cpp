@@ -28,14 +28,15 @@ struct ZoomChoice {
     const char* text;
     double factor;
 };
-constexpr ZoomChoice kZoomChoices[] = {{"50%", 0.5},   {"66%", 0.66},  {"75%", 0.75}, {"100%", 1.0},
+constexpr ZoomChoice kZoomChoices[] = {{"50%", 0.5},   {"66%", 0.66}, {"75%", 0.75}, {"100%", 1.0},
                                        {"125%", 1.25}, {"150%", 1.5}, {"200%", 2.0}};
 constexpr int32_t kZoomChoiceCount = int32_t(sizeof kZoomChoices / sizeof kZoomChoices[0]);
 
 // The stored custom level as a whole number; text that is not a number reads 0.
 int32_t customZoomLevel() {
     std::string text;
-    readRegistryString(preferencesKeyPath(), CScaleSelector::kCustomZoomValue, text, CScaleSelector::kCustomZoomDefault);
+    readRegistryString(preferencesKeyPath(), CScaleSelector::kCustomZoomValue, text,
+                       CScaleSelector::kCustomZoomDefault);
     return int32_t(std::strtol(text.c_str(), nullptr, 10));
 }
 
@@ -47,16 +48,17 @@ std::string formatFactor(double factor) {
 
 } // namespace
 
-CFileBrowser::CFileBrowser(const CInfo& info) : CViewContainer(info.size, info.frame, nullptr), m_controller(info.controller) {
+CFileBrowser::CFileBrowser(const CInfo& info)
+    : CViewContainer(info.size, info.frame, nullptr), m_controller(info.controller) {
     setTransparency(true);
     const double w = info.size.getWidth();
     const double h = info.size.getHeight();
-    m_preview = new CFileBrowser_Preview(CRect(10, h - 22, w - 11, h - 9), info.previewHost, info.cacheFolder,
-                                         info.padCount);
+    m_preview =
+        new CFileBrowser_Preview(CRect(10, h - 22, w - 11, h - 9), info.previewHost, info.cacheFolder, info.padCount);
     for (size_t kind = 0; kind < m_lists.size(); ++kind) {
         const CRect size = kind == 3 ? CRect(0, 3, 301, 774) : CRect(0, 0, 301, 771);
-        m_lists[kind] = new CFileBrowserFileView(size, info.frame, this, info.databases[kind], m_controller,
-                                                 m_preview, info.loader);
+        m_lists[kind] = new CFileBrowserFileView(size, info.frame, this, info.databases[kind], m_controller, m_preview,
+                                                 info.loader);
         if (info.databases[kind] != nullptr)
             info.databases[kind]->setBrowserView(m_lists[kind]);
     }
@@ -99,7 +101,10 @@ void CFileBrowser::locateFile(const char* path) {
     std::string shown = path;
     Core::normalizePath(shown);
     std::replace(shown.begin(), shown.end(), '\\', '/');
-    // The path is shown whole and never read as a format.
+    // Normalising ends a path with a separator, which a file's name does not have; the path is
+    // shown without it, and never read as a format.
+    if (shown.size() > 1 && shown.back() == '/')
+        shown.pop_back();
     messageBoxWithButtonsAsync(kButtonBoxWarning, "OK", "Could not locate file!",
                                "I was no able to locate the sample (" + shown + ")", [](int) {});
 }

@@ -77,8 +77,7 @@ CFileBrowserFileView::CFileBrowserFileView(const CRect& size, CFrame* frame, CFi
         Core::CDataStore& store = controller->getRegisteredSettings();
         m_scrollEntry = static_cast<float*>(store.getEntry(scrollEntryName(m_kind), sizeof(float), nullptr, 0));
         const int32_t none = -1;
-        m_selectionEntry =
-            static_cast<int32_t*>(store.getEntry(selectionEntryName(m_kind), sizeof(int32_t), &none, 0));
+        m_selectionEntry = static_cast<int32_t*>(store.getEntry(selectionEntryName(m_kind), sizeof(int32_t), &none, 0));
     }
     recalculateLayout(false);
     if (m_scrollEntry != nullptr && getVerticalScrollbar() != nullptr && *m_scrollEntry > 0.0f) {

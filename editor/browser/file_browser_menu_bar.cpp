@@ -26,10 +26,9 @@ constexpr float kKnobSnapZone = 0.05f;
 
 } // namespace
 
-CFileBrowserMenuBar::CFileBrowserMenuBar(const CRect& size, CDrumPadController* controller,
-                                         CFileBrowserFileView* list0, CFileBrowserFileView* list1,
-                                         CFileBrowserFileView* list2, CFileBrowserFileView* list3,
-                                         CFileBrowserSplitContentView* split)
+CFileBrowserMenuBar::CFileBrowserMenuBar(const CRect& size, CDrumPadController* controller, CFileBrowserFileView* list0,
+                                         CFileBrowserFileView* list1, CFileBrowserFileView* list2,
+                                         CFileBrowserFileView* list3, CFileBrowserSplitContentView* split)
     : CViewContainer(size, nullptr, nullptr), m_controller(controller), m_lists{list0, list1, list2, list3},
       m_split(split) {
     setTransparency(true);

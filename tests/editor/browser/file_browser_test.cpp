@@ -25,6 +25,7 @@
 #include "instrument/preferences/global_preferences.h"
 #include "tests/editor/browser/browser_content.h"
 #include "tests/editor/main/editor_test_support.h"
+#include "tests/editor/main/pad_operations_support.h"
 #include "tests/support/gui/view_test_kit.h"
 
 #include <gtest/gtest.h>
@@ -113,8 +114,8 @@ protected:
         favourites->setContentLocation(content.path() + "Content");
         tags = std::make_unique<FileDB::CTagFileDB>(store.get());
         files->setDriveSource([this] { return std::vector<std::string>{samples}; });
-        for (CFileDB* db : {static_cast<CFileDB*>(library.get()), files.get(),
-                            static_cast<CFileDB*>(favourites.get()), static_cast<CFileDB*>(tags.get())}) {
+        for (CFileDB* db : {static_cast<CFileDB*>(library.get()), files.get(), static_cast<CFileDB*>(favourites.get()),
+                            static_cast<CFileDB*>(tags.get())}) {
             db->setSettingsFolder(content.path() + "Settings/");
             db->load();
         }
@@ -219,8 +220,8 @@ TEST_F(FileBrowserTest, TabsShowOneListEachAndTheCurrentTabIgnoresItsOwnClick) {
         int32_t tab;
         bool visible[3];
     };
-    const Case cases[] = {{0, {true, false, false}}, {2, {false, false, true}}, {2, {false, false, true}},
-                          {1, {false, true, false}}};
+    const Case cases[] = {
+        {0, {true, false, false}}, {2, {false, false, true}}, {2, {false, false, true}}, {1, {false, true, false}}};
     for (const Case& c : cases) {
         clickTab(c.tab);
         EXPECT_EQ(bar()->getCurrentTab(), c.tab);
@@ -438,6 +439,93 @@ TEST_F(FileBrowserTest, ListsKeepTheirSelectionInTheEditorStateForTheNextWindow)
     EXPECT_EQ(bar()->getCurrentTab(), 0) << "the tab travels with the editor state too";
 }
 
+TEST_F(FileBrowserTest, ClickingAFolderOfThePathHeaderSelectsThatFolder) {
+    openKicks();
+    clickRow(0, rowNamed(*files, "K1.wav"));
+    draw();
+    CBrowserDB* adapter = list(0)->getAdapter();
+    const std::vector<BrowserPathSegment>& segments = adapter->getPathSegments();
+    ASSERT_GE(segments.size(), 1u);
+    ASSERT_EQ(segments.back().name, "Kicks");
+    const CRect at = segments.back().rect;
+    ASSERT_GT(at.getWidth(), 0.0) << "the header draws each segment";
+    const CPoint middle((at.left + at.right) / 2, (at.top + at.bottom) / 2);
+    adapter->onHeaderMouseDown(middle, kLeft, 0, list(0));
+    EXPECT_EQ(list(0)->getSelectedRow(), rowNamed(*files, "Kicks"));
+}
+
+TEST_F(FileBrowserTest, MenuBarButtonsCollapseTheListAndSwitchAutoPlay) {
+    openKicks();
+    ASSERT_GT(files->getRowCount(), 2);
+    const bool autoPlay = controller().isAutoPlay();
+    const double y = 40 + 15;
+    click(CPoint(2 + 226 + 15 * 2 + 7, y)); // auto-play
+    EXPECT_EQ(controller().isAutoPlay(), !autoPlay);
+    EXPECT_EQ(bar()->getRecord(CFileBrowserMenuBar::kAutoPlayButton).lit, !autoPlay);
+    click(CPoint(2 + 226 + 7, y)); // collapse
+    EXPECT_EQ(files->getRowCount(), 1) << "only the drive is left";
+    EXPECT_EQ(bar()->getRecord(CFileBrowserMenuBar::kCollapseButton).alpha, 255) << "the button flashes";
+}
+
+TEST_F(FileBrowserTest, ClearingAllTagsAsksFirstAndKeepsThemOnCancel) {
+    openKicks();
+    clickTag(0, rowNamed(*files, "K1.wav"));
+    clickTag(0, rowNamed(*files, "K2.wav"));
+    ASSERT_EQ(tags->getRowCount(), 2);
+    clickTab(CFileBrowserMenuBar::kTaggedToggle);
+    draw();
+    CBrowserDB* adapter = list(3)->getAdapter();
+    const CRect button = adapter->getHeaderAreas().clearTags;
+    ASSERT_GT(button.getWidth(), 0.0);
+    const CPoint middle((button.left + button.right) / 2, (button.top + button.bottom) / 2);
+    EditorTest::ScriptedMessageBoxes boxes;
+    for (int answer : {kAnswerCancel, kAnswerOk}) {
+        boxes.answers = {answer};
+        adapter->onHeaderMouseDown(middle, kLeft, 0, list(3));
+        adapter->onHeaderMouseUp(middle, kLeft, 0, list(3));
+        draw();
+        EXPECT_EQ(tags->getRowCount(), answer == kAnswerOk ? 0 : 2);
+    }
+    ASSERT_EQ(boxes.texts.size(), 2u);
+    EXPECT_EQ(boxes.texts[0], "This will remove all tagged files from the list. Are you sure?");
+}
+
+TEST_F(FileBrowserTest, ALibraryFolderLeavesTheLibraryThroughItsContextMenu) {
+    clickTab(0);
+    clickRow(0, 0);
+    clickFolderBox(0, rowNamed(*files, "Kicks"));
+    clickTab(1);
+    const int32_t row = rowNamed(*library, "Kicks");
+    ASSERT_NE(row, -1);
+    test_views::CHeadlessScope::lastWindow()->menuChoices.push_back(0);
+    clickRow(1, row, 40, kRight);
+    EXPECT_EQ(rowNamed(*library, "Kicks"), -1);
+    EXPECT_FALSE(files->isRowInLibrary(rowNamed(*files, "Kicks")));
+}
+
+TEST_F(FileBrowserTest, AFileNoListHasLeavesTheTabAndSaysSo) {
+    EditorTest::ScriptedMessageBoxes boxes;
+    clickTab(2);
+    browser->locateFile("/nowhere/%s%n.wav");
+    EXPECT_EQ(bar()->getCurrentTab(), 2);
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_EQ(boxes.texts[0], "I was no able to locate the sample (/nowhere/%s%n.wav)");
+}
+
+TEST_F(FileBrowserTest, TheZoomSelectorWritesTheChosenScale) {
+    auto* selector = new CScaleSelector(CRect(0, 0, 20, 40), &editor);
+    frame->addView(selector);
+    writeRegistryString(preferencesKeyPath(), CScaleSelector::kCustomZoomValue, "80");
+    for (int choice : {1, 7}) {
+        test_views::CHeadlessScope::lastWindow()->menuChoices.push_back(choice);
+        click(CPoint(5, 5));
+        std::string written;
+        readRegistryString(preferencesKeyPath(), CScaleSelector::kGuiScaleValue, written, "");
+        EXPECT_EQ(written, choice == 1 ? "0.66" : "0.80");
+    }
+    EXPECT_EQ(selector->getItemCount(), 8);
+}
+
 TEST(ScaleSelector, MenuChoicesWriteTheZoomTheEditorOpensWith) {
     EditorTest::TemporaryMachine machine;
     struct Case {
@@ -446,8 +534,10 @@ TEST(ScaleSelector, MenuChoicesWriteTheZoomTheEditorOpensWith) {
         const char* entry;
         const char* written;
     };
-    const Case cases[] = {{"80", 7, "Custom 80%", "0.80"}, {"80", 1, "Custom 80%", "0.66"},
-                          {"125", 7, "Custom 125%", "1.25"}, {"big", 7, "Custom 0%", "0.00"}};
+    const Case cases[] = {{"80", 7, "Custom 80%", "0.80"},
+                          {"80", 1, "Custom 80%", "0.66"},
+                          {"125", 7, "Custom 125%", "1.25"},
+                          {"big", 7, "Custom 0%", "0.00"}};
     for (const Case& c : cases) {
         writeRegistryString(preferencesKeyPath(), CScaleSelector::kCustomZoomValue, c.customLevel);
         EXPECT_EQ(CScaleSelector::customEntryText(), c.entry);
