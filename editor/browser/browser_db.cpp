@@ -119,7 +119,8 @@ void CBrowserDB::setPreviewPosition(bool playing, float position, int32_t row) {
 
 // -- drawing ----------------------------------------------------------------------------------
 
-void CBrowserDB::drawCell(CDrawContext* context, const CRect& cell, int32_t row, int32_t, int32_t, CDataBrowser*) {
+void CBrowserDB::drawCell(CDrawContext* context, const CRect& cell, int32_t row, int32_t, int32_t,
+                          CDataBrowser* browser) {
     if (m_database == nullptr || row < 0 || row >= m_database->getRowCount())
         return;
     BrowserRowLook look;
@@ -139,7 +140,7 @@ void CBrowserDB::drawCell(CDrawContext* context, const CRect& cell, int32_t row,
     }
     const FileDB::NodeColour colour = m_database->getRowColour(row);
     look.rowColour = CColor{colour.red, colour.green, colour.blue, colour.alpha};
-    look.selected = row == m_selectedRow;
+    look.selected = row == (browser != nullptr ? browser->getSelectedRow() : m_selectedRow);
     look.hovered = row == m_hoveredRow;
     look.inLibrary = m_database->isRowInLibrary(row);
     look.favourite = m_database->isRowFavourite(row);
@@ -524,8 +525,9 @@ void CBrowserDB::popupSegments() {
         openSegment(chosen);
 }
 
-// Opens a folder of the path so it stands at the top of the list. The folder's children are
-// collapsed first (a rescan) unless the selection is the folder's own row.
+// Opens a folder of the path so it stands at the top of the list. Folders open below it are
+// closed first (a rescan), unless it is the folder that holds the selected row: then the view
+// only moves, and the user keeps the rows around the selection.
 void CBrowserDB::openSegment(int32_t segment) {
     if (m_list == nullptr || segment < 0 || segment >= int32_t(m_segmentItems.size()))
         return;
@@ -533,7 +535,8 @@ void CBrowserDB::openSegment(int32_t segment) {
     int32_t row = m_database->findRowOfItem(item);
     if (row < 0)
         return;
-    if (m_selectedRow >= 0 && m_selectedRow != row) {
+    const int32_t selected = m_list->getSelectedRow();
+    if (selected >= 0 && !isOwnFolderOf(item, selected)) {
         m_database->collapseChildren(row, true, true);
         row = m_database->findRowOfItem(item);
         if (row < 0)
@@ -542,6 +545,16 @@ void CBrowserDB::openSegment(int32_t segment) {
     layout();
     m_list->setSelectedRow(row, false);
     revealRow(row, m_list->getViewSize().getHeight() - kRowHeight - kSegmentRevealMargin);
+}
+
+// The folder that lists a file row, or the parent of a folder row.
+bool CBrowserDB::isOwnFolderOf(const FileItem* folder, int32_t row) const {
+    FileDB::CNode* node = m_database->getRowNode(row);
+    if (node == nullptr)
+        return false;
+    if (m_database->getRowType(row) == FileDB::CFileDB::kRowNode)
+        node = node->getParent();
+    return node != nullptr && node->getItem() == folder;
 }
 
 int CBrowserDB::onHeaderMouseMoved(const CPoint& where, const int&, int32_t, CDataBrowser*) {

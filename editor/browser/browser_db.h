@@ -120,6 +120,7 @@ private:
     void finishDrag();
     void toggleFolder(int32_t row);
     void openSegment(int32_t segment);
+    bool isOwnFolderOf(const FileItem* folder, int32_t row) const;
     void popupSegments();
     int32_t segmentAt(const CPoint& where) const;
     // The cell of row made visible down to the given extent below it.

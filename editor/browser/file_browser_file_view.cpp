@@ -142,7 +142,7 @@ int CFileBrowserFileView::notify(CBaseObject* sender, const char* message) {
 }
 
 void CFileBrowserFileView::drawRect(CDrawContext* context, const CRect& updateRect) {
-    if (m_adapter->isPurgePending())
+    if (m_kind == kListTagged && m_adapter->isPurgePending())
         m_adapter->purgeFadedRows();
     CDataBrowser::drawRect(context, updateRect);
     setDirty(false);

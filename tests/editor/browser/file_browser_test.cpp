@@ -30,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -68,7 +69,8 @@ class FileBrowserTest : public testing::Test {
 protected:
     FileBrowserTest() {
         const std::vector<float> tone = BrowserTest::tone(4410, 220.0f, 0.5f);
-        std::filesystem::create_directories(samples + "Kicks");
+        std::filesystem::create_directories(samples + "Kicks/Deep");
+        content.writeWav("Samples/Kicks/Deep/D1.wav", tone, tone);
         content.writeWav("Samples/Kicks/K1.wav", tone, tone);
         content.writeWav("Samples/Kicks/K2.wav", tone, tone);
         content.writeWav("Samples/Top.wav", tone, tone);
@@ -439,19 +441,30 @@ TEST_F(FileBrowserTest, ListsKeepTheirSelectionInTheEditorStateForTheNextWindow)
     EXPECT_EQ(bar()->getCurrentTab(), 0) << "the tab travels with the editor state too";
 }
 
-TEST_F(FileBrowserTest, ClickingAFolderOfThePathHeaderSelectsThatFolder) {
-    openKicks();
-    clickRow(0, rowNamed(*files, "K1.wav"));
-    draw();
-    CBrowserDB* adapter = list(0)->getAdapter();
-    const std::vector<BrowserPathSegment>& segments = adapter->getPathSegments();
-    ASSERT_GE(segments.size(), 1u);
-    ASSERT_EQ(segments.back().name, "Kicks");
-    const CRect at = segments.back().rect;
-    ASSERT_GT(at.getWidth(), 0.0) << "the header draws each segment";
-    const CPoint middle((at.left + at.right) / 2, (at.top + at.bottom) / 2);
-    adapter->onHeaderMouseDown(middle, kLeft, 0, list(0));
-    EXPECT_EQ(list(0)->getSelectedRow(), rowNamed(*files, "Kicks"));
+TEST_F(FileBrowserTest, AFolderOfThePathHeaderComesToTheTopAndClosesItsOpenFoldersUnlessItHoldsTheSelection) {
+    struct Case {
+        const char* segment;
+        bool deepStaysOpen;
+    };
+    const Case cases[] = {{"Deep", true}, {"Kicks", false}};
+    for (const Case& c : cases) {
+        openKicks();
+        clickRow(0, rowNamed(*files, "Deep"));
+        clickRow(0, rowNamed(*files, "D1.wav"));
+        draw();
+        CBrowserDB* adapter = list(0)->getAdapter();
+        const std::vector<BrowserPathSegment>& segments = adapter->getPathSegments();
+        auto found = std::find_if(segments.begin(), segments.end(),
+                                  [&](const BrowserPathSegment& s) { return s.name == c.segment; });
+        ASSERT_NE(found, segments.end()) << c.segment;
+        const CRect at = found->rect;
+        ASSERT_GT(at.getWidth(), 0.0) << "the header draws each segment";
+        adapter->onHeaderMouseDown(CPoint((at.left + at.right) / 2, (at.top + at.bottom) / 2), kLeft, 0, list(0));
+        EXPECT_EQ(list(0)->getSelectedRow(), rowNamed(*files, c.segment));
+        EXPECT_EQ(rowNamed(*files, "D1.wav") != -1, c.deepStaysOpen) << c.segment;
+        // Back to the drive alone for the next case.
+        click(CPoint(2 + 226 + 7, 40 + 15));
+    }
 }
 
 TEST_F(FileBrowserTest, MenuBarButtonsCollapseTheListAndSwitchAutoPlay) {
