@@ -275,6 +275,33 @@ TEST_F(FileBrowserTest, ClickingAFolderOpensItAndTheArrowKeysWalkTheRows) {
     EXPECT_EQ(list(0)->getSelectedRow(), 0);
 }
 
+TEST_F(FileBrowserTest, RightArrowLoadsAFileOntoTheShownLayerAndLeftArrowGoesToItsFolder) {
+    openKicks();
+    controller().selectPad(3);
+    controller().setCurrentSample(3, 1);
+    const int32_t row = rowNamed(*files, "K2.wav");
+    list(0)->setSelectedRow(row, false);
+    frame->setFocusView(list(0));
+    CKeyCode right{0, 13, 0};
+    EXPECT_EQ(frame->onKeyDown(right), 1);
+    EXPECT_NE(padPath(3, 1).find("K2.wav"), std::string::npos);
+    CKeyCode left{0, 11, 0};
+    frame->onKeyDown(left);
+    EXPECT_EQ(list(0)->getSelectedRow(), rowNamed(*files, "Kicks"));
+    frame->onKeyDown(left);
+    EXPECT_EQ(rowNamed(*files, "K2.wav"), -1) << "a second left closes the folder";
+}
+
+TEST_F(FileBrowserTest, WithTheLoadMouseStyleARightClickLoadsWithoutAMenu) {
+    openKicks();
+    setLibMouseStyle(kLibMouseStyleLoad);
+    controller().selectPad(2);
+    clickRow(0, rowNamed(*files, "K1.wav"), 40, kRight);
+    setLibMouseStyle(kLibMouseStyleContext);
+    EXPECT_TRUE(test_views::CHeadlessScope::lastWindow()->shownMenus.empty());
+    EXPECT_NE(padPath(2, controller().getShownLayer(2)).find("K1.wav"), std::string::npos);
+}
+
 TEST_F(FileBrowserTest, AnEmptyTaggedListTakesTheArrowKeysAndDoesNothing) {
     ASSERT_EQ(tags->getRowCount(), 0);
     frame->setFocusView(list(3));
