@@ -70,13 +70,11 @@ CNode::~CNode() = default;
 
 FileItem* CNode::addEntry(const char* path, bool allowDuplicate, int32_t flags) {
     FileItem* item = m_store->addPath(path, flags | ITEM_FILE);
-    if (!allowDuplicate) {
-        for (FileItem* entry : m_entries) {
-            if (entry == item)
-                return entry;
-        }
-    }
+    // A set beside the list keeps the duplicate test constant-time for folders of many files.
+    if (!allowDuplicate && m_entrySet.count(item) != 0)
+        return item;
     m_entries.push_back(item);
+    m_entrySet.insert(item);
     return item;
 }
 
@@ -214,7 +212,7 @@ void CNode::collapseAll() {
 
 void CNode::clearAll() {
     m_children.clear();
-    m_entries.clear();
+    clearEntries();
 }
 
 void CNode::sortChildren(bool (*less)(const CNode& a, const CNode& b)) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 class CFileItemStore;
@@ -82,7 +83,10 @@ public:
     bool isKept() const { return m_keep; }
     // Depth first, then the node itself; nodes that always expand stay expanded.
     void collapseAll();
-    void clearEntries() { m_entries.clear(); }
+    void clearEntries() {
+        m_entries.clear();
+        m_entrySet.clear();
+    }
     void clearAll();
     // Stable natural order of the items' names.
     void sortEntries();
@@ -101,6 +105,7 @@ private:
     std::vector<std::unique_ptr<CNode>> m_children;
     CNode* m_parent;
     std::vector<FileItem*> m_entries;
+    std::unordered_set<const FileItem*> m_entrySet;
     CFileItemStore* m_store;
     FileItem* m_item;
     int32_t m_contentMode = -1;

@@ -104,6 +104,8 @@ public:
     void setScrollImmediately(bool immediately) { m_scrollImmediately = immediately; }
     bool getScrollImmediately() const { return m_scrollImmediately; }
     int32_t getStyle() const { return m_style; }
+    // Style bits read afresh by the content views (a data browser's capture of the pressed cell).
+    void setStyle(int32_t style) { m_style = style; }
 
 private:
     // Gives a bar the new content extent, keeping the scrolled distance when asked.

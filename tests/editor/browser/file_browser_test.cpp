@@ -1,0 +1,588 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The content browser in an offscreen frame over a generated content folder and the four
+// databases the editor keeps, driven by mouse and keys through the frame.
+#include "editor/browser/file_browser.h"
+
+#include "content/filedb/favorites.h"
+#include "content/filedb/file_db.h"
+#include "content/filedb/file_item_store.h"
+#include "content/filedb/library.h"
+#include "content/filedb/tag_file_db.h"
+#include "content/samples/sample.h"
+#include "content/store/sample_store.h"
+#include "editor/browser/browser_db.h"
+#include "editor/browser/browser_pad_loader.h"
+#include "editor/browser/drag_n_drop_view.h"
+#include "editor/browser/file_browser_file_view.h"
+#include "editor/browser/file_browser_menu_bar.h"
+#include "editor/browser/file_browser_preview.h"
+#include "editor/browser/file_browser_split_view.h"
+#include "editor/main/editor_undo_session.h"
+#include "editor/main/pad_files.h"
+#include "framework/core/registry.h"
+#include "gui/views/data_browser_view.h"
+#include "gui/window/frame_input.h"
+#include "instrument/preferences/global_preferences.h"
+#include "tests/editor/browser/browser_content.h"
+#include "tests/editor/main/editor_test_support.h"
+#include "tests/editor/main/pad_operations_support.h"
+#include "tests/support/gui/view_test_kit.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace Tovik;
+using FileDB::CFileDB;
+
+constexpr int kLeft = 0x01;
+constexpr int kRight = 0x08;
+
+// The player's side of the preview panel: keeps the tag and length of each handed-over sample.
+class RecordingPreviewHost : public IBrowserPreviewHost {
+public:
+    CSampleStore* getSampleStore() override { return &store; }
+    float getTempo() override { return 120.0f; }
+    bool isAutoPlay() override { return true; }
+    void playPreviewSample(ISample* sample, int32_t, bool, int32_t tag) override {
+        std::lock_guard<std::mutex> hold(mutex);
+        played.push_back({sample->getPath(), tag});
+    }
+    struct Played {
+        std::string path;
+        int32_t tag;
+    };
+    CSampleStore store;
+    std::mutex mutex;
+    std::vector<Played> played;
+};
+
+class FileBrowserTest : public testing::Test {
+protected:
+    FileBrowserTest() {
+        const std::vector<float> tone = BrowserTest::tone(4410, 220.0f, 0.5f);
+        std::filesystem::create_directories(samples + "Kicks/Deep");
+        content.writeWav("Samples/Kicks/Deep/D1.wav", tone, tone);
+        content.writeWav("Samples/Kicks/K1.wav", tone, tone);
+        content.writeWav("Samples/Kicks/K2.wav", tone, tone);
+        content.writeWav("Samples/Top.wav", tone, tone);
+        openDatabases();
+        editor.open(nullptr);
+        frame = editor.getFrame();
+        for (int32_t pad = 0; pad < 4; ++pad) {
+            tiles.push_back(new EditorTest::RecordingTile(pad));
+            controller().registerPadView(pad, tiles.back(), nullptr);
+        }
+        CFileBrowser::CInfo info;
+        info.size = CRect(2, 40, 321, 869);
+        info.frame = frame;
+        info.controller = &controller();
+        info.databases = {files.get(), library.get(), favourites.get(), tags.get()};
+        info.previewHost = &previewHost;
+        info.loader = &loader;
+        info.cacheFolder = content.path() + ".cache/";
+        browser = new CFileBrowser(info);
+        frame->addView(browser);
+        dragView = new CDragNDropView();
+        frame->addView(dragView);
+        browser->setDragView(dragView);
+    }
+    ~FileBrowserTest() override {
+        browser->getPreviewPanel()->waitForJobs();
+        editor.close();
+        controller().releasePadViews();
+        for (EditorTest::RecordingTile* tile : tiles)
+            tile->release();
+        tags.reset();
+        favourites.reset();
+        files.reset();
+        library.reset();
+        store.reset();
+    }
+
+    void openDatabases() {
+        store = std::make_unique<CFileItemStore>();
+        library = std::make_unique<FileDB::CFileDB_Library>(store.get());
+        files = std::make_unique<CFileDB>(CFileDB::kKindFileSystem, store.get());
+        favourites = std::make_unique<FileDB::CFavoriteFileDB>(store.get());
+        favourites->setContentLocation(content.path() + "Content");
+        tags = std::make_unique<FileDB::CTagFileDB>(store.get());
+        files->setDriveSource([this] { return std::vector<std::string>{samples}; });
+        for (CFileDB* db : {static_cast<CFileDB*>(library.get()), files.get(), static_cast<CFileDB*>(favourites.get()),
+                            static_cast<CFileDB*>(tags.get())}) {
+            db->setSettingsFolder(content.path() + "Settings/");
+            db->load();
+        }
+        files->setLibraryDB(library.get());
+        files->setTagDB(tags.get());
+        library->setFavouritesDB(favourites.get());
+        library->setTagDB(tags.get());
+        favourites->setLibraryDB(library.get());
+        favourites->setTagDB(tags.get());
+    }
+
+    CDrumPadController& controller() { return instrument.controller(); }
+    // The file a pad layer plays; "" for none or a sample made in memory.
+    std::string padPath(int32_t pad, int32_t layer = 0) {
+        ISample* sample = instrument.instrument->getPadSample(pad, layer);
+        return sample != nullptr ? sample->getPath() : std::string();
+    }
+    std::vector<std::string> padPaths() {
+        std::vector<std::string> paths;
+        for (int32_t pad = 0; pad < 4; ++pad)
+            paths.push_back(padPath(pad, 0) + "|" + padPath(pad, 1));
+        return paths;
+    }
+    CFileBrowserFileView* list(int32_t kind) { return browser->getFileView(kind); }
+    CFileBrowserMenuBar* bar() { return browser->getMenuBar(); }
+
+    // A point of a row's cell in the frame, dx from the cell's left (negative: from its right).
+    CPoint rowPoint(int32_t kind, int32_t row, double dx) {
+        CFileBrowserFileView* view = list(kind);
+        CRect cell;
+        view->getCellBounds(cell, row, 0);
+        CPoint at(dx >= 0 ? cell.left + dx : cell.right + dx, cell.top + 10);
+        view->getRowView()->localToFrame(at);
+        return at;
+    }
+    void click(CPoint at, int buttons = kLeft) {
+        frame->onMouseDown(at, buttons);
+        frame->onMouseUp(at, buttons);
+    }
+    void clickRow(int32_t kind, int32_t row, double dx = 40, int buttons = kLeft) {
+        click(rowPoint(kind, row, dx), buttons);
+    }
+    // The TAG box of a file row and the flag box of a folder row, at the cell's right end.
+    void clickTag(int32_t kind, int32_t row) { clickRow(kind, row, -15); }
+    void clickFolderBox(int32_t kind, int32_t row) { clickRow(kind, row, -14); }
+    void clickTab(int32_t record) { click(CPoint(2 + 56 * record + 30, 40 + 15)); }
+    void draw() {
+        CDrawContext* context = frame->createDrawContext();
+        frame->drawRect(context, CRect(0, 0, 1280, 912));
+        context->release();
+    }
+    int32_t rowNamed(CFileDB& db, const std::string& name) {
+        for (int32_t i = 0; i < db.getRowCount(); ++i)
+            if (db.getRowName(i) == name)
+                return i;
+        return -1;
+    }
+    std::vector<std::string> rowNames(CFileDB& db) {
+        std::vector<std::string> names;
+        for (int32_t i = 0; i < db.getRowCount(); ++i)
+            names.push_back(db.getRowName(i));
+        return names;
+    }
+    // Opens the file system's drive and its Kicks folder by clicks.
+    void openKicks() {
+        clickTab(0);
+        clickRow(0, 0);
+        clickRow(0, rowNamed(*files, "Kicks"));
+    }
+
+    EditorTest::InstrumentFixture instrument{EditorTest::InstrumentFixture::Editor::made};
+    BrowserTest::ContentFolder content;
+    std::string samples = content.path() + "Samples/";
+    std::unique_ptr<CFileItemStore> store;
+    std::unique_ptr<FileDB::CFileDB_Library> library;
+    std::unique_ptr<CFileDB> files;
+    std::unique_ptr<FileDB::CFavoriteFileDB> favourites;
+    std::unique_ptr<FileDB::CTagFileDB> tags;
+    std::vector<EditorTest::RecordingTile*> tiles;
+    RecordingPreviewHost previewHost;
+    CBrowserPadLoader loader{instrument.controller(), instrument.editor()->getUndoSession()->getPadFiles()};
+    test_views::CHeadlessScope headless;
+    test_views::CRecordingHost host;
+    test_views::CTestPlugin plugin{&host};
+    test_views::CTestEditor editor{&plugin, 1280, 912};
+    CFrame* frame = nullptr;
+    CFileBrowser* browser = nullptr;
+    CDragNDropView* dragView = nullptr;
+};
+
+TEST_F(FileBrowserTest, AFreshBrowserShowsTheLibraryTabWithTheTaggedPaneClosed) {
+    EXPECT_EQ(bar()->getCurrentTab(), 1);
+    EXPECT_TRUE(list(1)->isVisible());
+    EXPECT_FALSE(list(0)->isVisible());
+    EXPECT_FALSE(list(2)->isVisible());
+    EXPECT_FALSE(list(3)->isVisible());
+    EXPECT_FALSE(browser->getSplitView()->isLowerPaneVisible());
+}
+
+TEST_F(FileBrowserTest, TabsShowOneListEachAndTheCurrentTabIgnoresItsOwnClick) {
+    struct Case {
+        int32_t tab;
+        bool visible[3];
+    };
+    const Case cases[] = {
+        {0, {true, false, false}}, {2, {false, false, true}}, {2, {false, false, true}}, {1, {false, true, false}}};
+    for (const Case& c : cases) {
+        clickTab(c.tab);
+        EXPECT_EQ(bar()->getCurrentTab(), c.tab);
+        EXPECT_EQ(browser->getSplitView()->getCurrentPane(), c.tab);
+        for (int32_t kind = 0; kind < 3; ++kind)
+            EXPECT_EQ(list(kind)->isVisible(), c.visible[kind]) << "tab " << c.tab << " list " << kind;
+        for (int32_t record = 0; record < 3; ++record)
+            EXPECT_EQ(bar()->getRecord(record).lit, record == c.tab);
+    }
+}
+
+TEST_F(FileBrowserTest, TheTaggedPaneTakesTheLowerPartAndTheDividerStopsAtTenAndNinetyPercent) {
+    CFileBrowserSplitContentView* split = browser->getSplitView();
+    clickTab(CFileBrowserMenuBar::kTaggedToggle);
+    ASSERT_TRUE(split->isLowerPaneVisible());
+    EXPECT_TRUE(list(3)->isVisible());
+    const double h = split->getViewSize().getHeight();
+    EXPECT_EQ(list(1)->getViewSize().getHeight(), std::floor(h * 0.6));
+
+    const CRect divider = split->getDividerRect();
+    CPoint grab(browser->getViewSize().left + (divider.left + divider.right) / 2,
+                browser->getViewSize().top + divider.top + 2);
+    frame->onMouseDown(grab, kLeft);
+    for (double y : {0.0, 2000.0}) {
+        CPoint to(grab.x, y);
+        frame->onMouseMoved(to, kLeft);
+        EXPECT_FLOAT_EQ(split->getRatio(), y == 0.0 ? 0.1f : 0.9f);
+    }
+    frame->onMouseUp(grab, kLeft);
+
+    clickTab(CFileBrowserMenuBar::kTaggedToggle);
+    EXPECT_FALSE(split->isLowerPaneVisible());
+    EXPECT_EQ(list(1)->getViewSize().getHeight(), h);
+}
+
+TEST_F(FileBrowserTest, ClickingAFolderOpensItAndTheArrowKeysWalkTheRows) {
+    openKicks();
+    EXPECT_NE(rowNamed(*files, "K1.wav"), -1);
+    EXPECT_NE(rowNamed(*files, "K2.wav"), -1);
+
+    const int32_t last = files->getRowCount() - 1;
+    list(0)->setSelectedRow(last, false);
+    CKeyCode down{0, 14, 0};
+    EXPECT_EQ(frame->onKeyDown(down), 1);
+    EXPECT_EQ(list(0)->getSelectedRow(), last);
+    list(0)->setSelectedRow(0, false);
+    CKeyCode up{0, 12, 0};
+    frame->onKeyDown(up);
+    EXPECT_EQ(list(0)->getSelectedRow(), 0);
+}
+
+TEST_F(FileBrowserTest, RightArrowLoadsAFileOntoTheShownLayerAndLeftArrowGoesToItsFolder) {
+    openKicks();
+    controller().selectPad(3);
+    controller().setCurrentSample(3, 1);
+    const int32_t row = rowNamed(*files, "K2.wav");
+    list(0)->setSelectedRow(row, false);
+    frame->setFocusView(list(0));
+    CKeyCode right{0, 13, 0};
+    EXPECT_EQ(frame->onKeyDown(right), 1);
+    EXPECT_NE(padPath(3, 1).find("K2.wav"), std::string::npos);
+    CKeyCode left{0, 11, 0};
+    frame->onKeyDown(left);
+    EXPECT_EQ(list(0)->getSelectedRow(), rowNamed(*files, "Kicks"));
+    frame->onKeyDown(left);
+    EXPECT_EQ(rowNamed(*files, "K2.wav"), -1) << "a second left closes the folder";
+}
+
+TEST_F(FileBrowserTest, WithTheLoadMouseStyleARightClickLoadsWithoutAMenu) {
+    openKicks();
+    setLibMouseStyle(kLibMouseStyleLoad);
+    controller().selectPad(2);
+    clickRow(0, rowNamed(*files, "K1.wav"), 40, kRight);
+    setLibMouseStyle(kLibMouseStyleContext);
+    EXPECT_TRUE(test_views::CHeadlessScope::lastWindow()->shownMenus.empty());
+    EXPECT_NE(padPath(2, controller().getShownLayer(2)).find("K1.wav"), std::string::npos);
+}
+
+TEST_F(FileBrowserTest, AnEmptyTaggedListTakesTheArrowKeysAndDoesNothing) {
+    ASSERT_EQ(tags->getRowCount(), 0);
+    frame->setFocusView(list(3));
+    list(3)->setVisible(true);
+    for (uint8_t key : {11, 12, 13, 14}) {
+        CKeyCode code{0, key, 0};
+        EXPECT_EQ(frame->onKeyDown(code), 1);
+        EXPECT_EQ(list(3)->getSelectedRow(), -1);
+    }
+}
+
+TEST_F(FileBrowserTest, TaggingARowListsItInTheTaggedListAndRemovingItFadesItOut) {
+    openKicks();
+    clickTag(0, rowNamed(*files, "K1.wav"));
+    ASSERT_EQ(rowNames(*tags), std::vector<std::string>{"K1.wav"});
+    EXPECT_EQ(list(3)->getAdapter()->getNumRows(list(3)), 1);
+
+    // Removing it from the tagged list starts a fade; a second click keeps it.
+    clickTab(CFileBrowserMenuBar::kTaggedToggle);
+    clickTag(3, 0);
+    EXPECT_EQ(list(3)->getAdapter()->getPendingItems().size(), 1u);
+    clickTag(3, 0);
+    EXPECT_TRUE(list(3)->getAdapter()->getPendingItems().empty());
+    list(3)->getAdapter()->onTimer(2000);
+    draw();
+    draw();
+    EXPECT_EQ(rowNames(*tags), std::vector<std::string>{"K1.wav"});
+
+    clickTag(3, 0);
+    list(3)->getAdapter()->onTimer(1000);
+    draw();
+    draw();
+    EXPECT_EQ(tags->getRowCount(), 1) << "half-way through the fade the row stays";
+    list(3)->getAdapter()->onTimer(1000);
+    draw();
+    draw();
+    EXPECT_EQ(tags->getRowCount(), 0);
+    EXPECT_TRUE(list(3)->getAdapter()->getPendingItems().empty());
+}
+
+TEST_F(FileBrowserTest, AFolderAddedToTheLibraryCanBeMadeAFavourite) {
+    clickTab(0);
+    clickRow(0, 0);
+    const int32_t kicks = rowNamed(*files, "Kicks");
+    clickFolderBox(0, kicks);
+    ASSERT_TRUE(files->isRowInLibrary(kicks));
+    const int32_t inLibrary = rowNamed(*library, "Kicks");
+    ASSERT_NE(inLibrary, -1);
+    EXPECT_EQ(list(1)->getAdapter()->getNumRows(list(1)), library->getRowCount());
+
+    clickTab(1);
+    clickFolderBox(1, inLibrary);
+    EXPECT_TRUE(library->isRowFavourite(inLibrary));
+    EXPECT_NE(rowNamed(*favourites, "Kicks"), -1);
+    clickFolderBox(1, inLibrary);
+    EXPECT_FALSE(library->isRowFavourite(inLibrary));
+    EXPECT_EQ(rowNamed(*favourites, "Kicks"), -1);
+}
+
+TEST_F(FileBrowserTest, ClickingASamplePreviewsItWithItsRowAsTag) {
+    openKicks();
+    const int32_t row = rowNamed(*files, "K2.wav");
+    clickRow(0, row);
+    browser->getPreviewPanel()->waitForJobs();
+    ASSERT_EQ(previewHost.played.size(), 1u);
+    EXPECT_EQ(previewHost.played[0].tag, row);
+    EXPECT_NE(previewHost.played[0].path.find("K2.wav"), std::string::npos);
+    EXPECT_EQ(browser->getPreviewList(), list(0));
+
+    browser->setPreviewPosition(true, 0.5f, row);
+    EXPECT_EQ(list(0)->getAdapter()->getPreviewRow(), row);
+    EXPECT_TRUE(list(0)->getAdapter()->isPreviewBarAllowed());
+    // Opening a folder moves the rows under the bar: it is hidden until the next preview.
+    clickRow(0, rowNamed(*files, "Kicks"));
+    EXPECT_FALSE(list(0)->getAdapter()->isPreviewBarAllowed());
+}
+
+TEST_F(FileBrowserTest, DraggingASampleOntoAPadLoadsItThere) {
+    openKicks();
+    const int32_t row = rowNamed(*files, "K1.wav");
+    CPoint start = rowPoint(0, row, 40);
+    frame->onMouseDown(start, kLeft);
+    CPoint near(start.x + 5, start.y);
+    frame->onMouseMoved(near, kLeft);
+    EXPECT_FALSE(list(0)->getAdapter()->isDragShown()) << "five pixels are still a click";
+    CPoint six(start.x + 3, start.y + 3);
+    frame->onMouseMoved(six, kLeft);
+    EXPECT_TRUE(list(0)->getAdapter()->isDragShown()) << "six pixels start the drag";
+    CPoint over(400, 100); // pad 2's tile
+    frame->onMouseMoved(over, kLeft);
+    ASSERT_TRUE(list(0)->getAdapter()->isDragShown());
+    EXPECT_EQ(dragView->getLabel(), "K1.wav");
+    EXPECT_EQ(dragView->getViewSize().getWidth(), 8.0 * 6);
+    EXPECT_EQ(tiles[2]->drops.back(), std::make_pair(1, 0));
+    EXPECT_EQ(tiles[2]->drags.back(), "over");
+    frame->onMouseUp(over, kLeft);
+
+    EXPECT_FALSE(list(0)->getAdapter()->isDragShown());
+    EXPECT_EQ(tiles[2]->drops.back(), std::make_pair(0, 0));
+    ISample* loaded = instrument.instrument->getPadSample(2, 0);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_NE(loaded->getPath().find("K1.wav"), std::string::npos);
+    EXPECT_EQ(padPath(0), "Init Saw") << "only the pad under the drop changes";
+}
+
+TEST_F(FileBrowserTest, ADropOutsideThePadsLoadsNothing) {
+    openKicks();
+    const std::vector<std::string> before = padPaths();
+    CPoint start = rowPoint(0, rowNamed(*files, "K1.wav"), 40);
+    frame->onMouseDown(start, kLeft);
+    CPoint moved(start.x + 10, start.y);
+    frame->onMouseMoved(moved, kLeft);
+    CPoint away(1000, 800);
+    frame->onMouseMoved(away, kLeft);
+    ASSERT_TRUE(list(0)->getAdapter()->isDragShown());
+    frame->onMouseUp(away, kLeft);
+    EXPECT_FALSE(dragView->isFollowing());
+    EXPECT_FALSE(controller().isRecordUndo());
+    EXPECT_EQ(padPaths(), before);
+}
+
+TEST_F(FileBrowserTest, TheContextMenuLoadsIntoTheChosenLayerOfTheCurrentPad) {
+    openKicks();
+    controller().selectPad(1);
+    const std::string layerA = padPath(1, 0);
+    test_views::CHeadlessScope::lastWindow()->menuChoices.push_back(1); // "Load to Sample B"
+    clickRow(0, rowNamed(*files, "K2.wav"), 40, kRight);
+    ASSERT_FALSE(test_views::CHeadlessScope::lastWindow()->shownMenus.empty());
+    ISample* loaded = instrument.instrument->getPadSample(1, 1);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_NE(loaded->getPath().find("K2.wav"), std::string::npos);
+    EXPECT_EQ(padPath(1, 0), layerA);
+}
+
+TEST_F(FileBrowserTest, LocatingAFileOpensItsFolderAndSwitchesToTheListThatHasIt) {
+    clickTab(2);
+    browser->locateFile((samples + "Kicks/K2.wav").c_str());
+    EXPECT_EQ(bar()->getCurrentTab(), 0);
+    EXPECT_EQ(list(0)->getSelectedRow(), rowNamed(*files, "K2.wav"));
+    EXPECT_EQ(list(0)->getAdapter()->getPathSegments().back().name, "Kicks");
+}
+
+TEST_F(FileBrowserTest, ListsKeepTheirSelectionInTheEditorStateForTheNextWindow) {
+    openKicks();
+    const int32_t row = rowNamed(*files, "K1.wav");
+    clickRow(0, row);
+    frame->removeView(browser, true);
+    const auto* stored = static_cast<const int32_t*>(controller().getRegisteredSettings().getEntry(
+        CFileBrowserFileView::selectionEntryName(0), sizeof(int32_t), nullptr, 0));
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(*stored, row);
+    browser = nullptr;
+    CFileBrowser::CInfo info;
+    info.size = CRect(2, 40, 321, 869);
+    info.frame = frame;
+    info.controller = &controller();
+    info.databases = {files.get(), library.get(), favourites.get(), tags.get()};
+    info.previewHost = &previewHost;
+    info.loader = &loader;
+    info.cacheFolder = content.path() + ".cache/";
+    browser = new CFileBrowser(info);
+    frame->addView(browser);
+    EXPECT_EQ(list(0)->getSelectedRow(), row);
+    EXPECT_EQ(bar()->getCurrentTab(), 0) << "the tab travels with the editor state too";
+}
+
+TEST_F(FileBrowserTest, AFolderOfThePathHeaderComesToTheTopAndClosesItsOpenFoldersUnlessItHoldsTheSelection) {
+    struct Case {
+        const char* segment;
+        bool deepStaysOpen;
+    };
+    const Case cases[] = {{"Deep", true}, {"Kicks", false}};
+    for (const Case& c : cases) {
+        openKicks();
+        clickRow(0, rowNamed(*files, "Deep"));
+        clickRow(0, rowNamed(*files, "D1.wav"));
+        draw();
+        CBrowserDB* adapter = list(0)->getAdapter();
+        const std::vector<BrowserPathSegment>& segments = adapter->getPathSegments();
+        auto found = std::find_if(segments.begin(), segments.end(),
+                                  [&](const BrowserPathSegment& s) { return s.name == c.segment; });
+        ASSERT_NE(found, segments.end()) << c.segment;
+        const CRect at = found->rect;
+        ASSERT_GT(at.getWidth(), 0.0) << "the header draws each segment";
+        adapter->onHeaderMouseDown(CPoint((at.left + at.right) / 2, (at.top + at.bottom) / 2), kLeft, 0, list(0));
+        EXPECT_EQ(list(0)->getSelectedRow(), rowNamed(*files, c.segment));
+        EXPECT_EQ(rowNamed(*files, "D1.wav") != -1, c.deepStaysOpen) << c.segment;
+        // Back to the drive alone for the next case.
+        click(CPoint(2 + 226 + 7, 40 + 15));
+    }
+}
+
+TEST_F(FileBrowserTest, MenuBarButtonsCollapseTheListAndSwitchAutoPlay) {
+    openKicks();
+    ASSERT_GT(files->getRowCount(), 2);
+    const bool autoPlay = controller().isAutoPlay();
+    const double y = 40 + 15;
+    click(CPoint(2 + 226 + 15 * 2 + 7, y)); // auto-play
+    EXPECT_EQ(controller().isAutoPlay(), !autoPlay);
+    EXPECT_EQ(bar()->getRecord(CFileBrowserMenuBar::kAutoPlayButton).lit, !autoPlay);
+    click(CPoint(2 + 226 + 7, y)); // collapse
+    EXPECT_EQ(files->getRowCount(), 1) << "only the drive is left";
+    EXPECT_EQ(bar()->getRecord(CFileBrowserMenuBar::kCollapseButton).alpha, 255) << "the button flashes";
+}
+
+TEST_F(FileBrowserTest, ClearingAllTagsAsksFirstAndKeepsThemOnCancel) {
+    openKicks();
+    clickTag(0, rowNamed(*files, "K1.wav"));
+    clickTag(0, rowNamed(*files, "K2.wav"));
+    ASSERT_EQ(tags->getRowCount(), 2);
+    clickTab(CFileBrowserMenuBar::kTaggedToggle);
+    draw();
+    CBrowserDB* adapter = list(3)->getAdapter();
+    const CRect button = adapter->getHeaderAreas().clearTags;
+    ASSERT_GT(button.getWidth(), 0.0);
+    const CPoint middle((button.left + button.right) / 2, (button.top + button.bottom) / 2);
+    EditorTest::ScriptedMessageBoxes boxes;
+    for (int answer : {kAnswerCancel, kAnswerOk}) {
+        boxes.answers = {answer};
+        adapter->onHeaderMouseDown(middle, kLeft, 0, list(3));
+        adapter->onHeaderMouseUp(middle, kLeft, 0, list(3));
+        draw();
+        EXPECT_EQ(tags->getRowCount(), answer == kAnswerOk ? 0 : 2);
+    }
+    ASSERT_EQ(boxes.texts.size(), 2u);
+    EXPECT_EQ(boxes.texts[0], "This will remove all tagged files from the list. Are you sure?");
+}
+
+TEST_F(FileBrowserTest, ALibraryFolderLeavesTheLibraryThroughItsContextMenu) {
+    clickTab(0);
+    clickRow(0, 0);
+    clickFolderBox(0, rowNamed(*files, "Kicks"));
+    clickTab(1);
+    const int32_t row = rowNamed(*library, "Kicks");
+    ASSERT_NE(row, -1);
+    test_views::CHeadlessScope::lastWindow()->menuChoices.push_back(0);
+    clickRow(1, row, 40, kRight);
+    EXPECT_EQ(rowNamed(*library, "Kicks"), -1);
+    EXPECT_FALSE(files->isRowInLibrary(rowNamed(*files, "Kicks")));
+}
+
+TEST_F(FileBrowserTest, AFileNoListHasLeavesTheTabAndSaysSo) {
+    EditorTest::ScriptedMessageBoxes boxes;
+    clickTab(2);
+    browser->locateFile("/nowhere/%s%n.wav");
+    EXPECT_EQ(bar()->getCurrentTab(), 2);
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_EQ(boxes.texts[0], "I was no able to locate the sample (/nowhere/%s%n.wav)");
+}
+
+TEST_F(FileBrowserTest, TheZoomSelectorWritesTheChosenScale) {
+    auto* selector = new CScaleSelector(CRect(0, 0, 20, 40), &editor);
+    frame->addView(selector);
+    writeRegistryString(preferencesKeyPath(), CScaleSelector::kCustomZoomValue, "80");
+    for (int choice : {1, 7}) {
+        test_views::CHeadlessScope::lastWindow()->menuChoices.push_back(choice);
+        click(CPoint(5, 5));
+        std::string written;
+        readRegistryString(preferencesKeyPath(), CScaleSelector::kGuiScaleValue, written, "");
+        EXPECT_EQ(written, choice == 1 ? "0.66" : "0.80");
+    }
+    EXPECT_EQ(selector->getItemCount(), 8);
+}
+
+TEST(ScaleSelector, MenuChoicesWriteTheZoomTheEditorOpensWith) {
+    EditorTest::TemporaryMachine machine;
+    struct Case {
+        const char* customLevel;
+        int32_t choice;
+        const char* entry;
+        const char* written;
+    };
+    const Case cases[] = {{"80", 7, "Custom 80%", "0.80"},
+                          {"80", 1, "Custom 80%", "0.66"},
+                          {"125", 7, "Custom 125%", "1.25"},
+                          {"big", 7, "Custom 0%", "0.00"}};
+    for (const Case& c : cases) {
+        writeRegistryString(preferencesKeyPath(), CScaleSelector::kCustomZoomValue, c.customLevel);
+        EXPECT_EQ(CScaleSelector::customEntryText(), c.entry);
+        EXPECT_EQ(CScaleSelector::scaleTextForChoice(c.choice), c.written) << c.customLevel << " " << c.choice;
+    }
+}
+
+} // namespace
