@@ -2,6 +2,11 @@
 #include "editor/main/editor_view_tree.h"
 
 #include "content/samples/sample.h"
+#include "editor/browser/browser_pad_loader.h"
+#include "editor/browser/controller_preview_host.h"
+#include "editor/browser/drag_n_drop_view.h"
+#include "editor/browser/file_browser.h"
+#include "editor/browser/file_browser_preview.h"
 #include "editor/main/customisation_overlay.h"
 #include "editor/main/editor_undo_session.h"
 #include "editor/main/global_memory_button.h"
@@ -141,6 +146,39 @@ void addSingleSampleContainers(CJTV_SamplerEditor& editor, CMyFrame& frame) {
     editor.getDrumPadController().setLoopDisplays(containers[0], containers[1]);
 }
 
+// The content browser over the editor's four databases (step 8), and later the views that lie
+// over everything: its mouse-over info, the drag view and the zoom selector.
+CFileBrowser* addFileBrowser(CJTV_SamplerEditor& editor, CMyFrame& frame, bool single) {
+    const auto& databases = editor.getFileDatabases();
+    if (databases[0] == nullptr || editor.getBrowserLoader() == nullptr)
+        return nullptr;
+    CFileBrowser::CInfo info;
+    info.size = single ? CRect(2, 40, 321, 571) : CRect(2, 40, 321, 869);
+    info.frame = &frame;
+    info.controller = &editor.getDrumPadController();
+    info.databases = databases;
+    info.previewHost = editor.getBrowserPreviewHost();
+    info.loader = editor.getBrowserLoader();
+    info.cacheFolder = CFileBrowser_Preview::previewCacheFolder();
+    info.padCount = editor.getDrumPadController().getPadCount();
+    auto* browser = new CFileBrowser(info);
+    frame.addView(browser);
+    editor.setFileBrowser(browser);
+    return browser;
+}
+
+void addBrowserOverlays(CJTV_SamplerEditor& editor, CMyFrame& frame, CFileBrowser* browser) {
+    if (browser) {
+        auto* info = new CFileBrowserMouseOverInfo(CRect(), browser->getFirstFileView());
+        info->setVisible(false);
+        frame.addView(info);
+        auto* drag = new CDragNDropView();
+        frame.addView(drag);
+        browser->setDragView(drag);
+    }
+    frame.addView(new CScaleSelector(CRect(0, 0, 20, 40), &editor));
+}
+
 // Found files go into their pad layer through the pad operations; a load counts when the layer
 // then holds that file.
 void connectMissingSampleLoader(CJTV_SamplerEditor& editor, CMyFrame& frame) {
@@ -194,6 +232,7 @@ void buildEditorViews(CJTV_SamplerEditor& editor, CMyFrame& frame) {
                                               &editor.getInstrument()->getParameters().getCustomControlsVisible());
     editor.getDrumPadController().setCustomisationOverlay(overlay);
     Tovik_TextEdit* bankName = addBankNameField(editor, frame, layout);
+    CFileBrowser* browser = addFileBrowser(editor, frame, single);
     addHintLine(editor, frame, layout, single);
     addMemoryButton(editor, frame, bankName);
     addSlimAndExpandButtons(editor, frame, layout);
@@ -208,6 +247,7 @@ void buildEditorViews(CJTV_SamplerEditor& editor, CMyFrame& frame) {
     auto* monitor = new CMidiMonitor(rectOf(layout.midiMonitor));
     frame.addView(monitor);
     editor.setMidiMonitor(monitor);
+    addBrowserOverlays(editor, frame, browser);
     Pyxen::createUpdateNotification(&frame, single ? CPoint(509, 858) : CPoint(619, 872), &editor.getUpdateSession());
 }
 

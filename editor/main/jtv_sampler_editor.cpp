@@ -7,6 +7,8 @@
 #include "content/filedb/library.h"
 #include "content/filedb/tag_file_db.h"
 #include "content/samples/sample.h"
+#include "editor/browser/browser_pad_loader.h"
+#include "editor/browser/controller_preview_host.h"
 #include "editor/effects/fx_editor_factory.h"
 #include "editor/main/editor_undo_session.h"
 #include "editor/main/editor_view_tree.h"
@@ -89,6 +91,9 @@ CJTV_SamplerEditor::CJTV_SamplerEditor(CJTV_Sampler* instrument)
     if (m_undoSession)
         m_globalHandler->setUndoRecorder(&m_undoSession->getUndo());
     setGlobalPrevNextHandler(m_globalHandler.get());
+    m_browserPreviewHost = std::make_unique<Tovik::CControllerPreviewHost>(m_controller);
+    if (m_undoSession)
+        m_browserLoader = std::make_unique<Tovik::CBrowserPadLoader>(m_controller, m_undoSession->getPadFiles());
     m_updateSession.init(kUpdateDisplayName, kUpdateWebId, kUpdateVersionCode);
     if (m_instrument != nullptr)
         if (const char* wrapper = m_instrument->getWrapperName())
@@ -106,6 +111,8 @@ CJTV_SamplerEditor::~CJTV_SamplerEditor() {
         close();
     setGlobalPrevNextHandler(nullptr);
     m_globalHandler.reset();
+    m_browserLoader.reset();
+    m_browserPreviewHost.reset();
     for (auto& renderer : m_previewRenderers)
         renderer.reset();
     setEditorUndo(nullptr);

@@ -43,6 +43,8 @@ namespace Tovik {
 class CControl;
 class CEditorUndoSession;
 class CPadPreviewRenderer;
+class CControllerPreviewHost;
+class CBrowserPadLoader;
 }
 class CGlobalPrevNextHandler;
 
@@ -170,6 +172,9 @@ public:
     // single edition's layer A and B (null in the multi edition).
     Tovik::CPadPreviewRenderer* getPreviewRenderer(int32_t layer = -1) const;
     CGlobalPrevNextHandler* getGlobalPrevNext() const { return m_globalHandler.get(); }
+    // What the content browser previews through and loads onto pads with; they outlive windows.
+    Tovik::CControllerPreviewHost* getBrowserPreviewHost() const { return m_browserPreviewHost.get(); }
+    Tovik::CBrowserPadLoader* getBrowserLoader() const { return m_browserLoader.get(); }
     // The update check of this instance, stepped by the window's update views.
     Pyxen::CPyxenSession& getUpdateSession() { return m_updateSession; }
     Tovik::CEditorUndoSession* getUndoSession() const { return m_undoSession.get(); }
@@ -232,6 +237,8 @@ private:
     std::unique_ptr<Tovik::CPadPreviewRenderer> m_previewRenderers[3];
     std::unique_ptr<CGlobalPrevNextHandler> m_globalHandler;
     Pyxen::CPyxenSession m_updateSession;
+    std::unique_ptr<Tovik::CControllerPreviewHost> m_browserPreviewHost;
+    std::unique_ptr<Tovik::CBrowserPadLoader> m_browserLoader;
 };
 
 // Installs CJTV_SamplerEditor::create as the instrument's editor creator.

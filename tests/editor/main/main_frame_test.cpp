@@ -6,8 +6,11 @@
 
 #include "editor/main/editor_view_tree.h"
 #include "editor/main/folder_search_lock_window.h"
+#include "editor/browser/drag_n_drop_view.h"
+#include "editor/browser/file_browser.h"
 #include "editor/main/customisation_overlay.h"
 #include "editor/main/midi_monitor.h"
+#include "editor/main/global_memory_button.h"
 #include "editor/main/prev_next_button.h"
 #include "editor/main/undo_button.h"
 #include "editor/main/undo_history.h"
@@ -103,23 +106,41 @@ protected:
     bool loaderWorks = true;
 };
 
+template <class View> int firstIndexOf(CFrame& frame, int from = 0) {
+    for (int i = from; i < frame.getNbViews(); ++i)
+        if (dynamic_cast<View*>(frame.getView(i)))
+            return i;
+    return -1;
+}
+
 TEST_F(MainFrameTest, TheWindowHoldsItsViewsInDrawingOrderOverTheMainBackground) {
-    std::vector<std::string> classes;
-    for (int i = 0; i < frame->getNbViews() && i < 11; ++i)
-        classes.emplace_back(frame->getView(i)->getClassName());
-    EXPECT_EQ(classes, (std::vector<std::string>{"Tovik_TextEdit", "Tovik_TextEdit", "CGlobalMemoryButton",
-                                                 "Tovik_ActionButton", "Tovik_ActionButton", "Tovik_ActionButton",
-                                                 "Tovik_ActionButton", "Tovik_ActionButton", "Tovik_ActionButton",
-                                                 "CView", "CView"}));
-    EXPECT_NE(dynamic_cast<CUndoButton*>(frame->getView(5)), nullptr);
-    for (int i = 6; i < 9; ++i)
-        EXPECT_NE(dynamic_cast<CPrevNextHandlerButton*>(frame->getView(i)), nullptr) << i;
-    // The customisation overlay lies over the controls, the MIDI monitor over it.
-    EXPECT_NE(dynamic_cast<CCustomisationOverlay*>(frame->getView(9)), nullptr);
-    EXPECT_NE(dynamic_cast<CMidiMonitor*>(frame->getView(10)), nullptr);
-    // The update views come last, hidden until the session has something to say.
-    ASSERT_GT(frame->getNbViews(), 11);
-    EXPECT_NE(dynamic_cast<Pyxen::CUpdateNotification*>(frame->getView(frame->getNbViews() - 1)), nullptr);
+    // Back to front: bank name, browser, hint line, memory, slim, expand, undo, previous, next,
+    // random, the customisation overlay, the MIDI monitor, the browser's overlays, the zoom
+    // selector and the update views.
+    const std::vector<int> order = {
+        firstIndexOf<Tovik_TextEdit>(*frame),
+        firstIndexOf<CFileBrowser>(*frame),
+        firstIndexOf<Tovik_TextEdit>(*frame, 1),
+        firstIndexOf<CGlobalMemoryButton>(*frame),
+        firstIndexOf<CUndoButton>(*frame),
+        firstIndexOf<CPrevNextHandlerButton>(*frame),
+        firstIndexOf<CCustomisationOverlay>(*frame),
+        firstIndexOf<CMidiMonitor>(*frame),
+        firstIndexOf<CFileBrowserMouseOverInfo>(*frame),
+        firstIndexOf<CDragNDropView>(*frame),
+        firstIndexOf<CScaleSelector>(*frame),
+        firstIndexOf<Pyxen::CUpdateNotification>(*frame),
+    };
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        EXPECT_GE(order[i], 0) << i;
+        if (i > 0) {
+            EXPECT_GT(order[i], order[i - 1]) << i;
+        }
+    }
+    int globalButtons = 0;
+    for (int i = 0; i < frame->getNbViews(); ++i)
+        globalButtons += dynamic_cast<CPrevNextHandlerButton*>(frame->getView(i)) != nullptr;
+    EXPECT_EQ(globalButtons, 3);
     frame->draw(nullptr);
     EXPECT_GT(test_views::countDiffering(*frame, 0, 0, 1280, 912, test_views::Rgba{0, 0, 0, 255}), 1280 * 912 / 2);
     EXPECT_STREQ(editor->getLastBankPath(), "");
@@ -129,7 +150,7 @@ TEST_F(MainFrameTest, TheGlobalRandomButtonReachesTheAllPadsHandler) {
     ASSERT_NE(editor->getGlobalPrevNext(), nullptr);
     ASSERT_NE(editor->getPreviewRenderer(-1), nullptr);
     EXPECT_EQ(editor->getPreviewRenderer(0), nullptr); // the multi edition draws only the shown layer
-    auto* random = dynamic_cast<CPrevNextHandlerButton*>(frame->getView(8));
+    auto* random = dynamic_cast<CPrevNextHandlerButton*>(frame->getView(firstIndexOf<CPrevNextHandlerButton>(*frame) + 2));
     ASSERT_NE(random, nullptr);
     EXPECT_EQ(random->getTag(), CJTV_SamplerEditor::kRandomAllTag);
     // Without samples on the pads nothing changes, and no undo step is recorded.
@@ -158,7 +179,7 @@ TEST_F(MainFrameTest, HintTextsReachTheHintLineAndOutliveNoWindow) {
     const std::string longest(255, 'h');
     frame->showHintText((longest + "cut").c_str());
     EXPECT_EQ(std::string(frame->getHintText()), longest);
-    auto* hint = dynamic_cast<Tovik_TextEdit*>(frame->getView(1));
+    auto* hint = dynamic_cast<Tovik_TextEdit*>(frame->getView(firstIndexOf<Tovik_TextEdit>(*frame, 1)));
     ASSERT_NE(hint, nullptr);
     frame->showHintText("Cutoff 1200 Hz");
     EXPECT_STREQ(hint->getText(), "Cutoff 1200 Hz");
