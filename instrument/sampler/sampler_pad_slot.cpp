@@ -33,7 +33,9 @@ void CSamplerPadSlot::bindParameters() {
     m_pad.getVoiceHandler().setHostCallback(m_context.hostCallback);
 }
 
-void CSamplerPadSlot::forwardMidiToTambra(const MidiEventRecord& event) { m_pad.forwardMidiToTambra(event); }
+void CSamplerPadSlot::forwardMidiToTambra(const MidiEventRecord& event) {
+    m_pad.forwardMidiToTambra(event);
+}
 
 // audio thread
 void CSamplerPadSlot::processEffectMidi(const MidiEventRecord& event) {
@@ -50,7 +52,9 @@ void CSamplerPadSlot::applyParameter(int32_t row, Nubra::ParameterProperty* prop
     m_pad.getVoiceHandler().applyParameter(row, property, 0);
 }
 
-void CSamplerPadSlot::setTambraMode(bool on) { m_pad.getVoiceHandler().getTambraMode().setTambraMode(on); }
+void CSamplerPadSlot::setTambraMode(bool on) {
+    m_pad.getVoiceHandler().getTambraMode().setTambraMode(on);
+}
 
 void CSamplerPadSlot::writePadState(CSettingsGroupStore& group, int32_t flag) {
     // The gate and arpeggiator settings are stored from what the pad plays: changes not yet taken
@@ -71,4 +75,48 @@ void CSamplerPadSlot::setStateLoading(bool loading) {
 
 IInstrumentPad* makeSamplerPadSlot(const PadContext& context) {
     return new CSamplerPadSlot(context);
+}
+
+bool CSamplerPadSlot::savePresetFile(Kind kind, const char* path) {
+    if (path == nullptr)
+        return false;
+    switch (kind) {
+    case kArpeggiator:
+        return m_state.saveArpPreset(path);
+    case kTranceGate:
+        return m_stateAccess.voiceHandlerState().saveTranceGatePreset(path);
+    case kChorder:
+        return m_state.saveChorderPreset(path);
+    }
+    return false;
+}
+
+void CSamplerPadSlot::loadPresetFile(Kind kind, const char* path) {
+    if (path == nullptr)
+        return;
+    switch (kind) {
+    case kArpeggiator:
+        m_state.loadArpPreset(path);
+        break;
+    case kTranceGate:
+        m_stateAccess.voiceHandlerState().loadTranceGatePreset(path);
+        break;
+    case kChorder:
+        m_state.loadChorderPreset(path);
+        break;
+    }
+}
+
+void CSamplerPadSlot::loadDefaultPreset(Kind kind) {
+    switch (kind) {
+    case kArpeggiator:
+        ::loadDefaultArpPreset(m_stateAccess.voiceHandlerAccess());
+        break;
+    case kTranceGate:
+        ::loadDefaultTranceGatePreset(m_stateAccess.voiceHandlerAccess(), false);
+        break;
+    case kChorder:
+        ::loadDefaultChorderPreset(m_stateAccess.voiceHandlerAccess());
+        break;
+    }
 }
