@@ -33,9 +33,7 @@ void CSamplerPadSlot::bindParameters() {
     m_pad.getVoiceHandler().setHostCallback(m_context.hostCallback);
 }
 
-void CSamplerPadSlot::forwardMidiToTambra(const MidiEventRecord& event) {
-    m_pad.forwardMidiToTambra(event);
-}
+void CSamplerPadSlot::forwardMidiToTambra(const MidiEventRecord& event) { m_pad.forwardMidiToTambra(event); }
 
 // audio thread
 void CSamplerPadSlot::processEffectMidi(const MidiEventRecord& event) {
@@ -52,9 +50,7 @@ void CSamplerPadSlot::applyParameter(int32_t row, Nubra::ParameterProperty* prop
     m_pad.getVoiceHandler().applyParameter(row, property, 0);
 }
 
-void CSamplerPadSlot::setTambraMode(bool on) {
-    m_pad.getVoiceHandler().getTambraMode().setTambraMode(on);
-}
+void CSamplerPadSlot::setTambraMode(bool on) { m_pad.getVoiceHandler().getTambraMode().setTambraMode(on); }
 
 void CSamplerPadSlot::writePadState(CSettingsGroupStore& group, int32_t flag) {
     // The gate and arpeggiator settings are stored from what the pad plays: changes not yet taken
