@@ -10,6 +10,7 @@
 #include "editor/main/drum_pad_controller_listener.h"
 #include "editor/main/editor_views.h"
 #include "editor/pages/arp_tg_page_undo.h"
+#include "editor/pages/page_parameter_controls.h"
 #include "editor/pages/pattern_preset_list.h"
 #include "gui/drawing/timer_object.h"
 #include "gui/views/action_button.h"
@@ -19,6 +20,8 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace Tovik {
 
@@ -55,6 +58,8 @@ public:
     static constexpr int32_t kTGNameTag = 0x54474E41;      // 'TGNA'
     static constexpr int32_t kTGModeTag = 0x54475354;      // 'TGST'
     static constexpr int32_t kTGModeParameter = 196;       // "TG Mode"
+    static constexpr int32_t kShuffleParameter = 174;      // "Arp./TG Shuffle"
+    static constexpr int32_t kStereoWidthParameter = 200;  // "TG Stereo Width"
     static constexpr int32_t kPollPeriodMs = 25;
     static constexpr const char* kBackground = "pages/arp_tg/ArpTGBackground.png";
     static constexpr const char* kLockBitmap = "pages/arp_tg/LockButton.png";
@@ -95,6 +100,10 @@ public:
     CArpTGLockButton* getTGLockButton() const { return m_tgLock; }
     Tovik_ActionButton* getShuffleLinkButton() const { return m_shuffleLink; }
     COptionMenu* getTGModeMenu() const { return m_tgMode; }
+    // The control bound to a pad parameter row, or null.
+    CControl* findBoundControl(int32_t row) const { return m_controls.find(row); }
+    // The "TG Stereo Width" knob and its value field are active only for a stereo gate.
+    bool isStereoWidthActive() const;
     Tovik_TextEdit* getArpNameField() const { return m_arpName; }
     Tovik_TextEdit* getTGNameField() const { return m_tgName; }
     int32_t getCurrentPad() const { return m_currentPad.load(std::memory_order_relaxed); }
@@ -102,11 +111,18 @@ public:
 private:
     void createControls();
     void applyPresetChange(int32_t kind);
+    void addTranceGateControls();
+    void addArpeggiatorControls();
+    void showStereoWidth(bool stereo);
+    bool isStereoGate() const;
 
     CDrumPadController* m_controller;
     std::unique_ptr<CPatternUndoSteps> m_patternUndo;
     std::unique_ptr<CTGBrowserInterface> m_tgList;
     std::unique_ptr<CTGBrowserInterface> m_arpList;
+    CPageParameterControls m_controls;
+    // The fade menu's entries ("Off", "in 1/16" ... "out 4/1").
+    std::vector<std::string> m_fadeEntries;
     std::atomic<int32_t> m_currentPad{0};
     // Bits 1 << kind of the changes waiting for the timer.
     std::atomic<int32_t> m_pendingChanges{0};

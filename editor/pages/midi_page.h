@@ -10,6 +10,7 @@
 
 #include "editor/main/drum_pad_controller_listener.h"
 #include "editor/pages/chord_preset_list.h"
+#include "editor/pages/page_parameter_controls.h"
 #include "gui/views/control_listener.h"
 #include "gui/views/view_container.h"
 
@@ -55,25 +56,14 @@ public:
     CMidiKeys* getKeyboard() const { return m_keys; }
     CMidiStyleControl* getStyleControl() const { return m_style; }
     // The control bound to a pad parameter row, or null.
-    CControl* findBoundControl(int32_t row) const;
+    CControl* findBoundControl(int32_t row) const { return m_controls.find(row); }
 
 private:
-    struct Bound {
-        CControl* control;
-        int32_t row;
-    };
-
     void createControls();
-    void addKnob(double x, double y, int32_t row, int32_t steps, bool centreSnap, bool valueField,
-                 const char* strip = nullptr);
-    void addSwitch(double x, double y, int32_t row);
-    void addMenu(const CRect& rect, int32_t row, const std::vector<const char*>& entries, int32_t style = 0);
-    void addWheel(const CRect& rect, int32_t row, bool springBack);
-    void bind(CControl* control, int32_t row);
 
     CDrumPadController* m_controller;
     std::unique_ptr<CMidiPageBrowserIF> m_presets;
-    std::vector<Bound> m_bound;
+    CPageParameterControls m_controls;
     char m_stopNoteNames[kStopNoteEntries][16] = {};
     Tovik_TextEdit* m_nameField = nullptr;
     CMidiKeys* m_keys = nullptr;

@@ -13,6 +13,7 @@
 #include "engine/modulation/pattern_arp.h"
 #include "engine/modulation/trance_gate.h"
 #include "framework/settings/settings_group_store.h"
+#include "gui/views/option_menu.h"
 #include "gui/views/text_edit.h"
 #include "instrument/preferences/global_preferences.h"
 #include "tests/editor/pages/pages_test_support.h"
@@ -224,6 +225,54 @@ TEST_F(ArpTGPageTest, TheShuffleLinkButtonSetsTheControllersLink) {
     EXPECT_TRUE(controller().isShuffleLink());
     click(r.left + r.getWidth() / 2, r.top + r.getHeight() / 2);
     EXPECT_FALSE(controller().isShuffleLink());
+}
+
+TEST_F(ArpTGPageTest, TheGateModeMenuSwitchesTheGateEditorAndTheStereoWidthControls) {
+    ASSERT_FALSE(page->getTranceGateDisplay()->isStereo());
+    EXPECT_FALSE(page->isStereoWidthActive());
+    const CRect r = page->getTGModeMenu()->getViewSize();
+    test_views::CHeadlessScope::lastWindow()->menuChoices.push_back(1);
+    click(r.left + 5, r.top + 5);
+    EXPECT_EQ(parameter(0, CArpTGPage::kTGModeParameter)->getValueInt(), 1);
+    EXPECT_TRUE(page->getTranceGateDisplay()->isStereo());
+    EXPECT_TRUE(page->isStereoWidthActive());
+
+    // Pad 1's gate is mono: its page shows the width inactive; back on pad 0 it is active again.
+    controller().selectPad(1);
+    EXPECT_FALSE(page->isStereoWidthActive());
+    controller().selectPad(0);
+    EXPECT_TRUE(page->isStereoWidthActive());
+    test_views::CHeadlessScope::lastWindow()->menuChoices.push_back(0);
+    click(r.left + 5, r.top + 5);
+    EXPECT_FALSE(page->isStereoWidthActive());
+}
+
+TEST_F(ArpTGPageTest, WithTheShuffleLinkOnTheShuffleKnobSetsEveryPad) {
+    constexpr int32_t kShuffle = CArpTGPage::kShuffleParameter;
+    CControl* knob = page->findBoundControl(kShuffle);
+    ASSERT_NE(knob, nullptr);
+    for (bool linked : {false, true}) {
+        controller().setShuffleLink(linked);
+        for (int32_t pad = 0; pad < 3; ++pad)
+            parameter(pad, kShuffle)->setValue(0.0f);
+        parameter(0, kShuffle)->setValue(linked ? 0.75f : 0.25f);
+        page->valueChanged(knob);
+        EXPECT_FLOAT_EQ(parameter(2, kShuffle)->getValue(), linked ? 0.75f : 0.0f) << linked;
+    }
+}
+
+TEST_F(ArpTGPageTest, TheControlsFollowTheSelectedPadAndTheFadeMenuNamesItsDirections) {
+    for (int32_t pad : {0, 3}) {
+        controller().selectPad(pad);
+        for (int32_t row : {171, 172, 173, 174, 175, 176, 205, 194, 195, 196, 197, 198, 199, 200, 201, 202, 203, 204})
+            EXPECT_EQ(page->findBoundControl(row)->getParameterProperty(), parameter(pad, row)) << row;
+    }
+    auto* fade = static_cast<COptionMenu*>(page->findBoundControl(204));
+    ASSERT_EQ(fade->getItemCount(), 17);
+    EXPECT_STREQ(fade->getItemAt(0)->getTitle(), "Off");
+    EXPECT_STREQ(fade->getItemAt(1)->getTitle(), "in 1/16");
+    EXPECT_STREQ(fade->getItemAt(9)->getTitle(), "out 1/16");
+    EXPECT_STREQ(fade->getItemAt(16)->getTitle(), "out 4/1");
 }
 
 // --- Preset lists ------------------------------------------------------------------------------
