@@ -179,6 +179,7 @@ CSystemPage::CSystemPage(const CRect& size, CFrame* frame, CDrumPadController* c
 }
 
 CSystemPage::~CSystemPage() {
+    *m_alive = false;
     // The import view's importer waits for a running worker before the views go.
     removeAll(true);
 }
@@ -436,8 +437,9 @@ void CSystemPage::applyMenu(int32_t tag, int32_t index) {
 void CSystemPage::chooseContentFolder() {
     CFileSelector selector(getFrame());
     selector.setInitialDirectory(getContentLocation());
-    selector.runAsync(FileDialogRequest::kFolder, [this](int32_t result, const std::vector<std::string>& files) {
-        if (result != 1 || files.empty() || files.front().empty())
+    std::weak_ptr<bool> alive = m_alive;
+    selector.runAsync(FileDialogRequest::kFolder, [this, alive](int32_t result, const std::vector<std::string>& files) {
+        if (alive.expired() || result != 1 || files.empty() || files.front().empty())
             return;
         std::string folder = withForwardSlashes(files.front());
         if (folder.back() != '/')
@@ -455,8 +457,9 @@ void CSystemPage::chooseStartupPreset() {
     selector.setInitialDirectory(current.c_str(), true);
     selector.setDefaultFileName(getFileBaseName(current.c_str()));
     selector.addFileType(CFileType("Corvane Bank", "CorvaneBank", "CorvaneBank "));
-    selector.runAsync(FileDialogRequest::kOpen, [this](int32_t result, const std::vector<std::string>& files) {
-        if (result != 1 || files.empty() || files.front().empty())
+    std::weak_ptr<bool> alive = m_alive;
+    selector.runAsync(FileDialogRequest::kOpen, [this, alive](int32_t result, const std::vector<std::string>& files) {
+        if (alive.expired() || result != 1 || files.empty() || files.front().empty())
             return;
         const std::string path = withForwardSlashes(files.front());
         if (m_startupField != nullptr) {

@@ -16,6 +16,7 @@
 #include "gui/views/view_container.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -139,6 +140,8 @@ private:
     CCreditsView* m_credits = nullptr;
     CContentImportView* m_importView = nullptr;
     std::vector<std::string> m_importFiles;
+    // A dialog answered after the page is gone finds it expired.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 } // namespace Tovik

@@ -204,6 +204,28 @@ TEST_F(SystemPageTest, AChosenContentFolderIsStoredWithForwardSlashesAndATrailin
     EXPECT_STREQ(getContentLocation(), "C:/Sounds/Corvane/") << "a cancelled choice changed the folder";
 }
 
+TEST_F(SystemPageTest, AFolderChosenAfterThePageIsGoneChangesNothing) {
+    setFileDialogHandler({});
+    FileDialogAnswerCallback pending;
+    setFileDialogPresenter([&](const FileDialogRequest&, FileDialogAnswerCallback answer) {
+        pending = std::move(answer);
+        return true;
+    });
+    build();
+    const std::string before = getContentLocation();
+    clickControl(CSystemPage::kChangeContentTag);
+    ASSERT_TRUE(pending);
+    frame->removeView(page, true);
+    page = nullptr;
+    FileDialogAnswer answer;
+    answer.status = FileDialogAnswer::kConfirmed;
+    answer.selection = "/elsewhere";
+    pending(answer);
+    setFileDialogPresenter({});
+    EXPECT_EQ(getContentLocation(), before);
+    EXPECT_TRUE(boxes.empty());
+}
+
 TEST_F(SystemPageTest, ALongContentPathIsShortenedOnlyWhenThePageIsBuilt) {
     const std::string path = "/" + std::string(68, 'a') + "/";
     ASSERT_EQ(path.size(), 70u);
