@@ -61,7 +61,7 @@ constexpr const char* kYesNo[] = {"No", "Yes"};
 
 // One option menu of the page: its entries and its place in each edition (single x < 0: the
 // single-output edition has none).
-struct MenuSpec {
+struct MenuEntry {
     int32_t tag;
     const char* const* entries;
     int32_t count;
@@ -69,7 +69,7 @@ struct MenuSpec {
     double singleX, singleY;
 };
 
-constexpr MenuSpec kMenus[] = {
+constexpr MenuEntry kMenus[] = {
     {CSystemPage::kMouseStyleTag, kMouseStyles, 2, 10, 80, 10, 49},
     {CSystemPage::kFolderJumpTag, kFolderJumps, 2, 10, 111, 10, 80},
     {CSystemPage::kLoopFollowTag, kLoopFollow, 2, 10, 142, 10, 111},
@@ -82,14 +82,14 @@ constexpr MenuSpec kMenus[] = {
     {CSystemPage::kSamplesInProjectTag, kYesNo, 2, 190, 204, 190, 80},
 };
 
-struct ButtonSpec {
+struct ButtonEntry {
     int32_t tag;
     const char* bitmap;
     double x, y;
     double singleX; // < 0: not in the single-output edition
 };
 
-constexpr ButtonSpec kButtons[] = {
+constexpr ButtonEntry kButtons[] = {
     {CSystemPage::kChangeContentTag, "pages/system/ChangeButton.png", 465, 12, 465},
     {CSystemPage::kOpenContentTag, "pages/system/OpenButton.png", 505, 12, 505},
     {CSystemPage::kChangeStartupTag, "pages/system/ChangeButton.png", 465, 43, -1},
@@ -217,7 +217,7 @@ void CSystemPage::createControls() {
             makePathField(CRect(10, 49, 462, 63), kStartupTag, shortenedPath(getStartupPreset(), kPathShown));
         addView(m_startupField);
     }
-    for (const ButtonSpec& b : kButtons) {
+    for (const ButtonEntry& b : kButtons) {
         if (b.tag == kImportTag)
             break; // the import buttons lie over the credits
         if (!single || b.singleX >= 0)
@@ -242,7 +242,7 @@ void CSystemPage::createControls() {
 
     m_credits = new CCreditsView(CRect(551, 198, 951, 254), editorData());
     addView(m_credits);
-    for (const ButtonSpec& b : kButtons) {
+    for (const ButtonEntry& b : kButtons) {
         if (b.tag == kImportTag || b.tag == kDesktopTag || b.tag == kSupportTag)
             addButton(b.tag, b.bitmap, single ? b.singleX : b.x, b.y);
     }
@@ -262,7 +262,7 @@ void CSystemPage::addButton(int32_t tag, const char* bitmap, double x, double y)
 void CSystemPage::addMenus(bool single) {
     IEditorDataInterface* data = editorData();
     loadDisplaySampleSlot();
-    for (const MenuSpec& m : kMenus) {
+    for (const MenuEntry& m : kMenus) {
         if (single && m.singleX < 0)
             continue;
         const double x = single ? m.singleX : m.x, y = single ? m.singleY : m.y;
