@@ -275,6 +275,33 @@ TEST_F(ArpTGPageTest, TheControlsFollowTheSelectedPadAndTheFadeMenuNamesItsDirec
     EXPECT_STREQ(fade->getItemAt(16)->getTitle(), "out 4/1");
 }
 
+// A frame that keeps the hints shown in it.
+class HintFrame : public CFrame {
+public:
+    HintFrame() : CFrame(CRect(0, 0, 1000, 300), nullptr, nullptr) {}
+    void showHintText(const char* text) override { hints.emplace_back(text != nullptr ? text : ""); }
+    std::vector<std::string> hints;
+};
+
+TEST(ArpTGLockButton, HoveringNamesTheLockInTheHintArea) {
+    struct Case {
+        int32_t tag;
+        const char* hint;
+    };
+    const Case cases[] = {{CArpTGPage::kArpLockTag, CArpTGLockButton::kArpHint},
+                          {CArpTGPage::kTGLockTag, CArpTGLockButton::kTGHint}};
+    for (const Case& c : cases) {
+        auto* frame = new HintFrame;
+        auto* lock = new CArpTGLockButton(CRect(420, -6, 486, 92), nullptr, c.tag, nullptr, 49, true, 2.0f);
+        frame->addView(lock);
+        CPoint at(450, 20);
+        lock->onMouseMoved(at, 0);
+        ASSERT_FALSE(frame->hints.empty());
+        EXPECT_EQ(frame->hints.back(), c.hint);
+        frame->release();
+    }
+}
+
 // --- Preset lists ------------------------------------------------------------------------------
 
 struct ListCase {
