@@ -72,3 +72,47 @@ void CSamplerPadSlot::setStateLoading(bool loading) {
 IInstrumentPad* makeSamplerPadSlot(const PadContext& context) {
     return new CSamplerPadSlot(context);
 }
+
+bool CSamplerPadSlot::savePresetFile(Kind kind, const char* path) {
+    if (path == nullptr)
+        return false;
+    switch (kind) {
+    case kArpeggiator:
+        return m_state.saveArpPreset(path);
+    case kTranceGate:
+        return m_stateAccess.voiceHandlerState().saveTranceGatePreset(path);
+    case kChorder:
+        return m_state.saveChorderPreset(path);
+    }
+    return false;
+}
+
+void CSamplerPadSlot::loadPresetFile(Kind kind, const char* path) {
+    if (path == nullptr)
+        return;
+    switch (kind) {
+    case kArpeggiator:
+        m_state.loadArpPreset(path);
+        break;
+    case kTranceGate:
+        m_stateAccess.voiceHandlerState().loadTranceGatePreset(path);
+        break;
+    case kChorder:
+        m_state.loadChorderPreset(path);
+        break;
+    }
+}
+
+void CSamplerPadSlot::loadDefaultPreset(Kind kind) {
+    switch (kind) {
+    case kArpeggiator:
+        ::loadDefaultArpPreset(m_stateAccess.voiceHandlerAccess());
+        break;
+    case kTranceGate:
+        ::loadDefaultTranceGatePreset(m_stateAccess.voiceHandlerAccess(), false);
+        break;
+    case kChorder:
+        ::loadDefaultChorderPreset(m_stateAccess.voiceHandlerAccess());
+        break;
+    }
+}

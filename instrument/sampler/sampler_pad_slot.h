@@ -8,9 +8,10 @@
 #include "engine/voice/pad_state_adapters.h"
 #include "engine/voice/sampler_pad.h"
 #include "instrument/sampler/instrument_pad.h"
+#include "instrument/sampler/pad_preset_files.h"
 #include "instrument/state/pad_state_io.h"
 
-class CSamplerPadSlot final : public IInstrumentPad, public IPadStateIO {
+class CSamplerPadSlot final : public IInstrumentPad, public IPadStateIO, public IPadPresetFiles {
 public:
     explicit CSamplerPadSlot(const PadContext& context);
     ~CSamplerPadSlot() override = default;
@@ -58,6 +59,11 @@ public:
     void writePadState(CSettingsGroupStore& group, int32_t flag) override;
     void readPadState(CSettingsGroupStore& group, int32_t flag) override { m_state.readState(group, flag != 0); }
     void setStateLoading(bool loading) override;
+
+    // IPadPresetFiles
+    bool savePresetFile(Kind kind, const char* path) override;
+    void loadPresetFile(Kind kind, const char* path) override;
+    void loadDefaultPreset(Kind kind) override;
 
 private:
     PadContext m_context;

@@ -1,0 +1,323 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "editor/pages/arp_tg_page.h"
+
+#include "editor/main/drum_pad_controller.h"
+#include "editor/main/shared_bitmaps.h"
+#include "editor/pages/pattern_arp_display.h"
+#include "editor/pages/trance_gate_display.h"
+#include "engine/modulation/pattern_arp_tables.h"
+#include "engine/modulation/trance_gate.h"
+#include "engine/modulation/trance_gate_tables.h"
+#include "engine/voice/sampler_pad.h"
+#include "framework/nubra/parameter_property.h"
+#include "gui/views/frame.h"
+#include "gui/views/option_menu.h"
+#include "gui/views/text_edit.h"
+
+#include <cstring>
+
+namespace Tovik {
+
+namespace {
+
+const std::vector<const char*> kTGModeNames = {"Mono", "Stereo"};
+const std::vector<const char*> kOctaveNames = {"1", "2", "3", "4"};
+// A knob's value field: right of the knob's centre.
+constexpr CPageParameterControls::FieldPlace kValueField = {24, 9, 49, 10};
+constexpr int32_t kLengthSteps = 31;
+using Knob = CPageParameterControls::Knob;
+
+// The trance gate's and arpeggiator's knobs, each with its value field.
+const Knob kTGKnobs[] = {
+    {597, 193, 197, kLengthSteps}, {597, 219, 198}, {688, 193, 199}, {688, 219, 200}, {778, 193, 201}, {778, 219, 202}};
+const Knob kArpKnobs[] = {{381, 219, 173}, {290, 219, 205, kLengthSteps}};
+
+CRect menuAt(double x, double y) {
+    return CRect(x, y, x + 57, y + 10);
+}
+
+std::vector<const char*> names(const char* const* table, int32_t count) {
+    return std::vector<const char*>(table, table + count);
+}
+constexpr int32_t kNameLength = 200;
+constexpr float kLockFadeSpeed = 2.0f;
+constexpr float kSwitchFadeSpeed = 1.0f;
+constexpr int32_t kLockStateHeight = 49;
+constexpr int32_t kSwitchStateHeight = 25;
+constexpr double kSwitchInset = 6.0;
+
+// The places of one half's controls, in page coordinates.
+struct HalfLayout {
+    int32_t lockTag;
+    CRect lock;
+    CRect lockArea;
+    int32_t nameTag;
+    CRect name;
+};
+
+const HalfLayout kTGHalf = {CArpTGPage::kTGLockTag, CRect(905, -6, 971, 92), CRect(923, 7, 953, 29),
+                            CArpTGPage::kTGNameTag, CRect(508, 41, 896, 61)};
+const HalfLayout kArpHalf = {CArpTGPage::kArpLockTag, CRect(420, -6, 486, 92), CRect(438, 7, 468, 29),
+                             CArpTGPage::kArpNameTag, CRect(22, 41, 410, 61)};
+const CRect kTGDisplayRect(508, 62, 944, 170);
+const CRect kArpDisplayRect(22, 62, 458, 204);
+const CRect kShuffleLinkRect(471, 158, 496, 183);
+
+CRect inset(const CRect& r, double by) {
+    return CRect(r.left + by, r.top + by, r.right - by, r.bottom - by);
+}
+
+} // namespace
+
+int CArpTGLockButton::onMouseMoved(CPoint& where, const int& buttons) {
+    const int result = Tovik_ActionButton::onMouseMoved(where, buttons);
+    if (CFrame* frame = getFrame()) {
+        if (getTag() == CArpTGPage::kArpLockTag)
+            frame->showHintText(kArpHint);
+        else if (getTag() == CArpTGPage::kTGLockTag)
+            frame->showHintText(kTGHint);
+    }
+    return result;
+}
+
+CArpTGPage::CArpTGPage(const CRect& size, CFrame* frame, CDrumPadController* controller, CEditorUndo* undo)
+    : CViewContainer(size, frame, getSharedBitmap(kBackground)), m_controller(controller),
+      m_controls(*this, controller, kValueField, this) {
+    if (undo != nullptr)
+        m_patternUndo = std::make_unique<CPatternUndoSteps>(*undo);
+    m_tgList = std::make_unique<CTGBrowserInterface>(1, this);
+    m_arpList = std::make_unique<CTGBrowserInterface>(0, this);
+    m_tgList->setUndo(undo);
+    m_arpList->setUndo(undo);
+    createControls();
+    if (m_controller != nullptr) {
+        m_currentPad.store(m_controller->getCurrentPad(), std::memory_order_relaxed);
+        refreshPresetNames();
+        m_tgList->setController(m_controller);
+        m_arpList->setController(m_controller);
+        m_controller->addListener(this);
+    }
+    startTimer(this, kPollPeriodMs, false);
+}
+
+CArpTGPage::~CArpTGPage() {
+    stopTimer(this);
+    if (m_controller != nullptr)
+        m_controller->removeListener(this);
+    m_tgList.reset();
+    m_arpList.reset();
+    // The editors keep the recorder until the children are released.
+    if (m_tgDisplay != nullptr)
+        m_tgDisplay->setUndoRecorder(nullptr);
+    if (m_arpDisplay != nullptr)
+        m_arpDisplay->setUndoRecorder(nullptr);
+    removeAll(true);
+}
+
+void CArpTGPage::createControls() {
+    CControl* shuffle = m_controls.addKnob({473, 127, kShuffleParameter, 0, false, false});
+    shuffle->setTag(kShuffleTag);
+    CBitmap* smallButton = getSharedBitmap(kSmallButtonBitmap);
+    m_shuffleLink = new Tovik_ActionButton(kShuffleLinkRect, this, kShuffleLinkTag, smallButton, kSwitchStateHeight,
+                                           true, kSwitchFadeSpeed);
+    m_shuffleLink->setButtonMode(Tovik_ActionButton::kToggle);
+    m_shuffleLink->setValue(m_controller != nullptr && m_controller->isShuffleLink() ? 1.0f : 0.0f);
+    addView(m_shuffleLink, inset(kShuffleLinkRect, kSwitchInset), true);
+
+    CBitmap* lockBitmap = getSharedBitmap(kLockBitmap);
+    const auto addHalf = [&](const HalfLayout& half, CArpTGLockButton*& lock, Tovik_TextEdit*& name) {
+        lock = new CArpTGLockButton(half.lock, this, half.lockTag, lockBitmap, kLockStateHeight, true, kLockFadeSpeed);
+        lock->setButtonMode(Tovik_ActionButton::kToggle);
+        addView(lock, half.lockArea, true);
+        name = new Tovik_TextEdit(half.name, half.nameTag, "", nullptr, 0, nullptr);
+        name->setMaxLength(kNameLength);
+        name->setListener(this);
+        addView(name);
+    };
+
+    addHalf(kTGHalf, m_tgLock, m_tgName);
+    m_tgDisplay = new CTranceGateDisplay(kTGDisplayRect, m_controller);
+    m_tgDisplay->setUndoRecorder(m_patternUndo.get());
+    addView(m_tgDisplay);
+    addTranceGateControls();
+
+    addHalf(kArpHalf, m_arpLock, m_arpName);
+    m_arpDisplay = new CPatternArpDisplay(kArpDisplayRect, m_controller);
+    m_arpDisplay->setUndoRecorder(m_patternUndo.get());
+    addView(m_arpDisplay);
+    addArpeggiatorControls();
+}
+
+void CArpTGPage::addTranceGateControls() {
+    m_controls.addSwitch(495, 6, 194);
+    m_controls.addMenu(menuAt(518, 202), 195, names(getTGSpeedNames(), kTGSpeedCount), 8);
+    m_tgMode = static_cast<COptionMenu*>(m_controls.addMenu(menuAt(518, 228), kTGModeParameter, kTGModeNames, 7));
+    m_tgMode->setTag(kTGModeTag);
+    for (const Knob& k : kTGKnobs)
+        m_controls.addKnob(k);
+    m_controls.addMenu(menuAt(878, 202), 203, names(getTGDelayNames(), getTGDelayNameCount()), 12);
+    // "Off", then the fade-in lengths, then the fade-out lengths without their minus sign.
+    const char* const* fades = getTGFadeNames();
+    const int32_t count = getTGFadeNameCount();
+    for (int32_t i = 0; i < count; ++i) {
+        const std::string name = fades[i];
+        if (i == 0)
+            m_fadeEntries.push_back(name);
+        else if (i <= (count - 1) / 2)
+            m_fadeEntries.push_back("in " + name);
+        else
+            m_fadeEntries.push_back("out " + name.substr(name.empty() ? 0 : 1));
+    }
+    std::vector<const char*> entries;
+    for (const std::string& e : m_fadeEntries)
+        entries.push_back(e.c_str());
+    m_controls.addMenu(menuAt(878, 228), 204, entries, 9);
+}
+
+void CArpTGPage::addArpeggiatorControls() {
+    m_controls.addSwitch(8, 6, 171);
+    const int32_t speeds = getArpSpeedNameCount();
+    m_controls.addMenu(menuAt(32, 229), 172, names(getArpSpeedNames(), speeds), speeds / 3);
+    std::vector<const char*> modes;
+    for (int32_t i = 0; i <= 6; ++i)
+        modes.push_back(getArpModeName(i));
+    m_controls.addMenu(menuAt(122, 229), 175, modes, 12);
+    m_controls.addMenu(menuAt(212, 229), 176, kOctaveNames, 12);
+    for (const Knob& k : kArpKnobs)
+        m_controls.addKnob(k);
+}
+
+void CArpTGPage::showStereoWidth(bool stereo) {
+    CControl* knob = m_controls.find(kStereoWidthParameter);
+    for (CControl* control : {knob, m_controls.fieldOf(knob)}) {
+        if (control != nullptr) {
+            control->setActive(stereo);
+            control->setDirty(true);
+        }
+    }
+}
+
+bool CArpTGPage::isStereoGate() const {
+    // The pad's "TG Mode" parameter: the gate itself takes a change only with its next block.
+    const Nubra::ParameterProperty* mode =
+        m_controller != nullptr ? m_controller->getCurrentPadParameter(kTGModeParameter) : nullptr;
+    return mode != nullptr && mode->getValue() >= 0.5f;
+}
+
+bool CArpTGPage::isStereoWidthActive() const {
+    const CControl* knob = m_controls.find(kStereoWidthParameter);
+    return knob != nullptr && knob->getActive();
+}
+
+void CArpTGPage::refreshPatternDisplays() {
+    m_tgDisplay->refreshPlayPosition();
+    m_arpDisplay->refreshPlayPosition();
+}
+
+void CArpTGPage::onPresetChanged(int32_t kind, void* pad) {
+    if (kind != 1 && kind != 2)
+        return;
+    const int32_t index = pad != nullptr ? *static_cast<const int32_t*>(pad) : -1;
+    if (index != -1 && index != m_currentPad.load(std::memory_order_relaxed))
+        return;
+    m_pendingChanges.fetch_or(1 << kind, std::memory_order_acq_rel);
+}
+
+void CArpTGPage::onTimer(int) {
+    const int32_t pending = m_pendingChanges.exchange(0, std::memory_order_acq_rel);
+    for (int32_t kind = 1; kind <= 2; ++kind) {
+        if ((pending & (1 << kind)) != 0)
+            applyPresetChange(kind);
+    }
+}
+
+void CArpTGPage::applyPresetChange(int32_t kind) {
+    if (kind == 1) {
+        refreshPresetNames();
+        m_tgDisplay->reloadFromGate();
+        showStereoWidth(isStereoGate());
+    } else {
+        m_arpDisplay->padChanged(getCurrentPad());
+        refreshPresetNames();
+    }
+}
+
+void CArpTGPage::refreshPresetNames() {
+    if (m_controller == nullptr)
+        return;
+    const int32_t pad = m_controller->getCurrentPad();
+    m_tgName->setText(m_controller->getTGPresetName(pad));
+    m_arpName->setText(m_controller->getArpPresetName(pad));
+    m_tgName->setDirty(true);
+    m_arpName->setDirty(true);
+}
+
+void CArpTGPage::valueChanged(CView* view) {
+    auto* control = view != nullptr && view->isTypeOf("CControl") ? static_cast<CControl*>(view) : nullptr;
+    if (control == nullptr)
+        return;
+    const int32_t pad = m_controller != nullptr ? m_controller->getCurrentPad() : 0;
+    switch (control->getTag()) {
+    case kTGNameTag:
+        if (m_controller != nullptr)
+            m_controller->setTGPresetName(pad, m_tgName->getText());
+        return;
+    case kArpNameTag:
+        if (m_controller != nullptr)
+            m_controller->setArpPresetName(pad, m_arpName->getText());
+        return;
+    case kTGModeTag: {
+        m_tgDisplay->valueChanged(control);
+        const Nubra::ParameterProperty* mode = control->getParameterProperty();
+        showStereoWidth(mode != nullptr && mode->getValue() >= 0.5f);
+        return;
+    }
+    case kShuffleTag:
+        if (m_controller != nullptr && m_controller->isShuffleLink()) {
+            if (CSamplerPad* samplerPad = m_controller->getPad(pad)) {
+                const Nubra::ParameterProperty* shuffle = control->getParameterProperty();
+                samplerPad->setShuffleOnAllPads(shuffle != nullptr ? shuffle->getValue() : control->getValue());
+            }
+        }
+        return;
+    case kShuffleLinkTag:
+        if (m_controller != nullptr)
+            m_controller->setShuffleLink(control->getValue() > 0.5f);
+        return;
+    case kArpLockTag:
+        if (m_controller != nullptr)
+            m_controller->setArpLocked(pad, control->getValue() > 0.5f);
+        return;
+    case kTGLockTag:
+        if (m_controller != nullptr)
+            m_controller->setTGLocked(pad, control->getValue() > 0.5f);
+        return;
+    default:
+        // The trance-gate editor follows its settings ("TG Mode" among them).
+        m_tgDisplay->valueChanged(control);
+        return;
+    }
+}
+
+void CArpTGPage::padChanged(int pad) {
+    m_currentPad.store(pad, std::memory_order_relaxed);
+    if (m_controller == nullptr)
+        return;
+    CSamplerPad* samplerPad = m_controller->getPad(pad);
+    CVoiceHandler* handler = samplerPad != nullptr ? &samplerPad->getVoiceHandler() : nullptr;
+    m_tgList->setTarget(handler);
+    m_arpList->setTarget(handler);
+    refreshPresetNames();
+    m_controls.bindToCurrentPad();
+    showStereoWidth(isStereoGate());
+    m_arpLock->setValue(m_controller->isArpLocked(pad) ? 1.0f : 0.0f);
+    m_tgLock->setValue(m_controller->isTGLocked(pad) ? 1.0f : 0.0f);
+    m_arpLock->setDirty(true);
+    m_tgLock->setDirty(true);
+}
+
+bool CArpTGPage::isTypeOf(const char* className) const {
+    return className != nullptr && (std::strcmp(className, "CArpTGPage") == 0 || CViewContainer::isTypeOf(className));
+}
+
+} // namespace Tovik

@@ -1,0 +1,150 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "editor/pages/midi_page.h"
+
+#include "editor/main/drum_pad_controller.h"
+#include "editor/main/shared_bitmaps.h"
+#include "editor/pages/midi_keys.h"
+#include "editor/pages/midi_style_control.h"
+#include "engine/parameters/pad_parameter_table.h"
+#include "framework/nubra/instance_factory.h"
+#include "framework/nubra/parameter_display.h"
+#include "framework/nubra/parameter_property.h"
+#include "gui/drawing/bitmap.h"
+#include "gui/drawing/draw_context.h"
+#include "gui/drawing/font_desc.h"
+#include "gui/views/action_button.h"
+#include "gui/views/anim_knob.h"
+#include "gui/views/option_menu.h"
+#include "gui/views/text_edit.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace Tovik {
+
+namespace {
+
+const CColor kAccent{255, 194, 29, 255};
+constexpr int32_t kFontSize = 10;
+constexpr const char* kMiniDialStrip = "common/CorvaneDialMini.png";
+constexpr int32_t kItemsPerColumn = 12;
+constexpr int32_t kStopNoteStyle = 0x400;
+// A knob's value field: under the knob.
+constexpr CPageParameterControls::FieldPlace kValueField = {-12, 25, 46, 11};
+
+using Knob = CPageParameterControls::Knob;
+
+// The velocity, key-tracking, pitch-bend and panorama knobs, then the retrigger knobs after the
+// pan key-tracking menu; each has a value field.
+const Knob kKnobs[] = {
+    {294, 35, 153}, {294, 93, 154}, {353, 35, 155},     {353, 93, 156},     {522, 35, 58},  {522, 93, 82},
+    {581, 35, 158}, {581, 93, 159}, {640, 35, 160, 25}, {640, 93, 161, 25}, {710, 35, 164},
+};
+const Knob kRetriggerKnobs[] = {{769, 35, 110, 0, true}, {769, 93, 111}};
+
+const std::vector<const char*> kPanKeytrack = {"-100%", "-75%", "-50%", "-25%", "Off", "25%", "50%", "75%", "100%"};
+
+constexpr int32_t kChorderVoices = 4;
+constexpr int32_t kChorderEnabledRow = 208;
+constexpr int32_t kChorderOffsetRow = 212;
+constexpr int32_t kChorderDetuneRow = 216;
+constexpr int32_t kChorderVolumeRow = 220;
+constexpr int32_t kChorderPanRow = 224;
+constexpr int32_t kChorderMainVolumeRow = 207;
+
+} // namespace
+
+CMidiPage::CMidiPage(const CRect& size, CFrame* frame, CDrumPadController* controller)
+    : CViewContainer(size, frame, getSharedBitmap(kBackground)), m_controller(controller),
+      m_presets(std::make_unique<CMidiPageBrowserIF>(this)), m_controls(*this, controller, kValueField) {
+    setTransparency(true);
+    createControls();
+    if (m_controller != nullptr) {
+        // The list first, so that it shows the pad's preset before the page binds its controls.
+        m_presets->setController(m_controller);
+        m_controller->addListener(this);
+    }
+}
+
+CMidiPage::~CMidiPage() {
+    if (m_controller != nullptr)
+        m_controller->removeListener(this);
+    m_presets.reset();
+    removeAll(true);
+}
+
+bool CMidiPage::isTypeOf(const char* className) const {
+    return className != nullptr && (std::strcmp(className, "CMidiPage") == 0 || CViewContainer::isTypeOf(className));
+}
+
+void CMidiPage::createControls() {
+    const bool multi = Nubra::currentEdition() == Nubra::Edition::multiOutput;
+    if (multi) {
+        m_style = new CMidiStyleControl(
+            CRect(16, 10, 262, 248), m_controller, getSharedBitmap(CMidiStyleControl::kOffBitmap),
+            getSharedBitmap(CMidiStyleControl::kOnBitmap), getSharedBitmap(CMidiStyleControl::kActivityBitmap));
+        addView(m_style);
+    }
+    for (const Knob& k : kKnobs)
+        m_controls.addKnob(k);
+    m_controls.addMenu(CRect(697, 89, 743, 100), PadParam::kPanKeytrack, kPanKeytrack, kItemsPerColumn);
+    for (const Knob& k : kRetriggerKnobs)
+        m_controls.addKnob(k);
+    if (multi) {
+        std::vector<const char*> notes;
+        for (int32_t i = 0; i + 1 < kStopNoteEntries; ++i) {
+            Nubra::getMidiNoteName(kFirstStopNote + i, m_stopNoteNames[i], int32_t(sizeof m_stopNoteNames[i]));
+            notes.push_back(m_stopNoteNames[i]);
+        }
+        std::snprintf(m_stopNoteNames[kStopNoteEntries - 1], sizeof m_stopNoteNames[0], "Off");
+        notes.push_back(m_stopNoteNames[kStopNoteEntries - 1]);
+        m_controls.addMenu(CRect(697, 118, 743, 129), PadParam::kKillNote, notes, kItemsPerColumn, kStopNoteStyle);
+    }
+    m_controls.addSwitch(820, 3, PadParam::kChorderEnabledAll);
+    m_nameField = new Tovik_TextEdit(CRect(823, 28, 915, 39), kChorderNameTag, "", nullptr, 0, nullptr);
+    m_nameField->setFont(editorFontDesc(), kFontSize);
+    m_nameField->setFontColor(kAccent);
+    m_nameField->setListener(this);
+    addView(m_nameField);
+    m_controls.addKnob({934, 25, kChorderMainVolumeRow, 0, false, false, kMiniDialStrip});
+    for (int32_t i = 0; i < kChorderVoices; ++i) {
+        const double y = 52 + 20 * i;
+        m_controls.addSwitch(820, y, kChorderEnabledRow + i);
+        m_controls.addField(CRect(855, y + 6, 877, y + 17), kChorderOffsetRow + i);
+        m_controls.addKnob({884, y, kChorderDetuneRow + i, 0, true, false});
+        m_controls.addKnob({908, y, kChorderPanRow + i, 0, true, false});
+        m_controls.addKnob({932, y, kChorderVolumeRow + i, 0, true, false});
+    }
+    m_controls.addWheel(CRect(288, 140, 355, 155), PadParam::kPitchBend, true);
+    m_controls.addWheel(CRect(434, 140, 501, 155), PadParam::kModWheel, false);
+
+    CMidiKeys::CInfo keys;
+    keys.size = CRect(281, 161, 948, 261);
+    keys.controller = m_controller;
+    for (int i = 0; i < CMidiKeys::kBitmapCount; ++i)
+        keys.bitmaps[std::size_t(i)] = getSharedBitmap(CMidiKeys::kBitmapNames[i]);
+    keys.keyCount = 49;
+    keys.firstNote = 36;
+    keys.create();
+    m_keys = static_cast<CMidiKeys*>(keys.view);
+    addView(m_keys);
+}
+
+void CMidiPage::padChanged(int) {
+    m_controls.bindToCurrentPad();
+    refreshPresetNames();
+}
+
+void CMidiPage::refreshPresetNames() {
+    if (m_controller == nullptr || m_nameField == nullptr)
+        return;
+    m_nameField->setText(m_controller->getChorderPresetName(m_controller->getCurrentPad()));
+    m_nameField->setDirty(true);
+}
+
+void CMidiPage::valueChanged(CView* view) {
+    if (view == m_nameField && m_controller != nullptr)
+        m_controller->setChorderPresetName(m_controller->getCurrentPad(), m_nameField->getText());
+}
+
+} // namespace Tovik

@@ -1,0 +1,150 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "editor/pages/page_parameter_controls.h"
+
+#include "editor/main/drum_pad_controller.h"
+#include "editor/main/shared_bitmaps.h"
+#include "framework/nubra/parameter_property.h"
+#include "gui/drawing/bitmap.h"
+#include "gui/drawing/font_desc.h"
+#include "gui/views/action_button.h"
+#include "gui/views/anim_knob.h"
+#include "gui/views/option_menu.h"
+#include "gui/views/text_edit.h"
+
+namespace Tovik {
+
+namespace {
+
+const CColor kAccent{255, 194, 29, 255};
+constexpr int32_t kFontSize = 10;
+// Knob size when the film strip is missing from the resources.
+constexpr double kFallbackKnob = 30.0;
+constexpr double kSwitchSize = 25.0;
+constexpr double kSwitchInset = 6.0;
+constexpr float kSnapWidth = 0.1f;
+constexpr float kWheelSnapWidth = 0.05f;
+constexpr float kFineFactor = 10.0f;
+
+void styleText(CParamDisplay* view) {
+    view->setFont(editorFontDesc(), kFontSize);
+    view->setFontColor(kAccent);
+    view->setTransparency(true);
+}
+
+} // namespace
+
+CPageParameterControls::CPageParameterControls(CViewContainer& page, CDrumPadController* controller, FieldPlace field,
+                                               CControlListener* listener)
+    : m_page(page), m_controller(controller), m_field(field), m_listener(listener) {}
+
+CControl* CPageParameterControls::keep(CControl* control, int32_t row) {
+    if (m_listener != nullptr)
+        control->setListener(m_listener);
+    m_bound.push_back({control, row});
+    return control;
+}
+
+CControl* CPageParameterControls::addKnob(const Knob& knob) {
+    CBitmap* bitmap = getSharedBitmap(knob.strip != nullptr ? knob.strip : kDialStrip);
+    const double width = bitmap != nullptr ? bitmap->getWidth() : kFallbackKnob;
+    const double frameHeight = bitmap != nullptr ? bitmap->getHeight() / kFrames : kFallbackKnob;
+    Tovik_AnimKnob::CInfo info;
+    info.size = CRect(knob.x, knob.y, knob.x + width, knob.y + frameHeight);
+    info.background = bitmap;
+    info.subPixmaps = kFrames;
+    info.heightOfOneImage = frameHeight;
+    info.snapOn = knob.centreSnap;
+    info.snapWidth = kSnapWidth;
+    info.snapCentre = 0.5f;
+    info.fineFactor = kFineFactor;
+    info.circularHit = true;
+    info.easing = true;
+    info.stepped = knob.steps > 0;
+    info.stepCount = knob.steps;
+    info.create();
+    auto* control = static_cast<CControl*>(info.view);
+    m_page.addView(keep(control, knob.row));
+    if (knob.valueField) {
+        const double x = knob.x + m_field.dx, y = knob.y + m_field.dy;
+        addField(CRect(x, y, x + m_field.width, y + m_field.height), knob.row);
+    }
+    return control;
+}
+
+CControl* CPageParameterControls::addField(const CRect& rect, int32_t row) {
+    auto* field = new Tovik_TextEdit(rect, 0, "", nullptr, 0, nullptr);
+    styleText(field);
+    m_page.addView(keep(field, row));
+    return field;
+}
+
+CControl* CPageParameterControls::addSwitch(double x, double y, int32_t row) {
+    const CRect rect(x, y, x + kSwitchSize, y + kSwitchSize);
+    auto* button =
+        new Tovik_ActionButton(rect, nullptr, getSharedBitmap(kSmallButton), int32_t(kSwitchSize), true, 1.0f);
+    button->setButtonMode(Tovik_ActionButton::kToggle);
+    m_page.addView(
+        keep(button, row),
+        CRect(rect.left + kSwitchInset, rect.top + kSwitchInset, rect.right - kSwitchInset, rect.bottom - kSwitchInset),
+        true);
+    return button;
+}
+
+CControl* CPageParameterControls::addMenu(const CRect& rect, int32_t row, const std::vector<const char*>& entries,
+                                          int32_t itemsPerColumn, int32_t style) {
+    auto* menu = new COptionMenu(rect, nullptr, entries.data(), int32_t(entries.size()));
+    menu->setItemsPerColumn(itemsPerColumn);
+    styleText(menu);
+    if (style != 0)
+        menu->setStyle(style);
+    m_page.addView(keep(menu, row));
+    return menu;
+}
+
+CControl* CPageParameterControls::addWheel(const CRect& rect, int32_t row, bool springBack) {
+    CBitmap* bitmap = getSharedBitmap("pages/midi/MidiWheelsFilmstrip.png");
+    Tovik_AnimKnob::CInfo info;
+    info.size = rect;
+    info.background = bitmap;
+    info.subPixmaps = kFrames;
+    info.heightOfOneImage = bitmap != nullptr ? bitmap->getHeight() / kFrames : rect.getHeight();
+    info.snapWidth = kWheelSnapWidth;
+    info.circularHit = false;
+    info.resetOnRelease = springBack;
+    info.create();
+    auto* control = static_cast<CControl*>(info.view);
+    m_page.addView(keep(control, row));
+    return control;
+}
+
+void CPageParameterControls::bindToCurrentPad() {
+    if (m_controller == nullptr)
+        return;
+    for (const Bound& b : m_bound) {
+        Nubra::ParameterProperty* property = m_controller->getCurrentPadParameter(b.row);
+        b.control->setParameterProperty(property);
+        // A menu only writes its parameter; it shows the new pad's value from here.
+        if (property != nullptr && b.control->isTypeOf("COptionMenu"))
+            static_cast<COptionMenu*>(b.control)->selectItem(property->getValueInt(), false);
+        b.control->setDirty(true);
+    }
+}
+
+CControl* CPageParameterControls::find(int32_t row) const {
+    for (const Bound& b : m_bound) {
+        if (b.row == row)
+            return b.control;
+    }
+    return nullptr;
+}
+
+CControl* CPageParameterControls::fieldOf(const CControl* knob) const {
+    for (std::size_t i = 0; i + 1 < m_bound.size(); ++i) {
+        if (m_bound[i].control == knob && m_bound[i + 1].row == m_bound[i].row &&
+            m_bound[i + 1].control->isTypeOf("Tovik_TextEdit"))
+            return m_bound[i + 1].control;
+    }
+    return nullptr;
+}
+
+} // namespace Tovik

@@ -1,0 +1,128 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// CPadPresetList: the list of one kind of pad preset file (arpeggiator, trance gate, chorder) in
+// its folder under the content location, and what a preset field does with it: load an entry into
+// the selected pad, step to the previous or next entry, save the pad's settings as a file, load
+// the default preset, and mark the pad's stored preset whenever the selected pad changes. The
+// pad's preset name and path are kept by the drum-pad controller, paths relative to the folder.
+// CTGBrowserInterface is the arpeggiator and trance-gate page's list of one of its two kinds.
+// Owned by its page; user-interface thread.
+
+#include "editor/main/drum_pad_controller_listener.h"
+#include "instrument/sampler/pad_preset_files.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CVoiceHandler;
+
+namespace Tovik {
+
+class CDrumPadController;
+class CEditorUndo;
+
+// What a list tells its page after the shown names may have changed.
+class IPresetNameDisplay {
+public:
+    virtual void refreshPresetNames() = 0;
+
+protected:
+    ~IPresetNameDisplay() = default;
+};
+
+class CPadPresetList : public IDrumPadControllerListener {
+public:
+    using Kind = IPadPresetFiles::Kind;
+    // The preset field's menu: delete and rename (0x8), folder (0x4), default settings (0x10).
+    static constexpr int32_t kMenuFlags = 28;
+    static constexpr const char* kDefaultMarker = "Default Preset";
+
+    struct Entry {
+        std::string path; // full path, '/' separators
+        std::string name; // the file's base name
+    };
+
+    CPadPresetList(Kind kind, IPresetNameDisplay* page);
+    ~CPadPresetList() override;
+    CPadPresetList(const CPadPresetList&) = delete;
+    CPadPresetList& operator=(const CPadPresetList&) = delete;
+
+    // Registers with the controller (which calls padChanged at once); null keeps none.
+    void setController(CDrumPadController* controller);
+    CDrumPadController* getController() const { return m_controller; }
+    // Where "load" steps are recorded; none records nothing.
+    void setUndo(CEditorUndo* undo) { m_undo = undo; }
+    // The selected pad's voice handler, set by the page on every pad change.
+    void setTarget(CVoiceHandler* target) { m_target = target; }
+    CVoiceHandler* getTarget() const { return m_target; }
+
+    Kind getKind() const { return m_kind; }
+    // "tgPreset", "arpPreset" or "chordPreset".
+    const char* getExtension() const;
+    // "Trance Gate Preset", "Arpeggiator Preset" or "Chorder Preset".
+    const char* getFileTypeName() const;
+    int32_t getMenuFlags() const { return kMenuFlags; }
+    // Ends in '/'.
+    const std::string& getPresetFolder() const { return m_folder; }
+
+    // Lists the folder's files of the kind and those of its first-level sub-folders, each group
+    // by name; the default presets lying in the folder itself are left out.
+    void rescan();
+    int32_t getPresetCount() const { return int32_t(m_entries.size()); }
+    // Null outside the list.
+    const Entry* getPresetEntry(int32_t n) const;
+    int32_t getCurrentIndex() const { return m_current; }
+    void clearCurrentIndex() { m_current = -1; }
+
+    // Loads entry n into the selected pad; a negative n only clears the mark.
+    virtual void loadPreset(int32_t n);
+    // The preset field's arrows: the entry after or before the current one, wrapping round.
+    void loadNextPreset() { step(1); }
+    void loadPreviousPreset() { step(-1); }
+    // After a load: the selected pad's preset name becomes the name; the page shows it.
+    void onPresetSelected(const char* name);
+    // "Default Settings".
+    void loadDefault();
+    // Writes the selected pad's settings; a missing extension is appended. Non-zero when written.
+    int writePresetFile(const char* path, bool inPresetFolder);
+    // "Save Preset as..": writes name into the folder, marks it and shows it as the pad's preset.
+    bool savePresetAs(const char* name);
+    // Rescans and marks the entry whose full path is the folder plus the (relative) path.
+    void selectPresetByPath(const char* path, bool relative);
+    // The path without the preset folder in front; any other path unchanged.
+    std::string toRelativePath(const std::string& path) const;
+
+    // IDrumPadControllerListener
+    void padChanged(int pad) override;
+    void padLoadEnd(int pad) override;
+
+protected:
+    IPadPresetFiles* presetFiles() const;
+    std::string storedPath(int32_t pad) const;
+    void setStoredPath(int32_t pad, const std::string& path);
+    void setStoredName(int32_t pad, const char* name);
+    void refreshNames();
+    void step(int32_t direction);
+
+    Kind m_kind;
+    IPresetNameDisplay* m_page;
+    CDrumPadController* m_controller = nullptr;
+    CEditorUndo* m_undo = nullptr;
+    CVoiceHandler* m_target = nullptr;
+    std::string m_folder;
+    std::vector<Entry> m_entries;
+    int32_t m_current = -1;
+};
+
+class CTGBrowserInterface : public CPadPresetList {
+public:
+    // kind 1 trance gate, 0 arpeggiator.
+    CTGBrowserInterface(int32_t kind, IPresetNameDisplay* page);
+};
+
+// The instrument pad's preset files of a pad; null without an instrument or pad.
+IPadPresetFiles* padPresetFiles(CDrumPadController* controller, int32_t pad);
+
+} // namespace Tovik

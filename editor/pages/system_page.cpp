@@ -1,0 +1,495 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "editor/pages/system_page.h"
+
+#include "editor/main/drum_pad_controller.h"
+#include "editor/main/shared_bitmaps.h"
+#include "editor/pages/content_import_view.h"
+#include "editor/pages/controller_assignment_list.h"
+#include "editor/pages/folder_opener.h"
+#include "editor/pages/page_messages.h"
+#include "framework/core/paths.h"
+#include "framework/core/registry.h"
+#include "framework/nubra/instance_factory.h"
+#include "framework/ui/message_box.h"
+#include "gui/drawing/draw_context.h"
+#include "gui/drawing/font_desc.h"
+#include "gui/views/action_button.h"
+#include "gui/views/file_selector.h"
+#include "gui/views/frame.h"
+#include "gui/views/option_menu.h"
+#include "gui/views/text_edit.h"
+#include "instrument/editor_data/editor_data_interface.h"
+#include "instrument/preferences/global_preferences.h"
+#include "instrument/sampler/jtv_sampler.h"
+#include "instrument/state/state_version.h"
+#include "services/support/support_file.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace Tovik {
+
+namespace {
+
+const CColor kAccent{255, 194, 29, 255};
+const CColor kCreditsText{255, 255, 255, 200};
+constexpr int32_t kMenuFontSize = 10;
+constexpr int32_t kPathFontSize = 11;
+constexpr double kButtonWidth = 46;
+constexpr int32_t kButtonStateHeight = 26;
+constexpr float kButtonFadeSpeed = 2.0f;
+constexpr double kMenuWidth = 120;
+constexpr double kMenuHeight = 14;
+constexpr int32_t kDefaultPreviewEntry = 2;
+constexpr const char* kDefaultZoom = "80";
+
+constexpr const char* kMouseStyles[] = {"Load Sample", "Open Context"};
+constexpr const char* kFolderJumps[] = {"Jumps Top", "Stays where is is"};
+constexpr const char* kLoopFollow[] = {"Scrubb", "Pitch"};
+constexpr const char* kAntiAlias[] = {"Off", "Normal", "High (Danger!)"};
+constexpr const char* kSampleSlot[] = {"Off", "Only Current Pad", "Always"};
+constexpr const char* kMidiOffsets[] = {"-24", "-12", "0", "+12", "+24"};
+constexpr int32_t kMidiOffsetValues[] = {-24, -12, 0, 12, 24};
+constexpr const char* kPreviewLengths[] = {"1 Second ", "2 Seconds", "3 Seconds",
+                                           "4 Seconds", "5 Seconds", "Full Length"};
+constexpr const char* kFrameRates[] = {"Low", "Medium", "High", "Ultra (!)"};
+constexpr const char* kBankQuestion[] = {"ask", "dont ask"};
+constexpr const char* kYesNo[] = {"No", "Yes"};
+
+// One option menu of the page: its entries and its place in each edition (single x < 0: the
+// single-output edition has none).
+struct MenuEntry {
+    int32_t tag;
+    const char* const* entries;
+    int32_t count;
+    double x, y;
+    double singleX, singleY;
+};
+
+constexpr MenuEntry kMenus[] = {
+    {CSystemPage::kMouseStyleTag, kMouseStyles, 2, 10, 80, 10, 49},
+    {CSystemPage::kFolderJumpTag, kFolderJumps, 2, 10, 111, 10, 80},
+    {CSystemPage::kLoopFollowTag, kLoopFollow, 2, 10, 142, 10, 111},
+    {CSystemPage::kAntiAliasTag, kAntiAlias, 3, 10, 173, 10, 142},
+    {CSystemPage::kSampleSlotTag, kSampleSlot, 3, 10, 204, -1, -1},
+    {CSystemPage::kMidiOffsetTag, kMidiOffsets, 5, 10, 235, 10, 173},
+    {CSystemPage::kPreviewLengthTag, kPreviewLengths, 6, 190, 80, 10, 204},
+    {CSystemPage::kFrameRateTag, kFrameRates, 4, 190, 142, 190, 49},
+    {CSystemPage::kBankQuestionTag, kBankQuestion, 2, 190, 173, -1, -1},
+    {CSystemPage::kSamplesInProjectTag, kYesNo, 2, 190, 204, 190, 80},
+};
+
+struct ButtonEntry {
+    int32_t tag;
+    const char* bitmap;
+    double x, y;
+    double singleX; // < 0: not in the single-output edition
+};
+
+constexpr ButtonEntry kButtons[] = {
+    {CSystemPage::kChangeContentTag, "pages/system/ChangeButton.png", 465, 12, 465},
+    {CSystemPage::kOpenContentTag, "pages/system/OpenButton.png", 505, 12, 505},
+    {CSystemPage::kChangeStartupTag, "pages/system/ChangeButton.png", 465, 43, -1},
+    {CSystemPage::kImportTag, "pages/system/ImportButton.png", 559, 193, 560},
+    {CSystemPage::kDesktopTag, "pages/system/DesktopButton.png", 599, 193, 600},
+    {CSystemPage::kSupportTag, "pages/system/SupportButton.png", 648, 193, 649},
+};
+
+bool isSingleEdition() {
+    return Nubra::currentEdition() == Nubra::Edition::singleOutput;
+}
+
+std::string registryText(const char* value, const char* fallback) {
+    std::string text;
+    readRegistryString(preferencesKeyPath(), value, text, fallback);
+    return text;
+}
+
+// The leading integer of a text, 0 when it starts with none.
+int32_t leadingInteger(const char* text) {
+    if (text == nullptr)
+        return 0;
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    return end == text ? 0 : int32_t(std::clamp(value, -1000000L, 1000000L));
+}
+
+std::string withForwardSlashes(std::string path) {
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return path;
+}
+
+const char* wrapperName(int32_t kind) {
+    static constexpr const char* kNames[] = {"", "VST", "VST3", "RTAS", "AU", "AAX"};
+    return kind >= 1 && kind <= 5 ? kNames[kind] : "";
+}
+
+Tovik_TextEdit* makePathField(const CRect& rect, int32_t tag, const std::string& text) {
+    auto* field = new Tovik_TextEdit(rect, tag, text.c_str(), nullptr, 0, nullptr);
+    field->setEditable(false);
+    field->setFont(editorFontDesc(), kPathFontSize);
+    field->setFontColor(kAccent);
+    field->setHoriAlign(CDrawContext::kLeftText);
+    field->setTransparency(true);
+    return field;
+}
+
+} // namespace
+
+// --- Credits -----------------------------------------------------------------------------------
+
+CCreditsView::CCreditsView(const CRect& size, IEditorDataInterface* editorData)
+    : CView(size), m_wrapperKind(editorData != nullptr ? editorData->getWrapperKind() : 0) {
+    setMouseEnabled(false);
+}
+
+std::string CCreditsView::versionLine(int32_t wrapperKind) {
+    return std::string("Version: JTV Corvane - v") + kCorvaneVersionText +
+           (sizeof(void*) == 8 ? " 64bit " : " 32bit ") + wrapperName(wrapperKind);
+}
+
+CRect CCreditsView::rowRect(int32_t i) const {
+    const double step = std::floor((m_size.getHeight() - 5) / kLines);
+    return CRect(m_size.left, m_size.top + 5 + i * step, m_size.right, m_size.top + 4 + (i + 1) * step);
+}
+
+void CCreditsView::draw(CDrawContext* context) {
+    if (m_versionLine.empty())
+        m_versionLine = versionLine(m_wrapperKind);
+    if (context != nullptr) {
+        double size = kMenuFontSize;
+        int style = CFontDesc::kBold;
+        context->setFont(editorFontDesc(), size, style);
+        context->setFontColor(kCreditsText);
+        context->drawString(m_versionLine.c_str(), rowRect(0), true, CDrawContext::kRightText);
+        for (int32_t i = 1; i < kLines; ++i)
+            context->drawString(kCredits[i - 1], rowRect(i), true, CDrawContext::kRightText);
+    }
+    setDirty(false);
+}
+
+// --- The page ----------------------------------------------------------------------------------
+
+CSystemPage::CSystemPage(const CRect& size, CFrame* frame, CDrumPadController* controller)
+    : CViewContainer(size, frame, getSharedBitmap(kBackground)), m_controller(controller) {
+    createControls();
+}
+
+CSystemPage::~CSystemPage() {
+    *m_alive = false;
+    // The import view's importer waits for a running worker before the views go.
+    removeAll(true);
+}
+
+IEditorDataInterface* CSystemPage::editorData() const {
+    return m_controller != nullptr ? m_controller->getEditorData() : nullptr;
+}
+
+std::string CSystemPage::shortenedPath(const std::string& path, std::size_t limit) {
+    if (path.size() <= limit || limit < 3)
+        return path;
+    return "..." + path.substr(path.size() - (limit - 3));
+}
+
+int32_t CSystemPage::midiOffsetEntry(int32_t offset) {
+    for (int32_t i = 0; i < int32_t(std::size(kMidiOffsetValues)); ++i) {
+        if (kMidiOffsetValues[i] == offset)
+            return i;
+    }
+    return 2;
+}
+
+void CSystemPage::zoomLevelTextFilter(const char* in, char* out) {
+    const int32_t level = std::clamp(leadingInteger(in), kMinZoom, kMaxZoom);
+    std::snprintf(out, 16, "%i%%", int(level));
+}
+
+void CSystemPage::createControls() {
+    const bool single = isSingleEdition();
+    m_contentField =
+        makePathField(CRect(10, 18, 462, 32), kContentTag, shortenedPath(getContentLocation(), kContentShownAtStart));
+    addView(m_contentField);
+    if (!single) {
+        m_startupField =
+            makePathField(CRect(10, 49, 462, 63), kStartupTag, shortenedPath(getStartupPreset(), kPathShown));
+        addView(m_startupField);
+    }
+    for (const ButtonEntry& b : kButtons) {
+        if (b.tag == kImportTag)
+            break; // the import buttons lie over the credits
+        if (!single || b.singleX >= 0)
+            addButton(b.tag, b.bitmap, single ? b.singleX : b.x, b.y);
+    }
+    addMenus(single);
+
+    CMidiCCAssignmentList* list = editorData() != nullptr ? editorData()->getMidiCCAssignmentList() : nullptr;
+    m_assignments = new CMidi_MCA_View(CRect(562, 12, 953, 188), getFrame(), m_controller, list);
+    addView(m_assignments);
+
+    const CPoint zoomAt = single ? CPoint(10, 235) : CPoint(190, 111);
+    char zoomText[16] = {};
+    zoomLevelTextFilter(registryText(kZoomValue, kDefaultZoom).c_str(), zoomText);
+    m_zoomField = new Tovik_TextEdit(CRect(zoomAt.x, zoomAt.y, zoomAt.x + kMenuWidth, zoomAt.y + kMenuHeight), kZoomTag,
+                                     zoomText, nullptr, 0, nullptr);
+    m_zoomField->setFont(editorFontDesc(), kMenuFontSize);
+    m_zoomField->setFontColor(kAccent);
+    m_zoomField->setTransparency(true);
+    m_zoomField->setListener(this);
+    addView(m_zoomField);
+
+    m_credits = new CCreditsView(CRect(551, 198, 951, 254), editorData());
+    addView(m_credits);
+    for (const ButtonEntry& b : kButtons) {
+        if (b.tag == kImportTag || b.tag == kDesktopTag || b.tag == kSupportTag)
+            addButton(b.tag, b.bitmap, single ? b.singleX : b.x, b.y);
+    }
+
+    // Over everything: the progress of a running import, which also keeps clicks off the page.
+    m_importView = new CContentImportView(CRect(0, 0, getViewSize().getWidth(), getViewSize().getHeight()));
+    addView(m_importView);
+}
+
+void CSystemPage::addButton(int32_t tag, const char* bitmap, double x, double y) {
+    auto* button = new Tovik_ActionButton(CRect(x, y, x + kButtonWidth, y + kButtonStateHeight), this, tag,
+                                          getSharedBitmap(bitmap), kButtonStateHeight, true, kButtonFadeSpeed);
+    button->setButtonMode(Tovik_ActionButton::kMomentary);
+    addView(button);
+}
+
+void CSystemPage::addMenus(bool single) {
+    IEditorDataInterface* data = editorData();
+    loadDisplaySampleSlot();
+    for (const MenuEntry& m : kMenus) {
+        if (single && m.singleX < 0)
+            continue;
+        const double x = single ? m.singleX : m.x, y = single ? m.singleY : m.y;
+        auto* menu = new COptionMenu(CRect(x, y, x + kMenuWidth, y + kMenuHeight), this, m.tag);
+        for (int32_t i = 0; i < m.count; ++i)
+            menu->addEntry(m.entries[i])->setTag(i);
+        menu->setFont(editorFontDesc(), kMenuFontSize);
+        menu->setFontColor(kAccent);
+        menu->setTransparency(true);
+        int32_t index = 0;
+        switch (m.tag) {
+        case kMouseStyleTag:
+            index = getLibMouseStyle() == kLibMouseStyleContext ? 1 : 0;
+            break;
+        case kFolderJumpTag:
+            index = getLibFolderOpenJump() ? 0 : 1;
+            break;
+        case kLoopFollowTag:
+            index = data != nullptr && data->getLoopFollowMode() != 0 ? 1 : 0;
+            break;
+        case kAntiAliasTag:
+            index = data != nullptr ? std::clamp(data->getAntiAliasMode(), 0, 2) : 0;
+            break;
+        case kSampleSlotTag:
+            index = std::clamp(getDisplaySampleSlot(), 0, 2);
+            break;
+        case kMidiOffsetTag:
+            index = midiOffsetEntry(data != nullptr ? data->getMidiNoteOffset() : 0);
+            m_midiOffset = menu;
+            break;
+        case kPreviewLengthTag: {
+            const std::string stored = registryText(kPreviewLengthValue, "2");
+            index = std::clamp(leadingInteger(stored.c_str()), 0, 5);
+            break;
+        }
+        case kFrameRateTag:
+            index = std::clamp(loadTargetFPS(), 0, 3);
+            break;
+        case kBankQuestionTag:
+            index = getBankLoadOverride() ? 1 : 0;
+            break;
+        case kSamplesInProjectTag:
+            index = getSaveSamplesInProject() ? 1 : 0;
+            break;
+        default:
+            break;
+        }
+        menu->selectItem(index, false);
+        addView(menu);
+    }
+}
+
+CView* CSystemPage::findControl(int32_t tag) const {
+    for (int32_t i = 0; i < getNbViews(); ++i) {
+        CView* view = getView(i);
+        if (view != nullptr && view->isTypeOf("CControl") && static_cast<CControl*>(view)->getTag() == tag)
+            return view;
+    }
+    return nullptr;
+}
+
+int CSystemPage::notify(CBaseObject* sender, const char* message) {
+    if (isMessage(message, CDrumPadController::kRegisteredSettingsChangedMessage) && m_midiOffset != nullptr &&
+        editorData() != nullptr) {
+        m_midiOffset->selectItem(midiOffsetEntry(editorData()->getMidiNoteOffset()), false);
+        m_midiOffset->setDirty(true);
+    }
+    return CViewContainer::notify(sender, message);
+}
+
+void CSystemPage::valueChanged(CView* view) {
+    auto* control = view != nullptr && view->isTypeOf("CControl") ? static_cast<CControl*>(view) : nullptr;
+    if (control == nullptr)
+        return;
+    const int32_t tag = control->getTag();
+    if (view->isTypeOf("COptionMenu")) {
+        int32_t position = -1;
+        static_cast<COptionMenu*>(view)->getLastResult(position);
+        if (position < 0)
+            position = static_cast<COptionMenu*>(view)->getCurrentPosition(false);
+        applyMenu(tag, position);
+        return;
+    }
+    if (tag == kZoomTag) {
+        char shown[16] = {};
+        zoomLevelTextFilter(m_zoomField->getText(), shown);
+        m_zoomField->setText(shown);
+        char stored[16] = {};
+        std::snprintf(stored, sizeof stored, "%i", int(leadingInteger(shown)));
+        writeRegistryString(preferencesKeyPath(), kZoomValue, stored);
+        return;
+    }
+    // The buttons act when they are released.
+    if (control->getValue() != 0.0f)
+        return;
+    switch (tag) {
+    case kChangeContentTag:
+        chooseContentFolder();
+        break;
+    case kOpenContentTag:
+        openFolder(getContentLocation());
+        break;
+    case kChangeStartupTag:
+        chooseStartupPreset();
+        break;
+    case kImportTag:
+        m_importView->importChosenPackages();
+        break;
+    case kDesktopTag:
+        m_importView->importDesktopPackages();
+        break;
+    case kSupportTag:
+        writeSupportFile();
+        break;
+    default:
+        break;
+    }
+}
+
+void CSystemPage::applyMenu(int32_t tag, int32_t index) {
+    IEditorDataInterface* data = editorData();
+    switch (tag) {
+    case kAntiAliasTag:
+        if (data != nullptr && index >= 0 && index <= 2)
+            data->setAntiAliasMode(index);
+        break;
+    case kFrameRateTag:
+        if (index >= 0 && index <= 3)
+            setTargetFPS(index);
+        break;
+    case kMouseStyleTag:
+        if (index == 0 || index == 1) {
+            setLibMouseStyle(index == 1 ? kLibMouseStyleContext : kLibMouseStyleLoad);
+            saveLibMouseStyle();
+        }
+        break;
+    case kFolderJumpTag:
+        setLibFolderOpenJump(index == 0);
+        saveLibFolderOpenJump();
+        break;
+    case kLoopFollowTag:
+        if (data != nullptr && index >= 0)
+            data->setLoopFollowMode(index);
+        break;
+    case kSampleSlotTag:
+        setDisplaySampleSlot(std::clamp(index, 0, 2));
+        saveDisplaySampleSlot();
+        if (getFrame() != nullptr)
+            getFrame()->setDirty(true);
+        break;
+    case kMidiOffsetTag:
+        if (data != nullptr)
+            data->setMidiNoteOffset(index >= 0 && index <= 4 ? kMidiOffsetValues[index] : 0);
+        break;
+    case kPreviewLengthTag: {
+        char text[8] = {};
+        std::snprintf(text, sizeof text, "%i", int(std::clamp(index, 0, 5)));
+        writeRegistryString(preferencesKeyPath(), kPreviewLengthValue, text);
+        break;
+    }
+    case kBankQuestionTag:
+        setBankLoadOverride(index == 1);
+        break;
+    case kSamplesInProjectTag:
+        setSaveSamplesInProject(index == 1);
+        break;
+    default:
+        break;
+    }
+}
+
+void CSystemPage::chooseContentFolder() {
+    CFileSelector selector(getFrame());
+    selector.setInitialDirectory(getContentLocation());
+    std::weak_ptr<bool> alive = m_alive;
+    selector.runAsync(FileDialogRequest::kFolder, [this, alive](int32_t result, const std::vector<std::string>& files) {
+        if (alive.expired() || result != 1 || files.empty() || files.front().empty())
+            return;
+        std::string folder = withForwardSlashes(files.front());
+        if (folder.back() != '/')
+            folder += '/';
+        m_contentField->setText(shortenedPath(folder, kPathShown).c_str());
+        m_contentField->setDirty(true);
+        setContentLocation(folder.c_str());
+        showMessageBoxAsync(getFrame(), kMessageKindStop, kReloadTitle, kReloadText, [](bool) {});
+    });
+}
+
+void CSystemPage::chooseStartupPreset() {
+    const std::string current = getStartupPreset();
+    CFileSelector selector(getFrame());
+    selector.setInitialDirectory(current.c_str(), true);
+    selector.setDefaultFileName(getFileBaseName(current.c_str()));
+    selector.addFileType(CFileType("Corvane Bank", "CorvaneBank", "CorvaneBank "));
+    std::weak_ptr<bool> alive = m_alive;
+    selector.runAsync(FileDialogRequest::kOpen, [this, alive](int32_t result, const std::vector<std::string>& files) {
+        if (alive.expired() || result != 1 || files.empty() || files.front().empty())
+            return;
+        const std::string path = withForwardSlashes(files.front());
+        if (m_startupField != nullptr) {
+            m_startupField->setText(shortenedPath(path, kPathShown).c_str());
+            m_startupField->setDirty(true);
+        }
+        setStartupPreset(path.c_str());
+    });
+}
+
+void CSystemPage::writeSupportFile() {
+    IEditorDataInterface* data = editorData();
+    CJTV_Sampler* instrument = data != nullptr ? data->getInstrument() : nullptr;
+    Pyxen::ProductFacts facts;
+    facts.version = kCorvaneVersionText;
+    facts.contentLocation = withForwardSlashes(getContentLocation());
+    while (!facts.contentLocation.empty() && facts.contentLocation.back() == '/')
+        facts.contentLocation.pop_back();
+    facts.startupPreset = getStartupPreset();
+    if (m_controller != nullptr) {
+        const char* preset = m_controller->getPadPresetPath(m_controller->getCurrentPad());
+        facts.lastPreset = preset != nullptr ? preset : "";
+    }
+    facts.lastBank = getLastBankPath();
+    Pyxen::writeSupportFile(instrument, facts);
+}
+
+void CSystemPage::startImportThread() {
+    m_importView->importFiles(m_importFiles);
+    m_importFiles.clear();
+}
+
+} // namespace Tovik

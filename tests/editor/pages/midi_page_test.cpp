@@ -1,0 +1,109 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The MIDI page on the real instrument: its controls follow the selected pad, its keyboard plays
+// the pad, the chorder name field stores the pad's preset name, and the chorder preset list
+// saves, loads and steps through files in a temporary content folder.
+#include "editor/pages/midi_page.h"
+
+#include "editor/pages/midi_keys.h"
+#include "engine/parameters/pad_parameter_table.h"
+#include "gui/views/control.h"
+#include "gui/views/text_edit.h"
+#include "instrument/preferences/global_preferences.h"
+#include "tests/editor/pages/pages_test_support.h"
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+using namespace Tovik;
+
+class MidiPageTest : public PagesTest::PageFixture {
+public:
+    MidiPageTest() {
+        setContentLocation((fixture.machine.temp / "content").c_str());
+        selectPad(0);
+        page = new CMidiPage(CRect(0, 0, 980, 262), frame, &controller);
+        frame->addView(page);
+    }
+    CMidiPageBrowserIF& list() { return page->getPresetList(); }
+    Nubra::ParameterProperty* offset(int32_t pad) { return padParameter(pad, PadParam::kChorderOffset1); }
+
+    CMidiPage* page = nullptr;
+};
+
+TEST_F(MidiPageTest, EveryControlFollowsTheSelectedPad) {
+    const int32_t rows[] = {153, 58, 160, 165, 163, 206, 207, 212, 216, 224, 220, 166, 167};
+    for (int32_t pad : {0, 2}) {
+        selectPad(pad);
+        for (int32_t row : rows) {
+            CControl* control = page->findBoundControl(row);
+            ASSERT_NE(control, nullptr) << row;
+            EXPECT_EQ(control->getParameterProperty(), padParameter(pad, row)) << "row " << row << " pad " << pad;
+        }
+    }
+}
+
+TEST_F(MidiPageTest, AClickOnTheKeyboardPlaysTheSelectedPad) {
+    loadSaw(0);
+    EXPECT_EQ(render(512).peak(), 0.0f);
+    const CRect key = page->getKeyboard()->getKey(36).rect;
+    press(key.left + key.getWidth() / 2, key.bottom - 5);
+    EXPECT_GT(render(4096).peak(), 0.01f);
+    release(key.left + key.getWidth() / 2, key.bottom - 5);
+}
+
+TEST_F(MidiPageTest, TypingANameChangesOnlyTheCurrentPadsChorderPresetName) {
+    page->getNameField()->setText("Stack");
+    page->valueChanged(page->getNameField());
+    EXPECT_STREQ(controller.getChorderPresetName(0), "Stack");
+    EXPECT_STREQ(controller.getChorderPresetName(1), "Default");
+    selectPad(1);
+    EXPECT_STREQ(page->getNameField()->getText(), "Default");
+    selectPad(0);
+    EXPECT_STREQ(page->getNameField()->getText(), "Stack");
+}
+
+TEST_F(MidiPageTest, ChorderPresetsSaveLoadAndStepInTheChorderFolder) {
+    EXPECT_EQ(list().getPresetFolder(), fixture.machine.temp / "content/Presets/Chorder/");
+    offset(0)->setValue(4.0f);
+    ASSERT_TRUE(list().savePresetAs("Major"));
+    offset(0)->setValue(7.0f);
+    ASSERT_TRUE(list().savePresetAs("Fifth.chordPreset"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(list().getPresetFolder() + "Fifth.chordPreset"));
+    EXPECT_FALSE(std::filesystem::exists(list().getPresetFolder() + "Fifth.chordPreset.chordPreset"));
+    std::ofstream(list().getPresetFolder() + "Default Preset.chordPreset") << "x";
+    list().rescan();
+    ASSERT_EQ(list().getPresetCount(), 2);
+
+    const float fifth = offset(0)->getValue();
+    list().loadPreset(1);
+    EXPECT_EQ(list().getPresetEntry(1)->name, "Major");
+    EXPECT_NE(offset(0)->getValue(), fifth) << "the preset did not reach the chorder";
+    EXPECT_STREQ(page->getNameField()->getText(), "Major");
+    const float major = offset(0)->getValue();
+    list().loadNextPreset();
+    EXPECT_EQ(list().getCurrentIndex(), 0);
+    EXPECT_EQ(offset(0)->getValue(), fifth);
+    list().loadPreviousPreset();
+    EXPECT_EQ(offset(0)->getValue(), major);
+
+    // Pad 1 has none of these; back on pad 0 its file is marked again.
+    selectPad(1);
+    EXPECT_EQ(list().getCurrentIndex(), -1);
+    selectPad(0);
+    EXPECT_EQ(list().getCurrentIndex(), 1);
+}
+
+TEST(MidiPageEditions, TheSingleOutputEditionHasNoStyleControlAndNoStopNote) {
+    EditorTest::InstrumentFixture fixture(EditorTest::InstrumentFixture::Editor::none, Nubra::Edition::singleOutput);
+    CDrumPadController controller(fixture.instrument->getSampleStore(), &fixture.instrument->getPropertyManager(),
+                                  fixture.instrument.get());
+    auto* page = new CMidiPage(CRect(0, 0, 980, 262), nullptr, &controller);
+    EXPECT_EQ(page->getStyleControl(), nullptr);
+    EXPECT_EQ(page->findBoundControl(PadParam::kKillNote), nullptr);
+    EXPECT_NE(page->findBoundControl(PadParam::kPanKeytrack), nullptr);
+    page->release();
+}
+
+} // namespace
