@@ -26,6 +26,10 @@
 
 namespace Tovik {
 
+const char* const CDrumPadController::kPadOutputChangedMessage = "kNotifyPadOutputChanged";
+const char* const CDrumPadController::kRegisteredSettingsChangedMessage = "kNotifyRegisteredSettingsChanged";
+
+
 namespace {
 
 constexpr int32_t fourCC(char a, char b, char c, char d) {

@@ -71,8 +71,9 @@ public:
     // Registered-settings flags: saved with the editor state; also restored from preset files.
     static constexpr int32_t kSettingSaved = 1;
     static constexpr int32_t kSettingInPresets = 2;
-    static constexpr const char* kPadOutputChangedMessage = "kNotifyPadOutputChanged";
-    static constexpr const char* kRegisteredSettingsChangedMessage = "kNotifyRegisteredSettingsChanged";
+    // Told apart by identity: one object each for the whole program.
+    static const char* const kPadOutputChangedMessage;          // "kNotifyPadOutputChanged"
+    static const char* const kRegisteredSettingsChangedMessage; // "kNotifyRegisteredSettingsChanged"
 
     // Any pointer may be null (the controller then serves its own data only). The pad count is
     // the instrument's, or the edition's without one.

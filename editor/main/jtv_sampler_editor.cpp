@@ -43,6 +43,8 @@ constexpr const char* kSnapAtZeroName = "Snap at Zero";
 
 } // namespace
 
+const char* const CJTV_SamplerEditor::kBPMChangedMessage = "notifyBPMChanged";
+
 CJTV_SamplerEditor::CJTV_SamplerEditor(CJTV_Sampler* instrument)
     : CUndoRecordingEditor(instrument), m_instrument(instrument),
       m_controller(instrument != nullptr ? instrument->getSampleStore() : nullptr,

@@ -63,7 +63,8 @@ public:
     static constexpr std::size_t kReadoutBytes = 256;
     static constexpr const char* kGuiScalePreference = "GuiScale";
     static constexpr const char* kLastUpdateCheckPreference = "LastUpdateCheck";
-    static constexpr const char* kBPMChangedMessage = "notifyBPMChanged";
+    // Told apart by identity: one object for the whole program ("notifyBPMChanged").
+    static const char* const kBPMChangedMessage;
     // Control tags the editor listens to.
     static constexpr int32_t kSlimTag = 0x534C494D;        // 'SLIM'
     static constexpr int32_t kPreviousAllTag = 0x474C5F50; // 'GL_P'
