@@ -17,6 +17,9 @@ namespace Tovik {
 class CDrumPadController;
 class CFrame;
 
+// Sent to the list's parent after a preset load; compared by identity.
+inline constexpr const char* kNotifyEnvelopePresetLoaded = "kNotifyEnvelopePresetLoaded";
+
 class CPresetDB : public IDataBrowser, public CBaseObject {
 public:
     static constexpr double kRowHeight = 21.0;
@@ -96,8 +99,6 @@ public:
     int32_t getKind() const { return m_kind; }
 
     void padChanged(int pad) override;
-
-    static constexpr const char* kNotifyEnvelopePresetLoaded = "kNotifyEnvelopePresetLoaded";
 
 private:
     CDrumPadController* m_controller;
