@@ -10,6 +10,8 @@
 #include "gui/drawing/bitmap.h"
 #include "gui/drawing/draw_context.h"
 #include "gui/drawing/font_desc.h"
+#include "gui/views/frame.h"
+#include "gui/views/option_menu.h"
 #include "gui/window/frame_input.h"
 
 #include <algorithm>
@@ -17,6 +19,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 namespace Tovik {
 
@@ -67,6 +70,10 @@ CPresetDB::CPresetDB(const std::string& folder, const std::string& pattern, CDru
             m_buttons[2] = CRect(x, kButtonsTop, x + down->getWidth(), kButtonsTop + h);
         }
     }
+}
+
+CPresetDB::~CPresetDB() {
+    delete std::exchange(m_textEdit, nullptr);
 }
 
 void CPresetDB::refresh() {
@@ -266,17 +273,112 @@ void CPresetDB::step(CDataBrowser* browser, int32_t direction) {
     loadRow(browser, next);
 }
 
-int CPresetDB::onHeaderMouseDown(const CPoint& where, const int&, int32_t, CDataBrowser* browser) {
-    for (int32_t i = 0; i < 2; ++i) {
+int CPresetDB::onHeaderMouseDown(const CPoint& where, const int& buttons, int32_t, CDataBrowser* browser) {
+    bool handled = false;
+    for (int32_t i = 0; i < 2 && !handled; ++i) {
         if (m_buttons[i].pointInside(where)) {
             m_pressLevels[i] = kButtonPressed;
             step(browser, i == 0 ? -1 : 1);
-            break;
+            handled = true;
         }
+    }
+    if (!handled && (m_buttons[2].pointInside(where) || buttons == kRButton)) {
+        m_pressLevels[2] = kButtonPressed;
+        if (browser != nullptr)
+            browser->setDirty(true);
+        openMenu(browser);
+        handled = true;
+    }
+    const double headerWidth = browser != nullptr ? browser->getViewSize().getWidth() : 0.0;
+    if (!handled && buttons == kDoubleLeft && where.x >= 0 && where.x <= headerWidth - kHeaderNameInset &&
+        where.y >= 0 && where.y <= kRowHeight) {
+        openNameField(browser, false);
+        return kMouseEventHandled;
     }
     if (browser != nullptr)
         browser->setDirty(true);
     return kMouseEventHandled;
+}
+
+void CPresetDB::openMenu(CDataBrowser* browser) {
+    CFrame* frame = browser != nullptr ? browser->getFrame() : nullptr;
+    if (frame == nullptr)
+        return;
+    CPoint corner(0, 0);
+    browser->localToFrame(corner);
+    auto* menu = new COptionMenu(CRect(corner.x, corner.y, corner.x, corner.y), nullptr, 0);
+    menu->setFrame(frame);
+    const bool selected = browser->getSelectedRow() >= 0 && browser->getSelectedRow() < int32_t(m_names.size());
+    menu->addEntry("Save Preset");
+    menu->appendSeparator();
+    if (CMenuItem* item = menu->addEntry("Delete Presets"))
+        item->setEnabled(selected);
+    if (CMenuItem* item = menu->addEntry("Rename Preset"))
+        item->setEnabled(selected);
+    int32_t position = -1;
+    const bool chosen = menu->showPopup() && menu->getLastResult(position) != nullptr;
+    menu->release();
+    if (!chosen)
+        return;
+    switch (position) {
+    case 0:
+        savePreset(frame, [browser](bool) { browser->recalculateLayout(true); });
+        break;
+    case 2:
+        if (selected)
+            deletePreset(m_names[std::size_t(browser->getSelectedRow())], frame,
+                         [browser](bool) { browser->recalculateLayout(false); });
+        break;
+    case 3:
+        openNameField(browser, true);
+        break;
+    default:
+        break;
+    }
+}
+
+void CPresetDB::openNameField(CDataBrowser* browser, bool rename) {
+    CFrame* frame = browser != nullptr ? browser->getFrame() : nullptr;
+    if (frame == nullptr)
+        return;
+    delete std::exchange(m_textEdit, nullptr);
+    CPoint corner(0, 0);
+    browser->localToFrame(corner);
+    m_nameArea = CRect(corner.x, corner.y, corner.x + browser->getViewSize().getWidth() - kHeaderNameInset,
+                       corner.y + kRowHeight);
+    m_rename = rename;
+    m_editBrowser = browser;
+    m_textEdit = frame->createPlatformTextEdit(this, browser);
+}
+
+void CPresetDB::scaleRect(CRect& rect) const {
+    if (m_editBrowser != nullptr && m_editBrowser->getFrame() != nullptr) {
+        const CRect in = rect;
+        m_editBrowser->getFrame()->scaleRect(rect, in);
+    }
+}
+
+void CPresetDB::textEditFinished(bool commit) {
+    IOSTextEdit* edit = std::exchange(m_textEdit, nullptr);
+    CDataBrowser* browser = std::exchange(m_editBrowser, nullptr);
+    const bool rename = std::exchange(m_rename, false);
+    if (commit && edit != nullptr && browser != nullptr) {
+        const std::string typed = edit->getText() != nullptr ? edit->getText() : "";
+        const int32_t row = browser->getSelectedRow();
+        if (rename && row >= 0 && row < int32_t(m_names.size())) {
+            // The name shown follows the file only when the rename went through.
+            const std::string from = m_names[std::size_t(row)];
+            if (renamePreset(from, typed, browser->getFrame()))
+                m_currentName = typed;
+            browser->recalculateLayout(false);
+        } else {
+            m_currentName = typed;
+        }
+        if (m_controller != nullptr)
+            m_controller->setEnvelopePresetName(m_controller->getCurrentPad(), m_kind, m_currentName.c_str());
+        browser->setDirty(true);
+    }
+    delete edit;
 }
 
 int CPresetDB::onHeaderMouseUp(const CPoint&, const int&, int32_t, CDataBrowser* browser) {

@@ -7,6 +7,7 @@
 
 #include "editor/main/drum_pad_controller_listener.h"
 #include "gui/views/data_browser.h"
+#include "gui/window/ios_text_edit.h"
 
 #include <functional>
 #include <string>
@@ -20,7 +21,7 @@ class CFrame;
 // Sent to the list's parent after a preset load; compared by identity.
 inline constexpr const char* kNotifyEnvelopePresetLoaded = "kNotifyEnvelopePresetLoaded";
 
-class CPresetDB : public IDataBrowser, public CBaseObject {
+class CPresetDB : public IDataBrowser, public ITextEditCallback, public CBaseObject {
 public:
     static constexpr double kRowHeight = 21.0;
     static constexpr double kScrollbarWidth = 12.0;
@@ -30,6 +31,7 @@ public:
     static constexpr int kPressFadeStep = 20;
 
     CPresetDB(const std::string& folder, const std::string& pattern, CDrumPadController* controller, int32_t kind);
+    ~CPresetDB() override;
 
     const std::vector<std::string>& getNames() const { return m_names; }
     void refresh();
@@ -67,6 +69,25 @@ public:
     int onHeaderMouseDown(const CPoint& where, const int& buttons, int32_t column, CDataBrowser* browser) override;
     int onHeaderMouseUp(const CPoint& where, const int& buttons, int32_t column, CDataBrowser* browser) override;
 
+    // The save, delete and rename menu at the browser's corner.
+    void openMenu(CDataBrowser* browser);
+    // A text field over the header's name; with rename set, a commit renames the selected file.
+    void openNameField(CDataBrowser* browser, bool rename);
+    bool isNameFieldOpen() const { return m_textEdit != nullptr; }
+
+    // ITextEditCallback
+    CColor getBackColor() const override { return CColor(0, 0, 0, 255); }
+    CColor getFontColor() const override { return CColor(255, 194, 29, 255); }
+    double getFontSize() const override { return 12.0; }
+    int getHoriAlign() const override { return 0; }
+    const char* getText() const override { return m_currentName.c_str(); }
+    CRect getTextRect(CRect& rect) const override { return rect = m_nameArea; }
+    CRect getVisibleTextRect(CRect& rect) const override { return rect = m_nameArea; }
+    CPoint getTextOffset(CPoint& offset) const override { return offset = CPoint(0, 0); }
+    void textEditFinished(bool commit) override;
+    int forwardKeyDown(const CKeyCode&) override { return 0; }
+    void scaleRect(CRect& rect) const override;
+
     // The header's previous and next buttons: select the neighbouring row and load it.
     void step(CDataBrowser* browser, int32_t direction);
     const CRect& getPreviousButton() const { return m_buttons[0]; }
@@ -85,6 +106,10 @@ private:
     int32_t m_kind;
     CRect m_buttons[3];
     int m_pressLevels[3] = {0, 0, 0};
+    CRect m_nameArea; // in frame coordinates
+    IOSTextEdit* m_textEdit = nullptr;
+    CDataBrowser* m_editBrowser = nullptr;
+    bool m_rename = false;
 };
 
 class CEnvelopePresetBrowser : public CDataBrowser, public IDrumPadControllerListener {

@@ -11,6 +11,7 @@
 #include "framework/ui/message_box.h"
 #include "gui/views/frame.h"
 #include "gui/window/frame_input.h"
+#include "gui/window/popup_menu_model.h"
 #include "tests/editor/pages/page_test_support.h"
 
 #include <gtest/gtest.h>
@@ -270,6 +271,60 @@ TEST_F(EnvelopePresetListTest, HeaderButtonsStepThroughTheRowsAndLoadThem) {
     db->step(browser, -1);
     EXPECT_EQ(browser->getSelectedRow(), 0);
     frame->draw(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// The header's menu and name field, as a user reaches them.
+class EnvelopePresetHeaderTest : public EnvelopePresetListTest {
+protected:
+    test_views::COffscreenPlatformFrame* window() { return test_views::CHeadlessScope::lastWindow(); }
+    int headerClick(CPoint where, int buttons) { return db->onHeaderMouseDown(where, buttons, 0, browser); }
+};
+
+TEST_F(EnvelopePresetHeaderTest, ARightClickOpensTheMenuWhoseSaveWritesTheCurrentName) {
+    db->setCurrentName("Header Save");
+    window()->menuChoices.push_back(0);
+    headerClick(CPoint(20, 5), kRButton);
+    ASSERT_FALSE(window()->shownMenus.empty());
+    const CPopupMenu& shown = *window()->shownMenus.back();
+    ASSERT_EQ(shown.items.size(), 4u);
+    EXPECT_EQ(shown.items[0].text, "Save Preset");
+    // Nothing selected: delete and rename are offered disabled.
+    EXPECT_TRUE(shown.items[2].grayed);
+    EXPECT_TRUE(shown.items[3].grayed);
+    EXPECT_TRUE(exists("Header Save"));
+}
+
+TEST_F(EnvelopePresetHeaderTest, RenameFromTheMenuRenamesTheSelectedFile) {
+    ASSERT_TRUE(save("Old"));
+    browser->setSelectedRow(0);
+    window()->menuChoices.push_back(3);
+    headerClick(CPoint(20, 5), kRButton);
+    ASSERT_NE(test_views::CScriptedTextEdit::open(), nullptr);
+    test_views::CScriptedTextEdit::open()->type("New", true);
+    EXPECT_FALSE(exists("Old"));
+    EXPECT_TRUE(exists("New"));
+    EXPECT_EQ(db->getCurrentName(), "New");
+    EXPECT_STREQ(controller().getEnvelopePresetName(kPad, 0), "New");
+    EXPECT_FALSE(db->isNameFieldOpen());
+}
+
+TEST_F(EnvelopePresetHeaderTest, ADoubleClickOnTheNameOnlyRenamesTheShownName) {
+    ASSERT_TRUE(save("Kept"));
+    browser->setSelectedRow(0);
+    headerClick(CPoint(20, 5), kLButton | kDoubleClick);
+    ASSERT_TRUE(db->isNameFieldOpen());
+    test_views::CScriptedTextEdit::open()->type("Typed", true);
+    EXPECT_EQ(db->getCurrentName(), "Typed");
+    EXPECT_TRUE(exists("Kept"));
+    EXPECT_FALSE(exists("Typed"));
+    // Losing the focus changes nothing.
+    headerClick(CPoint(20, 5), kLButton | kDoubleClick);
+    test_views::CScriptedTextEdit::open()->type("Dropped", false);
+    EXPECT_EQ(db->getCurrentName(), "Typed");
 }
 
 } // namespace
