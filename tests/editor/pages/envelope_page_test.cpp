@@ -12,7 +12,7 @@
 #include "framework/nubra/parameter_property.h"
 #include "gui/window/frame_input.h"
 #include "instrument/editor_data/editor_data_interface.h"
-#include "tests/editor/pages/page_test_support.h"
+#include "tests/editor/pages/pad_following_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +43,7 @@ protected:
         return found;
     }
 
-    PageTest::PageFixture page{1000, 300};
+    PadPageTest::PadPageFixture page{1000, 300};
 };
 
 TEST_F(EnvelopePageTest, EveryControlFollowsTheSelectedPad) {

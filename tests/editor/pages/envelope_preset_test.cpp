@@ -12,7 +12,7 @@
 #include "gui/views/frame.h"
 #include "gui/window/frame_input.h"
 #include "gui/window/popup_menu_model.h"
-#include "tests/editor/pages/page_test_support.h"
+#include "tests/editor/pages/pad_following_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +57,7 @@ protected:
         return p->getValueInt() == int32_t(v) && p->getUnitCode() == 13 ? p->getMax() : v;
     }
 
-    PageTest::PageFixture page{320, 240};
+    PadPageTest::PadPageFixture page{320, 240};
 };
 
 TEST_F(EnvelopePresetTest, EveryKindRoundTripsItsListedValuesAndLeavesTheOthers) {

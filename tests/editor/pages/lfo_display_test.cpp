@@ -7,7 +7,7 @@
 #include "dsp/modulation/lfo.h"
 #include "editor/main/drum_pad_controller.h"
 #include "framework/nubra/parameter_property.h"
-#include "tests/editor/pages/page_test_support.h"
+#include "tests/editor/pages/pad_following_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +44,7 @@ protected:
         return ys;
     }
 
-    PageTest::PageFixture page;
+    PadPageTest::PadPageFixture page;
     CLFODisplay* display = nullptr;
 };
 

@@ -9,7 +9,7 @@
 #include "gui/views/option_menu.h"
 #include "gui/window/frame_input.h"
 #include "gui/window/popup_menu_model.h"
-#include "tests/editor/pages/page_test_support.h"
+#include "tests/editor/pages/pad_following_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -64,7 +64,7 @@ protected:
                             source ? CModMatrixDB::kSourceColumn : CModMatrixDB::kTargetColumn, list);
     }
 
-    PageTest::PageFixture page;
+    PadPageTest::PadPageFixture page;
     CModPageListView* list = nullptr;
     CModMatrixDB* db = nullptr;
 };

@@ -7,7 +7,7 @@
 #include "editor/main/drum_pad_controller.h"
 #include "framework/nubra/parameter_property.h"
 #include "gui/window/frame_input.h"
-#include "tests/editor/pages/page_test_support.h"
+#include "tests/editor/pages/pad_following_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +35,7 @@ protected:
         lastResult = bar->onMouseDown(where, buttons);
     }
 
-    PageTest::PageFixture page;
+    PadPageTest::PadPageFixture page;
     int lastResult = 0;
 };
 

@@ -12,7 +12,7 @@
 #include "editor/pages/pad_following_controls.h"
 #include "framework/nubra/parameter_property.h"
 #include "gui/window/frame_input.h"
-#include "tests/editor/pages/page_test_support.h"
+#include "tests/editor/pages/pad_following_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +46,7 @@ protected:
         modPage->getLoopBar()->onMouseDown(where, kLButton);
     }
 
-    PageTest::PageFixture page{1000, 300};
+    PadPageTest::PadPageFixture page{1000, 300};
     CModPage* modPage = nullptr;
 };
 

@@ -13,7 +13,7 @@
 #include "framework/nubra/audio_buses.h"
 #include "framework/nubra/parameter_property.h"
 #include "gui/window/frame_input.h"
-#include "tests/editor/pages/page_test_support.h"
+#include "tests/editor/pages/pad_following_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -78,7 +78,7 @@ protected:
         }
     }
 
-    PageTest::PageFixture page{760, 520};
+    PadPageTest::PadPageFixture page{760, 520};
 };
 
 TEST_F(PadEnvelopeEditorTest, NodesBindToTheSelectedPadsEnvelopeParameters) {

@@ -9,7 +9,7 @@
 #include "framework/nubra/parameter_property.h"
 #include "gui/views/view_container.h"
 #include "gui/window/frame_input.h"
-#include "tests/editor/pages/page_test_support.h"
+#include "tests/editor/pages/pad_following_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +31,7 @@ protected:
     Nubra::ParameterProperty* param(int32_t pad, int32_t id) { return page.padParameter(pad, id); }
     void setNormalized(int32_t pad, int32_t id, float normalized) { param(pad, id)->setNormalizedValueAll(normalized); }
 
-    PageTest::PageFixture page;
+    PadPageTest::PadPageFixture page;
 };
 
 // One way to make each control and read what it shows, as a normalised value.

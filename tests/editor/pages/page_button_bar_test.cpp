@@ -7,7 +7,7 @@
 #include "editor/main/drum_pad_controller.h"
 #include "editor/main/shared_bitmaps.h"
 #include "gui/window/frame_input.h"
-#include "tests/editor/pages/page_test_support.h"
+#include "tests/editor/pages/pad_following_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +61,7 @@ protected:
         return test_views::framePixel(*page.frame, int(kButtonWidth * button + kButtonWidth / 2), 23);
     }
 
-    PageTest::PageFixture page;
+    PadPageTest::PadPageFixture page;
     CView* pages[8] = {};
     CPageButtonBar* bar = nullptr;
 };

@@ -11,11 +11,11 @@
 
 #include <vector>
 
-namespace PageTest {
+namespace PadPageTest {
 
-class PageFixture {
+class PadPageFixture {
 public:
-    explicit PageFixture(int width = 1000, int height = 300) : editor(&plugin, width, height) {
+    explicit PadPageFixture(int width = 1000, int height = 300) : editor(&plugin, width, height) {
         Tovik::loadSharedBitmaps();
         for (int32_t pad = 0; pad < controller().getPadCount(); ++pad) {
             tiles.push_back(new EditorTest::RecordingTile(pad));
@@ -25,15 +25,15 @@ public:
         editor.open(nullptr);
         frame = editor.getFrame();
     }
-    ~PageFixture() {
+    ~PadPageFixture() {
         editor.close();
         controller().releasePadViews();
         for (EditorTest::RecordingTile* tile : tiles)
             tile->release();
         Tovik::releaseSharedBitmaps();
     }
-    PageFixture(const PageFixture&) = delete;
-    PageFixture& operator=(const PageFixture&) = delete;
+    PadPageFixture(const PadPageFixture&) = delete;
+    PadPageFixture& operator=(const PadPageFixture&) = delete;
 
     Tovik::CDrumPadController& controller() { return instrument.controller(); }
     // The parameter of any pad, straight from the instrument.
@@ -50,4 +50,4 @@ public:
     Tovik::CFrame* frame = nullptr;
 };
 
-} // namespace PageTest
+} // namespace PadPageTest
