@@ -317,6 +317,8 @@ void CPresetDB::openMenu(CDataBrowser* browser) {
         item->setEnabled(selected);
     int32_t position = -1;
     const bool chosen = menu->showPopup() && menu->getLastResult(position) != nullptr;
+    // The menu took the focus for its edit; it must not outlive it there.
+    frame->setFocusView(nullptr);
     menu->release();
     if (!chosen)
         return;

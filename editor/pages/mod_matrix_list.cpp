@@ -269,6 +269,9 @@ int CModMatrixDB::onCellMouseDown(const CPoint& where, const int& buttons, int32
             if (chosen != nullptr && index >= 0)
                 applyChoice(row, source, chosen == menu ? -1 : chosen->getTag(), index);
         }
+        // The menu took the focus for its edit; the source releases it before the frame would.
+        if (CFrame* frame = browser->getFrame(); frame != nullptr && frame->getFocusView() == menu)
+            frame->setFocusView(nullptr);
         if (getNumRows(browser) != rowsBefore) {
             browser->recalculateLayout(true);
             browser->scrollRowIntoView(row + 1);

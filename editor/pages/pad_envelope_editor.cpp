@@ -377,8 +377,9 @@ void CEnvelopeDisplay::openCopyPasteMenu(const CPoint& where) {
         else if (position == 1)
             pasteModEnvelope();
     }
-    menu->release();
+    // The menu took the focus for its edit; it must not outlive it there.
     m_frame->setFocusView(nullptr);
+    menu->release();
 }
 
 void CEnvelopeDisplay::copyModEnvelope() {

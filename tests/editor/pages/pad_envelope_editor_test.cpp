@@ -245,3 +245,27 @@ TEST_F(PadEnvelopeEditorTest, ModulationEnvelopeCopiesAndPastesBetweenPads) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PadEnvelopeEditorTest, TheModulationEnvelopesMenuOffersPasteOnlyAfterACopy) {
+    CEnvelopeDisplay* display = addContainer(kModEnvelope)->getEnvelopeDisplay();
+    ModEnvelopeClipboard::shared() = ModEnvelopeClipboard();
+    test_views::COffscreenPlatformFrame* window = test_views::CHeadlessScope::lastWindow();
+    CPoint empty(display->getDrawingArea().left + 3, display->getDrawingArea().top + 3);
+    window->menuChoices.push_back(0); // copy
+    display->onMouseDown(empty, kRButton);
+    ASSERT_FALSE(window->shownMenus.empty());
+    EXPECT_TRUE(window->shownMenus.back()->items[1].grayed);
+    EXPECT_TRUE(ModEnvelopeClipboard::shared().filled);
+    const float copied = param(129)->getValue();
+    controller().selectPad(2);
+    param(129, 2)->setValue(param(129, 2)->getMin() + 0.1f);
+    page.frame->draw(nullptr);
+    window->menuChoices.push_back(1); // paste
+    display->onMouseDown(empty, kRButton);
+    EXPECT_FALSE(window->shownMenus.back()->items[1].grayed);
+    EXPECT_FLOAT_EQ(param(129, 2)->getValue(), copied);
+}
+
+} // namespace
