@@ -223,12 +223,12 @@ bool CEnvelopePage::onWheel(const CPoint& where, const float& distance, const in
 }
 
 int CEnvelopePage::notify(CBaseObject* sender, const char* message) {
-    if (message == kNotifyEnvelopePresetLoaded) {
+    if (isMessage(message, kNotifyEnvelopePresetLoaded)) {
         if (m_container != nullptr)
             m_container->resetZoom();
         return 1;
     }
-    if (message == kNotifyTambraFreezeChanged && sender != this && m_modeProperty != nullptr)
+    if (isMessage(message, kNotifyTambraFreezeChanged) && sender != this && m_modeProperty != nullptr)
         parameterChanged(m_modeProperty);
     return CViewContainer::notify(sender, message);
 }

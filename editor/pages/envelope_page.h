@@ -7,6 +7,7 @@
 #pragma once
 
 #include "editor/main/drum_pad_controller_listener.h"
+#include "editor/pages/envelope_page_messages.h"
 #include "framework/nubra/parameter_listener.h"
 #include "gui/views/view_container.h"
 
@@ -21,7 +22,6 @@ class IPadPreviewRenderer;
 
 class CEnvelopePage : public CViewContainer, public IDrumPadControllerListener, public Nubra::ParameterChangeListener {
 public:
-    static constexpr const char* kNotifyTambraFreezeChanged = "kNotifyTambraFreezeChanged";
     static constexpr int32_t kFilterTypeId = 56;
 
     CEnvelopePage(const CRect& size, CFrame* frame, int32_t kind, CDrumPadController* controller,

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "editor/main/drum_pad_controller_listener.h"
+#include "editor/pages/envelope_page_messages.h"
 #include "gui/views/data_browser.h"
 #include "gui/window/ios_text_edit.h"
 
@@ -17,9 +18,6 @@ namespace Tovik {
 
 class CDrumPadController;
 class CFrame;
-
-// Sent to the list's parent after a preset load; compared by identity.
-inline constexpr const char* kNotifyEnvelopePresetLoaded = "kNotifyEnvelopePresetLoaded";
 
 class CPresetDB : public IDataBrowser, public ITextEditCallback, public CBaseObject {
 public:
