@@ -25,7 +25,7 @@ struct KnobPair {
     int32_t id;
 };
 
-struct MenuSpec {
+struct MenuPlace {
     double x, y, width;
     int32_t id;
     const char* const* entries;
@@ -39,7 +39,7 @@ struct KindLayout {
     double syncX;
     int32_t modeId, retriggerId, syncId, timeScaleId;
     double timeScaleFieldWidth;
-    const MenuSpec* menus;
+    const MenuPlace* menus;
     int32_t menuCount;
     const KnobPair* knobs;
     int32_t knobCount;
@@ -51,11 +51,11 @@ constexpr const char* kFilterTypes[] = {"LP6", "LP12", "LP24", "HP6",   "HP12", 
 constexpr const char* kDriveModels[] = {"Dirty", "Clean"};
 constexpr const char* kPortamentoModes[] = {"Off", "Poly", "Legato"};
 
-constexpr MenuSpec kFilterMenus[] = {
+constexpr MenuPlace kFilterMenus[] = {
     {673, 28, 38, 56, kFilterTypes, 12, 3},
     {673, 203, 38, 54, kDriveModels, 2, 0},
 };
-constexpr MenuSpec kPitchMenus[] = {{673, 133, 38, 170, kPortamentoModes, 3, 0}};
+constexpr MenuPlace kPitchMenus[] = {{673, 133, 38, 170, kPortamentoModes, 3, 0}};
 
 constexpr KnobPair kFilterKnobs[] = {
     {649, 58, 673, 63, 38, 51}, {649, 93, 673, 98, 38, 52}, {649, 128, 673, 133, 38, 55}, {649, 163, 673, 168, 38, 53}};
@@ -110,7 +110,7 @@ CEnvelopePage::~CEnvelopePage() {
 void CEnvelopePage::buildControls(CFrame* frame, IPadPreviewRenderer* renderer) {
     const KindLayout& layout = kLayouts[m_kind];
     for (int32_t i = 0; i < layout.menuCount; ++i) {
-        const MenuSpec& m = layout.menus[i];
+        const MenuPlace& m = layout.menus[i];
         CListeningOptionMenu* menu =
             makeMenu(CRect(m.x, m.y, m.x + m.width, m.y + kFieldHeight), m.id, m.entries, m.count, m_controller);
         if (m.perColumn > 0)

@@ -28,13 +28,13 @@ constexpr int32_t kLayerDistance = 24;
 constexpr int32_t kScratchLayerDistance = 4;
 constexpr int32_t kPlainSwitchCode = 8;
 
-struct PairSpec {
+struct PairPlace {
     double knobX, knobY, fieldX, fieldY, fieldWidth;
     int32_t idA; // layer B's id is idA + the layer distance
 };
 
 // The knob and its field, both returned so the caller can sort them into lists.
-std::pair<CView*, CView*> knobPair(CViewContainer* container, const PairSpec& s, int32_t id,
+std::pair<CView*, CView*> knobPair(CViewContainer* container, const PairPlace& s, int32_t id,
                                    CDrumPadController* controller) {
     CListeningAnimKnob* knob = nullptr;
     CListeningTextEdit* field = nullptr;
@@ -67,10 +67,10 @@ CScratchPageContainer::CScratchPageContainer(const CRect& size, CFrame* frame, C
     setBackground(getSharedBitmap(kBackgrounds[2]));
     addView(pageSwitch(CRect(201, 6, 217, 28), 112, controller));
     addView(new CScratchDisplayContainer(CRect(16, 37, 640, 248), frame, controller, renderer));
-    constexpr PairSpec kPairs[] = {
+    constexpr PairPlace kPairs[] = {
         {312, 6, 336, 16, 59, 115}, {401, 6, 425, 16, 49, 116}, {486, 6, 510, 16, 49, 114}, {571, 6, 595, 16, 49, 117}};
     for (int32_t layer = 0; layer < 2; ++layer)
-        for (const PairSpec& s : kPairs) {
+        for (const PairPlace& s : kPairs) {
             const auto [knob, field] = knobPair(this, s, s.idA + layer * kScratchLayerDistance, controller);
             if (knob != nullptr) {
                 m_layerControls[layer].push_back(knob);
@@ -158,7 +158,7 @@ void CModPage::buildControls(CFrame* frame, IPadPreviewRenderer* renderer) {
                                                   kModEnvelope);
     addView(m_modEnvelope);
     modEnvelope.push_back(m_modEnvelope);
-    for (const PairSpec& s : {PairSpec{215, 6, 239, 16, 57, 134}, PairSpec{309, 6, 333, 16, 49, 135}}) {
+    for (const PairPlace& s : {PairPlace{215, 6, 239, 16, 57, 134}, PairPlace{309, 6, 333, 16, 49, 135}}) {
         const auto [knob, field] = knobPair(this, s, s.idA, m_controller);
         modEnvelope.push_back(knob);
         modEnvelope.push_back(field);
@@ -185,7 +185,7 @@ void CModPage::buildControls(CFrame* frame, IPadPreviewRenderer* renderer) {
     for (int32_t layer = 0; layer < 2; ++layer) {
         const int32_t d = layer * kLayerDistance;
         LayerViews& views = layers[layer];
-        const auto [microKnob, microField] = knobPair(this, PairSpec{247, 6, 271, 16, 57, 74}, 74 + d, m_controller);
+        const auto [microKnob, microField] = knobPair(this, PairPlace{247, 6, 271, 16, 57, 74}, 74 + d, m_controller);
         views.plain.insert(views.plain.end(), {microKnob, microField});
         CListeningSwitch* loopSwitch = pageSwitch(CRect(201, 6, 217, 28), 70 + d, m_controller);
         addView(loopSwitch);
@@ -197,7 +197,7 @@ void CModPage::buildControls(CFrame* frame, IPadPreviewRenderer* renderer) {
         mode->setBackColor(CColor(0, 0, 0, 128));
         addView(mode);
         views.plain.insert(views.plain.end(), {loopSwitch, link, mode});
-        for (const PairSpec& s : {PairSpec{486, 6, 510, 16, 49, 75}, PairSpec{571, 6, 595, 16, 49, 76}}) {
+        for (const PairPlace& s : {PairPlace{486, 6, 510, 16, 49, 75}, PairPlace{571, 6, 595, 16, 49, 76}}) {
             const auto [knob, field] = knobPair(this, s, s.idA + d, m_controller);
             views.xfade.insert(views.xfade.end(), {knob, field});
         }
