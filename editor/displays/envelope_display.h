@@ -102,6 +102,17 @@ public:
     void setCurveLineWidth(float width);
     void setPlayPositionSource(Tovik_EnvelopeDisplay_StateCallback* source) { m_playSource = source; }
     void setCurveHandlesOnly(bool only) { m_curveHandlesOnly = only; }
+    // Times count 128ths of a beat at the tempo while on.
+    void setTempoMode(bool on) {
+        m_tempoMode = on;
+        updateNodes(kLayoutAll);
+        setDirty(true);
+    }
+    bool isTempoMode() const { return m_tempoMode; }
+
+    using CurvePointFunction = CPoint& (*)(CPoint&, const CPoint&, const CPoint&, double, float);
+    // An owner's own bend law in place of the selected one.
+    void setCurvePointFunction(CurvePointFunction function) { m_curvePoint = function; }
 
     // User-interface thread: lays the nodes out after changes from other threads; true when any.
     bool applyPendingChanges();
@@ -131,8 +142,6 @@ public:
     CColor labelColour{255, 194, 29, 255};
 
 private:
-    using CurvePointFunction = CPoint& (*)(CPoint&, const CPoint&, const CPoint&, double, float);
-
     void registerNode(const EnvelopeNode& node);
     void unregisterNode(const EnvelopeNode& node);
     float levelOf(const EnvelopeNode& node) const;

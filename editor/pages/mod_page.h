@@ -1,0 +1,90 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The modulation page, split in two halves with a bar each: on the right the matrix list or the
+// two LFO previews, on the left the sample loop editor, the modulation envelope or the scratch
+// editor (CScratchPageContainer) of the selected pad, with the controls of its selected sample
+// layer; below the right half the pad's three GUI-modifier dials with their names. The editor's
+// frame owns the page.
+#pragma once
+
+#include "editor/main/drum_pad_controller_listener.h"
+#include "framework/nubra/parameter_listener.h"
+#include "framework/nubra/parameter_property.h"
+#include "gui/views/action_button.h"
+#include "gui/views/control_listener.h"
+#include "gui/views/view_container.h"
+
+#include <vector>
+
+namespace Tovik {
+
+class CDrumPadController;
+class CEnvelopeDisplayContainer;
+class CLFODisplay;
+class CModPageButtonBar;
+class CModPageListView;
+class IPadPreviewRenderer;
+
+class CScratchPageContainer : public CViewContainer,
+                              public CControlListener,
+                              public IDrumPadControllerListener,
+                              public Nubra::ParameterChangeListener {
+public:
+    static constexpr int32_t kEnvelopeEnabledId = 180;
+
+    CScratchPageContainer(const CRect& size, CFrame* frame, CDrumPadController* controller,
+                          IPadPreviewRenderer* renderer);
+    ~CScratchPageContainer() override;
+
+    void valueChanged(CView*) override {}
+    void padChanged(int pad) override;
+    void parameterChanged(Nubra::ParameterProperty* property) override;
+    // The container alone: its children keep their own visibility.
+    void setVisible(bool visible) override { CView::setVisible(visible); }
+
+    CEnvelopeDisplayContainer* getEnvelopeContainer() const { return m_envelope; }
+    const std::vector<CView*>& getLayerControls(int32_t layer) const { return m_layerControls[layer == 1 ? 1 : 0]; }
+
+private:
+    int32_t m_layer = 0;
+    int32_t m_pad = -1;
+    CDrumPadController* m_controller;
+    CEnvelopeDisplayContainer* m_envelope = nullptr;
+    Nubra::ParameterProperty* m_envelopeEnabled = nullptr;
+    Tovik_ActionButton* m_envelopeButton = nullptr;
+    std::vector<CView*> m_layerControls[2];
+};
+
+class CModPage : public CViewContainer {
+public:
+    static constexpr int32_t kSnapCode = 0x465A4552; // 'FZER'
+
+    CModPage(const CRect& size, CFrame* frame, CDrumPadController* controller, Nubra::ParameterProperty* textProperty,
+             IPadPreviewRenderer* renderer);
+    ~CModPage() override;
+
+    void setVisible(bool visible) override;
+    void drawBackgroundRect(CDrawContext* context, const CRect& rect) override;
+
+    CModPageButtonBar* getLoopBar() const { return m_loopBar; }
+    CModPageButtonBar* getMatrixBar() const { return m_matrixBar; }
+    CModPageListView* getMatrixList() const { return m_matrixList; }
+    CViewContainer* getLFOContainer() const { return m_lfoContainer; }
+    CScratchPageContainer* getScratchContainer() const { return m_scratch; }
+    CEnvelopeDisplayContainer* getModEnvelopeContainer() const { return m_modEnvelope; }
+    Nubra::ParameterProperty* getSnapProperty() { return &m_snap; }
+
+private:
+    void buildControls(CFrame* frame, IPadPreviewRenderer* renderer);
+
+    CDrumPadController* m_controller;
+    Nubra::ParameterProperty* m_textProperty;
+    CEnvelopeDisplayContainer* m_modEnvelope = nullptr;
+    CModPageButtonBar* m_loopBar = nullptr;
+    CModPageButtonBar* m_matrixBar = nullptr;
+    CModPageListView* m_matrixList = nullptr;
+    CViewContainer* m_lfoContainer = nullptr;
+    CScratchPageContainer* m_scratch = nullptr;
+    Nubra::ParameterProperty m_snap;
+};
+
+} // namespace Tovik

@@ -1,0 +1,118 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The modulation page against the real instrument: the loop and scratch controls of the
+// selected layer, the XFade knobs active only in XFade mode, the scratch envelope switched per
+// pad, the previews marked stale on showing, the background following the loop bar.
+#include "editor/pages/mod_page.h"
+
+#include "editor/main/drum_pad_controller.h"
+#include "editor/main/shared_bitmaps.h"
+#include "editor/pages/mod_matrix_list.h"
+#include "editor/pages/mod_page_button_bar.h"
+#include "editor/pages/pad_envelope_editor.h"
+#include "editor/pages/pad_following_controls.h"
+#include "framework/nubra/parameter_property.h"
+#include "gui/window/frame_input.h"
+#include "tests/editor/pages/pad_following_fixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace Tovik;
+
+namespace {
+
+class ModPageTest : public ::testing::Test {
+protected:
+    ModPageTest() {
+        modPage = new CModPage(CRect(0, 0, 960, 258), page.frame, &page.controller(), nullptr, nullptr);
+        page.frame->addView(modPage);
+        page.frame->draw(nullptr);
+    }
+    // The knob of a per-pad id anywhere on the page.
+    CListeningAnimKnob* knob(int32_t id, CViewContainer* in = nullptr) {
+        in = in != nullptr ? in : modPage;
+        for (int32_t i = 0; i < in->getNbViews(); ++i) {
+            CView* view = in->getView(i);
+            if (auto* k = dynamic_cast<CListeningAnimKnob*>(view); k != nullptr && k->getParameterId() == id)
+                return k;
+            if (auto* container = dynamic_cast<CViewContainer*>(view))
+                if (CListeningAnimKnob* found = knob(id, container))
+                    return found;
+        }
+        return nullptr;
+    }
+    void selectLoopButton(int32_t button) {
+        const CRect& hit = modPage->getLoopBar()->getHitRect(button);
+        CPoint where(hit.left + 2, hit.top + 2);
+        modPage->getLoopBar()->onMouseDown(where, kLButton);
+    }
+
+    PadPageTest::PadPageFixture page{1000, 300};
+    CModPage* modPage = nullptr;
+};
+
+TEST_F(ModPageTest, TheSelectedLayersLoopAndScratchControlsShowInTheSamePlaces) {
+    selectLoopButton(0);
+    struct Case {
+        int32_t layer;
+        int32_t shownId, hiddenId;
+    } const cases[] = {{0, 74, 98}, {1, 98, 74}};
+    for (const Case& c : cases) {
+        page.controller().setCurrentSample(0, c.layer);
+        ASSERT_NE(knob(c.shownId), nullptr);
+        EXPECT_TRUE(knob(c.shownId)->isVisible()) << c.layer;
+        EXPECT_FALSE(knob(c.hiddenId)->isVisible()) << c.layer;
+        EXPECT_EQ(knob(c.shownId)->getViewSize(), knob(c.hiddenId)->getViewSize());
+        // The scratch controls of the layer (pre-delay 115 for A, 119 for B).
+        EXPECT_TRUE(knob(c.layer == 0 ? 115 : 119)->isVisible()) << c.layer;
+        EXPECT_FALSE(knob(c.layer == 0 ? 119 : 115)->isVisible()) << c.layer;
+    }
+}
+
+TEST_F(ModPageTest, XFadeKnobsAreActiveOnlyInXFadeMode) {
+    selectLoopButton(0);
+    page.controller().setCurrentSample(0, 0);
+    Nubra::ParameterProperty* mode = page.padParameter(0, 71);
+    mode->setValue(3.0f);
+    EXPECT_TRUE(knob(75)->getActive());
+    EXPECT_TRUE(knob(76)->getActive());
+    mode->setValue(2.0f);
+    EXPECT_FALSE(knob(75)->getActive());
+    EXPECT_TRUE(knob(75)->isVisible());
+}
+
+TEST_F(ModPageTest, TheScratchEnvelopeIsSwitchedPerPad) {
+    CScratchPageContainer* scratch = modPage->getScratchContainer();
+    page.padParameter(3, CScratchPageContainer::kEnvelopeEnabledId)->setValue(1.0f);
+    page.padParameter(4, CScratchPageContainer::kEnvelopeEnabledId)->setValue(0.0f);
+    page.controller().selectPad(3);
+    EXPECT_TRUE(scratch->getEnvelopeContainer()->isVisible());
+    page.controller().selectPad(4);
+    EXPECT_FALSE(scratch->getEnvelopeContainer()->isVisible());
+    page.controller().selectPad(3);
+    EXPECT_TRUE(scratch->getEnvelopeContainer()->isVisible());
+}
+
+TEST_F(ModPageTest, ShowingThePageMarksThePreviewsStaleAndTheBackgroundFollowsTheLoopBar) {
+    for (int32_t i = 0; i < CDrumPadController::kPreviewRenderers; ++i)
+        page.controller().clearPadPreviewStale(0, i);
+    modPage->setVisible(true);
+    EXPECT_TRUE(page.controller().isPadPreviewStale(0, 0));
+    const char* backgrounds[] = {"pages/loop/LoopMod1Background.png", "pages/loop/LoopMod2Background.png",
+                                 "pages/loop/LoopMod3Background.png"};
+    for (int32_t button : {1, 2, 0}) {
+        selectLoopButton(button);
+        page.frame->draw(nullptr);
+        EXPECT_EQ(modPage->getBackground(), getSharedBitmap(backgrounds[button])) << button;
+    }
+}
+
+TEST_F(ModPageTest, TheMatrixBarSwitchesBetweenTheListAndTheLFOs) {
+    CModPageButtonBar* bar = modPage->getMatrixBar();
+    const CRect& lfos = bar->getHitRect(1);
+    CPoint where(lfos.left + 2, lfos.top + 2);
+    bar->onMouseDown(where, kLButton);
+    EXPECT_TRUE(modPage->getLFOContainer()->isVisible());
+    EXPECT_FALSE(modPage->getMatrixList()->isVisible());
+}
+
+} // namespace
