@@ -17,6 +17,13 @@
 #include "editor/main/prev_next_button.h"
 #include "editor/main/shared_bitmaps.h"
 #include "editor/main/undo_button.h"
+#include "editor/pages/arp_tg_page.h"
+#include "editor/pages/envelope_page.h"
+#include "editor/pages/fx_page.h"
+#include "editor/pages/midi_page.h"
+#include "editor/pages/mod_page.h"
+#include "editor/pages/page_button_bar.h"
+#include "editor/pages/system_page.h"
 #include "editor/main/update_views.h"
 #include "editor/single/loop_display_container_single.h"
 #include "editor/single/truncated_text.h"
@@ -179,6 +186,45 @@ void addBrowserOverlays(CJTV_SamplerEditor& editor, CMyFrame& frame, CFileBrowse
     frame.addView(new CScaleSelector(CRect(0, 0, 20, 40), &editor));
 }
 
+// The eight pages on one rectangle (steps 15 and 16) and the page bar that shows one of them
+// (step 17); the frame's content drops reach the system page through the bar.
+CPageButtonBar* addPages(CJTV_SamplerEditor& editor, CMyFrame& frame, bool single) {
+    CDrumPadController* controller = &editor.getDrumPadController();
+    Nubra::ParameterProperty* readout = editor.getReadoutProperty();
+    CPadPreviewRenderer* renderer = editor.getPreviewRenderer(-1);
+    CEditorUndoSession* session = editor.getUndoSession();
+    const CRect page = single ? CRect(0, 600, 1280, 858) : CRect(318, 614, 1278, 872);
+    CEnvelopePage* envelopes[3];
+    for (int32_t kind = 0; kind < 3; ++kind)
+        envelopes[kind] = new CEnvelopePage(page, &frame, kind, controller, readout, renderer);
+    auto* modulation = new CModPage(page, &frame, controller, readout, renderer);
+    auto* arpTG = new CArpTGPage(page, &frame, controller, session ? &session->getUndo() : nullptr);
+    auto* midi = new CMidiPage(page, &frame, controller);
+    auto* system = new CSystemPage(page, &frame, controller);
+    for (CView* view : std::initializer_list<CView*>{envelopes[0], envelopes[1], envelopes[2], modulation, arpTG, midi,
+                                                    system})
+        frame.addView(view);
+    editor.setArpTGPage(arpTG);
+    auto* effects = new CFXPage(page, controller, &frame, session ? &session->getPadFiles() : nullptr);
+    frame.addView(effects);
+
+    const CRect bar = single ? CRect(-4, 565, -4 + 972, 565 + 46) : CRect(313, 579, 313 + 972, 579 + 46);
+    auto* pageBar = new CPageButtonBar(bar, controller, getSharedBitmap("main/MainButtons.png"));
+    frame.addView(pageBar);
+    // Button index to page.
+    pageBar->setPageView(0, envelopes[0]);
+    pageBar->setPageView(1, envelopes[1]);
+    pageBar->setPageView(2, envelopes[2]);
+    pageBar->setPageView(4, effects);
+    pageBar->setPageView(5, modulation);
+    pageBar->setPageView(3, arpTG);
+    pageBar->setPageView(6, midi);
+    pageBar->setPageView(7, system);
+    frame.setSystemPage(system);
+    frame.setPageBar(pageBar);
+    return pageBar;
+}
+
 // Found files go into their pad layer through the pad operations; a load counts when the layer
 // then holds that file.
 void connectMissingSampleLoader(CJTV_SamplerEditor& editor, CMyFrame& frame) {
@@ -241,6 +287,8 @@ void buildEditorViews(CJTV_SamplerEditor& editor, CMyFrame& frame) {
         addGlobalPrevNextButtons(editor, frame);
     else
         addSingleSampleContainers(editor, frame);
+    CPageButtonBar* pageBar = addPages(editor, frame, single);
+    overlay->addTargetView(pageBar);
     frame.addView(overlay);
     editor.setCustomisationOverlay(overlay);
     connectMissingSampleLoader(editor, frame);

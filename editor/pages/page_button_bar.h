@@ -5,6 +5,7 @@
 // frame owns the bar and the pages.
 #pragma once
 
+#include "editor/main/main_frame.h"
 #include "gui/views/view.h"
 
 namespace Tovik {
@@ -12,7 +13,7 @@ namespace Tovik {
 class CBitmap;
 class CDrumPadController;
 
-class CPageButtonBar : public CView {
+class CPageButtonBar : public CView, public IPageSelector {
 public:
     static constexpr int32_t kPageCount = 8;
     static constexpr int32_t kRowHeight = 46;
@@ -26,7 +27,7 @@ public:
     CPageButtonBar(const CPageButtonBar& other) = default;
 
     void setPageView(int32_t index, CView* page);
-    void selectPage(int32_t index);
+    void selectPage(int32_t index) override;
     int32_t getCurrentPage() const { return m_currentPage; }
     int32_t getPreviousPage() const { return m_previousPage; }
     float getFade() const { return m_fade; }

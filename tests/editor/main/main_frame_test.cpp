@@ -9,6 +9,13 @@
 #include "editor/browser/drag_n_drop_view.h"
 #include "editor/browser/file_browser.h"
 #include "editor/main/customisation_overlay.h"
+#include "editor/pages/arp_tg_page.h"
+#include "editor/pages/envelope_page.h"
+#include "editor/pages/fx_page.h"
+#include "editor/pages/midi_page.h"
+#include "editor/pages/mod_page.h"
+#include "editor/pages/page_button_bar.h"
+#include "editor/pages/system_page.h"
 #include "editor/main/midi_monitor.h"
 #include "editor/main/global_memory_button.h"
 #include "editor/main/prev_next_button.h"
@@ -144,6 +151,32 @@ TEST_F(MainFrameTest, TheWindowHoldsItsViewsInDrawingOrderOverTheMainBackground)
     frame->draw(nullptr);
     EXPECT_GT(test_views::countDiffering(*frame, 0, 0, 1280, 912, test_views::Rgba{0, 0, 0, 255}), 1280 * 912 / 2);
     EXPECT_STREQ(editor->getLastBankPath(), "");
+}
+
+TEST_F(MainFrameTest, ThePageBarShowsOnePageAtATime) {
+    const int barIndex = firstIndexOf<CPageButtonBar>(*frame);
+    ASSERT_GE(barIndex, 0);
+    auto* bar = dynamic_cast<CPageButtonBar*>(frame->getView(barIndex));
+    auto visiblePages = [&] {
+        std::vector<std::string> shown;
+        for (int i = 0; i < frame->getNbViews(); ++i) {
+            CView* view = frame->getView(i);
+            const bool page = dynamic_cast<CEnvelopePage*>(view) || dynamic_cast<CModPage*>(view) ||
+                              dynamic_cast<CArpTGPage*>(view) || dynamic_cast<CMidiPage*>(view) ||
+                              dynamic_cast<CSystemPage*>(view) || dynamic_cast<CFXPage*>(view);
+            if (page && view->isVisible())
+                shown.emplace_back(view->getClassName());
+        }
+        return shown;
+    };
+    EXPECT_EQ(visiblePages().size(), 1u);
+    bar->selectPage(kSystemPageIndex);
+    ASSERT_EQ(visiblePages().size(), 1u);
+    EXPECT_NE(dynamic_cast<CSystemPage*>(frame->getView(firstIndexOf<CSystemPage>(*frame))), nullptr);
+    EXPECT_TRUE(frame->getView(firstIndexOf<CSystemPage>(*frame))->isVisible());
+    bar->selectPage(4);
+    EXPECT_TRUE(frame->getView(firstIndexOf<CFXPage>(*frame))->isVisible());
+    EXPECT_FALSE(frame->getView(firstIndexOf<CSystemPage>(*frame))->isVisible());
 }
 
 TEST_F(MainFrameTest, TheGlobalRandomButtonReachesTheAllPadsHandler) {
