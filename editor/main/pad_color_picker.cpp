@@ -5,29 +5,22 @@
 #include "gui/views/draw_helpers.h"
 #include "gui/views/frame.h"
 #include "gui/views/view_clock.h"
+#include "instrument/preferences/editor_colours.h"
 
 #include <cmath>
 
 namespace Tovik {
 
-const std::array<CColor, kPadColorCount> kPadColorPalette = {{
-    {36, 36, 42, 180},
-    {166, 0, 0, 180},
-    {166, 66, 0, 180},
-    {166, 133, 0, 180},
-    {0, 150, 117, 180},
-    {0, 66, 166, 180},
-    {0, 20, 50, 180},
-    {0, 160, 0, 180},
-    {37, 100, 14, 180},
-    {18, 37, 7, 180},
-    {166, 0, 166, 180},
-    {80, 0, 100, 180},
-    {33, 10, 66, 180},
-    {166, 166, 166, 180},
-    {0, 0, 0, 255},
-    {0, 0, 0, 0},
-}};
+// The instrument's palette, as the toolkit's colours.
+const std::array<CColor, kPadColorCount> kPadColorPalette = [] {
+    static_assert(padColourPalette.size() == kPadColorCount);
+    std::array<CColor, kPadColorCount> colours{};
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+        const EditorColour& c = padColourPalette[i];
+        colours[i] = CColor{c.red, c.green, c.blue, c.alpha};
+    }
+    return colours;
+}();
 
 namespace {
 
