@@ -70,6 +70,8 @@ CFileBrowserFileView::CFileBrowserFileView(const CRect& size, CFrame* frame, CFi
         bar->attachDrawer(this);
         bar->setWheelSpeed(kWheelSpeed);
     }
+    // The data browser holds the adapter now; the list gives back the reference it was made with.
+    m_adapter->release();
     m_adapter->setContextMenu(m_contextMenu);
     if (frame != nullptr)
         frame->setFocusView(this);
