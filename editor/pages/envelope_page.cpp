@@ -190,7 +190,7 @@ void CEnvelopePage::drawRect(CDrawContext* context, const CRect& updateRect) {
     CViewContainer::drawRect(context, updateRect);
     if (!m_overlay)
         return;
-    context->setFillColor(CColor(0, 0, 0, 90));
+    context->setFillColor(CColor{0, 0, 0, 90});
     context->drawRect(m_size, CDrawContext::kDrawFilled);
     CRect dim = m_size;
     const CRect& clip = context->getClipRect();

@@ -190,7 +190,7 @@ double CPresetDB::getColumnWidth(int32_t, CDataBrowser* browser) {
 
 bool CPresetDB::getLineWidthAndColor(double& width, CColor& colour, CDataBrowser*) {
     width = 0.5;
-    colour = CColor(255, 255, 255, 255);
+    colour = CColor{255, 255, 255, 255};
     return true;
 }
 

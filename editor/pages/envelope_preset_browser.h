@@ -74,8 +74,8 @@ public:
     bool isNameFieldOpen() const { return m_textEdit != nullptr; }
 
     // ITextEditCallback
-    CColor getBackColor() const override { return CColor(0, 0, 0, 255); }
-    CColor getFontColor() const override { return CColor(255, 194, 29, 255); }
+    CColor getBackColor() const override { return CColor{0, 0, 0, 255}; }
+    CColor getFontColor() const override { return CColor{255, 194, 29, 255}; }
     double getFontSize() const override { return 12.0; }
     int getHoriAlign() const override { return 0; }
     const char* getText() const override { return m_currentName.c_str(); }

@@ -86,7 +86,7 @@ double CModMatrixDB::getColumnWidth(int32_t column, CDataBrowser*) {
 
 bool CModMatrixDB::getLineWidthAndColor(double& width, CColor& colour, CDataBrowser*) {
     width = 0.5;
-    colour = CColor(255, 255, 255, 255);
+    colour = CColor{255, 255, 255, 255};
     return true;
 }
 
@@ -344,7 +344,7 @@ void CModMatrixDB::setupTextEdit(int32_t, int32_t, Tovik_TextEdit* field, CDataB
     if (field == nullptr)
         return;
     field->setFont(defaultFontDesc(), 10);
-    field->setFontColor(CColor(255, 255, 255, 255));
+    field->setFontColor(CColor{255, 255, 255, 255});
 }
 
 int CModMatrixDB::onHeaderMouseDown(const CPoint&, const int&, int32_t column, CDataBrowser* browser) {

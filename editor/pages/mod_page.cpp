@@ -194,7 +194,7 @@ void CModPage::buildControls(CFrame* frame, IPadPreviewRenderer* renderer) {
         addView(link);
         CListeningOptionMenu* mode = pageMenu(CRect(425, 16, 474, 26), 71 + d, kLoopModes, 4, 10, m_controller);
         mode->setTransparency(false);
-        mode->setBackColor(CColor(0, 0, 0, 128));
+        mode->setBackColor(CColor{0, 0, 0, 128});
         addView(mode);
         views.plain.insert(views.plain.end(), {loopSwitch, link, mode});
         for (const PairPlace& s : {PairPlace{486, 6, 510, 16, 49, 75}, PairPlace{571, 6, 595, 16, 49, 76}}) {

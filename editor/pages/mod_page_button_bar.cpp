@@ -147,7 +147,7 @@ void CModPageButtonBar::draw(CDrawContext* context) {
         int style = 0;
         context->setFont(defaultFontDesc(), size, style);
         for (int32_t i = 0; i < m_buttonCount; ++i) {
-            const CColor colour = i == selected ? CColor(255, 194, 29, 255) : CColor(161, 163, 193, 255);
+            const CColor colour = i == selected ? CColor{255, 194, 29, 255} : CColor{161, 163, 193, 255};
             context->setFrameColor(colour);
             context->setFontColor(colour);
             context->drawRoundRect(m_buttons[i].hit, 3.0f, CDrawContext::kDrawStroked);

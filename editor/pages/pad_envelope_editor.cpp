@@ -431,7 +431,7 @@ void CEnvelopeDisplay::draw(CDrawContext* context) {
 }
 
 void CEnvelopeDisplay::drawDisabledOverlay(CDrawContext* context) {
-    context->setFillColor(CColor(0, 0, 0, 128));
+    context->setFillColor(CColor{0, 0, 0, 128});
     context->drawRect(CRect(m_size.left + kMargin, m_size.top + kMargin, m_size.right - kMargin, m_size.bottom),
                       CDrawContext::kDrawFilled);
     if (CBitmap* overlay = getSharedBitmap(kDisabledOverlay)) {

@@ -26,7 +26,7 @@ namespace EditorWindowTest {
 inline constexpr int32_t kEditorWidth = 320;
 inline constexpr int32_t kEditorHeight = 200;
 // Opaque orange, as the frame stores it.
-inline const Tovik::CColor kEditorColour(255, 128, 0, 255);
+inline const Tovik::CColor kEditorColour{255, 128, 0, 255};
 
 // An editor of the size above whose frame is drawn in one colour.
 class CFilledEditor : public Tovik::CTovikaneEditor {
