@@ -298,7 +298,7 @@ TEST(ArpTGLockButton, HoveringNamesTheLockInTheHintArea) {
         lock->onMouseMoved(at, 0);
         ASSERT_FALSE(frame->hints.empty());
         EXPECT_EQ(frame->hints.back(), c.hint);
-        frame->release();
+        test_views::closeFrame(frame); // the views hold the frame: they go first
     }
 }
 
