@@ -4,7 +4,6 @@
 #include "editor/main/drum_pad_controller.h"
 #include "editor/main/pad_files.h"
 #include "editor/main/pad_files_editor.h"
-#include "editor/main/preset_load_messages.h"
 #include "editor/main/undo_step_blocks.h"
 #include "engine/effects/fx_manager.h"
 #include "engine/modulation/mod_handler.h"
@@ -110,12 +109,6 @@ std::string baseName(const char* path) {
 }
 
 } // namespace
-
-const char* const kMsgPadMidiModeChanged = "kNotifyPadMidiModeChanged";
-const char* const kMsgPadMidiChannelChanged = "kNotifyPadMidiChannelChanged";
-const char* const kMsgPadMidiNoteChanged = "kNotifyPadMidiNoteChanged";
-const char* const kMsgArpPatternChanged = "kNotifyArpPatternChanged";
-const char* const kMsgTGPatternChanged = "kNotifyTGPatternChanged";
 
 CEditorUndo::CEditorUndo(CDrumPadController& controller, CJTV_Sampler* instrument, IPadFilesEditor& editor)
     : m_controller(controller), m_instrument(instrument), m_data(controller.getEditorData()), m_editor(editor) {}

@@ -9,6 +9,7 @@
 // what no longer exists is skipped. Owned by the instrument's editor for the instance's life.
 // UI thread.
 
+#include "editor/main/frame_messages.h"
 #include "editor/main/pad_setting_undo.h"
 #include "editor/main/prev_next_handler.h"
 #include "editor/main/undo_history.h"
@@ -46,12 +47,6 @@ protected:
     ~IFXEditorUndoTarget() = default;
 };
 
-// Frame messages after a MIDI settings step changed pads (compared by pointer).
-extern const char* const kMsgPadMidiModeChanged;    // "kNotifyPadMidiModeChanged"
-extern const char* const kMsgPadMidiChannelChanged; // "kNotifyPadMidiChannelChanged"
-extern const char* const kMsgPadMidiNoteChanged;    // "kNotifyPadMidiNoteChanged"
-extern const char* const kMsgArpPatternChanged;     // "kNotifyArpPatternChanged"
-extern const char* const kMsgTGPatternChanged;      // "kNotifyTGPatternChanged"
 
 class CEditorUndo : public IUndoAbleObject,
                     public IPadSettingUndoRecorder,

@@ -7,6 +7,7 @@
 // each time the window opens. UI thread.
 #pragma once
 
+#include "editor/main/frame_messages.h"
 #include "editor/main/missing_sample_locator.h"
 #include "gui/views/frame.h"
 
@@ -40,7 +41,6 @@ protected:
     ~IPageSelector() = default;
 };
 
-inline constexpr const char* kNotifyPadSlimChanged = "kNotifyPadSlimChanged";
 inline constexpr int32_t kSystemPageIndex = 7;
 
 class CMyFrame : public CFrame {

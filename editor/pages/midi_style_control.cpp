@@ -19,9 +19,6 @@
 
 namespace Tovik {
 
-const char* const kNotifyPadMidiChannelChanged = "kNotifyPadMidiChannelChanged";
-const char* const kNotifyPadMidiModeChanged = "kNotifyPadMidiModeChanged";
-const char* const kNotifyPadMidiNoteChanged = "kNotifyPadMidiNoteChanged";
 const char* const kPadShifterModeChanged = "kPadShifterModeChanged";
 
 namespace {

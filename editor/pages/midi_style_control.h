@@ -12,6 +12,7 @@
 
 #include "editor/main/drum_pad_controller_listener.h"
 #include "editor/main/drum_pad_views.h"
+#include "editor/main/frame_messages.h"
 #include "editor/pages/cross_thread_redraw.h"
 #include "gui/views/view.h"
 
@@ -25,9 +26,9 @@ class CBitmap;
 class CDrumPadController;
 class COptionMenu;
 
-extern const char* const kNotifyPadMidiChannelChanged;
-extern const char* const kNotifyPadMidiModeChanged;
-extern const char* const kNotifyPadMidiNoteChanged;
+inline const char* const& kNotifyPadMidiChannelChanged = kMsgPadMidiChannelChanged;
+inline const char* const& kNotifyPadMidiModeChanged = kMsgPadMidiModeChanged;
+inline const char* const& kNotifyPadMidiNoteChanged = kMsgPadMidiNoteChanged;
 extern const char* const kPadShifterModeChanged;
 
 class CMidiStyleControl : public CView, public IDrumPadControllerListener, public IMidiStyleView {

@@ -4,6 +4,7 @@
 #include "editor/displays/loop_display.h"
 #include "editor/displays/pad_preview_renderer.h"
 #include "editor/main/drum_pad_controller.h"
+#include "editor/main/jtv_sampler_editor.h"
 #include "editor/main/shared_bitmaps.h"
 #include "editor/pages/envelope_page_messages.h"
 #include "engine/voice/adsr_module.h"
@@ -651,7 +652,7 @@ void CEnvelopeDisplay::parameterChanged(Nubra::ParameterProperty* property) {
 }
 
 int CEnvelopeDisplay::notify(CBaseObject*, const char* message) {
-    if (isMessage(message, kBpmChangedMessage) && m_controller != nullptr) {
+    if (isMessage(message, CJTV_SamplerEditor::kBPMChangedMessage) && m_controller != nullptr) {
         m_controller->invalidatePadPreviews(m_controller->getCurrentPad());
         const float tempo = m_controller->getTempo();
         if (tempo > 0.0f)

@@ -59,7 +59,6 @@ public:
     static constexpr double kZoomDragStep = 10.0;
     static constexpr double kSnapPixels = 8.0;
     static constexpr double kPreviewFramesPerMs = 44.1;
-    static constexpr const char* kBpmChangedMessage = "notifyBPMChanged";
 
     CEnvelopeDisplay(const CInfo& info, CDrumPadController* controller, int32_t kind, CScrollBar* scrollBar,
                      CZoomButton* zoomButton, IPadPreviewRenderer* renderer);

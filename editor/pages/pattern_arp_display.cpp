@@ -17,7 +17,6 @@
 
 namespace Tovik {
 
-const char* const kNotifyArpPatternChanged = "kNotifyArpPatternChanged";
 
 namespace {
 

@@ -11,6 +11,7 @@
 // which only stores the position in an atomic and asks for a redraw.
 
 #include "editor/main/drum_pad_controller_listener.h"
+#include "editor/main/frame_messages.h"
 #include "editor/pages/cross_thread_redraw.h"
 #include "editor/pages/pattern_undo.h"
 #include "engine/modulation/pattern_arp.h"
@@ -29,7 +30,7 @@ namespace Tovik {
 
 class CDrumPadController;
 
-extern const char* const kNotifyArpPatternChanged;
+inline const char* const& kNotifyArpPatternChanged = kMsgArpPatternChanged;
 
 class CPatternArpDisplay : public CView, public IDrumPadControllerListener, public Nubra::ParameterChangeListener {
 public:

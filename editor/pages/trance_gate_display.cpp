@@ -18,7 +18,6 @@
 
 namespace Tovik {
 
-const char* const kNotifyTGPatternChanged = "kNotifyTGPatternChanged";
 
 namespace {
 

@@ -11,6 +11,7 @@
 // which only stores the gate's position in atomics and asks for a redraw.
 
 #include "editor/main/drum_pad_controller_listener.h"
+#include "editor/main/frame_messages.h"
 #include "editor/pages/cross_thread_redraw.h"
 #include "editor/pages/pattern_undo.h"
 #include "engine/modulation/trance_gate.h"
@@ -32,7 +33,7 @@ namespace Tovik {
 
 class CDrumPadController;
 
-extern const char* const kNotifyTGPatternChanged;
+inline const char* const& kNotifyTGPatternChanged = kMsgTGPatternChanged;
 
 class CTranceGateDisplay : public CView,
                            public CControlListener,

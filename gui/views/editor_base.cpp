@@ -36,6 +36,12 @@ std::vector<CTovikaneEditor*>& windowedEditors() {
 
 constexpr auto kModalLoopPause = std::chrono::milliseconds(4);
 
+// Every timer of the library whose period has passed (the idle list and the views' timers).
+void dispatchDueTimers() {
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    Nubra::CTimerService::shared().dispatchDue(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+}
+
 bool waitInEditorWindows(const std::function<bool()>& done) {
     while (!done()) {
         const std::vector<CTovikaneEditor*> editors = windowedEditors();
@@ -43,8 +49,7 @@ bool waitInEditorWindows(const std::function<bool()>& done) {
             return false;
         for (CTovikaneEditor* editor : editors)
             editor->processWindowEvents();
-        const auto now = std::chrono::steady_clock::now().time_since_epoch();
-        Nubra::CTimerService::shared().dispatchDue(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+        dispatchDueTimers();
         std::this_thread::sleep_for(kModalLoopPause);
     }
     return true;
@@ -158,8 +163,7 @@ int CTovikaneEditor::getWindowEventDescriptor() const {
 
 void CTovikaneEditor::runLoopStep() {
     processWindowEvents();
-    const auto now = std::chrono::steady_clock::now().time_since_epoch();
-    Nubra::CTimerService::shared().dispatchDue(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+    dispatchDueTimers();
 }
 
 void CTovikaneEditor::draw(const CRect* rect) {

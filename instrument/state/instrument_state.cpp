@@ -10,6 +10,9 @@
 #include <cstring>
 #include <string>
 
+const char* const kPresetLoadStartMessage = "kPresetLoadStart";
+const char* const kPresetLoadDoneMessage = "kPresetLoadDone";
+
 namespace {
 
 constexpr int32_t kLoopFollowJump = 0;

@@ -46,6 +46,7 @@ inline constexpr std::array<StateKey, 12> kStateKeys = {{
 
 // The texts of the loop-follow modes, by mode.
 inline constexpr const char* kLoopFollowModeNames[] = {"JUMP", "PITCH"};
-// Sent to the editor's views before and after a state load; every start has its done.
-inline constexpr const char* kPresetLoadStartMessage = "kPresetLoadStart";
-inline constexpr const char* kPresetLoadDoneMessage = "kPresetLoadDone";
+// Sent to the editor's views before and after a state load; every start has its done. One object
+// each for the whole program, so receivers may tell them apart by pointer.
+extern const char* const kPresetLoadStartMessage; // "kPresetLoadStart"
+extern const char* const kPresetLoadDoneMessage;  // "kPresetLoadDone"

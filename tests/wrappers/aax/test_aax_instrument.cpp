@@ -5,6 +5,7 @@
 #include "framework/nubra/instance_factory.h"
 #include "instrument/sampler/instance_creator.h"
 #include "tests/wrappers/aax/aax_test_host.h"
+#include "tests/wrappers/instrument_editions.h"
 #include "wrappers/aax/nubra_aax_wrapper.h"
 
 #include <gtest/gtest.h>
@@ -15,20 +16,9 @@
 
 namespace {
 
-// Pad 1's drum note: the pads sit on the white keys upwards from C3.
-constexpr uint8_t kFirstPadNote = 48;
-// Silence may carry the signal path's anti-denormal offsets, far below hearing.
-constexpr float kSilence = 1e-6f;
-
-struct Edition {
-    Nubra::Edition edition;
-    const char* name;
-    size_t outputChannels;
-};
-
-void PrintTo(const Edition& edition, std::ostream* out) {
-    *out << edition.name;
-}
+using WrapperTest::Edition;
+using WrapperTest::kFirstPadNote;
+using WrapperTest::kSilence;
 
 class AAXInstrument : public ::testing::TestWithParam<Edition> {
 protected:
