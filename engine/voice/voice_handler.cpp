@@ -184,6 +184,7 @@ void CVoiceHandler::process(AudioStereoBus& outputBus, const ProcessData* proces
         m_clock += n;
         done += n;
     }
+    publishShownLayers();
 }
 
 void CVoiceHandler::processChunk(AudioStereoBus& out, const ProcessData* processData, int n) {
@@ -614,36 +615,43 @@ CADSRModule* CVoiceHandler::getScratchEnvelope() {
     return v ? &v->getScratchEnvelope() : nullptr;
 }
 
-float CVoiceHandler::getLayerPlayPosition(int layer) const {
+void CVoiceHandler::publishShownLayers() {
+    // audio thread
     const CSampleVoice* v = getMostRecentVoice();
-    return v && v->isActive() ? v->getLayerPosition(layer) : 0.0f;
+    const bool active = v != nullptr && v->isActive();
+    for (int layer = 0; layer < kLayers; ++layer) {
+        ShownLayer& shown = m_shown[layer];
+        int start = -1, end = -1;
+        if (active)
+            v->getLoopPoints(layer, &start, &end);
+        shown.position.store(active ? v->getLayerPosition(layer) : 0.0f, std::memory_order_relaxed);
+        shown.loopStart.store(start, std::memory_order_relaxed);
+        shown.loopEnd.store(end, std::memory_order_relaxed);
+        shown.pitchFactor.store(active ? v->getModulatedPitchFactor(layer) : 1.0f, std::memory_order_relaxed);
+    }
+}
+
+float CVoiceHandler::getLayerPlayPosition(int layer) const {
+    return layer >= 0 && layer < kLayers ? m_shown[layer].position.load(std::memory_order_relaxed) : 0.0f;
 }
 
 void CVoiceHandler::getLayerLoopRange(int layer, int* start, int* end) const {
-    const CSampleVoice* v = getMostRecentVoice();
-    if (v && v->isActive()) {
-        v->getLoopPoints(layer, start, end);
-        return;
-    }
+    const bool valid = layer >= 0 && layer < kLayers;
     if (start)
-        *start = -1;
+        *start = valid ? m_shown[layer].loopStart.load(std::memory_order_relaxed) : -1;
     if (end)
-        *end = -1;
+        *end = valid ? m_shown[layer].loopEnd.load(std::memory_order_relaxed) : -1;
 }
 
 float CVoiceHandler::getLayerProgress(int layer) const {
-    const CSampleVoice* v = getMostRecentVoice();
-    if (!v || !v->isActive())
-        return 0.0f;
-    int start = 0, end = 0;
-    v->getLoopPoints(layer, &start, &end);
+    int start = -1, end = -1;
+    getLayerLoopRange(layer, &start, &end);
     const int length = end - start;
-    return length > 0 ? (v->getLayerPosition(layer) - start) / static_cast<float>(length) : 0.0f;
+    return start >= 0 && length > 0 ? (getLayerPlayPosition(layer) - start) / static_cast<float>(length) : 0.0f;
 }
 
 float CVoiceHandler::getModulatedPitchFactor(int layer) const {
-    const CSampleVoice* v = getMostRecentVoice();
-    return v && v->isActive() ? v->getModulatedPitchFactor(layer) : 1.0f;
+    return layer >= 0 && layer < kLayers ? m_shown[layer].pitchFactor.load(std::memory_order_relaxed) : 1.0f;
 }
 
 void CVoiceHandler::takePeakLevels(float* left, float* right) {

@@ -159,6 +159,8 @@ public:
     }
     IModTarget* getArpSpeedTarget() override;
     PadModulationTables& getModulationTables() override { return m_sources.getTables(); }
+    // What the displays show of the most recent voice: published by the audio thread at the end
+    // of every block and read here from any thread (nothing of the voices themselves is touched).
     float getLayerPlayPosition(int layer) const;
     void getLayerLoopRange(int layer, int* start, int* end) const;
     float getLayerProgress(int layer) const;
@@ -369,6 +371,15 @@ private:
     CSmoothedStereoGain m_gain;
     float m_peakLeft = 0.0f, m_peakRight = 0.0f;
     PadVoiceData m_padData;
+
+    // The most recent voice's layer read-outs as of the last block (see getLayerPlayPosition).
+    struct ShownLayer {
+        std::atomic<float> position{0.0f};
+        std::atomic<int> loopStart{-1}, loopEnd{-1};
+        std::atomic<float> pitchFactor{1.0f};
+    };
+    ShownLayer m_shown[kLayers];
+    void publishShownLayers();
 
     ISample* m_auditionSample = nullptr;
     double m_auditionPosition = 0.0, m_auditionIncrement = 1.0;

@@ -213,4 +213,42 @@ TEST_F(SamplerPadMidi, GuiModifiersCarryThePadsNames) {
     EXPECT_EQ(rig.pad->getGuiModifier(0)->fourCharCode, 0x47554930);
 }
 
+// The displays read the most recent voice's layer state from the user-interface thread, so it is
+// handed over once per block instead of being read from the voice while it plays.
+TEST_F(SamplerPadMidi, LayerReadOutsArePublishedAtTheEndOfEachBlock) {
+    CVoiceHandler& h = rig.handler();
+    auto expectIdle = [&h](const char* when) {
+        int start = 0, end = 0;
+        h.getLayerLoopRange(0, &start, &end);
+        EXPECT_EQ(h.getLayerPlayPosition(0), 0.0f) << when;
+        EXPECT_EQ(start, -1) << when;
+        EXPECT_EQ(end, -1) << when;
+        EXPECT_EQ(h.getModulatedPitchFactor(0), 1.0f) << when;
+        EXPECT_EQ(h.getLayerProgress(0), 0.0f) << when;
+    };
+    expectIdle("before any note");
+    on(60);
+    expectIdle("started but not yet rendered");
+
+    rig.render(4800);
+    const CSampleVoice* voice = h.getMostRecentVoice();
+    ASSERT_NE(voice, nullptr);
+    ASSERT_TRUE(voice->isActive());
+    int start = 0, end = 0, voiceStart = 0, voiceEnd = 0;
+    h.getLayerLoopRange(0, &start, &end);
+    voice->getLoopPoints(0, &voiceStart, &voiceEnd);
+    EXPECT_GT(h.getLayerPlayPosition(0), 4000.0f);
+    EXPECT_EQ(h.getLayerPlayPosition(0), voice->getLayerPosition(0));
+    EXPECT_EQ(start, voiceStart);
+    EXPECT_EQ(end, voiceEnd);
+    EXPECT_EQ(h.getModulatedPitchFactor(0), voice->getModulatedPitchFactor(0));
+    EXPECT_EQ(h.getLayerPlayPosition(7), 0.0f); // no such layer
+
+    off(60);
+    h.killAllNotes(true);
+    rig.render(4800);
+    ASSERT_EQ(h.getActiveVoiceCount(), 0);
+    expectIdle("after the voice ended");
+}
+
 } // namespace
