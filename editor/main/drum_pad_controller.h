@@ -16,6 +16,7 @@
 #include "instrument/state/stored_group.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -126,8 +127,9 @@ public:
     void setCurrentSample(int32_t pad, int32_t layer);
     void setCurrentPage(int32_t page) { m_currentPage = page; }
     int32_t getCurrentPage() const { return m_currentPage; }
-    void setAutoPlay(bool on) { m_autoPlay = on; }
-    bool isAutoPlay() const { return m_autoPlay; }
+    // Read by the browser's preview worker as well.
+    void setAutoPlay(bool on) { m_autoPlay.store(on); }
+    bool isAutoPlay() const { return m_autoPlay.load(); }
     // The next pad-setting change records an undo step; each change that honours it clears it.
     void setRecordUndo(bool on) { m_recordUndo = on; }
     bool isRecordUndo() const { return m_recordUndo; }
@@ -333,7 +335,7 @@ private:
     int32_t m_padCount;
     int32_t m_currentPad = 0;
     int32_t m_currentPage = 0;
-    bool m_autoPlay = true;
+    std::atomic<bool> m_autoPlay{true};
     bool m_shuffleLink = false;
     bool m_recordUndo = false;
     bool m_viewsReady = false;

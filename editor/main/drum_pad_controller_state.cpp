@@ -126,7 +126,7 @@ void CDrumPadController::writeState(CSettingsGroupStore& group) {
     group.setBlob(kCurrentSamplesKey, layers.data(), int32_t(layers.size()));
     for (int32_t pad = 0; pad < m_padCount; ++pad)
         writePadKeys(pad, group, pad);
-    group.setInt(kAutoPlayKey, m_autoPlay ? 1 : 0);
+    group.setInt(kAutoPlayKey, m_autoPlay.load() ? 1 : 0);
     group.setInt(kCurrentPageKey, m_currentPage);
     group.setFloat(kPreviewVolumeKey, m_previewVolume.getValue());
 
@@ -190,7 +190,7 @@ void CDrumPadController::readState(CSettingsGroupStore& group) {
             m_pads[std::size_t(pad)].currentLayer = readLE32(static_cast<const uint8_t*>(layers) + 4 * pad);
     }
     if (!presetFile) {
-        m_autoPlay = group.getInt(kAutoPlayKey) != 0;
+        m_autoPlay.store(group.getInt(kAutoPlayKey) != 0);
         const int32_t page = group.getInt(kCurrentPageKey);
         m_currentPage = page >= 0 && page < kPageCount ? page : 0;
         const float volume = group.getFloat(kPreviewVolumeKey);
