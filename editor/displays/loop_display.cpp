@@ -29,12 +29,8 @@ constexpr int32_t kRoleIds[CLoopDisplay::kRoleCount] = {63, 72, 73, 70, 64, 78, 
 // The first of the eight loop parameters that copy and paste carry (loop on/off .. loop link).
 constexpr int32_t kFirstLoopSettingId = 70;
 
-constexpr double kWaveInset = 10.0;
 constexpr double kMinLoopGap = 1.0;
 constexpr double kRulerSnapPixels = 10.0;
-constexpr double kZoomDragPixels = 10.0;
-constexpr int kCursorArrow = 0;
-constexpr int kCursorHorizontal = 2;
 
 constexpr int32_t kMenuCopy = 0x6C637079;   // 'lcpy'
 constexpr int32_t kMenuPaste = 0x6C707374;  // 'lpst'
@@ -51,7 +47,6 @@ constexpr CColor kLine{161, 163, 193, 120};
 constexpr CColor kRulerHover{161, 163, 193, 20};
 constexpr CColor kLabel{193, 163, 161, 225};
 constexpr CColor kAccent{255, 194, 29, 255};
-constexpr CColor kScrollHandle{72, 75, 96, 255};
 constexpr CColor kFadeOut{190, 190, 0, 64};
 constexpr CColor kFadeIn{0, 190, 190, 64};
 constexpr CColor kFadeStroke{190, 190, 0, 128};
@@ -71,32 +66,6 @@ double snapped(double v) {
 
 } // namespace
 
-// --- zoom button ----------------------------------------------------------------------------
-
-CZoomButton::CZoomButton(const CRect& size) : CControl(size, nullptr, kTag) {}
-
-void CZoomButton::draw(CDrawContext* context) {
-    if (CBitmap* bitmap = getSharedBitmap(kBitmapName); bitmap && context && m_flash > 0)
-        bitmap->drawAlphaBlend(context, m_size, CPoint(), unsigned(m_flash));
-    const bool again = m_flash > 0;
-    m_flash = std::max(0, m_flash - 10);
-    setDirty(again);
-}
-
-int CZoomButton::onMouseDown(CPoint&, const int& buttons) {
-    if (!(buttons & kLButton))
-        return kMouseEventNotHandled;
-    m_flash = 255;
-    if (m_listener)
-        m_listener->valueChanged(this);
-    setDirty(true);
-    return kMouseEventHandledNoTracking;
-}
-
-bool CZoomButton::isTypeOf(const char* className) const {
-    return nameIs(className, "CZoomButton") || CControl::isTypeOf(className);
-}
-
 // --- construction ---------------------------------------------------------------------------
 
 CLoopDisplay::Clipboard& CLoopDisplay::clipboard() {
@@ -110,60 +79,24 @@ bool CLoopDisplay::hasCopiedLoopSettings() {
 
 CLoopDisplay::CLoopDisplay(const CRect& size, CDrumPadController* controller, IPadPreviewRenderer* renderer,
                            CScrollBar* scrollBar, int32_t layer)
-    : CView(size), m_controller(controller), m_renderer(renderer), m_scrollBar(scrollBar), m_fixedLayer(layer) {
-    std::string suffix = layer == 0 ? "_0" : layer == 1 ? "_1" : "";
-    const float ones[kPads] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
-    if (m_controller) {
-        Core::CDataStore& store = m_controller->getRegisteredSettings();
-        m_zoom = static_cast<float*>(store.getEntry(("LOOP_ZOOM_PADCOUNT" + suffix).c_str(), sizeof(ones), ones, 0));
-        m_scroll =
-            static_cast<float*>(store.getEntry(("LOOP_SCROLLBAR_PADCOUNT" + suffix).c_str(), sizeof(ones), nullptr, 0));
-        m_scaleOffset = static_cast<float*>(
-            store.getEntry(("LOOP_SCALEOFFSET_PADCOUNT" + suffix).c_str(), sizeof(ones), nullptr, 3));
-        m_findZero = static_cast<float*>(store.getEntry(("LOOP_FINDZERO" + suffix).c_str(), sizeof(float), nullptr, 0));
-    }
-    if (m_scrollBar) {
-        m_scrollBar->setCallback(this);
-        m_scrollBar->attachDrawer(this);
-    }
+    : CWaveformDisplay(size, controller, renderer, scrollBar,
+                       Layout{"LOOP", layer == 0 ? "_0" : layer == 1 ? "_1" : "", kRoleCount, kMarkerCount, layer}) {
     buildBitmaps();
     m_menu = new COptionMenu(CRect(), nullptr, 0);
-    if (m_controller) {
-        m_controller->addListener(this);
-        m_controller->registerCustomControl(this);
-    }
     computeWave();
-    CTimerObject::startTimer(this, kTimerPeriod, false);
+    attach();
 }
 
-CLoopDisplay::CLoopDisplay(const CLoopDisplay& other)
-    : CView(other), IDrumPadControllerListener(), Nubra::ParameterChangeListener(), CTimerObject(),
-      IScrollbarCallBack(), IScrollbarDrawer(), ICustomControl(), CControlListener(), m_controller(other.m_controller),
-      m_renderer(other.m_renderer), m_scrollBar(nullptr), m_fixedLayer(other.m_fixedLayer), m_zoom(other.m_zoom),
-      m_scroll(other.m_scroll), m_scaleOffset(other.m_scaleOffset), m_findZero(other.m_findZero) {
+CLoopDisplay::CLoopDisplay(const CLoopDisplay& other) : CWaveformDisplay(other) {
     buildBitmaps();
     m_menu = new COptionMenu(CRect(), nullptr, 0);
-    if (m_controller) {
-        m_controller->addListener(this);
-        m_controller->registerCustomControl(this);
-    }
     computeWave();
-    CTimerObject::startTimer(this, kTimerPeriod, false);
+    attach();
 }
 
 CLoopDisplay::~CLoopDisplay() {
-    CTimerObject::stopTimer(this);
-    if (m_controller) {
-        m_controller->removeListener(this);
-        m_controller->unregisterCustomControl(this);
-    }
-    unbind();
     if (m_findZeroProperty)
         m_findZeroProperty->removeListener(this);
-    if (m_scrollBar) {
-        m_scrollBar->setCallback(nullptr);
-        m_scrollBar->attachDrawer(nullptr);
-    }
     if (m_menu)
         m_menu->release();
     if (m_lock)
@@ -197,28 +130,13 @@ void CLoopDisplay::buildBitmaps() {
 }
 
 bool CLoopDisplay::isTypeOf(const char* className) const {
-    return nameIs(className, "CLoopDisplay") || CView::isTypeOf(className);
+    return nameIs(className, "CLoopDisplay") || CWaveformDisplay::isTypeOf(className);
 }
 
 // --- binding ---------------------------------------------------------------------------------
 
-void CLoopDisplay::unbind() {
-    for (Nubra::ParameterProperty*& p : m_bound) {
-        if (p)
-            p->removeListener(this);
-        p = nullptr;
-    }
-}
-
-void CLoopDisplay::bind() {
-    unbind();
-    if (m_controller == nullptr)
-        return;
-    for (int32_t role = 0; role < kRoleCount; ++role) {
-        m_bound[role] = m_controller->getCurrentPadParameter(kRoleIds[role] + m_layer * kLayerIdStep);
-        if (m_bound[role])
-            m_bound[role]->addListener(this, false);
-    }
+int32_t CLoopDisplay::roleParameterId(int32_t role) const {
+    return kRoleIds[role] + m_layer * kLayerIdStep;
 }
 
 void CLoopDisplay::setFindZeroProperty(Nubra::ParameterProperty* property) {
@@ -229,66 +147,28 @@ void CLoopDisplay::setFindZeroProperty(Nubra::ParameterProperty* property) {
         property->addListener(this, false);
 }
 
-void CLoopDisplay::readSample() {
-    m_length = 1.0;
-    m_sampleRate = 44100.0f;
-    ISample* sample = m_controller ? m_controller->getCurrentPadSample(m_layer) : nullptr;
-    if (sample && sample->getFrameCount() > 0 && sample->getSampleRate() > 0.0f) {
-        m_sampleRate = sample->getSampleRate();
-        m_length = double(sample->getFrameCount()) / m_sampleRate * 1000.0;
-    }
-}
-
-void CLoopDisplay::padChanged(int pad) {
-    m_pad = std::clamp(pad, 0, kPads - 1);
-    padDataChanged();
-}
-
-void CLoopDisplay::padDataChanged() {
-    m_layer = m_fixedLayer >= 0 ? m_fixedLayer : (m_controller ? m_controller->getShownLayer(m_pad) : 0);
-    bind();
-    readSample();
-    resizeScrollBar(getZoom(), getScroll(), getScroll());
-    setDirty(true);
-}
-
 void CLoopDisplay::padLoadEnd(int pad) {
     if (pad != m_pad)
         return;
     padChanged(pad);
-    if (m_zoom)
-        m_zoom[m_pad] = 1.0f;
-    zoomStep(0, CPoint(0, 0));
+    resetZoom();
 }
 
-void CLoopDisplay::parameterChanged(Nubra::ParameterProperty* property) {
-    if (property == nullptr)
-        return;
-    if (!onOwnerThread()) {
-        if (property == m_bound[kReverse])
-            m_pendingPreviews.store(true, std::memory_order_release);
-        m_pendingRedraw.store(true, std::memory_order_release);
-        return;
-    }
-    if (property == m_findZeroProperty) {
-        if (m_findZero)
-            *m_findZero = property->getValue();
-        return;
-    }
-    if (property == m_bound[kReverse] && m_controller)
-        m_controller->invalidatePadPreviews(m_pad);
-    if (isVisibleInParents())
-        setDirty(true);
+bool CLoopDisplay::affectsPreviews(const Nubra::ParameterProperty* property) const {
+    return property == m_bound[kReverse];
 }
 
-void CLoopDisplay::applyPendingChanges() {
-    if (!m_pendingRedraw.exchange(false, std::memory_order_acq_rel))
-        return;
-    if (m_pendingPreviews.exchange(false, std::memory_order_acq_rel) && m_controller)
-        m_controller->invalidatePadPreviews(m_pad);
+bool CLoopDisplay::ownParameterChanged(Nubra::ParameterProperty* property) {
+    if (property != m_findZeroProperty)
+        return false;
+    if (m_findZero)
+        *m_findZero = property->getValue();
+    return true;
+}
+
+void CLoopDisplay::pendingChangesTaken() {
     if (m_findZeroProperty && m_findZero)
         *m_findZero = m_findZeroProperty->getValue();
-    setDirty(true);
 }
 
 void CLoopDisplay::setVisible(bool visible) {
@@ -297,21 +177,7 @@ void CLoopDisplay::setVisible(bool visible) {
     CView::setVisible(visible);
 }
 
-int CLoopDisplay::notify(CBaseObject*, const char* message) {
-    if (message == CJTV_SamplerEditor::kBPMChangedMessage)
-        setDirty(true);
-    return 0;
-}
-
 // --- axis, zoom and scroll -------------------------------------------------------------------
-
-float CLoopDisplay::getZoom() const {
-    return m_zoom ? std::clamp(m_zoom[m_pad], kMinZoom, 1.0f) : 1.0f;
-}
-
-float CLoopDisplay::getScroll() const {
-    return m_scroll ? m_scroll[m_pad] : 0.0f;
-}
 
 float CLoopDisplay::getRulerOffset() const {
     return m_scaleOffset ? m_scaleOffset[m_pad] : 0.0f;
@@ -325,70 +191,13 @@ CWaveformAxis CLoopDisplay::axis() const {
     return a;
 }
 
-double CLoopDisplay::span() const {
-    return axis().span();
+double CLoopDisplay::scrollContentSize(float zoom) const {
+    const double bar = m_scrollBar ? m_scrollBar->getViewSize().getWidth() : 0.0;
+    return bar / zoom;
 }
 
-double CLoopDisplay::getViewOffset() const {
-    return axis().offset();
-}
-
-void CLoopDisplay::computeWave() {
-    m_wave = m_size;
-    m_wave.top += kWaveInset;
-    m_wave.bottom -= kWaveInset;
-    m_wave.right -= 1.0;
+void CLoopDisplay::waveChanged() {
     m_ruler = CRect(m_wave.left, m_wave.bottom, m_wave.right, m_size.bottom);
-}
-
-double CLoopDisplay::timeToX(double time) const {
-    return axis().timeToX(time, m_wave);
-}
-
-double CLoopDisplay::xToTime(double x) const {
-    return axis().xToTime(x, m_wave);
-}
-
-void CLoopDisplay::resizeScrollBar(float zoom, float oldScroll, float newScroll) {
-    if (m_scrollBar == nullptr) {
-        if (m_scroll)
-            m_scroll[m_pad] = std::clamp(newScroll, 0.0f, 1.0f);
-        return;
-    }
-    const double bar = m_scrollBar->getViewSize().getWidth();
-    m_scrollBar->setContentSize(CRect(0, 0, bar / zoom, bar / zoom));
-    m_scrollBar->setValue(oldScroll);
-    m_scrollBar->setValue(newScroll);
-}
-
-void CLoopDisplay::zoomStep(int direction, const CPoint& anchor) {
-    computeWave();
-    const double fx = m_wave.getWidth() > 0.0 ? (anchor.x - m_wave.left) / m_wave.getWidth() : 0.0;
-    CWaveformAxis a = axis();
-    const float newScroll = a.zoomStep(direction, fx);
-    if (m_zoom)
-        m_zoom[m_pad] = a.zoom;
-    resizeScrollBar(a.zoom, a.scroll, newScroll);
-    if (m_controller)
-        m_controller->invalidatePadPreviews(m_pad);
-    setDirty(true);
-}
-
-void CLoopDisplay::onScrollPosition(CScrollBar*, float value) {
-    if (m_scroll && value != m_scroll[m_pad]) {
-        m_scroll[m_pad] = value;
-        if (m_controller)
-            m_controller->invalidatePadPreviews(m_pad);
-    }
-    setDirty(true);
-}
-
-void CLoopDisplay::valueChanged(CView* control) {
-    if (auto* c = dynamic_cast<CControl*>(control); c && c->getTag() == CZoomButton::kTag) {
-        if (m_zoom)
-            m_zoom[m_pad] = 1.0f;
-        zoomStep(0, CPoint(0, 0));
-    }
 }
 
 // --- markers ---------------------------------------------------------------------------------
@@ -430,18 +239,9 @@ bool CLoopDisplay::markerHit(int32_t marker, const CPoint& where) const {
     return handle.pointInside(p) || line.pointInside(p);
 }
 
-void CLoopDisplay::setParameter(Nubra::ParameterProperty* property, float value) {
-    if (property == nullptr)
-        return;
-    property->setValue(value);
-    if (m_frame)
-        m_frame->performEdit(property);
-}
-
 void CLoopDisplay::dragMarker(const CPoint& where, int buttons) {
     double t = xToTime(where.x);
-    const bool snapOn = (m_findZero && *m_findZero > 0.5f) || (buttons & kControl);
-    if (snapOn && m_controller) {
+    if (snapsToZero(buttons) && m_controller) {
         const ISample* sample = m_controller->getCurrentPadSample(m_layer);
         const double visible = m_sampleRate * 0.001 * m_length * getZoom();
         const int32_t frame = zeroCrossingFrame(sample, t, visible, ZeroSearch::nearestFirst);
@@ -492,11 +292,6 @@ double CLoopDisplay::getRulerTickTime(int32_t index) const {
 
 // --- mouse -----------------------------------------------------------------------------------
 
-void CLoopDisplay::setCursor(int type) {
-    if (m_frame)
-        m_frame->setCursor(type);
-}
-
 int CLoopDisplay::onMouseDown(CPoint& where, const int& buttons) {
     computeWave();
     if (buttons & kRButton) {
@@ -505,8 +300,7 @@ int CLoopDisplay::onMouseDown(CPoint& where, const int& buttons) {
     }
     m_pressPoint = where;
     if ((buttons & kLButton) && (buttons & kShift)) {
-        m_zoomDrag = true;
-        m_zoomStepPoint = where;
+        beginZoomDrag(where);
         onMouseMoved(where, buttons);
         return kMouseEventHandled;
     }
@@ -548,11 +342,7 @@ int CLoopDisplay::onMouseMoved(CPoint& where, const int& buttons) {
     computeWave();
     const double width = m_wave.getWidth();
     if (m_zoomDrag) {
-        if ((buttons & kLButton) && (buttons & kShift) && std::fabs(where.y - m_zoomStepPoint.y) > kZoomDragPixels) {
-            const float direction = std::clamp(float(m_zoomStepPoint.y - where.y), -1.0f, 1.0f);
-            onWheel(m_pressPoint, direction, 0);
-            m_zoomStepPoint = where;
-        }
+        stepZoomDrag(where, buttons);
         return kMouseEventHandled;
     }
     if (m_dragged >= 0) {
@@ -578,20 +368,10 @@ int CLoopDisplay::onMouseMoved(CPoint& where, const int& buttons) {
         m_lastMouse = where;
         setDirty(true);
     } else if (m_waveDrag) {
-        if (buttons == kLButton) {
-            const float scroll = axis().scrollFor(getViewOffset() + (m_lastMouse.x - where.x) / width * span());
-            if (m_scrollBar)
-                m_scrollBar->setValue(scroll);
-            else
-                onScrollPosition(nullptr, scroll);
-        }
-        m_lastMouse = where;
+        scrollWithWave(where, buttons);
     } else {
         const bool rulerHover = m_ruler.pointInside(where);
-        int32_t hovered = -1;
-        for (int32_t i = 0; i < kMarkerCount && hovered < 0; ++i)
-            if (markerHit(i, where))
-                hovered = i;
+        const int32_t hovered = markerAt(where);
         if (rulerHover != m_rulerHover || hovered != m_hovered) {
             m_rulerHover = rulerHover;
             m_hovered = hovered;
@@ -624,13 +404,6 @@ int CLoopDisplay::onMouseExited(CPoint&, const int&) {
     m_rulerHover = false;
     setDirty(true);
     return kMouseEventHandled;
-}
-
-bool CLoopDisplay::onWheel(const CPoint& where, const float& distance, const int& buttons) {
-    if (buttons & kShift)
-        return m_scrollBar ? m_scrollBar->onWheelAxis(where, 0, distance, buttons) : false;
-    zoomStep(distance > 0.0f ? 1 : distance < 0.0f ? -1 : 0, where);
-    return true;
 }
 
 void CLoopDisplay::showContextMenu() {
@@ -709,14 +482,6 @@ void CLoopDisplay::onTimer(int) {
     }
 }
 
-Nubra::ParameterProperty* CLoopDisplay::getParameterAt(const CPoint& where) {
-    computeWave();
-    for (int32_t i = 0; i < kMarkerCount; ++i)
-        if (markerHit(i, where))
-            return markerProperty(i);
-    return nullptr;
-}
-
 void CLoopDisplay::drawHighlight(CDrawContext* context) {
     if (context == nullptr)
         return;
@@ -730,17 +495,6 @@ void CLoopDisplay::drawHighlight(CDrawContext* context) {
     for (const int32_t marker : {kSampleStartMarker, kSampleEndMarker, kLoopStartMarker, kLoopEndMarker})
         drawMarker(context, marker, getMarkerTime(marker), false);
     context->setClipRect(current);
-}
-
-void CLoopDisplay::paintBarBackground(CDrawContext*, const CRect&, int32_t, CScrollBar*) {}
-
-void CLoopDisplay::paintBarHandle(CDrawContext* context, const CRect& rect, int32_t, CScrollBar*) {
-    if (context == nullptr)
-        return;
-    context->setFillColor(kScrollHandle);
-    context->drawRoundRect(
-        CRect(std::round(rect.left), std::round(rect.top), std::round(rect.right), std::round(rect.bottom)), 2.0f,
-        CDrawContext::kDrawFilled);
 }
 
 // --- drawing ---------------------------------------------------------------------------------
@@ -934,19 +688,10 @@ void CLoopDisplay::drawMarker(CDrawContext* context, int32_t marker, double time
 }
 
 void CLoopDisplay::drawValueBox(CDrawContext* context) {
-    if (m_hovered < 0)
-        return;
     char text[32];
-    std::snprintf(text, sizeof(text), "%.2fms", std::max(0.0, getMarkerTime(m_hovered)));
-    selectFont(context, 9.0);
-    const double width = context->getStringWidth(text) + 5.0;
-    const double x = timeToX(getMarkerTime(m_hovered));
-    const double top = m_wave.top + m_wave.getHeight() / 2.0;
-    CRect box(x, top, x + width, top + 12.0);
-    if (box.left < m_size.left + width / 2)
-        box.offset(m_size.left + width / 2 - box.left, 0);
-    if (box.right > m_size.right)
-        box.offset(m_size.right - box.right, 0);
+    CRect box;
+    if (!hoveredValueBox(context, text, box))
+        return;
     const CRect outer(std::floor(box.left - 2) + 0.5, std::floor(box.top) + 0.5, std::floor(box.right + 2) + 0.5,
                       std::floor(box.bottom) + 0.5);
     context->setFillColor(CColor{0, 0, 0, 200});

@@ -26,17 +26,12 @@ struct RoleIds {
 constexpr RoleIds kRoleIds[CScratchDisplay::kRoleCount] = {{114, 118}, {116, 120}, {117, 121},
                                                            {112, 112}, {78, 102},  {115, 119}};
 
-constexpr double kWaveInset = 10.0;
-constexpr double kZoomDragPixels = 10.0;
 constexpr double kBelowDisplay = 20.0;
-constexpr int kCursorArrow = 0;
-constexpr int kCursorHorizontal = 2;
 
 constexpr CColor kRange{161, 163, 193, 20};
 constexpr CColor kInvertedRange{255, 0, 0, 128};
 constexpr CColor kLabel{193, 163, 161, 225};
 constexpr CColor kAccent{255, 194, 29, 255};
-constexpr CColor kScrollHandle{72, 75, 96, 255};
 
 const CRect kZoomButton(595, 199, 595 + 24, 199 + 7);
 const CRect kScrollBar(2, 197, 2 + 587, 197 + 12);
@@ -50,141 +45,32 @@ void selectFont(CDrawContext* context, double size) {
 
 CScratchDisplay::CScratchDisplay(const CRect& size, CDrumPadController* controller, IPadPreviewRenderer* renderer,
                                  CScrollBar* scrollBar)
-    : CView(size), m_controller(controller), m_renderer(renderer), m_scrollBar(scrollBar) {
-    const float ones[kPads] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
-    if (m_controller) {
-        Core::CDataStore& store = m_controller->getRegisteredSettings();
-        m_zoom = static_cast<float*>(store.getEntry("SCRATCH_ZOOM_PADCOUNT", sizeof(ones), ones, 0));
-        m_scroll = static_cast<float*>(store.getEntry("SCRATCH_SCROLLBAR_PADCOUNT", sizeof(ones), nullptr, 0));
-        m_scaleOffset = static_cast<float*>(store.getEntry("SCRATCH_SCALEOFFSET_PADCOUNT", sizeof(ones), nullptr, 3));
-        m_findZero = static_cast<float*>(store.getEntry("SCRATCH_FINDZERO", sizeof(float), nullptr, 0));
-    }
-    if (m_scrollBar) {
-        m_scrollBar->setCallback(this);
-        m_scrollBar->attachDrawer(this);
-    }
-    computeWave();
-    if (m_controller) {
-        m_controller->addListener(this);
-        m_controller->registerCustomControl(this);
-    }
-    CTimerObject::startTimer(this, kTimerPeriod, false);
+    : CWaveformDisplay(size, controller, renderer, scrollBar, Layout{"SCRATCH", "", kRoleCount, kMarkerCount, -1}) {
+    attach();
 }
 
-CScratchDisplay::CScratchDisplay(const CScratchDisplay& other)
-    : CView(other), IDrumPadControllerListener(), Nubra::ParameterChangeListener(), CTimerObject(),
-      IScrollbarCallBack(), IScrollbarDrawer(), ICustomControl(), CControlListener(), m_controller(other.m_controller),
-      m_renderer(other.m_renderer), m_scrollBar(nullptr), m_zoom(other.m_zoom), m_scroll(other.m_scroll),
-      m_scaleOffset(other.m_scaleOffset), m_findZero(other.m_findZero) {
-    computeWave();
-    if (m_controller) {
-        m_controller->addListener(this);
-        m_controller->registerCustomControl(this);
-    }
-    CTimerObject::startTimer(this, kTimerPeriod, false);
+CScratchDisplay::CScratchDisplay(const CScratchDisplay& other) : CWaveformDisplay(other) {
+    attach();
 }
 
-CScratchDisplay::~CScratchDisplay() {
-    CTimerObject::stopTimer(this);
-    if (m_controller) {
-        m_controller->removeListener(this);
-        m_controller->unregisterCustomControl(this);
-    }
-    unbind();
-    if (m_scrollBar) {
-        m_scrollBar->setCallback(nullptr);
-        m_scrollBar->attachDrawer(nullptr);
-    }
-}
+CScratchDisplay::~CScratchDisplay() = default;
 
 bool CScratchDisplay::isTypeOf(const char* className) const {
-    return nameIs(className, "CScratchDisplay") || CView::isTypeOf(className);
+    return nameIs(className, "CScratchDisplay") || CWaveformDisplay::isTypeOf(className);
 }
 
-int CScratchDisplay::notify(CBaseObject*, const char* message) {
-    if (message == CJTV_SamplerEditor::kBPMChangedMessage)
-        setDirty(true);
-    return 0;
+int32_t CScratchDisplay::roleParameterId(int32_t role) const {
+    return m_layer == 1 ? kRoleIds[role].b : kRoleIds[role].a;
 }
 
-// --- binding ---------------------------------------------------------------------------------
-
-void CScratchDisplay::unbind() {
-    for (Nubra::ParameterProperty*& p : m_bound) {
-        if (p)
-            p->removeListener(this);
-        p = nullptr;
-    }
-}
-
-void CScratchDisplay::bind() {
-    unbind();
-    if (m_controller == nullptr)
-        return;
-    for (int32_t role = 0; role < kRoleCount; ++role) {
-        m_bound[role] = m_controller->getCurrentPadParameter(m_layer == 1 ? kRoleIds[role].b : kRoleIds[role].a);
-        if (m_bound[role])
-            m_bound[role]->addListener(this, false);
-    }
-}
-
-float CScratchDisplay::value(int32_t role) const {
-    return m_bound[role] ? m_bound[role]->getValue() : 0.0f;
-}
-
-void CScratchDisplay::padChanged(int pad) {
-    m_pad = std::clamp(pad, 0, kPads - 1);
-    m_layer = m_controller ? m_controller->getShownLayer(m_pad) : 0;
-    bind();
-    m_length = 1.0;
-    m_sampleRate = 44100.0f;
-    ISample* sample = m_controller ? m_controller->getCurrentPadSample(m_layer) : nullptr;
-    if (sample && sample->getFrameCount() > 0 && sample->getSampleRate() > 0.0f) {
-        m_sampleRate = sample->getSampleRate();
-        m_length = double(sample->getFrameCount()) / m_sampleRate * 1000.0;
-    }
-    resizeScrollBar(getZoom(), getScroll(), getScroll());
-    setDirty(true);
-}
-
-void CScratchDisplay::padDataChanged() {
-    padChanged(m_pad);
-}
-
-void CScratchDisplay::parameterChanged(Nubra::ParameterProperty* property) {
-    if (property == nullptr)
-        return;
-    if (!onOwnerThread()) {
-        if (property == m_bound[kReverse] || property == m_bound[kPreDelay])
-            m_pendingPreviews.store(true, std::memory_order_release);
-        m_pendingRedraw.store(true, std::memory_order_release);
-        return;
-    }
-    if ((property == m_bound[kReverse] || property == m_bound[kPreDelay]) && m_controller)
-        m_controller->invalidatePadPreviews(m_pad);
-    setDirty(true);
-}
-
-void CScratchDisplay::applyPendingChanges() {
-    if (!m_pendingRedraw.exchange(false, std::memory_order_acq_rel))
-        return;
-    if (m_pendingPreviews.exchange(false, std::memory_order_acq_rel) && m_controller)
-        m_controller->invalidatePadPreviews(m_pad);
-    setDirty(true);
+bool CScratchDisplay::affectsPreviews(const Nubra::ParameterProperty* property) const {
+    return property == m_bound[kReverse] || property == m_bound[kPreDelay];
 }
 
 // --- axis ------------------------------------------------------------------------------------
 
-float CScratchDisplay::getZoom() const {
-    return m_zoom ? std::clamp(m_zoom[m_pad], CWaveformAxis::kMinZoom, 1.0f) : 1.0f;
-}
-
-float CScratchDisplay::getScroll() const {
-    return m_scroll ? m_scroll[m_pad] : 0.0f;
-}
-
 double CScratchDisplay::getTotalLength() const {
-    return m_length + value(kPreDelay);
+    return m_length + roleValue(kPreDelay);
 }
 
 CWaveformAxis CScratchDisplay::axis() const {
@@ -198,14 +84,14 @@ CWaveformAxis CScratchDisplay::axis() const {
 
 double CScratchDisplay::getMarkerTime(int32_t marker) const {
     const double total = getTotalLength();
-    const double s = value(kStart) * total;
+    const double s = roleValue(kStart) * total;
     switch (marker) {
     case kStartMarker:
         return s;
     case kMinimumMarker:
-        return s - value(kMinimum) * s;
+        return s - roleValue(kMinimum) * s;
     default:
-        return s + (total - s) * value(kMaximum);
+        return s + (total - s) * roleValue(kMaximum);
     }
 }
 
@@ -213,54 +99,9 @@ bool CScratchDisplay::isRangeInverted() const {
     return getMarkerTime(kMaximumMarker) < getMarkerTime(kMinimumMarker);
 }
 
-void CScratchDisplay::computeWave() {
-    m_wave = m_size;
-    m_wave.top += kWaveInset;
-    m_wave.bottom -= kWaveInset;
-    m_wave.right -= 1.0;
-}
-
-void CScratchDisplay::resizeScrollBar(float zoom, float oldScroll, float newScroll) {
-    if (m_scrollBar == nullptr) {
-        if (m_scroll)
-            m_scroll[m_pad] = std::clamp(newScroll, 0.0f, 1.0f);
-        return;
-    }
+double CScratchDisplay::scrollContentSize(float zoom) const {
     // The handle shows the visible part of the scrollable sample, not of the whole axis.
-    const double size = m_wave.getWidth() * m_length / (getTotalLength() * zoom);
-    m_scrollBar->setContentSize(CRect(0, 0, size, size));
-    m_scrollBar->setValue(oldScroll);
-    m_scrollBar->setValue(newScroll);
-}
-
-void CScratchDisplay::zoomStep(int direction, const CPoint& anchor) {
-    computeWave();
-    const double fx = m_wave.getWidth() > 0.0 ? (anchor.x - m_wave.left) / m_wave.getWidth() : 0.0;
-    CWaveformAxis a = axis();
-    const float newScroll = a.zoomStep(direction, fx);
-    if (m_zoom)
-        m_zoom[m_pad] = a.zoom;
-    resizeScrollBar(a.zoom, a.scroll, newScroll);
-    if (m_controller)
-        m_controller->invalidatePadPreviews(m_pad);
-    setDirty(true);
-}
-
-void CScratchDisplay::onScrollPosition(CScrollBar*, float value) {
-    if (m_scroll && value != m_scroll[m_pad]) {
-        m_scroll[m_pad] = value;
-        if (m_controller)
-            m_controller->invalidatePadPreviews(m_pad);
-    }
-    setDirty(true);
-}
-
-void CScratchDisplay::valueChanged(CView* control) {
-    if (auto* c = dynamic_cast<CControl*>(control); c && c->getTag() == CZoomButton::kTag) {
-        if (m_zoom)
-            m_zoom[m_pad] = 1.0f;
-        zoomStep(0, CPoint(0, 0));
-    }
+    return m_wave.getWidth() * m_length / (getTotalLength() * zoom);
 }
 
 // --- markers and mouse -------------------------------------------------------------------------
@@ -280,25 +121,9 @@ bool CScratchDisplay::markerHit(int32_t marker, const CPoint& where) const {
     return handles[marker].pointInside(p) || line.pointInside(p);
 }
 
-Nubra::ParameterProperty* CScratchDisplay::getParameterAt(const CPoint& where) {
-    computeWave();
-    for (int32_t i = 0; i < kMarkerCount; ++i)
-        if (markerHit(i, where))
-            return markerProperty(i);
-    return nullptr;
-}
-
-void CScratchDisplay::setParameter(Nubra::ParameterProperty* property, float v) {
-    if (property == nullptr)
-        return;
-    property->setValue(v);
-    if (m_frame)
-        m_frame->performEdit(property);
-}
-
 void CScratchDisplay::dragMarker(const CPoint& where, int buttons) {
     double t = xToTime(where.x);
-    if (((m_findZero && *m_findZero > 0.5f) || (buttons & kControl)) && m_controller) {
+    if (snapsToZero(buttons) && m_controller) {
         const ISample* sample = m_controller->getCurrentPadSample(m_layer);
         const double visible = m_length * 0.001 * getZoom() * m_sampleRate;
         t = zeroCrossingFrame(sample, t, visible, ZeroSearch::upward) / double(m_sampleRate) * 1000.0;
@@ -311,7 +136,7 @@ void CScratchDisplay::dragMarker(const CPoint& where, int buttons) {
         break;
     case kMinimumMarker: {
         const double v = s > 0.0 ? 1.0 - t / s : 0.0;
-        const float preDelay = value(kPreDelay);
+        const float preDelay = roleValue(kPreDelay);
         if (v > 1.0) {
             // Before time 0: the lead-in grows to make room.
             if (-t / 2.0 > preDelay)
@@ -335,8 +160,7 @@ int CScratchDisplay::onMouseDown(CPoint& where, const int& buttons) {
     computeWave();
     m_pressPoint = where;
     if ((buttons & kLButton) && (buttons & kShift)) {
-        m_zoomDrag = true;
-        m_zoomStepPoint = where;
+        beginZoomDrag(where);
         return kMouseEventHandled;
     }
     for (int32_t i = 0; i < kMarkerCount; ++i) {
@@ -358,10 +182,7 @@ int CScratchDisplay::onMouseDown(CPoint& where, const int& buttons) {
 int CScratchDisplay::onMouseMoved(CPoint& where, const int& buttons) {
     computeWave();
     if (m_zoomDrag) {
-        if ((buttons & kLButton) && (buttons & kShift) && std::fabs(where.y - m_zoomStepPoint.y) > kZoomDragPixels) {
-            onWheel(m_pressPoint, std::clamp(float(m_zoomStepPoint.y - where.y), -1.0f, 1.0f), 0);
-            m_zoomStepPoint = where;
-        }
+        stepZoomDrag(where, buttons);
         return kMouseEventHandled;
     }
     if (m_dragged >= 0) {
@@ -369,20 +190,9 @@ int CScratchDisplay::onMouseMoved(CPoint& where, const int& buttons) {
             dragMarker(where, buttons);
         m_lastMouse = where;
     } else if (m_waveDrag) {
-        if (buttons == kLButton) {
-            const CWaveformAxis a = axis();
-            const float scroll = a.scrollFor(a.offset() + (m_lastMouse.x - where.x) / m_wave.getWidth() * a.span());
-            if (m_scrollBar)
-                m_scrollBar->setValue(scroll);
-            else
-                onScrollPosition(nullptr, scroll);
-        }
-        m_lastMouse = where;
+        scrollWithWave(where, buttons);
     } else {
-        int32_t hovered = -1;
-        for (int32_t i = 0; i < kMarkerCount && hovered < 0; ++i)
-            if (markerHit(i, where))
-                hovered = i;
+        const int32_t hovered = markerAt(where);
         if (hovered != m_hovered) {
             m_hovered = hovered;
             setDirty(true);
@@ -407,13 +217,6 @@ int CScratchDisplay::onMouseUp(CPoint&, const int&) {
     return kMouseEventHandled;
 }
 
-bool CScratchDisplay::onWheel(const CPoint& where, const float& distance, const int& buttons) {
-    if (buttons & kShift)
-        return m_scrollBar ? m_scrollBar->onWheelAxis(where, 0, distance, buttons) : false;
-    zoomStep(distance > 0.0f ? 1 : distance < 0.0f ? -1 : 0, where);
-    return true;
-}
-
 void CScratchDisplay::onTimer(int) {
     applyPendingChanges();
     if (!isVisibleInParents() || m_controller == nullptr || m_controller->getEditorData() == nullptr)
@@ -423,17 +226,6 @@ void CScratchDisplay::onTimer(int) {
         m_playPosition = position;
         setDirty(true);
     }
-}
-
-void CScratchDisplay::paintBarBackground(CDrawContext*, const CRect&, int32_t, CScrollBar*) {}
-
-void CScratchDisplay::paintBarHandle(CDrawContext* context, const CRect& rect, int32_t, CScrollBar*) {
-    if (context == nullptr)
-        return;
-    context->setFillColor(kScrollHandle);
-    context->drawRoundRect(
-        CRect(std::round(rect.left), std::round(rect.top), std::round(rect.right), std::round(rect.bottom)), 2.0f,
-        CDrawContext::kDrawFilled);
 }
 
 // --- drawing ---------------------------------------------------------------------------------
@@ -452,7 +244,7 @@ void CScratchDisplay::draw(CDrawContext* context) {
     const CWaveformAxis a = axis();
     if (m_renderer && !m_overlayDrawing) {
         m_renderer->setDisplayMode(1);
-        m_renderer->drawPreview(context, m_wave, a.offset(), a.span(), value(kPreDelay));
+        m_renderer->drawPreview(context, m_wave, a.offset(), a.span(), roleValue(kPreDelay));
     }
     const double m = getMarkerTime(kMinimumMarker), M = getMarkerTime(kMaximumMarker);
     context->setFillColor(M < m ? kInvertedRange : kRange);
@@ -511,19 +303,10 @@ void CScratchDisplay::drawMarker(CDrawContext* context, int32_t marker) {
 }
 
 void CScratchDisplay::drawValueBox(CDrawContext* context) {
-    if (m_hovered < 0)
-        return;
     char text[32];
-    std::snprintf(text, sizeof(text), "%.2fms", std::max(0.0, getMarkerTime(m_hovered)));
-    selectFont(context, 9.0);
-    const double width = context->getStringWidth(text) + 5.0;
-    const double x = timeToX(getMarkerTime(m_hovered));
-    const double top = m_wave.top + m_wave.getHeight() / 2.0;
-    CRect box(x, top, x + width, top + 12.0);
-    if (box.left < m_size.left + width / 2)
-        box.offset(m_size.left + width / 2 - box.left, 0);
-    if (box.right > m_size.right)
-        box.offset(m_size.right - box.right, 0);
+    CRect box;
+    if (!hoveredValueBox(context, text, box))
+        return;
     box = CRect(std::floor(box.left), std::floor(box.top), std::floor(box.right), std::floor(box.bottom));
     context->setFillColor(kColorBlack);
     context->drawRect(box, CDrawContext::kDrawFilled);
