@@ -10,18 +10,7 @@
 #include <cstring>
 
 namespace Tovik {
-namespace {
-
-CRect inset(const CRect& r, double by) {
-    return CRect(r.left + by, r.top + by, r.right - by, r.bottom - by);
-}
-
-// Edges count as inside.
-bool within(const CRect& r, const CPoint& p) {
-    return p.x >= r.left && p.x <= r.right && p.y >= r.top && p.y <= r.bottom;
-}
-
-} // namespace
+using ScrollTrack::within;
 
 void CScrollBar::CInfo::create() {
     view = new CScrollBar(*this);
@@ -29,7 +18,7 @@ void CScrollBar::CInfo::create() {
 
 CScrollBar::CScrollBar(const CInfo& info)
     : CControl(info), m_orientation(info.orientation), m_scrollSize(info.scrollLeft, 0, 0, 0),
-      m_track(inset(info.size, 2.0)), m_drawer(info.drawer), m_callback(info.callback) {
+      m_track(ScrollTrack::trackOf(info.size)), m_drawer(info.drawer), m_callback(info.callback) {
     m_mouseEnabled = true;
     m_wheelInc = 0.05f;
     recomputeHandle();
@@ -38,10 +27,7 @@ CScrollBar::CScrollBar(const CInfo& info)
 void CScrollBar::recomputeHandle() {
     const double own = horizontal() ? m_size.getWidth() : m_size.getHeight();
     const double content = horizontal() ? m_scrollSize.getWidth() : m_scrollSize.getHeight();
-    float fraction = content != 0.0 ? float(own) / float(content) : 0.0f;
-    if (!(fraction < 1.0f) || fraction < 0.0f) {
-        fraction = 0.0f; // the content fits: no handle
-    }
+    const float fraction = ScrollTrack::handleFraction(own, content);
     setWheelInc(0.25f * fraction);
     const double length = own * double(fraction);
     if (length != m_handleLength) {
@@ -57,32 +43,20 @@ void CScrollBar::setContentSize(const CRect& scrollSize) {
 }
 
 CRect CScrollBar::getHandleRect() const {
-    const double travel = (trackLength() - m_handleLength) * m_value;
-    if (horizontal()) {
-        return CRect(m_track.left + travel, m_track.top, m_track.left + travel + m_handleLength, m_track.bottom);
-    }
-    return CRect(m_track.left, m_track.top + travel, m_track.right, m_track.top + travel + m_handleLength);
+    return ScrollTrack::handleRect(m_track, m_handleLength, m_value, horizontal());
 }
 
 void CScrollBar::draw(CDrawContext* context) {
-    if (m_drawer != nullptr) {
+    if (m_drawer != nullptr)
         m_drawer->paintBarBackground(context, m_size, m_orientation, this);
-    } else {
-        context->setLineWidth(1.0);
-        context->setFillColor(m_backgroundColor);
-        context->setFrameColor(m_frameColor);
-        context->drawRect(m_size, 2);
-    }
+    else
+        ScrollTrack::drawPlainBackground(context, m_size, m_colours);
     if (m_handleLength > 0.0) {
         const CRect handle = getHandleRect();
-        if (m_drawer != nullptr) {
+        if (m_drawer != nullptr)
             m_drawer->paintBarHandle(context, handle, m_orientation, this);
-        } else {
-            context->setLineWidth(1.0);
-            context->setFillColor(m_handleColor);
-            context->setFrameColor(m_frameColor);
-            context->drawRect(handle, 2);
-        }
+        else
+            ScrollTrack::drawPlainHandle(context, handle, m_colours);
     }
     setDirty(false);
 }
@@ -184,7 +158,7 @@ bool CScrollBar::onWheelAxis(const CPoint&, int axis, const float& distance, con
 }
 
 void CScrollBar::setViewSize(const CRect& rect, bool invalidate) {
-    m_track = inset(rect, 2.0);
+    m_track = ScrollTrack::trackOf(rect);
     CControl::setViewSize(rect, invalidate);
 }
 

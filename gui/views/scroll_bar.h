@@ -9,6 +9,7 @@
 
 #include "gui/drawing/tovik_color.h"
 #include "gui/views/control.h"
+#include "gui/views/scroll_track.h"
 
 namespace Tovik {
 
@@ -60,9 +61,9 @@ public:
     virtual void attachDrawer(IScrollbarDrawer* drawer) { m_drawer = drawer; }
     virtual void setContentSize(const CRect& scrollSize);
     virtual void setExtraFactor(float factor) { m_extraFactor = factor; }
-    virtual void setOutlineColor(const CColor& colour) { m_frameColor = colour; }
-    virtual void setHandleColor(const CColor& colour) { m_handleColor = colour; }
-    virtual void setBarColor(const CColor& colour) { m_backgroundColor = colour; }
+    virtual void setOutlineColor(const CColor& colour) { m_colours.frame = colour; }
+    virtual void setHandleColor(const CColor& colour) { m_colours.handle = colour; }
+    virtual void setBarColor(const CColor& colour) { m_colours.background = colour; }
 
     int32_t getOrientation() const { return m_orientation; }
     const CRect& getScrollSize() const { return m_scrollSize; }
@@ -86,9 +87,7 @@ private:
     CRect m_track;
     float m_extraFactor = 0.1f;
     double m_handleLength = 0.0;
-    CColor m_frameColor{0, 0, 0, 255};
-    CColor m_handleColor{0, 0, 255, 255};
-    CColor m_backgroundColor{255, 255, 255, 200};
+    ScrollTrack::Colours m_colours;
     IScrollbarDrawer* m_drawer = nullptr;
     CPoint m_pressPoint;
     CRect m_handleAtPress;

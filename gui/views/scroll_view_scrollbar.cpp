@@ -12,13 +12,7 @@
 namespace Tovik {
 namespace {
 
-CRect inset(const CRect& r, double by) {
-    return CRect(r.left + by, r.top + by, r.right - by, r.bottom - by);
-}
-
-bool within(const CRect& r, const CPoint& p) {
-    return p.x >= r.left && p.x <= r.right && p.y >= r.top && p.y <= r.bottom;
-}
+using ScrollTrack::within;
 
 CRect atOrigin(const CRect& r) {
     return CRect(0, 0, r.getWidth(), r.getHeight());
@@ -28,7 +22,7 @@ CRect atOrigin(const CRect& r) {
 
 CScrollViewScrollbar::CScrollViewScrollbar(const CRect& size, CControlListener* listener, int32_t tag,
                                            int32_t direction, const CRect& scrollSize)
-    : CControl(size, listener, tag), m_direction(direction), m_scrollSize(scrollSize), m_track(inset(size, 2.0)) {
+    : CControl(size, listener, tag), m_direction(direction), m_scrollSize(scrollSize), m_track(ScrollTrack::trackOf(size)) {
     m_wheelInc = 0.05f;
     recomputeHandle();
 }
@@ -36,8 +30,7 @@ CScrollViewScrollbar::CScrollViewScrollbar(const CRect& size, CControlListener* 
 CScrollViewScrollbar::CScrollViewScrollbar(const CScrollViewScrollbar& other)
     : CControl(other), CTimerObject(), m_direction(other.m_direction), m_scrollSize(other.m_scrollSize),
       m_track(other.m_track), m_extraFactor(other.m_extraFactor), m_handleLength(other.m_handleLength),
-      m_frameColor(other.m_frameColor), m_handleColor(other.m_handleColor), m_backgroundColor(other.m_backgroundColor),
-      m_drawer(other.m_drawer) {
+      m_colours(other.m_colours), m_drawer(other.m_drawer) {
     recomputeHandle();
 }
 
@@ -48,11 +41,7 @@ CScrollViewScrollbar::~CScrollViewScrollbar() {
 void CScrollViewScrollbar::recomputeHandle() {
     const double own = horizontal() ? m_size.getWidth() : m_size.getHeight();
     const double content = horizontal() ? m_scrollSize.getWidth() : m_scrollSize.getHeight();
-    float fraction = content > 0.0 ? float(own) / float(content) : 0.0f;
-    if (!(fraction < 1.0f) || fraction < 0.0f) {
-        fraction = 0.0f;
-    }
-    double length = own * double(fraction);
+    double length = own * double(ScrollTrack::handleFraction(own, content));
     if (length != m_handleLength) {
         // A handle too short to grab is drawn at a size the pointer can hit.
         if (length > 0.0 && length < kMinimumHandle) {
@@ -70,32 +59,20 @@ void CScrollViewScrollbar::setContentSize(const CRect& scrollSize) {
 }
 
 CRect CScrollViewScrollbar::getHandleRect() const {
-    const double travel = (trackLength() - m_handleLength) * m_value;
-    if (horizontal()) {
-        return CRect(m_track.left + travel, m_track.top, m_track.left + travel + m_handleLength, m_track.bottom);
-    }
-    return CRect(m_track.left, m_track.top + travel, m_track.right, m_track.top + travel + m_handleLength);
+    return ScrollTrack::handleRect(m_track, m_handleLength, m_value, horizontal());
 }
 
 void CScrollViewScrollbar::draw(CDrawContext* context) {
-    if (m_drawer != nullptr) {
+    if (m_drawer != nullptr)
         m_drawer->paintBarBackground(context, m_size, m_direction, this);
-    } else {
-        context->setLineWidth(1.0);
-        context->setFillColor(m_backgroundColor);
-        context->setFrameColor(m_frameColor);
-        context->drawRect(m_size, 2);
-    }
+    else
+        ScrollTrack::drawPlainBackground(context, m_size, m_colours);
     if (m_handleLength > 0.0) {
         const CRect handle = getHandleRect();
-        if (m_drawer != nullptr) {
+        if (m_drawer != nullptr)
             m_drawer->paintBarHandle(context, handle, m_direction, this);
-        } else {
-            context->setLineWidth(1.0);
-            context->setFillColor(m_handleColor);
-            context->setFrameColor(m_frameColor);
-            context->drawRect(handle, 2);
-        }
+        else
+            ScrollTrack::drawPlainHandle(context, handle, m_colours);
     }
     setDirty(false);
 }
@@ -207,7 +184,7 @@ bool CScrollViewScrollbar::onWheelAxis(const CPoint&, int axis, const float& dis
 }
 
 void CScrollViewScrollbar::setViewSize(const CRect& rect, bool invalidate) {
-    m_track = inset(rect, 2.0);
+    m_track = ScrollTrack::trackOf(rect);
     CControl::setViewSize(rect, invalidate);
     setMouseableArea(rect);
 }

@@ -8,6 +8,7 @@
 #include "gui/drawing/timer_object.h"
 #include "gui/drawing/tovik_color.h"
 #include "gui/views/control.h"
+#include "gui/views/scroll_track.h"
 
 namespace Tovik {
 
@@ -52,9 +53,9 @@ public:
     virtual void attachDrawer(IScrollViewScrollbarDrawer* drawer) { m_drawer = drawer; }
     virtual void setContentSize(const CRect& scrollSize);
     virtual void setExtraFactor(float factor) { m_extraFactor = factor; }
-    virtual void setOutlineColor(const CColor& colour) { m_frameColor = colour; }
-    virtual void setHandleColor(const CColor& colour) { m_handleColor = colour; }
-    virtual void setBarColor(const CColor& colour) { m_backgroundColor = colour; }
+    virtual void setOutlineColor(const CColor& colour) { m_colours.frame = colour; }
+    virtual void setHandleColor(const CColor& colour) { m_colours.handle = colour; }
+    virtual void setBarColor(const CColor& colour) { m_colours.background = colour; }
 
     void setWheelSpeed(float speed) { m_wheelSpeed = speed; }
     int32_t getChangeReason() const { return m_changeReason; }
@@ -78,9 +79,7 @@ private:
     CRect m_track;
     float m_extraFactor = 0.1f;
     double m_handleLength = 0.0;
-    CColor m_frameColor{0, 0, 0, 255};
-    CColor m_handleColor{0, 0, 255, 255};
-    CColor m_backgroundColor{255, 255, 255, 200};
+    ScrollTrack::Colours m_colours;
     IScrollViewScrollbarDrawer* m_drawer = nullptr;
     bool m_repeating = false;
     CPoint m_mousePoint;
