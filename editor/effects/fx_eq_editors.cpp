@@ -28,7 +28,7 @@ constexpr int32_t kSpectrumHighest = 22050;
 constexpr int32_t kFieldLength = 200;
 
 constexpr std::array<const char*, CFXEqEditor::kShapeCount> kShapeEntries = {"Peak", "LowShlf", "HighShlf", "Lowpass",
-                                                                           "Highpass"};
+                                                                             "Highpass"};
 
 // The right-click menu, in entry order.
 enum EMenuEntry : int32_t { kMenuFlip = 0, kMenuReset = 1 };
@@ -112,9 +112,9 @@ void CFXEqEditor::addBandControls(int32_t band) {
     const double x0 = kBandColumnWidth * band;
     BandControls& made = m_bandControls[size_t(band)];
 
-    made.enable = new Tovik_ActionButton(CRect(x0 + 3, 153, x0 + 28, 178),
-                                         parameter(bandParameter(band, CFXEQ_Band::kEnable)),
-                                         getSharedBitmap(kEnableButton), kEnableStateHeight, true, kEnableFadeSpeed);
+    made.enable =
+        new Tovik_ActionButton(CRect(x0 + 3, 153, x0 + 28, 178), parameter(bandParameter(band, CFXEQ_Band::kEnable)),
+                               getSharedBitmap(kEnableButton), kEnableStateHeight, true, kEnableFadeSpeed);
     made.enable->setMouseableArea(CRect(x0 + 9, 159, x0 + 22, 172));
     addView(made.enable);
 
@@ -163,7 +163,8 @@ void CFXEqEditor::setVisible(bool visible) {
 }
 
 bool CFXEqEditor::isShown() const {
-    if (m_frame == nullptr || !isVisibleInParents())
+    // Only an attached view's parents are sure to be alive.
+    if (!isAttached() || m_frame == nullptr || !isVisibleInParents())
         return false;
     const CView* top = this;
     while (top->getParentView() != nullptr)

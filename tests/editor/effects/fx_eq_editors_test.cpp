@@ -82,9 +82,7 @@ protected:
         redraw();
     }
     // A point of the large editor in frame coordinates.
-    CPoint inFrame(const CPoint& local) const {
-        return CPoint(kPanelRect.left + local.x, kPanelRect.top + local.y);
-    }
+    CPoint inFrame(const CPoint& local) const { return CPoint(kPanelRect.left + local.x, kPanelRect.top + local.y); }
     CPoint centreOf(const CView* view) const { return inFrame(view->getViewSize().getCenter()); }
     void click(const CPoint& at, int buttons = kLButton) {
         press(at.x, at.y, buttons);
