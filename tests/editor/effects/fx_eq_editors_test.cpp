@@ -386,6 +386,7 @@ TEST_F(EqEditorsTest, TheSpectrumIsTakenOnlyWhileTheLargeEditorIsShown) {
     EXPECT_TRUE(renderer->hasNewWindow());
     EXPECT_TRUE(large->isDirty());
     redraw();
+    test_views::dumpFramePng(*frame, "CFXEqEditor_spectrum");
     EXPECT_FALSE(renderer->hasNewWindow()) << "analysed at the redraw";
     const float* levels = renderer->levels();
     const int32_t toneBin = int32_t(std::lround(1000.0 * CFFTRenderer::kWindowLength / kRate));
