@@ -5,6 +5,7 @@
 #include "editor/effects/fx_compressor_editor.h"
 #include "editor/effects/fx_delay_editor.h"
 #include "editor/effects/fx_distortion_editors.h"
+#include "editor/effects/fx_eq_editors.h"
 #include "editor/effects/fx_impulse_editor.h"
 #include "editor/effects/fx_limiter_matrix_crusher_editors.h"
 #include "editor/effects/fx_mod_master_editor.h"
@@ -43,6 +44,10 @@ constexpr std::array kEditors = {
     EditorRow{"Delay", &make<CFXDelayEditor>},           EditorRow{"Impulse", &make<CFXImpulseEditor>},
 };
 
+IFXEqEditorView* makeLargeEq(CInsertFX* equalizer) {
+    return new CFXEqEditor(equalizer);
+}
+
 const EditorRow* findRow(const char* typeName) {
     if (typeName == nullptr)
         return nullptr;
@@ -54,6 +59,8 @@ const EditorRow* findRow(const char* typeName) {
 }
 
 } // namespace
+
+CFXEditorFactory::CFXEditorFactory() : m_smallEq(&make<CFXSmallEqEditor>), m_largeEq(&makeLargeEq) {}
 
 CFXEditorFactory& CFXEditorFactory::instance() {
     static CFXEditorFactory factory;

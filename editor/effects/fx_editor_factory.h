@@ -2,7 +2,7 @@
 // The editor layer's maker of effect editors: the effects ask it (through the effect layer's
 // IFXEditorFactory, handed to each pad's effect chain) for the editor of their type. One per
 // process; the instrument's editor gives it to the chains. The equaliser's two editors come from
-// makers that their own code installs. UI thread.
+// two makers of their own, which tests may replace. UI thread.
 #pragma once
 
 #include "engine/effects/fx_editor_interfaces.h"
@@ -16,6 +16,7 @@ public:
     using EffectEditorMaker = IFXEditorView* (*)(CInsertFX* effect);
     using EqEditorMaker = IFXEqEditorView* (*)(CInsertFX* equalizer);
 
+    CFXEditorFactory();
     static CFXEditorFactory& instance();
 
     // A new editor for the effect's type with one reference for the caller; null for a type
@@ -34,8 +35,8 @@ public:
     static void installInto(CDrumPadController& controller);
 
 private:
-    EffectEditorMaker m_smallEq = nullptr;
-    EqEditorMaker m_largeEq = nullptr;
+    EffectEditorMaker m_smallEq;
+    EqEditorMaker m_largeEq;
 };
 
 } // namespace Tovik

@@ -5,6 +5,7 @@
 #include "tests/editor/effects/fx_editor_fixture.h"
 
 #include "editor/browser/single_fx_preset_interface.h"
+#include "editor/effects/fx_eq_editors.h"
 #include "editor/effects/fx_limiter_matrix_crusher_editors.h"
 #include "editor/effects/fx_list_view.h"
 #include "engine/effects/fx_compressor.h"
@@ -12,6 +13,7 @@
 #include "engine/effects/fx_manager.h"
 #include "gui/views/option_menu.h"
 #include "tests/editor/main/editor_test_support.h"
+#include "tests/engine/effects/effect_test_support.h"
 
 namespace {
 
@@ -183,6 +185,39 @@ TEST_F(SlotListTest, APadChangeClosesTheOldPadsEditorsAndReopensTheNewPadsOne) {
     controller.selectPad(0);
     ASSERT_EQ(area->getNbViews(), 1);
     EXPECT_STREQ(area->getView(0)->getClassName(), "CFXCompressorEditor");
+    redraw();
+}
+
+TEST_F(SlotListTest, EveryPadsEqualiserHasItsEditorsTheSmallOneInTheAreaTheLargeOneInThePanel) {
+    panel = new CFXEQParentView(CRect(510, 0, 600, 259), &controller);
+    frame->addView(panel);
+    for (int32_t pad = 0; pad < controller.getPadCount(); ++pad) {
+        CFXEqualizer* eq = controller.getFXManager(pad)->getEqualizer();
+        EXPECT_NE(dynamic_cast<CFXSmallEqEditor*>(eq->getEditor()), nullptr) << pad;
+        EXPECT_NE(dynamic_cast<CFXEqEditor*>(eq->getLargeEditor()), nullptr) << pad;
+    }
+    auto largeOf = [&](int32_t pad) {
+        return dynamic_cast<CFXEqEditor*>(controller.getFXManager(pad)->getEqualizer()->getLargeEditor());
+    };
+    EXPECT_EQ(panel->getEqEditor(), largeOf(0));
+    EXPECT_TRUE(largeOf(0)->isShown());
+
+    click(nameOf(0));
+    ASSERT_EQ(area->getNbViews(), 1);
+    EXPECT_STREQ(area->getView(0)->getClassName(), "CFXSmallEqEditor");
+
+    CFXEqualizer* eq = chain->getEqualizer();
+    const fxtest::Signal tone = fxtest::sine(CFXEqualizer::kAnalysisLength, 440.0, 44100.0);
+    largeOf(0)->onTimer(CFXEqEditor::kPollPeriodMs);
+    fxtest::render(*eq, tone);
+    EXPECT_TRUE(eq->isSpectrumReady()) << "the shown editor takes the spectrum";
+    largeOf(0)->onTimer(CFXEqEditor::kPollPeriodMs);
+    controller.selectPad(1);
+    EXPECT_EQ(panel->getEqEditor(), largeOf(1));
+    EXPECT_FALSE(largeOf(0)->isShown());
+    fxtest::render(*eq, tone);
+    EXPECT_FALSE(eq->isSpectrumReady()) << "the old pad's spectrum is no longer taken";
+    controller.refreshEqualizerDisplay();
     redraw();
 }
 

@@ -1,0 +1,274 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "editor/effects/fx_eq_editors.h"
+
+#include "editor/displays/fft_renderer.h"
+#include "editor/effects/eq_display.h"
+#include "editor/main/shared_bitmaps.h"
+#include "gui/drawing/draw_context.h"
+#include "gui/drawing/font_desc.h"
+#include "gui/views/action_button.h"
+#include "gui/views/frame.h"
+#include "gui/views/option_menu.h"
+#include "gui/views/text_edit.h"
+
+namespace Tovik {
+namespace {
+
+constexpr FXEditorLayout kSmallLayout{"CFXSmallEqEditor", "EQ.png", {}};
+CBitmap* g_smallBackground = nullptr;
+
+constexpr const char* kEnableButton = "pages/common/SmallButton.png";
+constexpr int32_t kEnableStateHeight = 25;
+constexpr float kEnableFadeSpeed = 2.0f;
+constexpr CColor kBlack{0, 0, 0, 255};
+constexpr CColor kSpectrumCurve{161, 163, 193, 50};
+constexpr CColor kSpectrumFill{161, 163, 193, 25};
+constexpr int32_t kSpectrumLowest = 22;
+constexpr int32_t kSpectrumHighest = 22050;
+constexpr int32_t kFieldLength = 200;
+
+constexpr std::array<const char*, CFXEqEditor::kShapeCount> kShapeEntries = {"Peak", "LowShlf", "HighShlf", "Lowpass",
+                                                                             "Highpass"};
+
+// The right-click menu, in entry order.
+enum EMenuEntry : int32_t { kMenuFlip = 0, kMenuReset = 1 };
+constexpr const char* kMenuEntries[] = {"Flip EQ", "Reset EQ"};
+
+// One value field of a band column: the parameter within the band and its place from the
+// column's left edge.
+struct ValueFieldRow {
+    int32_t parameter;
+    double left, top, right, bottom;
+    bool showUnit;
+    Tovik_TextEdit* CFXEqEditor::BandControls::*slot;
+};
+constexpr ValueFieldRow kValueFields[] = {
+    {CFXEQ_Band::kFrequency, 10, 203, 48, 217, false, &CFXEqEditor::BandControls::frequency},
+    {CFXEQ_Band::kGain, 10, 238, 48, 252, true, &CFXEqEditor::BandControls::gain},
+    {CFXEQ_Band::kQ, 57, 203, 95, 217, true, &CFXEqEditor::BandControls::q},
+};
+
+int32_t bandParameter(int32_t band, int32_t k) {
+    return band * CFXEQ_Band::kNumParameters + k;
+}
+
+} // namespace
+
+CFXSmallEqEditor::CFXSmallEqEditor(CInsertFX* equalizer)
+    : CFXGenericEditor(equalizer), m_equalizer(dynamic_cast<CFXEqualizer*>(equalizer)) {
+    buildControls(kSmallLayout, &g_smallBackground);
+    createPresetBar(kPresetBarRect);
+}
+
+CFXEqEditor::CFXEqEditor(CInsertFX* equalizer)
+    : CFXGenericEditor(equalizer), m_equalizer(dynamic_cast<CFXEqualizer*>(equalizer)) {
+    setMouseEnabled(true);
+
+    CEQDisplay::CInfo curve;
+    curve.size = kCurveRect;
+    curve.frame = m_frame;
+    for (int32_t b = 0; b < CFXEqualizer::kNumBands; ++b) {
+        CEQDisplay::BandRecord band;
+        band.frequency = parameter(bandParameter(b, CFXEQ_Band::kFrequency));
+        band.gain = parameter(bandParameter(b, CFXEQ_Band::kGain));
+        band.q = parameter(bandParameter(b, CFXEQ_Band::kQ));
+        band.type = parameter(bandParameter(b, CFXEQ_Band::kType));
+        band.enable = parameter(bandParameter(b, CFXEQ_Band::kEnable));
+        if (equalizer != nullptr) {
+            band.frequencyModulation = equalizer->getModulationPair(bandParameter(b, CFXEQ_Band::kFrequency));
+            band.gainModulation = equalizer->getModulationPair(bandParameter(b, CFXEQ_Band::kGain));
+            band.qModulation = equalizer->getModulationPair(bandParameter(b, CFXEQ_Band::kQ));
+            band.typeModulation = equalizer->getModulationPair(bandParameter(b, CFXEQ_Band::kType));
+        }
+        curve.bands.push_back(band);
+    }
+    m_spectrumRect = curve.size;
+
+    m_renderer = std::make_unique<CFFTRenderer>(kSpectrumLowest, kSpectrumHighest);
+    m_renderer->setCurveColour(kSpectrumCurve);
+    m_renderer->setFillColour(kSpectrumFill);
+
+    curve.create();
+    m_display = static_cast<CEQDisplay*>(curve.view);
+    addView(m_display);
+
+    for (int32_t b = 0; b < CFXEqualizer::kNumBands; ++b)
+        addBandControls(b);
+
+    setViewSize(kEditorRect, true);
+    m_menu = new COptionMenu(CRect(), nullptr, 0);
+    startTimer(this, kPollPeriodMs, false);
+}
+
+CFXEqEditor::~CFXEqEditor() {
+    stopTimer(this);
+    if (m_equalizer != nullptr)
+        m_equalizer->setAnalysisEnabled(false);
+    if (m_menu != nullptr)
+        m_menu->release();
+}
+
+void CFXEqEditor::addBandControls(int32_t band) {
+    const double x0 = kBandColumnWidth * band;
+    BandControls& made = m_bandControls[size_t(band)];
+
+    made.enable =
+        new Tovik_ActionButton(CRect(x0 + 3, 153, x0 + 28, 178), parameter(bandParameter(band, CFXEQ_Band::kEnable)),
+                               getSharedBitmap(kEnableButton), kEnableStateHeight, true, kEnableFadeSpeed);
+    made.enable->setMouseableArea(CRect(x0 + 9, 159, x0 + 22, 172));
+    addView(made.enable);
+
+    for (const ValueFieldRow& row : kValueFields) {
+        Tovik_TextEdit::CInfo field;
+        field.size = CRect(x0 + row.left, row.top, x0 + row.right, row.bottom);
+        field.property = parameter(bandParameter(band, row.parameter));
+        field.mouseEnabled = true;
+        field.font = defaultFontDesc();
+        field.fontSize = kValueFontSize;
+        field.horiAlign = 1;
+        field.fontColor = kFXAccent;
+        field.backColor = kBlack;
+        field.transparent = false;
+        field.twoLine = false;
+        field.showUnit = row.showUnit;
+        field.maxLength = kFieldLength;
+        field.editFontSize = kValueFontSize;
+        field.draggable = true;
+        field.create();
+        auto* view = static_cast<Tovik_TextEdit*>(field.view);
+        view->setTransparency(false);
+        view->setEditable(true);
+        addView(view);
+        made.*row.slot = view;
+    }
+
+    made.type = new COptionMenu(CRect(x0 + 57, 238, x0 + 95, 252), parameter(bandParameter(band, CFXEQ_Band::kType)),
+                                kShapeEntries.data(), int32_t(kShapeEntries.size()));
+    made.type->setTransparency(true);
+    made.type->setFont(defaultFontDesc(), kValueFontSize);
+    made.type->setFontColor(kFXAccent);
+    addView(made.type);
+}
+
+void CFXEqEditor::detach() {
+    CFXGenericEditor::detach();
+    if (m_equalizer != nullptr)
+        m_equalizer->setAnalysisEnabled(false);
+}
+
+void CFXEqEditor::setVisible(bool visible) {
+    CFXGenericEditor::setVisible(visible);
+    if (!visible && m_equalizer != nullptr)
+        m_equalizer->setAnalysisEnabled(false);
+}
+
+bool CFXEqEditor::isShown() const {
+    // Only an attached view's parents are sure to be alive.
+    if (!isAttached() || m_frame == nullptr || !isVisibleInParents())
+        return false;
+    const CView* top = this;
+    while (top->getParentView() != nullptr)
+        top = top->getParentView();
+    return top == static_cast<const CView*>(m_frame);
+}
+
+void CFXEqEditor::updateCurve() {
+    if (m_display == nullptr)
+        return;
+    m_display->updateCurves();
+    if (m_display->hasPendingChanges())
+        m_display->applyPendingChanges();
+}
+
+void CFXEqEditor::updateSpectrum() {
+    if (m_renderer == nullptr || m_equalizer == nullptr || !m_equalizer->isSpectrumReady())
+        return;
+    int32_t length = 0;
+    const float* samples = m_equalizer->getAnalysisBuffer(&length);
+    m_renderer->pushSamples(samples, length, 0, this);
+    m_equalizer->acknowledgeSpectrum();
+    CFXGenericEditor::setDirty(true);
+}
+
+void CFXEqEditor::onTimer(int) {
+    const bool shown = isShown();
+    if (m_equalizer != nullptr)
+        m_equalizer->setAnalysisEnabled(shown);
+    if (!shown)
+        return;
+    updateSpectrum();
+    // Host automation and state loads change the bands away from this thread.
+    if (m_display != nullptr && m_display->hasPendingChanges())
+        m_display->applyPendingChanges();
+}
+
+int CFXEqEditor::onMouseDown(CPoint& where, const int& buttons) {
+    if (buttons != kRButton)
+        return CFXGenericEditor::onMouseDown(where, buttons);
+    showContextMenu();
+    return kMouseEventHandled;
+}
+
+void CFXEqEditor::showContextMenu() {
+    if (m_menu == nullptr)
+        return;
+    m_menu->setFrame(m_frame);
+    m_menu->removeAllItems();
+    for (const char* entry : kMenuEntries)
+        m_menu->addEntry(entry);
+    CPoint at;
+    if (m_frame != nullptr)
+        m_frame->getCurrentMouseLocation(at);
+    m_menu->setViewSize(CRect(at.x, at.y, at.x, at.y), false);
+    if (!m_menu->showPopup() || m_display == nullptr)
+        return;
+    int32_t chosen = -1;
+    m_menu->getLastResult(chosen);
+    if (chosen == kMenuFlip)
+        m_display->flipBands();
+    else if (chosen == kMenuReset)
+        m_display->resetBands();
+}
+
+void CFXEqEditor::setFrame(CFrame* frame) {
+    CView::setFrame(frame);
+    if (m_display != nullptr)
+        m_display->setFrame(frame);
+    if (m_menu != nullptr)
+        m_menu->setFrame(frame);
+}
+
+void CFXEqEditor::drawBackgroundRect(CDrawContext* context, const CRect& updateRect) {
+    CFXGenericEditor::drawBackgroundRect(context, updateRect);
+    if (m_renderer == nullptr)
+        return;
+    CRect oldClip = context->getClipRect();
+    const CPoint offset = context->getOffset();
+    oldClip.offset(-offset.x, -offset.y);
+    CRect clip(m_spectrumRect.left, m_spectrumRect.top, m_spectrumRect.right, m_spectrumRect.bottom - 1);
+    clip.bound(updateRect);
+    clip.bound(oldClip);
+    if (!clip.isEmpty()) {
+        context->setClipRect(clip);
+        m_renderer->draw(context, m_spectrumRect);
+    }
+    context->setClipRect(oldClip);
+}
+
+bool CFXEqEditor::isTypeOf(const char* className) const {
+    return nameIs(className, "CFXEqEditor") || CFXGenericEditor::isTypeOf(className);
+}
+
+Nubra::ParameterProperty* CFXEqEditor::getParameterAt(const CPoint& where) {
+    auto* field = dynamic_cast<Tovik_TextEdit*>(getViewAt(where, false));
+    return field != nullptr ? field->getParameterProperty() : nullptr;
+}
+
+void CFXEqEditor::drawHighlight(CDrawContext* context) {
+    for (CView* child : m_children) {
+        if (dynamic_cast<Tovik_TextEdit*>(child) != nullptr)
+            child->draw(context);
+    }
+}
+
+} // namespace Tovik

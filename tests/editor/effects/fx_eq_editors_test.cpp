@@ -1,0 +1,420 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The equaliser's two editors on a real equaliser in an offscreen frame: the small one in the
+// effect page's editor area, the large one in the equaliser panel. Every band control and the
+// curve's handles change their parameters and what the equaliser makes of a test signal; the
+// right-click menu flips and resets the curve; the spectrum is taken from the equaliser only
+// while the large editor is shown.
+#include "tests/editor/effects/fx_editor_fixture.h"
+
+#include "editor/browser/preset_browser.h"
+#include "editor/displays/fft_renderer.h"
+#include "editor/effects/eq_display.h"
+#include "editor/effects/fx_eq_editors.h"
+#include "editor/effects/fx_list_view.h"
+#include "engine/effects/fx_equalizer.h"
+#include "gui/views/action_button.h"
+#include "gui/views/option_menu.h"
+#include "gui/views/text_edit.h"
+#include "gui/window/popup_menu_model.h"
+#include "tests/engine/effects/effect_test_support.h"
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <string>
+#include <thread>
+
+namespace {
+
+using namespace Tovik;
+using fxeditortest::EditorFixture;
+using fxeditortest::Owned;
+using Kind = test_views::Gesture::Kind;
+
+constexpr float kRate = 44100.0f;
+constexpr int32_t kBlock = 64;
+constexpr int32_t kBandParameters = CFXEQ_Band::kNumParameters;
+// The equaliser panel's place in the frame, over the right of the editor area.
+const CRect kPanelRect(150, 30, 593, 289);
+
+fxtest::Signal noise() {
+    fxtest::Signal signal(size_t(kRate / 4));
+    std::mt19937 random(3);
+    std::uniform_real_distribution<float> value(-0.4f, 0.4f);
+    for (size_t i = 0; i < signal.size(); ++i)
+        signal.left[i] = signal.right[i] = value(random);
+    return signal;
+}
+
+double largestDifference(const fxtest::Signal& a, const fxtest::Signal& b) {
+    double most = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        most = std::max({most, std::fabs(double(a.left[i]) - b.left[i]), std::fabs(double(a.right[i]) - b.right[i])});
+    return most;
+}
+
+class EqEditorsTest : public EditorFixture {
+protected:
+    EqEditorsTest() {
+        fxtest::setUp(*eq, kRate, kBlock);
+        // Host places, so the gestures tell the parameters apart.
+        for (int32_t i = 0; i < CFXEqualizer::kNumParameters; ++i) {
+            eq->getParameter(i)->hostIndex = i;
+            eq->getParameter(i)->setAutomatable(true);
+        }
+        EXPECT_EQ(eq->getEditor(), nullptr);
+        EXPECT_EQ(eq->getLargeEditor(), nullptr);
+        eq->setEditorFactory(&CFXEditorFactory::instance());
+        large = dynamic_cast<CFXEqEditor*>(eq->getLargeEditor());
+        panel = new CFXEQParentView(kPanelRect, nullptr);
+        frame->addView(panel);
+    }
+    ~EqEditorsTest() override {
+        // The views go before the equaliser they listen to.
+        frame->removeView(panel, true);
+    }
+
+    Nubra::ParameterProperty* parameter(int32_t band, int32_t k) const {
+        return eq->getParameter(band * kBandParameters + k);
+    }
+    void show() {
+        panel->setEqEditor(large);
+        redraw();
+    }
+    // A point of the large editor in frame coordinates.
+    CPoint inFrame(const CPoint& local) const { return CPoint(kPanelRect.left + local.x, kPanelRect.top + local.y); }
+    CPoint centreOf(const CView* view) const { return inFrame(view->getViewSize().getCenter()); }
+    void click(const CPoint& at, int buttons = kLButton) {
+        press(at.x, at.y, buttons);
+        release(at.x, at.y);
+    }
+    fxtest::Signal render() {
+        eq->reset();
+        return fxtest::render(*eq, noise(), kBlock);
+    }
+    // The gain in dB the equaliser gives a sine of that frequency.
+    double measuredGain(double hertz) {
+        eq->reset();
+        const fxtest::Signal in = fxtest::sine(size_t(kRate), hertz, kRate);
+        const fxtest::Signal out = fxtest::render(*eq, in, kBlock);
+        return 20.0 * std::log10(fxtest::rms(out.left, 22050) / fxtest::rms(in.left, 22050));
+    }
+    // Entry texts of the menu shown last.
+    std::vector<std::string> lastMenu() {
+        std::vector<std::string> texts;
+        if (!window()->shownMenus.empty() && window()->shownMenus.back())
+            for (const CPopupMenuItem& item : window()->shownMenus.back()->items)
+                texts.push_back(item.text);
+        return texts;
+    }
+    bool touched(int32_t hostIndex) const {
+        return std::any_of(host.gestures.begin(), host.gestures.end(), [&](const test_views::Gesture& g) {
+            return g.kind == test_views::Gesture::kPerform && g.index == hostIndex;
+        });
+    }
+    std::vector<float> values() const {
+        std::vector<float> all;
+        for (int32_t i = 0; i < CFXEqualizer::kNumParameters; ++i)
+            all.push_back(eq->getParameter(i)->getValue());
+        return all;
+    }
+
+    Owned<CFXEqualizer> eq;
+    CFXEqEditor* large = nullptr;
+    CFXEQParentView* panel = nullptr;
+};
+
+TEST_F(EqEditorsTest, TheSmallEditorOpensInTheEditorAreaWithItsPictureAndPresetBar) {
+    auto* small = dynamic_cast<CFXSmallEqEditor*>(eq->getEditor());
+    ASSERT_NE(small, nullptr);
+    EXPECT_FALSE(small->isVisible()) << "made hidden";
+    EXPECT_EQ(small->getEqualizer(), eq.effect);
+    EXPECT_STREQ(small->getClassName(), "CFXSmallEqEditor");
+    EXPECT_TRUE(small->isTypeOf("CFXGenericEditor"));
+    EXPECT_FALSE(small->isTypeOf("CFXEqEditor"));
+
+    EXPECT_EQ(open(*eq), small);
+    EXPECT_TRUE(area->isChild(small));
+    EXPECT_TRUE(small->isVisible());
+    EXPECT_EQ(small->getViewSize(), CRect(0, 0, fxeditortest::kPanel.getWidth(), fxeditortest::kPanel.getHeight()));
+    EXPECT_NE(small->getBackground(), nullptr);
+    ASSERT_NE(small->getPresetBrowser(), nullptr);
+    EXPECT_EQ(small->getPresetBrowser()->getViewSize(), kPresetBarRect);
+    redraw();
+    test_views::dumpFramePng(*frame, "CFXSmallEqEditor");
+    eq->closeEditor();
+    EXPECT_FALSE(area->isChild(small));
+}
+
+TEST_F(EqEditorsTest, TheLargeEditorHoldsTheCurveAndAColumnOfControlsPerBand) {
+    ASSERT_NE(large, nullptr);
+    EXPECT_FALSE(large->isVisible()) << "made hidden";
+    EXPECT_STREQ(large->getClassName(), "CFXEqEditor");
+    for (const char* name : {"CFXEqEditor", "CFXGenericEditor", "CViewContainer", "CView"})
+        EXPECT_TRUE(large->isTypeOf(name)) << name;
+    EXPECT_EQ(large->getViewSize(), CFXEqEditor::kEditorRect) << "its own size until a container gives it one";
+    EXPECT_EQ(large->getPresetBrowser(), nullptr);
+    EXPECT_EQ(large->getBackground(), nullptr);
+    ASSERT_NE(large->getCurveDisplay(), nullptr);
+    EXPECT_EQ(large->getCurveDisplay()->getViewSize(), CFXEqEditor::kCurveRect);
+    EXPECT_EQ(large->getCurveDisplay()->getBandCount(), CFXEqualizer::kNumBands);
+
+    // The last column, 336 pixels in.
+    const CFXEqEditor::BandControls& last = large->getBandControls(3);
+    EXPECT_EQ(last.enable->getViewSize(), CRect(339, 153, 364, 178));
+    CRect mouseable;
+    last.enable->getMouseableArea(mouseable);
+    EXPECT_EQ(mouseable, CRect(345, 159, 358, 172));
+    EXPECT_EQ(last.frequency->getViewSize(), CRect(346, 203, 384, 217));
+    EXPECT_EQ(last.gain->getViewSize(), CRect(346, 238, 384, 252));
+    EXPECT_EQ(last.q->getViewSize(), CRect(393, 203, 431, 217));
+    EXPECT_EQ(last.type->getViewSize(), CRect(393, 238, 431, 252));
+    for (int32_t b = 0; b < CFXEqualizer::kNumBands; ++b) {
+        const CFXEqEditor::BandControls& band = large->getBandControls(b);
+        EXPECT_EQ(band.enable->getParameterProperty(), parameter(b, CFXEQ_Band::kEnable));
+        EXPECT_EQ(band.frequency->getParameterProperty(), parameter(b, CFXEQ_Band::kFrequency));
+        EXPECT_EQ(band.gain->getParameterProperty(), parameter(b, CFXEQ_Band::kGain));
+        EXPECT_EQ(band.q->getParameterProperty(), parameter(b, CFXEQ_Band::kQ));
+        EXPECT_EQ(band.type->getParameterProperty(), parameter(b, CFXEQ_Band::kType));
+    }
+
+    show();
+    EXPECT_TRUE(panel->isChild(large));
+    EXPECT_TRUE(large->isShown());
+    EXPECT_EQ(large->getViewSize(), CRect(0, 0, kPanelRect.getWidth(), kPanelRect.getHeight()));
+    test_views::dumpFramePng(*frame, "CFXEqEditor");
+    // The frequency is shown without its unit, the gain with it.
+    const std::string frequency = last.frequency->getText();
+    const std::string gain = last.gain->getText();
+    EXPECT_FALSE(frequency.empty());
+    EXPECT_EQ(frequency.find("Hz"), std::string::npos) << frequency;
+    EXPECT_NE(gain.find("dB"), std::string::npos) << gain;
+}
+
+TEST_F(EqEditorsTest, EveryBandControlChangesItsParameterAndTheEqualisersOutput) {
+    show();
+    // Every band lifted, so that each of its controls is heard.
+    for (int32_t b = 0; b < CFXEqualizer::kNumBands; ++b)
+        parameter(b, CFXEQ_Band::kGain)->setValue(6.0f);
+
+    for (int32_t b = 0; b < CFXEqualizer::kNumBands; ++b) {
+        SCOPED_TRACE("band " + std::to_string(b + 1));
+        const CFXEqEditor::BandControls& band = large->getBandControls(b);
+
+        for (Tovik_TextEdit* field : {band.frequency, band.gain, band.q}) {
+            Nubra::ParameterProperty* property = field->getParameterProperty();
+            SCOPED_TRACE(property->getName());
+            const float before = property->getValue();
+            const fxtest::Signal reference = render();
+            const CPoint centre = centreOf(field);
+            // A vertical drag changes a field as a knob would.
+            drag(centre.x, centre.y, property->getValueNormalized() > 0.5f ? centre.y + 40 : centre.y - 40);
+            EXPECT_NE(property->getValue(), before);
+            EXPECT_GT(largestDifference(render(), reference), 1e-3);
+            property->setValue(before);
+        }
+
+        Nubra::ParameterProperty* type = band.type->getParameterProperty();
+        const fxtest::Signal withPeak = render();
+        window()->menuChoices.push_back(kEqHighPass);
+        click(centreOf(band.type));
+        EXPECT_EQ(lastMenu(), (std::vector<std::string>{"Peak", "LowShlf", "HighShlf", "Lowpass", "Highpass"}));
+        EXPECT_EQ(type->getValueInt(), kEqHighPass);
+        EXPECT_GT(largestDifference(render(), withPeak), 1e-3);
+        type->setValue(kEqPeak);
+
+        Nubra::ParameterProperty* enable = band.enable->getParameterProperty();
+        const fxtest::Signal on = render();
+        click(centreOf(band.enable));
+        EXPECT_FALSE(enable->getValueBool());
+        EXPECT_GT(largestDifference(render(), on), 1e-3);
+        click(centreOf(band.enable));
+        EXPECT_TRUE(enable->getValueBool());
+    }
+}
+
+TEST_F(EqEditorsTest, HandleDragsOnTheCurveMoveEachBandsFrequencyAndGainInTheEqualiser) {
+    show();
+    CEQDisplay* display = large->getCurveDisplay();
+    const double width = display->getViewSize().getWidth();
+    const double centreY = display->getViewSize().top + display->getViewSize().getHeight() / 2;
+    struct Move {
+        double dx, dy;
+    };
+    // Apart enough that no handle lands on another.
+    constexpr Move kMoves[CFXEqualizer::kNumBands] = {{30, -35}, {-25, 28}, {40, -14}, {-60, 49}};
+    for (int32_t b = 0; b < CFXEqualizer::kNumBands; ++b) {
+        SCOPED_TRACE("band " + std::to_string(b + 1));
+        const CPoint from = display->handleCentre(b);
+        const CPoint to(from.x + kMoves[b].dx, from.y + kMoves[b].dy);
+        host.gestures.clear();
+        const CPoint start = inFrame(from), end = inFrame(to);
+        move(start.x, start.y, 0);
+        press(start.x, start.y);
+        move((start.x + end.x) / 2, (start.y + end.y) / 2);
+        move(end.x, end.y);
+        release(end.x, end.y);
+
+        Nubra::ParameterProperty* frequency = parameter(b, CFXEQ_Band::kFrequency);
+        Nubra::ParameterProperty* gain = parameter(b, CFXEQ_Band::kGain);
+        EXPECT_NEAR(CEQDisplay::frequencyToX(frequency->getValue(), width), to.x - display->getViewSize().left, 0.05);
+        // 20 dB over half of the 140-pixel height, to the pixel.
+        EXPECT_NEAR(gain->getValue(), (centreY - to.y) * 20.0 / 70.0, 0.5);
+        EXPECT_NEAR(display->handleCentre(b).x, to.x, 0.05);
+        EXPECT_NEAR(display->handleCentre(b).y, to.y, 1.6);
+        EXPECT_NEAR(measuredGain(frequency->getValue()), gain->getValue(), 0.3);
+        // One gesture over the two parameters, told to the host.
+        const std::vector<Kind> kinds = host.kinds();
+        ASSERT_FALSE(kinds.empty());
+        EXPECT_EQ(kinds.front(), test_views::Gesture::kBegin);
+        EXPECT_EQ(kinds.back(), test_views::Gesture::kEnd);
+        EXPECT_TRUE(touched(frequency->hostIndex));
+        EXPECT_TRUE(touched(gain->hostIndex));
+        // Flat again, so the next band is measured alone.
+        gain->setValue(0.0f);
+    }
+}
+
+TEST_F(EqEditorsTest, ARightClickOpensTheEditorsMenuWhichFlipsOrResetsTheCurve) {
+    show();
+    const CPoint overCurve = inFrame(CPoint(200, 40));
+    const CPoint overGainField = centreOf(large->getBandControls(1).gain);
+    const float gains[CFXEqualizer::kNumBands] = {6.0f, -3.0f, 0.0f, 12.5f};
+    auto setCurve = [&] {
+        for (int32_t b = 0; b < CFXEqualizer::kNumBands; ++b) {
+            parameter(b, CFXEQ_Band::kGain)->setValue(gains[b]);
+            parameter(b, CFXEQ_Band::kFrequency)->setValue(300.0f * float(b + 1));
+            parameter(b, CFXEQ_Band::kQ)->setValue(0.7f);
+        }
+        parameter(0, CFXEQ_Band::kType)->setValue(kEqLowShelf);
+        parameter(2, CFXEQ_Band::kEnable)->setValue(0.0f);
+    };
+    setCurve();
+    const std::vector<float> curve = values();
+
+    // Over the curve display too: the editor's menu, not the display's.
+    window()->menuChoices.push_back(0);
+    click(overCurve, kRButton);
+    EXPECT_EQ(lastMenu(), (std::vector<std::string>{"Flip EQ", "Reset EQ"}));
+    for (int32_t b = 0; b < CFXEqualizer::kNumBands; ++b)
+        EXPECT_FLOAT_EQ(parameter(b, CFXEQ_Band::kGain)->getValue(), -gains[b]) << b;
+
+    // Dismissed: nothing changes.
+    setCurve();
+    window()->menuChoices.push_back(-1);
+    click(overGainField, kRButton);
+    EXPECT_EQ(lastMenu(), (std::vector<std::string>{"Flip EQ", "Reset EQ"}));
+    EXPECT_EQ(values(), curve);
+
+    // Reset: frequency, gain, Q and shape back to their defaults; the switches stay.
+    window()->menuChoices.push_back(1);
+    click(overCurve, kRButton);
+    for (int32_t b = 0; b < CFXEqualizer::kNumBands; ++b) {
+        for (int32_t k : {CFXEQ_Band::kFrequency, CFXEQ_Band::kGain, CFXEQ_Band::kQ, CFXEQ_Band::kType})
+            EXPECT_FLOAT_EQ(parameter(b, k)->getValue(), parameter(b, k)->getDefault()) << b << " " << k;
+    }
+    EXPECT_FALSE(parameter(2, CFXEQ_Band::kEnable)->getValueBool());
+}
+
+TEST_F(EqEditorsTest, ARightClickWithAModifierOrAnotherButtonGoesToTheViewUnderTheMouse) {
+    show();
+    CEQDisplay* display = large->getCurveDisplay();
+    const CPoint typeMenu = centreOf(large->getBandControls(0).type);
+    for (int modifier : {kShift, kControl, kAlt, kLButton}) {
+        SCOPED_TRACE(modifier);
+        const std::size_t shown = window()->shownMenus.size();
+        // Over the type menu the menu's own pop-up opens.
+        window()->menuChoices.push_back(-1);
+        click(typeMenu, kRButton | modifier);
+        ASSERT_EQ(window()->shownMenus.size(), shown + 1);
+        EXPECT_EQ(lastMenu().front(), "Peak");
+        // Over an empty part of the curve nothing opens.
+        click(inFrame(CPoint(200, 140)), kRButton | modifier);
+        EXPECT_EQ(window()->shownMenus.size(), shown + 1);
+    }
+    // A middle click on a handle is the display's own: it resets that band's gain.
+    parameter(0, CFXEQ_Band::kGain)->setValue(9.0f);
+    parameter(1, CFXEQ_Band::kGain)->setValue(9.0f);
+    click(inFrame(display->handleCentre(0)), kMButton);
+    EXPECT_FLOAT_EQ(parameter(0, CFXEQ_Band::kGain)->getValue(), 0.0f);
+    EXPECT_FLOAT_EQ(parameter(1, CFXEQ_Band::kGain)->getValue(), 9.0f);
+}
+
+TEST_F(EqEditorsTest, InCustomisationModeOnlyTheValueFieldsAreAssignable) {
+    show();
+    const CFXEqEditor::BandControls& band = large->getBandControls(2);
+    struct Case {
+        const char* what;
+        CPoint where;
+        Nubra::ParameterProperty* expected;
+    };
+    const Case cases[] = {
+        {"frequency field", band.frequency->getViewSize().getCenter(), parameter(2, CFXEQ_Band::kFrequency)},
+        {"gain field", band.gain->getViewSize().getCenter(), parameter(2, CFXEQ_Band::kGain)},
+        {"Q field", band.q->getViewSize().getCenter(), parameter(2, CFXEQ_Band::kQ)},
+        {"type menu", band.type->getViewSize().getCenter(), nullptr},
+        {"switch", band.enable->getViewSize().getCenter(), nullptr},
+        {"curve handle", large->getCurveDisplay()->handleCentre(2), nullptr},
+        {"nothing", CPoint(438, 190), nullptr},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(large->getParameterAt(c.where), c.expected) << c.what;
+}
+
+TEST_F(EqEditorsTest, TheSpectrumIsTakenOnlyWhileTheLargeEditorIsShown) {
+    CFFTRenderer* renderer = large->getSpectrumRenderer();
+    ASSERT_NE(renderer, nullptr);
+    EXPECT_EQ(renderer->getMinFrequency(), 22.0f);
+    EXPECT_EQ(renderer->getMaxFrequency(), 22050.0f);
+    EXPECT_EQ(renderer->getCurveColour(), (CColor{161, 163, 193, 50}));
+    EXPECT_EQ(renderer->getFillColour(), (CColor{161, 163, 193, 25}));
+    const fxtest::Signal tone = fxtest::sine(4096, 1000.0, kRate);
+
+    // Hidden: the equaliser takes no spectrum.
+    large->onTimer(CFXEqEditor::kPollPeriodMs);
+    fxtest::render(*eq, tone, kBlock);
+    EXPECT_FALSE(eq->isSpectrumReady());
+
+    show();
+    large->onTimer(CFXEqEditor::kPollPeriodMs);
+    for (int window = 0; window < 2; ++window) {
+        fxtest::render(*eq, fxtest::sine(CFXEqualizer::kAnalysisLength, 1000.0, kRate), kBlock);
+        ASSERT_TRUE(eq->isSpectrumReady());
+        large->onTimer(CFXEqEditor::kPollPeriodMs);
+        EXPECT_FALSE(eq->isSpectrumReady()) << "taken over and given back";
+    }
+    EXPECT_TRUE(renderer->hasNewWindow());
+    EXPECT_TRUE(large->isDirty());
+    redraw();
+    test_views::dumpFramePng(*frame, "CFXEqEditor_spectrum");
+    EXPECT_FALSE(renderer->hasNewWindow()) << "analysed at the redraw";
+    const float* levels = renderer->levels();
+    const int32_t toneBin = int32_t(std::lround(1000.0 * CFFTRenderer::kWindowLength / kRate));
+    EXPECT_GT(levels[toneBin], levels[toneBin * 8] + 30.0f) << "the tone stands out of the spectrum";
+    const std::vector<float> shown(levels, levels + CFFTRenderer::kWindowLength);
+
+    // Hidden again: the analysis stops at once and the last spectrum stays.
+    panel->setEqEditor(nullptr);
+    EXPECT_FALSE(large->isVisible());
+    fxtest::render(*eq, tone, kBlock);
+    EXPECT_FALSE(eq->isSpectrumReady());
+    large->onTimer(CFXEqEditor::kPollPeriodMs);
+    EXPECT_EQ(std::vector<float>(renderer->levels(), renderer->levels() + CFFTRenderer::kWindowLength), shown);
+}
+
+TEST_F(EqEditorsTest, ABandChangedAwayFromTheEditorsThreadShowsAtItsNextTick) {
+    show();
+    CEQDisplay* display = large->getCurveDisplay();
+    ASSERT_FALSE(display->plainPlot().isBandStale(1));
+    ASSERT_FALSE(display->isDirty());
+    std::thread automation([&] { parameter(1, CFXEQ_Band::kGain)->setValue(10.0f); });
+    automation.join();
+    EXPECT_TRUE(display->hasPendingChanges());
+    EXPECT_FALSE(display->plainPlot().isBandStale(1)) << "the curve is not touched off the editor's thread";
+    large->onTimer(CFXEqEditor::kPollPeriodMs);
+    EXPECT_FALSE(display->hasPendingChanges());
+    EXPECT_TRUE(display->plainPlot().isBandStale(1));
+    EXPECT_TRUE(display->isDirty());
+}
+
+} // namespace
