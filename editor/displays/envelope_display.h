@@ -38,7 +38,7 @@ public:
         bool threeFrameHandle = false;
         bool tempoMode = false;
         bool absoluteTimeLabel = false;
-        Tovik_EnvelopeDisplay_StateCallback* playPositionSource = nullptr;
+        const Tovik_EnvelopeDisplay_StateCallback* playPositionSource = nullptr;
     };
 
     explicit Tovik_EnvelopeDisplay(const CInfo& info);
@@ -100,7 +100,7 @@ public:
     float getTimeScale() const { return m_timeScale; }
     void setGuideColour(const CColor& colour) { m_guideColour = colour; }
     void setCurveLineWidth(float width);
-    void setPlayPositionSource(Tovik_EnvelopeDisplay_StateCallback* source) { m_playSource = source; }
+    void setPlayPositionSource(const Tovik_EnvelopeDisplay_StateCallback* source) { m_playSource = source; }
     void setCurveHandlesOnly(bool only) { m_curveHandlesOnly = only; }
     // Times count 128ths of a beat at the tempo while on.
     void setTempoMode(bool on) {
@@ -188,7 +188,7 @@ private:
     float m_displayValue = 0.0f;
     int32_t m_curveLaw = 0;
     CurvePointFunction m_curvePoint;
-    Tovik_EnvelopeDisplay_StateCallback* m_playSource = nullptr;
+    const Tovik_EnvelopeDisplay_StateCallback* m_playSource = nullptr;
     CColor m_guideColour{161, 163, 193, 90};
     float m_curveLineWidth = 2.0f;
     bool m_curveHandlesOnly = true;

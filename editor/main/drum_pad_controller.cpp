@@ -539,23 +539,8 @@ ISample* CDrumPadController::getCurrentPadSample(int32_t layer) {
     return m_editorData != nullptr ? m_editorData->getPadSample(m_currentPad, layer) : nullptr;
 }
 
-CADSRModule* CDrumPadController::getCurrentPadEnvelope(int32_t kind) {
-    if (m_editorData == nullptr)
-        return nullptr;
-    switch (kind) {
-    case 0:
-        return m_editorData->getAmpEnvelope(m_currentPad);
-    case 1:
-        return m_editorData->getFilterEnvelope(m_currentPad);
-    case 2:
-        return m_editorData->getPitchEnvelope(m_currentPad);
-    case 3:
-        return m_editorData->getModEnvelope(m_currentPad);
-    case 4:
-        return m_editorData->getScratchEnvelope(m_currentPad);
-    default:
-        return nullptr;
-    }
+const Tovik_EnvelopeDisplay_StateCallback* CDrumPadController::getCurrentPadEnvelope(int32_t kind) {
+    return m_editorData != nullptr ? m_editorData->getEnvelopeDisplayState(m_currentPad, kind) : nullptr;
 }
 
 CFXManager* CDrumPadController::getFXManager(int32_t pad) {

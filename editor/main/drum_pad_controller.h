@@ -39,6 +39,8 @@ class CPropertyManager;
 
 namespace Tovik {
 
+class Tovik_EnvelopeDisplay_StateCallback;
+
 class CDrumPadController : public CBaseObject, public Nubra::ParameterChangeListener {
 public:
     static constexpr int32_t kMaxPads = 16;
@@ -197,9 +199,10 @@ public:
     Nubra::ParameterProperty* getCurrentPadParameter(int32_t id);
     Nubra::ParameterProperty* findParameter(int32_t pad, const char* idText);
     ISample* getCurrentPadSample(int32_t layer);
-    // 0 amplitude, 1 filter, 2 pitch (of the most recently started voice), 3 the pad's own
-    // modulation envelope, 4 the scratch envelope of that voice; null for another kind.
-    CADSRModule* getCurrentPadEnvelope(int32_t kind);
+    // The running stage the envelope display marks, as the audio thread publishes it: 0 amplitude,
+    // 1 filter, 2 pitch (of the most recently started voice), 3 the pad's own modulation
+    // envelope, 4 the scratch envelope of that voice; null for another kind.
+    const Tovik_EnvelopeDisplay_StateCallback* getCurrentPadEnvelope(int32_t kind);
     CFXManager* getFXManager(int32_t pad);
     CModHandler* getCurrentPadModHandler();
     CPatternArp* getPatternArp(int32_t pad);

@@ -74,6 +74,10 @@ public:
     CADSRModule& getFilterEnvelope() { return m_filterEnv; }
     CADSRModule& getPitchEnvelope() { return m_pitchEnv; }
     CADSRModule& getScratchEnvelope() { return m_scratchEnv; }
+    const CADSRModule& getAmpEnvelope() const { return m_ampEnv; }
+    const CADSRModule& getFilterEnvelope() const { return m_filterEnv; }
+    const CADSRModule& getPitchEnvelope() const { return m_pitchEnv; }
+    const CADSRModule& getScratchEnvelope() const { return m_scratchEnv; }
     IEnvelope* getAmpEnvelopeValue() { return &m_ampEnv; }
     IEnvelope* getFilterEnvelopeValue() { return &m_filterEnv; }
     IEnvelope* getPitchEnvelopeValue() { return &m_pitchEnv; }

@@ -629,6 +629,21 @@ void CVoiceHandler::publishShownLayers() {
         shown.loopEnd.store(end, std::memory_order_relaxed);
         shown.pitchFactor.store(active ? v->getModulatedPitchFactor(layer) : 1.0f, std::memory_order_relaxed);
     }
+    const CADSRModule* envelopes[kShownEnvelopes] = {v ? &v->getAmpEnvelope() : nullptr,
+                                                     v ? &v->getFilterEnvelope() : nullptr,
+                                                     v ? &v->getPitchEnvelope() : nullptr, &m_modEnvelope,
+                                                     v ? &v->getScratchEnvelope() : nullptr};
+    for (int kind = 0; kind < kShownEnvelopes; ++kind) {
+        float phase = 0.0f;
+        int32_t stage = CPublishedEnvelopeState::kFinishedStage;
+        if (envelopes[kind])
+            envelopes[kind]->getState(phase, stage);
+        m_shownEnvelopes[kind].publish(phase, stage);
+    }
+}
+
+const Tovik::Tovik_EnvelopeDisplay_StateCallback* CVoiceHandler::getShownEnvelopeState(int kind) const {
+    return kind >= 0 && kind < kShownEnvelopes ? &m_shownEnvelopes[kind] : nullptr;
 }
 
 float CVoiceHandler::getLayerPlayPosition(int layer) const {

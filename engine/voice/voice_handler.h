@@ -26,6 +26,8 @@
 #include "framework/nubra/audio_buses.h"
 #include "framework/nubra/parameter_property.h"
 
+#include "engine/voice/published_envelope_state.h"
+
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -149,6 +151,10 @@ public:
     CADSRModule* getPitchEnvelope();
     CADSRModule* getScratchEnvelope();
     CADSRModule* getModEnvelope() { return &m_modEnvelope; }
+    // The running stage of an envelope as the editor shows it, published by the audio thread at
+    // the end of every block: 0 amplitude, 1 filter, 2 pitch (of the most recent voice), 3 the
+    // pad's modulation envelope, 4 scratch (of the most recent voice); null for another kind.
+    const Tovik::Tovik_EnvelopeDisplay_StateCallback* getShownEnvelopeState(int kind) const;
     CSampleVoicePreview* getPreviewVoice() { return &m_preview; }
     // IPadModulationHost: what the pad's modulation registration reaches.
     CModHandler& getModHandler() override { return m_modHandler; }
@@ -379,6 +385,8 @@ private:
         std::atomic<float> pitchFactor{1.0f};
     };
     ShownLayer m_shown[kLayers];
+    static constexpr int kShownEnvelopes = 5;
+    CPublishedEnvelopeState m_shownEnvelopes[kShownEnvelopes];
     void publishShownLayers();
 
     ISample* m_auditionSample = nullptr;

@@ -22,6 +22,10 @@ class CSettingsGroupStore;
 class CTambraWrapper;
 class ISample;
 
+namespace Tovik {
+class Tovik_EnvelopeDisplay_StateCallback;
+}
+
 class IEditorDataInterface {
 public:
     virtual CSamplerPad* getPad(int32_t pad) = 0;
@@ -107,6 +111,10 @@ public:
     virtual int32_t getBlockSize() = 0;
     virtual bool getIgnoreSampleLoops() = 0;
     virtual void setIgnoreSampleLoops(bool ignore) = 0;
+    // What the envelope display marks: the kind's (0 amplitude .. 4 scratch, as the pad's voice
+    // handler numbers them) running stage as the audio thread last published it; safe to read
+    // from the user-interface thread, whichever voice plays. Null for another pad or kind.
+    virtual const Tovik::Tovik_EnvelopeDisplay_StateCallback* getEnvelopeDisplayState(int32_t pad, int32_t kind) = 0;
 
 protected:
     ~IEditorDataInterface() = default;

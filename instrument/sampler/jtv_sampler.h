@@ -250,6 +250,7 @@ public:
     float getSampleRate() override { return NubraOS::getSampleRate(); }
     int32_t getBlockSize() override { return NubraOS::getBlockSize(); }
     bool getIgnoreSampleLoops() override;
+    const Tovik::Tovik_EnvelopeDisplay_StateCallback* getEnvelopeDisplayState(int32_t pad, int32_t kind) override;
     void setIgnoreSampleLoops(bool ignore) override;
 
     // Makes every property and the host list; once, from the constructor.

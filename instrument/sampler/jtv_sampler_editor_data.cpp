@@ -91,6 +91,11 @@ CADSRModule* CJTV_Sampler::getScratchEnvelope(int32_t pad) {
     return fromHandler(voiceHandler(pad), &CVoiceHandler::getScratchEnvelope);
 }
 
+const Tovik::Tovik_EnvelopeDisplay_StateCallback* CJTV_Sampler::getEnvelopeDisplayState(int32_t pad, int32_t kind) {
+    const CVoiceHandler* handler = voiceHandler(pad);
+    return handler != nullptr ? handler->getShownEnvelopeState(kind) : nullptr;
+}
+
 CFXManager* CJTV_Sampler::getFXManager(int32_t pad) {
     return fromHandler(voiceHandler(pad), &CVoiceHandler::getFXManager);
 }

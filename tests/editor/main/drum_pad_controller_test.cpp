@@ -267,21 +267,14 @@ TEST_F(DrumPadControllerTest, MetersGoToEveryTileUnderAReferenceOfItsOwn) {
 TEST_F(DrumPadControllerTest, CurrentPadEnvelopesComeByKind) {
     registerTiles();
     controller.selectPad(3);
-    struct Case {
-        int32_t kind;
-        CADSRModule* envelope;
-    };
     IEditorDataInterface& data = *fixture.instrument;
-    const Case cases[] = {{0, data.getAmpEnvelope(3)},
-                          {1, data.getFilterEnvelope(3)},
-                          {2, data.getPitchEnvelope(3)},
-                          {3, data.getModEnvelope(3)},
-                          {4, data.getScratchEnvelope(3)},
-                          {5, nullptr},
-                          {-1, nullptr}};
-    for (const Case& c : cases)
-        EXPECT_EQ(controller.getCurrentPadEnvelope(c.kind), c.envelope) << c.kind;
-    EXPECT_NE(controller.getCurrentPadEnvelope(3), nullptr);
+    for (int32_t kind = 0; kind < 5; ++kind) {
+        EXPECT_NE(controller.getCurrentPadEnvelope(kind), nullptr) << kind;
+        EXPECT_EQ(controller.getCurrentPadEnvelope(kind), data.getEnvelopeDisplayState(3, kind)) << kind;
+        EXPECT_NE(controller.getCurrentPadEnvelope(kind), data.getEnvelopeDisplayState(2, kind)) << kind;
+    }
+    for (const int32_t kind : {5, -1})
+        EXPECT_EQ(controller.getCurrentPadEnvelope(kind), nullptr) << kind;
 }
 
 // A control of the customisation overlay of one kind.

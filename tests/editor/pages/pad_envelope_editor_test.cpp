@@ -147,11 +147,17 @@ TEST_F(PadEnvelopeEditorTest, DraggingANodeInTempoModeSnapsToSixteenthsAndTheVoi
     sample->release();
     controller().sendNoteOn(page.instrument.instrument->CEditorPadAccess::getPad(0)->getDrumNote(), 1.0f);
     render(int32_t(44.1 * (2 * sixteenth - 5.0)));
-    CADSRModule* envelope = controller().getCurrentPadEnvelope(kAmpEnvelope);
+    const Tovik_EnvelopeDisplay_StateCallback* envelope = controller().getCurrentPadEnvelope(kAmpEnvelope);
     ASSERT_NE(envelope, nullptr);
-    EXPECT_EQ(envelope->getStage(), CADSRModule::kAttack);
+    const auto stage = [envelope] {
+        float phase = 0.0f;
+        int32_t running = -1;
+        envelope->getState(phase, running);
+        return running;
+    };
+    EXPECT_EQ(stage(), CADSRModule::kAttack);
     render(int32_t(44.1 * 10.0));
-    EXPECT_GT(envelope->getStage(), CADSRModule::kAttack);
+    EXPECT_GT(stage(), CADSRModule::kAttack);
 }
 
 TEST_F(PadEnvelopeEditorTest, WithoutTempoSyncNodesLandWhereTheyAreDropped) {

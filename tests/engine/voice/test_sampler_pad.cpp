@@ -251,4 +251,36 @@ TEST_F(SamplerPadMidi, LayerReadOutsArePublishedAtTheEndOfEachBlock) {
     expectIdle("after the voice ended");
 }
 
+// The envelope display keeps one source per pad; what it reads must follow whichever voice
+// started last, and come from the block's end rather than from the voice while it plays.
+TEST_F(SamplerPadMidi, EnvelopeStatesFollowTheNewestVoiceAsOfTheLastBlock) {
+    CVoiceHandler& h = rig.handler();
+    const Tovik::Tovik_EnvelopeDisplay_StateCallback* amp = h.getShownEnvelopeState(0);
+    ASSERT_NE(amp, nullptr);
+    EXPECT_EQ(h.getShownEnvelopeState(5), nullptr);
+    float phase = -1.0f;
+    int32_t stage = -1;
+    amp->getState(phase, stage);
+    EXPECT_EQ(stage, CADSRModule::kFinished);
+
+    for (const int note : {60, 62}) {
+        on(note);
+        rig.render(480);
+        const CSampleVoice* newest = h.getMostRecentVoice();
+        ASSERT_NE(newest, nullptr);
+        float voicePhase = 0.0f;
+        int32_t voiceStage = 0;
+        const_cast<CSampleVoice*>(newest)->getAmpEnvelope().getState(voicePhase, voiceStage);
+        amp->getState(phase, stage);
+        EXPECT_EQ(stage, voiceStage) << note;
+        EXPECT_EQ(phase, voicePhase) << note;
+        on(note + 12); // started, not yet rendered: the display still shows the last block
+        float after = 0.0f;
+        int32_t afterStage = 0;
+        amp->getState(after, afterStage);
+        EXPECT_EQ(after, phase) << note;
+        EXPECT_EQ(afterStage, stage) << note;
+    }
+}
+
 } // namespace
