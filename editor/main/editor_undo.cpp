@@ -419,6 +419,7 @@ void CEditorUndo::applyUndoStep(CUndoStep* step, bool redo) {
         break;
     case kTGPresetStep:
     case kArpPresetStep:
+    case kChordPresetStep:
         applyPatternPreset(*step, redo);
         break;
     case kModSourceStep:

@@ -397,9 +397,23 @@ void CEnvelopeDisplay::pasteModEnvelope() {
     const ModEnvelopeClipboard& clipboard = ModEnvelopeClipboard::shared();
     if (!clipboard.filled || m_controller == nullptr)
         return;
-    for (int32_t i = 0; i < ModEnvelopeClipboard::kCount; ++i)
-        if (Nubra::ParameterProperty* p = m_controller->getCurrentPadParameter(ModEnvelopeClipboard::kFirstId + i))
-            p->setValue(clipboard.values[std::size_t(i)]);
+    // One undo step holds every pasted value, as each parameter took it.
+    std::array<int32_t, ModEnvelopeClipboard::kCount> indices{};
+    std::array<float, ModEnvelopeClipboard::kCount> before{}, after{};
+    int32_t count = 0;
+    for (int32_t i = 0; i < ModEnvelopeClipboard::kCount; ++i) {
+        Nubra::ParameterProperty* p = m_controller->getCurrentPadParameter(ModEnvelopeClipboard::kFirstId + i);
+        if (p == nullptr)
+            continue;
+        const auto k = std::size_t(count++);
+        indices[k] = ModEnvelopeClipboard::kFirstId + i;
+        before[k] = p->getValue();
+        p->setValue(clipboard.values[std::size_t(i)]);
+        after[k] = p->getValue();
+    }
+    if (count > 0)
+        m_controller->recordParameterValuesUndo(ModEnvelopeClipboard::kPasteStepName, m_controller->getCurrentPad(), indices.data(),
+                                                after.data(), before.data(), count);
 }
 
 void CEnvelopeDisplay::draw(CDrawContext* context) {

@@ -2,6 +2,8 @@
 #include "instrument/sampler/sampler_pad_slot.h"
 
 #include "engine/effects/fx_manager.h"
+#include "engine/voice/chord_preset.h"
+#include "framework/settings/setting_store.h"
 #include "framework/resources/built_in_resources.h"
 #include "instrument/preferences/global_preferences.h"
 
@@ -115,4 +117,38 @@ void CSamplerPadSlot::loadDefaultPreset(Kind kind) {
         ::loadDefaultChorderPreset(m_stateAccess.voiceHandlerAccess());
         break;
     }
+}
+
+std::vector<uint8_t> CSamplerPadSlot::writePresetState(Kind kind) {
+    if (kind == kChorder) {
+        const auto record = writeChordPreset(captureChordPreset(m_stateAccess.padParameters()));
+        return std::vector<uint8_t>(record.begin(), record.end());
+    }
+    CSettingStore store;
+    if (kind == kTranceGate)
+        m_stateAccess.voiceHandlerState().writeTranceGateState(store);
+    else
+        m_state.writeArpState(&store);
+    const void* data = nullptr;
+    int32_t size = 0;
+    store.serialize(&data, &size);
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    return bytes != nullptr && size > 0 ? std::vector<uint8_t>(bytes, bytes + size) : std::vector<uint8_t>();
+}
+
+void CSamplerPadSlot::readPresetState(Kind kind, const uint8_t* data, int32_t size) {
+    if (data == nullptr || size <= 0)
+        return;
+    if (kind == kChorder) {
+        ChordPresetRecord record;
+        if (size == int32_t(ChordPresetRecord::kSize) && readChordPreset(data, size_t(size), record))
+            applyChordPreset(record, m_stateAccess.padParameters());
+        return;
+    }
+    CSettingStore store;
+    store.deserialize(data, size);
+    if (kind == kTranceGate)
+        m_stateAccess.voiceHandlerState().readTranceGateState(store);
+    else
+        m_state.readArpState(&store);
 }

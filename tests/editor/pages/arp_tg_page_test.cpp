@@ -328,7 +328,8 @@ public:
     std::string shownName() {
         return GetParam().tranceGate ? page->getTGNameField()->getText() : page->getArpNameField()->getText();
     }
-    std::string file(const std::string& name) { return list().getPresetFolder() + name + "." + GetParam().extension; }
+    std::string folder() { return list().getPresetFolder(); }
+    std::string file(const std::string& name) { return folder() + name + "." + GetParam().extension; }
 };
 
 TEST_P(PresetLists, SaveAsWritesTheFileWithItsExtensionAndMarksIt) {
@@ -351,7 +352,7 @@ TEST_P(PresetLists, SaveAsWritesTheFileWithItsExtensionAndMarksIt) {
 
     // A name ending in another extension keeps it and gets the kind's after it.
     EXPECT_NE(list().writePresetFile("Notes.txt", true), 0);
-    EXPECT_TRUE(std::filesystem::is_regular_file(list().getPresetFolder() + "Notes.txt." + c.extension));
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder() + "Notes.txt." + c.extension));
     EXPECT_EQ(presetPath(0), std::string("Notes.txt.") + c.extension);
 }
 
@@ -396,17 +397,17 @@ TEST_P(PresetLists, TheArrowsStepThroughTheListAndWrapRound) {
 }
 
 TEST_P(PresetLists, DefaultPresetsInTheFolderAreHiddenButThoseOfSubFoldersAreListed) {
-    std::filesystem::create_directories(list().getPresetFolder() + "Kits");
+    std::filesystem::create_directories(folder() + "Kits");
     std::ofstream(file("Default Preset")) << "x";
-    std::ofstream(list().getPresetFolder() + "Kits/Default Preset Two." + GetParam().extension) << "x";
-    std::ofstream(list().getPresetFolder() + "Readme.txt") << "x";
+    std::ofstream(folder() + "Kits/Default Preset Two." + GetParam().extension) << "x";
+    std::ofstream(folder() + "Readme.txt") << "x";
     list().rescan();
     ASSERT_EQ(list().getPresetCount(), 1);
     EXPECT_EQ(list().getPresetEntry(0)->name, "Default Preset Two");
 }
 
 TEST_P(PresetLists, AnEntryOfASubFolderIsStoredRelativeAndMarkedAgainAfterAPadChange) {
-    std::filesystem::create_directories(list().getPresetFolder() + "Kits");
+    std::filesystem::create_directories(folder() + "Kits");
     markPatterns(0, 6);
     ASSERT_NE(list().writePresetFile("Kits/Deep", true), 0);
     list().rescan();

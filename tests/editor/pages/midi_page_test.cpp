@@ -70,9 +70,9 @@ TEST_F(MidiPageTest, ChorderPresetsSaveLoadAndStepInTheChorderFolder) {
     ASSERT_TRUE(list().savePresetAs("Major"));
     offset(0)->setValue(7.0f);
     ASSERT_TRUE(list().savePresetAs("Fifth.chordPreset"));
-    EXPECT_TRUE(std::filesystem::is_regular_file(list().getPresetFolder() + "Fifth.chordPreset"));
-    EXPECT_FALSE(std::filesystem::exists(list().getPresetFolder() + "Fifth.chordPreset.chordPreset"));
-    std::ofstream(list().getPresetFolder() + "Default Preset.chordPreset") << "x";
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::string(list().getPresetFolder()) + "Fifth.chordPreset"));
+    EXPECT_FALSE(std::filesystem::exists(std::string(list().getPresetFolder()) + "Fifth.chordPreset.chordPreset"));
+    std::ofstream(std::string(list().getPresetFolder()) + "Default Preset.chordPreset") << "x";
     list().rescan();
     ASSERT_EQ(list().getPresetCount(), 2);
 
