@@ -13,8 +13,8 @@
 #include "editor/main/frame_messages.h"
 #include "editor/main/pad_setting_undo.h"
 #include "editor/main/prev_next_handler.h"
-#include "editor/main/undo_preset_states.h"
 #include "editor/main/undo_history.h"
+#include "editor/main/undo_preset_states.h"
 #include "engine/effects/fx_undo_recorder.h"
 #include "engine/modulation/mod_editor_hooks.h"
 
@@ -47,7 +47,6 @@ public:
 protected:
     ~IFXEditorUndoTarget() = default;
 };
-
 
 class CEditorUndo : public IUndoAbleObject,
                     public IPadSettingUndoRecorder,

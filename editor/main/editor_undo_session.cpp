@@ -8,7 +8,8 @@
 namespace Tovik {
 
 CEditorUndoSession::CEditorUndoSession(CJTV_SamplerEditor& editor, CUndoHistory* history)
-    : m_editor(editor), m_presetStates(editor.getDrumPadController()), m_undo(editor.getDrumPadController(), editor.getInstrument(), *this),
+    : m_editor(editor), m_presetStates(editor.getDrumPadController()),
+      m_undo(editor.getDrumPadController(), editor.getInstrument(), *this),
       m_files(editor.getDrumPadController(), editor.getInstrument(), *this, &m_undo) {
     m_undo.setUndoHistory(history);
     m_undo.setPadFiles(&m_files);

@@ -62,7 +62,7 @@ constexpr CPresetNameBar::Buttons kBarButtons = {CPresetNameBar::kBigArrows.prev
 const HalfLayout kTGHalf = {CArpTGPage::kTGLockTag, CRect(905, -6, 971, 92), CRect(923, 7, 953, 29),
                             CArpTGPage::kTGNameTag, CRect(508, 41, 896, 61), CRect(508, 41, 944, 61)};
 const HalfLayout kArpHalf = {CArpTGPage::kArpLockTag, CRect(420, -6, 486, 92), CRect(438, 7, 468, 29),
-                             CArpTGPage::kArpNameTag, CRect(22, 41, 410, 61), CRect(22, 41, 458, 61)};
+                             CArpTGPage::kArpNameTag, CRect(22, 41, 410, 61),  CRect(22, 41, 458, 61)};
 const CRect kTGDisplayRect(508, 62, 944, 170);
 const CRect kArpDisplayRect(22, 62, 458, 204);
 const CRect kShuffleLinkRect(471, 158, 496, 183);

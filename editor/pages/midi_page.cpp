@@ -40,7 +40,8 @@ using Knob = CPageParameterControls::Knob;
 // The velocity knobs come before the velocity curve, the others after it.
 const Knob kVelocityKnobs[] = {{294, 35, 153}, {294, 93, 154}, {353, 35, 155}, {353, 93, 156}};
 const Knob kKnobs[] = {
-    {522, 35, 58}, {522, 93, 82}, {581, 35, 158}, {581, 93, 159}, {640, 35, 160, 25}, {640, 93, 161, 25}, {710, 35, 164},
+    {522, 35, 58},      {522, 93, 82},      {581, 35, 158}, {581, 93, 159},
+    {640, 35, 160, 25}, {640, 93, 161, 25}, {710, 35, 164},
 };
 const CRect kVelocityCurveRect(403, 44, 484, 125);
 const CColor kVelocityCurveColour{255, 198, 33, 255};

@@ -26,8 +26,8 @@ CPresetNameBar::CPresetNameBar() {
     m_property.setFormatUserData(m_text, kNameBytes);
 }
 
-CPresetBrowser* CPresetNameBar::attach(CViewContainer& page, CFrame* frame, CPadPresetList& list,
-                                       Tovik_TextEdit* field, const CRect& rect, const Buttons& buttons) {
+CPresetBrowser* CPresetNameBar::attach(CViewContainer& page, CFrame* frame, CPadPresetList& list, Tovik_TextEdit* field,
+                                       const CRect& rect, const Buttons& buttons) {
     m_field = field;
     if (m_field != nullptr)
         m_field->setParameterProperty(&m_property);

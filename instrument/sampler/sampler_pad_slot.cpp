@@ -3,8 +3,8 @@
 
 #include "engine/effects/fx_manager.h"
 #include "engine/voice/chord_preset.h"
-#include "framework/settings/setting_store.h"
 #include "framework/resources/built_in_resources.h"
+#include "framework/settings/setting_store.h"
 #include "instrument/preferences/global_preferences.h"
 
 namespace {
@@ -35,7 +35,9 @@ void CSamplerPadSlot::bindParameters() {
     m_pad.getVoiceHandler().setHostCallback(m_context.hostCallback);
 }
 
-void CSamplerPadSlot::forwardMidiToTambra(const MidiEventRecord& event) { m_pad.forwardMidiToTambra(event); }
+void CSamplerPadSlot::forwardMidiToTambra(const MidiEventRecord& event) {
+    m_pad.forwardMidiToTambra(event);
+}
 
 // audio thread
 void CSamplerPadSlot::processEffectMidi(const MidiEventRecord& event) {
@@ -52,15 +54,21 @@ void CSamplerPadSlot::applyParameter(int32_t row, Nubra::ParameterProperty* prop
     m_pad.getVoiceHandler().applyParameter(row, property, 0);
 }
 
-void CSamplerPadSlot::setTambraMode(bool on) { m_pad.getVoiceHandler().getTambraMode().setTambraMode(on); }
+void CSamplerPadSlot::setTambraMode(bool on) {
+    m_pad.getVoiceHandler().getTambraMode().setTambraMode(on);
+}
 
-void CSamplerPadSlot::writePadState(CSettingsGroupStore& group, int32_t flag) {
+void CSamplerPadSlot::takeUpPendingParameters() {
     // The gate and arpeggiator settings are stored from what the pad plays: changes not yet taken
-    // up by a block are taken up first, so the state says what the parameters say.
+    // up by a block are taken up first, so what is stored says what the parameters say.
     if (!m_pad.getVoiceHandler().isLoading()) {
         Core::CScopedLock guard(m_context.audioLock);
         m_pad.getVoiceHandler().applyPendingParameters();
     }
+}
+
+void CSamplerPadSlot::writePadState(CSettingsGroupStore& group, int32_t flag) {
+    takeUpPendingParameters();
     m_state.writeState(group, flag != 0);
 }
 
@@ -78,6 +86,7 @@ IInstrumentPad* makeSamplerPadSlot(const PadContext& context) {
 bool CSamplerPadSlot::savePresetFile(Kind kind, const char* path) {
     if (path == nullptr)
         return false;
+    takeUpPendingParameters();
     switch (kind) {
     case kArpeggiator:
         return m_state.saveArpPreset(path);
@@ -124,6 +133,7 @@ std::vector<uint8_t> CSamplerPadSlot::writePresetState(Kind kind) {
         const auto record = writeChordPreset(captureChordPreset(m_stateAccess.padParameters()));
         return std::vector<uint8_t>(record.begin(), record.end());
     }
+    takeUpPendingParameters();
     CSettingStore store;
     if (kind == kTranceGate)
         m_stateAccess.voiceHandlerState().writeTranceGateState(store);

@@ -68,6 +68,8 @@ public:
     void readPresetState(Kind kind, const uint8_t* data, int32_t size) override;
 
 private:
+    void takeUpPendingParameters();
+
     PadContext m_context;
     CSamplerPad m_pad;
     CSamplerPadStateAdapter m_stateAccess;

@@ -5,6 +5,7 @@
 // content folder.
 #include "editor/pages/arp_tg_page.h"
 
+#include "editor/browser/preset_browser.h"
 #include "editor/main/editor_undo.h"
 #include "editor/main/editor_undo_session.h"
 #include "editor/main/undo_history.h"
@@ -308,6 +309,8 @@ struct ListCase {
     const char* name;
     bool tranceGate;
     const char* extension;
+    int32_t speedRow;
+    const char* loadStep; // the name of a load's undo step
 };
 
 class PresetLists : public ArpTGPageTest, public ::testing::WithParamInterface<ListCase> {
@@ -329,6 +332,9 @@ public:
         return GetParam().tranceGate ? page->getTGNameField()->getText() : page->getArpNameField()->getText();
     }
     std::string folder() { return list().getPresetFolder(); }
+    CPresetBrowser& bar() { return *(GetParam().tranceGate ? page->getTGNameBar() : page->getArpNameBar()).getBar(); }
+    // The page lies at the frame's origin.
+    void clickOn(const CRect& button) { click(button.getCenter().x, button.getCenter().y); }
     std::string file(const std::string& name) { return folder() + name + "." + GetParam().extension; }
 };
 
@@ -396,6 +402,56 @@ TEST_P(PresetLists, TheArrowsStepThroughTheListAndWrapRound) {
     }
 }
 
+TEST_P(PresetLists, ThePresetBarsArrowsStepThroughThePresetsAndShowTheirNames) {
+    for (int32_t mark : {1, 2, 3}) {
+        markPatterns(0, mark);
+        ASSERT_TRUE(list().savePresetAs(std::string(1, char('A' + mark - 1)).c_str()));
+    }
+    ASSERT_GT(bar().getNextRect().getWidth(), 0.0);
+    struct Step {
+        bool next;
+        const char* name;
+        int32_t mark;
+    };
+    // From the last saved preset, round the end and back.
+    const Step walk[] = {{true, "A", 1}, {true, "B", 2}, {false, "A", 1}, {false, "C", 3}};
+    for (const Step& s : walk) {
+        clickOn(s.next ? bar().getNextRect() : bar().getPreviousRect());
+        EXPECT_EQ(mark(0), s.mark) << s.name;
+        EXPECT_EQ(presetName(0), s.name);
+        EXPECT_EQ(shownName(), s.name);
+    }
+}
+
+TEST_P(PresetLists, ALoadFromTheBarIsOneUndoStepBackToTheEarlierPatternAndName) {
+    const ListCase& c = GetParam();
+    markPatterns(0, 4);
+    parameter(0, c.speedRow)->setValue(3.0f);
+    ASSERT_TRUE(list().savePresetAs("Four"));
+    markPatterns(0, 9);
+    parameter(0, c.speedRow)->setValue(7.0f);
+    controller().setTGPresetName(0, "Other");
+    controller().setArpPresetName(0, "Other");
+    page->refreshPresetNames();
+
+    const int32_t steps = history().getStepCount();
+    clickOn(bar().getNextRect());
+    ASSERT_EQ(mark(0), 4);
+    ASSERT_EQ(history().getStepCount(), steps + 1);
+    EXPECT_STREQ(history().getStepName(history().getPosition()), c.loadStep);
+
+    history().undoTo(history().getPosition());
+    EXPECT_EQ(mark(0), 9);
+    EXPECT_EQ(parameter(0, c.speedRow)->getValue(), 7.0f);
+    EXPECT_EQ(presetName(0), "Other");
+    EXPECT_EQ(shownName(), "Other");
+    history().redoAt(history().getPosition() + 1);
+    EXPECT_EQ(mark(0), 4);
+    EXPECT_EQ(parameter(0, c.speedRow)->getValue(), 3.0f);
+    EXPECT_EQ(presetName(0), "Four");
+    EXPECT_EQ(shownName(), "Four");
+}
+
 TEST_P(PresetLists, DefaultPresetsInTheFolderAreHiddenButThoseOfSubFoldersAreListed) {
     std::filesystem::create_directories(folder() + "Kits");
     std::ofstream(file("Default Preset")) << "x";
@@ -433,8 +489,8 @@ TEST_P(PresetLists, DefaultSettingsLoadTheDefaultAndNameItDefault) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ArpTGPage, PresetLists,
-                         ::testing::Values(ListCase{"TranceGate", true, "tgPreset"},
-                                           ListCase{"Arpeggiator", false, "arpPreset"}),
+                         ::testing::Values(ListCase{"TranceGate", true, "tgPreset", kTGSpeed, "load TG preset"},
+                                           ListCase{"Arpeggiator", false, "arpPreset", kArpSpeed, "load Arp. preset"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
