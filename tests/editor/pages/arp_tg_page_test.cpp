@@ -332,7 +332,8 @@ public:
         return GetParam().tranceGate ? page->getTGNameField()->getText() : page->getArpNameField()->getText();
     }
     std::string folder() { return list().getPresetFolder(); }
-    CPresetBrowser& bar() { return *(GetParam().tranceGate ? page->getTGNameBar() : page->getArpNameBar()).getBar(); }
+    CPresetNameBar& nameBar() { return GetParam().tranceGate ? page->getTGNameBar() : page->getArpNameBar(); }
+    CPresetBrowser& bar() { return *nameBar().getBar(); }
     // The page lies at the frame's origin.
     void clickOn(const CRect& button) { click(button.getCenter().x, button.getCenter().y); }
     std::string file(const std::string& name) { return folder() + name + "." + GetParam().extension; }
@@ -450,6 +451,44 @@ TEST_P(PresetLists, ALoadFromTheBarIsOneUndoStepBackToTheEarlierPatternAndName) 
     EXPECT_EQ(parameter(0, c.speedRow)->getValue(), 3.0f);
     EXPECT_EQ(presetName(0), "Four");
     EXPECT_EQ(shownName(), "Four");
+}
+
+TEST_P(PresetLists, TheBarsMenuSavesUnderTheShownNameAndRenamesTheCurrentFile) {
+    test_views::COffscreenPlatformFrame* window = test_views::CHeadlessScope::lastWindow();
+    markPatterns(0, 5);
+    controller().setTGPresetName(0, "Fresh");
+    controller().setArpPresetName(0, "Fresh");
+    page->refreshPresetNames();
+    window->menuChoices.push_back(0); // "Save Preset"
+    clickOn(bar().getMenuRect());
+    ASSERT_TRUE(std::filesystem::is_regular_file(file("Fresh")));
+    ASSERT_GE(list().getCurrentIndex(), 0);
+    EXPECT_EQ(list().getPresetEntry(list().getCurrentIndex())->name, "Fresh");
+
+    window->menuChoices.push_back(4); // "Rename Preset", counted with the separators
+    clickOn(bar().getMenuRect());
+    test_views::CScriptedTextEdit* edit = test_views::CScriptedTextEdit::open();
+    ASSERT_NE(edit, nullptr);
+    edit->type("Renamed", true);
+    EXPECT_TRUE(std::filesystem::is_regular_file(file("Renamed")));
+    EXPECT_FALSE(std::filesystem::exists(file("Fresh")));
+    EXPECT_EQ(presetName(0), "Renamed");
+    EXPECT_EQ(shownName(), "Renamed");
+}
+
+TEST_P(PresetLists, ATypedNameIsStoredAsThePadsPresetNameWithoutAnUndoStep) {
+    // What the name field does when a typed name is committed: its gesture, the name, its page.
+    Nubra::ParameterProperty& name = nameBar().getProperty();
+    Tovik_TextEdit* field = GetParam().tranceGate ? page->getTGNameField() : page->getArpNameField();
+    const int32_t steps = history().getStepCount();
+    EXPECT_FALSE(undo().beginEdit(&name));
+    name.setValueFromText("Typed");
+    page->valueChanged(field);
+    undo().endEdit(&name);
+    EXPECT_EQ(history().getStepCount(), steps);
+    EXPECT_EQ(presetName(0), "Typed");
+    EXPECT_EQ(shownName(), "Typed");
+    EXPECT_STREQ(nameBar().getName(), "Typed");
 }
 
 TEST_P(PresetLists, DefaultPresetsInTheFolderAreHiddenButThoseOfSubFoldersAreListed) {
