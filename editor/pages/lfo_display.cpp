@@ -45,6 +45,13 @@ Tovik_TextEdit* makeField(const CRect& size, bool editable) {
     return new Tovik_TextEdit(info);
 }
 
+// The context keeps its clip with the offset added; this is the clip as setClipRect takes it.
+CRect clipAtOffset(const CDrawContext* context) {
+    CRect clip = context->getClipRect();
+    clip.offset(-context->getOffset().x, -context->getOffset().y);
+    return clip;
+}
+
 } // namespace
 
 int CLFOPhaseControl::onMouseMoved(CPoint& where, const int& buttons) {
@@ -211,7 +218,7 @@ void CLFODisplay::draw(CDrawContext* context) {
     }
     computeWave();
     const double left = m_size.left + kWaveLeft, top = m_size.top + kWaveTop;
-    const CRect saved = context->getClipRect();
+    const CRect saved = clipAtOffset(context);
     context->setClipRect(CRect(left + 1, top + 1, left + kWaveWidth - 1, top + 2 * kWaveHalfHeight));
     context->setLineWidth(0.5);
     context->setFrameColor(kCentreLine);
@@ -234,7 +241,7 @@ void CLFODisplay::draw(CDrawContext* context) {
 void CLFODisplay::drawRect(CDrawContext* context, const CRect& updateRect) {
     if (!m_highlight)
         CViewContainer::drawRect(context, updateRect);
-    const CRect saved = context->getClipRect();
+    const CRect saved = clipAtOffset(context);
     context->setClipRect(updateRect);
     draw(context);
     context->setClipRect(saved);
@@ -262,8 +269,7 @@ void CLFODisplay::drawChildrenHighlighted(CDrawContext* context) {
         return;
     // The children lie in the display's own coordinates, the context is at its parent's origin.
     const CPoint parentOffset = context->getOffset();
-    CRect savedClip = context->getClipRect();
-    savedClip.offset(-parentOffset.x, -parentOffset.y);
+    const CRect savedClip = clipAtOffset(context);
     context->setOffset(CPoint(parentOffset.x + m_size.left, parentOffset.y + m_size.top));
     for (CView* child :
          std::initializer_list<CView*>{m_shapeDial, m_rateDial, m_phaseDial, m_syncSwitch, m_retriggerMenu,
