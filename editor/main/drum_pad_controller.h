@@ -8,6 +8,7 @@
 
 #include "editor/main/drum_pad_controller_listener.h"
 #include "editor/main/drum_pad_views.h"
+#include "editor/main/editor_undo_recorder.h"
 #include "editor/main/pad_setting_undo.h"
 #include "framework/nubra/parameter_listener.h"
 #include "framework/nubra/parameter_property.h"
@@ -136,6 +137,18 @@ public:
     void setRecordUndo(bool on) { m_recordUndo = on; }
     bool isRecordUndo() const { return m_recordUndo; }
     void setUndoRecorder(IPadSettingUndoRecorder* recorder) { m_undoRecorder = recorder; }
+    // The pages' preset loads and pastes record through this just before they change the pad;
+    // without one they record nothing.
+    void setPresetUndoRecorder(IPresetUndoRecorder* recorder) { m_presetUndoRecorder = recorder; }
+    void recordEnvelopePresetUndo(int32_t pad, int32_t envelope, const char* path) {
+        if (m_presetUndoRecorder != nullptr)
+            m_presetUndoRecorder->recordEnvelopePresetUndo(pad, envelope, path);
+    }
+    void recordParameterValuesUndo(const char* name, int32_t pad, const int32_t* indices, const float* after,
+                                   const float* before, int32_t count) {
+        if (m_presetUndoRecorder != nullptr)
+            m_presetUndoRecorder->recordParameterValuesUndo(name, pad, indices, after, before, count);
+    }
 
     // Names and preset bookkeeping.
     // "" for a pad outside.
@@ -353,6 +366,7 @@ private:
     IFileBrowserMenuBarView* m_browserMenuBar = nullptr;
     ICustomisationOverlayView* m_overlay = nullptr;
     IPadSettingUndoRecorder* m_undoRecorder = nullptr;
+    IPresetUndoRecorder* m_presetUndoRecorder = nullptr;
     CSampleStore* m_sampleStore;
     Nubra::CPropertyManager* m_propertyManager;
     IEditorDataInterface* m_editorData;

@@ -29,8 +29,9 @@ constexpr int32_t fourCC(const char (&c)[5]) {
 }
 
 // Gestures of these record nothing: the buttons that open the hosted editors and the customs
-// switch, and every pad's pitch-bend and mod-wheel parameters.
-constexpr int32_t kUnrecordedCodes[] = {fourCC("BTNP"), fourCC("Tedr"), fourCC("PADC")};
+// switch, the preset bars' name fields (a typed name is the pad's bookkeeping, which no parameter
+// step could put back), and every pad's pitch-bend and mod-wheel parameters.
+constexpr int32_t kUnrecordedCodes[] = {fourCC("BTNP"), fourCC("Tedr"), fourCC("PADC"), fourCC("NAME")};
 constexpr int32_t kPitchBendRow = 166;
 constexpr int32_t kModWheelRow = 167;
 constexpr int32_t kParametersPerPad = CDrumPadController::kParametersPerPad;
@@ -419,6 +420,7 @@ void CEditorUndo::applyUndoStep(CUndoStep* step, bool redo) {
         break;
     case kTGPresetStep:
     case kArpPresetStep:
+    case kChordPresetStep:
         applyPatternPreset(*step, redo);
         break;
     case kModSourceStep:

@@ -9,10 +9,12 @@
 // what no longer exists is skipped. Owned by the instrument's editor for the instance's life.
 // UI thread.
 
+#include "editor/main/editor_undo_recorder.h"
 #include "editor/main/frame_messages.h"
 #include "editor/main/pad_setting_undo.h"
 #include "editor/main/prev_next_handler.h"
 #include "editor/main/undo_history.h"
+#include "editor/main/undo_preset_states.h"
 #include "engine/effects/fx_undo_recorder.h"
 #include "engine/modulation/mod_editor_hooks.h"
 
@@ -35,7 +37,6 @@ namespace Tovik {
 class CDrumPadController;
 class CPadFiles;
 class IPadFilesEditor;
-class IUndoPresetStates;
 
 // What an effect's editor implements next to its view interface to take part in undo: it records
 // its own data with CEditorUndo::recordFXEditorUndo and gets it back here.
@@ -47,12 +48,12 @@ protected:
     ~IFXEditorUndoTarget() = default;
 };
 
-
 class CEditorUndo : public IUndoAbleObject,
                     public IPadSettingUndoRecorder,
                     public IFXUndoRecorder,
                     public IModUndoRecorder,
-                    public IAllSamplesUndo {
+                    public IAllSamplesUndo,
+                    public IPresetUndoRecorder {
 public:
     enum StepType : int32_t {
         kParameterStep = 0,
@@ -84,7 +85,9 @@ public:
         kTGPresetStep = 27,
         kArpPresetStep = 28,
         kParameterListStep = 29,
+        kChordPresetStep = 30,
     };
+    static constexpr const char* kChordPresetStepName = "load chord preset";
     static constexpr const char* kParameterStepName = "param. change: ";
     static constexpr const char* kPadNameStepName = "Pad Name Change";
     // 'nAm3': a pad tile's name property.
@@ -125,13 +128,15 @@ public:
     void recordInitPluginUndo();
     // Plain values; after first, before second, as the callers hold them.
     void recordParameterValuesUndo(const char* name, int32_t pad, const int32_t* indices, const float* after,
-                                   const float* before, int32_t count);
+                                   const float* before, int32_t count) override;
 
-    // Envelope and pattern preset loads; recorded only while the pages' preset states are set.
+    // Envelope, pattern and chord preset loads; recorded only while the pages' preset states are
+    // set.
     void setPresetStates(IUndoPresetStates* states) { m_presetStates = states; }
-    void recordEnvelopePresetUndo(int32_t pad, int32_t envelope, const char* path);
+    void recordEnvelopePresetUndo(int32_t pad, int32_t envelope, const char* path) override;
     void recordTGPresetUndo(int32_t pad, const char* path, const char* name);
     void recordArpPresetUndo(int32_t pad, const char* path, const char* name);
+    void recordChordPresetUndo(int32_t pad, const char* path, const char* name);
 
     // Two-part steps: begin takes the state before and returns the block (free it with delete[]
     // when the action is dropped); commit adds the state after and records it.
@@ -204,6 +209,8 @@ private:
     void applyEnvelopePreset(const CUndoStep& step, bool redo);
     void applyPatternPreset(const CUndoStep& step, bool redo);
     void recordPatternPreset(int32_t type, int32_t pad, const char* path, const char* name);
+    std::string patternPresetName(int32_t pad, IUndoPresetStates::PatternKind kind) const;
+    void setPatternPresetName(int32_t pad, IUndoPresetStates::PatternKind kind, const char* name);
     void fillSamplePaths(uint8_t* block, int32_t half);
     void fillArpPattern(uint8_t* block, int32_t half, int32_t pad);
     void fillTGPattern(uint8_t* block, int32_t half, int32_t pad);

@@ -440,17 +440,58 @@ void CEditorUndo::recordEnvelopePresetUndo(int32_t pad, int32_t envelope, const 
     }
 }
 
+namespace {
+
+// The preset kind each pattern preset step keeps.
+IUndoPresetStates::PatternKind patternKindOf(int32_t type) {
+    switch (type) {
+    case CEditorUndo::kTGPresetStep:
+        return IUndoPresetStates::kTranceGate;
+    case CEditorUndo::kArpPresetStep:
+        return IUndoPresetStates::kArpeggiator;
+    default:
+        return IUndoPresetStates::kChorder;
+    }
+}
+
+} // namespace
+
+std::string CEditorUndo::patternPresetName(int32_t pad, IUndoPresetStates::PatternKind kind) const {
+    switch (kind) {
+    case IUndoPresetStates::kTranceGate:
+        return m_controller.getTGPresetName(pad);
+    case IUndoPresetStates::kArpeggiator:
+        return m_controller.getArpPresetName(pad);
+    case IUndoPresetStates::kChorder:
+        break;
+    }
+    return m_controller.getChorderPresetName(pad);
+}
+
+void CEditorUndo::setPatternPresetName(int32_t pad, IUndoPresetStates::PatternKind kind, const char* name) {
+    switch (kind) {
+    case IUndoPresetStates::kTranceGate:
+        m_controller.setTGPresetName(pad, name);
+        break;
+    case IUndoPresetStates::kArpeggiator:
+        m_controller.setArpPresetName(pad, name);
+        break;
+    case IUndoPresetStates::kChorder:
+        m_controller.setChorderPresetName(pad, name);
+        break;
+    }
+}
+
 void CEditorUndo::recordPatternPreset(int32_t type, int32_t pad, const char* path, const char* name) {
     if (m_presetStates == nullptr || !m_controller.isPad(pad)) {
         return;
     }
-    const bool gate = type == kTGPresetStep;
+    const IUndoPresetStates::PatternKind kind = patternKindOf(type);
     UndoBlocks::PatternPreset step;
     step.pad = pad;
-    step.nameBefore = gate ? m_controller.getTGPresetName(pad) : m_controller.getArpPresetName(pad);
+    step.nameBefore = patternPresetName(pad, kind);
     step.path = path != nullptr ? path : "";
-    step.stateBefore =
-        m_presetStates->writePatternState(pad, gate ? IUndoPresetStates::kTranceGate : IUndoPresetStates::kArpeggiator);
+    step.stateBefore = m_presetStates->writePatternState(pad, kind);
     int32_t size = 0;
     if (uint8_t* block = UndoBlocks::writePatternPreset(step, &size)) {
         addUndoStep(type, pad, block, size, name);
@@ -463,6 +504,10 @@ void CEditorUndo::recordTGPresetUndo(int32_t pad, const char* path, const char* 
 
 void CEditorUndo::recordArpPresetUndo(int32_t pad, const char* path, const char* name) {
     recordPatternPreset(kArpPresetStep, pad, path, name);
+}
+
+void CEditorUndo::recordChordPresetUndo(int32_t pad, const char* path, const char* name) {
+    recordPatternPreset(kChordPresetStep, pad, path, name);
 }
 
 void CEditorUndo::applyEnvelopePreset(const CUndoStep& step, bool redo) {
@@ -494,19 +539,16 @@ void CEditorUndo::applyPatternPreset(const CUndoStep& step, bool redo) {
         !UndoBlocks::readPatternPreset(step.data, step.size, preset)) {
         return;
     }
-    const bool gate = step.type == kTGPresetStep;
-    const IUndoPresetStates::PatternKind kind = gate ? IUndoPresetStates::kTranceGate : IUndoPresetStates::kArpeggiator;
+    const IUndoPresetStates::PatternKind kind = patternKindOf(step.type);
     const std::string name = redo ? std::string(getFileBaseName(preset.path.c_str())) : preset.nameBefore;
-    if (gate) {
-        m_controller.setTGPresetName(step.pad, name.c_str());
-    } else {
-        m_controller.setArpPresetName(step.pad, name.c_str());
-    }
+    setPatternPresetName(step.pad, kind, name.c_str());
     if (redo) {
         m_presetStates->loadPatternPreset(step.pad, kind, preset.path.c_str());
     } else {
         m_presetStates->readPatternState(step.pad, kind, preset.stateBefore.data(), int32_t(preset.stateBefore.size()));
     }
+    // The preset lists and name fields show the pad's names again.
+    m_controller.notifyPadChanged();
 }
 
 } // namespace Tovik

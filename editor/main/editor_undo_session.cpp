@@ -8,15 +8,19 @@
 namespace Tovik {
 
 CEditorUndoSession::CEditorUndoSession(CJTV_SamplerEditor& editor, CUndoHistory* history)
-    : m_editor(editor), m_undo(editor.getDrumPadController(), editor.getInstrument(), *this),
+    : m_editor(editor), m_presetStates(editor.getDrumPadController()),
+      m_undo(editor.getDrumPadController(), editor.getInstrument(), *this),
       m_files(editor.getDrumPadController(), editor.getInstrument(), *this, &m_undo) {
     m_undo.setUndoHistory(history);
     m_undo.setPadFiles(&m_files);
+    m_undo.setPresetStates(&m_presetStates);
     m_undo.attachToPads();
     m_editor.getDrumPadController().setUndoRecorder(&m_undo);
+    m_editor.getDrumPadController().setPresetUndoRecorder(&m_undo);
 }
 
 CEditorUndoSession::~CEditorUndoSession() {
+    m_editor.getDrumPadController().setPresetUndoRecorder(nullptr);
     m_editor.getDrumPadController().setUndoRecorder(nullptr);
     m_undo.setUndoHistory(nullptr);
 }

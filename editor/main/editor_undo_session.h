@@ -2,14 +2,16 @@
 #pragma once
 
 // CEditorUndoSession: joins the instrument's editor to the undo history and the pad operations.
-// It owns the editor's undo steps and pad operations, installs the steps as the recorder of the
-// drum-pad controller and of every pad's effect chain and modulation matrix, and answers for the
-// editor what those need of it (frame, last bank path, loading and preset-file flags). Made for
-// the editor's whole life, after the history and the editor; gone before either. UI thread.
+// It owns the editor's undo steps, the pages' preset states those steps keep and the pad
+// operations, installs the steps as the recorder of the drum-pad controller and of every pad's
+// effect chain and modulation matrix, and answers for the editor what those need of it (frame,
+// last bank path, loading and preset-file flags). Made for the editor's whole life, after the
+// history and the editor; gone before either. UI thread.
 
 #include "editor/main/editor_undo.h"
 #include "editor/main/pad_files.h"
 #include "editor/main/pad_files_editor.h"
+#include "editor/pages/page_preset_states.h"
 
 class CJTV_SamplerEditor;
 class CUndoHistory;
@@ -36,6 +38,8 @@ public:
 
 private:
     CJTV_SamplerEditor& m_editor;
+    // Before the steps, which use it until they go.
+    CPagePresetStates m_presetStates;
     CEditorUndo m_undo;
     CPadFiles m_files;
 };

@@ -199,7 +199,7 @@ CPageButtonBar* addPages(CJTV_SamplerEditor& editor, CMyFrame& frame, bool singl
         envelopes[kind] = new CEnvelopePage(page, &frame, kind, controller, readout, renderer);
     auto* modulation = new CModPage(page, &frame, controller, readout, renderer);
     auto* arpTG = new CArpTGPage(page, &frame, controller, session ? &session->getUndo() : nullptr);
-    auto* midi = new CMidiPage(page, &frame, controller);
+    auto* midi = new CMidiPage(page, &frame, controller, session ? &session->getUndo() : nullptr);
     auto* system = new CSystemPage(page, &frame, controller);
     for (CView* view : std::initializer_list<CView*>{envelopes[0], envelopes[1], envelopes[2], modulation, arpTG, midi,
                                                     system})

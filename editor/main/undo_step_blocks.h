@@ -40,7 +40,7 @@
 // Effect editor (type 18): 0 pad, 4 slot, 8 n, 12 n bytes of the effect editor's own data.
 // Envelope preset (type 1): 0 path of the preset being loaded (2048), 2048 envelope, 2052 the
 //   envelope's preset name before (132), 2184 n, 2188 n bytes of the envelope preset chunk.
-// Pattern preset (types 27 trance gate, 28 arpeggiator): 0 pad, 4 n, 8 the preset name before
+// Pattern preset (types 27 trance gate, 28 arpeggiator, 30 chorder): 0 pad, 4 n, 8 the preset name before
 //   (64), 72 path of the preset being loaded (255), 327 n bytes of the state before.
 // Readers return false for a block too short for what it claims; they never read past its size.
 

@@ -53,12 +53,16 @@ struct HalfLayout {
     CRect lockArea;
     int32_t nameTag;
     CRect name;
+    CRect bar; // the preset bar; the name field covers its left part
 };
+// The bar's buttons lie right of the name field.
+constexpr CPresetNameBar::Buttons kBarButtons = {CPresetNameBar::kBigArrows.previous, CPresetNameBar::kBigArrows.next,
+                                                 CPresetNameBar::kBigArrows.menu, 388, 1};
 
 const HalfLayout kTGHalf = {CArpTGPage::kTGLockTag, CRect(905, -6, 971, 92), CRect(923, 7, 953, 29),
-                            CArpTGPage::kTGNameTag, CRect(508, 41, 896, 61)};
+                            CArpTGPage::kTGNameTag, CRect(508, 41, 896, 61), CRect(508, 41, 944, 61)};
 const HalfLayout kArpHalf = {CArpTGPage::kArpLockTag, CRect(420, -6, 486, 92), CRect(438, 7, 468, 29),
-                             CArpTGPage::kArpNameTag, CRect(22, 41, 410, 61)};
+                             CArpTGPage::kArpNameTag, CRect(22, 41, 410, 61),  CRect(22, 41, 458, 61)};
 const CRect kTGDisplayRect(508, 62, 944, 170);
 const CRect kArpDisplayRect(22, 62, 458, 204);
 const CRect kShuffleLinkRect(471, 158, 496, 183);
@@ -125,7 +129,8 @@ void CArpTGPage::createControls() {
     addView(m_shuffleLink, inset(kShuffleLinkRect, kSwitchInset), true);
 
     CBitmap* lockBitmap = getSharedBitmap(kLockBitmap);
-    const auto addHalf = [&](const HalfLayout& half, CArpTGLockButton*& lock, Tovik_TextEdit*& name) {
+    const auto addHalf = [&](const HalfLayout& half, CArpTGLockButton*& lock, Tovik_TextEdit*& name,
+                             CPresetNameBar& bar, CPadPresetList& list) {
         lock = new CArpTGLockButton(half.lock, this, half.lockTag, lockBitmap, kLockStateHeight, true, kLockFadeSpeed);
         lock->setButtonMode(Tovik_ActionButton::kToggle);
         addView(lock, half.lockArea, true);
@@ -133,15 +138,16 @@ void CArpTGPage::createControls() {
         name->setMaxLength(kNameLength);
         name->setListener(this);
         addView(name);
+        bar.attach(*this, getFrame(), list, name, half.bar, kBarButtons);
     };
 
-    addHalf(kTGHalf, m_tgLock, m_tgName);
+    addHalf(kTGHalf, m_tgLock, m_tgName, m_tgNameBar, *m_tgList);
     m_tgDisplay = new CTranceGateDisplay(kTGDisplayRect, m_controller);
     m_tgDisplay->setUndoRecorder(m_patternUndo.get());
     addView(m_tgDisplay);
     addTranceGateControls();
 
-    addHalf(kArpHalf, m_arpLock, m_arpName);
+    addHalf(kArpHalf, m_arpLock, m_arpName, m_arpNameBar, *m_arpList);
     m_arpDisplay = new CPatternArpDisplay(kArpDisplayRect, m_controller);
     m_arpDisplay->setUndoRecorder(m_patternUndo.get());
     addView(m_arpDisplay);
@@ -246,8 +252,8 @@ void CArpTGPage::refreshPresetNames() {
     if (m_controller == nullptr)
         return;
     const int32_t pad = m_controller->getCurrentPad();
-    m_tgName->setText(m_controller->getTGPresetName(pad));
-    m_arpName->setText(m_controller->getArpPresetName(pad));
+    m_tgNameBar.showName(m_controller->getTGPresetName(pad));
+    m_arpNameBar.showName(m_controller->getArpPresetName(pad));
     m_tgName->setDirty(true);
     m_arpName->setDirty(true);
 }

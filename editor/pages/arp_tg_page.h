@@ -12,6 +12,7 @@
 #include "editor/pages/arp_tg_page_undo.h"
 #include "editor/pages/page_parameter_controls.h"
 #include "editor/pages/pattern_preset_list.h"
+#include "editor/pages/preset_name_bar.h"
 #include "gui/drawing/timer_object.h"
 #include "gui/views/action_button.h"
 #include "gui/views/control_listener.h"
@@ -106,6 +107,9 @@ public:
     bool isStereoWidthActive() const;
     Tovik_TextEdit* getArpNameField() const { return m_arpName; }
     Tovik_TextEdit* getTGNameField() const { return m_tgName; }
+    // The preset bars over the name fields.
+    CPresetNameBar& getTGNameBar() { return m_tgNameBar; }
+    CPresetNameBar& getArpNameBar() { return m_arpNameBar; }
     int32_t getCurrentPad() const { return m_currentPad.load(std::memory_order_relaxed); }
 
 private:
@@ -120,6 +124,8 @@ private:
     std::unique_ptr<CPatternUndoSteps> m_patternUndo;
     std::unique_ptr<CTGBrowserInterface> m_tgList;
     std::unique_ptr<CTGBrowserInterface> m_arpList;
+    CPresetNameBar m_tgNameBar;
+    CPresetNameBar m_arpNameBar;
     CPageParameterControls m_controls;
     // The fade menu's entries ("Off", "in 1/16" ... "out 4/1").
     std::vector<std::string> m_fadeEntries;

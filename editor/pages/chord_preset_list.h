@@ -2,8 +2,9 @@
 #pragma once
 
 // CMidiPageBrowserIF: the MIDI page's list of chorder presets (".chordPreset" files in the
-// chorder folder under the content location), behind the page's chorder name field. Loading a
-// chorder preset records no undo step. Owned by the MIDI page; user-interface thread.
+// chorder folder under the content location), behind the page's chorder preset bar. Loading a
+// chorder preset is one undo step, as the other preset loads are. Owned by the MIDI page;
+// user-interface thread.
 
 #include "editor/pages/pattern_preset_list.h"
 

@@ -108,7 +108,12 @@ bool CPresetDB::loadPreset(const std::string& name) {
     if (!readWholeFile(path.c_str(), &data, &length))
         return false;
     std::unique_ptr<char[]> owned(data);
-    return readEnvelopePreset(m_controller, m_controller->getCurrentPad(), m_kind, data, length);
+    const int32_t pad = m_controller->getCurrentPad();
+    // A file the envelope would refuse changes nothing, so it leaves no step to undo.
+    if (!isEnvelopePreset(m_kind, data, length))
+        return false;
+    m_controller->recordEnvelopePresetUndo(pad, m_kind, path.c_str());
+    return readEnvelopePreset(m_controller, pad, m_kind, data, length);
 }
 
 void CPresetDB::reportFailure(CFrame* frame, const char* what, const std::string& path) {

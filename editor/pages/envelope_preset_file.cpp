@@ -93,6 +93,15 @@ std::vector<uint8_t> writeEnvelopePreset(CDrumPadController* controller, int32_t
     return std::vector<uint8_t>(built, built + size);
 }
 
+bool isEnvelopePreset(int32_t kind, const void* data, int32_t size) {
+    const EnvelopePresetKindInfo* info = envelopePresetKind(kind);
+    if (info == nullptr)
+        return false;
+    CChunkFile file;
+    file.setName(info->containerName);
+    return file.read(data, size) == CChunkFile::kResultOk;
+}
+
 bool readEnvelopePreset(CDrumPadController* controller, int32_t pad, int32_t kind, const void* data, int32_t size) {
     const EnvelopePresetKindInfo* info = envelopePresetKind(kind);
     if (info == nullptr || controller == nullptr || !controller->isPad(pad))

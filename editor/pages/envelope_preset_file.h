@@ -40,5 +40,7 @@ std::vector<uint8_t> writeEnvelopePreset(CDrumPadController* controller, int32_t
 // parameter takes its stored value, clamped to its range; a missing value, one that is not
 // exactly 4 bytes or not a finite number returns that parameter to its default.
 bool readEnvelopePreset(CDrumPadController* controller, int32_t pad, int32_t kind, const void* data, int32_t size);
+// True when readEnvelopePreset would take the bytes for this kind.
+bool isEnvelopePreset(int32_t kind, const void* data, int32_t size);
 
 } // namespace Tovik

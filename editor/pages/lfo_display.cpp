@@ -45,6 +45,13 @@ Tovik_TextEdit* makeField(const CRect& size, bool editable) {
     return new Tovik_TextEdit(info);
 }
 
+// The context keeps its clip with the offset added; this is the clip as setClipRect takes it.
+CRect clipAtOffset(const CDrawContext* context) {
+    CRect clip = context->getClipRect();
+    clip.offset(-context->getOffset().x, -context->getOffset().y);
+    return clip;
+}
+
 } // namespace
 
 int CLFOPhaseControl::onMouseMoved(CPoint& where, const int& buttons) {
@@ -65,11 +72,11 @@ CLFODisplay::CLFODisplay(const CRect& size, CDrumPadController* controller, int3
     Tovik_AnimKnob::CInfo shape = dialInfo(CRect(49, 66, 67, 82), kSoftDials, 65);
     shape.stepped = true;
     shape.stepCount = 7;
-    m_shapeDial = new Tovik_AnimKnob(shape);
+    m_shapeDial = new CCustomDial(shape);
     Tovik_AnimKnob::CInfo rate = dialInfo(CRect(49, 82, 67, 98), kSoftDials, 65);
     rate.stepCount = 24;
-    m_rateDial = new Tovik_AnimKnob(rate);
-    m_phaseDial = new Tovik_AnimKnob(dialInfo(CRect(49, 98, 67, 114), kSoftDials, 65));
+    m_rateDial = new CCustomDial(rate);
+    m_phaseDial = new CCustomDial(dialInfo(CRect(49, 98, 67, 114), kSoftDials, 65));
     m_syncSwitch = new Tovik_ActionButton(CRect(53, 116, 63, 126), static_cast<Nubra::ParameterProperty*>(nullptr),
                                           getSharedBitmap(kSyncButton), 10, false, 1.0f);
     m_retriggerMenu = new COptionMenu(CRect(54, 132, 129, 141), nullptr, kRetriggerEntries, 3);
@@ -85,7 +92,7 @@ CLFODisplay::CLFODisplay(const CRect& size, CDrumPadController* controller, int3
     offset.snapOn = true;
     offset.snapCentre = 0.5f;
     offset.snapWidth = 0.1f;
-    m_offsetDial = new Tovik_AnimKnob(offset);
+    m_offsetDial = new CCustomDial(offset);
     m_shapeField = makeField(CRect(67, 68, 142, 79), false);
     m_rateField = makeField(CRect(67, 84, 142, 95), true);
     m_phaseField = makeField(CRect(67, 100, 142, 111), true);
@@ -206,14 +213,12 @@ void CLFODisplay::computeWave() {
 
 void CLFODisplay::draw(CDrawContext* context) {
     if (m_highlight) {
-        for (CView* child : std::initializer_list<CView*>{m_shapeDial, m_rateDial, m_phaseDial, m_syncSwitch,
-                                                          m_retriggerMenu, m_offsetDial})
-            child->draw(context);
+        drawChildrenHighlighted(context);
         return;
     }
     computeWave();
     const double left = m_size.left + kWaveLeft, top = m_size.top + kWaveTop;
-    const CRect saved = context->getClipRect();
+    const CRect saved = clipAtOffset(context);
     context->setClipRect(CRect(left + 1, top + 1, left + kWaveWidth - 1, top + 2 * kWaveHalfHeight));
     context->setLineWidth(0.5);
     context->setFrameColor(kCentreLine);
@@ -236,7 +241,7 @@ void CLFODisplay::draw(CDrawContext* context) {
 void CLFODisplay::drawRect(CDrawContext* context, const CRect& updateRect) {
     if (!m_highlight)
         CViewContainer::drawRect(context, updateRect);
-    const CRect saved = context->getClipRect();
+    const CRect saved = clipAtOffset(context);
     context->setClipRect(updateRect);
     draw(context);
     context->setClipRect(saved);
@@ -259,9 +264,33 @@ Nubra::ParameterProperty* CLFODisplay::getParameterAt(const CPoint& where) {
     return nullptr;
 }
 
+void CLFODisplay::drawChildrenHighlighted(CDrawContext* context) {
+    if (context == nullptr)
+        return;
+    // The children lie in the display's own coordinates, the context is at its parent's origin.
+    const CPoint parentOffset = context->getOffset();
+    const CRect savedClip = clipAtOffset(context);
+    context->setOffset(CPoint(parentOffset.x + m_size.left, parentOffset.y + m_size.top));
+    for (CView* child :
+         std::initializer_list<CView*>{m_shapeDial, m_rateDial, m_phaseDial, m_syncSwitch, m_retriggerMenu,
+                                       m_offsetDial, m_shapeField, m_rateField, m_phaseField}) {
+        auto* dial = child == m_shapeDial || child == m_rateDial || child == m_phaseDial
+                         ? static_cast<CCustomDial*>(child)
+                         : nullptr;
+        context->setClipRect(child->getViewSize());
+        if (dial != nullptr)
+            dial->setHighlight(true);
+        child->draw(context);
+        if (dial != nullptr)
+            dial->setHighlight(false);
+    }
+    context->setOffset(parentOffset);
+    context->setClipRect(savedClip);
+}
+
 void CLFODisplay::drawHighlight(CDrawContext* context) {
     m_highlight = true;
-    drawRect(context, m_size);
+    draw(context);
     m_highlight = false;
 }
 

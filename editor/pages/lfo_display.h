@@ -11,6 +11,7 @@
 #include "gui/views/action_button.h"
 #include "gui/views/anim_knob.h"
 #include "gui/views/custom_control.h"
+#include "gui/views/custom_dial.h"
 #include "gui/views/option_menu.h"
 #include "gui/views/text_edit.h"
 #include "gui/views/view_container.h"
@@ -61,12 +62,18 @@ public:
     // the last draw computed them.
     const std::vector<double>& getWave() const { return m_wave; }
     void computeWave();
-    Tovik_AnimKnob* getRateDial() const { return m_rateDial; }
+    CCustomDial* getShapeDial() const { return m_shapeDial; }
+    CCustomDial* getRateDial() const { return m_rateDial; }
+    CCustomDial* getPhaseDial() const { return m_phaseDial; }
+    CCustomDial* getOffsetDial() const { return m_offsetDial; }
     Tovik_TextEdit* getRateField() const { return m_rateField; }
     CLFOPhaseControl* getPhaseControl() const { return m_phaseControl; }
 
 private:
     void unbind();
+    // With the highlight flag: every child clipped to itself, the three assignable dials over
+    // their highlight, and no wave.
+    void drawChildrenHighlighted(CDrawContext* context);
     void bindRate(bool synced);
     Nubra::ParameterProperty* padParameter(Role role) const;
 
@@ -75,13 +82,13 @@ private:
     float m_shape = 0, m_rate = 0, m_phase = 0;
     DSP::Generators::LFO m_preview;
     bool m_highlight = false;
-    Tovik_AnimKnob* m_shapeDial = nullptr;
-    Tovik_AnimKnob* m_rateDial = nullptr;
-    Tovik_AnimKnob* m_phaseDial = nullptr;
+    CCustomDial* m_shapeDial = nullptr;
+    CCustomDial* m_rateDial = nullptr;
+    CCustomDial* m_phaseDial = nullptr;
     Tovik_ActionButton* m_syncSwitch = nullptr;
     COptionMenu* m_retriggerMenu = nullptr;
     CLFOPhaseControl* m_phaseControl = nullptr;
-    Tovik_AnimKnob* m_offsetDial = nullptr;
+    CCustomDial* m_offsetDial = nullptr;
     Tovik_TextEdit* m_shapeField = nullptr;
     Tovik_TextEdit* m_rateField = nullptr;
     Tovik_TextEdit* m_phaseField = nullptr;

@@ -5,6 +5,7 @@
 #include "editor/main/shared_bitmaps.h"
 #include "editor/pages/midi_keys.h"
 #include "editor/pages/midi_style_control.h"
+#include "editor/pages/pad_following_curve.h"
 #include "engine/parameters/pad_parameter_table.h"
 #include "framework/nubra/instance_factory.h"
 #include "framework/nubra/parameter_display.h"
@@ -36,10 +37,18 @@ using Knob = CPageParameterControls::Knob;
 
 // The velocity, key-tracking, pitch-bend and panorama knobs, then the retrigger knobs after the
 // pan key-tracking menu; each has a value field.
+// The velocity knobs come before the velocity curve, the others after it.
+const Knob kVelocityKnobs[] = {{294, 35, 153}, {294, 93, 154}, {353, 35, 155}, {353, 93, 156}};
 const Knob kKnobs[] = {
-    {294, 35, 153}, {294, 93, 154}, {353, 35, 155},     {353, 93, 156},     {522, 35, 58},  {522, 93, 82},
-    {581, 35, 158}, {581, 93, 159}, {640, 35, 160, 25}, {640, 93, 161, 25}, {710, 35, 164},
+    {522, 35, 58},      {522, 93, 82},      {581, 35, 158}, {581, 93, 159},
+    {640, 35, 160, 25}, {640, 93, 161, 25}, {710, 35, 164},
 };
+const CRect kVelocityCurveRect(403, 44, 484, 125);
+const CColor kVelocityCurveColour{255, 198, 33, 255};
+const CRect kNameFieldRect(823, 28, 915, 39);
+const CRect kPresetBarRect(823, 28, 929, 39);
+// Only the menu button, inside the right end of the field.
+constexpr CPresetNameBar::Buttons kBarButtons = {nullptr, nullptr, "pages/midi/ArrowDownSmall.png", 96, 1};
 const Knob kRetriggerKnobs[] = {{769, 35, 110, 0, true}, {769, 93, 111}};
 
 const std::vector<const char*> kPanKeytrack = {"-100%", "-75%", "-50%", "-25%", "Off", "25%", "50%", "75%", "100%"};
@@ -54,10 +63,11 @@ constexpr int32_t kChorderMainVolumeRow = 207;
 
 } // namespace
 
-CMidiPage::CMidiPage(const CRect& size, CFrame* frame, CDrumPadController* controller)
+CMidiPage::CMidiPage(const CRect& size, CFrame* frame, CDrumPadController* controller, CEditorUndo* undo)
     : CViewContainer(size, frame, getSharedBitmap(kBackground)), m_controller(controller),
       m_presets(std::make_unique<CMidiPageBrowserIF>(this)), m_controls(*this, controller, kValueField) {
     setTransparency(true);
+    m_presets->setUndo(undo);
     createControls();
     if (m_controller != nullptr) {
         // The list first, so that it shows the pad's preset before the page binds its controls.
@@ -85,6 +95,11 @@ void CMidiPage::createControls() {
             getSharedBitmap(CMidiStyleControl::kOnBitmap), getSharedBitmap(CMidiStyleControl::kActivityBitmap));
         addView(m_style);
     }
+    for (const Knob& k : kVelocityKnobs)
+        m_controls.addKnob(k);
+    m_velocityCurve = new CListeningCurveDisplay(kVelocityCurveRect, PadParam::kVelocityCurve, m_controller);
+    m_velocityCurve->setCurveColour(kVelocityCurveColour);
+    addView(m_velocityCurve);
     for (const Knob& k : kKnobs)
         m_controls.addKnob(k);
     m_controls.addMenu(CRect(697, 89, 743, 100), PadParam::kPanKeytrack, kPanKeytrack, kItemsPerColumn);
@@ -101,11 +116,13 @@ void CMidiPage::createControls() {
         m_controls.addMenu(CRect(697, 118, 743, 129), PadParam::kKillNote, notes, kItemsPerColumn, kStopNoteStyle);
     }
     m_controls.addSwitch(820, 3, PadParam::kChorderEnabledAll);
-    m_nameField = new Tovik_TextEdit(CRect(823, 28, 915, 39), kChorderNameTag, "", nullptr, 0, nullptr);
+    m_nameField = new Tovik_TextEdit(kNameFieldRect, kChorderNameTag, "", nullptr, 0, nullptr);
     m_nameField->setFont(editorFontDesc(), kFontSize);
     m_nameField->setFontColor(kAccent);
     m_nameField->setListener(this);
     addView(m_nameField);
+    m_nameBar.showName(CDrumPadController::kDefaultPresetName);
+    m_nameBar.attach(*this, getFrame(), *m_presets, m_nameField, kPresetBarRect, kBarButtons);
     m_controls.addKnob({934, 25, kChorderMainVolumeRow, 0, false, false, kMiniDialStrip});
     for (int32_t i = 0; i < kChorderVoices; ++i) {
         const double y = 52 + 20 * i;
@@ -138,7 +155,7 @@ void CMidiPage::padChanged(int) {
 void CMidiPage::refreshPresetNames() {
     if (m_controller == nullptr || m_nameField == nullptr)
         return;
-    m_nameField->setText(m_controller->getChorderPresetName(m_controller->getCurrentPad()));
+    m_nameBar.showName(m_controller->getChorderPresetName(m_controller->getCurrentPad()));
     m_nameField->setDirty(true);
 }
 

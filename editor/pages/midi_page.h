@@ -4,13 +4,14 @@
 // CMidiPage: the editor page of how the selected pad answers MIDI: velocity amounts, root notes
 // and key tracking of both layers, pitch-bend ranges, panorama and its key tracking, retrigger
 // key tracking and fade, the drum-kit stop note, the chorder with its voices and its preset
-// list, the pitch-bend and modulation wheels, the on-screen keyboard and (multi-output edition)
+// bar, the pitch-bend and modulation wheels, the on-screen keyboard and (multi-output edition)
 // the MIDI channel style control. Every parameter control is bound to the selected pad's
 // parameter of its row and bound again on every pad change. User-interface thread.
 
 #include "editor/main/drum_pad_controller_listener.h"
 #include "editor/pages/chord_preset_list.h"
 #include "editor/pages/page_parameter_controls.h"
+#include "editor/pages/preset_name_bar.h"
 #include "gui/views/control_listener.h"
 #include "gui/views/view_container.h"
 
@@ -22,6 +23,8 @@ namespace Tovik {
 
 class CControl;
 class CDrumPadController;
+class CEditorUndo;
+class CListeningCurveDisplay;
 class CMidiKeys;
 class CMidiStyleControl;
 class COptionMenu;
@@ -37,7 +40,8 @@ public:
     static constexpr int32_t kFirstStopNote = 36;
     static constexpr const char* kBackground = "pages/midi/MidiArpBackground.png";
 
-    CMidiPage(const CRect& size, CFrame* frame, CDrumPadController* controller);
+    // undo may be null (chord preset loads then record nothing).
+    CMidiPage(const CRect& size, CFrame* frame, CDrumPadController* controller, CEditorUndo* undo = nullptr);
     ~CMidiPage() override;
     CMidiPage(const CMidiPage&) = delete;
     CMidiPage& operator=(const CMidiPage&) = delete;
@@ -55,6 +59,8 @@ public:
     Tovik_TextEdit* getNameField() const { return m_nameField; }
     CMidiKeys* getKeyboard() const { return m_keys; }
     CMidiStyleControl* getStyleControl() const { return m_style; }
+    CListeningCurveDisplay* getVelocityCurve() const { return m_velocityCurve; }
+    CPresetNameBar& getNameBar() { return m_nameBar; }
     // The control bound to a pad parameter row, or null.
     CControl* findBoundControl(int32_t row) const { return m_controls.find(row); }
 
@@ -63,11 +69,13 @@ private:
 
     CDrumPadController* m_controller;
     std::unique_ptr<CMidiPageBrowserIF> m_presets;
+    CPresetNameBar m_nameBar;
     CPageParameterControls m_controls;
     char m_stopNoteNames[kStopNoteEntries][16] = {};
     Tovik_TextEdit* m_nameField = nullptr;
     CMidiKeys* m_keys = nullptr;
     CMidiStyleControl* m_style = nullptr;
+    CListeningCurveDisplay* m_velocityCurve = nullptr;
 };
 
 } // namespace Tovik

@@ -397,9 +397,29 @@ void CEnvelopeDisplay::pasteModEnvelope() {
     const ModEnvelopeClipboard& clipboard = ModEnvelopeClipboard::shared();
     if (!clipboard.filled || m_controller == nullptr)
         return;
-    for (int32_t i = 0; i < ModEnvelopeClipboard::kCount; ++i)
-        if (Nubra::ParameterProperty* p = m_controller->getCurrentPadParameter(ModEnvelopeClipboard::kFirstId + i))
-            p->setValue(clipboard.values[std::size_t(i)]);
+    // One undo step holds every value before and after the paste; both are read whole, since
+    // setting one stage's time can move the stages after it.
+    std::array<Nubra::ParameterProperty*, ModEnvelopeClipboard::kCount> parameters{};
+    std::array<int32_t, ModEnvelopeClipboard::kCount> indices{};
+    std::array<float, ModEnvelopeClipboard::kCount> before{}, after{};
+    int32_t count = 0;
+    for (int32_t i = 0; i < ModEnvelopeClipboard::kCount; ++i) {
+        Nubra::ParameterProperty* p = m_controller->getCurrentPadParameter(ModEnvelopeClipboard::kFirstId + i);
+        if (p == nullptr)
+            continue;
+        const auto k = std::size_t(count++);
+        parameters[k] = p;
+        indices[k] = ModEnvelopeClipboard::kFirstId + i;
+        before[k] = p->getValue();
+    }
+    for (int32_t k = 0; k < count; ++k)
+        parameters[std::size_t(k)]->setValue(
+            clipboard.values[std::size_t(indices[std::size_t(k)] - ModEnvelopeClipboard::kFirstId)]);
+    for (int32_t k = 0; k < count; ++k)
+        after[std::size_t(k)] = parameters[std::size_t(k)]->getValue();
+    if (count > 0)
+        m_controller->recordParameterValuesUndo(ModEnvelopeClipboard::kPasteStepName, m_controller->getCurrentPad(),
+                                                indices.data(), after.data(), before.data(), count);
 }
 
 void CEnvelopeDisplay::draw(CDrawContext* context) {

@@ -39,6 +39,7 @@ CPoint& curvePointCubicHalf(CPoint& out, const CPoint& a, const CPoint& b, doubl
 struct ModEnvelopeClipboard {
     static constexpr int32_t kFirstId = 122;
     static constexpr int32_t kCount = 17;
+    static constexpr const char* kPasteStepName = "paste Mod Envelope";
     std::array<float, kCount> values{};
     bool filled = false;
     static ModEnvelopeClipboard& shared();

@@ -4,6 +4,7 @@
 #include "editor/main/drum_pad_controller.h"
 #include "editor/main/editor_undo.h"
 #include "framework/core/files.h"
+#include "framework/ui/message_box.h"
 #include "instrument/preferences/global_preferences.h"
 #include "instrument/sampler/jtv_sampler.h"
 
@@ -22,13 +23,14 @@ struct KindInfo {
     const char* extension;
     const char* typeName;
     const char* defaultPath;
-    const char* undoName; // null: loads of the kind record no step
+    const char* undoName; // the name of a load's undo step
 };
 
 constexpr std::array<KindInfo, 3> kKinds = {{
     {"Arpeggiator", "arpPreset", "Arpeggiator Preset", CDrumPadController::kDefaultArpPresetPath, "load Arp. preset"},
     {"TranceGate", "tgPreset", "Trance Gate Preset", CDrumPadController::kDefaultTGPresetPath, "load TG preset"},
-    {"Chorder", "chordPreset", "Chorder Preset", CDrumPadController::kDefaultChorderPresetPath, nullptr},
+    {"Chorder", "chordPreset", "Chorder Preset", CDrumPadController::kDefaultChorderPresetPath,
+     CEditorUndo::kChordPresetStepName},
 }};
 
 const KindInfo& info(IPadPresetFiles::Kind kind) {
@@ -94,9 +96,9 @@ CPadPresetList::CPadPresetList(Kind kind, IPresetNameDisplay* page) : m_kind(kin
     std::string location = forwardSlashes(getContentLocation());
     if (!location.empty() && location.back() == '/')
         location.pop_back();
-    m_folder = location + "/Presets/" + info(kind).folder + "/";
-    Core::createDirectories(m_folder.c_str());
-    rescan();
+    setPresetFolder((location + "/Presets/" + info(kind).folder + "/").c_str());
+    Core::createDirectories(presetFolder.c_str());
+    CPadPresetList::rescan();
 }
 
 CPadPresetList::~CPadPresetList() {
@@ -120,14 +122,27 @@ const char* CPadPresetList::getFileTypeName() const {
     return info(m_kind).typeName;
 }
 
+const CFileType& CPadPresetList::getFileFormat() {
+    // One type per kind for the whole program.
+    static const std::array<CFileType, 3> types = {{
+        {info(IPadPresetFiles::kArpeggiator).typeName, info(IPadPresetFiles::kArpeggiator).extension,
+         info(IPadPresetFiles::kArpeggiator).extension},
+        {info(IPadPresetFiles::kTranceGate).typeName, info(IPadPresetFiles::kTranceGate).extension,
+         info(IPadPresetFiles::kTranceGate).extension},
+        {info(IPadPresetFiles::kChorder).typeName, info(IPadPresetFiles::kChorder).extension,
+         info(IPadPresetFiles::kChorder).extension},
+    }};
+    return types[std::size_t(m_kind)];
+}
+
 void CPadPresetList::rescan() {
-    m_entries.clear();
+    entries.clear();
     const std::string extension = getExtension();
-    const std::filesystem::path folder(m_folder);
+    const std::filesystem::path folder(presetFolder);
     for (const std::string& path : filesIn(folder, extension)) {
         const std::string name = baseNameOf(path);
         if (name.find(kDefaultMarker) == std::string::npos)
-            m_entries.push_back({path, name});
+            entries.push_back({path, name, "", false});
     }
     std::vector<std::string> subFolders;
     std::error_code error;
@@ -137,15 +152,12 @@ void CPadPresetList::rescan() {
     }
     std::sort(subFolders.begin(), subFolders.end());
     for (const std::string& sub : subFolders) {
+        const std::string subName = std::filesystem::path(sub).filename().generic_string();
         for (const std::string& path : filesIn(sub, extension))
-            m_entries.push_back({path, baseNameOf(path)});
+            entries.push_back({path, baseNameOf(path), subName, true});
     }
-    if (m_current >= getPresetCount())
-        m_current = -1;
-}
-
-const CPadPresetList::Entry* CPadPresetList::getPresetEntry(int32_t n) const {
-    return n >= 0 && n < getPresetCount() ? &m_entries[std::size_t(n)] : nullptr;
+    if (currentIndex >= getPresetCount())
+        currentIndex = -1;
 }
 
 IPadPresetFiles* CPadPresetList::presetFiles() const {
@@ -208,20 +220,28 @@ void CPadPresetList::refreshNames() {
 }
 
 void CPadPresetList::loadPreset(int32_t n) {
-    m_current = n;
+    currentIndex = n;
     const Entry* entry = getPresetEntry(n);
     if (entry == nullptr || m_controller == nullptr)
         return;
-    const Entry chosen = *entry; // the rescan below replaces the entries
+    const PresetEntry chosen = *entry; // the rescan below replaces the entries
     const int32_t pad = m_controller->getCurrentPad();
     IPadPresetFiles* files = presetFiles();
     if (m_kind == IPadPresetFiles::kTranceGate && files == nullptr)
         return;
-    if (m_undo != nullptr && info(m_kind).undoName != nullptr) {
-        if (m_kind == IPadPresetFiles::kTranceGate)
-            m_undo->recordTGPresetUndo(pad, chosen.path.c_str(), info(m_kind).undoName);
-        else
-            m_undo->recordArpPresetUndo(pad, chosen.path.c_str(), info(m_kind).undoName);
+    if (m_undo != nullptr) {
+        const char* name = info(m_kind).undoName;
+        switch (m_kind) {
+        case IPadPresetFiles::kTranceGate:
+            m_undo->recordTGPresetUndo(pad, chosen.path.c_str(), name);
+            break;
+        case IPadPresetFiles::kArpeggiator:
+            m_undo->recordArpPresetUndo(pad, chosen.path.c_str(), name);
+            break;
+        case IPadPresetFiles::kChorder:
+            m_undo->recordChordPresetUndo(pad, chosen.path.c_str(), name);
+            break;
+        }
     }
     setStoredName(pad, chosen.name.c_str());
     if (files != nullptr)
@@ -236,7 +256,7 @@ void CPadPresetList::step(int32_t direction) {
     const int32_t count = getPresetCount();
     if (count == 0)
         return;
-    int32_t next = m_current < 0 ? (direction > 0 ? 0 : count - 1) : (m_current + direction + count) % count;
+    int32_t next = currentIndex < 0 ? (direction > 0 ? 0 : count - 1) : (currentIndex + direction + count) % count;
     loadPreset(next);
 }
 
@@ -248,7 +268,7 @@ void CPadPresetList::onPresetSelected(const char* name) {
 }
 
 void CPadPresetList::loadDefault() {
-    m_current = -1;
+    currentIndex = -1;
     if (m_controller == nullptr)
         return;
     const int32_t pad = m_controller->getCurrentPad();
@@ -259,22 +279,31 @@ void CPadPresetList::loadDefault() {
     setStoredPath(pad, toRelativePath(info(m_kind).defaultPath));
 }
 
-int CPadPresetList::writePresetFile(const char* path, bool inPresetFolder) {
+bool CPadPresetList::writePresetFile(const char* path, bool inPresetFolder) {
     if (m_controller == nullptr || path == nullptr)
-        return 0;
+        return false;
     // Separators stay '/', the only ones the file system here knows.
-    std::string full = forwardSlashes((inPresetFolder ? m_folder : std::string()) + path);
+    std::string full = forwardSlashes((inPresetFolder ? presetFolder : std::string()) + path);
     if (extensionOf(full).find(getExtension()) == std::string::npos)
         full += std::string(".") + getExtension();
-    int result = 0;
+    bool written = false;
     if (IPadPresetFiles* files = presetFiles())
-        result = files->savePresetFile(m_kind, full.c_str()) ? 1 : 0;
+        written = files->savePresetFile(m_kind, full.c_str());
     setStoredPath(m_controller->getCurrentPad(), toRelativePath(full));
-    return result;
+    return written;
+}
+
+bool CPadPresetList::checkOverwrite(const char* text, bool inFolder) {
+    if (text == nullptr)
+        return false;
+    std::string full = forwardSlashes((inFolder ? presetFolder : std::string()) + text);
+    if (extensionOf(full).find(getExtension()) == std::string::npos)
+        full += std::string(".") + getExtension();
+    return confirmOverwrite(full.c_str(), true, ownerFrame());
 }
 
 bool CPadPresetList::savePresetAs(const char* name) {
-    if (name == nullptr || *name == 0 || writePresetFile(name, true) == 0)
+    if (name == nullptr || *name == 0 || !writePresetFile(name, true))
         return false;
     const std::string relative = storedPath(m_controller->getCurrentPad());
     selectPresetByPath(relative.c_str(), true);
@@ -286,15 +315,15 @@ void CPadPresetList::selectPresetByPath(const char* path, bool relative) {
     std::string text = path != nullptr ? forwardSlashes(path) : std::string();
     if (!relative)
         text = toRelativePath(text);
-    std::string full = m_folder + text;
+    std::string full = presetFolder + text;
     if (!endsWithNoCase(full, std::string(".") + getExtension()))
         full += std::string(".") + getExtension();
     full = forwardSlashes(full);
     rescan();
-    m_current = -1;
+    currentIndex = -1;
     for (int32_t i = 0; i < getPresetCount(); ++i) {
-        if (m_entries[std::size_t(i)].path == full) {
-            m_current = i;
+        if (entries[std::size_t(i)].path == full) {
+            currentIndex = i;
             break;
         }
     }
@@ -302,8 +331,8 @@ void CPadPresetList::selectPresetByPath(const char* path, bool relative) {
 
 std::string CPadPresetList::toRelativePath(const std::string& path) const {
     const std::string text = forwardSlashes(path);
-    if (text.compare(0, m_folder.size(), m_folder) == 0)
-        return text.substr(m_folder.size());
+    if (text.compare(0, presetFolder.size(), presetFolder) == 0)
+        return text.substr(presetFolder.size());
     return text;
 }
 

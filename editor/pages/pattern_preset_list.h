@@ -2,13 +2,14 @@
 #pragma once
 
 // CPadPresetList: the list of one kind of pad preset file (arpeggiator, trance gate, chorder) in
-// its folder under the content location, and what a preset field does with it: load an entry into
+// its folder under the content location, and what its preset bar does with it: load an entry into
 // the selected pad, step to the previous or next entry, save the pad's settings as a file, load
 // the default preset, and mark the pad's stored preset whenever the selected pad changes. The
 // pad's preset name and path are kept by the drum-pad controller, paths relative to the folder.
 // CTGBrowserInterface is the arpeggiator and trance-gate page's list of one of its two kinds.
 // Owned by its page; user-interface thread.
 
+#include "editor/browser/preset_interface.h"
 #include "editor/main/drum_pad_controller_listener.h"
 #include "instrument/sampler/pad_preset_files.h"
 
@@ -32,17 +33,13 @@ protected:
     ~IPresetNameDisplay() = default;
 };
 
-class CPadPresetList : public IDrumPadControllerListener {
+class CPadPresetList : public CPresetInterface, public IDrumPadControllerListener {
 public:
     using Kind = IPadPresetFiles::Kind;
+    using Entry = PresetEntry;
     // The preset field's menu: delete and rename (0x8), folder (0x4), default settings (0x10).
     static constexpr int32_t kMenuFlags = 28;
     static constexpr const char* kDefaultMarker = "Default Preset";
-
-    struct Entry {
-        std::string path; // full path, '/' separators
-        std::string name; // the file's base name
-    };
 
     CPadPresetList(Kind kind, IPresetNameDisplay* page);
     ~CPadPresetList() override;
@@ -63,34 +60,30 @@ public:
     const char* getExtension() const;
     // "Trance Gate Preset", "Arpeggiator Preset" or "Chorder Preset".
     const char* getFileTypeName() const;
-    int32_t getMenuFlags() const { return kMenuFlags; }
-    // Ends in '/'.
-    const std::string& getPresetFolder() const { return m_folder; }
+    int32_t getMenuFlags() override { return kMenuFlags; }
+    const Tovik::CFileType& getFileFormat() override;
 
     // Lists the folder's files of the kind and those of its first-level sub-folders, each group
     // by name; the default presets lying in the folder itself are left out.
-    void rescan();
-    int32_t getPresetCount() const { return int32_t(m_entries.size()); }
-    // Null outside the list.
-    const Entry* getPresetEntry(int32_t n) const;
-    int32_t getCurrentIndex() const { return m_current; }
-    void clearCurrentIndex() { m_current = -1; }
+    void rescan() override;
 
     // Loads entry n into the selected pad; a negative n only clears the mark.
-    virtual void loadPreset(int32_t n);
+    void loadPreset(int32_t n) override;
     // The preset field's arrows: the entry after or before the current one, wrapping round.
     void loadNextPreset() { step(1); }
     void loadPreviousPreset() { step(-1); }
     // After a load: the selected pad's preset name becomes the name; the page shows it.
-    void onPresetSelected(const char* name);
+    void onPresetSelected(const char* name) override;
     // "Default Settings".
-    void loadDefault();
-    // Writes the selected pad's settings; a missing extension is appended. Non-zero when written.
-    int writePresetFile(const char* path, bool inPresetFolder);
+    void loadDefault() override;
+    // Writes the selected pad's settings; a missing extension is appended. True when written.
+    bool writePresetFile(const char* path, bool inPresetFolder) override;
+    // Asks before a file that exists is replaced; false when the user declines.
+    bool checkOverwrite(const char* text, bool inFolder) override;
     // "Save Preset as..": writes name into the folder, marks it and shows it as the pad's preset.
     bool savePresetAs(const char* name);
     // Rescans and marks the entry whose full path is the folder plus the (relative) path.
-    void selectPresetByPath(const char* path, bool relative);
+    void selectPresetByPath(const char* path, bool relative) override;
     // The path without the preset folder in front; any other path unchanged.
     std::string toRelativePath(const std::string& path) const;
 
@@ -111,9 +104,6 @@ protected:
     CDrumPadController* m_controller = nullptr;
     CEditorUndo* m_undo = nullptr;
     CVoiceHandler* m_target = nullptr;
-    std::string m_folder;
-    std::vector<Entry> m_entries;
-    int32_t m_current = -1;
 };
 
 class CTGBrowserInterface : public CPadPresetList {

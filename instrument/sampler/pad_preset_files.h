@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 class IPadPresetFiles {
 public:
@@ -16,6 +17,11 @@ public:
     virtual void loadPresetFile(Kind kind, const char* path) = 0;
     // The kind's default preset under the content folder, or the built-in settings without it.
     virtual void loadDefaultPreset(Kind kind) = 0;
+    // The kind's settings as they are now, as the undo of a preset load keeps them, and those
+    // bytes put back the way the kind's stored state is read (the chorder ignores bytes that are
+    // not one chord record).
+    virtual std::vector<uint8_t> writePresetState(Kind kind) = 0;
+    virtual void readPresetState(Kind kind, const uint8_t* data, int32_t size) = 0;
 
 protected:
     ~IPadPresetFiles() = default;

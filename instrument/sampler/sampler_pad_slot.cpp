@@ -2,7 +2,9 @@
 #include "instrument/sampler/sampler_pad_slot.h"
 
 #include "engine/effects/fx_manager.h"
+#include "engine/voice/chord_preset.h"
 #include "framework/resources/built_in_resources.h"
+#include "framework/settings/setting_store.h"
 #include "instrument/preferences/global_preferences.h"
 
 namespace {
@@ -33,7 +35,9 @@ void CSamplerPadSlot::bindParameters() {
     m_pad.getVoiceHandler().setHostCallback(m_context.hostCallback);
 }
 
-void CSamplerPadSlot::forwardMidiToTambra(const MidiEventRecord& event) { m_pad.forwardMidiToTambra(event); }
+void CSamplerPadSlot::forwardMidiToTambra(const MidiEventRecord& event) {
+    m_pad.forwardMidiToTambra(event);
+}
 
 // audio thread
 void CSamplerPadSlot::processEffectMidi(const MidiEventRecord& event) {
@@ -50,15 +54,21 @@ void CSamplerPadSlot::applyParameter(int32_t row, Nubra::ParameterProperty* prop
     m_pad.getVoiceHandler().applyParameter(row, property, 0);
 }
 
-void CSamplerPadSlot::setTambraMode(bool on) { m_pad.getVoiceHandler().getTambraMode().setTambraMode(on); }
+void CSamplerPadSlot::setTambraMode(bool on) {
+    m_pad.getVoiceHandler().getTambraMode().setTambraMode(on);
+}
 
-void CSamplerPadSlot::writePadState(CSettingsGroupStore& group, int32_t flag) {
+void CSamplerPadSlot::takeUpPendingParameters() {
     // The gate and arpeggiator settings are stored from what the pad plays: changes not yet taken
-    // up by a block are taken up first, so the state says what the parameters say.
+    // up by a block are taken up first, so what is stored says what the parameters say.
     if (!m_pad.getVoiceHandler().isLoading()) {
         Core::CScopedLock guard(m_context.audioLock);
         m_pad.getVoiceHandler().applyPendingParameters();
     }
+}
+
+void CSamplerPadSlot::writePadState(CSettingsGroupStore& group, int32_t flag) {
+    takeUpPendingParameters();
     m_state.writeState(group, flag != 0);
 }
 
@@ -76,6 +86,7 @@ IInstrumentPad* makeSamplerPadSlot(const PadContext& context) {
 bool CSamplerPadSlot::savePresetFile(Kind kind, const char* path) {
     if (path == nullptr)
         return false;
+    takeUpPendingParameters();
     switch (kind) {
     case kArpeggiator:
         return m_state.saveArpPreset(path);
@@ -115,4 +126,39 @@ void CSamplerPadSlot::loadDefaultPreset(Kind kind) {
         ::loadDefaultChorderPreset(m_stateAccess.voiceHandlerAccess());
         break;
     }
+}
+
+std::vector<uint8_t> CSamplerPadSlot::writePresetState(Kind kind) {
+    if (kind == kChorder) {
+        const auto record = writeChordPreset(captureChordPreset(m_stateAccess.padParameters()));
+        return std::vector<uint8_t>(record.begin(), record.end());
+    }
+    takeUpPendingParameters();
+    CSettingStore store;
+    if (kind == kTranceGate)
+        m_stateAccess.voiceHandlerState().writeTranceGateState(store);
+    else
+        m_state.writeArpState(&store);
+    const void* data = nullptr;
+    int32_t size = 0;
+    store.serialize(&data, &size);
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    return bytes != nullptr && size > 0 ? std::vector<uint8_t>(bytes, bytes + size) : std::vector<uint8_t>();
+}
+
+void CSamplerPadSlot::readPresetState(Kind kind, const uint8_t* data, int32_t size) {
+    if (data == nullptr || size <= 0)
+        return;
+    if (kind == kChorder) {
+        ChordPresetRecord record;
+        if (size == int32_t(ChordPresetRecord::kSize) && readChordPreset(data, size_t(size), record))
+            applyChordPreset(record, m_stateAccess.padParameters());
+        return;
+    }
+    CSettingStore store;
+    store.deserialize(data, size);
+    if (kind == kTranceGate)
+        m_stateAccess.voiceHandlerState().readTranceGateState(store);
+    else
+        m_state.readArpState(&store);
 }

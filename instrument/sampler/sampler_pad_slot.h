@@ -64,8 +64,12 @@ public:
     bool savePresetFile(Kind kind, const char* path) override;
     void loadPresetFile(Kind kind, const char* path) override;
     void loadDefaultPreset(Kind kind) override;
+    std::vector<uint8_t> writePresetState(Kind kind) override;
+    void readPresetState(Kind kind, const uint8_t* data, int32_t size) override;
 
 private:
+    void takeUpPendingParameters();
+
     PadContext m_context;
     CSamplerPad m_pad;
     CSamplerPadStateAdapter m_stateAccess;

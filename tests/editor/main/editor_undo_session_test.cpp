@@ -3,6 +3,8 @@
 
 #include "editor/main/jtv_sampler_editor.h"
 #include "editor/main/undo_history.h"
+#include "editor/pages/envelope_preset_file.h"
+#include "editor/pages/pattern_preset_list.h"
 #include "tests/editor/main/editor_test_support.h"
 #include "tests/editor/main/pad_operations_support.h"
 
@@ -22,7 +24,6 @@ constexpr int32_t kAttackLevel = 1;
 // The instrument with its own editor, which keeps the history and the session over both.
 class EditorUndoSessionTest : public testing::Test {
 protected:
-
     Nubra::ParameterProperty& level(int32_t pad) {
         return *fixture.instrument->getPadParameter(pad * CDrumPadController::kParametersPerPad + kAttackLevel);
     }
@@ -86,6 +87,74 @@ TEST_F(EditorUndoSessionTest, TheControllersPadSettingsRecordThroughTheSession) 
     EXPECT_STREQ(history.getStepName(0), "Pad Output changed");
     undoOne();
     EXPECT_EQ(controller.getPadOutput(2), output);
+}
+
+// Without any window: the session's own preset states serve the steps, so a step recorded in a
+// window that has closed still applies.
+TEST_F(EditorUndoSessionTest, PatternAndChordPresetLoadsUndoWithoutAWindow) {
+    struct Case {
+        const char* name;
+        IPadPresetFiles::Kind kind;
+        int32_t row; // a parameter the kind's preset files hold
+        float loaded, earlier;
+        void (CEditorUndo::*record)(int32_t, const char*, const char*);
+        const char* (CDrumPadController::*presetName)(int32_t) const;
+        void (CDrumPadController::*setPresetName)(int32_t, const char*);
+    } const cases[] = {
+        {"tgPreset", IPadPresetFiles::kTranceGate, 195, 3.0f, 6.0f, &CEditorUndo::recordTGPresetUndo,
+         &CDrumPadController::getTGPresetName, &CDrumPadController::setTGPresetName},
+        {"arpPreset", IPadPresetFiles::kArpeggiator, 172, 4.0f, 9.0f, &CEditorUndo::recordArpPresetUndo,
+         &CDrumPadController::getArpPresetName, &CDrumPadController::setArpPresetName},
+        {"chordPreset", IPadPresetFiles::kChorder, 212, 7.0f, -5.0f, &CEditorUndo::recordChordPresetUndo,
+         &CDrumPadController::getChorderPresetName, &CDrumPadController::setChorderPresetName},
+    };
+    CDrumPadController& controller = fixture.controller();
+    IPadPresetFiles* files = padPresetFiles(&controller, 4);
+    ASSERT_NE(files, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Nubra::ParameterProperty& value = *fixture.instrument->getPadParameter(4 * 228 + c.row);
+        const std::string path = fixture.machine.temp / (std::string("Loaded.") + c.name);
+        value.setValue(c.loaded);
+        ASSERT_TRUE(files->savePresetFile(c.kind, path.c_str()));
+        value.setValue(c.earlier);
+        (controller.*c.setPresetName)(4, "Earlier");
+
+        (session.getUndo().*c.record)(4, path.c_str(), "load");
+        files->loadPresetFile(c.kind, path.c_str());
+        ASSERT_FLOAT_EQ(value.getValue(), c.loaded);
+        undoOne();
+        EXPECT_FLOAT_EQ(value.getValue(), c.earlier);
+        EXPECT_STREQ((controller.*c.presetName)(4), "Earlier");
+        redoOne();
+        EXPECT_FLOAT_EQ(value.getValue(), c.loaded);
+        EXPECT_STREQ((controller.*c.presetName)(4), "Loaded");
+    }
+}
+
+TEST_F(EditorUndoSessionTest, TheControllerRecordsEnvelopePresetLoadsAndValuePastesThroughTheSession) {
+    CDrumPadController& controller = fixture.controller();
+    const std::string path = fixture.machine.temp / "Loaded.AMPPreset";
+    level(1).setNormalizedValueAll(0.8f);
+    const std::vector<uint8_t> bytes = writeEnvelopePreset(&controller, 1, 0);
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    level(1).setNormalizedValueAll(0.3f);
+    controller.recordEnvelopePresetUndo(1, 0, path.c_str());
+    readEnvelopePreset(&controller, 1, 0, bytes.data(), int32_t(bytes.size()));
+    ASSERT_EQ(history.getStepCount(), 1);
+    EXPECT_STREQ(history.getStepName(0), "load env. preset Loaded");
+    undoOne();
+    EXPECT_FLOAT_EQ(level(1).getValueNormalized(), 0.3f);
+    redoOne();
+    EXPECT_FLOAT_EQ(level(1).getValueNormalized(), 0.8f);
+
+    const int32_t index = kAttackLevel;
+    const float before = level(5).getValue(), after = level(5).getMin();
+    level(5).setValue(after);
+    controller.recordParameterValuesUndo("paste", 5, &index, &after, &before, 1);
+    undoOne();
+    EXPECT_FLOAT_EQ(level(5).getValue(), before);
 }
 
 } // namespace

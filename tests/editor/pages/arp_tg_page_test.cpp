@@ -5,6 +5,7 @@
 // content folder.
 #include "editor/pages/arp_tg_page.h"
 
+#include "editor/browser/preset_browser.h"
 #include "editor/main/editor_undo.h"
 #include "editor/main/editor_undo_session.h"
 #include "editor/main/undo_history.h"
@@ -308,6 +309,8 @@ struct ListCase {
     const char* name;
     bool tranceGate;
     const char* extension;
+    int32_t speedRow;
+    const char* loadStep; // the name of a load's undo step
 };
 
 class PresetLists : public ArpTGPageTest, public ::testing::WithParamInterface<ListCase> {
@@ -328,7 +331,12 @@ public:
     std::string shownName() {
         return GetParam().tranceGate ? page->getTGNameField()->getText() : page->getArpNameField()->getText();
     }
-    std::string file(const std::string& name) { return list().getPresetFolder() + name + "." + GetParam().extension; }
+    std::string folder() { return list().getPresetFolder(); }
+    CPresetNameBar& nameBar() { return GetParam().tranceGate ? page->getTGNameBar() : page->getArpNameBar(); }
+    CPresetBrowser& bar() { return *nameBar().getBar(); }
+    // The page lies at the frame's origin.
+    void clickOn(const CRect& button) { click(button.getCenter().x, button.getCenter().y); }
+    std::string file(const std::string& name) { return folder() + name + "." + GetParam().extension; }
 };
 
 TEST_P(PresetLists, SaveAsWritesTheFileWithItsExtensionAndMarksIt) {
@@ -351,7 +359,7 @@ TEST_P(PresetLists, SaveAsWritesTheFileWithItsExtensionAndMarksIt) {
 
     // A name ending in another extension keeps it and gets the kind's after it.
     EXPECT_NE(list().writePresetFile("Notes.txt", true), 0);
-    EXPECT_TRUE(std::filesystem::is_regular_file(list().getPresetFolder() + "Notes.txt." + c.extension));
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder() + "Notes.txt." + c.extension));
     EXPECT_EQ(presetPath(0), std::string("Notes.txt.") + c.extension);
 }
 
@@ -395,18 +403,106 @@ TEST_P(PresetLists, TheArrowsStepThroughTheListAndWrapRound) {
     }
 }
 
+TEST_P(PresetLists, ThePresetBarsArrowsStepThroughThePresetsAndShowTheirNames) {
+    for (int32_t mark : {1, 2, 3}) {
+        markPatterns(0, mark);
+        ASSERT_TRUE(list().savePresetAs(std::string(1, char('A' + mark - 1)).c_str()));
+    }
+    ASSERT_GT(bar().getNextRect().getWidth(), 0.0);
+    struct Step {
+        bool next;
+        const char* name;
+        int32_t mark;
+    };
+    // From the last saved preset, round the end and back.
+    const Step walk[] = {{true, "A", 1}, {true, "B", 2}, {false, "A", 1}, {false, "C", 3}};
+    for (const Step& s : walk) {
+        clickOn(s.next ? bar().getNextRect() : bar().getPreviousRect());
+        EXPECT_EQ(mark(0), s.mark) << s.name;
+        EXPECT_EQ(presetName(0), s.name);
+        EXPECT_EQ(shownName(), s.name);
+    }
+}
+
+TEST_P(PresetLists, ALoadFromTheBarIsOneUndoStepBackToTheEarlierPatternAndName) {
+    const ListCase& c = GetParam();
+    markPatterns(0, 4);
+    parameter(0, c.speedRow)->setValue(3.0f);
+    ASSERT_TRUE(list().savePresetAs("Four"));
+    markPatterns(0, 9);
+    parameter(0, c.speedRow)->setValue(7.0f);
+    controller().setTGPresetName(0, "Other");
+    controller().setArpPresetName(0, "Other");
+    page->refreshPresetNames();
+
+    const int32_t steps = history().getStepCount();
+    clickOn(bar().getNextRect());
+    ASSERT_EQ(mark(0), 4);
+    ASSERT_EQ(history().getStepCount(), steps + 1);
+    EXPECT_STREQ(history().getStepName(history().getPosition()), c.loadStep);
+
+    history().undoTo(history().getPosition());
+    EXPECT_EQ(mark(0), 9);
+    EXPECT_EQ(parameter(0, c.speedRow)->getValue(), 7.0f);
+    EXPECT_EQ(presetName(0), "Other");
+    EXPECT_EQ(shownName(), "Other");
+    history().redoAt(history().getPosition() + 1);
+    EXPECT_EQ(mark(0), 4);
+    EXPECT_EQ(parameter(0, c.speedRow)->getValue(), 3.0f);
+    EXPECT_EQ(presetName(0), "Four");
+    EXPECT_EQ(shownName(), "Four");
+}
+
+TEST_P(PresetLists, TheBarsMenuSavesUnderTheShownNameAndRenamesTheCurrentFile) {
+    test_views::COffscreenPlatformFrame* window = test_views::CHeadlessScope::lastWindow();
+    markPatterns(0, 5);
+    controller().setTGPresetName(0, "Fresh");
+    controller().setArpPresetName(0, "Fresh");
+    page->refreshPresetNames();
+    window->menuChoices.push_back(0); // "Save Preset"
+    clickOn(bar().getMenuRect());
+    ASSERT_TRUE(std::filesystem::is_regular_file(file("Fresh")));
+    ASSERT_GE(list().getCurrentIndex(), 0);
+    EXPECT_EQ(list().getPresetEntry(list().getCurrentIndex())->name, "Fresh");
+
+    window->menuChoices.push_back(4); // "Rename Preset", counted with the separators
+    clickOn(bar().getMenuRect());
+    test_views::CScriptedTextEdit* edit = test_views::CScriptedTextEdit::open();
+    ASSERT_NE(edit, nullptr);
+    edit->type("Renamed", true);
+    EXPECT_TRUE(std::filesystem::is_regular_file(file("Renamed")));
+    EXPECT_FALSE(std::filesystem::exists(file("Fresh")));
+    EXPECT_EQ(presetName(0), "Renamed");
+    EXPECT_EQ(shownName(), "Renamed");
+}
+
+TEST_P(PresetLists, ATypedNameIsStoredAsThePadsPresetNameWithoutAnUndoStep) {
+    // What the name field does when a typed name is committed: its gesture, the name, its page.
+    Nubra::ParameterProperty& name = nameBar().getProperty();
+    Tovik_TextEdit* field = GetParam().tranceGate ? page->getTGNameField() : page->getArpNameField();
+    const int32_t steps = history().getStepCount();
+    EXPECT_FALSE(undo().beginEdit(&name));
+    name.setValueFromText("Typed");
+    page->valueChanged(field);
+    undo().endEdit(&name);
+    EXPECT_EQ(history().getStepCount(), steps);
+    EXPECT_EQ(presetName(0), "Typed");
+    EXPECT_EQ(shownName(), "Typed");
+    EXPECT_STREQ(nameBar().getName(), "Typed");
+}
+
 TEST_P(PresetLists, DefaultPresetsInTheFolderAreHiddenButThoseOfSubFoldersAreListed) {
-    std::filesystem::create_directories(list().getPresetFolder() + "Kits");
+    std::filesystem::create_directories(folder() + "Kits");
     std::ofstream(file("Default Preset")) << "x";
-    std::ofstream(list().getPresetFolder() + "Kits/Default Preset Two." + GetParam().extension) << "x";
-    std::ofstream(list().getPresetFolder() + "Readme.txt") << "x";
+    std::ofstream(folder() + "Kits/Default Preset Two." + GetParam().extension) << "x";
+    std::ofstream(folder() + "Readme.txt") << "x";
     list().rescan();
     ASSERT_EQ(list().getPresetCount(), 1);
     EXPECT_EQ(list().getPresetEntry(0)->name, "Default Preset Two");
 }
 
 TEST_P(PresetLists, AnEntryOfASubFolderIsStoredRelativeAndMarkedAgainAfterAPadChange) {
-    std::filesystem::create_directories(list().getPresetFolder() + "Kits");
+    std::filesystem::create_directories(folder() + "Kits");
     markPatterns(0, 6);
     ASSERT_NE(list().writePresetFile("Kits/Deep", true), 0);
     list().rescan();
@@ -432,8 +528,8 @@ TEST_P(PresetLists, DefaultSettingsLoadTheDefaultAndNameItDefault) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ArpTGPage, PresetLists,
-                         ::testing::Values(ListCase{"TranceGate", true, "tgPreset"},
-                                           ListCase{"Arpeggiator", false, "arpPreset"}),
+                         ::testing::Values(ListCase{"TranceGate", true, "tgPreset", kTGSpeed, "load TG preset"},
+                                           ListCase{"Arpeggiator", false, "arpPreset", kArpSpeed, "load Arp. preset"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -118,4 +118,84 @@ TEST_F(LFODisplayTest, FollowsTheSelectedPadAndOffersOnlyItsDialsForAssignment) 
     }
 }
 
+TEST_F(LFODisplayTest, TheDialsMoveTheirParameters) {
+    struct Case {
+        const char* name;
+        CCustomDial* dial;
+        CLFODisplay::Role role;
+    } const cases[] = {{"shape", display->getShapeDial(), CLFODisplay::kShape},
+                       {"rate", display->getRateDial(), CLFODisplay::kRate},
+                       {"phase", display->getPhaseDial(), CLFODisplay::kPhase},
+                       {"offset", display->getOffsetDial(), CLFODisplay::kOffset}};
+    param(CLFODisplay::kSync)->setValue(0.0f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Nubra::ParameterProperty* p = param(c.role);
+        p->setValue(p->getMin());
+        const float otherPad = param(c.role, 5)->getValue();
+        // An upward drag from the dial's centre, in frame coordinates.
+        const CRect& r = c.dial->getViewSize();
+        CPoint from(10 + (r.left + r.right) / 2, 20 + (r.top + r.bottom) / 2);
+        CPoint to(from.x, from.y - 60);
+        page.frame->onMouseDown(from, kLButton);
+        page.frame->onMouseMoved(to, kLButton);
+        page.frame->onMouseUp(to, 0);
+        EXPECT_GT(p->getValue(), p->getMin());
+        EXPECT_EQ(param(c.role, 5)->getValue(), otherPad);
+    }
+    // The shape dial steps through the seven shapes.
+    EXPECT_FLOAT_EQ(param(CLFODisplay::kShape)->getValue(), std::round(param(CLFODisplay::kShape)->getValue()));
+}
+
+// What the customisation overlay does: draws the display's highlight at the display's parent.
+class CHighlightPainter : public CView {
+public:
+    CHighlightPainter(const CRect& size, CLFODisplay* display) : CView(size), display(display) {}
+    void draw(CDrawContext* context) override {
+        context->setFillColor(CColor{0, 0, 0, 255});
+        context->drawRect(m_size, CDrawContext::kDrawFilled);
+        if (highlight) {
+            display->drawHighlight(context);
+        } else {
+            // The dials alone, as the display draws them.
+            const CPoint before = context->getOffset();
+            context->setOffset(CPoint(before.x + display->getViewSize().left, before.y + display->getViewSize().top));
+            display->getShapeDial()->draw(context);
+            display->getOffsetDial()->draw(context);
+            context->setOffset(before);
+        }
+        setDirty(false);
+    }
+    CLFODisplay* display;
+    bool highlight = false;
+};
+
+TEST_F(LFODisplayTest, TheHighlightLaysTheStripsLastImageUnderTheAssignableDialsOnly) {
+    param(CLFODisplay::kShape)->setValue(0.0f);
+    param(CLFODisplay::kOffset)->setValue(0.0f);
+    auto* painter = new CHighlightPainter(CRect(0, 0, 300, 200), display);
+    page.frame->addView(painter);
+    const auto pixelsOf = [&](CCustomDial* dial) {
+        CRect r = dial->getViewSize();
+        r.offset(10, 20);
+        std::vector<test_views::Rgba> pixels;
+        for (int y = int(r.top); y < int(r.bottom); ++y)
+            for (int x = int(r.left); x < int(r.right); ++x)
+                pixels.push_back(test_views::framePixel(*page.frame, x, y));
+        return pixels;
+    };
+    const auto drawn = [&](bool highlight) {
+        painter->highlight = highlight;
+        page.frame->setDirty(true);
+        page.frame->draw(nullptr);
+        return std::make_pair(pixelsOf(display->getShapeDial()), pixelsOf(display->getOffsetDial()));
+    };
+    const auto plain = drawn(false);
+    const auto lit = drawn(true);
+    EXPECT_NE(lit.first, plain.first) << "no underlay under the shape dial";
+    EXPECT_EQ(lit.second, plain.second) << "the offset dial cannot be assigned";
+    for (CCustomDial* dial : {display->getShapeDial(), display->getRateDial(), display->getPhaseDial()})
+        EXPECT_FALSE(dial->isHighlight());
+}
+
 } // namespace

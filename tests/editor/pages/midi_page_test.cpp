@@ -5,6 +5,7 @@
 #include "editor/pages/midi_page.h"
 
 #include "editor/pages/midi_keys.h"
+#include "editor/pages/pad_following_curve.h"
 #include "engine/parameters/pad_parameter_table.h"
 #include "gui/views/control.h"
 #include "gui/views/text_edit.h"
@@ -44,6 +45,29 @@ TEST_F(MidiPageTest, EveryControlFollowsTheSelectedPad) {
     }
 }
 
+TEST_F(MidiPageTest, TheVelocityCurveFollowsItsParameterOnTheSelectedPad) {
+    CListeningCurveDisplay* curve = page->getVelocityCurve();
+    ASSERT_NE(curve, nullptr);
+    EXPECT_EQ(curve->getViewSize(), CRect(403, 44, 484, 125));
+    Nubra::ParameterProperty* zero = padParameter(0, PadParam::kVelocityCurve);
+    Nubra::ParameterProperty* three = padParameter(3, PadParam::kVelocityCurve);
+    const float bent = zero->getMin() + 0.8f * (zero->getMax() - zero->getMin());
+    zero->setValue(bent);
+    EXPECT_FLOAT_EQ(curve->getCurveValue(), bent);
+    three->setValue(three->getMin());
+    EXPECT_FLOAT_EQ(curve->getCurveValue(), bent) << "another pad's curve";
+    selectPad(3);
+    EXPECT_FLOAT_EQ(curve->getCurveValue(), three->getMin());
+    // A drag on the handle bends the selected pad's curve only.
+    frame->draw(nullptr);
+    const CPoint handle = curve->getHandleRect().getCenter(); // the page lies at the frame's origin
+    press(handle.x, handle.y);
+    move(handle.x, handle.y + 30); // down bends it the other way
+    release(handle.x, handle.y + 30);
+    EXPECT_GT(three->getValue(), three->getMin());
+    EXPECT_FLOAT_EQ(zero->getValue(), bent);
+}
+
 TEST_F(MidiPageTest, AClickOnTheKeyboardPlaysTheSelectedPad) {
     loadSaw(0);
     EXPECT_EQ(render(512).peak(), 0.0f);
@@ -70,9 +94,9 @@ TEST_F(MidiPageTest, ChorderPresetsSaveLoadAndStepInTheChorderFolder) {
     ASSERT_TRUE(list().savePresetAs("Major"));
     offset(0)->setValue(7.0f);
     ASSERT_TRUE(list().savePresetAs("Fifth.chordPreset"));
-    EXPECT_TRUE(std::filesystem::is_regular_file(list().getPresetFolder() + "Fifth.chordPreset"));
-    EXPECT_FALSE(std::filesystem::exists(list().getPresetFolder() + "Fifth.chordPreset.chordPreset"));
-    std::ofstream(list().getPresetFolder() + "Default Preset.chordPreset") << "x";
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::string(list().getPresetFolder()) + "Fifth.chordPreset"));
+    EXPECT_FALSE(std::filesystem::exists(std::string(list().getPresetFolder()) + "Fifth.chordPreset.chordPreset"));
+    std::ofstream(std::string(list().getPresetFolder()) + "Default Preset.chordPreset") << "x";
     list().rescan();
     ASSERT_EQ(list().getPresetCount(), 2);
 
