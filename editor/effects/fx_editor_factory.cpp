@@ -12,9 +12,11 @@
 #include "editor/effects/fx_modulation_editors.h"
 #include "editor/effects/fx_reverb_editors.h"
 #include "editor/effects/fx_room_reverb_editors.h"
+#include "editor/effects/nubra_insert_fx_editor.h"
 #include "editor/main/drum_pad_controller.h"
 #include "engine/effects/fx_manager.h"
 #include "engine/effects/insert_fx.h"
+#include "instrument/sibling/nubra_insert_fx.h"
 
 #include <array>
 #include <cstring>
@@ -81,6 +83,11 @@ bool CFXEditorFactory::hasEditorFor(const char* typeName) {
 }
 
 IFXEditorView* CFXEditorFactory::createEffectEditor(CInsertFX* effect) {
+    // The hosted sibling effects have no type name of their own: one editor serves every kind.
+    if (auto* hosted = dynamic_cast<CNubraInsertFX*>(effect)) {
+        CFXGenericEditor* editor = new CNubraInsertFXEditor(hosted);
+        return editor;
+    }
     const EditorRow* row = effect != nullptr ? findRow(effect->getTypeName()) : nullptr;
     return row != nullptr ? row->make(effect) : nullptr;
 }

@@ -37,6 +37,9 @@ CNubraInsertFX::CNubraInsertFX(int32_t variant, const char* name, const char* li
 
 CNubraInsertFX::~CNubraInsertFX() {
     if (editor != nullptr) {
+        // Out of the page first, so this reference is the last: the editor closes the library's
+        // own editor window while the library is still loaded.
+        editor->detach();
         editor->release();
         editor = nullptr;
     }
@@ -45,6 +48,10 @@ CNubraInsertFX::~CNubraInsertFX() {
 
 bool CNubraInsertFX::isHosting() const {
     return container != nullptr && container->getInstance() != nullptr;
+}
+
+ISamplerInterface* CNubraInsertFX::getSamplerInterface() const {
+    return container != nullptr ? container->getSamplerInterface() : nullptr;
 }
 
 void CNubraInsertFX::process(AudioStereoBus& input, AudioStereoBus& output, const FXTransport& transport,

@@ -13,6 +13,7 @@
 #include <memory>
 
 class CNubraContainer;
+class ISamplerInterface;
 
 class CNubraInsertFX final : public CInsertFX, public Nubra::NubraCallback {
 public:
@@ -50,6 +51,8 @@ public:
     int32_t getVariant() const { return variant; }
     // True when the library was loaded and its instance made.
     bool isHosting() const;
+    // The library's editor operations; null when it offers none.
+    ISamplerInterface* getSamplerInterface() const;
 
     // Nubra::NubraCallback, as the hosted instance's host.
     void idle() override;

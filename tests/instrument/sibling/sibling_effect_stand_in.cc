@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A stand-in for a sibling effect's library, built on its own copy of the framework: it halves
 // the signal, reports a latency of 64 samples, keeps and hands back the state it is given and
-// notes the tempo its host reports in every block. Its suffix keeps it out of the suites'
+// notes the tempo its host reports in every block; its sampler interface offers an editor
+// that only notes what it is asked. Its suffix keeps it out of the suites'
 // source lists; it is built as a shared library of its own.
 #include "tests/instrument/sibling/sibling_effect_stand_in.h"
 
 #include "framework/nubra/nubra_os.h"
+#include "instrument/sibling/sampler_interface.h"
 
 #include <algorithm>
 #include <cstring>
@@ -16,6 +18,7 @@ namespace {
 
 float g_lastTempo = 0.0f;
 int32_t g_module = -1;
+SiblingEffectEditorCalls g_editorCalls;
 
 class CStandInEffect : public Nubra::NubraOS {
 public:
@@ -54,6 +57,39 @@ private:
     int32_t m_stateSize = 0;
 };
 
+// Only the editor's three operations do anything.
+class CStandInSampler final : public ISamplerInterface {
+public:
+    void getEditorRect(SamplerEditorRect* rect) override {
+        if (g_editorCalls.reportsSize) {
+            *rect = {kSiblingEffectEditorRect[0], kSiblingEffectEditorRect[1], kSiblingEffectEditorRect[2],
+                     kSiblingEffectEditorRect[3]};
+        }
+    }
+    void openEditor(void* window) override {
+        ++g_editorCalls.opens;
+        g_editorCalls.window = window;
+    }
+    void close() override { ++g_editorCalls.closes; }
+    void freeList(TambraTextList* list) override { delete list; }
+    TambraTextList* createList() override { return new TambraTextList(); }
+    void fillSampleNames(TambraTextList*) override {}
+    void fillPresetNames(TambraTextList*) override {}
+    OLD_Nubra::ParameterProperty* getParameterById(const char*) override { return nullptr; }
+    int32_t getNumParameters() override { return 0; }
+    OLD_Nubra::ParameterProperty* getParameter(int32_t) override { return nullptr; }
+    OLD_Nubra::ParameterProperty* getExtraParameter() override { return nullptr; }
+    bool renderSample(const char*, void**, int32_t*) override { return false; }
+    void freeSample(void*) override {}
+    int32_t loadPreset(const char*) override { return 0; }
+    void notifyFrozenPresetLoad() override {}
+    void renderPreset(const char*, TambraRender** render) override { *render = nullptr; }
+    void renderFrozen(TambraRender** render) override { *render = nullptr; }
+    void freeRender(TambraRender*) override {}
+};
+
+CStandInSampler g_sampler;
+
 } // namespace
 
 STAND_IN_EXPORT Nubra::NubraOS* createNubraInstance(Nubra::NubraCallback* callback, int32_t module) {
@@ -66,4 +102,12 @@ STAND_IN_EXPORT float siblingEffectStandInTempo() {
 
 STAND_IN_EXPORT int32_t siblingEffectStandInModule() {
     return g_module;
+}
+
+STAND_IN_EXPORT ISamplerInterface* getSamplerInterface(Nubra::NubraOS* instance) {
+    return instance != nullptr ? &g_sampler : nullptr;
+}
+
+STAND_IN_EXPORT SiblingEffectEditorCalls* siblingEffectStandInEditorCalls() {
+    return &g_editorCalls;
 }
