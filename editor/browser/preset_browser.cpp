@@ -2,7 +2,7 @@
 #include "editor/browser/preset_browser.h"
 
 #include "framework/core/paths.h"
-#include "framework/core/process.h"
+#include "framework/ui/folder_opener.h"
 #include "framework/nubra/parameter_property.h"
 #include "framework/ui/message_box.h"
 #include "gui/drawing/bitmap.h"
@@ -340,13 +340,10 @@ void CPresetBrowser::runAction(int32_t tag) {
     case kRename:
         startRename();
         break;
-    case kPresetFolder: {
-        std::string folder = m_list->getPresetFolder();
-        std::replace(folder.begin(), folder.end(), '/', '\\');
-        const std::string command = "explorer \"" + folder + "\"";
-        launchProcess(command.c_str());
+    case kPresetFolder:
+        // The folder is the opener's one argument: no character of its name can change the command.
+        openFolder(m_list->getPresetFolder(), m_folderOpener);
         break;
-    }
     case kDefaultSettings:
         m_list->loadDefault();
         break;

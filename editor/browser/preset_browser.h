@@ -7,6 +7,7 @@
 #pragma once
 
 #include "editor/browser/preset_interface.h"
+#include "framework/ui/folder_opener.h"
 #include "gui/views/constructor_info.h"
 #include "gui/views/control.h"
 
@@ -83,6 +84,9 @@ public:
     Tovik::COptionMenu* getMenu() const { return m_menu; }
     // Sub-folders first, then the presets of the preset folder, in list order.
     std::vector<int32_t> navigationOrder();
+    // What "Go to Preset folder" launches the desktop's opener with; the process launcher when
+    // empty.
+    void setFolderOpener(Tovik::ProcessLauncher launcher) { m_folderOpener = std::move(launcher); }
 
 private:
     struct SubMenu {
@@ -114,4 +118,5 @@ private:
     Tovik::CRect m_nextRect;
     Tovik::CRect m_menuRect;
     bool m_pressed[3] = {};
+    Tovik::ProcessLauncher m_folderOpener;
 };

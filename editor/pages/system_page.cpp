@@ -5,7 +5,7 @@
 #include "editor/main/shared_bitmaps.h"
 #include "editor/pages/content_import_view.h"
 #include "editor/pages/controller_assignment_list.h"
-#include "editor/pages/folder_opener.h"
+#include "framework/ui/folder_opener.h"
 #include "editor/pages/page_messages.h"
 #include "framework/core/paths.h"
 #include "framework/core/registry.h"

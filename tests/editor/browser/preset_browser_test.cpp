@@ -24,6 +24,16 @@ namespace {
 using namespace Tovik;
 using test_views::CHeadlessScope;
 
+// The effect list, offering the preset-folder entry when asked to.
+class FolderMenuList : public CSingleFXPresetInterface {
+public:
+    using CSingleFXPresetInterface::CSingleFXPresetInterface;
+    int32_t getMenuFlags() override {
+        return CSingleFXPresetInterface::getMenuFlags() | (offerFolder ? kMenuPresetFolder : 0);
+    }
+    bool offerFolder = false;
+};
+
 class PresetListTest : public ::testing::Test {
 protected:
     PresetListTest() {
@@ -66,7 +76,7 @@ protected:
     TestFiles::TempFolder content;
     CFXLimiter* limiter = new CFXLimiter;
     Nubra::ParameterProperty name;
-    CSingleFXPresetInterface list{limiter, &name, content.path().c_str()};
+    FolderMenuList list{limiter, &name, content.path().c_str()};
     std::string folder;
     std::vector<MessageBoxRequest> questions;
     int answer = kAnswerYes;
@@ -290,6 +300,25 @@ TEST_F(PresetBarTest, TheMenuOffersTheEffectListsActionsThenSubMenusThenPresets)
     EXPECT_TRUE(menu.items[3].grayed) << "nothing to delete without a current preset";
     ASSERT_TRUE(menu.items[8].subMenu);
     EXPECT_EQ(menu.items[8].subMenu->items[0].text, "1 - Beta");
+}
+
+TEST_F(PresetBarTest, ThePresetFolderOpensAsTheOpenersOneArgumentWhateverItsName) {
+    const std::string tricky = content.path() + "/My \"Kits\" & $(touch x)/";
+    std::filesystem::create_directories(tricky);
+    list.setPresetFolder(tricky.c_str());
+    list.offerFolder = true;
+    std::vector<std::vector<std::string>> launches;
+    bar->setFolderOpener([&launches](const std::vector<std::string>& arguments) {
+        launches.push_back(arguments);
+        return true;
+    });
+    choose(6);
+    click(bar->getMenuRect());
+    ASSERT_EQ(shownMenu().items.size() > 6 ? shownMenu().items[6].text : std::string(), "Go to Preset folder");
+    ASSERT_EQ(launches.size(), 1u);
+    ASSERT_EQ(launches[0].size(), 2u);
+    EXPECT_EQ(launches[0][0], kFolderOpenerCommand);
+    EXPECT_EQ(std::filesystem::path(launches[0][1]), std::filesystem::path(tricky));
 }
 
 TEST_F(PresetBarTest, SavePresetWritesTheShownNameIntoTheFolderAndMakesItCurrent) {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "editor/pages/folder_opener.h"
+#include "framework/ui/folder_opener.h"
 
 #include "tests/framework/core/temp_folder.h"
 
