@@ -253,6 +253,7 @@ public:
     void setPadShifterMode(int32_t pad, int32_t mode);
     void setPadLayerIndicator(int32_t pad, int32_t layer, bool ok);
     void playPadSample(int32_t pad, int32_t layer);
+    void stopPadSample(int32_t pad);
     void setShuffleLink(bool on);
     bool isShuffleLink() const { return m_shuffleLink; }
     void sendNoteOn(int32_t note, float velocity);

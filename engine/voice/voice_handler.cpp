@@ -563,6 +563,11 @@ void CVoiceHandler::auditionSample(int layer) {
     m_auditionActive = true;
 }
 
+void CVoiceHandler::stopAudition() {
+    Core::CScopedLock guard(m_lock);
+    m_auditionActive = false;
+}
+
 void CVoiceHandler::putFrozenRender(ISample* sample) {
     // audio lock held
     for (int i = 0; i < m_poolSize; ++i)

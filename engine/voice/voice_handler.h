@@ -139,6 +139,9 @@ public:
     void releaseLayerSample(int layer);
     ISample* getSample(int layer) const;
     void auditionSample(int layer);
+    // Ends a running audition; the sample stays referenced until the next audition or sample
+    // change, since the block may still be reading it.
+    void stopAudition();
     bool isAuditioning() const { return m_auditionActive.load(); }
     void setLayerMissing(int layer, const char* path);
     bool isLayerMissing(int layer) const { return m_layers[validLayer(layer)].missing; }
