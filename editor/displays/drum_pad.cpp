@@ -3,6 +3,7 @@
 // drum_pad_drops.cpp, its pad menu in drum_pad_menu.cpp.
 #include "editor/displays/drum_pad.h"
 
+#include "content/samples/empty_sample.h"
 #include "content/samples/sample.h"
 #include "editor/displays/pad_tile_controls.h"
 #include "editor/main/drum_pad_controller.h"
@@ -599,6 +600,8 @@ void CDrumPad::setCurrentSample(int32_t layer, bool tellController) {
 void CDrumPad::showSampleOf(int32_t layer) {
     const auto index = std::size_t(layer == 1 ? 1 : 0);
     ISample* sample = m_data != nullptr ? m_data->getPadSample(m_pad, int32_t(index)) : nullptr;
+    if (dynamic_cast<CEmptySample*>(sample) != nullptr)
+        sample = nullptr;
     if (CDrumPadScope* scope = m_children.scopes[index])
         scope->setSample(sample);
     CDrumPadScrollingText* label = m_children.sampleNames[index];

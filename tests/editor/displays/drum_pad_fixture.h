@@ -1,0 +1,133 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The pad tiles' tests stand on the real instrument with its editor opened headless, and a pad
+// area of their own in its frame where the editor's pad area stands: a strip at (318, 45) with a
+// few tiles side by side, each registered with the drum-pad controller as the pad area does.
+#pragma once
+
+#include "content/samples/empty_sample.h"
+#include "editor/displays/drum_pad.h"
+#include "editor/main/drum_pad_controller.h"
+#include "editor/main/editor_undo_session.h"
+#include "editor/main/jtv_sampler_editor.h"
+#include "editor/main/pad_files.h"
+#include "framework/nubra/parameter_property.h"
+#include "gui/views/frame.h"
+#include "gui/views/view_container.h"
+#include "gui/window/frame_input.h"
+#include "instrument/editor_data/editor_data_interface.h"
+#include "tests/editor/main/editor_test_support.h"
+#include "tests/editor/main/pad_area_test_support.h"
+#include "tests/editor/main/pad_operations_support.h"
+#include "tests/support/gui/view_test_kit.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace DrumPadTest {
+
+using namespace Tovik;
+
+inline const CPoint kAreaOrigin{318, 45};
+inline constexpr int32_t kTiles = 4;
+
+// Records the pad area's layout calls.
+class RecordingScrollView : public IPadScrollView {
+public:
+    void layoutPads(int32_t pad) override { layouts.push_back(pad); }
+    bool isSlimMode() const override { return false; }
+    void setSlimMode(bool) override {}
+    void showCustomControls(bool) override {}
+    std::vector<int32_t> layouts;
+};
+
+class DrumPadFixture : public testing::Test {
+protected:
+    DrumPadFixture() : editor(*fixture.editor()), controller(editor.getDrumPadController()) {}
+    ~DrumPadFixture() override {
+        if (editor.isOpen())
+            editor.close();
+    }
+
+    // Opens the window and places the tiles of pads 0 .. kTiles - 1.
+    void open() {
+        test_views::CHeadlessScope::setClock(5000);
+        editor.open(nullptr);
+        frame = editor.getFrame();
+        area = new CViewContainer(CRect(kAreaOrigin.x, kAreaOrigin.y, kAreaOrigin.x + 960, kAreaOrigin.y + 541), frame);
+        area->setTransparency(true);
+        frame->addView(area);
+        for (int32_t pad = 0; pad < kTiles; ++pad) {
+            CDrumPad::CInfo info;
+            info.size = CRect(3 + 160.0 * pad, 0, 3 + 160.0 * pad + 159, 527);
+            info.frame = frame;
+            info.editorData = &fixture.data();
+            info.padIndex = pad;
+            info.controller = &controller;
+            info.scrollView = &scrollView;
+            info.readParameter = editor.getReadoutProperty();
+            info.create();
+            auto* tile = static_cast<CDrumPad*>(info.view);
+            tile->setOffset(kAreaOrigin);
+            area->addView(tile);
+            controller.registerPadView(pad, tile, fixture.data().getPad(pad));
+            tiles.push_back(tile);
+        }
+        redraw();
+    }
+
+    Nubra::ParameterProperty* parameter(int32_t pad, int32_t id) {
+        return fixture.data().getPadParameter(pad * CDrumPadController::kParametersPerPad + id);
+    }
+    // A point of a tile, in frame coordinates.
+    CPoint at(int32_t pad, double x, double y) const {
+        const CRect& r = tiles[std::size_t(pad)]->getViewSize();
+        return CPoint(kAreaOrigin.x + r.left + x, kAreaOrigin.y + r.top + y);
+    }
+    // The centre of a child of a tile, in frame coordinates.
+    CPoint centreOf(int32_t pad, const CView* child) const {
+        CRect r = child->getViewSize();
+        CView::rectToAncestor(frame, child, r);
+        (void)pad;
+        return r.getCenter();
+    }
+    int press(CPoint p, int buttons) { return frame->onMouseDown(p, buttons); }
+    int move(CPoint p, int buttons) { return frame->onMouseMoved(p, buttons); }
+    int release(CPoint p, int buttons) { return frame->onMouseUp(p, buttons); }
+    void redraw() {
+        frame->invalidate();
+        frame->idle();
+    }
+    test_views::Rgba pixel(const CPoint& p) { return test_views::framePixel(*frame, int(p.x), int(p.y)); }
+    test_views::COffscreenPlatformFrame* window() { return test_views::CHeadlessScope::lastWindow(); }
+    CPadFiles& padFiles() { return editor.getUndoSession()->getPadFiles(); }
+    std::string file(const char* name) { return fixture.machine.temp / name; }
+    std::string writeWav(const char* name, int16_t value = 12000, int frames = 200) {
+        const std::string path = file(name);
+        PadAreaTest::writeConstantWav(path, value, frames);
+        return path;
+    }
+    ISample* sampleOf(int32_t pad, int32_t layer) { return fixture.data().getPadSample(pad, layer); }
+    // A layer holds a sample of its own (not none, not the empty one).
+    bool hasSample(int32_t pad, int32_t layer) {
+        ISample* sample = sampleOf(pad, layer);
+        return sample != nullptr && dynamic_cast<CEmptySample*>(sample) == nullptr;
+    }
+    std::string sampleFileOf(int32_t pad, int32_t layer) {
+        return PadAreaTest::layerFileName(*fixture.data().getPad(pad), layer);
+    }
+    int32_t undoSteps() const { return editor.getUndoHistory()->getStepCount(); }
+
+    test_views::CHeadlessScope headless;
+    EditorTest::ScriptedMessageBoxes boxes;
+    EditorTest::InstrumentFixture fixture{EditorTest::InstrumentFixture::Editor::made};
+    CJTV_SamplerEditor& editor;
+    CDrumPadController& controller;
+    RecordingScrollView scrollView;
+    CFrame* frame = nullptr;
+    CViewContainer* area = nullptr;
+    std::vector<CDrumPad*> tiles;
+};
+
+} // namespace DrumPadTest
