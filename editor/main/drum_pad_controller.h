@@ -17,6 +17,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,8 @@ class CPropertyManager;
 }
 
 namespace Tovik {
+
+class CPadCustomsDB;
 
 class CDrumPadController : public CBaseObject, public Nubra::ParameterChangeListener {
 public:
@@ -166,7 +169,9 @@ public:
     const char* getFXChainPresetName(int32_t pad) const;
     void setFXChainPresetName(int32_t pad, const char* name);
 
-    // Customs lists: the views install them per pad (null to remove).
+    // Customs lists. With the instrument the controller makes two per pad (the user's, saved with
+    // the editor state, and the hosted sibling instrument's); without one it keeps the stored
+    // customs groups as read until a list is installed. Either may be replaced (null removes).
     void setPadCustomsDB(int32_t pad, IPadCustomsList* list);
     void setSecondPadCustomsDB(int32_t pad, IPadCustomsList* list);
     IPadCustomsList* getPadCustomsDB(int32_t pad) const;
@@ -309,6 +314,9 @@ private:
         IPadCustomsList* secondCustoms = nullptr;
         // The stored customs group while no list is installed, written back unchanged.
         CStoredGroup storedCustoms;
+        // The two lists the controller made for the pad, when it made them.
+        std::unique_ptr<CPadCustomsDB> ownCustoms;
+        std::unique_ptr<CPadCustomsDB> ownSecondCustoms;
     };
 
     PadData* padData(int32_t pad) { return isPad(pad) ? &m_pads[std::size_t(pad)] : nullptr; }
