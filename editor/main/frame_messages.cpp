@@ -9,5 +9,6 @@ const char* const kMsgPadMidiNoteChanged = "kNotifyPadMidiNoteChanged";
 const char* const kMsgArpPatternChanged = "kNotifyArpPatternChanged";
 const char* const kMsgTGPatternChanged = "kNotifyTGPatternChanged";
 const char* const kNotifyPadSlimChanged = "kNotifyPadSlimChanged";
+const char* const kMsgTambraFreezeChanged = "kNotifyTambraFreezeChanged";
 
 } // namespace Tovik

@@ -19,5 +19,8 @@ extern const char* const kMsgArpPatternChanged;     // "kNotifyArpPatternChanged
 extern const char* const kMsgTGPatternChanged;      // "kNotifyTGPatternChanged"
 // A pad view's slim state changed (sent with the pad view).
 extern const char* const kNotifyPadSlimChanged; // "kNotifyPadSlimChanged"
+// A pad's sibling instrument was frozen or unfrozen (sent with the overlay that did it; the
+// instrument's own notice of a state load carries the same text).
+extern const char* const kMsgTambraFreezeChanged; // "kNotifyTambraFreezeChanged"
 
 } // namespace Tovik

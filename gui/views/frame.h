@@ -101,6 +101,8 @@ public:
     virtual float getHostValue() const;
 
     IFrame* getPlatformFrame() const { return m_platformFrame; }
+    // The host's window the frame was opened in (null for a frame made without one).
+    void* getHostWindow() const { return m_hostWindow; }
     CDrawContext* createDrawContext();
     void unscalePoint(CPoint& out, const CPoint& point) const;
     void scaleRect(CRect& out, const CRect& rect) const;

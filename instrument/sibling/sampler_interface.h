@@ -23,13 +23,25 @@ struct TambraRender {
     int32_t channels = 0;
 };
 
+// The size of the sibling's own editor, in the toolkit's rectangle layout.
+struct SamplerEditorRect {
+    double left = 0.0;
+    double top = 0.0;
+    double right = 0.0;
+    double bottom = 0.0;
+};
+
 // The operations keep their places: the sibling's library calls none of them by name.
 class ISamplerInterface {
 public:
-    virtual void reserved0() = 0;
-    virtual void reserved1() = 0;
-    // Called once before the instance is deleted.
+    // Fills the rectangle with the size of the sibling's editor, or leaves it as it is.
+    virtual void getEditorRect(SamplerEditorRect* rect) = 0;
+    // Opens the sibling's editor inside the native window given (an X11 window id in the pointer).
+    virtual void openEditor(void* window) = 0;
+    // Closes the sibling's editor; harmless when none is open. Also called once before the
+    // instance is deleted.
     virtual void close() = 0;
+    void closeEditor() { close(); }
     virtual void freeList(TambraTextList* list) = 0;
     virtual TambraTextList* createList() = 0;
     virtual void fillSampleNames(TambraTextList* list) = 0;

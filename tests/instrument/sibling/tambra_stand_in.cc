@@ -124,8 +124,15 @@ public:
         delete m_extra;
     }
 
-    void reserved0() override {}
-    void reserved1() override {}
+    void getEditorRect(SamplerEditorRect* rect) override {
+        *rect = {kStandInEditorRect[0], kStandInEditorRect[1], kStandInEditorRect[2], kStandInEditorRect[3]};
+    }
+    void openEditor(void* window) override {
+        record(TambraStandInProbe::kEventOpenEditor);
+        if (g_probe != nullptr) {
+            g_probe->editorWindow = window;
+        }
+    }
     void close() override { record(TambraStandInProbe::kEventClose); }
     void freeList(TambraTextList* list) override { delete list; }
     TambraTextList* createList() override { return new TambraTextList(); }

@@ -9,6 +9,7 @@ struct TambraStandInProbe {
     static constexpr int kMaxEvents = 16;
     static constexpr int kEventClose = 1;
     static constexpr int kEventInstanceDeleted = 2;
+    static constexpr int kEventOpenEditor = 3;
 
     int32_t events[kMaxEvents] = {};
     int32_t eventCount = 0;
@@ -25,6 +26,7 @@ struct TambraStandInProbe {
     int32_t presetLoads = 0;
     int32_t frozenNotices = 0;
     char lastPreset[64] = {};
+    void* editorWindow = nullptr;
 };
 
 // The stand-in's numbers.
@@ -35,5 +37,7 @@ inline constexpr int32_t kStandInFixedCode = 500; // PITCH_BEND; no hosted param
 inline constexpr int32_t kStandInExtraCode = 900;
 inline constexpr int32_t kStandInFrozenFrames = 1000;
 inline constexpr const char* kStandInState = "STATE";
+// The size of its editor: left, top, right, bottom.
+inline constexpr double kStandInEditorRect[4] = {10, 20, 410, 320};
 
 using TambraStandInAttach = void (*)(TambraStandInProbe* probe);
