@@ -5,9 +5,13 @@
 
 #include "content/samples/empty_sample.h"
 #include "content/samples/sample.h"
+#include "editor/displays/drum_pad_custom_container.h"
+#include "editor/displays/pad_customs_db.h"
 #include "editor/displays/pad_tile_controls.h"
+#include "editor/main/customisation_overlay.h"
 #include "editor/main/drum_pad_controller.h"
 #include "editor/main/drum_pad_scope.h"
+#include "editor/main/drum_pad_tambra_overlay.h"
 #include "editor/main/editor_views.h"
 #include "editor/main/frame_messages.h"
 #include "editor/main/idle_view.h"
@@ -18,6 +22,8 @@
 #include "editor/main/shared_bitmaps.h"
 #include "editor/main/vu_slider.h"
 #include "editor/single/fft_vector_scope.h"
+#include "engine/voice/sampler_pad.h"
+#include "engine/voice/voice_handler.h"
 #include "framework/core/paths.h"
 #include "framework/nubra/instance_factory.h"
 #include "framework/nubra/parameter_math.h"
@@ -35,6 +41,8 @@
 #include "gui/window/frame_input.h"
 #include "instrument/editor_data/editor_data_interface.h"
 #include "instrument/preferences/editor_colours.h"
+#include "instrument/sibling/tambra_wrapper.h"
+#include "instrument/sibling/wrapped_tambra_parameter.h"
 
 #include <cmath>
 #include <cstdio>
@@ -164,6 +172,8 @@ CDrumPad::~CDrumPad() {
             parameter->removeListener(this);
     }
     m_padName.removeListener(this);
+    if (m_children.customs != nullptr)
+        m_children.customs->detachLists();
     CViewContainer::setBackground(nullptr);
     if (m_contextMenu != nullptr)
         m_contextMenu->release();
@@ -436,6 +446,15 @@ void CDrumPad::createChildViews() {
                                                      kPadKnobRows[std::size_t(row)].snapsToCentre);
     }
 
+    if (m_controller != nullptr) {
+        auto* list = dynamic_cast<CPadCustomsDB*>(m_controller->getPadCustomsDB(m_pad));
+        auto* overlay = dynamic_cast<CCustomisationOverlay*>(m_controller->getCustomisationOverlay());
+        m_children.customs =
+            new CDrumPadCustomContainer(full[kSlotCustoms].toRect(), m_frame, list, overlay, m_controller, m_pad);
+        m_children.customs->setVisible(false);
+        addView(m_children.customs);
+    }
+
     if (!m_single) {
         buildOutputMenu();
         auto* midi = new CMidiOptionMenu(full[kSlotMidiMenu].toRect(), this, kMidiTag, m_controller, m_pad);
@@ -454,6 +473,9 @@ void CDrumPad::createChildViews() {
         m_siblingParameter->addListener(this, false);
         m_siblingMode = m_siblingParameter->getValueBool();
     }
+    m_children.siblingOverlay = new CDrumPad_TambraOverlay(full[kSlotSiblingOverlay].toRect(), m_frame, m_data, m_pad);
+    m_children.siblingOverlay->setVisible(m_siblingMode);
+    addView(m_children.siblingOverlay);
     if (!m_single) {
         m_children.colorPicker =
             new CDrumPadColorPicker(CRect(7, 4, 7 + 13, 4 + 13), kPadColorPalette.data(), kColorCount, this);
@@ -519,6 +541,15 @@ void CDrumPad::updateLayout() {
     };
     for (const Placement& p : shared)
         place(p.view, p.slot, layout);
+    if (m_children.customs != nullptr) {
+        m_children.customs->setSlimMode(slim);
+        place(m_children.customs, kSlotCustoms, layout);
+        m_children.customs->setVisible(m_expanded);
+    }
+    if (m_children.siblingOverlay != nullptr) {
+        place(m_children.siblingOverlay, kSlotSiblingOverlay, layout);
+        m_children.siblingOverlay->setLayout(slim, m_expanded);
+    }
     if (!slim) {
         const Placement fullOnly[] = {
             {m_children.nameField, kSlotNameField},        {m_children.crossFadeFull, kSlotCrossFade},
@@ -565,6 +596,27 @@ void CDrumPad::updateLayout() {
 
 void CDrumPad::refreshSiblingMode() {
     const bool slim = isSlimMode();
+    if (m_children.siblingOverlay != nullptr) {
+        m_children.siblingOverlay->setFreezeEnabled(m_siblingMode);
+        m_children.siblingOverlay->setVisible(m_siblingMode);
+    }
+    if (CDrumPadCustomContainer* customs = m_children.customs) {
+        CSamplerPad* pad = m_data != nullptr ? m_data->getPad(m_pad) : nullptr;
+        const bool frozen = pad != nullptr && pad->getVoiceHandler().getTambraMode().isFrozen();
+        customs->clearSecondList();
+        if (m_siblingMode && !frozen) {
+            // The hosted instrument's fixed controls take the place of the pad's own customs.
+            if (CTambraWrapper* bridge = m_data != nullptr ? m_data->getPadTambraInstance(m_pad) : nullptr) {
+                for (int32_t i = 0; i < CTambraWrapper::kFixedControlCount; ++i) {
+                    if (WrappedTambraParameter* control = bridge->getFixedControl(i))
+                        customs->appendSecondListParameter(control);
+                }
+            }
+            customs->showList(true);
+        } else {
+            customs->showList(false);
+        }
+    }
     setVisibleIf(m_children.crossFadeFull, !m_siblingMode && !slim);
     setVisibleIf(m_children.crossFadeSlim, !m_siblingMode && slim);
     if (m_children.abSwitch != nullptr)
@@ -700,12 +752,14 @@ void CDrumPad::setExpandedMode(bool expanded) {
     updateLayout();
 }
 
-void CDrumPad::addCustomControlAt(const CPoint&, int32_t) {
-    // The pad's customs list is not part of this tile; a dropped control has nowhere to go.
+void CDrumPad::addCustomControlAt(const CPoint& where, int32_t localIndex) {
+    if (m_children.customs != nullptr)
+        m_children.customs->addParameterAt(where, localIndex);
 }
 
-void CDrumPad::insertCustomControl(const CPoint&, Nubra::ParameterProperty*) {
-    // As addCustomControlAt.
+void CDrumPad::insertCustomControl(const CPoint& where, Nubra::ParameterProperty* property) {
+    if (m_children.customs != nullptr)
+        m_children.customs->insertParameterAt(where, property);
 }
 
 void CDrumPad::parameterChanged(Nubra::ParameterProperty* property) {
@@ -785,6 +839,8 @@ int CDrumPad::notify(CBaseObject* sender, const char* message) {
             m_scrollView->layoutPads(-1);
     } else if (message == CDrumPadController::kPadOutputChangedMessage) {
         selectOutputEntry();
+    } else if (message == kMsgTambraFreezeChanged && sender != this) {
+        refreshSiblingMode();
     }
     return CViewContainer::notify(sender, message);
 }

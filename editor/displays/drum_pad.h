@@ -31,6 +31,8 @@ class IEditorDataInterface;
 namespace Tovik {
 
 class CDrumPadController;
+class CDrumPadCustomContainer;
+class CDrumPad_TambraOverlay;
 class CDrumPadFFT_VectorScope;
 class CDrumPadMuteSolo;
 class CDrumPadScope;
@@ -184,6 +186,8 @@ public:
         COptionMenu* outputMenu = nullptr;
         CMidiOptionMenu* midiMenu = nullptr;
         CDrumPadColorPicker* colorPicker = nullptr;
+        CDrumPadCustomContainer* customs = nullptr;
+        CDrumPad_TambraOverlay* siblingOverlay = nullptr;
         std::array<CDrumPadFFT_VectorScope*, 2> spectrum{}; // large, small (single edition)
     };
     const Children& children() const { return m_children; }

@@ -3,8 +3,11 @@
 // column, mute/solo and colour, the meters and its own menus.
 #include "editor/displays/drum_pad.h"
 
+#include "editor/displays/drum_pad_custom_container.h"
+#include "editor/displays/pad_customs_db.h"
 #include "editor/displays/pad_tile_controls.h"
 #include "editor/main/drum_pad_scope.h"
+#include "editor/main/drum_pad_tambra_overlay.h"
 #include "editor/main/frame_messages.h"
 #include "editor/main/idle_view.h"
 #include "editor/main/multi_parameter_control.h"
@@ -308,6 +311,43 @@ TEST_F(DrumPadTileTest, TheVoiceLimitMenuSetsTheLimitAtOnceWithoutUndoAndShowsVo
     window()->menuChoices.push_back(-1);
     control->onMouseDown(where, kLButton);
     EXPECT_EQ(fixture.data().getPad(2)->getVoiceHandler().getVoiceLimit(), 1) << "a cancelled menu changes nothing";
+}
+
+TEST_F(DrumPadTileTest, TheCustomsListShowsWhenExpandedAndTakesDroppedControls) {
+    open();
+    CDrumPad* tile = tiles[2];
+    CDrumPadCustomContainer* customs = tile->children().customs;
+    ASSERT_NE(customs, nullptr);
+    EXPECT_FALSE(customs->isVisible());
+    tile->setExpandedMode(true);
+    EXPECT_TRUE(customs->isVisible());
+    EXPECT_EQ(customs->getViewSize(), rectOf(padTileLayout(false, true, false)[kSlotCustoms]));
+
+    // A control dropped from the customisation overlay lands in the pad's own list.
+    auto* list = dynamic_cast<CPadCustomsDB*>(controller.getPadCustomsDB(2));
+    ASSERT_NE(list, nullptr);
+    const int32_t rows = list->getRowCount();
+    // A scope offers single pad parameters, so its drop goes by the parameter's local index.
+    EXPECT_TRUE(controller.dropCustomControl(at(2, 50, 450), tiles[0]->children().scopes[0], parameter(0, kHpfA)));
+    ASSERT_EQ(list->getRowCount(), rows + 1);
+    EXPECT_EQ(list->getRowProperty(list->getRowCount() - 1), parameter(2, kHpfA)) << "the same control of this pad";
+}
+
+TEST_F(DrumPadTileTest, TheSiblingModeShowsItsOverlayAndHidesTheCrossFade) {
+    open();
+    CDrumPad* tile = tiles[1];
+    CDrumPad_TambraOverlay* overlay = tile->children().siblingOverlay;
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_FALSE(overlay->isVisible());
+    EXPECT_TRUE(tile->children().crossFadeFull->isVisible());
+    fixture.data().getPadTambraModeProperty(1)->setValue(1.0f);
+    EXPECT_TRUE(overlay->isVisible());
+    EXPECT_FALSE(tile->children().crossFadeFull->isVisible());
+    EXPECT_TRUE(tile->children().customs->isSecondListShown());
+    fixture.data().getPadTambraModeProperty(1)->setValue(0.0f);
+    EXPECT_FALSE(overlay->isVisible());
+    EXPECT_TRUE(tile->children().crossFadeFull->isVisible());
+    EXPECT_FALSE(tile->children().customs->isSecondListShown());
 }
 
 TEST_F(DrumPadTileTest, TheNameFieldAndTheControllerShareThePadName) {
