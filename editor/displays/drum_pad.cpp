@@ -16,6 +16,7 @@
 #include "editor/main/frame_messages.h"
 #include "editor/main/idle_view.h"
 #include "editor/main/jtv_sampler_editor.h"
+#include "editor/main/missing_sample_overlay.h"
 #include "editor/main/multi_parameter_control.h"
 #include "editor/main/pad_mute_solo.h"
 #include "editor/main/prev_next_handler.h"
@@ -485,6 +486,9 @@ void CDrumPad::createChildViews() {
         for (CDrumPadFFT_VectorScope* view : m_children.spectrum)
             fullContainer->addView(view);
     }
+    m_children.missingSample =
+        new CMissingSampleOverlay(CRect(0, 0, kPadTileFullWidth, kPadTileHeight), m_pad, m_controller);
+    addView(m_children.missingSample);
     // The MIDI menu fills itself from the message, as it does for every other tile's change.
     if (m_children.midiMenu != nullptr)
         m_children.midiMenu->notify(this, kMsgPadMidiChannelChanged);
@@ -581,6 +585,9 @@ void CDrumPad::updateLayout() {
         place(m_children.multiParameter[1], kSlotMultiParameter, layout);
     }
     m_scopeArea = layout[kSlotScopes].toRect();
+    if (m_children.missingSample != nullptr)
+        m_children.missingSample->setLayout(CRect(0, 0, slim ? kPadTileSlimWidth : kPadTileFullWidth, kPadTileHeight),
+                                            slim);
 
     refreshSiblingMode();
     showLayerViews();
@@ -654,6 +661,8 @@ void CDrumPad::showSampleOf(int32_t layer) {
     ISample* sample = m_data != nullptr ? m_data->getPadSample(m_pad, int32_t(index)) : nullptr;
     if (dynamic_cast<CEmptySample*>(sample) != nullptr)
         sample = nullptr;
+    if (m_children.missingSample != nullptr)
+        m_children.missingSample->updateMissingState();
     if (CDrumPadScope* scope = m_children.scopes[index])
         scope->setSample(sample);
     CDrumPadScrollingText* label = m_children.sampleNames[index];

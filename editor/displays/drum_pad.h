@@ -35,6 +35,7 @@ class CDrumPadCustomContainer;
 class CDrumPad_TambraOverlay;
 class CDrumPadFFT_VectorScope;
 class CDrumPadMuteSolo;
+class CMissingSampleOverlay;
 class CDrumPadScope;
 class CDrumPadScrollingText;
 class CDrumPadVoiceLimitControl;
@@ -188,6 +189,7 @@ public:
         CDrumPadColorPicker* colorPicker = nullptr;
         CDrumPadCustomContainer* customs = nullptr;
         CDrumPad_TambraOverlay* siblingOverlay = nullptr;
+        CMissingSampleOverlay* missingSample = nullptr;
         std::array<CDrumPadFFT_VectorScope*, 2> spectrum{}; // large, small (single edition)
     };
     const Children& children() const { return m_children; }

@@ -10,6 +10,7 @@
 #include "editor/main/drum_pad_tambra_overlay.h"
 #include "editor/main/frame_messages.h"
 #include "editor/main/idle_view.h"
+#include "editor/main/missing_sample_overlay.h"
 #include "editor/main/multi_parameter_control.h"
 #include "editor/main/pad_mute_solo.h"
 #include "editor/main/vu_slider.h"
@@ -348,6 +349,23 @@ TEST_F(DrumPadTileTest, TheSiblingModeShowsItsOverlayAndHidesTheCrossFade) {
     EXPECT_FALSE(overlay->isVisible());
     EXPECT_TRUE(tile->children().crossFadeFull->isVisible());
     EXPECT_FALSE(tile->children().customs->isSecondListShown());
+}
+
+TEST_F(DrumPadTileTest, TheMissingSamplePanelCoversTheTileWhileALayerIsMissing) {
+    open();
+    CDrumPad* tile = tiles[3];
+    CMissingSampleOverlay* panel = tile->children().missingSample;
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->isVisible());
+    fixture.data().getPad(3)->getVoiceHandler().setLayerMissing(1, "/gone/Snare.wav");
+    tile->refreshSample(1);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->getMissingPath(1), "/gone/Snare.wav");
+    tile->setSlimMode(true);
+    EXPECT_TRUE(panel->isSlim());
+    padFiles().loadFileOnPad(3, 1, PadFileItem{writeWav("Snare.wav")});
+    tile->refreshSample(1);
+    EXPECT_FALSE(panel->isVisible());
 }
 
 TEST_F(DrumPadTileTest, TheNameFieldAndTheControllerShareThePadName) {
