@@ -44,21 +44,23 @@ public:
 
 class DrumPadFixture : public testing::Test {
 protected:
-    DrumPadFixture() : editor(*fixture.editor()), controller(editor.getDrumPadController()) {}
+    explicit DrumPadFixture(Nubra::Edition edition = Nubra::Edition::multiOutput)
+        : fixture(EditorTest::InstrumentFixture::Editor::made, edition), editor(*fixture.editor()),
+          controller(editor.getDrumPadController()) {}
     ~DrumPadFixture() override {
         if (editor.isOpen())
             editor.close();
     }
 
-    // Opens the window and places the tiles of pads 0 .. kTiles - 1.
-    void open() {
+    // Opens the window and places the tiles of pads 0 .. count - 1.
+    void open(int32_t count = kTiles) {
         test_views::CHeadlessScope::setClock(5000);
         editor.open(nullptr);
         frame = editor.getFrame();
         area = new CViewContainer(CRect(kAreaOrigin.x, kAreaOrigin.y, kAreaOrigin.x + 960, kAreaOrigin.y + 541), frame);
         area->setTransparency(true);
         frame->addView(area);
-        for (int32_t pad = 0; pad < kTiles; ++pad) {
+        for (int32_t pad = 0; pad < count; ++pad) {
             CDrumPad::CInfo info;
             info.size = CRect(3 + 160.0 * pad, 0, 3 + 160.0 * pad + 159, 527);
             info.frame = frame;
@@ -121,7 +123,7 @@ protected:
 
     test_views::CHeadlessScope headless;
     EditorTest::ScriptedMessageBoxes boxes;
-    EditorTest::InstrumentFixture fixture{EditorTest::InstrumentFixture::Editor::made};
+    EditorTest::InstrumentFixture fixture;
     CJTV_SamplerEditor& editor;
     CDrumPadController& controller;
     RecordingScrollView scrollView;

@@ -14,10 +14,12 @@
 #include "editor/main/multi_parameter_control.h"
 #include "editor/main/pad_mute_solo.h"
 #include "editor/main/vu_slider.h"
+#include "editor/single/fft_vector_scope.h"
 #include "engine/voice/sampler_pad.h"
 #include "engine/voice/voice_handler.h"
 #include "framework/nubra/audio_buses.h"
 #include "gui/drawing/timer_object.h"
+#include "gui/views/action_button.h"
 #include "gui/views/anim_knob.h"
 #include "gui/views/labels.h"
 #include "gui/views/option_menu.h"
@@ -377,6 +379,35 @@ TEST_F(DrumPadTileTest, TheNameFieldAndTheControllerShareThePadName) {
     controller.setPadName(1, std::string(200, 'x').c_str());
     tile->refreshPadName();
     EXPECT_EQ(std::strlen(tile->getPadNameText()), 127u) << "a longer name is cut to the field";
+}
+
+class DrumPadSingleEditionTest : public DrumPadFixture {
+protected:
+    DrumPadSingleEditionTest() : DrumPadFixture(Nubra::Edition::singleOutput) {}
+};
+
+TEST_F(DrumPadSingleEditionTest, TheOneTileShowsSpectrumViewsInPlaceOfTheMultiEditionsChildren) {
+    open(1);
+    CDrumPad* tile = tiles[0];
+    const auto& children = tile->children();
+    EXPECT_TRUE(tile->isSingleEdition());
+    for (const void* absent :
+         {static_cast<const void*>(children.scopes[0]), static_cast<const void*>(children.scopes[1]),
+          static_cast<const void*>(children.sampleNames[0]), static_cast<const void*>(children.multiParameter[0]),
+          static_cast<const void*>(children.previous), static_cast<const void*>(children.outputMenu),
+          static_cast<const void*>(children.midiMenu), static_cast<const void*>(children.muteSolo),
+          static_cast<const void*>(children.colorPicker)})
+        EXPECT_EQ(absent, nullptr);
+    ASSERT_NE(children.spectrum[0], nullptr);
+    ASSERT_NE(children.spectrum[1], nullptr);
+    EXPECT_EQ(children.spectrum[0]->getViewSize(), CRect(4, 38, 4 + 149, 38 + 137));
+    EXPECT_EQ(children.spectrum[1]->getViewSize(), CRect(107, 494, 107 + 43, 494 + 25));
+    EXPECT_NE(children.spectrum[0]->getMode(), children.spectrum[1]->getMode()) << "the large view shows the other";
+    EXPECT_EQ(children.nameField->getViewSize(), CRect(3, 3, 3 + 151, 3 + 15));
+    EXPECT_EQ(children.voiceLimit->getViewSize().getWidth(), 114);
+    tile->setExpandedMode(true);
+    EXPECT_EQ(children.spectrum[0]->getViewSize(), CRect(4, 38, 4 + 149, 38 + 89));
+    EXPECT_EQ(children.audition[0]->getViewSize().top, 138);
 }
 
 } // namespace
