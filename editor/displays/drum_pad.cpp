@@ -12,7 +12,6 @@
 #include "editor/main/drum_pad_controller.h"
 #include "editor/main/drum_pad_scope.h"
 #include "editor/main/drum_pad_tambra_overlay.h"
-#include "editor/main/editor_views.h"
 #include "editor/main/frame_messages.h"
 #include "editor/main/idle_view.h"
 #include "editor/main/jtv_sampler_editor.h"
@@ -112,6 +111,20 @@ std::string replaceAll(std::string text, const std::string& from, const std::str
 
 void CDrumPad::CInfo::create() {
     view = new CDrumPad(*this);
+}
+
+IDrumPadStripTile* CDrumPad::makeTile(const CDrumPadTileRecord& record) {
+    CInfo info;
+    info.type = record.type;
+    info.size = record.size;
+    info.tag = record.tag;
+    info.frame = record.frame;
+    info.editorData = record.editorData;
+    info.padIndex = record.pad;
+    info.controller = record.controller;
+    info.scrollView = record.strip;
+    info.readParameter = record.owner;
+    return new CDrumPad(info);
 }
 
 CDrumPad::CDrumPad(const CInfo& info)

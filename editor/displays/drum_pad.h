@@ -10,6 +10,7 @@
 #pragma once
 
 #include "editor/displays/drum_pad_layout.h"
+#include "editor/main/drum_pad_scroll_view.h"
 #include "editor/main/drum_pad_views.h"
 #include "editor/main/pad_ab_switch.h"
 #include "editor/main/pad_color_picker.h"
@@ -44,7 +45,6 @@ class CMidiOptionMenu;
 class CMultiParameterControl;
 class COptionMenu;
 class CVUSliderCombi;
-class IPadScrollView;
 class Tovik_ActionButton;
 class Tovik_Label;
 class Tovik_Slider;
@@ -55,7 +55,7 @@ class CDrumPad : public CViewContainer,
                  public Nubra::ParameterChangeListener,
                  public CControlListener,
                  public CTimerObject,
-                 public IDrumPadTile,
+                 public IDrumPadStripTile,
                  public IPadLayerTile,
                  public IPadColorTarget {
 public:
@@ -66,7 +66,7 @@ public:
         IEditorDataInterface* editorData = nullptr;
         int32_t padIndex = 0;
         CDrumPadController* controller = nullptr;
-        IPadScrollView* scrollView = nullptr;
+        CDrumPadScrollView* scrollView = nullptr;
         // The editor's hint text parameter ('read'), handed to the sliders.
         Nubra::ParameterProperty* readParameter = nullptr;
     };
@@ -90,6 +90,8 @@ public:
     static constexpr const char* kContentPackMarker = "#CRVN#";
 
     explicit CDrumPad(const CInfo& info);
+    // The pad area's tile factory: a tile from the area's record.
+    static IDrumPadStripTile* makeTile(const CDrumPadTileRecord& record);
     ~CDrumPad() override;
     CDrumPad(const CDrumPad&) = delete;
     CDrumPad& operator=(const CDrumPad&) = delete;
@@ -110,6 +112,8 @@ public:
     CView* getViewAt(const CPoint& where, bool deep = false) const override;
     bool isTypeOf(const char* className) const override;
     const char* getClassName() const override { return "CDrumPad"; }
+    // A tile is bound to its pad and to the controller's registrations; no copy is made.
+    CView* newCopy() const override { return nullptr; }
 
     // Listener faces.
     void parameterChanged(Nubra::ParameterProperty* property) override;
@@ -142,11 +146,12 @@ public:
     void setColorIndex(int32_t index) override;
     void setBackgroundColor(const CColor& colour) override;
 
-    // For the pad area.
-    void setOffset(const CPoint& offset) { m_offset = offset; }
-    void setSlimMode(bool slim);
-    bool isSlimMode() const { return m_slim != nullptr && *m_slim != 0; }
-    void setExpandedMode(bool expanded);
+    // IDrumPadStripTile: for the pad area.
+    CView* getTileView() override { return this; }
+    void setOffset(const CPoint& offset) override { m_offset = offset; }
+    void setSlimMode(bool slim) override;
+    bool isSlimMode() const override { return m_slim != nullptr && *m_slim != 0; }
+    void setExpandedMode(bool expanded) override;
     bool isExpandedMode() const { return m_expanded; }
     // 0 layer A, 1 layer B: the zone the last drag ended in.
     int32_t getDropLayer() const;
@@ -231,7 +236,7 @@ private:
     int32_t m_pad;
     CDrumPadController* m_controller;
     IEditorDataInterface* m_data;
-    IPadScrollView* m_scrollView;
+    CDrumPadScrollView* m_scrollView;
     Nubra::ParameterProperty* m_readParameter;
     bool m_single;
     int32_t m_layer = 0;

@@ -7,6 +7,7 @@
 #include "content/samples/empty_sample.h"
 #include "editor/displays/drum_pad.h"
 #include "editor/main/drum_pad_controller.h"
+#include "editor/main/drum_pad_scroll_view.h"
 #include "editor/main/editor_undo_session.h"
 #include "editor/main/jtv_sampler_editor.h"
 #include "editor/main/pad_files.h"
@@ -30,17 +31,6 @@ namespace DrumPadTest {
 using namespace Tovik;
 
 inline const CPoint kAreaOrigin{318, 45};
-inline constexpr int32_t kTiles = 4;
-
-// Records the pad area's layout calls.
-class RecordingScrollView : public IPadScrollView {
-public:
-    void layoutPads(int32_t pad) override { layouts.push_back(pad); }
-    bool isSlimMode() const override { return false; }
-    void setSlimMode(bool) override {}
-    void showCustomControls(bool) override {}
-    std::vector<int32_t> layouts;
-};
 
 class DrumPadFixture : public testing::Test {
 protected:
@@ -52,30 +42,17 @@ protected:
             editor.close();
     }
 
-    // Opens the window and places the tiles of pads 0 .. count - 1.
-    void open(int32_t count = kTiles) {
+    // Opens the window and places the pad area with its tiles where the editor's stands.
+    void open() {
         test_views::CHeadlessScope::setClock(5000);
         editor.open(nullptr);
         frame = editor.getFrame();
-        area = new CViewContainer(CRect(kAreaOrigin.x, kAreaOrigin.y, kAreaOrigin.x + 960, kAreaOrigin.y + 541), frame);
-        area->setTransparency(true);
+        area =
+            new CDrumPadScrollView(CRect(kAreaOrigin.x, kAreaOrigin.y, kAreaOrigin.x + 960, kAreaOrigin.y + 541), frame,
+                                   &controller, &fixture.data(), editor.getReadoutProperty(), &CDrumPad::makeTile);
         frame->addView(area);
-        for (int32_t pad = 0; pad < count; ++pad) {
-            CDrumPad::CInfo info;
-            info.size = CRect(3 + 160.0 * pad, 0, 3 + 160.0 * pad + 159, 527);
-            info.frame = frame;
-            info.editorData = &fixture.data();
-            info.padIndex = pad;
-            info.controller = &controller;
-            info.scrollView = &scrollView;
-            info.readParameter = editor.getReadoutProperty();
-            info.create();
-            auto* tile = static_cast<CDrumPad*>(info.view);
-            tile->setOffset(kAreaOrigin);
-            area->addView(tile);
-            controller.registerPadView(pad, tile, fixture.data().getPad(pad));
-            tiles.push_back(tile);
-        }
+        for (int32_t pad = 0; pad < area->getPadCount(); ++pad)
+            tiles.push_back(static_cast<CDrumPad*>(area->getPadView(pad)->getTileView()));
         redraw();
     }
 
@@ -84,8 +61,10 @@ protected:
     }
     // A point of a tile, in frame coordinates.
     CPoint at(int32_t pad, double x, double y) const {
-        const CRect& r = tiles[std::size_t(pad)]->getViewSize();
-        return CPoint(kAreaOrigin.x + r.left + x, kAreaOrigin.y + r.top + y);
+        CRect r(x, y, x + 1, y + 1);
+        CView::rectToAncestor(frame, tiles[std::size_t(pad)], r);
+        r.offset(tiles[std::size_t(pad)]->getViewSize().left, tiles[std::size_t(pad)]->getViewSize().top);
+        return r.getTopLeft();
     }
     // The centre of a child of a tile, in frame coordinates.
     CPoint centreOf(int32_t pad, const CView* child) const {
@@ -126,9 +105,8 @@ protected:
     EditorTest::InstrumentFixture fixture;
     CJTV_SamplerEditor& editor;
     CDrumPadController& controller;
-    RecordingScrollView scrollView;
     CFrame* frame = nullptr;
-    CViewContainer* area = nullptr;
+    CDrumPadScrollView* area = nullptr;
     std::vector<CDrumPad*> tiles;
 };
 

@@ -86,7 +86,7 @@ TEST_F(DrumPadTileTest, EveryModePlacesTheChildrenByItsTableAndSetsTheTileWidth)
             EXPECT_EQ(children.multiParameter[0]->getViewSize(), rectOf(table[kSlotMultiParameter]));
         }
     }
-    EXPECT_EQ(scrollView.layouts.back(), 1) << "a slim change lays the pads out from its own";
+    EXPECT_EQ(tiles[2]->getViewSize().left, 163 + 60) << "a slim change lays the pads out again";
 }
 
 TEST_F(DrumPadTileTest, TheSlimToggleWritesOnlyZeroOrOneAndTellsTheFrame) {
@@ -98,13 +98,14 @@ TEST_F(DrumPadTileTest, TheSlimToggleWritesOnlyZeroOrOneAndTellsTheFrame) {
     EXPECT_EQ(*entry, 1) << "a stored value other than 0 means slim and is kept as 1";
     EXPECT_EQ(tile->getViewSize().getWidth(), 60);
     redraw();
-    CPoint toggle = tile->getSlimToggleArea().getCenter();
-    toggle = CPoint(toggle.x + DrumPadTest::kAreaOrigin.x, toggle.y + DrumPadTest::kAreaOrigin.y);
+    CRect area = tile->getSlimToggleArea();
+    CView::rectToAncestor(frame, tile, area);
+    const CPoint toggle = area.getCenter();
     EXPECT_EQ(press(toggle, kLButton), kMouseEventHandledNoTracking);
     EXPECT_EQ(*entry, 0);
     EXPECT_FALSE(tile->isSlimMode());
     EXPECT_EQ(tile->getViewSize().getWidth(), 160);
-    EXPECT_EQ(scrollView.layouts.back(), 2);
+    EXPECT_EQ(tiles[3]->getViewSize().left, 3 + 3 * 160) << "the tiles to its right move back";
 }
 
 TEST_F(DrumPadTileTest, AFirstClickSelectsThePadAndADragBeyondFourPixelsThenMovesTheKnob) {
@@ -257,7 +258,7 @@ TEST_F(DrumPadTileTest, TheMidiMenuShowsTheDrumKitStateOfAllPads) {
     open();
     controller.setPadMidiMode(3, 1);
     frame->notify(nullptr, kMsgPadMidiChannelChanged);
-    for (int32_t pad = 0; pad < DrumPadTest::kTiles; ++pad) {
+    for (int32_t pad = 0; pad < 4; ++pad) {
         SCOPED_TRACE(pad);
         CMidiOptionMenu* menu = tiles[std::size_t(pad)]->children().midiMenu;
         const CMenuItem* first = menu->getItemAt(0);
@@ -387,7 +388,7 @@ protected:
 };
 
 TEST_F(DrumPadSingleEditionTest, TheOneTileShowsSpectrumViewsInPlaceOfTheMultiEditionsChildren) {
-    open(1);
+    open();
     CDrumPad* tile = tiles[0];
     const auto& children = tile->children();
     EXPECT_TRUE(tile->isSingleEdition());
