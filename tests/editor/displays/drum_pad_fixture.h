@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The pad tiles' tests stand on the real instrument with its editor opened headless, and a pad
-// area of their own in its frame where the editor's pad area stands: a strip at (318, 45) with a
-// few tiles side by side, each registered with the drum-pad controller as the pad area does.
+// The pad tiles' tests stand on the real instrument with its editor opened headless: the tiles
+// are those of the window's own pad area, the strip at (318, 45).
 #pragma once
 
 #include "content/samples/empty_sample.h"
@@ -42,17 +41,19 @@ protected:
             editor.close();
     }
 
-    // Opens the window and places the pad area with its tiles where the editor's stands.
+    // Opens the window; its pad area holds a tile per pad, registered with the controller.
     void open() {
         test_views::CHeadlessScope::setClock(5000);
         editor.open(nullptr);
         frame = editor.getFrame();
-        area =
-            new CDrumPadScrollView(CRect(kAreaOrigin.x, kAreaOrigin.y, kAreaOrigin.x + 960, kAreaOrigin.y + 541), frame,
-                                   &controller, &fixture.data(), editor.getReadoutProperty(), &CDrumPad::makeTile);
-        frame->addView(area);
-        for (int32_t pad = 0; pad < area->getPadCount(); ++pad)
-            tiles.push_back(static_cast<CDrumPad*>(area->getPadView(pad)->getTileView()));
+        for (int32_t pad = 0; pad < controller.getPadCount(); ++pad) {
+            IDrumPadTile* tile = controller.getPadView(pad);
+            ASSERT_NE(tile, nullptr);
+            tiles.push_back(dynamic_cast<CDrumPad*>(tile));
+            ASSERT_NE(tiles.back(), nullptr);
+        }
+        area = dynamic_cast<CDrumPadScrollView*>(tiles.front()->getParentView()->getParentView());
+        ASSERT_NE(area, nullptr);
         redraw();
     }
 
