@@ -29,8 +29,6 @@ namespace DrumPadTest {
 
 using namespace Tovik;
 
-inline const CPoint kAreaOrigin{318, 45};
-
 class DrumPadFixture : public testing::Test {
 protected:
     explicit DrumPadFixture(Nubra::Edition edition = Nubra::Edition::multiOutput)

@@ -201,9 +201,21 @@ TEST_F(DrumPadTileTest, MuteSoloAndColourChangeTheParametersAndTheTilesPixels) {
         EXPECT_EQ(shown.r > shown.g, c.reddish) << c.index;
     }
     EXPECT_EQ(tile->getColorIndex(), 7);
+
     tile->setColorIndex(0);
     redraw();
     EXPECT_EQ(pixel(corner), plainCorner) << "index 0 fills nothing";
+
+    // The picker unfolds on a click and its second row gives the first colour of the palette.
+    controller.selectPad(1);
+    press(at(1, 12, 10), kLButton);
+    ASSERT_TRUE(tile->children().colorPicker->isOpen());
+    press(at(1, 12, 26), kLButton);
+    EXPECT_EQ(tile->getColorIndex(), 1);
+    EXPECT_EQ(*static_cast<int32_t*>(controller.getRegisteredSettings().getEntry("PAD_1_COLOR_INDEX", 4, nullptr, 0)),
+              1)
+        << "the choice is kept in the editor state";
+    controller.selectPad(0);
 
     CDrumPadMuteSolo* muteSolo = tile->children().muteSolo;
     CRect mute = muteSolo->getMuteRect();
