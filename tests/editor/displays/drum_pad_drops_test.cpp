@@ -306,6 +306,24 @@ TEST_F(DrumPadMenuTest, CopyPasteClearAndInitialiseActOnThePadWithUndoSteps) {
     EXPECT_FLOAT_EQ(level(2), 0.42f) << "one undo brings the pad back";
 }
 
+TEST_F(DrumPadMenuTest, TheBuiltInSawAndClearingAllPadsEachMakeOneUndoStep) {
+    open();
+    int32_t steps = undoSteps();
+    choose(3, "Load InitSaw");
+    ASSERT_TRUE(hasSample(3, 0));
+    EXPECT_EQ(sampleOf(3, 0)->getPath(), "Init Saw");
+    EXPECT_EQ(undoSteps(), steps + 1);
+    EXPECT_TRUE(find(choose(3, nullptr), "Reveal Sample A")->grayed) << "the built-in saw has no file to show";
+
+    ASSERT_TRUE(
+        PadAreaTest::loadLayer(*fixture.instrument->getSampleStore(), *fixture.data().getPad(5), 1, writeWav("c.wav")));
+    steps = undoSteps();
+    choose(1, "Clear All Pads");
+    EXPECT_FALSE(hasSample(3, 0));
+    EXPECT_FALSE(hasSample(5, 1));
+    EXPECT_EQ(undoSteps(), steps + 1);
+}
+
 TEST_F(DrumPadMenuTest, InitializePluginAsksFirstAndCancelChangesNothing) {
     open();
     parameter(3, kAttackLevel)->setNormalizedValueAll(0.77f);
