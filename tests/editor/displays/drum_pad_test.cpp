@@ -383,6 +383,19 @@ TEST_F(DrumPadTileTest, TheMissingSamplePanelCoversTheTileWhileALayerIsMissing) 
     EXPECT_FALSE(panel->isVisible());
 }
 
+TEST_F(DrumPadTileTest, TheAuditionButtonsPlayTheirLayerWhileHeld) {
+    open();
+    ASSERT_TRUE(PadAreaTest::loadLayer(*fixture.instrument->getSampleStore(), *fixture.data().getPad(0), 1,
+                                       writeWav("long.wav", 9000, 40000)));
+    CVoiceHandler& voices = fixture.data().getPad(0)->getVoiceHandler();
+    const CPoint button = centreOf(0, tiles[0]->children().audition[1]);
+    press(button, kLButton);
+    EXPECT_TRUE(voices.isAuditioning());
+    release(button, kLButton);
+    EXPECT_FALSE(voices.isAuditioning()) << "releasing the button stops the audition";
+    ASSERT_TRUE(hasSample(0, 1)) << "the sample stays with its layer";
+}
+
 TEST_F(DrumPadTileTest, TheNameFieldAndTheControllerShareThePadName) {
     open();
     CDrumPad* tile = tiles[1];
