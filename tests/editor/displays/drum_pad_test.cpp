@@ -180,6 +180,21 @@ TEST_F(DrumPadTileTest, KnobRowsFollowTheShownLayerAndMoveThatLayersParameters) 
     EXPECT_FLOAT_EQ(transposeA->getValueNormalized(), a);
 }
 
+TEST_F(DrumPadTileTest, TransposeFineTuneAndPanKnobsHoldTheirCentreWithinATenth) {
+    open();
+    for (int32_t row = 0; row < int32_t(kPadKnobRows.size()); ++row) {
+        SCOPED_TRACE(row);
+        Nubra::ParameterProperty* parameter = tiles[0]->getKnobRow(0, row).knob->getParameterProperty();
+        parameter->setNormalizedValueAll(0.5f);
+        const CPoint knob = centreOf(0, tiles[0]->getKnobRow(0, row).knob);
+        press(knob, kLButton);
+        move(CPoint(knob.x, knob.y - 10), kLButton); // a twentieth of the knob's travel
+        release(CPoint(knob.x, knob.y - 10), kLButton);
+        EXPECT_EQ(parameter->getValueNormalized() == 0.5f, kPadKnobRows[std::size_t(row)].snapsToCentre)
+            << parameter->getName() << " at " << parameter->getValueNormalized();
+    }
+}
+
 TEST_F(DrumPadTileTest, MuteSoloAndColourChangeTheParametersAndTheTilesPixels) {
     open();
     CDrumPad* tile = tiles[1];
