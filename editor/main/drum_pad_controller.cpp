@@ -3,6 +3,7 @@
 
 #include "content/samples/channel_buffers.h"
 #include "content/samples/wav_sample.h"
+#include "editor/displays/pad_customs_db.h"
 #include "engine/effects/fx_editor_interfaces.h"
 #include "engine/effects/fx_equalizer.h"
 #include "engine/effects/fx_manager.h"
@@ -28,7 +29,6 @@ namespace Tovik {
 
 const char* const CDrumPadController::kPadOutputChangedMessage = "kNotifyPadOutputChanged";
 const char* const CDrumPadController::kRegisteredSettingsChangedMessage = "kNotifyRegisteredSettingsChanged";
-
 
 namespace {
 
@@ -79,6 +79,13 @@ CDrumPadController::CDrumPadController(CSampleStore* sampleStore, Nubra::CProper
         pad.tgPath = kDefaultTGPresetPath;
         pad.arpPath = kDefaultArpPresetPath;
         pad.chorderPath = kDefaultChorderPresetPath;
+        // The lists resolve their stored rows through the instrument's parameters.
+        if (editorData != nullptr && i < m_padCount) {
+            pad.ownCustoms = std::make_unique<CPadCustomsDB>(i, this);
+            pad.ownSecondCustoms = std::make_unique<CPadCustomsDB>(i, this);
+            pad.customs = pad.ownCustoms.get();
+            pad.secondCustoms = pad.ownSecondCustoms.get();
+        }
     }
     m_previewVolume.fourCharCode = kPreviewVolumeCode;
     m_previewVolume.setMin(0.0f);
@@ -95,6 +102,12 @@ CDrumPadController::CDrumPadController(CSampleStore* sampleStore, Nubra::CProper
 }
 
 CDrumPadController::~CDrumPadController() {
+    // The lists stop listening to the pads' parameters and give back the views they hold.
+    for (PadData& pad : m_pads) {
+        pad.customs = pad.secondCustoms = nullptr;
+        pad.ownCustoms.reset();
+        pad.ownSecondCustoms.reset();
+    }
     if (m_listening && m_propertyManager != nullptr) {
         for (int32_t index = 0; index < m_padCount * kParametersPerPad; ++index) {
             if (Nubra::ParameterProperty* property = m_propertyManager->getProperty(index))

@@ -19,6 +19,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,7 @@ class CPropertyManager;
 
 namespace Tovik {
 
+class CPadCustomsDB;
 class Tovik_EnvelopeDisplay_StateCallback;
 
 class CDrumPadController : public CBaseObject, public Nubra::ParameterChangeListener {
@@ -183,7 +185,9 @@ public:
     const char* getFXChainPresetName(int32_t pad) const;
     void setFXChainPresetName(int32_t pad, const char* name);
 
-    // Customs lists: the views install them per pad (null to remove).
+    // Customs lists. With the instrument the controller makes two per pad (the user's, saved with
+    // the editor state, and the hosted sibling instrument's); without one it keeps the stored
+    // customs groups as read until a list is installed. Either may be replaced (null removes).
     void setPadCustomsDB(int32_t pad, IPadCustomsList* list);
     void setSecondPadCustomsDB(int32_t pad, IPadCustomsList* list);
     IPadCustomsList* getPadCustomsDB(int32_t pad) const;
@@ -271,6 +275,7 @@ public:
     void setPadShifterMode(int32_t pad, int32_t mode);
     void setPadLayerIndicator(int32_t pad, int32_t layer, bool ok);
     void playPadSample(int32_t pad, int32_t layer);
+    void stopPadSample(int32_t pad);
     void setShuffleLink(bool on);
     bool isShuffleLink() const { return m_shuffleLink; }
     void sendNoteOn(int32_t note, float velocity);
@@ -326,6 +331,9 @@ private:
         IPadCustomsList* secondCustoms = nullptr;
         // The stored customs group while no list is installed, written back unchanged.
         CStoredGroup storedCustoms;
+        // The two lists the controller made for the pad, when it made them.
+        std::unique_ptr<CPadCustomsDB> ownCustoms;
+        std::unique_ptr<CPadCustomsDB> ownSecondCustoms;
     };
 
     PadData* padData(int32_t pad) { return isPad(pad) ? &m_pads[std::size_t(pad)] : nullptr; }

@@ -248,6 +248,11 @@ void CDrumPadController::playPadSample(int32_t pad, int32_t layer) {
         p->getVoiceHandler().auditionSample(layer);
 }
 
+void CDrumPadController::stopPadSample(int32_t pad) {
+    if (CSamplerPad* p = getPad(pad))
+        p->getVoiceHandler().stopAudition();
+}
+
 void CDrumPadController::setShuffleLink(bool on) {
     m_shuffleLink = on;
     if (!on || m_editorData == nullptr)

@@ -7,7 +7,9 @@
 #include "editor/browser/drag_n_drop_view.h"
 #include "editor/browser/file_browser.h"
 #include "editor/browser/file_browser_preview.h"
+#include "editor/displays/drum_pad.h"
 #include "editor/main/customisation_overlay.h"
+#include "editor/main/drum_pad_scroll_view.h"
 #include "editor/main/editor_undo_session.h"
 #include "editor/main/global_memory_button.h"
 #include "editor/main/jtv_sampler_editor.h"
@@ -17,6 +19,7 @@
 #include "editor/main/prev_next_button.h"
 #include "editor/main/shared_bitmaps.h"
 #include "editor/main/undo_button.h"
+#include "editor/main/update_views.h"
 #include "editor/pages/arp_tg_page.h"
 #include "editor/pages/envelope_page.h"
 #include "editor/pages/fx_page.h"
@@ -24,7 +27,6 @@
 #include "editor/pages/mod_page.h"
 #include "editor/pages/page_button_bar.h"
 #include "editor/pages/system_page.h"
-#include "editor/main/update_views.h"
 #include "editor/single/loop_display_container_single.h"
 #include "editor/single/truncated_text.h"
 #include "framework/nubra/instance_factory.h"
@@ -40,18 +42,41 @@ namespace Tovik {
 namespace {
 
 constexpr EditorLayout kMultiLayout{
-    1280, 912, {75, 10, 265, 20}, {217, 881, 396, 21}, 14, 200, true, {468, -2, 90, 49}, {537, -2, 90, 49},
-    {683, 881, 396, 21},
+    1280, 912,  {75, 10, 265, 20}, {217, 881, 396, 21}, 14,
+    200,  true, {468, -2, 90, 49}, {537, -2, 90, 49},   {683, 881, 396, 21},
 };
 constexpr EditorLayout kSingleLayout{
-    966, 900, {75, 10, 265, 20}, {203, 867, 300, 21}, 12, 45, false, {403, -2, 90, 49}, {506, -2, 90, 49},
-    {567, 867, 195, 21},
+    966, 900,   {75, 10, 265, 20}, {203, 867, 300, 21}, 12,
+    45,  false, {403, -2, 90, 49}, {506, -2, 90, 49},   {567, 867, 195, 21},
 };
 
 constexpr CColor kAccent{kColorAmber.red, kColorAmber.green, kColorAmber.blue, kColorAmber.alpha};
 constexpr int32_t kButtonStateHeight = 50;
 constexpr float kButtonFadeSpeed = 1.0f;
 constexpr int32_t kBoldStyle = 1;
+
+// The pad area as the editor drives it: its slim switch, the "Display Customs" switch and the
+// relayout after a state load reach the strip of tiles through this face.
+class CEditorPadArea : public CDrumPadScrollView, public IPadScrollView {
+public:
+    CEditorPadArea(const CRect& size, CFrame* frame, CJTV_SamplerEditor& editor)
+        : CDrumPadScrollView(size, frame, &editor.getDrumPadController(), editor.getInstrument(),
+                             editor.getReadoutProperty(), &CDrumPad::makeTile) {}
+    void layoutPads(int32_t pad) override { CDrumPadScrollView::layoutPads(pad); }
+    bool isSlimMode() const override { return isAnyPadSlim(); }
+    void setSlimMode(bool slim) override { setAllPadsSlimMode(slim); }
+    void showCustomControls(bool show) override { setAllPadsExpanded(show); }
+};
+
+// The strip of pad tiles (one tile in the single edition), at the same place in both editions.
+void addPadArea(CJTV_SamplerEditor& editor, CMyFrame& frame, CCustomisationOverlay& overlay) {
+    auto* area = new CEditorPadArea(CRect(318, 45, 318 + 960, 45 + 541), &frame, editor);
+    frame.addView(area);
+    if (CScrollViewScrollbar* bar = area->getHorizontalScrollbar())
+        overlay.addTargetView(bar);
+    area->setAllPadsExpanded(editor.getInstrument()->getParameters().getCustomControlsVisible().getValueBool());
+    editor.setPadScrollView(area);
+}
 
 CRect rectOf(const double (&r)[4]) {
     return CRect(r[0], r[1], r[0] + r[2], r[1] + r[3]);
@@ -201,8 +226,8 @@ CPageButtonBar* addPages(CJTV_SamplerEditor& editor, CMyFrame& frame, bool singl
     auto* arpTG = new CArpTGPage(page, &frame, controller, session ? &session->getUndo() : nullptr);
     auto* midi = new CMidiPage(page, &frame, controller, session ? &session->getUndo() : nullptr);
     auto* system = new CSystemPage(page, &frame, controller);
-    for (CView* view : std::initializer_list<CView*>{envelopes[0], envelopes[1], envelopes[2], modulation, arpTG, midi,
-                                                    system})
+    for (CView* view :
+         std::initializer_list<CView*>{envelopes[0], envelopes[1], envelopes[2], modulation, arpTG, midi, system})
         frame.addView(view);
     editor.setArpTGPage(arpTG);
     auto* effects = new CFXPage(page, controller, &frame, session ? &session->getPadFiles() : nullptr);
@@ -246,18 +271,18 @@ void connectMissingSampleLoader(CJTV_SamplerEditor& editor, CMyFrame& frame) {
 void addSlimAndExpandButtons(CJTV_SamplerEditor& editor, CMyFrame& frame, const EditorLayout& layout) {
     if (layout.hasSlimButton) {
         const CRect slim(403, -2, 403 + 90, -2 + 49);
-        auto* button = new Tovik_ActionButton(slim, &editor, CJTV_SamplerEditor::kSlimTag,
-                                              getSharedBitmap("main/SlimButton.png"), kButtonStateHeight, true,
-                                              kButtonFadeSpeed);
+        auto* button =
+            new Tovik_ActionButton(slim, &editor, CJTV_SamplerEditor::kSlimTag, getSharedBitmap("main/SlimButton.png"),
+                                   kButtonStateHeight, true, kButtonFadeSpeed);
         button->setButtonMode(Tovik_ActionButton::kToggle);
         button->setMouseableArea(inset(slim, 13, 12, 16, 14));
         frame.addView(button);
         editor.setSlimButton(button);
     }
     const CRect expand = rectOf(layout.expandButton);
-    auto* button = new Tovik_ActionButton(expand, &editor.getInstrument()->getParameters().getCustomControlsVisible(),
-                                          getSharedBitmap("main/ExpandButton.png"), kButtonStateHeight, true,
-                                          kButtonFadeSpeed);
+    auto* button =
+        new Tovik_ActionButton(expand, &editor.getInstrument()->getParameters().getCustomControlsVisible(),
+                               getSharedBitmap("main/ExpandButton.png"), kButtonStateHeight, true, kButtonFadeSpeed);
     button->setMouseableArea(inset(expand, 13, 12, 16, 14));
     frame.addView(button);
 }
@@ -278,6 +303,7 @@ void buildEditorViews(CJTV_SamplerEditor& editor, CMyFrame& frame) {
                                               &editor.getInstrument()->getParameters().getCustomControlsVisible());
     editor.getDrumPadController().setCustomisationOverlay(overlay);
     Tovik_TextEdit* bankName = addBankNameField(editor, frame, layout);
+    addPadArea(editor, frame, *overlay);
     CFileBrowser* browser = addFileBrowser(editor, frame, single);
     addHintLine(editor, frame, layout, single);
     addMemoryButton(editor, frame, bankName);
@@ -296,6 +322,7 @@ void buildEditorViews(CJTV_SamplerEditor& editor, CMyFrame& frame) {
     frame.addView(monitor);
     editor.setMidiMonitor(monitor);
     addBrowserOverlays(editor, frame, browser);
+    editor.updateSlimButton();
     Pyxen::createUpdateNotification(&frame, single ? CPoint(509, 858) : CPoint(619, 872), &editor.getUpdateSession());
 }
 

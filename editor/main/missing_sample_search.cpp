@@ -27,6 +27,10 @@ bool isLinkedFolder(const std::string& path) {
     return std::filesystem::is_symlink(std::filesystem::symlink_status(path, error));
 }
 
+bool isDotName(const std::string& name) {
+    return !name.empty() && name[0] == '.';
+}
+
 } // namespace
 
 CMissingSampleSearch::~CMissingSampleSearch() {
@@ -44,7 +48,7 @@ std::string CMissingSampleSearch::fileNameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-bool CMissingSampleSearch::start(const std::string& root, std::vector<std::string> wanted) {
+bool CMissingSampleSearch::start(const std::string& root, std::vector<std::string> wanted, Options options) {
     if (isRunning())
         return false;
     cancel(); // joins a walk that ended but was not yet taken down
@@ -54,6 +58,8 @@ bool CMissingSampleSearch::start(const std::string& root, std::vector<std::strin
     for (const std::string& path : m_wanted)
         m_wantedNames.push_back(lowerCase(fileNameOf(path)));
     m_matched.assign(m_wanted.size(), false);
+    m_unmatched = m_wanted.size();
+    m_options = options;
     {
         std::lock_guard<std::mutex> guard(m_mutex);
         m_pending = Progress{};
@@ -118,7 +124,7 @@ void CMissingSampleSearch::report(std::string status, const std::string* wanted,
 }
 
 void CMissingSampleSearch::walk(const std::string& folder, int32_t depth) {
-    if (m_cancel || Core::stopRequested())
+    if (m_cancel || Core::stopRequested() || (m_options.stopWhenAllFound && m_unmatched == 0))
         return;
     const CDirectoryListing listing(folder, "*.*", 0);
     report(statusText(folder), nullptr, nullptr);
@@ -127,8 +133,11 @@ void CMissingSampleSearch::walk(const std::string& folder, int32_t depth) {
         if (m_matched[w])
             continue;
         for (const std::string& file : files) {
+            if (m_options.skipDotNames && isDotName(file))
+                continue;
             if (lowerCase(file) == m_wantedNames[w]) {
                 m_matched[w] = true;
+                --m_unmatched;
                 const std::string found = joinPath(folder, file);
                 report({}, &m_wanted[w], &found);
                 break;
@@ -138,6 +147,8 @@ void CMissingSampleSearch::walk(const std::string& folder, int32_t depth) {
     if (depth + 1 >= kMaxDepth)
         return;
     for (const std::string& name : listing.getFolders()) {
+        if (m_options.skipDotNames && isDotName(name))
+            continue;
         const std::string path = joinPath(folder, name);
         if (!isLinkedFolder(path))
             walk(path, depth + 1);

@@ -27,6 +27,13 @@ class CMissingSampleSearch {
 public:
     static constexpr int32_t kMaxDepth = 32;
 
+    // How a walk differs for its caller: the pad panels' search passes over names beginning with
+    // "." and ends as soon as every wanted file is found.
+    struct Options {
+        bool skipDotNames = false;
+        bool stopWhenAllFound = false;
+    };
+
     struct Progress {
         std::string status; // empty until the walk reached its first folder
         std::vector<MissingSampleMatch> matches;
@@ -40,7 +47,10 @@ public:
 
     // Starts the walk at root for the wanted paths (Windows or POSIX separators); false when a
     // walk is running or no thread could be started.
-    bool start(const std::string& root, std::vector<std::string> wanted);
+    bool start(const std::string& root, std::vector<std::string> wanted, Options options);
+    bool start(const std::string& root, std::vector<std::string> wanted) {
+        return start(root, std::move(wanted), Options{});
+    }
     // Stops the walk at its next folder and waits for the thread.
     void cancel();
     bool isRunning() const;
@@ -66,6 +76,8 @@ private:
     std::vector<std::string> m_wanted;
     std::vector<std::string> m_wantedNames; // lower-case file names
     std::vector<bool> m_matched;
+    std::size_t m_unmatched = 0;
+    Options m_options;
 
     std::mutex m_mutex;
     Progress m_pending;

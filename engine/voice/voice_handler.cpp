@@ -485,6 +485,28 @@ void CVoiceHandler::setLayerMissing(int layer, const char* path) {
     m_layers[validLayer(layer)].path = path ? path : "";
 }
 
+std::string CVoiceHandler::getMissingPath(int layer) const {
+    Core::CScopedLock guard(m_lock);
+    const LayerRecord& record = m_layers[validLayer(layer)];
+    return record.missing ? record.path : std::string();
+}
+
+bool CVoiceHandler::replaceMissingSample(int layer, const std::string& missingPath, ISample* sample) {
+    layer = validLayer(layer);
+    Core::CScopedLock guard(m_lock);
+    LayerRecord& record = m_layers[layer];
+    if (sample == nullptr || !record.missing || missingPath.empty() || record.path != missingPath)
+        return false;
+    // As in a state load: the sample takes the place of the one the state named, so the stored
+    // offsets and loop points stay.
+    const bool wasLoading = m_loading.exchange(true);
+    applyLayerSample(layer, sample);
+    m_loading.store(wasLoading);
+    record.missing = false;
+    record.path.clear();
+    return true;
+}
+
 void CVoiceHandler::applyLayerSample(int layer, ISample* sample) {
     layer = validLayer(layer);
     Core::CScopedLock guard(m_lock);
@@ -562,6 +584,11 @@ void CVoiceHandler::auditionSample(int layer) {
     m_auditionIncrement = static_cast<double>(sample->getSampleRate()) / m_sampleRate;
     m_auditionPosition = 0.0;
     m_auditionActive = true;
+}
+
+void CVoiceHandler::stopAudition() {
+    Core::CScopedLock guard(m_lock);
+    m_auditionActive = false;
 }
 
 void CVoiceHandler::putFrozenRender(ISample* sample) {

@@ -141,9 +141,17 @@ public:
     void releaseLayerSample(int layer);
     ISample* getSample(int layer) const;
     void auditionSample(int layer);
+    // Ends a running audition; the sample stays referenced until the next audition or sample
+    // change, since the block may still be reading it.
+    void stopAudition();
     bool isAuditioning() const { return m_auditionActive.load(); }
     void setLayerMissing(int layer, const char* path);
     bool isLayerMissing(int layer) const { return m_layers[validLayer(layer)].missing; }
+    // The path a layer's stored sample was not found at; empty while the layer is not missing one.
+    std::string getMissingPath(int layer) const;
+    // Puts a found file's sample into a layer that still misses missingPath, keeping the layer's
+    // stored markers; false, and nothing changed, when it no longer misses that path.
+    bool replaceMissingSample(int layer, const std::string& missingPath, ISample* sample);
 
     // --- Editor getters (from the most recently started voice) ---
     CADSRModule* getAmpEnvelope();

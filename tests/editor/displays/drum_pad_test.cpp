@@ -1,0 +1,454 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The pad tile in the real editor's frame: its modes and layout, selection by click, the knob
+// column, mute/solo and colour, the meters and its own menus.
+#include "editor/displays/drum_pad.h"
+
+#include "editor/displays/drum_pad_custom_container.h"
+#include "editor/displays/pad_customs_db.h"
+#include "editor/displays/pad_tile_controls.h"
+#include "editor/main/drum_pad_scope.h"
+#include "editor/main/drum_pad_tambra_overlay.h"
+#include "editor/main/frame_messages.h"
+#include "editor/main/idle_view.h"
+#include "editor/main/missing_sample_overlay.h"
+#include "editor/main/multi_parameter_control.h"
+#include "editor/main/pad_mute_solo.h"
+#include "editor/main/vu_slider.h"
+#include "editor/single/fft_vector_scope.h"
+#include "engine/voice/sampler_pad.h"
+#include "engine/voice/voice_handler.h"
+#include "framework/nubra/audio_buses.h"
+#include "gui/drawing/timer_object.h"
+#include "gui/views/action_button.h"
+#include "gui/views/anim_knob.h"
+#include "gui/views/labels.h"
+#include "gui/views/option_menu.h"
+#include "gui/views/slider.h"
+#include "gui/views/text_edit.h"
+#include "tests/editor/displays/drum_pad_fixture.h"
+
+#include <array>
+#include <cstring>
+
+namespace {
+
+using namespace Tovik;
+using DrumPadTest::DrumPadFixture;
+
+constexpr int32_t kTransposeA = 60, kTransposeB = 84, kHpfA = 67, kRetrigger = 106;
+
+class DrumPadTileTest : public DrumPadFixture {};
+
+CRect rectOf(const PadTileRect& r) {
+    return r.toRect();
+}
+
+TEST_F(DrumPadTileTest, EveryModePlacesTheChildrenByItsTableAndSetsTheTileWidth) {
+    open();
+    CDrumPad* tile = tiles[1];
+    struct Case {
+        bool slim, expanded;
+        double width;
+        const char* background;
+        bool knobsShown, voiceLimitShown;
+    };
+    const Case cases[] = {
+        {false, false, 160, "pads/MainChannelGroup.png", true, true},
+        {false, true, 160, "pads/CustomizableChannelGroup.png", true, true},
+        {true, false, 60, "pads/SlimChannelGroup.png", false, false},
+        {true, true, 60, "pads/CustomizableSlimChannelGroup.png", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.background));
+        tile->setSlimMode(c.slim);
+        tile->setExpandedMode(c.expanded);
+        const PadTileLayout& table = padTileLayout(c.slim, c.expanded, false);
+        EXPECT_STREQ(table.background, c.background);
+        EXPECT_EQ(tile->getViewSize().getWidth(), c.width);
+        EXPECT_EQ(tile->getViewSize().left, 163) << "the tile keeps its left edge";
+        const auto& children = tile->children();
+        EXPECT_EQ(children.scopes[0]->getViewSize(), rectOf(table[kSlotScopes]));
+        EXPECT_EQ(children.level->getViewSize(), rectOf(table[kSlotLevel]));
+        EXPECT_EQ(children.outputMenu->getViewSize(), rectOf(table[kSlotOutputMenu]));
+        EXPECT_EQ(children.muteSolo->getViewSize(), rectOf(table[kSlotMuteSolo]));
+        EXPECT_EQ(children.full->isVisible(), !c.slim);
+        EXPECT_EQ(children.slim->isVisible(), c.slim);
+        EXPECT_EQ(children.voiceLimit->isVisible(), c.voiceLimitShown);
+        EXPECT_EQ(tile->getKnobRow(0, 0).knob->isVisibleInParents(), c.knobsShown);
+        if (!c.slim) {
+            EXPECT_EQ(children.nameField->getViewSize(), rectOf(table[kSlotNameField]));
+            EXPECT_EQ(children.crossFadeFull->getViewSize(), rectOf(table[kSlotCrossFade]));
+            const double top = c.expanded ? 200 : 252, step = c.expanded ? 27 : 35;
+            EXPECT_EQ(tile->getKnobRow(0, 2).knob->getViewSize(), CRect(10, top + 2 * step, 31, top + 2 * step + 21));
+            EXPECT_EQ(tile->getKnobRow(1, 2).field->getViewSize().top, top + 2 * step + (c.expanded ? 9 : 10));
+        } else {
+            EXPECT_EQ(children.crossFadeSlim->getViewSize(), rectOf(table[kSlotCrossFade]));
+            EXPECT_EQ(children.multiParameter[0]->getViewSize(), rectOf(table[kSlotMultiParameter]));
+        }
+    }
+    EXPECT_EQ(tiles[2]->getViewSize().left, 163 + 60) << "a slim change lays the pads out again";
+}
+
+TEST_F(DrumPadTileTest, TheSlimToggleWritesOnlyZeroOrOneAndTellsTheFrame) {
+    auto* entry = static_cast<int32_t*>(controller.getRegisteredSettings().getEntry("PAD_2_SLIM_MODE", 4, nullptr, 3));
+    ASSERT_NE(entry, nullptr);
+    *entry = 7;
+    open();
+    CDrumPad* tile = tiles[2];
+    EXPECT_EQ(*entry, 1) << "a stored value other than 0 means slim and is kept as 1";
+    EXPECT_EQ(tile->getViewSize().getWidth(), 60);
+    redraw();
+    CRect area = tile->getSlimToggleArea();
+    CView::rectToAncestor(frame, tile, area);
+    const CPoint toggle = area.getCenter();
+    EXPECT_EQ(press(toggle, kLButton), kMouseEventHandledNoTracking);
+    EXPECT_EQ(*entry, 0);
+    EXPECT_FALSE(tile->isSlimMode());
+    EXPECT_EQ(tile->getViewSize().getWidth(), 160);
+    EXPECT_EQ(tiles[3]->getViewSize().left, 3 + 3 * 160) << "the tiles to its right move back";
+}
+
+TEST_F(DrumPadTileTest, AFirstClickSelectsThePadAndADragBeyondFourPixelsThenMovesTheKnob) {
+    open();
+    ASSERT_EQ(controller.getCurrentPad(), 0);
+    ASSERT_TRUE(tiles[0]->isSelected());
+    Nubra::ParameterProperty* hpf = parameter(1, kHpfA);
+    const float before = hpf->getValueNormalized();
+    const CPoint knob = centreOf(1, tiles[1]->getKnobRow(0, 3).knob);
+
+    EXPECT_EQ(press(knob, kLButton), kMouseEventHandled);
+    EXPECT_EQ(controller.getCurrentPad(), 1);
+    EXPECT_TRUE(tiles[1]->isSelected());
+    EXPECT_FALSE(tiles[0]->isSelected());
+    move(CPoint(knob.x, knob.y - 3), kLButton);
+    EXPECT_FLOAT_EQ(hpf->getValueNormalized(), before) << "within four pixels nothing reaches the knob";
+    move(CPoint(knob.x, knob.y - 10), kLButton);
+    move(CPoint(knob.x, knob.y - 40), kLButton);
+    release(CPoint(knob.x, knob.y - 40), kLButton);
+    EXPECT_GT(hpf->getValueNormalized(), before) << "the replayed press lets the drag move the knob";
+
+    // Inside the scope area a drag from an unselected tile stays a selection.
+    const CPoint scope = at(2, 80, 100);
+    press(scope, kLButton);
+    EXPECT_EQ(controller.getCurrentPad(), 2);
+    move(CPoint(scope.x + 30, scope.y), kLButton);
+    release(CPoint(scope.x + 30, scope.y), kLButton);
+    EXPECT_EQ(controller.getCurrentPad(), 2);
+}
+
+TEST_F(DrumPadTileTest, ARightClickSelectsFirstAndOpensThePadMenuOnlyOnTheSelectedTileWithoutModifiers) {
+    open();
+    const CPoint empty = at(3, 60, 515);
+    const std::size_t shown = window()->shownMenus.size();
+    press(empty, kRButton);
+    release(empty, kRButton);
+    EXPECT_EQ(controller.getCurrentPad(), 3);
+    EXPECT_EQ(window()->shownMenus.size(), shown) << "the first right click only selects";
+    press(empty, kRButton | kShift);
+    EXPECT_EQ(window()->shownMenus.size(), shown) << "not with a modifier";
+    press(empty, kRButton);
+    ASSERT_EQ(window()->shownMenus.size(), shown + 1);
+    EXPECT_EQ(window()->shownMenus.back()->items.front().text, "Copy ");
+}
+
+TEST_F(DrumPadTileTest, KnobRowsFollowTheShownLayerAndMoveThatLayersParameters) {
+    open();
+    CDrumPad* tile = tiles[0];
+    tile->setCurrentSample(1, true);
+    EXPECT_EQ(controller.getCurrentSample(0), 1);
+    for (int32_t row = 0; row < 7; ++row) {
+        EXPECT_FALSE(tile->getKnobRow(0, row).knob->isVisible()) << row;
+        EXPECT_TRUE(tile->getKnobRow(1, row).knob->isVisible()) << row;
+    }
+    EXPECT_TRUE(tile->getKnobRow(1, 7).knob->isVisible()) << "the retrigger row stays for both layers";
+    EXPECT_EQ(tile->getKnobRow(1, 7).knob->getParameterProperty(), parameter(0, kRetrigger));
+    EXPECT_FALSE(tile->children().scopes[0]->isVisible());
+    EXPECT_TRUE(tile->children().scopes[1]->isVisible());
+    EXPECT_STREQ(tile->getKnobRow(1, 0).label->getText(), parameter(0, kTransposeB)->getName());
+
+    // The transpose knob of B snaps to its centre; the A knob's parameter stays.
+    Nubra::ParameterProperty* transposeB = parameter(0, kTransposeB);
+    Nubra::ParameterProperty* transposeA = parameter(0, kTransposeA);
+    transposeB->setNormalizedValueAll(0.2f);
+    const float a = transposeA->getValueNormalized();
+    const CPoint knob = centreOf(0, tile->getKnobRow(1, 0).knob);
+    press(knob, kLButton);
+    for (int dy = 4; dy <= 400; dy += 4)
+        move(CPoint(knob.x, knob.y - dy), kLButton);
+    release(CPoint(knob.x, knob.y - 400), kLButton);
+    EXPECT_GT(transposeB->getValueNormalized(), 0.2f);
+    EXPECT_FLOAT_EQ(transposeA->getValueNormalized(), a);
+}
+
+TEST_F(DrumPadTileTest, TransposeFineTuneAndPanKnobsHoldTheirCentreWithinATenth) {
+    open();
+    for (int32_t row = 0; row < int32_t(kPadKnobRows.size()); ++row) {
+        SCOPED_TRACE(row);
+        Nubra::ParameterProperty* parameter = tiles[0]->getKnobRow(0, row).knob->getParameterProperty();
+        parameter->setNormalizedValueAll(0.5f);
+        const CPoint knob = centreOf(0, tiles[0]->getKnobRow(0, row).knob);
+        press(knob, kLButton);
+        move(CPoint(knob.x, knob.y - 10), kLButton); // a twentieth of the knob's travel
+        release(CPoint(knob.x, knob.y - 10), kLButton);
+        EXPECT_EQ(parameter->getValueNormalized() == 0.5f, kPadKnobRows[std::size_t(row)].snapsToCentre)
+            << parameter->getName() << " at " << parameter->getValueNormalized();
+    }
+}
+
+TEST_F(DrumPadTileTest, MuteSoloAndColourChangeTheParametersAndTheTilesPixels) {
+    open();
+    CDrumPad* tile = tiles[1];
+    // The colour shows where the tile's picture lets it through, in its rounded corner.
+    const CPoint corner = at(1, 1, 1);
+    const CPoint sample = at(1, 80, 520);
+    redraw();
+    const test_views::Rgba plainCorner = pixel(corner);
+    const test_views::Rgba plain = pixel(sample);
+    struct Colour {
+        int32_t index;
+        bool reddish;
+    };
+    for (const Colour& c : {Colour{1, true}, Colour{7, false}}) { // (166, 0, 0) and (0, 160, 0)
+        tile->setColorIndex(c.index);
+        redraw();
+        const test_views::Rgba shown = pixel(corner);
+        EXPECT_NE(shown, plainCorner) << c.index;
+        EXPECT_EQ(shown.r > shown.g, c.reddish) << c.index;
+    }
+    EXPECT_EQ(tile->getColorIndex(), 7);
+
+    tile->setColorIndex(0);
+    redraw();
+    EXPECT_EQ(pixel(corner), plainCorner) << "index 0 fills nothing";
+
+    // The picker unfolds on a click and its second row gives the first colour of the palette.
+    controller.selectPad(1);
+    press(at(1, 12, 10), kLButton);
+    ASSERT_TRUE(tile->children().colorPicker->isOpen());
+    press(at(1, 12, 26), kLButton);
+    EXPECT_EQ(tile->getColorIndex(), 1);
+    EXPECT_EQ(*static_cast<int32_t*>(controller.getRegisteredSettings().getEntry("PAD_1_COLOR_INDEX", 4, nullptr, 0)),
+              1)
+        << "the choice is kept in the editor state";
+    controller.selectPad(0);
+
+    CDrumPadMuteSolo* muteSolo = tile->children().muteSolo;
+    CRect mute = muteSolo->getMuteRect();
+    CView::rectToAncestor(frame, muteSolo, mute);
+    // A click on mute/solo always reaches the buttons, selected tile or not.
+    press(mute.getCenter(), kLButton);
+    release(mute.getCenter(), kLButton);
+    EXPECT_TRUE(fixture.data().getPadMuteProperty(1)->getValueBool());
+    EXPECT_TRUE(fixture.data().isPadMuted(1));
+    redraw();
+    const test_views::Rgba shaded = pixel(sample);
+    EXPECT_LT(int(shaded.r) + shaded.g + shaded.b, int(plain.r) + plain.g + plain.b);
+
+    fixture.data().getPadMuteProperty(1)->setValue(0.0f);
+    fixture.data().getPadSoloProperty(1)->setValue(1.0f);
+    EXPECT_FALSE(fixture.data().isPadMuted(1));
+    EXPECT_TRUE(fixture.data().isPadSoloed(1));
+    redraw();
+    EXPECT_EQ(pixel(sample), plain) << "solo alone shades nothing";
+}
+
+TEST_F(DrumPadTileTest, TheMetersFollowAPlayingPad) {
+    open();
+    const std::string path = writeWav("loud.wav", 30000, 20000);
+    ASSERT_TRUE(PadAreaTest::loadLayer(*fixture.instrument->getSampleStore(), *fixture.data().getPad(0), 0, path));
+    CVUSliderCombi* meter = tiles[0]->children().level;
+    EXPECT_EQ(meter->getMeter(0).level, CVUSliderCombi::kFloorDb);
+
+    std::array<std::vector<float>, 32> channels;
+    std::array<float*, 32> pointers{};
+    for (std::size_t i = 0; i < channels.size(); ++i) {
+        channels[i].assign(512, 0.0f);
+        pointers[i] = channels[i].data();
+    }
+    std::vector<MidiEventRecord> events(1);
+    events[0].status = 0x90;
+    events[0].data1 = uint8_t(controller.getPadDrumKitNote(0));
+    events[0].data2 = 127;
+    controller.setPadMidiMode(0, 1);
+    fixture.instrument->parseMidiEvents(events);
+    for (int block = 0; block < 6; ++block) {
+        ProcessData data(nullptr, 0, pointers.data(), 16, 512);
+        fixture.instrument->process(data);
+        test_views::CHeadlessScope::advanceClock(12);
+        editor.idle();
+    }
+    EXPECT_GT(meter->getMeter(0).level, -20.0f);
+    EXPECT_GT(meter->getMeter(1).level, -20.0f);
+}
+
+TEST_F(DrumPadTileTest, TheMidiMenuShowsTheDrumKitStateOfAllPads) {
+    open();
+    controller.setPadMidiMode(3, 1);
+    frame->notify(nullptr, kMsgPadMidiChannelChanged);
+    for (int32_t pad = 0; pad < 4; ++pad) {
+        SCOPED_TRACE(pad);
+        CMidiOptionMenu* menu = tiles[std::size_t(pad)]->children().midiMenu;
+        const CMenuItem* first = menu->getItemAt(0);
+        EXPECT_STREQ(first->getTitle(), pad == 3 ? "DrumKit" : "Ch 1 (DrumKit)");
+        EXPECT_NE(first->getFlags() & CMenuItem::kDisabled, 0);
+        EXPECT_EQ(menu->getActive(), pad != 3) << "drum-kit mode makes the menu inactive";
+        EXPECT_STREQ(menu->getItemAt(5)->getTitle(), "Midi 6");
+        EXPECT_TRUE(menu->getItemAt(16)->isSeparator());
+        EXPECT_EQ(menu->getItemAt(17)->getTag(), CMidiOptionMenu::kAllToOneTag);
+    }
+
+    // Choosing channel 5 on pad 1 sets it with one undo step and every menu follows.
+    controller.setPadMidiMode(3, 0);
+    const int32_t steps = undoSteps();
+    window()->menuChoices.push_back(4);
+    CPoint where = centreOf(1, tiles[1]->children().midiMenu);
+    tiles[1]->children().midiMenu->onMouseDown(where, kLButton);
+    EXPECT_EQ(controller.getPadAssignedMidiChannel(1), 4);
+    EXPECT_EQ(undoSteps(), steps + 1);
+    EXPECT_STREQ(tiles[0]->children().midiMenu->getItemAt(0)->getTitle(), "Midi 1");
+    EXPECT_TRUE(tiles[1]->children().midiMenu->isItemChecked(4));
+}
+
+TEST_F(DrumPadTileTest, TheOutputMenuRoutesThePadAndKeepsItsEntryAfterTheIncrementalChoice) {
+    open();
+    COptionMenu* menu = tiles[3]->children().outputMenu;
+    window()->menuChoices.push_back(6);
+    CPoint where = centreOf(3, menu);
+    menu->onMouseDown(where, kLButton);
+    EXPECT_EQ(fixture.data().getPadOutput(3), 6);
+    EXPECT_EQ(menu->getCurrentPosition(), 6);
+    EXPECT_TRUE(menu->isItemChecked(6));
+
+    window()->menuChoices.push_back(18); // "set all incremental 1..16"
+    menu->onMouseDown(where, kLButton);
+    for (int32_t pad = 0; pad < controller.getPadCount(); ++pad)
+        EXPECT_EQ(fixture.data().getPadOutput(pad), pad);
+    EXPECT_EQ(menu->getCurrentPosition(), 3);
+    EXPECT_EQ(tiles[1]->children().outputMenu->getCurrentPosition(), 1) << "the other tiles follow";
+}
+
+TEST_F(DrumPadTileTest, TheVoiceLimitMenuSetsTheLimitAtOnceWithoutUndoAndShowsVoicesOverLimit) {
+    open();
+    CDrumPadVoiceLimitControl* control = tiles[2]->children().voiceLimit;
+    EXPECT_EQ(control->getDisplayText(), "0/16");
+    const int32_t steps = undoSteps();
+    window()->menuChoices.push_back(0); // "max 1"
+    CPoint where = centreOf(2, control);
+    EXPECT_EQ(control->onMouseDown(where, kLButton), kMouseEventHandledNoTracking);
+    EXPECT_EQ(fixture.data().getPad(2)->getVoiceHandler().getVoiceLimit(), 1);
+    EXPECT_EQ(undoSteps(), steps);
+    control->onTimer(100);
+    EXPECT_EQ(control->getDisplayText(), "0/1");
+    window()->menuChoices.push_back(-1);
+    control->onMouseDown(where, kLButton);
+    EXPECT_EQ(fixture.data().getPad(2)->getVoiceHandler().getVoiceLimit(), 1) << "a cancelled menu changes nothing";
+}
+
+TEST_F(DrumPadTileTest, TheCustomsListShowsWhenExpandedAndTakesDroppedControls) {
+    open();
+    CDrumPad* tile = tiles[2];
+    CDrumPadCustomContainer* customs = tile->children().customs;
+    ASSERT_NE(customs, nullptr);
+    EXPECT_FALSE(customs->isVisible());
+    tile->setExpandedMode(true);
+    EXPECT_TRUE(customs->isVisible());
+    EXPECT_EQ(customs->getViewSize(), rectOf(padTileLayout(false, true, false)[kSlotCustoms]));
+
+    // A control dropped from the customisation overlay lands in the pad's own list.
+    auto* list = dynamic_cast<CPadCustomsDB*>(controller.getPadCustomsDB(2));
+    ASSERT_NE(list, nullptr);
+    const int32_t rows = list->getRowCount();
+    // A scope offers single pad parameters, so its drop goes by the parameter's local index.
+    EXPECT_TRUE(controller.dropCustomControl(at(2, 50, 450), tiles[0]->children().scopes[0], parameter(0, kHpfA)));
+    ASSERT_EQ(list->getRowCount(), rows + 1);
+    EXPECT_EQ(list->getRowProperty(list->getRowCount() - 1), parameter(2, kHpfA)) << "the same control of this pad";
+}
+
+TEST_F(DrumPadTileTest, TheSiblingModeShowsItsOverlayAndHidesTheCrossFade) {
+    open();
+    CDrumPad* tile = tiles[1];
+    CDrumPad_TambraOverlay* overlay = tile->children().siblingOverlay;
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_FALSE(overlay->isVisible());
+    EXPECT_TRUE(tile->children().crossFadeFull->isVisible());
+    fixture.data().getPadTambraModeProperty(1)->setValue(1.0f);
+    EXPECT_TRUE(overlay->isVisible());
+    EXPECT_FALSE(tile->children().crossFadeFull->isVisible());
+    EXPECT_TRUE(tile->children().customs->isSecondListShown());
+    fixture.data().getPadTambraModeProperty(1)->setValue(0.0f);
+    EXPECT_FALSE(overlay->isVisible());
+    EXPECT_TRUE(tile->children().crossFadeFull->isVisible());
+    EXPECT_FALSE(tile->children().customs->isSecondListShown());
+}
+
+TEST_F(DrumPadTileTest, TheMissingSamplePanelCoversTheTileWhileALayerIsMissing) {
+    open();
+    CDrumPad* tile = tiles[3];
+    CMissingSampleOverlay* panel = tile->children().missingSample;
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->isVisible());
+    fixture.data().getPad(3)->getVoiceHandler().setLayerMissing(1, "/gone/Snare.wav");
+    tile->refreshSample(1);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->getMissingPath(1), "/gone/Snare.wav");
+    tile->setSlimMode(true);
+    EXPECT_TRUE(panel->isSlim());
+    padFiles().loadFileOnPad(3, 1, PadFileItem{writeWav("Snare.wav")});
+    tile->refreshSample(1);
+    EXPECT_FALSE(panel->isVisible());
+}
+
+TEST_F(DrumPadTileTest, TheAuditionButtonsPlayTheirLayerWhileHeld) {
+    open();
+    ASSERT_TRUE(PadAreaTest::loadLayer(*fixture.instrument->getSampleStore(), *fixture.data().getPad(0), 1,
+                                       writeWav("long.wav", 9000, 40000)));
+    CVoiceHandler& voices = fixture.data().getPad(0)->getVoiceHandler();
+    const CPoint button = centreOf(0, tiles[0]->children().audition[1]);
+    press(button, kLButton);
+    EXPECT_TRUE(voices.isAuditioning());
+    release(button, kLButton);
+    EXPECT_FALSE(voices.isAuditioning()) << "releasing the button stops the audition";
+    ASSERT_TRUE(hasSample(0, 1)) << "the sample stays with its layer";
+}
+
+TEST_F(DrumPadTileTest, TheNameFieldAndTheControllerShareThePadName) {
+    open();
+    CDrumPad* tile = tiles[1];
+    EXPECT_STREQ(tile->getPadNameText(), controller.getPadName(1));
+    tile->getPadNameParameter().setValueFromText("Kick Deep");
+    EXPECT_STREQ(controller.getPadName(1), "Kick Deep");
+    controller.setPadName(1, std::string(200, 'x').c_str());
+    tile->refreshPadName();
+    EXPECT_EQ(std::strlen(tile->getPadNameText()), 127u) << "a longer name is cut to the field";
+}
+
+class DrumPadSingleEditionTest : public DrumPadFixture {
+protected:
+    DrumPadSingleEditionTest() : DrumPadFixture(Nubra::Edition::singleOutput) {}
+};
+
+TEST_F(DrumPadSingleEditionTest, TheOneTileShowsSpectrumViewsInPlaceOfTheMultiEditionsChildren) {
+    open();
+    CDrumPad* tile = tiles[0];
+    const auto& children = tile->children();
+    EXPECT_TRUE(tile->isSingleEdition());
+    for (const void* absent :
+         {static_cast<const void*>(children.scopes[0]), static_cast<const void*>(children.scopes[1]),
+          static_cast<const void*>(children.sampleNames[0]), static_cast<const void*>(children.multiParameter[0]),
+          static_cast<const void*>(children.previous), static_cast<const void*>(children.outputMenu),
+          static_cast<const void*>(children.midiMenu), static_cast<const void*>(children.muteSolo),
+          static_cast<const void*>(children.colorPicker)})
+        EXPECT_EQ(absent, nullptr);
+    ASSERT_NE(children.spectrum[0], nullptr);
+    ASSERT_NE(children.spectrum[1], nullptr);
+    EXPECT_EQ(children.spectrum[0]->getViewSize(), CRect(4, 38, 4 + 149, 38 + 137));
+    EXPECT_EQ(children.spectrum[1]->getViewSize(), CRect(107, 494, 107 + 43, 494 + 25));
+    EXPECT_NE(children.spectrum[0]->getMode(), children.spectrum[1]->getMode()) << "the large view shows the other";
+    EXPECT_EQ(children.nameField->getViewSize(), CRect(3, 3, 3 + 151, 3 + 15));
+    EXPECT_EQ(children.voiceLimit->getViewSize().getWidth(), 114);
+    tile->setExpandedMode(true);
+    EXPECT_EQ(children.spectrum[0]->getViewSize(), CRect(4, 38, 4 + 149, 38 + 89));
+    EXPECT_EQ(children.audition[0]->getViewSize().top, 138);
+}
+
+} // namespace
