@@ -133,7 +133,7 @@ CDrumPad::CDrumPad(const CInfo& info)
       m_single(Nubra::currentEdition() == Nubra::Edition::singleOutput) {
     m_shifterOn = m_controller != nullptr && m_controller->getPadShifterMode(m_pad) != 0;
     m_selected = m_controller != nullptr && m_controller->getCurrentPad() == m_pad;
-    setBackground(getSharedBitmap(initPadTileLayoutFull().background));
+    setBackground(getSharedBitmap(padTileLayout(false, false, false).background));
 
     m_padName.setUnitCode(Nubra::kUnitText);
     m_padName.fourCharCode = kPadNameCode;
@@ -214,7 +214,7 @@ const CDrumPad::KnobRow& CDrumPad::getKnobRow(int32_t layer, int32_t row) const 
 
 void CDrumPad::createScopes(CViewContainer* full, CViewContainer* slim) {
     ICustomisationOverlayView* overlay = m_controller != nullptr ? m_controller->getCustomisationOverlay() : nullptr;
-    const CRect scopeRect = initPadTileLayoutFull()[kSlotScopes].toRect();
+    const CRect scopeRect = padTileLayout(false, false, false)[kSlotScopes].toRect();
     for (int32_t layer = 0; layer < 2; ++layer) {
         const int32_t b = layer * kLayerStride;
         auto* scope =
@@ -294,7 +294,7 @@ void CDrumPad::moveKnobRow(const KnobRow& row, const CPoint& at, bool expanded) 
 }
 
 void CDrumPad::buildOutputMenu() {
-    auto* menu = new COptionMenu(initPadTileLayoutFull()[kSlotOutputMenu].toRect(), this, kOutputTag);
+    auto* menu = new COptionMenu(padTileLayout(false, false, false)[kSlotOutputMenu].toRect(), this, kOutputTag);
     char text[16];
     for (int32_t bus = 0; bus < kOutputs; ++bus) {
         std::snprintf(text, sizeof text, "Out %i", int(bus + 1));
@@ -322,7 +322,7 @@ void CDrumPad::selectOutputEntry() {
 }
 
 void CDrumPad::createChildViews() {
-    const PadTileLayout& full = initPadTileLayoutFull();
+    const PadTileLayout& full = padTileLayout(false, false, false);
     auto* fullContainer = new CViewContainer(CRect(0, 0, kPadTileFullWidth, kPadTileHeight), m_frame);
     auto* slimContainer = new CViewContainer(CRect(0, 0, kPadTileSlimWidth, kPadTileHeight), m_frame);
     fullContainer->setTransparency(true);
@@ -356,7 +356,7 @@ void CDrumPad::createChildViews() {
     }
 
     const PadTileRect& abFull = full[kSlotABSwitch];
-    const PadTileRect& abSlim = initPadTileLayoutSlim()[kSlotABSwitch];
+    const PadTileRect& abSlim = padTileLayout(true, false, false)[kSlotABSwitch];
     m_children.abSwitch = new CDrumPadABSwitch(abFull.toRect(), CPoint(abSlim.x, abSlim.y), this, m_controller);
     addView(m_children.abSwitch);
 
@@ -379,7 +379,7 @@ void CDrumPad::createChildViews() {
             button->setButtonMode(Tovik_ActionButton::kMomentary);
             fullContainer->addView(button);
         }
-        const PadTileRect& fieldRect = initPadTileLayoutSlim()[kSlotMultiParameter];
+        const PadTileRect& fieldRect = padTileLayout(true, false, false)[kSlotMultiParameter];
         for (int32_t layer = 0; layer < 2; ++layer) {
             auto* field =
                 new CMultiParameterControl(fieldRect.toRect(), m_pad, kMultiParameterNames[layer], m_controller);
@@ -422,7 +422,7 @@ void CDrumPad::createChildViews() {
     m_children.crossFadeFull = makeSlider(full[kSlotCrossFade], kCrossFadeId, "pads/LargeCrossFadeHandle.png");
     fullContainer->addView(m_children.crossFadeFull);
     m_children.crossFadeSlim =
-        makeSlider(initPadTileLayoutSlim()[kSlotCrossFade], kCrossFadeId, "pads/SmallCrossFadeHandle.png");
+        makeSlider(padTileLayout(true, false, false)[kSlotCrossFade], kCrossFadeId, "pads/SmallCrossFadeHandle.png");
     slimContainer->addView(m_children.crossFadeSlim);
     m_children.pan = makeSlider(full[kSlotPan], kPanId, "pads/PanSliderHandle.png");
     addView(m_children.pan);

@@ -346,17 +346,19 @@ void CFXEQParentView::setEqEditor(CFXGenericEditor* editor) {
         old->setCustomisationOverlay(nullptr);
         removeView(old, true);
     }
+    // An editor another panel shows stays there: a view has one parent, and taking a reference
+    // on one this panel cannot hold would never be given back.
+    if (editor == nullptr || editor->isAttached() || editor->getParentView() != nullptr)
+        return;
     m_editor = editor;
-    if (m_editor != nullptr) {
-        m_editor->remember();
-        m_editor->setViewSize(CRect(0, 0, m_size.getWidth(), m_size.getHeight()), true);
-        m_editor->setFrame(m_frame);
-        addView(m_editor);
-        m_editor->setVisible(true);
-        setDirty(true);
-        if (m_controller != nullptr)
-            m_editor->setCustomisationOverlay(m_controller->getCustomisationOverlay());
-    }
+    m_editor->remember();
+    m_editor->setViewSize(CRect(0, 0, m_size.getWidth(), m_size.getHeight()), true);
+    m_editor->setFrame(m_frame);
+    addView(m_editor);
+    m_editor->setVisible(true);
+    setDirty(true);
+    if (m_controller != nullptr)
+        m_editor->setCustomisationOverlay(m_controller->getCustomisationOverlay());
 }
 
 } // namespace Tovik
