@@ -258,7 +258,6 @@ void CMissingSampleOverlay::startSearch(const std::string& root) {
     writeRegistryString(preferencesKeyPath(), kLastSearchValue, root.c_str());
     m_rootFolder = root;
     CMissingSampleSearch::Options options;
-    options.skipDotNames = true;
     options.stopWhenAllFound = true;
     if (!m_search.start(root, std::move(wanted), options))
         return;
