@@ -376,6 +376,12 @@ TEST_F(PadCustomsTest, TheScrollBarFadesInOnlyWhenTheRowsDoNotFit) {
         }
         EXPECT_EQ(container->getScrollbarAlpha(), 0) << c.what;
         EXPECT_FALSE(container->isFadeTimerRunning()) << c.what;
+        // Taken out of the window with the bar shown, it stops fading there.
+        move(inRows(60, 20), 0);
+        redraw();
+        page.frame->removeView(container, false);
+        EXPECT_FALSE(container->isFadeTimerRunning()) << c.what;
+        page.frame->addView(container);
         containers.pop_back();
         container->detachLists();
         page.frame->removeView(container, true);
