@@ -186,7 +186,12 @@ void CPadCustomsDB::clear() {
 void CPadCustomsDB::appendRow(Nubra::ParameterProperty* property, CDataBrowser* view) {
     if (property == nullptr)
         return;
-    m_rows.push_back(makeRow(property));
+    std::unique_ptr<CRowInfo> row = makeRow(property);
+    {
+        // A state may be restored on the host's thread while the window draws the rows.
+        Core::CScopedLock guard(&m_lock);
+        m_rows.push_back(std::move(row));
+    }
     if (view != nullptr) {
         view->recalculateLayout(true);
         refresh(view);
@@ -229,8 +234,10 @@ void CPadCustomsDB::readState(CSettingsGroupStore& group) {
         if (property == nullptr)
             continue;
         appendRow(property, nullptr);
-        if (const char* label = group.getString(keyOf(kLabelKey, row).c_str()))
+        if (const char* label = group.getString(keyOf(kLabelKey, row).c_str())) {
+            Core::CScopedLock guard(&m_lock);
             m_rows.back()->setLabel(label);
+        }
     }
     if (m_view != nullptr)
         m_view->recalculateLayout(true);
