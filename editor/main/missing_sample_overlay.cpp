@@ -27,7 +27,8 @@
 namespace Tovik {
 namespace {
 
-constexpr double kPi = 3.14; // the pulse's own period constant
+// The breath runs on 3.14, a hair short of a whole sine per pulse.
+constexpr double kPi = 3.14;
 constexpr CColor kTextColour{255, 0, 0, 255};
 constexpr double kTextSize = 16.0;
 constexpr int32_t kLayers = 2;
