@@ -206,6 +206,13 @@ int CDrumPadCustomContainer::onMouseExited(CPoint& where, const int& buttons) {
     return CDataBrowser::onMouseExited(where, buttons);
 }
 
+bool CDrumPadCustomContainer::removed(CView* parent) {
+    stopTimer(this);
+    m_timerRunning = false;
+    m_alpha = 0;
+    return CDataBrowser::removed(parent);
+}
+
 void CDrumPadCustomContainer::onTimer(int) {
     if (m_alpha > 0 && !isMouseInside())
         markScrollbarDirty();

@@ -74,6 +74,8 @@ public:
     int onMouseMoved(CPoint& where, const int& buttons) override;
     int onMouseExited(CPoint& where, const int& buttons) override;
     bool getWheelEnabled() const override;
+    // Out of the window (the tile may live on with the controller) the fade stops.
+    bool removed(CView* parent) override;
 
     // CTimerObject
     void onTimer(int elapsedMs) override;

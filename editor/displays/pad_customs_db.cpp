@@ -148,9 +148,9 @@ void CPadCustomsDB::releaseRow(std::unique_ptr<CRowInfo>& row) {
     if (m_capturedKnob != nullptr && m_capturedKnob == row->knob)
         m_capturedKnob = nullptr;
     // A knob that had the focus during its drag must not stay the frame's focus view.
-    if (row->knob != nullptr && m_view != nullptr && m_view->getFrame() != nullptr &&
-        m_view->getFrame()->getFocusView() == row->knob)
-        m_view->getFrame()->setFocusView(nullptr);
+    if (CFrame* frame = row->knob != nullptr ? row->knob->getFrame() : nullptr;
+        frame != nullptr && frame->getFocusView() == row->knob)
+        frame->setFocusView(nullptr);
     // The property counts its listeners once: another row of the same property keeps it.
     const bool shared = std::any_of(m_rows.begin(), m_rows.end(), [&row](const std::unique_ptr<CRowInfo>& other) {
         return other && other.get() != row.get() && other->property == row->property;
@@ -186,7 +186,12 @@ void CPadCustomsDB::clear() {
 void CPadCustomsDB::appendRow(Nubra::ParameterProperty* property, CDataBrowser* view) {
     if (property == nullptr)
         return;
-    m_rows.push_back(makeRow(property));
+    std::unique_ptr<CRowInfo> row = makeRow(property);
+    {
+        // A state may be restored on the host's thread while the window draws the rows.
+        Core::CScopedLock guard(&m_lock);
+        m_rows.push_back(std::move(row));
+    }
     if (view != nullptr) {
         view->recalculateLayout(true);
         refresh(view);
@@ -229,8 +234,10 @@ void CPadCustomsDB::readState(CSettingsGroupStore& group) {
         if (property == nullptr)
             continue;
         appendRow(property, nullptr);
-        if (const char* label = group.getString(keyOf(kLabelKey, row).c_str()))
+        if (const char* label = group.getString(keyOf(kLabelKey, row).c_str())) {
+            Core::CScopedLock guard(&m_lock);
             m_rows.back()->setLabel(label);
+        }
     }
     if (m_view != nullptr)
         m_view->recalculateLayout(true);
@@ -257,8 +264,7 @@ int32_t CPadCustomsDB::rowAtPoint(const CPoint& where) {
     return int32_t(std::floor(where.y / kRowHeight));
 }
 
-void CPadCustomsDB::drawCell(CDrawContext* context, const CRect& cell, int32_t row, int32_t, int32_t,
-                             CDataBrowser* browser) {
+void CPadCustomsDB::drawCell(CDrawContext* context, const CRect& cell, int32_t row, int32_t, int32_t, CDataBrowser*) {
     Core::CScopedLock guard(&m_lock);
     if (context == nullptr || row < 0 || row >= getRowCount())
         return;
@@ -275,8 +281,6 @@ void CPadCustomsDB::drawCell(CDrawContext* context, const CRect& cell, int32_t r
         const double left = at.left + (m_slim ? 1 : 5);
         info.knob->setViewSize(CRect(left, at.top + 2, left + kKnobSize, at.top + 2 + kKnobSize), false);
         info.knob->setMouseableArea(knobArea(row));
-        if (browser != nullptr && info.knob->getFrame() == nullptr)
-            info.knob->setFrame(browser->getFrame());
     }
     if (m_drawingForOverlay) {
         if (info.knob != nullptr)
@@ -368,13 +372,18 @@ int CPadCustomsDB::onCellMouseDown(const CPoint& where, const int& buttons, int3
     const bool inKnob = info.knob != nullptr && knobArea(row).pointInside(where);
     if (!inKnob)
         return (buttons & kRButton) != 0 ? kMouseEventNotHandled : kMouseEventHandledNoTracking;
+    // The knob's edit gestures reach the host through the frame while the mouse holds it.
     if (browser != nullptr)
         info.knob->setFrame(browser->getFrame());
     CPoint point = where;
     m_capturedKnob = info.knob;
     const int result = info.knob->onMouseDown(point, buttons);
-    if (result != kMouseEventHandled)
+    if (result != kMouseEventHandled) {
         m_capturedKnob = nullptr;
+        if (CFrame* frame = info.knob->getFrame(); frame != nullptr && frame->getFocusView() == info.knob)
+            frame->setFocusView(nullptr);
+        info.knob->setFrame(nullptr);
+    }
     return result;
 }
 
@@ -411,6 +420,8 @@ int CPadCustomsDB::onCellMouseUp(const CPoint& where, const int& buttons, int32_
         const int result = knob->onMouseUp(point, buttons);
         if (CFrame* frame = knob->getFrame(); frame != nullptr && frame->getFocusView() == knob)
             frame->setFocusView(nullptr);
+        // The rows outlive the window; a knob keeps no frame between gestures.
+        knob->setFrame(nullptr);
         refresh(browser);
         return result;
     }

@@ -27,7 +27,8 @@
 namespace Tovik {
 namespace {
 
-constexpr double kPi = 3.14; // the pulse's own period constant
+// The breath runs on 3.14, a hair short of a whole sine per pulse.
+constexpr double kPi = 3.14;
 constexpr CColor kTextColour{255, 0, 0, 255};
 constexpr double kTextSize = 16.0;
 constexpr int32_t kLayers = 2;
@@ -258,7 +259,6 @@ void CMissingSampleOverlay::startSearch(const std::string& root) {
     writeRegistryString(preferencesKeyPath(), kLastSearchValue, root.c_str());
     m_rootFolder = root;
     CMissingSampleSearch::Options options;
-    options.skipDotNames = true;
     options.stopWhenAllFound = true;
     if (!m_search.start(root, std::move(wanted), options))
         return;

@@ -27,10 +27,6 @@ bool isLinkedFolder(const std::string& path) {
     return std::filesystem::is_symlink(std::filesystem::symlink_status(path, error));
 }
 
-bool isDotName(const std::string& name) {
-    return !name.empty() && name[0] == '.';
-}
-
 } // namespace
 
 CMissingSampleSearch::~CMissingSampleSearch() {
@@ -133,8 +129,6 @@ void CMissingSampleSearch::walk(const std::string& folder, int32_t depth) {
         if (m_matched[w])
             continue;
         for (const std::string& file : files) {
-            if (m_options.skipDotNames && isDotName(file))
-                continue;
             if (lowerCase(file) == m_wantedNames[w]) {
                 m_matched[w] = true;
                 --m_unmatched;
@@ -147,8 +141,6 @@ void CMissingSampleSearch::walk(const std::string& folder, int32_t depth) {
     if (depth + 1 >= kMaxDepth)
         return;
     for (const std::string& name : listing.getFolders()) {
-        if (m_options.skipDotNames && isDotName(name))
-            continue;
         const std::string path = joinPath(folder, name);
         if (!isLinkedFolder(path))
             walk(path, depth + 1);

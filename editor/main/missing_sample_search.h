@@ -27,10 +27,9 @@ class CMissingSampleSearch {
 public:
     static constexpr int32_t kMaxDepth = 32;
 
-    // How a walk differs for its caller: the pad panels' search passes over names beginning with
-    // "." and ends as soon as every wanted file is found.
+    // How a walk differs for its caller: the pad panels' search ends as soon as every wanted file
+    // is found. (Names beginning with "." never reach the walk: the listing leaves them out.)
     struct Options {
-        bool skipDotNames = false;
         bool stopWhenAllFound = false;
     };
 

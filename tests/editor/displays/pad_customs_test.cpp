@@ -219,7 +219,9 @@ TEST_F(PadCustomsTest, EditModeDragsReorderTheRows) {
         EXPECT_EQ(rowsOf(list(0), 0), c.order) << c.what;
         EXPECT_FALSE(list(0).isReorderDragActive()) << c.what;
     }
+    page.frame->invalidate();
     redraw(); // the reordered rows draw
+    test_views::dumpFramePng(*page.frame, "pad_customs_edit_mode");
 }
 
 TEST_F(PadCustomsTest, TheDeleteSquareRemovesOnlyItsRowInEditMode) {
@@ -254,6 +256,8 @@ TEST_F(PadCustomsTest, AKnobDragIsOneGestureEvenWhenReleasedOutsideTheRows) {
     EXPECT_EQ(page.host.gestures.front().kind, test_views::Gesture::kBegin);
     EXPECT_EQ(page.host.gestures.back().kind, test_views::Gesture::kEnd);
     EXPECT_NE(page.frame->getFocusView(), list(3).getRow(0)->knob);
+    // The rows outlive the window: between gestures a knob holds no frame it could reach.
+    EXPECT_EQ(list(3).getRow(0)->knob->getFrame(), nullptr);
 }
 
 TEST_F(PadCustomsTest, ADoubleClickEditsTheValueOrInEditModeTheLabel) {
@@ -372,6 +376,12 @@ TEST_F(PadCustomsTest, TheScrollBarFadesInOnlyWhenTheRowsDoNotFit) {
         }
         EXPECT_EQ(container->getScrollbarAlpha(), 0) << c.what;
         EXPECT_FALSE(container->isFadeTimerRunning()) << c.what;
+        // Taken out of the window with the bar shown, it stops fading there.
+        move(inRows(60, 20), 0);
+        redraw();
+        page.frame->removeView(container, false);
+        EXPECT_FALSE(container->isFadeTimerRunning()) << c.what;
+        page.frame->addView(container);
         containers.pop_back();
         container->detachLists();
         page.frame->removeView(container, true);
@@ -394,6 +404,45 @@ TEST_F(PadCustomsTest, SlimLayoutNarrowsTheColumnAndTheValueField) {
     container->setSlimMode(false);
     EXPECT_EQ(list(9).getColumnWidth(0, container), 147);
     EXPECT_EQ(container->getVerticalScrollbar()->getViewSize().left, 134);
+}
+
+} // namespace
+
+namespace {
+
+// The user's lists travel in the instance's state; the hosted instrument's never do.
+TEST(PadCustomsState, TheUsersListsTravelInTheInstanceState) {
+    using Tovik::CDrumPadController;
+    using Tovik::CPadCustomsDB;
+    auto listOf = [](EditorTest::InstrumentFixture& fixture, int32_t pad, bool second) {
+        Tovik::IPadCustomsList* list =
+            second ? fixture.controller().getSecondPadCustomsDB(pad) : fixture.controller().getPadCustomsDB(pad);
+        return dynamic_cast<CPadCustomsDB*>(list);
+    };
+    auto parameterOf = [](EditorTest::InstrumentFixture& fixture, int32_t pad, int32_t row) {
+        return fixture.data().getPadParameter(pad * CDrumPadController::kParametersPerPad + row);
+    };
+    std::vector<uint8_t> chunk;
+    {
+        EditorTest::InstrumentFixture from{EditorTest::InstrumentFixture::Editor::made};
+        listOf(from, 2, false)->appendRow(parameterOf(from, 2, 5), nullptr);
+        listOf(from, 2, false)->appendRow(parameterOf(from, 2, 40), nullptr);
+        listOf(from, 2, true)->appendRow(parameterOf(from, 2, 9), nullptr);
+        CSettingsGroupStore labels;
+        listOf(from, 2, false)->writeState(labels);
+        labels.setString("CNTRL_LABLE_1", "Mine");
+        listOf(from, 2, false)->readState(labels);
+        chunk = from.chunk();
+    }
+    EditorTest::InstrumentFixture to{EditorTest::InstrumentFixture::Editor::made};
+    to.load(chunk);
+    CPadCustomsDB* list = listOf(to, 2, false);
+    ASSERT_EQ(list->getRowCount(), 2);
+    EXPECT_EQ(list->getRowProperty(0), parameterOf(to, 2, 5));
+    EXPECT_EQ(list->getRowProperty(1), parameterOf(to, 2, 40));
+    EXPECT_STREQ(list->getRow(1)->label, "Mine");
+    EXPECT_EQ(listOf(to, 2, true)->getRowCount(), 0);
+    EXPECT_EQ(listOf(to, 3, false)->getRowCount(), 0);
 }
 
 } // namespace

@@ -20,9 +20,8 @@ namespace fs = std::filesystem;
 class MissingSampleSearchTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = fs::temp_directory_path() /
-               ("corvane-search-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        root = fs::temp_directory_path() / ("corvane-search-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(root);
         fs::create_directories(root);
     }
@@ -145,6 +144,36 @@ TEST(FolderSearchLockWindow, SwallowsInputAsTheFramesModalViewAndShowsItsStatus)
     frame->setModalView(nullptr);
     lock->release();
     test_views::closeFrame(frame);
+}
+
+} // namespace
+
+namespace {
+
+// The pad panels' walk ends once everything is found: a root's own files come before its
+// sub-folders, so none of those is listed.
+TEST_F(MissingSampleSearchTest, APanelsWalkEndsOnceEverythingIsFound) {
+    touch("kick.wav");
+    touch("a/b/other.txt");
+    touch("z/y/other.txt");
+    for (bool panel : {false, true}) {
+        CMissingSampleSearch::Options options;
+        options.stopWhenAllFound = panel;
+        ASSERT_TRUE(search.start(root.string(), {"/x/kick.wav"}, options));
+        std::string status;
+        std::vector<MissingSampleMatch> matches;
+        for (int i = 0; i < 2000; ++i) {
+            CMissingSampleSearch::Progress progress = search.takeProgress();
+            status = progress.status;
+            matches.insert(matches.end(), progress.matches.begin(), progress.matches.end());
+            if (progress.finished)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        EXPECT_EQ(matches.size(), 1u) << panel;
+        EXPECT_EQ(status == CMissingSampleSearch::statusText(root.string()), panel) << panel;
+        search.cancel();
+    }
 }
 
 } // namespace
