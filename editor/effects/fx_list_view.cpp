@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/effects/fx_list_view.h"
 
+#include "editor/effects/fx_generic_editor.h"
 #include "editor/main/drum_pad_controller.h"
 #include "engine/effects/fx_equalizer.h"
 #include "engine/effects/fx_manager.h"
@@ -70,8 +71,18 @@ CFXListView::~CFXListView() {
     m_menu->removeAllItems();
     m_menu->release();
     m_areaLink.reset();
-    if (m_editorArea != nullptr)
+    if (m_editorArea != nullptr) {
+        // An editor still shown holds a reference on the area (the chain's close of every editor
+        // leaves the equaliser's in place); it leaves with the list, or the two would keep each
+        // other alive once the window has gone.
+        std::vector<CFXGenericEditor*> shown;
+        for (int32_t i = 0; i < m_editorArea->getNbViews(); ++i)
+            if (auto* editor = dynamic_cast<CFXGenericEditor*>(m_editorArea->getView(i)))
+                shown.push_back(editor);
+        for (CFXGenericEditor* editor : shown)
+            editor->detach();
         m_editorArea->release();
+    }
 }
 
 bool CFXListView::isTypeOf(const char* className) const {

@@ -37,7 +37,8 @@ protected:
     }
     ~SlotListTest() override {
         // The views go before the controller they listen to.
-        frame->removeView(list, true);
+        if (list != nullptr)
+            frame->removeView(list, true);
         if (panel != nullptr)
             frame->removeView(panel, true);
         for (int32_t pad = 0; pad < controller.getPadCount(); ++pad)
@@ -219,6 +220,19 @@ TEST_F(SlotListTest, EveryPadsEqualiserHasItsEditorsTheSmallOneInTheAreaTheLarge
     EXPECT_FALSE(eq->isSpectrumReady()) << "the old pad's spectrum is no longer taken";
     controller.refreshEqualizerDisplay();
     redraw();
+}
+
+// The chain's close of every editor leaves the equaliser's shown; the list takes it out of the
+// area when it goes, since the editor holds a reference on the area that would keep both alive.
+TEST_F(SlotListTest, AnEqualiserEditorStillShownLeavesTheAreaWithTheList) {
+    click(nameOf(0));
+    ASSERT_EQ(area->getNbViews(), 1);
+    auto* shown = dynamic_cast<CFXSmallEqEditor*>(area->getView(0));
+    ASSERT_NE(shown, nullptr);
+    frame->removeView(list, true);
+    list = nullptr;
+    EXPECT_EQ(area->getNbViews(), 0);
+    EXPECT_EQ(shown->getParentView(), nullptr);
 }
 
 TEST_F(SlotListTest, TheEqualiserPanelShowsOneEditorAtATime) {
