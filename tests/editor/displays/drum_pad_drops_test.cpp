@@ -65,7 +65,7 @@ TEST(PadDropItemTest, OnlyTheFirstItemCountsAndOnlyFilesOrRegionText) {
 
     CDropData text;
     text.hasText = true;
-    text.text = std::string("vst-xml<filename>/r/loop.aiff<start>5<end>50", 46) + '\0';
+    text.text = std::string("vst-xml<filename>/r/loop.aiff<start>5<end>50") + '\0';
     drag = new CDragContainer(&text);
     item = getDroppedFile(drag);
     EXPECT_EQ(item.path, "/r/loop.aiff");
