@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The instrument's editor window drawn in memory (multi-output edition, 1280 x 912): a full
-// redraw of the window, a redraw after one control changed, and the editor's work per timer
-// tick with the audio side reporting for every pad. The window holds the views built so far.
+// redraw of the window, a redraw after one knob moved, a redraw after the custom-controls switch
+// (which lays every pad tile out again), and the editor's work per timer tick with the audio
+// side reporting for every pad.
 #include "editor/main/jtv_sampler_editor.h"
 #include "framework/core/folders.h"
 #include "framework/core/registry.h"
 #include "framework/nubra/instance_factory.h"
 #include "gui/views/frame.h"
+#include "instrument/editor_data/editor_data_interface.h"
 #include "instrument/editor_data/instrument_editor.h"
 #include "instrument/sampler/jtv_sampler.h"
 
@@ -74,7 +76,30 @@ void BM_EditorFullRedraw(benchmark::State& state) {
 }
 BENCHMARK(BM_EditorFullRedraw)->Unit(benchmark::kMillisecond);
 
-void BM_EditorRedrawAfterOneControl(benchmark::State& state) {
+void BM_EditorRedrawAfterOneKnob(benchmark::State& state) {
+    OpenEditor open;
+    if (open.frame() == nullptr) {
+        state.SkipWithError("the editor did not open");
+        return;
+    }
+    open.editor->draw(nullptr);
+    // The selected pad's "LPF A": a knob of its tile and of the pages follow it.
+    constexpr int32_t kLowPassA = 66;
+    Nubra::ParameterProperty* knob = static_cast<IEditorDataInterface&>(*open.instrument).getPadParameter(kLowPassA);
+    if (knob == nullptr) {
+        state.SkipWithError("no such parameter");
+        return;
+    }
+    bool up = false;
+    for (auto _ : state) {
+        up = !up;
+        knob->setNormalizedValue(up ? 0.6 : 0.4);
+        open.frame()->idle();
+    }
+}
+BENCHMARK(BM_EditorRedrawAfterOneKnob)->Unit(benchmark::kMicrosecond);
+
+void BM_EditorRedrawAfterTheCustomsSwitch(benchmark::State& state) {
     OpenEditor open;
     if (open.frame() == nullptr) {
         state.SkipWithError("the editor did not open");
@@ -89,7 +114,7 @@ void BM_EditorRedrawAfterOneControl(benchmark::State& state) {
         open.frame()->idle();
     }
 }
-BENCHMARK(BM_EditorRedrawAfterOneControl)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EditorRedrawAfterTheCustomsSwitch)->Unit(benchmark::kMicrosecond);
 
 void BM_EditorTimerTick(benchmark::State& state) {
     OpenEditor open;
