@@ -21,6 +21,8 @@ constexpr std::uint32_t kPanelTop = rgba(36, 38, 50);
 constexpr std::uint32_t kPanelBottom = rgba(27, 28, 38);
 constexpr std::uint32_t kSection = rgba(31, 33, 44);
 constexpr std::uint32_t kEdge = rgba(58, 61, 80);
+constexpr unsigned kTileBodyAlpha = 200;
+constexpr double kCustomsListTop = 416.0;
 constexpr std::uint32_t kEdgeLight = rgba(78, 82, 106);
 constexpr std::uint32_t kRaisedTop = rgba(58, 61, 79);
 constexpr std::uint32_t kRaisedBottom = rgba(40, 42, 56);
@@ -227,14 +229,17 @@ void CArtworkPainter::panel(const ArtworkEntry& e, const Frame& f) {
 }
 
 void CArtworkPainter::tile(const ArtworkEntry& e, const Frame& f) {
-    gradientRect(0, 0, f.w, f.h, 5, kPanelTop, kPanelBottom, kEdge);
+    // A pad tile's body lets the pad's colour, filled beneath it, tint through.
+    const unsigned body = e.glyph == EGlyph::kPad ? 255 : kTileBodyAlpha;
+    gradientRect(0, 0, f.w, f.h, 5, withAlpha(kPanelTop, body), withAlpha(kPanelBottom, body), kEdge);
     // The header holds the pad's name and the sample slot below it.
     roundRect(3, 3, f.w - 3, 22, 3, kSection, kEdge);
     roundRect(3, 26, f.w - 3, f.w > 100 ? 110 : 140, 3, rgba(17, 18, 24), kEdge);
     for (double y = f.h - 60; y < f.h - 8; y += 6)
         roundRect(6, y, f.w - 6, y + 1, 0, withAlpha(kEdge, 80), kNone);
+    // The expanded tiles frame the custom-controls list, which starts 416 units down.
     if (e.glyph == EGlyph::kCustomize)
-        roundRect(3, f.h * 0.45, f.w - 3, f.h - 70, 3, kSection, withAlpha(toneColour(e.tone), 90));
+        roundRect(1, kCustomsListTop - 3, f.w - 1, f.h - 1, 3, kSection, withAlpha(toneColour(e.tone), 90));
     if (e.glyph == EGlyph::kPad) {
         roundRect(3, 26, f.w - 3, f.h - 3, 3, withAlpha(toneColour(e.tone), 14), withAlpha(toneColour(e.tone), 120));
         glyph(EGlyph::kPad, f.w * 0.5 - 12, f.h * 0.55, 24, 24, toneColour(e.tone, 180));

@@ -198,12 +198,13 @@ TEST_F(DrumPadTileTest, TransposeFineTuneAndPanKnobsHoldTheirCentreWithinATenth)
 TEST_F(DrumPadTileTest, MuteSoloAndColourChangeTheParametersAndTheTilesPixels) {
     open();
     CDrumPad* tile = tiles[1];
-    // The colour shows where the tile's picture lets it through, in its rounded corner.
+    // The colour shows where the tile's picture lets it through: fully in its rounded corner, as
+    // a tint through its body.
     const CPoint corner = at(1, 1, 1);
     const CPoint sample = at(1, 80, 520);
     redraw();
     const test_views::Rgba plainCorner = pixel(corner);
-    const test_views::Rgba plain = pixel(sample);
+    const test_views::Rgba uncoloured = pixel(sample);
     struct Colour {
         int32_t index;
         bool reddish;
@@ -231,6 +232,11 @@ TEST_F(DrumPadTileTest, MuteSoloAndColourChangeTheParametersAndTheTilesPixels) {
               1)
         << "the choice is kept in the editor state";
     controller.selectPad(0);
+    redraw();
+    const test_views::Rgba plain = pixel(sample);
+    EXPECT_LT(uncoloured.r, uncoloured.b);
+    EXPECT_GT(plain.r, plain.b) << "the red tints the body";
+    test_views::dumpFramePng(*frame, "pad_area_coloured");
 
     CDrumPadMuteSolo* muteSolo = tile->children().muteSolo;
     CRect mute = muteSolo->getMuteRect();
