@@ -336,6 +336,40 @@ struct Block16 {
 };
 #endif
 
+#if defined(__SSE2__)
+// CBlenderPremultiplied's step at a cover below 255, for two pixels in 16-bit lanes. Every
+// product stays below 65536; the colour sum can pass 255 for colours above their alpha, so it is
+// split into its high bytes and a carry and cut to 8 bits as the scalar step's store does.
+inline __m128i blendTwoPartial(__m128i d, __m128i s, __m128i coverPlusOne) {
+    const __m128i full = _mm_set1_epi16(255);
+    const __m128i sourceAlpha =
+        _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+    const __m128i scaled = _mm_srli_epi16(_mm_mullo_epi16(sourceAlpha, coverPlusOne), 8);
+    const __m128i inv = _mm_sub_epi16(full, scaled);
+    const __m128i kept = _mm_mullo_epi16(d, inv);
+    const __m128i added = _mm_mullo_epi16(s, coverPlusOne);
+    const __m128i carry = _mm_srli_epi16(_mm_add_epi16(_mm_and_si128(kept, full), _mm_and_si128(added, full)), 8);
+    const __m128i colour =
+        _mm_and_si128(_mm_add_epi16(_mm_add_epi16(_mm_srli_epi16(kept, 8), _mm_srli_epi16(added, 8)), carry), full);
+    const __m128i alpha = _mm_sub_epi16(full, _mm_srli_epi16(_mm_mullo_epi16(inv, _mm_sub_epi16(full, d)), 8));
+    const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+    const __m128i blended = _mm_or_si128(_mm_and_si128(alphaLanes, alpha), _mm_andnot_si128(alphaLanes, colour));
+    // A pixel whose scaled alpha is 0 (transparent, or faded to nothing) is left as it was.
+    const __m128i keep = _mm_cmpeq_epi16(scaled, _mm_setzero_si128());
+    return _mm_or_si128(_mm_and_si128(keep, d), _mm_andnot_si128(keep, blended));
+}
+
+inline void blendFourPartial(std::uint8_t* dst, const std::uint8_t* src, unsigned cover) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i coverPlusOne = _mm_set1_epi16(short(cover + 1));
+    const __m128i d = Block16::load(dst);
+    const __m128i s = Block16::load(src);
+    const __m128i lo = blendTwoPartial(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(s, zero), coverPlusOne);
+    const __m128i hi = blendTwoPartial(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(s, zero), coverPlusOne);
+    Block16::put(dst, _mm_packus_epi16(lo, hi));
+}
+#endif
+
 // Copies the opaque pixels from i on as long as they last; returns the first one that is not.
 // Loading, testing and storing in one pass keeps the copy as fast as memcpy.
 inline unsigned copyOpaqueRun(std::uint8_t* dst, const std::uint8_t* src, unsigned i, unsigned len) {
@@ -382,9 +416,15 @@ void compositeSpan(int op, std::uint8_t* dst, const std::uint8_t* src, unsigned 
 void blendPremultipliedSpan(std::uint8_t* dst, const std::uint8_t* src, unsigned len, unsigned cover) {
     using O = agg::order_bgra;
     if (cover != 255) {
-        for (unsigned i = 0; i < len; ++i, dst += 4, src += 4) {
-            if (src[O::A] != 0)
-                CBlenderPremultiplied::blend_pix(dst, src[O::R], src[O::G], src[O::B], src[O::A], cover);
+        unsigned i = 0;
+#if defined(__SSE2__)
+        for (; i + 4 <= len; i += 4)
+            blendFourPartial(dst + 4 * std::size_t(i), src + 4 * std::size_t(i), cover);
+#endif
+        for (; i < len; ++i) {
+            const std::uint8_t* s = src + 4 * std::size_t(i);
+            if (s[O::A] != 0)
+                CBlenderPremultiplied::blend_pix(dst + 4 * std::size_t(i), s[O::R], s[O::G], s[O::B], s[O::A], cover);
         }
         return;
     }
