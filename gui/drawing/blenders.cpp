@@ -413,6 +413,31 @@ void compositeSpan(int op, std::uint8_t* dst, const std::uint8_t* src, unsigned 
     kOpEntries[std::size_t(op)].span(dst, src, len, cover);
 }
 
+void fillPixels(std::uint8_t* p, std::uint32_t word, unsigned count) {
+    unsigned i = 0;
+#if defined(__SSE2__)
+    const __m128i four = _mm_set1_epi32(int(word));
+    for (; i + 4 <= count; i += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 4 * std::size_t(i)), four);
+#endif
+    for (; i < count; ++i)
+        std::memcpy(p + 4 * std::size_t(i), &word, 4);
+}
+
+unsigned fullCoverRunEnd(const std::uint8_t* covers, unsigned i, unsigned len) {
+#if defined(__SSE2__)
+    const __m128i full = _mm_set1_epi8(char(0xFF));
+    for (; i + 16 <= len; i += 16) {
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(covers + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(c, full)) != 0xFFFF)
+            break;
+    }
+#endif
+    while (i < len && covers[i] == 255)
+        ++i;
+    return i;
+}
+
 void blendPremultipliedSpan(std::uint8_t* dst, const std::uint8_t* src, unsigned len, unsigned cover) {
     using O = agg::order_bgra;
     if (cover != 255) {

@@ -67,6 +67,12 @@ void compositeSpan(int op, std::uint8_t* dst, const std::uint8_t* src, unsigned 
 // copied); opaque stretches are copied whole. The two runs must not overlap.
 void blendPremultipliedSpan(std::uint8_t* dst, const std::uint8_t* src, unsigned len, unsigned cover);
 
+// One BGRA word stored into count consecutive pixels: the opaque interior of a solid fill.
+void fillPixels(std::uint8_t* p, std::uint32_t word, unsigned count);
+
+// The first cover from i on that is not 255 (or len): where a fully covered stretch ends.
+unsigned fullCoverRunEnd(const std::uint8_t* covers, unsigned i, unsigned len);
+
 // Straight (not premultiplied) colours blended into the buffer: the shape and text renderer.
 struct CBlenderStraight : agg::conv_rgba_plain<agg::rgba8, agg::order_bgra> {
     using color_type = agg::rgba8;
