@@ -438,6 +438,46 @@ unsigned fullCoverRunEnd(const std::uint8_t* covers, unsigned i, unsigned len) {
     return i;
 }
 
+void blendTranslucentSpan(std::uint8_t* p, unsigned r, unsigned g, unsigned b, unsigned a, const std::uint8_t* covers,
+                          unsigned len) {
+    unsigned i = 0;
+#if defined(__SSE2__)
+    // Four pixels at a time in 16-bit lanes. The colour step ((c − d)·α + 256·d) >> 8 is the
+    // same sum as (c·α + d·(256 − α)) >> 8, whose two products are split into high bytes and a
+    // carry so that nothing passes 16 bits; with α below 255 the blender never takes its
+    // opaque shortcut.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i low = _mm_set1_epi16(255);
+    const __m128i colour = _mm_set_epi16(0, short(r), short(g), short(b), 0, short(r), short(g), short(b));
+    const __m128i alpha = _mm_set1_epi16(short(a));
+    const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+    auto blendTwo = [&](__m128i d, __m128i coverLanes) {
+        const __m128i al = _mm_srli_epi16(_mm_mullo_epi16(alpha, _mm_add_epi16(coverLanes, _mm_set1_epi16(1))), 8);
+        const __m128i t1 = _mm_mullo_epi16(colour, al);
+        const __m128i t2 = _mm_mullo_epi16(d, _mm_sub_epi16(_mm_set1_epi16(256), al));
+        const __m128i carry = _mm_srli_epi16(_mm_add_epi16(_mm_and_si128(t1, low), _mm_and_si128(t2, low)), 8);
+        const __m128i mixed =
+            _mm_and_si128(_mm_add_epi16(_mm_add_epi16(_mm_srli_epi16(t1, 8), _mm_srli_epi16(t2, 8)), carry), low);
+        const __m128i over = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(al, d), low), 8);
+        const __m128i newAlpha = _mm_and_si128(_mm_sub_epi16(_mm_add_epi16(al, d), over), low);
+        return _mm_or_si128(_mm_and_si128(alphaLanes, newAlpha), _mm_andnot_si128(alphaLanes, mixed));
+    };
+    for (; i + 4 <= len; i += 4) {
+        std::uint32_t four;
+        std::memcpy(&four, covers + i, 4);
+        const __m128i c16 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(four)), zero);
+        const __m128i pairs = _mm_unpacklo_epi16(c16, c16);
+        std::uint8_t* q = p + 4 * std::size_t(i);
+        const __m128i d = Block16::load(q);
+        const __m128i lo = blendTwo(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi32(pairs, pairs));
+        const __m128i hi = blendTwo(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi32(pairs, pairs));
+        Block16::put(q, _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; i < len; ++i)
+        CBlenderStraight::blend_pix(p + 4 * std::size_t(i), r, g, b, a, covers[i]);
+}
+
 void blendPremultipliedSpan(std::uint8_t* dst, const std::uint8_t* src, unsigned len, unsigned cover) {
     using O = agg::order_bgra;
     if (cover != 255) {

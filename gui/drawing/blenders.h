@@ -73,6 +73,11 @@ void fillPixels(std::uint8_t* p, std::uint32_t word, unsigned count);
 // The first cover from i on that is not 255 (or len): where a fully covered stretch ends.
 unsigned fullCoverRunEnd(const std::uint8_t* covers, unsigned i, unsigned len);
 
+// A translucent straight colour (alpha below 255) blended over len pixels with one cover each,
+// exactly as CBlenderStraight does pixel by pixel.
+void blendTranslucentSpan(std::uint8_t* p, unsigned r, unsigned g, unsigned b, unsigned a, const std::uint8_t* covers,
+                          unsigned len);
+
 // Straight (not premultiplied) colours blended into the buffer: the shape and text renderer.
 struct CBlenderStraight : agg::conv_rgba_plain<agg::rgba8, agg::order_bgra> {
     using color_type = agg::rgba8;

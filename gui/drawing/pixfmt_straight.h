@@ -35,8 +35,7 @@ public:
             return;
         agg::int8u* p = pix_ptr(x, y);
         if (c.a != 255) {
-            for (unsigned i = 0; i < len; ++i, p += 4)
-                Tovik::CBlenderStraight::blend_pix(p, c.r, c.g, c.b, c.a, covers[i]);
+            Tovik::blendTranslucentSpan(p, c.r, c.g, c.b, c.a, covers, len);
             return;
         }
         // An opaque colour: the fully covered stretches (a shape's inside) are stored whole,
