@@ -2,6 +2,8 @@
 // One editor-like frame drawn by our canvas and, beside it, by plain AGG with its own FreeType
 // glyph cache: clear, 16 rounded pads (fill and a 1.5 px stroke), 32 knobs (ellipse fill and a
 // 4 px arc stroke), a 900-point waveform stroke and 48 labels of 11 glyphs.
+// A translucent shade over the 16 pads on its own, and the pads pulled toward grey.
+#include "gui/drawing/draw_context.h"
 #include "gui/drawing/vector_canvas.h"
 
 #include <agg_arc.h>
@@ -198,6 +200,41 @@ void BM_PlainAggFrame(benchmark::State& state) {
     }
 }
 
+// A translucent shade over each of the 16 pads, as a muted pad is drawn.
+void BM_CanvasTranslucentShade(benchmark::State& state) {
+    const Layout l{int(state.range(0)), int(state.range(1))};
+    std::vector<std::uint8_t> pixels(std::size_t(l.w) * l.h * 4, 0x80);
+    CVectorCanvas c;
+    c.attach(pixels.data(), std::uint32_t(l.w), std::uint32_t(l.h), l.w * 4);
+    c.setFillColor(0, 0, 0, 90);
+    c.noLine();
+    for (auto _ : state) {
+        for (int i = 0; i < kPads; ++i)
+            c.drawRoundedRect(l.padX(i), l.padY(i), l.padX(i) + l.padW(), l.padY(i) + l.padH(), 6);
+        benchmark::DoNotOptimize(pixels.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+// The 16 pads pulled toward grey, as muted pads are drawn.
+void BM_DrawContextDesaturatePads(benchmark::State& state) {
+    const Layout l{int(state.range(0)), int(state.range(1))};
+    std::vector<std::uint8_t> pixels(std::size_t(l.w) * l.h * 4);
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = std::uint8_t(i * 7);
+    CVectorCanvas c;
+    c.attach(pixels.data(), std::uint32_t(l.w), std::uint32_t(l.h), l.w * 4);
+    auto* context = new Tovik::CDrawContext(&c, nullptr);
+    for (auto _ : state) {
+        for (int i = 0; i < kPads; ++i)
+            context->desaturateRect(Tovik::CRect(l.padX(i), l.padY(i), l.padX(i) + l.padW(), l.padY(i) + l.padH()),
+                                    0.7f);
+        benchmark::DoNotOptimize(pixels.data());
+        benchmark::ClobberMemory();
+    }
+    context->release();
+}
+
 void frameSizes(benchmark::internal::Benchmark* b) {
     b->Args({1024, 768})->Args({1280, 912})->Unit(benchmark::kMicrosecond);
 }
@@ -207,3 +244,5 @@ void frameSizes(benchmark::internal::Benchmark* b) {
 BENCHMARK_CAPTURE(BM_CanvasFrame, GreyText, int(CVectorCanvas::kTextGray))->Apply(frameSizes);
 BENCHMARK_CAPTURE(BM_CanvasFrame, LcdText, int(CVectorCanvas::kTextLcd))->Apply(frameSizes);
 BENCHMARK(BM_PlainAggFrame)->Apply(frameSizes);
+BENCHMARK(BM_CanvasTranslucentShade)->Apply(frameSizes);
+BENCHMARK(BM_DrawContextDesaturatePads)->Apply(frameSizes);

@@ -57,6 +57,27 @@ enum ECompOp : int {
 // Unknown operator numbers leave the pixel unchanged.
 void compositePixel(int op, std::uint8_t* p, unsigned r, unsigned g, unsigned b, unsigned a, unsigned cover);
 
+// The same step over a run of len premultiplied BGRA source pixels into len destination pixels,
+// with one cover for all: exactly what compositePixel does pixel by pixel, with the operator
+// chosen once per run. The two runs must not overlap.
+void compositeSpan(int op, std::uint8_t* dst, const std::uint8_t* src, unsigned len, unsigned cover);
+
+// Premultiplied BGRA source pixels blended over a run with one cover, as CBlenderPremultiplied
+// does pixel by pixel (transparent pixels leave the destination, opaque ones at full cover are
+// copied); opaque stretches are copied whole. The two runs must not overlap.
+void blendPremultipliedSpan(std::uint8_t* dst, const std::uint8_t* src, unsigned len, unsigned cover);
+
+// One BGRA word stored into count consecutive pixels: the opaque interior of a solid fill.
+void fillPixels(std::uint8_t* p, std::uint32_t word, unsigned count);
+
+// The first cover from i on that is not 255 (or len): where a fully covered stretch ends.
+unsigned fullCoverRunEnd(const std::uint8_t* covers, unsigned i, unsigned len);
+
+// A translucent straight colour (alpha below 255) blended over len pixels with one cover each,
+// exactly as CBlenderStraight does pixel by pixel.
+void blendTranslucentSpan(std::uint8_t* p, unsigned r, unsigned g, unsigned b, unsigned a, const std::uint8_t* covers,
+                          unsigned len);
+
 // Straight (not premultiplied) colours blended into the buffer: the shape and text renderer.
 struct CBlenderStraight : agg::conv_rgba_plain<agg::rgba8, agg::order_bgra> {
     using color_type = agg::rgba8;

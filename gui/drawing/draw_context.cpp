@@ -11,6 +11,11 @@
 #include <numbers>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#include <xmmintrin.h>
+#endif
+
 namespace Tovik {
 namespace {
 
@@ -350,6 +355,50 @@ void CDrawContext::drawStringMultiLine(const char* text, const CRect& rect, bool
     }
 }
 
+namespace {
+
+// One BGRA pixel pulled toward its weighted grey; alpha is kept.
+void desaturateOne(std::uint8_t* p, float amount, float wr, float wg, float wb) {
+    const double sum = double(wr * p[2] + wg * p[1] + wb * p[0]);
+    const int grey = std::min(255, int(sum * (1.0 / 3.0)));
+    for (int ch = 0; ch < 3; ++ch)
+        p[ch] = std::uint8_t(std::clamp(float(p[ch]) + (float(grey) - float(p[ch])) * amount, 0.0f, 255.0f));
+}
+
+#if defined(__SSE2__)
+// The same for four pixels, channel by channel across the pixels: every float and double
+// operation is the one step above, in the same order, so the bytes come out the same.
+void desaturateFour(std::uint8_t* p, float amount, float wr, float wg, float wb) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i lo = _mm_unpacklo_epi8(bytes, zero), hi = _mm_unpackhi_epi8(bytes, zero);
+    __m128 px[4] = {_mm_cvtepi32_ps(_mm_unpacklo_epi16(lo, zero)), _mm_cvtepi32_ps(_mm_unpackhi_epi16(lo, zero)),
+                    _mm_cvtepi32_ps(_mm_unpacklo_epi16(hi, zero)), _mm_cvtepi32_ps(_mm_unpackhi_epi16(hi, zero))};
+    _MM_TRANSPOSE4_PS(px[0], px[1], px[2], px[3]); // now b, g, r, a of the four pixels
+    const __m128 sum = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(wr), px[2]), _mm_mul_ps(_mm_set1_ps(wg), px[1])),
+                                  _mm_mul_ps(_mm_set1_ps(wb), px[0]));
+    const __m128d third = _mm_set1_pd(1.0 / 3.0);
+    const __m128i greyLo = _mm_cvttpd_epi32(_mm_mul_pd(_mm_cvtps_pd(sum), third));
+    const __m128i greyHi = _mm_cvttpd_epi32(_mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(sum, sum)), third));
+    __m128i grey = _mm_unpacklo_epi64(greyLo, greyHi);
+    const __m128i cap = _mm_set1_epi32(255);
+    const __m128i over = _mm_cmpgt_epi32(grey, cap);
+    grey = _mm_or_si128(_mm_and_si128(over, cap), _mm_andnot_si128(over, grey));
+    const __m128 greyF = _mm_cvtepi32_ps(grey);
+    const __m128 k = _mm_set1_ps(amount);
+    for (int ch = 0; ch < 3; ++ch) {
+        const __m128 v = _mm_add_ps(px[ch], _mm_mul_ps(_mm_sub_ps(greyF, px[ch]), k));
+        px[ch] = _mm_min_ps(_mm_max_ps(v, _mm_setzero_ps()), _mm_set1_ps(255.0f));
+    }
+    _MM_TRANSPOSE4_PS(px[0], px[1], px[2], px[3]); // back to one pixel per register
+    const __m128i p01 = _mm_packs_epi32(_mm_cvttps_epi32(px[0]), _mm_cvttps_epi32(px[1]));
+    const __m128i p23 = _mm_packs_epi32(_mm_cvttps_epi32(px[2]), _mm_cvttps_epi32(px[3]));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(p01, p23));
+}
+#endif
+
+} // namespace
+
 void CDrawContext::desaturate(CRect area, float amount, float wr, float wg, float wb) {
     if (!m_canvas)
         return;
@@ -363,12 +412,13 @@ void CDrawContext::desaturate(CRect area, float amount, float wr, float wg, floa
     const int x0 = int(area.left);
     for (int y = int(area.top); y < area.bottom; ++y) {
         std::uint8_t* p = image.row(std::uint32_t(y)) + x0 * 4;
-        for (int x = 0; x < width; ++x, p += 4) {
-            const double sum = double(wr * p[2] + wg * p[1] + wb * p[0]);
-            const int grey = std::min(255, int(sum * (1.0 / 3.0)));
-            for (int ch = 0; ch < 3; ++ch)
-                p[ch] = std::uint8_t(std::clamp(float(p[ch]) + (float(grey) - float(p[ch])) * amount, 0.0f, 255.0f));
-        }
+        int x = 0;
+#if defined(__SSE2__)
+        for (; x + 4 <= width; x += 4, p += 16)
+            desaturateFour(p, amount, wr, wg, wb);
+#endif
+        for (; x < width; ++x, p += 4)
+            desaturateOne(p, amount, wr, wg, wb);
     }
 }
 

@@ -168,6 +168,7 @@ bool CGlyphEngine::load_font(const char* name, unsigned faceIndex, int rendering
     m_face = nullptr;
     m_name.clear();
     m_signature.clear();
+    m_signatureStale = false;
     ++m_changeStamp;
     if (!m_library)
         return false;
@@ -251,6 +252,17 @@ double CGlyphEngine::ascender() const {
 void CGlyphEngine::updateSignature() {
     if (!m_face)
         return;
+    m_signatureStale = true;
+    ++m_changeStamp;
+}
+
+const char* CGlyphEngine::font_signature() const {
+    if (m_signatureStale)
+        buildSignature();
+    return m_signature.c_str();
+}
+
+void CGlyphEngine::buildSignature() const {
     // Built in place: the string keeps its capacity, so selecting a known font allocates nothing.
     double mtx[6];
     m_affine.store_to(mtx);
@@ -262,7 +274,7 @@ void CGlyphEngine::updateSignature() {
                   m_embolden, 0.0, m_condense);
     m_signature.assign(m_name);
     m_signature.append(rest);
-    ++m_changeStamp;
+    m_signatureStale = false;
 }
 
 std::array<unsigned, 5> CGlyphEngine::lcdSpread(unsigned coverage) const {

@@ -80,7 +80,7 @@ public:
     double advance_y() const { return m_advanceY; }
     void write_glyph_to(agg::int8u* data) const;
     bool add_kerning(unsigned first, unsigned second, double* x, double* y);
-    const char* font_signature() const { return m_signature.c_str(); }
+    const char* font_signature() const;
     int change_stamp() const { return m_changeStamp; }
 
     // The LCD filter's spread of one coverage value over five subpixels (j − 2 … j + 2).
@@ -92,7 +92,10 @@ private:
         std::string name;
     };
 
+    // A setting changed: the signature is rebuilt when next asked for, so that selecting a font
+    // (several settings at once, for every string drawn) formats it once at most.
     void updateSignature();
+    void buildSignature() const;
     void applyPixelSize();
     bool decomposeOutline(bool integer);
     void rasteriseCoverage(bool lcd);
@@ -114,7 +117,8 @@ private:
     agg::trans_affine m_affine;
     double m_embolden = 0.0;
     double m_condense = 1.0;
-    std::string m_signature;
+    mutable std::string m_signature;
+    mutable bool m_signatureStale = false;
     int m_changeStamp = 0;
 
     unsigned m_glyphIndex = 0;

@@ -19,27 +19,54 @@ public:
     unsigned height() const { return m_rbuf->height(); }
 
     void blend_hline(int x, int y, unsigned len, const color_type& c, agg::int8u cover) {
-        agg::int8u* row = m_rbuf->row_ptr(y);
+        SubpixelWalk walk(m_rbuf->row_ptr(y), x, c);
         for (unsigned i = 0; i < len; ++i)
-            blendSubpixel(row, x + int(i), c, cover);
+            walk.blendAndStep(cover);
     }
 
     void blend_solid_hspan(int x, int y, unsigned len, const color_type& c, const agg::int8u* covers) {
-        agg::int8u* row = m_rbuf->row_ptr(y);
+        SubpixelWalk walk(m_rbuf->row_ptr(y), x, c);
         for (unsigned i = 0; i < len; ++i)
-            blendSubpixel(row, x + int(i), c, covers[i]);
+            walk.blendAndStep(covers[i]);
     }
 
     // Subpixel s lies in pixel s / 3; s mod 3 picks red, green or blue.
     static void blendSubpixel(agg::int8u* row, int s, const color_type& c, unsigned k) {
-        static constexpr int kByteOfStripe[3] = {2, 1, 0}; // BGRA memory order
         const int stripe = s % 3;
-        agg::int8u* p = row + (s / 3) * 4 + kByteOfStripe[stripe];
-        const unsigned colour = stripe == 0 ? c.r : (stripe == 1 ? c.g : c.b);
-        const unsigned a = ((k + 1) * c.a) >> 8;
-        *p = agg::int8u((a * colour + (256 - a) * *p) >> 8);
+        blendByte(row + (s / 3) * 4 + kByteOfStripe[stripe], stripeColour(c, stripe), c.a, k);
     }
 
 private:
+    static constexpr int kByteOfStripe[3] = {2, 1, 0}; // BGRA memory order
+
+    static unsigned stripeColour(const color_type& c, int stripe) {
+        return stripe == 0 ? c.r : (stripe == 1 ? c.g : c.b);
+    }
+    static void blendByte(agg::int8u* p, unsigned colour, unsigned alpha, unsigned k) {
+        const unsigned a = ((k + 1) * alpha) >> 8;
+        *p = agg::int8u((a * colour + (256 - a) * *p) >> 8);
+    }
+
+    // Consecutive subpixels of a row from s on: the pixel and stripe advance together, so a span
+    // needs no division per subpixel.
+    class SubpixelWalk {
+    public:
+        SubpixelWalk(agg::int8u* row, int s, const color_type& c)
+            : m_pixel(row + (s / 3) * 4), m_stripe(s % 3), m_colours{c.r, c.g, c.b}, m_alpha(c.a) {}
+        void blendAndStep(unsigned k) {
+            blendByte(m_pixel + kByteOfStripe[m_stripe], m_colours[m_stripe], m_alpha, k);
+            if (++m_stripe == 3) {
+                m_stripe = 0;
+                m_pixel += 4;
+            }
+        }
+
+    private:
+        agg::int8u* m_pixel;
+        int m_stripe;
+        unsigned m_colours[3];
+        unsigned m_alpha;
+    };
+
     agg::rendering_buffer* m_rbuf;
 };

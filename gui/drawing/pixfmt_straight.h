@@ -2,7 +2,7 @@
 #pragma once
 
 // The shape renderer's pixel format: AGG's alpha-blending BGRA format with our straight blender,
-// and solid spans that store opaque fully covered pixels as whole words. Solid fills are most
+// and solid spans that store opaque fully covered stretches as whole words. Solid fills are most
 // of what the editor draws, so this is its hottest loop.
 
 #include "gui/drawing/blenders.h"
@@ -23,9 +23,7 @@ public:
             return;
         agg::int8u* p = pix_ptr(x, y);
         if (c.a == 255 && cover == 255) {
-            const std::uint32_t word = packed(c);
-            for (unsigned i = 0; i < len; ++i, p += 4)
-                std::memcpy(p, &word, 4);
+            Tovik::fillPixels(p, packed(c), len);
             return;
         }
         for (unsigned i = 0; i < len; ++i, p += 4)
@@ -36,13 +34,23 @@ public:
         if (c.a == 0)
             return;
         agg::int8u* p = pix_ptr(x, y);
+        if (c.a != 255) {
+            Tovik::blendTranslucentSpan(p, c.r, c.g, c.b, c.a, covers, len);
+            return;
+        }
+        // An opaque colour: the fully covered stretches (a shape's inside) are stored whole,
+        // the anti-aliased pixels around them blended.
         const std::uint32_t word = packed(c);
-        const bool opaque = c.a == 255;
-        for (unsigned i = 0; i < len; ++i, p += 4) {
-            if (opaque && covers[i] == 255)
-                std::memcpy(p, &word, 4);
-            else
-                Tovik::CBlenderStraight::blend_pix(p, c.r, c.g, c.b, c.a, covers[i]);
+        unsigned i = 0;
+        while (i < len) {
+            if (covers[i] != 255) {
+                Tovik::CBlenderStraight::blend_pix(p + 4 * std::size_t(i), c.r, c.g, c.b, c.a, covers[i]);
+                ++i;
+                continue;
+            }
+            const unsigned end = Tovik::fullCoverRunEnd(covers, i + 1, len);
+            Tovik::fillPixels(p + 4 * std::size_t(i), word, end - i);
+            i = end;
         }
     }
 

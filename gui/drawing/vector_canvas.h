@@ -12,6 +12,7 @@
 #include "gui/drawing/glyph_engine.h"
 #include "gui/drawing/gradient_table.h"
 #include "gui/drawing/lcd_pixfmt.h"
+#include "gui/drawing/pixfmt_premultiplied.h"
 #include "gui/drawing/pixfmt_straight.h"
 
 #include <agg_conv_curve.h>
@@ -136,8 +137,8 @@ public:
 private:
     using PixfmtStraight = CPixfmtStraight;
     using PixfmtComp = agg::pixfmt_custom_blend_rgba<Tovik::CCompOpAdaptorStraight, agg::rendering_buffer>;
-    using PixfmtPre = agg::pixfmt_alpha_blend_rgba<Tovik::CBlenderPremultiplied, agg::rendering_buffer>;
-    using PixfmtCompPre = agg::pixfmt_custom_blend_rgba<Tovik::CCompOpAdaptorPremultiplied, agg::rendering_buffer>;
+    using PixfmtPre = Tovik::CPixfmtPremultiplied;
+    using PixfmtCompPre = Tovik::CPixfmtCompositePremultiplied;
     using BaseStraight = agg::renderer_base<PixfmtStraight>;
     using BaseComp = agg::renderer_base<PixfmtComp>;
     using BasePre = agg::renderer_base<PixfmtPre>;

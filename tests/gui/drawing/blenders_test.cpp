@@ -178,4 +178,22 @@ TEST(CanvasBlenders, EveryOperatorKeepsChannelsWithinAlphaForPremultipliedInput)
     }
 }
 
+// A buffer cleared with a transparent colour holds colours above their alpha; every operator
+// must take such pixels (and unpremultiplied sources) without faulting, and colour burn
+// saturates where its quotient has no bound.
+TEST(CanvasBlenders, OperatorsTakePixelsWithColourAboveAlpha) {
+    for (int op = 0; op < Tovik::kCompOpCount; ++op) {
+        for (unsigned sc : {0u, 1u, 200u, 255u})
+            for (unsigned sa : {0u, 1u, 128u, 255u})
+                for (unsigned dc : {0u, 90u, 255u})
+                    for (unsigned da : {0u, 60u, 255u}) {
+                        std::array<agg::int8u, 4> p{agg::int8u(dc), agg::int8u(dc), agg::int8u(dc), agg::int8u(da)};
+                        Tovik::compositePixel(op, p.data(), sc, sc, sc, sa, 255);
+                    }
+    }
+    std::array<agg::int8u, 4> p{200, 200, 200, 60}; // b, g, r, a
+    Tovik::compositePixel(Tovik::kCompColorBurn, p.data(), 0, 0, 0, 128, 255);
+    EXPECT_EQ(px(p), (Px{255, 255, 255, 158}));
+}
+
 } // namespace

@@ -335,6 +335,39 @@ TEST(DrawContext, WeightedDesaturationStaysInsideTheClipAndCapsTheGrey) {
     dc->release();
 }
 
+// Wide areas are desaturated several pixels at a time; the bytes must be those of the same
+// area done one pixel column at a time, for any colours, weights and amounts.
+TEST(DrawContext, DesaturatingAWideAreaEqualsDoingItColumnByColumn) {
+    struct Case {
+        float amount, wr, wg, wb;
+    };
+    const Case cases[] = {{0.7f, 1.0f, 1.0f, 1.0f}, {0.35f, 0.9f, 1.3f, 0.8f}, {1.0f, 3.0f, 3.0f, 3.0f},
+                          {2.0f, 1.0f, 1.0f, 1.0f}, {0.0f, 1.0f, 1.0f, 1.0f},  {0.123f, 0.3f, 0.59f, 0.11f},
+                          {-0.5f, 1.0f, 2.0f, 0.5f}};
+    for (const Case& c : cases) {
+        CTestFrame wide(23, 4), narrow(23, 4);
+        std::uint32_t seed = 7;
+        for (int y = 0; y < 4; ++y) {
+            for (int x = 0; x < 23; ++x) {
+                seed = seed * 1664525u + 1013904223u;
+                const Bgra px{std::uint8_t(seed >> 24), std::uint8_t(seed >> 16), std::uint8_t(seed >> 8),
+                              std::uint8_t(seed)};
+                wide.surface.setPixel(x, y, px);
+                narrow.surface.setPixel(x, y, px);
+            }
+        }
+        auto* a = new CDrawContext(&wide, nullptr, nullptr);
+        auto* b = new CDrawContext(&narrow, nullptr, nullptr);
+        a->desaturateRectWeighted(CRect(1, 0, 22, 4), c.amount, c.wr, c.wg, c.wb);
+        for (int x = 1; x < 22; ++x)
+            b->desaturateRectWeighted(CRect(x, 0, x + 1, 4), c.amount, c.wr, c.wg, c.wb);
+        EXPECT_EQ(wide.surface.bytes(), narrow.surface.bytes())
+            << "amount " << c.amount << ", weights " << c.wr << " " << c.wg << " " << c.wb;
+        a->release();
+        b->release();
+    }
+}
+
 class CRecordingDevice : public Tovik::IDeviceContext {
 public:
     void setBitsToDevice(int x, int y, int w, int h, int sx, int sy, int lines, const std::uint8_t*,
