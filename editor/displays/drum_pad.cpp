@@ -915,7 +915,10 @@ void CDrumPad::drawRect(CDrawContext* context, const CRect& updateRect) {
     context->setClipRect(clip);
     if (m_muteShading && !m_single) {
         const CRect all(0, 0, m_size.getWidth(), m_size.getHeight());
-        context->desaturateRect(all, kMuteDesaturation);
+        // Desaturation works in the bitmap's own pixels: the tile's, within the clip.
+        CRect pixels = all;
+        pixels.offset(offset.x, offset.y);
+        context->desaturateRectWeighted(pixels, kMuteDesaturation, 1.0f, 1.0f, 1.0f);
         context->setFillColor(kMuteShade);
         context->drawRect(all, CDrawContext::kDrawFilled);
         if (m_children.muteSolo != nullptr && m_children.muteSolo->isVisible())

@@ -196,8 +196,11 @@ void CEnvelopePage::drawRect(CDrawContext* context, const CRect& updateRect) {
     const CRect& clip = context->getClipRect();
     dim = CRect(std::max(dim.left, clip.left), std::max(dim.top, clip.top), std::min(dim.right, clip.right),
                 std::min(dim.bottom, clip.bottom));
-    if (dim.getWidth() > 0 && dim.getHeight() > 0)
+    if (dim.getWidth() > 0 && dim.getHeight() > 0) {
+        // Desaturation works in the bitmap's own pixels.
+        dim.offset(context->getOffset().x, context->getOffset().y);
         context->desaturateRect(dim, 0.7f);
+    }
     if (CBitmap* image = getSharedBitmap(kOverlayImage)) {
         const double cx = (m_size.left + m_size.right) / 2.0 - 100.0, cy = (m_size.top + m_size.bottom) / 2.0 - 20.0;
         const double w = image->getWidth(), h = image->getHeight();

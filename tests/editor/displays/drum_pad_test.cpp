@@ -238,6 +238,17 @@ TEST_F(DrumPadTileTest, MuteSoloAndColourChangeTheParametersAndTheTilesPixels) {
     EXPECT_GT(plain.r, plain.b) << "the red tints the body";
     test_views::dumpFramePng(*frame, "pad_area_coloured");
 
+    // How coloured the window's top-left corner is: a muted tile greys itself, nothing else.
+    const auto cornerColour = [this] {
+        long sum = 0;
+        for (int y = 0; y < 527; y += 3)
+            for (int x = 0; x < 160; x += 3) {
+                const test_views::Rgba p = test_views::framePixel(*frame, x, y);
+                sum += std::abs(int(p.r) - int(p.g)) + std::abs(int(p.g) - int(p.b));
+            }
+        return sum;
+    };
+    const long windowCorner = cornerColour();
     CDrumPadMuteSolo* muteSolo = tile->children().muteSolo;
     CRect mute = muteSolo->getMuteRect();
     CView::rectToAncestor(frame, muteSolo, mute);
@@ -248,6 +259,7 @@ TEST_F(DrumPadTileTest, MuteSoloAndColourChangeTheParametersAndTheTilesPixels) {
     EXPECT_TRUE(fixture.data().isPadMuted(1));
     redraw();
     const test_views::Rgba shaded = pixel(sample);
+    EXPECT_EQ(cornerColour(), windowCorner) << "the shading stays on the muted tile";
     EXPECT_LT(int(shaded.r) + shaded.g + shaded.b, int(plain.r) + plain.g + plain.b);
 
     fixture.data().getPadMuteProperty(1)->setValue(0.0f);
