@@ -21,7 +21,6 @@ constexpr std::uint32_t kPanelTop = rgba(36, 38, 50);
 constexpr std::uint32_t kPanelBottom = rgba(27, 28, 38);
 constexpr std::uint32_t kSection = rgba(31, 33, 44);
 constexpr std::uint32_t kEdge = rgba(58, 61, 80);
-constexpr unsigned kTileBodyAlpha = 200;
 constexpr double kCustomsListTop = 416.0;
 constexpr std::uint32_t kEdgeLight = rgba(78, 82, 106);
 constexpr std::uint32_t kRaisedTop = rgba(58, 61, 79);
@@ -229,9 +228,7 @@ void CArtworkPainter::panel(const ArtworkEntry& e, const Frame& f) {
 }
 
 void CArtworkPainter::tile(const ArtworkEntry& e, const Frame& f) {
-    // A pad tile's body lets the pad's colour, filled beneath it, tint through.
-    const unsigned body = e.glyph == EGlyph::kPad ? 255 : kTileBodyAlpha;
-    gradientRect(0, 0, f.w, f.h, 5, withAlpha(kPanelTop, body), withAlpha(kPanelBottom, body), kEdge);
+    gradientRect(0, 0, f.w, f.h, 5, kPanelTop, kPanelBottom, kEdge);
     // The header holds the pad's name and the sample slot below it.
     roundRect(3, 3, f.w - 3, 22, 3, kSection, kEdge);
     roundRect(3, 26, f.w - 3, f.w > 100 ? 110 : 140, 3, rgba(17, 18, 24), kEdge);

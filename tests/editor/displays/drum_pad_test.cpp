@@ -198,8 +198,7 @@ TEST_F(DrumPadTileTest, TransposeFineTuneAndPanKnobsHoldTheirCentreWithinATenth)
 TEST_F(DrumPadTileTest, MuteSoloAndColourChangeTheParametersAndTheTilesPixels) {
     open();
     CDrumPad* tile = tiles[1];
-    // The colour shows where the tile's picture lets it through: fully in its rounded corner, as
-    // a tint through its body.
+    // The colour shows where the tile's picture lets it through, in its rounded corner.
     const CPoint corner = at(1, 1, 1);
     const CPoint sample = at(1, 80, 520);
     redraw();
@@ -234,8 +233,7 @@ TEST_F(DrumPadTileTest, MuteSoloAndColourChangeTheParametersAndTheTilesPixels) {
     controller.selectPad(0);
     redraw();
     const test_views::Rgba plain = pixel(sample);
-    EXPECT_LT(uncoloured.r, uncoloured.b);
-    EXPECT_GT(plain.r, plain.b) << "the red tints the body";
+    EXPECT_EQ(plain, uncoloured) << "the tile's body hides the colour";
     test_views::dumpFramePng(*frame, "pad_area_coloured");
 
     // How coloured the window's top-left corner is: a muted tile greys itself, nothing else.

@@ -11,6 +11,8 @@
 #include <random>
 #include <string>
 
+#include <unistd.h>
+
 namespace fxeditortest {
 
 inline std::string writeImpulseFile(const std::string& name, int frames = 4000) {
@@ -22,7 +24,9 @@ inline std::string writeImpulseFile(const std::string& name, int frames = 4000) 
         for (int c = 0; c < 2; ++c)
             impulse_test::appendLE(data, uint16_t(int16_t(noise(generator) * decay)), 2);
     }
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "corvane-impulse-editor-tests";
+    // A folder per process: ctest runs tests side by side, and files of one name must not cross.
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("corvane-impulse-editor-tests-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
     const std::string path = (folder / name).string();
     const impulse_test::Bytes bytes = impulse_test::wav(1, 2, 44100, 16, data);

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 using namespace impulse_test;
@@ -60,7 +62,9 @@ public:
 };
 
 std::string writeFile(const std::string& name, const Bytes& bytes) {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "corvane-fx-impulse-tests";
+    // A folder per process: ctest runs tests side by side, and files of one name must not cross.
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("corvane-fx-impulse-tests-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
     const std::string path = (folder / name).string();
     std::ofstream out(path, std::ios::binary);

@@ -16,13 +16,17 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 using namespace impulse_test;
 using P = CImpulseProcessor;
 
 std::string writeFile(const std::string& name, const Bytes& bytes) {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "corvane-impulse-tests";
+    // A folder per process: ctest runs tests side by side, and files of one name must not cross.
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("corvane-impulse-tests-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
     const std::string path = (folder / name).string();
     std::ofstream out(path, std::ios::binary);

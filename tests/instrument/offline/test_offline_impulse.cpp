@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 using InstrumentTest::InstrumentHarness;
@@ -61,7 +63,10 @@ std::string writeReverbImpulse() {
     }
     le(file, static_cast<uint32_t>(data.size()), 4);
     file.insert(file.end(), data.begin(), data.end());
-    const std::filesystem::path path = std::filesystem::temp_directory_path() / "corvane-offline-impulse.wav";
+    // One file per process: ctest runs the tests of this file side by side, and one must never
+    // read the impulse while another is writing it.
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("corvane-offline-impulse-" + std::to_string(getpid()) + ".wav");
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
     return path.string();
