@@ -27,16 +27,17 @@ constexpr int32_t kSineBin = 93;
 
 // Output buses for a block of the instrument, 16 stereo pairs.
 struct Buses {
-    Buses() {
+    explicit Buses(int32_t frames = kBlock) : frames(frames) {
         for (std::size_t i = 0; i < channels.size(); ++i) {
-            channels[i].assign(kBlock, 0.0f);
+            channels[i].assign(std::size_t(frames), 0.0f);
             pointers[i] = channels[i].data();
         }
     }
     void render(CJTV_Sampler& instrument) {
-        ProcessData data(nullptr, 0, pointers.data(), 16, kBlock);
+        ProcessData data(nullptr, 0, pointers.data(), 16, frames);
         instrument.process(data);
     }
+    int32_t frames;
     std::array<std::vector<float>, 32> channels;
     std::array<float*, 32> pointers{};
 };
@@ -147,11 +148,12 @@ TEST_F(AnalyserFeedTest, AReopenedWindowAnalysesAgainFromAFreshRecord) {
 // The host closes and opens the window on its user-interface thread while its audio thread keeps
 // rendering: the feed must never reach a record whose tile has gone (run under AddressSanitizer).
 TEST_F(AnalyserFeedTest, ClosingAndOpeningTheWindowWhileBlocksRenderIsSafe) {
-    playSine();
     std::atomic<bool> stop{false};
     std::atomic<int64_t> blocks{0};
     std::thread audio([&] {
-        Buses own;
+        // Long blocks of a silent pad: each block reaches the feed at once and keeps it busy with
+        // whole analyses while the window goes.
+        Buses own(4 * analysisRecord::kWindowLength);
         while (!stop.load()) {
             own.render(*fixture.instrument);
             blocks.fetch_add(1);
@@ -163,9 +165,9 @@ TEST_F(AnalyserFeedTest, ClosingAndOpeningTheWindowWhileBlocksRenderIsSafe) {
         while (blocks.load() < until)
             std::this_thread::yield();
     };
-    for (int round = 0; round < 25; ++round) {
+    for (int round = 0; round < 12; ++round) {
         editor.open(nullptr);
-        awaitBlocks(3);
+        awaitBlocks(2);
         editor.idle();
         editor.close();
         awaitBlocks(1);
