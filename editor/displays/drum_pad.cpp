@@ -21,6 +21,7 @@
 #include "editor/main/prev_next_handler.h"
 #include "editor/main/shared_bitmaps.h"
 #include "editor/main/vu_slider.h"
+#include "editor/single/analysis_record.h"
 #include "editor/single/fft_vector_scope.h"
 #include "engine/voice/sampler_pad.h"
 #include "engine/voice/voice_handler.h"
@@ -191,8 +192,15 @@ CDrumPad::~CDrumPad() {
     CViewContainer::setBackground(nullptr);
     if (m_contextMenu != nullptr)
         m_contextMenu->release();
-    // The children go with the container; the previous/next switchers tell the global one.
+    // The children go with the container, the analyser views before the record they draw from;
+    // the previous/next switchers tell the global one.
     removeAll(true);
+}
+
+// audio thread
+void CDrumPad::feedAnalyser(const float* const* block, int32_t frames) {
+    if (m_analysis != nullptr)
+        feedAnalysisRecord(*m_analysis, block, frames);
 }
 
 Nubra::ParameterProperty* CDrumPad::padParameter(int32_t id) const {
@@ -230,8 +238,10 @@ void CDrumPad::createScopes(CViewContainer* full, CViewContainer* slim) {
 }
 
 void CDrumPad::createSingleEditionViews() {
-    auto* large = new CDrumPadFFT_VectorScope(kSingleLargeScope.toRect(), nullptr, m_controller, false);
-    auto* small = new CDrumPadFFT_VectorScope(kSingleSmallScope.toRect(), nullptr, m_controller, true);
+    m_analysis = std::make_unique<analysisRecord>();
+    resetAnalysisRecord(*m_analysis);
+    auto* large = new CDrumPadFFT_VectorScope(kSingleLargeScope.toRect(), m_analysis.get(), m_controller, false);
+    auto* small = new CDrumPadFFT_VectorScope(kSingleSmallScope.toRect(), m_analysis.get(), m_controller, true);
     large->setMode(CDrumPadFFT_VectorScope::kScopeMode);
     small->loadModeFromSetting();
     small->setPartner(large);
@@ -636,6 +646,10 @@ void CDrumPad::refreshSiblingMode() {
         } else {
             customs->showList(false);
         }
+    }
+    for (CDrumPadScope* scope : m_children.scopes) {
+        if (scope != nullptr)
+            scope->setTambraMode(m_siblingMode);
     }
     setVisibleIf(m_children.crossFadeFull, !m_siblingMode && !slim);
     setVisibleIf(m_children.crossFadeSlim, !m_siblingMode && slim);

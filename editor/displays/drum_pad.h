@@ -31,6 +31,8 @@ class IEditorDataInterface;
 
 namespace Tovik {
 
+struct analysisRecord;
+
 class CDrumPadController;
 class CDrumPadCustomContainer;
 class CDrumPad_TambraOverlay;
@@ -153,6 +155,12 @@ public:
     bool isSlimMode() const override { return m_slim != nullptr && *m_slim != 0; }
     void setExpandedMode(bool expanded) override;
     bool isExpandedMode() const { return m_expanded; }
+    // audio thread: the single edition's tile adds the block to its analysis record; the multi
+    // edition's tiles have none. The record lives as long as the tile and the editor stops the
+    // feed (under its notification lock) before the window's views go.
+    void feedAnalyser(const float* const* block, int32_t frames) override;
+    // What the two analyser views draw from; null in the multi edition.
+    analysisRecord* getAnalysisRecord() const { return m_analysis.get(); }
     // 0 layer A, 1 layer B: the zone the last drag ended in.
     int32_t getDropLayer() const;
     void showContextMenu();
@@ -267,6 +275,8 @@ private:
     std::array<std::array<KnobRow, 8>, 2> m_knobRows{};
     COptionMenu* m_contextMenu = nullptr;
     std::array<std::unique_ptr<CPrevNextHandler>, 2> m_prevNext;
+    // Set once at construction (single edition), before the feed can reach the tile.
+    std::unique_ptr<analysisRecord> m_analysis;
 };
 
 } // namespace Tovik

@@ -342,7 +342,7 @@ void CDrumPadScope::drawBackgroundRect(CDrawContext* context, const CRect& rect)
 int CDrumPadScope::onMouseDown(CPoint& where, const int& buttons) {
     if ((buttons & kRButton) != 0)
         return 2;
-    if (buttons == kLButton) {
+    if (buttons == kLButton && !m_tambraMode) {
         const CPoint local(where.x - getViewSize().left, where.y - getViewSize().top);
         if (getReverseButtonRect().pointInside(local) && m_reverseProperty != nullptr) {
             m_reversed = !m_reversed;
@@ -388,8 +388,16 @@ int CDrumPadScope::onMouseMoved(CPoint& where, const int& buttons) {
     return CViewContainer::onMouseMoved(where, buttons);
 }
 
+void CDrumPadScope::setTambraMode(bool on) {
+    if (on == m_tambraMode)
+        return;
+    m_tambraMode = on;
+    m_invertPressed = false;
+    setDirty(true);
+}
+
 Nubra::ParameterProperty* CDrumPadScope::getParameterAt(const CPoint& where) {
-    if (m_gainField == nullptr || m_randomOffsetField == nullptr)
+    if (m_tambraMode || m_gainField == nullptr || m_randomOffsetField == nullptr)
         return nullptr;
     const CPoint local(where.x - getViewSize().left, where.y - getViewSize().top);
     if (m_gainField->hitTest(local))
@@ -409,7 +417,7 @@ CPoint& CDrumPadScope::convertPoint(CPoint& out, const CPoint& framePoint) {
 }
 
 void CDrumPadScope::drawHighlight(CDrawContext* context) {
-    if (m_gainField == nullptr || m_randomOffsetField == nullptr)
+    if (m_tambraMode || m_gainField == nullptr || m_randomOffsetField == nullptr)
         return;
     const CPoint saved = context->getOffset();
     context->setOffset(CPoint(saved.x + getViewSize().left, saved.y + getViewSize().top));

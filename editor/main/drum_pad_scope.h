@@ -63,6 +63,11 @@ public:
     void setExpandedMode(bool expanded) { m_expanded = expanded; }
     // Per half (left, right): kGreen, kRed (or above), kKeep (or below).
     void setIndicatorColours(int32_t left, int32_t right);
+    // The tile's pad hosts the sibling instrument: its sound is not this layer's sample and the
+    // tile's sibling overlay lies over the scope, so the reverse and invert buttons do nothing and
+    // the customisation overlay is offered none of the layer's parameters.
+    void setTambraMode(bool on);
+    bool isTambraMode() const { return m_tambraMode; }
 
     void setViewSize(const CRect& rect, bool invalidate = true) override;
     void drawBackgroundRect(CDrawContext* context, const CRect& rect) override;
@@ -116,6 +121,7 @@ private:
     bool m_scratchEnabled = false;
     bool m_slim = false;
     bool m_expanded = false;
+    bool m_tambraMode = false;
     Tovik_TextEdit* m_gainField = nullptr;
     Tovik_Label* m_gainLabel = nullptr;
     Tovik_TextEdit* m_randomOffsetField = nullptr;

@@ -86,6 +86,12 @@ CDrumPadScrollView::~CDrumPadScrollView() {
         m_controller->removeListener(this);
 }
 
+// audio thread
+void CDrumPadScrollView::feedAnalyser(const float* const* block, int32_t frames) {
+    if (m_padCount > 0 && m_padViews[0] != nullptr)
+        m_padViews[0]->feedAnalyser(block, frames);
+}
+
 IDrumPadStripTile* CDrumPadScrollView::getPadView(int32_t pad) const {
     return pad >= 0 && pad < m_padCount ? m_padViews[std::size_t(pad)] : nullptr;
 }

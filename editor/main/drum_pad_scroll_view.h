@@ -40,6 +40,12 @@ public:
     virtual bool isSlimMode() const = 0;
     // Shows or hides the tile's custom controls.
     virtual void setExpandedMode(bool expanded) = 0;
+    // audio thread: a block of the pad's output (left, right) for the tile's analyser; a tile
+    // without one ignores it.
+    virtual void feedAnalyser(const float* const* block, int32_t frames) {
+        (void)block;
+        (void)frames;
+    }
 
 protected:
     ~IDrumPadStripTile() = default;
@@ -89,6 +95,9 @@ public:
 
     int32_t getCurrentPad() const { return m_currentPad; }
     IDrumPadStripTile* getPadView(int32_t pad) const;
+    // audio thread: hands the block to the first tile. The tiles are fixed from construction on,
+    // so this reads nothing the user-interface thread changes.
+    void feedAnalyser(const float* const* block, int32_t frames);
     int32_t getPadCount() const { return m_padCount; }
 
     // IDrumPadControllerListener

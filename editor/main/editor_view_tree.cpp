@@ -66,6 +66,10 @@ public:
     bool isSlimMode() const override { return isAnyPadSlim(); }
     void setSlimMode(bool slim) override { setAllPadsSlimMode(slim); }
     void showCustomControls(bool show) override { setAllPadsExpanded(show); }
+    // audio thread
+    void feedAnalyser(const float* const* block, int32_t frames) override {
+        CDrumPadScrollView::feedAnalyser(block, frames);
+    }
 };
 
 // The strip of pad tiles (one tile in the single edition), at the same place in both editions.

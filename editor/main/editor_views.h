@@ -19,6 +19,12 @@ public:
     virtual void setSlimMode(bool slim) = 0;
     // Shows or hides the custom controls of every pad tile.
     virtual void showCustomControls(bool show) = 0;
+    // audio thread, under the editor's notification lock: a block of the pad output (left, right)
+    // for the single edition's analyser; a pad area without one ignores it.
+    virtual void feedAnalyser(const float* const* block, int32_t frames) {
+        (void)block;
+        (void)frames;
+    }
 
 protected:
     ~IPadScrollView() = default;

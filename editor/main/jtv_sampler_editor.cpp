@@ -274,6 +274,25 @@ void CJTV_SamplerEditor::timerTick(int32_t frames, float sampleRate) {
     m_meterCountdown = static_cast<int32_t>(sampleRate * 0.001f * float(kMeterPeriodMs));
 }
 
+void CJTV_SamplerEditor::setPadScrollView(Tovik::IPadScrollView* view) {
+    Core::CScopedLock hold(&m_notificationLock);
+    m_padScrollView = view;
+}
+
+// audio thread
+void CJTV_SamplerEditor::feedAnalyser(const float* left, const float* right, int32_t frames) {
+    if (left == nullptr || right == nullptr || frames <= 0 || !m_windowOpen.load(std::memory_order_acquire))
+        return;
+    // Never waits: a window opening or closing holds the lock, and the block is simply skipped.
+    if (!Core::tryEnterCriticalSection(&m_notificationLock))
+        return;
+    if (m_padScrollView != nullptr) {
+        const float* block[2] = {left, right};
+        m_padScrollView->feedAnalyser(block, frames);
+    }
+    Core::leaveCriticalSection(&m_notificationLock);
+}
+
 // audio thread
 void CJTV_SamplerEditor::notifyBPMChanged() {
     if (m_windowOpen.load(std::memory_order_acquire))

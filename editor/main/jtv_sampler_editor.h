@@ -6,7 +6,10 @@
 //
 // What the audio thread reports (meter levels, tempo changes, MIDI events and controllers, the
 // preview position) is only queued; the editor's idle hands it to the views on the
-// user-interface thread, so no audio call ever touches a view or waits for the window.
+// user-interface thread, so no audio call ever touches a view or waits for the window. The one
+// exception is the single edition's analyser feed: it reaches the pad view's analysis record
+// only while it holds the notification lock by a try-enter, and closing the window takes that
+// lock before any view goes.
 #pragma once
 
 #include "editor/main/audio_notice_queue.h"
@@ -115,6 +118,9 @@ public:
     void timerTick(int32_t frames, float sampleRate) override;
     // audio thread
     void notifyBPMChanged() override;
+    // audio thread: hands the block to the pad area's analyser under a try-enter of the
+    // notification lock; a busy lock, a closed window or a missing pad area skips the block.
+    void feedAnalyser(const float* left, const float* right, int32_t frames) override;
     // audio thread
     void onMidiEvent(const MidiEventRecord* event, int32_t channel, int32_t note, bool on) override;
     // audio thread
@@ -187,7 +193,8 @@ public:
     Nubra::ParameterProperty* getSnapAtZeroParameter(int32_t layer);
 
     // The views the window's tree registers (null to forget).
-    void setPadScrollView(Tovik::IPadScrollView* view) { m_padScrollView = view; }
+    // The pad area is set under the notification lock: the audio thread's analyser feed reads it.
+    void setPadScrollView(Tovik::IPadScrollView* view);
     void setSlimButton(Tovik::CControl* button) { m_slimButton = button; }
     void setCustomisationOverlay(Tovik::IMidiLearnView* overlay) { m_learnOverlay = overlay; }
     void setMidiMonitor(Tovik::IMidiMonitorView* monitor) { m_midiMonitor = monitor; }

@@ -4,8 +4,8 @@
 // through it at construction and deletes it first thing at destruction. Without a creator
 // (tests, the offline host) an instrument has no editor.
 //
-// The audio-thread calls (timerTick, notifyBPMChanged, onMidiEvent, onMidiController and the
-// preview position) must return at once: they allocate nothing, take no lock and touch no view;
+// The audio-thread calls (timerTick, notifyBPMChanged, feedAnalyser, onMidiEvent, onMidiController
+// and the preview position) must return at once: they allocate nothing, take no lock and touch no view;
 // the editor hands what they bring to its user-interface thread.
 #pragma once
 
@@ -34,6 +34,9 @@ public:
     virtual void timerTick(int32_t frames, float sampleRate) = 0;
     // audio thread: the block's tempo differs from the last one.
     virtual void notifyBPMChanged() = 0;
+    // audio thread (single-output edition): the pad's output of this block, before the browser's
+    // preview is mixed in, for the pad view's analyser.
+    virtual void feedAnalyser(const float* left, const float* right, int32_t frames) = 0;
     // Also on the audio thread, from the bases: IMidiRouteListener::onMidiEvent (every routed
     // event, and the note notices with a null event) and onMidiController (for MIDI learn), and
     // IPreviewListener::updatePreviewPosition (where the browser's preview stands).

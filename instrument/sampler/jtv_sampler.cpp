@@ -90,8 +90,9 @@ void TransportState::copyFrom(const ProcessData& data) {
 }
 
 CJTV_Sampler::CJTV_Sampler(Nubra::NubraCallback* callback)
-    : NubraOS(callback), m_padCount(editionPadCount()), m_parameters(m_propertyManager, m_padCount),
-      m_controllerTable(this), m_assignmentList(&m_controllerTable),
+    : NubraOS(callback), m_padCount(editionPadCount()),
+      m_feedsAnalyser(Nubra::currentEdition() == Nubra::Edition::singleOutput),
+      m_parameters(m_propertyManager, m_padCount), m_controllerTable(this), m_assignmentList(&m_controllerTable),
       m_router(m_routedPads, 0, m_parameters, &m_controllerTable) {
     Core::createCriticalSection(&m_audioLock);
     // Before the pads build their chains: slots may host sibling effects.
@@ -321,6 +322,10 @@ void CJTV_Sampler::process(ProcessData& data) {
         if (bus >= 0 && bus < usedBuses) {
             p->process(data.outputs[bus], data, frames);
         }
+    }
+    // The single pad's analyser sees the pad alone, without the browser's preview.
+    if (m_feedsAnalyser && m_instrumentEditor != nullptr && usedBuses > 0 && data.outputs[0].capacityFrames >= frames) {
+        m_instrumentEditor->feedAnalyser(data.outputs[0].left, data.outputs[0].right, frames);
     }
     const IInstrumentPad* previewPad = getPad(m_previewPad);
     const int32_t previewBus = previewPad != nullptr ? previewPad->getBusIndex() : 0;

@@ -274,6 +274,8 @@ private:
     // Setting the shuffle of every pad tells the pads again; one pass at a time.
     bool m_shuffleBusy = false;
     int32_t m_padCount;
+    // The single-output edition's pad view analyses the pad's output.
+    bool m_feedsAnalyser;
     IInstrumentPad* m_pads[kMultiOutputPads] = {};
     IRoutedPad* m_routedPads[kMultiOutputPads] = {};
     Nubra::CPropertyManager m_propertyManager;

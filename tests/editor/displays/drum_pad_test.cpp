@@ -397,6 +397,40 @@ TEST_F(DrumPadTileTest, TheSiblingModeShowsItsOverlayAndHidesTheCrossFade) {
     EXPECT_FALSE(tile->children().customs->isSecondListShown());
 }
 
+// While the pad hosts the sibling instrument its overlay covers the scopes: they offer none of
+// the layer's parameters to MIDI learn and their reverse button does nothing.
+TEST_F(DrumPadTileTest, TheScopesFollowTheSiblingModeAndOfferNoLayerControlsWhileItIsOn) {
+    open();
+    CDrumPad* tile = tiles[1];
+    Nubra::ParameterProperty* mode = fixture.data().getPadTambraModeProperty(1);
+    Nubra::ParameterProperty* reverse = parameter(1, CDrumPadScope::kReverseParameter);
+    CDrumPadScope* scope = tile->children().scopes[0];
+    // Points of the scope in its parent's coordinates.
+    const CPoint corner = scope->getViewSize().getTopLeft();
+    CPoint gain = scope->getGainField()->getViewSize().getCenter();
+    gain.offset(corner.x, corner.y);
+    CPoint reverseButton = scope->getReverseButtonRect().getCenter();
+    reverseButton.offset(corner.x, corner.y);
+
+    struct Step {
+        float mode;
+        bool sibling;
+    };
+    for (const Step& step : {Step{1.0f, true}, Step{0.0f, false}}) {
+        SCOPED_TRACE(step.mode);
+        mode->setValue(step.mode);
+        for (CDrumPadScope* each : tile->children().scopes)
+            EXPECT_EQ(each->isTambraMode(), step.sibling);
+        EXPECT_EQ(scope->getParameterAt(gain), step.sibling ? nullptr : parameter(1, CDrumPadScope::kGainParameter));
+        reverse->setValue(0.0f);
+        CPoint where = reverseButton;
+        scope->onMouseDown(where, kLButton);
+        EXPECT_EQ(reverse->getValueBool(), !step.sibling) << "the reverse button acts only outside the sibling mode";
+        EXPECT_EQ(scope->isReversed(), !step.sibling);
+    }
+    EXPECT_FALSE(tiles[0]->children().scopes[0]->isTambraMode()) << "another pad's scopes stay as they were";
+}
+
 TEST_F(DrumPadTileTest, TheMissingSamplePanelCoversTheTileWhileALayerIsMissing) {
     open();
     CDrumPad* tile = tiles[3];
@@ -457,6 +491,7 @@ TEST_F(DrumPadSingleEditionTest, TheOneTileShowsSpectrumViewsInPlaceOfTheMultiEd
         EXPECT_EQ(absent, nullptr);
     ASSERT_NE(children.spectrum[0], nullptr);
     ASSERT_NE(children.spectrum[1], nullptr);
+    EXPECT_NE(tile->getAnalysisRecord(), nullptr) << "the record both analyser views draw from";
     EXPECT_EQ(children.spectrum[0]->getViewSize(), CRect(4, 38, 4 + 149, 38 + 137));
     EXPECT_EQ(children.spectrum[1]->getViewSize(), CRect(107, 494, 107 + 43, 494 + 25));
     EXPECT_NE(children.spectrum[0]->getMode(), children.spectrum[1]->getMode()) << "the large view shows the other";
