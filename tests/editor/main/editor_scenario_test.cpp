@@ -13,6 +13,7 @@
 #include "editor/main/jtv_sampler_editor.h"
 #include "editor/main/main_frame.h"
 #include "editor/main/missing_sample_overlay.h"
+#include "editor/main/undo_button.h"
 #include "editor/main/undo_history.h"
 #include "editor/pages/fx_page.h"
 #include "editor/pages/pad_following_controls.h"
@@ -291,8 +292,24 @@ protected:
     }
 
     CUndoHistory& history() { return *editor.getUndoHistory(); }
-    void undo() { history().undoTo(history().getPosition()); }
-    void redo() { history().redoAt(history().getPosition() + 1); }
+    // A click on the window's undo button.
+    void undo() {
+        auto* button = findView<CUndoButton>(frame, [](CUndoButton&) { return true; });
+        ASSERT_NE(button, nullptr);
+        click(centreOf(button));
+    }
+    // The undo button's right-click menu, whose first entry redoes the step undone last.
+    void redo() {
+        auto* button = findView<CUndoButton>(frame, [](CUndoButton&) { return true; });
+        ASSERT_NE(button, nullptr);
+        test_views::COffscreenPlatformFrame* window = test_views::CHeadlessScope::lastWindow();
+        window->menuChoices = {0};
+        CPoint at = centreOf(button);
+        frame->onMouseDown(at, kRButton);
+        frame->onMouseUp(at, kRButton);
+        ASSERT_FALSE(window->shownMenus.empty());
+        EXPECT_EQ(window->shownMenus.back()->items.front().text.rfind("redo ", 0), 0u);
+    }
 
     // The knob of a pad-following page control with that parameter row, on the page shown.
     CListeningAnimKnob* pageKnob(int32_t row) {
