@@ -394,6 +394,20 @@ void CJTV_SamplerEditor::addMissingSample(int32_t pad, int32_t layer, const char
     m_missingSamples.push_back({pad, layer, path != nullptr ? path : "", std::string()});
 }
 
+void CJTV_SamplerEditor::refreshPadViews(int32_t pad) {
+    {
+        Core::CScopedLock hold(&m_notificationLock);
+        const int32_t first = pad < 0 ? 0 : pad;
+        const int32_t last = pad < 0 ? m_controller.getPadCount() - 1 : pad;
+        for (int32_t p = first; p <= last && p < m_controller.getPadCount(); ++p) {
+            m_controller.refreshPadSample(p, 0);
+            m_controller.refreshPadSample(p, 1);
+        }
+    }
+    relayoutPads();
+    updateSlimButton();
+}
+
 void CJTV_SamplerEditor::relayoutPads() {
     Core::CScopedLock hold(&m_notificationLock);
     if (m_padScrollView != nullptr)

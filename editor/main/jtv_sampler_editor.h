@@ -144,6 +144,9 @@ public:
     void setLastBankPath(const char* path) override;
     // Shown by the next idle once the window is open.
     void postMessage(const char* title, const char* text) override;
+    // Both layers' sample views of the pad (or of all), then the pad area's layout and the slim
+    // button.
+    void refreshPadViews(int32_t pad) override;
 
     // ISamplerMessageSink
     bool hasFrame() const override { return m_frame != nullptr; }

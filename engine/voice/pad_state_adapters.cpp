@@ -49,6 +49,12 @@ void CVoiceHandlerStateAdapter::notifyOwner(const char* text) {
         owner->reportMessage(&m_pad, text);
 }
 
+void CVoiceHandlerStateAdapter::reportMissingSample(int layer, const std::string& path) {
+    const std::string text = "@MISSING_SAMPLE PAD:" + std::to_string(m_pad.getPadIndex()) +
+                             " SLOT:" + std::to_string(layer) + " FILEPATH:" + path;
+    notifyOwner(text.c_str());
+}
+
 void CVoiceHandlerStateAdapter::unlockAudio() {
     if (m_environment.audioLock != nullptr)
         Core::leaveCriticalSection(m_environment.audioLock);

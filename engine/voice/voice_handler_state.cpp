@@ -221,7 +221,7 @@ void CVoiceHandlerState::readState(CSettingsGroupStore& group) {
         }
         for (int layer = 0; layer < 2; ++layer) {
             if (layers[layer].action == PreparedLayer::Action::kRelease)
-                m_handler.setLayerRecord(layer, layers[layer].storedPath, false);
+                recordReleasedLayer(layer, layers[layer].storedPath);
             releaseSample(previous[layer]);
         }
     }
@@ -266,9 +266,16 @@ void CVoiceHandlerState::readSampleInfo(const CSettingsGroupStore& group, int la
         applyPreparedLayer(layer, prepared, initSaw);
     }
     if (prepared.action == PreparedLayer::Action::kRelease)
-        m_handler.setLayerRecord(layer, prepared.storedPath, false);
+        recordReleasedLayer(layer, prepared.storedPath);
     releaseSample(previous);
     releaseSample(initSaw);
+}
+
+void CVoiceHandlerState::recordReleasedLayer(int layer, const std::string& storedPath) {
+    m_handler.setLayerRecord(layer, storedPath, false);
+    // A kept path is a file that did not load.
+    if (!storedPath.empty())
+        m_handler.reportMissingSample(layer, storedPath);
 }
 
 void CVoiceHandlerState::applyPreparedLayer(int layer, PreparedLayer& prepared, ISample* initSaw) {

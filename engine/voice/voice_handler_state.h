@@ -60,6 +60,8 @@ public:
 private:
     // audio lock held
     void applyPreparedLayer(int layer, PreparedLayer& prepared, ISample* initSaw);
+    // After the lock: an emptied layer keeps the path it could not load, and the owner hears of it.
+    void recordReleasedLayer(int layer, const std::string& storedPath);
     void applyTranceGate(const CSettingStore* group);
     void applyLfoSyncRates(const CSettingsGroupStore& group);
 

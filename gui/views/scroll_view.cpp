@@ -41,6 +41,21 @@ int CScrollContainer::notify(CBaseObject* sender, const char* message) {
     return result;
 }
 
+void CScrollContainer::moveChild(CView* child, double dx, double dy) {
+    CRect area;
+    child->getMouseableArea(area);
+    CRect r = child->getViewSize();
+    r.offset(dx, dy);
+    child->setViewSize(r, false);
+    // Clicks and drops find a child where it is shown, unless the child placed its area itself.
+    CRect after;
+    child->getMouseableArea(after);
+    if (after == area) {
+        area.offset(dx, dy);
+        child->setMouseableArea(area);
+    }
+}
+
 void CScrollContainer::updateScrollOffset() {
     const double x = std::clamp(std::floor(m_current.x), 2 * m_containerSize.left - m_containerSize.right,
                                 std::max(m_containerSize.right, 2 * m_containerSize.left - m_containerSize.right));
@@ -51,11 +66,8 @@ void CScrollContainer::updateScrollOffset() {
     if (dx == 0.0 && dy == 0.0) {
         return;
     }
-    for (CView* child : m_children) {
-        CRect r = child->getViewSize();
-        r.offset(dx, dy);
-        child->setViewSize(r, false);
-    }
+    for (CView* child : m_children)
+        moveChild(child, dx, dy);
     m_applied = CPoint(x, y);
     if (m_transparency) {
         setDirty(true);
@@ -126,9 +138,7 @@ bool CScrollContainer::addView(CView* view) {
     const bool added = CViewContainer::addView(view);
     if (added) {
         // Land where the content already there has been moved to.
-        CRect r = view->getViewSize();
-        r.offset(m_applied.x, -m_applied.y);
-        view->setViewSize(r, false);
+        moveChild(view, m_applied.x, -m_applied.y);
     }
     return added;
 }

@@ -45,6 +45,9 @@ public:
     const CPoint& appliedOffset() const { return m_applied; }
 
 private:
+    // A child's rectangle and, with it, its mouse area.
+    static void moveChild(CView* child, double dx, double dy);
+
     CRect m_containerSize;
     CPoint m_target;
     CPoint m_current;

@@ -29,6 +29,8 @@ public:
     // Also stored as the preference "LastBankPath".
     virtual void setLastBankPath(const char* path) = 0;
     virtual void postMessage(const char* title, const char* text) = 0;
+    // After a load: the views of the pad (-1: of every pad) show what the pad now holds.
+    virtual void refreshPadViews(int32_t pad) = 0;
 
 protected:
     ~IStateEditor() = default;

@@ -64,7 +64,10 @@ public:
     void readPadState(int32_t pad, CSettingsGroupStore& group, int32_t flag) override;
     void setPadLoading(int32_t pad, bool loading) override;
     void reportMessage(const void* sender, const char* text) override;
-    void refreshPadViews(int32_t) override {}
+    void refreshPadViews(int32_t pad) override {
+        if (m_editor != nullptr)
+            m_editor->refreshPadViews(pad);
+    }
     IStateEditor* getStateEditor() override { return m_editor; }
     bool openBuiltInResources() override;
 

@@ -82,6 +82,9 @@ public:
         storedPaths[layer] = path;
         missing[layer] = isMissing;
     }
+    void reportMissingSample(int layer, const std::string& path) override {
+        missingReports.push_back(std::to_string(layer) + ":" + path);
+    }
     void applyLayerSample(int layer, ISample* sample) override {
         locked("applyLayerSample");
         EXPECT_TRUE(loading) << "layer " << layer << "'s settings would be reset";
@@ -130,6 +133,7 @@ public:
     FakePadParameters parameters;
     int32_t ownerExpId = 0;
     std::vector<std::string> notices;
+    std::vector<std::string> missingReports; // "layer:path"
     std::vector<int32_t> presetNotices;
     bool saveSamples = false;
     bool loading = false;

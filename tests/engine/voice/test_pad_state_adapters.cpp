@@ -182,6 +182,10 @@ TEST(PadStateOfARealPad, TheOwnerKeepsTheExpansionIdAndHearsThePadsMessages) {
     EXPECT_EQ(pad.rig.callback.getPadExpansionId(pad.rig.pad->getPadIndex()), 12);
     handlerState.notifyOwner("kPresetLoadDone");
     EXPECT_EQ(pad.rig.callback.messages, (std::vector<std::string>{"kPresetLoadDone"}));
+    handlerState.reportMissingSample(1, "/gone/Snare One.wav");
+    EXPECT_EQ(pad.rig.callback.messages.back(), "@MISSING_SAMPLE PAD:" + std::to_string(pad.rig.pad->getPadIndex()) +
+                                                    " SLOT:1 FILEPATH:/gone/Snare One.wav");
+    pad.rig.callback.messages.pop_back();
 
     // A load asks the gate to resynchronise at the pad's next block.
     handlerState.requestTranceGateResync();

@@ -156,6 +156,7 @@ TEST(VoiceHandlerState, AMissingReferenceEmptiesTheLayerAndIsWrittenAgain) {
         EXPECT_EQ(rig.handler.storedPaths[0], gone);
         EXPECT_EQ(rig.handler.layers[1], nullptr);
         EXPECT_EQ(rig.handler.storedPaths[1], "");
+        EXPECT_EQ(rig.handler.missingReports, std::vector<std::string>{"0:" + gone}) << "only the file that failed";
 
         CSettingsGroupStore again;
         rig.state.writeState(again);

@@ -202,6 +202,40 @@ TEST_F(ScrollViewTest, ViewsAddedWhileScrolledSitWithTheContent) {
     EXPECT_TRUE(view->isChild(second));
 }
 
+// The mouse finds the child shown under it, also for children added while scrolled; a child that
+// places its own mouse area keeps it.
+TEST_F(ScrollViewTest, ClicksReachTheChildShownUnderThePointerOnceScrolled) {
+    CScrollView* view = addList();
+    test_views::EventLog log;
+    auto* upper = new test_views::CProbeView(CRect(0, 300, 100, 320), "upper", &log);
+    auto* lower = new test_views::CProbeView(CRect(0, 320, 100, 340), "lower", &log);
+    view->addView(upper);
+    view->addView(lower);
+    view->scrollTo(CPoint(0, 250));
+    auto* later = new test_views::CProbeView(CRect(0, 340, 100, 360), "later", &log);
+    view->addView(later);
+    const struct {
+        double y;
+        const char* hit;
+    } cases[] = {{55, "upper"}, {75, "lower"}, {95, "later"}};
+    for (const auto& c : cases) {
+        log.clear();
+        CPoint at(50, c.y);
+        frame->onMouseDown(at, kLButton);
+        frame->onMouseUp(at, kLButton);
+        std::vector<std::string> downs;
+        for (const std::string& event : log)
+            if (event.find(":down") != std::string::npos)
+                downs.push_back(event.substr(0, event.find(':')));
+        EXPECT_EQ(downs, std::vector<std::string>{c.hit}) << c.y;
+    }
+    upper->setMouseableArea(CRect(0, 0, 10, 10));
+    view->scrollTo(CPoint(0, 200));
+    CRect area;
+    upper->getMouseableArea(area);
+    EXPECT_EQ(area, CRect(0, 50, 10, 60));
+}
+
 TEST_F(ScrollViewTest, ShrinkingTheContentScrollsToTheTopAtOnce) {
     CScrollView* view = addList();
     CScrollViewScrollbar* bar = view->getVerticalScrollbar();

@@ -56,8 +56,10 @@ public:
     void setSinglePadLoad(bool on) override { singlePadLoad = on; }
     void setLastBankPath(const char* path) override { lastBankPath = path; }
     void postMessage(const char* title, const char* text) override { messages.emplace_back(title, text); }
+    void refreshPadViews(int32_t pad) override { refreshedPads.push_back(pad); }
 
     std::string value = "editor";
+    std::vector<int32_t> refreshedPads;
     std::array<std::string, 16> padNames;
     std::vector<std::string> events;
     int open = 0;

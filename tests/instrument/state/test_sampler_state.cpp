@@ -94,6 +94,18 @@ TEST(SamplerState, TheSingleOutputEditionWritesNoMuteSoloRecord) {
     EXPECT_EQ(store.findGroup("DRUMPAD_GROUP_1"), nullptr);
 }
 
+// The editor's pad views show what a loaded state put into the pads.
+TEST(SamplerState, ALoadedStateHasTheEditorRefreshEveryPadsViews) {
+    InstrumentHarness harness;
+    CSamplerState state(*harness.instrument);
+    const std::vector<uint8_t> chunk = save(state);
+    StateTests::FakeEditor editor;
+    state.setStateEditor(&editor);
+    ASSERT_TRUE(state.setState(chunk.data(), static_cast<int32_t>(chunk.size())));
+    EXPECT_EQ(editor.refreshedPads, std::vector<int32_t>{-1});
+    state.setStateEditor(nullptr);
+}
+
 TEST(SamplerState, ARejectedChunkPutsEveryPadOnTheBuiltInInitialPreset) {
     StateTests::MessageBoxRecorder boxes;
     InstrumentHarness harness;
