@@ -24,6 +24,7 @@
 #include "instrument/preferences/global_preferences.h"
 #include "instrument/sampler/jtv_sampler.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -151,8 +152,12 @@ bool CJTV_SamplerEditor::getRect(Tovik::CRect** out) {
 bool CJTV_SamplerEditor::open(void* parentWindow) {
     m_lastBankPath.clear();
     m_readoutText[0] = 0;
-    // What the audio thread reported while the window was closed is stale now.
+    // What the audio thread reported while the window was closed is stale now, and the views
+    // are built afresh.
     m_notices.discardAll();
+    m_pendingPadRefresh.store(0);
+    m_pendingRelayout.store(false);
+    m_interfaceThread = std::this_thread::get_id();
     const bool opened = CTovikaneEditor::open(parentWindow);
     m_windowOpen.store(opened, std::memory_order_release);
     return opened;
@@ -218,9 +223,25 @@ void CJTV_SamplerEditor::close() {
 void CJTV_SamplerEditor::idle() {
     if (!m_viewsBuilt || isLoading())
         return;
-    if (m_frame != nullptr)
+    if (m_frame != nullptr) {
+        applyPendingViewWork();
         deliverAudioNotices();
+    }
     CTovikaneEditor::idle();
+}
+
+void CJTV_SamplerEditor::applyPendingViewWork() {
+    const uint32_t pads = m_pendingPadRefresh.exchange(0);
+    const bool relayout = m_pendingRelayout.exchange(false);
+    for (int32_t p = 0; p < m_controller.getPadCount() && p < 32; ++p)
+        if (pads & (1u << p)) {
+            m_controller.refreshPadSample(p, 0);
+            m_controller.refreshPadSample(p, 1);
+        }
+    if (pads != 0 || relayout) {
+        relayoutPads();
+        updateSlimButton();
+    }
 }
 
 void CJTV_SamplerEditor::deliverAudioNotices() {
@@ -362,8 +383,9 @@ void CJTV_SamplerEditor::readEditorState(CSettingsGroupStore& group) {
         Core::CScopedLock hold(&m_notificationLock);
         m_controller.readState(group);
     }
-    relayoutPads();
-    updateSlimButton();
+    m_pendingRelayout.store(true);
+    if (onInterfaceThread())
+        applyPendingViewWork();
 }
 
 void CJTV_SamplerEditor::writePadEditorState(int32_t pad, CSettingsGroupStore& group) {
@@ -395,17 +417,14 @@ void CJTV_SamplerEditor::addMissingSample(int32_t pad, int32_t layer, const char
 }
 
 void CJTV_SamplerEditor::refreshPadViews(int32_t pad) {
-    {
-        Core::CScopedLock hold(&m_notificationLock);
-        const int32_t first = pad < 0 ? 0 : pad;
-        const int32_t last = pad < 0 ? m_controller.getPadCount() - 1 : pad;
-        for (int32_t p = first; p <= last && p < m_controller.getPadCount(); ++p) {
-            m_controller.refreshPadSample(p, 0);
-            m_controller.refreshPadSample(p, 1);
-        }
-    }
-    relayoutPads();
-    updateSlimButton();
+    const int32_t count = std::min<int32_t>(m_controller.getPadCount(), 32);
+    uint32_t pads = 0;
+    for (int32_t p = pad < 0 ? 0 : pad; p < count && (pad < 0 || p == pad); ++p)
+        pads |= 1u << p;
+    m_pendingPadRefresh.fetch_or(pads);
+    // A host's state thread never touches the views: the window's idle does it.
+    if (onInterfaceThread())
+        applyPendingViewWork();
 }
 
 void CJTV_SamplerEditor::relayoutPads() {

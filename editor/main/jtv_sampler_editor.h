@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 class CFileItemStore;
@@ -154,6 +155,8 @@ public:
     void addMissingSample(int32_t pad, int32_t layer, const char* path) override;
 
     // Operations for the instrument and the views.
+    bool onInterfaceThread() const { return std::this_thread::get_id() == m_interfaceThread; }
+    void applyPendingViewWork();
     void relayoutPads();
     void updateSlimButton();
     void refreshPadSample(int32_t pad, int32_t layer) { m_controller.refreshPadSample(pad, layer); }
@@ -231,6 +234,11 @@ private:
     std::atomic<bool> m_windowOpen{false};
     bool m_viewsBuilt = false;
     std::atomic<bool> m_loading{false};
+    // What a state load on a host's thread asks of the views, done by the window's own idle: one
+    // bit a pad whose layer views to refresh, and the pad area's layout.
+    std::atomic<uint32_t> m_pendingPadRefresh{0};
+    std::atomic<bool> m_pendingRelayout{false};
+    std::thread::id m_interfaceThread;
     ::LockHandle m_notificationLock = nullptr;
     std::string m_lastBankPath;
     std::vector<MissingSample> m_missingSamples;

@@ -29,6 +29,7 @@
 
 #include <array>
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -87,6 +88,23 @@ TEST_F(DrumPadTileTest, EveryModePlacesTheChildrenByItsTableAndSetsTheTileWidth)
         }
     }
     EXPECT_EQ(tiles[2]->getViewSize().left, 163 + 60) << "a slim change lays the pads out again";
+}
+
+// A host may load state on a thread of its own; the tiles are refreshed by the window's idle.
+TEST_F(DrumPadTileTest, ARefreshAskedOnAHostThreadWaitsForTheWindowsIdle) {
+    open();
+    const std::string path = writeWav("Late.wav");
+    ASSERT_TRUE(PadAreaTest::loadLayer(*fixture.instrument->getSampleStore(), *fixture.data().getPad(2), 0, path));
+    const auto shown = [this] { return std::string(tiles[2]->children().sampleNames[0]->getShownText()); };
+    ASSERT_EQ(shown().find("Late"), std::string::npos);
+    std::thread host([this] { editor.refreshPadViews(2); });
+    host.join();
+    EXPECT_EQ(shown().find("Late"), std::string::npos) << "no view is touched from the host's thread";
+    editor.idle();
+    EXPECT_NE(shown().find("Late"), std::string::npos);
+
+    editor.refreshPadViews(-1); // on the window's own thread it is done at once
+    EXPECT_NE(shown().find("Late"), std::string::npos);
 }
 
 TEST_F(DrumPadTileTest, TheSlimToggleWritesOnlyZeroOrOneAndTellsTheFrame) {
