@@ -155,6 +155,10 @@ void CDrumPadScope::setSample(ISample* sample) {
         m_sample->release();
     m_sample = sample;
     m_needsRender = true;
+    // The offset's text names the sample's length (or "No Sample"), which the offset alone
+    // would not re-read.
+    if (m_offsetReadout != nullptr && m_offsetReadout->getParameterProperty() != nullptr)
+        m_offsetReadout->parameterChanged(m_offsetReadout->getParameterProperty());
     setDirty(true);
 }
 

@@ -96,6 +96,7 @@ public:
     const CColor& getRightFlash() const { return m_rightFlash; }
     CScopeRenderer& getRenderer() { return m_renderer; }
     Tovik_TextEdit* getGainField() const { return m_gainField; }
+    Tovik_TextEdit* getOffsetReadout() const { return m_offsetReadout; }
     Tovik_TextEdit* getRandomOffsetField() const { return m_randomOffsetField; }
     CMiniOffsetControl* getOffsetControl() const { return m_offsetControl; }
 

@@ -9,6 +9,7 @@
 #include "engine/voice/sampler_pad.h"
 #include "framework/nubra/audio_buses.h"
 #include "framework/nubra/parameter_property.h"
+#include "gui/views/text_edit.h"
 #include "gui/window/frame_input.h"
 #include "instrument/preferences/global_preferences.h"
 #include "tests/editor/main/editor_test_support.h"
@@ -125,6 +126,18 @@ TEST_F(DrumPadScopeTest, DrawsTheLoadedSampleAndAnEmptyLineWithout) {
     EXPECT_EQ(litIn(scope, 0.05, 0.65, 0.45, 0.85), 0);
     EXPECT_GT(litIn(scope, 0.55, 0.65, 0.9, 0.85), 0);
     EXPECT_EQ(litIn(scope, 0.55, 0.15, 0.9, 0.35), 0);
+}
+
+// The offset's text names the sample it reads in; a new sample or none renames it at once.
+TEST_F(DrumPadScopeTest, TheOffsetReadoutFollowsTheScopesSample) {
+    CDrumPadScope* scope = addScope(3, 0, CPoint(10, 10));
+    const auto readout = [scope] { return std::string(scope->getOffsetReadout()->getText()); };
+    EXPECT_NE(readout().find("No Sample"), std::string::npos) << readout();
+    loadInto(3, 0, scope);
+    EXPECT_EQ(readout().find("No Sample"), std::string::npos) << readout();
+    controller.getPad(3)->getVoiceHandler().releaseLayerSample(0);
+    scope->setSample(nullptr);
+    EXPECT_NE(readout().find("No Sample"), std::string::npos) << readout();
 }
 
 TEST_F(DrumPadScopeTest, TheReverseButtonMirrorsTheWaveformWithOneEditOfItsParameter) {
