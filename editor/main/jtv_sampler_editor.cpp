@@ -12,6 +12,7 @@
 #include "editor/effects/fx_editor_factory.h"
 #include "editor/main/editor_undo_session.h"
 #include "editor/main/editor_view_tree.h"
+#include "editor/main/frame_messages.h"
 #include "editor/main/main_frame.h"
 #include "editor/main/pad_preview_renderer.h"
 #include "editor/main/prev_next_handler.h"
@@ -238,9 +239,22 @@ void CJTV_SamplerEditor::applyPendingViewWork() {
             m_controller.refreshPadSample(p, 0);
             m_controller.refreshPadSample(p, 1);
         }
+    if (pads != 0 && m_frame != nullptr && isOpen()) {
+        // Channels and outputs may have come with the state: the menus showing them read again.
+        m_frame->setDirty(true);
+        m_frame->notify(m_frame, Tovik::kMsgPadMidiChannelChanged);
+        m_frame->notify(m_frame, Tovik::CDrumPadController::kPadOutputChangedMessage);
+    }
     if (pads != 0 || relayout) {
         relayoutPads();
         updateSlimButton();
+    }
+    if (pads != 0) {
+        // Every pad's patterns and the bank's name may be new as well.
+        onArpTGChanged(1, nullptr);
+        onArpTGChanged(2, nullptr);
+        if (m_instrument != nullptr)
+            m_instrument->getBankNameProperty()->notifyListeners(nullptr);
     }
 }
 

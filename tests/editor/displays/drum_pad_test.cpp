@@ -103,8 +103,17 @@ TEST_F(DrumPadTileTest, ARefreshAskedOnAHostThreadWaitsForTheWindowsIdle) {
     editor.idle();
     EXPECT_NE(shown().find("Late"), std::string::npos);
 
-    editor.refreshPadViews(-1); // on the window's own thread it is done at once
+    // On the window's own thread it is done at once, and the views of the bank's name read again.
+    struct Counting : Nubra::ParameterChangeListener {
+        void parameterChanged(Nubra::ParameterProperty*) override { ++told; }
+        int told = 0;
+    } bankNameView;
+    Nubra::ParameterProperty* bankName = fixture.instrument->getBankNameProperty();
+    bankName->addListener(&bankNameView, false);
+    editor.refreshPadViews(-1);
     EXPECT_NE(shown().find("Late"), std::string::npos);
+    EXPECT_EQ(bankNameView.told, 1);
+    bankName->removeListener(&bankNameView);
 }
 
 TEST_F(DrumPadTileTest, TheSlimToggleWritesOnlyZeroOrOneAndTellsTheFrame) {
