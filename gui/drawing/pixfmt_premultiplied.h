@@ -32,9 +32,10 @@ bool isSeparateBgraSpan(const Src&, const std::uint8_t* src, const std::uint8_t*
     }
 }
 
-class CPixfmtPremultiplied : public agg::pixfmt_alpha_blend_rgba<CBlenderPremultiplied, agg::rendering_buffer> {
+// An AGG pixel format whose blends from a separate BGRA image go to a row blender: the plain
+// premultiplied one, or the compositing operators' one with the format's current operator.
+template <class Base, bool kComposite> class CRowBlendingPixfmt : public Base {
 public:
-    using Base = agg::pixfmt_alpha_blend_rgba<CBlenderPremultiplied, agg::rendering_buffer>;
     using Base::Base;
 
     template <class Src>
@@ -42,33 +43,21 @@ public:
         const auto* src = reinterpret_cast<const std::uint8_t*>(from.pix_value_ptr(xsrc, ysrc));
         if (src == nullptr || len == 0)
             return;
-        std::uint8_t* dst = pix_ptr(xdst, ydst);
+        std::uint8_t* dst = this->pix_ptr(xdst, ydst);
         if (!isSeparateBgraSpan(from, src, dst, len)) {
             Base::blend_from(from, xdst, ydst, xsrc, ysrc, len, cover);
             return;
         }
-        blendPremultipliedSpan(dst, src, len, cover);
+        if constexpr (kComposite)
+            compositeSpan(int(this->comp_op()), dst, src, len, cover);
+        else
+            blendPremultipliedSpan(dst, src, len, cover);
     }
 };
 
-class CPixfmtCompositePremultiplied
-    : public agg::pixfmt_custom_blend_rgba<CCompOpAdaptorPremultiplied, agg::rendering_buffer> {
-public:
-    using Base = agg::pixfmt_custom_blend_rgba<CCompOpAdaptorPremultiplied, agg::rendering_buffer>;
-    using Base::Base;
-
-    template <class Src>
-    void blend_from(const Src& from, int xdst, int ydst, int xsrc, int ysrc, unsigned len, agg::int8u cover) {
-        const auto* src = reinterpret_cast<const std::uint8_t*>(from.pix_value_ptr(xsrc, ysrc));
-        if (src == nullptr || len == 0)
-            return;
-        std::uint8_t* dst = pix_ptr(xdst, ydst);
-        if (!isSeparateBgraSpan(from, src, dst, len)) {
-            Base::blend_from(from, xdst, ydst, xsrc, ysrc, len, cover);
-            return;
-        }
-        compositeSpan(int(comp_op()), dst, src, len, cover);
-    }
-};
+using CPixfmtPremultiplied =
+    CRowBlendingPixfmt<agg::pixfmt_alpha_blend_rgba<CBlenderPremultiplied, agg::rendering_buffer>, false>;
+using CPixfmtCompositePremultiplied =
+    CRowBlendingPixfmt<agg::pixfmt_custom_blend_rgba<CCompOpAdaptorPremultiplied, agg::rendering_buffer>, true>;
 
 } // namespace Tovik

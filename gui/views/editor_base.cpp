@@ -138,7 +138,9 @@ void CTovikaneEditor::idle() {
         m_frame->idle();
     if (m_messagePending && uint32_t(viewTicks() - m_openTick) > kMessageDelayMs) {
         m_messagePending = false;
-        showMessageBox(m_frame, 0, m_messageTitle, "%s", m_messageText);
+        // Drawn in the window without waiting for it: the host's idle call returns at once and the
+        // box stays until the user closes it.
+        showMessageBoxAsync(m_frame, 0, m_messageTitle, m_messageText, nullptr);
         m_messageTitle[0] = 0;
         m_messageText[0] = 0;
     }

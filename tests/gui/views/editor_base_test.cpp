@@ -81,6 +81,34 @@ TEST_F(EditorTest, PostedMessageWaitsASecondAfterOpenAndOnlyTheLastSurvives) {
     EXPECT_EQ(shown.size(), 1u);
 }
 
+// A host's idle call must return while a posted message is up: the box is drawn and left to the
+// user, even where a modal loop could be run.
+TEST_F(EditorTest, APostedMessageIsShownWithoutWaitingForItsAnswer) {
+    editor.open(nullptr);
+    ::setMessageBoxHandler({});
+    std::vector<std::string> drawn;
+    MessageBoxAnswer answer;
+    setMessageBoxPresenter([&](const MessageBoxRequest& r, MessageBoxAnswer onAnswer) {
+        drawn.push_back(std::string(r.text.begin(), r.text.end()));
+        answer = std::move(onAnswer);
+        return true;
+    });
+    bool waited = false;
+    setModalWaiter([&](const std::function<bool()>&) {
+        waited = true;
+        return false;
+    });
+    CHeadlessScope::advanceClock(2000);
+    editor.postMessage("Warning", "%s", "No content files found.");
+    editor.idle();
+    EXPECT_FALSE(waited);
+    EXPECT_EQ(drawn, (std::vector<std::string>{"No content files found."}));
+    if (answer)
+        answer(kAnswerOk);
+    setModalWaiter({});
+    setMessageBoxPresenter({});
+}
+
 TEST_F(EditorTest, MessageTextIsShownLiterally) {
     editor.open(nullptr);
     CHeadlessScope::advanceClock(2000);
