@@ -36,6 +36,8 @@ public:
     virtual int32_t getCustomControlType() { return kSingleControl; }
     // A frame point in the coordinates the view's rectangle is hit-tested in.
     virtual CPoint& convertPoint(CPoint& out, const CPoint& framePoint);
+    // The name the displays use for the same conversion.
+    CPoint& getHighlightRect(CPoint& out, const CPoint& framePoint) { return convertPoint(out, framePoint); }
     // Shows the control in full colour; by default a red screen-blended fill of the view.
     virtual void drawHighlight(CDrawContext* context);
 

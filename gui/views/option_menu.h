@@ -93,6 +93,8 @@ public:
     virtual bool selectItem(int32_t position, bool countSeparators = true);
     virtual bool removeItemAt(int32_t position);
     virtual bool removeAllItems();
+    // The name the effect editors use for the same.
+    bool removeAllEntry() { return removeAllItems(); }
     virtual bool setItemChecked(int32_t position, bool checked);
     virtual bool checkOnly(int32_t position);
     virtual bool isItemChecked(int32_t position) const;
