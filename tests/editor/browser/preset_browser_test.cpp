@@ -193,15 +193,6 @@ TEST_F(PresetListTest, LoadingAPresetAppliesItAndNamesTheEffect) {
 class PresetBarTest : public PresetListTest {
 protected:
     PresetBarTest() {
-        setFileDialogHandler([this](const FileDialogRequest& request) {
-            dialogs.push_back(request);
-            FileDialogAnswer reply;
-            if (!dialogAnswers.empty()) {
-                reply = {FileDialogAnswer::kConfirmed, dialogAnswers.front(), ""};
-                dialogAnswers.pop_front();
-            }
-            return reply;
-        });
         editor.open(nullptr);
         frame = editor.getFrame();
         arrow = new CBitmap;
@@ -225,7 +216,6 @@ protected:
     ~PresetBarTest() override {
         editor.close();
         arrow->release();
-        setFileDialogHandler({});
     }
     void click(const CRect& button, int buttons = kLButton) {
         CPoint p = button.getCenter();
@@ -248,8 +238,9 @@ protected:
     CBitmap* arrow = nullptr;
     Tovik_TextEdit* field = nullptr;
     CPresetBrowser* bar = nullptr;
-    std::vector<FileDialogRequest> dialogs;
-    std::deque<std::string> dialogAnswers;
+    test_views::CScriptedFileDialogs fileDialogs;
+    std::vector<FileDialogRequest>& dialogs = fileDialogs.requests;
+    std::deque<std::string>& dialogAnswers = fileDialogs.choices;
 };
 
 TEST_F(PresetBarTest, ButtonsStandThreePixelsApartFromTheGivenOffset) {

@@ -83,21 +83,10 @@ protected:
           controller(editor.getDrumPadController()) {
         setTimerTickSource(&ticks);
         setSaveSamplesInProject(false);
-        setFileDialogHandler([this](const FileDialogRequest& request) {
-            dialogs.push_back(request);
-            FileDialogAnswer answer;
-            if (!choices.empty()) {
-                answer.status = FileDialogAnswer::kConfirmed;
-                answer.selection = choices.front();
-                choices.pop_front();
-            }
-            return answer;
-        });
     }
     ~EditorScenario() override {
         if (editor.isOpen())
             editor.close();
-        setFileDialogHandler({});
         setTimerTickSource(defaultTimerTickSource());
     }
 
@@ -324,8 +313,9 @@ protected:
     EditorTest::InstrumentFixture fixture;
     CJTV_SamplerEditor& editor;
     CDrumPadController& controller;
-    std::vector<FileDialogRequest> dialogs;
-    std::deque<std::string> choices;
+    test_views::CScriptedFileDialogs fileDialogs;
+    std::vector<FileDialogRequest>& dialogs = fileDialogs.requests;
+    std::deque<std::string>& choices = fileDialogs.choices;
     CMyFrame* frame = nullptr;
     CDrumPadScrollView* area = nullptr;
     CPageButtonBar* pageBar = nullptr;

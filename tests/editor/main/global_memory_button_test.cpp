@@ -56,16 +56,6 @@ std::vector<uint8_t> readAll(const std::string& path) {
 class GlobalMemoryButtonTest : public testing::Test {
 protected:
     GlobalMemoryButtonTest() {
-        setFileDialogHandler([this](const FileDialogRequest& request) {
-            requests.push_back(request);
-            FileDialogAnswer answer;
-            if (!dialogAnswers.empty()) {
-                answer.status = FileDialogAnswer::kConfirmed;
-                answer.selection = dialogAnswers.front();
-                dialogAnswers.pop_front();
-            }
-            return answer;
-        });
         loadSharedBitmaps();
         editor.open(nullptr);
         window = CHeadlessScope::lastWindow();
@@ -85,7 +75,6 @@ protected:
     ~GlobalMemoryButtonTest() override {
         editor.close();
         releaseSharedBitmaps();
-        setFileDialogHandler({});
     }
 
     // Opens the menu and chooses the entry at that position (negative: cancels it).
@@ -105,8 +94,9 @@ protected:
 
     ScriptedMessageBoxes boxes;
     PadOperationsWorld world;
-    std::deque<std::string> dialogAnswers;
-    std::vector<FileDialogRequest> requests;
+    test_views::CScriptedFileDialogs fileDialogs;
+    std::vector<FileDialogRequest>& requests = fileDialogs.requests;
+    std::deque<std::string>& dialogAnswers = fileDialogs.choices;
     CHeadlessScope headless;
     test_views::CRecordingHost host;
     test_views::CTestPlugin plugin{&host};

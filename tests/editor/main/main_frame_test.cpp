@@ -4,11 +4,17 @@
 // of content packages.
 #include "editor/main/main_frame.h"
 
-#include "editor/main/editor_view_tree.h"
-#include "editor/main/folder_search_lock_window.h"
 #include "editor/browser/drag_n_drop_view.h"
 #include "editor/browser/file_browser.h"
 #include "editor/main/customisation_overlay.h"
+#include "editor/main/editor_view_tree.h"
+#include "editor/main/folder_search_lock_window.h"
+#include "editor/main/global_memory_button.h"
+#include "editor/main/midi_monitor.h"
+#include "editor/main/prev_next_button.h"
+#include "editor/main/undo_button.h"
+#include "editor/main/undo_history.h"
+#include "editor/main/update_views.h"
 #include "editor/pages/arp_tg_page.h"
 #include "editor/pages/envelope_page.h"
 #include "editor/pages/fx_page.h"
@@ -16,12 +22,6 @@
 #include "editor/pages/mod_page.h"
 #include "editor/pages/page_button_bar.h"
 #include "editor/pages/system_page.h"
-#include "editor/main/midi_monitor.h"
-#include "editor/main/global_memory_button.h"
-#include "editor/main/prev_next_button.h"
-#include "editor/main/undo_button.h"
-#include "editor/main/undo_history.h"
-#include "editor/main/update_views.h"
 #include "editor/single/loop_display_container_single.h"
 #include "framework/ui/message_box.h"
 #include "gui/views/file_selector.h"
@@ -61,16 +61,6 @@ protected:
             answers.pop_front();
             return answer;
         });
-        setFileDialogHandler([this](const FileDialogRequest& request) {
-            dialogs.push_back(request);
-            FileDialogAnswer answer;
-            answer.status = choices.empty() ? FileDialogAnswer::kCancelled : FileDialogAnswer::kConfirmed;
-            if (!choices.empty()) {
-                answer.selection = choices.front();
-                choices.pop_front();
-            }
-            return answer;
-        });
         editor = fixture.editor();
         ASSERT_NE(editor, nullptr);
         ASSERT_TRUE(editor->open(nullptr));
@@ -85,7 +75,6 @@ protected:
         if (editor && editor->isOpen())
             editor->close();
         setMessageBoxHandler({});
-        setFileDialogHandler({});
     }
     // The frame's idle until the search is over.
     void finishSearch() {
@@ -107,8 +96,9 @@ protected:
     CMyFrame* frame = nullptr;
     std::vector<Box> boxes;
     std::deque<int> answers;
-    std::vector<FileDialogRequest> dialogs;
-    std::deque<std::string> choices;
+    test_views::CScriptedFileDialogs fileDialogs;
+    std::vector<FileDialogRequest>& dialogs = fileDialogs.requests;
+    std::deque<std::string>& choices = fileDialogs.choices;
     std::vector<std::string> loads;
     bool loaderWorks = true;
 };
@@ -183,7 +173,8 @@ TEST_F(MainFrameTest, TheGlobalRandomButtonReachesTheAllPadsHandler) {
     ASSERT_NE(editor->getGlobalPrevNext(), nullptr);
     ASSERT_NE(editor->getPreviewRenderer(-1), nullptr);
     EXPECT_EQ(editor->getPreviewRenderer(0), nullptr); // the multi edition draws only the shown layer
-    auto* random = dynamic_cast<CPrevNextHandlerButton*>(frame->getView(firstIndexOf<CPrevNextHandlerButton>(*frame) + 2));
+    auto* random =
+        dynamic_cast<CPrevNextHandlerButton*>(frame->getView(firstIndexOf<CPrevNextHandlerButton>(*frame) + 2));
     ASSERT_NE(random, nullptr);
     EXPECT_EQ(random->getTag(), CJTV_SamplerEditor::kRandomAllTag);
     // Without samples on the pads nothing changes, and no undo step is recorded.

@@ -40,22 +40,11 @@ protected:
     MissingSampleOverlayTest() {
         setTimerTickSource(&ticks);
         setPreferenceSaveSamples(false);
-        setFileDialogHandler([this](const FileDialogRequest& request) {
-            dialogs.push_back(request);
-            FileDialogAnswer answer;
-            if (!choices.empty()) {
-                answer.status = FileDialogAnswer::kConfirmed;
-                answer.selection = choices.front();
-                choices.pop_front();
-            }
-            return answer;
-        });
         fs::create_directories(folder("library"));
     }
     ~MissingSampleOverlayTest() override {
         for (CMissingSampleOverlay* panel : panels)
             page.frame->removeView(panel, true);
-        setFileDialogHandler({});
         setTimerTickSource(defaultTimerTickSource());
     }
     static void setPreferenceSaveSamples(bool on) { setSaveSamplesInProject(on); }
@@ -126,8 +115,9 @@ protected:
 
     PadPageTest::PadPageFixture page{1280, 912};
     CPumpedTickSource ticks{true};
-    std::vector<FileDialogRequest> dialogs;
-    std::deque<std::string> choices;
+    test_views::CScriptedFileDialogs fileDialogs;
+    std::vector<FileDialogRequest>& dialogs = fileDialogs.requests;
+    std::deque<std::string>& choices = fileDialogs.choices;
     std::vector<CMissingSampleOverlay*> panels;
 };
 

@@ -179,4 +179,21 @@ std::string dumpFramePng(Tovik::CFrame& frame, const std::string& name) {
     return "";
 }
 
+CScriptedFileDialogs::CScriptedFileDialogs() {
+    Tovik::setFileDialogHandler([this](const Tovik::FileDialogRequest& request) {
+        requests.push_back(request);
+        Tovik::FileDialogAnswer answer;
+        if (!choices.empty()) {
+            answer.status = Tovik::FileDialogAnswer::kConfirmed;
+            answer.selection = choices.front();
+            choices.pop_front();
+        }
+        return answer;
+    });
+}
+
+CScriptedFileDialogs::~CScriptedFileDialogs() {
+    Tovik::setFileDialogHandler({});
+}
+
 } // namespace test_views

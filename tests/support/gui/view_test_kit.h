@@ -10,6 +10,7 @@
 #include "framework/nubra/nubra_os.h"
 #include "gui/views/control.h"
 #include "gui/views/editor_base.h"
+#include "gui/views/file_selector.h"
 #include "gui/views/frame.h"
 #include "gui/window/iframe.h"
 #include "gui/window/ios_text_edit.h"
@@ -166,6 +167,19 @@ public:
     }
     int idleHooks = 0;
     void idleHook() override { ++idleHooks; }
+};
+
+// File dialogs answered from a queue while it lives: every request is kept, the first queued path
+// confirms a dialog, an empty queue cancels it.
+class CScriptedFileDialogs {
+public:
+    CScriptedFileDialogs();
+    ~CScriptedFileDialogs();
+    CScriptedFileDialogs(const CScriptedFileDialogs&) = delete;
+    CScriptedFileDialogs& operator=(const CScriptedFileDialogs&) = delete;
+
+    std::vector<Tovik::FileDialogRequest> requests;
+    std::deque<std::string> choices;
 };
 
 // A control listener that records what it was told, in order.
