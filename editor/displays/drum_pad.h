@@ -54,7 +54,7 @@ class Tovik_TextEdit;
 class Tovik_AnimKnob;
 
 class CDrumPad : public CViewContainer,
-                 public Nubra::ParameterChangeListener,
+                 public Nubra::InterfaceParameterListener,
                  public CControlListener,
                  public CTimerObject,
                  public IDrumPadStripTile,

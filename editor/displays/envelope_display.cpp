@@ -92,8 +92,7 @@ void Tovik_EnvelopeDisplay::CInfo::create() {
 
 Tovik_EnvelopeDisplay::Tovik_EnvelopeDisplay(const CInfo& info)
     : CControl(info), m_handleBitmap(info.handleBitmap), m_tempoMode(info.tempoMode),
-      m_absoluteTime(info.absoluteTimeLabel), m_curvePoint(&curvePoint), m_playSource(info.playPositionSource),
-      m_ownerThread(std::this_thread::get_id()) {
+      m_absoluteTime(info.absoluteTimeLabel), m_curvePoint(&curvePoint), m_playSource(info.playPositionSource) {
     setFrame(info.frame);
     if (m_handleBitmap) {
         m_handleBitmap->remember();
@@ -116,8 +115,7 @@ Tovik_EnvelopeDisplay::Tovik_EnvelopeDisplay(const Tovik_EnvelopeDisplay& other)
       m_playSegment(other.m_playSegment), m_playFraction(other.m_playFraction), m_displayValue(other.m_displayValue),
       m_curveLaw(other.m_curveLaw), m_curvePoint(other.m_curvePoint), m_playSource(other.m_playSource),
       m_guideColour(other.m_guideColour), m_curveLineWidth(other.m_curveLineWidth),
-      m_curveHandlesOnly(other.m_curveHandlesOnly), m_timeScale(other.m_timeScale),
-      m_ownerThread(std::this_thread::get_id()) {
+      m_curveHandlesOnly(other.m_curveHandlesOnly), m_timeScale(other.m_timeScale) {
     frameColour = other.frameColour;
     gridColour = other.gridColour;
     gridLabelColour = other.gridLabelColour;
@@ -437,17 +435,8 @@ int32_t Tovik_EnvelopeDisplay::findNodeAt(const CPoint& point) const {
 
 void Tovik_EnvelopeDisplay::parameterChanged(Nubra::ParameterProperty* property) {
     CControl::parameterChanged(property);
-    m_pending.store(true, std::memory_order_release);
-    if (onOwnerThread())
-        applyPendingChanges();
-}
-
-bool Tovik_EnvelopeDisplay::applyPendingChanges() {
-    if (!m_pending.exchange(false, std::memory_order_acq_rel))
-        return false;
     updateNodes(kLayoutAll);
     setDirty(true);
-    return true;
 }
 
 // --- mouse ----------------------------------------------------------------------------------
@@ -653,7 +642,6 @@ void Tovik_EnvelopeDisplay::updateHintText() {
 // --- drawing --------------------------------------------------------------------------------
 
 void Tovik_EnvelopeDisplay::draw(CDrawContext* context) {
-    applyPendingChanges();
     if (context == nullptr)
         return;
     drawBackground(context, m_area);

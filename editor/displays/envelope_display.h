@@ -6,17 +6,15 @@
 // changes them inside host edit gestures, and a change from elsewhere moves the nodes again. It
 // knows nothing of pads: the pad envelope editor derives from it and supplies the nodes.
 //
-// Threads: the user-interface thread that made it. A bound parameter changed on another thread
-// (host automation) only raises a flag; the owner's next applyPendingChanges (or draw) lays the
-// nodes out again. The play position comes from a source that publishes it atomically.
+// Threads: the user-interface thread. A bound parameter changed on another thread (host
+// automation) reaches it at the editor's idle, as it reaches every view. The play position comes
+// from a source that publishes it atomically.
 
 #include "editor/displays/envelope_node.h"
 #include "gui/drawing/tovik_color.h"
 #include "gui/views/constructor_info.h"
 #include "gui/views/control.h"
 
-#include <atomic>
-#include <thread>
 #include <vector>
 
 namespace Tovik {
@@ -114,10 +112,6 @@ public:
     // An owner's own bend law in place of the selected one.
     void setCurvePointFunction(CurvePointFunction function) { m_curvePoint = function; }
 
-    // User-interface thread: lays the nodes out after changes from other threads; true when any.
-    bool applyPendingChanges();
-    bool hasPendingChanges() const { return m_pending.load(std::memory_order_acquire); }
-
     const std::vector<EnvelopeNode>& getNodes() const { return m_nodes; }
     const CRect& getDrawingArea() const { return m_area; }
     int32_t getHoveredNode() const { return m_hovered; }
@@ -151,7 +145,6 @@ private:
     void applyAutoLength();
     int dragCurveHandle(EnvelopeNode& node, const CPoint& where, int buttons);
     int dragNode(int32_t index, const CPoint& where, int buttons);
-    bool onOwnerThread() const { return std::this_thread::get_id() == m_ownerThread; }
 
     CBitmap* m_handleBitmap = nullptr;
     double m_handleWidth = 8.0;
@@ -193,8 +186,6 @@ private:
     float m_curveLineWidth = 2.0f;
     bool m_curveHandlesOnly = true;
     float m_timeScale = 1.0f;
-    std::atomic<bool> m_pending{false};
-    std::thread::id m_ownerThread;
 };
 
 } // namespace Tovik

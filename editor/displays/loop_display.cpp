@@ -166,11 +166,6 @@ bool CLoopDisplay::ownParameterChanged(Nubra::ParameterProperty* property) {
     return true;
 }
 
-void CLoopDisplay::pendingChangesTaken() {
-    if (m_findZeroProperty && m_findZero)
-        *m_findZero = m_findZeroProperty->getValue();
-}
-
 void CLoopDisplay::setVisible(bool visible) {
     if (m_controller)
         m_controller->invalidatePadPreviews(m_pad);
@@ -464,7 +459,6 @@ void CLoopDisplay::showContextMenu() {
 // --- timer and custom control ------------------------------------------------------------------
 
 void CLoopDisplay::onTimer(int) {
-    applyPendingChanges();
     if (!isVisibleInParents() || m_controller == nullptr || m_controller->getEditorData() == nullptr)
         return;
     IEditorDataInterface* data = m_controller->getEditorData();
@@ -500,7 +494,6 @@ void CLoopDisplay::drawHighlight(CDrawContext* context) {
 // --- drawing ---------------------------------------------------------------------------------
 
 void CLoopDisplay::draw(CDrawContext* context) {
-    applyPendingChanges();
     computeWave();
     if (context == nullptr)
         return;

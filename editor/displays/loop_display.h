@@ -95,7 +95,6 @@ private:
     void waveChanged() override;
     bool affectsPreviews(const Nubra::ParameterProperty* property) const override;
     bool ownParameterChanged(Nubra::ParameterProperty* property) override;
-    void pendingChangesTaken() override;
 
     double span() const { return axis().span(); }
     void dragMarker(const CPoint& where, int buttons);

@@ -22,7 +22,7 @@ namespace Tovik {
 class CDrumPadController;
 class Tovik_AnimKnob;
 
-class CPadCustomsDB : public IDataBrowser, public Nubra::ParameterChangeListener, public IPadCustomsList {
+class CPadCustomsDB : public IDataBrowser, public Nubra::InterfaceParameterListener, public IPadCustomsList {
 public:
     static constexpr std::size_t kLabelSize = 64;
     static constexpr double kRowHeight = 28.0;
@@ -50,7 +50,7 @@ public:
     class CRowInfo {
     public:
         // Keeps the label equal to the name of the pad's GUI-modifier property it watches.
-        class CMiniListener : public Nubra::ParameterChangeListener {
+        class CMiniListener : public Nubra::InterfaceParameterListener {
         public:
             CMiniListener(CRowInfo& row, Nubra::ParameterProperty* modifier);
             ~CMiniListener() override;

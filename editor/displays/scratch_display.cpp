@@ -218,7 +218,6 @@ int CScratchDisplay::onMouseUp(CPoint&, const int&) {
 }
 
 void CScratchDisplay::onTimer(int) {
-    applyPendingChanges();
     if (!isVisibleInParents() || m_controller == nullptr || m_controller->getEditorData() == nullptr)
         return;
     const float position = m_controller->getEditorData()->getLayerPlayPosition(m_pad, m_layer) / m_sampleRate * 1000.0f;
@@ -237,7 +236,6 @@ void CScratchDisplay::drawHighlight(CDrawContext* context) {
 }
 
 void CScratchDisplay::draw(CDrawContext* context) {
-    applyPendingChanges();
     computeWave();
     if (context == nullptr)
         return;

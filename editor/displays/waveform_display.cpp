@@ -53,7 +53,7 @@ CWaveformDisplay::CWaveformDisplay(const CRect& size, CDrumPadController* contro
 }
 
 CWaveformDisplay::CWaveformDisplay(const CWaveformDisplay& other)
-    : CView(other), IDrumPadControllerListener(), Nubra::ParameterChangeListener(), CTimerObject(),
+    : CView(other), IDrumPadControllerListener(), Nubra::InterfaceParameterListener(), CTimerObject(),
       IScrollbarCallBack(), IScrollbarDrawer(), ICustomControl(), CControlListener(), m_controller(other.m_controller),
       m_renderer(other.m_renderer), m_scrollBar(nullptr), m_roleCount(other.m_roleCount),
       m_markerCount(other.m_markerCount), m_fixedLayer(other.m_fixedLayer), m_zoom(other.m_zoom),
@@ -146,27 +146,12 @@ void CWaveformDisplay::padDataChanged() {
 void CWaveformDisplay::parameterChanged(Nubra::ParameterProperty* property) {
     if (property == nullptr)
         return;
-    if (!onOwnerThread()) {
-        if (affectsPreviews(property))
-            m_pendingPreviews.store(true, std::memory_order_release);
-        m_pendingRedraw.store(true, std::memory_order_release);
-        return;
-    }
     if (ownParameterChanged(property))
         return;
     if (affectsPreviews(property) && m_controller)
         m_controller->invalidatePadPreviews(m_pad);
     if (isVisibleInParents())
         setDirty(true);
-}
-
-void CWaveformDisplay::applyPendingChanges() {
-    if (!m_pendingRedraw.exchange(false, std::memory_order_acq_rel))
-        return;
-    if (m_pendingPreviews.exchange(false, std::memory_order_acq_rel) && m_controller)
-        m_controller->invalidatePadPreviews(m_pad);
-    pendingChangesTaken();
-    setDirty(true);
 }
 
 void CWaveformDisplay::setParameter(Nubra::ParameterProperty* property, float value) {

@@ -5,9 +5,9 @@
 // pad's layer, drawn by the preview renderer over a zoomable, scrollable time axis whose zoom and
 // scroll are kept per pad in the controller's editor state; markers bound to the layer's pad
 // parameters, hovered and dragged with the mouse (Shift-drag and the wheel zoom, a plain drag on
-// the wave scrolls); the scroll bar's handle; the zoom button; and parameter changes from other
-// threads (host automation) handed to the user-interface thread's timer. The derived display
-// says which parameters it binds, where its markers are and how they move.
+// the wave scrolls); the scroll bar's handle; the zoom button. Parameter changes made on other
+// threads (host automation) reach it at the editor's idle, as they reach every view. The derived
+// display says which parameters it binds, where its markers are and how they move.
 // User-interface thread only.
 
 #include "editor/displays/pad_preview_renderer.h"
@@ -20,9 +20,7 @@
 #include "gui/views/scroll_bar.h"
 #include "gui/views/view.h"
 
-#include <atomic>
 #include <cstdint>
-#include <thread>
 
 namespace Tovik {
 
@@ -30,7 +28,7 @@ class CDrumPadController;
 
 class CWaveformDisplay : public CView,
                          public IDrumPadControllerListener,
-                         public Nubra::ParameterChangeListener,
+                         public Nubra::InterfaceParameterListener,
                          public CTimerObject,
                          public IScrollbarCallBack,
                          public IScrollbarDrawer,
@@ -83,7 +81,6 @@ public:
         return role >= 0 && role < m_roleCount ? m_bound[role] : nullptr;
     }
     float getPlayPosition() const { return m_playPosition; }
-    bool hasPendingChanges() const { return m_pendingRedraw.load(std::memory_order_acquire); }
 
 protected:
     // The editor-state entries are "<prefix>_ZOOM_PADCOUNT<suffix>", "<prefix>_SCROLLBAR_PADCOUNT
@@ -113,12 +110,10 @@ protected:
     virtual double scrollContentSize(float zoom) const = 0;
     // True when a change of the property makes the pad's previews stale.
     virtual bool affectsPreviews(const Nubra::ParameterProperty* property) const = 0;
-    // A property of the display's own that it handles itself on its thread (true: handled).
+    // A property of the display's own that it handles itself (true: handled).
     virtual bool ownParameterChanged(Nubra::ParameterProperty*) { return false; }
     // Called after the wave rectangle was laid out again.
     virtual void waveChanged() {}
-    // Called after changes from other threads were taken over.
-    virtual void pendingChangesTaken() {}
 
     void bind();
     void unbind();
@@ -129,7 +124,6 @@ protected:
     void resizeScrollBar(float zoom, float oldScroll, float newScroll);
     void resetZoom();
     void setParameter(Nubra::ParameterProperty* property, float value);
-    void applyPendingChanges();
     // The first marker hit by the point; -1 for none.
     int32_t markerAt(const CPoint& where) const;
     // The steps of the mouse gestures the displays share.
@@ -141,7 +135,6 @@ protected:
     // the marker, kept inside the view, in the 9-point editor font it selects. False while no
     // marker is hovered.
     bool hoveredValueBox(CDrawContext* context, char (&text)[32], CRect& box) const;
-    bool onOwnerThread() const { return std::this_thread::get_id() == m_ownerThread; }
     void setCursor(int type);
 
     static constexpr int kCursorArrow = 0;
@@ -172,10 +165,6 @@ protected:
     CPoint m_zoomStepPoint;
     bool m_waveDrag = false;
     bool m_zoomDrag = false;
-    // Parameter changes from other threads wait here for the timer.
-    std::atomic<bool> m_pendingRedraw{false};
-    std::atomic<bool> m_pendingPreviews{false};
-    std::thread::id m_ownerThread = std::this_thread::get_id();
     CRect m_wave;
     CRect m_labels[kMaxMarkers];
 

@@ -80,7 +80,7 @@ void CEQDisplay::CInfo::create() {
 }
 
 CEQDisplay::CEQDisplay(const CInfo& info)
-    : CControl(info.size, nullptr, 0), m_info(info), m_ownerThread(std::this_thread::get_id()) {
+    : CControl(info.size, nullptr, 0), m_info(info) {
     for (Tovik_EQPlot* plot : {&m_plainPlot, &m_modulatedPlot}) {
         plot->setGainRange(kGainRange);
         plot->setMinFrequency(kLowestFrequency);
@@ -178,8 +178,7 @@ void CEQDisplay::setParameterNormalized(Nubra::ParameterProperty* property, floa
 void CEQDisplay::parameterChanged(Nubra::ParameterProperty* property) {
     CControl::parameterChanged(property);
     m_pending.store(true, std::memory_order_release);
-    if (onOwnerThread())
-        applyPendingChanges();
+    applyPendingChanges();
 }
 
 void CEQDisplay::updateCurves() {
@@ -195,7 +194,7 @@ void CEQDisplay::updateCurves() {
             std::fabs(q - band->modQ.load(std::memory_order_relaxed)) > kModulationTolerance)
             m_pending.store(true, std::memory_order_release);
     }
-    if (onOwnerThread() && hasPendingChanges())
+    if (hasPendingChanges())
         applyPendingChanges();
 }
 

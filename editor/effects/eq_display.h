@@ -8,10 +8,10 @@
 // gain, and a right click offers flipping the curve and the outer bands' shapes. Owned by the
 // large equaliser editor.
 //
-// Threads: drawing and the mouse run on the user-interface thread that made the display.
-// Parameter changes and updateCurves may come from any thread (host automation, the editor's
-// meter tick); away from the owning thread they only raise a flag, and the owner's next
-// applyPendingChanges (or draw) hands the values to the plots and marks the display dirty.
+// Threads: the user-interface thread. Parameter changes made on other threads (host automation)
+// reach it at the editor's idle, as they reach every view; updateCurves (the editor's meter tick)
+// compares the modulated values the audio side publishes and, when they moved, hands the values
+// to the plots and marks the display dirty.
 
 #include "editor/displays/eq_plot.h"
 #include "gui/drawing/bitmap.h"
@@ -21,7 +21,6 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <thread>
 #include <vector>
 
 namespace Tovik {
@@ -118,7 +117,6 @@ private:
 
     void registerBands();
     void unregisterBands();
-    bool onOwnerThread() const { return std::this_thread::get_id() == m_ownerThread; }
     void computeHandles();
     bool onRing(const Band& band, const CPoint& where) const;
     bool onHandle(const Band& band, const CPoint& where) const;
@@ -150,7 +148,6 @@ private:
     float m_qStart = 0.0f;
     char m_hint[kHintTextSize] = {};
     std::atomic<bool> m_pending{true};
-    std::thread::id m_ownerThread;
 };
 
 } // namespace Tovik

@@ -10,7 +10,7 @@
 
 namespace Tovik {
 
-class CFXDelayEditor final : public CFXGenericEditor, public Nubra::ParameterChangeListener {
+class CFXDelayEditor final : public CFXGenericEditor, public Nubra::InterfaceParameterListener {
 public:
     explicit CFXDelayEditor(CInsertFX* effect);
     ~CFXDelayEditor() override;

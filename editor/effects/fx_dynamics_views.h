@@ -22,7 +22,7 @@ float meterFraction(float level);
 
 // A horizontal threshold marker over two input-peak bars (left above right), -48 dB at the
 // left edge and 0 dB at the right. Dragging with the left button sets the threshold.
-class CTresholdView : public CView, public Nubra::ParameterChangeListener {
+class CTresholdView : public CView, public Nubra::InterfaceParameterListener {
 public:
     static constexpr float kMeterFall = 0.4f;
     static constexpr float kMarkerEasing = 0.5f;
@@ -58,7 +58,7 @@ private:
 
 // The transfer curve of threshold and ratio: unity below the knee, 1/ratio above it (55:1 for
 // the top ratio of 10).
-class CRatioDisplay : public CView, public Nubra::ParameterChangeListener {
+class CRatioDisplay : public CView, public Nubra::InterfaceParameterListener {
 public:
     // The input axis runs from -kSpanDb at the left edge to 0 dB at the right.
     static constexpr float kSpanDb = 48.0f;

@@ -16,7 +16,7 @@ class ParameterProperty;
 
 namespace Tovik {
 
-class CFXRangeSlider : public CView, public Nubra::ParameterChangeListener {
+class CFXRangeSlider : public CView, public Nubra::InterfaceParameterListener {
 public:
     // What the members of the family differ in.
     struct Behaviour {

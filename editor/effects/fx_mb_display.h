@@ -17,7 +17,7 @@ class ParameterProperty;
 
 namespace Tovik {
 
-class CMBDisplay : public CView, public Nubra::ParameterChangeListener {
+class CMBDisplay : public CView, public Nubra::InterfaceParameterListener {
 public:
     static constexpr float kMaxFrequency = 22050.0f;
     static constexpr float kGainMaximum = 24.0f;

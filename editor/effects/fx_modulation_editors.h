@@ -12,7 +12,7 @@
 namespace Tovik {
 
 // The sync rule of the phaser and flanger editors.
-class CFXSyncedRateEditor : public CFXGenericEditor, public Nubra::ParameterChangeListener {
+class CFXSyncedRateEditor : public CFXGenericEditor, public Nubra::InterfaceParameterListener {
 public:
     static constexpr float kSyncedDragPixels = 800.0f;
     static constexpr float kFreeDragPixels = 200.0f;

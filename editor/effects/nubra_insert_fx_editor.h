@@ -20,7 +20,7 @@ class Tovik_ActionButton;
 
 class CNubraInsertFXEditor : public CFXGenericEditor,
                              public IOSWindowEventCallback,
-                             public Nubra::ParameterChangeListener {
+                             public Nubra::InterfaceParameterListener {
 public:
     static constexpr int32_t kEditorPropertyCode = 0x42544E50; // 'BTNP'
     static constexpr const char* kEditorPropertyName = "Editor";

@@ -5,6 +5,7 @@
 // drops the new notice, which only costs a note mark or a monitor line.
 #pragma once
 
+#include "framework/core/spsc_ring.h"
 #include "framework/nubra/midi_event.h"
 
 #include <array>
@@ -13,37 +14,6 @@
 #include <cstdint>
 
 namespace Tovik {
-
-// A single-producer, single-consumer ring of Capacity - 1 entries.
-template <typename T, std::size_t Capacity> class CSpscRing {
-    static_assert(Capacity >= 2 && (Capacity & (Capacity - 1)) == 0, "a power of two");
-
-public:
-    // Producer only; false when the ring is full.
-    bool push(const T& value) {
-        const std::size_t head = m_head.load(std::memory_order_relaxed);
-        const std::size_t next = (head + 1) & (Capacity - 1);
-        if (next == m_tail.load(std::memory_order_acquire))
-            return false;
-        m_items[head] = value;
-        m_head.store(next, std::memory_order_release);
-        return true;
-    }
-    // Consumer only; false when the ring is empty.
-    bool pop(T& out) {
-        const std::size_t tail = m_tail.load(std::memory_order_relaxed);
-        if (tail == m_head.load(std::memory_order_acquire))
-            return false;
-        out = m_items[tail];
-        m_tail.store((tail + 1) & (Capacity - 1), std::memory_order_release);
-        return true;
-    }
-
-private:
-    std::array<T, Capacity> m_items{};
-    std::atomic<std::size_t> m_head{0};
-    std::atomic<std::size_t> m_tail{0};
-};
 
 // A routed MIDI event (hasEvent) or a note notice for the pad views (channel, note, on).
 struct MidiNotice {
@@ -98,9 +68,9 @@ private:
     std::atomic<bool> m_tempoChanged{false};
     std::atomic<bool> m_metersDue{false};
     std::array<std::atomic<float>, 2 * kMaxPads> m_peaks{};
-    CSpscRing<MidiNotice, kMidiCapacity> m_midi;
-    CSpscRing<ControllerNotice, kControllerCapacity> m_controllers;
-    CSpscRing<PreviewNotice, kPreviewCapacity> m_previews;
+    Core::CSpscRing<MidiNotice, kMidiCapacity> m_midi;
+    Core::CSpscRing<ControllerNotice, kControllerCapacity> m_controllers;
+    Core::CSpscRing<PreviewNotice, kPreviewCapacity> m_previews;
 };
 
 } // namespace Tovik

@@ -44,7 +44,7 @@ namespace Tovik {
 class CPadCustomsDB;
 class Tovik_EnvelopeDisplay_StateCallback;
 
-class CDrumPadController : public CBaseObject, public Nubra::ParameterChangeListener {
+class CDrumPadController : public CBaseObject, public Nubra::InterfaceParameterListener {
 public:
     static constexpr int32_t kMaxPads = 16;
     static constexpr int32_t kParametersPerPad = 228;

@@ -25,7 +25,7 @@ class ICustomisationOverlayView;
 class Tovik_Label;
 class Tovik_TextEdit;
 
-class CDrumPadScope : public CViewContainer, public Nubra::ParameterChangeListener, public ICustomControl {
+class CDrumPadScope : public CViewContainer, public Nubra::InterfaceParameterListener, public ICustomControl {
 public:
     // The layer's pad parameters the tile passes (local indices; layer B adds kLayerStride).
     static constexpr int32_t kGainParameter = 69;

@@ -23,7 +23,7 @@ class Tovik_ActionButton;
 class Tovik_TextEdit;
 
 class CDrumPad_TambraOverlay : public CViewContainer,
-                               public Nubra::ParameterChangeListener,
+                               public Nubra::InterfaceParameterListener,
                                public IOSWindowEventCallback {
 public:
     static constexpr const char* kWindowTitle = "Tambra";

@@ -19,6 +19,7 @@
 #include "editor/main/shared_bitmaps.h"
 #include "editor/main/undo_history.h"
 #include "framework/core/registry.h"
+#include "framework/nubra/interface_notice.h"
 #include "framework/nubra/parameter_math.h"
 #include "gui/views/control.h"
 #include "gui/views/frame.h"
@@ -151,6 +152,9 @@ bool CJTV_SamplerEditor::getRect(Tovik::CRect** out) {
 }
 
 bool CJTV_SamplerEditor::open(void* parentWindow) {
+    // A load on a host's thread waits while the views are built, so it finds them either not
+    // there or complete.
+    Core::CScopedLock hold(&m_notificationLock);
     m_lastBankPath.clear();
     m_readoutText[0] = 0;
     // What the audio thread reported while the window was closed is stale now, and the views
@@ -158,9 +162,10 @@ bool CJTV_SamplerEditor::open(void* parentWindow) {
     m_notices.discardAll();
     m_pendingPadRefresh.store(0);
     m_pendingRelayout.store(false);
-    m_interfaceThread = std::this_thread::get_id();
     const bool opened = CTovikaneEditor::open(parentWindow);
     m_windowOpen.store(opened, std::memory_order_release);
+    if (opened)
+        m_viewWork.watch();
     return opened;
 }
 
@@ -214,11 +219,14 @@ void CJTV_SamplerEditor::forgetViews() {
 void CJTV_SamplerEditor::close() {
     Core::CScopedLock hold(&m_notificationLock);
     m_windowOpen.store(false, std::memory_order_release);
+    m_viewWork.unwatch();
     forgetViews();
     m_controller.onEditorClosed();
     CTovikaneEditor::close();
     m_controller.releasePadViews();
     m_controller.setCustomisationOverlay(nullptr);
+    // Loads that were waiting for the idle still reach the editor's state; no view is left.
+    applyQueuedWork();
 }
 
 void CJTV_SamplerEditor::idle() {
@@ -232,6 +240,12 @@ void CJTV_SamplerEditor::idle() {
 }
 
 void CJTV_SamplerEditor::applyPendingViewWork() {
+    // Another instance's idle may deliver while this one loads: the next idle does it.
+    if (isLoading()) {
+        m_viewWork.post();
+        return;
+    }
+    applyQueuedWork();
     const uint32_t pads = m_pendingPadRefresh.exchange(0);
     const bool relayout = m_pendingRelayout.exchange(false);
     for (int32_t p = 0; p < m_controller.getPadCount() && p < 32; ++p)
@@ -388,27 +402,121 @@ void CJTV_SamplerEditor::parameterChanged(Nubra::ParameterProperty* property) {
         m_padScrollView->showCustomControls(property->getValueBool());
 }
 
+bool CJTV_SamplerEditor::queueIfWindowOpen(QueuedWork& work) {
+    if (!m_windowOpen.load(std::memory_order_acquire) || Nubra::isInterfaceThread())
+        return false;
+    {
+        std::lock_guard<std::mutex> hold(m_workLock);
+        m_queuedWork.push_back(std::move(work));
+    }
+    m_viewWork.post();
+    return true;
+}
+
+void CJTV_SamplerEditor::applyQueuedWork() {
+    std::vector<QueuedWork> work;
+    {
+        std::lock_guard<std::mutex> hold(m_workLock);
+        work.swap(m_queuedWork);
+    }
+    for (QueuedWork& item : work) {
+        CSettingsGroupStore group;
+        switch (item.kind) {
+        case QueuedWork::kMessage:
+            if (m_frame != nullptr && item.text != nullptr)
+                m_frame->notify(m_frame, item.text);
+            break;
+        case QueuedWork::kMissingSample: {
+            std::lock_guard<std::mutex> hold(m_workLock);
+            m_missingSamples.push_back({item.pad, item.layer, item.path, std::string()});
+            break;
+        }
+        case QueuedWork::kEditorState:
+            item.state.restoreInto(group);
+            readEditorStateNow(group);
+            break;
+        case QueuedWork::kPadEditorState:
+            item.state.restoreInto(group);
+            m_controller.readPadState(item.pad, group, true);
+            break;
+        case QueuedWork::kBeginPadLoad:
+            m_controller.beginPadLoad(item.pad);
+            break;
+        case QueuedWork::kEndPadLoad:
+            m_controller.endPadLoad(item.pad);
+            break;
+        }
+    }
+}
+
 void CJTV_SamplerEditor::writeEditorState(CSettingsGroupStore& group) {
+    Core::CScopedLock hold(&m_notificationLock);
+    if (Nubra::isInterfaceThread())
+        applyQueuedWork();
     m_controller.writeState(group);
+    // A state read on a host's thread that the idle has not taken yet is what the editor will
+    // hold: a save in between writes it as it came.
+    std::lock_guard<std::mutex> queue(m_workLock);
+    for (const QueuedWork& item : m_queuedWork)
+        if (item.kind == QueuedWork::kEditorState)
+            item.state.restoreInto(group);
+}
+
+void CJTV_SamplerEditor::readEditorStateNow(CSettingsGroupStore& group) {
+    m_controller.readState(group);
+    m_pendingRelayout.store(true);
 }
 
 void CJTV_SamplerEditor::readEditorState(CSettingsGroupStore& group) {
-    {
-        Core::CScopedLock hold(&m_notificationLock);
-        m_controller.readState(group);
+    Core::CScopedLock hold(&m_notificationLock);
+    QueuedWork work;
+    work.kind = QueuedWork::kEditorState;
+    if (m_windowOpen.load(std::memory_order_acquire) && !Nubra::isInterfaceThread()) {
+        work.state.keep(&group);
+        queueIfWindowOpen(work);
+        return;
     }
-    m_pendingRelayout.store(true);
-    if (onInterfaceThread())
+    readEditorStateNow(group);
+    if (Nubra::isInterfaceThread())
         applyPendingViewWork();
 }
 
 void CJTV_SamplerEditor::writePadEditorState(int32_t pad, CSettingsGroupStore& group) {
+    Core::CScopedLock hold(&m_notificationLock);
     m_controller.writePadState(pad, group, true);
 }
 
 void CJTV_SamplerEditor::readPadEditorState(int32_t pad, CSettingsGroupStore* group) {
-    if (group != nullptr)
-        m_controller.readPadState(pad, *group, true);
+    if (group == nullptr)
+        return;
+    Core::CScopedLock hold(&m_notificationLock);
+    QueuedWork work;
+    work.kind = QueuedWork::kPadEditorState;
+    work.pad = pad;
+    if (m_windowOpen.load(std::memory_order_acquire) && !Nubra::isInterfaceThread()) {
+        work.state.keep(group);
+        queueIfWindowOpen(work);
+        return;
+    }
+    m_controller.readPadState(pad, *group, true);
+}
+
+void CJTV_SamplerEditor::beginPadLoad(int32_t pad) {
+    Core::CScopedLock hold(&m_notificationLock);
+    QueuedWork work;
+    work.kind = QueuedWork::kBeginPadLoad;
+    work.pad = pad;
+    if (!queueIfWindowOpen(work))
+        m_controller.beginPadLoad(pad);
+}
+
+void CJTV_SamplerEditor::endPadLoad(int32_t pad) {
+    Core::CScopedLock hold(&m_notificationLock);
+    QueuedWork work;
+    work.kind = QueuedWork::kEndPadLoad;
+    work.pad = pad;
+    if (!queueIfWindowOpen(work))
+        m_controller.endPadLoad(pad);
 }
 
 void CJTV_SamplerEditor::setLastBankPath(const char* path) {
@@ -420,14 +528,46 @@ void CJTV_SamplerEditor::postMessage(const char* title, const char* text) {
     CTovikaneEditor::postMessage(title, "%s", text != nullptr ? text : "");
 }
 
-void CJTV_SamplerEditor::notify(const void* /*sender*/, const char* text) {
+bool CJTV_SamplerEditor::hasFrame() const {
+    return Nubra::isInterfaceThread() ? m_frame != nullptr : m_windowOpen.load(std::memory_order_acquire);
+}
+
+void CJTV_SamplerEditor::notify(const void* sender, const char* text) {
+    if (text == nullptr)
+        return;
     Core::CScopedLock hold(&m_notificationLock);
-    if (m_frame != nullptr && text != nullptr)
+    QueuedWork work;
+    work.kind = QueuedWork::kMessage;
+    work.sender = sender;
+    work.text = text;
+    if (queueIfWindowOpen(work))
+        return;
+    if (m_frame != nullptr)
         m_frame->notify(m_frame, text);
 }
 
 void CJTV_SamplerEditor::addMissingSample(int32_t pad, int32_t layer, const char* path) {
-    m_missingSamples.push_back({pad, layer, path != nullptr ? path : "", std::string()});
+    Core::CScopedLock hold(&m_notificationLock);
+    QueuedWork work;
+    work.kind = QueuedWork::kMissingSample;
+    work.pad = pad;
+    work.layer = layer;
+    work.path = path != nullptr ? path : "";
+    // Queued with the load's messages, so the load's start does not clear it at the idle.
+    if (queueIfWindowOpen(work))
+        return;
+    std::lock_guard<std::mutex> list(m_workLock);
+    m_missingSamples.push_back({pad, layer, std::move(work.path), std::string()});
+}
+
+std::vector<CJTV_SamplerEditor::MissingSample> CJTV_SamplerEditor::getMissingSamples() const {
+    std::lock_guard<std::mutex> hold(m_workLock);
+    return m_missingSamples;
+}
+
+void CJTV_SamplerEditor::clearMissingSamples() {
+    std::lock_guard<std::mutex> hold(m_workLock);
+    m_missingSamples.clear();
 }
 
 void CJTV_SamplerEditor::refreshPadViews(int32_t pad) {
@@ -437,8 +577,10 @@ void CJTV_SamplerEditor::refreshPadViews(int32_t pad) {
         pads |= 1u << p;
     m_pendingPadRefresh.fetch_or(pads);
     // A host's state thread never touches the views: the window's idle does it.
-    if (onInterfaceThread())
+    if (Nubra::isInterfaceThread())
         applyPendingViewWork();
+    else
+        m_viewWork.post();
 }
 
 void CJTV_SamplerEditor::relayoutPads() {

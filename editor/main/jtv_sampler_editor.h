@@ -16,20 +16,22 @@
 #include "editor/main/drum_pad_controller.h"
 #include "editor/main/editor_views.h"
 #include "framework/core/locks.h"
+#include "framework/nubra/interface_notice.h"
 #include "framework/nubra/parameter_listener.h"
 #include "framework/nubra/parameter_property.h"
 #include "gui/views/control_listener.h"
 #include "editor/main/undo_recording_editor.h"
 #include "gui/views/editor_base.h"
 #include "instrument/editor_data/instrument_editor.h"
+#include "instrument/state/stored_group.h"
 #include "services/update/pyxen_session.h"
 
 #include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 class CFileItemStore;
@@ -54,7 +56,7 @@ class CGlobalPrevNextHandler;
 
 class CJTV_SamplerEditor : public Tovik::CUndoRecordingEditor,
                            public CControlListener,
-                           public Nubra::ParameterChangeListener,
+                           public Nubra::InterfaceParameterListener,
                            public IInstrumentEditor,
                            public IStateEditor,
                            public ISamplerMessageSink {
@@ -136,8 +138,8 @@ public:
     void readEditorState(CSettingsGroupStore& group) override;
     void writePadEditorState(int32_t pad, CSettingsGroupStore& group) override;
     void readPadEditorState(int32_t pad, CSettingsGroupStore* group) override;
-    void beginPadLoad(int32_t pad) override { m_controller.beginPadLoad(pad); }
-    void endPadLoad(int32_t pad) override { m_controller.endPadLoad(pad); }
+    void beginPadLoad(int32_t pad) override;
+    void endPadLoad(int32_t pad) override;
     bool isArpLocked(int32_t pad) override { return m_controller.isArpLocked(pad); }
     bool isTGLocked(int32_t pad) override { return m_controller.isTGLocked(pad); }
     void setSinglePadLoad(bool on) override { setLoading(on); }
@@ -149,13 +151,14 @@ public:
     // button.
     void refreshPadViews(int32_t pad) override;
 
-    // ISamplerMessageSink
-    bool hasFrame() const override { return m_frame != nullptr; }
+    // ISamplerMessageSink: off the interface thread the message (a message object that lives as
+    // long as the program) and the missing sample wait for the idle.
+    bool hasFrame() const override;
     void notify(const void* sender, const char* text) override;
     void addMissingSample(int32_t pad, int32_t layer, const char* path) override;
 
     // Operations for the instrument and the views.
-    bool onInterfaceThread() const { return std::this_thread::get_id() == m_interfaceThread; }
+    // Interface thread: what loads on other threads asked of the views.
     void applyPendingViewWork();
     void relayoutPads();
     void updateSlimButton();
@@ -165,8 +168,8 @@ public:
     void revealSampleInBrowser(int32_t pad, int32_t layer);
     // Empty until set; emptied on every open.
     const char* getLastBankPath() const { return m_lastBankPath.c_str(); }
-    const std::vector<MissingSample>& getMissingSamples() const { return m_missingSamples; }
-    void clearMissingSamples() { m_missingSamples.clear(); }
+    std::vector<MissingSample> getMissingSamples() const;
+    void clearMissingSamples();
     // Set while a bank, pad preset, single pad or sample loads; idle does nothing meanwhile.
     void setLoading(bool on) { m_loading.store(on, std::memory_order_relaxed); }
     bool isLoading() const { return m_loading.load(std::memory_order_relaxed); }
@@ -217,6 +220,23 @@ private:
     void forgetViews();
     void deliverAudioNotices();
 
+    // One thing a load on another thread asked for, in the order asked.
+    struct QueuedWork {
+        enum Kind { kMessage, kMissingSample, kEditorState, kPadEditorState, kBeginPadLoad, kEndPadLoad };
+        Kind kind = kMessage;
+        const void* sender = nullptr;
+        const char* text = nullptr;
+        int32_t pad = 0;
+        int32_t layer = 0;
+        std::string path;
+        CStoredGroup state;
+    };
+    // True when queued: the window is open and the caller is not the interface thread. Takes
+    // the notification lock's side of the window's opening and closing.
+    bool queueIfWindowOpen(QueuedWork& work);
+    // Interface thread; with the window closed only the state is read (no view is left).
+    void applyQueuedWork();
+    void readEditorStateNow(CSettingsGroupStore& group);
     CJTV_Sampler* m_instrument;
     // Declared before the databases, so it goes after them: they write their lists from it.
     std::unique_ptr<CFileItemStore> m_fileItems;
@@ -238,7 +258,9 @@ private:
     // bit a pad whose layer views to refresh, and the pad area's layout.
     std::atomic<uint32_t> m_pendingPadRefresh{0};
     std::atomic<bool> m_pendingRelayout{false};
-    std::thread::id m_interfaceThread;
+    // Guards the queue and the missing samples; never taken by the audio thread.
+    mutable std::mutex m_workLock;
+    std::vector<QueuedWork> m_queuedWork;
     ::LockHandle m_notificationLock = nullptr;
     std::string m_lastBankPath;
     std::vector<MissingSample> m_missingSamples;
@@ -258,6 +280,8 @@ private:
     Pyxen::CPyxenSession m_updateSession;
     std::unique_ptr<Tovik::CControllerPreviewHost> m_browserPreviewHost;
     std::unique_ptr<Tovik::CBrowserPadLoader> m_browserLoader;
+    // Raised by whatever other threads queue; watched while the window is open.
+    Nubra::CInterfaceNoticeOf<CJTV_SamplerEditor, &CJTV_SamplerEditor::applyPendingViewWork> m_viewWork{*this, false};
 };
 
 // Installs CJTV_SamplerEditor::create as the instrument's editor creator.

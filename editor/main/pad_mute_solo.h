@@ -20,7 +20,7 @@ class CDrumPadController;
 class COptionMenu;
 class CFrame;
 
-class CDrumPadMuteSolo : public CView, public Nubra::ParameterChangeListener {
+class CDrumPadMuteSolo : public CView, public Nubra::InterfaceParameterListener {
 public:
     static constexpr const char* kMuteBitmap = "pads/Mute.png";
     static constexpr const char* kSoloBitmap = "pads/Solo.png";

@@ -20,7 +20,7 @@ class CListeningAnimKnob;
 class CListeningTextEdit;
 class IPadPreviewRenderer;
 
-class CEnvelopePage : public CViewContainer, public IDrumPadControllerListener, public Nubra::ParameterChangeListener {
+class CEnvelopePage : public CViewContainer, public IDrumPadControllerListener, public Nubra::InterfaceParameterListener {
 public:
     static constexpr int32_t kFilterTypeId = 56;
 

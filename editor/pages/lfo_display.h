@@ -34,7 +34,7 @@ public:
 
 class CLFODisplay : public CViewContainer,
                     public IDrumPadControllerListener,
-                    public Nubra::ParameterChangeListener,
+                    public Nubra::InterfaceParameterListener,
                     public ICustomControl {
 public:
     enum Role : int32_t { kShape, kRate, kSync, kRetrigger, kPhase, kOffset, kSyncedRate, kRoleCount };

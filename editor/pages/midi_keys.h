@@ -12,7 +12,7 @@
 
 #include "editor/main/drum_pad_controller_listener.h"
 #include "editor/main/drum_pad_views.h"
-#include "editor/pages/cross_thread_redraw.h"
+#include "gui/views/cross_thread_redraw.h"
 #include "gui/views/constructor_info.h"
 #include "gui/views/control.h"
 

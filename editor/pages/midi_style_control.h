@@ -13,7 +13,7 @@
 #include "editor/main/drum_pad_controller_listener.h"
 #include "editor/main/drum_pad_views.h"
 #include "editor/main/frame_messages.h"
-#include "editor/pages/cross_thread_redraw.h"
+#include "gui/views/cross_thread_redraw.h"
 #include "gui/views/view.h"
 
 #include <array>

@@ -88,7 +88,7 @@ private:
 class CModPageListView : public CDataBrowser,
                          public IDrumPadControllerListener,
                          public ICustomControl,
-                         public Nubra::ParameterChangeListener {
+                         public Nubra::InterfaceParameterListener {
 public:
     static constexpr double kScrollbarWidth = 17.0;
 

@@ -27,7 +27,7 @@ class IPadPreviewRenderer;
 class CScratchPageContainer : public CViewContainer,
                               public CControlListener,
                               public IDrumPadControllerListener,
-                              public Nubra::ParameterChangeListener {
+                              public Nubra::InterfaceParameterListener {
 public:
     static constexpr int32_t kEnvelopeEnabledId = 180;
 

@@ -17,7 +17,7 @@ namespace Tovik {
 class CBitmap;
 class CDrumPadController;
 
-class CModPageButtonBar : public CView, public IDrumPadControllerListener, public Nubra::ParameterChangeListener {
+class CModPageButtonBar : public CView, public IDrumPadControllerListener, public Nubra::InterfaceParameterListener {
 public:
     enum Kind : int32_t { kLoopBar = 0, kMatrixBar = 1 };
     // Conditions of a view: shown for layer A (bit 0) or B (bit 1); active only in XFade mode

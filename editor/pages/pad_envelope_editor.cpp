@@ -427,7 +427,6 @@ void CEnvelopeDisplay::draw(CDrawContext* context) {
         bindNodes();
     if (m_controller != nullptr && !m_playFrozen)
         setPlayPositionSource(m_controller->getCurrentPadEnvelope(m_kind));
-    applyPendingChanges();
     if (context == nullptr)
         return;
     m_zoomFollower += (m_zoom - m_zoomFollower) * 0.4f;

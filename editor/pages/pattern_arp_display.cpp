@@ -73,7 +73,7 @@ CPatternArpDisplay::CPatternArpDisplay(const CRect& size, CDrumPadController* co
 }
 
 CPatternArpDisplay::CPatternArpDisplay(const CPatternArpDisplay& other)
-    : CView(other), IDrumPadControllerListener(), Nubra::ParameterChangeListener(), m_controller(other.m_controller),
+    : CView(other), IDrumPadControllerListener(), Nubra::InterfaceParameterListener(), m_controller(other.m_controller),
       m_arp(other.m_arp), m_stepCount(other.m_stepCount), m_speedIndex(other.m_speedIndex),
       m_shuffleFactor(other.m_shuffleFactor), m_gateFactor(other.m_gateFactor), m_steps(other.m_steps),
       m_backup(other.m_backup), m_columns(other.m_columns), m_grid(other.m_grid), m_columnWidth(other.m_columnWidth),

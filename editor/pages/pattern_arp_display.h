@@ -12,7 +12,7 @@
 
 #include "editor/main/drum_pad_controller_listener.h"
 #include "editor/main/frame_messages.h"
-#include "editor/pages/cross_thread_redraw.h"
+#include "gui/views/cross_thread_redraw.h"
 #include "editor/pages/pattern_undo.h"
 #include "engine/modulation/pattern_arp.h"
 #include "framework/nubra/parameter_listener.h"
@@ -32,7 +32,7 @@ class CDrumPadController;
 
 inline const char* const& kNotifyArpPatternChanged = kMsgArpPatternChanged;
 
-class CPatternArpDisplay : public CView, public IDrumPadControllerListener, public Nubra::ParameterChangeListener {
+class CPatternArpDisplay : public CView, public IDrumPadControllerListener, public Nubra::InterfaceParameterListener {
 public:
     static constexpr int32_t kSteps = CPatternArp::kStepCount;
     static constexpr int32_t kRows = 5;

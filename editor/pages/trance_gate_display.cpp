@@ -99,7 +99,7 @@ CTranceGateDisplay::CTranceGateDisplay(const CRect& size, CDrumPadController* co
 }
 
 CTranceGateDisplay::CTranceGateDisplay(const CTranceGateDisplay& other)
-    : CView(other), CControlListener(), IDrumPadControllerListener(), Nubra::ParameterChangeListener(),
+    : CView(other), CControlListener(), IDrumPadControllerListener(), Nubra::InterfaceParameterListener(),
       m_controller(other.m_controller), m_gate(other.m_gate), m_stepCount(other.m_stepCount),
       m_laneMode(other.m_laneMode), m_previousMode(other.m_previousMode), m_speedIndex(other.m_speedIndex),
       m_shuffle(other.m_shuffle), m_gateWidth(other.m_gateWidth), m_contour(other.m_contour), m_decay(other.m_decay),

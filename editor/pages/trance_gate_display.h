@@ -12,7 +12,7 @@
 
 #include "editor/main/drum_pad_controller_listener.h"
 #include "editor/main/frame_messages.h"
-#include "editor/pages/cross_thread_redraw.h"
+#include "gui/views/cross_thread_redraw.h"
 #include "editor/pages/pattern_undo.h"
 #include "engine/modulation/trance_gate.h"
 #include "framework/nubra/parameter_listener.h"
@@ -38,7 +38,7 @@ inline const char* const& kNotifyTGPatternChanged = kMsgTGPatternChanged;
 class CTranceGateDisplay : public CView,
                            public CControlListener,
                            public IDrumPadControllerListener,
-                           public Nubra::ParameterChangeListener {
+                           public Nubra::InterfaceParameterListener {
 public:
     static constexpr int32_t kLaneCells = TranceGatePattern::kStepCapacity;
     static constexpr int32_t kCells = 2 * kLaneCells;

@@ -29,7 +29,7 @@ class CTextLabel;
 class IPadPreviewRenderer;
 
 class CLoopDisplayContainerSingle : public CViewContainer,
-                                    public Nubra::ParameterChangeListener,
+                                    public Nubra::InterfaceParameterListener,
                                     public CControlListener,
                                     public ILoopDisplayView {
 public:

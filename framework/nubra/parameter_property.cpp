@@ -11,10 +11,13 @@ ParameterProperty::ParameterProperty() {
     m_unit.assign(unitTextForCode(kUnitCodeDefault));
 }
 
-ParameterProperty::~ParameterProperty() = default;
+ParameterProperty::~ParameterProperty() {
+    // First, so that a delivery running on the interface thread finishes before anything goes.
+    m_viewNotice.unwatch();
+}
 
 double ParameterProperty::getNormalizedValue() {
-    return plainToNormalizedSkewed(m_value, m_min, m_max, m_skew);
+    return plainToNormalizedSkewed(storedValue(), m_min, m_max, m_skew);
 }
 
 void ParameterProperty::setNormalizedValue(double normalized) {
@@ -48,8 +51,8 @@ void ParameterProperty::setMin(float minimum) {
         return;
     }
     m_min = minimum;
-    const float clamped = clampToRange(m_value, m_min, m_max);
-    if (clamped != m_value) {
+    const float clamped = clampToRange(storedValue(), m_min, m_max);
+    if (clamped != storedValue()) {
         setValue(clamped);
     }
 }
@@ -59,14 +62,32 @@ void ParameterProperty::setMax(float maximum) {
         return;
     }
     m_max = maximum;
-    const float clamped = clampToRange(m_value, m_min, m_max);
-    if (clamped != m_value) {
+    const float clamped = clampToRange(storedValue(), m_min, m_max);
+    if (clamped != storedValue()) {
         setValue(clamped);
     }
 }
 
 void ParameterProperty::addListener(ParameterChangeListener* listener, bool tellNow) {
     if (listener == nullptr) {
+        return;
+    }
+    if (listener->listensOnInterfaceThread()) {
+        {
+            std::lock_guard<std::recursive_mutex> hold(interfaceDeliveryLock());
+            if (std::find(m_interfaceListeners.begin(), m_interfaceListeners.end(), listener) ==
+                m_interfaceListeners.end()) {
+                m_interfaceListeners.push_back(listener);
+            }
+            m_viewNotice.watch();
+        }
+        if (tellNow) {
+            if (isInterfaceThread()) {
+                listener->parameterChanged(this);
+            } else {
+                m_viewNotice.post();
+            }
+        }
         return;
     }
     if (std::find(m_listeners.begin(), m_listeners.end(), listener) == m_listeners.end()) {
@@ -77,56 +98,112 @@ void ParameterProperty::addListener(ParameterChangeListener* listener, bool tell
     }
 }
 
+namespace {
+
+// Removes listener from a list being walked by position: while a walk runs, entries are only
+// emptied, and the walk that ends last closes the gaps.
+bool removeFromList(std::vector<ParameterChangeListener*>& list, ParameterChangeListener* listener, bool walking,
+                    bool& hasEmptyEntries) {
+    if (std::find(list.begin(), list.end(), listener) == list.end()) {
+        return false;
+    }
+    if (walking) {
+        for (auto& entry : list) {
+            if (entry == listener) {
+                entry = nullptr;
+                hasEmptyEntries = true;
+            }
+        }
+    } else {
+        list.erase(std::remove(list.begin(), list.end(), listener), list.end());
+    }
+    return true;
+}
+
+void closeGaps(std::vector<ParameterChangeListener*>& list, bool& hasEmptyEntries) {
+    if (hasEmptyEntries) {
+        list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
+        hasEmptyEntries = false;
+    }
+}
+
+// The count is taken once; each step reads the list afresh, so listeners added during the pass
+// are not told and removed ones are never called.
+void tellList(const std::vector<ParameterChangeListener*>& list, ParameterProperty* property,
+              ParameterChangeListener* except) {
+    for (size_t i = list.size(); i-- > 0;) {
+        if (i >= list.size()) {
+            continue;
+        }
+        ParameterChangeListener* listener = list[i];
+        if (listener != nullptr && listener != except) {
+            listener->parameterChanged(property);
+        }
+    }
+}
+
+} // namespace
+
 void ParameterProperty::removeListener(ParameterChangeListener* listener) {
     if (listener == nullptr) {
         return;
     }
-    if (m_notifying > 0) {
-        // A running notification walks the array by position: empty the entries now and
-        // close the gaps once the outermost notification has finished.
-        for (auto& entry : m_listeners) {
-            if (entry == listener) {
-                entry = nullptr;
-                m_hasEmptyEntries = true;
-            }
-        }
+    // The kind is fixed by the listener's class, so asking is safe from its destructor too.
+    if (!listener->listensOnInterfaceThread()) {
+        removeFromList(m_listeners, listener, m_notifying.load(std::memory_order_relaxed) > 0, m_hasEmptyEntries);
         return;
     }
-    m_listeners.erase(std::remove(m_listeners.begin(), m_listeners.end(), listener), m_listeners.end());
+    std::lock_guard<std::recursive_mutex> hold(interfaceDeliveryLock());
+    if (removeFromList(m_interfaceListeners, listener, m_interfaceNotifying > 0, m_interfaceHasEmptyEntries) &&
+        listenerCountIn(m_interfaceListeners) == 0) {
+        m_viewNotice.unwatch();
+    }
+}
+
+int32_t ParameterProperty::listenerCountIn(const std::vector<ParameterChangeListener*>& list) {
+    return static_cast<int32_t>(
+        std::count_if(list.begin(), list.end(), [](const ParameterChangeListener* l) { return l != nullptr; }));
 }
 
 int32_t ParameterProperty::listenerCount() const {
-    return static_cast<int32_t>(std::count_if(m_listeners.begin(), m_listeners.end(),
-                                              [](const ParameterChangeListener* l) { return l != nullptr; }));
+    std::lock_guard<std::recursive_mutex> hold(interfaceDeliveryLock());
+    return listenerCountIn(m_listeners) + listenerCountIn(m_interfaceListeners);
 }
 
 void ParameterProperty::notifyListeners(ParameterChangeListener* except) {
-    if (!m_notificationsOn) {
-        return;
-    }
-    ++m_notifying;
-    // The count is taken once; each step reads the array afresh, so listeners added during the
-    // pass are not told and removed ones are never called.
-    for (size_t i = m_listeners.size(); i-- > 0;) {
-        if (i >= m_listeners.size()) {
-            continue;
-        }
-        ParameterChangeListener* listener = m_listeners[i];
-        if (listener != nullptr && listener != except) {
-            listener->parameterChanged(this);
-        }
-    }
-    if (--m_notifying == 0 && m_hasEmptyEntries) {
-        m_listeners.erase(std::remove(m_listeners.begin(), m_listeners.end(), nullptr), m_listeners.end());
-        m_hasEmptyEntries = false;
-    }
+    notify(except, false);
 }
 
 void ParameterProperty::notifyListenersUnconditionally() {
-    const bool on = m_notificationsOn;
-    m_notificationsOn = true;
-    notifyListeners(nullptr);
-    m_notificationsOn = on;
+    notify(nullptr, true);
+}
+
+void ParameterProperty::notify(ParameterChangeListener* except, bool always) {
+    if (!always && !notificationsEnabled()) {
+        return;
+    }
+    m_notifying.fetch_add(1, std::memory_order_relaxed);
+    tellList(m_listeners, this, except);
+    if (m_notifying.fetch_sub(1, std::memory_order_relaxed) == 1) {
+        closeGaps(m_listeners, m_hasEmptyEntries);
+    }
+    if (isInterfaceThread()) {
+        notifyInterfaceListeners(except);
+    } else {
+        m_viewNotice.post();
+    }
+}
+
+void ParameterProperty::notifyInterfaceListeners(ParameterChangeListener* except) {
+    std::lock_guard<std::recursive_mutex> hold(interfaceDeliveryLock());
+    if (m_interfaceListeners.empty()) {
+        return;
+    }
+    ++m_interfaceNotifying;
+    tellList(m_interfaceListeners, this, except);
+    if (--m_interfaceNotifying == 0) {
+        closeGaps(m_interfaceListeners, m_interfaceHasEmptyEntries);
+    }
 }
 
 void ParameterProperty::setNormalizedValueExcept(ParameterChangeListener* except, float normalized) {

@@ -2,15 +2,20 @@
 // Every parameter of the system: a plain value inside a range, its skewed normalised position,
 // the texts it is known by, its unit code (which also selects how it is shown and read), default,
 // automatable flag and host index. Owned by whoever holds it; listeners are told of every change.
-// audio thread (host automation): the value setters, mappings and notifications allocate nothing;
-// only adding a listener may.
+// audio thread (host automation): the value setters, mappings and notifications allocate nothing
+// and never wait; only adding a listener may. Interface listeners (views) are told on the
+// interface thread only: a change made elsewhere raises the property's notice, and the editors'
+// next idle tells them. Their list is guarded by the interface delivery lock, so views may come
+// and go while another thread changes the value.
 #pragma once
 
 #include "framework/core/strings.h"
+#include "framework/nubra/interface_notice.h"
 #include "framework/nubra/parameter_listener.h"
 #include "framework/nubra/parameter_table_entry.h"
 #include "framework/nubra/plugin_parameter.h"
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -77,7 +82,8 @@ public:
     // Re-clamps the value; listeners hear only of a value that changed.
     virtual void setMin(float minimum);
     virtual void setMax(float maximum);
-    // Appends an absent listener; tellNow tells it at once (also when already present).
+    // Appends an absent listener; tellNow tells it at once (also when already present); an
+    // interface listener added on another thread is told at the next idle instead.
     virtual void addListener(ParameterChangeListener* listener, bool tellNow);
     virtual void removeListener(ParameterChangeListener* listener);
     virtual void setNormalizedValueExcept(ParameterChangeListener* except, float normalized);
@@ -100,9 +106,9 @@ public:
     virtual int32_t getValueInt() const;
     virtual bool getValueBool() const { return getValue() >= 0.5f; }
     virtual float getValueNormalized() const;
-    virtual float getValue() const { return m_value; }
+    virtual float getValue() const { return storedValue(); }
     // The stored value, whatever a derived getValue reports.
-    float storedValue() const { return m_value; }
+    float storedValue() const { return m_value.load(std::memory_order_relaxed); }
     virtual void setAutomatable(bool automatable) { m_automatable = automatable; }
     virtual bool isAutomatable() const { return m_automatable; }
     virtual void initFromTableEntry(const ParameterTableEntry& entry);
@@ -122,11 +128,12 @@ public:
         m_userDataSize = size;
     }
     bool hasCustomFormat() const { return m_valueToText || m_valueToTextEx || m_formatter; }
-    void setNotificationsEnabled(bool enabled) { m_notificationsOn = enabled; }
-    bool notificationsEnabled() const { return m_notificationsOn; }
+    void setNotificationsEnabled(bool enabled) { m_notificationsOn.store(enabled, std::memory_order_relaxed); }
+    bool notificationsEnabled() const { return m_notificationsOn.load(std::memory_order_relaxed); }
     int32_t listenerCount() const;
-    // Tells every listener but except (null: all), most recently added first; nothing while
-    // notifications are off.
+    // Tells every listener but except (null: all), most recently added first, the plain ones
+    // before the interface ones; nothing while notifications are off. Off the interface thread
+    // the interface listeners are all told at the next idle.
     void notifyListeners(ParameterChangeListener* except);
     // Tells every listener whatever the notification switch says.
     void notifyListenersUnconditionally();
@@ -136,7 +143,24 @@ public:
     int32_t hostIndex = -1;
 
 private:
-    void storeValue(float value) { m_value = value; }
+    // Raised by changes off the interface thread; tells the interface listeners when delivered.
+    class CViewNotice : public CInterfaceNotice {
+    public:
+        explicit CViewNotice(ParameterProperty& property) : m_property(property) {}
+        ~CViewNotice() override { unwatch(); }
+
+    protected:
+        void deliverNotice() override { m_property.notifyInterfaceListeners(nullptr); }
+
+    private:
+        ParameterProperty& m_property;
+    };
+
+    void storeValue(float value) { m_value.store(value, std::memory_order_relaxed); }
+    void notify(ParameterChangeListener* except, bool always);
+    // Interface thread.
+    void notifyInterfaceListeners(ParameterChangeListener* except);
+    static int32_t listenerCountIn(const std::vector<ParameterChangeListener*>& list);
 
     ValueToTextFunction m_valueToText = nullptr;
     ValueToTextFunctionEx m_valueToTextEx = nullptr;
@@ -149,16 +173,21 @@ private:
     float m_min = 0.0f;
     float m_max = 1.0f;
     float m_default = 0.0f;
-    float m_value = 0.0f;
+    std::atomic<float> m_value{0.0f};
     float m_skew = 0.0f;
     std::vector<ParameterChangeListener*> m_listeners;
     bool m_automatable = true;
     void* m_userData = nullptr;
     int32_t m_userDataSize = 0;
-    bool m_notificationsOn = true;
+    std::atomic<bool> m_notificationsOn{true};
     // Depth of running notifications; while above 0 removal only empties entries.
-    int32_t m_notifying = 0;
+    std::atomic<int32_t> m_notifying{0};
     bool m_hasEmptyEntries = false;
+    // Guarded by the interface delivery lock, as are the two after it.
+    std::vector<ParameterChangeListener*> m_interfaceListeners;
+    int32_t m_interfaceNotifying = 0;
+    bool m_interfaceHasEmptyEntries = false;
+    CViewNotice m_viewNotice{*this};
 
     static constexpr int32_t kUnitCodeDefault = 1;
 };

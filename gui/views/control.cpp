@@ -25,7 +25,7 @@ CControl::CControl(const Tovik_ObjectConstructorInfoBase& info)
       m_visibilityProperty(info.visibilityProperty), m_activeProperty(info.activeProperty) {}
 
 CControl::CControl(const CControl& other)
-    : CView(other), Nubra::ParameterChangeListener(), m_listener(other.m_listener), m_tag(other.m_tag),
+    : CView(other), Nubra::InterfaceParameterListener(), m_listener(other.m_listener), m_tag(other.m_tag),
       m_oldValue(other.m_oldValue), m_defaultValue(other.m_defaultValue), m_value(other.m_value),
       m_minValue(other.m_minValue), m_maxValue(other.m_maxValue), m_wheelInc(other.m_wheelInc) {}
 

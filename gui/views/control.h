@@ -17,7 +17,7 @@ class ParameterProperty;
 
 namespace Tovik {
 
-class CControl : public CView, public Nubra::ParameterChangeListener {
+class CControl : public CView, public Nubra::InterfaceParameterListener {
 public:
     static constexpr int kHintTextSize = 128;
     // The unit code of a parameter whose value is a text.

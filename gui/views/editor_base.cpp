@@ -2,6 +2,7 @@
 #include "gui/views/editor_base.h"
 
 #include "framework/nubra/idle_list.h"
+#include "framework/nubra/interface_notice.h"
 #include "framework/nubra/nubra_os.h"
 #include "framework/nubra/timer_service.h"
 #include "framework/ui/message_box.h"
@@ -99,6 +100,8 @@ CFrame* CTovikaneEditor::createFrame(const CRect& rect, void* parentWindow, CTov
 }
 
 bool CTovikaneEditor::open(void* parentWindow) {
+    // Views are only ever told of changes on the thread that runs the window.
+    Nubra::setInterfaceThread();
     m_frame = createFrame(m_rect, parentWindow, this);
     createViews(m_frame);
     // From now on message boxes and file dialogs are drawn in this frame.
@@ -134,6 +137,8 @@ void CTovikaneEditor::close() {
 void CTovikaneEditor::idle() {
     if (!Core::tryEnterCriticalSection(&m_lock))
         return;
+    // What other threads changed reaches the views before they draw.
+    Nubra::deliverInterfaceNotices();
     if (m_frame)
         m_frame->idle();
     if (m_messagePending && uint32_t(viewTicks() - m_openTick) > kMessageDelayMs) {

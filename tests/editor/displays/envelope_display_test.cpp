@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "framework/nubra/interface_notice.h"
 #include "editor/displays/envelope_display.h"
 
 #include "framework/nubra/parameter_property.h"
@@ -407,15 +408,13 @@ TEST_F(EnvelopeDisplayTest, PlayPositionFromTheAudioThreadMarksItsSegment) {
     EXPECT_FLOAT_EQ(display->getPlayFraction(), 0.0f);
 }
 
-TEST_F(EnvelopeDisplayTest, ChangesFromAnotherThreadAreLaidOutByTheOwner) {
+TEST_F(EnvelopeDisplayTest, ChangesFromAnotherThreadAreLaidOutAtTheIdle) {
     build();
     const double before = display->getNodes()[kDecay].y;
     std::thread automation([&] { sustain.setValue(1.0f); });
     automation.join();
-    EXPECT_TRUE(display->hasPendingChanges());
-    EXPECT_DOUBLE_EQ(display->getNodes()[kDecay].y, before);
-    frame->draw(nullptr);
-    EXPECT_FALSE(display->hasPendingChanges());
+    EXPECT_DOUBLE_EQ(display->getNodes()[kDecay].y, before) << "nothing of the view is touched off its thread";
+    Nubra::deliverInterfaceNotices();
     EXPECT_NEAR(display->getNodes()[kDecay].y, 0.0, 1e-9);
 }
 

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "framework/nubra/interface_notice.h"
 #include "editor/displays/loop_display.h"
 
 #include "content/samples/channel_buffers.h"
@@ -398,7 +399,7 @@ TEST_F(LoopDisplayTest, ALayerWithoutASampleShowsOneMillisecond) {
     EXPECT_DOUBLE_EQ(display->getMarkerTime(CLoopDisplay::kLoopEndMarker), 0.5);
 }
 
-TEST_F(LoopDisplayTest, AutomationFromAnotherThreadWaitsForTheTimer) {
+TEST_F(LoopDisplayTest, AutomationFromAnotherThreadWaitsForTheIdle) {
     frame->draw(nullptr);
     ASSERT_FALSE(display->isDirty());
     std::thread automation([&] {
@@ -406,10 +407,8 @@ TEST_F(LoopDisplayTest, AutomationFromAnotherThreadWaitsForTheTimer) {
         param(78)->setValue(1.0f); // reverse
     });
     automation.join();
-    EXPECT_TRUE(display->hasPendingChanges());
     EXPECT_FALSE(display->isDirty()) << "nothing of the view is touched off its thread";
-    display->onTimer(25);
-    EXPECT_FALSE(display->hasPendingChanges());
+    Nubra::deliverInterfaceNotices();
     EXPECT_TRUE(display->isDirty());
 }
 

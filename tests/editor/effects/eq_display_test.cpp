@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "framework/nubra/interface_notice.h"
 #include "editor/effects/eq_display.h"
 
 #include "engine/effects/fx_equalizer.h"
@@ -284,14 +285,14 @@ TEST_F(EQDisplayTest, CurvesFollowTheParametersAndSwitchedOffBandsDropOut) {
     EXPECT_DOUBLE_EQ(display->modulatedPlot().points()[size_t(x)].y, centreY);
 }
 
-TEST_F(EQDisplayTest, ChangesFromAnotherThreadWaitForTheOwnersTurn) {
+TEST_F(EQDisplayTest, ChangesFromAnotherThreadWaitForTheIdle) {
     const int32_t x = int32_t(CEQDisplay::frequencyToX(4000.0f, 400.0));
     const double before = display->plainPlot().points()[size_t(x)].y;
     std::thread automation([&] { parameter(2, CFXEQ_Band::kGain)->setValue(-12.0f); });
     automation.join();
-    EXPECT_TRUE(display->hasPendingChanges());
-    EXPECT_FALSE(display->plainPlot().isBandStale(2)) << "the plots are the owner's alone";
-    EXPECT_TRUE(display->applyPendingChanges());
+    EXPECT_FALSE(display->plainPlot().isBandStale(2)) << "the plots are the interface thread's alone";
+    Nubra::deliverInterfaceNotices();
+    EXPECT_TRUE(display->plainPlot().isBandStale(2));
     frame->draw(nullptr);
     EXPECT_NEAR(display->plainPlot().points()[size_t(x)].y - before, 60.0, 1.5);
 }
@@ -302,9 +303,7 @@ TEST_F(EQDisplayTest, ModulationMovesOnlyTheModulatedCurve) {
     const double centreY = kDisplay.top + 100.0;
     // A modulated value half the range up: 0 dB becomes +7.5 dB.
     pair[1] = 0.5f;
-    std::thread audio([&] { display->updateCurves(); });
-    audio.join();
-    EXPECT_TRUE(display->hasPendingChanges());
+    display->updateCurves();
     frame->draw(nullptr);
     EXPECT_NEAR(centreY - display->modulatedPlot().points()[size_t(x)].y, 37.5, 1.5);
     EXPECT_DOUBLE_EQ(display->plainPlot().points()[size_t(x)].y, centreY);

@@ -4,6 +4,7 @@
 // curve's handles change their parameters and what the equaliser makes of a test signal; the
 // right-click menu flips and resets the curve; the spectrum is taken from the equaliser only
 // while the large editor is shown.
+#include "framework/nubra/interface_notice.h"
 #include "tests/editor/effects/fx_editor_fixture.h"
 
 #include "editor/browser/preset_browser.h"
@@ -402,17 +403,16 @@ TEST_F(EqEditorsTest, TheSpectrumIsTakenOnlyWhileTheLargeEditorIsShown) {
     EXPECT_EQ(std::vector<float>(renderer->levels(), renderer->levels() + CFFTRenderer::kWindowLength), shown);
 }
 
-TEST_F(EqEditorsTest, ABandChangedAwayFromTheEditorsThreadShowsAtItsNextTick) {
+TEST_F(EqEditorsTest, ABandChangedAwayFromTheEditorsThreadShowsAtTheIdle) {
     show();
     CEQDisplay* display = large->getCurveDisplay();
     ASSERT_FALSE(display->plainPlot().isBandStale(1));
     ASSERT_FALSE(display->isDirty());
     std::thread automation([&] { parameter(1, CFXEQ_Band::kGain)->setValue(10.0f); });
     automation.join();
-    EXPECT_TRUE(display->hasPendingChanges());
     EXPECT_FALSE(display->plainPlot().isBandStale(1)) << "the curve is not touched off the editor's thread";
-    large->onTimer(CFXEqEditor::kPollPeriodMs);
-    EXPECT_FALSE(display->hasPendingChanges());
+    EXPECT_FALSE(display->isDirty());
+    Nubra::deliverInterfaceNotices();
     EXPECT_TRUE(display->plainPlot().isBandStale(1));
     EXPECT_TRUE(display->isDirty());
 }

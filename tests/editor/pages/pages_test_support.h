@@ -4,6 +4,7 @@
 // blocks the way a wrapper does, so a test can hear what an edit in a view changed.
 #pragma once
 
+#include "framework/nubra/interface_notice.h"
 #include "editor/main/drum_pad_controller.h"
 #include "editor/main/shared_bitmaps.h"
 #include "engine/voice/sampler_pad.h"
@@ -141,8 +142,10 @@ public:
         press(x, y, buttons);
         release(x, y);
     }
-    // One tick of the shared GUI timer, then what the frame shows.
+    // One idle of the editor: what other threads posted, a tick of the shared GUI timer, then
+    // what the frame shows.
     void redraw() {
+        Nubra::deliverInterfaceNotices();
         ticks.pump();
         frame->draw(nullptr);
     }

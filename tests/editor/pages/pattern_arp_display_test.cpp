@@ -308,8 +308,8 @@ TEST_F(PatternArpDisplayBehaviour, ThePlayingStepIsLitWhileAKeyIsHeld) {
     display->refreshPlayPosition();
     EXPECT_GE(display->getPlayPosition(), 7.0);
     EXPECT_LT(display->getPlayPosition(), 9.0);
-    ticks.pump();
-    EXPECT_TRUE(display->isDirty()) << "the timer asks for the redraw";
+    Nubra::deliverInterfaceNotices();
+    EXPECT_TRUE(display->isDirty()) << "the idle asks for the redraw";
     redraw();
     const int32_t lit = int32_t(display->getPlayPosition());
     EXPECT_NE(test_views::framePixel(*frame, int(columnX(lit)), int(rowY(0))),

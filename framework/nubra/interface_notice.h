@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The one way for a change made on any thread to reach the editor's views: the thread that made
+// it raises a notice (an atomic flag, nothing else: no lock, no allocation, no call), and the
+// interface thread delivers every raised notice at the editors' next idle. Parameter properties
+// use it for their views; any object whose state the audio thread or a worker writes may own one.
+//
+// The interface thread is the thread that runs the editors' windows: the one that loaded the
+// library until an editor claims it when its window opens.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <mutex>
+
+namespace Nubra {
+
+// The calling thread becomes the interface thread.
+void setInterfaceThread();
+bool isInterfaceThread();
+
+class CInterfaceNotice {
+public:
+    CInterfaceNotice() = default;
+    // Stops watching; waits while the interface thread delivers this notice.
+    virtual ~CInterfaceNotice();
+    CInterfaceNotice(const CInterfaceNotice&) = delete;
+    CInterfaceNotice& operator=(const CInterfaceNotice&) = delete;
+
+    // Any thread (audio thread too): allocates nothing, never waits.
+    void post() { m_posted.store(true, std::memory_order_release); }
+    bool isPosted() const { return m_posted.load(std::memory_order_acquire); }
+
+    // Only a watched notice is delivered. Either may be called on any thread but the audio
+    // thread; a posted notice stays posted while unwatched.
+    void watch();
+    void unwatch();
+    bool isWatched() const;
+
+protected:
+    // Interface thread, under the delivery lock.
+    virtual void deliverNotice() = 0;
+
+private:
+    friend void deliverInterfaceNotices();
+    std::atomic<bool> m_posted{false};
+    // The place in the watched list, or npos; guarded by the delivery lock.
+    std::size_t m_watchIndex = static_cast<std::size_t>(-1);
+};
+
+// Delivers every posted, watched notice; the editors' idle calls it on the interface thread. A
+// call from within a delivery (a dialog's loop run by a view) does nothing.
+void deliverInterfaceNotices();
+
+// Guards what the interface side keeps beside a notice (a property's view listeners): held while
+// notices are delivered. Recursive; never taken by the audio thread.
+std::recursive_mutex& interfaceDeliveryLock();
+
+// A notice that calls a function of its owner: the shape for a view's cross-thread redraw.
+template <typename Owner, void (Owner::*Deliver)()> class CInterfaceNoticeOf : public CInterfaceNotice {
+public:
+    explicit CInterfaceNoticeOf(Owner& owner, bool watched = true) : m_owner(owner) {
+        if (watched)
+            watch();
+    }
+    ~CInterfaceNoticeOf() override { unwatch(); }
+
+protected:
+    void deliverNotice() override { (m_owner.*Deliver)(); }
+
+private:
+    Owner& m_owner;
+};
+
+} // namespace Nubra
