@@ -25,6 +25,8 @@ CPartitionedConvolver::CPartitionedConvolver(int32_t fftSize, bool threadedFlag,
     : P(std::max(fftSize / 2, 2)), threaded(threadedFlag) {
     const int order = orderOf(2 * P);
     fft = std::make_unique<ipp::CRealFFT>(order, backend);
+    audioWork = std::make_unique<ipp::CFFTWorkBuffer>(*fft);
+    workerWork = std::make_unique<ipp::CFFTWorkBuffer>(*fft);
     Core::createCriticalSection(&lockA);
     Core::createCriticalSection(&lockB);
 }
@@ -33,7 +35,7 @@ CPartitionedConvolver::~CPartitionedConvolver() {
     if (worker != nullptr) {
         // The worker leaves its loop at the next wake; killThread asks it to stop and joins it.
         quit.store(true);
-        wakeEvent.set();
+        wake.post();
         killThread(worker);
         worker = nullptr;
     }
@@ -55,36 +57,42 @@ void CPartitionedConvolver::freePartitions() {
 }
 
 void CPartitionedConvolver::freeBuffers() {
-    for (Nubra::CNChannelBuffer* b : {&pieceBuffer, &blockBuffer, &resultBuffer, &inverseBuffer, &spectrumBuffer,
-                               &overlapBuffer, &accumulator, &deferredSpectrum}) {
+    for (Nubra::CNChannelBuffer* b :
+         {&pieceBuffer, &blockBuffer, &resultBuffer, &inverseBuffer, &spectrumBuffer, &overlapBuffer, &accumulator}) {
         b->release();
     }
-    history[0].release();
-    history[1].release();
-    deferred = false;
+    for (int32_t c = 0; c < 2; ++c) {
+        history[c].release();
+        deferredSpectra[c].release();
+    }
+    deferredCount = 0;
 }
 
 bool CPartitionedConvolver::allocateBuffers() {
     const int32_t size = spectrumSize();
     bool ok = true;
-    for (Nubra::CNChannelBuffer* b : {&pieceBuffer, &blockBuffer, &resultBuffer, &inverseBuffer, &spectrumBuffer,
-                               &overlapBuffer, &accumulator, &deferredSpectrum}) {
+    for (Nubra::CNChannelBuffer* b :
+         {&pieceBuffer, &blockBuffer, &resultBuffer, &inverseBuffer, &spectrumBuffer, &overlapBuffer, &accumulator}) {
         ok = b->allocate(size, 2) && ok;
     }
-    ok = history[0].allocate(K, size) && ok;
-    ok = history[1].allocate(K, size) && ok;
-    deferred = false;
+    for (int32_t c = 0; c < 2; ++c) {
+        ok = history[c].allocate(K, size) && ok;
+        ok = deferredSpectra[c].allocate(K, size) && ok;
+    }
+    deferredCount = 0;
     return ok;
 }
 
 void CPartitionedConvolver::zeroBuffers() {
-    for (Nubra::CNChannelBuffer* b : {&pieceBuffer, &blockBuffer, &resultBuffer, &inverseBuffer, &spectrumBuffer,
-                               &overlapBuffer, &accumulator, &deferredSpectrum}) {
+    for (Nubra::CNChannelBuffer* b :
+         {&pieceBuffer, &blockBuffer, &resultBuffer, &inverseBuffer, &spectrumBuffer, &overlapBuffer, &accumulator}) {
         b->clear();
     }
-    history[0].clear();
-    history[1].clear();
-    deferred = false;
+    for (int32_t c = 0; c < 2; ++c) {
+        history[c].clear();
+        deferredSpectra[c].clear();
+    }
+    deferredCount = 0;
 }
 
 bool CPartitionedConvolver::setImpulse(int32_t frames, const float* const channels[2]) {
@@ -94,7 +102,8 @@ bool CPartitionedConvolver::setImpulse(int32_t frames, const float* const channe
     clearRequested.store(false);
     freePartitions();
     freeBuffers();
-    bool ok = fft->ok() && frames >= 0 && channels != nullptr && channels[0] != nullptr && channels[1] != nullptr;
+    bool ok = fft->ok() && audioWork->ok() && workerWork->ok() && frames >= 0 && channels != nullptr &&
+              channels[0] != nullptr && channels[1] != nullptr;
     const int32_t count = ok ? static_cast<int32_t>((static_cast<int64_t>(frames) + P - 1) / P) : 0;
     const int32_t size = spectrumSize();
     if (ok && count > 0) {
@@ -115,7 +124,7 @@ bool CPartitionedConvolver::setImpulse(int32_t frames, const float* const channe
                     break;
                 }
                 ipp::mulConst(channels[c] + start, scale, spectrum, n);
-                fft->forward(spectrum, spectrum);
+                fft->forward(spectrum, spectrum, *audioWork);
             }
         }
     }
@@ -149,6 +158,8 @@ void CPartitionedConvolver::setThreaded(bool on) {
     Core::CScopedLock holdB(&lockB);
     // A job handed over before the switch must not be run later against the other mode's state.
     workPending.store(false);
+    // Deferred blocks join the history now, so neither mode goes on without them.
+    handOverDeferred();
     threaded = on;
     if (threaded && K > 0) {
         startWorker();
@@ -239,16 +250,16 @@ void CPartitionedConvolver::directPiece(const float* const in[2], float* const o
         ipp::zero(piece, 2 * P);
         ipp::copy(in[c], piece + f, n);
         float* spectrum = spectrumBuffer.channel(c);
-        fft->forward(piece, spectrum);
+        fft->forward(piece, spectrum, *audioWork);
         ipp::addProductPerm(spectrum, partitions[c], accumulator.channel(c), 2 * P);
         float* result = resultBuffer.channel(c);
-        fft->inverse(accumulator.channel(c), result);
+        fft->inverse(accumulator.channel(c), result, *audioWork);
         ipp::add(overlapBuffer.channel(c) + f, result + f, out[c], n);
     }
     fillPosition = f + n;
     if (fillPosition == P) {
         for (int32_t c = 0; c < 2; ++c) {
-            fft->forward(blockBuffer.channel(c), spectrumBuffer.channel(c));
+            fft->forward(blockBuffer.channel(c), spectrumBuffer.channel(c), *audioWork);
             ipp::copy(resultBuffer.channel(c) + P, overlapBuffer.channel(c), P);
             ipp::zero(blockBuffer.channel(c), size);
         }
@@ -285,13 +296,13 @@ void CPartitionedConvolver::backgroundPiece(const float* const in[2], float* con
 void CPartitionedConvolver::endBackgroundPeriod() {
     for (int32_t c = 0; c < 2; ++c) {
         ipp::copy(resultBuffer.channel(c) + P, overlapBuffer.channel(c), P);
-        fft->forward(blockBuffer.channel(c), spectrumBuffer.channel(c));
+        fft->forward(blockBuffer.channel(c), spectrumBuffer.channel(c), *audioWork);
     }
     fillPosition = 0;
     productProgress = 0;
     if (!threaded) {
         for (int32_t c = 0; c < 2; ++c) {
-            fft->inverse(accumulator.channel(c), resultBuffer.channel(c));
+            fft->inverse(accumulator.channel(c), resultBuffer.channel(c), *audioWork);
             ipp::zero(accumulator.channel(c), spectrumSize());
             history[c].push(spectrumBuffer.channel(c));
         }
@@ -299,7 +310,7 @@ void CPartitionedConvolver::endBackgroundPeriod() {
     }
     if (worker == nullptr) {
         // No thread could be started: the job runs here, late but in order.
-        runJob();
+        runJob(*audioWork);
         for (int32_t c = 0; c < 2; ++c) {
             ipp::copy(inverseBuffer.channel(c), resultBuffer.channel(c), spectrumSize());
             history[c].push(spectrumBuffer.channel(c));
@@ -308,24 +319,32 @@ void CPartitionedConvolver::endBackgroundPeriod() {
     }
     if (!Core::tryEnterCriticalSection(&lockB)) {
         // The worker is still on its job: this period repeats the last result, and the block's
-        // spectrum waits to be handed over with the next one so the history stays in order.
+        // spectrum waits, after any deferred before it, to be handed over with the next one.
         for (int32_t c = 0; c < 2; ++c) {
-            ipp::copy(spectrumBuffer.channel(c), deferredSpectrum.channel(c), spectrumSize());
+            deferredSpectra[c].push(spectrumBuffer.channel(c));
         }
-        deferred = true;
+        deferredCount = std::min(deferredCount + 1, K);
         return;
     }
+    handOverDeferred();
     for (int32_t c = 0; c < 2; ++c) {
         ipp::copy(inverseBuffer.channel(c), resultBuffer.channel(c), spectrumSize());
-        if (deferred) {
-            history[c].push(deferredSpectrum.channel(c));
-        }
         history[c].push(spectrumBuffer.channel(c));
     }
-    deferred = false;
     workPending.store(true);
     Core::leaveCriticalSection(&lockB);
-    wakeEvent.set();
+    // Only once the lock is free, so the woken worker does not find it still taken.
+    wake.post();
+}
+
+void CPartitionedConvolver::handOverDeferred() {
+    // Oldest first, so that every block enters the history once and in its place.
+    for (int32_t age = deferredCount - 1; age >= 0; --age) {
+        for (int32_t c = 0; c < 2; ++c) {
+            history[c].push(deferredSpectra[c].get(age));
+        }
+    }
+    deferredCount = 0;
 }
 
 std::uint32_t CPartitionedConvolver::convolverWorker(void* argument) {
@@ -336,22 +355,24 @@ std::uint32_t CPartitionedConvolver::convolverWorker(void* argument) {
 void CPartitionedConvolver::runWorker() {
     while (!quit.load() && !Core::stopRequested()) {
         Core::sleep(0);
-        wakeEvent.wait();
-        wakeEvent.reset();
+        wake.wait();
         if (quit.load() || Core::stopRequested()) {
             break;
         }
         if (workPending.load()) {
             Core::CScopedLock holdB(&lockB);
             if (workPending.load()) {
-                runJob();
+                if (const int32_t delay = testJobDelayMs.load(std::memory_order_relaxed); delay > 0) {
+                    Core::sleep(delay);
+                }
+                runJob(*workerWork);
             }
             workPending.store(false);
         }
     }
 }
 
-void CPartitionedConvolver::runJob() {
+void CPartitionedConvolver::runJob(ipp::CFFTWorkBuffer& work) {
     if (K <= 0 || !ready) {
         return;
     }
@@ -360,7 +381,7 @@ void CPartitionedConvolver::runJob() {
         for (int32_t k = 0; k < K; ++k) {
             ipp::addProductPerm(history[c].get(k), partitions[2 * k + c], sum, 2 * P);
         }
-        fft->inverse(sum, inverseBuffer.channel(c));
+        fft->inverse(sum, inverseBuffer.channel(c), work);
         ipp::zero(sum, spectrumSize());
     }
 }

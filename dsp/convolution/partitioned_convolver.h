@@ -5,14 +5,16 @@
 // transform of the sum of block spectra times partition spectra. The direct variant has no
 // latency (the current block so far is multiplied with the first partition on every call); the
 // background variant is exactly 2P frames late and spreads a period's products over the next
-// period's calls or hands them to a worker thread. Owned by the impulse processor (head and tail).
+// period's calls or hands them to a worker thread. The audio thread and the worker share the
+// transform's plans but each transforms in a work buffer of its own. Owned by the impulse
+// processor (head and tail).
 #pragma once
 
 #include "dsp/convolution/circ_fft_buffer.h"
-#include "framework/nubra/channel_buffer.h"
+#include "dsp/convolution/worker_wake.h"
 #include "framework/core/locks.h"
 #include "framework/core/threads.h"
-#include "framework/nubra/nubra_thread_event.h"
+#include "framework/nubra/channel_buffer.h"
 #include "platform/ipp/ipp_fft.h"
 
 #include <atomic>
@@ -62,7 +64,10 @@ private:
     static std::uint32_t convolverWorker(void* argument);
     void startWorker();
     void runWorker();
-    void runJob();
+    // The worker's job, on the worker in its work buffer or, without a worker, on the audio thread
+    // in the audio thread's.
+    void runJob(ipp::CFFTWorkBuffer& work);
+    void handOverDeferred();
     void processPiece(const float* inL, const float* inR, float* outL, float* outR, int32_t n, bool direct);
     void directPiece(const float* const in[2], float* const out[2], int32_t n);
     void backgroundPiece(const float* const in[2], float* const out[2], int32_t n);
@@ -78,6 +83,10 @@ private:
     // K x 2 spectra of spectrumSize() floats, channel-major per partition.
     float** partitions = nullptr;
     std::unique_ptr<ipp::CRealFFT> fft;
+    // The audio thread's transforms run in audioWork (and so do setImpulse's, which hold the
+    // audio thread out), the worker's in workerWork.
+    std::unique_ptr<ipp::CFFTWorkBuffer> audioWork;
+    std::unique_ptr<ipp::CFFTWorkBuffer> workerWork;
     int32_t fillPosition = 0;
     Nubra::CNChannelBuffer pieceBuffer;
     Nubra::CNChannelBuffer blockBuffer;
@@ -86,18 +95,21 @@ private:
     Nubra::CNChannelBuffer spectrumBuffer;
     Nubra::CNChannelBuffer overlapBuffer;
     Nubra::CNChannelBuffer accumulator;
-    // A block spectrum the audio thread could not hand over because the worker was busy.
-    Nubra::CNChannelBuffer deferredSpectrum;
-    bool deferred = false;
     CCircFFTBuffer history[2];
+    // The block spectra the audio thread could not hand over because the worker was busy, newest
+    // first; deferredCount of them (at most K: older ones would leave the history at once).
+    CCircFFTBuffer deferredSpectra[2];
+    int32_t deferredCount = 0;
     int32_t productProgress = 0;
     LockHandle lockA = nullptr;
     LockHandle lockB = nullptr;
     std::atomic<bool> workPending{false};
     std::atomic<bool> clearRequested{false};
     std::atomic<bool> quit{false};
+    // Tests make the worker slow with it: it sleeps this long on every job, holding its lock.
+    std::atomic<int32_t> testJobDelayMs{0};
     Core::ThreadHandle worker = nullptr;
-    Nubra::Nubra_ThreadEvent wakeEvent;
+    CWorkerWake wake;
     bool threaded;
     bool ready = true;
 };

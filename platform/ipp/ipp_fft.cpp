@@ -17,7 +17,8 @@ namespace ipp {
 
 namespace {
 
-// FFTW's planner is not thread-safe; execution of a finished plan is.
+// FFTW's planner is not thread-safe; execution of a finished plan is, also of one plan on
+// several threads at once when each runs it on arrays of its own.
 std::mutex& plannerMutex() {
     static std::mutex mutex;
     return mutex;
@@ -25,16 +26,39 @@ std::mutex& plannerMutex() {
 
 constexpr int kMaxOrder = 24;
 
+fftwf_complex* asComplex(float* p) {
+    return reinterpret_cast<fftwf_complex*>(p);
+}
+
 } // namespace
 
+CFFTWorkBuffer::CFFTWorkBuffer(const CRealFFT& fft) : m_size(fft.size()), m_backend(fft.backend()) {
+    const int n = m_size;
+    if (n <= 0) {
+        return;
+    }
+    if (m_backend == FFTBackend::fftw) {
+        // FFTW runs a plan on other arrays only when they are aligned as the planned ones were,
+        // which its own allocator guarantees.
+        m_real = fftwf_alloc_real(static_cast<size_t>(n));
+        m_complex = reinterpret_cast<float*>(fftwf_alloc_complex(static_cast<size_t>(n / 2 + 1)));
+        m_ready = m_real != nullptr && m_complex != nullptr;
+        return;
+    }
+    m_complex = fftwf_alloc_real(static_cast<size_t>(2 * n));
+    m_ready = m_complex != nullptr;
+}
+
+CFFTWorkBuffer::~CFFTWorkBuffer() {
+    fftwf_free(m_real);
+    fftwf_free(m_complex);
+}
+
 struct CRealFFT::Impl {
-    // FFTW: plans over our own buffers, executed on them.
+    // FFTW: plans made over the transform's own work buffer, run on any caller's.
     fftwf_plan forwardPlan = nullptr;
     fftwf_plan inversePlan = nullptr;
-    float* real = nullptr;
-    fftwf_complex* complex = nullptr;
-    // Radix-2: a complex work array, twiddles and the bit-reversal table.
-    std::vector<float> work;
+    // Radix-2: twiddles and the bit-reversal table.
     std::vector<float> cosTable;
     std::vector<float> sinTable;
     std::vector<int> reversed;
@@ -47,13 +71,10 @@ struct CRealFFT::Impl {
         if (inversePlan != nullptr) {
             fftwf_destroy_plan(inversePlan);
         }
-        fftwf_free(real);
-        fftwf_free(complex);
     }
 
-    // In-place complex FFT of n points held interleaved in work; sign -1 forward, +1 inverse.
-    void radix2(int n, int sign) {
-        float* w = work.data();
+    // In-place complex FFT of n points held interleaved in w; sign -1 forward, +1 inverse.
+    void radix2(float* w, int n, int sign) const {
         for (int i = 0; i < n; ++i) {
             const int j = reversed[static_cast<size_t>(i)];
             if (j > i) {
@@ -83,24 +104,22 @@ struct CRealFFT::Impl {
 };
 
 CRealFFT::CRealFFT(int order, FFTBackend backend) : m_impl(std::make_unique<Impl>()), m_backend(backend) {
-    if (order < 1 || order > kMaxOrder) {
+    if (order >= 1 && order <= kMaxOrder) {
+        m_size = 1 << order;
+    }
+    // Made for a refused order too (it is then not ok), so the one-thread calls always have one.
+    m_work = std::make_unique<CFFTWorkBuffer>(*this);
+    if (m_size == 0 || !m_work->ok()) {
         return;
     }
-    m_size = 1 << order;
     const int n = m_size;
     if (backend == FFTBackend::fftw) {
         std::lock_guard<std::mutex> guard(plannerMutex());
-        m_impl->real = fftwf_alloc_real(static_cast<size_t>(n));
-        m_impl->complex = fftwf_alloc_complex(static_cast<size_t>(n / 2 + 1));
-        if (m_impl->real == nullptr || m_impl->complex == nullptr) {
-            return;
-        }
-        m_impl->forwardPlan = fftwf_plan_dft_r2c_1d(n, m_impl->real, m_impl->complex, FFTW_ESTIMATE);
-        m_impl->inversePlan = fftwf_plan_dft_c2r_1d(n, m_impl->complex, m_impl->real, FFTW_ESTIMATE);
+        m_impl->forwardPlan = fftwf_plan_dft_r2c_1d(n, m_work->m_real, asComplex(m_work->m_complex), FFTW_ESTIMATE);
+        m_impl->inversePlan = fftwf_plan_dft_c2r_1d(n, asComplex(m_work->m_complex), m_work->m_real, FFTW_ESTIMATE);
         m_ready = m_impl->forwardPlan != nullptr && m_impl->inversePlan != nullptr;
         return;
     }
-    m_impl->work.assign(static_cast<size_t>(2 * n), 0.0f);
     m_impl->cosTable.resize(static_cast<size_t>(n / 2 + 1));
     m_impl->sinTable.resize(static_cast<size_t>(n / 2 + 1));
     for (int k = 0; k <= n / 2; ++k) {
@@ -121,18 +140,18 @@ CRealFFT::CRealFFT(int order, FFTBackend backend) : m_impl(std::make_unique<Impl
 
 CRealFFT::~CRealFFT() = default;
 
-Status CRealFFT::forward(const float* src, float* dst) {
+Status CRealFFT::forward(const float* src, float* dst, CFFTWorkBuffer& work) const {
     if (src == nullptr || dst == nullptr) {
         return Status::nullPointer;
     }
-    if (!m_ready) {
+    if (!m_ready || !work.ok() || work.m_size != m_size || work.m_backend != m_backend) {
         return Status::badSize;
     }
     const int n = m_size;
     if (m_backend == FFTBackend::fftw) {
-        std::copy(src, src + n, m_impl->real);
-        fftwf_execute(m_impl->forwardPlan);
-        const fftwf_complex* c = m_impl->complex;
+        std::copy(src, src + n, work.m_real);
+        fftwf_execute_dft_r2c(m_impl->forwardPlan, work.m_real, asComplex(work.m_complex));
+        const fftwf_complex* c = asComplex(work.m_complex);
         dst[0] = c[0][0];
         dst[1] = c[n / 2][0];
         for (int k = 1; k < n / 2; ++k) {
@@ -141,12 +160,12 @@ Status CRealFFT::forward(const float* src, float* dst) {
         }
         return Status::ok;
     }
-    float* w = m_impl->work.data();
+    float* w = work.m_complex;
     for (int i = 0; i < n; ++i) {
         w[2 * i] = src[i];
         w[2 * i + 1] = 0.0f;
     }
-    m_impl->radix2(n, -1);
+    m_impl->radix2(w, n, -1);
     dst[0] = w[0];
     dst[1] = w[n];
     for (int k = 1; k < n / 2; ++k) {
@@ -156,16 +175,16 @@ Status CRealFFT::forward(const float* src, float* dst) {
     return Status::ok;
 }
 
-Status CRealFFT::inverse(const float* src, float* dst) {
+Status CRealFFT::inverse(const float* src, float* dst, CFFTWorkBuffer& work) const {
     if (src == nullptr || dst == nullptr) {
         return Status::nullPointer;
     }
-    if (!m_ready) {
+    if (!m_ready || !work.ok() || work.m_size != m_size || work.m_backend != m_backend) {
         return Status::badSize;
     }
     const int n = m_size;
     if (m_backend == FFTBackend::fftw) {
-        fftwf_complex* c = m_impl->complex;
+        fftwf_complex* c = asComplex(work.m_complex);
         c[0][0] = src[0];
         c[0][1] = 0.0f;
         c[n / 2][0] = src[1];
@@ -174,12 +193,12 @@ Status CRealFFT::inverse(const float* src, float* dst) {
             c[k][0] = src[2 * k];
             c[k][1] = src[2 * k + 1];
         }
-        fftwf_execute(m_impl->inversePlan);
-        std::copy(m_impl->real, m_impl->real + n, dst);
+        fftwf_execute_dft_c2r(m_impl->inversePlan, c, work.m_real);
+        std::copy(work.m_real, work.m_real + n, dst);
         return Status::ok;
     }
     // Rebuild the full Hermitian spectrum, then transform it back.
-    float* w = m_impl->work.data();
+    float* w = work.m_complex;
     w[0] = src[0];
     w[1] = 0.0f;
     w[n] = src[1];
@@ -190,7 +209,7 @@ Status CRealFFT::inverse(const float* src, float* dst) {
         w[2 * (n - k)] = src[2 * k];
         w[2 * (n - k) + 1] = -src[2 * k + 1];
     }
-    m_impl->radix2(n, 1);
+    m_impl->radix2(w, n, 1);
     for (int i = 0; i < n; ++i) {
         dst[i] = w[2 * i];
     }

@@ -14,6 +14,33 @@ namespace ipp {
 
 enum class FFTBackend { fftw, radix2 };
 
+class CRealFFT;
+
+// The scratch memory a transform works in. A transform's plans are only read while it runs, so
+// threads that share one transform each bring a work buffer of their own and never touch each
+// other's. Made off the audio thread, for one transform's size and back end.
+class CFFTWorkBuffer {
+public:
+    explicit CFFTWorkBuffer(const CRealFFT& fft);
+    ~CFFTWorkBuffer();
+    CFFTWorkBuffer(const CFFTWorkBuffer&) = delete;
+    CFFTWorkBuffer& operator=(const CFFTWorkBuffer&) = delete;
+
+    // False when the memory could not be had, or the transform itself was not ok.
+    bool ok() const { return m_ready; }
+
+private:
+    friend class CRealFFT;
+
+    // FFTW: the real points and the n/2 + 1 complex bins, allocated as the plans' own arrays
+    // were, so the plans run on them. Radix-2: only complex, n interleaved complex points.
+    float* m_real = nullptr;
+    float* m_complex = nullptr;
+    int m_size = 0;
+    FFTBackend m_backend;
+    bool m_ready = false;
+};
+
 class CRealFFT {
 public:
     // Orders 1 to 24. ok() tells whether the plans and buffers could be made.
@@ -27,10 +54,17 @@ public:
     FFTBackend backend() const { return m_backend; }
 
     // audio thread: src holds size() real points, dst receives size() Perm floats. src and dst may
-    // be the same buffer. Allocates nothing; calls of one object must not overlap.
-    Status forward(const float* src, float* dst);
+    // be the same buffer. Allocates nothing. Runs in work, made for this transform (badSize
+    // otherwise); calls may overlap on different threads as long as each has its own work.
+    Status forward(const float* src, float* dst, CFFTWorkBuffer& work) const;
     // audio thread: src holds size() Perm floats, dst receives size() real points (times size()).
-    Status inverse(const float* src, float* dst);
+    Status inverse(const float* src, float* dst, CFFTWorkBuffer& work) const;
+
+    // audio thread: the same in the transform's own work buffer, for a transform used by one
+    // thread only; calls of one object must then not overlap.
+    Status forward(const float* src, float* dst) { return forward(src, dst, *m_work); }
+    // audio thread
+    Status inverse(const float* src, float* dst) { return inverse(src, dst, *m_work); }
 
 private:
     struct Impl;
@@ -38,6 +72,7 @@ private:
     int m_size = 0;
     FFTBackend m_backend;
     bool m_ready = false;
+    std::unique_ptr<CFFTWorkBuffer> m_work;
 };
 
 // audio thread: dst := a x b for two Perm spectra of n floats (n even, at least 2). dst may be

@@ -5,10 +5,12 @@
 
 #include <cmath>
 #include <random>
+#include <thread>
 #include <vector>
 
 namespace {
 
+using ipp::CFFTWorkBuffer;
 using ipp::CRealFFT;
 using ipp::FFTBackend;
 
@@ -101,6 +103,44 @@ TEST_P(RealFFTTest, PermProductIsCircularConvolution) {
     }
 }
 
+// The audio thread and a worker transform with one shared object at the same time, each in its
+// own work buffer; every result must be the one the transform gives alone.
+TEST_P(RealFFTTest, ThreadsWithTheirOwnWorkBuffersShareOneTransform) {
+    constexpr int kRounds = 200;
+    const CRealFFT fft(9, GetParam());
+    ASSERT_TRUE(fft.ok());
+    const int n = fft.size();
+    struct Lane {
+        std::vector<float> input, spectrum, signal;
+    };
+    Lane lanes[2];
+    CFFTWorkBuffer alone(fft);
+    for (unsigned i = 0; i < 2; ++i) {
+        Lane& lane = lanes[i];
+        lane.input = noise(n, 30 + i);
+        lane.spectrum.resize(static_cast<size_t>(n));
+        lane.signal.resize(static_cast<size_t>(n));
+        ASSERT_EQ(fft.forward(lane.input.data(), lane.spectrum.data(), alone), ipp::Status::ok);
+        ASSERT_EQ(fft.inverse(lane.spectrum.data(), lane.signal.data(), alone), ipp::Status::ok);
+    }
+    int mismatches[2] = {0, 0};
+    auto transform = [&](int i) {
+        const Lane& lane = lanes[i];
+        CFFTWorkBuffer work(fft);
+        std::vector<float> spectrum(static_cast<size_t>(n)), signal(static_cast<size_t>(n));
+        for (int round = 0; round < kRounds; ++round) {
+            fft.forward(lane.input.data(), spectrum.data(), work);
+            fft.inverse(spectrum.data(), signal.data(), work);
+            mismatches[i] += (spectrum != lane.spectrum || signal != lane.signal) ? 1 : 0;
+        }
+    };
+    std::thread worker(transform, 1);
+    transform(0);
+    worker.join();
+    EXPECT_EQ(mismatches[0], 0);
+    EXPECT_EQ(mismatches[1], 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, RealFFTTest, ::testing::Values(FFTBackend::fftw, FFTBackend::radix2));
 
 TEST(RealFFT, RefusesBadOrdersAndArguments) {
@@ -114,6 +154,33 @@ TEST(RealFFT, RefusesBadOrdersAndArguments) {
     EXPECT_EQ(fft.inverse(data, nullptr), ipp::Status::nullPointer);
     EXPECT_EQ(ipp::mulPerm(data, data, data, 3), ipp::Status::badSize);
     EXPECT_EQ(ipp::mulPerm(data, nullptr, data, 8), ipp::Status::nullPointer);
+}
+
+// A work buffer fits only the size and back end it was made for; any other is refused before a
+// byte is written.
+TEST(RealFFT, RefusesAWorkBufferMadeForAnotherTransform) {
+    struct Case {
+        const char* name;
+        int order;
+        FFTBackend backend;
+    };
+    const Case cases[] = {{"SmallerSize", 3, FFTBackend::fftw},
+                          {"LargerSize", 5, FFTBackend::fftw},
+                          {"OtherBackend", 4, FFTBackend::radix2},
+                          {"RefusedOrder", 0, FFTBackend::fftw}};
+    const CRealFFT fft(4);
+    ASSERT_TRUE(fft.ok());
+    for (const Case& c : cases) {
+        const CRealFFT other(c.order, c.backend);
+        CFFTWorkBuffer work(other);
+        std::vector<float> src(16, 1.0f), dst(16, -7.0f);
+        EXPECT_EQ(fft.forward(src.data(), dst.data(), work), ipp::Status::badSize) << c.name;
+        EXPECT_EQ(fft.inverse(src.data(), dst.data(), work), ipp::Status::badSize) << c.name;
+        EXPECT_EQ(dst, std::vector<float>(16, -7.0f)) << c.name;
+    }
+    CFFTWorkBuffer own(fft);
+    EXPECT_TRUE(own.ok());
+    EXPECT_FALSE(CFFTWorkBuffer(CRealFFT(0)).ok());
 }
 
 } // namespace

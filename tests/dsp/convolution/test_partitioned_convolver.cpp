@@ -1,18 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dsp/convolution/partitioned_convolver.h"
 
+#include "tests/dsp/convolution/blocking_lock_counter.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <memory>
+#include <ostream>
 #include <random>
 #include <thread>
 #include <vector>
 
 struct CPartitionedConvolverTestAccess {
     static LockHandle* workerLock(CPartitionedConvolver& c) { return &c.lockB; }
+    static void delayJobs(CPartitionedConvolver& c, int32_t milliseconds) { c.testJobDelayMs.store(milliseconds); }
 };
 
 namespace {
@@ -204,6 +209,35 @@ TEST(PartitionedConvolver, ClearSilencesTheHistory) {
     EXPECT_EQ(out.left, silence.left);
 }
 
+// Holds the worker's lock on a thread of its own from construction to destruction, as a worker
+// busy on a long job would; the lock is recursive, so the audio thread cannot be the holder.
+class CWorkerLockHolder {
+public:
+    explicit CWorkerLockHolder(CPartitionedConvolver& convolver)
+        : holder([this, &convolver] {
+              Core::CScopedLock hold(CPartitionedConvolverTestAccess::workerLock(convolver));
+              held = true;
+              while (!done) {
+                  std::this_thread::yield();
+              }
+          }) {
+        while (!held) {
+            std::this_thread::yield();
+        }
+    }
+    ~CWorkerLockHolder() {
+        done = true;
+        holder.join();
+    }
+    CWorkerLockHolder(const CWorkerLockHolder&) = delete;
+    CWorkerLockHolder& operator=(const CWorkerLockHolder&) = delete;
+
+private:
+    std::atomic<bool> held{false};
+    std::atomic<bool> done{false};
+    std::thread holder;
+};
+
 // While the worker holds its job the audio thread must not wait: it repeats the last result
 // and hands the block over with the next one.
 TEST(PartitionedConvolver, ABusyWorkerNeverBlocksTheAudioThread) {
@@ -214,28 +248,160 @@ TEST(PartitionedConvolver, ABusyWorkerNeverBlocksTheAudioThread) {
     ASSERT_TRUE(convolver.setImpulse(64, channels));
     run(convolver, noise(64, 3), 32, false, true);
 
-    std::atomic<bool> held{false};
-    std::atomic<bool> done{false};
-    std::thread holder([&] {
-        Core::CScopedLock hold(CPartitionedConvolverTestAccess::workerLock(convolver));
-        held = true;
-        while (!done) {
-            std::this_thread::yield();
-        }
-    });
-    while (!held) {
-        std::this_thread::yield();
+    Stereo out;
+    {
+        // Several period ends pass while the lock is held; returning at all is the point.
+        CWorkerLockHolder busy(convolver);
+        out = run(convolver, input, 32, false);
     }
-    // Several period ends pass while the lock is held; returning at all is the point.
-    const Stereo out = run(convolver, input, 32, false);
-    done = true;
-    holder.join();
     for (float v : out.left) {
         ASSERT_TRUE(std::isfinite(v));
     }
     // Afterwards the convolver goes on delivering.
     const Stereo later = run(convolver, input, 32, false, true);
     EXPECT_GT(*std::max_element(later.left.begin(), later.left.end()), 0.0f);
+}
+
+// A threaded convolver fed one period per call, with its whole input and output kept, so a test
+// can choose what happens around each period end and then compare with a direct convolution.
+class ThreadedConvolverRun {
+public:
+    static constexpr int kFFTSize = 64;
+    static constexpr int kPeriod = kFFTSize / 2;
+    // Long enough that a block missing from the history is still heard many periods later.
+    static constexpr int kPartitions = 12;
+    static constexpr int kImpulseFrames = kPartitions * kPeriod - 5;
+
+    explicit ThreadedConvolverRun(int periods)
+        : impulse(noise(kImpulseFrames, 21)),
+          input(noise(periods * kPeriod, 22)), output{Signal(input.left.size()), Signal(input.right.size())} {}
+
+    // False when the impulse could not be set.
+    bool start() {
+        const float* channels[2] = {impulse.left.data(), impulse.right.data()};
+        return convolver.setImpulse(kImpulseFrames, channels) && convolver.partitionCount() == kPartitions;
+    }
+
+    // The next count periods; with waitForWorker set every period end's job is finished before
+    // the next period starts, so no block is deferred.
+    void periods(int count, bool waitForWorker, std::chrono::microseconds pause = {}) {
+        for (int i = 0; i < count; ++i, ++next) {
+            const size_t start = static_cast<size_t>(next * kPeriod);
+            convolver.process(input.left.data() + start, input.right.data() + start, output.left.data() + start,
+                              output.right.data() + start, kPeriod, false);
+            if (waitForWorker) {
+                convolver.waitForPendingWork();
+            }
+            if (pause.count() > 0) {
+                std::this_thread::sleep_for(pause);
+            }
+        }
+    }
+
+    int periodsDone() const { return next; }
+
+    // The output of periods [first, last) against the time-domain convolution.
+    void expectDirectConvolution(int first, int last) const {
+        const int latency = convolver.latency(false);
+        const int frames = static_cast<int>(input.left.size());
+        const Signal expected[2] = {bruteForce(input.left, impulse.left, latency, frames),
+                                    bruteForce(input.right, impulse.right, latency, frames)};
+        const Signal* actual[2] = {&output.left, &output.right};
+        for (int c = 0; c < 2; ++c) {
+            for (int t = first * kPeriod; t < last * kPeriod; ++t) {
+                const size_t i = static_cast<size_t>(t);
+                ASSERT_NEAR((*actual[c])[i], expected[c][i], 2e-5)
+                    << "channel " << c << ", period " << t / kPeriod << ", frame " << t % kPeriod;
+            }
+        }
+    }
+
+    CPartitionedConvolver convolver{kFFTSize, true};
+
+private:
+    Stereo impulse;
+    Stereo input;
+    Stereo output;
+    int next = 0;
+};
+
+struct DeferralCase {
+    const char* name;
+    int deferrals;
+};
+
+void PrintTo(const DeferralCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ConvolverAfterDeferrals : public ::testing::TestWithParam<DeferralCase> {};
+
+// Period ends that find the worker busy defer their blocks; the hand-over that follows must put
+// every one of them into the history, in order. The periods around the deferrals repeat older
+// results (the price of never waiting), so the comparison skips them: the first period end that
+// gets through, and two more until the overlap has caught up.
+TEST_P(ConvolverAfterDeferrals, EveryDeferredBlockEntersTheHistory) {
+    constexpr int kBefore = 4;
+    constexpr int kCatchUp = 3;
+    const int deferrals = GetParam().deferrals;
+    const int total = kBefore + deferrals + kCatchUp + ThreadedConvolverRun::kPartitions + 2;
+    ThreadedConvolverRun run(total);
+    ASSERT_TRUE(run.start());
+    run.periods(kBefore, true);
+    {
+        CWorkerLockHolder busy(run.convolver);
+        run.periods(deferrals, false);
+    }
+    run.periods(total - run.periodsDone(), true);
+    run.expectDirectConvolution(0, kBefore);
+    run.expectDirectConvolution(kBefore + deferrals + kCatchUp, total);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConvolverAfterDeferrals,
+    ::testing::Values(DeferralCase{"One", 1}, DeferralCase{"TwoInARow", 2}, DeferralCase{"ThreeInARow", 3},
+                      // More than the history holds: only the newest count.
+                      DeferralCase{"MoreThanThePartitions", ThreadedConvolverRun::kPartitions + 3}),
+    [](const ::testing::TestParamInfo<DeferralCase>& info) { return std::string(info.param.name); });
+
+// A worker slower than a period makes the audio thread defer blocks at period ends it cannot
+// foresee. Under ThreadSanitizer this shows that the audio thread and the worker share nothing
+// unguarded, the transforms' work memory included; once the worker keeps up again the output is
+// a direct convolution's while blocks of the slow stretch are still in the history.
+TEST(PartitionedConvolver, ASlowWorkerLosesNoBlockAndSharesNothingUnguarded) {
+    constexpr int kSlowPeriods = 200;
+    constexpr int kCatchUp = 4;
+    const int total = kSlowPeriods + ThreadedConvolverRun::kPartitions;
+    ThreadedConvolverRun run(total);
+    ASSERT_TRUE(run.start());
+    CPartitionedConvolverTestAccess::delayJobs(run.convolver, 1);
+    // A few period ends pass during each job, so hand-overs and deferrals mix.
+    run.periods(kSlowPeriods, false, std::chrono::microseconds(200));
+    CPartitionedConvolverTestAccess::delayJobs(run.convolver, 0);
+    run.convolver.waitForPendingWork();
+    run.periods(total - run.periodsDone(), true);
+    run.expectDirectConvolution(kSlowPeriods + kCatchUp, total);
+}
+
+// The audio thread wakes the worker at every hand-over; it must not do so through a lock it
+// could have to wait for. Tried locks are allowed and not counted.
+TEST(PartitionedConvolver, HandingAJobToTheWorkerTakesNoBlockingLock) {
+    ThreadedConvolverRun run(8);
+    ASSERT_TRUE(run.start());
+    ASSERT_TRUE(run.convolver.isThreaded());
+    run.periods(2, true);
+    for (int i = 0; i < 4; ++i) {
+        long blockingLocks = 0;
+        {
+            testing_support::CBlockingLockCounter counter;
+            run.periods(1, false);
+            blockingLocks = counter.count();
+        }
+        EXPECT_EQ(blockingLocks, 0) << "period " << run.periodsDone() - 1;
+        run.convolver.waitForPendingWork();
+    }
+    // The jobs were handed over and run.
+    run.expectDirectConvolution(0, run.periodsDone());
 }
 
 TEST(PartitionedConvolver, DestroyingAThreadedConvolverStopsItsWorker) {
