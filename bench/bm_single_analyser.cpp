@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The single-output edition's analyser feed on the audio thread: windowing, scope points and,
-// once per 4096 frames, the FFT with its dB conversion.
+// The single-output edition's analyser: the feed on the audio thread (a copy of each frame, and
+// of each whole window into the queue), and the take on the interface thread (windowing, the FFT
+// and the dB of every bin).
 #include "editor/single/analysis_record.h"
 
 #include <benchmark/benchmark.h>
@@ -27,6 +28,24 @@ static void BM_FeedAnalysisRecord(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * frames);
 }
 BENCHMARK(BM_FeedAnalysisRecord)->Arg(256)->Arg(4096);
+
+static void BM_TakeAnalysisRecord(benchmark::State& state) {
+    auto record = std::make_unique<Tovik::analysisRecord>();
+    Tovik::resetAnalysisRecord(*record);
+    std::vector<float> left(Tovik::analysisRecord::kWindowLength), right(Tovik::analysisRecord::kWindowLength);
+    for (std::size_t i = 0; i < left.size(); ++i) {
+        left[i] = float(std::sin(0.05 * double(i)));
+        right[i] = float(std::cos(0.03 * double(i)));
+    }
+    const float* block[2] = {left.data(), right.data()};
+    for (auto _ : state) {
+        state.PauseTiming();
+        Tovik::feedAnalysisRecord(*record, block, Tovik::analysisRecord::kWindowLength);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(Tovik::takeAnalysisRecord(*record));
+    }
+}
+BENCHMARK(BM_TakeAnalysisRecord);
 
 static void BM_FftRealInPlace4096(benchmark::State& state) {
     std::vector<float> v(4096);

@@ -126,10 +126,13 @@ int CDrumPadFFT_VectorScope::onMouseDown(CPoint& /*where*/, const int& buttons) 
 void CDrumPadFFT_VectorScope::onTimer(int elapsedMs) {
     if (m_record == nullptr)
         return;
+    // The analysis of what the audio thread handed over runs here; the partner's tick finds the
+    // spectrum made.
+    takeAnalysisRecord(*m_record);
     // The last bin and point stay as they are.
     for (int32_t i = 0; i < analysisRecord::kBins - 1; ++i) {
         const std::size_t k = std::size_t(i);
-        const float d = m_record->spectrumDb[k].load(std::memory_order_relaxed);
+        const float d = m_record->spectrumDb[k];
         float& smooth = m_smoothDb[k];
         smooth = d > smooth ? d : smooth + kDenormalGuard + (d - smooth) * kFallRate;
         float& peak = m_peakDb[k];
@@ -142,8 +145,8 @@ void CDrumPadFFT_VectorScope::onTimer(int elapsedMs) {
         } else {
             peak = peak + kDenormalGuard + (d - peak) * kPeakFallRate;
         }
-        m_points[k].x = m_record->scopeX[k].load(std::memory_order_relaxed);
-        m_points[k].y = m_record->scopeY[k].load(std::memory_order_relaxed);
+        m_points[k].x = scopeSide(*m_record, i);
+        m_points[k].y = scopeMid(*m_record, i);
     }
     setDirty();
 }

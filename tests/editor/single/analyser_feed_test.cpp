@@ -53,10 +53,16 @@ std::vector<int16_t> sineFrames(int frames) {
 int32_t loudestBin(const analysisRecord& record) {
     int32_t best = 1;
     for (int32_t bin = 1; bin < analysisRecord::kBins; ++bin) {
-        if (record.spectrumDb[std::size_t(bin)].load() > record.spectrumDb[std::size_t(best)].load())
+        if (record.spectrumDb[std::size_t(bin)] > record.spectrumDb[std::size_t(best)])
             best = bin;
     }
     return best;
+}
+
+// What the views' next tick would show: the newest window the feed handed over, analysed.
+int32_t takenLoudestBin(analysisRecord& record) {
+    takeAnalysisRecord(record);
+    return loudestBin(record);
 }
 
 class AnalyserFeedTest : public DrumPadTest::DrumPadFixture {
@@ -92,34 +98,36 @@ TEST_F(AnalyserFeedTest, ASinePlayedThroughThePadShowsItsBinAndItsScopePoints) {
     CDrumPadFFT_VectorScope* small = tiles[0]->children().spectrum[1];
     ASSERT_EQ(small->getMode(), CDrumPadFFT_VectorScope::kSpectrumMode);
     for (int32_t bin : {0, kSineBin, 1000})
-        EXPECT_EQ(record()->spectrumDb[std::size_t(bin)].load(), analysisRecord::kFloorDb) << "reset with the tile";
+        EXPECT_EQ(record()->spectrumDb[std::size_t(bin)], analysisRecord::kFloorDb) << "reset with the tile";
 
     playSine();
     renderWindows();
     ASSERT_GT(*std::max_element(buses.channels[0].begin(), buses.channels[0].end()), 0.05f) << "the pad sounds";
-
-    const int32_t peak = loudestBin(*record());
-    EXPECT_EQ(peak, kSineBin);
-    const float peakDb = record()->spectrumDb[std::size_t(peak)].load();
-    EXPECT_GT(peakDb, -40.0f);
-    EXPECT_LT(record()->spectrumDb[1000].load(), peakDb - 40.0f) << "far from the sine the spectrum is low";
+    // The blocks only copied frames on the way in: the spectrum waits for the views' tick.
+    EXPECT_EQ(record()->spectrumDb[kSineBin], analysisRecord::kFloorDb);
 
     // A mono pad puts every scope point on the mid axis, and the ring holds the last frames.
     float mostMid = 0.0f;
     for (int32_t i = 0; i < analysisRecord::kScopePoints; ++i) {
-        ASSERT_NEAR(record()->scopeX[std::size_t(i)].load(), 0.0f, 1e-4f) << i;
-        mostMid = std::max(mostMid, std::fabs(record()->scopeY[std::size_t(i)].load()));
+        ASSERT_NEAR(scopeSide(*record(), i), 0.0f, 1e-4f) << i;
+        mostMid = std::max(mostMid, std::fabs(scopeMid(*record(), i)));
     }
     EXPECT_GT(mostMid, 0.05f);
 
-    // Both views take what the record holds on their next tick.
+    // The first view's tick analyses the newest window; both show it.
     large->onTimer(CDrumPadFFT_VectorScope::kTimerPeriodMs);
     small->onTimer(CDrumPadFFT_VectorScope::kTimerPeriodMs);
+    const int32_t peak = loudestBin(*record());
+    EXPECT_EQ(peak, kSineBin);
+    const float peakDb = record()->spectrumDb[std::size_t(peak)];
+    EXPECT_GT(peakDb, -40.0f);
+    EXPECT_LT(record()->spectrumDb[1000], peakDb - 40.0f) << "far from the sine the spectrum is low";
     EXPECT_FLOAT_EQ(small->getSmoothDb(peak), peakDb);
     EXPECT_FLOAT_EQ(small->getPeakDb(peak), peakDb);
+    EXPECT_FLOAT_EQ(large->getSmoothDb(peak), peakDb);
     for (int32_t i : {0, 700, 2046}) {
-        EXPECT_FLOAT_EQ(float(large->getPoint(i).y), record()->scopeY[std::size_t(i)].load()) << i;
-        EXPECT_FLOAT_EQ(float(large->getPoint(i).x), record()->scopeX[std::size_t(i)].load()) << i;
+        EXPECT_FLOAT_EQ(float(large->getPoint(i).y), scopeMid(*record(), i)) << i;
+        EXPECT_FLOAT_EQ(float(large->getPoint(i).x), scopeSide(*record(), i)) << i;
     }
 }
 
@@ -140,9 +148,9 @@ TEST_F(AnalyserFeedTest, AReopenedWindowAnalysesAgainFromAFreshRecord) {
     renderWindows();
     tiles.clear();
     open();
-    EXPECT_EQ(record()->spectrumDb[kSineBin].load(), analysisRecord::kFloorDb) << "the new tile resets its record";
+    EXPECT_EQ(record()->spectrumDb[kSineBin], analysisRecord::kFloorDb) << "the new tile resets its record";
     renderWindows();
-    EXPECT_EQ(loudestBin(*record()), kSineBin);
+    EXPECT_EQ(takenLoudestBin(*record()), kSineBin);
 }
 
 // The host closes and opens the window on its user-interface thread while its audio thread keeps
@@ -151,8 +159,8 @@ TEST_F(AnalyserFeedTest, ClosingAndOpeningTheWindowWhileBlocksRenderIsSafe) {
     std::atomic<bool> stop{false};
     std::atomic<int64_t> blocks{0};
     std::thread audio([&] {
-        // Long blocks of a silent pad: each block reaches the feed at once and keeps it busy with
-        // whole analyses while the window goes.
+        // Long blocks of a silent pad: each block reaches the feed at once and keeps it busy
+        // queueing whole windows while the window goes.
         Buses own(4 * analysisRecord::kWindowLength);
         while (!stop.load()) {
             own.render(*fixture.instrument);
@@ -179,7 +187,7 @@ TEST_F(AnalyserFeedTest, ClosingAndOpeningTheWindowWhileBlocksRenderIsSafe) {
     playSine();
     open();
     renderWindows();
-    EXPECT_EQ(loudestBin(*record()), kSineBin);
+    EXPECT_EQ(takenLoudestBin(*record()), kSineBin);
 }
 
 // A recording editor: what the instrument feeds the analyser with, copied at the moment of the
