@@ -7,8 +7,8 @@
 // The analyser views take the newest window on their timer (takeAnalysisRecord), which runs the
 // analysis on the interface thread. Neither side waits for the other. Owned by the pad view.
 
-#include "editor/main/audio_notice_queue.h"
 #include "editor/single/spectrum_analysis.h"
+#include "framework/core/spsc_ring.h"
 
 #include <array>
 #include <atomic>
@@ -37,7 +37,7 @@ struct analysisRecord {
 
     // From the audio thread to the interface thread. Whole windows in the order played (a full
     // queue drops the new one), and the last frames as a ring in frame order.
-    CSpscRing<Window, kWindowQueueCapacity> windows;
+    Core::CSpscRing<Window, kWindowQueueCapacity> windows;
     std::array<std::atomic<float>, kScopePoints> scopeLeft;
     std::array<std::atomic<float>, kScopePoints> scopeRight;
 
