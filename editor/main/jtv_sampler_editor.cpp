@@ -229,19 +229,34 @@ void CJTV_SamplerEditor::close() {
     applyQueuedWork();
 }
 
+void CJTV_SamplerEditor::setLoading(bool on) {
+    if (on) {
+        Core::enterCriticalSection(&m_notificationLock);
+        m_loading.store(true, std::memory_order_relaxed);
+        return;
+    }
+    m_loading.store(false, std::memory_order_relaxed);
+    Core::leaveCriticalSection(&m_notificationLock);
+}
+
 void CJTV_SamplerEditor::idle() {
     if (!m_viewsBuilt || isLoading())
+        return;
+    // A load on another thread holds the lock while it replaces what the views show.
+    if (!Core::tryEnterCriticalSection(&m_notificationLock))
         return;
     if (m_frame != nullptr) {
         applyPendingViewWork();
         deliverAudioNotices();
     }
     CTovikaneEditor::idle();
+    Core::leaveCriticalSection(&m_notificationLock);
 }
 
 void CJTV_SamplerEditor::applyPendingViewWork() {
-    // Another instance's idle may deliver while this one loads: the next idle does it.
-    if (isLoading()) {
+    // Another instance's idle may deliver while a load on another thread runs: a later idle
+    // does it.
+    if (!Core::tryEnterCriticalSection(&m_notificationLock)) {
         m_viewWork.post();
         return;
     }
@@ -270,6 +285,7 @@ void CJTV_SamplerEditor::applyPendingViewWork() {
         if (m_instrument != nullptr)
             m_instrument->getBankNameProperty()->notifyListeners(nullptr);
     }
+    Core::leaveCriticalSection(&m_notificationLock);
 }
 
 void CJTV_SamplerEditor::deliverAudioNotices() {

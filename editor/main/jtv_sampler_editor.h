@@ -170,8 +170,10 @@ public:
     const char* getLastBankPath() const { return m_lastBankPath.c_str(); }
     std::vector<MissingSample> getMissingSamples() const;
     void clearMissingSamples();
-    // Set while a bank, pad preset, single pad or sample loads; idle does nothing meanwhile.
-    void setLoading(bool on) { m_loading.store(on, std::memory_order_relaxed); }
+    // Set while a bank, pad preset, single pad or sample loads, and paired on the loading thread:
+    // the load holds the notification lock meanwhile, so the window's idle does nothing and its
+    // opening and closing wait until the load is done.
+    void setLoading(bool on);
     bool isLoading() const { return m_loading.load(std::memory_order_relaxed); }
     bool areViewsBuilt() const { return m_viewsBuilt; }
 

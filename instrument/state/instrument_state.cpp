@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "instrument/state/editor_load_scope.h"
 #include "instrument/state/instrument_state.h"
 
 #include "framework/core/string_helpers.h"
@@ -97,6 +98,7 @@ bool CInstrumentState::setState(const void* data, int32_t size) {
     // them as a version we do not support would throw the current pads away.
     if (store.getCount() == 0 && store.getGroupCount() == 0)
         return false;
+    CEditorLoadScope loading(m_host.getStateEditor());
     m_host.reportMessage(this, kPresetLoadStartMessage);
     const char* version = store.getString(kStateVersionKey);
     if (version == nullptr || !isSupportedBankVersion(version)) {

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "instrument/state/editor_load_scope.h"
 #include "instrument/state/pad_data_store.h"
 
 #include "content/store/sample_store.h"
@@ -112,14 +113,10 @@ bool CPadDataStore::loadSinglePadBytes(const void* data, int32_t size, int32_t p
     const char* stored = file.getString(kPadPresetVersionKey);
     const std::string version = stored != nullptr ? stored : "";
     if (stored != nullptr && isSupportedPadVersion(stored)) {
-        IStateEditor* editor = m_host.getStateEditor();
-        if (editor != nullptr)
-            editor->setSinglePadLoad(true);
+        CEditorLoadScope loading(m_host.getStateEditor());
         CSettingsGroupStore empty;
         CSettingsGroupStore* group = file.findGroup(kPadPresetGroup);
         loadPadData(pad, group != nullptr ? *group : empty);
-        if (editor != nullptr)
-            editor->setSinglePadLoad(false);
         return true;
     }
     reportUnsupportedVersion(m_host.getStateEditor(), version.c_str());

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "instrument/state/editor_load_scope.h"
 #include "instrument/state/pad_initializer.h"
 
 #include "framework/resources/resources.h"
@@ -32,28 +33,10 @@ private:
     bool m_found = false;
 };
 
-// The editor's single-pad-load flag, set for as long as this lives.
-class CSinglePadLoadFlag {
-public:
-    explicit CSinglePadLoadFlag(IInstrumentStateHost& host) : m_editor(host.getStateEditor()) {
-        if (m_editor != nullptr)
-            m_editor->setSinglePadLoad(true);
-    }
-    ~CSinglePadLoadFlag() {
-        if (m_editor != nullptr)
-            m_editor->setSinglePadLoad(false);
-    }
-    CSinglePadLoadFlag(const CSinglePadLoadFlag&) = delete;
-    CSinglePadLoadFlag& operator=(const CSinglePadLoadFlag&) = delete;
-
-private:
-    IStateEditor* m_editor;
-};
-
 } // namespace
 
 void CPadInitializer::initPad(int32_t pad) {
-    CSinglePadLoadFlag flag(m_host);
+    CEditorLoadScope loading(m_host.getStateEditor());
     CInitPadPreset preset(m_host);
     if (!preset.found())
         return;
@@ -64,7 +47,7 @@ void CPadInitializer::initPad(int32_t pad) {
 }
 
 void CPadInitializer::initAllPads() {
-    CSinglePadLoadFlag flag(m_host);
+    CEditorLoadScope loading(m_host.getStateEditor());
     CInitPadPreset preset(m_host);
     if (CSettingsGroupStore* data = preset.padData()) {
         for (int32_t pad = 0; pad < m_host.getPadCount(); ++pad) {

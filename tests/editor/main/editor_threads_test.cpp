@@ -1,0 +1,195 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The editor between a host's threads: the audio thread renders with automation and learned
+// controllers, another thread loads states, and the window opens and closes on the interface
+// thread meanwhile. Views are only ever touched on the interface thread (run under
+// ThreadSanitizer, the tsan preset, this is what finds a race).
+#include "editor/main/drum_pad_controller.h"
+#include "editor/main/jtv_sampler_editor.h"
+#include "engine/parameters/pad_parameter_table.h"
+#include "framework/nubra/audio_buses.h"
+#include "framework/nubra/interface_notice.h"
+#include "framework/nubra/midi_event.h"
+#include "gui/views/control.h"
+#include "gui/views/frame.h"
+#include "gui/views/view_container.h"
+#include "tests/editor/main/editor_test_support.h"
+#include "tests/editor/main/pad_operations_support.h"
+#include "tests/support/gui/view_test_kit.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace Tovik;
+
+constexpr int32_t kBlock = 256;
+
+// Output buses for a block of the instrument, 16 stereo pairs.
+struct Buses {
+    Buses() {
+        for (std::size_t i = 0; i < channels.size(); ++i) {
+            channels[i].assign(std::size_t(kBlock), 0.0f);
+            pointers[i] = channels[i].data();
+        }
+    }
+    void render(CJTV_Sampler& instrument) {
+        ProcessData data(nullptr, 0, pointers.data(), 16, kBlock);
+        instrument.process(data);
+    }
+    std::array<std::vector<float>, 32> channels;
+    std::array<float*, 32> pointers{};
+};
+
+MidiEventRecord midi(uint8_t status, uint8_t data1, uint8_t data2) {
+    MidiEventRecord event;
+    event.status = status;
+    event.data1 = data1;
+    event.data2 = data2;
+    return event;
+}
+
+template <class View, class Accept> View* findView(CViewContainer* container, Accept accept) {
+    for (int i = 0; i < container->getNbViews(); ++i) {
+        CView* child = container->getView(i);
+        if (auto* view = dynamic_cast<View*>(child); view != nullptr && accept(*view))
+            return view;
+        if (auto* inner = dynamic_cast<CViewContainer*>(child))
+            if (View* found = findView<View>(inner, accept))
+                return found;
+    }
+    return nullptr;
+}
+
+class EditorThreads : public testing::Test {
+protected:
+    EditorThreads()
+        : fixture(EditorTest::InstrumentFixture::Editor::made), editor(*fixture.editor()),
+          controller(editor.getDrumPadController()) {}
+    ~EditorThreads() override {
+        if (editor.isOpen())
+            editor.close();
+    }
+
+    Nubra::ParameterProperty* parameter(int32_t pad, int32_t row) {
+        return fixture.data().getPadParameter(pad * CDrumPadController::kParametersPerPad + row);
+    }
+
+    // The audio thread's part: block after block, learned controllers and notes in, a slice of
+    // the parameters automated as a host's scheduled changes are, until stopped.
+    void renderUntil(const std::atomic<bool>& stop, std::atomic<int64_t>& blocks) {
+        Buses buses;
+        std::vector<MidiEventRecord> events;
+        events.reserve(8);
+        Nubra::CPropertyManager& manager = fixture.instrument->getPropertyManager();
+        const int32_t count = manager.getCount();
+        int32_t cursor = 0;
+        for (int64_t block = 0; !stop.load(); ++block) {
+            const auto step = uint8_t(block % 128);
+            events.assign({midi(0xB0, 11, step), midi(0xB0, 74, uint8_t(127 - step)),
+                           midi(block % 2 == 0 ? 0x90 : 0x80, 36, 100)});
+            fixture.instrument->parseMidiEvents(events);
+            // Every kind of control shows one of these: knobs, sliders, menus, value texts.
+            for (int k = 0; k < 24; ++k, cursor = (cursor + 1) % count)
+                if (Nubra::ParameterProperty* property = manager.getProperty(cursor))
+                    property->setNormalizedValue(double((block + k) % 17) / 16.0);
+            buses.render(*fixture.instrument);
+            blocks.fetch_add(1);
+        }
+    }
+
+    test_views::CHeadlessScope headless;
+    EditorTest::ScriptedMessageBoxes boxes;
+    EditorTest::InstrumentFixture fixture;
+    CJTV_SamplerEditor& editor;
+    CDrumPadController& controller;
+};
+
+TEST_F(EditorThreads, TheWindowOpensAndClosesWhileBlocksRenderWithAutomationAndStatesLoad) {
+    fixture.instrument->getAssignmentList().add(11, "kPad1VCOAttackTime", 0);
+    fixture.instrument->getAssignmentList().add(74, "kPad1LFO1Rate", 0);
+    const std::vector<uint8_t> state = fixture.chunk();
+
+    std::atomic<bool> stop{false};
+    std::atomic<int64_t> blocks{0};
+    std::atomic<int> loads{0};
+    std::thread audio([&] { renderUntil(stop, blocks); });
+    std::thread host([&] {
+        while (!stop.load()) {
+            fixture.load(state);
+            loads.fetch_add(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    auto awaitBlocks = [&](int64_t count) {
+        const int64_t until = blocks.load() + count;
+        while (blocks.load() < until)
+            std::this_thread::yield();
+    };
+    for (int round = 0; round < 50; ++round) {
+        editor.open(nullptr);
+        for (int tick = 0; tick < 3; ++tick) {
+            awaitBlocks(2);
+            editor.idle();
+        }
+        editor.close();
+        awaitBlocks(1);
+    }
+    stop.store(true);
+    audio.join();
+    host.join();
+    EXPECT_GT(loads.load(), 0);
+
+    // The editor is whole after it all: a change made on another thread reaches the open
+    // window's knob at its idle.
+    editor.open(nullptr);
+    editor.idle();
+    Nubra::ParameterProperty* cutoff = parameter(0, PadParam::kFilterFreq);
+    CControl* knob = findView<CControl>(editor.getFrame(), [cutoff](CControl& control) {
+        return control.getParameterProperty() == cutoff;
+    });
+    ASSERT_NE(knob, nullptr);
+    std::thread automation([cutoff] { cutoff->setNormalizedValue(0.25); });
+    automation.join();
+    editor.idle();
+    EXPECT_NEAR(knob->getValue(), cutoff->getValueNormalized(), 1e-6);
+}
+
+TEST_F(EditorThreads, AStateLoadOnAnotherThreadReachesTheViewsOnlyAtTheIdleAndASaveMeanwhileKeepsIt) {
+    editor.open(nullptr);
+    editor.idle();
+    controller.setPadName(0, "Loaded Kick");
+    const std::vector<uint8_t> loaded = fixture.chunk();
+    controller.setPadName(0, "Pad 1");
+    EditorTest::RecordingListener views;
+    controller.addListener(&views);
+    views.calls.clear();
+
+    std::vector<uint8_t> savedMeanwhile;
+    std::thread host([&] {
+        fixture.load(loaded);
+        savedMeanwhile = fixture.chunk();
+    });
+    host.join();
+    EXPECT_TRUE(views.calls.empty()) << "no view is told on the host's thread";
+    EXPECT_STREQ(controller.getPadName(0), "Pad 1");
+
+    editor.idle();
+    EXPECT_STREQ(controller.getPadName(0), "Loaded Kick");
+    ASSERT_FALSE(views.calls.empty());
+    EXPECT_EQ(views.calls.front(), "begin:0+");
+
+    // The save taken before the idle holds the loaded editor state.
+    controller.setPadName(0, "Pad 1");
+    fixture.load(savedMeanwhile);
+    EXPECT_STREQ(controller.getPadName(0), "Loaded Kick");
+    controller.removeListener(&views);
+}
+
+} // namespace
