@@ -133,10 +133,10 @@ bool getExitCode(ThreadHandle handle, std::uint32_t* exitCode) {
 }
 
 bool CManualResetEvent::set() {
-    {
-        std::lock_guard<std::mutex> guard(m_mutex);
-        m_set.store(true, std::memory_order_release);
-    }
+    // Told under the lock: a waiter can only return once this has let go of the event, so it may
+    // destroy the event as soon as it wakes.
+    std::lock_guard<std::mutex> guard(m_mutex);
+    m_set.store(true, std::memory_order_release);
     m_changed.notify_all();
     return true;
 }
@@ -155,13 +155,13 @@ std::uint32_t CManualResetEvent::waitFor(std::int32_t milliseconds) {
 }
 
 void waitForEvent(CManualResetEvent& event, std::atomic<bool>& signalled, const std::atomic<bool>& autoReset) {
-    if (!signalled.load()) {
-        while (event.waitFor(kEventWaitSliceMs) == WAIT_TIMEOUT) {
-            if (stopRequested()) {
-                break; // a worker being stopped must not stay blocked here
-            }
-            std::this_thread::yield();
+    // Through the event's lock even when already signalled: the setter may still be inside set,
+    // and the waiter often destroys the event next.
+    while (event.waitFor(kEventWaitSliceMs) == WAIT_TIMEOUT) {
+        if (stopRequested()) {
+            break; // a worker being stopped must not stay blocked here
         }
+        std::this_thread::yield();
     }
     if (autoReset.load()) {
         signalled.store(false);

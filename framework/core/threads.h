@@ -61,9 +61,9 @@ private:
     std::atomic<bool> m_set{false};
 };
 
-// The wait loop both event classes share: returns at once when signalled is set, else waits in
-// 50 ms slices until the event is set (or the calling worker is asked to stop), then clears
-// signalled when autoReset is set. The event itself is never reset by a wait.
+// The wait loop both event classes share: waits in 50 ms slices until the event is set (at once
+// when it already is, or the calling worker is asked to stop), then clears signalled when
+// autoReset is set. The event itself is never reset by a wait.
 void waitForEvent(CManualResetEvent& event, std::atomic<bool>& signalled, const std::atomic<bool>& autoReset);
 
 inline constexpr std::int32_t kEventWaitSliceMs = 50;
