@@ -4,6 +4,7 @@
 #include "editor/main/drum_pad_controller.h"
 #include "engine/parameters/pad_parameter_table.h"
 #include "engine/voice/sampler_pad.h"
+#include "framework/nubra/audio_buses.h"
 #include "framework/nubra/parameter_property.h"
 #include "gui/drawing/draw_context.h"
 #include "gui/views/frame.h"
@@ -13,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -359,6 +362,62 @@ TEST(PadPreviewRendererSetUps, EachPadSetUpDrawsItsRecordedVoiceBand) {
         renderer.drawPreview(nullptr, CRect(0, 0, 500, 40), 100.0f, 10.0f, 0.0f);
         expectBand(renderer, 500, at, s.close);
     }
+}
+
+// The audio thread takes up the pad's changes, follows the host's tempo, applies modulation and
+// plays notes while the interface thread changes the pad and draws it: the drawing reads nothing
+// the audio thread writes (ThreadSanitizer checks it in its build).
+TEST_F(PadPreviewRendererTest, DrawsThePadWhileTheAudioThreadPlaysIt) {
+    using namespace PadParam;
+    constexpr int kBlock = 256;
+    constexpr int kDraws = 24;
+    loadStep();
+    CSamplerPad& pad = *controller.getPad(0);
+    CVoiceHandler& handler = pad.getVoiceHandler();
+    Nubra::ParameterProperty* loopStart = controller.getCurrentPadParameter(kSampleALoopStart);
+    CPadPreviewRenderer renderer(&controller, CPadPreviewRenderer::kFollowCurrentLayer);
+    renderer.setDisplayMode(CPadPreviewRenderer::kBothBands);
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> blocks{0};
+    std::thread audio([&] {
+        std::vector<float> left(kBlock), right(kBlock);
+        for (int block = 0; !stop.load(); ++block) {
+            AudioStereoBus out;
+            out.attach(left.data(), right.data(), kBlock);
+            // As the instrument's block: under the audio lock.
+            handler.lockAudio();
+            pad.setTempo(block % 2 == 0 ? 100.0f : 140.0f);
+            handler.setModulation(kSampleALoopStart, 0, block % 3 == 0 ? 0.25f : 0.0f);
+            handler.applyParameter(kSampleALoopStart, loopStart, 1);
+            if (block % 8 == 0)
+                handler.noteOn(60, 1.0f, 0);
+            else if (block % 8 == 4)
+                handler.noteOff(60, 0);
+            handler.process(out, nullptr, kBlock);
+            handler.unlockAudio();
+            blocks.fetch_add(1);
+        }
+    });
+    // The first draw comes after the first block.
+    while (blocks.load() == 0)
+        std::this_thread::yield();
+    for (int i = 0; i < kDraws; ++i) {
+        controller.getCurrentPadParameter(kSampleARootNote)->setValue(float(48 + i % 24));
+        controller.getCurrentPadParameter(kSampleALoopEnable)->setValue(float(i % 2));
+        loopStart->setValue(0.05f * float(i % 10));
+        controller.getCurrentPadParameter(kChorderEnabledAll)->setValue(float(i % 3 == 0));
+        controller.invalidatePadPreviews(0);
+        drawLater(renderer, 0.0f, 300.0f);
+    }
+    const std::vector<Column> drawnWhilePlaying = renderer.getVoiceColumns();
+    stop.store(true);
+    audio.join();
+    EXPECT_EQ(renderer.getRenderCount(), kDraws);
+    // The same pad drawn once the audio thread has stopped draws the same band.
+    controller.invalidatePadPreviews(0);
+    drawLater(renderer, 0.0f, 300.0f);
+    EXPECT_EQ(renderer.getVoiceColumns(), drawnWhilePlaying);
 }
 
 } // namespace
