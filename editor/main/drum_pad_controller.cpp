@@ -518,10 +518,6 @@ void CDrumPadController::setCurrentPadPreviewLength(int32_t layer, int32_t frame
         data->previewLength[layer] = frames;
 }
 
-CSampleVoicePreview* CDrumPadController::getPadRenderVoice(int32_t pad) {
-    return m_editorData != nullptr && isPad(pad) ? m_editorData->getPreviewVoice(pad) : nullptr;
-}
-
 void CDrumPadController::playPreviewSample(ISample* sample, int32_t length, bool flag, int32_t previewId) {
     if (m_editorData != nullptr)
         m_editorData->startPreview(sample, length, flag, previewId);

@@ -29,7 +29,6 @@ class CModHandler;
 class CPatternArp;
 class CSamplerPad;
 class CSampleStore;
-class CSampleVoicePreview;
 class CSettingsGroupStore;
 class CTranceGate;
 class IEditorDataInterface;
@@ -207,7 +206,6 @@ public:
     int32_t getCurrentPadPreviewLength(int32_t layer) const;
     void setCurrentPadPreviewLength(int32_t layer, int32_t frames);
     Nubra::ParameterProperty* getPreviewVolumeParameter() { return &m_previewVolume; }
-    CSampleVoicePreview* getPadRenderVoice(int32_t pad);
     void playPreviewSample(ISample* sample, int32_t length, bool flag, int32_t previewId);
     void stopPreview();
 

@@ -4,6 +4,7 @@
 #include "content/samples/sample.h"
 #include "editor/main/drum_pad_controller.h"
 #include "engine/voice/sample_voice_preview.h"
+#include "engine/voice/sampler_pad.h"
 #include "framework/nubra/audio_buses.h"
 #include "framework/nubra/parameter_property.h"
 #include "gui/drawing/bitmap.h"
@@ -49,7 +50,6 @@ CPadPreviewRenderer::CPadPreviewRenderer(CDrumPadController* controller, int32_t
     : m_controller(controller), m_left(std::size_t(kBufferFrames), 0.0f), m_right(std::size_t(kBufferFrames), 0.0f),
       m_sampleBitmap(new CBitmap()), m_voiceBitmap(new CBitmap()),
       m_fixedLayer(fixedLayer == 0 || fixedLayer == 1 ? fixedLayer : kFollowCurrentLayer) {
-    Core::createCriticalSection(&m_lock);
     // Its immediate padChanged finds the renderer not ready and does nothing.
     if (m_controller != nullptr)
         m_controller->addListener(this);
@@ -59,28 +59,28 @@ CPadPreviewRenderer::CPadPreviewRenderer(CDrumPadController* controller, int32_t
 CPadPreviewRenderer::~CPadPreviewRenderer() {
     if (m_controller != nullptr)
         m_controller->removeListener(this);
-    // The lock goes with this renderer: no preview voice may keep it.
-    for (CSampleVoicePreview* voice : m_lockedVoices)
-        voice->setLock(nullptr);
     releaseBitmap(m_sampleBitmap.release());
     releaseBitmap(m_voiceBitmap.release());
-    Core::deleteCriticalSection(&m_lock);
 }
 
-void CPadPreviewRenderer::restartVoice(CSampleVoice& voice) {
+CSampleVoicePreview* CPadPreviewRenderer::restartVoice() {
+    const CSamplerPad* pad = m_controller->getPad(m_padIndex);
+    if (pad == nullptr)
+        return nullptr;
+    CSampleVoicePreview& voice = m_voice.setUp(pad->getVoiceHandler());
     voice.reset();
     voice.updateLayerSampleInfo(0);
     voice.updateLayerSampleInfo(1);
     voice.start(voice.getPadNote(0), 1.0f, 0);
     std::fill(m_left.begin(), m_left.end(), 0.0f);
     std::fill(m_right.begin(), m_right.end(), 0.0f);
+    return &voice;
 }
 
 void CPadPreviewRenderer::prepareVoice() {
-    CSampleVoicePreview* voice = m_controller->getPadRenderVoice(m_padIndex);
+    CSampleVoicePreview* voice = restartVoice();
     if (voice == nullptr)
         return;
-    restartVoice(*voice);
     m_layerLengths[0] = voice->getLayerLength(0);
     m_layerLengths[1] = voice->getLayerLength(1);
     m_controller->clearPadPreviewStale(m_padIndex, staleIndex());
@@ -133,11 +133,11 @@ void CPadPreviewRenderer::render(const CRect& rect, float start, float span, flo
             columns->assign(std::size_t(width), Column{});
 
     const int32_t layer = m_fixedLayer != kFollowCurrentLayer ? m_fixedLayer : m_controller->getShownLayer(m_padIndex);
+    CSampleVoicePreview* voice = restartVoice();
     ISample* sample = m_controller->getCurrentPadSample(layer);
     if (sample != nullptr) {
-        if (CSampleVoicePreview* voice = m_controller->getPadRenderVoice(m_padIndex))
-            if (voice->getFilterType() >= 0)
-                m_filterDelayFrames = voice->getFilterType() % 3 + 1;
+        if (voice != nullptr && voice->getFilterType() >= 0)
+            m_filterDelayFrames = voice->getFilterType() % 3 + 1;
         const Nubra::ParameterProperty* reverse = m_controller->getCurrentPadParameter(kReverseParameter[layer]);
         const bool reversed = reverse != nullptr && reverse->getValueBool();
         float** data = sample->getData();
@@ -148,7 +148,7 @@ void CPadPreviewRenderer::render(const CRect& rect, float start, float span, flo
     }
 
     if (m_displayMode != kSampleBandOnly) {
-        m_voiceFrames = renderVoice(span + start + leadIn);
+        m_voiceFrames = voice != nullptr ? renderVoice(*voice, span + start + leadIn) : 0;
         computeColumns(m_left.data(), m_right.data(), m_voiceColumns, start, span, leadIn, rect, m_voiceFrames,
                        kRenderRate, false, false);
     }
@@ -167,32 +167,27 @@ void CPadPreviewRenderer::render(const CRect& rect, float start, float span, flo
     m_controller->clearPadPreviewStale(m_padIndex, staleIndex());
 }
 
-int32_t CPadPreviewRenderer::renderVoice(float total) {
-    CSampleVoicePreview* voice = m_controller->getPadRenderVoice(m_padIndex);
-    if (voice == nullptr)
-        return 0;
-    restartVoice(*voice);
+int32_t CPadPreviewRenderer::renderVoice(CSampleVoicePreview& voice, float total) {
     int32_t frames = 0;
     const auto limit = int32_t(total * kRenderRate * 0.001f + 10.0f);
     if (total > 0.0f) {
-        voice->prepareOfflineRender(m_lock);
-        if (std::find(m_lockedVoices.begin(), m_lockedVoices.end(), voice) == m_lockedVoices.end())
-            m_lockedVoices.push_back(voice);
+        // The voice is this renderer's alone: its cursors need no lock.
+        voice.prepareOfflineRender(nullptr);
         AudioStereoBus out;
-        while (voice->isActive() && frames < kBufferFrames && frames < limit) {
+        while (voice.isActive() && frames < kBufferFrames && frames < limit) {
             m_left[std::size_t(frames)] = m_right[std::size_t(frames)] = 0.0f;
             out.attach(&m_left[std::size_t(frames)], &m_right[std::size_t(frames)], 1);
-            voice->renderOffline(out, 1);
+            voice.renderOffline(out, 1);
             ++frames;
             if (frames == kNoteOffFrame)
-                voice->release(0);
+                voice.release(0);
         }
     }
-    if (frames < voice->getAmpEnvelopeSamples())
-        frames = voice->getAmpEnvelopeSamples() + kEnvelopeTailFrames;
+    if (frames < voice.getAmpEnvelopeSamples())
+        frames = voice.getAmpEnvelopeSamples() + kEnvelopeTailFrames;
     frames = std::min(frames, kBufferFrames);
-    m_layerLengths[0] = voice->getLayerLength(0);
-    m_layerLengths[1] = voice->getLayerLength(1);
+    m_layerLengths[0] = voice.getLayerLength(0);
+    m_layerLengths[1] = voice.getLayerLength(1);
     m_controller->clearPadPreviewStale(m_padIndex, staleIndex());
     m_controller->setCurrentPadPreviewLength(0, m_layerLengths[0]);
     m_controller->setCurrentPadPreviewLength(1, m_layerLengths[1]);

@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The waveform strips behind the selected pad's loop, scratch and envelope displays: the layer's
 // sample as stored (mixed to mono, reversed with the layer), and what the pad sounds like now,
-// played offline through the pad's preview voice. A render runs inside a display's draw only
-// when something changed and at most every 50 ms; between renders the strips stay in two
-// bitmaps that every draw copies. Owned by the instrument's editor for the instance's life.
-// User-interface thread only.
+// played offline through a preview voice of the renderer's own, set up from the pad's parameter
+// values at every render. A render runs inside a display's draw only when something changed and
+// at most every 50 ms; between renders the strips stay in two bitmaps that every draw copies.
+// Owned by the instrument's editor for the instance's life. User-interface thread only.
 #pragma once
 
 #include "editor/displays/pad_preview_renderer.h"
 #include "editor/main/drum_pad_controller_listener.h"
-#include "framework/core/locks.h"
+#include "engine/voice/pad_preview_voice.h"
 #include "gui/drawing/tovik_color.h"
 #include "gui/drawing/tovik_geometry.h"
 
@@ -17,7 +17,6 @@
 #include <memory>
 #include <vector>
 
-class CSampleVoice;
 class CSampleVoicePreview;
 
 namespace Tovik {
@@ -29,7 +28,7 @@ class CPadPreviewRenderer : public IDrumPadControllerListener, public IPadPrevie
 public:
     // 4 s at 44.1 kHz.
     static constexpr int32_t kBufferFrames = 176400;
-    static constexpr float kRenderRate = 44100.0f;
+    static constexpr float kRenderRate = CPadPreviewVoice::kSampleRate;
     // A sustaining voice gets its note-off here.
     static constexpr int32_t kNoteOffFrame = 100000;
     // Frames past the amplitude envelope that a short render still shows.
@@ -79,12 +78,13 @@ public:
     int32_t getRenderCount() const { return m_renderCount; }
 
 private:
-    // The preview voice started from the beginning, both buffers cleared.
-    void restartVoice(CSampleVoice& voice);
+    // The preview voice set up from the pad as it is now and started from the beginning, both
+    // buffers cleared; null without a pad.
+    CSampleVoicePreview* restartVoice();
     void prepareVoice();
     int32_t staleIndex() const { return m_fixedLayer + 1; }
     void render(const CRect& rect, float start, float span, float leadIn);
-    int32_t renderVoice(float total);
+    int32_t renderVoice(CSampleVoicePreview& voice, float total);
     void computeColumns(const float* left, const float* right, std::vector<Column>& columns, float start, float span,
                         float leadIn, const CRect& rect, int32_t frames, float rate, bool shift, bool reversed) const;
     static void drawBand(CBitmap& bitmap, const std::vector<Column>& columns, int32_t width, double height,
@@ -110,11 +110,9 @@ private:
     int32_t m_filterDelayFrames = 1;
     int32_t m_fixedLayer;
     bool m_ready = false;
-    LockHandle m_lock = nullptr;
     int32_t m_voiceFrames = 0;
-    // The preview voices that were given the lock for an offline render.
-    std::vector<CSampleVoicePreview*> m_lockedVoices;
     int32_t m_renderCount = 0;
+    CPadPreviewVoice m_voice;
 };
 
 } // namespace Tovik

@@ -25,10 +25,11 @@ constexpr float kChordOffsetStretch = 1.02f;
 constexpr float kTempoSyncReference = 128.0f;
 
 // Stage-time chains: a user change of one stage keeps the later points in place in time.
+constexpr int kModEnvelopeChain = 3;
 struct StageChain {
     int ids[4];
     int count;
-    int syncEnvelope; // 0..2 the voices' envelopes, 3 the modulation envelope
+    int syncEnvelope; // 0..2 the voices' envelopes, kModEnvelopeChain the modulation envelope
 };
 constexpr StageChain kStageChains[] = {
     {{PadParam::kVCOAttackTime, PadParam::kVCODecayTime, PadParam::kVCOSustainTime, PadParam::kVCOReleaseTime}, 4, 0},
@@ -37,7 +38,7 @@ constexpr StageChain kStageChains[] = {
     {{PadParam::kModEnvAttackTime, PadParam::kModEnvDecayTime, PadParam::kModEnvSustainTime,
       PadParam::kModEnvReleaseTime},
      4,
-     3},
+     kModEnvelopeChain},
 };
 
 const StageChain* findStageChain(int id, int* position) {
@@ -59,11 +60,9 @@ int layerOf(int id, int idA) {
 // The handlers, one per kind of target. They are members of the dispatch so that they reach
 // the voice handler's state.
 struct PadDispatchHandlers {
-    static void forward(CVoiceHandler& h, const Change& c) { h.forwardParameter(c.id, c.t, c.u, c.changeMask == 0); }
-    static void forwardVoicesOnly(CVoiceHandler& h, const Change& c) { h.forwardParameter(c.id, c.t, c.u, false); }
-    static void forwardWithPreview(CVoiceHandler& h, const Change& c) { h.forwardParameter(c.id, c.t, c.u, true); }
+    static void forward(CVoiceHandler& h, const Change& c) { h.forwardParameter(c.id, c.t, c.u); }
 
-    static void envelopeTime(CVoiceHandler& h, const Change& c) { h.applyEnvelopeTime(c.id, c.changeMask != 0, c.t); }
+    static void envelopeTime(CVoiceHandler& h, const Change& c) { h.applyEnvelopeTime(c.id, c.t); }
     static void envelopeSync(CVoiceHandler& h, const Change& c) {
         const int envelope = c.id == PadParam::kAmpEnvSync ? 0 : (c.id == PadParam::kFilterEnvSync ? 1 : 2);
         h.m_envSync[envelope].store(D::switchOn(c.t));
@@ -72,7 +71,7 @@ struct PadDispatchHandlers {
     static void pitchFlip(CVoiceHandler& h, const Change& c) {
         if (h.m_feed)
             h.m_feed->setEnvelopeShaping(IPadModulationFeed::kPitchEnvelopeSource, 0, c.t);
-        forwardVoicesOnly(h, c);
+        forward(h, c);
     }
     static void slotVolume(CVoiceHandler& h, const Change& c) {
         h.m_slotVolume = c.t;
@@ -112,7 +111,7 @@ struct PadDispatchHandlers {
     }
     static void scratch(CVoiceHandler& h, const Change& c) {
         h.m_scratchOn = D::switchOn(c.t);
-        forwardVoicesOnly(h, c);
+        forward(h, c);
     }
     static void modEnvShape(CVoiceHandler& h, const Change& c) {
         CADSRModule& e = h.m_modEnvelope;
@@ -214,7 +213,7 @@ struct PadDispatchHandlers {
     }
     static void portamentoTime(CVoiceHandler& h, const Change& c) {
         h.m_glideOff = c.t == 0.0f;
-        forwardWithPreview(h, c);
+        forward(h, c);
     }
     // Only a new mode or arpeggiator state stops the notes: a host that sends the value again
     // (automation playback does, and so does every state load) cuts none.
@@ -303,39 +302,7 @@ struct PadDispatchHandlers {
         }
     }
 
-    static void chord(CVoiceHandler& h, const Change& c) {
-        PadVoiceData& pad = h.m_padData;
-        if (c.id == PadParam::kChorderEnabledAll) {
-            pad.chordModeOn = D::switchOn(c.t);
-            return;
-        }
-        if (c.id == PadParam::kChorderGlobalVolume) {
-            pad.chordMainVolume = c.t;
-            return;
-        }
-        const int group = (c.id - PadParam::kChorderEnabled1) / PadVoiceData::kChordVoices;
-        const int entry = (c.id - PadParam::kChorderEnabled1) % PadVoiceData::kChordVoices;
-        PadChordVoice& voice = pad.chordVoices[entry];
-        switch (group) {
-        case 0:
-            voice.on = D::switchOn(c.t);
-            break;
-        case 1:
-            voice.offset = static_cast<float>(static_cast<int>(c.t * kChordOffsetStretch));
-            h.updateChorderRatio(entry);
-            break;
-        case 2:
-            voice.detune = c.t;
-            h.updateChorderRatio(entry);
-            break;
-        case 3:
-            voice.volume = c.t;
-            break;
-        default:
-            voice.pan = D::pan(c.t);
-            break;
-        }
-    }
+    static void chord(CVoiceHandler& h, const Change& c) { D::applyChordParameter(h.m_padData, c.id, c.t); }
 };
 
 namespace {
@@ -400,6 +367,31 @@ constexpr std::array<Handler, kPadParameterCount> makeRoutes() {
 
 constexpr std::array<Handler, kPadParameterCount> kRoutes = makeRoutes();
 
+// The preview takes as the voices do what the routing forwards from a user change, and leaves
+// what the voices only follow as they play (scratch, pitch flip).
+constexpr std::array<PreviewUse, kPadParameterCount> makePreviewUses() {
+    std::array<PreviewUse, kPadParameterCount> u{};
+    for (int id = 0; id < kPadParameterCount; ++id)
+        u[id] = kRoutes[id] == &H::forward ? PreviewUse::kVoice : PreviewUse::kNone;
+    for (const StageChain& chain : kStageChains)
+        if (chain.syncEnvelope != kModEnvelopeChain)
+            for (int i = 0; i < chain.count; ++i)
+                u[chain.ids[i]] = PreviewUse::kVoice;
+    for (int id : {PadParam::kAmpEnvSync, PadParam::kFilterEnvSync, PadParam::kPitchEnvSync, PadParam::kSampleAOffset,
+                   PadParam::kSampleBOffset, PadParam::kSampleASEnd, PadParam::kSampleBSEnd, PadParam::kKillNote,
+                   PadParam::kPortamentoToME})
+        u[id] = PreviewUse::kVoice;
+    u[PadParam::kSampleARootNote] = u[PadParam::kSampleBRootNote] = PreviewUse::kPadData;
+    for (int id = PadParam::kChorderEnabledAll; id <= PadParam::kChorderPanorama4; ++id)
+        u[id] = PreviewUse::kPadData;
+    for (int id : {PadParam::kSampleALoopStart, PadParam::kSampleALoopEnd, PadParam::kSampleBLoopStart,
+                   PadParam::kSampleBLoopEnd})
+        u[id] = PreviewUse::kLoopMarker;
+    return u;
+}
+
+constexpr std::array<PreviewUse, kPadParameterCount> kPreviewUses = makePreviewUses();
+
 } // namespace
 
 void CPadParameterDispatch::route(CVoiceHandler& handler, const PadParameterChange& change) {
@@ -409,6 +401,66 @@ void CPadParameterDispatch::route(CVoiceHandler& handler, const PadParameterChan
 
 bool CPadParameterDispatch::isForwardedOnly(int id) {
     return id >= 0 && id < kPadParameterCount && kRoutes[id] == &H::forward;
+}
+
+PreviewUse CPadParameterDispatch::previewUse(int id) {
+    return id >= 0 && id < kPadParameterCount ? kPreviewUses[id] : PreviewUse::kNone;
+}
+
+float CPadParameterDispatch::loopMarker(float value, float lower, float upper, float m0, float m1) {
+    if (lower > upper)
+        std::swap(lower, upper);
+    if (m0 > 0.0f)
+        value += m0 * (upper - value);
+    else if (m0 < 0.0f)
+        value += m0 * (value - lower);
+    if (m1 != 0.0f)
+        value += m1;
+    return std::clamp(value, lower, upper);
+}
+
+void CPadParameterDispatch::linkedLoop(float position, float loopStart, float loopEnd, float m0, float m1, float* start,
+                                       float* end) {
+    float centre = std::clamp(position + m1 * 0.5f, 0.0f, 1.0f);
+    centre += m0 > 0.0f ? m0 * (1.0f - centre) : m0 * centre;
+    const float length = std::max(0.0f, loopEnd - loopStart);
+    *start = std::max(0.0f, centre - 0.5f * length);
+    *end = std::min(1.0f, centre + 0.5f * length);
+}
+
+void CPadParameterDispatch::applyChordParameter(PadVoiceData& pad, int id, float t) {
+    if (id == PadParam::kChorderEnabledAll) {
+        pad.chordModeOn = switchOn(t);
+        return;
+    }
+    if (id == PadParam::kChorderGlobalVolume) {
+        pad.chordMainVolume = t;
+        return;
+    }
+    if (id < PadParam::kChorderEnabled1 || id > PadParam::kChorderPanorama4)
+        return;
+    const int group = (id - PadParam::kChorderEnabled1) / PadVoiceData::kChordVoices;
+    const int entry = (id - PadParam::kChorderEnabled1) % PadVoiceData::kChordVoices;
+    PadChordVoice& voice = pad.chordVoices[entry];
+    switch (group) {
+    case 0:
+        voice.on = switchOn(t);
+        break;
+    case 1:
+        voice.offset = static_cast<float>(static_cast<int>(t * kChordOffsetStretch));
+        pad.updateChordRatio(entry);
+        break;
+    case 2:
+        voice.detune = t;
+        pad.updateChordRatio(entry);
+        break;
+    case 3:
+        voice.volume = t;
+        break;
+    default:
+        voice.pan = pan(t);
+        break;
+    }
 }
 
 // --- The voice handler's side ---
@@ -439,7 +491,7 @@ void CVoiceHandler::applyParameter(int32_t id, Nubra::ParameterProperty* propert
     if (id < 0 || id >= kParameters) {
         // Ids past the table reach the voices unchanged; they ignore what they do not know.
         const float u = property->getValue();
-        forwardParameter(id, u, u, changeMask == 0);
+        forwardParameter(id, u, u);
         return;
     }
     ParameterSlot& slot = m_params[id];
@@ -457,8 +509,8 @@ void CVoiceHandler::applyParameter(int32_t id, Nubra::ParameterProperty* propert
     const bool moved = u != slot.lastRaw.load();
     int position = 0;
     const StageChain* chain = findStageChain(id, &position);
-    const bool synced =
-        chain && (chain->syncEnvelope == 3 ? m_modEnvSync.load() : m_envSync[chain->syncEnvelope].load());
+    const bool synced = chain && (chain->syncEnvelope == kModEnvelopeChain ? m_modEnvSync.load()
+                                                                           : m_envSync[chain->syncEnvelope].load());
     if (chain && !m_loading.load() && (synced || kLinkAllStageTimes) && !m_propagating.exchange(true)) {
         float delta = slot.lastRaw.load() - u;
         slot.lastRaw.store(u);
@@ -556,11 +608,9 @@ float CVoiceHandler::getLastRawValue(int id) const {
     return id >= 0 && id < kParameters ? m_params[id].lastRaw.load() : 0.0f;
 }
 
-void CVoiceHandler::forwardParameter(int id, float value, float plainValue, bool toPreview) {
+void CVoiceHandler::forwardParameter(int id, float value, float plainValue) {
     for (int i = 0; i < m_poolSize; ++i)
         m_pool[i]->setParameter(id, value, plainValue);
-    if (toPreview)
-        m_preview.setParameter(id, value, plainValue);
 }
 
 void CVoiceHandler::setRootNote(int layer, int note) {
@@ -568,21 +618,12 @@ void CVoiceHandler::setRootNote(int layer, int note) {
     m_padData.setRootNote(layer, note);
     for (int i = 0; i < m_poolSize; ++i)
         m_pool[i]->updatePitch(layer);
-    m_preview.updatePitch(layer);
     for (int entry = 0; entry < PadVoiceData::kChordVoices; ++entry)
-        updateChorderRatio(entry);
-}
-
-void CVoiceHandler::updateChorderRatio(int entry) {
-    if (entry < 0 || entry >= PadVoiceData::kChordVoices)
-        return;
-    PadChordVoice& voice = m_padData.chordVoices[entry];
-    const double detune = voice.detune >= 0.0f ? 1.0 + voice.detune / 12.0 : 1.0 + voice.detune / 24.0;
-    voice.pitchRatio = static_cast<float>(std::pow(2.0, voice.offset / 12.0) * detune);
+        m_padData.updateChordRatio(entry);
 }
 
 void CVoiceHandler::updateModEnvelopeTimeScale() {
-    m_modEnvelope.setTimeScale(m_modEnvTimeScale, m_modEnvSync ? kTempoSyncReference / m_tempo : 1.0f);
+    m_modEnvelope.setTimeScale(m_modEnvTimeScale, m_modEnvSync ? kTempoSyncReference / m_tempo.get() : 1.0f);
 }
 
 void CVoiceHandler::updateLfoRate(int lfo) {
@@ -592,20 +633,11 @@ void CVoiceHandler::updateLfoRate(int lfo) {
 }
 
 float CVoiceHandler::loopMarkerValue(int id, float value, float lower, float upper) const {
-    if (lower > upper)
-        std::swap(lower, upper);
-    const float m0 = getModulation(id, 0), m1 = getModulation(id, 1);
-    if (m0 > 0.0f)
-        value += m0 * (upper - value);
-    else if (m0 < 0.0f)
-        value += m0 * (value - lower);
-    if (m1 != 0.0f)
-        value += m1;
-    return std::clamp(value, lower, upper);
+    return D::loopMarker(value, lower, upper, getModulation(id, 0), getModulation(id, 1));
 }
 
 void CVoiceHandler::passLoopPoint(int id, float value, float plainValue) {
-    forwardParameter(id, value, plainValue, true);
+    forwardParameter(id, value, plainValue);
 }
 
 void CVoiceHandler::setLoopStart(int layer, int id, float value) {
@@ -638,17 +670,13 @@ void CVoiceHandler::setLoopLinkPosition(int layer, float position) {
         return;
     const int linkId = layer == 0 ? PadParam::kSampleALoopLinkPos : PadParam::kSampleBLoopLinkPos;
     const int startId = layer == 0 ? PadParam::kSampleALoopStart : PadParam::kSampleBLoopStart;
-    float centre = std::clamp(position + getModulation(linkId, 1) * 0.5f, 0.0f, 1.0f);
-    const float m0 = getModulation(linkId, 0);
-    centre += m0 > 0.0f ? m0 * (1.0f - centre) : m0 * centre;
-    const float length = std::max(0.0f, w.loopEnd - w.loopStart);
-    const float start = std::max(0.0f, centre - 0.5f * length);
-    const float end = std::min(1.0f, centre + 0.5f * length);
+    float start = 0.0f, end = 0.0f;
+    D::linkedLoop(position, w.loopStart, w.loopEnd, getModulation(linkId, 0), getModulation(linkId, 1), &start, &end);
     passLoopPoint(startId, start, start);
     passLoopPoint(startId + 1, end, end);
 }
 
-void CVoiceHandler::applyEnvelopeTime(int id, bool fromModulation, float value) {
+void CVoiceHandler::applyEnvelopeTime(int id, float value) {
     switch (id) {
     case PadParam::kModEnvAttackTime:
         m_modEnvelope.setAttackTime(value);
@@ -665,7 +693,7 @@ void CVoiceHandler::applyEnvelopeTime(int id, bool fromModulation, float value) 
     default:
         break;
     }
-    forwardParameter(id, value, m_params[id].plain, !fromModulation);
+    forwardParameter(id, value, m_params[id].plain);
 }
 
 float CVoiceHandler::constrainMarkerValue(int id, float value) const {

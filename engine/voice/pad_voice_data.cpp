@@ -30,3 +30,11 @@ void PadVoiceData::setRootNote(int layer, int32_t note) {
         rootFrequencyB = noteFrequency(note);
     }
 }
+
+void PadVoiceData::updateChordRatio(int entry) {
+    if (entry < 0 || entry >= kChordVoices)
+        return;
+    PadChordVoice& voice = chordVoices[entry];
+    const double detune = voice.detune >= 0.0f ? 1.0 + voice.detune / 12.0 : 1.0 + voice.detune / 24.0;
+    voice.pitchRatio = static_cast<float>(std::pow(2.0, voice.offset / 12.0) * detune);
+}

@@ -50,6 +50,8 @@ struct PadVoiceData {
 
     // Sets a layer's root note and its frequency.
     void setRootNote(int layer, int32_t note);
+    // A chord voice's pitch ratio from its offset and detune.
+    void updateChordRatio(int entry);
     // The frequency of a note: 13.75 * 2^((note - 9) / 12) Hz.
     static double noteFrequency(double note);
     // Frames the chord buffer holds (0 before it is allocated).

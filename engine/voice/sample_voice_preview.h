@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The voice a pad keeps to draw its sound: fed the same samples and parameters as the playing
-// voices, rendered offline on the editor's side into chord buffers of its own, never through
-// the pad. Owned by the pad's voice handler.
+// The voice a pad's sound is drawn from: given the pad's samples and parameter values as the
+// playing voices take them, rendered offline on the editor's side into chord buffers of its
+// own, never through the pad. Owned by the CPadPreviewVoice that sets it up.
 #pragma once
 
 #include "engine/voice/sample_voice.h"

@@ -21,7 +21,6 @@ namespace {
 
 constexpr double kBendSmoothing = 0.1;
 constexpr double kDenormalGuard = 1e-19;
-constexpr float kPreviewSampleRate = 44100.0f;
 constexpr float kChordBufferSeconds = 0.002f;
 constexpr int kAuditionHalfWidth = 4;
 
@@ -53,7 +52,7 @@ CSampleVoice* makeDefaultVoice(PadVoiceData* padData, void*) {
 
 CVoiceHandler::CVoiceHandler(CSamplerPad* pad, int padIndex, LockHandle* lock)
     : m_pad(pad), m_padIndex(padIndex), m_lock(lock), m_modHandler(padIndex, lock ? *lock : nullptr),
-      m_tranceGate(lock), m_fxManager(padIndex, &m_modHandler, &m_tranceGate, lock), m_preview(&m_padData),
+      m_tranceGate(lock), m_fxManager(padIndex, &m_modHandler, &m_tranceGate, lock),
       m_tambra(*this,
                [this]() -> std::unique_ptr<ITambraInstance> { return m_tambraFactory ? m_tambraFactory() : nullptr; }) {
     m_feed = &m_sources;
@@ -61,19 +60,16 @@ CVoiceHandler::CVoiceHandler(CSamplerPad* pad, int padIndex, LockHandle* lock)
         m_modHandler.addSource(&m_sources.getLfoSource(i), "LFO");
     m_sources.getEnvelopeSource(PadEnvelopeSource::kModulation).setEnvelope(&m_modEnvelope);
     m_sources.setLfoSampleRate(m_sampleRate);
-    m_sources.setLfoTempo(m_tempo);
+    m_sources.setLfoTempo(m_tempo.get());
     m_fxManager.registerEqualizerTargets(&m_modHandler);
     m_fxManager.setSampleRate(m_sampleRate);
     m_fxManager.setBlockSize(2 * kDefaultBlockSize);
     m_mix.allocate(2 * kDefaultBlockSize);
     m_work.allocate(2 * kDefaultBlockSize);
     m_padData.chordBuffer.allocate(static_cast<int>(m_sampleRate * kChordBufferSeconds), 2);
-    m_preview.setSampleRate(kPreviewSampleRate);
-    if (lock)
-        m_preview.setLock(*lock);
     m_modEnvelope.setSampleRate(static_cast<int>(m_sampleRate));
     m_tranceGate.setSampleRate(m_sampleRate);
-    m_tranceGate.setTempo(m_tempo);
+    m_tranceGate.setTempo(m_tempo.get());
 }
 
 CVoiceHandler::~CVoiceHandler() {
@@ -232,7 +228,7 @@ void CVoiceHandler::processChunk(AudioStereoBus& out, const ProcessData* process
         renderAudition(n);
     m_work.clear(n);
     const FXTransport transport =
-        processData ? FXTransport::fromProcessData(*processData) : FXTransport{0.0, 0.0, m_tempo};
+        processData ? FXTransport::fromProcessData(*processData) : FXTransport{0.0, 0.0, m_tempo.get()};
     m_fxManager.process(m_mix, m_work, transport, n);
     mixStereoWithPeaks(out, m_work, n, &m_peakLeft, &m_peakRight);
     if (!hosted)
@@ -344,7 +340,6 @@ void CVoiceHandler::setSampleRate(float rate) {
     if (m_feed)
         m_feed->setLfoSampleRate(rate);
     m_tranceGate.setSampleRate(rate);
-    m_preview.setSampleRate(kPreviewSampleRate);
     m_padData.chordBuffer.allocate(static_cast<int>(rate * kChordBufferSeconds), 2);
 }
 
@@ -373,7 +368,6 @@ void CVoiceHandler::setTempo(float bpm) {
     }
     for (int i = 0; i < m_poolSize; ++i)
         m_pool[i]->setTempo(bpm);
-    m_preview.setTempo(bpm);
     m_tranceGate.setTempo(bpm);
     if (m_modEnvSync)
         updateModEnvelopeTimeScale();
@@ -550,7 +544,6 @@ void CVoiceHandler::applyLayerSample(int layer, ISample* sample) {
         set(ids.scratchStart, kScratchStart);
         set(ids.scratchMax, kScratchMaximum);
     }
-    m_preview.setLayerSample(layer, sample);
     for (int i = 0; i < m_poolSize; ++i)
         m_pool[i]->updateLayerSampleInfo(layer);
     resetVoicesUnlocked();
@@ -562,7 +555,6 @@ void CVoiceHandler::releaseLayerSample(int layer) {
     Core::CScopedLock guard(m_lock);
     for (int i = 0; i < m_poolSize; ++i)
         m_pool[i]->releaseLayerSample(layer);
-    m_preview.releaseLayerSample(layer);
     const LayerIds& ids = kLayerIds[layer];
     for (int id : {ids.offset, ids.loopStart, ids.loopEnd})
         if (m_params[id].property)
@@ -595,7 +587,6 @@ void CVoiceHandler::putFrozenRender(ISample* sample) {
     // audio lock held
     for (int i = 0; i < m_poolSize; ++i)
         m_pool[i]->setLayerSample(0, sample);
-    m_preview.setLayerSample(0, sample);
     m_layers[0].missing = false;
     m_layers[0].path.clear();
 }

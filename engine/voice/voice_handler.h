@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The voice engine of one pad: a fixed pool of sample voices with the voice limit, stealing,
 // portamento and legato, the pad's two sample layers, its matrix, modulation envelope, trance
-// gate, effect chain and preview voice, rendered once per block into the pad's output bus.
+// gate and effect chain, rendered once per block into the pad's output bus.
 // Owned by value by its CSamplerPad; every caller outside the audio thread takes the audio lock.
 #pragma once
 
@@ -19,7 +19,6 @@
 #include "engine/voice/pad_voice_data.h"
 #include "engine/voice/parameter_inbox.h"
 #include "engine/voice/sample_voice.h"
-#include "engine/voice/sample_voice_preview.h"
 #include "engine/voice/tambra_mode.h"
 #include "engine/voice/voice_list.h"
 #include "framework/core/locks.h"
@@ -106,6 +105,7 @@ public:
     void setSampleRate(float rate);
     void setBlockSize(int frames);
     void setTempo(float bpm);
+    // Any thread: the tempo the pad last took.
     float getTempo() const { return m_tempo; }
     float getSampleRate() const { return m_sampleRate; }
     // ITambraModeHost: what the sibling-instrument mode needs of the handler.
@@ -163,7 +163,6 @@ public:
     // the end of every block: 0 amplitude, 1 filter, 2 pitch (of the most recent voice), 3 the
     // pad's modulation envelope, 4 scratch (of the most recent voice); null for another kind.
     const Tovik::Tovik_EnvelopeDisplay_StateCallback* getShownEnvelopeState(int kind) const;
-    CSampleVoicePreview* getPreviewVoice() { return &m_preview; }
     // IPadModulationHost: what the pad's modulation registration reaches.
     CModHandler& getModHandler() override { return m_modHandler; }
     float* getModulationPair(int32_t index) override;
@@ -220,15 +219,14 @@ public:
     // The effective value of an id under its modulation pair (u plain, n normalised).
     float effectiveValue(int id, float plain, float normalized) const;
 
-    void forwardParameter(int id, float value, float plainValue, bool toPreview);
+    void forwardParameter(int id, float value, float plainValue);
     void setRootNote(int layer, int note);
-    void updateChorderRatio(int entry);
     void updateModEnvelopeTimeScale();
     void updateLfoRate(int lfo);
     void setLoopStart(int layer, int id, float value);
     void setLoopEnd(int layer, int id, float value);
     void setLoopLinkPosition(int layer, float position);
-    void applyEnvelopeTime(int id, bool fromModulation, float value);
+    void applyEnvelopeTime(int id, float value);
     float constrainMarkerValue(int id, float value) const;
 
     // Dispatch state read by tests and displays.
@@ -329,7 +327,8 @@ private:
     LockHandle* m_lock;
     Nubra::NubraCallback* m_hostCallback = nullptr;
     float m_sampleRate = kDefaultSampleRate;
-    float m_tempo = kDefaultTempo;
+    // Written by the audio thread, read by the editor's preview.
+    RelaxedValue<float> m_tempo = kDefaultTempo;
 
     // Voice pool.
     CSampleVoice* m_pool[kMaxPoolVoices] = {};
@@ -411,7 +410,6 @@ private:
     CADSRModule m_modEnvelope;
     CTranceGate m_tranceGate;
     CFXManager m_fxManager;
-    CSampleVoicePreview m_preview;
     TambraInstanceFactory m_tambraFactory;
     // Destroyed before the matrix whose targets it removes.
     CTambraMode m_tambra;

@@ -17,7 +17,6 @@ class CMidiCCLinkTable;
 class CModHandler;
 class CSamplerPad;
 class CSampleStore;
-class CSampleVoicePreview;
 class CSettingsGroupStore;
 class CTambraWrapper;
 class ISample;
@@ -35,8 +34,9 @@ public:
     // Creation index pad * 228 + row; null out of range.
     virtual Nubra::ParameterProperty* getPadParameter(int32_t index) = 0;
     virtual Nubra::ParameterProperty* findParameterById(int32_t pad, const char* idText) = 0;
-    // Null for a pad outside 0..15.
-    virtual CSampleVoicePreview* getPreviewVoice(int32_t pad) = 0;
+    // Empty: the editor draws the pads through voices of its own. The operations after it keep
+    // their places.
+    virtual void reservedVoice() {}
     virtual CADSRModule* getAmpEnvelope(int32_t pad) = 0;
     virtual CADSRModule* getFilterEnvelope(int32_t pad) = 0;
     virtual CADSRModule* getPitchEnvelope(int32_t pad) = 0;

@@ -179,7 +179,6 @@ public:
     ISample* getPadSample(int32_t pad, int32_t layer) override;
     Nubra::ParameterProperty* getPadParameter(int32_t index) override;
     Nubra::ParameterProperty* findParameterById(int32_t pad, const char* idText) override;
-    CSampleVoicePreview* getPreviewVoice(int32_t pad) override;
     CADSRModule* getAmpEnvelope(int32_t pad) override;
     CADSRModule* getFilterEnvelope(int32_t pad) override;
     CADSRModule* getPitchEnvelope(int32_t pad) override;

@@ -67,10 +67,6 @@ Nubra::ParameterProperty* CJTV_Sampler::findParameterById(int32_t pad, const cha
     return ::findParameterById(*m_state, pad, idText);
 }
 
-CSampleVoicePreview* CJTV_Sampler::getPreviewVoice(int32_t pad) {
-    return fromHandler(voiceHandler(pad), &CVoiceHandler::getPreviewVoice);
-}
-
 CADSRModule* CJTV_Sampler::getAmpEnvelope(int32_t pad) {
     return fromHandler(voiceHandler(pad), &CVoiceHandler::getAmpEnvelope);
 }

@@ -273,7 +273,7 @@ TEST_F(DrumPadScopeTest, TheProgressLineFollowsThePlayingVoiceAndGoesWhenItEnds)
             fixture.instrument->process(data);
         }
     };
-    controller.sendNoteOn(controller.getPad(0)->getVoiceHandler().getPreviewVoice()->getPadNote(0), 1.0f);
+    controller.sendNoteOn(controller.getPad(0)->getVoiceHandler().getPadVoiceData().rootNoteA, 1.0f);
     playBlocks(2);
     control->onTimer(25);
     const float early = control->getProgress();

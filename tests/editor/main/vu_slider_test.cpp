@@ -87,7 +87,7 @@ TEST_F(VUSliderTest, TheMetersFollowAPlayingPadAndFallWhenItStops) {
 
     // The first pad plays its built-in sample.
     controller.sendNoteOn(
-        fixture.instrument->CEditorPadAccess::getPad(0)->getVoiceHandler().getPreviewVoice()->getPadNote(0), 1.0f);
+        fixture.instrument->CEditorPadAccess::getPad(0)->getVoiceHandler().getPadVoiceData().rootNoteA, 1.0f);
     for (int i = 0; i < 4; ++i)
         playBlock();
     const float playing = slider->getMeter(0).level;

@@ -2,6 +2,7 @@
 #include "tests/engine/voice/pad_rig.h"
 
 #include "engine/parameters/pad_parameter_table.h"
+#include "framework/nubra/parameter_math.h"
 #include "tests/engine/voice/voice_fixture.h"
 
 #include <algorithm>
@@ -120,4 +121,20 @@ RecordingVoice* PadRig::voice(int i) {
 
 float testTone(int n) {
     return 0.5f * std::sin(2.0f * 3.14159265f * static_cast<float>(n) / 100.0f);
+}
+
+float testValue(const Nubra::ParameterProperty& p) {
+    const float lo = p.getMin(), hi = p.getMax();
+    const int unit = p.getUnitCode();
+    if (unit == Nubra::kUnitOnOff)
+        return p.getValue() > 0.5f ? 0.0f : 1.0f;
+    const bool whole = unit == Nubra::kUnitInteger || unit == Nubra::kUnitNote;
+    for (float f : {0.7f, 0.3f, 0.9f}) {
+        float v = lo + f * (hi - lo);
+        if (whole)
+            v = std::round(v);
+        if (v != p.getValue())
+            return v;
+    }
+    return hi;
 }

@@ -190,3 +190,7 @@ struct PadRig {
 
 // A sine test tone: amplitude 0.5, period of 100 samples.
 float testTone(int n);
+
+// A value inside the parameter's range that differs from its current one; whole numbers for
+// menus, notes and switches.
+float testValue(const Nubra::ParameterProperty& p);

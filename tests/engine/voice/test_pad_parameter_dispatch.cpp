@@ -33,24 +33,6 @@ bool listedAsForwarded(int id) {
     return false;
 }
 
-// A value inside the id's range that differs from its current one; whole numbers for menus,
-// notes and switches.
-float testValue(const Nubra::ParameterProperty& p) {
-    const float lo = p.getMin(), hi = p.getMax();
-    const int unit = p.getUnitCode();
-    if (unit == Nubra::kUnitOnOff)
-        return p.getValue() > 0.5f ? 0.0f : 1.0f;
-    const bool whole = unit == Nubra::kUnitInteger || unit == Nubra::kUnitNote;
-    for (float f : {0.7f, 0.3f, 0.9f}) {
-        float v = lo + f * (hi - lo);
-        if (whole)
-            v = std::round(v);
-        if (v != p.getValue())
-            return v;
-    }
-    return hi;
-}
-
 int menu(float v) {
     return static_cast<int>(v + 0.02f);
 }

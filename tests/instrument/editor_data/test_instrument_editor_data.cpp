@@ -44,7 +44,6 @@ TEST(InstrumentEditorData, EachPadOperationReachesThatPadsOwnObjects) {
             {"getPad", editor.getPad(pad), &slot.getSamplerPad()},
             {"getFXManager", editor.getFXManager(pad), handler.getFXManager()},
             {"getModHandler", editor.getModHandler(pad), &handler.getModHandler()},
-            {"getPreviewVoice", editor.getPreviewVoice(pad), handler.getPreviewVoice()},
             {"getModEnvelope", editor.getModEnvelope(pad), handler.getModEnvelope()},
             {"getPadTambraModeProperty", editor.getPadTambraModeProperty(pad), &handler.getTambraModeParameter()},
             {"getPadGuiModifierName", editor.getPadGuiModifierName(pad, 2), slot.getSamplerPad().getGuiModifier(2)},
@@ -64,7 +63,6 @@ TEST(InstrumentEditorData, EachPadOperationReachesThatPadsOwnObjects) {
     EXPECT_EQ(editor.getPadSample(0, 0), handlerOf(sampler, 0).getSample(0));
     EXPECT_EQ(editor.getPadSample(0, 0)->getPath(), "Init Saw");
     EXPECT_EQ(editor.getPad(16), nullptr);
-    EXPECT_EQ(editor.getPreviewVoice(16), nullptr);
     EXPECT_EQ(editor.getPadParameter(16 * kPadParameterCount), nullptr);
     EXPECT_EQ(editor.getPadParameter(-1), nullptr);
     EXPECT_EQ(editor.getInstrument(), &sampler);
