@@ -132,10 +132,12 @@ bool getExitCode(ThreadHandle handle, std::uint32_t* exitCode) {
     return true;
 }
 
-bool CManualResetEvent::set() {
-    // Told under the lock: a waiter can only return once this has let go of the event, so it may
+bool CManualResetEvent::set(std::atomic<bool>* mark) {
+    // All under the lock: a waiter can only return once this has let go of the event, so it may
     // destroy the event as soon as it wakes.
     std::lock_guard<std::mutex> guard(m_mutex);
+    if (mark != nullptr)
+        mark->store(true);
     m_set.store(true, std::memory_order_release);
     m_changed.notify_all();
     return true;
@@ -147,6 +149,10 @@ bool CManualResetEvent::reset() {
     return true;
 }
 
+void CManualResetEvent::awaitSetter() {
+    std::lock_guard<std::mutex> guard(m_mutex);
+}
+
 std::uint32_t CManualResetEvent::waitFor(std::int32_t milliseconds) {
     std::unique_lock<std::mutex> lock(m_mutex);
     const bool set = m_changed.wait_for(lock, std::chrono::milliseconds(std::max<std::int32_t>(milliseconds, 0)),
@@ -155,13 +161,16 @@ std::uint32_t CManualResetEvent::waitFor(std::int32_t milliseconds) {
 }
 
 void waitForEvent(CManualResetEvent& event, std::atomic<bool>& signalled, const std::atomic<bool>& autoReset) {
-    // Through the event's lock even when already signalled: the setter may still be inside set,
-    // and the waiter often destroys the event next.
-    while (event.waitFor(kEventWaitSliceMs) == WAIT_TIMEOUT) {
-        if (stopRequested()) {
-            break; // a worker being stopped must not stay blocked here
+    if (signalled.load()) {
+        // The setter may still be inside set, and the waiter often destroys the event next.
+        event.awaitSetter();
+    } else {
+        while (event.waitFor(kEventWaitSliceMs) == WAIT_TIMEOUT) {
+            if (stopRequested()) {
+                break; // a worker being stopped must not stay blocked here
+            }
+            std::this_thread::yield();
         }
-        std::this_thread::yield();
     }
     if (autoReset.load()) {
         signalled.store(false);
@@ -171,8 +180,7 @@ void waitForEvent(CManualResetEvent& event, std::atomic<bool>& signalled, const 
 namespace Threads {
 
 bool ThreadEvent::set() {
-    m_signalled.store(true);
-    return m_event.set();
+    return m_event.set(&m_signalled);
 }
 
 void ThreadEvent::wait() {

@@ -49,11 +49,14 @@ bool getExitCode(ThreadHandle handle, std::uint32_t* exitCode);
 // A manual-reset event: stays set until reset; every waiter sees it.
 class CManualResetEvent {
 public:
-    bool set();
+    // Also raises mark, under the event's lock, when one is given.
+    bool set(std::atomic<bool>* mark = nullptr);
     bool reset();
     bool isSet() const { return m_set.load(std::memory_order_acquire); }
     // WAIT_OBJECT_0 when set, WAIT_TIMEOUT after the time-out.
     std::uint32_t waitFor(std::int32_t milliseconds);
+    // Returns once no set is under way, so the caller may destroy the event.
+    void awaitSetter();
 
 private:
     std::mutex m_mutex;
@@ -61,9 +64,10 @@ private:
     std::atomic<bool> m_set{false};
 };
 
-// The wait loop both event classes share: waits in 50 ms slices until the event is set (at once
-// when it already is, or the calling worker is asked to stop), then clears signalled when
-// autoReset is set. The event itself is never reset by a wait.
+// The wait loop both event classes share: returns at once when signalled is set (once the setter
+// has let go of the event), else waits in 50 ms slices until the event is set (or the calling
+// worker is asked to stop), then clears signalled when autoReset is set. The event itself is
+// never reset by a wait.
 void waitForEvent(CManualResetEvent& event, std::atomic<bool>& signalled, const std::atomic<bool>& autoReset);
 
 inline constexpr std::int32_t kEventWaitSliceMs = 50;

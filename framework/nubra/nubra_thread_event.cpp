@@ -4,8 +4,7 @@
 namespace Nubra {
 
 bool Nubra_ThreadEvent::set() {
-    m_signalled.store(true);
-    return m_event.set();
+    return m_event.set(&m_signalled);
 }
 
 bool Nubra_ThreadEvent::reset() {

@@ -188,6 +188,18 @@ TEST(NubraThreadEvent, ResetMakesTheNextWaitBlockAgain) {
     Core::closeHandle(thread);
 }
 
+// A request's waiter owns its event and destroys it as soon as the wait returns, while the thread
+// that set it may still be inside set (under ThreadSanitizer a use after the event has gone).
+TEST(ThreadEvent, TheWaiterMayDestroyTheEventAsSoonAsItWakes) {
+    for (int round = 0; round < 200; ++round) {
+        auto* event = new Core::Threads::ThreadEvent;
+        std::thread setter([event] { event->set(); });
+        event->wait();
+        delete event;
+        setter.join();
+    }
+}
+
 TEST(NubraThreadEvent, MarkSignalledLetsTheWaitThroughWithoutTheEvent) {
     Nubra::Nubra_ThreadEvent event;
     event.markSignalled();
