@@ -14,9 +14,9 @@ CEmptySample::CEmptySample() : ISample(nullptr) {
 }
 
 int32_t CEmptySample::release() {
-    Core::CScopedLock guard(&lock);
-    if (useCount > 1) {
-        --useCount;
+    // Down to 1 at most; a release racing another one must not take the count below.
+    int32_t count = useCount.load(std::memory_order_relaxed);
+    while (count > 1 && !useCount.compare_exchange_weak(count, count - 1, std::memory_order_acq_rel)) {
     }
     return 0;
 }

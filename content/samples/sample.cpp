@@ -13,18 +13,14 @@ ISample::~ISample() {
 }
 
 void ISample::addRef() {
-    Core::CScopedLock guard(&lock);
-    ++useCount;
+    useCount.fetch_add(1, std::memory_order_relaxed);
 }
 
 int32_t ISample::release() {
-    int32_t remaining = 0;
-    {
-        Core::CScopedLock guard(&lock);
-        remaining = --useCount;
-    }
-    // The count this call left decides; the lock is left before the sample goes.
-    if (remaining > 0) {
+    // The count this decrement left decides: reading it again would let two threads that
+    // release together both see 0. Acquire-release, so the deleting thread sees every other
+    // owner's last use of the sample.
+    if (useCount.fetch_sub(1, std::memory_order_acq_rel) > 1) {
         return 0;
     }
     delete this;
@@ -32,8 +28,7 @@ int32_t ISample::release() {
 }
 
 int32_t ISample::getUseCount() const {
-    Core::CScopedLock guard(const_cast<LockHandle*>(&lock));
-    return useCount;
+    return useCount.load(std::memory_order_relaxed);
 }
 
 void ISample::setPath(const std::string& value) {

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The in-memory sample: de-interleaved float channels (channel_buffers.h layout) with channel
 // count, rate, length, bit depth, path and loop. Filled by its creator (a reader, a state load or
-// setter calls) before it is handed on; shared by counted references under its own lock.
+// setter calls) before it is handed on; shared by counted references. The count is atomic, so
+// any thread, the audio thread included, takes and drops a reference without waiting.
 #pragma once
 
 #include "content/samples/reference.h"
@@ -9,6 +10,7 @@
 #include "framework/core/locks.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -25,8 +27,10 @@ public:
     explicit ISample(CSampleStore* store);
     ~ISample() override;
 
+    // Any thread; never waits.
     void addRef() override;
-    // Returns 1 when this call deleted the sample, else 0.
+    // Any thread; never waits, but the last release frees the sample, so the audio thread hands
+    // its references back instead. Returns 1 when this call deleted the sample, else 0.
     int32_t release() override;
 
     virtual void setChannels(int32_t value) { channels = value; }
@@ -58,6 +62,7 @@ protected:
     // Frees the channel data held now (each distinct buffer once) and forgets it.
     void freeData();
 
+    // The sample's own lock; the reference count does not use it.
     LockHandle lock = nullptr;
     CSampleStore* store = nullptr;
     int32_t channels = 0;
@@ -69,5 +74,5 @@ protected:
     SampleLoop loop;
     PathDigest pathDigest{};
     int32_t expId = kDefaultExpId;
-    int32_t useCount = 1;
+    std::atomic<int32_t> useCount{1};
 };

@@ -240,6 +240,10 @@ void CJTV_SamplerEditor::setLoading(bool on) {
 }
 
 void CJTV_SamplerEditor::idle() {
+    // A browser preview the audio thread is done with is freed here, whether the window is open
+    // or not: the audio thread only hands it back.
+    if (m_instrument != nullptr)
+        m_instrument->getPreviewPlayer().releaseFinished();
     if (!m_viewsBuilt || isLoading())
         return;
     // A load on another thread holds the lock while it replaces what the views show.

@@ -93,8 +93,9 @@ public:
     bool getRect(Tovik::CRect** out) override;
     bool open(void* parentWindow) override;
     void close() override;
-    // Hands the queued audio notices to the views, then idles the frame; nothing while no view
-    // tree is built or something is loading.
+    // Frees the browser previews the audio thread has ended, then hands the queued audio notices
+    // to the views and idles the frame; only the first while no view tree is built or something
+    // is loading.
     void idle() override;
     // The window's frame: a CMyFrame over the readout property.
     Tovik::CFrame* createFrame(const Tovik::CRect& rect, void* parentWindow, Tovik::CTovikaneEditor* editor) override;

@@ -10,6 +10,7 @@ CPreviewPlayer::CPreviewPlayer() {
 }
 
 CPreviewPlayer::~CPreviewPlayer() {
+    releaseFinished();
     releaseSlot(m_current);
     releaseSlot(m_pending);
     Core::deleteCriticalSection(&m_pendingLock);
@@ -22,7 +23,26 @@ void CPreviewPlayer::releaseSlot(PreviewSlot& slot) {
     slot = PreviewSlot{};
 }
 
+void CPreviewPlayer::releaseFinished() {
+    std::lock_guard<std::mutex> reader(m_handBackReader);
+    ISample* sample = nullptr;
+    while (m_handBack.pop(sample)) {
+        sample->release();
+    }
+}
+
+// audio thread
+void CPreviewPlayer::handBack(PreviewSlot& slot) {
+    if (slot.sample != nullptr) {
+        // Never full: see kHandBackCapacity.
+        m_handBack.push(slot.sample);
+    }
+    slot = PreviewSlot{};
+}
+
 void CPreviewPlayer::startPreview(ISample* sample, int32_t length, bool flag, int32_t previewId, float instrumentRate) {
+    // Emptying the ring before every start is what keeps it within kHandBackCapacity.
+    releaseFinished();
     if (sample == nullptr) {
         return;
     }
@@ -45,9 +65,14 @@ void CPreviewPlayer::startPreview(ISample* sample, int32_t length, bool flag, in
     slot.fadeRemaining = slot.fadeLength;
     slot.total = slot.remaining;
 
-    Core::CScopedLock hold(&m_pendingLock);
-    releaseSlot(m_pending);
-    m_pending = slot;
+    PreviewSlot replaced;
+    {
+        Core::CScopedLock hold(&m_pendingLock);
+        replaced = m_pending;
+        m_pending = slot;
+    }
+    // Outside the lock: freeing the replaced sample must not keep the audio thread's try failing.
+    releaseSlot(replaced);
 }
 
 void CPreviewPlayer::restartPreview() {
@@ -80,7 +105,7 @@ void CPreviewPlayer::mix(float* left, float* right, int32_t frames, IPreviewList
     }
     if (m_stopRequest.exchange(false, std::memory_order_acq_rel)) {
         const int32_t previewId = m_current.previewId;
-        releaseSlot(m_current);
+        handBack(m_current);
         if (queueHeld) {
             Core::leaveCriticalSection(&m_pendingLock);
         }
@@ -101,8 +126,7 @@ void CPreviewPlayer::mix(float* left, float* right, int32_t frames, IPreviewList
     }
     const bool replacing = queueHeld && m_pending.sample != nullptr;
 
-    sample->addRef();
-    bool blockReferenceHeld = true;
+    // The slot's reference keeps the sample for the whole block: only this thread lets it go.
     float** data = sample->getData();
     const int32_t length = m_current.length;
     const float* sourceLeft = data != nullptr ? data[0] : nullptr;
@@ -115,10 +139,7 @@ void CPreviewPlayer::mix(float* left, float* right, int32_t frames, IPreviewList
         m_gain = m_gain + kDenormalGuard + (m_targetGain - m_gain) * kGainSmoothing;
         // A sample without frames or data has nothing to interpolate: it ends here.
         if (m_current.remaining <= 0 || length <= 0 || sourceLeft == nullptr || sourceRight == nullptr) {
-            m_current = PreviewSlot{};
-            sample->release();
-            sample->release();
-            blockReferenceHeld = false;
+            handBack(m_current);
             break;
         }
         auto index = static_cast<int64_t>(m_current.position);
@@ -149,13 +170,10 @@ void CPreviewPlayer::mix(float* left, float* right, int32_t frames, IPreviewList
         m_current.position += m_current.step;
         m_current.remaining -= 1;
     }
-    if (blockReferenceHeld) {
-        sample->release();
-    }
     // Summing the step block by block leaves a rounding remainder; under half a step is done.
     const bool fadedOut = m_fadeStep > 0.0f && m_fadeLevel <= m_fadeStep * 0.5f;
     if (queueHeld && m_pending.sample != nullptr && (m_fadeLevel <= 0.0f || fadedOut || m_current.remaining <= 0)) {
-        releaseSlot(m_current);
+        handBack(m_current);
         takePending();
     }
     const bool playing = m_current.sample != nullptr;

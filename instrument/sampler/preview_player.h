@@ -2,12 +2,19 @@
 // The browser's sample preview: the user-interface thread queues a sample, the audio thread mixes
 // it into one output bus, looping, with a smoothed gain, a 100 ms fade at its end and a ten-block
 // cross-fade when a queued sample replaces the playing one. Owned by the instrument.
+//
+// The audio thread never drops a sample's last reference (that would free seconds of audio in a
+// block): a sample it is done with goes into a hand-back ring, and the next start, the editor's
+// idle or the player's end drops it.
 #pragma once
 
 #include "framework/core/locks.h"
+#include "framework/core/spsc_ring.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <mutex>
 
 class ISample;
 
@@ -41,18 +48,25 @@ public:
     static constexpr float kDenormalGuard = 1e-19f;
     static constexpr int32_t kCrossFadeBlocks = 10;
     static constexpr float kFadeOutSeconds = 0.1f;
+    // Every start empties the ring before it queues its sample, so at most three wait there: the
+    // playing one, the queued one the audio thread may take and end, and one more start's sample.
+    static constexpr std::size_t kHandBackCapacity = 8;
 
     CPreviewPlayer();
-    // Drops both samples.
+    // Drops both samples and every one still waiting in the hand-back ring.
     ~CPreviewPlayer();
     CPreviewPlayer(const CPreviewPlayer&) = delete;
     CPreviewPlayer& operator=(const CPreviewPlayer&) = delete;
 
-    // User-interface thread. Queues the sample (a reference of its own is taken); a length above
-    // 0 replaces the play length in output frames. A sample without frames ends at once.
+    // User-interface or preview worker thread. Drops what the audio thread handed back, then
+    // queues the sample (a reference of its own is taken); a length above 0 replaces the play
+    // length in output frames. A sample without frames ends at once.
     void startPreview(ISample* sample, int32_t length, bool flag, int32_t previewId, float instrumentRate);
     // User-interface thread: the next block stops the playing preview.
     void stopPreview() { m_stopRequest.store(true, std::memory_order_release); }
+    // Any thread but the audio thread: drops the references of the samples the audio thread is
+    // done with. The editor's idle calls it, so an ended preview does not stay in memory.
+    void releaseFinished();
     void restartPreview();
     // 0..1 mapped to the target gain (0, 0.25 at one half, 1).
     void setPreviewVolume(float volume);
@@ -61,8 +75,8 @@ public:
     void snapGain() { m_gain = m_targetGain; }
 
     // audio thread. Adds the preview into the two channels for frames frames and reports to the
-    // listener (may be null). Never blocks: while the queue is being written the queued sample
-    // waits for the next block.
+    // listener (may be null). Never blocks and frees nothing: while the queue is being written
+    // the queued sample waits for the next block, and an ended sample is handed back.
     void mix(float* left, float* right, int32_t frames, IPreviewListener* listener);
 
     bool isPlaying() const { return m_current.sample != nullptr; }
@@ -72,6 +86,9 @@ public:
 
 private:
     static void releaseSlot(PreviewSlot& slot);
+    // audio thread: the slot's reference goes into the hand-back ring; the slot is emptied.
+    void handBack(PreviewSlot& slot);
+    // audio thread
     void takePending();
 
     PreviewSlot m_current;
@@ -83,4 +100,8 @@ private:
     std::atomic<bool> m_stopRequest{false};
     // Guards m_pending between the queueing thread and the audio thread's try.
     LockHandle m_pendingLock = nullptr;
+    // Written by the audio thread only; read under m_handBackReader, as a start on the worker
+    // and the editor's idle may empty it at the same time.
+    Core::CSpscRing<ISample*, kHandBackCapacity> m_handBack;
+    std::mutex m_handBackReader;
 };

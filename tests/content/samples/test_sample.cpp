@@ -4,10 +4,12 @@
 #include "content/samples/path_digest.h"
 #include "content/samples/wav_sample.h"
 #include "content/streams/memory_data_stream.h"
+#include "framework/core/locks.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -33,25 +35,84 @@ TEST(Reference, LastReleaseDeletes) {
     EXPECT_EQ(deletions, 1);
 }
 
-TEST(Reference, ConcurrentReleasesDeleteExactlyOnce) {
+// The same for a sample, whose count is its own.
+class CountedSample : public CWavSample {
+public:
+    explicit CountedSample(std::atomic<int>* deletions) : CWavSample(nullptr), m_deletions(deletions) {}
+    ~CountedSample() override { m_deletions->fetch_add(1); }
+
+private:
+    std::atomic<int>* m_deletions;
+};
+
+struct SharedKind {
+    const char* name;
+    std::function<CReference*(std::atomic<int>*)> make;
+};
+const SharedKind kSharedKinds[] = {
+    {"reference", [](std::atomic<int>* deletions) { return new CountedReference(deletions); }},
+    {"sample", [](std::atomic<int>* deletions) { return new CountedSample(deletions); }},
+};
+
+TEST(Reference, ConcurrentAddsAndReleasesDeleteExactlyOnce) {
     constexpr int kThreads = 8;
-    for (int round = 0; round < 200; ++round) {
-        std::atomic<int> deletions{0};
-        auto* object = new CountedReference(&deletions);
-        for (int i = 1; i < kThreads; ++i) {
-            object->addRef();
+    for (const SharedKind& kind : kSharedKinds) {
+        SCOPED_TRACE(kind.name);
+        for (int round = 0; round < 200; ++round) {
+            std::atomic<int> deletions{0};
+            CReference* object = kind.make(&deletions);
+            for (int i = 1; i < kThreads; ++i) {
+                object->addRef();
+            }
+            std::atomic<int> deleters{0};
+            std::vector<std::thread> threads;
+            for (int i = 0; i < kThreads; ++i) {
+                // Each thread takes one more reference and drops two: its own and the one it
+                // was given.
+                threads.emplace_back([&] {
+                    object->addRef();
+                    deleters += object->release();
+                    deleters += object->release();
+                });
+            }
+            for (auto& t : threads) {
+                t.join();
+            }
+            ASSERT_EQ(deletions, 1);
+            ASSERT_EQ(deleters, 1);
         }
-        std::atomic<int> deleters{0};
-        std::vector<std::thread> threads;
-        for (int i = 0; i < kThreads; ++i) {
-            threads.emplace_back([&] { deleters += object->release(); });
-        }
-        for (auto& t : threads) {
-            t.join();
-        }
-        ASSERT_EQ(deletions, 1);
-        ASSERT_EQ(deleters, 1);
     }
+}
+
+// Counts the locks entered on any thread while it is installed.
+class LockCount : private Core::ILockObserver {
+public:
+    LockCount() { Core::setLockObserver(this); }
+    ~LockCount() { Core::setLockObserver(nullptr); }
+    LockCount(const LockCount&) = delete;
+    LockCount& operator=(const LockCount&) = delete;
+    int entered() const { return m_entered.load(); }
+
+private:
+    void lockEntered(LockHandle) override { m_entered.fetch_add(1); }
+    void lockLeaving(LockHandle) override {}
+    std::atomic<int> m_entered{0};
+};
+
+// The audio thread takes and drops sample references: counting must never wait on a lock.
+TEST(Sample, ReferencesAreCountedWithoutALock) {
+    auto* sample = new CWavSample(nullptr);
+    ISample* const samples[] = {sample, &g_emptySample};
+    for (ISample* s : samples) {
+        SCOPED_TRACE(s->getPath());
+        LockCount locks;
+        s->addRef();
+        EXPECT_EQ(s->getUseCount(), 2);
+        s->release();
+        EXPECT_EQ(s->getUseCount(), 1);
+        EXPECT_EQ(locks.entered(), 0);
+    }
+    sample->release();
 }
 
 TEST(Sample, UseCountKeepsTheSampleUntilTheLastRelease) {

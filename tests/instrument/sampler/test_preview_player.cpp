@@ -7,16 +7,18 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
 
 constexpr float kRate = 1000.0f;
 
-// A stereo sample of constant level, left positive and right negative.
-ISample* makeSample(int32_t frames, float rate, float level = 1.0f) {
-    auto* sample = new CWavSample(nullptr);
+// Fills the sample with a stereo signal of constant level, left positive and right negative.
+ISample* fill(CWavSample* sample, int32_t frames, float rate, float level = 1.0f) {
     float** data = allocateChannelData(frames, false);
     for (int32_t i = 0; i < frames; ++i) {
         data[0][i] = level;
@@ -27,6 +29,37 @@ ISample* makeSample(int32_t frames, float rate, float level = 1.0f) {
     sample->setFrameCount(frames);
     sample->setSampleRate(rate);
     return sample;
+}
+
+ISample* makeSample(int32_t frames, float rate, float level = 1.0f) {
+    return fill(new CWavSample(nullptr), frames, rate, level);
+}
+
+// Set on a thread while it runs mix, so a sample can tell whether mix freed it.
+thread_local bool t_inMix = false;
+
+struct Frees {
+    std::atomic<int> total{0};
+    std::atomic<int> insideMix{0};
+};
+
+// A sample that counts its own end, and whether it came inside mix.
+class TrackedSample : public CWavSample {
+public:
+    explicit TrackedSample(Frees* frees) : CWavSample(nullptr), m_frees(frees) {}
+    ~TrackedSample() override {
+        if (t_inMix) {
+            m_frees->insideMix.fetch_add(1);
+        }
+        m_frees->total.fetch_add(1);
+    }
+
+private:
+    Frees* m_frees;
+};
+
+ISample* makeTracked(Frees* frees, int32_t frames) {
+    return fill(new TrackedSample(frees), frames, kRate);
 }
 
 class Reports : public IPreviewListener {
@@ -48,6 +81,14 @@ struct Bus {
     std::vector<float> right;
     explicit Bus(int32_t frames) : left(static_cast<size_t>(frames)), right(static_cast<size_t>(frames)) {}
 };
+
+// One block, as the audio thread runs it.
+void mixBlock(CPreviewPlayer& player, int32_t frames, IPreviewListener* listener = nullptr) {
+    Bus bus(frames);
+    t_inMix = true;
+    player.mix(bus.left.data(), bus.right.data(), frames, listener);
+    t_inMix = false;
+}
 
 TEST(PreviewPlayer, StartsAtFullLevelAtOnceAndPlaysTwiceFastWithItsLast100msFaded) {
     CPreviewPlayer player;
@@ -107,7 +148,8 @@ TEST(PreviewPlayer, AQueuedSampleCrossFadesOverTenBlocks) {
     EXPECT_EQ(player.current().sample, second);
     EXPECT_EQ(reports.previewId, 2);
     EXPECT_EQ(player.fadeLevel(), 1.0f);
-    EXPECT_EQ(first->getRefCount(), 1) << "the player let the first go";
+    player.releaseFinished();
+    EXPECT_EQ(first->getUseCount(), 1) << "the player let the first go";
     first->release();
     second->release();
 }
@@ -191,6 +233,154 @@ TEST(PreviewPlayer, MixingAllocatesNothing) {
     EXPECT_EQ(player.current().sample, second);
     first->release();
     second->release();
+}
+
+// However a preview ends on the audio thread, mix keeps its sample alive and hands it back; the
+// last reference goes when a non-audio thread empties the ring.
+TEST(PreviewPlayer, AnEndedPreviewsSampleIsHandedBackNotFreedInMix) {
+    struct Case {
+        const char* ending;
+        int32_t frames;
+        void (*end)(CPreviewPlayer& player, Frees& frees);
+    };
+    const Case cases[] = {
+        {"played to its end", 100, [](CPreviewPlayer& player, Frees&) { mixBlock(player, 200); }},
+        {"without frames", 0, [](CPreviewPlayer& player, Frees&) { mixBlock(player, 16); }},
+        {"stopped", 1000,
+         [](CPreviewPlayer& player, Frees&) {
+             mixBlock(player, 32);
+             player.stopPreview();
+             mixBlock(player, 32);
+         }},
+        {"replaced by a queued one", 100000,
+         [](CPreviewPlayer& player, Frees& frees) {
+             mixBlock(player, 64);
+             ISample* next = makeTracked(&frees, 100000);
+             player.startPreview(next, 0, false, 2, kRate);
+             next->release();
+             for (int block = 0; block < CPreviewPlayer::kCrossFadeBlocks; ++block) {
+                 mixBlock(player, 64);
+             }
+             ASSERT_EQ(player.current().previewId, 2);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ending);
+        Frees frees;
+        CPreviewPlayer player;
+        ISample* sample = makeTracked(&frees, c.frames);
+        player.startPreview(sample, 0, false, 1, kRate);
+        sample->release();
+        c.end(player, frees);
+        EXPECT_NE(player.current().sample, sample);
+        EXPECT_EQ(frees.total, 0) << "mix dropped the last reference";
+
+        player.releaseFinished();
+        EXPECT_EQ(frees.total, 1);
+        EXPECT_EQ(frees.insideMix, 0);
+    }
+}
+
+// Each non-audio way the ring is emptied drops an ended preview's sample.
+TEST(PreviewPlayer, TheNextStartTheIdleOrThePlayersEndDropsAHandedBackSample) {
+    struct Case {
+        const char* by;
+        void (*drop)(std::unique_ptr<CPreviewPlayer>& player, ISample* next);
+    };
+    const Case cases[] = {
+        {"the next start", [](std::unique_ptr<CPreviewPlayer>& player,
+                              ISample* next) { player->startPreview(next, 0, false, 2, kRate); }},
+        {"the editor's idle", [](std::unique_ptr<CPreviewPlayer>& player, ISample*) { player->releaseFinished(); }},
+        {"the player's end", [](std::unique_ptr<CPreviewPlayer>& player, ISample*) { player.reset(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.by);
+        Frees frees;
+        auto player = std::make_unique<CPreviewPlayer>();
+        ISample* sample = makeTracked(&frees, 100);
+        player->startPreview(sample, 0, false, 1, kRate);
+        sample->release();
+        mixBlock(*player, 200);
+        ASSERT_FALSE(player->isPlaying());
+        ASSERT_EQ(frees.total, 0);
+
+        ISample* next = makeSample(100, kRate);
+        c.drop(player, next);
+        EXPECT_EQ(frees.total, 1);
+        EXPECT_EQ(frees.insideMix, 0);
+        player.reset();
+        EXPECT_EQ(next->getUseCount(), 1) << "the player's end let the queued one go too";
+        next->release();
+    }
+}
+
+// Told on the audio thread; keeps the id of the last preview that stopped playing.
+class EndWatch : public IPreviewListener {
+public:
+    void updatePreviewPosition(bool playing, float, int32_t previewId) override {
+        if (playing) {
+            m_playingId = previewId;
+        } else if (m_playingId != 0) {
+            m_lastEnded.store(m_playingId, std::memory_order_release);
+            m_playingId = 0;
+        }
+    }
+    void waitUntilEnded(int32_t previewId) const {
+        while (m_lastEnded.load(std::memory_order_acquire) != previewId) {
+            std::this_thread::yield();
+        }
+    }
+
+private:
+    int32_t m_playingId = 0; // audio thread only
+    std::atomic<int32_t> m_lastEnded{0};
+};
+
+// One thread mixes block after block while another starts, replaces and stops previews and waits
+// for a short one to end, and a third empties the ring as the editor's idle does. Run in the
+// ThreadSanitizer build as well: every sample goes exactly once, and never inside mix.
+TEST(PreviewPlayer, PreviewsStartedStoppedAndEndedElsewhereAreFreedOffTheMixingThread) {
+    constexpr int kRounds = 100;
+    Frees frees;
+    auto player = std::make_unique<CPreviewPlayer>();
+    EndWatch watch;
+    std::atomic<bool> running{true};
+    std::thread audio([&] {
+        Bus bus(16);
+        t_inMix = true;
+        while (running.load(std::memory_order_acquire)) {
+            player->mix(bus.left.data(), bus.right.data(), 16, &watch);
+        }
+        t_inMix = false;
+    });
+    std::thread idle([&] {
+        while (running.load(std::memory_order_acquire)) {
+            player->releaseFinished();
+            std::this_thread::yield();
+        }
+    });
+
+    auto start = [&](int32_t frames, int32_t previewId) {
+        ISample* sample = makeTracked(&frees, frames);
+        player->startPreview(sample, 0, false, previewId, kRate);
+        sample->release();
+    };
+    int32_t previewId = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        // Two long ones, the second queued over the first, then a stop for whichever plays.
+        start(100000, ++previewId);
+        start(100000, ++previewId);
+        player->stopPreview();
+        // A short one, played to its end: the stop above is taken before it can start.
+        start(64, ++previewId);
+        watch.waitUntilEnded(previewId);
+    }
+    running.store(false, std::memory_order_release);
+    audio.join();
+    idle.join();
+    player.reset();
+    EXPECT_EQ(frees.total, 3 * kRounds);
+    EXPECT_EQ(frees.insideMix, 0);
 }
 
 } // namespace
