@@ -52,23 +52,22 @@ void removeDataManagerInstance() {
     }
 }
 
-// The block's fixed floating-point mode and the audio lock, undone in the reverse order.
+// The block's fixed floating-point mode and, when it is free, the audio lock: the audio thread
+// never waits for it.
 class CBlockGuard {
 public:
     CBlockGuard(CFloatModeStack& modes, LockHandle* lock) : m_modes(modes), m_lock(lock) {
         m_modes.push(CFloatModeStack::kBlockProcessingMode);
-        Core::enterCriticalSection(m_lock);
     }
-    ~CBlockGuard() {
-        m_modes.pop();
-        Core::leaveCriticalSection(m_lock);
-    }
+    ~CBlockGuard() { m_modes.pop(); }
     CBlockGuard(const CBlockGuard&) = delete;
     CBlockGuard& operator=(const CBlockGuard&) = delete;
 
+    bool holdsAudioLock() const { return m_lock.held(); }
+
 private:
     CFloatModeStack& m_modes;
-    LockHandle* m_lock;
+    Core::CScopedTryLock m_lock;
 };
 
 } // namespace
@@ -282,6 +281,18 @@ int32_t CJTV_Sampler::getNumParameters() {
 // audio thread
 void CJTV_Sampler::process(ProcessData& data) {
     CBlockGuard guard(m_floatModes, &m_audioLock);
+    const int32_t frames = data.frameCount;
+    const int32_t usedBuses = std::clamp<int32_t>(data.outputCount, 0, ProcessData::kMaxBuses);
+    if (!guard.holdsAudioLock()) {
+        // Another thread is swapping something in: silence now rather than a late block. The
+        // transport and waiting MIDI are taken up by the next slice that gets the lock.
+        m_busyLockBlocks.fetch_add(1, std::memory_order_relaxed);
+        for (int32_t bus = 0; bus < usedBuses && frames > 0; ++bus) {
+            data.outputs[bus].clear(frames);
+        }
+        return;
+    }
+    routeDeferredMidi();
 
     // Unequal also when either tempo is not a number. Only a usable tempo reaches the pads: their
     // arpeggiators divide by it.
@@ -298,8 +309,6 @@ void CJTV_Sampler::process(ProcessData& data) {
     }
     m_transport.copyFrom(data);
 
-    const int32_t frames = data.frameCount;
-    const int32_t usedBuses = std::clamp<int32_t>(data.outputCount, 0, ProcessData::kMaxBuses);
     if (frames <= 0) {
         return;
     }
@@ -358,10 +367,23 @@ void CJTV_Sampler::setBlockSize(int32_t blockSize) {
 // audio thread
 void CJTV_Sampler::midiEvent(const MidiEventRecord& event) {
     // The pads take notes under the audio lock, like blocks, so that a sample swap or state load
-    // on another thread never meets a note half-way. The lock is the one process holds.
-    Core::CScopedLock hold(&m_audioLock);
+    // on another thread never meets a note half-way. While another thread holds it the event
+    // waits its turn behind those that came before it.
+    Core::CScopedTryLock hold(&m_audioLock);
+    if (!hold.held()) {
+        m_deferredMidi.push(event);
+        return;
+    }
+    routeDeferredMidi();
     MidiEventRecord routed = event;
     m_router.route(routed);
+}
+
+// audio thread, audio lock held
+void CJTV_Sampler::routeDeferredMidi() {
+    if (!m_deferredMidi.empty()) {
+        m_deferredMidi.drain([this](MidiEventRecord& event) { m_router.route(event); });
+    }
 }
 
 void CJTV_Sampler::reset() {

@@ -8,6 +8,12 @@
 // Nubra::currentEdition); setSampleRate/setBlockSize; the host list (getNumParameters,
 // getParameter, getParameterIndex); per block parseMidiEvents, then process in slices of
 // getProcessSliceSize; setBypass/reset at any time between blocks; destruction.
+//
+// The audio thread only ever tries the audio lock. A slice that finds it held by another thread
+// (a state load or sample swap putting its prepared objects in) renders silence and is counted;
+// the MIDI events that find it held wait in a fixed queue and are routed, in order, by the next
+// call that takes it. Other threads hold it briefly: to swap in what they built outside it, or to
+// hand a loaded pad its values once.
 #pragma once
 
 #include "content/store/sample_store.h"
@@ -22,11 +28,13 @@
 #include "instrument/midi_learn/midi_cc_assignment_list.h"
 #include "instrument/midi_learn/midi_cc_link_table.h"
 #include "instrument/midi_learn/midi_learn_interfaces.h"
+#include "instrument/sampler/deferred_midi_queue.h"
 #include "instrument/sampler/instrument_pad.h"
 #include "instrument/sampler/instrument_parameters.h"
 #include "instrument/sampler/midi_router.h"
 #include "instrument/sampler/preview_player.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -124,6 +132,11 @@ public:
     // A usable tempo (finite, above 0) goes to every pad and counts as the last block's; others
     // are ignored.
     void applyTempo(float tempo);
+    // Any thread: the process calls (slices of a host block) rendered silent because another
+    // thread held the audio lock, and the MIDI events dropped because the queue of those waiting
+    // for it was full. Diagnostics.
+    uint32_t getBusyLockBlockCount() const { return m_busyLockBlocks.load(std::memory_order_relaxed); }
+    uint32_t getDroppedMidiEventCount() const { return m_deferredMidi.droppedCount(); }
 
     // IMidiLearnOwner
     int32_t getPadCount() const override { return m_padCount; }
@@ -267,6 +280,8 @@ private:
     CSamplerPad* getEditorPad(int32_t pad) override;
     // The voice handler of a pad of the voice engine; null for any other.
     CVoiceHandler* voiceHandler(int32_t pad);
+    // audio thread, audio lock held
+    void routeDeferredMidi();
 
     bool m_bypassed = false;
     bool m_noContentWarning = false;
@@ -289,6 +304,8 @@ private:
     CMidiRouter m_router;
     CFloatModeStack m_floatModes;
     LockHandle m_audioLock = nullptr;
+    CDeferredMidiQueue m_deferredMidi;
+    std::atomic<uint32_t> m_busyLockBlocks{0};
     // Made once the pads and parameters exist, before the start-up preset loads through it.
     std::unique_ptr<CSamplerState> m_state;
     ISamplerMessageSink* m_messageSink = nullptr;
