@@ -52,6 +52,11 @@ void removeDataManagerInstance() {
     }
 }
 
+bool isUsableTempo(float tempo) {
+    // The arpeggiators and gates divide by it.
+    return std::isfinite(tempo) && tempo > 0.0f;
+}
+
 // The block's fixed floating-point mode and, when it is free, the audio lock: the audio thread
 // never waits for it.
 class CBlockGuard {
@@ -285,7 +290,7 @@ void CJTV_Sampler::process(ProcessData& data) {
     const int32_t usedBuses = std::clamp<int32_t>(data.outputCount, 0, ProcessData::kMaxBuses);
     if (!guard.holdsAudioLock()) {
         // Another thread is swapping something in: silence now rather than a late block. The
-        // transport and waiting MIDI are taken up by the next slice that gets the lock.
+        // transport, tempo and waiting MIDI are taken up by the next slice that gets the lock.
         m_busyLockBlocks.fetch_add(1, std::memory_order_relaxed);
         for (int32_t bus = 0; bus < usedBuses && frames > 0; ++bus) {
             data.outputs[bus].clear(frames);
@@ -293,21 +298,18 @@ void CJTV_Sampler::process(ProcessData& data) {
         return;
     }
     routeDeferredMidi();
+    takeUpLoadedTempo();
 
-    // Unequal also when either tempo is not a number. Only a usable tempo reaches the pads: their
-    // arpeggiators divide by it.
+    // Unequal also when either tempo is not a number. Only a usable tempo reaches the pads.
     const bool tempoChanged = !(data.tempo == m_transport.tempo);
-    if (tempoChanged && std::isfinite(data.tempo) && data.tempo > 0.0f) {
-        for (int32_t pad = 0; pad < m_padCount; ++pad) {
-            if (m_pads[pad] != nullptr) {
-                m_pads[pad]->setTempo(data.tempo);
-            }
-        }
+    if (tempoChanged && isUsableTempo(data.tempo)) {
+        setPadTempo(data.tempo);
         if (m_instrumentEditor != nullptr) {
             m_instrumentEditor->notifyBPMChanged();
         }
     }
     m_transport.copyFrom(data);
+    m_lastTempo.store(m_transport.tempo, std::memory_order_relaxed);
 
     if (frames <= 0) {
         return;
@@ -386,6 +388,25 @@ void CJTV_Sampler::routeDeferredMidi() {
     }
 }
 
+// audio thread, audio lock held
+void CJTV_Sampler::takeUpLoadedTempo() {
+    const float loaded = m_loadedTempo.exchange(0.0f, std::memory_order_relaxed);
+    if (loaded > 0.0f) {
+        setPadTempo(loaded);
+        // Taken as the last block's, so that a host block at another tempo still reaches the pads.
+        m_transport.tempo = loaded;
+    }
+}
+
+// audio thread, audio lock held
+void CJTV_Sampler::setPadTempo(float tempo) {
+    for (int32_t pad = 0; pad < m_padCount; ++pad) {
+        if (m_pads[pad] != nullptr) {
+            m_pads[pad]->setTempo(tempo);
+        }
+    }
+}
+
 void CJTV_Sampler::reset() {
     m_preview.snapGain();
 }
@@ -409,18 +430,14 @@ int32_t CJTV_Sampler::assignToPad(int32_t pad, float value) {
 }
 
 void CJTV_Sampler::applyTempo(float tempo) {
-    // Only a usable tempo, as from a block. Recorded as the last one the pads took, so a state
-    // saved before the next block gives it back and a host block at another tempo still reaches
-    // the pads.
-    if (!std::isfinite(tempo) || tempo <= 0.0f) {
+    // Only a usable tempo, as from a block. The pads' gates, LFOs and envelopes are the audio
+    // thread's to retime: it takes the tempo up at the start of its next block. A state saved
+    // before then gives it back.
+    if (!isUsableTempo(tempo)) {
         return;
     }
-    m_transport.tempo = tempo;
-    for (int32_t pad = 0; pad < m_padCount; ++pad) {
-        if (m_pads[pad] != nullptr) {
-            m_pads[pad]->setTempo(tempo);
-        }
-    }
+    m_lastTempo.store(tempo, std::memory_order_relaxed);
+    m_loadedTempo.store(tempo, std::memory_order_relaxed);
 }
 
 void CJTV_Sampler::constrainMarkerValue(int32_t padIndex, int32_t row, float& value) {

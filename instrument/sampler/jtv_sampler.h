@@ -129,9 +129,12 @@ public:
     // Instrument-only operations.
     // Gives the value to that pad and 0 to every other; a pad from outside gives 0 to all.
     int32_t assignToPad(int32_t pad, float value);
-    // A usable tempo (finite, above 0) goes to every pad and counts as the last block's; others
-    // are ignored.
+    // Any thread (a state load). A usable tempo (finite, above 0) counts as the last block's at
+    // once and reaches every pad at the start of the next block, on the audio thread, which
+    // alone sets the pads' timing; others are ignored.
     void applyTempo(float tempo);
+    // Any thread: the tempo of the last block, or the one a state load applied since.
+    float getLastTempo() const { return m_lastTempo.load(std::memory_order_relaxed); }
     // Any thread: the process calls (slices of a host block) rendered silent because another
     // thread held the audio lock, and the MIDI events dropped because the queue of those waiting
     // for it was full. Diagnostics.
@@ -166,6 +169,7 @@ public:
     CSamplerState& getSamplerState() { return *m_state; }
     // Mute flag of a pad; read by the audio thread without a lock. A pad from outside is ignored.
     void setPadMuted(int32_t pad, bool muted);
+    // audio thread (or while no block runs)
     const TransportState& getTransport() const { return m_transport; }
     LockHandle* getAudioLock() { return &m_audioLock; }
     // Set when this instance found no content: the editor shows kNoContentText once it opens.
@@ -213,7 +217,7 @@ public:
     void getLayerLoopRange(int32_t pad, int32_t layer, int* start, int* end) override;
     float getLayerProgress(int32_t pad, int32_t layer) override;
     float getModulatedPitchFactor(int32_t pad, int32_t layer) override;
-    float getTempo() override { return m_transport.tempo; }
+    float getTempo() override { return getLastTempo(); }
     // The editor's mute and solo rules; pads outside the edition's are ignored.
     void setPadMute(int32_t pad, bool muted) override;
     bool isPadMuted(int32_t pad) override;
@@ -282,6 +286,8 @@ private:
     CVoiceHandler* voiceHandler(int32_t pad);
     // audio thread, audio lock held
     void routeDeferredMidi();
+    void takeUpLoadedTempo();
+    void setPadTempo(float tempo);
 
     bool m_bypassed = false;
     bool m_noContentWarning = false;
@@ -306,6 +312,9 @@ private:
     LockHandle m_audioLock = nullptr;
     CDeferredMidiQueue m_deferredMidi;
     std::atomic<uint32_t> m_busyLockBlocks{0};
+    // A state load's tempo until a block takes it up; 0 for none.
+    std::atomic<float> m_loadedTempo{0.0f};
+    std::atomic<float> m_lastTempo{kInitialTempo};
     // Made once the pads and parameters exist, before the start-up preset loads through it.
     std::unique_ptr<CSamplerState> m_state;
     ISamplerMessageSink* m_messageSink = nullptr;

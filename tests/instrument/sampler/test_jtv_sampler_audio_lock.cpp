@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The audio thread and the audio lock: blocks and MIDI only ever try it, a slice that finds it
-// held elsewhere is silent and counted, and the MIDI that finds it held follows in the next slice.
-// The threaded case runs flat out, not in real time.
+// held elsewhere is silent and counted, the MIDI that finds it held follows in the next slice, and
+// a state load's tempo reaches the pads through the audio thread. The threaded cases run flat
+// out, not in real time.
 #include "content/samples/sample.h"
 #include "engine/effects/fx_manager.h"
 #include "engine/modulation/mod_handler.h"
@@ -236,6 +237,44 @@ TEST(JTVSamplerAudioLock, ASliceThatFindsTheLockHeldElsewhereIsSilentAndCountedA
         EXPECT_EQ(h.pads[0]->held, c.held) << c.what << ": in the order they were played";
         EXPECT_EQ(sampler.getDroppedMidiEventCount(), c.dropped) << c.what;
     }
+}
+
+TEST(JTVSamplerAudioLock, AStateLoadsTempoReachesThePadsThroughTheAudioThread) {
+    CoreTest::TempFolder folder;
+    const std::string sample = writeSample(folder);
+    const std::vector<Chunk> chunks = {makeState(sample, 93.0f), makeState(sample, 97.0f)};
+    auto h = makeVoiceEngineInstrument();
+    CJTV_Sampler& sampler = *h->instrument;
+    // A host that gives no tempo: what the pads run at is the loaded one.
+    h->tempo = NAN;
+    h->render(kFrames);
+    const float before = handlerOf(sampler, 0).getTempo();
+    ASSERT_NE(before, 93.0f);
+
+    sampler.setState(chunks[0].data(), static_cast<int32_t>(chunks[0].size()));
+    EXPECT_EQ(sampler.getLastTempo(), 93.0f) << "a state saved now gives the loaded tempo back";
+    for (int32_t pad : {0, 15}) {
+        EXPECT_EQ(handlerOf(sampler, pad).getTempo(), before) << pad << ": not retimed by the loading thread";
+        EXPECT_EQ(handlerOf(sampler, pad).getTranceGate().getTempo(), before) << pad;
+    }
+    h->render(kFrames);
+    for (int32_t pad : {0, 15}) {
+        EXPECT_EQ(handlerOf(sampler, pad).getTempo(), 93.0f) << pad;
+        EXPECT_EQ(handlerOf(sampler, pad).getTranceGate().getTempo(), 93.0f) << pad;
+    }
+
+    // The same while the audio thread renders (the ThreadSanitizer build checks that no tempo is
+    // written beside it).
+    int32_t loads = 0;
+    {
+        CStateLoader loader(sampler, chunks, std::chrono::milliseconds(5));
+        playWhileLoading(*h, loader, 6, 0);
+        loads = loader.loads();
+    }
+    h->render(kFrames);
+    const float last = loads % 2 == 1 ? 93.0f : 97.0f;
+    EXPECT_EQ(handlerOf(sampler, 0).getTempo(), last);
+    EXPECT_EQ(handlerOf(sampler, 15).getTranceGate().getTempo(), last);
 }
 
 } // namespace
