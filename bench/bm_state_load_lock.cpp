@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A state load into a whole instrument while nothing plays: the time of the load and how long the
-// loading thread holds the audio lock at a time, which is how long a block could wait on it. The
-// chunk holds two pads with a sample each, matrix rows and the equaliser off its defaults.
+// A state load and a state save of a whole instrument while nothing plays: their time and how long
+// the other thread holds the audio lock at a time, which is how long the audio thread could find
+// it busy (and a block render silence). The chunk holds two pads with a sample each, matrix rows
+// and the equaliser off its defaults.
 #include "content/samples/sample.h"
 #include "engine/effects/fx_manager.h"
 #include "engine/modulation/mod_handler.h"
@@ -30,6 +31,7 @@ public:
     explicit CHoldTimer(LockHandle lock) : m_lock(lock) { Core::setLockObserver(this); }
     ~CHoldTimer() { Core::setLockObserver(nullptr); }
     double longestMicroseconds = 0.0;
+    double totalMicroseconds = 0.0;
     long holds = 0;
 
 private:
@@ -42,6 +44,7 @@ private:
             return;
         const double held = std::chrono::duration<double, std::micro>(Clock::now() - m_start).count();
         longestMicroseconds = std::max(longestMicroseconds, held);
+        totalMicroseconds += held;
         ++holds;
     }
     LockHandle m_lock;
@@ -92,17 +95,43 @@ void BM_LoadStateLockHolds(benchmark::State& state) {
     const std::vector<uint8_t> chunk = makeChunk(path);
     auto target = makeInstrument();
     double longest = 0.0;
+    double total = 0.0;
     long holds = 0;
     for (auto _ : state) {
         CHoldTimer timer(*target->getAudioLock());
         target->setState(chunk.data(), static_cast<int32_t>(chunk.size()));
         longest = std::max(longest, timer.longestMicroseconds);
         holds = timer.holds;
+        total = timer.totalMicroseconds;
     }
     state.counters["longest_hold_us"] = longest;
+    state.counters["total_us"] = total;
     state.counters["holds_per_load"] = static_cast<double>(holds);
     std::filesystem::remove(path);
 }
 BENCHMARK(BM_LoadStateLockHolds)->Unit(benchmark::kMillisecond);
+
+void BM_SaveStateLockHolds(benchmark::State& state) {
+    const std::string path = (std::filesystem::temp_directory_path() / "bm_state_save_lock.wav").string();
+    const std::vector<uint8_t> chunk = makeChunk(path);
+    auto target = makeInstrument();
+    target->setState(chunk.data(), static_cast<int32_t>(chunk.size()));
+    double longest = 0.0;
+    double total = 0.0;
+    long holds = 0;
+    for (auto _ : state) {
+        CHoldTimer timer(*target->getAudioLock());
+        const void* data = nullptr;
+        benchmark::DoNotOptimize(target->getState(&data));
+        longest = std::max(longest, timer.longestMicroseconds);
+        holds = timer.holds;
+        total = timer.totalMicroseconds;
+    }
+    state.counters["longest_hold_us"] = longest;
+    state.counters["total_us"] = total;
+    state.counters["holds_per_save"] = static_cast<double>(holds);
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_SaveStateLockHolds)->Unit(benchmark::kMillisecond);
 
 } // namespace

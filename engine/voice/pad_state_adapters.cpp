@@ -263,7 +263,7 @@ void CSamplerPadStateAdapter::requestArpRestart() {
 }
 
 void CSamplerPadStateAdapter::stopEverything() {
-    m_pad.clearHeldNotes();
+    // Also forgets the pad's held notes, under the audio lock the notes arrive under.
     m_pad.stopAllNotes();
 }
 

@@ -95,7 +95,7 @@ void CSamplerPad::routeNoteOn(int note, float velocity, int blockOffset) {
         m_handler.padNoteOn(note, velocity, blockOffset);
         return;
     }
-    if (note == m_drumNote)
+    if (note == getDrumNote())
         m_handler.drumNoteOn(velocity, blockOffset);
     else if (note == m_handler.getStopNote())
         m_handler.stopSoundingVoices(blockOffset);
@@ -121,7 +121,7 @@ void CSamplerPad::routeNoteOff(int note, int blockOffset) {
     // audio thread
     if (m_midiMode == kChromatic)
         m_handler.padNoteOff(note, blockOffset);
-    else if (note == m_drumNote)
+    else if (note == getDrumNote())
         m_handler.padNoteOff(CVoiceHandler::kDrumKey, blockOffset);
 }
 

@@ -71,16 +71,17 @@ public:
     void routeNoteOn(int note, float velocity, int blockOffset);
     void routeNoteOff(int note, int blockOffset);
 
-    void setBusIndex(int index) { m_busIndex = index; }
-    int getBusIndex() const { return m_busIndex; }
+    // Any thread: a state load sets the routing keys while the audio thread reads them.
+    void setBusIndex(int index) { m_busIndex.store(index, std::memory_order_relaxed); }
+    int getBusIndex() const { return m_busIndex.load(std::memory_order_relaxed); }
     // User-interface thread: a real change stops every note under the audio lock.
     void setMidiChannel(int channel);
     void setMidiMode(int mode);
     int getMidiChannel() const { return m_midiChannel; }
     int getAssignedMidiChannel() const { return m_assignedChannel; }
     int getMidiMode() const { return m_midiMode; }
-    void setDrumNote(int note) { m_drumNote = note; }
-    int getDrumNote() const { return m_drumNote; }
+    void setDrumNote(int note) { m_drumNote.store(note, std::memory_order_relaxed); }
+    int getDrumNote() const { return m_drumNote.load(std::memory_order_relaxed); }
 
     void setSample(int layer, ISample* sample) { m_handler.setSample(layer, sample); }
     void setBlockSize(int frames) { m_handler.setBlockSize(frames); }
@@ -140,11 +141,11 @@ private:
     int32_t m_heldCount = 0;
     bool m_arpFlag = false;
     ISamplerCallback* m_callback = nullptr;
-    int32_t m_busIndex = 0;
+    std::atomic<int32_t> m_busIndex{0};
     int32_t m_midiChannel = 0;
     int32_t m_assignedChannel = 0;
     int32_t m_midiMode = kChromatic;
-    int32_t m_drumNote = kInitialDrumNote;
+    std::atomic<int32_t> m_drumNote{kInitialDrumNote};
     int32_t m_padIndex;
     LockHandle* m_lock;
     CVoiceHandler m_handler;

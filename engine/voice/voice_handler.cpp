@@ -429,6 +429,8 @@ void CVoiceHandler::setHostCallback(Nubra::NubraCallback* callback) {
 }
 
 void CVoiceHandler::beginStateLoad() {
+    if (m_loadDepth.fetch_add(1) > 0)
+        return;
     resetVoices();
     m_modHandler.setBypass(true);
     m_loading.store(true);
@@ -437,6 +439,12 @@ void CVoiceHandler::beginStateLoad() {
 }
 
 void CVoiceHandler::endStateLoad() {
+    if (m_loadDepth.load() > 1) {
+        m_loadDepth.fetch_sub(1);
+        return;
+    }
+    // Also an end without its start, as before brackets nested.
+    m_loadDepth.store(0);
     Core::CScopedLock guard(m_lock);
     // The loaded values reach the sound within the load, while the voices still take them as
     // stored: the next note or block plays them, a state saved now holds what they made of the

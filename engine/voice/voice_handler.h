@@ -129,6 +129,9 @@ public:
     void setMuted(bool on) { m_muted.store(on); }
     bool isMuted() const { return m_muted.load(); }
     void setHostCallback(Nubra::NubraCallback* callback);
+    // A load bracket: the voices are reset at its start and take every loaded value at its end,
+    // under the audio lock. Brackets nest (a pad's own state inside the instrument's); only the
+    // outermost one does the work, so a pad's values are applied once per load.
     void beginStateLoad();
     void endStateLoad();
     bool isLoading() const { return m_loading.load(); }
@@ -401,6 +404,7 @@ private:
     std::atomic<bool> m_auditionActive{false};
 
     std::atomic<bool> m_loading{false};
+    std::atomic<int> m_loadDepth{0};
     bool m_ignoreSampleLoops = false;
     std::atomic<bool> m_tgResyncPending{false};
 

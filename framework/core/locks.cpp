@@ -32,7 +32,14 @@ void createCriticalSection(LockHandle* handle) {
 
 void enterCriticalSection(LockHandle* handle) {
     std::recursive_mutex& mutex = (*handle)->mutex;
-    for (int spin = 0; spin < kLockSpinCount; ++spin) {
+    if (mutex.try_lock()) {
+        notifyEntered(*handle);
+        return;
+    }
+    if (ILockObserver* observer = g_observer.load(std::memory_order_relaxed)) {
+        observer->lockWaiting(*handle);
+    }
+    for (int spin = 1; spin < kLockSpinCount; ++spin) {
         if (mutex.try_lock()) {
             notifyEntered(*handle);
             return;

@@ -13,7 +13,8 @@ namespace Core {
 inline constexpr int kLockSpinCount = 1024;
 
 void createCriticalSection(LockHandle* handle);
-// audio thread: blocks until the lock is free; the owner may enter again (recursive).
+// Blocks until the lock is free; the owner may enter again (recursive). The audio thread enters
+// only a lock it already holds: anywhere else it tries.
 void enterCriticalSection(LockHandle* handle);
 // audio thread: true when the lock was taken (also when the caller already holds it).
 bool tryEnterCriticalSection(LockHandle* handle);
@@ -29,6 +30,9 @@ class ILockObserver {
 public:
     virtual void lockEntered(LockHandle lock) = 0;
     virtual void lockLeaving(LockHandle lock) = 0;
+    // Told when an enter finds the lock held by another thread, before it waits for it; a try
+    // never is.
+    virtual void lockWaiting(LockHandle /*lock*/) {}
 
 protected:
     ~ILockObserver() = default;
@@ -46,6 +50,26 @@ public:
 
 private:
     LockHandle* m_handle;
+};
+
+// Scoped try, for the audio thread: holds the lock only when it was free (or already this
+// thread's) and never waits for it.
+class CScopedTryLock {
+public:
+    explicit CScopedTryLock(LockHandle* handle) : m_handle(handle), m_held(tryEnterCriticalSection(handle)) {}
+    ~CScopedTryLock() {
+        if (m_held) {
+            leaveCriticalSection(m_handle);
+        }
+    }
+    CScopedTryLock(const CScopedTryLock&) = delete;
+    CScopedTryLock& operator=(const CScopedTryLock&) = delete;
+
+    bool held() const { return m_held; }
+
+private:
+    LockHandle* m_handle;
+    bool m_held;
 };
 
 } // namespace Core

@@ -59,6 +59,7 @@ public:
     virtual int32_t getMidiMode() const = 0;
     // Stored and not read.
     virtual void setHostValue(float value) = 0;
+    // audio thread: retimes the pad's arpeggiator, gate, LFOs and envelopes.
     virtual void setTempo(float bpm) = 0;
     virtual void setSampleRate(float rate) = 0;
     virtual void setBlockSize(int32_t frames) = 0;

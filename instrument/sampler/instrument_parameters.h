@@ -10,13 +10,15 @@
 #include "framework/nubra/parameter_property.h"
 #include "framework/nubra/property_manager.h"
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
 // Mute and solo of one pad with their two properties.
 struct PadMuteSolo {
     bool soloed = false;
-    bool muted = false;
+    // Read by the audio thread while a state load or the editor sets it.
+    std::atomic<bool> muted{false};
     uint8_t reserved = 0;
     bool mutedBeforeSolo = false;
     Nubra::ParameterProperty muteProperty;

@@ -52,23 +52,27 @@ void removeDataManagerInstance() {
     }
 }
 
-// The block's fixed floating-point mode and the audio lock, undone in the reverse order.
+bool isUsableTempo(float tempo) {
+    // The arpeggiators and gates divide by it.
+    return std::isfinite(tempo) && tempo > 0.0f;
+}
+
+// The block's fixed floating-point mode and, when it is free, the audio lock: the audio thread
+// never waits for it.
 class CBlockGuard {
 public:
     CBlockGuard(CFloatModeStack& modes, LockHandle* lock) : m_modes(modes), m_lock(lock) {
         m_modes.push(CFloatModeStack::kBlockProcessingMode);
-        Core::enterCriticalSection(m_lock);
     }
-    ~CBlockGuard() {
-        m_modes.pop();
-        Core::leaveCriticalSection(m_lock);
-    }
+    ~CBlockGuard() { m_modes.pop(); }
     CBlockGuard(const CBlockGuard&) = delete;
     CBlockGuard& operator=(const CBlockGuard&) = delete;
 
+    bool holdsAudioLock() const { return m_lock.held(); }
+
 private:
     CFloatModeStack& m_modes;
-    LockHandle* m_lock;
+    Core::CScopedTryLock m_lock;
 };
 
 } // namespace
@@ -282,24 +286,31 @@ int32_t CJTV_Sampler::getNumParameters() {
 // audio thread
 void CJTV_Sampler::process(ProcessData& data) {
     CBlockGuard guard(m_floatModes, &m_audioLock);
-
-    // Unequal also when either tempo is not a number. Only a usable tempo reaches the pads: their
-    // arpeggiators divide by it.
-    const bool tempoChanged = !(data.tempo == m_transport.tempo);
-    if (tempoChanged && std::isfinite(data.tempo) && data.tempo > 0.0f) {
-        for (int32_t pad = 0; pad < m_padCount; ++pad) {
-            if (m_pads[pad] != nullptr) {
-                m_pads[pad]->setTempo(data.tempo);
-            }
+    const int32_t frames = data.frameCount;
+    const int32_t usedBuses = std::clamp<int32_t>(data.outputCount, 0, ProcessData::kMaxBuses);
+    if (!guard.holdsAudioLock()) {
+        // Another thread is swapping something in: silence now rather than a late block. The
+        // transport, tempo and waiting MIDI are taken up by the next slice that gets the lock.
+        m_busyLockBlocks.fetch_add(1, std::memory_order_relaxed);
+        for (int32_t bus = 0; bus < usedBuses && frames > 0; ++bus) {
+            data.outputs[bus].clear(frames);
         }
+        return;
+    }
+    routeDeferredMidi();
+    takeUpLoadedTempo();
+
+    // Unequal also when either tempo is not a number. Only a usable tempo reaches the pads.
+    const bool tempoChanged = !(data.tempo == m_transport.tempo);
+    if (tempoChanged && isUsableTempo(data.tempo)) {
+        setPadTempo(data.tempo);
         if (m_instrumentEditor != nullptr) {
             m_instrumentEditor->notifyBPMChanged();
         }
     }
     m_transport.copyFrom(data);
+    m_lastTempo.store(m_transport.tempo, std::memory_order_relaxed);
 
-    const int32_t frames = data.frameCount;
-    const int32_t usedBuses = std::clamp<int32_t>(data.outputCount, 0, ProcessData::kMaxBuses);
     if (frames <= 0) {
         return;
     }
@@ -358,10 +369,42 @@ void CJTV_Sampler::setBlockSize(int32_t blockSize) {
 // audio thread
 void CJTV_Sampler::midiEvent(const MidiEventRecord& event) {
     // The pads take notes under the audio lock, like blocks, so that a sample swap or state load
-    // on another thread never meets a note half-way. The lock is the one process holds.
-    Core::CScopedLock hold(&m_audioLock);
+    // on another thread never meets a note half-way. While another thread holds it the event
+    // waits its turn behind those that came before it.
+    Core::CScopedTryLock hold(&m_audioLock);
+    if (!hold.held()) {
+        m_deferredMidi.push(event);
+        return;
+    }
+    routeDeferredMidi();
     MidiEventRecord routed = event;
     m_router.route(routed);
+}
+
+// audio thread, audio lock held
+void CJTV_Sampler::routeDeferredMidi() {
+    if (!m_deferredMidi.empty()) {
+        m_deferredMidi.drain([this](MidiEventRecord& event) { m_router.route(event); });
+    }
+}
+
+// audio thread, audio lock held
+void CJTV_Sampler::takeUpLoadedTempo() {
+    const float loaded = m_loadedTempo.exchange(0.0f, std::memory_order_relaxed);
+    if (loaded > 0.0f) {
+        setPadTempo(loaded);
+        // Taken as the last block's, so that a host block at another tempo still reaches the pads.
+        m_transport.tempo = loaded;
+    }
+}
+
+// audio thread, audio lock held
+void CJTV_Sampler::setPadTempo(float tempo) {
+    for (int32_t pad = 0; pad < m_padCount; ++pad) {
+        if (m_pads[pad] != nullptr) {
+            m_pads[pad]->setTempo(tempo);
+        }
+    }
 }
 
 void CJTV_Sampler::reset() {
@@ -387,18 +430,14 @@ int32_t CJTV_Sampler::assignToPad(int32_t pad, float value) {
 }
 
 void CJTV_Sampler::applyTempo(float tempo) {
-    // Only a usable tempo, as from a block. Recorded as the last one the pads took, so a state
-    // saved before the next block gives it back and a host block at another tempo still reaches
-    // the pads.
-    if (!std::isfinite(tempo) || tempo <= 0.0f) {
+    // Only a usable tempo, as from a block. The pads' gates, LFOs and envelopes are the audio
+    // thread's to retime: it takes the tempo up at the start of its next block. A state saved
+    // before then gives it back.
+    if (!isUsableTempo(tempo)) {
         return;
     }
-    m_transport.tempo = tempo;
-    for (int32_t pad = 0; pad < m_padCount; ++pad) {
-        if (m_pads[pad] != nullptr) {
-            m_pads[pad]->setTempo(tempo);
-        }
-    }
+    m_lastTempo.store(tempo, std::memory_order_relaxed);
+    m_loadedTempo.store(tempo, std::memory_order_relaxed);
 }
 
 void CJTV_Sampler::constrainMarkerValue(int32_t padIndex, int32_t row, float& value) {

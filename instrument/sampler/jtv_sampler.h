@@ -8,6 +8,12 @@
 // Nubra::currentEdition); setSampleRate/setBlockSize; the host list (getNumParameters,
 // getParameter, getParameterIndex); per block parseMidiEvents, then process in slices of
 // getProcessSliceSize; setBypass/reset at any time between blocks; destruction.
+//
+// The audio thread only ever tries the audio lock. A slice that finds it held by another thread
+// (a state load or sample swap putting its prepared objects in) renders silence and is counted;
+// the MIDI events that find it held wait in a fixed queue and are routed, in order, by the next
+// call that takes it. Other threads hold it briefly: to swap in what they built outside it, or to
+// hand a loaded pad its values once.
 #pragma once
 
 #include "content/store/sample_store.h"
@@ -22,11 +28,13 @@
 #include "instrument/midi_learn/midi_cc_assignment_list.h"
 #include "instrument/midi_learn/midi_cc_link_table.h"
 #include "instrument/midi_learn/midi_learn_interfaces.h"
+#include "instrument/sampler/deferred_midi_queue.h"
 #include "instrument/sampler/instrument_pad.h"
 #include "instrument/sampler/instrument_parameters.h"
 #include "instrument/sampler/midi_router.h"
 #include "instrument/sampler/preview_player.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -121,9 +129,17 @@ public:
     // Instrument-only operations.
     // Gives the value to that pad and 0 to every other; a pad from outside gives 0 to all.
     int32_t assignToPad(int32_t pad, float value);
-    // A usable tempo (finite, above 0) goes to every pad and counts as the last block's; others
-    // are ignored.
+    // Any thread (a state load). A usable tempo (finite, above 0) counts as the last block's at
+    // once and reaches every pad at the start of the next block, on the audio thread, which
+    // alone sets the pads' timing; others are ignored.
     void applyTempo(float tempo);
+    // Any thread: the tempo of the last block, or the one a state load applied since.
+    float getLastTempo() const { return m_lastTempo.load(std::memory_order_relaxed); }
+    // Any thread: the process calls (slices of a host block) rendered silent because another
+    // thread held the audio lock, and the MIDI events dropped because the queue of those waiting
+    // for it was full. Diagnostics.
+    uint32_t getBusyLockBlockCount() const { return m_busyLockBlocks.load(std::memory_order_relaxed); }
+    uint32_t getDroppedMidiEventCount() const { return m_deferredMidi.droppedCount(); }
 
     // IMidiLearnOwner
     int32_t getPadCount() const override { return m_padCount; }
@@ -153,6 +169,7 @@ public:
     CSamplerState& getSamplerState() { return *m_state; }
     // Mute flag of a pad; read by the audio thread without a lock. A pad from outside is ignored.
     void setPadMuted(int32_t pad, bool muted);
+    // audio thread (or while no block runs)
     const TransportState& getTransport() const { return m_transport; }
     LockHandle* getAudioLock() { return &m_audioLock; }
     // Set when this instance found no content: the editor shows kNoContentText once it opens.
@@ -199,7 +216,7 @@ public:
     void getLayerLoopRange(int32_t pad, int32_t layer, int* start, int* end) override;
     float getLayerProgress(int32_t pad, int32_t layer) override;
     float getModulatedPitchFactor(int32_t pad, int32_t layer) override;
-    float getTempo() override { return m_transport.tempo; }
+    float getTempo() override { return getLastTempo(); }
     // The editor's mute and solo rules; pads outside the edition's are ignored.
     void setPadMute(int32_t pad, bool muted) override;
     bool isPadMuted(int32_t pad) override;
@@ -266,6 +283,10 @@ private:
     CSamplerPad* getEditorPad(int32_t pad) override;
     // The voice handler of a pad of the voice engine; null for any other.
     CVoiceHandler* voiceHandler(int32_t pad);
+    // audio thread, audio lock held
+    void routeDeferredMidi();
+    void takeUpLoadedTempo();
+    void setPadTempo(float tempo);
 
     bool m_bypassed = false;
     bool m_noContentWarning = false;
@@ -288,6 +309,11 @@ private:
     CMidiRouter m_router;
     CFloatModeStack m_floatModes;
     LockHandle m_audioLock = nullptr;
+    CDeferredMidiQueue m_deferredMidi;
+    std::atomic<uint32_t> m_busyLockBlocks{0};
+    // A state load's tempo until a block takes it up; 0 for none.
+    std::atomic<float> m_loadedTempo{0.0f};
+    std::atomic<float> m_lastTempo{kInitialTempo};
     // Made once the pads and parameters exist, before the start-up preset loads through it.
     std::unique_ptr<CSamplerState> m_state;
     ISamplerMessageSink* m_messageSink = nullptr;

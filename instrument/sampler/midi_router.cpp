@@ -19,7 +19,7 @@ bool CMidiRouter::isMuted(int32_t pad) const {
 // audio thread
 void CMidiRouter::route(MidiEventRecord& event) {
     // In 64 bits, so an offset from outside cannot overflow the sum.
-    const int64_t shifted = static_cast<int64_t>(event.note) + m_noteOffset;
+    const int64_t shifted = static_cast<int64_t>(event.note) + getNoteOffset();
     event.note = static_cast<int32_t>(std::clamp<int64_t>(shifted, kLowestNote, kHighestNote));
     const int32_t channel = event.channel;
 

@@ -7,6 +7,7 @@
 
 #include "framework/nubra/midi_event.h"
 
+#include <atomic>
 #include <cstdint>
 
 class CMidiCCLinkTable;
@@ -61,8 +62,9 @@ public:
         m_padCount = pads != nullptr && padCount > 0 ? padCount : 0;
     }
     void setListener(IMidiRouteListener* listener) { m_listener = listener; }
-    void setNoteOffset(int32_t offset) { m_noteOffset = offset; }
-    int32_t getNoteOffset() const { return m_noteOffset; }
+    // Any thread (a state load), while the audio thread routes.
+    void setNoteOffset(int32_t offset) { m_noteOffset.store(offset, std::memory_order_relaxed); }
+    int32_t getNoteOffset() const { return m_noteOffset.load(std::memory_order_relaxed); }
 
     // audio thread. The event's note is replaced by the shifted and clamped one.
     void route(MidiEventRecord& event);
@@ -75,5 +77,5 @@ private:
     const CInstrumentParameters& m_parameters;
     CMidiCCLinkTable* m_controllerTable;
     IMidiRouteListener* m_listener = nullptr;
-    int32_t m_noteOffset = 0;
+    std::atomic<int32_t> m_noteOffset{0};
 };

@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 const char* const kPresetLoadStartMessage = "kPresetLoadStart";
 const char* const kPresetLoadDoneMessage = "kPresetLoadDone";
@@ -143,15 +144,21 @@ void CInstrumentState::readKeys(CSettingsGroupStore& store) {
         for (int32_t pad = 0; pad < padCount; ++pad)
             editor->beginPadLoad(pad);
     }
+    // A pad stays marked loading from its own state to the end of the load: it renders again
+    // only with the parameter chunk in too, and its voices take the loaded values in one pass
+    // under the audio lock rather than one per step.
+    std::vector<bool> marked(static_cast<size_t>(padCount), false);
     for (int32_t pad = 0; pad < padCount; ++pad) {
         if (CSettingsGroupStore* group = store.findGroup(padGroupName(pad).c_str())) {
             m_host.setPadLoading(pad, true);
+            marked[static_cast<size_t>(pad)] = true;
             m_host.readPadState(pad, *group, 0);
-            m_host.setPadLoading(pad, false);
         }
     }
-    for (int32_t pad = 0; pad < padCount; ++pad)
-        m_host.setPadLoading(pad, true);
+    for (int32_t pad = 0; pad < padCount; ++pad) {
+        if (!marked[static_cast<size_t>(pad)])
+            m_host.setPadLoading(pad, true);
+    }
     const void* parameters = nullptr;
     int32_t parametersSize = 0;
     store.getBlob(kStateParametersKey, &parameters, &parametersSize);

@@ -21,7 +21,7 @@ IPadStateIO* CSamplerState::padState(int32_t pad) const {
 }
 
 float CSamplerState::getLastTempo() const {
-    const float blockTempo = m_sampler.getTransport().tempo;
+    const float blockTempo = m_sampler.getLastTempo();
     return blockTempo > 0.0f ? blockTempo : m_appliedTempo;
 }
 

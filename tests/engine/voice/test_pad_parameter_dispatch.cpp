@@ -335,6 +335,21 @@ TEST_F(PadParameterDispatch, PitchBendAndModWheelDoNotReenterTheirParameters) {
     EXPECT_FLOAT_EQ(h().getPanValue(), 1.0f);
 }
 
+TEST_F(PadParameterDispatch, NestedLoadsHandTheLoadedValuesOverOnceAtTheOutermostEnd) {
+    // The instrument's load around a pad's own: the voices take the values in one pass, at the
+    // end of the outer one, not at the end of each.
+    const float before = voice().values[kVCOAttackTime];
+    h().beginStateLoad();
+    h().beginStateLoad();
+    rig.params[kVCOAttackTime].setValue(250.0f);
+    h().endStateLoad();
+    EXPECT_TRUE(h().isLoading());
+    EXPECT_EQ(voice().values[kVCOAttackTime], before) << "the inner end applied the values";
+    h().endStateLoad();
+    EXPECT_FALSE(h().isLoading());
+    EXPECT_EQ(voice().values[kVCOAttackTime], 250.0f);
+}
+
 } // namespace
 
 namespace {

@@ -13,11 +13,8 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
 #include <cmath>
 #include <fstream>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -424,28 +421,6 @@ TEST(JTVSampler, AStartupPresetThatReadsEmptyLoadsNothingAndTheSingleEditionIgno
         setInstrumentPadFactory(nullptr);
         Nubra::setEdition(Nubra::Edition::multiOutput);
     }
-}
-
-} // namespace
-
-namespace {
-
-TEST(JTVSampler, MidiWaitsForWhoeverHoldsTheAudioLock) {
-    InstrumentHarness h;
-    std::atomic<bool> routed{false};
-    std::thread player;
-    {
-        Core::CScopedLock held(h.instrument->getAudioLock());
-        player = std::thread([&] {
-            h.play({raw(0x90, 60, 100)});
-            routed = true;
-        });
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        EXPECT_FALSE(routed.load()) << "a note arrived while a sample swap or state load held the lock";
-    }
-    player.join();
-    EXPECT_TRUE(routed.load());
-    EXPECT_EQ(h.pads[0]->noteOns, 1);
 }
 
 } // namespace

@@ -75,7 +75,7 @@ public:
     explicit FakeInstrument(int32_t pads = 16)
         : made(pads), muteSolo(*made.parameters, nullptr, &made.instrument), table(this), list(&table), padData(*this),
           initializer(*this, padData), state(*this, initializer), pads(static_cast<std::size_t>(pads)),
-          loading(static_cast<std::size_t>(pads), 0) {
+          loading(static_cast<std::size_t>(pads), 0), loadingStarts(static_cast<std::size_t>(pads), 0) {
         list.setParameterLookup(this);
         padData.setInitializer(&initializer);
     }
@@ -104,6 +104,7 @@ public:
         FakePadState& p = pads[static_cast<std::size_t>(pad)];
         p.bus = group.getInt("BUSINDEX");
         readFlags.push_back(flag);
+        loadingAtReads.push_back(loading);
         p.sample.clear();
         if (CSettingsGroupStore* voices = group.findGroup("VOICEHANDLER")) {
             const void* data = nullptr;
@@ -114,7 +115,10 @@ public:
                                 static_cast<const float*>(data) + size / static_cast<int32_t>(sizeof(float)));
         }
     }
-    void setPadLoading(int32_t pad, bool on) override { loading[static_cast<std::size_t>(pad)] += on ? 1 : -1; }
+    void setPadLoading(int32_t pad, bool on) override {
+        loading[static_cast<std::size_t>(pad)] += on ? 1 : -1;
+        loadingStarts[static_cast<std::size_t>(pad)] += on ? 1 : 0;
+    }
     void reportMessage(const void*, const char* text) override { reports.emplace_back(text); }
     void refreshPadViews(int32_t pad) override { refreshed.push_back(pad); }
     IStateEditor* getStateEditor() override { return editor; }
@@ -159,6 +163,9 @@ public:
     CInstrumentState state;
     std::vector<FakePadState> pads;
     std::vector<int> loading;
+    // How often each pad was marked loading, and every pad's mark as each pad's state was read.
+    std::vector<int> loadingStarts;
+    std::vector<std::vector<int>> loadingAtReads;
     std::vector<int32_t> readFlags;
     std::vector<std::string> reports;
     std::vector<int32_t> refreshed;

@@ -117,6 +117,22 @@ TEST(InstrumentState, RoundTripsEverythingBetweenTwoInstancesByteForByte) {
     }
 }
 
+TEST(InstrumentState, APadStaysMarkedLoadingFromItsOwnStateToTheEndOfTheLoad) {
+    FakeInstrument source;
+    makeEverythingDistinct(source);
+    FakeInstrument target;
+    ASSERT_TRUE(target.loadState(source.saveState()));
+    // Once marked, so its voices take the loaded values once; and not playable again before the
+    // parameter chunk is in.
+    EXPECT_EQ(target.loadingStarts, std::vector<int>(16, 1));
+    ASSERT_EQ(target.loadingAtReads.size(), 16u);
+    for (size_t read = 0; read < 16; ++read) {
+        for (size_t pad = 0; pad < 16; ++pad)
+            EXPECT_EQ(target.loadingAtReads[read][pad], pad <= read ? 1 : 0) << "pad " << pad << " at read " << read;
+    }
+    EXPECT_TRUE(target.loadingBalanced());
+}
+
 TEST(InstrumentState, WritesTheKeysInTheirOrder) {
     FakeInstrument instrument;
     makeEverythingDistinct(instrument);
