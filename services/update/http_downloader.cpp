@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/update/http_downloader.h"
 
-#include "framework/core/files.h"
+#include "services/update/download_file.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -73,10 +73,10 @@ bool CHTTPSocket::buildRequest(const char* path, const char* host, char* out, in
         else
             text += *p;
     }
-    text += " HTTP/1.1\nHost: ";
+    text += " HTTP/1.1\r\nHost: ";
     text += host;
     // No keep-alive: the server ends a reply without a length by closing.
-    text += "\nConnection: close\n\r\n";
+    text += "\r\nConnection: close\r\n\r\n";
     if (int32_t(text.size()) >= capacity)
         return false;
     std::memcpy(out, text.c_str(), text.size() + 1);
@@ -315,7 +315,11 @@ bool CHTTPSocket::readBody() {
     }
     if (m_state != kReceiving)
         return false;
-    if (m_body == nullptr) {
+    // Only a body that says how long it is can be known to be whole.
+    const bool sized = m_body != nullptr;
+    if (!sized && m_lengthRequired)
+        return false;
+    if (!sized) {
         m_body = static_cast<char*>(std::calloc(kUnsizedBody + 1, 1));
         if (m_body == nullptr)
             return false;
@@ -326,13 +330,15 @@ bool CHTTPSocket::readBody() {
         const ssize_t got = ::recv(m_socket, m_body + m_received, size_t(length - m_received), 0);
         if (got < 0)
             return false; // an error or a receive that timed out
+        if (got == 0 && sized)
+            return false; // the server closed before the length it announced: cut short
         if (got == 0)
-            break; // the server closed: a shorter body ends complete
+            break; // a reply without a length ends where the server closed
         m_received += int32_t(got);
         if (m_state != kReceiving)
             return false;
     }
-    m_body[m_received] = 0; // a shorter body ends where it ended
+    m_body[m_received] = 0; // an unsized body ends where it ended
     return m_state == kReceiving;
 }
 
@@ -410,12 +416,13 @@ std::uint32_t CSimpleHTTPDownloader::requestThread(void* argument) {
     return 0;
 }
 
-int32_t CSimpleHTTPDownloader::request(const char* host, int32_t port, const char* path, char** body,
-                                       int32_t* size, HTTPProgressCallback callback, void* user) {
+int32_t CSimpleHTTPDownloader::request(const char* host, int32_t port, const char* path, bool lengthRequired,
+                                       char** body, int32_t* size, HTTPProgressCallback callback, void* user) {
     *body = nullptr;
     *size = 0;
     Core::Threads::ThreadEvent finished;
     m_socket.reset();
+    m_socket.setLengthRequired(lengthRequired);
     HTTPRequestJob job;
     std::snprintf(job.host, sizeof job.host, "%s", host ? host : "");
     job.port = port;
@@ -449,11 +456,12 @@ int32_t CSimpleHTTPDownloader::getToMemory(const char* host, int32_t port, const
     va_start(arguments, user);
     std::vsnprintf(path, sizeof path, pathFormat, arguments);
     va_end(arguments);
-    return request(host, port, path, body, size, callback, user);
+    return request(host, port, path, false, body, size, callback, user);
 }
 
-int32_t CSimpleHTTPDownloader::getToFile(const char* host, int32_t port, const char* pathFormat,
-                                         const char* targetPath, HTTPProgressCallback callback, void* user, ...) {
+int32_t CSimpleHTTPDownloader::getToFile(const char* host, int32_t port, const char* pathFormat, const char* folder,
+                                         const CDownloadName& name, std::string* savedPath,
+                                         HTTPProgressCallback callback, void* user, ...) {
     char path[2060];
     va_list arguments;
     va_start(arguments, user);
@@ -461,17 +469,16 @@ int32_t CSimpleHTTPDownloader::getToFile(const char* host, int32_t port, const c
     va_end(arguments);
     char* body = nullptr;
     int32_t size = 0;
-    const int32_t result = request(host, port, path, &body, &size, callback, user);
+    const int32_t result = request(host, port, path, true, &body, &size, callback, user);
     if (result != 0 || body == nullptr)
-        return result;
-    // The target only ever holds a whole download.
-    const std::string partial = std::string(targetPath) + ".part";
-    const bool written = writeWholeFile(partial.c_str(), body, size) && std::rename(partial.c_str(), targetPath) == 0;
+        return 1; // an empty installer is no download either
+    // The body is whole before its file exists, so a failed request never leaves one.
+    const std::string saved = CDownloadFile::save(folder, name, body, std::size_t(size));
     std::free(body);
-    if (!written) {
-        std::remove(partial.c_str());
+    if (saved.empty())
         return 2;
-    }
+    if (savedPath != nullptr)
+        *savedPath = saved;
     return 0;
 }
 

@@ -2,19 +2,21 @@
 // The update notifier's small HTTP/1.1 client: one plain GET at a time, into memory or into a
 // file, over a TCP connection of its own. No TLS, no keep-alive, and no redirect is ever
 // followed (a status outside 2xx fails). Every size a reply can claim is bounded, connecting and
-// every receive time out, a stop ends a request that is blocked on the network, and a download
-// reaches its file only when complete (it is written beside it and renamed). Nothing downloaded
-// is ever run or opened.
+// every receive time out, a stop ends a request that is blocked on the network. A download must
+// arrive whole, as long as its Content-Length says, before it is saved as a new file of our
+// naming (CDownloadFile); nothing downloaded is ever run or opened.
 //
 // Each request runs on two threads: the request thread follows the connection's state and raises
 // the progress events, the worker talks to the socket. The caller waits until the request ends.
 #pragma once
 
 #include "framework/core/threads.h"
+#include "services/update/download_name.h"
 
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #if defined(__GNUC__)
@@ -52,7 +54,7 @@ public:
     static constexpr int32_t kLineLimit = 512;
     static constexpr int32_t kHeaderBytesLimit = 16 * 1024;
     static constexpr int32_t kBodyLimit = 64 * 1024 * 1024;
-    // The body kept of a reply that gives no length.
+    // The body kept of an in-memory reply that gives no length.
     static constexpr int32_t kUnsizedBody = 65000;
     static constexpr int32_t kRequestLimit = 1024;
     static constexpr int32_t kNameLimit = 256;
@@ -77,13 +79,15 @@ public:
 
     // How long a receive may wait for the server (tests shorten it).
     void setReceiveTimeout(int32_t milliseconds) { m_receiveTimeoutMs = milliseconds; }
+    // Whether the next request fails on a body without a Content-Length; set before it starts.
+    void setLengthRequired(bool required) { m_lengthRequired = required; }
 
     int32_t getState() const { return m_state.load(); }
     int32_t getStatus() const { return m_status.load(); }
     int32_t getReceived() const { return m_received.load(); }
     int32_t getBodyLength() const { return m_bodyLength.load(); }
 
-    // The request text for a path and host: spaces of the path as "%20".
+    // The request text for a path and host: spaces of the path as "%20", every line ended by CRLF.
     static bool buildRequest(const char* path, const char* host, char* out, int32_t capacity);
 
 private:
@@ -113,6 +117,7 @@ private:
     char m_host[kNameLimit] = {};
     uint16_t m_port = 0;
     int32_t m_receiveTimeoutMs = kReceiveTimeoutMs;
+    bool m_lengthRequired = false;
 };
 
 struct HTTPRequestJob {
@@ -136,19 +141,23 @@ public:
     CSimpleHTTPDownloader& operator=(const CSimpleHTTPDownloader&) = delete;
 
     // 0 on success, with a non-empty body handed out in body and size (release with free);
-    // 1 on failure. The path is formatted from pathFormat and the trailing arguments.
+    // 1 on failure. The path is formatted from pathFormat and the trailing arguments. A reply
+    // without a length is read until the server closes, at most kUnsizedBody bytes of it.
     int32_t getToMemory(const char* host, int32_t port, const char* pathFormat, char** body, int32_t* size,
                         HTTPProgressCallback callback, void* user, ...) PYXEN_PRINTF_FORMAT(4, 9);
-    // getToMemory's result; a body is written to a file beside the target, which then replaces
-    // the target; 2 when that fails. No body writes nothing.
-    int32_t getToFile(const char* host, int32_t port, const char* pathFormat, const char* targetPath,
-                      HTTPProgressCallback callback, void* user, ...) PYXEN_PRINTF_FORMAT(4, 8);
+    // 0 when the body, exactly as long as its Content-Length, was saved as a new file of the
+    // folder (CDownloadFile), its path then in savedPath; 1 when the request failed, the reply
+    // gave no length, was cut short or was empty; 2 when no file could be written. Only 0 leaves
+    // a file behind.
+    int32_t getToFile(const char* host, int32_t port, const char* pathFormat, const char* folder,
+                      const CDownloadName& name, std::string* savedPath, HTTPProgressCallback callback, void* user, ...)
+        PYXEN_PRINTF_FORMAT(4, 10);
     // Ends the running request and waits for every request thread.
     void stopAll();
     void setReceiveTimeout(int32_t milliseconds) { m_socket.setReceiveTimeout(milliseconds); }
 
 private:
-    int32_t request(const char* host, int32_t port, const char* path, char** body, int32_t* size,
+    int32_t request(const char* host, int32_t port, const char* path, bool lengthRequired, char** body, int32_t* size,
                     HTTPProgressCallback callback, void* user);
     static std::uint32_t requestThread(void* argument);
 

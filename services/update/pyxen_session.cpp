@@ -6,6 +6,8 @@
 #include "framework/core/registry.h"
 #include "framework/ui/message_box.h"
 
+#include <strings.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -21,7 +23,6 @@ constexpr const char* kServerValue = "UpdateServer";
 constexpr const char* kServerPortValue = "UpdateServerPort";
 constexpr const char* kHttpPrefix = "http://";
 constexpr std::size_t kHttpPrefixLength = 7;
-constexpr const char* kFallbackInstallerName = "update-installer";
 
 std::atomic<int32_t> g_liveSessions{0};
 std::atomic<int32_t> g_owner{-1};
@@ -225,7 +226,6 @@ void CPyxenSession::process(IPyxenSessionListener* listener) {
                              m_displayName)) {
             startDownload(listener);
         } else {
-            storeCheckTime();
             m_state = kFinished;
         }
         break;
@@ -262,8 +262,9 @@ void CPyxenSession::checkForUpdate() {
     formatVersionCode(version, sizeof version, m_versionCode);
     char* reply = nullptr;
     int32_t size = 0;
-    m_downloader.getToMemory(serverHost().c_str(), serverPort(), kQueryFormat, &reply, &size, nullptr, nullptr, m_webId,
-                             version, interfaceName.c_str(), kPlatform);
+    const int32_t result =
+        m_downloader.getToMemory(serverHost().c_str(), serverPort(), kQueryFormat, &reply, &size, nullptr, nullptr,
+                                 m_webId, version, interfaceName.c_str(), kPlatform);
     const CKeyValueReader values(reply, size);
     {
         std::lock_guard<std::mutex> guard(m_textLock);
@@ -273,17 +274,33 @@ void CPyxenSession::checkForUpdate() {
     const bool update = values.getBool("UPDATE");
     std::string address = values.getValue("URL");
     std::free(reply);
-    if (!update) {
-        m_state = kFinished;
-        return;
-    }
+    // Whatever it answered, a server that answered is not asked again before the interval is up;
+    // one that could not be reached is asked at the next opening.
+    if (result == 0)
+        storeCheckTime();
     if (address.compare(0, kHttpPrefixLength, kHttpPrefix) == 0)
         address.erase(0, kHttpPrefixLength);
+    std::optional<CDownloadName> name;
+    if (update && servesFromUpdateServer(address))
+        name = CDownloadName::fromAddress(address);
+    if (!name) {
+        m_state = kFinished; // no update, or one we would not download
+        return;
+    }
     {
         std::lock_guard<std::mutex> guard(m_textLock);
         m_installerAddress = address;
+        m_downloadName = name;
     }
     m_state = kUpdateAvailable;
+}
+
+bool CPyxenSession::servesFromUpdateServer(const std::string& address) const {
+    std::string host;
+    std::string path;
+    int32_t port = kDefaultPort;
+    return splitAddress(address, host, port, path) && strcasecmp(host.c_str(), serverHost().c_str()) == 0 &&
+           port == serverPort();
 }
 
 void CPyxenSession::writeProductPageCache() {
@@ -296,14 +313,18 @@ void CPyxenSession::writeProductPageCache() {
     }
 }
 
-std::string CPyxenSession::getDownloadTarget() const {
-    std::string address = getInstallerAddress();
-    address = address.substr(0, address.find_first_of("?#"));
-    std::string name = address.substr(address.find_last_of('/') + 1);
-    // The server names the file, never the folder it lands in.
-    if (name.empty() || name[0] == '.' || name.find('\\') != std::string::npos)
-        name = kFallbackInstallerName;
-    return std::string(Core::getSpecialFolderPath(nullptr, Core::kFolderDesktop, "")) + name;
+std::string CPyxenSession::getDownloadName() const {
+    std::lock_guard<std::mutex> guard(m_textLock);
+    return m_downloadName ? m_downloadName->text() : std::string();
+}
+
+std::string CPyxenSession::getDownloadedFile() const {
+    std::lock_guard<std::mutex> guard(m_textLock);
+    return m_downloadedFile;
+}
+
+std::string CPyxenSession::downloadFolder() {
+    return Core::specialFolder(Core::kFolderDesktop);
 }
 
 std::uint32_t CPyxenSession::downloadThread(void* argument) {
@@ -315,26 +336,37 @@ void CPyxenSession::download() {
     std::string host;
     std::string path;
     int32_t port = kDefaultPort;
-    if (!splitAddress(getInstallerAddress(), host, port, path))
+    std::optional<CDownloadName> name;
+    {
+        std::lock_guard<std::mutex> guard(m_textLock);
+        name = m_downloadName;
+    }
+    if (!name || !splitAddress(getInstallerAddress(), host, port, path))
         return;
-    const std::string target = getDownloadTarget();
-    Core::createDirectories(target.substr(0, target.rfind('/') + 1).c_str());
-    m_downloader.getToFile(host.c_str(), port, "%s", target.c_str(), &CPyxenSession::onDownloadEvent, this,
-                           path.c_str());
+    const std::string folder = downloadFolder();
+    Core::createDirectories((folder + "/").c_str());
+    std::string saved;
+    if (m_downloader.getToFile(host.c_str(), port, "%s", folder.c_str(), *name, &saved, &CPyxenSession::onDownloadEvent,
+                               this, path.c_str()) != 0)
+        return;
+    {
+        std::lock_guard<std::mutex> guard(m_textLock);
+        m_downloadedFile = saved;
+    }
+    // Finished means saved: the body's last byte alone is not yet a file.
+    Core::enterCriticalSection(&m_lock);
+    if (m_listener)
+        m_listener->downloadFinished();
+    Core::leaveCriticalSection(&m_lock);
 }
 
 int32_t CPyxenSession::onDownloadEvent(void* user, int32_t event, int32_t, float value, void*) {
     auto* session = static_cast<CPyxenSession*>(user);
-    const bool locked = Core::tryEnterCriticalSection(&session->m_lock);
-    if (event == kHTTPEventProgress && locked && session->m_listener)
+    if (event != kHTTPEventProgress || !Core::tryEnterCriticalSection(&session->m_lock))
+        return 1;
+    if (session->m_listener)
         session->m_listener->setDownloadProgress(value);
-    if (event == kHTTPEventComplete) {
-        session->storeCheckTime();
-        if (locked && session->m_listener)
-            session->m_listener->downloadFinished();
-    }
-    if (locked)
-        Core::leaveCriticalSection(&session->m_lock);
+    Core::leaveCriticalSection(&session->m_lock);
     return 1;
 }
 

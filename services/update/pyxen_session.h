@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The update check: at most once every 22 hours, and by one session per process, it asks the
 // update server whether a newer version exists and, when the user agrees, downloads the
-// installer to the desktop (it is never run or opened). The editor embeds one session per
+// installer to the desktop as a new file of our naming (it is never run or opened, and never
+// replaces anything). The time of every answered check is stored. The server may name only a
+// file of its own host and port: an update elsewhere, or under a name we would not save, is not
+// offered. The editor embeds one session per
 // instance; its update view's timer steps it on the user-interface thread; the query and the
 // download run on threads of the session. The server's host and port are preferences
 // ("UpdateServer", "UpdateServerPort"); what the server reports of the product page is kept in
@@ -11,11 +14,13 @@
 
 #include "framework/core/locks.h"
 #include "framework/core/threads.h"
+#include "services/update/download_name.h"
 #include "services/update/http_downloader.h"
 
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 
 namespace Pyxen {
@@ -88,8 +93,13 @@ public:
     int32_t getSessionNumber() const { return m_sessionNumber; }
     std::string getProductPage() const;
     std::string getInstallerAddress() const;
-    // Where the download goes: the desktop, under the installer's own file name.
-    std::string getDownloadTarget() const;
+    // The name the installer is saved under when that is free (CDownloadName); empty while no
+    // update is offered.
+    std::string getDownloadName() const;
+    // The file the download was saved as; empty until it was.
+    std::string getDownloadedFile() const;
+    // Where downloads go: the desktop.
+    static std::string downloadFolder();
     // Waits for the query and the download threads (tests and teardown).
     void waitForThreads();
     void setClock(ISessionClock* clock) { m_clock = clock; }
@@ -113,6 +123,7 @@ private:
     void storeCheckTime();
     void startDownload(IPyxenSessionListener* listener);
     std::string serverHost() const;
+    bool servesFromUpdateServer(const std::string& address) const;
     int32_t serverPort() const;
 
     int32_t m_sessionNumber = 0;
@@ -122,6 +133,8 @@ private:
     mutable std::mutex m_textLock; // the installer address and the product page, written by the query thread
     std::string m_installerAddress;
     std::string m_productPage;
+    std::optional<CDownloadName> m_downloadName;
+    std::string m_downloadedFile;
     std::atomic<int32_t> m_state{kStart};
     uint64_t m_firstStepMs = 0;
     Core::ThreadHandle m_checkThread = nullptr;

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/update/http_downloader.h"
 
+#include "tests/framework/core/temp_folder.h"
 #include "tests/services/http_test_server.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -40,7 +42,7 @@ Fetched fetch(CSimpleHTTPDownloader& downloader, int port, const char* path,
     return fetched;
 }
 
-TEST(HTTPDownloader, FetchesABodyAndSendsThePathWithItsSpacesEncoded) {
+TEST(HTTPDownloader, FetchesABodyAndSendsThePathWithItsSpacesEncodedInCRLFLines) {
     CServer server;
     server.add({HttpTest::ok("UPDATE=1\nURL=x")});
     CSimpleHTTPDownloader downloader;
@@ -48,8 +50,9 @@ TEST(HTTPDownloader, FetchesABodyAndSendsThePathWithItsSpacesEncoded) {
     EXPECT_EQ(fetched.result, 0);
     EXPECT_EQ(fetched.body, "UPDATE=1\nURL=x");
     ASSERT_EQ(server.requests().size(), 1u);
-    EXPECT_EQ(server.requests()[0],
-              "GET /update_available.php?WEB_ID=A%20B&V=1.5.8 HTTP/1.1\nHost: 127.0.0.1\nConnection: close\n\r\n");
+    EXPECT_EQ(
+        server.requests()[0],
+        "GET /update_available.php?WEB_ID=A%20B&V=1.5.8 HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
 }
 
 TEST(HTTPDownloader, RepliesEndAsTheirHeadersSay) {
@@ -63,8 +66,9 @@ TEST(HTTPDownloader, RepliesEndAsTheirHeadersSay) {
     };
     const Case cases[] = {
         {"lower-case length", HttpTest::ok("abc", true, "content-length"), 0, "abc", true},
-        {"no length is cut at 65000 bytes", HttpTest::ok(big, false), 0, big.substr(0, 65000), true},
-        {"a shorter body than announced", "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc", 0, "abc", true},
+        {"no length is read until the close, at most 65000 bytes", HttpTest::ok(big, false), 0, big.substr(0, 65000),
+         true},
+        {"a body cut short of its length", "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc", 1, "", false},
         {"a longer body than announced", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nabcdef", 0, "ab", true},
         {"an empty body hands nothing out", HttpTest::ok(""), 0, "", false},
         {"no content", "HTTP/1.1 204 No Content\r\n\r\n", 1, "", false},
@@ -74,13 +78,18 @@ TEST(HTTPDownloader, RepliesEndAsTheirHeadersSay) {
         {"a status that is no number", "HTTP/1.1 OK\r\n\r\nabc", 1, "", false},
         {"a length past the limit", "HTTP/1.1 200 OK\r\nContent-Length: 99999999999\r\n\r\nabc", 1, "", false},
         {"two lengths", "HTTP/1.1 200 OK\r\nContent-Length: 3\r\nContent-Length: 3\r\n\r\nabc", 1, "", false},
-        {"a header line past 512 bytes", "HTTP/1.1 200 OK\r\nX: " + std::string(600, 'y') + "\r\n\r\nabc", 1, "", false},
-        {"headers past 16 KiB", "HTTP/1.1 200 OK\r\n" + [] {
-             std::string lines;
-             for (int i = 0; i < 400; ++i)
-                 lines += "X-Filler: " + std::string(40, 'z') + "\r\n";
-             return lines;
-         }() + "\r\n", 1, "", false},
+        {"a header line past 512 bytes", "HTTP/1.1 200 OK\r\nX: " + std::string(600, 'y') + "\r\n\r\nabc", 1, "",
+         false},
+        {"headers past 16 KiB",
+         "HTTP/1.1 200 OK\r\n" +
+             [] {
+                 std::string lines;
+                 for (int i = 0; i < 400; ++i)
+                     lines += "X-Filler: " + std::string(40, 'z') + "\r\n";
+                 return lines;
+             }() +
+             "\r\n",
+         1, "", false},
         {"the connection closes inside the headers", "HTTP/1.1 200 OK\r\nContent-Le", 1, "", false},
     };
     for (const Case& c : cases) {
@@ -180,46 +189,97 @@ TEST(HTTPDownloader, AStopEndsARequestThatWaitsForItsGoAheadOrForTheNetwork) {
 
 class HTTPDownloaderFile : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folder = std::filesystem::temp_directory_path() / ("corvane-http-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder);
+    int32_t download(const std::string& reply, const char* name = "Setup.exe") {
+        server.add({reply});
+        saved.clear();
+        return downloader.getToFile("127.0.0.1", server.port(), "%s", folder.path().c_str(),
+                                    *CDownloadName::fromAddress(name), &saved, nullptr, nullptr, "/f/Setup.exe");
     }
-    void TearDown() override { std::filesystem::remove_all(folder); }
-    std::filesystem::path folder;
+    static std::string contentOf(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream content;
+        content << in.rdbuf();
+        return content.str();
+    }
+    std::vector<std::string> entries() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    CoreTest::TempFolder folder;
+    CServer server;
+    CSimpleHTTPDownloader downloader;
+    std::string saved;
 };
 
-TEST_F(HTTPDownloaderFile, WritesTheWholeBodyAndOnlyThenNamesTheTarget) {
-    CServer server;
-    server.add({HttpTest::ok("installer bytes")});
-    CSimpleHTTPDownloader downloader;
-    const std::string target = (folder / "Setup.exe").string();
-    EXPECT_EQ(downloader.getToFile("127.0.0.1", server.port(), "%s", target.c_str(), nullptr, nullptr, "/f/Setup.exe"), 0);
-    std::ifstream in(target, std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    EXPECT_EQ(content.str(), "installer bytes");
-    EXPECT_FALSE(std::filesystem::exists(target + ".part"));
+TEST_F(HTTPDownloaderFile, SavesTheWholeBodyAsANewFileThatCannotBeRun) {
+    EXPECT_EQ(download(HttpTest::ok("installer bytes")), 0);
+    EXPECT_EQ(saved, folder / "Setup.exe");
+    EXPECT_EQ(contentOf(saved), "installer bytes");
+    EXPECT_EQ(entries(), std::vector<std::string>{"Setup.exe"});
     // The path with its leading slash is sent as given: two slashes after GET.
-    EXPECT_EQ(server.requests()[0].rfind("GET //f/Setup.exe HTTP/1.1\n", 0), 0u);
-    EXPECT_FALSE(std::filesystem::status(target).permissions() == std::filesystem::perms::none);
-    EXPECT_EQ(std::filesystem::status(target).permissions() & std::filesystem::perms::owner_exec,
-              std::filesystem::perms::none) << "a download is never made runnable";
+    EXPECT_EQ(server.requests()[0].rfind("GET //f/Setup.exe HTTP/1.1\r\n", 0), 0u);
+    using std::filesystem::perms;
+    const perms mode = std::filesystem::status(saved).permissions();
+    EXPECT_NE(mode & perms::owner_read, perms::none);
+    EXPECT_EQ(mode & (perms::owner_exec | perms::group_exec | perms::others_exec), perms::none);
 }
 
-TEST_F(HTTPDownloaderFile, NoBodyWritesNothingAndAnUnwritableTargetIsReported) {
-    CServer server;
-    server.add({HttpTest::ok("")});
+TEST_F(HTTPDownloaderFile, NeverWritesOverOrThroughWhatIsThere) {
+    CoreTest::TempFolder elsewhere;
+    const std::string victim = elsewhere / "notes.txt";
+    std::ofstream(victim) << "my notes";
+    std::ofstream(folder / "Setup.exe") << "my own Setup.exe";
+    // A link of the next free name must not carry the download elsewhere.
+    std::filesystem::create_symlink(victim, folder / "Setup (2).exe");
+    std::filesystem::create_symlink(elsewhere / "missing", folder / "Setup (3).exe");
+
+    EXPECT_EQ(download(HttpTest::ok("installer bytes")), 0);
+    EXPECT_EQ(saved, folder / "Setup (4).exe");
+    EXPECT_EQ(contentOf(saved), "installer bytes");
+    EXPECT_EQ(contentOf(folder / "Setup.exe"), "my own Setup.exe");
+    EXPECT_EQ(contentOf(victim), "my notes");
+    EXPECT_FALSE(std::filesystem::exists(elsewhere / "missing"));
+    EXPECT_EQ(download(HttpTest::ok("next"), "x.tar.gz"), 0);
+    EXPECT_EQ(saved, folder / "x.tar.gz");
+    EXPECT_EQ(download(HttpTest::ok("again"), "x.tar.gz"), 0);
+    EXPECT_EQ(saved, folder / "x (2).tar.gz");
+}
+
+TEST_F(HTTPDownloaderFile, AnIncompleteOrRefusedReplyFailsAndLeavesNothing) {
+    const std::string big(70000, 'x');
+    struct Case {
+        const char* name;
+        std::string reply;
+    };
+    const Case cases[] = {
+        {"no length", HttpTest::ok(big, false)},
+        {"a short no-length reply", HttpTest::ok("abc", false)},
+        {"cut short of its length", "HTTP/1.1 200 OK\r\nContent-Length: 70000\r\n\r\n" + big.substr(0, 40000)},
+        {"an empty body", HttpTest::ok("")},
+        {"no content", "HTTP/1.1 204 No Content\r\n\r\n"},
+        {"a server error", "HTTP/1.1 500 Oops\r\nContent-Length: 3\r\n\r\nabc"},
+        {"closed inside the headers", "HTTP/1.1 200 OK\r\nContent-Le"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(download(c.reply), 1);
+        EXPECT_EQ(saved, "");
+        EXPECT_TRUE(entries().empty());
+    }
+}
+
+TEST_F(HTTPDownloaderFile, AFolderThatCannotBeWrittenIsReported) {
     server.add({HttpTest::ok("abc")});
-    server.add({"HTTP/1.1 500 Oops\r\n\r\n"});
-    CSimpleHTTPDownloader downloader;
-    const std::string target = (folder / "empty.bin").string();
-    EXPECT_EQ(downloader.getToFile("127.0.0.1", server.port(), "p", target.c_str(), nullptr, nullptr), 0);
-    EXPECT_FALSE(std::filesystem::exists(target));
-    const std::string unwritable = (folder / "missing" / "x.bin").string();
-    EXPECT_EQ(downloader.getToFile("127.0.0.1", server.port(), "p", unwritable.c_str(), nullptr, nullptr), 2);
-    EXPECT_TRUE(std::filesystem::is_empty(folder));
-    EXPECT_EQ(downloader.getToFile("127.0.0.1", server.port(), "p", target.c_str(), nullptr, nullptr), 1);
-    EXPECT_FALSE(std::filesystem::exists(target));
+    const std::string missing = folder / "missing";
+    EXPECT_EQ(downloader.getToFile("127.0.0.1", server.port(), "p", missing.c_str(),
+                                   *CDownloadName::fromAddress("x.zip"), &saved, nullptr, nullptr),
+              2);
+    EXPECT_EQ(saved, "");
+    EXPECT_TRUE(entries().empty());
 }
 
 } // namespace

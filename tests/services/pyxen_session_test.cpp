@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -105,6 +106,26 @@ protected:
         }
     }
 
+    // The address of a file on the test server, as the server would name it.
+    std::string onServer(const std::string& path) const { return "127.0.0.1:" + std::to_string(server.port()) + path; }
+    std::string desktop(const std::string& name) const { return CPyxenSession::downloadFolder() + "/" + name; }
+    static std::string contentOf(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream content;
+        content << in.rdbuf();
+        return content.str();
+    }
+    std::vector<std::string> desktopEntries() const {
+        std::vector<std::string> names;
+        std::error_code none;
+        for (const auto& entry : std::filesystem::directory_iterator(CPyxenSession::downloadFolder(), none))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    CoreTest::TempFolder home;
+    CoreTest::ScopedEnvironment homeRoot{Core::kHomeRootVariable, home.path()};
     CoreTest::ScopedEnvironment checking{CPyxenSession::kCheckSwitchVariable, "1"};
     CServer server;
     CManualClock clock;
@@ -127,7 +148,7 @@ TEST_F(PyxenSessionTest, ACheckComesOnlyAfterTwentyTwoHours) {
     }
     ASSERT_EQ(server.requests().size(), 1u);
     EXPECT_EQ(server.requests()[0].rfind("GET /update_available.php?WEB_ID=CORVANE&VERSION=1.5.8&INTERFACE=VST3&"
-                                         "PLATFORM=LINUX_64 HTTP/1.1\n",
+                                         "PLATFORM=LINUX_64 HTTP/1.1\r\n",
                                          0),
               0u);
 }
@@ -140,14 +161,48 @@ TEST_F(PyxenSessionTest, NoUpdateFinishesWithoutAPromptAndKeepsTheProductPage) {
     EXPECT_TRUE(session->isIdle());
     EXPECT_EQ(boxes, 0);
     EXPECT_EQ(listener.prompts, 0);
-    EXPECT_EQ(lastCheck(), 0u); // only a decline or a download stores the time
     // The page survives in the cache for the next session.
     auto next = makeSession();
     EXPECT_EQ(next->getProductPage(), "https://example.org/corvane");
 }
 
+TEST_F(PyxenSessionTest, EveryAnsweredCheckStoresItsTimeSoTheSameDayAsksOnce) {
+    struct Case {
+        const char* name;
+        std::string reply;
+        bool stored;
+    };
+    const Case cases[] = {
+        {"no update", HttpTest::ok("UPDATE=0\r\n"), true},
+        {"an empty answer", HttpTest::ok(""), true},
+        {"an update we would not download", HttpTest::ok("UPDATE=1\nURL=elsewhere.example/Setup.exe\n"), true},
+        {"a server error", "HTTP/1.1 500 Oops\r\nContent-Length: 0\r\n\r\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setLastCheck(0);
+        server.add({c.reply});
+        if (!c.stored)
+            server.add({HttpTest::ok("UPDATE=0\n")}); // for the asking again
+        const std::size_t before = server.requests().size();
+        auto session = makeSession();
+        run(*session, nullptr);
+        EXPECT_TRUE(session->isIdle());
+        EXPECT_EQ(lastCheck(), c.stored ? clock.seconds : 0u);
+        session.reset();
+
+        // A new process later that day.
+        clock.seconds += 6 * 3600;
+        auto later = makeSession();
+        run(*later, nullptr);
+        EXPECT_EQ(server.requests().size(), before + (c.stored ? 1 : 2));
+        later.reset();
+        clock.seconds -= 6 * 3600;
+    }
+}
+
 TEST_F(PyxenSessionTest, AnAcceptedUpdateIsDownloadedToTheDesktopAndNeverRun) {
-    const std::string address = "127.0.0.1:" + std::to_string(server.port()) + "/files/Corvane Setup.exe";
+    const std::string address = onServer("/files/Corvane Setup.exe");
     server.add({HttpTest::ok("UPDATE=1\nURL=http://" + address + "\n")});
     server.add({HttpTest::ok("the installer")});
     answer = kAnswerYes;
@@ -156,21 +211,59 @@ TEST_F(PyxenSessionTest, AnAcceptedUpdateIsDownloadedToTheDesktopAndNeverRun) {
     run(*session, &listener);
     EXPECT_EQ(boxes, 1);
     EXPECT_EQ(session->getInstallerAddress(), address);
-    const std::string target = session->getDownloadTarget();
-    EXPECT_EQ(target, std::string(Core::getSpecialFolderPath(nullptr, Core::kFolderDesktop, "")) + "Corvane Setup.exe");
-    std::ifstream in(target, std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    EXPECT_EQ(content.str(), "the installer");
+    EXPECT_EQ(session->getDownloadName(), "Corvane Setup.exe");
+    const std::string target = session->getDownloadedFile();
+    EXPECT_EQ(target, desktop("Corvane Setup.exe"));
+    EXPECT_EQ(contentOf(target), "the installer");
     EXPECT_EQ(listener.finished.load(), 1);
     EXPECT_EQ(lastCheck(), clock.seconds);
     ASSERT_EQ(server.requests().size(), 2u);
-    EXPECT_EQ(server.requests()[1].rfind("GET //files/Corvane%20Setup.exe HTTP/1.1\n", 0), 0u);
-    std::filesystem::remove(target);
+    EXPECT_EQ(server.requests()[1].rfind("GET //files/Corvane%20Setup.exe HTTP/1.1\r\n", 0), 0u);
+}
+
+TEST_F(PyxenSessionTest, ADesktopFileOfTheInstallersNameIsLeftByteForByte) {
+    std::filesystem::create_directories(CPyxenSession::downloadFolder());
+    std::ofstream(desktop("Setup.exe"), std::ios::binary) << "my own Setup.exe";
+    server.add({HttpTest::ok("UPDATE=1\nURL=" + onServer("/Setup.exe") + "\n")});
+    server.add({HttpTest::ok("the installer")});
+    answer = kAnswerYes;
+    auto session = makeSession();
+    CRecordingListener listener;
+    run(*session, &listener);
+    EXPECT_EQ(listener.finished.load(), 1);
+    EXPECT_EQ(session->getDownloadedFile(), desktop("Setup (2).exe"));
+    EXPECT_EQ(contentOf(desktop("Setup (2).exe")), "the installer");
+    EXPECT_EQ(contentOf(desktop("Setup.exe")), "my own Setup.exe");
+}
+
+TEST_F(PyxenSessionTest, ADownloadCutShortOrWithoutALengthIsNotFinishedAndLeavesNothing) {
+    struct Case {
+        const char* name;
+        std::string reply;
+    };
+    const Case cases[] = {
+        {"cut short", "HTTP/1.1 200 OK\r\nContent-Length: 20000\r\n\r\n" + std::string(5000, 'x')},
+        {"no length", HttpTest::ok(std::string(20000, 'x'), false)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setLastCheck(0);
+        server.add({HttpTest::ok("UPDATE=1\nURL=" + onServer("/Setup.exe") + "\n")});
+        server.add({c.reply});
+        answer = kAnswerYes;
+        auto session = makeSession();
+        CRecordingListener listener;
+        run(*session, &listener);
+        EXPECT_EQ(boxes, 1);
+        EXPECT_EQ(listener.finished.load(), 0);
+        EXPECT_EQ(session->getDownloadedFile(), "");
+        EXPECT_EQ(desktopEntries(), std::vector<std::string>{});
+        boxes = 0;
+    }
 }
 
 TEST_F(PyxenSessionTest, ADeclinedUpdateStoresTheCheckTimeAndAnOwnPromptIsAsked) {
-    server.add({HttpTest::ok("UPDATE=1\nURL=127.0.0.1/x.exe\n")});
+    server.add({HttpTest::ok("UPDATE=1\nURL=" + onServer("/x.exe") + "\n")});
     auto session = makeSession();
     CRecordingListener listener;
     run(*session, &listener);
@@ -180,7 +273,7 @@ TEST_F(PyxenSessionTest, ADeclinedUpdateStoresTheCheckTimeAndAnOwnPromptIsAsked)
     session.reset(); // the next session becomes the process's checker
 
     setLastCheck(0);
-    server.add({HttpTest::ok("UPDATE=1\nURL=127.0.0.1/x.exe\n")});
+    server.add({HttpTest::ok("UPDATE=1\nURL=" + onServer("/x.exe") + "\n")});
     auto own = makeSession();
     listener.ownPrompt = true;
     run(*own, &listener);
@@ -189,21 +282,47 @@ TEST_F(PyxenSessionTest, ADeclinedUpdateStoresTheCheckTimeAndAnOwnPromptIsAsked)
     EXPECT_FALSE(own->isIdle()); // waiting for the listener's answer
 }
 
-TEST_F(PyxenSessionTest, TheServerNamesTheFileButNeverItsFolder) {
+TEST_F(PyxenSessionTest, TheServerNamesOnlyAnInstallerFileOfItsOwnHostAndPort) {
+    const std::string port = std::to_string(server.port());
     struct Case {
-        const char* address;
-        const char* name;
+        std::string address;
+        const char* name; // null: no update is offered
     };
-    const Case cases[] = {{"h/a/Setup.exe?x=1", "Setup.exe"}, {"h/a/../", "update-installer"},
-                          {"h/.bashrc", "update-installer"}, {"h", "h"}, {"h/a\\..\\b.exe", "update-installer"}};
+    const Case cases[] = {
+        {"127.0.0.1:" + port + "/a/Setup.exe?x=1", "Setup.exe"},
+        {"http://127.0.0.1:" + port + "/a\\..\\b.exe", "b.exe"},
+        {"127.0.0.1:" + port + "/a/../", nullptr},
+        {"127.0.0.1:" + port + "/.bashrc", nullptr},
+        {"127.0.0.1:" + port, nullptr},
+        {"127.0.0.1:" + port + "/Corvane%20Update.desktop", nullptr},
+        {"127.0.0.1:" + port + "/notes.txt", nullptr},
+        {"127.0.0.1:" + port + "/install.sh", nullptr},
+        {"127.0.0.1/Setup.exe", nullptr},
+        {"127.0.0.1:" + std::to_string(server.port() + 1) + "/Setup.exe", nullptr},
+        {"localhost:" + port + "/Setup.exe", nullptr},
+        {"user@127.0.0.1:" + port + "/Setup.exe", nullptr},
+        {"https://127.0.0.1:" + port + "/Setup.exe", nullptr},
+        {"file:///etc/passwd", nullptr},
+    };
+    CRecordingListener listener;
+    listener.ownPrompt = true;
     for (const Case& c : cases) {
-        server.add({HttpTest::ok(std::string("UPDATE=1\nURL=") + c.address + "\n")});
+        SCOPED_TRACE(c.address);
+        server.add({HttpTest::ok("UPDATE=1\nURL=" + c.address + "\n")});
         setLastCheck(0);
+        const int prompts = listener.prompts;
         auto session = makeSession();
-        run(*session, nullptr); // no listener: the update waits
-        const std::string target = session->getDownloadTarget();
-        EXPECT_EQ(target.substr(target.rfind('/') + 1), c.name) << c.address;
+        run(*session, &listener);
+        EXPECT_EQ(listener.prompts - prompts, c.name ? 1 : 0);
+        EXPECT_EQ(session->isIdle(), c.name == nullptr);
+        EXPECT_EQ(session->getDownloadName(), c.name ? c.name : "");
+        // An update not offered cannot be fetched by answering anyway.
+        session->answerUpdate(true, &listener);
+        session->waitForThreads();
+        session->clearListener();
     }
+    EXPECT_EQ(listener.finished.load(), 0);
+    EXPECT_EQ(desktopEntries(), std::vector<std::string>{});
 }
 
 TEST_F(PyxenSessionTest, TheCheckCanBeTurnedOffByTheEnvironment) {

@@ -68,6 +68,9 @@ protected:
     }
     CPoint centreOf(const CRect& r) const { return r.getCenter(); }
     bool visible(Tovik::CView* view) const { return view->isVisible(); }
+    std::string onServer(const std::string& path) const {
+        return "127.0.0.1:" + std::to_string(server.port()) + path;
+    }
     std::string desktopFile(const char* name) const {
         return std::string(Core::getSpecialFolderPath(nullptr, Core::kFolderDesktop, "")) + name;
     }
@@ -159,8 +162,21 @@ TEST_F(UpdateViewsTest, AnAcceptedOfferDownloadsTheInstallerAndSaysSoWhenDone) {
     EXPECT_FALSE(visible(box));
 }
 
+TEST_F(UpdateViewsTest, ADownloadCutShortIsNeverReportedFinished) {
+    server.add({HttpTest::ok("UPDATE=1\nURL=" + onServer("/files/Corvane_Setup.exe") + "\n")});
+    server.add({"HTTP/1.1 200 OK\r\nContent-Length: 20000\r\n\r\n" + std::string(5000, 'x')});
+    step();
+    click(centreOf(notification->getInfoIcon()->getViewSize()));
+    click(centreOf(notification->getMessageBox()->getOfferOk()));
+    session.waitForThreads();
+    step(1);
+    EXPECT_FALSE(visible(notification->getMessageBox()));
+    EXPECT_EQ(server.requests().size(), 2u);
+    EXPECT_FALSE(std::filesystem::exists(desktopFile("Corvane_Setup.exe")));
+}
+
 TEST_F(UpdateViewsTest, CancelReturnsToTheIconAndDownloadsNothing) {
-    server.add({HttpTest::ok("UPDATE=1\nURL=127.0.0.1/Setup.exe\n")});
+    server.add({HttpTest::ok("UPDATE=1\nURL=" + onServer("/Setup.exe") + "\n")});
     step();
     CUpdateMessageBox* box = notification->getMessageBox();
     click(centreOf(notification->getInfoIcon()->getViewSize()));
