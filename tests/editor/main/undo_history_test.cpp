@@ -288,8 +288,7 @@ TEST_F(UndoHistoryTest, ASnapshotChangedOnDiskStopsTheWalkAndIsReported) {
              TestFiles::writeBytes(path, bytes);
          },
          Check::kChanged},
-        {"cut short", [](const std::string& path, const std::string&) { fs::resize_file(path, 100); },
-         Check::kChanged},
+        {"cut short", [](const std::string& path, const std::string&) { fs::resize_file(path, 100); }, Check::kChanged},
         {"grown", [](const std::string& path, const std::string&) { fs::resize_file(path, size_t(kLarge) + 1); },
          Check::kChanged},
         {"a link to a copy of the same bytes",

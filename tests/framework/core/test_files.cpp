@@ -246,13 +246,13 @@ TEST_F(CorePrivateFiles, ANewPrivateFileNeverOpensWhatIsThere) {
     };
     const Case cases[] = {
         {"a file", [](const std::string& path, const std::string&) { put(path, "old"); }},
-        {"a link to a file", [](const std::string& path, const std::string& t) {
+        {"a link to a file",
+         [](const std::string& path, const std::string& t) {
              put(t, "old");
              ASSERT_EQ(symlink(t.c_str(), path.c_str()), 0);
          }},
-        {"a link to nothing yet", [](const std::string& path, const std::string& t) {
-             ASSERT_EQ(symlink(t.c_str(), path.c_str()), 0);
-         }},
+        {"a link to nothing yet",
+         [](const std::string& path, const std::string& t) { ASSERT_EQ(symlink(t.c_str(), path.c_str()), 0); }},
     };
     for (const Case& c : cases) {
         const std::string path = temp / "snapshot";
@@ -271,15 +271,18 @@ TEST_F(CorePrivateFiles, ReadsOnlyAPlainFileOfTheUsersOwn) {
         void (*make)(const std::string& path, const std::string& spare);
     };
     const Case cases[] = {
-        {"a link to a private file", [](const std::string& path, const std::string& spare) {
+        {"a link to a private file",
+         [](const std::string& path, const std::string& spare) {
              ASSERT_EQ(Core::writeNewPrivateFile(spare.c_str(), "abc", 3), Core::kFileOk);
              ASSERT_EQ(symlink(spare.c_str(), path.c_str()), 0);
          }},
-        {"another user's file", [](const std::string& path, const std::string&) {
+        {"another user's file",
+         [](const std::string& path, const std::string&) {
              ASSERT_EQ(Core::writeNewPrivateFile(path.c_str(), "abc", 3), Core::kFileOk);
              ASSERT_EQ(chown(path.c_str(), 12345, 12345), 0);
          }},
-        {"a file others may write", [](const std::string& path, const std::string&) {
+        {"a file others may write",
+         [](const std::string& path, const std::string&) {
              ASSERT_EQ(Core::writeNewPrivateFile(path.c_str(), "abc", 3), Core::kFileOk);
              ASSERT_EQ(chmod(path.c_str(), 0666), 0);
          }},
@@ -310,17 +313,20 @@ TEST_F(CorePrivateFiles, APrivateFolderIsMadeClosedAndWhatStandsThereIsOnlyCheck
         {"nothing yet", [](const std::string&, const std::string&) {}, PrivateFolder::kOk, 0700},
         {"a private folder", [](const std::string& p, const std::string&) { mkdir(p.c_str(), 0700); },
          PrivateFolder::kOk, 0700},
-        {"a folder others may enter", [](const std::string& p, const std::string&) {
+        {"a folder others may enter",
+         [](const std::string& p, const std::string&) {
              mkdir(p.c_str(), 0700);
              chmod(p.c_str(), 0711);
          },
          PrivateFolder::kShared, 0711},
-        {"another user's folder", [](const std::string& p, const std::string&) {
+        {"another user's folder",
+         [](const std::string& p, const std::string&) {
              mkdir(p.c_str(), 0700);
              ASSERT_EQ(chown(p.c_str(), 12345, 12345), 0);
          },
          PrivateFolder::kNotOwned, 0700},
-        {"a link to a private folder", [](const std::string& p, const std::string& spare) {
+        {"a link to a private folder",
+         [](const std::string& p, const std::string& spare) {
              mkdir(spare.c_str(), 0700);
              ASSERT_EQ(symlink(spare.c_str(), p.c_str()), 0);
          },
