@@ -85,11 +85,20 @@ int CUndoButton::onMouseUp(CPoint& where, const int& buttons) {
 }
 
 int CUndoButton::onMouseMoved(CPoint& /*where*/, const int& /*buttons*/) {
-    if (m_frame != nullptr) {
-        const char* name = m_history != nullptr ? m_history->getStepName(m_history->getPosition()) : "Nothing";
-        m_frame->showHintText((std::string("undo: ") + name).c_str());
-    }
+    showHint();
     return kMouseEventHandled;
+}
+
+void CUndoButton::showHint() {
+    if (m_frame == nullptr) {
+        return;
+    }
+    if (m_history != nullptr && m_history->getLastSnapshotCheck() != CUndoSnapshotStore::Check::kIntact) {
+        m_frame->showHintText(kSnapshotLostHint);
+        return;
+    }
+    const char* name = m_history != nullptr ? m_history->getStepName(m_history->getPosition()) : "Nothing";
+    m_frame->showHintText((std::string("undo: ") + name).c_str());
 }
 
 int CUndoButton::onMouseEntered(CPoint& where, const int& buttons) {
@@ -148,6 +157,7 @@ void CUndoButton::showHistoryMenu() {
     CMenuItem* item = m_menu->getCurrentItem();
     if (chosen && m_history != nullptr && m_history->canRedo() && item != nullptr && item->getTag() == kRedoTag) {
         m_history->redoAt(m_history->getPosition() + 1);
+        showHint();
     }
     setValue(0.0f);
 }

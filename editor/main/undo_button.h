@@ -41,11 +41,16 @@ public:
     int onMouseExited(CPoint& where, const int& buttons) override;
     int notify(CBaseObject* sender, const char* message) override;
 
+    // Shown in the hint line after an undo or redo stopped at a snapshot that is not as it was saved.
+    static constexpr const char* kSnapshotLostHint = "undo stopped: a saved step was changed or is missing";
+
     void showHistoryMenu();
     COptionMenu* getMenu() const { return m_menu; }
     CUndoHistory* getHistory() const { return m_history; }
 
 private:
+    void showHint();
+
     COptionMenu* m_menu = nullptr;
     CUndoHistory* m_history = nullptr;
 };

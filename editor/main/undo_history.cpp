@@ -1,15 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/main/undo_history.h"
 
-#include "framework/core/files.h"
-#include "framework/core/folders.h"
-#include "framework/core/md5.h"
 #include "gui/views/view.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -18,14 +13,6 @@ const char* const kMsgUndoHistoryGone = "kMsgUndoHistoryGone";
 namespace {
 
 constexpr const char* kNothing = "Nothing";
-// Another name is drawn when a file of the drawn name is already there (two instances share the
-// folder); after this many tries the block simply stays in memory.
-constexpr int kFileNameTries = 16;
-
-int32_t tickCount() {
-    using namespace std::chrono;
-    return int32_t(uint32_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count()));
-}
 
 void copyText(char* destination, size_t size, const char* text) {
     std::snprintf(destination, size, "%s", text != nullptr ? text : "");
@@ -66,14 +53,6 @@ IUndoAbleObject::~IUndoAbleObject() {
 }
 
 CUndoHistory::CUndoHistory(int32_t maximum) : m_maximum(std::max<int32_t>(1, maximum)) {
-    m_folder = Core::temporaryFolder();
-    if (m_folder != "/") {
-        m_folder += "/";
-    }
-    m_folder += kFolderName;
-    m_folder += "/";
-    // A folder that cannot be made shows itself later: blocks then stay in memory.
-    Core::createDirectories(m_folder.c_str());
     Core::createCriticalSection(&m_lock);
 }
 
@@ -127,35 +106,26 @@ void CUndoHistory::discard(CUndoStep* step) {
         step->owner->releaseUndoStep(step);
     }
     if (step->inFile) {
-        std::remove(step->filePath);
+        m_snapshots.remove(step->filePath);
     }
     delete[] step->data;
     delete step;
 }
 
 void CUndoHistory::moveToFile(CUndoStep* step) {
-    for (int attempt = 0; attempt < kFileNameTries; ++attempt) {
-        char text[64 + CUndoStep::kNameSize];
-        std::snprintf(text, sizeof text, "TEMP%i%i%s", tickCount(), std::rand() % 10000, step->name);
-        char digest[33];
-        stringMD5Hex(text, digest);
-        const std::string path = m_folder + digest;
-        if (path.size() >= size_t(CUndoStep::kPathSize)) {
-            return;
-        }
-        if (fileExists(path.c_str())) {
-            continue;
-        }
-        // A block whose file cannot be written stays in memory, so the step can still be applied.
-        if (!writeWholeFile(path.c_str(), step->data, step->size)) {
-            return;
-        }
-        copyText(step->filePath, sizeof step->filePath, path.c_str());
-        delete[] step->data;
-        step->data = nullptr;
-        step->inFile = true;
+    std::string path;
+    // A block whose file cannot be written stays in memory, so the step can still be applied.
+    if (!m_snapshots.write(step->data, step->size, path, step->digest)) {
         return;
     }
+    if (path.size() >= size_t(CUndoStep::kPathSize)) {
+        m_snapshots.remove(path);
+        return;
+    }
+    copyText(step->filePath, sizeof step->filePath, path.c_str());
+    delete[] step->data;
+    step->data = nullptr;
+    step->inFile = true;
 }
 
 CUndoStep* CUndoHistory::addUndoStep(IUndoAbleObject* owner, int32_t type, int32_t pad, uint8_t* data, int32_t size,
@@ -201,17 +171,12 @@ bool CUndoHistory::apply(CUndoStep* step, bool redo) {
         step->owner->applyUndoStep(step, redo);
         return true;
     }
-    char* read = nullptr;
-    int32_t readSize = 0;
-    if (!readWholeFile(step->filePath, &read, &readSize)) {
+    uint8_t* read = nullptr;
+    m_lastCheck = m_snapshots.read(step->filePath, step->size, step->digest, &read);
+    if (m_lastCheck != CUndoSnapshotStore::Check::kIntact) {
         return false;
     }
-    // A file that lost or gained bytes is not the snapshot that was written.
-    if (readSize != step->size) {
-        delete[] read;
-        return false;
-    }
-    step->data = reinterpret_cast<uint8_t*>(read);
+    step->data = read;
     step->owner->applyUndoStep(step, redo);
     delete[] step->data;
     step->data = nullptr;
@@ -220,6 +185,7 @@ bool CUndoHistory::apply(CUndoStep* step, bool redo) {
 
 void CUndoHistory::undoTo(int32_t index) {
     Core::CScopedLock lock(&m_lock);
+    m_lastCheck = CUndoSnapshotStore::Check::kIntact;
     // Only steps that are done can be undone; an index above the position names an undone step.
     if (index >= 0 && index < getStepCount() && index <= m_position) {
         for (int32_t i = m_position; i >= index; --i) {
@@ -236,6 +202,7 @@ void CUndoHistory::undoTo(int32_t index) {
 
 void CUndoHistory::redoAt(int32_t index) {
     Core::CScopedLock lock(&m_lock);
+    m_lastCheck = CUndoSnapshotStore::Check::kIntact;
     // Only undone steps can be redone, and in order, so a later step never lands on a state that
     // lacks the ones before it.
     if (index <= m_position || index >= getStepCount()) {

@@ -2,11 +2,11 @@
 #pragma once
 
 // CUndoHistory: the instance's list of undo steps, its position, the names shown to the user,
-// and the temporary files that hold large snapshots. It never reads a step's data: the step's
-// owner (an IUndoAbleObject, in practice the instrument's editor) records it and applies it.
-// Owned by the instrument; outlives the editor window. UI thread; the lock guards recording and
-// application, the queries take none.
+// and which steps keep their snapshot in a file (CUndoSnapshotStore holds the files). It never reads a step's data: the
+// step's owner (an IUndoAbleObject, in practice the instrument's editor) records it and applies it. Owned by the
+// instrument; outlives the editor window. UI thread; the lock guards recording and application, the queries take none.
 
+#include "editor/main/undo_snapshot_store.h"
 #include "framework/core/locks.h"
 
 #include <cstdint>
@@ -30,11 +30,12 @@ struct CUndoStep {
 
     IUndoAbleObject* owner = nullptr;
     int32_t type = 0;
-    uint8_t* data = nullptr; // owned; null while the block lives in the temporary file
+    uint8_t* data = nullptr; // owned; null while the block lives in the snapshot file
     int32_t size = 0;
     int32_t pad = -1;
     char name[kNameSize] = {};
     char filePath[kPathSize] = {};
+    uint8_t digest[CUndoSnapshotStore::kDigestSize] = {}; // of the block in the file
     bool inFile = false;
 };
 
@@ -66,10 +67,9 @@ protected:
 
 class CUndoHistory {
 public:
-    // Blocks of more than this many bytes are kept in a temporary file.
+    // Blocks of more than this many bytes are kept in a snapshot file.
     static constexpr int32_t kMaxBlockInMemory = 102400;
     static constexpr int32_t kDefaultMaximum = 100;
-    static constexpr const char* kFolderName = "JTV Corvane";
 
     explicit CUndoHistory(int32_t maximum = kDefaultMaximum);
     ~CUndoHistory();
@@ -89,16 +89,20 @@ public:
     const CUndoStep* getStep(int32_t index) const;
     void setListener(Tovik::CView* listener) { m_listener = listener; }
     Tovik::CView* getListener() const { return m_listener; }
-    // The temporary folder, ending in '/'.
-    const std::string& getFolder() const { return m_folder; }
+    // The snapshot folder, ending in '/'; empty when it was refused (blocks then stay in memory).
+    const std::string& getFolder() const { return m_snapshots.getFolder(); }
+    const CUndoSnapshotStore& getSnapshots() const { return m_snapshots; }
 
     // Reverts the steps from the position down to the index (the undo button passes the position,
-    // one step). A step whose temporary file cannot be read stops the walk there: it and the steps
-    // below it stay done.
+    // one step). A step whose snapshot file is missing or changed stops the walk there: it and the
+    // steps below it stay done.
     void undoTo(int32_t index);
     // Applies the undone steps up to the index forwards, in order, and makes the index the position
-    // (the undo button passes position + 1, one step). An unreadable step stops the walk before it.
+    // (the undo button passes position + 1, one step). A step whose snapshot file is missing or
+    // changed stops the walk before it.
     void redoAt(int32_t index);
+    // What stopped the last undo or redo: kIntact when nothing did.
+    CUndoSnapshotStore::Check getLastSnapshotCheck() const { return m_lastCheck; }
 
 private:
     friend class IUndoAbleObject;
@@ -107,7 +111,8 @@ private:
     void detach(IUndoAbleObject* owner);
     void discard(CUndoStep* step);
     void moveToFile(CUndoStep* step);
-    // False when the step's block could not be brought back from its file; the owner is not called.
+    // False when the step's block could not be brought back intact from its file; the owner is not
+    // called.
     bool apply(CUndoStep* step, bool redo);
     void markListener();
 
@@ -115,7 +120,8 @@ private:
     int32_t m_maximum;
     int32_t m_position = -1;
     Tovik::CView* m_listener = nullptr;
-    std::string m_folder;
+    CUndoSnapshotStore m_snapshots;
+    CUndoSnapshotStore::Check m_lastCheck = CUndoSnapshotStore::Check::kIntact;
     std::vector<IUndoAbleObject*> m_owners;
     ::LockHandle m_lock = nullptr;
 };

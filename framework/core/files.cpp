@@ -137,6 +137,89 @@ std::int32_t writeFile(const char* path, const void* buffer, std::uint32_t count
     return replaceFile(path, buffer, count) ? kFileOk : kFileCannotOpen;
 }
 
+std::int32_t writeNewPrivateFile(const char* path, const void* data, std::uint64_t size) {
+    if (path == nullptr || *path == 0 || (data == nullptr && size > 0)) {
+        return kFileCannotOpen;
+    }
+    const std::string target = fileSystemPath(path);
+    const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return errno == EEXIST ? kFileExists : kFileCannotOpen;
+    }
+    // The umask may have taken the user's own bits from the creation mode; the file must still
+    // be readable back.
+    bool ok = fchmod(fd, 0600) == 0;
+    ok = writeAll(fd, static_cast<const char*>(data), size) && ok;
+    ok = (::close(fd) == 0) && ok;
+    if (!ok) {
+        unlink(target.c_str());
+        return kFileCannotOpen;
+    }
+    return kFileOk;
+}
+
+bool readPrivateFile(const char* path, char** data, std::int64_t* size) {
+    if (path == nullptr || data == nullptr || size == nullptr) {
+        return false;
+    }
+    const int fd = ::open(fileSystemPath(path).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat info {};
+    const bool own = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid() &&
+                     (info.st_mode & 077) == 0 && info.st_size >= 0;
+    char* bytes = own ? new (std::nothrow) char[std::size_t(info.st_size) + 1] : nullptr;
+    // One byte more than the size is asked for, so a file that grows meanwhile is caught too.
+    const bool ok =
+        bytes != nullptr && readSome(fd, bytes, std::uint64_t(info.st_size) + 1) == std::uint64_t(info.st_size);
+    ::close(fd);
+    if (!ok) {
+        delete[] bytes;
+        return false;
+    }
+    *data = bytes;
+    *size = std::int64_t(info.st_size);
+    return true;
+}
+
+PrivateFolder checkPrivateFolder(const char* path) {
+    if (path == nullptr) {
+        return PrivateFolder::kMissing;
+    }
+    std::string folder = fileSystemPath(path);
+    while (folder.size() > 1 && folder.back() == '/') {
+        folder.pop_back(); // lstat of "link/" would look through the link
+    }
+    struct stat info {};
+    if (lstat(folder.c_str(), &info) != 0) {
+        return PrivateFolder::kMissing;
+    }
+    if (S_ISLNK(info.st_mode)) {
+        return PrivateFolder::kLink;
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        return PrivateFolder::kNotFolder;
+    }
+    if (info.st_uid != geteuid()) {
+        return PrivateFolder::kNotOwned;
+    }
+    return (info.st_mode & 077) == 0 ? PrivateFolder::kOk : PrivateFolder::kShared;
+}
+
+PrivateFolder makePrivateFolder(const char* path) {
+    if (path == nullptr) {
+        return PrivateFolder::kMissing;
+    }
+    std::string folder = fileSystemPath(path);
+    while (folder.size() > 1 && folder.back() == '/') {
+        folder.pop_back();
+    }
+    // An existing folder is only checked, never changed: it may not be ours to change.
+    (void)mkdir(folder.c_str(), 0700);
+    return checkPrivateFolder(folder.c_str());
+}
+
 std::int64_t getFileSize(const char* path) {
     struct stat info {};
     if (path == nullptr || stat(fileSystemPath(path).c_str(), &info) != 0) {

@@ -15,6 +15,7 @@ namespace Core {
 inline constexpr std::int32_t kFileOk = 0;
 inline constexpr std::int32_t kFileCannotOpen = -1;
 inline constexpr std::int32_t kFileNoBuffer = 4;
+inline constexpr std::int32_t kFileExists = -2;
 
 // Reads up to count bytes into buffer (a short file is not reported): kFileOk, kFileNoBuffer for a
 // null buffer (nothing is opened) or kFileCannotOpen.
@@ -28,6 +29,32 @@ bool fileExists(const char* path);
 // Creates every folder along the path that ends in a separator ('a/b/c' creates 'a/' and 'a/b/',
 // 'a/b/c/' creates 'c' too). False when a folder along it neither exists nor could be created.
 bool createDirectories(const char* path);
+
+// Files and folders of the user's own, for data no one else may read or swap (undo snapshots).
+// Only the last part of a path is guarded; the caller keeps its folder private.
+//
+// Creates a new file of the bytes, open to the user alone (0600). Never opens what is already
+// there, a link included: kFileExists then. kFileCannotOpen when the bytes cannot all be written;
+// the new file is removed.
+std::int32_t writeNewPrivateFile(const char* path, const void* data, std::uint64_t size);
+// Reads the file whole only when it is a plain file of the user's own, not reached through a
+// link and open to no one else; false otherwise, the outputs untouched.
+bool readPrivateFile(const char* path, char** data, std::int64_t* size);
+
+// What checkPrivateFolder found.
+enum class PrivateFolder : std::int32_t {
+    kOk,
+    kMissing,
+    kLink,      // a symbolic link stands in the folder's place
+    kNotFolder, // something else does
+    kNotOwned,  // the folder belongs to another user
+    kShared,    // the group or others may enter, read or write it
+};
+// Looks at the folder itself (lstat): kOk only for a folder of the user's own, not a link, that
+// grants its group and others nothing.
+PrivateFolder checkPrivateFolder(const char* path);
+// Creates the folder (not its parents) with mode 0700 when it is missing, then checks it.
+PrivateFolder makePrivateFolder(const char* path);
 
 // Include flags of CDirectoryIterator::open.
 inline constexpr std::int32_t kIncludeHidden = 1;

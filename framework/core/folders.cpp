@@ -124,6 +124,19 @@ std::string configFolder() {
     return xdgFolder("XDG_CONFIG_HOME", ".config");
 }
 
+std::string cacheFolder() {
+    return xdgFolder("XDG_CACHE_HOME", ".cache");
+}
+
+std::string runtimeFolder() {
+    std::string value = environment("XDG_RUNTIME_DIR");
+    if (reRooted() || value.empty() || value[0] != '/') {
+        return std::string();
+    }
+    stripTrailingSlashes(value);
+    return value;
+}
+
 std::string specialFolder(std::int32_t kind) {
     switch (kind) {
     case kFolderDesktop:

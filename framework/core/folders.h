@@ -4,7 +4,8 @@
 //   CORVANE_HOME_ROOT  when set, stands in for the home folder and every XDG variable is
 //                      ignored, so tests re-root all special folders (and the registry's user
 //                      root) in a temporary folder.
-//   HOME, XDG_DESKTOP_DIR, XDG_DATA_HOME, XDG_DOCUMENTS_DIR, XDG_STATE_HOME, XDG_CONFIG_HOME
+//   HOME, XDG_DESKTOP_DIR, XDG_DATA_HOME, XDG_DOCUMENTS_DIR, XDG_STATE_HOME, XDG_CONFIG_HOME,
+//   XDG_CACHE_HOME, XDG_RUNTIME_DIR
 //                      are honoured otherwise (XDG values only when absolute). The desktop and
 //                      documents folders are also looked up in <config>/user-dirs.dirs.
 //   TMPDIR             the temporary folder, when absolute.
@@ -35,6 +36,11 @@ inline constexpr const char* kHomeRootVariable = "CORVANE_HOME_ROOT";
 std::string homeFolder();
 // The user's configuration folder: XDG_CONFIG_HOME or ~/.config.
 std::string configFolder();
+// The user's cache folder: XDG_CACHE_HOME or ~/.cache.
+std::string cacheFolder();
+// The user's runtime folder: XDG_RUNTIME_DIR when absolute; empty when unset or re-rooted (there
+// is no fallback: the folder is the session's, not the home folder's).
+std::string runtimeFolder();
 // The folder of a kind, with '/' separators and no trailing '/'; empty for an unknown kind.
 std::string specialFolder(std::int32_t kind);
 

@@ -4,6 +4,8 @@
 #include "framework/core/files.h"
 #include "framework/core/paths.h"
 
+#include <sys/statvfs.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -21,6 +23,35 @@ constexpr uint64_t kInflateSlack = 64;
 
 uint32_t le32(const uint8_t* p) {
     return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+
+// Bytes an extraction may still put on the disk that holds the folder; no bound when the disk
+// cannot be asked (the file's creation then reports the folder).
+uint64_t roomOnDisk(const std::string& folder) {
+    struct statvfs disk {};
+    if (statvfs(folder.empty() ? "." : folder.c_str(), &disk) != 0) {
+        return UINT64_MAX;
+    }
+    const uint64_t free = static_cast<uint64_t>(disk.f_bavail) * static_cast<uint64_t>(disk.f_frsize);
+    return free > CZipContainer::kDiskMargin ? free - CZipContainer::kDiskMargin : 0;
+}
+
+// The folders along the path that do not exist yet, deepest last.
+std::vector<std::string> missingFolders(const std::string& folder) {
+    std::vector<std::string> missing;
+    for (std::size_t slash = folder.find('/'); slash != std::string::npos; slash = folder.find('/', slash + 1)) {
+        const std::string step = folder.substr(0, slash + 1);
+        if (slash > 0 && !fileExists(step.c_str())) {
+            missing.push_back(step);
+        }
+    }
+    return missing;
+}
+
+void removeFolders(const std::vector<std::string>& folders) {
+    for (auto it = folders.rbegin(); it != folders.rend(); ++it) {
+        rmdir(it->c_str()); // only when empty: another writer's files stay
+    }
 }
 
 } // namespace
@@ -70,6 +101,8 @@ bool CZipContainer::readAt(uint64_t offset, void* destination, uint32_t count) {
 void CZipContainer::readDirectory() {
     currentEntry = -1;
     entryOffsets.clear();
+    declaredTotal = 0;
+    writtenTotal = 0;
     if (file == nullptr) {
         return;
     }
@@ -87,20 +120,20 @@ void CZipContainer::readDirectory() {
     uint8_t entry[kEntryHeadSize];
     for (uint32_t i = 0; i < count; ++i) {
         if (i > 0) {
-            // Each entry's offset comes from the head before it. A head that cannot be read, or a
-            // record shorter than its own head (which would visit one place for ever), ends the
-            // directory with an error.
-            if (!readAt(offset, entry, kEntryHeadSize) || le32(entry + 4) < kEntryHeadSize) {
+            // Each entry's offset comes from the head before it. A record shorter than its own head
+            // (which would visit one place for ever) ends the directory with an error.
+            if (le32(entry + 4) < kEntryHeadSize) {
                 fail(kErrorStream);
                 return;
             }
             offset += le32(entry + 4);
         }
-        if (offset > UINT32_MAX || offset + kEntryHeadSize > fileSize) {
+        if (offset > UINT32_MAX || offset + kEntryHeadSize > fileSize || !readAt(offset, entry, kEntryHeadSize)) {
             fail(kErrorStream);
             return;
         }
         entryOffsets.push_back(static_cast<uint32_t>(offset));
+        declaredTotal += le32(entry + 16);
     }
 }
 
@@ -222,18 +255,44 @@ void CZipContainer::extractToFile(int32_t index, const std::string& destinationP
     if (!loadEntryHead(index)) {
         return;
     }
-    Core::createDirectories(Core::pathFolder(destinationPath).c_str());
-    std::FILE* out = std::fopen(Core::fileSystemPath(destinationPath).c_str(), "wb");
-    if (out == nullptr) {
-        fail(kErrorCreate);
+    const EntryHead h = head();
+    const std::string target = Core::fileSystemPath(destinationPath);
+    const std::string folder = Core::pathFolder(target);
+    const std::vector<std::string> made = missingFolders(folder);
+    Core::createDirectories(folder.c_str());
+    // The declared size bounds the bytes written below; refused here, the entry writes nothing.
+    if (h.uncompressedSize > declaredTotal - writtenTotal || h.uncompressedSize > roomOnDisk(folder)) {
+        fail(kErrorTooLarge);
+        removeFolders(made);
         return;
     }
-    ZipFileStream stream(out);
-    inflateEntry(index, stream);
+    std::FILE* out = std::fopen(target.c_str(), "wb");
+    if (out == nullptr) {
+        fail(kErrorCreate);
+        removeFolders(made);
+        return;
+    }
+    ZipFileStream file(out);
+    ZipBoundedStream stream(file, h.uncompressedSize);
+    const bool clean = error == kNoError;
+    bool ok = inflateEntry(index, stream);
     if (std::fflush(out) != 0) {
         fail(kErrorStream);
+        ok = false;
     }
-    stream.close();
+    file.close();
+    writtenTotal += stream.written();
+    if (stream.overran()) {
+        // The overrun is the cause; the stream failure it brought is only its echo.
+        if (clean) {
+            error = kErrorTooLarge;
+        }
+        ok = false;
+    }
+    if (!ok) {
+        std::remove(target.c_str());
+        removeFolders(made);
+    }
 }
 
 void CZipContainer::extractToMemory(int32_t index, uint8_t** buffer, uint32_t* size) {

@@ -37,6 +37,8 @@ public:
         kErrorStream = 4,
         kErrorCreate = 5,
         kErrorMemory = 6,
+        // 7 is the installer's own result for a refused entry name.
+        kErrorTooLarge = 8, // an extraction to disk would pass what the package declares or the disk holds
     };
     static constexpr uint32_t kHeaderSize = 24;
     static constexpr uint32_t kEntryHeadSize = 24;
@@ -44,6 +46,8 @@ public:
     static constexpr uint32_t kInflateChunk = 131072;
     // Bytes beyond the declared size in a buffer from extractToMemory, room for a NUL.
     static constexpr uint32_t kMemorySpare = 2048;
+    // Free space an extraction to disk always leaves on the destination's disk.
+    static constexpr uint64_t kDiskMargin = 64ull << 20;
 
     CZipContainer();
     ~CZipContainer();
@@ -59,7 +63,10 @@ public:
     int32_t getEntryCount() const { return static_cast<int32_t>(entryOffsets.size()); }
     // The name, valid until the next call; null for a bad index or a damaged entry.
     const char* getEntryName(int32_t index);
-    // Creates the destination's folders, then the file; a failure leaves the partial file.
+    // Creates the destination's folders, then the file. The entry may not inflate past its
+    // declared size, the extractions to disk since readDirectory not past the sizes the package
+    // declares in all, and none past the disk's free space less kDiskMargin (kErrorTooLarge).
+    // A failure removes the file and the folders made for it.
     void extractToFile(int32_t index, const std::string& destinationPath);
     // On success a new buffer of the declared size plus kMemorySpare bytes; nothing otherwise.
     void extractToMemory(int32_t index, uint8_t** buffer, uint32_t* size);
@@ -87,6 +94,8 @@ private:
     uint8_t entryHeader[kEntryHeadSize] = {};
     int32_t currentEntry = -1;
     std::vector<uint32_t> entryOffsets;
+    uint64_t declaredTotal = 0; // the uncompressed sizes of every entry in the directory
+    uint64_t writtenTotal = 0;  // bytes extracted to disk since readDirectory
     IUnzipProcessCallback* progress = nullptr;
     std::string entryName;
     char nameBuffer[kNameBufferSize] = {};

@@ -46,3 +46,16 @@ int32_t ZipMemoryStream::write(const void* buffer, int32_t count) {
     position += n;
     return n;
 }
+
+int32_t ZipBoundedStream::write(const void* buffer, int32_t count) {
+    if (count <= 0) {
+        return 0;
+    }
+    if (static_cast<uint64_t>(count) > m_limit - m_written) {
+        m_overran = true;
+        return 0;
+    }
+    const int32_t n = std::max(0, m_inner.write(buffer, count));
+    m_written += static_cast<uint64_t>(n);
+    return n;
+}

@@ -118,6 +118,18 @@ TEST_F(DeliveryManagerTest, FailingEntryStopsTheInstallationAndLeavesNoPartialFi
     EXPECT_FALSE(installed("three.bin"));
 }
 
+TEST_F(DeliveryManagerTest, AnEntryInflatingPastItsDeclaredSizeStopsTheInstallation) {
+    const Recorder r = install(TestFiles::package({
+        {"content/one.bin", std::vector<uint8_t>(500, 1)},
+        {"content/Deep/two.bin", std::vector<uint8_t>(5000, 2), 500},
+    }));
+    EXPECT_TRUE(r.failed);
+    EXPECT_EQ(manager->getResult(), CZipContainer::kErrorTooLarge);
+    EXPECT_TRUE(installed("one.bin"));
+    EXPECT_FALSE(installed("Deep/two.bin.part"));
+    EXPECT_FALSE(installed("Deep"));
+}
+
 TEST_F(DeliveryManagerTest, InstallsOnlyEntriesConfinedToTheTarget) {
     const Recorder r = install(TestFiles::package({
         {"content/normal.wav", {1, 2, 3}},

@@ -200,6 +200,17 @@ TEST_F(UndoButtonTest, ALeftClickUndoesOneStepEvenWhenReleasedOutside) {
     EXPECT_EQ(frame->hint, "");
 }
 
+TEST_F(UndoButtonTest, AnUndoStoppedAtALostSnapshotSaysSoInTheHint) {
+    steps.record(1);
+    const int32_t large = CUndoHistory::kMaxBlockInMemory + 1;
+    CUndoStep* step = steps.addUndoStep(0, -1, IUndoAbleObject::allocUndoData(large), large, "big");
+    ASSERT_TRUE(step->inFile);
+    std::remove(step->filePath);
+    undoOnce();
+    EXPECT_TRUE(steps.applied.empty());
+    EXPECT_EQ(frame->hint, CUndoButton::kSnapshotLostHint);
+}
+
 TEST_F(UndoButtonTest, AnEmptyHistoryOpensNoMenuAndNoLeftPress) {
     EXPECT_EQ(press(kRButton), kMouseEventHandledNoTracking);
     EXPECT_TRUE(window->shownMenus.empty());

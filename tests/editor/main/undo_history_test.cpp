@@ -1,10 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/main/undo_history.h"
 
+#include "framework/core/folders.h"
 #include "gui/views/view.h"
 #include "tests/content/temp_folder.h"
+#include "tests/framework/core/temp_folder.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -17,28 +22,33 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Points TMPDIR at a folder of the test's own while it lives.
-class ScopedTmpdir {
+// Points every place the snapshot folder may come from at folders of the test's own while it
+// lives, so parallel test programs never share one: no home root, a home and a cache folder in
+// the test's folder, and a runtime folder only when one is given.
+class CSnapshotPlaces {
 public:
-    explicit ScopedTmpdir(const std::string& value) {
-        if (const char* old = std::getenv("TMPDIR")) {
-            m_old = old;
-        }
-        setenv("TMPDIR", value.c_str(), 1);
-    }
-    ~ScopedTmpdir() {
-        if (m_old) {
-            setenv("TMPDIR", m_old->c_str(), 1);
+    explicit CSnapshotPlaces(const TestFiles::TempFolder& temp, const std::optional<std::string>& runtime = {})
+        : m_home("HOME", temp.path() + "home"), m_cache("XDG_CACHE_HOME", temp.path() + "cache") {
+        if (runtime) {
+            m_runtime.emplace("XDG_RUNTIME_DIR", *runtime);
         } else {
-            unsetenv("TMPDIR");
+            m_runtime.emplace("XDG_RUNTIME_DIR", std::nullopt);
         }
     }
-    ScopedTmpdir(const ScopedTmpdir&) = delete;
-    ScopedTmpdir& operator=(const ScopedTmpdir&) = delete;
+
+    // The snapshot folder under a base folder, ending in '/'.
+    static std::string undoFolder(const std::string& base) { return base + "/JTV Corvane/undo/"; }
 
 private:
-    std::optional<std::string> m_old;
+    CoreTest::ScopedEnvironment m_homeRoot{Core::kHomeRootVariable, std::nullopt};
+    CoreTest::ScopedEnvironment m_home;
+    CoreTest::ScopedEnvironment m_cache;
+    std::optional<CoreTest::ScopedEnvironment> m_runtime;
 };
+
+fs::perms permissionsOf(const std::string& path) {
+    return fs::symlink_status(path).permissions() & fs::perms::mask;
+}
 
 // A step owner that logs what it is asked to do and what data it saw.
 class CRecordingOwner : public IUndoAbleObject {
@@ -116,8 +126,10 @@ protected:
         return files;
     }
 
+    std::string cacheUndo() const { return CSnapshotPlaces::undoFolder(temp.path() + "cache"); }
+
     TestFiles::TempFolder temp;
-    ScopedTmpdir tmpdir{temp.path()};
+    CSnapshotPlaces places{temp};
     CUndoHistory history;
     CRecordingOwner owner;
 };
@@ -129,8 +141,6 @@ TEST_F(UndoHistoryTest, AnEmptyHistoryCanNeitherUndoNorRedoAndNamesNothing) {
     for (int32_t index : {-1, 0, 5}) {
         EXPECT_STREQ(history.getStepName(index), "Nothing") << index;
     }
-    EXPECT_EQ(history.getFolder(), temp.path() + "JTV Corvane/");
-    EXPECT_TRUE(fs::is_directory(history.getFolder()));
 }
 
 TEST_F(UndoHistoryTest, RecordingAfterAnUndoDropsTheRedoStepsAndTheirFiles) {
@@ -172,7 +182,7 @@ TEST_F(UndoHistoryTest, TheHundredAndFirstStepPushesOutTheOldestAndItsFile) {
     EXPECT_FALSE(fs::exists(oldestFile));
 }
 
-TEST_F(UndoHistoryTest, OnlyBlocksAboveTheLimitGoToAFileNamedByItsDigest) {
+TEST_F(UndoHistoryTest, OnlyBlocksAboveTheLimitGoToAPrivateFileOfARandomName) {
     const CUndoStep* small = owner.record(1, CUndoHistory::kMaxBlockInMemory);
     EXPECT_FALSE(small->inFile);
     EXPECT_NE(small->data, nullptr);
@@ -182,11 +192,19 @@ TEST_F(UndoHistoryTest, OnlyBlocksAboveTheLimitGoToAFileNamedByItsDigest) {
     ASSERT_TRUE(large->inFile);
     EXPECT_EQ(large->data, nullptr);
     const fs::path file = large->filePath;
-    EXPECT_EQ(file.parent_path(), fs::path(temp.path() + "JTV Corvane"));
+    EXPECT_EQ(file.parent_path(), fs::path(cacheUndo()).parent_path());
     const std::string stem = file.filename().string();
     EXPECT_EQ(stem.size(), 32u);
     EXPECT_EQ(stem.find_first_not_of("0123456789abcdef"), std::string::npos) << stem;
     EXPECT_EQ(fs::file_size(file), uintmax_t(kLarge));
+    EXPECT_EQ(permissionsOf(file.string()), fs::perms::owner_read | fs::perms::owner_write);
+    // Two snapshots of the same name and bytes still get files of their own.
+    const CUndoStep* twin = owner.record(2, kLarge, large->name);
+    ASSERT_TRUE(twin->inFile);
+    EXPECT_STRNE(twin->filePath, large->filePath);
+    history.undoTo(2);
+    ASSERT_EQ(owner.applied.size(), 1u);
+    owner.applied.clear();
 
     // Undoing brings the block back for the time of the application only.
     history.undoTo(1);
@@ -252,41 +270,217 @@ TEST_F(UndoHistoryTest, UndoingEverythingLeavesOnlyRedoAndMarksTheListener) {
     history.setListener(nullptr);
 }
 
-TEST_F(UndoHistoryTest, AnUnreadableFileLeavesThePosition) {
+// A snapshot file that is not what was written stops the walk at its step, whichever way it was
+// changed, and says why; the step applies again once the file is back as it was.
+TEST_F(UndoHistoryTest, ASnapshotChangedOnDiskStopsTheWalkAndIsReported) {
+    using Check = CUndoSnapshotStore::Check;
+    struct Case {
+        const char* name;
+        void (*change)(const std::string& path, const std::string& spare);
+        Check check;
+    };
+    const Case cases[] = {
+        {"removed", [](const std::string& path, const std::string&) { fs::remove(path); }, Check::kMissing},
+        {"same size, other bytes",
+         [](const std::string& path, const std::string&) {
+             std::vector<uint8_t> bytes = TestFiles::readBytes(path);
+             bytes[5000] ^= 1;
+             TestFiles::writeBytes(path, bytes);
+         },
+         Check::kChanged},
+        {"cut short", [](const std::string& path, const std::string&) { fs::resize_file(path, 100); }, Check::kChanged},
+        {"grown", [](const std::string& path, const std::string&) { fs::resize_file(path, size_t(kLarge) + 1); },
+         Check::kChanged},
+        {"a link to a copy of the same bytes",
+         [](const std::string& path, const std::string& spare) {
+             fs::copy_file(path, spare);
+             fs::remove(path);
+             fs::create_symlink(spare, path);
+         },
+         Check::kChanged},
+        {"a file of another user",
+         [](const std::string& path, const std::string&) { ASSERT_EQ(chown(path.c_str(), 12345, 12345), 0); },
+         Check::kChanged},
+    };
     owner.record(1);
     CUndoStep* large = owner.record(2, kLarge);
     owner.record(3);
-    fs::remove(large->filePath);
+    const std::string path = large->filePath;
+    const std::string original = temp.file("original");
+    fs::copy_file(path, original);
+    history.undoTo(2);
+    ASSERT_EQ(history.getPosition(), 1);
 
-    history.undoTo(0);
-    EXPECT_EQ(owner.appliedTypes(), (std::vector<int32_t>{3})) << "the walk stops at the unreadable step";
-    EXPECT_EQ(history.getPosition(), 1);
+    for (const Case& c : cases) {
+        owner.applied.clear();
+        c.change(path, temp.file("spare"));
+        history.undoTo(0);
+        EXPECT_TRUE(owner.applied.empty()) << c.name;
+        EXPECT_EQ(history.getPosition(), 1) << c.name << ": the walk stops at the changed step";
+        EXPECT_EQ(history.getLastSnapshotCheck(), c.check) << c.name;
 
-    // A file cut short is not the snapshot either.
-    TestFiles::writeBytes(large->filePath, std::vector<uint8_t>(100, 7));
-    history.undoTo(1);
-    EXPECT_EQ(history.getPosition(), 1);
-    EXPECT_EQ(owner.applied.size(), 1u);
+        fs::remove(path);
+        fs::remove(temp.file("spare"));
+        fs::copy_file(original, path);
+        ASSERT_EQ(chmod(path.c_str(), 0600), 0);
+        history.undoTo(1);
+        EXPECT_EQ(owner.appliedTypes(), (std::vector<int32_t>{2})) << c.name;
+        EXPECT_EQ(history.getLastSnapshotCheck(), Check::kIntact) << c.name;
 
-    history.undoTo(0); // nothing below changes while step 1 cannot be undone
-    owner.applied.clear();
-    std::filesystem::resize_file(large->filePath, size_t(kLarge));
-    history.undoTo(1);
-    EXPECT_EQ(owner.appliedTypes(), (std::vector<int32_t>{2}));
-    EXPECT_EQ(history.getPosition(), 0);
+        // Redo reads the same file and stops before the step in the same way.
+        owner.applied.clear();
+        c.change(path, temp.file("spare"));
+        history.redoAt(1);
+        EXPECT_TRUE(owner.applied.empty()) << c.name;
+        EXPECT_EQ(history.getPosition(), 0) << c.name;
+        EXPECT_EQ(history.getLastSnapshotCheck(), c.check) << c.name;
 
-    fs::remove(large->filePath);
-    owner.applied.clear();
-    history.redoAt(1);
-    EXPECT_TRUE(owner.applied.empty());
-    EXPECT_EQ(history.getPosition(), 0);
+        fs::remove(path);
+        fs::remove(temp.file("spare"));
+        fs::copy_file(original, path);
+        ASSERT_EQ(chmod(path.c_str(), 0600), 0);
+        history.redoAt(1);
+        ASSERT_EQ(history.getPosition(), 1) << c.name;
+    }
+}
+
+TEST(UndoHistoryFolder, SnapshotsGoToAPrivateFolderOfTheRuntimeOrElseTheCacheFolder) {
+    struct Case {
+        const char* name;
+        mode_t runtimeMode; // 0: no runtime folder
+        bool underRuntime;
+        Core::PrivateFolder refusal;
+    };
+    const Case cases[] = {
+        {"a private runtime folder", 0700, true, Core::PrivateFolder::kOk},
+        {"no runtime folder", 0, false, Core::PrivateFolder::kOk},
+        {"a runtime folder others may enter", 0755, false, Core::PrivateFolder::kShared},
+    };
+    for (const Case& c : cases) {
+        TestFiles::TempFolder temp;
+        const std::string runtime = temp.path() + "run";
+        std::optional<std::string> runtimeVariable;
+        if (c.runtimeMode != 0) {
+            fs::create_directory(runtime);
+            ASSERT_EQ(chmod(runtime.c_str(), c.runtimeMode), 0);
+            runtimeVariable = runtime;
+        }
+        CSnapshotPlaces places(temp, runtimeVariable);
+        CUndoHistory history;
+        CRecordingOwner owner;
+        owner.setUndoHistory(&history);
+
+        const std::string expected = CSnapshotPlaces::undoFolder(c.underRuntime ? runtime : temp.path() + "cache");
+        EXPECT_EQ(history.getFolder(), expected) << c.name;
+        EXPECT_EQ(history.getSnapshots().getRefusal(), c.refusal) << c.name;
+        for (const std::string& folder : {expected, expected + ".."}) {
+            EXPECT_EQ(permissionsOf(folder), fs::perms::owner_all) << c.name << " " << folder;
+        }
+        const CUndoStep* step = owner.record(1, kLarge);
+        EXPECT_TRUE(step->inFile) << c.name;
+        EXPECT_EQ(fs::path(step->filePath).parent_path(), fs::path(expected).parent_path()) << c.name;
+        owner.setUndoHistory(nullptr);
+    }
+}
+
+// Whatever stands in the snapshot folder's place that is not a folder of the user's alone is
+// refused and named; the blocks then stay in memory, and nothing is written into it.
+TEST(UndoHistoryFolder, RefusesAPlantedOrSharedFolder) {
+    struct Case {
+        const char* name;
+        const char* planted; // below the cache folder
+        void (*plant)(const std::string& path, const std::string& elsewhere);
+        Core::PrivateFolder refusal;
+    };
+    const Case cases[] = {
+        {"owned by another user", "JTV Corvane/undo",
+         [](const std::string& path, const std::string&) {
+             fs::create_directory(path);
+             chmod(path.c_str(), 0700);
+             ASSERT_EQ(chown(path.c_str(), 12345, 12345), 0);
+         },
+         Core::PrivateFolder::kNotOwned},
+        {"its parent owned by another user", "JTV Corvane",
+         [](const std::string& path, const std::string&) {
+             fs::create_directory(path);
+             chmod(path.c_str(), 0777);
+             ASSERT_EQ(chown(path.c_str(), 12345, 12345), 0);
+         },
+         Core::PrivateFolder::kNotOwned},
+        {"writable by everyone", "JTV Corvane/undo",
+         [](const std::string& path, const std::string&) {
+             fs::create_directory(path);
+             chmod(path.c_str(), 0777);
+         },
+         Core::PrivateFolder::kShared},
+        {"readable by the group", "JTV Corvane/undo",
+         [](const std::string& path, const std::string&) {
+             fs::create_directory(path);
+             chmod(path.c_str(), 0750);
+         },
+         Core::PrivateFolder::kShared},
+        {"a link to a private folder", "JTV Corvane/undo",
+         [](const std::string& path, const std::string& elsewhere) {
+             fs::create_directory(elsewhere);
+             chmod(elsewhere.c_str(), 0700);
+             fs::create_directory_symlink(elsewhere, path);
+         },
+         Core::PrivateFolder::kLink},
+        {"a file", "JTV Corvane/undo",
+         [](const std::string& path, const std::string&) {
+             TestFiles::writeBytes(path, {1, 2, 3});
+         },
+         Core::PrivateFolder::kNotFolder},
+    };
+    for (const Case& c : cases) {
+        TestFiles::TempFolder temp;
+        CSnapshotPlaces places(temp);
+        const std::string planted = temp.path() + "cache/" + c.planted;
+        const std::string elsewhere = temp.path() + "elsewhere";
+        fs::create_directories(temp.path() + "cache");
+        if (std::string(c.planted).find('/') != std::string::npos) {
+            fs::create_directory(temp.path() + "cache/JTV Corvane");
+            chmod((temp.path() + "cache/JTV Corvane").c_str(), 0700);
+        }
+        c.plant(planted, elsewhere);
+        CUndoHistory history;
+        CRecordingOwner owner;
+        owner.setUndoHistory(&history);
+
+        EXPECT_EQ(history.getFolder(), "") << c.name;
+        EXPECT_EQ(history.getSnapshots().getRefusal(), c.refusal) << c.name;
+        const CUndoStep* step = owner.record(5, kLarge);
+        EXPECT_FALSE(step->inFile) << c.name;
+        EXPECT_STREQ(step->filePath, "") << c.name;
+        history.undoTo(0);
+        ASSERT_EQ(owner.applied.size(), 1u) << c.name;
+        EXPECT_EQ(owner.applied[0].data.size(), size_t(kLarge)) << c.name;
+        EXPECT_EQ(owner.applied[0].data[1], 6) << c.name;
+        if (fs::is_directory(planted)) {
+            EXPECT_TRUE(fs::is_empty(planted)) << c.name << ": nothing is written into it";
+        }
+        owner.setUndoHistory(nullptr);
+    }
+}
+
+TEST(UndoHistoryFolder, AFolderOpenedToOthersAfterItWasMadeTakesNoMoreSnapshots) {
+    TestFiles::TempFolder temp;
+    CSnapshotPlaces places(temp);
+    CUndoHistory history;
+    CRecordingOwner owner;
+    owner.setUndoHistory(&history);
+    ASSERT_TRUE(owner.record(1, kLarge)->inFile);
+    ASSERT_EQ(chmod(history.getFolder().c_str(), 0777), 0);
+    const CUndoStep* step = owner.record(2, kLarge);
+    EXPECT_FALSE(step->inFile);
+    EXPECT_NE(step->data, nullptr);
+    owner.setUndoHistory(nullptr);
 }
 
 TEST(UndoHistoryFolder, AFolderThatCannotBeMadeKeepsLargeBlocksInMemory) {
     TestFiles::TempFolder temp;
-    const std::string blocker = temp.file("not-a-folder");
-    TestFiles::writeBytes(blocker, {1, 2, 3});
-    ScopedTmpdir tmpdir(blocker);
+    TestFiles::writeBytes(temp.path() + "cache", {1, 2, 3});
+    CSnapshotPlaces places(temp);
     CUndoHistory history;
     CRecordingOwner owner;
     owner.setUndoHistory(&history);
@@ -306,7 +500,7 @@ TEST(UndoHistoryFolder, AFolderThatCannotBeMadeKeepsLargeBlocksInMemory) {
 
 TEST(UndoHistoryLifetime, AHistoryDeletedFirstDetachesItsOwnersAndListener) {
     TestFiles::TempFolder temp;
-    ScopedTmpdir tmpdir(temp.path());
+    CSnapshotPlaces places(temp);
     CRecordingOwner owner;
     CDirtyCounter listener;
     {
@@ -321,12 +515,12 @@ TEST(UndoHistoryLifetime, AHistoryDeletedFirstDetachesItsOwnersAndListener) {
     EXPECT_EQ(listener.messages[0], kMsgUndoHistoryGone);
     // Recording without a history takes the block and records nothing.
     EXPECT_EQ(owner.record(2), nullptr);
-    EXPECT_TRUE(fs::is_empty(temp.path() + "JTV Corvane"));
+    EXPECT_TRUE(fs::is_empty(CSnapshotPlaces::undoFolder(temp.path() + "cache")));
 }
 
 TEST(UndoHistoryLifetime, StepsOfAnOwnerThatWentArePassedOver) {
     TestFiles::TempFolder temp;
-    ScopedTmpdir tmpdir(temp.path());
+    CSnapshotPlaces places(temp);
     CUndoHistory history;
     CRecordingOwner survivor;
     survivor.setUndoHistory(&history);

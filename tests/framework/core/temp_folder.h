@@ -40,6 +40,13 @@ public:
         }
         setenv(name, value.c_str(), 1);
     }
+    // Removes the variable while it lives.
+    ScopedEnvironment(const char* name, std::nullopt_t) : m_name(name) {
+        if (const char* old = std::getenv(name)) {
+            m_old = old;
+        }
+        unsetenv(name);
+    }
     ~ScopedEnvironment() {
         if (m_old) {
             setenv(m_name.c_str(), m_old->c_str(), 1);

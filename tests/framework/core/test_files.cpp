@@ -216,4 +216,139 @@ TEST_F(CoreFiles, FileStreamOpenFailureSetsTheErrorFlag) {
     EXPECT_EQ(stream.error(), 0);
 }
 
+class CorePrivateFiles : public ::testing::Test {
+protected:
+    CoreTest::TempFolder temp;
+};
+
+TEST_F(CorePrivateFiles, ANewPrivateFileIsTheUsersAloneAndReadsBack) {
+    const std::string path = temp / "snapshot";
+    const mode_t oldMask = umask(0);
+    const std::int32_t result = Core::writeNewPrivateFile(path.c_str(), "abc", 3);
+    umask(oldMask);
+    ASSERT_EQ(result, Core::kFileOk);
+    struct stat info {};
+    ASSERT_EQ(lstat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u) << "even under an empty umask";
+    char* data = nullptr;
+    std::int64_t size = -1;
+    ASSERT_TRUE(Core::readPrivateFile(path.c_str(), &data, &size));
+    EXPECT_EQ(std::string(data, std::size_t(size)), "abc");
+    delete[] data;
+}
+
+// Whatever already stands under the name is left alone, a link and what it points at included.
+TEST_F(CorePrivateFiles, ANewPrivateFileNeverOpensWhatIsThere) {
+    const std::string target = temp / "target";
+    struct Case {
+        const char* name;
+        void (*make)(const std::string& path, const std::string& target);
+    };
+    const Case cases[] = {
+        {"a file", [](const std::string& path, const std::string&) { put(path, "old"); }},
+        {"a link to a file",
+         [](const std::string& path, const std::string& t) {
+             put(t, "old");
+             ASSERT_EQ(symlink(t.c_str(), path.c_str()), 0);
+         }},
+        {"a link to nothing yet",
+         [](const std::string& path, const std::string& t) { ASSERT_EQ(symlink(t.c_str(), path.c_str()), 0); }},
+    };
+    for (const Case& c : cases) {
+        const std::string path = temp / "snapshot";
+        unlink(path.c_str());
+        unlink(target.c_str());
+        c.make(path, target);
+        EXPECT_EQ(Core::writeNewPrivateFile(path.c_str(), "new", 3), Core::kFileExists) << c.name;
+        EXPECT_NE(contents(path), "new") << c.name;
+        EXPECT_NE(contents(target), "new") << c.name;
+    }
+}
+
+TEST_F(CorePrivateFiles, ReadsOnlyAPlainFileOfTheUsersOwn) {
+    struct Case {
+        const char* name;
+        void (*make)(const std::string& path, const std::string& spare);
+    };
+    const Case cases[] = {
+        {"a link to a private file",
+         [](const std::string& path, const std::string& spare) {
+             ASSERT_EQ(Core::writeNewPrivateFile(spare.c_str(), "abc", 3), Core::kFileOk);
+             ASSERT_EQ(symlink(spare.c_str(), path.c_str()), 0);
+         }},
+        {"another user's file",
+         [](const std::string& path, const std::string&) {
+             ASSERT_EQ(Core::writeNewPrivateFile(path.c_str(), "abc", 3), Core::kFileOk);
+             ASSERT_EQ(chown(path.c_str(), 12345, 12345), 0);
+         }},
+        {"a file others may write",
+         [](const std::string& path, const std::string&) {
+             ASSERT_EQ(Core::writeNewPrivateFile(path.c_str(), "abc", 3), Core::kFileOk);
+             ASSERT_EQ(chmod(path.c_str(), 0666), 0);
+         }},
+        {"a pipe", [](const std::string& path, const std::string&) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }},
+        {"a folder", [](const std::string& path, const std::string&) { ASSERT_EQ(mkdir(path.c_str(), 0700), 0); }},
+        {"nothing", [](const std::string&, const std::string&) {}},
+    };
+    for (const Case& c : cases) {
+        CoreTest::TempFolder folder;
+        c.make(folder / "snapshot", folder / "spare");
+        char* data = nullptr;
+        std::int64_t size = -1;
+        EXPECT_FALSE(Core::readPrivateFile((folder / "snapshot").c_str(), &data, &size)) << c.name;
+        EXPECT_EQ(data, nullptr) << c.name;
+        EXPECT_EQ(size, -1) << c.name;
+    }
+}
+
+TEST_F(CorePrivateFiles, APrivateFolderIsMadeClosedAndWhatStandsThereIsOnlyChecked) {
+    using Core::PrivateFolder;
+    struct Case {
+        const char* name;
+        void (*make)(const std::string& path, const std::string& spare);
+        PrivateFolder state;
+        mode_t modeAfter; // 0: not a folder afterwards
+    };
+    const Case cases[] = {
+        {"nothing yet", [](const std::string&, const std::string&) {}, PrivateFolder::kOk, 0700},
+        {"a private folder", [](const std::string& p, const std::string&) { mkdir(p.c_str(), 0700); },
+         PrivateFolder::kOk, 0700},
+        {"a folder others may enter",
+         [](const std::string& p, const std::string&) {
+             mkdir(p.c_str(), 0700);
+             chmod(p.c_str(), 0711);
+         },
+         PrivateFolder::kShared, 0711},
+        {"another user's folder",
+         [](const std::string& p, const std::string&) {
+             mkdir(p.c_str(), 0700);
+             ASSERT_EQ(chown(p.c_str(), 12345, 12345), 0);
+         },
+         PrivateFolder::kNotOwned, 0700},
+        {"a link to a private folder",
+         [](const std::string& p, const std::string& spare) {
+             mkdir(spare.c_str(), 0700);
+             ASSERT_EQ(symlink(spare.c_str(), p.c_str()), 0);
+         },
+         PrivateFolder::kLink, 0},
+        {"a file", [](const std::string& p, const std::string&) { put(p, "x"); }, PrivateFolder::kNotFolder, 0},
+    };
+    for (const Case& c : cases) {
+        CoreTest::TempFolder folder;
+        const std::string path = folder / "undo";
+        c.make(path, folder / "spare");
+        // The trailing separator must not lead the check through a link.
+        EXPECT_EQ(Core::makePrivateFolder((path + "/").c_str()), c.state) << c.name;
+        EXPECT_EQ(Core::checkPrivateFolder(path.c_str()), c.state) << c.name;
+        struct stat info {};
+        ASSERT_EQ(lstat(path.c_str(), &info), 0) << c.name;
+        if (c.modeAfter != 0) {
+            EXPECT_EQ(info.st_mode & 07777, c.modeAfter) << c.name << ": never changed";
+        }
+    }
+    EXPECT_EQ(Core::checkPrivateFolder((temp / "missing").c_str()), PrivateFolder::kMissing);
+    EXPECT_EQ(Core::makePrivateFolder((temp / "missing/deeper").c_str()), PrivateFolder::kMissing)
+        << "parents are not made";
+}
+
 } // namespace

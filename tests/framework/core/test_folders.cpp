@@ -41,6 +41,22 @@ TEST_F(CoreFolders, XdgVariablesAreHonouredWithoutAHomeRoot) {
     EXPECT_EQ(Core::specialFolder(2), temp / "Documents");
 }
 
+TEST_F(CoreFolders, CacheAndRuntimeFoldersFollowTheirVariablesUnlessReRooted) {
+    CoreTest::ScopedEnvironment cache("XDG_CACHE_HOME", temp / "cache/");
+    CoreTest::ScopedEnvironment runtime("XDG_RUNTIME_DIR", temp / "run/");
+    EXPECT_EQ(Core::cacheFolder(), temp.path() + "/.cache");
+    EXPECT_EQ(Core::runtimeFolder(), "") << "the home root stands in for every variable";
+    {
+        CoreTest::ScopedEnvironment noRoot(Core::kHomeRootVariable, std::nullopt);
+        EXPECT_EQ(Core::cacheFolder(), temp / "cache");
+        EXPECT_EQ(Core::runtimeFolder(), temp / "run");
+        CoreTest::ScopedEnvironment relative("XDG_RUNTIME_DIR", "run");
+        EXPECT_EQ(Core::runtimeFolder(), "");
+        CoreTest::ScopedEnvironment unset("XDG_RUNTIME_DIR", std::nullopt);
+        EXPECT_EQ(Core::runtimeFolder(), "");
+    }
+}
+
 TEST_F(CoreFolders, DesktopComesFromTheUserDirsList) {
     ASSERT_TRUE(Core::createDirectories((temp / ".config/").c_str()));
     const std::string list = "# written by the desktop\n"

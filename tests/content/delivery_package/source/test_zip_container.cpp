@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <random>
 
 using TestFiles::PackageEntry;
@@ -175,6 +176,51 @@ TEST_F(ZipContainerTest, RefusesDamagedEntries) {
         }
         EXPECT_EQ(zip.getError(), CZipContainer::kErrorStream) << c.name;
     }
+}
+
+// Every file under the test's folder apart from the package itself.
+std::vector<std::string> filesBesideThePackage(const TestFiles::TempFolder& folder) {
+    std::vector<std::string> found;
+    for (const auto& item : std::filesystem::recursive_directory_iterator(folder.path())) {
+        if (item.path().filename() != "package.delivery") {
+            found.push_back(item.path().string());
+        }
+    }
+    return found;
+}
+
+TEST_F(ZipContainerTest, RefusesAnEntryThatInflatesPastItsDeclaredSizeAndLeavesNothing) {
+    std::vector<uint8_t> hand(kHandPackage, kHandPackage + sizeof kHandPackage);
+    hand[24 + 16] = 4; // "hello" declared as four bytes
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> image;
+    };
+    const Case cases[] = {
+        {"hand-built, one byte over", hand},
+        {"a thousand bytes over", TestFiles::package({{"a", std::vector<uint8_t>(4000, 'x'), 3000}})},
+        {"over by many pieces", TestFiles::package({{"a", std::vector<uint8_t>(3 * CZipContainer::kInflateChunk, 'y'),
+                                                     CZipContainer::kInflateChunk + 1}})},
+    };
+    for (const Case& c : cases) {
+        CZipContainer& zip = openImage(c.image);
+        ASSERT_EQ(zip.getEntryCount(), 1) << c.name;
+        zip.extractToFile(0, folder.path() + "out/deep/a.bin");
+        EXPECT_EQ(zip.getError(), CZipContainer::kErrorTooLarge) << c.name;
+        EXPECT_EQ(filesBesideThePackage(folder), std::vector<std::string>{}) << c.name;
+    }
+}
+
+TEST_F(ZipContainerTest, ExtractionsToDiskStayWithinWhatThePackageDeclares) {
+    const std::vector<uint8_t> data(1000, 3);
+    CZipContainer& zip = openImage(TestFiles::package({{"a", data}}));
+    zip.extractToFile(0, folder.path() + "first.bin");
+    ASSERT_EQ(zip.getError(), 0);
+    // The same entry again would put twice the declared bytes on the disk.
+    zip.extractToFile(0, folder.path() + "again/second.bin");
+    EXPECT_EQ(zip.getError(), CZipContainer::kErrorTooLarge);
+    EXPECT_EQ(filesBesideThePackage(folder), std::vector<std::string>{folder.path() + "first.bin"});
+    EXPECT_EQ(TestFiles::readBytes(folder.path() + "first.bin"), data);
 }
 
 TEST_F(ZipContainerTest, DirectoryEndsWhereTheFileDoes) {
