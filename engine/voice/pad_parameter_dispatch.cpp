@@ -369,7 +369,9 @@ constexpr std::array<Handler, kPadParameterCount> kRoutes = makeRoutes();
 
 // The preview takes as the voices do what the routing forwards from a user change, and leaves
 // what the voices only follow as they play (scratch, pitch flip).
-constexpr std::array<PreviewUse, kPadParameterCount> makePreviewUses() {
+// Made at load time: the sanitizer builds do not let the routes' function pointers be compared
+// at compile time.
+std::array<PreviewUse, kPadParameterCount> makePreviewUses() {
     std::array<PreviewUse, kPadParameterCount> u{};
     for (int id = 0; id < kPadParameterCount; ++id)
         u[id] = kRoutes[id] == &H::forward ? PreviewUse::kVoice : PreviewUse::kNone;
@@ -390,7 +392,7 @@ constexpr std::array<PreviewUse, kPadParameterCount> makePreviewUses() {
     return u;
 }
 
-constexpr std::array<PreviewUse, kPadParameterCount> kPreviewUses = makePreviewUses();
+const std::array<PreviewUse, kPadParameterCount> kPreviewUses = makePreviewUses();
 
 } // namespace
 
