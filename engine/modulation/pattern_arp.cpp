@@ -451,7 +451,7 @@ void CPatternArp::processSample(int s) {
             current = &createRecord(k % length);
         }
     }
-    position += advance;
+    position = position + advance;
     if (position >= length)
         position = 0.0;
 }

@@ -7,6 +7,7 @@
 
 #include "engine/modulation/mod_random.h"
 #include "framework/core/locks.h"
+#include "framework/core/shared_value.h"
 
 #include <array>
 #include <cstdint>
@@ -189,17 +190,17 @@ private:
     int32_t dueCount = 0;
     IPatternArpeggiatorListener* listener;
 
-    float sampleRate = 44100.0f;
-    float tempo = 120.0f;
-    int32_t octaves = 1;
-    float shuffle = 0.0f;
-    int32_t mode = 0;
-    int32_t speedIndex = kInitialSpeed;
-    float gate = 1.0f;
+    Core::CSharedValue<float> sampleRate{44100.0f};
+    Core::CSharedValue<float> tempo{120.0f};
+    Core::CSharedValue<int32_t> octaves{1};
+    Core::CSharedValue<float> shuffle{0.0f};
+    Core::CSharedValue<int32_t> mode{0};
+    Core::CSharedValue<int32_t> speedIndex{kInitialSpeed};
+    Core::CSharedValue<float> gate{1.0f};
     float gateFactor = 1.0f;
     std::array<ArpStep, kStepCount> steps{};
-    int32_t length = kDefaultLength;
-    double position = 0.0;
+    Core::CSharedValue<int32_t> length{kDefaultLength};
+    Core::CSharedValue<double> position{0.0};
     double rate = 0.0;
     double speedMultiplier = 1.0;
     float modulation[2] = {1.0f, 1.0f};

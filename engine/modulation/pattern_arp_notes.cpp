@@ -126,7 +126,7 @@ void CPatternArp::endRun(int32_t i) {
         const int32_t r2 = random.next();
         // No key held leaves nothing to choose from; never divide by the empty count.
         play.noteIndex = n > 0 ? r1 % n : 0;
-        play.currentOctave = (r2 % std::max(1, octaves)) + 1;
+        play.currentOctave = (r2 % std::max<int32_t>(1, octaves)) + 1;
         break;
     }
     default: // Up and Order

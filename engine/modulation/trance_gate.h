@@ -5,6 +5,7 @@
 #pragma once
 
 #include "framework/core/locks.h"
+#include "framework/core/shared_value.h"
 #include "framework/nubra/audio_buses.h"
 
 #include <array>
@@ -125,23 +126,24 @@ private:
     TranceGatePattern playing;
     TranceGatePattern staging;
 
-    bool enabled = false;
-    float sampleRate = 44100.0f;
-    float tempo = 120.0f;
-    float mix = 1.0f;
-    float contour = 0.0f;
-    float stereoWidth = 1.0f;
+    Core::CSharedValue<bool> enabled{false};
+    Core::CSharedValue<float> sampleRate{44100.0f};
+    Core::CSharedValue<float> tempo{120.0f};
+    Core::CSharedValue<float> mix{1.0f};
+    Core::CSharedValue<float> contour{0.0f};
+    Core::CSharedValue<float> stereoWidth{1.0f};
     float openFraction = 1.0f;
-    float gate = 1.0f;
-    float decay = 0.0f;
-    float shuffle = 0.0f;
+    Core::CSharedValue<float> gate{1.0f};
+    Core::CSharedValue<float> decay{0.0f};
+    Core::CSharedValue<float> shuffle{0.0f};
     float shuffleOffset = 0.0f;
-    int delayIndex = 0;
-    int fadeIndex = 0;
-    int length = kMaxLength;
-    int mode = kModeMono;
-    int speedIndex = 1;
+    Core::CSharedValue<int> delayIndex{0};
+    Core::CSharedValue<int> fadeIndex{0};
+    Core::CSharedValue<int> length{kMaxLength};
+    Core::CSharedValue<int> mode{kModeMono};
+    Core::CSharedValue<int> speedIndex{1};
 
+    // The settings above are shown by the editor while the audio thread applies them.
     bool running = false;
     int restartCountdown = -1;
     int currentStep = 0;

@@ -338,7 +338,7 @@ void CJTV_Sampler::process(ProcessData& data) {
     if (m_feedsAnalyser && m_instrumentEditor != nullptr && usedBuses > 0 && data.outputs[0].capacityFrames >= frames) {
         m_instrumentEditor->feedAnalyser(data.outputs[0].left, data.outputs[0].right, frames);
     }
-    const IInstrumentPad* previewPad = getPad(m_previewPad);
+    const IInstrumentPad* previewPad = getPad(m_previewPad.load(std::memory_order_relaxed));
     const int32_t previewBus = previewPad != nullptr ? previewPad->getBusIndex() : 0;
     if (previewBus >= 0 && previewBus < usedBuses && data.outputs[previewBus].capacityFrames >= frames) {
         m_preview.mix(data.outputs[previewBus].left, data.outputs[previewBus].right, frames, m_instrumentEditor);

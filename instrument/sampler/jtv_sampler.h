@@ -164,7 +164,7 @@ public:
     CMidiCCLinkTable& getControllerTable() { return m_controllerTable; }
     CMidiCCAssignmentList& getAssignmentList() { return m_assignmentList; }
     CPreviewPlayer& getPreviewPlayer() { return m_preview; }
-    int32_t getPreviewPad() const { return m_previewPad; }
+    int32_t getPreviewPad() const { return m_previewPad.load(std::memory_order_relaxed); }
     // The whole state side: chunk, banks, pad data and pad initialisation.
     CSamplerState& getSamplerState() { return *m_state; }
     // Mute flag of a pad; read by the audio thread without a lock. A pad from outside is ignored.
@@ -302,7 +302,8 @@ private:
     CInstrumentParameters m_parameters;
     CPreviewPlayer m_preview;
     TransportState m_transport;
-    int32_t m_previewPad = 0;
+    // Chosen on the interface thread, read by the audio thread.
+    std::atomic<int32_t> m_previewPad{0};
     int32_t m_padExpansionId[kMultiOutputPads] = {};
     CMidiCCLinkTable m_controllerTable;
     CMidiCCAssignmentList m_assignmentList;

@@ -260,7 +260,7 @@ int32_t CJTV_Sampler::getPadMidiMode(int32_t pad) {
 }
 
 void CJTV_Sampler::setPreviewPad(int32_t pad) {
-    m_previewPad = std::clamp(pad, 0, m_padCount - 1);
+    m_previewPad.store(std::clamp(pad, 0, m_padCount - 1), std::memory_order_relaxed);
 }
 
 CGuiModNamePP* CJTV_Sampler::getPadGuiModifierName(int32_t pad, int32_t index) {
