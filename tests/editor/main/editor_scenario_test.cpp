@@ -63,19 +63,6 @@ std::string forwardSlashes(std::string path) {
     return path;
 }
 
-// Walks a container's tree, depth first, and returns the first view the test accepts.
-template <class View, class Accept> View* findView(CViewContainer* container, Accept accept) {
-    for (int i = 0; i < container->getNbViews(); ++i) {
-        CView* child = container->getView(i);
-        if (auto* view = dynamic_cast<View*>(child); view != nullptr && accept(*view))
-            return view;
-        if (auto* inner = dynamic_cast<CViewContainer*>(child))
-            if (View* found = findView<View>(inner, accept))
-                return found;
-    }
-    return nullptr;
-}
-
 class EditorScenario : public testing::Test {
 protected:
     explicit EditorScenario(Nubra::Edition edition = Nubra::Edition::multiOutput)
@@ -101,8 +88,8 @@ protected:
             tiles.push_back(dynamic_cast<CDrumPad*>(controller.getPadView(pad)));
             ASSERT_NE(tiles.back(), nullptr) << pad;
         }
-        area = findView<CDrumPadScrollView>(frame, [](CDrumPadScrollView&) { return true; });
-        pageBar = findView<CPageButtonBar>(frame, [](CPageButtonBar&) { return true; });
+        area = EditorTest::findView<CDrumPadScrollView>(frame, [](CDrumPadScrollView&) { return true; });
+        pageBar = EditorTest::findView<CPageButtonBar>(frame, [](CPageButtonBar&) { return true; });
         ASSERT_NE(area, nullptr);
         ASSERT_NE(pageBar, nullptr);
         settle();
@@ -165,7 +152,7 @@ protected:
     }
     // Opens the memory button's menu with a click and picks the entry with that text.
     void chooseFromMemoryMenu(const std::string& entry) {
-        auto* memory = findView<CGlobalMemoryButton>(frame, [](CGlobalMemoryButton&) { return true; });
+        auto* memory = EditorTest::findView<CGlobalMemoryButton>(frame, [](CGlobalMemoryButton&) { return true; });
         ASSERT_NE(memory, nullptr);
         test_views::COffscreenPlatformFrame* window = test_views::CHeadlessScope::lastWindow();
         // The multi edition's menu starts with the bank entries; the pop-up numbers entries in order.
@@ -283,13 +270,13 @@ protected:
     CUndoHistory& history() { return *editor.getUndoHistory(); }
     // A click on the window's undo button.
     void undo() {
-        auto* button = findView<CUndoButton>(frame, [](CUndoButton&) { return true; });
+        auto* button = EditorTest::findView<CUndoButton>(frame, [](CUndoButton&) { return true; });
         ASSERT_NE(button, nullptr);
         click(centreOf(button));
     }
     // The undo button's right-click menu, whose first entry redoes the step undone last.
     void redo() {
-        auto* button = findView<CUndoButton>(frame, [](CUndoButton&) { return true; });
+        auto* button = EditorTest::findView<CUndoButton>(frame, [](CUndoButton&) { return true; });
         ASSERT_NE(button, nullptr);
         test_views::COffscreenPlatformFrame* window = test_views::CHeadlessScope::lastWindow();
         window->menuChoices = {0};
@@ -302,7 +289,7 @@ protected:
 
     // The knob of a pad-following page control with that parameter row, on the page shown.
     CListeningAnimKnob* pageKnob(int32_t row) {
-        return findView<CListeningAnimKnob>(frame, [row](CListeningAnimKnob& knob) {
+        return EditorTest::findView<CListeningAnimKnob>(frame, [row](CListeningAnimKnob& knob) {
             return knob.getParameterId() == row && knob.isVisibleInParents();
         });
     }
@@ -522,7 +509,7 @@ TEST_F(EditorScenario, AReopenedWindowShowsWhatTheClosedOneShowed) {
     EXPECT_TRUE(tiles[11]->isSelected());
     EXPECT_FALSE(tiles[0]->isSelected());
     EXPECT_EQ(pageBar->getCurrentPage(), 4);
-    auto* effects = findView<CFXPage>(frame, [](CFXPage&) { return true; });
+    auto* effects = EditorTest::findView<CFXPage>(frame, [](CFXPage&) { return true; });
     ASSERT_NE(effects, nullptr);
     EXPECT_TRUE(effects->isVisible());
     EXPECT_FLOAT_EQ(area->getHorizontalScrollbar()->getValue(), scrolled);
@@ -549,7 +536,7 @@ TEST_F(SingleEditionScenario, TheOnePadTakesADropOnItsSampleContainerAndKeepsIts
     const std::string layerA = sampleFile(0, 0);
     const std::vector<float> before = render(0);
 
-    auto* containerB = findView<CLoopDisplayContainerSingle>(
+    auto* containerB = EditorTest::findView<CLoopDisplayContainerSingle>(
         frame, [](CLoopDisplayContainerSingle& container) { return container.getLayer() == 1; });
     ASSERT_NE(containerB, nullptr);
     const std::string wav = writeTone(temp("Bell.wav"), 1500.0);

@@ -9,19 +9,52 @@
 #include "editor/main/drum_pad_views.h"
 #include "editor/main/jtv_sampler_editor.h"
 #include "framework/core/registry.h"
+#include "framework/nubra/audio_buses.h"
 #include "framework/nubra/instance_factory.h"
 #include "gui/drawing/tovik_base_object.h"
+#include "gui/views/view_container.h"
 #include "instrument/editor_data/instrument_editor.h"
 #include "instrument/sampler/instrument_pad.h"
 #include "instrument/sampler/jtv_sampler.h"
 #include "tests/framework/core/temp_folder.h"
 
+#include <array>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace EditorTest {
+
+// Output buses for a block of the instrument, 16 stereo pairs.
+struct Buses {
+    explicit Buses(int32_t frames = 512) : frames(frames) {
+        for (std::size_t i = 0; i < channels.size(); ++i) {
+            channels[i].assign(std::size_t(frames), 0.0f);
+            pointers[i] = channels[i].data();
+        }
+    }
+    void render(CJTV_Sampler& instrument) {
+        ProcessData data(nullptr, 0, pointers.data(), 16, frames);
+        instrument.process(data);
+    }
+    int32_t frames;
+    std::array<std::vector<float>, 32> channels;
+    std::array<float*, 32> pointers{};
+};
+
+// Walks a container's tree, depth first, and returns the first view the test accepts.
+template <class View, class Accept> View* findView(Tovik::CViewContainer* container, Accept accept) {
+    for (int i = 0; i < container->getNbViews(); ++i) {
+        Tovik::CView* child = container->getView(i);
+        if (auto* view = dynamic_cast<View*>(child); view != nullptr && accept(*view))
+            return view;
+        if (auto* inner = dynamic_cast<Tovik::CViewContainer*>(child))
+            if (View* found = findView<View>(inner, accept))
+                return found;
+    }
+    return nullptr;
+}
 
 // Both registry hives and the home folder in a temporary folder.
 class TemporaryMachine {

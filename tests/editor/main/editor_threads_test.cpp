@@ -31,40 +31,12 @@ using namespace Tovik;
 
 constexpr int32_t kBlock = 256;
 
-// Output buses for a block of the instrument, 16 stereo pairs.
-struct Buses {
-    Buses() {
-        for (std::size_t i = 0; i < channels.size(); ++i) {
-            channels[i].assign(std::size_t(kBlock), 0.0f);
-            pointers[i] = channels[i].data();
-        }
-    }
-    void render(CJTV_Sampler& instrument) {
-        ProcessData data(nullptr, 0, pointers.data(), 16, kBlock);
-        instrument.process(data);
-    }
-    std::array<std::vector<float>, 32> channels;
-    std::array<float*, 32> pointers{};
-};
-
 MidiEventRecord midi(uint8_t status, uint8_t data1, uint8_t data2) {
     MidiEventRecord event;
     event.status = status;
     event.data1 = data1;
     event.data2 = data2;
     return event;
-}
-
-template <class View, class Accept> View* findView(CViewContainer* container, Accept accept) {
-    for (int i = 0; i < container->getNbViews(); ++i) {
-        CView* child = container->getView(i);
-        if (auto* view = dynamic_cast<View*>(child); view != nullptr && accept(*view))
-            return view;
-        if (auto* inner = dynamic_cast<CViewContainer*>(child))
-            if (View* found = findView<View>(inner, accept))
-                return found;
-    }
-    return nullptr;
 }
 
 class EditorThreads : public testing::Test {
@@ -84,7 +56,7 @@ protected:
     // The audio thread's part: block after block, learned controllers and notes in, a slice of
     // the parameters automated as a host's scheduled changes are, until stopped.
     void renderUntil(const std::atomic<bool>& stop, std::atomic<int64_t>& blocks) {
-        Buses buses;
+        EditorTest::Buses buses(kBlock);
         std::vector<MidiEventRecord> events;
         events.reserve(8);
         Nubra::CPropertyManager& manager = fixture.instrument->getPropertyManager();
@@ -151,7 +123,7 @@ TEST_F(EditorThreads, TheWindowOpensAndClosesWhileBlocksRenderWithAutomationAndS
     editor.open(nullptr);
     editor.idle();
     Nubra::ParameterProperty* cutoff = parameter(0, PadParam::kFilterFreq);
-    CControl* knob = findView<CControl>(editor.getFrame(), [cutoff](CControl& control) {
+    CControl* knob = EditorTest::findView<CControl>(editor.getFrame(), [cutoff](CControl& control) {
         return control.getParameterProperty() == cutoff;
     });
     ASSERT_NE(knob, nullptr);

@@ -19,28 +19,12 @@
 namespace {
 
 using namespace Tovik;
+using EditorTest::Buses;
 
 constexpr int32_t kBlock = 512;
 constexpr double kSineHz = 1000.0;
 // 1000 * 4096 / 44100 = 92.9: the bin a 1 kHz sine peaks in at 44.1 kHz.
 constexpr int32_t kSineBin = 93;
-
-// Output buses for a block of the instrument, 16 stereo pairs.
-struct Buses {
-    explicit Buses(int32_t frames = kBlock) : frames(frames) {
-        for (std::size_t i = 0; i < channels.size(); ++i) {
-            channels[i].assign(std::size_t(frames), 0.0f);
-            pointers[i] = channels[i].data();
-        }
-    }
-    void render(CJTV_Sampler& instrument) {
-        ProcessData data(nullptr, 0, pointers.data(), 16, frames);
-        instrument.process(data);
-    }
-    int32_t frames;
-    std::array<std::vector<float>, 32> channels;
-    std::array<float*, 32> pointers{};
-};
 
 // Mono 16-bit samples of a 1 kHz sine at 44.1 kHz.
 std::vector<int16_t> sineFrames(int frames) {

@@ -6,14 +6,20 @@
 
 #include "content/samples/sample.h"
 #include "framework/nubra/instance_factory.h"
+#include "instrument/offline/wav_file_writer.h"
 #include "instrument/sampler/instrument_pad.h"
 #include "instrument/sampler/jtv_sampler.h"
+#include "instrument/sampler/sampler_pad_slot.h"
+#include "tests/framework/core/temp_folder.h"
 #include "tests/instrument/sibling/sibling_test_support.h"
+
+#include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -236,5 +242,25 @@ public:
 private:
     int32_t m_blockSize;
 };
+
+// The voice engine's handler of a pad of an instrument made with voice-engine pads.
+inline CVoiceHandler& handlerOf(CJTV_Sampler& sampler, int32_t pad) {
+    return dynamic_cast<CSamplerPadSlot&>(*sampler.getPad(pad)).getSamplerPad().getVoiceHandler();
+}
+
+// A stereo sine of the given frames at 48 kHz (right the left inverted) written as a WAV file.
+inline std::string writeStereoSine(const CoreTest::TempFolder& folder, const char* name, int32_t frames,
+                                   float step) {
+    std::vector<float> left(static_cast<size_t>(frames));
+    std::vector<float> right(static_cast<size_t>(frames));
+    for (int32_t i = 0; i < frames; ++i) {
+        left[static_cast<size_t>(i)] = 0.5f * std::sin(step * static_cast<float>(i));
+        right[static_cast<size_t>(i)] = -left[static_cast<size_t>(i)];
+    }
+    const std::string path = folder / name;
+    std::string error;
+    EXPECT_TRUE(CWavFileWriter::write(path, left.data(), right.data(), frames, 48000, error)) << error;
+    return path;
+}
 
 } // namespace InstrumentTest

@@ -27,6 +27,7 @@
 namespace {
 
 using InstrumentTest::InstrumentHarness;
+using InstrumentTest::handlerOf;
 using InstrumentTest::raw;
 using Chunk = std::vector<uint8_t>;
 
@@ -40,21 +41,8 @@ std::unique_ptr<InstrumentHarness> makeVoiceEngineInstrument() {
                                                InstrumentHarness::Pads::voiceEngine);
 }
 
-CVoiceHandler& handlerOf(CJTV_Sampler& sampler, int32_t pad) {
-    return dynamic_cast<CSamplerPadSlot&>(*sampler.getPad(pad)).getSamplerPad().getVoiceHandler();
-}
-
 std::string writeSample(const CoreTest::TempFolder& folder) {
-    std::vector<float> left(kSampleFrames);
-    std::vector<float> right(kSampleFrames);
-    for (int32_t i = 0; i < kSampleFrames; ++i) {
-        left[static_cast<size_t>(i)] = 0.5f * std::sin(0.02f * static_cast<float>(i));
-        right[static_cast<size_t>(i)] = -left[static_cast<size_t>(i)];
-    }
-    const std::string path = folder / "tom.wav";
-    std::string error;
-    EXPECT_TRUE(CWavFileWriter::write(path, left.data(), right.data(), kSampleFrames, 48000, error)) << error;
-    return path;
+    return InstrumentTest::writeStereoSine(folder, "tom.wav", kSampleFrames, 0.02f);
 }
 
 // A whole instrument's state at a tempo: a sample, a matrix row and an equaliser value on the

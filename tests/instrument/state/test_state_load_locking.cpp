@@ -22,6 +22,7 @@
 
 namespace {
 
+using InstrumentTest::handlerOf;
 using InstrumentTest::InstrumentHarness;
 
 constexpr int32_t kFrames = 2400;
@@ -32,21 +33,8 @@ std::unique_ptr<InstrumentHarness> makeInstrument() {
                                                InstrumentHarness::Pads::voiceEngine);
 }
 
-CVoiceHandler& handlerOf(CJTV_Sampler& sampler, int32_t pad) {
-    return dynamic_cast<CSamplerPadSlot&>(*sampler.getPad(pad)).getSamplerPad().getVoiceHandler();
-}
-
 std::string writeSample(const CoreTest::TempFolder& folder) {
-    std::vector<float> left(kFrames);
-    std::vector<float> right(kFrames);
-    for (int32_t i = 0; i < kFrames; ++i) {
-        left[static_cast<size_t>(i)] = 0.5f * std::sin(0.03f * static_cast<float>(i));
-        right[static_cast<size_t>(i)] = -left[static_cast<size_t>(i)];
-    }
-    const std::string path = folder / "snare.wav";
-    std::string error;
-    EXPECT_TRUE(CWavFileWriter::write(path, left.data(), right.data(), kFrames, 48000, error)) << error;
-    return path;
+    return InstrumentTest::writeStereoSine(folder, "snare.wav", kFrames, 0.03f);
 }
 
 int findTarget(CModHandler& matrix, const char* prefix) {
