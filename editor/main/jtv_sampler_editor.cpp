@@ -425,12 +425,16 @@ void CJTV_SamplerEditor::parameterChanged(Nubra::ParameterProperty* property) {
 bool CJTV_SamplerEditor::queueIfWindowOpen(QueuedWork& work) {
     if (!m_windowOpen.load(std::memory_order_acquire) || Nubra::isInterfaceThread())
         return false;
+    queueWork(std::move(work));
+    return true;
+}
+
+void CJTV_SamplerEditor::queueWork(QueuedWork&& work) {
     {
         std::lock_guard<std::mutex> hold(m_workLock);
         m_queuedWork.push_back(std::move(work));
     }
     m_viewWork.post();
-    return true;
 }
 
 void CJTV_SamplerEditor::applyQueuedWork() {
@@ -555,15 +559,25 @@ bool CJTV_SamplerEditor::hasFrame() const {
 void CJTV_SamplerEditor::notify(const void* sender, const char* text) {
     if (text == nullptr)
         return;
-    Core::CScopedLock hold(&m_notificationLock);
     QueuedWork work;
     work.kind = QueuedWork::kMessage;
     work.sender = sender;
     work.text = text;
-    if (queueIfWindowOpen(work))
-        return;
-    if (m_frame != nullptr)
+    Core::CScopedTryLock tried(&m_notificationLock);
+    if (!tried.held()) {
+        // A load on another thread holds the lock: the interface thread never waits for it (the
+        // load may itself be waiting for a view delivery this thread runs); the idle tells it.
+        if (Nubra::isInterfaceThread()) {
+            if (m_windowOpen.load(std::memory_order_acquire))
+                queueWork(std::move(work));
+            return;
+        }
+        Core::enterCriticalSection(&m_notificationLock);
+    }
+    if (!queueIfWindowOpen(work) && m_frame != nullptr)
         m_frame->notify(m_frame, text);
+    if (!tried.held())
+        Core::leaveCriticalSection(&m_notificationLock);
 }
 
 void CJTV_SamplerEditor::addMissingSample(int32_t pad, int32_t layer, const char* path) {
@@ -604,13 +618,24 @@ void CJTV_SamplerEditor::refreshPadViews(int32_t pad) {
 }
 
 void CJTV_SamplerEditor::relayoutPads() {
-    Core::CScopedLock hold(&m_notificationLock);
+    // Never waits for a load on another thread: the idle after it lays the pads out.
+    Core::CScopedTryLock hold(&m_notificationLock);
+    if (!hold.held()) {
+        m_pendingRelayout.store(true);
+        m_viewWork.post();
+        return;
+    }
     if (m_padScrollView != nullptr)
         m_padScrollView->layoutPads(-1);
 }
 
 void CJTV_SamplerEditor::updateSlimButton() {
-    Core::CScopedLock hold(&m_notificationLock);
+    Core::CScopedTryLock hold(&m_notificationLock);
+    if (!hold.held()) {
+        m_pendingRelayout.store(true);
+        m_viewWork.post();
+        return;
+    }
     if (m_padScrollView != nullptr && m_slimButton != nullptr)
         m_slimButton->setValue(m_padScrollView->isSlimMode() ? 1.0f : 0.0f);
 }

@@ -237,6 +237,7 @@ private:
     // True when queued: the window is open and the caller is not the interface thread. Takes
     // the notification lock's side of the window's opening and closing.
     bool queueIfWindowOpen(QueuedWork& work);
+    void queueWork(QueuedWork&& work);
     // Interface thread; with the window closed only the state is read (no view is left).
     void applyQueuedWork();
     void readEditorStateNow(CSettingsGroupStore& group);

@@ -12,6 +12,7 @@
 #include "gui/views/control.h"
 #include "gui/views/frame.h"
 #include "gui/views/view_container.h"
+#include "instrument/state/state_keys.h"
 #include "tests/editor/main/editor_test_support.h"
 #include "tests/editor/main/pad_operations_support.h"
 #include "tests/support/gui/view_test_kit.h"
@@ -165,3 +166,33 @@ TEST_F(EditorThreads, AStateLoadOnAnotherThreadReachesTheViewsOnlyAtTheIdleAndAS
 }
 
 } // namespace
+
+// A load on another thread may wait for the view delivery the interface thread is running, so
+// nothing the views ask of the editor meanwhile waits for the load's lock: it is done at the idle
+// after the load.
+TEST_F(EditorThreads, TheInterfaceThreadNeverWaitsForALoadOnAnotherThread) {
+    editor.open(nullptr);
+    editor.idle();
+    editor.addMissingSample(2, 0, "/gone/kick.wav");
+    std::atomic<bool> holding{false};
+    std::atomic<bool> release{false};
+    std::thread host([&] {
+        editor.setSinglePadLoad(true);
+        holding.store(true);
+        while (!release.load())
+            std::this_thread::yield();
+        editor.setSinglePadLoad(false);
+    });
+    while (!holding.load())
+        std::this_thread::yield();
+    // Each returns at once instead of waiting for the host's thread (which would hang here).
+    editor.notify(nullptr, kPresetLoadStartMessage);
+    editor.relayoutPads();
+    editor.updateSlimButton();
+    editor.idle();
+    EXPECT_EQ(editor.getMissingSamples().size(), 1u) << "the frame is told only once the load is done";
+    release.store(true);
+    host.join();
+    editor.idle();
+    EXPECT_TRUE(editor.getMissingSamples().empty()) << "the start of a load clears the list";
+}
