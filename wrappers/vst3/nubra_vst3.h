@@ -159,12 +159,17 @@ private:
     void addControllerParameters();
     bool isControllerId(Steinberg::Vst::ParamID id) const;
     int32_t programCount() const { return m_descriptor.programs; }
+    // The bypass parameter as the host sees it, the wrapper's own or the instance's.
+    bool isBypassOn() const;
+    // A loaded state's bypass, applied to the wrapper's own bypass switch.
+    void restoreBypass(bool bypassed);
 
     // audio thread
     void readParameterChanges(Steinberg::Vst::IParameterChanges* changes);
     void appendControllerEvent(Steinberg::Vst::ParamID id, int32_t sampleOffset, double value);
     void readEvents(Steinberg::Vst::IEventList* events);
     void appendEvent(const MidiEventRecord& record);
+    // Also called by a state load.
     void setFallbackBypass(bool bypassed);
     void attachBuses(const Steinberg::Vst::ProcessData& data, float** inputs, float** outputs);
     void fillTransport(const Steinberg::Vst::ProcessContext* context, ::ProcessData& block);

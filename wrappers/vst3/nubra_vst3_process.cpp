@@ -80,7 +80,7 @@ tresult Nubra_VST3::getState(IBStream* state) {
     const int32_t program = m_instance->getProgram();
     const void* chunk = nullptr;
     const int32_t size = m_instance->getState(&chunk);
-    return Nubra::writeVst3State(*state, program, chunk, size);
+    return Nubra::writeVst3State(*state, program, isBypassOn(), chunk, size);
 }
 
 tresult Nubra_VST3::setState(IBStream* state) {
@@ -97,7 +97,29 @@ tresult Nubra_VST3::setState(IBStream* state) {
     }
     m_instance->setProgram(stored.program);
     m_instance->setState(stored.chunk.data(), static_cast<int32_t>(stored.chunk.size()));
+    // The program-change parameter is the host's view of the program: it follows the load.
+    m_programProperty.setValue(static_cast<float>(stored.program));
+    // A state saved without the record leaves the bypass as it is, as such states always did.
+    if (stored.hasBypass) {
+        restoreBypass(stored.bypass);
+    }
     return kResultOk;
+}
+
+bool Nubra_VST3::isBypassOn() const {
+    const Parameter* bypass = parameters.getParameter(m_bypassParameterId);
+    return bypass != nullptr && bypass->getNormalized() >= 0.5;
+}
+
+void Nubra_VST3::restoreBypass(bool bypassed) {
+    // An instance's own bypass is one of its parameters, which its chunk has restored already.
+    if (m_bypassProperty != nullptr) {
+        return;
+    }
+    setFallbackBypass(bypassed);
+    if (Parameter* bypass = parameters.getParameter(kFallbackBypassId)) {
+        bypass->setNormalized(bypassed ? 1.0 : 0.0);
+    }
 }
 
 tresult Nubra_VST3::process(Vst::ProcessData& data) {

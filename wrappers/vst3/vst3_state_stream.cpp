@@ -12,6 +12,9 @@ namespace {
 
 // Read in steps, so a corrupt size never allocates more than the stream really holds.
 constexpr int32_t kReadStep = 64 * 1024;
+constexpr uint8_t kBypassTag[4] = {'B', 'y', 'p', 's'};
+constexpr int32_t kBypassPayloadSize = 4;
+constexpr int32_t kBypassRecordSize = 12;
 
 void putInt32(uint8_t* out, int32_t value) {
     const auto v = static_cast<uint32_t>(value);
@@ -33,29 +36,48 @@ bool readExactly(IBStream& stream, void* buffer, int32_t bytes) {
     return stream.read(buffer, bytes, &read) == kResultOk && read == bytes;
 }
 
+tresult writeExactly(IBStream& stream, const void* buffer, int32_t bytes) {
+    int32_t written = 0;
+    const tresult result = stream.write(const_cast<void*>(buffer), bytes, &written);
+    if (result != kResultOk) {
+        return result;
+    }
+    return written == bytes ? kResultOk : kResultFalse;
+}
+
+// After the chunk: an older state simply ends, anything that is not our record is left alone.
+void readBypassRecord(IBStream& stream, Vst3StateChunk& state) {
+    uint8_t record[kBypassRecordSize];
+    if (!readExactly(stream, record, kBypassRecordSize) || std::memcmp(record, kBypassTag, sizeof(kBypassTag)) != 0 ||
+        getInt32(record + 4) != kBypassPayloadSize) {
+        return;
+    }
+    state.hasBypass = true;
+    state.bypass = getInt32(record + 8) != 0;
+}
+
 } // namespace
 
-tresult writeVst3State(IBStream& stream, int32_t program, const void* chunk, int32_t size) {
+tresult writeVst3State(IBStream& stream, int32_t program, bool bypass, const void* chunk, int32_t size) {
     if (chunk == nullptr || size <= 0) {
         return kResultFalse;
     }
     uint8_t header[8];
     putInt32(header, size);
     putInt32(header + 4, program);
-    int32_t written = 0;
-    tresult result = stream.write(header, sizeof(header), &written);
+    tresult result = writeExactly(stream, header, sizeof(header));
     if (result != kResultOk) {
         return result;
     }
-    if (written != static_cast<int32_t>(sizeof(header))) {
-        return kResultFalse;
-    }
-    written = 0;
-    result = stream.write(const_cast<void*>(chunk), size, &written);
+    result = writeExactly(stream, chunk, size);
     if (result != kResultOk) {
         return result;
     }
-    return written == size ? kResultOk : kResultFalse;
+    uint8_t record[kBypassRecordSize];
+    std::memcpy(record, kBypassTag, sizeof(kBypassTag));
+    putInt32(record + 4, kBypassPayloadSize);
+    putInt32(record + 8, bypass ? 1 : 0);
+    return writeExactly(stream, record, sizeof(record));
 }
 
 tresult readVst3State(IBStream& stream, Vst3StateChunk& state) {
@@ -69,6 +91,8 @@ tresult readVst3State(IBStream& stream, Vst3StateChunk& state) {
     }
     state.program = getInt32(header + 4);
     state.chunk.clear();
+    state.hasBypass = false;
+    state.bypass = false;
     int32_t remaining = size;
     while (remaining > 0) {
         const int32_t step = std::min(remaining, kReadStep);
@@ -81,6 +105,7 @@ tresult readVst3State(IBStream& stream, Vst3StateChunk& state) {
         }
         remaining -= step;
     }
+    readBypassRecord(stream, state);
     return kResultOk;
 }
 

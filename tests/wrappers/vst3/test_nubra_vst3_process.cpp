@@ -4,8 +4,8 @@
 #include "tests/support/allocation_counter.h"
 #include "wrappers/vst3/nubra_vst3.h"
 
+#include <algorithm>
 #include <memory>
-
 #include <vector>
 
 using namespace Steinberg;
@@ -15,6 +15,7 @@ namespace {
 
 constexpr ParamID kGain = 0;
 constexpr ParamID kFallbackBypass = Nubra_VST3::kFallbackBypassId;
+constexpr ParamID kProgramChange = Nubra_VST3::kProgramChangeId;
 constexpr ParamID kFirstController = Nubra_VST3::kFirstControllerId;
 constexpr int16 kNote = 69;
 
@@ -40,6 +41,32 @@ protected:
             }
         }
         return true;
+    }
+
+    // The saved state loaded into a fresh instance, through the component or the controller.
+    struct Loaded {
+        std::unique_ptr<Vst3Test::CHostedPlugin> plugin;
+        Vst3Test::CTestInstrument* instrument = nullptr;
+    };
+    Loaded loadIntoSecondInstance(const std::vector<uint8_t>& saved, bool throughController) {
+        Steinberg::PClassInfo info{};
+        EXPECT_EQ(factory->getClassInfo(0, &info), kResultOk);
+        Loaded loaded;
+        loaded.plugin = std::make_unique<Vst3Test::CHostedPlugin>(factory, info.cid);
+        loaded.instrument = Vst3Test::lastTestInstrument();
+        EXPECT_EQ(loaded.plugin->start(), kResultOk);
+        Vst3Test::CMemoryStream stream(saved);
+        EXPECT_EQ(throughController ? loaded.plugin->controller->setComponentState(&stream)
+                                    : loaded.plugin->component->setState(&stream),
+                  kResultOk);
+        return loaded;
+    }
+
+    // What a state saved before the bypass record holds: the header and the chunk, nothing after.
+    static std::vector<uint8_t> withoutBypassRecord(std::vector<uint8_t> saved) {
+        const uint32_t size = saved[0] | saved[1] << 8 | saved[2] << 16 | static_cast<uint32_t>(saved[3]) << 24;
+        saved.resize(8 + size);
+        return saved;
     }
 };
 
@@ -233,13 +260,76 @@ TEST_F(NubraVST3Process, StateRoundTripsIntoASecondInstance) {
     EXPECT_EQ(second.saveState(), saved);
 }
 
+TEST_F(NubraVST3Process, BypassSurvivesAStateLoadAndAnOlderStateLoadsUnbypassed) {
+    struct Case {
+        const char* what;
+        bool bypassed;
+        bool olderLayout;
+        bool loadedBypassed;
+    };
+    const Case cases[] = {
+        {"on", true, false, true},
+        {"off", false, false, false},
+        {"on, saved without the bypass record", true, true, false},
+    };
+    for (const Case& c : cases) {
+        plugin->changes.add(kFallbackBypass, 0, c.bypassed ? 1.0 : 0.0);
+        ASSERT_EQ(plugin->render(64), kResultOk) << c.what;
+        ASSERT_EQ(instrument->isBypassed(), c.bypassed) << c.what;
+        const std::vector<uint8_t> saved =
+            c.olderLayout ? withoutBypassRecord(plugin->saveState()) : plugin->saveState();
+        for (const bool throughController : {false, true}) {
+            const Loaded second = loadIntoSecondInstance(saved, throughController);
+            EXPECT_EQ(second.instrument->isBypassed(), c.loadedBypassed) << c.what << ", " << throughController;
+            EXPECT_EQ(second.plugin->controller->getParamNormalized(kFallbackBypass), c.loadedBypassed ? 1.0 : 0.0)
+                << c.what << ", the host's view, " << throughController;
+        }
+    }
+}
+
+// The test instrument has one program, so the parameter maps programs 0 to 1 onto 0 to 1.
+TEST_F(NubraVST3Process, ProgramChangeParameterShowsTheLoadedProgram) {
+    struct Case {
+        const char* what;
+        double hostValue; // < 0: the instance changes program itself
+        int32_t instanceProgram;
+        int32_t loadedProgram;
+        double loadedNormalized;
+    };
+    const Case cases[] = {
+        {"chosen by the host", 1.0, 1, 1, 1.0},
+        {"chosen by the instance beyond the list, shown at its end", -1.0, 3, 3, 1.0},
+        {"back to the first", 0.0, 0, 0, 0.0},
+    };
+    for (const Case& c : cases) {
+        if (c.hostValue >= 0.0) {
+            ASSERT_EQ(plugin->controller->setParamNormalized(kProgramChange, c.hostValue), kResultOk) << c.what;
+        } else {
+            instrument->setProgram(c.instanceProgram);
+        }
+        ASSERT_EQ(instrument->getProgram(), c.instanceProgram) << c.what;
+        const std::vector<uint8_t> saved = plugin->saveState();
+        for (const bool throughController : {false, true}) {
+            const Loaded second = loadIntoSecondInstance(saved, throughController);
+            EXPECT_EQ(second.instrument->getProgram(), c.loadedProgram) << c.what << ", " << throughController;
+            const ParamValue shown = second.plugin->controller->getParamNormalized(kProgramChange);
+            EXPECT_EQ(shown, c.loadedNormalized) << c.what << ", " << throughController;
+            EXPECT_EQ(second.plugin->controller->normalizedParamToPlain(kProgramChange, shown),
+                      std::min(c.loadedProgram, 1))
+                << c.what << ", " << throughController;
+        }
+    }
+}
+
 TEST_F(NubraVST3Process, RefusesACorruptStateAndKeepsTheCurrentOne) {
     instrument->gain().setValue(0.3f);
     std::vector<uint8_t> saved = plugin->saveState();
     instrument->gain().setValue(0.8f);
     const int32_t applied = instrument->statesApplied();
 
-    std::vector<uint8_t> truncated(saved.begin(), saved.end() - 1);
+    // One byte short of the chunk (a short bypass record after it would only be ignored).
+    std::vector<uint8_t> truncated = withoutBypassRecord(saved);
+    truncated.pop_back();
     Vst3Test::CMemoryStream shortStream(truncated);
     EXPECT_EQ(plugin->component->setState(&shortStream), kResultFalse);
     std::vector<uint8_t> oversized = saved;
