@@ -60,7 +60,7 @@ public:
     virtual int32_t GetOrientation() const = 0;
     virtual int32_t GetFocusStyle() const = 0;
     virtual int32_t IsAutomatable() const = 0;
-    // text holds length bytes, terminator included.
+    // text holds length characters and the terminator: length + 1 bytes.
     virtual void GetValueString(char* text, int32_t length, int32_t value) const = 0;
     virtual int32_t IsUserVisible() const = 0;
 

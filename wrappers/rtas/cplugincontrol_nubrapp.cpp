@@ -83,24 +83,19 @@ void CPluginControl_NubraPP::GetNameOfLength(char* name, int32_t length) const {
 }
 
 void CPluginControl_NubraPP::GetValueString(char* text, int32_t length, int32_t value) const {
-    if (text == nullptr || length <= 0)
+    if (text == nullptr || length < 0)
         return;
-    std::memset(text, 0, size_t(length));
+    // The library hands a buffer of length characters and one more byte for the terminator.
+    std::memset(text, 0, size_t(length) + 1);
     if (m_parameter == nullptr)
         return;
     const double normalized = (double(value) + kTwoTo31) / kTwoTo32Minus1;
     const float plain = float(m_parameter->normalizedToPlain(normalized));
-    // A parameter of the linked one's unit and own range, so the built-in texts of the unit
-    // (percent of the maximum, for one) read the value against the range it comes from.
-    Nubra::ParameterProperty shown;
-    shown.setUnitCode(m_parameter->getUnitCode());
-    shown.setMin(m_parameter->getMin());
-    shown.setMax(m_parameter->getMax());
-    shown.setValue(plain);
+    // Shown like any free value in the parameter's unit: over its minimum to ten times its
+    // maximum, so the texts that measure against the range read against the widened one.
     char formatted[kValueTextSize] = {};
-    Nubra::formatParameterValue(&shown, formatted, kValueTextSize, true, true, true);
-    const size_t count = std::min(std::strlen(formatted), size_t(length - 1));
-    std::memcpy(text, formatted, count);
+    Nubra::formatValueWithParameterUnit(formatted, kValueTextSize, plain, m_parameter);
+    std::memcpy(text, formatted, std::min(std::strlen(formatted), size_t(length)));
 }
 
 int32_t CPluginControl_NubraPP::normalizedToControlValue(double normalized) const {

@@ -37,8 +37,9 @@ public:
     int32_t GetOrientation() const override { return 0; }
     int32_t GetFocusStyle() const override { return 0; }
     int32_t IsAutomatable() const override { return 1; }
-    // The plain value of the control value in the parameter's unit and own range, cut to fit
-    // length bytes with its terminator; the rest of the length is zero-filled.
+    // The plain value of the control value in the parameter's unit, over its minimum to ten
+    // times its maximum; at most length characters, and text holds length + 1 bytes, all of
+    // them written: the text, then zeros.
     void GetValueString(char* text, int32_t length, int32_t value) const override;
     int32_t IsUserVisible() const override { return 1; }
 

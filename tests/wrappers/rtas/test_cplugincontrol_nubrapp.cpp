@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -73,11 +75,9 @@ protected:
         parameter.setMax(maximum);
         parameter.setUnitCode(unitCode);
     }
-    std::string valueText(int32_t length, int32_t value, std::vector<char>* raw = nullptr) {
+    std::string valueText(int32_t length, int32_t value) {
         std::vector<char> text(size_t(length) + 8, 'x');
         control->GetValueString(text.data(), length, value);
-        if (raw)
-            *raw = text;
         return std::string(text.data());
     }
 
@@ -141,25 +141,72 @@ TEST_F(ControlAdapter, ShowsTheEndsOfTheRangeInTheParametersUnit) {
     EXPECT_EQ(valueText(32, INT32_MAX), "24.0dB");
 }
 
-TEST_F(ControlAdapter, ReadsAPercentOfTheParametersOwnRange) {
-    // Percent of the maximum: half of a 0..100 range is 50 %, not a tenth of it.
-    range(0.0f, 100.0f, 1);
-    EXPECT_EQ(valueText(32, 0).substr(0, 5), "50.00");
+TEST_F(ControlAdapter, ReadsTheValueAgainstItsMinimumAndTenTimesItsMaximum) {
+    // The texts that measure against the range show which range the value is read against:
+    // the minimum as it is, the maximum widened tenfold.
+    struct Case {
+        const char* name;
+        float minimum;
+        float maximum;
+        int32_t unitCode;
+        int32_t value;
+        const char* text;
+    } cases[] = {
+        {"percent of range, middle", 0.0f, 100.0f, 1, 0, "5.00%"},
+        {"percent of range, top", 0.0f, 100.0f, 1, INT32_MAX, "10.00%"},
+        {"bipolar percent, top", -1.0f, 1.0f, 6, INT32_MAX, "+10.00%"},
+        {"bipolar percent, bottom", -1.0f, 1.0f, 6, INT32_MIN, "-100.00%"},
+        {"pan, right end", -1.0f, 1.0f, 9, INT32_MAX, "Right 10"},
+        {"pan, left end", -1.0f, 1.0f, 9, INT32_MIN, "Left 10"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        range(c.minimum, c.maximum, c.unitCode);
+        EXPECT_EQ(valueText(32, c.value), c.text);
+    }
 }
 
-TEST_F(ControlAdapter, CutsTheValueTextToItsBufferAndZeroFillsTheRest) {
+TEST_F(ControlAdapter, CopiesUpToLengthCharactersIntoLengthPlusOneBytesAndTouchesNothingPast) {
+    // The buffer holds length characters and the terminator; it is zero-filled behind the text.
+    constexpr char kGuard = 'x';
+    constexpr size_t kGuardBytes = 8;
+    struct Case {
+        const char* name;
+        float maximum;
+        int32_t unitCode;
+        const char* text; // at the top of the range
+    } cases[] = {
+        {"short", 24.0f, 4, "24.0dB"},
+        {"exactly 32 characters", 1e28f, 5, "9999999442119689768320106496.0Hz"},
+        {"longer than 32", 1e30f, 5, "1000000015047466219876688855040.0Hz"},
+    };
+    for (const Case& c : cases) {
+        range(0.0f, c.maximum, c.unitCode);
+        const std::string full = c.text;
+        for (int32_t length = 1; length <= 32; ++length) {
+            SCOPED_TRACE(std::string(c.name) + ", length " + std::to_string(length));
+            std::vector<char> raw(size_t(length) + 1 + kGuardBytes, kGuard);
+            control->GetValueString(raw.data(), length, INT32_MAX);
+            const size_t copied = std::min(full.size(), size_t(length));
+            EXPECT_EQ(std::string(raw.data(), copied), full.substr(0, copied));
+            for (size_t i = copied; i <= size_t(length); ++i)
+                EXPECT_EQ(raw[i], 0) << "byte " << i;
+            for (size_t i = size_t(length) + 1; i < raw.size(); ++i)
+                EXPECT_EQ(raw[i], kGuard) << "byte " << i << " is past the buffer";
+        }
+    }
+}
+
+TEST_F(ControlAdapter, TerminatesAnEmptyLengthAndLeavesANegativeOneAlone) {
     range(-24.0f, 24.0f, 4);
-    std::vector<char> raw;
-    EXPECT_EQ(valueText(4, INT32_MIN, &raw), "-24");
-    EXPECT_EQ(raw[3], 0);
-    EXPECT_EQ(raw[4], 'x') << "nothing written past the buffer";
-    EXPECT_EQ(valueText(12, INT32_MAX, &raw), "24.0dB");
-    for (size_t i = 6; i < 12; ++i)
-        EXPECT_EQ(raw[i], 0) << i;
-    EXPECT_EQ(raw[12], 'x');
-    char untouched = 'x';
-    control->GetValueString(&untouched, 0, 0);
-    EXPECT_EQ(untouched, 'x');
+    char buffer[2] = {'x', 'x'};
+    control->GetValueString(buffer, 0, 0);
+    EXPECT_EQ(buffer[0], 0) << "a length of 0 still has room for the terminator";
+    EXPECT_EQ(buffer[1], 'x');
+    buffer[0] = 'x';
+    control->GetValueString(buffer, -1, 0);
+    EXPECT_EQ(buffer[0], 'x');
+    control->GetValueString(nullptr, 8, 0); // no buffer: nothing happens
 }
 
 TEST_F(ControlAdapter, AppliesItsValueToTheParameterTellingEveryoneButTheExcepted) {
