@@ -16,6 +16,7 @@
 #include "instrument/editor_data/editor_data_interface.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -439,14 +440,7 @@ void CLoopDisplay::showContextMenu() {
         clipboard().filled = true;
         break;
     case kMenuPaste:
-        for (int32_t i = 0; i < kLoopSettingCount; ++i)
-            if (Nubra::ParameterProperty* p = m_controller->getCurrentPadParameter(first + i)) {
-                if (m_frame)
-                    m_frame->beginEdit(p);
-                setParameter(p, clipboard().values[i]);
-                if (m_frame)
-                    m_frame->endEdit(p);
-            }
+        pasteLoopSettings(first);
         break;
     case kMenuNoLoop:
         m_controller->setIgnoreSampleLoopInfo(!m_controller->isIgnoreSampleLoopInfo());
@@ -454,6 +448,32 @@ void CLoopDisplay::showContextMenu() {
     default:
         break;
     }
+}
+
+void CLoopDisplay::pasteLoopSettings(int32_t first) {
+    // One undo step holds all eight values before and after, so the paste is set past the edit
+    // gestures, each of which would record a step of its own. Every value is read before any is
+    // set, and the after values are read back as the parameters keep them.
+    std::array<Nubra::ParameterProperty*, kLoopSettingCount> parameters{};
+    std::array<int32_t, kLoopSettingCount> indices{};
+    std::array<float, kLoopSettingCount> before{}, after{};
+    int32_t count = 0;
+    for (int32_t i = 0; i < kLoopSettingCount; ++i) {
+        Nubra::ParameterProperty* p = m_controller->getCurrentPadParameter(first + i);
+        if (p == nullptr)
+            continue;
+        const auto k = std::size_t(count++);
+        parameters[k] = p;
+        indices[k] = first + i;
+        before[k] = p->getValue();
+    }
+    for (int32_t k = 0; k < count; ++k)
+        parameters[std::size_t(k)]->setValue(clipboard().values[std::size_t(indices[std::size_t(k)] - first)]);
+    for (int32_t k = 0; k < count; ++k)
+        after[std::size_t(k)] = parameters[std::size_t(k)]->getValue();
+    if (count > 0)
+        m_controller->recordParameterValuesUndo(kPasteStepName, m_controller->getCurrentPad(), indices.data(),
+                                                after.data(), before.data(), count);
 }
 
 // --- timer and custom control ------------------------------------------------------------------

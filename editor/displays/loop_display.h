@@ -42,6 +42,8 @@ public:
     static constexpr int32_t kFindZeroCode = 0x465A4552; // 'FZER'
     // The eight loop parameters copy and paste carry, from the layer's loop on/off.
     static constexpr int32_t kLoopSettingCount = 8;
+    // The one undo step a paste of them records.
+    static constexpr const char* kPasteStepName = "paste loop settings";
     static constexpr int32_t kLayerIdStep = 24;
 
     // layer -1 follows the layer the controller shows for the current pad.
@@ -99,6 +101,8 @@ private:
     double span() const { return axis().span(); }
     void dragMarker(const CPoint& where, int buttons);
     void showContextMenu();
+    // Sets the clipboard's values on the eight settings from the pad parameter id first on.
+    void pasteLoopSettings(int32_t first);
     void buildBitmaps();
     void drawRuler(CDrawContext* context);
     void drawCrossFade(CDrawContext* context);

@@ -4,8 +4,11 @@
 // of content packages.
 #include "editor/main/main_frame.h"
 
+#include "content/samples/channel_buffers.h"
+#include "content/samples/wav_sample.h"
 #include "editor/browser/drag_n_drop_view.h"
 #include "editor/browser/file_browser.h"
+#include "editor/displays/loop_display.h"
 #include "editor/main/customisation_overlay.h"
 #include "editor/main/editor_view_tree.h"
 #include "editor/main/folder_search_lock_window.h"
@@ -23,6 +26,7 @@
 #include "editor/pages/page_button_bar.h"
 #include "editor/pages/system_page.h"
 #include "editor/single/loop_display_container_single.h"
+#include "engine/voice/sampler_pad.h"
 #include "framework/ui/message_box.h"
 #include "gui/views/file_selector.h"
 #include "gui/views/text_edit.h"
@@ -197,6 +201,58 @@ TEST_F(MainFrameTest, AParameterGestureInTheWindowIsOneUndoStep) {
     EXPECT_EQ(name.rfind("param. change: ", 0), 0u) << name;
     history->undoTo(history->getPosition());
     EXPECT_FLOAT_EQ(level->getValueNormalized(), before);
+}
+
+// The loop settings paste of the modulation page's loop display, with the window's own undo: the
+// eight values are one step, which undo and redo take back and bring again whole.
+TEST_F(MainFrameTest, ALoopSettingsPasteIsOneUndoStep) {
+    constexpr int32_t kFirstLoopSetting = 70; // layer A's loop on/off .. loop link
+    std::vector<Nubra::ParameterProperty*> settings;
+    for (int32_t i = 0; i < CLoopDisplay::kLoopSettingCount; ++i)
+        settings.push_back(fixture.instrument->getPadParameter(kFirstLoopSetting + i));
+    ASSERT_TRUE(std::find(settings.begin(), settings.end(), nullptr) == settings.end());
+    const auto values = [&settings] {
+        std::vector<float> v;
+        for (const Nubra::ParameterProperty* p : settings)
+            v.push_back(p->getValue());
+        return v;
+    };
+    // Copy and paste need a sample on the shown layer.
+    auto* sample = new CWavSample(nullptr);
+    sample->setData(allocateChannelData(4410, true));
+    sample->setFrameCount(4410);
+    sample->setChannels(1);
+    sample->setSampleRate(44100.0f);
+    fixture.data().getPad(0)->setSample(0, sample);
+    sample->release();
+    fixture.controller().selectPad(0);
+    auto* display = EditorTest::findView<CLoopDisplay>(frame, [](CLoopDisplay& d) { return d.getLayer() == 0; });
+    ASSERT_NE(display, nullptr);
+    test_views::COffscreenPlatformFrame* window = test_views::CHeadlessScope::lastWindow();
+    CPoint at = display->getViewSize().getCenter();
+
+    for (Nubra::ParameterProperty* p : settings)
+        p->setNormalizedValueAll(0.8f);
+    const std::vector<float> copied = values();
+    window->menuChoices.push_back(0); // copy loop settings
+    display->onMouseDown(at, kRButton);
+    for (Nubra::ParameterProperty* p : settings)
+        p->setNormalizedValueAll(0.1f);
+    const std::vector<float> earlier = values();
+    ASSERT_NE(earlier, copied);
+
+    CUndoHistory* history = editor->getUndoHistory();
+    const int32_t steps = history->getStepCount();
+    window->menuChoices.push_back(1); // paste loop settings
+    display->onMouseDown(at, kRButton);
+    ASSERT_EQ(values(), copied);
+    ASSERT_EQ(history->getStepCount(), steps + 1);
+    EXPECT_STREQ(history->getStepName(history->getPosition()), "paste loop settings");
+
+    history->undoTo(history->getPosition());
+    EXPECT_EQ(values(), earlier);
+    history->redoAt(history->getPosition() + 1);
+    EXPECT_EQ(values(), copied);
 }
 
 TEST_F(MainFrameTest, HintTextsReachTheHintLineAndOutliveNoWindow) {
