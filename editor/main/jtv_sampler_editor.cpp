@@ -422,9 +422,26 @@ void CJTV_SamplerEditor::parameterChanged(Nubra::ParameterProperty* property) {
         m_padScrollView->showCustomControls(property->getValueBool());
 }
 
+bool CJTV_SamplerEditor::waitsForIdle() const {
+    return m_windowOpen.load(std::memory_order_acquire) && !Nubra::isInterfaceThread();
+}
+
 bool CJTV_SamplerEditor::queueIfWindowOpen(QueuedWork& work) {
-    if (!m_windowOpen.load(std::memory_order_acquire) || Nubra::isInterfaceThread())
+    if (!waitsForIdle())
         return false;
+    queueWork(std::move(work));
+    return true;
+}
+
+bool CJTV_SamplerEditor::queueIfWindowOpen(QueuedWork::Kind kind, int32_t pad, CSettingsGroupStore* state) {
+    if (!waitsForIdle())
+        return false;
+    QueuedWork work;
+    work.kind = kind;
+    work.pad = pad;
+    // Copied only when it waits: a state read at once is read from the caller's group.
+    if (state != nullptr)
+        work.state.keep(state);
     queueWork(std::move(work));
     return true;
 }
@@ -493,13 +510,8 @@ void CJTV_SamplerEditor::readEditorStateNow(CSettingsGroupStore& group) {
 
 void CJTV_SamplerEditor::readEditorState(CSettingsGroupStore& group) {
     Core::CScopedLock hold(&m_notificationLock);
-    QueuedWork work;
-    work.kind = QueuedWork::kEditorState;
-    if (m_windowOpen.load(std::memory_order_acquire) && !Nubra::isInterfaceThread()) {
-        work.state.keep(&group);
-        queueIfWindowOpen(work);
+    if (queueIfWindowOpen(QueuedWork::kEditorState, 0, &group))
         return;
-    }
     readEditorStateNow(group);
     if (Nubra::isInterfaceThread())
         applyPendingViewWork();
@@ -514,32 +526,19 @@ void CJTV_SamplerEditor::readPadEditorState(int32_t pad, CSettingsGroupStore* gr
     if (group == nullptr)
         return;
     Core::CScopedLock hold(&m_notificationLock);
-    QueuedWork work;
-    work.kind = QueuedWork::kPadEditorState;
-    work.pad = pad;
-    if (m_windowOpen.load(std::memory_order_acquire) && !Nubra::isInterfaceThread()) {
-        work.state.keep(group);
-        queueIfWindowOpen(work);
-        return;
-    }
-    m_controller.readPadState(pad, *group, true);
+    if (!queueIfWindowOpen(QueuedWork::kPadEditorState, pad, group))
+        m_controller.readPadState(pad, *group, true);
 }
 
 void CJTV_SamplerEditor::beginPadLoad(int32_t pad) {
     Core::CScopedLock hold(&m_notificationLock);
-    QueuedWork work;
-    work.kind = QueuedWork::kBeginPadLoad;
-    work.pad = pad;
-    if (!queueIfWindowOpen(work))
+    if (!queueIfWindowOpen(QueuedWork::kBeginPadLoad, pad))
         m_controller.beginPadLoad(pad);
 }
 
 void CJTV_SamplerEditor::endPadLoad(int32_t pad) {
     Core::CScopedLock hold(&m_notificationLock);
-    QueuedWork work;
-    work.kind = QueuedWork::kEndPadLoad;
-    work.pad = pad;
-    if (!queueIfWindowOpen(work))
+    if (!queueIfWindowOpen(QueuedWork::kEndPadLoad, pad))
         m_controller.endPadLoad(pad);
 }
 
@@ -563,21 +562,18 @@ void CJTV_SamplerEditor::notify(const void* sender, const char* text) {
     work.kind = QueuedWork::kMessage;
     work.sender = sender;
     work.text = text;
+    // A load on another thread holds the lock: the interface thread never waits for it (the load
+    // may itself be waiting for a view delivery this thread runs); the idle tells the frame.
     Core::CScopedTryLock tried(&m_notificationLock);
-    if (!tried.held()) {
-        // A load on another thread holds the lock: the interface thread never waits for it (the
-        // load may itself be waiting for a view delivery this thread runs); the idle tells it.
-        if (Nubra::isInterfaceThread()) {
-            if (m_windowOpen.load(std::memory_order_acquire))
-                queueWork(std::move(work));
-            return;
-        }
-        Core::enterCriticalSection(&m_notificationLock);
+    if (!tried.held() && Nubra::isInterfaceThread()) {
+        if (m_windowOpen.load(std::memory_order_acquire))
+            queueWork(std::move(work));
+        return;
     }
+    // Recursive: no wait once the try has it.
+    Core::CScopedLock hold(&m_notificationLock);
     if (!queueIfWindowOpen(work) && m_frame != nullptr)
         m_frame->notify(m_frame, text);
-    if (!tried.held())
-        Core::leaveCriticalSection(&m_notificationLock);
 }
 
 void CJTV_SamplerEditor::addMissingSample(int32_t pad, int32_t layer, const char* path) {

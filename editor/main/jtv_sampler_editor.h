@@ -234,9 +234,12 @@ private:
         std::string path;
         CStoredGroup state;
     };
-    // True when queued: the window is open and the caller is not the interface thread. Takes
-    // the notification lock's side of the window's opening and closing.
+    // The window is open and the caller is not the interface thread: what it asks waits for the
+    // idle. Asked under the notification lock, which the window's opening and closing hold.
+    bool waitsForIdle() const;
+    // True when queued (waitsForIdle); the second form copies the state only then.
     bool queueIfWindowOpen(QueuedWork& work);
+    bool queueIfWindowOpen(QueuedWork::Kind kind, int32_t pad, CSettingsGroupStore* state = nullptr);
     void queueWork(QueuedWork&& work);
     // Interface thread; with the window closed only the state is read (no view is left).
     void applyQueuedWork();

@@ -75,11 +75,6 @@ void CInterfaceNotice::unwatch() {
             entry = nullptr;
 }
 
-bool CInterfaceNotice::isWatched() const {
-    std::lock_guard<std::recursive_mutex> hold(interfaceDeliveryLock());
-    return m_watchIndex != kNotWatched;
-}
-
 void deliverInterfaceNotices() {
     std::lock_guard<std::recursive_mutex> hold(interfaceDeliveryLock());
     Watched& list = watched();

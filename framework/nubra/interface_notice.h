@@ -34,7 +34,6 @@ public:
     // thread; a posted notice stays posted while unwatched.
     void watch();
     void unwatch();
-    bool isWatched() const;
 
 protected:
     // Interface thread, under the delivery lock.

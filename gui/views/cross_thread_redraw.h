@@ -17,7 +17,6 @@ public:
 
     // Any thread.
     void request() { post(); }
-    bool isPending() const { return isPosted(); }
 
 protected:
     void deliverNotice() override { m_view.setDirty(true); }

@@ -19,8 +19,10 @@
 #include "tests/framework/core/temp_folder.h"
 
 #include <array>
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -42,6 +44,13 @@ struct Buses {
     std::array<std::vector<float>, 32> channels;
     std::array<float*, 32> pointers{};
 };
+
+// Spins until the audio thread's block count has gone up by count.
+inline void awaitBlocks(const std::atomic<int64_t>& blocks, int64_t count) {
+    const int64_t until = blocks.load() + count;
+    while (blocks.load() < until)
+        std::this_thread::yield();
+}
 
 // Walks a container's tree, depth first, and returns the first view the test accepts.
 template <class View, class Accept> View* findView(Tovik::CViewContainer* container, Accept accept) {

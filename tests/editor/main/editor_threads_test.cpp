@@ -100,19 +100,14 @@ TEST_F(EditorThreads, TheWindowOpensAndClosesWhileBlocksRenderWithAutomationAndS
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     });
-    auto awaitBlocks = [&](int64_t count) {
-        const int64_t until = blocks.load() + count;
-        while (blocks.load() < until)
-            std::this_thread::yield();
-    };
     for (int round = 0; round < 50; ++round) {
         editor.open(nullptr);
         for (int tick = 0; tick < 3; ++tick) {
-            awaitBlocks(2);
+            EditorTest::awaitBlocks(blocks, 2);
             editor.idle();
         }
         editor.close();
-        awaitBlocks(1);
+        EditorTest::awaitBlocks(blocks, 1);
     }
     stop.store(true);
     audio.join();

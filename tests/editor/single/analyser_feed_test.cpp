@@ -152,17 +152,12 @@ TEST_F(AnalyserFeedTest, ClosingAndOpeningTheWindowWhileBlocksRenderIsSafe) {
         }
     });
     // Each round lets a few blocks render into the open window before it closes again.
-    auto awaitBlocks = [&](int64_t count) {
-        const int64_t until = blocks.load() + count;
-        while (blocks.load() < until)
-            std::this_thread::yield();
-    };
     for (int round = 0; round < 12; ++round) {
         editor.open(nullptr);
-        awaitBlocks(2);
+        EditorTest::awaitBlocks(blocks, 2);
         editor.idle();
         editor.close();
-        awaitBlocks(1);
+        EditorTest::awaitBlocks(blocks, 1);
     }
     stop.store(true);
     audio.join();
