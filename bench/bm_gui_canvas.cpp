@@ -58,7 +58,7 @@ struct Layout {
     double labelY(int i) const { return 170 + (i / 8) * 16.0; }
 };
 
-void drawCanvasFrame(CVectorCanvas& c, const Layout& l, int textMode) {
+void drawCanvasFrame(CVectorCanvas& c, const Layout& l, CVectorCanvas::ETextMode textMode) {
     const auto& font = fontData();
     c.clearAll(28, 30, 34, 255);
     c.setLineWidth(1.5);
@@ -89,7 +89,7 @@ void drawCanvasFrame(CVectorCanvas& c, const Layout& l, int textMode) {
     c.drawPath(CVectorCanvas::kStroke);
     c.setFont("DejaVu Sans", font.data(), unsigned(font.size()), kLabelHeight, textMode, 0.0);
     c.setFillColor(220, 224, 230, 255);
-    c.setTextAlignment(0, 1);
+    c.setTextAlignment(CVectorCanvas::kAlignLeft, CVectorCanvas::kAlignTop);
     for (int i = 0; i < kLabels; ++i)
         c.drawText(l.labelX(i), l.labelY(i), kLabel);
 }
@@ -174,7 +174,7 @@ private:
     agg::path_storage m_path;
 };
 
-void BM_CanvasFrame(benchmark::State& state, int textMode) {
+void BM_CanvasFrame(benchmark::State& state, CVectorCanvas::ETextMode textMode) {
     const Layout l{int(state.range(0)), int(state.range(1))};
     std::vector<std::uint8_t> pixels(std::size_t(l.w) * l.h * 4);
     CVectorCanvas c;
@@ -241,8 +241,8 @@ void frameSizes(benchmark::internal::Benchmark* b) {
 
 } // namespace
 
-BENCHMARK_CAPTURE(BM_CanvasFrame, GreyText, int(CVectorCanvas::kTextGray))->Apply(frameSizes);
-BENCHMARK_CAPTURE(BM_CanvasFrame, LcdText, int(CVectorCanvas::kTextLcd))->Apply(frameSizes);
+BENCHMARK_CAPTURE(BM_CanvasFrame, GreyText, CVectorCanvas::kTextGray)->Apply(frameSizes);
+BENCHMARK_CAPTURE(BM_CanvasFrame, LcdText, CVectorCanvas::kTextLcd)->Apply(frameSizes);
 BENCHMARK(BM_PlainAggFrame)->Apply(frameSizes);
 BENCHMARK(BM_CanvasTranslucentShade)->Apply(frameSizes);
 BENCHMARK(BM_DrawContextDesaturatePads)->Apply(frameSizes);

@@ -2,7 +2,7 @@
 // Bitmap blits of the canvas over a window-sized surface, as the editor's redraw does them: an
 // opaque background, a picture with transparent margins and soft edges, the same with a cover
 // below full, and an additive cross-fade (the page bar's).
-#include "gui/drawing/blenders.h"
+#include "gui/drawing/comp_op.h"
 #include "gui/drawing/vector_canvas.h"
 
 #include <benchmark/benchmark.h>
@@ -38,7 +38,7 @@ std::vector<std::uint8_t> picture(bool margins) {
     return px;
 }
 
-void BM_CanvasBlendImage(benchmark::State& state, bool margins, int blendMode, unsigned alpha) {
+void BM_CanvasBlendImage(benchmark::State& state, bool margins, Tovik::ECompOp blendMode, unsigned alpha) {
     std::vector<std::uint8_t> source = picture(margins);
     std::vector<std::uint8_t> target(source.size(), 0x80);
     const CanvasImage image = CanvasImage::make(source.data(), kWidth, kHeight, int(kWidth) * 4);

@@ -5,7 +5,7 @@
 #include "framework/nubra/parameter_math.h"
 #include "framework/nubra/parameter_property.h"
 #include "gui/drawing/bitmap.h"
-#include "gui/drawing/blenders.h"
+#include "gui/drawing/comp_op.h"
 #include "gui/drawing/draw_context.h"
 #include "gui/drawing/font_desc.h"
 #include "gui/drawing/vector_canvas.h"

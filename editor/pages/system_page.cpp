@@ -5,11 +5,11 @@
 #include "editor/main/shared_bitmaps.h"
 #include "editor/pages/content_import_view.h"
 #include "editor/pages/controller_assignment_list.h"
-#include "framework/ui/folder_opener.h"
 #include "editor/pages/page_messages.h"
 #include "framework/core/paths.h"
 #include "framework/core/registry.h"
 #include "framework/nubra/instance_factory.h"
+#include "framework/ui/folder_opener.h"
 #include "framework/ui/message_box.h"
 #include "gui/drawing/draw_context.h"
 #include "gui/drawing/font_desc.h"
@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>

@@ -241,8 +241,8 @@ void CBitmap::drawStretched(CDrawContext* context, const CRect& source, const CR
     clip.right -= 1;
     clip.bottom -= 1;
     context->setClipRect(clip);
-    canvas.setImageFilter(1);
-    canvas.setImageBlendColor(agg::rgba8(255, 0, 0, 255));
+    canvas.setImageFilter(CVectorCanvas::kFilterBilinear);
+    canvas.setImageBlendColor(0xFF0000FFu);
     canvas.setImageBlendMode(CVectorCanvas::kImageBlendNone);
     canvas.transformImage(m_image, int(source.left), int(source.top), int(source.right), int(source.bottom),
                           destination.left + o.x, destination.top + o.y, destination.right + o.x,

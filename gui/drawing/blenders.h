@@ -6,6 +6,8 @@
 // The operator numbers are ours (see ECompOp) and are mapped by name, never by AGG's enum,
 // and every formula rounds the way the canvas promises its callers (8-bit integer steps).
 
+#include "gui/drawing/comp_op.h"
+
 #include <agg_color_rgba.h>
 #include <agg_pixfmt_rgba.h>
 
@@ -18,40 +20,6 @@ namespace Tovik {
 inline agg::int8u scaleAlpha(unsigned alpha, double master) {
     return agg::int8u(static_cast<unsigned long>(static_cast<long>(std::trunc(double(alpha) * master))) & 0xFF);
 }
-
-// Compositing operators by their canvas number; 28 (kPlainAlphaBlend) is plain alpha blending.
-enum ECompOp : int {
-    kCompClear = 0,
-    kCompSrc,
-    kCompDst,
-    kCompSrcOver,
-    kCompDstOver,
-    kCompSrcIn,
-    kCompDstIn,
-    kCompSrcOut,
-    kCompDstOut,
-    kCompSrcAtop,
-    kCompDstAtop,
-    kCompXor,
-    kCompPlus,
-    kCompMinus,
-    kCompMultiply,
-    kCompScreen,
-    kCompOverlay,
-    kCompDarken,
-    kCompLighten,
-    kCompColorDodge,
-    kCompColorBurn,
-    kCompHardLight,
-    kCompSoftLight,
-    kCompDifference,
-    kCompExclusion,
-    kCompContrast,
-    kCompInvert,
-    kCompInvertRgb,
-    kCompOpCount,
-    kPlainAlphaBlend = kCompOpCount,
-};
 
 // One compositing step on one BGRA pixel: premultiplied source (r, g, b, a) with a cover.
 // Unknown operator numbers leave the pixel unchanged.

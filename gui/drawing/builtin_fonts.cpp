@@ -14,19 +14,19 @@ constexpr double kBuiltInFontSize = 12.0;
 
 CFontDesc* defaultFontDesc() {
     static CFontDesc desc(builtInResourcePack(), builtInResourcePackSize(), "arial.ttf", "arialbd.ttf",
-                          kBuiltInFontSize, 2);
+                          kBuiltInFontSize, CVectorCanvasTypes::kTextLcd);
     return &desc;
 }
 
 CFontDesc* secondFontDesc() {
     static CFontDesc desc(builtInResourcePack(), builtInResourcePackSize(), "arial.ttf", "arialbd.ttf",
-                          kBuiltInFontSize, 1);
+                          kBuiltInFontSize, CVectorCanvasTypes::kTextGray);
     return &desc;
 }
 
 CFontDesc* editorFontDesc() {
     static CFontDesc desc(builtInResourcePack(), builtInResourcePackSize(), "font/Roboto-Regular.ttf",
-                          "font/Roboto-Bold.ttf", kBuiltInFontSize, 2);
+                          "font/Roboto-Bold.ttf", kBuiltInFontSize, CVectorCanvasTypes::kTextLcd);
     return &desc;
 }
 

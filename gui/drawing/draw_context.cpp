@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/drawing/draw_context.h"
 
-#include "gui/drawing/blenders.h"
+#include "gui/drawing/comp_op.h"
 #include "gui/drawing/font_desc.h"
 #include "gui/drawing/vector_canvas.h"
 
@@ -293,15 +293,15 @@ void CDrawContext::drawStringLine(const char* text, std::size_t length, const CR
     if (area.left < area.right && area.top < area.bottom) {
         const double y = rect.top + (rect.bottom - rect.top) * 0.5;
         double x = rect.left;
-        int canvasAlign = 0;
+        CVectorCanvas::EAlignX canvasAlign = CVectorCanvas::kAlignLeft;
         if (align == kCenterText) {
             x = rect.left + (rect.right - rect.left) * 0.5;
-            canvasAlign = 2;
+            canvasAlign = CVectorCanvas::kAlignCenter;
         } else if (align == kRightText) {
             x = rect.right;
-            canvasAlign = 1;
+            canvasAlign = CVectorCanvas::kAlignRight;
         }
-        c.setTextAlignment(canvasAlign, 2);
+        c.setTextAlignment(canvasAlign, CVectorCanvas::kAlignMiddle);
         const std::uint32_t fill = c.getFillColor(), line = c.getLineColor();
         if (useFontColor) {
             setFill(c, m_fontColor);

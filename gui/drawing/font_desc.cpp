@@ -8,7 +8,7 @@
 namespace Tovik {
 
 CFontDesc::CFontDesc(const void* containerData, std::size_t containerSize, const char* firstName,
-                     const char* secondName, const double& size, int textRenderMode)
+                     const char* secondName, const double& size, CVectorCanvasTypes::ETextMode textRenderMode)
     : m_size(size), m_textRenderMode(textRenderMode) {
     openResourceContainer(containerData, containerSize);
     copyFace(firstName, m_first);

@@ -6,6 +6,7 @@
 // face name keys the canvas's face cache, so a name always comes with the same bytes. The three
 // built-in descriptions live for the whole program.
 
+#include "gui/drawing/canvas_types.h"
 #include "gui/drawing/tovik_base_object.h"
 
 #include <cstddef>
@@ -21,7 +22,7 @@ public:
     // pointer as the first shares the first face. A name missing from the container leaves its
     // face empty.
     CFontDesc(const void* containerData, std::size_t containerSize, const char* firstName, const char* secondName,
-              const double& size, int textRenderMode);
+              const double& size, CVectorCanvasTypes::ETextMode textRenderMode);
     ~CFontDesc() override;
 
     // The selected face: the bold one for style 1, the regular one for every other style.
@@ -32,7 +33,7 @@ public:
     void setSize(double size) { m_size = size; }
     int getStyle() const { return m_style; }
     void setStyle(int style) { m_style = style; }
-    int getTextRenderMode() const { return m_textRenderMode; }
+    CVectorCanvasTypes::ETextMode getTextRenderMode() const { return m_textRenderMode; }
 
 private:
     struct Face {
@@ -48,7 +49,7 @@ private:
     int m_style = kRegular;
     Face m_first;
     Face m_second;
-    int m_textRenderMode;
+    CVectorCanvasTypes::ETextMode m_textRenderMode;
 };
 
 // The built-in descriptions over the library's resource pack, made on first use: the toolkit's

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The canvas's image operations: filtered transformed draws, blends at a point and raw copies.
-#include "gui/drawing/vector_canvas.h"
+#include "gui/drawing/vector_canvas_impl.h"
 
 #include "gui/drawing/vector_canvas_paint.h"
 
@@ -28,9 +28,6 @@ constexpr FilterSetter kFilters[] = {
     computeFilter<agg::image_filter_blackman144>,
 };
 
-constexpr int kFilterNearest = 0;
-constexpr int kFilterBilinear = 1;
-
 // Images read opaque black outside their edges.
 const agg::rgba8 kOutsideImage(0, 0, 0, 255);
 
@@ -42,7 +39,7 @@ struct CImageBlendStep {
 
     void prepare() {}
     void generate(agg::rgba8* span, int, int, unsigned len) const {
-        const bool composite = mode != CVectorCanvas::kImageBlendNone;
+        const bool composite = mode != CVectorCanvasImpl::kImageBlendNone;
         const bool fade = color.a < 255;
         if (!composite && !fade)
             return;
@@ -69,14 +66,14 @@ int devicePixel(double v) {
 
 } // namespace
 
-void CVectorCanvas::setImageFilter(int kind) {
+void CVectorCanvasImpl::setImageFilter(EImageFilter kind) {
     m_imageFilter = kind;
-    if (kind >= 1 && kind <= int(std::size(kFilters)))
+    if (kind >= kFilterBilinear && kind <= int(std::size(kFilters)))
         kFilters[kind - 1](m_filterLut);
 }
 
 template <class Base, class Accessor>
-void CVectorCanvas::renderImageSpans(Base& base, Accessor& source, agg::trans_affine& mtx) {
+void CVectorCanvasImpl::renderImageSpans(Base& base, Accessor& source, agg::trans_affine& mtx) {
     using Interpolator = agg::span_interpolator_linear<>;
     Interpolator inter(mtx);
     CImageBlendStep step{m_imageBlendMode, m_imageBlendColor};
@@ -99,8 +96,8 @@ void CVectorCanvas::renderImageSpans(Base& base, Accessor& source, agg::trans_af
     }
 }
 
-void CVectorCanvas::transformImage(const CanvasImage& image, int x1, int y1, int x2, int y2, double dx1, double dy1,
-                                   double dx2, double dy2) {
+void CVectorCanvasImpl::transformImage(const CanvasImage& image, int x1, int y1, int x2, int y2, double dx1, double dy1,
+                                       double dx2, double dy2) {
     resetPath();
     moveTo(dx1, dy1);
     lineTo(dx2, dy1);
@@ -131,8 +128,8 @@ void CVectorCanvas::transformImage(const CanvasImage& image, int x1, int y1, int
 }
 
 template <class Base>
-void CVectorCanvas::blendFromImage(Base& base, const CanvasImage& image, const agg::rect_i& src, double x, double y,
-                                   unsigned cover) {
+void CVectorCanvasImpl::blendFromImage(Base& base, const CanvasImage& image, const agg::rect_i& src, double x, double y,
+                                       unsigned cover) {
     double px = x, py = y;
     m_transform.transform(&px, &py);
     const int dx = devicePixel(px) - src.x1;
@@ -142,8 +139,8 @@ void CVectorCanvas::blendFromImage(Base& base, const CanvasImage& image, const a
     base.blend_from(pix, &src, dx, dy, agg::cover_type(cover));
 }
 
-void CVectorCanvas::blendImageRect(const CanvasImage& image, int x1, int y1, int x2, int y2, double x, double y,
-                                   unsigned alpha) {
+void CVectorCanvasImpl::blendImageRect(const CanvasImage& image, int x1, int y1, int x2, int y2, double x, double y,
+                                       unsigned alpha) {
     if (image.empty() || x2 < x1 || y2 < y1)
         return;
     const unsigned cover = Tovik::scaleAlpha(alpha, m_masterAlpha);
@@ -154,13 +151,13 @@ void CVectorCanvas::blendImageRect(const CanvasImage& image, int x1, int y1, int
         blendFromImage(m_baseCompPre, image, src, x, y, cover);
 }
 
-void CVectorCanvas::blendImage(const CanvasImage& image, double x, double y, unsigned alpha) {
+void CVectorCanvasImpl::blendImage(const CanvasImage& image, double x, double y, unsigned alpha) {
     if (image.empty())
         return;
     blendImageRect(image, 0, 0, int(image.width) - 1, int(image.height) - 1, x, y, alpha);
 }
 
-void CVectorCanvas::copyImage(const CanvasImage& image, int x1, int y1, int x2, int y2, double x, double y) {
+void CVectorCanvasImpl::copyImage(const CanvasImage& image, int x1, int y1, int x2, int y2, double x, double y) {
     if (image.empty() || x2 < x1 || y2 < y1)
         return;
     double px = x, py = y;

@@ -4,7 +4,7 @@
 // The fill paint of the canvas, shared by shapes and grey text: a solid colour or the fill
 // gradient, on the plain or the compositing renderer base. Only the canvas's sources include it.
 
-#include "gui/drawing/vector_canvas.h"
+#include "gui/drawing/vector_canvas_impl.h"
 
 #include <agg_span_gradient.h>
 #include <agg_span_interpolator_linear.h>
@@ -18,7 +18,8 @@ inline bool isInvertible(const agg::trans_affine& m) {
 }
 
 template <class Source, class Scanline, class Base>
-void CVectorCanvas::renderPaintOn(Source& source, Scanline& sl, Base& base, const agg::rgba8& color, bool gradient) {
+void CVectorCanvasImpl::renderPaintOn(Source& source, Scanline& sl, Base& base, const agg::rgba8& color,
+                                      bool gradient) {
     using Interpolator = agg::span_interpolator_linear<>;
     if (gradient && m_gradientKind == kLinear) {
         Interpolator inter(m_gradientMatrix);
@@ -38,7 +39,7 @@ void CVectorCanvas::renderPaintOn(Source& source, Scanline& sl, Base& base, cons
 }
 
 template <class Source, class Scanline>
-void CVectorCanvas::renderPaint(Source& source, Scanline& sl, const agg::rgba8& color, bool gradient) {
+void CVectorCanvasImpl::renderPaint(Source& source, Scanline& sl, const agg::rgba8& color, bool gradient) {
     if (m_blendMode == Tovik::kPlainAlphaBlend)
         renderPaintOn(source, sl, m_baseStraight, color, gradient);
     else

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The canvas's text: font selection, measuring and drawing through the glyph cache.
-#include "gui/drawing/vector_canvas.h"
+#include "gui/drawing/vector_canvas_impl.h"
 
 #include "gui/drawing/utf8_decoder.h"
 #include "gui/drawing/vector_canvas_paint.h"
@@ -16,8 +16,8 @@ constexpr double kMinTextAngle = 0.01;
 
 } // namespace
 
-void CVectorCanvas::setFont(const char* faceName, const unsigned char* faceData, unsigned faceSize, double height,
-                            int mode, double angle) {
+void CVectorCanvasImpl::setFont(const char* faceName, const unsigned char* faceData, unsigned faceSize, double height,
+                                ETextMode mode, double angle) {
     m_textAngle = angle;
     m_fontHeight = height;
     m_textMode = mode;
@@ -30,22 +30,22 @@ void CVectorCanvas::setFont(const char* faceName, const unsigned char* faceData,
     m_engine.width(mode == kTextLcd ? worldToScreen(height) * 3.0 * m_engine.lcdFactor() : 0.0);
 }
 
-void CVectorCanvas::setTextAlignment(int x, int y) {
+void CVectorCanvasImpl::setTextAlignment(EAlignX x, EAlignY y) {
     m_alignX = x;
     m_alignY = y;
 }
 
-void CVectorCanvas::setFontEmbolden(double width) {
+void CVectorCanvasImpl::setFontEmbolden(double width) {
     m_embolden = width;
     m_engine.setEmbolden(worldToScreen(width));
 }
 
-void CVectorCanvas::setFontCondense(double divisor) {
+void CVectorCanvasImpl::setFontCondense(double divisor) {
     m_condense = divisor;
     m_engine.setCondense(divisor);
 }
 
-double CVectorCanvas::textWidth(std::string_view text) {
+double CVectorCanvasImpl::textWidth(std::string_view text) {
     double sum = 0.0;
     CUtf8Decoder decoder(text);
     char32_t cp;
@@ -56,7 +56,7 @@ double CVectorCanvas::textWidth(std::string_view text) {
     return m_textMode == kTextOutline ? sum : screenToWorld(sum);
 }
 
-double CVectorCanvas::glyphAscent() {
+double CVectorCanvasImpl::glyphAscent() {
     double a;
     if (const agg::glyph_cache* h = m_fontCache.glyph('H'))
         a = h->bounds.y2 - h->bounds.y1;
@@ -65,17 +65,18 @@ double CVectorCanvas::glyphAscent() {
     return m_textMode == kTextOutline ? a : screenToWorld(a);
 }
 
-void CVectorCanvas::drawText(double x, double y, std::string_view text, bool truncate, double extraDx, double extraDy) {
+void CVectorCanvasImpl::drawText(double x, double y, std::string_view text, bool truncate, double extraDx,
+                                 double extraDy) {
     double dx = 0.0;
-    if (m_alignX == 2)
+    if (m_alignX == kAlignCenter)
         dx = -textWidth(text) / 2.0;
-    else if (m_alignX == 1)
+    else if (m_alignX == kAlignRight)
         dx = -textWidth(text);
     const double ascent = glyphAscent();
     double dy = 0.0;
-    if (m_alignY == 2)
+    if (m_alignY == kAlignMiddle)
         dy = -ascent / 2.0;
-    else if (m_alignY == 1)
+    else if (m_alignY == kAlignTop)
         dy = -ascent;
     if (m_engine.flip_y())
         dy = -dy;

@@ -3,17 +3,14 @@
 
 #include "framework/nubra/parameter_property.h"
 #include "gui/drawing/bitmap.h"
-#include "gui/drawing/blenders.h"
+#include "gui/drawing/comp_op.h"
 #include "gui/drawing/draw_context.h"
+#include "gui/drawing/vector_canvas.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace Tovik {
-
-namespace {
-constexpr int kAdditiveBlend = 12;
-}
 
 void Tovik_AnimKnob::CInfo::create() {
     view = new Tovik_AnimKnob(*this);
@@ -161,7 +158,7 @@ void Tovik_AnimKnob::draw(CDrawContext* context) {
         m_canvas->setBlendMode(kPlainAlphaBlend);
         blendStripImage(i, unsigned(255 - a));
         if (i + 1 < n && a != 0) {
-            m_canvas->setBlendMode(kAdditiveBlend);
+            m_canvas->setBlendMode(kCompPlus);
             blendStripImage(i + 1, unsigned(a));
             m_canvas->setBlendMode(kPlainAlphaBlend);
         }

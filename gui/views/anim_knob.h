@@ -7,13 +7,15 @@
 // shown value into a buffer of its own and blends that onto the frame, easing the shown value
 // toward the value; an inactive knob is drawn faintly.
 
-#include "gui/drawing/vector_canvas.h"
+#include "gui/drawing/canvas_image.h"
 #include "gui/views/constructor_info.h"
 #include "gui/views/knob.h"
 #include "gui/views/midi_learn_control.h"
 
 #include <memory>
 #include <vector>
+
+class CVectorCanvas;
 
 namespace Tovik {
 

@@ -7,11 +7,6 @@
 
 namespace Tovik {
 
-namespace {
-constexpr int kScreenBlend = 15;
-constexpr int kNormalBlend = 28;
-} // namespace
-
 CPoint& ICustomControl::convertPoint(CPoint& out, const CPoint& framePoint) {
     out = framePoint;
     if (CView* view = getView())
@@ -23,10 +18,10 @@ void ICustomControl::drawHighlight(CDrawContext* context) {
     CView* view = getView();
     if (!view || !context || !context->getCanvas())
         return;
-    context->getCanvas()->setBlendMode(kScreenBlend);
+    context->getCanvas()->setBlendMode(kCompScreen);
     context->setFillColor(CColor{255, 0, 0, 255});
     context->drawRect(view->getViewSize(), 1);
-    context->getCanvas()->setBlendMode(kNormalBlend);
+    context->getCanvas()->setBlendMode(kPlainAlphaBlend);
 }
 
 } // namespace Tovik

@@ -182,12 +182,13 @@ void CArtworkPainter::gradientRect(double x1, double y1, double x2, double y2, d
     c.setFillColor(kNone);
 }
 
-void CArtworkPainter::text(const std::string& s, double cx, double cy, double size, std::uint32_t colour, int align) {
+void CArtworkPainter::text(const std::string& s, double cx, double cy, double size, std::uint32_t colour,
+                           CVectorCanvasTypes::EAlignX align) {
     if (m_font.empty() || s.empty())
         return;
     CVectorCanvas& c = *m_canvas;
     c.setFont("artwork-label", m_font.data(), unsigned(m_font.size()), size, CVectorCanvas::kTextGray, 0.0);
-    c.setTextAlignment(align, 2);
+    c.setTextAlignment(align, CVectorCanvas::kAlignMiddle);
     c.setFillColor(colour);
     c.setLineColor(colour);
     c.drawText(cx, cy, s);
@@ -200,7 +201,7 @@ void CArtworkPainter::panel(const ArtworkEntry& e, const Frame& f) {
         roundRect(0, 0, f.w, f.h, 0, kWindow, kNone);
         gradientRect(0, 0, f.w, 46, 0, kPanelTop, kPanelBottom, kNone);
         roundRect(0, 45, f.w, 46, 0, kEdge, kNone);
-        text(e.label, 18, 23, 22, toneColour(e.tone), 0);
+        text(e.label, 18, 23, 22, toneColour(e.tone), CVectorCanvas::kAlignLeft);
         gradientRect(4, 52, f.w - 4, 574, 6, rgba(26, 27, 36), rgba(22, 23, 31), kEdge);
         gradientRect(4, 600, f.w - 4, 858, 6, kPanelTop, kPanelBottom, kEdge);
         gradientRect(0, 864, f.w, f.h, 0, kPanelBottom, kWindow, kNone);
@@ -219,11 +220,11 @@ void CArtworkPainter::panel(const ArtworkEntry& e, const Frame& f) {
         m_canvas->setLineColor(toneColour(e.tone, 200));
         m_canvas->setLineWidth(2.0);
         m_canvas->drawLine(12, header + 1, 60, header + 1);
-        text(e.label, 14, header * 0.5 + 2, header > 30 ? 20 : 11, toneColour(e.tone), 0);
+        text(e.label, 14, header * 0.5 + 2, header > 30 ? 20 : 11, toneColour(e.tone), CVectorCanvas::kAlignLeft);
     } else {
         gradientRect(0, 0, f.w, f.h, 4, kPanelTop, kPanelBottom, kEdge);
         roundRect(1, 1, f.w - 1, 2, 0, withAlpha(kEdgeLight, 90), kNone);
-        text(e.label, 8, 9, 9, toneColour(e.tone), 0);
+        text(e.label, 8, 9, 9, toneColour(e.tone), CVectorCanvas::kAlignLeft);
     }
 }
 
@@ -272,7 +273,7 @@ void CArtworkPainter::button(const ArtworkEntry& e, const Frame& f) {
         const double gx = labels.empty() ? x1 + (bw - s) * 0.5 : x1 + 6;
         glyph(e.glyph, gx, y1 + (bh - s) * 0.5, s, s, ink);
         if (!labels.empty())
-            text(labels[0], gx + s + 5, y1 + bh * 0.5, std::min(11.0, bh * 0.42), ink, 0);
+            text(labels[0], gx + s + 5, y1 + bh * 0.5, std::min(11.0, bh * 0.42), ink, CVectorCanvas::kAlignLeft);
     } else if (!labels.empty()) {
         const double size = std::clamp(std::min(bh * 0.55, bw / (0.7 * double(labels[0].size()) + 0.8)), 6.0, 12.0);
         text(labels[0], x1 + bw * 0.5, y1 + bh * 0.5, size, ink);
@@ -485,7 +486,7 @@ void CArtworkPainter::effect(const ArtworkEntry& e, const Frame& f) {
     roundRect(2, 2, f.w - 2, 23, 3, rgba(17, 18, 24), kEdge);
     roundRect(4, 28, f.w - 4, f.h - 4, 4, kSection, withAlpha(kEdge, 200));
     roundRect(4, 28, f.w - 4, 29, 0, withAlpha(accent, 160), kNone);
-    text(e.label, f.w - 10, f.h - 12, 9, withAlpha(accent, 210), 1);
+    text(e.label, f.w - 10, f.h - 12, 9, withAlpha(accent, 210), CVectorCanvas::kAlignRight);
 }
 
 void CArtworkPainter::scrollBar(const ArtworkEntry&, const Frame& f) {

@@ -4,6 +4,7 @@
 // Draws one manifest entry with the vector canvas into a straight BGRA buffer, frame by frame:
 // one dark theme for the whole editor, the editor's amber accent, pixel-aligned edges.
 
+#include "gui/drawing/canvas_types.h"
 #include "tools/artwork/artwork_manifest.h"
 
 #include <cstdint>
@@ -47,7 +48,8 @@ private:
 
     // Draws a glyph centred in the box with a stroke colour.
     void glyph(EGlyph g, double x, double y, double w, double h, std::uint32_t colour);
-    void text(const std::string& s, double cx, double cy, double size, std::uint32_t colour, int align = 2);
+    void text(const std::string& s, double cx, double cy, double size, std::uint32_t colour,
+              CVectorCanvasTypes::EAlignX align = CVectorCanvasTypes::kAlignCenter);
     void roundRect(double x1, double y1, double x2, double y2, double r, std::uint32_t fill, std::uint32_t line,
                    double lineWidth = 1.0);
     void gradientRect(double x1, double y1, double x2, double y2, double r, std::uint32_t top, std::uint32_t bottom,

@@ -166,7 +166,7 @@ TEST(DrawContext, PolygonStylesChooseFillStrokeOrNothing) {
         dc.drawPolygon(square, 4, c.style, true, true);
         EXPECT_EQ(f.frame.surface.pixel(25, 25) != kBlack, c.insideInked) << c.style;
         EXPECT_EQ(f.frame.surface.pixel(10, 25) != kBlack, c.edgeInked) << c.style;
-        EXPECT_TRUE(f.frame.canvas.path().total_vertices() == 0) << c.style;
+        EXPECT_TRUE(f.frame.canvas.pathVertexCount() == 0) << c.style;
     }
 }
 
@@ -187,7 +187,7 @@ TEST(DrawContext, ClipsToTheClipRectangleAndResetsToTheFramePlusOffset) {
 
     dc.resetClipRect();
     EXPECT_EQ(dc.getClipRect(), CRect(4, 4, 68, 52));
-    const agg::rect_i box = f.frame.canvas.clipBoxPixels();
+    const CVectorCanvas::PixelBox box = f.frame.canvas.clipBoxPixels();
     EXPECT_EQ(box.x1, 4);
     EXPECT_EQ(box.y1, 4);
 }
@@ -272,7 +272,7 @@ TEST(DrawContext, AnEmptyClipIntersectionDrawsNoTextAndRestoresTheClip) {
     dc.drawString("Hello", CRect(30, 0, 60, 20), true, 0);
     EXPECT_EQ(f.frame.surface.countDiffering(kBlack), 0);
     EXPECT_EQ(dc.getClipRect(), before);
-    const agg::rect_i box = f.frame.canvas.clipBoxPixels();
+    const CVectorCanvas::PixelBox box = f.frame.canvas.clipBoxPixels();
     EXPECT_EQ(box.x1, 3);
     EXPECT_EQ(box.y1, 2);
 }

@@ -50,8 +50,10 @@ TEST(FontDesc, BuiltInDescriptionsCarryTheirPackedFaces) {
 TEST(FontDesc, OneNamePointerSharesOneCopyAndEqualTextGetsItsOwn) {
     const char* name = "arial.ttf";
     std::string sameText = name;
-    auto* shared = new CFontDesc(builtInResourcePack(), builtInResourcePackSize(), name, name, 14.0, 1);
-    auto* separate = new CFontDesc(builtInResourcePack(), builtInResourcePackSize(), name, sameText.c_str(), 14.0, 1);
+    auto* shared = new CFontDesc(builtInResourcePack(), builtInResourcePackSize(), name, name, 14.0,
+                                 CVectorCanvasTypes::kTextGray);
+    auto* separate = new CFontDesc(builtInResourcePack(), builtInResourcePackSize(), name, sameText.c_str(), 14.0,
+                                   CVectorCanvasTypes::kTextGray);
     const unsigned char *a = nullptr, *b = nullptr;
     int la = 0, lb = 0;
     shared->getFaceData(a, la);
@@ -70,8 +72,8 @@ TEST(FontDesc, OneNamePointerSharesOneCopyAndEqualTextGetsItsOwn) {
 }
 
 TEST(FontDesc, AMissingEntryLeavesItsFaceEmpty) {
-    auto* desc =
-        new CFontDesc(builtInResourcePack(), builtInResourcePackSize(), "arial.ttf", "no-such-face.ttf", 12.0, 2);
+    auto* desc = new CFontDesc(builtInResourcePack(), builtInResourcePackSize(), "arial.ttf", "no-such-face.ttf", 12.0,
+                               CVectorCanvasTypes::kTextLcd);
     desc->setStyle(1);
     const unsigned char* data = reinterpret_cast<const unsigned char*>(1);
     int length = -1;

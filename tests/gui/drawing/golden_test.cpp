@@ -65,11 +65,15 @@ void drawText(CVectorCanvas& c) {
     const auto& f = test_gui::testFont();
     c.clearAll(250, 250, 245, 255);
     const char* labels[4] = {"Mono Kick 01", "Grey Snare 02", "LCD Hat 03", "Outline Tom"};
+    const CVectorCanvas::ETextMode modes[4] = {CVectorCanvas::kTextMono, CVectorCanvas::kTextGray,
+                                               CVectorCanvas::kTextLcd, CVectorCanvas::kTextOutline};
+    const CVectorCanvas::EAlignX aligns[3] = {CVectorCanvas::kAlignLeft, CVectorCanvas::kAlignRight,
+                                              CVectorCanvas::kAlignCenter};
     for (int mode = 0; mode < 4; ++mode) {
-        c.setFont("DejaVu Sans", f.data(), unsigned(f.size()), 12 + mode, mode, 0.0);
+        c.setFont("DejaVu Sans", f.data(), unsigned(f.size()), 12 + mode, modes[mode], 0.0);
         c.setFillColor(rgba(20, 30, 60));
         c.noLine();
-        c.setTextAlignment(mode % 3, 1);
+        c.setTextAlignment(aligns[mode % 3], CVectorCanvas::kAlignTop);
         c.drawText(mode % 3 == 0 ? 6 : (mode % 3 == 1 ? 154 : 80), 6 + mode * 24, labels[mode]);
     }
     c.setFont("DejaVu Sans", f.data(), unsigned(f.size()), 14, CVectorCanvas::kTextOutline, 0.4);
@@ -85,13 +89,15 @@ void drawImages(CVectorCanvas& c) {
             img.setPixel(x, y, {std::uint8_t(x * 16), std::uint8_t(y * 16), 200, std::uint8_t(255 - x * 8)});
     Tovik::premultiplyImage(img.image());
     c.setImageBlendMode(CVectorCanvas::kImageBlendNone);
-    c.setImageBlendColor(agg::rgba8(0, 0, 0, 255));
+    c.setImageBlendColor(0xFF000000u);
+    const CVectorCanvas::EImageFilter filters[3] = {CVectorCanvas::kFilterNearest, CVectorCanvas::kFilterQuadric,
+                                                    CVectorCanvas::kFilterSpline36};
     for (int kind = 0; kind < 3; ++kind) {
-        c.setImageFilter(kind * 4);
+        c.setImageFilter(filters[kind]);
         c.transformImage(img.image(), 0, 0, 16, 16, 5 + kind * 52, 5, 5 + kind * 52 + 45, 50);
     }
     c.rotateAround(80, 85, 0.5);
-    c.setImageFilter(1);
+    c.setImageFilter(CVectorCanvas::kFilterBilinear);
     c.transformImage(img.image(), 2, 2, 14, 14, 60, 65, 100, 105);
     c.resetTransformations();
     c.blendImage(img.image(), 10, 70, 160);

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "gui/drawing/vector_canvas.h"
+#include "gui/drawing/vector_canvas_impl.h"
 
 #include "tests/gui/drawing/test_surface.h"
 #include "tests/support/allocation_counter.h"
@@ -14,7 +14,7 @@ using test_gui::CTestSurface;
 using test_gui::rgba;
 
 // Shapes, strokes, a gradient, a pattern, grey and LCD text and images: one of each path.
-void drawFrame(CVectorCanvas& c, const CanvasImage& image, const unsigned char* font, unsigned fontSize) {
+void drawFrame(CVectorCanvasImpl& c, const CanvasImage& image, const unsigned char* font, unsigned fontSize) {
     c.clearAll(20, 20, 20, 255);
     c.setFillColor(rgba(80, 80, 90));
     c.setLineColor(rgba(200, 200, 210));
@@ -50,7 +50,7 @@ TEST(VectorCanvasAllocation, ARepeatedFrameAllocatesNothing) {
     ASSERT_FALSE(font.empty()) << test_gui::testFontPath();
     CTestSurface surface(300, 170);
     CTestSurface image(8, 8, {40, 90, 200, 255});
-    CVectorCanvas c;
+    CVectorCanvasImpl c;
     c.attachBuffer(surface.image());
     // The first frame grows the rasteriser, the scanlines, the span buffer and the glyph cache.
     drawFrame(c, image.image(), font.data(), unsigned(font.size()));

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "gui/drawing/vector_canvas.h"
+#include "gui/drawing/vector_canvas_impl.h"
 
 #include "tests/gui/drawing/test_surface.h"
 
@@ -21,7 +21,7 @@ const Bgra kBluePx{255, 0, 0, 255};
 // A canvas on a white surface of the given size.
 struct Scene {
     CTestSurface surface;
-    CVectorCanvas canvas;
+    CVectorCanvasImpl canvas;
     Scene(std::uint32_t w, std::uint32_t h, Bgra fill = kWhite) : surface(w, h, fill) {
         canvas.attachBuffer(surface.image());
     }
@@ -90,7 +90,7 @@ TEST(VectorCanvasFill, DrawModesChooseThePasses) {
         s.canvas.lineTo(30, 30);
         s.canvas.lineTo(10, 30);
         s.canvas.closePolygon();
-        s.canvas.drawPath(c.mode);
+        s.canvas.drawPath(CVectorCanvas::EDrawMode(c.mode));
         EXPECT_EQ(s.surface.pixel(20, 20), c.centre) << c.what;
         EXPECT_EQ(s.surface.pixel(10, 20), c.edge) << c.what;
         EXPECT_EQ(s.canvas.path().total_vertices(), 5u) << "the path stays: " << c.what;
@@ -113,19 +113,19 @@ TEST(VectorCanvasFill, NothingDrawnWithoutWidthOrColour) {
 TEST(VectorCanvasFill, ShapesCoverTheirArea) {
     struct Case {
         const char* what;
-        void (*draw)(CVectorCanvas&);
+        void (*draw)(CVectorCanvasImpl&);
         double area;
     };
     const Case cases[] = {
-        {"ellipse", [](CVectorCanvas& c) { c.drawEllipse(50, 50, 30, 20); }, M_PI * 30 * 20},
-        {"rounded rectangle", [](CVectorCanvas& c) { c.drawRoundedRect(10, 10, 90, 70, 10); },
+        {"ellipse", [](CVectorCanvasImpl& c) { c.drawEllipse(50, 50, 30, 20); }, M_PI * 30 * 20},
+        {"rounded rectangle", [](CVectorCanvasImpl& c) { c.drawRoundedRect(10, 10, 90, 70, 10); },
          80 * 60 - (4 - M_PI) * 100},
-        {"over-large radii are scaled down together", [](CVectorCanvas& c) { c.drawRoundedRect(10, 10, 50, 30, 100); },
-         40 * 20 - (4 - M_PI) * 100},
-        {"rounded rectangle given upside down", [](CVectorCanvas& c) { c.drawRoundedRect(90, 70, 10, 10, 10); },
+        {"over-large radii are scaled down together",
+         [](CVectorCanvasImpl& c) { c.drawRoundedRect(10, 10, 50, 30, 100); }, 40 * 20 - (4 - M_PI) * 100},
+        {"rounded rectangle given upside down", [](CVectorCanvasImpl& c) { c.drawRoundedRect(90, 70, 10, 10, 10); },
          80 * 60 - (4 - M_PI) * 100},
-        {"arc filled to its chord", [](CVectorCanvas& c) { c.drawArc(50, 50, 30, 30, 0, M_PI); }, M_PI * 900 / 2},
-        {"rectangle", [](CVectorCanvas& c) { c.drawRectangle(10.5, 10.5, 20.5, 30.5); }, 200},
+        {"arc filled to its chord", [](CVectorCanvasImpl& c) { c.drawArc(50, 50, 30, 30, 0, M_PI); }, M_PI * 900 / 2},
+        {"rectangle", [](CVectorCanvasImpl& c) { c.drawRectangle(10.5, 10.5, 20.5, 30.5); }, 200},
     };
     for (const auto& c : cases) {
         Scene s(100, 100);
@@ -310,7 +310,7 @@ TEST(VectorCanvasFill, EditorBlendModesComposite) {
     };
     for (const auto& c : cases) {
         Scene s(10, 10, c.dst);
-        s.canvas.setBlendMode(c.mode);
+        s.canvas.setBlendMode(Tovik::ECompOp(c.mode));
         s.canvas.setFillColor(c.colour);
         s.canvas.noLine();
         s.canvas.drawRectangle(0, 0, 10, 10);

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "gui/drawing/vector_canvas.h"
+#include "gui/drawing/vector_canvas_impl.h"
 
 #include "tests/gui/drawing/test_surface.h"
 
@@ -14,7 +14,7 @@ const Bgra kGrey{200, 200, 200, 255};
 
 struct Scene {
     CTestSurface surface;
-    CVectorCanvas canvas;
+    CVectorCanvasImpl canvas;
     Scene(std::uint32_t w, std::uint32_t h, Bgra fill) : surface(w, h, fill) {
         canvas.attachBuffer(surface.image());
         // As the bitmaps do: no tint, full opacity (the canvas starts with a transparent colour,
@@ -143,7 +143,7 @@ CTestSurface checker() {
 TEST(VectorCanvasImage, NearestFilterDoublesEveryPixel) {
     CTestSurface img = checker();
     Scene s(20, 20, kGrey);
-    s.canvas.setImageFilter(0);
+    s.canvas.setImageFilter(CVectorCanvas::kFilterNearest);
     s.canvas.transformImage(img.image(), 0, 0, 10, 10, 0, 0, 20, 20);
     for (int y = 0; y < 20; ++y)
         for (int x = 0; x < 20; ++x)
@@ -156,7 +156,7 @@ TEST(VectorCanvasImage, NearestFilterDoublesEveryPixel) {
 TEST(VectorCanvasImage, BilinearFilterMixesAndReadsBlackOutside) {
     CTestSurface img(10, 10, {255, 255, 255, 255});
     Scene s(20, 20, kGrey);
-    s.canvas.setImageFilter(1);
+    s.canvas.setImageFilter(CVectorCanvas::kFilterBilinear);
     s.canvas.transformImage(img.image(), 0, 0, 10, 10, 0, 0, 20, 20);
     EXPECT_EQ(s.surface.pixel(10, 10), (Bgra{255, 255, 255, 255}));
     // The last column's footprint reaches past the image: it mixes in opaque black.
@@ -180,19 +180,19 @@ TEST(VectorCanvasImage, FilterTablesHaveTheirDiameters) {
         unsigned diameter;
     };
     const Case cases[] = {{1, 2}, {2, 2}, {3, 2}, {4, 4}, {5, 4}, {6, 4}, {7, 4}, {8, 6}, {9, 12}};
-    CVectorCanvas c;
+    CVectorCanvasImpl c;
     for (const auto& k : cases) {
-        c.setImageFilter(k.kind);
+        c.setImageFilter(CVectorCanvas::EImageFilter(k.kind));
         EXPECT_EQ(c.filterTable().diameter(), k.diameter) << k.kind;
     }
-    c.setImageFilter(42); // stored, table kept
+    c.setImageFilter(CVectorCanvas::EImageFilter(42)); // stored, table kept
     EXPECT_EQ(c.getImageFilter(), 42);
     EXPECT_EQ(c.filterTable().diameter(), 12u);
     // Every general filter draws a flat image flat.
     for (const auto& k : cases) {
         CTestSurface img(10, 10, {90, 90, 90, 255});
         Scene s(30, 30, kGrey);
-        s.canvas.setImageFilter(k.kind);
+        s.canvas.setImageFilter(CVectorCanvas::EImageFilter(k.kind));
         s.canvas.transformImage(img.image(), 0, 0, 10, 10, 0, 0, 30, 30);
         const Bgra p = s.surface.pixel(15, 15);
         EXPECT_NEAR(p.g, 90, 2) << k.kind;
@@ -214,14 +214,14 @@ TEST(VectorCanvasImage, ImageBlendColourFadesAndTints) {
     {
         CTestSurface img(4, 4, {200, 200, 200, 255});
         CTestSurface dst(4, 4, kGrey);
-        CVectorCanvas fresh;
+        CVectorCanvasImpl fresh;
         fresh.attachBuffer(dst.image());
         fresh.transformImage(img.image(), 0, 0, 4, 4, 0, 0, 4, 4);
         EXPECT_EQ(dst.countDiffering(kGrey), 0) << "the initial blend colour is transparent";
     }
     CTestSurface img(4, 4, {200, 200, 200, 255});
     Scene s(4, 4, {0, 0, 0, 255});
-    s.canvas.setImageFilter(0);
+    s.canvas.setImageFilter(CVectorCanvas::kFilterNearest);
     s.canvas.setImageBlendMode(CVectorCanvas::kImageBlendNone);
     s.canvas.setImageBlendColor(agg::rgba8(0, 0, 0, 128));
     s.canvas.transformImage(img.image(), 0, 0, 4, 4, 0, 0, 4, 4);
@@ -229,7 +229,7 @@ TEST(VectorCanvasImage, ImageBlendColourFadesAndTints) {
     EXPECT_EQ(s.surface.pixel(1, 1).g, 100 + ((0 * (255 - 128)) >> 8));
 
     Scene t(4, 4, {0, 0, 0, 255});
-    t.canvas.setImageFilter(0);
+    t.canvas.setImageFilter(CVectorCanvas::kFilterNearest);
     t.canvas.setImageBlendMode(Tovik::kCompMultiply);
     t.canvas.setImageBlendColor(agg::rgba8(255, 0, 0, 255));
     t.canvas.transformImage(img.image(), 0, 0, 4, 4, 0, 0, 4, 4);
@@ -239,7 +239,7 @@ TEST(VectorCanvasImage, ImageBlendColourFadesAndTints) {
 TEST(VectorCanvasImage, TransformedImagesFollowTheCanvas) {
     CTestSurface img(10, 10, {0, 0, 255, 255});
     Scene s(40, 40, kGrey);
-    s.canvas.setImageFilter(0);
+    s.canvas.setImageFilter(CVectorCanvas::kFilterNearest);
     s.canvas.translate(10, 20);
     s.canvas.transformImage(img.image(), 0, 0, 10, 10, 0, 0, 10, 10);
     int x1, y1, x2, y2;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "gui/drawing/vector_canvas.h"
+#include "gui/drawing/vector_canvas_impl.h"
 
 #include "tests/gui/drawing/test_surface.h"
 
@@ -18,10 +18,10 @@ const Bgra kBlack{0, 0, 0, 255};
 
 TEST(VectorCanvasState, AttachResetsToOpaqueDefaults) {
     CTestSurface s(8, 8);
-    CVectorCanvas c;
+    CVectorCanvasImpl c;
     c.setMasterAlpha(0.5);
     c.translate(3, 4);
-    c.setBlendMode(12);
+    c.setBlendMode(Tovik::kCompPlus);
     c.setLineWidth(5);
     c.attachBuffer(s.image());
     // The defaults take the master alpha in force before the call; the master alpha resets after.
@@ -33,14 +33,14 @@ TEST(VectorCanvasState, AttachResetsToOpaqueDefaults) {
     EXPECT_DOUBLE_EQ(c.getLineWidth(), 1.0);
     EXPECT_EQ(c.getImageFilter(), 1);
 
-    CVectorCanvas fresh;
+    CVectorCanvasImpl fresh;
     fresh.attachBuffer(s.image());
     EXPECT_EQ(fresh.getFillColor(), rgba(255, 255, 255, 255));
     EXPECT_EQ(fresh.getLineColor(), rgba(0, 0, 0, 255));
 }
 
 TEST(VectorCanvasState, ColoursTakeTheMasterAlphaWhenSet) {
-    CVectorCanvas c;
+    CVectorCanvasImpl c;
     c.setMasterAlpha(0.5);
     c.setFillColor(10, 20, 30, 255);
     EXPECT_EQ(c.getFillColor(), rgba(10, 20, 30, 127));
@@ -59,7 +59,7 @@ TEST(VectorCanvasState, ColoursTakeTheMasterAlphaWhenSet) {
 
 TEST(VectorCanvasState, ClearAllWritesEveryPixelThroughAnyClip) {
     CTestSurface s(2, 2);
-    CVectorCanvas c;
+    CVectorCanvasImpl c;
     c.attachBuffer(s.image());
     c.setClipBox(-10, -10, -5, -5);
     c.clearAll(255, 0, 0, 255);
@@ -76,7 +76,7 @@ TEST(VectorCanvasState, ClearAllWritesEveryPixelThroughAnyClip) {
 
 TEST(VectorCanvasState, NegativeStrideMakesTheLastMemoryRowTheTop) {
     CTestSurface s(4, 3, {}, /*bottomUp=*/true);
-    CVectorCanvas c;
+    CVectorCanvasImpl c;
     c.attachBuffer(s.image());
     c.noLine();
     c.setFillColor(rgba(0, 0, 255));
@@ -92,7 +92,7 @@ TEST(VectorCanvasState, NegativeStrideMakesTheLastMemoryRowTheTop) {
 
 TEST(VectorCanvasState, ClipBoxTruncatesToInclusivePixels) {
     CTestSurface s(200, 100, kWhite);
-    CVectorCanvas c;
+    CVectorCanvasImpl c;
     c.attachBuffer(s.image());
     c.setClipBox(10.7, 5.2, 100.9, 50.5);
     EXPECT_EQ(c.clipBoxPixels().x1, 10);
@@ -118,7 +118,7 @@ TEST(VectorCanvasState, ClipBoxTruncatesToInclusivePixels) {
 
 TEST(VectorCanvasState, ClipBoxOutsideTheBufferDrawsNothing) {
     CTestSurface s(20, 20, kWhite);
-    CVectorCanvas c;
+    CVectorCanvasImpl c;
     c.attachBuffer(s.image());
     c.setFillColor(rgba(0, 0, 0));
     c.setClipBox(30, 30, 60, 60);
@@ -130,7 +130,7 @@ TEST(VectorCanvasState, ClipBoxOutsideTheBufferDrawsNothing) {
 }
 
 TEST(VectorCanvasState, UnattachedCanvasDrawsNothing) {
-    CVectorCanvas c;
+    CVectorCanvasImpl c;
     c.drawRectangle(0, 0, 10, 10);
     c.clearAll(1, 2, 3, 4);
     c.drawText(0, 0, "abc");
@@ -138,7 +138,7 @@ TEST(VectorCanvasState, UnattachedCanvasDrawsNothing) {
 }
 
 TEST(VectorCanvasState, LengthsFollowTheTransformation) {
-    CVectorCanvas c;
+    CVectorCanvasImpl c;
     EXPECT_NEAR(c.worldToScreen(-3), -std::sqrt(18.0) * 0.7071068, 1e-12);
     EXPECT_NE(c.worldToScreen(-3), -3.0);
     c.translate(5, 5);
@@ -149,7 +149,7 @@ TEST(VectorCanvasState, LengthsFollowTheTransformation) {
 }
 
 TEST(VectorCanvasState, RotateAroundKeepsItsCentre) {
-    CVectorCanvas c;
+    CVectorCanvasImpl c;
     c.rotateAround(50, 50, M_PI / 2);
     double x = 50, y = 50;
     c.transformation().transform(&x, &y);
@@ -163,7 +163,7 @@ TEST(VectorCanvasState, RotateAroundKeepsItsCentre) {
 }
 
 TEST(VectorCanvasState, TransformationsApplyInDeviceSpaceOrder) {
-    CVectorCanvas c;
+    CVectorCanvasImpl c;
     c.rotateAround(0, 0, M_PI / 2);
     c.translate(10, 0);
     double x = 1, y = 0;
@@ -176,7 +176,7 @@ TEST(VectorCanvasState, TransformationsApplyInDeviceSpaceOrder) {
 }
 
 TEST(VectorCanvasState, AlignPointSnapsToPixelCentres) {
-    CVectorCanvas c;
+    CVectorCanvasImpl c;
     double x = 3.2, y = 7.9;
     c.alignPoint(x, y);
     EXPECT_DOUBLE_EQ(x, 3.5);
@@ -189,7 +189,7 @@ TEST(VectorCanvasState, AlignPointSnapsToPixelCentres) {
 }
 
 TEST(VectorCanvasState, ClosePolygonOnlyAfterAVertex) {
-    CVectorCanvas c;
+    CVectorCanvasImpl c;
     c.closePolygon();
     EXPECT_EQ(c.path().total_vertices(), 0u);
     c.moveTo(0, 0);

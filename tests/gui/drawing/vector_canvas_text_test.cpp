@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/drawing/utf8_decoder.h"
-#include "gui/drawing/vector_canvas.h"
+#include "gui/drawing/vector_canvas_impl.h"
 
 #include "tests/gui/drawing/test_surface.h"
 
@@ -76,11 +76,11 @@ protected:
 
     void font(double height, int mode) {
         const auto& f = test_gui::testFont();
-        canvas.setFont("DejaVu Sans", f.data(), unsigned(f.size()), height, mode, 0.0);
+        canvas.setFont("DejaVu Sans", f.data(), unsigned(f.size()), height, CVectorCanvas::ETextMode(mode), 0.0);
     }
 
     CTestSurface surface;
-    CVectorCanvas canvas;
+    CVectorCanvasImpl canvas;
 };
 
 TEST_F(VectorCanvasText, WidthIsTheSumOfAdvancesWithoutKerning) {
@@ -101,17 +101,17 @@ TEST_F(VectorCanvasText, RightAlignmentEndsAtTheAnchor) {
         CTestSurface right(200, 60, kWhite), left(200, 60, kWhite);
         const auto& f = test_gui::testFont();
         for (auto* s : {&right, &left}) {
-            CVectorCanvas c;
+            CVectorCanvasImpl c;
             c.attachBuffer(s->image());
             c.setFillColor(rgba(0, 0, 0));
             c.noLine();
-            c.setFont("DejaVu Sans", f.data(), unsigned(f.size()), 20, mode, 0.0);
+            c.setFont("DejaVu Sans", f.data(), unsigned(f.size()), 20, CVectorCanvas::ETextMode(mode), 0.0);
             const double w = c.textWidth("AB");
             if (s == &right) {
-                c.setTextAlignment(1, 0);
+                c.setTextAlignment(CVectorCanvas::kAlignRight, CVectorCanvas::kAlignBaseline);
                 c.drawText(150, 40, "AB");
             } else {
-                c.setTextAlignment(0, 0);
+                c.setTextAlignment(CVectorCanvas::kAlignLeft, CVectorCanvas::kAlignBaseline);
                 c.drawText(150 - w, 40, "AB");
             }
         }
@@ -140,7 +140,7 @@ TEST_F(VectorCanvasText, TopAlignmentPutsCapitalsBelowTheAnchor) {
         cv.setFillColor(rgba(0, 0, 0));
         const auto& f = test_gui::testFont();
         cv.setFont("DejaVu Sans", f.data(), unsigned(f.size()), 20, CVectorCanvas::kTextGray, 0.0);
-        cv.setTextAlignment(0, c.alignY);
+        cv.setTextAlignment(CVectorCanvas::kAlignLeft, CVectorCanvas::EAlignY(c.alignY));
         cv.drawText(10, 20, "H");
         int x1, y1, x2, y2;
         ASSERT_TRUE(s.boundsOfDiffering(kWhite, x1, y1, x2, y2));
@@ -178,12 +178,12 @@ TEST_F(VectorCanvasText, TruncateFlagCutsTheStartTowardZero) {
     const auto& f = test_gui::testFont();
     auto draw = [&](double x, double y, bool truncate, double extraDx) {
         CTestSurface s(60, 40, kWhite);
-        CVectorCanvas c;
+        CVectorCanvasImpl c;
         c.attachBuffer(s.image());
         c.setFillColor(rgba(0, 0, 0));
         c.noLine();
         c.setFont("DejaVu Sans", f.data(), unsigned(f.size()), 16, CVectorCanvas::kTextOutline, 0.0);
-        c.setTextAlignment(0, 0);
+        c.setTextAlignment(CVectorCanvas::kAlignLeft, CVectorCanvas::kAlignBaseline);
         c.drawText(x, y, "I", truncate, extraDx, 0.0);
         return s;
     };
@@ -198,7 +198,7 @@ TEST_F(VectorCanvasText, OnlyAnglesAboveTheThresholdRotateOutlines) {
     const auto& f = test_gui::testFont();
     auto draw = [&](double angle) {
         CTestSurface s(80, 80, kWhite);
-        CVectorCanvas c;
+        CVectorCanvasImpl c;
         c.attachBuffer(s.image());
         c.setFillColor(rgba(0, 0, 0));
         c.noLine();
@@ -214,7 +214,7 @@ TEST_F(VectorCanvasText, OnlyAnglesAboveTheThresholdRotateOutlines) {
 
 TEST_F(VectorCanvasText, LcdTextTintsChannelsAndKeepsAlpha) {
     CTestSurface s(80, 40, Bgra{255, 255, 255, 77});
-    CVectorCanvas c;
+    CVectorCanvasImpl c;
     c.attachBuffer(s.image());
     c.setFillColor(rgba(0, 0, 0));
     const auto& f = test_gui::testFont();
@@ -240,7 +240,7 @@ TEST_F(VectorCanvasText, LcdPenMovesInSubpixels) {
     const auto& f = test_gui::testFont();
     auto draw = [&](double tx) {
         CTestSurface s(60, 30, kWhite);
-        CVectorCanvas c;
+        CVectorCanvasImpl c;
         c.attachBuffer(s.image());
         c.setFillColor(rgba(0, 0, 0));
         c.translate(tx, 0);
@@ -308,12 +308,12 @@ TEST_F(VectorCanvasText, EveryModeStaysInsideTheClipBox) {
     const auto& f = test_gui::testFont();
     for (int mode : {0, 1, 2, 3}) {
         CTestSurface s(120, 40, kWhite);
-        CVectorCanvas c;
+        CVectorCanvasImpl c;
         c.attachBuffer(s.image());
         c.setFillColor(rgba(0, 0, 0));
         c.noLine();
         c.setClipBox(30, 5, 60, 25);
-        c.setFont("DejaVu Sans", f.data(), unsigned(f.size()), 24, mode, 0.0);
+        c.setFont("DejaVu Sans", f.data(), unsigned(f.size()), 24, CVectorCanvas::ETextMode(mode), 0.0);
         c.drawText(2, 4, "WWWWWWWW");
         int x1, y1, x2, y2;
         ASSERT_TRUE(s.boundsOfDiffering(kWhite, x1, y1, x2, y2)) << mode;

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace Tovik;
 using test_views::CHeadlessScope;
 using test_views::Gesture;
