@@ -4,6 +4,7 @@
 #include "gui/drawing/draw_context.h"
 #include "gui/drawing/font_desc.h"
 #include "gui/views/data_browser_view.h"
+#include "gui/views/dialog_look.h"
 #include "gui/views/frame.h"
 #include "gui/views/option_menu.h"
 
@@ -16,16 +17,7 @@
 namespace Tovik {
 namespace {
 
-constexpr CColor kShade{0, 0, 0, 120};
-constexpr CColor kPanel{38, 40, 52, 255};
-constexpr CColor kAccent{255, 194, 29, 255};
-constexpr CColor kTextColour{230, 231, 240, 255};
-constexpr CColor kDimText{161, 163, 193, 255};
-constexpr CColor kFieldColour{24, 25, 34, 255};
-constexpr CColor kButtonFace{70, 72, 92, 255};
-constexpr CColor kButtonPressed{110, 112, 140, 255};
-constexpr CColor kChosenRow{255, 194, 29, 90};
-constexpr CColor kErrorText{240, 110, 100, 255};
+using namespace DialogPalette;
 
 constexpr double kPanelWidth = 540.0;
 constexpr double kPanelHeight = 400.0;
@@ -103,7 +95,7 @@ public:
         double size = 11;
         int style = 0;
         context->setFont(defaultFontDesc(), size, style);
-        context->setFontColor(entry.folder ? kAccent : kTextColour);
+        context->setFontColor(entry.folder ? kAccent : kText);
         CRect inset = cell;
         inset.left += 4;
         context->drawString(text.c_str(), inset, true, 0);
@@ -438,11 +430,11 @@ void CFileChooserView::textEditFinished(bool commit) {
 }
 
 CColor CFileChooserView::getBackColor() const {
-    return kFieldColour;
+    return kField;
 }
 
 CColor CFileChooserView::getFontColor() const {
-    return kTextColour;
+    return kText;
 }
 
 CRect CFileChooserView::getTextRect(CRect& rect) const {
@@ -462,43 +454,28 @@ void CFileChooserView::scaleRect(CRect& rect) const {
 
 void CFileChooserView::drawBackgroundRect(CDrawContext* context, const CRect& rect) {
     (void)rect;
-    context->setFillColor(kShade);
-    context->drawRect(CRect(0, 0, m_size.getWidth(), m_size.getHeight()), CDrawContext::kDrawFilled);
-    context->setFillColor(kPanel);
-    context->setFrameColor(kAccent);
-    context->setLineWidth(1);
-    context->drawRect(m_panel, CDrawContext::kDrawFilledAndStroked);
-
-    double size = 12;
-    int style = 1;
-    context->setFont(defaultFontDesc(), size, style);
-    context->setFontColor(kAccent);
+    drawDialogPanel(context, CRect(0, 0, m_size.getWidth(), m_size.getHeight()), m_panel);
     const char* title = !m_request.title.empty()                     ? m_request.title.c_str()
                         : m_request.mode == FileDialogRequest::kSave ? "Save File"
                                                                      : "Open File";
     const double inner = m_panel.left + kMargin;
     const double right = m_panel.right - kMargin;
-    context->drawString(title, CRect(inner, m_panel.top + kMargin, right, m_panel.top + kMargin + kLine), true, 0);
-    size = 11;
-    style = 0;
-    context->setFont(defaultFontDesc(), size, style);
+    drawDialogTitle(context, title, CRect(inner, m_panel.top + kMargin, right, m_panel.top + kMargin + kLine));
+    selectDialogTextFont(context);
     context->setFontColor(kDimText);
     context->drawString(m_listing.folder().c_str(),
                         CRect(inner, m_panel.top + kMargin + kLine, right, m_panel.top + kMargin + 2 * kLine), true, 0);
 
-    context->setFillColor(kFieldColour);
+    context->setFillColor(kField);
     context->drawRect(m_areas[kPathField], CDrawContext::kDrawFilledAndStroked);
-    context->setFontColor(kTextColour);
+    context->setFontColor(kText);
     CRect field = m_areas[kPathField];
     field.left += 4;
     context->drawString(m_pathText.c_str(), field, true, 0);
 
     const char* captions[kAreaCount] = {"Up", "", okCaption(m_request.mode), "Cancel"};
     for (int area : {int(kUpButton), int(kOkButton), int(kCancelButton)}) {
-        context->setFillColor(area == m_pressedArea ? kButtonPressed : kButtonFace);
-        context->drawRect(m_areas[area], CDrawContext::kDrawFilledAndStroked);
-        context->setFontColor(kTextColour);
-        context->drawString(captions[area], m_areas[area], true, 1);
+        drawDialogButton(context, m_areas[area], captions[area], area == m_pressedArea);
     }
     if (!m_status.empty()) {
         context->setFontColor(kErrorText);

@@ -3,8 +3,8 @@
 
 #include "framework/core/strings.h"
 #include "gui/drawing/draw_context.h"
-#include "gui/drawing/font_desc.h"
 #include "gui/drawing/tovik_color.h"
+#include "gui/views/dialog_look.h"
 
 #include <algorithm>
 #include <iterator>
@@ -49,15 +49,9 @@ constexpr uint32_t kIconMask = 0xF0;
 const IconLook kIcons[] = {
     {kBoxIconStop, CColor{214, 64, 56, 255}, "x"},
     {kBoxIconQuestion, CColor{86, 140, 230, 255}, "?"},
-    {kBoxIconExclamation, CColor{255, 194, 29, 255}, "!"},
+    {kBoxIconExclamation, DialogPalette::kAccent, "!"},
 };
 
-constexpr CColor kShade{0, 0, 0, 120};
-constexpr CColor kPanel{38, 40, 52, 255};
-constexpr CColor kOutline{255, 194, 29, 255};
-constexpr CColor kTextColour{230, 231, 240, 255};
-constexpr CColor kButtonFace{70, 72, 92, 255};
-constexpr CColor kButtonPressed{110, 112, 140, 255};
 constexpr double kMargin = 16.0;
 constexpr double kTitleHeight = 22.0;
 constexpr double kLineHeight = 15.0;
@@ -198,20 +192,10 @@ void CMessageBoxView::draw(CDrawContext* context) {
     if (context == nullptr) {
         return;
     }
-    context->setFillColor(kShade);
-    context->drawRect(m_size, CDrawContext::kDrawFilled);
-    context->setFillColor(kPanel);
-    context->setFrameColor(kOutline);
-    context->setLineWidth(1);
-    context->drawRect(m_panel, CDrawContext::kDrawFilledAndStroked);
-
-    double size = 12;
-    int style = 1;
-    context->setFont(defaultFontDesc(), size, style);
-    context->setFontColor(kOutline);
+    drawDialogPanel(context, m_size, m_panel);
     const CRect title(m_panel.left + kMargin, m_panel.top + kMargin, m_panel.right - kMargin,
                       m_panel.top + kMargin + kTitleHeight);
-    context->drawString(m_title.c_str(), title, true, 0);
+    drawDialogTitle(context, m_title.c_str(), title);
 
     double textLeft = m_panel.left + kMargin;
     for (const IconLook& icon : kIcons) {
@@ -219,15 +203,13 @@ void CMessageBoxView::draw(CDrawContext* context) {
             const CRect mark(textLeft, title.bottom, textLeft + 24, title.bottom + 24);
             context->setFillColor(icon.colour);
             context->drawEllipse(mark, CDrawContext::kDrawFilled);
-            context->setFontColor(kPanel);
+            context->setFontColor(DialogPalette::kPanel);
             context->drawString(icon.mark, mark, true, 1);
             textLeft += 24 + kButtonGap;
         }
     }
-    size = 11;
-    style = 0;
-    context->setFont(defaultFontDesc(), size, style);
-    context->setFontColor(kTextColour);
+    selectDialogTextFont(context);
+    context->setFontColor(DialogPalette::kText);
     const CRect text(textLeft, title.bottom, m_panel.right - kMargin, m_panel.bottom - kMargin * 2 - kButtonHeight);
     const std::vector<std::string> pieces = wrapped(m_text, text.getWidth(), [context](const std::string& piece) {
         return context->getStringWidth(piece.c_str());
@@ -240,10 +222,7 @@ void CMessageBoxView::draw(CDrawContext* context) {
 
     for (size_t i = 0; i < m_buttons.size(); ++i) {
         const bool down = int(i) == m_pressed && m_pressedInside;
-        context->setFillColor(down ? kButtonPressed : kButtonFace);
-        context->drawRect(m_buttons[i].rect, CDrawContext::kDrawFilledAndStroked);
-        context->setFontColor(kTextColour);
-        context->drawString(m_buttons[i].caption.c_str(), m_buttons[i].rect, true, 1);
+        drawDialogButton(context, m_buttons[i].rect, m_buttons[i].caption.c_str(), down);
     }
     setDirty(false);
 }
