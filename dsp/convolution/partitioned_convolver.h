@@ -42,7 +42,8 @@ public:
     // User-interface thread: forgets the partitions; the convolver then passes its input through.
     void releaseImpulse();
     // Any thread, without waiting: the history, the overlap and every work buffer are silenced
-    // before the next piece is processed (with a busy worker, as soon as it has finished).
+    // before the next piece is processed (with a busy worker, as soon as it has finished; offline
+    // the piece waits for it).
     void clear();
     // User-interface thread, before processing starts.
     void setThreaded(bool on);
@@ -56,7 +57,7 @@ public:
     // ready, or while an impulse change holds the convolver, the output is silence.
     void process(const float* inLeft, const float* inRight, float* outLeft, float* outRight, int32_t n, bool direct);
 
-    // Offline rendering and tests: blocks until the worker has finished the job handed to it.
+    // Tests and benchmarks: blocks until the worker has finished the job handed to it.
     void waitForPendingWork();
 
     bool isReady() const { return ready; }
