@@ -96,9 +96,9 @@ public:
     virtual int32_t getGlobalValue();
 
     // Any thread, outside the table above and so only for an instance of this library, never a
-    // sibling library's: the host renders offline (a bounce) rather than in real time. The instance takes it up at its
-    // next block; work it leaves to other threads in real time (the convolution's tail) is then done in time for every
-    // block, whatever those threads' speed.
+    // sibling library's: the host renders offline (a bounce) rather than in real time. The
+    // instance takes it up at its next block; work it leaves to other threads in real time (the
+    // convolution's tail) is then done in time for every block, whatever those threads' speed.
     void setOfflineRendering(bool offline) { m_offlineRendering.store(offline, std::memory_order_relaxed); }
     bool isOfflineRendering() const { return m_offlineRendering.load(std::memory_order_relaxed); }
 
