@@ -5,7 +5,10 @@
 // on stereo noise with decaying-noise impulses of 1, 3, 5 and 10 s at 44.1 kHz, in blocks of 44
 // (the instrument's 1 ms), 64, 256 and 1024 frames. Before timing, the engine's output is
 // checked against the plain convolver's (relative RMS after the fixed output gain). Reported:
-// CPU per second of audio over all threads (worker included) and per-block times.
+// CPU per second of audio over all threads (worker included) and per-block times. The engine also
+// runs as offline rendering does, with the tail made at each period end on the calling thread:
+// the bounce's speed, and in its block maxima what a period of a late worker costs the audio
+// thread.
 #include "bench/plain_uniform_convolver.h"
 #include "dsp/convolution/partitioned_convolver.h"
 #include "engine/effects/impulse_processor.h"
@@ -48,7 +51,8 @@ class CHeadAndTail {
 public:
     using P = CImpulseProcessor;
 
-    explicit CHeadAndTail(const Stereo& impulse) {
+    // tailHere: the tail's periods are made on the calling thread, as offline.
+    CHeadAndTail(const Stereo& impulse, bool tailHere) {
         const int frames = static_cast<int>(impulse.left.size());
         for (int i = 0; i < P::kNumStages; ++i) {
             stages[i] = std::make_unique<CPartitionedConvolver>(P::kStages[i].fftSize, i == P::kNumStages - 1);
@@ -60,6 +64,7 @@ public:
                 active[i] = true;
             }
         }
+        stages[P::kNumStages - 1]->setOfflineRendering(tailHere);
         scratch[0].resize(4096);
         scratch[1].resize(4096);
     }
@@ -97,7 +102,7 @@ double processCpuSeconds() {
 // gain) over the first seconds.
 double relativeError(const Stereo& impulse, const Stereo& input, int block) {
     const int frames = static_cast<int>(input.left.size());
-    CHeadAndTail engine(impulse);
+    CHeadAndTail engine(impulse, false);
     Stereo ours{std::vector<float>(static_cast<size_t>(frames)), std::vector<float>(static_cast<size_t>(frames))};
     for (int start = 0; start < frames; start += block) {
         const int n = std::min(block, frames - start);
@@ -124,7 +129,7 @@ double relativeError(const Stereo& impulse, const Stereo& input, int block) {
     return reference > 0.0 ? std::sqrt(error / reference) : 0.0;
 }
 
-void BM_ImpulseEngine(benchmark::State& state) {
+void measureEngine(benchmark::State& state, bool tailHere) {
     const double impulseSeconds = static_cast<double>(state.range(0));
     const int block = static_cast<int>(state.range(1));
     const Stereo impulse = noise(static_cast<int>(impulseSeconds * kRate), 1, impulseSeconds);
@@ -141,7 +146,7 @@ void BM_ImpulseEngine(benchmark::State& state) {
     double cpu = 0.0;
     double audio = 0.0;
     for (auto _ : state) {
-        CHeadAndTail engine(impulse);
+        CHeadAndTail engine(impulse, tailHere);
         blockTimes.clear();
         const double cpuStart = processCpuSeconds();
         for (int start = 0; start + block <= frames; start += block) {
@@ -164,6 +169,14 @@ void BM_ImpulseEngine(benchmark::State& state) {
     state.counters["p99_us"] = 1e6 * at(0.99);
     state.counters["max_us"] = 1e6 * blockTimes.back();
     state.counters["max_budget_pct"] = 100.0 * blockTimes.back() / budget;
+}
+
+void BM_ImpulseEngine(benchmark::State& state) {
+    measureEngine(state, false);
+}
+
+void BM_ImpulseEngineTailHere(benchmark::State& state) {
+    measureEngine(state, true);
 }
 
 void BM_PlainUniform(benchmark::State& state) {
@@ -210,6 +223,7 @@ void cases(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(BM_ImpulseEngine)->Apply(cases);
+BENCHMARK(BM_ImpulseEngineTailHere)->Apply(cases);
 BENCHMARK(BM_PlainUniform)->Apply(cases);
 
 } // namespace

@@ -57,8 +57,8 @@ void CPartitionedConvolver::freePartitions() {
 }
 
 void CPartitionedConvolver::freeBuffers() {
-    for (Nubra::CNChannelBuffer* b :
-         {&pieceBuffer, &blockBuffer, &resultBuffer, &inverseBuffer, &spectrumBuffer, &overlapBuffer, &accumulator}) {
+    for (Nubra::CNChannelBuffer* b : {&pieceBuffer, &blockBuffer, &resultBuffer, &inverseBuffer, &spectrumBuffer,
+                                      &overlapBuffer, &accumulator, &workerSum}) {
         b->release();
     }
     for (int32_t c = 0; c < 2; ++c) {
@@ -71,8 +71,8 @@ void CPartitionedConvolver::freeBuffers() {
 bool CPartitionedConvolver::allocateBuffers() {
     const int32_t size = spectrumSize();
     bool ok = true;
-    for (Nubra::CNChannelBuffer* b :
-         {&pieceBuffer, &blockBuffer, &resultBuffer, &inverseBuffer, &spectrumBuffer, &overlapBuffer, &accumulator}) {
+    for (Nubra::CNChannelBuffer* b : {&pieceBuffer, &blockBuffer, &resultBuffer, &inverseBuffer, &spectrumBuffer,
+                                      &overlapBuffer, &accumulator, &workerSum}) {
         ok = b->allocate(size, 2) && ok;
     }
     for (int32_t c = 0; c < 2; ++c) {
@@ -84,8 +84,8 @@ bool CPartitionedConvolver::allocateBuffers() {
 }
 
 void CPartitionedConvolver::zeroBuffers() {
-    for (Nubra::CNChannelBuffer* b :
-         {&pieceBuffer, &blockBuffer, &resultBuffer, &inverseBuffer, &spectrumBuffer, &overlapBuffer, &accumulator}) {
+    for (Nubra::CNChannelBuffer* b : {&pieceBuffer, &blockBuffer, &resultBuffer, &inverseBuffer, &spectrumBuffer,
+                                      &overlapBuffer, &accumulator, &workerSum}) {
         b->clear();
     }
     for (int32_t c = 0; c < 2; ++c) {
@@ -93,12 +93,14 @@ void CPartitionedConvolver::zeroBuffers() {
         deferredSpectra[c].clear();
     }
     deferredCount = 0;
+    workerResultReady = false;
 }
 
 bool CPartitionedConvolver::setImpulse(int32_t frames, const float* const channels[2]) {
     Core::CScopedLock holdA(&lockA);
     Core::CScopedLock holdB(&lockB);
     workPending.store(false);
+    workerResultReady = false;
     clearRequested.store(false);
     freePartitions();
     freeBuffers();
@@ -144,6 +146,7 @@ void CPartitionedConvolver::releaseImpulse() {
     Core::CScopedLock holdA(&lockA);
     Core::CScopedLock holdB(&lockB);
     workPending.store(false);
+    workerResultReady = false;
     freePartitions();
     freeBuffers();
     ready = true;
@@ -158,8 +161,14 @@ void CPartitionedConvolver::setThreaded(bool on) {
     Core::CScopedLock holdB(&lockB);
     // A job handed over before the switch must not be run later against the other mode's state.
     workPending.store(false);
+    workerResultReady = false;
     // Deferred blocks join the history now, so neither mode goes on without them.
     handOverDeferred();
+    // The unthreaded mode sums the current period anew from its start.
+    for (int32_t c = 0; c < 2 && accumulator.channel(c) != nullptr; ++c) {
+        ipp::zero(accumulator.channel(c), spectrumSize());
+    }
+    productProgress = 0;
     threaded = on;
     if (threaded && K > 0) {
         startWorker();
@@ -198,7 +207,7 @@ void CPartitionedConvolver::processPiece(const float* inL, const float* inR, flo
         ipp::zero(outR, n);
         return;
     }
-    if (clearRequested.load() && Core::tryEnterCriticalSection(&lockB)) {
+    if (clearRequested.load() && takeWorkerLock()) {
         workPending.store(false);
         zeroBuffers();
         clearRequested.store(false);
@@ -309,32 +318,62 @@ void CPartitionedConvolver::endBackgroundPeriod() {
         return;
     }
     if (worker == nullptr) {
-        // No thread could be started: the job runs here, late but in order.
-        runJob(*audioWork);
-        for (int32_t c = 0; c < 2; ++c) {
-            ipp::copy(inverseBuffer.channel(c), resultBuffer.channel(c), spectrumSize());
-            history[c].push(spectrumBuffer.channel(c));
-        }
+        // No thread could be started: every result is made here, in order.
+        completePeriod(false);
+        return;
+    }
+    if (offline.load(std::memory_order_relaxed)) {
+        // A bounce waits for a job still running and then makes the result itself, so it never
+        // depends on the worker's speed.
+        Core::CScopedLock holdB(&lockB);
+        completePeriod(false);
         return;
     }
     if (!Core::tryEnterCriticalSection(&lockB)) {
-        // The worker is still on its job: this period repeats the last result, and the block's
-        // spectrum waits, after any deferred before it, to be handed over with the next one.
-        for (int32_t c = 0; c < 2; ++c) {
-            deferredSpectra[c].push(spectrumBuffer.channel(c));
-        }
-        deferredCount = std::min(deferredCount + 1, K);
+        makeUpLatePeriod();
         return;
     }
-    handOverDeferred();
-    for (int32_t c = 0; c < 2; ++c) {
-        ipp::copy(inverseBuffer.channel(c), resultBuffer.channel(c), spectrumSize());
-        history[c].push(spectrumBuffer.channel(c));
-    }
-    workPending.store(true);
+    completePeriod(true);
     Core::leaveCriticalSection(&lockB);
     // Only once the lock is free, so the woken worker does not find it still taken.
     wake.post();
+}
+
+bool CPartitionedConvolver::takeWorkerLock() {
+    if (offline.load(std::memory_order_relaxed)) {
+        Core::enterCriticalSection(&lockB);
+        return true;
+    }
+    return Core::tryEnterCriticalSection(&lockB);
+}
+
+void CPartitionedConvolver::completePeriod(bool handToWorker) {
+    // The worker's result is this period's only when it ran on the history as it stands: after
+    // a deferral the worker summed a history that was missing blocks.
+    const bool workerResult = handToWorker && workerResultReady && deferredCount == 0;
+    handOverDeferred();
+    for (int32_t c = 0; c < 2 && workerResult; ++c) {
+        ipp::copy(inverseBuffer.channel(c), resultBuffer.channel(c), spectrumSize());
+    }
+    if (!workerResult) {
+        sumTail(0, accumulator, resultBuffer, *audioWork);
+    }
+    for (int32_t c = 0; c < 2; ++c) {
+        history[c].push(spectrumBuffer.channel(c));
+    }
+    workerResultReady = false;
+    workPending.store(handToWorker);
+}
+
+void CPartitionedConvolver::makeUpLatePeriod() {
+    // The worker still reads the history, so it stays as it is: the deferred blocks stand in for
+    // its newest entries.
+    sumTail(deferredCount, accumulator, resultBuffer, *audioWork);
+    // The block waits, after any deferred before it, to be handed over with the next one.
+    for (int32_t c = 0; c < 2; ++c) {
+        deferredSpectra[c].push(spectrumBuffer.channel(c));
+    }
+    deferredCount = std::min(deferredCount + 1, K);
 }
 
 void CPartitionedConvolver::handOverDeferred() {
@@ -361,27 +400,27 @@ void CPartitionedConvolver::runWorker() {
         }
         if (workPending.load()) {
             Core::CScopedLock holdB(&lockB);
-            if (workPending.load()) {
+            if (workPending.load() && K > 0 && ready) {
                 if (const int32_t delay = testJobDelayMs.load(std::memory_order_relaxed); delay > 0) {
                     Core::sleep(delay);
                 }
-                runJob(*workerWork);
+                sumTail(0, workerSum, inverseBuffer, *workerWork);
+                workerResultReady = true;
             }
             workPending.store(false);
         }
     }
 }
 
-void CPartitionedConvolver::runJob(ipp::CFFTWorkBuffer& work) {
-    if (K <= 0 || !ready) {
-        return;
-    }
+void CPartitionedConvolver::sumTail(int32_t deferred, Nubra::CNChannelBuffer& sum, Nubra::CNChannelBuffer& out,
+                                    ipp::CFFTWorkBuffer& work) {
     for (int32_t c = 0; c < 2; ++c) {
-        float* sum = accumulator.channel(c);
+        float* total = sum.channel(c);
+        ipp::zero(total, spectrumSize());
         for (int32_t k = 0; k < K; ++k) {
-            ipp::addProductPerm(history[c].get(k), partitions[2 * k + c], sum, 2 * P);
+            const float* x = k < deferred ? deferredSpectra[c].get(k) : history[c].get(k - deferred);
+            ipp::addProductPerm(x, partitions[2 * k + c], total, 2 * P);
         }
-        fft->inverse(sum, inverseBuffer.channel(c), work);
-        ipp::zero(sum, spectrumSize());
+        fft->inverse(total, out.channel(c), work);
     }
 }

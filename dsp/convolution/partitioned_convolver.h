@@ -5,9 +5,11 @@
 // transform of the sum of block spectra times partition spectra. The direct variant has no
 // latency (the current block so far is multiplied with the first partition on every call); the
 // background variant is exactly 2P frames late and spreads a period's products over the next
-// period's calls or hands them to a worker thread. The audio thread and the worker share the
-// transform's plans but each transforms in a work buffer of its own. Owned by the impulse
-// processor (head and tail).
+// period's calls or hands them to a worker thread. A period end that finds the worker still busy
+// makes that period's result on the audio thread instead, so a late worker costs time but never
+// changes the output; offline rendering makes every result there and so never depends on the
+// worker at all. The audio thread and the worker share the transform's plans but each transforms
+// in a work buffer of its own. Owned by the impulse processor (head and tail).
 #pragma once
 
 #include "dsp/convolution/circ_fft_buffer.h"
@@ -40,16 +42,22 @@ public:
     // User-interface thread: forgets the partitions; the convolver then passes its input through.
     void releaseImpulse();
     // Any thread, without waiting: the history, the overlap and every work buffer are silenced
-    // before the next piece is processed (with a busy worker, as soon as it has finished).
+    // before the next piece is processed (with a busy worker, as soon as it has finished; offline
+    // the piece waits for it).
     void clear();
     // User-interface thread, before processing starts.
     void setThreaded(bool on);
+    // Any thread: while on (the host renders offline), a threaded convolver makes each period's
+    // result at the period end on the calling thread, waiting first for a job the worker may still
+    // be on, so the output is the same however fast the worker runs.
+    void setOfflineRendering(bool on) { offline.store(on, std::memory_order_relaxed); }
+    bool isOfflineRendering() const { return offline.load(std::memory_order_relaxed); }
 
     // audio thread: n frames of both channels. Without partitions the input is copied; while not
     // ready, or while an impulse change holds the convolver, the output is silence.
     void process(const float* inLeft, const float* inRight, float* outLeft, float* outRight, int32_t n, bool direct);
 
-    // Offline rendering and tests: blocks until the worker has finished the job handed to it.
+    // Tests and benchmarks: blocks until the worker has finished the job handed to it.
     void waitForPendingWork();
 
     bool isReady() const { return ready; }
@@ -64,9 +72,20 @@ private:
     static std::uint32_t convolverWorker(void* argument);
     void startWorker();
     void runWorker();
-    // The worker's job, on the worker in its work buffer or, without a worker, on the audio thread
-    // in the audio thread's.
-    void runJob(ipp::CFFTWorkBuffer& work);
+    // The next period's result: the sum of the newest K block spectra times the partitions, the
+    // deferred ones (the first `deferred`) before those in the history, transformed back into out.
+    // The worker runs it in its own buffers; the audio thread in its own, with or without lock B,
+    // as it only reads the history.
+    void sumTail(int32_t deferred, Nubra::CNChannelBuffer& sum, Nubra::CNChannelBuffer& out, ipp::CFFTWorkBuffer& work);
+    // audio thread, holding lock B or without a worker: takes up the deferred blocks, takes the
+    // worker's result when it is this period's or makes it, pushes the block just ended and, with
+    // handToWorker, leaves the next job to the worker.
+    void completePeriod(bool handToWorker);
+    // audio thread, while the worker holds lock B: this period's result from what the audio
+    // thread has, and the block just ended waits in the deferred ring.
+    void makeUpLatePeriod();
+    // audio thread: tries lock B; offline it waits for it instead.
+    bool takeWorkerLock();
     void handOverDeferred();
     void processPiece(const float* inL, const float* inR, float* outL, float* outR, int32_t n, bool direct);
     void directPiece(const float* const in[2], float* const out[2], int32_t n);
@@ -94,7 +113,9 @@ private:
     Nubra::CNChannelBuffer inverseBuffer;
     Nubra::CNChannelBuffer spectrumBuffer;
     Nubra::CNChannelBuffer overlapBuffer;
+    // The audio thread's sums (direct, unthreaded and made-up periods) and the worker's.
     Nubra::CNChannelBuffer accumulator;
+    Nubra::CNChannelBuffer workerSum;
     CCircFFTBuffer history[2];
     // The block spectra the audio thread could not hand over because the worker was busy, newest
     // first; deferredCount of them (at most K: older ones would leave the history at once).
@@ -104,6 +125,9 @@ private:
     LockHandle lockA = nullptr;
     LockHandle lockB = nullptr;
     std::atomic<bool> workPending{false};
+    // Under lock B: inverseBuffer holds the worker's result for the history as it stands.
+    bool workerResultReady = false;
+    std::atomic<bool> offline{false};
     std::atomic<bool> clearRequested{false};
     std::atomic<bool> quit{false};
     // Tests make the worker slow with it: it sleeps this long on every job, holding its lock.

@@ -156,7 +156,8 @@ void CFXImpulse::reset() {
     }
 }
 
-void CFXImpulse::process(AudioStereoBus& input, AudioStereoBus& output, const FXTransport&, int32_t n) {
+void CFXImpulse::process(AudioStereoBus& input, AudioStereoBus& output, const FXTransport& transport, int32_t n) {
+    processor->setOfflineRendering(transport.offline);
     if (isBypassed()) {
         input.copyTo(output, n);
         return;

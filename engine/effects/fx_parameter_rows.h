@@ -37,6 +37,9 @@ struct FXTransport {
     double samplePosition = 0.0;
     double beatPosition = 0.0;
     float tempo = 120.0f;
+    // The host renders offline: an effect does in time for the block what it leaves to a worker
+    // thread in real time.
+    bool offline = false;
 
     static FXTransport fromProcessData(const ProcessData& data) {
         return {data.samplePosition, data.quarterNotePosition, data.tempo};

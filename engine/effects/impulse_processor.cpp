@@ -219,6 +219,11 @@ void CImpulseProcessor::process(const float* inLeft, const float* inRight, float
     if (clearRequested.load()) {
         clearNow();
     }
+    // Each block, so convolvers swapped in by an impulse change take it up too.
+    const bool offlineNow = offline.load(std::memory_order_relaxed);
+    for (auto& stage : stages) {
+        stage->setOfflineRendering(offlineNow);
+    }
     if (stages[0]->partitionCount() == 0) {
         ipp::move(inLeft, outLeft, n);
         ipp::move(inRight, outRight, n);

@@ -8,13 +8,13 @@
 // shapes it by pitch and envelope into the one convolved. Owned by the effect.
 #pragma once
 
-#include "framework/nubra/channel_buffer.h"
 #include "dsp/convolution/partitioned_convolver.h"
 #include "dsp/delay/delay_lines.h"
 #include "dsp/filters/rbj_biquad.h"
 #include "engine/effects/impulse_renderer.h"
 #include "engine/effects/impulse_state_record.h"
 #include "framework/core/locks.h"
+#include "framework/nubra/channel_buffer.h"
 
 #include <atomic>
 #include <cstdint>
@@ -103,6 +103,9 @@ public:
     void setBlockSize(int32_t frames);
     void setSampleRate(float rate) { sampleRate = rate; }
     void setThreaded(bool on);
+    // Any thread: the host renders offline; the tail then makes every period's result in time for
+    // its block instead of leaving it to the worker (see CPartitionedConvolver).
+    void setOfflineRendering(bool on) { offline.store(on, std::memory_order_relaxed); }
 
     // The stored impulse as loaded (before shaping) and its length.
     const float* const* getImpulse(int32_t* length) const;
@@ -120,6 +123,8 @@ public:
     int32_t getPreDelayFrames() const;
 
 private:
+    friend struct CImpulseProcessorTestAccess;
+
     struct Smoothed {
         float current;
         float target;
@@ -168,6 +173,7 @@ private:
     std::unique_ptr<CPartitionedConvolver> stages[kNumStages];
     bool stageActive[kNumStages] = {};
     bool threaded = true;
+    std::atomic<bool> offline{false};
     LockHandle lock = nullptr;
     CRbjBiquad midFilter;
     CRbjBiquad highFilter;

@@ -227,8 +227,9 @@ void CVoiceHandler::processChunk(AudioStereoBus& out, const ProcessData* process
     if (m_auditionActive)
         renderAudition(n);
     m_work.clear(n);
-    const FXTransport transport =
+    FXTransport transport =
         processData ? FXTransport::fromProcessData(*processData) : FXTransport{0.0, 0.0, m_tempo.get()};
+    transport.offline = m_offlineRendering.load(std::memory_order_relaxed);
     m_fxManager.process(m_mix, m_work, transport, n);
     mixStereoWithPeaks(out, m_work, n, &m_peakLeft, &m_peakRight);
     if (!hosted)
@@ -655,10 +656,9 @@ void CVoiceHandler::publishShownLayers() {
         shown.loopEnd.store(end, std::memory_order_relaxed);
         shown.pitchFactor.store(active ? v->getModulatedPitchFactor(layer) : 1.0f, std::memory_order_relaxed);
     }
-    const CADSRModule* envelopes[kShownEnvelopes] = {v ? &v->getAmpEnvelope() : nullptr,
-                                                     v ? &v->getFilterEnvelope() : nullptr,
-                                                     v ? &v->getPitchEnvelope() : nullptr, &m_modEnvelope,
-                                                     v ? &v->getScratchEnvelope() : nullptr};
+    const CADSRModule* envelopes[kShownEnvelopes] = {
+        v ? &v->getAmpEnvelope() : nullptr, v ? &v->getFilterEnvelope() : nullptr, v ? &v->getPitchEnvelope() : nullptr,
+        &m_modEnvelope, v ? &v->getScratchEnvelope() : nullptr};
     for (int kind = 0; kind < kShownEnvelopes; ++kind) {
         float phase = 0.0f;
         int32_t stage = CPublishedEnvelopeState::kFinishedStage;

@@ -105,6 +105,8 @@ public:
     void setSampleRate(float rate);
     void setBlockSize(int frames);
     void setTempo(float bpm);
+    // audio thread: the host renders offline; the chain's effects hear it with every block.
+    void setOfflineRendering(bool on) { m_offlineRendering.store(on, std::memory_order_relaxed); }
     // Any thread: the tempo the pad last took.
     float getTempo() const { return m_tempo; }
     float getSampleRate() const { return m_sampleRate; }
@@ -332,6 +334,7 @@ private:
     float m_sampleRate = kDefaultSampleRate;
     // Written by the audio thread, read by the editor's preview.
     RelaxedValue<float> m_tempo = kDefaultTempo;
+    std::atomic<bool> m_offlineRendering{false};
 
     // Voice pool.
     CSampleVoice* m_pool[kMaxPoolVoices] = {};

@@ -3,7 +3,8 @@
 // blocks, state, programs, bypass, buses) and what a sibling library's container calls through
 // the same table. The order of the virtual operations is an interface between libraries.
 //
-// Call order a wrapper follows: construction with its callback; setSampleRate/setBlockSize;
+// Call order a wrapper follows: construction with its callback; setSampleRate/setBlockSize, and
+// setOfflineRendering wherever the host's processing mode is known;
 // the host parameter list (getNumHostParameters, getParameter, getParameterIndex,
 // findParameter); per block parseMidiEvents then process (in slices of getProcessSliceSize when
 // that is not -1); getState/setState; setBypass, suspend/resume, reset; destruction.
@@ -16,6 +17,7 @@
 #include "framework/nubra/parameter_listener.h"
 #include "framework/nubra/parameter_property.h"
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -93,6 +95,13 @@ public:
     virtual void setGlobalValue(int32_t value);
     virtual int32_t getGlobalValue();
 
+    // Any thread, outside the table above and so only for an instance of this library, never a
+    // sibling library's: the host renders offline (a bounce) rather than in real time. The
+    // instance takes it up at its next block; work it leaves to other threads in real time (the
+    // convolution's tail) is then done in time for every block, whatever those threads' speed.
+    void setOfflineRendering(bool offline) { m_offlineRendering.store(offline, std::memory_order_relaxed); }
+    bool isOfflineRendering() const { return m_offlineRendering.load(std::memory_order_relaxed); }
+
     NubraCallback* getCallback() const { return m_callback; }
     IEditor* getEditor() const { return m_editor; }
 
@@ -109,6 +118,9 @@ protected:
     bool m_bypass = false;
     int32_t m_inputBuses = 1;
     int32_t m_outputBuses = 1;
+
+private:
+    std::atomic<bool> m_offlineRendering{false};
 };
 
 } // namespace Nubra

@@ -15,6 +15,8 @@ constexpr size_t kBlockEventReserve = 1024;
 COfflineRenderer::COfflineRenderer(CJTV_Sampler& instrument, int32_t blockSize)
     : m_instrument(instrument), m_blockSize(std::clamp(blockSize, 1, kMaxBlockSize)) {
     m_blockEvents.reserve(kBlockEventReserve);
+    // A render to a file is a bounce: it must not depend on how fast worker threads run.
+    m_instrument.setOfflineRendering(true);
 }
 
 void COfflineRenderer::renderBlock(const TimedMidiEvent* events, size_t eventCount, int64_t start, int32_t frames,

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Drives one instrument the way a format wrapper does, without a host: hands each block's MIDI
 // to parseMidiEvents, then processes the block in slices of the instrument's slice size over 16
-// stereo buses, and keeps every bus of the whole render. Used by the offline host and the bench.
+// stereo buses, and keeps every bus of the whole render. It tells the instrument that it renders
+// offline, so the render is the same however fast the worker threads run. Used by the offline
+// host and the bench.
 #pragma once
 
 #include "instrument/offline/midi_file.h"

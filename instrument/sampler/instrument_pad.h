@@ -63,6 +63,9 @@ public:
     virtual void setTempo(float bpm) = 0;
     virtual void setSampleRate(float rate) = 0;
     virtual void setBlockSize(int32_t frames) = 0;
+    // audio thread: the host renders offline (a bounce); the pad's effects then rely on no worker
+    // thread's speed.
+    virtual void setOfflineRendering(bool on) = 0;
     // audio thread: renders frames frames and adds them into the bus; nothing while silent.
     virtual void process(AudioStereoBus& bus, const ProcessData& transport, int32_t frames) = 0;
     // One changed pad parameter (row 0..227) for the voice engine.

@@ -286,6 +286,8 @@ private:
     // audio thread, audio lock held
     void routeDeferredMidi();
     void takeUpLoadedTempo();
+    // Hands the host's offline flag to the pads when it has changed.
+    void takeUpOfflineRendering();
     void setPadTempo(float tempo);
 
     bool m_bypassed = false;
@@ -302,6 +304,8 @@ private:
     CInstrumentParameters m_parameters;
     CPreviewPlayer m_preview;
     TransportState m_transport;
+    // audio thread: the offline flag the pads last took.
+    bool m_padsOffline = false;
     // Chosen on the interface thread, read by the audio thread.
     std::atomic<int32_t> m_previewPad{0};
     int32_t m_padExpansionId[kMultiOutputPads] = {};

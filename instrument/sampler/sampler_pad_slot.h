@@ -46,6 +46,7 @@ public:
     void setTempo(float bpm) override { m_pad.setTempo(bpm); }
     void setSampleRate(float rate) override { m_pad.setSampleRate(rate); }
     void setBlockSize(int32_t frames) override { m_pad.setBlockSize(frames); }
+    void setOfflineRendering(bool on) override { m_pad.getVoiceHandler().setOfflineRendering(on); }
     void process(AudioStereoBus& bus, const ProcessData& transport, int32_t frames) override {
         m_pad.process(bus, &transport, frames);
     }

@@ -174,6 +174,15 @@ enum AudioMasterOpcodes : int32_t {
     audioMasterCloseFileSelector = 46,
 };
 
+// What audioMasterGetCurrentProcessLevel answers.
+enum VstProcessLevels : int32_t {
+    kVstProcessLevelUnknown = 0,
+    kVstProcessLevelUser = 1,
+    kVstProcessLevelRealtime = 2,
+    kVstProcessLevelPrefetch = 3,
+    kVstProcessLevelOffline = 4,
+};
+
 // The longest texts, terminator included, that the plug-in writes into a host buffer. Hosts have
 // been measured passing at least 24 bytes for parameter texts, so that is the bound kept for them.
 inline constexpr int32_t kVstMaxProgNameLen = 24;

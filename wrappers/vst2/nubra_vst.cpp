@@ -282,6 +282,9 @@ void NubraVST::processReplacing(float** inputs, float** outputs, int32_t frames)
         // could be rendered at all.
         setBlockSize(frames);
     }
+    // The host says per block whether it renders offline; a bounce must not depend on how fast
+    // the instance's worker threads run.
+    m_instance->setOfflineRendering(callHost(audioMasterGetCurrentProcessLevel) == kVstProcessLevelOffline);
     // A copy: the instance may ask the host for time info again while it renders.
     const VstTimeInfo info = timeInfo(kAllTimeInfo);
     // A block longer than the host announced runs through the buffers in pieces of their size,

@@ -46,6 +46,9 @@ tresult Nubra_VST3::setupProcessing(ProcessSetup& setup) {
         }
     }
     m_processMode = setup.processMode;
+    if (m_instance != nullptr) {
+        m_instance->setOfflineRendering(m_processMode == kOffline);
+    }
     return SingleComponentEffect::setupProcessing(setup);
 }
 

@@ -2,6 +2,8 @@
 #include "dsp/convolution/partitioned_convolver.h"
 
 #include "tests/dsp/convolution/blocking_lock_counter.h"
+#include "tests/dsp/convolution/convolver_test_access.h"
+#include "tests/support/allocation_counter.h"
 
 #include <gtest/gtest.h>
 
@@ -14,11 +16,6 @@
 #include <random>
 #include <thread>
 #include <vector>
-
-struct CPartitionedConvolverTestAccess {
-    static LockHandle* workerLock(CPartitionedConvolver& c) { return &c.lockB; }
-    static void delayJobs(CPartitionedConvolver& c, int32_t milliseconds) { c.testJobDelayMs.store(milliseconds); }
-};
 
 namespace {
 
@@ -69,6 +66,29 @@ Stereo run(CPartitionedConvolver& c, const Stereo& in, int block, bool direct, b
         }
     }
     return out;
+}
+
+double peakOf(const Signal& s) {
+    double peak = 0.0;
+    for (float v : s) {
+        peak = std::max(peak, static_cast<double>(std::fabs(v)));
+    }
+    return peak;
+}
+
+// Spins until a thread other than the caller holds the convolver's worker lock; false after a
+// few seconds without.
+bool waitUntilTheWorkerIsOnItsJob(CPartitionedConvolver& c) {
+    LockHandle* lock = CPartitionedConvolverTestAccess::workerLock(c);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (Core::tryEnterCriticalSection(lock)) {
+        Core::leaveCriticalSection(lock);
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::yield();
+    }
+    return true;
 }
 
 void expectClose(const Signal& actual, const Signal& expected, const char* what) {
@@ -238,7 +258,7 @@ private:
     std::thread holder;
 };
 
-// While the worker holds its job the audio thread must not wait: it repeats the last result
+// While the worker holds its job the audio thread must not wait: it makes the period up itself
 // and hands the block over with the next one.
 TEST(PartitionedConvolver, ABusyWorkerNeverBlocksTheAudioThread) {
     const Stereo impulse = noise(64, 1);
@@ -271,6 +291,8 @@ public:
     // Long enough that a block missing from the history is still heard many periods later.
     static constexpr int kPartitions = 12;
     static constexpr int kImpulseFrames = kPartitions * kPeriod - 5;
+    // Of the direct convolution's peak.
+    static constexpr double kTolerance = 1e-5;
 
     explicit ThreadedConvolverRun(int periods)
         : impulse(noise(kImpulseFrames, 21)),
@@ -308,9 +330,10 @@ public:
                                     bruteForce(input.right, impulse.right, latency, frames)};
         const Signal* actual[2] = {&output.left, &output.right};
         for (int c = 0; c < 2; ++c) {
+            const double tolerance = kTolerance * peakOf(expected[c]);
             for (int t = first * kPeriod; t < last * kPeriod; ++t) {
                 const size_t i = static_cast<size_t>(t);
-                ASSERT_NEAR((*actual[c])[i], expected[c][i], 2e-5)
+                ASSERT_NEAR((*actual[c])[i], expected[c][i], tolerance)
                     << "channel " << c << ", period " << t / kPeriod << ", frame " << t % kPeriod;
             }
         }
@@ -336,10 +359,10 @@ void PrintTo(const DeferralCase& c, std::ostream* os) {
 
 class ConvolverAfterDeferrals : public ::testing::TestWithParam<DeferralCase> {};
 
-// Period ends that find the worker busy defer their blocks; the hand-over that follows must put
-// every one of them into the history, in order. The periods around the deferrals repeat older
-// results (the price of never waiting), so the comparison skips them: the first period end that
-// gets through, and two more until the overlap has caught up.
+// Period ends that find the worker busy defer their blocks and make their results up from the
+// history and the blocks deferred so far; the hand-over that follows must put every one of them
+// into the history, in order. No period repeats an older one: the output is a direct
+// convolution's throughout, the deferred stretch and the catching up included.
 TEST_P(ConvolverAfterDeferrals, EveryDeferredBlockEntersTheHistory) {
     constexpr int kBefore = 4;
     constexpr int kCatchUp = 3;
@@ -353,8 +376,7 @@ TEST_P(ConvolverAfterDeferrals, EveryDeferredBlockEntersTheHistory) {
         run.periods(deferrals, false);
     }
     run.periods(total - run.periodsDone(), true);
-    run.expectDirectConvolution(0, kBefore);
-    run.expectDirectConvolution(kBefore + deferrals + kCatchUp, total);
+    run.expectDirectConvolution(0, total);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -366,11 +388,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A worker slower than a period makes the audio thread defer blocks at period ends it cannot
 // foresee. Under ThreadSanitizer this shows that the audio thread and the worker share nothing
-// unguarded, the transforms' work memory included; once the worker keeps up again the output is
-// a direct convolution's while blocks of the slow stretch are still in the history.
+// unguarded, the transforms' work memory and the history the made-up periods read included; the
+// output is a direct convolution's during the slow stretch and after it, while blocks of the slow
+// stretch are still in the history.
 TEST(PartitionedConvolver, ASlowWorkerLosesNoBlockAndSharesNothingUnguarded) {
     constexpr int kSlowPeriods = 200;
-    constexpr int kCatchUp = 4;
     const int total = kSlowPeriods + ThreadedConvolverRun::kPartitions;
     ThreadedConvolverRun run(total);
     ASSERT_TRUE(run.start());
@@ -380,8 +402,92 @@ TEST(PartitionedConvolver, ASlowWorkerLosesNoBlockAndSharesNothingUnguarded) {
     CPartitionedConvolverTestAccess::delayJobs(run.convolver, 0);
     run.convolver.waitForPendingWork();
     run.periods(total - run.periodsDone(), true);
-    run.expectDirectConvolution(kSlowPeriods + kCatchUp, total);
+    run.expectDirectConvolution(0, total);
 }
+
+// A worker late for many period ends in a row: every one of them is made up on the audio thread,
+// which neither allocates nor waits for the worker, and no period repeats the one before it.
+TEST(PartitionedConvolver, ALateWorkersPeriodsAreMadeUpWithoutAllocatingOrWaiting) {
+    const int total = 3 * ThreadedConvolverRun::kPartitions;
+    ThreadedConvolverRun run(total);
+    ASSERT_TRUE(run.start());
+    run.periods(2, true);
+    // Far longer than the periods below take: the job handed over next holds the worker throughout.
+    CPartitionedConvolverTestAccess::delayJobs(run.convolver, 200);
+    run.periods(1, false);
+    ASSERT_TRUE(waitUntilTheWorkerIsOnItsJob(run.convolver));
+    long allocations = 0;
+    long blockingLocks = 0;
+    {
+        testing_support::CAllocationCounter allocationCounter;
+        testing_support::CBlockingLockCounter lockCounter;
+        run.periods(total - run.periodsDone(), false);
+        allocations = allocationCounter.count();
+        blockingLocks = lockCounter.count();
+    }
+    CPartitionedConvolverTestAccess::delayJobs(run.convolver, 0);
+    EXPECT_EQ(allocations, 0);
+    EXPECT_EQ(blockingLocks, 0);
+    run.expectDirectConvolution(0, total);
+}
+
+struct BounceCase {
+    const char* name;
+    int jobDelayMs;
+    // One period runs in real time first and the bounce starts while the worker is on its job.
+    bool workerBusyAtStart;
+};
+
+void PrintTo(const BounceCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class OfflineConvolver : public ::testing::TestWithParam<BounceCase> {};
+
+// Offline, a period end waits for a job the worker may still be on and then makes the result
+// itself: the bounce is the unthreaded convolver's, sample for sample, however slow the worker.
+TEST_P(OfflineConvolver, BouncesTheSameWhateverTheWorkersSpeed) {
+    constexpr int kFFTSize = 64;
+    constexpr int kPeriod = kFFTSize / 2;
+    constexpr int kBlock = 13;
+    const BounceCase& c = GetParam();
+    const Stereo impulse = noise(10 * kPeriod - 3, 31);
+    const Stereo input = noise(40 * kPeriod, 32);
+    const float* channels[2] = {impulse.left.data(), impulse.right.data()};
+    const int32_t frames = static_cast<int32_t>(impulse.left.size());
+
+    CPartitionedConvolver plain(kFFTSize, false);
+    ASSERT_TRUE(plain.setImpulse(frames, channels));
+    const Stereo expected = run(plain, input, kBlock, false);
+
+    CPartitionedConvolver threaded(kFFTSize, true);
+    ASSERT_TRUE(threaded.setImpulse(frames, channels));
+    CPartitionedConvolverTestAccess::delayJobs(threaded, c.jobDelayMs);
+    const int n = static_cast<int>(input.left.size());
+    Stereo out{Signal(static_cast<size_t>(n)), Signal(static_cast<size_t>(n))};
+    int start = 0;
+    if (c.workerBusyAtStart) {
+        threaded.process(input.left.data(), input.right.data(), out.left.data(), out.right.data(), kPeriod, false);
+        ASSERT_TRUE(waitUntilTheWorkerIsOnItsJob(threaded));
+        start = kPeriod;
+    }
+    threaded.setOfflineRendering(true);
+    for (; start < n; start += kBlock) {
+        const int count = std::min(kBlock, n - start);
+        threaded.process(input.left.data() + start, input.right.data() + start, out.left.data() + start,
+                         out.right.data() + start, count, false);
+    }
+    CPartitionedConvolverTestAccess::delayJobs(threaded, 0);
+    EXPECT_EQ(out.left, expected.left);
+    EXPECT_EQ(out.right, expected.right);
+    const int latency = threaded.latency(false);
+    expectClose(out.left, bruteForce(input.left, impulse.left, latency, n), "left");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OfflineConvolver,
+                         ::testing::Values(BounceCase{"FastWorker", 0, false}, BounceCase{"SlowWorker", 20, false},
+                                           BounceCase{"WorkerBusyWhenTheBounceStarts", 100, true}),
+                         [](const ::testing::TestParamInfo<BounceCase>& info) { return std::string(info.param.name); });
 
 // The audio thread wakes the worker at every hand-over; it must not do so through a lock it
 // could have to wait for. Tried locks are allowed and not counted.

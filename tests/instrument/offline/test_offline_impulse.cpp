@@ -6,6 +6,7 @@
 #include "instrument/offline/demo_pattern.h"
 #include "instrument/offline/offline_renderer.h"
 #include "instrument/offline/render_options.h"
+#include "tests/dsp/convolution/convolver_test_access.h"
 #include "tests/instrument/sampler/instrument_harness.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,10 @@
 #include <vector>
 
 #include <unistd.h>
+
+struct CImpulseProcessorTestAccess {
+    static CPartitionedConvolver& tail(CImpulseProcessor& p) { return *p.stages[CImpulseProcessor::kNumStages - 1]; }
+};
 
 namespace {
 
@@ -97,8 +102,11 @@ double energy(const RenderedAudio& audio, int64_t from, int64_t to) {
     return sum;
 }
 
-RenderedAudio render(bool withImpulse) {
+// tailJobDelayMs > 0 makes the worker of the convolution's tail that much slower on every job;
+// tailOffline, when given, tells whether the tail heard of the offline render.
+RenderedAudio render(bool withImpulse, int32_t tailJobDelayMs = 0, bool* tailOffline = nullptr) {
     InstrumentHarness h(Nubra::Edition::multiOutput, 48000.0f, 512, InstrumentHarness::Pads::voiceEngine);
+    CPartitionedConvolver* tail = nullptr;
     if (withImpulse) {
         CFXManager* chain = h.instrument->getFXManager(0);
         EXPECT_TRUE(chain->setSlotEffect(0, CFXImpulse::kEffectId, nullptr));
@@ -108,10 +116,18 @@ RenderedAudio render(bool withImpulse) {
             effect->loadImpulseFile(writeReverbImpulse().c_str());
             effect->getParameter(2)->setValue(0.5f); // dry and wet at full gain
             effect->getParameter(3)->setValue(0.0f); // no pre-delay
+            CImpulseProcessor& processor = effect->getProcessor();
+            EXPECT_TRUE(processor.isTailActive() && processor.isThreaded());
+            tail = &CImpulseProcessorTestAccess::tail(processor);
+            CPartitionedConvolverTestAccess::delayJobs(*tail, tailJobDelayMs);
         }
     }
     COfflineRenderer renderer(*h.instrument, 512);
-    return renderer.render(oneNote(), 96000);
+    RenderedAudio audio = renderer.render(oneNote(), 96000);
+    if (tailOffline != nullptr) {
+        *tailOffline = tail != nullptr && tail->isOfflineRendering();
+    }
+    return audio;
 }
 
 TEST(OfflineImpulse, ANoteThroughTheConvolutionEffectGainsItsReverb) {
@@ -126,6 +142,20 @@ TEST(OfflineImpulse, ANoteThroughTheConvolutionEffectGainsItsReverb) {
     const int64_t to = noteEnd + 48000;
     EXPECT_GT(energy(wet, from, to), 100.0 * energy(dry, from, to) + 1e-6);
     EXPECT_GT(energy(wet, from, to), 1e-4);
+}
+
+// The offline host's render is a bounce: the convolution's tail hears of it, and the render is
+// sample for sample the same whether the tail's worker is quick or far slower than its periods.
+TEST(OfflineImpulse, ABounceDoesNotDependOnTheTailWorkersSpeed) {
+    bool tailOffline = false;
+    const RenderedAudio quick = render(true);
+    const RenderedAudio slow = render(true, 40, &tailOffline);
+    EXPECT_TRUE(tailOffline);
+    ASSERT_TRUE(quick.sounds(0));
+    ASSERT_EQ(quick.frames, slow.frames);
+    for (int32_t c = 0; c < 2; ++c) {
+        EXPECT_EQ(quick.channels[static_cast<size_t>(c)], slow.channels[static_cast<size_t>(c)]) << "channel " << c;
+    }
 }
 
 TEST(OfflineImpulse, TheImpulseOptionLoadsItsFileIntoThePrecedingConvolution) {

@@ -95,6 +95,7 @@ public:
     }
     void setSampleRate(float value) override { sampleRate = value; }
     void setBlockSize(int32_t value) override { blockSize = value; }
+    void setOfflineRendering(bool on) override { offline = on; }
     void process(AudioStereoBus& out, const ProcessData&, int32_t frames) override {
         ++blocks;
         if (held == 0) {
@@ -138,7 +139,7 @@ public:
     int32_t bindings = 0;
     int32_t antiAliasMode = -1;
     int32_t blocks = 0, parameterChanges = 0, tempoChanges = 0, shutdowns = 0, sampleLayer = -1;
-    bool drumKitMode = false, tambraMode = true;
+    bool drumKitMode = false, tambraMode = true, offline = false;
     ISample* sample = nullptr;
 };
 
@@ -249,8 +250,7 @@ inline CVoiceHandler& handlerOf(CJTV_Sampler& sampler, int32_t pad) {
 }
 
 // A stereo sine of the given frames at 48 kHz (right the left inverted) written as a WAV file.
-inline std::string writeStereoSine(const CoreTest::TempFolder& folder, const char* name, int32_t frames,
-                                   float step) {
+inline std::string writeStereoSine(const CoreTest::TempFolder& folder, const char* name, int32_t frames, float step) {
     std::vector<float> left(static_cast<size_t>(frames));
     std::vector<float> right(static_cast<size_t>(frames));
     for (int32_t i = 0; i < frames; ++i) {

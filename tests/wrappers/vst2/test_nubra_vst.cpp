@@ -227,6 +227,25 @@ TEST_F(NubraVSTTest, TakesTheTempoFromTheHostOr120) {
     EXPECT_TRUE(instance->lastPlaying());
 }
 
+// The host's process level, asked with every block: only an offline one makes the instance
+// render offline, and a host that goes back to real time takes it back.
+TEST_F(NubraVSTTest, RendersOfflineWhileTheHostsProcessLevelIsOffline) {
+    struct Case {
+        intptr_t level;
+        bool offline;
+    };
+    const Case cases[] = {
+        {kVstProcessLevelOffline, true},   {kVstProcessLevelRealtime, false}, {kVstProcessLevelOffline, true},
+        {kVstProcessLevelPrefetch, false}, {kVstProcessLevelUser, false},     {kVstProcessLevelUnknown, false},
+    };
+    host.start(effect, 44100.0f, 256);
+    for (const Case& c : cases) {
+        host.processLevel = c.level;
+        host.process(effect, 64);
+        EXPECT_EQ(instance->isOfflineRendering(), c.offline) << "process level " << c.level;
+    }
+}
+
 TEST_F(NubraVSTTest, KeepsTextsWithinTheHostsLimits) {
     struct Case {
         int32_t opcode;

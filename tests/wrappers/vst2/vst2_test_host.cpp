@@ -43,6 +43,8 @@ intptr_t CVst2TestHost::callback(AEffect* effect, int32_t opcode, int32_t index,
         return 1;
     case audioMasterGetVendorVersion:
         return host->vendorVersion;
+    case audioMasterGetCurrentProcessLevel:
+        return host->processLevel;
     case audioMasterAutomate:
         host->automations.push_back({index, opt});
         if (host->onAutomate) {

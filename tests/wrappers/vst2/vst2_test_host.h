@@ -46,6 +46,7 @@ public:
     VstTimeInfo timeInfo{};
     std::string product = "Test Host";
     int32_t vendorVersion = 1;
+    intptr_t processLevel = kVstProcessLevelRealtime;
     // Called while the effect reports an automation (the host may call back into the effect).
     std::function<void(AEffect*, int32_t, float)> onAutomate;
 

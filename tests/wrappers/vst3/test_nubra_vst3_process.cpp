@@ -190,6 +190,24 @@ TEST_F(NubraVST3Process, FillsTheTransportWithOrWithoutAContext) {
     EXPECT_EQ(instrument->getCallback()->getTempo(), 1.0f);
 }
 
+// The processing set-up's mode: only offline makes the instance render offline; a set-up back to
+// real time (or prefetch) takes it back, as a host does around a bounce.
+TEST_F(NubraVST3Process, RendersOfflineWhileTheSetUpModeIsOffline) {
+    struct Case {
+        int32 mode;
+        bool offline;
+    };
+    const Case cases[] = {{kOffline, true}, {kRealtime, false}, {kOffline, true}, {kPrefetch, false}};
+    EXPECT_FALSE(instrument->isOfflineRendering());
+    for (const Case& c : cases) {
+        ASSERT_EQ(plugin->component->setActive(0), kResultOk);
+        ProcessSetup setup{c.mode, kSample32, Vst3Test::CHostedPlugin::kMaxBlock, 44100.0};
+        ASSERT_EQ(plugin->processor->setupProcessing(setup), kResultOk);
+        ASSERT_EQ(plugin->component->setActive(1), kResultOk);
+        EXPECT_EQ(instrument->isOfflineRendering(), c.offline) << "process mode " << c.mode;
+    }
+}
+
 TEST_F(NubraVST3Process, RendersWhenTheHostConnectsNoInput) {
     plugin->events.noteOn(0, 0, kNote, 1.0f);
     ASSERT_EQ(plugin->render(64, true, false), kResultOk);
