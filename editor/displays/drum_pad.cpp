@@ -248,7 +248,7 @@ void CDrumPad::createSingleEditionViews() {
     m_children.spectrum = {large, small};
 }
 
-CDrumPad::KnobRow CDrumPad::addKnobRow(CViewContainer* parent, const CPoint& at, int32_t id, bool snaps) {
+CDrumPad::KnobRow CDrumPad::addKnobRow(CViewContainer* fullOnly, const CPoint& at, int32_t id, bool snaps) {
     KnobRow row;
     Nubra::ParameterProperty* parameter = padParameter(id);
     auto* knob = new TovikAnimKnob_MIDI(CRect(at.x, at.y, at.x + kKnobSize, at.y + kKnobSize), nullptr, 0, kDialFrames,
@@ -281,15 +281,14 @@ CDrumPad::KnobRow CDrumPad::addKnobRow(CViewContainer* parent, const CPoint& at,
     label->setTransparency(true);
     row.label = label;
 
-    moveKnobRow(row, at, false);
-    parent->addView(knob);
-    parent->addView(field);
-    parent->addView(label);
+    moveKnobRow(row, at, kKnobColumnNormal);
+    addView(knob);
+    fullOnly->addView(field);
+    fullOnly->addView(label);
     return row;
 }
 
-void CDrumPad::moveKnobRow(const KnobRow& row, const CPoint& at, bool expanded) {
-    const PadKnobColumn& column = expanded ? kKnobColumnExpanded : kKnobColumnNormal;
+void CDrumPad::moveKnobRow(const KnobRow& row, const CPoint& at, const PadKnobColumn& column) {
     auto move = [](CView* view, double x, double y) {
         if (view == nullptr)
             return;
@@ -587,12 +586,6 @@ void CDrumPad::updateLayout() {
         for (const Placement& p : fullOnly)
             place(p.view, p.slot, layout);
         setVisibleIf(m_children.voiceLimit, true);
-        const PadKnobColumn& column = m_expanded ? kKnobColumnExpanded : kKnobColumnNormal;
-        for (int32_t row = 0; row < int32_t(kPadKnobRows.size()); ++row) {
-            const CPoint at(column.x, column.top + column.step * row);
-            moveKnobRow(m_knobRows[0][std::size_t(row)], at, m_expanded);
-            moveKnobRow(m_knobRows[1][std::size_t(row)], at, m_expanded);
-        }
         if (m_single) {
             const PadTileRect large = m_expanded ? kSingleLargeScopeExpanded : kSingleLargeScope;
             const PadTileRect small = m_expanded ? kSingleSmallScopeExpanded : kSingleSmallScope;
@@ -606,6 +599,12 @@ void CDrumPad::updateLayout() {
         place(m_children.crossFadeSlim, kSlotCrossFade, layout);
         place(m_children.multiParameter[0], kSlotMultiParameter, layout);
         place(m_children.multiParameter[1], kSlotMultiParameter, layout);
+    }
+    const PadKnobColumn& column = padKnobColumn(slim, m_expanded);
+    for (int32_t row = 0; row < int32_t(kPadKnobRows.size()); ++row) {
+        const CPoint at(column.x, column.top + column.step * row);
+        moveKnobRow(m_knobRows[0][std::size_t(row)], at, column);
+        moveKnobRow(m_knobRows[1][std::size_t(row)], at, column);
     }
     m_scopeArea = layout[kSlotScopes].toRect();
     if (m_children.missingSample != nullptr)

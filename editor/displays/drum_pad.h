@@ -221,8 +221,10 @@ private:
     void createChildViews();
     void createScopes(CViewContainer* full, CViewContainer* slim);
     void createSingleEditionViews();
-    KnobRow addKnobRow(CViewContainer* parent, const CPoint& at, int32_t id, bool snaps);
-    void moveKnobRow(const KnobRow& row, const CPoint& at, bool expanded);
+    // The knob goes on the tile, shown in every mode; its value field and name go into the
+    // full-mode container.
+    KnobRow addKnobRow(CViewContainer* fullOnly, const CPoint& at, int32_t id, bool snaps);
+    void moveKnobRow(const KnobRow& row, const CPoint& at, const PadKnobColumn& column);
     void buildOutputMenu();
     void updateLayout();
     void place(CView* view, PadTileSlot slot, const PadTileLayout& layout);

@@ -97,11 +97,11 @@ constexpr PadTileLayout initPadTileLayoutFullExpanded() {
 constexpr PadTileLayout initPadTileLayoutSlim() {
     return {{{{0, 0, 0, 0},
               {-2, 17, 61, 22},
-              {4, 38, 49, 122},
+              {4, 38, 49, 102},
               {5, 214, 150, 15},
               {1, 199, 55, 21},
-              {6, 257, 45, 16},
-              {10, 269, 46, 232},
+              {24, 252, 34, 16},
+              {22, 269, 38, 232},
               {1, 493, 55, 11},
               {1, 508, 55, 11},
               {6, 196, 47, 9},
@@ -122,8 +122,8 @@ constexpr PadTileLayout initPadTileLayoutSlimExpanded() {
               {4, 38, 49, 74},
               {0, 0, 0, 0},
               {1, 151, 55, 21},
-              {6, 209, 45, 16},
-              {10, 220, 46, 232},
+              {24, 203, 34, 16},
+              {22, 220, 38, 232},
               {7, 384, 43, 11},
               {7, 398, 43, 11},
               {0, 0, 0, 0},
@@ -185,6 +185,15 @@ struct PadKnobColumn {
 };
 inline constexpr PadKnobColumn kKnobColumnNormal{10, 252, 35, 10, -3};
 inline constexpr PadKnobColumn kKnobColumnExpanded{10, 200, 27, 9, -1};
+// The slim tile shows the knobs alone, in a tighter column left of the pan slider and the
+// level meter, between the mute and solo buttons and the output menus; their value fields and
+// names have no room there.
+inline constexpr PadKnobColumn kKnobColumnSlim{1, 256, 30, 10, -3};
+inline constexpr PadKnobColumn kKnobColumnSlimExpanded{1, 207, 22, 9, -1};
+constexpr const PadKnobColumn& padKnobColumn(bool slim, bool expanded) {
+    return slim ? (expanded ? kKnobColumnSlimExpanded : kKnobColumnSlim)
+                : (expanded ? kKnobColumnExpanded : kKnobColumnNormal);
+}
 inline constexpr double kKnobSize = 21;
 inline constexpr double kKnobFieldDx = 27;
 inline constexpr double kKnobFieldWidth = 59, kKnobFieldHeight = 14;

@@ -7,6 +7,7 @@
 #include "editor/main/jtv_sampler_editor.h"
 #include "editor/main/shared_bitmaps.h"
 #include "framework/nubra/parameter_property.h"
+#include "gui/drawing/canvas_image.h"
 #include "gui/drawing/draw_context.h"
 #include "gui/drawing/font_desc.h"
 #include "gui/drawing/vector_canvas.h"
@@ -81,7 +82,11 @@ bool CLoopDisplay::hasCopiedLoopSettings() {
 CLoopDisplay::CLoopDisplay(const CRect& size, CDrumPadController* controller, IPadPreviewRenderer* renderer,
                            CScrollBar* scrollBar, int32_t layer)
     : CWaveformDisplay(size, controller, renderer, scrollBar,
-                       Layout{"LOOP", layer == 0 ? "_0" : layer == 1 ? "_1" : "", kRoleCount, kMarkerCount, layer}) {
+                       Layout{"LOOP",
+                              layer == 0   ? "_0"
+                              : layer == 1 ? "_1"
+                                           : "",
+                              kRoleCount, kMarkerCount, layer}) {
     buildBitmaps();
     m_menu = new COptionMenu(CRect(), nullptr, 0);
     computeWave();
@@ -113,17 +118,9 @@ void CLoopDisplay::buildBitmaps() {
         c->drawLine(0, -5, 20, 15);
         c->drawLine(-10, -5, 10, 15);
     }
-    // The pattern is laid down opaque: premultiply it over black.
-    const CanvasImage& image = m_hatch.getImage();
-    for (uint32_t y = 0; y < image.height; ++y) {
-        uint8_t* row = image.firstRow + std::ptrdiff_t(y) * image.stride;
-        for (uint32_t x = 0; x < image.width; ++x) {
-            uint8_t* px = row + 4 * x;
-            for (int channel = 0; channel < 3; ++channel)
-                px[channel] = uint8_t(unsigned(px[channel]) * px[3] / 255u);
-            px[3] = 255;
-        }
-    }
+    // The canvas blends patterns as premultiplied colours; the hatch keeps its own faint alpha
+    // so the waveform under the loop region shows through it.
+    premultiplyImage(m_hatch.getImage());
     if (CBitmap* lock = getSharedBitmap("pages/loop/lock.png")) {
         m_lock = lock;
         m_lock->remember();

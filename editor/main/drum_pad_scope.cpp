@@ -48,13 +48,14 @@ const ControlRects kControlRects[3] = {
     {{2, 11, 147, 111}, {2, 11, 40, 19}, {2, 11, 40, 19}, {2, 11, 40, 19}, {5, 0, 17, 12}},
     {{86, 64, 115, 72}, {117, 64, 147, 72}, {52, 64, 85, 72}, {12, 64, 50, 72}, {110, 0, 122, 12}},
 };
-// The waveform area by slim x 2 + expanded.
-const CRect kWaveformAreas[4] = {{2, 11, 147, 111}, {2, 1, 147, 62}, {2, 2, 47, 120}, {2, 11, 47, 64}};
+// The waveform area by slim x 2 + expanded. The slim one stays below the delay dial and the
+// reverse and invert buttons and inside the slim tile's 102 unit high scope frame.
+const CRect kWaveformAreas[4] = {{2, 11, 147, 111}, {2, 1, 147, 62}, {2, 13, 47, 100}, {2, 11, 47, 64}};
 // The layer letter and the scratch marker by slim x 2 + expanded; the letter's source by
 // layer x 2 + (slim or expanded).
 const CRect kLetterRects[4] = {{36, 25, 114, 97}, {51, 10, 98, 54}, {1, 39, 48, 83}, {1, 15, 48, 59}};
 const CPoint kLetterSources[4] = {{0, 0}, {78, 0}, {0, 72}, {78, 72}};
-const CRect kScratchRects[4] = {{12, 53, 137, 71}, {12, 33, 137, 51}, {17, 14, 32, 109}, {0, 32, 49, 41}};
+const CRect kScratchRects[4] = {{12, 53, 137, 71}, {12, 33, 137, 51}, {17, 14, 32, 100}, {0, 32, 49, 41}};
 const CPoint kScratchSources[4] = {{0, 0}, {0, 0}, {0, 18}, {15, 18}};
 
 Tovik_TextEdit* makeValueField(const CRect& size, Nubra::ParameterProperty* property) {
@@ -195,14 +196,24 @@ void CDrumPadScope::layoutControls() {
     place(m_randomOffsetField, rects.randomField);
     place(m_randomOffsetLabel, rects.randomLabel);
     place(m_delayDial, rects.delayDial);
-    for (CView* view :
-         std::initializer_list<CView*>{m_gainLabel, m_gainField, m_randomOffsetField, m_randomOffsetLabel})
-        view->setVisible(!m_slim);
+    showLayoutControls();
     m_offsetControl->setViewSizeAndBuffer(m_waveformArea);
     m_offsetControl->setSlimMode(m_slim);
     m_offsetControl->setExpandedMode(m_expanded);
     m_offsetControl->setDirty(true);
+}
+
+void CDrumPadScope::showLayoutControls() {
+    for (CView* view :
+         std::initializer_list<CView*>{m_gainLabel, m_gainField, m_randomOffsetField, m_randomOffsetLabel})
+        view->setVisible(!m_slim);
     m_offsetReadout->setVisible(!m_slim && !m_expanded);
+}
+
+void CDrumPadScope::setVisible(bool visible) {
+    CViewContainer::setVisible(visible);
+    if (visible)
+        showLayoutControls();
 }
 
 void CDrumPadScope::parameterChanged(Nubra::ParameterProperty* property) {

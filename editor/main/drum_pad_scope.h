@@ -70,6 +70,8 @@ public:
     bool isTambraMode() const { return m_tambraMode; }
 
     void setViewSize(const CRect& rect, bool invalidate = true) override;
+    // Showing the scope shows its children, so the layout's hidden labels and fields stay hidden.
+    void setVisible(bool visible) override;
     void drawBackgroundRect(CDrawContext* context, const CRect& rect) override;
     int onMouseDown(CPoint& where, const int& buttons) override;
     int onMouseUp(CPoint& where, const int& buttons) override;
@@ -102,6 +104,7 @@ public:
 
 private:
     void layoutControls();
+    void showLayoutControls();
     void renderWaveform();
     void drawEmptyLine(CDrawContext* context) const;
     void drawOverlays(CDrawContext* context);

@@ -18,11 +18,14 @@ namespace Tovik {
 
 namespace {
 
-// Meters sit 16 below the control's top; the second 11 right of the first.
+// Meters sit 16 below the control's top; the second 11 right of the first (7 in a slim tile,
+// whose knobs leave the level 38 units).
 constexpr double kMeterTop = 16.0;
 constexpr double kMeterWidth = 5.0;
 constexpr double kMeterSpacing = 11.0;
+constexpr double kSlimMeterSpacing = 7.0;
 constexpr double kHandleX = 34.0;
+constexpr double kSlimHandleX = 25.0;
 constexpr double kHandleY = 19.0;
 // 60 dB a second; the peak falls at 0.8 of that once its hold is over.
 constexpr float kFallPerSecond = 60.0f;
@@ -87,7 +90,7 @@ void CVUSliderCombi::layout() {
     m_knee = m_customsShown ? kShortKnee : kTallKnee;
     for (int i = 0; i < 2; ++i) {
         Meter& meter = m_meters[i];
-        const double left = r.left + 1 + kMeterSpacing * i;
+        const double left = r.left + 1 + (m_slim ? kSlimMeterSpacing : kMeterSpacing) * i;
         meter.rect = CRect(left, r.top + kMeterTop, left + kMeterWidth, r.top + kMeterTop + height);
         meter.level = meter.peak = kFloorDb;
     }
@@ -99,7 +102,7 @@ void CVUSliderCombi::placeHandle() {
     const CRect& r = getViewSize();
     const double w = m_handleBitmap != nullptr ? m_handleBitmap->getWidth() : 0.0;
     const double h = m_handleBitmap != nullptr ? m_handleBitmap->getHeight() : 0.0;
-    const double cx = r.left + kHandleX;
+    const double cx = r.left + (m_slim ? kSlimHandleX : kHandleX);
     const double cy = r.top + kHandleY + trackPosition(m_value, m_meters[0].rect.getHeight(), m_knee);
     m_handleRect = CRect(cx - w * 0.5, cy - h * 0.5, cx + w * 0.5, cy + h * 0.5);
 }

@@ -42,6 +42,7 @@ public:
 
     // The pad's output peaks since the last refresh, as linear amplitudes.
     void setLevels(float left, float right);
+    // Stored only: the next setViewSize lays the meters and handle out closer together.
     void setSlimMode(bool slim) { m_slim = slim; }
     void setExpandedMode(bool expanded) { m_customsShown = expanded; }
 

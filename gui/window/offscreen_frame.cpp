@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/window/offscreen_frame.h"
 
+#include "gui/drawing/draw_context.h"
+#include "gui/drawing/vector_canvas.h"
 #include "gui/window/frame_events.h"
 #include "gui/window/ios_option_menu.h"
+#include "gui/window/popup_placement.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace Tovik {
 
@@ -182,7 +186,11 @@ PlatformOptionMenuResult COffscreenFrame::showMenu(IOptionMenuSource* menu) {
     if (!built)
         return {};
     const double scale = (m_frame && m_frame->hasEditor()) ? m_frame->getGuiScale() : 1.0;
-    m_lastMenu = {built, CPopupMenuModel::popupPosition(*menu, m_position, scale)};
+    const CPopupMenuLayout layout = CPopupMenuPainter::layout(*built);
+    const CRect bounds(m_position.x, m_position.y, m_position.x + m_screen.width(), m_position.y + m_screen.height());
+    const CPoint at = CPopupPlacement::forOptionMenu(*menu, m_position, scale, layout.width, layout.height, bounds);
+    m_lastMenu = {built, at, CRect(at.x, at.y, at.x + layout.width, at.y + layout.height)};
+    paintMenu(*built, layout, CPoint(at.x - m_position.x, at.y - m_position.y));
     int choice = kCancelMenu;
     if (!m_menuChoices.empty()) {
         choice = m_menuChoices.front();
@@ -191,6 +199,22 @@ PlatformOptionMenuResult COffscreenFrame::showMenu(IOptionMenuSource* menu) {
     if (choice == kCancelMenu)
         return {};
     return CPopupMenuModel::resolve(menu, choice);
+}
+
+void COffscreenFrame::paintMenu(const CPopupMenu& menu, const CPopupMenuLayout& layout, const CPoint& at) {
+    paint();
+    if (layout.width <= 0 || layout.height <= 0)
+        return;
+    CWin32Bitmap bitmap;
+    bitmap.create(layout.width, layout.height);
+    CVectorCanvas canvas;
+    canvas.attach(bitmap.getBits(), std::uint32_t(layout.width), std::uint32_t(layout.height), -bitmap.getRowBytes());
+    auto* context = new CDrawContext(&canvas, &bitmap);
+    CPopupMenuPainter::draw(*context, menu, layout, -1);
+    context->release();
+    const CRect source(0, 0, layout.width, layout.height);
+    const CRect destination(at.x, at.y, at.x + layout.width, at.y + layout.height);
+    bitmap.blit(&m_screen, &destination, &source);
 }
 
 } // namespace Tovik

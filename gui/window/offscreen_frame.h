@@ -4,13 +4,15 @@
 // The frame window without a screen, for tests and the headless build: it paints the frame's
 // offscreen bitmap into an image in memory, records the rectangles it is asked to repaint, and
 // takes its input from a script (pointer, buttons, wheel, keys, typed text, drags and the
-// choices of pop-up menus), applying the same input rules as the X11 window.
+// choices of pop-up menus), applying the same input rules as the X11 window. Its window is its
+// whole screen: a pop-up is placed within it and drawn into the image over the frame.
 
 #include "gui/window/drop_target.h"
 #include "gui/window/frame_input_dispatcher.h"
 #include "gui/window/frame_scaling.h"
 #include "gui/window/iframe.h"
 #include "gui/window/popup_menu_model.h"
+#include "gui/window/popup_menu_painter.h"
 #include "gui/window/screen_image.h"
 #include "gui/window/text_edit_host.h"
 
@@ -28,10 +30,11 @@ public:
         bool down;
         bool operator==(const ForwardedKey&) const = default;
     };
-    // The last pop-up shown: its entries and where it opened (screen pixels).
+    // The last pop-up shown: its entries, where it opened and the window it took (screen pixels).
     struct ShownMenu {
         std::shared_ptr<CPopupMenu> menu;
         CPoint position;
+        CRect rect;
     };
     static constexpr int kCancelMenu = -1;
 
@@ -91,6 +94,8 @@ private:
     void forwardKeyToHost(unsigned long key, bool down) override { m_forwarded.push_back({key, down}); }
     void key(bool down, std::uint8_t code, std::uint8_t modifiers, unsigned long key);
     void afterEvent() { m_textEdits.collectClosed(); }
+    // Paints the frame, then the menu over it at a point of the window.
+    void paintMenu(const CPopupMenu& menu, const CPopupMenuLayout& layout, const CPoint& at);
 
     IFrameEvents* m_frame;
     CRect m_viewRect;

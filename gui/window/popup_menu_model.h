@@ -48,7 +48,8 @@ public:
     static PlatformOptionMenuResult resolve(IOptionMenuSource* menu, int identifier);
     // The text of the entry at a position under the menu's numbering style.
     static std::string entryText(const char* title, int numberingStyle, int position);
-    // Where the menu opens, in screen pixels: below the control unless its style opens it over it.
+    // Where the menu asks to open, in screen pixels: below the control unless its style opens it
+    // over it (CPopupPlacement keeps it within the screen).
     static CPoint popupPosition(const IOptionMenuSource& menu, const CPoint& framePosition, double guiScale);
 };
 

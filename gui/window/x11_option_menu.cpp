@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/window/x11_option_menu.h"
 
-#include "gui/drawing/font_desc.h"
 #include "gui/window/frame_events.h"
+#include "gui/window/popup_placement.h"
 #include "gui/window/x11_frame.h"
 
 #include <X11/keysym.h>
@@ -10,41 +10,15 @@
 #include <algorithm>
 #include <chrono>
 #include <thread>
+#include <utility>
 
 namespace Tovik {
 
 namespace {
 
-constexpr CColor kMenuBack{240, 240, 240, 255};
-constexpr CColor kMenuText{0, 0, 0, 255};
-constexpr CColor kMenuGrayed{150, 150, 150, 255};
-constexpr CColor kMenuTitle{90, 90, 90, 255};
-constexpr CColor kMenuHighlight{51, 102, 204, 255};
-constexpr CColor kMenuHighlightText{255, 255, 255, 255};
-constexpr CColor kMenuLine{190, 190, 190, 255};
 constexpr int kNoChoice = -1;
 constexpr int kOpenedSubMenu = -2;
 constexpr long kMenuEvents = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask;
-
-// Text widths in the menu font, measured on a context of its own.
-class CTextMeasure {
-public:
-    CTextMeasure() {
-        m_bitmap.create(1, 1);
-        m_canvas.attach(m_bitmap.getBits(), 1, 1, -m_bitmap.getRowBytes());
-        m_context = new CDrawContext(&m_canvas, &m_bitmap);
-        double size = COptionMenuX11::kFontSize;
-        int style = CFontDesc::kRegular;
-        m_context->setFont(defaultFontDesc(), size, style);
-    }
-    ~CTextMeasure() { m_context->release(); }
-    double width(const std::string& text) { return m_context->getStringWidth(text.c_str()); }
-
-private:
-    CWin32Bitmap m_bitmap;
-    CVectorCanvas m_canvas;
-    CDrawContext* m_context;
-};
 
 bool grab(Display* display, Window window) {
     // A host that still holds a grab of its own lets go in a moment; try a few times.
@@ -60,10 +34,6 @@ bool grab(Display* display, Window window) {
     return false;
 }
 
-bool enterable(const CPopupMenuItem& item) {
-    return item.selectable() || item.subMenu;
-}
-
 } // namespace
 
 PlatformOptionMenuResult COptionMenuX11::popup(IOptionMenuSource* optionMenu) {
@@ -76,48 +46,25 @@ PlatformOptionMenuResult COptionMenuX11::popup(IOptionMenuSource* optionMenu) {
     m_frame->getPosition(framePosition);
     IFrameEvents* events = m_frame->events();
     const double scale = (events && events->hasEditor()) ? events->getGuiScale() : 1.0;
-    const int identifier = run(*menu, CPopupMenuModel::popupPosition(*optionMenu, framePosition, scale));
+    const int identifier = run(*menu, *optionMenu, framePosition, scale);
     if (identifier < 0)
         return {};
     return CPopupMenuModel::resolve(optionMenu, identifier);
 }
 
-void COptionMenuX11::openLevel(CPopupMenu& menu, int x, int y) {
+CRect COptionMenuX11::screenBounds() const {
     Display* display = m_frame->display();
-    CTextMeasure measure;
+    const int screen = DefaultScreen(display);
+    return CRect(0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen));
+}
+
+void COptionMenuX11::openLevel(CPopupMenu& menu, CPopupMenuLayout layout, const CPoint& at) {
     Level level;
     level.menu = &menu;
-    // Columns side by side; each as wide as its widest entry.
-    std::vector<std::pair<std::size_t, std::size_t>> columns; // first item, end
-    for (std::size_t i = 0; i < menu.items.size(); ++i)
-        if (i == 0 || menu.items[i].columnBreak)
-            columns.push_back({i, i + 1});
-        else
-            columns.back().second = i + 1;
-    level.boxes.resize(menu.items.size());
-    int left = kBorder, height = 0;
-    for (const auto& [first, end] : columns) {
-        double widest = 40;
-        for (std::size_t i = first; i < end; ++i)
-            widest = std::max(widest, measure.width(menu.items[i].text));
-        const int width = kCheckWidth + int(widest) + kTextInset + kArrowWidth;
-        int top = kBorder;
-        for (std::size_t i = first; i < end; ++i) {
-            const int h = menu.items[i].separator ? kSeparatorHeight : kItemHeight;
-            level.boxes[i] = {left, top, left + width, top + h};
-            top += h;
-        }
-        height = std::max(height, top);
-        left += width;
-    }
-    const int width = left + kBorder;
-    height += kBorder;
-    // Kept on the screen.
-    const int screen = DefaultScreen(display);
-    x = std::clamp(x, 0, std::max(0, DisplayWidth(display, screen) - width));
-    y = std::clamp(y, 0, std::max(0, DisplayHeight(display, screen) - height));
+    level.layout = std::move(layout);
     level.surface =
-        std::make_unique<CX11CanvasWindow>(display, DefaultRootWindow(display), x, y, width, height, true, kMenuEvents);
+        std::make_unique<CX11CanvasWindow>(m_frame->display(), DefaultRootWindow(m_frame->display()), int(at.x),
+                                           int(at.y), level.layout.width, level.layout.height, true, kMenuEvents);
     m_levels.push_back(std::move(level));
     draw(m_levels.back());
 }
@@ -128,51 +75,7 @@ void COptionMenuX11::closeLevelsAfter(std::size_t level) {
 }
 
 void COptionMenuX11::draw(Level& level) {
-    CDrawContext& context = level.surface->context();
-    const int width = level.surface->width(), height = level.surface->height();
-    context.setFillColor(kMenuBack);
-    context.drawRect(CRect(0, 0, width, height), CDrawContext::kDrawFilled);
-    context.setFrameColor(kMenuLine);
-    context.setLineWidth(1.0);
-    context.drawRect(CRect(0.5, 0.5, width - 0.5, height - 0.5), CDrawContext::kDrawStroked);
-    double size = kFontSize;
-    int style = CFontDesc::kRegular;
-    context.setFont(defaultFontDesc(), size, style);
-    for (std::size_t i = 0; i < level.menu->items.size(); ++i) {
-        const CPopupMenuItem& item = level.menu->items[i];
-        const ItemBox& box = level.boxes[i];
-        if (item.separator) {
-            const double y = (box.top + box.bottom) / 2 + 0.5;
-            context.setFrameColor(kMenuLine);
-            context.drawLine(box.left + 2, y, box.right - 2, y);
-            continue;
-        }
-        const bool lit = int(i) == level.highlight && enterable(item);
-        if (lit) {
-            context.setFillColor(kMenuHighlight);
-            context.drawRect(CRect(box.left, box.top, box.right, box.bottom), CDrawContext::kDrawFilled);
-        }
-        const CColor ink = lit             ? kMenuHighlightText
-                           : item.grayed   ? kMenuGrayed
-                           : item.disabled ? kMenuTitle
-                                           : kMenuText;
-        context.setFontColor(ink);
-        context.setFrameColor(ink);
-        context.drawString(item.text.c_str(),
-                           CRect(box.left + kCheckWidth, box.top, box.right - kArrowWidth, box.bottom), true, 0);
-        const double mid = (box.top + box.bottom) / 2.0;
-        if (item.checked) {
-            context.setLineWidth(2.0);
-            context.drawLine(box.left + 5, mid, box.left + 8, mid + 3);
-            context.drawLine(box.left + 8, mid + 3, box.left + 13, mid - 4);
-            context.setLineWidth(1.0);
-        }
-        if (item.subMenu) {
-            const double x = box.right - 10;
-            context.drawLine(x, mid - 4, x + 4, mid);
-            context.drawLine(x + 4, mid, x, mid + 4);
-        }
-    }
+    CPopupMenuPainter::draw(level.surface->context(), *level.menu, level.layout, level.highlight);
     level.surface->show();
 }
 
@@ -184,13 +87,7 @@ int COptionMenuX11::levelAt(int rootX, int rootY) const {
 }
 
 int COptionMenuX11::itemAt(const Level& level, int rootX, int rootY) const {
-    const int x = rootX - level.surface->x(), y = rootY - level.surface->y();
-    for (std::size_t i = 0; i < level.boxes.size(); ++i) {
-        const ItemBox& box = level.boxes[i];
-        if (x >= box.left && x < box.right && y >= box.top && y < box.bottom)
-            return int(i);
-    }
-    return -1;
+    return level.layout.itemAt(rootX - level.surface->x(), rootY - level.surface->y());
 }
 
 bool COptionMenuX11::isMenuWindow(Window window) const {
@@ -216,8 +113,12 @@ void COptionMenuX11::openSubMenu(std::size_t level) {
     if (m_levels.size() > level + 1 && m_levels[level + 1].menu == item.subMenu.get())
         return; // already open
     closeLevelsAfter(level);
-    const ItemBox& box = parent.boxes[std::size_t(parent.highlight)];
-    openLevel(*item.subMenu, parent.surface->x() + box.right, parent.surface->y() + box.top - kBorder);
+    const CRect box = parent.layout.boxes[std::size_t(parent.highlight)].toRect();
+    const CRect window(parent.surface->x(), parent.surface->y(), parent.surface->x() + parent.surface->width(),
+                       parent.surface->y() + parent.surface->height());
+    CPopupMenuLayout layout = CPopupMenuPainter::layout(*item.subMenu);
+    const CPoint at = CPopupPlacement::forSubMenu(window, box, kBorder, layout.width, layout.height, screenBounds());
+    openLevel(*item.subMenu, std::move(layout), at);
 }
 
 void COptionMenuX11::step(int direction) {
@@ -226,7 +127,7 @@ void COptionMenuX11::step(int direction) {
     int item = level.highlight;
     for (int tries = 0; tries < count; ++tries) {
         item = item < 0 ? (direction > 0 ? 0 : count - 1) : (item + direction + count) % count;
-        if (enterable(level.menu->items[std::size_t(item)])) {
+        if (CPopupMenuPainter::enterable(level.menu->items[std::size_t(item)])) {
             highlight(m_levels.size() - 1, item);
             return;
         }
@@ -251,9 +152,12 @@ int COptionMenuX11::activate(std::size_t level, int item) {
     return kNoChoice;
 }
 
-int COptionMenuX11::run(CPopupMenu& menu, const CPoint& position) {
+int COptionMenuX11::run(CPopupMenu& menu, const IOptionMenuSource& source, const CPoint& framePosition, double scale) {
     Display* display = m_frame->display();
-    openLevel(menu, int(position.x), int(position.y));
+    CPopupMenuLayout layout = CPopupMenuPainter::layout(menu);
+    const CPoint at =
+        CPopupPlacement::forOptionMenu(source, framePosition, scale, layout.width, layout.height, screenBounds());
+    openLevel(menu, std::move(layout), at);
     XSync(display, False);
     int chosen = kNoChoice;
     if (grab(display, m_levels.front().surface->window())) {

@@ -3,12 +3,14 @@
 
 // The X11 frame's pop-up menu: the option menu's entries (numbered, in columns, with checks,
 // disabled and title entries, sub-menus opening to the side) drawn with the toolkit's canvas in
-// override-redirect windows. popup() runs a modal loop with the pointer and keyboard grabbed
-// until an entry is chosen or the menu is dismissed (Escape, a click outside); meanwhile the
-// frame window keeps painting. User-interface thread only.
+// override-redirect windows on the root, each placed within the screen (flipped above or to the
+// left of what it opens from where it would leave it). popup() runs a modal loop with the
+// pointer and keyboard grabbed until an entry is chosen or the menu is dismissed (Escape, a click
+// outside); meanwhile the frame window keeps painting. User-interface thread only.
 
 #include "gui/window/ios_option_menu.h"
 #include "gui/window/popup_menu_model.h"
+#include "gui/window/popup_menu_painter.h"
 #include "gui/window/x11_canvas_window.h"
 
 #include <X11/Xlib.h>
@@ -22,31 +24,25 @@ class CFrameX11;
 
 class COptionMenuX11 : public IOSOptionMenu {
 public:
-    static constexpr int kBorder = 2;
-    static constexpr int kItemHeight = 20;
-    static constexpr int kSeparatorHeight = 7;
-    static constexpr int kCheckWidth = 18;
-    static constexpr int kArrowWidth = 16;
-    static constexpr int kTextInset = 4;
-    static constexpr double kFontSize = 12.0;
+    static constexpr int kBorder = CPopupMenuPainter::kBorder;
+    static constexpr int kItemHeight = CPopupMenuPainter::kItemHeight;
 
     explicit COptionMenuX11(CFrameX11* frame) : m_frame(frame) {}
     PlatformOptionMenuResult popup(IOptionMenuSource* optionMenu) override;
 
 private:
-    struct ItemBox {
-        int left, top, right, bottom;
-    };
     struct Level {
         CPopupMenu* menu = nullptr;
-        std::vector<ItemBox> boxes;
+        CPopupMenuLayout layout;
         int highlight = -1;
         std::unique_ptr<CX11CanvasWindow> surface;
     };
 
     // The chosen identifier, or -1.
-    int run(CPopupMenu& menu, const CPoint& position);
-    void openLevel(CPopupMenu& menu, int x, int y);
+    int run(CPopupMenu& menu, const IOptionMenuSource& source, const CPoint& framePosition, double scale);
+    // The screen the menus stay within, in root window pixels.
+    CRect screenBounds() const;
+    void openLevel(CPopupMenu& menu, CPopupMenuLayout layout, const CPoint& at);
     void closeLevelsAfter(std::size_t level);
     void draw(Level& level);
     int itemAt(const Level& level, int rootX, int rootY) const;

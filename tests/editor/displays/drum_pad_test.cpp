@@ -56,8 +56,8 @@ TEST_F(DrumPadTileTest, EveryModePlacesTheChildrenByItsTableAndSetsTheTileWidth)
     const Case cases[] = {
         {false, false, 160, "pads/MainChannelGroup.png", true, true},
         {false, true, 160, "pads/CustomizableChannelGroup.png", true, true},
-        {true, false, 60, "pads/SlimChannelGroup.png", false, false},
-        {true, true, 60, "pads/CustomizableSlimChannelGroup.png", false, false},
+        {true, false, 60, "pads/SlimChannelGroup.png", true, false},
+        {true, true, 60, "pads/CustomizableSlimChannelGroup.png", true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.background));
@@ -497,6 +497,137 @@ TEST_F(DrumPadTileTest, TheNameFieldAndTheControllerShareThePadName) {
     controller.setPadName(1, std::string(200, 'x').c_str());
     tile->refreshPadName();
     EXPECT_EQ(std::strlen(tile->getPadNameText()), 127u) << "a longer name is cut to the field";
+}
+
+// The compact view: the pad area's slim switch puts every tile in its 60 unit wide layout.
+class SlimTileTest : public DrumPadFixture {
+protected:
+    // The slim tile picture's frame around the scope, in tile units.
+    static CRect scopeFrame() { return CRect(3, 26, 57, 140); }
+
+    CRect inFrame(const CView* view) const {
+        CRect r = view->getViewSize();
+        CView::rectToAncestor(frame, view, r);
+        return r;
+    }
+    CRect tileInFrame(int32_t pad) const {
+        const CPoint topLeft = at(pad, 0, 0);
+        return CRect(topLeft.x, topLeft.y, topLeft.x + kPadTileSlimWidth, topLeft.y + kPadTileHeight);
+    }
+    // Every text view of the tile that is drawn now.
+    void shownTexts(CViewContainer* container, std::vector<CParamDisplay*>& out) {
+        for (int i = 0; i < container->getNbViews(); ++i) {
+            CView* child = container->getView(i);
+            if (!child->isVisibleInParents())
+                continue;
+            if (auto* text = dynamic_cast<CParamDisplay*>(child))
+                out.push_back(text);
+            if (auto* inner = dynamic_cast<CViewContainer*>(child))
+                shownTexts(inner, out);
+        }
+    }
+    std::vector<test_views::Rgba> pixelsOutside(const CRect& tile, const CRect& hole) {
+        std::vector<test_views::Rgba> out;
+        for (int y = int(tile.top); y < int(tile.bottom); ++y)
+            for (int x = int(tile.left); x < int(tile.right); ++x)
+                if (!hole.pointInside(CPoint(x, y)))
+                    out.push_back(pixel(CPoint(x, y)));
+        return out;
+    }
+    int differing(const CRect& r, const std::vector<test_views::Rgba>& before) {
+        int count = 0;
+        std::size_t i = 0;
+        for (int y = int(r.top); y < int(r.bottom); ++y)
+            for (int x = int(r.left); x < int(r.right); ++x)
+                count += pixel(CPoint(x, y)) != before[i++] ? 1 : 0;
+        return count;
+    }
+    std::vector<test_views::Rgba> pixelsIn(const CRect& r) { return pixelsOutside(r, CRect()); }
+};
+
+TEST_F(SlimTileTest, TextsOfASlimTileNeverOverlap) {
+    open();
+    area->setAllPadsSlimMode(true);
+    for (const bool expanded : {false, true}) {
+        SCOPED_TRACE(expanded ? "expanded" : "normal");
+        area->setAllPadsExpanded(expanded);
+        redraw();
+        std::vector<CParamDisplay*> texts;
+        shownTexts(tiles[1], texts);
+        ASSERT_GE(texts.size(), 3u);
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            for (std::size_t j = i + 1; j < texts.size(); ++j) {
+                CRect overlap = inFrame(texts[i]);
+                overlap.bound(inFrame(texts[j]));
+                EXPECT_TRUE(overlap.isEmpty()) << texts[i]->getClassName() << " over " << texts[j]->getClassName();
+            }
+    }
+}
+
+TEST_F(SlimTileTest, TheWaveformStaysInsideTheScopeFrame) {
+    open();
+    area->setAllPadsSlimMode(true);
+    for (const bool expanded : {false, true}) {
+        SCOPED_TRACE(expanded ? "expanded" : "normal");
+        area->setAllPadsExpanded(expanded);
+        redraw();
+        const CRect tile = tileInFrame(1);
+        CRect hole = scopeFrame();
+        hole.offset(tile.left, tile.top);
+        const std::vector<test_views::Rgba> empty = pixelsOutside(tile, hole);
+        padFiles().loadFileOnPad(1, 0, PadFileItem{writeWav(expanded ? "loud2.wav" : "loud.wav", 30000, 20000)});
+        ASSERT_TRUE(hasSample(1, 0));
+        editor.idle();
+        redraw();
+        const std::vector<test_views::Rgba> loaded = pixelsOutside(tile, hole);
+        ASSERT_EQ(loaded.size(), empty.size());
+        int changed = 0;
+        for (std::size_t i = 0; i < loaded.size(); ++i)
+            changed += loaded[i] != empty[i] ? 1 : 0;
+        EXPECT_EQ(changed, 0) << test_views::dumpFramePng(*frame, "slim_tile_waveform");
+        const CDrumPadScope* scope = tiles[1]->children().scopes[0];
+        CRect wave = scope->getWaveformArea();
+        CView::rectToAncestor(frame, scope, wave);
+        wave.offset(scope->getViewSize().left, scope->getViewSize().top);
+        CRect inside = wave;
+        inside.bound(hole);
+        EXPECT_EQ(inside, wave) << "the waveform area lies in the frame";
+    }
+}
+
+TEST_F(SlimTileTest, TheKnobAreaShowsTheKnobsOfTheShownLayerBesideTheLevel) {
+    open();
+    area->setAllPadsSlimMode(true);
+    for (const bool expanded : {false, true}) {
+        SCOPED_TRACE(expanded ? "expanded" : "normal");
+        area->setAllPadsExpanded(expanded);
+        redraw();
+        CDrumPad* tile = tiles[1];
+        const auto& children = tile->children();
+        const CRect bounds = tileInFrame(1);
+        for (int32_t row = 0; row < int32_t(kPadKnobRows.size()); ++row) {
+            SCOPED_TRACE(row);
+            CView* knob = tile->getKnobRow(0, row).knob;
+            ASSERT_TRUE(knob->isVisibleInParents());
+            const CRect rect = inFrame(knob);
+            CRect inside = rect;
+            inside.bound(bounds);
+            EXPECT_EQ(inside, rect) << "within the tile";
+            for (CView* other : std::initializer_list<CView*>{children.level, children.pan, children.muteSolo,
+                                                              children.outputMenu, children.midiMenu}) {
+                CRect overlap = rect;
+                overlap.bound(inFrame(other));
+                EXPECT_TRUE(overlap.isEmpty()) << other->getClassName();
+            }
+            // The knob draws itself: its pixels change when it is hidden.
+            const std::vector<test_views::Rgba> shown = pixelsIn(rect);
+            knob->setVisible(false);
+            redraw();
+            EXPECT_GT(differing(rect, shown), 40);
+            knob->setVisible(true);
+            redraw();
+        }
+    }
 }
 
 class DrumPadSingleEditionTest : public DrumPadFixture {

@@ -2,6 +2,8 @@
 #include "gui/window/ios_option_menu.h"
 #include "gui/window/offscreen_frame.h"
 #include "gui/window/popup_menu_model.h"
+#include "gui/window/popup_menu_painter.h"
+#include "gui/window/popup_placement.h"
 #include "gui/window/text_limits.h"
 #include "tests/gui/window/recording_frame.h"
 #include "tests/gui/window/test_option_menu.h"
@@ -134,7 +136,7 @@ TEST(PopupMenu, OpensBelowTheControlUnlessItsStyleOpensItOver) {
 
 TEST(OffscreenPopupMenu, ReturnsTheScriptedChoiceOrNothing) {
     CRecordingFrame frame;
-    COffscreenFrame window(&frame, CRect(0, 0, 200, 100));
+    COffscreenFrame window(&frame, CRect(0, 0, 200, 300));
     window.setScreenPosition(CPoint(50, 60));
     CTestMenu top(5), sub(3);
     top.entries[0].sub = &sub;
@@ -148,6 +150,74 @@ TEST(OffscreenPopupMenu, ReturnsTheScriptedChoiceOrNothing) {
     EXPECT_EQ(popup->popup(&top), PlatformOptionMenuResult{});
     EXPECT_EQ(popup->popup(&top), PlatformOptionMenuResult{}); // nothing queued: closed without choice
     popup->release();
+}
+
+TEST(PopupPlacement, FlipsAwayFromTheEdgeItWouldLeaveAndStaysWithinTheBounds) {
+    const CRect bounds(0, 0, 400, 300);
+    struct Case {
+        const char* what;
+        CRect control; // frame coordinates, the frame at the bounds' corner
+        int style;
+        CPoint expected;
+    };
+    const double w = 100, h = 80;
+    const Case cases[] = {
+        {"room below and right: below, left edges together", CRect(10, 20, 60, 38), 0, CPoint(10, 38)},
+        {"near the bottom: above the control", CRect(10, 250, 60, 268), 0, CPoint(10, 170)},
+        {"near the right: ends at the control's right edge", CRect(330, 20, 390, 38), 0, CPoint(290, 38)},
+        {"near both: above and ending at the right edge", CRect(330, 250, 390, 268), 0, CPoint(290, 170)},
+        {"over the control, near the bottom: ends at its bottom", CRect(10, 250, 60, 268),
+         IOptionMenuSource::kPopupStyle, CPoint(10, 188)},
+        {"flipped still outside: pushed back in", CRect(350, 50, 390, 290), 0, CPoint(290, 0)},
+    };
+    for (const Case& c : cases) {
+        TovikTest::CTestMenu menu(1);
+        menu.frameRect = c.control;
+        menu.style = c.style;
+        EXPECT_EQ(CPopupPlacement::forOptionMenu(menu, CPoint(0, 0), 1.0, w, h, bounds), c.expected) << c.what;
+    }
+    EXPECT_EQ(CPopupPlacement::place(CPoint(50, 50), CPoint(-20, -30), 500, 400, bounds), CPoint(0, 0))
+        << "larger than the bounds: their top-left corner";
+
+    // A sub-menu opens right of its parent at the item's top; at the right edge it opens to the
+    // parent's left, and at the bottom it ends at the item's bottom.
+    const CRect item(2, 42, 98, 62);
+    EXPECT_EQ(CPopupPlacement::forSubMenu(CRect(100, 50, 200, 150), item, 2, w, h, bounds), CPoint(198, 90));
+    EXPECT_EQ(CPopupPlacement::forSubMenu(CRect(280, 50, 380, 150), item, 2, w, h, bounds), CPoint(180, 90));
+    EXPECT_EQ(CPopupPlacement::forSubMenu(CRect(100, 220, 200, 300), item, 2, w, h, bounds), CPoint(198, 204));
+}
+
+// A window without a screen is its own: a menu opened near its bottom-right corner lies inside it,
+// drawn over the frame's picture, and the scripted choice still comes back.
+TEST(OffscreenPopupMenu, AMenuNearTheBottomRightCornerIsPlacedAndDrawnInsideTheWindow) {
+    CRecordingFrame frame;
+    COffscreenFrame window(&frame, CRect(0, 0, 320, 240));
+    window.setScreenPosition(CPoint(500, 400));
+    window.paint();
+    CTestMenu menu(6);
+    menu.entries[5].title = "Full Length";
+    menu.frameRect = CRect(250, 215, 310, 229);
+    window.queueMenuChoice(4);
+    IOSOptionMenu* popup = window.createPlatformOptionMenu();
+    EXPECT_EQ(popup->popup(&menu), (PlatformOptionMenuResult{&menu, 4}));
+    popup->release();
+
+    const CRect shown = window.lastMenu().rect;
+    const CRect inside(500, 400, 820, 640);
+    CRect bounded = shown;
+    bounded.bound(inside);
+    EXPECT_EQ(bounded, shown) << "within the window";
+    EXPECT_FALSE(shown.isEmpty());
+    EXPECT_LE(shown.bottom, 400 + 215) << "above the control it opens from";
+    ASSERT_NE(window.lastMenu().menu, nullptr);
+    const CPopupMenuLayout layout = CPopupMenuPainter::layout(*window.lastMenu().menu);
+    EXPECT_EQ(shown.getWidth(), layout.width);
+    EXPECT_EQ(shown.getHeight(), layout.height);
+    // The menu's light face covers its rectangle in the window's picture, its last entry too.
+    const int x = int(shown.left - 500), y = int(shown.top - 400);
+    const CPopupMenuLayout::Box& last = layout.boxes.back();
+    EXPECT_EQ(window.screen().pixel(x + layout.width - 4, y + 4) & 0xffffff, 0xf0f0f0u);
+    EXPECT_EQ(window.screen().pixel(x + last.right - 3, y + last.bottom - 3) & 0xffffff, 0xf0f0f0u);
 }
 
 } // namespace

@@ -459,7 +459,7 @@ struct X11Menu : X11Frame {
     CTestMenu sub{3};
     std::vector<Window> before;
     Window menuWindow = 0;
-    int menuX = -1, menuY = -1;
+    int menuX = -1, menuY = -1, menuWidth = 0, menuHeight = 0;
 
     void SetUp() override {
         X11Frame::SetUp();
@@ -494,6 +494,8 @@ struct X11Menu : X11Frame {
                         menuWindow = w;
                         menuX = a.x;
                         menuY = a.y;
+                        menuWidth = a.width;
+                        menuHeight = a.height;
                     }
                 }
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -554,6 +556,32 @@ TEST_F(X11Menu, OpensBelowTheControlAndAClickChoosesAnEntry) {
     EXPECT_EQ(menuY, int(origin.y) + 38);
     XSync(host, False);
     EXPECT_EQ(rootChildren(host), before); // the menu's windows are gone
+}
+
+TEST_F(X11Menu, NearTheScreensBottomRightItOpensAboveAndLeftWithinTheScreen) {
+    const int screen = DefaultScreen(host);
+    const int width = DisplayWidth(host, screen), height = DisplayHeight(host, screen);
+    // The host window's corner 100 left of and 50 above the screen's; the control runs past its
+    // right edge and a long entry makes the menu wider than the room right of the control.
+    XMoveWindow(host, X11Frame::top, width - 100, height - 50);
+    XSync(host, False);
+    ASSERT_TRUE(pumpUntil([&] {
+        CPoint origin;
+        window->getPosition(origin);
+        return int(origin.x) == width - 100 && int(origin.y) == height - 50;
+    }));
+    top.entries[1].title = "A long entry that widens the menu";
+    const int itemY = COptionMenuX11::kBorder + 2 * COptionMenuX11::kItemHeight + COptionMenuX11::kItemHeight / 2;
+    const PlatformOptionMenuResult result = popupWith([&](Display* display) {
+        pointer(display, MotionNotify, menuX + 10, menuY + itemY);
+        pointer(display, ButtonRelease, menuX + 10, menuY + itemY);
+    });
+    EXPECT_EQ(result, (PlatformOptionMenuResult{&top, 2})) << "a click still chooses";
+    EXPECT_GE(menuX, 0);
+    EXPECT_GE(menuY, 0);
+    EXPECT_LE(menuX + menuWidth, width);
+    EXPECT_LE(menuY + menuHeight, height);
+    EXPECT_LE(menuY + menuHeight, height - 50 + 20) << "above the control";
 }
 
 TEST_F(X11Menu, KeysWalkIntoASubMenuAndChoose) {
