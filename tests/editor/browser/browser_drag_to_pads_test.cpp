@@ -49,7 +49,10 @@ std::string forwardSlashes(std::string path) {
 
 class BrowserDragToPads : public testing::Test {
 protected:
-    BrowserDragToPads() { setTimerTickSource(&ticks); }
+    explicit BrowserDragToPads(Nubra::Edition edition = Nubra::Edition::multiOutput)
+        : fixture(EditorTest::InstrumentFixture::Editor::made, edition) {
+        setTimerTickSource(&ticks);
+    }
     ~BrowserDragToPads() override {
         if (browser != nullptr)
             browser->getPreviewPanel()->waitForJobs();
@@ -151,7 +154,7 @@ protected:
     test_views::CHeadlessScope headless;
     CPumpedTickSource ticks{true};
     EditorTest::ScriptedMessageBoxes boxes;
-    EditorTest::InstrumentFixture fixture{EditorTest::InstrumentFixture::Editor::made};
+    EditorTest::InstrumentFixture fixture;
     CJTV_SamplerEditor& editor = *fixture.editor();
     CDrumPadController& controller = editor.getDrumPadController();
     CFrame* frame = nullptr;
@@ -242,6 +245,22 @@ TEST_F(BrowserDragToPads, AReleaseOverTheBrowserLoadsNothingOnTheTilesScrolledOu
     for (int32_t pad = 0; pad < 16; ++pad)
         EXPECT_FALSE(hasSample(pad, 0) && sampleFile(pad, 0) == "tom.wav") << pad;
     EXPECT_FALSE(controller.isRecordUndo());
+}
+
+// The single edition's one tile takes a drag from its browser the same way.
+class SingleEditionBrowserDrag : public BrowserDragToPads {
+protected:
+    SingleEditionBrowserDrag() : BrowserDragToPads(Nubra::Edition::singleOutput) {}
+};
+
+TEST_F(SingleEditionBrowserDrag, ASampleDraggedOntoTheTileLoadsOnTheHalfUnderTheMouse) {
+    open();
+    ASSERT_EQ(tiles.size(), 1u);
+    const CRect tile = frameRectOf(tiles[0]);
+    showInBrowser(writeSample("shaker.wav"));
+    drag(selectedRowPoint(), CPoint(tile.right - tile.getWidth() / 4, tile.top + 200), 60);
+    EXPECT_EQ(sampleFile(0, 1), "shaker.wav");
+    EXPECT_EQ(controller.getShownLayer(0), 1);
 }
 
 } // namespace
