@@ -197,19 +197,19 @@ bool CBrowserDB::isNotice(int32_t row) const {
 int CBrowserDB::onCellMouseDown(const CPoint& where, const int& buttons, int32_t row, int32_t, CDataBrowser* browser) {
     if (m_database == nullptr || row < 0 || row >= m_database->getRowCount())
         return kMouseEventHandledNoTracking;
-    if (buttons == kRightButton)
+    if (buttons == kRButton)
         return onRightClick(row);
     m_pressedRow = -1;
     m_dragArmed = false;
     const CRect cell(0, row * kRowHeight, getColumnWidth(0, browser), (row + 1) * kRowHeight);
     const bool folder = m_database->getRowType(row) == FileDB::CFileDB::kRowNode;
-    if (folder && (buttons & kLeftButton) != 0 &&
+    if (folder && (buttons & kLButton) != 0 &&
         inside(hitBox(cell.right - 22, cell.top + 2, cell.right - 7, cell.bottom - 2), where))
         return onFolderClick(row);
-    if (!folder && (buttons & kLeftButton) != 0 &&
+    if (!folder && (buttons & kLButton) != 0 &&
         inside(hitBox(cell.right - 32, cell.top + 2, cell.right - 2, cell.top + 18), where))
         return onTagClick(row);
-    if (!folder && (buttons & kLeftButton) != 0) {
+    if (!folder && (buttons & kLButton) != 0) {
         if (m_preview != nullptr)
             m_preview->previewItem(m_database->getRowItem(row), row);
         if (CFileBrowser* owner = m_list != nullptr ? m_list->getBrowser() : nullptr)
@@ -371,7 +371,7 @@ int32_t CBrowserDB::dragKind(const FileItem* item) const {
 }
 
 int CBrowserDB::onCellMouseMoved(const CPoint& where, const int& buttons, int32_t row, int32_t, CDataBrowser*) {
-    if (!m_dragArmed || (buttons & kLeftButton) == 0) {
+    if (!m_dragArmed || (buttons & kLButton) == 0) {
         if (row != m_hoveredRow) {
             m_hoveredRow = row;
             markBrowserDirty();
@@ -488,17 +488,17 @@ int32_t CBrowserDB::segmentAt(const CPoint& where) const {
 }
 
 int CBrowserDB::onHeaderMouseDown(const CPoint& where, const int& buttons, int32_t, CDataBrowser*) {
-    if ((buttons & kLeftButton) != 0 && inside(m_headerAreas.clearTags, where)) {
+    if ((buttons & kLButton) != 0 && inside(m_headerAreas.clearTags, where)) {
         m_clearTagsPressed = true;
         if (CFrame* frame = m_list != nullptr ? m_list->getFrame() : nullptr)
             frame->setDirty(true);
         return kMouseEventHandled;
     }
     const int32_t segment = segmentAt(where);
-    if ((buttons & kLeftButton) != 0 && segment >= 0) {
+    if ((buttons & kLButton) != 0 && segment >= 0) {
         m_segments[size_t(segment)].highlighted = true;
         openSegment(segment);
-    } else if (((buttons & kLeftButton) != 0 && inside(m_headerAreas.backButton, where)) || buttons == kRightButton) {
+    } else if (((buttons & kLButton) != 0 && inside(m_headerAreas.backButton, where)) || buttons == kRButton) {
         popupSegments();
     }
     return kMouseEventHandled;
@@ -640,7 +640,7 @@ int CBrowserDB::onArrowKey(int32_t virt) {
         CRect cell;
         m_list->getCellBounds(cell, row, 0);
         const CPoint where(10.0, row * kRowHeight + kRowHeight / 2.0);
-        const int left = kLeftButton;
+        const int left = kLButton;
         onCellMouseDown(where, left, row, 0, m_list);
         m_dragArmed = false;
         m_pressedRow = -1;

@@ -11,6 +11,7 @@
 #include "gui/drawing/timer_object.h"
 #include "gui/drawing/tovik_base_object.h"
 #include "gui/views/data_browser.h"
+#include "gui/window/frame_input.h"
 
 #include <atomic>
 #include <cstdint>
@@ -48,8 +49,6 @@ public:
     static constexpr double kDragThreshold = 6.0;
     static constexpr double kDragLabelCharWidth = 8.0;
     static constexpr int kFadePeriodMs = 25;
-    static constexpr int32_t kRightButton = 0x08;
-    static constexpr int32_t kLeftButton = 0x01;
     static constexpr const char* kRightMouseEntry = "LOAD_SAMPLE_WITH_RIGHT_MOUSE";
 
     CBrowserDB(CFileBrowserFileView* list, FileDB::CFileDB* database, CDrumPadController* controller,

@@ -37,24 +37,29 @@ void CBrowserPadLoader::loadFileOnCurrentLayer(int32_t pad, CDragObject* drag) {
 }
 
 int32_t CBrowserPadLoader::padAt(const CPoint& whereInFrame) const {
-    for (int32_t pad = 0; pad < m_controller.getPadCount(); ++pad) {
-        IDrumPadTile* tile = m_controller.getPadView(pad);
-        if (tile == nullptr)
-            continue;
-        CRect rect = tile->getTileRect();
-        const CPoint offset = tile->getOffset();
-        rect.offset(offset.x, offset.y);
-        if (rect.pointInside(whereInFrame))
-            return tile->getPadIndex();
-    }
-    return -1;
+    CPoint inArea;
+    const IDrumPadTile* tile = m_controller.tileAt(whereInFrame, inArea);
+    return tile != nullptr ? tile->getPadIndex() : -1;
 }
 
 bool CBrowserPadLoader::dropOnPad(const CPoint& whereInFrame, CDragObject* drag) {
-    const int32_t pad = padAt(whereInFrame);
-    if (drag == nullptr || !m_controller.isPad(pad))
+    CPoint inArea;
+    IDrumPadTile* tile = drag != nullptr ? m_controller.tileAt(whereInFrame, inArea) : nullptr;
+    if (tile == nullptr || !m_controller.isPad(tile->getPadIndex()))
         return false;
-    m_files.loadFileOnCurrentLayer(pad, padFileItemOf(*drag));
+    drag->addRef();
+    const int32_t pad = tile->getPadIndex();
+    // The tile's drag ends first, so that it names the half it ended over.
+    tile->resetDropState(0, 0);
+    const int32_t layer = tile->getDropLayer();
+    m_controller.selectPadView(tile);
+    const PadFileItem item = padFileItemOf(*drag);
+    // A sample shows the layer it went to; a preset or bank fills the whole pad.
+    if ((item.flags & PadFileItem::kPresetOrBank) == 0)
+        m_controller.setCurrentSample(pad, layer);
+    m_files.loadFileOnPad(pad, layer, item);
+    m_controller.stopPreview();
+    drag->release();
     return true;
 }
 

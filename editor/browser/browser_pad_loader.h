@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The browser's file loader over the drum-pad controller and the pad operations: a drag object
 // becomes a pad file item (preset-or-bank and sibling flags from its library item, else from its
-// extension), and a drop lands on the pad tile registered with the controller under the point.
+// extension), and a drop lands on the pad tile registered with the controller under the point:
+// the tile is selected and takes the file on the half it was last dragged over (layer A or B).
 #pragma once
 
 #include "editor/browser/browser_file_loader.h"

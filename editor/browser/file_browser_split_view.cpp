@@ -13,7 +13,6 @@ namespace Tovik {
 
 namespace {
 constexpr int kResizeCursor = 3;
-constexpr int kLeftButton = 0x01;
 } // namespace
 
 CFileBrowserSplitContentView::CFileBrowserSplitContentView(const CRect& size, CView* const* panes, int32_t count,
@@ -83,7 +82,7 @@ void CFileBrowserSplitContentView::drawRect(CDrawContext* context, const CRect& 
 }
 
 int CFileBrowserSplitContentView::onMouseDown(CPoint& where, const int& buttons) {
-    if (m_dividerShown && (buttons & kLeftButton) != 0 && m_divider.pointInside(where)) {
+    if (m_dividerShown && (buttons & kLButton) != 0 && m_divider.pointInside(where)) {
         m_dragging = true;
         return onMouseMoved(where, buttons);
     }

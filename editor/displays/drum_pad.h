@@ -139,6 +139,8 @@ public:
     CPoint getOffset() const override { return m_offset; }
     void dragOver(const CPoint& where) override;
     void dragLeave(const CPoint& where) override;
+    // 0 layer A, 1 layer B: the zone the last drag ended in.
+    int32_t getDropLayer() const override;
     void addCustomControlAt(const CPoint& where, int32_t localIndex) override;
     void insertCustomControl(const CPoint& where, Nubra::ParameterProperty* property) override;
 
@@ -161,8 +163,6 @@ public:
     void feedAnalyser(const float* const* block, int32_t frames) override;
     // What the two analyser views draw from; null in the multi edition.
     analysisRecord* getAnalysisRecord() const { return m_analysis.get(); }
-    // 0 layer A, 1 layer B: the zone the last drag ended in.
-    int32_t getDropLayer() const;
     void showContextMenu();
 
     // Read-outs.

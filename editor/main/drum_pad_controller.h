@@ -245,6 +245,9 @@ public:
     void resetDropStates(int32_t active, int32_t kind);
     // A drag at a frame point: the tile under it is told dragOver, every other dragLeave.
     void dragOverPads(const CPoint& where);
+    // The frame point in pad-area coordinates (the first tile's offset taken off) and the first
+    // tile whose rectangle holds it; null for none, and for a point left of the pad area.
+    IDrumPadTile* tileAt(const CPoint& where, CPoint& inArea) const;
     // The customisation overlay drops a parameter on the pad area at a frame point. By the
     // source's kind: a single control adds the parameter of the same local index to the tile
     // under the point, a row list inserts the property itself, an effect editor inserts it only
@@ -338,9 +341,6 @@ private:
     const PadData* padData(int32_t pad) const { return isPad(pad) ? &m_pads[std::size_t(pad)] : nullptr; }
     // Selects the tile (null: none) as selectPadView does.
     void selectTile(IDrumPadTile* tile);
-    // The frame point in pad-area coordinates (the first tile's offset taken off) and the first
-    // tile whose rectangle holds it; null for none.
-    IDrumPadTile* tileAt(const CPoint& where, CPoint& inArea) const;
     void forEachListener(void (*call)(IDrumPadControllerListener*, int32_t), int32_t value);
     void recordPadChange(PadSetting setting, int32_t pad, int32_t oldValue, int32_t newValue, const char* name);
     void recordAllPadsChange(PadSetting setting, const int32_t* oldValues, const int32_t* newValues, const char* name);

@@ -216,7 +216,15 @@ void CDrumPadController::readState(CSettingsGroupStore& group) {
 
     if (!presetFile) {
         const int32_t stored = group.getInt(kCurrentPadKey);
-        selectTile(getPadView(stored >= 0 ? stored % m_padCount : 0));
+        const int32_t pad = stored >= 0 ? stored % m_padCount : 0;
+        if (IDrumPadTile* tile = getPadView(pad)) {
+            selectTile(tile);
+        } else {
+            // No window yet: the pad is kept for the tiles, which take it as they register.
+            m_currentPad = pad;
+            if (m_editorData != nullptr)
+                m_editorData->setPreviewPad(pad);
+        }
     }
 }
 

@@ -48,6 +48,8 @@ public:
     // A drag over the pad area (the point in pad-area coordinates).
     virtual void dragOver(const CPoint& where) = 0;
     virtual void dragLeave(const CPoint& where) = 0;
+    // The layer (0 A, 1 B) of the half the last drag ended over; read after resetDropState (0, 0).
+    virtual int32_t getDropLayer() const = 0;
     // A parameter dropped from the customisation overlay, the point in tile coordinates: a pad
     // parameter by its local index (0..227), any other property as itself.
     virtual void addCustomControlAt(const CPoint& where, int32_t localIndex) = 0;

@@ -44,11 +44,11 @@ public:
 // The host's editor window: a top-level window on the host's own display connection.
 class CHostWindow {
 public:
-    CHostWindow() {
+    explicit CHostWindow(unsigned width = 800, unsigned height = 600) {
         m_display = Tovik::CFrameX11::openDisplay();
         if (m_display == nullptr)
             return;
-        m_window = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, 800, 600, 0, 0, 0);
+        m_window = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, width, height, 0, 0, 0);
         XMapWindow(m_display, m_window);
         XSync(m_display, False);
     }
@@ -86,11 +86,40 @@ public:
         return attributes;
     }
 
+    // A left click at a point of the child window, sent as the server would deliver it.
+    void click(Window child, int x, int y) const {
+        XEvent event{};
+        event.xbutton.type = ButtonPress;
+        event.xbutton.display = m_display;
+        event.xbutton.window = child;
+        event.xbutton.x = x;
+        event.xbutton.y = y;
+        event.xbutton.button = Button1;
+        event.xbutton.same_screen = True;
+        XSendEvent(m_display, child, False, ButtonPressMask, &event);
+        event.xbutton.type = ButtonRelease;
+        event.xbutton.state = Button1Mask;
+        XSendEvent(m_display, child, False, ButtonReleaseMask, &event);
+        XFlush(m_display);
+    }
+
+    // The pixel values of a part of the child window, row by row; empty when it is not shown.
+    std::vector<unsigned long> pixels(Window child, int x, int y, int width, int height) const {
+        std::vector<unsigned long> values;
+        XImage* image = XGetImage(m_display, child, x, y, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
+        if (image == nullptr)
+            return values;
+        for (int row = 0; row < height; ++row)
+            for (int column = 0; column < width; ++column)
+                values.push_back(XGetPixel(image, column, row));
+        XDestroyImage(image);
+        return values;
+    }
+
     // How many pixels of the child window have the editor's colour.
     long countEditorPixels(Window child) const {
-        return countPixels(child, [](unsigned r, unsigned g, unsigned b) {
-            return r > 0xf0 && g > 0x70 && g < 0x90 && b < 0x10;
-        });
+        return countPixels(
+            child, [](unsigned r, unsigned g, unsigned b) { return r > 0xf0 && g > 0x70 && g < 0x90 && b < 0x10; });
     }
     // How many pixels of the child window are not black.
     long countLitPixels(Window child) const {

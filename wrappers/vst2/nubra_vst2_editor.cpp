@@ -2,6 +2,7 @@
 #include "wrappers/vst2/nubra_vst2_editor.h"
 
 #include "gui/views/editor_base.h"
+#include "gui/views/frame.h"
 #include "gui/window/frame_input.h"
 
 #include <cstdint>
@@ -14,14 +15,24 @@ CNubraVST2_Editor::~CNubraVST2_Editor() {
 }
 
 bool CNubraVST2_Editor::getRect(ERect** rect) {
-    Tovik::CRect* size = nullptr;
-    if (m_editor)
-        m_editor->getRect(&size);
-    if (size) {
-        m_rect.top = int16_t(size->top);
-        m_rect.left = int16_t(size->left);
-        m_rect.bottom = int16_t(size->bottom);
-        m_rect.right = int16_t(size->right);
+    Tovik::CRect size;
+    // Open, the host is told the size of the window it shows, whatever the editor would now
+    // choose for a new one (a GUI scale picked while open applies from the next opening).
+    const Tovik::CFrame* frame = m_open ? m_editor->getFrame() : nullptr;
+    bool known = frame != nullptr && frame->getSize(size);
+    if (!known && m_editor) {
+        Tovik::CRect* editorRect = nullptr;
+        m_editor->getRect(&editorRect);
+        if (editorRect) {
+            size = *editorRect;
+            known = true;
+        }
+    }
+    if (known) {
+        m_rect.top = int16_t(size.top);
+        m_rect.left = int16_t(size.left);
+        m_rect.bottom = int16_t(size.bottom);
+        m_rect.right = int16_t(size.right);
     }
     *rect = &m_rect;
     return true;

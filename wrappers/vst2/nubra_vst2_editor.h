@@ -17,7 +17,8 @@ public:
     CNubraVST2_Editor(AudioEffect* effect, Tovik::CTovikaneEditor* editor);
     ~CNubraVST2_Editor() override;
 
-    // The editor's size at its GUI scale, before and after opening.
+    // Closed, the size the editor's window opens at (its GUI scale applied); open, the size of
+    // the window shown.
     bool getRect(ERect** rect) override;
     // False, with nothing open, for a null window or when no window can be made inside it.
     bool open(void* parentWindow) override;

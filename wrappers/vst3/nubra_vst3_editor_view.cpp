@@ -178,17 +178,23 @@ tresult Nubra_VST3_EditorView::onKeyUp(char16 key, int16 keyCode, int16 modifier
 tresult Nubra_VST3_EditorView::getSize(ViewRect* size) {
     if (size == nullptr)
         return kInvalidArgument;
-    if (m_frame == nullptr)
+    Tovik::CRect window;
+    if (m_frame != nullptr && m_frame->getSize(window)) {
+        m_rect.left = 0;
+        m_rect.top = 0;
+        m_rect.right = int32(window.getWidth());
+        m_rect.bottom = int32(window.getHeight());
+    } else if (m_frame == nullptr) {
         readEditorSize();
+    }
     *size = m_rect;
     return kResultOk;
 }
 
 tresult Nubra_VST3_EditorView::onSize(ViewRect* newSize) {
-    if (newSize == nullptr)
-        return kInvalidArgument;
-    m_rect = *newSize;
-    return kResultOk;
+    // The view cannot be resized: the host's offer changes nothing, and the size reported stays
+    // the window's.
+    return newSize != nullptr ? kResultOk : kInvalidArgument;
 }
 
 tresult Nubra_VST3_EditorView::onFocus(TBool) {

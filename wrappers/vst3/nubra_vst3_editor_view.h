@@ -39,9 +39,10 @@ public:
     Steinberg::tresult onWheel(float distance) override;
     Steinberg::tresult onKeyDown(Steinberg::char16 key, Steinberg::int16 keyCode, Steinberg::int16 modifiers) override;
     Steinberg::tresult onKeyUp(Steinberg::char16 key, Steinberg::int16 keyCode, Steinberg::int16 modifiers) override;
-    // The editor's size at its GUI scale, before and after opening.
+    // Before opening, the size the editor's window opens at (its GUI scale applied); open, the
+    // size of the window shown.
     Steinberg::tresult getSize(Steinberg::ViewRect* size) override;
-    // The host's new size is kept; the editor keeps its own.
+    // The view is not resizable: a host's size changes neither the window nor what getSize says.
     Steinberg::tresult onSize(Steinberg::ViewRect* newSize) override;
     Steinberg::tresult onFocus(Steinberg::TBool state) override;
     Steinberg::tresult setFrame(Steinberg::IPlugFrame* frame) override;

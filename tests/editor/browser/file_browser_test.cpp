@@ -43,8 +43,9 @@ namespace {
 using namespace Tovik;
 using FileDB::CFileDB;
 
-constexpr int kLeft = 0x01;
-constexpr int kRight = 0x08;
+// The window's button bits, as a host's mouse delivers them.
+constexpr int kLeft = kLButton;
+constexpr int kRight = kRButton;
 
 // The player's side of the preview panel: keeps the tag and length of each handed-over sample.
 class RecordingPreviewHost : public IBrowserPreviewHost {

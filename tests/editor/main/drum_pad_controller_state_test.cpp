@@ -149,14 +149,16 @@ TEST_F(EditorStateTest, APadPresetFromPadSevenRenamesThePadItIsLoadedOnto) {
     EXPECT_STREQ(target.controller().getTGPresetName(2), "Kept"); // the lock keeps it
 }
 
-TEST_F(EditorStateTest, TheCurrentPadIsRestoredOnlyThroughItsTile) {
+TEST_F(EditorStateTest, TheCurrentPadIsRestoredWithOrWithoutItsTile) {
     CDrumPadController& from = source.controller();
     registerTiles(from);
     from.selectPad(5);
     const std::vector<uint8_t> chunk = source.chunk();
     target.load(chunk); // no tiles while the window is closed
-    EXPECT_EQ(target.controller().getCurrentPad(), 0);
+    EXPECT_EQ(target.controller().getCurrentPad(), 5) << "kept for the tiles to come";
     registerTiles(target.controller());
+    EXPECT_TRUE(tiles[16 + 5]->selected) << "the tile shows it as it registers";
+    EXPECT_FALSE(tiles[16]->selected);
     target.load(chunk);
     EXPECT_EQ(target.controller().getCurrentPad(), 5);
     EXPECT_TRUE(tiles[16 + 5]->selected);

@@ -57,6 +57,7 @@ public:
     CPoint getOffset() const override { return offset; }
     void dragOver(const CPoint&) override {}
     void dragLeave(const CPoint&) override {}
+    int32_t getDropLayer() const override { return 0; }
     void addCustomControlAt(const CPoint&, int32_t) override {}
     void insertCustomControl(const CPoint&, Nubra::ParameterProperty*) override {}
 

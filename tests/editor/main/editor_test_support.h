@@ -149,6 +149,7 @@ public:
     Tovik::CPoint getOffset() const override { return Tovik::CPoint(10, 50); }
     void dragOver(const Tovik::CPoint&) override { drags.push_back("over"); }
     void dragLeave(const Tovik::CPoint&) override { drags.push_back("leave"); }
+    int32_t getDropLayer() const override { return dropLayer; }
     void addCustomControlAt(const Tovik::CPoint& where, int32_t localIndex) override {
         customs.push_back("add:" + std::to_string(int(where.x)) + ":" + std::to_string(int(where.y)) + ":" +
                           std::to_string(localIndex));
@@ -175,6 +176,7 @@ public:
     std::vector<std::string> messages;
     std::vector<std::string> drags;
     std::vector<std::string> customs;
+    int32_t dropLayer = 0;
 };
 
 // The on-screen keyboard's and style control's calls as texts.

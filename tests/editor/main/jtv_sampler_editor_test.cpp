@@ -2,6 +2,7 @@
 #include "editor/main/jtv_sampler_editor.h"
 
 #include "content/filedb/file_db.h"
+#include "editor/displays/drum_pad.h"
 #include "framework/core/registry.h"
 #include "framework/nubra/audio_buses.h"
 #include "gui/views/control.h"
@@ -305,6 +306,36 @@ TEST_F(SamplerEditorTest, ReadingTheEditorStateLaysThePadsOutAndUpdatesTheSlimBu
     EXPECT_NE(std::find(frameMessages.begin(), frameMessages.end(), "kNotifyRegisteredSettingsChanged"),
               frameMessages.end());
     editor.setSlimButton(nullptr);
+}
+
+// The selected pad travels with the editor's state: a project reopened in a fresh instance shows
+// the pad that was selected, whether the state came before the window opened or while it was open.
+TEST_F(SamplerEditorTest, TheSelectedPadComesBackWithTheEditorState) {
+    editor.open(nullptr);
+    editor.getDrumPadController().selectPad(5);
+    editor.getDrumPadController().setCurrentPage(4);
+    editor.close();
+    const std::vector<uint8_t> saved = fixture.chunk();
+    for (const bool loadWhileOpen : {false, true}) {
+        SCOPED_TRACE(loadWhileOpen ? "loaded while open" : "loaded before the window opens");
+        InstrumentFixture fresh{InstrumentFixture::Editor::made};
+        CJTV_SamplerEditor& other = *fresh.editor();
+        CDrumPadController& controller = other.getDrumPadController();
+        if (loadWhileOpen)
+            other.open(nullptr);
+        fresh.load(saved);
+        if (!loadWhileOpen)
+            other.open(nullptr);
+        EXPECT_EQ(controller.getCurrentPad(), 5);
+        EXPECT_EQ(controller.getCurrentPage(), 4);
+        for (int32_t pad : {0, 5}) {
+            auto* tile = dynamic_cast<CDrumPad*>(controller.getPadView(pad));
+            ASSERT_NE(tile, nullptr);
+            EXPECT_EQ(tile->isSelected(), pad == 5) << pad;
+        }
+        other.close();
+        EXPECT_EQ(fresh.chunk(), saved) << "and is stored again as it came";
+    }
 }
 
 TEST_F(SamplerEditorTest, ArpTGNoticesAndRevealReachTheirViews) {

@@ -101,7 +101,8 @@ protected:
     void SetUp() override {
         VST2Editor::SetUp();
         if (!window.valid())
-            GTEST_SKIP() << "no X server could be reached (DISPLAY unset or unreachable); editor windows are not tested";
+            GTEST_SKIP()
+                << "no X server could be reached (DISPLAY unset or unreachable); editor windows are not tested";
     }
     TovikTest::CDisplayLock displayLock;
     CHostWindow window;
@@ -128,6 +129,36 @@ TEST_F(VST2EditorWindow, OpensInTheHostsWindowDrawsOnIdleAndClosesTwentyTimes) {
         EXPECT_TRUE(window.children().empty());
     }
     EXPECT_EQ(editor->viewsCreated, 20);
+}
+
+// A host sizes its frame from the reported size, before opening and at any time after: it is the
+// size of the window shown, also when a GUI scale was chosen while the window was open.
+TEST_F(VST2EditorWindow, TheReportedSizeIsTheSizeOfTheWindowShown) {
+    const ERect closed = *rect();
+    EXPECT_EQ(closed.right - closed.left, EditorWindowTest::kEditorWidth);
+    EXPECT_EQ(closed.bottom - closed.top, EditorWindowTest::kEditorHeight);
+    ASSERT_EQ(host.dispatch(effect, effEditOpen, 0, 0, window.handle()), 1);
+    const std::vector<Window> children = window.children();
+    ASSERT_EQ(children.size(), 1u);
+    auto expectWindowSize = [&](const char* when) {
+        const XWindowAttributes a = window.attributes(children[0]);
+        const ERect* size = rect();
+        EXPECT_EQ(size->right - size->left, a.width) << when;
+        EXPECT_EQ(size->bottom - size->top, a.height) << when;
+        EXPECT_EQ(a.width, EditorWindowTest::kEditorWidth) << when;
+        EXPECT_EQ(a.height, EditorWindowTest::kEditorHeight) << when;
+    };
+    expectWindowSize("after opening");
+    editor->setScaleFactor(1.5);
+    expectWindowSize("after a scale chosen while open");
+    idleFor(std::chrono::milliseconds(50));
+    expectWindowSize("after the idle");
+    host.dispatch(effect, effEditClose);
+    EXPECT_EQ(rect()->bottom, EditorWindowTest::kEditorHeight * 3 / 2) << "the next window takes the scale";
+    ASSERT_EQ(host.dispatch(effect, effEditOpen, 0, 0, window.handle()), 1);
+    const XWindowAttributes reopened = window.attributes(window.children().at(0));
+    EXPECT_EQ(reopened.height, EditorWindowTest::kEditorHeight * 3 / 2);
+    EXPECT_EQ(rect()->bottom, reopened.height);
 }
 
 TEST_F(VST2EditorWindow, AWindowThatCannotBeMadeIsAFailureForTheHost) {

@@ -2,8 +2,10 @@
 // The shipped VST2 libraries, with the instrument inside, loaded and played as a host does.
 #include "tests/wrappers/editor_window_support.h"
 
+#include "framework/core/registry.h"
 #include "framework/nubra/four_char_code.h"
 #include "framework/plugins/dynlib_wrapper.h"
+#include "instrument/preferences/global_preferences.h"
 #include "tests/wrappers/vst2/vst2_block_render.h"
 #include "tests/wrappers/vst2/vst2_test_host.h"
 
@@ -12,8 +14,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <thread>
 #include <ostream>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -194,6 +197,58 @@ TEST_P(Vst2InstrumentLibrary, OpensItsEditorInAHostWindowAndClosesItTwentyTimes)
         host.dispatch(effect, effEditClose);
         EXPECT_TRUE(window.children().empty());
     }
+}
+
+// A host sizes its frame from effEditGetRect: before opening, after it, after every page shown and
+// after a GUI scale chosen while the window is open, it is the size of the window shown (the new
+// scale applies from the next opening).
+TEST_P(Vst2InstrumentLibrary, ReportsTheSizeOfTheWindowItShows) {
+    TovikTest::CDisplayLock displayLock;
+    EditorWindowTest::CHostWindow window(1400, 1000);
+    if (!window.valid())
+        GTEST_SKIP() << "no X server could be reached (DISPLAY unset or unreachable); editor windows are not tested";
+    const bool multi = GetParam().outputs == 32;
+    const int width = multi ? 1280 : 966, height = multi ? 912 : 900;
+    ERect* rect = nullptr;
+    ASSERT_EQ(host.dispatch(effect, effEditGetRect, 0, 0, &rect), 1);
+    EXPECT_EQ(rect->right - rect->left, width);
+    EXPECT_EQ(rect->bottom - rect->top, height);
+    ASSERT_EQ(host.dispatch(effect, effEditOpen, 0, 0, window.handle()), 1);
+    const std::vector<Window> children = window.children();
+    ASSERT_EQ(children.size(), 1u);
+    auto idle = [&] {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(60);
+        while (std::chrono::steady_clock::now() < end) {
+            host.dispatch(effect, effEditIdle);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    };
+    auto expectWindowSize = [&](const std::string& when) {
+        const XWindowAttributes a = window.attributes(children[0]);
+        ASSERT_EQ(host.dispatch(effect, effEditGetRect, 0, 0, &rect), 1);
+        EXPECT_EQ(rect->right - rect->left, a.width) << when;
+        EXPECT_EQ(rect->bottom - rect->top, a.height) << when;
+        EXPECT_EQ(a.width, width) << when;
+        EXPECT_EQ(a.height, height) << when;
+    };
+    idle();
+    expectWindowSize("after opening");
+    // The page bar's eight buttons, side by side.
+    const double barLeft = multi ? 313 : -4, barTop = multi ? 579 : 565, buttonWidth = 972.0 / 8;
+    const int pageTop = multi ? 614 : 600, pageLeft = multi ? 318 : 0;
+    for (int page = 7; page >= 0; --page) {
+        const std::vector<unsigned long> before = window.pixels(children[0], pageLeft, pageTop, 600, 250);
+        window.click(children[0], int(barLeft + buttonWidth * (page + 0.5)), int(barTop + 23));
+        idle();
+        EXPECT_NE(window.pixels(children[0], pageLeft, pageTop, 600, 250), before) << "page " << page << " is shown";
+        expectWindowSize("after showing page " + std::to_string(page));
+    }
+    ASSERT_TRUE(writeRegistryString(preferencesKeyPath(), "GuiScale", "1.50"));
+    expectWindowSize("after a scale was chosen");
+    host.dispatch(effect, effEditClose);
+    ASSERT_EQ(host.dispatch(effect, effEditGetRect, 0, 0, &rect), 1);
+    EXPECT_EQ(rect->bottom - rect->top, height * 3 / 2) << "the next window opens at the new scale";
+    writeRegistryString(preferencesKeyPath(), "GuiScale", "1.0");
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, Vst2InstrumentLibrary,

@@ -4,13 +4,12 @@
 // pumped from the run loop, closed and opened again.
 #include "tests/wrappers/editor_window_support.h"
 
+#include "gui/window/frame_input.h"
 #include "platform/vst3/vst3_plug_view.h"
 #include "tests/wrappers/vst3/host_run_loop.h"
 #include "tests/wrappers/vst3/wrapper_fixture.h"
-#include "gui/window/frame_input.h"
 #include "wrappers/vst3/nubra_vst3.h"
 #include "wrappers/vst3/nubra_vst3_editor_view.h"
-
 
 using namespace Steinberg;
 using EditorWindowTest::CFilledEditor;
@@ -98,13 +97,13 @@ TEST(VST3EditorKeys, HostKeysBecomeToolkitKeyRecords) {
     };
     const Case cases[] = {
         {u'a', 0, 0, {'a', 0, 0}},
-        {0, 130, 0, {'2', 130, 0}},  // the numeric key codes give their digit
+        {0, 130, 0, {'2', 130, 0}}, // the numeric key codes give their digit
         {0, 137, 0, {'9', 137, 0}},
-        {0, 5, 0, {0, 5, 0}},        // a key code below 128 without character gives none
-        {u'é', 0, 0, {0, 0, 0}},     // a character of more than one byte is not passed
+        {0, 5, 0, {0, 5, 0}},    // a key code below 128 without character gives none
+        {u'é', 0, 0, {0, 0, 0}}, // a character of more than one byte is not passed
         {u'x', 0x1FF, 1 | 2 | 4 | 8, {'x', 0xFF, 1 | 2 | 8 | 4}},
-        {u'y', 0, 4, {'y', 0, 8}},   // command
-        {u'z', 0, 8, {'z', 0, 4}},   // control
+        {u'y', 0, 4, {'y', 0, 8}}, // command
+        {u'z', 0, 8, {'z', 0, 4}}, // control
     };
     for (const Case& c : cases) {
         const Tovik::CKeyCode code = Nubra_VST3_EditorView::makeKeyCode(c.key, c.keyCode, c.modifiers);
@@ -117,7 +116,8 @@ protected:
     void SetUp() override {
         VST3EditorView::SetUp();
         if (!host.valid())
-            GTEST_SKIP() << "no X server could be reached (DISPLAY unset or unreachable); editor windows are not tested";
+            GTEST_SKIP()
+                << "no X server could be reached (DISPLAY unset or unreachable); editor windows are not tested";
     }
     TovikTest::CDisplayLock displayLock;
     CHostWindow host;
@@ -155,6 +155,40 @@ TEST_F(VST3EditorWindow, OpensItsWindowInTheHostsWindowDrawsAndClosesTwentyTimes
         EXPECT_TRUE(host.children().empty());
     }
     EXPECT_EQ(editor->viewsCreated, 20);
+    view->release();
+}
+
+// The view cannot be resized: what it reports while open is the size of its window, whatever size
+// the host offered it or GUI scale was chosen meanwhile; closed, the size the next window takes.
+TEST_F(VST3EditorWindow, TheReportedSizeIsTheSizeOfTheWindowShown) {
+    IPlugView* view = makeView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->setFrame(&runLoop), kResultOk);
+    ASSERT_EQ(view->attached(host.handle(), kPlatformTypeX11EmbedWindowID), kResultOk);
+    const std::vector<Window> children = host.children();
+    ASSERT_EQ(children.size(), 1u);
+    auto expectWindowSize = [&](const char* when) {
+        const XWindowAttributes a = host.attributes(children[0]);
+        ViewRect size{-1, -1, -1, -1};
+        ASSERT_EQ(view->getSize(&size), kResultOk);
+        EXPECT_EQ(size.right - size.left, a.width) << when;
+        EXPECT_EQ(size.bottom - size.top, a.height) << when;
+        EXPECT_EQ(a.width, EditorWindowTest::kEditorWidth) << when;
+        EXPECT_EQ(a.height, EditorWindowTest::kEditorHeight) << when;
+    };
+    expectWindowSize("after opening");
+    ViewRect offered{0, 0, EditorWindowTest::kEditorWidth, EditorWindowTest::kEditorHeight + 6};
+    view->onSize(&offered);
+    expectWindowSize("after the host's size");
+    editor->setScaleFactor(2.0);
+    expectWindowSize("after a scale chosen while open");
+    runLoop.run(std::chrono::milliseconds(50));
+    expectWindowSize("after the run loop");
+    ASSERT_EQ(view->removed(), kResultOk);
+    ViewRect next{};
+    ASSERT_EQ(view->getSize(&next), kResultOk);
+    EXPECT_EQ(next.bottom - next.top, 2 * EditorWindowTest::kEditorHeight) << "the next window takes the scale";
+    view->setFrame(nullptr);
     view->release();
 }
 
