@@ -514,18 +514,6 @@ protected:
         const CPoint topLeft = at(pad, 0, 0);
         return CRect(topLeft.x, topLeft.y, topLeft.x + kPadTileSlimWidth, topLeft.y + kPadTileHeight);
     }
-    // Every text view of the tile that is drawn now.
-    void shownTexts(CViewContainer* container, std::vector<CParamDisplay*>& out) {
-        for (int i = 0; i < container->getNbViews(); ++i) {
-            CView* child = container->getView(i);
-            if (!child->isVisibleInParents())
-                continue;
-            if (auto* text = dynamic_cast<CParamDisplay*>(child))
-                out.push_back(text);
-            if (auto* inner = dynamic_cast<CViewContainer*>(child))
-                shownTexts(inner, out);
-        }
-    }
     std::vector<test_views::Rgba> pixelsOutside(const CRect& tile, const CRect& hole) {
         std::vector<test_views::Rgba> out;
         for (int y = int(tile.top); y < int(tile.bottom); ++y)
@@ -552,8 +540,9 @@ TEST_F(SlimTileTest, TextsOfASlimTileNeverOverlap) {
         SCOPED_TRACE(expanded ? "expanded" : "normal");
         area->setAllPadsExpanded(expanded);
         redraw();
-        std::vector<CParamDisplay*> texts;
-        shownTexts(tiles[1], texts);
+        // Every text view of the tile that is drawn now.
+        const std::vector<CParamDisplay*> texts = test_views::findViews<CParamDisplay>(
+            tiles[1], [](CParamDisplay& text) { return text.isVisibleInParents(); });
         ASSERT_GE(texts.size(), 3u);
         for (std::size_t i = 0; i < texts.size(); ++i)
             for (std::size_t j = i + 1; j < texts.size(); ++j) {

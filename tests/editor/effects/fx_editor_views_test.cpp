@@ -34,13 +34,7 @@ using fxeditortest::EditorFixture;
 using fxeditortest::Owned;
 using Kind = test_views::Gesture::Kind;
 
-template <class View> View* childOf(CViewContainer* container) {
-    for (int32_t i = 0; i < container->getNbViews(); ++i) {
-        if (auto* view = dynamic_cast<View*>(container->getView(i)))
-            return view;
-    }
-    return nullptr;
-}
+using test_views::childOf;
 
 class EditorViewsTest : public EditorFixture {};
 

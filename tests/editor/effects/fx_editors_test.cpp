@@ -118,14 +118,7 @@ bool heardOnlyWithNotes(const EditorCase& c, const Nubra::ParameterProperty* pro
     return std::find(c.notesOnly.begin(), c.notesOnly.end(), property->fourCharCode) != c.notesOnly.end();
 }
 
-template <class View> std::vector<View*> childrenOf(CViewContainer* container) {
-    std::vector<View*> found;
-    for (int32_t i = 0; i < container->getNbViews(); ++i) {
-        if (auto* view = dynamic_cast<View*>(container->getView(i)))
-            found.push_back(view);
-    }
-    return found;
-}
+using test_views::childrenOf;
 
 class EffectEditorsTest : public EditorFixture {};
 

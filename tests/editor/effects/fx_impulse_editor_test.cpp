@@ -157,10 +157,7 @@ TEST_F(ImpulseEditorTest, ThePickerOpensInTheLastImpulsesFolderAndRemembersTheCh
 
 TEST_F(ImpulseEditorTest, TheAttackHandleSetsLevelAndTimeAndARightClickChangesNothing) {
     ASSERT_NE(editor_, nullptr);
-    CFXImpulseEnvelope* envelope = nullptr;
-    for (int32_t i = 0; i < editor_->getNbViews(); ++i)
-        if (auto* found = dynamic_cast<CFXImpulseEnvelope*>(editor_->getView(i)))
-            envelope = found;
+    CFXImpulseEnvelope* envelope = test_views::childOf<CFXImpulseEnvelope>(editor_);
     ASSERT_NE(envelope, nullptr);
     const CRect area = envelope->getDrawArea();
     const CPoint handle = envelope->getHandle(CFXImpulseEnvelope::kAttack).getCenter();

@@ -17,6 +17,7 @@
 #include "instrument/sampler/instrument_pad.h"
 #include "instrument/sampler/jtv_sampler.h"
 #include "tests/framework/core/temp_folder.h"
+#include "tests/support/gui/view_test_kit.h"
 
 #include <array>
 #include <atomic>
@@ -52,18 +53,7 @@ inline void awaitBlocks(const std::atomic<int64_t>& blocks, int64_t count) {
         std::this_thread::yield();
 }
 
-// Walks a container's tree, depth first, and returns the first view the test accepts.
-template <class View, class Accept> View* findView(Tovik::CViewContainer* container, Accept accept) {
-    for (int i = 0; i < container->getNbViews(); ++i) {
-        Tovik::CView* child = container->getView(i);
-        if (auto* view = dynamic_cast<View*>(child); view != nullptr && accept(*view))
-            return view;
-        if (auto* inner = dynamic_cast<Tovik::CViewContainer*>(child))
-            if (View* found = findView<View>(inner, accept))
-                return found;
-    }
-    return nullptr;
-}
+using test_views::findView;
 
 // Both registry hives and the home folder in a temporary folder.
 class TemporaryMachine {

@@ -138,10 +138,7 @@ TEST_F(MainFrameTest, TheWindowHoldsItsViewsInDrawingOrderOverTheMainBackground)
             EXPECT_GT(order[i], order[i - 1]) << i;
         }
     }
-    int globalButtons = 0;
-    for (int i = 0; i < frame->getNbViews(); ++i)
-        globalButtons += dynamic_cast<CPrevNextHandlerButton*>(frame->getView(i)) != nullptr;
-    EXPECT_EQ(globalButtons, 3);
+    EXPECT_EQ(test_views::childrenOf<CPrevNextHandlerButton>(frame).size(), 3u);
     frame->draw(nullptr);
     EXPECT_GT(test_views::countDiffering(*frame, 0, 0, 1280, 912, test_views::Rgba{0, 0, 0, 255}), 1280 * 912 / 2);
     EXPECT_STREQ(editor->getLastBankPath(), "");
@@ -402,9 +399,7 @@ TEST_F(MainFrameTest, AContentPackageDropImportsEveryDroppedFileOnTheSystemPage)
 }
 
 TEST_F(MainFrameTest, MidiEventsReachTheMonitorThroughTheEditorsIdle) {
-    CMidiMonitor* monitor = nullptr;
-    for (int i = 0; i < frame->getNbViews() && monitor == nullptr; ++i)
-        monitor = dynamic_cast<CMidiMonitor*>(frame->getView(i));
+    CMidiMonitor* monitor = test_views::childOf<CMidiMonitor>(frame);
     ASSERT_NE(monitor, nullptr);
     MidiEventRecord note;
     note.type = Nubra::kMidiNoteOn;
@@ -428,14 +423,9 @@ TEST(MainFrameSingleEdition, TheWindowHoldsTheTwoSampleContainersAndNoAllPadsBut
     ASSERT_TRUE(editor->open(nullptr));
     CFrame* frame = editor->getFrame();
     EXPECT_EQ(frame->getViewSize().getWidth(), 966);
-    std::vector<CLoopDisplayContainerSingle*> containers;
-    int globalButtons = 0;
-    for (int i = 0; i < frame->getNbViews(); ++i) {
-        if (auto* container = dynamic_cast<CLoopDisplayContainerSingle*>(frame->getView(i)))
-            containers.push_back(container);
-        if (dynamic_cast<CPrevNextHandlerButton*>(frame->getView(i)))
-            ++globalButtons;
-    }
+    const std::vector<CLoopDisplayContainerSingle*> containers =
+        test_views::childrenOf<CLoopDisplayContainerSingle>(frame);
+    const int globalButtons = int(test_views::childrenOf<CPrevNextHandlerButton>(frame).size());
     ASSERT_EQ(containers.size(), 2u);
     EXPECT_EQ(containers[0]->getViewSize(), CRect(481, 43, 959, 306));
     EXPECT_EQ(containers[1]->getViewSize(), CRect(481, 308, 959, 571));

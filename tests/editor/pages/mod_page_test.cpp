@@ -29,16 +29,8 @@ protected:
     }
     // The knob of a per-pad id anywhere on the page.
     CListeningAnimKnob* knob(int32_t id, CViewContainer* in = nullptr) {
-        in = in != nullptr ? in : modPage;
-        for (int32_t i = 0; i < in->getNbViews(); ++i) {
-            CView* view = in->getView(i);
-            if (auto* k = dynamic_cast<CListeningAnimKnob*>(view); k != nullptr && k->getParameterId() == id)
-                return k;
-            if (auto* container = dynamic_cast<CViewContainer*>(view))
-                if (CListeningAnimKnob* found = knob(id, container))
-                    return found;
-        }
-        return nullptr;
+        return test_views::findView<CListeningAnimKnob>(
+            in != nullptr ? in : modPage, [id](CListeningAnimKnob& k) { return k.getParameterId() == id; });
     }
     void selectLoopButton(int32_t button) {
         const CRect& hit = modPage->getLoopBar()->getHitRect(button);

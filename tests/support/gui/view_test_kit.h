@@ -4,7 +4,7 @@
 // The headless kit the toolkit's view tests stand on: an offscreen platform window for the
 // frame, a manual millisecond clock behind the views' ticks, a recording host that stands in
 // for the plug-in wrapper's gesture callbacks, an editor that opens on all of it, and a reader
-// of the frame's offscreen pixels with a PNG dump.
+// of the frame's offscreen pixels with a PNG dump, and the finders of views in a tree.
 
 #include "framework/nubra/nubra_callback.h"
 #include "framework/nubra/nubra_os.h"
@@ -24,6 +24,56 @@
 #include <vector>
 
 namespace test_views {
+
+// Views of a type, found among a container's children (childOf, childrenOf) or anywhere in its
+// tree, depth first (findView, findViews); with a test, only the views it accepts.
+template <class View> View* childOf(Tovik::CViewContainer* container) {
+    for (int32_t i = 0; i < container->getNbViews(); ++i)
+        if (auto* view = dynamic_cast<View*>(container->getView(i)))
+            return view;
+    return nullptr;
+}
+
+template <class View> std::vector<View*> childrenOf(Tovik::CViewContainer* container) {
+    std::vector<View*> found;
+    for (int32_t i = 0; i < container->getNbViews(); ++i)
+        if (auto* view = dynamic_cast<View*>(container->getView(i)))
+            found.push_back(view);
+    return found;
+}
+
+template <class View, class Accept> View* findView(Tovik::CViewContainer* container, Accept accept) {
+    for (int32_t i = 0; i < container->getNbViews(); ++i) {
+        Tovik::CView* child = container->getView(i);
+        if (auto* view = dynamic_cast<View*>(child); view != nullptr && accept(*view))
+            return view;
+        if (auto* inner = dynamic_cast<Tovik::CViewContainer*>(child))
+            if (View* found = findView<View>(inner, accept))
+                return found;
+    }
+    return nullptr;
+}
+
+template <class View> View* findView(Tovik::CViewContainer* container) {
+    return findView<View>(container, [](View&) { return true; });
+}
+
+template <class View, class Accept>
+void collectViews(Tovik::CViewContainer* container, Accept accept, std::vector<View*>& found) {
+    for (int32_t i = 0; i < container->getNbViews(); ++i) {
+        Tovik::CView* child = container->getView(i);
+        if (auto* view = dynamic_cast<View*>(child); view != nullptr && accept(*view))
+            found.push_back(view);
+        if (auto* inner = dynamic_cast<Tovik::CViewContainer*>(child))
+            collectViews<View>(inner, accept, found);
+    }
+}
+
+template <class View, class Accept> std::vector<View*> findViews(Tovik::CViewContainer* container, Accept accept) {
+    std::vector<View*> found;
+    collectViews<View>(container, accept, found);
+    return found;
+}
 
 // A native text edit stand-in: starts with the field's text; tests type into it and finish it.
 class CScriptedTextEdit : public Tovik::IOSTextEdit {
