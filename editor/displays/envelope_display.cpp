@@ -39,21 +39,11 @@ constexpr unsigned kHandleAlpha = 200;
 constexpr unsigned kInactiveHandleAlpha = 50;
 constexpr CColor kPlayDotColour{255, 0, 0, 255};
 constexpr CColor kLabelBoxColour{0, 0, 0, 200};
-constexpr int kCursorArrow = 0;
-constexpr int kCursorVertical = 3;
-
-// The normalised-to-plain law of the parameters: F(k, t).
-float skewLaw(float k, float t) {
-    if (k < 0.0f)
-        return (1.0f - k) * t / (1.0f - k * t);
-    return 1.0f - (1.0f + k) * (1.0f - t) / (1.0f + k * (1.0f - t));
-}
-
 // Maps a 0..1 value symmetrically about its centre through the law.
 float skewAboutCentre(float k, float v) {
     const float g = std::clamp(2.0f * v - 1.0f, -1.0f, 1.0f);
     const float sign = g < 0.0f ? -1.0f : (g > 0.0f ? 1.0f : 0.0f);
-    return (1.0f + sign * skewLaw(k, std::fabs(g))) / 2.0f;
+    return (1.0f + sign * rationalCurve(k, std::fabs(g))) / 2.0f;
 }
 
 bool containsInclusive(const CRect& r, const CPoint& p) {
@@ -623,12 +613,12 @@ int Tovik_EnvelopeDisplay::onMouseExited(CPoint&, const int&) {
 
 void Tovik_EnvelopeDisplay::updateHintText() {
     m_hint[0] = 0;
-    int cursor = kCursorArrow;
+    CCursorType cursor = kCursorDefault;
     if (m_hovered >= 0 && m_hovered < int32_t(m_nodes.size())) {
         const EnvelopeNode& node = m_nodes[size_t(m_hovered)];
         if (node.curveParameter && !node.timeParameter && !node.levelParameter) {
             Nubra::formatParameterNameAndValue(node.curveParameter, nullptr, m_hint, sizeof(m_hint));
-            cursor = kCursorVertical;
+            cursor = kCursorVSize;
         } else {
             Nubra::formatParameterNameAndValue(node.timeParameter, node.levelParameter, m_hint, sizeof(m_hint));
         }

@@ -14,12 +14,6 @@ namespace {
 
 using CurveLaw = float (*)(float k, float t);
 
-float rationalLaw(float k, float t) {
-    if (k < 0.0f)
-        return (1.0f - k) * t / (1.0f - k * t);
-    return 1.0f - (1.0f + k) * (1.0f - t) / (k * (1.0f - t) + 1.0f);
-}
-
 float cubicLaw(float k, float t) {
     const float u = 1.0f - t;
     if (k < 0.0f)
@@ -45,8 +39,14 @@ CPoint& applyLaw(CurveLaw law, CPoint& out, const CPoint& a, const CPoint& b, do
 
 } // namespace
 
+float rationalCurve(float k, float t) {
+    if (k < 0.0f)
+        return (1.0f - k) * t / (1.0f - k * t);
+    return 1.0f - (1.0f + k) * (1.0f - t) / (k * (1.0f - t) + 1.0f);
+}
+
 CPoint& curvePoint(CPoint& out, const CPoint& a, const CPoint& b, double k, float t) {
-    return applyLaw(rationalLaw, out, a, b, k, t);
+    return applyLaw(rationalCurve, out, a, b, k, t);
 }
 CPoint& curvePointCubic(CPoint& out, const CPoint& a, const CPoint& b, double k, float t) {
     return applyLaw(cubicLaw, out, a, b, k, t);

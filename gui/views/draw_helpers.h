@@ -15,6 +15,9 @@ namespace Tovik {
 
 class CDrawContext;
 
+// The rational law of bent segments and skewed parameters: 0 at t = 0, 1 at t = 1, bent by k.
+float rationalCurve(float k, float t);
+
 // Each gives x = a.x + (b.x - a.x) t and y = a.y + (b.y - a.y) f(t); k in (-1, 1) bends the
 // segment (0 is straight), t in 0..1.
 CPoint& curvePoint(CPoint& out, const CPoint& a, const CPoint& b, double k, float t);
