@@ -4,7 +4,7 @@
 // Tovik_EnvelopeDisplay: draws a multi-segment envelope and edits it with the mouse. Each node
 // may be bound to a time, a level and a curve parameter; dragging a node or bending a segment
 // changes them inside host edit gestures, and a change from elsewhere moves the nodes again. It
-// knows nothing of pads: the pad envelope editor derives from it and supplies the nodes.
+// knows nothing of pads: the pad's envelope display derives from it and supplies the nodes.
 //
 // Threads: the user-interface thread. A bound parameter changed on another thread (host
 // automation) reaches it at the editor's idle, as it reaches every view. The play position comes

@@ -5,7 +5,7 @@
 #include "editor/main/shared_bitmaps.h"
 #include "editor/pages/envelope_preset_browser.h"
 #include "editor/pages/envelope_preset_file.h"
-#include "editor/pages/pad_envelope_editor.h"
+#include "editor/pages/envelope_display_container.h"
 #include "editor/pages/pad_following_controls.h"
 #include "framework/nubra/parameter_property.h"
 #include "gui/drawing/bitmap.h"

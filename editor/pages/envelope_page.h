@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The amplitude, filter and pitch envelope pages: one class built with a kind. Each shows the
-// selected pad's envelope in the pad envelope editor, the envelope presets of its kind and the
+// selected pad's envelope in the envelope display, the envelope presets of its kind and the
 // envelope's mode, sync, retrigger and time-scale controls, the filter page the filter's own
 // controls and the pitch page portamento. While the pad hosts the sibling instrument the page
 // is dimmed and takes no mouse input. The editor's frame owns the pages.

@@ -8,7 +8,7 @@
 #include "editor/pages/lfo_display.h"
 #include "editor/pages/mod_matrix_list.h"
 #include "editor/pages/mod_page_button_bar.h"
-#include "editor/pages/pad_envelope_editor.h"
+#include "editor/pages/envelope_display_container.h"
 #include "editor/pages/pad_following_controls.h"
 #include "gui/drawing/bitmap.h"
 #include "gui/drawing/font_desc.h"

@@ -9,7 +9,7 @@
 #include "editor/pages/envelope_preset_browser.h"
 #include "editor/pages/envelope_preset_file.h"
 #include "editor/pages/midi_page.h"
-#include "editor/pages/pad_envelope_editor.h"
+#include "editor/pages/envelope_display_container.h"
 #include "engine/parameters/pad_parameter_table.h"
 #include "framework/nubra/parameter_property.h"
 #include "gui/views/text_edit.h"

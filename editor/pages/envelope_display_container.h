@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The pad envelope editor: the envelope editor control bound to one of the selected pad's five
-// envelopes (amplitude, filter, pitch, modulation, scratch), with a zoomable and scrollable time
+// The envelope display container the envelope and modulation pages own, and what it holds: the
+// pad's envelope display (the envelope editor control bound to one of the selected pad's five
+// envelopes: amplitude, filter, pitch, modulation, scratch) with a zoomable and scrollable time
 // axis, a tempo grid and sixteenth-note snapping while the envelope follows the tempo, the play
 // position of the running envelope, an on/off state, the mirrored ghost of a flipped envelope
-// and copy and paste of the modulation envelope. CEnvelopeDisplayContainer groups it with its
-// scroll bar, zoom button and on/off button; the envelope and modulation pages own containers.
+// and copy and paste of the modulation envelope; its scroll bar, zoom button and on/off button.
 #pragma once
 
 #include "editor/displays/envelope_display.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "editor/pages/pad_envelope_editor.h"
+#include "editor/pages/envelope_display_container.h"
 
 #include "editor/displays/loop_display.h"
 #include "editor/displays/pad_preview_renderer.h"

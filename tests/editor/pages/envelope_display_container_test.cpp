@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The pad envelope editor in a headless frame against the real instrument: its nodes bind to
+// The envelope display container in a headless frame against the real instrument: its nodes bind to
 // the selected pad's envelope parameters, drags (snapping to sixteenth notes while the envelope
 // follows the tempo) move those parameters and the voice's envelope follows them, and zoom,
 // scrolling, the on/off state and the modulation envelope's copy and paste behave.
-#include "editor/pages/pad_envelope_editor.h"
+#include "editor/pages/envelope_display_container.h"
 
 #include "content/samples/channel_buffers.h"
 #include "content/samples/wav_sample.h"
