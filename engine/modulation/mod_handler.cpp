@@ -266,6 +266,14 @@ void CModHandler::resetSources() {
     }
 }
 
+void CModHandler::resetAllSources() {
+    for (IModSource* source : sources) {
+        if (source != nullptr) {
+            source->reset();
+        }
+    }
+}
+
 void CModHandler::parameterChanged(Nubra::ParameterProperty* property) {
     if (inNotification || property == nullptr) {
         return;

@@ -59,6 +59,8 @@ public:
     void setBypass(bool on);
     bool isBypassed() const { return bypassed.load(); }
     void resetSources();
+    // reset on every source the matrix offers, in a row or not; no block running.
+    void resetAllSources();
     void parameterChanged(Nubra::ParameterProperty* property) override;
 
     // The effective amount of strength s under slot modulation m.

@@ -102,6 +102,7 @@ void CVoiceHandler::buildVoicePool(int count, VoiceFactory factory, void* contex
     m_voiceList.clear();
     m_legatoVoice = -1;
     resetAllVoicesToFree();
+    seedVoices();
     m_voiceLimit = count;
     m_mostRecent = 0;
 }
@@ -655,10 +656,9 @@ void CVoiceHandler::publishShownLayers() {
         shown.loopEnd.store(end, std::memory_order_relaxed);
         shown.pitchFactor.store(active ? v->getModulatedPitchFactor(layer) : 1.0f, std::memory_order_relaxed);
     }
-    const CADSRModule* envelopes[kShownEnvelopes] = {v ? &v->getAmpEnvelope() : nullptr,
-                                                     v ? &v->getFilterEnvelope() : nullptr,
-                                                     v ? &v->getPitchEnvelope() : nullptr, &m_modEnvelope,
-                                                     v ? &v->getScratchEnvelope() : nullptr};
+    const CADSRModule* envelopes[kShownEnvelopes] = {
+        v ? &v->getAmpEnvelope() : nullptr, v ? &v->getFilterEnvelope() : nullptr, v ? &v->getPitchEnvelope() : nullptr,
+        &m_modEnvelope, v ? &v->getScratchEnvelope() : nullptr};
     for (int kind = 0; kind < kShownEnvelopes; ++kind) {
         float phase = 0.0f;
         int32_t stage = CPublishedEnvelopeState::kFinishedStage;
