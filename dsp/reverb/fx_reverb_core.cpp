@@ -62,6 +62,9 @@ void CFXReverbComb::clear() {
     m_index = 0;
     m_store = 0.0f;
     m_modulation.clear();
+    // The modulation sweep starts again where a new comb's does.
+    m_counter = 0;
+    m_extraDelay = kInitialExtraDelay;
 }
 
 float CFXReverbComb::process(float e) {
@@ -89,6 +92,9 @@ void CFXReverbAllpass::setBuffer(float* buffer, int length) {
 void CFXReverbAllpass::clear() {
     std::fill_n(m_buffer, m_length, 0.0f);
     m_modulation.clear();
+    m_index = 0;
+    m_counter = 0;
+    m_extraDelay = kInitialExtraDelay;
 }
 
 float CFXReverbAllpass::process(float input) {

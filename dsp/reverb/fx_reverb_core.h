@@ -20,6 +20,7 @@ class CFXReverbComb {
 public:
     static constexpr int kModulationLength = 2000;
     static constexpr int kUpdateInterval = 88;
+    static constexpr double kInitialExtraDelay = 2.0;
 
     void setBuffer(float* buffer, int length);
     void setFeedback(float feedback) { m_feedback = feedback; }
@@ -51,13 +52,14 @@ private:
     float m_depth = 0.1f;
     int32_t m_phaseOffset = 0;
     int32_t m_counter = 0;
-    double m_extraDelay = 2.0;
+    double m_extraDelay = kInitialExtraDelay;
 };
 
 class CFXReverbAllpass {
 public:
     static constexpr int kModulationLength = 2000;
     static constexpr int kUpdateInterval = 88;
+    static constexpr double kInitialExtraDelay = 2.0;
 
     void setBuffer(float* buffer, int length);
     void setFeedback(float feedback) { m_feedback = feedback; }
@@ -81,7 +83,7 @@ private:
     float m_increment = 0.0f;
     int32_t m_phaseOffset = 0;
     float m_depth = 1.0f;
-    double m_extraDelay = 2.0;
+    double m_extraDelay = kInitialExtraDelay;
     // 64 bits: a 32-bit count would overflow after half a day of audio.
     int64_t m_counter = 0;
 };

@@ -461,6 +461,9 @@ void CVoiceHandler::endStateLoad() {
         slot.normalized = slot.property->getValueNormalized();
         slot.lastRaw.store(slot.plain);
     }
+    // The chain's effects start on the loaded settings with nothing gliding in, as after a
+    // host's reset.
+    m_fxManager.resetAllEffects();
     m_modHandler.setBypass(false);
 }
 
