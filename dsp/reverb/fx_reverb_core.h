@@ -20,7 +20,6 @@ class CFXReverbComb {
 public:
     static constexpr int kModulationLength = 2000;
     static constexpr int kUpdateInterval = 88;
-    static constexpr double kInitialExtraDelay = 2.0;
 
     void setBuffer(float* buffer, int length);
     void setFeedback(float feedback) { m_feedback = feedback; }
@@ -31,7 +30,7 @@ public:
     void setIncrement(float radiansPerSample) { m_increment = radiansPerSample; }
     void setModDepth(float depth) { m_depth = depth; }
     void setPhaseOffset(int32_t samples) { m_phaseOffset = samples; }
-    // Buffer, index, filter store and modulation line; the counter and extra delay stay.
+    // Buffer, index, filter store and modulation line; the modulation sweep starts again.
     void clear();
 
     // audio thread: the comb's output for the network input e.
@@ -40,6 +39,9 @@ public:
     double extraDelay() const { return m_extraDelay; }
 
 private:
+    // The modulation line's extra delay at the sweep's current count.
+    double sweptDelay() const;
+
     CDelayBuffer m_modulation{kModulationLength};
     float m_feedback = 0.0f;
     float m_store = 0.0f;
@@ -52,21 +54,20 @@ private:
     float m_depth = 0.1f;
     int32_t m_phaseOffset = 0;
     int32_t m_counter = 0;
-    double m_extraDelay = kInitialExtraDelay;
+    double m_extraDelay = 2.0;
 };
 
 class CFXReverbAllpass {
 public:
     static constexpr int kModulationLength = 2000;
     static constexpr int kUpdateInterval = 88;
-    static constexpr double kInitialExtraDelay = 2.0;
 
     void setBuffer(float* buffer, int length);
     void setFeedback(float feedback) { m_feedback = feedback; }
     void setIncrement(float radiansPerSample) { m_increment = radiansPerSample; }
     void setModDepth(float depth) { m_depth = depth; }
     void setPhaseOffset(int32_t samples) { m_phaseOffset = samples; }
-    // Buffer and modulation line; the index, counter and extra delay stay.
+    // Buffer, index and modulation line; the modulation sweep starts again.
     void clear();
 
     // audio thread
@@ -75,6 +76,9 @@ public:
     double extraDelay() const { return m_extraDelay; }
 
 private:
+    // The modulation line's extra delay at the sweep's current count.
+    double sweptDelay() const;
+
     CDelayBuffer m_modulation{kModulationLength};
     float m_feedback = 0.5f;
     float* m_buffer = nullptr;
@@ -83,7 +87,7 @@ private:
     float m_increment = 0.0f;
     int32_t m_phaseOffset = 0;
     float m_depth = 1.0f;
-    double m_extraDelay = kInitialExtraDelay;
+    double m_extraDelay = 2.0;
     // 64 bits: a 32-bit count would overflow after half a day of audio.
     int64_t m_counter = 0;
 };
