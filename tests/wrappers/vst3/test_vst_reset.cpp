@@ -94,29 +94,43 @@ constexpr PadSetting kPadSettings[] = {
     {PadParam::kLFO2Phase, 0.3f},
 };
 
-// The state of an instance of the edition whose first pad plays the kit.
-std::vector<uint8_t> kitState(Nubra::Edition edition, const Kit& kit) {
+// The pads that play: the multi edition's second pad too, on its own MIDI channel and bus.
+int32_t playedPads(Nubra::Edition edition) {
+    return edition == Nubra::Edition::multiOutput ? 2 : 1;
+}
+
+void setUpPad(CJTV_Sampler& instrument, int32_t pad, const Kit& kit) {
+    if (pad > 0) {
+        instrument.loadInitSawIntoPad(pad, 0);
+        instrument.setPadOutput(pad, pad);
+    }
+    for (const PadSetting& s : kPadSettings)
+        instrument.getParameters().getPadParameter(pad, s.row)->setValue(s.value);
+    CFXManager& chain = *instrument.getFXManager(pad);
+    for (int32_t slot = 0; slot < CFXManager::kNumSlots; ++slot)
+        EXPECT_TRUE(chain.setSlotEffect(slot, kit.effects[slot], nullptr)) << "effect " << kit.effects[slot];
+    CModHandler& matrix = *instrument.getModHandler(pad);
+    for (int row = 0; row < int(std::size(kMatrixRows)); ++row) {
+        const int source = matrix.getSourceIndexById(kMatrixRows[row].source);
+        const int target = matrix.getTargetIndexById(kMatrixRows[row].target);
+        EXPECT_GT(source, 0) << kMatrixRows[row].source;
+        EXPECT_GT(target, 0) << kMatrixRows[row].target;
+        matrix.setSlotSource(row, source);
+        matrix.setSlotTarget(row, target);
+        matrix.setSlotStrength(row, kMatrixRows[row].strength);
+        matrix.setSlotEnabled(row, true, nullptr);
+    }
+    matrix.recompile();
+}
+
+// The state of an instance of the edition whose pads play the kits from the kit'th on.
+std::vector<uint8_t> kitState(Nubra::Edition edition, size_t kit) {
     Nubra::setEdition(edition);
     std::vector<uint8_t> bytes;
     {
         CJTV_Sampler instrument(nullptr);
-        for (const PadSetting& s : kPadSettings)
-            instrument.getParameters().getPadParameter(0, s.row)->setValue(s.value);
-        CFXManager& chain = *instrument.getFXManager(0);
-        for (int32_t slot = 0; slot < CFXManager::kNumSlots; ++slot)
-            EXPECT_TRUE(chain.setSlotEffect(slot, kit.effects[slot], nullptr)) << "effect " << kit.effects[slot];
-        CModHandler& matrix = *instrument.getModHandler(0);
-        for (int row = 0; row < int(std::size(kMatrixRows)); ++row) {
-            const int source = matrix.getSourceIndexById(kMatrixRows[row].source);
-            const int target = matrix.getTargetIndexById(kMatrixRows[row].target);
-            EXPECT_GT(source, 0) << kMatrixRows[row].source;
-            EXPECT_GT(target, 0) << kMatrixRows[row].target;
-            matrix.setSlotSource(row, source);
-            matrix.setSlotTarget(row, target);
-            matrix.setSlotStrength(row, kMatrixRows[row].strength);
-            matrix.setSlotEnabled(row, true, nullptr);
-        }
-        matrix.recompile();
+        for (int32_t pad = 0; pad < playedPads(edition); ++pad)
+            setUpPad(instrument, pad, kKits[(kit + size_t(pad)) % std::size(kKits)]);
         const void* data = nullptr;
         const int32_t size = instrument.getState(&data);
         bytes.assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
@@ -133,6 +147,7 @@ public:
     virtual void load(const std::vector<uint8_t>& chunk) = 0;
     virtual std::vector<uint8_t> save() = 0;
     // Plays blocks from the start of the song: the notes at once, let go at notesOff (-1: held).
+    void setChannels(int32_t channels) { m_channels = channels; }
     void play(int32_t blocks, int32_t notesOff, Recording* recording) {
         for (int32_t b = 0; b < blocks; ++b) {
             block(b, b == 0, b == notesOff);
@@ -145,6 +160,9 @@ public:
 protected:
     virtual void block(int32_t index, bool notesOn, bool notesOff) = 0;
     virtual void append(Recording& recording) = 0;
+
+    // The notes go to the pads on MIDI channels 0 to m_channels - 1.
+    int32_t m_channels = 1;
 };
 
 class CVst3Instance final : public IPlayedInstance {
@@ -186,11 +204,13 @@ public:
 
 protected:
     void block(int32_t index, bool notesOn, bool notesOff) override {
-        for (const Note& n : kNotes) {
-            if (notesOn)
-                m_plugin->events.noteOn(n.offset, 0, n.key, n.velocity / 127.0f);
-            if (notesOff)
-                m_plugin->events.noteOff(n.offset, 0, n.key);
+        for (int16_t channel = 0; channel < m_channels; ++channel) {
+            for (const Note& n : kNotes) {
+                if (notesOn)
+                    m_plugin->events.noteOn(n.offset, channel, n.key, n.velocity / 127.0f);
+                if (notesOff)
+                    m_plugin->events.noteOff(n.offset, channel, n.key);
+            }
         }
         m_plugin->context.projectTimeSamples = int64(index) * kBlock;
         m_plugin->context.projectTimeMusic = double(index) * kBlock * kTempo / (60.0 * kRate);
@@ -235,11 +255,13 @@ public:
 protected:
     void block(int32_t index, bool notesOn, bool notesOff) override {
         std::vector<VstMidiEvent> events;
-        for (const Note& n : kNotes) {
-            if (notesOn)
-                events.push_back(CVst2TestHost::midi(n.offset, 0x90, n.key, n.velocity));
-            if (notesOff)
-                events.push_back(CVst2TestHost::midi(n.offset, 0x80, n.key, 0));
+        for (int32_t channel = 0; channel < m_channels; ++channel) {
+            for (const Note& n : kNotes) {
+                if (notesOn)
+                    events.push_back(CVst2TestHost::midi(n.offset, uint8_t(0x90 + channel), n.key, n.velocity));
+                if (notesOff)
+                    events.push_back(CVst2TestHost::midi(n.offset, uint8_t(0x80 + channel), n.key, 0));
+            }
         }
         if (!events.empty())
             m_host.sendMidi(m_effect, events);
@@ -283,10 +305,11 @@ Difference compare(const Recording& a, const Recording& b) {
     return d;
 }
 
-float peakOf(const Recording& recording) {
+// The loudest sample of one stereo bus.
+float busPeak(const Recording& recording, int32_t bus) {
     float peak = 0.0f;
-    for (const auto& channel : recording)
-        peak = std::max(peak, Vst3Test::peak(channel));
+    for (size_t c = size_t(2 * bus); c < size_t(2 * bus + 2) && c < recording.size(); ++c)
+        peak = std::max(peak, Vst3Test::peak(recording[c]));
     return peak;
 }
 
@@ -309,9 +332,13 @@ protected:
     }
 
     std::unique_ptr<IPlayedInstance> make(Sequence sequence) {
+        std::unique_ptr<IPlayedInstance> instance;
         if (sequence == Sequence::vst2MainsOffOn)
-            return std::make_unique<CVst2Instance>(m_entry, m_host2);
-        return std::make_unique<CVst3Instance>(startPlugin());
+            instance = std::make_unique<CVst2Instance>(m_entry, m_host2);
+        else
+            instance = std::make_unique<CVst3Instance>(startPlugin());
+        instance->setChannels(playedPads(edition()));
+        return instance;
     }
 
     CDynlibWrapper m_vst2{multiOutput() ? CORVANE_VST2_INSTRUMENT_MULTI_OUTPUT_LIBRARY
@@ -324,10 +351,10 @@ protected:
 } // namespace
 
 TEST_P(VstReset, AResetInstancePlaysLikeAFreshOneGivenItsState) {
-    for (const Kit& kit : kKits) {
+    for (size_t kit = 0; kit < std::size(kKits); ++kit) {
         const std::vector<uint8_t> state = kitState(edition(), kit);
         for (const ResetCase& c : kSequences) {
-            SCOPED_TRACE(std::string(kit.name) + ", " + c.name);
+            SCOPED_TRACE(std::string(kKits[kit].name) + ", " + c.name);
             auto played = make(c.sequence);
             played->load(state);
             played->play(kBlocksBefore, -1, nullptr);
@@ -344,7 +371,8 @@ TEST_P(VstReset, AResetInstancePlaysLikeAFreshOneGivenItsState) {
             fresh->play(kBlocksAfter, kNotesOffBlock, &fromFresh);
 
             ASSERT_EQ(afterReset.size(), fromFresh.size());
-            EXPECT_GT(peakOf(fromFresh), 0.01f);
+            for (int32_t pad = 0; pad < playedPads(edition()); ++pad)
+                EXPECT_GT(busPeak(fromFresh, pad), 0.01f) << "pad " << pad + 1 << " sounds";
             const Difference d = compare(afterReset, fromFresh);
             EXPECT_FALSE(d.any) << "first at channel " << d.channel << ", frame " << d.frame << "; largest "
                                 << d.largest;
