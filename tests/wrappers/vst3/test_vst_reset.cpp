@@ -123,7 +123,7 @@ void setUpPad(CJTV_Sampler& instrument, int32_t pad, const Kit& kit) {
     matrix.recompile();
 }
 
-// The state of an instance of the edition whose pads play the kits from the kit'th on.
+// The state of an instance of the edition: pad 1 plays kKits[kit], pad 2 (multi edition) the next kit.
 std::vector<uint8_t> kitState(Nubra::Edition edition, size_t kit) {
     Nubra::setEdition(edition);
     std::vector<uint8_t> bytes;
