@@ -13,6 +13,8 @@ public:
     void setTarget(float mix) { m_target = mix; }
     float getTarget() const { return m_target; }
     float getCurrent() const { return m_current; }
+    // The mix stands at its target (a reset: nothing glides in from before).
+    void settle() { m_current = m_target; }
 
     // audio thread: wet[i] = wet[i] * wetGain + dry[i] * dryGain, in place on wet.
     void process(const float* dryLeft, const float* dryRight, float* wetLeft, float* wetRight, int count);

@@ -143,6 +143,7 @@ void libFXDelay::setBlockSize(int n) {
 void libFXDelay::reset() {
     m_silenceCounter = 0;
     m_delay->clear();
+    m_crossFade.settle();
 }
 
 void libFXDelay::resumeTail() {

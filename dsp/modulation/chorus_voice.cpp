@@ -18,6 +18,9 @@ void CChorusVoice::reset() {
     m_line.clear();
     m_oscillator.restart();
     m_time = m_timeTarget;
+    m_depth = m_depthTarget;
+    m_offset = m_offsetTarget;
+    m_lastDelay = 0.0f;
 }
 
 void CChorusVoice::accumulate(const float* input, float* sum, int n) {

@@ -129,6 +129,12 @@ void CModulationOscillator::restart() {
     applyPhaseOffset();
 }
 
+void CModulationOscillator::restartFromStart() {
+    m_random.reseed(kRandomSeed, kRandomMultiplier);
+    m_randHeld = m_randTarget = m_randDelta = 0.0;
+    restart();
+}
+
 void CModulationOscillator::restartIfSynced() {
     if (m_syncDivision != 0) {
         restart();

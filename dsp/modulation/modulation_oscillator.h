@@ -47,6 +47,8 @@ public:
     double getSampleRate() const { return m_sampleRate; }
 
     void restart();
+    // restart, and the random waveforms draw their sequence from its first value again.
+    void restartFromStart();
     void restartIfSynced();
     void setPhaseOffset(double cycles);
     double getPhaseOffset() const { return m_phaseOffset; }

@@ -30,6 +30,7 @@ void CFXRingMod::setSampleRate(float rate) {
 void CFXRingMod::reset() {
     m_carrier.reset();
     m_gate = m_gateTarget;
+    m_amount = m_amountTarget;
 }
 
 void CFXRingMod::setParameter(int which, float value) {

@@ -83,6 +83,8 @@ void CVibrato::reset() {
     std::fill_n(m_right.get(), kAllocatedFloats, 0.0f);
     m_writeIndex = 1;
     m_smoothedDelay = 0.0f;
+    m_depth = m_depthTarget;
+    m_gate = m_gateTarget;
     restartOscillators();
 }
 

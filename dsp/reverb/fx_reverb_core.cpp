@@ -62,13 +62,20 @@ void CFXReverbComb::clear() {
     m_index = 0;
     m_store = 0.0f;
     m_modulation.clear();
+    // The sweep starts again, on the delay of its first update.
+    m_counter = 0;
+    m_extraDelay = sweptDelay();
+}
+
+double CFXReverbComb::sweptDelay() const {
+    const double phase = static_cast<double>(m_phaseOffset) * static_cast<double>(m_increment);
+    return std::max(10.0, (std::sin(phase) * 20.0 + 20.0) * static_cast<double>(m_depth) + 10.0);
 }
 
 float CFXReverbComb::process(float e) {
     if (++m_counter > kUpdateInterval) {
         m_counter = 0;
-        const double phase = static_cast<double>(m_phaseOffset) * static_cast<double>(m_increment);
-        m_extraDelay = std::max(10.0, (std::sin(phase) * 20.0 + 20.0) * static_cast<double>(m_depth) + 10.0);
+        m_extraDelay = sweptDelay();
     }
     const float out = m_buffer[m_index];
     m_store = out * m_damp2 + m_store * m_damp1 + 1e-19f;
@@ -89,12 +96,20 @@ void CFXReverbAllpass::setBuffer(float* buffer, int length) {
 void CFXReverbAllpass::clear() {
     std::fill_n(m_buffer, m_length, 0.0f);
     m_modulation.clear();
+    m_index = 0;
+    // The sweep starts again, on the delay of its first step.
+    m_counter = 0;
+    m_extraDelay = sweptDelay();
+}
+
+double CFXReverbAllpass::sweptDelay() const {
+    const double phase = static_cast<double>(m_phaseOffset + m_counter) * static_cast<double>(m_increment);
+    return std::max(2.0, (std::sin(phase) * 10.0 + 10.0) * static_cast<double>(m_depth) + 2.0);
 }
 
 float CFXReverbAllpass::process(float input) {
     if (++m_counter % kUpdateInterval == 0) {
-        const double phase = static_cast<double>(m_phaseOffset + m_counter) * static_cast<double>(m_increment);
-        m_extraDelay = std::max(2.0, (std::sin(phase) * 10.0 + 10.0) * static_cast<double>(m_depth) + 2.0);
+        m_extraDelay = sweptDelay();
     }
     const float b = m_buffer[m_index] + 1e-18f;
     const float v = input + b * m_feedback;

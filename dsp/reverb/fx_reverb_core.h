@@ -30,7 +30,7 @@ public:
     void setIncrement(float radiansPerSample) { m_increment = radiansPerSample; }
     void setModDepth(float depth) { m_depth = depth; }
     void setPhaseOffset(int32_t samples) { m_phaseOffset = samples; }
-    // Buffer, index, filter store and modulation line; the counter and extra delay stay.
+    // Buffer, index, filter store and modulation line; the modulation sweep starts again.
     void clear();
 
     // audio thread: the comb's output for the network input e.
@@ -39,6 +39,9 @@ public:
     double extraDelay() const { return m_extraDelay; }
 
 private:
+    // The modulation line's extra delay at the sweep's current count.
+    double sweptDelay() const;
+
     CDelayBuffer m_modulation{kModulationLength};
     float m_feedback = 0.0f;
     float m_store = 0.0f;
@@ -64,7 +67,7 @@ public:
     void setIncrement(float radiansPerSample) { m_increment = radiansPerSample; }
     void setModDepth(float depth) { m_depth = depth; }
     void setPhaseOffset(int32_t samples) { m_phaseOffset = samples; }
-    // Buffer and modulation line; the index, counter and extra delay stay.
+    // Buffer, index and modulation line; the modulation sweep starts again.
     void clear();
 
     // audio thread
@@ -73,6 +76,9 @@ public:
     double extraDelay() const { return m_extraDelay; }
 
 private:
+    // The modulation line's extra delay at the sweep's current count.
+    double sweptDelay() const;
+
     CDelayBuffer m_modulation{kModulationLength};
     float m_feedback = 0.5f;
     float* m_buffer = nullptr;

@@ -19,6 +19,11 @@ struct CSineLFO_32 {
     void init(double rate, double hz, double phase);
     void setSampleRate(double rate);
     void setFrequency(double hz);
+    // The next step starts the sine again at its start phase.
+    void restart() {
+        lastOutput = 0.0;
+        dirty = 1;
+    }
     // audio thread
     double step();
 

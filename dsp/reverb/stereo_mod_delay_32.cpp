@@ -83,6 +83,8 @@ void CStereoModDelay_32::clear() {
         clearRing(c, 0, kRingLength + 1);
         m_dampingState[c] = 0.0f;
         m_currentDelay[c] = m_targetDelay[c] = 0.0f;
+        m_writePosition[c] = 1;
+        m_lfo[c].restart();
     }
 }
 

@@ -18,6 +18,12 @@ public:
         m_leftTarget = left;
         m_rightTarget = right;
     }
+    // The gain and factors stand at their targets.
+    void settle() {
+        m_gain = m_gainTarget;
+        m_left = m_leftTarget;
+        m_right = m_rightTarget;
+    }
     float getGain() const { return m_gain; }
     float getGainTarget() const { return m_gainTarget; }
 

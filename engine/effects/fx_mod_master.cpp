@@ -98,6 +98,10 @@ void CFXModMaster::setSampleRate(float rate) {
 }
 
 void CFXModMaster::reset() {
+    // The notes held so far are gone with the reset; the signal state is cleared by the next
+    // block, which may already hold new notes.
+    heldNotes = 0;
+    retriggerCountdown = -1;
     resetPending.store(true, std::memory_order_release);
 }
 
@@ -194,11 +198,11 @@ void CFXModMaster::applyPending() {
         vibratoCore->restartOscillators();
     }
     if (resetPending.exchange(false, std::memory_order_acquire)) {
-        ring->reset();
-        vibratoCore->reset();
-        lfo.restart();
-        panSmoothed = panTarget;
-        heldNotes = 0;
+        lfo.restartFromStart();
+        panLfo.restartFromStart();
+        lfoValue = 0.0f;
+        // The glides settle once this block's targets are known.
+        settlePending = true;
     }
 }
 
@@ -257,6 +261,12 @@ void CFXModMaster::process(AudioStereoBus& input, AudioStereoBus& output, const 
     }
     lfo.setTempo(transport.tempo);
     applyTargets();
+    if (settlePending) {
+        settlePending = false;
+        ring->reset();
+        vibratoCore->reset();
+        panSmoothed = panTarget;
+    }
 
     const int32_t activeMode = mode.load(std::memory_order_relaxed);
     const float wet = mix.load(std::memory_order_relaxed);

@@ -80,6 +80,8 @@ private:
     float panDepth = 0.0f;
     int32_t heldNotes = 0;
     int32_t retriggerCountdown = -1;
+    // A reset's glides settle on the targets of the block that takes it.
+    bool settlePending = false;
     float appliedSampleRate = 44100.0f;
 
     // Written by parameter changes, read by the audio thread.

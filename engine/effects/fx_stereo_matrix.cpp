@@ -88,6 +88,9 @@ void CFXStereoMatrix::applyParameter(int32_t index, float v) {
 }
 
 void CFXStereoMatrix::resetSignal() {
+    if (delay != nullptr) {
+        delay->clear();
+    }
     currentLeft = targetSamples(leftMs);
     currentRight = targetSamples(rightMs);
     mono = monoTarget;

@@ -53,8 +53,3 @@ float CRandomValueSource::advance(int) {
     value.store(drawn, std::memory_order_relaxed);
     return drawn;
 }
-
-CRandomValueSource* CRandomValueSource::instance() {
-    static CRandomValueSource source;
-    return &source;
-}

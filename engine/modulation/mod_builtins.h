@@ -54,8 +54,8 @@ public:
 };
 
 // The random source of the group "Math": one new draw per advance, whatever the sample count,
-// in 2048 steps over [-1, 1023/1024]. Shared by all pads (and all instances of the instrument,
-// which is why its state is atomic).
+// in 2048 steps over [-1, 1023/1024]. Each pad's matrix owns one, so that what an instance draws
+// depends on nothing outside it and a host's reset can start the sequence again.
 // audio thread
 class CRandomValueSource final : public IModSource {
 public:
@@ -66,10 +66,13 @@ public:
     const char* getId() override { return "gRandom"; }
     const char* getName() override { return "Random"; }
 
-    // Restarts the draw sequence (tests use it for a known sequence).
+    // Restarts the draw sequence; the value stays until the next draw.
     void seed(uint32_t seed) { generator.seed(seed); }
-
-    static CRandomValueSource* instance();
+    // No block running: back to where a new source starts.
+    void restart() {
+        generator.seed(CModRandomGenerator::kDefaultSeed);
+        value.store(0.0f, std::memory_order_relaxed);
+    }
 
 private:
     CModRandomGenerator generator;

@@ -25,7 +25,7 @@ CModHandler::CModHandler(int padIndex, LockHandle lock)
     for (int i = 0; i < CStaticValueSource::kCount; ++i) {
         addSource(CStaticValueSource::instance(i), "Math");
     }
-    addSource(CRandomValueSource::instance(), "Math");
+    addSource(&randomSource, "Math");
     addTarget(CNoTarget::instance(), CModGroupList::kHiddenGroupName);
 
     for (int i = 0; i < kMaxSlots; ++i) {
@@ -262,6 +262,15 @@ void CModHandler::resetSources() {
     for (int i = 0; i < count; ++i) {
         if (slots[i].source != nullptr) {
             slots[i].source->reset();
+        }
+    }
+}
+
+void CModHandler::resetAllSources() {
+    randomSource.restart();
+    for (IModSource* source : sources) {
+        if (source != nullptr) {
+            source->reset();
         }
     }
 }

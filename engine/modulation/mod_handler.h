@@ -5,6 +5,7 @@
 // the user-interface thread, run on the audio thread inside the instrument's audio lock.
 #pragma once
 
+#include "engine/modulation/mod_builtins.h"
 #include "engine/modulation/mod_compiled_matrix.h"
 #include "engine/modulation/mod_editor_hooks.h"
 #include "engine/modulation/mod_groups.h"
@@ -59,6 +60,8 @@ public:
     void setBypass(bool on);
     bool isBypassed() const { return bypassed.load(); }
     void resetSources();
+    // reset on every source the matrix offers, in a row or not; no block running.
+    void resetAllSources();
     void parameterChanged(Nubra::ParameterProperty* property) override;
 
     // The effective amount of strength s under slot modulation m.
@@ -142,6 +145,8 @@ private:
     std::atomic<int> slotCount{0};
     std::vector<IModTarget*> targets;
     std::vector<IModSource*> sources;
+    // The matrix's own random source: its draws depend on nothing outside the pad.
+    CRandomValueSource randomSource;
     std::array<std::atomic<float>, kMaxSlots> slotModulation;
     CModGroupList sourceGroups;
     CModGroupList targetGroups;

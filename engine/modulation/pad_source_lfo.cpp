@@ -85,6 +85,12 @@ void CModSourceLFO::setShape(float value) {
     oscillator->setWaveform(static_cast<int>(value));
 }
 
+void CModSourceLFO::restartFromStart() {
+    value = 0.0f;
+    retriggerCountdown = -1;
+    oscillator->restartFromStart();
+}
+
 void CModSourceLFO::setPhase(float phase) {
     oscillator->setPhaseOffset(phase);
 }

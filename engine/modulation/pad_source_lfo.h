@@ -38,6 +38,9 @@ public:
 
     // The oscillator restarts before the (samples + 1)-th sample from now; -1 cancels.
     void scheduleRetrigger(int32_t samples) { retriggerCountdown = samples; }
+    // No block running: the value, a pending retrigger and the oscillator go back to where a
+    // new source starts; the settings stay.
+    void restartFromStart();
     void setFreeRate(float hz);
     void setSyncRateIndex(int32_t index);
     void setShape(float shape);

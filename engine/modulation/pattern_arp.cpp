@@ -207,6 +207,18 @@ void CPatternArp::resetPlayState() {
     rewind();
 }
 
+void CPatternArp::resetToStart() {
+    CAudioLockGuard audio(audioLock);
+    Core::CScopedLock guard(&pendingLock);
+    clearKeys();
+    records = {};
+    play = PlayState{};
+    random.seed(CModRandomGenerator::kDefaultSeed);
+    speedMultiplier = 1.0;
+    modulation[0] = modulation[1] = 1.0f;
+    rewind();
+}
+
 // audio thread
 void CPatternArp::applyNoteEvent(const ArpNoteEvent& event, int s) {
     if (event.on == 0) {

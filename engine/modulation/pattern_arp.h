@@ -97,6 +97,9 @@ public:
     void restart(double noteClock);
     // Forgets every key, queued event and sounding record without sending note-offs.
     void resetPlayState();
+    // No block running (a host's reset): resetPlayState, and the sounding records, the "Random"
+    // sequence and the speed modulation start as in a new arpeggiator; settings and pattern stay.
+    void resetToStart();
 
     // --- Settings ---
     void setSampleRate(float hz); // 0 or below is ignored

@@ -189,6 +189,14 @@ void CTranceGate::computeLevel() {
     restartCountdown = -1;
 }
 
+void CTranceGate::resetPlayback() {
+    delayCountdown = -1;
+    fadeInCounter = 0;
+    fadeOutCounter = -1;
+    leftShuffleDelay = rightShuffleDelay = 0.0f;
+    computeLevel();
+}
+
 // audio thread
 float CTranceGate::stepGain(int laneIndex, int i, double p, float s) const {
     const auto& lane = playing.lanes[laneIndex];

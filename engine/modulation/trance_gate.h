@@ -54,6 +54,9 @@ public:
     void syncToPosition(double position);
     // audio thread: stops; keeps the gains of the current position, then rewinds to step 0.
     void computeLevel();
+    // Audio lock held, no block running: back to where a new gate starts (stopped at step 0,
+    // no delay, fade or shuffle under way); pattern and settings stay.
+    void resetPlayback();
 
     bool isActive() const { return running || restartCountdown > 0; }
     struct StepPosition {

@@ -14,6 +14,9 @@ public:
     virtual void process(int frames) = 0;
     virtual void restart(double position) = 0;
     virtual void resetPlayState() = 0;
+    // No block running (a host's reset): the play state, and whatever else runs, as a new
+    // arpeggiator starts; the settings and pattern stay.
+    virtual void resetToStart() { resetPlayState(); }
 
     virtual float getTempo() const = 0;
     virtual void setTempo(float bpm) = 0;

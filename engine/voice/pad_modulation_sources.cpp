@@ -30,6 +30,13 @@ void CPadModulationSources::setVelocity(float value) {
         tables.velocity->setValue(value);
 }
 
+void CPadModulationSources::restartFromStart() {
+    for (CModSourceLFO& lfo : lfos)
+        lfo.restartFromStart();
+    for (CModSourceEnvelope& envelope : envelopes)
+        envelope.reset();
+}
+
 void CPadModulationSources::setRandomDraw(int r) {
     if (tables.randomOneShot)
         tables.randomOneShot->setDraw(r);

@@ -38,6 +38,9 @@ public:
     void setLfoSampleRate(float rate) override;
     void setEnvelopeShaping(EnvelopeSource source, int mode, float factor) override;
 
+    // No block running: every LFO restarts as a new one would, every envelope source resets.
+    void restartFromStart();
+
     CModSourceLFO& getLfoSource(int i) { return lfos[static_cast<size_t>(i & 3)]; }
     CModSourceEnvelope& getEnvelopeSource(PadEnvelopeSource which) { return envelopes[static_cast<size_t>(which) & 3]; }
     PadModulationTables& getTables() { return tables; }

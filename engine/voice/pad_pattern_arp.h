@@ -15,6 +15,7 @@ public:
     void process(int frames) override { m_arp.process(frames); }
     void restart(double position) override { m_arp.restart(position); }
     void resetPlayState() override { m_arp.resetPlayState(); }
+    void resetToStart() override { m_arp.resetToStart(); }
     float getTempo() const override { return m_arp.getTempo(); }
     void setTempo(float bpm) override { m_arp.setTempo(bpm); }
     void setSampleRate(float rate) override { m_arp.setSampleRate(rate); }

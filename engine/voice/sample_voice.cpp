@@ -6,7 +6,6 @@
 #include "engine/effects/distortion_table.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -39,8 +38,6 @@ constexpr int kEnvelopeRun = 64;
 // Sub-blocks up to this length (4 ms at 128 kHz) take their amplitude values up front.
 constexpr int kEarlyEnvelopeFrames = 512;
 
-std::atomic<uint32_t> g_voiceSeed{0x1234u};
-
 inline float clamp01(float v) {
     return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
 }
@@ -51,8 +48,7 @@ inline float smooth(float current, float target, double k) {
 
 } // namespace
 
-CSampleVoice::CSampleVoice(PadVoiceData* padData)
-    : m_pad(padData), m_random(g_voiceSeed.fetch_add(0x9E3779B9u)), m_shapeTable(DistortionTable::table()) {
+CSampleVoice::CSampleVoice(PadVoiceData* padData) : m_pad(padData), m_shapeTable(DistortionTable::table()) {
     m_layers[1].index = 1;
     m_work.allocate(kAudioBlockDefault);
     m_dcCoefficient = m_scratchDcCoefficient = kDcCorner / (0.5f * m_sampleRate);

@@ -238,6 +238,17 @@ void CSamplerPad::reset() {
     m_handler.resetEffects();
 }
 
+void CSamplerPad::resetToStart() {
+    Core::CScopedLock guard(m_lock);
+    m_handler.resetToStart();
+    if (m_arp)
+        m_arp->resetToStart();
+    m_heldCount = 0;
+    m_arpFlag = false;
+    m_firstNoteCountdown = -1;
+    m_padPosition = 0.0;
+}
+
 void CSamplerPad::setArpSpeed(int index) {
     if (m_arp)
         m_arp->setSpeed(index);

@@ -89,6 +89,10 @@ public:
     void setTempo(float bpm);
     void stopAllNotes();
     void reset();
+    // Any thread while no block runs (a host's reset): takes the audio lock. Nothing of the
+    // earlier playing stays: voices, held notes, the arpeggiator, the note clock and the voice
+    // handler's running state start as in a new pad; settings and samples stay.
+    void resetToStart();
     void takePeakLevels(float* left, float* right) { m_handler.takePeakLevels(left, right); }
     float getLayerPlayPosition(int layer) const { return m_handler.getLayerPlayPosition(layer); }
     void getLayerLoopRange(int layer, int* start, int* end) const { m_handler.getLayerLoopRange(layer, start, end); }

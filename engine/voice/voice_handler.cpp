@@ -102,6 +102,7 @@ void CVoiceHandler::buildVoicePool(int count, VoiceFactory factory, void* contex
     m_voiceList.clear();
     m_legatoVoice = -1;
     resetAllVoicesToFree();
+    seedVoices();
     m_voiceLimit = count;
     m_mostRecent = 0;
 }
@@ -461,6 +462,9 @@ void CVoiceHandler::endStateLoad() {
         slot.normalized = slot.property->getValueNormalized();
         slot.lastRaw.store(slot.plain);
     }
+    // The chain's effects start on the loaded settings with nothing gliding in, as after a
+    // host's reset.
+    m_fxManager.resetAllEffects();
     m_modHandler.setBypass(false);
 }
 

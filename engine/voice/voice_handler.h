@@ -92,6 +92,11 @@ public:
     // Any thread: takes the audio lock.
     void resetVoices();
     void resetEffects();
+    // Any thread while no block runs (a host's reset): takes the audio lock. Ends every voice,
+    // clears every effect and work buffer, and starts every running phase, smoothed value,
+    // random sequence and clock where a new pad starts them; settings, samples and parameters
+    // stay.
+    void resetToStart();
     // Any thread: takes the audio lock. Clamped to 1..16, whatever the source.
     void setVoiceLimit(int limit);
     int getVoiceLimit() const { return m_voiceLimit; }
@@ -307,6 +312,8 @@ private:
     void startedVoice(int index, int offset);
     void releaseVoice(int index, int offset);
     void resetVoicesUnlocked();
+    // Each pool voice's random sequence from its pad's and its own index, as a new pool has it.
+    void seedVoices();
     void resetAllVoicesToFree();
     int indexOf(const CSampleVoice* voice) const;
     int heldNoteCount() const;

@@ -428,6 +428,49 @@ void CVoiceHandler::resetEffects() {
     m_mix.clear();
 }
 
+namespace {
+constexpr int32_t kBothModulationInputs = 3;
+}
+
+void CVoiceHandler::seedVoices() {
+    // Fixed per pad and voice, so that two instances with the same state draw the same.
+    constexpr uint32_t kSeedBase = 0x1234u;
+    constexpr uint32_t kSeedStep = 0x9E3779B9u;
+    for (int i = 0; i < m_poolSize; ++i)
+        m_pool[i]->setRandomSeed(kSeedBase + kSeedStep * static_cast<uint32_t>(m_padIndex * kMaxPoolVoices + i));
+}
+
+void CVoiceHandler::resetToStart() {
+    Core::CScopedLock guard(m_lock);
+    // The voices keep the modulated values the matrix gave them last; they take the set ones
+    // back, as a new pad's voices have them, before they are reset onto them.
+    for (int id = 0; id < kParameters; ++id) {
+        ParameterSlot& slot = m_params[id];
+        if (slot.modulation[0] == 0.0f && slot.modulation[1] == 0.0f)
+            continue;
+        slot.modulation[0] = slot.modulation[1] = 0.0f;
+        if (slot.property != nullptr)
+            applyParameter(id, slot.property, kBothModulationInputs);
+    }
+    resetVoicesUnlocked();
+    m_modHandler.resetAllSources();
+    m_sources.restartFromStart();
+    m_tranceGate.resetPlayback();
+    m_work.clear();
+    m_padData.chordBuffer.clear();
+    m_gain.settle();
+    m_random.seed(CModRandomGenerator::kDefaultSeed);
+    seedVoices();
+    m_clock = 0;
+    m_mostRecent = 0;
+    m_lastNote = -1;
+    m_firstNote = true;
+    m_legatoPhrase = false;
+    m_pendingModEnvStart = -1;
+    m_alternating = 0.0f;
+    m_peakLeft = m_peakRight = 0.0f;
+}
+
 void CVoiceHandler::setVoiceLimit(int limit) {
     // The pool holds 17 voices: a stored state or a controller may ask for anything, so the
     // limit is kept inside what the pool can serve.

@@ -33,6 +33,8 @@ public:
             route(event);
         }
     }
+    // While no block runs (a host's reset): the kept events belong to the playing before it.
+    void clear() { m_count = 0; }
     // audio thread
     bool empty() const { return m_count == 0; }
     int32_t size() const { return m_count; }

@@ -423,6 +423,17 @@ void CJTV_Sampler::setPadTempo(float tempo) {
 }
 
 void CJTV_Sampler::reset() {
+    // The host calls this between deactivation and activation, never inside a block; the audio
+    // lock keeps a block that comes too early out all the same.
+    {
+        Core::CScopedLock hold(&m_audioLock);
+        m_deferredMidi.clear();
+        for (int32_t pad = 0; pad < m_padCount; ++pad) {
+            if (m_pads[pad] != nullptr) {
+                m_pads[pad]->resetToStart();
+            }
+        }
+    }
     m_preview.snapGain();
 }
 

@@ -7,7 +7,8 @@
 // Call order a wrapper follows: construction with its callback (the edition is the library's,
 // Nubra::currentEdition); setSampleRate/setBlockSize; the host list (getNumParameters,
 // getParameter, getParameterIndex); per block parseMidiEvents, then process in slices of
-// getProcessSliceSize; setBypass/reset at any time between blocks; destruction.
+// getProcessSliceSize; setBypass at any time between blocks; reset between blocks, off the audio
+// thread; destruction.
 //
 // The audio thread only ever tries the audio lock. A slice that finds it held by another thread
 // (a state load or sample swap putting its prepared objects in) renders silence and is counted;
@@ -117,6 +118,9 @@ public:
     void setBlockSize(int32_t blockSize) override;
     // audio thread
     void midiEvent(const MidiEventRecord& event) override;
+    // Not on the audio thread (a host deactivating and activating): takes the audio lock. Every
+    // pad ends its voices, clears its effects and starts its running state as a new one would;
+    // the state stays.
     void reset() override;
     void setBypass(bool bypass) override;
     bool isBypassed() override { return m_bypassed; }

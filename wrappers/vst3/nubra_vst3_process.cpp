@@ -28,7 +28,9 @@ tresult Nubra_VST3::setActive(TBool state) {
             m_instance->resume();
             m_instance->reset();
         } else {
+            // Nothing of the playing so far may sound once the host activates again.
             m_instance->suspend();
+            m_instance->reset();
         }
     }
     return kResultOk;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 
 namespace {
@@ -50,7 +51,7 @@ TEST(ModBuiltins, EmptySourceAndTargetAreNoidAndInert) {
 }
 
 TEST(ModBuiltins, RandomSourceDrawsOncePerAdvanceInItsRange) {
-    CRandomValueSource* source = CRandomValueSource::instance();
+    auto source = std::make_unique<CRandomValueSource>();
     EXPECT_STREQ(source->getId(), "gRandom");
     EXPECT_STREQ(source->getName(), "Random");
     source->seed(1);
