@@ -75,8 +75,8 @@ public:
     virtual void setTambraMode(bool on) = 0;
     // 0 linear interpolation, 1 and 2 the windowed-sinc kernels.
     virtual void setAntiAliasMode(int32_t mode) = 0;
-    // Not on the audio thread, while no block runs (a host's reset): nothing of the earlier
-    // playing stays, and every running phase and smoothed value starts as in a new pad.
+    // Under the audio lock, while no block runs (a host's reset): nothing of the earlier playing
+    // stays, and every running phase and smoothed value starts as in a new pad.
     virtual void resetToStart() { reset(); }
     // Stops everything before the pad is deleted.
     virtual void shutdown() = 0;

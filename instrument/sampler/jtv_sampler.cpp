@@ -297,6 +297,7 @@ void CJTV_Sampler::process(ProcessData& data) {
         }
         return;
     }
+    takeUpReset();
     routeDeferredMidi();
     takeUpLoadedTempo();
     takeUpOfflineRendering();
@@ -391,6 +392,7 @@ void CJTV_Sampler::midiEvent(const MidiEventRecord& event) {
         m_deferredMidi.push(event);
         return;
     }
+    takeUpReset();
     routeDeferredMidi();
     MidiEventRecord routed = event;
     m_router.route(routed);
@@ -423,18 +425,39 @@ void CJTV_Sampler::setPadTempo(float tempo) {
 }
 
 void CJTV_Sampler::reset() {
-    // The host calls this between deactivation and activation, never inside a block; the audio
-    // lock keeps a block that comes too early out all the same.
+    // Hosts call this between deactivation and activation, but some bypass from the audio thread,
+    // so it never waits: while another thread holds the audio lock (a state load), the next block
+    // that gets it does the reset before it plays. MIDI that waited for the lock is dropped by
+    // the audio thread, which alone writes that queue.
+    m_resetPending.store(true, std::memory_order_release);
     {
-        Core::CScopedLock hold(&m_audioLock);
-        m_deferredMidi.clear();
-        for (int32_t pad = 0; pad < m_padCount; ++pad) {
-            if (m_pads[pad] != nullptr) {
-                m_pads[pad]->resetToStart();
-            }
+        Core::CScopedTryLock hold(&m_audioLock);
+        if (hold.held() && m_resetPending.exchange(false, std::memory_order_acq_rel)) {
+            m_dropDeferredMidi.store(true, std::memory_order_release);
+            resetPadsToStart();
         }
     }
     m_preview.snapGain();
+}
+
+// audio lock held
+void CJTV_Sampler::resetPadsToStart() {
+    for (int32_t pad = 0; pad < m_padCount; ++pad) {
+        if (m_pads[pad] != nullptr) {
+            m_pads[pad]->resetToStart();
+        }
+    }
+}
+
+// audio thread, audio lock held
+void CJTV_Sampler::takeUpReset() {
+    if (m_resetPending.exchange(false, std::memory_order_acq_rel)) {
+        m_dropDeferredMidi.store(true, std::memory_order_release);
+        resetPadsToStart();
+    }
+    if (m_dropDeferredMidi.exchange(false, std::memory_order_acq_rel)) {
+        m_deferredMidi.clear();
+    }
 }
 
 void CJTV_Sampler::setBypass(bool bypass) {

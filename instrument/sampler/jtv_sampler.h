@@ -289,6 +289,8 @@ private:
     CVoiceHandler* voiceHandler(int32_t pad);
     // audio thread, audio lock held
     void routeDeferredMidi();
+    void takeUpReset();
+    void resetPadsToStart();
     void takeUpLoadedTempo();
     // Hands the host's offline flag to the pads when it has changed.
     void takeUpOfflineRendering();
@@ -320,6 +322,9 @@ private:
     LockHandle m_audioLock = nullptr;
     CDeferredMidiQueue m_deferredMidi;
     std::atomic<uint32_t> m_busyLockBlocks{0};
+    // A reset that could not take the audio lock, and waiting MIDI the audio thread is to drop.
+    std::atomic<bool> m_resetPending{false};
+    std::atomic<bool> m_dropDeferredMidi{false};
     // A state load's tempo until a block takes it up; 0 for none.
     std::atomic<float> m_loadedTempo{0.0f};
     std::atomic<float> m_lastTempo{kInitialTempo};

@@ -227,6 +227,34 @@ TEST(JTVSamplerAudioLock, ASliceThatFindsTheLockHeldElsewhereIsSilentAndCountedA
     }
 }
 
+// A bypass may reach the reset on the audio thread while a state load holds the lock: the reset
+// waits for nothing, and the next slice that gets the lock resets before it plays.
+TEST(JTVSamplerAudioLock, AResetThatFindsTheLockHeldElsewhereWaitsForNothingAndTheNextSliceDoesIt) {
+    InstrumentHarness h;
+    CJTV_Sampler& sampler = *h.instrument;
+    h.play({raw(0x90, 60, 100)});
+    h.render(kFrames);
+    ASSERT_EQ(h.pads[0]->held, 1);
+    {
+        testing_support::CForeignLockHolder loader(sampler.getAudioLock());
+        CThreadWaits waits(std::this_thread::get_id(), &loader);
+        sampler.reset();
+        EXPECT_EQ(waits.waits(), 0);
+        EXPECT_EQ(h.pads[0]->resets, 0) << "not under another thread's lock";
+        h.play({raw(0x90, 62, 100)});
+        h.render(kFrames);
+    }
+    h.render(kFrames);
+    EXPECT_EQ(h.pads[0]->resets, 1);
+    EXPECT_EQ(h.pads[0]->held, 0) << "the note held before the reset and the one waiting with it are gone";
+    EXPECT_EQ(h.pads[0]->noteOns, 1);
+
+    sampler.reset(); // a free lock: at once, and only once
+    EXPECT_EQ(h.pads[0]->resets, 2);
+    h.render(kFrames);
+    EXPECT_EQ(h.pads[0]->resets, 2);
+}
+
 TEST(JTVSamplerAudioLock, AStateLoadsTempoReachesThePadsThroughTheAudioThread) {
     CoreTest::TempFolder folder;
     const std::string sample = writeSample(folder);
