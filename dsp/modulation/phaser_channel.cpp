@@ -36,7 +36,8 @@ void CPhaserChannel::updateCoefficient(float l) {
 }
 
 float CPhaserChannel::begin(float x) {
-    const float y = m_last * m_feedback + x + kDenormalGuard;
+    // The offset joins the input first, off the feedback's chain of dependent steps.
+    const float y = m_last * m_feedback + (x + kDenormalGuard);
     const float l = static_cast<float>(m_lfo.tick());
     if (++m_counter == kUpdateInterval) {
         m_counter = 0;

@@ -44,8 +44,9 @@ constexpr float kCoefficientGuard = 1e-12f;
 constexpr float kFadeLevel = 0.1f;
 // Filter states this small are flushed after a block, so a long silence never leaves them subnormal.
 constexpr float kStateFloor = 1e-20f;
-// Added to both filter recursions: a corner near the rate decays a state from the floor into
-// subnormals within a few samples, before the block's flush could catch it.
+// Added to the output filter's input: with a corner near the rate a decaying tail would reach
+// subnormals within a few samples, before the block's flush could catch it. Added to the input,
+// not the state, so the recursion waits on no extra step.
 constexpr float kDenormalGuard = 1e-19f;
 
 const std::vector<ParameterTableEntry>& distortionTable() {
@@ -144,7 +145,7 @@ template <int32_t Algo> void CFXDistortion::run(const AudioStereoBus& input, Aud
         float lp = lowPassState[c];
         for (int32_t i = 0; i < frames; ++i) {
             const float x = in[c][i];
-            lc += (x - lc) * s.lowCut + kDenormalGuard;
+            lc += (x - lc) * s.lowCut;
             const float h = x - lc;
             if constexpr (Algo == kDigital) {
                 const float sh = h + (DistortionTable::shape(shapeTable, h) - h) * s.level;
@@ -157,7 +158,7 @@ template <int32_t Algo> void CFXDistortion::run(const AudioStereoBus& input, Aud
                 }
                 const float sw = sh + (x - sh) * fade;
                 const float z = (sw + (u - sw) * a) * s.outputGain;
-                lp += (z - lp) * s.lowPass + kDenormalGuard;
+                lp += (z + kDenormalGuard - lp) * s.lowPass;
                 out[c][i] = x + (lp - x) * s.mix;
             } else if constexpr (Algo == kClip) {
                 float low, high;
@@ -169,11 +170,11 @@ template <int32_t Algo> void CFXDistortion::run(const AudioStereoBus& input, Aud
                     high = h <= 0.0f ? clipLevel : clipLevel * (1.0f - a);
                 }
                 const float z = std::clamp(h * clipDrive, low, high) * s.outputGain;
-                lp += (z - lp) * s.lowPass + kDenormalGuard;
+                lp += (z + kDenormalGuard - lp) * s.lowPass;
                 out[c][i] = x + (lp - x) * s.mix;
             } else {
                 const float z = std::clamp(h * s.drive, s.lower, s.upper) * s.makeUp;
-                lp += (z - lp) * s.lowPass + kDenormalGuard;
+                lp += (z + kDenormalGuard - lp) * s.lowPass;
                 out[c][i] = x + (lp * s.outputGain - x) * logicMix;
             }
         }
