@@ -59,7 +59,8 @@ void expectTailFreeOfSubnormals(CInsertFX& effect, std::mt19937& random) {
     }
 }
 
-// Parameter settings: the defaults, then seeded draws over every parameter's whole range.
+// Parameter settings: the defaults, every parameter at the top and at the bottom of its range
+// (the fastest and the slowest decays), then seeded draws over every parameter's whole range.
 constexpr int32_t kSettings = 10;
 
 void applySetting(CInsertFX& effect, int32_t setting, std::mt19937& random) {
@@ -68,7 +69,8 @@ void applySetting(CInsertFX& effect, int32_t setting, std::mt19937& random) {
     }
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
     for (int32_t i = 0; i < effect.getNumParameters(); ++i) {
-        effect.getParameter(i)->setNormalizedValueAll(unit(random));
+        const float value = setting == 1 ? 1.0f : setting == 2 ? 0.0f : unit(random);
+        effect.getParameter(i)->setNormalizedValueAll(value);
     }
 }
 
