@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Turns flush-to-zero and denormals-are-zero on for the life of the object, on top of whatever
 // mode is loaded, and puts the register back exactly as it found it. The instrument's block
-// processing holds one, so that no arithmetic result on the audio thread is subnormal whatever
-// mode the host's thread is in. Does nothing on processors without the register.
+// processing and the convolver's worker hold one, so that no arithmetic result of theirs is
+// subnormal whatever mode the host's thread is in. Does nothing on processors without the register.
 #pragma once
 
 #include <cstdint>
