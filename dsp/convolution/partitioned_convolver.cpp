@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dsp/convolution/partitioned_convolver.h"
 
+#include "framework/nubra/flush_denormals_scope.h"
 #include "platform/ipp/ipp_vector.h"
 
 #include <algorithm>
@@ -387,6 +388,8 @@ void CPartitionedConvolver::handOverDeferred() {
 }
 
 std::uint32_t CPartitionedConvolver::convolverWorker(void* argument) {
+    // The late partitions' tails are summed here, off the audio thread: flushed alike.
+    CFlushDenormalsScope flush;
     static_cast<CPartitionedConvolver*>(argument)->runWorker();
     return 0;
 }

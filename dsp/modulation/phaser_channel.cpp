@@ -5,6 +5,12 @@
 #include <cmath>
 #include <iterator>
 
+namespace {
+// Added to the chain's input: the all-pass sections pass it as a tiny DC level, so neither
+// their states nor the feedback decay into subnormals after the input falls silent.
+constexpr float kDenormalGuard = 1e-19f;
+} // namespace
+
 CPhaserChannel::CPhaserChannel() {
     m_lfo.setWaveform(CModulationOscillator::kTriangle);
     clear();
@@ -30,7 +36,8 @@ void CPhaserChannel::updateCoefficient(float l) {
 }
 
 float CPhaserChannel::begin(float x) {
-    const float y = m_last * m_feedback + x;
+    // The offset joins the input first, off the feedback's chain of dependent steps.
+    const float y = m_last * m_feedback + (x + kDenormalGuard);
     const float l = static_cast<float>(m_lfo.tick());
     if (++m_counter == kUpdateInterval) {
         m_counter = 0;

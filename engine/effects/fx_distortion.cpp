@@ -42,8 +42,12 @@ constexpr float kLowestCorner = 20.0f;
 constexpr float kCoefficientGuard = 1e-12f;
 // "Digital" blends the dry input back in below this level, "Logic" fades its mix in.
 constexpr float kFadeLevel = 0.1f;
-// Filter states this small are flushed, so a long silence never turns them subnormal.
+// Filter states this small are flushed after a block, so a long silence never leaves them subnormal.
 constexpr float kStateFloor = 1e-20f;
+// Added to the output filter's input: with a corner near the rate a decaying tail would reach
+// subnormals within a few samples, before the block's flush could catch it. Added to the input,
+// not the state, so the recursion waits on no extra step.
+constexpr float kDenormalGuard = 1e-19f;
 
 const std::vector<ParameterTableEntry>& distortionTable() {
     static const std::vector<ParameterTableEntry> table = makeParameterTable(kDistortionRows);
@@ -154,7 +158,7 @@ template <int32_t Algo> void CFXDistortion::run(const AudioStereoBus& input, Aud
                 }
                 const float sw = sh + (x - sh) * fade;
                 const float z = (sw + (u - sw) * a) * s.outputGain;
-                lp += (z - lp) * s.lowPass;
+                lp += (z + kDenormalGuard - lp) * s.lowPass;
                 out[c][i] = x + (lp - x) * s.mix;
             } else if constexpr (Algo == kClip) {
                 float low, high;
@@ -166,11 +170,11 @@ template <int32_t Algo> void CFXDistortion::run(const AudioStereoBus& input, Aud
                     high = h <= 0.0f ? clipLevel : clipLevel * (1.0f - a);
                 }
                 const float z = std::clamp(h * clipDrive, low, high) * s.outputGain;
-                lp += (z - lp) * s.lowPass;
+                lp += (z + kDenormalGuard - lp) * s.lowPass;
                 out[c][i] = x + (lp - x) * s.mix;
             } else {
                 const float z = std::clamp(h * s.drive, s.lower, s.upper) * s.makeUp;
-                lp += (z - lp) * s.lowPass;
+                lp += (z + kDenormalGuard - lp) * s.lowPass;
                 out[c][i] = x + (lp * s.outputGain - x) * logicMix;
             }
         }

@@ -5,6 +5,7 @@
 #include "content/samples/sample.h"
 #include "framework/core/files.h"
 #include "framework/core/registry.h"
+#include "framework/nubra/flush_denormals_scope.h"
 #include "framework/nubra/instance_factory.h"
 #include "instrument/preferences/global_preferences.h"
 #include "instrument/sampler/default_sample.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -57,14 +59,19 @@ bool isUsableTempo(float tempo) {
     return std::isfinite(tempo) && tempo > 0.0f;
 }
 
-// The block's fixed floating-point mode and, when it is free, the audio lock: the audio thread
-// never waits for it.
+// The block's fixed floating-point mode with denormals flushed on top, and, when it is free, the
+// audio lock: the audio thread never waits for it. Flushing makes every subnormal result of the
+// voices and effects zero at no cost per sample, whatever mode the host's thread is in.
 class CBlockGuard {
 public:
     CBlockGuard(CFloatModeStack& modes, LockHandle* lock) : m_modes(modes), m_lock(lock) {
         m_modes.push(CFloatModeStack::kBlockProcessingMode);
+        m_flush.emplace();
     }
-    ~CBlockGuard() { m_modes.pop(); }
+    ~CBlockGuard() {
+        m_flush.reset();
+        m_modes.pop();
+    }
     CBlockGuard(const CBlockGuard&) = delete;
     CBlockGuard& operator=(const CBlockGuard&) = delete;
 
@@ -72,6 +79,7 @@ public:
 
 private:
     CFloatModeStack& m_modes;
+    std::optional<CFlushDenormalsScope> m_flush;
     Core::CScopedTryLock m_lock;
 };
 

@@ -4,6 +4,7 @@
 #include "tests/dsp/convolution/blocking_lock_counter.h"
 #include "tests/dsp/convolution/convolver_test_access.h"
 #include "tests/support/allocation_counter.h"
+#include "tests/support/subnormal_check.h"
 
 #include <gtest/gtest.h>
 
@@ -184,6 +185,20 @@ TEST(PartitionedConvolver, ThreadedAndUnthreadedGiveTheSameOutput) {
         ASSERT_FLOAT_EQ(a.left[i], b.left[i]) << i;
         ASSERT_FLOAT_EQ(a.right[i], b.right[i]) << i;
     }
+}
+
+TEST(PartitionedConvolver, TheWorkerFlushesProductsBelowTheSmallestNormalFloat) {
+    // The worker starts from this thread, which leaves denormals on. The whole convolution of the
+    // faint impulse and input lies below the smallest normal float, and the worker sums all of it:
+    // the audio side only adds up and scales what the worker gives.
+    testing_support::CNoFlushScope thread;
+    const Signal faintImpulse(300, 1e-21f);
+    const Stereo faintInput{Signal(2048, 1e-20f), Signal(2048, 1e-20f)};
+    CPartitionedConvolver threaded(64, true);
+    const float* channels[2] = {faintImpulse.data(), faintImpulse.data()};
+    ASSERT_TRUE(threaded.setImpulse(300, channels));
+    const Stereo out = run(threaded, faintInput, 32, false, true);
+    EXPECT_EQ(testing_support::subnormalCount(out.left) + testing_support::subnormalCount(out.right), 0);
 }
 
 TEST(PartitionedConvolver, WithoutAnImpulseCopiesTheInputWithoutGain) {

@@ -1,0 +1,107 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Every effect with memory, fed a loud burst and then a long silence on a thread whose
+// floating-point mode does not flush denormals: its decaying tail must never put a subnormal
+// sample out, whatever its settings. Subnormals would slow every later block down a
+// hundredfold and reach the host.
+#include "engine/effects/fx_equalizer.h"
+#include "engine/effects/fx_type_table.h"
+#include "engine/effects/insert_fx.h"
+
+#include "tests/engine/effects/effect_test_support.h"
+#include "tests/support/subnormal_check.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <random>
+#include <string>
+
+namespace {
+
+using fxtest::Signal;
+
+constexpr float kRate = 44100.0f;
+constexpr int32_t kBlock = 441;
+// Long enough for short echoes and filter memories at moderate feedback to fall below the
+// smallest normal float.
+constexpr int32_t kSilentBlocks = 100 * 20;
+
+struct EffectDeleter {
+    void operator()(CInsertFX* effect) const { effect->release(); }
+};
+using EffectPtr = std::unique_ptr<CInsertFX, EffectDeleter>;
+
+int subnormalCount(const Signal& s) {
+    return testing_support::subnormalCount(s.left) + testing_support::subnormalCount(s.right);
+}
+
+// A burst of noise at full scale, then silence; the first block with a subnormal is reported.
+void expectTailFreeOfSubnormals(CInsertFX& effect, std::mt19937& random) {
+    testing_support::CNoFlushScope mode;
+    effect.setSampleRate(kRate);
+    effect.setBlockSize(kBlock);
+    std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
+    Signal burst(size_t(kBlock) * 4);
+    for (size_t i = 0; i < burst.size(); ++i) {
+        burst.left[i] = noise(random);
+        burst.right[i] = noise(random);
+    }
+    FXTransport transport;
+    transport.tempo = 120.0f;
+    fxtest::render(effect, burst, kBlock, transport);
+    transport.samplePosition += int64_t(burst.size());
+    const Signal silence(kBlock);
+    for (int32_t block = 0; block < kSilentBlocks; ++block) {
+        const Signal out = fxtest::render(effect, silence, kBlock, transport);
+        transport.samplePosition += kBlock;
+        ASSERT_EQ(subnormalCount(out), 0) << "silent block " << block;
+    }
+}
+
+// Parameter settings: the defaults, every parameter at the top and at the bottom of its range
+// (the fastest and the slowest decays), then seeded draws over every parameter's whole range.
+constexpr int32_t kSettings = 10;
+
+void applySetting(CInsertFX& effect, int32_t setting, std::mt19937& random) {
+    if (setting == 0) {
+        return;
+    }
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    for (int32_t i = 0; i < effect.getNumParameters(); ++i) {
+        const float value = setting == 1 ? 1.0f : setting == 2 ? 0.0f : unit(random);
+        effect.getParameter(i)->setNormalizedValueAll(value);
+    }
+}
+
+class EffectTail : public ::testing::TestWithParam<int32_t> {};
+
+TEST_P(EffectTail, DecaysWithoutSubnormalOutput) {
+    for (int32_t setting = 0; setting < kSettings; ++setting) {
+        SCOPED_TRACE("setting " + std::to_string(setting));
+        EffectPtr effect(CFXTypeTableFactory::instance()->createEffect(GetParam(), FXCreateContext{}));
+        ASSERT_NE(effect, nullptr);
+        std::mt19937 random(uint32_t(1000 * GetParam() + setting));
+        applySetting(*effect, setting, random);
+        effect->setBypass(false);
+        expectTailFreeOfSubnormals(*effect, random);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BuiltIn, EffectTail, ::testing::Values(1, 2, 3, 4, 17, 15, 5, 16, 18, 6, 9, 7, 8, 10, 11, 12),
+                         [](const ::testing::TestParamInfo<int32_t>& info) {
+                             return std::string(effectTypeRows()[findEffectTypeRow(info.param)].code);
+                         });
+
+TEST(EqualizerTail, DecaysWithoutSubnormalOutput) {
+    for (int32_t setting = 1; setting < kSettings; ++setting) {
+        SCOPED_TRACE("setting " + std::to_string(setting));
+        CFXEqualizer eq;
+        std::mt19937 random{uint32_t(setting)};
+        applySetting(eq, setting, random);
+        eq.setBypass(false);
+        expectTailFreeOfSubnormals(eq, random);
+    }
+}
+
+} // namespace
