@@ -148,7 +148,20 @@ void CDrumPadFFT_VectorScope::onTimer(int elapsedMs) {
         m_points[k].x = scopeSide(*m_record, i);
         m_points[k].y = scopeMid(*m_record, i);
     }
-    setDirty();
+    if (!m_drawn || differsFromDrawn())
+        setDirty();
+}
+
+bool CDrumPadFFT_VectorScope::differsFromDrawn() const {
+    for (std::size_t k = 0; k < m_smoothDb.size(); ++k)
+        if (std::fabs(m_smoothDb[k] - m_drawnSmoothDb[k]) > kRedrawDb ||
+            std::fabs(m_peakDb[k] - m_drawnPeakDb[k]) > kRedrawDb)
+            return true;
+    for (std::size_t k = 0; k < m_points.size(); ++k)
+        if (std::fabs(m_points[k].x - m_drawnPoints[k].x) > kRedrawPixels ||
+            std::fabs(m_points[k].y - m_drawnPoints[k].y) > kRedrawPixels)
+            return true;
+    return false;
 }
 
 void CDrumPadFFT_VectorScope::updateGeometry() {
@@ -192,6 +205,10 @@ void CDrumPadFFT_VectorScope::draw(CDrawContext* context) {
         drawScope(context);
     else
         drawSpectrum(context);
+    m_drawnSmoothDb = m_smoothDb;
+    m_drawnPeakDb = m_peakDb;
+    m_drawnPoints = m_points;
+    m_drawn = true;
     setDirty(false);
 }
 

@@ -100,6 +100,18 @@ TEST_F(AnalyserViewTest, AFreshStateShowsTheSpectrumSmallAndTheScopeLarge) {
     EXPECT_EQ(large->getPlotRect(), CRect(23.5, 41.5, 148.5, 160.5));
 }
 
+TEST_F(AnalyserViewTest, TicksRedrawTheViewsOnlyWhenTheSignalChangesWhatTheyShow) {
+    for (int i = 0; i < 3; ++i) {
+        tick();
+        EXPECT_FALSE(large->isDirty()) << i;
+        EXPECT_FALSE(small->isDirty()) << i;
+    }
+    feed(*record, 4096, sine(1000.0, 0.5f, 0.5f));
+    tick();
+    EXPECT_TRUE(large->isDirty());
+    EXPECT_TRUE(small->isDirty());
+}
+
 TEST_F(AnalyserViewTest, ALeftClickOnTheSmallViewSwapsBothModesAndStoresIt) {
     CPoint inSmall(120, 500);
     EXPECT_EQ(frame->onMouseDown(inSmall, kLButton), kMouseEventHandled);
