@@ -4,6 +4,7 @@
 // only the views that show a change when one comes.
 #include "editor/main/jtv_sampler_editor.h"
 #include "editor/main/vu_slider.h"
+#include "editor/pages/page_button_bar.h"
 #include "gui/drawing/timer_object.h"
 #include "gui/views/control.h"
 #include "gui/views/frame.h"
@@ -83,12 +84,18 @@ protected:
     test_views::COffscreenPlatformFrame* window = nullptr;
 };
 
-TEST_P(EditorIdleDrawing, TicksThatChangeNothingDrawNothing) {
-    window->invalidated.clear();
-    tick(40);
-    EXPECT_EQ(frame->getDrawCounts().passes, 0);
-    EXPECT_EQ(frame->getDrawCounts().pixels, 0.0);
-    EXPECT_TRUE(window->invalidated.empty());
+TEST_P(EditorIdleDrawing, TicksThatChangeNothingDrawNothingOnAnyPage) {
+    CPageButtonBar* bar = EditorTest::findView<CPageButtonBar>(frame, [](CPageButtonBar&) { return true; });
+    ASSERT_NE(bar, nullptr);
+    for (int32_t page = 0; page < CPageButtonBar::kPageCount; ++page) {
+        bar->selectPage(page);
+        tick(80);
+        frame->resetDrawCounts();
+        window->invalidated.clear();
+        tick(40);
+        EXPECT_EQ(frame->getDrawCounts().passes, 0) << "page " << page;
+        EXPECT_TRUE(window->invalidated.empty()) << "page " << page;
+    }
 }
 
 TEST_P(EditorIdleDrawing, AHiddenWindowDrawsNothingButTakesTheAudioNoticesAndDrawsThemWhenShown) {
