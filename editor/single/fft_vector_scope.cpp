@@ -4,6 +4,7 @@
 #include "editor/main/drum_pad_controller.h"
 #include "gui/drawing/draw_context.h"
 #include "gui/drawing/font_desc.h"
+#include "gui/views/frame.h"
 #include "gui/window/frame_input.h"
 #include "instrument/editor_data/editor_data_interface.h"
 
@@ -124,7 +125,9 @@ int CDrumPadFFT_VectorScope::onMouseDown(CPoint& /*where*/, const int& buttons) 
 }
 
 void CDrumPadFFT_VectorScope::onTimer(int elapsedMs) {
-    if (m_record == nullptr)
+    // Behind a hidden window nothing is analysed: the audio side's windows wait in their queue
+    // (or are dropped there) and the newest is analysed once the window shows again.
+    if (m_record == nullptr || (m_frame != nullptr && !m_frame->isWindowShown()))
         return;
     // The analysis of what the audio thread handed over runs here; the partner's tick finds the
     // spectrum made.

@@ -112,6 +112,26 @@ TEST_F(AnalyserViewTest, TicksRedrawTheViewsOnlyWhenTheSignalChangesWhatTheyShow
     EXPECT_TRUE(small->isDirty());
 }
 
+TEST_F(AnalyserViewTest, BehindAHiddenWindowNothingIsAnalysedUntilItShowsAgain) {
+    auto* window = static_cast<test_views::COffscreenPlatformFrame*>(frame->getPlatformFrame());
+    const auto loudest = [this] {
+        float most = large->getSmoothDb(0);
+        for (int32_t k = 1; k < analysisRecord::kBins; ++k)
+            most = std::max(most, large->getSmoothDb(k));
+        return most;
+    };
+    window->shown = false;
+    feed(*record, analysisRecord::kWindowLength, sine(1000.0, 1.0f, 1.0f));
+    const float silent = loudest();
+    tick();
+    EXPECT_EQ(loudest(), silent);
+    EXPECT_FALSE(large->isDirty());
+    window->shown = true;
+    tick();
+    EXPECT_GT(loudest(), silent + 20.0f);
+    EXPECT_TRUE(large->isDirty());
+}
+
 TEST_F(AnalyserViewTest, ALeftClickOnTheSmallViewSwapsBothModesAndStoresIt) {
     CPoint inSmall(120, 500);
     EXPECT_EQ(frame->onMouseDown(inSmall, kLButton), kMouseEventHandled);
