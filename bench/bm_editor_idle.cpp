@@ -11,6 +11,7 @@
 #include "framework/nubra/instance_factory.h"
 #include "gui/drawing/timer_object.h"
 #include "gui/views/frame.h"
+#include "gui/views/message_box_presenter.h"
 #include "gui/views/view_clock.h"
 #include "gui/window/offscreen_frame.h"
 #include "instrument/editor_data/instrument_editor.h"
@@ -72,6 +73,13 @@ struct IdlingEditor {
         if (frame() == nullptr)
             return;
         window = dynamic_cast<Tovik::COffscreenFrame*>(frame()->getPlatformFrame());
+        for (int i = 0; i < kSettleTicks; ++i)
+            tick();
+        // A private home has no content, and the window says so in a box over everything: it is
+        // answered, so the ticks measure the window as a user keeps it.
+        Tovik::CKeyCode confirm{0, Tovik::VKEY_RETURN, 0};
+        for (int i = 0; i < 4 && Tovik::CMessageBoxPresenter::shownBox(frame()) != nullptr; ++i)
+            frame()->onKeyDown(confirm);
         for (int i = 0; i < kSettleTicks; ++i)
             tick();
         frame()->resetDrawCounts();
