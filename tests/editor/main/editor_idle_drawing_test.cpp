@@ -10,9 +10,13 @@
 #include "gui/views/frame.h"
 #include "tests/editor/main/editor_test_support.h"
 #include "tests/support/gui/view_test_kit.h"
+// Last: Xlib's macros would clash with the headers above.
+#include "tests/support/gui/native_host_window.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -168,5 +172,45 @@ TEST_P(EditorIdleDrawing, MovingMetersRedrawOnlyTheMeters) {
 
 INSTANTIATE_TEST_SUITE_P(BothEditions, EditorIdleDrawing,
                          ::testing::Values(Nubra::Edition::multiOutput, Nubra::Edition::singleOutput));
+
+// The host hides its window without closing the editor (unmaps it, as a host whose window was
+// closed does): the X11 window stops drawing and draws what waited once mapped again.
+TEST(EditorIdleDrawingX11, AnUnmappedHostWindowStopsTheDrawingAndMappingItDrawsWhatWaited) {
+    test_views::CNativeHostWindow host;
+    if (!host.valid())
+        GTEST_SKIP() << "no X server could be reached (DISPLAY unset or unreachable); editor windows are not tested";
+    InstrumentFixture fixture{InstrumentFixture::Editor::made};
+    CJTV_SamplerEditor& editor = *fixture.editor();
+    ASSERT_TRUE(editor.open(host.handle()));
+    ASSERT_TRUE(editor.hasPlatformWindow());
+    CFrame* frame = editor.getFrame();
+    const auto pumpUntil = [&](const std::function<bool()>& done) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (std::chrono::steady_clock::now() < end) {
+            XSync(host.display(), False);
+            editor.processWindowEvents();
+            if (done())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return false;
+    };
+    const Window window = test_views::CNativeHostWindow::idOf(host.handle());
+    EXPECT_TRUE(pumpUntil([&] { return frame->isWindowShown(); }));
+    XUnmapWindow(host.display(), window);
+    EXPECT_TRUE(pumpUntil([&] { return !frame->isWindowShown(); }));
+    editor.idle();
+    frame->resetDrawCounts();
+    frame->getView(0)->setDirty(true);
+    for (int i = 0; i < 5; ++i)
+        editor.idle();
+    EXPECT_EQ(frame->getDrawCounts().passes, 0);
+
+    XMapWindow(host.display(), window);
+    EXPECT_TRUE(pumpUntil([&] { return frame->isWindowShown(); }));
+    editor.idle();
+    EXPECT_EQ(frame->getDrawCounts().passes, 1);
+    editor.close();
+}
 
 } // namespace
