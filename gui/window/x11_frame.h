@@ -4,9 +4,11 @@
 // The frame window on X11: a child of the host's editor window (the X11 window id the VST3 view
 // or the VST2 editor hands over), on its own display connection. It turns button, motion, leave,
 // key and wheel events into the frame's input by the shared rules, paints exposures by copying
-// the frame's offscreen bitmap (stretched to host pixels) with XPutImage, sets cursors and sends
-// the keys the frame leaves to the host's window, and takes drops by XDND. Its events are handled by processEvents,
-// which the editor calls from the host's run loop or idle (connectionNumber is the descriptor to watch). User-interface
+// the exposed part of the frame's offscreen bitmap (stretched to host pixels) with XPutImage,
+// sets cursors and sends the keys the frame leaves to the host's window, and takes drops by XDND.
+// It follows the mapping of the windows it sits in and whether it is covered, so the frame draws
+// nothing while it cannot be seen. Its events are handled by processEvents, which the editor calls
+// from the host's run loop or idle (connectionNumber is the descriptor to watch). User-interface
 // thread only.
 
 #include "gui/window/drop_target.h"
