@@ -3,8 +3,9 @@
 
 // CFrame: the root container of an open editor. It owns the platform window, the offscreen
 // image every view draws into and the list of dirty areas; it keeps the focus and modal views
-// and the last mouse state, routes window input to the views, redraws dirty areas on idle and
-// passes controls' edit gestures to the editor. Frame coordinates are its children space.
+// and the last mouse state, routes window input to the views, redraws dirty areas on idle (only
+// while its window can be seen) and passes controls' edit gestures to the editor. Frame
+// coordinates are its children space.
 // UI thread only; draw runs under the frame lock.
 
 #include "framework/core/locks.h"
