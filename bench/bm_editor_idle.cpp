@@ -4,7 +4,9 @@
 // hidden. One tick is what a host's loop does every 25 ms while audio runs: the shared timer,
 // the audio side's reports for 25 ms of blocks, then the editor's idle. The counters say how
 // much the frame drew per tick (areas and view pixels); with nothing changing, and hidden, both
-// stay at 0.
+// stay at 0. With an X server (DISPLAY), the same ticks run in a real host window too, shown and
+// unmapped, the window's events handled as a host's loop does; "paints/tick" counts the copies
+// to the screen.
 #include "editor/main/jtv_sampler_editor.h"
 #include "framework/core/folders.h"
 #include "framework/core/registry.h"
@@ -14,6 +16,7 @@
 #include "gui/views/message_box_presenter.h"
 #include "gui/views/view_clock.h"
 #include "gui/window/offscreen_frame.h"
+#include "gui/window/x11_frame.h"
 #include "instrument/editor_data/instrument_editor.h"
 #include "instrument/sampler/jtv_sampler.h"
 
@@ -57,7 +60,7 @@ struct PrivateHome {
 
 // The editor open in the offscreen window, on a clock and a shared timer that move only by tick.
 struct IdlingEditor {
-    explicit IdlingEditor(Nubra::Edition edition) {
+    explicit IdlingEditor(Nubra::Edition edition, void* hostWindow = nullptr) {
         Nubra::setEdition(edition);
         Tovik::setViewClock(&benchClock);
         Tovik::setTimerTickSource(&ticks);
@@ -69,7 +72,7 @@ struct IdlingEditor {
         editor = dynamic_cast<CJTV_SamplerEditor*>(instrument->getInstrumentEditor());
         Tovik::CFrame::useNativeWindows(); // with no parent window: the window drawn in memory
         if (editor)
-            editor->open(nullptr);
+            editor->open(hostWindow);
         if (frame() == nullptr)
             return;
         window = dynamic_cast<Tovik::COffscreenFrame*>(frame()->getPlatformFrame());
@@ -96,6 +99,7 @@ struct IdlingEditor {
     Tovik::CFrame* frame() const { return editor ? editor->getFrame() : nullptr; }
     void tick() {
         g_clock += kTickMs;
+        editor->processWindowEvents();
         ticks.pump();
         // 25 ms of audio in 256-frame blocks.
         for (int block = 0; block < 5; ++block)
@@ -174,5 +178,63 @@ void BM_EditorIdleHidden(benchmark::State& state) {
     open.report(state);
 }
 BENCHMARK(BM_EditorIdleHidden)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// A host's top-level window on a connection of its own, as a host would have it.
+struct HostWindow {
+    HostWindow() {
+        display = Tovik::CFrameX11::openDisplay();
+        if (display == nullptr)
+            return;
+        window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1280, 912, 0, 0, 0);
+        XMapWindow(display, window);
+        XSync(display, False);
+    }
+    ~HostWindow() {
+        if (display == nullptr)
+            return;
+        XDestroyWindow(display, window);
+        XCloseDisplay(display);
+    }
+    void* handle() const { return reinterpret_cast<void*>(std::uintptr_t(window)); }
+    Display* display = nullptr;
+    Window window = 0;
+};
+
+// Argument 0: shown with every pad's meter moving; 1: the host's window unmapped.
+void BM_EditorIdleInHostWindow(benchmark::State& state) {
+    HostWindow host;
+    if (host.display == nullptr) {
+        state.SkipWithError("no X server (DISPLAY) to open a host window on");
+        return;
+    }
+    IdlingEditor open(Nubra::Edition::multiOutput, host.handle());
+    auto* window = open.frame() ? dynamic_cast<Tovik::CFrameX11*>(open.frame()->getPlatformFrame()) : nullptr;
+    if (window == nullptr) {
+        state.SkipWithError("the editor did not open in the host window");
+        return;
+    }
+    const bool hidden = state.range(0) == 1;
+    if (hidden) {
+        XUnmapWindow(host.display, host.window);
+        XSync(host.display, False);
+        for (int i = 0; i < 100 && window->isShown(); ++i)
+            open.tick();
+    }
+    Tovik::CDrumPadController& controller = open.editor->getDrumPadController();
+    float levels[2 * Tovik::CDrumPadController::kMaxPads] = {};
+    int step = 0;
+    open.frame()->resetDrawCounts();
+    const int paints = window->paintCount();
+    for (auto _ : state) {
+        step = (step + 1) % 16;
+        for (int i = 0; i < 2 * controller.getPadCount(); ++i)
+            levels[i] = float((step + i) % 16) / 16.0f;
+        controller.updatePadMeters(levels, controller.getPadCount());
+        open.tick();
+    }
+    open.report(state);
+    state.counters["paints/tick"] = double(window->paintCount() - paints) / double(state.iterations());
+}
+BENCHMARK(BM_EditorIdleInHostWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace
