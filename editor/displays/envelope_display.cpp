@@ -762,6 +762,19 @@ void Tovik_EnvelopeDisplay::drawEnvelope(CDrawContext* context, const CRect& are
     drawNodes(context, area);
 }
 
+bool Tovik_EnvelopeDisplay::hasFadingFlash() const {
+    int32_t counter = 0;
+    for (std::size_t i = 1; i < m_nodes.size() && counter < kFlashCount; ++i) {
+        const EnvelopeNode& node = m_nodes[i];
+        if (node.kind != EnvelopeNode::kNode)
+            continue;
+        if (m_flash[counter] > 0 && !containsInclusive(node.handle, m_lastPlayDot))
+            return true;
+        ++counter;
+    }
+    return false;
+}
+
 void Tovik_EnvelopeDisplay::drawNodes(CDrawContext* context, const CRect& area) {
     int32_t counter = 0;
     for (int32_t i = 0; i < int32_t(m_nodes.size()); ++i) {

@@ -119,6 +119,9 @@ public:
     int32_t getPlaySegment() const { return m_playSegment; }
     float getPlayFraction() const { return m_playFraction; }
     int32_t getFlashCounter(int32_t index) const { return index >= 0 && index < kFlashCount ? m_flash[index] : 0; }
+    // Whether a node's flash is still dying away: each drawing counts it down, so the display
+    // is redrawn until it is out. A flash the play dot holds on its node stays lit unchanged.
+    bool hasFadingFlash() const;
     const CPoint& getLastPlayDot() const { return m_lastPlayDot; }
     float getTimeOffset() const { return m_timeOffset; }
     const char* getHint() const { return m_hint; }

@@ -163,8 +163,9 @@ void CFXEqEditor::setVisible(bool visible) {
 }
 
 bool CFXEqEditor::isShown() const {
-    // Only an attached view's parents are sure to be alive.
-    if (!isAttached() || m_frame == nullptr || !isVisibleInParents())
+    // Only an attached view's parents are sure to be alive. Behind a hidden window the
+    // equaliser takes no spectrum either.
+    if (!isAttached() || m_frame == nullptr || !isVisibleInParents() || !m_frame->isWindowShown())
         return false;
     const CView* top = this;
     while (top->getParentView() != nullptr)

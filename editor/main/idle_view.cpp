@@ -150,7 +150,9 @@ void CDrumPadScrollingText::onTimer(int elapsedMs) {
     const int32_t t = m_scrollTime + elapsedMs;
     m_scrollOffset = float(t) * kPixelsPerMs;
     m_scrollTime = m_scrollOffset > m_textWidth + kGap ? 0 : t;
-    setDirty(true);
+    // A text that fits stands still, and one out of sight shows nothing: neither is redrawn.
+    if (m_textWidth > getViewSize().getWidth() && isVisibleInParents())
+        setDirty(true);
 }
 
 void CDrumPadScrollingText::draw(CDrawContext* context) {

@@ -120,8 +120,10 @@ void CVUSliderCombi::setLevels(float left, float right) {
         step = float(elapsed) * 0.001f * kFallPerSecond;
     }
     const float amplitudes[2] = {left, right};
+    bool changed = false;
     for (int i = 0; i < 2; ++i) {
         Meter& meter = m_meters[i];
+        const int level = shownSteps(meter, meter.level), peak = shownSteps(meter, meter.peak);
         const float x = std::clamp(20.0f * std::log10(std::fabs(amplitudes[i]) + 1e-24f), kFloorDb, kCeilingDb);
         meter.level = x > meter.level ? x : std::max(meter.level - step, kFloorDb);
         if (x >= meter.peak) {
@@ -130,10 +132,22 @@ void CVUSliderCombi::setLevels(float left, float right) {
         } else if (now - meter.peakTime > kPeakHoldMs) {
             meter.peak = std::max(meter.peak - kPeakFall * step, kFloorDb);
         }
+        changed = changed || level != shownSteps(meter, meter.level) || peak != shownSteps(meter, meter.peak);
     }
     m_lastLevelTime = now;
     m_levelsSeen = true;
-    setDirty(true);
+    // Silence, or a level inside the same step, leaves the picture as it is.
+    if (changed)
+        setDirty(true);
+}
+
+int CVUSliderCombi::shownSteps(const Meter& meter, float db) const {
+    const float g = std::pow(10.0f, db / 20.0f);
+    if (!(g > kMinimumGain) || m_meterBitmap == nullptr)
+        return -1;
+    const CRect& m = meter.rect;
+    const double litTop = m.top + trackPosition(g, m.getHeight(), m_knee);
+    return int(std::ceil((m.bottom - litTop) / kMeterStep));
 }
 
 void CVUSliderCombi::drawMeter(CDrawContext* context, const Meter& meter, float db, double height, unsigned alpha) {

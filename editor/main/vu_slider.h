@@ -77,6 +77,8 @@ private:
     void layout();
     void placeHandle();
     void drawMeter(CDrawContext* context, const Meter& meter, float db, double height, unsigned alpha);
+    // The number of lit steps a level shows (-1: none); a new level redraws only when it changes.
+    int shownSteps(const Meter& meter, float db) const;
 
     Nubra::ParameterProperty* m_level;
     CBitmap* m_meterBitmap;

@@ -718,8 +718,12 @@ void CEnvelopeDisplay::resetView() {
 
 void CEnvelopeDisplay::onTimer(int) {
     if (isVisibleInParents() && !m_playFrozen) {
+        const int32_t segment = getPlaySegment();
+        const float fraction = getPlayFraction();
         updatePlayPosition();
-        setDirty(true);
+        // Redrawn only when the dot has moved or a passed node's flash is still dying away.
+        if (segment != getPlaySegment() || fraction != getPlayFraction() || hasFadingFlash())
+            setDirty(true);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "editor/main/drum_pad_controller.h"
 #include "gui/drawing/draw_context.h"
 #include "gui/drawing/font_desc.h"
+#include "gui/views/frame.h"
 #include "gui/window/frame_input.h"
 #include "instrument/editor_data/editor_data_interface.h"
 
@@ -124,7 +125,9 @@ int CDrumPadFFT_VectorScope::onMouseDown(CPoint& /*where*/, const int& buttons) 
 }
 
 void CDrumPadFFT_VectorScope::onTimer(int elapsedMs) {
-    if (m_record == nullptr)
+    // Behind a hidden window nothing is analysed: the audio side's windows wait in their queue
+    // (or are dropped there) and the newest is analysed once the window shows again.
+    if (m_record == nullptr || (m_frame != nullptr && !m_frame->isWindowShown()))
         return;
     // The analysis of what the audio thread handed over runs here; the partner's tick finds the
     // spectrum made.
@@ -148,7 +151,20 @@ void CDrumPadFFT_VectorScope::onTimer(int elapsedMs) {
         m_points[k].x = scopeSide(*m_record, i);
         m_points[k].y = scopeMid(*m_record, i);
     }
-    setDirty();
+    if (!m_drawn || differsFromDrawn())
+        setDirty();
+}
+
+bool CDrumPadFFT_VectorScope::differsFromDrawn() const {
+    for (std::size_t k = 0; k < m_smoothDb.size(); ++k)
+        if (std::fabs(m_smoothDb[k] - m_drawnSmoothDb[k]) > kRedrawDb ||
+            std::fabs(m_peakDb[k] - m_drawnPeakDb[k]) > kRedrawDb)
+            return true;
+    for (std::size_t k = 0; k < m_points.size(); ++k)
+        if (std::fabs(m_points[k].x - m_drawnPoints[k].x) > kRedrawPixels ||
+            std::fabs(m_points[k].y - m_drawnPoints[k].y) > kRedrawPixels)
+            return true;
+    return false;
 }
 
 void CDrumPadFFT_VectorScope::updateGeometry() {
@@ -192,6 +208,10 @@ void CDrumPadFFT_VectorScope::draw(CDrawContext* context) {
         drawScope(context);
     else
         drawSpectrum(context);
+    m_drawnSmoothDb = m_smoothDb;
+    m_drawnPeakDb = m_peakDb;
+    m_drawnPoints = m_points;
+    m_drawn = true;
     setDirty(false);
 }
 

@@ -25,6 +25,9 @@ public:
     static constexpr int32_t kScopeMode = 1;
     static constexpr int32_t kTimerPeriodMs = 50;
     static constexpr int32_t kPeakHoldMs = 1000;
+    // Changes below these (a small fraction of a pixel in either view) leave the picture alone.
+    static constexpr float kRedrawDb = 0.05f;
+    static constexpr double kRedrawPixels = 0.05;
     static constexpr const char* kSettingName = "MINIFFTMODE";
 
     struct ScopePoint {
@@ -74,6 +77,8 @@ private:
     void drawScope(CDrawContext* context);
     void drawScopeGrid(CDrawContext* context, double cx, double cy);
     void dot(CDrawContext* context, double x, double y);
+    // Whether what the timer computed differs visibly from the picture last drawn.
+    bool differsFromDrawn() const;
 
     analysisRecord* m_record;
     CDrumPadController* m_controller;
@@ -84,6 +89,11 @@ private:
     std::array<float, analysisRecord::kBins> m_peakDb;
     std::array<int32_t, analysisRecord::kBins> m_peakHold;
     std::array<ScopePoint, analysisRecord::kScopePoints> m_points{};
+    // What the last drawing showed: a tick that changes nothing visible draws nothing.
+    std::array<float, analysisRecord::kBins> m_drawnSmoothDb{};
+    std::array<float, analysisRecord::kBins> m_drawnPeakDb{};
+    std::array<ScopePoint, analysisRecord::kScopePoints> m_drawnPoints{};
+    bool m_drawn = false;
     CRect m_outer;
     CRect m_plot;
 };

@@ -77,6 +77,9 @@ bool CFrame::isTypeOf(const char* className) const {
 }
 
 void CFrame::addDirtyRect(const CRect& rect) {
+    // A view scrolled out of its container has nothing to show.
+    if (rect.isEmpty())
+        return;
     if (m_dirtyRects.getCount() >= DirtyList::kCapacity) {
         setDirty(true);
         return;
@@ -111,30 +114,34 @@ void CFrame::drawArea(CDrawContext* context, const CRect& area) {
 }
 
 void CFrame::draw(CDrawContext* context) {
-    bool drewAnything = false;
     {
         Core::CScopedLock lock(&m_lock);
         if (m_canvas)
             m_canvas->setMasterAlpha(1.0);
-        const CRect whole(0, 0, m_size.getWidth(), m_size.getHeight());
         if (m_dirty) {
             m_dirty = false;
             m_dirtyRects.clear();
-            drawArea(context, whole);
-            drewAnything = true;
+            m_drawRects.clear();
+            m_drawRects.add(CRect(0, 0, m_size.getWidth(), m_size.getHeight()));
         } else {
             m_drawRects.copyFrom(m_dirtyRects);
             m_dirtyRects.clear();
-            for (int i = 0; i < m_drawRects.getCount(); ++i) {
-                drawArea(context, m_drawRects.get(i));
-                drewAnything = true;
-            }
         }
+        for (int i = 0; i < m_drawRects.getCount(); ++i) {
+            const CRect& area = m_drawRects.get(i);
+            drawArea(context, area);
+            ++m_drawCounts.areas;
+            m_drawCounts.pixels += area.getWidth() * area.getHeight();
+        }
+        if (m_drawRects.getCount() > 0)
+            ++m_drawCounts.passes;
         if (context)
             context->resetClipRect();
     }
-    if (drewAnything)
-        invalidateRect(CRect(0, 0, m_size.getWidth(), m_size.getHeight()));
+    // Only what was drawn goes to the screen: a copy of the whole window per tick costs the
+    // display server as much as the drawing.
+    for (int i = 0; i < m_drawRects.getCount(); ++i)
+        invalidateRect(m_drawRects.get(i));
 }
 
 void CFrame::drawRect(CDrawContext* context, const CRect& rect) {
@@ -311,8 +318,13 @@ void CFrame::invalidate() {
 }
 
 void CFrame::idle() {
-    if (m_platformFrame)
+    // A hidden window draws nothing; what became dirty meanwhile is drawn when it shows again.
+    if (m_platformFrame && m_platformFrame->isShown())
         m_platformFrame->redraw();
+}
+
+bool CFrame::isWindowShown() const {
+    return !m_platformFrame || m_platformFrame->isShown();
 }
 
 uint32_t CFrame::getTicks() const {

@@ -3,8 +3,9 @@
 
 // CFrame: the root container of an open editor. It owns the platform window, the offscreen
 // image every view draws into and the list of dirty areas; it keeps the focus and modal views
-// and the last mouse state, routes window input to the views, redraws dirty areas on idle and
-// passes controls' edit gestures to the editor. Frame coordinates are its children space.
+// and the last mouse state, routes window input to the views, redraws dirty areas on idle (only
+// while its window can be seen) and passes controls' edit gestures to the editor. Frame
+// coordinates are its children space.
 // UI thread only; draw runs under the frame lock.
 
 #include "framework/core/locks.h"
@@ -109,6 +110,22 @@ public:
     void addDirtyRect(const CRect& rect);
     int getDirtyRectCount() const { return m_dirtyRects.getCount(); }
     const CRect& getDirtyRect(int index) const { return m_dirtyRects.get(index); }
+    // What the frame has drawn since the counts were last reset: the draw passes that drew
+    // anything, the areas they drew and those areas' sum in view units. Tests and benchmarks
+    // read them to see that an idle which changed nothing draws nothing.
+    struct DrawCounts {
+        int passes = 0;
+        int areas = 0;
+        double pixels = 0.0;
+    };
+    const DrawCounts& getDrawCounts() const { return m_drawCounts; }
+    void resetDrawCounts() { m_drawCounts = {}; }
+    // The areas the last draw pass drew (the whole frame for a full redraw).
+    int getDrawnRectCount() const { return m_drawRects.getCount(); }
+    const CRect& getDrawnRect(int index) const { return m_drawRects.get(index); }
+    // Whether the platform window can be seen now; a hidden frame keeps its dirty areas and draws
+    // them once it is shown again. A frame without a window counts as shown.
+    bool isWindowShown() const;
     CWin32Bitmap* getOffscreen() { return m_offscreen.get(); }
 
     // IFrameEvents
@@ -150,6 +167,7 @@ protected:
     };
     DirtyList m_dirtyRects;
     DirtyList m_drawRects;
+    DrawCounts m_drawCounts;
     IFrame* m_platformFrame = nullptr;
     CPoint m_mousePosition{-1.0, -1.0};
     int m_mouseButtons = 0;

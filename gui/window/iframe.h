@@ -44,6 +44,9 @@ public:
     virtual void* getPlatformWindow() const = 0;
     // Draws the frame into a new draw context on its offscreen bitmap.
     virtual int redraw() = 0;
+    // Whether the window can be seen now: mapped, with every ancestor mapped, and not fully
+    // covered. The frame draws nothing while it is not.
+    virtual bool isShown() const { return true; }
     // Handles every event waiting for the window; returns how many. The host's run loop or
     // editor idle calls it; a window without events of its own has none.
     virtual int processEvents() { return 0; }

@@ -52,7 +52,10 @@ public:
     IOSOptionMenu* createPlatformOptionMenu() override;
     void* getPlatformWindow() const override { return nullptr; }
     int redraw() override;
+    bool isShown() const override { return m_shown; }
 
+    // Script: the host hides the window (unmaps it) or shows it again.
+    void setShown(bool shown) { m_shown = shown; }
     // Script: points in host pixels inside the window; buttons as CButtonState bits.
     void setScreenPosition(const CPoint& position) { m_position = position; }
     void pressButton(const CPoint& where, int buttons, bool doubleClick = false);
@@ -106,6 +109,7 @@ private:
     int m_cursor = 0;
     bool m_focus = false;
     bool m_captured = false;
+    bool m_shown = true;
     CScreenImage m_screen;
     std::vector<CPixelRect> m_invalidations;
     std::vector<ForwardedKey> m_forwarded;

@@ -21,14 +21,15 @@ struct Tap {
 
 // For every destination position along one axis, the source positions it draws on and their
 // weights: bilinear when enlarging, an average of the covered pixels when shrinking.
-std::vector<std::vector<Tap>> axisTaps(int destSize, int srcStart, int srcSize, int srcLimit) {
+// Positions outside [from, to) get no taps.
+std::vector<std::vector<Tap>> axisTaps(int destSize, int srcStart, int srcSize, int srcLimit, int from, int to) {
     std::vector<std::vector<Tap>> taps(std::size_t(std::max(destSize, 0)));
     const double ratio = double(srcSize) / double(destSize);
     const int last = std::min(srcStart + srcSize, srcLimit) - 1;
     const int first = std::max(srcStart, 0);
     if (last < first)
         return {};
-    for (int d = 0; d < destSize; ++d) {
+    for (int d = std::max(from, 0); d < std::min(to, destSize); ++d) {
         auto& list = taps[std::size_t(d)];
         if (ratio <= 1.0) {
             const double centre = srcStart + (d + 0.5) * ratio - 0.5;
@@ -54,6 +55,14 @@ void CScreenImage::resize(int width, int height) {
     m_width = std::max(width, 1);
     m_height = std::max(height, 1);
     m_pixels.assign(std::size_t(m_width) * std::size_t(m_height) * 4, 0);
+    unlimit();
+}
+
+void CScreenImage::limitTo(int left, int top, int right, int bottom) {
+    m_limitLeft = std::clamp(left, 0, m_width);
+    m_limitTop = std::clamp(top, 0, m_height);
+    m_limitRight = std::clamp(right, m_limitLeft, m_width);
+    m_limitBottom = std::clamp(bottom, m_limitTop, m_height);
 }
 
 std::uint32_t CScreenImage::pixel(int x, int y) const {
@@ -71,12 +80,12 @@ void CScreenImage::setBitsToDevice(int x, int y, int width, int height, int srcX
     height = std::min(height, scanLines);
     for (int row = 0; row < height; ++row) {
         const int sy = srcY + row, dy = y + row;
-        if (sy < 0 || sy >= header.height || dy < 0 || dy >= m_height)
+        if (sy < 0 || sy >= header.height || dy < m_limitTop || dy >= m_limitBottom)
             continue;
-        // Clip the span to both images.
+        // Clip the span to both images and the limit.
         int from = 0, to = width;
-        from = std::max({from, -srcX, -x});
-        to = std::min({to, header.width - srcX, m_width - x});
+        from = std::max({from, -srcX, m_limitLeft - x});
+        to = std::min({to, header.width - srcX, m_limitRight - x});
         if (to <= from)
             continue;
         std::memcpy(&m_pixels[(std::size_t(dy) * std::size_t(m_width) + std::size_t(x + from)) * 4],
@@ -88,18 +97,16 @@ void CScreenImage::stretchBits(int x, int y, int width, int height, int srcX, in
                                const std::uint8_t* bits, const BitmapInfoHeader& header) {
     if (!bits || width <= 0 || height <= 0 || srcWidth <= 0 || srcHeight <= 0)
         return;
-    const auto columns = axisTaps(width, srcX, srcWidth, header.width);
-    const auto rows = axisTaps(height, srcY, srcHeight, header.height);
+    const int fromX = m_limitLeft - x, toX = m_limitRight - x;
+    const int fromY = m_limitTop - y, toY = m_limitBottom - y;
+    const auto columns = axisTaps(width, srcX, srcWidth, header.width, fromX, toX);
+    const auto rows = axisTaps(height, srcY, srcHeight, header.height, fromY, toY);
     if (columns.empty() || rows.empty())
         return;
-    for (int dy = 0; dy < height; ++dy) {
+    for (int dy = std::max(fromY, 0); dy < std::min(toY, height); ++dy) {
         const int ty = y + dy;
-        if (ty < 0 || ty >= m_height)
-            continue;
-        for (int dx = 0; dx < width; ++dx) {
+        for (int dx = std::max(fromX, 0); dx < std::min(toX, width); ++dx) {
             const int tx = x + dx;
-            if (tx < 0 || tx >= m_width)
-                continue;
             float sum[4] = {0, 0, 0, 0};
             for (const Tap& r : rows[std::size_t(dy)])
                 for (const Tap& c : columns[std::size_t(dx)]) {

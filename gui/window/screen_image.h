@@ -22,6 +22,10 @@ public:
     const std::uint8_t* data() const { return m_pixels.data(); }
     // The pixel at (x, y) as 0xAARRGGBB; 0 outside the image.
     std::uint32_t pixel(int x, int y) const;
+    // Copies write only inside [left, right) x [top, bottom) until the limit is lifted: an
+    // exposure of a corner costs only that corner.
+    void limitTo(int left, int top, int right, int bottom);
+    void unlimit() { limitTo(0, 0, m_width, m_height); }
 
     void setBitsToDevice(int x, int y, int width, int height, int srcX, int srcY, int scanLines,
                          const std::uint8_t* bits, const BitmapInfoHeader& header) override;
@@ -31,6 +35,7 @@ public:
 private:
     int m_width = 0;
     int m_height = 0;
+    int m_limitLeft = 0, m_limitTop = 0, m_limitRight = 0, m_limitBottom = 0;
     std::vector<std::uint8_t> m_pixels;
 };
 

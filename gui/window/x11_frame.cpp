@@ -27,7 +27,7 @@ namespace {
 
 constexpr long kEventMask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask |
                             LeaveWindowMask | KeyPressMask | KeyReleaseMask | ExposureMask | StructureNotifyMask |
-                            FocusChangeMask;
+                            FocusChangeMask | VisibilityChangeMask;
 
 struct CursorEntry {
     int type;
@@ -143,8 +143,43 @@ bool CFrameX11::open() {
     m_xdnd->advertise();
     XDefineCursor(m_display, m_window, None);
     XMapWindow(m_display, m_window);
+    watchAncestors();
     XFlush(m_display);
     return true;
+}
+
+void CFrameX11::watchAncestors() {
+    // Our own connection's interest in the host's windows: it changes nothing the host selected.
+    CX11ErrorTrap trap(m_display);
+    m_ancestors.clear();
+    Window current = m_window;
+    for (;;) {
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(m_display, current, &root, &parent, &children, &count))
+            break;
+        if (children)
+            XFree(children);
+        if (!parent || parent == root)
+            break;
+        XSelectInput(m_display, parent, StructureNotifyMask);
+        m_ancestors.push_back(parent);
+        current = parent;
+    }
+    trap.failed();
+    updateViewable();
+}
+
+void CFrameX11::updateViewable() {
+    CX11ErrorTrap trap(m_display);
+    XWindowAttributes attributes;
+    const bool got = XGetWindowAttributes(m_display, m_window, &attributes) != 0;
+    m_viewable = !trap.failed() && got && attributes.map_state == IsViewable;
+}
+
+bool CFrameX11::isAncestor(Window window) const {
+    return std::find(m_ancestors.begin(), m_ancestors.end(), window) != m_ancestors.end();
 }
 
 CFrameX11::~CFrameX11() {
@@ -288,11 +323,15 @@ void CFrameX11::paint(int x, int y, int width, int height) {
     CWin32Bitmap* bitmap = m_frame->getOffscreenBitmap();
     if (!bitmap || !bitmap->getBits())
         return;
-    bitmap->blit(&m_screen, &m_hostRect, &m_viewRect);
     x = std::clamp(x, 0, m_screen.width());
     y = std::clamp(y, 0, m_screen.height());
     width = std::min(width, m_screen.width() - x);
     height = std::min(height, m_screen.height() - y);
+    // Only the exposed area is brought up to date: stretching the whole window for a meter's
+    // exposure would cost more than drawing the meter.
+    m_screen.limitTo(x, y, x + width, y + height);
+    bitmap->blit(&m_screen, &m_hostRect, &m_viewRect);
+    m_screen.unlimit();
     if (m_depth == 32) {
         // A visual with alpha would show the editor's transparent pixels through: make it opaque.
         for (int row = y; row < y + height; ++row)
@@ -431,8 +470,26 @@ void CFrameX11::handle(XEvent& event) {
     case FocusOut:
         m_focus = false;
         break;
+    case MapNotify:
+        if (event.xmap.window == m_window || isAncestor(event.xmap.window))
+            updateViewable();
+        break;
+    case UnmapNotify:
+        if (event.xunmap.window == m_window || isAncestor(event.xunmap.window))
+            updateViewable();
+        break;
+    case ReparentNotify:
+        if (event.xreparent.window == m_window || isAncestor(event.xreparent.window))
+            watchAncestors();
+        break;
+    case VisibilityNotify:
+        if (event.xvisibility.window == m_window)
+            m_obscured = event.xvisibility.state == VisibilityFullyObscured;
+        break;
     case ConfigureNotify:
-        if (event.xconfigure.width != m_screen.width() || event.xconfigure.height != m_screen.height()) {
+        // The ancestors' configurations come too; only our own size matters.
+        if (event.xconfigure.window == m_window &&
+            (event.xconfigure.width != m_screen.width() || event.xconfigure.height != m_screen.height())) {
             m_screen.resize(event.xconfigure.width, event.xconfigure.height);
             m_hostRect = CRect(0, 0, m_screen.width(), m_screen.height());
         }

@@ -4,9 +4,11 @@
 // The frame window on X11: a child of the host's editor window (the X11 window id the VST3 view
 // or the VST2 editor hands over), on its own display connection. It turns button, motion, leave,
 // key and wheel events into the frame's input by the shared rules, paints exposures by copying
-// the frame's offscreen bitmap (stretched to host pixels) with XPutImage, sets cursors and sends
-// the keys the frame leaves to the host's window, and takes drops by XDND. Its events are handled by processEvents,
-// which the editor calls from the host's run loop or idle (connectionNumber is the descriptor to watch). User-interface
+// the exposed part of the frame's offscreen bitmap (stretched to host pixels) with XPutImage,
+// sets cursors and sends the keys the frame leaves to the host's window, and takes drops by XDND.
+// It follows the mapping of the windows it sits in and whether it is covered, so the frame draws
+// nothing while it cannot be seen. Its events are handled by processEvents, which the editor calls
+// from the host's run loop or idle (connectionNumber is the descriptor to watch). User-interface
 // thread only.
 
 #include "gui/window/drop_target.h"
@@ -20,6 +22,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace Tovik {
 
@@ -43,6 +46,9 @@ public:
     IOSOptionMenu* createPlatformOptionMenu() override;
     void* getPlatformWindow() const override;
     int redraw() override;
+    // False while the window, or a window it sits in, is unmapped (a host hiding its editor
+    // window), and while something covers it whole.
+    bool isShown() const override { return m_viewable && !m_obscured; }
 
     // Handles every event waiting on the connection; returns how many.
     int processEvents() override;
@@ -69,6 +75,11 @@ private:
     bool open();
     void handle(XEvent& event);
     void paint(int x, int y, int width, int height);
+    // Listens to the mapping of every window up to the root and asks the server whether the
+    // window is viewable now; again after a reparenting, since the chain is then another.
+    void watchAncestors();
+    void updateViewable();
+    bool isAncestor(Window window) const;
     // An open text edit has the keyboard, as a native edit would.
     bool hasFocus() const override { return m_focus && !m_textEdits.focused(); }
     void takeFocus() override;
@@ -90,6 +101,9 @@ private:
     // The exposed area gathered until the last exposure of a series.
     int m_exposeLeft = 0, m_exposeTop = 0, m_exposeRight = 0, m_exposeBottom = 0;
     bool m_focus = false;
+    bool m_viewable = true;
+    bool m_obscured = false;
+    std::vector<Window> m_ancestors;
     int m_paints = 0;
     CScreenImage m_screen;
     std::map<int, Cursor> m_cursors;

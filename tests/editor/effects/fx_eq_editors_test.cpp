@@ -403,6 +403,20 @@ TEST_F(EqEditorsTest, TheSpectrumIsTakenOnlyWhileTheLargeEditorIsShown) {
     EXPECT_EQ(std::vector<float>(renderer->levels(), renderer->levels() + CFFTRenderer::kWindowLength), shown);
 }
 
+TEST_F(EqEditorsTest, BehindAHiddenWindowTheSpectrumIsNotTaken) {
+    show();
+    auto* window = static_cast<test_views::COffscreenPlatformFrame*>(frame->getPlatformFrame());
+    ASSERT_NE(window, nullptr);
+    window->shown = false;
+    large->onTimer(CFXEqEditor::kPollPeriodMs);
+    fxtest::render(*eq, fxtest::sine(CFXEqualizer::kAnalysisLength, 1000.0, kRate), kBlock);
+    EXPECT_FALSE(eq->isSpectrumReady());
+    window->shown = true;
+    large->onTimer(CFXEqEditor::kPollPeriodMs);
+    fxtest::render(*eq, fxtest::sine(CFXEqualizer::kAnalysisLength, 1000.0, kRate), kBlock);
+    EXPECT_TRUE(eq->isSpectrumReady());
+}
+
 TEST_F(EqEditorsTest, ABandChangedAwayFromTheEditorsThreadShowsAtTheIdle) {
     show();
     CEQDisplay* display = large->getCurveDisplay();

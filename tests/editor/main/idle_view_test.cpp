@@ -86,8 +86,9 @@ TEST_F(IdleViewTest, ANameWiderThanTheLabelScrollsRoundAndOneThatFitsStays) {
     frame->idle();
     ASSERT_GT(label->getTextWidth(), 0.0f);
     ASSERT_LT(label->getTextWidth(), 50.0f);
+    // A name that fits stands still: its ticks redraw nothing.
     label->onTimer(400);
-    EXPECT_TRUE(label->isDirty());
+    EXPECT_FALSE(label->isDirty());
 
     label->setText("A very long sample name that will not fit");
     EXPECT_LT(label->getTextWidth(), 0.0f);
@@ -97,6 +98,7 @@ TEST_F(IdleViewTest, ANameWiderThanTheLabelScrollsRoundAndOneThatFitsStays) {
     ASSERT_GT(width, 50.0f);
     label->onTimer(1000);
     EXPECT_FLOAT_EQ(label->getScrollOffset(), 25.0f);
+    EXPECT_TRUE(label->isDirty());
     // Once the text and its gap have passed, the cycle starts again.
     const int cycle = int((width + CDrumPadScrollingText::kGap) / CDrumPadScrollingText::kPixelsPerMs) + 1;
     label->onTimer(cycle - 1000);

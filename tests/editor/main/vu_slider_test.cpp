@@ -118,6 +118,17 @@ TEST_F(VUSliderTest, LevelsFallBy60DbASecondAndPeaksHoldASecondFirst) {
     EXPECT_EQ(slider->getMeter(0).level, CVUSliderCombi::kCeilingDb);
 }
 
+TEST_F(VUSliderTest, LevelsRedrawTheMeterOnlyWhenTheyLightAnotherStep) {
+    redraw();
+    for (int i = 0; i < 3; ++i) {
+        CHeadlessScope::advanceClock(12);
+        slider->setLevels(0.0f, 0.0f);
+        EXPECT_FALSE(slider->isDirty()) << i;
+    }
+    slider->setLevels(0.5f, 0.0f);
+    EXPECT_TRUE(slider->isDirty());
+}
+
 TEST_F(VUSliderTest, TheTrackMapsGainBothWaysWithUnityAtTheKnee) {
     const double h = CVUSliderCombi::kTallMeter;
     const float knee = CVUSliderCombi::kTallKnee;

@@ -160,6 +160,23 @@ TEST_F(PadEnvelopeEditorTest, DraggingANodeInTempoModeSnapsToSixteenthsAndTheVoi
     EXPECT_GT(stage(), CADSRModule::kAttack);
 }
 
+TEST_F(PadEnvelopeEditorTest, TheTimerRedrawsTheDisplayOnlyWhileThePlayPositionMoves) {
+    CEnvelopeDisplay* display = addContainer(kAmpEnvelope)->getEnvelopeDisplay();
+    display->onTimer(25);
+    page.frame->draw(nullptr);
+    for (int i = 0; i < 3; ++i) {
+        display->onTimer(25);
+        EXPECT_FALSE(display->isDirty()) << i;
+    }
+    ISample* sample = makeLongSample();
+    page.instrument.data().getPad(0)->setSample(0, sample);
+    sample->release();
+    controller().sendNoteOn(page.instrument.instrument->CEditorPadAccess::getPad(0)->getDrumNote(), 1.0f);
+    render(2048);
+    display->onTimer(25);
+    EXPECT_TRUE(display->isDirty());
+}
+
 TEST_F(PadEnvelopeEditorTest, WithoutTempoSyncNodesLandWhereTheyAreDropped) {
     CEnvelopeDisplay* display = addContainer(kAmpEnvelope)->getEnvelopeDisplay();
     param(kVcaSync)->setValue(0.0f);

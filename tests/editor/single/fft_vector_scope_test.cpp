@@ -100,6 +100,38 @@ TEST_F(AnalyserViewTest, AFreshStateShowsTheSpectrumSmallAndTheScopeLarge) {
     EXPECT_EQ(large->getPlotRect(), CRect(23.5, 41.5, 148.5, 160.5));
 }
 
+TEST_F(AnalyserViewTest, TicksRedrawTheViewsOnlyWhenTheSignalChangesWhatTheyShow) {
+    for (int i = 0; i < 3; ++i) {
+        tick();
+        EXPECT_FALSE(large->isDirty()) << i;
+        EXPECT_FALSE(small->isDirty()) << i;
+    }
+    feed(*record, 4096, sine(1000.0, 0.5f, 0.5f));
+    tick();
+    EXPECT_TRUE(large->isDirty());
+    EXPECT_TRUE(small->isDirty());
+}
+
+TEST_F(AnalyserViewTest, BehindAHiddenWindowNothingIsAnalysedUntilItShowsAgain) {
+    auto* window = static_cast<test_views::COffscreenPlatformFrame*>(frame->getPlatformFrame());
+    const auto loudest = [this] {
+        float most = large->getSmoothDb(0);
+        for (int32_t k = 1; k < analysisRecord::kBins; ++k)
+            most = std::max(most, large->getSmoothDb(k));
+        return most;
+    };
+    window->shown = false;
+    feed(*record, analysisRecord::kWindowLength, sine(1000.0, 1.0f, 1.0f));
+    const float silent = loudest();
+    tick();
+    EXPECT_EQ(loudest(), silent);
+    EXPECT_FALSE(large->isDirty());
+    window->shown = true;
+    tick();
+    EXPECT_GT(loudest(), silent + 20.0f);
+    EXPECT_TRUE(large->isDirty());
+}
+
 TEST_F(AnalyserViewTest, ALeftClickOnTheSmallViewSwapsBothModesAndStoresIt) {
     CPoint inSmall(120, 500);
     EXPECT_EQ(frame->onMouseDown(inSmall, kLButton), kMouseEventHandled);

@@ -106,6 +106,59 @@ TEST_F(FrameTest, OnlyTheDirtyRegionIsRepainted) {
     EXPECT_EQ(test_views::countDiffering(*frame, 100, 0, 200, 100, {0, 255, 0, 255}), 0);
 }
 
+TEST_F(FrameTest, AnIdleThatChangedNothingDrawsNothingAndOneDirtyViewSendsOnlyItsArea) {
+    auto* left = addProbe(CRect(0, 0, 100, 100), "left");
+    auto* right = addProbe(CRect(100, 0, 200, 100), "right");
+    frame->idle();
+    frame->resetDrawCounts();
+    window->invalidated.clear();
+    for (int i = 0; i < 5; ++i)
+        frame->idle();
+    EXPECT_EQ(frame->getDrawCounts().passes, 0);
+    EXPECT_EQ(left->draws + right->draws, 2);
+    EXPECT_TRUE(window->invalidated.empty());
+
+    right->setDirty(true);
+    frame->idle();
+    EXPECT_EQ(frame->getDrawCounts().areas, 1);
+    EXPECT_EQ(frame->getDrawCounts().pixels, 100.0 * 100.0);
+    // The screen gets the drawn area only, not the whole window.
+    ASSERT_EQ(window->invalidated.size(), 1u);
+    EXPECT_EQ(window->invalidated[0], CRect(100, 0, 200, 100));
+    EXPECT_EQ(left->draws, 1);
+}
+
+TEST_F(FrameTest, AViewOutOfSightLeavesNoAreaToDraw) {
+    // Scrolled out of its container, a view's visible part is empty.
+    auto* container = new CViewContainer(CRect(0, 0, 50, 50), frame, nullptr);
+    frame->addView(container);
+    auto* outside = new CProbeView(CRect(80, 0, 120, 20), "outside", &log);
+    container->addView(outside);
+    frame->draw(nullptr);
+    outside->setDirty(true);
+    EXPECT_EQ(frame->getDirtyRectCount(), 0);
+}
+
+TEST_F(FrameTest, AHiddenWindowDrawsNothingAndDrawsWhatWaitedOnceShownAgain) {
+    auto* probe = addProbe(CRect(10, 10, 40, 40), "p");
+    frame->idle();
+    const int before = probe->draws;
+    window->shown = false;
+    EXPECT_FALSE(frame->isWindowShown());
+    probe->setDirty(true);
+    frame->resetDrawCounts();
+    for (int i = 0; i < 3; ++i)
+        frame->idle();
+    EXPECT_EQ(frame->getDrawCounts().passes, 0);
+    EXPECT_EQ(probe->draws, before);
+    EXPECT_EQ(frame->getDirtyRectCount(), 1);
+
+    window->shown = true;
+    frame->idle();
+    EXPECT_EQ(probe->draws, before + 1);
+    EXPECT_EQ(frame->getDrawCounts().pixels, 30.0 * 30.0);
+}
+
 TEST_F(FrameTest, ModalViewTakesEveryClickAndRefusesASecond) {
     addProbe(CRect(0, 0, 200, 100), "back");
     auto* modal = new CProbeView(CRect(50, 20, 100, 60), "modal", &log);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 
 using namespace Tovik;
 
@@ -49,6 +50,29 @@ TEST(ScreenImage, StretchesSmoothlyAndShrinksByAveraging) {
     const CRect one(0, 0, 1, 1);
     bitmap.blit(&screen, &one, nullptr);
     EXPECT_EQ(screen.pixel(0, 0), 0xff000064u);
+}
+
+TEST(ScreenImage, ALimitKeepsCopiesAndStretchesInsideItUntilLifted) {
+    CWin32Bitmap bitmap;
+    fill(bitmap, 2, 2, {0xff000001, 0xff000002, 0xff000003, 0xff000004});
+    struct Case {
+        const char* name;
+        CRect dest;
+    };
+    const Case cases[] = {{"copy", CRect(0, 0, 2, 2)}, {"stretch", CRect(0, 0, 4, 4)}};
+    for (const Case& c : cases) {
+        CScreenImage screen;
+        screen.resize(4, 4);
+        screen.limitTo(1, 1, 2, 2);
+        bitmap.blit(&screen, &c.dest, nullptr);
+        EXPECT_NE(screen.pixel(1, 1), 0u) << c.name;
+        for (const auto& [x, y] : {std::pair{0, 0}, {1, 0}, {0, 1}, {2, 1}, {1, 2}})
+            EXPECT_EQ(screen.pixel(x, y), 0u) << c.name << " " << x << "," << y;
+        screen.unlimit();
+        bitmap.blit(&screen, &c.dest, nullptr);
+        EXPECT_NE(screen.pixel(0, 0), 0u) << c.name;
+        EXPECT_NE(screen.pixel(1, 0), 0u) << c.name;
+    }
 }
 
 } // namespace

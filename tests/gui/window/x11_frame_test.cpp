@@ -166,6 +166,33 @@ TEST_F(X11Frame, PaintsOpaquelyInsideAHostWindowWithAlpha) {
     XFreeColormap(host, attributes.colormap);
 }
 
+TEST_F(X11Frame, HidingTheHostWindowOrAnyWindowAboveItOrCoveringTheFrameStopsItsShowing) {
+    // The host's editor window sits in a top-level window, as a host's window would.
+    const Window inner = XCreateSimpleWindow(host, top, 0, 0, 100, 80, 0, 0, 0);
+    XMapWindow(host, inner);
+    XSync(host, False);
+    window->release();
+    window = CFrameX11::create(&frame, CRect(0, 0, 40, 30), inner);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(pumpUntil([&] { return window->isShown(); }));
+    struct Case {
+        const char* name;
+        Window hidden;
+    };
+    for (const Case& c : {Case{"host window", inner}, Case{"top-level window", top}}) {
+        XUnmapWindow(host, c.hidden);
+        EXPECT_TRUE(pumpUntil([&] { return !window->isShown(); })) << c.name;
+        XMapWindow(host, c.hidden);
+        EXPECT_TRUE(pumpUntil([&] { return window->isShown(); })) << c.name;
+    }
+    // A window over the whole frame covers it.
+    const Window cover = XCreateSimpleWindow(host, DefaultRootWindow(host), 0, 0, 300, 300, 0, 0, 0);
+    XMapRaised(host, cover);
+    EXPECT_TRUE(pumpUntil([&] { return !window->isShown(); }));
+    XDestroyWindow(host, cover);
+    EXPECT_TRUE(pumpUntil([&] { return window->isShown(); }));
+}
+
 TEST_F(X11Frame, ButtonsReachTheFrameWithDoubleClicksAndWheelNotches) {
     sendButton(ButtonPress, Button1, 10, 8, ShiftMask, 1000);
     sendButton(ButtonRelease, Button1, 10, 8, Button1Mask | ShiftMask, 1050);

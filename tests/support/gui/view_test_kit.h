@@ -139,8 +139,11 @@ public:
     Tovik::IOSOptionMenu* createPlatformOptionMenu() override;
     void* getPlatformWindow() const override { return nullptr; }
     int redraw() override;
+    bool isShown() const override { return shown; }
 
     std::vector<Tovik::CRect> invalidated;
+    // False while the host keeps the window hidden.
+    bool shown = true;
     int setSizeCalls = 0;
     int cursor = -1;
     int redraws = 0;

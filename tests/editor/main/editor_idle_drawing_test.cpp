@@ -1,0 +1,216 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What the whole editor draws at its idle, headless, in both editions: nothing while nothing
+// changes and nothing while its window is hidden (the audio side's notices still arrive), and
+// only the views that show a change when one comes.
+#include "editor/main/jtv_sampler_editor.h"
+#include "editor/main/vu_slider.h"
+#include "editor/pages/page_button_bar.h"
+#include "gui/drawing/timer_object.h"
+#include "gui/views/control.h"
+#include "gui/views/frame.h"
+#include "tests/editor/main/editor_test_support.h"
+#include "tests/support/gui/view_test_kit.h"
+// Last: Xlib's macros would clash with the headers above.
+#include "tests/support/gui/native_host_window.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace Tovik;
+using EditorTest::InstrumentFixture;
+
+// Every view under a container (depth first) that the test accepts, as frame rectangles.
+template <class Accept> void collectRects(CViewContainer* container, Accept accept, std::vector<CRect>& out) {
+    for (int i = 0; i < container->getNbViews(); ++i) {
+        CView* child = container->getView(i);
+        if (accept(*child)) {
+            CRect r = child->getViewSize();
+            CView::rectToAncestor(child->getFrame(), child, r);
+            out.push_back(r);
+        }
+        if (auto* inner = dynamic_cast<CViewContainer*>(child))
+            collectRects(inner, accept, out);
+    }
+}
+
+bool insideAny(const CRect& area, const std::vector<CRect>& rects) {
+    for (const CRect& r : rects)
+        if (r.left <= area.left && r.top <= area.top && r.right >= area.right && r.bottom >= area.bottom)
+            return true;
+    return false;
+}
+
+class RecordingMonitor : public IMidiMonitorView {
+public:
+    void addMidiEvent(const MidiEventRecord& event) override { notes.push_back(event.note); }
+    std::vector<int32_t> notes;
+};
+
+// The editor open headless on a manual clock, with the shared timer pumped by hand: one tick
+// is what a host's user-interface loop does every 25 ms while audio runs.
+class EditorIdleDrawing : public ::testing::TestWithParam<Nubra::Edition> {
+protected:
+    EditorIdleDrawing() : fixture(InstrumentFixture::Editor::made, GetParam()), editor(*fixture.editor()) {
+        setTimerTickSource(&ticks);
+        editor.open(nullptr);
+        frame = editor.getFrame();
+        window = static_cast<test_views::COffscreenPlatformFrame*>(frame->getPlatformFrame());
+        // Long enough for the opening fades to finish.
+        tick(80);
+        frame->resetDrawCounts();
+    }
+    ~EditorIdleDrawing() override {
+        editor.close();
+        setTimerTickSource(nullptr);
+    }
+    void tick(int count = 1) {
+        for (int i = 0; i < count; ++i) {
+            test_views::CHeadlessScope::advanceClock(kTickMs);
+            ticks.pump();
+            editor.timerTick(2048, 44100.0f); // the audio thread's blocks meanwhile
+            editor.idle();
+        }
+    }
+    double framePixels() const { return frame->getViewSize().getWidth() * frame->getViewSize().getHeight(); }
+
+    static constexpr uint32_t kTickMs = 25;
+    test_views::CHeadlessScope headless;
+    CPumpedTickSource ticks{true};
+    InstrumentFixture fixture;
+    CJTV_SamplerEditor& editor;
+    CFrame* frame = nullptr;
+    test_views::COffscreenPlatformFrame* window = nullptr;
+};
+
+TEST_P(EditorIdleDrawing, TicksThatChangeNothingDrawNothingOnAnyPage) {
+    CPageButtonBar* bar = EditorTest::findView<CPageButtonBar>(frame, [](CPageButtonBar&) { return true; });
+    ASSERT_NE(bar, nullptr);
+    for (int32_t page = 0; page < CPageButtonBar::kPageCount; ++page) {
+        bar->selectPage(page);
+        tick(80);
+        frame->resetDrawCounts();
+        window->invalidated.clear();
+        tick(40);
+        EXPECT_EQ(frame->getDrawCounts().passes, 0) << "page " << page;
+        EXPECT_TRUE(window->invalidated.empty()) << "page " << page;
+    }
+}
+
+TEST_P(EditorIdleDrawing, AHiddenWindowDrawsNothingButTakesTheAudioNoticesAndDrawsThemWhenShown) {
+    RecordingMonitor monitor;
+    editor.setMidiMonitor(&monitor);
+    window->shown = false;
+    MidiEventRecord noteOn;
+    noteOn.type = Nubra::kMidiNoteOn;
+    noteOn.note = 38;
+    std::thread audio([&] {
+        editor.onMidiEvent(&noteOn, 0, 38, true);
+        editor.onMidiEvent(nullptr, 0, 36, true); // lights the pad's key
+    });
+    audio.join();
+    tick(10);
+    EXPECT_EQ(monitor.notes, std::vector<int32_t>{38});
+    EXPECT_EQ(frame->getDrawCounts().passes, 0);
+
+    window->shown = true;
+    tick();
+    EXPECT_EQ(frame->getDrawCounts().passes, 1);
+    EXPECT_LT(frame->getDrawCounts().pixels, framePixels());
+    editor.setMidiMonitor(nullptr);
+}
+
+TEST_P(EditorIdleDrawing, AParameterChangedByTheHostRedrawsOnlyTheViewsShowingIt) {
+    // The first pad's low-pass: a knob and its value text show it.
+    Nubra::ParameterProperty* cutoff = fixture.instrument->findParameter("kPad1SampleALPF");
+    ASSERT_NE(cutoff, nullptr);
+    std::vector<CRect> showing;
+    collectRects(
+        frame,
+        [cutoff](CView& view) {
+            auto* control = dynamic_cast<CControl*>(&view);
+            return control != nullptr && control->getParameterProperty() == cutoff && view.isVisibleInParents();
+        },
+        showing);
+    ASSERT_FALSE(showing.empty());
+    EXPECT_EQ(showing.size(), 2u);
+    std::thread host([cutoff] { cutoff->setNormalizedValue(0.25); });
+    host.join();
+    tick();
+    ASSERT_GT(frame->getDrawnRectCount(), 0);
+    for (int i = 0; i < frame->getDrawnRectCount(); ++i)
+        EXPECT_TRUE(insideAny(frame->getDrawnRect(i), showing)) << i;
+    frame->resetDrawCounts();
+    tick(10);
+    EXPECT_EQ(frame->getDrawCounts().passes, 0);
+}
+
+TEST_P(EditorIdleDrawing, MovingMetersRedrawOnlyTheMeters) {
+    std::vector<CRect> meters;
+    collectRects(
+        frame, [](CView& view) { return dynamic_cast<CVUSliderCombi*>(&view) != nullptr && view.isVisibleInParents(); },
+        meters);
+    ASSERT_FALSE(meters.empty());
+    CDrumPadController& controller = editor.getDrumPadController();
+    float levels[2 * CDrumPadController::kMaxPads] = {};
+    for (int step = 1; step <= 8; ++step) {
+        for (float& level : levels)
+            level = 0.1f * float(step);
+        // What the idle hands over from the audio thread's peaks.
+        controller.updatePadMeters(levels, controller.getPadCount());
+        tick();
+        for (int i = 0; i < frame->getDrawnRectCount(); ++i)
+            EXPECT_TRUE(insideAny(frame->getDrawnRect(i), meters)) << step << ":" << i;
+    }
+    EXPECT_GT(frame->getDrawCounts().passes, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothEditions, EditorIdleDrawing,
+                         ::testing::Values(Nubra::Edition::multiOutput, Nubra::Edition::singleOutput));
+
+// The host hides its window without closing the editor (unmaps it, as a host whose window was
+// closed does): the X11 window stops drawing and draws what waited once mapped again.
+TEST(EditorIdleDrawingX11, AnUnmappedHostWindowStopsTheDrawingAndMappingItDrawsWhatWaited) {
+    test_views::CNativeHostWindow host;
+    if (!host.valid())
+        GTEST_SKIP() << "no X server could be reached (DISPLAY unset or unreachable); editor windows are not tested";
+    InstrumentFixture fixture{InstrumentFixture::Editor::made};
+    CJTV_SamplerEditor& editor = *fixture.editor();
+    ASSERT_TRUE(editor.open(host.handle()));
+    ASSERT_TRUE(editor.hasPlatformWindow());
+    CFrame* frame = editor.getFrame();
+    const auto pumpUntil = [&](const std::function<bool()>& done) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (std::chrono::steady_clock::now() < end) {
+            XSync(host.display(), False);
+            editor.processWindowEvents();
+            if (done())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return false;
+    };
+    const Window window = test_views::CNativeHostWindow::idOf(host.handle());
+    EXPECT_TRUE(pumpUntil([&] { return frame->isWindowShown(); }));
+    XUnmapWindow(host.display(), window);
+    EXPECT_TRUE(pumpUntil([&] { return !frame->isWindowShown(); }));
+    editor.idle();
+    frame->resetDrawCounts();
+    frame->getView(0)->setDirty(true);
+    for (int i = 0; i < 5; ++i)
+        editor.idle();
+    EXPECT_EQ(frame->getDrawCounts().passes, 0);
+
+    XMapWindow(host.display(), window);
+    EXPECT_TRUE(pumpUntil([&] { return frame->isWindowShown(); }));
+    editor.idle();
+    EXPECT_EQ(frame->getDrawCounts().passes, 1);
+    editor.close();
+}
+
+} // namespace
