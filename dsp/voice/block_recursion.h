@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A linear recursion of up to three states at fixed coefficients, run four samples per step:
+// the states jump four samples at once, so the serial chain a sample waits on is a quarter as
+// long, and the four outputs are formed from the states and inputs side by side. The voice
+// filter's linear forms run on it between coefficient changes; one object per prepared set.
+#pragma once
+
+#include "dsp/core/float4.h"
+
+namespace DSP {
+
+// One sample of the recursion: v' = M v + N x, and the output is one of the states of v'.
+// States it leaves alone have an identity row.
+struct LinearRecursion {
+    double M[3][3];
+    double N[3];
+    int output;
+};
+
+// audio thread: prepare and run allocate nothing.
+class CBlockRecursion {
+public:
+    static constexpr int kStep = 4;
+
+    void prepare(const LinearRecursion& r);
+    // Runs the whole steps of x in place, adding inputOffset to every input; state holds v and
+    // is carried on. Returns the samples done (count rounded down to a whole step).
+    int run(float* state, float* x, int count, float inputOffset) const;
+    // Two channels with the same coefficients in one loop: their chains run side by side.
+    int runPair(float* stateA, float* a, float* stateB, float* b, int count, float inputOffset) const;
+
+private:
+    int runChannels(float* const* states, float* const* x, int channels, int count, float inputOffset) const;
+
+    // The four outputs of a step: the output state as it was plus the change from each state
+    // and each input; the states four samples on: v plus the change from each state and each
+    // input (lanes 0 to 2).
+    int m_output = 0;
+    Float4 m_outFromState[3];
+    Float4 m_outFromInput[kStep];
+    Float4 m_nextFromState[3];
+    Float4 m_nextFromInput[kStep];
+};
+
+} // namespace DSP
