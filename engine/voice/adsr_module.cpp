@@ -2,6 +2,7 @@
 #include "engine/voice/adsr_module.h"
 
 #include "dsp/core/float4.h"
+#include "engine/voice/phase_steps.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +15,7 @@ constexpr float kMinAttackMs = 1.0f;
 constexpr float kTailCurveOffsetMs = 4.0f;
 constexpr float kTailCurveRangeMs = 100.0f;
 // Steady values are computed this many at a time.
-constexpr int kRunLength = 64;
+constexpr int kRunLength = 256;
 
 } // namespace
 
@@ -216,17 +217,10 @@ void CADSRModule::render(float* out, int n) {
             out[i++] = nextValue();
             continue;
         }
-        // The phases first (the one serial part), then their values in one loop.
+        // The phases first, then their values in one loop.
         float phases[kRunLength];
         const int limit = std::min(n - i, kRunLength);
-        const double increment = m_phaseIncrement;
-        double phase = m_phase;
-        int k = 0;
-        while (k < limit && phase < 1.0) {
-            phases[k++] = static_cast<float>(phase);
-            phase += increment;
-        }
-        m_phase = phase;
+        const int k = stepPhase(m_phase, m_phaseIncrement, limit, phases);
         shapeRun(phases, out + i, k);
         i += k;
         m_output = out[i - 1];
@@ -244,13 +238,7 @@ float CADSRModule::advance(int n) {
         if (i < n - 1 && inSteadySegment()) {
             // Values nobody reads: only the phase moves. The last sample of the call is always
             // computed, and a segment end is always taken by nextValue.
-            const double increment = m_phaseIncrement;
-            double phase = m_phase;
-            while (i < n - 1 && phase < 1.0) {
-                phase += increment;
-                ++i;
-            }
-            m_phase = phase;
+            i += stepPhase(m_phase, m_phaseIncrement, n - 1 - i);
             continue;
         }
         value = nextValue();
