@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dsp/voice/block_recursion.h"
 
+#include <cstring>
+
 namespace DSP {
 
 namespace {
@@ -22,9 +24,9 @@ void multiply(const Matrix& a, const Matrix& b, Matrix& p) {
 
 // One step of four samples: the outputs go to out, the states four samples on are returned.
 // Outputs and states are formed as what they were plus a change, so that the change's terms
-// keep their own precision when the recursion moves slowly (a low cut-off), and the state
-// terms are added last: the chain from one step's states to the next is short.
-template <int Output> struct Step {
+// keep their own precision when the recursion moves slowly (a low cut-off); the sums are
+// paired so that the chain from one step's states to the next is one product and two sums.
+struct Step {
     const Float4* outFromState;
     const Float4* outFromInput;
     const Float4* nextFromState;
@@ -37,11 +39,51 @@ template <int Output> struct Step {
         const Float4 nextIn =
             (nextFromInput[0] * x0 + nextFromInput[1] * x1) + (nextFromInput[2] * x2 + nextFromInput[3] * x3);
         const Float4 v0 = lane<0>(v), v1 = lane<1>(v), v2 = lane<2>(v);
-        const Float4 base = Output == 0 ? v0 : Output == 1 ? v1 : v2;
-        store4(out, base + (outIn + (outFromState[0] * v0 + outFromState[1] * v1 + outFromState[2] * v2)));
-        return v + (nextIn + (nextFromState[0] * v0 + nextFromState[1] * v1 + nextFromState[2] * v2));
+        store4(out, v0 + (outIn + (outFromState[0] * v0 + outFromState[1] * v1 + outFromState[2] * v2)));
+        return (nextFromState[0] * v0 + nextFromState[1] * v1) + (nextFromState[2] * v2 + (v + nextIn));
     }
 };
+
+using Float8 = float __attribute__((vector_size(32)));
+using Int8 = int __attribute__((vector_size(32)));
+
+// The same step for two channels at once, one in each half of eight lanes: on processors with
+// 256-bit registers each operation serves both channels; elsewhere the halves run as two
+// four-lane operations, as the channels did side by side. The arithmetic of each lane is the
+// four-lane step's either way.
+__attribute__((target_clones("avx", "default"))) void runPairSteps(const Float4* coefficients, float* stateA, float* a,
+                                                                   float* stateB, float* b, int done,
+                                                                   float inputOffset) {
+    Float8 k[14];
+    for (int i = 0; i < 14; ++i)
+        k[i] = __builtin_shufflevector(coefficients[i], coefficients[i], 0, 1, 2, 3, 0, 1, 2, 3);
+    const Float8* outFromState = k;
+    const Float8* outFromInput = k + 3;
+    const Float8* nextFromState = k + 7;
+    const Float8* nextFromInput = k + 10;
+    const Float8 offset = {inputOffset, inputOffset, inputOffset, inputOffset,
+                           inputOffset, inputOffset, inputOffset, inputOffset};
+#define CORVANE_LANE(v, l) __builtin_shuffle(v, Int8{l, l, l, l, l + 4, l + 4, l + 4, l + 4})
+    Float8 v = {stateA[0], stateA[1], stateA[2], 0.0f, stateB[0], stateB[1], stateB[2], 0.0f};
+    for (int i = 0; i < done; i += CBlockRecursion::kStep) {
+        const Float8 x = __builtin_shufflevector(load4(a + i), load4(b + i), 0, 1, 2, 3, 4, 5, 6, 7) + offset;
+        const Float8 x0 = CORVANE_LANE(x, 0), x1 = CORVANE_LANE(x, 1), x2 = CORVANE_LANE(x, 2), x3 = CORVANE_LANE(x, 3);
+        const Float8 outIn =
+            (outFromInput[0] * x0 + outFromInput[1] * x1) + (outFromInput[2] * x2 + outFromInput[3] * x3);
+        const Float8 nextIn =
+            (nextFromInput[0] * x0 + nextFromInput[1] * x1) + (nextFromInput[2] * x2 + nextFromInput[3] * x3);
+        const Float8 v0 = CORVANE_LANE(v, 0), v1 = CORVANE_LANE(v, 1), v2 = CORVANE_LANE(v, 2);
+        const Float8 y = v0 + (outIn + (outFromState[0] * v0 + outFromState[1] * v1 + outFromState[2] * v2));
+        store4(a + i, __builtin_shufflevector(y, y, 0, 1, 2, 3));
+        store4(b + i, __builtin_shufflevector(y, y, 4, 5, 6, 7));
+        v = (nextFromState[0] * v0 + nextFromState[1] * v1) + (nextFromState[2] * v2 + (v + nextIn));
+    }
+#undef CORVANE_LANE
+    for (int c = 0; c < 3; ++c) {
+        stateA[c] = v[c];
+        stateB[c] = v[c + 4];
+    }
+}
 
 inline Float4 loadState(const float* s) {
     return Float4{s[0], s[1], s[2], 0.0f};
@@ -57,14 +99,12 @@ inline void storeState(float* s, Float4 v) {
 
 void CBlockRecursion::prepare(const LinearRecursion& r) {
     const auto& M = r.M;
-    const int out = r.output < 0 || r.output > 2 ? 0 : r.output;
-    m_output = out;
-    // rows[k] = e_out M^(k+1), the output k + 1 samples on from the states; columns[m] = M^m N,
+    // rows[k] = e_0 M^(k+1), the output k + 1 samples on from the states; columns[m] = M^m N,
     // the states m samples after an input.
     double rows[kStep][3];
     double columns[kStep][3];
     for (int i = 0; i < 3; ++i) {
-        rows[0][i] = M[out][i];
+        rows[0][i] = M[0][i];
         columns[0][i] = r.N[i];
     }
     for (int k = 1; k < kStep; ++k) {
@@ -76,79 +116,42 @@ void CBlockRecursion::prepare(const LinearRecursion& r) {
     Matrix square, fourth;
     multiply(M, M, square);
     multiply(square, square, fourth);
+    Float4* outFromState = m_coefficients;
+    Float4* outFromInput = m_coefficients + 3;
+    Float4* nextFromState = m_coefficients + 7;
+    Float4* nextFromInput = m_coefficients + 10;
     for (int i = 0; i < 3; ++i) {
-        const double identity = i == out ? 1.0 : 0.0;
-        for (int k = 0; k < kStep; ++k) {
-            // The changes over k + 1 samples and over four.
-            m_outFromState[i][k] = static_cast<float>(rows[k][i] - identity);
-            m_nextFromState[i][k] = k < 3 ? static_cast<float>(fourth[k][i] - (k == i ? 1.0 : 0.0)) : 0.0f;
-        }
+        // The changes over k + 1 samples and over four.
+        const double identity = i == 0 ? 1.0 : 0.0;
+        outFromState[i] = Float4{static_cast<float>(rows[0][i] - identity), static_cast<float>(rows[1][i] - identity),
+                                 static_cast<float>(rows[2][i] - identity), static_cast<float>(rows[3][i] - identity)};
+        nextFromState[i] = Float4{static_cast<float>(fourth[0][i] - (i == 0 ? 1.0 : 0.0)),
+                                  static_cast<float>(fourth[1][i] - (i == 1 ? 1.0 : 0.0)),
+                                  static_cast<float>(fourth[2][i] - (i == 2 ? 1.0 : 0.0)), 0.0f};
     }
     for (int j = 0; j < kStep; ++j) {
-        for (int k = 0; k < kStep; ++k) {
-            m_outFromInput[j][k] = k >= j ? static_cast<float>(columns[k - j][out]) : 0.0f;
-            m_nextFromInput[j][k] = k < 3 ? static_cast<float>(columns[kStep - 1 - j][k]) : 0.0f;
-        }
+        for (int k = 0; k < kStep; ++k)
+            outFromInput[j][k] = k >= j ? static_cast<float>(columns[k - j][0]) : 0.0f;
+        const double* c = columns[kStep - 1 - j];
+        nextFromInput[j] = Float4{static_cast<float>(c[0]), static_cast<float>(c[1]), static_cast<float>(c[2]), 0.0f};
     }
-}
-
-namespace {
-
-template <int Output>
-void runSteps(const Step<Output>& step, Float4* v, float* const* x, int channels, int done, float inputOffset) {
-    const Float4 offset = splat4(inputOffset);
-    if (channels == 2) {
-        Float4 va = v[0], vb = v[1];
-        for (int i = 0; i < done; i += CBlockRecursion::kStep) {
-            va = step(va, load4(x[0] + i) + offset, x[0] + i);
-            vb = step(vb, load4(x[1] + i) + offset, x[1] + i);
-        }
-        v[0] = va, v[1] = vb;
-        return;
-    }
-    Float4 va = v[0];
-    for (int i = 0; i < done; i += CBlockRecursion::kStep)
-        va = step(va, load4(x[0] + i) + offset, x[0] + i);
-    v[0] = va;
-}
-
-} // namespace
-
-int CBlockRecursion::runChannels(float* const* states, float* const* x, int channels, int count,
-                                 float inputOffset) const {
-    const int done = count - count % kStep;
-    Float4 v[2] = {};
-    for (int c = 0; c < channels; ++c)
-        v[c] = loadState(states[c]);
-    switch (m_output) {
-    case 0:
-        runSteps(Step<0>{m_outFromState, m_outFromInput, m_nextFromState, m_nextFromInput}, v, x, channels, done,
-                 inputOffset);
-        break;
-    case 1:
-        runSteps(Step<1>{m_outFromState, m_outFromInput, m_nextFromState, m_nextFromInput}, v, x, channels, done,
-                 inputOffset);
-        break;
-    default:
-        runSteps(Step<2>{m_outFromState, m_outFromInput, m_nextFromState, m_nextFromInput}, v, x, channels, done,
-                 inputOffset);
-        break;
-    }
-    for (int c = 0; c < channels; ++c)
-        storeState(states[c], v[c]);
-    return done;
 }
 
 int CBlockRecursion::run(float* state, float* x, int count, float inputOffset) const {
-    float* states[1] = {state};
-    float* channels[1] = {x};
-    return runChannels(states, channels, 1, count, inputOffset);
+    const int done = count - count % kStep;
+    const Float4 offset = splat4(inputOffset);
+    const Step step{m_coefficients, m_coefficients + 3, m_coefficients + 7, m_coefficients + 10};
+    Float4 v = loadState(state);
+    for (int i = 0; i < done; i += kStep)
+        v = step(v, load4(x + i) + offset, x + i);
+    storeState(state, v);
+    return done;
 }
 
 int CBlockRecursion::runPair(float* stateA, float* a, float* stateB, float* b, int count, float inputOffset) const {
-    float* states[2] = {stateA, stateB};
-    float* channels[2] = {a, b};
-    return runChannels(states, channels, 2, count, inputOffset);
+    const int done = count - count % kStep;
+    runPairSteps(m_coefficients, stateA, a, stateB, b, done, inputOffset);
+    return done;
 }
 
 } // namespace DSP

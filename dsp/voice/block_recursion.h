@@ -9,12 +9,11 @@
 
 namespace DSP {
 
-// One sample of the recursion: v' = M v + N x, and the output is one of the states of v'.
-// States it leaves alone have an identity row.
+// One sample of the recursion: v' = M v + N x, and the output is the first state of v'. States
+// it leaves alone have an identity row.
 struct LinearRecursion {
     double M[3][3];
     double N[3];
-    int output;
 };
 
 // audio thread: prepare and run allocate nothing.
@@ -30,16 +29,10 @@ public:
     int runPair(float* stateA, float* a, float* stateB, float* b, int count, float inputOffset) const;
 
 private:
-    int runChannels(float* const* states, float* const* x, int channels, int count, float inputOffset) const;
-
-    // The four outputs of a step: the output state as it was plus the change from each state
-    // and each input; the states four samples on: v plus the change from each state and each
-    // input (lanes 0 to 2).
-    int m_output = 0;
-    Float4 m_outFromState[3];
-    Float4 m_outFromInput[kStep];
-    Float4 m_nextFromState[3];
-    Float4 m_nextFromInput[kStep];
+    // The four outputs of a step are the first state as it was plus the change from each state
+    // (3) and each input (4); the states four samples on are v plus the change from each state
+    // (3) and each input (4), in lanes 0 to 2. In that order.
+    Float4 m_coefficients[14];
 };
 
 } // namespace DSP

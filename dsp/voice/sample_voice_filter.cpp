@@ -151,11 +151,11 @@ struct Lane {
 // four samples at a time: their output is the largest state, while high-pass, band-pass and
 // notch outputs are small differences of large states that need the per-sample rounding.
 DSP::LinearRecursion stateVariableLowPass(double F, double q) {
-    return {{{1.0, F * F, -F}, {-1.0, -F * F - q * F, F + q}, {0.0, -F, 1.0}}, {0.0, 1.0, 0.0}, 0};
+    return {{{1.0, F * F, -F}, {-1.0, -F * F - q * F, F + q}, {0.0, -F, 1.0}}, {0.0, 1.0, 0.0}};
 }
 
 DSP::LinearRecursion onePoleLowPass(double F) {
-    return {{{1.0 - F, 0.0, 0.0}, {0.0, 1.0, 0.0}, {0.0, 0.0, 1.0}}, {F, 0.0, 0.0}, 0};
+    return {{{1.0 - F, 0.0, 0.0}, {0.0, 1.0, 0.0}, {0.0, 0.0, 1.0}}, {F, 0.0, 0.0}};
 }
 
 int runStage(const DSP::CBlockRecursion& recursion, float* sa, float* a, float* sb, float* b, int count, float offset) {
