@@ -14,12 +14,19 @@ template <int L> inline Float4 lane(Float4 v) {
 }
 
 using Matrix = double[3][3];
-using Vector = double[3];
 
-void multiply(const Matrix& a, const Matrix& b, Matrix& p) {
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c)
-            p[r][c] = a[r][0] * b[0][c] + a[r][1] * b[1][c] + a[r][2] * b[2][c];
+// r M, for a row r.
+inline void rowTimes(const double* r, const Matrix& M, double* out) {
+    out[0] = r[0] * M[0][0] + r[1] * M[1][0] + r[2] * M[2][0];
+    out[1] = r[0] * M[0][1] + r[1] * M[1][1] + r[2] * M[2][1];
+    out[2] = r[0] * M[0][2] + r[1] * M[1][2] + r[2] * M[2][2];
+}
+
+// M c, for a column c.
+inline void timesColumn(const Matrix& M, const double* c, double* out) {
+    out[0] = M[0][0] * c[0] + M[0][1] * c[1] + M[0][2] * c[2];
+    out[1] = M[1][0] * c[0] + M[1][1] * c[1] + M[1][2] * c[2];
+    out[2] = M[2][0] * c[0] + M[2][1] * c[1] + M[2][2] * c[2];
 }
 
 // One step of four samples: the outputs go to out, the states four samples on are returned.
@@ -99,41 +106,42 @@ inline void storeState(float* s, Float4 v) {
 
 void CBlockRecursion::prepare(const LinearRecursion& r) {
     const auto& M = r.M;
-    // rows[k] = e_0 M^(k+1), the output k + 1 samples on from the states; columns[m] = M^m N,
-    // the states m samples after an input.
-    double rows[kStep][3];
+    // powers[i][k] = e_i M^(k+1): row i of M^(k+1), so powers[0] gives the output k + 1 samples
+    // on from the states and powers[.][3] is M^4; columns[m] = M^m N, the states m samples
+    // after an input.
+    double powers[3][kStep][3];
     double columns[kStep][3];
     for (int i = 0; i < 3; ++i) {
-        rows[0][i] = M[0][i];
+        for (int j = 0; j < 3; ++j)
+            powers[i][0][j] = M[i][j];
         columns[0][i] = r.N[i];
     }
     for (int k = 1; k < kStep; ++k) {
-        for (int i = 0; i < 3; ++i) {
-            rows[k][i] = rows[k - 1][0] * M[0][i] + rows[k - 1][1] * M[1][i] + rows[k - 1][2] * M[2][i];
-            columns[k][i] = M[i][0] * columns[k - 1][0] + M[i][1] * columns[k - 1][1] + M[i][2] * columns[k - 1][2];
-        }
+        for (int i = 0; i < 3; ++i)
+            rowTimes(powers[i][k - 1], M, powers[i][k]);
+        timesColumn(M, columns[k - 1], columns[k]);
     }
-    Matrix square, fourth;
-    multiply(M, M, square);
-    multiply(square, square, fourth);
-    Float4* outFromState = m_coefficients;
-    Float4* outFromInput = m_coefficients + 3;
-    Float4* nextFromState = m_coefficients + 7;
-    Float4* nextFromInput = m_coefficients + 10;
-    for (int i = 0; i < 3; ++i) {
-        // The changes over k + 1 samples and over four.
-        const double identity = i == 0 ? 1.0 : 0.0;
-        outFromState[i] = Float4{static_cast<float>(rows[0][i] - identity), static_cast<float>(rows[1][i] - identity),
-                                 static_cast<float>(rows[2][i] - identity), static_cast<float>(rows[3][i] - identity)};
-        nextFromState[i] = Float4{static_cast<float>(fourth[0][i] - (i == 0 ? 1.0 : 0.0)),
-                                  static_cast<float>(fourth[1][i] - (i == 1 ? 1.0 : 0.0)),
-                                  static_cast<float>(fourth[2][i] - (i == 2 ? 1.0 : 0.0)), 0.0f};
-    }
+    const auto& rows = powers[0];
+    auto f = [](double v) { return static_cast<float>(v); };
+    Float4* k = m_coefficients;
+    // The changes over 1 to 4 samples of the first state, from each state.
+    k[0] = Float4{f(rows[0][0] - 1.0), f(rows[1][0] - 1.0), f(rows[2][0] - 1.0), f(rows[3][0] - 1.0)};
+    k[1] = Float4{f(rows[0][1]), f(rows[1][1]), f(rows[2][1]), f(rows[3][1])};
+    k[2] = Float4{f(rows[0][2]), f(rows[1][2]), f(rows[2][2]), f(rows[3][2])};
+    // The outputs from each input: the impulse response, later inputs later.
+    const double h[kStep] = {columns[0][0], columns[1][0], columns[2][0], columns[3][0]};
+    k[3] = Float4{f(h[0]), f(h[1]), f(h[2]), f(h[3])};
+    k[4] = Float4{0.0f, f(h[0]), f(h[1]), f(h[2])};
+    k[5] = Float4{0.0f, 0.0f, f(h[0]), f(h[1])};
+    k[6] = Float4{0.0f, 0.0f, 0.0f, f(h[0])};
+    // The changes of the states over four samples, from each state; then from each input.
+    const double* fourth[3] = {powers[0][3], powers[1][3], powers[2][3]};
+    k[7] = Float4{f(fourth[0][0] - 1.0), f(fourth[1][0]), f(fourth[2][0]), 0.0f};
+    k[8] = Float4{f(fourth[0][1]), f(fourth[1][1] - 1.0), f(fourth[2][1]), 0.0f};
+    k[9] = Float4{f(fourth[0][2]), f(fourth[1][2]), f(fourth[2][2] - 1.0), 0.0f};
     for (int j = 0; j < kStep; ++j) {
-        for (int k = 0; k < kStep; ++k)
-            outFromInput[j][k] = k >= j ? static_cast<float>(columns[k - j][0]) : 0.0f;
         const double* c = columns[kStep - 1 - j];
-        nextFromInput[j] = Float4{static_cast<float>(c[0]), static_cast<float>(c[1]), static_cast<float>(c[2]), 0.0f};
+        k[10 + j] = Float4{f(c[0]), f(c[1]), f(c[2]), 0.0f};
     }
 }
 

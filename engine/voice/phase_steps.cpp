@@ -59,13 +59,17 @@ int runInBinade(double& phase, double increment, int limit, float* phases) {
         return limit;
     }
     // The steps whose sums stay below the top: phase + k g is exact (both on the grid and below
-    // 2^53 grid steps) and each of them is the serial sum; top - phase is exact too.
-    int64_t k = static_cast<int64_t>((top - phase) / g);
-    while (k > 0 && phase + static_cast<double>(k) * g >= top)
-        --k;
-    while (phase + static_cast<double>(k + 1) * g < top)
-        ++k;
-    const int steps = k < limit ? static_cast<int>(k) : limit;
+    // 2^53 grid steps) and each of them is the serial sum; top - phase is exact too. A sum that
+    // comes out below the top is below it exactly, rounding being monotonic.
+    int steps = limit;
+    if (!(phase + static_cast<double>(limit) * g < top)) {
+        int64_t k = static_cast<int64_t>((top - phase) / g);
+        while (k > 0 && phase + static_cast<double>(k) * g >= top)
+            --k;
+        while (phase + static_cast<double>(k + 1) * g < top)
+            ++k;
+        steps = k < limit ? static_cast<int>(k) : limit;
+    }
     if (phases)
         fillPhases(phases, phase, g, steps);
     phase += static_cast<double>(steps) * g;
