@@ -715,7 +715,7 @@ void CSampleVoice::renderSubBlock(float* left, float* right, int length, int blo
     // filter's instead of after them.
     float ampValues[kEarlyEnvelopeFrames];
     const bool ampEarly = m_ampPosition == 1 && m_envEnabled[0] && length <= kEarlyEnvelopeFrames;
-    if (ampEarly)
+    if (ampEarly && !(m_ampCourse && m_ampCourse->render(m_ampEnv, ampValues, length)))
         m_ampEnv.render(ampValues, length);
 
     // 1. Pitch envelope.
