@@ -230,6 +230,25 @@ bool CPlayCursor::readsLinear(double rate) const {
     return hasData() && (m_antiAliasMode < 1 || m_antiAliasMode > 3 || rate <= 1.0);
 }
 
+bool CPlayCursor::wholeFramesFit(double p, double rate, int count) const {
+    return rate == 1.0 && !m_reverse && p == std::floor(p) && p >= 0.0 && p + count <= m_regionEnd &&
+           p + count <= m_frameCount - 1.0;
+}
+
+const float* CPlayCursor::takeWholeFrames(int slot, double rate, int count, const float** right) {
+    // The path render takes to renderLinearLoopOff's whole frames, and nothing else.
+    if (slot < 0 || slot >= kSlots || count <= 0 || m_finished[slot] || m_delayRemaining[slot] > 0 || loopActive())
+        return nullptr;
+    rate = rate == rate ? std::clamp(rate, -kMaxRate, kMaxRate) : 0.0;
+    const double p = m_position[slot];
+    if (!readsLinear(rate) || !wholeFramesFit(p, rate, count))
+        return nullptr;
+    m_position[slot] = p + count;
+    const int first = static_cast<int>(p);
+    *right = m_right + first;
+    return m_left + first;
+}
+
 void CPlayCursor::renderLinearLoopOff(int slot, float* outLeft, float* outRight, double rate, int count) {
     double p = m_position[slot];
     const double regionEnd = m_regionEnd;
@@ -237,8 +256,7 @@ void CPlayCursor::renderLinearLoopOff(int slot, float* outLeft, float* outRight,
     const float* left = m_left;
     const float* right = m_right;
     int n = 0;
-    if (rate == 1.0 && !m_reverse && p == std::floor(p) && p >= 0.0 && p + count <= regionEnd &&
-        p + count <= frames - 1.0) {
+    if (wholeFramesFit(p, rate, count)) {
         // Whole frames at rate 1, all inside the region: every read lands on a frame, so the
         // interpolation weight is 0 and the loop runs without a position per frame.
         const int first = static_cast<int>(p);

@@ -213,6 +213,7 @@ private:
     void renderBlock(float* left, float* right, int n);
     void renderSubBlock(float* left, float* right, int length, int blockPosition);
     void renderLayer(Layer& layer, float* left, float* right, int length, double pitchFactor);
+    bool mixesWholeFramesDirectly(const Layer& layer) const;
     void renderLayerScratch(Layer& layer, float* wl, float* wr, int length);
     void renderChordCopies(Layer& layer, float* wl, float* wr, int length, double rate);
     void mixLayer(Layer& layer, const float* wl, const float* wr, float* left, float* right, int length, float panLeft,
