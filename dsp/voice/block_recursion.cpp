@@ -59,8 +59,8 @@ using Int8 = int __attribute__((vector_size(32)));
 // four-lane operations, as the channels did side by side. The arithmetic of each lane is the
 // four-lane step's either way.
 __attribute__((target_clones("avx", "default"))) void runPairSteps(const Float4* coefficients, float* stateA, float* a,
-                                                                   float* stateB, float* b, int done,
-                                                                   float inputOffset) {
+                                                                   float* stateB, float* b, int done, float inputOffset,
+                                                                   const float* gains, float gainA, float gainB) {
     Float8 k[14];
     for (int i = 0; i < 14; ++i)
         k[i] = __builtin_shufflevector(coefficients[i], coefficients[i], 0, 1, 2, 3, 0, 1, 2, 3);
@@ -81,8 +81,14 @@ __attribute__((target_clones("avx", "default"))) void runPairSteps(const Float4*
             (nextFromInput[0] * x0 + nextFromInput[1] * x1) + (nextFromInput[2] * x2 + nextFromInput[3] * x3);
         const Float8 v0 = CORVANE_LANE(v, 0), v1 = CORVANE_LANE(v, 1), v2 = CORVANE_LANE(v, 2);
         const Float8 y = v0 + (outIn + (outFromState[0] * v0 + outFromState[1] * v1 + outFromState[2] * v2));
-        store4(a + i, __builtin_shufflevector(y, y, 0, 1, 2, 3));
-        store4(b + i, __builtin_shufflevector(y, y, 4, 5, 6, 7));
+        Float4 ya = __builtin_shufflevector(y, y, 0, 1, 2, 3), yb = __builtin_shufflevector(y, y, 4, 5, 6, 7);
+        if (gains) {
+            const Float4 g = load4(gains + i);
+            ya *= g * splat4(gainA);
+            yb *= g * splat4(gainB);
+        }
+        store4(a + i, ya);
+        store4(b + i, yb);
         v = (nextFromState[0] * v0 + nextFromState[1] * v1) + (nextFromState[2] * v2 + (v + nextIn));
     }
 #undef CORVANE_LANE
@@ -156,9 +162,10 @@ int CBlockRecursion::run(float* state, float* x, int count, float inputOffset) c
     return done;
 }
 
-int CBlockRecursion::runPair(float* stateA, float* a, float* stateB, float* b, int count, float inputOffset) const {
+int CBlockRecursion::runPair(float* stateA, float* a, float* stateB, float* b, int count, float inputOffset,
+                             const float* gains, float gainA, float gainB) const {
     const int done = count - count % kStep;
-    runPairSteps(m_coefficients, stateA, a, stateB, b, done, inputOffset);
+    runPairSteps(m_coefficients, stateA, a, stateB, b, done, inputOffset, gains, gainA, gainB);
     return done;
 }
 

@@ -25,8 +25,11 @@ public:
     // Runs the whole steps of x in place, adding inputOffset to every input; state holds v and
     // is carried on. Returns the samples done (count rounded down to a whole step).
     int run(float* state, float* x, int count, float inputOffset) const;
-    // Two channels with the same coefficients in one loop: their chains run side by side.
-    int runPair(float* stateA, float* a, float* stateB, float* b, int count, float inputOffset) const;
+    // Two channels with the same coefficients in one loop: their chains run side by side. With
+    // gains, output i of a is multiplied by gains[i] * gainA as it is stored, of b by
+    // gains[i] * gainB.
+    int runPair(float* stateA, float* a, float* stateB, float* b, int count, float inputOffset,
+                const float* gains = nullptr, float gainA = 1.0f, float gainB = 1.0f) const;
 
 private:
     // The four outputs of a step are the first state as it was plus the change from each state

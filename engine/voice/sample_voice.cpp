@@ -796,10 +796,17 @@ void CSampleVoice::renderSubBlock(float* left, float* right, int length, int blo
         m_filter.applyModulation(kUnitFilter);
     }
     float* channels[2] = {left, right};
-    m_filter.process(channels, length, kUnitFilter);
+    // With nothing between the filter and the amplitude after it (steps 7 and 8 idle), the
+    // filter takes the amplitude on as its samples leave it.
+    const bool driveAfter = m_driveModel == 0 && m_drive > kDriveThreshold;
+    const bool ampInFilter = m_ampPosition == 1 && ampEarly && !driveAfter && !m_retriggerActive;
+    CSampleVoiceFilter::OutputGain amp{ampValues, 1.0f, 1.0f};
+    if (ampInFilter)
+        panGains(amp.left, amp.right);
+    m_filter.process(channels, length, kUnitFilter, ampInFilter ? &amp : nullptr);
 
     // 7. Drive after the filter.
-    if (m_driveModel == 0 && m_drive > kDriveThreshold) {
+    if (driveAfter) {
         const float amount = kPostFilterDrive * m_drive;
         for (int i = 0; i < length; ++i) {
             left[i] += (DistortionTable::shape(m_shapeTable, left[i]) - left[i]) * amount;
@@ -818,7 +825,7 @@ void CSampleVoice::renderSubBlock(float* left, float* right, int length, int blo
     }
 
     // 9. Amplitude after the filter.
-    if (m_ampPosition == 1) {
+    if (m_ampPosition == 1 && !ampInFilter) {
         float gl, gr;
         panGains(gl, gr);
         if (ampEarly) {
