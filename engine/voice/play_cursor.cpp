@@ -269,6 +269,18 @@ void CPlayCursor::renderLinearLoopOff(int slot, float* outLeft, float* outRight,
     const bool reverse = m_reverse;
     const double lowest = static_cast<double>(-kReadMargin);
     const double highest = static_cast<double>(m_frameCount - 1 + kReadMargin);
+    if (!reverse && rate > 0.0 && p >= 0.0 && p + rate * (count - n) + 1.0 <= std::min(regionEnd, highest)) {
+        // Forward, and every read of the run inside the region and the guard frames (the
+        // positions only grow, and the serial sums stay far within the one frame of margin):
+        // the same reads without the tests per frame.
+        for (; n < count; ++n) {
+            const int i = static_cast<int>(p);
+            const float f = static_cast<float>(p - i);
+            outLeft[n] = left[i] + (left[i + 1] - left[i]) * f;
+            outRight[n] = right[i] + (right[i + 1] - right[i]) * f;
+            p += rate;
+        }
+    }
     for (; n < count; ++n) {
         const double q = reverse ? frames - p : p;
         if (q >= 0.0 && q <= regionEnd) {

@@ -483,3 +483,29 @@ TEST(PlayCursor, HandsOutWholeFramesOnlyWhereRenderReadsThem) {
         EXPECT_EQ(taken.isFinished(0), rendered.isFinished(0));
     }
 }
+
+// Forward linear reads are the linear interpolation at the serial sum of the positions, bit for
+// bit, in every block of a render that runs up to the region's end.
+TEST(PlayCursor, ForwardLinearReadsInterpolateAtTheSerialPositionsExactly) {
+    SampleDataFixture data(1000);
+    for (double rate : {0.91875, 0.5, 0.999, 1.0 / 3.0}) {
+        SCOPED_TRACE(rate);
+        CPlayCursor cursor;
+        configure(cursor, data, {.startOffset = 7});
+        double p = 7.0;
+        std::vector<float> l(64), r(64);
+        for (int block = 0; p <= data.frames() - 1 && block < 100; ++block) {
+            cursor.render(0, l.data(), r.data(), rate, 64);
+            for (int n = 0; n < 64; ++n, p += rate) {
+                if (p > data.frames() - 1)
+                    break;
+                const int i = static_cast<int>(p);
+                const float f = static_cast<float>(p - i);
+                const float* d = data.left();
+                ASSERT_EQ(l[n], d[i] + (d[i + 1] - d[i]) * f) << "block " << block << " frame " << n;
+                const float* e = data.right();
+                ASSERT_EQ(r[n], e[i] + (e[i + 1] - e[i]) * f) << "block " << block << " frame " << n;
+            }
+        }
+    }
+}
