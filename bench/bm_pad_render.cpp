@@ -34,9 +34,9 @@ constexpr int kChunksPerSecond = 1000;
 
 class BenchSample : public ISample {
 public:
-    BenchSample(int frames, float frequency, bool looping = true) : ISample(nullptr) {
+    BenchSample(int frames, float frequency, bool looping = true, float rate = kRate) : ISample(nullptr) {
         setChannels(2);
-        setSampleRate(kRate);
+        setSampleRate(rate);
         setFrameCount(frames);
         setData(allocateChannelData(frames, false));
         for (int n = 0; n < frames; ++n) {
@@ -62,7 +62,7 @@ constexpr int kHitNoteOffChunks = 400;
 // One pad with its parameters: two looping layers and its voices held, or drum hits.
 struct BenchPad {
     BenchPad(int padIndex, LockHandle* lock, int voices, Kind kind = Kind::kHeldLoops, int blockSize = kChunk,
-             float hitSeconds = 1.0f)
+             float hitSeconds = 1.0f, float kitRate = kRate)
         : pad(padIndex, lock), kind(kind) {
         for (int row = 0; row < kPadParameterCount; ++row) {
             ParameterTableEntry entry;
@@ -86,7 +86,7 @@ struct BenchPad {
         set(PadParam::kFilterReso, 0.3f);
         set(PadParam::kFilterEnv, 0.4f);
         if (kind == Kind::kDrumHits) {
-            setUpDrumHits(set, hitSeconds);
+            setUpDrumHits(set, hitSeconds, kitRate);
             return;
         }
         set(PadParam::kSampleCrossFade, 0.5f);
@@ -102,7 +102,7 @@ struct BenchPad {
             pad.noteOn(48 + v, 0.8f, v % kChunk);
     }
 
-    template <class Set> void setUpDrumHits(Set& set, float hitSeconds) {
+    template <class Set> void setUpDrumHits(Set& set, float hitSeconds, float kitRate) {
         CVoiceHandler& h = pad.getVoiceHandler();
         set(PadParam::kFilterType, 1.0f);
         set(PadParam::kFilterEnv, 35.0f);
@@ -110,7 +110,8 @@ struct BenchPad {
         set(PadParam::kKeyTrackSampleA, 0.0f);
         set(PadParam::kLFO1Rate, 3.0f);
         h.applyPendingParameters();
-        auto* sample = new BenchSample(static_cast<int>(kRate * hitSeconds), 180.0f + 20.0f * pad.getPadIndex(), false);
+        auto* sample =
+            new BenchSample(static_cast<int>(kitRate * hitSeconds), 180.0f + 20.0f * pad.getPadIndex(), false, kitRate);
         pad.setSample(0, sample);
         sample->release();
         CModHandler& matrix = h.getModHandler();
@@ -300,13 +301,15 @@ constexpr int kDrumPadHitPeriod = 1200; // 25 ms
 constexpr float kDrumPadHitSeconds = 0.5f;
 
 // One pad of 0.5 s hits every 25 ms (no note-offs: each hit plays its sample out), in blocks of
-// 256, after one untimed second that fills the pad with its voices; the argument is the
-// seconds timed (the short run is for instruction counts).
+// 256, after one untimed second that fills the pad with its voices. Arguments: the seconds
+// timed (the short run is for instruction counts) and the kit's sample rate (a 44.1 kHz kit is
+// read between its frames).
 void BM_DrumPadHitsEvery25ms(benchmark::State& state) {
     LockHandle lock = nullptr;
     Core::createCriticalSection(&lock);
     {
-        BenchPad drum(0, &lock, 0, Kind::kDrumHits, kDrumPadBlock, kDrumPadHitSeconds);
+        BenchPad drum(0, &lock, 0, Kind::kDrumHits, kDrumPadBlock, kDrumPadHitSeconds,
+                      static_cast<float>(state.range(1)));
         std::vector<float> left(kDrumPadBlock), right(kDrumPadBlock);
         ProcessData transport;
         transport.tempo = 120.0f;
@@ -343,7 +346,14 @@ void BM_DrumPadHitsEvery25ms(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_DrumPadHitsEvery25ms)->ArgName("seconds")->Arg(60)->Arg(2)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrumPadHitsEvery25ms)
+    ->ArgNames({"seconds", "kit_hz"})
+    ->Args({60, 48000})
+    ->Args({60, 44100})
+    ->Args({2, 48000})
+    ->Args({2, 44100})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SixteenPadsDrumHits)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SixteenPadsAfterTheirHits)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PadSixteenVoices)->Unit(benchmark::kMillisecond);
