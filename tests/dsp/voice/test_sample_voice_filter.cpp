@@ -327,6 +327,36 @@ TEST(SampleVoiceFilter, OutputGainIsExactlyAPassAfterTheFilter) {
     }
 }
 
+// The low-pass forms above the four-sample steps' cut-off limit, stereo as the voices run
+// them: a long silence after a burst leaves no denormal and no NaN either.
+TEST(SampleVoiceFilter, SilenceTailOfTheFourSampleStepsStaysFreeOfDenormals) {
+    std::mt19937 rng(9);
+    std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
+    for (int type : {CSampleVoiceFilter::kLowPass6, CSampleVoiceFilter::kLowPass12, CSampleVoiceFilter::kLowPass24}) {
+        for (float resonance : {0.0f, 1.0f}) {
+            CSampleVoiceFilter f = makeFilter(type, 0.5f, resonance);
+            std::vector<float> left(256), right(256);
+            float* channels[2] = {left.data(), right.data()};
+            for (size_t i = 0; i < left.size(); ++i) {
+                left[i] = noise(rng);
+                right[i] = noise(rng);
+            }
+            f.process(channels, 256, 0);
+            for (int block = 0; block < 4000; ++block) {
+                std::fill(left.begin(), left.end(), 0.0f);
+                std::fill(right.begin(), right.end(), 0.0f);
+                f.process(channels, 256, 0);
+            }
+            for (const std::vector<float>* x : {&left, &right}) {
+                for (float v : *x) {
+                    ASSERT_TRUE(std::isfinite(v)) << type;
+                    ASSERT_NE(std::fpclassify(v), FP_SUBNORMAL) << type << " resonance " << resonance;
+                }
+            }
+        }
+    }
+}
+
 TEST(SampleVoiceFilter, ProcessAllocatesNothing) {
     CSampleVoiceFilter f = makeFilter(CSampleVoiceFilter::kBandPass24, 0.5f, 0.5f);
     float left[48] = {}, right[48] = {};
