@@ -7,7 +7,9 @@
 // audio; "worst_chunk_us" is the slowest 1 ms chunk seen and "p999_chunk_us" the 99.9th
 // percentile, which a busy machine's scheduling disturbs less; "p999_budget" is that percentile
 // over the 1 ms a chunk may take, and "ratio" the mean chunk over plain playback (a copy with
-// gain) of as many voices, timed in the same run.
+// gain) of as many voices, timed in the same run. The drum pad kind plays one pad of 0.5 s hits
+// every 25 ms in blocks of 256, the same voice set-up, and reports the processor time one second
+// of audio takes ("cpu_per_audio_second", the share of a core).
 #include "content/samples/channel_buffers.h"
 #include "content/samples/sample.h"
 #include "engine/modulation/mod_handler.h"
@@ -32,9 +34,9 @@ constexpr int kChunksPerSecond = 1000;
 
 class BenchSample : public ISample {
 public:
-    BenchSample(int frames, float frequency, bool looping = true) : ISample(nullptr) {
+    BenchSample(int frames, float frequency, bool looping = true, float rate = kRate) : ISample(nullptr) {
         setChannels(2);
-        setSampleRate(kRate);
+        setSampleRate(rate);
         setFrameCount(frames);
         setData(allocateChannelData(frames, false));
         for (int n = 0; n < frames; ++n) {
@@ -59,7 +61,8 @@ constexpr int kHitNoteOffChunks = 400;
 
 // One pad with its parameters: two looping layers and its voices held, or drum hits.
 struct BenchPad {
-    BenchPad(int padIndex, LockHandle* lock, int voices, Kind kind = Kind::kHeldLoops)
+    BenchPad(int padIndex, LockHandle* lock, int voices, Kind kind = Kind::kHeldLoops, int blockSize = kChunk,
+             float hitSeconds = 1.0f, float kitRate = kRate)
         : pad(padIndex, lock), kind(kind) {
         for (int row = 0; row < kPadParameterCount; ++row) {
             ParameterTableEntry entry;
@@ -67,7 +70,7 @@ struct BenchPad {
             properties.createProperty(entry);
         }
         pad.setSampleRate(kRate);
-        pad.setBlockSize(kChunk);
+        pad.setBlockSize(blockSize);
         pad.bindParameters(&properties, padIndex, nullptr, 0);
         CVoiceHandler& h = pad.getVoiceHandler();
         for (int row = 0; row < kPadParameterCount; ++row)
@@ -83,7 +86,7 @@ struct BenchPad {
         set(PadParam::kFilterReso, 0.3f);
         set(PadParam::kFilterEnv, 0.4f);
         if (kind == Kind::kDrumHits) {
-            setUpDrumHits(set);
+            setUpDrumHits(set, hitSeconds, kitRate);
             return;
         }
         set(PadParam::kSampleCrossFade, 0.5f);
@@ -99,7 +102,7 @@ struct BenchPad {
             pad.noteOn(48 + v, 0.8f, v % kChunk);
     }
 
-    template <class Set> void setUpDrumHits(Set& set) {
+    template <class Set> void setUpDrumHits(Set& set, float hitSeconds, float kitRate) {
         CVoiceHandler& h = pad.getVoiceHandler();
         set(PadParam::kFilterType, 1.0f);
         set(PadParam::kFilterEnv, 35.0f);
@@ -107,7 +110,8 @@ struct BenchPad {
         set(PadParam::kKeyTrackSampleA, 0.0f);
         set(PadParam::kLFO1Rate, 3.0f);
         h.applyPendingParameters();
-        auto* sample = new BenchSample(static_cast<int>(kRate), 180.0f + 20.0f * pad.getPadIndex(), false);
+        auto* sample =
+            new BenchSample(static_cast<int>(kitRate * hitSeconds), 180.0f + 20.0f * pad.getPadIndex(), false, kitRate);
         pad.setSample(0, sample);
         sample->release();
         CModHandler& matrix = h.getModHandler();
@@ -292,8 +296,64 @@ void BM_SixteenPadsDrumHits(benchmark::State& state) {
     renderSecond(state, 16, 8, Kind::kDrumHits);
 }
 
+constexpr int kDrumPadBlock = 256;
+constexpr int kDrumPadHitPeriod = 1200; // 25 ms
+constexpr float kDrumPadHitSeconds = 0.5f;
+
+// One pad of 0.5 s hits every 25 ms (no note-offs: each hit plays its sample out), in blocks of
+// 256, after one untimed second that fills the pad with its voices. Arguments: the seconds
+// timed (the short run is for instruction counts) and the kit's sample rate (a 44.1 kHz kit is
+// read between its frames).
+void BM_DrumPadHitsEvery25ms(benchmark::State& state) {
+    LockHandle lock = nullptr;
+    Core::createCriticalSection(&lock);
+    {
+        BenchPad drum(0, &lock, 0, Kind::kDrumHits, kDrumPadBlock, kDrumPadHitSeconds,
+                      static_cast<float>(state.range(1)));
+        std::vector<float> left(kDrumPadBlock), right(kDrumPadBlock);
+        ProcessData transport;
+        transport.tempo = 120.0f;
+        transport.frameCount = kDrumPadBlock;
+        AudioStereoBus bus;
+        bus.attach(left.data(), right.data(), kDrumPadBlock);
+        int64_t frame = 0;
+        auto renderBlock = [&]() {
+            std::fill(left.begin(), left.end(), 0.0f);
+            std::fill(right.begin(), right.end(), 0.0f);
+            Core::CScopedLock guard(&lock);
+            const int64_t next = (frame + kDrumPadHitPeriod - 1) / kDrumPadHitPeriod * kDrumPadHitPeriod;
+            for (int64_t hit = next; hit < frame + kDrumPadBlock; hit += kDrumPadHitPeriod)
+                drum.pad.noteOn(60, 0.9f, static_cast<int>(hit - frame));
+            drum.pad.process(bus, &transport, kDrumPadBlock);
+            transport.samplePosition += kDrumPadBlock;
+            frame += kDrumPadBlock;
+            benchmark::DoNotOptimize(left.data());
+        };
+        const int64_t blocksPerSecond = static_cast<int64_t>(kRate) / kDrumPadBlock;
+        for (int64_t b = 0; b < blocksPerSecond; ++b)
+            renderBlock();
+        const int64_t blocks = state.range(0) * blocksPerSecond;
+        for (auto _ : state)
+            for (int64_t b = 0; b < blocks; ++b)
+                renderBlock();
+        const double audioSeconds = static_cast<double>(state.iterations() * blocks * kDrumPadBlock) / kRate;
+        state.counters["cpu_per_audio_second"] =
+            benchmark::Counter(audioSeconds, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        state.counters["voices"] = drum.pad.getVoiceHandler().getActiveVoiceCount();
+    }
+    Core::deleteCriticalSection(&lock);
+}
+
 } // namespace
 
+BENCHMARK(BM_DrumPadHitsEvery25ms)
+    ->ArgNames({"seconds", "kit_hz"})
+    ->Args({60, 48000})
+    ->Args({60, 44100})
+    ->Args({2, 48000})
+    ->Args({2, 44100})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SixteenPadsDrumHits)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SixteenPadsAfterTheirHits)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PadSixteenVoices)->Unit(benchmark::kMillisecond);

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dsp/voice/sample_voice_filter.h"
 
+#include "dsp/core/float4.h"
+#include "dsp/voice/block_recursion.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -21,6 +24,11 @@ constexpr float kResonanceAtBottom = 0.8f;
 constexpr float kLowPassSecondDamping = 1.05f;
 constexpr float kSecondDamping = 1.0f;
 constexpr float kDriveThreshold = 0.01f;
+// Runs shorter than this stay per sample: preparing the four-sample steps costs about as much.
+constexpr int kMinBlockRun = 16;
+// Below this cut-off coefficient a low-pass moves so slowly that the per-sample rounding of its
+// recursion is itself near the output tolerance: such runs stay per sample, as they were.
+constexpr float kMinBlockCutoff = 0.05f;
 
 using State = CSampleVoiceFilter::ChannelState;
 using Coefficients = CSampleVoiceFilter::Coefficients;
@@ -130,30 +138,123 @@ struct Lane {
         }
         return out;
     }
+
+    // Whether one more step leaves the coefficients where they are: from then on the
+    // recursion is linear and time-invariant while undriven.
+    template <int Type> bool coefficientsAtRest(const Coefficients& k) const {
+        return F + (k.b - F) * k.c == F && (Type % 3 == 0 || Q + (k.d - Q) * k.c == Q);
+    }
 };
+
+// The undriven low-pass forms as linear recursions at fixed coefficients. A state-variable
+// stage keeps (s0, s1, s2) = (low, high, band): s2' = s2 - F s1, s0' = s0 - F s2',
+// s1' = x - s0' + q s2'; the one-pole keeps s0' = s0 + F (x - s0). Only the low-pass forms run
+// four samples at a time: their output is the largest state, while high-pass, band-pass and
+// notch outputs are small differences of large states that need the per-sample rounding.
+DSP::LinearRecursion stateVariableLowPass(double F, double q) {
+    return {{{1.0, F * F, -F}, {-1.0, -F * F - q * F, F + q}, {0.0, -F, 1.0}}, {0.0, 1.0, 0.0}};
+}
+
+DSP::LinearRecursion onePoleLowPass(double F) {
+    return {{{1.0 - F, 0.0, 0.0}, {0.0, 1.0, 0.0}, {0.0, 0.0, 1.0}}, {F, 0.0, 0.0}};
+}
+
+using Gain = CSampleVoiceFilter::OutputGain;
+
+int runStage(const DSP::CBlockRecursion& recursion, float* sa, float* a, float* sb, float* b, int count, float offset,
+             const Gain* gain = nullptr) {
+    if (b == nullptr)
+        return recursion.run(sa, a, count, offset);
+    return gain ? recursion.runPair(sa, a, sb, b, count, offset, gain->values, gain->left, gain->right)
+                : recursion.runPair(sa, a, sb, b, count, offset);
+}
+
+// The rest of a block of an undriven low-pass, the channels at rest at the same coefficients,
+// four samples per step; returns the samples done. The four-pole form runs its first stage over
+// the run and then the second on its output. Without b, lb is left alone. A gain (pair only)
+// is taken on by the last stage.
+template <int Type> int runLowPass(Lane& la, Lane& lb, float* a, float* b, int count, const Gain* gain) {
+    constexpr int kPoles = Type % 3;
+    DSP::CBlockRecursion recursion;
+    const float input = static_cast<float>(kInputOffset);
+    if constexpr (kPoles == 0) {
+        recursion.prepare(onePoleLowPass(la.F));
+        float sa[3] = {la.s0, la.s1, la.s2}, sb[3] = {lb.s0, lb.s1, lb.s2};
+        const int done = runStage(recursion, sa, a, sb, b, count, input, gain);
+        la.s0 = sa[0], lb.s0 = sb[0];
+        return done;
+    } else {
+        recursion.prepare(stateVariableLowPass(la.F, la.Q));
+        float sa[3] = {la.s0, la.s1, la.s2}, sb[3] = {lb.s0, lb.s1, lb.s2};
+        const int done = runStage(recursion, sa, a, sb, b, count, input, kPoles == 1 ? gain : nullptr);
+        la.s0 = sa[0], la.s1 = sa[1], la.s2 = sa[2], lb.s0 = sb[0], lb.s1 = sb[1], lb.s2 = sb[2];
+        if constexpr (kPoles == 2) {
+            recursion.prepare(stateVariableLowPass(la.F, kLowPassSecondDamping));
+            float ta[3] = {la.s3, la.s4, la.s5}, tb[3] = {lb.s3, lb.s4, lb.s5};
+            runStage(recursion, ta, a, tb, b, done, 0.0f, gain);
+            la.s3 = ta[0], la.s4 = ta[1], la.s5 = ta[2], lb.s3 = tb[0], lb.s4 = tb[1], lb.s5 = tb[2];
+        }
+        return done;
+    }
+}
 
 template <int Type, bool Driven> void runFilter(State& st, float* x, int count, const Coefficients& k) {
     Lane lane(st);
-    for (int i = 0; i < count; ++i)
+    int i = 0;
+    if constexpr (!Driven && Type / 3 == 0) {
+        for (; i < count && !lane.coefficientsAtRest<Type>(k); ++i)
+            x[i] = lane.step<Type, Driven>(x[i], k);
+        if (count - i >= kMinBlockRun && lane.F >= kMinBlockCutoff) {
+            Lane unused = lane;
+            i += runLowPass<Type>(lane, unused, x + i, nullptr, count - i, nullptr);
+        }
+    }
+    for (; i < count; ++i)
         x[i] = lane.step<Type, Driven>(x[i], k);
     lane.store(st);
 }
 
 // Both channels in one loop: their recursions are independent, so the processor runs them side
 // by side instead of waiting out one long chain after the other.
+// The samples [begin, end) that took on the output gain inside the filter.
+struct GainedRun {
+    int begin = 0, end = 0;
+};
+
 template <int Type, bool Driven>
-void runFilterPair(State& first, State& second, float* a, float* b, int count, const Coefficients& k) {
+GainedRun runFilterPair(State& first, State& second, float* a, float* b, int count, const Coefficients& k,
+                        const Gain* gain) {
     Lane la(first), lb(second);
-    for (int i = 0; i < count; ++i) {
+    GainedRun gained;
+    int i = 0;
+    if constexpr (!Driven && Type / 3 == 0) {
+        // The coefficients glide towards their targets per sample; once at rest, the rest of
+        // the block is a fixed linear recursion.
+        for (; i < count && !(la.coefficientsAtRest<Type>(k) && lb.coefficientsAtRest<Type>(k)); ++i) {
+            a[i] = la.step<Type, Driven>(a[i], k);
+            b[i] = lb.step<Type, Driven>(b[i], k);
+        }
+        if (count - i >= kMinBlockRun && la.F >= kMinBlockCutoff && la.F == lb.F && la.Q == lb.Q) {
+            Gain rest;
+            if (gain)
+                rest = {gain->values + i, gain->left, gain->right};
+            const int done = runLowPass<Type>(la, lb, a + i, b + i, count - i, gain ? &rest : nullptr);
+            if (gain)
+                gained = {i, i + done};
+            i += done;
+        }
+    }
+    for (; i < count; ++i) {
         a[i] = la.step<Type, Driven>(a[i], k);
         b[i] = lb.step<Type, Driven>(b[i], k);
     }
     la.store(first);
     lb.store(second);
+    return gained;
 }
 
 using Kernel = void (*)(State&, float*, int, const Coefficients&);
-using PairKernel = void (*)(State&, State&, float*, float*, int, const Coefficients&);
+using PairKernel = GainedRun (*)(State&, State&, float*, float*, int, const Coefficients&, const Gain*);
 
 template <std::size_t... I>
 constexpr std::array<std::array<Kernel, 2>, sizeof...(I)> makeKernels(std::index_sequence<I...>) {
@@ -231,7 +332,7 @@ void CSampleVoiceFilter::applyModulation(int unit) {
     u.driveModulation = 0.0f;
 }
 
-void CSampleVoiceFilter::process(float* const* channels, int count, int unit) {
+void CSampleVoiceFilter::process(float* const* channels, int count, int unit, const OutputGain* gain) {
     if (channels == nullptr || count <= 0 || unit < 0 || unit >= kUnitCount || m_type < 0 || m_type >= kTypeCount) {
         return;
     }
@@ -254,11 +355,23 @@ void CSampleVoiceFilter::process(float* const* channels, int count, int unit) {
         u.initialised = 1;
     }
     const int driven = drive > kDriveThreshold ? 1 : 0;
+    // The gain over the samples the kernels left without it.
+    auto applyGain = [gain](float* x, float g, int begin, int end) {
+        if (gain && end > begin)
+            DSP::multiplyByScaled(x + begin, gain->values + begin, g, end - begin);
+    };
     if (channels[0] != nullptr && channels[1] != nullptr) {
-        kPairKernels[m_type][driven](u.channel[0], u.channel[1], channels[0], channels[1], count, k);
+        const GainedRun run =
+            kPairKernels[m_type][driven](u.channel[0], u.channel[1], channels[0], channels[1], count, k, gain);
+        for (int c = 0; c < 2; ++c) {
+            const float g = gain ? (c == 0 ? gain->left : gain->right) : 0.0f;
+            applyGain(channels[c], g, 0, run.begin);
+            applyGain(channels[c], g, run.end, count);
+        }
         return;
     }
     if (channels[0] != nullptr) {
         kKernels[m_type][driven](u.channel[0], channels[0], count, k);
+        applyGain(channels[0], gain ? gain->left : 0.0f, 0, count);
     }
 }

@@ -39,8 +39,14 @@ public:
     // Feeds the modulation inputs that the next applyModulation adds to the parameters.
     void addModulation(int unit, float cutoff, float resonance, float drive);
     void applyModulation(int unit);
+    // A gain that follows the filter, taken on as the samples leave it: sample i of channel c
+    // is multiplied by values[i] * (c == 0 ? left : right), exactly as a separate pass would.
+    struct OutputGain {
+        const float* values;
+        float left, right;
+    };
     // Filters channels[0] and then channels[1] in place; a null pointer ends the list.
-    void process(float* const* channels, int count, int unit);
+    void process(float* const* channels, int count, int unit, const OutputGain* gain = nullptr);
 
     void setType(int type) { m_type = type; }
     int getType() const { return m_type; }

@@ -2,6 +2,7 @@
 #include "engine/voice/adsr_module.h"
 
 #include "dsp/core/float4.h"
+#include "engine/voice/phase_steps.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +15,7 @@ constexpr float kMinAttackMs = 1.0f;
 constexpr float kTailCurveOffsetMs = 4.0f;
 constexpr float kTailCurveRangeMs = 100.0f;
 // Steady values are computed this many at a time.
-constexpr int kRunLength = 64;
+constexpr int kRunLength = 256;
 
 } // namespace
 
@@ -56,6 +57,7 @@ void CADSRModule::setUpSegment(int k) {
 }
 
 void CADSRModule::setUpTargets() {
+    m_courseSteps = -1;
     if (m_stage < kAttack || m_stage > kRelease || m_releaseStarted)
         return;
     const int k = m_stage;
@@ -82,9 +84,11 @@ void CADSRModule::trigger() {
     m_stage = m_attackTime < kMinAttackMs ? kDecay : kAttack;
     setUpSegment(m_stage);
     m_holding = m_released = m_releaseStarted = m_gliding = false;
+    m_courseSteps = 0;
 }
 
 void CADSRModule::release() {
+    m_courseSteps = -1;
     m_released = true;
     if (!noteOffResponse || m_stage >= kRelease)
         return;
@@ -101,13 +105,14 @@ void CADSRModule::release() {
 }
 
 void CADSRModule::stop() {
+    m_courseSteps = -1;
     m_stage = kFinished;
     m_phase = 0.0;
     m_holding = m_released = m_releaseStarted = false;
     m_output = getStartValue();
 }
 
-float CADSRModule::nextValue() {
+float CADSRModule::step() {
     if (m_gliding) {
         m_base += kDenormalGuard + (m_targetBase - m_base) * kGlideCoefficient;
         m_span += kDenormalGuard + (m_targetSpan - m_span) * kGlideCoefficient;
@@ -204,6 +209,8 @@ float CADSRModule::holdValue() {
 }
 
 void CADSRModule::render(float* out, int n) {
+    if (m_courseSteps >= 0 && n > 0)
+        m_courseSteps += n;
     int i = 0;
     while (i < n) {
         if (inSteadyHold()) {
@@ -213,20 +220,13 @@ void CADSRModule::render(float* out, int n) {
             return;
         }
         if (!inSteadySegment()) {
-            out[i++] = nextValue();
+            out[i++] = step();
             continue;
         }
-        // The phases first (the one serial part), then their values in one loop.
+        // The phases first, then their values in one loop.
         float phases[kRunLength];
         const int limit = std::min(n - i, kRunLength);
-        const double increment = m_phaseIncrement;
-        double phase = m_phase;
-        int k = 0;
-        while (k < limit && phase < 1.0) {
-            phases[k++] = static_cast<float>(phase);
-            phase += increment;
-        }
-        m_phase = phase;
+        const int k = stepPhase(m_phase, m_phaseIncrement, limit, phases);
         shapeRun(phases, out + i, k);
         i += k;
         m_output = out[i - 1];
@@ -236,6 +236,8 @@ void CADSRModule::render(float* out, int n) {
 float CADSRModule::advance(int n) {
     if (n <= 0)
         return static_cast<float>(m_output);
+    if (m_courseSteps >= 0)
+        m_courseSteps += n;
     float value = 0.0f;
     int i = 0;
     while (i < n) {
@@ -244,19 +246,24 @@ float CADSRModule::advance(int n) {
         if (i < n - 1 && inSteadySegment()) {
             // Values nobody reads: only the phase moves. The last sample of the call is always
             // computed, and a segment end is always taken by nextValue.
-            const double increment = m_phaseIncrement;
-            double phase = m_phase;
-            while (i < n - 1 && phase < 1.0) {
-                phase += increment;
-                ++i;
-            }
-            m_phase = phase;
+            i += stepPhase(m_phase, m_phaseIncrement, n - 1 - i);
             continue;
         }
-        value = nextValue();
+        value = step();
         ++i;
     }
     return value;
+}
+
+bool CADSRModule::hasSameCourse(const CADSRModule& o) const {
+    for (int k = 0; k < 4; ++k)
+        if (m_curves[k] != o.m_curves[k] || m_lengths[k] != o.m_lengths[k])
+            return false;
+    return m_shape == o.m_shape && m_curveType == o.m_curveType && m_startLevel == o.m_startLevel &&
+           m_attackTime == o.m_attackTime && m_attackLevel == o.m_attackLevel && m_decayLevel == o.m_decayLevel &&
+           m_decayTime == o.m_decayTime && m_sustainLevel == o.m_sustainLevel && m_sustainTime == o.m_sustainTime &&
+           m_releaseTime == o.m_releaseTime && m_releaseLevel == o.m_releaseLevel && m_loop == o.m_loop &&
+           m_hold == o.m_hold && m_sampleRate == o.m_sampleRate && m_timeScale == o.m_timeScale;
 }
 
 void CADSRModule::getState(float& phase, int32_t& stage) const {
@@ -347,10 +354,12 @@ void CADSRModule::setLoop(bool on) {
 }
 
 void CADSRModule::setHold(bool on) {
+    m_courseSteps = -1;
     m_hold = on;
 }
 
 void CADSRModule::setCurveType(int type) {
+    m_courseSteps = -1;
     m_curveType = type;
     m_shape = type == 1 ? shapeCubicBlend : shapeRational;
 }
@@ -365,6 +374,7 @@ void CADSRModule::setTimeScale(float x, float factor) {
     if (!(factor > 0.0f) || !std::isfinite(factor))
         return;
     const double scale = (x > 0.0f ? 1.0 + x : 1.0 / (1.0 - x)) * factor;
+    m_courseSteps = -1;
     m_timeScale = scale;
     if (m_stage < kAttack || m_stage > kRelease)
         return;

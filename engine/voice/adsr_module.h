@@ -22,7 +22,11 @@ public:
     // audio thread: finished, at the start value.
     void stop();
     // audio thread: one sample on.
-    float nextValue();
+    float nextValue() {
+        if (m_courseSteps >= 0)
+            ++m_courseSteps;
+        return step();
+    }
     // audio thread: the next n values into out, exactly as n calls of nextValue would give them.
     void render(float* out, int n);
     // audio thread: n samples on, returning the last value; the values before it are skipped,
@@ -32,6 +36,13 @@ public:
     float getStartValue() const override;
     float getValue() const override { return static_cast<float>(m_output); }
     void getState(float& phase, int32_t& stage) const override;
+
+    // The samples since the trigger while nothing but time has moved the envelope: no setter,
+    // release or stop since. -1 once something has. Two envelopes with the same settings and
+    // the same count give the same values from there on.
+    int64_t getCourseSteps() const { return m_courseSteps; }
+    // Whether the settings that shape the course from a trigger are the same as other's.
+    bool hasSameCourse(const CADSRModule& other) const;
 
     int32_t getStage() const { return m_stage; }
     // Any stage past the release counts as finished.
@@ -70,6 +81,7 @@ public:
     static constexpr float kDenormalGuard = 1e-19f;
 
 private:
+    float step();
     float level(int k) const;
     double lengthOf(int stage) const;
     // Lays stage k out into the running values (a new segment) or as glide targets.
@@ -126,4 +138,5 @@ private:
     double m_lengths[4] = {0.0, 882.0, 4410.0, 4410.0};
     float m_sampleRate = 44100.0f;
     double m_timeScale = 1.0;
+    int64_t m_courseSteps = -1;
 };

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What a pad's voice handler shares with all its voices: the layers' root notes, the chord
-// settings and the chord buffer the voices render their chord copies into. Written by the voice
-// handler (also from the user-interface thread), read by its voices on the audio thread.
+// settings, the chord buffer the voices render their chord copies into and the course of their
+// amplitude envelope. Written by the voice handler (also from the user-interface thread), read
+// by its voices on the audio thread.
 #pragma once
 
+#include "engine/voice/envelope_course.h"
 #include "framework/nubra/channel_buffer.h"
 
 #include <atomic>
@@ -11,18 +13,15 @@
 
 // A plain value that one thread may write while another reads it: every access is a relaxed
 // atomic one, so a reader sees either the old or the new value, never a torn one.
-template <class T>
-class RelaxedValue {
+template <class T> class RelaxedValue {
 public:
     RelaxedValue(T value = T()) : m_value(value) {}
     RelaxedValue(const RelaxedValue& other) : m_value(other.get()) {}
-    RelaxedValue& operator=(const RelaxedValue& other)
-    {
+    RelaxedValue& operator=(const RelaxedValue& other) {
         set(other.get());
         return *this;
     }
-    RelaxedValue& operator=(T value)
-    {
+    RelaxedValue& operator=(T value) {
         set(value);
         return *this;
     }
@@ -65,4 +64,6 @@ struct PadVoiceData {
     RelaxedValue<bool> chordModeOn = false;
     Nubra::CNChannelBuffer chordBuffer;
     PadChordVoice chordVoices[kChordVoices];
+    // Audio thread only, once allocated (under the audio lock).
+    CEnvelopeCourse ampCourse;
 };

@@ -230,6 +230,25 @@ bool CPlayCursor::readsLinear(double rate) const {
     return hasData() && (m_antiAliasMode < 1 || m_antiAliasMode > 3 || rate <= 1.0);
 }
 
+bool CPlayCursor::wholeFramesFit(double p, double rate, int count) const {
+    return rate == 1.0 && !m_reverse && p == std::floor(p) && p >= 0.0 && p + count <= m_regionEnd &&
+           p + count <= m_frameCount - 1.0;
+}
+
+const float* CPlayCursor::takeWholeFrames(int slot, double rate, int count, const float** right) {
+    // The path render takes to renderLinearLoopOff's whole frames, and nothing else.
+    if (slot < 0 || slot >= kSlots || count <= 0 || m_finished[slot] || m_delayRemaining[slot] > 0 || loopActive())
+        return nullptr;
+    rate = rate == rate ? std::clamp(rate, -kMaxRate, kMaxRate) : 0.0;
+    const double p = m_position[slot];
+    if (!readsLinear(rate) || !wholeFramesFit(p, rate, count))
+        return nullptr;
+    m_position[slot] = p + count;
+    const int first = static_cast<int>(p);
+    *right = m_right + first;
+    return m_left + first;
+}
+
 void CPlayCursor::renderLinearLoopOff(int slot, float* outLeft, float* outRight, double rate, int count) {
     double p = m_position[slot];
     const double regionEnd = m_regionEnd;
@@ -237,8 +256,7 @@ void CPlayCursor::renderLinearLoopOff(int slot, float* outLeft, float* outRight,
     const float* left = m_left;
     const float* right = m_right;
     int n = 0;
-    if (rate == 1.0 && !m_reverse && p == std::floor(p) && p >= 0.0 && p + count <= regionEnd &&
-        p + count <= frames - 1.0) {
+    if (wholeFramesFit(p, rate, count)) {
         // Whole frames at rate 1, all inside the region: every read lands on a frame, so the
         // interpolation weight is 0 and the loop runs without a position per frame.
         const int first = static_cast<int>(p);
@@ -251,6 +269,18 @@ void CPlayCursor::renderLinearLoopOff(int slot, float* outLeft, float* outRight,
     const bool reverse = m_reverse;
     const double lowest = static_cast<double>(-kReadMargin);
     const double highest = static_cast<double>(m_frameCount - 1 + kReadMargin);
+    if (!reverse && rate > 0.0 && p >= 0.0 && p + rate * (count - n) + 1.0 <= std::min(regionEnd, highest)) {
+        // Forward, and every read of the run inside the region and the guard frames (the
+        // positions only grow, and the serial sums stay far within the one frame of margin):
+        // the same reads without the tests per frame.
+        for (; n < count; ++n) {
+            const int i = static_cast<int>(p);
+            const float f = static_cast<float>(p - i);
+            outLeft[n] = left[i] + (left[i + 1] - left[i]) * f;
+            outRight[n] = right[i] + (right[i + 1] - right[i]) * f;
+            p += rate;
+        }
+    }
     for (; n < count; ++n) {
         const double q = reverse ? frames - p : p;
         if (q >= 0.0 && q <= regionEnd) {

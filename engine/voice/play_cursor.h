@@ -41,6 +41,12 @@ public:
 
     // audio thread: count frames of one slot, overwriting both buffers.
     void render(int slot, float* outLeft, float* outRight, double rate, int count);
+    // audio thread: when render would read the next count frames of the slot as whole frames of
+    // the sample (rate 1, forward, outside any loop and delay, inside the region), moves the
+    // slot on past them as render would and returns where they start in the left channel
+    // (*right in the right); null, with nothing moved, otherwise. Render reads frame n as
+    // d[n] + (d[n + 1] - d[n]) * 0.
+    const float* takeWholeFrames(int slot, double rate, int count, const float** right);
 
     bool isFinished(int slot) const;
     double getPosition(int slot) const { return m_position[slot]; }
@@ -57,6 +63,7 @@ private:
     struct Loop;
     bool loopActive() const;
     bool readsLinear(double rate) const;
+    bool wholeFramesFit(double p, double rate, int count) const;
     void renderLoopOff(int slot, float* outLeft, float* outRight, double rate, int count);
     void renderLinearLoopOff(int slot, float* outLeft, float* outRight, double rate, int count);
     void renderLoopOn(int slot, float* outLeft, float* outRight, double rate, int count);

@@ -42,6 +42,21 @@ inline float clamp01(float v) {
     return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
 }
 
+// out[i] += gain * (d[i] + (d[i + 1] - d[i]) * 0), the cursor's whole-frame read and the mix's
+// scaled add in one pass; returns the last frame read.
+float addWholeFrames(float* out, const float* d, float gain, int count) {
+    const DSP::Float4 zero = DSP::splat4(0.0f), g = DSP::splat4(gain);
+    int n = 0;
+    for (; n + 4 <= count; n += 4) {
+        const DSP::Float4 a = DSP::load4(d + n);
+        DSP::store4(out + n, DSP::load4(out + n) + g * (a + (DSP::load4(d + n + 1) - a) * zero));
+    }
+    for (; n < count; ++n)
+        out[n] += gain * (d[n] + (d[n + 1] - d[n]) * 0.0f);
+    const int last = count - 1;
+    return d[last] + (d[last + 1] - d[last]) * 0.0f;
+}
+
 inline float smooth(float current, float target, double k) {
     return static_cast<float>(current + kDenormalGuard + (static_cast<double>(target) - current) * k);
 }
@@ -711,7 +726,7 @@ void CSampleVoice::renderSubBlock(float* left, float* right, int length, int blo
     // filter's instead of after them.
     float ampValues[kEarlyEnvelopeFrames];
     const bool ampEarly = m_ampPosition == 1 && m_envEnabled[0] && length <= kEarlyEnvelopeFrames;
-    if (ampEarly)
+    if (ampEarly && !(m_ampCourse && m_ampCourse->render(m_ampEnv, ampValues, length)))
         m_ampEnv.render(ampValues, length);
 
     // 1. Pitch envelope.
@@ -777,10 +792,17 @@ void CSampleVoice::renderSubBlock(float* left, float* right, int length, int blo
         m_filter.applyModulation(kUnitFilter);
     }
     float* channels[2] = {left, right};
-    m_filter.process(channels, length, kUnitFilter);
+    // With nothing between the filter and the amplitude after it (steps 7 and 8 idle), the
+    // filter takes the amplitude on as its samples leave it.
+    const bool driveAfter = m_driveModel == 0 && m_drive > kDriveThreshold;
+    const bool ampInFilter = m_ampPosition == 1 && ampEarly && !driveAfter && !m_retriggerActive;
+    CSampleVoiceFilter::OutputGain amp{ampValues, 1.0f, 1.0f};
+    if (ampInFilter)
+        panGains(amp.left, amp.right);
+    m_filter.process(channels, length, kUnitFilter, ampInFilter ? &amp : nullptr);
 
     // 7. Drive after the filter.
-    if (m_driveModel == 0 && m_drive > kDriveThreshold) {
+    if (driveAfter) {
         const float amount = kPostFilterDrive * m_drive;
         for (int i = 0; i < length; ++i) {
             left[i] += (DistortionTable::shape(m_shapeTable, left[i]) - left[i]) * amount;
@@ -799,7 +821,7 @@ void CSampleVoice::renderSubBlock(float* left, float* right, int length, int blo
     }
 
     // 9. Amplitude after the filter.
-    if (m_ampPosition == 1) {
+    if (m_ampPosition == 1 && !ampInFilter) {
         float gl, gr;
         panGains(gl, gr);
         if (ampEarly) {
@@ -889,6 +911,16 @@ void CSampleVoice::applyEndFade(float* left, float* right, int n) {
     m_fadeOffset = 0;
 }
 
+bool CSampleVoice::mixesWholeFramesDirectly(const Layer& layer) const {
+    // Nothing between the reading and the mix touches the frames, and the mix is a scaled add.
+    const bool spike = layer.spikeCounter >= 0 && layer.spike > 0.0f;
+    const bool retriggerFade = m_retriggerPeriod >= 0 && m_retriggerFade > 1;
+    const bool chords = m_pad && m_pad->chordModeOn;
+    const bool gainSettled = smooth(layer.gainCurrent, layer.gainTarget, kGainSmoothing) == layer.gainCurrent;
+    return !spike && !retriggerFade && !chords && layer.lofi <= 0.0f && gainSettled &&
+           layer.lowPassCoefficient == 1.0f && layer.highPassCoefficient == 0.0f;
+}
+
 void CSampleVoice::renderLayer(Layer& layer, float* left, float* right, int length, double pitchFactor) {
     float* wl = m_work.left;
     float* wr = m_work.right;
@@ -899,6 +931,19 @@ void CSampleVoice::renderLayer(Layer& layer, float* left, float* right, int leng
         m_cursors[l].setLoopStart(static_cast<int>(layer.loopStartCurrent));
         m_cursors[l].setLoopEnd(static_cast<int>(layer.loopEndCurrent));
         const double rate = layer.rate * pitchFactor;
+        const float* fromRight = nullptr;
+        const float* fromLeft =
+            mixesWholeFramesDirectly(layer) ? m_cursors[l].takeWholeFrames(0, rate, length, &fromRight) : nullptr;
+        if (fromLeft) {
+            // The frames go from the sample into the mix in one pass, as the read and the
+            // scaled add would take them.
+            layer.position = m_cursors[l].getPosition(0);
+            layer.panCurrent = smooth(layer.panCurrent, layer.panTarget, kPanSmoothing);
+            const float g = layer.gainCurrent * layer.velocityGain;
+            layer.lowPass[0] = addWholeFrames(left, fromLeft, clamp01(2.0f * (1.0f - layer.panCurrent)) * g, length);
+            layer.lowPass[1] = addWholeFrames(right, fromRight, clamp01(2.0f * layer.panCurrent) * g, length);
+            return;
+        }
         m_cursors[l].render(0, wl, wr, rate, length);
         if (m_pad && m_pad->chordModeOn)
             renderChordCopies(layer, wl, wr, length, rate);

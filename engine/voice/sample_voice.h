@@ -40,6 +40,9 @@ public:
     // audio thread. A tempo that is not positive is ignored (the last one holds).
     void setTempo(float bpm);
     void setAlternationSource(const float* value) { m_alternation = value; }
+    // Under the audio lock: the course the amplitude envelope's values are copied from while the
+    // envelope is on it (the pad's, shared by its voices); none computes them all.
+    void setAmpCourse(CEnvelopeCourse* course) { m_ampCourse = course; }
     void setRandomSeed(uint32_t seed) { m_random.seed(seed); }
 
     // Any thread: the change is handed to the audio thread and takes effect at the voice's
@@ -210,6 +213,7 @@ private:
     void renderBlock(float* left, float* right, int n);
     void renderSubBlock(float* left, float* right, int length, int blockPosition);
     void renderLayer(Layer& layer, float* left, float* right, int length, double pitchFactor);
+    bool mixesWholeFramesDirectly(const Layer& layer) const;
     void renderLayerScratch(Layer& layer, float* wl, float* wr, int length);
     void renderChordCopies(Layer& layer, float* wl, float* wr, int length, double rate);
     void mixLayer(Layer& layer, const float* wl, const float* wr, float* left, float* right, int length, float panLeft,
@@ -296,6 +300,7 @@ private:
     float m_velocityCurve = 0.0f;
     float m_panorama = 0.0f, m_panOffset = 0.0f;
     const float* m_alternation = nullptr;
+    CEnvelopeCourse* m_ampCourse = nullptr;
     int m_stopNote = 0;
     float m_glideCurve = 0.0f, m_glideTime = 0.0f;
     bool m_legato = false;

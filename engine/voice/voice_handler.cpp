@@ -22,6 +22,8 @@ namespace {
 constexpr double kBendSmoothing = 0.1;
 constexpr double kDenormalGuard = 1e-19;
 constexpr float kChordBufferSeconds = 0.002f;
+// The amplitude envelope course the voices share covers their first second.
+constexpr float kEnvelopeCourseSeconds = 1.0f;
 constexpr int kAuditionHalfWidth = 4;
 
 // Scratch defaults a new sample gives its layer.
@@ -67,6 +69,7 @@ CVoiceHandler::CVoiceHandler(CSamplerPad* pad, int padIndex, LockHandle* lock)
     m_mix.allocate(2 * kDefaultBlockSize);
     m_work.allocate(2 * kDefaultBlockSize);
     m_padData.chordBuffer.allocate(static_cast<int>(m_sampleRate * kChordBufferSeconds), 2);
+    m_padData.ampCourse.allocate(static_cast<int>(m_sampleRate * kEnvelopeCourseSeconds));
     m_modEnvelope.setSampleRate(static_cast<int>(m_sampleRate));
     m_tranceGate.setSampleRate(m_sampleRate);
     m_tranceGate.setTempo(m_tempo.get());
@@ -88,6 +91,7 @@ void CVoiceHandler::buildVoicePool(int count, VoiceFactory factory, void* contex
         fresh[i].reset(factory(&m_padData, context));
         fresh[i]->setSampleRate(m_sampleRate);
         fresh[i]->setAlternationSource(&m_alternating);
+        fresh[i]->setAmpCourse(&m_padData.ampCourse);
         if (m_lock)
             fresh[i]->setLock(*m_lock);
     }
@@ -343,6 +347,7 @@ void CVoiceHandler::setSampleRate(float rate) {
         m_feed->setLfoSampleRate(rate);
     m_tranceGate.setSampleRate(rate);
     m_padData.chordBuffer.allocate(static_cast<int>(rate * kChordBufferSeconds), 2);
+    m_padData.ampCourse.allocate(static_cast<int>(rate * kEnvelopeCourseSeconds));
 }
 
 void CVoiceHandler::setBlockSize(int frames) {

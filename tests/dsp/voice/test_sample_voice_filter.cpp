@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dsp/voice/sample_voice_filter.h"
 
+#include "dsp/core/float4.h"
+
 #include "tests/support/allocation_counter.h"
 
 #include <gtest/gtest.h>
@@ -273,6 +275,83 @@ TEST(SampleVoiceFilter, SilenceTailStaysFreeOfDenormals) {
             for (float v : tail) {
                 ASSERT_TRUE(std::isfinite(v)) << type;
                 ASSERT_NE(std::fpclassify(v), FP_SUBNORMAL) << type << " drive " << drive;
+            }
+        }
+    }
+}
+
+// The output gain gives, sample for sample, what the same gain gives as a pass of its own after
+// the filter: every type, cut-offs on both sides of the four-sample steps' limit, blocks short
+// and long, the cut-off moving between blocks, driven and not, stereo and mono.
+TEST(SampleVoiceFilter, OutputGainIsExactlyAPassAfterTheFilter) {
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
+    const int blocks[] = {192, 64, 7, 256, 16, 1, 100};
+    for (int type = 0; type < CSampleVoiceFilter::kTypeCount; ++type) {
+        for (float drive : {0.0f, 0.6f}) {
+            for (bool stereo : {true, false}) {
+                CSampleVoiceFilter gained = makeFilter(type, 0.5f, 0.4f, 48000.0f);
+                CSampleVoiceFilter plain = makeFilter(type, 0.5f, 0.4f, 48000.0f);
+                for (CSampleVoiceFilter* f : {&gained, &plain})
+                    f->setParameter(CSampleVoiceFilter::kDrive, drive);
+                for (int b = 0; b < 40; ++b) {
+                    const int n = blocks[b % std::size(blocks)];
+                    const float cutoff = b % 5 == 0 ? 0.1f : 0.3f + 0.02f * (b % 7);
+                    std::vector<float> x[2] = {std::vector<float>(n), std::vector<float>(n)};
+                    std::vector<float> amp(n);
+                    for (int i = 0; i < n; ++i) {
+                        x[0][i] = noise(rng);
+                        x[1][i] = noise(rng);
+                        amp[i] = 0.5f + 0.5f * noise(rng);
+                    }
+                    std::vector<float> y[2] = {x[0], x[1]};
+                    for (CSampleVoiceFilter* f : {&gained, &plain}) {
+                        f->setParameter(CSampleVoiceFilter::kCutoff, cutoff);
+                        f->applyModulation(0);
+                    }
+                    const CSampleVoiceFilter::OutputGain gain{amp.data(), 0.7f, 1.3f};
+                    float* gainedChannels[2] = {x[0].data(), stereo ? x[1].data() : nullptr};
+                    float* plainChannels[2] = {y[0].data(), stereo ? y[1].data() : nullptr};
+                    gained.process(gainedChannels, n, 0, &gain);
+                    plain.process(plainChannels, n, 0);
+                    DSP::multiplyByScaled(y[0].data(), amp.data(), gain.left, n);
+                    if (stereo)
+                        DSP::multiplyByScaled(y[1].data(), amp.data(), gain.right, n);
+                    for (int c = 0; c < (stereo ? 2 : 1); ++c)
+                        for (int i = 0; i < n; ++i)
+                            ASSERT_EQ(x[c][i], y[c][i])
+                                << "type " << type << " drive " << drive << " block " << b << " sample " << i;
+                }
+            }
+        }
+    }
+}
+
+// The low-pass forms above the four-sample steps' cut-off limit, stereo as the voices run
+// them: a long silence after a burst leaves no denormal and no NaN either.
+TEST(SampleVoiceFilter, SilenceTailOfTheFourSampleStepsStaysFreeOfDenormals) {
+    std::mt19937 rng(9);
+    std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
+    for (int type : {CSampleVoiceFilter::kLowPass6, CSampleVoiceFilter::kLowPass12, CSampleVoiceFilter::kLowPass24}) {
+        for (float resonance : {0.0f, 1.0f}) {
+            CSampleVoiceFilter f = makeFilter(type, 0.5f, resonance);
+            std::vector<float> left(256), right(256);
+            float* channels[2] = {left.data(), right.data()};
+            for (size_t i = 0; i < left.size(); ++i) {
+                left[i] = noise(rng);
+                right[i] = noise(rng);
+            }
+            f.process(channels, 256, 0);
+            for (int block = 0; block < 4000; ++block) {
+                std::fill(left.begin(), left.end(), 0.0f);
+                std::fill(right.begin(), right.end(), 0.0f);
+                f.process(channels, 256, 0);
+            }
+            for (const std::vector<float>* x : {&left, &right}) {
+                for (float v : *x) {
+                    ASSERT_TRUE(std::isfinite(v)) << type;
+                    ASSERT_NE(std::fpclassify(v), FP_SUBNORMAL) << type << " resonance " << resonance;
+                }
             }
         }
     }

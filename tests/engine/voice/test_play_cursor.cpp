@@ -424,3 +424,88 @@ TEST(PlayCursor, LockedSettersTakeTheLock) {
     EXPECT_TRUE(taken);
     Core::deleteCriticalSection(&lock);
 }
+
+namespace {
+
+// A cursor set-up and the reads before the one compared: the whole frames are handed out only
+// where render would read them, and then they are what render reads.
+struct WholeFramesCase {
+    const char* name;
+    CursorSetup setup;
+    double rateBefore;
+    int framesBefore;
+    double rate;
+    int count;
+    bool handedOut;
+};
+
+const WholeFramesCase kWholeFramesCases[] = {
+    {"rate 1 from the start", {}, 1.0, 0, 1.0, 64, true},
+    {"rate 1 further on", {}, 1.0, 300, 1.0, 128, true},
+    {"after a fractional step", {}, 0.5, 3, 1.0, 64, false},
+    {"another rate", {}, 1.0, 10, 1.25, 64, false},
+    {"reverse", {.reverse = true}, 1.0, 0, 1.0, 64, false},
+    {"in a loop", {.loopMode = 0}, 1.0, 0, 1.0, 64, false},
+    {"in the start delay", {.startDelay = 20}, 1.0, 0, 1.0, 64, false},
+    {"past the region's end", {}, 1.0, 950, 1.0, 64, false},
+    {"finished", {}, 1.0, 1100, 1.0, 64, false},
+};
+
+} // namespace
+
+TEST(PlayCursor, HandsOutWholeFramesOnlyWhereRenderReadsThem) {
+    SampleDataFixture data(1000);
+    for (const WholeFramesCase& c : kWholeFramesCases) {
+        SCOPED_TRACE(c.name);
+        CPlayCursor rendered, taken;
+        configure(rendered, data, c.setup);
+        configure(taken, data, c.setup);
+        std::vector<float> l(1200), r(1200);
+        for (int done = 0; done < c.framesBefore; done += 100) {
+            const int n = std::min(100, c.framesBefore - done);
+            rendered.render(0, l.data(), r.data(), c.rateBefore, n);
+            taken.render(0, l.data(), r.data(), c.rateBefore, n);
+        }
+        const double before = taken.getPosition(0);
+        const float* right = nullptr;
+        const float* left = taken.takeWholeFrames(0, c.rate, c.count, &right);
+        ASSERT_EQ(left != nullptr, c.handedOut);
+        rendered.render(0, l.data(), r.data(), c.rate, c.count);
+        if (!left) {
+            EXPECT_EQ(taken.getPosition(0), before);
+            continue;
+        }
+        for (int n = 0; n < c.count; ++n) {
+            ASSERT_EQ(left[n] + (left[n + 1] - left[n]) * 0.0f, l[n]) << n;
+            ASSERT_EQ(right[n] + (right[n + 1] - right[n]) * 0.0f, r[n]) << n;
+        }
+        EXPECT_EQ(taken.getPosition(0), rendered.getPosition(0));
+        EXPECT_EQ(taken.isFinished(0), rendered.isFinished(0));
+    }
+}
+
+// Forward linear reads are the linear interpolation at the serial sum of the positions, bit for
+// bit, in every block of a render that runs up to the region's end.
+TEST(PlayCursor, ForwardLinearReadsInterpolateAtTheSerialPositionsExactly) {
+    SampleDataFixture data(1000);
+    for (double rate : {0.91875, 0.5, 0.999, 1.0 / 3.0}) {
+        SCOPED_TRACE(rate);
+        CPlayCursor cursor;
+        configure(cursor, data, {.startOffset = 7});
+        double p = 7.0;
+        std::vector<float> l(64), r(64);
+        for (int block = 0; p <= data.frames() - 1 && block < 100; ++block) {
+            cursor.render(0, l.data(), r.data(), rate, 64);
+            for (int n = 0; n < 64; ++n, p += rate) {
+                if (p > data.frames() - 1)
+                    break;
+                const int i = static_cast<int>(p);
+                const float f = static_cast<float>(p - i);
+                const float* d = data.left();
+                ASSERT_EQ(l[n], d[i] + (d[i + 1] - d[i]) * f) << "block " << block << " frame " << n;
+                const float* e = data.right();
+                ASSERT_EQ(r[n], e[i] + (e[i + 1] - e[i]) * f) << "block " << block << " frame " << n;
+            }
+        }
+    }
+}
