@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The modulation effects and reverbs of the type table, each alone, in the instrument's 1 ms process chunks
-// at 48 kHz stereo with its parameters at their defaults; ns_per_frame is the figure to read.
+// at 48 kHz stereo with its parameters at their defaults; ns_per_frame is the figure to read, and
+// cpu_per_audio_second the cost of a second of audio.
 #include "engine/effects/fx_type_table.h"
 #include "engine/effects/insert_fx.h"
 
@@ -55,6 +56,9 @@ void BM_InsertEffect(benchmark::State& state) {
     state.SetLabel(getEffectTypeName(id));
     state.counters["ns_per_frame"] = benchmark::Counter(double(state.iterations()) * kChunk * 1e-9,
                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    // What one second of stereo audio costs: the figure to set beside another reverb's.
+    state.counters["cpu_per_audio_second"] = benchmark::Counter(
+        double(state.iterations()) * kChunk / kSampleRate, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     effect->release();
 }
 // Chorus, flanger, phaser, multi mod, the own and gated reverbs, room and AA reverb.
