@@ -1,0 +1,109 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The whole editor window of each edition on each page, as a person sees it: the window is drawn
+// on the toolkit's offscreen window and written as a picture under the build folder, and its
+// visible views are checked for clipped and overlapping texts and for knobs and menus that
+// nothing names.
+#include "editor/main/jtv_sampler_editor.h"
+#include "editor/main/main_frame.h"
+#include "editor/pages/page_button_bar.h"
+#include "gui/views/option_menu.h"
+#include "tests/editor/main/editor_test_support.h"
+#include "tests/support/gui/picture_check.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using namespace Tovik;
+
+struct PageCase {
+    Nubra::Edition edition;
+    int32_t page;
+    const char* name;
+};
+
+const PageCase kPageCases[] = {
+    {Nubra::Edition::multiOutput, 0, "multi_amp"},      {Nubra::Edition::multiOutput, 1, "multi_filter"},
+    {Nubra::Edition::multiOutput, 2, "multi_pitch"},    {Nubra::Edition::multiOutput, 3, "multi_arp_tg"},
+    {Nubra::Edition::multiOutput, 4, "multi_fx"},       {Nubra::Edition::multiOutput, 5, "multi_mod"},
+    {Nubra::Edition::multiOutput, 6, "multi_midi"},     {Nubra::Edition::multiOutput, 7, "multi_system"},
+    {Nubra::Edition::singleOutput, 0, "single_amp"},    {Nubra::Edition::singleOutput, 1, "single_filter"},
+    {Nubra::Edition::singleOutput, 2, "single_pitch"},  {Nubra::Edition::singleOutput, 3, "single_arp_tg"},
+    {Nubra::Edition::singleOutput, 4, "single_fx"},     {Nubra::Edition::singleOutput, 5, "single_mod"},
+    {Nubra::Edition::singleOutput, 6, "single_midi"},   {Nubra::Edition::singleOutput, 7, "single_system"},
+};
+
+// Menus whose shown text is itself the name of what they choose: a pad's output bus and MIDI
+// channel ("Out 1", "Midi 1", "Ch 1").
+bool namesItself(const CView& view) {
+    const auto* menu = dynamic_cast<const COptionMenu*>(&view);
+    const CMenuItem* item = menu != nullptr ? menu->getCurrentItem() : nullptr;
+    const std::string text = item != nullptr && item->getTitle() != nullptr ? item->getTitle() : "";
+    for (const char* prefix : {"Out ", "Midi ", "Ch "})
+        if (text.rfind(prefix, 0) == 0)
+            return true;
+    return false;
+}
+
+std::string lines(const std::vector<std::string>& faults) {
+    std::string out;
+    for (const std::string& f : faults)
+        out += "\n  " + f;
+    return out;
+}
+
+class EditorPictures : public testing::TestWithParam<PageCase> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(editor.open(nullptr));
+        frame = dynamic_cast<CMyFrame*>(editor.getFrame());
+        ASSERT_NE(frame, nullptr);
+        auto* bar = EditorTest::findView<CPageButtonBar>(frame, [](CPageButtonBar&) { return true; });
+        ASSERT_NE(bar, nullptr);
+        bar->selectPage(GetParam().page);
+        page = dynamic_cast<CViewContainer*>(bar->getPageView(GetParam().page));
+        ASSERT_NE(page, nullptr);
+        // The page bar's cross-fade and the eased views come to rest.
+        for (int i = 0; i < 40; ++i) {
+            frame->invalidate();
+            editor.idle();
+        }
+        picture = test_views::writeWindowPicture(*frame, GetParam().name);
+    }
+    void TearDown() override {
+        if (editor.isOpen())
+            editor.close();
+    }
+
+    test_views::CPictureScope pictures;
+    EditorTest::InstrumentFixture fixture{EditorTest::InstrumentFixture::Editor::made, GetParam().edition};
+    CJTV_SamplerEditor& editor = *fixture.editor();
+    CMyFrame* frame = nullptr;
+    CViewContainer* page = nullptr;
+    std::string picture;
+};
+
+TEST_P(EditorPictures, EveryTextFitsItsBox) {
+    const auto texts = test_views::shownTexts(*frame, *frame);
+    EXPECT_FALSE(texts.empty());
+    const auto faults = test_views::clippedTexts(texts);
+    EXPECT_TRUE(faults.empty()) << picture << lines(faults);
+}
+
+TEST_P(EditorPictures, NoTwoTextsOverlap) {
+    const auto faults = test_views::overlappingTexts(test_views::shownTexts(*frame, *frame));
+    EXPECT_TRUE(faults.empty()) << picture << lines(faults);
+}
+
+TEST_P(EditorPictures, EveryKnobAndMenuHasACaption) {
+    const auto texts = test_views::shownTexts(*frame, *page);
+    const auto faults = test_views::uncaptionedControls(*frame, *page, texts, {}, namesItself);
+    EXPECT_TRUE(faults.empty()) << picture << lines(faults);
+}
+
+INSTANTIATE_TEST_SUITE_P(PagesOfBothEditions, EditorPictures, testing::ValuesIn(kPageCases),
+                         [](const testing::TestParamInfo<PageCase>& info) { return std::string(info.param.name); });
+
+} // namespace
