@@ -15,6 +15,8 @@ CTextLabel* addPageCaption(CViewContainer* container, const CRect& rect, const c
     label->setHoriAlign(align);
     label->setTransparency(true);
     label->setMouseEnabled(false);
+    // A name never loses letters: in a narrow place it steps its font down.
+    label->setShrinkToFit(kPageCaptionMinimumFontSize);
     container->addView(label);
     return label;
 }

@@ -17,6 +17,7 @@ class CViewContainer;
 
 inline constexpr CColor kPageCaptionColour{190, 193, 204, 255};
 inline constexpr int32_t kPageCaptionFontSize = 9;
+inline constexpr int32_t kPageCaptionMinimumFontSize = 7;
 
 // Adds a caption with the text in the rectangle (page coordinates) to the container.
 CTextLabel* addPageCaption(CViewContainer* container, const CRect& rect, const char* text,

@@ -30,6 +30,8 @@ constexpr std::uint32_t kPressedBottom = rgba(44, 46, 61);
 constexpr std::uint32_t kSecondaryText = rgba(161, 163, 193);
 constexpr std::uint32_t kShadow = rgba(0, 0, 0, 110);
 constexpr std::uint32_t kNone = 0;
+// Labels step down to fit their room, but no smaller than this.
+constexpr double kSmallestLabel = 5.0;
 
 unsigned channel(std::uint32_t c, int shift) {
     return (c >> shift) & 0xFF;
@@ -182,11 +184,17 @@ void CArtworkPainter::gradientRect(double x1, double y1, double x2, double y2, d
     c.setFillColor(kNone);
 }
 
-void CArtworkPainter::text(const std::string& s, double cx, double cy, double size, std::uint32_t colour, int align) {
+void CArtworkPainter::text(const std::string& s, double cx, double cy, double size, std::uint32_t colour, int align,
+                           double maxWidth) {
     if (m_font.empty() || s.empty())
         return;
     CVectorCanvas& c = *m_canvas;
     c.setFont("artwork-label", m_font.data(), unsigned(m_font.size()), size, CVectorCanvas::kTextGray, 0.0);
+    // A label never loses letters: its size steps down until it fits.
+    while (maxWidth > 0.0 && size > kSmallestLabel && c.textWidth(s) > maxWidth) {
+        size -= 0.5;
+        c.setFont("artwork-label", m_font.data(), unsigned(m_font.size()), size, CVectorCanvas::kTextGray, 0.0);
+    }
     c.setTextAlignment(align, 2);
     c.setFillColor(colour);
     c.setLineColor(colour);
@@ -216,10 +224,14 @@ void CArtworkPainter::panel(const ArtworkEntry& e, const Frame& f) {
         // A header strip with the title, and an inner well for the page's controls.
         const double header = f.h > 400 ? 40 : 22;
         roundRect(10, header + 6, f.w - 10, f.h - 10, 5, kSection, withAlpha(kEdge, 200));
+        double left = 14;
+        for (const TitleIndent& indent : kTitleIndents)
+            if (std::string_view(indent.name) == e.name)
+                left = indent.left;
         m_canvas->setLineColor(toneColour(e.tone, 200));
         m_canvas->setLineWidth(2.0);
-        m_canvas->drawLine(12, header + 1, 60, header + 1);
-        text(e.label, 14, header * 0.5 + 2, header > 30 ? 20 : 11, toneColour(e.tone), 0);
+        m_canvas->drawLine(left - 2, header + 1, left + 46, header + 1);
+        text(e.label, left, header * 0.5 + 2, header > 30 ? 20 : 11, toneColour(e.tone), 0);
     } else {
         gradientRect(0, 0, f.w, f.h, 4, kPanelTop, kPanelBottom, kEdge);
         roundRect(1, 1, f.w - 1, 2, 0, withAlpha(kEdgeLight, 90), kNone);
@@ -275,7 +287,7 @@ void CArtworkPainter::button(const ArtworkEntry& e, const Frame& f) {
             text(labels[0], gx + s + 5, y1 + bh * 0.5, std::min(11.0, bh * 0.42), ink, 0);
     } else if (!labels.empty()) {
         const double size = std::clamp(std::min(bh * 0.55, bw / (0.7 * double(labels[0].size()) + 0.8)), 6.0, 12.0);
-        text(labels[0], x1 + bw * 0.5, y1 + bh * 0.5, size, ink);
+        text(labels[0], x1 + bw * 0.5, y1 + bh * 0.5, size, ink, 2, bw - 4);
     }
 }
 
@@ -426,7 +438,33 @@ void CArtworkPainter::keys(const ArtworkEntry& e, const Frame& f) {
         gradientRect(f.w - 3, 0, f.w, f.h, 0, rgba(30, 31, 41), rgba(14, 15, 20), kNone);
 }
 
+void CArtworkPainter::cellBar(const ArtworkEntry& e, const Frame& f, const BarLayout& layout) {
+    const auto labels = splitLabels(e.label);
+    const std::uint32_t accent = toneColour(e.tone);
+    const bool lit = f.index == 1;
+    for (int i = 0; i < layout.count; ++i) {
+        const BarCell& cell = layout.cells[i];
+        const double x1 = cell.left + 1, x2 = cell.left + cell.width - 1, y1 = 1, y2 = f.h - 1;
+        if (lit)
+            gradientRect(x1, y1, x2, y2, 3, kPressedTop, kPressedBottom, accent);
+        else
+            gradientRect(x1, y1, x2, y2, 3, kRaisedTop, kRaisedBottom, kEdge);
+        const double left = cell.left + cell.labelLeft, right = cell.left + cell.labelRight;
+        const std::uint32_t ink = lit ? accent : kSecondaryText;
+        if (cell.glyph != EGlyph::kNone) {
+            const double g = std::min(right - left, f.h) * 0.6;
+            glyph(cell.glyph, (left + right - g) * 0.5, (f.h - g) * 0.5, g, g, ink);
+        } else if (std::size_t(i) < labels.size()) {
+            text(labels[std::size_t(i)], (left + right) * 0.5, f.h * 0.5, std::min(13.0, f.h * 0.45), ink, 2,
+                 right - left - 2);
+        }
+    }
+}
+
 void CArtworkPainter::bar(const ArtworkEntry& e, const Frame& f, bool pageBar) {
+    for (const BarLayout& layout : kBarLayouts)
+        if (std::string_view(layout.name) == e.name)
+            return cellBar(e, f, layout);
     const auto labels = splitLabels(e.label);
     const int n = std::max<int>(1, int(labels.size()));
     const double step = f.w / n;
@@ -446,7 +484,7 @@ void CArtworkPainter::bar(const ArtworkEntry& e, const Frame& f, bool pageBar) {
         const double size =
             std::clamp(std::min((y2 - y1) * 0.5, (x2 - x1) / (0.7 * double(labels[i].size()) + 1)), 6.0, 13.0);
         text(labels.empty() ? "" : labels[std::size_t(i)], (x1 + x2) * 0.5, (y1 + y2) * 0.5, size,
-             lit ? accent : kSecondaryText);
+             lit ? accent : kSecondaryText, 2, x2 - x1 - 4);
     }
 }
 

@@ -47,7 +47,10 @@ private:
 
     // Draws a glyph centred in the box with a stroke colour.
     void glyph(EGlyph g, double x, double y, double w, double h, std::uint32_t colour);
-    void text(const std::string& s, double cx, double cy, double size, std::uint32_t colour, int align = 2);
+    // A label at a size, stepped down until it is no wider than maxWidth (0: any width).
+    void text(const std::string& s, double cx, double cy, double size, std::uint32_t colour, int align = 2,
+              double maxWidth = 0.0);
+    void cellBar(const ArtworkEntry& e, const Frame& f, const BarLayout& layout);
     void roundRect(double x1, double y1, double x2, double y2, double r, std::uint32_t fill, std::uint32_t line,
                    double lineWidth = 1.0);
     void gradientRect(double x1, double y1, double x2, double y2, double r, std::uint32_t top, std::uint32_t bottom,

@@ -5,6 +5,7 @@
 // nothing names.
 #include "editor/main/jtv_sampler_editor.h"
 #include "editor/main/main_frame.h"
+#include "editor/pages/pad_following_controls.h"
 #include "editor/pages/page_button_bar.h"
 #include "gui/views/option_menu.h"
 #include "tests/editor/main/editor_test_support.h"
@@ -45,6 +46,15 @@ bool namesItself(const CView& view) {
         if (text.rfind(prefix, 0) == 0)
             return true;
     return false;
+}
+
+// The names the user gives the GUI modifier knobs, in the fields under them.
+std::vector<test_views::ExtraCaption> nameFields(const std::vector<test_views::ShownText>& texts) {
+    std::vector<test_views::ExtraCaption> captions;
+    for (const test_views::ShownText& t : texts)
+        if (dynamic_cast<const CGuiDialListeningTextEdit*>(t.view) != nullptr)
+            captions.push_back({t.text, t.ink});
+    return captions;
 }
 
 std::string lines(const std::vector<std::string>& faults) {
@@ -99,7 +109,7 @@ TEST_P(EditorPictures, NoTwoTextsOverlap) {
 
 TEST_P(EditorPictures, EveryKnobAndMenuHasACaption) {
     const auto texts = test_views::shownTexts(*frame, *page);
-    const auto faults = test_views::uncaptionedControls(*frame, *page, texts, {}, namesItself);
+    const auto faults = test_views::uncaptionedControls(*frame, *page, texts, nameFields(texts), namesItself);
     EXPECT_TRUE(faults.empty()) << picture << lines(faults);
 }
 

@@ -220,12 +220,12 @@ std::vector<ShownText> captionTexts(const std::vector<ShownText>& texts) {
 
 std::vector<std::string> uncaptionedControls(Tovik::CFrame&, Tovik::CViewContainer& root,
                                              const std::vector<ShownText>& texts,
-                                             const std::vector<ArtworkCaption>& artwork,
+                                             const std::vector<ExtraCaption>& extra,
                                              const std::function<bool(const CView&)>& selfTitled) {
     std::vector<CRect> captions;
     for (const ShownText& t : captionTexts(texts))
         captions.push_back(t.ink);
-    for (const ArtworkCaption& a : artwork)
+    for (const ExtraCaption& a : extra)
         captions.push_back(a.rect);
 
     std::vector<const CView*> controls;
@@ -248,7 +248,7 @@ std::vector<std::string> uncaptionedControls(Tovik::CFrame&, Tovik::CViewContain
         // A row of a list: the same kind of control just above it, named itself, heads its column.
         captioned = captioned || std::any_of(named.begin(), named.end(), [&](const CView* above) {
                         const CRect a = frameRect(*above);
-                        return std::string(above->getClassName()) == control->getClassName() && a.bottom <= r.top &&
+                        return std::string(above->getClassName()) == control->getClassName() && a.top < r.top &&
                                r.top - a.bottom <= kColumnGap && a.left < r.right && r.left < a.right;
                     });
         if (captioned)

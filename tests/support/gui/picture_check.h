@@ -57,20 +57,20 @@ std::vector<std::string> clippedTexts(const std::vector<ShownText>& texts);
 // Pairs of texts whose letters overlap.
 std::vector<std::string> overlappingTexts(const std::vector<ShownText>& texts);
 
-// A caption drawn into a background picture rather than by a label view: its text and its
-// rectangle in frame coordinates.
-struct ArtworkCaption {
+// A caption drawn otherwise than by a label view (into a background picture, or a name field the
+// user edits): its text and its rectangle in frame coordinates.
+struct ExtraCaption {
     std::string text;
     Tovik::CRect rect;
 };
 
 // Visible knobs and option menus under the container that nothing names: no label text (or
-// artwork caption) lies just above, below or beside them, and they do not continue a column of
+// extra caption) lies just above, below or beside them, and they do not continue a column of
 // the same kind of control whose head is captioned. selfTitled accepts the controls whose own
 // text says what they set (a channel menu showing "Out 1", say).
 std::vector<std::string> uncaptionedControls(Tovik::CFrame& frame, Tovik::CViewContainer& root,
                                              const std::vector<ShownText>& texts,
-                                             const std::vector<ArtworkCaption>& artwork = {},
+                                             const std::vector<ExtraCaption>& extra = {},
                                              const std::function<bool(const Tovik::CView&)>& selfTitled = {});
 
 // The texts of label views only (what names a control), for the caption checks of a page.
