@@ -54,6 +54,9 @@ TEST(ParameterDisplayTest, BuiltInFormatsOfEveryUnitCode) {
         {7, -24, 24, 2.25f, 0, "+2 +25 cent"},
         {7, -24, 24, -1.5f, 0, "-1 -50 cent"},
         {7, -24, 24, 0.0f, 0, "0 0 cent"},
+        {7, -1, 1, 0.0f, 0, "0 cent"}, // a fine tune: cents alone
+        {7, -1, 1, 0.25f, 0, "+25 cent"},
+        {7, -1, 1, -1.0f, 0, "-100 cent"},
         {8, 0, 1, 0.5f, 0, "On"},
         {8, 0, 1, 0.49f, 0, "Off"},
         {9, -1, 1, 0.0f, 0, "Center"},
@@ -96,6 +99,8 @@ TEST(ParameterDisplayTest, ReadsTypedTextByUnitCode) {
         {4, -60, 0, "-6 dB", -6.0f},
         {6, -1, 1, "0.5", 0.5f},
         {7, -24, 24, "-3", -3.0f},
+        {7, -1, 1, "+25 cent", 0.25f}, // a fine tune reads its cents back
+        {7, -1, 1, "0.5", 0.5f},
         {8, 0, 1, "1", 1.0f},
         {10, 0, 10, "2.5", 2.5f},
         {13, 0, 10, "7", 7.0f},
