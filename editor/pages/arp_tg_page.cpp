@@ -28,10 +28,12 @@ constexpr int32_t kLengthSteps = 31;
 using Knob = CPageParameterControls::Knob;
 
 // The trance gate's and arpeggiator's knobs, each with its value field.
-const Knob kTGKnobs[] = {
-    {597, 193, 197, kLengthSteps, false, true, nullptr, "Length"}, {597, 219, 198, 0, false, true, nullptr, "Mix"},
-    {688, 193, 199, 0, false, true, nullptr, "Contour"},            {688, 219, 200, 0, false, true, nullptr, "Width"},
-    {778, 193, 201, 0, false, true, nullptr, "Gate"},               {778, 219, 202, 0, false, true, nullptr, "Decay"}};
+const Knob kTGKnobs[] = {{597, 193, 197, kLengthSteps, false, true, nullptr, "Length"},
+                         {597, 219, 198, 0, false, true, nullptr, "Mix"},
+                         {688, 193, 199, 0, false, true, nullptr, "Contour"},
+                         {688, 219, 200, 0, false, true, nullptr, "Width"},
+                         {778, 193, 201, 0, false, true, nullptr, "Gate"},
+                         {778, 219, 202, 0, false, true, nullptr, "Decay"}};
 const Knob kArpKnobs[] = {{381, 219, 173, 0, false, true, nullptr, "Gate"},
                           {290, 219, 205, kLengthSteps, false, true, nullptr, "Length"}};
 
@@ -160,7 +162,8 @@ void CArpTGPage::createControls() {
 void CArpTGPage::addTranceGateControls() {
     m_controls.addSwitch(495, 6, 194);
     m_controls.addMenu(menuAt(518, 202), 195, names(getTGSpeedNames(), kTGSpeedCount), 8, 0, "Speed");
-    m_tgMode = static_cast<COptionMenu*>(m_controls.addMenu(menuAt(518, 228), kTGModeParameter, kTGModeNames, 7, 0, "Mode"));
+    m_tgMode =
+        static_cast<COptionMenu*>(m_controls.addMenu(menuAt(518, 228), kTGModeParameter, kTGModeNames, 7, 0, "Mode"));
     m_tgMode->setTag(kTGModeTag);
     for (const Knob& k : kTGKnobs)
         m_controls.addKnob(k);

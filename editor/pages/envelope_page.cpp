@@ -6,8 +6,8 @@
 #include "editor/pages/envelope_preset_browser.h"
 #include "editor/pages/envelope_preset_file.h"
 #include "editor/pages/pad_envelope_editor.h"
-#include "editor/pages/page_caption.h"
 #include "editor/pages/pad_following_controls.h"
+#include "editor/pages/page_caption.h"
 #include "framework/nubra/parameter_property.h"
 #include "gui/drawing/bitmap.h"
 #include "gui/drawing/draw_context.h"
@@ -66,12 +66,22 @@ constexpr KnobPair kFilterKnobs[] = {{649, 58, 673, 66, 45, 51, "Cutoff"},
                                      {649, 93, 673, 101, 45, 52, "Resonance"},
                                      {649, 128, 673, 136, 45, 55, "Env Amount"},
                                      {649, 163, 673, 171, 45, 53, "Drive"}};
-constexpr KnobPair kPitchKnobs[] = {{649, 23, 673, 31, 45, 44, "Steps"}, {649, 58, 673, 66, 45, 45, "Range"},
-                                    {649, 93, 673, 101, 45, 48, "Flip"},     {649, 163, 673, 171, 45, 168, "Glide Time"},
+constexpr KnobPair kPitchKnobs[] = {{649, 23, 673, 31, 45, 44, "Steps"},
+                                    {649, 58, 673, 66, 45, 45, "Range"},
+                                    {649, 93, 673, 101, 45, 48, "Flip"},
+                                    {649, 163, 673, 171, 45, 168, "Glide Time"},
                                     {649, 198, 673, 206, 45, 169, "Glide Curve"}};
 // Captions stand this high just above their value or menu.
 constexpr double kCaptionHeight = 10.0;
 constexpr double kCaptionWidth = 48.0;
+const CRect kRetriggerSwitch(858, 233, 874, 266);
+const CRect kPositionSwitch(903, 233, 919, 266);
+
+// A switch's caption, centred over the switch's lit part.
+CRect captionOverSwitch(const CRect& r) {
+    const double middle = r.getCenter().x, top = r.top - 7;
+    return CRect(middle - kCaptionWidth / 2 + 4, top - kCaptionHeight, middle + kCaptionWidth / 2 - 4, top);
+}
 constexpr int32_t kResonanceId = 52;
 constexpr int32_t kPositionId = 15;
 
@@ -135,8 +145,10 @@ void CEnvelopePage::buildControls(CFrame* frame, IPadPreviewRenderer* renderer) 
     CBitmap* dip = getSharedBitmap(kDip);
     addView(new CListeningSwitch(CRect(layout.syncX, 0, layout.syncX + 20, 14), layout.syncId, smallDip, 14, false,
                                  m_controller));
-    if (m_kind == 0)
-        addView(new CListeningSwitch(CRect(903, 233, 919, 266), kPositionId, dip, 22, false, m_controller));
+    if (m_kind == 0) {
+        addView(new CListeningSwitch(kPositionSwitch, kPositionId, dip, 22, false, m_controller));
+        addPageCaption(this, captionOverSwitch(kPositionSwitch), "Position", CDrawContext::kCenterText);
+    }
     const char* folder = envelopePresetKind(m_kind)->folder;
     const std::string presets = m_controller != nullptr ? m_controller->getPresetsFolder() + folder : std::string();
     m_presets = new CEnvelopePresetBrowser(CRect(722, 20, 954, 212), frame, m_controller, m_kind, presets,
@@ -144,7 +156,8 @@ void CEnvelopePage::buildControls(CFrame* frame, IPadPreviewRenderer* renderer) 
     addView(m_presets);
     addView(makeMenu(CRect(801, 237, 846, 251), layout.modeId, kModeEntries, 3, m_controller));
     addPageCaption(this, CRect(801, 237 - kCaptionHeight, 801 + kCaptionWidth, 237), "Mode");
-    addView(new CListeningSwitch(CRect(858, 233, 874, 266), layout.retriggerId, dip, 22, false, m_controller));
+    addView(new CListeningSwitch(kRetriggerSwitch, layout.retriggerId, dip, 22, false, m_controller));
+    addPageCaption(this, captionOverSwitch(kRetriggerSwitch), "Retrigger", CDrawContext::kCenterText);
     for (int32_t i = 0; i < layout.knobCount; ++i) {
         const KnobPair& k = layout.knobs[i];
         CListeningAnimKnob* knob = nullptr;
@@ -152,8 +165,7 @@ void CEnvelopePage::buildControls(CFrame* frame, IPadPreviewRenderer* renderer) 
         addKnobWithValueField(this, CPoint(k.knobX, k.knobY),
                               CRect(k.fieldX, k.fieldY, k.fieldX + k.fieldWidth, k.fieldY + kFieldHeight), k.id, 10,
                               m_controller, &knob, &field);
-        addPageCaption(this, CRect(k.fieldX, k.fieldY - kCaptionHeight, k.fieldX + kCaptionWidth, k.fieldY),
-                       k.caption);
+        addPageCaption(this, CRect(k.fieldX, k.fieldY - kCaptionHeight, k.fieldX + kCaptionWidth, k.fieldY), k.caption);
         if (k.id == kResonanceId) {
             m_resonanceKnob = knob;
             m_resonanceField = field;

@@ -44,9 +44,9 @@ const Knob kVelocityKnobs[] = {{294, 35, 153, 0, false, true, nullptr, "Velocity
                                {353, 35, 155, 0, false, true, nullptr, "Filter Vel."},
                                {353, 93, 156, 0, false, true, nullptr, "Env Vel."}};
 const Knob kKnobs[] = {
-    {522, 35, 58, 0, false, true, nullptr, "Root A"},       {522, 93, 82, 0, false, true, nullptr, "Root B"},
-    {581, 35, 158, 0, false, true, nullptr, "Keytrack A"},  {581, 93, 159, 0, false, true, nullptr, "Keytrack B"},
-    {640, 35, 160, 25, false, true, nullptr, "Bend Up"},    {640, 93, 161, 25, false, true, nullptr, "Bend Down"},
+    {522, 35, 58, 0, false, true, nullptr, "Root A"},      {522, 93, 82, 0, false, true, nullptr, "Root B"},
+    {581, 35, 158, 0, false, true, nullptr, "Keytrack A"}, {581, 93, 159, 0, false, true, nullptr, "Keytrack B"},
+    {640, 35, 160, 25, false, true, nullptr, "Bend Up"},   {640, 93, 161, 25, false, true, nullptr, "Bend Down"},
     {710, 35, 164, 0, false, true, nullptr, "Pan"},
 };
 const CRect kVelocityCurveRect(403, 44, 484, 125);
@@ -111,8 +111,7 @@ void CMidiPage::createControls() {
     addView(m_velocityCurve);
     for (const Knob& k : kKnobs)
         m_controls.addKnob(k);
-    m_controls.addMenu(CRect(697, 89, 743, 100), PadParam::kPanKeytrack, kPanKeytrack, kItemsPerColumn, 0,
-                       "Pan Track");
+    m_controls.addMenu(CRect(697, 89, 743, 100), PadParam::kPanKeytrack, kPanKeytrack, kItemsPerColumn, 0, "Pan Track");
     for (const Knob& k : kRetriggerKnobs)
         m_controls.addKnob(k);
     if (multi) {
@@ -140,9 +139,12 @@ void CMidiPage::createControls() {
         const bool first = i == 0;
         m_controls.addSwitch(820, y, kChorderEnabledRow + i);
         m_controls.addField(CRect(855, y + 6, 877, y + 17), kChorderOffsetRow + i);
-        m_controls.addKnob({884, y, kChorderDetuneRow + i, 0, true, false, nullptr, first ? kChorderCaptions[0] : nullptr});
-        m_controls.addKnob({908, y, kChorderPanRow + i, 0, true, false, nullptr, first ? kChorderCaptions[1] : nullptr});
-        m_controls.addKnob({932, y, kChorderVolumeRow + i, 0, true, false, nullptr, first ? kChorderCaptions[2] : nullptr});
+        m_controls.addKnob(
+            {884, y, kChorderDetuneRow + i, 0, true, false, nullptr, first ? kChorderCaptions[0] : nullptr});
+        m_controls.addKnob(
+            {908, y, kChorderPanRow + i, 0, true, false, nullptr, first ? kChorderCaptions[1] : nullptr});
+        m_controls.addKnob(
+            {932, y, kChorderVolumeRow + i, 0, true, false, nullptr, first ? kChorderCaptions[2] : nullptr});
     }
     m_controls.addWheel(CRect(288, 140, 355, 155), PadParam::kPitchBend, true, "Pitch Bend");
     m_controls.addWheel(CRect(434, 140, 501, 155), PadParam::kModWheel, false, "Mod Wheel");

@@ -12,8 +12,8 @@
 #include "editor/pages/pad_following_controls.h"
 #include "editor/pages/page_caption.h"
 #include "gui/drawing/bitmap.h"
-#include "gui/drawing/font_desc.h"
 #include "gui/drawing/draw_context.h"
+#include "gui/drawing/font_desc.h"
 #include "gui/views/labels.h"
 
 #include <algorithm>
@@ -82,11 +82,10 @@ CScratchPageContainer::CScratchPageContainer(const CRect& size, CFrame* frame, C
     setBackground(getSharedBitmap(kBackgrounds[2]));
     addView(pageSwitch(CRect(201, 6, 217, 28), 112, controller));
     addView(new CScratchDisplayContainer(CRect(16, 37, 640, 248), frame, controller, renderer));
-    constexpr PairPlace kPairs[] = {
-        {312, 6, 336, 16, 59, 115, "Delay"},
-        {401, 6, 425, 16, 49, 116, "Minimum"},
-        {486, 6, 510, 16, 49, 114, "Start"},
-        {571, 6, 595, 16, 49, 117, "Maximum"}};
+    constexpr PairPlace kPairs[] = {{312, 6, 336, 16, 59, 115, "Delay"},
+                                    {401, 6, 425, 16, 49, 116, "Minimum"},
+                                    {486, 6, 510, 16, 49, 114, "Start"},
+                                    {571, 6, 595, 16, 49, 117, "Maximum"}};
     for (int32_t layer = 0; layer < 2; ++layer)
         for (const PairPlace& s : kPairs) {
             const auto [knob, field] = knobPair(this, s, s.idA + layer * kScratchLayerDistance, controller);
@@ -210,7 +209,8 @@ void CModPage::buildControls(CFrame* frame, IPadPreviewRenderer* renderer) {
         LayerViews& views = layers[layer];
         const PairPlace micro{247, 6, 271, 16, 57, 74, "Micro Fade"};
         const auto [microKnob, microField] = knobPair(this, micro, 74 + d, m_controller);
-        views.plain.insert(views.plain.end(), {microKnob, microField, captionOver(this, fieldRect(micro), micro.caption)});
+        views.plain.insert(views.plain.end(),
+                           {microKnob, microField, captionOver(this, fieldRect(micro), micro.caption)});
         CListeningSwitch* loopSwitch = pageSwitch(CRect(201, 6, 217, 28), 70 + d, m_controller);
         addView(loopSwitch);
         auto* link = new CListeningSwitch(CRect(378, 3, 407, 37), 77 + d, getSharedBitmap("pages/loop/LinkIcon.png"),

@@ -20,7 +20,7 @@ inline constexpr int32_t kPageCaptionFontSize = 9;
 inline constexpr int32_t kPageCaptionMinimumFontSize = 7;
 
 // Adds a caption with the text in the rectangle (page coordinates) to the container.
-CTextLabel* addPageCaption(CViewContainer* container, const CRect& rect, const char* text,
-                           int32_t align = 0, int32_t fontSize = kPageCaptionFontSize);
+CTextLabel* addPageCaption(CViewContainer* container, const CRect& rect, const char* text, int32_t align = 0,
+                           int32_t fontSize = kPageCaptionFontSize);
 
 } // namespace Tovik

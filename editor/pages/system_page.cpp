@@ -6,11 +6,11 @@
 #include "editor/pages/content_import_view.h"
 #include "editor/pages/controller_assignment_list.h"
 #include "editor/pages/page_caption.h"
-#include "framework/ui/folder_opener.h"
 #include "editor/pages/page_messages.h"
 #include "framework/core/paths.h"
 #include "framework/core/registry.h"
 #include "framework/nubra/instance_factory.h"
+#include "framework/ui/folder_opener.h"
 #include "framework/ui/message_box.h"
 #include "gui/drawing/draw_context.h"
 #include "gui/drawing/font_desc.h"
@@ -240,8 +240,8 @@ void CSystemPage::zoomLevelTextFilter(const char* in, char* out) {
 
 void CSystemPage::createControls() {
     const bool single = isSingleEdition();
-    m_contentField =
-        makePathField(CRect(kPathLeft, 18, 462, 32), kContentTag, shortenedPath(getContentLocation(), kContentShownAtStart));
+    m_contentField = makePathField(CRect(kPathLeft, 18, 462, 32), kContentTag,
+                                   shortenedPath(getContentLocation(), kContentShownAtStart));
     addView(m_contentField);
     if (!single) {
         m_startupField =

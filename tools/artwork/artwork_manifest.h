@@ -189,7 +189,7 @@ inline constexpr ArtworkEntry kArtwork[] = {
     {"pads/PanSliderHandle.png", 10, 14, 1, S::kHandle, G::kNone, T::kSilver, ""},
     {"pads/MainLevelSliderHandle.png", 24, 12, 1, S::kHandle, G::kNone, T::kAccent, ""},
     {"pads/LongestVUFull.png", 10, 230, 1, S::kMeter, G::kNone, T::kGreen, ""},
-    {"pads/SampleASampleB.png", 173, 49, 2, S::kTabBar, G::kNone, T::kAccent, "SAMPLE A|SAMPLE B"},
+    {"pads/SampleASampleB.png", 173, 49, 1, S::kTabBar, G::kNone, T::kAccent, "SAMPLE A|SAMPLE B"},
     {"pads/SmallAB.png", 74, 44, 2, S::kTabBar, G::kNone, T::kAccent, "A|B"},
     {"pads/Mute.png", 22, 36, 2, S::kButton, G::kNone, T::kRed, "M"},
     {"pads/Solo.png", 22, 36, 2, S::kButton, G::kNone, T::kAccent, "S"},
@@ -252,6 +252,8 @@ struct BarLayout {
     const char* name;
     int count;
     BarCell cells[8];
+    // A picture of one frame holds both rows itself: normal from this top, lit below it.
+    double top = 0, rowHeight = 0;
 };
 
 inline constexpr BarLayout kBarLayouts[] = {
@@ -271,7 +273,7 @@ inline constexpr BarLayout kBarLayouts[] = {
     // Buttons 160 wide every 151 pixels.
     {"pages/loop/MatrixLFO.png", 2, {{0, 160, 5, 151}, {160, 160, 5, 155}}},
     // The layer buttons of a tile: 86 wide every 75 pixels, one pixel in.
-    {"pads/SampleASampleB.png", 2, {{1, 86, 5, 75}, {87, 86, 5, 79}}},
+    {"pads/SampleASampleB.png", 2, {{1, 86, 5, 75}, {87, 86, 5, 79}}, 1, 24},
 };
 
 // Page backgrounds whose page sets a switch at the title's usual place: the title starts right

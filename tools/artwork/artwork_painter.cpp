@@ -439,9 +439,20 @@ void CArtworkPainter::keys(const ArtworkEntry& e, const Frame& f) {
 }
 
 void CArtworkPainter::cellBar(const ArtworkEntry& e, const Frame& f, const BarLayout& layout) {
+    if (e.frames == 1 && layout.rowHeight > 0) {
+        for (int row = 0; row < 2; ++row) {
+            m_canvas->translate(0, row == 0 ? layout.top : layout.rowHeight);
+            cellRow(e, layout, layout.rowHeight, row == 1);
+        }
+        return;
+    }
+    cellRow(e, layout, f.h, f.index == 1);
+}
+
+void CArtworkPainter::cellRow(const ArtworkEntry& e, const BarLayout& layout, double height, bool lit) {
     const auto labels = splitLabels(e.label);
     const std::uint32_t accent = toneColour(e.tone);
-    const bool lit = f.index == 1;
+    const Frame f{double(e.width), height, lit ? 1 : 0, 2};
     for (int i = 0; i < layout.count; ++i) {
         const BarCell& cell = layout.cells[i];
         const double x1 = cell.left + 1, x2 = cell.left + cell.width - 1, y1 = 1, y2 = f.h - 1;

@@ -51,6 +51,7 @@ private:
     void text(const std::string& s, double cx, double cy, double size, std::uint32_t colour, int align = 2,
               double maxWidth = 0.0);
     void cellBar(const ArtworkEntry& e, const Frame& f, const BarLayout& layout);
+    void cellRow(const ArtworkEntry& e, const BarLayout& layout, double height, bool lit);
     void roundRect(double x1, double y1, double x2, double y2, double r, std::uint32_t fill, std::uint32_t line,
                    double lineWidth = 1.0);
     void gradientRect(double x1, double y1, double x2, double y2, double r, std::uint32_t top, std::uint32_t bottom,

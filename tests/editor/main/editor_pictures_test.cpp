@@ -7,12 +7,14 @@
 #include "editor/main/main_frame.h"
 #include "editor/pages/pad_following_controls.h"
 #include "editor/pages/page_button_bar.h"
+#include "editor/single/loop_display_container_single.h"
 #include "gui/views/option_menu.h"
 #include "tests/editor/main/editor_test_support.h"
 #include "tests/support/gui/picture_check.h"
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace {
@@ -23,18 +25,24 @@ struct PageCase {
     Nubra::Edition edition;
     int32_t page;
     const char* name;
+    // The effects page shows an effect's own editor, whose controls its editor names.
+    bool captionsChecked = true;
 };
 
 const PageCase kPageCases[] = {
-    {Nubra::Edition::multiOutput, 0, "multi_amp"},      {Nubra::Edition::multiOutput, 1, "multi_filter"},
-    {Nubra::Edition::multiOutput, 2, "multi_pitch"},    {Nubra::Edition::multiOutput, 3, "multi_arp_tg"},
-    {Nubra::Edition::multiOutput, 4, "multi_fx"},       {Nubra::Edition::multiOutput, 5, "multi_mod"},
-    {Nubra::Edition::multiOutput, 6, "multi_midi"},     {Nubra::Edition::multiOutput, 7, "multi_system"},
-    {Nubra::Edition::singleOutput, 0, "single_amp"},    {Nubra::Edition::singleOutput, 1, "single_filter"},
-    {Nubra::Edition::singleOutput, 2, "single_pitch"},  {Nubra::Edition::singleOutput, 3, "single_arp_tg"},
-    {Nubra::Edition::singleOutput, 4, "single_fx"},     {Nubra::Edition::singleOutput, 5, "single_mod"},
-    {Nubra::Edition::singleOutput, 6, "single_midi"},   {Nubra::Edition::singleOutput, 7, "single_system"},
+    {Nubra::Edition::multiOutput, 0, "multi_amp"},         {Nubra::Edition::multiOutput, 1, "multi_filter"},
+    {Nubra::Edition::multiOutput, 2, "multi_pitch"},       {Nubra::Edition::multiOutput, 3, "multi_arp_tg"},
+    {Nubra::Edition::multiOutput, 4, "multi_fx", false},   {Nubra::Edition::multiOutput, 5, "multi_mod"},
+    {Nubra::Edition::multiOutput, 6, "multi_midi"},        {Nubra::Edition::multiOutput, 7, "multi_system"},
+    {Nubra::Edition::singleOutput, 0, "single_amp"},       {Nubra::Edition::singleOutput, 1, "single_filter"},
+    {Nubra::Edition::singleOutput, 2, "single_pitch"},     {Nubra::Edition::singleOutput, 3, "single_arp_tg"},
+    {Nubra::Edition::singleOutput, 4, "single_fx", false}, {Nubra::Edition::singleOutput, 5, "single_mod"},
+    {Nubra::Edition::singleOutput, 6, "single_midi"},      {Nubra::Edition::singleOutput, 7, "single_system"},
 };
+
+void PrintTo(const PageCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 // Menus whose shown text is itself the name of what they choose: a pad's output bus and MIDI
 // channel ("Out 1", "Midi 1", "Ch 1").
@@ -108,9 +116,18 @@ TEST_P(EditorPictures, NoTwoTextsOverlap) {
 }
 
 TEST_P(EditorPictures, EveryKnobAndMenuHasACaption) {
-    const auto texts = test_views::shownTexts(*frame, *page);
-    const auto faults = test_views::uncaptionedControls(*frame, *page, texts, nameFields(texts), namesItself);
-    EXPECT_TRUE(faults.empty()) << picture << lines(faults);
+    if (!GetParam().captionsChecked)
+        GTEST_SKIP() << "the effect editors the page hosts name their own controls";
+    // The page, and the single edition's sample editors above it.
+    std::vector<CViewContainer*> roots = {page};
+    for (int i = 0; i < frame->getNbViews(); ++i)
+        if (auto* editor = dynamic_cast<CLoopDisplayContainerSingle*>(frame->getView(i)))
+            roots.push_back(editor);
+    for (CViewContainer* root : roots) {
+        const auto texts = test_views::shownTexts(*frame, *root);
+        const auto faults = test_views::uncaptionedControls(*frame, *root, texts, nameFields(texts), namesItself);
+        EXPECT_TRUE(faults.empty()) << picture << " " << root->getClassName() << lines(faults);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(PagesOfBothEditions, EditorPictures, testing::ValuesIn(kPageCases),

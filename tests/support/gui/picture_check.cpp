@@ -242,9 +242,9 @@ std::vector<std::string> uncaptionedControls(Tovik::CFrame&, Tovik::CViewContain
         const CRect r = frameRect(*control);
         const CRect reach(r.left - kCaptionReachX, r.top - kCaptionReachY, r.right + kCaptionReachX,
                           r.bottom + kCaptionReachY);
-        bool captioned = (selfTitled && selfTitled(*control)) ||
-                         std::any_of(captions.begin(), captions.end(),
-                                     [&](const CRect& c) { return intersects(c, reach); });
+        bool captioned =
+            (selfTitled && selfTitled(*control)) ||
+            std::any_of(captions.begin(), captions.end(), [&](const CRect& c) { return intersects(c, reach); });
         // A row of a list: the same kind of control just above it, named itself, heads its column.
         captioned = captioned || std::any_of(named.begin(), named.end(), [&](const CView* above) {
                         const CRect a = frameRect(*above);
