@@ -7,8 +7,8 @@
 
 #include "editor/pages/content_import_view.h"
 #include "framework/core/registry.h"
-#include "framework/ui/message_box.h"
 #include "framework/nubra/instance_factory.h"
+#include "framework/ui/message_box.h"
 #include "gui/views/file_selector.h"
 #include "gui/views/labels.h"
 #include "gui/views/option_menu.h"
