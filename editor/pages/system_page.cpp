@@ -77,7 +77,7 @@ constexpr double kControlGap = 6;
 
 // One setting: its caption, the entries of its option menu (none for the zoom field) and its
 // cell in each edition.
-struct MenuEntry {
+struct SettingEntry {
     int32_t tag;
     const char* caption;
     const char* const* entries;
@@ -85,7 +85,7 @@ struct MenuEntry {
     Cell multi, single;
 };
 
-constexpr MenuEntry kMenus[] = {
+constexpr SettingEntry kMenus[] = {
     {CSystemPage::kMouseStyleTag, "Library Right Click", kMouseStyles, 2, {0, 0}, {0, 0}},
     {CSystemPage::kFolderJumpTag, "Opened Folder", kFolderJumps, 2, {0, 1}, {0, 1}},
     {CSystemPage::kLoopFollowTag, "Loop Follow", kLoopFollow, 2, {0, 2}, {0, 2}},
@@ -97,17 +97,17 @@ constexpr MenuEntry kMenus[] = {
     {CSystemPage::kBankQuestionTag, "Bank Load", kBankQuestion, 2, {1, 3}, {-1, -1}},
     {CSystemPage::kSamplesInProjectTag, "Samples in Project", kYesNo, 2, {1, 4}, {1, 1}},
 };
-constexpr MenuEntry kZoomSetting{CSystemPage::kZoomTag, "Custom Zoom", nullptr, 0, {1, 1}, {0, 6}};
+constexpr SettingEntry kZoomSetting{CSystemPage::kZoomTag, "Custom Zoom", nullptr, 0, {1, 1}, {0, 6}};
 
 // The control's rectangle of a setting in this edition (its caption lies to its left).
-CRect settingRect(const MenuEntry& m, bool single) {
+CRect settingRect(const SettingEntry& m, bool single) {
     const Cell cell = single ? m.single : m.multi;
     const double x = 10 + cell.column * kColumnStep + kCaptionWidth + kControlGap;
     const double y = (single ? kSingleSettingsTop : kSettingsTop) + cell.row * kRowStep;
     return CRect(x, y, x + kMenuWidth, y + kMenuHeight);
 }
 
-bool inEdition(const MenuEntry& m, bool single) {
+bool inEdition(const SettingEntry& m, bool single) {
     return (single ? m.single : m.multi).column >= 0;
 }
 
@@ -298,7 +298,7 @@ void CSystemPage::addCaption(const char* caption, const CRect& control) {
 void CSystemPage::addMenus(bool single) {
     IEditorDataInterface* data = editorData();
     loadDisplaySampleSlot();
-    for (const MenuEntry& m : kMenus) {
+    for (const SettingEntry& m : kMenus) {
         if (!inEdition(m, single))
             continue;
         addCaption(m.caption, settingRect(m, single));

@@ -81,7 +81,11 @@ void CParamDisplay::setFontStyle(int32_t style) {
 }
 
 void CParamDisplay::selectFont(CDrawContext* context, const char* text) const {
-    double size = text != nullptr ? fittedFontSize(context, text) : m_fontSize;
+    if (m_shrinkToFit > 0 && text != nullptr) {
+        fittedFontSize(context, text); // leaves the fitted size selected
+        return;
+    }
+    double size = m_fontSize;
     int style = m_fontStyle;
     context->setFont(m_font, size, style);
 }

@@ -55,7 +55,7 @@ public:
     // down to that minimum at which it fits, instead of being cut; 0 (the default) keeps the size.
     void setShrinkToFit(int32_t minimumSize) { m_shrinkToFit = minimumSize; }
     int32_t getShrinkToFit() const { return m_shrinkToFit; }
-    // The size the text is drawn at in this box (selects the font on the context to measure).
+    // The size the text is drawn at in this box; the context is left with the font at that size.
     double fittedFontSize(CDrawContext* context, const char* text) const;
     // Draws a given text with the display's box, border and text settings; a bitmap, when
     // given, replaces the background bitmap.

@@ -122,12 +122,12 @@ bool intersects(const CRect& a, const CRect& b) {
 
 } // namespace
 
-CPictureScope::CPictureScope() {
+CPictureScope::CPictureScope() : m_previous(Tovik::CFrame::getPlatformFrameFactory()) {
     Tovik::CFrame::setPlatformFrameFactory(&Tovik::IFrame::create);
 }
 
 CPictureScope::~CPictureScope() {
-    Tovik::CFrame::setPlatformFrameFactory(nullptr);
+    Tovik::CFrame::setPlatformFrameFactory(m_previous);
 }
 
 CRect frameRect(const CView& view) {

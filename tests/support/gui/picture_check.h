@@ -9,13 +9,13 @@
 // text or control it was.
 
 #include "gui/drawing/tovik_geometry.h"
+#include "gui/views/frame.h"
 
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace Tovik {
-class CFrame;
 class CView;
 class CViewContainer;
 } // namespace Tovik
@@ -29,6 +29,9 @@ public:
     ~CPictureScope();
     CPictureScope(const CPictureScope&) = delete;
     CPictureScope& operator=(const CPictureScope&) = delete;
+
+private:
+    Tovik::CFrame::PlatformFrameFactory m_previous;
 };
 
 // Paints the frame's offscreen window and writes what it shows to <build>/pictures/<name>.png
