@@ -133,7 +133,8 @@ void CMidiPage::createControls() {
     addView(m_nameField);
     m_nameBar.showName(CDrumPadController::kDefaultPresetName);
     m_nameBar.attach(*this, getFrame(), *m_presets, m_nameField, kPresetBarRect, kBarButtons);
-    m_controls.addKnob({934, 25, kChorderMainVolumeRow, 0, false, false, kMiniDialStrip, "Volume"});
+    // Raised clear of the caption of the voices' volume column under it.
+    m_controls.addKnob({934, 23, kChorderMainVolumeRow, 0, false, false, kMiniDialStrip, "Volume"});
     for (int32_t i = 0; i < kChorderVoices; ++i) {
         const double y = 52 + 20 * i;
         const bool first = i == 0;

@@ -115,6 +115,11 @@ TEST_P(EditorPictures, NoTwoTextsOverlap) {
     EXPECT_TRUE(faults.empty()) << picture << lines(faults);
 }
 
+TEST_P(EditorPictures, NoTextLiesOverAKnobOrMenu) {
+    const auto faults = test_views::textsOverControls(*frame, test_views::shownTexts(*frame, *frame));
+    EXPECT_TRUE(faults.empty()) << picture << lines(faults);
+}
+
 TEST_P(EditorPictures, EveryKnobAndMenuHasACaption) {
     if (!GetParam().captionsChecked)
         GTEST_SKIP() << "the effect editors the page hosts name their own controls";

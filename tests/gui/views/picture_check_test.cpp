@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The picture-test kit's checks on small frames of their own: a text too wide for its box, two
-// texts over each other and a control nothing names are each reported, and their mended forms
+// texts over each other, a text over a knob and a control nothing names are each reported, and their mended forms
 // (a font that steps down, a moved label, a caption above) are not. Also that a display drawn
 // with its font stepped down keeps its letters inside its box.
 #include "tests/support/gui/picture_check.h"
@@ -93,6 +93,16 @@ TEST_F(PictureCheckTest, AControlNeedsACaptionNearItOrAtTheHeadOfItsColumn) {
     EXPECT_TRUE(test_views::uncaptionedControls(*frame, *frame, texts(), {}, [](const CView& view) {
                     return view.getViewSize().top == 150;
                 }).empty());
+}
+
+TEST_F(PictureCheckTest, ATextOverAKnobIsReported) {
+    frame->addView(new CKnob(CRect(100, 100, 121, 121), nullptr, 0, nullptr));
+    CTextLabel* name = label(CRect(90, 95, 130, 111), "Gain");
+    const auto faults = test_views::textsOverControls(*frame, texts());
+    ASSERT_EQ(faults.size(), 1u);
+    EXPECT_NE(faults[0].find("CKnob"), std::string::npos) << faults[0];
+    name->setViewSize(CRect(90, 84, 130, 98));
+    EXPECT_TRUE(test_views::textsOverControls(*frame, texts()).empty());
 }
 
 TEST_F(PictureCheckTest, ViewsOutOfSightOrHiddenAreNotChecked) {

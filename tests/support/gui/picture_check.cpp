@@ -212,6 +212,20 @@ std::vector<std::string> overlappingTexts(const std::vector<ShownText>& texts) {
     return faults;
 }
 
+std::vector<std::string> textsOverControls(Tovik::CViewContainer& root, const std::vector<ShownText>& texts) {
+    std::vector<const CView*> controls;
+    walkVisible(root, Area{frameRect(root), frameRect(root)}, [&](CView& view, const Area&) {
+        if (isCaptionable(view))
+            controls.push_back(&view);
+    });
+    std::vector<std::string> faults;
+    for (const ShownText& t : texts)
+        for (const CView* control : controls)
+            if (control != t.view && intersects(t.ink, frameRect(*control)))
+                faults.push_back(describe(t) + " over " + describeControl(*control));
+    return faults;
+}
+
 std::vector<ShownText> captionTexts(const std::vector<ShownText>& texts) {
     std::vector<ShownText> labels;
     std::copy_if(texts.begin(), texts.end(), std::back_inserter(labels), isLabel);

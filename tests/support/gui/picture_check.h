@@ -60,6 +60,9 @@ std::vector<std::string> clippedTexts(const std::vector<ShownText>& texts);
 // Pairs of texts whose letters overlap.
 std::vector<std::string> overlappingTexts(const std::vector<ShownText>& texts);
 
+// Texts whose letters lie over a knob or menu other than their own view.
+std::vector<std::string> textsOverControls(Tovik::CViewContainer& root, const std::vector<ShownText>& texts);
+
 // A caption drawn otherwise than by a label view (into a background picture, or a name field the
 // user edits): its text and its rectangle in frame coordinates.
 struct ExtraCaption {
