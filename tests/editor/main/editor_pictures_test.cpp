@@ -8,7 +8,6 @@
 #include "editor/pages/pad_following_controls.h"
 #include "editor/pages/page_button_bar.h"
 #include "editor/single/loop_display_container_single.h"
-#include "gui/views/option_menu.h"
 #include "tests/editor/main/editor_test_support.h"
 #include "tests/support/gui/picture_check.h"
 
@@ -42,18 +41,6 @@ const PageCase kPageCases[] = {
 
 void PrintTo(const PageCase& c, std::ostream* out) {
     *out << c.name;
-}
-
-// Menus whose shown text is itself the name of what they choose: a pad's output bus and MIDI
-// channel ("Out 1", "Midi 1", "Ch 1").
-bool namesItself(const CView& view) {
-    const auto* menu = dynamic_cast<const COptionMenu*>(&view);
-    const CMenuItem* item = menu != nullptr ? menu->getCurrentItem() : nullptr;
-    const std::string text = item != nullptr && item->getTitle() != nullptr ? item->getTitle() : "";
-    for (const char* prefix : {"Out ", "Midi ", "Ch "})
-        if (text.rfind(prefix, 0) == 0)
-            return true;
-    return false;
 }
 
 // The names the user gives the GUI modifier knobs, in the fields under them.
@@ -130,7 +117,7 @@ TEST_P(EditorPictures, EveryKnobAndMenuHasACaption) {
             roots.push_back(editor);
     for (CViewContainer* root : roots) {
         const auto texts = test_views::shownTexts(*frame, *root);
-        const auto faults = test_views::uncaptionedControls(*frame, *root, texts, nameFields(texts), namesItself);
+        const auto faults = test_views::uncaptionedControls(*frame, *root, texts, nameFields(texts));
         EXPECT_TRUE(faults.empty()) << picture << " " << root->getClassName() << lines(faults);
     }
 }
