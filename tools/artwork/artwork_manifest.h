@@ -7,6 +7,8 @@
 // table, and a test checks that each packed picture loads with its size. Views that need a new
 // picture add it here.
 
+#include <string_view>
+
 namespace artwork {
 
 enum class EStyle {
@@ -286,6 +288,18 @@ inline constexpr TitleIndent kTitleIndents[] = {
     {"pages/fx/FXBackground.png", 42},
     {"pages/arp_tg/ArpTGBackground.png", 38},
 };
+
+// A page background's title (a panel under 400 high): its line's middle and size, and where it
+// starts; the editor's tests keep the page's views clear of it.
+inline constexpr double kPageHeader = 22;
+inline constexpr double kPageTitleMiddle = kPageHeader * 0.5 + 2;
+inline constexpr double kPageTitleSize = 11;
+constexpr double titleLeft(std::string_view name) {
+    for (const TitleIndent& indent : kTitleIndents)
+        if (name == indent.name)
+            return indent.left;
+    return 14;
+}
 
 // Pictures whose buttons take the upper image for "on": their lit state is drawn first.
 inline constexpr const char* kOnImageAbove[] = {

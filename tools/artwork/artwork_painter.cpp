@@ -222,16 +222,15 @@ void CArtworkPainter::panel(const ArtworkEntry& e, const Frame& f) {
         roundRect(0, 0, f.w, f.h, 0, kWindow, kNone);
         gradientRect(4, 4, f.w - 4, f.h - 4, 6, kPanelTop, kPanelBottom, kEdge);
         // A header strip with the title, and an inner well for the page's controls.
-        const double header = f.h > 400 ? 40 : 22;
+        const bool page = f.h <= 400;
+        const double header = page ? kPageHeader : 40;
         roundRect(10, header + 6, f.w - 10, f.h - 10, 5, kSection, withAlpha(kEdge, 200));
-        double left = 14;
-        for (const TitleIndent& indent : kTitleIndents)
-            if (std::string_view(indent.name) == e.name)
-                left = indent.left;
+        const double left = titleLeft(e.name);
         m_canvas->setLineColor(toneColour(e.tone, 200));
         m_canvas->setLineWidth(2.0);
         m_canvas->drawLine(left - 2, header + 1, left + 46, header + 1);
-        text(e.label, left, header * 0.5 + 2, header > 30 ? 20 : 11, toneColour(e.tone), 0);
+        text(e.label, left, page ? kPageTitleMiddle : header * 0.5 + 2, page ? kPageTitleSize : 20, toneColour(e.tone),
+             0);
     } else {
         gradientRect(0, 0, f.w, f.h, 4, kPanelTop, kPanelBottom, kEdge);
         roundRect(1, 1, f.w - 1, 2, 0, withAlpha(kEdgeLight, 90), kNone);

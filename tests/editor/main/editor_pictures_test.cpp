@@ -8,11 +8,16 @@
 #include "editor/pages/pad_following_controls.h"
 #include "editor/pages/page_button_bar.h"
 #include "editor/single/loop_display_container_single.h"
+#include "gui/drawing/font_desc.h"
 #include "tests/editor/main/editor_test_support.h"
 #include "tests/support/gui/picture_check.h"
+#include "tools/artwork/artwork_manifest.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <iterator>
 #include <ostream>
 #include <string>
 
@@ -38,6 +43,13 @@ const PageCase kPageCases[] = {
     {Nubra::Edition::singleOutput, 4, "single_fx", false}, {Nubra::Edition::singleOutput, 5, "single_mod"},
     {Nubra::Edition::singleOutput, 6, "single_midi"},      {Nubra::Edition::singleOutput, 7, "single_system"},
 };
+
+// The background each page shows, by page index, for its title; the modulation page's halves
+// carry tab bars instead.
+constexpr const char* kPageBackgrounds[CPageButtonBar::kPageCount] = {
+    "pages/amp/AmpBackground.png",      "pages/filter/FilterBackground.png", "pages/pitch/PitchBackground.png",
+    "pages/arp_tg/ArpTGBackground.png", "pages/fx/FXBackground.png",         nullptr,
+    "pages/midi/MidiArpBackground.png", "pages/system/SystemBackground.png"};
 
 void PrintTo(const PageCase& c, std::ostream* out) {
     *out << c.name;
@@ -104,6 +116,24 @@ TEST_P(EditorPictures, NoTwoTextsOverlap) {
 
 TEST_P(EditorPictures, NoTextLiesOverAKnobOrMenu) {
     const auto faults = test_views::textsOverControls(*frame, test_views::shownTexts(*frame, *frame));
+    EXPECT_TRUE(faults.empty()) << picture << lines(faults);
+}
+
+TEST_P(EditorPictures, NothingLiesOverThePageTitle) {
+    const char* background = kPageBackgrounds[GetParam().page];
+    if (background == nullptr)
+        GTEST_SKIP() << "the page shows no title of its own";
+    const auto* entry =
+        std::find_if(std::begin(artwork::kArtwork), std::end(artwork::kArtwork),
+                     [&](const artwork::ArtworkEntry& e) { return std::strcmp(e.name, background) == 0; });
+    ASSERT_NE(entry, std::end(artwork::kArtwork));
+    const CRect at = test_views::frameRect(*page);
+    const double left = at.left + artwork::titleLeft(background), middle = at.top + artwork::kPageTitleMiddle;
+    const double width =
+        test_views::textWidth(*frame, entry->label, editorFontDesc(), artwork::kPageTitleSize, CFontDesc::kBold);
+    const test_views::ExtraCaption title{entry->label, CRect(left, middle - artwork::kPageTitleSize / 2, left + width,
+                                                             middle + artwork::kPageTitleSize / 2)};
+    const auto faults = test_views::viewsOverCaptions(*page, test_views::shownTexts(*frame, *page), {title});
     EXPECT_TRUE(faults.empty()) << picture << lines(faults);
 }
 

@@ -4,6 +4,7 @@
 #include "gui/drawing/draw_context.h"
 #include "gui/drawing/font_desc.h"
 #include "gui/drawing/png_writer.h"
+#include "gui/views/control.h"
 #include "gui/views/frame.h"
 #include "gui/views/knob.h"
 #include "gui/views/labels.h"
@@ -32,6 +33,8 @@ constexpr double kEdgeTolerance = 1.0;
 // How far from a control its caption may lie, sideways and up or down.
 constexpr double kCaptionReachX = 30.0;
 constexpr double kCaptionReachY = 14.0;
+// Knobs, switches and buttons are no larger than this either way.
+constexpr double kSmallControl = 64.0;
 // The largest gap between two controls of one column.
 constexpr double kColumnGap = 14.0;
 
@@ -209,6 +212,34 @@ std::vector<std::string> overlappingTexts(const std::vector<ShownText>& texts) {
         for (std::size_t j = i + 1; j < texts.size(); ++j)
             if (intersects(texts[i].ink, texts[j].ink))
                 faults.push_back(describe(texts[i]) + " over " + describe(texts[j]));
+    return faults;
+}
+
+double textWidth(Tovik::CFrame& frame, const std::string& text, Tovik::CFontDesc* font, double size, int style) {
+    Tovik::CDrawContext measure(frame.getFrameCanvas(), frame.getOffscreen());
+    measure.setFont(font, size, style);
+    return measure.getStringWidth(text.c_str());
+}
+
+std::vector<std::string> viewsOverCaptions(Tovik::CViewContainer& root, const std::vector<ShownText>& texts,
+                                           const std::vector<ExtraCaption>& captions) {
+    std::vector<std::string> faults;
+    walkVisible(root, Area{frameRect(root), frameRect(root)}, [&](CView& view, const Area&) {
+        // Text views are judged by their letters below; large views (displays, lists) are open
+        // around what they draw.
+        const CRect r = frameRect(view);
+        if (dynamic_cast<const Tovik::CControl*>(&view) == nullptr ||
+            dynamic_cast<const Tovik::CParamDisplay*>(&view) != nullptr || r.getWidth() > kSmallControl ||
+            r.getHeight() > kSmallControl)
+            return;
+        for (const ExtraCaption& c : captions)
+            if (intersects(frameRect(view), c.rect))
+                faults.push_back(describeControl(view) + " over the caption \"" + c.text + "\"");
+    });
+    for (const ShownText& t : texts)
+        for (const ExtraCaption& c : captions)
+            if (intersects(t.ink, c.rect))
+                faults.push_back(describe(t) + " over the caption \"" + c.text + "\"");
     return faults;
 }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 namespace Tovik {
+class CFontDesc;
 class CView;
 class CViewContainer;
 } // namespace Tovik
@@ -60,6 +61,9 @@ std::vector<std::string> clippedTexts(const std::vector<ShownText>& texts);
 // Pairs of texts whose letters overlap.
 std::vector<std::string> overlappingTexts(const std::vector<ShownText>& texts);
 
+// The width of a text at a font, measured as the frame's views measure it.
+double textWidth(Tovik::CFrame& frame, const std::string& text, Tovik::CFontDesc* font, double size, int style);
+
 // Texts whose letters lie over a knob or menu other than their own view.
 std::vector<std::string> textsOverControls(Tovik::CViewContainer& root, const std::vector<ShownText>& texts);
 
@@ -78,6 +82,11 @@ std::vector<std::string> uncaptionedControls(Tovik::CFrame& frame, Tovik::CViewC
                                              const std::vector<ShownText>& texts,
                                              const std::vector<ExtraCaption>& extra = {},
                                              const std::function<bool(const Tovik::CView&)>& selfTitled = {});
+
+// Visible small controls (knobs, switches, buttons) and the letters of texts under the container
+// that lie over a caption drawn into the background.
+std::vector<std::string> viewsOverCaptions(Tovik::CViewContainer& root, const std::vector<ShownText>& texts,
+                                           const std::vector<ExtraCaption>& captions);
 
 // The texts of label views only (what names a control), for the caption checks of a page.
 std::vector<ShownText> captionTexts(const std::vector<ShownText>& texts);
