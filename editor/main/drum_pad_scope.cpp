@@ -44,9 +44,9 @@ struct ControlRects {
     CRect gainLabel, gainField, randomField, randomLabel, delayDial;
 };
 const ControlRects kControlRects[3] = {
-    {{86, 112, 115, 120}, {117, 112, 147, 120}, {52, 112, 85, 120}, {12, 112, 50, 120}, {110, 0, 122, 12}},
+    {{86, 112, 115, 120}, {117, 112, 147, 120}, {52, 112, 85, 120}, {10, 112, 50, 120}, {110, 0, 122, 12}},
     {{2, 11, 147, 111}, {2, 11, 40, 19}, {2, 11, 40, 19}, {2, 11, 40, 19}, {5, 0, 17, 12}},
-    {{86, 64, 115, 72}, {117, 64, 147, 72}, {52, 64, 85, 72}, {12, 64, 50, 72}, {110, 0, 122, 12}},
+    {{86, 64, 115, 72}, {117, 64, 147, 72}, {52, 64, 85, 72}, {10, 64, 50, 72}, {110, 0, 122, 12}},
 };
 // The waveform area by slim x 2 + expanded. The slim one stays below the delay dial and the
 // reverse and invert buttons and inside the slim tile's 102 unit high scope frame.

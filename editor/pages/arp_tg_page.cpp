@@ -28,9 +28,14 @@ constexpr int32_t kLengthSteps = 31;
 using Knob = CPageParameterControls::Knob;
 
 // The trance gate's and arpeggiator's knobs, each with its value field.
-const Knob kTGKnobs[] = {
-    {597, 193, 197, kLengthSteps}, {597, 219, 198}, {688, 193, 199}, {688, 219, 200}, {778, 193, 201}, {778, 219, 202}};
-const Knob kArpKnobs[] = {{381, 219, 173}, {290, 219, 205, kLengthSteps}};
+const Knob kTGKnobs[] = {{597, 193, 197, kLengthSteps, false, true, nullptr, "Length"},
+                         {597, 219, 198, 0, false, true, nullptr, "Mix"},
+                         {688, 193, 199, 0, false, true, nullptr, "Contour"},
+                         {688, 219, 200, 0, false, true, nullptr, "Width"},
+                         {778, 193, 201, 0, false, true, nullptr, "Gate"},
+                         {778, 219, 202, 0, false, true, nullptr, "Decay"}};
+const Knob kArpKnobs[] = {{381, 219, 173, 0, false, true, nullptr, "Gate"},
+                          {290, 219, 205, kLengthSteps, false, true, nullptr, "Length"}};
 
 CRect menuAt(double x, double y) {
     return CRect(x, y, x + 57, y + 10);
@@ -119,7 +124,7 @@ CArpTGPage::~CArpTGPage() {
 }
 
 void CArpTGPage::createControls() {
-    CControl* shuffle = m_controls.addKnob({473, 127, kShuffleParameter, 0, false, false});
+    CControl* shuffle = m_controls.addKnob({473, 127, kShuffleParameter, 0, false, false, nullptr, "Shuffle"});
     shuffle->setTag(kShuffleTag);
     CBitmap* smallButton = getSharedBitmap(kSmallButtonBitmap);
     m_shuffleLink = new Tovik_ActionButton(kShuffleLinkRect, this, kShuffleLinkTag, smallButton, kSwitchStateHeight,
@@ -156,12 +161,13 @@ void CArpTGPage::createControls() {
 
 void CArpTGPage::addTranceGateControls() {
     m_controls.addSwitch(495, 6, 194);
-    m_controls.addMenu(menuAt(518, 202), 195, names(getTGSpeedNames(), kTGSpeedCount), 8);
-    m_tgMode = static_cast<COptionMenu*>(m_controls.addMenu(menuAt(518, 228), kTGModeParameter, kTGModeNames, 7));
+    m_controls.addMenu(menuAt(518, 202), 195, names(getTGSpeedNames(), kTGSpeedCount), 8, 0, "Speed");
+    m_tgMode =
+        static_cast<COptionMenu*>(m_controls.addMenu(menuAt(518, 228), kTGModeParameter, kTGModeNames, 7, 0, "Mode"));
     m_tgMode->setTag(kTGModeTag);
     for (const Knob& k : kTGKnobs)
         m_controls.addKnob(k);
-    m_controls.addMenu(menuAt(878, 202), 203, names(getTGDelayNames(), getTGDelayNameCount()), 12);
+    m_controls.addMenu(menuAt(878, 202), 203, names(getTGDelayNames(), getTGDelayNameCount()), 12, 0, "Delay");
     // "Off", then the fade-in lengths, then the fade-out lengths without their minus sign.
     const char* const* fades = getTGFadeNames();
     const int32_t count = getTGFadeNameCount();
@@ -177,18 +183,18 @@ void CArpTGPage::addTranceGateControls() {
     std::vector<const char*> entries;
     for (const std::string& e : m_fadeEntries)
         entries.push_back(e.c_str());
-    m_controls.addMenu(menuAt(878, 228), 204, entries, 9);
+    m_controls.addMenu(menuAt(878, 228), 204, entries, 9, 0, "Fade");
 }
 
 void CArpTGPage::addArpeggiatorControls() {
     m_controls.addSwitch(8, 6, 171);
     const int32_t speeds = getArpSpeedNameCount();
-    m_controls.addMenu(menuAt(32, 229), 172, names(getArpSpeedNames(), speeds), speeds / 3);
+    m_controls.addMenu(menuAt(32, 229), 172, names(getArpSpeedNames(), speeds), speeds / 3, 0, "Speed");
     std::vector<const char*> modes;
     for (int32_t i = 0; i <= 6; ++i)
         modes.push_back(getArpModeName(i));
-    m_controls.addMenu(menuAt(122, 229), 175, modes, 12);
-    m_controls.addMenu(menuAt(212, 229), 176, kOctaveNames, 12);
+    m_controls.addMenu(menuAt(122, 229), 175, modes, 12, 0, "Mode");
+    m_controls.addMenu(menuAt(212, 229), 176, kOctaveNames, 12, 0, "Octaves");
     for (const Knob& k : kArpKnobs)
         m_controls.addKnob(k);
 }

@@ -7,6 +7,7 @@
 #include "editor/pages/envelope_preset_file.h"
 #include "editor/pages/envelope_display_container.h"
 #include "editor/pages/pad_following_controls.h"
+#include "editor/pages/page_caption.h"
 #include "framework/nubra/parameter_property.h"
 #include "gui/drawing/bitmap.h"
 #include "gui/drawing/draw_context.h"
@@ -19,18 +20,22 @@ namespace Tovik {
 
 namespace {
 
+// A knob with its value field to its right; the caption stands above the value.
 struct KnobPair {
     double knobX, knobY;
     double fieldX, fieldY, fieldWidth;
     int32_t id;
+    const char* caption;
 };
 
+// A menu with its caption above it.
 struct MenuPlace {
     double x, y, width;
     int32_t id;
     const char* const* entries;
     int32_t count;
     int32_t perColumn; // 0: one column
+    const char* caption;
 };
 
 struct KindLayout {
@@ -52,18 +57,31 @@ constexpr const char* kDriveModels[] = {"Dirty", "Clean"};
 constexpr const char* kPortamentoModes[] = {"Off", "Poly", "Legato"};
 
 constexpr MenuPlace kFilterMenus[] = {
-    {673, 28, 38, 56, kFilterTypes, 12, 3},
-    {673, 203, 38, 54, kDriveModels, 2, 0},
+    {673, 28, 45, 56, kFilterTypes, 12, 3, "Type"},
+    {673, 203, 45, 54, kDriveModels, 2, 0, "Model"},
 };
-constexpr MenuPlace kPitchMenus[] = {{673, 133, 38, 170, kPortamentoModes, 3, 0}};
+constexpr MenuPlace kPitchMenus[] = {{673, 133, 45, 170, kPortamentoModes, 3, 0, "Glide Mode"}};
 
-constexpr KnobPair kFilterKnobs[] = {
-    {649, 58, 673, 63, 38, 51}, {649, 93, 673, 98, 38, 52}, {649, 128, 673, 133, 38, 55}, {649, 163, 673, 168, 38, 53}};
-constexpr KnobPair kPitchKnobs[] = {{649, 23, 673, 28, 38, 44},
-                                    {649, 58, 673, 63, 38, 45},
-                                    {649, 93, 673, 98, 38, 48},
-                                    {649, 163, 673, 168, 38, 168},
-                                    {649, 198, 673, 203, 38, 169}};
+constexpr KnobPair kFilterKnobs[] = {{649, 58, 673, 66, 45, 51, "Cutoff"},
+                                     {649, 93, 673, 101, 45, 52, "Resonance"},
+                                     {649, 128, 673, 136, 45, 55, "Env Amount"},
+                                     {649, 163, 673, 171, 45, 53, "Drive"}};
+constexpr KnobPair kPitchKnobs[] = {{649, 23, 673, 31, 45, 44, "Steps"},
+                                    {649, 58, 673, 66, 45, 45, "Range"},
+                                    {649, 93, 673, 101, 45, 48, "Flip"},
+                                    {649, 163, 673, 171, 45, 168, "Glide Time"},
+                                    {649, 198, 673, 206, 45, 169, "Glide Curve"}};
+// Captions stand this high just above their value or menu.
+constexpr double kCaptionHeight = 10.0;
+constexpr double kCaptionWidth = 48.0;
+const CRect kRetriggerSwitch(858, 233, 874, 266);
+const CRect kPositionSwitch(903, 233, 919, 266);
+
+// A switch's caption, centred over the switch's lit part.
+CRect captionOverSwitch(const CRect& r) {
+    const double middle = r.getCenter().x, top = r.top - 7;
+    return CRect(middle - kCaptionWidth / 2 + 4, top - kCaptionHeight, middle + kCaptionWidth / 2 - 4, top);
+}
 constexpr int32_t kResonanceId = 52;
 constexpr int32_t kPositionId = 15;
 
@@ -84,6 +102,8 @@ CListeningOptionMenu* makeMenu(const CRect& rect, int32_t id, const char* const*
     menu->setTransparency(true);
     menu->setFont(defaultFontDesc(), 9);
     menu->setFontColor(kPageValueColour);
+    // In line with the caption above it.
+    menu->setHoriAlign(CDrawContext::kLeftText);
     return menu;
 }
 
@@ -116,6 +136,7 @@ void CEnvelopePage::buildControls(CFrame* frame, IPadPreviewRenderer* renderer) 
         if (m.perColumn > 0)
             menu->setItemsPerColumn(m.perColumn);
         addView(menu);
+        addPageCaption(this, CRect(m.x, m.y - kCaptionHeight, m.x + kCaptionWidth, m.y), m.caption);
     }
     m_container = new CEnvelopeDisplayContainer(CRect(6, 10, 6 + layout.containerWidth, 250), frame, m_controller,
                                                 m_textProperty, renderer, m_kind);
@@ -124,15 +145,19 @@ void CEnvelopePage::buildControls(CFrame* frame, IPadPreviewRenderer* renderer) 
     CBitmap* dip = getSharedBitmap(kDip);
     addView(new CListeningSwitch(CRect(layout.syncX, 0, layout.syncX + 20, 14), layout.syncId, smallDip, 14, false,
                                  m_controller));
-    if (m_kind == 0)
-        addView(new CListeningSwitch(CRect(903, 233, 919, 266), kPositionId, dip, 22, false, m_controller));
+    if (m_kind == 0) {
+        addView(new CListeningSwitch(kPositionSwitch, kPositionId, dip, 22, false, m_controller));
+        addPageCaption(this, captionOverSwitch(kPositionSwitch), "Position", CDrawContext::kCenterText);
+    }
     const char* folder = envelopePresetKind(m_kind)->folder;
     const std::string presets = m_controller != nullptr ? m_controller->getPresetsFolder() + folder : std::string();
     m_presets = new CEnvelopePresetBrowser(CRect(722, 20, 954, 212), frame, m_controller, m_kind, presets,
                                            envelopePresetKind(m_kind)->pattern);
     addView(m_presets);
     addView(makeMenu(CRect(801, 237, 846, 251), layout.modeId, kModeEntries, 3, m_controller));
-    addView(new CListeningSwitch(CRect(858, 233, 874, 266), layout.retriggerId, dip, 22, false, m_controller));
+    addPageCaption(this, CRect(801, 237 - kCaptionHeight, 801 + kCaptionWidth, 237), "Mode");
+    addView(new CListeningSwitch(kRetriggerSwitch, layout.retriggerId, dip, 22, false, m_controller));
+    addPageCaption(this, captionOverSwitch(kRetriggerSwitch), "Retrigger", CDrawContext::kCenterText);
     for (int32_t i = 0; i < layout.knobCount; ++i) {
         const KnobPair& k = layout.knobs[i];
         CListeningAnimKnob* knob = nullptr;
@@ -140,6 +165,7 @@ void CEnvelopePage::buildControls(CFrame* frame, IPadPreviewRenderer* renderer) 
         addKnobWithValueField(this, CPoint(k.knobX, k.knobY),
                               CRect(k.fieldX, k.fieldY, k.fieldX + k.fieldWidth, k.fieldY + kFieldHeight), k.id, 10,
                               m_controller, &knob, &field);
+        addPageCaption(this, CRect(k.fieldX, k.fieldY - kCaptionHeight, k.fieldX + kCaptionWidth, k.fieldY), k.caption);
         if (k.id == kResonanceId) {
             m_resonanceKnob = knob;
             m_resonanceField = field;
@@ -147,6 +173,7 @@ void CEnvelopePage::buildControls(CFrame* frame, IPadPreviewRenderer* renderer) 
     }
     addKnobWithValueField(this, CPoint(715, 228), CRect(743, 237, 743 + layout.timeScaleFieldWidth, 237 + kFieldHeight),
                           layout.timeScaleId, 10, m_controller);
+    addPageCaption(this, CRect(743, 237 - kCaptionHeight, 743 + kCaptionWidth, 237), "Time Scale");
 }
 
 void CEnvelopePage::padChanged(int) {

@@ -38,10 +38,16 @@ using Knob = CPageParameterControls::Knob;
 // The velocity, key-tracking, pitch-bend and panorama knobs, then the retrigger knobs after the
 // pan key-tracking menu; each has a value field.
 // The velocity knobs come before the velocity curve, the others after it.
-const Knob kVelocityKnobs[] = {{294, 35, 153}, {294, 93, 154}, {353, 35, 155}, {353, 93, 156}};
+// Each knob's caption stands over it.
+const Knob kVelocityKnobs[] = {{294, 35, 153, 0, false, true, nullptr, "Velocity A"},
+                               {294, 93, 154, 0, false, true, nullptr, "Velocity B"},
+                               {353, 35, 155, 0, false, true, nullptr, "Filter Vel."},
+                               {353, 93, 156, 0, false, true, nullptr, "Env Vel."}};
 const Knob kKnobs[] = {
-    {522, 35, 58},      {522, 93, 82},      {581, 35, 158}, {581, 93, 159},
-    {640, 35, 160, 25}, {640, 93, 161, 25}, {710, 35, 164},
+    {522, 35, 58, 0, false, true, nullptr, "Root A"},      {522, 93, 82, 0, false, true, nullptr, "Root B"},
+    {581, 35, 158, 0, false, true, nullptr, "Keytrack A"}, {581, 93, 159, 0, false, true, nullptr, "Keytrack B"},
+    {640, 35, 160, 25, false, true, nullptr, "Bend Up"},   {640, 93, 161, 25, false, true, nullptr, "Bend Down"},
+    {710, 35, 164, 0, false, true, nullptr, "Pan"},
 };
 const CRect kVelocityCurveRect(403, 44, 484, 125);
 const CColor kVelocityCurveColour{255, 198, 33, 255};
@@ -49,7 +55,10 @@ const CRect kNameFieldRect(823, 28, 915, 39);
 const CRect kPresetBarRect(823, 28, 929, 39);
 // Only the menu button, inside the right end of the field.
 constexpr CPresetNameBar::Buttons kBarButtons = {nullptr, nullptr, "pages/midi/ArrowDownSmall.png", 96, 1};
-const Knob kRetriggerKnobs[] = {{769, 35, 110, 0, true}, {769, 93, 111}};
+const Knob kRetriggerKnobs[] = {{769, 35, 110, 0, true, true, nullptr, "Retrig Track"},
+                                {769, 93, 111, 0, false, true, nullptr, "Retrig Fade"}};
+// The chorder voices' knobs, in columns under their captions.
+constexpr const char* kChorderCaptions[] = {"Tune", "Pan", "Vol"};
 
 const std::vector<const char*> kPanKeytrack = {"-100%", "-75%", "-50%", "-25%", "Off", "25%", "50%", "75%", "100%"};
 
@@ -102,7 +111,7 @@ void CMidiPage::createControls() {
     addView(m_velocityCurve);
     for (const Knob& k : kKnobs)
         m_controls.addKnob(k);
-    m_controls.addMenu(CRect(697, 89, 743, 100), PadParam::kPanKeytrack, kPanKeytrack, kItemsPerColumn);
+    m_controls.addMenu(CRect(697, 89, 743, 100), PadParam::kPanKeytrack, kPanKeytrack, kItemsPerColumn, 0, "Pan Track");
     for (const Knob& k : kRetriggerKnobs)
         m_controls.addKnob(k);
     if (multi) {
@@ -113,7 +122,8 @@ void CMidiPage::createControls() {
         }
         std::snprintf(m_stopNoteNames[kStopNoteEntries - 1], sizeof m_stopNoteNames[0], "Off");
         notes.push_back(m_stopNoteNames[kStopNoteEntries - 1]);
-        m_controls.addMenu(CRect(697, 118, 743, 129), PadParam::kKillNote, notes, kItemsPerColumn, kStopNoteStyle);
+        m_controls.addMenu(CRect(697, 118, 743, 129), PadParam::kKillNote, notes, kItemsPerColumn, kStopNoteStyle,
+                           "Stop Note");
     }
     m_controls.addSwitch(820, 3, PadParam::kChorderEnabledAll);
     m_nameField = new Tovik_TextEdit(kNameFieldRect, kChorderNameTag, "", nullptr, 0, nullptr);
@@ -123,17 +133,22 @@ void CMidiPage::createControls() {
     addView(m_nameField);
     m_nameBar.showName(CDrumPadController::kDefaultPresetName);
     m_nameBar.attach(*this, getFrame(), *m_presets, m_nameField, kPresetBarRect, kBarButtons);
-    m_controls.addKnob({934, 25, kChorderMainVolumeRow, 0, false, false, kMiniDialStrip});
+    // Raised clear of the caption of the voices' volume column under it.
+    m_controls.addKnob({934, 23, kChorderMainVolumeRow, 0, false, false, kMiniDialStrip, "Volume"});
     for (int32_t i = 0; i < kChorderVoices; ++i) {
         const double y = 52 + 20 * i;
+        const bool first = i == 0;
         m_controls.addSwitch(820, y, kChorderEnabledRow + i);
         m_controls.addField(CRect(855, y + 6, 877, y + 17), kChorderOffsetRow + i);
-        m_controls.addKnob({884, y, kChorderDetuneRow + i, 0, true, false});
-        m_controls.addKnob({908, y, kChorderPanRow + i, 0, true, false});
-        m_controls.addKnob({932, y, kChorderVolumeRow + i, 0, true, false});
+        m_controls.addKnob(
+            {884, y, kChorderDetuneRow + i, 0, true, false, nullptr, first ? kChorderCaptions[0] : nullptr});
+        m_controls.addKnob(
+            {908, y, kChorderPanRow + i, 0, true, false, nullptr, first ? kChorderCaptions[1] : nullptr});
+        m_controls.addKnob(
+            {932, y, kChorderVolumeRow + i, 0, true, false, nullptr, first ? kChorderCaptions[2] : nullptr});
     }
-    m_controls.addWheel(CRect(288, 140, 355, 155), PadParam::kPitchBend, true);
-    m_controls.addWheel(CRect(434, 140, 501, 155), PadParam::kModWheel, false);
+    m_controls.addWheel(CRect(288, 140, 355, 155), PadParam::kPitchBend, true, "Pitch Bend");
+    m_controls.addWheel(CRect(434, 140, 501, 155), PadParam::kModWheel, false, "Mod Wheel");
 
     CMidiKeys::CInfo keys;
     keys.size = CRect(281, 161, 948, 261);

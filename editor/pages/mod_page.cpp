@@ -10,8 +10,11 @@
 #include "editor/pages/mod_page_button_bar.h"
 #include "editor/pages/envelope_display_container.h"
 #include "editor/pages/pad_following_controls.h"
+#include "editor/pages/page_caption.h"
 #include "gui/drawing/bitmap.h"
+#include "gui/drawing/draw_context.h"
 #include "gui/drawing/font_desc.h"
+#include "gui/views/labels.h"
 
 #include <algorithm>
 
@@ -31,7 +34,15 @@ constexpr int32_t kPlainSwitchCode = 8;
 struct PairPlace {
     double knobX, knobY, fieldX, fieldY, fieldWidth;
     int32_t idA; // layer B's id is idA + the layer distance
+    const char* caption;
 };
+constexpr double kCaptionHeight = 10;
+
+// The caption over a value field or menu of the page's top row.
+CView* captionOver(CViewContainer* container, const CRect& rect, const char* caption) {
+    return addPageCaption(container, CRect(rect.left, rect.top - kCaptionHeight - 1, rect.right, rect.top - 1), caption,
+                          CDrawContext::kCenterText);
+}
 
 // The knob and its field, both returned so the caller can sort them into lists.
 std::pair<CView*, CView*> knobPair(CViewContainer* container, const PairPlace& s, int32_t id,
@@ -42,6 +53,10 @@ std::pair<CView*, CView*> knobPair(CViewContainer* container, const PairPlace& s
                           CRect(s.fieldX, s.fieldY, s.fieldX + s.fieldWidth, s.fieldY + 10), id, 9, controller, &knob,
                           &field);
     return {knob, field};
+}
+
+CRect fieldRect(const PairPlace& s) {
+    return CRect(s.fieldX, s.fieldY, s.fieldX + s.fieldWidth, s.fieldY + 10);
 }
 
 CListeningOptionMenu* pageMenu(const CRect& rect, int32_t id, const char* const* entries, int32_t count,
@@ -67,14 +82,17 @@ CScratchPageContainer::CScratchPageContainer(const CRect& size, CFrame* frame, C
     setBackground(getSharedBitmap(kBackgrounds[2]));
     addView(pageSwitch(CRect(201, 6, 217, 28), 112, controller));
     addView(new CScratchDisplayContainer(CRect(16, 37, 640, 248), frame, controller, renderer));
-    constexpr PairPlace kPairs[] = {
-        {312, 6, 336, 16, 59, 115}, {401, 6, 425, 16, 49, 116}, {486, 6, 510, 16, 49, 114}, {571, 6, 595, 16, 49, 117}};
+    constexpr PairPlace kPairs[] = {{312, 6, 336, 16, 59, 115, "Delay"},
+                                    {401, 6, 425, 16, 49, 116, "Minimum"},
+                                    {486, 6, 510, 16, 49, 114, "Start"},
+                                    {571, 6, 595, 16, 49, 117, "Maximum"}};
     for (int32_t layer = 0; layer < 2; ++layer)
         for (const PairPlace& s : kPairs) {
             const auto [knob, field] = knobPair(this, s, s.idA + layer * kScratchLayerDistance, controller);
             if (knob != nullptr) {
                 m_layerControls[layer].push_back(knob);
                 m_layerControls[layer].push_back(field);
+                m_layerControls[layer].push_back(captionOver(this, fieldRect(s), s.caption));
             }
         }
     m_envelope =
@@ -158,15 +176,19 @@ void CModPage::buildControls(CFrame* frame, IPadPreviewRenderer* renderer) {
                                                   kModEnvelope);
     addView(m_modEnvelope);
     modEnvelope.push_back(m_modEnvelope);
-    for (const PairPlace& s : {PairPlace{215, 6, 239, 16, 57, 134}, PairPlace{309, 6, 333, 16, 49, 135}}) {
+    for (const PairPlace& s :
+         {PairPlace{215, 6, 239, 16, 57, 134, "Time Scale"}, PairPlace{309, 6, 333, 16, 49, 135, "Flip"}}) {
         const auto [knob, field] = knobPair(this, s, s.idA, m_controller);
         modEnvelope.push_back(knob);
         modEnvelope.push_back(field);
+        modEnvelope.push_back(captionOver(this, fieldRect(s), s.caption));
     }
-    CListeningOptionMenu* retrigger = pageMenu(CRect(420, 16, 477, 26), 138, kRetriggerEntries, 2, 9, m_controller);
+    const CRect retriggerRect(420, 16, 477, 26);
+    CListeningOptionMenu* retrigger = pageMenu(retriggerRect, 138, kRetriggerEntries, 2, 9, m_controller);
     retrigger->setItemsPerColumn(3);
     addView(retrigger);
     modEnvelope.push_back(retrigger);
+    modEnvelope.push_back(captionOver(this, retriggerRect, "Retrigger"));
     for (const auto& [rect, id] : {std::pair{CRect(505, 6, 521, 28), 136}, std::pair{CRect(580, 6, 596, 28), 137}}) {
         CListeningSwitch* s = pageSwitch(rect, id, m_controller);
         addView(s);
@@ -185,21 +207,25 @@ void CModPage::buildControls(CFrame* frame, IPadPreviewRenderer* renderer) {
     for (int32_t layer = 0; layer < 2; ++layer) {
         const int32_t d = layer * kLayerDistance;
         LayerViews& views = layers[layer];
-        const auto [microKnob, microField] = knobPair(this, PairPlace{247, 6, 271, 16, 57, 74}, 74 + d, m_controller);
-        views.plain.insert(views.plain.end(), {microKnob, microField});
+        const PairPlace micro{247, 6, 271, 16, 57, 74, "Micro Fade"};
+        const auto [microKnob, microField] = knobPair(this, micro, 74 + d, m_controller);
+        views.plain.insert(views.plain.end(),
+                           {microKnob, microField, captionOver(this, fieldRect(micro), micro.caption)});
         CListeningSwitch* loopSwitch = pageSwitch(CRect(201, 6, 217, 28), 70 + d, m_controller);
         addView(loopSwitch);
         auto* link = new CListeningSwitch(CRect(378, 3, 407, 37), 77 + d, getSharedBitmap("pages/loop/LinkIcon.png"),
                                           34, true, m_controller);
         addView(link);
-        CListeningOptionMenu* mode = pageMenu(CRect(425, 16, 474, 26), 71 + d, kLoopModes, 4, 10, m_controller);
+        const CRect modeRect(425, 16, 474, 26);
+        CListeningOptionMenu* mode = pageMenu(modeRect, 71 + d, kLoopModes, 4, 10, m_controller);
         mode->setTransparency(false);
         mode->setBackColor(CColor{0, 0, 0, 128});
         addView(mode);
-        views.plain.insert(views.plain.end(), {loopSwitch, link, mode});
-        for (const PairPlace& s : {PairPlace{486, 6, 510, 16, 49, 75}, PairPlace{571, 6, 595, 16, 49, 76}}) {
+        views.plain.insert(views.plain.end(), {loopSwitch, link, mode, captionOver(this, modeRect, "Loop Mode")});
+        for (const PairPlace& s :
+             {PairPlace{486, 6, 510, 16, 49, 75, "X-Fade"}, PairPlace{571, 6, 595, 16, 49, 76, "X-Fade Curve"}}) {
             const auto [knob, field] = knobPair(this, s, s.idA + d, m_controller);
-            views.xfade.insert(views.xfade.end(), {knob, field});
+            views.xfade.insert(views.xfade.end(), {knob, field, captionOver(this, fieldRect(s), s.caption)});
         }
     }
 

@@ -29,6 +29,7 @@ public:
     void setPageView(int32_t index, CView* page);
     void selectPage(int32_t index) override;
     int32_t getCurrentPage() const { return m_currentPage; }
+    CView* getPageView(int32_t index) const { return index >= 0 && index < kPageCount ? m_pages[index] : nullptr; }
     int32_t getPreviousPage() const { return m_previousPage; }
     float getFade() const { return m_fade; }
 

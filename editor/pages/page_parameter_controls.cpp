@@ -3,13 +3,17 @@
 
 #include "editor/main/drum_pad_controller.h"
 #include "editor/main/shared_bitmaps.h"
+#include "editor/pages/page_caption.h"
 #include "framework/nubra/parameter_property.h"
 #include "gui/drawing/bitmap.h"
+#include "gui/drawing/draw_context.h"
 #include "gui/drawing/font_desc.h"
 #include "gui/views/action_button.h"
 #include "gui/views/anim_knob.h"
 #include "gui/views/option_menu.h"
 #include "gui/views/text_edit.h"
+
+#include <algorithm>
 
 namespace Tovik {
 
@@ -24,6 +28,8 @@ constexpr double kSwitchInset = 6.0;
 constexpr float kSnapWidth = 0.1f;
 constexpr float kWheelSnapWidth = 0.05f;
 constexpr float kFineFactor = 10.0f;
+constexpr double kCaptionHeight = 10.0;
+constexpr double kMinimumCaptionWidth = 44.0;
 
 void styleText(CParamDisplay* view) {
     view->setFont(editorFontDesc(), kFontSize);
@@ -67,6 +73,11 @@ CControl* CPageParameterControls::addKnob(const Knob& knob) {
     if (knob.valueField) {
         const double x = knob.x + m_field.dx, y = knob.y + m_field.dy;
         addField(CRect(x, y, x + m_field.width, y + m_field.height), knob.row);
+        // Over the field when it lies beside the knob, over the knob when the field is under it.
+        addCaptionOver(m_field.dy >= frameHeight ? info.size : CRect(x, y, x + m_field.width, y + m_field.height),
+                       knob.caption);
+    } else {
+        addCaptionOver(info.size, knob.caption);
     }
     return control;
 }
@@ -91,17 +102,28 @@ CControl* CPageParameterControls::addSwitch(double x, double y, int32_t row) {
 }
 
 CControl* CPageParameterControls::addMenu(const CRect& rect, int32_t row, const std::vector<const char*>& entries,
-                                          int32_t itemsPerColumn, int32_t style) {
+                                          int32_t itemsPerColumn, int32_t style, const char* caption) {
     auto* menu = new COptionMenu(rect, nullptr, entries.data(), int32_t(entries.size()));
     menu->setItemsPerColumn(itemsPerColumn);
     styleText(menu);
     if (style != 0)
         menu->setStyle(style);
     m_page.addView(keep(menu, row));
+    addCaptionOver(rect, caption);
     return menu;
 }
 
-CControl* CPageParameterControls::addWheel(const CRect& rect, int32_t row, bool springBack) {
+void CPageParameterControls::addCaptionOver(const CRect& rect, const char* caption) {
+    if (caption == nullptr)
+        return;
+    // Centred like the values, and never narrower than a short word.
+    const double width = std::max(rect.getWidth(), kMinimumCaptionWidth);
+    const double left = rect.getCenter().x - width / 2;
+    addPageCaption(&m_page, CRect(left, rect.top - kCaptionHeight - 1, left + width, rect.top - 1), caption,
+                   CDrawContext::kCenterText);
+}
+
+CControl* CPageParameterControls::addWheel(const CRect& rect, int32_t row, bool springBack, const char* caption) {
     CBitmap* bitmap = getSharedBitmap("pages/midi/MidiWheelsFilmstrip.png");
     Tovik_AnimKnob::CInfo info;
     info.size = rect;
@@ -114,6 +136,7 @@ CControl* CPageParameterControls::addWheel(const CRect& rect, int32_t row, bool 
     info.create();
     auto* control = static_cast<CControl*>(info.view);
     m_page.addView(keep(control, row));
+    addCaptionOver(rect, caption);
     return control;
 }
 

@@ -34,6 +34,8 @@ public:
         bool centreSnap = false;
         bool valueField = true;
         const char* strip = nullptr; // null: the common dial
+        // The page's name for it, over its value field (over the knob without one); null: none.
+        const char* caption = nullptr;
     };
 
     CPageParameterControls(CViewContainer& page, CDrumPadController* controller, FieldPlace field,
@@ -41,9 +43,10 @@ public:
 
     CControl* addKnob(const Knob& knob);
     CControl* addSwitch(double x, double y, int32_t row);
+    // A caption, when given, stands over the menu.
     CControl* addMenu(const CRect& rect, int32_t row, const std::vector<const char*>& entries, int32_t itemsPerColumn,
-                      int32_t style = 0);
-    CControl* addWheel(const CRect& rect, int32_t row, bool springBack);
+                      int32_t style = 0, const char* caption = nullptr);
+    CControl* addWheel(const CRect& rect, int32_t row, bool springBack, const char* caption = nullptr);
     CControl* addField(const CRect& rect, int32_t row);
 
     // Every control takes the current pad's parameter of its row.
@@ -59,6 +62,8 @@ private:
         int32_t row;
     };
     CControl* keep(CControl* control, int32_t row);
+    // A caption centred over a rectangle (nothing for a null caption).
+    void addCaptionOver(const CRect& rect, const char* caption);
 
     CViewContainer& m_page;
     CDrumPadController* m_controller;

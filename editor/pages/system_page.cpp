@@ -5,6 +5,7 @@
 #include "editor/main/shared_bitmaps.h"
 #include "editor/pages/content_import_view.h"
 #include "editor/pages/controller_assignment_list.h"
+#include "editor/pages/page_caption.h"
 #include "editor/pages/page_messages.h"
 #include "framework/core/paths.h"
 #include "framework/core/registry.h"
@@ -39,11 +40,14 @@ const CColor kAccent{255, 194, 29, 255};
 const CColor kCreditsText{255, 255, 255, 200};
 constexpr int32_t kMenuFontSize = 10;
 constexpr int32_t kPathFontSize = 11;
+constexpr int32_t kPathMinimumFontSize = 7;
 constexpr double kButtonWidth = 46;
 constexpr int32_t kButtonStateHeight = 26;
 constexpr float kButtonFadeSpeed = 2.0f;
 constexpr double kMenuWidth = 120;
 constexpr double kMenuHeight = 14;
+// The path fields start right of the page title the background shows.
+constexpr double kPathLeft = 80;
 constexpr int32_t kDefaultPreviewEntry = 2;
 constexpr const char* kDefaultZoom = "80";
 
@@ -60,28 +64,53 @@ constexpr const char* kFrameRates[] = {"Low", "Medium", "High", "Ultra (!)"};
 constexpr const char* kBankQuestion[] = {"ask", "dont ask"};
 constexpr const char* kYesNo[] = {"No", "Yes"};
 
-// One option menu of the page: its entries and its place in each edition (single x < 0: the
-// single-output edition has none).
-struct MenuEntry {
+// The settings stand in a grid of captioned rows: each caption label with its control to its
+// right, so a value can never stand beside another setting's name. Column 0 or 1, row from the
+// edition's first row; a column < 0 leaves the setting out of that edition.
+struct Cell {
+    int32_t column, row;
+};
+constexpr double kSettingsTop = 80, kSingleSettingsTop = 49;
+constexpr double kRowStep = 31;
+constexpr double kColumnStep = 250;
+constexpr double kCaptionWidth = 116;
+constexpr double kControlGap = 6;
+
+// One setting: its caption, the entries of its option menu (none for the zoom field) and its
+// cell in each edition.
+struct SettingEntry {
     int32_t tag;
+    const char* caption;
     const char* const* entries;
     int32_t count;
-    double x, y;
-    double singleX, singleY;
+    Cell multi, single;
 };
 
-constexpr MenuEntry kMenus[] = {
-    {CSystemPage::kMouseStyleTag, kMouseStyles, 2, 10, 80, 10, 49},
-    {CSystemPage::kFolderJumpTag, kFolderJumps, 2, 10, 111, 10, 80},
-    {CSystemPage::kLoopFollowTag, kLoopFollow, 2, 10, 142, 10, 111},
-    {CSystemPage::kAntiAliasTag, kAntiAlias, 3, 10, 173, 10, 142},
-    {CSystemPage::kSampleSlotTag, kSampleSlot, 3, 10, 204, -1, -1},
-    {CSystemPage::kMidiOffsetTag, kMidiOffsets, 5, 10, 235, 10, 173},
-    {CSystemPage::kPreviewLengthTag, kPreviewLengths, 6, 190, 80, 10, 204},
-    {CSystemPage::kFrameRateTag, kFrameRates, 4, 190, 142, 190, 49},
-    {CSystemPage::kBankQuestionTag, kBankQuestion, 2, 190, 173, -1, -1},
-    {CSystemPage::kSamplesInProjectTag, kYesNo, 2, 190, 204, 190, 80},
+constexpr SettingEntry kMenus[] = {
+    {CSystemPage::kMouseStyleTag, "Library Right Click", kMouseStyles, 2, {0, 0}, {0, 0}},
+    {CSystemPage::kFolderJumpTag, "Opened Folder", kFolderJumps, 2, {0, 1}, {0, 1}},
+    {CSystemPage::kLoopFollowTag, "Loop Follow", kLoopFollow, 2, {0, 2}, {0, 2}},
+    {CSystemPage::kAntiAliasTag, "Anti-Aliasing", kAntiAlias, 3, {0, 3}, {0, 3}},
+    {CSystemPage::kSampleSlotTag, "Sample Slot", kSampleSlot, 3, {0, 4}, {-1, -1}},
+    {CSystemPage::kMidiOffsetTag, "MIDI Note Offset", kMidiOffsets, 5, {0, 5}, {0, 4}},
+    {CSystemPage::kPreviewLengthTag, "Preview Length", kPreviewLengths, 6, {1, 0}, {0, 5}},
+    {CSystemPage::kFrameRateTag, "Frame Rate", kFrameRates, 4, {1, 2}, {1, 0}},
+    {CSystemPage::kBankQuestionTag, "Bank Load", kBankQuestion, 2, {1, 3}, {-1, -1}},
+    {CSystemPage::kSamplesInProjectTag, "Samples in Project", kYesNo, 2, {1, 4}, {1, 1}},
 };
+constexpr SettingEntry kZoomSetting{CSystemPage::kZoomTag, "Custom Zoom", nullptr, 0, {1, 1}, {0, 6}};
+
+// The control's rectangle of a setting in this edition (its caption lies to its left).
+CRect settingRect(const SettingEntry& m, bool single) {
+    const Cell cell = single ? m.single : m.multi;
+    const double x = 10 + cell.column * kColumnStep + kCaptionWidth + kControlGap;
+    const double y = (single ? kSingleSettingsTop : kSettingsTop) + cell.row * kRowStep;
+    return CRect(x, y, x + kMenuWidth, y + kMenuHeight);
+}
+
+bool inEdition(const SettingEntry& m, bool single) {
+    return (single ? m.single : m.multi).column >= 0;
+}
 
 struct ButtonEntry {
     int32_t tag;
@@ -135,6 +164,8 @@ Tovik_TextEdit* makePathField(const CRect& rect, int32_t tag, const std::string&
     field->setFontColor(kAccent);
     field->setHoriAlign(CDrawContext::kLeftText);
     field->setTransparency(true);
+    // A long path steps its font down rather than running under the buttons.
+    field->setShrinkToFit(kPathMinimumFontSize);
     return field;
 }
 
@@ -210,12 +241,12 @@ void CSystemPage::zoomLevelTextFilter(const char* in, char* out) {
 
 void CSystemPage::createControls() {
     const bool single = isSingleEdition();
-    m_contentField =
-        makePathField(CRect(10, 18, 462, 32), kContentTag, shortenedPath(getContentLocation(), kContentShownAtStart));
+    m_contentField = makePathField(CRect(kPathLeft, 18, 462, 32), kContentTag,
+                                   shortenedPath(getContentLocation(), kContentShownAtStart));
     addView(m_contentField);
     if (!single) {
         m_startupField =
-            makePathField(CRect(10, 49, 462, 63), kStartupTag, shortenedPath(getStartupPreset(), kPathShown));
+            makePathField(CRect(kPathLeft, 49, 462, 63), kStartupTag, shortenedPath(getStartupPreset(), kPathShown));
         addView(m_startupField);
     }
     for (const ButtonEntry& b : kButtons) {
@@ -230,13 +261,13 @@ void CSystemPage::createControls() {
     m_assignments = new CMidi_MCA_View(CRect(562, 12, 953, 188), getFrame(), m_controller, list);
     addView(m_assignments);
 
-    const CPoint zoomAt = single ? CPoint(10, 235) : CPoint(190, 111);
     char zoomText[16] = {};
     zoomLevelTextFilter(registryText(kZoomValue, kDefaultZoom).c_str(), zoomText);
-    m_zoomField = new Tovik_TextEdit(CRect(zoomAt.x, zoomAt.y, zoomAt.x + kMenuWidth, zoomAt.y + kMenuHeight), kZoomTag,
-                                     zoomText, nullptr, 0, nullptr);
+    addCaption(kZoomSetting.caption, settingRect(kZoomSetting, single));
+    m_zoomField = new Tovik_TextEdit(settingRect(kZoomSetting, single), kZoomTag, zoomText, nullptr, 0, nullptr);
     m_zoomField->setFont(editorFontDesc(), kMenuFontSize);
     m_zoomField->setFontColor(kAccent);
+    m_zoomField->setHoriAlign(CDrawContext::kLeftText);
     m_zoomField->setTransparency(true);
     m_zoomField->setListener(this);
     addView(m_zoomField);
@@ -260,18 +291,24 @@ void CSystemPage::addButton(int32_t tag, const char* bitmap, double x, double y)
     addView(button);
 }
 
+void CSystemPage::addCaption(const char* caption, const CRect& control) {
+    const CRect r(control.left - kControlGap - kCaptionWidth, control.top, control.left - kControlGap, control.bottom);
+    addPageCaption(this, r, caption, CDrawContext::kRightText, kMenuFontSize);
+}
+
 void CSystemPage::addMenus(bool single) {
     IEditorDataInterface* data = editorData();
     loadDisplaySampleSlot();
-    for (const MenuEntry& m : kMenus) {
-        if (single && m.singleX < 0)
+    for (const SettingEntry& m : kMenus) {
+        if (!inEdition(m, single))
             continue;
-        const double x = single ? m.singleX : m.x, y = single ? m.singleY : m.y;
-        auto* menu = new COptionMenu(CRect(x, y, x + kMenuWidth, y + kMenuHeight), this, m.tag);
+        addCaption(m.caption, settingRect(m, single));
+        auto* menu = new COptionMenu(settingRect(m, single), this, m.tag);
         for (int32_t i = 0; i < m.count; ++i)
             menu->addEntry(m.entries[i])->setTag(i);
         menu->setFont(editorFontDesc(), kMenuFontSize);
         menu->setFontColor(kAccent);
+        menu->setHoriAlign(CDrawContext::kLeftText);
         menu->setTransparency(true);
         int32_t index = 0;
         switch (m.tag) {

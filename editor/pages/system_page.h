@@ -125,6 +125,8 @@ public:
 private:
     void createControls();
     void addMenus(bool single);
+    // The name of a setting, left of its control.
+    void addCaption(const char* caption, const CRect& control);
     void addButton(int32_t tag, const char* bitmap, double x, double y);
     void chooseContentFolder();
     void writeSupportFile();

@@ -8,6 +8,7 @@
 #include "editor/main/drum_pad_controller.h"
 #include "editor/main/pad_files.h"
 #include "editor/main/shared_bitmaps.h"
+#include "editor/pages/page_caption.h"
 #include "framework/nubra/parameter_property.h"
 #include "gui/drawing/bitmap.h"
 #include "gui/drawing/draw_context.h"
@@ -23,6 +24,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 namespace Tovik {
 
@@ -76,6 +78,13 @@ std::string firstFile(CDragContainer* drag, bool& hasItem) {
     return std::string(static_cast<const char*>(item));
 }
 
+// The top row's values and menu; each has its caption over it.
+const CRect kMicroFadeValue(86, 14, 143, 24);
+const CRect kCrossFadeTimeValue(325, 14, 374, 24);
+const CRect kCrossFadeCurveValue(410, 14, 459, 24);
+const CRect kLoopModeMenu(240, 14, 289, 24);
+constexpr double kCaptionHeight = 10;
+
 } // namespace
 
 CLoopDisplayContainerSingle::CLoopDisplayContainerSingle(const CRect& size, CFrame* frame, int32_t layer,
@@ -86,9 +95,14 @@ CLoopDisplayContainerSingle::CLoopDisplayContainerSingle(const CRect& size, CFra
     setTransparency(true);
 
     CView* unused = nullptr;
-    buildKnobPair(kMicroFade, CPoint(61, 5), CRect(86, 14, 143, 24), &unused, &unused);
-    buildKnobPair(kCrossFadeTime, CPoint(300, 5), CRect(325, 14, 374, 24), &m_crossFade[0], &m_crossFade[2]);
-    buildKnobPair(kCrossFadeCurve, CPoint(385, 5), CRect(410, 14, 459, 24), &m_crossFade[1], &m_crossFade[3]);
+    buildKnobPair(kMicroFade, CPoint(61, 5), kMicroFadeValue, &unused, &unused);
+    buildKnobPair(kCrossFadeTime, CPoint(300, 5), kCrossFadeTimeValue, &m_crossFade[0], &m_crossFade[2]);
+    buildKnobPair(kCrossFadeCurve, CPoint(385, 5), kCrossFadeCurveValue, &m_crossFade[1], &m_crossFade[3]);
+    for (const auto& [value, caption] :
+         {std::pair{kMicroFadeValue, "Micro Fade"}, std::pair{kLoopModeMenu, "Loop Mode"},
+          std::pair{kCrossFadeTimeValue, "X-Fade"}, std::pair{kCrossFadeCurveValue, "X-Fade Curve"}})
+        addPageCaption(this, CRect(value.left, value.top - kCaptionHeight - 1, value.right, value.top - 1), caption,
+                       CDrawContext::kCenterText);
 
     Tovik_Label::CInfo name;
     name.size = CRect(8, 35, 160, 46);
@@ -111,7 +125,7 @@ CLoopDisplayContainerSingle::CLoopDisplayContainerSingle(const CRect& size, CFra
                                      getSharedBitmap("pages/loop/LinkIcon.png"), 34, true, 1.0f));
 
     m_loopModeProperty = roleProperty(kLoopMode);
-    auto* menu = new COptionMenu(CRect(240, 14, 289, 24), m_loopModeProperty, kLoopModes, 4);
+    auto* menu = new COptionMenu(kLoopModeMenu, m_loopModeProperty, kLoopModes, 4);
     menu->setFontColor(kAccent);
     menu->setFont(defaultFontDesc(), 10);
     menu->setTransparency(true);

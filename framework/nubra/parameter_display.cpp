@@ -105,7 +105,11 @@ void writeBuiltIn(TextWriter& out, int32_t unitCode, float v, float min, float m
         }
         return;
     case kUnitSemitones:
-        if (v > 0.0f) {
+        if (min >= -1.0f && max <= 1.0f) {
+            // A fine tune within one semitone: its whole semitones say nothing, so cents alone.
+            const int cents = int(std::lround(v * 100.0f));
+            cents > 0 ? out.print("+%i cent", cents) : out.print("%i cent", cents);
+        } else if (v > 0.0f) {
             const float i = std::floor(v);
             out.print("+%i +%i cent", truncateToInt(i), truncateToInt((v - i) * 100.0f));
         } else {
@@ -217,6 +221,9 @@ float parseParameterText(int32_t unitCode, const char* text, float minimum, floa
         return parseNoteName(text);
     case kUnitRatio:
         return parseRatio(text, minimum, maximum);
+    case kUnitSemitones:
+        // A fine tune shows cents alone, and reads them back so.
+        return minimum >= -1.0f && maximum <= 1.0f && std::strstr(text, "cent") != nullptr ? x / 100.0f : x;
     default:
         return x;
     }

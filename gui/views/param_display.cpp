@@ -80,10 +80,27 @@ void CParamDisplay::setFontStyle(int32_t style) {
     m_fontStyle = style;
 }
 
-void CParamDisplay::selectFont(CDrawContext* context) const {
+void CParamDisplay::selectFont(CDrawContext* context, const char* text) const {
+    if (m_shrinkToFit > 0 && text != nullptr) {
+        fittedFontSize(context, text); // leaves the fitted size selected
+        return;
+    }
     double size = m_fontSize;
     int style = m_fontStyle;
     context->setFont(m_font, size, style);
+}
+
+double CParamDisplay::fittedFontSize(CDrawContext* context, const char* text) const {
+    double size = m_fontSize;
+    int style = m_fontStyle;
+    context->setFont(m_font, size, style);
+    if (m_shrinkToFit <= 0 || text == nullptr || m_font == nullptr)
+        return size;
+    while (size > m_shrinkToFit && context->getStringWidth(text) > m_size.getWidth()) {
+        size -= 1.0;
+        context->setFont(m_font, size, style);
+    }
+    return size;
 }
 
 void CParamDisplay::draw(CDrawContext* context) {
@@ -143,7 +160,7 @@ void CParamDisplay::drawBoxAndText(CDrawContext* context, const char* text, CBit
     CRect clip = m_size;
     clip.bound(oldClip);
     context->setClipRect(clip);
-    selectFont(context);
+    selectFont(context, text);
     if (m_style & kShadowText) {
         context->setFontColor(m_shadowColor);
         CRect shadow = m_size;

@@ -51,6 +51,12 @@ public:
     virtual void setFontStyle(int32_t style);
     virtual void setShadowFlag(bool flag) { m_shadowFlag = flag; }
 
+    // With a minimum size, a text too wide for the box is drawn at the largest whole font size
+    // down to that minimum at which it fits, instead of being cut; 0 (the default) keeps the size.
+    void setShrinkToFit(int32_t minimumSize) { m_shrinkToFit = minimumSize; }
+    int32_t getShrinkToFit() const { return m_shrinkToFit; }
+    // The size the text is drawn at in this box; the context is left with the font at that size.
+    double fittedFontSize(CDrawContext* context, const char* text) const;
     // Draws a given text with the display's box, border and text settings; a bitmap, when
     // given, replaces the background bitmap.
     void drawText(CDrawContext* context, const char* text, CBitmap* bitmap = nullptr);
@@ -68,7 +74,8 @@ public:
 protected:
     // The box, border and text of steps shared by draw and drawText.
     void drawBoxAndText(CDrawContext* context, const char* text, CBitmap* bitmap);
-    void selectFont(CDrawContext* context) const;
+    // Selects the font at the size the text is drawn at.
+    void selectFont(CDrawContext* context, const char* text = nullptr) const;
     // Stores a colour, marking the display dirty when it changes.
     void changeColor(CColor& field, const CColor& colour);
 
@@ -87,6 +94,7 @@ protected:
     bool m_shadowFlag = true;
     bool m_extraFlag = true;
     int32_t m_fontSize = 10;
+    int32_t m_shrinkToFit = 0;
 };
 
 class Tovik_ParamDisplay : public CParamDisplay {

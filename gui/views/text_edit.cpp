@@ -407,7 +407,7 @@ void Tovik_TextEdit::scaleRect(CRect& rect) const {
 
 void Tovik_TextEdit::draw(CDrawContext* context) {
     if (context) {
-        double size = m_fontSize;
+        double size = m_twoLine || getShrinkToFit() <= 0 ? m_fontSize : fittedFontSize(context, m_text);
         int style = m_fontStyle == 1 ? 1 : 0;
         context->setFont(m_font, size, style);
         context->setFontColor(m_fontColor);

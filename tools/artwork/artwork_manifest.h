@@ -7,6 +7,8 @@
 // table, and a test checks that each packed picture loads with its size. Views that need a new
 // picture add it here.
 
+#include <string_view>
+
 namespace artwork {
 
 enum class EStyle {
@@ -101,8 +103,7 @@ inline constexpr ArtworkEntry kArtwork[] = {
     {"main/RandomButton.png", 90, 100, 2, S::kButton, G::kDice, T::kSilver, ""},
 
     // Browser.
-    {"browser/BrowserButtonbar.png", 400, 62, 2, S::kTabBar, G::kNone, T::kAccent,
-     "LIBRARY|FAVS|TAGS|TAGGED|PREVIEW|AUTO"},
+    {"browser/BrowserButtonbar.png", 400, 62, 2, S::kTabBar, G::kNone, T::kAccent, "LIBRARY|FAVS|TAGS|TAGGED||||"},
     {"browser/FolderIconY.png", 16, 13, 1, S::kIcon, G::kFolder, T::kYellow, ""},
     {"browser/FolderIconG.png", 16, 13, 1, S::kIcon, G::kFolder, T::kGreen, ""},
     {"browser/FolderIconP.png", 16, 13, 1, S::kIcon, G::kFolder, T::kPurple, ""},
@@ -141,13 +142,14 @@ inline constexpr ArtworkEntry kArtwork[] = {
     {"pages/arp_tg/ArpTGBackground.png", 1280, 258, 1, S::kPanel, G::kNone, T::kAccent, "ARPEGGIATOR / TRANCE GATE"},
 
     // Modulation page.
-    {"pages/loop/LoopModEnvScratch.png", 61 * 2 + 76, 66, 2, S::kTabBar, G::kNone, T::kAccent, "LOOP|MOD ENV|SCRATCH"},
+    {"pages/loop/LoopModEnvScratch.png", 76 * 3, 66, 2, S::kTabBar, G::kNone, T::kAccent, "LOOP|MOD ENV|SCRATCH"},
     {"pages/loop/LoopMod1Background.png", 650, 258, 1, S::kPanel, G::kNone, T::kAccent, "LOOP"},
     {"pages/loop/LoopMod2Background.png", 650, 258, 1, S::kPanel, G::kNone, T::kAccent, "MOD ENVELOPE"},
     {"pages/loop/LoopMod3Background.png", 650, 258, 1, S::kPanel, G::kNone, T::kAccent, "SCRATCH"},
-    {"pages/loop/MatrixLFO.png", 151 + 160, 70, 2, S::kTabBar, G::kNone, T::kAccent, "MATRIX|LFO"},
+    {"pages/loop/MatrixLFO.png", 160 * 2, 70, 2, S::kTabBar, G::kNone, T::kAccent, "MATRIX|LFO"},
     {"pages/loop/LFOBackground.png", 293, 145, 1, S::kPanel, G::kNone, T::kAccent, ""},
-    {"pages/loop/MMXBackground.png", 650, 258, 1, S::kPanel, G::kNone, T::kAccent, "MOD MATRIX"},
+    // Untitled: the matrix bar's tab names it, and a title would run into the list's header.
+    {"pages/loop/MMXBackground.png", 650, 258, 1, S::kPanel, G::kNone, T::kAccent, ""},
     {"pages/loop/SoftDialsFilmstrip.png", 18, 16 * 65, 65, S::kKnob, G::kNone, T::kSilver, ""},
     {"pages/loop/SmallSoftButton.png", 10, 20, 2, S::kLed, G::kNone, T::kAccent, ""},
     {"pages/loop/ZeroSnapIcon.png", 29, 68, 2, S::kButton, G::kSnap, T::kAccent, ""},
@@ -238,6 +240,66 @@ inline constexpr ArtworkEntry kArtwork[] = {
     {"pages/fx/singe_fx/vellox.png", 186, 230, 1, S::kEffect, G::kNone, T::kBlue, "VELLOX XL"},
     {"pages/fx/singe_fx/stereobndl.png", 186, 230, 1, S::kEffect, G::kNone, T::kGreen, "STEREO BUNDLE"},
 };
+
+// Where the buttons of a bar lie in its picture, as its view cuts them out (one row per state):
+// each button's cell (left edge and width) and the part of the cell its label or glyph must fit
+// in, measured from the cell's left edge; the rest is covered by the next button or lies outside
+// what the button shows. Bars without a layout split their picture evenly.
+struct BarCell {
+    double left, width;
+    double labelLeft, labelRight;
+    EGlyph glyph = EGlyph::kNone;
+};
+struct BarLayout {
+    const char* name;
+    int count;
+    BarCell cells[8];
+    // A picture of one frame holds both rows itself: normal from this top, lit below it.
+    double top = 0, rowHeight = 0;
+};
+
+inline constexpr BarLayout kBarLayouts[] = {
+    // Tabs drawn 61 wide every 56 pixels, then four small buttons 16 wide every 15 pixels.
+    {"browser/BrowserButtonbar.png",
+     8,
+     {{0, 61, 4, 52},
+      {61, 61, 4, 52},
+      {122, 61, 4, 52},
+      {183, 61, 4, 55},
+      {244, 16, 1, 15, G::kArrowDown},
+      {260, 16, 1, 15, G::kSpinner},
+      {276, 16, 1, 15, G::kArrowRight},
+      {292, 16, 1, 15, G::kCross}}},
+    // Buttons 76 wide every 61 pixels.
+    {"pages/loop/LoopModEnvScratch.png", 3, {{0, 76, 9, 61}, {76, 76, 9, 61}, {152, 76, 9, 69}}},
+    // Buttons 160 wide every 151 pixels.
+    {"pages/loop/MatrixLFO.png", 2, {{0, 160, 5, 151}, {160, 160, 5, 155}}},
+    // The layer buttons of a tile: 86 wide every 75 pixels, one pixel in.
+    {"pads/SampleASampleB.png", 2, {{1, 86, 5, 75}, {87, 86, 5, 79}}, 1, 24},
+};
+
+// Page backgrounds whose page sets a switch at the title's usual place: the title starts right
+// of it instead.
+struct TitleIndent {
+    const char* name;
+    double left;
+};
+inline constexpr TitleIndent kTitleIndents[] = {
+    {"pages/fx/FXBackground.png", 42},
+    {"pages/arp_tg/ArpTGBackground.png", 38},
+};
+
+// A page background's title (a panel under 400 high): its line's middle and size, and where it
+// starts; the editor's tests keep the page's views clear of it.
+inline constexpr double kPageHeader = 22;
+inline constexpr double kPageTitleMiddle = kPageHeader * 0.5 + 2;
+inline constexpr double kPageTitleSize = 11;
+constexpr double titleLeft(std::string_view name) {
+    for (const TitleIndent& indent : kTitleIndents)
+        if (name == indent.name)
+            return indent.left;
+    return 14;
+}
 
 // Pictures whose buttons take the upper image for "on": their lit state is drawn first.
 inline constexpr const char* kOnImageAbove[] = {

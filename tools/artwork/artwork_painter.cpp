@@ -30,6 +30,8 @@ constexpr std::uint32_t kPressedBottom = rgba(44, 46, 61);
 constexpr std::uint32_t kSecondaryText = rgba(161, 163, 193);
 constexpr std::uint32_t kShadow = rgba(0, 0, 0, 110);
 constexpr std::uint32_t kNone = 0;
+// Labels step down to fit their room, but no smaller than this.
+constexpr double kSmallestLabel = 5.0;
 
 unsigned channel(std::uint32_t c, int shift) {
     return (c >> shift) & 0xFF;
@@ -183,11 +185,16 @@ void CArtworkPainter::gradientRect(double x1, double y1, double x2, double y2, d
 }
 
 void CArtworkPainter::text(const std::string& s, double cx, double cy, double size, std::uint32_t colour,
-                           CVectorCanvasTypes::EAlignX align) {
+                           CVectorCanvasTypes::EAlignX align, double maxWidth) {
     if (m_font.empty() || s.empty())
         return;
     CVectorCanvas& c = *m_canvas;
     c.setFont("artwork-label", m_font.data(), unsigned(m_font.size()), size, CVectorCanvas::kTextGray, 0.0);
+    // A label never loses letters: its size steps down until it fits.
+    while (maxWidth > 0.0 && size > kSmallestLabel && c.textWidth(s) > maxWidth) {
+        size -= 0.5;
+        c.setFont("artwork-label", m_font.data(), unsigned(m_font.size()), size, CVectorCanvas::kTextGray, 0.0);
+    }
     c.setTextAlignment(align, CVectorCanvas::kAlignMiddle);
     c.setFillColor(colour);
     c.setLineColor(colour);
@@ -215,12 +222,15 @@ void CArtworkPainter::panel(const ArtworkEntry& e, const Frame& f) {
         roundRect(0, 0, f.w, f.h, 0, kWindow, kNone);
         gradientRect(4, 4, f.w - 4, f.h - 4, 6, kPanelTop, kPanelBottom, kEdge);
         // A header strip with the title, and an inner well for the page's controls.
-        const double header = f.h > 400 ? 40 : 22;
+        const bool page = f.h <= 400;
+        const double header = page ? kPageHeader : 40;
         roundRect(10, header + 6, f.w - 10, f.h - 10, 5, kSection, withAlpha(kEdge, 200));
+        const double left = titleLeft(e.name);
         m_canvas->setLineColor(toneColour(e.tone, 200));
         m_canvas->setLineWidth(2.0);
-        m_canvas->drawLine(12, header + 1, 60, header + 1);
-        text(e.label, 14, header * 0.5 + 2, header > 30 ? 20 : 11, toneColour(e.tone), CVectorCanvas::kAlignLeft);
+        m_canvas->drawLine(left - 2, header + 1, left + 46, header + 1);
+        text(e.label, left, page ? kPageTitleMiddle : header * 0.5 + 2, page ? kPageTitleSize : 20, toneColour(e.tone),
+             CVectorCanvas::kAlignLeft);
     } else {
         gradientRect(0, 0, f.w, f.h, 4, kPanelTop, kPanelBottom, kEdge);
         roundRect(1, 1, f.w - 1, 2, 0, withAlpha(kEdgeLight, 90), kNone);
@@ -276,7 +286,7 @@ void CArtworkPainter::button(const ArtworkEntry& e, const Frame& f) {
             text(labels[0], gx + s + 5, y1 + bh * 0.5, std::min(11.0, bh * 0.42), ink, CVectorCanvas::kAlignLeft);
     } else if (!labels.empty()) {
         const double size = std::clamp(std::min(bh * 0.55, bw / (0.7 * double(labels[0].size()) + 0.8)), 6.0, 12.0);
-        text(labels[0], x1 + bw * 0.5, y1 + bh * 0.5, size, ink);
+        text(labels[0], x1 + bw * 0.5, y1 + bh * 0.5, size, ink, CVectorCanvas::kAlignCenter, bw - 4);
     }
 }
 
@@ -427,7 +437,44 @@ void CArtworkPainter::keys(const ArtworkEntry& e, const Frame& f) {
         gradientRect(f.w - 3, 0, f.w, f.h, 0, rgba(30, 31, 41), rgba(14, 15, 20), kNone);
 }
 
+void CArtworkPainter::cellBar(const ArtworkEntry& e, const Frame& f, const BarLayout& layout) {
+    if (e.frames == 1 && layout.rowHeight > 0) {
+        for (int row = 0; row < 2; ++row) {
+            m_canvas->translate(0, row == 0 ? layout.top : layout.rowHeight);
+            cellRow(e, layout, layout.rowHeight, row == 1);
+        }
+        return;
+    }
+    cellRow(e, layout, f.h, f.index == 1);
+}
+
+void CArtworkPainter::cellRow(const ArtworkEntry& e, const BarLayout& layout, double height, bool lit) {
+    const auto labels = splitLabels(e.label);
+    const std::uint32_t accent = toneColour(e.tone);
+    const Frame f{double(e.width), height, lit ? 1 : 0, 2};
+    for (int i = 0; i < layout.count; ++i) {
+        const BarCell& cell = layout.cells[i];
+        const double x1 = cell.left + 1, x2 = cell.left + cell.width - 1, y1 = 1, y2 = f.h - 1;
+        if (lit)
+            gradientRect(x1, y1, x2, y2, 3, kPressedTop, kPressedBottom, accent);
+        else
+            gradientRect(x1, y1, x2, y2, 3, kRaisedTop, kRaisedBottom, kEdge);
+        const double left = cell.left + cell.labelLeft, right = cell.left + cell.labelRight;
+        const std::uint32_t ink = lit ? accent : kSecondaryText;
+        if (cell.glyph != EGlyph::kNone) {
+            const double g = std::min(right - left, f.h) * 0.6;
+            glyph(cell.glyph, (left + right - g) * 0.5, (f.h - g) * 0.5, g, g, ink);
+        } else if (std::size_t(i) < labels.size()) {
+            text(labels[std::size_t(i)], (left + right) * 0.5, f.h * 0.5, std::min(13.0, f.h * 0.45), ink,
+                 CVectorCanvas::kAlignCenter, right - left - 2);
+        }
+    }
+}
+
 void CArtworkPainter::bar(const ArtworkEntry& e, const Frame& f, bool pageBar) {
+    for (const BarLayout& layout : kBarLayouts)
+        if (std::string_view(layout.name) == e.name)
+            return cellBar(e, f, layout);
     const auto labels = splitLabels(e.label);
     const int n = std::max<int>(1, int(labels.size()));
     const double step = f.w / n;
@@ -447,7 +494,7 @@ void CArtworkPainter::bar(const ArtworkEntry& e, const Frame& f, bool pageBar) {
         const double size =
             std::clamp(std::min((y2 - y1) * 0.5, (x2 - x1) / (0.7 * double(labels[i].size()) + 1)), 6.0, 13.0);
         text(labels.empty() ? "" : labels[std::size_t(i)], (x1 + x2) * 0.5, (y1 + y2) * 0.5, size,
-             lit ? accent : kSecondaryText);
+             lit ? accent : kSecondaryText, CVectorCanvas::kAlignCenter, x2 - x1 - 4);
     }
 }
 

@@ -48,8 +48,11 @@ private:
 
     // Draws a glyph centred in the box with a stroke colour.
     void glyph(EGlyph g, double x, double y, double w, double h, std::uint32_t colour);
+    // A label at a size, stepped down until it is no wider than maxWidth (0: any width).
     void text(const std::string& s, double cx, double cy, double size, std::uint32_t colour,
-              CVectorCanvasTypes::EAlignX align = CVectorCanvasTypes::kAlignCenter);
+              CVectorCanvasTypes::EAlignX align = CVectorCanvasTypes::kAlignCenter, double maxWidth = 0.0);
+    void cellBar(const ArtworkEntry& e, const Frame& f, const BarLayout& layout);
+    void cellRow(const ArtworkEntry& e, const BarLayout& layout, double height, bool lit);
     void roundRect(double x1, double y1, double x2, double y2, double r, std::uint32_t fill, std::uint32_t line,
                    double lineWidth = 1.0);
     void gradientRect(double x1, double y1, double x2, double y2, double r, std::uint32_t top, std::uint32_t bottom,

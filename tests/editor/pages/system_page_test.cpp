@@ -7,8 +7,10 @@
 
 #include "editor/pages/content_import_view.h"
 #include "framework/core/registry.h"
+#include "framework/nubra/instance_factory.h"
 #include "framework/ui/message_box.h"
 #include "gui/views/file_selector.h"
+#include "gui/views/labels.h"
 #include "gui/views/option_menu.h"
 #include "gui/views/text_edit.h"
 #include "instrument/preferences/global_preferences.h"
@@ -121,6 +123,63 @@ TEST_F(SystemPageTest, DroppedPackagesHandedToThePageAreImported) {
     target.startImportThread();
     finishImport();
     EXPECT_TRUE(installed("Dropped"));
+}
+
+// The label on the control's row whose right edge lies nearest to the control's left, or null.
+const CTextLabel* captionLeftOf(const CViewContainer& page, const CView& control) {
+    const CRect c = control.getViewSize();
+    const CTextLabel* nearest = nullptr;
+    for (int32_t i = 0; i < page.getNbViews(); ++i) {
+        const auto* label = dynamic_cast<const CTextLabel*>(page.getView(i));
+        if (label == nullptr)
+            continue;
+        const CRect r = label->getViewSize();
+        const bool sameRow = r.top < c.bottom && c.top < r.bottom;
+        if (sameRow && r.right <= c.left && (nearest == nullptr || r.right > nearest->getViewSize().right))
+            nearest = label;
+    }
+    return nearest;
+}
+
+TEST_F(SystemPageTest, EverySettingStandsBesideItsOwnCaptionInBothEditions) {
+    struct Case {
+        int32_t tag;
+        const char* caption;
+        bool inSingle;
+    };
+    const Case cases[] = {
+        {CSystemPage::kMouseStyleTag, "Library Right Click", true},
+        {CSystemPage::kFolderJumpTag, "Opened Folder", true},
+        {CSystemPage::kLoopFollowTag, "Loop Follow", true},
+        {CSystemPage::kAntiAliasTag, "Anti-Aliasing", true},
+        {CSystemPage::kSampleSlotTag, "Sample Slot", false},
+        {CSystemPage::kMidiOffsetTag, "MIDI Note Offset", true},
+        {CSystemPage::kPreviewLengthTag, "Preview Length", true},
+        {CSystemPage::kZoomTag, "Custom Zoom", true},
+        {CSystemPage::kFrameRateTag, "Frame Rate", true},
+        {CSystemPage::kBankQuestionTag, "Bank Load", false},
+        {CSystemPage::kSamplesInProjectTag, "Samples in Project", true},
+    };
+    for (const Nubra::Edition edition : {Nubra::Edition::multiOutput, Nubra::Edition::singleOutput}) {
+        const bool single = edition == Nubra::Edition::singleOutput;
+        Nubra::setEdition(edition);
+        build();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.caption) + (single ? " (single)" : " (multi)"));
+            CView* control = page->findControl(c.tag);
+            if (single && !c.inSingle) {
+                EXPECT_EQ(control, nullptr);
+                continue;
+            }
+            ASSERT_NE(control, nullptr);
+            const CTextLabel* caption = captionLeftOf(*page, *control);
+            ASSERT_NE(caption, nullptr);
+            EXPECT_STREQ(caption->getText(), c.caption);
+        }
+        frame->removeView(page, true);
+        page = nullptr;
+    }
+    Nubra::setEdition(Nubra::Edition::multiOutput);
 }
 
 TEST_F(SystemPageTest, TheMenusSetTheInstrumentAndThePreferences) {

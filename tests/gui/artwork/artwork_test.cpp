@@ -79,4 +79,27 @@ TEST(ArtworkManifest, PicturesLitAboveAreTwoStateEntries) {
     }
 }
 
+TEST(ArtworkManifest, BarCellsLieInTheirPictureAndCarryOneLabelEach) {
+    for (const artwork::BarLayout& layout : artwork::kBarLayouts) {
+        SCOPED_TRACE(layout.name);
+        const auto* found =
+            std::find_if(std::begin(artwork::kArtwork), std::end(artwork::kArtwork),
+                         [&](const artwork::ArtworkEntry& e) { return std::strcmp(e.name, layout.name) == 0; });
+        ASSERT_NE(found, std::end(artwork::kArtwork));
+        EXPECT_EQ(found->style, artwork::EStyle::kTabBar);
+        // One label (empty for a glyph cell) per cell.
+        EXPECT_EQ(1 + std::count(found->label, found->label + std::strlen(found->label), '|'), layout.count);
+        // A view cuts each cell out whole, so a cell past the picture's edge shows a cut word.
+        for (int i = 0; i < layout.count; ++i) {
+            const artwork::BarCell& cell = layout.cells[i];
+            EXPECT_LE(cell.left + cell.width, found->width) << "cell " << i;
+            EXPECT_GE(cell.labelLeft, 0) << "cell " << i;
+            EXPECT_LT(cell.labelLeft, cell.labelRight) << "cell " << i;
+            EXPECT_LE(cell.labelRight, cell.width) << "cell " << i;
+        }
+        const int rows = layout.rowHeight > 0 ? 2 : found->frames;
+        EXPECT_LE(layout.top + (layout.rowHeight > 0 ? layout.rowHeight * rows : 0), found->height);
+    }
+}
+
 } // namespace

@@ -1,0 +1,307 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "tests/support/gui/picture_check.h"
+
+#include "gui/drawing/draw_context.h"
+#include "gui/drawing/font_desc.h"
+#include "gui/drawing/png_writer.h"
+#include "gui/views/control.h"
+#include "gui/views/frame.h"
+#include "gui/views/knob.h"
+#include "gui/views/labels.h"
+#include "gui/views/option_menu.h"
+#include "gui/views/param_display.h"
+#include "gui/views/scroll_view.h"
+#include "gui/views/text_edit.h"
+#include "gui/views/view_container.h"
+#include "gui/window/iframe.h"
+#include "gui/window/offscreen_frame.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+namespace test_views {
+
+namespace {
+
+using Tovik::CRect;
+using Tovik::CView;
+
+// Letters may touch their box's edge by this much (anti-aliased fringes).
+constexpr double kEdgeTolerance = 1.0;
+// How far from a control its caption may lie, sideways and up or down.
+constexpr double kCaptionReachX = 30.0;
+constexpr double kCaptionReachY = 14.0;
+// Knobs, switches and buttons are no larger than this either way.
+constexpr double kSmallControl = 64.0;
+// The largest gap between two controls of one column.
+constexpr double kColumnGap = 14.0;
+
+std::string pictureFolder() {
+    if (const char* folder = std::getenv("CORVANE_PICTURE_DIR"); folder != nullptr && *folder)
+        return folder;
+    return CORVANE_PICTURE_FOLDER;
+}
+
+std::string describe(const CRect& r) {
+    std::ostringstream out;
+    out << "(" << r.left << "," << r.top << " " << r.getWidth() << "x" << r.getHeight() << ")";
+    return out.str();
+}
+
+std::string describe(const ShownText& t) {
+    return "\"" + t.text + "\" of " + t.view->getClassName() + " " + describe(t.box);
+}
+
+std::string describeControl(const CView& view) {
+    std::string text;
+    if (const auto* menu = dynamic_cast<const Tovik::COptionMenu*>(&view))
+        if (const Tovik::CMenuItem* item = menu->getCurrentItem(); item != nullptr && item->getTitle() != nullptr)
+            text = std::string(" showing \"") + item->getTitle() + "\"";
+    return std::string(view.getClassName()) + text + " " + describe(frameRect(view));
+}
+
+// The text a display-family view draws, or "" for one that computes it while drawing.
+std::string displayedText(const CView& view) {
+    const char* text = nullptr;
+    if (const auto* menu = dynamic_cast<const Tovik::COptionMenu*>(&view)) {
+        if (const Tovik::CMenuItem* item = menu->getCurrentItem())
+            text = item->getTitle();
+    } else if (const auto* edit = dynamic_cast<const Tovik::CTextEdit*>(&view)) {
+        text = edit->getText();
+    } else if (const auto* label = dynamic_cast<const Tovik::CTextLabel*>(&view)) {
+        text = label->getText();
+    } else if (const auto* display = dynamic_cast<const Tovik::Tovik_ParamDisplay*>(&view)) {
+        text = display->getText();
+    }
+    return text != nullptr ? text : "";
+}
+
+bool drawsNoText(const Tovik::CParamDisplay& display) {
+    return (display.getStyle() & (Tovik::CParamDisplay::kNoTextStyle | Tovik::CParamDisplay::kNoDrawStyle)) != 0;
+}
+
+// What a view may draw into: the part of the window its containers show (views wholly outside
+// it are scrolled or moved out of sight), and the room its text has, which a scrolling
+// container does not narrow (a tile half scrolled away cuts no word).
+struct Area {
+    CRect shown{-1e9, -1e9, 1e9, 1e9};
+    CRect room{-1e9, -1e9, 1e9, 1e9};
+};
+
+template <class Visit> void walkVisible(Tovik::CViewContainer& container, const Area& area, const Visit& visit) {
+    for (int i = 0; i < container.getNbViews(); ++i) {
+        CView* view = container.getView(i);
+        if (view == nullptr || !view->isVisible())
+            continue;
+        const CRect r = frameRect(*view);
+        if (r.right <= area.shown.left || r.left >= area.shown.right || r.bottom <= area.shown.top ||
+            r.top >= area.shown.bottom)
+            continue;
+        visit(*view, area);
+        if (auto* inner = dynamic_cast<Tovik::CViewContainer*>(view)) {
+            Area within = area;
+            within.shown.bound(r);
+            if (dynamic_cast<Tovik::CScrollContainer*>(view) == nullptr)
+                within.room.bound(r);
+            walkVisible(*inner, within, visit);
+        }
+    }
+}
+
+bool isLabel(const ShownText& t) {
+    return dynamic_cast<const Tovik::CTextLabel*>(t.view) != nullptr;
+}
+
+bool isCaptionable(const CView& view) {
+    return dynamic_cast<const Tovik::CKnob*>(&view) != nullptr ||
+           dynamic_cast<const Tovik::COptionMenu*>(&view) != nullptr;
+}
+
+bool intersects(const CRect& a, const CRect& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+} // namespace
+
+CPictureScope::CPictureScope() : m_previous(Tovik::CFrame::getPlatformFrameFactory()) {
+    Tovik::CFrame::setPlatformFrameFactory(&Tovik::IFrame::create);
+}
+
+CPictureScope::~CPictureScope() {
+    Tovik::CFrame::setPlatformFrameFactory(m_previous);
+}
+
+CRect frameRect(const CView& view) {
+    CRect r = view.getViewSize();
+    CView::rectToAncestor(view.getFrame(), &view, r);
+    return r;
+}
+
+std::string writeWindowPicture(Tovik::CFrame& frame, const std::string& name) {
+    auto* window = dynamic_cast<Tovik::COffscreenFrame*>(frame.getPlatformFrame());
+    if (window == nullptr)
+        return "";
+    frame.draw(nullptr);
+    window->paint();
+    const Tovik::CScreenImage& screen = window->screen();
+    // The window's alpha is whatever the views left; a picture for people is opaque.
+    std::vector<std::uint8_t> pixels(screen.data(), screen.data() + std::size_t(screen.width()) * screen.height() * 4);
+    for (std::size_t i = 3; i < pixels.size(); i += 4)
+        pixels[i] = 255;
+    const Tovik::BgraPixels image{pixels.data(), std::uint32_t(screen.width()), std::uint32_t(screen.height()),
+                                  std::ptrdiff_t(screen.width()) * 4};
+    const std::string folder = pictureFolder();
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    const std::string path = folder + "/" + name + ".png";
+    return Tovik::writeBgraPng(path, image) ? path : "";
+}
+
+std::vector<ShownText> shownTexts(Tovik::CFrame& frame, Tovik::CViewContainer& root) {
+    std::vector<ShownText> texts;
+    Tovik::CDrawContext measure(frame.getFrameCanvas(), frame.getOffscreen());
+    walkVisible(root, Area{frameRect(root), frameRect(root)}, [&](CView& view, const Area& area) {
+        const auto* display = dynamic_cast<const Tovik::CParamDisplay*>(&view);
+        if (display == nullptr || drawsNoText(*display))
+            return;
+        const std::string text = displayedText(view);
+        if (text.empty())
+            return;
+        double size = display->getFontSize();
+        if (display->getFont() != nullptr) {
+            size = display->fittedFontSize(&measure, text.c_str());
+        } else {
+            int style = display->getFontStyle();
+            measure.setFont(Tovik::defaultFontDesc(), size, style);
+        }
+        const double width = measure.getStringWidth(text.c_str());
+        ShownText shown{&view, text, frameRect(view), {}, area.room, size};
+        const CRect& b = shown.box;
+        double left = b.left;
+        if (display->getHoriAlign() == Tovik::CDrawContext::kCenterText)
+            left = b.left + (b.getWidth() - width) * 0.5;
+        else if (display->getHoriAlign() == Tovik::CDrawContext::kRightText)
+            left = b.right - width;
+        const double middle = b.top + b.getHeight() * 0.5;
+        shown.ink = CRect(left, middle - size * 0.5, left + width, middle + size * 0.5);
+        texts.push_back(shown);
+    });
+    return texts;
+}
+
+std::vector<std::string> clippedTexts(const std::vector<ShownText>& texts) {
+    std::vector<std::string> faults;
+    for (const ShownText& t : texts) {
+        CRect room = t.box;
+        room.bound(t.room);
+        const bool wide = t.ink.left < room.left - kEdgeTolerance || t.ink.right > room.right + kEdgeTolerance;
+        const bool tall = t.ink.top < room.top - kEdgeTolerance || t.ink.bottom > room.bottom + kEdgeTolerance;
+        if (wide || tall)
+            faults.push_back(describe(t) + (wide ? " needs width " : " needs height ") +
+                             std::to_string(int(wide ? t.ink.getWidth() : t.ink.getHeight())) + " in " +
+                             describe(room));
+    }
+    return faults;
+}
+
+std::vector<std::string> overlappingTexts(const std::vector<ShownText>& texts) {
+    std::vector<std::string> faults;
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        for (std::size_t j = i + 1; j < texts.size(); ++j)
+            if (intersects(texts[i].ink, texts[j].ink))
+                faults.push_back(describe(texts[i]) + " over " + describe(texts[j]));
+    return faults;
+}
+
+double textWidth(Tovik::CFrame& frame, const std::string& text, Tovik::CFontDesc* font, double size, int style) {
+    Tovik::CDrawContext measure(frame.getFrameCanvas(), frame.getOffscreen());
+    measure.setFont(font, size, style);
+    return measure.getStringWidth(text.c_str());
+}
+
+std::vector<std::string> viewsOverCaptions(Tovik::CViewContainer& root, const std::vector<ShownText>& texts,
+                                           const std::vector<ExtraCaption>& captions) {
+    std::vector<std::string> faults;
+    walkVisible(root, Area{frameRect(root), frameRect(root)}, [&](CView& view, const Area&) {
+        // Text views are judged by their letters below; large views (displays, lists) are open
+        // around what they draw.
+        const CRect r = frameRect(view);
+        if (dynamic_cast<const Tovik::CControl*>(&view) == nullptr ||
+            dynamic_cast<const Tovik::CParamDisplay*>(&view) != nullptr || r.getWidth() > kSmallControl ||
+            r.getHeight() > kSmallControl)
+            return;
+        for (const ExtraCaption& c : captions)
+            if (intersects(frameRect(view), c.rect))
+                faults.push_back(describeControl(view) + " over the caption \"" + c.text + "\"");
+    });
+    for (const ShownText& t : texts)
+        for (const ExtraCaption& c : captions)
+            if (intersects(t.ink, c.rect))
+                faults.push_back(describe(t) + " over the caption \"" + c.text + "\"");
+    return faults;
+}
+
+std::vector<std::string> textsOverControls(Tovik::CViewContainer& root, const std::vector<ShownText>& texts) {
+    std::vector<const CView*> controls;
+    walkVisible(root, Area{frameRect(root), frameRect(root)}, [&](CView& view, const Area&) {
+        if (isCaptionable(view))
+            controls.push_back(&view);
+    });
+    std::vector<std::string> faults;
+    for (const ShownText& t : texts)
+        for (const CView* control : controls)
+            if (control != t.view && intersects(t.ink, frameRect(*control)))
+                faults.push_back(describe(t) + " over " + describeControl(*control));
+    return faults;
+}
+
+std::vector<ShownText> captionTexts(const std::vector<ShownText>& texts) {
+    std::vector<ShownText> labels;
+    std::copy_if(texts.begin(), texts.end(), std::back_inserter(labels), isLabel);
+    return labels;
+}
+
+std::vector<std::string> uncaptionedControls(Tovik::CFrame&, Tovik::CViewContainer& root,
+                                             const std::vector<ShownText>& texts,
+                                             const std::vector<ExtraCaption>& extra,
+                                             const std::function<bool(const CView&)>& selfTitled) {
+    std::vector<CRect> captions;
+    for (const ShownText& t : captionTexts(texts))
+        captions.push_back(t.ink);
+    for (const ExtraCaption& a : extra)
+        captions.push_back(a.rect);
+
+    std::vector<const CView*> controls;
+    walkVisible(root, Area{frameRect(root), frameRect(root)}, [&](CView& view, const Area&) {
+        if (isCaptionable(view))
+            controls.push_back(&view);
+    });
+    // Top to bottom, so the head of a column is judged before the controls below it.
+    std::stable_sort(controls.begin(), controls.end(),
+                     [](const CView* a, const CView* b) { return frameRect(*a).top < frameRect(*b).top; });
+    std::vector<const CView*> named;
+    std::vector<std::string> faults;
+    for (const CView* control : controls) {
+        const CRect r = frameRect(*control);
+        const CRect reach(r.left - kCaptionReachX, r.top - kCaptionReachY, r.right + kCaptionReachX,
+                          r.bottom + kCaptionReachY);
+        bool captioned =
+            (selfTitled && selfTitled(*control)) ||
+            std::any_of(captions.begin(), captions.end(), [&](const CRect& c) { return intersects(c, reach); });
+        // A row of a list: the same kind of control just above it, named itself, heads its column.
+        captioned = captioned || std::any_of(named.begin(), named.end(), [&](const CView* above) {
+                        const CRect a = frameRect(*above);
+                        return std::string(above->getClassName()) == control->getClassName() && a.top < r.top &&
+                               r.top - a.bottom <= kColumnGap && a.left < r.right && r.left < a.right;
+                    });
+        if (captioned)
+            named.push_back(control);
+        else
+            faults.push_back(describeControl(*control));
+    }
+    return faults;
+}
+
+} // namespace test_views

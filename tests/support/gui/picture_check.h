@@ -1,0 +1,97 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// The picture-test kit: a frame opened on the toolkit's own offscreen window paints into a picture
+// that is written as a PNG under the build folder for a person to look at, and the checks walk
+// the frame's visible views for what a person would see wrong: a text wider or taller than its
+// box at its font, two texts drawn over each other, a knob or menu with no caption saying what
+// it sets. Each check answers with one readable line per fault, so a failing test says which
+// text or control it was.
+
+#include "gui/drawing/tovik_geometry.h"
+#include "gui/views/frame.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace Tovik {
+class CFontDesc;
+class CView;
+class CViewContainer;
+} // namespace Tovik
+
+namespace test_views {
+
+// Frames made while it lives open on the toolkit's offscreen window (no screen); undoes it.
+class CPictureScope {
+public:
+    CPictureScope();
+    ~CPictureScope();
+    CPictureScope(const CPictureScope&) = delete;
+    CPictureScope& operator=(const CPictureScope&) = delete;
+
+private:
+    Tovik::CFrame::PlatformFrameFactory m_previous;
+};
+
+// Paints the frame's offscreen window and writes what it shows to <build>/pictures/<name>.png
+// (or the folder CORVANE_PICTURE_DIR names); the path, or "" when the frame has no such window.
+std::string writeWindowPicture(Tovik::CFrame& frame, const std::string& name);
+
+// A text a visible view draws: the view, the text, its box and the rectangle its letters take
+// at its font and alignment (vertically centred in the box), both in frame coordinates.
+struct ShownText {
+    const Tovik::CView* view = nullptr;
+    std::string text;
+    Tovik::CRect box;
+    Tovik::CRect ink;
+    // What its containers leave of the window for it.
+    Tovik::CRect room;
+    double fontSize = 0.0;
+};
+
+// Every non-empty text of the visible labels, value displays, text fields and option menus
+// under the container, measured with the toolkit's font metrics.
+std::vector<ShownText> shownTexts(Tovik::CFrame& frame, Tovik::CViewContainer& root);
+
+// Texts whose letters leave their box (too wide or too tall for it) or the visible area of a
+// container above them.
+std::vector<std::string> clippedTexts(const std::vector<ShownText>& texts);
+// Pairs of texts whose letters overlap.
+std::vector<std::string> overlappingTexts(const std::vector<ShownText>& texts);
+
+// The width of a text at a font, measured as the frame's views measure it.
+double textWidth(Tovik::CFrame& frame, const std::string& text, Tovik::CFontDesc* font, double size, int style);
+
+// Texts whose letters lie over a knob or menu other than their own view.
+std::vector<std::string> textsOverControls(Tovik::CViewContainer& root, const std::vector<ShownText>& texts);
+
+// A caption drawn otherwise than by a label view (into a background picture, or a name field the
+// user edits): its text and its rectangle in frame coordinates.
+struct ExtraCaption {
+    std::string text;
+    Tovik::CRect rect;
+};
+
+// Visible knobs and option menus under the container that nothing names: no label text (or
+// extra caption) lies just above, below or beside them, and they do not continue a column of
+// the same kind of control whose head is captioned. selfTitled accepts the controls whose own
+// text says what they set (a channel menu showing "Out 1", say).
+std::vector<std::string> uncaptionedControls(Tovik::CFrame& frame, Tovik::CViewContainer& root,
+                                             const std::vector<ShownText>& texts,
+                                             const std::vector<ExtraCaption>& extra = {},
+                                             const std::function<bool(const Tovik::CView&)>& selfTitled = {});
+
+// Visible small controls (knobs, switches, buttons) and the letters of texts under the container
+// that lie over a caption drawn into the background.
+std::vector<std::string> viewsOverCaptions(Tovik::CViewContainer& root, const std::vector<ShownText>& texts,
+                                           const std::vector<ExtraCaption>& captions);
+
+// The texts of label views only (what names a control), for the caption checks of a page.
+std::vector<ShownText> captionTexts(const std::vector<ShownText>& texts);
+
+// A view's rectangle in frame coordinates.
+Tovik::CRect frameRect(const Tovik::CView& view);
+
+} // namespace test_views
