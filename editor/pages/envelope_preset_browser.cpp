@@ -32,6 +32,7 @@ constexpr CColor kNameColour{255, 194, 29, 255};
 constexpr double kHeaderNameInset = 40.0;
 constexpr double kButtonsLeft = 186.0;
 constexpr double kButtonsTop = 3.0;
+constexpr double kButtonsRightMargin = 2.0;
 constexpr int kDoubleLeft = kLButton | kDoubleClick;
 
 struct ButtonImage {
@@ -199,9 +200,18 @@ bool CPresetDB::getLineWidthAndColor(double& width, CColor& colour, CDataBrowser
     return true;
 }
 
+void CPresetDB::fitButtonsInto(double headerWidth) {
+    // The buttons end inside the header, whatever room the list's scroll bar leaves it.
+    const double excess = m_buttons[2].right + kButtonsRightMargin - headerWidth;
+    if (excess > 0.0 && m_buttons[0].left - excess >= 0.0)
+        for (CRect& button : m_buttons)
+            button.offset(-excess, 0.0);
+}
+
 void CPresetDB::drawHeader(CDrawContext* context, const CRect& cell, int32_t, int32_t, CDataBrowser* browser) {
+    fitButtonsInto(cell.getWidth());
     CRect nameArea = cell;
-    nameArea.right -= kHeaderNameInset;
+    nameArea.right = std::min(cell.right - kHeaderNameInset, cell.left + m_buttons[0].left - 2.0);
     if (m_controller != nullptr) {
         setNameFont(context);
         context->drawString(m_controller->getEnvelopePresetName(m_controller->getCurrentPad(), m_kind), nameArea, true,

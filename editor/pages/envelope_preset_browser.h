@@ -90,6 +90,7 @@ public:
     void step(CDataBrowser* browser, int32_t direction);
     const CRect& getPreviousButton() const { return m_buttons[0]; }
     const CRect& getNextButton() const { return m_buttons[1]; }
+    const CRect& getMenuButton() const { return m_buttons[2]; }
 
 private:
     void reportFailure(CFrame* frame, const char* what, const std::string& path);
@@ -102,6 +103,8 @@ private:
     std::vector<std::string> m_names;
     CDrumPadController* m_controller;
     int32_t m_kind;
+    void fitButtonsInto(double headerWidth);
+
     CRect m_buttons[3];
     int m_pressLevels[3] = {0, 0, 0};
     CRect m_nameArea; // in frame coordinates

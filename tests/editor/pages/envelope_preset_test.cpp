@@ -273,6 +273,20 @@ TEST_F(EnvelopePresetListTest, HeaderButtonsStepThroughTheRowsAndLoadThem) {
     frame->draw(nullptr);
 }
 
+// The page's own list is narrow: the three header buttons still lie whole inside it.
+TEST_F(EnvelopePresetListTest, TheHeaderButtonsLieInsideTheHeaderOfThePagesList) {
+    auto* narrow = new CEnvelopePresetBrowser(CRect(0, 210, 232, 402), frame, &controller(), 0, folder, "*.AMPPreset");
+    frame->addView(narrow);
+    frame->draw(nullptr);
+    CPresetDB* list = narrow->getPresetDB();
+    const CRect& menu = list->getMenuButton();
+    ASSERT_GT(menu.getWidth(), 0.0);
+    EXPECT_LE(menu.right, narrow->getViewSize().getWidth());
+    EXPECT_GE(list->getPreviousButton().left, 0.0);
+    EXPECT_LT(list->getPreviousButton().right, list->getNextButton().left);
+    EXPECT_LT(list->getNextButton().right, menu.left);
+}
+
 } // namespace
 
 namespace {
