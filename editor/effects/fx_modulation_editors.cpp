@@ -87,8 +87,7 @@ void CFXSyncedRateEditor::parameterChanged(Nubra::ParameterProperty* property) {
             m_speedKnob->setParameterProperty(rate);
             if (m_speedField != nullptr)
                 m_speedField->setParameterProperty(rate);
-            if (rate->notificationsEnabled())
-                rate->notifyListeners(nullptr);
+            rate->notifyViews(nullptr);
         }
         m_speedKnob->setDirty(true);
     }

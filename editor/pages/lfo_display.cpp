@@ -168,8 +168,7 @@ void CLFODisplay::bindRate(bool synced) {
     m_rateField->setEditable(true);
     to->addListener(this, true);
     // Every other view of the rate's new parameter shows it again.
-    if (to->notificationsEnabled())
-        to->notifyListeners(this);
+    to->notifyViews(this);
 }
 
 void CLFODisplay::parameterChanged(Nubra::ParameterProperty* property) {

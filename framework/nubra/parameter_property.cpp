@@ -194,6 +194,17 @@ void ParameterProperty::notify(ParameterChangeListener* except, bool always) {
     }
 }
 
+void ParameterProperty::notifyViews(ParameterChangeListener* except) {
+    if (!notificationsEnabled()) {
+        return;
+    }
+    if (isInterfaceThread()) {
+        notifyInterfaceListeners(except);
+    } else {
+        m_viewNotice.post();
+    }
+}
+
 void ParameterProperty::notifyInterfaceListeners(ParameterChangeListener* except) {
     std::lock_guard<std::recursive_mutex> hold(interfaceDeliveryLock());
     if (m_interfaceListeners.empty()) {

@@ -137,6 +137,10 @@ public:
     void notifyListeners(ParameterChangeListener* except);
     // Tells every listener whatever the notification switch says.
     void notifyListenersUnconditionally();
+    // Tells only the interface listeners (the views) but except, while notifications are on: a
+    // view that rebinds to the property shows its value again, and the host, which listens
+    // plainly, hears of no change that was not made.
+    void notifyViews(ParameterChangeListener* except);
 
     // Written directly by the owner.
     int32_t fourCharCode = 0;

@@ -181,6 +181,7 @@ TEST_P(Vst2InstrumentLibrary, OpensItsEditorInAHostWindowAndClosesItTwentyTimes)
     ASSERT_NE(rect, nullptr);
     EXPECT_EQ(rect->right - rect->left, multi ? 1280 : 966);
     EXPECT_EQ(rect->bottom - rect->top, multi ? 912 : 900);
+    host.automations.clear();
     for (int round = 0; round < 20; ++round) {
         SCOPED_TRACE(round);
         ASSERT_EQ(host.dispatch(effect, effEditOpen, 0, 0, window.handle()), 1);
@@ -196,6 +197,9 @@ TEST_P(Vst2InstrumentLibrary, OpensItsEditorInAHostWindowAndClosesItTwentyTimes)
         }
         host.dispatch(effect, effEditClose);
         EXPECT_TRUE(window.children().empty());
+        // Opening the editor changes no parameter: a host writing automation records nothing.
+        EXPECT_TRUE(host.automations.empty()) << host.automations.size() << " parameters reported, the first "
+                                              << (host.automations.empty() ? -1 : host.automations[0].index);
     }
 }
 
