@@ -3,6 +3,7 @@
 
 #include "content/filedb/directory_listing.h"
 #include "editor/main/drum_pad_controller.h"
+#include "editor/main/list_scrollbar.h"
 #include "editor/main/shared_bitmaps.h"
 #include "editor/pages/envelope_preset_file.h"
 #include "framework/core/files.h"
@@ -412,6 +413,7 @@ CEnvelopePresetBrowser::CEnvelopePresetBrowser(const CRect& size, CFrame* frame,
       m_controller(controller), m_kind(kind), m_db(static_cast<CPresetDB*>(getDataSource())) {
     // The browser holds the source from here on.
     m_db->release();
+    applyListScrollbarLook(this);
     if (m_controller != nullptr)
         m_controller->addListener(this);
 }

@@ -2,6 +2,7 @@
 #include "editor/pages/mod_matrix_list.h"
 
 #include "editor/main/drum_pad_controller.h"
+#include "editor/main/list_scrollbar.h"
 #include "editor/main/shared_bitmaps.h"
 #include "engine/modulation/mod_handler.h"
 #include "framework/core/string_helpers.h"
@@ -364,6 +365,7 @@ CModPageListView::CModPageListView(const CRect& size, CFrame* frame, CDrumPadCon
     // The browser holds the source from here on.
     m_db->release();
     setBackground(getSharedBitmap("pages/loop/MMXBackground.png"));
+    applyListScrollbarLook(this);
     if (m_controller != nullptr) {
         m_controller->addListener(this);
         m_controller->registerCustomControl(this);

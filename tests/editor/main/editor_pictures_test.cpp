@@ -152,6 +152,15 @@ TEST_P(EditorPictures, EveryKnobAndMenuHasACaption) {
     }
 }
 
+// The toolkit's plain scroll bar (a pure blue handle on white) shows on no page: every list
+// draws its scroll bar in the editor's colours.
+TEST_P(EditorPictures, NoListShowsThePlainScrollBar) {
+    const CRect size = frame->getViewSize();
+    const int w = int(size.getWidth()), h = int(size.getHeight());
+    const int blue = w * h - test_views::countDiffering(*frame, 0, 0, w, h, test_views::Rgba{0, 0, 255, 255});
+    EXPECT_EQ(blue, 0) << picture;
+}
+
 INSTANTIATE_TEST_SUITE_P(PagesOfBothEditions, EditorPictures, testing::ValuesIn(kPageCases),
                          [](const testing::TestParamInfo<PageCase>& info) { return std::string(info.param.name); });
 
