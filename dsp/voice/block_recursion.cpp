@@ -58,9 +58,11 @@ using Int8 = int __attribute__((vector_size(32)));
 // 256-bit registers each operation serves both channels; elsewhere the halves run as two
 // four-lane operations, as the channels did side by side. The arithmetic of each lane is the
 // four-lane step's either way.
-__attribute__((target_clones("avx", "default"))) void runPairSteps(const Float4* coefficients, float* stateA, float* a,
-                                                                   float* stateB, float* b, int done, float inputOffset,
-                                                                   const float* gains, float gainA, float gainB) {
+// Inlined into one copy for processors with 256-bit registers and one for the others, chosen at
+// the first call (not by a load-time resolver, which runs before a sanitizer's runtime is up).
+__attribute__((always_inline)) inline void pairSteps(const Float4* coefficients, float* stateA, float* a, float* stateB,
+                                                     float* b, int done, float inputOffset, const float* gains,
+                                                     float gainA, float gainB) {
     Float8 k[14];
     for (int i = 0; i < 14; ++i)
         k[i] = __builtin_shufflevector(coefficients[i], coefficients[i], 0, 1, 2, 3, 0, 1, 2, 3);
@@ -96,6 +98,23 @@ __attribute__((target_clones("avx", "default"))) void runPairSteps(const Float4*
         stateA[c] = v[c];
         stateB[c] = v[c + 4];
     }
+}
+
+__attribute__((target("avx"))) void pairStepsWide(const Float4* coefficients, float* stateA, float* a, float* stateB,
+                                                  float* b, int done, float inputOffset, const float* gains,
+                                                  float gainA, float gainB) {
+    pairSteps(coefficients, stateA, a, stateB, b, done, inputOffset, gains, gainA, gainB);
+}
+
+void pairStepsPlain(const Float4* coefficients, float* stateA, float* a, float* stateB, float* b, int done,
+                    float inputOffset, const float* gains, float gainA, float gainB) {
+    pairSteps(coefficients, stateA, a, stateB, b, done, inputOffset, gains, gainA, gainB);
+}
+
+void runPairSteps(const Float4* coefficients, float* stateA, float* a, float* stateB, float* b, int done,
+                  float inputOffset, const float* gains, float gainA, float gainB) {
+    static const bool wide = __builtin_cpu_supports("avx");
+    (wide ? pairStepsWide : pairStepsPlain)(coefficients, stateA, a, stateB, b, done, inputOffset, gains, gainA, gainB);
 }
 
 inline Float4 loadState(const float* s) {
