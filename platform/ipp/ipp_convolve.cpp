@@ -1,0 +1,173 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/ipp/ipp_convolve.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+namespace ipp {
+
+namespace {
+
+// One bin of the sum, as the wide loop makes it lane by lane: the products' real and imaginary
+// halves are summed apart and joined at the end.
+void sumBin(const float* const* a, const float* const* b, int count, float* dst, int bin) {
+    float realTimesB[2] = {0.0f, 0.0f};
+    float imagTimesB[2] = {0.0f, 0.0f};
+    const int i = 2 * bin;
+    for (int k = 0; k < count; ++k) {
+        const float ar = a[k][i];
+        const float ai = a[k][i + 1];
+        realTimesB[0] += ar * b[k][i];
+        realTimesB[1] += ar * b[k][i + 1];
+        imagTimesB[0] += ai * b[k][i];
+        imagTimesB[1] += ai * b[k][i + 1];
+    }
+    dst[i] = realTimesB[0] - imagTimesB[1];
+    dst[i + 1] = realTimesB[1] + imagTimesB[0];
+}
+
+void sumBinsPlain(const float* const* a, const float* const* b, int count, float* dst, int first, int last) {
+    for (int bin = first; bin < last; ++bin) {
+        sumBin(a, b, count, dst, bin);
+    }
+}
+
+// y[i] += dot(x + i - taps + 1, reversed) for one output.
+float dotPlain(const float* x, const float* reversed, int taps) {
+    float sum = 0.0f;
+    for (int j = 0; j < taps; ++j) {
+        sum += reversed[j] * x[j];
+    }
+    return sum;
+}
+
+#if defined(__x86_64__)
+bool hasWideLoops() {
+    static const bool wide = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    return wide;
+}
+
+// kProductBinStep bins (two vectors of four) at a time, every product summed in registers: the
+// real parts of a duplicated times b, and the imaginary parts of a duplicated times b; the second
+// sum's pairs are swapped and subtracted from / added to the first at the end.
+__attribute__((target("avx2,fma"))) int sumBinsWide(const float* const* a, const float* const* b, int count, float* dst,
+                                                    int first, int last) {
+    int bin = first;
+    for (; bin + kProductBinStep <= last; bin += kProductBinStep) {
+        const int i = 2 * bin;
+        __m256 realTimesB0 = _mm256_setzero_ps();
+        __m256 realTimesB1 = _mm256_setzero_ps();
+        __m256 imagTimesB0 = _mm256_setzero_ps();
+        __m256 imagTimesB1 = _mm256_setzero_ps();
+        for (int k = 0; k < count; ++k) {
+            const __m256 a0 = _mm256_loadu_ps(a[k] + i);
+            const __m256 a1 = _mm256_loadu_ps(a[k] + i + 8);
+            const __m256 b0 = _mm256_loadu_ps(b[k] + i);
+            const __m256 b1 = _mm256_loadu_ps(b[k] + i + 8);
+            realTimesB0 = _mm256_fmadd_ps(_mm256_moveldup_ps(a0), b0, realTimesB0);
+            realTimesB1 = _mm256_fmadd_ps(_mm256_moveldup_ps(a1), b1, realTimesB1);
+            imagTimesB0 = _mm256_fmadd_ps(_mm256_movehdup_ps(a0), b0, imagTimesB0);
+            imagTimesB1 = _mm256_fmadd_ps(_mm256_movehdup_ps(a1), b1, imagTimesB1);
+        }
+        _mm256_storeu_ps(dst + i, _mm256_addsub_ps(realTimesB0, _mm256_permute_ps(imagTimesB0, 0xB1)));
+        _mm256_storeu_ps(dst + i + 8, _mm256_addsub_ps(realTimesB1, _mm256_permute_ps(imagTimesB1, 0xB1)));
+    }
+    return bin;
+}
+
+__attribute__((target("avx2,fma"))) float horizontalSum(__m256 v) {
+    const __m128 quad = _mm_add_ps(_mm256_castps256_ps128(v), _mm256_extractf128_ps(v, 1));
+    const __m128 pair = _mm_add_ps(quad, _mm_movehl_ps(quad, quad));
+    return _mm_cvtss_f32(_mm_add_ss(pair, _mm_movehdup_ps(pair)));
+}
+
+__attribute__((target("avx2,fma"))) float dotWide(const float* x, const float* reversed, int taps) {
+    __m256 sum0 = _mm256_setzero_ps();
+    __m256 sum1 = _mm256_setzero_ps();
+    int j = 0;
+    for (; j + 16 <= taps; j += 16) {
+        sum0 = _mm256_fmadd_ps(_mm256_loadu_ps(reversed + j), _mm256_loadu_ps(x + j), sum0);
+        sum1 = _mm256_fmadd_ps(_mm256_loadu_ps(reversed + j + 8), _mm256_loadu_ps(x + j + 8), sum1);
+    }
+    float sum = horizontalSum(_mm256_add_ps(sum0, sum1));
+    for (; j < taps; ++j) {
+        sum += reversed[j] * x[j];
+    }
+    return sum;
+}
+
+// Outputs in runs of W vectors: each tap is broadcast once and multiplies W vectors of input.
+template <int W>
+__attribute__((target("avx2,fma"))) void convolveRun(const float* start, const float* reversed, int taps, float* y) {
+    __m256 sum[W];
+    for (int w = 0; w < W; ++w) {
+        sum[w] = _mm256_loadu_ps(y + 8 * w);
+    }
+    for (int j = 0; j < taps; ++j) {
+        const __m256 tap = _mm256_broadcast_ss(reversed + j);
+        for (int w = 0; w < W; ++w) {
+            sum[w] = _mm256_fmadd_ps(tap, _mm256_loadu_ps(start + j + 8 * w), sum[w]);
+        }
+    }
+    for (int w = 0; w < W; ++w) {
+        _mm256_storeu_ps(y + 8 * w, sum[w]);
+    }
+}
+
+__attribute__((target("avx2,fma"))) void convolveWide(const float* x, const float* reversed, int taps, float* y,
+                                                      int n) {
+    const float* start = x - taps + 1;
+    int i = 0;
+    for (; i + 32 <= n; i += 32) {
+        convolveRun<4>(start + i, reversed, taps, y + i);
+    }
+    for (; i + 16 <= n; i += 16) {
+        convolveRun<2>(start + i, reversed, taps, y + i);
+    }
+    for (; i < n; ++i) {
+        y[i] += dotWide(start + i, reversed, taps);
+    }
+}
+#endif
+
+} // namespace
+
+Status sumProductsCCS(const float* const* a, const float* const* b, int count, float* dst, int first, int last) {
+    if (a == nullptr || b == nullptr || dst == nullptr) {
+        return Status::nullPointer;
+    }
+    if (count < 0 || first < 0 || last < first) {
+        return Status::badSize;
+    }
+    int bin = first;
+#if defined(__x86_64__)
+    if (hasWideLoops()) {
+        bin = sumBinsWide(a, b, count, dst, first, last);
+    }
+#endif
+    sumBinsPlain(a, b, count, dst, bin, last);
+    return Status::ok;
+}
+
+Status addConvolveDirect(const float* x, const float* reversed, int taps, float* y, int n) {
+    if (x == nullptr || reversed == nullptr || y == nullptr) {
+        return Status::nullPointer;
+    }
+    if (taps <= 0 || n <= 0) {
+        return Status::badSize;
+    }
+#if defined(__x86_64__)
+    if (hasWideLoops()) {
+        convolveWide(x, reversed, taps, y, n);
+        return Status::ok;
+    }
+#endif
+    const float* start = x - taps + 1;
+    for (int i = 0; i < n; ++i) {
+        y[i] += dotPlain(start + i, reversed, taps);
+    }
+    return Status::ok;
+}
+
+} // namespace ipp
