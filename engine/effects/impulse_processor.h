@@ -121,6 +121,8 @@ public:
     bool isThreaded() const { return threaded; }
     // The pre-delay the chain is heading for, in frames at its rate.
     int32_t getPreDelayFrames() const;
+    // Tests and benchmarks, between blocks: blocks until the tail's worker has finished its job.
+    void waitForPendingWork() { stages[kNumStages - 1]->waitForPendingWork(); }
 
 private:
     friend struct CImpulseProcessorTestAccess;
