@@ -98,20 +98,43 @@ __attribute__((target("avx2,fma"))) float dotWide(const float* x, const float* r
 }
 
 // Outputs in runs of W vectors: each tap is broadcast once and multiplies W vectors of input.
-template <int W>
-__attribute__((target("avx2,fma"))) void convolveRun(const float* start, const float* reversed, int taps, float* y) {
+// The run's sums start from y, or from zero when Fresh.
+template <int W, bool Fresh>
+__attribute__((target("avx2,fma"))) void convolveRun(const float* start, const float* reversed, int taps, float* sums) {
     __m256 sum[W];
     for (int w = 0; w < W; ++w) {
-        sum[w] = _mm256_loadu_ps(y + 8 * w);
+        sum[w] = Fresh ? _mm256_setzero_ps() : _mm256_loadu_ps(sums + 8 * w);
     }
-    for (int j = 0; j < taps; ++j) {
+    int j = 0;
+    if (W == 1) {
+        // A single vector would wait on each of its sums: odd taps go to a second one.
+        __m256 odd = _mm256_setzero_ps();
+        for (; j + 2 <= taps; j += 2) {
+            sum[0] = _mm256_fmadd_ps(_mm256_broadcast_ss(reversed + j), _mm256_loadu_ps(start + j), sum[0]);
+            odd = _mm256_fmadd_ps(_mm256_broadcast_ss(reversed + j + 1), _mm256_loadu_ps(start + j + 1), odd);
+        }
+        sum[0] = _mm256_add_ps(sum[0], odd);
+    }
+    for (; j < taps; ++j) {
         const __m256 tap = _mm256_broadcast_ss(reversed + j);
         for (int w = 0; w < W; ++w) {
             sum[w] = _mm256_fmadd_ps(tap, _mm256_loadu_ps(start + j + 8 * w), sum[w]);
         }
     }
     for (int w = 0; w < W; ++w) {
-        _mm256_storeu_ps(y + 8 * w, sum[w]);
+        _mm256_storeu_ps(sums + 8 * w, sum[w]);
+    }
+}
+
+// The last `count` outputs before end, made as a whole run of W vectors that ends there and of
+// which only those are added: a run never reads past the last input.
+template <int W>
+__attribute__((target("avx2,fma"))) void convolveLastOutputs(const float* start, const float* reversed, int taps,
+                                                             float* y, int end, int count) {
+    float sums[8 * W];
+    convolveRun<W, true>(start + end - 8 * W, reversed, taps, sums);
+    for (int i = 8 * W - count; i < 8 * W; ++i) {
+        y[end - 8 * W + i] += sums[i];
     }
 }
 
@@ -120,13 +143,23 @@ __attribute__((target("avx2,fma"))) void convolveWide(const float* x, const floa
     const float* start = x - taps + 1;
     int i = 0;
     for (; i + 32 <= n; i += 32) {
-        convolveRun<4>(start + i, reversed, taps, y + i);
+        convolveRun<4, false>(start + i, reversed, taps, y + i);
     }
-    for (; i + 16 <= n; i += 16) {
-        convolveRun<2>(start + i, reversed, taps, y + i);
+    if (i + 16 <= n) {
+        convolveRun<2, false>(start + i, reversed, taps, y + i);
+        i += 16;
     }
-    for (; i < n; ++i) {
-        y[i] += dotWide(start + i, reversed, taps);
+    if (i + 8 <= n) {
+        convolveRun<1, false>(start + i, reversed, taps, y + i);
+        i += 8;
+    }
+    const int rest = n - i;
+    if (rest > 0 && n >= 8) {
+        convolveLastOutputs<1>(start, reversed, taps, y, n, rest);
+    } else {
+        for (; i < n; ++i) {
+            y[i] += dotWide(start + i, reversed, taps);
+        }
     }
 }
 #endif
