@@ -52,7 +52,9 @@ float* CCircFFTBuffer::get(int32_t age) const {
     if (count <= 0 || size <= 0 || age < 0) {
         return nullptr;
     }
-    const int32_t slot = (newest + count - age % count) % count;
+    // Ages beyond the ring come round again; the common ones need no division.
+    const int32_t back = age < count ? age : age % count;
+    const int32_t slot = newest >= back ? newest - back : newest + count - back;
     return data + static_cast<int64_t>(slot) * stride;
 }
 

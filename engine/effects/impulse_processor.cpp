@@ -324,6 +324,12 @@ void CImpulseProcessor::boosts(int32_t n) {
     // as running it would, so a boost that starts later starts from the same place.
     const bool midFlat = mid == 0.0f;
     const bool highFlat = high == 0.0f;
+    if (midFlat && highFlat) {
+        for (int32_t c = 0; c < 2; ++c) {
+            passFlatBands(c, wetBuffer.channel(c), n);
+        }
+        return;
+    }
     for (int32_t c = 0; c < 2; ++c) {
         float* x = wetBuffer.channel(c);
         for (int32_t i = 0; i < n; ++i) {
@@ -332,6 +338,29 @@ void CImpulseProcessor::boosts(int32_t n) {
             x[i] =
                 highFlat ? highFilter.passSample(c, y, kBoostDenormal) : highFilter.filterSample(c, y, kBoostDenormal);
         }
+    }
+}
+
+void CImpulseProcessor::passFlatBands(int32_t c, float* x, int32_t n) {
+    if (n <= 0) {
+        return;
+    }
+    // As passSample through both bands frame by frame, but with nothing carried from one frame to
+    // the next; the states then take the last two frames each band saw.
+    const auto pass = [](float v) { return static_cast<float>(static_cast<double>(v) + kBoostDenormal); };
+    const float last = x[n - 1];
+    const float beforeLast = n >= 2 ? x[n - 2] : 0.0f;
+    for (int32_t i = 0; i < n; ++i) {
+        x[i] = pass(pass(x[i]));
+    }
+    CRbjBiquad::ChannelState& m = midFilter.state(c);
+    CRbjBiquad::ChannelState& h = highFilter.state(c);
+    if (n >= 2) {
+        m = {last, beforeLast, pass(last), pass(beforeLast)};
+        h = {pass(last), pass(beforeLast), x[n - 1], x[n - 2]};
+    } else {
+        m = {last, m.x1, pass(last), m.y1};
+        h = {pass(last), h.x1, x[0], h.y1};
     }
 }
 

@@ -137,6 +137,8 @@ private:
     void preDelay(int32_t n);
     void filters(int32_t n);
     void boosts(int32_t n);
+    // audio thread: channel c's frames through both boost bands while both are flat.
+    void passFlatBands(int32_t c, float* x, int32_t n);
     void widthAndMono(int32_t n);
     void dryWet(int32_t n);
     // Replaces the stored impulse (taking ownership of the two arrays) and renders it.

@@ -48,30 +48,34 @@ bool hasWideLoops() {
     return wide;
 }
 
-// kProductBinStep bins (two vectors of four) at a time, every product summed in registers: the
+// kProductBinStep bins (four vectors of four) at a time, every product summed in registers: the
 // real parts of a duplicated times b, and the imaginary parts of a duplicated times b; the second
 // sum's pairs are swapped and subtracted from / added to the first at the end.
 __attribute__((target("avx2,fma"))) int sumBinsWide(const float* const* a, const float* const* b, int count, float* dst,
                                                     int first, int last) {
+    constexpr int kVectors = kProductBinStep / 4;
     int bin = first;
     for (; bin + kProductBinStep <= last; bin += kProductBinStep) {
         const int i = 2 * bin;
-        __m256 realTimesB0 = _mm256_setzero_ps();
-        __m256 realTimesB1 = _mm256_setzero_ps();
-        __m256 imagTimesB0 = _mm256_setzero_ps();
-        __m256 imagTimesB1 = _mm256_setzero_ps();
-        for (int k = 0; k < count; ++k) {
-            const __m256 a0 = _mm256_loadu_ps(a[k] + i);
-            const __m256 a1 = _mm256_loadu_ps(a[k] + i + 8);
-            const __m256 b0 = _mm256_loadu_ps(b[k] + i);
-            const __m256 b1 = _mm256_loadu_ps(b[k] + i + 8);
-            realTimesB0 = _mm256_fmadd_ps(_mm256_moveldup_ps(a0), b0, realTimesB0);
-            realTimesB1 = _mm256_fmadd_ps(_mm256_moveldup_ps(a1), b1, realTimesB1);
-            imagTimesB0 = _mm256_fmadd_ps(_mm256_movehdup_ps(a0), b0, imagTimesB0);
-            imagTimesB1 = _mm256_fmadd_ps(_mm256_movehdup_ps(a1), b1, imagTimesB1);
+        __m256 realTimesB[kVectors];
+        __m256 imagTimesB[kVectors];
+        for (int v = 0; v < kVectors; ++v) {
+            realTimesB[v] = _mm256_setzero_ps();
+            imagTimesB[v] = _mm256_setzero_ps();
         }
-        _mm256_storeu_ps(dst + i, _mm256_addsub_ps(realTimesB0, _mm256_permute_ps(imagTimesB0, 0xB1)));
-        _mm256_storeu_ps(dst + i + 8, _mm256_addsub_ps(realTimesB1, _mm256_permute_ps(imagTimesB1, 0xB1)));
+        for (int k = 0; k < count; ++k) {
+            const float* ak = a[k] + i;
+            const float* bk = b[k] + i;
+            for (int v = 0; v < kVectors; ++v) {
+                const __m256 av = _mm256_loadu_ps(ak + 8 * v);
+                const __m256 bv = _mm256_loadu_ps(bk + 8 * v);
+                realTimesB[v] = _mm256_fmadd_ps(_mm256_moveldup_ps(av), bv, realTimesB[v]);
+                imagTimesB[v] = _mm256_fmadd_ps(_mm256_movehdup_ps(av), bv, imagTimesB[v]);
+            }
+        }
+        for (int v = 0; v < kVectors; ++v) {
+            _mm256_storeu_ps(dst + i + 8 * v, _mm256_addsub_ps(realTimesB[v], _mm256_permute_ps(imagTimesB[v], 0xB1)));
+        }
     }
     return bin;
 }

@@ -10,7 +10,7 @@
 namespace ipp {
 
 // Ranges of bins whose sums agree bit for bit with one sum over all bins start at multiples of this.
-inline constexpr int kProductBinStep = 8;
+inline constexpr int kProductBinStep = 16;
 
 // audio thread: for the complex bins [first, last) of CCS spectra, dst := the sum over i < count
 // of a[i] x b[i], added in the order of i; count 0 zeroes the bins. A sum split into ranges that
