@@ -171,7 +171,7 @@ __attribute__((target("avx2,fma"))) void convolveWide(const float* x, const floa
 } // namespace
 
 Status sumProductsCCS(const float* const* a, const float* const* b, int count, float* dst, int first, int last) {
-    if (a == nullptr || b == nullptr || dst == nullptr) {
+    if (dst == nullptr || (count > 0 && (a == nullptr || b == nullptr))) {
         return Status::nullPointer;
     }
     if (count < 0 || first < 0 || last < first) {
