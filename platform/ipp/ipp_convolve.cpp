@@ -48,34 +48,41 @@ bool hasWideLoops() {
     return wide;
 }
 
-// kProductBinStep bins (four vectors of four) at a time, every product summed in registers: the
+// kProductBinStep bins (four vectors of four) at a time, every sum in a register of its own: the
 // real parts of a duplicated times b, and the imaginary parts of a duplicated times b; the second
 // sum's pairs are swapped and subtracted from / added to the first at the end.
+__attribute__((target("avx2,fma"))) inline void addProduct(const float* a, const float* b, __m256& realTimesB,
+                                                           __m256& imagTimesB) {
+    const __m256 av = _mm256_loadu_ps(a);
+    const __m256 bv = _mm256_loadu_ps(b);
+    realTimesB = _mm256_fmadd_ps(_mm256_moveldup_ps(av), bv, realTimesB);
+    imagTimesB = _mm256_fmadd_ps(_mm256_movehdup_ps(av), bv, imagTimesB);
+}
+
+__attribute__((target("avx2,fma"))) inline void storeSum(float* dst, __m256 realTimesB, __m256 imagTimesB) {
+    _mm256_storeu_ps(dst, _mm256_addsub_ps(realTimesB, _mm256_permute_ps(imagTimesB, 0xB1)));
+}
+
 __attribute__((target("avx2,fma"))) int sumBinsWide(const float* const* a, const float* const* b, int count, float* dst,
                                                     int first, int last) {
-    constexpr int kVectors = kProductBinStep / 4;
+    static_assert(kProductBinStep == 16, "four vectors of four bins");
     int bin = first;
     for (; bin + kProductBinStep <= last; bin += kProductBinStep) {
         const int i = 2 * bin;
-        __m256 realTimesB[kVectors];
-        __m256 imagTimesB[kVectors];
-        for (int v = 0; v < kVectors; ++v) {
-            realTimesB[v] = _mm256_setzero_ps();
-            imagTimesB[v] = _mm256_setzero_ps();
-        }
+        __m256 r0 = _mm256_setzero_ps(), r1 = r0, r2 = r0, r3 = r0;
+        __m256 m0 = r0, m1 = r0, m2 = r0, m3 = r0;
         for (int k = 0; k < count; ++k) {
             const float* ak = a[k] + i;
             const float* bk = b[k] + i;
-            for (int v = 0; v < kVectors; ++v) {
-                const __m256 av = _mm256_loadu_ps(ak + 8 * v);
-                const __m256 bv = _mm256_loadu_ps(bk + 8 * v);
-                realTimesB[v] = _mm256_fmadd_ps(_mm256_moveldup_ps(av), bv, realTimesB[v]);
-                imagTimesB[v] = _mm256_fmadd_ps(_mm256_movehdup_ps(av), bv, imagTimesB[v]);
-            }
+            addProduct(ak, bk, r0, m0);
+            addProduct(ak + 8, bk + 8, r1, m1);
+            addProduct(ak + 16, bk + 16, r2, m2);
+            addProduct(ak + 24, bk + 24, r3, m3);
         }
-        for (int v = 0; v < kVectors; ++v) {
-            _mm256_storeu_ps(dst + i + 8 * v, _mm256_addsub_ps(realTimesB[v], _mm256_permute_ps(imagTimesB[v], 0xB1)));
-        }
+        storeSum(dst + i, r0, m0);
+        storeSum(dst + i + 8, r1, m1);
+        storeSum(dst + i + 16, r2, m2);
+        storeSum(dst + i + 24, r3, m3);
     }
     return bin;
 }
@@ -101,45 +108,50 @@ __attribute__((target("avx2,fma"))) float dotWide(const float* x, const float* r
     return sum;
 }
 
-// Outputs in runs of W vectors: each tap is broadcast once and multiplies W vectors of input.
-// The run's sums start from y, or from zero when Fresh.
-template <int W, bool Fresh>
-__attribute__((target("avx2,fma"))) void convolveRun(const float* start, const float* reversed, int taps, float* sums) {
-    __m256 sum[W];
-    for (int w = 0; w < W; ++w) {
-        sum[w] = Fresh ? _mm256_setzero_ps() : _mm256_loadu_ps(sums + 8 * w);
-    }
-    int j = 0;
-    if (W == 1) {
-        // A single vector would wait on each of its sums: odd taps go to a second one.
-        __m256 odd = _mm256_setzero_ps();
-        for (; j + 2 <= taps; j += 2) {
-            sum[0] = _mm256_fmadd_ps(_mm256_broadcast_ss(reversed + j), _mm256_loadu_ps(start + j), sum[0]);
-            odd = _mm256_fmadd_ps(_mm256_broadcast_ss(reversed + j + 1), _mm256_loadu_ps(start + j + 1), odd);
-        }
-        sum[0] = _mm256_add_ps(sum[0], odd);
-    }
-    for (; j < taps; ++j) {
+// Outputs in runs of four, two or one vectors of eight, added to y: each tap is broadcast once and
+// multiplies every vector of the run, whose sums stay in registers.
+__attribute__((target("avx2,fma"))) void convolveRun4(const float* start, const float* reversed, int taps, float* y) {
+    __m256 s0 = _mm256_loadu_ps(y), s1 = _mm256_loadu_ps(y + 8);
+    __m256 s2 = _mm256_loadu_ps(y + 16), s3 = _mm256_loadu_ps(y + 24);
+    for (int j = 0; j < taps; ++j) {
         const __m256 tap = _mm256_broadcast_ss(reversed + j);
-        for (int w = 0; w < W; ++w) {
-            sum[w] = _mm256_fmadd_ps(tap, _mm256_loadu_ps(start + j + 8 * w), sum[w]);
-        }
+        const float* x = start + j;
+        s0 = _mm256_fmadd_ps(tap, _mm256_loadu_ps(x), s0);
+        s1 = _mm256_fmadd_ps(tap, _mm256_loadu_ps(x + 8), s1);
+        s2 = _mm256_fmadd_ps(tap, _mm256_loadu_ps(x + 16), s2);
+        s3 = _mm256_fmadd_ps(tap, _mm256_loadu_ps(x + 24), s3);
     }
-    for (int w = 0; w < W; ++w) {
-        _mm256_storeu_ps(sums + 8 * w, sum[w]);
-    }
+    _mm256_storeu_ps(y, s0);
+    _mm256_storeu_ps(y + 8, s1);
+    _mm256_storeu_ps(y + 16, s2);
+    _mm256_storeu_ps(y + 24, s3);
 }
 
-// The last `count` outputs before end, made as a whole run of W vectors that ends there and of
-// which only those are added: a run never reads past the last input.
-template <int W>
-__attribute__((target("avx2,fma"))) void convolveLastOutputs(const float* start, const float* reversed, int taps,
-                                                             float* y, int end, int count) {
-    float sums[8 * W];
-    convolveRun<W, true>(start + end - 8 * W, reversed, taps, sums);
-    for (int i = 8 * W - count; i < 8 * W; ++i) {
-        y[end - 8 * W + i] += sums[i];
+__attribute__((target("avx2,fma"))) void convolveRun2(const float* start, const float* reversed, int taps, float* y) {
+    __m256 s0 = _mm256_loadu_ps(y), s1 = _mm256_loadu_ps(y + 8);
+    for (int j = 0; j < taps; ++j) {
+        const __m256 tap = _mm256_broadcast_ss(reversed + j);
+        s0 = _mm256_fmadd_ps(tap, _mm256_loadu_ps(start + j), s0);
+        s1 = _mm256_fmadd_ps(tap, _mm256_loadu_ps(start + j + 8), s1);
     }
+    _mm256_storeu_ps(y, s0);
+    _mm256_storeu_ps(y + 8, s1);
+}
+
+// One vector's sums, without y: a single vector would wait on each of its sums, so odd taps go to
+// a second one.
+__attribute__((target("avx2,fma"))) __m256 convolveRun1(const float* start, const float* reversed, int taps) {
+    __m256 even = _mm256_setzero_ps();
+    __m256 odd = _mm256_setzero_ps();
+    int j = 0;
+    for (; j + 2 <= taps; j += 2) {
+        even = _mm256_fmadd_ps(_mm256_broadcast_ss(reversed + j), _mm256_loadu_ps(start + j), even);
+        odd = _mm256_fmadd_ps(_mm256_broadcast_ss(reversed + j + 1), _mm256_loadu_ps(start + j + 1), odd);
+    }
+    if (j < taps) {
+        even = _mm256_fmadd_ps(_mm256_broadcast_ss(reversed + j), _mm256_loadu_ps(start + j), even);
+    }
+    return _mm256_add_ps(even, odd);
 }
 
 __attribute__((target("avx2,fma"))) void convolveWide(const float* x, const float* reversed, int taps, float* y,
@@ -147,23 +159,29 @@ __attribute__((target("avx2,fma"))) void convolveWide(const float* x, const floa
     const float* start = x - taps + 1;
     int i = 0;
     for (; i + 32 <= n; i += 32) {
-        convolveRun<4, false>(start + i, reversed, taps, y + i);
+        convolveRun4(start + i, reversed, taps, y + i);
     }
     if (i + 16 <= n) {
-        convolveRun<2, false>(start + i, reversed, taps, y + i);
+        convolveRun2(start + i, reversed, taps, y + i);
         i += 16;
     }
     if (i + 8 <= n) {
-        convolveRun<1, false>(start + i, reversed, taps, y + i);
+        _mm256_storeu_ps(y + i, _mm256_add_ps(_mm256_loadu_ps(y + i), convolveRun1(start + i, reversed, taps)));
         i += 8;
     }
     const int rest = n - i;
     if (rest > 0 && n >= 8) {
-        convolveLastOutputs<1>(start, reversed, taps, y, n, rest);
-    } else {
-        for (; i < n; ++i) {
-            y[i] += dotWide(start + i, reversed, taps);
+        // The last outputs as a whole vector that ends at the last input, of which only they are
+        // added: no run reads past it.
+        float sums[8];
+        _mm256_storeu_ps(sums, convolveRun1(start + n - 8, reversed, taps));
+        for (int l = 8 - rest; l < 8; ++l) {
+            y[n - 8 + l] += sums[l];
         }
+        return;
+    }
+    for (; i < n; ++i) {
+        y[i] += dotWide(start + i, reversed, taps);
     }
 }
 #endif
