@@ -23,6 +23,8 @@ constexpr float kMidFrequency = 500.0f;
 constexpr float kHighFrequency = 10000.0f;
 constexpr float kMidWidth = 0.5f;
 constexpr float kHighWidth = 0.6f;
+// Below this a boost changes no frame by more than a few parts in ten million.
+constexpr float kFlatBoostDb = 1e-5f;
 
 // The gain stages of input, impulse and output: unity copies, a moving gain glides per frame.
 void gainStage(float& g, float t, const float* x, float* y, int32_t n) {
@@ -321,9 +323,10 @@ void CImpulseProcessor::boosts(int32_t n) {
     midFilter.setGain(mid);
     highFilter.setGain(high);
     // A band at 0 dB is flat (peaking and shelf alike): it passes its input and keeps its states
-    // as running it would, so a boost that starts later starts from the same place.
-    const bool midFlat = mid == 0.0f;
-    const bool highFlat = high == 0.0f;
+    // as running it would, so a boost that starts later starts from the same place. A gain read
+    // back from a normalised parameter at its 0 dB default lands a few millionths of a dB off.
+    const bool midFlat = std::fabs(mid) <= kFlatBoostDb;
+    const bool highFlat = std::fabs(high) <= kFlatBoostDb;
     if (midFlat && highFlat) {
         for (int32_t c = 0; c < 2; ++c) {
             passFlatBands(c, wetBuffer.channel(c), n);
