@@ -63,6 +63,12 @@ __attribute__((target("avx2,fma"))) inline void storeSum(float* dst, __m256 real
     _mm256_storeu_ps(dst, _mm256_addsub_ps(realTimesB, _mm256_permute_ps(imagTimesB, 0xB1)));
 }
 
+// Long sums run over spectra that the rest of a block's work has pushed out of the caches, and
+// read a few lines of each of their many spectra per step: those are asked for this far ahead.
+constexpr int kAheadFloats = 256;
+constexpr int kAheadFromBins = 1024;
+
+template <bool Ahead>
 __attribute__((target("avx2,fma"))) int sumBinsWide(const float* const* a, const float* const* b, int count, float* dst,
                                                     int first, int last) {
     static_assert(kProductBinStep == 16, "four vectors of four bins");
@@ -74,6 +80,13 @@ __attribute__((target("avx2,fma"))) int sumBinsWide(const float* const* a, const
         for (int k = 0; k < count; ++k) {
             const float* ak = a[k] + i;
             const float* bk = b[k] + i;
+            if (Ahead) {
+                // The step's two cache lines of each factor, kAheadFloats on.
+                _mm_prefetch(reinterpret_cast<const char*>(ak + kAheadFloats), _MM_HINT_T0);
+                _mm_prefetch(reinterpret_cast<const char*>(ak + kAheadFloats + 16), _MM_HINT_T0);
+                _mm_prefetch(reinterpret_cast<const char*>(bk + kAheadFloats), _MM_HINT_T0);
+                _mm_prefetch(reinterpret_cast<const char*>(bk + kAheadFloats + 16), _MM_HINT_T0);
+            }
             addProduct(ak, bk, r0, m0);
             addProduct(ak + 8, bk + 8, r1, m1);
             addProduct(ak + 16, bk + 16, r2, m2);
@@ -198,7 +211,9 @@ Status sumProductsCCS(const float* const* a, const float* const* b, int count, f
     int bin = first;
 #if defined(__x86_64__)
     if (hasWideLoops()) {
-        bin = sumBinsWide(a, b, count, dst, first, last);
+        // Asking ahead changes no result, only when the data arrive.
+        bin = last - first >= kAheadFromBins ? sumBinsWide<true>(a, b, count, dst, first, last)
+                                             : sumBinsWide<false>(a, b, count, dst, first, last);
     }
 #endif
     sumBinsPlain(a, b, count, dst, bin, last);
