@@ -25,8 +25,9 @@ public:
     static constexpr int32_t kNumParameters = 19;
     // The convolution stages in impulse order: FFT size and first impulse frame. A background
     // stage is late by its FFT size, which is where its part of the impulse starts, so the stages
-    // add up to the whole convolution with no latency. The first stage runs direct; the small
-    // partitions keep its per-block transforms cheap in the instrument's 1 ms blocks.
+    // add up to the whole convolution with no latency. The first stage runs direct; its small
+    // partitions keep cheap both the time-domain share of the current block (a partition's taps
+    // per frame) and the sum made at each period start.
     struct Stage {
         int32_t fftSize;
         int32_t firstFrame;
