@@ -8,9 +8,13 @@
 // CPU per second of audio over all threads (worker included) and per-block times. The engine also
 // runs as offline rendering does, with the tail made at each period end on the calling thread:
 // the bounce's speed, and in its block maxima what a period of a late worker costs the audio
-// thread.
+// thread. BM_ImpulseEffect is the effect's own cost as the instrument runs it: a 5 s stereo
+// white-noise impulse, a 48 kHz host in blocks of 256 frames, cut into the instrument's 1 ms
+// slices, through the whole effect at its defaults (rate conversion and chain included), offline
+// and in real time; reported per second of audio, over all threads and on the audio thread alone.
 #include "bench/plain_uniform_convolver.h"
 #include "dsp/convolution/partitioned_convolver.h"
+#include "engine/effects/fx_impulse.h"
 #include "engine/effects/impulse_processor.h"
 
 #include <benchmark/benchmark.h>
@@ -92,10 +96,14 @@ private:
     std::vector<float> scratch[2];
 };
 
-double processCpuSeconds() {
+double cpuSeconds(clockid_t clock) {
     timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    clock_gettime(clock, &t);
     return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+double processCpuSeconds() {
+    return cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
 }
 
 // Relative RMS of the engine's output against the plain convolver's (one partition late, unit
@@ -213,6 +221,61 @@ void BM_PlainUniform(benchmark::State& state) {
     state.counters["max_budget_pct"] = 100.0 * blockTimes.back() / budget;
 }
 
+// range(0): 1 offline (the tail made at each period end on the calling thread), 0 real time (the
+// tail's worker finishes each job before the next host block, as it has a whole period for it).
+void BM_ImpulseEffect(benchmark::State& state) {
+    constexpr float kHostRate = 48000.0f;
+    constexpr int kHostBlock = 256;
+    constexpr int kImpulseSeconds = 5;
+    constexpr double kSeconds = 30.0;
+    const bool offline = state.range(0) != 0;
+    // As the instrument slices a host block.
+    const int slice = static_cast<int>(kHostRate * 0.001f);
+    // White noise at the processor's rate, as a 5 s file at any rate becomes once loaded.
+    const Stereo impulse = noise(kImpulseSeconds * kRate, 5, 0.0);
+    const int frames = static_cast<int>(kSeconds * kHostRate);
+    const Stereo input = noise(frames, 6, 0.0);
+    AudioStereoBus in;
+    AudioStereoBus out;
+    in.allocate(kHostBlock);
+    out.allocate(kHostBlock);
+    FXTransport transport;
+    transport.offline = offline;
+    double cpu = 0.0;
+    double audioThread = 0.0;
+    double audio = 0.0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto effect = std::make_unique<CFXImpulse>();
+        effect->setSampleRate(kHostRate);
+        // The chain sizes its effects for twice the host block.
+        effect->setBlockSize(2 * kHostBlock);
+        const float* channels[2] = {impulse.left.data(), impulse.right.data()};
+        effect->getProcessor().setImpulse(channels, static_cast<int32_t>(impulse.left.size()));
+        state.ResumeTiming();
+        const double cpuStart = processCpuSeconds();
+        const double threadStart = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+        for (int start = 0; start + kHostBlock <= frames; start += kHostBlock) {
+            for (int done = 0; done < kHostBlock; done += slice) {
+                const int n = std::min(slice, kHostBlock - done);
+                std::copy_n(input.left.data() + start + done, n, in.left);
+                std::copy_n(input.right.data() + start + done, n, in.right);
+                effect->process(in, out, transport, n);
+            }
+            if (!offline) {
+                effect->getProcessor().waitForPendingWork();
+            }
+            benchmark::DoNotOptimize(out.left);
+        }
+        audioThread += cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - threadStart;
+        cpu += processCpuSeconds() - cpuStart;
+        audio += static_cast<double>(frames / kHostBlock * kHostBlock) / kHostRate;
+    }
+    state.counters["cpu_ms_per_s"] = 1000.0 * cpu / audio;
+    state.counters["audio_thread_ms_per_s"] = 1000.0 * audioThread / audio;
+    state.counters["core_pct"] = 100.0 * cpu / audio;
+}
+
 void cases(benchmark::internal::Benchmark* b) {
     for (int seconds : {1, 3, 5, 10}) {
         for (int block : {44, 64, 256, 1024}) {
@@ -225,5 +288,12 @@ void cases(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_ImpulseEngine)->Apply(cases);
 BENCHMARK(BM_ImpulseEngineTailHere)->Apply(cases);
 BENCHMARK(BM_PlainUniform)->Apply(cases);
+BENCHMARK(BM_ImpulseEffect)
+    ->ArgName("offline")
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace

@@ -10,9 +10,16 @@ CCircFFTBuffer::~CCircFFTBuffer() {
     release();
 }
 
+namespace {
+
+constexpr int32_t kLineFloats = static_cast<int32_t>(ipp::kAlignment / sizeof(float));
+
+} // namespace
+
 bool CCircFFTBuffer::allocate(int32_t slots, int32_t spectrumSize) {
     release();
-    const int64_t total = static_cast<int64_t>(slots) * spectrumSize;
+    const int64_t rounded = (static_cast<int64_t>(spectrumSize) + kLineFloats - 1) / kLineFloats * kLineFloats;
+    const int64_t total = static_cast<int64_t>(slots) * rounded;
     if (slots <= 0 || spectrumSize <= 0 || total > std::numeric_limits<int32_t>::max()) {
         return false;
     }
@@ -21,25 +28,34 @@ bool CCircFFTBuffer::allocate(int32_t slots, int32_t spectrumSize) {
         return false;
     }
     size = spectrumSize;
+    stride = static_cast<int32_t>(rounded);
     count = slots;
     newest = 0;
     return true;
 }
 
 void CCircFFTBuffer::push(const float* spectrum) {
+    if (float* slot = pushSlot()) {
+        ipp::copy(spectrum, slot, size);
+    }
+}
+
+float* CCircFFTBuffer::pushSlot() {
     if (count <= 0) {
-        return;
+        return nullptr;
     }
     newest = (newest + 1) % count;
-    ipp::copy(spectrum, data + static_cast<int64_t>(newest) * size, size);
+    return data + static_cast<int64_t>(newest) * stride;
 }
 
 float* CCircFFTBuffer::get(int32_t age) const {
     if (count <= 0 || size <= 0 || age < 0) {
         return nullptr;
     }
-    const int32_t slot = (newest + count - age % count) % count;
-    return data + static_cast<int64_t>(slot) * size;
+    // Ages beyond the ring come round again; the common ones need no division.
+    const int32_t back = age < count ? age : age % count;
+    const int32_t slot = newest >= back ? newest - back : newest + count - back;
+    return data + static_cast<int64_t>(slot) * stride;
 }
 
 float* CCircFFTBuffer::pushOrGet(const float* spectrum, int32_t age) {
@@ -54,7 +70,7 @@ float* CCircFFTBuffer::pushOrGet(const float* spectrum, int32_t age) {
 
 void CCircFFTBuffer::clear() {
     if (data != nullptr) {
-        ipp::zero(data, count * size);
+        ipp::zero(data, count * stride);
     }
 }
 
@@ -62,6 +78,7 @@ void CCircFFTBuffer::release() {
     ipp::free(data);
     data = nullptr;
     size = 0;
+    stride = 0;
     count = 0;
     newest = 0;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The ring of the last input-block spectra of one channel of a partitioned convolver, newest
-// first: slot `age` holds the spectrum pushed that many pushes ago. Owned by the convolver.
+// first: slot `age` holds the spectrum pushed that many pushes ago. Every slot starts on a 64-byte
+// boundary, so a transform can write into it directly. Owned by the convolver.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +18,9 @@ public:
     bool allocate(int32_t slots, int32_t size);
     // audio thread: copies size floats into the next slot, which becomes the newest.
     void push(const float* spectrum);
+    // audio thread: makes the next slot the newest and returns it, for the caller to fill; null
+    // without slots.
+    float* pushSlot();
     // audio thread: the spectrum pushed age pushes ago (0 the newest); null without slots.
     float* get(int32_t age) const;
     // audio thread: age 0 pushes and returns the newest; any other age only looks it up.
@@ -31,6 +35,8 @@ public:
 private:
     float* data = nullptr;
     int32_t size = 0;
+    // Floats from one slot to the next: size rounded up to whole 64-byte lines.
+    int32_t stride = 0;
     int32_t newest = 0;
     int32_t count = 0;
 };

@@ -2,6 +2,7 @@
 #include "dsp/convolution/partitioned_convolver.h"
 
 #include "framework/nubra/flush_denormals_scope.h"
+#include "platform/ipp/ipp_convolve.h"
 #include "platform/ipp/ipp_vector.h"
 
 #include <algorithm>
@@ -54,12 +55,17 @@ void CPartitionedConvolver::freePartitions() {
         delete[] partitions;
         partitions = nullptr;
     }
+    partitionList.reset();
+    audioSources.reset();
+    workerSources.reset();
+    firstTaps.release();
+    tapCount = 0;
     K = 0;
 }
 
 void CPartitionedConvolver::freeBuffers() {
-    for (Nubra::CNChannelBuffer* b : {&pieceBuffer, &blockBuffer, &resultBuffer, &inverseBuffer, &spectrumBuffer,
-                                      &overlapBuffer, &accumulator, &workerSum}) {
+    for (Nubra::CNChannelBuffer* b :
+         {&inputBuffer, &resultBuffer, &inverseBuffer, &spectrumBuffer, &overlapBuffer, &accumulator, &workerSum}) {
         b->release();
     }
     for (int32_t c = 0; c < 2; ++c) {
@@ -71,9 +77,9 @@ void CPartitionedConvolver::freeBuffers() {
 
 bool CPartitionedConvolver::allocateBuffers() {
     const int32_t size = spectrumSize();
-    bool ok = true;
-    for (Nubra::CNChannelBuffer* b : {&pieceBuffer, &blockBuffer, &resultBuffer, &inverseBuffer, &spectrumBuffer,
-                                      &overlapBuffer, &accumulator, &workerSum}) {
+    bool ok = inputBuffer.allocate(3 * static_cast<uint64_t>(P), 2);
+    for (Nubra::CNChannelBuffer* b :
+         {&resultBuffer, &inverseBuffer, &spectrumBuffer, &overlapBuffer, &accumulator, &workerSum}) {
         ok = b->allocate(size, 2) && ok;
     }
     for (int32_t c = 0; c < 2; ++c) {
@@ -85,8 +91,8 @@ bool CPartitionedConvolver::allocateBuffers() {
 }
 
 void CPartitionedConvolver::zeroBuffers() {
-    for (Nubra::CNChannelBuffer* b : {&pieceBuffer, &blockBuffer, &resultBuffer, &inverseBuffer, &spectrumBuffer,
-                                      &overlapBuffer, &accumulator, &workerSum}) {
+    for (Nubra::CNChannelBuffer* b :
+         {&inputBuffer, &resultBuffer, &inverseBuffer, &spectrumBuffer, &overlapBuffer, &accumulator, &workerSum}) {
         b->clear();
     }
     for (int32_t c = 0; c < 2; ++c) {
@@ -111,23 +117,41 @@ bool CPartitionedConvolver::setImpulse(int32_t frames, const float* const channe
     const int32_t size = spectrumSize();
     if (ok && count > 0) {
         partitions = new (std::nothrow) float*[static_cast<size_t>(2 * count)]();
-        ok = partitions != nullptr;
+        partitionList.reset(new (std::nothrow) const float*[static_cast<size_t>(2 * count)]());
+        audioSources.reset(new (std::nothrow) const float*[static_cast<size_t>(count)]());
+        workerSources.reset(new (std::nothrow) const float*[static_cast<size_t>(count)]());
+        ok = partitions != nullptr && partitionList != nullptr && audioSources != nullptr && workerSources != nullptr;
     }
     if (ok && count > 0) {
         K = count;
-        const float scale = 1.0f / static_cast<float>(2 * P);
+        const float scale = kOutputGain / static_cast<float>(2 * P);
+        // A partition and its zero padding, as the transform reads them.
+        float* padded = ipp::malloc32f(2 * P);
+        ok = padded != nullptr;
         for (int32_t k = 0; k < K && ok; ++k) {
             const int32_t start = k * P;
             const int32_t n = std::min(P, frames - start);
             for (int32_t c = 0; c < 2 && ok; ++c) {
+                // Zeroed past the partition's frames: the padding of the transform.
                 float* spectrum = ipp::malloc32fZeroed(size);
                 partitions[2 * k + c] = spectrum;
+                partitionList[static_cast<size_t>(c * K + k)] = spectrum;
                 if (spectrum == nullptr) {
                     ok = false;
                     break;
                 }
-                ipp::mulConst(channels[c] + start, scale, spectrum, n);
-                fft->forward(spectrum, spectrum, *audioWork);
+                ipp::zero(padded, 2 * P);
+                ipp::mulConst(channels[c] + start, scale, padded, n);
+                fft->forwardCCS(padded, spectrum, *audioWork);
+            }
+        }
+        ipp::free(padded);
+        tapCount = std::min(P, frames);
+        ok = ok && firstTaps.allocate(static_cast<uint64_t>(tapCount), 2);
+        for (int32_t c = 0; c < 2 && ok; ++c) {
+            float* taps = firstTaps.channel(c);
+            for (int32_t m = 0; m < tapCount; ++m) {
+                taps[tapCount - 1 - m] = channels[c][m] * kOutputGain;
             }
         }
     }
@@ -239,83 +263,96 @@ void CPartitionedConvolver::processPiece(const float* inL, const float* inR, flo
     Core::leaveCriticalSection(&lockA);
 }
 
+void CPartitionedConvolver::sumHistory(int32_t c, int32_t firstPartition, float* sum, int32_t first, int32_t last) {
+    const int32_t count = K - firstPartition;
+    const float** sources = audioSources.get();
+    for (int32_t age = 0; age < count; ++age) {
+        sources[age] = history[c].get(age);
+    }
+    ipp::sumProductsCCS(sources, partitionList.get() + c * K + firstPartition, count, sum, first, last);
+}
+
+void CPartitionedConvolver::startDirectPeriod() {
+    // The blocks before the current one meet every partition but the first: for k >= 1 the block
+    // k periods ago, whose spectrum is k - 1 pushes old.
+    for (int32_t c = 0; c < 2 && K > 1; ++c) {
+        float* sum = accumulator.channel(c);
+        sumHistory(c, 1, sum, 0, binCount());
+        float* result = resultBuffer.channel(c);
+        fft->inverseCCS(sum, result, *audioWork);
+        float* overlap = overlapBuffer.channel(c);
+        ipp::addInPlace(overlap, result, P);
+        ipp::copy(result + P, overlap, P);
+    }
+}
+
 void CPartitionedConvolver::directPiece(const float* const in[2], float* const out[2], int32_t n) {
     const int32_t f = fillPosition;
-    const int32_t size = spectrumSize();
     if (f == 0) {
-        for (int32_t c = 0; c < 2; ++c) {
-            ipp::zero(blockBuffer.channel(c), size);
-            ipp::zero(accumulator.channel(c), size);
-            for (int32_t k = 1; k < K; ++k) {
-                // k = 1 first pushes the spectrum of the block finished last period.
-                const float* x = history[c].pushOrGet(spectrumBuffer.channel(c), k - 1);
-                ipp::addProductPerm(x, partitions[2 * k + c], accumulator.channel(c), 2 * P);
-            }
-        }
+        startDirectPeriod();
     }
     for (int32_t c = 0; c < 2; ++c) {
         // Inputs may alias outputs: the input is taken in before anything is written.
-        ipp::copy(in[c], blockBuffer.channel(c) + f, n);
-        float* piece = pieceBuffer.channel(c);
-        ipp::zero(piece, 2 * P);
-        ipp::copy(in[c], piece + f, n);
-        float* spectrum = spectrumBuffer.channel(c);
-        fft->forward(piece, spectrum, *audioWork);
-        ipp::addProductPerm(spectrum, partitions[c], accumulator.channel(c), 2 * P);
-        float* result = resultBuffer.channel(c);
-        fft->inverse(accumulator.channel(c), result, *audioWork);
-        ipp::add(overlapBuffer.channel(c) + f, result + f, out[c], n);
+        float* block = inputBuffer.channel(c) + P;
+        ipp::copy(in[c], block + f, n);
+        // Without older blocks (one partition) the result stays silent.
+        ipp::copy(resultBuffer.channel(c) + f, out[c], n);
+        ipp::addConvolveDirect(block + f, firstTaps.channel(c), tapCount, out[c], n);
     }
     fillPosition = f + n;
-    if (fillPosition == P) {
-        for (int32_t c = 0; c < 2; ++c) {
-            fft->forward(blockBuffer.channel(c), spectrumBuffer.channel(c), *audioWork);
-            ipp::copy(resultBuffer.channel(c) + P, overlapBuffer.channel(c), P);
-            ipp::zero(blockBuffer.channel(c), size);
-        }
-        fillPosition = 0;
+    if (fillPosition < P) {
+        return;
     }
-    ipp::mulConstInPlace(kOutputGain, out[0], n);
-    ipp::mulConstInPlace(kOutputGain, out[1], n);
+    fillPosition = 0;
+    for (int32_t c = 0; c < 2; ++c) {
+        float* input = inputBuffer.channel(c);
+        if (K > 1) {
+            fft->forwardCCS(input + P, history[c].pushSlot(), *audioWork);
+        }
+        // The block just ended is the one the next block's first frames reach back into.
+        ipp::copy(input + P, input, P);
+    }
 }
 
 void CPartitionedConvolver::backgroundPiece(const float* const in[2], float* const out[2], int32_t n) {
     const int32_t f = fillPosition;
     for (int32_t c = 0; c < 2; ++c) {
-        ipp::copy(in[c], blockBuffer.channel(c) + f, n);
+        ipp::copy(in[c], inputBuffer.channel(c) + P + f, n);
         ipp::add(overlapBuffer.channel(c) + f, resultBuffer.channel(c) + f, out[c], n);
     }
     fillPosition = f + n;
     if (!threaded) {
-        // The K products of a period are spread evenly over its calls.
-        const int32_t e = static_cast<int32_t>(static_cast<int64_t>(fillPosition) * K / P);
-        for (int32_t k = productProgress; k < e && k < K; ++k) {
+        // The period's sum is made evenly over its calls, bin range by bin range; the ranges start
+        // at the steps that keep the sum equal to one made in one go.
+        const int32_t bins = binCount();
+        const int32_t share = static_cast<int32_t>(static_cast<int64_t>(fillPosition) * bins / P);
+        const int32_t e = fillPosition >= P ? bins : share / ipp::kProductBinStep * ipp::kProductBinStep;
+        if (e > productProgress) {
             for (int32_t c = 0; c < 2; ++c) {
-                ipp::addProductPerm(history[c].get(k), partitions[2 * k + c], accumulator.channel(c), 2 * P);
+                sumHistory(c, 0, accumulator.channel(c), productProgress, e);
             }
+            productProgress = e;
         }
-        productProgress = std::max(productProgress, e);
     }
     if (fillPosition == P) {
         endBackgroundPeriod();
     }
-    ipp::mulConstInPlace(kOutputGain, out[0], n);
-    ipp::mulConstInPlace(kOutputGain, out[1], n);
 }
 
 void CPartitionedConvolver::endBackgroundPeriod() {
-    for (int32_t c = 0; c < 2; ++c) {
-        ipp::copy(resultBuffer.channel(c) + P, overlapBuffer.channel(c), P);
-        fft->forward(blockBuffer.channel(c), spectrumBuffer.channel(c), *audioWork);
-    }
     fillPosition = 0;
     productProgress = 0;
-    if (!threaded) {
-        for (int32_t c = 0; c < 2; ++c) {
-            fft->inverse(accumulator.channel(c), resultBuffer.channel(c), *audioWork);
-            ipp::zero(accumulator.channel(c), spectrumSize());
-            history[c].push(spectrumBuffer.channel(c));
+    for (int32_t c = 0; c < 2; ++c) {
+        ipp::copy(resultBuffer.channel(c) + P, overlapBuffer.channel(c), P);
+        const float* block = inputBuffer.channel(c) + P;
+        if (!threaded) {
+            fft->inverseCCS(accumulator.channel(c), resultBuffer.channel(c), *audioWork);
+            fft->forwardCCS(block, history[c].pushSlot(), *audioWork);
+        } else {
+            fft->forwardCCS(block, spectrumBuffer.channel(c), *audioWork);
         }
+    }
+    if (!threaded) {
         return;
     }
     if (worker == nullptr) {
@@ -357,7 +394,7 @@ void CPartitionedConvolver::completePeriod(bool handToWorker) {
         ipp::copy(inverseBuffer.channel(c), resultBuffer.channel(c), spectrumSize());
     }
     if (!workerResult) {
-        sumTail(0, accumulator, resultBuffer, *audioWork);
+        sumTail(0, accumulator, resultBuffer, *audioWork, audioSources.get());
     }
     for (int32_t c = 0; c < 2; ++c) {
         history[c].push(spectrumBuffer.channel(c));
@@ -369,7 +406,7 @@ void CPartitionedConvolver::completePeriod(bool handToWorker) {
 void CPartitionedConvolver::makeUpLatePeriod() {
     // The worker still reads the history, so it stays as it is: the deferred blocks stand in for
     // its newest entries.
-    sumTail(deferredCount, accumulator, resultBuffer, *audioWork);
+    sumTail(deferredCount, accumulator, resultBuffer, *audioWork, audioSources.get());
     // The block waits, after any deferred before it, to be handed over with the next one.
     for (int32_t c = 0; c < 2; ++c) {
         deferredSpectra[c].push(spectrumBuffer.channel(c));
@@ -407,7 +444,7 @@ void CPartitionedConvolver::runWorker() {
                 if (const int32_t delay = testJobDelayMs.load(std::memory_order_relaxed); delay > 0) {
                     Core::sleep(delay);
                 }
-                sumTail(0, workerSum, inverseBuffer, *workerWork);
+                sumTail(0, workerSum, inverseBuffer, *workerWork, workerSources.get());
                 workerResultReady = true;
             }
             workPending.store(false);
@@ -416,14 +453,13 @@ void CPartitionedConvolver::runWorker() {
 }
 
 void CPartitionedConvolver::sumTail(int32_t deferred, Nubra::CNChannelBuffer& sum, Nubra::CNChannelBuffer& out,
-                                    ipp::CFFTWorkBuffer& work) {
+                                    ipp::CFFTWorkBuffer& work, const float** sources) {
     for (int32_t c = 0; c < 2; ++c) {
-        float* total = sum.channel(c);
-        ipp::zero(total, spectrumSize());
         for (int32_t k = 0; k < K; ++k) {
-            const float* x = k < deferred ? deferredSpectra[c].get(k) : history[c].get(k - deferred);
-            ipp::addProductPerm(x, partitions[2 * k + c], total, 2 * P);
+            sources[k] = k < deferred ? deferredSpectra[c].get(k) : history[c].get(k - deferred);
         }
-        fft->inverse(total, out.channel(c), work);
+        float* total = sum.channel(c);
+        ipp::sumProductsCCS(sources, partitionList.get() + c * K, K, total, 0, binCount());
+        fft->inverseCCS(total, out.channel(c), work);
     }
 }

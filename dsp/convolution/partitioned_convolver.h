@@ -3,13 +3,14 @@
 // impulse is cut into partitions of P frames (FFT size 2P) whose spectra are made once; input
 // blocks of P frames are transformed and kept in a ring, and each period's output is the inverse
 // transform of the sum of block spectra times partition spectra. The direct variant has no
-// latency (the current block so far is multiplied with the first partition on every call); the
-// background variant is exactly 2P frames late and spreads a period's products over the next
-// period's calls or hands them to a worker thread. A period end that finds the worker still busy
-// makes that period's result on the audio thread instead, so a late worker costs time but never
-// changes the output; offline rendering makes every result there and so never depends on the
-// worker at all. The audio thread and the worker share the transform's plans but each transforms
-// in a work buffer of its own. Owned by the impulse processor (head and tail).
+// latency: at a period start the older blocks' share of the period is made from the ring, and the
+// current block meets the first partition in the time domain, call by call. The background
+// variant is exactly 2P frames late and spreads a period's products over the next period's calls
+// or hands them to a worker thread. A period end that finds the worker still busy makes that
+// period's result on the audio thread instead, so a late worker costs time but never changes the
+// output; offline rendering makes every result there and so never depends on the worker at all.
+// The audio thread and the worker share the transform's plans but each transforms in a work
+// buffer of its own. Owned by the impulse processor (its stages).
 #pragma once
 
 #include "dsp/convolution/circ_fft_buffer.h"
@@ -26,7 +27,7 @@
 class CPartitionedConvolver {
 public:
     // Every output frame is scaled by this (the bit pattern 0x3D4C509B), so a full-scale impulse
-    // does not overload the wet path.
+    // does not overload the wet path; the partitions carry it.
     static const float kOutputGain;
 
     // fftSize a power of two, at least 4. The backend is FFTW unless a test asks for radix-2.
@@ -76,7 +77,11 @@ private:
     // deferred ones (the first `deferred`) before those in the history, transformed back into out.
     // The worker runs it in its own buffers; the audio thread in its own, with or without lock B,
     // as it only reads the history.
-    void sumTail(int32_t deferred, Nubra::CNChannelBuffer& sum, Nubra::CNChannelBuffer& out, ipp::CFFTWorkBuffer& work);
+    void sumTail(int32_t deferred, Nubra::CNChannelBuffer& sum, Nubra::CNChannelBuffer& out, ipp::CFFTWorkBuffer& work,
+                 const float** sources);
+    // audio thread: bins [first, last) of channel c's sum of the history, newest first, times the
+    // partitions from firstPartition on, into sum.
+    void sumHistory(int32_t c, int32_t firstPartition, float* sum, int32_t first, int32_t last);
     // audio thread, holding lock B or without a worker: takes up the deferred blocks, takes the
     // worker's result when it is this period's or makes it, pushes the block just ended and, with
     // handToWorker, leaves the next job to the worker.
@@ -89,6 +94,8 @@ private:
     void handOverDeferred();
     void processPiece(const float* inL, const float* inR, float* outL, float* outR, int32_t n, bool direct);
     void directPiece(const float* const in[2], float* const out[2], int32_t n);
+    // The direct variant's share of the older blocks in the period starting now.
+    void startDirectPeriod();
     void backgroundPiece(const float* const in[2], float* const out[2], int32_t n);
     void endBackgroundPeriod();
     void freePartitions();
@@ -96,19 +103,34 @@ private:
     bool allocateBuffers();
     void zeroBuffers();
     int32_t spectrumSize() const { return 2 * P + 2; }
+    int32_t binCount() const { return P + 1; }
 
     int32_t P;
     int32_t K = 0;
-    // K x 2 spectra of spectrumSize() floats, channel-major per partition.
+    // K x 2 CCS spectra of spectrumSize() floats, channel-major per partition, scaled by the
+    // output gain over 2P (the inverse transform's gain).
     float** partitions = nullptr;
+    // Per channel the K partition spectra in order (channel c from c K on): the second factors of
+    // every sum. The first factors are gathered per sum, the audio thread's and the worker's apart.
+    std::unique_ptr<const float*[]> partitionList;
+    std::unique_ptr<const float*[]> audioSources;
+    std::unique_ptr<const float*[]> workerSources;
+    // The direct variant's first partition in the time domain, reversed and scaled by the output
+    // gain, tapCount frames of it.
+    Nubra::CNChannelBuffer firstTaps;
+    int32_t tapCount = 0;
     std::unique_ptr<ipp::CRealFFT> fft;
     // The audio thread's transforms run in audioWork (and so do setImpulse's, which hold the
     // audio thread out), the worker's in workerWork.
     std::unique_ptr<ipp::CFFTWorkBuffer> audioWork;
     std::unique_ptr<ipp::CFFTWorkBuffer> workerWork;
     int32_t fillPosition = 0;
-    Nubra::CNChannelBuffer pieceBuffer;
-    Nubra::CNChannelBuffer blockBuffer;
+    // 3P frames per channel: the last block, the current one so far and P zeros, so the current
+    // block and its zero padding are transformed as they lie, and the direct convolution of its
+    // first frames reaches back into the last one.
+    Nubra::CNChannelBuffer inputBuffer;
+    // The period's output before the current block's direct share (background: from P on, the
+    // next period's overlap).
     Nubra::CNChannelBuffer resultBuffer;
     Nubra::CNChannelBuffer inverseBuffer;
     Nubra::CNChannelBuffer spectrumBuffer;
@@ -121,6 +143,7 @@ private:
     // first; deferredCount of them (at most K: older ones would leave the history at once).
     CCircFFTBuffer deferredSpectra[2];
     int32_t deferredCount = 0;
+    // Background, unthreaded: bins of this period's sum made so far.
     int32_t productProgress = 0;
     LockHandle lockA = nullptr;
     LockHandle lockB = nullptr;

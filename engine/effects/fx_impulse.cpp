@@ -196,10 +196,8 @@ void CFXImpulse::processPiece(const float* inLeft, const float* inRight, float* 
         std::copy(busB.right, busB.right + b, outRight);
         return;
     }
-    std::copy(busB.left, busB.left + b, busA.left);
-    std::copy(busB.right, busB.right + b, busA.right);
-    outputLeft.processIntoFifo(busA.left, outLeft, b, n);
-    outputRight.processIntoFifo(busA.right, outRight, b, n);
+    outputLeft.processIntoFifo(busB.left, outLeft, b, n);
+    outputRight.processIntoFifo(busB.right, outRight, b, n);
 }
 
 void CFXImpulse::getState(const uint8_t** data, int32_t* size) {

@@ -23,6 +23,8 @@ constexpr float kMidFrequency = 500.0f;
 constexpr float kHighFrequency = 10000.0f;
 constexpr float kMidWidth = 0.5f;
 constexpr float kHighWidth = 0.6f;
+// Below this a boost changes no frame by more than a few parts in ten million.
+constexpr float kFlatBoostDb = 1e-5f;
 
 // The gain stages of input, impulse and output: unity copies, a moving gain glides per frame.
 void gainStage(float& g, float t, const float* x, float* y, int32_t n) {
@@ -316,13 +318,52 @@ void CImpulseProcessor::boosts(int32_t n) {
     if (midFilter.type() != type) {
         midFilter.setType(type);
     }
-    midFilter.setGain(midBoost);
-    highFilter.setGain(highBoost);
+    const float mid = midBoost;
+    const float high = highBoost;
+    midFilter.setGain(mid);
+    highFilter.setGain(high);
+    // A band at 0 dB is flat (peaking and shelf alike): it passes its input and keeps its states
+    // as running it would, so a boost that starts later starts from the same place. A gain read
+    // back from a normalised parameter at its 0 dB default lands a few millionths of a dB off.
+    const bool midFlat = std::fabs(mid) <= kFlatBoostDb;
+    const bool highFlat = std::fabs(high) <= kFlatBoostDb;
+    if (midFlat && highFlat) {
+        for (int32_t c = 0; c < 2; ++c) {
+            passFlatBands(c, wetBuffer.channel(c), n);
+        }
+        return;
+    }
     for (int32_t c = 0; c < 2; ++c) {
         float* x = wetBuffer.channel(c);
         for (int32_t i = 0; i < n; ++i) {
-            x[i] = highFilter.filterSample(c, midFilter.filterSample(c, x[i], kBoostDenormal), kBoostDenormal);
+            const float y = midFlat ? midFilter.passSample(c, x[i], kBoostDenormal)
+                                    : midFilter.filterSample(c, x[i], kBoostDenormal);
+            x[i] =
+                highFlat ? highFilter.passSample(c, y, kBoostDenormal) : highFilter.filterSample(c, y, kBoostDenormal);
         }
+    }
+}
+
+void CImpulseProcessor::passFlatBands(int32_t c, float* x, int32_t n) {
+    if (n <= 0) {
+        return;
+    }
+    // As passSample through both bands frame by frame, but with nothing carried from one frame to
+    // the next; the states then take the last two frames each band saw.
+    const auto pass = [](float v) { return static_cast<float>(static_cast<double>(v) + kBoostDenormal); };
+    const float last = x[n - 1];
+    const float beforeLast = n >= 2 ? x[n - 2] : 0.0f;
+    for (int32_t i = 0; i < n; ++i) {
+        x[i] = pass(pass(x[i]));
+    }
+    CRbjBiquad::ChannelState& m = midFilter.state(c);
+    CRbjBiquad::ChannelState& h = highFilter.state(c);
+    if (n >= 2) {
+        m = {last, beforeLast, pass(last), pass(beforeLast)};
+        h = {pass(last), pass(beforeLast), x[n - 1], x[n - 2]};
+    } else {
+        m = {last, m.x1, pass(last), m.y1};
+        h = {pass(last), h.x1, x[0], h.y1};
     }
 }
 
@@ -334,38 +375,56 @@ void CImpulseProcessor::widthAndMono(int32_t n) {
     float m = moving ? mono : mTarget;
     float* left = wetBuffer.channel(0);
     float* right = wetBuffer.channel(1);
-    for (int32_t i = 0; i < n; ++i) {
-        if (moving) {
-            w += kDenormal + (wTarget - w) * kSlowGlide;
-            m += kDenormal + (mTarget - m) * kSlowGlide;
+    if (!moving) {
+        // Settled at unity both ways, the formula gives every frame back as it was.
+        if (w == 1.0f && m == 1.0f) {
+            return;
         }
+        for (int32_t i = 0; i < n; ++i) {
+            const float mid = (left[i] + right[i]) * 0.5f;
+            left[i] = (left[i] - mid) * w + m * mid;
+            right[i] = m * mid + (right[i] - mid) * w;
+        }
+        return;
+    }
+    for (int32_t i = 0; i < n; ++i) {
+        w += kDenormal + (wTarget - w) * kSlowGlide;
+        m += kDenormal + (mTarget - m) * kSlowGlide;
         const float mid = (left[i] + right[i]) * 0.5f;
         left[i] = (left[i] - mid) * w + m * mid;
         right[i] = m * mid + (right[i] - mid) * w;
     }
-    if (moving) {
-        width = w;
-        mono = m;
-    }
+    width = w;
+    mono = m;
 }
 
 void CImpulseProcessor::dryWet(int32_t n) {
     const float target = mixTarget;
     const bool moving = std::fabs(mix - target) > kGlideTolerance;
-    float p = moving ? mix : target;
+    const float p = moving ? mix : target;
+    if (!moving) {
+        const float wetGain = std::clamp(2.0f * p, 0.0f, 1.0f);
+        const float dryGain = std::clamp(2.0f * (1.0f - p), 0.0f, 1.0f);
+        for (int32_t c = 0; c < 2; ++c) {
+            float* wet = wetBuffer.channel(c);
+            const float* dry = inputBuffer.channel(c);
+            for (int32_t i = 0; i < n; ++i) {
+                wet[i] = wet[i] * wetGain + dry[i] * dryGain;
+            }
+        }
+        return;
+    }
     for (int32_t c = 0; c < 2; ++c) {
         float* wet = wetBuffer.channel(c);
         const float* dry = inputBuffer.channel(c);
         float q = p;
         for (int32_t i = 0; i < n; ++i) {
-            if (moving) {
-                q += kDenormal + (target - q) * kGainGlide;
-            }
+            q += kDenormal + (target - q) * kGainGlide;
             const float wetGain = std::clamp(2.0f * q, 0.0f, 1.0f);
             const float dryGain = std::clamp(2.0f * (1.0f - q), 0.0f, 1.0f);
             wet[i] = wet[i] * wetGain + dry[i] * dryGain;
         }
-        if (moving && c == 1) {
+        if (c == 1) {
             mix = q;
         }
     }

@@ -25,8 +25,9 @@ public:
     static constexpr int32_t kNumParameters = 19;
     // The convolution stages in impulse order: FFT size and first impulse frame. A background
     // stage is late by its FFT size, which is where its part of the impulse starts, so the stages
-    // add up to the whole convolution with no latency. The first stage runs direct; the small
-    // partitions keep its per-block transforms cheap in the instrument's 1 ms blocks.
+    // add up to the whole convolution with no latency. The first stage runs direct; its small
+    // partitions keep cheap both the time-domain share of the current block (a partition's taps
+    // per frame) and the sum made at each period start.
     struct Stage {
         int32_t fftSize;
         int32_t firstFrame;
@@ -121,6 +122,8 @@ public:
     bool isThreaded() const { return threaded; }
     // The pre-delay the chain is heading for, in frames at its rate.
     int32_t getPreDelayFrames() const;
+    // Tests and benchmarks, between blocks: blocks until the tail's worker has finished its job.
+    void waitForPendingWork() { stages[kNumStages - 1]->waitForPendingWork(); }
 
 private:
     friend struct CImpulseProcessorTestAccess;
@@ -135,6 +138,8 @@ private:
     void preDelay(int32_t n);
     void filters(int32_t n);
     void boosts(int32_t n);
+    // audio thread: channel c's frames through both boost bands while both are flat.
+    void passFlatBands(int32_t c, float* x, int32_t n);
     void widthAndMono(int32_t n);
     void dryWet(int32_t n);
     // Replaces the stored impulse (taking ownership of the two arrays) and renders it.

@@ -218,6 +218,71 @@ Status CRealFFT::inverse(const float* src, float* dst, CFFTWorkBuffer& work) con
 
 namespace {
 
+// FFTW runs a plan on the caller's arrays when they are aligned as the planned ones were (its own
+// allocator's alignment, which our 64-byte buffers share); other arrays go through the work buffer.
+bool runsInPlace(const float* p) {
+    return fftwf_alignment_of(const_cast<float*>(p)) == 0;
+}
+
+} // namespace
+
+Status CRealFFT::forwardCCS(const float* src, float* dst, CFFTWorkBuffer& work) const {
+    if (src == nullptr || dst == nullptr) {
+        return Status::nullPointer;
+    }
+    if (!m_ready || !work.ok() || work.m_size != m_size || work.m_backend != m_backend) {
+        return Status::badSize;
+    }
+    const int n = m_size;
+    if (m_backend == FFTBackend::fftw) {
+        // An out-of-place real-to-complex plan leaves its input as it was.
+        const bool direct = runsInPlace(src) && runsInPlace(dst);
+        float* in = direct ? const_cast<float*>(src) : work.m_real;
+        float* out = direct ? dst : work.m_complex;
+        if (!direct) {
+            std::copy(src, src + n, in);
+        }
+        fftwf_execute_dft_r2c(m_impl->forwardPlan, in, asComplex(out));
+        if (!direct) {
+            std::copy(out, out + n + 2, dst);
+        }
+        return Status::ok;
+    }
+    // Perm and CCS share every float but the Nyquist bin's.
+    const Status s = forward(src, dst, work);
+    dst[n] = dst[1];
+    dst[1] = 0.0f;
+    dst[n + 1] = 0.0f;
+    return s;
+}
+
+Status CRealFFT::inverseCCS(float* src, float* dst, CFFTWorkBuffer& work) const {
+    if (src == nullptr || dst == nullptr) {
+        return Status::nullPointer;
+    }
+    if (!m_ready || !work.ok() || work.m_size != m_size || work.m_backend != m_backend) {
+        return Status::badSize;
+    }
+    const int n = m_size;
+    if (m_backend == FFTBackend::fftw) {
+        const bool direct = runsInPlace(src) && runsInPlace(dst);
+        float* in = direct ? src : work.m_complex;
+        float* out = direct ? dst : work.m_real;
+        if (!direct) {
+            std::copy(src, src + n + 2, in);
+        }
+        fftwf_execute_dft_c2r(m_impl->inversePlan, asComplex(in), out);
+        if (!direct) {
+            std::copy(out, out + n, dst);
+        }
+        return Status::ok;
+    }
+    src[1] = src[n];
+    return inverse(src, dst, work);
+}
+
+namespace {
+
 #if defined(__x86_64__)
 // Four complex products at a time where the processor has AVX2 and FMA: the real parts of a
 // doubled, times b, minus / plus the imaginary parts of a times b with its pairs swapped.

@@ -4,6 +4,9 @@
 // layout (R0, R(N/2), Re1, Im1, ..., Re(N/2-1), Im(N/2-1)), and the product of two such spectra.
 // The fast back end is FFTW (single precision); a plain radix-2 back end stays for tests. A
 // transform object makes its plans and buffers when it is constructed, never on the audio thread.
+// The convolution engine uses the "CCS" layout instead: all size()/2 + 1 bins as complex pairs
+// (R0, 0, Re1, Im1, ..., R(N/2), 0), size() + 2 floats, which FFTW writes and reads as it is, so
+// those transforms run on the caller's arrays without a copy whenever they are 64-byte aligned.
 #pragma once
 
 #include "platform/ipp/ipp_vector.h"
@@ -59,6 +62,13 @@ public:
     Status forward(const float* src, float* dst, CFFTWorkBuffer& work) const;
     // audio thread: src holds size() Perm floats, dst receives size() real points (times size()).
     Status inverse(const float* src, float* dst, CFFTWorkBuffer& work) const;
+
+    // audio thread: src holds size() real points, dst receives size() + 2 CCS floats; src and dst
+    // must not overlap.
+    Status forwardCCS(const float* src, float* dst, CFFTWorkBuffer& work) const;
+    // audio thread: src holds size() + 2 CCS floats and is overwritten; dst receives size() real
+    // points (times size()). src and dst must not overlap.
+    Status inverseCCS(float* src, float* dst, CFFTWorkBuffer& work) const;
 
     // audio thread: the same in the transform's own work buffer, for a transform used by one
     // thread only; calls of one object must then not overlap.

@@ -48,9 +48,17 @@ float* malloc32fZeroed(int count) {
     return p;
 }
 
-void free(void* p) { std::free(p); }
+void free(void* p) {
+    std::free(p);
+}
 
-Status zero(float* dst, int count) { return set(0.0f, dst, count); }
+Status zero(float* dst, int count) {
+    const Status s = check(dst, count);
+    if (s == Status::ok) {
+        std::memset(dst, 0, static_cast<std::size_t>(count) * sizeof(float));
+    }
+    return s;
+}
 
 Status set(float value, float* dst, int count) {
     const Status s = check(dst, count);

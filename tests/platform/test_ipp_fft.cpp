@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/ipp/ipp_fft.h"
+#include "platform/ipp/ipp_vector.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <thread>
@@ -101,6 +103,38 @@ TEST_P(RealFFTTest, PermProductIsCircularConvolution) {
         EXPECT_NEAR(result[static_cast<size_t>(t)] / n, sum, 1e-4);
         EXPECT_NEAR(doubled[static_cast<size_t>(t)] / n, 2.0 * sum, 2e-4);
     }
+}
+
+// Aligned arrays are transformed where they lie, others through the work buffer; both must give
+// the defining sum's bins in the CCS layout and come back times the size.
+TEST_P(RealFFTTest, CCSTransformsMatchTheDefiningSumOnAlignedAndUnalignedArrays) {
+    const CRealFFT fft(7, GetParam());
+    ASSERT_TRUE(fft.ok());
+    const int n = fft.size();
+    CFFTWorkBuffer work(fft);
+    const std::vector<float> x = noise(n, 9);
+    const std::vector<double> perm = naivePerm(x);
+    float* aligned = ipp::malloc32fZeroed(4 * (n + 2) + 16);
+    ASSERT_NE(aligned, nullptr);
+    for (int offset : {0, 1}) {
+        float* signal = aligned + offset;
+        float* spectrum = aligned + 2 * (n + 2) + 16 + offset;
+        std::copy(x.begin(), x.end(), signal);
+        ASSERT_EQ(fft.forwardCCS(signal, spectrum, work), ipp::Status::ok);
+        EXPECT_EQ(std::vector<float>(signal, signal + n), x) << "the input is kept";
+        EXPECT_NEAR(spectrum[0], perm[0], 1e-3) << offset;
+        EXPECT_EQ(spectrum[1], 0.0f) << offset;
+        EXPECT_NEAR(spectrum[n], perm[1], 1e-3) << offset;
+        EXPECT_EQ(spectrum[n + 1], 0.0f) << offset;
+        for (int i = 2; i < n; ++i) {
+            ASSERT_NEAR(spectrum[i], perm[static_cast<size_t>(i)], 1e-3) << offset << " " << i;
+        }
+        ASSERT_EQ(fft.inverseCCS(spectrum, signal, work), ipp::Status::ok);
+        for (int i = 0; i < n; ++i) {
+            ASSERT_NEAR(signal[i], x[static_cast<size_t>(i)] * n, 1e-3) << offset << " " << i;
+        }
+    }
+    ipp::free(aligned);
 }
 
 // The audio thread and a worker transform with one shared object at the same time, each in its

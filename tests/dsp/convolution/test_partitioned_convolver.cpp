@@ -133,6 +133,18 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"DirectSeveralPartitions", 32, 40, 7, true, false, FFTBackend::fftw},
                       Case{"DirectBlocksLongerThanAPartition", 32, 40, 50, true, false, FFTBackend::fftw},
                       Case{"DirectRadix2", 32, 40, 13, true, false, FFTBackend::radix2},
+                      // Impulses around one partition: the time-domain part alone, and with one
+                      // more partition whose frames are all but one zero padding.
+                      Case{"DirectOneFrame", 32, 1, 7, true, false, FFTBackend::fftw},
+                      Case{"DirectOneFrameShortOfAPartition", 32, 15, 5, true, false, FFTBackend::fftw},
+                      Case{"DirectOnePartition", 32, 16, 9, true, false, FFTBackend::fftw},
+                      Case{"DirectOneFrameIntoTheSecondPartition", 32, 17, 16, true, false, FFTBackend::fftw},
+                      // Partitions of 128 in the instrument's 1 ms slices and in longer blocks,
+                      // which the time-domain part takes in runs of 32, 16 and 8 and a rest.
+                      Case{"DirectSlicesOfOneMillisecond", 256, 300, 44, true, false, FFTBackend::fftw},
+                      Case{"DirectLongBlocks", 256, 300, 100, true, false, FFTBackend::fftw},
+                      Case{"BackgroundOneFrameIntoTheSecondPartition", 32, 17, 6, false, false, FFTBackend::fftw},
+                      Case{"BackgroundSlicesOfOneMillisecond", 256, 300, 44, false, false, FFTBackend::fftw},
                       Case{"BackgroundOneFrame", 32, 1, 7, false, false, FFTBackend::fftw},
                       Case{"BackgroundExactlyOnePartition", 32, 16, 33, false, false, FFTBackend::fftw},
                       Case{"BackgroundSeveralPartitions", 32, 70, 5, false, false, FFTBackend::fftw},

@@ -52,10 +52,10 @@ struct Output {
     Signal left, right;
 };
 
-Output run(P& p, const Signal& left, const Signal& right) {
+Output run(P& p, const Signal& left, const Signal& right, int block = kBlock) {
     Output out{Signal(left.size()), Signal(right.size())};
-    for (size_t start = 0; start < left.size(); start += kBlock) {
-        const int n = static_cast<int>(std::min<size_t>(kBlock, left.size() - start));
+    for (size_t start = 0; start < left.size(); start += static_cast<size_t>(block)) {
+        const int n = static_cast<int>(std::min<size_t>(static_cast<size_t>(block), left.size() - start));
         p.process(left.data() + start, right.data() + start, out.left.data() + start, out.right.data() + start, n);
     }
     return out;
@@ -116,6 +116,83 @@ TEST(ImpulseProcessor, TheTailLinesUpWithTheHead) {
         const auto peak = std::max_element(out.left.begin(), out.left.end());
         EXPECT_EQ(peak - out.left.begin(), position + 10 + static_cast<int>(kWetLatency)) << position;
         EXPECT_NEAR(*peak, CPartitionedConvolver::kOutputGain, 1e-5) << position;
+    }
+}
+
+// The frames a long comparison checks: every one while that is cheap, else a spread of them
+// plus those around each stage's first frame and the last ones.
+std::vector<int> checkedFrames(int frames, int taps) {
+    constexpr int64_t kBudget = 60'000'000;
+    const int stride = static_cast<int>(std::max<int64_t>(1, static_cast<int64_t>(frames) * taps / kBudget));
+    std::vector<int> checked;
+    for (int t = 0; t < frames; t += stride) {
+        checked.push_back(t);
+    }
+    for (const P::Stage& stage : P::kStages) {
+        for (int t = std::max(stage.firstFrame - 2, 0); t <= std::min(stage.firstFrame + 2, frames - 4); ++t) {
+            checked.push_back(t);
+        }
+    }
+    for (int t = frames - 3; t < frames; ++t) {
+        checked.push_back(t);
+    }
+    return checked;
+}
+
+// The stages' parts of an impulse add up to its one convolution with no latency, wherever the
+// impulse ends: within the first partition, at a partition's or a stage's edge, or seconds on.
+// The processor runs in the instrument's 1 ms slices.
+TEST(ImpulseProcessor, TheStagesAddUpToADirectConvolution) {
+    constexpr int kSlice = 44;
+    const int head = P::kStages[0].fftSize / 2;
+    // Two frames shape into one sounding frame.
+    const int lengths[] = {2,
+                           head - 1,
+                           head,
+                           head + 1,
+                           P::kStages[1].firstFrame - 1,
+                           P::kStages[1].firstFrame,
+                           P::kStages[1].firstFrame + 1,
+                           P::kHeadLength - 1,
+                           P::kHeadLength,
+                           P::kHeadLength + 1,
+                           P::kHeadLength + P::kStages[P::kNumStages - 1].fftSize / 2 + 1,
+                           5 * 44100};
+    for (int length : lengths) {
+        SCOPED_TRACE(length);
+        auto p = neutralProcessor();
+        Signal hl = noise(length, 7), hr = noise(length, 8);
+        install(*p, hl, hr);
+        // Shaping interpolates towards the next frame, so the shaped impulse, as long as the one
+        // given, ends in a zero.
+        hl.back() = 0.0f;
+        hr.back() = 0.0f;
+        // Past the impulse's end, so its last frames are heard too.
+        const int frames = length + 1500;
+        const Signal l = noise(frames, 9), r = noise(frames, 10);
+        const Output out = run(*p, l, r, kSlice);
+        const Signal* inputs[2] = {&l, &r};
+        const Signal* impulses[2] = {&hl, &hr};
+        const Signal* outputs[2] = {&out.left, &out.right};
+        const std::vector<int> checked = checkedFrames(frames, length);
+        for (int c = 0; c < 2; ++c) {
+            std::vector<double> expected;
+            double peak = 0.0;
+            for (int t : checked) {
+                double sum = 0.0;
+                const int last = std::min(length - 1, t - static_cast<int>(kWetLatency));
+                for (int m = 0; m <= last; ++m) {
+                    sum += static_cast<double>((*impulses[c])[static_cast<size_t>(m)]) *
+                           (*inputs[c])[static_cast<size_t>(t - static_cast<int>(kWetLatency) - m)];
+                }
+                expected.push_back(sum * CPartitionedConvolver::kOutputGain);
+                peak = std::max(peak, std::fabs(expected.back()));
+            }
+            for (size_t i = 0; i < checked.size(); ++i) {
+                ASSERT_NEAR((*outputs[c])[static_cast<size_t>(checked[i])], expected[i], 1e-5 * peak)
+                    << "channel " << c << ", frame " << checked[i];
+            }
+        }
     }
 }
 

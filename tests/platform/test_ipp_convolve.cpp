@@ -1,0 +1,110 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/ipp/ipp_convolve.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+namespace {
+
+std::vector<float> noise(int n, unsigned seed) {
+    std::mt19937 generator(seed);
+    std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
+    std::vector<float> v(static_cast<size_t>(n));
+    for (float& x : v) {
+        x = dist(generator);
+    }
+    return v;
+}
+
+// count pairs of CCS spectra of `bins` complex bins each, as the convolver holds them.
+struct Spectra {
+    std::vector<std::vector<float>> a, b;
+    std::vector<const float*> aPointers, bPointers;
+
+    Spectra(int count, int bins) {
+        for (int k = 0; k < count; ++k) {
+            a.push_back(noise(2 * bins, static_cast<unsigned>(2 * k + 1)));
+            b.push_back(noise(2 * bins, static_cast<unsigned>(2 * k + 2)));
+        }
+        for (int k = 0; k < count; ++k) {
+            aPointers.push_back(a[static_cast<size_t>(k)].data());
+            bPointers.push_back(b[static_cast<size_t>(k)].data());
+        }
+    }
+};
+
+// Counts of products and bins around the wide loop's steps: none, one, a partial step, several.
+TEST(SumProductsCCS, EveryBinIsTheSumOfTheComplexProducts) {
+    struct Case {
+        int count, bins;
+    };
+    for (const Case c : {Case{0, 20}, Case{1, 1}, Case{1, 17}, Case{3, 129}, Case{25, 65}}) {
+        const Spectra s(c.count, c.bins);
+        std::vector<float> sum(static_cast<size_t>(2 * c.bins), 7.0f);
+        ASSERT_EQ(ipp::sumProductsCCS(s.aPointers.data(), s.bPointers.data(), c.count, sum.data(), 0, c.bins),
+                  ipp::Status::ok);
+        for (int bin = 0; bin < c.bins; ++bin) {
+            double re = 0.0, im = 0.0;
+            for (int k = 0; k < c.count; ++k) {
+                const size_t i = static_cast<size_t>(2 * bin);
+                const double ar = s.a[static_cast<size_t>(k)][i], ai = s.a[static_cast<size_t>(k)][i + 1];
+                const double br = s.b[static_cast<size_t>(k)][i], bi = s.b[static_cast<size_t>(k)][i + 1];
+                re += ar * br - ai * bi;
+                im += ar * bi + ai * br;
+            }
+            ASSERT_NEAR(sum[static_cast<size_t>(2 * bin)], re, 1e-4) << c.count << " " << c.bins << " " << bin;
+            ASSERT_NEAR(sum[static_cast<size_t>(2 * bin + 1)], im, 1e-4) << c.count << " " << c.bins << " " << bin;
+        }
+    }
+}
+
+// The unthreaded convolver spreads a sum over its calls in ranges, the worker makes it in one go;
+// both must give the same bits.
+TEST(SumProductsCCS, ASumInStepAlignedRangesEqualsOneInOneGo) {
+    constexpr int kBins = 129;
+    const Spectra s(14, kBins);
+    std::vector<float> whole(2 * kBins), pieces(2 * kBins);
+    ipp::sumProductsCCS(s.aPointers.data(), s.bPointers.data(), 14, whole.data(), 0, kBins);
+    const int step = ipp::kProductBinStep;
+    for (int first = 0; first < kBins;) {
+        // Ranges of one, two and three steps in turn, the last ending at the last bin.
+        const int last = std::min(kBins, first + step * (1 + (first / step) % 3));
+        ipp::sumProductsCCS(s.aPointers.data(), s.bPointers.data(), 14, pieces.data(), first, last);
+        first = last;
+    }
+    EXPECT_EQ(pieces, whole);
+}
+
+// Output counts around the runs of 32, 16 and 8 and the leftovers, tap counts from one up.
+TEST(AddConvolveDirect, AddsTheConvolutionOfEveryOutput) {
+    for (int taps : {1, 3, 16, 129}) {
+        for (int n : {1, 5, 7, 8, 9, 15, 16, 17, 31, 32, 33, 44, 63, 100}) {
+            const std::vector<float> h = noise(taps, 3);
+            std::vector<float> reversed(h.rbegin(), h.rend());
+            const std::vector<float> x = noise(taps - 1 + n, 4);
+            const float* start = x.data() + taps - 1;
+            std::vector<float> y = noise(n, 5);
+            const std::vector<float> before = y;
+            ASSERT_EQ(ipp::addConvolveDirect(start, reversed.data(), taps, y.data(), n), ipp::Status::ok);
+            for (int i = 0; i < n; ++i) {
+                double sum = before[static_cast<size_t>(i)];
+                for (int m = 0; m < taps; ++m) {
+                    sum += static_cast<double>(h[static_cast<size_t>(m)]) * start[i - m];
+                }
+                ASSERT_NEAR(y[static_cast<size_t>(i)], sum, 1e-4) << "taps " << taps << ", n " << n << ", i " << i;
+            }
+        }
+    }
+}
+
+TEST(AddConvolveDirect, RefusesNullPointersAndEmptyCounts) {
+    float v[4] = {};
+    EXPECT_EQ(ipp::addConvolveDirect(nullptr, v, 1, v, 1), ipp::Status::nullPointer);
+    EXPECT_EQ(ipp::addConvolveDirect(v, v, 0, v, 1), ipp::Status::badSize);
+    EXPECT_EQ(ipp::addConvolveDirect(v, v, 1, v, 0), ipp::Status::badSize);
+}
+
+} // namespace
