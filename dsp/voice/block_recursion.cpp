@@ -7,10 +7,8 @@ namespace DSP {
 
 namespace {
 
-using Int4 = int __attribute__((vector_size(16)));
-
 template <int L> inline Float4 lane(Float4 v) {
-    return __builtin_shuffle(v, Int4{L, L, L, L});
+    return __builtin_shufflevector(v, v, L, L, L, L);
 }
 
 using Matrix = double[3][3];
@@ -52,7 +50,6 @@ struct Step {
 };
 
 using Float8 = float __attribute__((vector_size(32)));
-using Int8 = int __attribute__((vector_size(32)));
 
 // The same step for two channels at once, one in each half of eight lanes: on processors with
 // 256-bit registers each operation serves both channels; elsewhere the halves run as two
@@ -72,7 +69,7 @@ __attribute__((always_inline)) inline void pairSteps(const Float4* coefficients,
     const Float8* nextFromInput = k + 10;
     const Float8 offset = {inputOffset, inputOffset, inputOffset, inputOffset,
                            inputOffset, inputOffset, inputOffset, inputOffset};
-#define CORVANE_LANE(v, l) __builtin_shuffle(v, Int8{l, l, l, l, l + 4, l + 4, l + 4, l + 4})
+#define CORVANE_LANE(v, l) __builtin_shufflevector(v, v, l, l, l, l, l + 4, l + 4, l + 4, l + 4)
     Float8 v = {stateA[0], stateA[1], stateA[2], 0.0f, stateB[0], stateB[1], stateB[2], 0.0f};
     for (int i = 0; i < done; i += CBlockRecursion::kStep) {
         const Float8 x = __builtin_shufflevector(load4(a + i), load4(b + i), 0, 1, 2, 3, 4, 5, 6, 7) + offset;
