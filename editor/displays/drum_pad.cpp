@@ -12,6 +12,7 @@
 #include "editor/main/drum_pad_controller.h"
 #include "editor/main/drum_pad_scope.h"
 #include "editor/main/drum_pad_tambra_overlay.h"
+#include "editor/main/editor_palette.h"
 #include "editor/main/frame_messages.h"
 #include "editor/main/idle_view.h"
 #include "editor/main/jtv_sampler_editor.h"
@@ -55,7 +56,7 @@ namespace {
 constexpr CColor kAccent{kColorAmber.red, kColorAmber.green, kColorAmber.blue, kColorAmber.alpha};
 constexpr CColor kWhiteLabel{255, 255, 255, 200};
 constexpr CColor kSelectionRed{255, 0, 0, 255};
-constexpr CColor kMuteShade{0, 0, 0, 100};
+constexpr CColor kMuteShade = EditorPalette::shade(100);
 constexpr float kMuteDesaturation = 0.7f;
 constexpr int32_t kBoldStyle = 1;
 constexpr int32_t kDialFrames = 128;

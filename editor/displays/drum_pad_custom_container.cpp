@@ -3,6 +3,7 @@
 
 #include "editor/displays/pad_customs_db.h"
 #include "editor/main/drum_pad_controller.h"
+#include "editor/main/editor_palette.h"
 #include "editor/main/shared_bitmaps.h"
 #include "gui/drawing/bitmap.h"
 #include "gui/drawing/draw_context.h"
@@ -17,7 +18,7 @@ namespace {
 
 const CRect kScrollbarRect{134, 1, 134 + 14, 1 + 109};
 const CRect kSlimScrollbarRect{46, 1, 46 + 6, 1 + 109};
-constexpr CColor kHandleColour{72, 75, 96, 255};
+constexpr CColor kHandleColour = EditorPalette::kScrollHandle;
 constexpr float kCornerRadius = 2.0f;
 
 CColor withAlpha(CColor colour, int32_t alpha) {

@@ -2,6 +2,7 @@
 #include "editor/displays/pad_customs_db.h"
 
 #include "editor/main/drum_pad_controller.h"
+#include "editor/main/editor_palette.h"
 #include "editor/main/shared_bitmaps.h"
 #include "engine/parameters/sampler_parameter_classes.h"
 #include "framework/core/string_helpers.h"
@@ -34,7 +35,6 @@ constexpr const char* kSlotAmountMarker = "MMX";
 constexpr float kKnobWheelStep = 0.1f;
 constexpr double kOtherRowsAlpha = 0.3;
 constexpr CColor kLabelColour{255, 255, 255, 200};
-constexpr CColor kValueColour{255, 194, 29, 255};
 constexpr CColor kDropIndicator{255, 0, 0, 255};
 constexpr double kValueBytes = 64;
 
@@ -300,13 +300,13 @@ void CPadCustomsDB::drawCell(CDrawContext* context, const CRect& cell, int32_t r
     if (!m_slim) {
         drawText(context, secondFontDesc(), 9, kLabelColour, info.label,
                  CRect(at.left + 36, at.top + 1, at.left + 36 + 97, at.top + 1 + 9), CDrawContext::kCenterText);
-        drawText(context, defaultFontDesc(), 9, kValueColour, value,
+        drawText(context, defaultFontDesc(), 9, EditorPalette::kAccent, value,
                  CRect(at.left + 33, at.top + 13, at.left + 33 + 59, at.top + 13 + 10), CDrawContext::kCenterText);
     } else {
         const std::string index = std::to_string(row);
         drawText(context, defaultFontDesc(), 10, kLabelColour, index.c_str(),
                  CRect(at.left + 25, at.top + 3, at.left + 25 + 20, at.top + 3 + 9), CDrawContext::kCenterText);
-        drawText(context, defaultFontDesc(), 7, kValueColour, value,
+        drawText(context, defaultFontDesc(), 7, EditorPalette::kAccent, value,
                  CRect(at.left + 25, at.top + 14, at.left + 25 + 20, at.top + 14 + 9), CDrawContext::kLeftText);
     }
     if (m_editMode) {

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/displays/waveform_display.h"
 
-#include "editor/displays/zoom_button.h"
 #include "content/samples/sample.h"
+#include "editor/displays/zoom_button.h"
 #include "editor/main/drum_pad_controller.h"
+#include "editor/main/editor_palette.h"
 #include "editor/main/jtv_sampler_editor.h"
 #include "framework/nubra/parameter_property.h"
 #include "gui/drawing/draw_context.h"
@@ -22,7 +23,7 @@ namespace {
 
 constexpr double kWaveInset = 10.0;
 constexpr double kZoomDragPixels = 10.0;
-constexpr CColor kScrollHandle{72, 75, 96, 255};
+constexpr CColor kScrollHandle = EditorPalette::kScrollHandle;
 
 float* floatEntry(Core::CDataStore& store, const std::string& name, const void* initial, std::size_t size,
                   int32_t flags) {

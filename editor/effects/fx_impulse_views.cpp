@@ -2,6 +2,7 @@
 #include "editor/effects/fx_impulse_views.h"
 
 #include "editor/effects/fx_impulse_editor.h"
+#include "editor/main/editor_palette.h"
 #include "framework/core/paths.h"
 #include "framework/core/registry.h"
 #include "framework/nubra/parameter_property.h"
@@ -18,10 +19,9 @@
 namespace Tovik {
 namespace {
 
-constexpr CColor kScopeColour{161, 163, 193, 200};
+constexpr CColor kScopeColour = EditorPalette::dim(200);
 constexpr double kScopeLineWidth = 0.75;
-constexpr CColor kLit{255, 194, 29, 255};
-constexpr CColor kDim{125, 100, 30, 225};
+constexpr CColor kDim = EditorPalette::kDimAccent;
 constexpr float kHandleRadius = 2.0f;
 constexpr float kMiddle = 0.5f;
 constexpr float kDetent = 0.01f;
@@ -164,7 +164,7 @@ void CFXImpulseEnvelope::segment(int32_t element, CPoint& from, CPoint& to) cons
 }
 
 void CFXImpulseEnvelope::draw(CDrawContext* context) {
-    const auto shade = [this](int32_t element) { return m_hovered == element ? kLit : kDim; };
+    const auto shade = [this](int32_t element) { return m_hovered == element ? EditorPalette::kAccent : kDim; };
     context->setLineWidth(2);
     const CPoint& start = m_elements[kStart].point;
     const CPoint& attack = m_elements[kAttack].point;
@@ -323,7 +323,7 @@ CImpulsePicker::CImpulsePicker(const CRect& size, CFXImpulseEditor* editor) : CV
 
 void CImpulsePicker::draw(CDrawContext* context) {
     m_flash = std::max(m_flash - kFlashStep, 0);
-    context->setFillColor(CColor{161, 163, 193, uint8_t(std::min(m_flash, kFlashMaxAlpha))});
+    context->setFillColor(EditorPalette::dim(uint8_t(std::min(m_flash, kFlashMaxAlpha))));
     context->drawRoundRect(CRect(std::floor(m_size.left) + 0.5, std::floor(m_size.top) + 0.5,
                                  std::floor(m_size.right) - 0.5, std::floor(m_size.bottom) - 0.5),
                            3.0f, 1);

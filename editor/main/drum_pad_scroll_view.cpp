@@ -2,6 +2,7 @@
 #include "editor/main/drum_pad_scroll_view.h"
 
 #include "editor/main/drum_pad_controller.h"
+#include "editor/main/editor_palette.h"
 #include "framework/nubra/instance_factory.h"
 #include "gui/drawing/draw_context.h"
 #include "gui/drawing/font_desc.h"
@@ -15,7 +16,7 @@
 namespace Tovik {
 namespace {
 
-constexpr CColor kHandleColour{72, 75, 96, 255};
+constexpr CColor kHandleColour = EditorPalette::kScrollHandle;
 constexpr CColor kMarkerColour{160, 32, 37, 255};
 constexpr CColor kNameColour{0, 0, 0, 255};
 constexpr float kCornerRadius = 2.0f;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/main/idle_view.h"
 
+#include "editor/main/editor_palette.h"
 #include "editor/main/shared_bitmaps.h"
 #include "gui/drawing/bitmap.h"
 #include "gui/drawing/draw_context.h"
@@ -17,8 +18,8 @@ namespace Tovik {
 
 namespace {
 
-constexpr CColor kShade{0, 0, 0, 200};
-constexpr CColor kBand{125, 100, 30, 225};
+constexpr CColor kShade = EditorPalette::shade(200);
+constexpr CColor kBand = EditorPalette::kDimAccent;
 constexpr CColor kWhite{255, 255, 255, 255};
 constexpr int32_t kRotationMs = 6000;
 constexpr int32_t kPulseMs = 1000;

@@ -3,6 +3,7 @@
 
 #include "content/filedb/directory_listing.h"
 #include "editor/main/drum_pad_controller.h"
+#include "editor/main/editor_palette.h"
 #include "editor/main/shared_bitmaps.h"
 #include "editor/pages/envelope_preset_file.h"
 #include "framework/core/files.h"
@@ -28,7 +29,6 @@ namespace {
 constexpr CColor kEvenRow{22, 24, 39, 255};
 constexpr CColor kOddRow{27, 29, 44, 255};
 constexpr CColor kSelectedRow{48, 52, 79, 255};
-constexpr CColor kNameColour{255, 194, 29, 255};
 constexpr double kHeaderNameInset = 40.0;
 constexpr double kButtonsLeft = 186.0;
 constexpr double kButtonsTop = 3.0;
@@ -45,7 +45,7 @@ void setNameFont(CDrawContext* context) {
     double size = 12.0;
     int style = 1;
     context->setFont(editorFontDesc(), size, style);
-    context->setFontColor(kNameColour);
+    context->setFontColor(EditorPalette::kAccent);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "editor/pages/mod_matrix_list.h"
 
 #include "editor/main/drum_pad_controller.h"
+#include "editor/main/editor_palette.h"
 #include "editor/main/shared_bitmaps.h"
 #include "engine/modulation/mod_handler.h"
 #include "framework/core/string_helpers.h"
@@ -22,11 +23,9 @@
 namespace Tovik {
 
 namespace {
-
-constexpr CColor kValueColour{255, 194, 29, 255};
-constexpr CColor kDimColour{161, 163, 193, 130};
-constexpr CColor kTrackColour{161, 163, 193, 20};
-constexpr CColor kBarColour{161, 163, 193, 60};
+constexpr CColor kDimColour = EditorPalette::dim(130);
+constexpr CColor kTrackColour = EditorPalette::dim(20);
+constexpr CColor kBarColour = EditorPalette::dim(60);
 constexpr CColor kBypassedColour{255, 0, 0, 255};
 constexpr CColor kHoveredColour{54, 58, 88, 90};
 constexpr const char* kColumnTitles[] = {"", "Source", "Amount", "Target"};
@@ -93,11 +92,11 @@ bool CModMatrixDB::getLineWidthAndColor(double& width, CColor& colour, CDataBrow
 void CModMatrixDB::drawHeader(CDrawContext* context, const CRect& cell, int32_t column, int32_t, CDataBrowser*) {
     if (column == kEnableColumn) {
         const bool bypassed = m_handler != nullptr && m_handler->isBypassed();
-        drawPowerSymbol(centredSquare(cell, 12.0), context, bypassed ? kDimColour : kValueColour);
+        drawPowerSymbol(centredSquare(cell, 12.0), context, bypassed ? kDimColour : EditorPalette::kAccent);
         return;
     }
     if (column > 0 && column < kColumns) {
-        setFont(context, 11.0, kValueColour);
+        setFont(context, 11.0, EditorPalette::kAccent);
         context->drawString(kColumnTitles[column], cell, true, CDrawContext::kCenterText);
     }
 }
@@ -115,8 +114,8 @@ void CModMatrixDB::drawCell(CDrawContext* context, const CRect& cell, int32_t ro
         CRect inner = cell;
         inner.right -= 1.0;
         const bool bypassed = m_handler->isBypassed();
-        const CColor colour =
-            m_handler->isSlotEnabled(row) && !bypassed ? kValueColour : (bypassed ? kBypassedColour : kBarColour);
+        const CColor colour = m_handler->isSlotEnabled(row) && !bypassed ? EditorPalette::kAccent
+                                                                         : (bypassed ? kBypassedColour : kBarColour);
         drawPowerSymbol(centredSquare(inner, 12.0), context, colour);
         break;
     }
@@ -126,7 +125,7 @@ void CModMatrixDB::drawCell(CDrawContext* context, const CRect& cell, int32_t ro
                                                                      : m_handler->getSlotTargetName(row));
         const CRect text(std::floor(cell.left) + 0.5, std::floor(cell.top) + 0.5, std::floor(cell.right) - 0.5,
                          std::floor(cell.bottom) - 0.5);
-        setFont(context, 10.0, kValueColour);
+        setFont(context, 10.0, EditorPalette::kAccent);
         context->drawString(name.c_str(), text, true, CDrawContext::kCenterText);
         break;
     }
@@ -146,7 +145,7 @@ void CModMatrixDB::drawCell(CDrawContext* context, const CRect& cell, int32_t ro
         context->drawRect(bar, CDrawContext::kDrawFilled);
         char text[32];
         std::snprintf(text, sizeof(text), "%.2f", a * 100.0f);
-        setFont(context, 10.0, kValueColour);
+        setFont(context, 10.0, EditorPalette::kAccent);
         context->drawString(text, track, true, CDrawContext::kCenterText);
         break;
     }
