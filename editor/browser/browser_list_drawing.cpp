@@ -16,10 +16,9 @@
 namespace Tovik {
 
 namespace {
-constexpr CColor kLabelGrey = EditorPalette::kWarmLabel;
+
 constexpr CColor kListText{220, 188, 190, 225};
 constexpr CColor kTreeLine = EditorPalette::dim(60);
-constexpr CColor kThumb = EditorPalette::kScrollHandle;
 constexpr CColor kSelectedRow{48, 52, 79, 255};
 constexpr CColor kHoveredRow{37, 40, 61, 255};
 constexpr CColor kEvenRow{22, 24, 39, 255};
@@ -65,7 +64,7 @@ void drawBoxCaption(CDrawContext* context, const char* caption, const CRect& box
         context->setFontColor(EditorPalette::kAccent);
     } else {
         setFont(context, defaultFontDesc(), 9.0, 0);
-        context->setFontColor(kLabelGrey);
+        context->setFontColor(EditorPalette::kWarmLabel);
     }
     context->drawString(caption, box, true, 1);
 }
@@ -306,7 +305,7 @@ void drawBrowserScrollThumb(CDrawContext* context, const CRect& thumb) {
         return;
     const CRect inner(std::floor(thumb.left) + 2.0, std::floor(thumb.top) + 2.0, std::floor(thumb.right) - 2.0,
                       std::floor(thumb.bottom) - 2.0);
-    fillRound(context, inner, 2.0f, kThumb);
+    fillRound(context, inner, 2.0f, EditorPalette::kScrollHandle);
 }
 
 } // namespace Tovik

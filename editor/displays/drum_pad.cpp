@@ -54,8 +54,7 @@ namespace Tovik {
 namespace {
 
 constexpr CColor kAccent{kColorAmber.red, kColorAmber.green, kColorAmber.blue, kColorAmber.alpha};
-constexpr CColor kWhiteLabel{255, 255, 255, 200};
-constexpr CColor kSelectionRed{255, 0, 0, 255};
+constexpr CColor kWhiteLabel = EditorPalette::withAlpha(kColorWhite, 200);
 constexpr CColor kMuteShade = EditorPalette::shade(100);
 constexpr float kMuteDesaturation = 0.7f;
 constexpr int32_t kBoldStyle = 1;
@@ -352,7 +351,7 @@ void CDrumPad::createChildViews() {
     std::snprintf(number, sizeof number, "%i", int(m_pad + 1));
     auto* padNumber = new Tovik_TextEdit(CRect(0, 0, kPadTileSlimWidth, 21), 0, number, nullptr, 0, nullptr);
     padNumber->setFont(defaultFontDesc(), kNameFontSize);
-    padNumber->setFontColor(CColor{255, 255, 255, 255});
+    padNumber->setFontColor(kColorWhite);
     padNumber->setTransparency(true);
     padNumber->setEditable(false);
     padNumber->setMouseEnabled(false);
@@ -951,7 +950,7 @@ void CDrumPad::drawSelection(CDrawContext* context) {
     const double height = m_size.getHeight();
     const double bottom = height - 1.5 + (m_expanded ? 10.0 : 0.0);
     context->setLineWidth(2.0);
-    context->setFrameColor(kSelectionRed);
+    context->setFrameColor(kColorRed);
     context->drawRoundRect(CRect(0.5, 0.5, width - 3.5, bottom), 3.0f, CDrawContext::kDrawStroked);
     context->setLineWidth(1.0);
 }

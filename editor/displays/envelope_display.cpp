@@ -38,7 +38,6 @@ constexpr float kCurveHandlePosition = 0.4f;
 constexpr int32_t kFlashFrames = 3;
 constexpr unsigned kHandleAlpha = 200;
 constexpr unsigned kInactiveHandleAlpha = 50;
-constexpr CColor kPlayDotColour{255, 0, 0, 255};
 constexpr CColor kLabelBoxColour = EditorPalette::shade(200);
 // Maps a 0..1 value symmetrically about its centre through the law.
 float skewAboutCentre(float k, float v) {
@@ -748,7 +747,7 @@ void Tovik_EnvelopeDisplay::drawEnvelope(CDrawContext* context, const CRect& are
             if (segment == m_playSegment) {
                 CPoint dot;
                 m_curvePoint(dot, a, b, node.curveValue, m_playFraction);
-                context->setFillColor(kPlayDotColour);
+                context->setFillColor(kColorRed);
                 context->drawEllipse(CRect(dot.x - 3.0, dot.y - 3.0, dot.x + 3.0, dot.y + 3.0),
                                      CDrawContext::kDrawFilled);
                 m_lastPlayDot = dot;

@@ -135,7 +135,7 @@ public:
     CColor rulerColour = EditorPalette::dim(40);
     CColor barColour = EditorPalette::accent(40);
     CColor curveColour = EditorPalette::kCurve;
-    CColor highlightColour{255, 255, 255, 255};
+    CColor highlightColour = kColorWhite;
     CColor nodeColour = EditorPalette::kDim;
     CColor labelColour = EditorPalette::kAccent;
 

@@ -48,7 +48,6 @@ constexpr RulerTick kRulerTicks[] = {{3, "1/1"}, {4, "1/2"}, {5, "1/4"}, {6, "1/
 
 constexpr CColor kLine = EditorPalette::dim(120);
 constexpr CColor kRulerHover = EditorPalette::dim(20);
-constexpr CColor kLabel = EditorPalette::kWarmLabel;
 constexpr CColor kFadeOut{190, 190, 0, 64};
 constexpr CColor kFadeIn{0, 190, 190, 64};
 constexpr CColor kFadeStroke{190, 190, 0, 128};
@@ -538,7 +537,7 @@ void CLoopDisplay::draw(CDrawContext* context) {
     if (CVectorCanvas* canvas = context->getCanvas(); canvas && m_loopRegion.right > m_loopRegion.left) {
         canvas->setPatternImage(m_hatch.getImage());
         canvas->setPatternFill(1);
-        context->setFillColor(CColor{255, 255, 255, 255});
+        context->setFillColor(kColorWhite);
         context->drawRect(m_loopRegion, CDrawContext::kDrawFilled);
         canvas->setPatternFill(0);
     }
@@ -574,7 +573,7 @@ void CLoopDisplay::draw(CDrawContext* context) {
 
 void CLoopDisplay::drawRuler(CDrawContext* context) {
     selectFont(context, 9.0);
-    context->setFontColor(m_rulerDrag ? EditorPalette::kAccent : kLabel);
+    context->setFontColor(m_rulerDrag ? EditorPalette::kAccent : EditorPalette::kWarmLabel);
     const double origin = getRulerOffset();
     const double originX = timeToX(origin);
     const bool shown = originX - m_wave.left < m_ruler.getWidth() - 1.0;
@@ -643,7 +642,7 @@ void CLoopDisplay::drawCrossFade(CDrawContext* context) {
 void CLoopDisplay::drawMarker(CDrawContext* context, int32_t marker, double time, bool ghost) {
     const double x = timeToX(time);
     selectFont(context, 9.0);
-    context->setFontColor(kLabel);
+    context->setFontColor(EditorPalette::kWarmLabel);
     const double lineAlpha = ghost ? 0.25 : 1.0;
     const double fillAlpha = ghost ? 0.5 : 1.0;
     const auto alpha = [](CColor c, double f) {

@@ -34,8 +34,7 @@ constexpr int32_t kGuiModifierRows = 3;
 constexpr const char* kSlotAmountMarker = "MMX";
 constexpr float kKnobWheelStep = 0.1f;
 constexpr double kOtherRowsAlpha = 0.3;
-constexpr CColor kLabelColour{255, 255, 255, 200};
-constexpr CColor kDropIndicator{255, 0, 0, 255};
+constexpr CColor kLabelColour = EditorPalette::withAlpha(kColorWhite, 200);
 constexpr double kValueBytes = 64;
 
 std::string keyOf(const char* format, int32_t index) {
@@ -251,7 +250,7 @@ void CPadCustomsDB::setEditMode(bool on) {
 
 bool CPadCustomsDB::getLineWidthAndColor(double& width, CColor& colour, CDataBrowser*) {
     width = 0.5;
-    colour = CColor{255, 255, 255, 255};
+    colour = kColorWhite;
     return true;
 }
 
@@ -321,7 +320,7 @@ void CPadCustomsDB::drawCell(CDrawContext* context, const CRect& cell, int32_t r
         if (target >= 0 && target < getRowCount()) {
             const double top = cell.top + (target - row) * kRowHeight;
             context->setLineWidth(2.0);
-            context->setFrameColor(kDropIndicator);
+            context->setFrameColor(kColorRed);
             context->drawRect(CRect(cell.left + 1, top + 1, cell.right - 1, top + kRowHeight - 1),
                               CDrawContext::kDrawStroked);
         }
@@ -492,7 +491,7 @@ void CPadCustomsDB::setupTextEdit(int32_t, int32_t, Tovik_TextEdit* field, CData
     if (field == nullptr)
         return;
     field->setFont(defaultFontDesc(), 9);
-    field->setFontColor(CColor{255, 255, 255, 255});
+    field->setFontColor(kColorWhite);
     // The browser placed the field over the cell; the value sits in a part of it.
     CRect cell = field->getViewSize();
     CRect r;

@@ -31,7 +31,6 @@ constexpr double kBelowDisplay = 20.0;
 
 constexpr CColor kRange = EditorPalette::dim(20);
 constexpr CColor kInvertedRange{255, 0, 0, 128};
-constexpr CColor kLabel = EditorPalette::kWarmLabel;
 
 const CRect kZoomButton(595, 199, 595 + 24, 199 + 7);
 const CRect kScrollBar(2, 197, 2 + 587, 197 + 12);
@@ -263,7 +262,7 @@ void CScratchDisplay::draw(CDrawContext* context) {
 void CScratchDisplay::drawMarker(CDrawContext* context, int32_t marker) {
     const double x = timeToX(getMarkerTime(marker));
     selectFont(context, 9.0);
-    context->setFontColor(kLabel);
+    context->setFontColor(EditorPalette::kWarmLabel);
     CRect label;
     if (marker == kStartMarker) {
         context->setLineWidth(1.0);

@@ -23,7 +23,6 @@ namespace {
 
 constexpr double kWaveInset = 10.0;
 constexpr double kZoomDragPixels = 10.0;
-constexpr CColor kScrollHandle = EditorPalette::kScrollHandle;
 
 float* floatEntry(Core::CDataStore& store, const std::string& name, const void* initial, std::size_t size,
                   int32_t flags) {
@@ -305,7 +304,7 @@ void CWaveformDisplay::paintBarBackground(CDrawContext*, const CRect&, int32_t, 
 void CWaveformDisplay::paintBarHandle(CDrawContext* context, const CRect& rect, int32_t, CScrollBar*) {
     if (context == nullptr)
         return;
-    context->setFillColor(kScrollHandle);
+    context->setFillColor(EditorPalette::kScrollHandle);
     context->drawRoundRect(
         CRect(std::round(rect.left), std::round(rect.top), std::round(rect.right), std::round(rect.bottom)), 2.0f,
         CDrawContext::kDrawFilled);

@@ -34,8 +34,6 @@ constexpr int32_t kMenuStyle = 0x401;
 constexpr float kNotSet = std::numeric_limits<float>::quiet_NaN();
 
 constexpr CColor kGridColour = EditorPalette::dim(20);
-constexpr CColor kLabelColour = EditorPalette::kDimAccent;
-constexpr CColor kCurveColour = EditorPalette::kCurve;
 constexpr CColor kCurveFill = EditorPalette::withAlpha(EditorPalette::kCurve, 50);
 constexpr CColor kModulatedColour = EditorPalette::withAlpha(EditorPalette::kCurve, 50);
 constexpr CColor kModulatedFill = EditorPalette::withAlpha(EditorPalette::kCurve, 12);
@@ -543,7 +541,7 @@ void CEQDisplay::drawBackground() {
     c->clearWithColor(CColor{0, 0, 0, 1});
     c->setLineWidth(1.0);
     c->setFrameColor(kGridColour);
-    c->setFontColor(kLabelColour);
+    c->setFontColor(EditorPalette::kDimAccent);
     selectFont(c, 9.0, 1);
     char text[32];
     for (float f : kGridFrequencies) {
@@ -584,7 +582,7 @@ void CEQDisplay::draw(CDrawContext* context) {
     }
     m_background.draw(context, m_size, CPoint());
     m_modulatedPlot.draw(context, m_size, kModulatedColour, kModulatedFill, 2.0);
-    m_plainPlot.draw(context, m_size, kCurveColour, kCurveFill, 2.0);
+    m_plainPlot.draw(context, m_size, EditorPalette::kCurve, kCurveFill, 2.0);
 
     computeHandles();
     char text[16];

@@ -21,7 +21,6 @@ CBitmap* g_smallBackground = nullptr;
 constexpr const char* kEnableButton = "pages/common/SmallButton.png";
 constexpr int32_t kEnableStateHeight = 25;
 constexpr float kEnableFadeSpeed = 2.0f;
-constexpr CColor kBlack{0, 0, 0, 255};
 constexpr CColor kSpectrumCurve = EditorPalette::dim(50);
 constexpr CColor kSpectrumFill = EditorPalette::dim(25);
 constexpr int32_t kSpectrumLowest = 22;
@@ -128,7 +127,7 @@ void CFXEqEditor::addBandControls(int32_t band) {
         field.fontSize = kValueFontSize;
         field.horiAlign = 1;
         field.fontColor = EditorPalette::kAccent;
-        field.backColor = kBlack;
+        field.backColor = kColorBlack;
         field.transparent = false;
         field.twoLine = false;
         field.showUnit = row.showUnit;

@@ -23,7 +23,6 @@ namespace {
 constexpr const char* kArrowLeft = "pages/common/ArrowLeftBig.png";
 constexpr const char* kArrowRight = "pages/common/ArrowRightBig.png";
 constexpr const char* kArrowDown = "pages/common/ArrowDownBig.png";
-constexpr CColor kBlack{0, 0, 0, 255};
 constexpr int32_t kPresetFontSize = 11;
 constexpr int32_t kPresetNameLength = 200;
 constexpr double kPresetButtonsWidth = 48;
@@ -195,7 +194,7 @@ CPresetBrowser* CFXGenericEditor::createPresetBar(const CRect& rect) {
     field.fontSize = kPresetFontSize;
     field.horiAlign = 1;
     field.fontColor = EditorPalette::kAccent;
-    field.backColor = kBlack;
+    field.backColor = kColorBlack;
     field.transparent = false;
     field.twoLine = false;
     field.maxLength = kPresetNameLength;

@@ -21,7 +21,6 @@ namespace {
 
 constexpr CColor kScopeColour = EditorPalette::dim(200);
 constexpr double kScopeLineWidth = 0.75;
-constexpr CColor kDim = EditorPalette::kDimAccent;
 constexpr float kHandleRadius = 2.0f;
 constexpr float kMiddle = 0.5f;
 constexpr float kDetent = 0.01f;
@@ -164,7 +163,9 @@ void CFXImpulseEnvelope::segment(int32_t element, CPoint& from, CPoint& to) cons
 }
 
 void CFXImpulseEnvelope::draw(CDrawContext* context) {
-    const auto shade = [this](int32_t element) { return m_hovered == element ? EditorPalette::kAccent : kDim; };
+    const auto shade = [this](int32_t element) {
+        return m_hovered == element ? EditorPalette::kAccent : EditorPalette::kDimAccent;
+    };
     context->setLineWidth(2);
     const CPoint& start = m_elements[kStart].point;
     const CPoint& attack = m_elements[kAttack].point;
@@ -178,7 +179,7 @@ void CFXImpulseEnvelope::draw(CDrawContext* context) {
         context->drawLine(attack.x, attack.y, release.x, release.y);
     else
         drawCurve(context, attack, release, curveValue(kReleaseCurve));
-    context->setFrameColor(kDim);
+    context->setFrameColor(EditorPalette::kDimAccent);
     context->drawLine(release.x, release.y, m_area.right, release.y);
     if (m_attackTime > 0) {
         context->setFillColor(shade(kStart));

@@ -27,10 +27,9 @@ constexpr CColor kOpenBox{108, 116, 176, 63};
 constexpr CColor kPlainBox{44, 48, 78, 63};
 constexpr CColor kBypassedText = EditorPalette::dim(200);
 constexpr CColor kDropOnto{255, 255, 255, 40};
-constexpr CColor kDropBetween{255, 255, 255, 200};
+constexpr CColor kDropBetween = EditorPalette::withAlpha(kColorWhite, 200);
 constexpr CColor kMarker = EditorPalette::accent(100);
 constexpr CColor kMarkerTarget{255, 255, 255, 100};
-constexpr CColor kBlack{0, 0, 0, 255};
 constexpr float kRadius = 3.0f;
 constexpr double kNameFontSize = 14;
 constexpr double kMarkerFontSize = 9;
@@ -141,7 +140,7 @@ void CFXListView::drawTranceGateMarker(CDrawContext* context, double position, c
     context->setFillColor(colour);
     context->drawRect(box, 1);
     selectFont(context, kMarkerFontSize);
-    context->setFontColor(kBlack);
+    context->setFontColor(kColorBlack);
     context->drawString("TG", box, true, 1);
 }
 

@@ -15,7 +15,6 @@ namespace Tovik {
 namespace {
 
 constexpr std::array<uint8_t, 3> kBandAlphas = {120, 180, 200};
-constexpr CColor kBandBase = EditorPalette::kDim;
 constexpr uint8_t kBandFillAlpha = 100;
 constexpr double kLineWidth = 0.6;
 constexpr int32_t kModeSplit = 0;
@@ -104,7 +103,7 @@ void CMBDisplay::layout() {
 
 void CMBDisplay::draw(CDrawContext* context) {
     for (std::size_t k = 0; k < 3; ++k) {
-        const CColor base = premultiplied(kBandBase, kBandAlphas[k]);
+        const CColor base = premultiplied(EditorPalette::kDim, kBandAlphas[k]);
         CColor fill = base;
         fill.alpha = kBandFillAlpha;
         const CRect& band = m_bands[k];

@@ -29,8 +29,8 @@
 namespace Tovik {
 
 namespace {
+
 constexpr CColor kSecondaryText = EditorPalette::dim(200);
-constexpr CColor kWhite{255, 255, 255, 255};
 constexpr CColor kPanelFill{21, 23, 38, 200};
 constexpr CColor kPanelFrame{80, 80, 95, 255};
 constexpr CColor kLabelShadow{0, 0, 0, 120};
@@ -379,7 +379,7 @@ void CCustomisationOverlay::drawDragImage(CDrawContext* context) {
         shadow.offset(7, 7);
         context->setFontColor(kLabelShadow);
         context->drawString(m_dragged->getName(), shadow, true, CDrawContext::kLeftText);
-        context->setFontColor(kWhite);
+        context->setFontColor(kColorWhite);
         context->drawString(m_dragged->getName(), label, true, CDrawContext::kLeftText);
     }
 }

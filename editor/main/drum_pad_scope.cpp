@@ -24,10 +24,7 @@ namespace {
 
 constexpr CColor kWaveform = EditorPalette::dim(120);
 constexpr CColor kSecondaryText = EditorPalette::dim(200);
-constexpr CColor kWhite{255, 255, 255, 255};
 constexpr CColor kButtonFace = EditorPalette::shade(100);
-constexpr CColor kGreen{0, 255, 0, 255};
-constexpr CColor kRed{255, 0, 0, 255};
 constexpr int32_t kSmallFont = 8;
 constexpr int32_t kButtonFont = 10;
 constexpr int32_t kBold = 1;
@@ -77,7 +74,7 @@ Tovik_Label* makeLabel(const CRect& size, const char* text, int32_t align) {
     label->setHoriAlign(align);
     label->setFont(defaultFontDesc(), kSmallFont);
     label->setFontStyle(kBold);
-    label->setFontColor(kWhite);
+    label->setFontColor(kColorWhite);
     return label;
 }
 
@@ -168,9 +165,9 @@ void CDrumPadScope::setIndicatorColours(int32_t left, int32_t right) {
         return;
     const auto apply = [](CColor& flash, int32_t code) {
         if (code == kGreen)
-            flash = Tovik::kGreen;
+            flash = kColorGreen;
         else if (code >= kRed)
-            flash = Tovik::kRed;
+            flash = kColorRed;
     };
     apply(m_leftFlash, left);
     apply(m_rightFlash, right);

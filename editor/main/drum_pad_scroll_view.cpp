@@ -16,9 +16,7 @@
 namespace Tovik {
 namespace {
 
-constexpr CColor kHandleColour = EditorPalette::kScrollHandle;
 constexpr CColor kMarkerColour{160, 32, 37, 255};
-constexpr CColor kNameColour{0, 0, 0, 255};
 constexpr float kCornerRadius = 2.0f;
 constexpr double kNameSize = 8.0;
 // The bar lies along the strip's bottom, one unit in from the left.
@@ -206,7 +204,7 @@ CRect CDrumPadScrollView::getMarkerRect() const {
 void CDrumPadScrollView::paintBarHandle(CDrawContext* context, const CRect& rect, int32_t, CScrollViewScrollbar*) {
     if (context == nullptr || !drawsBar())
         return;
-    context->setFillColor(kHandleColour);
+    context->setFillColor(EditorPalette::kScrollHandle);
     context->drawRoundRect(
         CRect(std::floor(rect.left), std::floor(rect.top), std::floor(rect.right), std::floor(rect.bottom)),
         kCornerRadius, CDrawContext::kDrawFilled);
@@ -219,7 +217,7 @@ void CDrumPadScrollView::paintBarHandle(CDrawContext* context, const CRect& rect
     double size = kNameSize;
     int style = 0;
     context->setFont(defaultFontDesc(), size, style);
-    context->setFontColor(kNameColour);
+    context->setFontColor(kColorBlack);
     const bool fits = context->getStringWidth(name) <= marker.getWidth();
     context->drawString(name, marker, true, fits ? CDrawContext::kCenterText : CDrawContext::kLeftText);
 }

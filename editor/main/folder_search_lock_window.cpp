@@ -44,7 +44,7 @@ void CFolderSearchLockWindow::draw(CDrawContext* context) {
     double fontSize = kFontSize;
     int style = kFontStyleBold;
     context->setFont(defaultFontDesc(), fontSize, style);
-    context->setFontColor(CColor{255, 255, 255, 255});
+    context->setFontColor(kColorWhite);
     context->drawString(m_status.c_str(), size, true, kAlignCentre);
     setDirty(false);
 }

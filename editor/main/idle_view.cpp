@@ -19,8 +19,6 @@ namespace Tovik {
 namespace {
 
 constexpr CColor kShade = EditorPalette::shade(200);
-constexpr CColor kBand = EditorPalette::kDimAccent;
-constexpr CColor kWhite{255, 255, 255, 255};
 constexpr int32_t kRotationMs = 6000;
 constexpr int32_t kPulseMs = 1000;
 // Four turns per rotation cycle; the image is inset 150 +- 10 in the area.
@@ -86,12 +84,12 @@ void CIdleView::draw(CDrawContext* context) {
         canvas->resetTransformations();
     const CRect band(std::floor(m_area.left) + 0.5, std::floor(m_area.bottom - 20) + 0.5,
                      std::floor(m_area.right) - 0.5, std::floor(m_area.bottom) - 0.5);
-    context->setFillColor(kBand);
+    context->setFillColor(EditorPalette::kDimAccent);
     context->drawRect(band, CDrawContext::kDrawFilled);
     double size = 12;
     int style = 1;
     context->setFont(defaultFontDesc(), size, style);
-    context->setFontColor(kWhite);
+    context->setFontColor(kColorWhite);
     context->drawString(message.c_str(), band, true, CDrawContext::kCenterText);
     setDirty(true);
 }

@@ -17,7 +17,6 @@ namespace {
 
 constexpr CColor kDialFace{0, 0, 0, 60};
 constexpr CColor kSecondaryText = EditorPalette::dim(200);
-constexpr CColor kMarker{0, 255, 0, 255};
 constexpr CColor kEndShade = EditorPalette::shade(128);
 constexpr float kProgressAlpha = 0.3f;
 
@@ -110,7 +109,7 @@ void CMiniOffsetControl::onTimer(int /*elapsedMs*/) {
 void CMiniOffsetControl::drawMarker(CDrawContext* context, float value) const {
     const CRect& r = getViewSize();
     context->setLineWidth(1.5);
-    context->setFrameColor(kMarker);
+    context->setFrameColor(kColorGreen);
     if (isVertical()) {
         const auto y = float(std::floor((r.bottom - 1 - r.top) * (1.0f - value)) + r.top + 0.5);
         context->moveTo(CPoint(r.left, y));

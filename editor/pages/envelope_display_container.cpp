@@ -87,7 +87,6 @@ const KindInfo& kindInfo(int32_t kind) {
 constexpr int32_t kGridSteps[] = {1, 3, 6, 12, 25, 50, 125, 250, 500};
 constexpr double kMinGridPixels = 24.0;
 constexpr double kLabelHeight = 12.0;
-constexpr CColor kScrollHandleColour = EditorPalette::kScrollHandle;
 constexpr const char* kHandleBitmap = "pages/common/EnvHandle.png";
 constexpr const char* kDisabledOverlay = "pages/common/EnvDisabledOverlay.png";
 
@@ -729,7 +728,7 @@ void CEnvelopeDisplay::onTimer(int) {
 }
 
 void CEnvelopeDisplay::paintBarHandle(CDrawContext* context, const CRect& rect, int32_t, CScrollBar*) {
-    context->setFillColor(kScrollHandleColour);
+    context->setFillColor(EditorPalette::kScrollHandle);
     context->drawRoundRect(
         CRect(std::floor(rect.left), std::floor(rect.top), std::floor(rect.right), std::floor(rect.bottom)), 2.0f,
         CDrawContext::kDrawFilled);

@@ -196,7 +196,7 @@ double CPresetDB::getColumnWidth(int32_t, CDataBrowser* browser) {
 
 bool CPresetDB::getLineWidthAndColor(double& width, CColor& colour, CDataBrowser*) {
     width = 0.5;
-    colour = CColor{255, 255, 255, 255};
+    colour = kColorWhite;
     return true;
 }
 

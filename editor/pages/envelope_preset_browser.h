@@ -75,7 +75,7 @@ public:
     bool isNameFieldOpen() const { return m_textEdit != nullptr; }
 
     // ITextEditCallback
-    CColor getBackColor() const override { return CColor{0, 0, 0, 255}; }
+    CColor getBackColor() const override { return kColorBlack; }
     CColor getFontColor() const override { return EditorPalette::kAccent; }
     double getFontSize() const override { return 12.0; }
     int getHoriAlign() const override { return 0; }

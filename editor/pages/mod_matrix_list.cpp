@@ -23,10 +23,10 @@
 namespace Tovik {
 
 namespace {
+
 constexpr CColor kDimColour = EditorPalette::dim(130);
 constexpr CColor kTrackColour = EditorPalette::dim(20);
 constexpr CColor kBarColour = EditorPalette::dim(60);
-constexpr CColor kBypassedColour{255, 0, 0, 255};
 constexpr CColor kHoveredColour{54, 58, 88, 90};
 constexpr const char* kColumnTitles[] = {"", "Source", "Amount", "Target"};
 constexpr int32_t kItemsPerColumn = 24;
@@ -85,7 +85,7 @@ double CModMatrixDB::getColumnWidth(int32_t column, CDataBrowser*) {
 
 bool CModMatrixDB::getLineWidthAndColor(double& width, CColor& colour, CDataBrowser*) {
     width = 0.5;
-    colour = CColor{255, 255, 255, 255};
+    colour = kColorWhite;
     return true;
 }
 
@@ -114,8 +114,8 @@ void CModMatrixDB::drawCell(CDrawContext* context, const CRect& cell, int32_t ro
         CRect inner = cell;
         inner.right -= 1.0;
         const bool bypassed = m_handler->isBypassed();
-        const CColor colour = m_handler->isSlotEnabled(row) && !bypassed ? EditorPalette::kAccent
-                                                                         : (bypassed ? kBypassedColour : kBarColour);
+        const CColor colour =
+            m_handler->isSlotEnabled(row) && !bypassed ? EditorPalette::kAccent : (bypassed ? kColorRed : kBarColour);
         drawPowerSymbol(centredSquare(inner, 12.0), context, colour);
         break;
     }
@@ -343,7 +343,7 @@ void CModMatrixDB::setupTextEdit(int32_t, int32_t, Tovik_TextEdit* field, CDataB
     if (field == nullptr)
         return;
     field->setFont(defaultFontDesc(), 10);
-    field->setFontColor(CColor{255, 255, 255, 255});
+    field->setFontColor(kColorWhite);
 }
 
 int CModMatrixDB::onHeaderMouseDown(const CPoint&, const int&, int32_t column, CDataBrowser* browser) {

@@ -36,7 +36,8 @@
 namespace Tovik {
 
 namespace {
-const CColor kCreditsText{255, 255, 255, 200};
+
+const CColor kCreditsText = EditorPalette::withAlpha(kColorWhite, 200);
 constexpr int32_t kMenuFontSize = 10;
 constexpr int32_t kPathFontSize = 11;
 constexpr int32_t kPathMinimumFontSize = 7;

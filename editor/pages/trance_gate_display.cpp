@@ -475,7 +475,7 @@ void CTranceGateDisplay::draw(CDrawContext* context) {
                     points[k] = CPoint(cell.linkBox.left + shape[k].x * cell.linkBox.getWidth(),
                                        cell.linkBox.top + shape[k].y * cell.linkBox.getHeight());
                 if (cell.index == m_hovered && m_hoverMode == kLink) {
-                    const CColor colour = cell.step.link != 0 ? CColor{255, 0, 0, 255} : CColor{0, 255, 0, 255};
+                    const CColor colour = cell.step.link != 0 ? kColorRed : kColorGreen;
                     context->setFillColor(colour);
                     context->setFrameColor(colour);
                     context->drawPolygon(points.data(), int(points.size()), CDrawContext::kDrawFilledAndStroked, true,

@@ -16,9 +16,9 @@
 namespace Tovik {
 
 namespace {
+
 constexpr CColor kGrid = EditorPalette::dim(20);
-constexpr CColor kLabel = EditorPalette::kDimAccent;
-constexpr CColor kPeakDot{255, 255, 255, 200};
+constexpr CColor kPeakDot = EditorPalette::withAlpha(kColorWhite, 200);
 constexpr CColor kScopeDot = EditorPalette::accent(80);
 constexpr int kNormalDrawMode = 3;
 
@@ -218,7 +218,7 @@ void CDrumPadFFT_VectorScope::drawSpectrumGrid(CDrawContext* context) {
     context->setLineWidth(1.0);
     context->setFrameColor(kGrid);
     selectFont(context, 8, 0);
-    context->setFontColor(kLabel);
+    context->setFontColor(EditorPalette::kDimAccent);
     context->drawRect(m_outer, CDrawContext::kDrawStroked);
     context->drawLine(m_plot.left, m_plot.top + 1, m_plot.left, m_plot.bottom);
     context->drawLine(m_plot.left + 1, m_plot.bottom, m_plot.right, m_plot.bottom);
@@ -292,7 +292,7 @@ void CDrumPadFFT_VectorScope::drawScopeGrid(CDrawContext* context, double cx, do
     context->setLineWidth(1.0);
     context->setFrameColor(kGrid);
     selectFont(context, 9, 1);
-    context->setFontColor(kLabel);
+    context->setFontColor(EditorPalette::kDimAccent);
     context->drawRect(m_outer, CDrawContext::kDrawStroked);
     context->drawLine(m_outer.left, cy, m_outer.right, cy);
     const double vx = std::floor(cx) + 0.5;

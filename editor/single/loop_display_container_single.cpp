@@ -30,9 +30,8 @@
 namespace Tovik {
 
 namespace {
+
 constexpr CColor kNameColour = EditorPalette::dim(200);
-constexpr CColor kWhite{255, 255, 255, 255};
-constexpr CColor kBlack{0, 0, 0, 255};
 constexpr CColor kDropVeil = EditorPalette::shade(100);
 constexpr int32_t kBold = 1;
 constexpr int32_t kLeft = 0;
@@ -234,7 +233,7 @@ void CLoopDisplayContainerSingle::buildKnobPair(int32_t role, const CPoint& knob
     field.editFontSize = 9;
     field.horiAlign = kCentre;
     field.fontColor = EditorPalette::kAccent;
-    field.backColor = kBlack;
+    field.backColor = kColorBlack;
     field.mouseEnabled = true;
     field.draggable = false;
     field.maxLength = 200;
@@ -265,7 +264,7 @@ void CLoopDisplayContainerSingle::addLabel(const char* text, const CRect& rect) 
     label.transparent = true;
     label.horiAlign = kLeft;
     label.fontSize = 8;
-    label.fontColor = kWhite;
+    label.fontColor = kColorWhite;
     auto* view = new Tovik_Label(label);
     view->setFontStyle(kBold);
     addView(view);
