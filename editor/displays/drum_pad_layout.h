@@ -75,59 +75,98 @@ inline constexpr double kPadTileSlimWidth = 60.0;
 inline constexpr double kPadTileHeight = 527.0;
 
 constexpr PadTileLayout initPadTileLayoutFull() {
+    // clang-format off
     const PadTilePlacement rows[] = {
-        {kSlotNameField, {18, 3, 126, 15}},        {kSlotABSwitch, {0, 17, 157, 24}},
-        {kSlotScopes, {4, 38, 149, 122}},          {kSlotSampleNames, {5, 172, 120, 15}},
-        {kSlotCrossFade, {0, 199, 156, 21}},       {kSlotPan, {106, 257, 45, 16}},
-        {kSlotLevel, {110, 268, 43, 230}},         {kSlotOutputMenu, {101, 493, 55, 11}},
-        {kSlotMidiMenu, {101, 508, 55, 11}},       {kSlotVoiceLimit, {38, 227, 59, 14}},
-        {kSlotMuteSolo, {102, 225, 53, 18}},       {kSlotCustoms, {5, 425, 150, 102}},
-        {kSlotMultiParameter, {5, 425, 150, 102}}, {kSlotSiblingOverlay, {3, 21, 151, 197}},
-        {kSlotAuditionA, {3, 186, 26, 18}},        {kSlotAuditionB, {128, 186, 26, 18}},
-        {kSlotPrevious, {130, 174, 9, 22}},        {kSlotNext, {142, 174, 9, 22}},
+        {kSlotNameField, {18, 3, 126, 15}},
+        {kSlotABSwitch, {0, 17, 157, 24}},
+        {kSlotScopes, {4, 38, 149, 122}},
+        {kSlotSampleNames, {5, 172, 120, 15}},
+        {kSlotCrossFade, {0, 199, 156, 21}},
+        {kSlotPan, {106, 257, 45, 16}},
+        {kSlotLevel, {110, 268, 43, 230}},
+        {kSlotOutputMenu, {101, 493, 55, 11}},
+        {kSlotMidiMenu, {101, 508, 55, 11}},
+        {kSlotVoiceLimit, {38, 227, 59, 14}},
+        {kSlotMuteSolo, {102, 225, 53, 18}},
+        {kSlotCustoms, {5, 425, 150, 102}},
+        {kSlotMultiParameter, {5, 425, 150, 102}},
+        {kSlotSiblingOverlay, {3, 21, 151, 197}},
+        {kSlotAuditionA, {3, 186, 26, 18}},
+        {kSlotAuditionB, {128, 186, 26, 18}},
+        {kSlotPrevious, {130, 174, 9, 22}},
+        {kSlotNext, {142, 174, 9, 22}},
     };
+    // clang-format on
     return makePadTileLayout(rows, "pads/MainChannelGroup.png");
 }
 
 constexpr PadTileLayout initPadTileLayoutFullExpanded() {
+    // clang-format off
     const PadTilePlacement rows[] = {
-        {kSlotNameField, {18, 3, 126, 15}},        {kSlotABSwitch, {0, 17, 157, 24}},
-        {kSlotScopes, {4, 38, 149, 74}},           {kSlotSampleNames, {5, 121, 120, 15}},
-        {kSlotCrossFade, {0, 151, 156, 21}},       {kSlotPan, {106, 209, 45, 16}},
-        {kSlotLevel, {110, 220, 43, 167}},         {kSlotOutputMenu, {101, 383, 55, 11}},
-        {kSlotMidiMenu, {101, 398, 55, 11}},       {kSlotVoiceLimit, {38, 179, 59, 14}},
-        {kSlotMuteSolo, {102, 177, 52, 18}},       {kSlotCustoms, {4, 416, 149, 111}},
-        {kSlotMultiParameter, {5, 425, 150, 102}}, {kSlotSiblingOverlay, {3, 21, 151, 149}},
-        {kSlotAuditionA, {3, 136, 26, 18}},        {kSlotAuditionB, {128, 136, 26, 18}},
-        {kSlotPrevious, {130, 123, 9, 22}},        {kSlotNext, {142, 123, 9, 22}},
+        {kSlotNameField, {18, 3, 126, 15}},
+        {kSlotABSwitch, {0, 17, 157, 24}},
+        {kSlotScopes, {4, 38, 149, 74}},
+        {kSlotSampleNames, {5, 121, 120, 15}},
+        {kSlotCrossFade, {0, 151, 156, 21}},
+        {kSlotPan, {106, 209, 45, 16}},
+        {kSlotLevel, {110, 220, 43, 167}},
+        {kSlotOutputMenu, {101, 383, 55, 11}},
+        {kSlotMidiMenu, {101, 398, 55, 11}},
+        {kSlotVoiceLimit, {38, 179, 59, 14}},
+        {kSlotMuteSolo, {102, 177, 52, 18}},
+        {kSlotCustoms, {4, 416, 149, 111}},
+        {kSlotMultiParameter, {5, 425, 150, 102}},
+        {kSlotSiblingOverlay, {3, 21, 151, 149}},
+        {kSlotAuditionA, {3, 136, 26, 18}},
+        {kSlotAuditionB, {128, 136, 26, 18}},
+        {kSlotPrevious, {130, 123, 9, 22}},
+        {kSlotNext, {142, 123, 9, 22}},
     };
+    // clang-format on
     return makePadTileLayout(rows, "pads/CustomizableChannelGroup.png");
 }
 
 constexpr PadTileLayout initPadTileLayoutSlim() {
+    // clang-format off
     const PadTilePlacement rows[] = {
-        {kSlotABSwitch, {-2, 17, 61, 22}},       {kSlotScopes, {4, 38, 49, 102}},
-        {kSlotSampleNames, {5, 214, 150, 15}},   {kSlotCrossFade, {1, 199, 55, 21}},
-        {kSlotPan, {24, 252, 34, 16}},           {kSlotLevel, {22, 269, 38, 232}},
-        {kSlotOutputMenu, {1, 493, 55, 11}},     {kSlotMidiMenu, {1, 508, 55, 11}},
-        {kSlotVoiceLimit, {6, 196, 47, 9}},      {kSlotMuteSolo, {2, 225, 63, 29}},
-        {kSlotCustoms, {5, 425, 50, 102}},       {kSlotMultiParameter, {4, 172, 49, 15}},
-        {kSlotSiblingOverlay, {3, 21, 51, 197}}, {kSlotAuditionA, {-1, 186, 26, 18}},
+        {kSlotABSwitch, {-2, 17, 61, 22}},
+        {kSlotScopes, {4, 38, 49, 102}},
+        {kSlotSampleNames, {5, 214, 150, 15}},
+        {kSlotCrossFade, {1, 199, 55, 21}},
+        {kSlotPan, {24, 252, 34, 16}},
+        {kSlotLevel, {22, 269, 38, 232}},
+        {kSlotOutputMenu, {1, 493, 55, 11}},
+        {kSlotMidiMenu, {1, 508, 55, 11}},
+        {kSlotVoiceLimit, {6, 196, 47, 9}},
+        {kSlotMuteSolo, {2, 225, 63, 29}},
+        {kSlotCustoms, {5, 425, 50, 102}},
+        {kSlotMultiParameter, {4, 172, 49, 15}},
+        {kSlotSiblingOverlay, {3, 21, 51, 197}},
+        {kSlotAuditionA, {-1, 186, 26, 18}},
         {kSlotAuditionB, {32, 186, 26, 18}},
     };
+    // clang-format on
     return makePadTileLayout(rows, "pads/SlimChannelGroup.png");
 }
 
 constexpr PadTileLayout initPadTileLayoutSlimExpanded() {
+    // clang-format off
     const PadTilePlacement rows[] = {
-        {kSlotABSwitch, {3, 21, 54, 14}},         {kSlotScopes, {4, 38, 49, 74}},
-        {kSlotCrossFade, {1, 151, 55, 21}},       {kSlotPan, {24, 203, 34, 16}},
-        {kSlotLevel, {22, 220, 38, 232}},         {kSlotOutputMenu, {7, 384, 43, 11}},
-        {kSlotMidiMenu, {7, 398, 43, 11}},        {kSlotMuteSolo, {2, 177, 63, 29}},
-        {kSlotCustoms, {2, 416, 53, 110}},        {kSlotMultiParameter, {4, 121, 49, 15}},
-        {kSlotSiblingOverlay, {3, 21, 151, 149}}, {kSlotAuditionA, {-1, 136, 26, 18}},
+        {kSlotABSwitch, {3, 21, 54, 14}},
+        {kSlotScopes, {4, 38, 49, 74}},
+        {kSlotCrossFade, {1, 151, 55, 21}},
+        {kSlotPan, {24, 203, 34, 16}},
+        {kSlotLevel, {22, 220, 38, 232}},
+        {kSlotOutputMenu, {7, 384, 43, 11}},
+        {kSlotMidiMenu, {7, 398, 43, 11}},
+        {kSlotMuteSolo, {2, 177, 63, 29}},
+        {kSlotCustoms, {2, 416, 53, 110}},
+        {kSlotMultiParameter, {4, 121, 49, 15}},
+        {kSlotSiblingOverlay, {3, 21, 151, 149}},
+        {kSlotAuditionA, {-1, 136, 26, 18}},
         {kSlotAuditionB, {32, 136, 26, 18}},
     };
+    // clang-format on
     return makePadTileLayout(rows, "pads/CustomizableSlimChannelGroup.png");
 }
 
