@@ -24,6 +24,7 @@
 #include "editor/main/vu_slider.h"
 #include "editor/single/analysis_record.h"
 #include "editor/single/fft_vector_scope.h"
+#include "engine/parameters/pad_parameter_table.h"
 #include "engine/voice/sampler_pad.h"
 #include "engine/voice/voice_handler.h"
 #include "framework/core/paths.h"
@@ -73,12 +74,22 @@ constexpr int32_t kNameFontSize = 12;
 constexpr int32_t kSmallFontSize = 10;
 constexpr int32_t kMenuFontSize = 9;
 constexpr int32_t kScrollIntervalMs = 16;
-constexpr int32_t kGainId = 69, kOffsetId = 63, kSampleEndId = 64, kRandomOffsetId = 79, kScratchId = 112,
-                  kDelayId = 80, kReverseId = 78, kLayerStride = 24;
-constexpr int32_t kCrossFadeId = 57, kPanId = 50, kLevelId = 49;
-constexpr int32_t kMultiParameterIdsA[] = {69, 79, 60, 59, 66, 67, 65, 62, 106};
-constexpr int32_t kMultiParameterIdsB[] = {93, 103, 84, 83, 90, 91, 89, 86, 106};
-constexpr int32_t kMultiParameterDefault[2] = {60, 84};
+constexpr int32_t kGainId = PadParam::kSampleAGain, kOffsetId = PadParam::kSampleAOffset,
+                  kSampleEndId = PadParam::kSampleASEnd, kRandomOffsetId = PadParam::kSampleARandomOffst,
+                  kScratchId = PadParam::kScratchEnable, kDelayId = PadParam::kSampleASampleDelay,
+                  kReverseId = PadParam::kSampleAReverse,
+                  kLayerStride = PadParam::kSampleBRootNote - PadParam::kSampleARootNote;
+constexpr int32_t kCrossFadeId = PadParam::kSampleCrossFade, kPanId = PadParam::kMasterPan,
+                  kLevelId = PadParam::kMasterVolume;
+constexpr int32_t kMultiParameterIdsA[] = {
+    PadParam::kSampleAGain,     PadParam::kSampleARandomOffst, PadParam::kSampleATranspose,
+    PadParam::kSampleAFineTune, PadParam::kSampleALPF,         PadParam::kSampleAHPF,
+    PadParam::kSampleALoFi,     PadParam::kSampleAPan,         PadParam::kRetriggerSpeed};
+constexpr int32_t kMultiParameterIdsB[] = {
+    PadParam::kSampleBGain,     PadParam::kSampleBRandomOffst, PadParam::kSampleBTranspose,
+    PadParam::kSampleBFineTune, PadParam::kSampleBLPF,         PadParam::kSampleBHPF,
+    PadParam::kSampleBLoFi,     PadParam::kSampleBPan,         PadParam::kRetriggerSpeed};
+constexpr int32_t kMultiParameterDefault[2] = {PadParam::kSampleATranspose, PadParam::kSampleBTranspose};
 constexpr const char* kMultiParameterNames[2] = {"_A_", "_B_"};
 
 std::string padEntryName(const char* format, int32_t pad) {
