@@ -30,10 +30,16 @@ constexpr CColor withAlpha(CColor colour, std::uint8_t alpha) {
     colour.alpha = alpha;
     return colour;
 }
-constexpr CColor accent(std::uint8_t alpha) { return withAlpha(kAccent, alpha); }
-constexpr CColor dim(std::uint8_t alpha) { return withAlpha(kDim, alpha); }
+constexpr CColor accent(std::uint8_t alpha) {
+    return withAlpha(kAccent, alpha);
+}
+constexpr CColor dim(std::uint8_t alpha) {
+    return withAlpha(kDim, alpha);
+}
 // Black at an opacity: the veils and shades laid over views.
-constexpr CColor shade(std::uint8_t alpha) { return CColor{0, 0, 0, alpha}; }
+constexpr CColor shade(std::uint8_t alpha) {
+    return CColor{0, 0, 0, alpha};
+}
 } // namespace EditorPalette
 
 } // namespace Tovik
