@@ -2,6 +2,7 @@
 #include "editor/browser/browser_list_drawing.h"
 
 #include "content/filedb/file_item.h"
+#include "editor/main/editor_palette.h"
 #include "editor/main/shared_bitmaps.h"
 #include "gui/drawing/bitmap.h"
 #include "gui/drawing/draw_context.h"
@@ -16,18 +17,15 @@ namespace Tovik {
 
 namespace {
 
-constexpr CColor kAccent{255, 194, 29, 255};
-constexpr CColor kLabelGrey{193, 163, 161, 225};
 constexpr CColor kListText{220, 188, 190, 225};
-constexpr CColor kTreeLine{161, 163, 193, 60};
-constexpr CColor kThumb{72, 75, 96, 255};
+constexpr CColor kTreeLine = EditorPalette::dim(60);
 constexpr CColor kSelectedRow{48, 52, 79, 255};
 constexpr CColor kHoveredRow{37, 40, 61, 255};
 constexpr CColor kEvenRow{22, 24, 39, 255};
 constexpr CColor kOddRow{27, 29, 44, 255};
 constexpr CColor kTagBoxHovered{40, 43, 66, 255};
 constexpr CColor kTagBox{35, 37, 57, 128};
-constexpr CColor kFolderLabelBox{0, 0, 0, 128};
+constexpr CColor kFolderLabelBox = EditorPalette::shade(128);
 constexpr CColor kBackButton{61, 63, 77, 255};
 constexpr CColor kBarStart{0, 20, 0, 50};
 constexpr CColor kBarEnd{100, 255, 0, 50};
@@ -63,10 +61,10 @@ void fillRound(CDrawContext* context, const CRect& rect, float radius, const CCo
 void drawBoxCaption(CDrawContext* context, const char* caption, const CRect& box, bool lit) {
     if (lit) {
         setFont(context, defaultFontDesc(), 10.0, 1);
-        context->setFontColor(kAccent);
+        context->setFontColor(EditorPalette::kAccent);
     } else {
         setFont(context, defaultFontDesc(), 9.0, 0);
-        context->setFontColor(kLabelGrey);
+        context->setFontColor(EditorPalette::kWarmLabel);
     }
     context->drawString(caption, box, true, 1);
 }
@@ -199,7 +197,7 @@ CRect segmentRect(const CRect& header, double left, const BrowserPathSegment& se
 }
 
 void drawSegment(CDrawContext* context, const CRect& header, BrowserPathSegment& segment, bool arrowAfter) {
-    context->setFontColor(segment.highlighted ? kAccent : kListText);
+    context->setFontColor(segment.highlighted ? EditorPalette::kAccent : kListText);
     context->drawString(segment.name.c_str(), segment.rect, true, 1);
     if (!arrowAfter)
         return;
@@ -285,7 +283,7 @@ BrowserHeaderAreas drawBrowserHeader(CDrawContext* context, const CRect& rect, c
                 areas.backButton = CRect(header.left + 1.0, header.top + 1.0, header.left + 14.0, header.bottom - 2.0);
                 fillRound(context, areas.backButton, 2.0f, kBackButton);
                 setFont(context, editorFontDesc(), 12.0, 1);
-                context->setFontColor(look.backHovered ? kAccent : kListText);
+                context->setFontColor(look.backHovered ? EditorPalette::kAccent : kListText);
                 context->drawString("<<", areas.backButton, true, 1);
             }
         }
@@ -307,7 +305,7 @@ void drawBrowserScrollThumb(CDrawContext* context, const CRect& thumb) {
         return;
     const CRect inner(std::floor(thumb.left) + 2.0, std::floor(thumb.top) + 2.0, std::floor(thumb.right) - 2.0,
                       std::floor(thumb.bottom) - 2.0);
-    fillRound(context, inner, 2.0f, kThumb);
+    fillRound(context, inner, 2.0f, EditorPalette::kScrollHandle);
 }
 
 } // namespace Tovik

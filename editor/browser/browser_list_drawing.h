@@ -6,6 +6,7 @@
 // them keeps the state and these keep the look. User-interface thread only.
 #pragma once
 
+#include "editor/main/editor_palette.h"
 #include "gui/drawing/tovik_color.h"
 #include "gui/drawing/tovik_geometry.h"
 
@@ -35,7 +36,7 @@ struct BrowserRowLook {
     int32_t itemFlags = 0;     // the row's library item flags; 0 for a row without one
     int32_t fadeCountdown = 0; // ms left of a removed tag's fade
     int32_t nodeIndex = -1;    // the folder node's index value; below 0 for none
-    CColor rowColour{255, 194, 29, 255};
+    CColor rowColour = EditorPalette::kAccent;
     bool selected = false;
     bool hovered = false;
     bool inLibrary = false;

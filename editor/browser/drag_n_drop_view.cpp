@@ -72,7 +72,7 @@ void CDragNDropView::draw(CDrawContext* context) {
             canvas->setMasterAlpha(static_cast<double>(m_fade) / 255.0);
     }
     if (context != nullptr) {
-        context->setFillColor(CColor{0, 0, 0, 255});
+        context->setFillColor(kColorBlack);
         context->drawRoundRect(m_size, kCornerRadius, 1);
         double size = kFontSize;
         int style = 0;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/browser/file_browser_split_view.h"
 
+#include "editor/main/editor_palette.h"
 #include "gui/drawing/draw_context.h"
 #include "gui/views/frame.h"
 #include "gui/window/frame_input.h"
@@ -73,7 +74,7 @@ void CFileBrowserSplitContentView::drawRect(CDrawContext* context, const CRect& 
         context->moveTo(CPoint(m_divider.left, y));
         context->lineTo(CPoint(m_divider.right, y));
         if (m_hovered || m_dragging) {
-            context->setFillColor(CColor{161, 163, 193, 200});
+            context->setFillColor(EditorPalette::dim(200));
             const CRect grip(m_divider.left + 110, m_divider.top + 0.5, m_divider.right - 110, m_divider.bottom - 0.5);
             context->drawRoundRect(grip, 2.0, 1);
         }

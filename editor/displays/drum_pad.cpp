@@ -12,6 +12,7 @@
 #include "editor/main/drum_pad_controller.h"
 #include "editor/main/drum_pad_scope.h"
 #include "editor/main/drum_pad_tambra_overlay.h"
+#include "editor/main/editor_palette.h"
 #include "editor/main/frame_messages.h"
 #include "editor/main/idle_view.h"
 #include "editor/main/jtv_sampler_editor.h"
@@ -23,6 +24,7 @@
 #include "editor/main/vu_slider.h"
 #include "editor/single/analysis_record.h"
 #include "editor/single/fft_vector_scope.h"
+#include "engine/parameters/pad_parameter_table.h"
 #include "engine/voice/sampler_pad.h"
 #include "engine/voice/voice_handler.h"
 #include "framework/core/paths.h"
@@ -53,9 +55,8 @@ namespace Tovik {
 namespace {
 
 constexpr CColor kAccent{kColorAmber.red, kColorAmber.green, kColorAmber.blue, kColorAmber.alpha};
-constexpr CColor kWhiteLabel{255, 255, 255, 200};
-constexpr CColor kSelectionRed{255, 0, 0, 255};
-constexpr CColor kMuteShade{0, 0, 0, 100};
+constexpr CColor kWhiteLabel = EditorPalette::withAlpha(kColorWhite, 200);
+constexpr CColor kMuteShade = EditorPalette::shade(100);
 constexpr float kMuteDesaturation = 0.7f;
 constexpr int32_t kBoldStyle = 1;
 constexpr int32_t kDialFrames = 128;
@@ -73,12 +74,22 @@ constexpr int32_t kNameFontSize = 12;
 constexpr int32_t kSmallFontSize = 10;
 constexpr int32_t kMenuFontSize = 9;
 constexpr int32_t kScrollIntervalMs = 16;
-constexpr int32_t kGainId = 69, kOffsetId = 63, kSampleEndId = 64, kRandomOffsetId = 79, kScratchId = 112,
-                  kDelayId = 80, kReverseId = 78, kLayerStride = 24;
-constexpr int32_t kCrossFadeId = 57, kPanId = 50, kLevelId = 49;
-constexpr int32_t kMultiParameterIdsA[] = {69, 79, 60, 59, 66, 67, 65, 62, 106};
-constexpr int32_t kMultiParameterIdsB[] = {93, 103, 84, 83, 90, 91, 89, 86, 106};
-constexpr int32_t kMultiParameterDefault[2] = {60, 84};
+constexpr int32_t kGainId = PadParam::kSampleAGain, kOffsetId = PadParam::kSampleAOffset,
+                  kSampleEndId = PadParam::kSampleASEnd, kRandomOffsetId = PadParam::kSampleARandomOffst,
+                  kScratchId = PadParam::kScratchEnable, kDelayId = PadParam::kSampleASampleDelay,
+                  kReverseId = PadParam::kSampleAReverse,
+                  kLayerStride = PadParam::kSampleBRootNote - PadParam::kSampleARootNote;
+constexpr int32_t kCrossFadeId = PadParam::kSampleCrossFade, kPanId = PadParam::kMasterPan,
+                  kLevelId = PadParam::kMasterVolume;
+constexpr int32_t kMultiParameterIdsA[] = {
+    PadParam::kSampleAGain,     PadParam::kSampleARandomOffst, PadParam::kSampleATranspose,
+    PadParam::kSampleAFineTune, PadParam::kSampleALPF,         PadParam::kSampleAHPF,
+    PadParam::kSampleALoFi,     PadParam::kSampleAPan,         PadParam::kRetriggerSpeed};
+constexpr int32_t kMultiParameterIdsB[] = {
+    PadParam::kSampleBGain,     PadParam::kSampleBRandomOffst, PadParam::kSampleBTranspose,
+    PadParam::kSampleBFineTune, PadParam::kSampleBLPF,         PadParam::kSampleBHPF,
+    PadParam::kSampleBLoFi,     PadParam::kSampleBPan,         PadParam::kRetriggerSpeed};
+constexpr int32_t kMultiParameterDefault[2] = {PadParam::kSampleATranspose, PadParam::kSampleBTranspose};
 constexpr const char* kMultiParameterNames[2] = {"_A_", "_B_"};
 
 std::string padEntryName(const char* format, int32_t pad) {
@@ -351,7 +362,7 @@ void CDrumPad::createChildViews() {
     std::snprintf(number, sizeof number, "%i", int(m_pad + 1));
     auto* padNumber = new Tovik_TextEdit(CRect(0, 0, kPadTileSlimWidth, 21), 0, number, nullptr, 0, nullptr);
     padNumber->setFont(defaultFontDesc(), kNameFontSize);
-    padNumber->setFontColor(CColor{255, 255, 255, 255});
+    padNumber->setFontColor(kColorWhite);
     padNumber->setTransparency(true);
     padNumber->setEditable(false);
     padNumber->setMouseEnabled(false);
@@ -950,7 +961,7 @@ void CDrumPad::drawSelection(CDrawContext* context) {
     const double height = m_size.getHeight();
     const double bottom = height - 1.5 + (m_expanded ? 10.0 : 0.0);
     context->setLineWidth(2.0);
-    context->setFrameColor(kSelectionRed);
+    context->setFrameColor(kColorRed);
     context->drawRoundRect(CRect(0.5, 0.5, width - 3.5, bottom), 3.0f, CDrawContext::kDrawStroked);
     context->setLineWidth(1.0);
 }

@@ -3,6 +3,7 @@
 
 #include "editor/displays/pad_customs_db.h"
 #include "editor/main/drum_pad_controller.h"
+#include "editor/main/editor_palette.h"
 #include "editor/main/shared_bitmaps.h"
 #include "gui/drawing/bitmap.h"
 #include "gui/drawing/draw_context.h"
@@ -17,7 +18,6 @@ namespace {
 
 const CRect kScrollbarRect{134, 1, 134 + 14, 1 + 109};
 const CRect kSlimScrollbarRect{46, 1, 46 + 6, 1 + 109};
-constexpr CColor kHandleColour{72, 75, 96, 255};
 constexpr float kCornerRadius = 2.0f;
 
 CColor withAlpha(CColor colour, int32_t alpha) {
@@ -266,7 +266,7 @@ void CDrumPadCustomContainer::paintBarHandle(CDrawContext* context, const CRect&
         r.left -= 1;
         r.right += 2;
     }
-    context->setFillColor(withAlpha(kHandleColour, m_alpha));
+    context->setFillColor(withAlpha(EditorPalette::kScrollHandle, m_alpha));
     context->drawRoundRect(r, kCornerRadius, CDrawContext::kDrawFilled);
 }
 

@@ -6,6 +6,7 @@
 #include "editor/displays/drum_pad.h"
 #include "editor/displays/pad_drop_item.h"
 #include "editor/main/drum_pad_controller.h"
+#include "editor/main/editor_palette.h"
 #include "editor/main/jtv_sampler_editor.h"
 #include "framework/core/paths.h"
 #include "framework/ui/message_box.h"
@@ -23,7 +24,7 @@ namespace {
 
 constexpr CColor kAccent{kColorAmber.red, kColorAmber.green, kColorAmber.blue, kColorAmber.alpha};
 constexpr CColor kFrameColour{kColorAmberDark.red, kColorAmberDark.green, kColorAmberDark.blue, kColorAmberDark.alpha};
-constexpr CColor kShade{0, 0, 0, 100};
+constexpr CColor kShade = EditorPalette::shade(100);
 constexpr double kFeedbackAlpha = 0.85;
 constexpr double kSiblingFontSize = 24;
 constexpr double kLetterFontSize = 65;

@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Where a pad tile's children stand in each of its four modes (full or slim, normal or expanded
 // height) and in each edition, the tile's knob column and its background pictures: fixed data,
-// walked by the tile's one layout routine. A zero rectangle means the child is not shown.
+// walked by the tile's one layout routine. Each row names the child it places; a child a table
+// leaves out is not shown.
 #pragma once
 
+#include "engine/parameters/pad_parameter_table.h"
 #include "gui/drawing/tovik_geometry.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace Tovik {
@@ -46,96 +49,125 @@ struct PadTileLayout {
     constexpr const PadTileRect& operator[](PadTileSlot slot) const { return rects[std::size_t(slot)]; }
 };
 
+// One row of a table: the child it places and where.
+struct PadTilePlacement {
+    PadTileSlot slot;
+    PadTileRect rect;
+};
+
+// A table from its rows, each named by the child it places; children it leaves out stay zero
+// (not shown). A child placed twice throws, which stops a constant table from compiling.
+template <std::size_t N>
+constexpr PadTileLayout makePadTileLayout(const PadTilePlacement (&rows)[N], const char* background) {
+    PadTileLayout layout{{}, background};
+    std::array<bool, kPadTileSlotCount> placed{};
+    for (const PadTilePlacement& row : rows) {
+        if (placed[std::size_t(row.slot)])
+            throw "a pad tile child placed twice";
+        placed[std::size_t(row.slot)] = true;
+        layout.rects[std::size_t(row.slot)] = row.rect;
+    }
+    return layout;
+}
+
 inline constexpr double kPadTileFullWidth = 160.0;
 inline constexpr double kPadTileSlimWidth = 60.0;
 inline constexpr double kPadTileHeight = 527.0;
 
 constexpr PadTileLayout initPadTileLayoutFull() {
-    return {{{{18, 3, 126, 15},
-              {0, 17, 157, 24},
-              {4, 38, 149, 122},
-              {5, 172, 120, 15},
-              {0, 199, 156, 21},
-              {106, 257, 45, 16},
-              {110, 268, 43, 230},
-              {101, 493, 55, 11},
-              {101, 508, 55, 11},
-              {38, 227, 59, 14},
-              {102, 225, 53, 18},
-              {5, 425, 150, 102},
-              {5, 425, 150, 102},
-              {3, 21, 151, 197},
-              {3, 186, 26, 18},
-              {128, 186, 26, 18},
-              {130, 174, 9, 22},
-              {142, 174, 9, 22}}},
-            "pads/MainChannelGroup.png"};
+    // clang-format off
+    const PadTilePlacement rows[] = {
+        {kSlotNameField, {18, 3, 126, 15}},
+        {kSlotABSwitch, {0, 17, 157, 24}},
+        {kSlotScopes, {4, 38, 149, 122}},
+        {kSlotSampleNames, {5, 172, 120, 15}},
+        {kSlotCrossFade, {0, 199, 156, 21}},
+        {kSlotPan, {106, 257, 45, 16}},
+        {kSlotLevel, {110, 268, 43, 230}},
+        {kSlotOutputMenu, {101, 493, 55, 11}},
+        {kSlotMidiMenu, {101, 508, 55, 11}},
+        {kSlotVoiceLimit, {38, 227, 59, 14}},
+        {kSlotMuteSolo, {102, 225, 53, 18}},
+        {kSlotCustoms, {5, 425, 150, 102}},
+        {kSlotMultiParameter, {5, 425, 150, 102}},
+        {kSlotSiblingOverlay, {3, 21, 151, 197}},
+        {kSlotAuditionA, {3, 186, 26, 18}},
+        {kSlotAuditionB, {128, 186, 26, 18}},
+        {kSlotPrevious, {130, 174, 9, 22}},
+        {kSlotNext, {142, 174, 9, 22}},
+    };
+    // clang-format on
+    return makePadTileLayout(rows, "pads/MainChannelGroup.png");
 }
 
 constexpr PadTileLayout initPadTileLayoutFullExpanded() {
-    return {{{{18, 3, 126, 15},
-              {0, 17, 157, 24},
-              {4, 38, 149, 74},
-              {5, 121, 120, 15},
-              {0, 151, 156, 21},
-              {106, 209, 45, 16},
-              {110, 220, 43, 167},
-              {101, 383, 55, 11},
-              {101, 398, 55, 11},
-              {38, 179, 59, 14},
-              {102, 177, 52, 18},
-              {4, 416, 149, 111},
-              {5, 425, 150, 102},
-              {3, 21, 151, 149},
-              {3, 136, 26, 18},
-              {128, 136, 26, 18},
-              {130, 123, 9, 22},
-              {142, 123, 9, 22}}},
-            "pads/CustomizableChannelGroup.png"};
+    // clang-format off
+    const PadTilePlacement rows[] = {
+        {kSlotNameField, {18, 3, 126, 15}},
+        {kSlotABSwitch, {0, 17, 157, 24}},
+        {kSlotScopes, {4, 38, 149, 74}},
+        {kSlotSampleNames, {5, 121, 120, 15}},
+        {kSlotCrossFade, {0, 151, 156, 21}},
+        {kSlotPan, {106, 209, 45, 16}},
+        {kSlotLevel, {110, 220, 43, 167}},
+        {kSlotOutputMenu, {101, 383, 55, 11}},
+        {kSlotMidiMenu, {101, 398, 55, 11}},
+        {kSlotVoiceLimit, {38, 179, 59, 14}},
+        {kSlotMuteSolo, {102, 177, 52, 18}},
+        {kSlotCustoms, {4, 416, 149, 111}},
+        {kSlotMultiParameter, {5, 425, 150, 102}},
+        {kSlotSiblingOverlay, {3, 21, 151, 149}},
+        {kSlotAuditionA, {3, 136, 26, 18}},
+        {kSlotAuditionB, {128, 136, 26, 18}},
+        {kSlotPrevious, {130, 123, 9, 22}},
+        {kSlotNext, {142, 123, 9, 22}},
+    };
+    // clang-format on
+    return makePadTileLayout(rows, "pads/CustomizableChannelGroup.png");
 }
 
 constexpr PadTileLayout initPadTileLayoutSlim() {
-    return {{{{0, 0, 0, 0},
-              {-2, 17, 61, 22},
-              {4, 38, 49, 102},
-              {5, 214, 150, 15},
-              {1, 199, 55, 21},
-              {24, 252, 34, 16},
-              {22, 269, 38, 232},
-              {1, 493, 55, 11},
-              {1, 508, 55, 11},
-              {6, 196, 47, 9},
-              {2, 225, 63, 29},
-              {5, 425, 50, 102},
-              {4, 172, 49, 15},
-              {3, 21, 51, 197},
-              {-1, 186, 26, 18},
-              {32, 186, 26, 18},
-              {0, 0, 0, 0},
-              {0, 0, 0, 0}}},
-            "pads/SlimChannelGroup.png"};
+    // clang-format off
+    const PadTilePlacement rows[] = {
+        {kSlotABSwitch, {-2, 17, 61, 22}},
+        {kSlotScopes, {4, 38, 49, 102}},
+        {kSlotSampleNames, {5, 214, 150, 15}},
+        {kSlotCrossFade, {1, 199, 55, 21}},
+        {kSlotPan, {24, 252, 34, 16}},
+        {kSlotLevel, {22, 269, 38, 232}},
+        {kSlotOutputMenu, {1, 493, 55, 11}},
+        {kSlotMidiMenu, {1, 508, 55, 11}},
+        {kSlotVoiceLimit, {6, 196, 47, 9}},
+        {kSlotMuteSolo, {2, 225, 63, 29}},
+        {kSlotCustoms, {5, 425, 50, 102}},
+        {kSlotMultiParameter, {4, 172, 49, 15}},
+        {kSlotSiblingOverlay, {3, 21, 51, 197}},
+        {kSlotAuditionA, {-1, 186, 26, 18}},
+        {kSlotAuditionB, {32, 186, 26, 18}},
+    };
+    // clang-format on
+    return makePadTileLayout(rows, "pads/SlimChannelGroup.png");
 }
 
 constexpr PadTileLayout initPadTileLayoutSlimExpanded() {
-    return {{{{0, 0, 0, 0},
-              {3, 21, 54, 14},
-              {4, 38, 49, 74},
-              {0, 0, 0, 0},
-              {1, 151, 55, 21},
-              {24, 203, 34, 16},
-              {22, 220, 38, 232},
-              {7, 384, 43, 11},
-              {7, 398, 43, 11},
-              {0, 0, 0, 0},
-              {2, 177, 63, 29},
-              {2, 416, 53, 110},
-              {4, 121, 49, 15},
-              {3, 21, 151, 149},
-              {-1, 136, 26, 18},
-              {32, 136, 26, 18},
-              {0, 0, 0, 0},
-              {0, 0, 0, 0}}},
-            "pads/CustomizableSlimChannelGroup.png"};
+    // clang-format off
+    const PadTilePlacement rows[] = {
+        {kSlotABSwitch, {3, 21, 54, 14}},
+        {kSlotScopes, {4, 38, 49, 74}},
+        {kSlotCrossFade, {1, 151, 55, 21}},
+        {kSlotPan, {24, 203, 34, 16}},
+        {kSlotLevel, {22, 220, 38, 232}},
+        {kSlotOutputMenu, {7, 384, 43, 11}},
+        {kSlotMidiMenu, {7, 398, 43, 11}},
+        {kSlotMuteSolo, {2, 177, 63, 29}},
+        {kSlotCustoms, {2, 416, 53, 110}},
+        {kSlotMultiParameter, {4, 121, 49, 15}},
+        {kSlotSiblingOverlay, {3, 21, 151, 149}},
+        {kSlotAuditionA, {-1, 136, 26, 18}},
+        {kSlotAuditionB, {32, 136, 26, 18}},
+    };
+    // clang-format on
+    return makePadTileLayout(rows, "pads/CustomizableSlimChannelGroup.png");
 }
 
 // The single-output edition's tile differs in three places: a wider name field, a wider
@@ -168,14 +200,15 @@ struct PadKnobRow {
     bool snapsToCentre;
 };
 inline constexpr std::array<PadKnobRow, 8> kPadKnobRows{{
-    {60, 84, true},    // Transpose
-    {59, 83, true},    // Fine Tune
-    {66, 90, false},   // LPF
-    {67, 91, false},   // HPF
-    {65, 89, false},   // LoFi
-    {68, 92, false},   // Spike
-    {62, 86, true},    // Pan
-    {106, 106, false}, // Retrigger, one row for both layers
+    {PadParam::kSampleATranspose, PadParam::kSampleBTranspose, true},
+    {PadParam::kSampleAFineTune, PadParam::kSampleBFineTune, true},
+    {PadParam::kSampleALPF, PadParam::kSampleBLPF, false},
+    {PadParam::kSampleAHPF, PadParam::kSampleBHPF, false},
+    {PadParam::kSampleALoFi, PadParam::kSampleBLoFi, false},
+    {PadParam::kSampleASpike, PadParam::kSampleBSpike, false},
+    {PadParam::kSampleAPan, PadParam::kSampleBPan, true},
+    // One row for both layers.
+    {PadParam::kRetriggerSpeed, PadParam::kRetriggerSpeed, false},
 }};
 inline constexpr int32_t kSharedKnobRow = 7;
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/displays/envelope_display.h"
 
+#include "editor/main/editor_palette.h"
 #include "framework/nubra/parameter_display.h"
 #include "framework/nubra/parameter_math.h"
 #include "framework/nubra/parameter_property.h"
@@ -37,8 +38,7 @@ constexpr float kCurveHandlePosition = 0.4f;
 constexpr int32_t kFlashFrames = 3;
 constexpr unsigned kHandleAlpha = 200;
 constexpr unsigned kInactiveHandleAlpha = 50;
-constexpr CColor kPlayDotColour{255, 0, 0, 255};
-constexpr CColor kLabelBoxColour{0, 0, 0, 200};
+constexpr CColor kLabelBoxColour = EditorPalette::shade(200);
 // Maps a 0..1 value symmetrically about its centre through the law.
 float skewAboutCentre(float k, float v) {
     const float g = std::clamp(2.0f * v - 1.0f, -1.0f, 1.0f);
@@ -747,7 +747,7 @@ void Tovik_EnvelopeDisplay::drawEnvelope(CDrawContext* context, const CRect& are
             if (segment == m_playSegment) {
                 CPoint dot;
                 m_curvePoint(dot, a, b, node.curveValue, m_playFraction);
-                context->setFillColor(kPlayDotColour);
+                context->setFillColor(kColorRed);
                 context->drawEllipse(CRect(dot.x - 3.0, dot.y - 3.0, dot.x + 3.0, dot.y + 3.0),
                                      CDrawContext::kDrawFilled);
                 m_lastPlayDot = dot;

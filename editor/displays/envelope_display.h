@@ -11,6 +11,7 @@
 // from a source that publishes it atomically.
 
 #include "editor/displays/envelope_node.h"
+#include "editor/main/editor_palette.h"
 #include "gui/drawing/tovik_color.h"
 #include "gui/views/constructor_info.h"
 #include "gui/views/control.h"
@@ -128,15 +129,15 @@ public:
     bool isEditable() const { return m_editable; }
 
     // Colours of the parts whose look is the display's own.
-    CColor frameColour{161, 163, 193, 120};
-    CColor gridColour{161, 163, 193, 40};
-    CColor gridLabelColour{161, 163, 193, 160};
-    CColor rulerColour{161, 163, 193, 40};
-    CColor barColour{255, 194, 29, 40};
-    CColor curveColour{255, 198, 33, 255};
-    CColor highlightColour{255, 255, 255, 255};
-    CColor nodeColour{161, 163, 193, 255};
-    CColor labelColour{255, 194, 29, 255};
+    CColor frameColour = EditorPalette::dim(120);
+    CColor gridColour = EditorPalette::dim(40);
+    CColor gridLabelColour = EditorPalette::dim(160);
+    CColor rulerColour = EditorPalette::dim(40);
+    CColor barColour = EditorPalette::accent(40);
+    CColor curveColour = EditorPalette::kCurve;
+    CColor highlightColour = kColorWhite;
+    CColor nodeColour = EditorPalette::kDim;
+    CColor labelColour = EditorPalette::kAccent;
 
 private:
     void registerNode(const EnvelopeNode& node);
@@ -185,7 +186,7 @@ private:
     int32_t m_curveLaw = 0;
     CurvePointFunction m_curvePoint;
     const Tovik_EnvelopeDisplay_StateCallback* m_playSource = nullptr;
-    CColor m_guideColour{161, 163, 193, 90};
+    CColor m_guideColour = EditorPalette::dim(90);
     float m_curveLineWidth = 2.0f;
     bool m_curveHandlesOnly = true;
     float m_timeScale = 1.0f;

@@ -12,6 +12,7 @@
 // writes into the slot being analysed, and a window completed while an older one is still
 // pending replaces it. Nothing allocates after construction.
 
+#include "editor/main/editor_palette.h"
 #include "gui/drawing/tovik_color.h"
 #include "gui/drawing/tovik_geometry.h"
 #include "platform/ipp/ipp_fft.h"
@@ -89,8 +90,8 @@ private:
     static constexpr int32_t kSlotMask = 3;
 
     float m_sampleRate = kSampleRate;
-    CColor m_curveColour{161, 163, 193, 200};
-    CColor m_fillColour{161, 163, 193, 60};
+    CColor m_curveColour = EditorPalette::dim(200);
+    CColor m_fillColour = EditorPalette::dim(60);
     int32_t m_hop = kWindowLength;
     float m_minFrequency;
     float m_maxFrequency;

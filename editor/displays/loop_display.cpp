@@ -4,6 +4,7 @@
 #include "content/samples/sample.h"
 #include "dsp/modulation/modulation_oscillator.h"
 #include "editor/main/drum_pad_controller.h"
+#include "editor/main/editor_palette.h"
 #include "editor/main/jtv_sampler_editor.h"
 #include "editor/main/shared_bitmaps.h"
 #include "framework/nubra/parameter_property.h"
@@ -45,10 +46,8 @@ struct RulerTick {
 };
 constexpr RulerTick kRulerTicks[] = {{3, "1/1"}, {4, "1/2"}, {5, "1/4"}, {6, "1/8"}, {7, "1/16"}, {8, "1/32"}};
 
-constexpr CColor kLine{161, 163, 193, 120};
-constexpr CColor kRulerHover{161, 163, 193, 20};
-constexpr CColor kLabel{193, 163, 161, 225};
-constexpr CColor kAccent{255, 194, 29, 255};
+constexpr CColor kLine = EditorPalette::dim(120);
+constexpr CColor kRulerHover = EditorPalette::dim(20);
 constexpr CColor kFadeOut{190, 190, 0, 64};
 constexpr CColor kFadeIn{0, 190, 190, 64};
 constexpr CColor kFadeStroke{190, 190, 0, 128};
@@ -112,9 +111,9 @@ CLoopDisplay::~CLoopDisplay() {
 void CLoopDisplay::buildBitmaps() {
     m_hatch.setSize(10, 10);
     if (CDrawContext* c = m_hatch.getDrawContext()) {
-        c->clearWithColor(CColor{161, 163, 193, 5});
+        c->clearWithColor(EditorPalette::dim(5));
         c->setLineWidth(4.0);
-        c->setFrameColor(CColor{161, 163, 193, 20});
+        c->setFrameColor(EditorPalette::dim(20));
         c->drawLine(0, -5, 20, 15);
         c->drawLine(-10, -5, 10, 15);
     }
@@ -538,7 +537,7 @@ void CLoopDisplay::draw(CDrawContext* context) {
     if (CVectorCanvas* canvas = context->getCanvas(); canvas && m_loopRegion.right > m_loopRegion.left) {
         canvas->setPatternImage(m_hatch.getImage());
         canvas->setPatternFill(1);
-        context->setFillColor(CColor{255, 255, 255, 255});
+        context->setFillColor(kColorWhite);
         context->drawRect(m_loopRegion, CDrawContext::kDrawFilled);
         canvas->setPatternFill(0);
     }
@@ -565,7 +564,7 @@ void CLoopDisplay::draw(CDrawContext* context) {
     if (m_playPosition > 0.0f) {
         const double x = timeToX(m_playPosition);
         context->setLineWidth(2.0);
-        context->setFrameColor(kAccent);
+        context->setFrameColor(EditorPalette::kAccent);
         context->drawLine(x, m_wave.top, x, m_wave.bottom);
     }
     drawValueBox(context);
@@ -574,7 +573,7 @@ void CLoopDisplay::draw(CDrawContext* context) {
 
 void CLoopDisplay::drawRuler(CDrawContext* context) {
     selectFont(context, 9.0);
-    context->setFontColor(m_rulerDrag ? kAccent : kLabel);
+    context->setFontColor(m_rulerDrag ? EditorPalette::kAccent : EditorPalette::kWarmLabel);
     const double origin = getRulerOffset();
     const double originX = timeToX(origin);
     const bool shown = originX - m_wave.left < m_ruler.getWidth() - 1.0;
@@ -643,7 +642,7 @@ void CLoopDisplay::drawCrossFade(CDrawContext* context) {
 void CLoopDisplay::drawMarker(CDrawContext* context, int32_t marker, double time, bool ghost) {
     const double x = timeToX(time);
     selectFont(context, 9.0);
-    context->setFontColor(kLabel);
+    context->setFontColor(EditorPalette::kWarmLabel);
     const double lineAlpha = ghost ? 0.25 : 1.0;
     const double fillAlpha = ghost ? 0.5 : 1.0;
     const auto alpha = [](CColor c, double f) {
@@ -654,7 +653,7 @@ void CLoopDisplay::drawMarker(CDrawContext* context, int32_t marker, double time
     const char* text = kMarkerLabels[marker];
     if (marker == kLoopStartMarker || marker == kLoopEndMarker) {
         context->setLineWidth(0.5);
-        context->setFrameColor(alpha(kAccent, lineAlpha));
+        context->setFrameColor(alpha(EditorPalette::kAccent, lineAlpha));
         context->drawLine(x, m_wave.top, x, m_wave.bottom - 10.0);
         const double b = m_wave.bottom - 10.0;
         const CPoint startTriangle[] = {{x, m_wave.top}, {x + 7, m_wave.top}, {x, m_wave.top + 10}};
@@ -704,11 +703,11 @@ void CLoopDisplay::drawValueBox(CDrawContext* context) {
         return;
     const CRect outer(std::floor(box.left - 2) + 0.5, std::floor(box.top) + 0.5, std::floor(box.right + 2) + 0.5,
                       std::floor(box.bottom) + 0.5);
-    context->setFillColor(CColor{0, 0, 0, 200});
-    context->setFrameColor(kAccent);
+    context->setFillColor(EditorPalette::shade(200));
+    context->setFrameColor(EditorPalette::kAccent);
     context->setLineWidth(0.5);
     context->drawRoundRect(outer, 2.0f, CDrawContext::kDrawFilledAndStroked);
-    context->setFontColor(kAccent);
+    context->setFontColor(EditorPalette::kAccent);
     context->drawString(text, box, true, CDrawContext::kCenterText);
 }
 

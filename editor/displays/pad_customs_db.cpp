@@ -2,6 +2,7 @@
 #include "editor/displays/pad_customs_db.h"
 
 #include "editor/main/drum_pad_controller.h"
+#include "editor/main/editor_palette.h"
 #include "editor/main/shared_bitmaps.h"
 #include "engine/parameters/sampler_parameter_classes.h"
 #include "framework/core/string_helpers.h"
@@ -33,9 +34,7 @@ constexpr int32_t kGuiModifierRows = 3;
 constexpr const char* kSlotAmountMarker = "MMX";
 constexpr float kKnobWheelStep = 0.1f;
 constexpr double kOtherRowsAlpha = 0.3;
-constexpr CColor kLabelColour{255, 255, 255, 200};
-constexpr CColor kValueColour{255, 194, 29, 255};
-constexpr CColor kDropIndicator{255, 0, 0, 255};
+constexpr CColor kLabelColour = EditorPalette::withAlpha(kColorWhite, 200);
 constexpr double kValueBytes = 64;
 
 std::string keyOf(const char* format, int32_t index) {
@@ -251,7 +250,7 @@ void CPadCustomsDB::setEditMode(bool on) {
 
 bool CPadCustomsDB::getLineWidthAndColor(double& width, CColor& colour, CDataBrowser*) {
     width = 0.5;
-    colour = CColor{255, 255, 255, 255};
+    colour = kColorWhite;
     return true;
 }
 
@@ -300,13 +299,13 @@ void CPadCustomsDB::drawCell(CDrawContext* context, const CRect& cell, int32_t r
     if (!m_slim) {
         drawText(context, secondFontDesc(), 9, kLabelColour, info.label,
                  CRect(at.left + 36, at.top + 1, at.left + 36 + 97, at.top + 1 + 9), CDrawContext::kCenterText);
-        drawText(context, defaultFontDesc(), 9, kValueColour, value,
+        drawText(context, defaultFontDesc(), 9, EditorPalette::kAccent, value,
                  CRect(at.left + 33, at.top + 13, at.left + 33 + 59, at.top + 13 + 10), CDrawContext::kCenterText);
     } else {
         const std::string index = std::to_string(row);
         drawText(context, defaultFontDesc(), 10, kLabelColour, index.c_str(),
                  CRect(at.left + 25, at.top + 3, at.left + 25 + 20, at.top + 3 + 9), CDrawContext::kCenterText);
-        drawText(context, defaultFontDesc(), 7, kValueColour, value,
+        drawText(context, defaultFontDesc(), 7, EditorPalette::kAccent, value,
                  CRect(at.left + 25, at.top + 14, at.left + 25 + 20, at.top + 14 + 9), CDrawContext::kLeftText);
     }
     if (m_editMode) {
@@ -321,7 +320,7 @@ void CPadCustomsDB::drawCell(CDrawContext* context, const CRect& cell, int32_t r
         if (target >= 0 && target < getRowCount()) {
             const double top = cell.top + (target - row) * kRowHeight;
             context->setLineWidth(2.0);
-            context->setFrameColor(kDropIndicator);
+            context->setFrameColor(kColorRed);
             context->drawRect(CRect(cell.left + 1, top + 1, cell.right - 1, top + kRowHeight - 1),
                               CDrawContext::kDrawStroked);
         }
@@ -492,7 +491,7 @@ void CPadCustomsDB::setupTextEdit(int32_t, int32_t, Tovik_TextEdit* field, CData
     if (field == nullptr)
         return;
     field->setFont(defaultFontDesc(), 9);
-    field->setFontColor(CColor{255, 255, 255, 255});
+    field->setFontColor(kColorWhite);
     // The browser placed the field over the cell; the value sits in a part of it.
     CRect cell = field->getViewSize();
     CRect r;

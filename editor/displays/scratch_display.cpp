@@ -4,6 +4,7 @@
 #include "content/samples/sample.h"
 #include "editor/displays/loop_display.h"
 #include "editor/main/drum_pad_controller.h"
+#include "editor/main/editor_palette.h"
 #include "editor/main/jtv_sampler_editor.h"
 #include "framework/nubra/parameter_property.h"
 #include "gui/drawing/draw_context.h"
@@ -28,10 +29,8 @@ constexpr RoleIds kRoleIds[CScratchDisplay::kRoleCount] = {{114, 118}, {116, 120
 
 constexpr double kBelowDisplay = 20.0;
 
-constexpr CColor kRange{161, 163, 193, 20};
+constexpr CColor kRange = EditorPalette::dim(20);
 constexpr CColor kInvertedRange{255, 0, 0, 128};
-constexpr CColor kLabel{193, 163, 161, 225};
-constexpr CColor kAccent{255, 194, 29, 255};
 
 const CRect kZoomButton(595, 199, 595 + 24, 199 + 7);
 const CRect kScrollBar(2, 197, 2 + 587, 197 + 12);
@@ -252,7 +251,7 @@ void CScratchDisplay::draw(CDrawContext* context) {
     if (!m_overlayDrawing) {
         if (m_playPosition > 0.0f) {
             const double x = timeToX(m_playPosition);
-            context->setFillColor(kAccent);
+            context->setFillColor(EditorPalette::kAccent);
             context->drawRoundRect(CRect(x - 1.5, m_wave.top, x + 1.5, m_wave.bottom), 2.0f, CDrawContext::kDrawFilled);
         }
         drawValueBox(context);
@@ -263,7 +262,7 @@ void CScratchDisplay::draw(CDrawContext* context) {
 void CScratchDisplay::drawMarker(CDrawContext* context, int32_t marker) {
     const double x = timeToX(getMarkerTime(marker));
     selectFont(context, 9.0);
-    context->setFontColor(kLabel);
+    context->setFontColor(EditorPalette::kWarmLabel);
     CRect label;
     if (marker == kStartMarker) {
         context->setLineWidth(1.0);
@@ -281,7 +280,7 @@ void CScratchDisplay::drawMarker(CDrawContext* context, int32_t marker) {
                             label.left < centre ? CDrawContext::kRightText : CDrawContext::kLeftText);
     } else {
         context->setLineWidth(0.5);
-        context->setFrameColor(kAccent);
+        context->setFrameColor(EditorPalette::kAccent);
         context->drawLine(x, m_wave.top, x, m_wave.bottom);
         const CPoint minimum[] = {{x, m_wave.top}, {x + 7, m_wave.top}, {x, m_wave.top + 10}};
         const CPoint maximum[] = {{x, m_wave.bottom}, {x - 7, m_wave.bottom}, {x, m_wave.bottom - 10}};

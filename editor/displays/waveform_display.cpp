@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/displays/waveform_display.h"
 
-#include "editor/displays/zoom_button.h"
 #include "content/samples/sample.h"
+#include "editor/displays/zoom_button.h"
 #include "editor/main/drum_pad_controller.h"
+#include "editor/main/editor_palette.h"
 #include "editor/main/jtv_sampler_editor.h"
 #include "framework/nubra/parameter_property.h"
 #include "gui/drawing/draw_context.h"
@@ -22,7 +23,6 @@ namespace {
 
 constexpr double kWaveInset = 10.0;
 constexpr double kZoomDragPixels = 10.0;
-constexpr CColor kScrollHandle{72, 75, 96, 255};
 
 float* floatEntry(Core::CDataStore& store, const std::string& name, const void* initial, std::size_t size,
                   int32_t flags) {
@@ -304,7 +304,7 @@ void CWaveformDisplay::paintBarBackground(CDrawContext*, const CRect&, int32_t, 
 void CWaveformDisplay::paintBarHandle(CDrawContext* context, const CRect& rect, int32_t, CScrollBar*) {
     if (context == nullptr)
         return;
-    context->setFillColor(kScrollHandle);
+    context->setFillColor(EditorPalette::kScrollHandle);
     context->drawRoundRect(
         CRect(std::round(rect.left), std::round(rect.top), std::round(rect.right), std::round(rect.bottom)), 2.0f,
         CDrawContext::kDrawFilled);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/effects/eq_display.h"
 
+#include "editor/main/editor_palette.h"
 #include "engine/effects/fx_equalizer_band.h"
 #include "engine/effects/insert_fx.h"
 #include "framework/nubra/parameter_display.h"
@@ -32,14 +33,11 @@ constexpr float kModulationTolerance = 0.001f;
 constexpr int32_t kMenuStyle = 0x401;
 constexpr float kNotSet = std::numeric_limits<float>::quiet_NaN();
 
-constexpr CColor kGridColour{161, 163, 193, 20};
-constexpr CColor kLabelColour{125, 100, 30, 225};
-constexpr CColor kAccent{255, 194, 29, 255};
-constexpr CColor kCurveColour{255, 198, 33, 255};
-constexpr CColor kCurveFill{255, 198, 33, 50};
-constexpr CColor kModulatedColour{255, 198, 33, 50};
-constexpr CColor kModulatedFill{255, 198, 33, 12};
-constexpr CColor kGuideColour{161, 163, 193, 60};
+constexpr CColor kGridColour = EditorPalette::dim(20);
+constexpr CColor kCurveFill = EditorPalette::withAlpha(EditorPalette::kCurve, 50);
+constexpr CColor kModulatedColour = EditorPalette::withAlpha(EditorPalette::kCurve, 50);
+constexpr CColor kModulatedFill = EditorPalette::withAlpha(EditorPalette::kCurve, 12);
+constexpr CColor kGuideColour = EditorPalette::dim(60);
 
 constexpr float kGridFrequencies[] = {16, 32, 64, 125, 250, 500, 1000, 2000, 4000, 8000, 16000};
 
@@ -79,8 +77,7 @@ void CEQDisplay::CInfo::create() {
     view = new CEQDisplay(*this);
 }
 
-CEQDisplay::CEQDisplay(const CInfo& info)
-    : CControl(info.size, nullptr, 0), m_info(info) {
+CEQDisplay::CEQDisplay(const CInfo& info) : CControl(info.size, nullptr, 0), m_info(info) {
     for (Tovik_EQPlot* plot : {&m_plainPlot, &m_modulatedPlot}) {
         plot->setGainRange(kGainRange);
         plot->setMinFrequency(kLowestFrequency);
@@ -544,7 +541,7 @@ void CEQDisplay::drawBackground() {
     c->clearWithColor(CColor{0, 0, 0, 1});
     c->setLineWidth(1.0);
     c->setFrameColor(kGridColour);
-    c->setFontColor(kLabelColour);
+    c->setFontColor(EditorPalette::kDimAccent);
     selectFont(c, 9.0, 1);
     char text[32];
     for (float f : kGridFrequencies) {
@@ -585,7 +582,7 @@ void CEQDisplay::draw(CDrawContext* context) {
     }
     m_background.draw(context, m_size, CPoint());
     m_modulatedPlot.draw(context, m_size, kModulatedColour, kModulatedFill, 2.0);
-    m_plainPlot.draw(context, m_size, kCurveColour, kCurveFill, 2.0);
+    m_plainPlot.draw(context, m_size, EditorPalette::kCurve, kCurveFill, 2.0);
 
     computeHandles();
     char text[16];
@@ -595,7 +592,7 @@ void CEQDisplay::draw(CDrawContext* context) {
                          band.handle.right + kRingDrawGrow, band.handle.bottom + kRingDrawGrow);
         const bool ringLit = m_hoveredBand == b && m_hoverState == kHoverRing;
         const bool handleLit = m_hoveredBand == b && m_hoverState == kHoverHandle;
-        context->setFrameColor(CColor{161, 163, 193, uint8_t(ringLit ? 255 : 128)});
+        context->setFrameColor(EditorPalette::dim(uint8_t(ringLit ? 255 : 128)));
         context->setLineWidth(0.5);
         context->drawArc(ring, 125.0f, 290.0f, CDrawContext::kDrawStroked);
         float sweep = (band.record.q ? band.record.q->getValue() : 0.0f) * 290.0f;
@@ -603,12 +600,12 @@ void CEQDisplay::draw(CDrawContext* context) {
             sweep += 360.0f;
         context->setLineWidth(3.0);
         context->drawArc(ring, 125.0f, sweep, CDrawContext::kDrawStroked);
-        context->setFillColor(CColor{161, 163, 193, uint8_t(handleLit ? 255 : 128)});
+        context->setFillColor(EditorPalette::dim(uint8_t(handleLit ? 255 : 128)));
         context->drawEllipse(band.handle, CDrawContext::kDrawFilled);
         if (b < 9) {
             std::snprintf(text, sizeof(text), "%d", b + 1);
             selectFont(context, 8.0, 0);
-            context->setFontColor(kAccent);
+            context->setFontColor(EditorPalette::kAccent);
             context->drawString(text, band.label, true, CDrawContext::kCenterText);
         }
     }
@@ -627,7 +624,7 @@ void CEQDisplay::drawTooltip(CDrawContext* context) {
     context->drawLine(gx, gy, m_size.left, gy);
     context->drawLine(gx, gy, gx, m_size.bottom);
     selectFont(context, 9.0, 0);
-    context->setFontColor(kAccent);
+    context->setFontColor(EditorPalette::kAccent);
     const double shift = std::max(0, int32_t(70.0 - m_size.right + hx));
     struct Line {
         Nubra::ParameterProperty* property;

@@ -2,6 +2,7 @@
 #include "editor/effects/fx_dynamics_views.h"
 
 #include "editor/effects/fx_hint_text.h"
+#include "editor/main/editor_palette.h"
 #include "framework/nubra/parameter_property.h"
 #include "gui/drawing/draw_context.h"
 #include "gui/views/frame.h"
@@ -13,10 +14,9 @@
 namespace Tovik {
 namespace {
 
-constexpr CColor kPeakColour{255, 194, 29, 64};
-constexpr CColor kMarkerColour{255, 194, 29, 255};
-constexpr CColor kReductionColour{255, 194, 29, 128};
-constexpr CColor kCurveFill{255, 194, 29, 64};
+constexpr CColor kPeakColour = EditorPalette::accent(64);
+constexpr CColor kReductionColour = EditorPalette::accent(128);
+constexpr CColor kCurveFill = EditorPalette::accent(64);
 constexpr float kRadius = 2.0f;
 constexpr float kDenormalGuard = 1e-19f;
 
@@ -69,7 +69,7 @@ void CTresholdView::draw(CDrawContext* context) {
     if (m_rightPeak != 0.0f)
         context->drawRoundRect(CRect(l, m + 1, l + w * (1 - meterFraction(m_rightPeak)), 2 * m + 1 - t), kRadius, 1);
     m_shownThreshold = m_shownThreshold + kDenormalGuard + (m_targetThreshold - m_shownThreshold) * kMarkerEasing;
-    context->setFillColor(kMarkerColour);
+    context->setFillColor(EditorPalette::kAccent);
     const double x = l + (1 - meterFraction(m_shownThreshold)) * (w - kMarkerWidth);
     context->drawRoundRect(CRect(x, t, x + kMarkerWidth, b), kRadius, 1);
     setDirty(std::fabs(m_shownThreshold - m_targetThreshold) > kSettled);
@@ -140,7 +140,7 @@ void CRatioDisplay::parameterChanged(Nubra::ParameterProperty* property) {
 void CRatioDisplay::draw(CDrawContext* context) {
     const double l = m_size.left, r = m_size.right, b = m_size.bottom;
     const double w = r - l, h = m_size.getHeight();
-    context->setFrameColor(kMarkerColour);
+    context->setFrameColor(EditorPalette::kAccent);
     context->setFillColor(kCurveFill);
     context->setLineWidth(3);
     const double knee = (w / kSpanDb) * (kSpanDb - m_kneeDepth);

@@ -3,6 +3,7 @@
 
 #include "editor/displays/fft_renderer.h"
 #include "editor/effects/eq_display.h"
+#include "editor/main/editor_palette.h"
 #include "editor/main/shared_bitmaps.h"
 #include "gui/drawing/draw_context.h"
 #include "gui/drawing/font_desc.h"
@@ -20,9 +21,8 @@ CBitmap* g_smallBackground = nullptr;
 constexpr const char* kEnableButton = "pages/common/SmallButton.png";
 constexpr int32_t kEnableStateHeight = 25;
 constexpr float kEnableFadeSpeed = 2.0f;
-constexpr CColor kBlack{0, 0, 0, 255};
-constexpr CColor kSpectrumCurve{161, 163, 193, 50};
-constexpr CColor kSpectrumFill{161, 163, 193, 25};
+constexpr CColor kSpectrumCurve = EditorPalette::dim(50);
+constexpr CColor kSpectrumFill = EditorPalette::dim(25);
 constexpr int32_t kSpectrumLowest = 22;
 constexpr int32_t kSpectrumHighest = 22050;
 constexpr int32_t kFieldLength = 200;
@@ -126,8 +126,8 @@ void CFXEqEditor::addBandControls(int32_t band) {
         field.font = defaultFontDesc();
         field.fontSize = kValueFontSize;
         field.horiAlign = 1;
-        field.fontColor = kFXAccent;
-        field.backColor = kBlack;
+        field.fontColor = EditorPalette::kAccent;
+        field.backColor = kColorBlack;
         field.transparent = false;
         field.twoLine = false;
         field.showUnit = row.showUnit;
@@ -146,7 +146,7 @@ void CFXEqEditor::addBandControls(int32_t band) {
                                 kShapeEntries.data(), int32_t(kShapeEntries.size()));
     made.type->setTransparency(true);
     made.type->setFont(defaultFontDesc(), kValueFontSize);
-    made.type->setFontColor(kFXAccent);
+    made.type->setFontColor(EditorPalette::kAccent);
     addView(made.type);
 }
 

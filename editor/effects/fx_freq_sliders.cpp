@@ -2,6 +2,7 @@
 #include "editor/effects/fx_freq_sliders.h"
 
 #include "editor/effects/fx_hint_text.h"
+#include "editor/main/editor_palette.h"
 #include "framework/nubra/parameter_property.h"
 #include "gui/drawing/draw_context.h"
 #include "gui/views/frame.h"
@@ -13,8 +14,7 @@
 namespace Tovik {
 namespace {
 
-constexpr CColor kBandColour{255, 194, 29, 100};
-constexpr CColor kCapColour{255, 194, 29, 255};
+constexpr CColor kBandColour = EditorPalette::accent(100);
 
 } // namespace
 
@@ -70,7 +70,7 @@ void CFXRangeSlider::draw(CDrawContext* context) {
                         std::fabs(m_shownBand.right - m_targetBand.right) > kSettled;
     context->setFillColor(kBandColour);
     context->drawRoundRect(m_shownBand, kCornerRadius, 1);
-    context->setFillColor(kCapColour);
+    context->setFillColor(EditorPalette::kAccent);
     context->drawRoundRect(CRect(m_shownBand.left, m_shownBand.top, m_shownBand.left + kCapWidth, m_shownBand.bottom),
                            kCornerRadius, 1);
     context->drawRoundRect(CRect(m_shownBand.right - kCapWidth, m_shownBand.top, m_shownBand.right, m_shownBand.bottom),

@@ -2,6 +2,7 @@
 #include "editor/effects/fx_generic_editor.h"
 
 #include "editor/browser/preset_browser.h"
+#include "editor/main/editor_palette.h"
 #include "editor/main/shared_bitmaps.h"
 #include "engine/effects/insert_fx.h"
 #include "framework/resources/built_in_resources.h"
@@ -22,7 +23,6 @@ namespace {
 constexpr const char* kArrowLeft = "pages/common/ArrowLeftBig.png";
 constexpr const char* kArrowRight = "pages/common/ArrowRightBig.png";
 constexpr const char* kArrowDown = "pages/common/ArrowDownBig.png";
-constexpr CColor kBlack{0, 0, 0, 255};
 constexpr int32_t kPresetFontSize = 11;
 constexpr int32_t kPresetNameLength = 200;
 constexpr double kPresetButtonsWidth = 48;
@@ -193,8 +193,8 @@ CPresetBrowser* CFXGenericEditor::createPresetBar(const CRect& rect) {
     field.font = defaultFontDesc();
     field.fontSize = kPresetFontSize;
     field.horiAlign = 1;
-    field.fontColor = kFXAccent;
-    field.backColor = kBlack;
+    field.fontColor = EditorPalette::kAccent;
+    field.backColor = kColorBlack;
     field.transparent = false;
     field.twoLine = false;
     field.maxLength = kPresetNameLength;
@@ -246,7 +246,7 @@ CFXGenericEditor::KnobAndField CFXGenericEditor::addKnob(const CPoint& position,
     auto* field = new Tovik_TextEdit(valueRect, 0, "", nullptr, 0, property);
     field->setFont(defaultFontDesc(), kValueFontSize);
     field->setFontStyle(kBoldFontStyle);
-    field->setFontColor(kFXAccent);
+    field->setFontColor(EditorPalette::kAccent);
     field->setTransparency(true);
     addView(field);
     made.knob = knob;
@@ -266,7 +266,7 @@ COptionMenu* CFXGenericEditor::addOptionMenu(const CRect& rect, Nubra::Parameter
     menu->setTransparency(true);
     menu->setFont(defaultFontDesc(), kValueFontSize);
     menu->setFontStyle(kBoldFontStyle);
-    menu->setFontColor(kFXAccent);
+    menu->setFontColor(EditorPalette::kAccent);
     addView(menu);
     return menu;
 }

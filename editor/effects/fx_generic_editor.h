@@ -40,8 +40,7 @@ private:
     CViewContainer* m_container;
 };
 
-// The colours and sizes every effect editor shares.
-inline constexpr CColor kFXAccent{255, 194, 29, 255};
+// The sizes every effect editor shares.
 inline constexpr const char* kKnobStrip = "pages/fx/singe_fx/LargeSoftDialFilmstrips.png";
 inline constexpr int32_t kKnobFrames = 128;
 inline constexpr double kKnobFrameHeight = 21;

@@ -3,6 +3,7 @@
 
 #include "editor/effects/fx_freq_sliders.h"
 #include "editor/effects/fx_impulse_views.h"
+#include "editor/main/editor_palette.h"
 #include "engine/effects/fx_impulse.h"
 #include "engine/effects/impulse_parameters.h"
 #include "framework/core/paths.h"
@@ -77,7 +78,7 @@ CFXImpulseEditor::CFXImpulseEditor(CInsertFX* effect)
     m_nameLabel = new CTextLabel(CRect(3, 84, 183, 94), "", nullptr, 0);
     m_nameLabel->setTransparency(true);
     m_nameLabel->setFont(defaultFontDesc(), kValueFontSize);
-    m_nameLabel->setFontColor(kFXAccent);
+    m_nameLabel->setFontColor(EditorPalette::kAccent);
     m_nameLabel->setHoriAlign(0);
     addView(m_nameLabel);
     addView(new CImpulsePicker(CRect(67, 97, 117, 109), this));

@@ -2,6 +2,7 @@
 #include "editor/effects/fx_impulse_views.h"
 
 #include "editor/effects/fx_impulse_editor.h"
+#include "editor/main/editor_palette.h"
 #include "framework/core/paths.h"
 #include "framework/core/registry.h"
 #include "framework/nubra/parameter_property.h"
@@ -18,10 +19,8 @@
 namespace Tovik {
 namespace {
 
-constexpr CColor kScopeColour{161, 163, 193, 200};
+constexpr CColor kScopeColour = EditorPalette::dim(200);
 constexpr double kScopeLineWidth = 0.75;
-constexpr CColor kLit{255, 194, 29, 255};
-constexpr CColor kDim{125, 100, 30, 225};
 constexpr float kHandleRadius = 2.0f;
 constexpr float kMiddle = 0.5f;
 constexpr float kDetent = 0.01f;
@@ -164,7 +163,9 @@ void CFXImpulseEnvelope::segment(int32_t element, CPoint& from, CPoint& to) cons
 }
 
 void CFXImpulseEnvelope::draw(CDrawContext* context) {
-    const auto shade = [this](int32_t element) { return m_hovered == element ? kLit : kDim; };
+    const auto shade = [this](int32_t element) {
+        return m_hovered == element ? EditorPalette::kAccent : EditorPalette::kDimAccent;
+    };
     context->setLineWidth(2);
     const CPoint& start = m_elements[kStart].point;
     const CPoint& attack = m_elements[kAttack].point;
@@ -178,7 +179,7 @@ void CFXImpulseEnvelope::draw(CDrawContext* context) {
         context->drawLine(attack.x, attack.y, release.x, release.y);
     else
         drawCurve(context, attack, release, curveValue(kReleaseCurve));
-    context->setFrameColor(kDim);
+    context->setFrameColor(EditorPalette::kDimAccent);
     context->drawLine(release.x, release.y, m_area.right, release.y);
     if (m_attackTime > 0) {
         context->setFillColor(shade(kStart));
@@ -323,7 +324,7 @@ CImpulsePicker::CImpulsePicker(const CRect& size, CFXImpulseEditor* editor) : CV
 
 void CImpulsePicker::draw(CDrawContext* context) {
     m_flash = std::max(m_flash - kFlashStep, 0);
-    context->setFillColor(CColor{161, 163, 193, uint8_t(std::min(m_flash, kFlashMaxAlpha))});
+    context->setFillColor(EditorPalette::dim(uint8_t(std::min(m_flash, kFlashMaxAlpha))));
     context->drawRoundRect(CRect(std::floor(m_size.left) + 0.5, std::floor(m_size.top) + 0.5,
                                  std::floor(m_size.right) - 0.5, std::floor(m_size.bottom) - 0.5),
                            3.0f, 1);

@@ -3,6 +3,7 @@
 
 #include "editor/effects/fx_generic_editor.h"
 #include "editor/main/drum_pad_controller.h"
+#include "editor/main/editor_palette.h"
 #include "engine/effects/fx_equalizer.h"
 #include "engine/effects/fx_manager.h"
 #include "gui/drawing/draw_context.h"
@@ -18,19 +19,17 @@
 namespace Tovik {
 namespace {
 
-constexpr CColor kButtonOn{161, 163, 193, 60};
-constexpr CColor kButtonOff{161, 163, 193, 20};
-constexpr CColor kSymbol{161, 163, 193, 200};
+constexpr CColor kButtonOn = EditorPalette::dim(60);
+constexpr CColor kButtonOff = EditorPalette::dim(20);
+constexpr CColor kSymbol = EditorPalette::dim(200);
 constexpr CColor kEqualizerBox{240, 240, 120, 63};
 constexpr CColor kOpenBox{108, 116, 176, 63};
 constexpr CColor kPlainBox{44, 48, 78, 63};
-constexpr CColor kActiveText{255, 194, 29, 255};
-constexpr CColor kBypassedText{161, 163, 193, 200};
+constexpr CColor kBypassedText = EditorPalette::dim(200);
 constexpr CColor kDropOnto{255, 255, 255, 40};
-constexpr CColor kDropBetween{255, 255, 255, 200};
-constexpr CColor kMarker{255, 194, 29, 100};
+constexpr CColor kDropBetween = EditorPalette::withAlpha(kColorWhite, 200);
+constexpr CColor kMarker = EditorPalette::accent(100);
 constexpr CColor kMarkerTarget{255, 255, 255, 100};
-constexpr CColor kBlack{0, 0, 0, 255};
 constexpr float kRadius = 3.0f;
 constexpr double kNameFontSize = 14;
 constexpr double kMarkerFontSize = 9;
@@ -141,7 +140,7 @@ void CFXListView::drawTranceGateMarker(CDrawContext* context, double position, c
     context->setFillColor(colour);
     context->drawRect(box, 1);
     selectFont(context, kMarkerFontSize);
-    context->setFontColor(kBlack);
+    context->setFontColor(kColorBlack);
     context->drawString("TG", box, true, 1);
 }
 
@@ -162,7 +161,7 @@ void CFXListView::draw(CDrawContext* context) {
         context->setFillColor(equalizer ? kEqualizerBox : (i == openSlot ? kOpenBox : kPlainBox));
         context->drawRoundRect(row.name, kRadius, 1);
         selectFont(context, kNameFontSize);
-        context->setFontColor(active ? kActiveText : kBypassedText);
+        context->setFontColor(active ? EditorPalette::kAccent : kBypassedText);
         context->drawString(name != nullptr ? name : "---", row.name, true, 1);
         const CRect highlight(m_size.left, m_size.top + kHighlightStep * i, m_size.left + kHighlightWidth,
                               m_size.top + kHighlightStep * i + kHighlightHeight);
@@ -190,7 +189,7 @@ void CFXListView::draw(CDrawContext* context) {
         context->setFillColor(kOpenBox);
         context->drawRoundRect(box, kRadius, 1);
         selectFont(context, kNameFontSize);
-        context->setFontColor(kActiveText);
+        context->setFontColor(EditorPalette::kAccent);
         context->drawString(m_draggedName.c_str(), box, true, 1);
     }
     setDirty(false);

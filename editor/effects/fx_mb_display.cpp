@@ -2,6 +2,7 @@
 #include "editor/effects/fx_mb_display.h"
 
 #include "editor/effects/fx_hint_text.h"
+#include "editor/main/editor_palette.h"
 #include "framework/nubra/parameter_property.h"
 #include "gui/drawing/draw_context.h"
 #include "gui/views/frame.h"
@@ -14,8 +15,6 @@ namespace Tovik {
 namespace {
 
 constexpr std::array<uint8_t, 3> kBandAlphas = {120, 180, 200};
-constexpr CColor kBandBase{161, 163, 193, 255};
-constexpr CColor kLineColour{255, 194, 29, 255};
 constexpr uint8_t kBandFillAlpha = 100;
 constexpr double kLineWidth = 0.6;
 constexpr int32_t kModeSplit = 0;
@@ -104,7 +103,7 @@ void CMBDisplay::layout() {
 
 void CMBDisplay::draw(CDrawContext* context) {
     for (std::size_t k = 0; k < 3; ++k) {
-        const CColor base = premultiplied(kBandBase, kBandAlphas[k]);
+        const CColor base = premultiplied(EditorPalette::kDim, kBandAlphas[k]);
         CColor fill = base;
         fill.alpha = kBandFillAlpha;
         const CRect& band = m_bands[k];
@@ -116,7 +115,7 @@ void CMBDisplay::draw(CDrawContext* context) {
         context->drawEllipse(m_handles[k], 1);
     }
     context->setLineWidth(kLineWidth);
-    context->setFrameColor(kLineColour);
+    context->setFrameColor(EditorPalette::kAccent);
     for (int k = 0; k < 2; ++k) {
         const double x = std::floor(m_bands[std::size_t(k)].right) - 0.5;
         context->drawLine(x, m_size.top, x, m_size.bottom);

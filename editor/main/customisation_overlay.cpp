@@ -2,6 +2,7 @@
 #include "editor/main/customisation_overlay.h"
 
 #include "editor/main/drum_pad_controller.h"
+#include "editor/main/editor_palette.h"
 #include "editor/main/midi_controller_names.h"
 #include "editor/main/shared_bitmaps.h"
 #include "framework/nubra/instance_factory.h"
@@ -29,9 +30,7 @@ namespace Tovik {
 
 namespace {
 
-constexpr CColor kAccent{255, 194, 29, 255};
-constexpr CColor kSecondaryText{161, 163, 193, 200};
-constexpr CColor kWhite{255, 255, 255, 255};
+constexpr CColor kSecondaryText = EditorPalette::dim(200);
 constexpr CColor kPanelFill{21, 23, 38, 200};
 constexpr CColor kPanelFrame{80, 80, 95, 255};
 constexpr CColor kLabelShadow{0, 0, 0, 120};
@@ -364,7 +363,7 @@ void CCustomisationOverlay::drawDragImage(CDrawContext* context) {
         const CPoint c = shadow.getCenter();
         canvas->noLine();
         canvas->fillRadialGradient(c.x + context->getOffset().x, c.y + context->getOffset().y, 10.5,
-                                   CColor{0, 0, 0, 200}.packed(), CColor{0, 0, 0, 0}.packed(), 1.0);
+                                   EditorPalette::shade(200).packed(), CColor{0, 0, 0, 0}.packed(), 1.0);
         context->drawEllipse(shadow, CDrawContext::kDrawFilled);
     }
     if (CBitmap* dial = getSharedBitmap(kDialBitmap)) {
@@ -380,7 +379,7 @@ void CCustomisationOverlay::drawDragImage(CDrawContext* context) {
         shadow.offset(7, 7);
         context->setFontColor(kLabelShadow);
         context->drawString(m_dragged->getName(), shadow, true, CDrawContext::kLeftText);
-        context->setFontColor(kWhite);
+        context->setFontColor(kColorWhite);
         context->drawString(m_dragged->getName(), label, true, CDrawContext::kLeftText);
     }
 }
@@ -401,7 +400,7 @@ void CCustomisationOverlay::drawLearnPanel(CDrawContext* context) {
         link->draw(context, sized(p.left + 107, p.top + 11, 180, 177), CPoint());
 
     drawText(context, "move controller to assign", CRect(p.left + 5, p.top + 5, p.right - 5, p.top + 30), 16, 1,
-             kAccent);
+             EditorPalette::kAccent);
     // A target whose id names no pad has no slot to show.
     std::string slot = "Slot ";
     if (m_pad >= 0 && m_controller != nullptr && m_controller->isPad(m_pad))
@@ -410,14 +409,14 @@ void CCustomisationOverlay::drawLearnPanel(CDrawContext* context) {
         slot += "-";
     drawText(context, slot.c_str(), CRect(p.left, p.top + 35, p.right, p.top + 60), 16, 1, kSecondaryText);
     drawText(context, m_target != nullptr ? m_target->getName() : "no parameter set",
-             sized(p.left + 5, p.top + 64, 393, 22), 22, 1, kAccent);
+             sized(p.left + 5, p.top + 64, 393, 22), 22, 1, EditorPalette::kAccent);
     const std::string value = "incoming midi controller (Value: " + std::to_string(m_controllerValue) + " )";
     drawText(context, value.c_str(), sized(p.left + 5, p.top + 112, 393, 22), 16, 1, kSecondaryText);
     // Controller 0 is a controller like any other; -1 means none has come in.
     const char* name = m_controllerNumber >= 0 && m_controllerNumber < kMidiControllerCount
                            ? midiControllerName(m_controllerNumber)
                            : "---";
-    drawText(context, name, sized(p.left + 5, p.top + 133, 390, 28), 28, 1, kAccent);
+    drawText(context, name, sized(p.left + 5, p.top + 133, 390, 28), 28, 1, EditorPalette::kAccent);
     drawText(context, "press ESC to cancel / press Enter or move Ctrl. down-up-down to accept",
              sized(p.left + 5, p.top + 185, 390, 11), 10, 0, kSecondaryText);
     m_acceptButton = sized(p.left + 361, p.top + 164, 32, 24);

@@ -3,6 +3,7 @@
 
 #include "content/samples/sample.h"
 #include "editor/main/drum_pad_controller.h"
+#include "editor/main/editor_palette.h"
 #include "editor/main/mini_dial.h"
 #include "editor/main/shared_bitmaps.h"
 #include "framework/nubra/parameter_property.h"
@@ -21,13 +22,9 @@ namespace Tovik {
 
 namespace {
 
-constexpr CColor kWaveform{161, 163, 193, 120};
-constexpr CColor kSecondaryText{161, 163, 193, 200};
-constexpr CColor kAccent{255, 194, 29, 255};
-constexpr CColor kWhite{255, 255, 255, 255};
-constexpr CColor kButtonFace{0, 0, 0, 100};
-constexpr CColor kGreen{0, 255, 0, 255};
-constexpr CColor kRed{255, 0, 0, 255};
+constexpr CColor kWaveform = EditorPalette::dim(120);
+constexpr CColor kSecondaryText = EditorPalette::dim(200);
+constexpr CColor kButtonFace = EditorPalette::shade(100);
 constexpr int32_t kSmallFont = 8;
 constexpr int32_t kButtonFont = 10;
 constexpr int32_t kBold = 1;
@@ -63,7 +60,7 @@ Tovik_TextEdit* makeValueField(const CRect& size, Nubra::ParameterProperty* prop
     info.size = size;
     info.property = property;
     info.draggable = true;
-    info.fontColor = kAccent;
+    info.fontColor = EditorPalette::kAccent;
     info.horiAlign = CDrawContext::kLeftText;
     info.fontSize = kSmallFont;
     auto* field = new Tovik_TextEdit(info);
@@ -77,7 +74,7 @@ Tovik_Label* makeLabel(const CRect& size, const char* text, int32_t align) {
     label->setHoriAlign(align);
     label->setFont(defaultFontDesc(), kSmallFont);
     label->setFontStyle(kBold);
-    label->setFontColor(kWhite);
+    label->setFontColor(kColorWhite);
     return label;
 }
 
@@ -168,9 +165,9 @@ void CDrumPadScope::setIndicatorColours(int32_t left, int32_t right) {
         return;
     const auto apply = [](CColor& flash, int32_t code) {
         if (code == kGreen)
-            flash = Tovik::kGreen;
+            flash = kColorGreen;
         else if (code >= kRed)
-            flash = Tovik::kRed;
+            flash = kColorRed;
     };
     apply(m_leftFlash, left);
     apply(m_rightFlash, right);
@@ -297,7 +294,7 @@ void CDrumPadScope::drawReverseButton(CDrawContext* context, bool lit) {
     double fontSize = kButtonFont;
     int style = kBold;
     context->setFont(defaultFontDesc(), fontSize, style);
-    context->setFontColor(lit ? kAccent : kSecondaryText);
+    context->setFontColor(lit ? EditorPalette::kAccent : kSecondaryText);
     context->setFillColor(kButtonFace);
     context->drawRoundRect(button, 2.0f, CDrawContext::kDrawFilled);
     context->drawString("R", button, true, CDrawContext::kCenterText);
@@ -329,7 +326,7 @@ void CDrumPadScope::drawOverlays(CDrawContext* context) {
     const CRect invert = getInvertButtonRect();
     context->setFillColor(kButtonFace);
     context->drawRoundRect(invert, 2.0f, CDrawContext::kDrawFilled);
-    context->setFillColor(m_invertPressed ? kAccent : kSecondaryText);
+    context->setFillColor(m_invertPressed ? EditorPalette::kAccent : kSecondaryText);
     const CPoint c = invert.getCenter();
     const CRect bar(invert.left + 2, c.y - 0.625, invert.right - 2, c.y + 0.625);
     context->drawEllipse(bar, CDrawContext::kDrawFilled);

@@ -2,6 +2,7 @@
 #include "editor/main/drum_pad_scroll_view.h"
 
 #include "editor/main/drum_pad_controller.h"
+#include "editor/main/editor_palette.h"
 #include "framework/nubra/instance_factory.h"
 #include "gui/drawing/draw_context.h"
 #include "gui/drawing/font_desc.h"
@@ -15,9 +16,7 @@
 namespace Tovik {
 namespace {
 
-constexpr CColor kHandleColour{72, 75, 96, 255};
 constexpr CColor kMarkerColour{160, 32, 37, 255};
-constexpr CColor kNameColour{0, 0, 0, 255};
 constexpr float kCornerRadius = 2.0f;
 constexpr double kNameSize = 8.0;
 // The bar lies along the strip's bottom, one unit in from the left.
@@ -205,7 +204,7 @@ CRect CDrumPadScrollView::getMarkerRect() const {
 void CDrumPadScrollView::paintBarHandle(CDrawContext* context, const CRect& rect, int32_t, CScrollViewScrollbar*) {
     if (context == nullptr || !drawsBar())
         return;
-    context->setFillColor(kHandleColour);
+    context->setFillColor(EditorPalette::kScrollHandle);
     context->drawRoundRect(
         CRect(std::floor(rect.left), std::floor(rect.top), std::floor(rect.right), std::floor(rect.bottom)),
         kCornerRadius, CDrawContext::kDrawFilled);
@@ -218,7 +217,7 @@ void CDrumPadScrollView::paintBarHandle(CDrawContext* context, const CRect& rect
     double size = kNameSize;
     int style = 0;
     context->setFont(defaultFontDesc(), size, style);
-    context->setFontColor(kNameColour);
+    context->setFontColor(kColorBlack);
     const bool fits = context->getStringWidth(name) <= marker.getWidth();
     context->drawString(name, marker, true, fits ? CDrawContext::kCenterText : CDrawContext::kLeftText);
 }

@@ -2,6 +2,7 @@
 #include "editor/main/drum_pad_tambra_overlay.h"
 
 #include "editor/effects/sibling_editor_window.h"
+#include "editor/main/editor_palette.h"
 #include "editor/main/frame_messages.h"
 #include "editor/main/shared_bitmaps.h"
 #include "editor/main/tambra_pad_link.h"
@@ -30,7 +31,6 @@ constexpr float kFadeSpeed = 2.0f;
 constexpr int32_t kButtonStateHeight = 49;
 constexpr int32_t kNameFontSize = 12;
 constexpr int32_t kNameFontStyle = 1;
-constexpr CColor kNameColour{255, 194, 29, 255};
 
 // left, top, width, height in the overlay's coordinates.
 struct Place {
@@ -140,7 +140,7 @@ CDrumPad_TambraOverlay::CDrumPad_TambraOverlay(const CRect& size, CFrame* frame,
     Nubra::ParameterProperty* bound = m_link->hasBridge() ? m_link->getExtraParameter() : nullptr;
     m_nameField = new Tovik_TextEdit(first.nameField.rect(), 0, kUnboundName, nullptr, 0, bound);
     m_nameField->setFont(defaultFontDesc(), kNameFontSize);
-    m_nameField->setFontColor(kNameColour);
+    m_nameField->setFontColor(EditorPalette::kAccent);
     m_nameField->setFontStyle(kNameFontStyle);
     addView(m_nameField);
 

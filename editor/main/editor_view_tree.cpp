@@ -105,7 +105,7 @@ void addHintLine(CJTV_SamplerEditor& editor, CMyFrame& frame, const EditorLayout
     info.size = rectOf(layout.hintLine);
     info.mouseEnabled = false;
     info.fontColor = kAccent;
-    info.backColor = CColor{0, 0, 0, 255};
+    info.backColor = kColorBlack;
     info.transparent = true;
     info.font = editorFontDesc();
     info.horiAlign = 1;

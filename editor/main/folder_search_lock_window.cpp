@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/main/folder_search_lock_window.h"
 
+#include "editor/main/editor_palette.h"
 #include "gui/drawing/draw_context.h"
 #include "gui/drawing/font_desc.h"
 #include "instrument/preferences/editor_colours.h"
@@ -34,7 +35,7 @@ void CFolderSearchLockWindow::draw(CDrawContext* context) {
     const CRect& size = getViewSize();
     const double top = (size.top + size.bottom) / 2.0 - kBandHeight / 2.0;
     const CRect band(size.left, top, size.right, top + kBandHeight);
-    context->setFillColor(CColor{0, 0, 0, 200});
+    context->setFillColor(EditorPalette::shade(200));
     context->drawRect(band, CDrawContext::kDrawFilled);
     context->setLineWidth(kLineWidth);
     context->setFrameColor(CColor{kColorAmber.red, kColorAmber.green, kColorAmber.blue, kColorAmber.alpha});
@@ -43,7 +44,7 @@ void CFolderSearchLockWindow::draw(CDrawContext* context) {
     double fontSize = kFontSize;
     int style = kFontStyleBold;
     context->setFont(defaultFontDesc(), fontSize, style);
-    context->setFontColor(CColor{255, 255, 255, 255});
+    context->setFontColor(kColorWhite);
     context->drawString(m_status.c_str(), size, true, kAlignCentre);
     setDirty(false);
 }

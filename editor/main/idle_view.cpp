@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/main/idle_view.h"
 
+#include "editor/main/editor_palette.h"
 #include "editor/main/shared_bitmaps.h"
 #include "gui/drawing/bitmap.h"
 #include "gui/drawing/draw_context.h"
@@ -17,9 +18,7 @@ namespace Tovik {
 
 namespace {
 
-constexpr CColor kShade{0, 0, 0, 200};
-constexpr CColor kBand{125, 100, 30, 225};
-constexpr CColor kWhite{255, 255, 255, 255};
+constexpr CColor kShade = EditorPalette::shade(200);
 constexpr int32_t kRotationMs = 6000;
 constexpr int32_t kPulseMs = 1000;
 // Four turns per rotation cycle; the image is inset 150 +- 10 in the area.
@@ -85,12 +84,12 @@ void CIdleView::draw(CDrawContext* context) {
         canvas->resetTransformations();
     const CRect band(std::floor(m_area.left) + 0.5, std::floor(m_area.bottom - 20) + 0.5,
                      std::floor(m_area.right) - 0.5, std::floor(m_area.bottom) - 0.5);
-    context->setFillColor(kBand);
+    context->setFillColor(EditorPalette::kDimAccent);
     context->drawRect(band, CDrawContext::kDrawFilled);
     double size = 12;
     int style = 1;
     context->setFont(defaultFontDesc(), size, style);
-    context->setFontColor(kWhite);
+    context->setFontColor(kColorWhite);
     context->drawString(message.c_str(), band, true, CDrawContext::kCenterText);
     setDirty(true);
 }

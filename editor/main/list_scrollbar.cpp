@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/main/list_scrollbar.h"
 
-#include "gui/drawing/tovik_color.h"
+#include "editor/main/editor_palette.h"
 #include "gui/views/scroll_view.h"
 
 namespace Tovik {
 
 namespace {
 
-constexpr CColor kTrack{161, 163, 193, 20};
-constexpr CColor kHandle{161, 163, 193, 90};
-constexpr CColor kNoOutline{0, 0, 0, 0};
+constexpr CColor kTrack = EditorPalette::dim(20);
+constexpr CColor kHandle = EditorPalette::dim(90);
+constexpr CColor kNoOutline = EditorPalette::shade(0);
 
 } // namespace
 

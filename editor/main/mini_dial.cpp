@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/main/mini_dial.h"
 
+#include "editor/main/editor_palette.h"
 #include "framework/nubra/parameter_property.h"
 #include "gui/drawing/draw_context.h"
 #include "gui/drawing/vector_canvas.h"
@@ -15,9 +16,8 @@ namespace Tovik {
 namespace {
 
 constexpr CColor kDialFace{0, 0, 0, 60};
-constexpr CColor kSecondaryText{161, 163, 193, 200};
-constexpr CColor kMarker{0, 255, 0, 255};
-constexpr CColor kEndShade{0, 0, 0, 128};
+constexpr CColor kSecondaryText = EditorPalette::dim(200);
+constexpr CColor kEndShade = EditorPalette::shade(128);
 constexpr float kProgressAlpha = 0.3f;
 
 float normalisedValue(const Nubra::ParameterProperty* property) {
@@ -109,7 +109,7 @@ void CMiniOffsetControl::onTimer(int /*elapsedMs*/) {
 void CMiniOffsetControl::drawMarker(CDrawContext* context, float value) const {
     const CRect& r = getViewSize();
     context->setLineWidth(1.5);
-    context->setFrameColor(kMarker);
+    context->setFrameColor(kColorGreen);
     if (isVertical()) {
         const auto y = float(std::floor((r.bottom - 1 - r.top) * (1.0f - value)) + r.top + 0.5);
         context->moveTo(CPoint(r.left, y));

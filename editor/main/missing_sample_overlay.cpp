@@ -29,7 +29,6 @@ namespace {
 
 // The breath runs on 3.14, a hair short of a whole sine per pulse.
 constexpr double kPi = 3.14;
-constexpr CColor kTextColour{255, 0, 0, 255};
 constexpr double kTextSize = 16.0;
 constexpr int32_t kLayers = 2;
 constexpr const char* kLayerPickTitles[kLayers] = {"Pick A: ", "Pick B: "};
@@ -71,7 +70,7 @@ void CMissingSampleOverlay::renderPicture() {
     font->getFaceData(face, faceSize);
     if (CVectorCanvas* canvas = m_picture->getCanvas(); canvas != nullptr && face != nullptr && faceSize > 0)
         canvas->setFont(font->getFaceName(), face, unsigned(faceSize), kTextSize, CVectorCanvas::kTextGray, 0.0);
-    context->setFontColor(kTextColour);
+    context->setFontColor(kColorRed);
     context->drawString("Missing Sample", CRect(0, 0, kPictureWidth, kPictureHeight), true, CDrawContext::kCenterText);
     premultiplyImage(m_picture->getImage());
 }

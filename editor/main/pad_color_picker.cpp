@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/main/pad_color_picker.h"
 
+#include "editor/main/editor_palette.h"
 #include "gui/drawing/draw_context.h"
 #include "gui/views/draw_helpers.h"
 #include "gui/views/frame.h"
@@ -24,7 +25,7 @@ const std::array<CColor, kPadColorCount> kPadColorPalette = [] {
 
 namespace {
 
-constexpr CColor kBoxFrame{161, 163, 193, 130};
+constexpr CColor kBoxFrame = EditorPalette::dim(130);
 constexpr CColor kBoxFill{55, 55, 65, 255};
 constexpr CColor kHoverFrame{255, 255, 0, 255};
 constexpr CColor kSheen{255, 255, 255, 25};

@@ -3,6 +3,7 @@
 
 #include "content/samples/sample.h"
 #include "editor/main/drum_pad_controller.h"
+#include "editor/main/editor_palette.h"
 #include "engine/voice/sample_voice_preview.h"
 #include "engine/voice/sampler_pad.h"
 #include "framework/nubra/audio_buses.h"
@@ -26,9 +27,9 @@ struct BandColours {
     CColor fill;
 };
 // The sample band by display mode (both bands, sample band only), then the voice band.
-constexpr BandColours kSampleBand[2] = {{{161, 163, 193, 60}, {161, 163, 193, 20}},
-                                        {{161, 163, 193, 200}, {161, 163, 193, 120}}};
-constexpr BandColours kVoiceBand = {{161, 163, 193, 200}, {161, 163, 193, 120}};
+constexpr BandColours kSampleBand[2] = {{EditorPalette::dim(60), EditorPalette::dim(20)},
+                                        {EditorPalette::dim(200), EditorPalette::dim(120)}};
+constexpr BandColours kVoiceBand = {EditorPalette::dim(200), EditorPalette::dim(120)};
 
 void releaseBitmap(CBitmap* bitmap) {
     if (bitmap != nullptr)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/main/undo_button.h"
 
+#include "editor/main/editor_palette.h"
 #include "editor/main/shared_bitmaps.h"
 #include "editor/main/undo_history.h"
 #include "gui/drawing/draw_context.h"
@@ -57,7 +58,7 @@ int CUndoButton::notify(CBaseObject* sender, const char* message) {
 void CUndoButton::draw(CDrawContext* context) {
     Tovik_ActionButton::draw(context);
     if (m_history == nullptr || (!m_history->canUndo() && !m_history->canRedo())) {
-        context->setFillColor(CColor{0, 0, 0, 100});
+        context->setFillColor(EditorPalette::shade(100));
         const double left = m_size.left + kVeilLeft;
         const double top = m_size.top + kVeilTop;
         context->drawRect(CRect(left, top, left + kVeilWidth, top + kVeilHeight), CDrawContext::kDrawFilled);

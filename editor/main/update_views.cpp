@@ -15,13 +15,13 @@ using Tovik::CColor;
 using Tovik::CDrawContext;
 using Tovik::CPoint;
 using Tovik::CRect;
+using Tovik::kColorBlack;
+using Tovik::kColorGreen;
+using Tovik::kColorRed;
+using Tovik::kColorWhite;
 
 namespace {
 
-constexpr CColor kBlack{0, 0, 0, 255};
-constexpr CColor kWhite{255, 255, 255, 255};
-constexpr CColor kRed{255, 0, 0, 255};
-constexpr CColor kGreen{0, 255, 0, 255};
 constexpr CColor kYellow{255, 255, 0, 255};
 constexpr CColor kTitle{250, 200, 60, 225};
 constexpr int kBold = 1;
@@ -77,7 +77,7 @@ void CUpdateInfoIcon::draw(CDrawContext* context) {
     double alpha = (std::sin(p * kPi * 2) * 0.5 + 0.5) * 0.8 + 0.2;
     int style = CDrawContext::kDrawStroked;
     if (m_hovered) {
-        context->setFillColor(withAlpha(kRed, 60));
+        context->setFillColor(withAlpha(kColorRed, 60));
         style = CDrawContext::kDrawFilledAndStroked;
         alpha = 0.5 + alpha * 0.5;
     } else {
@@ -88,12 +88,12 @@ void CUpdateInfoIcon::draw(CDrawContext* context) {
         r = CRect(r.left + dx, r.top + dy, r.right - dx, r.bottom - dy);
     }
     setMasterAlpha(context, alpha);
-    context->setFrameColor(kRed);
+    context->setFrameColor(kColorRed);
     context->setLineWidth(2);
     context->drawRoundRect(r, 3, style);
     context->setDrawMode(CDrawContext::kAdditiveMode);
     selectFont(context, 10, kBold);
-    context->setFontColor(kRed);
+    context->setFontColor(kColorRed);
     context->drawStringMultiLine("Update\navailable", viewSizeRef(), true, CDrawContext::kCenterText);
     context->setDrawMode(kNormalDrawMode);
     setMasterAlpha(context, 1.0);
@@ -159,15 +159,15 @@ void CUpdateMessageBox::drawButton(CDrawContext* context, const CRect& rect, con
         context->drawRoundRect(rect, 6, CDrawContext::kDrawFilledAndStroked);
     }
     selectFont(context, fontSize, kBold);
-    context->setFontColor(kWhite);
+    context->setFontColor(kColorWhite);
     context->drawString(caption, rect, true, CDrawContext::kCenterText);
 }
 
 void CUpdateMessageBox::draw(CDrawContext* context) {
     setMasterAlpha(context, m_fadeIn.getProgress());
-    context->setFillColor(withAlpha(kWhite, uint8_t(veilAlpha())));
+    context->setFillColor(withAlpha(kColorWhite, uint8_t(veilAlpha())));
     context->drawRect(viewSizeRef(), CDrawContext::kDrawFilled);
-    context->setFillColor(withAlpha(kBlack, 230));
+    context->setFillColor(withAlpha(kColorBlack, 230));
     context->drawRoundRect(m_panel, 3, CDrawContext::kDrawFilled);
     const CRect strip(m_panel.left, m_panel.top, m_panel.right, m_panel.top + 20);
     context->setFillColor(CColor{250, 200, 60, 80});
@@ -178,16 +178,16 @@ void CUpdateMessageBox::draw(CDrawContext* context) {
                         CDrawContext::kCenterText);
     const CRect text(m_panel.left, m_panel.top + 30, m_panel.right, m_panel.top + 80);
     selectFont(context, 16, 0);
-    context->setFontColor(kWhite);
+    context->setFontColor(kColorWhite);
     if (m_mode == kOffer) {
         context->drawString("Do you want to download the installer file to your Desktop?", text, true,
                             CDrawContext::kCenterText);
-        drawButton(context, m_offerOk, "OK", kGreen);
-        drawButton(context, m_offerCancel, "Cancel", kRed);
+        drawButton(context, m_offerOk, "OK", kColorGreen);
+        drawButton(context, m_offerCancel, "Cancel", kColorRed);
     } else {
         context->drawStringMultiLine("Close your host-DAW and run the\ninstaller file that is located on your desktop",
                                      text, true, CDrawContext::kCenterText);
-        drawButton(context, m_finishedOk, "OK", kGreen);
+        drawButton(context, m_finishedOk, "OK", kColorGreen);
     }
     setMasterAlpha(context, 1.0);
     setDirty(!m_fadeIn.isFinished() || !m_flash.isFinished());
@@ -246,7 +246,7 @@ void CProgressMeter::draw(CDrawContext* context) {
         rect = CRect(rect.left + 2, rect.top + 2, rect.right - 2, rect.bottom - 2);
         const double start = std::fmod(15.0 * i + base + 360.0 * (i + 1) * m_shown, 360.0);
         CColor colour;
-        Tovik::blendColor(colour, kRed, kYellow, float(i) / 15.0f);
+        Tovik::blendColor(colour, kColorRed, kYellow, float(i) / 15.0f);
         context->setFrameColor(colour);
         context->drawArc(rect, float(start), getSweep(), CDrawContext::kDrawStroked);
     }

@@ -2,6 +2,7 @@
 #include "editor/pages/controller_assignment_list.h"
 
 #include "editor/main/drum_pad_controller.h"
+#include "editor/main/editor_palette.h"
 #include "editor/main/shared_bitmaps.h"
 #include "framework/core/paths.h"
 #include "framework/core/registry.h"
@@ -27,9 +28,8 @@ namespace Tovik {
 namespace {
 
 constexpr double kFontSize = 12.0;
-const CColor kAccent{255, 194, 29, 255};
-const CColor kCellText{161, 163, 193, 200};
-const CColor kGridLine{161, 163, 193, 60};
+const CColor kCellText = EditorPalette::dim(200);
+const CColor kGridLine = EditorPalette::dim(60);
 const CColor kHoveredRow{48, 52, 79, 180};
 const CColor kEvenRow{22, 24, 39, 160};
 const CColor kOddRow{27, 29, 44, 160};
@@ -137,7 +137,7 @@ void CMidiCCLinkDB::drawHeader(CDrawContext* context, const CRect& cell, int32_t
     if (column < 0 || column >= kColumns)
         return;
     selectFont(context);
-    context->setFontColor(kAccent);
+    context->setFontColor(EditorPalette::kAccent);
     context->drawString(kColumnTitles[column], cell, true, CDrawContext::kCenterText);
 }
 

@@ -4,6 +4,7 @@
 #include "editor/displays/loop_display.h"
 #include "editor/displays/pad_preview_renderer.h"
 #include "editor/main/drum_pad_controller.h"
+#include "editor/main/editor_palette.h"
 #include "editor/main/jtv_sampler_editor.h"
 #include "editor/main/shared_bitmaps.h"
 #include "editor/pages/envelope_page_messages.h"
@@ -86,7 +87,6 @@ const KindInfo& kindInfo(int32_t kind) {
 constexpr int32_t kGridSteps[] = {1, 3, 6, 12, 25, 50, 125, 250, 500};
 constexpr double kMinGridPixels = 24.0;
 constexpr double kLabelHeight = 12.0;
-constexpr CColor kScrollHandleColour{72, 75, 96, 255};
 constexpr const char* kHandleBitmap = "pages/common/EnvHandle.png";
 constexpr const char* kDisabledOverlay = "pages/common/EnvDisabledOverlay.png";
 
@@ -451,7 +451,7 @@ void CEnvelopeDisplay::draw(CDrawContext* context) {
 }
 
 void CEnvelopeDisplay::drawDisabledOverlay(CDrawContext* context) {
-    context->setFillColor(CColor{0, 0, 0, 128});
+    context->setFillColor(EditorPalette::shade(128));
     context->drawRect(CRect(m_size.left + kMargin, m_size.top + kMargin, m_size.right - kMargin, m_size.bottom),
                       CDrawContext::kDrawFilled);
     if (CBitmap* overlay = getSharedBitmap(kDisabledOverlay)) {
@@ -728,7 +728,7 @@ void CEnvelopeDisplay::onTimer(int) {
 }
 
 void CEnvelopeDisplay::paintBarHandle(CDrawContext* context, const CRect& rect, int32_t, CScrollBar*) {
-    context->setFillColor(kScrollHandleColour);
+    context->setFillColor(EditorPalette::kScrollHandle);
     context->drawRoundRect(
         CRect(std::floor(rect.left), std::floor(rect.top), std::floor(rect.right), std::floor(rect.bottom)), 2.0f,
         CDrawContext::kDrawFilled);

@@ -3,6 +3,7 @@
 
 #include "content/filedb/directory_listing.h"
 #include "editor/main/drum_pad_controller.h"
+#include "editor/main/editor_palette.h"
 #include "editor/main/list_scrollbar.h"
 #include "editor/main/shared_bitmaps.h"
 #include "editor/pages/envelope_preset_file.h"
@@ -29,7 +30,6 @@ namespace {
 constexpr CColor kEvenRow{22, 24, 39, 255};
 constexpr CColor kOddRow{27, 29, 44, 255};
 constexpr CColor kSelectedRow{48, 52, 79, 255};
-constexpr CColor kNameColour{255, 194, 29, 255};
 constexpr double kHeaderNameInset = 40.0;
 constexpr double kButtonsLeft = 186.0;
 constexpr double kButtonsTop = 3.0;
@@ -46,7 +46,7 @@ void setNameFont(CDrawContext* context) {
     double size = 12.0;
     int style = 1;
     context->setFont(editorFontDesc(), size, style);
-    context->setFontColor(kNameColour);
+    context->setFontColor(EditorPalette::kAccent);
 }
 
 } // namespace
@@ -197,7 +197,7 @@ double CPresetDB::getColumnWidth(int32_t, CDataBrowser* browser) {
 
 bool CPresetDB::getLineWidthAndColor(double& width, CColor& colour, CDataBrowser*) {
     width = 0.5;
-    colour = CColor{255, 255, 255, 255};
+    colour = kColorWhite;
     return true;
 }
 

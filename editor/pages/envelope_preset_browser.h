@@ -6,6 +6,7 @@
 #pragma once
 
 #include "editor/main/drum_pad_controller_listener.h"
+#include "editor/main/editor_palette.h"
 #include "editor/pages/envelope_page_messages.h"
 #include "gui/views/data_browser.h"
 #include "gui/window/ios_text_edit.h"
@@ -74,8 +75,8 @@ public:
     bool isNameFieldOpen() const { return m_textEdit != nullptr; }
 
     // ITextEditCallback
-    CColor getBackColor() const override { return CColor{0, 0, 0, 255}; }
-    CColor getFontColor() const override { return CColor{255, 194, 29, 255}; }
+    CColor getBackColor() const override { return kColorBlack; }
+    CColor getFontColor() const override { return EditorPalette::kAccent; }
     double getFontSize() const override { return 12.0; }
     int getHoriAlign() const override { return 0; }
     const char* getText() const override { return m_currentName.c_str(); }

@@ -101,7 +101,7 @@ CFXPage::CFXPage(const CRect& size, CDrumPadController* controller, CFrame* fram
     field.fontSize = 14;
     field.horiAlign = 1;
     field.fontColor = kAccent;
-    field.backColor = CColor{0, 0, 0, 255};
+    field.backColor = kColorBlack;
     field.transparent = false;
     field.maxLength = 200;
     field.create();

@@ -2,6 +2,7 @@
 #include "editor/pages/lfo_display.h"
 
 #include "editor/main/drum_pad_controller.h"
+#include "editor/main/editor_palette.h"
 #include "editor/main/shared_bitmaps.h"
 #include "editor/pages/pad_following_controls.h"
 #include "framework/nubra/parameter_property.h"
@@ -21,8 +22,8 @@ constexpr const char* kSoftDials = "pages/loop/SoftDialsFilmstrip.png";
 constexpr const char* kOffsetDial = "pages/loop/SoftDialLRStrip.png";
 constexpr const char* kSyncButton = "pages/loop/SmallSoftButton.png";
 constexpr const char* kRetriggerEntries[] = {"Freerun", "First Note", "All Notes"};
-constexpr CColor kCentreLine{161, 163, 193, 130};
-constexpr CColor kWaveColour{161, 163, 193, 200};
+constexpr CColor kCentreLine = EditorPalette::dim(130);
+constexpr CColor kWaveColour = EditorPalette::dim(200);
 constexpr int32_t kFreeDragRange = 200;
 constexpr int32_t kSyncedDragRange = 300;
 
@@ -40,7 +41,7 @@ Tovik_TextEdit* makeField(const CRect& size, bool editable) {
     info.size = size;
     info.fontSize = 9;
     info.font = defaultFontDesc();
-    info.fontColor = kPageValueColour;
+    info.fontColor = EditorPalette::kAccent;
     info.mouseEnabled = editable;
     return new Tovik_TextEdit(info);
 }
@@ -81,7 +82,7 @@ CLFODisplay::CLFODisplay(const CRect& size, CDrumPadController* controller, int3
                                           getSharedBitmap(kSyncButton), 10, false, 1.0f);
     m_retriggerMenu = new COptionMenu(CRect(54, 132, 129, 141), nullptr, kRetriggerEntries, 3);
     m_retriggerMenu->setFont(defaultFontDesc(), 9);
-    m_retriggerMenu->setFontColor(kPageValueColour);
+    m_retriggerMenu->setFontColor(EditorPalette::kAccent);
     m_retriggerMenu->setTransparency(true);
     Tovik_AnimKnob::CInfo phase;
     phase.size = CRect(3, 16, 145, 64);

@@ -2,6 +2,7 @@
 #include "editor/pages/mod_matrix_list.h"
 
 #include "editor/main/drum_pad_controller.h"
+#include "editor/main/editor_palette.h"
 #include "editor/main/list_scrollbar.h"
 #include "editor/main/shared_bitmaps.h"
 #include "engine/modulation/mod_handler.h"
@@ -24,11 +25,9 @@ namespace Tovik {
 
 namespace {
 
-constexpr CColor kValueColour{255, 194, 29, 255};
-constexpr CColor kDimColour{161, 163, 193, 130};
-constexpr CColor kTrackColour{161, 163, 193, 20};
-constexpr CColor kBarColour{161, 163, 193, 60};
-constexpr CColor kBypassedColour{255, 0, 0, 255};
+constexpr CColor kDimColour = EditorPalette::dim(130);
+constexpr CColor kTrackColour = EditorPalette::dim(20);
+constexpr CColor kBarColour = EditorPalette::dim(60);
 constexpr CColor kHoveredColour{54, 58, 88, 90};
 constexpr const char* kColumnTitles[] = {"", "Source", "Amount", "Target"};
 constexpr int32_t kItemsPerColumn = 24;
@@ -87,18 +86,18 @@ double CModMatrixDB::getColumnWidth(int32_t column, CDataBrowser*) {
 
 bool CModMatrixDB::getLineWidthAndColor(double& width, CColor& colour, CDataBrowser*) {
     width = 0.5;
-    colour = CColor{255, 255, 255, 255};
+    colour = kColorWhite;
     return true;
 }
 
 void CModMatrixDB::drawHeader(CDrawContext* context, const CRect& cell, int32_t column, int32_t, CDataBrowser*) {
     if (column == kEnableColumn) {
         const bool bypassed = m_handler != nullptr && m_handler->isBypassed();
-        drawPowerSymbol(centredSquare(cell, 12.0), context, bypassed ? kDimColour : kValueColour);
+        drawPowerSymbol(centredSquare(cell, 12.0), context, bypassed ? kDimColour : EditorPalette::kAccent);
         return;
     }
     if (column > 0 && column < kColumns) {
-        setFont(context, 11.0, kValueColour);
+        setFont(context, 11.0, EditorPalette::kAccent);
         context->drawString(kColumnTitles[column], cell, true, CDrawContext::kCenterText);
     }
 }
@@ -117,7 +116,7 @@ void CModMatrixDB::drawCell(CDrawContext* context, const CRect& cell, int32_t ro
         inner.right -= 1.0;
         const bool bypassed = m_handler->isBypassed();
         const CColor colour =
-            m_handler->isSlotEnabled(row) && !bypassed ? kValueColour : (bypassed ? kBypassedColour : kBarColour);
+            m_handler->isSlotEnabled(row) && !bypassed ? EditorPalette::kAccent : (bypassed ? kColorRed : kBarColour);
         drawPowerSymbol(centredSquare(inner, 12.0), context, colour);
         break;
     }
@@ -127,7 +126,7 @@ void CModMatrixDB::drawCell(CDrawContext* context, const CRect& cell, int32_t ro
                                                                      : m_handler->getSlotTargetName(row));
         const CRect text(std::floor(cell.left) + 0.5, std::floor(cell.top) + 0.5, std::floor(cell.right) - 0.5,
                          std::floor(cell.bottom) - 0.5);
-        setFont(context, 10.0, kValueColour);
+        setFont(context, 10.0, EditorPalette::kAccent);
         context->drawString(name.c_str(), text, true, CDrawContext::kCenterText);
         break;
     }
@@ -147,7 +146,7 @@ void CModMatrixDB::drawCell(CDrawContext* context, const CRect& cell, int32_t ro
         context->drawRect(bar, CDrawContext::kDrawFilled);
         char text[32];
         std::snprintf(text, sizeof(text), "%.2f", a * 100.0f);
-        setFont(context, 10.0, kValueColour);
+        setFont(context, 10.0, EditorPalette::kAccent);
         context->drawString(text, track, true, CDrawContext::kCenterText);
         break;
     }
@@ -345,7 +344,7 @@ void CModMatrixDB::setupTextEdit(int32_t, int32_t, Tovik_TextEdit* field, CDataB
     if (field == nullptr)
         return;
     field->setFont(defaultFontDesc(), 10);
-    field->setFontColor(CColor{255, 255, 255, 255});
+    field->setFontColor(kColorWhite);
 }
 
 int CModMatrixDB::onHeaderMouseDown(const CPoint&, const int&, int32_t column, CDataBrowser* browser) {

@@ -2,6 +2,7 @@
 #include "editor/pages/mod_page_button_bar.h"
 
 #include "editor/main/drum_pad_controller.h"
+#include "editor/main/editor_palette.h"
 #include "editor/main/shared_bitmaps.h"
 #include "framework/nubra/parameter_property.h"
 #include "gui/drawing/bitmap.h"
@@ -147,7 +148,7 @@ void CModPageButtonBar::draw(CDrawContext* context) {
         int style = 0;
         context->setFont(defaultFontDesc(), size, style);
         for (int32_t i = 0; i < m_buttonCount; ++i) {
-            const CColor colour = i == selected ? CColor{255, 194, 29, 255} : CColor{161, 163, 193, 255};
+            const CColor colour = i == selected ? EditorPalette::kAccent : EditorPalette::kDim;
             context->setFrameColor(colour);
             context->setFontColor(colour);
             context->drawRoundRect(m_buttons[i].hit, 3.0f, CDrawContext::kDrawStroked);

@@ -2,6 +2,7 @@
 #include "editor/pages/pad_following_curve.h"
 
 #include "editor/main/drum_pad_controller.h"
+#include "editor/main/editor_palette.h"
 #include "editor/pages/pad_following_controls.h"
 #include "framework/nubra/parameter_property.h"
 #include "gui/drawing/draw_context.h"
@@ -84,7 +85,7 @@ void CListeningCurveDisplay::draw(CDrawContext* context) {
     double fontSize = 9.0;
     int style = 0;
     context->setFont(defaultFontDesc(), fontSize, style);
-    context->setFontColor(kPageValueColour);
+    context->setFontColor(EditorPalette::kAccent);
     const double labelTop = m_size.bottom - kLabelHeight;
     const double centre = m_size.left + m_size.getWidth() / 2.0;
     context->drawString("0", CRect(m_size.left, labelTop, m_size.left + kLabelWidth, m_size.bottom), true,

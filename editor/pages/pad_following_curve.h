@@ -5,6 +5,7 @@
 #pragma once
 
 #include "editor/main/drum_pad_controller_listener.h"
+#include "editor/main/editor_palette.h"
 #include "gui/drawing/tovik_color.h"
 #include "gui/views/control.h"
 
@@ -45,7 +46,7 @@ private:
     CDrumPadController* m_controller;
     bool m_registered;
     float m_curveValue = 0.0f;
-    CColor m_curveColour{255, 198, 33, 255};
+    CColor m_curveColour = EditorPalette::kCurve;
     CRect m_handle;
     bool m_dragging = false;
     double m_startValue = 0.0;

@@ -17,7 +17,6 @@
 
 namespace Tovik {
 
-
 namespace {
 
 constexpr double kGridInsetX = 5.0;
@@ -263,7 +262,7 @@ void CPatternArpDisplay::draw(CDrawContext* context) {
         double fontSize = m_fontSize;
         int style = CFontDesc::kRegular;
         context->setFont(editorFontDesc(), fontSize, style);
-        context->setFontColor(CColor{0, 0, 0, 255});
+        context->setFontColor(kColorBlack);
         context->drawString(column.text, column.label, true, CDrawContext::kCenterText);
 
         const ArpStep& step = m_steps[std::size_t(i)];

@@ -2,6 +2,7 @@
 #include "editor/pages/system_page.h"
 
 #include "editor/main/drum_pad_controller.h"
+#include "editor/main/editor_palette.h"
 #include "editor/main/shared_bitmaps.h"
 #include "editor/pages/content_import_view.h"
 #include "editor/pages/controller_assignment_list.h"
@@ -36,8 +37,7 @@ namespace Tovik {
 
 namespace {
 
-const CColor kAccent{255, 194, 29, 255};
-const CColor kCreditsText{255, 255, 255, 200};
+const CColor kCreditsText = EditorPalette::withAlpha(kColorWhite, 200);
 constexpr int32_t kMenuFontSize = 10;
 constexpr int32_t kPathFontSize = 11;
 constexpr int32_t kPathMinimumFontSize = 7;
@@ -161,7 +161,7 @@ Tovik_TextEdit* makePathField(const CRect& rect, int32_t tag, const std::string&
     auto* field = new Tovik_TextEdit(rect, tag, text.c_str(), nullptr, 0, nullptr);
     field->setEditable(false);
     field->setFont(editorFontDesc(), kPathFontSize);
-    field->setFontColor(kAccent);
+    field->setFontColor(EditorPalette::kAccent);
     field->setHoriAlign(CDrawContext::kLeftText);
     field->setTransparency(true);
     // A long path steps its font down rather than running under the buttons.
@@ -266,7 +266,7 @@ void CSystemPage::createControls() {
     addCaption(kZoomSetting.caption, settingRect(kZoomSetting, single));
     m_zoomField = new Tovik_TextEdit(settingRect(kZoomSetting, single), kZoomTag, zoomText, nullptr, 0, nullptr);
     m_zoomField->setFont(editorFontDesc(), kMenuFontSize);
-    m_zoomField->setFontColor(kAccent);
+    m_zoomField->setFontColor(EditorPalette::kAccent);
     m_zoomField->setHoriAlign(CDrawContext::kLeftText);
     m_zoomField->setTransparency(true);
     m_zoomField->setListener(this);
@@ -307,7 +307,7 @@ void CSystemPage::addMenus(bool single) {
         for (int32_t i = 0; i < m.count; ++i)
             menu->addEntry(m.entries[i])->setTag(i);
         menu->setFont(editorFontDesc(), kMenuFontSize);
-        menu->setFontColor(kAccent);
+        menu->setFontColor(EditorPalette::kAccent);
         menu->setHoriAlign(CDrawContext::kLeftText);
         menu->setTransparency(true);
         int32_t index = 0;

@@ -2,6 +2,7 @@
 #include "editor/pages/trance_gate_display.h"
 
 #include "editor/main/drum_pad_controller.h"
+#include "editor/main/editor_palette.h"
 #include "editor/pages/page_messages.h"
 #include "editor/pages/pattern_drawing.h"
 #include "engine/modulation/trance_gate_tables.h"
@@ -17,7 +18,6 @@
 #include <cstdio>
 
 namespace Tovik {
-
 
 namespace {
 
@@ -51,7 +51,7 @@ constexpr std::array<UnitPoint, 7> kArrowLeft = {
 const CColor kCellColour{227, 231, 255, 0};
 const CColor kBarBottom{42, 45, 71, 0};
 const CColor kBarOutline{1, 1, 1, 0};
-const CColor kLinkColour{161, 163, 193, 120};
+const CColor kLinkColour = EditorPalette::dim(120);
 
 CTranceGate& idleGate() {
     static CTranceGate gate;
@@ -475,7 +475,7 @@ void CTranceGateDisplay::draw(CDrawContext* context) {
                     points[k] = CPoint(cell.linkBox.left + shape[k].x * cell.linkBox.getWidth(),
                                        cell.linkBox.top + shape[k].y * cell.linkBox.getHeight());
                 if (cell.index == m_hovered && m_hoverMode == kLink) {
-                    const CColor colour = cell.step.link != 0 ? CColor{255, 0, 0, 255} : CColor{0, 255, 0, 255};
+                    const CColor colour = cell.step.link != 0 ? kColorRed : kColorGreen;
                     context->setFillColor(colour);
                     context->setFrameColor(colour);
                     context->drawPolygon(points.data(), int(points.size()), CDrawContext::kDrawFilledAndStroked, true,

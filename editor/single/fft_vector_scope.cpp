@@ -2,6 +2,7 @@
 #include "editor/single/fft_vector_scope.h"
 
 #include "editor/main/drum_pad_controller.h"
+#include "editor/main/editor_palette.h"
 #include "gui/drawing/draw_context.h"
 #include "gui/drawing/font_desc.h"
 #include "gui/views/frame.h"
@@ -16,11 +17,9 @@ namespace Tovik {
 
 namespace {
 
-constexpr CColor kAccent{255, 194, 29, 255};
-constexpr CColor kGrid{161, 163, 193, 20};
-constexpr CColor kLabel{125, 100, 30, 225};
-constexpr CColor kPeakDot{255, 255, 255, 200};
-constexpr CColor kScopeDot{255, 194, 29, 80};
+constexpr CColor kGrid = EditorPalette::dim(20);
+constexpr CColor kPeakDot = EditorPalette::withAlpha(kColorWhite, 200);
+constexpr CColor kScopeDot = EditorPalette::accent(80);
 constexpr int kNormalDrawMode = 3;
 
 // The frequency axis: 60 x 1.02^i over 298.28006 steps spans 60 Hz to 22.05 kHz of twice the bin
@@ -219,7 +218,7 @@ void CDrumPadFFT_VectorScope::drawSpectrumGrid(CDrawContext* context) {
     context->setLineWidth(1.0);
     context->setFrameColor(kGrid);
     selectFont(context, 8, 0);
-    context->setFontColor(kLabel);
+    context->setFontColor(EditorPalette::kDimAccent);
     context->drawRect(m_outer, CDrawContext::kDrawStroked);
     context->drawLine(m_plot.left, m_plot.top + 1, m_plot.left, m_plot.bottom);
     context->drawLine(m_plot.left + 1, m_plot.bottom, m_plot.right, m_plot.bottom);
@@ -275,7 +274,7 @@ void CDrumPadFFT_VectorScope::drawSpectrum(CDrawContext* context) {
         const int32_t bar = int32_t((1.0f - level(v)) * h);
         const double floorY = area.top + 2;
         if (bar > 1) {
-            context->setFillColor(kAccent);
+            context->setFillColor(EditorPalette::kAccent);
             for (int32_t d = 0; d < bar - 1; d += 2) {
                 const double y = std::max(area.bottom - d, floorY);
                 for (int32_t i = 0; i < columnWidth; ++i)
@@ -293,7 +292,7 @@ void CDrumPadFFT_VectorScope::drawScopeGrid(CDrawContext* context, double cx, do
     context->setLineWidth(1.0);
     context->setFrameColor(kGrid);
     selectFont(context, 9, 1);
-    context->setFontColor(kLabel);
+    context->setFontColor(EditorPalette::kDimAccent);
     context->drawRect(m_outer, CDrawContext::kDrawStroked);
     context->drawLine(m_outer.left, cy, m_outer.right, cy);
     const double vx = std::floor(cx) + 0.5;

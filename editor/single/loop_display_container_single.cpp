@@ -6,6 +6,7 @@
 #include "editor/displays/loop_display.h"
 #include "editor/displays/pad_preview_renderer.h"
 #include "editor/main/drum_pad_controller.h"
+#include "editor/main/editor_palette.h"
 #include "editor/main/pad_files.h"
 #include "editor/main/shared_bitmaps.h"
 #include "editor/pages/page_caption.h"
@@ -30,11 +31,8 @@ namespace Tovik {
 
 namespace {
 
-constexpr CColor kAccent{255, 194, 29, 255};
-constexpr CColor kNameColour{161, 163, 193, 200};
-constexpr CColor kWhite{255, 255, 255, 255};
-constexpr CColor kBlack{0, 0, 0, 255};
-constexpr CColor kDropVeil{0, 0, 0, 100};
+constexpr CColor kNameColour = EditorPalette::dim(200);
+constexpr CColor kDropVeil = EditorPalette::shade(100);
 constexpr int32_t kBold = 1;
 constexpr int32_t kLeft = 0;
 constexpr int32_t kCentre = 1;
@@ -126,7 +124,7 @@ CLoopDisplayContainerSingle::CLoopDisplayContainerSingle(const CRect& size, CFra
 
     m_loopModeProperty = roleProperty(kLoopMode);
     auto* menu = new COptionMenu(kLoopModeMenu, m_loopModeProperty, kLoopModes, 4);
-    menu->setFontColor(kAccent);
+    menu->setFontColor(EditorPalette::kAccent);
     menu->setFont(defaultFontDesc(), 10);
     menu->setTransparency(true);
     addView(menu);
@@ -234,8 +232,8 @@ void CLoopDisplayContainerSingle::buildKnobPair(int32_t role, const CPoint& knob
     field.fontSize = 9;
     field.editFontSize = 9;
     field.horiAlign = kCentre;
-    field.fontColor = kAccent;
-    field.backColor = kBlack;
+    field.fontColor = EditorPalette::kAccent;
+    field.backColor = kColorBlack;
     field.mouseEnabled = true;
     field.draggable = false;
     field.maxLength = 200;
@@ -252,7 +250,7 @@ void CLoopDisplayContainerSingle::addValueField(int32_t role, const CRect& rect)
     field.horiAlign = kLeft;
     field.font = defaultFontDesc();
     field.fontSize = 8;
-    field.fontColor = kAccent;
+    field.fontColor = EditorPalette::kAccent;
     field.draggable = true;
     auto* text = new Tovik_TextEdit(field);
     text->setFontStyle(kBold);
@@ -266,7 +264,7 @@ void CLoopDisplayContainerSingle::addLabel(const char* text, const CRect& rect) 
     label.transparent = true;
     label.horiAlign = kLeft;
     label.fontSize = 8;
-    label.fontColor = kWhite;
+    label.fontColor = kColorWhite;
     auto* view = new Tovik_Label(label);
     view->setFontStyle(kBold);
     addView(view);
@@ -394,15 +392,16 @@ void CLoopDisplayContainerSingle::drawRect(CDrawContext* context, const CRect& u
     context->drawRect(r, CDrawContext::kDrawFilled);
     if (canvas != nullptr)
         canvas->setMasterAlpha(kHighlightAlpha);
-    context->setFrameColor(kAccent);
+    context->setFrameColor(EditorPalette::kAccent);
     if (m_dragKind == kDropSample) {
         const CRect inner(r.left + 1, r.top + 1, r.right - 1, r.bottom - 1);
         double size = 65;
         int style = kBold;
         context->setFont(defaultFontDesc(), size, style);
-        context->setFontColor(kAccent);
+        context->setFontColor(EditorPalette::kAccent);
         context->drawString(m_layer == 0 ? "A" : "B", inner, true, CDrawContext::kCenterText);
-        context->setFillColor(CColor{kAccent.red, kAccent.green, kAccent.blue, uint8_t(kAccent.alpha / 10)});
+        context->setFillColor(CColor{EditorPalette::kAccent.red, EditorPalette::kAccent.green,
+                                     EditorPalette::kAccent.blue, uint8_t(EditorPalette::kAccent.alpha / 10)});
         context->setLineWidth(1);
         context->drawRect(inner, CDrawContext::kDrawFilledAndStroked);
     } else {

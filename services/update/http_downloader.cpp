@@ -111,8 +111,7 @@ void CHTTPSocket::joinWorker() {
     }
 }
 
-int32_t CHTTPSocket::poll(const char* host, uint16_t port, char** body, int32_t* size, bool goAhead,
-                          const char* path) {
+int32_t CHTTPSocket::poll(const char* host, uint16_t port, char** body, int32_t* size, bool goAhead, const char* path) {
     switch (m_state.load()) {
     case kReady: {
         freeBody();
@@ -397,14 +396,17 @@ std::uint32_t CSimpleHTTPDownloader::requestThread(void* argument) {
             break;
         }
         if (state == CHTTPSocket::kWaitingForGoAhead) {
-            goAhead = job->callback == nullptr ||
-                      job->callback(job->user, kHTTPEventHeaders, 0, 0.0f, nullptr) == 1 || goAhead;
+            goAhead = job->callback == nullptr || job->callback(job->user, kHTTPEventHeaders, 0, 0.0f, nullptr) == 1 ||
+                      goAhead;
         } else if (state == CHTTPSocket::kReceiving && job->callback) {
             const int32_t length = std::max(socket.getBodyLength(), int32_t(1));
             job->callback(job->user, kHTTPEventProgress, 0, float(socket.getReceived()) / float(length), nullptr);
         } else if (state == CHTTPSocket::kComplete) {
-            if (job->callback)
+            if (job->callback) {
+                // A body that arrived between two polls still shows its progress reaching the end.
+                job->callback(job->user, kHTTPEventProgress, 0, 1.0f, nullptr);
                 job->callback(job->user, kHTTPEventComplete, 0, 1.0f, nullptr);
+            }
             job->body = body;
             job->size = size;
             job->result = 0;
@@ -431,8 +433,8 @@ int32_t CSimpleHTTPDownloader::request(const char* host, int32_t port, const cha
     job.socket = &m_socket;
     job.callback = callback;
     job.user = user;
-    Core::ThreadHandle thread = Core::startThread(&CSimpleHTTPDownloader::requestThread, &job,
-                                                  THREAD_PRIORITY_BELOW_NORMAL);
+    Core::ThreadHandle thread =
+        Core::startThread(&CSimpleHTTPDownloader::requestThread, &job, THREAD_PRIORITY_BELOW_NORMAL);
     if (thread == nullptr)
         return 1;
     {

@@ -25,8 +25,8 @@ struct Fetched {
     bool handedOut = false;
 };
 
-Fetched fetch(CSimpleHTTPDownloader& downloader, int port, const char* path,
-              HTTPProgressCallback callback = nullptr, void* user = nullptr) {
+Fetched fetch(CSimpleHTTPDownloader& downloader, int port, const char* path, HTTPProgressCallback callback = nullptr,
+              void* user = nullptr) {
     Fetched fetched;
     char* body = nullptr;
     int32_t size = -1;
@@ -148,20 +148,29 @@ struct Events {
     int completes = 0;
 };
 
+// In pieces or in one piece between two polls, the progress rises to the end before completion.
 TEST(HTTPDownloader, ReportsTheGoAheadQuestionProgressAndCompletion) {
-    CServer server;
-    server.add({HttpTest::ok(std::string(4000, 'a')), std::chrono::milliseconds(20), 1000});
-    CSimpleHTTPDownloader downloader;
-    Events events;
-    const Fetched fetched = fetch(downloader, server.port(), "p", &Events::record, &events);
-    EXPECT_EQ(fetched.result, 0);
-    EXPECT_EQ(fetched.body.size(), 4000u);
-    EXPECT_GE(events.headerCalls.load(), 1);
-    EXPECT_EQ(events.completes, 1);
-    ASSERT_FALSE(events.progress.empty());
-    for (std::size_t i = 1; i < events.progress.size(); ++i)
-        EXPECT_GE(events.progress[i], events.progress[i - 1]);
-    EXPECT_LE(events.progress.back(), 1.0f);
+    struct Case {
+        const char* what;
+        std::chrono::milliseconds pause;
+        std::size_t chunk;
+    };
+    for (const Case& c : {Case{"in pieces", std::chrono::milliseconds(20), 1000}, Case{"at once", {}, 0}}) {
+        SCOPED_TRACE(c.what);
+        CServer server;
+        server.add({HttpTest::ok(std::string(4000, 'a')), c.pause, c.chunk});
+        CSimpleHTTPDownloader downloader;
+        Events events;
+        const Fetched fetched = fetch(downloader, server.port(), "p", &Events::record, &events);
+        EXPECT_EQ(fetched.result, 0);
+        EXPECT_EQ(fetched.body.size(), 4000u);
+        EXPECT_GE(events.headerCalls.load(), 1);
+        EXPECT_EQ(events.completes, 1);
+        ASSERT_FALSE(events.progress.empty());
+        for (std::size_t i = 1; i < events.progress.size(); ++i)
+            EXPECT_GE(events.progress[i], events.progress[i - 1]);
+        EXPECT_EQ(events.progress.back(), 1.0f);
+    }
 }
 
 TEST(HTTPDownloader, AStopEndsARequestThatWaitsForItsGoAheadOrForTheNetwork) {
@@ -175,9 +184,8 @@ TEST(HTTPDownloader, AStopEndsARequestThatWaitsForItsGoAheadOrForTheNetwork) {
         CSimpleHTTPDownloader downloader;
         Events events;
         events.goAhead = !waitForGoAhead;
-        auto running = std::async(std::launch::async, [&] {
-            return fetch(downloader, server.port(), "p", &Events::record, &events).result;
-        });
+        auto running = std::async(
+            std::launch::async, [&] { return fetch(downloader, server.port(), "p", &Events::record, &events).result; });
         while (server.requests().empty())
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         std::this_thread::sleep_for(std::chrono::milliseconds(100));

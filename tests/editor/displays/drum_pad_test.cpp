@@ -15,6 +15,7 @@
 #include "editor/main/pad_mute_solo.h"
 #include "editor/main/vu_slider.h"
 #include "editor/single/fft_vector_scope.h"
+#include "engine/parameters/pad_parameter_table.h"
 #include "engine/voice/sampler_pad.h"
 #include "engine/voice/voice_handler.h"
 #include "framework/nubra/audio_buses.h"
@@ -35,8 +36,6 @@ namespace {
 
 using namespace Tovik;
 using DrumPadTest::DrumPadFixture;
-
-constexpr int32_t kTransposeA = 60, kTransposeB = 84, kHpfA = 67, kRetrigger = 106;
 
 class DrumPadTileTest : public DrumPadFixture {};
 
@@ -139,7 +138,7 @@ TEST_F(DrumPadTileTest, AFirstClickSelectsThePadAndADragBeyondFourPixelsThenMove
     open();
     ASSERT_EQ(controller.getCurrentPad(), 0);
     ASSERT_TRUE(tiles[0]->isSelected());
-    Nubra::ParameterProperty* hpf = parameter(1, kHpfA);
+    Nubra::ParameterProperty* hpf = parameter(1, PadParam::kSampleAHPF);
     const float before = hpf->getValueNormalized();
     const CPoint knob = centreOf(1, tiles[1]->getKnobRow(0, 3).knob);
 
@@ -188,14 +187,14 @@ TEST_F(DrumPadTileTest, KnobRowsFollowTheShownLayerAndMoveThatLayersParameters) 
         EXPECT_TRUE(tile->getKnobRow(1, row).knob->isVisible()) << row;
     }
     EXPECT_TRUE(tile->getKnobRow(1, 7).knob->isVisible()) << "the retrigger row stays for both layers";
-    EXPECT_EQ(tile->getKnobRow(1, 7).knob->getParameterProperty(), parameter(0, kRetrigger));
+    EXPECT_EQ(tile->getKnobRow(1, 7).knob->getParameterProperty(), parameter(0, PadParam::kRetriggerSpeed));
     EXPECT_FALSE(tile->children().scopes[0]->isVisible());
     EXPECT_TRUE(tile->children().scopes[1]->isVisible());
-    EXPECT_STREQ(tile->getKnobRow(1, 0).label->getText(), parameter(0, kTransposeB)->getName());
+    EXPECT_STREQ(tile->getKnobRow(1, 0).label->getText(), parameter(0, PadParam::kSampleBTranspose)->getName());
 
     // The transpose knob of B snaps to its centre; the A knob's parameter stays.
-    Nubra::ParameterProperty* transposeB = parameter(0, kTransposeB);
-    Nubra::ParameterProperty* transposeA = parameter(0, kTransposeA);
+    Nubra::ParameterProperty* transposeB = parameter(0, PadParam::kSampleBTranspose);
+    Nubra::ParameterProperty* transposeA = parameter(0, PadParam::kSampleATranspose);
     transposeB->setNormalizedValueAll(0.2f);
     const float a = transposeA->getValueNormalized();
     const CPoint knob = centreOf(0, tile->getKnobRow(1, 0).knob);
@@ -402,9 +401,11 @@ TEST_F(DrumPadTileTest, TheCustomsListShowsWhenExpandedAndTakesDroppedControls) 
     ASSERT_NE(list, nullptr);
     const int32_t rows = list->getRowCount();
     // A scope offers single pad parameters, so its drop goes by the parameter's local index.
-    EXPECT_TRUE(controller.dropCustomControl(at(2, 50, 450), tiles[0]->children().scopes[0], parameter(0, kHpfA)));
+    EXPECT_TRUE(controller.dropCustomControl(at(2, 50, 450), tiles[0]->children().scopes[0],
+                                             parameter(0, PadParam::kSampleAHPF)));
     ASSERT_EQ(list->getRowCount(), rows + 1);
-    EXPECT_EQ(list->getRowProperty(list->getRowCount() - 1), parameter(2, kHpfA)) << "the same control of this pad";
+    EXPECT_EQ(list->getRowProperty(list->getRowCount() - 1), parameter(2, PadParam::kSampleAHPF))
+        << "the same control of this pad";
 }
 
 TEST_F(DrumPadTileTest, TheSiblingModeShowsItsOverlayAndHidesTheCrossFade) {

@@ -5,6 +5,7 @@
 #include "editor/main/drum_pad_scope.h"
 #include "editor/main/shared_bitmaps.h"
 #include "editor/main/vu_slider.h"
+#include "engine/parameters/pad_parameter_table.h"
 #include "framework/nubra/parameter_property.h"
 #include "gui/views/custom_control.h"
 #include "gui/views/text_edit.h"
@@ -260,7 +261,7 @@ TEST_F(CustomisationOverlayTest, ADraggedParameterIsDroppedOntoThePadUnderThePoi
         tiles.push_back(new RecordingTile(pad));
         controller.registerPadView(pad, tiles.back(), nullptr);
     }
-    auto* knob = new PlainControl(CRect(50, 700, 80, 730), parameter(0, 10));
+    auto* knob = new PlainControl(CRect(50, 700, 80, 730), parameter(0, PadParam::kVCOReleaseCurve));
     frame->addView(knob);
     overlay->registerCustomControl(knob, ICustomControl::kHighlightAlways);
     press(centreOf(CCustomisationOverlay::layoutOfEdition().customiseHit));
@@ -335,7 +336,7 @@ TEST_F(CustomisationOverlayTest, CustomiseModeGreysThePadAreaAndShowsItsControls
     auto* panel = new CViewContainer(CRect(400, 650, 600, 750), frame);
     panel->setBackgroundColor(CColor{0, 200, 0, 255});
     frame->addView(panel, scope);
-    auto* control = new PlainControl(CRect(450, 680, 480, 710), parameter(0, 10));
+    auto* control = new PlainControl(CRect(450, 680, 480, 710), parameter(0, PadParam::kVCOReleaseCurve));
     frame->addView(control, scope);
     overlay->registerCustomControl(control, ICustomControl::kHighlightAlways);
     const auto redraw = [&] {
@@ -375,11 +376,12 @@ TEST_F(CustomisationOverlayTest, CustomsContainersTakePressesInCustomiseModeAndF
     EXPECT_EQ(press(CPoint(340, 640)), 1);
     CPoint moved(350, 650);
     overlay->onMouseMoved(moved, kLButton);
-    overlay->removeParameterAssignments(parameter(5, 10));
+    overlay->removeParameterAssignments(parameter(5, PadParam::kVCOReleaseCurve));
     press(centreOf(layout.learnHit));
     EXPECT_EQ(container->calls,
               (std::vector<std::string>{"highlight", "down:340:640", "moved:350:650",
-                                        std::string("remove:") + parameter(5, 10)->getId(), "plain"}));
+                                        std::string("remove:") + parameter(5, PadParam::kVCOReleaseCurve)->getId(),
+                                        "plain"}));
     // A container that goes is forgotten, also as the view moves went to.
     overlay->setCustomContainer(5, nullptr);
     container->calls.clear();
@@ -388,7 +390,7 @@ TEST_F(CustomisationOverlayTest, CustomsContainersTakePressesInCustomiseModeAndF
     // Slots outside the pads are ignored.
     overlay->setCustomContainer(16, container);
     overlay->setCustomContainer(-1, container);
-    overlay->removeParameterAssignments(parameter(5, 10));
+    overlay->removeParameterAssignments(parameter(5, PadParam::kVCOReleaseCurve));
     EXPECT_TRUE(container->calls.empty());
 }
 
@@ -412,7 +414,7 @@ TEST_F(CustomisationOverlayTest, TargetViewsStayUsableUnderTheOverlayInBothModes
 }
 
 TEST_F(CustomisationOverlayTest, ThePadsLevelFaderIsLearntByItsHandle) {
-    Nubra::ParameterProperty* level = parameter(1, 49);
+    Nubra::ParameterProperty* level = parameter(1, PadParam::kMasterVolume);
     auto* fader = new CVUSliderCombi(CRect(700, 300, 750, 530), level, nullptr, overlay);
     frame->addView(fader, scope);
     const std::size_t registered = overlay->registrationCount();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/main/drum_pad_controller.h"
 
+#include "engine/parameters/pad_parameter_table.h"
 #include "engine/voice/sampler_pad.h"
 #include "framework/nubra/audio_buses.h"
 #include "tests/editor/main/editor_test_support.h"
@@ -223,7 +224,7 @@ TEST_F(PadMidiTest, IncomingNotesMarkTheKeyboardAndShifterModesReachTheTiles) {
 }
 
 TEST_F(PadMidiTest, TheShuffleLinkPushesTheCurrentPadsShuffleToEveryPad) {
-    Nubra::ParameterProperty* shuffle = fixture.instrument->getPadParameter(174);
+    Nubra::ParameterProperty* shuffle = fixture.instrument->getPadParameter(PadParam::kArpShuffle);
     ASSERT_NE(shuffle, nullptr);
     const float value = shuffle->getMin() + 0.5f * (shuffle->getMax() - shuffle->getMin());
     shuffle->setValue(value);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/main/drum_pad_controller.h"
 
+#include "engine/parameters/pad_parameter_table.h"
 #include "engine/voice/sampler_pad.h"
 #include "gui/views/custom_control.h"
 #include "instrument/sampler/instrument_parameters.h"
@@ -154,7 +155,8 @@ TEST_F(DrumPadControllerTest, PadParameterChangesMarkOnlyTheirPadStaleAndPreview
     for (int32_t pad = 0; pad < 16; ++pad)
         for (int32_t index = 0; index < CDrumPadController::kPreviewRenderers; ++index)
             controller.clearPadPreviewStale(pad, index);
-    Nubra::ParameterProperty* gain = fixture.instrument->getPadParameter(5 * 228 + 12);
+    Nubra::ParameterProperty* gain =
+        fixture.instrument->getPadParameter(5 * kPadParameterCount + PadParam::kVCOUseHold);
     ASSERT_NE(gain, nullptr);
     gain->setValue(gain->getValue() == gain->getMin() ? gain->getMax() : gain->getMin());
     for (int32_t pad = 0; pad < 16; ++pad)
@@ -222,10 +224,11 @@ TEST_F(DrumPadControllerTest, CurrentPadParameterTakesLocalIndicesAndTheGuiModif
     EXPECT_EQ(controller.getCurrentPad(), 0);
     registerTiles();
     controller.selectPad(2);
-    EXPECT_EQ(controller.getCurrentPadParameter(12), fixture.instrument->getPadParameter(2 * 228 + 12));
+    EXPECT_EQ(controller.getCurrentPadParameter(PadParam::kVCOUseHold),
+              fixture.instrument->getPadParameter(2 * kPadParameterCount + PadParam::kVCOUseHold));
     EXPECT_EQ(controller.getCurrentPadParameter(CDrumPadController::kGuiModifierCodes[1]),
               static_cast<Nubra::ParameterProperty*>(fixture.instrument->getPadGuiModifierName(2, 1)));
-    EXPECT_EQ(controller.getCurrentPadParameter(228), nullptr);
+    EXPECT_EQ(controller.getCurrentPadParameter(kPadParameterCount), nullptr);
     EXPECT_EQ(controller.getCurrentPadParameter(-1), nullptr);
 }
 
@@ -298,7 +301,8 @@ TEST_F(DrumPadControllerTest, DragsOverThePadAreaReachTheTileUnderThePoint) {
 
 TEST_F(DrumPadControllerTest, DroppedParametersGoToTheTileUnderThePointByTheirSourcesKind) {
     registerTiles();
-    Nubra::ParameterProperty* padParameter = fixture.instrument->getPadParameter(5 * 228 + 40);
+    Nubra::ParameterProperty* padParameter =
+        fixture.instrument->getPadParameter(5 * kPadParameterCount + PadParam::kPitchReleaseTime);
     Nubra::ParameterProperty effect;
     effect.setId("#FX#kPad4FX2EQ1_Freq");
     SourceControl single(ICustomControl::kSingleControl), rows(ICustomControl::kAssignableRows),
@@ -321,7 +325,7 @@ TEST(DrumPadControllerWithoutInstrument, ServesItsOwnDataAndReportsNoMidiMode) {
     CDrumPadController controller(nullptr, nullptr, nullptr);
     EXPECT_EQ(controller.getPadMidiMode(0), -1);
     EXPECT_EQ(controller.getPad(0), nullptr);
-    EXPECT_EQ(controller.getCurrentPadParameter(3), nullptr);
+    EXPECT_EQ(controller.getCurrentPadParameter(PadParam::kVCODecayTime), nullptr);
     controller.sendNoteOn(60, 1.0f); // no pad: nothing happens
     controller.setPadName(1, "Kick");
     EXPECT_STREQ(controller.getPadName(1), "Kick");

@@ -5,6 +5,7 @@
 #include "editor/main/undo_history.h"
 #include "editor/pages/envelope_preset_file.h"
 #include "editor/pages/pattern_preset_list.h"
+#include "engine/parameters/pad_parameter_table.h"
 #include "tests/editor/main/editor_test_support.h"
 #include "tests/editor/main/pad_operations_support.h"
 
@@ -19,13 +20,12 @@ namespace {
 using namespace Tovik;
 using EditorTest::InstrumentFixture;
 
-constexpr int32_t kAttackLevel = 1;
-
 // The instrument with its own editor, which keeps the history and the session over both.
 class EditorUndoSessionTest : public testing::Test {
 protected:
     Nubra::ParameterProperty& level(int32_t pad) {
-        return *fixture.instrument->getPadParameter(pad * CDrumPadController::kParametersPerPad + kAttackLevel);
+        return *fixture.instrument->getPadParameter(pad * CDrumPadController::kParametersPerPad +
+                                                    PadParam::kVCOAttackLevel);
     }
     void undoOne() { history.undoTo(history.getPosition()); }
     void redoOne() { history.redoAt(history.getPosition() + 1); }
@@ -101,19 +101,20 @@ TEST_F(EditorUndoSessionTest, PatternAndChordPresetLoadsUndoWithoutAWindow) {
         const char* (CDrumPadController::*presetName)(int32_t) const;
         void (CDrumPadController::*setPresetName)(int32_t, const char*);
     } const cases[] = {
-        {"tgPreset", IPadPresetFiles::kTranceGate, 195, 3.0f, 6.0f, &CEditorUndo::recordTGPresetUndo,
+        {"tgPreset", IPadPresetFiles::kTranceGate, PadParam::kTGSpeed, 3.0f, 6.0f, &CEditorUndo::recordTGPresetUndo,
          &CDrumPadController::getTGPresetName, &CDrumPadController::setTGPresetName},
-        {"arpPreset", IPadPresetFiles::kArpeggiator, 172, 4.0f, 9.0f, &CEditorUndo::recordArpPresetUndo,
+        {"arpPreset", IPadPresetFiles::kArpeggiator, PadParam::kArpSpeed, 4.0f, 9.0f, &CEditorUndo::recordArpPresetUndo,
          &CDrumPadController::getArpPresetName, &CDrumPadController::setArpPresetName},
-        {"chordPreset", IPadPresetFiles::kChorder, 212, 7.0f, -5.0f, &CEditorUndo::recordChordPresetUndo,
-         &CDrumPadController::getChorderPresetName, &CDrumPadController::setChorderPresetName},
+        {"chordPreset", IPadPresetFiles::kChorder, PadParam::kChorderOffset1, 7.0f, -5.0f,
+         &CEditorUndo::recordChordPresetUndo, &CDrumPadController::getChorderPresetName,
+         &CDrumPadController::setChorderPresetName},
     };
     CDrumPadController& controller = fixture.controller();
     IPadPresetFiles* files = padPresetFiles(&controller, 4);
     ASSERT_NE(files, nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Nubra::ParameterProperty& value = *fixture.instrument->getPadParameter(4 * 228 + c.row);
+        Nubra::ParameterProperty& value = *fixture.instrument->getPadParameter(4 * kPadParameterCount + c.row);
         const std::string path = fixture.machine.temp / (std::string("Loaded.") + c.name);
         value.setValue(c.loaded);
         ASSERT_TRUE(files->savePresetFile(c.kind, path.c_str()));
@@ -149,7 +150,7 @@ TEST_F(EditorUndoSessionTest, TheControllerRecordsEnvelopePresetLoadsAndValuePas
     redoOne();
     EXPECT_FLOAT_EQ(level(1).getValueNormalized(), 0.8f);
 
-    const int32_t index = kAttackLevel;
+    const int32_t index = PadParam::kVCOAttackLevel;
     const float before = level(5).getValue(), after = level(5).getMin();
     level(5).setValue(after);
     controller.recordParameterValuesUndo("paste", 5, &index, &after, &before, 1);

@@ -9,6 +9,7 @@
 #include "engine/modulation/mod_handler.h"
 #include "engine/modulation/pattern_arp.h"
 #include "engine/modulation/trance_gate.h"
+#include "engine/parameters/pad_parameter_table.h"
 #include "engine/voice/sampler_pad.h"
 #include "framework/nubra/parameter_math.h"
 #include "tests/editor/main/pad_operations_support.h"
@@ -35,8 +36,6 @@ using EditorTest::ScriptedMessageBoxes;
 constexpr int32_t kRowsPerPad = CDrumPadController::kParametersPerPad;
 // Two pad rows that move nothing else when they change (the envelope's times keep each other in
 // order, its levels do not).
-constexpr int32_t kAttackLevel = 1;
-constexpr int32_t kDecayLevel = 4;
 
 class EditorUndoTest : public testing::Test {
 protected:
@@ -69,8 +68,8 @@ protected:
 };
 
 TEST_F(EditorUndoTest, TwoOverlappingGesturesRecordOneStepNamingBoth) {
-    Nubra::ParameterProperty& a = world.padParameter(2, kAttackLevel);
-    Nubra::ParameterProperty& b = world.padParameter(2, kDecayLevel);
+    Nubra::ParameterProperty& a = world.padParameter(2, PadParam::kVCOAttackLevel);
+    Nubra::ParameterProperty& b = world.padParameter(2, PadParam::kVCODecayLevel);
     const float aStart = a.getValueNormalized();
     const float bStart = b.getValueNormalized();
     const std::vector<uint8_t> before = world.state();
@@ -112,14 +111,14 @@ TEST_F(EditorUndoTest, PitchBendAndModWheelRecordNothingButAnUnchangedValueDoes)
     }
     EXPECT_EQ(world.history.getStepCount(), 0);
 
-    Nubra::ParameterProperty& level = world.padParameter(1, kAttackLevel);
+    Nubra::ParameterProperty& level = world.padParameter(1, PadParam::kVCOAttackLevel);
     world.undo.beginEdit(&level);
     world.undo.endEdit(&level);
     EXPECT_EQ(world.history.getStepCount(), 1);
 }
 
 TEST_F(EditorUndoTest, RecordsOfPropertiesThatAreGoneAreSkipped) {
-    Nubra::ParameterProperty& level = world.padParameter(0, kAttackLevel);
+    Nubra::ParameterProperty& level = world.padParameter(0, PadParam::kVCOAttackLevel);
     const float start = level.getValueNormalized();
     Nubra::ParameterProperty tileName;
     tileName.setId("kTileNameProbe");
@@ -150,7 +149,7 @@ TEST_F(EditorUndoTest, RecordsOfPropertiesThatAreGoneAreSkipped) {
 }
 
 TEST_F(EditorUndoTest, RecordsFindTheirParameterByIdNotByAddress) {
-    Nubra::ParameterProperty& level = world.padParameter(3, kAttackLevel);
+    Nubra::ParameterProperty& level = world.padParameter(3, PadParam::kVCOAttackLevel);
     gesture(level, 0.25f);
     // Rewrite the recorded address so it points nowhere: the record must still find its pad.
     CUndoStep* step = const_cast<CUndoStep*>(world.history.getStep(0));
@@ -165,10 +164,10 @@ TEST_F(EditorUndoTest, RecordsFindTheirParameterByIdNotByAddress) {
 TEST_F(EditorUndoTest, PadOperationsRecordStepsThatRestoreTheStateChunk) {
     const std::string wav = world.writeWav("kick.wav");
     const std::string preset = world.file("other.padPreset");
-    world.padParameter(0, kAttackLevel).setNormalizedValueAll(0.3f);
+    world.padParameter(0, PadParam::kVCOAttackLevel).setNormalizedValueAll(0.3f);
     ASSERT_TRUE(world.files.savePadPreset(preset.c_str(), 0));
-    world.padParameter(4, kAttackLevel).setNormalizedValueAll(0.9f);
-    world.padParameter(7, kAttackLevel).setNormalizedValueAll(0.95f);
+    world.padParameter(4, PadParam::kVCOAttackLevel).setNormalizedValueAll(0.9f);
+    world.padParameter(7, PadParam::kVCOAttackLevel).setNormalizedValueAll(0.95f);
     world.files.loadFileOnPad(6, 0, {wav, 0});
 
     struct Case {
@@ -219,13 +218,13 @@ TEST_F(EditorUndoTest, PadOperationsRecordStepsThatRestoreTheStateChunk) {
 
 TEST_F(EditorUndoTest, ALoadedBankIsUndoneWithTheLastBankPathAndRedoneWithItsQuestion) {
     const std::string bank = world.file("Groove.CorvaneBank");
-    world.padParameter(9, kAttackLevel).setNormalizedValueAll(0.77f);
+    world.padParameter(9, PadParam::kVCOAttackLevel).setNormalizedValueAll(0.77f);
     const std::vector<uint8_t> bankState = world.state();
     {
         std::ofstream out(bank, std::ios::binary);
         out.write(reinterpret_cast<const char*>(bankState.data()), std::streamsize(bankState.size()));
     }
-    world.padParameter(9, kAttackLevel).setNormalizedValueAll(0.1f);
+    world.padParameter(9, PadParam::kVCOAttackLevel).setNormalizedValueAll(0.1f);
     world.editor.lastBankPath = "/banks/Before.CorvaneBank";
     const std::vector<uint8_t> before = world.state();
 
@@ -233,7 +232,7 @@ TEST_F(EditorUndoTest, ALoadedBankIsUndoneWithTheLastBankPathAndRedoneWithItsQue
     world.files.loadFileOnPad(0, 0, {bank, PadFileItem::kPresetOrBank});
     ASSERT_STREQ(world.history.getStepName(0), "load bank Groove");
     EXPECT_EQ(world.editor.lastBankPath, bank);
-    EXPECT_FLOAT_EQ(world.padParameter(9, kAttackLevel).getValueNormalized(), 0.77f);
+    EXPECT_FLOAT_EQ(world.padParameter(9, PadParam::kVCOAttackLevel).getValueNormalized(), 0.77f);
 
     world.undoOne();
     EXPECT_EQ(world.state(), before);
@@ -246,7 +245,7 @@ TEST_F(EditorUndoTest, ALoadedBankIsUndoneWithTheLastBankPathAndRedoneWithItsQue
     EXPECT_EQ(world.state(), before) << "a declined question loads nothing";
     world.history.undoTo(0); // back below the step: the redo is offered again
     world.redoOne();
-    EXPECT_FLOAT_EQ(world.padParameter(9, kAttackLevel).getValueNormalized(), 0.77f);
+    EXPECT_FLOAT_EQ(world.padParameter(9, PadParam::kVCOAttackLevel).getValueNormalized(), 0.77f);
     EXPECT_EQ(world.editor.lastBankPath, bank);
 }
 
@@ -287,9 +286,9 @@ TEST_F(EditorUndoTest, MidiSettingStepsPutEveryPadBackAndTellTheFrameOnce) {
 }
 
 TEST_F(EditorUndoTest, AParameterListStepSetsPlainValuesBackAndForth) {
-    Nubra::ParameterProperty& first = world.padParameter(2, 10);
-    Nubra::ParameterProperty& second = world.padParameter(2, 11);
-    const int32_t rows[] = {10, 11, kRowsPerPad + 3};
+    Nubra::ParameterProperty& first = world.padParameter(2, PadParam::kVCOReleaseCurve);
+    Nubra::ParameterProperty& second = world.padParameter(2, PadParam::kVCOTimeScale);
+    const int32_t rows[] = {PadParam::kVCOReleaseCurve, PadParam::kVCOTimeScale, kRowsPerPad + PadParam::kVCODecayTime};
     const float before[] = {first.getValue(), second.getValue(), 0.0f};
     const float after[] = {first.getMin(), second.getMax(), 1.0f};
     world.undo.recordParameterValuesUndo("paste Mod Envelope", 2, rows, after, before, 3);
@@ -306,8 +305,8 @@ TEST_F(EditorUndoTest, AParameterListStepSetsPlainValuesBackAndForth) {
 }
 
 TEST_F(EditorUndoTest, EveryUndoAndRedoIsBracketedByThePresetLoadMessages) {
-    gesture(world.padParameter(0, kAttackLevel), 0.2f);
-    gesture(world.padParameter(0, kAttackLevel), 0.4f);
+    gesture(world.padParameter(0, PadParam::kVCOAttackLevel), 0.2f);
+    gesture(world.padParameter(0, PadParam::kVCOAttackLevel), 0.4f);
     world.history.undoTo(0);
     world.redoOne();
     const std::vector<std::string> one = {"kPresetLoadStart", "kPresetLoadDone"};
@@ -320,7 +319,7 @@ TEST_F(EditorUndoTest, EveryUndoAndRedoIsBracketedByThePresetLoadMessages) {
     // Without a window the steps still apply.
     world.closeFrame();
     world.redoOne();
-    EXPECT_FLOAT_EQ(world.padParameter(0, kAttackLevel).getValueNormalized(), 0.4f);
+    EXPECT_FLOAT_EQ(world.padParameter(0, PadParam::kVCOAttackLevel).getValueNormalized(), 0.4f);
 }
 
 TEST_F(EditorUndoTest, EffectChainEditsAreUndoneAndRedoneOnTheChainOfTheirPad) {

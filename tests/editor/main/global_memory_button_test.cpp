@@ -2,6 +2,7 @@
 #include "editor/main/global_memory_button.h"
 
 #include "editor/main/shared_bitmaps.h"
+#include "engine/parameters/pad_parameter_table.h"
 #include "framework/core/files.h"
 #include "gui/views/file_selector.h"
 #include "gui/views/option_menu.h"
@@ -23,8 +24,6 @@ using namespace Tovik;
 using EditorTest::PadOperationsWorld;
 using EditorTest::ScriptedMessageBoxes;
 using test_views::CHeadlessScope;
-
-constexpr int32_t kAttackLevel = 1;
 
 // Menu positions of the multi-output edition, the separator counted.
 enum Position : int {
@@ -90,7 +89,7 @@ protected:
         }
         return entries;
     }
-    float level(int32_t pad) { return world.padParameter(pad, kAttackLevel).getValueNormalized(); }
+    float level(int32_t pad) { return world.padParameter(pad, PadParam::kVCOAttackLevel).getValueNormalized(); }
 
     ScriptedMessageBoxes boxes;
     PadOperationsWorld world;
@@ -137,7 +136,7 @@ TEST_F(GlobalMemoryButtonTest, TheSingleEditionOffersNoBankEntries) {
 }
 
 TEST_F(GlobalMemoryButtonTest, SaveBankAsAddsTheExtensionAndRemembersThePath) {
-    world.padParameter(3, kAttackLevel).setNormalizedValueAll(0.61f);
+    world.padParameter(3, PadParam::kVCOAttackLevel).setNormalizedValueAll(0.61f);
     const std::string typed = world.file("Groove");
     dialogAnswers.push_back(typed);
     choose(kSaveBankAsEntry);
@@ -149,7 +148,7 @@ TEST_F(GlobalMemoryButtonTest, SaveBankAsAddsTheExtensionAndRemembersThePath) {
     EXPECT_EQ(world.editor.lastBankPath, saved);
 
     // Save Bank writes the same file again without a dialog.
-    world.padParameter(3, kAttackLevel).setNormalizedValueAll(0.2f);
+    world.padParameter(3, PadParam::kVCOAttackLevel).setNormalizedValueAll(0.2f);
     const std::vector<uint8_t> first = readAll(saved);
     boxes.answers = {kAnswerNo};
     choose(kSaveBankEntry);
@@ -160,12 +159,12 @@ TEST_F(GlobalMemoryButtonTest, SaveBankAsAddsTheExtensionAndRemembersThePath) {
 }
 
 TEST_F(GlobalMemoryButtonTest, LoadBankSetsTheStateTheNameAndThePathAndRecordsNoUndo) {
-    world.padParameter(8, kAttackLevel).setNormalizedValueAll(0.72f);
+    world.padParameter(8, PadParam::kVCOAttackLevel).setNormalizedValueAll(0.72f);
     const std::vector<uint8_t> bank = world.state();
     const std::string path = world.file("Live Set.CorvaneBank");
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bank.data()), std::streamsize(bank.size()));
-    world.padParameter(8, kAttackLevel).setNormalizedValueAll(0.1f);
+    world.padParameter(8, PadParam::kVCOAttackLevel).setNormalizedValueAll(0.1f);
 
     dialogAnswers.push_back(world.file("Live Set"));
     choose(kLoadBankEntry);
@@ -213,7 +212,7 @@ TEST_F(GlobalMemoryButtonTest, FailedWritesAreReported) {
 
 TEST_F(GlobalMemoryButtonTest, PadPresetsSaveWithTheExtensionAndLoadIntoTheCurrentPad) {
     world.controller.setPadName(0, "Bongo");
-    world.padParameter(0, kAttackLevel).setNormalizedValueAll(0.33f);
+    world.padParameter(0, PadParam::kVCOAttackLevel).setNormalizedValueAll(0.33f);
     dialogAnswers.push_back(world.file("Bongo"));
     choose(kSavePadPresetAsEntry);
     EXPECT_EQ(requests.back().defaultName, "Bongo");
@@ -222,7 +221,7 @@ TEST_F(GlobalMemoryButtonTest, PadPresetsSaveWithTheExtensionAndLoadIntoTheCurre
     EXPECT_STREQ(getLastFilePath(), saved.c_str());
     EXPECT_EQ(world.editor.log, (std::vector<std::string>{"preset-file-mode:on", "preset-file-mode:off"}));
 
-    world.padParameter(0, kAttackLevel).setNormalizedValueAll(0.8f);
+    world.padParameter(0, PadParam::kVCOAttackLevel).setNormalizedValueAll(0.8f);
     choose(kLoadPadPresetEntry);
     EXPECT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests.back().title, "Load Corvane Pad Preset");
@@ -235,7 +234,7 @@ TEST_F(GlobalMemoryButtonTest, PadPresetsSaveWithTheExtensionAndLoadIntoTheCurre
 }
 
 TEST_F(GlobalMemoryButtonTest, InitialisingRecordsItsStepAndACancelledPluginResetChangesNothing) {
-    world.padParameter(0, kAttackLevel).setNormalizedValueAll(0.9f);
+    world.padParameter(0, PadParam::kVCOAttackLevel).setNormalizedValueAll(0.9f);
     const std::vector<uint8_t> before = world.state();
     boxes.answers = {kAnswerCancel};
     choose(kInitializePluginEntry);

@@ -26,6 +26,7 @@
 #include "editor/pages/page_button_bar.h"
 #include "editor/pages/system_page.h"
 #include "editor/single/loop_display_container_single.h"
+#include "engine/parameters/pad_parameter_table.h"
 #include "engine/voice/sampler_pad.h"
 #include "framework/ui/message_box.h"
 #include "gui/views/file_selector.h"
@@ -186,7 +187,7 @@ TEST_F(MainFrameTest, TheGlobalRandomButtonReachesTheAllPadsHandler) {
 TEST_F(MainFrameTest, AParameterGestureInTheWindowIsOneUndoStep) {
     CUndoHistory* history = editor->getUndoHistory();
     ASSERT_NE(history, nullptr);
-    Nubra::ParameterProperty* level = fixture.instrument->getPadParameter(1);
+    Nubra::ParameterProperty* level = fixture.instrument->getPadParameter(PadParam::kVCOAttackLevel);
     ASSERT_NE(level, nullptr);
     const float before = level->getValueNormalized();
     editor->beginEdit(level); // what a control's gesture does through the frame
@@ -203,10 +204,9 @@ TEST_F(MainFrameTest, AParameterGestureInTheWindowIsOneUndoStep) {
 // The loop settings paste of the modulation page's loop display, with the window's own undo: the
 // eight values are one step, which undo and redo take back and bring again whole.
 TEST_F(MainFrameTest, ALoopSettingsPasteIsOneUndoStep) {
-    constexpr int32_t kFirstLoopSetting = 70; // layer A's loop on/off .. loop link
     std::vector<Nubra::ParameterProperty*> settings;
     for (int32_t i = 0; i < CLoopDisplay::kLoopSettingCount; ++i)
-        settings.push_back(fixture.instrument->getPadParameter(kFirstLoopSetting + i));
+        settings.push_back(fixture.instrument->getPadParameter(PadParam::kSampleALoopEnable + i));
     ASSERT_TRUE(std::find(settings.begin(), settings.end(), nullptr) == settings.end());
     const auto values = [&settings] {
         std::vector<float> v;

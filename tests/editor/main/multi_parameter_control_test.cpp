@@ -2,6 +2,7 @@
 #include "editor/main/multi_parameter_control.h"
 
 #include "editor/main/drum_pad_controller.h"
+#include "engine/parameters/pad_parameter_table.h"
 #include "framework/nubra/parameter_property.h"
 #include "gui/views/option_menu.h"
 #include "gui/window/frame_input.h"
@@ -19,10 +20,14 @@ using namespace Tovik;
 using test_views::CHeadlessScope;
 
 // The choices a tile gives each layer's field, in menu order, and the default.
-constexpr int32_t kLayerA[] = {69, 79, 60, 59, 66, 67, 65, 62, 106};
-constexpr int32_t kLayerB[] = {93, 103, 84, 83, 90, 91, 89, 86, 106};
-constexpr int32_t kDefaultA = 60;
-constexpr int32_t kDefaultB = 84;
+constexpr int32_t kLayerA[] = {PadParam::kSampleAGain,     PadParam::kSampleARandomOffst, PadParam::kSampleATranspose,
+                               PadParam::kSampleAFineTune, PadParam::kSampleALPF,         PadParam::kSampleAHPF,
+                               PadParam::kSampleALoFi,     PadParam::kSampleAPan,         PadParam::kRetriggerSpeed};
+constexpr int32_t kLayerB[] = {PadParam::kSampleBGain,     PadParam::kSampleBRandomOffst, PadParam::kSampleBTranspose,
+                               PadParam::kSampleBFineTune, PadParam::kSampleBLPF,         PadParam::kSampleBHPF,
+                               PadParam::kSampleBLoFi,     PadParam::kSampleBPan,         PadParam::kRetriggerSpeed};
+constexpr int32_t kDefaultA = PadParam::kSampleATranspose;
+constexpr int32_t kDefaultB = PadParam::kSampleBTranspose;
 
 class MultiParameterControlTest : public testing::Test {
 protected:
@@ -78,7 +83,7 @@ TEST_F(MultiParameterControlTest, TheMenuChoosesTheShownParameterAndALaterFieldR
     EXPECT_EQ(rightClick(field), 3);
     ASSERT_EQ(window->shownMenus.size(), 1u);
     EXPECT_EQ(window->shownMenus[0]->items.size(), 9u);
-    EXPECT_EQ(field->getParameterProperty(), parameter(106));
+    EXPECT_EQ(field->getParameterProperty(), parameter(PadParam::kRetriggerSpeed));
     EXPECT_TRUE(field->getMenu()->isItemChecked(8));
     EXPECT_FALSE(field->getMenu()->isItemChecked(2));
 
@@ -88,7 +93,7 @@ TEST_F(MultiParameterControlTest, TheMenuChoosesTheShownParameterAndALaterFieldR
 
     frame->removeView(field, true);
     CMultiParameterControl* again = make(false);
-    EXPECT_EQ(again->getParameterProperty(), parameter(106));
+    EXPECT_EQ(again->getParameterProperty(), parameter(PadParam::kRetriggerSpeed));
 }
 
 TEST_F(MultiParameterControlTest, AStoredChoiceNoLongerOfferedGivesTheDefault) {

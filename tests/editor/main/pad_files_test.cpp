@@ -3,6 +3,7 @@
 
 #include "content/samples/empty_sample.h"
 #include "engine/effects/fx_manager.h"
+#include "engine/parameters/pad_parameter_table.h"
 #include "framework/core/files.h"
 #include "framework/settings/settings_group_store.h"
 #include "instrument/preferences/global_preferences.h"
@@ -23,8 +24,6 @@ using EditorTest::PadOperationsWorld;
 using EditorTest::RecordingListener;
 using EditorTest::RecordingTile;
 using EditorTest::ScriptedMessageBoxes;
-
-constexpr int32_t kAttackLevel = 1;
 
 std::vector<uint8_t> readAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -61,8 +60,10 @@ protected:
             tile->release();
         }
     }
-    float level(int32_t pad) { return world.padParameter(pad, kAttackLevel).getValueNormalized(); }
-    void setLevel(int32_t pad, float value) { world.padParameter(pad, kAttackLevel).setNormalizedValueAll(value); }
+    float level(int32_t pad) { return world.padParameter(pad, PadParam::kVCOAttackLevel).getValueNormalized(); }
+    void setLevel(int32_t pad, float value) {
+        world.padParameter(pad, PadParam::kVCOAttackLevel).setNormalizedValueAll(value);
+    }
     ISample* sampleOf(int32_t pad, int32_t layer) { return world.instrument().getPadSample(pad, layer); }
 
     ScriptedMessageBoxes boxes;

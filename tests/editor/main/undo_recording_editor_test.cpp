@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/main/undo_recording_editor.h"
 
+#include "engine/parameters/pad_parameter_table.h"
 #include "gui/views/action_button.h"
 #include "tests/editor/main/pad_operations_support.h"
 #include "tests/support/gui/view_test_kit.h"
@@ -61,7 +62,7 @@ std::vector<Gesture::Kind> brackets(const test_views::CRecordingHost& host) {
 }
 
 TEST_F(UndoRecordingEditorTest, AControlGestureRecordsAStepThatUndoes) {
-    Nubra::ParameterProperty& mode = world.padParameter(2, 13); // the amplitude envelope switch
+    Nubra::ParameterProperty& mode = world.padParameter(2, PadParam::kAmpEnvEnabled);
     const float before = mode.getValue();
     click(mode);
     ASSERT_EQ(world.history.getStepCount(), 1);
