@@ -3,11 +3,12 @@
 
 #include "editor/main/drum_pad_controller.h"
 #include "editor/main/shared_bitmaps.h"
+#include "editor/pages/envelope_display_container.h"
 #include "editor/pages/envelope_preset_browser.h"
 #include "editor/pages/envelope_preset_file.h"
-#include "editor/pages/envelope_display_container.h"
 #include "editor/pages/pad_following_controls.h"
 #include "editor/pages/page_caption.h"
+#include "engine/parameters/pad_parameter_table.h"
 #include "framework/nubra/parameter_property.h"
 #include "gui/drawing/bitmap.h"
 #include "gui/drawing/draw_context.h"
@@ -57,20 +58,20 @@ constexpr const char* kDriveModels[] = {"Dirty", "Clean"};
 constexpr const char* kPortamentoModes[] = {"Off", "Poly", "Legato"};
 
 constexpr MenuPlace kFilterMenus[] = {
-    {673, 28, 45, 56, kFilterTypes, 12, 3, "Type"},
-    {673, 203, 45, 54, kDriveModels, 2, 0, "Model"},
+    {673, 28, 45, PadParam::kFilterType, kFilterTypes, 12, 3, "Type"},
+    {673, 203, 45, PadParam::kFilterDriveModel, kDriveModels, 2, 0, "Model"},
 };
-constexpr MenuPlace kPitchMenus[] = {{673, 133, 45, 170, kPortamentoModes, 3, 0, "Glide Mode"}};
+constexpr MenuPlace kPitchMenus[] = {{673, 133, 45, PadParam::kPortamentoMode, kPortamentoModes, 3, 0, "Glide Mode"}};
 
-constexpr KnobPair kFilterKnobs[] = {{649, 58, 673, 66, 45, 51, "Cutoff"},
-                                     {649, 93, 673, 101, 45, 52, "Resonance"},
-                                     {649, 128, 673, 136, 45, 55, "Env Amount"},
-                                     {649, 163, 673, 171, 45, 53, "Drive"}};
-constexpr KnobPair kPitchKnobs[] = {{649, 23, 673, 31, 45, 44, "Steps"},
-                                    {649, 58, 673, 66, 45, 45, "Range"},
-                                    {649, 93, 673, 101, 45, 48, "Flip"},
-                                    {649, 163, 673, 171, 45, 168, "Glide Time"},
-                                    {649, 198, 673, 206, 45, 169, "Glide Curve"}};
+constexpr KnobPair kFilterKnobs[] = {{649, 58, 673, 66, 45, PadParam::kFilterFreq, "Cutoff"},
+                                     {649, 93, 673, 101, 45, PadParam::kFilterReso, "Resonance"},
+                                     {649, 128, 673, 136, 45, PadParam::kFilterEnv, "Env Amount"},
+                                     {649, 163, 673, 171, 45, PadParam::kFilterDrive, "Drive"}};
+constexpr KnobPair kPitchKnobs[] = {{649, 23, 673, 31, 45, PadParam::kPitchSteps, "Steps"},
+                                    {649, 58, 673, 66, 45, PadParam::kPitchRange, "Range"},
+                                    {649, 93, 673, 101, 45, PadParam::kPitchFlip, "Flip"},
+                                    {649, 163, 673, 171, 45, PadParam::kPortamentoToME, "Glide Time"},
+                                    {649, 198, 673, 206, 45, PadParam::kPortamentoCRV, "Glide Curve"}};
 // Captions stand this high just above their value or menu.
 constexpr double kCaptionHeight = 10.0;
 constexpr double kCaptionWidth = 48.0;
@@ -82,13 +83,16 @@ CRect captionOverSwitch(const CRect& r) {
     const double middle = r.getCenter().x, top = r.top - 7;
     return CRect(middle - kCaptionWidth / 2 + 4, top - kCaptionHeight, middle + kCaptionWidth / 2 - 4, top);
 }
-constexpr int32_t kResonanceId = 52;
-constexpr int32_t kPositionId = 15;
+constexpr int32_t kResonanceId = PadParam::kFilterReso;
+constexpr int32_t kPositionId = PadParam::kVCOPosition;
 
 constexpr KindLayout kLayouts[] = {
-    {"pages/amp/AmpBackground.png", 700, 653, 12, 107, 14, 11, 45, nullptr, 0, nullptr, 0},
-    {"pages/filter/FilterBackground.png", 644, 597, 31, 108, 30, 28, 45, kFilterMenus, 2, kFilterKnobs, 4},
-    {"pages/pitch/PitchBackground.png", 644, 597, 43, 109, 47, 42, 54, kPitchMenus, 1, kPitchKnobs, 5},
+    {"pages/amp/AmpBackground.png", 700, 653, PadParam::kVCOUseHold, PadParam::kRetriggerVCO, PadParam::kAmpEnvSync,
+     PadParam::kVCOTimeScale, 45, nullptr, 0, nullptr, 0},
+    {"pages/filter/FilterBackground.png", 644, 597, PadParam::kVCFUseHold, PadParam::kRetriggerVCF,
+     PadParam::kFilterEnvSync, PadParam::kVCFTimeScale, 45, kFilterMenus, 2, kFilterKnobs, 4},
+    {"pages/pitch/PitchBackground.png", 644, 597, PadParam::kPitchUseHold, PadParam::kRetriggerPitch,
+     PadParam::kPitchEnvSync, PadParam::kPitchTimeScale, 54, kPitchMenus, 1, kPitchKnobs, 5},
 };
 
 constexpr const char* kDip = "pages/common/hDip.png";

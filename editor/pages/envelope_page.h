@@ -8,6 +8,7 @@
 
 #include "editor/main/drum_pad_controller_listener.h"
 #include "editor/pages/envelope_page_messages.h"
+#include "engine/parameters/pad_parameter_table.h"
 #include "framework/nubra/parameter_listener.h"
 #include "gui/views/view_container.h"
 
@@ -20,9 +21,11 @@ class CListeningAnimKnob;
 class CListeningTextEdit;
 class IPadPreviewRenderer;
 
-class CEnvelopePage : public CViewContainer, public IDrumPadControllerListener, public Nubra::InterfaceParameterListener {
+class CEnvelopePage : public CViewContainer,
+                      public IDrumPadControllerListener,
+                      public Nubra::InterfaceParameterListener {
 public:
-    static constexpr int32_t kFilterTypeId = 56;
+    static constexpr int32_t kFilterTypeId = PadParam::kFilterType;
 
     CEnvelopePage(const CRect& size, CFrame* frame, int32_t kind, CDrumPadController* controller,
                   Nubra::ParameterProperty* textProperty, IPadPreviewRenderer* renderer);

@@ -39,15 +39,18 @@ using Knob = CPageParameterControls::Knob;
 // pan key-tracking menu; each has a value field.
 // The velocity knobs come before the velocity curve, the others after it.
 // Each knob's caption stands over it.
-const Knob kVelocityKnobs[] = {{294, 35, 153, 0, false, true, nullptr, "Velocity A"},
-                               {294, 93, 154, 0, false, true, nullptr, "Velocity B"},
-                               {353, 35, 155, 0, false, true, nullptr, "Filter Vel."},
-                               {353, 93, 156, 0, false, true, nullptr, "Env Vel."}};
+const Knob kVelocityKnobs[] = {{294, 35, PadParam::kSampleAVelocity, 0, false, true, nullptr, "Velocity A"},
+                               {294, 93, PadParam::kSampleBVelocity, 0, false, true, nullptr, "Velocity B"},
+                               {353, 35, PadParam::kVCFVelocity, 0, false, true, nullptr, "Filter Vel."},
+                               {353, 93, PadParam::kVCFEnvVelocity, 0, false, true, nullptr, "Env Vel."}};
 const Knob kKnobs[] = {
-    {522, 35, 58, 0, false, true, nullptr, "Root A"},      {522, 93, 82, 0, false, true, nullptr, "Root B"},
-    {581, 35, 158, 0, false, true, nullptr, "Keytrack A"}, {581, 93, 159, 0, false, true, nullptr, "Keytrack B"},
-    {640, 35, 160, 25, false, true, nullptr, "Bend Up"},   {640, 93, 161, 25, false, true, nullptr, "Bend Down"},
-    {710, 35, 164, 0, false, true, nullptr, "Pan"},
+    {522, 35, PadParam::kSampleARootNote, 0, false, true, nullptr, "Root A"},
+    {522, 93, PadParam::kSampleBRootNote, 0, false, true, nullptr, "Root B"},
+    {581, 35, PadParam::kKeyTrackSampleA, 0, false, true, nullptr, "Keytrack A"},
+    {581, 93, PadParam::kKeyTrackSampleB, 0, false, true, nullptr, "Keytrack B"},
+    {640, 35, PadParam::kPBRangeUp, 25, false, true, nullptr, "Bend Up"},
+    {640, 93, PadParam::kPBRangeDown, 25, false, true, nullptr, "Bend Down"},
+    {710, 35, PadParam::kPanorama, 0, false, true, nullptr, "Pan"},
 };
 const CRect kVelocityCurveRect(403, 44, 484, 125);
 const CColor kVelocityCurveColour{255, 198, 33, 255};
@@ -55,20 +58,26 @@ const CRect kNameFieldRect(823, 28, 915, 39);
 const CRect kPresetBarRect(823, 28, 929, 39);
 // Only the menu button, inside the right end of the field.
 constexpr CPresetNameBar::Buttons kBarButtons = {nullptr, nullptr, "pages/midi/ArrowDownSmall.png", 96, 1};
-const Knob kRetriggerKnobs[] = {{769, 35, 110, 0, true, true, nullptr, "Retrig Track"},
-                                {769, 93, 111, 0, false, true, nullptr, "Retrig Fade"}};
+const Knob kRetriggerKnobs[] = {{769, 35, PadParam::kRetriggerKeyTrack, 0, true, true, nullptr, "Retrig Track"},
+                                {769, 93, PadParam::kRetriggerFadeTime, 0, false, true, nullptr, "Retrig Fade"}};
 // The chorder voices' knobs, in columns under their captions.
 constexpr const char* kChorderCaptions[] = {"Tune", "Pan", "Vol"};
 
 const std::vector<const char*> kPanKeytrack = {"-100%", "-75%", "-50%", "-25%", "Off", "25%", "50%", "75%", "100%"};
 
 constexpr int32_t kChorderVoices = 4;
-constexpr int32_t kChorderEnabledRow = 208;
-constexpr int32_t kChorderOffsetRow = 212;
-constexpr int32_t kChorderDetuneRow = 216;
-constexpr int32_t kChorderVolumeRow = 220;
-constexpr int32_t kChorderPanRow = 224;
-constexpr int32_t kChorderMainVolumeRow = 207;
+constexpr int32_t kChorderEnabledRow = PadParam::kChorderEnabled1;
+constexpr int32_t kChorderOffsetRow = PadParam::kChorderOffset1;
+constexpr int32_t kChorderDetuneRow = PadParam::kChorderDetune1;
+constexpr int32_t kChorderVolumeRow = PadParam::kChorderVolume1;
+constexpr int32_t kChorderPanRow = PadParam::kChorderPanorama1;
+constexpr int32_t kChorderMainVolumeRow = PadParam::kChorderGlobalVolume;
+// Voice i's rows are counted from voice 1's.
+static_assert(PadParam::kChorderEnabled4 == kChorderEnabledRow + kChorderVoices - 1 &&
+              PadParam::kChorderOffset4 == kChorderOffsetRow + kChorderVoices - 1 &&
+              PadParam::kChorderDetune4 == kChorderDetuneRow + kChorderVoices - 1 &&
+              PadParam::kChorderVolume4 == kChorderVolumeRow + kChorderVoices - 1 &&
+              PadParam::kChorderPanorama4 == kChorderPanRow + kChorderVoices - 1);
 
 } // namespace
 

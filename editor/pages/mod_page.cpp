@@ -5,12 +5,13 @@
 #include "editor/displays/scratch_display.h"
 #include "editor/main/drum_pad_controller.h"
 #include "editor/main/shared_bitmaps.h"
+#include "editor/pages/envelope_display_container.h"
 #include "editor/pages/lfo_display.h"
 #include "editor/pages/mod_matrix_list.h"
 #include "editor/pages/mod_page_button_bar.h"
-#include "editor/pages/envelope_display_container.h"
 #include "editor/pages/pad_following_controls.h"
 #include "editor/pages/page_caption.h"
+#include "engine/parameters/pad_parameter_table.h"
 #include "gui/drawing/bitmap.h"
 #include "gui/drawing/draw_context.h"
 #include "gui/drawing/font_desc.h"
@@ -27,8 +28,18 @@ constexpr const char* kBackgrounds[] = {"pages/loop/LoopMod1Background.png", "pa
 constexpr const char* kDip = "pages/common/hDip.png";
 constexpr const char* kRetriggerEntries[] = {"First Note", "All Notes"};
 constexpr const char* kLoopModes[] = {"Forward", "Reverse", "PingPong", "XFade"};
-constexpr int32_t kLayerDistance = 24;
-constexpr int32_t kScratchLayerDistance = 4;
+// Layer B's rows lie this far after layer A's.
+constexpr int32_t kLayerDistance = PadParam::kSampleBRootNote - PadParam::kSampleARootNote;
+constexpr int32_t kScratchLayerDistance = PadParam::kSampleBScrtchStrt - PadParam::kSampleAScrtchStrt;
+static_assert(PadParam::kSampleALoopEnable + kLayerDistance == PadParam::kSampleBLoopEnable &&
+              PadParam::kSampleALoopMode + kLayerDistance == PadParam::kSampleBLoopMode &&
+              PadParam::kSampleALoopMCFade + kLayerDistance == PadParam::kSampleBLoopMCFade &&
+              PadParam::kSampleALoopXFade + kLayerDistance == PadParam::kSampleBLoopXFade &&
+              PadParam::kSampleALoopXFadeCRV + kLayerDistance == PadParam::kSampleBLoopXFadeCRV &&
+              PadParam::kSampleALoopLink + kLayerDistance == PadParam::kSampleBLoopLink);
+static_assert(PadParam::kSampleAScrtchPDLY + kScratchLayerDistance == PadParam::kSampleBScrtchPDLY &&
+              PadParam::kSampleAScrtchMin + kScratchLayerDistance == PadParam::kSampleBScrtchMin &&
+              PadParam::kSampleAScrtchMax + kScratchLayerDistance == PadParam::kSampleBScrtchMax);
 constexpr int32_t kPlainSwitchCode = 8;
 
 struct PairPlace {
@@ -80,12 +91,12 @@ CScratchPageContainer::CScratchPageContainer(const CRect& size, CFrame* frame, C
                                              IPadPreviewRenderer* renderer)
     : CViewContainer(size, frame), m_controller(controller) {
     setBackground(getSharedBitmap(kBackgrounds[2]));
-    addView(pageSwitch(CRect(201, 6, 217, 28), 112, controller));
+    addView(pageSwitch(CRect(201, 6, 217, 28), PadParam::kScratchEnable, controller));
     addView(new CScratchDisplayContainer(CRect(16, 37, 640, 248), frame, controller, renderer));
-    constexpr PairPlace kPairs[] = {{312, 6, 336, 16, 59, 115, "Delay"},
-                                    {401, 6, 425, 16, 49, 116, "Minimum"},
-                                    {486, 6, 510, 16, 49, 114, "Start"},
-                                    {571, 6, 595, 16, 49, 117, "Maximum"}};
+    constexpr PairPlace kPairs[] = {{312, 6, 336, 16, 59, PadParam::kSampleAScrtchPDLY, "Delay"},
+                                    {401, 6, 425, 16, 49, PadParam::kSampleAScrtchMin, "Minimum"},
+                                    {486, 6, 510, 16, 49, PadParam::kSampleAScrtchStrt, "Start"},
+                                    {571, 6, 595, 16, 49, PadParam::kSampleAScrtchMax, "Maximum"}};
     for (int32_t layer = 0; layer < 2; ++layer)
         for (const PairPlace& s : kPairs) {
             const auto [knob, field] = knobPair(this, s, s.idA + layer * kScratchLayerDistance, controller);
@@ -176,20 +187,22 @@ void CModPage::buildControls(CFrame* frame, IPadPreviewRenderer* renderer) {
                                                   kModEnvelope);
     addView(m_modEnvelope);
     modEnvelope.push_back(m_modEnvelope);
-    for (const PairPlace& s :
-         {PairPlace{215, 6, 239, 16, 57, 134, "Time Scale"}, PairPlace{309, 6, 333, 16, 49, 135, "Flip"}}) {
+    for (const PairPlace& s : {PairPlace{215, 6, 239, 16, 57, PadParam::kModEnvTimeScale, "Time Scale"},
+                               PairPlace{309, 6, 333, 16, 49, PadParam::kModEnvFlip, "Flip"}}) {
         const auto [knob, field] = knobPair(this, s, s.idA, m_controller);
         modEnvelope.push_back(knob);
         modEnvelope.push_back(field);
         modEnvelope.push_back(captionOver(this, fieldRect(s), s.caption));
     }
     const CRect retriggerRect(420, 16, 477, 26);
-    CListeningOptionMenu* retrigger = pageMenu(retriggerRect, 138, kRetriggerEntries, 2, 9, m_controller);
+    CListeningOptionMenu* retrigger =
+        pageMenu(retriggerRect, PadParam::kModEnvRetrigger, kRetriggerEntries, 2, 9, m_controller);
     retrigger->setItemsPerColumn(3);
     addView(retrigger);
     modEnvelope.push_back(retrigger);
     modEnvelope.push_back(captionOver(this, retriggerRect, "Retrigger"));
-    for (const auto& [rect, id] : {std::pair{CRect(505, 6, 521, 28), 136}, std::pair{CRect(580, 6, 596, 28), 137}}) {
+    for (const auto& [rect, id] : {std::pair{CRect(505, 6, 521, 28), PadParam::kModEnvLoop},
+                                   std::pair{CRect(580, 6, 596, 28), PadParam::kModEnvSync}}) {
         CListeningSwitch* s = pageSwitch(rect, id, m_controller);
         addView(s);
         modEnvelope.push_back(s);
@@ -207,23 +220,25 @@ void CModPage::buildControls(CFrame* frame, IPadPreviewRenderer* renderer) {
     for (int32_t layer = 0; layer < 2; ++layer) {
         const int32_t d = layer * kLayerDistance;
         LayerViews& views = layers[layer];
-        const PairPlace micro{247, 6, 271, 16, 57, 74, "Micro Fade"};
-        const auto [microKnob, microField] = knobPair(this, micro, 74 + d, m_controller);
+        const PairPlace micro{247, 6, 271, 16, 57, PadParam::kSampleALoopMCFade, "Micro Fade"};
+        const auto [microKnob, microField] = knobPair(this, micro, micro.idA + d, m_controller);
         views.plain.insert(views.plain.end(),
                            {microKnob, microField, captionOver(this, fieldRect(micro), micro.caption)});
-        CListeningSwitch* loopSwitch = pageSwitch(CRect(201, 6, 217, 28), 70 + d, m_controller);
+        CListeningSwitch* loopSwitch =
+            pageSwitch(CRect(201, 6, 217, 28), PadParam::kSampleALoopEnable + d, m_controller);
         addView(loopSwitch);
-        auto* link = new CListeningSwitch(CRect(378, 3, 407, 37), 77 + d, getSharedBitmap("pages/loop/LinkIcon.png"),
-                                          34, true, m_controller);
+        auto* link = new CListeningSwitch(CRect(378, 3, 407, 37), PadParam::kSampleALoopLink + d,
+                                          getSharedBitmap("pages/loop/LinkIcon.png"), 34, true, m_controller);
         addView(link);
         const CRect modeRect(425, 16, 474, 26);
-        CListeningOptionMenu* mode = pageMenu(modeRect, 71 + d, kLoopModes, 4, 10, m_controller);
+        CListeningOptionMenu* mode =
+            pageMenu(modeRect, PadParam::kSampleALoopMode + d, kLoopModes, 4, 10, m_controller);
         mode->setTransparency(false);
         mode->setBackColor(CColor{0, 0, 0, 128});
         addView(mode);
         views.plain.insert(views.plain.end(), {loopSwitch, link, mode, captionOver(this, modeRect, "Loop Mode")});
-        for (const PairPlace& s :
-             {PairPlace{486, 6, 510, 16, 49, 75, "X-Fade"}, PairPlace{571, 6, 595, 16, 49, 76, "X-Fade Curve"}}) {
+        for (const PairPlace& s : {PairPlace{486, 6, 510, 16, 49, PadParam::kSampleALoopXFade, "X-Fade"},
+                                   PairPlace{571, 6, 595, 16, 49, PadParam::kSampleALoopXFadeCRV, "X-Fade Curve"}}) {
             const auto [knob, field] = knobPair(this, s, s.idA + d, m_controller);
             views.xfade.insert(views.xfade.end(), {knob, field, captionOver(this, fieldRect(s), s.caption)});
         }
@@ -234,8 +249,8 @@ void CModPage::buildControls(CFrame* frame, IPadPreviewRenderer* renderer) {
     addView(m_scratch);
 
     m_loopBar = new CModPageButtonBar(CRect(2, 4, 200, 37), m_controller, CModPageButtonBar::kLoopBar);
-    m_loopBar->setLoopModeParameterA(71);
-    m_loopBar->setLoopModeParameterB(95);
+    m_loopBar->setLoopModeParameterA(PadParam::kSampleALoopMode);
+    m_loopBar->setLoopModeParameterB(PadParam::kSampleBLoopMode);
     m_loopBar->addView(2, m_scratch, CModPageButtonBar::kAlways);
     for (CView* view : modEnvelope)
         m_loopBar->addView(1, view, CModPageButtonBar::kAlways);
@@ -253,7 +268,8 @@ void CModPage::buildControls(CFrame* frame, IPadPreviewRenderer* renderer) {
     m_loopBar->applyVisibility();
     addView(m_loopBar);
 
-    // The GUI modifiers.
+    // The GUI modifiers, the i-th one's row counted from the first.
+    static_assert(PadParam::kGuiMod2 == PadParam::kGuiMod1 + 1 && PadParam::kGuiMod3 == PadParam::kGuiMod1 + 2);
     CBitmap* dial = getSharedBitmap("pages/loop/GuiModDial.png");
     constexpr double kDialLeft[3] = {680, 786, 892};
     constexpr double kFieldLeft[3] = {658, 764, 870};
@@ -269,7 +285,7 @@ void CModPage::buildControls(CFrame* frame, IPadPreviewRenderer* renderer) {
             knob.fineFactor = 10.0f;
             knob.circularHit = false;
             knob.easing = true;
-            knob.parameterId = 177 + i;
+            knob.parameterId = PadParam::kGuiMod1 + i;
             knob.controller = m_controller;
             addView(new CListeningAnimKnob(knob));
         }
@@ -282,7 +298,7 @@ void CModPage::buildControls(CFrame* frame, IPadPreviewRenderer* renderer) {
         name.maxLength = 200;
         name.parameterId = CDrumPadController::kGuiModifierCodes[i];
         name.controller = m_controller;
-        addView(new CGuiDialListeningTextEdit(name, 177 + i));
+        addView(new CGuiDialListeningTextEdit(name, PadParam::kGuiMod1 + i));
     }
 }
 

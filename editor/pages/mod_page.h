@@ -7,6 +7,7 @@
 #pragma once
 
 #include "editor/main/drum_pad_controller_listener.h"
+#include "engine/parameters/pad_parameter_table.h"
 #include "framework/nubra/parameter_listener.h"
 #include "framework/nubra/parameter_property.h"
 #include "gui/views/action_button.h"
@@ -29,7 +30,7 @@ class CScratchPageContainer : public CViewContainer,
                               public IDrumPadControllerListener,
                               public Nubra::InterfaceParameterListener {
 public:
-    static constexpr int32_t kEnvelopeEnabledId = 180;
+    static constexpr int32_t kEnvelopeEnabledId = PadParam::kScratchEnvOnOff;
 
     CScratchPageContainer(const CRect& size, CFrame* frame, CDrumPadController* controller,
                           IPadPreviewRenderer* renderer);
