@@ -8,6 +8,7 @@
 
 #include "editor/main/drum_pad_controller_listener.h"
 #include "editor/pages/envelope_page_messages.h"
+#include "editor/pages/page_parameter_controls.h"
 #include "engine/parameters/pad_parameter_table.h"
 #include "framework/nubra/parameter_listener.h"
 #include "gui/views/view_container.h"
@@ -54,6 +55,7 @@ private:
     CDrumPadController* m_controller;
     Nubra::ParameterProperty* m_textProperty;
     int32_t m_kind;
+    CPageParameterControls m_controls;
     CEnvelopeDisplayContainer* m_container = nullptr;
     CEnvelopePresetBrowser* m_presets = nullptr;
     Nubra::ParameterProperty* m_modeProperty = nullptr;

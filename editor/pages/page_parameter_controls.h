@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// CPageParameterControls: builds a page's knobs, value fields, switches, menus and wheels, each
-// bound to the selected pad's parameter of one row of the pad table, and binds them all to the
-// new pad's parameters when the selection changes. The page owns the views; this keeps only
-// which control shows which row. User-interface thread.
+// CPageParameterControls: the one binder of a page's per-pad controls. It makes the page's
+// knobs, value fields, switches, menus and wheels, from layout rows or one by one, each bound to
+// the selected pad's parameter of one row of the pad table, and binds them all to the new pad's
+// parameters when the page tells it the selection changed. The page owns the views; this keeps
+// only which control shows which row. User-interface thread.
 
 #include "gui/views/control_listener.h"
+#include "gui/views/control_row.h"
 #include "gui/views/view_container.h"
 
 #include <cstdint>
@@ -38,8 +40,19 @@ public:
         const char* caption = nullptr;
     };
 
-    CPageParameterControls(CViewContainer& page, CDrumPadController* controller, FieldPlace field,
+    // What add made for one row; null where the row has none.
+    struct Made {
+        CControl* control = nullptr;
+        CControl* field = nullptr;
+        CView* caption = nullptr;
+    };
+
+    CPageParameterControls(CViewContainer& page, CDrumPadController* controller, FieldPlace field = {},
                            CControlListener* listener = nullptr);
+
+    // The pad-following control of a layout row (CListeningAnimKnob with its CListeningTextEdit,
+    // CListeningOptionMenu, CListeningSwitch), with its caption; it hears its parameter's changes.
+    Made add(const ControlRow& row);
 
     CControl* addKnob(const Knob& knob);
     CControl* addSwitch(double x, double y, int32_t row);
@@ -51,6 +64,9 @@ public:
 
     // Every control takes the current pad's parameter of its row.
     void bindToCurrentPad();
+    // Lets the control go of its old parameter object and takes the current pad's object of the
+    // row, listening to it. Every pad-following control binds through here.
+    static void bindControl(CControl* control, CDrumPadController* controller, int32_t row);
     // The first control of the row, or null.
     CControl* find(int32_t row) const;
     // The value field of a knob (the control added after it), or null.
@@ -60,8 +76,10 @@ private:
     struct Bound {
         CControl* control;
         int32_t row;
+        // Made by add: listens to its parameter, so it is bound by bindControl.
+        bool follows = false;
     };
-    CControl* keep(CControl* control, int32_t row);
+    CControl* keep(CControl* control, int32_t row, bool follows = false);
     // A caption centred over a rectangle (nothing for a null caption).
     void addCaptionOver(const CRect& rect, const char* caption);
 
