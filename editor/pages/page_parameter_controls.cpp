@@ -52,6 +52,10 @@ CControl* CPageParameterControls::keep(CControl* control, int32_t row, bool foll
     return control;
 }
 
+CControl* CPageParameterControls::adopt(CControl* control, int32_t row) {
+    return keep(control, row, true);
+}
+
 CPageParameterControls::Made CPageParameterControls::add(const ControlRow& row) {
     Made made;
     const CRect place(row.place[0], row.place[1], row.place[2], row.place[3]);

@@ -53,6 +53,8 @@ public:
     // The pad-following control of a layout row (CListeningAnimKnob with its CListeningTextEdit,
     // CListeningOptionMenu, CListeningSwitch), with its caption; it hears its parameter's changes.
     Made add(const ControlRow& row);
+    // A pad-following control the page made itself (a GUI-modifier dial), bound with the rest.
+    CControl* adopt(CControl* control, int32_t row);
 
     CControl* addKnob(const Knob& knob);
     CControl* addSwitch(double x, double y, int32_t row);
