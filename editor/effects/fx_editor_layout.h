@@ -27,11 +27,11 @@ constexpr FXControlRow knobRow(int32_t parameter, double x, double y, std::array
 template <std::size_t N>
 constexpr FXControlRow menuRow(int32_t parameter, std::array<double, 4> rect, const std::array<const char*, N>& entries,
                                int32_t perColumn) {
-    return {FXControl::kMenu, parameter, rect, {}, false, entries.data(), int32_t(N), perColumn};
+    return {FXControl::kMenu, parameter, rect, {}, false, 0, entries.data(), int32_t(N), perColumn};
 }
 constexpr FXControlRow switchRow(int32_t parameter, std::array<double, 4> rect, const char* bitmap, bool fade,
                                  bool momentary = false) {
-    return {FXControl::kSwitch, parameter, rect, {}, false, nullptr, 0, 0, bitmap, fade, momentary};
+    return {FXControl::kSwitch, parameter, rect, {}, false, 0, nullptr, 0, 0, bitmap, fade, momentary};
 }
 
 struct FXEditorLayout {

@@ -41,9 +41,9 @@ void styleText(CParamDisplay* view) {
 
 } // namespace
 
-CPageParameterControls::CPageParameterControls(CViewContainer& page, CDrumPadController* controller, FieldPlace field,
+CPageParameterControls::CPageParameterControls(CViewContainer& page, CDrumPadController* controller,
                                                CControlListener* listener)
-    : m_page(page), m_controller(controller), m_field(field), m_listener(listener) {}
+    : m_page(page), m_controller(controller), m_listener(listener) {}
 
 CControl* CPageParameterControls::keep(CControl* control, int32_t row, bool follows) {
     if (m_listener != nullptr)
@@ -101,35 +101,39 @@ CPageParameterControls::Made CPageParameterControls::add(const ControlRow& row) 
     return made;
 }
 
-CControl* CPageParameterControls::addKnob(const Knob& knob) {
-    CBitmap* bitmap = getSharedBitmap(knob.strip != nullptr ? knob.strip : kDialStrip);
+CControl* CPageParameterControls::addKnob(const ControlRow& row) {
+    CBitmap* bitmap = getSharedBitmap(row.bitmap != nullptr ? row.bitmap : kDialStrip);
     const double width = bitmap != nullptr ? bitmap->getWidth() : kFallbackKnob;
     const double frameHeight = bitmap != nullptr ? bitmap->getHeight() / kFrames : kFallbackKnob;
+    const double x = row.place[0], y = row.place[1];
     Tovik_AnimKnob::CInfo info;
-    info.size = CRect(knob.x, knob.y, knob.x + width, knob.y + frameHeight);
+    info.size = CRect(x, y, x + width, y + frameHeight);
     info.background = bitmap;
     info.subPixmaps = kFrames;
     info.heightOfOneImage = frameHeight;
-    info.snapOn = knob.centreSnap;
+    info.snapOn = row.snap;
     info.snapWidth = kSnapWidth;
     info.snapCentre = 0.5f;
     info.fineFactor = kFineFactor;
     info.circularHit = true;
     info.easing = true;
-    info.stepped = knob.steps > 0;
-    info.stepCount = knob.steps;
+    info.stepped = row.steps > 0;
+    info.stepCount = row.steps;
     info.create();
     auto* control = static_cast<CControl*>(info.view);
-    m_page.addView(keep(control, knob.row));
-    if (knob.valueField) {
-        const double x = knob.x + m_field.dx, y = knob.y + m_field.dy;
-        addField(CRect(x, y, x + m_field.width, y + m_field.height), knob.row);
-        // Over the field when it lies beside the knob, over the knob when the field is under it.
-        addCaptionOver(m_field.dy >= frameHeight ? info.size : CRect(x, y, x + m_field.width, y + m_field.height),
-                       knob.caption);
-    } else {
-        addCaptionOver(info.size, knob.caption);
-    }
+    m_page.addView(keep(control, row.parameter));
+    const CRect field(row.field[0], row.field[1], row.field[2], row.field[3]);
+    const bool hasField = field.getWidth() > 0;
+    if (hasField)
+        addField(field, row.parameter);
+    const CRect captionPlace(row.captionPlace[0], row.captionPlace[1], row.captionPlace[2], row.captionPlace[3]);
+    if (row.caption == nullptr)
+        return control;
+    if (captionPlace.getWidth() > 0)
+        addPageCaption(&m_page, captionPlace, row.caption,
+                       row.captionCentred ? CDrawContext::kCenterText : CDrawContext::kLeftText);
+    else
+        addCaptionOver(!hasField || field.top - y >= frameHeight ? info.size : field, row.caption);
     return control;
 }
 

@@ -25,21 +25,6 @@ public:
     static constexpr const char* kDialStrip = "pages/common/DialFilmstrip.png";
     static constexpr const char* kSmallButton = "pages/common/SmallButton.png";
 
-    // Where a knob's value field lies, from the knob's top left.
-    struct FieldPlace {
-        double dx, dy, width, height;
-    };
-    struct Knob {
-        double x, y;
-        int32_t row;
-        int32_t steps = 0; // 0: not stepped
-        bool centreSnap = false;
-        bool valueField = true;
-        const char* strip = nullptr; // null: the common dial
-        // The page's name for it, over its value field (over the knob without one); null: none.
-        const char* caption = nullptr;
-    };
-
     // What add made for one row; null where the row has none.
     struct Made {
         CControl* control = nullptr;
@@ -47,8 +32,7 @@ public:
         CView* caption = nullptr;
     };
 
-    CPageParameterControls(CViewContainer& page, CDrumPadController* controller, FieldPlace field = {},
-                           CControlListener* listener = nullptr);
+    CPageParameterControls(CViewContainer& page, CDrumPadController* controller, CControlListener* listener = nullptr);
 
     // The pad-following control of a layout row (CListeningAnimKnob with its CListeningTextEdit,
     // CListeningOptionMenu, CListeningSwitch), with its caption; it hears its parameter's changes.
@@ -56,7 +40,10 @@ public:
     // A pad-following control the page made itself (a GUI-modifier dial), bound with the rest.
     CControl* adopt(CControl* control, int32_t row);
 
-    CControl* addKnob(const Knob& knob);
+    // A knob of a layout row (its bitmap null: the common dial), with its value field unless the
+    // row's field is empty. Without a caption place the caption stands over the field when it
+    // lies beside the knob, over the knob when the field is under it or missing.
+    CControl* addKnob(const ControlRow& row);
     CControl* addSwitch(double x, double y, int32_t row);
     // A caption, when given, stands over the menu.
     CControl* addMenu(const CRect& rect, int32_t row, const std::vector<const char*>& entries, int32_t itemsPerColumn,
@@ -87,7 +74,6 @@ private:
 
     CViewContainer& m_page;
     CDrumPadController* m_controller;
-    FieldPlace m_field;
     CControlListener* m_listener;
     std::vector<Bound> m_bound;
 };

@@ -19,6 +19,8 @@ struct ControlRow {
     // A knob's value field (left, top, right, bottom).
     std::array<double, 4> field{};
     bool snap = false;
+    // A stepped knob's step count (0: not stepped).
+    int32_t steps = 0;
     // Menus: the entry texts and a new column after this many (0: one column).
     const char* const* entries = nullptr;
     int32_t entryCount = 0;
