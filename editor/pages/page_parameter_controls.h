@@ -40,6 +40,8 @@ public:
     // A pad-following control the page made itself (a GUI-modifier dial), bound with the rest.
     CControl* adopt(CControl* control, int32_t row);
 
+    // The page's own plain controls, in the editor's font: they show the bound value and are
+    // given the new pad's parameter by bindToCurrentPad without listening to it in between.
     // A knob of a layout row (its bitmap null: the common dial), with its value field unless the
     // row's field is empty. Without a caption place the caption stands over the field when it
     // lies beside the knob, over the knob when the field is under it or missing.
@@ -65,7 +67,7 @@ private:
     struct Bound {
         CControl* control;
         int32_t row;
-        // Made by add: listens to its parameter, so it is bound by bindControl.
+        // Made by add or adopted: listens to its parameter, so it is bound by bindControl.
         bool follows = false;
     };
     CControl* keep(CControl* control, int32_t row, bool follows = false);
