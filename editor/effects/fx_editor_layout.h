@@ -4,31 +4,17 @@
 // added. CFXGenericEditor::build walks it; each editor adds only its own views beside it.
 #pragma once
 
+#include "gui/views/control_row.h"
+
 #include <array>
 #include <cstdint>
 #include <span>
 
 namespace Tovik {
 
-enum class FXControl : int32_t { kKnob, kMenu, kSwitch };
-
-struct FXControlRow {
-    FXControl kind = FXControl::kKnob;
-    int32_t parameter = 0;
-    // A knob's position (x, y); a menu's or switch's rectangle (left, top, right, bottom).
-    std::array<double, 4> place{};
-    // A knob's value field (left, top, right, bottom).
-    std::array<double, 4> field{};
-    bool snap = false;
-    // Menus: the entry texts and a new column after this many.
-    const char* const* entries = nullptr;
-    int32_t entryCount = 0;
-    int32_t perColumn = 0;
-    // Switches: the picture, fading and momentary (instead of toggle) mode.
-    const char* bitmap = nullptr;
-    bool fade = false;
-    bool momentary = false;
-};
+// The effect editors' rows are the shared control rows.
+using FXControl = ControlKind;
+using FXControlRow = ControlRow;
 
 // A knob with its value field where addKnobWithValueField puts it.
 constexpr FXControlRow knobRow(int32_t parameter, double x, double y, bool snap = false) {
@@ -41,11 +27,11 @@ constexpr FXControlRow knobRow(int32_t parameter, double x, double y, std::array
 template <std::size_t N>
 constexpr FXControlRow menuRow(int32_t parameter, std::array<double, 4> rect, const std::array<const char*, N>& entries,
                                int32_t perColumn) {
-    return {FXControl::kMenu, parameter, rect, {}, false, entries.data(), int32_t(N), perColumn};
+    return {FXControl::kMenu, parameter, rect, {}, false, 0, entries.data(), int32_t(N), perColumn};
 }
 constexpr FXControlRow switchRow(int32_t parameter, std::array<double, 4> rect, const char* bitmap, bool fade,
                                  bool momentary = false) {
-    return {FXControl::kSwitch, parameter, rect, {}, false, nullptr, 0, 0, bitmap, fade, momentary};
+    return {FXControl::kSwitch, parameter, rect, {}, false, 0, nullptr, 0, 0, bitmap, fade, momentary};
 }
 
 struct FXEditorLayout {

@@ -8,6 +8,7 @@
 #include "engine/modulation/pattern_arp_tables.h"
 #include "engine/modulation/trance_gate.h"
 #include "engine/modulation/trance_gate_tables.h"
+#include "engine/parameters/pad_parameter_table.h"
 #include "engine/voice/sampler_pad.h"
 #include "framework/nubra/parameter_property.h"
 #include "gui/views/frame.h"
@@ -22,20 +23,30 @@ namespace {
 
 const std::vector<const char*> kTGModeNames = {"Mono", "Stereo"};
 const std::vector<const char*> kOctaveNames = {"1", "2", "3", "4"};
-// A knob's value field: right of the knob's centre.
-constexpr CPageParameterControls::FieldPlace kValueField = {24, 9, 49, 10};
 constexpr int32_t kLengthSteps = 31;
-using Knob = CPageParameterControls::Knob;
+// A knob with its value field right of the knob's centre, the caption over the field.
+constexpr ControlRow knobAt(int32_t row, double x, double y, const char* caption, int32_t steps = 0) {
+    ControlRow knob{ControlKind::kKnob, row, {x, y, 0, 0}, {x + 24, y + 9, x + 73, y + 19}, false, steps};
+    knob.caption = caption;
+    return knob;
+}
 
 // The trance gate's and arpeggiator's knobs, each with its value field.
-const Knob kTGKnobs[] = {{597, 193, 197, kLengthSteps, false, true, nullptr, "Length"},
-                         {597, 219, 198, 0, false, true, nullptr, "Mix"},
-                         {688, 193, 199, 0, false, true, nullptr, "Contour"},
-                         {688, 219, 200, 0, false, true, nullptr, "Width"},
-                         {778, 193, 201, 0, false, true, nullptr, "Gate"},
-                         {778, 219, 202, 0, false, true, nullptr, "Decay"}};
-const Knob kArpKnobs[] = {{381, 219, 173, 0, false, true, nullptr, "Gate"},
-                          {290, 219, 205, kLengthSteps, false, true, nullptr, "Length"}};
+const ControlRow kTGKnobs[] = {knobAt(PadParam::kTGLength, 597, 193, "Length", kLengthSteps),
+                               knobAt(PadParam::kTGMix, 597, 219, "Mix"),
+                               knobAt(PadParam::kTGContour, 688, 193, "Contour"),
+                               knobAt(PadParam::kTGWidth, 688, 219, "Width"),
+                               knobAt(PadParam::kTGGate, 778, 193, "Gate"),
+                               knobAt(PadParam::kTGDecay, 778, 219, "Decay")};
+const ControlRow kArpKnobs[] = {knobAt(PadParam::kArpGate, 381, 219, "Gate"),
+                                knobAt(PadParam::kArpLength, 290, 219, "Length", kLengthSteps)};
+
+// The shuffle knob, without a value field, its caption over it.
+ControlRow shuffleKnob() {
+    ControlRow knob{ControlKind::kKnob, CArpTGPage::kShuffleParameter, {473, 127, 0, 0}};
+    knob.caption = "Shuffle";
+    return knob;
+}
 
 CRect menuAt(double x, double y) {
     return CRect(x, y, x + 57, y + 10);
@@ -91,7 +102,7 @@ int CArpTGLockButton::onMouseMoved(CPoint& where, const int& buttons) {
 
 CArpTGPage::CArpTGPage(const CRect& size, CFrame* frame, CDrumPadController* controller, CEditorUndo* undo)
     : CViewContainer(size, frame, getSharedBitmap(kBackground)), m_controller(controller),
-      m_controls(*this, controller, kValueField, this) {
+      m_controls(*this, controller, this) {
     if (undo != nullptr)
         m_patternUndo = std::make_unique<CPatternUndoSteps>(*undo);
     m_tgList = std::make_unique<CTGBrowserInterface>(1, this);
@@ -124,7 +135,7 @@ CArpTGPage::~CArpTGPage() {
 }
 
 void CArpTGPage::createControls() {
-    CControl* shuffle = m_controls.addKnob({473, 127, kShuffleParameter, 0, false, false, nullptr, "Shuffle"});
+    CControl* shuffle = m_controls.addKnob(shuffleKnob());
     shuffle->setTag(kShuffleTag);
     CBitmap* smallButton = getSharedBitmap(kSmallButtonBitmap);
     m_shuffleLink = new Tovik_ActionButton(kShuffleLinkRect, this, kShuffleLinkTag, smallButton, kSwitchStateHeight,
@@ -160,14 +171,15 @@ void CArpTGPage::createControls() {
 }
 
 void CArpTGPage::addTranceGateControls() {
-    m_controls.addSwitch(495, 6, 194);
-    m_controls.addMenu(menuAt(518, 202), 195, names(getTGSpeedNames(), kTGSpeedCount), 8, 0, "Speed");
+    m_controls.addSwitch(495, 6, PadParam::kTGEnabled);
+    m_controls.addMenu(menuAt(518, 202), PadParam::kTGSpeed, names(getTGSpeedNames(), kTGSpeedCount), 8, 0, "Speed");
     m_tgMode =
         static_cast<COptionMenu*>(m_controls.addMenu(menuAt(518, 228), kTGModeParameter, kTGModeNames, 7, 0, "Mode"));
     m_tgMode->setTag(kTGModeTag);
-    for (const Knob& k : kTGKnobs)
+    for (const ControlRow& k : kTGKnobs)
         m_controls.addKnob(k);
-    m_controls.addMenu(menuAt(878, 202), 203, names(getTGDelayNames(), getTGDelayNameCount()), 12, 0, "Delay");
+    m_controls.addMenu(menuAt(878, 202), PadParam::kTGDelay, names(getTGDelayNames(), getTGDelayNameCount()), 12, 0,
+                       "Delay");
     // "Off", then the fade-in lengths, then the fade-out lengths without their minus sign.
     const char* const* fades = getTGFadeNames();
     const int32_t count = getTGFadeNameCount();
@@ -183,19 +195,19 @@ void CArpTGPage::addTranceGateControls() {
     std::vector<const char*> entries;
     for (const std::string& e : m_fadeEntries)
         entries.push_back(e.c_str());
-    m_controls.addMenu(menuAt(878, 228), 204, entries, 9, 0, "Fade");
+    m_controls.addMenu(menuAt(878, 228), PadParam::kTGFadeIn, entries, 9, 0, "Fade");
 }
 
 void CArpTGPage::addArpeggiatorControls() {
-    m_controls.addSwitch(8, 6, 171);
+    m_controls.addSwitch(8, 6, PadParam::kArpState);
     const int32_t speeds = getArpSpeedNameCount();
-    m_controls.addMenu(menuAt(32, 229), 172, names(getArpSpeedNames(), speeds), speeds / 3, 0, "Speed");
+    m_controls.addMenu(menuAt(32, 229), PadParam::kArpSpeed, names(getArpSpeedNames(), speeds), speeds / 3, 0, "Speed");
     std::vector<const char*> modes;
     for (int32_t i = 0; i <= 6; ++i)
         modes.push_back(getArpModeName(i));
-    m_controls.addMenu(menuAt(122, 229), 175, modes, 12, 0, "Mode");
-    m_controls.addMenu(menuAt(212, 229), 176, kOctaveNames, 12, 0, "Octaves");
-    for (const Knob& k : kArpKnobs)
+    m_controls.addMenu(menuAt(122, 229), PadParam::kArpMode, modes, 12, 0, "Mode");
+    m_controls.addMenu(menuAt(212, 229), PadParam::kArpOctaves, kOctaveNames, 12, 0, "Octaves");
+    for (const ControlRow& k : kArpKnobs)
         m_controls.addKnob(k);
 }
 

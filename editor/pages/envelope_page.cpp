@@ -3,11 +3,13 @@
 
 #include "editor/main/drum_pad_controller.h"
 #include "editor/main/shared_bitmaps.h"
+#include "editor/pages/envelope_display_container.h"
 #include "editor/pages/envelope_preset_browser.h"
 #include "editor/pages/envelope_preset_file.h"
-#include "editor/pages/envelope_display_container.h"
 #include "editor/pages/pad_following_controls.h"
 #include "editor/pages/page_caption.h"
+#include "editor/pages/page_parameter_controls.h"
+#include "engine/parameters/pad_parameter_table.h"
 #include "framework/nubra/parameter_property.h"
 #include "gui/drawing/bitmap.h"
 #include "gui/drawing/draw_context.h"
@@ -15,28 +17,60 @@
 #include "instrument/editor_data/editor_data_interface.h"
 
 #include <algorithm>
+#include <array>
+#include <span>
 
 namespace Tovik {
 
 namespace {
 
-// A knob with its value field to its right; the caption stands above the value.
-struct KnobPair {
-    double knobX, knobY;
-    double fieldX, fieldY, fieldWidth;
-    int32_t id;
-    const char* caption;
-};
+// Captions stand this high just above their value or menu.
+constexpr double kCaptionHeight = 10.0;
+constexpr double kCaptionWidth = 48.0;
+constexpr double kFieldHeight = 14.0;
+constexpr int32_t kFieldFontSize = 10;
+constexpr int32_t kMenuFontSize = 9;
 
-// A menu with its caption above it.
-struct MenuPlace {
-    double x, y, width;
-    int32_t id;
-    const char* const* entries;
-    int32_t count;
-    int32_t perColumn; // 0: one column
-    const char* caption;
-};
+// A knob with its value field to its right; the caption stands above the value.
+constexpr ControlRow knobAt(int32_t id, double knobX, double knobY, double fieldX, double fieldY, double fieldWidth,
+                            const char* caption) {
+    ControlRow row{
+        ControlKind::kKnob, id, {knobX, knobY, 0, 0}, {fieldX, fieldY, fieldX + fieldWidth, fieldY + kFieldHeight}};
+    row.caption = caption;
+    row.captionPlace = {fieldX, fieldY - kCaptionHeight, fieldX + kCaptionWidth, fieldY};
+    row.fontSize = kFieldFontSize;
+    return row;
+}
+
+// A menu with its caption above it, its entries in line with the caption.
+template <std::size_t N>
+constexpr ControlRow menuAt(int32_t id, double x, double y, double width, const char* const (&entries)[N],
+                            int32_t perColumn, const char* caption) {
+    ControlRow row{ControlKind::kMenu, id, {x, y, x + width, y + kFieldHeight}};
+    row.entries = entries;
+    row.entryCount = int32_t(N);
+    row.perColumn = perColumn;
+    row.caption = caption;
+    row.captionPlace = {x, y - kCaptionHeight, x + kCaptionWidth, y};
+    row.fontSize = kMenuFontSize;
+    row.textAlign = CDrawContext::kLeftText;
+    return row;
+}
+
+// A switch; its caption, when it has one, centred over the switch's lit part.
+constexpr ControlRow switchAt(int32_t id, std::array<double, 4> rect, const char* bitmap, int32_t stateHeight,
+                              const char* caption = nullptr) {
+    ControlRow row{ControlKind::kSwitch, id, rect};
+    row.bitmap = bitmap;
+    row.stateHeight = stateHeight;
+    if (caption != nullptr) {
+        const double middle = (rect[0] + rect[2]) / 2, top = rect[1] - 7;
+        row.caption = caption;
+        row.captionPlace = {middle - kCaptionWidth / 2 + 4, top - kCaptionHeight, middle + kCaptionWidth / 2 - 4, top};
+        row.captionCentred = true;
+    }
+    return row;
+}
 
 struct KindLayout {
     const char* background;
@@ -44,10 +78,8 @@ struct KindLayout {
     double syncX;
     int32_t modeId, retriggerId, syncId, timeScaleId;
     double timeScaleFieldWidth;
-    const MenuPlace* menus;
-    int32_t menuCount;
-    const KnobPair* knobs;
-    int32_t knobCount;
+    std::span<const ControlRow> menus;
+    std::span<const ControlRow> knobs;
 };
 
 constexpr const char* kModeEntries[] = {"Sust.Off", "Sust.On", "OneShot"};
@@ -56,63 +88,51 @@ constexpr const char* kFilterTypes[] = {"LP6", "LP12", "LP24", "HP6",   "HP12", 
 constexpr const char* kDriveModels[] = {"Dirty", "Clean"};
 constexpr const char* kPortamentoModes[] = {"Off", "Poly", "Legato"};
 
-constexpr MenuPlace kFilterMenus[] = {
-    {673, 28, 45, 56, kFilterTypes, 12, 3, "Type"},
-    {673, 203, 45, 54, kDriveModels, 2, 0, "Model"},
+constexpr ControlRow kFilterMenus[] = {
+    menuAt(PadParam::kFilterType, 673, 28, 45, kFilterTypes, 3, "Type"),
+    menuAt(PadParam::kFilterDriveModel, 673, 203, 45, kDriveModels, 0, "Model"),
 };
-constexpr MenuPlace kPitchMenus[] = {{673, 133, 45, 170, kPortamentoModes, 3, 0, "Glide Mode"}};
+constexpr ControlRow kPitchMenus[] = {
+    menuAt(PadParam::kPortamentoMode, 673, 133, 45, kPortamentoModes, 0, "Glide Mode")};
 
-constexpr KnobPair kFilterKnobs[] = {{649, 58, 673, 66, 45, 51, "Cutoff"},
-                                     {649, 93, 673, 101, 45, 52, "Resonance"},
-                                     {649, 128, 673, 136, 45, 55, "Env Amount"},
-                                     {649, 163, 673, 171, 45, 53, "Drive"}};
-constexpr KnobPair kPitchKnobs[] = {{649, 23, 673, 31, 45, 44, "Steps"},
-                                    {649, 58, 673, 66, 45, 45, "Range"},
-                                    {649, 93, 673, 101, 45, 48, "Flip"},
-                                    {649, 163, 673, 171, 45, 168, "Glide Time"},
-                                    {649, 198, 673, 206, 45, 169, "Glide Curve"}};
-// Captions stand this high just above their value or menu.
-constexpr double kCaptionHeight = 10.0;
-constexpr double kCaptionWidth = 48.0;
-const CRect kRetriggerSwitch(858, 233, 874, 266);
-const CRect kPositionSwitch(903, 233, 919, 266);
-
-// A switch's caption, centred over the switch's lit part.
-CRect captionOverSwitch(const CRect& r) {
-    const double middle = r.getCenter().x, top = r.top - 7;
-    return CRect(middle - kCaptionWidth / 2 + 4, top - kCaptionHeight, middle + kCaptionWidth / 2 - 4, top);
-}
-constexpr int32_t kResonanceId = 52;
-constexpr int32_t kPositionId = 15;
+constexpr ControlRow kFilterKnobs[] = {knobAt(PadParam::kFilterFreq, 649, 58, 673, 66, 45, "Cutoff"),
+                                       knobAt(PadParam::kFilterReso, 649, 93, 673, 101, 45, "Resonance"),
+                                       knobAt(PadParam::kFilterEnv, 649, 128, 673, 136, 45, "Env Amount"),
+                                       knobAt(PadParam::kFilterDrive, 649, 163, 673, 171, 45, "Drive")};
+constexpr ControlRow kPitchKnobs[] = {knobAt(PadParam::kPitchSteps, 649, 23, 673, 31, 45, "Steps"),
+                                      knobAt(PadParam::kPitchRange, 649, 58, 673, 66, 45, "Range"),
+                                      knobAt(PadParam::kPitchFlip, 649, 93, 673, 101, 45, "Flip"),
+                                      knobAt(PadParam::kPortamentoToME, 649, 163, 673, 171, 45, "Glide Time"),
+                                      knobAt(PadParam::kPortamentoCRV, 649, 198, 673, 206, 45, "Glide Curve")};
+constexpr std::array<double, 4> kRetriggerSwitch{858, 233, 874, 266};
+constexpr std::array<double, 4> kPositionSwitch{903, 233, 919, 266};
 
 constexpr KindLayout kLayouts[] = {
-    {"pages/amp/AmpBackground.png", 700, 653, 12, 107, 14, 11, 45, nullptr, 0, nullptr, 0},
-    {"pages/filter/FilterBackground.png", 644, 597, 31, 108, 30, 28, 45, kFilterMenus, 2, kFilterKnobs, 4},
-    {"pages/pitch/PitchBackground.png", 644, 597, 43, 109, 47, 42, 54, kPitchMenus, 1, kPitchKnobs, 5},
+    {"pages/amp/AmpBackground.png",
+     700,
+     653,
+     PadParam::kVCOUseHold,
+     PadParam::kRetriggerVCO,
+     PadParam::kAmpEnvSync,
+     PadParam::kVCOTimeScale,
+     45,
+     {},
+     {}},
+    {"pages/filter/FilterBackground.png", 644, 597, PadParam::kVCFUseHold, PadParam::kRetriggerVCF,
+     PadParam::kFilterEnvSync, PadParam::kVCFTimeScale, 45, kFilterMenus, kFilterKnobs},
+    {"pages/pitch/PitchBackground.png", 644, 597, PadParam::kPitchUseHold, PadParam::kRetriggerPitch,
+     PadParam::kPitchEnvSync, PadParam::kPitchTimeScale, 54, kPitchMenus, kPitchKnobs},
 };
 
 constexpr const char* kDip = "pages/common/hDip.png";
 constexpr const char* kSmallDip = "pages/common/SmallHDip.png";
 constexpr const char* kOverlayImage = "pages/common/EnvTambraOverlay.png";
-constexpr double kFieldHeight = 14.0;
-
-CListeningOptionMenu* makeMenu(const CRect& rect, int32_t id, const char* const* entries, int32_t count,
-                               CDrumPadController* controller) {
-    auto* menu = new CListeningOptionMenu(rect, id, entries, count, controller);
-    menu->setTransparency(true);
-    menu->setFont(defaultFontDesc(), 9);
-    menu->setFontColor(kPageValueColour);
-    // In line with the caption above it.
-    menu->setHoriAlign(CDrawContext::kLeftText);
-    return menu;
-}
-
 } // namespace
 
 CEnvelopePage::CEnvelopePage(const CRect& size, CFrame* frame, int32_t kind, CDrumPadController* controller,
                              Nubra::ParameterProperty* textProperty, IPadPreviewRenderer* renderer)
     : CViewContainer(size, frame), m_controller(controller), m_textProperty(textProperty),
-      m_kind(std::clamp(kind, 0, 2)) {
+      m_kind(std::clamp(kind, 0, 2)), m_controls(*this, controller) {
     buildControls(frame, renderer);
     setBackground(getSharedBitmap(kLayouts[m_kind].background));
     if (m_controller != nullptr)
@@ -129,54 +149,33 @@ CEnvelopePage::~CEnvelopePage() {
 
 void CEnvelopePage::buildControls(CFrame* frame, IPadPreviewRenderer* renderer) {
     const KindLayout& layout = kLayouts[m_kind];
-    for (int32_t i = 0; i < layout.menuCount; ++i) {
-        const MenuPlace& m = layout.menus[i];
-        CListeningOptionMenu* menu =
-            makeMenu(CRect(m.x, m.y, m.x + m.width, m.y + kFieldHeight), m.id, m.entries, m.count, m_controller);
-        if (m.perColumn > 0)
-            menu->setItemsPerColumn(m.perColumn);
-        addView(menu);
-        addPageCaption(this, CRect(m.x, m.y - kCaptionHeight, m.x + kCaptionWidth, m.y), m.caption);
-    }
+    for (const ControlRow& menu : layout.menus)
+        m_controls.add(menu);
     m_container = new CEnvelopeDisplayContainer(CRect(6, 10, 6 + layout.containerWidth, 250), frame, m_controller,
                                                 m_textProperty, renderer, m_kind);
     addView(m_container);
-    CBitmap* smallDip = getSharedBitmap(kSmallDip);
-    CBitmap* dip = getSharedBitmap(kDip);
-    addView(new CListeningSwitch(CRect(layout.syncX, 0, layout.syncX + 20, 14), layout.syncId, smallDip, 14, false,
-                                 m_controller));
-    if (m_kind == 0) {
-        addView(new CListeningSwitch(kPositionSwitch, kPositionId, dip, 22, false, m_controller));
-        addPageCaption(this, captionOverSwitch(kPositionSwitch), "Position", CDrawContext::kCenterText);
-    }
+    m_controls.add(switchAt(layout.syncId, {layout.syncX, 0, layout.syncX + 20, 14}, kSmallDip, 14));
+    if (m_kind == 0)
+        m_controls.add(switchAt(PadParam::kVCOPosition, kPositionSwitch, kDip, 22, "Position"));
     const char* folder = envelopePresetKind(m_kind)->folder;
     const std::string presets = m_controller != nullptr ? m_controller->getPresetsFolder() + folder : std::string();
     m_presets = new CEnvelopePresetBrowser(CRect(722, 20, 954, 212), frame, m_controller, m_kind, presets,
                                            envelopePresetKind(m_kind)->pattern);
     addView(m_presets);
-    addView(makeMenu(CRect(801, 237, 846, 251), layout.modeId, kModeEntries, 3, m_controller));
-    addPageCaption(this, CRect(801, 237 - kCaptionHeight, 801 + kCaptionWidth, 237), "Mode");
-    addView(new CListeningSwitch(kRetriggerSwitch, layout.retriggerId, dip, 22, false, m_controller));
-    addPageCaption(this, captionOverSwitch(kRetriggerSwitch), "Retrigger", CDrawContext::kCenterText);
-    for (int32_t i = 0; i < layout.knobCount; ++i) {
-        const KnobPair& k = layout.knobs[i];
-        CListeningAnimKnob* knob = nullptr;
-        CListeningTextEdit* field = nullptr;
-        addKnobWithValueField(this, CPoint(k.knobX, k.knobY),
-                              CRect(k.fieldX, k.fieldY, k.fieldX + k.fieldWidth, k.fieldY + kFieldHeight), k.id, 10,
-                              m_controller, &knob, &field);
-        addPageCaption(this, CRect(k.fieldX, k.fieldY - kCaptionHeight, k.fieldX + kCaptionWidth, k.fieldY), k.caption);
-        if (k.id == kResonanceId) {
-            m_resonanceKnob = knob;
-            m_resonanceField = field;
+    m_controls.add(menuAt(layout.modeId, 801, 237, 45, kModeEntries, 0, "Mode"));
+    m_controls.add(switchAt(layout.retriggerId, kRetriggerSwitch, kDip, 22, "Retrigger"));
+    for (const ControlRow& knob : layout.knobs) {
+        const CPageParameterControls::Made made = m_controls.add(knob);
+        if (knob.parameter == PadParam::kFilterReso) {
+            m_resonanceKnob = static_cast<CListeningAnimKnob*>(made.control);
+            m_resonanceField = static_cast<CListeningTextEdit*>(made.field);
         }
     }
-    addKnobWithValueField(this, CPoint(715, 228), CRect(743, 237, 743 + layout.timeScaleFieldWidth, 237 + kFieldHeight),
-                          layout.timeScaleId, 10, m_controller);
-    addPageCaption(this, CRect(743, 237 - kCaptionHeight, 743 + kCaptionWidth, 237), "Time Scale");
+    m_controls.add(knobAt(layout.timeScaleId, 715, 228, 743, 237, layout.timeScaleFieldWidth, "Time Scale"));
 }
 
 void CEnvelopePage::padChanged(int) {
+    m_controls.bindToCurrentPad();
     m_currentPad = m_controller != nullptr ? m_controller->getCurrentPad() : -1;
     for (Nubra::ParameterProperty* p : {m_modeProperty, m_filterType})
         if (p != nullptr)

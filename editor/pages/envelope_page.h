@@ -8,6 +8,8 @@
 
 #include "editor/main/drum_pad_controller_listener.h"
 #include "editor/pages/envelope_page_messages.h"
+#include "editor/pages/page_parameter_controls.h"
+#include "engine/parameters/pad_parameter_table.h"
 #include "framework/nubra/parameter_listener.h"
 #include "gui/views/view_container.h"
 
@@ -20,9 +22,11 @@ class CListeningAnimKnob;
 class CListeningTextEdit;
 class IPadPreviewRenderer;
 
-class CEnvelopePage : public CViewContainer, public IDrumPadControllerListener, public Nubra::InterfaceParameterListener {
+class CEnvelopePage : public CViewContainer,
+                      public IDrumPadControllerListener,
+                      public Nubra::InterfaceParameterListener {
 public:
-    static constexpr int32_t kFilterTypeId = 56;
+    static constexpr int32_t kFilterTypeId = PadParam::kFilterType;
 
     CEnvelopePage(const CRect& size, CFrame* frame, int32_t kind, CDrumPadController* controller,
                   Nubra::ParameterProperty* textProperty, IPadPreviewRenderer* renderer);
@@ -51,6 +55,7 @@ private:
     CDrumPadController* m_controller;
     Nubra::ParameterProperty* m_textProperty;
     int32_t m_kind;
+    CPageParameterControls m_controls;
     CEnvelopeDisplayContainer* m_container = nullptr;
     CEnvelopePresetBrowser* m_presets = nullptr;
     Nubra::ParameterProperty* m_modeProperty = nullptr;

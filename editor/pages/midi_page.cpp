@@ -30,24 +30,37 @@ constexpr int32_t kFontSize = 10;
 constexpr const char* kMiniDialStrip = "common/CorvaneDialMini.png";
 constexpr int32_t kItemsPerColumn = 12;
 constexpr int32_t kStopNoteStyle = 0x400;
-// A knob's value field: under the knob.
-constexpr CPageParameterControls::FieldPlace kValueField = {-12, 25, 46, 11};
-
-using Knob = CPageParameterControls::Knob;
+// A knob with its value field under it and its caption over it.
+constexpr ControlRow knobAt(int32_t row, double x, double y, const char* caption, int32_t steps = 0,
+                            bool snap = false) {
+    ControlRow knob{ControlKind::kKnob, row, {x, y, 0, 0}, {x - 12, y + 25, x + 34, y + 36}, snap, steps};
+    knob.caption = caption;
+    return knob;
+}
+// A centre-snapping knob of its own picture (null: the common dial) without a value field.
+constexpr ControlRow bareKnobAt(int32_t row, double x, double y, const char* bitmap, bool snap, const char* caption) {
+    ControlRow knob{ControlKind::kKnob, row, {x, y, 0, 0}, {}, snap};
+    knob.bitmap = bitmap;
+    knob.caption = caption;
+    return knob;
+}
 
 // The velocity, key-tracking, pitch-bend and panorama knobs, then the retrigger knobs after the
 // pan key-tracking menu; each has a value field.
 // The velocity knobs come before the velocity curve, the others after it.
 // Each knob's caption stands over it.
-const Knob kVelocityKnobs[] = {{294, 35, 153, 0, false, true, nullptr, "Velocity A"},
-                               {294, 93, 154, 0, false, true, nullptr, "Velocity B"},
-                               {353, 35, 155, 0, false, true, nullptr, "Filter Vel."},
-                               {353, 93, 156, 0, false, true, nullptr, "Env Vel."}};
-const Knob kKnobs[] = {
-    {522, 35, 58, 0, false, true, nullptr, "Root A"},      {522, 93, 82, 0, false, true, nullptr, "Root B"},
-    {581, 35, 158, 0, false, true, nullptr, "Keytrack A"}, {581, 93, 159, 0, false, true, nullptr, "Keytrack B"},
-    {640, 35, 160, 25, false, true, nullptr, "Bend Up"},   {640, 93, 161, 25, false, true, nullptr, "Bend Down"},
-    {710, 35, 164, 0, false, true, nullptr, "Pan"},
+const ControlRow kVelocityKnobs[] = {knobAt(PadParam::kSampleAVelocity, 294, 35, "Velocity A"),
+                                     knobAt(PadParam::kSampleBVelocity, 294, 93, "Velocity B"),
+                                     knobAt(PadParam::kVCFVelocity, 353, 35, "Filter Vel."),
+                                     knobAt(PadParam::kVCFEnvVelocity, 353, 93, "Env Vel.")};
+const ControlRow kKnobs[] = {
+    knobAt(PadParam::kSampleARootNote, 522, 35, "Root A"),
+    knobAt(PadParam::kSampleBRootNote, 522, 93, "Root B"),
+    knobAt(PadParam::kKeyTrackSampleA, 581, 35, "Keytrack A"),
+    knobAt(PadParam::kKeyTrackSampleB, 581, 93, "Keytrack B"),
+    knobAt(PadParam::kPBRangeUp, 640, 35, "Bend Up", 25),
+    knobAt(PadParam::kPBRangeDown, 640, 93, "Bend Down", 25),
+    knobAt(PadParam::kPanorama, 710, 35, "Pan"),
 };
 const CRect kVelocityCurveRect(403, 44, 484, 125);
 const CColor kVelocityCurveColour{255, 198, 33, 255};
@@ -55,26 +68,32 @@ const CRect kNameFieldRect(823, 28, 915, 39);
 const CRect kPresetBarRect(823, 28, 929, 39);
 // Only the menu button, inside the right end of the field.
 constexpr CPresetNameBar::Buttons kBarButtons = {nullptr, nullptr, "pages/midi/ArrowDownSmall.png", 96, 1};
-const Knob kRetriggerKnobs[] = {{769, 35, 110, 0, true, true, nullptr, "Retrig Track"},
-                                {769, 93, 111, 0, false, true, nullptr, "Retrig Fade"}};
+const ControlRow kRetriggerKnobs[] = {knobAt(PadParam::kRetriggerKeyTrack, 769, 35, "Retrig Track", 0, true),
+                                      knobAt(PadParam::kRetriggerFadeTime, 769, 93, "Retrig Fade")};
 // The chorder voices' knobs, in columns under their captions.
 constexpr const char* kChorderCaptions[] = {"Tune", "Pan", "Vol"};
 
 const std::vector<const char*> kPanKeytrack = {"-100%", "-75%", "-50%", "-25%", "Off", "25%", "50%", "75%", "100%"};
 
 constexpr int32_t kChorderVoices = 4;
-constexpr int32_t kChorderEnabledRow = 208;
-constexpr int32_t kChorderOffsetRow = 212;
-constexpr int32_t kChorderDetuneRow = 216;
-constexpr int32_t kChorderVolumeRow = 220;
-constexpr int32_t kChorderPanRow = 224;
-constexpr int32_t kChorderMainVolumeRow = 207;
+constexpr int32_t kChorderEnabledRow = PadParam::kChorderEnabled1;
+constexpr int32_t kChorderOffsetRow = PadParam::kChorderOffset1;
+constexpr int32_t kChorderDetuneRow = PadParam::kChorderDetune1;
+constexpr int32_t kChorderVolumeRow = PadParam::kChorderVolume1;
+constexpr int32_t kChorderPanRow = PadParam::kChorderPanorama1;
+constexpr int32_t kChorderMainVolumeRow = PadParam::kChorderGlobalVolume;
+// Voice i's rows are counted from voice 1's.
+static_assert(PadParam::kChorderEnabled4 == kChorderEnabledRow + kChorderVoices - 1 &&
+              PadParam::kChorderOffset4 == kChorderOffsetRow + kChorderVoices - 1 &&
+              PadParam::kChorderDetune4 == kChorderDetuneRow + kChorderVoices - 1 &&
+              PadParam::kChorderVolume4 == kChorderVolumeRow + kChorderVoices - 1 &&
+              PadParam::kChorderPanorama4 == kChorderPanRow + kChorderVoices - 1);
 
 } // namespace
 
 CMidiPage::CMidiPage(const CRect& size, CFrame* frame, CDrumPadController* controller, CEditorUndo* undo)
     : CViewContainer(size, frame, getSharedBitmap(kBackground)), m_controller(controller),
-      m_presets(std::make_unique<CMidiPageBrowserIF>(this)), m_controls(*this, controller, kValueField) {
+      m_presets(std::make_unique<CMidiPageBrowserIF>(this)), m_controls(*this, controller) {
     setTransparency(true);
     m_presets->setUndo(undo);
     createControls();
@@ -104,15 +123,15 @@ void CMidiPage::createControls() {
             getSharedBitmap(CMidiStyleControl::kOnBitmap), getSharedBitmap(CMidiStyleControl::kActivityBitmap));
         addView(m_style);
     }
-    for (const Knob& k : kVelocityKnobs)
+    for (const ControlRow& k : kVelocityKnobs)
         m_controls.addKnob(k);
     m_velocityCurve = new CListeningCurveDisplay(kVelocityCurveRect, PadParam::kVelocityCurve, m_controller);
     m_velocityCurve->setCurveColour(kVelocityCurveColour);
     addView(m_velocityCurve);
-    for (const Knob& k : kKnobs)
+    for (const ControlRow& k : kKnobs)
         m_controls.addKnob(k);
     m_controls.addMenu(CRect(697, 89, 743, 100), PadParam::kPanKeytrack, kPanKeytrack, kItemsPerColumn, 0, "Pan Track");
-    for (const Knob& k : kRetriggerKnobs)
+    for (const ControlRow& k : kRetriggerKnobs)
         m_controls.addKnob(k);
     if (multi) {
         std::vector<const char*> notes;
@@ -134,18 +153,18 @@ void CMidiPage::createControls() {
     m_nameBar.showName(CDrumPadController::kDefaultPresetName);
     m_nameBar.attach(*this, getFrame(), *m_presets, m_nameField, kPresetBarRect, kBarButtons);
     // Raised clear of the caption of the voices' volume column under it.
-    m_controls.addKnob({934, 23, kChorderMainVolumeRow, 0, false, false, kMiniDialStrip, "Volume"});
+    m_controls.addKnob(bareKnobAt(kChorderMainVolumeRow, 934, 23, kMiniDialStrip, false, "Volume"));
     for (int32_t i = 0; i < kChorderVoices; ++i) {
         const double y = 52 + 20 * i;
         const bool first = i == 0;
         m_controls.addSwitch(820, y, kChorderEnabledRow + i);
         m_controls.addField(CRect(855, y + 6, 877, y + 17), kChorderOffsetRow + i);
         m_controls.addKnob(
-            {884, y, kChorderDetuneRow + i, 0, true, false, nullptr, first ? kChorderCaptions[0] : nullptr});
+            bareKnobAt(kChorderDetuneRow + i, 884, y, nullptr, true, first ? kChorderCaptions[0] : nullptr));
         m_controls.addKnob(
-            {908, y, kChorderPanRow + i, 0, true, false, nullptr, first ? kChorderCaptions[1] : nullptr});
+            bareKnobAt(kChorderPanRow + i, 908, y, nullptr, true, first ? kChorderCaptions[1] : nullptr));
         m_controls.addKnob(
-            {932, y, kChorderVolumeRow + i, 0, true, false, nullptr, first ? kChorderCaptions[2] : nullptr});
+            bareKnobAt(kChorderVolumeRow + i, 932, y, nullptr, true, first ? kChorderCaptions[2] : nullptr));
     }
     m_controls.addWheel(CRect(288, 140, 355, 155), PadParam::kPitchBend, true, "Pitch Bend");
     m_controls.addWheel(CRect(434, 140, 501, 155), PadParam::kModWheel, false, "Mod Wheel");

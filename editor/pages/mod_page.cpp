@@ -5,18 +5,21 @@
 #include "editor/displays/scratch_display.h"
 #include "editor/main/drum_pad_controller.h"
 #include "editor/main/shared_bitmaps.h"
+#include "editor/pages/envelope_display_container.h"
 #include "editor/pages/lfo_display.h"
 #include "editor/pages/mod_matrix_list.h"
 #include "editor/pages/mod_page_button_bar.h"
-#include "editor/pages/envelope_display_container.h"
 #include "editor/pages/pad_following_controls.h"
 #include "editor/pages/page_caption.h"
+#include "engine/parameters/pad_parameter_table.h"
 #include "gui/drawing/bitmap.h"
 #include "gui/drawing/draw_context.h"
 #include "gui/drawing/font_desc.h"
 #include "gui/views/labels.h"
+#include "gui/views/option_menu.h"
 
 #include <algorithm>
+#include <array>
 
 namespace Tovik {
 
@@ -27,49 +30,75 @@ constexpr const char* kBackgrounds[] = {"pages/loop/LoopMod1Background.png", "pa
 constexpr const char* kDip = "pages/common/hDip.png";
 constexpr const char* kRetriggerEntries[] = {"First Note", "All Notes"};
 constexpr const char* kLoopModes[] = {"Forward", "Reverse", "PingPong", "XFade"};
-constexpr int32_t kLayerDistance = 24;
-constexpr int32_t kScratchLayerDistance = 4;
+// Layer B's rows lie this far after layer A's.
+constexpr int32_t kLayerDistance = PadParam::kSampleBRootNote - PadParam::kSampleARootNote;
+constexpr int32_t kScratchLayerDistance = PadParam::kSampleBScrtchStrt - PadParam::kSampleAScrtchStrt;
+static_assert(PadParam::kSampleALoopEnable + kLayerDistance == PadParam::kSampleBLoopEnable &&
+              PadParam::kSampleALoopMode + kLayerDistance == PadParam::kSampleBLoopMode &&
+              PadParam::kSampleALoopMCFade + kLayerDistance == PadParam::kSampleBLoopMCFade &&
+              PadParam::kSampleALoopXFade + kLayerDistance == PadParam::kSampleBLoopXFade &&
+              PadParam::kSampleALoopXFadeCRV + kLayerDistance == PadParam::kSampleBLoopXFadeCRV &&
+              PadParam::kSampleALoopLink + kLayerDistance == PadParam::kSampleBLoopLink);
+static_assert(PadParam::kSampleAScrtchPDLY + kScratchLayerDistance == PadParam::kSampleBScrtchPDLY &&
+              PadParam::kSampleAScrtchMin + kScratchLayerDistance == PadParam::kSampleBScrtchMin &&
+              PadParam::kSampleAScrtchMax + kScratchLayerDistance == PadParam::kSampleBScrtchMax);
 constexpr int32_t kPlainSwitchCode = 8;
 
-struct PairPlace {
-    double knobX, knobY, fieldX, fieldY, fieldWidth;
-    int32_t idA; // layer B's id is idA + the layer distance
-    const char* caption;
-};
 constexpr double kCaptionHeight = 10;
+constexpr double kFieldHeight = 10;
+constexpr int32_t kFieldFontSize = 9;
+constexpr int32_t kMenuFontSize = 9;
+constexpr int32_t kLoopModeFontSize = 10;
 
 // The caption over a value field or menu of the page's top row.
-CView* captionOver(CViewContainer* container, const CRect& rect, const char* caption) {
-    return addPageCaption(container, CRect(rect.left, rect.top - kCaptionHeight - 1, rect.right, rect.top - 1), caption,
-                          CDrawContext::kCenterText);
+constexpr void captionOver(ControlRow& row, std::array<double, 4> rect, const char* caption) {
+    row.caption = caption;
+    row.captionPlace = {rect[0], rect[1] - kCaptionHeight - 1, rect[2], rect[1] - 1};
+    row.captionCentred = true;
 }
 
-// The knob and its field, both returned so the caller can sort them into lists.
-std::pair<CView*, CView*> knobPair(CViewContainer* container, const PairPlace& s, int32_t id,
-                                   CDrumPadController* controller) {
-    CListeningAnimKnob* knob = nullptr;
-    CListeningTextEdit* field = nullptr;
-    addKnobWithValueField(container, CPoint(s.knobX, s.knobY),
-                          CRect(s.fieldX, s.fieldY, s.fieldX + s.fieldWidth, s.fieldY + 10), id, 9, controller, &knob,
-                          &field);
-    return {knob, field};
+// A knob with its value field to its right, the caption over the field.
+constexpr ControlRow knobAt(int32_t id, double knobX, double knobY, double fieldX, double fieldY, double fieldWidth,
+                            const char* caption) {
+    ControlRow row{
+        ControlKind::kKnob, id, {knobX, knobY, 0, 0}, {fieldX, fieldY, fieldX + fieldWidth, fieldY + kFieldHeight}};
+    captionOver(row, row.field, caption);
+    row.fontSize = kFieldFontSize;
+    return row;
 }
 
-CRect fieldRect(const PairPlace& s) {
-    return CRect(s.fieldX, s.fieldY, s.fieldX + s.fieldWidth, s.fieldY + 10);
+template <std::size_t N>
+constexpr ControlRow menuAt(int32_t id, std::array<double, 4> rect, const char* const (&entries)[N], int32_t perColumn,
+                            int32_t fontSize, const char* caption) {
+    ControlRow row{ControlKind::kMenu, id, rect};
+    row.entries = entries;
+    row.entryCount = int32_t(N);
+    row.perColumn = perColumn;
+    row.fontSize = fontSize;
+    captionOver(row, rect, caption);
+    return row;
 }
 
-CListeningOptionMenu* pageMenu(const CRect& rect, int32_t id, const char* const* entries, int32_t count,
-                               int32_t fontSize, CDrumPadController* controller) {
-    auto* menu = new CListeningOptionMenu(rect, id, entries, count, controller);
-    menu->setTransparency(true);
-    menu->setFont(defaultFontDesc(), fontSize);
-    menu->setFontColor(kPageValueColour);
-    return menu;
+constexpr ControlRow switchAt(int32_t id, std::array<double, 4> rect, const char* bitmap = kDip,
+                              int32_t stateHeight = 22, bool fade = false) {
+    ControlRow row{ControlKind::kSwitch, id, rect};
+    row.bitmap = bitmap;
+    row.stateHeight = stateHeight;
+    row.fade = fade;
+    return row;
 }
 
-CListeningSwitch* pageSwitch(const CRect& rect, int32_t id, CDrumPadController* controller) {
-    return new CListeningSwitch(rect, id, getSharedBitmap(kDip), 22, false, controller);
+// The same row for a layer: the same place, the parameter the layers' distance on.
+constexpr ControlRow onLayer(ControlRow row, int32_t layer, int32_t distance) {
+    row.parameter += layer * distance;
+    return row;
+}
+
+// The views add made, for the page's visibility lists.
+void append(std::vector<CView*>& views, const CPageParameterControls::Made& made) {
+    for (CView* view : {static_cast<CView*>(made.control), static_cast<CView*>(made.field), made.caption})
+        if (view != nullptr)
+            views.push_back(view);
 }
 
 } // namespace
@@ -78,23 +107,17 @@ CListeningSwitch* pageSwitch(const CRect& rect, int32_t id, CDrumPadController* 
 
 CScratchPageContainer::CScratchPageContainer(const CRect& size, CFrame* frame, CDrumPadController* controller,
                                              IPadPreviewRenderer* renderer)
-    : CViewContainer(size, frame), m_controller(controller) {
+    : CViewContainer(size, frame), m_controller(controller), m_controls(*this, controller) {
     setBackground(getSharedBitmap(kBackgrounds[2]));
-    addView(pageSwitch(CRect(201, 6, 217, 28), 112, controller));
+    m_controls.add(switchAt(PadParam::kScratchEnable, {201, 6, 217, 28}));
     addView(new CScratchDisplayContainer(CRect(16, 37, 640, 248), frame, controller, renderer));
-    constexpr PairPlace kPairs[] = {{312, 6, 336, 16, 59, 115, "Delay"},
-                                    {401, 6, 425, 16, 49, 116, "Minimum"},
-                                    {486, 6, 510, 16, 49, 114, "Start"},
-                                    {571, 6, 595, 16, 49, 117, "Maximum"}};
+    constexpr ControlRow kKnobs[] = {knobAt(PadParam::kSampleAScrtchPDLY, 312, 6, 336, 16, 59, "Delay"),
+                                     knobAt(PadParam::kSampleAScrtchMin, 401, 6, 425, 16, 49, "Minimum"),
+                                     knobAt(PadParam::kSampleAScrtchStrt, 486, 6, 510, 16, 49, "Start"),
+                                     knobAt(PadParam::kSampleAScrtchMax, 571, 6, 595, 16, 49, "Maximum")};
     for (int32_t layer = 0; layer < 2; ++layer)
-        for (const PairPlace& s : kPairs) {
-            const auto [knob, field] = knobPair(this, s, s.idA + layer * kScratchLayerDistance, controller);
-            if (knob != nullptr) {
-                m_layerControls[layer].push_back(knob);
-                m_layerControls[layer].push_back(field);
-                m_layerControls[layer].push_back(captionOver(this, fieldRect(s), s.caption));
-            }
-        }
+        for (const ControlRow& knob : kKnobs)
+            append(m_layerControls[layer], m_controls.add(onLayer(knob, layer, kScratchLayerDistance)));
     m_envelope =
         new CEnvelopeDisplayContainer(CRect(6, 27, 650, 248), frame, controller, nullptr, nullptr, kScratchEnvelope);
     m_envelope->setVisible(false);
@@ -115,6 +138,7 @@ CScratchPageContainer::~CScratchPageContainer() {
 }
 
 void CScratchPageContainer::padChanged(int) {
+    m_controls.bindToCurrentPad();
     m_pad = m_controller != nullptr ? m_controller->getCurrentPad() : -1;
     m_layer = m_controller != nullptr && m_controller->getCurrentSample(m_pad) == 1 ? 1 : 0;
     for (int32_t layer = 0; layer < 2; ++layer)
@@ -137,7 +161,8 @@ void CScratchPageContainer::parameterChanged(Nubra::ParameterProperty* property)
 
 CModPage::CModPage(const CRect& size, CFrame* frame, CDrumPadController* controller,
                    Nubra::ParameterProperty* textProperty, IPadPreviewRenderer* renderer)
-    : CViewContainer(size, frame), m_controller(controller), m_textProperty(textProperty) {
+    : CViewContainer(size, frame), m_controller(controller), m_textProperty(textProperty),
+      m_controls(*this, controller) {
     m_snap.fourCharCode = kSnapCode;
     m_snap.setId("NOID");
     m_snap.setShortName("NONAME");
@@ -148,9 +173,13 @@ CModPage::CModPage(const CRect& size, CFrame* frame, CDrumPadController* control
     m_snap.setValue(0.0f);
     buildControls(frame, renderer);
     setBackground(getSharedBitmap(kBackgrounds[0]));
+    if (m_controller != nullptr)
+        m_controller->addListener(this);
 }
 
 CModPage::~CModPage() {
+    if (m_controller != nullptr)
+        m_controller->removeListener(this);
     // The children (the zero-snap button, the loop display) hold the snap property.
     removeAll(true);
 }
@@ -176,24 +205,12 @@ void CModPage::buildControls(CFrame* frame, IPadPreviewRenderer* renderer) {
                                                   kModEnvelope);
     addView(m_modEnvelope);
     modEnvelope.push_back(m_modEnvelope);
-    for (const PairPlace& s :
-         {PairPlace{215, 6, 239, 16, 57, 134, "Time Scale"}, PairPlace{309, 6, 333, 16, 49, 135, "Flip"}}) {
-        const auto [knob, field] = knobPair(this, s, s.idA, m_controller);
-        modEnvelope.push_back(knob);
-        modEnvelope.push_back(field);
-        modEnvelope.push_back(captionOver(this, fieldRect(s), s.caption));
-    }
-    const CRect retriggerRect(420, 16, 477, 26);
-    CListeningOptionMenu* retrigger = pageMenu(retriggerRect, 138, kRetriggerEntries, 2, 9, m_controller);
-    retrigger->setItemsPerColumn(3);
-    addView(retrigger);
-    modEnvelope.push_back(retrigger);
-    modEnvelope.push_back(captionOver(this, retriggerRect, "Retrigger"));
-    for (const auto& [rect, id] : {std::pair{CRect(505, 6, 521, 28), 136}, std::pair{CRect(580, 6, 596, 28), 137}}) {
-        CListeningSwitch* s = pageSwitch(rect, id, m_controller);
-        addView(s);
-        modEnvelope.push_back(s);
-    }
+    for (const ControlRow& row :
+         {knobAt(PadParam::kModEnvTimeScale, 215, 6, 239, 16, 57, "Time Scale"),
+          knobAt(PadParam::kModEnvFlip, 309, 6, 333, 16, 49, "Flip"),
+          menuAt(PadParam::kModEnvRetrigger, {420, 16, 477, 26}, kRetriggerEntries, 3, kMenuFontSize, "Retrigger"),
+          switchAt(PadParam::kModEnvLoop, {505, 6, 521, 28}), switchAt(PadParam::kModEnvSync, {580, 6, 596, 28})})
+        append(modEnvelope, m_controls.add(row));
 
     // Left half: the loop, with the controls of both layers on the same places.
     auto* loop = new CLoopDisplayContainer(CRect(16, 37, 640, 248), frame, m_controller, renderer, &m_snap);
@@ -205,28 +222,21 @@ void CModPage::buildControls(CFrame* frame, IPadPreviewRenderer* renderer) {
         std::vector<CView*> plain, xfade;
     } layers[2];
     for (int32_t layer = 0; layer < 2; ++layer) {
-        const int32_t d = layer * kLayerDistance;
         LayerViews& views = layers[layer];
-        const PairPlace micro{247, 6, 271, 16, 57, 74, "Micro Fade"};
-        const auto [microKnob, microField] = knobPair(this, micro, 74 + d, m_controller);
-        views.plain.insert(views.plain.end(),
-                           {microKnob, microField, captionOver(this, fieldRect(micro), micro.caption)});
-        CListeningSwitch* loopSwitch = pageSwitch(CRect(201, 6, 217, 28), 70 + d, m_controller);
-        addView(loopSwitch);
-        auto* link = new CListeningSwitch(CRect(378, 3, 407, 37), 77 + d, getSharedBitmap("pages/loop/LinkIcon.png"),
-                                          34, true, m_controller);
-        addView(link);
-        const CRect modeRect(425, 16, 474, 26);
-        CListeningOptionMenu* mode = pageMenu(modeRect, 71 + d, kLoopModes, 4, 10, m_controller);
+        const auto add = [&](std::vector<CView*>& into, const ControlRow& row) {
+            const CPageParameterControls::Made made = m_controls.add(onLayer(row, layer, kLayerDistance));
+            append(into, made);
+            return made.control;
+        };
+        add(views.plain, knobAt(PadParam::kSampleALoopMCFade, 247, 6, 271, 16, 57, "Micro Fade"));
+        add(views.plain, switchAt(PadParam::kSampleALoopEnable, {201, 6, 217, 28}));
+        add(views.plain, switchAt(PadParam::kSampleALoopLink, {378, 3, 407, 37}, "pages/loop/LinkIcon.png", 34, true));
+        auto* mode = static_cast<COptionMenu*>(add(views.plain, menuAt(PadParam::kSampleALoopMode, {425, 16, 474, 26},
+                                                                       kLoopModes, 0, kLoopModeFontSize, "Loop Mode")));
         mode->setTransparency(false);
         mode->setBackColor(CColor{0, 0, 0, 128});
-        addView(mode);
-        views.plain.insert(views.plain.end(), {loopSwitch, link, mode, captionOver(this, modeRect, "Loop Mode")});
-        for (const PairPlace& s :
-             {PairPlace{486, 6, 510, 16, 49, 75, "X-Fade"}, PairPlace{571, 6, 595, 16, 49, 76, "X-Fade Curve"}}) {
-            const auto [knob, field] = knobPair(this, s, s.idA + d, m_controller);
-            views.xfade.insert(views.xfade.end(), {knob, field, captionOver(this, fieldRect(s), s.caption)});
-        }
+        add(views.xfade, knobAt(PadParam::kSampleALoopXFade, 486, 6, 510, 16, 49, "X-Fade"));
+        add(views.xfade, knobAt(PadParam::kSampleALoopXFadeCRV, 571, 6, 595, 16, 49, "X-Fade Curve"));
     }
 
     // Left half: the scratch editor.
@@ -234,8 +244,8 @@ void CModPage::buildControls(CFrame* frame, IPadPreviewRenderer* renderer) {
     addView(m_scratch);
 
     m_loopBar = new CModPageButtonBar(CRect(2, 4, 200, 37), m_controller, CModPageButtonBar::kLoopBar);
-    m_loopBar->setLoopModeParameterA(71);
-    m_loopBar->setLoopModeParameterB(95);
+    m_loopBar->setLoopModeParameterA(PadParam::kSampleALoopMode);
+    m_loopBar->setLoopModeParameterB(PadParam::kSampleBLoopMode);
     m_loopBar->addView(2, m_scratch, CModPageButtonBar::kAlways);
     for (CView* view : modEnvelope)
         m_loopBar->addView(1, view, CModPageButtonBar::kAlways);
@@ -253,7 +263,8 @@ void CModPage::buildControls(CFrame* frame, IPadPreviewRenderer* renderer) {
     m_loopBar->applyVisibility();
     addView(m_loopBar);
 
-    // The GUI modifiers.
+    // The GUI modifiers, the i-th one's row counted from the first.
+    static_assert(PadParam::kGuiMod2 == PadParam::kGuiMod1 + 1 && PadParam::kGuiMod3 == PadParam::kGuiMod1 + 2);
     CBitmap* dial = getSharedBitmap("pages/loop/GuiModDial.png");
     constexpr double kDialLeft[3] = {680, 786, 892};
     constexpr double kFieldLeft[3] = {658, 764, 870};
@@ -269,9 +280,10 @@ void CModPage::buildControls(CFrame* frame, IPadPreviewRenderer* renderer) {
             knob.fineFactor = 10.0f;
             knob.circularHit = false;
             knob.easing = true;
-            knob.parameterId = 177 + i;
+            knob.parameterId = PadParam::kGuiMod1 + i;
             knob.controller = m_controller;
-            addView(new CListeningAnimKnob(knob));
+            knob.followsPad = false;
+            addView(m_controls.adopt(new CListeningAnimKnob(knob), PadParam::kGuiMod1 + i));
         }
         CListeningTextEdit::CInfo name;
         name.size = CRect(kFieldLeft[i], 237, kFieldLeft[i] + 86, 251);
@@ -282,8 +294,12 @@ void CModPage::buildControls(CFrame* frame, IPadPreviewRenderer* renderer) {
         name.maxLength = 200;
         name.parameterId = CDrumPadController::kGuiModifierCodes[i];
         name.controller = m_controller;
-        addView(new CGuiDialListeningTextEdit(name, 177 + i));
+        addView(new CGuiDialListeningTextEdit(name, PadParam::kGuiMod1 + i));
     }
+}
+
+void CModPage::padChanged(int) {
+    m_controls.bindToCurrentPad();
 }
 
 void CModPage::setVisible(bool visible) {

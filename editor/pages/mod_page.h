@@ -7,6 +7,8 @@
 #pragma once
 
 #include "editor/main/drum_pad_controller_listener.h"
+#include "editor/pages/page_parameter_controls.h"
+#include "engine/parameters/pad_parameter_table.h"
 #include "framework/nubra/parameter_listener.h"
 #include "framework/nubra/parameter_property.h"
 #include "gui/views/action_button.h"
@@ -29,7 +31,7 @@ class CScratchPageContainer : public CViewContainer,
                               public IDrumPadControllerListener,
                               public Nubra::InterfaceParameterListener {
 public:
-    static constexpr int32_t kEnvelopeEnabledId = 180;
+    static constexpr int32_t kEnvelopeEnabledId = PadParam::kScratchEnvOnOff;
 
     CScratchPageContainer(const CRect& size, CFrame* frame, CDrumPadController* controller,
                           IPadPreviewRenderer* renderer);
@@ -48,13 +50,14 @@ private:
     int32_t m_layer = 0;
     int32_t m_pad = -1;
     CDrumPadController* m_controller;
+    CPageParameterControls m_controls;
     CEnvelopeDisplayContainer* m_envelope = nullptr;
     Nubra::ParameterProperty* m_envelopeEnabled = nullptr;
     Tovik_ActionButton* m_envelopeButton = nullptr;
     std::vector<CView*> m_layerControls[2];
 };
 
-class CModPage : public CViewContainer {
+class CModPage : public CViewContainer, public IDrumPadControllerListener {
 public:
     static constexpr int32_t kSnapCode = 0x465A4552; // 'FZER'
 
@@ -62,6 +65,7 @@ public:
              IPadPreviewRenderer* renderer);
     ~CModPage() override;
 
+    void padChanged(int pad) override;
     void setVisible(bool visible) override;
     void drawBackgroundRect(CDrawContext* context, const CRect& rect) override;
 
@@ -78,6 +82,7 @@ private:
 
     CDrumPadController* m_controller;
     Nubra::ParameterProperty* m_textProperty;
+    CPageParameterControls m_controls;
     CEnvelopeDisplayContainer* m_modEnvelope = nullptr;
     CModPageButtonBar* m_loopBar = nullptr;
     CModPageButtonBar* m_matrixBar = nullptr;

@@ -3,6 +3,7 @@
 
 #include "editor/main/drum_pad_controller.h"
 #include "editor/main/shared_bitmaps.h"
+#include "editor/pages/page_parameter_controls.h"
 #include "framework/nubra/parameter_property.h"
 #include "gui/drawing/bitmap.h"
 #include "gui/drawing/font_desc.h"
@@ -18,17 +19,6 @@ namespace {
 constexpr const char* kDialStrip = "pages/common/DialFilmstrip.png";
 constexpr int32_t kDialFrames = 128;
 constexpr int32_t kListUnitCode = 13;
-
-// Lets go of the old pad's object and takes the current pad's object of the same id; the
-// control's own setParameterProperty refreshes its value from it.
-template <class Control> void rebind(Control* control, CDrumPadController* controller, int32_t id) {
-    if (Nubra::ParameterProperty* old = control->getParameterProperty())
-        old->removeListener(control);
-    Nubra::ParameterProperty* next = controller != nullptr ? controller->getCurrentPadParameter(id) : nullptr;
-    control->setParameterProperty(next);
-    if (next != nullptr)
-        next->addListener(control, true);
-}
 
 template <class Control> void unbind(Control* control) {
     if (Nubra::ParameterProperty* bound = control->getParameterProperty())
@@ -52,8 +42,10 @@ CListeningAnimKnob::CListeningAnimKnob(const CInfo& info)
     : Tovik_AnimKnob(info), m_parameterId(info.parameterId), m_controller(info.controller),
       m_registered(info.controller != nullptr) {
     if (m_controller != nullptr) {
-        m_controller->addListener(this);
+        // A knob its page's binder binds still answers the MIDI-learn overlay itself.
         m_controller->registerCustomControl(this);
+        if (info.followsPad)
+            m_controller->addListener(this);
     }
 }
 
@@ -71,7 +63,7 @@ CListeningAnimKnob::~CListeningAnimKnob() {
 }
 
 void CListeningAnimKnob::padChanged(int) {
-    rebind(this, m_controller, m_parameterId);
+    CPageParameterControls::bindControl(this, m_controller, m_parameterId);
 }
 
 bool CListeningAnimKnob::isTypeOf(const char* className) const {
@@ -116,7 +108,7 @@ void CListeningTextEdit::registerWithController() {
 }
 
 void CListeningTextEdit::padChanged(int) {
-    rebind(this, m_controller, m_parameterId);
+    CPageParameterControls::bindControl(this, m_controller, m_parameterId);
 }
 
 bool CListeningTextEdit::isTypeOf(const char* className) const {
@@ -226,7 +218,7 @@ CListeningOptionMenu::~CListeningOptionMenu() {
 }
 
 void CListeningOptionMenu::padChanged(int) {
-    rebind(this, m_controller, m_parameterId);
+    CPageParameterControls::bindControl(this, m_controller, m_parameterId);
 }
 
 bool CListeningOptionMenu::isTypeOf(const char* className) const {
@@ -255,7 +247,7 @@ CListeningSwitch::~CListeningSwitch() {
 }
 
 void CListeningSwitch::padChanged(int) {
-    rebind(this, m_controller, m_parameterId);
+    CPageParameterControls::bindControl(this, m_controller, m_parameterId);
 }
 
 bool CListeningSwitch::isTypeOf(const char* className) const {
@@ -266,7 +258,7 @@ bool CListeningSwitch::isTypeOf(const char* className) const {
 
 void addKnobWithValueField(CViewContainer* container, const CPoint& knobTopLeft, const CRect& fieldRect,
                            int32_t parameterId, int32_t fontSize, CDrumPadController* controller,
-                           CListeningAnimKnob** knobOut, CListeningTextEdit** fieldOut) {
+                           CListeningAnimKnob** knobOut, CListeningTextEdit** fieldOut, bool followsPad) {
     CBitmap* strip = getSharedBitmap(kDialStrip);
     if (strip == nullptr || container == nullptr)
         return;
@@ -291,6 +283,7 @@ void addKnobWithValueField(CViewContainer* container, const CPoint& knobTopLeft,
     }
     knob.parameterId = parameterId;
     knob.controller = controller;
+    knob.followsPad = followsPad;
     auto* knobView = new CListeningAnimKnob(knob);
     container->addView(knobView);
 
@@ -304,7 +297,7 @@ void addKnobWithValueField(CViewContainer* container, const CPoint& knobTopLeft,
     field.horiAlign = 1;
     field.maxLength = 200;
     field.parameterId = parameterId;
-    field.controller = controller;
+    field.controller = followsPad ? controller : nullptr;
     auto* fieldView = new CListeningTextEdit(field);
     container->addView(fieldView);
 

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The page controls bound to one per-pad parameter id: each registers with the drum-pad
-// controller and, whenever the selected pad changes, lets go of the old pad's parameter object
-// and takes the new pad's object of the same id. Values written into the bound parameter from
-// anywhere (host, undo, a preset load) reach them through the parameter's own notifications.
+// The page controls bound to one per-pad parameter id. A page's CPageParameterControls makes
+// them and binds them all when the selected pad changes; one made on its own with a controller
+// registers with it and binds itself the same way (CPageParameterControls::bindControl). Values
+// written into the bound parameter from anywhere (host, undo, a preset load) reach them through
+// the parameter's own notifications.
 #pragma once
 
 #include "editor/main/drum_pad_controller_listener.h"
@@ -27,6 +28,8 @@ public:
     struct CInfo : Tovik_AnimKnob::CInfo {
         int32_t parameterId = -1;
         CDrumPadController* controller = nullptr;
+        // False when a CPageParameterControls binds it; it still registers for MIDI learn.
+        bool followsPad = true;
     };
 
     explicit CListeningAnimKnob(const CInfo& info);
@@ -141,9 +144,11 @@ private:
 };
 
 // Builds a knob with its value field under it for a per-pad parameter; nothing when the dial
-// film strip is not loaded. Knob and field go into the container, which owns them.
+// film strip is not loaded. Knob and field go into the container, which owns them; without
+// followsPad they leave the binding to the page's CPageParameterControls.
 void addKnobWithValueField(CViewContainer* container, const CPoint& knobTopLeft, const CRect& fieldRect,
                            int32_t parameterId, int32_t fontSize, CDrumPadController* controller,
-                           CListeningAnimKnob** knobOut = nullptr, CListeningTextEdit** fieldOut = nullptr);
+                           CListeningAnimKnob** knobOut = nullptr, CListeningTextEdit** fieldOut = nullptr,
+                           bool followsPad = true);
 
 } // namespace Tovik

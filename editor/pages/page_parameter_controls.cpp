@@ -3,6 +3,7 @@
 
 #include "editor/main/drum_pad_controller.h"
 #include "editor/main/shared_bitmaps.h"
+#include "editor/pages/pad_following_controls.h"
 #include "editor/pages/page_caption.h"
 #include "framework/nubra/parameter_property.h"
 #include "gui/drawing/bitmap.h"
@@ -10,6 +11,7 @@
 #include "gui/drawing/font_desc.h"
 #include "gui/views/action_button.h"
 #include "gui/views/anim_knob.h"
+#include "gui/views/labels.h"
 #include "gui/views/option_menu.h"
 #include "gui/views/text_edit.h"
 
@@ -39,46 +41,99 @@ void styleText(CParamDisplay* view) {
 
 } // namespace
 
-CPageParameterControls::CPageParameterControls(CViewContainer& page, CDrumPadController* controller, FieldPlace field,
+CPageParameterControls::CPageParameterControls(CViewContainer& page, CDrumPadController* controller,
                                                CControlListener* listener)
-    : m_page(page), m_controller(controller), m_field(field), m_listener(listener) {}
+    : m_page(page), m_controller(controller), m_listener(listener) {}
 
-CControl* CPageParameterControls::keep(CControl* control, int32_t row) {
+CControl* CPageParameterControls::keep(CControl* control, int32_t row, bool follows) {
     if (m_listener != nullptr)
         control->setListener(m_listener);
-    m_bound.push_back({control, row});
+    m_bound.push_back({control, row, follows});
     return control;
 }
 
-CControl* CPageParameterControls::addKnob(const Knob& knob) {
-    CBitmap* bitmap = getSharedBitmap(knob.strip != nullptr ? knob.strip : kDialStrip);
+CControl* CPageParameterControls::adopt(CControl* control, int32_t row) {
+    return keep(control, row, true);
+}
+
+CPageParameterControls::Made CPageParameterControls::add(const ControlRow& row) {
+    Made made;
+    const CRect place(row.place[0], row.place[1], row.place[2], row.place[3]);
+    const int32_t fontSize = row.fontSize != 0 ? row.fontSize : kFontSize;
+    switch (row.kind) {
+    case ControlKind::kKnob: {
+        CListeningAnimKnob* knob = nullptr;
+        CListeningTextEdit* field = nullptr;
+        addKnobWithValueField(&m_page, CPoint(row.place[0], row.place[1]),
+                              CRect(row.field[0], row.field[1], row.field[2], row.field[3]), row.parameter, fontSize,
+                              m_controller, &knob, &field, false);
+        if (knob != nullptr) {
+            made.control = keep(knob, row.parameter, true);
+            made.field = keep(field, row.parameter, true);
+        }
+        break;
+    }
+    case ControlKind::kMenu: {
+        auto* menu = new CListeningOptionMenu(place, row.parameter, row.entries, row.entryCount, nullptr);
+        menu->setTransparency(true);
+        menu->setFont(defaultFontDesc(), fontSize);
+        menu->setFontColor(kPageValueColour);
+        if (row.textAlign >= 0)
+            menu->setHoriAlign(row.textAlign);
+        if (row.perColumn > 0)
+            menu->setItemsPerColumn(row.perColumn);
+        m_page.addView(keep(menu, row.parameter, true));
+        made.control = menu;
+        break;
+    }
+    case ControlKind::kSwitch: {
+        auto* button =
+            new CListeningSwitch(place, row.parameter, getSharedBitmap(row.bitmap), row.stateHeight, row.fade, nullptr);
+        m_page.addView(keep(button, row.parameter, true));
+        made.control = button;
+        break;
+    }
+    }
+    if (row.caption != nullptr)
+        made.caption = addPageCaption(
+            &m_page, CRect(row.captionPlace[0], row.captionPlace[1], row.captionPlace[2], row.captionPlace[3]),
+            row.caption, row.captionCentred ? CDrawContext::kCenterText : CDrawContext::kLeftText);
+    return made;
+}
+
+CControl* CPageParameterControls::addKnob(const ControlRow& row) {
+    CBitmap* bitmap = getSharedBitmap(row.bitmap != nullptr ? row.bitmap : kDialStrip);
     const double width = bitmap != nullptr ? bitmap->getWidth() : kFallbackKnob;
     const double frameHeight = bitmap != nullptr ? bitmap->getHeight() / kFrames : kFallbackKnob;
+    const double x = row.place[0], y = row.place[1];
     Tovik_AnimKnob::CInfo info;
-    info.size = CRect(knob.x, knob.y, knob.x + width, knob.y + frameHeight);
+    info.size = CRect(x, y, x + width, y + frameHeight);
     info.background = bitmap;
     info.subPixmaps = kFrames;
     info.heightOfOneImage = frameHeight;
-    info.snapOn = knob.centreSnap;
+    info.snapOn = row.snap;
     info.snapWidth = kSnapWidth;
     info.snapCentre = 0.5f;
     info.fineFactor = kFineFactor;
     info.circularHit = true;
     info.easing = true;
-    info.stepped = knob.steps > 0;
-    info.stepCount = knob.steps;
+    info.stepped = row.steps > 0;
+    info.stepCount = row.steps;
     info.create();
     auto* control = static_cast<CControl*>(info.view);
-    m_page.addView(keep(control, knob.row));
-    if (knob.valueField) {
-        const double x = knob.x + m_field.dx, y = knob.y + m_field.dy;
-        addField(CRect(x, y, x + m_field.width, y + m_field.height), knob.row);
-        // Over the field when it lies beside the knob, over the knob when the field is under it.
-        addCaptionOver(m_field.dy >= frameHeight ? info.size : CRect(x, y, x + m_field.width, y + m_field.height),
-                       knob.caption);
-    } else {
-        addCaptionOver(info.size, knob.caption);
-    }
+    m_page.addView(keep(control, row.parameter));
+    const CRect field(row.field[0], row.field[1], row.field[2], row.field[3]);
+    const bool hasField = field.getWidth() > 0;
+    if (hasField)
+        addField(field, row.parameter);
+    const CRect captionPlace(row.captionPlace[0], row.captionPlace[1], row.captionPlace[2], row.captionPlace[3]);
+    if (row.caption == nullptr)
+        return control;
+    if (captionPlace.getWidth() > 0)
+        addPageCaption(&m_page, captionPlace, row.caption,
+                       row.captionCentred ? CDrawContext::kCenterText : CDrawContext::kLeftText);
+    else
+        addCaptionOver(!hasField || field.top - y >= frameHeight ? info.size : field, row.caption);
     return control;
 }
 
@@ -144,6 +199,10 @@ void CPageParameterControls::bindToCurrentPad() {
     if (m_controller == nullptr)
         return;
     for (const Bound& b : m_bound) {
+        if (b.follows) {
+            bindControl(b.control, m_controller, b.row);
+            continue;
+        }
         Nubra::ParameterProperty* property = m_controller->getCurrentPadParameter(b.row);
         b.control->setParameterProperty(property);
         // A menu only writes its parameter; it shows the new pad's value from here.
@@ -151,6 +210,16 @@ void CPageParameterControls::bindToCurrentPad() {
             static_cast<COptionMenu*>(b.control)->selectItem(property->getValueInt(), false);
         b.control->setDirty(true);
     }
+}
+
+void CPageParameterControls::bindControl(CControl* control, CDrumPadController* controller, int32_t row) {
+    if (Nubra::ParameterProperty* old = control->getParameterProperty())
+        old->removeListener(control);
+    Nubra::ParameterProperty* next = controller != nullptr ? controller->getCurrentPadParameter(row) : nullptr;
+    // The control's own setParameterProperty refreshes its value from the new object.
+    control->setParameterProperty(next);
+    if (next != nullptr)
+        next->addListener(control, true);
 }
 
 CControl* CPageParameterControls::find(int32_t row) const {

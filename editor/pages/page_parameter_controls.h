@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// CPageParameterControls: builds a page's knobs, value fields, switches, menus and wheels, each
-// bound to the selected pad's parameter of one row of the pad table, and binds them all to the
-// new pad's parameters when the selection changes. The page owns the views; this keeps only
-// which control shows which row. User-interface thread.
+// CPageParameterControls: the one binder of a page's per-pad controls. It makes the page's
+// knobs, value fields, switches, menus and wheels, from layout rows or one by one, each bound to
+// the selected pad's parameter of one row of the pad table, and binds them all to the new pad's
+// parameters when the page tells it the selection changed. The page owns the views; this keeps
+// only which control shows which row. User-interface thread.
 
 #include "gui/views/control_listener.h"
+#include "gui/views/control_row.h"
 #include "gui/views/view_container.h"
 
 #include <cstdint>
@@ -23,25 +25,27 @@ public:
     static constexpr const char* kDialStrip = "pages/common/DialFilmstrip.png";
     static constexpr const char* kSmallButton = "pages/common/SmallButton.png";
 
-    // Where a knob's value field lies, from the knob's top left.
-    struct FieldPlace {
-        double dx, dy, width, height;
-    };
-    struct Knob {
-        double x, y;
-        int32_t row;
-        int32_t steps = 0; // 0: not stepped
-        bool centreSnap = false;
-        bool valueField = true;
-        const char* strip = nullptr; // null: the common dial
-        // The page's name for it, over its value field (over the knob without one); null: none.
-        const char* caption = nullptr;
+    // What add made for one row; null where the row has none.
+    struct Made {
+        CControl* control = nullptr;
+        CControl* field = nullptr;
+        CView* caption = nullptr;
     };
 
-    CPageParameterControls(CViewContainer& page, CDrumPadController* controller, FieldPlace field,
-                           CControlListener* listener = nullptr);
+    CPageParameterControls(CViewContainer& page, CDrumPadController* controller, CControlListener* listener = nullptr);
 
-    CControl* addKnob(const Knob& knob);
+    // The pad-following control of a layout row (CListeningAnimKnob with its CListeningTextEdit,
+    // CListeningOptionMenu, CListeningSwitch), with its caption; it hears its parameter's changes.
+    Made add(const ControlRow& row);
+    // A pad-following control the page made itself (a GUI-modifier dial), bound with the rest.
+    CControl* adopt(CControl* control, int32_t row);
+
+    // The page's own plain controls, in the editor's font: they show the bound value and are
+    // given the new pad's parameter by bindToCurrentPad without listening to it in between.
+    // A knob of a layout row (its bitmap null: the common dial), with its value field unless the
+    // row's field is empty. Without a caption place the caption stands over the field when it
+    // lies beside the knob, over the knob when the field is under it or missing.
+    CControl* addKnob(const ControlRow& row);
     CControl* addSwitch(double x, double y, int32_t row);
     // A caption, when given, stands over the menu.
     CControl* addMenu(const CRect& rect, int32_t row, const std::vector<const char*>& entries, int32_t itemsPerColumn,
@@ -51,6 +55,9 @@ public:
 
     // Every control takes the current pad's parameter of its row.
     void bindToCurrentPad();
+    // Lets the control go of its old parameter object and takes the current pad's object of the
+    // row, listening to it. Every pad-following control binds through here.
+    static void bindControl(CControl* control, CDrumPadController* controller, int32_t row);
     // The first control of the row, or null.
     CControl* find(int32_t row) const;
     // The value field of a knob (the control added after it), or null.
@@ -60,14 +67,15 @@ private:
     struct Bound {
         CControl* control;
         int32_t row;
+        // Made by add or adopted: listens to its parameter, so it is bound by bindControl.
+        bool follows = false;
     };
-    CControl* keep(CControl* control, int32_t row);
+    CControl* keep(CControl* control, int32_t row, bool follows = false);
     // A caption centred over a rectangle (nothing for a null caption).
     void addCaptionOver(const CRect& rect, const char* caption);
 
     CViewContainer& m_page;
     CDrumPadController* m_controller;
-    FieldPlace m_field;
     CControlListener* m_listener;
     std::vector<Bound> m_bound;
 };

@@ -13,6 +13,7 @@
 #include "editor/pages/trance_gate_display.h"
 #include "engine/modulation/pattern_arp.h"
 #include "engine/modulation/trance_gate.h"
+#include "engine/parameters/pad_parameter_table.h"
 #include "framework/settings/settings_group_store.h"
 #include "gui/views/option_menu.h"
 #include "gui/views/text_edit.h"
@@ -27,8 +28,8 @@ namespace {
 
 using namespace Tovik;
 
-constexpr int32_t kArpSpeed = 172;
-constexpr int32_t kTGSpeed = 195;
+constexpr int32_t kArpSpeed = PadParam::kArpSpeed;
+constexpr int32_t kTGSpeed = PadParam::kTGSpeed;
 
 class ArpTGPageTest : public ::testing::Test {
 public:
@@ -265,10 +266,14 @@ TEST_F(ArpTGPageTest, WithTheShuffleLinkOnTheShuffleKnobSetsEveryPad) {
 TEST_F(ArpTGPageTest, TheControlsFollowTheSelectedPadAndTheFadeMenuNamesItsDirections) {
     for (int32_t pad : {0, 3}) {
         controller().selectPad(pad);
-        for (int32_t row : {171, 172, 173, 174, 175, 176, 205, 194, 195, 196, 197, 198, 199, 200, 201, 202, 203, 204})
+        for (int32_t row :
+             {PadParam::kArpState, PadParam::kArpSpeed, PadParam::kArpGate, PadParam::kArpShuffle, PadParam::kArpMode,
+              PadParam::kArpOctaves, PadParam::kArpLength, PadParam::kTGEnabled, PadParam::kTGSpeed, PadParam::kTGMode,
+              PadParam::kTGLength, PadParam::kTGMix, PadParam::kTGContour, PadParam::kTGWidth, PadParam::kTGGate,
+              PadParam::kTGDecay, PadParam::kTGDelay, PadParam::kTGFadeIn})
             EXPECT_EQ(page->findBoundControl(row)->getParameterProperty(), parameter(pad, row)) << row;
     }
-    auto* fade = static_cast<COptionMenu*>(page->findBoundControl(204));
+    auto* fade = static_cast<COptionMenu*>(page->findBoundControl(PadParam::kTGFadeIn));
     ASSERT_EQ(fade->getItemCount(), 17);
     EXPECT_STREQ(fade->getItemAt(0)->getTitle(), "Off");
     EXPECT_STREQ(fade->getItemAt(1)->getTitle(), "in 1/16");

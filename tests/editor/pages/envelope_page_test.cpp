@@ -6,9 +6,10 @@
 #include "editor/pages/envelope_page.h"
 
 #include "editor/main/drum_pad_controller.h"
-#include "editor/pages/envelope_preset_browser.h"
 #include "editor/pages/envelope_display_container.h"
+#include "editor/pages/envelope_preset_browser.h"
 #include "editor/pages/pad_following_controls.h"
+#include "engine/parameters/pad_parameter_table.h"
 #include "framework/nubra/parameter_property.h"
 #include "gui/window/frame_input.h"
 #include "instrument/editor_data/editor_data_interface.h"
@@ -50,7 +51,13 @@ TEST_F(EnvelopePageTest, EveryControlFollowsTheSelectedPad) {
     struct Case {
         int32_t kind;
         std::vector<int32_t> knobIds; // in the order they are added
-    } const cases[] = {{0, {11}}, {1, {51, 52, 55, 53, 28}}, {2, {44, 45, 48, 168, 169, 42}}};
+    } const cases[] = {{0, {PadParam::kVCOTimeScale}},
+                       {1,
+                        {PadParam::kFilterFreq, PadParam::kFilterReso, PadParam::kFilterEnv, PadParam::kFilterDrive,
+                         PadParam::kVCFTimeScale}},
+                       {2,
+                        {PadParam::kPitchSteps, PadParam::kPitchRange, PadParam::kPitchFlip, PadParam::kPortamentoToME,
+                         PadParam::kPortamentoCRV, PadParam::kPitchTimeScale}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
         CEnvelopePage* p = addPage(c.kind);
@@ -94,7 +101,7 @@ TEST_F(EnvelopePageTest, APadHostingTheSiblingInstrumentDimsThePageAndBlocksTheM
     ASSERT_NE(mode, nullptr);
     mode->setValue(1.0f);
     EXPECT_TRUE(p->isOverlaid());
-    const float attack = page.padParameter(0, 0)->getValue();
+    const float attack = page.padParameter(0, PadParam::kVCOAttackTime)->getValue();
     CEnvelopeDisplay* display = p->getDisplayContainer()->getEnvelopeDisplay();
     CRect handle = display->getNodes()[2].handle;
     CPoint on(handle.left + 6 + 4, handle.top + 10 + 4); // the page's container lies at (6, 10)
@@ -102,7 +109,7 @@ TEST_F(EnvelopePageTest, APadHostingTheSiblingInstrumentDimsThePageAndBlocksTheM
     CPoint moved(on.x + 50, on.y);
     p->onMouseMoved(moved, kLButton);
     p->onMouseUp(moved, 0);
-    EXPECT_EQ(page.padParameter(0, 0)->getValue(), attack);
+    EXPECT_EQ(page.padParameter(0, PadParam::kVCOAttackTime)->getValue(), attack);
     EXPECT_FALSE(p->onWheel(on, 1.0f, 0));
     page.frame->draw(nullptr);
     // A pad without the mode shows the page at once.

@@ -34,7 +34,19 @@ public:
 };
 
 TEST_F(MidiPageTest, EveryControlFollowsTheSelectedPad) {
-    const int32_t rows[] = {153, 58, 160, 165, 163, 206, 207, 212, 216, 224, 220, 166, 167};
+    const int32_t rows[] = {PadParam::kSampleAVelocity,
+                            PadParam::kSampleARootNote,
+                            PadParam::kPBRangeUp,
+                            PadParam::kPanKeytrack,
+                            PadParam::kKillNote,
+                            PadParam::kChorderEnabledAll,
+                            PadParam::kChorderGlobalVolume,
+                            PadParam::kChorderOffset1,
+                            PadParam::kChorderDetune1,
+                            PadParam::kChorderPanorama1,
+                            PadParam::kChorderVolume1,
+                            PadParam::kPitchBend,
+                            PadParam::kModWheel};
     for (int32_t pad : {0, 2}) {
         selectPad(pad);
         for (int32_t row : rows) {

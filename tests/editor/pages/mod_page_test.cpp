@@ -6,10 +6,11 @@
 
 #include "editor/main/drum_pad_controller.h"
 #include "editor/main/shared_bitmaps.h"
+#include "editor/pages/envelope_display_container.h"
 #include "editor/pages/mod_matrix_list.h"
 #include "editor/pages/mod_page_button_bar.h"
-#include "editor/pages/envelope_display_container.h"
 #include "editor/pages/pad_following_controls.h"
+#include "engine/parameters/pad_parameter_table.h"
 #include "framework/nubra/parameter_property.h"
 #include "gui/window/frame_input.h"
 #include "tests/editor/pages/pad_following_fixture.h"
@@ -47,29 +48,32 @@ TEST_F(ModPageTest, TheSelectedLayersLoopAndScratchControlsShowInTheSamePlaces) 
     struct Case {
         int32_t layer;
         int32_t shownId, hiddenId;
-    } const cases[] = {{0, 74, 98}, {1, 98, 74}};
+    } const cases[] = {{0, PadParam::kSampleALoopMCFade, PadParam::kSampleBLoopMCFade},
+                       {1, PadParam::kSampleBLoopMCFade, PadParam::kSampleALoopMCFade}};
     for (const Case& c : cases) {
         page.controller().setCurrentSample(0, c.layer);
         ASSERT_NE(knob(c.shownId), nullptr);
         EXPECT_TRUE(knob(c.shownId)->isVisible()) << c.layer;
         EXPECT_FALSE(knob(c.hiddenId)->isVisible()) << c.layer;
         EXPECT_EQ(knob(c.shownId)->getViewSize(), knob(c.hiddenId)->getViewSize());
-        // The scratch controls of the layer (pre-delay 115 for A, 119 for B).
-        EXPECT_TRUE(knob(c.layer == 0 ? 115 : 119)->isVisible()) << c.layer;
-        EXPECT_FALSE(knob(c.layer == 0 ? 119 : 115)->isVisible()) << c.layer;
+        // The scratch controls of the layer (its pre-delay).
+        EXPECT_TRUE(knob(c.layer == 0 ? PadParam::kSampleAScrtchPDLY : PadParam::kSampleBScrtchPDLY)->isVisible())
+            << c.layer;
+        EXPECT_FALSE(knob(c.layer == 0 ? PadParam::kSampleBScrtchPDLY : PadParam::kSampleAScrtchPDLY)->isVisible())
+            << c.layer;
     }
 }
 
 TEST_F(ModPageTest, XFadeKnobsAreActiveOnlyInXFadeMode) {
     selectLoopButton(0);
     page.controller().setCurrentSample(0, 0);
-    Nubra::ParameterProperty* mode = page.padParameter(0, 71);
+    Nubra::ParameterProperty* mode = page.padParameter(0, PadParam::kSampleALoopMode);
     mode->setValue(3.0f);
-    EXPECT_TRUE(knob(75)->getActive());
-    EXPECT_TRUE(knob(76)->getActive());
+    EXPECT_TRUE(knob(PadParam::kSampleALoopXFade)->getActive());
+    EXPECT_TRUE(knob(PadParam::kSampleALoopXFadeCRV)->getActive());
     mode->setValue(2.0f);
-    EXPECT_FALSE(knob(75)->getActive());
-    EXPECT_TRUE(knob(75)->isVisible());
+    EXPECT_FALSE(knob(PadParam::kSampleALoopXFade)->getActive());
+    EXPECT_TRUE(knob(PadParam::kSampleALoopXFade)->isVisible());
 }
 
 TEST_F(ModPageTest, TheScratchEnvelopeIsSwitchedPerPad) {

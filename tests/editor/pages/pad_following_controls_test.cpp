@@ -6,6 +6,7 @@
 #include "editor/pages/pad_following_curve.h"
 
 #include "editor/main/drum_pad_controller.h"
+#include "engine/parameters/pad_parameter_table.h"
 #include "framework/nubra/parameter_property.h"
 #include "gui/views/view_container.h"
 #include "gui/window/frame_input.h"
@@ -20,7 +21,13 @@ using namespace Tovik;
 
 namespace {
 
-enum : int32_t { kAttackTime = 0, kVcaOn = 13, kFilterType = 56, kVelocityCurve = 157, kGuiModifier1 = 177 };
+enum : int32_t {
+    kAttackTime = PadParam::kVCOAttackTime,
+    kVcaOn = PadParam::kAmpEnvEnabled,
+    kFilterType = PadParam::kFilterType,
+    kVelocityCurve = PadParam::kVelocityCurve,
+    kGuiModifier1 = PadParam::kGuiMod1
+};
 constexpr const char* kFilterTypes[] = {"LP24", "LP12", "BP",   "HP",   "Notch",   "LP6",
                                         "HP6",  "BP6",  "Peak", "Comb", "Formant", "Off"};
 

@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// One placed control as data: the parameter it binds, its kind, where the control, its value
+// field and its caption go. The effect editors and the pages keep their layouts as tables of
+// these rows; the editor that owns a table walks it and makes the controls.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace Tovik {
+
+enum class ControlKind : int32_t { kKnob, kMenu, kSwitch };
+
+struct ControlRow {
+    ControlKind kind = ControlKind::kKnob;
+    int32_t parameter = 0;
+    // A knob's position (x, y); a menu's or switch's rectangle (left, top, right, bottom).
+    std::array<double, 4> place{};
+    // A knob's value field (left, top, right, bottom).
+    std::array<double, 4> field{};
+    bool snap = false;
+    // A stepped knob's step count (0: not stepped).
+    int32_t steps = 0;
+    // Menus: the entry texts and a new column after this many (0: one column).
+    const char* const* entries = nullptr;
+    int32_t entryCount = 0;
+    int32_t perColumn = 0;
+    // Switches: the picture, fading and momentary (instead of toggle) mode.
+    const char* bitmap = nullptr;
+    bool fade = false;
+    bool momentary = false;
+    // The caption and the rectangle it stands in (left, top, right, bottom); null: none.
+    const char* caption = nullptr;
+    std::array<double, 4> captionPlace{};
+    bool captionCentred = false;
+    // A switch picture's state height; the text size of a value field or menu (0: the maker's own).
+    int32_t stateHeight = 0;
+    int32_t fontSize = 0;
+    // A menu's text alignment as the draw context names it (-1: the menu's own).
+    int32_t textAlign = -1;
+};
+
+} // namespace Tovik
