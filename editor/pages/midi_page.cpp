@@ -2,6 +2,7 @@
 #include "editor/pages/midi_page.h"
 
 #include "editor/main/drum_pad_controller.h"
+#include "editor/main/editor_palette.h"
 #include "editor/main/shared_bitmaps.h"
 #include "editor/pages/midi_keys.h"
 #include "editor/pages/midi_style_control.h"
@@ -25,7 +26,6 @@ namespace Tovik {
 
 namespace {
 
-const CColor kAccent{255, 194, 29, 255};
 constexpr int32_t kFontSize = 10;
 constexpr const char* kMiniDialStrip = "common/CorvaneDialMini.png";
 constexpr int32_t kItemsPerColumn = 12;
@@ -63,7 +63,7 @@ const ControlRow kKnobs[] = {
     knobAt(PadParam::kPanorama, 710, 35, "Pan"),
 };
 const CRect kVelocityCurveRect(403, 44, 484, 125);
-const CColor kVelocityCurveColour{255, 198, 33, 255};
+const CColor kVelocityCurveColour = EditorPalette::kCurve;
 const CRect kNameFieldRect(823, 28, 915, 39);
 const CRect kPresetBarRect(823, 28, 929, 39);
 // Only the menu button, inside the right end of the field.
@@ -147,7 +147,7 @@ void CMidiPage::createControls() {
     m_controls.addSwitch(820, 3, PadParam::kChorderEnabledAll);
     m_nameField = new Tovik_TextEdit(kNameFieldRect, kChorderNameTag, "", nullptr, 0, nullptr);
     m_nameField->setFont(editorFontDesc(), kFontSize);
-    m_nameField->setFontColor(kAccent);
+    m_nameField->setFontColor(EditorPalette::kAccent);
     m_nameField->setListener(this);
     addView(m_nameField);
     m_nameBar.showName(CDrumPadController::kDefaultPresetName);

@@ -4,6 +4,7 @@
 #include "editor/displays/loop_display_container.h"
 #include "editor/displays/scratch_display.h"
 #include "editor/main/drum_pad_controller.h"
+#include "editor/main/editor_palette.h"
 #include "editor/main/shared_bitmaps.h"
 #include "editor/pages/envelope_display_container.h"
 #include "editor/pages/lfo_display.h"
@@ -234,7 +235,7 @@ void CModPage::buildControls(CFrame* frame, IPadPreviewRenderer* renderer) {
         auto* mode = static_cast<COptionMenu*>(add(views.plain, menuAt(PadParam::kSampleALoopMode, {425, 16, 474, 26},
                                                                        kLoopModes, 0, kLoopModeFontSize, "Loop Mode")));
         mode->setTransparency(false);
-        mode->setBackColor(CColor{0, 0, 0, 128});
+        mode->setBackColor(EditorPalette::shade(128));
         add(views.xfade, knobAt(PadParam::kSampleALoopXFade, 486, 6, 510, 16, 49, "X-Fade"));
         add(views.xfade, knobAt(PadParam::kSampleALoopXFadeCRV, 571, 6, 595, 16, 49, "X-Fade Curve"));
     }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "editor/main/drum_pad_controller_listener.h"
+#include "editor/main/editor_palette.h"
 #include "gui/drawing/timer_object.h"
 #include "gui/drawing/tovik_color.h"
 #include "gui/views/action_button.h"
@@ -21,7 +22,7 @@ class CDrumPadController;
 class CViewContainer;
 
 // The editor's value colour, used by the page fields.
-inline constexpr CColor kPageValueColour{255, 194, 29, 255};
+inline constexpr CColor kPageValueColour = EditorPalette::kAccent;
 
 class CListeningAnimKnob : public Tovik_AnimKnob, public IDrumPadControllerListener, public ICustomControl {
 public:

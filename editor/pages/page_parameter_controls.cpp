@@ -2,6 +2,7 @@
 #include "editor/pages/page_parameter_controls.h"
 
 #include "editor/main/drum_pad_controller.h"
+#include "editor/main/editor_palette.h"
 #include "editor/main/shared_bitmaps.h"
 #include "editor/pages/pad_following_controls.h"
 #include "editor/pages/page_caption.h"
@@ -21,7 +22,6 @@ namespace Tovik {
 
 namespace {
 
-const CColor kAccent{255, 194, 29, 255};
 constexpr int32_t kFontSize = 10;
 // Knob size when the film strip is missing from the resources.
 constexpr double kFallbackKnob = 30.0;
@@ -35,7 +35,7 @@ constexpr double kMinimumCaptionWidth = 44.0;
 
 void styleText(CParamDisplay* view) {
     view->setFont(editorFontDesc(), kFontSize);
-    view->setFontColor(kAccent);
+    view->setFontColor(EditorPalette::kAccent);
     view->setTransparency(true);
 }
 

@@ -243,7 +243,12 @@ TEST_P(Vst2InstrumentLibrary, ReportsTheSizeOfTheWindowItShows) {
     for (int page = 7; page >= 0; --page) {
         const std::vector<unsigned long> before = window.pixels(children[0], pageLeft, pageTop, 600, 250);
         window.click(children[0], int(barLeft + buttonWidth * (page + 0.5)), int(barTop + 23));
-        idle();
+        // The page bar cross-fades; a slow build (the sanitizers) takes its time to show the page.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        do
+            idle();
+        while (window.pixels(children[0], pageLeft, pageTop, 600, 250) == before &&
+               std::chrono::steady_clock::now() < until);
         EXPECT_NE(window.pixels(children[0], pageLeft, pageTop, 600, 250), before) << "page " << page << " is shown";
         expectWindowSize("after showing page " + std::to_string(page));
     }
