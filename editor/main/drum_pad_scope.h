@@ -7,6 +7,7 @@
 // (multi-output edition). User-interface thread.
 #pragma once
 
+#include "engine/parameters/pad_parameter_table.h"
 #include "framework/nubra/parameter_listener.h"
 #include "gui/drawing/scope_renderer.h"
 #include "gui/drawing/tovik_color.h"
@@ -28,13 +29,13 @@ class Tovik_TextEdit;
 class CDrumPadScope : public CViewContainer, public Nubra::InterfaceParameterListener, public ICustomControl {
 public:
     // The layer's pad parameters the tile passes (local indices; layer B adds kLayerStride).
-    static constexpr int32_t kGainParameter = 69;
-    static constexpr int32_t kOffsetParameter = 63;
-    static constexpr int32_t kSampleEndParameter = 64;
-    static constexpr int32_t kRandomOffsetParameter = 79;
-    static constexpr int32_t kSampleDelayParameter = 80;
-    static constexpr int32_t kReverseParameter = 78;
-    static constexpr int32_t kScratchParameter = 112;
+    static constexpr int32_t kGainParameter = PadParam::kSampleAGain;
+    static constexpr int32_t kOffsetParameter = PadParam::kSampleAOffset;
+    static constexpr int32_t kSampleEndParameter = PadParam::kSampleASEnd;
+    static constexpr int32_t kRandomOffsetParameter = PadParam::kSampleARandomOffst;
+    static constexpr int32_t kSampleDelayParameter = PadParam::kSampleASampleDelay;
+    static constexpr int32_t kReverseParameter = PadParam::kSampleAReverse;
+    static constexpr int32_t kScratchParameter = PadParam::kScratchEnable;
     static constexpr int32_t kLayerStride = 24;
     static constexpr const char* kLayerOverlay = "pads/ABOverlay.png";
     static constexpr const char* kScratchOverlay = "pads/ScratchOverlay.png";

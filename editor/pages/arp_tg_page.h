@@ -13,6 +13,7 @@
 #include "editor/pages/page_parameter_controls.h"
 #include "editor/pages/pattern_preset_list.h"
 #include "editor/pages/preset_name_bar.h"
+#include "engine/parameters/pad_parameter_table.h"
 #include "gui/drawing/timer_object.h"
 #include "gui/views/action_button.h"
 #include "gui/views/control_listener.h"
@@ -58,9 +59,9 @@ public:
     static constexpr int32_t kArpNameTag = 0x41524E41;     // 'ARNA'
     static constexpr int32_t kTGNameTag = 0x54474E41;      // 'TGNA'
     static constexpr int32_t kTGModeTag = 0x54475354;      // 'TGST'
-    static constexpr int32_t kTGModeParameter = 196;       // "TG Mode"
-    static constexpr int32_t kShuffleParameter = 174;      // "Arp./TG Shuffle"
-    static constexpr int32_t kStereoWidthParameter = 200;  // "TG Stereo Width"
+    static constexpr int32_t kTGModeParameter = PadParam::kTGMode;
+    static constexpr int32_t kShuffleParameter = PadParam::kArpShuffle;
+    static constexpr int32_t kStereoWidthParameter = PadParam::kTGWidth;
     static constexpr int32_t kPollPeriodMs = 25;
     static constexpr const char* kBackground = "pages/arp_tg/ArpTGBackground.png";
     static constexpr const char* kLockBitmap = "pages/arp_tg/LockButton.png";
