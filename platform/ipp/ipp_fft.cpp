@@ -140,12 +140,19 @@ CRealFFT::CRealFFT(int order, FFTBackend backend) : m_impl(std::make_unique<Impl
 
 CRealFFT::~CRealFFT() = default;
 
-Status CRealFFT::forward(const float* src, float* dst, CFFTWorkBuffer& work) const {
+Status CRealFFT::checkCall(const float* src, const float* dst, const CFFTWorkBuffer& work) const {
     if (src == nullptr || dst == nullptr) {
         return Status::nullPointer;
     }
     if (!m_ready || !work.ok() || work.m_size != m_size || work.m_backend != m_backend) {
         return Status::badSize;
+    }
+    return Status::ok;
+}
+
+Status CRealFFT::forward(const float* src, float* dst, CFFTWorkBuffer& work) const {
+    if (const Status s = checkCall(src, dst, work); s != Status::ok) {
+        return s;
     }
     const int n = m_size;
     if (m_backend == FFTBackend::fftw) {
@@ -176,11 +183,8 @@ Status CRealFFT::forward(const float* src, float* dst, CFFTWorkBuffer& work) con
 }
 
 Status CRealFFT::inverse(const float* src, float* dst, CFFTWorkBuffer& work) const {
-    if (src == nullptr || dst == nullptr) {
-        return Status::nullPointer;
-    }
-    if (!m_ready || !work.ok() || work.m_size != m_size || work.m_backend != m_backend) {
-        return Status::badSize;
+    if (const Status s = checkCall(src, dst, work); s != Status::ok) {
+        return s;
     }
     const int n = m_size;
     if (m_backend == FFTBackend::fftw) {
@@ -227,11 +231,8 @@ bool runsInPlace(const float* p) {
 } // namespace
 
 Status CRealFFT::forwardCCS(const float* src, float* dst, CFFTWorkBuffer& work) const {
-    if (src == nullptr || dst == nullptr) {
-        return Status::nullPointer;
-    }
-    if (!m_ready || !work.ok() || work.m_size != m_size || work.m_backend != m_backend) {
-        return Status::badSize;
+    if (const Status s = checkCall(src, dst, work); s != Status::ok) {
+        return s;
     }
     const int n = m_size;
     if (m_backend == FFTBackend::fftw) {
@@ -257,11 +258,8 @@ Status CRealFFT::forwardCCS(const float* src, float* dst, CFFTWorkBuffer& work) 
 }
 
 Status CRealFFT::inverseCCS(float* src, float* dst, CFFTWorkBuffer& work) const {
-    if (src == nullptr || dst == nullptr) {
-        return Status::nullPointer;
-    }
-    if (!m_ready || !work.ok() || work.m_size != m_size || work.m_backend != m_backend) {
-        return Status::badSize;
+    if (const Status s = checkCall(src, dst, work); s != Status::ok) {
+        return s;
     }
     const int n = m_size;
     if (m_backend == FFTBackend::fftw) {

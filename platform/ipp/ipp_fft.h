@@ -77,6 +77,9 @@ public:
     Status inverse(const float* src, float* dst) { return inverse(src, dst, *m_work); }
 
 private:
+    // What every transform checks first: both arrays given, and a work buffer of this transform.
+    Status checkCall(const float* src, const float* dst, const CFFTWorkBuffer& work) const;
+
     struct Impl;
     std::unique_ptr<Impl> m_impl;
     int m_size = 0;
