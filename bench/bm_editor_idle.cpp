@@ -7,6 +7,7 @@
 // stay at 0. With an X server (DISPLAY), the same ticks run in a real host window too, shown and
 // unmapped, the window's events handled as a host's loop does; "paints/tick" counts the copies
 // to the screen.
+#include "bench/private_home.h"
 #include "editor/main/jtv_sampler_editor.h"
 #include "framework/core/folders.h"
 #include "framework/core/registry.h"
@@ -39,24 +40,7 @@ uint32_t benchClock() {
     return g_clock;
 }
 
-// Preferences and content of a home of its own, so a run never touches the user's.
-struct PrivateHome {
-    PrivateHome() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "corvane-bench-XXXXXX").string();
-        if (char* made = mkdtemp(pattern.data())) {
-            folder = made;
-            setenv(Core::kHomeRootVariable, folder.c_str(), 1);
-            setenv(kRegistryUserRootVariable, (folder + "/registry").c_str(), 1);
-            setenv(kRegistryMachineRootVariable, (folder + "/machine").c_str(), 1);
-        }
-    }
-    ~PrivateHome() {
-        std::error_code ignored;
-        if (!folder.empty())
-            std::filesystem::remove_all(folder, ignored);
-    }
-    std::string folder;
-};
+using bench_support::PrivateHome;
 
 // The editor open in the offscreen window, on a clock and a shared timer that move only by tick.
 struct IdlingEditor {
@@ -136,6 +120,21 @@ void BM_EditorIdleNothingChanging(benchmark::State& state) {
 }
 BENCHMARK(BM_EditorIdleNothingChanging)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
+// A level for every pad's meters that swings over their range, as a few notes playing would.
+class CSwingingMeters {
+public:
+    void next(Tovik::CDrumPadController& controller) {
+        m_step = (m_step + 1) % 16;
+        for (int i = 0; i < 2 * controller.getPadCount(); ++i)
+            m_levels[i] = float((m_step + i) % 16) / 16.0f;
+        controller.updatePadMeters(m_levels, controller.getPadCount());
+    }
+
+private:
+    float m_levels[2 * Tovik::CDrumPadController::kMaxPads] = {};
+    int m_step = 0;
+};
+
 void BM_EditorIdleMetersMoving(benchmark::State& state) {
     IdlingEditor open(editionOf(state));
     if (open.frame() == nullptr) {
@@ -143,14 +142,9 @@ void BM_EditorIdleMetersMoving(benchmark::State& state) {
         return;
     }
     Tovik::CDrumPadController& controller = open.editor->getDrumPadController();
-    float levels[2 * Tovik::CDrumPadController::kMaxPads] = {};
-    int step = 0;
+    CSwingingMeters meters;
     for (auto _ : state) {
-        // A level that swings over the meters' range, as a few notes playing would.
-        step = (step + 1) % 16;
-        for (int i = 0; i < 2 * controller.getPadCount(); ++i)
-            levels[i] = float((step + i) % 16) / 16.0f;
-        controller.updatePadMeters(levels, controller.getPadCount());
+        meters.next(controller);
         open.tick();
     }
     open.report(state);
@@ -165,14 +159,10 @@ void BM_EditorIdleHidden(benchmark::State& state) {
     }
     open.window->setShown(false);
     Tovik::CDrumPadController& controller = open.editor->getDrumPadController();
-    float levels[2 * Tovik::CDrumPadController::kMaxPads] = {};
-    int step = 0;
+    // The meters keep moving behind the hidden window: nothing of it is drawn.
+    CSwingingMeters meters;
     for (auto _ : state) {
-        // The meters keep moving behind the hidden window: nothing of it is drawn.
-        step = (step + 1) % 16;
-        for (int i = 0; i < 2 * controller.getPadCount(); ++i)
-            levels[i] = float((step + i) % 16) / 16.0f;
-        controller.updatePadMeters(levels, controller.getPadCount());
+        meters.next(controller);
         open.tick();
     }
     open.report(state);

@@ -3,6 +3,7 @@
 // redraw of the window, a redraw after one knob moved, a redraw after the custom-controls switch
 // (which lays every pad tile out again), and the editor's work per timer tick with the audio
 // side reporting for every pad.
+#include "bench/private_home.h"
 #include "editor/main/jtv_sampler_editor.h"
 #include "framework/core/folders.h"
 #include "framework/core/registry.h"
@@ -21,24 +22,7 @@
 
 namespace {
 
-// Preferences and content of a home of its own, so a run never touches the user's.
-struct PrivateHome {
-    PrivateHome() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "corvane-bench-XXXXXX").string();
-        if (char* made = mkdtemp(pattern.data())) {
-            folder = made;
-            setenv(Core::kHomeRootVariable, folder.c_str(), 1);
-            setenv(kRegistryUserRootVariable, (folder + "/registry").c_str(), 1);
-            setenv(kRegistryMachineRootVariable, (folder + "/machine").c_str(), 1);
-        }
-    }
-    ~PrivateHome() {
-        std::error_code ignored;
-        if (!folder.empty())
-            std::filesystem::remove_all(folder, ignored);
-    }
-    std::string folder;
-};
+using bench_support::PrivateHome;
 
 struct OpenEditor {
     OpenEditor() {
