@@ -144,10 +144,15 @@ void registerCorvaneEditor() {
 }
 
 bool CJTV_SamplerEditor::getRect(Tovik::CRect** out) {
-    char text[256] = {};
-    readRegistryString(preferencesKeyPath(), kGuiScalePreference, text, "1.0");
-    // Not a number reads as 0 and so as the smallest scale.
-    setScaleFactor(text[0] == 0 ? 1.0 : std::strtod(text, nullptr));
+    // An open window keeps the scale it opened at: its frame draws and maps the pointer with it,
+    // and the host is told the size it shows. A scale chosen meanwhile applies from the next
+    // opening.
+    if (getFrame() == nullptr) {
+        char text[256] = {};
+        readRegistryString(preferencesKeyPath(), kGuiScalePreference, text, "1.0");
+        // Not a number reads as 0 and so as the smallest scale.
+        setScaleFactor(text[0] == 0 ? 1.0 : std::strtod(text, nullptr));
+    }
     return CTovikaneEditor::getRect(out);
 }
 
@@ -192,8 +197,7 @@ void CJTV_SamplerEditor::makeFileDatabases() {
     m_databases = {m_browserDB.get(), m_libraryDB.get(), m_favouritesDB.get(), m_tagDB.get()};
 }
 
-Tovik::CFrame* CJTV_SamplerEditor::createFrame(const Tovik::CRect& rect, void* parentWindow,
-                                               Tovik::CTovikaneEditor*) {
+Tovik::CFrame* CJTV_SamplerEditor::createFrame(const Tovik::CRect& rect, void* parentWindow, Tovik::CTovikaneEditor*) {
     return new Tovik::CMyFrame(rect, parentWindow, this, &m_readout);
 }
 

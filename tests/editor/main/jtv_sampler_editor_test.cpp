@@ -380,6 +380,25 @@ TEST_F(SamplerEditorTest, GetRectFollowsTheGuiScalePreference) {
     }
 }
 
+// A scale chosen while the window is open changes neither the open window's scale (its frame
+// draws and maps the pointer with it) nor the size the host is told, until the next opening.
+TEST_F(SamplerEditorTest, AnOpenWindowKeepsTheScaleItOpenedAt) {
+    writeRegistryString(preferencesKeyPath(), "GuiScale", "1.5");
+    CRect* rect = nullptr;
+    ASSERT_TRUE(editor.getRect(&rect));
+    editor.open(nullptr);
+    writeRegistryString(preferencesKeyPath(), "GuiScale", "2");
+    ASSERT_TRUE(editor.getRect(&rect));
+    EXPECT_DOUBLE_EQ(editor.getScaleFactor(), 1.5);
+    EXPECT_DOUBLE_EQ(rect->getWidth(), 1920);
+    EXPECT_DOUBLE_EQ(rect->getHeight(), 1368);
+    editor.close();
+    ASSERT_TRUE(editor.getRect(&rect));
+    EXPECT_DOUBLE_EQ(editor.getScaleFactor(), 2.0);
+    EXPECT_DOUBLE_EQ(rect->getHeight(), 1824);
+    writeRegistryString(preferencesKeyPath(), "GuiScale", "1.0");
+}
+
 TEST_F(SamplerEditorTest, TheLastUpdateCheckIsKeptInThePreferences) {
     EXPECT_EQ(editor.getLastUpdateCheck(), 0);
     editor.setLastUpdateCheck(1234);
