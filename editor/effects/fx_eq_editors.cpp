@@ -188,7 +188,8 @@ void CFXEqEditor::updateSpectrum() {
     const float* samples = m_equalizer->getAnalysisBuffer(&length);
     m_renderer->pushSamples(samples, length, 0, this);
     m_equalizer->acknowledgeSpectrum();
-    CFXGenericEditor::setDirty(true);
+    // Only the spectrum's area changed: the bands' fields and knobs around it stay as drawn.
+    invalidateRect(m_spectrumRect);
 }
 
 void CFXEqEditor::onTimer(int) {

@@ -6,6 +6,7 @@
 // while the large editor is shown.
 #include "framework/nubra/interface_notice.h"
 #include "tests/editor/effects/fx_editor_fixture.h"
+#include "tests/support/gui/picture_check.h"
 
 #include "editor/browser/preset_browser.h"
 #include "editor/displays/fft_renderer.h"
@@ -385,7 +386,15 @@ TEST_F(EqEditorsTest, TheSpectrumIsTakenOnlyWhileTheLargeEditorIsShown) {
         EXPECT_FALSE(eq->isSpectrumReady()) << "taken over and given back";
     }
     EXPECT_TRUE(renderer->hasNewWindow());
-    EXPECT_TRUE(large->isDirty());
+    // A new spectrum asks for its own area only, not the whole editor with its band controls.
+    EXPECT_FALSE(large->isDirty());
+    const CRect spectrum = test_views::frameRect(*large->getCurveDisplay());
+    ASSERT_GT(frame->getDirtyRectCount(), 0);
+    for (int i = 0; i < frame->getDirtyRectCount(); ++i) {
+        CRect within = frame->getDirtyRect(i);
+        within.bound(spectrum);
+        EXPECT_EQ(within, frame->getDirtyRect(i)) << "dirty rect " << i << " lies in the spectrum";
+    }
     redraw();
     test_views::dumpFramePng(*frame, "CFXEqEditor_spectrum");
     EXPECT_FALSE(renderer->hasNewWindow()) << "analysed at the redraw";
