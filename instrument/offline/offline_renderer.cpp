@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <new>
 
 namespace {
 
@@ -69,7 +71,13 @@ RenderedAudio COfflineRenderer::render(const MidiFileContent& content, int64_t t
         end = std::max(end, e.frame + 1);
     }
     audio.frames = end + std::max<int64_t>(tailFrames, 0);
-    audio.channels.assign(2 * RenderedAudio::kBuses, std::vector<float>(static_cast<size_t>(audio.frames), 0.0f));
+    audio.channels.resize(2 * RenderedAudio::kBuses);
+    auto* zeros =
+        static_cast<float*>(std::calloc(static_cast<size_t>(std::max<int64_t>(audio.frames, 1)), sizeof(float)));
+    if (zeros == nullptr) {
+        throw std::bad_alloc();
+    }
+    audio.silence = std::shared_ptr<const float>(zeros, std::free);
 
     std::vector<std::vector<float>> scratch(2 * RenderedAudio::kBuses,
                                             std::vector<float>(static_cast<size_t>(m_blockSize)));
@@ -87,7 +95,17 @@ RenderedAudio COfflineRenderer::render(const MidiFileContent& content, int64_t t
         renderBlock(content.events.data() + next, last - next, start, frames, pointers);
         next = last;
         for (size_t c = 0; c < scratch.size(); ++c) {
-            std::copy_n(scratch[c].begin(), frames, audio.channels[c].begin() + start);
+            std::vector<float>& kept = audio.channels[c];
+            // A channel is stored from its first sample other than +0 on (a -0 is kept too, so
+            // the file's bits are the render's).
+            if (kept.empty() && std::any_of(scratch[c].begin(), scratch[c].begin() + frames,
+                                            [](float v) { return !(v == 0.0f && !std::signbit(v)); })) {
+                kept.assign(static_cast<size_t>(audio.frames), 0.0f);
+            }
+            if (kept.empty()) {
+                continue;
+            }
+            std::copy_n(scratch[c].begin(), frames, kept.begin() + start);
             const size_t bus = c / 2;
             for (int32_t i = 0; i < frames; ++i) {
                 const float v = scratch[c][static_cast<size_t>(i)];

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Drives one instrument the way a format wrapper does, without a host: hands each block's MIDI
 // to parseMidiEvents, then processes the block in slices of the instrument's slice size over 16
-// stereo buses, and keeps every bus of the whole render. It tells the instrument that it renders
+// stereo buses, and keeps every bus of the whole render that left silence. It tells the instrument that it renders
 // offline, so the render is the same however fast the worker threads run. Used by the offline
 // host and the bench.
 #pragma once
@@ -11,19 +11,25 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 struct RenderedAudio {
     static constexpr int32_t kBuses = 16;
 
     int64_t frames = 0;
-    // Two channels per bus, left then right.
+    // Two channels per bus, left then right, each of `frames` samples; a channel whose every
+    // sample was zero holds none, so a long render keeps only the buses that played.
     std::vector<std::vector<float>> channels;
+    // `frames` zeros that stand for every silent channel. Allocated zeroed and only ever read,
+    // they take up no memory of their own.
+    std::shared_ptr<const float> silence;
     float peak[kBuses] = {};
     bool finite = true;
 
-    const float* left(int32_t bus) const { return channels[static_cast<size_t>(2 * bus)].data(); }
-    const float* right(int32_t bus) const { return channels[static_cast<size_t>(2 * bus + 1)].data(); }
+    const float* channel(size_t c) const { return channels[c].empty() ? silence.get() : channels[c].data(); }
+    const float* left(int32_t bus) const { return channel(static_cast<size_t>(2 * bus)); }
+    const float* right(int32_t bus) const { return channel(static_cast<size_t>(2 * bus + 1)); }
     // A bus sounds when any sample rises above the threshold.
     bool sounds(int32_t bus) const { return peak[bus] > kSoundThreshold; }
 

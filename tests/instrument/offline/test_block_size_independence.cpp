@@ -50,8 +50,7 @@ TEST(BlockSizeIndependence, OneMidiFileSoundsAlikeInHostBlocksOfAnySize) {
             ASSERT_EQ(audio.frames, reference.frames);
             for (size_t c = 0; c < audio.channels.size(); ++c) {
                 for (int64_t i = 0; i < audio.frames; ++i) {
-                    const size_t at = static_cast<size_t>(i);
-                    ASSERT_NEAR(audio.channels[c][at], reference.channels[c][at], 1e-4f)
+                    ASSERT_NEAR(audio.channel(c)[i], reference.channel(c)[i], 1e-4f)
                         << "blocks of " << block << ", channel " << c << ", frame " << i;
                 }
             }

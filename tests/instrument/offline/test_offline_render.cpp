@@ -57,7 +57,7 @@ TEST(WavFileWriter, WritesAFloatWavThatTheSampleReaderReadsBack) {
     EXPECT_NE(error.find("cannot create"), std::string::npos);
 }
 
-TEST(OfflineRenderer, PlaysEventsAtTheirFramesInSlicesAndKeepsEveryBus) {
+TEST(OfflineRenderer, PlaysEventsAtTheirFramesInSlicesAndKeepsEveryBusThatPlayed) {
     InstrumentHarness h(Nubra::Edition::multiOutput, 48000.0f, 512);
     h.pads[1]->bus = 3;
     MidiFileContent content;
@@ -75,6 +75,14 @@ TEST(OfflineRenderer, PlaysEventsAtTheirFramesInSlicesAndKeepsEveryBus) {
     EXPECT_EQ(audio.left(0)[512], 0.01f);
     EXPECT_EQ(audio.left(3)[1000], 0.02f);
     EXPECT_EQ(audio.left(0)[3100], 0.0f);
+    // A bus is kept whole from the start once it plays, and not at all while it never does.
+    ASSERT_EQ(audio.channels[6].size(), size_t(audio.frames));
+    EXPECT_EQ(audio.left(3)[511], 0.0f);
+    for (int32_t bus : {1, 2, 15}) {
+        EXPECT_TRUE(audio.channels[size_t(2 * bus)].empty()) << bus;
+        EXPECT_EQ(audio.left(bus)[audio.frames - 1], 0.0f) << "a silent bus reads as zeros: " << bus;
+        EXPECT_EQ(audio.right(bus)[0], 0.0f) << bus;
+    }
     EXPECT_NEAR(audio.peak[0], 0.01f, 1e-7f);
     ASSERT_FALSE(progress.empty());
     EXPECT_DOUBLE_EQ(progress.back(), 1.0);
