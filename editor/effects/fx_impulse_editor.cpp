@@ -39,8 +39,9 @@ enum : int32_t {
 };
 
 constexpr std::array kControls = {
-    knobRow(kPitch, 6, 119),   knobRow(kStereoWidth, 98, 119), knobRow(kPreDelay, 6, 147),
-    knobRow(kDryWet, 98, 147), knobRow(kMidBoost, 6, 175),     knobRow(kHighBoost, 98, 175),
+    captioned(knobRow(kPitch, 6, 119), "Pitch"),        captioned(knobRow(kStereoWidth, 98, 119), "Width"),
+    captioned(knobRow(kPreDelay, 6, 147), "Pre-Delay"), captioned(knobRow(kDryWet, 98, 147), "Mix"),
+    captioned(knobRow(kMidBoost, 6, 175), "Mid Boost"), captioned(knobRow(kHighBoost, 98, 175), "High Boost"),
 };
 constexpr FXEditorLayout kLayout{"CFXImpulseEditor", "Impulse.png", kControls};
 constexpr const char* kStepPrefix = "load impulse ";

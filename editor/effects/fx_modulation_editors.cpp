@@ -14,28 +14,28 @@ namespace {
 // The first two rows of each synced layout are the speed and the phase knob.
 using P = CFXPhaser;
 constexpr std::array kPhaserControls = {
-    knobRow(P::kSpeed, 6, 35, {35, 40, 72, 52}),
-    knobRow(P::kPhase, 98, 166, {127, 170, 177, 182}),
-    knobRow(P::kStages, 98, 35),
-    knobRow(P::kDepth, 6, 73),
-    knobRow(P::kFeedback, 98, 73),
-    knobRow(P::kSpread, 6, 166, {35, 170, 85, 182}),
-    knobRow(P::kMix, 6, 203),
-    knobRow(P::kGain, 98, 203),
+    captioned(knobRow(P::kSpeed, 6, 35, {35, 40, 72, 52}), "Speed"),
+    captioned(knobRow(P::kPhase, 98, 166, {127, 170, 177, 182}), "Phase"),
+    captioned(knobRow(P::kStages, 98, 35), "Stages"),
+    captioned(knobRow(P::kDepth, 6, 73), "Depth"),
+    captioned(knobRow(P::kFeedback, 98, 73), "Feedback"),
+    captioned(knobRow(P::kSpread, 6, 166, {35, 170, 85, 182}), "Spread"),
+    captioned(knobRow(P::kMix, 6, 203), "Mix"),
+    captioned(knobRow(P::kGain, 98, 203), "Gain"),
     switchRow(P::kSync, {75, 41, 85, 51}, kWhiteSwitch, false),
 };
 constexpr FXEditorLayout kPhaserLayout{"CFXPhaserEditor", "Phaser.png", kPhaserControls};
 
 using F = CFXFlanger;
 constexpr std::array kFlangerControls = {
-    knobRow(F::kSpeed, 6, 73, {35, 78, 72, 90}),
-    knobRow(F::kPhase, 98, 111),
-    knobRow(F::kTime, 6, 35),
-    knobRow(F::kFeedback, 98, 35),
-    knobRow(F::kDepth, 98, 73),
-    knobRow(F::kSpread, 6, 111),
-    knobRow(F::kMix, 6, 203),
-    knobRow(F::kGain, 98, 203),
+    captioned(knobRow(F::kSpeed, 6, 73, {35, 78, 72, 90}), "Speed"),
+    captioned(knobRow(F::kPhase, 98, 111), "Phase"),
+    captioned(knobRow(F::kTime, 6, 35), "Time"),
+    captioned(knobRow(F::kFeedback, 98, 35), "Feedback"),
+    captioned(knobRow(F::kDepth, 98, 73), "Depth"),
+    captioned(knobRow(F::kSpread, 6, 111), "Spread"),
+    captioned(knobRow(F::kMix, 6, 203), "Mix"),
+    captioned(knobRow(F::kGain, 98, 203), "Gain"),
     switchRow(F::kPhaseOutput, {41, 160, 51, 170}, kWhiteSwitch, false),
     switchRow(F::kPhaseFeedback, {135, 160, 145, 170}, kWhiteSwitch, false),
     switchRow(F::kSync, {75, 79, 85, 89}, kWhiteSwitch, false),
@@ -44,8 +44,9 @@ constexpr FXEditorLayout kFlangerLayout{"CFXFlangerEditor", "Flanger.png", kFlan
 
 using C = CFXChorus;
 constexpr std::array kChorusControls = {
-    knobRow(C::kTime, 6, 35),   knobRow(C::kStages, 98, 35), knobRow(C::kSpeed, 6, 73),
-    knobRow(C::kDepth, 98, 73), knobRow(C::kOffset, 6, 111), knobRow(C::kMix, 6, 203),
+    captioned(knobRow(C::kTime, 6, 35), "Time"),      captioned(knobRow(C::kStages, 98, 35), "Stages"),
+    captioned(knobRow(C::kSpeed, 6, 73), "Speed"),    captioned(knobRow(C::kDepth, 98, 73), "Depth"),
+    captioned(knobRow(C::kOffset, 6, 111), "Offset"), captioned(knobRow(C::kMix, 6, 203), "Mix"),
 };
 constexpr FXEditorLayout kChorusLayout{"CFXChorusEditor", "Chorus.png", kChorusControls};
 

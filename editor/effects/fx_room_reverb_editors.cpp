@@ -15,19 +15,22 @@ const CRect kToneSlider(10, 157, 175, 169);
 
 using R = CFXAA_Room;
 constexpr std::array kRoomControls = {
-    menuRow(R::kType, {8, 40, 85, 52}, kRoomTypes, 4), knobRow(R::kPreDelay, 98, 35), knobRow(R::kDamp, 6, 73),
-    menuRow(R::kSync, {127, 78, 177, 90}, kOffOn, 4),  knobRow(R::kMix, 6, 203),
+    captioned(menuRow(R::kType, {8, 40, 85, 52}, kRoomTypes, 4), "Type"),
+    captioned(knobRow(R::kPreDelay, 98, 35), "Pre-Delay"),
+    captioned(knobRow(R::kDamp, 6, 73), "Damp"),
+    captioned(menuRow(R::kSync, {127, 78, 177, 90}, kOffOn, 4), "Sync"),
+    captioned(knobRow(R::kMix, 6, 203), "Mix"),
 };
 constexpr FXEditorLayout kRoomLayout{"CFXAARoomEditor", "Room.png", kRoomControls};
 
 using V = CFXAA_Reverb;
 constexpr std::array kReverbControls = {
-    menuRow(V::kType, {8, 40, 85, 52}, kReverbTypes, 4),
-    knobRow(V::kDecay, 98, 35),
-    knobRow(V::kMod, 6, 73),
-    knobRow(V::kPreDelay, 98, 73),
-    knobRow(V::kDamp, 6, 112),
-    knobRow(V::kMix, 6, 203),
+    captioned(menuRow(V::kType, {8, 40, 85, 52}, kReverbTypes, 4), "Type"),
+    captioned(knobRow(V::kDecay, 98, 35), "Decay"),
+    captioned(knobRow(V::kMod, 6, 73), "Mod"),
+    captioned(knobRow(V::kPreDelay, 98, 73), "Pre-Delay"),
+    captioned(knobRow(V::kDamp, 6, 112), "Damp"),
+    captioned(knobRow(V::kMix, 6, 203), "Mix"),
 };
 constexpr FXEditorLayout kReverbLayout{"CFXAAReverbEditor", "Reverb.png", kReverbControls};
 
