@@ -9,6 +9,7 @@
 #include "engine/voice/sampler_pad.h"
 #include "framework/nubra/audio_buses.h"
 #include "framework/nubra/parameter_property.h"
+#include "gui/views/labels.h"
 #include "gui/views/text_edit.h"
 #include "gui/window/frame_input.h"
 #include "instrument/preferences/global_preferences.h"
@@ -138,6 +139,39 @@ TEST_F(DrumPadScopeTest, TheOffsetReadoutFollowsTheScopesSample) {
     controller.getPad(3)->getVoiceHandler().releaseLayerSample(0);
     scope->setSample(nullptr);
     EXPECT_NE(readout().find("No Sample"), std::string::npos) << readout();
+}
+
+// The delay dial's caption stands left of the dial, clear of it and of the offset readout, in
+// every layout with room for it; the slim layout hides it.
+TEST_F(DrumPadScopeTest, TheDelayDialsCaptionStandsBesideItWhereTheLayoutHasRoom) {
+    struct Case {
+        const char* name;
+        bool slim, expanded, captionShown;
+    };
+    const Case cases[] = {
+        {"normal", false, false, true}, {"expanded", false, true, true}, {"slim", true, false, false}};
+    for (const Case& c : cases) {
+        CDrumPadScope* scope = addScope(3, 0, CPoint(10, 10));
+        scope->setSlimMode(c.slim);
+        scope->setExpandedMode(c.expanded);
+        scope->setViewSize(scope->getViewSize());
+        scope->setVisible(true);
+        CTextLabel* caption = scope->getDelayLabel();
+        ASSERT_NE(caption, nullptr);
+        EXPECT_EQ(caption->isVisible(), c.captionShown) << c.name;
+        EXPECT_STREQ(caption->getText(), CDrumPadScope::kDelayCaption);
+        if (c.captionShown) {
+            const CMiniDial* dial = test_views::childOf<CMiniDial>(scope);
+            ASSERT_NE(dial, nullptr);
+            const CRect& label = caption->getViewSize();
+            const CRect& knob = dial->getViewSize();
+            EXPECT_LE(label.right, knob.left) << c.name;
+            EXPECT_LT(knob.left - label.right, 4) << c.name;
+            EXPECT_TRUE(label.top >= knob.top && label.bottom <= knob.bottom) << c.name;
+            EXPECT_LE(scope->getOffsetReadout()->getViewSize().right, label.left) << c.name;
+        }
+        frame->removeView(scope, true);
+    }
 }
 
 TEST_F(DrumPadScopeTest, TheReverseButtonMirrorsTheWaveformWithOneEditOfItsParameter) {
