@@ -17,6 +17,8 @@ constexpr std::array<const char*, 18> kNoteValues = {"1/32",  "1/16",  "1/8",  "
 constexpr int32_t kPatternCount = 12;
 constexpr int32_t kTimeMenuColumn = 6;
 const CRect kTimeMenuRect(8, 78, 58, 90);
+const CRect kFilterSlider(10, 117, 175, 129);
+constexpr const char* kFilterCaption = "HP / LP Filter";
 
 constexpr std::array kControls = {
     captioned(menuRow(P::kType, {8, 40, 85, 52}, kTypes, 4), "Type"),
@@ -44,7 +46,8 @@ CFXDelayEditor::CFXDelayEditor(CInsertFX* effect) : CFXGenericEditor(effect) {
     m_ratioMenu = addOptionMenu(kTimeMenuRect, parameter(P::kSyncedTime), patterns,
                                 patterns != nullptr ? kPatternCount : 0, kTimeMenuColumn);
     m_ratioMenu->setVisible(false);
-    addView(new CDelayFreqSlider(CRect(10, 117, 175, 129), parameter(P::kLowPass), parameter(P::kHighPass)));
+    addView(new CDelayFreqSlider(kFilterSlider, parameter(P::kLowPass), parameter(P::kHighPass)));
+    addCaptionAbove(kFilterSlider, kFilterCaption);
     createPresetBar(kPresetBarRect);
     m_typeParameter = parameter(P::kType);
     if (m_typeParameter != nullptr)

@@ -36,8 +36,10 @@ constexpr FXControlRow switchRow(int32_t parameter, std::array<double, 4> rect, 
 
 // The same row named by a caption: a label just above its value field or menu, or above the knob
 // itself when the knob shows no value text.
+inline constexpr double kFXCaptionHeight = 9;
+
 constexpr FXControlRow captioned(FXControlRow row, const char* caption) {
-    constexpr double kCaptionHeight = 9;
+    constexpr double kCaptionHeight = kFXCaptionHeight;
     constexpr double kBareKnobCaptionWidth = 50;
     const bool knob = row.kind == FXControl::kKnob;
     const std::array<double, 4>& under = knob ? row.field : row.place;

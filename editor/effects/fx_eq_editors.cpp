@@ -51,12 +51,6 @@ constexpr ValueFieldRow kValueFields[] = {
 // The shape menu's place from the column's left edge.
 constexpr double kShapeLeft = 57, kShapeTop = 238, kShapeRight = 95, kShapeBottom = 252;
 constexpr const char* kShapeCaption = "Shape";
-// A caption stands just above its field or menu.
-constexpr double kCaptionHeight = 9;
-
-CRect captionAbove(double left, double top, double right) {
-    return CRect(left, top - kCaptionHeight - 1, right, top - 1);
-}
 
 int32_t bandParameter(int32_t band, int32_t k) {
     return band * CFXEQ_Band::kNumParameters + k;
@@ -150,13 +144,13 @@ void CFXEqEditor::addBandControls(int32_t band) {
         view->setEditable(true);
         addView(view);
         made.*row.slot = view;
-        addCaption(captionAbove(x0 + row.left, row.top, x0 + row.right), row.caption);
+        addCaptionAbove(field.size, row.caption);
     }
 
     made.type = new COptionMenu(CRect(x0 + kShapeLeft, kShapeTop, x0 + kShapeRight, kShapeBottom),
                                 parameter(bandParameter(band, CFXEQ_Band::kType)), kShapeEntries.data(),
                                 int32_t(kShapeEntries.size()));
-    addCaption(captionAbove(x0 + kShapeLeft, kShapeTop, x0 + kShapeRight), kShapeCaption);
+    addCaptionAbove(made.type->getViewSize(), kShapeCaption);
     made.type->setTransparency(true);
     made.type->setFont(defaultFontDesc(), kValueFontSize);
     made.type->setFontColor(EditorPalette::kAccent);

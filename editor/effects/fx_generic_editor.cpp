@@ -277,6 +277,10 @@ CTextLabel* CFXGenericEditor::addCaption(const CRect& rect, const char* text) {
     return addPageCaption(this, rect, text, CDrawContext::kCenterText);
 }
 
+CTextLabel* CFXGenericEditor::addCaptionAbove(const CRect& control, const char* text) {
+    return addCaption(CRect(control.left, control.top - kFXCaptionHeight - 1, control.right, control.top - 1), text);
+}
+
 void CFXGenericEditor::loadBackground(CBitmap** slot, const char* path) {
     if (slot == nullptr) {
         return;

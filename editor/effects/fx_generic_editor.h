@@ -110,6 +110,8 @@ public:
 
     // A control's name in the rectangle, centred, in the look of every page's captions.
     CTextLabel* addCaption(const CRect& rect, const char* text);
+    // The same just above a control's rectangle, as wide as the control.
+    CTextLabel* addCaptionAbove(const CRect& control, const char* text);
 
     // The class-wide background slot: one reference per living editor of the class.
     static void loadBackground(CBitmap** slot, const char* path);

@@ -44,6 +44,8 @@ constexpr std::array kControls = {
     captioned(knobRow(kMidBoost, 6, 175), "Mid Boost"), captioned(knobRow(kHighBoost, 98, 175), "High Boost"),
 };
 constexpr FXEditorLayout kLayout{"CFXImpulseEditor", "Impulse.png", kControls};
+const CRect kFilterSlider(10, 208, 175, 220);
+constexpr const char* kFilterCaption = "HP / LP Filter";
 constexpr const char* kStepPrefix = "load impulse ";
 
 CBitmap* g_background = nullptr;
@@ -83,7 +85,8 @@ CFXImpulseEditor::CFXImpulseEditor(CInsertFX* effect)
     m_nameLabel->setHoriAlign(0);
     addView(m_nameLabel);
     addView(new CImpulsePicker(CRect(67, 97, 117, 109), this));
-    addView(new CImpulseFreqSlider(CRect(10, 208, 175, 220), parameter(kLowPass), parameter(kHighPass)));
+    addView(new CImpulseFreqSlider(kFilterSlider, parameter(kLowPass), parameter(kHighPass)));
+    addCaptionAbove(kFilterSlider, kFilterCaption);
     createPresetBar(kPresetBarRect);
 }
 

@@ -22,9 +22,11 @@ constexpr std::array kPhaserControls = {
     captioned(knobRow(P::kSpread, 6, 166, {35, 170, 85, 182}), "Spread"),
     captioned(knobRow(P::kMix, 6, 203), "Mix"),
     captioned(knobRow(P::kGain, 98, 203), "Gain"),
-    switchRow(P::kSync, {75, 41, 85, 51}, kWhiteSwitch, false),
+    captioned(switchRow(P::kSync, {75, 41, 85, 51}, kWhiteSwitch, false), "Sync", {62, 30, 98, 39}),
 };
 constexpr FXEditorLayout kPhaserLayout{"CFXPhaserEditor", "Phaser.png", kPhaserControls};
+const CRect kSweepSlider(8, 118, 177, 130);
+constexpr const char* kSweepCaption = "Sweep Range";
 
 using F = CFXFlanger;
 constexpr std::array kFlangerControls = {
@@ -36,9 +38,10 @@ constexpr std::array kFlangerControls = {
     captioned(knobRow(F::kSpread, 6, 111), "Spread"),
     captioned(knobRow(F::kMix, 6, 203), "Mix"),
     captioned(knobRow(F::kGain, 98, 203), "Gain"),
-    switchRow(F::kPhaseOutput, {41, 160, 51, 170}, kWhiteSwitch, false),
-    switchRow(F::kPhaseFeedback, {135, 160, 145, 170}, kWhiteSwitch, false),
-    switchRow(F::kSync, {75, 79, 85, 89}, kWhiteSwitch, false),
+    captioned(switchRow(F::kPhaseOutput, {41, 160, 51, 170}, kWhiteSwitch, false), "Phase Out", {16, 149, 76, 158}),
+    captioned(switchRow(F::kPhaseFeedback, {135, 160, 145, 170}, kWhiteSwitch, false), "Phase FB",
+              {110, 149, 170, 158}),
+    captioned(switchRow(F::kSync, {75, 79, 85, 89}, kWhiteSwitch, false), "Sync", {62, 68, 98, 77}),
 };
 constexpr FXEditorLayout kFlangerLayout{"CFXFlangerEditor", "Flanger.png", kFlangerControls};
 
@@ -99,7 +102,8 @@ void CFXSyncedRateEditor::parameterChanged(Nubra::ParameterProperty* property) {
 CFXPhaserEditor::CFXPhaserEditor(CInsertFX* effect)
     : CFXSyncedRateEditor(effect, {P::kSpeed, P::kSpeedSynced, P::kSync}) {
     const std::vector<KnobAndField> made = buildControls(kPhaserLayout, &g_phaserBackground);
-    addView(new CPhaserColorSlider(CRect(8, 118, 177, 130), parameter(P::kHigh), parameter(P::kLow)));
+    addView(new CPhaserColorSlider(kSweepSlider, parameter(P::kHigh), parameter(P::kLow)));
+    addCaptionAbove(kSweepSlider, kSweepCaption);
     createPresetBar(kPresetBarRect);
     followSync(made);
 }

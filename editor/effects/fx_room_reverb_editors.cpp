@@ -12,6 +12,7 @@ constexpr std::array<const char*, 2> kRoomTypes = {"Chamber 1", "Chamber 2"};
 constexpr std::array<const char*, 3> kReverbTypes = {"Room", "Hall", "Arena"};
 constexpr std::array<const char*, 2> kOffOn = {"Off", "On"};
 const CRect kToneSlider(10, 157, 175, 169);
+constexpr const char* kToneCaption = "Tone";
 
 using R = CFXAA_Room;
 constexpr std::array kRoomControls = {
@@ -42,12 +43,14 @@ CBitmap* g_reverbBackground = nullptr;
 CFXAARoomEditor::CFXAARoomEditor(CInsertFX* effect) : CFXGenericEditor(effect) {
     buildControls(kRoomLayout, &g_roomBackground);
     addView(new CRoomFreqSlider(kToneSlider, parameter(R::kHighEq), parameter(R::kLowEq)));
+    addCaptionAbove(kToneSlider, kToneCaption);
     createPresetBar(kPresetBarRect);
 }
 
 CFXAAReverbEditor::CFXAAReverbEditor(CInsertFX* effect) : CFXGenericEditor(effect) {
     buildControls(kReverbLayout, &g_reverbBackground);
     addView(new CReverbFreqSlider(kToneSlider, parameter(V::kHighEq), parameter(V::kLowEq)));
+    addCaptionAbove(kToneSlider, kToneCaption);
     createPresetBar(kPresetBarRect);
 }
 
