@@ -81,6 +81,12 @@ std::string lines(const std::vector<std::string>& faults) {
 class OpenEditorWindow {
 public:
     explicit OpenEditorWindow(Nubra::Edition edition) : fixture(EditorTest::InstrumentFixture::Editor::made, edition) {}
+    ~OpenEditorWindow() {
+        if (editor.isOpen())
+            editor.close();
+    }
+    OpenEditorWindow(const OpenEditorWindow&) = delete;
+    OpenEditorWindow& operator=(const OpenEditorWindow&) = delete;
 
     // Opens the window on the page; false (with a test failure) when something is missing.
     bool open(int32_t pageIndex) {
@@ -112,10 +118,6 @@ public:
         frame->onMouseUp(where, 0);
     }
     void writePicture(const std::string& name) { picture = test_views::writeWindowPicture(*frame, name); }
-    ~OpenEditorWindow() {
-        if (editor.isOpen())
-            editor.close();
-    }
 
     // The checks of what a person sees, over the whole window; each answers its faults.
     std::vector<std::string> clippedTexts() { return test_views::clippedTexts(test_views::shownTexts(*frame, *frame)); }
