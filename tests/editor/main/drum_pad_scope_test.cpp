@@ -15,11 +15,14 @@
 #include "instrument/preferences/global_preferences.h"
 #include "tests/editor/main/editor_test_support.h"
 #include "tests/editor/main/pad_area_test_support.h"
+#include "tests/support/gui/picture_check.h"
 #include "tests/support/gui/view_test_kit.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -172,6 +175,27 @@ TEST_F(DrumPadScopeTest, TheDelayDialsCaptionStandsBesideItWhereTheLayoutHasRoom
         }
         frame->removeView(scope, true);
     }
+}
+
+// A long sample's offset text steps its font down rather than run under the delay dial or its
+// caption.
+TEST_F(DrumPadScopeTest, ALongSamplesOffsetTextStaysInItsReadoutBesideTheDelayCaption) {
+    const std::string longPath = fixture.machine.temp / "long.wav";
+    PadAreaTest::writeConstantWav(longPath, kHalfScale, 44100 * 30);
+    CDrumPadScope* scope = addScope(3, 0, CPoint(10, 10));
+    ASSERT_TRUE(PadAreaTest::loadLayer(*controller.getSampleStore(), *controller.getPad(3), 0, longPath));
+    scope->setSample(fixture.data().getPadSample(3, 0));
+    parameter(3, CDrumPadScope::kOffsetParameter)->setValue(0.875f);
+    redraw();
+    const auto texts = test_views::shownTexts(*frame, *scope);
+    const auto readout = std::find_if(texts.begin(), texts.end(), [&](const test_views::ShownText& t) {
+        return t.view == scope->getOffsetReadout();
+    });
+    ASSERT_NE(readout, texts.end());
+    EXPECT_GT(readout->text.size(), std::strlen("Offset A: 26250.00ms / 87.50%") - 1) << readout->text;
+    for (const auto& faults : {test_views::clippedTexts(texts), test_views::overlappingTexts(texts),
+                               test_views::textsOverControls(*scope, texts)})
+        EXPECT_TRUE(faults.empty()) << readout->text << ": " << faults.front();
 }
 
 TEST_F(DrumPadScopeTest, TheReverseButtonMirrorsTheWaveformWithOneEditOfItsParameter) {
