@@ -273,8 +273,8 @@ COptionMenu* CFXGenericEditor::addOptionMenu(const CRect& rect, Nubra::Parameter
     return menu;
 }
 
-CTextLabel* CFXGenericEditor::addCaption(const CRect& rect, const char* text) {
-    return addPageCaption(this, rect, text, CDrawContext::kCenterText);
+CTextLabel* CFXGenericEditor::addCaption(const CRect& rect, const char* text, bool centred) {
+    return addPageCaption(this, rect, text, centred ? CDrawContext::kCenterText : CDrawContext::kLeftText);
 }
 
 CTextLabel* CFXGenericEditor::addCaptionAbove(const CRect& control, const char* text) {
@@ -340,7 +340,7 @@ std::vector<CFXGenericEditor::KnobAndField> CFXGenericEditor::buildControls(cons
         }
         if (row.caption != nullptr)
             addCaption(CRect(row.captionPlace[0], row.captionPlace[1], row.captionPlace[2], row.captionPlace[3]),
-                       row.caption);
+                       row.caption, row.captionCentred);
         made.push_back(views);
     }
     return made;

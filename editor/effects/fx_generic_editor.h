@@ -108,9 +108,10 @@ public:
     COptionMenu* addOptionMenu(const CRect& rect, Nubra::ParameterProperty* property, const char* const* texts,
                                int32_t count, int32_t perColumn);
 
-    // A control's name in the rectangle, centred, in the look of every page's captions.
-    CTextLabel* addCaption(const CRect& rect, const char* text);
-    // The same just above a control's rectangle, as wide as the control.
+    // A control's name in the rectangle (centred or left-aligned), in the look of every page's
+    // captions.
+    CTextLabel* addCaption(const CRect& rect, const char* text, bool centred = true);
+    // The same, centred just above a control's rectangle and as wide as it.
     CTextLabel* addCaptionAbove(const CRect& control, const char* text);
 
     // The class-wide background slot: one reference per living editor of the class.
