@@ -238,7 +238,9 @@ constexpr int32_t kEffectSlot = 1;
 std::string effectCaseName(const EffectCase& c) {
     std::string name = c.edition == Nubra::Edition::multiOutput ? "multi_fx" : "single_fx";
     bool gap = true;
-    for (const char* p = getEffectTypeName(c.effectId); *p != 0; ++p) {
+    const char* type =
+        c.effectId == CFXManager::kEqualizerId ? CFXManager::kEqualizerSlotName : getEffectTypeName(c.effectId);
+    for (const char* p = type; *p != 0; ++p) {
         if (std::isalnum(static_cast<unsigned char>(*p))) {
             if (gap)
                 name += '_';
@@ -255,15 +257,18 @@ void PrintTo(const EffectCase& c, std::ostream* out) {
     *out << effectCaseName(c);
 }
 
-// Every type the table makes itself (the sibling libraries' effects bring their own editors).
+// Every type the table makes itself (the sibling libraries' effects bring their own editors), and
+// the equaliser every chain has.
 std::vector<EffectCase> effectCases() {
     std::vector<EffectCase> cases;
-    for (Nubra::Edition edition : {Nubra::Edition::multiOutput, Nubra::Edition::singleOutput})
+    for (Nubra::Edition edition : {Nubra::Edition::multiOutput, Nubra::Edition::singleOutput}) {
+        cases.push_back({edition, CFXManager::kEqualizerId});
         for (int32_t row = 0; row < kNumEffectTypes; ++row) {
             const FXTypeRow& type = effectTypeRows()[row];
             if (type.hostKind == 0 && type.create != nullptr && type.id != kDeleteEffectId)
                 cases.push_back({edition, type.id});
         }
+    }
     return cases;
 }
 
