@@ -97,9 +97,13 @@ private:
 };
 
 // The invisible click area in the window's corner whose menu picks the zoom the editor opens
-// with next time ("GuiScale").
+// with next time ("GuiScale"). Its caption stands over it in the corner, where the area leaves
+// the room for it.
 class CScaleSelector : public COptionMenu {
 public:
+    static inline const CRect kWindowRect{0, 11, 20, 40};
+    static inline const CRect kCaptionRect{0, 1, 20, 10};
+    static constexpr const char* kCaption = "Zoom";
     static constexpr const char* kGuiScaleValue = "GuiScale";
     static constexpr const char* kCustomZoomValue = "Custom Zoom Level";
     static constexpr const char* kCustomZoomDefault = "80";

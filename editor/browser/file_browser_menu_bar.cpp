@@ -7,8 +7,10 @@
 #include "editor/main/drum_pad_controller.h"
 #include "editor/main/shared_bitmaps.h"
 #include "editor/pages/content_import_view.h"
+#include "editor/pages/page_caption.h"
 #include "framework/nubra/parameter_property.h"
 #include "gui/drawing/bitmap.h"
+#include "gui/drawing/draw_context.h"
 
 #include <algorithm>
 #include <cstring>
@@ -19,7 +21,11 @@ namespace {
 
 constexpr int32_t kTabCount = 3;
 constexpr int32_t kFirstButton = 4;
-const CRect kKnobRect(287, 6, 314, 24);
+// The volume knob sits high enough in the strip for its caption under it.
+const CRect kKnobRect(287, 1, 314, 19);
+const CRect kKnobCaptionRect(287, 19, 314, 28);
+constexpr const char* kKnobCaption = "Vol";
+constexpr int32_t kKnobCaptionFontSize = 8;
 constexpr int32_t kKnobFrames = 21;
 constexpr double kKnobFrameHeight = 18.0;
 constexpr float kKnobSnapZone = 0.05f;
@@ -80,6 +86,7 @@ CFileBrowserMenuBar::CFileBrowserMenuBar(const CRect& size, CDrumPadController* 
     knob.easing = true;
     m_knob = new CMenuBarVolSlider(knob);
     addView(m_knob);
+    addPageCaption(this, kKnobCaptionRect, kKnobCaption, CDrawContext::kCenterText, kKnobCaptionFontSize);
 
     for (int32_t j = 0; j < kTabCount; ++j)
         if (m_lists[size_t(j)] != nullptr)

@@ -9,9 +9,12 @@ namespace {
 
 using P = CFXCompressor;
 constexpr std::array kControls = {
-    knobRow(P::kInputGain, 6, 81),   knobRow(P::kRatio, 98, 81),
-    knobRow(P::kAttack, 6, 112),     knobRow(P::kRelease, 6, 143),
-    knobRow(P::kOutputGain, 6, 215), switchRow(P::kAutoGain, {129, 221, 139, 231}, kWhiteSwitch, true),
+    captioned(knobRow(P::kInputGain, 6, 81), "Input"),
+    captioned(knobRow(P::kRatio, 98, 81), "Ratio"),
+    captioned(knobRow(P::kAttack, 6, 112), "Attack"),
+    captioned(knobRow(P::kRelease, 6, 143), "Release"),
+    captioned(knobRow(P::kOutputGain, 6, 215), "Output"),
+    switchRow(P::kAutoGain, {129, 221, 139, 231}, kWhiteSwitch, true),
 };
 constexpr FXEditorLayout kLayout{"CFXCompressorEditor", "Compressor.png", kControls};
 

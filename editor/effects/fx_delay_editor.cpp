@@ -17,17 +17,19 @@ constexpr std::array<const char*, 18> kNoteValues = {"1/32",  "1/16",  "1/8",  "
 constexpr int32_t kPatternCount = 12;
 constexpr int32_t kTimeMenuColumn = 6;
 const CRect kTimeMenuRect(8, 78, 58, 90);
+const CRect kFilterSlider(10, 117, 175, 129);
+constexpr const char* kFilterCaption = "HP / LP Filter";
 
 constexpr std::array kControls = {
-    menuRow(P::kType, {8, 40, 85, 52}, kTypes, 4),
-    menuRow(P::kSyncedTime, {8, 78, 58, 90}, kNoteValues, kTimeMenuColumn),
-    knobRow(P::kLofi, 99, 35, {127, 40, 177, 52}, true),
-    knobRow(P::kFeedback, 99, 73, {127, 78, 177, 90}),
-    knobRow(P::kModDepth, 7, 165, {35, 170, 85, 182}),
-    knobRow(P::kResonance, 99, 165, {127, 170, 177, 182}),
-    knobRow(P::kMix, 7, 203, {35, 208, 85, 220}),
+    captioned(menuRow(P::kType, {8, 40, 85, 52}, kTypes, 4), "Type"),
+    captioned(menuRow(P::kSyncedTime, {8, 78, 58, 90}, kNoteValues, kTimeMenuColumn), "Time"),
+    captioned(knobRow(P::kLofi, 99, 35, {127, 40, 177, 52}, true), "Lofi"),
+    captioned(knobRow(P::kFeedback, 99, 73, {127, 78, 177, 90}), "Feedback"),
+    captioned(knobRow(P::kModDepth, 7, 165, {35, 170, 85, 182}), "Mod"),
+    captioned(knobRow(P::kResonance, 99, 165, {127, 170, 177, 182}), "Q"),
+    captioned(knobRow(P::kMix, 7, 203, {35, 208, 85, 220}), "Mix"),
     // The shift knob shows no value text.
-    knobRow(P::kShift, 63, 73, {0, 0, 0, 0}, true),
+    captioned(knobRow(P::kShift, 63, 73, {0, 0, 0, 0}, true), "Shift"),
     switchRow(P::kFeedbackReset, {147, 209, 157, 219}, kRedSwitch, true, true),
 };
 constexpr FXEditorLayout kLayout{"CFXDelayEditor", "Delay.png", kControls};
@@ -44,7 +46,8 @@ CFXDelayEditor::CFXDelayEditor(CInsertFX* effect) : CFXGenericEditor(effect) {
     m_ratioMenu = addOptionMenu(kTimeMenuRect, parameter(P::kSyncedTime), patterns,
                                 patterns != nullptr ? kPatternCount : 0, kTimeMenuColumn);
     m_ratioMenu->setVisible(false);
-    addView(new CDelayFreqSlider(CRect(10, 117, 175, 129), parameter(P::kLowPass), parameter(P::kHighPass)));
+    addView(new CDelayFreqSlider(kFilterSlider, parameter(P::kLowPass), parameter(P::kHighPass)));
+    addCaptionAbove(kFilterSlider, kFilterCaption);
     createPresetBar(kPresetBarRect);
     m_typeParameter = parameter(P::kType);
     if (m_typeParameter != nullptr)

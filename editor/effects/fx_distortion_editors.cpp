@@ -13,23 +13,23 @@ namespace {
 constexpr int32_t kLevel0 = CFXMBDistortion::kLevel1;
 constexpr int32_t kGain0 = CFXMBDistortion::kGain1;
 constexpr std::array kMBControls = {
-    knobRow(kLevel0, 6, 134),
-    knobRow(kLevel0 + 4, 98, 134),
-    knobRow(kLevel0 + 2, 38, 169),
-    knobRow(CFXMBDistortion::kMix, 6, 203),
+    captioned(knobRow(kLevel0, 6, 134), "Level 1"),
+    captioned(knobRow(kLevel0 + 4, 98, 134), "Level 3"),
+    captioned(knobRow(kLevel0 + 2, 38, 169), "Level 2"),
+    captioned(knobRow(CFXMBDistortion::kMix, 6, 203), "Mix"),
 };
 constexpr FXEditorLayout kMBLayout{"CFXMBDistortionEditor", "MBDistortion.png", kMBControls};
 
 using D = CFXDistortion;
 constexpr std::array<const char*, 3> kAlgorithms = {"Digital", "Clip Distortion", "Logic"};
 constexpr std::array kControls = {
-    knobRow(D::kLevel, 6, 35),
-    knobRow(D::kGain, 6, 73),
-    knobRow(D::kSymmetry, 6, 111),
-    knobRow(D::kClipFilter, 98, 73),
-    knobRow(D::kTone, 98, 111),
-    knobRow(D::kMix, 6, 203),
-    menuRow(D::kAlgorithm, {101, 40, 178, 52}, kAlgorithms, 3),
+    captioned(knobRow(D::kLevel, 6, 35), "Level"),
+    captioned(knobRow(D::kGain, 6, 73), "Gain"),
+    captioned(knobRow(D::kSymmetry, 6, 111), "Symmetry"),
+    captioned(knobRow(D::kClipFilter, 98, 73), "Clip Filter"),
+    captioned(knobRow(D::kTone, 98, 111), "Tone"),
+    captioned(knobRow(D::kMix, 6, 203), "Mix"),
+    captioned(menuRow(D::kAlgorithm, {101, 40, 178, 52}, kAlgorithms, 3), "Algorithm"),
 };
 constexpr FXEditorLayout kLayout{"CFXDistortionEditor", "Distortion.png", kControls};
 

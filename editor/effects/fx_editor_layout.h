@@ -34,6 +34,35 @@ constexpr FXControlRow switchRow(int32_t parameter, std::array<double, 4> rect, 
     return {FXControl::kSwitch, parameter, rect, {}, false, 0, nullptr, 0, 0, bitmap, fade, momentary};
 }
 
+// A caption's height, and a knob's centre from its left edge.
+inline constexpr double kFXCaptionHeight = 9;
+inline constexpr double kFXKnobCentre = 12;
+
+// The same row named by a caption: a label just above its value field or menu, or above the knob
+// itself when the knob shows no value text.
+constexpr FXControlRow captioned(FXControlRow row, const char* caption) {
+    constexpr double kBareKnobCaptionWidth = 50;
+    const bool knob = row.kind == FXControl::kKnob;
+    const std::array<double, 4>& under = knob ? row.field : row.place;
+    if (knob && under[2] <= under[0]) {
+        const double middle = row.place[0] + kFXKnobCentre;
+        row.captionPlace = {middle - kBareKnobCaptionWidth / 2, row.place[1] - kFXCaptionHeight - 1,
+                            middle + kBareKnobCaptionWidth / 2, row.place[1] - 1};
+    } else {
+        row.captionPlace = {under[0], under[1] - kFXCaptionHeight - 1, under[2], under[1] - 1};
+    }
+    row.caption = caption;
+    row.captionCentred = true;
+    return row;
+}
+// A caption in a place of its own.
+constexpr FXControlRow captioned(FXControlRow row, const char* caption, std::array<double, 4> place) {
+    row.caption = caption;
+    row.captionPlace = place;
+    row.captionCentred = true;
+    return row;
+}
+
 struct FXEditorLayout {
     const char* className;
     // Under "pages/fx/singe_fx/".

@@ -34,19 +34,23 @@ constexpr std::array<const char*, CFXEqEditor::kShapeCount> kShapeEntries = {"Pe
 enum EMenuEntry : int32_t { kMenuFlip = 0, kMenuReset = 1 };
 constexpr const char* kMenuEntries[] = {"Flip EQ", "Reset EQ"};
 
-// One value field of a band column: the parameter within the band and its place from the
-// column's left edge.
+// One value field of a band column: the parameter within the band, its place from the
+// column's left edge and its caption.
 struct ValueFieldRow {
     int32_t parameter;
     double left, top, right, bottom;
     bool showUnit;
     Tovik_TextEdit* CFXEqEditor::BandControls::*slot;
+    const char* caption;
 };
 constexpr ValueFieldRow kValueFields[] = {
-    {CFXEQ_Band::kFrequency, 10, 203, 48, 217, false, &CFXEqEditor::BandControls::frequency},
-    {CFXEQ_Band::kGain, 10, 238, 48, 252, true, &CFXEqEditor::BandControls::gain},
-    {CFXEQ_Band::kQ, 57, 203, 95, 217, true, &CFXEqEditor::BandControls::q},
+    {CFXEQ_Band::kFrequency, 10, 203, 48, 217, false, &CFXEqEditor::BandControls::frequency, "Freq"},
+    {CFXEQ_Band::kGain, 10, 238, 48, 252, true, &CFXEqEditor::BandControls::gain, "Gain"},
+    {CFXEQ_Band::kQ, 57, 203, 95, 217, true, &CFXEqEditor::BandControls::q, "Q"},
 };
+// The shape menu's place from the column's left edge.
+constexpr double kShapeLeft = 57, kShapeTop = 238, kShapeRight = 95, kShapeBottom = 252;
+constexpr const char* kShapeCaption = "Shape";
 
 int32_t bandParameter(int32_t band, int32_t k) {
     return band * CFXEQ_Band::kNumParameters + k;
@@ -140,10 +144,13 @@ void CFXEqEditor::addBandControls(int32_t band) {
         view->setEditable(true);
         addView(view);
         made.*row.slot = view;
+        addCaptionAbove(field.size, row.caption);
     }
 
-    made.type = new COptionMenu(CRect(x0 + 57, 238, x0 + 95, 252), parameter(bandParameter(band, CFXEQ_Band::kType)),
-                                kShapeEntries.data(), int32_t(kShapeEntries.size()));
+    made.type = new COptionMenu(CRect(x0 + kShapeLeft, kShapeTop, x0 + kShapeRight, kShapeBottom),
+                                parameter(bandParameter(band, CFXEQ_Band::kType)), kShapeEntries.data(),
+                                int32_t(kShapeEntries.size()));
+    addCaptionAbove(made.type->getViewSize(), kShapeCaption);
     made.type->setTransparency(true);
     made.type->setFont(defaultFontDesc(), kValueFontSize);
     made.type->setFontColor(EditorPalette::kAccent);

@@ -4,10 +4,12 @@
 #include "editor/browser/preset_browser.h"
 #include "editor/main/editor_palette.h"
 #include "editor/main/shared_bitmaps.h"
+#include "editor/pages/page_caption.h"
 #include "engine/effects/insert_fx.h"
 #include "framework/resources/built_in_resources.h"
 #include "framework/resources/resources.h"
 #include "gui/drawing/bitmap.h"
+#include "gui/drawing/draw_context.h"
 #include "gui/drawing/font_desc.h"
 #include "gui/views/action_button.h"
 #include "gui/views/anim_knob.h"
@@ -271,6 +273,14 @@ COptionMenu* CFXGenericEditor::addOptionMenu(const CRect& rect, Nubra::Parameter
     return menu;
 }
 
+CTextLabel* CFXGenericEditor::addCaption(const CRect& rect, const char* text, bool centred) {
+    return addPageCaption(this, rect, text, centred ? CDrawContext::kCenterText : CDrawContext::kLeftText);
+}
+
+CTextLabel* CFXGenericEditor::addCaptionAbove(const CRect& control, const char* text) {
+    return addCaption(CRect(control.left, control.top - kFXCaptionHeight - 1, control.right, control.top - 1), text);
+}
+
 void CFXGenericEditor::loadBackground(CBitmap** slot, const char* path) {
     if (slot == nullptr) {
         return;
@@ -328,6 +338,9 @@ std::vector<CFXGenericEditor::KnobAndField> CFXGenericEditor::buildControls(cons
             break;
         }
         }
+        if (row.caption != nullptr)
+            addCaption(CRect(row.captionPlace[0], row.captionPlace[1], row.captionPlace[2], row.captionPlace[3]),
+                       row.caption, row.captionCentred);
         made.push_back(views);
     }
     return made;

@@ -26,6 +26,7 @@ namespace Tovik {
 class Tovik_AnimKnob;
 class Tovik_TextEdit;
 class COptionMenu;
+class CTextLabel;
 
 // The link through which the effects reach the effect page's editor area: the page makes one
 // for its area and hands it to the pad's effect chain; it lives as long as the area.
@@ -106,6 +107,12 @@ public:
     // A menu of entry texts bound to a list parameter, styled as every effect menu.
     COptionMenu* addOptionMenu(const CRect& rect, Nubra::ParameterProperty* property, const char* const* texts,
                                int32_t count, int32_t perColumn);
+
+    // A control's name in the rectangle (centred or left-aligned), in the look of every page's
+    // captions.
+    CTextLabel* addCaption(const CRect& rect, const char* text, bool centred = true);
+    // The same, centred just above a control's rectangle and as wide as it.
+    CTextLabel* addCaptionAbove(const CRect& control, const char* text);
 
     // The class-wide background slot: one reference per living editor of the class.
     static void loadBackground(CBitmap** slot, const char* path);

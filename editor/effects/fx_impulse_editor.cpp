@@ -39,10 +39,13 @@ enum : int32_t {
 };
 
 constexpr std::array kControls = {
-    knobRow(kPitch, 6, 119),   knobRow(kStereoWidth, 98, 119), knobRow(kPreDelay, 6, 147),
-    knobRow(kDryWet, 98, 147), knobRow(kMidBoost, 6, 175),     knobRow(kHighBoost, 98, 175),
+    captioned(knobRow(kPitch, 6, 119), "Pitch"),        captioned(knobRow(kStereoWidth, 98, 119), "Width"),
+    captioned(knobRow(kPreDelay, 6, 147), "Pre-Delay"), captioned(knobRow(kDryWet, 98, 147), "Mix"),
+    captioned(knobRow(kMidBoost, 6, 175), "Mid Boost"), captioned(knobRow(kHighBoost, 98, 175), "High Boost"),
 };
 constexpr FXEditorLayout kLayout{"CFXImpulseEditor", "Impulse.png", kControls};
+const CRect kFilterSlider(10, 208, 175, 220);
+constexpr const char* kFilterCaption = "HP / LP Filter";
 constexpr const char* kStepPrefix = "load impulse ";
 
 CBitmap* g_background = nullptr;
@@ -82,7 +85,8 @@ CFXImpulseEditor::CFXImpulseEditor(CInsertFX* effect)
     m_nameLabel->setHoriAlign(0);
     addView(m_nameLabel);
     addView(new CImpulsePicker(CRect(67, 97, 117, 109), this));
-    addView(new CImpulseFreqSlider(CRect(10, 208, 175, 220), parameter(kLowPass), parameter(kHighPass)));
+    addView(new CImpulseFreqSlider(kFilterSlider, parameter(kLowPass), parameter(kHighPass)));
+    addCaptionAbove(kFilterSlider, kFilterCaption);
     createPresetBar(kPresetBarRect);
 }
 

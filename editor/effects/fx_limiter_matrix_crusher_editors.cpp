@@ -11,24 +11,27 @@ namespace {
 
 using L = CFXLimiter;
 constexpr std::array kLimiterControls = {
-    knobRow(L::kInputGain, 6, 81),
-    knobRow(L::kRelease, 98, 81),
-    knobRow(L::kOutputGain, 6, 215),
+    captioned(knobRow(L::kInputGain, 6, 81), "Input"),
+    captioned(knobRow(L::kRelease, 98, 81), "Release"),
+    captioned(knobRow(L::kOutputGain, 6, 215), "Output"),
 };
 constexpr FXEditorLayout kLimiterLayout{"CFXLimiterEditor", "Limiter.png", kLimiterControls};
 
 using M = CFXStereoMatrix;
 constexpr std::array kMatrixControls = {
-    knobRow(M::kDelayLeft, 6, 35),    knobRow(M::kDelayRight, 98, 35), knobRow(M::kMonoLevel, 6, 73),
-    knobRow(M::kStereoLevel, 98, 73), knobRow(M::kMix, 6, 203),
+    captioned(knobRow(M::kDelayLeft, 6, 35), "Left Delay"),
+    captioned(knobRow(M::kDelayRight, 98, 35), "Right Delay"),
+    captioned(knobRow(M::kMonoLevel, 6, 73), "Mono"),
+    captioned(knobRow(M::kStereoLevel, 98, 73), "Stereo"),
+    captioned(knobRow(M::kMix, 6, 203), "Mix"),
 };
 constexpr FXEditorLayout kMatrixLayout{"CFXStereoMatrixEditor", "Stereo.png", kMatrixControls};
 
 using B = CFXBitcrusher;
 constexpr std::array kCrusherControls = {
-    knobRow(B::kBits, 6, 35),
-    knobRow(B::kRate, 6, 73),
-    knobRow(B::kMix, 6, 203),
+    captioned(knobRow(B::kBits, 6, 35), "Bits"),
+    captioned(knobRow(B::kRate, 6, 73), "Rate"),
+    captioned(knobRow(B::kMix, 6, 203), "Mix"),
 };
 constexpr FXEditorLayout kCrusherLayout{"CFXBitcrusherEditor", "BitCrusher.png", kCrusherControls};
 

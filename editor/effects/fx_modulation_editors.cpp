@@ -14,38 +14,42 @@ namespace {
 // The first two rows of each synced layout are the speed and the phase knob.
 using P = CFXPhaser;
 constexpr std::array kPhaserControls = {
-    knobRow(P::kSpeed, 6, 35, {35, 40, 72, 52}),
-    knobRow(P::kPhase, 98, 166, {127, 170, 177, 182}),
-    knobRow(P::kStages, 98, 35),
-    knobRow(P::kDepth, 6, 73),
-    knobRow(P::kFeedback, 98, 73),
-    knobRow(P::kSpread, 6, 166, {35, 170, 85, 182}),
-    knobRow(P::kMix, 6, 203),
-    knobRow(P::kGain, 98, 203),
-    switchRow(P::kSync, {75, 41, 85, 51}, kWhiteSwitch, false),
+    captioned(knobRow(P::kSpeed, 6, 35, {35, 40, 72, 52}), "Speed"),
+    captioned(knobRow(P::kPhase, 98, 166, {127, 170, 177, 182}), "Phase"),
+    captioned(knobRow(P::kStages, 98, 35), "Stages"),
+    captioned(knobRow(P::kDepth, 6, 73), "Depth"),
+    captioned(knobRow(P::kFeedback, 98, 73), "Feedback"),
+    captioned(knobRow(P::kSpread, 6, 166, {35, 170, 85, 182}), "Spread"),
+    captioned(knobRow(P::kMix, 6, 203), "Mix"),
+    captioned(knobRow(P::kGain, 98, 203), "Gain"),
+    captioned(switchRow(P::kSync, {75, 41, 85, 51}, kWhiteSwitch, false), "Sync", {62, 30, 98, 39}),
 };
 constexpr FXEditorLayout kPhaserLayout{"CFXPhaserEditor", "Phaser.png", kPhaserControls};
+const CRect kSweepSlider(8, 118, 177, 130);
+constexpr const char* kSweepCaption = "Sweep Range";
 
 using F = CFXFlanger;
 constexpr std::array kFlangerControls = {
-    knobRow(F::kSpeed, 6, 73, {35, 78, 72, 90}),
-    knobRow(F::kPhase, 98, 111),
-    knobRow(F::kTime, 6, 35),
-    knobRow(F::kFeedback, 98, 35),
-    knobRow(F::kDepth, 98, 73),
-    knobRow(F::kSpread, 6, 111),
-    knobRow(F::kMix, 6, 203),
-    knobRow(F::kGain, 98, 203),
-    switchRow(F::kPhaseOutput, {41, 160, 51, 170}, kWhiteSwitch, false),
-    switchRow(F::kPhaseFeedback, {135, 160, 145, 170}, kWhiteSwitch, false),
-    switchRow(F::kSync, {75, 79, 85, 89}, kWhiteSwitch, false),
+    captioned(knobRow(F::kSpeed, 6, 73, {35, 78, 72, 90}), "Speed"),
+    captioned(knobRow(F::kPhase, 98, 111), "Phase"),
+    captioned(knobRow(F::kTime, 6, 35), "Time"),
+    captioned(knobRow(F::kFeedback, 98, 35), "Feedback"),
+    captioned(knobRow(F::kDepth, 98, 73), "Depth"),
+    captioned(knobRow(F::kSpread, 6, 111), "Spread"),
+    captioned(knobRow(F::kMix, 6, 203), "Mix"),
+    captioned(knobRow(F::kGain, 98, 203), "Gain"),
+    captioned(switchRow(F::kPhaseOutput, {41, 160, 51, 170}, kWhiteSwitch, false), "Phase Out", {16, 149, 76, 158}),
+    captioned(switchRow(F::kPhaseFeedback, {135, 160, 145, 170}, kWhiteSwitch, false), "Phase FB",
+              {110, 149, 170, 158}),
+    captioned(switchRow(F::kSync, {75, 79, 85, 89}, kWhiteSwitch, false), "Sync", {62, 68, 98, 77}),
 };
 constexpr FXEditorLayout kFlangerLayout{"CFXFlangerEditor", "Flanger.png", kFlangerControls};
 
 using C = CFXChorus;
 constexpr std::array kChorusControls = {
-    knobRow(C::kTime, 6, 35),   knobRow(C::kStages, 98, 35), knobRow(C::kSpeed, 6, 73),
-    knobRow(C::kDepth, 98, 73), knobRow(C::kOffset, 6, 111), knobRow(C::kMix, 6, 203),
+    captioned(knobRow(C::kTime, 6, 35), "Time"),      captioned(knobRow(C::kStages, 98, 35), "Stages"),
+    captioned(knobRow(C::kSpeed, 6, 73), "Speed"),    captioned(knobRow(C::kDepth, 98, 73), "Depth"),
+    captioned(knobRow(C::kOffset, 6, 111), "Offset"), captioned(knobRow(C::kMix, 6, 203), "Mix"),
 };
 constexpr FXEditorLayout kChorusLayout{"CFXChorusEditor", "Chorus.png", kChorusControls};
 
@@ -98,7 +102,8 @@ void CFXSyncedRateEditor::parameterChanged(Nubra::ParameterProperty* property) {
 CFXPhaserEditor::CFXPhaserEditor(CInsertFX* effect)
     : CFXSyncedRateEditor(effect, {P::kSpeed, P::kSpeedSynced, P::kSync}) {
     const std::vector<KnobAndField> made = buildControls(kPhaserLayout, &g_phaserBackground);
-    addView(new CPhaserColorSlider(CRect(8, 118, 177, 130), parameter(P::kHigh), parameter(P::kLow)));
+    addView(new CPhaserColorSlider(kSweepSlider, parameter(P::kHigh), parameter(P::kLow)));
+    addCaptionAbove(kSweepSlider, kSweepCaption);
     createPresetBar(kPresetBarRect);
     followSync(made);
 }

@@ -12,17 +12,19 @@ constexpr std::array<const char*, 12> kGateTimes = {"1/32", "1/16", "1/8",   "1/
 
 using G = CFXGatedReverb;
 constexpr std::array kGatedControls = {
-    menuRow(G::kTime, {8, 40, 85, 52}, kGateTimes, 4),
-    knobRow(G::kDamp, 6, 73),
-    knobRow(G::kColor, 98, 73),
-    knobRow(G::kMix, 6, 203),
+    captioned(menuRow(G::kTime, {8, 40, 85, 52}, kGateTimes, 4), "Time"),
+    captioned(knobRow(G::kDamp, 6, 73), "Damp"),
+    captioned(knobRow(G::kColor, 98, 73), "Color"),
+    captioned(knobRow(G::kMix, 6, 203), "Mix"),
 };
 constexpr FXEditorLayout kGatedLayout{"CFXGatedReverbEditor", "GatedReverb.png", kGatedControls};
 
 using V = CFXReverb;
 constexpr std::array kReverbControls = {
-    knobRow(V::kTime, 6, 35), knobRow(V::kPreDelay, 98, 35), knobRow(V::kDamp, 6, 73), knobRow(V::kWidth, 98, 73),
-    knobRow(V::kMod, 6, 111), knobRow(V::kColor, 98, 111),   knobRow(V::kMix, 6, 203),
+    captioned(knobRow(V::kTime, 6, 35), "Time"), captioned(knobRow(V::kPreDelay, 98, 35), "Pre-Delay"),
+    captioned(knobRow(V::kDamp, 6, 73), "Damp"), captioned(knobRow(V::kWidth, 98, 73), "Width"),
+    captioned(knobRow(V::kMod, 6, 111), "Mod"),  captioned(knobRow(V::kColor, 98, 111), "Color"),
+    captioned(knobRow(V::kMix, 6, 203), "Mix"),
 };
 constexpr FXEditorLayout kReverbLayout{"CFXReverbEditor", "FXReverb.png", kReverbControls};
 

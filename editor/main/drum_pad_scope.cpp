@@ -26,6 +26,8 @@ constexpr CColor kWaveform = EditorPalette::dim(120);
 constexpr CColor kSecondaryText = EditorPalette::dim(200);
 constexpr CColor kButtonFace = EditorPalette::shade(100);
 constexpr int32_t kSmallFont = 8;
+constexpr int32_t kSmallestFont = 6;
+const CRect kOffsetReadoutRect(5, 1, 95, 11);
 constexpr int32_t kButtonFont = 10;
 constexpr int32_t kBold = 1;
 constexpr int kAdditiveDrawMode = 4;
@@ -37,13 +39,19 @@ constexpr float kSilentWindowMs = 100.0f;
 constexpr int kSilentFrames = 441;
 
 // The controls' rectangles by layout: normal, slim, expanded.
+// The slim layout has no room for the delay dial's caption, which it hides.
 struct ControlRects {
-    CRect gainLabel, gainField, randomField, randomLabel, delayDial;
+    CRect gainLabel, gainField, randomField, randomLabel, delayDial, delayLabel;
 };
 const ControlRects kControlRects[3] = {
-    {{86, 112, 115, 120}, {117, 112, 147, 120}, {52, 112, 85, 120}, {10, 112, 50, 120}, {110, 0, 122, 12}},
-    {{2, 11, 147, 111}, {2, 11, 40, 19}, {2, 11, 40, 19}, {2, 11, 40, 19}, {5, 0, 17, 12}},
-    {{86, 64, 115, 72}, {117, 64, 147, 72}, {52, 64, 85, 72}, {10, 64, 50, 72}, {110, 0, 122, 12}},
+    {{86, 112, 115, 120},
+     {117, 112, 147, 120},
+     {52, 112, 85, 120},
+     {10, 112, 50, 120},
+     {110, 0, 122, 12},
+     {96, 2, 109, 10}},
+    {{2, 11, 147, 111}, {2, 11, 40, 19}, {2, 11, 40, 19}, {2, 11, 40, 19}, {5, 0, 17, 12}, {2, 11, 40, 19}},
+    {{86, 64, 115, 72}, {117, 64, 147, 72}, {52, 64, 85, 72}, {10, 64, 50, 72}, {110, 0, 122, 12}, {96, 2, 109, 10}},
 };
 // The waveform area by slim x 2 + expanded. The slim one stays below the delay dial and the
 // reverse and invert buttons and inside the slim tile's 102 unit high scope frame.
@@ -96,8 +104,10 @@ CDrumPadScope::CDrumPadScope(const CRect& size, CFrame* frame, CDrumPadControlle
     m_renderer.setCurvedScale(false);
     setTransparency(true);
 
-    m_offsetReadout = new Tovik_TextEdit(CRect(5, 1, 137, 11), 0, "", nullptr, 0, offset);
+    // The readout ends where the delay dial's caption begins; a long offset text steps its font down.
+    m_offsetReadout = new Tovik_TextEdit(kOffsetReadoutRect, 0, "", nullptr, 0, offset);
     m_offsetReadout->setFont(defaultFontDesc(), kSmallFont);
+    m_offsetReadout->setShrinkToFit(kSmallestFont);
     m_offsetReadout->setEditable(false);
     m_offsetReadout->setFontColor(kSecondaryText);
     m_offsetReadout->setTransparency(true);
@@ -111,8 +121,11 @@ CDrumPadScope::CDrumPadScope(const CRect& size, CFrame* frame, CDrumPadControlle
     m_randomOffsetLabel = makeLabel(normal.randomLabel, "Rnd.Offst:", CDrawContext::kLeftText);
     m_offsetControl = new CMiniOffsetControl(kWaveformAreas[0], offset, editorData, sampleEnd, layer, pad);
     m_delayDial = new CMiniDial(normal.delayDial, sampleDelay);
+    m_delayLabel = makeLabel(normal.delayLabel, kDelayCaption, CDrawContext::kRightText);
+    m_delayLabel->setShrinkToFit(kSmallestFont);
+    m_delayLabel->setFontColor(kSecondaryText);
     for (CView* child : std::initializer_list<CView*>{m_offsetReadout, m_gainField, m_gainLabel, m_randomOffsetField,
-                                                      m_randomOffsetLabel, m_offsetControl, m_delayDial})
+                                                      m_randomOffsetLabel, m_offsetControl, m_delayDial, m_delayLabel})
         addView(child);
 
     if (m_gainProperty != nullptr)
@@ -193,6 +206,7 @@ void CDrumPadScope::layoutControls() {
     place(m_randomOffsetField, rects.randomField);
     place(m_randomOffsetLabel, rects.randomLabel);
     place(m_delayDial, rects.delayDial);
+    place(m_delayLabel, rects.delayLabel);
     showLayoutControls();
     m_offsetControl->setViewSizeAndBuffer(m_waveformArea);
     m_offsetControl->setSlimMode(m_slim);
@@ -201,8 +215,8 @@ void CDrumPadScope::layoutControls() {
 }
 
 void CDrumPadScope::showLayoutControls() {
-    for (CView* view :
-         std::initializer_list<CView*>{m_gainLabel, m_gainField, m_randomOffsetField, m_randomOffsetLabel})
+    for (CView* view : std::initializer_list<CView*>{m_gainLabel, m_gainField, m_randomOffsetField, m_randomOffsetLabel,
+                                                     m_delayLabel})
         view->setVisible(!m_slim);
     m_offsetReadout->setVisible(!m_slim && !m_expanded);
 }

@@ -41,6 +41,8 @@ public:
     static constexpr const char* kScratchOverlay = "pads/ScratchOverlay.png";
     static constexpr const char* kInvertHint = "invert sample phase";
     static constexpr const char* kReverseHint = "reverse sample";
+    // The delay dial's caption.
+    static constexpr const char* kDelayCaption = "Dly";
     // "DisplaySampleSlot": when the layer letter shows.
     enum LetterMode : int32_t { kLetterOff = 0, kLetterCurrent = 1, kLetterAlways = 2 };
     // setIndicatorColours codes.
@@ -102,6 +104,7 @@ public:
     Tovik_TextEdit* getOffsetReadout() const { return m_offsetReadout; }
     Tovik_TextEdit* getRandomOffsetField() const { return m_randomOffsetField; }
     CMiniOffsetControl* getOffsetControl() const { return m_offsetControl; }
+    Tovik_Label* getDelayLabel() const { return m_delayLabel; }
 
 private:
     void layoutControls();
@@ -134,6 +137,7 @@ private:
     Tovik_TextEdit* m_offsetReadout = nullptr;
     CMiniOffsetControl* m_offsetControl = nullptr;
     CMiniDial* m_delayDial = nullptr;
+    Tovik_Label* m_delayLabel = nullptr;
     CRect m_waveformArea;
     bool m_invertPressed = false;
     ICustomisationOverlayView* m_overlay;

@@ -26,10 +26,12 @@
 #include "editor/pages/midi_page.h"
 #include "editor/pages/mod_page.h"
 #include "editor/pages/page_button_bar.h"
+#include "editor/pages/page_caption.h"
 #include "editor/pages/system_page.h"
 #include "editor/single/loop_display_container_single.h"
 #include "editor/single/truncated_text.h"
 #include "framework/nubra/instance_factory.h"
+#include "gui/drawing/draw_context.h"
 #include "gui/drawing/font_desc.h"
 #include "gui/views/action_button.h"
 #include "gui/views/text_edit.h"
@@ -54,6 +56,7 @@ constexpr CColor kAccent{kColorAmber.red, kColorAmber.green, kColorAmber.blue, k
 constexpr int32_t kButtonStateHeight = 50;
 constexpr float kButtonFadeSpeed = 1.0f;
 constexpr int32_t kBoldStyle = 1;
+constexpr int32_t kZoomCaptionFontSize = 8;
 
 // The pad area as the editor drives it: its slim switch, the "Display Customs" switch and the
 // relayout after a state load reach the strip of tiles through this face.
@@ -212,7 +215,9 @@ void addBrowserOverlays(CJTV_SamplerEditor& editor, CMyFrame& frame, CFileBrowse
         frame.addView(drag);
         browser->setDragView(drag);
     }
-    frame.addView(new CScaleSelector(CRect(0, 0, 20, 40), &editor));
+    addPageCaption(&frame, CScaleSelector::kCaptionRect, CScaleSelector::kCaption, CDrawContext::kCenterText,
+                   kZoomCaptionFontSize);
+    frame.addView(new CScaleSelector(CScaleSelector::kWindowRect, &editor));
 }
 
 // The eight pages on one rectangle (steps 15 and 16) and the page bar that shows one of them

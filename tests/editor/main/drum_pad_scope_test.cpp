@@ -9,16 +9,20 @@
 #include "engine/voice/sampler_pad.h"
 #include "framework/nubra/audio_buses.h"
 #include "framework/nubra/parameter_property.h"
+#include "gui/views/labels.h"
 #include "gui/views/text_edit.h"
 #include "gui/window/frame_input.h"
 #include "instrument/preferences/global_preferences.h"
 #include "tests/editor/main/editor_test_support.h"
 #include "tests/editor/main/pad_area_test_support.h"
+#include "tests/support/gui/picture_check.h"
 #include "tests/support/gui/view_test_kit.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -138,6 +142,60 @@ TEST_F(DrumPadScopeTest, TheOffsetReadoutFollowsTheScopesSample) {
     controller.getPad(3)->getVoiceHandler().releaseLayerSample(0);
     scope->setSample(nullptr);
     EXPECT_NE(readout().find("No Sample"), std::string::npos) << readout();
+}
+
+// The delay dial's caption stands left of the dial, clear of it and of the offset readout, in
+// every layout with room for it; the slim layout hides it.
+TEST_F(DrumPadScopeTest, TheDelayDialsCaptionStandsBesideItWhereTheLayoutHasRoom) {
+    struct Case {
+        const char* name;
+        bool slim, expanded, captionShown;
+    };
+    const Case cases[] = {
+        {"normal", false, false, true}, {"expanded", false, true, true}, {"slim", true, false, false}};
+    for (const Case& c : cases) {
+        CDrumPadScope* scope = addScope(3, 0, CPoint(10, 10));
+        scope->setSlimMode(c.slim);
+        scope->setExpandedMode(c.expanded);
+        scope->setViewSize(scope->getViewSize());
+        scope->setVisible(true);
+        CTextLabel* caption = scope->getDelayLabel();
+        ASSERT_NE(caption, nullptr);
+        EXPECT_EQ(caption->isVisible(), c.captionShown) << c.name;
+        EXPECT_STREQ(caption->getText(), CDrumPadScope::kDelayCaption);
+        if (c.captionShown) {
+            const CMiniDial* dial = test_views::childOf<CMiniDial>(scope);
+            ASSERT_NE(dial, nullptr);
+            const CRect& label = caption->getViewSize();
+            const CRect& knob = dial->getViewSize();
+            EXPECT_LE(label.right, knob.left) << c.name;
+            EXPECT_LT(knob.left - label.right, 4) << c.name;
+            EXPECT_TRUE(label.top >= knob.top && label.bottom <= knob.bottom) << c.name;
+            EXPECT_LE(scope->getOffsetReadout()->getViewSize().right, label.left) << c.name;
+        }
+        frame->removeView(scope, true);
+    }
+}
+
+// A long sample's offset text steps its font down rather than run under the delay dial or its
+// caption.
+TEST_F(DrumPadScopeTest, ALongSamplesOffsetTextStaysInItsReadoutBesideTheDelayCaption) {
+    const std::string longPath = fixture.machine.temp / "long.wav";
+    PadAreaTest::writeConstantWav(longPath, kHalfScale, 44100 * 30);
+    CDrumPadScope* scope = addScope(3, 0, CPoint(10, 10));
+    ASSERT_TRUE(PadAreaTest::loadLayer(*controller.getSampleStore(), *controller.getPad(3), 0, longPath));
+    scope->setSample(fixture.data().getPadSample(3, 0));
+    parameter(3, CDrumPadScope::kOffsetParameter)->setValue(0.875f);
+    redraw();
+    const auto texts = test_views::shownTexts(*frame, *scope);
+    const auto readout = std::find_if(texts.begin(), texts.end(), [&](const test_views::ShownText& t) {
+        return t.view == scope->getOffsetReadout();
+    });
+    ASSERT_NE(readout, texts.end());
+    EXPECT_GT(readout->text.size(), std::strlen("Offset A: 26250.00ms / 87.50%") - 1) << readout->text;
+    for (const auto& faults : {test_views::clippedTexts(texts), test_views::overlappingTexts(texts),
+                               test_views::textsOverControls(*scope, texts)})
+        EXPECT_TRUE(faults.empty()) << readout->text << ": " << faults.front();
 }
 
 TEST_F(DrumPadScopeTest, TheReverseButtonMirrorsTheWaveformWithOneEditOfItsParameter) {

@@ -1,13 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The whole editor window of each edition on each page, as a person sees it: the window is drawn
-// on the toolkit's offscreen window and written as a picture under the build folder, and its
-// visible views are checked for clipped and overlapping texts and for knobs and menus that
-// nothing names.
+// The whole editor window of each edition on each page, and with each built-in effect's editor
+// open on the effect page, as a person sees it: the window is drawn on the toolkit's offscreen
+// window and written as a picture under the build folder, and its visible views are checked for
+// clipped and overlapping texts and for knobs and menus that nothing names.
+#include "editor/effects/fx_eq_editors.h"
+#include "editor/effects/fx_generic_editor.h"
+#include "editor/effects/fx_list_view.h"
 #include "editor/main/jtv_sampler_editor.h"
 #include "editor/main/main_frame.h"
 #include "editor/pages/pad_following_controls.h"
 #include "editor/pages/page_button_bar.h"
 #include "editor/single/loop_display_container_single.h"
+#include "engine/effects/fx_manager.h"
+#include "engine/effects/fx_type_table.h"
 #include "gui/drawing/font_desc.h"
 #include "tests/editor/main/editor_test_support.h"
 #include "tests/support/gui/picture_check.h"
@@ -16,10 +21,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <iterator>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -29,19 +36,17 @@ struct PageCase {
     Nubra::Edition edition;
     int32_t page;
     const char* name;
-    // The effects page shows an effect's own editor, whose controls its editor names.
-    bool captionsChecked = true;
 };
 
 const PageCase kPageCases[] = {
-    {Nubra::Edition::multiOutput, 0, "multi_amp"},         {Nubra::Edition::multiOutput, 1, "multi_filter"},
-    {Nubra::Edition::multiOutput, 2, "multi_pitch"},       {Nubra::Edition::multiOutput, 3, "multi_arp_tg"},
-    {Nubra::Edition::multiOutput, 4, "multi_fx", false},   {Nubra::Edition::multiOutput, 5, "multi_mod"},
-    {Nubra::Edition::multiOutput, 6, "multi_midi"},        {Nubra::Edition::multiOutput, 7, "multi_system"},
-    {Nubra::Edition::singleOutput, 0, "single_amp"},       {Nubra::Edition::singleOutput, 1, "single_filter"},
-    {Nubra::Edition::singleOutput, 2, "single_pitch"},     {Nubra::Edition::singleOutput, 3, "single_arp_tg"},
-    {Nubra::Edition::singleOutput, 4, "single_fx", false}, {Nubra::Edition::singleOutput, 5, "single_mod"},
-    {Nubra::Edition::singleOutput, 6, "single_midi"},      {Nubra::Edition::singleOutput, 7, "single_system"},
+    {Nubra::Edition::multiOutput, 0, "multi_amp"},     {Nubra::Edition::multiOutput, 1, "multi_filter"},
+    {Nubra::Edition::multiOutput, 2, "multi_pitch"},   {Nubra::Edition::multiOutput, 3, "multi_arp_tg"},
+    {Nubra::Edition::multiOutput, 4, "multi_fx"},      {Nubra::Edition::multiOutput, 5, "multi_mod"},
+    {Nubra::Edition::multiOutput, 6, "multi_midi"},    {Nubra::Edition::multiOutput, 7, "multi_system"},
+    {Nubra::Edition::singleOutput, 0, "single_amp"},   {Nubra::Edition::singleOutput, 1, "single_filter"},
+    {Nubra::Edition::singleOutput, 2, "single_pitch"}, {Nubra::Edition::singleOutput, 3, "single_arp_tg"},
+    {Nubra::Edition::singleOutput, 4, "single_fx"},    {Nubra::Edition::singleOutput, 5, "single_mod"},
+    {Nubra::Edition::singleOutput, 6, "single_midi"},  {Nubra::Edition::singleOutput, 7, "single_system"},
 };
 
 // The background each page shows, by page index, for its title; the modulation page's halves
@@ -71,51 +76,103 @@ std::string lines(const std::vector<std::string>& faults) {
     return out;
 }
 
-class EditorPictures : public testing::TestWithParam<PageCase> {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(editor.open(nullptr));
+// The editor window of one edition, opened on the toolkit's offscreen window, on one page; its
+// picture is written once the page has come to rest. Both suites below stand on it.
+class OpenEditorWindow {
+public:
+    explicit OpenEditorWindow(Nubra::Edition edition) : fixture(EditorTest::InstrumentFixture::Editor::made, edition) {}
+    ~OpenEditorWindow() {
+        if (editor.isOpen())
+            editor.close();
+    }
+    OpenEditorWindow(const OpenEditorWindow&) = delete;
+    OpenEditorWindow& operator=(const OpenEditorWindow&) = delete;
+
+    // Opens the window on the page; false (with a test failure) when something is missing.
+    bool open(int32_t pageIndex) {
+        EXPECT_TRUE(editor.open(nullptr));
         frame = dynamic_cast<CMyFrame*>(editor.getFrame());
-        ASSERT_NE(frame, nullptr);
+        if (frame == nullptr)
+            return false;
         auto* bar = EditorTest::findView<CPageButtonBar>(frame, [](CPageButtonBar&) { return true; });
-        ASSERT_NE(bar, nullptr);
-        bar->selectPage(GetParam().page);
-        page = dynamic_cast<CViewContainer*>(bar->getPageView(GetParam().page));
-        ASSERT_NE(page, nullptr);
-        // The page bar's cross-fade and the eased views come to rest.
+        EXPECT_NE(bar, nullptr);
+        if (bar == nullptr)
+            return false;
+        bar->selectPage(pageIndex);
+        page = dynamic_cast<CViewContainer*>(bar->getPageView(pageIndex));
+        EXPECT_NE(page, nullptr);
+        settle();
+        return page != nullptr;
+    }
+    // The page bar's cross-fade and the eased views come to rest.
+    void settle() {
         for (int i = 0; i < 40; ++i) {
             frame->invalidate();
             editor.idle();
         }
-        picture = test_views::writeWindowPicture(*frame, GetParam().name);
     }
-    void TearDown() override {
-        if (editor.isOpen())
-            editor.close();
+    void click(const CPoint& at) {
+        CPoint where = at;
+        frame->onMouseDown(where, kLButton);
+        where = at;
+        frame->onMouseUp(where, 0);
+    }
+    void writePicture(const std::string& name) { picture = test_views::writeWindowPicture(*frame, name); }
+
+    // The checks of what a person sees, over the whole window; each answers its faults.
+    std::vector<std::string> clippedTexts() { return test_views::clippedTexts(test_views::shownTexts(*frame, *frame)); }
+    std::vector<std::string> overlappingTexts() {
+        return test_views::overlappingTexts(test_views::shownTexts(*frame, *frame));
+    }
+    std::vector<std::string> textsOverControls() {
+        return test_views::textsOverControls(*frame, test_views::shownTexts(*frame, *frame));
+    }
+    // Knobs and menus under the root that nothing names.
+    std::vector<std::string> uncaptionedControls(CViewContainer& root) {
+        const auto texts = test_views::shownTexts(*frame, root);
+        std::vector<std::string> faults = test_views::uncaptionedControls(*frame, root, texts, nameFields(texts));
+        for (std::string& f : faults)
+            f = std::string(root.getClassName()) + ": " + f;
+        return faults;
     }
 
     test_views::CPictureScope pictures;
-    EditorTest::InstrumentFixture fixture{EditorTest::InstrumentFixture::Editor::made, GetParam().edition};
+    EditorTest::InstrumentFixture fixture;
     CJTV_SamplerEditor& editor = *fixture.editor();
     CMyFrame* frame = nullptr;
     CViewContainer* page = nullptr;
     std::string picture;
 };
 
+class EditorPictures : public testing::TestWithParam<PageCase> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(window.open(GetParam().page));
+        window.writePicture(GetParam().name);
+        frame = window.frame;
+        page = window.page;
+        picture = window.picture;
+    }
+
+    OpenEditorWindow window{GetParam().edition};
+    CMyFrame* frame = nullptr;
+    CViewContainer* page = nullptr;
+    std::string picture;
+};
+
 TEST_P(EditorPictures, EveryTextFitsItsBox) {
-    const auto texts = test_views::shownTexts(*frame, *frame);
-    EXPECT_FALSE(texts.empty());
-    const auto faults = test_views::clippedTexts(texts);
+    EXPECT_FALSE(test_views::shownTexts(*frame, *frame).empty());
+    const auto faults = window.clippedTexts();
     EXPECT_TRUE(faults.empty()) << picture << lines(faults);
 }
 
 TEST_P(EditorPictures, NoTwoTextsOverlap) {
-    const auto faults = test_views::overlappingTexts(test_views::shownTexts(*frame, *frame));
+    const auto faults = window.overlappingTexts();
     EXPECT_TRUE(faults.empty()) << picture << lines(faults);
 }
 
 TEST_P(EditorPictures, NoTextLiesOverAKnobOrMenu) {
-    const auto faults = test_views::textsOverControls(*frame, test_views::shownTexts(*frame, *frame));
+    const auto faults = window.textsOverControls();
     EXPECT_TRUE(faults.empty()) << picture << lines(faults);
 }
 
@@ -138,18 +195,21 @@ TEST_P(EditorPictures, NothingLiesOverThePageTitle) {
 }
 
 TEST_P(EditorPictures, EveryKnobAndMenuHasACaption) {
-    if (!GetParam().captionsChecked)
-        GTEST_SKIP() << "the effect editors the page hosts name their own controls";
     // The page, and the single edition's sample editors above it.
     std::vector<CViewContainer*> roots = {page};
     for (int i = 0; i < frame->getNbViews(); ++i)
         if (auto* editor = dynamic_cast<CLoopDisplayContainerSingle*>(frame->getView(i)))
             roots.push_back(editor);
     for (CViewContainer* root : roots) {
-        const auto texts = test_views::shownTexts(*frame, *root);
-        const auto faults = test_views::uncaptionedControls(*frame, *root, texts, nameFields(texts));
-        EXPECT_TRUE(faults.empty()) << picture << " " << root->getClassName() << lines(faults);
+        const auto faults = window.uncaptionedControls(*root);
+        EXPECT_TRUE(faults.empty()) << picture << lines(faults);
     }
+}
+
+// Around the pages too: the pad tiles, the browser and the window's own controls.
+TEST_P(EditorPictures, EveryKnobAndMenuOfTheWindowHasACaption) {
+    const auto faults = window.uncaptionedControls(*frame);
+    EXPECT_TRUE(faults.empty()) << picture << lines(faults);
 }
 
 // The toolkit's plain scroll bar (a pure blue handle on white) shows on no page: every list
@@ -163,5 +223,101 @@ TEST_P(EditorPictures, NoListShowsThePlainScrollBar) {
 
 INSTANTIATE_TEST_SUITE_P(PagesOfBothEditions, EditorPictures, testing::ValuesIn(kPageCases),
                          [](const testing::TestParamInfo<PageCase>& info) { return std::string(info.param.name); });
+
+// One built-in effect type in an effect slot of the selected pad, its editor opened from the
+// slot list as a person opens it, in one edition.
+struct EffectCase {
+    Nubra::Edition edition;
+    int32_t effectId;
+};
+
+constexpr int32_t kEffectPage = 4;
+constexpr int32_t kEffectSlot = 1;
+
+// The picture's name: the edition and the type's name in lower case ("multi_fx_gated_reverb").
+std::string effectCaseName(const EffectCase& c) {
+    std::string name = c.edition == Nubra::Edition::multiOutput ? "multi_fx" : "single_fx";
+    bool gap = true;
+    const char* type =
+        c.effectId == CFXManager::kEqualizerId ? CFXManager::kEqualizerSlotName : getEffectTypeName(c.effectId);
+    for (const char* p = type; *p != 0; ++p) {
+        if (std::isalnum(static_cast<unsigned char>(*p))) {
+            if (gap)
+                name += '_';
+            name += char(std::tolower(static_cast<unsigned char>(*p)));
+            gap = false;
+        } else {
+            gap = true;
+        }
+    }
+    return name;
+}
+
+void PrintTo(const EffectCase& c, std::ostream* out) {
+    *out << effectCaseName(c);
+}
+
+// Every type the table makes itself (the sibling libraries' effects bring their own editors), and
+// the equaliser every chain has.
+std::vector<EffectCase> effectCases() {
+    std::vector<EffectCase> cases;
+    for (Nubra::Edition edition : {Nubra::Edition::multiOutput, Nubra::Edition::singleOutput}) {
+        cases.push_back({edition, CFXManager::kEqualizerId});
+        for (int32_t row = 0; row < kNumEffectTypes; ++row) {
+            const FXTypeRow& type = effectTypeRows()[row];
+            if (type.hostKind == 0 && type.create != nullptr && type.id != kDeleteEffectId)
+                cases.push_back({edition, type.id});
+        }
+    }
+    return cases;
+}
+
+class EffectEditorPictures : public testing::TestWithParam<EffectCase> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(window.open(kEffectPage));
+        CFXListView* list = EditorTest::findView<CFXListView>(window.page, [](CFXListView&) { return true; });
+        ASSERT_NE(list, nullptr);
+        CFXManager* chain = list->getFXManager();
+        ASSERT_NE(chain, nullptr);
+        ASSERT_TRUE(chain->setSlotEffect(kEffectSlot, GetParam().effectId, nullptr));
+        // The rows lie in the page's coordinates, as the list's own rectangle does.
+        const CRect row = list->getRow(kEffectSlot).name;
+        const CRect at = test_views::frameRect(*window.page);
+        window.click(CPoint(at.left + row.getCenter().x, at.top + row.getCenter().y));
+        window.settle();
+        editor = EditorTest::findView<CFXGenericEditor>(window.page, [](CFXGenericEditor& e) {
+            return e.isVisible() && dynamic_cast<CFXEqEditor*>(&e) == nullptr;
+        });
+        ASSERT_NE(editor, nullptr) << "no editor opened for " << effectCaseName(GetParam());
+        window.writePicture(effectCaseName(GetParam()));
+    }
+
+    OpenEditorWindow window{GetParam().edition};
+    CFXGenericEditor* editor = nullptr;
+};
+
+TEST_P(EffectEditorPictures, EveryTextFitsItsBox) {
+    const auto faults = window.clippedTexts();
+    EXPECT_TRUE(faults.empty()) << window.picture << lines(faults);
+}
+
+TEST_P(EffectEditorPictures, NoTwoTextsOverlap) {
+    const auto faults = window.overlappingTexts();
+    EXPECT_TRUE(faults.empty()) << window.picture << lines(faults);
+}
+
+TEST_P(EffectEditorPictures, NoTextLiesOverAKnobOrMenu) {
+    const auto faults = window.textsOverControls();
+    EXPECT_TRUE(faults.empty()) << window.picture << lines(faults);
+}
+
+TEST_P(EffectEditorPictures, EveryKnobAndMenuHasACaption) {
+    const auto faults = window.uncaptionedControls(*editor);
+    EXPECT_TRUE(faults.empty()) << window.picture << lines(faults);
+}
+
+INSTANTIATE_TEST_SUITE_P(BuiltInEffectsOfBothEditions, EffectEditorPictures, testing::ValuesIn(effectCases()),
+                         [](const testing::TestParamInfo<EffectCase>& info) { return effectCaseName(info.param); });
 
 } // namespace
