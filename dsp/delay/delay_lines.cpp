@@ -7,6 +7,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace DSP::DELAY {
 
 namespace {
@@ -156,7 +160,27 @@ void CSimpleStereoDelay::processSample(float* left, float* right) {
 
 namespace {
 constexpr int kFractionalGuardFloats = 2;
+// Below this a whole-frame delay runs frame by frame: its spans would be too short to pay.
+constexpr int kShortestWholeRun = 16;
+
+// out[j] = r[j] + frac (r[j + 1] - r[j]) with no fraction: the interpolation's own arithmetic, so
+// a zero keeps the sign and a non-finite neighbour the effect it has frame by frame.
+void interpolateWhole(const float* __restrict r, float* __restrict out, int count) {
+    constexpr float kNoFraction = 0.0f;
+    int j = 0;
+#if defined(__SSE2__)
+    const __m128 none = _mm_set1_ps(kNoFraction);
+    for (; j + 4 <= count; j += 4) {
+        const __m128 a = _mm_loadu_ps(r + j);
+        const __m128 b = _mm_loadu_ps(r + j + 1);
+        _mm_storeu_ps(out + j, _mm_add_ps(a, _mm_mul_ps(none, _mm_sub_ps(b, a))));
+    }
+#endif
+    for (; j < count; ++j) {
+        out[j] = r[j] + kNoFraction * (r[j + 1] - r[j]);
+    }
 }
+} // namespace
 
 CStereoFractionalDelay::CStereoFractionalDelay(int n) : m_size(std::max(n, 0)) {
     if (m_size >= 1) {
@@ -189,6 +213,18 @@ void CStereoFractionalDelay::processChannel(float* buffer, int& writeIndex, cons
     const int n = m_size;
     // Beyond n - 1 the read would land before the ring's start.
     const float d = delay > 0.0f ? std::min(delay, static_cast<float>(n - 1)) : 0.0f;
+    const int whole = static_cast<int>(d);
+    if (whole >= kShortestWholeRun && static_cast<float>(whole) == d) {
+        // A frame reads what was written delay and delay + 1 frames before it, so within a run of
+        // delay frames every read comes before any of the run's writes.
+        for (int k = 0; k < count;) {
+            const int run = std::min(whole, count - k);
+            readWhole(buffer, writeIndex, whole, out + k, run);
+            writeRun(buffer, writeIndex, in + k, run);
+            k += run;
+        }
+        return;
+    }
     for (int k = 0; k < count; ++k) {
         float p = static_cast<float>(writeIndex) - d;
         if (p < 1.0f) {
@@ -198,6 +234,42 @@ void CStereoFractionalDelay::processChannel(float* buffer, int& writeIndex, cons
         out[k] = buffer[i - 1] + (p - static_cast<float>(i)) * (buffer[i] - buffer[i - 1]);
         buffer[writeIndex] = in[k];
         if (++writeIndex > n) {
+            buffer[0] = buffer[n];
+            writeIndex = 1;
+        }
+    }
+}
+
+void CStereoFractionalDelay::readWhole(const float* buffer, int writeIndex, int delay, float* out, int count) const {
+    // The read index runs 1 .. n and comes round to 1, where buffer[0] stands in for slot n.
+    const int n = m_size;
+    int i = writeIndex - delay;
+    if (i < 1) {
+        i += n;
+    }
+    for (int k = 0; k < count;) {
+        const int span = std::min(count - k, n + 1 - i);
+        interpolateWhole(buffer + i - 1, out + k, span);
+        k += span;
+        i = 1;
+    }
+}
+
+void CStereoFractionalDelay::writeRun(float* buffer, int& writeIndex, const float* in, int count) const {
+    const int n = m_size;
+    int k = 0;
+    if (writeIndex == 0 && count > 0) {
+        // A line just cleared starts at the guard slot.
+        buffer[0] = in[0];
+        writeIndex = 1;
+        k = 1;
+    }
+    while (k < count) {
+        const int span = std::min(count - k, n + 1 - writeIndex);
+        std::copy(in + k, in + k + span, buffer + writeIndex);
+        k += span;
+        writeIndex += span;
+        if (writeIndex > n) {
             buffer[0] = buffer[n];
             writeIndex = 1;
         }
