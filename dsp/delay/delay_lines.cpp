@@ -160,24 +160,52 @@ void CSimpleStereoDelay::processSample(float* left, float* right) {
 
 namespace {
 constexpr int kFractionalGuardFloats = 2;
-// Below this a whole-frame delay runs frame by frame: its spans would be too short to pay.
-constexpr int kShortestWholeRun = 16;
+// Below this many whole frames of delay a line runs frame by frame: its runs would be too short
+// to pay.
+constexpr int kShortestRun = 16;
 
-// out[j] = r[j] + frac (r[j + 1] - r[j]) with no fraction: the interpolation's own arithmetic, so
-// a zero keeps the sign and a non-finite neighbour the effect it has frame by frame.
-void interpolateWhole(const float* __restrict r, float* __restrict out, int count) {
-    constexpr float kNoFraction = 0.0f;
+// The read of the frame written at w: linear between the two slots around w - d (buffer[0]
+// standing in for slot n).
+inline float readFrame(const float* buffer, int n, int w, float d) {
+    float p = static_cast<float>(w) - d;
+    if (p < 1.0f) {
+        p += static_cast<float>(n);
+    }
+    const int i = static_cast<int>(p);
+    return buffer[i - 1] + (p - static_cast<float>(i)) * (buffer[i] - buffer[i - 1]);
+}
+
+// readFrame for the frames written at w, w + 1, ... (count of them), four at a time with the
+// same operations in the same order, so every result is the same bit for bit.
+void readSpan(const float* buffer, int n, int w, float d, float* out, int count) {
     int j = 0;
 #if defined(__SSE2__)
-    const __m128 none = _mm_set1_ps(kNoFraction);
+    const __m128 delay = _mm_set1_ps(d);
+    const __m128 one = _mm_set1_ps(1.0f);
+    const __m128 size = _mm_set1_ps(static_cast<float>(n));
+    const __m128i lanes = _mm_set_epi32(3, 2, 1, 0);
     for (; j + 4 <= count; j += 4) {
-        const __m128 a = _mm_loadu_ps(r + j);
-        const __m128 b = _mm_loadu_ps(r + j + 1);
-        _mm_storeu_ps(out + j, _mm_add_ps(a, _mm_mul_ps(none, _mm_sub_ps(b, a))));
+        __m128 p = _mm_sub_ps(_mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(w + j), lanes)), delay);
+        p = _mm_add_ps(p, _mm_and_ps(_mm_cmplt_ps(p, one), size));
+        const __m128i index = _mm_cvttps_epi32(p);
+        const __m128 fraction = _mm_sub_ps(p, _mm_cvtepi32_ps(index));
+        alignas(16) int i[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(i), index);
+        __m128 before;
+        __m128 after;
+        if (i[1] == i[0] + 1 && i[2] == i[0] + 2 && i[3] == i[0] + 3) {
+            before = _mm_loadu_ps(buffer + i[0] - 1);
+            after = _mm_loadu_ps(buffer + i[0]);
+        } else {
+            // The read comes round the ring (or the fraction rounded a read onto the next slot).
+            before = _mm_set_ps(buffer[i[3] - 1], buffer[i[2] - 1], buffer[i[1] - 1], buffer[i[0] - 1]);
+            after = _mm_set_ps(buffer[i[3]], buffer[i[2]], buffer[i[1]], buffer[i[0]]);
+        }
+        _mm_storeu_ps(out + j, _mm_add_ps(before, _mm_mul_ps(fraction, _mm_sub_ps(after, before))));
     }
 #endif
     for (; j < count; ++j) {
-        out[j] = r[j] + kNoFraction * (r[j + 1] - r[j]);
+        out[j] = readFrame(buffer, n, w + j, d);
     }
 }
 } // namespace
@@ -214,24 +242,19 @@ void CStereoFractionalDelay::processChannel(float* buffer, int& writeIndex, cons
     // Beyond n - 1 the read would land before the ring's start.
     const float d = delay > 0.0f ? std::min(delay, static_cast<float>(n - 1)) : 0.0f;
     const int whole = static_cast<int>(d);
-    if (whole >= kShortestWholeRun && static_cast<float>(whole) == d) {
-        // A frame reads what was written delay and delay + 1 frames before it, so within a run of
-        // delay frames every read comes before any of the run's writes.
+    if (whole >= kShortestRun) {
+        // A frame reads the slots written at least whole frames before it, so within a run of
+        // whole frames every read comes before any of the run's writes.
         for (int k = 0; k < count;) {
             const int run = std::min(whole, count - k);
-            readWhole(buffer, writeIndex, whole, out + k, run);
+            readRun(buffer, writeIndex, d, out + k, run);
             writeRun(buffer, writeIndex, in + k, run);
             k += run;
         }
         return;
     }
     for (int k = 0; k < count; ++k) {
-        float p = static_cast<float>(writeIndex) - d;
-        if (p < 1.0f) {
-            p += static_cast<float>(n);
-        }
-        const int i = static_cast<int>(p);
-        out[k] = buffer[i - 1] + (p - static_cast<float>(i)) * (buffer[i] - buffer[i - 1]);
+        out[k] = readFrame(buffer, n, writeIndex, d);
         buffer[writeIndex] = in[k];
         if (++writeIndex > n) {
             buffer[0] = buffer[n];
@@ -240,18 +263,15 @@ void CStereoFractionalDelay::processChannel(float* buffer, int& writeIndex, cons
     }
 }
 
-void CStereoFractionalDelay::readWhole(const float* buffer, int writeIndex, int delay, float* out, int count) const {
-    // The read index runs 1 .. n and comes round to 1, where buffer[0] stands in for slot n.
+void CStereoFractionalDelay::readRun(const float* buffer, int writeIndex, float delay, float* out, int count) const {
+    // The write index runs on to n and comes round to 1 (from 0 only after a clear).
     const int n = m_size;
-    int i = writeIndex - delay;
-    if (i < 1) {
-        i += n;
-    }
+    int w = writeIndex;
     for (int k = 0; k < count;) {
-        const int span = std::min(count - k, n + 1 - i);
-        interpolateWhole(buffer + i - 1, out + k, span);
+        const int span = std::min(count - k, n + 1 - w);
+        readSpan(buffer, n, w, delay, out + k, span);
         k += span;
-        i = 1;
+        w = 1;
     }
 }
 

@@ -276,7 +276,15 @@ void CImpulseProcessor::preDelay(int32_t n) {
     float* out[2] = {preDelayBuffer.channel(0), preDelayBuffer.channel(1)};
     if (std::fabs(preDelaySamples - target) > kPreDelayTolerance) {
         for (int32_t i = 0; i < n; ++i) {
-            preDelaySamples += kDenormal + (target - preDelaySamples) * kSlowGlide;
+            const float next = preDelaySamples + (kDenormal + (target - preDelaySamples) * kSlowGlide);
+            if (next == preDelaySamples) {
+                // A step too small for the float to take: the glide holds here (a long delay stops
+                // short of its target by up to a few tenths of a frame), so the rest of the block
+                // runs at the one delay.
+                delayLine.process(in[0] + i, in[1] + i, out[0] + i, out[1] + i, next, next, n - i);
+                return;
+            }
+            preDelaySamples = next;
             delayLine.process(in[0] + i, in[1] + i, out[0] + i, out[1] + i, preDelaySamples, preDelaySamples, 1);
         }
         return;

@@ -200,18 +200,24 @@ private:
     int write = 0;
 };
 
-// Whole-frame delays run span by span; every frame, signed zeros included, must be the one the
+// Delays that hold still run span by span; every frame, signed zeros included, must be the one the
 // frame-by-frame form gives, across wraps, runs shorter than a block and changes of delay.
-TEST(FractionalDelay, WholeFrameDelaysMatchTheFrameByFrameForm) {
+TEST(FractionalDelay, SteadyDelaysMatchTheFrameByFrameForm) {
     struct Case {
         int size;
         float delays[3]; // block b uses delays[b % 3]
         int block;
     };
     const Case cases[] = {
-        {64, {20.0f, 20.0f, 20.0f}, 7},     {64, {20.0f, 63.0f, 20.0f}, 50},          {64, {1e6f, 16.0f, 40.5f}, 33},
-        {100, {17.0f, 17.25f, 17.0f}, 256}, {4410, {2205.0f, 2205.0f, 2205.0f}, 235}, {40, {39.0f, 0.0f, 39.0f}, 64},
+        {64, {20.0f, 20.0f, 20.0f}, 7},
+        {64, {20.0f, 63.0f, 20.0f}, 50},
+        {64, {1e6f, 16.0f, 40.5f}, 33},
+        {100, {17.0f, 17.25f, 17.0f}, 256},
+        {4410, {2205.0f, 2205.0f, 2205.0f}, 235},
+        {40, {39.0f, 0.0f, 39.0f}, 64},
         {300, {3.0f, 250.0f, 299.0f}, 128},
+        // Long delays that stop short of a whole frame, and one whose fraction rounds away.
+        {44101, {2205.122f, 2205.0002f, 30000.5f}, 235},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "size " << c.size << " block " << c.block);
