@@ -7,6 +7,11 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#include <xmmintrin.h>
+#endif
+
 namespace {
 constexpr float kFilterDamping = 0.8f;
 constexpr int kHistoryLead = 4;
@@ -104,26 +109,74 @@ void CSampleRateConvert_32::reset() {
         std::fill(m_history, m_history + m_historySize, 0.0f);
 }
 
-template <class Emit> int CSampleRateConvert_32::convert(const float* input, int count, Emit emit) {
+namespace {
+
+// Output k of a conversion: Catmull-Rom through h[i - 1] .. h[i + 2] at p = position + k step.
+inline float interpolateOne(const float* h, double position, double step, int k) {
+    const double p = position + k * step;
+    const int i = static_cast<int>(p);
+    const float t = static_cast<float>(p) - static_cast<float>(i);
+    const float s0 = h[i - 1], s1 = h[i], s2 = h[i + 1], s3 = h[i + 2];
+    return s1 + t * (0.5f * (s2 - s0) +
+                     t * ((s0 + 2.0f * s2) + 0.5f * (t * (3.0f * (s1 - s2) - s0 + s3) - (5.0f * s1 + s3))));
+}
+
+// Outputs first .. first + count - 1 into out, four at a time with the operations of
+// interpolateOne in its order (positions in double, no fused multiply-adds), so every output is
+// the same bit for bit.
+void interpolate(const float* h, double position, double step, int first, int count, float* out) {
+    int j = 0;
+#if defined(__SSE2__)
+    const __m128d start = _mm_set1_pd(position);
+    const __m128d stride = _mm_set1_pd(step);
+    const __m128i lanes = _mm_set_epi32(3, 2, 1, 0);
+    const __m128 half = _mm_set1_ps(0.5f);
+    const __m128 two = _mm_set1_ps(2.0f);
+    const __m128 three = _mm_set1_ps(3.0f);
+    const __m128 five = _mm_set1_ps(5.0f);
+    for (; j + 4 <= count; j += 4) {
+        const __m128i k = _mm_add_epi32(_mm_set1_epi32(first + j), lanes);
+        const __m128d pLow = _mm_add_pd(start, _mm_mul_pd(_mm_cvtepi32_pd(k), stride));
+        const __m128d pHigh = _mm_add_pd(start, _mm_mul_pd(_mm_cvtepi32_pd(_mm_shuffle_epi32(k, 0xEE)), stride));
+        const __m128i index = _mm_unpacklo_epi64(_mm_cvttpd_epi32(pLow), _mm_cvttpd_epi32(pHigh));
+        const __m128 p = _mm_movelh_ps(_mm_cvtpd_ps(pLow), _mm_cvtpd_ps(pHigh));
+        const __m128 t = _mm_sub_ps(p, _mm_cvtepi32_ps(index));
+        alignas(16) int i[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(i), index);
+        // Each lane's four samples, turned into one vector per tap.
+        __m128 s0 = _mm_loadu_ps(h + i[0] - 1);
+        __m128 s1 = _mm_loadu_ps(h + i[1] - 1);
+        __m128 s2 = _mm_loadu_ps(h + i[2] - 1);
+        __m128 s3 = _mm_loadu_ps(h + i[3] - 1);
+        _MM_TRANSPOSE4_PS(s0, s1, s2, s3);
+        const __m128 outer =
+            _mm_sub_ps(_mm_mul_ps(t, _mm_add_ps(_mm_sub_ps(_mm_mul_ps(three, _mm_sub_ps(s1, s2)), s0), s3)),
+                       _mm_add_ps(_mm_mul_ps(five, s1), s3));
+        const __m128 inner = _mm_add_ps(_mm_add_ps(s0, _mm_mul_ps(two, s2)), _mm_mul_ps(half, outer));
+        const __m128 slope = _mm_add_ps(_mm_mul_ps(half, _mm_sub_ps(s2, s0)), _mm_mul_ps(t, inner));
+        _mm_storeu_ps(out + j, _mm_add_ps(s1, _mm_mul_ps(t, slope)));
+    }
+#endif
+    for (; j < count; ++j) {
+        out[j] = interpolateOne(h, position, step, first + j);
+    }
+}
+
+} // namespace
+
+int CSampleRateConvert_32::fillHistory(const float* input, int count) {
     float* h = m_history;
     if (m_inputRate > m_outputRate)
         m_filter->process(input, h + kHistoryLead, count);
     else
         std::copy(input, input + count, h + kHistoryLead);
+    return std::max(static_cast<int>(1.0 + (1.0 + count - m_position) / m_step), 0);
+}
 
-    const int n = static_cast<int>(1.0 + (1.0 + count - m_position) / m_step);
-    for (int k = 0; k < n; ++k) {
-        const double p = m_position + k * m_step;
-        const int i = static_cast<int>(p);
-        const float t = static_cast<float>(p) - static_cast<float>(i);
-        const float s0 = h[i - 1], s1 = h[i], s2 = h[i + 1], s3 = h[i + 2];
-        emit(s1 + t * (0.5f * (s2 - s0) +
-                       t * ((s0 + 2.0f * s2) + 0.5f * (t * (3.0f * (s1 - s2) - s0 + s3) - (5.0f * s1 + s3)))));
-    }
-    m_position = m_position - count + std::max(n, 0) * m_step;
+void CSampleRateConvert_32::advance(int count, int produced) {
+    m_position = m_position - count + produced * m_step;
     for (int j = 0; j < kHistoryLead; ++j)
-        h[j] = h[count + j];
-    return std::max(n, 0);
+        m_history[j] = m_history[count + j];
 }
 
 int CSampleRateConvert_32::process(const float* input, float* output, int count) {
@@ -132,8 +185,10 @@ int CSampleRateConvert_32::process(const float* input, float* output, int count)
         return std::max(count, 0);
     }
     count = std::clamp(count, 0, m_historySize - kHistoryMargin);
-    int k = 0;
-    return convert(input, count, [&](float y) { output[k++] = y; });
+    const int n = fillHistory(input, count);
+    interpolate(m_history, m_position, m_step, 0, n, output);
+    advance(count, n);
+    return n;
 }
 
 void CSampleRateConvert_32::processIntoFifo(const float* input, float* output, int inCount, int outCount) {
@@ -143,14 +198,23 @@ void CSampleRateConvert_32::processIntoFifo(const float* input, float* output, i
         return;
     }
     inCount = std::clamp(inCount, 0, m_historySize - kHistoryMargin);
-    convert(input, inCount, [&](float y) {
-        m_fifo[m_fifoWrite] = y;
-        if (++m_fifoWrite >= m_fifoSize)
+    const int n = fillHistory(input, inCount);
+    // Into the FIFO as it lies, up to its end and on from its start.
+    for (int k = 0; k < n;) {
+        const int span = std::min(n - k, m_fifoSize - m_fifoWrite);
+        interpolate(m_history, m_position, m_step, k, span, m_fifo + m_fifoWrite);
+        k += span;
+        m_fifoWrite += span;
+        if (m_fifoWrite >= m_fifoSize)
             m_fifoWrite = 0;
-    });
-    for (int j = 0; j < outCount; ++j) {
-        output[j] += m_fifo[m_fifoRead];
-        if (++m_fifoRead >= m_fifoSize)
+    }
+    advance(inCount, n);
+    for (int j = 0; j < outCount;) {
+        const int span = std::min(outCount - j, m_fifoSize - m_fifoRead);
+        ipp::addInPlace(m_fifo + m_fifoRead, output + j, span);
+        j += span;
+        m_fifoRead += span;
+        if (m_fifoRead >= m_fifoSize)
             m_fifoRead = 0;
     }
 }
