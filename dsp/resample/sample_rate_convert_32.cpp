@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cmath>
 
-#if defined(__SSE2__)
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #include <xmmintrin.h>
 #endif
@@ -111,51 +113,102 @@ void CSampleRateConvert_32::reset() {
 
 namespace {
 
-// Output k of a conversion: Catmull-Rom through h[i - 1] .. h[i + 2] at p = position + k step.
-inline float interpolateOne(const float* h, double position, double step, int k) {
-    const double p = position + k * step;
-    const int i = static_cast<int>(p);
-    const float t = static_cast<float>(p) - static_cast<float>(i);
-    const float s0 = h[i - 1], s1 = h[i], s2 = h[i + 1], s3 = h[i + 2];
+// The Catmull-Rom step through s0 .. s3 at t, for one sample or a vector of them alike, so every
+// width makes the same operations in the same order.
+// Always inlined, so an eight-wide vector never crosses a call and the note on its calling
+// convention (given once the file is compiled, hence for the whole file) does not apply.
+#pragma GCC diagnostic ignored "-Wpsabi"
+template <class V> inline __attribute__((always_inline)) V catmullRom(V s0, V s1, V s2, V s3, V t) {
     return s1 + t * (0.5f * (s2 - s0) +
                      t * ((s0 + 2.0f * s2) + 0.5f * (t * (3.0f * (s1 - s2) - s0 + s3) - (5.0f * s1 + s3))));
 }
 
-// Outputs first .. first + count - 1 into out, four at a time with the operations of
-// interpolateOne in its order (positions in double, no fused multiply-adds), so every output is
-// the same bit for bit.
-void interpolate(const float* h, double position, double step, int first, int count, float* out) {
-    int j = 0;
+// Output k of a conversion: through h[i - 1] .. h[i + 2] at p = position + k step.
+inline float interpolateOne(const float* h, double position, double step, int k) {
+    const double p = position + k * step;
+    const int i = static_cast<int>(p);
+    const float t = static_cast<float>(p) - static_cast<float>(i);
+    return catmullRom(h[i - 1], h[i], h[i + 1], h[i + 2], t);
+}
+
 #if defined(__SSE2__)
+// Four outputs from k = first + j on: the positions in double, each lane's four samples loaded
+// together and turned into one vector per tap. Returns where it stopped.
+int interpolateFour(const float* h, double position, double step, int first, int count, float* out) {
     const __m128d start = _mm_set1_pd(position);
     const __m128d stride = _mm_set1_pd(step);
     const __m128i lanes = _mm_set_epi32(3, 2, 1, 0);
-    const __m128 half = _mm_set1_ps(0.5f);
-    const __m128 two = _mm_set1_ps(2.0f);
-    const __m128 three = _mm_set1_ps(3.0f);
-    const __m128 five = _mm_set1_ps(5.0f);
+    int j = 0;
     for (; j + 4 <= count; j += 4) {
         const __m128i k = _mm_add_epi32(_mm_set1_epi32(first + j), lanes);
         const __m128d pLow = _mm_add_pd(start, _mm_mul_pd(_mm_cvtepi32_pd(k), stride));
         const __m128d pHigh = _mm_add_pd(start, _mm_mul_pd(_mm_cvtepi32_pd(_mm_shuffle_epi32(k, 0xEE)), stride));
         const __m128i index = _mm_unpacklo_epi64(_mm_cvttpd_epi32(pLow), _mm_cvttpd_epi32(pHigh));
-        const __m128 p = _mm_movelh_ps(_mm_cvtpd_ps(pLow), _mm_cvtpd_ps(pHigh));
-        const __m128 t = _mm_sub_ps(p, _mm_cvtepi32_ps(index));
+        const __m128 t = _mm_sub_ps(_mm_movelh_ps(_mm_cvtpd_ps(pLow), _mm_cvtpd_ps(pHigh)), _mm_cvtepi32_ps(index));
         alignas(16) int i[4];
         _mm_store_si128(reinterpret_cast<__m128i*>(i), index);
-        // Each lane's four samples, turned into one vector per tap.
         __m128 s0 = _mm_loadu_ps(h + i[0] - 1);
         __m128 s1 = _mm_loadu_ps(h + i[1] - 1);
         __m128 s2 = _mm_loadu_ps(h + i[2] - 1);
         __m128 s3 = _mm_loadu_ps(h + i[3] - 1);
         _MM_TRANSPOSE4_PS(s0, s1, s2, s3);
-        const __m128 outer =
-            _mm_sub_ps(_mm_mul_ps(t, _mm_add_ps(_mm_sub_ps(_mm_mul_ps(three, _mm_sub_ps(s1, s2)), s0), s3)),
-                       _mm_add_ps(_mm_mul_ps(five, s1), s3));
-        const __m128 inner = _mm_add_ps(_mm_add_ps(s0, _mm_mul_ps(two, s2)), _mm_mul_ps(half, outer));
-        const __m128 slope = _mm_add_ps(_mm_mul_ps(half, _mm_sub_ps(s2, s0)), _mm_mul_ps(t, inner));
-        _mm_storeu_ps(out + j, _mm_add_ps(s1, _mm_mul_ps(t, slope)));
+        _mm_storeu_ps(out + j, catmullRom(s0, s1, s2, s3, t));
     }
+    return j;
+}
+#endif
+
+#if defined(__x86_64__)
+bool hasEightWide() {
+    static const bool wide = __builtin_cpu_supports("avx2");
+    return wide;
+}
+
+// The same eight at a time where the processor has AVX2. Only AVX2 is asked of the compiler, so
+// it cannot fuse a multiply and an add, which would round differently.
+
+__attribute__((target("avx2"))) int interpolateEight(const float* h, double position, double step, int first, int count,
+                                                     float* out) {
+    const __m256d start = _mm256_set1_pd(position);
+    const __m256d stride = _mm256_set1_pd(step);
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    int j = 0;
+    for (; j + 8 <= count; j += 8) {
+        const __m256i k = _mm256_add_epi32(_mm256_set1_epi32(first + j), lanes);
+        const __m256d pLow = _mm256_add_pd(start, _mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_castsi256_si128(k)), stride));
+        const __m256d pHigh =
+            _mm256_add_pd(start, _mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_extracti128_si256(k, 1)), stride));
+        const __m256i index = _mm256_set_m128i(_mm256_cvttpd_epi32(pHigh), _mm256_cvttpd_epi32(pLow));
+        const __m256 p = _mm256_set_m128(_mm256_cvtpd_ps(pHigh), _mm256_cvtpd_ps(pLow));
+        const __m256 t = _mm256_sub_ps(p, _mm256_cvtepi32_ps(index));
+        alignas(32) int i[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(i), index);
+        __m128 a0 = _mm_loadu_ps(h + i[0] - 1), a1 = _mm_loadu_ps(h + i[1] - 1);
+        __m128 a2 = _mm_loadu_ps(h + i[2] - 1), a3 = _mm_loadu_ps(h + i[3] - 1);
+        __m128 b0 = _mm_loadu_ps(h + i[4] - 1), b1 = _mm_loadu_ps(h + i[5] - 1);
+        __m128 b2 = _mm_loadu_ps(h + i[6] - 1), b3 = _mm_loadu_ps(h + i[7] - 1);
+        _MM_TRANSPOSE4_PS(a0, a1, a2, a3);
+        _MM_TRANSPOSE4_PS(b0, b1, b2, b3);
+        const __m256 y = catmullRom(_mm256_set_m128(b0, a0), _mm256_set_m128(b1, a1), _mm256_set_m128(b2, a2),
+                                    _mm256_set_m128(b3, a3), t);
+        _mm256_storeu_ps(out + j, y);
+    }
+    return j;
+}
+#endif
+
+// Outputs first .. first + count - 1 into out, several at a time with the operations of
+// interpolateOne in its order (positions in double, no fused multiply-adds), so every output is
+// the same bit for bit.
+void interpolate(const float* h, double position, double step, int first, int count, float* out) {
+    int j = 0;
+#if defined(__x86_64__)
+    if (hasEightWide()) {
+        j = interpolateEight(h, position, step, first, count, out);
+    }
+#endif
+#if defined(__SSE2__)
+    j += interpolateFour(h, position, step, first + j, count - j, out + j);
 #endif
     for (; j < count; ++j) {
         out[j] = interpolateOne(h, position, step, first + j);
