@@ -291,14 +291,19 @@ void CPartitionedConvolver::directPiece(const float* const in[2], float* const o
     if (f == 0) {
         startDirectPeriod();
     }
+    // Inputs may alias outputs: the input is taken in before anything is written.
+    const float* current[2] = {};
     for (int32_t c = 0; c < 2; ++c) {
-        // Inputs may alias outputs: the input is taken in before anything is written.
         float* block = inputBuffer.channel(c) + P;
         ipp::copy(in[c], block + f, n);
+        current[c] = block + f;
+    }
+    for (int32_t c = 0; c < 2; ++c) {
         // Without older blocks (one partition) the result stays silent.
         ipp::copy(resultBuffer.channel(c) + f, out[c], n);
-        ipp::addConvolveDirect(block + f, firstTaps.channel(c), tapCount, out[c], n);
     }
+    const float* taps[2] = {firstTaps.channel(0), firstTaps.channel(1)};
+    ipp::addConvolveDirectChannels(current, taps, tapCount, out, n, 2);
     fillPosition = f + n;
     if (fillPosition < P) {
         return;
