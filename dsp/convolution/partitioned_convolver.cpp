@@ -24,13 +24,20 @@ int orderOf(int32_t size) {
 } // namespace
 
 CPartitionedConvolver::CPartitionedConvolver(int32_t fftSize, bool threadedFlag, ipp::FFTBackend backend)
-    : P(std::max(fftSize / 2, 2)), threaded(threadedFlag) {
-    const int order = orderOf(2 * P);
-    fft = std::make_unique<ipp::CRealFFT>(order, backend);
-    audioWork = std::make_unique<ipp::CFFTWorkBuffer>(*fft);
-    workerWork = std::make_unique<ipp::CFFTWorkBuffer>(*fft);
+    : P(std::max(fftSize / 2, 2)), backend(backend), threaded(threadedFlag) {
     Core::createCriticalSection(&lockA);
     Core::createCriticalSection(&lockB);
+}
+
+bool CPartitionedConvolver::prepareTransform() {
+    // Planned with the first impulse: a convolver that never gets one (as those an impulse change
+    // replaces at once) plans nothing.
+    if (fft == nullptr) {
+        fft = std::make_unique<ipp::CRealFFT>(orderOf(2 * P), backend);
+        audioWork = std::make_unique<ipp::CFFTWorkBuffer>(*fft);
+        workerWork = std::make_unique<ipp::CFFTWorkBuffer>(*fft);
+    }
+    return fft->ok() && audioWork->ok() && workerWork->ok();
 }
 
 CPartitionedConvolver::~CPartitionedConvolver() {
@@ -111,8 +118,8 @@ bool CPartitionedConvolver::setImpulse(int32_t frames, const float* const channe
     clearRequested.store(false);
     freePartitions();
     freeBuffers();
-    bool ok = fft->ok() && audioWork->ok() && workerWork->ok() && frames >= 0 && channels != nullptr &&
-              channels[0] != nullptr && channels[1] != nullptr;
+    bool ok =
+        prepareTransform() && frames >= 0 && channels != nullptr && channels[0] != nullptr && channels[1] != nullptr;
     const int32_t count = ok ? static_cast<int32_t>((static_cast<int64_t>(frames) + P - 1) / P) : 0;
     const int32_t size = spectrumSize();
     if (ok && count > 0) {
