@@ -135,21 +135,27 @@ template <int C> struct Channels {
 template <int C, int V>
 __attribute__((target("avx2,fma"))) inline void convolveRun(const Channels<C>& ch, int taps, int i) {
     __m256 s[C][V];
+#pragma GCC unroll 2
     for (int c = 0; c < C; ++c) {
+#pragma GCC unroll 4
         for (int v = 0; v < V; ++v) {
             s[c][v] = _mm256_loadu_ps(ch.y[c] + i + 8 * v);
         }
     }
     for (int j = 0; j < taps; ++j) {
+#pragma GCC unroll 2
         for (int c = 0; c < C; ++c) {
             const __m256 tap = _mm256_broadcast_ss(ch.reversed[c] + j);
             const float* x = ch.start[c] + i + j;
+#pragma GCC unroll 4
             for (int v = 0; v < V; ++v) {
                 s[c][v] = _mm256_fmadd_ps(tap, _mm256_loadu_ps(x + 8 * v), s[c][v]);
             }
         }
     }
+#pragma GCC unroll 2
     for (int c = 0; c < C; ++c) {
+#pragma GCC unroll 4
         for (int v = 0; v < V; ++v) {
             _mm256_storeu_ps(ch.y[c] + i + 8 * v, s[c][v]);
         }
@@ -162,18 +168,21 @@ template <int C>
 __attribute__((target("avx2,fma"))) inline void convolveRun1(const Channels<C>& ch, int taps, int i, __m256* sums) {
     __m256 even[C];
     __m256 odd[C];
+#pragma GCC unroll 2
     for (int c = 0; c < C; ++c) {
         even[c] = _mm256_setzero_ps();
         odd[c] = _mm256_setzero_ps();
     }
     int j = 0;
     for (; j + 2 <= taps; j += 2) {
+#pragma GCC unroll 2
         for (int c = 0; c < C; ++c) {
             const float* x = ch.start[c] + i + j;
             even[c] = _mm256_fmadd_ps(_mm256_broadcast_ss(ch.reversed[c] + j), _mm256_loadu_ps(x), even[c]);
             odd[c] = _mm256_fmadd_ps(_mm256_broadcast_ss(ch.reversed[c] + j + 1), _mm256_loadu_ps(x + 1), odd[c]);
         }
     }
+#pragma GCC unroll 2
     for (int c = 0; c < C; ++c) {
         if (j < taps) {
             even[c] =
@@ -195,6 +204,7 @@ template <int C> __attribute__((target("avx2,fma"))) void convolveWide(const Cha
     __m256 sums[C];
     if (i + 8 <= n) {
         convolveRun1<C>(ch, taps, i, sums);
+#pragma GCC unroll 2
         for (int c = 0; c < C; ++c) {
             _mm256_storeu_ps(ch.y[c] + i, _mm256_add_ps(_mm256_loadu_ps(ch.y[c] + i), sums[c]));
         }
@@ -205,6 +215,7 @@ template <int C> __attribute__((target("avx2,fma"))) void convolveWide(const Cha
         // The last outputs as a whole vector that ends at the last input, of which only they are
         // added: no run reads past it.
         convolveRun1<C>(ch, taps, n - 8, sums);
+#pragma GCC unroll 2
         for (int c = 0; c < C; ++c) {
             float last[8];
             _mm256_storeu_ps(last, sums[c]);
@@ -215,6 +226,7 @@ template <int C> __attribute__((target("avx2,fma"))) void convolveWide(const Cha
         return;
     }
     for (; i < n; ++i) {
+#pragma GCC unroll 2
         for (int c = 0; c < C; ++c) {
             ch.y[c][i] += dotWide(ch.start[c] + i, ch.reversed[c], taps);
         }

@@ -73,32 +73,47 @@ const auto kMul = [](float x, float y) { return x * y; };
 
 } // namespace
 
-void* mallocBytes(int bytes) {
-    if (bytes <= 0) {
+namespace {
+
+// Every block keeps the address the C library gave it just before the aligned address handed out,
+// so free finds it. Zeroed blocks come from calloc, whose large blocks are fresh pages that the
+// system zeroes when first touched: a zeroed buffer that is never written costs no time.
+void* alignedBlock(std::size_t bytes, bool zeroed) {
+    const std::size_t total = bytes + kAlignment + sizeof(void*);
+    void* raw = zeroed ? std::calloc(1, total) : std::malloc(total);
+    if (raw == nullptr) {
         return nullptr;
     }
-    // aligned_alloc needs a size that is a multiple of the alignment.
-    const std::size_t rounded = (static_cast<std::size_t>(bytes) + kAlignment - 1) / kAlignment * kAlignment;
-    return std::aligned_alloc(kAlignment, rounded);
+    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(raw) + sizeof(void*);
+    void* aligned = reinterpret_cast<void*>((start + kAlignment - 1) / kAlignment * kAlignment);
+    static_cast<void**>(aligned)[-1] = raw;
+    return aligned;
+}
+
+bool countFits(int count) {
+    return count > 0 && static_cast<std::size_t>(count) <= static_cast<std::size_t>(0x7fffffff) / sizeof(float);
+}
+
+} // namespace
+
+void* mallocBytes(int bytes) {
+    return bytes > 0 ? alignedBlock(static_cast<std::size_t>(bytes), false) : nullptr;
 }
 
 float* malloc32f(int count) {
-    if (count <= 0 || static_cast<std::size_t>(count) > (static_cast<std::size_t>(0x7fffffff) / sizeof(float))) {
-        return nullptr;
-    }
-    return static_cast<float*>(mallocBytes(count * static_cast<int>(sizeof(float))));
+    return countFits(count) ? static_cast<float*>(alignedBlock(static_cast<std::size_t>(count) * sizeof(float), false))
+                            : nullptr;
 }
 
 float* malloc32fZeroed(int count) {
-    float* p = malloc32f(count);
-    if (p != nullptr) {
-        std::memset(p, 0, static_cast<std::size_t>(count) * sizeof(float));
-    }
-    return p;
+    return countFits(count) ? static_cast<float*>(alignedBlock(static_cast<std::size_t>(count) * sizeof(float), true))
+                            : nullptr;
 }
 
 void free(void* p) {
-    std::free(p);
+    if (p != nullptr) {
+        std::free(static_cast<void**>(p)[-1]);
+    }
 }
 
 Status zero(float* dst, int count) {
