@@ -24,13 +24,20 @@ int orderOf(int32_t size) {
 } // namespace
 
 CPartitionedConvolver::CPartitionedConvolver(int32_t fftSize, bool threadedFlag, ipp::FFTBackend backend)
-    : P(std::max(fftSize / 2, 2)), threaded(threadedFlag) {
-    const int order = orderOf(2 * P);
-    fft = std::make_unique<ipp::CRealFFT>(order, backend);
-    audioWork = std::make_unique<ipp::CFFTWorkBuffer>(*fft);
-    workerWork = std::make_unique<ipp::CFFTWorkBuffer>(*fft);
+    : P(std::max(fftSize / 2, 2)), backend(backend), threaded(threadedFlag) {
     Core::createCriticalSection(&lockA);
     Core::createCriticalSection(&lockB);
+}
+
+bool CPartitionedConvolver::prepareTransform() {
+    // Planned with the first impulse: a convolver that never gets one (as those an impulse change
+    // replaces at once) plans nothing.
+    if (fft == nullptr) {
+        fft = std::make_unique<ipp::CRealFFT>(orderOf(2 * P), backend);
+        audioWork = std::make_unique<ipp::CFFTWorkBuffer>(*fft);
+        workerWork = std::make_unique<ipp::CFFTWorkBuffer>(*fft);
+    }
+    return fft->ok() && audioWork->ok() && workerWork->ok();
 }
 
 CPartitionedConvolver::~CPartitionedConvolver() {
@@ -111,8 +118,8 @@ bool CPartitionedConvolver::setImpulse(int32_t frames, const float* const channe
     clearRequested.store(false);
     freePartitions();
     freeBuffers();
-    bool ok = fft->ok() && audioWork->ok() && workerWork->ok() && frames >= 0 && channels != nullptr &&
-              channels[0] != nullptr && channels[1] != nullptr;
+    bool ok =
+        prepareTransform() && frames >= 0 && channels != nullptr && channels[0] != nullptr && channels[1] != nullptr;
     const int32_t count = ok ? static_cast<int32_t>((static_cast<int64_t>(frames) + P - 1) / P) : 0;
     const int32_t size = spectrumSize();
     if (ok && count > 0) {
@@ -291,14 +298,19 @@ void CPartitionedConvolver::directPiece(const float* const in[2], float* const o
     if (f == 0) {
         startDirectPeriod();
     }
+    // Inputs may alias outputs: the input is taken in before anything is written.
+    const float* current[2] = {};
     for (int32_t c = 0; c < 2; ++c) {
-        // Inputs may alias outputs: the input is taken in before anything is written.
         float* block = inputBuffer.channel(c) + P;
         ipp::copy(in[c], block + f, n);
+        current[c] = block + f;
+    }
+    for (int32_t c = 0; c < 2; ++c) {
         // Without older blocks (one partition) the result stays silent.
         ipp::copy(resultBuffer.channel(c) + f, out[c], n);
-        ipp::addConvolveDirect(block + f, firstTaps.channel(c), tapCount, out[c], n);
     }
+    const float* taps[2] = {firstTaps.channel(0), firstTaps.channel(1)};
+    ipp::addConvolveDirectChannels(current, taps, tapCount, out, n, 2);
     fillPosition = f + n;
     if (fillPosition < P) {
         return;

@@ -105,7 +105,12 @@ private:
     int32_t spectrumSize() const { return 2 * P + 2; }
     int32_t binCount() const { return P + 1; }
 
+    // User-interface thread, under both locks: makes the transform and its work buffers when
+    // there are none yet; false when they cannot be made.
+    bool prepareTransform();
+
     int32_t P;
+    ipp::FFTBackend backend;
     int32_t K = 0;
     // K x 2 CCS spectra of spectrumSize() floats, channel-major per partition, scaled by the
     // output gain over 2P (the inverse transform's gain).
@@ -119,6 +124,7 @@ private:
     // gain, tapCount frames of it.
     Nubra::CNChannelBuffer firstTaps;
     int32_t tapCount = 0;
+    // Made by the first setImpulse, before the worker starts and before any partition exists.
     std::unique_ptr<ipp::CRealFFT> fft;
     // The audio thread's transforms run in audioWork (and so do setImpulse's, which hold the
     // audio thread out), the worker's in workerWork.

@@ -91,7 +91,8 @@ public:
 } // namespace DSP::DELAY
 
 // Two rings read at fractional delays with linear interpolation; the read precedes the write,
-// so a delay of 0 returns the previous input. Delays are kept within [0, n - 1].
+// so a delay of 0 returns the previous input. Delays are kept within [0, n - 1]. A delay that holds
+// still is read and written span by span, with the same results as frame by frame.
 class CStereoFractionalDelay {
 public:
     // Allocates two zeroed rings of n + 2 floats; n below 1 gives none, and processing then
@@ -108,6 +109,9 @@ public:
 
 private:
     void processChannel(float* buffer, int& writeIndex, const float* in, float* out, float delay, int count);
+    // The reads of up to delay frames, none of which reads a frame written among them.
+    void readRun(const float* buffer, int writeIndex, float delay, float* out, int count) const;
+    void writeRun(float* buffer, int& writeIndex, const float* in, int count) const;
 
     std::unique_ptr<float[]> m_left;
     std::unique_ptr<float[]> m_right;

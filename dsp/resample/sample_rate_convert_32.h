@@ -38,9 +38,11 @@ public:
 
 private:
     void redesignFilter();
-    // Steps 2-6 of a conversion: filters or copies the input into the history and interpolates;
-    // emit receives each output sample. Returns the number produced.
-    template <class Emit> int convert(const float* input, int count, Emit emit);
+    // The steps of a conversion around its interpolation: the input filtered or copied into the
+    // history (returning the number of outputs it gives), then the read position and the
+    // history's lead moved on past it.
+    int fillHistory(const float* input, int count);
+    void advance(int count, int produced);
     void rewindFifo();
     bool passesThrough() const;
 

@@ -10,6 +10,10 @@
 #include <cstring>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr float kUnity = 1e-5f;
@@ -276,7 +280,15 @@ void CImpulseProcessor::preDelay(int32_t n) {
     float* out[2] = {preDelayBuffer.channel(0), preDelayBuffer.channel(1)};
     if (std::fabs(preDelaySamples - target) > kPreDelayTolerance) {
         for (int32_t i = 0; i < n; ++i) {
-            preDelaySamples += kDenormal + (target - preDelaySamples) * kSlowGlide;
+            const float next = preDelaySamples + (kDenormal + (target - preDelaySamples) * kSlowGlide);
+            if (next == preDelaySamples) {
+                // A step too small for the float to take: the glide holds here (a long delay stops
+                // short of its target by up to a few tenths of a frame), so the rest of the block
+                // runs at the one delay.
+                delayLine.process(in[0] + i, in[1] + i, out[0] + i, out[1] + i, next, next, n - i);
+                return;
+            }
+            preDelaySamples = next;
             delayLine.process(in[0] + i, in[1] + i, out[0] + i, out[1] + i, preDelaySamples, preDelaySamples, 1);
         }
         return;
@@ -289,28 +301,39 @@ void CImpulseProcessor::filters(int32_t n) {
     const float bTarget = highPassTarget;
     const bool moving =
         std::fabs(lowPass - aTarget) > kGlideTolerance || std::fabs(highPass - bTarget) > kGlideTolerance;
-    for (int32_t c = 0; c < 2; ++c) {
-        float* x = wetBuffer.channel(c);
-        float a = moving ? lowPass : aTarget;
-        float b = moving ? highPass : bTarget;
-        float s1 = lowState[c];
-        float s2 = highState[c];
+    // Both channels glide alike from the same place, so one glide serves both, and their two
+    // recursions run side by side.
+    float a = moving ? lowPass : aTarget;
+    float b = moving ? highPass : bTarget;
+    float* left = wetBuffer.channel(0);
+    float* right = wetBuffer.channel(1);
+    float l1 = lowState[0], l2 = highState[0];
+    float r1 = lowState[1], r2 = highState[1];
+    const auto step = [&](int32_t i) {
+        l1 = l1 + kDenormal + (left[i] - l1) * a;
+        r1 = r1 + kDenormal + (right[i] - r1) * a;
+        l2 = l2 + kDenormal + (l1 - l2) * b;
+        r2 = r2 + kDenormal + (r1 - r2) * b;
+        left[i] = l1 - l2;
+        right[i] = r1 - r2;
+    };
+    if (moving) {
         for (int32_t i = 0; i < n; ++i) {
-            if (moving) {
-                a = a + kDenormal - (a - aTarget) * kGainGlide;
-                b = b + kDenormal - (b - bTarget) * kGainGlide;
-            }
-            s1 = s1 + kDenormal + (x[i] - s1) * a;
-            s2 = s2 + kDenormal + (s1 - s2) * b;
-            x[i] = s1 - s2;
+            a = a + kDenormal - (a - aTarget) * kGainGlide;
+            b = b + kDenormal - (b - bTarget) * kGainGlide;
+            step(i);
         }
-        lowState[c] = s1;
-        highState[c] = s2;
-        if (moving && c == 1) {
-            lowPass = a;
-            highPass = b;
+        lowPass = a;
+        highPass = b;
+    } else {
+        for (int32_t i = 0; i < n; ++i) {
+            step(i);
         }
     }
+    lowState[0] = l1;
+    highState[0] = l2;
+    lowState[1] = r1;
+    highState[1] = r2;
 }
 
 void CImpulseProcessor::boosts(int32_t n) {
@@ -320,8 +343,13 @@ void CImpulseProcessor::boosts(int32_t n) {
     }
     const float mid = midBoost;
     const float high = highBoost;
-    midFilter.setGain(mid);
-    highFilter.setGain(high);
+    // A redesign at the gain it has gives the coefficients it has.
+    if (midFilter.gain() != mid) {
+        midFilter.setGain(mid);
+    }
+    if (highFilter.gain() != high) {
+        highFilter.setGain(high);
+    }
     // A band at 0 dB is flat (peaking and shelf alike): it passes its input and keeps its states
     // as running it would, so a boost that starts later starts from the same place. A gain read
     // back from a normalised parameter at its 0 dB default lands a few millionths of a dB off.
@@ -353,7 +381,19 @@ void CImpulseProcessor::passFlatBands(int32_t c, float* x, int32_t n) {
     const auto pass = [](float v) { return static_cast<float>(static_cast<double>(v) + kBoostDenormal); };
     const float last = x[n - 1];
     const float beforeLast = n >= 2 ? x[n - 2] : 0.0f;
-    for (int32_t i = 0; i < n; ++i) {
+    int32_t i = 0;
+#if defined(__SSE2__)
+    const __m128d guard = _mm_set1_pd(kBoostDenormal);
+    const auto passTwo = [&](__m128 v) {
+        const __m128 once = _mm_cvtpd_ps(_mm_add_pd(_mm_cvtps_pd(v), guard));
+        return _mm_cvtpd_ps(_mm_add_pd(_mm_cvtps_pd(once), guard));
+    };
+    for (; i + 4 <= n; i += 4) {
+        const __m128 v = _mm_loadu_ps(x + i);
+        _mm_storeu_ps(x + i, _mm_movelh_ps(passTwo(v), passTwo(_mm_movehl_ps(v, v))));
+    }
+#endif
+    for (; i < n; ++i) {
         x[i] = pass(pass(x[i]));
     }
     CRbjBiquad::ChannelState& m = midFilter.state(c);
@@ -408,7 +448,17 @@ void CImpulseProcessor::dryWet(int32_t n) {
         for (int32_t c = 0; c < 2; ++c) {
             float* wet = wetBuffer.channel(c);
             const float* dry = inputBuffer.channel(c);
-            for (int32_t i = 0; i < n; ++i) {
+            int32_t i = 0;
+#if defined(__SSE2__)
+            // Two products and their sum, as one frame at a time (no fused multiply-add).
+            const __m128 wg = _mm_set1_ps(wetGain);
+            const __m128 dg = _mm_set1_ps(dryGain);
+            for (; i + 4 <= n; i += 4) {
+                _mm_storeu_ps(wet + i,
+                              _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(wet + i), wg), _mm_mul_ps(_mm_loadu_ps(dry + i), dg)));
+            }
+#endif
+            for (; i < n; ++i) {
                 wet[i] = wet[i] * wetGain + dry[i] * dryGain;
             }
         }

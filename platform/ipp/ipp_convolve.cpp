@@ -121,80 +121,115 @@ __attribute__((target("avx2,fma"))) float dotWide(const float* x, const float* r
     return sum;
 }
 
-// Outputs in runs of four, two or one vectors of eight, added to y: each tap is broadcast once and
-// multiplies every vector of the run, whose sums stay in registers.
-__attribute__((target("avx2,fma"))) void convolveRun4(const float* start, const float* reversed, int taps, float* y) {
-    __m256 s0 = _mm256_loadu_ps(y), s1 = _mm256_loadu_ps(y + 8);
-    __m256 s2 = _mm256_loadu_ps(y + 16), s3 = _mm256_loadu_ps(y + 24);
-    for (int j = 0; j < taps; ++j) {
-        const __m256 tap = _mm256_broadcast_ss(reversed + j);
-        const float* x = start + j;
-        s0 = _mm256_fmadd_ps(tap, _mm256_loadu_ps(x), s0);
-        s1 = _mm256_fmadd_ps(tap, _mm256_loadu_ps(x + 8), s1);
-        s2 = _mm256_fmadd_ps(tap, _mm256_loadu_ps(x + 16), s2);
-        s3 = _mm256_fmadd_ps(tap, _mm256_loadu_ps(x + 24), s3);
+// The channels of one time-domain convolution call: the same tap count and output count on each,
+// so the runs below are the same for all and each channel's sums are made as on its own; the
+// channels' sums interleave, so that none waits on its own previous step.
+template <int C> struct Channels {
+    const float* start[C];
+    const float* reversed[C];
+    float* y[C];
+};
+
+// Outputs in runs of V vectors of eight (V = 4 or 2), added to y from output i on: each tap is
+// broadcast once per channel and multiplies every vector of the run, whose sums stay in registers.
+template <int C, int V>
+__attribute__((target("avx2,fma"))) inline void convolveRun(const Channels<C>& ch, int taps, int i) {
+    __m256 s[C][V];
+#pragma GCC unroll 2
+    for (int c = 0; c < C; ++c) {
+#pragma GCC unroll 4
+        for (int v = 0; v < V; ++v) {
+            s[c][v] = _mm256_loadu_ps(ch.y[c] + i + 8 * v);
+        }
     }
-    _mm256_storeu_ps(y, s0);
-    _mm256_storeu_ps(y + 8, s1);
-    _mm256_storeu_ps(y + 16, s2);
-    _mm256_storeu_ps(y + 24, s3);
+    for (int j = 0; j < taps; ++j) {
+#pragma GCC unroll 2
+        for (int c = 0; c < C; ++c) {
+            const __m256 tap = _mm256_broadcast_ss(ch.reversed[c] + j);
+            const float* x = ch.start[c] + i + j;
+#pragma GCC unroll 4
+            for (int v = 0; v < V; ++v) {
+                s[c][v] = _mm256_fmadd_ps(tap, _mm256_loadu_ps(x + 8 * v), s[c][v]);
+            }
+        }
+    }
+#pragma GCC unroll 2
+    for (int c = 0; c < C; ++c) {
+#pragma GCC unroll 4
+        for (int v = 0; v < V; ++v) {
+            _mm256_storeu_ps(ch.y[c] + i + 8 * v, s[c][v]);
+        }
+    }
 }
 
-__attribute__((target("avx2,fma"))) void convolveRun2(const float* start, const float* reversed, int taps, float* y) {
-    __m256 s0 = _mm256_loadu_ps(y), s1 = _mm256_loadu_ps(y + 8);
-    for (int j = 0; j < taps; ++j) {
-        const __m256 tap = _mm256_broadcast_ss(reversed + j);
-        s0 = _mm256_fmadd_ps(tap, _mm256_loadu_ps(start + j), s0);
-        s1 = _mm256_fmadd_ps(tap, _mm256_loadu_ps(start + j + 8), s1);
+// One vector's sums from input offset i, without y: a single vector would wait on each of its
+// sums, so odd taps go to a second one.
+template <int C>
+__attribute__((target("avx2,fma"))) inline void convolveRun1(const Channels<C>& ch, int taps, int i, __m256* sums) {
+    __m256 even[C];
+    __m256 odd[C];
+#pragma GCC unroll 2
+    for (int c = 0; c < C; ++c) {
+        even[c] = _mm256_setzero_ps();
+        odd[c] = _mm256_setzero_ps();
     }
-    _mm256_storeu_ps(y, s0);
-    _mm256_storeu_ps(y + 8, s1);
-}
-
-// One vector's sums, without y: a single vector would wait on each of its sums, so odd taps go to
-// a second one.
-__attribute__((target("avx2,fma"))) __m256 convolveRun1(const float* start, const float* reversed, int taps) {
-    __m256 even = _mm256_setzero_ps();
-    __m256 odd = _mm256_setzero_ps();
     int j = 0;
     for (; j + 2 <= taps; j += 2) {
-        even = _mm256_fmadd_ps(_mm256_broadcast_ss(reversed + j), _mm256_loadu_ps(start + j), even);
-        odd = _mm256_fmadd_ps(_mm256_broadcast_ss(reversed + j + 1), _mm256_loadu_ps(start + j + 1), odd);
+#pragma GCC unroll 2
+        for (int c = 0; c < C; ++c) {
+            const float* x = ch.start[c] + i + j;
+            even[c] = _mm256_fmadd_ps(_mm256_broadcast_ss(ch.reversed[c] + j), _mm256_loadu_ps(x), even[c]);
+            odd[c] = _mm256_fmadd_ps(_mm256_broadcast_ss(ch.reversed[c] + j + 1), _mm256_loadu_ps(x + 1), odd[c]);
+        }
     }
-    if (j < taps) {
-        even = _mm256_fmadd_ps(_mm256_broadcast_ss(reversed + j), _mm256_loadu_ps(start + j), even);
+#pragma GCC unroll 2
+    for (int c = 0; c < C; ++c) {
+        if (j < taps) {
+            even[c] =
+                _mm256_fmadd_ps(_mm256_broadcast_ss(ch.reversed[c] + j), _mm256_loadu_ps(ch.start[c] + i + j), even[c]);
+        }
+        sums[c] = _mm256_add_ps(even[c], odd[c]);
     }
-    return _mm256_add_ps(even, odd);
 }
 
-__attribute__((target("avx2,fma"))) void convolveWide(const float* x, const float* reversed, int taps, float* y,
-                                                      int n) {
-    const float* start = x - taps + 1;
+template <int C> __attribute__((target("avx2,fma"))) void convolveWide(const Channels<C>& ch, int taps, int n) {
     int i = 0;
     for (; i + 32 <= n; i += 32) {
-        convolveRun4(start + i, reversed, taps, y + i);
+        convolveRun<C, 4>(ch, taps, i);
     }
     if (i + 16 <= n) {
-        convolveRun2(start + i, reversed, taps, y + i);
+        convolveRun<C, 2>(ch, taps, i);
         i += 16;
     }
+    __m256 sums[C];
     if (i + 8 <= n) {
-        _mm256_storeu_ps(y + i, _mm256_add_ps(_mm256_loadu_ps(y + i), convolveRun1(start + i, reversed, taps)));
+        convolveRun1<C>(ch, taps, i, sums);
+#pragma GCC unroll 2
+        for (int c = 0; c < C; ++c) {
+            _mm256_storeu_ps(ch.y[c] + i, _mm256_add_ps(_mm256_loadu_ps(ch.y[c] + i), sums[c]));
+        }
         i += 8;
     }
     const int rest = n - i;
     if (rest > 0 && n >= 8) {
         // The last outputs as a whole vector that ends at the last input, of which only they are
         // added: no run reads past it.
-        float sums[8];
-        _mm256_storeu_ps(sums, convolveRun1(start + n - 8, reversed, taps));
-        for (int l = 8 - rest; l < 8; ++l) {
-            y[n - 8 + l] += sums[l];
+        convolveRun1<C>(ch, taps, n - 8, sums);
+#pragma GCC unroll 2
+        for (int c = 0; c < C; ++c) {
+            float last[8];
+            _mm256_storeu_ps(last, sums[c]);
+            for (int l = 8 - rest; l < 8; ++l) {
+                ch.y[c][n - 8 + l] += last[l];
+            }
         }
         return;
     }
     for (; i < n; ++i) {
-        y[i] += dotWide(start + i, reversed, taps);
+#pragma GCC unroll 2
+        for (int c = 0; c < C; ++c) {
+            ch.y[c][i] += dotWide(ch.start[c] + i, ch.reversed[c], taps);
+        }
     }
 }
 #endif
@@ -221,21 +256,41 @@ Status sumProductsCCS(const float* const* a, const float* const* b, int count, f
 }
 
 Status addConvolveDirect(const float* x, const float* reversed, int taps, float* y, int n) {
+    const float* const xs[1] = {x};
+    const float* const rs[1] = {reversed};
+    float* const ys[1] = {y};
+    return addConvolveDirectChannels(xs, rs, taps, ys, n, 1);
+}
+
+Status addConvolveDirectChannels(const float* const* x, const float* const* reversed, int taps, float* const* y, int n,
+                                 int channels) {
     if (x == nullptr || reversed == nullptr || y == nullptr) {
         return Status::nullPointer;
     }
-    if (taps <= 0 || n <= 0) {
+    for (int c = 0; c < channels; ++c) {
+        if (x[c] == nullptr || reversed[c] == nullptr || y[c] == nullptr) {
+            return Status::nullPointer;
+        }
+    }
+    if (taps <= 0 || n <= 0 || channels < 1 || channels > 2) {
         return Status::badSize;
     }
 #if defined(__x86_64__)
     if (hasWideLoops()) {
-        convolveWide(x, reversed, taps, y, n);
+        if (channels == 2) {
+            convolveWide(Channels<2>{{x[0] - taps + 1, x[1] - taps + 1}, {reversed[0], reversed[1]}, {y[0], y[1]}},
+                         taps, n);
+        } else {
+            convolveWide(Channels<1>{{x[0] - taps + 1}, {reversed[0]}, {y[0]}}, taps, n);
+        }
         return Status::ok;
     }
 #endif
-    const float* start = x - taps + 1;
-    for (int i = 0; i < n; ++i) {
-        y[i] += dotPlain(start + i, reversed, taps);
+    for (int c = 0; c < channels; ++c) {
+        const float* start = x[c] - taps + 1;
+        for (int i = 0; i < n; ++i) {
+            y[c][i] += dotPlain(start + i, reversed[c], taps);
+        }
     }
     return Status::ok;
 }

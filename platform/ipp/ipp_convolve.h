@@ -22,5 +22,10 @@ Status sumProductsCCS(const float* const* a, const float* const* b, int count, f
 // reverse order (reversed[j] = h[taps - 1 - j]), so each output is one contiguous dot product;
 // x[-taps + 1] .. x[n - 1] are read. y must not overlap x or the taps.
 Status addConvolveDirect(const float* x, const float* reversed, int taps, float* y, int n);
+// audio thread: addConvolveDirect on one or two channels (x[c], reversed[c], y[c]) with the same
+// taps and n, each channel's outputs the same bit for bit as on its own; two run faster than two
+// calls, as their sums interleave.
+Status addConvolveDirectChannels(const float* const* x, const float* const* reversed, int taps, float* const* y, int n,
+                                 int channels);
 
 } // namespace ipp

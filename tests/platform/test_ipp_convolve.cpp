@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -95,6 +96,29 @@ TEST(AddConvolveDirect, AddsTheConvolutionOfEveryOutput) {
                     sum += static_cast<double>(h[static_cast<size_t>(m)]) * start[i - m];
                 }
                 ASSERT_NEAR(y[static_cast<size_t>(i)], sum, 1e-4) << "taps " << taps << ", n " << n << ", i " << i;
+            }
+        }
+    }
+}
+
+// Two channels in one call interleave their sums; each must still be the one-channel result, bit
+// for bit, whatever the runs the output count makes.
+TEST(AddConvolveDirect, TwoChannelsGiveEachChannelsOwnResult) {
+    for (int taps : {1, 3, 16, 128, 129}) {
+        for (int n : {1, 7, 8, 9, 16, 17, 32, 40, 44, 63, 100}) {
+            SCOPED_TRACE(testing::Message() << "taps " << taps << ", n " << n);
+            std::vector<float> reversed[2] = {noise(taps, 3), noise(taps, 6)};
+            const std::vector<float> x[2] = {noise(taps - 1 + n, 4), noise(taps - 1 + n, 7)};
+            std::vector<float> pair[2] = {noise(n, 5), noise(n, 8)};
+            std::vector<float> alone[2] = {pair[0], pair[1]};
+            const float* starts[2] = {x[0].data() + taps - 1, x[1].data() + taps - 1};
+            const float* taken[2] = {reversed[0].data(), reversed[1].data()};
+            float* outputs[2] = {pair[0].data(), pair[1].data()};
+            ASSERT_EQ(ipp::addConvolveDirectChannels(starts, taken, taps, outputs, n, 2), ipp::Status::ok);
+            for (int c = 0; c < 2; ++c) {
+                ipp::addConvolveDirect(starts[c], taken[c], taps, alone[c].data(), n);
+                EXPECT_EQ(std::memcmp(pair[c].data(), alone[c].data(), sizeof(float) * static_cast<size_t>(n)), 0)
+                    << "channel " << c;
             }
         }
     }

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -58,6 +60,49 @@ TEST(IppVector, ArithmeticMatchesElementwiseResults) {
     float overlap[4] = {1, 2, 3, 4};
     ipp::move(overlap, overlap + 1, 3);
     EXPECT_EQ(overlap[3], 3.0f);
+}
+
+// Every element as the one-at-a-time loop makes it, in order: for whole vectors and their
+// remainders, in place, apart, and with the output one float past the input, where each element
+// reads the one just written.
+TEST(IppVector, ElementwiseOperationsGoInOrderWhateverTheLayout) {
+    struct Operation {
+        const char* name;
+        std::function<void(const float* src, float* srcDst, int n)> run;
+        std::function<float(float src, float srcDst)> one;
+    };
+    const Operation operations[] = {
+        {"addInPlace", [](const float* s, float* d, int n) { ipp::addInPlace(s, d, n); },
+         [](float s, float d) { return d + s; }},
+        {"add", [](const float* s, float* d, int n) { ipp::add(s, d, d, n); }, [](float s, float d) { return s + d; }},
+        {"mulInPlace", [](const float* s, float* d, int n) { ipp::mulInPlace(s, d, n); },
+         [](float s, float d) { return d * s; }},
+        {"mulConst", [](const float* s, float* d, int n) { ipp::mulConst(s, 0.75f, d, n); },
+         [](float s, float) { return s * 0.75f; }},
+        {"addConstInPlace", [](const float*, float* d, int n) { ipp::addConstInPlace(0.125f, d, n); },
+         [](float, float d) { return d + 0.125f; }},
+        {"mulConstInPlace", [](const float*, float* d, int n) { ipp::mulConstInPlace(-1.5f, d, n); },
+         [](float, float d) { return d * -1.5f; }},
+    };
+    for (const Operation& op : operations) {
+        for (int n : {1, 7, 8, 9, 23}) {
+            for (int shift : {0, 1, n + 3}) {
+                SCOPED_TRACE(testing::Message() << op.name << " n " << n << " output " << shift << " past the input");
+                std::vector<float> memory(2 * n + 8), want;
+                for (size_t i = 0; i < memory.size(); ++i) {
+                    memory[i] = 0.5f + static_cast<float>(i % 5) * 0.25f;
+                }
+                want = memory;
+                const float* src = memory.data();
+                op.run(src, memory.data() + shift, n);
+                for (int i = 0; i < n; ++i) {
+                    want[static_cast<size_t>(shift + i)] =
+                        op.one(want[static_cast<size_t>(i)], want[static_cast<size_t>(shift + i)]);
+                }
+                EXPECT_EQ(memory, want);
+            }
+        }
+    }
 }
 
 } // namespace

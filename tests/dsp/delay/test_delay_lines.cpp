@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -168,6 +170,78 @@ TEST(FractionalDelay, ClearAndEmptyLines) {
     empty.process(in.data(), in.data(), untouched.data(), untouched.data(), 0.0f, 0.0f, 6);
     EXPECT_EQ(untouched[0], 7.0f);
     empty.clear();
+}
+
+// The line frame by frame: the read at the write position less the delay, linear between the two
+// slots around it (buffer[0] standing in for slot n), before the write.
+class ReferenceFractionalLine {
+public:
+    explicit ReferenceFractionalLine(int n) : buffer(n + 2, 0.0f), size(n) {}
+
+    float step(float x, float delay) {
+        const float d = delay > 0.0f ? std::min(delay, static_cast<float>(size - 1)) : 0.0f;
+        float p = static_cast<float>(write) - d;
+        if (p < 1.0f) {
+            p += static_cast<float>(size);
+        }
+        const int i = static_cast<int>(p);
+        const float y = buffer[i - 1] + (p - static_cast<float>(i)) * (buffer[i] - buffer[i - 1]);
+        buffer[write] = x;
+        if (++write > size) {
+            buffer[0] = buffer[size];
+            write = 1;
+        }
+        return y;
+    }
+
+private:
+    std::vector<float> buffer;
+    int size;
+    int write = 0;
+};
+
+// Delays that hold still run span by span; every frame, signed zeros included, must be the one the
+// frame-by-frame form gives, across wraps, runs shorter than a block and changes of delay.
+TEST(FractionalDelay, SteadyDelaysMatchTheFrameByFrameForm) {
+    struct Case {
+        int size;
+        float delays[3]; // block b uses delays[b % 3]
+        int block;
+    };
+    const Case cases[] = {
+        {64, {20.0f, 20.0f, 20.0f}, 7},
+        {64, {20.0f, 63.0f, 20.0f}, 50},
+        {64, {1e6f, 16.0f, 40.5f}, 33},
+        {100, {17.0f, 17.25f, 17.0f}, 256},
+        {4410, {2205.0f, 2205.0f, 2205.0f}, 235},
+        {40, {39.0f, 0.0f, 39.0f}, 64},
+        {300, {3.0f, 250.0f, 299.0f}, 128},
+        // Long delays that stop short of a whole frame, and one whose fraction rounds away.
+        {44101, {2205.122f, 2205.0002f, 30000.5f}, 235},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "size " << c.size << " block " << c.block);
+        CStereoFractionalDelay line(c.size);
+        ReferenceFractionalLine left(c.size), right(c.size);
+        std::vector<float> inL(c.block), inR(c.block), outL(c.block), outR(c.block);
+        unsigned seed = 12345u;
+        for (int b = 0; b < 40; ++b) {
+            for (int i = 0; i < c.block; ++i) {
+                seed = seed * 1664525u + 1013904223u;
+                inL[i] = (seed >> 28) == 0 ? -0.0f : static_cast<float>(seed >> 8) / 16777216.0f - 0.5f;
+                inR[i] = (seed >> 28) == 1 ? -0.0f : -inL[i] * 0.75f;
+            }
+            const float delay = c.delays[b % 3];
+            const float delayRight = delay > 17.0f ? delay - 17.0f : delay;
+            line.process(inL.data(), inR.data(), outL.data(), outR.data(), delay, delayRight, c.block);
+            for (int i = 0; i < c.block; ++i) {
+                const float l = left.step(inL[i], delay);
+                const float r = right.step(inR[i], delayRight);
+                ASSERT_EQ(std::memcmp(&l, &outL[i], sizeof l), 0) << "block " << b << " frame " << i;
+                ASSERT_EQ(std::memcmp(&r, &outR[i], sizeof r), 0) << "block " << b << " frame " << i;
+            }
+        }
+    }
 }
 
 TEST(DelayBuffer, HoldsSizePlusTwoZeroedFloats) {

@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dsp/resample/sample_rate_convert_32.h"
 
+#include "dsp/filters/biquad_32.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -149,6 +153,126 @@ TEST(SampleRateConvert32, ClampsCountsAboveTheMaximum) {
     EXPECT_LE(c.process(in.data(), out.data(), 500), 33);
     std::vector<float> acc(64, 0.0f);
     c.processIntoFifo(in.data(), acc.data(), 500, 64);
+}
+
+// The converter one output at a time, as first written: the low-pass (converting down) or a copy
+// into the history after its four-sample lead, Catmull-Rom at positions m_position + k step in
+// double, and a FIFO that wraps sample by sample. The reverbs' and the convolution effect's
+// outputs are this form's, bit for bit.
+class ReferenceConverter {
+public:
+    ReferenceConverter(float in, float out, int maxIn, int maxOut) : inRate(in), outRate(out) {
+        filter.reset();
+        filter.setSampleRate(44100.0f);
+        filter.setLowPass(22050.0f, 0.8f);
+        // As setInputRate and then setOutputRate design it, the output rate still 44.1 kHz first.
+        for (float o : {44100.0f, out}) {
+            filter.setSampleRate(std::max(in, o));
+            filter.setLowPass(0.5f * std::min(in, o), 0.8f);
+        }
+        step = static_cast<double>(in) / static_cast<double>(out);
+        const int margin = static_cast<int>(out / 12000.0f + 0.5f);
+        history.assign(maxIn + 10, 0.0f);
+        fifo.assign(maxOut + 2 * margin + 2, 0.0f);
+        write = (margin + 1) % static_cast<int>(fifo.size());
+        filter.reset();
+    }
+
+    int process(const float* input, float* output, int count) {
+        int k = 0;
+        return convert(input, count, [&](float y) { output[k++] = y; });
+    }
+
+    void processIntoFifo(const float* input, float* output, int inCount, int outCount) {
+        const int size = static_cast<int>(fifo.size());
+        convert(input, inCount, [&](float y) {
+            fifo[write] = y;
+            write = (write + 1) % size;
+        });
+        for (int j = 0; j < outCount; ++j) {
+            output[j] += fifo[read];
+            read = (read + 1) % size;
+        }
+    }
+
+    double position = 2.0;
+
+private:
+    template <class Emit> int convert(const float* input, int count, Emit emit) {
+        count = std::clamp(count, 0, static_cast<int>(history.size()) - 10);
+        float* h = history.data();
+        if (inRate > outRate)
+            filter.process(input, h + 4, count);
+        else
+            std::copy(input, input + count, h + 4);
+        const int n = std::max(0, static_cast<int>(1.0 + (1.0 + count - position) / step));
+        for (int k = 0; k < n; ++k) {
+            const double p = position + k * step;
+            const int i = static_cast<int>(p);
+            const float t = static_cast<float>(p) - static_cast<float>(i);
+            const float s0 = h[i - 1], s1 = h[i], s2 = h[i + 1], s3 = h[i + 2];
+            emit(s1 + t * (0.5f * (s2 - s0) +
+                           t * ((s0 + 2.0f * s2) + 0.5f * (t * (3.0f * (s1 - s2) - s0 + s3) - (5.0f * s1 + s3)))));
+        }
+        position = position - count + n * step;
+        for (int j = 0; j < 4; ++j)
+            h[j] = h[count + j];
+        return n;
+    }
+
+    float inRate;
+    float outRate;
+    double step;
+    CBiQuad_32 filter;
+    std::vector<float> history;
+    std::vector<float> fifo;
+    int write = 0;
+    int read = 0;
+};
+
+bool sameBits(const std::vector<float>& a, const std::vector<float>& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
+}
+
+// Both directions, the reverbs' and the convolution effect's rates among them, over blocks that
+// change length (down to one sample) and FIFOs that wrap at every place.
+TEST(SampleRateConvert32, KeepsTheOutputOfTheSampleBySampleForm) {
+    struct Case {
+        float in;
+        float out;
+        int block;
+    };
+    const Case cases[] = {{48000.0f, 44100.0f, 256}, {44100.0f, 48000.0f, 236}, {96000.0f, 44100.0f, 512},
+                          {44100.0f, 96000.0f, 64},  {44100.0f, 22050.0f, 7},   {22050.0f, 44100.0f, 100},
+                          {44100.0f, 32000.0f, 33},  {8000.0f, 44100.0f, 16},   {192000.0f, 44100.0f, 1000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.in << " -> " << c.out << " in blocks of " << c.block);
+        const int maxOut = static_cast<int>(c.block * (c.out / c.in) + 1.0f) + 10;
+        CSampleRateConvert_32 direct, fifo;
+        configure(direct, c.in, c.out, c.block, maxOut);
+        configure(fifo, c.in, c.out, c.block, maxOut);
+        ReferenceConverter directModel(c.in, c.out, c.block, maxOut), fifoModel(c.in, c.out, c.block, maxOut);
+        std::vector<float> in(c.block);
+        unsigned seed = 99u;
+        for (int b = 0; b < 60; ++b) {
+            const int count = b % 5 == 3 ? 1 : c.block - (b % 3) * (c.block / 4);
+            for (float& x : in) {
+                seed = seed * 1664525u + 1013904223u;
+                x = static_cast<float>(seed >> 8) / 8388608.0f - 1.0f;
+            }
+            std::vector<float> got(maxOut + 4, 0.0f), want(maxOut + 4, 0.0f);
+            const int n = direct.process(in.data(), got.data(), count);
+            ASSERT_EQ(n, directModel.process(in.data(), want.data(), count)) << "block " << b;
+            ASSERT_TRUE(sameBits(got, want)) << "block " << b;
+            ASSERT_EQ(direct.readPosition(), directModel.position);
+            // The FIFO side is fed what a chain would give it and asked for the block length back.
+            const int outCount = std::max(1, static_cast<int>(count * (c.out / c.in)));
+            std::vector<float> added(outCount, 0.25f), addedModel(outCount, 0.25f);
+            fifo.processIntoFifo(in.data(), added.data(), count, outCount);
+            fifoModel.processIntoFifo(in.data(), addedModel.data(), count, outCount);
+            ASSERT_TRUE(sameBits(added, addedModel)) << "block " << b;
+        }
+    }
 }
 
 } // namespace
