@@ -158,7 +158,13 @@ int interpolateFour(const float* h, double position, double step, int first, int
 }
 #endif
 
-#if defined(__x86_64__)
+// GCC inlines the shared expression into a function of another target; clang refuses to pass
+// eight-wide vectors to it, so a clang build keeps the four-wide path.
+#if defined(__x86_64__) && !defined(__clang__)
+#define CORVANE_EIGHT_WIDE_INTERPOLATION 1
+#endif
+
+#if defined(CORVANE_EIGHT_WIDE_INTERPOLATION)
 bool hasEightWide() {
     static const bool wide = __builtin_cpu_supports("avx2");
     return wide;
@@ -202,7 +208,7 @@ __attribute__((target("avx2"))) int interpolateEight(const float* h, double posi
 // the same bit for bit.
 void interpolate(const float* h, double position, double step, int first, int count, float* out) {
     int j = 0;
-#if defined(__x86_64__)
+#if defined(CORVANE_EIGHT_WIDE_INTERPOLATION)
     if (hasEightWide()) {
         j = interpolateEight(h, position, step, first, count, out);
     }
