@@ -301,6 +301,28 @@ constexpr double titleLeft(std::string_view name) {
     return 14;
 }
 
+// An effect panel's title, right-aligned on a line of its own: in the panel's bottom right corner
+// unless the panel's controls take that corner, and then at a free place the panel names (the
+// title's right end and its line's middle, from the picture's top left). The editor's tests keep
+// every view of the panel clear of it.
+struct EffectTitlePlace {
+    const char* name;
+    double right;
+    double middle;
+};
+inline constexpr EffectTitlePlace kEffectTitlePlaces[] = {
+    {"", 0, 0},
+};
+inline constexpr double kEffectTitleSize = 9;
+inline constexpr double kEffectTitleInset = 10;
+inline constexpr double kEffectTitleRise = 12;
+constexpr EffectTitlePlace effectTitlePlace(const ArtworkEntry& panel) {
+    for (const EffectTitlePlace& place : kEffectTitlePlaces)
+        if (std::string_view(panel.name) == place.name)
+            return place;
+    return {panel.name, panel.width - kEffectTitleInset, panel.height - kEffectTitleRise};
+}
+
 // Pictures whose buttons take the upper image for "on": their lit state is drawn first.
 inline constexpr const char* kOnImageAbove[] = {
     "pages/common/ReverseOn.png",
