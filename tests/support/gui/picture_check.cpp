@@ -266,8 +266,7 @@ std::vector<std::string> anyViewOverCaptions(Tovik::CViewContainer& root, const 
     // it; only a label is no more than its letters. Containers are judged by their views.
     return overCaptions(root, texts, captions, [](const CView& view) {
         return dynamic_cast<const Tovik::CViewContainer*>(&view) == nullptr &&
-               (dynamic_cast<const Tovik::CTextLabel*>(&view) == nullptr ||
-                dynamic_cast<const Tovik::CTextEdit*>(&view) != nullptr);
+               dynamic_cast<const Tovik::CTextLabel*>(&view) == nullptr;
     });
 }
 

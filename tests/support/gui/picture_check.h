@@ -5,8 +5,8 @@
 // that is written as a PNG under the build folder for a person to look at, and the checks walk
 // the frame's visible views for what a person would see wrong: a text wider or taller than its
 // box at its font, two texts drawn over each other, a knob or menu with no caption saying what
-// it sets, a view over a title drawn into the background or past its panel. Each check answers with one readable line
-// per fault, so a failing test says which text or control it was.
+// it sets, a view over a title drawn into the background or reaching past its panel. Each check
+// answers with one readable line per fault, so a failing test says which text or control it was.
 
 #include "gui/drawing/tovik_geometry.h"
 #include "gui/views/frame.h"
