@@ -13,8 +13,10 @@ constexpr std::array kControls = {
     captioned(knobRow(P::kRatio, 98, 81), "Ratio"),
     captioned(knobRow(P::kAttack, 6, 112), "Attack"),
     captioned(knobRow(P::kRelease, 6, 143), "Release"),
-    captioned(knobRow(P::kOutputGain, 6, 215), "Output"),
-    switchRow(P::kAutoGain, {129, 221, 139, 231}, kWhiteSwitch, true),
+    // The bottom row lies on the other panels' bottom row, inside the panel; the effect's title
+    // sits under the ratio curve.
+    captioned(knobRow(P::kOutputGain, 6, 203), "Output"),
+    captioned(switchRow(P::kAutoGain, {129, 209, 139, 219}, kWhiteSwitch, true), "Auto Gain", {104, 198, 164, 207}),
 };
 constexpr FXEditorLayout kLayout{"CFXCompressorEditor", "Compressor.png", kControls};
 

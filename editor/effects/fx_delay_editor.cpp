@@ -30,7 +30,8 @@ constexpr std::array kControls = {
     captioned(knobRow(P::kMix, 7, 203, {35, 208, 85, 220}), "Mix"),
     // The shift knob shows no value text.
     captioned(knobRow(P::kShift, 63, 73, {0, 0, 0, 0}, true), "Shift"),
-    switchRow(P::kFeedbackReset, {147, 209, 157, 219}, kRedSwitch, true, true),
+    captioned(switchRow(P::kFeedbackReset, {147, 209, 157, 219}, kRedSwitch, true, true), "FB Reset",
+              {122, 198, 182, 207}),
 };
 constexpr FXEditorLayout kLayout{"CFXDelayEditor", "Delay.png", kControls};
 

@@ -118,6 +118,8 @@ public:
     static void loadBackground(CBitmap** slot, const char* path);
     void releaseBackground(CBitmap** slot);
 
+    // The rows the editor was built from, with its background's name; null before it is built.
+    const FXEditorLayout* getLayout() const { return m_layout; }
     CInsertFX* getEffect() const { return m_effect; }
     const char* getEffectTypeName() const { return m_typeName; }
     CViewContainer* getParentContainer() const { return m_parent; }

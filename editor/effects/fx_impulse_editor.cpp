@@ -46,6 +46,8 @@ constexpr std::array kControls = {
 constexpr FXEditorLayout kLayout{"CFXImpulseEditor", "Impulse.png", kControls};
 const CRect kFilterSlider(10, 208, 175, 220);
 constexpr const char* kFilterCaption = "HP / LP Filter";
+// At the slider's left end, so that the effect's title fits on its line at the right.
+const CRect kFilterCaptionRect(10, 198, 92, 207);
 constexpr const char* kStepPrefix = "load impulse ";
 
 CBitmap* g_background = nullptr;
@@ -86,7 +88,7 @@ CFXImpulseEditor::CFXImpulseEditor(CInsertFX* effect)
     addView(m_nameLabel);
     addView(new CImpulsePicker(CRect(67, 97, 117, 109), this));
     addView(new CImpulseFreqSlider(kFilterSlider, parameter(kLowPass), parameter(kHighPass)));
-    addCaptionAbove(kFilterSlider, kFilterCaption);
+    addCaption(kFilterCaptionRect, kFilterCaption, false);
     createPresetBar(kPresetBarRect);
 }
 

@@ -13,7 +13,8 @@ using L = CFXLimiter;
 constexpr std::array kLimiterControls = {
     captioned(knobRow(L::kInputGain, 6, 81), "Input"),
     captioned(knobRow(L::kRelease, 98, 81), "Release"),
-    captioned(knobRow(L::kOutputGain, 6, 215), "Output"),
+    // On the other panels' bottom row, inside the panel.
+    captioned(knobRow(L::kOutputGain, 6, 203), "Output"),
 };
 constexpr FXEditorLayout kLimiterLayout{"CFXLimiterEditor", "Limiter.png", kLimiterControls};
 

@@ -12,19 +12,33 @@ constexpr std::array<const char*, 6> kShapes = {"Sine", "Tri", "Ramp Down", "Ram
 constexpr std::array<const char*, 2> kOffOn = {"Off", "On"};
 constexpr std::array<const char*, 3> kRetrigger = {"FreeRun", "FirstNote", "AllNotes"};
 
+// Six rows of a knob on the left and a knob or menu on the right, close enough together that the
+// effect's title fits under the last one in the panel's corner.
+constexpr double kFirstRow = 35;
+constexpr double kRowPitch = 31;
+constexpr double kLeftKnob = 6;
+constexpr double kRightKnob = 98;
+constexpr double rowTop(int row) {
+    return kFirstRow + row * kRowPitch;
+}
+// A menu in the right column, where a knob's value field would be.
+constexpr std::array<double, 4> rightMenu(int row) {
+    return {127, rowTop(row) + 5, 177, rowTop(row) + 17};
+}
+
 constexpr std::array kControls = {
-    captioned(knobRow(P::kFrequency, 6, 35), "Freq."),
-    captioned(knobRow(P::kStrength, 6, 68), "Strength"),
-    captioned(knobRow(P::kLfoToRate, 6, 102), "LFO>Rate"),
-    captioned(knobRow(P::kLfoToStrength, 6, 136), "LFO>Strength"),
-    captioned(knobRow(P::kLfoOffset, 6, 170), "LFO Offset"),
-    captioned(menuRow(P::kMode, {127, 209, 177, 221}, kModes, 4), "Mode"),
-    captioned(menuRow(P::kLfoShape, {127, 40, 177, 52}, kShapes, 5), "LFO Shape"),
-    captioned(knobRow(P::kLfoPhase, 98, 68), "LFO Phase"),
-    captioned(knobRow(P::kLfoRate, 98, 102), "LFO Rate"),
-    captioned(menuRow(P::kLfoSync, {127, 141, 177, 153}, kOffOn, 4), "LFO Sync"),
-    captioned(menuRow(P::kLfoRetrigger, {127, 175, 177, 187}, kRetrigger, 4), "Retrigger"),
-    captioned(knobRow(P::kMix, 6, 203), "Mix"),
+    captioned(knobRow(P::kFrequency, kLeftKnob, rowTop(0)), "Freq."),
+    captioned(knobRow(P::kStrength, kLeftKnob, rowTop(1)), "Strength"),
+    captioned(knobRow(P::kLfoToRate, kLeftKnob, rowTop(2)), "LFO>Rate"),
+    captioned(knobRow(P::kLfoToStrength, kLeftKnob, rowTop(3)), "LFO>Strength"),
+    captioned(knobRow(P::kLfoOffset, kLeftKnob, rowTop(4)), "LFO Offset"),
+    captioned(menuRow(P::kMode, rightMenu(5), kModes, 4), "Mode"),
+    captioned(menuRow(P::kLfoShape, rightMenu(0), kShapes, 5), "LFO Shape"),
+    captioned(knobRow(P::kLfoPhase, kRightKnob, rowTop(1)), "LFO Phase"),
+    captioned(knobRow(P::kLfoRate, kRightKnob, rowTop(2)), "LFO Rate"),
+    captioned(menuRow(P::kLfoSync, rightMenu(3), kOffOn, 4), "LFO Sync"),
+    captioned(menuRow(P::kLfoRetrigger, rightMenu(4), kRetrigger, 4), "Retrigger"),
+    captioned(knobRow(P::kMix, kLeftKnob, rowTop(5)), "Mix"),
 };
 constexpr FXEditorLayout kLayout{"CFXModMasterEditor", "RingMod.png", kControls};
 

@@ -301,6 +301,39 @@ constexpr double titleLeft(std::string_view name) {
     return 14;
 }
 
+// An effect panel's title, right-aligned a little in from the panel's right edge: on the panel's
+// bottom line unless the panel's controls take that corner, and then on a free line the panel
+// names (its middle, from the picture's top). The editor's tests keep every view of the panel
+// clear of it.
+struct EffectTitleLine {
+    const char* name;
+    double middle;
+};
+inline constexpr EffectTitleLine kEffectTitleLines[] = {
+    // Between the phase switches and the bottom row.
+    {"pages/fx/singe_fx/Flanger.png", 184},
+    // Between the range slider and the row below it.
+    {"pages/fx/singe_fx/Phaser.png", 145},
+    {"pages/fx/singe_fx/Delay.png", 144},
+    // On the filter slider's caption line, right of its caption.
+    {"pages/fx/singe_fx/Impulse.png", 203},
+    // Under the ratio curve: the bottom row holds the output knob and the auto-gain switch.
+    {"pages/fx/singe_fx/Compressor.png", 170},
+};
+inline constexpr double kEffectTitleSize = 9;
+inline constexpr double kEffectTitleInset = 10;
+inline constexpr double kEffectTitleRise = 12;
+struct EffectTitlePlace {
+    double right;
+    double middle;
+};
+constexpr EffectTitlePlace effectTitlePlace(const ArtworkEntry& panel) {
+    for (const EffectTitleLine& line : kEffectTitleLines)
+        if (std::string_view(panel.name) == line.name)
+            return {panel.width - kEffectTitleInset, line.middle};
+    return {panel.width - kEffectTitleInset, panel.height - kEffectTitleRise};
+}
+
 // Pictures whose buttons take the upper image for "on": their lit state is drawn first.
 inline constexpr const char* kOnImageAbove[] = {
     "pages/common/ReverseOn.png",

@@ -533,7 +533,8 @@ void CArtworkPainter::effect(const ArtworkEntry& e, const Frame& f) {
     roundRect(2, 2, f.w - 2, 23, 3, rgba(17, 18, 24), kEdge);
     roundRect(4, 28, f.w - 4, f.h - 4, 4, kSection, withAlpha(kEdge, 200));
     roundRect(4, 28, f.w - 4, 29, 0, withAlpha(accent, 160), kNone);
-    text(e.label, f.w - 10, f.h - 12, 9, withAlpha(accent, 210), CVectorCanvas::kAlignRight);
+    const EffectTitlePlace title = effectTitlePlace(e);
+    text(e.label, title.right, title.middle, kEffectTitleSize, withAlpha(accent, 210), CVectorCanvas::kAlignRight);
 }
 
 void CArtworkPainter::scrollBar(const ArtworkEntry&, const Frame& f) {

@@ -233,6 +233,7 @@ struct EffectCase {
 
 constexpr int32_t kEffectPage = 4;
 constexpr int32_t kEffectSlot = 1;
+constexpr const char* kEffectPicturePrefix = "pages/fx/singe_fx/";
 
 // The picture's name: the edition and the type's name in lower case ("multi_fx_gated_reverb").
 std::string effectCaseName(const EffectCase& c) {
@@ -293,6 +294,17 @@ protected:
         window.writePicture(effectCaseName(GetParam()));
     }
 
+    // The manifest's entry of the editor's background picture.
+    const artwork::ArtworkEntry* panelPicture() const {
+        const FXEditorLayout* layout = editor->getLayout();
+        if (layout == nullptr)
+            return nullptr;
+        const std::string name = std::string(kEffectPicturePrefix) + layout->background;
+        const auto* entry = std::find_if(std::begin(artwork::kArtwork), std::end(artwork::kArtwork),
+                                         [&](const artwork::ArtworkEntry& e) { return name == e.name; });
+        return entry != std::end(artwork::kArtwork) ? entry : nullptr;
+    }
+
     OpenEditorWindow window{GetParam().edition};
     CFXGenericEditor* editor = nullptr;
 };
@@ -314,6 +326,34 @@ TEST_P(EffectEditorPictures, NoTextLiesOverAKnobOrMenu) {
 
 TEST_P(EffectEditorPictures, EveryKnobAndMenuHasACaption) {
     const auto faults = window.uncaptionedControls(*editor);
+    EXPECT_TRUE(faults.empty()) << window.picture << lines(faults);
+}
+
+// The effect's title is drawn into its panel's picture; a person reads it only where no view of
+// the editor covers it.
+TEST_P(EffectEditorPictures, NothingLiesOverTheEffectTitle) {
+    const artwork::ArtworkEntry* panel = panelPicture();
+    ASSERT_NE(panel, nullptr);
+    const artwork::EffectTitlePlace place = artwork::effectTitlePlace(*panel);
+    const CRect at = test_views::frameRect(*editor);
+    const double width = test_views::textWidth(*window.frame, panel->label, editorFontDesc(), artwork::kEffectTitleSize,
+                                               CFontDesc::kBold);
+    const double right = at.left + place.right, middle = at.top + place.middle;
+    const test_views::ExtraCaption title{panel->label, CRect(right - width, middle - artwork::kEffectTitleSize / 2,
+                                                             right, middle + artwork::kEffectTitleSize / 2)};
+    const auto faults =
+        test_views::anyViewOverCaptions(*editor, test_views::shownTexts(*window.frame, *editor), {title});
+    EXPECT_TRUE(faults.empty()) << window.picture << lines(faults);
+}
+
+// The editor's area is taller than the panel's picture: a control below the picture hangs off the
+// panel, and one below the area is cut off.
+TEST_P(EffectEditorPictures, EveryViewLiesInsideItsPanel) {
+    const artwork::ArtworkEntry* panel = panelPicture();
+    ASSERT_NE(panel, nullptr);
+    const CRect at = test_views::frameRect(*editor);
+    const auto faults =
+        test_views::viewsOutside(*editor, CRect(at.left, at.top, at.left + panel->width, at.top + panel->height));
     EXPECT_TRUE(faults.empty()) << window.picture << lines(faults);
 }
 

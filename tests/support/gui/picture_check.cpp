@@ -90,14 +90,17 @@ struct Area {
     CRect room{-1e9, -1e9, 1e9, 1e9};
 };
 
-template <class Visit> void walkVisible(Tovik::CViewContainer& container, const Area& area, const Visit& visit) {
+// Visits the visible views under the container, leaving out those its containers keep wholly out
+// of sight unless every visible view is asked for (a view pushed out of its panel is one).
+template <class Visit>
+void walkVisible(Tovik::CViewContainer& container, const Area& area, const Visit& visit, bool unseenToo = false) {
     for (int i = 0; i < container.getNbViews(); ++i) {
         CView* view = container.getView(i);
         if (view == nullptr || !view->isVisible())
             continue;
         const CRect r = frameRect(*view);
-        if (r.right <= area.shown.left || r.left >= area.shown.right || r.bottom <= area.shown.top ||
-            r.top >= area.shown.bottom)
+        if (!unseenToo && (r.right <= area.shown.left || r.left >= area.shown.right || r.bottom <= area.shown.top ||
+                           r.top >= area.shown.bottom))
             continue;
         visit(*view, area);
         if (auto* inner = dynamic_cast<Tovik::CViewContainer*>(view)) {
@@ -105,7 +108,7 @@ template <class Visit> void walkVisible(Tovik::CViewContainer& container, const 
             within.shown.bound(r);
             if (dynamic_cast<Tovik::CScrollContainer*>(view) == nullptr)
                 within.room.bound(r);
-            walkVisible(*inner, within, visit);
+            walkVisible(*inner, within, visit, unseenToo);
         }
     }
 }
@@ -221,16 +224,16 @@ double textWidth(Tovik::CFrame& frame, const std::string& text, Tovik::CFontDesc
     return measure.getStringWidth(text.c_str());
 }
 
-std::vector<std::string> viewsOverCaptions(Tovik::CViewContainer& root, const std::vector<ShownText>& texts,
-                                           const std::vector<ExtraCaption>& captions) {
+namespace {
+
+// The views the predicate judges by their rectangles, and the letters of every text, that lie
+// over one of the captions.
+template <class Judged>
+std::vector<std::string> overCaptions(Tovik::CViewContainer& root, const std::vector<ShownText>& texts,
+                                      const std::vector<ExtraCaption>& captions, const Judged& judged) {
     std::vector<std::string> faults;
     walkVisible(root, Area{frameRect(root), frameRect(root)}, [&](CView& view, const Area&) {
-        // Text views are judged by their letters below; large views (displays, lists) are open
-        // around what they draw.
-        const CRect r = frameRect(view);
-        if (dynamic_cast<const Tovik::CControl*>(&view) == nullptr ||
-            dynamic_cast<const Tovik::CParamDisplay*>(&view) != nullptr || r.getWidth() > kSmallControl ||
-            r.getHeight() > kSmallControl)
+        if (!judged(view))
             return;
         for (const ExtraCaption& c : captions)
             if (intersects(frameRect(view), c.rect))
@@ -240,6 +243,46 @@ std::vector<std::string> viewsOverCaptions(Tovik::CViewContainer& root, const st
         for (const ExtraCaption& c : captions)
             if (intersects(t.ink, c.rect))
                 faults.push_back(describe(t) + " over the caption \"" + c.text + "\"");
+    return faults;
+}
+
+} // namespace
+
+std::vector<std::string> viewsOverCaptions(Tovik::CViewContainer& root, const std::vector<ShownText>& texts,
+                                           const std::vector<ExtraCaption>& captions) {
+    // Text views are judged by their letters; large views (displays, lists) are open around what
+    // they draw.
+    return overCaptions(root, texts, captions, [](const CView& view) {
+        const CRect r = frameRect(view);
+        return dynamic_cast<const Tovik::CControl*>(&view) != nullptr &&
+               dynamic_cast<const Tovik::CParamDisplay*>(&view) == nullptr && r.getWidth() <= kSmallControl &&
+               r.getHeight() <= kSmallControl;
+    });
+}
+
+std::vector<std::string> anyViewOverCaptions(Tovik::CViewContainer& root, const std::vector<ShownText>& texts,
+                                             const std::vector<ExtraCaption>& captions) {
+    // A field or menu can be clicked over all of its box, a slider or display draws over all of
+    // it; only a label is no more than its letters. Containers are judged by their views.
+    return overCaptions(root, texts, captions, [](const CView& view) {
+        return dynamic_cast<const Tovik::CViewContainer*>(&view) == nullptr &&
+               dynamic_cast<const Tovik::CTextLabel*>(&view) == nullptr;
+    });
+}
+
+std::vector<std::string> viewsOutside(Tovik::CViewContainer& root, const CRect& panel) {
+    std::vector<std::string> faults;
+    walkVisible(
+        root, Area{},
+        [&](CView& view, const Area&) {
+            const CRect r = frameRect(view);
+            // An empty rectangle draws nothing wherever it lies.
+            if (r.getWidth() <= 0 || r.getHeight() <= 0)
+                return;
+            if (r.left < panel.left || r.top < panel.top || r.right > panel.right || r.bottom > panel.bottom)
+                faults.push_back(describeControl(view) + " leaves the panel " + describe(panel));
+        },
+        true);
     return faults;
 }
 

@@ -5,8 +5,8 @@
 // that is written as a PNG under the build folder for a person to look at, and the checks walk
 // the frame's visible views for what a person would see wrong: a text wider or taller than its
 // box at its font, two texts drawn over each other, a knob or menu with no caption saying what
-// it sets. Each check answers with one readable line per fault, so a failing test says which
-// text or control it was.
+// it sets, a view over a title drawn into the background or reaching past its panel. Each check
+// answers with one readable line per fault, so a failing test says which text or control it was.
 
 #include "gui/drawing/tovik_geometry.h"
 #include "gui/views/frame.h"
@@ -87,6 +87,15 @@ std::vector<std::string> uncaptionedControls(Tovik::CFrame& frame, Tovik::CViewC
 // that lie over a caption drawn into the background.
 std::vector<std::string> viewsOverCaptions(Tovik::CViewContainer& root, const std::vector<ShownText>& texts,
                                            const std::vector<ExtraCaption>& captions);
+
+// The same for a caption nothing may cover (an effect panel's title): every visible view under the
+// container, a label by its letters and any other view by its whole rectangle.
+std::vector<std::string> anyViewOverCaptions(Tovik::CViewContainer& root, const std::vector<ShownText>& texts,
+                                             const std::vector<ExtraCaption>& captions);
+
+// Visible views under the container that reach past the panel (a rectangle in frame coordinates),
+// also those a container above them cuts off or hides altogether.
+std::vector<std::string> viewsOutside(Tovik::CViewContainer& root, const Tovik::CRect& panel);
 
 // The texts of label views only (what names a control), for the caption checks of a page.
 std::vector<ShownText> captionTexts(const std::vector<ShownText>& texts);
