@@ -86,7 +86,8 @@ CFXImpulseEditor::CFXImpulseEditor(CInsertFX* effect)
     m_nameLabel->setFontColor(EditorPalette::kAccent);
     m_nameLabel->setHoriAlign(0);
     addView(m_nameLabel);
-    addView(new CImpulsePicker(CRect(67, 97, 117, 109), this));
+    m_picker = new CImpulsePicker(CRect(67, 97, 117, 109), this);
+    addView(m_picker);
     addView(new CImpulseFreqSlider(kFilterSlider, parameter(kLowPass), parameter(kHighPass)));
     addCaption(kFilterCaptionRect, kFilterCaption, false);
     createPresetBar(kPresetBarRect);

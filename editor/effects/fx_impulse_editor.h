@@ -15,6 +15,7 @@ class CFXImpulse;
 namespace Tovik {
 
 class CFXImpulseScope;
+class CImpulsePicker;
 class CTextLabel;
 
 // What the convolution editor asks of the instrument's editor: keeping an impulse-load undo step.
@@ -70,11 +71,13 @@ public:
 
     CFXImpulseScope* getScope() const { return m_scope; }
     CTextLabel* getNameLabel() const { return m_nameLabel; }
+    CImpulsePicker* getPicker() const { return m_picker; }
 
 private:
     CFXImpulse* m_impulse;
     CFXImpulseScope* m_scope = nullptr;
     CTextLabel* m_nameLabel = nullptr;
+    CImpulsePicker* m_picker = nullptr;
 };
 
 } // namespace Tovik

@@ -7,6 +7,7 @@
 #include "framework/core/registry.h"
 #include "framework/nubra/parameter_property.h"
 #include "gui/drawing/draw_context.h"
+#include "gui/drawing/font_desc.h"
 #include "gui/views/draw_helpers.h"
 #include "gui/views/file_selector.h"
 #include "gui/views/frame.h"
@@ -324,10 +325,20 @@ CImpulsePicker::CImpulsePicker(const CRect& size, CFXImpulseEditor* editor) : CV
 
 void CImpulsePicker::draw(CDrawContext* context) {
     m_flash = std::max(m_flash - kFlashStep, 0);
+    const CRect face(std::floor(m_size.left) + 0.5, std::floor(m_size.top) + 0.5, std::floor(m_size.right) - 0.5,
+                     std::floor(m_size.bottom) - 0.5);
     context->setFillColor(EditorPalette::dim(uint8_t(std::min(m_flash, kFlashMaxAlpha))));
-    context->drawRoundRect(CRect(std::floor(m_size.left) + 0.5, std::floor(m_size.top) + 0.5,
-                                 std::floor(m_size.right) - 0.5, std::floor(m_size.bottom) - 0.5),
-                           3.0f, 1);
+    context->drawRoundRect(face, 3.0f, CDrawContext::kDrawFilled);
+    // The panel's picture has no face here, so the button draws its own: a frame and its word,
+    // or a person would not know where an impulse is loaded.
+    context->setLineWidth(1.0);
+    context->setFrameColor(EditorPalette::kDimAccent);
+    context->drawRoundRect(face, 3.0f, CDrawContext::kDrawStroked);
+    double size = kFaceFontSize;
+    int style = 1;
+    context->setFont(editorFontDesc(), size, style);
+    context->setFontColor(EditorPalette::kAccent);
+    context->drawString(kFaceText, face, true, CDrawContext::kCenterText);
     setDirty(m_flash > 0);
 }
 

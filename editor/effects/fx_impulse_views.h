@@ -113,6 +113,8 @@ public:
     static constexpr int32_t kFlashStep = 30;
     static constexpr int32_t kFlashMaxAlpha = 180;
     static constexpr const char* kLastImpulseValue = "LastImpulse";
+    static constexpr const char* kFaceText = "LOAD";
+    static constexpr double kFaceFontSize = 8;
 
     CImpulsePicker(const CRect& size, CFXImpulseEditor* editor);
 

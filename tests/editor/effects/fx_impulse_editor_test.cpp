@@ -12,6 +12,7 @@
 #include "gui/views/file_selector.h"
 #include "gui/views/labels.h"
 #include "tests/editor/effects/impulse_file.h"
+#include "tests/support/gui/picture_check.h"
 
 #include <cstring>
 #include <filesystem>
@@ -153,6 +154,19 @@ TEST_F(ImpulseEditorTest, ThePickerOpensInTheLastImpulsesFolderAndRemembersTheCh
     press(92, 103);
     release(92, 103);
     EXPECT_EQ(editor.steps.size(), 1u) << "a cancelled dialog loads nothing";
+}
+
+// The panel's picture leaves the picker's place blank: the picker shows a framed "LOAD" of its
+// own, so a person sees where impulses are loaded.
+TEST_F(ImpulseEditorTest, ThePickerShowsAButtonFace) {
+    ASSERT_NE(editor_, nullptr);
+    redraw();
+    test_views::dumpFramePng(*frame, "CFXImpulseEditor_picker");
+    const CRect at = test_views::frameRect(*editor_->getPicker());
+    const int x1 = int(at.left), y1 = int(at.top), x2 = int(at.right), y2 = int(at.bottom);
+    const test_views::Rgba background = test_views::framePixel(*frame, x1 + 2, y1 + 3);
+    EXPECT_GT(test_views::countDiffering(*frame, x1, y1, x2, y2, background), (x2 - x1) + (y2 - y1))
+        << "a frame and a word, not the bare panel";
 }
 
 TEST_F(ImpulseEditorTest, TheAttackHandleSetsLevelAndTimeAndARightClickChangesNothing) {
