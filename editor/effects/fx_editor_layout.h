@@ -38,6 +38,11 @@ constexpr FXControlRow switchRow(int32_t parameter, std::array<double, 4> rect, 
 inline constexpr double kFXCaptionHeight = 9;
 inline constexpr double kFXKnobCentre = 12;
 
+// A caption's place just above a control, as wide as it.
+constexpr std::array<double, 4> captionPlaceAbove(const std::array<double, 4>& control) {
+    return {control[0], control[1] - kFXCaptionHeight - 1, control[2], control[1] - 1};
+}
+
 // The same row named by a caption: a label just above its value field or menu, or above the knob
 // itself when the knob shows no value text.
 constexpr FXControlRow captioned(FXControlRow row, const char* caption) {
@@ -49,7 +54,7 @@ constexpr FXControlRow captioned(FXControlRow row, const char* caption) {
         row.captionPlace = {middle - kBareKnobCaptionWidth / 2, row.place[1] - kFXCaptionHeight - 1,
                             middle + kBareKnobCaptionWidth / 2, row.place[1] - 1};
     } else {
-        row.captionPlace = {under[0], under[1] - kFXCaptionHeight - 1, under[2], under[1] - 1};
+        row.captionPlace = captionPlaceAbove(under);
     }
     row.caption = caption;
     row.captionCentred = true;

@@ -278,7 +278,8 @@ CTextLabel* CFXGenericEditor::addCaption(const CRect& rect, const char* text, bo
 }
 
 CTextLabel* CFXGenericEditor::addCaptionAbove(const CRect& control, const char* text) {
-    return addCaption(CRect(control.left, control.top - kFXCaptionHeight - 1, control.right, control.top - 1), text);
+    const std::array<double, 4> place = captionPlaceAbove({control.left, control.top, control.right, control.bottom});
+    return addCaption(CRect(place[0], place[1], place[2], place[3]), text);
 }
 
 void CFXGenericEditor::loadBackground(CBitmap** slot, const char* path) {

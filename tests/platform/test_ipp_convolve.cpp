@@ -1,24 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/ipp/ipp_convolve.h"
 
+#include "tests/platform/test_noise.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
-#include <random>
 #include <vector>
 
 namespace {
 
-std::vector<float> noise(int n, unsigned seed) {
-    std::mt19937 generator(seed);
-    std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
-    std::vector<float> v(static_cast<size_t>(n));
-    for (float& x : v) {
-        x = dist(generator);
-    }
-    return v;
-}
+using platform_test::noise;
 
 // count pairs of CCS spectra of `bins` complex bins each, as the convolver holds them.
 struct Spectra {

@@ -2,11 +2,12 @@
 #include "platform/ipp/ipp_fft.h"
 #include "platform/ipp/ipp_vector.h"
 
+#include "tests/platform/test_noise.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <random>
 #include <thread>
 #include <vector>
 
@@ -16,15 +17,7 @@ using ipp::CFFTWorkBuffer;
 using ipp::CRealFFT;
 using ipp::FFTBackend;
 
-std::vector<float> noise(int n, unsigned seed) {
-    std::mt19937 generator(seed);
-    std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
-    std::vector<float> v(static_cast<size_t>(n));
-    for (float& x : v) {
-        x = dist(generator);
-    }
-    return v;
-}
+using platform_test::noise;
 
 // The Perm spectrum of x by the defining sum, in double precision.
 std::vector<double> naivePerm(const std::vector<float>& x) {
