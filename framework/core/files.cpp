@@ -14,7 +14,9 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <memory>
+#include <new>
 #include <string>
 
 namespace {
@@ -237,6 +239,122 @@ bool createDirectories(const char* path) {
     return createFolderWalk(path);
 }
 
+int openRegularFile(const char* path, std::uint64_t maxBytes, FileCheck& check) {
+    check = FileCheck{};
+    if (path == nullptr || *path == 0) {
+        check.refusal = FileRefusal::kMissing;
+        return -1;
+    }
+    const std::string name = fileSystemPath(path);
+    // Non-blocking, so a pipe without a writer does not hold the open up; the flag is dropped
+    // again once the file is known to be regular.
+    const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        struct stat info {};
+        check.refusal = errno == ENOENT || errno == ENOTDIR ? FileRefusal::kMissing
+                        : stat(name.c_str(), &info) == 0 && S_ISDIR(info.st_mode) ? FileRefusal::kFolder
+                                                                                   : FileRefusal::kUnreadable;
+        return -1;
+    }
+    struct stat info {};
+    if (fstat(fd, &info) != 0) {
+        check.refusal = FileRefusal::kUnreadable;
+    } else if (S_ISDIR(info.st_mode)) {
+        check.refusal = FileRefusal::kFolder;
+    } else if (!S_ISREG(info.st_mode)) {
+        check.refusal = FileRefusal::kNotRegular;
+    } else {
+        check.size = std::int64_t(info.st_size);
+        if (info.st_size < 0 || std::uint64_t(info.st_size) > maxBytes) {
+            check.refusal = FileRefusal::kTooLarge;
+        }
+    }
+    if (check.refusal != FileRefusal::kNone) {
+        ::close(fd);
+        return -1;
+    }
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0) {
+        (void)fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    }
+    return fd;
+}
+
+FileCheck checkRegularFile(const char* path, std::uint64_t maxBytes) {
+    FileCheck check;
+    const int fd = openRegularFile(path, maxBytes, check);
+    if (fd >= 0) {
+        ::close(fd);
+    }
+    return check;
+}
+
+FileCheck readRegularFile(const char* path, std::uint64_t maxBytes, std::vector<std::uint8_t>& bytes) {
+    bytes.clear();
+    FileCheck check;
+    const int fd = openRegularFile(path, maxBytes, check);
+    if (fd < 0) {
+        return check;
+    }
+    try {
+        bytes.resize(std::size_t(check.size));
+    } catch (const std::bad_alloc&) {
+        ::close(fd);
+        check.refusal = FileRefusal::kTooLarge;
+        return check;
+    }
+    // One byte more is asked for, so a file that grew past its size meanwhile is caught too.
+    std::uint8_t extra = 0;
+    const bool whole = readSome(fd, reinterpret_cast<char*>(bytes.data()), bytes.size()) == bytes.size() &&
+                       readSome(fd, reinterpret_cast<char*>(&extra), 1) == 0;
+    ::close(fd);
+    if (!whole) {
+        bytes.clear();
+        check.refusal = FileRefusal::kUnreadable;
+    }
+    return check;
+}
+
+std::string byteCountText(std::uint64_t bytes) {
+    constexpr std::uint64_t kKiB = 1024;
+    char text[48];
+    if (bytes < kKiB) {
+        std::snprintf(text, sizeof text, "%llu bytes", static_cast<unsigned long long>(bytes));
+    } else {
+        static constexpr const char* kUnits[] = {"KiB", "MiB", "GiB", "TiB"};
+        double value = double(bytes) / double(kKiB);
+        std::size_t unit = 0;
+        while (value >= 1024.0 && unit + 1 < std::size(kUnits)) {
+            value /= 1024.0;
+            ++unit;
+        }
+        const bool whole = value == double(std::uint64_t(value));
+        std::snprintf(text, sizeof text, whole ? "%.0f %s" : "%.1f %s", value, kUnits[unit]);
+    }
+    return text;
+}
+
+std::string fileRefusalMessage(const FileCheck& check, const std::string& what, const std::string& path,
+                               std::uint64_t maxBytes) {
+    const std::string named = what + " \"" + path + "\"";
+    switch (check.refusal) {
+    case FileRefusal::kNone:
+        return std::string();
+    case FileRefusal::kMissing:
+        return named + " does not exist";
+    case FileRefusal::kFolder:
+        return named + " is a folder, not a file";
+    case FileRefusal::kNotRegular:
+        return named + " is not a regular file (a device, pipe or socket cannot be read as one)";
+    case FileRefusal::kTooLarge:
+        return named + " is " + byteCountText(std::uint64_t(std::max<std::int64_t>(check.size, 0))) +
+               ", more than the " + byteCountText(maxBytes) + " it can be at most";
+    case FileRefusal::kUnreadable:
+        break;
+    }
+    return named + " cannot be read";
+}
+
 void CDirectoryIterator::open(const char* path, bool create, std::int32_t includeFlags) {
     close();
     m_includeFlags = includeFlags;
@@ -330,8 +448,13 @@ bool readWholeFile(const char* path, char** data, std::int64_t* size) {
     if (path == nullptr || data == nullptr || size == nullptr) {
         return false;
     }
-    std::FILE* stream = std::fopen(Core::fileSystemPath(path).c_str(), "rb");
+    Core::FileCheck check;
+    const int fd = Core::openRegularFile(path, UINT64_MAX, check);
+    std::FILE* stream = fd >= 0 ? fdopen(fd, "rb") : nullptr;
     if (stream == nullptr) {
+        if (fd >= 0) {
+            ::close(fd);
+        }
         return false;
     }
     const std::int64_t length = measureFile(stream);

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 namespace Core {
 
@@ -56,6 +58,36 @@ PrivateFolder checkPrivateFolder(const char* path);
 // Creates the folder (not its parents) with mode 0700 when it is missing, then checks it.
 PrivateFolder makePrivateFolder(const char* path);
 
+// Files a person names (a MIDI file, a bank, a preset, a sample, an impulse) are read only when
+// they are regular files no larger than their format can hold: a folder, a device such as
+// /dev/zero or a pipe is refused before a byte is read, and so is a huge file.
+enum class FileRefusal : std::int32_t {
+    kNone,
+    kMissing,    // nothing at the path
+    kFolder,     // a folder stands there
+    kNotRegular, // a device, a pipe or a socket
+    kTooLarge,   // more bytes than the format can hold
+    kUnreadable, // no permission to read it, or the read failed
+};
+struct FileCheck {
+    FileRefusal refusal = FileRefusal::kNone;
+    std::int64_t size = 0; // the file's size, once it was examined
+};
+// Opens the path for reading when it names a regular file of at most maxBytes; the check is made
+// on the opened file itself, so what is read is what was checked. The open never waits (a pipe
+// with no writer cannot hold it up). Returns the descriptor (close it), or -1 with the refusal.
+int openRegularFile(const char* path, std::uint64_t maxBytes, FileCheck& check);
+// The same test on the path without keeping it open.
+FileCheck checkRegularFile(const char* path, std::uint64_t maxBytes);
+// Reads a regular file of at most maxBytes whole; bytes are cleared on a refusal.
+FileCheck readRegularFile(const char* path, std::uint64_t maxBytes, std::vector<std::uint8_t>& bytes);
+// The refusal as a person reads it, naming the file: what says what the file was to be ("the
+// bank"), e.g. `the bank "kits/" is a folder, not a file`.
+std::string fileRefusalMessage(const FileCheck& check, const std::string& what, const std::string& path,
+                               std::uint64_t maxBytes);
+// A byte count for messages: "64 MiB", "5.0 GiB", "812 bytes".
+std::string byteCountText(std::uint64_t bytes);
+
 // Include flags of CDirectoryIterator::open.
 inline constexpr std::int32_t kIncludeHidden = 1;
 inline constexpr std::int32_t kIncludeSystem = 2;
@@ -91,7 +123,8 @@ private:
 // Measures an open stream from its position to its end and puts the position back.
 std::int64_t measureFile(std::FILE* stream);
 // Reads the file whole into a new byte array (release with delete[]). False when it cannot be
-// opened or read whole; the outputs are then untouched. The 32-bit form refuses files of 2 GiB
+// opened or read whole, or is not a regular file (a device or pipe could be read for ever); the
+// outputs are then untouched. The 32-bit form refuses files of 2 GiB
 // and more.
 bool readWholeFile(const char* path, char** data, std::int64_t* size);
 bool readWholeFile(const char* path, char** data, std::int32_t* size);

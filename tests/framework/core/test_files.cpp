@@ -14,6 +14,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -133,6 +134,75 @@ TEST_F(CoreFiles, MeasureFileIsSixtyFourBitAndKeepsThePosition) {
     char* data = nullptr;
     std::int32_t size = 0;
     EXPECT_FALSE(readWholeFile(path.c_str(), &data, &size)) << "too large for a 32-bit size";
+}
+
+void makeSparse(const std::string& path, off_t size) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(fseeko(f, size - 1, SEEK_SET), 0);
+    std::fputc('x', f);
+    std::fclose(f);
+}
+
+TEST_F(CoreFiles, ReadsOnlyRegularFilesWithinTheirBound) {
+    put(temp / "kit.bin", "12345678");
+    makeSparse(temp / "huge.bin", off_t(5) << 30);
+    ASSERT_EQ(mkdir((temp / "folder").c_str(), 0700), 0);
+    ASSERT_EQ(mkfifo((temp / "pipe").c_str(), 0600), 0);
+    struct Case {
+        std::string path;
+        std::uint64_t maxBytes;
+        Core::FileRefusal refusal;
+        const char* message; // part of what the person is told
+    };
+    const Case cases[] = {
+        {temp / "kit.bin", 8, Core::FileRefusal::kNone, ""},
+        {temp / "kit.bin", 7, Core::FileRefusal::kTooLarge, "is 8 bytes, more than the 7 bytes it can be at most"},
+        {temp / "huge.bin", 64u << 20, Core::FileRefusal::kTooLarge, "is 5 GiB, more than the 64 MiB"},
+        {temp / "folder", UINT64_MAX, Core::FileRefusal::kFolder, "is a folder, not a file"},
+        {temp / "pipe", UINT64_MAX, Core::FileRefusal::kNotRegular, "is not a regular file"},
+        {"/dev/zero", UINT64_MAX, Core::FileRefusal::kNotRegular, "is not a regular file"},
+        {temp / "missing", UINT64_MAX, Core::FileRefusal::kMissing, "does not exist"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::uint8_t> bytes{1, 2, 3};
+        const Core::FileCheck check = Core::readRegularFile(c.path.c_str(), c.maxBytes, bytes);
+        EXPECT_EQ(check.refusal, c.refusal) << c.path;
+        const std::string message = Core::fileRefusalMessage(check, "the bank", c.path, c.maxBytes);
+        if (c.refusal == Core::FileRefusal::kNone) {
+            EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "12345678");
+            EXPECT_EQ(message, "");
+        } else {
+            EXPECT_TRUE(bytes.empty()) << c.path;
+            EXPECT_NE(message.find("the bank \"" + c.path + "\""), std::string::npos) << message;
+            EXPECT_NE(message.find(c.message), std::string::npos) << message;
+        }
+        EXPECT_EQ(Core::checkRegularFile(c.path.c_str(), c.maxBytes).refusal, c.refusal) << c.path;
+    }
+}
+
+TEST_F(CoreFiles, WholeFileReadsRefuseDevicesAndFolders) {
+    // A device that never ends was read until memory ran out; the child is stopped if it hangs.
+    ASSERT_EQ(mkdir((temp / "folder").c_str(), 0700), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        alarm(60);
+        rlimit limit{rlim_t(1) << 30, rlim_t(1) << 30};
+        setrlimit(RLIMIT_AS, &limit);
+        const std::string folder = temp / "folder";
+        int refused = 0;
+        for (const char* path : {"/dev/zero", "/dev/urandom", folder.c_str()}) {
+            char* data = nullptr;
+            std::int64_t size = 0;
+            refused += readWholeFile(path, &data, &size) ? 0 : 1;
+        }
+        _exit(refused == 3 ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "the read did not end";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "a device or folder was read as a file";
 }
 
 TEST_F(CoreFiles, CreateDirectoriesStopsAtTheLastSeparator) {
