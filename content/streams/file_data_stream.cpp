@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "content/streams/file_data_stream.h"
 
+#include "framework/core/files.h"
 #include "framework/core/paths.h"
+
+#include <unistd.h>
 
 CFileDataStream::~CFileDataStream() {
     close();
@@ -9,7 +12,12 @@ CFileDataStream::~CFileDataStream() {
 
 bool CFileDataStream::open(const std::string& path) {
     close();
-    file = std::fopen(Core::fileSystemPath(path).c_str(), "rb");
+    Core::FileCheck check;
+    const int fd = Core::openRegularFile(path.c_str(), kMaxBytes, check);
+    file = fd >= 0 ? fdopen(fd, "rb") : nullptr;
+    if (file == nullptr && fd >= 0) {
+        ::close(fd);
+    }
     isOpen = file != nullptr;
     return isOpen;
 }

@@ -5,15 +5,21 @@
 
 #include "content/streams/data_stream.h"
 
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
 class CFileDataStream : public IDataStream {
 public:
+    // The stream's offsets are 32-bit: a larger file could not be read whole.
+    static constexpr std::uint64_t kMaxBytes = INT32_MAX;
+
     CFileDataStream() = default;
     ~CFileDataStream() override;
 
-    // path may use '\' or '/'; the file system gets '/'. True when the file opened.
+    // path may use '\' or '/'; the file system gets '/'. True when the file opened: a regular
+    // file of at most kMaxBytes (a folder, a device or a pipe is refused).
     bool open(const std::string& path);
     void close();
 

@@ -58,16 +58,11 @@ void CImpulseFileReader::reset() {
 
 bool CImpulseFileReader::read(const char* path) {
     reset();
-    if (path == nullptr || !Core::fileExists(path)) {
+    std::vector<uint8_t> bytes;
+    if (path == nullptr || Core::readRegularFile(path, kMaxFileBytes, bytes).refusal != Core::FileRefusal::kNone) {
         return false;
     }
-    char* data = nullptr;
-    int64_t size = 0;
-    if (!readWholeFile(path, &data, &size)) {
-        return false;
-    }
-    std::unique_ptr<char[]> owned(data);
-    return parse(reinterpret_cast<const uint8_t*>(data), static_cast<size_t>(size));
+    return parse(bytes.data(), bytes.size());
 }
 
 bool CImpulseFileReader::parse(const uint8_t* data, size_t size) {

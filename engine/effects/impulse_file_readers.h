@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <climits>
 #include <cstdint>
 #include <vector>
 
@@ -21,6 +22,9 @@ public:
     static constexpr float kMinRate = 1000.0f;
     static constexpr float kMaxRate = 768000.0f;
     static constexpr double kMaxSeconds = 60.0;
+    // More than 60 s of any rate and channel count this reader takes; a larger file, or anything
+    // but a regular file, is refused before it is read.
+    static constexpr uint64_t kMaxFileBytes = INT32_MAX;
 
     virtual ~CImpulseFileReader() = default;
 

@@ -251,9 +251,9 @@ int openRegularFile(const char* path, std::uint64_t maxBytes, FileCheck& check) 
     const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         struct stat info {};
-        check.refusal = errno == ENOENT || errno == ENOTDIR ? FileRefusal::kMissing
+        check.refusal = errno == ENOENT || errno == ENOTDIR                       ? FileRefusal::kMissing
                         : stat(name.c_str(), &info) == 0 && S_ISDIR(info.st_mode) ? FileRefusal::kFolder
-                                                                                   : FileRefusal::kUnreadable;
+                                                                                  : FileRefusal::kUnreadable;
         return -1;
     }
     struct stat info {};

@@ -1,24 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "instrument/offline/bank_loader.h"
 
+#include "framework/core/files.h"
 #include "instrument/sampler/jtv_sampler.h"
 #include "instrument/state/sampler_state.h"
 
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 bool loadBankFile(CJTV_Sampler& instrument, const std::string& path, std::string& error) {
     // Read before the state side runs, so no file is read while a pad is being filled.
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read the bank \"" + path + "\"";
+    std::vector<uint8_t> bytes;
+    const Core::FileCheck check = Core::readRegularFile(path.c_str(), kMaxBankFileBytes, bytes);
+    if (check.refusal != Core::FileRefusal::kNone) {
+        error = Core::fileRefusalMessage(check, "the bank", path, kMaxBankFileBytes);
         return false;
     }
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (bytes.empty() || bytes.size() > static_cast<size_t>(INT32_MAX)) {
-        error = "the bank \"" + path + "\" is empty or too large";
+    if (bytes.empty()) {
+        error = "the bank \"" + path + "\" is empty";
         return false;
     }
     CSamplerState& state = instrument.getSamplerState();

@@ -3,10 +3,16 @@
 // read whole first, then handed to the state side in bank mode. Used by the offline host.
 #pragma once
 
+#include <climits>
+#include <cstdint>
 #include <string>
 
 class CJTV_Sampler;
 
-// False with a message in error for a file that cannot be read, is empty, or whose state the
-// instrument refuses (its pads are then on the initial preset).
+// The most a state's size field holds; a larger file is refused before it is read.
+inline constexpr uint64_t kMaxBankFileBytes = INT32_MAX;
+
+// False with a message in error for a file that is not a regular file of at most
+// kMaxBankFileBytes, cannot be read, is empty, or whose state the instrument refuses (its pads
+// are then on the initial preset).
 bool loadBankFile(CJTV_Sampler& instrument, const std::string& path, std::string& error);

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "instrument/offline/midi_file.h"
 
+#include "framework/core/files.h"
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 namespace {
 
@@ -121,6 +122,10 @@ bool readTrack(CByteReader& track, std::vector<TickedEvent>& events, std::vector
                 const uint8_t* d = track.here();
                 const double microseconds = static_cast<double>(d[0] << 16 | d[1] << 8 | d[2]);
                 if (microseconds > 0.0) {
+                    if (events.size() + tempi.size() >= CMidiFileReader::kMaxEvents) {
+                        error = "too many events";
+                        return false;
+                    }
                     tempi.push_back({tick, microseconds});
                 }
             }
@@ -160,7 +165,7 @@ bool readTrack(CByteReader& track, std::vector<TickedEvent>& events, std::vector
             error = "a track ends inside an event";
             return false;
         }
-        if (events.size() >= CMidiFileReader::kMaxEvents) {
+        if (events.size() + tempi.size() >= CMidiFileReader::kMaxEvents) {
             error = "too many events";
             return false;
         }
@@ -252,7 +257,9 @@ bool CMidiFileReader::read(const uint8_t* bytes, size_t size, double sampleRate,
     size_t nextTempo = 0;
     uint64_t segmentTick = 0;
     double segmentSeconds = 0.0;
-    double secondsPerTick = smpte ? smpteSecondsPerTick : kDefaultMicrosecondsPerQuarter * 1e-6 / ticksPerQuarter;
+    const double startSecondsPerTick =
+        smpte ? smpteSecondsPerTick : kDefaultMicrosecondsPerQuarter * 1e-6 / ticksPerQuarter;
+    double secondsPerTick = startSecondsPerTick;
     auto secondsAt = [&](uint64_t tick) {
         if (!smpte) {
             while (nextTempo < tempi.size() && tempi[nextTempo].tick <= tick) {
@@ -264,24 +271,38 @@ bool CMidiFileReader::read(const uint8_t* bytes, size_t size, double sampleRate,
         }
         return segmentSeconds + static_cast<double>(tick - segmentTick) * secondsPerTick;
     };
+    // The last tick is the latest time of all; checked first, so every frame below fits.
+    const double lastSeconds = secondsAt(lastTick);
+    if (!(lastSeconds <= kMaxSeconds)) {
+        char text[160];
+        std::snprintf(text, sizeof text, "the MIDI file's events reach %.0f hours, past the %.0f hours it can last",
+                      lastSeconds / 3600.0, kMaxSeconds / 3600.0);
+        error = text;
+        return false;
+    }
+    nextTempo = 0; // the walk starts again for the events
+    segmentTick = 0;
+    segmentSeconds = 0.0;
+    secondsPerTick = startSecondsPerTick;
     content.events.reserve(events.size());
     for (const TickedEvent& e : events) {
         TimedMidiEvent timed = e.event;
         timed.frame = static_cast<int64_t>(std::llround(secondsAt(e.tick) * sampleRate));
         content.events.push_back(timed);
     }
-    content.lengthFrames = static_cast<int64_t>(std::llround(secondsAt(lastTick) * sampleRate));
+    content.lengthFrames = static_cast<int64_t>(std::llround(lastSeconds * sampleRate));
     return true;
 }
 
 bool CMidiFileReader::readFile(const std::string& path, double sampleRate, MidiFileContent& content,
                                std::string& error) {
-    std::ifstream stream(path, std::ios::binary);
-    if (!stream) {
-        error = "cannot open \"" + path + "\"";
+    content = MidiFileContent{};
+    std::vector<uint8_t> bytes;
+    const Core::FileCheck check = Core::readRegularFile(path.c_str(), kMaxFileBytes, bytes);
+    if (check.refusal != Core::FileRefusal::kNone) {
+        error = Core::fileRefusalMessage(check, "the MIDI file", path, kMaxFileBytes);
         return false;
     }
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
     if (!read(bytes.data(), bytes.size(), sampleRate, content, error)) {
         error = "\"" + path + "\": " + error;
         return false;

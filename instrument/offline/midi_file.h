@@ -30,9 +30,16 @@ class CMidiFileReader {
 public:
     static constexpr double kDefaultMicrosecondsPerQuarter = 500000.0; // 120 BPM
     static constexpr size_t kMaxEvents = 4u << 20;
+    // A file past this is refused before it is read: kMaxEvents events take at most a few bytes
+    // each.
+    static constexpr uint64_t kMaxFileBytes = 64u << 20;
+    // Events later than this are refused, so that every time counts in frames at every rate.
+    static constexpr double kMaxSeconds = 24.0 * 3600.0;
 
-    // False with a message in error when the bytes are not a MIDI file this reader takes.
+    // False with a message in error when the bytes are not a MIDI file this reader takes, or
+    // their events reach past kMaxSeconds.
     static bool read(const uint8_t* bytes, size_t size, double sampleRate, MidiFileContent& content,
                      std::string& error);
+    // The same for a regular file of at most kMaxFileBytes; the message names the file.
     static bool readFile(const std::string& path, double sampleRate, MidiFileContent& content, std::string& error);
 };

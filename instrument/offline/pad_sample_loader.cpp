@@ -2,11 +2,12 @@
 #include "instrument/offline/pad_sample_loader.h"
 
 #include "content/store/sample_store.h"
+#include "content/streams/file_data_stream.h"
 #include "content/streams/memory_data_stream.h"
+#include "framework/core/files.h"
 #include "instrument/sampler/jtv_sampler.h"
 
 #include <climits>
-#include <filesystem>
 
 namespace {
 
@@ -39,11 +40,14 @@ bool loadPadSampleFile(CJTV_Sampler& instrument, int32_t pad, const std::string&
     if (!padExists(instrument, pad, error)) {
         return false;
     }
-    // Paths into the content packs start with a marker; anything else must be a file here.
-    std::error_code ignored;
-    if (path.rfind(kContentPackMarker, 0) != 0 && !std::filesystem::is_regular_file(path, ignored)) {
-        error = "cannot open sample \"" + path + "\"";
-        return false;
+    // Paths into the content packs start with a marker; anything else must be a file here that
+    // the store's file stream can read whole.
+    if (path.rfind(kContentPackMarker, 0) != 0) {
+        const Core::FileCheck check = Core::checkRegularFile(path.c_str(), CFileDataStream::kMaxBytes);
+        if (check.refusal != Core::FileRefusal::kNone) {
+            error = Core::fileRefusalMessage(check, "the sample", path, CFileDataStream::kMaxBytes);
+            return false;
+        }
     }
     return placeOnPad(instrument, pad, instrument.getSampleStore()->loadSample(path), path, error);
 }

@@ -4,6 +4,8 @@
 #include "engine/effects/fx_impulse.h"
 #include "engine/effects/fx_manager.h"
 #include "engine/effects/fx_type_table.h"
+#include "engine/effects/impulse_file_readers.h"
+#include "framework/core/files.h"
 #include "instrument/sampler/jtv_sampler.h"
 
 #include <cerrno>
@@ -87,6 +89,13 @@ bool applyEffectOptions(CJTV_Sampler& instrument, const std::vector<PadEffectOpt
             auto* convolution = dynamic_cast<CFXImpulse*>(chain->getSlotEffect(effect.slot));
             if (convolution == nullptr) {
                 error = "--impulse goes with an --effect of the convolution, not \"" + effect.name + "\"";
+                return false;
+            }
+            const Core::FileCheck check =
+                Core::checkRegularFile(effect.impulse.c_str(), CImpulseFileReader::kMaxFileBytes);
+            if (check.refusal != Core::FileRefusal::kNone) {
+                error =
+                    Core::fileRefusalMessage(check, "the impulse", effect.impulse, CImpulseFileReader::kMaxFileBytes);
                 return false;
             }
             if (!convolution->getProcessor().loadImpulseFile(effect.impulse.c_str())) {

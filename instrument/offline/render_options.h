@@ -37,6 +37,17 @@ inline constexpr float kMinRenderRate = 8000.0f;
 inline constexpr float kMaxRenderRate = 384000.0f;
 inline constexpr int32_t kMaxRenderBlock = 65536;
 inline constexpr double kMaxTailSeconds = 60.0;
+// The longest render, tail included; one WAV file also holds at most 4 GiB of samples, which at
+// high rates is less.
+inline constexpr double kMaxRenderSeconds = 2.0 * 3600.0;
+
+// What the offline host's exit code says.
+enum RenderExit : int {
+    kExitWritten = 0,    // every bus that sounded was written (or none sounded and nothing was)
+    kExitRefused = 1,    // an option or input was refused before rendering; nothing written
+    kExitFailed = 2,     // the render or a write failed; nothing written, earlier files as they were
+    kExitIncomplete = 3, // written, but samples were missing or notes found no sample to play
+};
 
 // False with a message in error for anything it does not take.
 bool parseRenderOptions(const std::vector<std::string>& arguments, RenderOptions& options, std::string& error);
