@@ -64,27 +64,24 @@ void COfflineRenderer::settle() {
     m_samplePosition = position;
 }
 
-RenderedAudio COfflineRenderer::render(const MidiFileContent& content, int64_t tailFrames, const Progress& progress) {
-    RenderedAudio audio;
+int64_t COfflineRenderer::renderLength(const MidiFileContent& content, int64_t tailFrames) {
     int64_t end = content.lengthFrames;
     for (const TimedMidiEvent& e : content.events) {
         end = std::max(end, e.frame + 1);
     }
-    audio.frames = end + std::max<int64_t>(tailFrames, 0);
-    audio.channels.resize(2 * RenderedAudio::kBuses);
-    auto* zeros =
-        static_cast<float*>(std::calloc(static_cast<size_t>(std::max<int64_t>(audio.frames, 1)), sizeof(float)));
-    if (zeros == nullptr) {
-        throw std::bad_alloc();
-    }
-    audio.silence = std::shared_ptr<const float>(zeros, std::free);
+    return end + std::max<int64_t>(tailFrames, 0);
+}
 
+RenderSummary COfflineRenderer::renderTo(const MidiFileContent& content, int64_t tailFrames, IRenderedBlockSink& sink,
+                                         const Progress& progress) {
+    RenderSummary summary;
+    summary.frames = renderLength(content, tailFrames);
     std::vector<std::vector<float>> scratch(2 * RenderedAudio::kBuses,
                                             std::vector<float>(static_cast<size_t>(m_blockSize)));
     float* pointers[2 * RenderedAudio::kBuses];
     size_t next = 0;
-    for (int64_t start = 0; start < audio.frames; start += m_blockSize) {
-        const auto frames = static_cast<int32_t>(std::min<int64_t>(m_blockSize, audio.frames - start));
+    for (int64_t start = 0; start < summary.frames; start += m_blockSize) {
+        const auto frames = static_cast<int32_t>(std::min<int64_t>(m_blockSize, summary.frames - start));
         for (size_t c = 0; c < scratch.size(); ++c) {
             pointers[c] = scratch[c].data();
         }
@@ -95,30 +92,71 @@ RenderedAudio COfflineRenderer::render(const MidiFileContent& content, int64_t t
         renderBlock(content.events.data() + next, last - next, start, frames, pointers);
         next = last;
         for (size_t c = 0; c < scratch.size(); ++c) {
-            std::vector<float>& kept = audio.channels[c];
-            // A channel is stored from its first sample other than +0 on (a -0 is kept too, so
-            // the file's bits are the render's).
-            if (kept.empty() && std::any_of(scratch[c].begin(), scratch[c].begin() + frames,
-                                            [](float v) { return !(v == 0.0f && !std::signbit(v)); })) {
-                kept.assign(static_cast<size_t>(audio.frames), 0.0f);
-            }
-            if (kept.empty()) {
-                continue;
-            }
-            std::copy_n(scratch[c].begin(), frames, kept.begin() + start);
-            const size_t bus = c / 2;
+            float& peak = summary.peak[c / 2];
             for (int32_t i = 0; i < frames; ++i) {
                 const float v = scratch[c][static_cast<size_t>(i)];
                 if (!std::isfinite(v)) {
-                    audio.finite = false;
+                    summary.finite = false;
                     continue;
                 }
-                audio.peak[bus] = std::max(audio.peak[bus], std::fabs(v));
+                peak = std::max(peak, std::fabs(v));
             }
+            pointers[c] = scratch[c].data(); // the slices moved it on
         }
+        if (!sink.takeBlock(pointers, frames)) {
+            break;
+        }
+        summary.rendered = start + frames;
         if (progress) {
-            progress(static_cast<double>(start + frames) / static_cast<double>(audio.frames));
+            progress(static_cast<double>(start + frames) / static_cast<double>(summary.frames));
         }
     }
+    return summary;
+}
+
+namespace {
+
+// Keeps each channel from its first sample other than +0 on (a -0 is kept too, so the file's bits
+// are the render's); a channel that stays silent holds nothing.
+class CMemorySink final : public IRenderedBlockSink {
+public:
+    explicit CMemorySink(RenderedAudio& audio) : m_audio(audio) {}
+
+    bool takeBlock(const float* const* channels, int32_t frames) override {
+        for (size_t c = 0; c < m_audio.channels.size(); ++c) {
+            std::vector<float>& kept = m_audio.channels[c];
+            if (kept.empty() && std::any_of(channels[c], channels[c] + frames,
+                                            [](float v) { return !(v == 0.0f && !std::signbit(v)); })) {
+                kept.assign(static_cast<size_t>(m_audio.frames), 0.0f);
+            }
+            if (!kept.empty()) {
+                std::copy_n(channels[c], frames, kept.begin() + m_position);
+            }
+        }
+        m_position += frames;
+        return true;
+    }
+
+private:
+    RenderedAudio& m_audio;
+    int64_t m_position = 0;
+};
+
+} // namespace
+
+RenderedAudio COfflineRenderer::render(const MidiFileContent& content, int64_t tailFrames, const Progress& progress) {
+    RenderedAudio audio;
+    audio.frames = renderLength(content, tailFrames);
+    audio.channels.resize(2 * RenderedAudio::kBuses);
+    auto* zeros =
+        static_cast<float*>(std::calloc(static_cast<size_t>(std::max<int64_t>(audio.frames, 1)), sizeof(float)));
+    if (zeros == nullptr) {
+        throw std::bad_alloc();
+    }
+    audio.silence = std::shared_ptr<const float>(zeros, std::free);
+    CMemorySink sink(audio);
+    const RenderSummary summary = renderTo(content, tailFrames, sink, progress);
+    std::copy(std::begin(summary.peak), std::end(summary.peak), std::begin(audio.peak));
+    audio.finite = summary.finite;
     return audio;
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "instrument/offline/wav_file_writer.h"
 
+#include "instrument/offline/output_files.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -22,8 +24,8 @@ void putId(std::vector<uint8_t>& out, const char* id) {
     out.insert(out.end(), id, id + 4);
 }
 
-constexpr uint32_t kMaxChannels = 2;
-constexpr uint32_t kHeaderBytes = 12 + (8 + 18) + (8 + 4) + 8;
+constexpr uint32_t kMaxChannels = CWavFileWriter::kMaxChannels;
+constexpr uint32_t kHeaderBytes = CWavFileWriter::kHeaderBytes;
 // The RIFF size field must hold the whole file.
 constexpr int64_t kMaxDataBytes = 0xFFFFFFFFll - kHeaderBytes;
 
@@ -81,37 +83,43 @@ std::vector<uint8_t> CWavFileWriter::encode(const float* const* channels, uint32
     return bytes;
 }
 
+int64_t CWavFileWriter::maxFrames(uint32_t channelCount) {
+    return channelCount == 0 ? 0 : kMaxDataBytes / (channelCount * static_cast<int64_t>(sizeof(float)));
+}
+
+uint64_t CWavFileWriter::fileBytes(uint32_t channelCount, int64_t frames) {
+    return kHeaderBytes + static_cast<uint64_t>(std::max<int64_t>(frames, 0)) * channelCount * sizeof(float);
+}
+
+std::vector<uint8_t> CWavFileWriter::header(uint32_t channelCount, int64_t frames, uint32_t sampleRate) {
+    return fits(channelCount, frames) ? makeHeader(channelCount, frames, sampleRate) : std::vector<uint8_t>();
+}
+
 bool CWavFileWriter::write(const std::string& path, const float* left, const float* right, int64_t frames,
                            uint32_t sampleRate, std::string& error) {
     if (left == nullptr || right == nullptr || !fits(kMaxChannels, frames)) {
         error = "no audio to write";
         return false;
     }
-    const std::vector<uint8_t> header = makeHeader(kMaxChannels, frames, sampleRate);
-
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        error = "cannot create \"" + path + "\"";
+    const std::vector<uint8_t> head = makeHeader(kMaxChannels, frames, sampleRate);
+    COutputFile file;
+    if (!file.open(path, error) || !file.write(head.data(), head.size(), error)) {
         return false;
     }
-    bool ok = std::fwrite(header.data(), 1, header.size(), file) == header.size();
     // Interleaved in chunks, so a long render needs no second full-size buffer.
     std::vector<float> chunk;
     constexpr int64_t kChunkFrames = 4096;
     chunk.reserve(2 * kChunkFrames);
-    for (int64_t start = 0; ok && start < frames; start += kChunkFrames) {
+    for (int64_t start = 0; start < frames; start += kChunkFrames) {
         const int64_t n = std::min(kChunkFrames, frames - start);
         chunk.clear();
         for (int64_t i = start; i < start + n; ++i) {
             chunk.push_back(left[i]);
             chunk.push_back(right[i]);
         }
-        ok = std::fwrite(chunk.data(), sizeof(float), chunk.size(), file) == chunk.size();
+        if (!file.write(chunk.data(), chunk.size() * sizeof(float), error)) {
+            return false;
+        }
     }
-    ok = std::fclose(file) == 0 && ok;
-    if (!ok) {
-        error = "cannot write \"" + path + "\" whole";
-        std::remove(path.c_str());
-    }
-    return ok;
+    return file.finish(error) && COutputFile::commitAll({&file}, error);
 }

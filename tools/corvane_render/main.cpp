@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // corvane_render: the offline host. Builds an instrument of either edition, loads samples onto
 // pads, plays a MIDI file or the built-in demo beat on its synthesised kit through it in host
-// blocks and writes each output bus that sounds to a WAV file. Exits 0 on success, 1 on bad input, 2 when writing
-// fails.
+// blocks and writes each output bus that sounds to a WAV file as it renders. The exit codes are
+// RenderExit's: 0 written, 1 refused before rendering, 2 failed (nothing written), 3 written but
+// samples were missing or notes found none.
 #include "framework/nubra/instance_factory.h"
 #include "instrument/offline/bank_loader.h"
 #include "instrument/offline/demo_kit.h"
@@ -11,13 +12,16 @@
 #include "instrument/offline/offline_renderer.h"
 #include "instrument/offline/pad_sample_loader.h"
 #include "instrument/offline/render_options.h"
-#include "instrument/offline/wav_file_writer.h"
+#include "instrument/offline/render_outputs.h"
+#include "instrument/offline/sample_report.h"
 #include "instrument/sampler/jtv_sampler.h"
 
 #include <cmath>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -25,7 +29,7 @@ namespace {
 
 constexpr double kProgressFromSeconds = 10.0;
 
-int fail(const std::string& message, int code = 1) {
+int fail(const std::string& message, int code = kExitRefused) {
     std::fprintf(stderr, "corvane_render: %s\n", message.c_str());
     return code;
 }
@@ -53,21 +57,19 @@ std::string defaultOutput(const RenderOptions& options) {
     return (defaultFolder() / name).string();
 }
 
-// name.wav for bus 1 of 1; name-bus03.wav for bus 3 when several sound.
-std::string busPath(const std::string& output, int32_t bus, bool several) {
-    if (!several) {
-        return output;
+// The files the render reads, which no output may overwrite.
+std::vector<std::string> inputsOf(const RenderOptions& options) {
+    std::vector<std::string> inputs{options.midiFile, options.bank};
+    for (const PadSampleOption& each : options.samples) {
+        inputs.push_back(each.path);
     }
-    std::filesystem::path path(output);
-    char suffix[16];
-    std::snprintf(suffix, sizeof suffix, "-bus%02d", bus + 1);
-    const std::string extension = path.has_extension() ? path.extension().string() : ".wav";
-    return (path.parent_path() / (path.stem().string() + suffix + extension)).string();
+    for (const PadEffectOption& effect : options.effects) {
+        inputs.push_back(effect.impulse);
+    }
+    return inputs;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     RenderOptions options;
     std::string error;
     if (!parseRenderOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
@@ -76,7 +78,7 @@ int main(int argc, char** argv) {
     }
     if (options.help) {
         std::printf("%s", renderUsage());
-        return 0;
+        return kExitWritten;
     }
 
     Nubra::setEdition(options.singleOutput ? Nubra::Edition::singleOutput : Nubra::Edition::multiOutput);
@@ -85,41 +87,56 @@ int main(int argc, char** argv) {
     instrument->setBlockSize(options.blockSize);
     const int32_t padCount = instrument->getPadCount();
 
-    if (!options.bank.empty() && !loadBankFile(*instrument, options.bank, error)) {
-        return fail(error);
-    }
+    // The length first: a render that could not be written is refused before anything is loaded.
     MidiFileContent content;
-    bool kitLoaded = false;
     if (!options.midiFile.empty()) {
         if (!CMidiFileReader::readFile(options.midiFile, options.sampleRate, content, error)) {
             return fail(error);
         }
     } else {
         content = makeDemoPattern(options.sampleRate, padCount);
-        // A bank brings its own sounds for the beat; without one the pads get the demo kit.
-        if (options.bank.empty()) {
-            if (!loadDemoKit(*instrument, error)) {
-                return fail(error);
-            }
-            kitLoaded = true;
+    }
+    const auto tailFrames = static_cast<int64_t>(std::llround(options.tailSeconds * options.sampleRate));
+    const int64_t frames = COfflineRenderer::renderLength(content, tailFrames);
+    if (!CRenderOutputs::checkLength(frames, options.sampleRate, error)) {
+        return fail(error);
+    }
+    CRenderOutputs outputs(defaultOutput(options), frames, static_cast<uint32_t>(options.sampleRate),
+                           options.singleOutput ? 1 : RenderedAudio::kBuses);
+    if (!outputs.check(inputsOf(options), error)) {
+        return fail(error);
+    }
+
+    if (!options.bank.empty() && !loadBankFile(*instrument, options.bank, error)) {
+        return fail(error);
+    }
+    bool kitLoaded = false;
+    // A bank brings its own sounds for the beat; without one the pads get the demo kit.
+    if (options.midiFile.empty() && options.bank.empty()) {
+        if (!loadDemoKit(*instrument, error)) {
+            return fail(error);
         }
+        kitLoaded = true;
     }
     for (const PadSampleOption& each : options.samples) {
         if (!loadPadSampleFile(*instrument, each.pad, each.path, error)) {
             return fail(error);
         }
     }
-
     if (!applyEffectOptions(*instrument, options.effects, error)) {
         return fail(error);
     }
+    const std::vector<MissingSample> missing = findMissingSamples(*instrument);
+    for (const MissingSample& each : missing) {
+        std::fprintf(stderr, "corvane_render: %s\n", describeMissingSample(each).c_str());
+    }
+    const std::vector<SilentNotes> silent = findNotesWithoutSample(*instrument, content);
 
     COfflineRenderer renderer(*instrument, options.blockSize);
     if (kitLoaded) {
         renderer.settle();
     }
-    const auto tailFrames = static_cast<int64_t>(std::llround(options.tailSeconds * options.sampleRate));
-    const double seconds = static_cast<double>(content.lengthFrames + tailFrames) / options.sampleRate;
+    const double seconds = static_cast<double>(frames) / options.sampleRate;
     int lastShown = -1;
     auto progress = [&](double fraction) {
         const int percent = static_cast<int>(fraction * 100.0);
@@ -129,40 +146,63 @@ int main(int argc, char** argv) {
             std::fflush(stderr);
         }
     };
-    const RenderedAudio audio = renderer.render(content, tailFrames, progress);
+    const RenderSummary summary = renderer.renderTo(content, tailFrames, outputs, progress);
     if (lastShown >= 0) {
         std::fprintf(stderr, "\n");
     }
     instrument.reset();
 
-    if (!audio.finite) {
-        return fail("the render produced values that are not numbers; nothing written", 2);
+    if (!summary.complete()) {
+        outputs.discard();
+        return fail(outputs.writeError() + "; nothing written", kExitFailed);
     }
-    int32_t sounding = 0;
-    for (int32_t bus = 0; bus < RenderedAudio::kBuses; ++bus) {
-        sounding += audio.sounds(bus) ? 1 : 0;
+    if (!summary.finite) {
+        outputs.discard();
+        return fail("the render produced values that are not numbers; nothing written", kExitFailed);
     }
     std::printf("Rendered %.2f s at %.0f Hz (%s edition, %zu MIDI events, blocks of %d).\n",
-                static_cast<double>(audio.frames) / options.sampleRate, static_cast<double>(options.sampleRate),
+                static_cast<double>(summary.frames) / options.sampleRate, static_cast<double>(options.sampleRate),
                 options.singleOutput ? "single-output" : "multi-output", content.events.size(), options.blockSize);
-    if (sounding == 0) {
-        std::printf("No output bus sounded, so no file was written.\n");
-        return 0;
+    std::vector<std::string> written;
+    if (!outputs.commit(summary, written, error)) {
+        return fail(error + "; nothing written", kExitFailed);
     }
-    const std::string output = defaultOutput(options);
-    for (int32_t bus = 0; bus < RenderedAudio::kBuses; ++bus) {
-        if (!audio.sounds(bus)) {
+    if (written.empty()) {
+        std::printf("No output bus sounded, so no file was written.\n");
+    }
+    size_t shownBus = 0;
+    for (int32_t bus = 0; bus < RenderedAudio::kBuses && shownBus < written.size(); ++bus) {
+        if (!summary.sounds(bus)) {
             continue;
         }
-        const std::string path = busPath(output, bus, sounding > 1);
-        if (!CWavFileWriter::write(path, audio.left(bus), audio.right(bus), audio.frames,
-                                   static_cast<uint32_t>(options.sampleRate), error)) {
-            return fail(error, 2);
-        }
         std::error_code ignored;
-        const std::string shown = std::filesystem::absolute(path, ignored).string();
-        std::printf("Bus %d: peak %.3f%s -> %s\n", bus + 1, static_cast<double>(audio.peak[bus]),
-                    audio.peak[bus] > 1.0f ? " (above full scale)" : "", shown.c_str());
+        const std::string shown = std::filesystem::absolute(written[shownBus++], ignored).string();
+        std::printf("Bus %d: peak %.3f%s -> %s\n", bus + 1, static_cast<double>(summary.peak[bus]),
+                    summary.peak[bus] > 1.0f ? " (above full scale)" : "", shown.c_str());
     }
-    return 0;
+    for (const SilentNotes& each : silent) {
+        std::fprintf(stderr, "corvane_render: %s\n", describeSilentNotes(each).c_str());
+    }
+    if (!missing.empty() || !silent.empty()) {
+        std::fprintf(stderr, "corvane_render: %s; the render is incomplete\n",
+                     missing.empty() ? "some notes found no sample to play" : "samples of the bank are missing");
+        return kExitIncomplete;
+    }
+    return kExitWritten;
+}
+
+} // namespace
+
+// Nothing a person gives the program ends it with an uncaught exception: what escapes the render
+// is reported, and the outputs' temporary files have been removed on the way out.
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        return fail("out of memory; nothing written", kExitFailed);
+    } catch (const std::exception& e) {
+        return fail(std::string("unexpected error: ") + e.what() + "; nothing written", kExitFailed);
+    } catch (...) {
+        return fail("unexpected error; nothing written", kExitFailed);
+    }
 }

@@ -123,7 +123,7 @@ TEST(MidiFileReader, RefusesWhatIsNotAMidiFileItTakes) {
     MidiFileContent content;
     std::string error;
     EXPECT_FALSE(CMidiFileReader::readFile("/nowhere/at/all.mid", 48000.0, content, error));
-    EXPECT_NE(error.find("cannot open"), std::string::npos);
+    EXPECT_NE(error.find("\"/nowhere/at/all.mid\" does not exist"), std::string::npos) << error;
 }
 
 } // namespace

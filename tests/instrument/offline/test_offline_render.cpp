@@ -156,9 +156,9 @@ TEST(PadSampleLoader, LoadsFilesAndImagesThroughTheStoreAndRefusesWhatItCannotRe
         const char* message;
     };
     const Refusal refusals[] = {
-        {2, temp / "missing.wav", "cannot open sample"}, {2, junk, "is not a WAV or AIFF sample"},
-        {2, temp.path(), "cannot open sample"},          {16, wav, "does not exist in this edition"},
-        {-1, wav, "does not exist in this edition"},
+        {2, temp / "missing.wav", "does not exist"}, {2, junk, "is not a WAV or AIFF sample"},
+        {2, temp.path(), "is a folder, not a file"}, {2, "/dev/zero", "is not a regular file"},
+        {16, wav, "does not exist in this edition"}, {-1, wav, "does not exist in this edition"},
     };
     for (const Refusal& r : refusals) {
         error.clear();

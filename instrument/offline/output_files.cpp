@@ -1,0 +1,246 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "instrument/offline/output_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+std::string reason() {
+    return std::strerror(errno);
+}
+
+bool exists(const std::string& path) {
+    struct stat info {};
+    return lstat(path.c_str(), &info) == 0;
+}
+
+} // namespace
+
+int COutputFileSystem::createNew(const std::string& path) {
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+}
+
+bool COutputFileSystem::write(int fd, const void* bytes, size_t count) {
+    const auto* data = static_cast<const char*>(bytes);
+    while (count > 0) {
+        const ssize_t written = ::write(fd, data, std::min<size_t>(count, size_t(1) << 30));
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        data += written;
+        count -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+bool COutputFileSystem::finish(int fd) {
+    bool ok = fsync(fd) == 0;
+    const int syncError = errno;
+    ok = ::close(fd) == 0 && ok;
+    if (!ok && syncError != 0) {
+        errno = syncError;
+    }
+    return ok;
+}
+
+bool COutputFileSystem::link(const std::string& existing, const std::string& alias) {
+    return ::link(existing.c_str(), alias.c_str()) == 0;
+}
+
+bool COutputFileSystem::rename(const std::string& from, const std::string& to) {
+    return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+void COutputFileSystem::remove(const std::string& path) {
+    (void)::unlink(path.c_str());
+}
+
+COutputFileSystem& COutputFileSystem::real() {
+    static COutputFileSystem files;
+    return files;
+}
+
+std::string outputFolder(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string besideName(const std::string& target, const char* kind) {
+    static std::atomic<unsigned> counter{0};
+    const size_t slash = target.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    // Short enough for any file-name limit.
+    const std::string name = target.substr(folder.size()).substr(0, 100);
+    return folder + "." + name + "." + kind + "-" + std::to_string(getpid()) + "-" +
+           std::to_string(counter.fetch_add(1));
+}
+
+std::string resolvedOutputPath(const std::string& path) {
+    struct stat info {};
+    if (lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+        if (char* resolved = realpath(path.c_str(), nullptr)) {
+            std::string target(resolved);
+            std::free(resolved);
+            return target;
+        }
+    }
+    return path;
+}
+
+bool checkOutputFolder(const std::string& folder, COutputFileSystem& files, std::string& error) {
+    struct stat info {};
+    if (stat(folder.c_str(), &info) != 0) {
+        error = "the output folder \"" + folder + "\" does not exist";
+        return false;
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        error = "the output folder \"" + folder + "\" is not a folder";
+        return false;
+    }
+    const std::string probe = besideName(folder + "/corvane-render", "probe");
+    const int fd = files.createNew(probe);
+    if (fd < 0) {
+        error = "cannot write in the output folder \"" + folder + "\": " + reason();
+        return false;
+    }
+    ::close(fd);
+    files.remove(probe);
+    return true;
+}
+
+bool COutputFile::open(const std::string& target, std::string& error) {
+    discard();
+    m_target = resolvedOutputPath(target);
+    m_temporary = besideName(m_target, "tmp");
+    m_finished = false;
+    m_fd = m_files.createNew(m_temporary);
+    if (m_fd < 0) {
+        error = "cannot create a file in \"" + outputFolder(m_target) + "\" for \"" + m_target + "\": " + reason();
+        m_temporary.clear();
+        return false;
+    }
+    return true;
+}
+
+bool COutputFile::write(const void* bytes, size_t count, std::string& error) {
+    if (m_fd < 0) {
+        error = "\"" + m_target + "\" is not open";
+        return false;
+    }
+    if (!m_files.write(m_fd, bytes, count)) {
+        error = "cannot write \"" + m_target + "\": " + reason();
+        return false;
+    }
+    return true;
+}
+
+bool COutputFile::finish(std::string& error) {
+    if (m_fd < 0) {
+        error = "\"" + m_target + "\" is not open";
+        return false;
+    }
+    const int fd = m_fd;
+    m_fd = -1;
+    if (!m_files.finish(fd)) {
+        error = "cannot write \"" + m_target + "\" whole: " + reason();
+        return false;
+    }
+    m_finished = true;
+    return true;
+}
+
+void COutputFile::discard() {
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    if (!m_temporary.empty()) {
+        m_files.remove(m_temporary);
+        m_temporary.clear();
+    }
+    m_finished = false;
+}
+
+bool COutputFile::commitAll(const std::vector<COutputFile*>& files, std::string& error) {
+    for (COutputFile* file : files) {
+        if (!file->m_finished) {
+            error = "\"" + file->m_target + "\" was not written whole";
+            for (COutputFile* each : files) {
+                each->discard();
+            }
+            return false;
+        }
+    }
+    // What stood at each target is kept aside first: a second name for the same file where
+    // the file system allows it (the target never goes missing), else the file moved aside.
+    struct Placed {
+        COutputFile* file;
+        std::string aside; // empty: nothing stood at the target
+        bool moved;        // the old file was moved, not linked
+    };
+    std::vector<Placed> placed;
+    placed.reserve(files.size());
+    auto undo = [&]() {
+        for (auto it = placed.rbegin(); it != placed.rend(); ++it) {
+            COutputFileSystem& fs = it->file->m_files;
+            if (it->aside.empty()) {
+                fs.remove(it->file->m_target);
+            } else {
+                // Fails only with the folder gone; the old file would keep its hidden name.
+                (void)fs.rename(it->aside, it->file->m_target);
+            }
+        }
+        for (COutputFile* each : files) {
+            each->discard();
+        }
+    };
+    for (COutputFile* file : files) {
+        COutputFileSystem& fs = file->m_files;
+        Placed entry{file, std::string(), false};
+        if (exists(file->m_target)) {
+            entry.aside = besideName(file->m_target, "old");
+            if (!fs.link(file->m_target, entry.aside)) {
+                if (!fs.rename(file->m_target, entry.aside)) {
+                    error = "cannot replace \"" + file->m_target + "\": " + reason();
+                    undo();
+                    return false;
+                }
+                entry.moved = true;
+            }
+        }
+        if (!fs.rename(file->m_temporary, file->m_target)) {
+            error = "cannot put \"" + file->m_target + "\" in place: " + reason();
+            if (entry.moved) {
+                fs.rename(entry.aside, file->m_target);
+            } else if (!entry.aside.empty()) {
+                fs.remove(entry.aside);
+            }
+            undo();
+            return false;
+        }
+        file->m_temporary.clear();
+        placed.push_back(entry);
+    }
+    for (const Placed& entry : placed) {
+        if (!entry.aside.empty()) {
+            entry.file->m_files.remove(entry.aside);
+        }
+        entry.file->m_finished = false;
+    }
+    return true;
+}

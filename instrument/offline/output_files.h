@@ -1,0 +1,78 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Files the offline host writes, so that a failure never costs a person a file: each output is
+// written under a hidden temporary name in its target's own folder and renamed over the target
+// only when whole, and a set of outputs appears all together or not at all (a target that was
+// there is kept aside until every rename has been made, and put back when one fails).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+// The file operations the outputs make; the real file system, and in tests one that fails on
+// cue. Each failing call leaves errno set.
+class COutputFileSystem {
+public:
+    virtual ~COutputFileSystem() = default;
+
+    // A new file that must not exist yet; a descriptor, or -1.
+    virtual int createNew(const std::string& path);
+    // Every byte, or false.
+    virtual bool write(int fd, const void* bytes, size_t count);
+    // Puts the bytes on disk and closes the file; false when either fails (it is closed anyway).
+    virtual bool finish(int fd);
+    virtual bool link(const std::string& existing, const std::string& alias);
+    virtual bool rename(const std::string& from, const std::string& to);
+    virtual void remove(const std::string& path);
+
+    static COutputFileSystem& real();
+};
+
+// One output being written: a temporary file beside its target until commit or discard. The
+// destructor discards what was not committed.
+class COutputFile {
+public:
+    explicit COutputFile(COutputFileSystem& files = COutputFileSystem::real()) : m_files(files) {}
+    ~COutputFile() { discard(); }
+    COutputFile(const COutputFile&) = delete;
+    COutputFile& operator=(const COutputFile&) = delete;
+
+    // Creates the temporary file for target (a link is followed, so that it survives); false with
+    // a message in error.
+    bool open(const std::string& target, std::string& error);
+    bool write(const void* bytes, size_t count, std::string& error);
+    // Flushes and closes the temporary file; false with a message when it could not be finished.
+    bool finish(std::string& error);
+    // Removes the temporary file.
+    void discard();
+    // Another name in the same folder for the file to take when committed.
+    void retarget(const std::string& target) { m_target = target; }
+
+    bool isOpen() const { return m_fd >= 0; }
+    const std::string& target() const { return m_target; }
+    const std::string& temporary() const { return m_temporary; }
+
+    // Renames each finished file over its target, all or none: false with a message when one
+    // rename fails, every target then as it was before. The files are then committed (or, on
+    // failure, discarded).
+    static bool commitAll(const std::vector<COutputFile*>& files, std::string& error);
+
+private:
+    COutputFileSystem& m_files;
+    std::string m_target;
+    std::string m_temporary;
+    int m_fd = -1;
+    bool m_finished = false;
+};
+
+// A hidden name in the folder of target for a file on its way there: ".name.<kind>-<pid>-<n>".
+std::string besideName(const std::string& target, const char* kind);
+// The file a write to path lands in: a symbolic link's target, so that the link survives.
+std::string resolvedOutputPath(const std::string& path);
+// The folder an output path is written in ("." for a bare name).
+std::string outputFolder(const std::string& path);
+// False with a message when files cannot be created in the folder: missing, not a folder, not
+// writable (tried with a file that is removed again).
+bool checkOutputFolder(const std::string& folder, COutputFileSystem& files, std::string& error);

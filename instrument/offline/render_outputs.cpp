@@ -1,0 +1,228 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "instrument/offline/render_outputs.h"
+
+#include "framework/core/files.h"
+#include "instrument/offline/render_options.h"
+#include "instrument/offline/wav_file_writer.h"
+
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
+namespace {
+
+constexpr uint32_t kChannels = 2;
+// Frames of silence written at a time before a bus's first sound.
+constexpr int64_t kSilenceChunkFrames = 4096;
+
+// "1:02:03" or "2:03.5".
+std::string durationText(double seconds) {
+    char text[48];
+    const auto whole = static_cast<long long>(seconds);
+    if (whole >= 3600) {
+        std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", whole / 3600, whole / 60 % 60, whole % 60);
+    } else {
+        std::snprintf(text, sizeof text, "%lld:%04.1f", whole / 60, seconds - static_cast<double>(whole / 60 * 60));
+    }
+    return text;
+}
+
+bool isSilentZero(float v) {
+    return v == 0.0f && !std::signbit(v);
+}
+
+} // namespace
+
+CRenderOutputs::CRenderOutputs(const std::string& output, int64_t frames, uint32_t sampleRate, int32_t busCount,
+                               COutputFileSystem& files)
+    : m_output(resolvedOutputPath(output)), m_frames(frames), m_sampleRate(sampleRate),
+      m_busCount(std::clamp(busCount, 1, RenderedAudio::kBuses)), m_files(files) {
+    m_buses.resize(static_cast<size_t>(m_busCount));
+}
+
+std::string CRenderOutputs::busPath(const std::string& output, int32_t bus, bool several) {
+    if (!several) {
+        return output;
+    }
+    std::filesystem::path path(output);
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, "-bus%02d", bus + 1);
+    const std::string extension = path.has_extension() ? path.extension().string() : ".wav";
+    return (path.parent_path() / (path.stem().string() + suffix + extension)).string();
+}
+
+bool CRenderOutputs::checkLength(int64_t frames, double sampleRate, std::string& error) {
+    const double seconds = static_cast<double>(frames) / sampleRate;
+    if (seconds > kMaxRenderSeconds) {
+        error = "the render would last " + durationText(seconds) + " (h:mm:ss), longer than the " +
+                durationText(kMaxRenderSeconds) + " a render can last";
+        return false;
+    }
+    const int64_t most = CWavFileWriter::maxFrames(kChannels);
+    if (frames > most) {
+        char text[256];
+        std::snprintf(text, sizeof text,
+                      "the render would take %lld frames (%s at %.0f Hz), more than the %lld frames (%s) a WAV "
+                      "file holds",
+                      static_cast<long long>(frames), durationText(seconds).c_str(), sampleRate,
+                      static_cast<long long>(most), durationText(static_cast<double>(most) / sampleRate).c_str());
+        error = text;
+        return false;
+    }
+    return true;
+}
+
+bool CRenderOutputs::check(const std::vector<std::string>& inputs, std::string& error) const {
+    const std::string folder = outputFolder(m_output);
+    if (!checkOutputFolder(folder, m_files, error)) {
+        return false;
+    }
+    struct Input {
+        const std::string* path;
+        struct stat info;
+    };
+    std::vector<Input> read;
+    for (const std::string& input : inputs) {
+        struct stat info {};
+        if (!input.empty() && stat(input.c_str(), &info) == 0) {
+            read.push_back({&input, info});
+        }
+    }
+    std::vector<std::string> targets{m_output};
+    for (int32_t bus = 0; m_busCount > 1 && bus < m_busCount; ++bus) {
+        targets.push_back(busPath(m_output, bus, true));
+    }
+    for (const std::string& target : targets) {
+        struct stat info {};
+        if (stat(target.c_str(), &info) != 0) {
+            continue;
+        }
+        if (S_ISDIR(info.st_mode)) {
+            error = "the output \"" + target + "\" is a folder";
+            return false;
+        }
+        if (!S_ISREG(info.st_mode)) {
+            error = "the output \"" + target + "\" is not a regular file";
+            return false;
+        }
+        for (const Input& input : read) {
+            if (input.info.st_dev == info.st_dev && input.info.st_ino == info.st_ino) {
+                error = "the output \"" + target + "\" is the input \"" + *input.path +
+                        "\"; it would be overwritten (choose another --output)";
+                return false;
+            }
+        }
+    }
+    struct statvfs space {};
+    if (statvfs(folder.c_str(), &space) == 0) {
+        const uint64_t free = static_cast<uint64_t>(space.f_bavail) * space.f_frsize;
+        const uint64_t need = CWavFileWriter::fileBytes(kChannels, m_frames);
+        if (free < need) {
+            error = "the render needs " + Core::byteCountText(need) + " for each bus that sounds, and \"" + folder +
+                    "\" has " + Core::byteCountText(free) + " free";
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CRenderOutputs::startBus(size_t bus, std::string& error) {
+    auto file = std::make_unique<COutputFile>(m_files);
+    if (!file->open(busPath(m_output, static_cast<int32_t>(bus), true), error)) {
+        return false;
+    }
+    const std::vector<uint8_t> head = CWavFileWriter::header(kChannels, m_frames, m_sampleRate);
+    if (head.empty()) {
+        error = "a WAV file cannot hold " + std::to_string(m_frames) + " frames";
+        return false;
+    }
+    if (!file->write(head.data(), head.size(), error)) {
+        return false;
+    }
+    // The silence before the bus's first sound.
+    const std::vector<float> zeros(static_cast<size_t>(kChannels * kSilenceChunkFrames), 0.0f);
+    for (int64_t done = 0; done < m_position;) {
+        const int64_t n = std::min(kSilenceChunkFrames, m_position - done);
+        if (!file->write(zeros.data(), static_cast<size_t>(n) * kChannels * sizeof(float), error)) {
+            return false;
+        }
+        done += n;
+    }
+    m_buses[bus] = std::move(file);
+    return true;
+}
+
+bool CRenderOutputs::takeBlock(const float* const* channels, int32_t frames) {
+    m_interleaved.resize(static_cast<size_t>(frames) * kChannels);
+    for (size_t bus = 0; bus < m_buses.size(); ++bus) {
+        const float* left = channels[2 * bus];
+        const float* right = channels[2 * bus + 1];
+        if (!m_buses[bus]) {
+            const auto heard = [](float v) { return !isSilentZero(v); };
+            if (std::none_of(left, left + frames, heard) && std::none_of(right, right + frames, heard)) {
+                continue;
+            }
+            if (!startBus(bus, m_writeError)) {
+                return false;
+            }
+        }
+        for (int32_t i = 0; i < frames; ++i) {
+            m_interleaved[2 * static_cast<size_t>(i)] = left[i];
+            m_interleaved[2 * static_cast<size_t>(i) + 1] = right[i];
+        }
+        if (!m_buses[bus]->write(m_interleaved.data(), m_interleaved.size() * sizeof(float), m_writeError)) {
+            return false;
+        }
+    }
+    m_position += frames;
+    return true;
+}
+
+bool CRenderOutputs::commit(const RenderSummary& summary, std::vector<std::string>& written, std::string& error) {
+    written.clear();
+    if (!summary.complete() || m_position != m_frames) {
+        error = m_writeError.empty() ? "the render did not finish" : m_writeError;
+        discard();
+        return false;
+    }
+    int32_t sounding = 0;
+    for (size_t bus = 0; bus < m_buses.size(); ++bus) {
+        sounding += summary.sounds(static_cast<int32_t>(bus)) && m_buses[bus] ? 1 : 0;
+    }
+    std::vector<COutputFile*> files;
+    std::vector<std::string> paths;
+    for (size_t bus = 0; bus < m_buses.size(); ++bus) {
+        if (!m_buses[bus]) {
+            continue;
+        }
+        if (!summary.sounds(static_cast<int32_t>(bus))) {
+            m_buses[bus]->discard(); // left silence only below the threshold
+            continue;
+        }
+        if (!m_buses[bus]->finish(error)) {
+            discard();
+            return false;
+        }
+        paths.push_back(busPath(m_output, static_cast<int32_t>(bus), sounding > 1));
+        m_buses[bus]->retarget(paths.back());
+        files.push_back(m_buses[bus].get());
+    }
+    if (!COutputFile::commitAll(files, error)) {
+        discard();
+        return false;
+    }
+    written = paths;
+    return true;
+}
+
+void CRenderOutputs::discard() {
+    for (std::unique_ptr<COutputFile>& file : m_buses) {
+        if (file) {
+            file->discard();
+        }
+    }
+}

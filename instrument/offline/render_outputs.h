@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The offline host's outputs of one render: each bus that sounds becomes a 32-bit float WAV file,
+// written block by block as the render goes (so memory stays flat however long it is) under a
+// temporary name, and all of them are put in place together once the render is whole, or none.
+// Before the render it checks the output folder, that no output is one of the inputs and that
+// the disk has room. Owned by the host for one render.
+#pragma once
+
+#include "instrument/offline/offline_renderer.h"
+#include "instrument/offline/output_files.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CRenderOutputs final : public IRenderedBlockSink {
+public:
+    // output: the path of the first (or only) bus's file; busCount: the edition's buses.
+    CRenderOutputs(const std::string& output, int64_t frames, uint32_t sampleRate, int32_t busCount,
+                   COutputFileSystem& files = COutputFileSystem::real());
+    ~CRenderOutputs() { discard(); }
+
+    // name.wav for bus 1 of 1; name-bus03.wav for bus 3 when several sound.
+    static std::string busPath(const std::string& output, int32_t bus, bool several);
+    // False with the figures when frames at sampleRate is longer than a render may last or one
+    // WAV file holds.
+    static bool checkLength(int64_t frames, double sampleRate, std::string& error);
+
+    // Before rendering: false with a message when the folder cannot be written, an output path
+    // is a folder, another kind of file or one of the inputs (the same file, however named), or
+    // the disk lacks room for one bus's file.
+    bool check(const std::vector<std::string>& inputs, std::string& error) const;
+
+    bool takeBlock(const float* const* channels, int32_t frames) override;
+    // What stopped the render, when takeBlock refused a block.
+    const std::string& writeError() const { return m_writeError; }
+
+    // After a whole render: puts the files of the buses that sounded in place, all or none.
+    // written: their paths in bus order. False with a message when one could not be finished or
+    // put in place; nothing is then written and every file that was there stays as it was.
+    bool commit(const RenderSummary& summary, std::vector<std::string>& written, std::string& error);
+    // Removes every temporary file.
+    void discard();
+
+private:
+    bool startBus(size_t bus, std::string& error);
+
+    std::string m_output;
+    int64_t m_frames;
+    uint32_t m_sampleRate;
+    int32_t m_busCount;
+    COutputFileSystem& m_files;
+    std::vector<std::unique_ptr<COutputFile>> m_buses; // one per bus; null until it leaves silence
+    std::vector<float> m_interleaved;
+    int64_t m_position = 0;
+    std::string m_writeError;
+};
