@@ -131,8 +131,10 @@ bool CRenderOutputs::check(const std::vector<std::string>& inputs, std::string& 
 }
 
 bool CRenderOutputs::startBus(size_t bus, std::string& error) {
+    // Which name the file takes is known once the render shows how many buses sound; until
+    // then it is written for the output as given, in the same folder.
     auto file = std::make_unique<COutputFile>(m_files);
-    if (!file->open(busPath(m_output, static_cast<int32_t>(bus), true), error)) {
+    if (!file->open(m_output, error)) {
         return false;
     }
     const std::vector<uint8_t> head = CWavFileWriter::header(kChannels, m_frames, m_sampleRate);

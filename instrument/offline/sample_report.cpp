@@ -3,6 +3,7 @@
 
 #include "engine/voice/sampler_pad.h"
 #include "engine/voice/voice_handler.h"
+#include "framework/core/paths.h"
 #include "instrument/sampler/jtv_sampler.h"
 #include "instrument/sampler/midi_router.h"
 
@@ -52,7 +53,7 @@ std::vector<MissingSample> findMissingSamples(CJTV_Sampler& instrument) {
 
 std::string describeMissingSample(const MissingSample& missing) {
     return "pad " + std::to_string(missing.pad + 1) + ", layer " + (missing.layer == 0 ? "A" : "B") +
-           ": the sample \"" + missing.path + "\" is missing";
+           ": the sample \"" + Core::fileSystemPath(missing.path) + "\" is missing";
 }
 
 std::vector<SilentNotes> findNotesWithoutSample(CJTV_Sampler& instrument, const MidiFileContent& content) {

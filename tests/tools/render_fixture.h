@@ -1,0 +1,182 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Runs the built offline host as a person would, and builds the files it is given: standard MIDI
+// files, WAV samples and banks made by a real instrument. Shared by the host's tests.
+#pragma once
+
+#include "framework/nubra/instance_factory.h"
+#include "instrument/offline/pad_sample_loader.h"
+#include "instrument/offline/wav_file_writer.h"
+#include "instrument/sampler/instrument_pad.h"
+#include "instrument/sampler/jtv_sampler.h"
+#include "instrument/state/sampler_state.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <csignal>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace RenderTest {
+
+struct Run {
+    int exitCode = -1; // -1: ended by a signal
+    std::string out;
+    std::string err;
+};
+
+inline std::string readText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+inline void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Runs corvane_render with the arguments; fileSizeLimit > 0 makes every write past that many
+// bytes of a file fail, as a full disk does.
+inline Run runRender(const std::vector<std::string>& arguments, const std::string& scratch, rlim_t fileSizeLimit = 0) {
+    const std::string outPath = scratch + "/stdout.txt";
+    const std::string errPath = scratch + "/stderr.txt";
+    const pid_t child = fork();
+    if (child == 0) {
+        const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(out, 1);
+        dup2(err, 2);
+        if (fileSizeLimit > 0) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{fileSizeLimit, fileSizeLimit};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        std::vector<char*> argv{const_cast<char*>(CORVANE_RENDER_PROGRAM)};
+        for (const std::string& argument : arguments) {
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        }
+        argv.push_back(nullptr);
+        execv(CORVANE_RENDER_PROGRAM, argv.data());
+        _exit(127);
+    }
+    Run run;
+    int status = 0;
+    if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) {
+        run.exitCode = WEXITSTATUS(status);
+    }
+    run.out = readText(outPath);
+    run.err = readText(errPath);
+    std::remove(outPath.c_str());
+    std::remove(errPath.c_str());
+    return run;
+}
+
+// Every entry of a folder (hidden ones too) with its bytes, so a test sees any new, changed or
+// removed file.
+inline std::map<std::string, std::string> snapshot(const std::string& folder) {
+    std::map<std::string, std::string> entries;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        entries[name] = entry.is_regular_file() ? readText(entry.path().string()) : std::string("<not a file>");
+    }
+    return entries;
+}
+
+inline std::vector<uint8_t> variableLength(uint32_t value) {
+    std::vector<uint8_t> bytes{static_cast<uint8_t>(value & 0x7F)};
+    while ((value >>= 7) != 0) {
+        bytes.insert(bytes.begin(), static_cast<uint8_t>((value & 0x7F) | 0x80));
+    }
+    return bytes;
+}
+
+// A format-0 file of one track holding the events (each already with its delta time).
+inline std::vector<uint8_t> midiFile(uint16_t division, const std::vector<uint8_t>& events) {
+    std::vector<uint8_t> track = events;
+    const std::vector<uint8_t> end{0x00, 0xFF, 0x2F, 0x00};
+    track.insert(track.end(), end.begin(), end.end());
+    std::vector<uint8_t> bytes{'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1};
+    bytes.push_back(static_cast<uint8_t>(division >> 8));
+    bytes.push_back(static_cast<uint8_t>(division));
+    const auto size = static_cast<uint32_t>(track.size());
+    const std::vector<uint8_t> header{'M',
+                                      'T',
+                                      'r',
+                                      'k',
+                                      static_cast<uint8_t>(size >> 24),
+                                      static_cast<uint8_t>(size >> 16),
+                                      static_cast<uint8_t>(size >> 8),
+                                      static_cast<uint8_t>(size)};
+    bytes.insert(bytes.end(), header.begin(), header.end());
+    bytes.insert(bytes.end(), track.begin(), track.end());
+    return bytes;
+}
+
+// Notes (channel 0-based, note) at frame 0 held for the seconds, at 120 BPM.
+inline std::vector<uint8_t> heldNotes(const std::vector<std::pair<uint8_t, uint8_t>>& notes, double seconds) {
+    constexpr uint16_t kDivision = 96; // ticks per quarter note, two quarters a second
+    std::vector<uint8_t> events;
+    for (const auto& [channel, note] : notes) {
+        const std::vector<uint8_t> on{0x00, static_cast<uint8_t>(0x90 | channel), note, 100};
+        events.insert(events.end(), on.begin(), on.end());
+    }
+    bool first = true;
+    for (const auto& [channel, note] : notes) {
+        const std::vector<uint8_t> delta =
+            variableLength(first ? static_cast<uint32_t>(std::lround(seconds * 2 * kDivision)) : 0);
+        events.insert(events.end(), delta.begin(), delta.end());
+        const std::vector<uint8_t> off{static_cast<uint8_t>(0x80 | channel), note, 0};
+        events.insert(events.end(), off.begin(), off.end());
+        first = false;
+    }
+    return midiFile(kDivision, events);
+}
+
+// A short decaying tone as a stereo float WAV file.
+inline void writeTone(const std::string& path, float hz = 220.0f) {
+    constexpr int32_t kFrames = 4800;
+    std::vector<float> left(kFrames);
+    for (int32_t i = 0; i < kFrames; ++i) {
+        left[static_cast<size_t>(i)] =
+            0.5f * std::sin(6.2831853f * hz * static_cast<float>(i) / 48000.0f) * (1.0f - i / float(kFrames));
+    }
+    const float* channels[2] = {left.data(), left.data()};
+    writeBytes(path, CWavFileWriter::encode(channels, 2, kFrames, 48000));
+}
+
+// A ".CorvaneBank" of the multi-output edition with the samples on pads (0-based), each pad
+// sent to its own output bus when busPerPad is set.
+inline std::vector<uint8_t> makeBank(const std::vector<std::pair<int32_t, std::string>>& samples,
+                                     bool busPerPad = false) {
+    Nubra::setEdition(Nubra::Edition::multiOutput);
+    setInstrumentPadFactory(nullptr);
+    auto instrument = std::make_unique<CJTV_Sampler>(nullptr);
+    instrument->setSampleRate(48000.0f);
+    for (const auto& [pad, path] : samples) {
+        std::string error;
+        EXPECT_TRUE(loadPadSampleFile(*instrument, pad, path, error)) << error;
+        if (busPerPad) {
+            instrument->setPadOutput(pad, pad);
+        }
+    }
+    CSamplerState& state = instrument->getSamplerState();
+    state.setBankMode(true);
+    const void* data = nullptr;
+    const int32_t size = state.getState(&data);
+    state.setBankMode(false);
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    return std::vector<uint8_t>(bytes, bytes + size);
+}
+
+} // namespace RenderTest

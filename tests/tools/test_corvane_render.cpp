@@ -1,0 +1,202 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The built offline host, run as a person runs it: what it refuses, with which message and exit
+// code, and that neither a refusal nor a failure adds, changes or removes a file.
+#include "instrument/offline/render_options.h"
+#include "tests/framework/core/temp_folder.h"
+#include "tests/tools/render_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+using RenderTest::runRender;
+using RenderTest::snapshot;
+
+class CorvaneRender : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(mkdir(in.c_str(), 0700), 0);
+        ASSERT_EQ(mkdir(out.c_str(), 0700), 0);
+        std::ofstream(existing) << "old contents";
+        RenderTest::writeBytes(in + "/kit.mid", RenderTest::heldNotes({{0, 60}}, 0.5));
+        RenderTest::writeTone(in + "/tone.wav");
+    }
+
+    void expectUnchanged(const std::map<std::string, std::string>& inBefore,
+                         const std::map<std::string, std::string>& outBefore, const std::string& what) {
+        EXPECT_EQ(snapshot(in), inBefore) << what << ": the inputs changed";
+        EXPECT_EQ(snapshot(out), outBefore) << what << ": a file was added, changed or removed";
+    }
+
+    CoreTest::TempFolder temp;
+    const std::string in = temp / "in";
+    const std::string out = temp / "out";
+    const std::string existing = out + "/existing.wav";
+};
+
+TEST_F(CorvaneRender, RefusesBadInputsWithAMessageAndLeavesEveryFileAsItWas) {
+    // A MIDI file whose one delta is 0x0FFFFFFF ticks at the slowest tempo and one tick a quarter.
+    std::vector<uint8_t> events{0x00, 0xFF, 0x51, 0x03, 0xFF, 0xFF, 0xFF};
+    const std::vector<uint8_t> huge = RenderTest::variableLength(0x0FFFFFFF);
+    events.insert(events.end(), huge.begin(), huge.end());
+    events.insert(events.end(), {0x90, 60, 100});
+    RenderTest::writeBytes(in + "/huge-delta.mid", RenderTest::midiFile(1, events));
+    RenderTest::writeBytes(in + "/three-hours.mid", RenderTest::heldNotes({{0, 60}}, 3 * 3600.0));
+    RenderTest::writeBytes(in + "/28-minutes.mid", RenderTest::heldNotes({{0, 60}}, 28 * 60.0));
+    ASSERT_EQ(mkdir((in + "/folder.mid").c_str(), 0700), 0);
+    {
+        // Larger than any MIDI file can be; sparse, so it costs no disk.
+        std::FILE* f = std::fopen((in + "/big.mid").c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputs("MThd", f);
+        ASSERT_EQ(fseeko(f, off_t(100) << 20, SEEK_SET), 0);
+        std::fputc(0, f);
+        std::fclose(f);
+    }
+    // A bank whose sample was moved after it was saved.
+    ASSERT_EQ(mkdir((in + "/kit").c_str(), 0700), 0);
+    RenderTest::writeTone(in + "/kit/snare.wav");
+    RenderTest::writeBytes(in + "/moved.CorvaneBank", RenderTest::makeBank({{1, in + "/kit/snare.wav"}}));
+    ASSERT_EQ(std::rename((in + "/kit/snare.wav").c_str(), (in + "/snare-moved.wav").c_str()), 0);
+    RenderTest::writeBytes(in + "/channel2.mid", RenderTest::heldNotes({{1, 60}}, 0.5));
+    RenderTest::writeBytes(in + "/channel3.mid", RenderTest::heldNotes({{2, 60}}, 0.5));
+    // Another name for the MIDI file.
+    ASSERT_EQ(link((in + "/kit.mid").c_str(), (out + "/alias.wav").c_str()), 0);
+
+    const std::string kit = in + "/kit.mid";
+    struct Case {
+        const char* what;
+        std::vector<std::string> arguments; // --output existing.wav follows unless one is given
+        int exitCode;
+        std::vector<std::string> messages; // each on standard error
+    };
+    const std::vector<Case> cases = {
+        {"a folder as the MIDI file", {in}, kExitRefused, {"the MIDI file \"" + in + "\" is a folder, not a file"}},
+        {"a device as the MIDI file", {"/dev/zero"}, kExitRefused, {"\"/dev/zero\" is not a regular file"}},
+        {"a MIDI file past its size", {in + "/big.mid"}, kExitRefused, {"is 100.0 MiB, more than the 64 MiB"}},
+        {"a folder as the bank", {"--bank", in}, kExitRefused, {"the bank \"" + in + "\" is a folder, not a file"}},
+        {"a device as the bank", {"--bank", "/dev/zero"}, kExitRefused, {"the bank \"/dev/zero\" is not a regular"}},
+        {"a device as a sample", {kit, "--sample", "/dev/zero"}, kExitRefused, {"the sample \"/dev/zero\" is not a"}},
+        {"a folder as an impulse",
+         {kit, "--effect", "1:1:Impulse", "--impulse", in},
+         kExitRefused,
+         {"the impulse \"" + in + "\" is a folder"}},
+        {"a delta of 0x0FFFFFFF ticks",
+         {in + "/huge-delta.mid"},
+         kExitRefused,
+         {"events reach 1251000 hours, past the 24 hours"}},
+        {"a file lasting three hours",
+         {in + "/three-hours.mid"},
+         kExitRefused,
+         {"the render would last 3:00:01 (h:mm:ss), longer than the 2:00:00 a render can last"}},
+        {"28 minutes at 384 kHz",
+         {in + "/28-minutes.mid", "--rate", "384000"},
+         kExitRefused,
+         {"more than the 536870904 frames (23:18.1) a WAV file holds"}},
+        {"the output is the MIDI file", {kit, "--output", kit}, kExitRefused, {"is the input \"" + kit + "\""}},
+        {"the output is the MIDI file by another name",
+         {kit, "--output", out + "/alias.wav"},
+         kExitRefused,
+         {"the output \"" + out + "/alias.wav\" is the input \"" + kit + "\""}},
+        {"the output is the sample",
+         {kit, "--sample", in + "/tone.wav", "--output", in + "/tone.wav"},
+         kExitRefused,
+         {"is the input"}},
+        {"an output folder that does not exist",
+         {kit, "--output", temp / "nowhere/x.wav"},
+         kExitRefused,
+         {"the output folder \"" + temp / "nowhere" + "\" does not exist"}},
+        {"an output that is a folder", {kit, "--output", in}, kExitRefused, {"the output \"" + in + "\" is a folder"}},
+        {"a bank with a moved sample",
+         {in + "/channel2.mid", "--bank", in + "/moved.CorvaneBank"},
+         kExitIncomplete,
+         {"pad 2, layer A: the sample \"" + in + "/kit/snare.wav\" is missing", "samples of the bank are missing"}},
+        {"a note on a pad without a sample",
+         {in + "/channel3.mid", "--bank", in + "/moved.CorvaneBank", "--pad", "2", "--sample", in + "/tone.wav"},
+         kExitIncomplete,
+         {"channel 3: note 60 found no sample", "some notes found no sample to play"}},
+        // Samples the readers cannot decode (sizes, rates, compressed formats, channel counts)
+        // join this table once the readers refuse them.
+    };
+    for (const Case& c : cases) {
+        const auto inBefore = snapshot(in);
+        const auto outBefore = snapshot(out);
+        std::vector<std::string> arguments = c.arguments;
+        bool hasOutput = false;
+        for (const std::string& a : arguments) {
+            hasOutput = hasOutput || a == "--output";
+        }
+        if (!hasOutput) {
+            arguments.insert(arguments.end(), {"--output", existing});
+        }
+        const RenderTest::Run run = runRender(arguments, temp.path());
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.what << "\n" << run.err;
+        for (const std::string& message : c.messages) {
+            EXPECT_NE(run.err.find(message), std::string::npos) << c.what << ": " << run.err;
+        }
+        expectUnchanged(inBefore, outBefore, c.what);
+    }
+}
+
+TEST_F(CorvaneRender, WritesTheRenderOverTheTargetOnlyWhenWhole) {
+    const RenderTest::Run run =
+        runRender({in + "/kit.mid", "--sample", in + "/tone.wav", "--output", existing}, temp.path());
+    ASSERT_EQ(run.exitCode, kExitWritten) << run.err;
+    EXPECT_NE(run.out.find("Bus 1: peak"), std::string::npos) << run.out;
+    const auto after = snapshot(out);
+    ASSERT_EQ(after.size(), 1u) << "no temporary file is left";
+    EXPECT_EQ(after.at("existing.wav").substr(0, 4), "RIFF");
+    const size_t bytes = after.at("existing.wav").size();
+    EXPECT_GT(bytes, 58u + 72000u * 8u) << "1.5 s of stereo float after the header";
+    EXPECT_EQ((bytes - 58u) % 8u, 0u);
+}
+
+TEST_F(CorvaneRender, AFullDiskKeepsTheFileThatWasThere) {
+    // Each file may grow to 64 KiB, far less than the render needs.
+    const auto inBefore = snapshot(in);
+    const auto outBefore = snapshot(out);
+    const RenderTest::Run run =
+        runRender({in + "/kit.mid", "--sample", in + "/tone.wav", "--output", existing}, temp.path(), 64 << 10);
+    EXPECT_EQ(run.exitCode, kExitFailed) << run.err;
+    EXPECT_NE(run.err.find("cannot write \"" + existing + "\""), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("nothing written"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out.find("Bus 1"), std::string::npos) << "nothing may be reported as written";
+    expectUnchanged(inBefore, outBefore, "a full disk");
+}
+
+TEST_F(CorvaneRender, SeveralBusesAppearTogetherOrNotAtAll) {
+    RenderTest::writeTone(in + "/low.wav", 110.0f);
+    RenderTest::writeBytes(in + "/buses.CorvaneBank",
+                           RenderTest::makeBank({{0, in + "/tone.wav"}, {1, in + "/low.wav"}}, true));
+    RenderTest::writeBytes(in + "/two.mid", RenderTest::heldNotes({{0, 60}, {1, 60}}, 0.5));
+    const std::vector<std::string> arguments{in + "/two.mid", "--bank", in + "/buses.CorvaneBank", "--output",
+                                             out + "/mix.wav"};
+
+    // The second bus's file cannot be put where a folder stands: refused before rendering,
+    // and the first bus's file does not appear either.
+    ASSERT_EQ(mkdir((out + "/mix-bus02.wav").c_str(), 0700), 0);
+    const auto inBefore = snapshot(in);
+    const auto outBefore = snapshot(out);
+    const RenderTest::Run refused = runRender(arguments, temp.path());
+    EXPECT_EQ(refused.exitCode, kExitRefused) << refused.err;
+    EXPECT_NE(refused.err.find("the output \"" + out + "/mix-bus02.wav\" is a folder"), std::string::npos)
+        << refused.err;
+    expectUnchanged(inBefore, outBefore, "a folder at the second bus's path");
+
+    ASSERT_EQ(rmdir((out + "/mix-bus02.wav").c_str()), 0);
+    const RenderTest::Run run = runRender(arguments, temp.path());
+    ASSERT_EQ(run.exitCode, kExitWritten) << run.err;
+    const auto after = snapshot(out);
+    EXPECT_EQ(after.count("mix-bus01.wav"), 1u) << run.out;
+    EXPECT_EQ(after.count("mix-bus02.wav"), 1u) << run.out;
+    EXPECT_EQ(after.size(), 3u) << "existing.wav and the two buses, no temporary file";
+}
+
+} // namespace
