@@ -1,0 +1,236 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The offline host's outputs over a file system that fails on cue: a full disk, a failure on the
+// second of several buses while writing or while putting the files in place, with and without
+// hard links. Each leaves the folder exactly as it was; a whole render replaces what was there.
+#include "instrument/offline/render_outputs.h"
+
+#include "instrument/offline/wav_file_writer.h"
+
+#include "tests/framework/core/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int64_t kFrames = 4096;
+constexpr int32_t kBlock = 512;
+constexpr int32_t kBuses = RenderedAudio::kBuses;
+
+std::map<std::string, std::string> snapshot(const std::string& folder) {
+    std::map<std::string, std::string> entries;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        entries[entry.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    return entries;
+}
+
+// The real file system, but the write that would take a file past byteLimit fails as a full
+// disk, and so does the nth write, link or rename asked for (counted from 1; 0 never).
+class CFailingFiles final : public COutputFileSystem {
+public:
+    uint64_t byteLimit = UINT64_MAX;
+    int failWrite = 0;
+    int failRename = 0;
+    bool noLinks = false;
+
+    bool write(int fd, const void* bytes, size_t count) override {
+        m_written[fd] += count;
+        if (++m_writes == failWrite || m_written[fd] > byteLimit) {
+            errno = ENOSPC;
+            return false;
+        }
+        return COutputFileSystem::write(fd, bytes, count);
+    }
+    bool link(const std::string& existing, const std::string& alias) override {
+        if (noLinks) {
+            errno = EPERM;
+            return false;
+        }
+        return COutputFileSystem::link(existing, alias);
+    }
+    bool rename(const std::string& from, const std::string& to) override {
+        // Only the renames that put a new file in place are counted.
+        if (from.find(".tmp-") != std::string::npos && ++m_renames == failRename) {
+            errno = EIO;
+            return false;
+        }
+        return COutputFileSystem::rename(from, to);
+    }
+
+private:
+    std::map<int, uint64_t> m_written;
+    int m_writes = 0;
+    int m_renames = 0;
+};
+
+// Blocks of a render in which the buses named sound (a sine-ish ramp) and the rest are silent.
+RenderSummary feed(CRenderOutputs& outputs, const std::vector<int32_t>& sounding) {
+    std::vector<std::vector<float>> channels(2 * kBuses, std::vector<float>(kBlock, 0.0f));
+    float* pointers[2 * kBuses];
+    for (int32_t bus : sounding) {
+        for (int32_t i = 0; i < kBlock; ++i) {
+            channels[2 * bus][i] = channels[2 * bus + 1][i] = 0.25f * static_cast<float>(i % 64) / 64.0f;
+        }
+    }
+    RenderSummary summary;
+    summary.frames = kFrames;
+    for (int32_t bus : sounding) {
+        summary.peak[bus] = 0.25f;
+    }
+    for (int64_t start = 0; start < kFrames; start += kBlock) {
+        for (size_t c = 0; c < channels.size(); ++c) {
+            pointers[c] = channels[c].data();
+        }
+        if (!outputs.takeBlock(pointers, kBlock)) {
+            break;
+        }
+        summary.rendered = start + kBlock;
+    }
+    return summary;
+}
+
+class RenderOutputs : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* name : {"mix.wav", "mix-bus01.wav", "mix-bus02.wav"}) {
+            std::ofstream(temp / name) << "old " << name;
+        }
+    }
+    CoreTest::TempFolder temp;
+    const std::string output = temp / "mix.wav";
+};
+
+TEST_F(RenderOutputs, AFailureLeavesTheFolderAsItWas) {
+    struct Case {
+        const char* what;
+        std::vector<int32_t> sounding;
+        uint64_t byteLimit;
+        int failWrite;
+        int failRename;
+        bool noLinks;
+    };
+    const Case cases[] = {
+        {"a full disk under the only bus", {0}, 10000, 0, 0, false},
+        {"a full disk under the second of two buses", {0, 1}, UINT64_MAX, 4, 0, false},
+        {"the second of three buses cannot be put in place", {0, 1, 2}, UINT64_MAX, 0, 2, false},
+        {"the third bus cannot be put in place, without hard links", {0, 1, 2}, UINT64_MAX, 0, 3, true},
+    };
+    for (const Case& c : cases) {
+        const auto before = snapshot(temp.path());
+        CFailingFiles files;
+        files.byteLimit = c.byteLimit;
+        files.failWrite = c.failWrite;
+        files.failRename = c.failRename;
+        files.noLinks = c.noLinks;
+        std::string error;
+        {
+            CRenderOutputs outputs(output, kFrames, 48000, kBuses, files);
+            ASSERT_TRUE(outputs.check({}, error)) << error;
+            const RenderSummary summary = feed(outputs, c.sounding);
+            std::vector<std::string> written;
+            EXPECT_FALSE(outputs.commit(summary, written, error)) << c.what;
+            EXPECT_TRUE(written.empty()) << c.what;
+            EXPECT_NE(error.find(c.failRename != 0 ? "cannot put" : "No space left on device"), std::string::npos)
+                << c.what << ": " << error;
+        }
+        EXPECT_EQ(snapshot(temp.path()), before) << c.what;
+    }
+}
+
+TEST_F(RenderOutputs, AWholeRenderReplacesTheTargetsTogether) {
+    struct Case {
+        const char* what;
+        std::vector<int32_t> sounding;
+        std::vector<std::string> names;
+        bool noLinks;
+    };
+    const Case cases[] = {
+        {"one bus", {0}, {"mix.wav"}, false},
+        {"two buses", {0, 2}, {"mix-bus01.wav", "mix-bus03.wav"}, false},
+        {"two buses without hard links", {1, 2}, {"mix-bus02.wav", "mix-bus03.wav"}, true},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        std::remove((temp / "mix-bus03.wav").c_str());
+        auto expected = snapshot(temp.path());
+        CFailingFiles files;
+        files.noLinks = c.noLinks;
+        CRenderOutputs outputs(output, kFrames, 48000, kBuses, files);
+        const RenderSummary summary = feed(outputs, c.sounding);
+        std::vector<std::string> written;
+        std::string error;
+        ASSERT_TRUE(outputs.commit(summary, written, error)) << c.what << ": " << error;
+        ASSERT_EQ(written.size(), c.names.size()) << c.what;
+        const auto after = snapshot(temp.path());
+        for (size_t i = 0; i < c.names.size(); ++i) {
+            EXPECT_EQ(written[i], temp / c.names[i]) << c.what;
+            ASSERT_EQ(after.count(c.names[i]), 1u) << c.what;
+            const std::string& bytes = after.at(c.names[i]);
+            EXPECT_EQ(bytes.substr(0, 4), "RIFF") << c.what;
+            EXPECT_EQ(bytes.size(), CWavFileWriter::fileBytes(2, kFrames)) << c.what;
+            expected[c.names[i]] = bytes;
+        }
+        EXPECT_EQ(after, expected) << c.what << ": only the buses that sounded changed, no file left aside";
+    }
+}
+
+TEST_F(RenderOutputs, ABusBelowTheThresholdWritesNothing) {
+    const auto before = snapshot(temp.path());
+    CRenderOutputs outputs(output, kFrames, 48000, kBuses);
+    RenderSummary summary = feed(outputs, {3});
+    summary.peak[3] = RenderedAudio::kSoundThreshold / 2.0f;
+    std::vector<std::string> written;
+    std::string error;
+    ASSERT_TRUE(outputs.commit(summary, written, error)) << error;
+    EXPECT_TRUE(written.empty());
+    EXPECT_EQ(snapshot(temp.path()), before);
+}
+
+TEST_F(RenderOutputs, RefusesAnOutputThatIsAnInputOrAFolder) {
+    std::ofstream(temp / "song.mid") << "MThd";
+    ASSERT_EQ(link((temp / "song.mid").c_str(), (temp / "same.wav").c_str()), 0);
+    ASSERT_EQ(mkdir((temp / "folder.wav").c_str(), 0700), 0);
+    struct Case {
+        std::string output;
+        int32_t buses;
+        const char* message;
+    };
+    const Case cases[] = {
+        {temp / "song.mid", 1, "is the input"},        {temp / "same.wav", 1, "is the input"},
+        {temp / "same.wav", kBuses, "is the input"},   {temp / "folder.wav", 1, "is a folder"},
+        {temp / "nowhere/x.wav", 1, "does not exist"}, {temp / "mix.wav/x.wav", 1, "is not a folder"},
+    };
+    for (const Case& c : cases) {
+        CRenderOutputs outputs(c.output, kFrames, 48000, c.buses);
+        std::string error;
+        EXPECT_FALSE(outputs.check({"", temp / "song.mid"}, error)) << c.output;
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.output << ": " << error;
+    }
+    CRenderOutputs fine(temp / "new.wav", kFrames, 48000, kBuses);
+    std::string error;
+    EXPECT_TRUE(fine.check({temp / "song.mid"}, error)) << error;
+}
+
+TEST(RenderLength, RefusesWhatNoRenderOrWavFileHolds) {
+    std::string error;
+    EXPECT_TRUE(CRenderOutputs::checkLength(static_cast<int64_t>(48000.0 * 7200), 48000.0, error)) << error;
+    EXPECT_FALSE(CRenderOutputs::checkLength(static_cast<int64_t>(48000.0 * 7201), 48000.0, error));
+    EXPECT_NE(error.find("2:00:01 (h:mm:ss), longer than the 2:00:00"), std::string::npos) << error;
+    EXPECT_FALSE(CRenderOutputs::checkLength(CWavFileWriter::maxFrames(2) + 1, 384000.0, error));
+    EXPECT_NE(error.find("a WAV file holds"), std::string::npos) << error;
+    EXPECT_TRUE(CRenderOutputs::checkLength(CWavFileWriter::maxFrames(2), 384000.0, error)) << error;
+}
+
+} // namespace
