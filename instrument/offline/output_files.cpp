@@ -46,13 +46,13 @@ bool COutputFileSystem::write(int fd, const void* bytes, size_t count) {
 }
 
 bool COutputFileSystem::finish(int fd) {
-    bool ok = fsync(fd) == 0;
-    const int syncError = errno;
-    ok = ::close(fd) == 0 && ok;
-    if (!ok && syncError != 0) {
-        errno = syncError;
+    const bool synced = fsync(fd) == 0;
+    const int syncError = synced ? 0 : errno;
+    const bool closed = ::close(fd) == 0;
+    if (!synced) {
+        errno = syncError; // the first failure is the one to tell
     }
-    return ok;
+    return synced && closed;
 }
 
 bool COutputFileSystem::link(const std::string& existing, const std::string& alias) {

@@ -127,7 +127,9 @@ const char* renderUsage() {
            "  --output FILE.wav   where to write (default: renders/corvane-demo.wav, or the MIDI\n"
            "                      file's name with .wav, in the build folder); with more than\n"
            "                      one sounding bus each gets -busNN before the extension\n"
-           "  --help              this text\n";
+           "  --help              this text\n"
+           "Exit codes: 0 written (or nothing sounded), 1 refused before rendering, 2 failed with\n"
+           "nothing written, 3 written but samples were missing or notes found no sample.\n";
 }
 
 bool parseRenderOptions(const std::vector<std::string>& arguments, RenderOptions& options, std::string& error) {

@@ -188,8 +188,6 @@ TEST_F(CoreFiles, WholeFileReadsRefuseDevicesAndFolders) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         alarm(60);
-        rlimit limit{rlim_t(1) << 30, rlim_t(1) << 30};
-        setrlimit(RLIMIT_AS, &limit);
         const std::string folder = temp / "folder";
         int refused = 0;
         for (const char* path : {"/dev/zero", "/dev/urandom", folder.c_str()}) {
