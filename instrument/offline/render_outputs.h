@@ -9,7 +9,6 @@
 #include "instrument/offline/offline_renderer.h"
 #include "instrument/offline/output_files.h"
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -50,10 +50,11 @@ TEST_F(CorvaneRender, RefusesBadInputsWithAMessageAndLeavesEveryFileAsItWas) {
     RenderTest::writeBytes(in + "/huge-delta.mid", RenderTest::midiFile(1, events));
     RenderTest::writeBytes(in + "/three-hours.mid", RenderTest::heldNotes({{0, 60}}, 3 * 3600.0));
     RenderTest::writeBytes(in + "/28-minutes.mid", RenderTest::heldNotes({{0, 60}}, 28 * 60.0));
-    ASSERT_EQ(mkdir((in + "/folder.mid").c_str(), 0700), 0);
+    const std::string big = temp / "big.mid";
     {
-        // Larger than any MIDI file can be; sparse, so it costs no disk.
-        std::FILE* f = std::fopen((in + "/big.mid").c_str(), "wb");
+        // Larger than any MIDI file can be; sparse, so it costs no disk, and beside the folders
+        // the test compares, so it is not read for every case.
+        std::FILE* f = std::fopen(big.c_str(), "wb");
         ASSERT_NE(f, nullptr);
         std::fputs("MThd", f);
         ASSERT_EQ(fseeko(f, off_t(100) << 20, SEEK_SET), 0);
@@ -80,7 +81,7 @@ TEST_F(CorvaneRender, RefusesBadInputsWithAMessageAndLeavesEveryFileAsItWas) {
     const std::vector<Case> cases = {
         {"a folder as the MIDI file", {in}, kExitRefused, {"the MIDI file \"" + in + "\" is a folder, not a file"}},
         {"a device as the MIDI file", {"/dev/zero"}, kExitRefused, {"\"/dev/zero\" is not a regular file"}},
-        {"a MIDI file past its size", {in + "/big.mid"}, kExitRefused, {"is 100.0 MiB, more than the 64 MiB"}},
+        {"a MIDI file past its size", {big}, kExitRefused, {"is 100.0 MiB, more than the 64 MiB"}},
         {"a folder as the bank", {"--bank", in}, kExitRefused, {"the bank \"" + in + "\" is a folder, not a file"}},
         {"a device as the bank", {"--bank", "/dev/zero"}, kExitRefused, {"the bank \"/dev/zero\" is not a regular"}},
         {"a device as a sample", {kit, "--sample", "/dev/zero"}, kExitRefused, {"the sample \"/dev/zero\" is not a"}},
