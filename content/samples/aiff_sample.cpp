@@ -83,7 +83,7 @@ template <PcmKind Kind, bool Little> float loadValue(const uint8_t* p) {
     } else if constexpr (Kind == PcmKind::kSigned32) {
         return static_cast<float>(static_cast<int32_t>(Little ? le32(p) : be32(p)) / kScale32);
     } else {
-        return SampleLimits::playableValue(floatFromBits(Little ? le32(p) : be32(p)));
+        return floatFromBits(Little ? le32(p) : be32(p));
     }
 }
 
@@ -290,6 +290,13 @@ bool CAIFFSample::decode() {
         decodeLayout<true>(layout.kind, data, count, frameSize, rightOffset, channels[0], channels[1]);
     } else {
         decodeLayout<false>(layout.kind, data, count, frameSize, rightOffset, channels[0], channels[1]);
+    }
+    // Only float data can hold values that are no sound; integers always scale into -1..1.
+    if (layout.kind == PcmKind::kFloat32 &&
+        !(SampleLimits::arePlayableValues(channels[0], count) && SampleLimits::arePlayableValues(channels[1], count))) {
+        freeChannelData(channels);
+        errorText = SampleLimits::kErrorValues;
+        return false;
     }
     freeData();
     setData(channels);

@@ -2,8 +2,8 @@
 // The sample read from AIFF and AIFF-C data: the whole file is read into a list of chunks, the
 // format comes from "COMM" and the frames from "SSND"; 8/16/20/24/32-bit integer and 32-bit
 // float ("fl32") data become float channels. A format it cannot play (another sample size or
-// compression, a rate or channel count outside SampleLimits) is refused with its reason; float
-// values are kept within SampleLimits.
+// compression, a rate or channel count outside SampleLimits) is refused with its reason, and so
+// is float data holding values that are no numbers or lie far past any sound.
 //
 // Layout read (big-endian): "FORM", u32 form size, "AIFF" or "AIFC", then chunks of a
 // 4-character id, a u32 body size and the body, plus one pad byte after an odd-sized body.

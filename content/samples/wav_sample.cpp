@@ -98,7 +98,7 @@ template <PcmKind Kind> float loadValue(const uint8_t* p) {
     } else if constexpr (Kind == PcmKind::kSigned32) {
         return static_cast<float>(static_cast<int32_t>(le32(p)) / kScale32);
     } else {
-        return SampleLimits::playableValue(floatFromBits(le32(p)));
+        return floatFromBits(le32(p));
     }
 }
 
@@ -322,6 +322,14 @@ bool CWavSample::decodeData(const std::vector<uint8_t>& body) {
         return false;
     }
     decodeLayout(layout, body.data(), static_cast<int32_t>(frames), blockAlign, rightOffset, channels[0], channels[1]);
+    // Only float data can hold values that are no sound; integers always scale into -1..1.
+    if (layout.kind == PcmKind::kFloat32 &&
+        !(SampleLimits::arePlayableValues(channels[0], static_cast<int64_t>(frames)) &&
+          SampleLimits::arePlayableValues(channels[1], static_cast<int64_t>(frames)))) {
+        freeChannelData(channels);
+        errorText = SampleLimits::kErrorValues;
+        return false;
+    }
     replaceData(channels, static_cast<int32_t>(frames));
     return true;
 }

@@ -3,7 +3,8 @@
 // by the system's lossless coder (format tag "wp"), with the loop of a "smpl" chunk. Also the
 // kind every other source is turned into, including samples restored from a saved state. A
 // format it cannot play (another tag or sample size, a rate or channel count outside
-// SampleLimits) is refused with its reason; float values are kept within SampleLimits.
+// SampleLimits) is refused with its reason, and so is float data holding values that are no
+// numbers or lie far past any sound.
 //
 // Layout read (little-endian): "RIFF", u32 form size, "WAVE", then chunks of a 4-character id,
 // a u32 body size and the body, plus one pad byte after an odd-sized body.

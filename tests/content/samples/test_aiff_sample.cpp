@@ -255,22 +255,38 @@ TEST(AIFFSample, RefusesFormatsItCannotPlay) {
     }
 }
 
-// Float data that is no number or far past any sound never reaches a layer as it is.
-TEST(AIFFSample, KeepsFloatValuesPlayable) {
-    const float stored[] = {
-        0.25f, 1e30f, -1e30f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), -2.0f};
-    const float read[] = {0.25f, 65536.0f, -65536.0f, 0.0f, 0.0f, -2.0f};
-    Bytes data;
-    for (float f : stored) {
-        TestFiles::putBE(data, std::bit_cast<uint32_t>(f), 4);
-    }
-    bool ok = false;
-    auto sample = load(TestFiles::aiff(1, std::size(stored), 32, data, "fl32"), ok);
-    ASSERT_TRUE(ok);
-    ASSERT_EQ(sample->getFrameCount(), static_cast<int32_t>(std::size(stored)));
-    for (size_t i = 0; i < std::size(stored); ++i) {
-        EXPECT_EQ(sample->getData()[0][i], read[i]) << i;
-        EXPECT_EQ(sample->getData()[1][i], read[i]) << i;
+// Float data that is no number or far past any sound is damaged: the file is refused rather
+// than played (or written out) as it is.
+TEST(AIFFSample, RefusesFloatValuesThatAreNoSound) {
+    struct Case {
+        float value;
+        bool refused;
+    };
+    const Case cases[] = {
+        {-2.0f, false},
+        {65536.0f, false},
+        {1e30f, true},
+        {-1e30f, true},
+        {std::numeric_limits<float>::quiet_NaN(), true},
+        {std::numeric_limits<float>::infinity(), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        Bytes data;
+        for (float v : {0.25f, c.value}) {
+            TestFiles::putBE(data, std::bit_cast<uint32_t>(v), 4);
+        }
+        bool ok = false;
+        auto sample = load(TestFiles::aiff(1, 2, 32, data, "fl32"), ok);
+        EXPECT_EQ(ok, !c.refused);
+        if (c.refused) {
+            EXPECT_STREQ(sample->getErrorText(), SampleLimits::kErrorValues);
+            EXPECT_EQ(sample->getData(), nullptr);
+        } else {
+            ASSERT_EQ(sample->getFrameCount(), 2);
+            EXPECT_EQ(sample->getData()[0][1], c.value);
+            EXPECT_EQ(sample->getData()[1][1], c.value);
+        }
     }
 }
 

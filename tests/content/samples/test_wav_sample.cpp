@@ -295,30 +295,38 @@ TEST(WavSample, TakesTheEdgesOfTheRateRange) {
     }
 }
 
-// Float data that is no number or far past any sound never reaches a layer as it is.
-TEST(WavSample, KeepsFloatValuesPlayable) {
+// Float data that is no number or far past any sound is damaged: the file is refused rather
+// than played (or written out) as it is.
+TEST(WavSample, RefusesFloatValuesThatAreNoSound) {
     const float inf = std::numeric_limits<float>::infinity();
     const float nan = std::numeric_limits<float>::quiet_NaN();
     struct Case {
-        float stored;
-        float read;
+        float value;
+        bool refused;
     };
     const Case cases[] = {
-        {0.5f, 0.5f},        {-3.0f, -3.0f}, {65536.0f, 65536.0f}, {-65536.0f, -65536.0f}, {1e30f, 65536.0f},
-        {-1e30f, -65536.0f}, {nan, 0.0f},    {inf, 0.0f},          {-inf, 0.0f},           {65537.0f, 65536.0f},
+        {0.5f, false}, {-3.0f, false}, {65536.0f, false}, {-65536.0f, false}, {65537.0f, true},
+        {1e30f, true}, {-1e30f, true}, {nan, true},       {inf, true},        {-inf, true},
     };
-    Bytes data;
     for (const Case& c : cases) {
-        TestFiles::putLE(data, std::bit_cast<uint32_t>(c.stored), 4);
-    }
-    for (const TestFiles::WavFormat& format :
-         {TestFiles::WavFormat{3, 1, 44100, 4, 32}, TestFiles::WavFormat{0xFFFE, 1, 44100, 4, 32, 3}}) {
-        Loaded loaded;
-        load(TestFiles::wav(format, data), loaded);
-        ASSERT_TRUE(loaded.ok);
-        ASSERT_EQ(loaded.sample->getFrameCount(), static_cast<int32_t>(std::size(cases)));
-        for (size_t i = 0; i < std::size(cases); ++i) {
-            EXPECT_EQ(loaded.sample->getData()[0][i], cases[i].read) << "value " << cases[i].stored;
+        SCOPED_TRACE(c.value);
+        // The value in the second channel's last frame, past ordinary ones.
+        Bytes data;
+        for (float v : {0.25f, -0.25f, 0.5f, c.value}) {
+            TestFiles::putLE(data, std::bit_cast<uint32_t>(v), 4);
+        }
+        for (const TestFiles::WavFormat& format :
+             {TestFiles::WavFormat{3, 2, 44100, 8, 32}, TestFiles::WavFormat{0xFFFE, 2, 44100, 8, 32, 3}}) {
+            Loaded loaded;
+            load(TestFiles::wav(format, data), loaded);
+            EXPECT_EQ(loaded.ok, !c.refused);
+            if (c.refused) {
+                EXPECT_STREQ(loaded.error, SampleLimits::kErrorValues);
+                EXPECT_EQ(loaded.sample->getData(), nullptr);
+            } else {
+                ASSERT_EQ(loaded.sample->getFrameCount(), 2);
+                EXPECT_EQ(loaded.sample->getData()[1][1], c.value);
+            }
         }
     }
 }
