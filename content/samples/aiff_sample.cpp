@@ -3,6 +3,7 @@
 
 #include "content/samples/byte_order.h"
 #include "content/samples/channel_buffers.h"
+#include "content/samples/sample_limits.h"
 #include "content/streams/data_stream.h"
 #include "content/streams/stream_reading.h"
 
@@ -40,7 +41,7 @@ Compression findCompression(const uint8_t* code) {
     return Compression::kUnknown;
 }
 
-enum class PcmKind { kSigned8, kSigned16, kSigned24, kSigned32, kFloat32, kSilent };
+enum class PcmKind { kSigned8, kSigned16, kSigned24, kSigned32, kFloat32 };
 
 struct PcmLayout {
     int bits;
@@ -55,16 +56,21 @@ constexpr PcmLayout kLayouts[] = {
     {24, PcmKind::kSigned24, 3, true}, {32, PcmKind::kSigned32, 4, false},
 };
 
-PcmLayout selectLayout(int bits, bool isFloat) {
-    if (bits == 32 && isFloat) {
-        return {32, PcmKind::kFloat32, 4, false};
+constexpr PcmLayout kLayoutFloat = {32, PcmKind::kFloat32, 4, false};
+
+// False for a sample size (or float data of a size) this reader does not decode.
+bool selectLayout(int bits, bool isFloat, PcmLayout& layout) {
+    if (isFloat) {
+        layout = kLayoutFloat;
+        return bits == 32;
     }
-    for (const PcmLayout& layout : kLayouts) {
-        if (layout.bits == bits) {
-            return layout;
+    for (const PcmLayout& row : kLayouts) {
+        if (row.bits == bits) {
+            layout = row;
+            return true;
         }
     }
-    return {bits, PcmKind::kSilent, bits > 0 ? bits / 8 : 0, false};
+    return false;
 }
 
 template <PcmKind Kind, bool Little> float loadValue(const uint8_t* p) {
@@ -108,8 +114,6 @@ void decodeLayout(PcmKind kind, const uint8_t* data, int32_t frames, int frameSi
         break;
     case PcmKind::kFloat32:
         decodeFrames<PcmKind::kFloat32, Little>(data, frames, frameSize, rightOffset, left, right);
-        break;
-    case PcmKind::kSilent:
         break;
     }
 }
@@ -158,11 +162,13 @@ bool CAIFFSample::readChunks(IDataStream* stream) {
         const uint32_t size = be32(head + 4);
         // A body larger than the data that follows is refused, not padded out.
         if (size > static_cast<uint32_t>(INT32_MAX)) {
+            errorText = kErrorEndOfFile;
             return false;
         }
         auto chunk = std::make_unique<Chunk>();
         std::memcpy(chunk->id, head, 4);
         if (!readStreamBytes(stream, size, chunk->body)) {
+            errorText = kErrorEndOfFile;
             return false;
         }
         remaining -= size;
@@ -185,6 +191,7 @@ bool CAIFFSample::readFromStream(IDataStream* stream) {
     chunks.clear();
     littleEndian = false;
     floatData = false;
+    errorText = kErrorFormat;
 
     const int32_t got = stream->read(formHead, sizeof formHead);
     const bool aifc = got == 12 && std::memcmp(formHead + 8, "AIFC", 4) == 0;
@@ -209,6 +216,7 @@ bool CAIFFSample::readFromStream(IDataStream* stream) {
             floatData = true;
             break;
         case Compression::kUnknown:
+            errorText = SampleLimits::kErrorCompressed;
             return false;
         }
     }
@@ -216,35 +224,63 @@ bool CAIFFSample::readFromStream(IDataStream* stream) {
     if (ssndChunk == nullptr) {
         return false;
     }
-    const uint8_t* comm = commChunk->body.data();
-    // No channels (or a negative count) describes no sound.
-    if (static_cast<int16_t>(be16(comm)) < 1) {
+    if (const char* refused = refusedFormat()) {
+        errorText = refused;
         return false;
     }
+    const uint8_t* comm = commChunk->body.data();
     setChannels(static_cast<int16_t>(be16(comm)));
     setFrameCount(static_cast<int32_t>(be32(comm + 2)));
     setSampleRate(static_cast<float>(readExtended80(comm + 8)));
     setBits(static_cast<int8_t>(be16(comm + 6) & 0xFF));
+    errorText = nullptr;
     return decode();
+}
+
+const char* CAIFFSample::refusedFormat() const {
+    const uint8_t* comm = commChunk->body.data();
+    // No channels (or a negative count) describes no sound.
+    const int channelCount = static_cast<int16_t>(be16(comm));
+    if (channelCount < 1) {
+        return SampleLimits::kErrorNoChannels;
+    }
+    if (!SampleLimits::isPlayableChannelCount(channelCount)) {
+        return SampleLimits::kErrorChannels;
+    }
+    // A zero or special exponent reads as rate 0, so infinities and NaN are refused here too.
+    if (!SampleLimits::isPlayableRate(readExtended80(comm + 8))) {
+        return SampleLimits::kErrorSampleRate;
+    }
+    PcmLayout layout{};
+    if (!selectLayout(static_cast<int16_t>(be16(comm + 6)), floatData, layout)) {
+        return kErrorSampleSize;
+    }
+    return nullptr;
 }
 
 bool CAIFFSample::decode() {
     const uint8_t* comm = commChunk->body.data();
     const int channelCount = static_cast<int16_t>(be16(comm));
     const int sampleSize = static_cast<int16_t>(be16(comm + 6));
-    const PcmLayout layout = selectLayout(sampleSize, floatData);
+    PcmLayout layout{};
+    if (!selectLayout(sampleSize, floatData, layout)) {
+        errorText = kErrorSampleSize;
+        return false;
+    }
     const bool readsRight = layout.rightFromTwoOrMore ? channelCount >= 2 : channelCount == 2;
     const int frameSize = layout.bytes * channelCount;
     const size_t soundBytes =
         ssndChunk->body.size() > kSsndFramesOffset ? ssndChunk->body.size() - kSsndFramesOffset : 0;
     // The frame count of "COMM" is bounded by the frames the sound data really holds.
     uint64_t frames = be32(comm + 2);
-    frames = frameSize > 0 ? std::min<uint64_t>(frames, soundBytes / static_cast<uint64_t>(frameSize)) : 0;
+    frames = std::min<uint64_t>(frames, soundBytes / static_cast<uint64_t>(frameSize));
     if (frames > static_cast<uint64_t>(kMaxChannelFrames)) {
+        errorText = kErrorFormat;
         return false;
     }
     float** channels = allocateChannelData(static_cast<int32_t>(frames), false);
     if (channels == nullptr) {
+        errorText = kErrorFormat;
         return false;
     }
     const uint8_t* data = ssndChunk->body.data() + kSsndFramesOffset;
@@ -254,6 +290,13 @@ bool CAIFFSample::decode() {
         decodeLayout<true>(layout.kind, data, count, frameSize, rightOffset, channels[0], channels[1]);
     } else {
         decodeLayout<false>(layout.kind, data, count, frameSize, rightOffset, channels[0], channels[1]);
+    }
+    // Only float data can hold values that are no sound; integers always scale into -1..1.
+    if (layout.kind == PcmKind::kFloat32 &&
+        !(SampleLimits::arePlayableValues(channels[0], count) && SampleLimits::arePlayableValues(channels[1], count))) {
+        freeChannelData(channels);
+        errorText = SampleLimits::kErrorValues;
+        return false;
     }
     freeData();
     setData(channels);

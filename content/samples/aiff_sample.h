@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The sample read from AIFF and AIFF-C data: the whole file is read into a list of chunks, the
 // format comes from "COMM" and the frames from "SSND"; 8/16/20/24/32-bit integer and 32-bit
-// float ("fl32") data become float channels.
+// float ("fl32") data become float channels. A format it cannot play (another sample size or
+// compression, a rate or channel count outside SampleLimits) is refused with its reason, and so
+// is float data holding values that are no numbers or lie far past any sound.
 //
 // Layout read (big-endian): "FORM", u32 form size, "AIFF" or "AIFC", then chunks of a
 // 4-character id, a u32 body size and the body, plus one pad byte after an odd-sized body.
@@ -27,11 +29,17 @@ public:
     ~CAIFFSample() override;
 
     // False for a foreign head, a missing or short "COMM", a missing "SSND", an unknown
-    // compression type or a chunk that is shorter than its size says.
+    // compression type, a chunk that is shorter than its size says, or a format it cannot play;
+    // getErrorText() then says why.
     bool readFromStream(IDataStream* stream) override;
     // Restores the raw-float form of a saved state group (no "EXP_ID", no packed data); always true.
     virtual bool readState(const CSettingStore& store);
     bool restoreState(const SampleStateValues& state);
+
+    static constexpr const char* kErrorFormat = "Format is not supported";
+    static constexpr const char* kErrorEndOfFile = "unexpected end of file";
+    static constexpr const char* kErrorSampleSize =
+        "The sample size is not one this reader decodes (8, 16, 20, 24 or 32-bit integers, 32-bit floats)";
 
 private:
     struct Chunk {
@@ -41,6 +49,8 @@ private:
 
     bool readChunks(IDataStream* stream);
     const Chunk* findChunk(const char* id) const;
+    // Null when the format of "COMM" can be played, else the reason.
+    const char* refusedFormat() const;
     bool decode();
 
     std::vector<std::unique_ptr<Chunk>> chunks;

@@ -51,6 +51,9 @@ public:
     virtual const std::string& getPath() const { return path; }
     virtual void setLoop(const SampleLoop& value) { loop = value; }
     virtual SampleLoop getLoop() const { return loop; }
+    // Why the last read from a stream failed (a reader may also leave a note on a read that
+    // succeeded); null before any.
+    const char* getErrorText() const { return errorText; }
 
     const PathDigest& getPathDigest() const { return pathDigest; }
     int32_t getExpId() const { return expId; }
@@ -74,5 +77,6 @@ protected:
     SampleLoop loop;
     PathDigest pathDigest{};
     int32_t expId = kDefaultExpId;
+    const char* errorText = nullptr;
     std::atomic<int32_t> useCount{1};
 };

@@ -3,6 +3,7 @@
 
 #include "content/samples/byte_order.h"
 #include "content/samples/channel_buffers.h"
+#include "content/samples/sample_limits.h"
 #include "content/samples/sample_packing.h"
 #include "content/streams/data_stream.h"
 #include "content/streams/stream_reading.h"
@@ -16,6 +17,7 @@ using namespace SampleBytes;
 
 namespace {
 
+constexpr uint16_t kTagPcm = 1;
 constexpr uint16_t kTagFloat = 3;
 constexpr uint16_t kTagExtensible = 0xFFFE;
 constexpr size_t kMinFormatBody = 16;
@@ -27,7 +29,7 @@ constexpr size_t kPackedHeadSize = 12;
 // 4 (n - 1) values; a larger frame count cannot be true.
 constexpr int64_t kMaxPackedValuesPerByte = 4;
 
-enum class PcmKind { kUnsigned8, kSigned16, kSigned24, kSigned24In32, kSigned32, kFloat32, kSilent };
+enum class PcmKind { kUnsigned8, kSigned16, kSigned24, kSigned24In32, kSigned32, kFloat32 };
 enum class RightRule { kExactlyTwo, kTwoOrMore };
 
 struct PcmLayout {
@@ -38,7 +40,7 @@ struct PcmLayout {
     RightRule rule;
 };
 
-// One row per bit depth; 24-bit data in 8-byte frames and 32-bit float are picked below.
+// One row per integer bit depth; 24-bit data in 8-byte frames and 32-bit float are picked below.
 constexpr PcmLayout kLayouts[] = {
     {8, PcmKind::kUnsigned8, 1, 1, RightRule::kExactlyTwo},
     {16, PcmKind::kSigned16, 2, 2, RightRule::kExactlyTwo},
@@ -47,21 +49,40 @@ constexpr PcmLayout kLayouts[] = {
 };
 constexpr PcmLayout kLayout24In32 = {24, PcmKind::kSigned24In32, 4, 4, RightRule::kExactlyTwo};
 constexpr PcmLayout kLayoutFloat = {32, PcmKind::kFloat32, 4, 4, RightRule::kExactlyTwo};
-constexpr PcmLayout kLayoutSilent = {0, PcmKind::kSilent, 0, -1, RightRule::kExactlyTwo};
 
-PcmLayout selectLayout(int bits, int blockAlign, bool isFloat) {
+// The layout a "fmt " body (at least kMinFormatBody bytes, not packed) describes, or null with
+// the reason: only PCM and IEEE float data, plain or extensible, of the sizes above.
+const char* selectLayout(const std::vector<uint8_t>& format, PcmLayout& layout) {
+    uint16_t tag = le16(format.data());
+    if (tag == kTagExtensible) {
+        if (format.size() < kExtensibleSubFormatEnd) {
+            return CWavSample::kErrorFormat;
+        }
+        tag = le16(format.data() + 24);
+    }
+    if (tag != kTagPcm && tag != kTagFloat) {
+        return SampleLimits::kErrorCompressed;
+    }
+    const int bits = le16(format.data() + 14);
+    const int blockAlign = le16(format.data() + 12);
+    if (tag == kTagFloat) {
+        if (bits != 32) {
+            return CWavSample::kErrorSampleSize;
+        }
+        layout = kLayoutFloat;
+        return nullptr;
+    }
     if (bits == 24 && blockAlign == 8) {
-        return kLayout24In32;
+        layout = kLayout24In32;
+        return nullptr;
     }
-    if (bits == 32 && isFloat) {
-        return kLayoutFloat;
-    }
-    for (const PcmLayout& layout : kLayouts) {
-        if (layout.bits == bits) {
-            return layout;
+    for (const PcmLayout& row : kLayouts) {
+        if (row.bits == bits) {
+            layout = row;
+            return nullptr;
         }
     }
-    return kLayoutSilent;
+    return CWavSample::kErrorSampleSize;
 }
 
 template <PcmKind Kind> float loadValue(const uint8_t* p) {
@@ -113,8 +134,6 @@ void decodeLayout(const PcmLayout& layout, const uint8_t* body, int32_t frames, 
         break;
     case PcmKind::kFloat32:
         decodeFrames<PcmKind::kFloat32>(body, frames, blockAlign, rightOffset, left, right);
-        break;
-    case PcmKind::kSilent:
         break;
     }
 }
@@ -243,29 +262,47 @@ bool CWavSample::takeFormat(std::vector<uint8_t>&& record) {
     }
     // A format without channels describes no sound; taking it would make a sample with nothing
     // to play, whatever the data chunk holds.
-    if (le16(record.data() + 2) == 0) {
+    const uint16_t channelCount = le16(record.data() + 2);
+    if (channelCount == 0) {
         errorText = kErrorNoChannels;
         return false;
+    }
+    // What the sample cannot play is refused here, before its data is read, so that it never
+    // loads as noise or silence.
+    if (!SampleLimits::isPlayableChannelCount(channelCount)) {
+        errorText = SampleLimits::kErrorChannels;
+        return false;
+    }
+    if (!SampleLimits::isPlayableRate(le32(record.data() + 4))) {
+        errorText = SampleLimits::kErrorSampleRate;
+        return false;
+    }
+    PcmLayout layout{};
+    if (le16(record.data()) != kPackedFormatTag) {
+        if (const char* refused = selectLayout(record, layout)) {
+            errorText = refused;
+            return false;
+        }
     }
     formatChunk = std::move(record);
     setBits(static_cast<int8_t>(le16(formatChunk.data() + 14) & 0xFF));
     setSampleRate(static_cast<float>(le32(formatChunk.data() + 4)));
-    setChannels(le16(formatChunk.data() + 2));
+    setChannels(channelCount);
     return true;
 }
 
 bool CWavSample::decodeData(const std::vector<uint8_t>& body) {
     const uint8_t* format = formatChunk.data();
-    const uint16_t tag = le16(format);
-    if (tag == kPackedFormatTag) {
+    if (le16(format) == kPackedFormatTag) {
         return decodePacked(body);
     }
     const int blockAlign = le16(format + 12);
-    const int bitsPerSample = le16(format + 14);
     const int channelCount = le16(format + 2);
-    const bool isFloat = tag == kTagFloat || (tag == kTagExtensible && formatChunk.size() >= kExtensibleSubFormatEnd &&
-                                              le16(format + 24) == kTagFloat);
-    const PcmLayout layout = selectLayout(bitsPerSample, blockAlign, isFloat);
+    PcmLayout layout{};
+    if (const char* refused = selectLayout(formatChunk, layout)) {
+        errorText = refused;
+        return false;
+    }
     const bool readsRight = layout.rule == RightRule::kExactlyTwo ? channelCount == 2 : channelCount >= 2;
     const int rightOffset = readsRight ? layout.rightOffset : -1;
     const int frameBytes = readsRight ? layout.rightOffset + layout.bytes : layout.bytes;
@@ -285,6 +322,14 @@ bool CWavSample::decodeData(const std::vector<uint8_t>& body) {
         return false;
     }
     decodeLayout(layout, body.data(), static_cast<int32_t>(frames), blockAlign, rightOffset, channels[0], channels[1]);
+    // Only float data can hold values that are no sound; integers always scale into -1..1.
+    if (layout.kind == PcmKind::kFloat32 &&
+        !(SampleLimits::arePlayableValues(channels[0], static_cast<int64_t>(frames)) &&
+          SampleLimits::arePlayableValues(channels[1], static_cast<int64_t>(frames)))) {
+        freeChannelData(channels);
+        errorText = SampleLimits::kErrorValues;
+        return false;
+    }
     replaceData(channels, static_cast<int32_t>(frames));
     return true;
 }

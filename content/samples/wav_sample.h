@@ -1,18 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The sample read from RIFF/WAVE data: 8/16/24/32-bit integer PCM, 32-bit float, and data packed
 // by the system's lossless coder (format tag "wp"), with the loop of a "smpl" chunk. Also the
-// kind every other source is turned into, including samples restored from a saved state.
+// kind every other source is turned into, including samples restored from a saved state. A
+// format it cannot play (another tag or sample size, a rate or channel count outside
+// SampleLimits) is refused with its reason, and so is float data holding values that are no
+// numbers or lie far past any sound.
 //
 // Layout read (little-endian): "RIFF", u32 form size, "WAVE", then chunks of a 4-character id,
 // a u32 body size and the body, plus one pad byte after an odd-sized body.
-//   "fmt " body: +0 u16 format tag, +2 u16 channels, +4 u32 rate, +12 u16 block alignment,
-//          +14 u16 bits per sample; extensible (0xFFFE) adds the sub-format code at +24.
+//   "fmt " body: +0 u16 format tag (1 PCM, 3 IEEE float, 0xFFFE extensible, "wp" packed),
+//          +2 u16 channels, +4 u32 rate, +12 u16 block alignment, +14 u16 bits per sample;
+//          extensible adds the sub-format code (1 or 3) at +24.
 //   "data" body with tag "wp": +0 i32 frames, +4 i32 first stream length, +8 (unused),
 //          +12 first channel's packed stream, then the second channel's (16-bit mode).
 //   "smpl" body: +28 u32 loop count, +36 first loop record: +8 u32 start, +12 u32 last frame.
 #pragma once
 
 #include "content/samples/sample.h"
+#include "content/samples/sample_limits.h"
 #include "content/samples/sample_state.h"
 
 #include <cstddef>
@@ -35,12 +40,12 @@ public:
     virtual bool readState(const CSettingStore& store);
     bool restoreState(const SampleStateValues& state);
 
-    const char* getErrorText() const { return errorText; }
-
     static constexpr const char* kErrorFormat = "Format is not supported";
     static constexpr const char* kErrorNoFormat = "Format chunk missing";
     static constexpr const char* kErrorEndOfFile = "unexpected end of file";
-    static constexpr const char* kErrorNoChannels = "The file holds no audio channels";
+    static constexpr const char* kErrorNoChannels = SampleLimits::kErrorNoChannels;
+    static constexpr const char* kErrorSampleSize =
+        "The sample size is not one this reader decodes (8, 16, 24 or 32-bit integers, 32-bit floats)";
 
 private:
     enum class ChunkResult { kNext, kEndWalk, kFail };
@@ -53,5 +58,4 @@ private:
     void replaceData(float** channels, int32_t frames);
 
     std::vector<uint8_t> formatChunk;
-    const char* errorText = nullptr;
 };

@@ -37,6 +37,21 @@ void releaseStream(IDataStream* stream) {
     stream->release();
 }
 
+// Keeps the first reason of a load: a later source that could not even be opened does not hide
+// why a file that was found could not be read.
+void noteFailure(std::string* failure, const char* reason) {
+    if (failure != nullptr && failure->empty()) {
+        *failure = reason;
+    }
+}
+
+// Discards a sample that failed and notes why.
+ISample* refuse(ISample* sample, std::string* failure, const char* reason) {
+    sample->release();
+    noteFailure(failure, reason);
+    return nullptr;
+}
+
 // Replaces the channel data by frames start..end (inclusive) of both channels.
 bool crop(ISample* sample, int64_t start, int64_t end) {
     const int64_t frames = sample->getFrameCount();
@@ -90,8 +105,8 @@ void fadeEnd(ISample* sample) {
 
 } // namespace
 
-ISample* CSampleStore::createSampleFromStream(const std::string& name, IDataStream* stream, int64_t start,
-                                              int64_t end) {
+ISample* CSampleStore::createSampleFromStream(const std::string& name, IDataStream* stream, int64_t start, int64_t end,
+                                              std::string* failure) {
     std::string extension = Core::pathExtension(name);
     for (char& c : extension) {
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -102,27 +117,31 @@ ISample* CSampleStore::createSampleFromStream(const std::string& name, IDataStre
     } else if (extension == ".aif" || extension == ".aiff") {
         sample = new CAIFFSample(this);
     } else {
+        noteFailure(failure, kErrorNotASample);
         return nullptr;
     }
-    if (!sample->readFromStream(stream) || !crop(sample, start, end)) {
-        sample->release();
-        return nullptr;
+    if (!sample->readFromStream(stream)) {
+        const char* reason = sample->getErrorText();
+        return refuse(sample, failure, reason != nullptr ? reason : kErrorUnreadable);
+    }
+    // A sample without frames would load as a silent pad.
+    if (sample->getData() == nullptr || sample->getFrameCount() <= 0) {
+        return refuse(sample, failure, kErrorNoFrames);
+    }
+    if (!crop(sample, start, end)) {
+        return refuse(sample, failure, kErrorNoMemory);
     }
     sample->setPath(name);
     fadeEnd(sample);
-    if (sample->getData() == nullptr) {
-        sample->release();
-        return nullptr;
-    }
     return sample;
 }
 
-ISample* CSampleStore::loadFromPack(const std::string& path) {
+ISample* CSampleStore::loadFromPack(const std::string& path, std::string* failure) {
     auto* stream = new CCorvaneContentStream();
     ISample* sample = nullptr;
     const std::string packPath = path.substr(std::strlen(kContentPackMarker));
     if (stream->open(packPath)) {
-        sample = createSampleFromStream(packPath, stream, -1, -1);
+        sample = createSampleFromStream(packPath, stream, -1, -1, failure);
         if (sample != nullptr) {
             sample->setExpId(stream->getFileStamp());
         }
@@ -132,7 +151,7 @@ ISample* CSampleStore::loadFromPack(const std::string& path) {
     return sample;
 }
 
-ISample* CSampleStore::loadSiblingSample(const std::string& path) {
+ISample* CSampleStore::loadSiblingSample(const std::string& path, std::string* failure) {
     ITambraBridge* bridge = getTambraBridge();
     const std::string name = path.substr(kSiblingNameStart);
     void* block = nullptr;
@@ -142,7 +161,7 @@ ISample* CSampleStore::loadSiblingSample(const std::string& path) {
     }
     auto* stream = new CMemoryDataStream();
     stream->open(block, size);
-    ISample* sample = createSampleFromStream(name, stream, -1, -1);
+    ISample* sample = createSampleFromStream(name, stream, -1, -1, failure);
     if (sample != nullptr) {
         sample->setExpId(kDefaultExpId);
     }
@@ -182,31 +201,36 @@ ISample* CSampleStore::loadSiblingPreset(const std::string& path) {
     return sample;
 }
 
-ISample* CSampleStore::loadFromDisk(const std::string& path, int64_t start, int64_t end) {
+ISample* CSampleStore::loadFromDisk(const std::string& path, int64_t start, int64_t end, std::string* failure) {
     auto* stream = new CFileDataStream();
     ISample* sample = nullptr;
     if (stream->open(path)) {
-        sample = createSampleFromStream(path, stream, start, end);
+        sample = createSampleFromStream(path, stream, start, end, failure);
         if (sample != nullptr) {
             sample->setExpId(kDefaultExpId);
         }
+    } else {
+        noteFailure(failure, kErrorCannotOpen);
     }
     stream->close();
     releaseStream(stream);
     return sample;
 }
 
-ISample* CSampleStore::loadSample(const std::string& givenPath, int64_t start, int64_t end) {
+ISample* CSampleStore::loadSample(const std::string& givenPath, int64_t start, int64_t end, std::string* failure) {
+    if (failure != nullptr) {
+        failure->clear();
+    }
     std::string path = givenPath;
     std::replace(path.begin(), path.end(), '\\', '/');
     ISample* sample = nullptr;
     if (startsWith(path, kContentPackMarker)) {
         path = withBackslashes(path);
-        sample = loadFromPack(path);
+        sample = loadFromPack(path, failure);
     }
     if (sample == nullptr && startsWith(path, kSiblingSampleMarker)) {
         path = withBackslashes(path);
-        sample = loadSiblingSample(path);
+        sample = loadSiblingSample(path, failure);
     }
     if (sample == nullptr && startsWith(path, kSiblingPresetMarker)) {
         path = withBackslashes(path);
@@ -214,10 +238,13 @@ ISample* CSampleStore::loadSample(const std::string& givenPath, int64_t start, i
     }
     if (sample == nullptr) {
         path = withBackslashes(path);
-        sample = loadFromDisk(path, start, end);
+        sample = loadFromDisk(path, start, end, failure);
     }
     if (sample != nullptr) {
         sample->setPath(path);
+        if (failure != nullptr) {
+            failure->clear();
+        }
     }
     return sample;
 }

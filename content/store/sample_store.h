@@ -26,18 +26,27 @@ public:
     CSampleStore() = default;
     virtual ~CSampleStore() = default;
 
-    // The sample with a use count of 1 for the caller, or null. start and end select an
+    static constexpr const char* kErrorNotASample = "The file is not a WAV or AIFF sample";
+    static constexpr const char* kErrorCannotOpen = "The file cannot be opened";
+    static constexpr const char* kErrorUnreadable = "The file cannot be read as a sample";
+    static constexpr const char* kErrorNoFrames = "The file holds no audio frames";
+    static constexpr const char* kErrorNoMemory = "There is not enough memory for the sample";
+
+    // The sample with a use count of 1 for the caller, or null, with the reason in failure when
+    // one is given (the reader's own where a reader refused the data). start and end select an
     // inclusive frame range of a plain file (-1 and -1: all); an end past the last frame is
     // taken as the last frame. The sample's path is the given one with '\' separators.
-    ISample* loadSample(const std::string& path, int64_t start = -1, int64_t end = -1);
-    // Reads the sample kind the name's extension calls for (".wav", ".aif", ".aiff").
-    ISample* createSampleFromStream(const std::string& name, IDataStream* stream, int64_t start, int64_t end);
+    ISample* loadSample(const std::string& path, int64_t start = -1, int64_t end = -1, std::string* failure = nullptr);
+    // Reads the sample kind the name's extension calls for (".wav", ".aif", ".aiff"); a reason
+    // already in failure is kept.
+    ISample* createSampleFromStream(const std::string& name, IDataStream* stream, int64_t start, int64_t end,
+                                    std::string* failure = nullptr);
 
 private:
-    ISample* loadFromPack(const std::string& path);
-    ISample* loadSiblingSample(const std::string& path);
+    ISample* loadFromPack(const std::string& path, std::string* failure);
+    ISample* loadSiblingSample(const std::string& path, std::string* failure);
     ISample* loadSiblingPreset(const std::string& path);
-    ISample* loadFromDisk(const std::string& path, int64_t start, int64_t end);
+    ISample* loadFromDisk(const std::string& path, int64_t start, int64_t end, std::string* failure);
 };
 
 // Reads a whole file, from the content packs ("#CRVN#" paths) or from disk, into a new array the

@@ -7,6 +7,7 @@
 #include "engine/voice/sampler_pad.h"
 #include "engine/voice/voice_handler.h"
 #include "framework/core/registry.h"
+#include "framework/ui/message_box.h"
 #include "gui/drawing/bitmap.h"
 #include "gui/drawing/canvas_image.h"
 #include "gui/drawing/draw_context.h"
@@ -31,6 +32,7 @@ namespace {
 constexpr double kPi = 3.14;
 constexpr double kTextSize = 16.0;
 constexpr int32_t kLayers = 2;
+constexpr const char* kErrorTitle = "Error";
 constexpr const char* kLayerPickTitles[kLayers] = {"Pick A: ", "Pick B: "};
 constexpr int32_t kLayerPickTags[kLayers] = {CMissingSampleOverlay::kPickATag, CMissingSampleOverlay::kPickBTag};
 
@@ -181,12 +183,12 @@ int CMissingSampleOverlay::onMouseDown(CPoint&, const int&) {
 }
 
 bool CMissingSampleOverlay::loadIntoLayer(int32_t pad, int32_t layer, const std::string& missingPath,
-                                          const std::string& path) {
+                                          const std::string& path, std::string* failure) {
     CSamplerPad* target = m_controller != nullptr ? m_controller->getPad(pad) : nullptr;
     CSampleStore* store = m_controller != nullptr ? m_controller->getSampleStore() : nullptr;
     if (target == nullptr || store == nullptr)
         return false;
-    ISample* sample = store->loadSample(path.c_str(), -1, -1);
+    ISample* sample = store->loadSample(path.c_str(), -1, -1, failure);
     if (sample == nullptr)
         return false;
     const bool loaded = target->getVoiceHandler().replaceMissingSample(layer, missingPath, sample);
@@ -210,7 +212,12 @@ void CMissingSampleOverlay::pickSampleFile(const std::string& missingPath, int32
     selector->runAsync(FileDialogRequest::kOpen,
                        [this, selector, missingPath, layer](int32_t result, const std::vector<std::string>& files) {
                            if (result == 1 && !files.empty() && isAttached()) {
-                               loadIntoLayer(m_pad, layer, missingPath, files.front());
+                               // The person picked this file: a file that cannot be read says why.
+                               std::string failure;
+                               if (!loadIntoLayer(m_pad, layer, missingPath, files.front(), &failure) &&
+                                   !failure.empty())
+                                   showMessageBoxAsync(m_frame, kMessageKindStop, kErrorTitle,
+                                                       "\"" + files.front() + "\" cannot be loaded:\n" + failure, {});
                                refreshVisibility();
                            }
                            release();

@@ -89,8 +89,10 @@ private:
     void takeProgress();
     void endSearch();
     void loadFound(const MissingSampleMatch& match);
-    // Loads the file into the pad's layer in place of its missing one; true when it worked.
-    bool loadIntoLayer(int32_t pad, int32_t layer, const std::string& missingPath, const std::string& path);
+    // Loads the file into the pad's layer in place of its missing one; true when it worked. When
+    // the file cannot be read as a sample, failure (if given) says why.
+    bool loadIntoLayer(int32_t pad, int32_t layer, const std::string& missingPath, const std::string& path,
+                       std::string* failure = nullptr);
     void refreshVisibility();
 
     int32_t m_pad;

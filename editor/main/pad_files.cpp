@@ -28,6 +28,7 @@ namespace Tovik {
 namespace {
 
 constexpr const char* kWarningTitle = "Warning";
+constexpr const char* kErrorTitle = "Error";
 constexpr const char* kBankWarning = "This overwrite all Pads!";
 constexpr const char* kLeaveSiblingWarning = "This will unload Tambra and switch to Normal?";
 constexpr const char* kSampleExtensions[] = {".wav", ".aiff", ".aif"};
@@ -324,9 +325,15 @@ void CPadFiles::loadSample(int32_t pad, int32_t layer, const PadFileItem& item) 
         return;
     }
     const bool ranged = item.rangeStart >= 0 && item.rangeEnd > 0 && item.rangeStart < item.rangeEnd;
-    if (ISample* sample = store->loadSample(item.path, ranged ? item.rangeStart : -1, ranged ? item.rangeEnd : -1)) {
+    std::string failure;
+    if (ISample* sample =
+            store->loadSample(item.path, ranged ? item.rangeStart : -1, ranged ? item.rangeEnd : -1, &failure)) {
         p->setSample(layer, sample);
         sample->release();
+    } else {
+        // The layer keeps what it had; the person learns why the file did not take its place.
+        showMessageBox(m_editor.getEditorFrame(), kMessageKindStop, kErrorTitle, "\"%s\" cannot be loaded:\n%s",
+                       item.path.c_str(), failure.empty() ? CSampleStore::kErrorUnreadable : failure.c_str());
     }
     refreshLayer(pad, layer);
 }

@@ -35,6 +35,9 @@ constexpr double kButtonWidth = 100;
 constexpr double kButtonsFromBottom = 50;
 constexpr double kButtonsToBottom = 20;
 
+constexpr const char* kFailedTitle = "Download failed";
+constexpr const char* kFailedText = "The installer could not be downloaded.\nNothing was saved to your desktop.";
+
 void setMasterAlpha(CDrawContext* context, double alpha) {
     if (CVectorCanvas* canvas = context->getCanvas())
         canvas->setMasterAlpha(alpha);
@@ -174,8 +177,10 @@ void CUpdateMessageBox::draw(CDrawContext* context) {
     context->drawRoundRectCorners(strip, 3, 3, 0, 0, CDrawContext::kDrawFilled);
     selectFont(context, 18, 0);
     context->setFontColor(kTitle);
-    context->drawString(m_mode == kOffer ? "New version available" : "Download finished", strip, true,
-                        CDrawContext::kCenterText);
+    const char* title = m_mode == kOffer    ? "New version available"
+                        : m_mode == kFailed ? kFailedTitle
+                                            : "Download finished";
+    context->drawString(title, strip, true, CDrawContext::kCenterText);
     const CRect text(m_panel.left, m_panel.top + 30, m_panel.right, m_panel.top + 80);
     selectFont(context, 16, 0);
     context->setFontColor(kColorWhite);
@@ -185,7 +190,9 @@ void CUpdateMessageBox::draw(CDrawContext* context) {
         drawButton(context, m_offerOk, "OK", kColorGreen);
         drawButton(context, m_offerCancel, "Cancel", kColorRed);
     } else {
-        context->drawStringMultiLine("Close your host-DAW and run the\ninstaller file that is located on your desktop",
+        context->drawStringMultiLine(m_mode == kFailed ? kFailedText
+                                                       : "Close your host-DAW and run the\ninstaller file that is "
+                                                         "located on your desktop",
                                      text, true, CDrawContext::kCenterText);
         drawButton(context, m_finishedOk, "OK", kColorGreen);
     }
@@ -206,7 +213,7 @@ int CUpdateMessageBox::onMouseDown(CPoint& where, const int& /*buttons*/) {
         m_notification->acceptOffer();
     } else if (m_mode == kOffer && insideWithEdges(m_offerCancel, where)) {
         m_notification->declineOffer();
-    } else if (m_mode == kFinished && insideWithEdges(m_finishedOk, where)) {
+    } else if (m_mode != kOffer && insideWithEdges(m_finishedOk, where)) {
         setVisible(false);
     }
     return Tovik::kMouseEventHandled;
@@ -309,11 +316,14 @@ void CUpdateNotification::takeOverDownloadNews() {
         m_meter->setTarget(progress);
         m_meter->restartRotationWhenFinished();
     }
-    if (m_pendingFinished.exchange(false)) {
+    // A download ends finished or failed; either way the meter stops and the box says which.
+    const bool finished = m_pendingFinished.exchange(false);
+    const bool failed = m_pendingFailed.exchange(false);
+    if (finished || failed) {
         if (m_icon != nullptr)
             m_icon->setVisible(false);
         if (m_box != nullptr) {
-            m_box->setMode(CUpdateMessageBox::kFinished);
+            m_box->setMode(finished ? CUpdateMessageBox::kFinished : CUpdateMessageBox::kFailed);
             m_box->setVisible(true);
         }
         if (m_meter != nullptr)
@@ -332,6 +342,10 @@ void CUpdateNotification::setDownloadProgress(float fraction) {
 
 void CUpdateNotification::downloadFinished() {
     m_pendingFinished.store(true);
+}
+
+void CUpdateNotification::downloadFailed() {
+    m_pendingFailed.store(true);
 }
 
 void CUpdateNotification::openOffer() {

@@ -4,8 +4,8 @@
 // The update notifier's views in the editor window. CUpdateNotification is invisible: its timer
 // steps the instance's update session and it is the session's listener. CUpdateInfoIcon pulses
 // "Update available" once the server reports a newer version; a click on it opens
-// CUpdateMessageBox, which offers the download and later says it is finished; CProgressMeter's
-// arcs show the download's progress. createUpdateNotification builds all four into the
+// CUpdateMessageBox, which offers the download and later says it is finished, or that it
+// failed; CProgressMeter's arcs show the download's progress. createUpdateNotification builds all four into the
 // editor's root container, which owns them. User-interface thread; what the download thread
 // reports is only stored and taken over by the notification's timer.
 
@@ -46,7 +46,7 @@ private:
 
 class CUpdateMessageBox : public Tovik::CView {
 public:
-    enum Mode : int32_t { kOffer = 0, kFinished = 1 };
+    enum Mode : int32_t { kOffer = 0, kFinished = 1, kFailed = 2 };
     static constexpr int32_t kFadeInMs = 300;
     static constexpr int32_t kFlashMs = 100;
 
@@ -131,6 +131,7 @@ public:
     void showUpdateAvailable() override;
     void setDownloadProgress(float fraction) override;
     void downloadFinished() override;
+    void downloadFailed() override;
 
     void setViews(CUpdateInfoIcon* icon, CUpdateMessageBox* box, CProgressMeter* meter);
     CUpdateInfoIcon* getInfoIcon() const { return m_icon; }
@@ -155,6 +156,7 @@ private:
     bool m_listening = false;
     std::atomic<float> m_pendingProgress{-1.0f};
     std::atomic<bool> m_pendingFinished{false};
+    std::atomic<bool> m_pendingFailed{false};
 };
 
 // Builds the four views into the container at the icon's position and returns the notification

@@ -4,7 +4,6 @@
 #include "content/samples/aiff_sample.h"
 #include "framework/core/files.h"
 
-#include <cmath>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -142,10 +141,11 @@ float CImpulseFileReader::decode(const uint8_t* p) const {
     case Encoding::float32: {
         const uint32_t bits = le32(b);
         std::memcpy(&value, &bits, 4);
+        value = SampleLimits::playableValue(value);
         break;
     }
     }
-    return std::isfinite(value) ? value : 0.0f;
+    return value;
 }
 
 bool CImpulseFileReader::getSamples(std::vector<float>& left, std::vector<float>& right) const {

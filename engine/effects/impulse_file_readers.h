@@ -2,9 +2,11 @@
 // The readers of the convolution effect's impulse files: CWAVReader for RIFF/WAVE and CAIFFReader
 // for AIFF and AIFC ("fl32"). Each reads the file whole, keeps a copy of every chunk and decodes
 // the first two channels into floats. Every chunk size and offset is checked against the chunk
-// and the file; frame sizes of 0, rates outside 1 kHz to 768 kHz and impulses longer than 60 s
-// are refused. Local to one impulse load on the user-interface thread.
+// and the file; frame sizes of 0, rates outside those of SampleLimits (1 kHz to 768 kHz) and
+// impulses longer than 60 s are refused. Local to one impulse load on the user-interface thread.
 #pragma once
+
+#include "content/samples/sample_limits.h"
 
 #include <cstddef>
 #include <climits>
@@ -19,8 +21,8 @@ struct ImpulseFileChunk {
 // What both readers share: the chunk list and the checked stream format.
 class CImpulseFileReader {
 public:
-    static constexpr float kMinRate = 1000.0f;
-    static constexpr float kMaxRate = 768000.0f;
+    static constexpr float kMinRate = static_cast<float>(SampleLimits::kMinRate);
+    static constexpr float kMaxRate = static_cast<float>(SampleLimits::kMaxRate);
     static constexpr double kMaxSeconds = 60.0;
     // More than 60 s of any rate and channel count this reader takes; a larger file, or anything
     // but a regular file, is refused before it is read.
@@ -35,8 +37,9 @@ public:
     // -1 until a file was read.
     float getSampleRate() const { return rate; }
     int32_t getFrameCount() const { return frames; }
-    // Left and right of every frame; a mono file gives two equal channels. Non-finite samples
-    // become 0. False (outputs untouched) before a successful read or when memory runs out.
+    // Left and right of every frame; a mono file gives two equal channels. Float values are kept
+    // as SampleLimits::playableValue keeps them (non-finite ones become 0). False (outputs
+    // untouched) before a successful read or when memory runs out.
     bool getSamples(std::vector<float>& left, std::vector<float>& right) const;
     const std::vector<ImpulseFileChunk>& getChunks() const { return chunks; }
 

@@ -11,14 +11,16 @@
 
 namespace {
 
-// Hands the store's new sample to the pad, which takes its own reference.
+// Hands the store's new sample to the pad, which takes its own reference; without one, the
+// message carries the store's reason.
 bool placeOnPad(CJTV_Sampler& instrument, int32_t pad, ISample* sample, const std::string& shownName,
-                std::string& error) {
+                const std::string& failure, std::string& error) {
     if (sample == nullptr || sample->getFrameCount() <= 0) {
         if (sample != nullptr) {
             sample->release();
         }
-        error = "\"" + shownName + "\" is not a WAV or AIFF sample this program reads";
+        error = "\"" + shownName +
+                "\" cannot be loaded: " + (failure.empty() ? std::string(CSampleStore::kErrorUnreadable) : failure);
         return false;
     }
     instrument.getPad(pad)->setSample(IInstrumentPad::kLayerA, sample);
@@ -49,7 +51,9 @@ bool loadPadSampleFile(CJTV_Sampler& instrument, int32_t pad, const std::string&
             return false;
         }
     }
-    return placeOnPad(instrument, pad, instrument.getSampleStore()->loadSample(path), path, error);
+    std::string failure;
+    ISample* sample = instrument.getSampleStore()->loadSample(path, -1, -1, &failure);
+    return placeOnPad(instrument, pad, sample, path, failure, error);
 }
 
 bool loadPadSampleImage(CJTV_Sampler& instrument, int32_t pad, const std::string& name,
@@ -63,6 +67,7 @@ bool loadPadSampleImage(CJTV_Sampler& instrument, int32_t pad, const std::string
     }
     CMemoryDataStream stream;
     stream.open(image.data(), static_cast<int32_t>(image.size()));
-    return placeOnPad(instrument, pad, instrument.getSampleStore()->createSampleFromStream(name, &stream, -1, -1), name,
-                      error);
+    std::string failure;
+    ISample* sample = instrument.getSampleStore()->createSampleFromStream(name, &stream, -1, -1, &failure);
+    return placeOnPad(instrument, pad, sample, name, failure, error);
 }

@@ -5,6 +5,7 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <csignal>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <pthread.h>
 #include <strings.h>
 #include <sys/socket.h>
 #include <sys/time.h>
@@ -23,6 +25,8 @@ namespace Pyxen {
 namespace {
 
 constexpr int32_t kGoAheadSliceMs = 50;
+// 127.0.0.0/8, the addresses of this machine.
+constexpr uint32_t kLoopbackNetwork = 127;
 // The request thread looks at the connection this often; it never spins.
 constexpr auto kPollInterval = std::chrono::milliseconds(1);
 
@@ -90,6 +94,7 @@ void CHTTPSocket::freeBody() {
 
 void CHTTPSocket::closeSocket() {
     std::lock_guard<std::mutex> guard(m_socketLock);
+    m_tls.close();
     if (m_socket >= 0)
         ::close(m_socket);
     m_socket = -1;
@@ -211,6 +216,10 @@ bool CHTTPSocket::connectSocket() {
     ::freeaddrinfo(found);
     peer.sin_family = AF_INET;
     peer.sin_port = htons(m_port);
+    // Plain HTTP never leaves this machine: anyone on a real network path could change what
+    // arrives. The address it resolved to decides, not the name.
+    if (!m_transport.secure && (ntohl(peer.sin_addr.s_addr) >> 24) != kLoopbackNetwork)
+        return false;
     if (!moveTo(kConnecting))
         return false;
 
@@ -233,7 +242,22 @@ bool CHTTPSocket::connectSocket() {
     timeval timeout{m_receiveTimeoutMs / 1000, (m_receiveTimeoutMs % 1000) * 1000};
     ::setsockopt(m_socket, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
     ::setsockopt(m_socket, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+    return !m_transport.secure || m_tls.open(m_socket, m_host, m_transport.extraCAFile);
+}
+
+bool CHTTPSocket::sendAll(const char* bytes, std::size_t size) {
+    while (size > 0) {
+        const ssize_t sent = m_tls.isOpen() ? m_tls.send(bytes, size) : ::send(m_socket, bytes, size, MSG_NOSIGNAL);
+        if (sent <= 0)
+            return false;
+        bytes += sent;
+        size -= std::size_t(sent);
+    }
     return true;
+}
+
+ssize_t CHTTPSocket::receive(char* bytes, std::size_t size) {
+    return m_tls.isOpen() ? m_tls.receive(bytes, size) : ::recv(m_socket, bytes, size, 0);
 }
 
 bool CHTTPSocket::headerLine(const char* line) {
@@ -281,7 +305,7 @@ bool CHTTPSocket::readHeaders() {
     int32_t total = 0;
     while (m_state == kHeaders) {
         char byte = 0;
-        if (::recv(m_socket, &byte, 1, 0) != 1 || ++total > kHeaderBytesLimit)
+        if (receive(&byte, 1) != 1 || ++total > kHeaderBytesLimit)
             return false;
         if (fill == kLineLimit)
             return false; // a header line longer than any this client reads
@@ -326,7 +350,7 @@ bool CHTTPSocket::readBody() {
     }
     const int32_t length = m_bodyLength;
     while (m_received < length) {
-        const ssize_t got = ::recv(m_socket, m_body + m_received, size_t(length - m_received), 0);
+        const ssize_t got = receive(m_body + m_received, size_t(length - m_received));
         if (got < 0)
             return false; // an error or a receive that timed out
         if (got == 0 && sized)
@@ -342,12 +366,18 @@ bool CHTTPSocket::readBody() {
 }
 
 void CHTTPSocket::work() {
+    // TLS writes to the socket without MSG_NOSIGNAL: a server that has gone must fail the
+    // request, not raise SIGPIPE in the host. The worker is this request's own thread.
+    sigset_t brokenPipe;
+    sigemptyset(&brokenPipe);
+    sigaddset(&brokenPipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &brokenPipe, nullptr);
+
     char request[kRequestLimit];
     bool ok = connectSocket();
     if (ok && moveTo(kSending)) {
         ok = buildRequest(m_path, m_host, request, sizeof request);
-        const size_t length = ok ? std::strlen(request) : 0;
-        ok = ok && ::send(m_socket, request, length, MSG_NOSIGNAL) == ssize_t(length);
+        ok = ok && sendAll(request, std::strlen(request));
     }
     ok = ok && readHeaders();
     if (ok && m_state == kNoContent) {

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The update notifier's small HTTP/1.1 client: one plain GET at a time, into memory or into a
-// file, over a TCP connection of its own. No TLS, no keep-alive, and no redirect is ever
-// followed (a status outside 2xx fails). Every size a reply can claim is bounded, connecting and
-// every receive time out, a stop ends a request that is blocked on the network. A download must
-// arrive whole, as long as its Content-Length says, before it is saved as a new file of our
-// naming (CDownloadFile); nothing downloaded is ever run or opened.
+// The update notifier's small HTTP/1.1 client: one GET at a time, into memory or into a file,
+// over a TCP connection of its own. Requests go over HTTPS (CTLSChannel: the certificate must
+// chain to a trusted root and name the host) unless the transport says plain HTTP, which is only
+// ever spoken to a loopback address, so that a test server on this machine still works. No
+// keep-alive, and no redirect is ever followed (a status outside 2xx fails). Every size a reply
+// can claim is bounded, connecting and every receive time out, a stop ends a request that is
+// blocked on the network. A download must arrive whole, as long as its Content-Length says,
+// before it is saved as a new file of our naming (CDownloadFile); nothing downloaded is ever run
+// or opened.
 //
 // Each request runs on two threads: the request thread follows the connection's state and raises
 // the progress events, the worker talks to the socket. The caller waits until the request ends.
@@ -12,6 +15,7 @@
 
 #include "framework/core/threads.h"
 #include "services/update/download_name.h"
+#include "services/update/tls_channel.h"
 
 #include <atomic>
 #include <cstdint>
@@ -34,6 +38,14 @@ using HTTPProgressCallback = int32_t (*)(void* user, int32_t event, int32_t zero
 inline constexpr int32_t kHTTPEventProgress = 1;
 inline constexpr int32_t kHTTPEventComplete = 2;
 inline constexpr int32_t kHTTPEventHeaders = 3;
+
+// How a downloader's requests travel.
+struct HTTPTransport {
+    // HTTPS with certificate and host-name checks; false: plain HTTP, to a loopback address only.
+    bool secure = true;
+    // A PEM file of roots trusted besides the system's (empty: the system's alone).
+    std::string extraCAFile;
+};
 
 // The connection one downloader's requests share, one after the other.
 class CHTTPSocket {
@@ -81,6 +93,8 @@ public:
     void setReceiveTimeout(int32_t milliseconds) { m_receiveTimeoutMs = milliseconds; }
     // Whether the next request fails on a body without a Content-Length; set before it starts.
     void setLengthRequired(bool required) { m_lengthRequired = required; }
+    // How the next requests travel; set before they start.
+    void setTransport(const HTTPTransport& transport) { m_transport = transport; }
 
     int32_t getState() const { return m_state.load(); }
     int32_t getStatus() const { return m_status.load(); }
@@ -96,6 +110,9 @@ private:
     // Moves the worker's state on unless a stop has failed the request.
     bool moveTo(int32_t state);
     bool connectSocket();
+    // The whole buffer through the connection (TLS when it is secure).
+    bool sendAll(const char* bytes, std::size_t size);
+    ssize_t receive(char* bytes, std::size_t size);
     bool readHeaders();
     bool readBody();
     bool headerLine(const char* line);
@@ -107,6 +124,8 @@ private:
     Core::ThreadHandle m_worker = nullptr;
     std::mutex m_socketLock; // the descriptor between the worker's close and a stop's shutdown
     int m_socket = -1;
+    CTLSChannel m_tls; // the worker's, closed with the socket
+    HTTPTransport m_transport;
     std::atomic<int32_t> m_state{kReady};
     std::atomic<int32_t> m_status{0};
     std::atomic<bool> m_goAhead{false};
@@ -155,6 +174,8 @@ public:
     // Ends the running request and waits for every request thread.
     void stopAll();
     void setReceiveTimeout(int32_t milliseconds) { m_socket.setReceiveTimeout(milliseconds); }
+    // How the requests travel (by default HTTPS with the system's roots); set between requests.
+    void setTransport(const HTTPTransport& transport) { m_socket.setTransport(transport); }
 
 private:
     int32_t request(const char* host, int32_t port, const char* path, bool lengthRequired, char** body, int32_t* size,

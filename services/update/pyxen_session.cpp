@@ -21,8 +21,7 @@ constexpr const char* kQueryFormat = "update_available.php?WEB_ID=%s&VERSION=%s&
 constexpr const char* kLastCheckValue = "LastUpdateCheck";
 constexpr const char* kServerValue = "UpdateServer";
 constexpr const char* kServerPortValue = "UpdateServerPort";
-constexpr const char* kHttpPrefix = "http://";
-constexpr std::size_t kHttpPrefixLength = 7;
+constexpr const char* kCAFileValue = "UpdateCAFile";
 
 std::atomic<int32_t> g_liveSessions{0};
 std::atomic<int32_t> g_owner{-1};
@@ -47,12 +46,38 @@ void copyName(char (&out)[129], const char* text) {
         std::strncpy(out, text, sizeof out - 1);
 }
 
-// "host[:port]/path" into its parts; the port is 80 unless the address gives one.
-bool splitAddress(const std::string& address, std::string& host, int32_t& port, std::string& path) {
+bool startsWithScheme(const std::string& text, const char* scheme) {
+    return strncasecmp(text.c_str(), scheme, std::strlen(scheme)) == 0;
+}
+
+// Takes a leading "https://" or "http://" off the text; secure says which it was, and stays as
+// it is when there was none.
+struct Scheme {
+    const char* prefix;
+    bool secure;
+};
+constexpr Scheme kSchemes[] = {{CPyxenSession::kSecureScheme, true}, {CPyxenSession::kPlainScheme, false}};
+
+void takeScheme(std::string& text, bool& secure) {
+    for (const Scheme& scheme : kSchemes) {
+        if (startsWithScheme(text, scheme.prefix)) {
+            secure = scheme.secure;
+            text.erase(0, std::strlen(scheme.prefix));
+            return;
+        }
+    }
+}
+
+int32_t defaultPort(bool secure) {
+    return secure ? CPyxenSession::kDefaultPort : CPyxenSession::kDefaultPlainPort;
+}
+
+// "host[:port]/path" into its parts; the port is the scheme's unless the address gives one.
+bool splitAddress(const std::string& address, bool secure, std::string& host, int32_t& port, std::string& path) {
     const std::size_t slash = address.find('/');
     host = address.substr(0, slash);
     path = slash == std::string::npos ? "" : address.substr(slash);
-    port = CPyxenSession::kDefaultPort;
+    port = defaultPort(secure);
     const std::size_t colon = host.find(':');
     if (colon != std::string::npos) {
         port = int32_t(parseDecimal(host.c_str() + colon + 1));
@@ -137,17 +162,39 @@ std::string CPyxenSession::cacheFilePath() const {
            m_displayName + "/0.cache";
 }
 
+std::string CPyxenSession::serverSetting() const {
+    std::string server;
+    readRegistryString(preferencesKey().c_str(), kServerValue, server, kDefaultServer);
+    return server.empty() ? kDefaultServer : server;
+}
+
 std::string CPyxenSession::serverHost() const {
-    std::string host;
-    readRegistryString(preferencesKey().c_str(), kServerValue, host, kDefaultServer);
+    std::string host = serverSetting();
+    bool secure = true;
+    takeScheme(host, secure);
     return host.empty() ? kDefaultServer : host;
 }
 
+bool CPyxenSession::serverIsSecure() const {
+    std::string host = serverSetting();
+    bool secure = true;
+    takeScheme(host, secure);
+    return secure;
+}
+
 int32_t CPyxenSession::serverPort() const {
+    const int32_t fallback = defaultPort(serverIsSecure());
     std::string port;
-    readRegistryString(preferencesKey().c_str(), kServerPortValue, port, "80");
+    readRegistryString(preferencesKey().c_str(), kServerPortValue, port, std::to_string(fallback).c_str());
     const int64_t value = parseDecimal(port.c_str());
-    return value > 0 && value < 65536 ? int32_t(value) : kDefaultPort;
+    return value > 0 && value < 65536 ? int32_t(value) : fallback;
+}
+
+HTTPTransport CPyxenSession::transport() const {
+    HTTPTransport result;
+    result.secure = serverIsSecure();
+    readRegistryString(preferencesKey().c_str(), kCAFileValue, result.extraCAFile, "");
+    return result;
 }
 
 std::string CPyxenSession::getProductPage() const {
@@ -262,6 +309,7 @@ void CPyxenSession::checkForUpdate() {
     formatVersionCode(version, sizeof version, m_versionCode);
     char* reply = nullptr;
     int32_t size = 0;
+    m_downloader.setTransport(transport());
     const int32_t result =
         m_downloader.getToMemory(serverHost().c_str(), serverPort(), kQueryFormat, &reply, &size, nullptr, nullptr,
                                  m_webId, version, interfaceName.c_str(), kPlatform);
@@ -278,10 +326,13 @@ void CPyxenSession::checkForUpdate() {
     // one that could not be reached is asked at the next opening.
     if (result == 0)
         storeCheckTime();
-    if (address.compare(0, kHttpPrefixLength, kHttpPrefix) == 0)
-        address.erase(0, kHttpPrefixLength);
+    // The installer comes the way the check went, or not at all: an "http://" address from a
+    // server asked over HTTPS is not offered.
+    const bool secure = serverIsSecure();
+    bool addressSecure = secure;
+    takeScheme(address, addressSecure);
     std::optional<CDownloadName> name;
-    if (update && servesFromUpdateServer(address))
+    if (update && addressSecure == secure && servesFromUpdateServer(address))
         name = CDownloadName::fromAddress(address);
     if (!name) {
         m_state = kFinished; // no update, or one we would not download
@@ -299,8 +350,8 @@ bool CPyxenSession::servesFromUpdateServer(const std::string& address) const {
     std::string host;
     std::string path;
     int32_t port = kDefaultPort;
-    return splitAddress(address, host, port, path) && strcasecmp(host.c_str(), serverHost().c_str()) == 0 &&
-           port == serverPort();
+    return splitAddress(address, serverIsSecure(), host, port, path) &&
+           strcasecmp(host.c_str(), serverHost().c_str()) == 0 && port == serverPort();
 }
 
 void CPyxenSession::writeProductPageCache() {
@@ -341,14 +392,21 @@ void CPyxenSession::download() {
         std::lock_guard<std::mutex> guard(m_textLock);
         name = m_downloadName;
     }
-    if (!name || !splitAddress(getInstallerAddress(), host, port, path))
+    if (!name)
+        return; // nothing was offered, so nothing was started
+    if (!splitAddress(getInstallerAddress(), serverIsSecure(), host, port, path)) {
+        reportDownloadFailed();
         return;
+    }
     const std::string folder = downloadFolder();
     Core::createDirectories((folder + "/").c_str());
     std::string saved;
+    m_downloader.setTransport(transport());
     if (m_downloader.getToFile(host.c_str(), port, "%s", folder.c_str(), *name, &saved, &CPyxenSession::onDownloadEvent,
-                               this, path.c_str()) != 0)
+                               this, path.c_str()) != 0) {
+        reportDownloadFailed();
         return;
+    }
     {
         std::lock_guard<std::mutex> guard(m_textLock);
         m_downloadedFile = saved;
@@ -357,6 +415,14 @@ void CPyxenSession::download() {
     Core::enterCriticalSection(&m_lock);
     if (m_listener)
         m_listener->downloadFinished();
+    Core::leaveCriticalSection(&m_lock);
+}
+
+void CPyxenSession::reportDownloadFailed() {
+    // The progress meter must not go on turning for a download that ended.
+    Core::enterCriticalSection(&m_lock);
+    if (m_listener)
+        m_listener->downloadFailed();
     Core::leaveCriticalSection(&m_lock);
 }
 

@@ -3,13 +3,15 @@
 // update server whether a newer version exists and, when the user agrees, downloads the
 // installer to the desktop as a new file of our naming (it is never run or opened, and never
 // replaces anything). The time of every answered check is stored. The server may name only a
-// file of its own host and port: an update elsewhere, or under a name we would not save, is not
-// offered. The editor embeds one session per
-// instance; its update view's timer steps it on the user-interface thread; the query and the
-// download run on threads of the session. The server's host and port are preferences
-// ("UpdateServer", "UpdateServerPort"); what the server reports of the product page is kept in
-// a small cache file. The environment variable CORVANE_UPDATE_CHECK set to "0" turns the check
-// off (the test programs do).
+// file of its own scheme, host and port: an update elsewhere, or under a name we would not save,
+// is not offered. The editor embeds one session per instance; its update view's timer steps it
+// on the user-interface thread; the query and the download run on threads of the session. The
+// server's host and port are preferences ("UpdateServer", "UpdateServerPort"): it is asked over
+// HTTPS, or over plain HTTP when the host is given as "http://host", which the downloader only
+// speaks to this machine (a test server). "UpdateCAFile" may name a PEM file of roots trusted
+// besides the system's. What the server reports of the product page is kept in a small cache
+// file. The environment variable CORVANE_UPDATE_CHECK set to "0" turns the check off (the test
+// programs do).
 #pragma once
 
 #include "framework/core/locks.h"
@@ -34,6 +36,8 @@ public:
     virtual void showUpdateAvailable() = 0;
     virtual void setDownloadProgress(float fraction) = 0;
     virtual void downloadFinished() = 0;
+    // The download ended without a file (nothing of it was left behind).
+    virtual void downloadFailed() = 0;
 };
 
 // What the session reads of time; tests put their own in.
@@ -70,7 +74,10 @@ public:
     static constexpr uint64_t kCheckIntervalSeconds = 79200; // 22 hours
     static constexpr uint64_t kFirstStepDelayMs = 1000;
     static constexpr const char* kDefaultServer = "update.dunmarrow.example";
-    static constexpr int32_t kDefaultPort = 80;
+    static constexpr int32_t kDefaultPort = 443;
+    static constexpr int32_t kDefaultPlainPort = 80;
+    static constexpr const char* kSecureScheme = "https://";
+    static constexpr const char* kPlainScheme = "http://";
     static constexpr const char* kPlatform = "LINUX_64";
     static constexpr const char* kCheckSwitchVariable = "CORVANE_UPDATE_CHECK";
 
@@ -122,9 +129,15 @@ private:
     void writeProductPageCache();
     void storeCheckTime();
     void startDownload(IPyxenSessionListener* listener);
+    // The "UpdateServer" preference as given, its host without a scheme, and whether it is asked
+    // over HTTPS.
+    std::string serverSetting() const;
     std::string serverHost() const;
+    bool serverIsSecure() const;
     bool servesFromUpdateServer(const std::string& address) const;
     int32_t serverPort() const;
+    HTTPTransport transport() const;
+    void reportDownloadFailed();
 
     int32_t m_sessionNumber = 0;
     char m_displayName[129] = {};

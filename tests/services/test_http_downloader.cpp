@@ -3,6 +3,9 @@
 
 #include "tests/framework/core/temp_folder.h"
 #include "tests/services/http_test_server.h"
+#include "tests/services/test_authority.h"
+
+#include <ifaddrs.h>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +22,12 @@ using namespace Pyxen;
 using HttpTest::CServer;
 using HttpTest::Reply;
 
+// The tests of the protocol talk to a plain server on this machine.
+class CPlainDownloader : public CSimpleHTTPDownloader {
+public:
+    CPlainDownloader() { setTransport({false, ""}); }
+};
+
 struct Fetched {
     int32_t result = -1;
     std::string body;
@@ -26,11 +35,11 @@ struct Fetched {
 };
 
 Fetched fetch(CSimpleHTTPDownloader& downloader, int port, const char* path, HTTPProgressCallback callback = nullptr,
-              void* user = nullptr) {
+              void* user = nullptr, const char* host = "127.0.0.1") {
     Fetched fetched;
     char* body = nullptr;
     int32_t size = -1;
-    fetched.result = downloader.getToMemory("127.0.0.1", port, "%s", &body, &size, callback, user, path);
+    fetched.result = downloader.getToMemory(host, port, "%s", &body, &size, callback, user, path);
     if (body) {
         fetched.handedOut = true;
         fetched.body.assign(body, size_t(size));
@@ -45,7 +54,7 @@ Fetched fetch(CSimpleHTTPDownloader& downloader, int port, const char* path, HTT
 TEST(HTTPDownloader, FetchesABodyAndSendsThePathWithItsSpacesEncodedInCRLFLines) {
     CServer server;
     server.add({HttpTest::ok("UPDATE=1\nURL=x")});
-    CSimpleHTTPDownloader downloader;
+    CPlainDownloader downloader;
     const Fetched fetched = fetch(downloader, server.port(), "update_available.php?WEB_ID=A B&V=1.5.8");
     EXPECT_EQ(fetched.result, 0);
     EXPECT_EQ(fetched.body, "UPDATE=1\nURL=x");
@@ -96,7 +105,7 @@ TEST(HTTPDownloader, RepliesEndAsTheirHeadersSay) {
         SCOPED_TRACE(c.name);
         CServer server;
         server.add({c.reply});
-        CSimpleHTTPDownloader downloader;
+        CPlainDownloader downloader;
         const Fetched fetched = fetch(downloader, server.port(), "p");
         EXPECT_EQ(fetched.result, c.result);
         EXPECT_EQ(fetched.handedOut, c.handedOut);
@@ -110,7 +119,7 @@ TEST(HTTPDownloader, ARefusedConnectionOrAnUnknownHostFails) {
         CServer probe;
         freePort = probe.port();
     }
-    CSimpleHTTPDownloader downloader;
+    CPlainDownloader downloader;
     EXPECT_EQ(fetch(downloader, freePort, "p").result, 1);
     char* body = nullptr;
     int32_t size = 0;
@@ -121,7 +130,7 @@ TEST(HTTPDownloader, ARefusedConnectionOrAnUnknownHostFails) {
 TEST(HTTPDownloader, AServerThatStallsTimesOut) {
     CServer server;
     server.add({"HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nabc", {}, 0, std::chrono::milliseconds(3000)});
-    CSimpleHTTPDownloader downloader;
+    CPlainDownloader downloader;
     downloader.setReceiveTimeout(200);
     const Fetched fetched = fetch(downloader, server.port(), "p");
     EXPECT_EQ(fetched.result, 1);
@@ -159,7 +168,7 @@ TEST(HTTPDownloader, ReportsTheGoAheadQuestionProgressAndCompletion) {
         SCOPED_TRACE(c.what);
         CServer server;
         server.add({HttpTest::ok(std::string(4000, 'a')), c.pause, c.chunk});
-        CSimpleHTTPDownloader downloader;
+        CPlainDownloader downloader;
         Events events;
         const Fetched fetched = fetch(downloader, server.port(), "p", &Events::record, &events);
         EXPECT_EQ(fetched.result, 0);
@@ -181,7 +190,7 @@ TEST(HTTPDownloader, AStopEndsARequestThatWaitsForItsGoAheadOrForTheNetwork) {
             server.add({HttpTest::ok("abc"), {}, 0, std::chrono::milliseconds(3000)});
         else
             server.add({"HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nab", {}, 0, std::chrono::milliseconds(3000)});
-        CSimpleHTTPDownloader downloader;
+        CPlainDownloader downloader;
         Events events;
         events.goAhead = !waitForGoAhead;
         auto running = std::async(
@@ -219,7 +228,7 @@ protected:
 
     CoreTest::TempFolder folder;
     CServer server;
-    CSimpleHTTPDownloader downloader;
+    CPlainDownloader downloader;
     std::string saved;
 };
 
@@ -288,6 +297,134 @@ TEST_F(HTTPDownloaderFile, AFolderThatCannotBeWrittenIsReported) {
               2);
     EXPECT_EQ(saved, "");
     EXPECT_TRUE(entries().empty());
+}
+
+// ---- HTTPS -----------------------------------------------------------------------------------
+
+// An IPv4 address of this machine that is not a loopback one (host order), or 0 when it has none.
+uint32_t outsideAddress() {
+    ifaddrs* all = nullptr;
+    if (::getifaddrs(&all) != 0)
+        return 0;
+    uint32_t found = 0;
+    for (ifaddrs* each = all; each != nullptr && found == 0; each = each->ifa_next) {
+        if (each->ifa_addr == nullptr || each->ifa_addr->sa_family != AF_INET)
+            continue;
+        const uint32_t address = ntohl(reinterpret_cast<sockaddr_in*>(each->ifa_addr)->sin_addr.s_addr);
+        if ((address >> 24) != 127)
+            found = address;
+    }
+    ::freeifaddrs(all);
+    return found;
+}
+
+std::string dotted(uint32_t address) {
+    in_addr in{htonl(address)};
+    char text[INET_ADDRSTRLEN] = {};
+    ::inet_ntop(AF_INET, &in, text, sizeof text);
+    return text;
+}
+
+// A server whose certificate the test's own root signed; only a client that trusts that root,
+// and asks for a name the certificate gives, receives anything.
+class HTTPSDownloader : public ::testing::Test {
+protected:
+    HTTPSDownloader() { authority.writeCertificate(caFile); }
+
+    CoreTest::TempFolder folder;
+    HttpTest::CTestAuthority authority;
+    const std::string caFile = folder / "test-root.pem";
+    CSimpleHTTPDownloader downloader;
+};
+
+TEST_F(HTTPSDownloader, TrustsOnlyAServerWhoseCertificateChainsToATrustedRootAndNamesTheHost) {
+    HttpTest::CTestAuthority stranger("Someone Else's Root");
+    const std::string strangerFile = folder / "stranger.pem";
+    stranger.writeCertificate(strangerFile);
+    struct Case {
+        const char* name;
+        const char* certifiedNames;
+        std::string extraCAFile;
+        int32_t result;
+    };
+    const Case cases[] = {
+        {"the test's root trusted", "IP:127.0.0.1,DNS:localhost", caFile, 0},
+        {"the system's roots alone", "IP:127.0.0.1,DNS:localhost", "", 1},
+        {"another root trusted", "IP:127.0.0.1,DNS:localhost", strangerFile, 1},
+        {"a certificate for another host", "DNS:update.elsewhere.example", caFile, 1},
+        {"a certificate for another address", "IP:127.0.0.2", caFile, 1},
+        {"a CA file that is not there", "IP:127.0.0.1", folder / "missing.pem", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SSL_CTX* context = authority.serverContext(c.certifiedNames);
+        CServer server(context);
+        SSL_CTX_free(context);
+        server.add({HttpTest::ok("UPDATE=1")});
+        downloader.setTransport({true, c.extraCAFile});
+        const Fetched fetched = fetch(downloader, server.port(), "update_available.php");
+        EXPECT_EQ(fetched.result, c.result);
+        EXPECT_EQ(fetched.body, c.result == 0 ? "UPDATE=1" : "");
+        // A server that is not trusted never sees the request.
+        EXPECT_EQ(server.requests().size(), c.result == 0 ? 1u : 0u);
+    }
+}
+
+TEST_F(HTTPSDownloader, AsksByNameWhenTheCertificateGivesTheName) {
+    SSL_CTX* context = authority.serverContext("DNS:localhost");
+    CServer server(context);
+    SSL_CTX_free(context);
+    server.add({HttpTest::ok("by name")});
+    downloader.setTransport({true, caFile});
+    const Fetched fetched = fetch(downloader, server.port(), "p", nullptr, nullptr, "localhost");
+    EXPECT_EQ(fetched.result, 0);
+    EXPECT_EQ(fetched.body, "by name");
+}
+
+TEST_F(HTTPSDownloader, ARepliesEndIsTakenOnlyFromTheServersOwnClose) {
+    SSL_CTX* context = authority.serverContext("IP:127.0.0.1");
+    CServer server(context);
+    SSL_CTX_free(context);
+    downloader.setTransport({true, caFile});
+    HttpTest::Reply ended{HttpTest::ok("whole", false)};
+    server.add(ended);
+    EXPECT_EQ(fetch(downloader, server.port(), "p").body, "whole");
+    // A connection dropped without the close alert may have been cut on the way.
+    HttpTest::Reply dropped{HttpTest::ok("cut", false)};
+    dropped.abruptClose = true;
+    server.add(dropped);
+    EXPECT_EQ(fetch(downloader, server.port(), "p").result, 1);
+}
+
+TEST_F(HTTPSDownloader, SavesADownloadThatArrivedWhole) {
+    SSL_CTX* context = authority.serverContext("IP:127.0.0.1");
+    CServer server(context);
+    SSL_CTX_free(context);
+    downloader.setTransport({true, caFile});
+    server.add({HttpTest::ok("installer bytes")});
+    std::string saved;
+    EXPECT_EQ(downloader.getToFile("127.0.0.1", server.port(), "%s", folder.path().c_str(),
+                                   *CDownloadName::fromAddress("Setup.exe"), &saved, nullptr, nullptr, "/Setup.exe"),
+              0);
+    EXPECT_EQ(saved, folder / "Setup.exe");
+    std::ifstream in(saved, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "installer bytes");
+}
+
+TEST(HTTPDownloaderPlain, SpeaksPlainHTTPOnlyToThisMachinesLoopback) {
+    const uint32_t outside = outsideAddress();
+    if (outside == 0)
+        GTEST_SKIP() << "this machine has no address outside the loopback network";
+    CServer server(nullptr, outside);
+    server.add({HttpTest::ok("not for plain eyes")});
+    CPlainDownloader downloader;
+    const Fetched fetched = fetch(downloader, server.port(), "p", nullptr, nullptr, dotted(outside).c_str());
+    EXPECT_EQ(fetched.result, 1);
+    EXPECT_TRUE(server.requests().empty()) << "nothing is sent in the clear";
+
+    CServer local;
+    local.add({HttpTest::ok("local")});
+    EXPECT_EQ(fetch(downloader, local.port(), "p").body, "local");
 }
 
 } // namespace

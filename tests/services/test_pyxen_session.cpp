@@ -6,6 +6,7 @@
 #include "framework/ui/message_box.h"
 #include "tests/framework/core/temp_folder.h"
 #include "tests/services/http_test_server.h"
+#include "tests/services/test_authority.h"
 
 #include <gtest/gtest.h>
 
@@ -59,10 +60,12 @@ public:
     void showUpdateAvailable() override { ++prompts; }
     void setDownloadProgress(float fraction) override { progress.push_back(fraction); }
     void downloadFinished() override { ++finished; }
+    void downloadFailed() override { ++failed; }
     bool ownPrompt = false;
     int prompts = 0;
     std::vector<float> progress;
     std::atomic<int> finished{0};
+    std::atomic<int> failed{0};
 };
 
 class PyxenSessionTest : public ::testing::Test {
@@ -76,7 +79,8 @@ protected:
         // Tests run side by side in processes of their own: each keeps its own preferences.
         name = std::string("Corvane Update ") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
         key = registryKeyPath(kRegistryVendor, name.c_str());
-        writeRegistryString(key.c_str(), "UpdateServer", "127.0.0.1");
+        // The test server speaks plain HTTP, which only a loopback address is asked in.
+        writeRegistryString(key.c_str(), "UpdateServer", "http://127.0.0.1");
         writeRegistryString(key.c_str(), "UpdateServerPort", std::to_string(server.port()).c_str());
         setLastCheck(0);
     }
@@ -256,6 +260,7 @@ TEST_F(PyxenSessionTest, ADownloadCutShortOrWithoutALengthIsNotFinishedAndLeaves
         run(*session, &listener);
         EXPECT_EQ(boxes, 1);
         EXPECT_EQ(listener.finished.load(), 0);
+        EXPECT_EQ(listener.failed.load(), 1) << "the listener hears that it ended";
         EXPECT_EQ(session->getDownloadedFile(), "");
         EXPECT_EQ(desktopEntries(), std::vector<std::string>{});
         boxes = 0;
@@ -322,7 +327,52 @@ TEST_F(PyxenSessionTest, TheServerNamesOnlyAnInstallerFileOfItsOwnHostAndPort) {
         session->clearListener();
     }
     EXPECT_EQ(listener.finished.load(), 0);
+    EXPECT_EQ(listener.failed.load(), 2) << "only the two offered installers were asked for, and the server had none";
     EXPECT_EQ(desktopEntries(), std::vector<std::string>{});
+}
+
+// A server named without a scheme is asked over HTTPS; its certificate must chain to a root the
+// machine trusts, or to the one of the "UpdateCAFile" preference, and the installer comes the
+// same way.
+TEST_F(PyxenSessionTest, TheCheckAndTheDownloadGoOverVerifiedHTTPS) {
+    HttpTest::CTestAuthority authority;
+    const std::string caFile = home.path() + "/test-root.pem";
+    authority.writeCertificate(caFile);
+    writeRegistryString(key.c_str(), "UpdateServer", "127.0.0.1");
+    struct Case {
+        const char* name;
+        const char* caFile; // null: the test's root
+        const char* scheme; // of the installer's address
+        bool offered;
+    };
+    const Case cases[] = {
+        {"the system's roots alone", "", "https://", false},
+        {"a plain address from a secure server", nullptr, "http://", false},
+        {"the test's root trusted", nullptr, "https://", true},
+    };
+    CRecordingListener listener;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SSL_CTX* context = authority.serverContext("IP:127.0.0.1");
+        CServer secure(context);
+        SSL_CTX_free(context);
+        const std::string port = std::to_string(secure.port());
+        writeRegistryString(key.c_str(), "UpdateServerPort", port.c_str());
+        writeRegistryString(key.c_str(), "UpdateCAFile", c.caFile != nullptr ? c.caFile : caFile.c_str());
+        setLastCheck(0);
+        secure.add({HttpTest::ok("UPDATE=1\nURL=" + std::string(c.scheme) + "127.0.0.1:" + port + "/Setup.exe\n")});
+        secure.add({HttpTest::ok("the installer")});
+        answer = kAnswerYes;
+        boxes = 0;
+        auto session = makeSession();
+        run(*session, &listener);
+        EXPECT_EQ(boxes, c.offered ? 1 : 0);
+        EXPECT_EQ(session->getDownloadedFile(), c.offered ? desktop("Setup.exe") : "");
+        session.reset();
+    }
+    EXPECT_EQ(contentOf(desktop("Setup.exe")), "the installer");
+    EXPECT_EQ(listener.finished.load(), 1);
+    EXPECT_EQ(desktopEntries(), std::vector<std::string>{"Setup.exe"});
 }
 
 TEST_F(PyxenSessionTest, TheCheckCanBeTurnedOffByTheEnvironment) {

@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "content/samples/aiff_sample.h"
+#include "content/samples/sample_limits.h"
 #include "content/streams/memory_data_stream.h"
 #include "tests/content/samples/sample_file_writer.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 using TestFiles::Bytes;
@@ -181,6 +184,109 @@ TEST(AIFFSample, RefusesDamagedFiles) {
         bool ok = true;
         auto sample = load(c.image, ok);
         EXPECT_FALSE(ok) << c.name;
+    }
+}
+
+// A 16-bit stereo 44.1 kHz AIFF of two frames, written out by hand; the "COMM" fields sit at
+// the offsets below, so each case changes one of them.
+const uint8_t kPlainAiff[] = {
+    'F', 'O', 'R', 'M', 0, 0, 0,  54,   'A',  'I',  'F',  'F', 'C',  'O',  'M',  'M',  0,    0,    0,    18,   0,
+    2,   0,   0,   0,   2, 0, 16, 0x40, 0x0E, 0xAC, 0x44, 0,   0,    0,    0,    0,    0,    'S',  'S',  'N',  'D',
+    0,   0,   0,   16,  0, 0, 0,  0,    0,    0,    0,    0,   0x7F, 0xFF, 0x80, 0x00, 0x40, 0x00, 0xC0, 0x00,
+};
+constexpr size_t kChannelsAt = 20;
+constexpr size_t kBitsAt = 26;
+constexpr size_t kRateAt = 28;
+
+Bytes patchedAiff(std::initializer_list<std::pair<size_t, Bytes>> patches) {
+    Bytes image(kPlainAiff, kPlainAiff + sizeof kPlainAiff);
+    for (const auto& [offset, bytes] : patches) {
+        std::copy(bytes.begin(), bytes.end(), image.begin() + static_cast<std::ptrdiff_t>(offset));
+    }
+    return image;
+}
+
+TEST(AIFFSample, ReadsTheHandBuiltPlainFile) {
+    bool ok = false;
+    auto sample = load(patchedAiff({}), ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(sample->getErrorText(), nullptr);
+    EXPECT_EQ(sample->getSampleRate(), 44100.0f);
+    ASSERT_EQ(sample->getFrameCount(), 2);
+    EXPECT_EQ(sample->getData()[0][0], 1.0f);
+    EXPECT_EQ(sample->getData()[1][1], static_cast<float>(-16384 / 32767.0));
+}
+
+// What a layer cannot play is refused with its reason, never loaded as noise or silence.
+TEST(AIFFSample, RefusesFormatsItCannotPlay) {
+    const Bytes data(8, 0);
+    struct Case {
+        const char* name;
+        Bytes image;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"rate 0", patchedAiff({{kRateAt, Bytes(10, 0)}}), SampleLimits::kErrorSampleRate},
+        {"rate infinity", patchedAiff({{kRateAt, {0x7F, 0xFF, 0x80, 0, 0, 0, 0, 0, 0, 0}}}),
+         SampleLimits::kErrorSampleRate},
+        {"rate 500", patchedAiff({{kRateAt, TestFiles::extended80(500)}}), SampleLimits::kErrorSampleRate},
+        {"rate 1000000", patchedAiff({{kRateAt, TestFiles::extended80(1000000)}}), SampleLimits::kErrorSampleRate},
+        {"rate 2^200", patchedAiff({{kRateAt, {0x40, 0xC7, 0x80, 0, 0, 0, 0, 0, 0, 0}}}),
+         SampleLimits::kErrorSampleRate},
+        {"0 bits per sample", patchedAiff({{kBitsAt, {0, 0}}}), CAIFFSample::kErrorSampleSize},
+        {"7 bits per sample", patchedAiff({{kBitsAt, {0, 7}}}), CAIFFSample::kErrorSampleSize},
+        {"12 bits per sample", patchedAiff({{kBitsAt, {0, 12}}}), CAIFFSample::kErrorSampleSize},
+        {"64 bits per sample", patchedAiff({{kBitsAt, {0, 64}}}), CAIFFSample::kErrorSampleSize},
+        {"3 channels", patchedAiff({{kChannelsAt, {0, 3}}}), SampleLimits::kErrorChannels},
+        {"32767 channels", patchedAiff({{kChannelsAt, {0x7F, 0xFF}}}), SampleLimits::kErrorChannels},
+        {"no channels", patchedAiff({{kChannelsAt, {0, 0}}}), SampleLimits::kErrorNoChannels},
+        {"IMA ADPCM", TestFiles::aiff(2, 2, 16, data, "ima4"), SampleLimits::kErrorCompressed},
+        {"16-bit fl32", TestFiles::aiff(2, 2, 16, data, "fl32"), CAIFFSample::kErrorSampleSize},
+        {"not FORM", Bytes{'R', 'I', 'F', 'F', 0, 0, 0, 4, 'A', 'I', 'F', 'F'}, CAIFFSample::kErrorFormat},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool ok = true;
+        auto sample = load(c.image, ok);
+        EXPECT_FALSE(ok);
+        ASSERT_NE(sample->getErrorText(), nullptr);
+        EXPECT_STREQ(sample->getErrorText(), c.error);
+        EXPECT_EQ(sample->getData(), nullptr);
+    }
+}
+
+// Float data that is no number or far past any sound is damaged: the file is refused rather
+// than played (or written out) as it is.
+TEST(AIFFSample, RefusesFloatValuesThatAreNoSound) {
+    struct Case {
+        float value;
+        bool refused;
+    };
+    const Case cases[] = {
+        {-2.0f, false},
+        {65536.0f, false},
+        {1e30f, true},
+        {-1e30f, true},
+        {std::numeric_limits<float>::quiet_NaN(), true},
+        {std::numeric_limits<float>::infinity(), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        Bytes data;
+        for (float v : {0.25f, c.value}) {
+            TestFiles::putBE(data, std::bit_cast<uint32_t>(v), 4);
+        }
+        bool ok = false;
+        auto sample = load(TestFiles::aiff(1, 2, 32, data, "fl32"), ok);
+        EXPECT_EQ(ok, !c.refused);
+        if (c.refused) {
+            EXPECT_STREQ(sample->getErrorText(), SampleLimits::kErrorValues);
+            EXPECT_EQ(sample->getData(), nullptr);
+        } else {
+            ASSERT_EQ(sample->getFrameCount(), 2);
+            EXPECT_EQ(sample->getData()[0][1], c.value);
+            EXPECT_EQ(sample->getData()[1][1], c.value);
+        }
     }
 }
 

@@ -12,6 +12,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 using TestFiles::Bytes;
 
@@ -90,10 +91,8 @@ const PcmCase kPcmCases[] = {
     {"8-bit stereo", {1, 2, 22050, 2, 8}, 1, {0, -128, 127, 64}, 128.0, 1, false},
     {"16-bit mono", {1, 1, 44100, 2, 16}, 2, {32767, -32768, 0, 1000}, 32767.0, -1, true},
     {"16-bit stereo", {1, 2, 44100, 4, 16}, 2, {32767, -32768, 0, 1000}, 32767.0, 1, false},
-    {"16-bit four channels", {1, 4, 44100, 8, 16}, 2, {100, 200, 300, 400, -5, -6, -7, -8}, 32767.0, -1, false},
     {"24-bit mono", {1, 1, 48000, 3, 24}, 3, {8388607, -8388608, 1, -1}, 8388608.0, -1, true},
     {"24-bit stereo", {1, 2, 48000, 6, 24}, 3, {8388607, -8388608, 1, -1}, 8388608.0, 1, false},
-    {"24-bit four channels", {1, 4, 48000, 12, 24}, 3, {1, 2, 3, 4, 5, 6, 7, 8}, 8388608.0, 1, false},
     {"32-bit integer stereo",
      {1, 2, 96000, 8, 32},
      4,
@@ -209,14 +208,126 @@ TEST(WavSample, FindsChunksAfterAnOddSizedChunk) {
     EXPECT_EQ(loaded.sample->getFrameCount(), 3);
 }
 
-TEST(WavSample, OtherDepthsLoadSilentWithTheirLength) {
-    for (uint16_t bits : {12, 20}) {
-        TestFiles::WavFormat format{1, 2, 44100, 6, bits};
+// A 16-bit stereo 44.1 kHz file of two frames, written out by hand; the format fields sit at
+// the offsets below, so each case changes one of them.
+const uint8_t kPlainWav[] = {
+    'R', 'I', 'F', 'F', 44, 0, 0,    0,    'W',  'A',  'V',  'E',  'f',  'm',  't',  ' ',  16, 0,
+    0,   0,   1,   0,   2,  0, 0x44, 0xAC, 0,    0,    0x10, 0xB1, 2,    0,    4,    0,    16, 0,
+    'd', 'a', 't', 'a', 8,  0, 0,    0,    0xFF, 0x7F, 0x00, 0x80, 0x00, 0x40, 0x00, 0xC0,
+};
+constexpr size_t kTagAt = 20;
+constexpr size_t kChannelsAt = 22;
+constexpr size_t kRateAt = 24;
+constexpr size_t kBlockAlignAt = 32;
+constexpr size_t kBitsAt = 34;
+
+struct Patch {
+    size_t offset;
+    uint32_t value;
+    int bytes;
+};
+
+Bytes patchedWav(std::initializer_list<Patch> patches) {
+    Bytes image(kPlainWav, kPlainWav + sizeof kPlainWav);
+    for (const Patch& p : patches) {
+        for (int i = 0; i < p.bytes; ++i) {
+            image[p.offset + static_cast<size_t>(i)] = static_cast<uint8_t>(p.value >> (8 * i));
+        }
+    }
+    return image;
+}
+
+// What a layer cannot play is refused with its reason, never loaded as noise or silence.
+TEST(WavSample, RefusesFormatsItCannotPlay) {
+    struct Case {
+        const char* name;
+        Bytes image;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"0 bits per sample", patchedWav({{kBitsAt, 0, 2}}), CWavSample::kErrorSampleSize},
+        {"7 bits per sample", patchedWav({{kBitsAt, 7, 2}}), CWavSample::kErrorSampleSize},
+        {"12 bits per sample", patchedWav({{kBitsAt, 12, 2}}), CWavSample::kErrorSampleSize},
+        {"20 bits per sample", patchedWav({{kBitsAt, 20, 2}, {kBlockAlignAt, 6, 2}}), CWavSample::kErrorSampleSize},
+        {"64 bits per sample", patchedWav({{kBitsAt, 64, 2}, {kBlockAlignAt, 16, 2}}), CWavSample::kErrorSampleSize},
+        {"64-bit float", patchedWav({{kTagAt, 3, 2}, {kBitsAt, 64, 2}, {kBlockAlignAt, 16, 2}}),
+         CWavSample::kErrorSampleSize},
+        {"16-bit float", patchedWav({{kTagAt, 3, 2}}), CWavSample::kErrorSampleSize},
+        {"rate 0", patchedWav({{kRateAt, 0, 4}}), SampleLimits::kErrorSampleRate},
+        {"rate 999", patchedWav({{kRateAt, 999, 4}}), SampleLimits::kErrorSampleRate},
+        {"rate 768001", patchedWav({{kRateAt, 768001, 4}}), SampleLimits::kErrorSampleRate},
+        {"rate 4294967295", patchedWav({{kRateAt, 0xFFFFFFFFu, 4}}), SampleLimits::kErrorSampleRate},
+        {"MPEG layer 3 (tag 0x55)", patchedWav({{kTagAt, 0x55, 2}}), SampleLimits::kErrorCompressed},
+        {"ADPCM (tag 2)", patchedWav({{kTagAt, 2, 2}}), SampleLimits::kErrorCompressed},
+        {"mu-law (tag 7)", patchedWav({{kTagAt, 7, 2}}), SampleLimits::kErrorCompressed},
+        {"tag 0", patchedWav({{kTagAt, 0, 2}}), SampleLimits::kErrorCompressed},
+        {"extensible MPEG layer 3", TestFiles::wav({0xFFFE, 2, 44100, 4, 16, 0x55}, Bytes(8, 0)),
+         SampleLimits::kErrorCompressed},
+        {"extensible without its sub-format", patchedWav({{kTagAt, 0xFFFE, 2}}), CWavSample::kErrorFormat},
+        {"3 channels", patchedWav({{kChannelsAt, 3, 2}, {kBlockAlignAt, 6, 2}}), SampleLimits::kErrorChannels},
+        {"4 channels at 16 bits", TestFiles::wav({1, 4, 44100, 8, 16}, Bytes(16, 0)), SampleLimits::kErrorChannels},
+        {"4 channels at 24 bits", TestFiles::wav({1, 4, 48000, 12, 24}, Bytes(24, 0)), SampleLimits::kErrorChannels},
+        {"65535 channels", patchedWav({{kChannelsAt, 65535, 2}}), SampleLimits::kErrorChannels},
+        {"packed data of 3 channels", TestFiles::wav({CWavSample::kPackedFormatTag, 3, 44100, 2, 16}, Bytes(16, 0)),
+         SampleLimits::kErrorChannels},
+        {"packed data at rate 0", TestFiles::wav({CWavSample::kPackedFormatTag, 2, 0, 2, 16}, Bytes(16, 0)),
+         SampleLimits::kErrorSampleRate},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         Loaded loaded;
-        load(TestFiles::wav(format, Bytes(18, 0x55)), loaded);
+        load(c.image, loaded);
+        EXPECT_FALSE(loaded.ok);
+        ASSERT_NE(loaded.error, nullptr);
+        EXPECT_STREQ(loaded.error, c.error);
+        EXPECT_EQ(loaded.sample->getData(), nullptr) << "nothing of the data is taken";
+    }
+}
+
+TEST(WavSample, TakesTheEdgesOfTheRateRange) {
+    for (uint32_t rate : {1000u, 768000u}) {
+        SCOPED_TRACE(rate);
+        Loaded loaded;
+        load(patchedWav({{kRateAt, rate, 4}}), loaded);
         ASSERT_TRUE(loaded.ok);
-        EXPECT_EQ(loaded.sample->getFrameCount(), 3);
-        EXPECT_EQ(loaded.sample->getData()[0][1], 0.0f);
+        EXPECT_EQ(loaded.sample->getSampleRate(), static_cast<float>(rate));
+        EXPECT_EQ(loaded.sample->getData()[0][0], 1.0f);
+    }
+}
+
+// Float data that is no number or far past any sound is damaged: the file is refused rather
+// than played (or written out) as it is.
+TEST(WavSample, RefusesFloatValuesThatAreNoSound) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        float value;
+        bool refused;
+    };
+    const Case cases[] = {
+        {0.5f, false}, {-3.0f, false}, {65536.0f, false}, {-65536.0f, false}, {65537.0f, true},
+        {1e30f, true}, {-1e30f, true}, {nan, true},       {inf, true},        {-inf, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        // The value in the second channel's last frame, past ordinary ones.
+        Bytes data;
+        for (float v : {0.25f, -0.25f, 0.5f, c.value}) {
+            TestFiles::putLE(data, std::bit_cast<uint32_t>(v), 4);
+        }
+        for (const TestFiles::WavFormat& format :
+             {TestFiles::WavFormat{3, 2, 44100, 8, 32}, TestFiles::WavFormat{0xFFFE, 2, 44100, 8, 32, 3}}) {
+            Loaded loaded;
+            load(TestFiles::wav(format, data), loaded);
+            EXPECT_EQ(loaded.ok, !c.refused);
+            if (c.refused) {
+                EXPECT_STREQ(loaded.error, SampleLimits::kErrorValues);
+                EXPECT_EQ(loaded.sample->getData(), nullptr);
+            } else {
+                ASSERT_EQ(loaded.sample->getFrameCount(), 2);
+                EXPECT_EQ(loaded.sample->getData()[1][1], c.value);
+            }
+        }
     }
 }
 
@@ -365,7 +476,7 @@ TEST(WavSample, MissingChunkHeadEndsTheWalkButSucceeds) {
 }
 
 TEST(WavSample, EveryTruncationOfAValidFileIsSafe) {
-    const PcmCase& c = kPcmCases[6];
+    const PcmCase& c = kPcmCases[5];
     Bytes image = TestFiles::riff({TestFiles::chunk("fmt ", TestFiles::wavFormatBody(c.format), false),
                                    TestFiles::chunk("data", encode(c), false),
                                    TestFiles::chunk("smpl", TestFiles::smplBody(1, 0, 1), false)});

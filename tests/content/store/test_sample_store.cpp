@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "content/packs/shared_data_manager.h"
+#include "content/samples/wav_sample.h"
 #include "content/sibling/tambra_bridge.h"
 #include "content/store/sample_store.h"
 #include "tests/content/filesystem/pack_bytes.h"
@@ -110,6 +111,43 @@ TEST_F(SampleStore, LoadsAiffAndRefusesOtherExtensionsAndMissingFiles) {
     EXPECT_EQ(store.loadSample(writeFile("Kick.mp3", SampleImages::rampWav(50))), nullptr);
     EXPECT_EQ(store.loadSample(temp.file("absent.wav")), nullptr);
     EXPECT_EQ(store.loadSample(writeFile("broken.wav", {'R', 'I', 'F', 'F', 1})), nullptr);
+}
+
+// Whoever loads a sample can tell the person why it did not load: the reader's own reason where
+// the file was found but cannot be played.
+TEST_F(SampleStore, SaysWhyASampleDidNotLoad) {
+    TestFiles::Bytes sevenBits = TestFiles::wav({1, 2, 44100, 4, 7}, TestFiles::Bytes(8, 0));
+    TestFiles::Bytes aiffAtRateZero = TestFiles::aiff(1, 2, 16, TestFiles::Bytes(4, 0));
+    std::fill_n(aiffAtRateZero.begin() + 12 + 8 + 8, 10, 0);
+    struct Case {
+        const char* name;
+        std::string path;
+        const char* failure;
+    };
+    const Case cases[] = {
+        {"a sample size no reader decodes", writeFile("seven.wav", sevenBits), CWavSample::kErrorSampleSize},
+        {"an AIFF at rate 0", writeFile("still.aif", aiffAtRateZero), SampleLimits::kErrorSampleRate},
+        {"a compressed WAV", writeFile("mp3.wav", TestFiles::wav({0x55, 2, 44100, 4, 16}, TestFiles::Bytes(8, 0))),
+         SampleLimits::kErrorCompressed},
+        {"a WAV without frames", writeFile("empty.wav", TestFiles::wav({1, 2, 44100, 4, 16}, {})),
+         CSampleStore::kErrorNoFrames},
+        {"a WAV without data",
+         writeFile("nodata.wav", TestFiles::riff({TestFiles::chunk("fmt ", TestFiles::wavFormatBody({}), false)})),
+         CSampleStore::kErrorNoFrames},
+        {"another extension", writeFile("Kick.mp3", SampleImages::rampWav(50)), CSampleStore::kErrorNotASample},
+        {"a missing file", temp.file("absent.wav"), CSampleStore::kErrorCannotOpen},
+        {"a pack path that is missing everywhere", "#CRVN#Drums/absent.wav", CSampleStore::kErrorCannotOpen},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string failure = "left from before";
+        EXPECT_EQ(store.loadSample(c.path, -1, -1, &failure), nullptr);
+        EXPECT_EQ(failure, c.failure);
+    }
+    std::string failure = "left from before";
+    SamplePtr loaded(store.loadSample(writeFile("Kick.wav", SampleImages::rampWav(50)), -1, -1, &failure));
+    EXPECT_NE(loaded, nullptr);
+    EXPECT_EQ(failure, "");
 }
 
 TEST_F(SampleStore, CropsAPlainFileAndClampsAnEndPastTheLastFrame) {

@@ -6,11 +6,13 @@
 // that misses it, on the user-interface thread; closing the panel ends the search.
 #include "editor/main/missing_sample_overlay.h"
 
+#include "content/samples/wav_sample.h"
 #include "editor/main/drum_pad_controller.h"
 #include "editor/main/idle_view.h"
 #include "engine/parameters/pad_parameter_table.h"
 #include "engine/voice/sampler_pad.h"
 #include "framework/core/registry.h"
+#include "framework/ui/message_box.h"
 #include "gui/drawing/bitmap.h"
 #include "gui/drawing/canvas_image.h"
 #include "gui/drawing/timer_object.h"
@@ -165,12 +167,20 @@ TEST_F(MissingSampleOverlayTest, APickedFileLoadsIntoItsLayerKeepingTheLayersMar
     EXPECT_TRUE(panel->isVisible()); // B still misses its file
     EXPECT_EQ(click(*panel), (std::vector<std::string>{"Search Folder", "-", "Pick B: snare.wav"}));
 
-    // A file that is no sample leaves the layer missing.
+    // A file that is no sample leaves the layer missing, and says why it did not load.
+    std::vector<std::string> boxes;
+    setMessageBoxHandler([&boxes](const MessageBoxRequest& request) {
+        boxes.emplace_back(request.text.begin(), request.text.end());
+        return kAnswerOk;
+    });
     const std::string text = folder("library") + "/notes.wav";
     std::ofstream(text) << "not a sample";
     choices.push_back(text);
     click(*panel, "Pick B: snare.wav");
+    setMessageBoxHandler({});
     EXPECT_FALSE(panel->getMissingPath(1).empty());
+    const std::string reason = "\"" + text + "\" cannot be loaded:\n" + CWavSample::kErrorFormat;
+    EXPECT_EQ(boxes, std::vector<std::string>{reason});
     choices.push_back(replacement);
     click(*panel, "Pick B: snare.wav");
     EXPECT_FALSE(panel->isVisible());

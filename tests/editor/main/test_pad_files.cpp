@@ -2,12 +2,14 @@
 #include "editor/main/pad_files.h"
 
 #include "content/samples/empty_sample.h"
+#include "content/samples/wav_sample.h"
 #include "engine/effects/fx_manager.h"
 #include "engine/parameters/pad_parameter_table.h"
 #include "framework/core/files.h"
 #include "framework/settings/settings_group_store.h"
 #include "instrument/preferences/global_preferences.h"
 #include "instrument/state/pad_data_store.h"
+#include "tests/content/samples/sample_file_writer.h"
 #include "tests/editor/main/pad_operations_support.h"
 
 #include <gtest/gtest.h>
@@ -208,6 +210,22 @@ TEST_F(PadFilesTest, ClearingTellsEachListenerOnceAndLeavesTheEmptySample) {
     world.files.clearAllPads();
     EXPECT_EQ(sampleOf(7, 0), &g_emptySample);
     EXPECT_EQ(listener.calls, (std::vector<std::string>{"data", "changed:0"})) << "once, not once per pad";
+}
+
+TEST_F(PadFilesTest, ASampleThatCannotBeLoadedSaysWhyAndTheLayerKeepsWhatItHad) {
+    const std::string wav = world.writeWav("hat.wav");
+    world.files.loadFileOnPad(3, 1, {wav, 0});
+    ISample* before = sampleOf(3, 1);
+    ASSERT_NE(before, &g_emptySample);
+    ASSERT_TRUE(boxes.texts.empty());
+
+    const std::string seven = world.file("seven.wav");
+    const TestFiles::Bytes image = TestFiles::wav({1, 2, 44100, 4, 7}, TestFiles::Bytes(64, 0));
+    writeAll(seven, image.data(), image.size());
+    world.files.loadFileOnPad(3, 1, {seven, 0});
+    EXPECT_EQ(sampleOf(3, 1), before);
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_EQ(boxes.texts[0], "\"" + seven + "\" cannot be loaded:\n" + CWavSample::kErrorSampleSize);
 }
 
 TEST_F(PadFilesTest, InitialisingAPadResetsItsNameAndPaths) {

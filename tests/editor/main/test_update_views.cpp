@@ -39,7 +39,8 @@ protected:
     UpdateViewsTest() {
         const std::string name = "JTV Corvane";
         const std::string key = registryKeyPath(kRegistryVendor, name.c_str());
-        writeRegistryString(key.c_str(), "UpdateServer", "127.0.0.1");
+        // The test server speaks plain HTTP, which only a loopback address is asked in.
+        writeRegistryString(key.c_str(), "UpdateServer", "http://127.0.0.1");
         writeRegistryString(key.c_str(), "UpdateServerPort", std::to_string(server.port()).c_str());
         writeUserRegistryString(key.c_str(), "LastUpdateCheck", "0");
         session.setClock(&clock);
@@ -162,17 +163,27 @@ TEST_F(UpdateViewsTest, AnAcceptedOfferDownloadsTheInstallerAndSaysSoWhenDone) {
     EXPECT_FALSE(visible(box));
 }
 
-TEST_F(UpdateViewsTest, ADownloadCutShortIsNeverReportedFinished) {
+TEST_F(UpdateViewsTest, ADownloadCutShortStopsTheMeterAndSaysItFailed) {
     server.add({HttpTest::ok("UPDATE=1\nURL=" + onServer("/files/Corvane_Setup.exe") + "\n")});
     server.add({"HTTP/1.1 200 OK\r\nContent-Length: 20000\r\n\r\n" + std::string(5000, 'x')});
     step();
+    CUpdateMessageBox* box = notification->getMessageBox();
     click(centreOf(notification->getInfoIcon()->getViewSize()));
-    click(centreOf(notification->getMessageBox()->getOfferOk()));
+    click(centreOf(box->getOfferOk()));
+    EXPECT_TRUE(visible(notification->getProgressMeter()));
     session.waitForThreads();
     step(1);
-    EXPECT_FALSE(visible(notification->getMessageBox()));
+    EXPECT_FALSE(visible(notification->getProgressMeter()));
+    ASSERT_TRUE(visible(box));
+    EXPECT_EQ(box->getMode(), CUpdateMessageBox::kFailed);
     EXPECT_EQ(server.requests().size(), 2u);
     EXPECT_FALSE(std::filesystem::exists(desktopFile("Corvane_Setup.exe")));
+    std::error_code none;
+    for (const auto& entry : std::filesystem::directory_iterator(desktopFile(""), none))
+        EXPECT_EQ(entry.path().filename().string().find("Corvane_Setup"), std::string::npos)
+            << "nothing of the download is left on the desktop: " << entry.path();
+    click(centreOf(box->getFinishedOk()));
+    EXPECT_FALSE(visible(box));
 }
 
 TEST_F(UpdateViewsTest, CancelReturnsToTheIconAndDownloadsNothing) {

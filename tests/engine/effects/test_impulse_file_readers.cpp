@@ -80,6 +80,11 @@ std::vector<FormatCase> formatCases() {
          false,
          {0.25f, -0.5f},
          {0.0f, 0.75f}},
+        {"Wav32FloatFarPastAnySoundIsClamped",
+         wav(3, 2, 44100, 32, floatsLE({1e30f, -1e30f, 65536.0f, -1.0f})),
+         false,
+         {65536.0f, 65536.0f},
+         {-65536.0f, -1.0f}},
         {"WavExtensibleFloat",
          [&] {
              Bytes f = wavFormat(0xFFFE, 2, 44100, 8, 32);

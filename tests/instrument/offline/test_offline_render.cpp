@@ -134,6 +134,11 @@ TEST(PadSampleLoader, LoadsFilesAndImagesThroughTheStoreAndRefusesWhatItCannotRe
     ASSERT_TRUE(CWavFileWriter::write(wav, left.data(), left.data(), 4, 44100, error)) << error;
     const std::string junk = temp / "junk.wav";
     std::ofstream(junk, std::ios::binary) << "RIFF but nothing after it";
+    const std::string sevenBits = temp / "seven.wav";
+    std::vector<uint8_t> image = CWavFileWriter::encode(std::vector<const float*>{left.data()}.data(), 1, 4, 48000);
+    image[34] = 7; // bits per sample
+    std::ofstream(sevenBits, std::ios::binary)
+        .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
 
     ASSERT_TRUE(loadPadSampleFile(*h.instrument, 2, wav, error)) << error;
     ISample* sample = h.instrument->getPadSample(2, 0);
@@ -156,9 +161,13 @@ TEST(PadSampleLoader, LoadsFilesAndImagesThroughTheStoreAndRefusesWhatItCannotRe
         const char* message;
     };
     const Refusal refusals[] = {
-        {2, temp / "missing.wav", "does not exist"}, {2, junk, "is not a WAV or AIFF sample"},
-        {2, temp.path(), "is a folder, not a file"}, {2, "/dev/zero", "is not a regular file"},
-        {16, wav, "does not exist in this edition"}, {-1, wav, "does not exist in this edition"},
+        {2, temp / "missing.wav", "does not exist"},
+        {2, junk, "cannot be loaded: Format is not supported"},
+        {2, sevenBits, "cannot be loaded: The sample size is not one this reader decodes"},
+        {2, temp.path(), "is a folder, not a file"},
+        {2, "/dev/zero", "is not a regular file"},
+        {16, wav, "does not exist in this edition"},
+        {-1, wav, "does not exist in this edition"},
     };
     for (const Refusal& r : refusals) {
         error.clear();

@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What the sample readers (pad samples and impulses) accept of a file's format, and the reasons
+// they give for what they refuse: one source for every reader, so a file plays the same way, or
+// is refused for the same reason, wherever it is loaded.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+
+namespace SampleLimits {
+
+// Rates outside this range are damaged headers, not sounds anyone can play at pitch.
+inline constexpr double kMinRate = 1000.0;
+inline constexpr double kMaxRate = 768000.0;
+// A layer plays one channel on both sides or two channels side by side.
+inline constexpr int32_t kMaxChannels = 2;
+// Float data beyond 2^16 (+96 dBFS) is damaged, not loud, as are values that are no numbers (NaN,
+// infinities): a sample file holding any is refused, an impulse has them clamped (NaN and
+// infinities become silence). So nothing of the kind reaches an output.
+inline constexpr float kMaxMagnitude = 65536.0f;
+
+inline constexpr const char* kErrorNoChannels = "The file holds no audio channels";
+inline constexpr const char* kErrorSampleRate = "The sample rate lies outside 1 kHz to 768 kHz";
+inline constexpr const char* kErrorChannels = "The file holds more channels than a layer plays (one or two)";
+inline constexpr const char* kErrorValues =
+    "The file holds sample values that are no numbers or lie far outside the range of sound";
+inline constexpr const char* kErrorCompressed =
+    "The audio data is compressed; only uncompressed PCM and IEEE float data can be read";
+
+// True for a rate inside kMinRate..kMaxRate (NaN and infinities are not).
+inline bool isPlayableRate(double rate) {
+    return rate >= kMinRate && rate <= kMaxRate;
+}
+inline bool isPlayableChannelCount(int64_t channels) {
+    return channels >= 1 && channels <= kMaxChannels;
+}
+
+// True when every one of count values is finite and within +-kMaxMagnitude.
+inline bool arePlayableValues(const float* values, int64_t count) {
+    for (int64_t i = 0; i < count; ++i) {
+        // Written so that NaN fails the comparison.
+        if (!(values[i] >= -kMaxMagnitude && values[i] <= kMaxMagnitude)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A float value as the impulse reader keeps it: finite values clamped to +-kMaxMagnitude, NaN and
+// infinities 0.
+inline float playableValue(float value) {
+    // Written so that NaN fails both comparisons and lands on 0.
+    if (value >= -kMaxMagnitude && value <= kMaxMagnitude) {
+        return value;
+    }
+    constexpr float kLargest = std::numeric_limits<float>::max();
+    if (value > kMaxMagnitude && value <= kLargest) {
+        return kMaxMagnitude;
+    }
+    if (value < -kMaxMagnitude && value >= -kLargest) {
+        return -kMaxMagnitude;
+    }
+    return 0.0f;
+}
+
+} // namespace SampleLimits
