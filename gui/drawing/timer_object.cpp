@@ -2,6 +2,7 @@
 #include "gui/drawing/timer_object.h"
 
 #include "framework/core/locks.h"
+#include "framework/nubra/interface_gate.h"
 #include "framework/nubra/timer_service.h"
 
 #include <algorithm>
@@ -18,6 +19,8 @@ struct TimerEntry {
     int countdown = 0;
     int reload = 0;
     bool dead = false;
+    // The interface gate in scope when the client started: while it is shut the client waits.
+    uint32_t gate = 0;
 };
 
 // The one list of clients, its lock and the running tick; lives from load to unload.
@@ -145,12 +148,15 @@ bool CTimerObject::startTimer(CTimerObject* client, int periodMs, bool callNow) 
     const int reload = std::max(1, period / t.basePeriod);
     auto found =
         std::find_if(t.entries.begin(), t.entries.end(), [client](const TimerEntry& e) { return e.client == client; });
+    const uint32_t gate = Nubra::currentInterfaceGate();
     if (found != t.entries.end()) {
         found->period = period;
         found->countdown = found->reload = reload;
         found->dead = false;
+        if (gate != Nubra::CInterfaceGate::kNone)
+            found->gate = gate;
     } else {
-        t.entries.push_back(TimerEntry{client, period, reload, reload, false});
+        t.entries.push_back(TimerEntry{client, period, reload, reload, false, gate});
     }
     if (callNow && client)
         client->onTimer(0);
@@ -189,6 +195,12 @@ void CTimerObject::timerProc() {
                 continue;
             if (--it->countdown > 0)
                 continue;
+            // A client whose editor's instance is loading on another thread is called once it is done.
+            const Nubra::CInterfaceGatePass pass(it->gate);
+            if (!pass.isOpen()) {
+                it->countdown = 1;
+                continue;
+            }
             CTimerObject* client = it->client;
             client->onTimer(int(now - client->lastTick));
             if (t.entries.empty() || t.generation != generation)
