@@ -6,9 +6,10 @@
 #include "framework/nubra/timer_service.h"
 
 #include <algorithm>
+#include <iterator>
 #include <chrono>
 #include <climits>
-#include <list>
+#include <vector>
 
 namespace Tovik {
 namespace {
@@ -25,7 +26,9 @@ struct TimerEntry {
 
 // The one list of clients, its lock and the running tick; lives from load to unload.
 struct SharedTimer {
-    std::list<TimerEntry> entries;
+    // Contiguous, since every tick walks it whole; entries are only ever appended, marked dead
+    // or all cleared while a tick runs, so the tick walks it by position.
+    std::vector<TimerEntry> entries;
     std::uintptr_t id = 0;
     int basePeriod = 0;
     // Bumped whenever the list is emptied, so a walk never goes on over a list rebuilt under it.
@@ -187,17 +190,28 @@ void CTimerObject::timerProc() {
     if (!Core::tryEnterCriticalSection(&t.lock))
         return;
     if (!t.entries.empty()) {
-        t.entries.remove_if([](const TimerEntry& e) { return e.dead; });
+        std::erase_if(t.entries, [](const TimerEntry& e) { return e.dead; });
         const std::uint32_t now = t.now();
         const unsigned generation = t.generation;
-        for (auto it = t.entries.begin(); it != t.entries.end(); ++it) {
+        // The gates found shut this tick: a hidden or loading editor's many clients cost one try.
+        std::uint32_t shut[8] = {};
+        int shutCount = 0;
+        for (std::size_t i = 0; i < t.entries.size(); ++i) {
+            TimerEntry* it = &t.entries[i];
             if (!it->client || it->dead)
                 continue;
             if (--it->countdown > 0)
                 continue;
-            // A client whose editor's instance is loading on another thread is called once it is done.
+            // A client whose editor is hidden, or whose instance is loading on another thread, is
+            // called once the editor is shown and the load is done.
+            if (std::find(shut, shut + shutCount, it->gate) != shut + shutCount) {
+                it->countdown = 1;
+                continue;
+            }
             const Nubra::CInterfaceGatePass pass(it->gate);
             if (!pass.isOpen()) {
+                if (shutCount < int(std::size(shut)))
+                    shut[shutCount++] = it->gate;
                 it->countdown = 1;
                 continue;
             }
@@ -205,6 +219,8 @@ void CTimerObject::timerProc() {
             client->onTimer(int(now - client->lastTick));
             if (t.entries.empty() || t.generation != generation)
                 break;
+            // Clients started meanwhile may have moved the list.
+            it = &t.entries[i];
             // A client that stopped itself (or was destroyed) inside its call is left alone.
             if (it->dead)
                 continue;
