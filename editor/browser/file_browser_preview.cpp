@@ -453,12 +453,7 @@ void CFileBrowser_Preview::previewBank(const std::string& path, int32_t tag) {
     m_bankRenderer->unloadSamples();
 }
 
-bool CFileBrowser_Preview::isDirty() const {
-    return CView::isDirty() || m_redrawPending.load();
-}
-
 void CFileBrowser_Preview::draw(CDrawContext* context) {
-    m_redrawPending.store(false);
     std::string text;
     std::string error;
     {

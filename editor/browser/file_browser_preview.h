@@ -9,7 +9,7 @@
 // worker holds the panel lock for its whole job, so jobs never overlap, and takes the request
 // from a slot of its own lock, so only the newest request survives and the user-interface
 // thread never waits for a job. Workers never touch views: the status line and a pending message wait here
-// for the next redraw, which the user-interface thread finds through isDirty. Closing the panel
+// for the next redraw, which a worker asks for through the panel's interface notice. Closing the panel
 // cancels a running bank render and joins every worker before anything is freed.
 #pragma once
 
@@ -18,6 +18,7 @@
 #include "framework/core/locks.h"
 #include "framework/core/threads.h"
 #include "framework/nubra/parameter_listener.h"
+#include "gui/views/cross_thread_redraw.h"
 #include "gui/views/view.h"
 
 #include <atomic>
@@ -90,7 +91,6 @@ public:
     void waitForJobs();
 
     void draw(CDrawContext* context) override;
-    bool isDirty() const override;
     bool isTypeOf(const char* className) const override;
     // A new panel on the same host and cache folder; requests, text and workers are not copied.
     CView* newCopy() const override;
@@ -136,7 +136,7 @@ private:
     bool renderPadPreset(const char* data, int32_t size, int32_t frames, ISample*& result);
     void setStatusText(const std::string& text);
     void postError(const std::string& text);
-    void requestRedraw() { m_redrawPending.store(true); }
+    void requestRedraw() { m_redraw.request(); }
     void pruneFinishedJobs();
 
     IBrowserPreviewHost* m_host; // not owned
@@ -157,7 +157,7 @@ private:
     CPreviewCache m_cache;
     std::unique_ptr<CBankPreviewRenderer> m_bankRenderer;
     bool m_progressGuard = false;
-    std::atomic<bool> m_redrawPending{false};
+    CCrossThreadRedraw m_redraw{*this};
     std::atomic<bool> m_closing{false};
     std::vector<Core::ThreadHandle> m_jobs; // user-interface thread only
 };

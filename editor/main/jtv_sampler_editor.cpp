@@ -55,6 +55,9 @@ CJTV_SamplerEditor::CJTV_SamplerEditor(CJTV_Sampler* instrument)
     // Embedded: the extra reference keeps a stray release from deleting it.
     m_controller.addRef();
     Core::createCriticalSection(&m_notificationLock);
+    setInterfaceGate(m_gate.number());
+    // The parameters the controller and the editor listen to are delivered through the gate.
+    const Nubra::CInterfaceGateScope gate(m_gate.number());
     if (m_controller.getPadCount() == 1)
         setEditorSize(kSingleWidth, kSingleHeight);
     else
@@ -132,6 +135,7 @@ CJTV_SamplerEditor::~CJTV_SamplerEditor() {
     m_fileItems.reset();
     Tovik::releaseSharedBitmaps();
     m_missingSamples.clear();
+    m_gate.retire();
     Core::deleteCriticalSection(&m_notificationLock);
 }
 
@@ -160,6 +164,7 @@ bool CJTV_SamplerEditor::open(void* parentWindow) {
     // A load on a host's thread waits while the views are built, so it finds them either not
     // there or complete.
     Core::CScopedLock hold(&m_notificationLock);
+    const Nubra::CInterfaceGateScope gate(m_gate.number());
     m_lastBankPath.clear();
     m_readoutText[0] = 0;
     // What the audio thread reported while the window was closed is stale now, and the views
@@ -257,8 +262,17 @@ void CJTV_SamplerEditor::idle() {
         applyPendingViewWork();
         deliverAudioNotices();
     }
-    CTovikaneEditor::idle();
+    // A hidden window only takes up the audio side's notices: its views' notices and timers wait
+    // at the gate until it shows again.
+    if (m_frame == nullptr || m_frame->isWindowShown())
+        CTovikaneEditor::idle();
     Core::leaveCriticalSection(&m_notificationLock);
+}
+
+bool CJTV_SamplerEditor::tryEnterViews() {
+    if (m_frame != nullptr && !m_frame->isWindowShown())
+        return false;
+    return Core::tryEnterCriticalSection(&m_notificationLock);
 }
 
 void CJTV_SamplerEditor::applyPendingViewWork() {
@@ -323,6 +337,9 @@ void CJTV_SamplerEditor::deliverAudioNotices() {
     if (m_notices.takeMetersDue()) {
         float levels[2 * Tovik::CDrumPadController::kMaxPads] = {};
         m_notices.takePeaks(levels, m_controller.getPadCount());
+        // Meters nobody sees move again with the next levels once the window shows.
+        if (!m_frame->isWindowShown())
+            return;
         m_controller.updatePadMeters(levels, m_controller.getPadCount());
         m_controller.refreshEqualizerDisplay();
         if (m_arpTGPage != nullptr)

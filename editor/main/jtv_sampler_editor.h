@@ -16,6 +16,7 @@
 #include "editor/main/drum_pad_controller.h"
 #include "editor/main/editor_views.h"
 #include "framework/core/locks.h"
+#include "framework/nubra/interface_gate.h"
 #include "framework/nubra/interface_notice.h"
 #include "framework/nubra/parameter_listener.h"
 #include "framework/nubra/parameter_property.h"
@@ -244,6 +245,10 @@ private:
     // Interface thread; with the window closed only the state is read (no view is left).
     void applyQueuedWork();
     void readEditorStateNow(CSettingsGroupStore& group);
+    // The interface gate: passed while the window can be seen and no load on another thread holds
+    // the notification lock.
+    bool tryEnterViews();
+    void leaveViews() { Core::leaveCriticalSection(&m_notificationLock); }
     CJTV_Sampler* m_instrument;
     // Declared before the databases, so it goes after them: they write their lists from it.
     std::unique_ptr<CFileItemStore> m_fileItems;
@@ -269,6 +274,10 @@ private:
     mutable std::mutex m_workLock;
     std::vector<QueuedWork> m_queuedWork;
     ::LockHandle m_notificationLock = nullptr;
+    // What the views watch, start and take in waits behind it while a load on another thread runs,
+    // whatever editor's idle delivers.
+    Nubra::CInterfaceGateOf<CJTV_SamplerEditor, &CJTV_SamplerEditor::tryEnterViews, &CJTV_SamplerEditor::leaveViews>
+        m_gate{*this};
     std::string m_lastBankPath;
     std::vector<MissingSample> m_missingSamples;
     Tovik::CAudioNoticeQueue m_notices;

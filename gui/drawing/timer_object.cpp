@@ -2,12 +2,14 @@
 #include "gui/drawing/timer_object.h"
 
 #include "framework/core/locks.h"
+#include "framework/nubra/interface_gate.h"
 #include "framework/nubra/timer_service.h"
 
 #include <algorithm>
+#include <iterator>
 #include <chrono>
 #include <climits>
-#include <list>
+#include <vector>
 
 namespace Tovik {
 namespace {
@@ -18,11 +20,15 @@ struct TimerEntry {
     int countdown = 0;
     int reload = 0;
     bool dead = false;
+    // The interface gate in scope when the client started: while it is shut the client waits.
+    uint32_t gate = 0;
 };
 
 // The one list of clients, its lock and the running tick; lives from load to unload.
 struct SharedTimer {
-    std::list<TimerEntry> entries;
+    // Contiguous, since every tick walks it whole; entries are only ever appended, marked dead
+    // or all cleared while a tick runs, so the tick walks it by position.
+    std::vector<TimerEntry> entries;
     std::uintptr_t id = 0;
     int basePeriod = 0;
     // Bumped whenever the list is emptied, so a walk never goes on over a list rebuilt under it.
@@ -145,12 +151,15 @@ bool CTimerObject::startTimer(CTimerObject* client, int periodMs, bool callNow) 
     const int reload = std::max(1, period / t.basePeriod);
     auto found =
         std::find_if(t.entries.begin(), t.entries.end(), [client](const TimerEntry& e) { return e.client == client; });
+    const uint32_t gate = Nubra::currentInterfaceGate();
     if (found != t.entries.end()) {
         found->period = period;
         found->countdown = found->reload = reload;
         found->dead = false;
+        if (gate != Nubra::CInterfaceGate::kNone)
+            found->gate = gate;
     } else {
-        t.entries.push_back(TimerEntry{client, period, reload, reload, false});
+        t.entries.push_back(TimerEntry{client, period, reload, reload, false, gate});
     }
     if (callNow && client)
         client->onTimer(0);
@@ -181,18 +190,37 @@ void CTimerObject::timerProc() {
     if (!Core::tryEnterCriticalSection(&t.lock))
         return;
     if (!t.entries.empty()) {
-        t.entries.remove_if([](const TimerEntry& e) { return e.dead; });
+        std::erase_if(t.entries, [](const TimerEntry& e) { return e.dead; });
         const std::uint32_t now = t.now();
         const unsigned generation = t.generation;
-        for (auto it = t.entries.begin(); it != t.entries.end(); ++it) {
+        // The gates found shut this tick: a hidden or loading editor's many clients cost one try.
+        std::uint32_t shut[8] = {};
+        int shutCount = 0;
+        for (std::size_t i = 0; i < t.entries.size(); ++i) {
+            TimerEntry* it = &t.entries[i];
             if (!it->client || it->dead)
                 continue;
             if (--it->countdown > 0)
                 continue;
+            // A client whose editor is hidden, or whose instance is loading on another thread, is
+            // called once the editor is shown and the load is done.
+            if (std::find(shut, shut + shutCount, it->gate) != shut + shutCount) {
+                it->countdown = 1;
+                continue;
+            }
+            const Nubra::CInterfaceGatePass pass(it->gate);
+            if (!pass.isOpen()) {
+                if (shutCount < int(std::size(shut)))
+                    shut[shutCount++] = it->gate;
+                it->countdown = 1;
+                continue;
+            }
             CTimerObject* client = it->client;
             client->onTimer(int(now - client->lastTick));
             if (t.entries.empty() || t.generation != generation)
                 break;
+            // Clients started meanwhile may have moved the list.
+            it = &t.entries[i];
             // A client that stopped itself (or was destroyed) inside its call is left alone.
             if (it->dead)
                 continue;

@@ -2,6 +2,7 @@
 #include "gui/views/editor_base.h"
 
 #include "framework/nubra/idle_list.h"
+#include "framework/nubra/interface_gate.h"
 #include "framework/nubra/interface_notice.h"
 #include "framework/nubra/nubra_os.h"
 #include "framework/nubra/timer_service.h"
@@ -102,6 +103,8 @@ CFrame* CTovikaneEditor::createFrame(const CRect& rect, void* parentWindow, CTov
 bool CTovikaneEditor::open(void* parentWindow) {
     // Views are only ever told of changes on the thread that runs the window.
     Nubra::setInterfaceThread();
+    // What the views watch and start belongs to this editor's gate.
+    const Nubra::CInterfaceGateScope gate(m_interfaceGate);
     m_frame = createFrame(m_rect, parentWindow, this);
     createViews(m_frame);
     // From now on message boxes and file dialogs are drawn in this frame.
@@ -137,6 +140,7 @@ void CTovikaneEditor::close() {
 void CTovikaneEditor::idle() {
     if (!Core::tryEnterCriticalSection(&m_lock))
         return;
+    const Nubra::CInterfaceGateScope gate(m_interfaceGate);
     // What other threads changed reaches the views before they draw.
     Nubra::deliverInterfaceNotices();
     if (m_frame)

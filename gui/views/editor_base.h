@@ -89,8 +89,12 @@ public:
     Nubra::NubraOS* getPlugin() const { return m_plugin; }
     const CRect& getEditorRect() const { return m_rect; }
     ::LockHandle* getLock() { return &m_lock; }
+    // The interface gate the editor's views are reached through (interface_gate.h): what the views
+    // watch, start and take in is held back while it is shut. None unless the editor sets one.
+    uint32_t getInterfaceGate() const { return m_interfaceGate; }
 
 protected:
+    void setInterfaceGate(uint32_t gate) { m_interfaceGate = gate; }
     CRect m_hostRect;
     CRect m_rect;
     CFrame* m_frame = nullptr;
@@ -102,6 +106,7 @@ protected:
     uint32_t m_openTick = 0;
     ::LockHandle m_lock = nullptr;
     double m_scaleFactor = 1.0;
+    uint32_t m_interfaceGate = 0;
 };
 
 } // namespace Tovik

@@ -5,8 +5,10 @@
 #include "gui/views/editor_base.h"
 #include "gui/views/view_clock.h"
 #include "gui/window/iframe.h"
+#include "framework/nubra/interface_gate.h"
 
 #include <atomic>
+#include <optional>
 
 namespace Tovik {
 
@@ -153,7 +155,105 @@ void CFrame::invalidateRect(const CRect& rect) {
         m_platformFrame->invalidRect(rect);
 }
 
+// An event goes on to the views at once when the editor's gate passes, after whatever was held
+// before it; else it waits in the held input. An event that comes while held ones are handed on
+// (a dialog's loop run by one of them) waits behind them. The pass is held while the views handle
+// the event, so no load on another thread starts meanwhile.
+class CFrame::InputTurn {
+public:
+    InputTurn(CFrame& frame, const HeldInputEvent& event) {
+        if (frame.m_replayNext) {
+            frame.m_replayNext = false;
+            m_goesOn = true;
+            return;
+        }
+        if (!frame.m_replaying) {
+            m_pass.emplace(frame.inputGate());
+            if (m_pass->isOpen()) {
+                frame.replayHeldInput();
+                m_goesOn = true;
+                return;
+            }
+        }
+        frame.m_heldInput.hold(event);
+    }
+    bool goesOn() const { return m_goesOn; }
+
+private:
+    std::optional<Nubra::CInterfaceGatePass> m_pass;
+    bool m_goesOn = false;
+};
+
+uint32_t CFrame::inputGate() const {
+    return m_editor != nullptr ? m_editor->getInterfaceGate() : Nubra::CInterfaceGate::kNone;
+}
+
+void CFrame::replayHeldInput() {
+    if (m_replaying)
+        return;
+    m_replaying = true;
+    HeldInputEvent event;
+    while (m_heldInput.take(event)) {
+        m_replayNext = true;
+        dispatchHeld(event);
+        m_replayNext = false;
+    }
+    m_replaying = false;
+}
+
+void CFrame::dispatchHeld(HeldInputEvent& event) {
+    switch (event.kind) {
+    case HeldInputEvent::kMouseDown:
+        onMouseDown(event.where, event.buttons);
+        break;
+    case HeldInputEvent::kMouseUp:
+        onMouseUp(event.where, event.buttons);
+        break;
+    case HeldInputEvent::kMouseMoved:
+        onMouseMoved(event.where, event.buttons);
+        break;
+    case HeldInputEvent::kMouseExited:
+        onMouseExited(event.where, event.buttons);
+        break;
+    case HeldInputEvent::kWheel:
+        onWheelAxis(event.where, event.axis, event.distance, event.buttons);
+        break;
+    case HeldInputEvent::kKeyDown:
+        onKeyDown(event.key);
+        break;
+    case HeldInputEvent::kKeyUp:
+        onKeyUp(event.key);
+        break;
+    }
+}
+
+bool CFrame::onDrop(CDragContainer* drag, const CPoint& where) {
+    Nubra::CInterfaceGatePass pass(inputGate());
+    return pass.isOpen() && CViewContainer::onDrop(drag, where);
+}
+
+void CFrame::onDragEnter(CDragContainer* drag, const CPoint& where) {
+    Nubra::CInterfaceGatePass pass(inputGate());
+    if (pass.isOpen())
+        CViewContainer::onDragEnter(drag, where);
+}
+
+void CFrame::onDragLeave(CDragContainer* drag, const CPoint& where) {
+    Nubra::CInterfaceGatePass pass(inputGate());
+    if (pass.isOpen())
+        CViewContainer::onDragLeave(drag, where);
+}
+
+void CFrame::onDragMove(CDragContainer* drag, const CPoint& where) {
+    Nubra::CInterfaceGatePass pass(inputGate());
+    if (pass.isOpen())
+        CViewContainer::onDragMove(drag, where);
+}
+
 int CFrame::onMouseDown(CPoint& where, const int& buttons) {
+    const InputTurn turn(*this, HeldInputEvent::mouse(HeldInputEvent::kMouseDown, where, buttons));
+    if (!turn.goesOn())
+        return kMouseEventHandled;
     int pressed = buttons;
     if ((pressed & kLButton) && (pressed & kControl))
         pressed = kMButton;
@@ -178,6 +278,9 @@ int CFrame::onMouseDown(CPoint& where, const int& buttons) {
 }
 
 int CFrame::onMouseUp(CPoint& where, const int& buttons) {
+    const InputTurn turn(*this, HeldInputEvent::mouse(HeldInputEvent::kMouseUp, where, buttons));
+    if (!turn.goesOn())
+        return kMouseEventHandled;
     m_mousePosition = where;
     m_mouseButtons = buttons;
     if (m_mouseDownView) {
@@ -192,6 +295,9 @@ int CFrame::onMouseUp(CPoint& where, const int& buttons) {
 }
 
 int CFrame::onMouseMoved(CPoint& where, const int& buttons) {
+    const InputTurn turn(*this, HeldInputEvent::mouse(HeldInputEvent::kMouseMoved, where, buttons));
+    if (!turn.goesOn())
+        return kMouseEventHandled;
     m_mousePosition = where;
     m_mouseButtons = buttons;
     if (m_modalView)
@@ -200,6 +306,9 @@ int CFrame::onMouseMoved(CPoint& where, const int& buttons) {
 }
 
 int CFrame::onMouseExited(CPoint& where, const int& buttons) {
+    const InputTurn turn(*this, HeldInputEvent::mouse(HeldInputEvent::kMouseExited, where, buttons));
+    if (!turn.goesOn())
+        return 1;
     if (m_mouseOverView) {
         CView* view = m_mouseOverView;
         m_mouseOverView = nullptr;
@@ -208,7 +317,10 @@ int CFrame::onMouseExited(CPoint& where, const int& buttons) {
     return 1;
 }
 
-bool CFrame::onWheelAxis(const CPoint& where, int /*axis*/, const float& distance, const int& buttons) {
+bool CFrame::onWheelAxis(const CPoint& where, int axis, const float& distance, const int& buttons) {
+    const InputTurn turn(*this, HeldInputEvent::wheel(where, axis, distance, buttons));
+    if (!turn.goesOn())
+        return true;
     m_mousePosition = where;
     m_mouseButtons = buttons;
     if (m_modalView) {
@@ -235,6 +347,9 @@ bool CFrame::onWheel(const CPoint& where, const float& distance, const int& butt
 }
 
 int CFrame::onKeyDown(CKeyCode& key) {
+    const InputTurn turn(*this, HeldInputEvent::keyEvent(HeldInputEvent::kKeyDown, key));
+    if (!turn.goesOn())
+        return 1;
     if (m_focusView) {
         const int result = m_focusView->onKeyDown(key);
         if (result != -1)
@@ -254,6 +369,9 @@ int CFrame::onKeyDown(CKeyCode& key) {
 }
 
 int CFrame::onKeyUp(CKeyCode& key) {
+    const InputTurn turn(*this, HeldInputEvent::keyEvent(HeldInputEvent::kKeyUp, key));
+    if (!turn.goesOn())
+        return 1;
     if (m_focusView) {
         const int result = m_focusView->onKeyUp(key);
         if (result != -1)
@@ -318,6 +436,11 @@ void CFrame::invalidate() {
 }
 
 void CFrame::idle() {
+    if (!m_heldInput.empty()) {
+        Nubra::CInterfaceGatePass pass(inputGate());
+        if (pass.isOpen())
+            replayHeldInput();
+    }
     // A hidden window draws nothing; what became dirty meanwhile is drawn when it shows again.
     if (m_platformFrame && m_platformFrame->isShown())
         m_platformFrame->redraw();

@@ -4,13 +4,16 @@
 // CFrame: the root container of an open editor. It owns the platform window, the offscreen
 // image every view draws into and the list of dirty areas; it keeps the focus and modal views
 // and the last mouse state, routes window input to the views, redraws dirty areas on idle (only
-// while its window can be seen) and passes controls' edit gestures to the editor. Frame
-// coordinates are its children space.
+// while its window can be seen) and passes controls' edit gestures to the editor. Input comes to
+// the views only through the editor's interface gate: while the editor's instance loads on another
+// thread it is held and handed on in order afterwards (drops are refused). Frame coordinates are
+// its children space.
 // UI thread only; draw runs under the frame lock.
 
 #include "framework/core/locks.h"
 #include "gui/drawing/vector_canvas.h"
 #include "gui/drawing/win32_bitmap.h"
+#include "gui/views/held_input.h"
 #include "gui/views/view_container.h"
 #include "gui/window/frame_events.h"
 #include "gui/window/iframe.h"
@@ -58,10 +61,10 @@ public:
     bool onWheel(const CPoint& where, const float& distance, const int& buttons) override;
     int onKeyDown(CKeyCode& key) override;
     int onKeyUp(CKeyCode& key) override;
-    bool onDrop(CDragContainer* drag, const CPoint& where) override { return CViewContainer::onDrop(drag, where); }
-    void onDragEnter(CDragContainer* drag, const CPoint& where) override { CViewContainer::onDragEnter(drag, where); }
-    void onDragLeave(CDragContainer* drag, const CPoint& where) override { CViewContainer::onDragLeave(drag, where); }
-    void onDragMove(CDragContainer* drag, const CPoint& where) override { CViewContainer::onDragMove(drag, where); }
+    bool onDrop(CDragContainer* drag, const CPoint& where) override;
+    void onDragEnter(CDragContainer* drag, const CPoint& where) override;
+    void onDragLeave(CDragContainer* drag, const CPoint& where) override;
+    void onDragMove(CDragContainer* drag, const CPoint& where) override;
     void setViewSize(const CRect& rect, bool invalidate = true) override;
     void getViewSize(CRect& out) const override { out = m_size; }
     using CView::getViewSize;
@@ -127,6 +130,8 @@ public:
     // them once it is shown again. A frame without a window counts as shown.
     bool isWindowShown() const;
     CWin32Bitmap* getOffscreen() { return m_offscreen.get(); }
+    // Input events waiting for the editor's instance to finish loading.
+    std::size_t getHeldInputCount() const { return m_heldInput.size(); }
 
     // IFrameEvents
     bool hasEditor() const override { return m_editor != nullptr; }
@@ -174,7 +179,17 @@ protected:
     ::LockHandle m_lock = nullptr;
 
 private:
+    // One input event's turn at the views; see frame.cpp.
+    class InputTurn;
+    uint32_t inputGate() const;
+    // With the gate passed: hands the held events on, oldest first.
+    void replayHeldInput();
+    void dispatchHeld(HeldInputEvent& event);
+
     bool m_destroying = false;
+    CHeldInput m_heldInput;
+    bool m_replaying = false;
+    bool m_replayNext = false;
 };
 
 } // namespace Tovik

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/window/os_window.h"
 
+#include "framework/nubra/interface_gate.h"
+
 #include "gui/window/x11_error_trap.h"
 #include "gui/window/x11_frame.h"
 
@@ -130,6 +132,8 @@ void* COSWindow::open(int x, int y, int width, int height, const char* title, IO
         }
     }
     m_native = std::move(native);
+    // A window of its own: its events are pumped whatever the editor that opened it is doing.
+    const Nubra::CInterfaceGateScope ungated(Nubra::CInterfaceGate::kNone);
     startTimer(this, kEventPollMs, false);
     return handleOf(m_native->window);
 }

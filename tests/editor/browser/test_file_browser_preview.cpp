@@ -4,6 +4,7 @@
 #include "content/filedb/file_item.h"
 #include "content/store/sample_store.h"
 #include "framework/core/registry.h"
+#include "framework/nubra/interface_notice.h"
 #include "instrument/preferences/global_preferences.h"
 #include "tests/editor/browser/browser_content.h"
 #include "tests/framework/core/temp_folder.h"
@@ -273,7 +274,8 @@ TEST_F(PreviewPanelTest, PadPresetOfANewerVersionPostsTheMessageThroughTheRedraw
     EXPECT_TRUE(host.played.empty());
     EXPECT_EQ(panel->getStatusText(), "");
     EXPECT_EQ(editor.posted(), "") << "the worker leaves the editor alone";
-    EXPECT_TRUE(panel->isDirty());
+    Nubra::deliverInterfaceNotices();
+    EXPECT_TRUE(panel->isDirty()) << "its redraw reaches the view at the delivery";
     editor.getFrame()->draw(nullptr);
     EXPECT_NE(editor.posted().find("update at least to version 2.0.0"), std::string::npos) << editor.posted();
     EXPECT_FALSE(panel->isDirty());

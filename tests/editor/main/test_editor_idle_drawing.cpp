@@ -5,6 +5,9 @@
 #include "editor/main/jtv_sampler_editor.h"
 #include "editor/main/vu_slider.h"
 #include "editor/pages/page_button_bar.h"
+#include "engine/parameters/pad_parameter_table.h"
+#include "framework/nubra/interface_gate.h"
+#include "framework/nubra/interface_notice.h"
 #include "gui/drawing/timer_object.h"
 #include "gui/views/control.h"
 #include "gui/views/frame.h"
@@ -123,6 +126,49 @@ TEST_P(EditorIdleDrawing, AHiddenWindowDrawsNothingButTakesTheAudioNoticesAndDra
     EXPECT_EQ(frame->getDrawCounts().passes, 1);
     EXPECT_LT(frame->getDrawCounts().pixels, framePixels());
     editor.setMidiMonitor(nullptr);
+}
+
+TEST_P(EditorIdleDrawing, TicksWithNothingPostedLookAtNoNotice) {
+    const uint64_t before = Nubra::interfaceNoticeVisits();
+    tick(20);
+    EXPECT_EQ(Nubra::interfaceNoticeVisits() - before, 0u);
+}
+
+// A hidden window's tick only takes up the audio side's notices: its views' timers wait, and so do
+// the changes other threads made, until the window shows again.
+TEST_P(EditorIdleDrawing, AHiddenWindowsTimersAndNoticesWaitUntilItShows) {
+    struct CountingTimer : CTimerObject {
+        void onTimer(int) override { ++calls; }
+        int calls = 0;
+    };
+    CountingTimer timer;
+    {
+        // As the editor's views start theirs.
+        const Nubra::CInterfaceGateScope scope(editor.getInterfaceGate());
+        CTimerObject::startTimer(&timer, int(kTickMs), false);
+    }
+    tick(3);
+    EXPECT_GT(timer.calls, 0);
+    Nubra::ParameterProperty* volume = fixture.data().getPadParameter(padParameterId(0, PadParam::kFilterFreq));
+    CControl* knob = EditorTest::findView<CControl>(frame, [volume](CControl& control) {
+        return control.getParameterProperty() == volume;
+    });
+    ASSERT_NE(knob, nullptr);
+    const float shown = knob->getValue();
+
+    window->shown = false;
+    timer.calls = 0;
+    std::thread host([volume, shown] { volume->setNormalizedValue(shown > 0.5f ? 0.125 : 0.875); });
+    host.join();
+    tick(10);
+    EXPECT_EQ(timer.calls, 0) << "no timer of a hidden window runs";
+    EXPECT_FLOAT_EQ(knob->getValue(), shown);
+
+    window->shown = true;
+    tick();
+    EXPECT_GT(timer.calls, 0);
+    EXPECT_NEAR(knob->getValue(), volume->getValueNormalized(), 1e-6);
+    CTimerObject::stopTimer(&timer);
 }
 
 TEST_P(EditorIdleDrawing, AParameterChangedByTheHostRedrawsOnlyTheViewsShowingIt) {

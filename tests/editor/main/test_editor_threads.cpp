@@ -3,12 +3,15 @@
 // controllers, another thread loads states, and the window opens and closes on the interface
 // thread meanwhile. Views are only ever touched on the interface thread (run under
 // ThreadSanitizer, the tsan preset, this is what finds a race).
+#include "editor/displays/drum_pad.h"
 #include "editor/main/drum_pad_controller.h"
 #include "editor/main/jtv_sampler_editor.h"
 #include "engine/parameters/pad_parameter_table.h"
 #include "framework/nubra/audio_buses.h"
+#include "framework/nubra/interface_gate.h"
 #include "framework/nubra/interface_notice.h"
 #include "framework/nubra/midi_event.h"
+#include "gui/drawing/timer_object.h"
 #include "gui/views/control.h"
 #include "gui/views/frame.h"
 #include "gui/views/view_container.h"
@@ -190,4 +193,133 @@ TEST_F(EditorThreads, TheInterfaceThreadNeverWaitsForALoadOnAnotherThread) {
     host.join();
     editor.idle();
     EXPECT_TRUE(editor.getMissingSamples().empty()) << "the start of a load clears the list";
+}
+
+namespace {
+
+// A load on another thread, held open until released: the instance's state is being replaced.
+class HeldLoad {
+public:
+    explicit HeldLoad(CJTV_SamplerEditor& editor)
+        : m_thread([this, &editor] {
+              editor.setSinglePadLoad(true);
+              m_holding.store(true);
+              while (!m_release.load())
+                  std::this_thread::yield();
+              editor.setSinglePadLoad(false);
+          }) {
+        while (!m_holding.load())
+            std::this_thread::yield();
+    }
+    ~HeldLoad() { finish(); }
+    void finish() {
+        m_release.store(true);
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+private:
+    std::atomic<bool> m_holding{false};
+    std::atomic<bool> m_release{false};
+    std::thread m_thread;
+};
+
+// The middle of a pad's tile, in the frame.
+CPoint tileCentre(CFrame* frame, int32_t pad) {
+    CDrumPad* tile = EditorTest::findView<CDrumPad>(frame, [pad](CDrumPad& view) { return view.getPadIndex() == pad; });
+    if (tile == nullptr || tile->getParentView() == nullptr)
+        return CPoint(-1, -1);
+    const CRect& size = tile->getViewSize();
+    CPoint at(size.left + size.getWidth() / 2, size.top + size.getHeight() / 2);
+    return tile->getParentView()->localToFrame(at);
+}
+
+} // namespace
+
+// Selecting a pad closes and reopens the effect editor and prepares the pad preview from the pad's
+// samples: a press while a load replaces them waits for the load, and then selects.
+TEST_F(EditorThreads, APadPressedWhileALoadRunsOnAnotherThreadIsSelectedOnlyOnceTheLoadIsDone) {
+    editor.open(nullptr);
+    editor.idle();
+    ASSERT_EQ(controller.getCurrentPad(), 0);
+    CFrame* frame = editor.getFrame();
+    CPoint at = tileCentre(frame, 1);
+    ASSERT_GE(at.x, 0.0);
+    EditorTest::RecordingListener views;
+    controller.addListener(&views);
+    views.calls.clear();
+    {
+        HeldLoad load(editor);
+        CPoint press = at;
+        frame->onMouseDown(press, kLButton);
+        frame->onMouseUp(press, kLButton);
+        editor.idle();
+        EXPECT_EQ(controller.getCurrentPad(), 0) << "nothing that follows the pad hears of the press";
+        EXPECT_TRUE(views.calls.empty());
+        EXPECT_EQ(frame->getHeldInputCount(), 2u);
+        load.finish();
+    }
+    editor.idle();
+    EXPECT_EQ(frame->getHeldInputCount(), 0u);
+    EXPECT_EQ(controller.getCurrentPad(), 1);
+    EXPECT_NE(std::find(views.calls.begin(), views.calls.end(), "changed:1"), views.calls.end());
+    controller.removeListener(&views);
+}
+
+// The delivery is one for the process: another instance's idle must not reach this one's views
+// while this one loads, and its own views hear of the change once the load is done.
+TEST_F(EditorThreads, AnotherInstancesIdleDeliversNothingToTheViewsOfAnInstanceThatLoads) {
+    EditorTest::InstrumentFixture second(EditorTest::InstrumentFixture::Editor::made);
+    CJTV_SamplerEditor& other = *second.editor();
+    editor.open(nullptr);
+    other.open(nullptr);
+    editor.idle();
+    other.idle();
+    Nubra::ParameterProperty* cutoff = parameter(0, PadParam::kFilterFreq);
+    CControl* knob = EditorTest::findView<CControl>(editor.getFrame(), [cutoff](CControl& control) {
+        return control.getParameterProperty() == cutoff;
+    });
+    ASSERT_NE(knob, nullptr);
+    const float shown = knob->getValue();
+    {
+        HeldLoad load(editor);
+        std::thread automation([cutoff, shown] { cutoff->setNormalizedValue(shown > 0.5f ? 0.125 : 0.875); });
+        automation.join();
+        other.idle();
+        EXPECT_FLOAT_EQ(knob->getValue(), shown) << "the loading instance's knob is left alone";
+        load.finish();
+    }
+    other.idle();
+    EXPECT_NEAR(knob->getValue(), cutoff->getValueNormalized(), 1e-6);
+    other.close();
+}
+
+// View timers are idle work too: a loading instance's timers wait, others' run.
+TEST_F(EditorThreads, TheTimersOfAnInstanceThatLoadsWaitForTheLoad) {
+    struct CountingTimer : CTimerObject {
+        void onTimer(int) override { ++calls; }
+        int calls = 0;
+    };
+    CPumpedTickSource ticks(true);
+    setTimerTickSource(&ticks);
+    CountingTimer ofLoading;
+    CountingTimer ofNone;
+    {
+        const Nubra::CInterfaceGateScope scope(editor.getInterfaceGate());
+        CTimerObject::startTimer(&ofLoading, 10, false);
+    }
+    CTimerObject::startTimer(&ofNone, 10, false);
+    {
+        HeldLoad load(editor);
+        ticks.pump();
+        ticks.pump();
+        EXPECT_EQ(ofLoading.calls, 0);
+        EXPECT_EQ(ofNone.calls, 2);
+        load.finish();
+    }
+    ticks.pump();
+    EXPECT_EQ(ofLoading.calls, 1);
+    CTimerObject::stopTimer(&ofLoading);
+    CTimerObject::stopTimer(&ofNone);
+    setTimerTickSource(defaultTimerTickSource());
 }

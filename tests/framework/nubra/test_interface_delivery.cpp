@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Changes made off the interface thread reach views only when the interface thread delivers
 // them; plain listeners keep hearing at once, on the thread that made the change.
+#include "framework/nubra/interface_gate.h"
 #include "framework/nubra/interface_notice.h"
 #include "framework/nubra/parameter_property.h"
 
@@ -183,6 +184,107 @@ TEST_F(InterfaceDelivery, AViewAddedOnAnotherThreadHearsOfTheValueAtTheDelivery)
     Nubra::deliverInterfaceNotices();
     EXPECT_EQ(view.values, std::vector<float>{7.0f});
     property.removeListener(&view);
+}
+
+// A gate an editor's load holds shut, as the editor's notification lock is held by its load.
+struct LoadGate {
+    bool tryEnter() { return !loading; }
+    void leave() {}
+    bool loading = false;
+    Nubra::CInterfaceGateOf<LoadGate, &LoadGate::tryEnter, &LoadGate::leave> gate{*this};
+};
+
+TEST_F(InterfaceDelivery, AGateHoldsBackOnlyTheNoticesWatchedUnderItUntilItOpens) {
+    LoadGate loadingOne;
+    LoadGate other;
+    RedrawOwner ofLoading;
+    RedrawOwner ofOther;
+    RedrawOwner ofNone;
+    std::unique_ptr<Nubra::CInterfaceNotice> loadingNotice;
+    std::unique_ptr<Nubra::CInterfaceNotice> otherNotice;
+    {
+        const Nubra::CInterfaceGateScope scope(loadingOne.gate.number());
+        loadingNotice = std::make_unique<Nubra::CInterfaceNoticeOf<RedrawOwner, &RedrawOwner::redraw>>(ofLoading);
+    }
+    {
+        const Nubra::CInterfaceGateScope scope(other.gate.number());
+        otherNotice = std::make_unique<Nubra::CInterfaceNoticeOf<RedrawOwner, &RedrawOwner::redraw>>(ofOther);
+    }
+    Nubra::CInterfaceNoticeOf<RedrawOwner, &RedrawOwner::redraw> ungated(ofNone);
+    loadingOne.loading = true;
+    onOtherThread([&] {
+        loadingNotice->post();
+        otherNotice->post();
+        ungated.post();
+    });
+    Nubra::deliverInterfaceNotices();
+    EXPECT_EQ(ofLoading.redraws, 0) << "a loading instance's views hear nothing";
+    EXPECT_EQ(ofOther.redraws, 1) << "another instance's views are not held back";
+    EXPECT_EQ(ofNone.redraws, 1);
+    EXPECT_TRUE(loadingNotice->isPosted());
+    loadingOne.loading = false;
+    Nubra::deliverInterfaceNotices();
+    EXPECT_EQ(ofLoading.redraws, 1) << "and hear of it once the load is done";
+    EXPECT_EQ(ofOther.redraws, 1);
+
+    // A notice that outlives its gate is no longer held back.
+    loadingOne.loading = true;
+    loadingOne.gate.retire();
+    loadingNotice->post();
+    Nubra::deliverInterfaceNotices();
+    EXPECT_EQ(ofLoading.redraws, 2);
+}
+
+TEST_F(InterfaceDelivery, ADeliveryLooksOnlyAtWhatWasPostedSinceTheLastOne) {
+    constexpr int kWatched = 200;
+    std::vector<RedrawOwner> owners(kWatched);
+    std::vector<std::unique_ptr<Nubra::CInterfaceNotice>> notices;
+    for (RedrawOwner& owner : owners)
+        notices.push_back(std::make_unique<Nubra::CInterfaceNoticeOf<RedrawOwner, &RedrawOwner::redraw>>(owner));
+    // Unwatched notices posted from other threads (automation of parameters no view shows) cost
+    // a look once, then nothing more.
+    ParameterProperty unseen;
+    onOtherThread([&] { unseen.setValue(1.0f); });
+    Nubra::deliverInterfaceNotices();
+
+    uint64_t before = Nubra::interfaceNoticeVisits();
+    for (int tick = 0; tick < 10; ++tick)
+        Nubra::deliverInterfaceNotices();
+    EXPECT_EQ(Nubra::interfaceNoticeVisits() - before, 0u) << "ticks with nothing posted look at nothing";
+
+    onOtherThread([&] {
+        notices[17]->post();
+        notices[17]->post();
+        notices[123]->post();
+        unseen.setValue(2.0f);
+    });
+    before = Nubra::interfaceNoticeVisits();
+    Nubra::deliverInterfaceNotices();
+    EXPECT_EQ(Nubra::interfaceNoticeVisits() - before, 2u);
+    EXPECT_EQ(owners[17].redraws, 1);
+    EXPECT_EQ(owners[123].redraws, 1);
+    EXPECT_EQ(owners[0].redraws, 0);
+}
+
+TEST_F(InterfaceDelivery, NoticesPostedInOrderAreDeliveredInThatOrder) {
+    std::vector<int> order;
+    struct Recorder {
+        void heard() { order->push_back(index); }
+        std::vector<int>* order;
+        int index;
+    };
+    std::vector<Recorder> recorders;
+    for (int i = 0; i < 5; ++i)
+        recorders.push_back({&order, i});
+    std::vector<std::unique_ptr<Nubra::CInterfaceNotice>> notices;
+    for (Recorder& recorder : recorders)
+        notices.push_back(std::make_unique<Nubra::CInterfaceNoticeOf<Recorder, &Recorder::heard>>(recorder));
+    onOtherThread([&] {
+        for (int i : {3, 0, 4, 1})
+            notices[std::size_t(i)]->post();
+    });
+    Nubra::deliverInterfaceNotices();
+    EXPECT_EQ(order, (std::vector<int>{3, 0, 4, 1}));
 }
 
 } // namespace
