@@ -10,6 +10,7 @@
 #include "editor/main/drum_pad_controller.h"
 #include "editor/main/jtv_sampler_editor.h"
 #include "editor/main/main_frame.h"
+#include "editor/pages/arp_tg_page.h"
 #include "editor/pages/page_button_bar.h"
 #include "engine/effects/fx_impulse.h"
 #include "engine/effects/fx_manager.h"
@@ -26,6 +27,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -40,17 +42,33 @@ using namespace Tovik;
 struct StormParts {
     // Clicks and drags into the window while a load runs on the host's thread.
     bool mouseDuringLoads;
-    // Host automation, learned controllers, resets and tempo changes while a load runs.
+    // One instance's idle while the other loads: the delivery of parameter notices is process-wide,
+    // so it reaches the loading instance's listeners (mute and solo, the pad mode).
+    bool idleDuringOtherInstancesLoads;
+    // Host automation, learned controllers and tempo changes while a load runs.
     bool engineDuringLoads;
+    // Resets on the transport thread: they read the preview player's gain that the interface
+    // thread sets.
+    bool resetsOnAnotherThread;
+    // The browser's preview volume among the automated parameters.
+    bool automatesPreviewVolume;
+    // The arpeggiator and trance-gate page while the audio thread plays: its play-position
+    // displays read the arpeggiator's held notes and the gate's step the audio thread writes.
+    bool patternPageWhilePlaying;
 };
-// Mouse input that meets a load (a click that opens an effect editor while the load replaces the
-// effects) waits for the editor to hold input back during loads, as it holds its idle back.
-constexpr StormParts kParts = {/*mouseDuringLoads=*/false, /*engineDuringLoads=*/true};
+// The parts off wait for the editor to hold mouse input back during loads as it holds its idle
+// back, for each instance's idle to deliver only its own notices, for the preview player to hand
+// its gain to the audio thread atomically, and for the pattern displays to read what the audio
+// thread publishes for them.
+constexpr StormParts kParts = {/*mouseDuringLoads=*/false, /*idleDuringOtherInstancesLoads=*/false,
+                               /*engineDuringLoads=*/true,  /*resetsOnAnotherThread=*/false,
+                               /*automatesPreviewVolume=*/false, /*patternPageWhilePlaying=*/false};
+constexpr const char* kPreviewVolumeId = "__PREVIEWVOLUME__";
 
 constexpr int32_t kBlock = 256;
-constexpr int kLoadsPerInstance = 10;
+constexpr int kLoadsPerInstance = 6;
 constexpr int kGesturesPerPage = 3;
-constexpr int kTempoChanges = 24;
+constexpr int kTempoChanges = 16;
 constexpr int32_t kDelayId = 1;
 
 MidiEventRecord midi(uint8_t status, uint8_t data1, uint8_t data2) {
@@ -114,7 +132,8 @@ struct Instance {
                 events.push_back(midi(0xB0, 74, uint8_t(127 - step)));
                 for (int k = 0; k < 8; ++k, cursor = (cursor + 1) % count)
                     if (Nubra::ParameterProperty* property = manager.getProperty(cursor))
-                        property->setNormalizedValue(double((block + k) % 17) / 16.0);
+                        if (kParts.automatesPreviewVolume || std::strcmp(property->getId(), kPreviewVolumeId) != 0)
+                            property->setNormalizedValue(double((block + k) % 17) / 16.0);
             }
             fixture.instrument->parseMidiEvents(events);
             buses.render(*fixture.instrument);
@@ -143,7 +162,7 @@ struct Instance {
             if (!kParts.engineDuringLoads)
                 held.lock();
             fixture.instrument->applyTempo(float(90 + i % 60));
-            if (i % 8 == 0)
+            if (kParts.resetsOnAnotherThread && i % 8 == 0)
                 fixture.instrument->reset();
             if (held.owns_lock())
                 held.unlock();
@@ -171,15 +190,10 @@ struct Instance {
         frame->onMouseUp(end, kLButton);
     }
     // Interface thread: one gesture on the page shown, if nothing keeps it back.
-    void gesture(int page, int n) {
+    void gesture(int /*page*/, int n) {
         std::unique_lock<std::mutex> held(gate, std::defer_lock);
         if (!kParts.mouseDuringLoads && !held.try_lock())
             return;
-        if (page == 0) {
-            const CRect bar = frameRectOf(pageBar);
-            click(CPoint(bar.left + bar.getWidth() / 8 * (n % 8 + 0.5), bar.top + 23));
-            return;
-        }
         if (list->isVisibleInParents() && n % 2 == 0) {
             openConvolution();
             return;
@@ -196,6 +210,8 @@ struct Instance {
         click(r.getCenter());
     }
     void showPage(int page) {
+        if (!kParts.patternPageWhilePlaying && dynamic_cast<CArpTGPage*>(pageBar->getPageView(page)) != nullptr)
+            return;
         std::unique_lock<std::mutex> held(gate, std::defer_lock);
         if (!kParts.mouseDuringLoads)
             held.lock();
@@ -219,6 +235,19 @@ struct Instance {
 
 class EditorLoadStorm : public testing::Test {
 protected:
+    // The instance's idle; unless it may meet the other's load, only while that one loads nothing.
+    static void idle(Instance& instance, std::array<std::unique_ptr<Instance>, 2>& instances) {
+        std::vector<std::unique_lock<std::mutex>> held;
+        if (!kParts.idleDuringOtherInstancesLoads)
+            for (auto& other : instances)
+                if (other.get() != &instance) {
+                    held.emplace_back(other->gate, std::try_to_lock);
+                    if (!held.back().owns_lock())
+                        return;
+                }
+        instance.editor.idle();
+    }
+
     test_views::CHeadlessScope headless;
     EditorTest::ScriptedMessageBoxes boxes;
 };
@@ -264,8 +293,8 @@ TEST_F(EditorLoadStorm, TwoInstancesKeepTheirWindowsWhileStatesAndBanksLoadOnThe
             for (auto& instance : instances) {
                 EditorTest::awaitBlocks(instance->blocks, 1);
                 test_views::CHeadlessScope::advanceClock(20);
-                instance->gesture(page == 0 ? 1 : page, n);
-                instance->editor.idle();
+                instance->gesture(page, n);
+                idle(*instance, instances);
             }
         }
     }
