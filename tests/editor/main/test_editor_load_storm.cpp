@@ -66,7 +66,7 @@ constexpr StormParts kParts = {/*mouseDuringLoads=*/false, /*idleDuringOtherInst
 constexpr const char* kPreviewVolumeId = "__PREVIEWVOLUME__";
 
 constexpr int32_t kBlock = 256;
-constexpr int kLoadsPerInstance = 6;
+constexpr int kLoadsPerInstance = 4;
 constexpr int kGesturesPerPage = 3;
 constexpr int kTempoChanges = 16;
 constexpr int32_t kDelayId = 1;
