@@ -90,11 +90,31 @@ bool CFXListView::isTypeOf(const char* className) const {
 
 void CFXListView::padChanged(int currentPad) {
     m_tranceGateIndex = 0;
+    m_replacedWhileHidden = false;
     if (m_manager != nullptr)
         m_manager->closeEditor(-1);
     m_pad = currentPad;
     m_manager = m_controller != nullptr ? m_controller->getFXManager(currentPad) : nullptr;
     if (m_manager != nullptr && m_areaLink != nullptr)
+        m_manager->reopenCurrentEditor(m_areaLink.get());
+    if (m_editorArea != nullptr)
+        m_editorArea->setDirty(true);
+    setDirty(true);
+}
+
+void CFXListView::fxChainReplaced(int pad) {
+    if (pad != m_pad || m_manager == nullptr)
+        return;
+    m_replacedWhileHidden = true;
+    if (isVisibleInParents())
+        showReplacedEditor();
+}
+
+void CFXListView::showReplacedEditor() {
+    if (!m_replacedWhileHidden || m_manager == nullptr)
+        return;
+    m_replacedWhileHidden = false;
+    if (m_areaLink != nullptr)
         m_manager->reopenCurrentEditor(m_areaLink.get());
     if (m_editorArea != nullptr)
         m_editorArea->setDirty(true);

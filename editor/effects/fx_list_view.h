@@ -39,6 +39,10 @@ public:
     const char* getClassName() const override { return "CFXListView"; }
     CView* newCopy() const override { return nullptr; }
     void padChanged(int currentPad) override;
+    // Shows the editor the loaded chain stores as open; while the page is hidden, once it shows
+    // (showReplacedEditor), so no editor is made for a page nobody sees.
+    void fxChainReplaced(int pad) override;
+    void showReplacedEditor();
 
     struct Row {
         CRect bypass;
@@ -82,6 +86,7 @@ private:
     float m_tranceGateTarget = -1.0f;
     CRect m_tranceGateBox;
     double m_rowHeight;
+    bool m_replacedWhileHidden = false;
 };
 
 class CFXEQParentView : public CViewContainer, public IDrumPadControllerListener {

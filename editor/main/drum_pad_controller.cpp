@@ -699,6 +699,17 @@ void CDrumPadController::refreshEqualizerDisplay() {
         chain->refreshEqualizerDisplay();
 }
 
+void CDrumPadController::settleEffectChains(bool tellViews) {
+    for (int32_t pad = 0; pad < m_padCount; ++pad) {
+        CFXManager* chain = getFXManager(pad);
+        if (chain == nullptr)
+            continue;
+        chain->releaseRetiredEffects();
+        if (tellViews && chain->takeReplacedEditors())
+            forEachListener([](IDrumPadControllerListener* l, int32_t p) { l->fxChainReplaced(p); }, pad);
+    }
+}
+
 void CDrumPadController::invertSamplePolarity(int32_t pad, int32_t layer) {
     if (m_editorData == nullptr || (layer != 0 && layer != 1))
         return;

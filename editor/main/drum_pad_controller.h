@@ -237,6 +237,10 @@ public:
     // Each tile gets its pad's levels; levels holds two values per pad.
     void updatePadMeters(const float* levels, int32_t padCount);
     void refreshEqualizerDisplay();
+    // Interface thread, at the editor's idle: releases what loads on other threads took out of
+    // the effect chains, and with tellViews tells the listeners of every chain such a load
+    // replaced.
+    void settleEffectChains(bool tellViews);
     // Flips the sign of the layer's sample; see the .cpp for why it works on a copy.
     void invertSamplePolarity(int32_t pad, int32_t layer);
     void setLoopDisplays(ILoopDisplayView* displayA, ILoopDisplayView* displayB);

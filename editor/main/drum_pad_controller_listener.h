@@ -19,6 +19,8 @@ public:
     virtual void padNameChanged(int /*pad*/) {}
     virtual void padLoadBegin(int /*pad*/) {}
     virtual void padLoadEnd(int /*pad*/) {}
+    // A load on another thread replaced the pad's effects; told at the editor's idle.
+    virtual void fxChainReplaced(int /*pad*/) {}
 
     // True between the controller's padLoadBegin and padLoadEnd calls.
     bool isPadLoadInProgress() const { return m_padLoadInProgress; }

@@ -253,6 +253,8 @@ void CJTV_SamplerEditor::idle() {
     // or not: the audio thread only hands it back.
     if (m_instrument != nullptr)
         m_instrument->getPreviewPlayer().releaseFinished();
+    // So are the effects (with their editors) a load on another thread took out of the chains.
+    m_controller.settleEffectChains(false);
     if (!m_viewsBuilt || isLoading())
         return;
     // A load on another thread holds the lock while it replaces what the views show.
@@ -260,6 +262,8 @@ void CJTV_SamplerEditor::idle() {
         return;
     if (m_frame != nullptr) {
         applyPendingViewWork();
+        // The effect page shows the editors of what the load put in.
+        m_controller.settleEffectChains(true);
         deliverAudioNotices();
     }
     // A hidden window only takes up the audio side's notices: its views' notices and timers wait
@@ -314,22 +318,25 @@ void CJTV_SamplerEditor::deliverAudioNotices() {
     if (m_notices.takeTempoChange())
         m_frame->notify(m_frame, kBPMChangedMessage);
 
+    // At most a queue's worth each: an audio thread that fills them faster than the views take
+    // them would otherwise keep the idle from ever returning.
     Tovik::MidiNotice midi;
-    while (m_notices.takeMidi(midi)) {
+    for (std::size_t n = 0; n < Tovik::CAudioNoticeQueue::kMidiCapacity && m_notices.takeMidi(midi); ++n) {
         if (!midi.hasEvent)
             m_controller.showMidiNote(midi.channel, midi.note, midi.on);
         else if (m_midiMonitor != nullptr)
             m_midiMonitor->addMidiEvent(midi.event);
     }
     Tovik::ControllerNotice controller;
-    while (m_notices.takeController(controller)) {
+    for (std::size_t n = 0; n < Tovik::CAudioNoticeQueue::kControllerCapacity && m_notices.takeController(controller);
+         ++n) {
         if (m_learnOverlay != nullptr)
             m_learnOverlay->onIncomingController(controller.controller, controller.value);
     }
     // Only where the preview stands now matters.
     Tovik::PreviewNotice preview;
     bool havePreview = false;
-    while (m_notices.takePreview(preview))
+    for (std::size_t n = 0; n < Tovik::CAudioNoticeQueue::kPreviewCapacity && m_notices.takePreview(preview); ++n)
         havePreview = true;
     if (havePreview && m_fileBrowser != nullptr)
         m_fileBrowser->setPreviewPosition(preview.playing, preview.position, preview.previewId);

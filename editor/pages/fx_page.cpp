@@ -128,7 +128,8 @@ CFXPage::CFXPage(const CRect& size, CDrumPadController* controller, CFrame* fram
     auto* editorArea = new CViewContainer(at(326, 10, 186, 239), frame, nullptr);
     editorArea->setTransparency(true);
     addView(editorArea);
-    addView(new CFXListView(at(18, 41, 302, 205), controller, editorArea));
+    m_list = new CFXListView(at(18, 41, 302, 205), controller, editorArea);
+    addView(m_list);
     setBackground(getSharedBitmap("pages/fx/FXBackground.png"));
 }
 
@@ -141,6 +142,12 @@ CFXPage::~CFXPage() {
 
 bool CFXPage::isTypeOf(const char* className) const {
     return className && (std::strcmp(className, "CFXPage") == 0 || CViewContainer::isTypeOf(className));
+}
+
+void CFXPage::setVisible(bool visible) {
+    CViewContainer::setVisible(visible);
+    if (visible && m_list != nullptr)
+        m_list->showReplacedEditor();
 }
 
 } // namespace Tovik

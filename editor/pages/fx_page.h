@@ -18,6 +18,7 @@ class CFXManager;
 namespace Tovik {
 
 class CDrumPadController;
+class CFXListView;
 class CFXPresetInterface;
 class CFrame;
 class CPadFiles;
@@ -54,6 +55,8 @@ public:
 
     CFXPresetInterface* getPresetList() const { return m_presets.get(); }
     CMuteAllFXControl* getBypassAllButton() const { return m_bypassAll; }
+    // Shown, the page shows the editor a load on another thread left for it.
+    void setVisible(bool visible) override;
 
 private:
     CDrumPadController* m_controller;
@@ -61,6 +64,7 @@ private:
     Nubra::ParameterProperty m_name;
     char m_nameText[256] = "Untitled";
     CMuteAllFXControl* m_bypassAll = nullptr;
+    CFXListView* m_list = nullptr;
 };
 
 } // namespace Tovik

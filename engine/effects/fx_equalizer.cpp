@@ -79,6 +79,8 @@ CFXEqualizer::CFXEqualizer() {
 }
 
 CFXEqualizer::~CFXEqualizer() {
+    // No delivery reaches the editors once they start to go.
+    compactRedraw.unwatch();
     for (CFXEQ_Band*& band : bands) {
         delete band;
         band = nullptr;
@@ -105,9 +107,18 @@ void CFXEqualizer::setEditorFactory(IFXEditorFactory* factory) {
     if (largeEditor != nullptr) {
         largeEditor->setVisible(false);
     }
+    compactRedraw.watch();
 }
 
 void CFXEqualizer::markCompactDisplayDirty() {
+    if (!Nubra::isInterfaceThread()) {
+        compactRedraw.post();
+        return;
+    }
+    redrawCompactDisplay();
+}
+
+void CFXEqualizer::redrawCompactDisplay() {
     if (smallEditor != nullptr) {
         smallEditor->setDirty();
     }

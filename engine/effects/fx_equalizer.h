@@ -7,6 +7,7 @@
 
 #include "engine/effects/fx_equalizer_band.h"
 #include "engine/effects/insert_fx.h"
+#include "framework/nubra/interface_notice.h"
 
 #include <atomic>
 #include <cstdint>
@@ -47,8 +48,9 @@ public:
 
     // Creates both editors (hidden) the first time a factory is given.
     void setEditorFactory(IFXEditorFactory* factory) override;
-    // The compact editor, still owned by the equaliser.
-    IFXEditorView* getEditor() override { return smallEditor; }
+    // The compact editor, still owned by the equaliser; null off the interface thread.
+    IFXEditorView* getEditor() override { return Nubra::isInterfaceThread() ? smallEditor : nullptr; }
+    bool hasEditor() const override { return smallEditor != nullptr; }
     // The large editor, still owned by the equaliser; holders that keep it take a reference.
     IFXEqEditorView* getLargeEditor() { return largeEditor; }
 
@@ -62,10 +64,13 @@ public:
     void acknowledgeSpectrum() { spectrumReady.store(false, std::memory_order_release); }
 
     CFXEQ_Band* getBand(int32_t b) const { return b >= 0 && b < kNumBands ? bands[b] : nullptr; }
-    // Called by a band whose enable changed (user-interface thread).
+    // Called by a band whose enable changed, on whatever thread changed it: the compact editor
+    // redraws on the interface thread, at the idle when the change came from elsewhere.
     void markCompactDisplayDirty();
 
 private:
+    // Interface thread.
+    void redrawCompactDisplay();
     void analyse(const AudioStereoBus& output, int32_t frames);
     Nubra::ParameterProperty* enableParameter(int32_t b) {
         return getParameter(b * CFXEQ_Band::kNumParameters + CFXEQ_Band::kEnable);
@@ -73,6 +78,8 @@ private:
 
     IFXEditorView* smallEditor = nullptr;
     IFXEqEditorView* largeEditor = nullptr;
+    // Watched once the editors are made.
+    Nubra::CInterfaceNoticeOf<CFXEqualizer, &CFXEqualizer::redrawCompactDisplay> compactRedraw{*this, false};
     float* modulationPairs[kNumParameters] = {};
     CFXEQ_Band* bands[kNumBands] = {};
     bool savedEnables[kNumBands] = {true, true, true, true};

@@ -3,6 +3,7 @@
 
 #include "engine/effects/impulse_parameters.h"
 #include "framework/core/registry.h"
+#include "framework/nubra/interface_notice.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -75,15 +76,14 @@ CFXImpulse::~CFXImpulse() {
     processor.reset();
 }
 
-void CFXImpulse::setEditorFactory(IFXEditorFactory* factory) {
-    CInsertFX::setEditorFactory(factory);
-    if (factory != nullptr && editor == nullptr) {
-        editor = factory->createEffectEditor(this);
-        if (editor != nullptr) {
-            editor->setPresetName(presetName);
-            refreshEditor();
-        }
+IFXEditorView* CFXImpulse::getEditor() {
+    const bool made = editor != nullptr;
+    IFXEditorView* view = editorOnInterfaceThread(editor);
+    if (!made && view != nullptr) {
+        view->setPresetName(presetName);
+        refreshEditor();
     }
+    return view;
 }
 
 float* CFXImpulse::getModulationPair(int32_t index) {
@@ -281,7 +281,7 @@ void CFXImpulse::parameterEdited(uint32_t index) {
 }
 
 void CFXImpulse::refreshEditor(bool failed) {
-    auto* view = dynamic_cast<IFXImpulseEditorView*>(editor);
+    auto* view = Nubra::isInterfaceThread() ? dynamic_cast<IFXImpulseEditorView*>(editor) : nullptr;
     if (view == nullptr || processor == nullptr) {
         return;
     }

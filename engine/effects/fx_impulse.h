@@ -32,8 +32,9 @@ public:
     void setSampleRate(float rate) override;
     void setBlockSize(int32_t frames) override;
     void reset() override;
-    void setEditorFactory(IFXEditorFactory* factory) override;
-    IFXEditorView* getEditor() override { return editor; }
+    // Made on the first call on the interface thread, showing the impulse and preset name.
+    IFXEditorView* getEditor() override;
+    bool hasEditor() const override { return editor != nullptr; }
 
     int32_t getNumParameters() override { return CImpulseProcessor::kNumParameters; }
     const char* getTypeName() override { return "Impulse"; }
@@ -58,7 +59,8 @@ public:
 private:
     // audio thread: at most one set-up block.
     void processPiece(const float* inLeft, const float* inRight, float* outLeft, float* outRight, int32_t n);
-    // Shows the impulse, its name and, when failed or the processor reports an error, the error.
+    // Shows the impulse, its name and, when failed or the processor reports an error, the error,
+    // in an editor already made; on the interface thread only.
     void refreshEditor(bool failed = false);
 
     IFXEditorView* editor = nullptr;

@@ -23,6 +23,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class CInsertFXModTarget;
@@ -125,6 +126,18 @@ public:
     int32_t getCurrentEditorSlot() const { return openEditorSlot; }
     void refreshEqualizerDisplay();
 
+    // --- what a load on another thread leaves to the interface thread ---
+    // A load on any thread but the interface thread never makes, shows, hides or destroys a view:
+    // an effect it takes out of the chain that owns views (an editor, or parameters the
+    // customisation overlay may show) is kept here, and the new effects make their editors when
+    // the effect page first asks for them. Interface thread (the editor's idle, whether a window
+    // is open or not): closes and releases the kept effects. The chain's end releases them too.
+    void releaseRetiredEffects();
+    // Interface thread: true once after a load on another thread replaced the chain's effects;
+    // the effect page then shows the stored open editor again, and the equaliser's editor its
+    // preset name.
+    bool takeReplacedEditors();
+
     // --- state and undo (user-interface thread) ---
     void saveState(CSettingsGroupStore* group);
     void loadState(CSettingsGroupStore* group);
@@ -158,6 +171,9 @@ private:
     static bool isSlot(int32_t slot) { return slot >= 0 && slot < kNumSlots; }
     static void exchangeRecords(SlotRecord& a, SlotRecord& b);
     void removeSlotEffect(int32_t slot);
+    // Out of the chain: closed and released now on the interface thread, elsewhere released
+    // now only when it owns no view, else kept for releaseRetiredEffects.
+    void releaseRemovedEffect(CInsertFX* effect);
     void recordAssignUndo(int32_t slot, int32_t effectId);
     // A new effect of that id set up for the slot, not yet in the chain (the equaliser member for
     // its id); null when the id makes nothing here.
@@ -216,4 +232,8 @@ private:
     IFXEffectFactory* effectFactory;
     IFXEditorFactory* editorFactory = nullptr;
     IFXPresetSource* presetSource = nullptr;
+    // Effects taken out by loads on other threads, for the interface thread to release.
+    std::mutex retiredLock;
+    std::vector<CInsertFX*> retired;
+    std::atomic<bool> replacedElsewhere{false};
 };

@@ -5,8 +5,10 @@
 
 #include "engine/effects/insert_fx_mod_target.h"
 #include "engine/modulation/mod_handler.h"
+#include "framework/nubra/interface_notice.h"
 #include "framework/settings/settings_group_store.h"
 
+#include <string>
 #include <utility>
 
 namespace {
@@ -88,23 +90,60 @@ void CFXManager::removeSlotEffect(int32_t slot) {
         if (modHandler != nullptr) {
             modHandler->dropPendingMatrix();
         }
-        if (customisationOverlay != nullptr) {
-            for (int32_t i = 0; i < old->getNumParameters(); ++i) {
-                if (Nubra::ParameterProperty* property = old->getParameter(i)) {
-                    customisationOverlay->removeParameterAssignments(property);
-                }
-            }
-        }
         for (CInsertFXModTarget* target : targets) {
             retireTarget(target);
         }
         if (modHandler != nullptr && !destroying) {
             modHandler->recompile();
         }
-        old->closeEditor();
-        old->release();
+        releaseRemovedEffect(old);
         openEditorSlot = firstOpenEditorSlot();
     }
+}
+
+void CFXManager::releaseRemovedEffect(CInsertFX* effect) {
+    // The chain's end releases everything, on whatever thread it comes.
+    if (!Nubra::isInterfaceThread() && !destroying) {
+        replacedElsewhere.store(true, std::memory_order_release);
+        // The overlay is there while a window is: its customs may show the effect's parameters.
+        if (effect->hasEditor() || customisationOverlay != nullptr) {
+            std::lock_guard<std::mutex> hold(retiredLock);
+            retired.push_back(effect);
+            return;
+        }
+        effect->release();
+        return;
+    }
+    if (customisationOverlay != nullptr) {
+        for (int32_t i = 0; i < effect->getNumParameters(); ++i) {
+            if (Nubra::ParameterProperty* property = effect->getParameter(i)) {
+                customisationOverlay->removeParameterAssignments(property);
+            }
+        }
+    }
+    effect->closeEditor();
+    effect->release();
+}
+
+void CFXManager::releaseRetiredEffects() {
+    std::vector<CInsertFX*> effects;
+    {
+        std::lock_guard<std::mutex> hold(retiredLock);
+        effects.swap(retired);
+    }
+    for (CInsertFX* effect : effects) {
+        releaseRemovedEffect(effect);
+    }
+}
+
+bool CFXManager::takeReplacedEditors() {
+    if (!replacedElsewhere.exchange(false, std::memory_order_acq_rel)) {
+        return false;
+    }
+    // The load set the name while the editor could not be told.
+    const std::string name = equalizer.getPresetName();
+    equalizer.setPresetName(name.c_str());
+    return true;
 }
 
 void CFXManager::registerEffectTargets(int32_t slot) {
@@ -234,6 +273,9 @@ void CFXManager::installEffect(int32_t slot, int32_t effectId, CInsertFX* effect
         target.bypassed.store(bypass, std::memory_order_relaxed);
     }
 
+    if (!Nubra::isInterfaceThread()) {
+        replacedElsewhere.store(true, std::memory_order_release);
+    }
     if (container != nullptr) {
         openEditor(slot, container);
     }
@@ -256,6 +298,7 @@ void CFXManager::removeAllEffects() {
         target->release();
         retireTarget(target);
     }
+    releaseRetiredEffects();
 }
 
 void CFXManager::renameSlots(int32_t first, int32_t last) {
@@ -355,7 +398,9 @@ void CFXManager::openEditor(int32_t slot, IFXEditorContainer* container) {
             continue;
         }
         slots[i].editorOpen = false;
-        IFXEditorView* editor = slots[i].effect != nullptr ? slots[i].effect->getEditor() : nullptr;
+        // Only an editor already made can be showing.
+        CInsertFX* other = slots[i].effect;
+        IFXEditorView* editor = other != nullptr && other->hasEditor() ? other->getEditor() : nullptr;
         if (editor != nullptr && editor != equalizerEditor) {
             editor->setVisible(false);
         }

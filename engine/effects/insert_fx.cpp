@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/effects/insert_fx.h"
 
+#include "framework/nubra/interface_notice.h"
 #include "framework/nubra/parameter_math.h"
 
 #include <climits>
@@ -87,9 +88,23 @@ int32_t CInsertFX::openEditor(IFXEditorContainer* container, IFXCustomisationOve
 }
 
 void CInsertFX::closeEditor() {
+    // An editor never made has nothing to close: none is made for it.
+    if (!hasEditor()) {
+        return;
+    }
     if (IFXEditorView* editor = getEditor()) {
         editor->detach();
     }
+}
+
+IFXEditorView* CInsertFX::editorOnInterfaceThread(IFXEditorView*& held) {
+    if (!Nubra::isInterfaceThread()) {
+        return nullptr;
+    }
+    if (held == nullptr && editorFactory != nullptr) {
+        held = editorFactory->createEffectEditor(this);
+    }
+    return held;
 }
 
 void CInsertFX::setPresetName(const char* name) {

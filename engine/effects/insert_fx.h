@@ -82,7 +82,12 @@ public:
     // The editor's attachTo result, 0 without an editor.
     virtual int32_t openEditor(IFXEditorContainer* container, IFXCustomisationOverlay* overlay);
     // The effect's editor, still owned by the effect (no reference is taken for the caller).
+    // Made on the first call from the interface thread; null on any other thread, so a load on a
+    // host's thread never makes, shows or hides a view.
     virtual IFXEditorView* getEditor() { return nullptr; }
+    // Whether an editor was made for this effect: then it owns views and goes on the interface
+    // thread.
+    virtual bool hasEditor() const { return false; }
     virtual void closeEditor();
     // Cut to 259 characters; also shown in the editor's preset bar.
     void setPresetName(const char* name);
@@ -119,6 +124,9 @@ public:
     int32_t getTailLength() const { return tailLength.load(std::memory_order_relaxed); }
 
 protected:
+    // The getEditor of an effect that keeps its editor in held: made through the factory by the
+    // first call on the interface thread, neither made nor handed out elsewhere.
+    IFXEditorView* editorOnInterfaceThread(IFXEditorView*& held);
     // Find-or-creates one property per row and registers listener (when given) with notify-now.
     void createParameters(const std::vector<ParameterTableEntry>& table, Nubra::ParameterChangeListener* listener);
     // audio thread: counts leading silent samples of the output, 0 at the first loud one.

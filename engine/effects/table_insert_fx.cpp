@@ -33,13 +33,6 @@ const ParameterTableEntry* CTableInsertFX::getParameterTableEntry(int32_t index)
     return index >= 0 && index < numParameters ? &table[static_cast<size_t>(index)] : nullptr;
 }
 
-IFXEditorView* CTableInsertFX::getEditor() {
-    if (editor == nullptr && editorFactory != nullptr) {
-        editor = editorFactory->createEffectEditor(this);
-    }
-    return editor;
-}
-
 void CTableInsertFX::buildParameters() {
     createParameters(table, this);
     applyPendingChanges();

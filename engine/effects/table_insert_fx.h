@@ -42,8 +42,9 @@ public:
     int32_t getNumParameters() override { return numParameters; }
     float* getModulationPair(int32_t index) override;
     const ParameterTableEntry* getParameterTableEntry(int32_t index) override;
-    // Made through the editor factory on the first call, null without one.
-    IFXEditorView* getEditor() override;
+    // Made through the editor factory on the first call on the interface thread, null without one.
+    IFXEditorView* getEditor() override { return editorOnInterfaceThread(editor); }
+    bool hasEditor() const override { return editor != nullptr; }
 
     // The listener operation: records the property and marks it for the audio thread (or, with
     // kAtOnce, applies it).

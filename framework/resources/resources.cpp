@@ -5,6 +5,7 @@
 #include "framework/resources/resource_pack.h"
 
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -16,6 +17,8 @@ struct InstalledResources {
     // valid until closeResourceContainers.
     std::vector<std::unique_ptr<CResourcePack>> replacedPacks;
     std::unique_ptr<CResourceContainer> container;
+    // Two instances may load states (which open resources) on two host threads at once.
+    std::mutex lock;
 };
 
 InstalledResources& installed() {
@@ -28,6 +31,7 @@ InstalledResources& installed() {
 bool openResourceContainer(const void* bytes, std::size_t size) {
     const auto* data = static_cast<const std::uint8_t*>(bytes);
     InstalledResources& resources = installed();
+    std::lock_guard<std::mutex> hold(resources.lock);
     if (CResourcePack::isPack(data, size)) {
         if (resources.pack) {
             resources.replacedPacks.push_back(std::move(resources.pack));
@@ -46,6 +50,7 @@ const void* getResource(const char* name, std::int32_t* size) {
         return nullptr;
     }
     InstalledResources& resources = installed();
+    std::lock_guard<std::mutex> hold(resources.lock);
     if (resources.pack) {
         return resources.pack->getResource(name, size);
     }
@@ -57,6 +62,7 @@ const void* getResource(const char* name, std::int32_t* size) {
 
 void freeResource(const void* data) {
     InstalledResources& resources = installed();
+    std::lock_guard<std::mutex> hold(resources.lock);
     if (resources.pack && resources.pack->freeResource(data)) {
         return;
     }
@@ -69,6 +75,7 @@ void freeResource(const void* data) {
 
 void closeResourceContainers() {
     InstalledResources& resources = installed();
+    std::lock_guard<std::mutex> hold(resources.lock);
     resources.pack.reset();
     resources.replacedPacks.clear();
     if (resources.container) {

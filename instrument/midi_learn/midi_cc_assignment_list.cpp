@@ -51,6 +51,25 @@ void CMidiCCAssignmentList::add(int32_t controller, const char* parameterId, int
         Core::CScopedLock tableLock(m_linkTable->getLock());
         m_linkTable->link(controller, property);
     }
+    viewChanged();
+}
+
+void CMidiCCAssignmentList::setView(IMidiCCAssignmentView* view) {
+    m_view = view;
+    if (view != nullptr)
+        m_viewNotice.watch();
+    else
+        m_viewNotice.unwatch();
+}
+
+void CMidiCCAssignmentList::viewChanged() {
+    if (Nubra::isInterfaceThread())
+        refreshView();
+    else
+        m_viewNotice.post();
+}
+
+void CMidiCCAssignmentList::refreshView() {
     if (m_view != nullptr) {
         m_view->recalculateLayout(false);
         m_view->setDirty(true);
@@ -69,10 +88,15 @@ void CMidiCCAssignmentList::remove(int32_t n) {
 }
 
 void CMidiCCAssignmentList::clear() {
-    Core::CScopedLock listLock(&m_lock);
-    m_assignments.clear();
-    Core::CScopedLock tableLock(m_linkTable->getLock());
-    m_linkTable->unlinkAll();
+    {
+        Core::CScopedLock listLock(&m_lock);
+        m_assignments.clear();
+        Core::CScopedLock tableLock(m_linkTable->getLock());
+        m_linkTable->unlinkAll();
+    }
+    // The interface thread's callers lay the view out themselves; a load's empty list shows.
+    if (!Nubra::isInterfaceThread())
+        m_viewNotice.post();
 }
 
 void CMidiCCAssignmentList::removeParameter(const Nubra::ParameterProperty* property) {

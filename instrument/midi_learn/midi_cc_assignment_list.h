@@ -5,6 +5,7 @@
 #pragma once
 
 #include "framework/core/locks.h"
+#include "framework/nubra/interface_notice.h"
 #include "framework/nubra/parameter_property.h"
 #include "instrument/midi_learn/midi_cc_link_table.h"
 #include "instrument/midi_learn/midi_learn_interfaces.h"
@@ -31,7 +32,9 @@ public:
     CMidiCCAssignmentList& operator=(const CMidiCCAssignmentList&) = delete;
 
     void setParameterLookup(IMidiLearnParameterLookup* lookup) { m_lookup = lookup; }
-    void setView(IMidiCCAssignmentView* view) { m_view = view; }
+    // Interface thread. The view is told on the interface thread only: a change made on another
+    // thread (a state load) reaches it at the editor's idle.
+    void setView(IMidiCCAssignmentView* view);
 
     // Learns the controller (0..127) for the parameter the lookup finds for (pad, ID text). A
     // pair already learned, a parameter not found, or a controller or pad (0..15) from outside
@@ -63,6 +66,10 @@ public:
     std::string& getTextBuffer() { return m_textBuffer; }
 
 private:
+    // The view lays its rows out again and redraws: now on the interface thread, else at its idle.
+    void viewChanged();
+    // Interface thread.
+    void refreshView();
     const MidiCCAssignment* recordAt(int32_t n) const;
     // Unlinks the record's parameter unless another record still needs the same link. Caller
     // holds both locks.
@@ -72,6 +79,8 @@ private:
     mutable LockHandle m_lock = nullptr;
     CMidiCCLinkTable* m_linkTable;
     IMidiCCAssignmentView* m_view = nullptr;
+    // Watched while there is a view.
+    Nubra::CInterfaceNoticeOf<CMidiCCAssignmentList, &CMidiCCAssignmentList::refreshView> m_viewNotice{*this, false};
     IMidiLearnParameterLookup* m_lookup = nullptr;
     std::string m_textBuffer;
 };

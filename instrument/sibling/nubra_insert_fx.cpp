@@ -96,13 +96,6 @@ void CNubraInsertFX::reset() {
     container->reset();
 }
 
-IFXEditorView* CNubraInsertFX::getEditor() {
-    if (editor == nullptr && editorFactory != nullptr) {
-        editor = editorFactory->createEffectEditor(this);
-    }
-    return editor;
-}
-
 void CNubraInsertFX::getState(const uint8_t** data, int32_t* size) {
     // Both are set whatever the container does, so a caller never reads what it did not get.
     const void* chunk = nullptr;

@@ -37,7 +37,8 @@ public:
     int32_t getLatency() override;
     void setBypass(bool bypass) override;
     void reset() override;
-    IFXEditorView* getEditor() override;
+    IFXEditorView* getEditor() override { return editorOnInterfaceThread(editor); }
+    bool hasEditor() const override { return editor != nullptr; }
 
     int32_t getNumParameters() override { return 0; }
     const char* getTypeName() override { return ""; }

@@ -68,6 +68,7 @@ public:
         return index >= 0 && index < 3 ? &table()[static_cast<size_t>(index)] : nullptr;
     }
     IFXEditorView* getEditor() override { return editor; }
+    bool hasEditor() const override { return editor != nullptr; }
     void parameterChanged(Nubra::ParameterProperty* property) override {
         ++notifications;
         if (property->fourCharCode == kGain) {

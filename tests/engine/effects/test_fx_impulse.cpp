@@ -238,6 +238,8 @@ TEST(FXImpulse, StateCarriesTheImpulseAndTheParameters) {
     FXCreateContext context;
     context.editorFactory = &editors;
     auto second = makeEffect(context);
+    // The editor is made when first asked for, and a later state reaches it.
+    ASSERT_EQ(second->getEditor(), &editors.editor);
     second->setState(saved.data(), static_cast<int32_t>(saved.size()));
     EXPECT_FLOAT_EQ(second->getParameter(2)->getValue(), 0.8f);
     EXPECT_FLOAT_EQ(second->getParameter(17)->getValue(), -6.0f);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/parameters/pad_parameter_table.h"
+#include "framework/nubra/interface_notice.h"
 #include "instrument/midi_learn/midi_cc_assignment_list.h"
 #include "instrument/midi_learn/midi_cc_link_table.h"
 
@@ -43,9 +44,17 @@ public:
 
 class FakeView : public IMidiCCAssignmentView {
 public:
-    void recalculateLayout(bool keepScroll) override { layouts += keepScroll ? 100 : 1; }
-    void setDirty(bool dirty) override { dirties += dirty ? 1 : 100; }
+    void recalculateLayout(bool keepScroll) override {
+        layouts += keepScroll ? 100 : 1;
+        offInterfaceThread += Nubra::isInterfaceThread() ? 0 : 1;
+    }
+    void setDirty(bool dirty) override {
+        dirties += dirty ? 1 : 100;
+        offInterfaceThread += Nubra::isInterfaceThread() ? 0 : 1;
+    }
     int layouts = 0, dirties = 0;
+    // Calls that came on another thread than the interface thread (a view there races the frame).
+    std::atomic<int> offInterfaceThread{0};
 };
 
 class OrderListener : public Nubra::ParameterChangeListener {
@@ -307,4 +316,30 @@ TEST_F(MidiLearnTest, ControllersKeepFlowingWhileTheListChanges) {
     audio.join();
     EXPECT_LE(list.size(), 16);
     EXPECT_EQ(table.getLinkList(3)->getProperties().size(), static_cast<std::size_t>(list.size()));
+}
+
+// A state load on a host's thread learns its assignments there: the view (whose redraw marks the
+// frame's dirty rectangles) hears of them only on the interface thread, at the idle.
+TEST_F(MidiLearnTest, AssignmentsLoadedOnAnotherThreadReachTheViewAtTheIdle) {
+    padParameter(4, PadParam::kSampleAOffset);
+    Nubra::deliverInterfaceNotices();
+    std::thread host([this] {
+        list.clear();
+        list.add(20, "kPad5SampleAOffset", 4);
+    });
+    host.join();
+    EXPECT_EQ(list.size(), 1);
+    EXPECT_EQ(view.offInterfaceThread.load(), 0);
+    EXPECT_EQ(view.layouts, 0);
+    Nubra::deliverInterfaceNotices();
+    EXPECT_EQ(view.layouts, 1);
+    EXPECT_EQ(view.dirties, 1);
+    EXPECT_EQ(view.offInterfaceThread.load(), 0);
+
+    // Without a view nothing is delivered.
+    list.setView(nullptr);
+    std::thread again([this] { list.add(21, "kPad5SampleAOffset", 4); });
+    again.join();
+    Nubra::deliverInterfaceNotices();
+    EXPECT_EQ(view.layouts, 1);
 }

@@ -1,0 +1,323 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Two instances in one process, each with its window open on the interface thread while an audio
+// thread renders notes with host automation and learned controllers, a host thread loads states
+// and banks, and another changes the tempo and resets: the interface thread shows every page in
+// turn, clicks and drags through the frame's own events, and the effect page shows a convolution's
+// editor. Its work is a fixed number of loads, blocks and gestures. Run under ThreadSanitizer (the
+// tsan preset), any view touched off the interface thread or state read while a load frees it is
+// reported and fails the suite.
+#include "editor/effects/fx_list_view.h"
+#include "editor/main/drum_pad_controller.h"
+#include "editor/main/jtv_sampler_editor.h"
+#include "editor/main/main_frame.h"
+#include "editor/pages/arp_tg_page.h"
+#include "editor/pages/page_button_bar.h"
+#include "engine/effects/fx_impulse.h"
+#include "engine/effects/fx_manager.h"
+#include "framework/nubra/midi_event.h"
+#include "gui/views/control.h"
+#include "gui/views/frame.h"
+#include "gui/views/knob.h"
+#include "tests/editor/main/editor_test_support.h"
+#include "tests/editor/main/pad_operations_support.h"
+#include "tests/support/gui/view_test_kit.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace Tovik;
+
+// What the storm drives beside the loads, the pages and the convolution's editor. A part that is
+// off still runs, but only while no load is under way, so it cannot meet one.
+struct StormParts {
+    // Clicks and drags into the window while a load runs on the host's thread.
+    bool mouseDuringLoads;
+    // One instance's idle while the other loads: the delivery of parameter notices is process-wide,
+    // so it reaches the loading instance's listeners (mute and solo, the pad mode).
+    bool idleDuringOtherInstancesLoads;
+    // Host automation, learned controllers and tempo changes while a load runs.
+    bool engineDuringLoads;
+    // Resets on the transport thread: they read the preview player's gain that the interface
+    // thread sets.
+    bool resetsOnAnotherThread;
+    // The browser's preview volume among the automated parameters.
+    bool automatesPreviewVolume;
+    // The arpeggiator and trance-gate page while the audio thread plays: its play-position
+    // displays read the arpeggiator's held notes and the gate's step the audio thread writes.
+    bool patternPageWhilePlaying;
+};
+// The parts off wait for the editor to hold mouse input back during loads as it holds its idle
+// back, for each instance's idle to deliver only its own notices, for the preview player to hand
+// its gain to the audio thread atomically, and for the pattern displays to read what the audio
+// thread publishes for them.
+constexpr StormParts kParts = {/*mouseDuringLoads=*/false, /*idleDuringOtherInstancesLoads=*/false,
+                               /*engineDuringLoads=*/true,  /*resetsOnAnotherThread=*/false,
+                               /*automatesPreviewVolume=*/false, /*patternPageWhilePlaying=*/false};
+constexpr const char* kPreviewVolumeId = "__PREVIEWVOLUME__";
+
+constexpr int32_t kBlock = 256;
+constexpr int kLoadsPerInstance = 4;
+constexpr int kGesturesPerPage = 3;
+constexpr int kTempoChanges = 16;
+constexpr int32_t kDelayId = 1;
+
+MidiEventRecord midi(uint8_t status, uint8_t data1, uint8_t data2) {
+    MidiEventRecord event;
+    event.status = status;
+    event.data1 = data1;
+    event.data2 = data2;
+    return event;
+}
+
+// One instance with its threads. The gate is held by whatever must not meet a load.
+struct Instance {
+    Instance()
+        : fixture(EditorTest::InstrumentFixture::Editor::made), editor(*fixture.editor()),
+          controller(editor.getDrumPadController()) {}
+
+    // Interface thread, before the storm: a convolution and a delay on pad 1, the convolution's
+    // editor the one stored as open, two learned controllers; the state and the bank of that.
+    void prepare() {
+        CFXManager* chain = controller.getFXManager(0);
+        ASSERT_NE(chain, nullptr);
+        ASSERT_TRUE(chain->setSlotEffect(1, kDelayId, nullptr));
+        ASSERT_TRUE(chain->setSlotEffect(0, CFXImpulse::kEffectId, nullptr));
+        fixture.instrument->getAssignmentList().add(11, "kPad1VCOAttackTime", 0);
+        fixture.instrument->getAssignmentList().add(74, "kPad1FilterFreq", 0);
+        ASSERT_TRUE(editor.open(nullptr));
+        frame = editor.getFrame();
+        pageBar = EditorTest::findView<CPageButtonBar>(frame, [](CPageButtonBar&) { return true; });
+        list = EditorTest::findView<CFXListView>(frame, [](CFXListView&) { return true; });
+        ASSERT_NE(pageBar, nullptr);
+        ASSERT_NE(list, nullptr);
+        for (int32_t p = 0; p < CPageButtonBar::kPageCount; ++p)
+            if (auto* page = dynamic_cast<CViewContainer*>(pageBar->getPageView(p)))
+                if (EditorTest::findView<CFXListView>(page, [](CFXListView&) { return true; }) != nullptr)
+                    fxPage = p;
+        ASSERT_GE(fxPage, 0);
+        showPage(fxPage);
+        editor.idle();
+        openConvolution();
+        ASSERT_EQ(chain->getCurrentEditorSlot(), 0);
+        state = fixture.chunk();
+        fixture.instrument->setBankMode(1);
+        bank = fixture.chunk();
+        fixture.instrument->setBankMode(0);
+    }
+
+    void render(const std::atomic<bool>& stop) {
+        EditorTest::Buses buses(kBlock);
+        std::vector<MidiEventRecord> events;
+        events.reserve(4);
+        Nubra::CPropertyManager& manager = fixture.instrument->getPropertyManager();
+        const int32_t count = manager.getCount();
+        int32_t cursor = 0;
+        for (int64_t block = 0; !stop.load(); ++block) {
+            std::unique_lock<std::mutex> held(gate, std::defer_lock);
+            const bool quiet = kParts.engineDuringLoads || held.try_lock();
+            const auto step = uint8_t(block % 128);
+            events.assign({midi(block % 2 == 0 ? 0x90 : 0x80, 36, 100)});
+            if (quiet) {
+                events.push_back(midi(0xB0, 11, step));
+                events.push_back(midi(0xB0, 74, uint8_t(127 - step)));
+                for (int k = 0; k < 8; ++k, cursor = (cursor + 1) % count)
+                    if (Nubra::ParameterProperty* property = manager.getProperty(cursor))
+                        if (kParts.automatesPreviewVolume || std::strcmp(property->getId(), kPreviewVolumeId) != 0)
+                            property->setNormalizedValue(double((block + k) % 17) / 16.0);
+            }
+            fixture.instrument->parseMidiEvents(events);
+            buses.render(*fixture.instrument);
+            blocks.fetch_add(1);
+        }
+    }
+
+    void loadAll() {
+        for (int i = 0; i < kLoadsPerInstance; ++i) {
+            std::lock_guard<std::mutex> hold(gate);
+            if (i % 3 == 2) {
+                fixture.instrument->setBankMode(1);
+                fixture.load(bank);
+                fixture.instrument->setBankMode(0);
+            } else {
+                fixture.load(state);
+            }
+            loads.fetch_add(1);
+        }
+    }
+
+    // Tempo changes and resets from a thread of their own.
+    void transport() {
+        for (int i = 0; i < kTempoChanges; ++i) {
+            std::unique_lock<std::mutex> held(gate, std::defer_lock);
+            if (!kParts.engineDuringLoads)
+                held.lock();
+            fixture.instrument->applyTempo(float(90 + i % 60));
+            if (kParts.resetsOnAnotherThread && i % 8 == 0)
+                fixture.instrument->reset();
+            if (held.owns_lock())
+                held.unlock();
+            std::this_thread::yield();
+        }
+    }
+
+    CRect frameRectOf(const CView* view) const {
+        CRect r = view->getViewSize();
+        CView::rectToAncestor(frame, view, r);
+        return r;
+    }
+    void click(CPoint at) {
+        CPoint up = at;
+        frame->onMouseDown(at, kLButton);
+        frame->onMouseUp(up, kLButton);
+    }
+    void drag(CPoint at, double dy) {
+        frame->onMouseDown(at, kLButton);
+        for (double moved = 2; moved <= dy; moved += 2) {
+            CPoint to(at.x, at.y - moved);
+            frame->onMouseMoved(to, kLButton);
+        }
+        CPoint end(at.x, at.y - dy);
+        frame->onMouseUp(end, kLButton);
+    }
+    // Interface thread: one gesture on the page shown, if nothing keeps it back.
+    void gesture(int /*page*/, int n) {
+        std::unique_lock<std::mutex> held(gate, std::defer_lock);
+        if (!kParts.mouseDuringLoads && !held.try_lock())
+            return;
+        if (list->isVisibleInParents() && n % 2 == 0) {
+            openConvolution();
+            return;
+        }
+        std::vector<CKnob*> knobs = test_views::findViews<CKnob>(
+            frame, [](CKnob& knob) { return knob.isVisibleInParents() && knob.isAttached(); });
+        if (!knobs.empty())
+            drag(frameRectOf(knobs[std::size_t(n) % knobs.size()]).getCenter(), 12);
+    }
+    // A click on the convolution's row of the effect page's list.
+    void openConvolution() {
+        CRect r = list->getRow(0).name;
+        CView::rectToAncestor(frame, list, r);
+        click(r.getCenter());
+    }
+    void showPage(int page) {
+        if (!kParts.patternPageWhilePlaying && dynamic_cast<CArpTGPage*>(pageBar->getPageView(page)) != nullptr)
+            return;
+        std::unique_lock<std::mutex> held(gate, std::defer_lock);
+        if (!kParts.mouseDuringLoads)
+            held.lock();
+        const CRect bar = frameRectOf(pageBar);
+        click(CPoint(bar.left + bar.getWidth() / 8 * (page + 0.5), bar.top + 23));
+    }
+
+    EditorTest::InstrumentFixture fixture;
+    CJTV_SamplerEditor& editor;
+    CDrumPadController& controller;
+    CFrame* frame = nullptr;
+    CPageButtonBar* pageBar = nullptr;
+    CFXListView* list = nullptr;
+    int32_t fxPage = -1;
+    std::vector<uint8_t> state;
+    std::vector<uint8_t> bank;
+    std::mutex gate;
+    std::atomic<int64_t> blocks{0};
+    std::atomic<int> loads{0};
+};
+
+class EditorLoadStorm : public testing::Test {
+protected:
+    // The instance's idle; unless it may meet the other's load, only while that one loads nothing.
+    static void idle(Instance& instance, std::array<std::unique_ptr<Instance>, 2>& instances) {
+        std::vector<std::unique_lock<std::mutex>> held;
+        if (!kParts.idleDuringOtherInstancesLoads)
+            for (auto& other : instances)
+                if (other.get() != &instance) {
+                    held.emplace_back(other->gate, std::try_to_lock);
+                    if (!held.back().owns_lock())
+                        return;
+                }
+        instance.editor.idle();
+    }
+
+    test_views::CHeadlessScope headless;
+    EditorTest::ScriptedMessageBoxes boxes;
+};
+
+} // namespace
+
+TEST_F(EditorLoadStorm, TwoInstancesKeepTheirWindowsWhileStatesAndBanksLoadOnTheHostsThread) {
+    std::array<std::unique_ptr<Instance>, 2> instances;
+    for (auto& instance : instances) {
+        instance = std::make_unique<Instance>();
+        instance->prepare();
+        if (HasFatalFailure())
+            return;
+    }
+
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> threads;
+    for (auto& instance : instances) {
+        Instance* i = instance.get();
+        threads.emplace_back([i, &stop] { i->render(stop); });
+    }
+    std::vector<std::thread> hosts;
+    for (auto& instance : instances) {
+        Instance* i = instance.get();
+        hosts.emplace_back([i] { i->loadAll(); });
+        hosts.emplace_back([i] { i->transport(); });
+    }
+
+    // Every page in turn, a few gestures on each, the idles of both windows between them, until
+    // every load is done; then one more round with nothing loading.
+    auto loadsDone = [&instances] {
+        for (auto& instance : instances)
+            if (instance->loads.load() < kLoadsPerInstance)
+                return false;
+        return true;
+    };
+    int page = 0;
+    for (bool last = false; !last; page = (page + 1) % CPageButtonBar::kPageCount) {
+        last = loadsDone();
+        for (auto& instance : instances)
+            instance->showPage(page);
+        for (int n = 0; n < kGesturesPerPage; ++n) {
+            for (auto& instance : instances) {
+                EditorTest::awaitBlocks(instance->blocks, 1);
+                test_views::CHeadlessScope::advanceClock(20);
+                instance->gesture(page, n);
+                idle(*instance, instances);
+            }
+        }
+    }
+    for (std::thread& host : hosts)
+        host.join();
+    stop.store(true);
+    for (std::thread& thread : threads)
+        thread.join();
+
+    // Both windows are whole after it: each shows its convolution's editor on the effect page
+    // once the idle has taken the last load in.
+    for (auto& instance : instances) {
+        EXPECT_EQ(instance->loads.load(), kLoadsPerInstance);
+        instance->showPage(instance->fxPage);
+        instance->editor.idle();
+        CFXManager* chain = instance->controller.getFXManager(0);
+        ASSERT_NE(chain, nullptr);
+        EXPECT_EQ(chain->getSlotEffectId(0), CFXImpulse::kEffectId);
+        ASSERT_TRUE(instance->list->isVisibleInParents());
+        CInsertFX* convolution = chain->getSlotEffect(0);
+        ASSERT_NE(convolution, nullptr);
+        EXPECT_TRUE(convolution->hasEditor()) << "the effect page shows the loaded convolution's editor";
+        EXPECT_EQ(chain->getOpenEditorSlot(), 0);
+        instance->editor.close();
+    }
+}
