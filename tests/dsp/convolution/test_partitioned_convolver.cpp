@@ -5,6 +5,7 @@
 #include "tests/dsp/convolution/convolver_test_access.h"
 #include "tests/support/allocation_counter.h"
 #include "tests/support/subnormal_check.h"
+#include "tests/support/wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -77,19 +78,17 @@ double peakOf(const Signal& s) {
     return peak;
 }
 
-// Spins until a thread other than the caller holds the convolver's worker lock; false after a
-// few seconds without.
+// Waits until a thread other than the caller holds the convolver's worker lock; false only at
+// the generous deadline.
 bool waitUntilTheWorkerIsOnItsJob(CPartitionedConvolver& c) {
     LockHandle* lock = CPartitionedConvolverTestAccess::workerLock(c);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (Core::tryEnterCriticalSection(lock)) {
-        Core::leaveCriticalSection(lock);
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
+    return testing_support::waitUntil([lock] {
+        if (!Core::tryEnterCriticalSection(lock)) {
+            return true;
         }
-        std::this_thread::yield();
-    }
-    return true;
+        Core::leaveCriticalSection(lock);
+        return false;
+    });
 }
 
 void expectClose(const Signal& actual, const Signal& expected, const char* what) {

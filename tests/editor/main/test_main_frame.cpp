@@ -35,10 +35,10 @@
 #include "instrument/state/state_keys.h"
 #include "tests/editor/main/editor_test_support.h"
 #include "tests/support/gui/view_test_kit.h"
+#include "tests/support/wait_until.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -83,10 +83,12 @@ protected:
     }
     // The frame's idle until the search is over.
     void finishSearch() {
-        for (int i = 0; i < 2000 && frame->getMissingSampleLocator().isSearching(); ++i) {
+        EXPECT_TRUE(testing_support::waitUntil([&] {
+            if (!frame->getMissingSampleLocator().isSearching())
+                return true;
             frame->idle();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+            return false;
+        }));
     }
     void reportMissing(std::initializer_list<std::tuple<int, int, const char*>> samples) {
         frame->notify(nullptr, kPresetLoadStartMessage);

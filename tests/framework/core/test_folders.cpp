@@ -4,6 +4,7 @@
 #include "framework/core/process.h"
 
 #include "tests/framework/core/temp_folder.h"
+#include "tests/support/wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -112,10 +113,8 @@ TEST(CoreProcess, LaunchesAProgramWithItsArguments) {
     CoreTest::TempFolder temp;
     const std::string marker = temp / "made by; touch";
     ASSERT_TRUE(launchProcess(("touch \"" + marker + "\"").c_str()));
-    for (int i = 0; i < 500 && !Core::fileExists(marker.c_str()); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    EXPECT_TRUE(Core::fileExists(marker.c_str())) << "the quoted argument reached the program whole";
+    EXPECT_TRUE(testing_support::waitUntil([&] { return Core::fileExists(marker.c_str()); }))
+        << "the quoted argument reached the program whole";
     EXPECT_FALSE(launchProcess("corvane-no-such-program-here"));
     EXPECT_FALSE(launchProcess(""));
     EXPECT_FALSE(launchProcess(nullptr));
