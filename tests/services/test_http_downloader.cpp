@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/update/http_downloader.h"
 
-#include "tests/framework/core/temp_folder.h"
 #include "tests/services/http_test_server.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/wait_until.h"
 
 #include <gtest/gtest.h>
@@ -228,7 +228,7 @@ protected:
         return names;
     }
 
-    CoreTest::TempFolder folder;
+    testing_support::TempFolder folder;
     CServer server;
     CSimpleHTTPDownloader downloader;
     std::string saved;
@@ -248,7 +248,7 @@ TEST_F(HTTPDownloaderFile, SavesTheWholeBodyAsANewFileThatCannotBeRun) {
 }
 
 TEST_F(HTTPDownloaderFile, NeverWritesOverOrThroughWhatIsThere) {
-    CoreTest::TempFolder elsewhere;
+    testing_support::TempFolder elsewhere;
     const std::string victim = elsewhere / "notes.txt";
     std::ofstream(victim) << "my notes";
     std::ofstream(folder / "Setup.exe") << "my own Setup.exe";

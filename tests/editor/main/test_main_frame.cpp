@@ -291,7 +291,7 @@ TEST_F(MainFrameTest, ALoadWithMissingFilesListsThemAndAsksToLocateThem) {
 }
 
 TEST_F(MainFrameTest, AFolderSearchFindsTheFilesLoadsThemAndLiftsItsLockWindow) {
-    CoreTest::TempFolder folders;
+    testing_support::TempFolder folders;
     const std::filesystem::path root = std::filesystem::path(folders.path()) / "found";
     std::filesystem::create_directories(root / "deep");
     std::ofstream(root / "deep" / "KICK.wav") << "x";
@@ -319,7 +319,7 @@ TEST_F(MainFrameTest, AFolderSearchFindsTheFilesLoadsThemAndLiftsItsLockWindow) 
 }
 
 TEST_F(MainFrameTest, AFileThatDoesNotLoadStaysMissing) {
-    CoreTest::TempFolder temp;
+    testing_support::TempFolder temp;
     const std::filesystem::path folders(temp.path());
     std::filesystem::create_directories(folders / "f");
     std::ofstream(folders / "f" / "kick.wav") << "x";
@@ -345,7 +345,7 @@ TEST_F(MainFrameTest, SelectFileLoadsTheChoiceAndAsksForTheNextUntilCancel) {
 }
 
 TEST_F(MainFrameTest, ClosingTheWindowEndsARunningSearchWithoutFurtherBoxes) {
-    CoreTest::TempFolder temp;
+    testing_support::TempFolder temp;
     const std::filesystem::path folders(temp.path());
     for (int i = 0; i < 300; ++i)
         std::filesystem::create_directories(folders / ("d" + std::to_string(i)) / "e");

@@ -8,9 +8,9 @@
 #include "engine/modulation/mod_handler.h"
 #include "instrument/offline/wav_file_writer.h"
 #include "instrument/sampler/sampler_pad_slot.h"
-#include "tests/framework/core/temp_folder.h"
 #include "tests/instrument/sampler/instrument_harness.h"
 #include "tests/support/foreign_lock_holder.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +38,7 @@ std::unique_ptr<InstrumentHarness> makeVoiceEngineInstrument() {
                                                InstrumentHarness::Pads::voiceEngine);
 }
 
-std::string writeSample(const CoreTest::TempFolder& folder) {
+std::string writeSample(const testing_support::TempFolder& folder) {
     return InstrumentTest::writeStereoSine(folder, "tom.wav", kSampleFrames, 0.02f);
 }
 
@@ -154,7 +154,7 @@ private:
 };
 
 TEST(JTVSamplerAudioLock, TheAudioThreadNeverWaitsWhileStatesLoadEvery80Milliseconds) {
-    CoreTest::TempFolder folder;
+    testing_support::TempFolder folder;
     const std::vector<Chunk> chunks = {makeState(writeSample(folder), 120.0f)};
     ASSERT_FALSE(chunks[0].empty());
     auto h = makeVoiceEngineInstrument();
@@ -253,7 +253,7 @@ TEST(JTVSamplerAudioLock, AResetThatFindsTheLockHeldElsewhereWaitsForNothingAndT
 }
 
 TEST(JTVSamplerAudioLock, AStateLoadsTempoReachesThePadsThroughTheAudioThread) {
-    CoreTest::TempFolder folder;
+    testing_support::TempFolder folder;
     const std::string sample = writeSample(folder);
     const std::vector<Chunk> chunks = {makeState(sample, 93.0f), makeState(sample, 97.0f)};
     auto h = makeVoiceEngineInstrument();
