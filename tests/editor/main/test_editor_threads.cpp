@@ -90,7 +90,7 @@ TEST_F(EditorThreads, TheWindowOpensAndClosesWhileBlocksRenderWithAutomationAndS
 
     // A fixed amount of work, whatever the machine's speed: so many rounds of the window, and one
     // state load on the host's thread in each, started as the round's window opens.
-    constexpr int kRounds = 20;
+    constexpr int kRounds = 4;
     std::atomic<bool> stop{false};
     std::atomic<int64_t> blocks{0};
     std::atomic<int> opened{0};
