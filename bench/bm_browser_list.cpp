@@ -11,7 +11,7 @@
 #include "editor/pages/content_import_view.h"
 #include "gui/drawing/draw_context.h"
 #include "gui/views/frame.h"
-#include "tests/content/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,18 +30,18 @@ constexpr int32_t kSamples = 10000;
 class BrowserWorld {
 public:
     BrowserWorld() {
-        const std::string folder = temp.path() + "Drive/Samples/";
+        const std::string folder = temp.pathWithSlash() + "Drive/Samples/";
         std::filesystem::create_directories(folder);
         char name[64];
         for (int32_t i = 0; i < kSamples; ++i) {
             std::snprintf(name, sizeof name, "Sample %05d.wav", i);
-            TestFiles::writeBytes(folder + name, {0});
+            testing_support::writeBytes(folder + name, {0});
         }
         files = std::make_unique<FileDB::CFileDB>(FileDB::CFileDB::kKindFileSystem, &store);
         tags = std::make_unique<FileDB::CTagFileDB>(&store);
-        files->setSettingsFolder(temp.path() + "Settings/");
-        tags->setSettingsFolder(temp.path() + "Settings/");
-        files->setDriveSource([this] { return std::vector<std::string>{temp.path() + "Drive/"}; });
+        files->setSettingsFolder(temp.pathWithSlash() + "Settings/");
+        tags->setSettingsFolder(temp.pathWithSlash() + "Settings/");
+        files->setDriveSource([this] { return std::vector<std::string>{temp.pathWithSlash() + "Drive/"}; });
         files->load();
         tags->load();
         files->setTagDB(tags.get());
@@ -66,7 +66,7 @@ public:
     BrowserWorld(const BrowserWorld&) = delete;
     BrowserWorld& operator=(const BrowserWorld&) = delete;
 
-    TestFiles::TempFolder temp;
+    testing_support::TempFolder temp;
     CFileItemStore store;
     std::unique_ptr<FileDB::CFileDB> files;
     std::unique_ptr<FileDB::CTagFileDB> tags;

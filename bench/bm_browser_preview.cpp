@@ -7,7 +7,7 @@
 #include "content/samples/sample.h"
 #include "content/store/sample_store.h"
 #include "instrument/offline/wav_file_writer.h"
-#include "tests/content/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -42,7 +42,7 @@ public:
     int handed = 0;
 };
 
-std::string writeTenSeconds(const TestFiles::TempFolder& temp) {
+std::string writeTenSeconds(const testing_support::TempFolder& temp) {
     const int32_t frames = 480000;
     std::vector<float> left(frames);
     std::vector<float> right(frames);
@@ -52,7 +52,7 @@ std::string writeTenSeconds(const TestFiles::TempFolder& temp) {
     }
     const float* channels[2] = {left.data(), right.data()};
     const std::string path = temp.file("Loop.wav");
-    TestFiles::writeBytes(path, CWavFileWriter::encode(channels, 2, frames, 48000));
+    testing_support::writeBytes(path, CWavFileWriter::encode(channels, 2, frames, 48000));
     return path;
 }
 
@@ -69,22 +69,22 @@ void measure(benchmark::State& state, Tovik::CFileBrowser_Preview& panel, Timing
 }
 
 void samplePreviewStart(benchmark::State& state) {
-    TestFiles::TempFolder temp;
+    testing_support::TempFolder temp;
     const std::string path = writeTenSeconds(temp);
     TimingHost host;
-    auto* panel = new Tovik::CFileBrowser_Preview(Tovik::CRect(0, 0, 300, 13), &host, temp.path() + ".cache/", 16);
+    auto* panel = new Tovik::CFileBrowser_Preview(Tovik::CRect(0, 0, 300, 13), &host, temp.pathWithSlash() + ".cache/", 16);
     measure(state, *panel, host, path);
     panel->release();
 }
 BENCHMARK(samplePreviewStart)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void cachedBankPreviewStart(benchmark::State& state) {
-    TestFiles::TempFolder temp;
+    testing_support::TempFolder temp;
     // A bank file that holds nothing renders silence, but is cached like any other.
     const std::string bank = temp.file("Empty.CorvaneBank");
-    TestFiles::writeBytes(bank, {0});
+    testing_support::writeBytes(bank, {0});
     TimingHost host;
-    auto* panel = new Tovik::CFileBrowser_Preview(Tovik::CRect(0, 0, 300, 13), &host, temp.path() + ".cache/", 16);
+    auto* panel = new Tovik::CFileBrowser_Preview(Tovik::CRect(0, 0, 300, 13), &host, temp.pathWithSlash() + ".cache/", 16);
     panel->previewPath(bank, 0);
     host.waitFor(1);
     panel->waitForJobs();

@@ -4,7 +4,7 @@
 #include "content/packs/corvane_data_manager.h"
 #include "tests/content/filesystem/pack_bytes.h"
 #include "tests/content/packs/pack_fixture.h"
-#include "tests/content/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,11 +18,11 @@ constexpr uint32_t kBlockSize = 64 * 1024;
 constexpr int32_t kReadSize = 4096;
 
 void randomReads(benchmark::State& state) {
-    TestFiles::TempFolder temp;
+    testing_support::TempFolder temp;
     const PackBytes::Bytes source = PackBytes::pattern(8u << 20, 11);
     PackFixture::writeContentPack(temp.file("p.fpk"), {{"big.bin", source}}, kBlockSize);
     CCorvaneDataManager manager;
-    manager.initialize(temp.path().c_str());
+    manager.initialize(temp.pathWithSlash().c_str());
     FileSystem::CDataFile* file = manager.openFile("big.bin");
     std::mt19937 random(5);
     std::uniform_int_distribution<int32_t> where(0, static_cast<int32_t>(source.size()) - kReadSize);

@@ -7,7 +7,7 @@
 #include "content/filedb/library.h"
 #include "content/filedb/stored_lists.h"
 #include "content/filedb/tag_file_db.h"
-#include "tests/content/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -29,16 +29,16 @@ public:
                 const std::string path = root() + "Kit " + std::to_string(kit) + "/Part " + std::to_string(folder);
                 std::filesystem::create_directories(path);
                 for (int file = 0; file < kFilesPerFolder; ++file)
-                    TestFiles::writeBytes(path + "/Hit " + std::to_string(file) + ".wav", {1});
+                    testing_support::writeBytes(path + "/Hit " + std::to_string(file) + ".wav", {1});
             }
         }
         FileDB::writeStoredList(FileDB::kLibraryListFormat, settings(), {{root(), 0}});
     }
-    std::string root() const { return temp.path() + "Library/"; }
-    std::string settings() const { return temp.path() + "Settings/"; }
+    std::string root() const { return temp.pathWithSlash() + "Library/"; }
+    std::string settings() const { return temp.pathWithSlash() + "Settings/"; }
 
 private:
-    TestFiles::TempFolder temp;
+    testing_support::TempFolder temp;
 };
 
 const LibraryFolder& libraryFolder() {

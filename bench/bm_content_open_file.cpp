@@ -3,7 +3,7 @@
 // of every table entry, then the file's block table.
 #include "content/packs/corvane_data_manager.h"
 #include "tests/content/packs/pack_fixture.h"
-#include "tests/content/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,7 +16,7 @@ namespace {
 constexpr uint32_t kBlockSize = 64 * 1024;
 
 void openFileIn10000(benchmark::State& state) {
-    TestFiles::TempFolder temp;
+    testing_support::TempFolder temp;
     PackFixture::Files files;
     for (int folder = 0; folder < 100; ++folder) {
         for (int i = 0; i < 100; ++i) {
@@ -25,7 +25,7 @@ void openFileIn10000(benchmark::State& state) {
     }
     PackFixture::writeContentPack(temp.file("p.fpk"), files, kBlockSize);
     CCorvaneDataManager manager;
-    manager.initialize(temp.path().c_str());
+    manager.initialize(temp.pathWithSlash().c_str());
     std::mt19937 random(3);
     std::uniform_int_distribution<int> pick(0, 99);
     for (auto _ : state) {

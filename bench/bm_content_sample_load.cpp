@@ -5,7 +5,7 @@
 #include "content/store/sample_store.h"
 #include "tests/content/packs/pack_fixture.h"
 #include "tests/content/store/sample_images.h"
-#include "tests/content/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,7 +18,7 @@ namespace {
 constexpr uint32_t kBlockSize = 64 * 1024;
 
 void loadStereoSampleFromPack(benchmark::State& state) {
-    TestFiles::TempFolder temp;
+    testing_support::TempFolder temp;
     const int32_t frames = 44100 * 10;
     PackFixture::writeContentPack(
         temp.file("p.fpk"),
@@ -26,7 +26,7 @@ void loadStereoSampleFromPack(benchmark::State& state) {
           SampleImages::floatWav(
               2, frames, [](int32_t f, int c) { return static_cast<float>((f * (c + 3)) % 2001) / 1000.0f - 1.0f; })}},
         kBlockSize);
-    g_dataManager.store(createDataManager(temp.path().c_str()));
+    g_dataManager.store(createDataManager(temp.pathWithSlash().c_str()));
     CSampleStore store;
     for (auto _ : state) {
         ISample* sample = store.loadSample("#CRVN#Loops/ten.wav");

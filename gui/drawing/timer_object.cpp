@@ -4,6 +4,7 @@
 #include "framework/core/locks.h"
 #include "framework/nubra/interface_gate.h"
 #include "framework/nubra/timer_service.h"
+#include "gui/views/view_clock.h"
 
 #include <algorithm>
 #include <iterator>
@@ -42,7 +43,7 @@ struct SharedTimer {
             source->stopTicks(id);
         Core::deleteCriticalSection(&lock);
     }
-    std::uint32_t now() const { return source ? source->now() : getTicks(); }
+    std::uint32_t now() const { return source ? source->now() : viewTicks(); }
     void kill() {
         if (id && source)
             source->stopTicks(id);
@@ -60,6 +61,14 @@ SharedTimer& shared() {
 std::uint32_t getTicks() {
     using namespace std::chrono;
     return std::uint32_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+std::uint32_t ITimerTickSource::now() {
+    return viewTicks();
+}
+
+std::uint32_t CPumpedTickSource::now() {
+    return m_manualClock ? m_clock : viewTicks();
 }
 
 std::uintptr_t CPumpedTickSource::startTicks(int periodMs, TickFunction tick) {

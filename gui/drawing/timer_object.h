@@ -15,7 +15,8 @@ class CTimerService;
 
 namespace Tovik {
 
-// Milliseconds on a steady clock.
+// Milliseconds on the system's steady clock. Views and timers read the toolkit's clock
+// (viewTicks), which is this one unless a test installs its own.
 std::uint32_t getTicks();
 
 // What drives the shared timer: it calls tick every period milliseconds while started.
@@ -26,18 +27,18 @@ public:
     // Starts ticking; a non-zero id, or 0 when no timer could be made.
     virtual std::uintptr_t startTicks(int periodMs, TickFunction tick) = 0;
     virtual void stopTicks(std::uintptr_t id) = 0;
-    // The clock the clients' elapsed times are measured on.
-    virtual std::uint32_t now() { return getTicks(); }
+    // The clock the clients' elapsed times are measured on: the toolkit's.
+    virtual std::uint32_t now();
 };
 
 // A source that ticks when pumped: the host's idle or timer callback calls pump, and so do tests.
-// With a manual clock every pump moves the clock on by one period before it ticks.
+// With a manual clock of its own every pump moves that clock on by one period before it ticks.
 class CPumpedTickSource : public ITimerTickSource {
 public:
     explicit CPumpedTickSource(bool manualClock = false) : m_manualClock(manualClock) {}
     std::uintptr_t startTicks(int periodMs, TickFunction tick) override;
     void stopTicks(std::uintptr_t id) override;
-    std::uint32_t now() override { return m_manualClock ? m_clock : getTicks(); }
+    std::uint32_t now() override;
 
     // One tick when started; false when nothing is running.
     bool pump();

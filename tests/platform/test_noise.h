@@ -2,19 +2,14 @@
 // Repeatable white noise in [-1, 1) for the vector, transform and convolution tests.
 #pragma once
 
-#include <random>
+#include "tests/support/signal/test_signals.h"
+
 #include <vector>
 
 namespace platform_test {
 
 inline std::vector<float> noise(int n, unsigned seed) {
-    std::mt19937 generator(seed);
-    std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
-    std::vector<float> v(static_cast<size_t>(n));
-    for (float& x : v) {
-        x = dist(generator);
-    }
-    return v;
+    return test_signals::noise(static_cast<size_t>(n), seed);
 }
 
 } // namespace platform_test

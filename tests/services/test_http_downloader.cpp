@@ -1,15 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/update/http_downloader.h"
 
-#include "tests/framework/core/temp_folder.h"
 #include "tests/services/http_test_server.h"
 #include "tests/services/test_authority.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/wait_until.h"
 
 #include <ifaddrs.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -186,20 +189,28 @@ TEST(HTTPDownloader, AStopEndsARequestThatWaitsForItsGoAheadOrForTheNetwork) {
     for (bool waitForGoAhead : {true, false}) {
         SCOPED_TRACE(waitForGoAhead ? "go-ahead" : "network");
         CServer server;
+        // The server keeps the connection open until it is stopped: only the stop ends the request.
+        constexpr auto kUntilStopped = std::chrono::minutes(10);
         if (waitForGoAhead)
-            server.add({HttpTest::ok("abc"), {}, 0, std::chrono::milliseconds(3000)});
+            server.add({HttpTest::ok("abc"), {}, 0, kUntilStopped});
         else
-            server.add({"HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nab", {}, 0, std::chrono::milliseconds(3000)});
+            server.add({"HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nab", {}, 0, kUntilStopped});
         CPlainDownloader downloader;
         Events events;
         events.goAhead = !waitForGoAhead;
-        auto running = std::async(
-            std::launch::async, [&] { return fetch(downloader, server.port(), "p", &Events::record, &events).result; });
-        while (server.requests().empty())
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::atomic<pid_t> fetching{0};
+        auto running = std::async(std::launch::async, [&] {
+            fetching = gettid();
+            return fetch(downloader, server.port(), "p", &Events::record, &events).result;
+        });
+        // The request waits: asked for its go-ahead, or asleep on the network.
+        ASSERT_TRUE(testing_support::waitUntil([&] { return !server.requests().empty(); }));
+        if (waitForGoAhead)
+            ASSERT_TRUE(testing_support::waitUntil([&] { return events.headerCalls.load() >= 1; }));
+        else
+            ASSERT_TRUE(testing_support::awaitThreadAsleep(fetching));
         downloader.stopAll();
-        ASSERT_EQ(running.wait_for(std::chrono::seconds(2)), std::future_status::ready);
+        ASSERT_EQ(running.wait_for(testing_support::kGenerousDeadline), std::future_status::ready);
         EXPECT_EQ(running.get(), 1);
     }
 }
@@ -226,7 +237,7 @@ protected:
         return names;
     }
 
-    CoreTest::TempFolder folder;
+    testing_support::TempFolder folder;
     CServer server;
     CPlainDownloader downloader;
     std::string saved;
@@ -246,7 +257,7 @@ TEST_F(HTTPDownloaderFile, SavesTheWholeBodyAsANewFileThatCannotBeRun) {
 }
 
 TEST_F(HTTPDownloaderFile, NeverWritesOverOrThroughWhatIsThere) {
-    CoreTest::TempFolder elsewhere;
+    testing_support::TempFolder elsewhere;
     const std::string victim = elsewhere / "notes.txt";
     std::ofstream(victim) << "my notes";
     std::ofstream(folder / "Setup.exe") << "my own Setup.exe";
@@ -331,7 +342,7 @@ class HTTPSDownloader : public ::testing::Test {
 protected:
     HTTPSDownloader() { authority.writeCertificate(caFile); }
 
-    CoreTest::TempFolder folder;
+    testing_support::TempFolder folder;
     HttpTest::CTestAuthority authority;
     const std::string caFile = folder / "test-root.pem";
     CSimpleHTTPDownloader downloader;

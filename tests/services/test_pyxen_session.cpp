@@ -4,9 +4,9 @@
 #include "framework/core/folders.h"
 #include "framework/core/registry.h"
 #include "framework/ui/message_box.h"
-#include "tests/framework/core/temp_folder.h"
 #include "tests/services/http_test_server.h"
 #include "tests/services/test_authority.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -128,9 +128,9 @@ protected:
         return names;
     }
 
-    CoreTest::TempFolder home;
-    CoreTest::ScopedEnvironment homeRoot{Core::kHomeRootVariable, home.path()};
-    CoreTest::ScopedEnvironment checking{CPyxenSession::kCheckSwitchVariable, "1"};
+    testing_support::TempFolder home;
+    testing_support::ScopedEnvironment homeRoot{Core::kHomeRootVariable, home.path()};
+    testing_support::ScopedEnvironment checking{CPyxenSession::kCheckSwitchVariable, "1"};
     CServer server;
     CManualClock clock;
     std::string name;
@@ -376,7 +376,7 @@ TEST_F(PyxenSessionTest, TheCheckAndTheDownloadGoOverVerifiedHTTPS) {
 }
 
 TEST_F(PyxenSessionTest, TheCheckCanBeTurnedOffByTheEnvironment) {
-    CoreTest::ScopedEnvironment off{CPyxenSession::kCheckSwitchVariable, "0"};
+    testing_support::ScopedEnvironment off{CPyxenSession::kCheckSwitchVariable, "0"};
     server.add({HttpTest::ok("UPDATE=1\nURL=127.0.0.1/x.exe\n")});
     auto session = makeSession();
     run(*session, nullptr);

@@ -2,7 +2,7 @@
 // The built offline host, run as a person runs it: what it refuses, with which message and exit
 // code, and that neither a refusal nor a failure adds, changes or removes a file.
 #include "instrument/offline/render_options.h"
-#include "tests/framework/core/temp_folder.h"
+#include "tests/support/temp_folder.h"
 #include "tests/tools/render_fixture.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +35,7 @@ protected:
         EXPECT_EQ(snapshot(out), outBefore) << what << ": a file was added, changed or removed";
     }
 
-    CoreTest::TempFolder temp;
+    testing_support::TempFolder temp;
     const std::string in = temp / "in";
     const std::string out = temp / "out";
     const std::string existing = out + "/existing.wav";

@@ -2,7 +2,7 @@
 #include "content/delivery/delivery_manager.h"
 #include "content/delivery/delivery_paths.h"
 #include "tests/content/delivery_package/source/package_writer.h"
-#include "tests/content/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +34,7 @@ protected:
     // Writes the package, installs it into "target/" and returns the listener's record.
     Recorder install(const std::vector<uint8_t>& image) {
         const std::string path = folder.file("package.delivery");
-        TestFiles::writeBytes(path, image);
+        testing_support::writeBytes(path, image);
         Recorder recorder;
         manager = std::make_unique<CDeliveryManager>();
         manager->setProgressListener(&recorder);
@@ -44,10 +44,10 @@ protected:
         return recorder;
     }
 
-    std::string target() const { return folder.path() + "target/"; }
+    std::string target() const { return folder.pathWithSlash() + "target/"; }
     bool installed(const std::string& relative) const { return std::filesystem::exists(target() + relative); }
 
-    TestFiles::TempFolder folder;
+    testing_support::TempFolder folder;
     std::unique_ptr<CDeliveryManager> manager;
 };
 
@@ -67,8 +67,8 @@ TEST_F(DeliveryManagerTest, InstallsContentEntriesAndReadsTheConfiguration) {
     EXPECT_EQ(r.events, (std::vector<std::string>{"begin", "content/A.fpk", "content/Docs/readme.txt", "end"}));
     EXPECT_FALSE(r.failed);
     EXPECT_EQ(manager->getResult(), 0);
-    EXPECT_EQ(TestFiles::readBytes(target() + "A.fpk"), std::vector<uint8_t>(3000, 1));
-    EXPECT_EQ(TestFiles::readBytes(target() + "Docs/readme.txt"), TestFiles::bytesOf("read me"));
+    EXPECT_EQ(testing_support::readBytes(target() + "A.fpk"), std::vector<uint8_t>(3000, 1));
+    EXPECT_EQ(testing_support::readBytes(target() + "Docs/readme.txt"), TestFiles::bytesOf("read me"));
     EXPECT_FALSE(installed("config.xml"));
     EXPECT_FALSE(installed("A.fpk.part"));
 
@@ -135,18 +135,18 @@ TEST_F(DeliveryManagerTest, InstallsOnlyEntriesConfinedToTheTarget) {
         {"content/normal.wav", {1, 2, 3}},
         {"content/../escaped.wav", {4}},
         {"content/Drums/../../escaped2.wav", {4}},
-        {"content//" + folder.path() + "absolute.wav", {5}},
+        {"content//" + folder.pathWithSlash() + "absolute.wav", {5}},
         {"content\\..\\backslash.wav", {6}},
         {"content/truncated.wav", std::vector<uint8_t>(800, 7), -1, -1, -1, 4},
     }));
     EXPECT_TRUE(r.failed);
-    EXPECT_EQ(TestFiles::readBytes(target() + "normal.wav"), (std::vector<uint8_t>{1, 2, 3}));
+    EXPECT_EQ(testing_support::readBytes(target() + "normal.wav"), (std::vector<uint8_t>{1, 2, 3}));
     EXPECT_FALSE(installed("truncated.wav"));
     for (const char* outside : {"escaped.wav", "escaped2.wav", "absolute.wav", "backslash.wav"}) {
-        EXPECT_FALSE(std::filesystem::exists(folder.path() + outside)) << outside;
+        EXPECT_FALSE(std::filesystem::exists(folder.pathWithSlash() + outside)) << outside;
     }
     size_t files = 0;
-    for (const auto& item : std::filesystem::recursive_directory_iterator(folder.path())) {
+    for (const auto& item : std::filesystem::recursive_directory_iterator(folder.pathWithSlash())) {
         files += item.is_regular_file() ? 1 : 0;
     }
     EXPECT_EQ(files, 2u) << "the package and the one installed entry";
@@ -154,12 +154,12 @@ TEST_F(DeliveryManagerTest, InstallsOnlyEntriesConfinedToTheTarget) {
 
 TEST_F(DeliveryManagerTest, RefusesEntriesThatReachOutThroughAFolderLink) {
     std::filesystem::create_directories(target());
-    std::filesystem::create_directories(folder.path() + "elsewhere");
-    std::filesystem::create_directory_symlink(folder.path() + "elsewhere", target() + "link");
+    std::filesystem::create_directories(folder.pathWithSlash() + "elsewhere");
+    std::filesystem::create_directory_symlink(folder.pathWithSlash() + "elsewhere", target() + "link");
     const Recorder r = install(TestFiles::package({{"content/link/x.wav", {1}}}));
     EXPECT_TRUE(r.failed);
     EXPECT_EQ(manager->getResult(), CDeliveryManager::kResultRefusedEntry);
-    EXPECT_FALSE(std::filesystem::exists(folder.path() + "elsewhere/x.wav"));
+    EXPECT_FALSE(std::filesystem::exists(folder.pathWithSlash() + "elsewhere/x.wav"));
 }
 
 TEST_F(DeliveryManagerTest, BrokenPackagesEndTheInstallWithAFailure) {
@@ -185,7 +185,7 @@ TEST_F(DeliveryManagerTest, BrokenPackagesEndTheInstallWithAFailure) {
     CDeliveryManager unopened;
     unopened.setProgressListener(&missing);
     unopened.setTargetFolder(target());
-    unopened.open(folder.path() + "missing.delivery");
+    unopened.open(folder.pathWithSlash() + "missing.delivery");
     unopened.installContent();
     EXPECT_EQ(missing.ends, 1);
     EXPECT_TRUE(missing.failed);

@@ -9,7 +9,7 @@
 #include "framework/core/folders.h"
 #include "framework/core/registry.h"
 #include "tests/content/packs/pack_fixture.h"
-#include "tests/framework/core/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -26,10 +26,10 @@ const std::vector<uint8_t> kBody = {1, 2, 3, 4};
 // the library and favourites databases as the editor builds them.
 class ContentPackTree : public ::testing::Test {
 protected:
-    CoreTest::TempFolder temp;
-    CoreTest::ScopedEnvironment home{Core::kHomeRootVariable, temp / "home"};
-    CoreTest::ScopedEnvironment userRoot{kRegistryUserRootVariable, temp / "user"};
-    CoreTest::ScopedEnvironment machineRoot{kRegistryMachineRootVariable, temp / "machine"};
+    testing_support::TempFolder temp;
+    testing_support::ScopedEnvironment home{Core::kHomeRootVariable, temp / "home"};
+    testing_support::ScopedEnvironment userRoot{kRegistryUserRootVariable, temp / "user"};
+    testing_support::ScopedEnvironment machineRoot{kRegistryMachineRootVariable, temp / "machine"};
     std::string content = temp / "content";
     std::string settings = temp / "settings/";
     std::unique_ptr<CFileItemStore> store;

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "content/filedb/directory_listing.h"
-#include "tests/content/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -17,12 +17,12 @@ std::vector<std::string> sorted(std::vector<std::string> names) {
 } // namespace
 
 TEST(DirectoryListing, ListsFilesOfThePatternAndVisibleSubFolders) {
-    TestFiles::TempFolder folder;
+    testing_support::TempFolder folder;
     for (const char* name : {"kick.wav", "SNARE.WAV", "kick.aif", ".hidden.wav", "notes"})
-        TestFiles::writeBytes(folder.file(name), {1});
+        testing_support::writeBytes(folder.file(name), {1});
     for (const char* name : {"Kicks", ".git"})
         std::filesystem::create_directory(folder.file(name));
-    TestFiles::writeBytes(folder.file(".git/inside.wav"), {1});
+    testing_support::writeBytes(folder.file(".git/inside.wav"), {1});
 
     struct Case {
         std::string pattern;
@@ -36,30 +36,30 @@ TEST(DirectoryListing, ListsFilesOfThePatternAndVisibleSubFolders) {
         {"*.*", 0, {"SNARE.WAV", "kick.aif", "kick.wav", "notes"}},
     };
     for (const Case& c : cases) {
-        CDirectoryListing listing(folder.path(), c.pattern, c.flags);
+        CDirectoryListing listing(folder.pathWithSlash(), c.pattern, c.flags);
         EXPECT_EQ(sorted(listing.getFiles()), c.files) << c.pattern;
         EXPECT_EQ(listing.getFolders(), std::vector<std::string>{"Kicks"}) << c.pattern;
     }
 
-    std::string backslashed = folder.path();
+    std::string backslashed = folder.pathWithSlash();
     std::replace(backslashed.begin(), backslashed.end(), '/', '\\');
     EXPECT_EQ(sorted(CDirectoryListing(backslashed, "*.wav", 0).getFiles()),
               (std::vector<std::string>{"SNARE.WAV", "kick.wav"}));
 }
 
 TEST(DirectoryListing, RefreshReplacesTheListsAndAMissingFolderListsNothing) {
-    TestFiles::TempFolder folder;
-    TestFiles::writeBytes(folder.file("a.wav"), {1});
-    CDirectoryListing listing(folder.path(), "*.wav", 0);
+    testing_support::TempFolder folder;
+    testing_support::writeBytes(folder.file("a.wav"), {1});
+    CDirectoryListing listing(folder.pathWithSlash(), "*.wav", 0);
     ASSERT_EQ(listing.getFiles(), std::vector<std::string>{"a.wav"});
-    TestFiles::writeBytes(folder.file("b.wav"), {1});
+    testing_support::writeBytes(folder.file("b.wav"), {1});
     listing.refresh();
     EXPECT_EQ(sorted(listing.getFiles()), (std::vector<std::string>{"a.wav", "b.wav"}));
 
     std::filesystem::create_directory(folder.file("other"));
-    TestFiles::writeBytes(folder.file("other/c.wav"), {1});
+    testing_support::writeBytes(folder.file("other/c.wav"), {1});
     std::string other;
-    assignFormatted(other, "%sother", folder.path().c_str());
+    assignFormatted(other, "%sother", folder.pathWithSlash().c_str());
     listing.setFolder(other);
     listing.refresh();
     EXPECT_EQ(listing.getFiles(), std::vector<std::string>{"c.wav"});

@@ -2,7 +2,7 @@
 #include "content/filedb/file_db.h"
 #include "content/filedb/file_item_store.h"
 #include "content/filedb/file_system_root.h"
-#include "tests/content/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,7 @@ std::vector<std::string> childNames(const CNode& node) {
 // Drives are folders of a temporary folder; the test changes the list between populates.
 class FileSystemDatabase : public ::testing::Test {
 protected:
-    TestFiles::TempFolder temp;
+    testing_support::TempFolder temp;
     std::vector<std::string> drives;
     CFileItemStore store;
     CFileDB db{CFileDB::kKindFileSystem, &store};
@@ -30,18 +30,18 @@ protected:
     void SetUp() override {
         for (const char* drive : {"C", "D", "F"}) {
             std::filesystem::create_directories(temp.file(drive));
-            drives.push_back(temp.path() + drive + "/");
+            drives.push_back(temp.pathWithSlash() + drive + "/");
         }
         std::filesystem::create_directories(temp.file("C/Samples/Kicks"));
-        TestFiles::writeBytes(temp.file("C/Samples/Kick.wav"), {1});
-        TestFiles::writeBytes(temp.file("C/Samples/Snare.aif"), {1});
-        TestFiles::writeBytes(temp.file("C/Samples/readme.txt"), {1});
+        testing_support::writeBytes(temp.file("C/Samples/Kick.wav"), {1});
+        testing_support::writeBytes(temp.file("C/Samples/Snare.aif"), {1});
+        testing_support::writeBytes(temp.file("C/Samples/readme.txt"), {1});
         db.setDriveSource([this] { return drives; });
         db.load();
         db.rebuildRows();
     }
 
-    std::string drive(const char* letter) const { return temp.path() + letter; }
+    std::string drive(const char* letter) const { return temp.pathWithSlash() + letter; }
     std::vector<std::string> rowNames() const {
         std::vector<std::string> names;
         for (int32_t i = 0; i < db.getRowCount(); ++i)
@@ -85,7 +85,7 @@ TEST_F(FileSystemDatabase, ShowsTheDrivesAsItsTopRowsAndKeepsTheirNodesAcrossCha
     CNode* c = root->getChildren()[0].get();
     c->setExpanded(true);
     std::filesystem::create_directories(temp.file("E"));
-    drives = {drives[0], drives[2], temp.path() + "E/"};
+    drives = {drives[0], drives[2], temp.pathWithSlash() + "E/"};
     db.rebuildRows();
     EXPECT_EQ(childNames(*root), (std::vector<std::string>{drive("C"), drive("F"), drive("E")}));
     EXPECT_EQ(root->getChildren()[0].get(), c);
@@ -146,7 +146,7 @@ TEST_F(FileSystemDatabase, OutOfRangeRowsGiveNeutralAnswers) {
 }
 
 TEST_F(FileSystemDatabase, FindsAFileByPathOpeningOnlyTheWayToIt) {
-    const std::string path = temp.path() + "C/Samples/Kick.wav";
+    const std::string path = temp.pathWithSlash() + "C/Samples/Kick.wav";
     const int32_t row = db.findRowOfPath(path);
     ASSERT_GE(row, 0);
     EXPECT_EQ(db.getRowName(row), "Kick.wav");
@@ -155,14 +155,14 @@ TEST_F(FileSystemDatabase, FindsAFileByPathOpeningOnlyTheWayToIt) {
     EXPECT_FALSE(db.getRoot()->getChildren()[1]->isExpanded());
     EXPECT_EQ(db.findRowOfPath(path), row);
 
-    EXPECT_EQ(db.findRowOfPath(temp.path() + "C/Samples/readme.txt"), -1);
-    EXPECT_EQ(db.findRowOfPath(temp.path() + "C/Samples/Gone.wav"), -1);
+    EXPECT_EQ(db.findRowOfPath(temp.pathWithSlash() + "C/Samples/readme.txt"), -1);
+    EXPECT_EQ(db.findRowOfPath(temp.pathWithSlash() + "C/Samples/Gone.wav"), -1);
     CFileDB empty(CFileDB::kKindFileSystem, &store);
     EXPECT_EQ(empty.findRowOfPath(path), -1);
 }
 
 TEST(BrowserNodeWalk, SkipsLinksBackUpAndStopsAtTheDepthLimit) {
-    TestFiles::TempFolder temp;
+    testing_support::TempFolder temp;
     std::filesystem::create_directories(temp.file("lib/Kits"));
     std::filesystem::create_directories(temp.file("outside"));
     std::filesystem::create_directory_symlink(temp.file("lib"), temp.file("lib/Kits/loop"));
@@ -170,15 +170,15 @@ TEST(BrowserNodeWalk, SkipsLinksBackUpAndStopsAtTheDepthLimit) {
     std::filesystem::create_directory_symlink("/", temp.file("lib/Kits/top"));
     std::filesystem::create_directory_symlink(temp.file("outside"), temp.file("lib/Kits/elsewhere"));
     CFileItemStore store;
-    CNode kits(nullptr, &store, store.addPath((temp.path() + "lib/Kits/").c_str(), ITEM_FOLDER));
+    CNode kits(nullptr, &store, store.addPath((temp.pathWithSlash() + "lib/Kits/").c_str(), ITEM_FOLDER));
     kits.populate();
     EXPECT_EQ(childNames(kits), std::vector<std::string>{"elsewhere"});
 
-    std::string deep = temp.path() + "deep";
+    std::string deep = temp.pathWithSlash() + "deep";
     for (int32_t level = 0; level <= CNode::kMaxFolderDepth + 1; ++level)
         deep += "/d";
     std::filesystem::create_directories(deep);
-    CNode root(nullptr, &store, store.addPath((temp.path() + "deep/").c_str(), ITEM_FOLDER));
+    CNode root(nullptr, &store, store.addPath((temp.pathWithSlash() + "deep/").c_str(), ITEM_FOLDER));
     CNode* node = &root;
     for (node->populate(); !node->getChildren().empty(); node->populate())
         node = node->getChildren()[0].get();
@@ -186,11 +186,11 @@ TEST(BrowserNodeWalk, SkipsLinksBackUpAndStopsAtTheDepthLimit) {
 }
 
 TEST(BrowserNodeWalk, ListsNoRelativeFolder) {
-    TestFiles::TempFolder temp;
+    testing_support::TempFolder temp;
     CFileItemStore store;
     const auto previous = std::filesystem::current_path();
-    std::filesystem::current_path(temp.path());
-    TestFiles::writeBytes(temp.file("here.wav"), {1});
+    std::filesystem::current_path(temp.pathWithSlash());
+    testing_support::writeBytes(temp.file("here.wav"), {1});
     CNode node(nullptr, &store, store.addPath("#CRVN#Drums/", ITEM_FOLDER));
     node.populate();
     CNode dot(nullptr, &store, store.addPath(".", ITEM_FOLDER));

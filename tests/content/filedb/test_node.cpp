@@ -2,7 +2,7 @@
 #include "content/filedb/node.h"
 
 #include "content/filedb/file_item_store.h"
-#include "tests/content/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -29,15 +29,15 @@ std::vector<std::string> childNames(const CNode& node) {
 } // namespace
 
 TEST(BrowserNode, ListsSamplesAndPresetsInNaturalOrder) {
-    TestFiles::TempFolder folder;
+    testing_support::TempFolder folder;
     for (const char* name : {"Kick 10.wav", "kick 2.WAV", "notes.txt", "Set.padpreset", "loop.aif", "loop.aiff",
                              "loop.wave", ".hidden.wav"})
-        TestFiles::writeBytes(folder.file(name), {1});
+        testing_support::writeBytes(folder.file(name), {1});
     std::filesystem::create_directory(folder.file(".cache"));
 
     CFileItemStore store;
     // Without its trailing separator: the node adds it.
-    std::string path = folder.path();
+    std::string path = folder.pathWithSlash();
     path.pop_back();
     CNode node(nullptr, &store, store.addPath(path.c_str(), ITEM_FOLDER));
     node.populate();
@@ -50,10 +50,10 @@ TEST(BrowserNode, ListsSamplesAndPresetsInNaturalOrder) {
 }
 
 TEST(BrowserNode, RepopulatingKeepsLiveChildrenAppendsNewOnesAndDropsGoneOnes) {
-    TestFiles::TempFolder folder;
+    testing_support::TempFolder folder;
     std::filesystem::create_directories(folder.file("Kicks/Deep"));
     CFileItemStore store;
-    FileItem* rootItem = store.addPath(folder.path().c_str(), ITEM_FOLDER | ITEM_LIBRARY | ITEM_TAMBRA);
+    FileItem* rootItem = store.addPath(folder.pathWithSlash().c_str(), ITEM_FOLDER | ITEM_LIBRARY | ITEM_TAMBRA);
     CNode node(nullptr, &store, rootItem);
     node.populate();
     ASSERT_EQ(childNames(node), (std::vector<std::string>{"Kicks"}));

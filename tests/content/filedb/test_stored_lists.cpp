@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "content/filedb/stored_lists.h"
 #include "framework/settings/chunk_file.h"
-#include "tests/content/temp_folder.h"
 #include "tests/fuzz/seed_corpus.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -156,8 +156,8 @@ TEST(StoredLists, RejectsForeignAndDamagedContainers) {
 }
 
 TEST(StoredLists, KeepsADamagedFileAsideAndReplacesFilesWhole) {
-    TestFiles::TempFolder temp;
-    const std::string settings = temp.path() + "Settings/";
+    testing_support::TempFolder temp;
+    const std::string settings = temp.pathWithSlash() + "Settings/";
     std::vector<StoredListEntry> entries;
     EXPECT_EQ(readStoredList(kTagListFormat, settings, entries), StoredListRead::kMissing);
 
@@ -167,13 +167,13 @@ TEST(StoredLists, KeepsADamagedFileAsideAndReplacesFilesWhole) {
     // Nothing but the list itself is left in the folder.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(settings), std::filesystem::directory_iterator()), 1);
 
-    const Bytes good = TestFiles::readBytes(settings + "TagList.dat");
+    const Bytes good = testing_support::readBytes(settings + "TagList.dat");
     const Bytes truncated(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() / 2));
-    TestFiles::writeBytes(settings + "TagList.dat", truncated);
+    testing_support::writeBytes(settings + "TagList.dat", truncated);
     entries.clear();
     EXPECT_EQ(readStoredList(kTagListFormat, settings, entries), StoredListRead::kDamaged);
     EXPECT_TRUE(entries.empty());
-    EXPECT_EQ(TestFiles::readBytes(settings + "TagList.dat.damaged"), truncated);
+    EXPECT_EQ(testing_support::readBytes(settings + "TagList.dat.damaged"), truncated);
     EXPECT_FALSE(std::filesystem::exists(settings + "TagList.dat"));
 
     // A list that cannot be written leaves the one on disk as it was.

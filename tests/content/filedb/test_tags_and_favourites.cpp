@@ -7,7 +7,7 @@
 #include "content/filedb/tag_file_db.h"
 #include "content/filedb/tag_root.h"
 #include "framework/settings/chunk_file.h"
-#include "tests/content/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -22,9 +22,9 @@ namespace {
 // them (writing their lists) and builds them again, as closing and reopening the editor does.
 class BrowserDatabases : public ::testing::Test {
 protected:
-    TestFiles::TempFolder temp;
-    std::string settings = temp.path() + "Settings/";
-    std::string samples = temp.path() + "Samples/";
+    testing_support::TempFolder temp;
+    std::string settings = temp.pathWithSlash() + "Settings/";
+    std::string samples = temp.pathWithSlash() + "Samples/";
     std::unique_ptr<CFileItemStore> store;
     std::unique_ptr<CFileDB_Library> library;
     std::unique_ptr<CFileDB> files;
@@ -35,7 +35,7 @@ protected:
         std::filesystem::create_directories(samples + "Kicks");
         std::filesystem::create_directories(samples + "Snares");
         for (const char* name : {"Kicks/K1.wav", "Kicks/K2.wav", "Snares/S1.wav", "Kit.PadPreset", "Top.wav"})
-            TestFiles::writeBytes(samples + name, {1});
+            testing_support::writeBytes(samples + name, {1});
         open();
     }
     void TearDown() override { close(); }
@@ -51,7 +51,7 @@ protected:
         files->load();
         favourites = std::make_unique<CFavoriteFileDB>(store.get());
         favourites->setSettingsFolder(settings);
-        favourites->setContentLocation(temp.path() + "Content");
+        favourites->setContentLocation(temp.pathWithSlash() + "Content");
         favourites->load();
         tags = std::make_unique<CTagFileDB>(store.get());
         tags->setSettingsFolder(settings);
@@ -193,15 +193,15 @@ TEST_F(BrowserDatabases, ForeignOrDamagedListsStartEmptyAndAreKeptAside) {
     // A favourites list where the tag list belongs, and a truncated library list.
     const std::vector<uint8_t> foreign = buildStoredList(kFavouriteListFormat, {{"/x/", 9}});
     std::filesystem::create_directories(settings);
-    TestFiles::writeBytes(settings + "TagList.dat", foreign);
+    testing_support::writeBytes(settings + "TagList.dat", foreign);
     std::vector<uint8_t> library = buildStoredList(kLibraryListFormat, {{samples, 0}});
     library.resize(library.size() - 5);
-    TestFiles::writeBytes(settings + "LibList.dat", library);
+    testing_support::writeBytes(settings + "LibList.dat", library);
     open();
     EXPECT_EQ(tags->getRowCount(), 0);
     EXPECT_TRUE(this->library->getRoots().empty());
-    EXPECT_EQ(TestFiles::readBytes(settings + "TagList.dat.damaged"), foreign);
-    EXPECT_EQ(TestFiles::readBytes(settings + "LibList.dat.damaged"), library);
+    EXPECT_EQ(testing_support::readBytes(settings + "TagList.dat.damaged"), foreign);
+    EXPECT_EQ(testing_support::readBytes(settings + "LibList.dat.damaged"), library);
 }
 
 TEST_F(BrowserDatabases, LibraryFoldersAreAddedRemovedAndKeptAcrossAReload) {
@@ -227,7 +227,7 @@ TEST_F(BrowserDatabases, LibraryFoldersAreAddedRemovedAndKeptAcrossAReload) {
     // The list holds the count and one entry per folder, numbered from 0.
     CChunkFile file;
     file.setName("CORVFAVOURITES");
-    const std::vector<uint8_t> bytes = TestFiles::readBytes(settings + "LibList.dat");
+    const std::vector<uint8_t> bytes = testing_support::readBytes(settings + "LibList.dat");
     ASSERT_EQ(file.read(bytes.data(), static_cast<int32_t>(bytes.size())), CChunkFile::kResultOk);
     EXPECT_EQ(file.getChunkCount(), 2);
 }

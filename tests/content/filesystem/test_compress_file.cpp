@@ -2,8 +2,8 @@
 #include "content/filesystem/block_codec.h"
 #include "content/filesystem/compress_file.h"
 #include "tests/content/filesystem/pack_bytes.h"
-#include "tests/content/temp_folder.h"
 #include "tests/fuzz/seed_corpus.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -22,20 +22,20 @@ constexpr size_t kPrefix = 13;
 
 class CompressFile : public ::testing::Test {
 protected:
-    TestFiles::TempFolder temp;
+    testing_support::TempFolder temp;
     std::string packPath = temp.file("pack.bin");
 
     // Writes prefix + stream and opens the stream as a file of size bytes.
     CResult open(CCompressFile& file, const Bytes& stream, uint32_t size, uint32_t blockSize = kBlock) {
         Bytes image(kPrefix, 0xEE);
         image.insert(image.end(), stream.begin(), stream.end());
-        TestFiles::writeBytes(packPath, image);
+        testing_support::writeBytes(packPath, image);
         return file.initialize(nullptr, nullptr, packPath, blockSize, size, kPrefix + 1);
     }
 
     // The stream our own writer makes of the bytes.
     Bytes written(const Bytes& source, uint32_t blockSize = kBlock, uint32_t* stored = nullptr) {
-        TestFiles::writeBytes(temp.file("source"), source);
+        testing_support::writeBytes(temp.file("source"), source);
         std::FILE* in = std::fopen(temp.file("source").c_str(), "rb");
         std::FILE* out = std::fopen(temp.file("stream").c_str(), "wb");
         uint32_t storedBytes = 0;
@@ -45,7 +45,7 @@ protected:
         if (stored != nullptr) {
             *stored = storedBytes;
         }
-        return TestFiles::readBytes(temp.file("stream"));
+        return testing_support::readBytes(temp.file("stream"));
     }
 };
 
@@ -85,7 +85,7 @@ TEST_F(CompressFile, WriterRoundTripsEverySizeAroundTheBlockBoundaries) {
         EXPECT_EQ(FileSystem::uncompressBlockStream(in, out, kBlock, stored), CResult::success);
         std::fclose(in);
         std::fclose(out);
-        EXPECT_EQ(TestFiles::readBytes(temp.file("copy")), source);
+        EXPECT_EQ(testing_support::readBytes(temp.file("copy")), source);
         if (size == 2 * kBlock + 7) {
             Bytes seed;
             PackBytes::putLE32(seed, kBlock);

@@ -3,7 +3,7 @@
 #include "content/filesystem/pack_file.h"
 #include "content/filesystem/pack_names.h"
 #include "tests/content/filesystem/pack_bytes.h"
-#include "tests/content/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@ constexpr uint32_t kBlock = 64;
 
 class PackFile : public ::testing::Test {
 protected:
-    TestFiles::TempFolder temp;
+    testing_support::TempFolder temp;
     std::string source = temp.file("source");
     std::map<std::string, Bytes> files = {
         {"top.wav", PackBytes::pattern(10)},
@@ -33,11 +33,11 @@ protected:
     void SetUp() override {
         for (const auto& [name, bytes] : files) {
             std::filesystem::create_directories(std::filesystem::path(source + "/" + name).parent_path());
-            TestFiles::writeBytes(source + "/" + name, bytes);
+            testing_support::writeBytes(source + "/" + name, bytes);
         }
         // Folders whose names hold ".." are never packed.
         std::filesystem::create_directories(source + "/skip..me");
-        TestFiles::writeBytes(source + "/skip..me/x.wav", PackBytes::pattern(3));
+        testing_support::writeBytes(source + "/skip..me/x.wav", PackBytes::pattern(3));
     }
 
     std::vector<std::string> names(const CPackFile& pack) {
@@ -73,12 +73,12 @@ TEST_F(PackFile, BuildsFromAFolderAndExtractsEveryFileUnchanged) {
         expectedOffset += e->storedSize;
         EXPECT_EQ(e->size, files[e->name].size());
         ASSERT_EQ(pack.extractFile(e, temp.file("out").c_str()), CResult::success);
-        EXPECT_EQ(TestFiles::readBytes(temp.file("out/" + e->name)), files[e->name]);
+        EXPECT_EQ(testing_support::readBytes(temp.file("out/" + e->name)), files[e->name]);
     }
     EXPECT_EQ(std::filesystem::file_size(temp.file("out.pak")), expectedOffset);
 
     // The header as laid out byte by byte.
-    const Bytes image = TestFiles::readBytes(temp.file("out.pak"));
+    const Bytes image = testing_support::readBytes(temp.file("out.pak"));
     ASSERT_GE(image.size(), 48u);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(image.data())), "PACK");
     EXPECT_EQ(Bytes(image.begin() + 4, image.begin() + 28), Bytes(24, 0));
@@ -110,7 +110,7 @@ TEST_F(PackFile, AcceptsAHandAssembledHeaderIgnoringCaseAndRefusesAForeignOne) {
     PackBytes::putLE32(image, 0);
     const Bytes body = PackBytes::blockStream(PackBytes::pattern(20), 512);
     image.insert(image.end(), body.begin(), body.end());
-    TestFiles::writeBytes(temp.file("hand.pak"), image);
+    testing_support::writeBytes(temp.file("hand.pak"), image);
 
     CPackFile pack("MYPACK");
     ASSERT_EQ(pack.open(temp.file("hand.pak").c_str(), nullptr), CResult::success);
@@ -122,7 +122,7 @@ TEST_F(PackFile, AcceptsAHandAssembledHeaderIgnoringCaseAndRefusesAForeignOne) {
                  "CPackFile::loadHeader input file its not a  pack file.");
     other.finalize();
     CPackFile shortFile("MyPack");
-    TestFiles::writeBytes(temp.file("short.pak"), Bytes(image.begin(), image.begin() + 30));
+    testing_support::writeBytes(temp.file("short.pak"), Bytes(image.begin(), image.begin() + 30));
     EXPECT_NE(shortFile.open(temp.file("short.pak").c_str(), nullptr), CResult::success);
     shortFile.finalize();
     CPackFile missing("MyPack");
@@ -132,14 +132,14 @@ TEST_F(PackFile, AcceptsAHandAssembledHeaderIgnoringCaseAndRefusesAForeignOne) {
 
 TEST_F(PackFile, TakesARelativeSourceFolderFromTheCurrentFolder) {
     const std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path(temp.path());
+    std::filesystem::current_path(temp.pathWithSlash());
     CPackFile pack("PACK");
     const CResult result = pack.initialize("source", "relative.pak", kBlock);
     std::filesystem::current_path(previous);
     ASSERT_EQ(result, CResult::success);
     EXPECT_EQ(pack.getFirstEntry()->name, "Drums/.hidden");
     EXPECT_EQ(pack.getFirstEntry()->sourcePath,
-              std::filesystem::canonical(temp.path()).string() + "/source/Drums/.hidden");
+              std::filesystem::canonical(temp.pathWithSlash()).string() + "/source/Drums/.hidden");
     EXPECT_TRUE(std::filesystem::exists(temp.file("relative.pak")));
 }
 
@@ -167,12 +167,12 @@ TEST_F(PackFile, ExtractionStaysInsideTheDestinationFolder) {
 }
 
 TEST(FindFile, ListsFoldersWithASlashAndHidesDotNames) {
-    TestFiles::TempFolder temp;
+    testing_support::TempFolder temp;
     std::filesystem::create_directories(temp.file("sub"));
-    TestFiles::writeBytes(temp.file("a.fpk"), {1});
-    TestFiles::writeBytes(temp.file(".secret"), {1});
+    testing_support::writeBytes(temp.file("a.fpk"), {1});
+    testing_support::writeBytes(temp.file(".secret"), {1});
     std::multiset<std::string> seen;
-    CFindFile find(temp.path().c_str(), false, 0);
+    CFindFile find(temp.pathWithSlash().c_str(), false, 0);
     EXPECT_EQ(find.getPattern(), temp.file("*"));
     for (std::string name; find.next(name);) {
         seen.insert(name);
@@ -181,7 +181,7 @@ TEST(FindFile, ListsFoldersWithASlashAndHidesDotNames) {
 }
 
 TEST(FindFile, AMissingFolderEndsAtOnceUnlessItIsMade) {
-    TestFiles::TempFolder temp;
+    testing_support::TempFolder temp;
     char name[Core::kDirectoryEntrySize];
     CFindFile missing(temp.file("absent").c_str(), false, 0);
     EXPECT_FALSE(missing.next(name));

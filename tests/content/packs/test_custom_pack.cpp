@@ -3,8 +3,8 @@
 #include "content/packs/custom_pack.h"
 #include "framework/core/md5.h"
 #include "tests/content/filesystem/pack_bytes.h"
-#include "tests/content/temp_folder.h"
 #include "tests/fuzz/seed_corpus.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@ const uint8_t kContentId[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 1
 
 class CustomPack : public ::testing::Test {
 protected:
-    TestFiles::TempFolder temp;
+    testing_support::TempFolder temp;
     std::string fpk = temp.file("Pack.fpk");
     std::map<std::string, Bytes> files = {
         {"Drums/Kick/k01.wav", PackBytes::pattern(3 * kBlock + 1, 5)},
@@ -32,7 +32,7 @@ protected:
     void build(const char* name = "My Pack") {
         for (const auto& [file, bytes] : files) {
             std::filesystem::create_directories(std::filesystem::path(temp.file("src/" + file)).parent_path());
-            TestFiles::writeBytes(temp.file("src/" + file), bytes);
+            testing_support::writeBytes(temp.file("src/" + file), bytes);
         }
         CCustomPack writer(name, kContentId);
         ASSERT_EQ(writer.initialize(temp.file("src").c_str(), fpk.c_str(), kBlock), CResult::success);
@@ -56,7 +56,7 @@ TEST_F(CustomPack, WrittenPackReopensWithTheSameTable) {
     CCustomPack written("My Pack", kContentId);
     // Keep the writer's table to compare with.
     ASSERT_EQ(written.open(fpk.c_str(), nullptr), CResult::success);
-    const Bytes image = TestFiles::readBytes(fpk);
+    const Bytes image = testing_support::readBytes(fpk);
     EXPECT_EQ(PackBytes::getLE32(image, image.size() - 4), 512u + 284u * 3u);
     EXPECT_EQ(written.getFirstEntry()->offsetPlusOne, 97u);
     EXPECT_STREQ(written.getPackName(), "My Pack");
@@ -87,14 +87,14 @@ TEST_F(CustomPack, ANameOf63CharactersFitsTheHeader) {
     CCustomPack pack("", nullptr);
     ASSERT_EQ(pack.open(fpk.c_str(), nullptr), CResult::success);
     EXPECT_EQ(std::string(pack.getPackName()), name);
-    const Bytes image = TestFiles::readBytes(fpk);
+    const Bytes image = testing_support::readBytes(fpk);
     EXPECT_EQ(image[16 + 63], 0);
 }
 
 TEST_F(CustomPack, ReadsAHandAssembledPack) {
     const std::vector<PackBytes::HandFile> hand = {{"A/one.wav", PackBytes::pattern(300, 1)},
                                                    {"two.wav", PackBytes::pattern(0)}};
-    TestFiles::writeBytes(fpk, PackBytes::contentPack(hand, 100));
+    testing_support::writeBytes(fpk, PackBytes::contentPack(hand, 100));
     CCustomPack pack("", nullptr);
     ASSERT_EQ(pack.open(fpk.c_str(), nullptr), CResult::success);
     EXPECT_STREQ(pack.getPackName(), "Hand");
@@ -110,13 +110,13 @@ TEST_F(CustomPack, ReadsAHandAssembledPack) {
 TEST_F(CustomPack, RefusesAForeignMagicAndAnEmptyTable) {
     Bytes image = PackBytes::contentPack({{"a.wav", PackBytes::pattern(10)}}, 100);
     image[0] = 'X';
-    TestFiles::writeBytes(fpk, image);
+    testing_support::writeBytes(fpk, image);
     CCustomPack foreign("", nullptr);
     const CResult refused = foreign.open(fpk.c_str(), nullptr);
     EXPECT_STREQ(refused.message, "CorvaneContent: loadHeader->ID does not match");
     EXPECT_EQ(refused.line, CResult::kTagBadMagic);
 
-    TestFiles::writeBytes(fpk, PackBytes::contentPack({}, 100));
+    testing_support::writeBytes(fpk, PackBytes::contentPack({}, 100));
     CCustomPack empty("", nullptr);
     const CResult none = empty.open(fpk.c_str(), nullptr);
     EXPECT_EQ(none.code, 1);
@@ -146,7 +146,7 @@ TEST_F(CustomPack, RefusesATableThatDoesNotFitTheFile) {
         Bytes image =
             PackBytes::contentPack({{"a.wav", PackBytes::pattern(10)}, {"b.wav", PackBytes::pattern(20)}}, 64);
         damage.apply(image);
-        TestFiles::writeBytes(fpk, image);
+        testing_support::writeBytes(fpk, image);
         CCustomPack pack("", nullptr);
         EXPECT_NE(pack.open(fpk.c_str(), nullptr), CResult::success);
         pack.finalize();
@@ -158,7 +158,7 @@ TEST_F(CustomPack, TerminatesANameThatFillsItsField) {
     const size_t nameAt = PackBytes::recordAt(image, 0, 1) + 28;
     std::fill(image.begin() + nameAt, image.begin() + nameAt + 256, 'z');
     std::fill(image.begin() + 16, image.begin() + 80, 'p');
-    TestFiles::writeBytes(fpk, image);
+    testing_support::writeBytes(fpk, image);
     CCustomPack pack("", nullptr);
     ASSERT_EQ(pack.open(fpk.c_str(), nullptr), CResult::success);
     EXPECT_EQ(pack.getFirstEntry()->name, std::string(255, 'z'));

@@ -3,7 +3,7 @@
 #include "content/packs/shared_data_manager.h"
 #include "tests/content/filesystem/pack_bytes.h"
 #include "tests/content/packs/pack_fixture.h"
-#include "tests/content/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@ namespace {
 
 class DataManager : public ::testing::Test {
 protected:
-    TestFiles::TempFolder temp;
+    testing_support::TempFolder temp;
     CCorvaneDataManager manager;
 
     ~DataManager() override { manager.finalize(); }
@@ -44,14 +44,14 @@ protected:
 TEST_F(DataManager, RefusesANullFolderAndOneWithoutPacks) {
     EXPECT_STREQ(manager.initialize(nullptr).message, "CDataManager:initialize -> Path==NULL!");
     EXPECT_EQ(manager.finalize(), CResult::success);
-    TestFiles::writeBytes(temp.file("notes.txt"), {1, 2});
-    EXPECT_STREQ(manager.initialize(temp.path().c_str()).message, "CDataManager::No ContentFile found");
+    testing_support::writeBytes(temp.file("notes.txt"), {1, 2});
+    EXPECT_STREQ(manager.initialize(temp.pathWithSlash().c_str()).message, "CDataManager::No ContentFile found");
 }
 
 TEST_F(DataManager, SucceedsEmptyWhenEveryPackFailsToOpen) {
-    TestFiles::writeBytes(temp.file("broken.fpk"), {'C', 'R', 'V', 'N', 9, 9});
-    TestFiles::writeBytes(temp.file("foreign.fpk"), Bytes(200, 0x11));
-    EXPECT_EQ(manager.initialize(temp.path().c_str()), CResult::success);
+    testing_support::writeBytes(temp.file("broken.fpk"), {'C', 'R', 'V', 'N', 9, 9});
+    testing_support::writeBytes(temp.file("foreign.fpk"), Bytes(200, 0x11));
+    EXPECT_EQ(manager.initialize(temp.pathWithSlash().c_str()), CResult::success);
     EXPECT_EQ(manager.getOldestPack(), nullptr);
     EXPECT_EQ(manager.openFile("anything.wav"), nullptr);
 }
@@ -63,8 +63,8 @@ TEST_F(DataManager, OpensFilesIgnoringLetterCaseFromTheFirstPackThatHoldsThem) {
     ASSERT_TRUE(PackFixture::writeContentPack(
         temp.file("b.fpk.old"),
         {{"kick/a.wav", PackBytes::pattern(7, 3)}, {"Shared/same.wav", PackBytes::pattern(20, 4)}}, 512));
-    ASSERT_EQ(manager.initialize((temp.path() + "/").c_str()), CResult::success);
-    EXPECT_EQ(manager.getContentFolder(), temp.path());
+    ASSERT_EQ(manager.initialize((temp.pathWithSlash() + "/").c_str()), CResult::success);
+    EXPECT_EQ(manager.getContentFolder(), temp.pathWithSlash());
     ASSERT_NE(manager.getNewestPack(), manager.getOldestPack()) << "a name holding .fpk is tried as a pack";
 
     for (const char* path : {"kick/a.WAV", "KICK\\A.wav", "Kick/A.wav"}) {
@@ -89,9 +89,9 @@ TEST_F(DataManager, OpensFilesIgnoringLetterCaseFromTheFirstPackThatHoldsThem) {
 }
 
 TEST_F(DataManager, ReadsAHandAssembledPack) {
-    TestFiles::writeBytes(temp.file("hand.fpk"),
+    testing_support::writeBytes(temp.file("hand.fpk"),
                           PackBytes::contentPack({{"Loops/one.wav", PackBytes::pattern(900, 8)}}, 256));
-    ASSERT_EQ(manager.initialize(temp.path().c_str()), CResult::success);
+    ASSERT_EQ(manager.initialize(temp.pathWithSlash().c_str()), CResult::success);
     FileSystem::CDataFile* file = manager.openFile("loops/ONE.wav");
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(readAll(file), PackBytes::pattern(900, 8));
@@ -105,11 +105,11 @@ TEST_F(DataManager, KeepsTheGoodPacksBesideCorruptOnes) {
     Bytes badBody = good;
     PackBytes::setLE32(badBody, PackBytes::recordAt(badBody, 0, 1), 0x40000000); // size beyond its stream
     Bytes cut(good.begin(), good.begin() + 120);
-    TestFiles::writeBytes(temp.file("1.fpk"), hugeCount);
-    TestFiles::writeBytes(temp.file("2.fpk"), cut);
-    TestFiles::writeBytes(temp.file("3.fpk"), badBody);
-    TestFiles::writeBytes(temp.file("4.fpk"), good);
-    ASSERT_EQ(manager.initialize(temp.path().c_str()), CResult::success);
+    testing_support::writeBytes(temp.file("1.fpk"), hugeCount);
+    testing_support::writeBytes(temp.file("2.fpk"), cut);
+    testing_support::writeBytes(temp.file("3.fpk"), badBody);
+    testing_support::writeBytes(temp.file("4.fpk"), good);
+    ASSERT_EQ(manager.initialize(temp.pathWithSlash().c_str()), CResult::success);
     // The pack with the lying size opens; its file fails on reading instead.
     FileSystem::CDataFile* lying = manager.openFile("good.wav");
     ASSERT_NE(lying, nullptr);
@@ -122,7 +122,7 @@ TEST_F(DataManager, KeepsTheGoodPacksBesideCorruptOnes) {
 
 TEST_F(DataManager, TakesPathsLongerThanAnyFixedBuffer) {
     // A content folder and entry names well past 256 characters together.
-    std::string folder = temp.path();
+    std::string folder = temp.pathWithSlash();
     for (int i = 0; i < 6; ++i) {
         folder += std::string(60, static_cast<char>('a' + i)) + "/";
     }
@@ -144,7 +144,7 @@ TEST_F(DataManager, TakesPathsLongerThanAnyFixedBuffer) {
 
     PackEntry* entry = manager.getOldestPack()->pack->getFirstEntry();
     ASSERT_EQ(manager.getOldestPack()->pack->extractFile(entry, (folder + "out").c_str()), CResult::success);
-    EXPECT_EQ(TestFiles::readBytes(folder + "out/" + name), body);
+    EXPECT_EQ(testing_support::readBytes(folder + "out/" + name), body);
 
     CPackFolderIterator iterator(manager.getFolderTree());
     EXPECT_NE(iterator.openFolder(name.substr(0, name.rfind('/') + 1).c_str()), nullptr);
@@ -198,7 +198,7 @@ TEST(PackTree, IteratorOpensFoldersBySeparatorAndListsInInsertionOrder) {
 
 class SharedDataManager : public ::testing::Test {
 protected:
-    TestFiles::TempFolder temp;
+    testing_support::TempFolder temp;
     ~SharedDataManager() override {
         while (g_dataManagerUsers > 0) {
             removeDataManagerUser();
@@ -209,10 +209,10 @@ protected:
 
 TEST_F(SharedDataManager, TheFirstUserMakesItAndTheLastDropsIt) {
     ASSERT_TRUE(PackFixture::writeContentPack(temp.file("p.fpk"), {{"a.wav", PackBytes::pattern(10)}}));
-    addDataManagerUser(temp.path().c_str());
+    addDataManagerUser(temp.pathWithSlash().c_str());
     const DataManagerRef first = g_dataManager.load();
     ASSERT_NE(first, nullptr);
-    addDataManagerUser(temp.path().c_str());
+    addDataManagerUser(temp.pathWithSlash().c_str());
     EXPECT_EQ(g_dataManager.load(), first);
     EXPECT_EQ(g_dataManagerUsers, 2);
     removeDataManagerUser();
@@ -224,7 +224,7 @@ TEST_F(SharedDataManager, TheFirstUserMakesItAndTheLastDropsIt) {
 
 TEST_F(SharedDataManager, AHeldReferenceOutlivesItsReplacement) {
     ASSERT_TRUE(PackFixture::writeContentPack(temp.file("p.fpk"), {{"a.wav", PackBytes::pattern(100, 5)}}));
-    g_dataManager.store(createDataManager(temp.path().c_str()));
+    g_dataManager.store(createDataManager(temp.pathWithSlash().c_str()));
     DataManagerRef held = g_dataManager.load();
     FileSystem::CDataFile* file = held->openFile("a.wav");
     ASSERT_NE(file, nullptr);

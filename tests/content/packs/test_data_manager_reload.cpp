@@ -7,7 +7,7 @@
 #include "framework/core/registry.h"
 #include "tests/content/filesystem/pack_bytes.h"
 #include "tests/content/packs/pack_fixture.h"
-#include "tests/framework/core/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -34,10 +34,10 @@ public:
 
 class DataManagerReload : public ::testing::Test {
 protected:
-    CoreTest::TempFolder temp;
-    CoreTest::ScopedEnvironment home{Core::kHomeRootVariable, temp / "home"};
-    CoreTest::ScopedEnvironment userRoot{kRegistryUserRootVariable, temp / "user"};
-    CoreTest::ScopedEnvironment machineRoot{kRegistryMachineRootVariable, temp / "machine"};
+    testing_support::TempFolder temp;
+    testing_support::ScopedEnvironment home{Core::kHomeRootVariable, temp / "home"};
+    testing_support::ScopedEnvironment userRoot{kRegistryUserRootVariable, temp / "user"};
+    testing_support::ScopedEnvironment machineRoot{kRegistryMachineRootVariable, temp / "machine"};
     std::string content = temp / "content";
     std::vector<std::string> log;
 
@@ -60,7 +60,7 @@ TEST_F(DataManagerReload, ReadsTheContentLocationAndWritesItsDefault) {
     ASSERT_TRUE(writeRegistryString(key.c_str(), kContentLocationValue, "D:\\Kits\\Corvane"));
     EXPECT_EQ(readContentLocation(true), "D:/Kits/Corvane/");
 
-    CoreTest::ScopedEnvironment otherUser(kRegistryUserRootVariable, temp / "fresh-user");
+    testing_support::ScopedEnvironment otherUser(kRegistryUserRootVariable, temp / "fresh-user");
     const std::string expected = temp / "home/.local/share/Dunmarrow/JTV Corvane";
     EXPECT_EQ(readContentLocation(false), expected);
     std::string stored;

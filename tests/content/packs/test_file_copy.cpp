@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "content/packs/file_copy.h"
 #include "tests/content/filesystem/pack_bytes.h"
-#include "tests/content/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -21,17 +21,17 @@ struct Progress {
 
 class FileCopy : public ::testing::Test {
 protected:
-    TestFiles::TempFolder temp;
+    testing_support::TempFolder temp;
     Progress progress;
 };
 
 TEST_F(FileCopy, CopiesInStepsOf65535BytesReportingEachStep) {
     const PackBytes::Bytes bytes = PackBytes::pattern(200000, 3);
-    TestFiles::writeBytes(temp.file("in.bin"), bytes);
-    TestFiles::writeBytes(temp.file("out.bin"), PackBytes::Bytes(300000, 1));
+    testing_support::writeBytes(temp.file("in.bin"), bytes);
+    testing_support::writeBytes(temp.file("out.bin"), PackBytes::Bytes(300000, 1));
     ASSERT_TRUE(
         copyFileWithProgress(temp.file("in.bin").c_str(), temp.file("out.bin").c_str(), &progress, Progress::record));
-    EXPECT_EQ(TestFiles::readBytes(temp.file("out.bin")), bytes);
+    EXPECT_EQ(testing_support::readBytes(temp.file("out.bin")), bytes);
     ASSERT_EQ(progress.percents.size(), 4u);
     EXPECT_NEAR(progress.percents[0], 32.77, 0.01);
     EXPECT_NEAR(progress.percents[1], 65.54, 0.01);
@@ -41,8 +41,8 @@ TEST_F(FileCopy, CopiesInStepsOf65535BytesReportingEachStep) {
 }
 
 TEST_F(FileCopy, AnEmptySourceTruncatesTheDestinationWithoutProgress) {
-    TestFiles::writeBytes(temp.file("empty.bin"), {});
-    TestFiles::writeBytes(temp.file("out.bin"), {1, 2, 3});
+    testing_support::writeBytes(temp.file("empty.bin"), {});
+    testing_support::writeBytes(temp.file("out.bin"), {1, 2, 3});
     EXPECT_TRUE(copyFileWithProgress(temp.file("empty.bin").c_str(), temp.file("out.bin").c_str(), &progress,
                                      Progress::record));
     EXPECT_EQ(std::filesystem::file_size(temp.file("out.bin")), 0u);
@@ -51,20 +51,20 @@ TEST_F(FileCopy, AnEmptySourceTruncatesTheDestinationWithoutProgress) {
 
 TEST_F(FileCopy, NeverTruncatesTheSourceThroughASecondSpellingOfItsPath) {
     const PackBytes::Bytes bytes = PackBytes::pattern(1000);
-    TestFiles::writeBytes(temp.file("same.bin"), bytes);
+    testing_support::writeBytes(temp.file("same.bin"), bytes);
     std::filesystem::create_symlink(temp.file("same.bin"), temp.file("link.bin"));
     const std::string source = temp.file("same.bin");
     for (const std::string& other :
-         {source, temp.path() + "./same.bin", temp.path() + "/same.bin", temp.file("link.bin")}) {
+         {source, temp.pathWithSlash() + "./same.bin", temp.pathWithSlash() + "/same.bin", temp.file("link.bin")}) {
         SCOPED_TRACE(other);
         EXPECT_TRUE(copyFileWithProgress(source.c_str(), other.c_str(), &progress, Progress::record));
-        EXPECT_EQ(TestFiles::readBytes(source), bytes);
+        EXPECT_EQ(testing_support::readBytes(source), bytes);
     }
     EXPECT_TRUE(progress.percents.empty());
 }
 
 TEST_F(FileCopy, FailsWhenTheSourceEndsEarlyOrAWriteFallsShort) {
-    TestFiles::writeBytes(temp.file("in.bin"), PackBytes::pattern(5000));
+    testing_support::writeBytes(temp.file("in.bin"), PackBytes::pattern(5000));
     std::filesystem::create_directories(temp.file("folder"));
     struct Case {
         std::string source, destination;

@@ -5,7 +5,7 @@
 #include "content/streams/memory_data_stream.h"
 #include "framework/settings/setting_store.h"
 #include "tests/content/samples/sample_file_writer.h"
-#include "tests/content/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -585,7 +585,7 @@ TEST(WavSample, ReadsItsStateFromASettingsGroup) {
 }
 
 TEST(WavSample, ReadsFromAFileAndSkipsForeignChunks) {
-    TestFiles::TempFolder folder;
+    testing_support::TempFolder folder;
     const TestFiles::WavFormat format;
     struct Case {
         const char* name;
@@ -607,7 +607,7 @@ TEST(WavSample, ReadsFromAFileAndSkipsForeignChunks) {
     };
     for (const Case& c : cases) {
         const std::string path = folder.file("sample.wav");
-        TestFiles::writeBytes(path, c.image);
+        testing_support::writeBytes(path, c.image);
         for (bool fromFile : {true, false}) {
             CWavSample sample(nullptr);
             bool ok = false;

@@ -2,7 +2,7 @@
 #include "content/store/corvane_content_stream.h"
 #include "tests/content/filesystem/pack_bytes.h"
 #include "tests/content/packs/pack_fixture.h"
-#include "tests/content/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@ namespace {
 
 class ContentStream : public ::testing::Test {
 protected:
-    TestFiles::TempFolder temp;
+    testing_support::TempFolder temp;
     ~ContentStream() override { g_dataManager.store(nullptr); }
 };
 
@@ -30,7 +30,7 @@ TEST_F(ContentStream, BehavesAsClosedWithoutADataManager) {
 TEST_F(ContentStream, ReadsAPackFileAndKeepsItsManagerAliveUntilClosed) {
     const Bytes body = PackBytes::pattern(9000, 4);
     ASSERT_TRUE(PackFixture::writeContentPack(temp.file("p.fpk"), {{"Drums/Kick.wav", body}}, 1024));
-    g_dataManager.store(createDataManager(temp.path().c_str()));
+    g_dataManager.store(createDataManager(temp.pathWithSlash().c_str()));
     std::weak_ptr<CCorvaneDataManager> watch = g_dataManager.load();
 
     CCorvaneContentStream stream;

@@ -7,7 +7,7 @@
 #include "tests/content/packs/pack_fixture.h"
 #include "tests/content/samples/sample_file_writer.h"
 #include "tests/content/store/sample_images.h"
-#include "tests/content/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -71,7 +71,7 @@ private:
 
 class SampleStore : public ::testing::Test {
 protected:
-    TestFiles::TempFolder temp;
+    testing_support::TempFolder temp;
     CSampleStore store;
 
     ~SampleStore() override {
@@ -80,7 +80,7 @@ protected:
     }
 
     std::string writeFile(const std::string& name, const TestFiles::Bytes& bytes) {
-        TestFiles::writeBytes(temp.file(name), bytes);
+        testing_support::writeBytes(temp.file(name), bytes);
         return temp.file(name);
     }
 };
@@ -197,11 +197,11 @@ TEST_F(SampleStore, FadesTheLast200FramesOfSamplesWithoutLoop) {
 }
 
 TEST_F(SampleStore, LoadsFromAPackByItsMarkedPath) {
-    TestFiles::TempFolder content;
+    testing_support::TempFolder content;
     ASSERT_TRUE(
         PackFixture::writeContentPack(content.file("p.fpk"), {{"Drums/Kick.wav", SampleImages::rampWav(64)}}, 256));
     EXPECT_EQ(store.loadSample("#CRVN#Drums/Kick.wav"), nullptr) << "no data manager";
-    g_dataManager.store(createDataManager(content.path().c_str()));
+    g_dataManager.store(createDataManager(content.pathWithSlash().c_str()));
     SamplePtr sample(store.loadSample("#CRVN#Drums/Kick.wav"));
     ASSERT_NE(sample, nullptr);
     EXPECT_EQ(sample->getPath(), "#CRVN#Drums\\Kick.wav");
@@ -249,9 +249,9 @@ TEST_F(SampleStore, LoadsSiblingRendersThroughTheBridge) {
 TEST_F(SampleStore, AFailedMarkedSourceFallsBackToAPlainFileOfTheWholeText) {
     // The whole text, marker included, names a file below the current folder.
     std::filesystem::create_directories(temp.file("#TMBR#atk/Kit"));
-    TestFiles::writeBytes(temp.file("#TMBR#atk/Kit/Hit.wav"), SampleImages::rampWav(12));
+    testing_support::writeBytes(temp.file("#TMBR#atk/Kit/Hit.wav"), SampleImages::rampWav(12));
     const std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path(temp.path());
+    std::filesystem::current_path(temp.pathWithSlash());
     SamplePtr sample(store.loadSample("#TMBR#atk/Kit/Hit.wav"));
     std::filesystem::current_path(previous);
     ASSERT_NE(sample, nullptr);
@@ -261,14 +261,14 @@ TEST_F(SampleStore, AFailedMarkedSourceFallsBackToAPlainFileOfTheWholeText) {
 }
 
 TEST_F(SampleStore, ReadsWholeContentFilesFromPacksAndDisk) {
-    TestFiles::TempFolder content;
+    testing_support::TempFolder content;
     const PackBytes::Bytes preset = PackBytes::pattern(5000, 9);
     ASSERT_TRUE(PackFixture::writeContentPack(content.file("p.fpk"), {{"Presets/a.padPreset", preset}}, 1024));
     char* data = nullptr;
     int32_t size = 0;
     int32_t id = -1;
     EXPECT_FALSE(readContentFile("#CRVN#Presets/a.padPreset", &data, &size, &id));
-    g_dataManager.store(createDataManager(content.path().c_str()));
+    g_dataManager.store(createDataManager(content.pathWithSlash().c_str()));
     ASSERT_TRUE(readContentFile("#CRVN#Presets\\a.padPreset", &data, &size, &id));
     EXPECT_EQ(size, 5000);
     EXPECT_EQ(id, 0);
@@ -284,13 +284,13 @@ TEST_F(SampleStore, ReadsWholeContentFilesFromPacksAndDisk) {
 }
 
 TEST_F(SampleStore, ADamagedPackFileGivesNoSampleAndNoContent) {
-    TestFiles::TempFolder content;
+    testing_support::TempFolder content;
     PackBytes::Bytes image = PackBytes::contentPack({{"Kick.wav", SampleImages::rampWav(2000)}}, 1024);
     // Overwrite the zlib data of the second block.
     const uint32_t firstStored = PackBytes::getLE32(image, 96 + 4);
     std::fill(image.begin() + 96 + 8 + firstStored + 8, image.begin() + 96 + 8 + firstStored + 40, 0x5A);
-    TestFiles::writeBytes(content.file("bad.fpk"), image);
-    g_dataManager.store(createDataManager(content.path().c_str()));
+    testing_support::writeBytes(content.file("bad.fpk"), image);
+    g_dataManager.store(createDataManager(content.pathWithSlash().c_str()));
     EXPECT_EQ(store.loadSample("#CRVN#Kick.wav"), nullptr);
     char* data = nullptr;
     int32_t size = 0;

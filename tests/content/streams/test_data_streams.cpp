@@ -2,7 +2,7 @@
 #include "content/streams/file_data_stream.h"
 #include "content/streams/memory_data_stream.h"
 #include "content/streams/stream_reading.h"
-#include "tests/content/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +57,7 @@ TEST(MemoryDataStream, NeverOpenedReadsNothing) {
 }
 
 TEST(FileDataStream, MissingFileDoesNotOpen) {
-    TestFiles::TempFolder folder;
+    testing_support::TempFolder folder;
     CFileDataStream stream;
     EXPECT_FALSE(stream.open(folder.file("missing.wav")));
     uint8_t out[4];
@@ -67,9 +67,9 @@ TEST(FileDataStream, MissingFileDoesNotOpen) {
 }
 
 TEST(FileDataStream, ReportsTheEndOnlyAfterReadingPastIt) {
-    TestFiles::TempFolder folder;
+    testing_support::TempFolder folder;
     const std::string path = folder.file("ten.bin");
-    TestFiles::writeBytes(path, std::vector<uint8_t>(kTen, kTen + 10));
+    testing_support::writeBytes(path, std::vector<uint8_t>(kTen, kTen + 10));
     CFileDataStream stream;
     ASSERT_TRUE(stream.open(path));
     uint8_t out[16] = {};

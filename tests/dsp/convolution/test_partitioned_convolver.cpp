@@ -4,7 +4,9 @@
 #include "tests/dsp/convolution/blocking_lock_counter.h"
 #include "tests/dsp/convolution/convolver_test_access.h"
 #include "tests/support/allocation_counter.h"
+#include "tests/support/signal/test_signals.h"
 #include "tests/support/subnormal_check.h"
+#include "tests/support/wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -69,34 +71,21 @@ Stereo run(CPartitionedConvolver& c, const Stereo& in, int block, bool direct, b
     return out;
 }
 
-double peakOf(const Signal& s) {
-    double peak = 0.0;
-    for (float v : s) {
-        peak = std::max(peak, static_cast<double>(std::fabs(v)));
-    }
-    return peak;
-}
-
-// Spins until a thread other than the caller holds the convolver's worker lock; false after a
-// few seconds without.
+// Waits until a thread other than the caller holds the convolver's worker lock; false only at
+// the generous deadline.
 bool waitUntilTheWorkerIsOnItsJob(CPartitionedConvolver& c) {
     LockHandle* lock = CPartitionedConvolverTestAccess::workerLock(c);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (Core::tryEnterCriticalSection(lock)) {
-        Core::leaveCriticalSection(lock);
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
+    return testing_support::waitUntil([lock] {
+        if (!Core::tryEnterCriticalSection(lock)) {
+            return true;
         }
-        std::this_thread::yield();
-    }
-    return true;
+        Core::leaveCriticalSection(lock);
+        return false;
+    });
 }
 
 void expectClose(const Signal& actual, const Signal& expected, const char* what) {
-    ASSERT_EQ(actual.size(), expected.size());
-    for (size_t i = 0; i < actual.size(); ++i) {
-        ASSERT_NEAR(actual[i], expected[i], 2e-5) << what << " at frame " << i;
-    }
+    ASSERT_TRUE(test_signals::spansMatch(actual, expected, 2e-5)) << what;
 }
 
 struct Case {
@@ -357,7 +346,7 @@ public:
                                     bruteForce(input.right, impulse.right, latency, frames)};
         const Signal* actual[2] = {&output.left, &output.right};
         for (int c = 0; c < 2; ++c) {
-            const double tolerance = kTolerance * peakOf(expected[c]);
+            const double tolerance = kTolerance * double(test_signals::peak(expected[c]));
             for (int t = first * kPeriod; t < last * kPeriod; ++t) {
                 const size_t i = static_cast<size_t>(t);
                 ASSERT_NEAR((*actual[c])[i], expected[c][i], tolerance)

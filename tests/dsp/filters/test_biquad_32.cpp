@@ -8,7 +8,8 @@
 
 namespace {
 
-std::vector<float> ramp(int n) {
+// A sine of 0.37 radians a frame riding on 0.25, worked out in single precision.
+std::vector<float> offsetSine(int n) {
     std::vector<float> v(n);
     for (int i = 0; i < n; ++i)
         v[i] = std::sin(0.37f * i) + 0.25f;
@@ -17,7 +18,7 @@ std::vector<float> ramp(int n) {
 
 TEST(BiQuad32, PassesInputUnchangedBeforeTheFirstDesign) {
     CBiQuad_32 f;
-    const std::vector<float> in = ramp(64);
+    const std::vector<float> in = offsetSine(64);
     std::vector<float> out(64);
     f.process(in.data(), out.data(), 64);
     EXPECT_EQ(in, out);
@@ -66,7 +67,7 @@ TEST(BiQuad32, TransitionFadesFromTheOldFilterToTheNewOne) {
         CBiQuad_32 f;
         f.setLowPass(500.0f, 0.8f);
         Reference oldRef(f);
-        const std::vector<float> warm = ramp(100);
+        const std::vector<float> warm = offsetSine(100);
         std::vector<float> sink(100);
         f.process(warm.data(), sink.data(), 100);
         for (float x : warm)
@@ -76,7 +77,7 @@ TEST(BiQuad32, TransitionFadesFromTheOldFilterToTheNewOne) {
         Reference newRef(f);
         newRef.w1 = oldRef.w1;
         newRef.w2 = oldRef.w2;
-        const std::vector<float> in = ramp(count);
+        const std::vector<float> in = offsetSine(count);
         std::vector<float> out(count + 1, 123.0f);
         f.process(in.data(), out.data(), count);
 
@@ -96,7 +97,7 @@ TEST(BiQuad32, TransitionFadesFromTheOldFilterToTheNewOne) {
         EXPECT_FALSE(f.transitionPending());
 
         // The next block uses the new filter alone.
-        const std::vector<float> more = ramp(8);
+        const std::vector<float> more = offsetSine(8);
         std::vector<float> next(8);
         f.process(more.data(), next.data(), 8);
         for (int i = 0; i < 8; ++i)
@@ -106,7 +107,7 @@ TEST(BiQuad32, TransitionFadesFromTheOldFilterToTheNewOne) {
 
 TEST(BiQuad32, SecondDesignBeforeABlockFadesFromTheFirstSet) {
     CBiQuad_32 f, ref;
-    const std::vector<float> in = ramp(64);
+    const std::vector<float> in = offsetSine(64);
     std::vector<float> a(64), b(64);
     f.setLowPass(300.0f, 0.8f);
     f.setLowPass(9000.0f, 0.8f);
@@ -122,7 +123,7 @@ TEST(BiQuad32, SecondDesignBeforeABlockFadesFromTheFirstSet) {
 TEST(BiQuad32, ResetClearsStateButKeepsTheDesign) {
     CBiQuad_32 f;
     f.setLowPass(1000.0f, 0.8f);
-    std::vector<float> in = ramp(64), out(64);
+    std::vector<float> in = offsetSine(64), out(64);
     f.process(in.data(), out.data(), 64);
     const float b0 = f.b0();
     f.reset();
@@ -136,7 +137,7 @@ TEST(BiQuad32, ProcessesInPlace) {
     CBiQuad_32 a, b;
     a.setLowPass(2000.0f, 2.5f);
     b.setLowPass(2000.0f, 2.5f);
-    std::vector<float> x = ramp(128), y(128);
+    std::vector<float> x = offsetSine(128), y(128);
     b.process(x.data(), y.data(), 128);
     a.process(x.data(), x.data(), 128);
     EXPECT_EQ(x, y);

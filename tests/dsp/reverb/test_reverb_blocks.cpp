@@ -4,6 +4,7 @@
 #include "dsp/reverb/delay_32.h"
 #include "dsp/reverb/sine_lfo_32.h"
 #include "dsp/reverb/stereo_mod_delay_32.h"
+#include "tests/support/signal/test_signals.h"
 
 #include <gtest/gtest.h>
 
@@ -11,12 +12,6 @@
 #include <vector>
 
 namespace {
-
-std::vector<float> impulse(int n, int at = 0) {
-    std::vector<float> v(n, 0.0f);
-    v[at] = 1.0f;
-    return v;
-}
 
 int firstNonZero(const std::vector<float>& v) {
     for (size_t i = 0; i < v.size(); ++i)
@@ -33,7 +28,7 @@ TEST(Delay32, DelaysByItsLengthAndAtLeastOneSample) {
         SCOPED_TRACE(c.length);
         CDelay_32 d(50000);
         d.setLength(c.length);
-        std::vector<float> x = impulse(c.expectedDelay + 5);
+        std::vector<float> x = test_signals::impulse(c.expectedDelay + 5);
         d.process(x.data(), x.data(), int(x.size()));
         EXPECT_EQ(firstNonZero(x), c.expectedDelay);
         EXPECT_EQ(x[c.expectedDelay], 1.0f);
@@ -56,7 +51,7 @@ TEST(Allpass32, LimitsItsLength) {
 TEST(Allpass32, ImpulseGivesMinusGAtOnceThenOneMinusGSquaredAfterItsLength) {
     CAllpass_32 a;
     a.setLength(50);
-    std::vector<float> x = impulse(120);
+    std::vector<float> x = test_signals::impulse(120);
     a.process(x.data(), x.data(), 120);
     EXPECT_FLOAT_EQ(x[0], 0.5f);
     EXPECT_FLOAT_EQ(x[50], 0.75f);
@@ -73,7 +68,7 @@ TEST(Allpass32, ShrinkingBelowThePositionRestartsAtTheBufferStart) {
     std::vector<float> x(999, 0.0f);
     a.process(x.data(), x.data(), 999); // one sample before the wrap
     a.setLength(10);
-    std::vector<float> y = impulse(40);
+    std::vector<float> y = test_signals::impulse(40);
     a.process(y.data(), y.data(), 40);
     EXPECT_FLOAT_EQ(y[0], 0.5f);
     EXPECT_FLOAT_EQ(y[10], 0.75f);
@@ -164,7 +159,7 @@ TEST(StereoModDelay32, FeedsEachChannelBackFromTheOther) {
     d.setDamping(0.0f, 0.999);
     const float gain = float(std::pow(0.999, 441));
     EXPECT_FLOAT_EQ(d.feedbackGainLeft(), gain);
-    std::vector<float> inL = impulse(1000), inR(1000, 0.0f), outL(1000), outR(1000);
+    std::vector<float> inL = test_signals::impulse(1000), inR(1000, 0.0f), outL(1000), outR(1000);
     d.process(inL.data(), inR.data(), outL.data(), outR.data(), 1000);
     // The tap lags the newest sample by one; the cross feedback adds the feedback delay.
     EXPECT_EQ(firstNonZero(outL), 1);

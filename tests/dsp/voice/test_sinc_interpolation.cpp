@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dsp/voice/sinc_interpolation.h"
+#include "tests/support/signal/test_signals.h"
 
 #include <gtest/gtest.h>
 
@@ -11,16 +12,8 @@ namespace {
 
 constexpr int kHalfWidth = 4;
 
-std::vector<float> sine(int n, double omega) {
-    std::vector<float> v(n);
-    for (int i = 0; i < n; ++i) {
-        v[i] = static_cast<float>(std::sin(omega * i));
-    }
-    return v;
-}
-
 TEST(SincInterpolation, IntegerPositionsReturnTheSample) {
-    const std::vector<float> a = sine(64, 0.3), b = sine(64, 1.1);
+    const std::vector<float> a = test_signals::sineOfStep(64, 0.3), b = test_signals::sineOfStep(64, 1.1);
     for (int n = kHalfWidth; n < 64 - kHalfWidth; ++n) {
         float outA = 0.0f, outB = 0.0f;
         interpolateSincStereo(n, a.data(), b.data(), &outA, &outB, 1.0f, kHalfWidth);
@@ -31,7 +24,7 @@ TEST(SincInterpolation, IntegerPositionsReturnTheSample) {
 
 // The reader's kernel: a raised-cosine window over sin(pi B t) / (pi t), B = min(1, 1 / rate).
 TEST(SincInterpolation, MatchesTheWindowedSincKernel) {
-    const std::vector<float> a = sine(64, 0.9), b = sine(64, 2.3);
+    const std::vector<float> a = test_signals::sineOfStep(64, 0.9), b = test_signals::sineOfStep(64, 2.3);
     const double pi = 3.141592653589793;
     for (double position : {20.0, 20.000001, 20.3, 27.999, 31.5}) {
         for (float rate : {0.5f, 1.0f, 1.7f, 3.0f}) {
@@ -58,7 +51,7 @@ TEST(SincInterpolation, MatchesTheWindowedSincKernel) {
 
 TEST(SincInterpolation, FractionalPositionsFollowABandLimitedSignal) {
     const double omega = 0.2;
-    const std::vector<float> a = sine(64, omega);
+    const std::vector<float> a = test_signals::sineOfStep(64, omega);
     for (double position : {10.25, 20.5, 31.9}) {
         float outA = 0.0f, outB = 0.0f;
         interpolateSincStereo(position, a.data(), a.data(), &outA, &outB, 1.0f, kHalfWidth);
@@ -69,7 +62,7 @@ TEST(SincInterpolation, FractionalPositionsFollowABandLimitedSignal) {
 
 TEST(SincInterpolation, FastRatesAreBandLimited) {
     // a tone at three quarters of Nyquist is removed at rate 2 (band limit half of Nyquist)
-    const std::vector<float> a = sine(64, 0.75 * 3.14159265358979);
+    const std::vector<float> a = test_signals::sineOfStep(64, 0.75 * 3.14159265358979);
     const std::vector<float> dc(64, 1.0f);
     float tone = 0.0f, level = 0.0f, unused = 0.0f;
     interpolateSincStereo(32.5, a.data(), dc.data(), &tone, &level, 2.0f, kHalfWidth);

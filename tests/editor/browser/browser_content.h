@@ -15,7 +15,7 @@
 #include "instrument/state/pad_data_store.h"
 #include "instrument/state/sampler_state.h"
 #include "instrument/state/state_version.h"
-#include "tests/content/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -101,7 +101,7 @@ public:
 
 class ContentFolder {
 public:
-    std::string path() const { return m_temp.path(); }
+    std::string path() const { return m_temp.pathWithSlash(); }
     std::string file(const std::string& name) const { return m_temp.file(name); }
 
     std::string writeWav(const std::string& name, const std::vector<float>& left, const std::vector<float>& right,
@@ -110,17 +110,17 @@ public:
         const std::vector<uint8_t> image =
             CWavFileWriter::encode(channels, 2, static_cast<int64_t>(left.size()), static_cast<uint32_t>(rate));
         const std::string at = file(name);
-        TestFiles::writeBytes(at, image);
+        testing_support::writeBytes(at, image);
         return at;
     }
     std::string writeBytes(const std::string& name, const std::vector<uint8_t>& bytes) {
         const std::string at = file(name);
-        TestFiles::writeBytes(at, bytes);
+        testing_support::writeBytes(at, bytes);
         return at;
     }
 
 private:
-    TestFiles::TempFolder m_temp;
+    testing_support::TempFolder m_temp;
 };
 
 } // namespace BrowserTest

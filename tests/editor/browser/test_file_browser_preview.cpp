@@ -7,8 +7,8 @@
 #include "framework/nubra/interface_notice.h"
 #include "instrument/preferences/global_preferences.h"
 #include "tests/editor/browser/browser_content.h"
-#include "tests/framework/core/temp_folder.h"
 #include "tests/support/gui/view_test_kit.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -86,8 +86,8 @@ private:
 
 // Tests run side by side in processes of their own: each keeps its preferences to itself.
 class PrivatePreferences {
-    CoreTest::TempFolder m_temp;
-    CoreTest::ScopedEnvironment m_userRoot{kRegistryUserRootVariable, m_temp / "user"};
+    testing_support::TempFolder m_temp;
+    testing_support::ScopedEnvironment m_userRoot{kRegistryUserRootVariable, m_temp / "user"};
 };
 
 void setPreviewLength(const char* index) {
@@ -342,12 +342,12 @@ TEST_F(BankPreviewPanelTest, WithAutoPlayOffTheRenderIsStillCached) {
 
 TEST_F(BankPreviewPanelTest, ADamagedCacheFileIsRenderedAgain) {
     previewAndWait(bank);
-    const auto good = TestFiles::readBytes(entry(120));
-    TestFiles::writeBytes(entry(120), std::vector<uint8_t>(good.begin(), good.begin() + 60));
+    const auto good = testing_support::readBytes(entry(120));
+    testing_support::writeBytes(entry(120), std::vector<uint8_t>(good.begin(), good.begin() + 60));
     previewAndWait(bank);
     ASSERT_EQ(host.played.size(), 2u);
     EXPECT_EQ(host.played[1].frames, 88200);
-    EXPECT_EQ(TestFiles::readBytes(entry(120)), good);
+    EXPECT_EQ(testing_support::readBytes(entry(120)), good);
 }
 
 TEST_F(BankPreviewPanelTest, HeldNoteBanksLoopForThePreviewLength) {

@@ -11,8 +11,8 @@
 #include "gui/views/option_menu.h"
 #include "gui/views/text_edit.h"
 #include "gui/window/popup_menu_model.h"
-#include "tests/content/temp_folder.h"
 #include "tests/support/gui/view_test_kit.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +56,7 @@ protected:
         CFXLimiter source;
         source.setPadAndSlot(0, 1);
         source.getParameter(CFXLimiter::kInputGain)->setValue(inputGain);
-        CSingleFXPresetInterface writer(&source, nullptr, content.path().c_str());
+        CSingleFXPresetInterface writer(&source, nullptr, content.pathWithSlash().c_str());
         ASSERT_TRUE(writer.writePresetFile((folder + relative).c_str(), false));
     }
     std::vector<std::string> names() {
@@ -73,10 +73,10 @@ protected:
     }
     bool exists(const std::string& relative) { return std::filesystem::exists(folder + relative); }
 
-    TestFiles::TempFolder content;
+    testing_support::TempFolder content;
     CFXLimiter* limiter = new CFXLimiter;
     Nubra::ParameterProperty name;
-    FolderMenuList list{limiter, &name, content.path().c_str()};
+    FolderMenuList list{limiter, &name, content.pathWithSlash().c_str()};
     std::string folder;
     std::vector<MessageBoxRequest> questions;
     int answer = kAnswerYes;
@@ -84,10 +84,10 @@ protected:
 
 TEST_F(PresetListTest, ListsPresetFilesOfTheFolderAndOneSubFolderLevel) {
     preset("Warm.fxPreset");
-    TestFiles::writeBytes(folder + "Notes.txt", {1});
-    TestFiles::writeBytes(folder + "a.fxPreset.bak", {1});
-    TestFiles::writeBytes(folder + "a.fxPreset.fxPreset", {1});
-    TestFiles::writeBytes(folder + "a.FXPRESET", {1});
+    testing_support::writeBytes(folder + "Notes.txt", {1});
+    testing_support::writeBytes(folder + "a.fxPreset.bak", {1});
+    testing_support::writeBytes(folder + "a.fxPreset.fxPreset", {1});
+    testing_support::writeBytes(folder + "a.FXPRESET", {1});
     preset("Sub/Wide.fxPreset");
     preset("Sub/Deeper/Lost.fxPreset");
     list.rescan();
@@ -123,11 +123,11 @@ TEST_F(PresetListTest, SelectionByPathTakesRelativeOrFullPathsButNotOtherLetterC
 TEST_F(PresetListTest, RenameNeverReplacesAnExistingFile) {
     preset("Warm.fxPreset", 3.0f);
     preset("Wide.fxPreset", 6.0f);
-    const std::vector<uint8_t> wideBefore = TestFiles::readBytes(folder + "Wide.fxPreset");
+    const std::vector<uint8_t> wideBefore = testing_support::readBytes(folder + "Wide.fxPreset");
     list.selectPresetByPath("Warm.fxPreset", true);
     list.renameCurrentPreset("Wide");
     EXPECT_TRUE(exists("Warm.fxPreset"));
-    EXPECT_EQ(TestFiles::readBytes(folder + "Wide.fxPreset"), wideBefore);
+    EXPECT_EQ(testing_support::readBytes(folder + "Wide.fxPreset"), wideBefore);
     EXPECT_EQ(list.getCurrentIndex(), indexOf("Warm"));
 
     list.renameCurrentPreset("Hot");
@@ -294,7 +294,7 @@ TEST_F(PresetBarTest, TheMenuOffersTheEffectListsActionsThenSubMenusThenPresets)
 }
 
 TEST_F(PresetBarTest, ThePresetFolderOpensAsTheOpenersOneArgumentWhateverItsName) {
-    const std::string tricky = content.path() + "/My \"Kits\" & $(touch x)/";
+    const std::string tricky = content.pathWithSlash() + "/My \"Kits\" & $(touch x)/";
     std::filesystem::create_directories(tricky);
     list.setPresetFolder(tricky.c_str());
     list.offerFolder = true;
@@ -348,7 +348,7 @@ TEST_F(PresetBarTest, SaveAsAppendsTheExtensionToATypedNameAndOpensInTheLastFold
 
 TEST_F(PresetBarTest, AFailedWriteSaysSo) {
     name.setValueFromText("x");
-    dialogAnswers.push_back(content.path() + "missing/folder/Nowhere.fxPreset");
+    dialogAnswers.push_back(content.pathWithSlash() + "missing/folder/Nowhere.fxPreset");
     choose(1);
     click(bar->getMenuRect());
     ASSERT_EQ(questions.size(), 1u);

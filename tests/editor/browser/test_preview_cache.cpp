@@ -4,7 +4,7 @@
 #include "content/samples/channel_buffers.h"
 #include "content/samples/sample_packing.h"
 #include "content/samples/wav_sample.h"
-#include "tests/content/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@
 
 namespace {
 
-using TestFiles::TempFolder;
+using testing_support::TempFolder;
 
 // A two-channel render made in memory, as the preview panel makes it.
 CWavSample* makeRender(const std::vector<float>& left, const std::vector<float>& right) {
@@ -48,9 +48,9 @@ class PreviewCacheTest : public testing::Test {
 protected:
     void SetUp() override {
         bank = temp.file("Kit.CorvaneBank");
-        TestFiles::writeBytes(bank, {1, 2, 3});
-        std::filesystem::create_directories(temp.path() + ".cache/");
-        cache.setFolder(temp.path() + ".cache/");
+        testing_support::writeBytes(bank, {1, 2, 3});
+        std::filesystem::create_directories(temp.pathWithSlash() + ".cache/");
+        cache.setFolder(temp.pathWithSlash() + ".cache/");
         for (int i = 0; i < 500; ++i) {
             left.push_back(0.9f * std::sin(0.05f * static_cast<float>(i)));
             right.push_back(-0.7f * std::cos(0.031f * static_cast<float>(i)));
@@ -126,7 +126,7 @@ TEST_F(PreviewCacheTest, HandBuiltEntryIsRead) {
     std::memcpy(file.data() + 40, &rate, 4);
     std::memcpy(file.data() + 44, packed.data(), static_cast<size_t>(size));
     std::memcpy(file.data() + 44 + size, packed.data(), static_cast<size_t>(size));
-    TestFiles::writeBytes(entryPath(99), file);
+    testing_support::writeBytes(entryPath(99), file);
     cache.setFolder(cache.getFolder());
 
     int32_t kind = -1;
@@ -143,7 +143,7 @@ TEST_F(PreviewCacheTest, HandBuiltEntryIsRead) {
 
 TEST_F(PreviewCacheTest, WrittenFileHasTheStoredLayout) {
     storeRender(120, 1);
-    const std::vector<uint8_t> file = TestFiles::readBytes(entryPath(120));
+    const std::vector<uint8_t> file = testing_support::readBytes(entryPath(120));
     ASSERT_GE(file.size(), 48u);
     EXPECT_EQ(std::memcmp(file.data(), "ORVC", 4), 0);
     int32_t fields[10];
@@ -171,7 +171,7 @@ TEST_F(PreviewCacheTest, EachIntegerTempoHasItsOwnEntry) {
 
 TEST_F(PreviewCacheTest, DamagedEntriesAreMissesAndTheNextStoreRebuildsThem) {
     storeRender(120, 0);
-    const std::vector<uint8_t> good = TestFiles::readBytes(entryPath(120));
+    const std::vector<uint8_t> good = testing_support::readBytes(entryPath(120));
     ASSERT_GT(good.size(), 60u);
     struct Damage {
         const char* what;
@@ -196,7 +196,7 @@ TEST_F(PreviewCacheTest, DamagedEntriesAreMissesAndTheNextStoreRebuildsThem) {
     for (const Damage& d : damages) {
         std::vector<uint8_t> file = good;
         putI32(file, d.offset, d.value);
-        TestFiles::writeBytes(entryPath(120), file);
+        testing_support::writeBytes(entryPath(120), file);
         int32_t kind = -7;
         EXPECT_EQ(cache.lookup(bank, 120, kind), nullptr) << d.what;
         EXPECT_EQ(kind, -7) << d.what;
@@ -205,13 +205,13 @@ TEST_F(PreviewCacheTest, DamagedEntriesAreMissesAndTheNextStoreRebuildsThem) {
     {
         std::vector<uint8_t> file = good;
         file[44] |= 1;
-        TestFiles::writeBytes(entryPath(120), file);
+        testing_support::writeBytes(entryPath(120), file);
         int32_t kind = 0;
         EXPECT_EQ(cache.lookup(bank, 120, kind), nullptr);
     }
     // Every cut of the file, down to nothing, is a miss.
     for (size_t cut = 0; cut + 4 < good.size(); cut += 7) {
-        TestFiles::writeBytes(entryPath(120), std::vector<uint8_t>(good.begin(), good.begin() + cut));
+        testing_support::writeBytes(entryPath(120), std::vector<uint8_t>(good.begin(), good.begin() + cut));
         int32_t kind = 0;
         EXPECT_EQ(cache.lookup(bank, 120, kind), nullptr) << "cut at " << cut;
     }
@@ -222,7 +222,7 @@ TEST_F(PreviewCacheTest, DamagedEntriesAreMissesAndTheNextStoreRebuildsThem) {
     ASSERT_NE(rebuilt, nullptr);
     EXPECT_EQ(kind, 3);
     rebuilt->release();
-    EXPECT_EQ(TestFiles::readBytes(entryPath(120)).size(), good.size());
+    EXPECT_EQ(testing_support::readBytes(entryPath(120)).size(), good.size());
 }
 
 TEST_F(PreviewCacheTest, SavingTheBankAgainMakesItsEntryAMiss) {
@@ -265,14 +265,14 @@ TEST_F(PreviewCacheTest, FilesAddedBehindTheCachesBackAreSeenAfterTheNextStore) 
 
 TEST_F(PreviewCacheTest, AFolderThatCannotBeWrittenKeepsNoEntryAndSaysSo) {
     CPreviewCache missing;
-    missing.setFolder(temp.path() + "no/such/folder/");
+    missing.setFolder(temp.pathWithSlash() + "no/such/folder/");
     CWavSample* render = makeRender(left, right);
     EXPECT_FALSE(missing.writeEntry(bank, 120, render, 0));
     missing.store(render, 120, bank, 0);
     render->release();
     int32_t kind = 0;
     EXPECT_EQ(missing.lookup(bank, 120, kind), nullptr);
-    EXPECT_FALSE(std::filesystem::exists(temp.path() + "no/such/folder/"));
+    EXPECT_FALSE(std::filesystem::exists(temp.pathWithSlash() + "no/such/folder/"));
 }
 
 TEST_F(PreviewCacheTest, AnEmptyRenderRoundTrips) {

@@ -5,8 +5,8 @@
 #include "editor/browser/single_preset_file.h"
 #include "engine/effects/fx_compressor.h"
 #include "engine/effects/fx_limiter.h"
-#include "tests/content/temp_folder.h"
 #include "tests/fuzz/seed_corpus.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -67,16 +67,16 @@ struct Owned {
 };
 
 TEST(SinglePresetFile, SavingWritesTheHeaderLayoutAndTheChunkAndLoadsIntoAnotherEffectOfTheType) {
-    TestFiles::TempFolder content;
+    testing_support::TempFolder content;
     Owned source(new CFXCompressor);
     source.effect->setPadAndSlot(0, 1);
     source.effect->getParameter(CFXCompressor::kRatio)->setValue(6.5f);
     source.effect->getParameter(CFXCompressor::kAttack)->setValue(42.0f);
-    CSingleFXPresetInterface list(source.effect, nullptr, content.path().c_str());
-    EXPECT_EQ(std::string(list.getPresetFolder()), content.path() + "Presets/FX Single Presets/Compressor/");
+    CSingleFXPresetInterface list(source.effect, nullptr, content.pathWithSlash().c_str());
+    EXPECT_EQ(std::string(list.getPresetFolder()), content.pathWithSlash() + "Presets/FX Single Presets/Compressor/");
 
     ASSERT_TRUE(list.writePresetFile("Warm.fxPreset", true));
-    const std::vector<uint8_t> bytes = TestFiles::readBytes(list.getPresetFolder() + std::string("Warm.fxPreset"));
+    const std::vector<uint8_t> bytes = testing_support::readBytes(list.getPresetFolder() + std::string("Warm.fxPreset"));
     const std::vector<uint8_t> chunk = stateOf(*source.effect);
     EXPECT_EQ(bytes, handBuiltFile("Compressor", "Warm", int32_t(chunk.size()), chunk));
     writeFuzzSeed(kFuzzTarget, "compressor", bytes);
@@ -148,7 +148,7 @@ TEST(SinglePresetFile, MissingBytesReachTheEffectAsZerosAndAnEmptyChunkIsHandedO
 }
 
 TEST(SinglePresetFile, AFileThatCannotBeOpenedOrNoEffectReadsFalse) {
-    TestFiles::TempFolder folder;
+    testing_support::TempFolder folder;
     Owned effect(new CFXLimiter);
     CSinglePresetFile file;
     EXPECT_FALSE(file.read(effect.effect, folder.file("missing.fxPreset").c_str()));
@@ -156,11 +156,11 @@ TEST(SinglePresetFile, AFileThatCannotBeOpenedOrNoEffectReadsFalse) {
 }
 
 TEST(SinglePresetFile, TheListLoadsAForeignFileWithoutApplyingItButShowsItsPresetName) {
-    TestFiles::TempFolder content;
+    testing_support::TempFolder content;
     Owned effect(new CFXCompressor);
     effect.effect->getParameter(CFXCompressor::kRatio)->setValue(3.0f);
-    CSingleFXPresetInterface list(effect.effect, nullptr, content.path().c_str());
-    TestFiles::writeBytes(list.getPresetFolder() + std::string("Eq.fxPreset"),
+    CSingleFXPresetInterface list(effect.effect, nullptr, content.pathWithSlash().c_str());
+    testing_support::writeBytes(list.getPresetFolder() + std::string("Eq.fxPreset"),
                           handBuiltFile("Equalizer", "From An Equaliser", 4, {1, 2, 3, 4}));
     list.rescan();
     ASSERT_EQ(list.getPresetCount(), 1);
@@ -171,16 +171,16 @@ TEST(SinglePresetFile, TheListLoadsAForeignFileWithoutApplyingItButShowsItsPrese
 }
 
 TEST(SinglePresetFile, TheDefaultPresetIsHiddenInTheEffectFolderButListedInASubFolder) {
-    TestFiles::TempFolder content;
+    testing_support::TempFolder content;
     Owned effect(new CFXLimiter);
-    CSingleFXPresetInterface list(effect.effect, nullptr, content.path().c_str());
+    CSingleFXPresetInterface list(effect.effect, nullptr, content.pathWithSlash().c_str());
     const std::string folder = list.getPresetFolder();
     const std::vector<uint8_t> bytes = handBuiltFile("Limiter", "x", 0, {});
-    TestFiles::writeBytes(folder + "Default Preset.fxPreset", bytes);
-    TestFiles::writeBytes(folder + "DEFAULT PRESET.fxPreset", bytes);
-    TestFiles::writeBytes(folder + "Loud.fxPreset", bytes);
+    testing_support::writeBytes(folder + "Default Preset.fxPreset", bytes);
+    testing_support::writeBytes(folder + "DEFAULT PRESET.fxPreset", bytes);
+    testing_support::writeBytes(folder + "Loud.fxPreset", bytes);
     std::filesystem::create_directories(folder + "Sub");
-    TestFiles::writeBytes(folder + "Sub/Default Preset.fxPreset", bytes);
+    testing_support::writeBytes(folder + "Sub/Default Preset.fxPreset", bytes);
     list.rescan();
     std::vector<std::string> names;
     for (int32_t i = 0; i < list.getPresetCount(); ++i)

@@ -4,6 +4,7 @@
 #include "gui/drawing/bitmap.h"
 #include "gui/drawing/draw_context.h"
 #include "tests/support/allocation_counter.h"
+#include "tests/support/signal/test_signals.h"
 
 #include <gtest/gtest.h>
 
@@ -19,13 +20,10 @@ using Tovik::CFFTRenderer;
 namespace {
 
 constexpr int32_t kN = CFFTRenderer::kWindowLength;
-constexpr double kPi = 3.14159265358979323846;
 
+// At the renderer's rate.
 std::vector<float> sine(int32_t frames, double hertz, float amplitude = 0.5f) {
-    std::vector<float> s(static_cast<size_t>(frames));
-    for (int32_t i = 0; i < frames; ++i)
-        s[size_t(i)] = amplitude * float(std::sin(2.0 * kPi * hertz * i / CFFTRenderer::kSampleRate));
-    return s;
+    return test_signals::sine(size_t(frames), hertz, CFFTRenderer::kSampleRate, amplitude);
 }
 
 int32_t loudestBin(const CFFTRenderer& r) {

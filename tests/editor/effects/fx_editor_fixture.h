@@ -9,8 +9,8 @@
 #include "editor/main/shared_bitmaps.h"
 #include "engine/effects/insert_fx.h"
 #include "instrument/preferences/global_preferences.h"
-#include "tests/content/temp_folder.h"
 #include "tests/support/gui/view_test_kit.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,7 @@ inline const Tovik::CRect kPanel(0, 0, 186, 230);
 template <class Editor = test_views::CTestEditor> class EditorFixtureT : public ::testing::Test {
 protected:
     EditorFixtureT() {
-        setContentLocation(content.path().c_str());
+        setContentLocation(content.pathWithSlash().c_str());
         Tovik::loadSharedBitmaps();
         editor.open(nullptr);
         frame = editor.getFrame();
@@ -79,7 +79,7 @@ protected:
     void redraw() { frame->draw(nullptr); }
     test_views::COffscreenPlatformFrame* window() { return test_views::CHeadlessScope::lastWindow(); }
 
-    TestFiles::TempFolder content;
+    testing_support::TempFolder content;
     test_views::CHeadlessScope headless;
     test_views::CRecordingHost host;
     test_views::CTestPlugin plugin{&host};

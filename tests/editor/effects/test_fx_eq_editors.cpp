@@ -40,12 +40,7 @@ constexpr int32_t kBandParameters = CFXEQ_Band::kNumParameters;
 const CRect kPanelRect(150, 30, 593, 289);
 
 fxtest::Signal noise() {
-    fxtest::Signal signal(size_t(kRate / 4));
-    std::mt19937 random(3);
-    std::uniform_real_distribution<float> value(-0.4f, 0.4f);
-    for (size_t i = 0; i < signal.size(); ++i)
-        signal.left[i] = signal.right[i] = value(random);
-    return signal;
+    return fxtest::both(test_signals::noise(size_t(kRate / 4), 3, 0.4f));
 }
 
 double largestDifference(const fxtest::Signal& a, const fxtest::Signal& b) {

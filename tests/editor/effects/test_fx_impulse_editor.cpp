@@ -123,7 +123,7 @@ TEST_F(ImpulseEditorTest, AFileThatCannotBeReadSaysSoOnceAndLeavesTheImpulse) {
     impulse->loadImpulseFile(fxeditortest::writeImpulseFile("Good.wav", 1000).c_str());
     const auto columns = editor_->getScope()->getColumns();
     const std::string bad = content.file("not an impulse.wav");
-    TestFiles::writeBytes(bad, {1, 2, 3});
+    testing_support::writeBytes(bad, {1, 2, 3});
     boxes = 0;
     editor_->loadImpulseWithUndo(bad.c_str());
     EXPECT_EQ(boxes, 1);
@@ -137,13 +137,13 @@ TEST_F(ImpulseEditorTest, AFileThatCannotBeReadSaysSoOnceAndLeavesTheImpulse) {
 TEST_F(ImpulseEditorTest, ThePickerOpensInTheLastImpulsesFolderAndRemembersTheChoice) {
     ASSERT_NE(editor_, nullptr);
     const std::string chosen = fxeditortest::writeImpulseFile("Plate.wav", 1500);
-    writeRegistryString(preferencesKeyPath(), CImpulsePicker::kLastImpulseValue, (content.path() + "old.wav").c_str());
+    writeRegistryString(preferencesKeyPath(), CImpulsePicker::kLastImpulseValue, (content.pathWithSlash() + "old.wav").c_str());
     choice = chosen;
     press(92, 103);
     release(92, 103);
     ASSERT_EQ(dialogs.size(), 1u);
     EXPECT_EQ(dialogs[0].title, "Select Impulse");
-    EXPECT_EQ(dialogs[0].startFolder, content.path());
+    EXPECT_EQ(dialogs[0].startFolder, content.pathWithSlash());
     std::string stored;
     readRegistryString(preferencesKeyPath(), CImpulsePicker::kLastImpulseValue, stored, "");
     EXPECT_EQ(stored, chosen);

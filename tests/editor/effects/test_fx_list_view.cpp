@@ -28,7 +28,7 @@ protected:
             tiles.push_back(new EditorTest::RecordingTile(pad));
             controller.registerPadView(pad, tiles.back(), nullptr);
         }
-        setContentLocation(content.path().c_str()); // the instrument may bring a registry of its own
+        setContentLocation(content.pathWithSlash().c_str()); // the instrument may bring a registry of its own
         CFXEditorFactory::installInto(controller);
         controller.markViewsReady();
         list = new CFXListView(CRect(200, 41, 502, 246), &controller, area);
@@ -105,7 +105,7 @@ TEST_F(SlotListTest, DefaultSettingsReadTheEffectsDefaultPresetFromTheContentFol
     CFXLimiter source;
     source.setPadAndSlot(0, 1);
     source.getParameter(CFXLimiter::kRelease)->setValue(321.0f);
-    CSingleFXPresetInterface writer(&source, nullptr, content.path().c_str());
+    CSingleFXPresetInterface writer(&source, nullptr, content.pathWithSlash().c_str());
     ASSERT_TRUE(writer.writePresetFile("Default Preset.fxPreset", true));
     ASSERT_TRUE(chain->setSlotEffect(4, CFXLimiter::kEffectId, nullptr));
     CInsertFX* limiter = chain->getSlotEffect(4);

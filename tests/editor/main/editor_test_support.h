@@ -16,8 +16,8 @@
 #include "instrument/editor_data/instrument_editor.h"
 #include "instrument/sampler/instrument_pad.h"
 #include "instrument/sampler/jtv_sampler.h"
-#include "tests/framework/core/temp_folder.h"
 #include "tests/support/gui/view_test_kit.h"
+#include "tests/support/temp_folder.h"
 
 #include <array>
 #include <atomic>
@@ -58,10 +58,10 @@ using test_views::findView;
 // Both registry hives and the home folder in a temporary folder.
 class TemporaryMachine {
 public:
-    CoreTest::TempFolder temp;
-    CoreTest::ScopedEnvironment userRoot{kRegistryUserRootVariable, temp / "user"};
-    CoreTest::ScopedEnvironment machineRoot{"CORVANE_REGISTRY_MACHINE_ROOT", temp / "machine"};
-    CoreTest::ScopedEnvironment home{"CORVANE_HOME_ROOT", temp / "home"};
+    testing_support::TempFolder temp;
+    testing_support::ScopedEnvironment userRoot{kRegistryUserRootVariable, temp / "user"};
+    testing_support::ScopedEnvironment machineRoot{"CORVANE_REGISTRY_MACHINE_ROOT", temp / "machine"};
+    testing_support::ScopedEnvironment home{"CORVANE_HOME_ROOT", temp / "home"};
 };
 
 // A real instrument with the voice engine's pads, as a host would make it; with its editor

@@ -117,7 +117,7 @@ public:
     void redoOne() { history.redoAt(history.getPosition() + 1); }
 
     InstrumentFixture fixture;
-    CoreTest::ScopedEnvironment tmpdir{"TMPDIR", fixture.machine.temp.path()};
+    testing_support::ScopedEnvironment tmpdir{"TMPDIR", fixture.machine.temp.path()};
     CUndoHistory history;
     Tovik::CDrumPadController controller;
     CFakePadFilesEditor editor;

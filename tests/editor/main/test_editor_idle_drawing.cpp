@@ -15,10 +15,10 @@
 #include "tests/support/gui/view_test_kit.h"
 // Last: Xlib's macros would clash with the headers above.
 #include "tests/support/gui/native_host_window.h"
+#include "tests/support/wait_until.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -231,15 +231,11 @@ TEST(EditorIdleDrawingX11, AnUnmappedHostWindowStopsTheDrawingAndMappingItDrawsW
     ASSERT_TRUE(editor.hasPlatformWindow());
     CFrame* frame = editor.getFrame();
     const auto pumpUntil = [&](const std::function<bool()>& done) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-        while (std::chrono::steady_clock::now() < end) {
+        return testing_support::waitUntil([&] {
             XSync(host.display(), False);
             editor.processWindowEvents();
-            if (done())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return false;
+            return done();
+        });
     };
     const Window window = test_views::CNativeHostWindow::idOf(host.handle());
     EXPECT_TRUE(pumpUntil([&] { return frame->isWindowShown(); }));

@@ -38,12 +38,12 @@
 #include "tests/editor/main/pad_area_test_support.h"
 #include "tests/editor/main/pad_operations_support.h"
 #include "tests/support/gui/view_test_kit.h"
+#include "tests/support/wait_until.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cmath>
 #include <deque>
 #include <filesystem>
@@ -471,11 +471,12 @@ TEST_F(EditorScenario, ABankWithMovedSamplesIsReportedAndItsSamplesFoundAgain) {
     choices = {library.string()};
     click(centreOf(panel));
     EXPECT_EQ(dialogs.back().mode, FileDialogRequest::kFolder);
-    for (int i = 0; i < 4000 && panel->isSearching(); ++i) {
+    EXPECT_TRUE(testing_support::waitUntil([&] {
+        if (!panel->isSearching())
+            return true;
         ticks.pump();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    EXPECT_FALSE(panel->isSearching());
+        return false;
+    }));
     EXPECT_EQ(sampleFile(4, 1), "Snare.wav");
     EXPECT_EQ(forwardSlashes(fixture.data().getPadSample(4, 1)->getPath()),
               (library / "drums" / "deep" / "Snare.wav").string());

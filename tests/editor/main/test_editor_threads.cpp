@@ -24,7 +24,6 @@
 
 #include <array>
 #include <atomic>
-#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -92,19 +91,25 @@ TEST_F(EditorThreads, TheWindowOpensAndClosesWhileBlocksRenderWithAutomationAndS
     fixture.instrument->getAssignmentList().add(74, "kPad1LFO1Rate", 0);
     const std::vector<uint8_t> state = fixture.chunk();
 
+    // A fixed amount of work, whatever the machine's speed: so many rounds of the window, and one
+    // state load on the host's thread in each, started as the round's window opens.
+    constexpr int kRounds = 4;
     std::atomic<bool> stop{false};
     std::atomic<int64_t> blocks{0};
+    std::atomic<int> opened{0};
     std::atomic<int> loads{0};
     std::thread audio([&] { renderUntil(stop, blocks); });
     std::thread host([&] {
-        while (!stop.load()) {
+        for (int load = 0; load < kRounds; ++load) {
+            while (opened.load() <= load)
+                std::this_thread::yield();
             fixture.load(state);
             loads.fetch_add(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     });
-    for (int round = 0; round < 50; ++round) {
+    for (int round = 0; round < kRounds; ++round) {
         editor.open(nullptr);
+        opened.fetch_add(1);
         for (int tick = 0; tick < 3; ++tick) {
             EditorTest::awaitBlocks(blocks, 2);
             editor.idle();
@@ -112,10 +117,10 @@ TEST_F(EditorThreads, TheWindowOpensAndClosesWhileBlocksRenderWithAutomationAndS
         editor.close();
         EditorTest::awaitBlocks(blocks, 1);
     }
+    host.join();
     stop.store(true);
     audio.join();
-    host.join();
-    EXPECT_GT(loads.load(), 0);
+    EXPECT_EQ(loads.load(), kRounds);
 
     // The editor is whole after it all: a change made on another thread reaches the open
     // window's knob at its idle.

@@ -35,10 +35,10 @@
 #include "instrument/state/state_keys.h"
 #include "tests/editor/main/editor_test_support.h"
 #include "tests/support/gui/view_test_kit.h"
+#include "tests/support/wait_until.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -83,10 +83,12 @@ protected:
     }
     // The frame's idle until the search is over.
     void finishSearch() {
-        for (int i = 0; i < 2000 && frame->getMissingSampleLocator().isSearching(); ++i) {
+        EXPECT_TRUE(testing_support::waitUntil([&] {
+            if (!frame->getMissingSampleLocator().isSearching())
+                return true;
             frame->idle();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+            return false;
+        }));
     }
     void reportMissing(std::initializer_list<std::tuple<int, int, const char*>> samples) {
         frame->notify(nullptr, kPresetLoadStartMessage);
@@ -289,7 +291,7 @@ TEST_F(MainFrameTest, ALoadWithMissingFilesListsThemAndAsksToLocateThem) {
 }
 
 TEST_F(MainFrameTest, AFolderSearchFindsTheFilesLoadsThemAndLiftsItsLockWindow) {
-    CoreTest::TempFolder folders;
+    testing_support::TempFolder folders;
     const std::filesystem::path root = std::filesystem::path(folders.path()) / "found";
     std::filesystem::create_directories(root / "deep");
     std::ofstream(root / "deep" / "KICK.wav") << "x";
@@ -317,7 +319,7 @@ TEST_F(MainFrameTest, AFolderSearchFindsTheFilesLoadsThemAndLiftsItsLockWindow) 
 }
 
 TEST_F(MainFrameTest, AFileThatDoesNotLoadStaysMissing) {
-    CoreTest::TempFolder temp;
+    testing_support::TempFolder temp;
     const std::filesystem::path folders(temp.path());
     std::filesystem::create_directories(folders / "f");
     std::ofstream(folders / "f" / "kick.wav") << "x";
@@ -343,7 +345,7 @@ TEST_F(MainFrameTest, SelectFileLoadsTheChoiceAndAsksForTheNextUntilCancel) {
 }
 
 TEST_F(MainFrameTest, ClosingTheWindowEndsARunningSearchWithoutFurtherBoxes) {
-    CoreTest::TempFolder temp;
+    testing_support::TempFolder temp;
     const std::filesystem::path folders(temp.path());
     for (int i = 0; i < 300; ++i)
         std::filesystem::create_directories(folders / ("d" + std::to_string(i)) / "e");

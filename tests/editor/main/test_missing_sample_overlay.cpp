@@ -23,10 +23,10 @@
 #include "instrument/preferences/global_preferences.h"
 #include "tests/editor/main/pad_area_test_support.h"
 #include "tests/editor/pages/pad_following_fixture.h"
+#include "tests/support/wait_until.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -109,10 +109,12 @@ protected:
         return -1;
     }
     void waitForSearch(CMissingSampleOverlay& panel) {
-        for (int i = 0; i < 4000 && panel.isSearching(); ++i) {
+        EXPECT_TRUE(testing_support::waitUntil([&] {
+            if (!panel.isSearching())
+                return true;
             ticks.pump();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+            return false;
+        }));
     }
 
     PadPageTest::PadPageFixture page{1280, 912};

@@ -4,10 +4,10 @@
 #include "editor/main/folder_search_lock_window.h"
 #include "gui/views/frame.h"
 #include "tests/support/gui/view_test_kit.h"
+#include "tests/support/wait_until.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -36,14 +36,12 @@ protected:
     // Polls as the editor's idle does until the walk reports its end.
     std::vector<MissingSampleMatch> runToEnd() {
         std::vector<MissingSampleMatch> matches;
-        for (int i = 0; i < 2000; ++i) {
+        const bool finished = testing_support::waitUntil([&] {
             CMissingSampleSearch::Progress progress = search.takeProgress();
             matches.insert(matches.end(), progress.matches.begin(), progress.matches.end());
-            if (progress.finished)
-                return matches;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        ADD_FAILURE() << "the search did not finish";
+            return progress.finished;
+        });
+        EXPECT_TRUE(finished) << "the search did not finish";
         return matches;
     }
 
@@ -162,14 +160,12 @@ TEST_F(MissingSampleSearchTest, APanelsWalkEndsOnceEverythingIsFound) {
         ASSERT_TRUE(search.start(root.string(), {"/x/kick.wav"}, options));
         std::string status;
         std::vector<MissingSampleMatch> matches;
-        for (int i = 0; i < 2000; ++i) {
+        EXPECT_TRUE(testing_support::waitUntil([&] {
             CMissingSampleSearch::Progress progress = search.takeProgress();
             status = progress.status;
             matches.insert(matches.end(), progress.matches.begin(), progress.matches.end());
-            if (progress.finished)
-                break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
+            return progress.finished;
+        })) << panel;
         EXPECT_EQ(matches.size(), 1u) << panel;
         EXPECT_EQ(status == CMissingSampleSearch::statusText(root.string()), panel) << panel;
         search.cancel();

@@ -75,7 +75,7 @@ protected:
     EditorTest::InstrumentFixture fixture;
     CDrumPadController controller;
     std::vector<RecordingTile*> tiles;
-    CoreTest::TempFolder& machine = fixture.machine.temp;
+    testing_support::TempFolder& machine = fixture.machine.temp;
     std::string kit;
     std::string lonely;
 };

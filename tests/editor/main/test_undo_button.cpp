@@ -6,8 +6,8 @@
 #include "gui/drawing/bitmap.h"
 #include "gui/views/frame.h"
 #include "gui/views/option_menu.h"
-#include "tests/content/temp_folder.h"
 #include "tests/support/gui/view_test_kit.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -66,7 +66,7 @@ std::ostream& operator<<(std::ostream& out, const Entry& e) {
 class UndoButtonTest : public testing::Test {
 protected:
     UndoButtonTest() {
-        setenv("TMPDIR", temp.path().c_str(), 1);
+        setenv("TMPDIR", temp.pathWithSlash().c_str(), 1);
         history = new CUndoHistory;
         steps.setUndoHistory(history);
         loadSharedBitmaps();
@@ -103,7 +103,7 @@ protected:
         button->onMouseUp(outside, 0);
     }
 
-    TestFiles::TempFolder temp;
+    testing_support::TempFolder temp;
     CUndoHistory* history = nullptr;
     CNamedSteps steps;
     CHeadlessScope headless;

@@ -3,8 +3,7 @@
 
 #include "framework/core/folders.h"
 #include "gui/views/view.h"
-#include "tests/content/temp_folder.h"
-#include "tests/framework/core/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -27,8 +26,8 @@ namespace fs = std::filesystem;
 // the test's folder, and a runtime folder only when one is given.
 class CSnapshotPlaces {
 public:
-    explicit CSnapshotPlaces(const TestFiles::TempFolder& temp, const std::optional<std::string>& runtime = {})
-        : m_home("HOME", temp.path() + "home"), m_cache("XDG_CACHE_HOME", temp.path() + "cache") {
+    explicit CSnapshotPlaces(const testing_support::TempFolder& temp, const std::optional<std::string>& runtime = {})
+        : m_home("HOME", temp.pathWithSlash() + "home"), m_cache("XDG_CACHE_HOME", temp.pathWithSlash() + "cache") {
         if (runtime) {
             m_runtime.emplace("XDG_RUNTIME_DIR", *runtime);
         } else {
@@ -40,10 +39,10 @@ public:
     static std::string undoFolder(const std::string& base) { return base + "/JTV Corvane/undo/"; }
 
 private:
-    CoreTest::ScopedEnvironment m_homeRoot{Core::kHomeRootVariable, std::nullopt};
-    CoreTest::ScopedEnvironment m_home;
-    CoreTest::ScopedEnvironment m_cache;
-    std::optional<CoreTest::ScopedEnvironment> m_runtime;
+    testing_support::ScopedEnvironment m_homeRoot{Core::kHomeRootVariable, std::nullopt};
+    testing_support::ScopedEnvironment m_home;
+    testing_support::ScopedEnvironment m_cache;
+    std::optional<testing_support::ScopedEnvironment> m_runtime;
 };
 
 fs::perms permissionsOf(const std::string& path) {
@@ -126,9 +125,9 @@ protected:
         return files;
     }
 
-    std::string cacheUndo() const { return CSnapshotPlaces::undoFolder(temp.path() + "cache"); }
+    std::string cacheUndo() const { return CSnapshotPlaces::undoFolder(temp.pathWithSlash() + "cache"); }
 
-    TestFiles::TempFolder temp;
+    testing_support::TempFolder temp;
     CSnapshotPlaces places{temp};
     CUndoHistory history;
     CRecordingOwner owner;
@@ -283,9 +282,9 @@ TEST_F(UndoHistoryTest, ASnapshotChangedOnDiskStopsTheWalkAndIsReported) {
         {"removed", [](const std::string& path, const std::string&) { fs::remove(path); }, Check::kMissing},
         {"same size, other bytes",
          [](const std::string& path, const std::string&) {
-             std::vector<uint8_t> bytes = TestFiles::readBytes(path);
+             std::vector<uint8_t> bytes = testing_support::readBytes(path);
              bytes[5000] ^= 1;
-             TestFiles::writeBytes(path, bytes);
+             testing_support::writeBytes(path, bytes);
          },
          Check::kChanged},
         {"cut short", [](const std::string& path, const std::string&) { fs::resize_file(path, 100); }, Check::kChanged},
@@ -357,8 +356,8 @@ TEST(UndoHistoryFolder, SnapshotsGoToAPrivateFolderOfTheRuntimeOrElseTheCacheFol
         {"a runtime folder others may enter", 0755, false, Core::PrivateFolder::kShared},
     };
     for (const Case& c : cases) {
-        TestFiles::TempFolder temp;
-        const std::string runtime = temp.path() + "run";
+        testing_support::TempFolder temp;
+        const std::string runtime = temp.pathWithSlash() + "run";
         std::optional<std::string> runtimeVariable;
         if (c.runtimeMode != 0) {
             fs::create_directory(runtime);
@@ -370,7 +369,7 @@ TEST(UndoHistoryFolder, SnapshotsGoToAPrivateFolderOfTheRuntimeOrElseTheCacheFol
         CRecordingOwner owner;
         owner.setUndoHistory(&history);
 
-        const std::string expected = CSnapshotPlaces::undoFolder(c.underRuntime ? runtime : temp.path() + "cache");
+        const std::string expected = CSnapshotPlaces::undoFolder(c.underRuntime ? runtime : temp.pathWithSlash() + "cache");
         EXPECT_EQ(history.getFolder(), expected) << c.name;
         EXPECT_EQ(history.getSnapshots().getRefusal(), c.refusal) << c.name;
         for (const std::string& folder : {expected, expected + ".."}) {
@@ -428,19 +427,19 @@ TEST(UndoHistoryFolder, RefusesAPlantedOrSharedFolder) {
          Core::PrivateFolder::kLink},
         {"a file", "JTV Corvane/undo",
          [](const std::string& path, const std::string&) {
-             TestFiles::writeBytes(path, {1, 2, 3});
+             testing_support::writeBytes(path, {1, 2, 3});
          },
          Core::PrivateFolder::kNotFolder},
     };
     for (const Case& c : cases) {
-        TestFiles::TempFolder temp;
+        testing_support::TempFolder temp;
         CSnapshotPlaces places(temp);
-        const std::string planted = temp.path() + "cache/" + c.planted;
-        const std::string elsewhere = temp.path() + "elsewhere";
-        fs::create_directories(temp.path() + "cache");
+        const std::string planted = temp.pathWithSlash() + "cache/" + c.planted;
+        const std::string elsewhere = temp.pathWithSlash() + "elsewhere";
+        fs::create_directories(temp.pathWithSlash() + "cache");
         if (std::string(c.planted).find('/') != std::string::npos) {
-            fs::create_directory(temp.path() + "cache/JTV Corvane");
-            chmod((temp.path() + "cache/JTV Corvane").c_str(), 0700);
+            fs::create_directory(temp.pathWithSlash() + "cache/JTV Corvane");
+            chmod((temp.pathWithSlash() + "cache/JTV Corvane").c_str(), 0700);
         }
         c.plant(planted, elsewhere);
         CUndoHistory history;
@@ -464,7 +463,7 @@ TEST(UndoHistoryFolder, RefusesAPlantedOrSharedFolder) {
 }
 
 TEST(UndoHistoryFolder, AFolderOpenedToOthersAfterItWasMadeTakesNoMoreSnapshots) {
-    TestFiles::TempFolder temp;
+    testing_support::TempFolder temp;
     CSnapshotPlaces places(temp);
     CUndoHistory history;
     CRecordingOwner owner;
@@ -478,8 +477,8 @@ TEST(UndoHistoryFolder, AFolderOpenedToOthersAfterItWasMadeTakesNoMoreSnapshots)
 }
 
 TEST(UndoHistoryFolder, AFolderThatCannotBeMadeKeepsLargeBlocksInMemory) {
-    TestFiles::TempFolder temp;
-    TestFiles::writeBytes(temp.path() + "cache", {1, 2, 3});
+    testing_support::TempFolder temp;
+    testing_support::writeBytes(temp.pathWithSlash() + "cache", {1, 2, 3});
     CSnapshotPlaces places(temp);
     CUndoHistory history;
     CRecordingOwner owner;
@@ -499,7 +498,7 @@ TEST(UndoHistoryFolder, AFolderThatCannotBeMadeKeepsLargeBlocksInMemory) {
 }
 
 TEST(UndoHistoryLifetime, AHistoryDeletedFirstDetachesItsOwnersAndListener) {
-    TestFiles::TempFolder temp;
+    testing_support::TempFolder temp;
     CSnapshotPlaces places(temp);
     CRecordingOwner owner;
     CDirtyCounter listener;
@@ -515,11 +514,11 @@ TEST(UndoHistoryLifetime, AHistoryDeletedFirstDetachesItsOwnersAndListener) {
     EXPECT_EQ(listener.messages[0], kMsgUndoHistoryGone);
     // Recording without a history takes the block and records nothing.
     EXPECT_EQ(owner.record(2), nullptr);
-    EXPECT_TRUE(fs::is_empty(CSnapshotPlaces::undoFolder(temp.path() + "cache")));
+    EXPECT_TRUE(fs::is_empty(CSnapshotPlaces::undoFolder(temp.pathWithSlash() + "cache")));
 }
 
 TEST(UndoHistoryLifetime, StepsOfAnOwnerThatWentArePassedOver) {
-    TestFiles::TempFolder temp;
+    testing_support::TempFolder temp;
     CSnapshotPlaces places(temp);
     CUndoHistory history;
     CRecordingOwner survivor;

@@ -6,9 +6,9 @@
 #include "gui/views/frame.h"
 #include "gui/window/frame_input.h"
 #include "tests/editor/main/editor_test_support.h"
-#include "tests/framework/core/temp_folder.h"
 #include "tests/services/http_test_server.h"
 #include "tests/support/gui/view_test_kit.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -77,7 +77,7 @@ protected:
     }
 
     EditorTest::InstrumentFixture fixture{EditorTest::InstrumentFixture::Editor::made, Nubra::Edition::singleOutput};
-    CoreTest::ScopedEnvironment checking{CPyxenSession::kCheckSwitchVariable, "1"};
+    testing_support::ScopedEnvironment checking{CPyxenSession::kCheckSwitchVariable, "1"};
     HttpTest::CServer server;
     CManualClock clock;
     CPyxenSession session;

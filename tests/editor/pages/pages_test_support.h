@@ -14,6 +14,7 @@
 #include "instrument/sampler/instrument_parameters.h"
 #include "tests/editor/main/editor_test_support.h"
 #include "tests/support/gui/view_test_kit.h"
+#include "tests/support/signal/test_signals.h"
 
 #include <gtest/gtest.h>
 
@@ -27,19 +28,9 @@ namespace PagesTest {
 // Interleaved left and right of every output bus added together.
 struct Audio {
     std::vector<float> samples;
-    float peak() const {
-        float p = 0.0f;
-        for (float s : samples)
-            p = std::max(p, std::fabs(s));
-        return p;
-    }
+    float peak() const { return test_signals::peak(samples); }
     // The largest difference sample by sample (the shorter length compared).
-    float maxDifference(const Audio& other) const {
-        float d = 0.0f;
-        for (std::size_t i = 0; i < std::min(samples.size(), other.samples.size()); ++i)
-            d = std::max(d, std::fabs(samples[i] - other.samples[i]));
-        return d;
-    }
+    float maxDifference(const Audio& other) const { return test_signals::maxDifference(samples, other.samples); }
 };
 
 class PageFixture : public ::testing::Test {

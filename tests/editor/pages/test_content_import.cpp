@@ -10,10 +10,9 @@
 #include "gui/views/file_selector.h"
 #include "instrument/preferences/global_preferences.h"
 #include "tests/content/delivery_package/source/package_writer.h"
-#include "tests/content/temp_folder.h"
-#include "tests/framework/core/temp_folder.h"
 #include "tests/support/gui/probe_view.h"
 #include "tests/support/gui/view_test_kit.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -107,7 +106,7 @@ protected:
     std::string content() const { return temp.path() + "/content/"; }
     std::string package(const std::string& name, const std::vector<PackageEntry>& entries) const {
         const std::string path = temp / name;
-        TestFiles::writeBytes(path, TestFiles::package(entries));
+        testing_support::writeBytes(path, TestFiles::package(entries));
         return path;
     }
     static std::vector<PackageEntry> kit(const std::string& folder) {
@@ -131,11 +130,11 @@ protected:
         return test_views::countDiffering(*frame, 240, 40, 760, 260, test_views::Rgba{255, 0, 0, 255});
     }
 
-    CoreTest::TempFolder temp;
-    CoreTest::ScopedEnvironment userRoot{kRegistryUserRootVariable, temp / "user"};
-    CoreTest::ScopedEnvironment machineRoot{kRegistryMachineRootVariable, temp / "machine"};
-    CoreTest::ScopedEnvironment home{"CORVANE_HOME_ROOT", temp / "home"};
-    CoreTest::ScopedEnvironment config{"XDG_CONFIG_HOME", temp / "config"};
+    testing_support::TempFolder temp;
+    testing_support::ScopedEnvironment userRoot{kRegistryUserRootVariable, temp / "user"};
+    testing_support::ScopedEnvironment machineRoot{kRegistryMachineRootVariable, temp / "machine"};
+    testing_support::ScopedEnvironment home{"CORVANE_HOME_ROOT", temp / "home"};
+    testing_support::ScopedEnvironment config{"XDG_CONFIG_HOME", temp / "config"};
     CPumpedTickSource ticks{true};
     test_views::CHeadlessScope headless;
     test_views::CRecordingHost host;
@@ -173,8 +172,8 @@ TEST_F(ContentImportTest, GeneratedPackageInstallsWithProgressWhileThePageIgnore
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].first, "Import report");
     EXPECT_EQ(reports[0].second, kReportTitle + "Kit One.delivery\n");
-    EXPECT_EQ(TestFiles::readBytes(content() + "Kit One/kick.wav"), std::vector<uint8_t>(4000, 7));
-    EXPECT_EQ(TestFiles::readBytes(content() + "Kit One/snare.wav"), std::vector<uint8_t>(3000, 9));
+    EXPECT_EQ(testing_support::readBytes(content() + "Kit One/kick.wav"), std::vector<uint8_t>(4000, 7));
+    EXPECT_EQ(testing_support::readBytes(content() + "Kit One/snare.wav"), std::vector<uint8_t>(3000, 9));
     EXPECT_NE(std::find(messages->messages.begin(), messages->messages.end(), kNotifyRefreshContent),
               messages->messages.end());
     EXPECT_EQ(overlayPixels(), 0) << "the progress box stays after the run";
@@ -199,7 +198,7 @@ TEST_F(ContentImportTest, DamagedPackagesAreReportedAsFailures) {
     for (const auto& c : cases) {
         reports.clear();
         const std::string path = temp / "Broken.delivery";
-        TestFiles::writeBytes(path, c.bytes);
+        testing_support::writeBytes(path, c.bytes);
         view->importFiles({path});
         finish(view);
         ASSERT_EQ(reports.size(), 1u) << c.name;
@@ -230,7 +229,7 @@ TEST_F(ContentImportTest, DesktopPackagesInstallAndTheReportListsTwentyOfThem) {
     std::filesystem::create_directories(desktop);
     for (int i = 0; i < 25; ++i) {
         const std::string name = "Kit" + std::to_string(100 + i);
-        TestFiles::writeBytes(desktop + "/" + name + ".delivery", TestFiles::package(kit(name)));
+        testing_support::writeBytes(desktop + "/" + name + ".delivery", TestFiles::package(kit(name)));
     }
     CContentImportView* view = addView();
     view->importDesktopPackages();
@@ -261,7 +260,7 @@ TEST_F(ContentImportTest, ClosingThePageWaitsForTheWorker) {
     CContentImportView* view = addView();
     view->importFiles({package("Late.delivery", kit("Late"))});
     frame->removeView(view, true); // the page goes while the worker may still run
-    EXPECT_EQ(TestFiles::readBytes(content() + "Late/snare.wav"), std::vector<uint8_t>(3000, 9));
+    EXPECT_EQ(testing_support::readBytes(content() + "Late/snare.wav"), std::vector<uint8_t>(3000, 9));
     EXPECT_TRUE(reports.empty());
 }
 

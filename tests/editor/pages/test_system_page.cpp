@@ -15,8 +15,8 @@
 #include "gui/views/text_edit.h"
 #include "instrument/preferences/global_preferences.h"
 #include "tests/content/delivery_package/source/package_writer.h"
-#include "tests/content/temp_folder.h"
 #include "tests/editor/pages/pages_test_support.h"
+#include "tests/support/temp_folder.h"
 
 #include <filesystem>
 
@@ -59,7 +59,7 @@ public:
         const std::vector<PackageEntry> entries = {
             {"config.xml", TestFiles::bytesOf("<DELIVERY Name=\"" + folder + "\"/>")},
             {"content/" + folder + "/kick.wav", std::vector<uint8_t>(4000, 7)}};
-        TestFiles::writeBytes(file, TestFiles::package(entries));
+        testing_support::writeBytes(file, TestFiles::package(entries));
         return file;
     }
     bool installed(const std::string& folder) const {

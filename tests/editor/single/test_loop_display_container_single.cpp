@@ -91,7 +91,7 @@ protected:
     std::string shownName(int32_t layer) { return containers[size_t(layer)]->getNameLabel()->getText(); }
 
     EditorTest::InstrumentFixture fixture{EditorTest::InstrumentFixture::Editor::made, Nubra::Edition::singleOutput};
-    CoreTest::ScopedEnvironment tmpdir{"TMPDIR", fixture.machine.temp.path()};
+    testing_support::ScopedEnvironment tmpdir{"TMPDIR", fixture.machine.temp.path()};
     CHeadlessScope headless;
     test_views::CRecordingHost host;
     test_views::CTestPlugin plugin{&host};

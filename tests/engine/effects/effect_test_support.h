@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Drives one insert effect on its own the way its chain does: set up at a rate and block size,
-// parameters by index, and whole signals pushed through in blocks; small signal helpers.
+// parameters by index, and whole signals pushed through in blocks; stereo forms of the shared
+// test signals.
 #pragma once
 
 #include "engine/effects/insert_fx.h"
 #include "engine/effects/table_insert_fx.h"
+#include "tests/support/signal/test_signals.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,19 +21,20 @@ struct Signal {
     size_t size() const { return left.size(); }
 };
 
-// An impulse of the given height at frame at.
-inline Signal impulse(size_t frames, size_t at = 0, float height = 1.0f) {
-    Signal s(frames);
-    s.left[at] = s.right[at] = height;
+// The same channel on both sides.
+inline Signal both(const std::vector<float>& channel) {
+    Signal s;
+    s.left = s.right = channel;
     return s;
 }
 
+// An impulse of the given height at frame at.
+inline Signal impulse(size_t frames, size_t at = 0, float height = 1.0f) {
+    return both(test_signals::impulse(frames, at, height));
+}
+
 inline Signal sine(size_t frames, double hz, double rate, float amplitude = 0.5f) {
-    Signal s(frames);
-    for (size_t i = 0; i < frames; ++i) {
-        s.left[i] = s.right[i] = amplitude * static_cast<float>(std::sin(6.283185307179586 * hz * double(i) / rate));
-    }
-    return s;
+    return both(test_signals::sine(frames, hz, rate, amplitude));
 }
 
 inline void setUp(CInsertFX& fx, float rate, int32_t block) {
@@ -89,22 +92,8 @@ inline bool allFinite(const Signal& s) {
     return true;
 }
 
-inline float peak(const std::vector<float>& v, size_t from = 0, size_t to = SIZE_MAX) {
-    float p = 0.0f;
-    for (size_t i = from; i < std::min(to, v.size()); ++i) {
-        p = std::max(p, std::fabs(v[i]));
-    }
-    return p;
-}
-
-inline double rms(const std::vector<float>& v, size_t from = 0, size_t to = SIZE_MAX) {
-    double sum = 0.0;
-    size_t n = 0;
-    for (size_t i = from; i < std::min(to, v.size()); ++i, ++n) {
-        sum += double(v[i]) * v[i];
-    }
-    return n > 0 ? std::sqrt(sum / double(n)) : 0.0;
-}
+using test_signals::peak;
+using test_signals::rms;
 
 // Decay time to -60 dB from the Schroeder integral of the response's energy, fitted between
 // -5 and -25 dB; 0 when the response does not fall that far.

@@ -4,11 +4,11 @@
 
 #include "framework/core/locks.h"
 #include "tests/engine/effects/effect_test_support.h"
+#include "tests/support/lock_wait_watch.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <cmath>
 #include <thread>
 
@@ -142,10 +142,12 @@ TEST(RoomSim, RoomChangesWaitForTheRunningBlock) {
         room.setLock(&lock);
         std::atomic<bool> inBlock{false};
         std::atomic<bool> blockOver{false};
+        testing_support::CLockWaitWatch watch(lock);
         std::thread audio([&] {
             Core::CScopedLock guard(&lock);
             inBlock = true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            // The block ends only once the change has come to wait for it.
+            EXPECT_TRUE(watch.awaitWaiter());
             blockOver = true;
         });
         while (!inBlock) {

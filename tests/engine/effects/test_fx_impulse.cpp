@@ -5,7 +5,7 @@
 #include "engine/effects/impulse_parameters.h"
 #include "framework/core/registry.h"
 #include "tests/engine/effects/impulse_file_bytes.h"
-#include "tests/framework/core/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -183,9 +183,9 @@ TEST(FXImpulse, OnlyEnvelopeAndPitchEditsRenderTheImpulse) {
 
 TEST(FXImpulse, ThreadingPreferenceIsOnlyOnForExactlyTrue) {
     // A hive of its own: other test processes make effects, which write the value, meanwhile.
-    CoreTest::TempFolder temp;
-    CoreTest::ScopedEnvironment userRoot{kRegistryUserRootVariable, temp / "user"};
-    CoreTest::ScopedEnvironment machineRoot{kRegistryMachineRootVariable, temp / "machine"};
+    testing_support::TempFolder temp;
+    testing_support::ScopedEnvironment userRoot{kRegistryUserRootVariable, temp / "user"};
+    testing_support::ScopedEnvironment machineRoot{kRegistryMachineRootVariable, temp / "machine"};
     struct Case {
         const char* stored;
         bool threaded;

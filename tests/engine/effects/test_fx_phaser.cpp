@@ -23,14 +23,6 @@ double sectionPhase(double a, double w) {
     return std::arg((z1 - a) / (1.0 - a * z1));
 }
 
-double rmsOf(const std::vector<float>& v, size_t from) {
-    double sum = 0.0;
-    for (size_t i = from; i < v.size(); ++i) {
-        sum += double(v[i]) * v[i];
-    }
-    return std::sqrt(sum / double(v.size() - from));
-}
-
 struct NotchCase {
     float coefficient;
     int32_t stages;
@@ -63,7 +55,7 @@ TEST_P(PhaserNotches, ResponseAtAFrozenCoefficient) {
         phaser.reset();
         const Signal out = render(phaser, fxtest::sine(12000, hz, kRate, 0.5f));
         const double expected = std::fabs(std::cos(n * sectionPhase(c.coefficient, 2 * M_PI * hz / kRate) / 2.0));
-        EXPECT_NEAR(rmsOf(out.left, 4000) / (0.5 / std::sqrt(2.0)), expected, 0.02) << hz << " Hz";
+        EXPECT_NEAR(test_signals::rms(out.left, 4000) / (0.5 / std::sqrt(2.0)), expected, 0.02) << hz << " Hz";
     }
 }
 

@@ -2,6 +2,7 @@
 #include "engine/effects/impulse_processor.h"
 
 #include "tests/support/allocation_counter.h"
+#include "tests/support/signal/test_signals.h"
 
 #include <gtest/gtest.h>
 
@@ -18,13 +19,7 @@ using Signal = std::vector<float>;
 constexpr int kBlock = 256;
 
 Signal noise(int n, unsigned seed) {
-    std::mt19937 generator(seed);
-    std::uniform_real_distribution<float> dist(-0.5f, 0.5f);
-    Signal v(static_cast<size_t>(n));
-    for (float& x : v) {
-        x = dist(generator);
-    }
-    return v;
+    return test_signals::noise(static_cast<size_t>(n), seed, 0.5f);
 }
 
 // The pre-delay line reads before it writes, so even at 0 ms the wet path is one sample late.

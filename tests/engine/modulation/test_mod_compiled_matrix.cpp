@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/engine/modulation/mod_test_doubles.h"
+#include "tests/support/lock_wait_watch.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
@@ -210,12 +210,13 @@ TEST_F(CompiledMatrixTest, EmptyingATargetWaitsForTheRunningBlock) {
     handler().process(8);
     a.applies = 0;
     std::atomic<bool> done{false};
+    testing_support::CLockWaitWatch watch(fixture.lock);
     Core::enterCriticalSection(&fixture.lock); // a block is running
     std::thread edit([&] {
         handler().setSlotTarget(0, -1);
         done.store(true);
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(watch.awaitWaiter());
     EXPECT_FALSE(done.load());
     EXPECT_EQ(a.applies, 0) << "the target is not touched during the block";
     Core::leaveCriticalSection(&fixture.lock);

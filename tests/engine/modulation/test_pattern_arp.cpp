@@ -6,12 +6,12 @@
 #include "tests/engine/modulation/arp_test_listener.h"
 #include "tests/support/allocation_counter.h"
 #include "tests/support/held_lock_watch.h"
+#include "tests/support/lock_wait_watch.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <atomic>
-#include <chrono>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -341,12 +341,13 @@ TEST_F(PatternArpTest, EditsWaitForTheAudioLock) {
     };
     for (const auto& edit : edits) {
         std::atomic<bool> done{false};
+        testing_support::CLockWaitWatch watch(audioLock);
         Core::enterCriticalSection(&audioLock);
         std::thread editor([&] {
             edit();
             done = true;
         });
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_TRUE(watch.awaitWaiter());
         EXPECT_FALSE(done.load());
         Core::leaveCriticalSection(&audioLock);
         editor.join();

@@ -5,8 +5,8 @@
 #include "engine/voice/arp_preset.h"
 #include "engine/voice/trance_gate_preset.h"
 #include "framework/settings/settings_group_store.h"
-#include "tests/content/temp_folder.h"
 #include "tests/engine/modulation/pad_host_double.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -60,9 +60,9 @@ public:
         writeFile(relative, std::vector<uint8_t>(bytes, bytes + size));
     }
     void writeFile(const char* relative, const std::vector<uint8_t>& bytes) {
-        const std::string path = defaultPresetPath(folder.path(), relative);
+        const std::string path = defaultPresetPath(folder.pathWithSlash(), relative);
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-        TestFiles::writeBytes(path, bytes);
+        testing_support::writeBytes(path, bytes);
     }
     void scramble() {
         for (int32_t row : {kTGSpeed, kTGMode, kTGLength, kTGMix, kTGContour, kTGGate, kTGDelay, kArpShuffle})
@@ -70,8 +70,8 @@ public:
         host.set(kTGEnabled, 1.0f);
     }
 
-    TestFiles::TempFolder folder;
-    PresetHostDouble host{folder.path()};
+    testing_support::TempFolder folder;
+    PresetHostDouble host{folder.pathWithSlash()};
 };
 
 TEST(DefaultPresetPaths, UseForwardSlashesAndOneSeparator) {
@@ -251,16 +251,16 @@ TEST_F(DefaultPresets, ArpeggiatorBlobWhoseSizeDisagreesLoadsNothing) {
 
 TEST_F(DefaultPresets, LoadFilesThePadsPresetWritersMake) {
     for (const char* relative : {kTranceGateDefaultPreset, kArpDefaultPreset})
-        std::filesystem::create_directories(std::filesystem::path(defaultPresetPath(folder.path(), relative)).parent_path());
+        std::filesystem::create_directories(std::filesystem::path(defaultPresetPath(folder.pathWithSlash(), relative)).parent_path());
     TranceGateSettings gate;
     gate.mix = 0.25f;
     gate.pattern.lanes[0][1].on = 1;
-    ASSERT_TRUE(saveTranceGatePresetFile(defaultPresetPath(folder.path(), kTranceGateDefaultPreset).c_str(), gate,
+    ASSERT_TRUE(saveTranceGatePresetFile(defaultPresetPath(folder.pathWithSlash(), kTranceGateDefaultPreset).c_str(), gate,
                                          0.5f));
     ArpPresetSettings arp;
     arp.length = 8;
     arp.gate = 0.5f;
-    ASSERT_TRUE(saveArpPresetFile(defaultPresetPath(folder.path(), kArpDefaultPreset).c_str(), arp));
+    ASSERT_TRUE(saveArpPresetFile(defaultPresetPath(folder.pathWithSlash(), kArpDefaultPreset).c_str(), arp));
     scramble();
     loadDefaultTranceGatePreset(host, false);
     EXPECT_FLOAT_EQ(host.value(kTGMix), 0.25f);

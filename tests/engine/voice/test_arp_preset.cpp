@@ -4,9 +4,9 @@
 #include "engine/modulation/pattern_arp_tables.h"
 #include "engine/parameters/pad_parameter_table.h"
 #include "framework/settings/setting_store.h"
-#include "tests/content/temp_folder.h"
 #include "tests/engine/voice/fake_pad_parameters.h"
 #include "tests/engine/voice/preset_test_bytes.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -166,7 +166,7 @@ TEST(ArpPresetBlob, UnknownNamesReadAsTheFirstEntryAndLongNamesStayInTheirFields
 }
 
 TEST(ArpPresetEntry, RoundTripsThroughAPresetFile) {
-    TestFiles::TempFolder folder;
+    testing_support::TempFolder folder;
     const std::string path = folder.file("Walk.arpPreset");
     const ArpPresetSettings written = sampleSettings();
     ASSERT_TRUE(saveArpPresetFile(path.c_str(), written));

@@ -2,9 +2,9 @@
 #include "engine/voice/chord_preset.h"
 
 #include "engine/parameters/pad_parameter_table.h"
-#include "tests/content/temp_folder.h"
 #include "tests/engine/voice/fake_pad_parameters.h"
 #include "tests/engine/voice/preset_test_bytes.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -46,9 +46,9 @@ constexpr int32_t kPanRows[4] = {PadParam::kChorderPanorama1, PadParam::kChorder
 } // namespace
 
 TEST(ChordPresetFile, ReadsAHandBuiltRecordIntoThePadParameters) {
-    TestFiles::TempFolder folder;
+    testing_support::TempFolder folder;
     const std::string path = folder.file("Minor.chordPreset");
-    TestFiles::writeBytes(path, handBuiltFile(4));
+    testing_support::writeBytes(path, handBuiltFile(4));
 
     ChordPresetRecord record;
     ASSERT_EQ(loadChordPresetFile(path.c_str(), record), 0);
@@ -66,9 +66,9 @@ TEST(ChordPresetFile, ReadsAHandBuiltRecordIntoThePadParameters) {
 }
 
 TEST(ChordPresetFile, ACountOfTwoLeavesVoicesThreeAndFour) {
-    TestFiles::TempFolder folder;
+    testing_support::TempFolder folder;
     const std::string path = folder.file("Two.chordPreset");
-    TestFiles::writeBytes(path, handBuiltFile(2));
+    testing_support::writeBytes(path, handBuiltFile(2));
     ChordPresetRecord record;
     ASSERT_EQ(loadChordPresetFile(path.c_str(), record), 0);
     FakePadParameters parameters;
@@ -97,14 +97,14 @@ TEST(ChordPresetFile, WritesTheHandBuiltLayoutFromTheParameters) {
     }
     parameters.values[PadParam::kChorderGlobalVolume] = 0.8f;
 
-    TestFiles::TempFolder folder;
+    testing_support::TempFolder folder;
     const std::string path = folder.file("Out.chordPreset");
     ASSERT_TRUE(saveChordPresetFile(path.c_str(), captureChordPreset(parameters)));
-    EXPECT_EQ(TestFiles::readBytes(path), handBuiltFile(4));
+    EXPECT_EQ(testing_support::readBytes(path), handBuiltFile(4));
 }
 
 TEST(ChordPresetFile, RefusesFilesThatAreNotOneRecord) {
-    TestFiles::TempFolder folder;
+    testing_support::TempFolder folder;
     std::vector<uint8_t> wrongMagic = handBuiltFile(4);
     wrongMagic[3] = 'X';
     std::vector<uint8_t> shortFile = handBuiltFile(4);
@@ -122,7 +122,7 @@ TEST(ChordPresetFile, RefusesFilesThatAreNotOneRecord) {
         {"empty.chordPreset", {}},
     };
     for (const Case& c : cases) {
-        TestFiles::writeBytes(folder.file(c.name), c.bytes);
+        testing_support::writeBytes(folder.file(c.name), c.bytes);
         ChordPresetRecord record;
         record.mainVolume = -3.0f;
         EXPECT_NE(loadChordPresetFile(folder.file(c.name).c_str(), record), 0) << c.name;

@@ -4,7 +4,7 @@
 #include "content/samples/sample.h"
 #include "framework/resources/resource_container.h"
 #include "tests/content/samples/sample_file_writer.h"
-#include "tests/content/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +53,7 @@ TEST(InitSaw, TheShippedSawIsAReadableWav) {
     ASSERT_NE(root, nullptr);
     const auto shipped = std::filesystem::path(root) / "resources/presets/DefaultSaw.wav";
     ASSERT_TRUE(std::filesystem::exists(shipped));
-    const TestFiles::Bytes bytes = TestFiles::readBytes(shipped.string());
+    const TestFiles::Bytes bytes = testing_support::readBytes(shipped.string());
     const std::vector<uint8_t> container = CResourceContainer::build({{"presets/DefaultSaw.wav", bytes}}, true);
     ISample* saw = createInitSawSample(container.data(), container.size());
     ASSERT_NE(saw, nullptr);

@@ -6,11 +6,11 @@
 #include "tests/engine/voice/pad_rig.h"
 #include "tests/engine/voice/voice_fixture.h"
 #include "tests/support/allocation_counter.h"
+#include "tests/support/lock_wait_watch.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <cmath>
 #include <thread>
 
@@ -257,12 +257,13 @@ TEST(PadRender, ReleasingALayerWaitsForTheRunningBlock) {
     auto rig = makeRig();
     ASSERT_NE(rig->handler().getSample(0), nullptr);
     std::atomic<bool> released{false};
+    testing_support::CLockWaitWatch watch(rig->lock);
     Core::enterCriticalSection(&rig->lock); // the audio thread's block
     std::thread editor([&] {
         rig->handler().releaseLayerSample(0);
         released = true;
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(watch.awaitWaiter());
     EXPECT_FALSE(released.load());
     EXPECT_NE(rig->handler().getSample(0), nullptr);
     Core::leaveCriticalSection(&rig->lock);

@@ -4,8 +4,8 @@
 #include "engine/modulation/pattern_arp_tables.h"
 #include "engine/parameters/pad_parameter_table.h"
 #include "framework/settings/settings_group_store.h"
-#include "tests/content/temp_folder.h"
 #include "tests/engine/voice/fake_pad_parameters.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -185,7 +185,7 @@ TEST(PadState, TheArpPatternIsResetWhenAbsentAndKeptWhenUnusableOrLocked) {
 }
 
 TEST(PadState, ArpPresetFilesLoadAndAlwaysArmTheRestart) {
-    TestFiles::TempFolder folder;
+    testing_support::TempFolder folder;
     FakePad source;
     source.arp.length = 4;
     source.arp.gate = 0.3f;
@@ -199,20 +199,20 @@ TEST(PadState, ArpPresetFilesLoadAndAlwaysArmTheRestart) {
     EXPECT_EQ(target.arpRestarts, 1);
     EXPECT_EQ(target.parameters.values[PadParam::kArpLength], 4.0f);
     EXPECT_EQ(target.parameters.values[PadParam::kArpGate], 0.3f);
-    TestFiles::writeBytes(folder.file("junk.arpPreset"), {1, 2, 3});
+    testing_support::writeBytes(folder.file("junk.arpPreset"), {1, 2, 3});
     EXPECT_EQ(CPadState(target).loadArpPreset(folder.file("junk.arpPreset").c_str()), 0);
     EXPECT_EQ(target.arpRestarts, 2);
     EXPECT_EQ(target.presetNotices, (std::vector<int32_t>{2}));
 }
 
 TEST(PadState, ChordPresetsGoThroughThePadParameters) {
-    TestFiles::TempFolder folder;
+    testing_support::TempFolder folder;
     FakePad source;
     source.parameters.values[PadParam::kChorderOffset2] = 7.0f;
     source.parameters.values[PadParam::kChorderGlobalVolume] = 0.5f;
     const std::string path = folder.file("Fifth.chordPreset");
     ASSERT_TRUE(CPadState(source).saveChorderPreset(path.c_str()));
-    EXPECT_EQ(TestFiles::readBytes(path).size(), 65u);
+    EXPECT_EQ(testing_support::readBytes(path).size(), 65u);
 
     FakePad target;
     EXPECT_EQ(CPadState(target).loadChorderPreset(path.c_str()), 0);

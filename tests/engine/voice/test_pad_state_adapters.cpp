@@ -11,9 +11,9 @@
 #include "engine/voice/voice_handler.h"
 #include "framework/settings/settings_group_store.h"
 #include "tests/content/samples/sample_file_writer.h"
-#include "tests/content/temp_folder.h"
 #include "tests/engine/voice/pad_rig.h"
 #include "tests/engine/voice/voice_fixture.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,7 @@ void writeWav(const std::string& path, int frames) {
     TestFiles::WavFormat mono;
     mono.channels = 1;
     mono.blockAlign = 2;
-    TestFiles::writeBytes(path, TestFiles::wav(mono, data));
+    testing_support::writeBytes(path, TestFiles::wav(mono, data));
 }
 
 struct RealPad {
@@ -58,14 +58,14 @@ void travel(CSettingsGroupStore& from, CSettingsGroupStore& to) {
 } // namespace
 
 TEST(PadStateOfARealPad, RoundTripsSamplesEmbeddedAndByReference) {
-    TestFiles::TempFolder folder;
+    testing_support::TempFolder folder;
     const std::string kick = folder.file("Kick.wav");
     const std::string snare = folder.file("Snare.wav");
     writeWav(kick, 300);
     writeWav(snare, 200);
 
     for (bool embed : {true, false}) {
-        RealPad source(folder.path(), embed);
+        RealPad source(folder.pathWithSlash(), embed);
         source.handler().setSample(0, source.store.loadSample(kick));
         source.handler().setSample(1, source.store.loadSample(snare));
         source.handler().getSample(0)->release();
@@ -84,7 +84,7 @@ TEST(PadStateOfARealPad, RoundTripsSamplesEmbeddedAndByReference) {
 
         CSettingsGroupStore read;
         travel(written, read);
-        RealPad target(folder.path(), false);
+        RealPad target(folder.pathWithSlash(), false);
         target.state().readState(read, false);
         ASSERT_NE(target.handler().getSample(0), nullptr) << embed;
         EXPECT_EQ(target.handler().getSample(0)->getFrameCount(), 300);
@@ -101,17 +101,17 @@ TEST(PadStateOfARealPad, RoundTripsSamplesEmbeddedAndByReference) {
 }
 
 TEST(PadStateOfARealPad, AMissingReferenceLeavesTheLayerEmptyAndIsSavedAgain) {
-    TestFiles::TempFolder folder;
+    testing_support::TempFolder folder;
     const std::string kick = folder.file("Kick.wav");
     writeWav(kick, 100);
-    RealPad source(folder.path(), false);
+    RealPad source(folder.pathWithSlash(), false);
     source.handler().setSample(0, source.store.loadSample(kick));
     source.handler().getSample(0)->release();
     CSettingsGroupStore written;
     source.state().writeState(written, true);
     std::filesystem::remove(kick);
 
-    RealPad target(folder.path(), true);
+    RealPad target(folder.pathWithSlash(), true);
     target.state().readState(written, true);
     EXPECT_EQ(target.handler().getSample(0), nullptr);
 
@@ -134,17 +134,17 @@ TEST(PadStateOfARealPad, AMissingReferenceLeavesTheLayerEmptyAndIsSavedAgain) {
 }
 
 TEST(PadStateOfARealPad, AnEmbeddedSampleWhoseSourceIsGoneStaysEmbedded) {
-    TestFiles::TempFolder folder;
+    testing_support::TempFolder folder;
     const std::string kick = folder.file("Kick.wav");
     writeWav(kick, 64);
-    RealPad source(folder.path(), true);
+    RealPad source(folder.pathWithSlash(), true);
     source.handler().setSample(0, source.store.loadSample(kick));
     source.handler().getSample(0)->release();
     CSettingsGroupStore written;
     source.state().writeState(written, true);
     std::filesystem::remove(kick);
 
-    RealPad target(folder.path(), false);
+    RealPad target(folder.pathWithSlash(), false);
     target.state().readState(written, true);
     ASSERT_NE(target.handler().getSample(0), nullptr);
     EXPECT_TRUE(target.handler().isLayerMissing(0));
@@ -154,8 +154,8 @@ TEST(PadStateOfARealPad, AnEmbeddedSampleWhoseSourceIsGoneStaysEmbedded) {
 }
 
 TEST(PadStateOfARealPad, AStateWithoutAGateFallsBackToTheDefaultGateSwitchedOff) {
-    TestFiles::TempFolder folder;
-    RealPad pad(folder.path(), false);
+    testing_support::TempFolder folder;
+    RealPad pad(folder.pathWithSlash(), false);
     pad.rig.set(PadParam::kTGEnabled, 1.0f);
     pad.rig.set(PadParam::kTGLength, 5.0f);
     TranceGatePattern pattern;
@@ -173,8 +173,8 @@ TEST(PadStateOfARealPad, AStateWithoutAGateFallsBackToTheDefaultGateSwitchedOff)
 }
 
 TEST(PadStateOfARealPad, TheOwnerKeepsTheExpansionIdAndHearsThePadsMessages) {
-    TestFiles::TempFolder folder;
-    RealPad pad(folder.path(), false);
+    testing_support::TempFolder folder;
+    RealPad pad(folder.pathWithSlash(), false);
     CVoiceHandlerStateAdapter handlerState(*pad.rig.pad, pad.environment);
     pad.rig.callback.expansionIds[static_cast<size_t>(pad.rig.pad->getPadIndex())] = 4711;
     EXPECT_EQ(handlerState.getOwnerExpId(), 4711);
@@ -225,9 +225,9 @@ public:
 } // namespace
 
 TEST(PadStateOfARealPad, TheSiblingModeAndItsInstanceStateSurviveARoundTrip) {
-    TestFiles::TempFolder folder;
+    testing_support::TempFolder folder;
     std::vector<uint8_t> sourceState{1, 2, 3, 4};
-    RealPad source(folder.path(), false);
+    RealPad source(folder.pathWithSlash(), false);
     source.handler().setTambraInstanceFactory(
         [&sourceState] { return std::make_unique<StoredStateTambra>(&sourceState); });
     source.handler().getTambraMode().setTambraMode(true);
@@ -238,7 +238,7 @@ TEST(PadStateOfARealPad, TheSiblingModeAndItsInstanceStateSurviveARoundTrip) {
     CSettingsGroupStore read;
     travel(written, read);
     std::vector<uint8_t> targetState;
-    RealPad target(folder.path(), false);
+    RealPad target(folder.pathWithSlash(), false);
     target.handler().setTambraInstanceFactory(
         [&targetState] { return std::make_unique<StoredStateTambra>(&targetState); });
     target.state().readState(read, false);

@@ -7,7 +7,7 @@
 #include "content/store/sample_store.h"
 #include "framework/settings/settings_group_store.h"
 #include "tests/content/samples/sample_file_writer.h"
-#include "tests/content/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -68,9 +68,9 @@ std::vector<std::string> entryNames(const CSettingStore& group) {
 } // namespace
 
 TEST(EmbeddedSampleRecord, RoundTripsAndTellsWhetherTheSourceStillExists) {
-    TestFiles::TempFolder folder;
+    testing_support::TempFolder folder;
     const std::string present = folder.file("present.wav");
-    TestFiles::writeBytes(present, {1});
+    testing_support::writeBytes(present, {1});
     struct Case {
         std::string path;
         bool missing;
@@ -175,7 +175,7 @@ TEST(EmbeddedSampleRecord, ReadsAHandBuiltRecordAndBoundsItsFramesByItsData) {
 }
 
 TEST(ReferenceSampleRecord, ResolvesPathsThroughTheSampleStore) {
-    TestFiles::TempFolder folder;
+    testing_support::TempFolder folder;
     const std::string kick = folder.file("Kick.wav");
     TestFiles::Bytes frames;
     for (int i = 0; i < 64; ++i)
@@ -183,7 +183,7 @@ TEST(ReferenceSampleRecord, ResolvesPathsThroughTheSampleStore) {
     TestFiles::WavFormat mono;
     mono.channels = 1;
     mono.blockAlign = 2;
-    TestFiles::writeBytes(kick, TestFiles::wav(mono, frames));
+    testing_support::writeBytes(kick, TestFiles::wav(mono, frames));
     CSampleStore store;
 
     struct Case {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/voice/sample_voice.h"
 #include "tests/engine/voice/voice_fixture.h"
+#include "tests/support/signal/test_signals.h"
 
 #include <gtest/gtest.h>
 
@@ -12,13 +13,6 @@
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-
-float rms(const std::vector<float>& v, int from, int to) {
-    double sum = 0.0;
-    for (int i = from; i < to; ++i)
-        sum += static_cast<double>(v[i]) * v[i];
-    return static_cast<float>(std::sqrt(sum / (to - from)));
-}
 
 std::function<float(int)> sine(double hz, float amplitude = 0.5f) {
     return [=](int n) { return amplitude * static_cast<float>(std::sin(2.0 * kPi * hz * n / 44100.0)); };
@@ -54,7 +48,7 @@ TEST(SampleVoice, FilterTypesShapeTheLevelOfASine) {
             rig.set(51, corner);
             rig.voice->start(60, 1.0f, 0);
             const std::vector<float> out = rig.render(8820);
-            level[f] = rms(out, 4410, 8820) / (0.5f / std::sqrt(2.0f));
+            level[f] = float(test_signals::rms(out, 4410, 8820)) / (0.5f / std::sqrt(2.0f));
         }
         switch (c.band) {
         case kLow:

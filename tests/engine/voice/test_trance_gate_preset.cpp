@@ -3,9 +3,9 @@
 
 #include "engine/parameters/pad_parameter_table.h"
 #include "framework/settings/setting_store.h"
-#include "tests/content/temp_folder.h"
 #include "tests/engine/voice/fake_pad_parameters.h"
 #include "tests/engine/voice/preset_test_bytes.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -287,7 +287,7 @@ TEST(TranceGateState, CapturesTheGateAsItStands) {
 }
 
 TEST(TranceGatePresetFile, SavesAndLoadsBack) {
-    TestFiles::TempFolder folder;
+    testing_support::TempFolder folder;
     const std::string path = folder.file("Pulse.tgPreset");
     const TranceGateSettings written = sampleSettings();
     ASSERT_TRUE(saveTranceGatePresetFile(path.c_str(), written, 0.6f));
@@ -303,12 +303,12 @@ TEST(TranceGatePresetFile, SavesAndLoadsBack) {
 }
 
 TEST(TranceGatePresetFile, TellsMissingEmptyAndUnusableFilesApart) {
-    TestFiles::TempFolder folder;
+    testing_support::TempFolder folder;
     CSettingStore store;
     EXPECT_EQ(loadTranceGatePresetFile(folder.file("none.tgPreset").c_str(), store), PresetFileStatus::kAbsent);
-    TestFiles::writeBytes(folder.file("empty.tgPreset"), {});
+    testing_support::writeBytes(folder.file("empty.tgPreset"), {});
     EXPECT_EQ(loadTranceGatePresetFile(folder.file("empty.tgPreset").c_str(), store), PresetFileStatus::kAbsent);
-    TestFiles::writeBytes(folder.file("junk.tgPreset"), {1, 2, 3, 4, 5, 6, 7});
+    testing_support::writeBytes(folder.file("junk.tgPreset"), {1, 2, 3, 4, 5, 6, 7});
     EXPECT_EQ(loadTranceGatePresetFile(folder.file("junk.tgPreset").c_str(), store), PresetFileStatus::kRead);
     EXPECT_FALSE(readTranceGateState(store).has_value());
     EXPECT_FALSE(saveTranceGatePresetFile(folder.file("no/such/folder/x.tgPreset").c_str(), sampleSettings(), 0.0f));

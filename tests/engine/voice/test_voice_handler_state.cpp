@@ -9,8 +9,8 @@
 #include "engine/voice/trance_gate_preset.h"
 #include "framework/settings/settings_group_store.h"
 #include "tests/content/samples/sample_file_writer.h"
-#include "tests/content/temp_folder.h"
 #include "tests/engine/voice/fake_voice_handler_state_access.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +39,7 @@ void writeWav(const std::string& path, int frames) {
     TestFiles::WavFormat mono;
     mono.channels = 1;
     mono.blockAlign = 2;
-    TestFiles::writeBytes(path, TestFiles::wav(mono, data));
+    testing_support::writeBytes(path, TestFiles::wav(mono, data));
 }
 
 // The group as the pad state carries it: serialised and read back into a fresh tree.
@@ -60,7 +60,7 @@ struct StateRig {
 } // namespace
 
 TEST(VoiceHandlerState, RoundTripsAPadWithOneSampleEmbeddedAndOneByReference) {
-    TestFiles::TempFolder folder;
+    testing_support::TempFolder folder;
     const std::string snare = folder.file("Snare.wav");
     writeWav(snare, 90);
 
@@ -118,7 +118,7 @@ TEST(VoiceHandlerState, RoundTripsAPadWithOneSampleEmbeddedAndOneByReference) {
 }
 
 TEST(VoiceHandlerState, LoadsEverySampleBeforeTakingTheAudioLock) {
-    TestFiles::TempFolder folder;
+    testing_support::TempFolder folder;
     const std::string kick = folder.file("Kick.wav");
     writeWav(kick, 64);
     StateRig source;
@@ -141,7 +141,7 @@ TEST(VoiceHandlerState, LoadsEverySampleBeforeTakingTheAudioLock) {
 }
 
 TEST(VoiceHandlerState, AMissingReferenceEmptiesTheLayerAndIsWrittenAgain) {
-    TestFiles::TempFolder folder;
+    testing_support::TempFolder folder;
     const std::string gone = folder.file("Gone.wav");
     CSettingsGroupStore group;
     group.getOrCreateGroup("SAMPLE1_INFO")->setString("FILEPATH", gone.c_str());
@@ -270,7 +270,7 @@ TEST(VoiceHandlerState, SiblingModeStoresTheHostedStateAndSwapsTheFrozenRenderIn
 }
 
 TEST(VoiceHandlerState, TranceGatePresetFilesLoadIntoTheGateAndAskForAResync) {
-    TestFiles::TempFolder folder;
+    testing_support::TempFolder folder;
     StateRig source;
     source.handler.gate.setLength(5);
     source.handler.gate.setFade(12);
@@ -291,7 +291,7 @@ TEST(VoiceHandlerState, TranceGatePresetFilesLoadIntoTheGateAndAskForAResync) {
     EXPECT_EQ(target.handler.gate.getEditPattern().lanes[0][2].on, 0);
     EXPECT_EQ(target.handler.presetNotices, (std::vector<int32_t>{1}));
 
-    TestFiles::writeBytes(folder.file("junk.tgPreset"), {0, 1, 2});
+    testing_support::writeBytes(folder.file("junk.tgPreset"), {0, 1, 2});
     target.state.loadTranceGatePreset(folder.file("junk.tgPreset").c_str());
     EXPECT_EQ(target.handler.resyncRequests, 2);
     EXPECT_EQ(target.handler.defaultGateLoads, (std::vector<bool>{false}));
@@ -299,7 +299,7 @@ TEST(VoiceHandlerState, TranceGatePresetFilesLoadIntoTheGateAndAskForAResync) {
 }
 
 TEST(VoiceHandlerState, TheMissingSampleSearchFillsALayerAndKeepsTheLoadingMark) {
-    TestFiles::TempFolder folder;
+    testing_support::TempFolder folder;
     const std::string found = folder.file("Found.wav");
     writeWav(found, 33);
     StateRig rig;

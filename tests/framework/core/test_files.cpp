@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "framework/core/files.h"
 
-#include "tests/framework/core/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +40,7 @@ std::set<std::string> entriesOf(const std::string& folder) {
 
 class CoreFiles : public ::testing::Test {
 protected:
-    CoreTest::TempFolder temp;
+    testing_support::TempFolder temp;
 };
 
 TEST_F(CoreFiles, WholeFileRoundTrip) {
@@ -286,7 +286,7 @@ TEST_F(CoreFiles, FileStreamOpenFailureSetsTheErrorFlag) {
 
 class CorePrivateFiles : public ::testing::Test {
 protected:
-    CoreTest::TempFolder temp;
+    testing_support::TempFolder temp;
 };
 
 TEST_F(CorePrivateFiles, ANewPrivateFileIsTheUsersAloneAndReadsBack) {
@@ -359,7 +359,7 @@ TEST_F(CorePrivateFiles, ReadsOnlyAPlainFileOfTheUsersOwn) {
         {"nothing", [](const std::string&, const std::string&) {}},
     };
     for (const Case& c : cases) {
-        CoreTest::TempFolder folder;
+        testing_support::TempFolder folder;
         c.make(folder / "snapshot", folder / "spare");
         char* data = nullptr;
         std::int64_t size = -1;
@@ -402,7 +402,7 @@ TEST_F(CorePrivateFiles, APrivateFolderIsMadeClosedAndWhatStandsThereIsOnlyCheck
         {"a file", [](const std::string& p, const std::string&) { put(p, "x"); }, PrivateFolder::kNotFolder, 0},
     };
     for (const Case& c : cases) {
-        CoreTest::TempFolder folder;
+        testing_support::TempFolder folder;
         const std::string path = folder / "undo";
         c.make(path, folder / "spare");
         // The trailing separator must not lead the check through a link.

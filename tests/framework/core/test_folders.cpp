@@ -3,7 +3,8 @@
 #include "framework/core/folders.h"
 #include "framework/core/process.h"
 
-#include "tests/framework/core/temp_folder.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -13,12 +14,12 @@ namespace {
 
 class CoreFolders : public ::testing::Test {
 protected:
-    CoreTest::TempFolder temp;
-    CoreTest::ScopedEnvironment home{Core::kHomeRootVariable, temp.path()};
+    testing_support::TempFolder temp;
+    testing_support::ScopedEnvironment home{Core::kHomeRootVariable, temp.path()};
 };
 
 TEST_F(CoreFolders, HomeRootReRootsEveryKind) {
-    CoreTest::ScopedEnvironment desktop("XDG_DESKTOP_DIR", "/should/not/be/used");
+    testing_support::ScopedEnvironment desktop("XDG_DESKTOP_DIR", "/should/not/be/used");
     struct Case {
         std::int32_t kind;
         const char* under;
@@ -32,27 +33,27 @@ TEST_F(CoreFolders, HomeRootReRootsEveryKind) {
 }
 
 TEST_F(CoreFolders, XdgVariablesAreHonouredWithoutAHomeRoot) {
-    CoreTest::ScopedEnvironment noRoot(Core::kHomeRootVariable, "");
-    CoreTest::ScopedEnvironment homeVar("HOME", temp.path());
-    CoreTest::ScopedEnvironment config("XDG_CONFIG_HOME", temp / ".config");
-    CoreTest::ScopedEnvironment desktop("XDG_DESKTOP_DIR", temp / "Schreibtisch/");
-    CoreTest::ScopedEnvironment relative("XDG_DOCUMENTS_DIR", "relative/is/ignored");
+    testing_support::ScopedEnvironment noRoot(Core::kHomeRootVariable, "");
+    testing_support::ScopedEnvironment homeVar("HOME", temp.path());
+    testing_support::ScopedEnvironment config("XDG_CONFIG_HOME", temp / ".config");
+    testing_support::ScopedEnvironment desktop("XDG_DESKTOP_DIR", temp / "Schreibtisch/");
+    testing_support::ScopedEnvironment relative("XDG_DOCUMENTS_DIR", "relative/is/ignored");
     EXPECT_EQ(Core::specialFolder(0), temp / "Schreibtisch");
     EXPECT_EQ(Core::specialFolder(2), temp / "Documents");
 }
 
 TEST_F(CoreFolders, CacheAndRuntimeFoldersFollowTheirVariablesUnlessReRooted) {
-    CoreTest::ScopedEnvironment cache("XDG_CACHE_HOME", temp / "cache/");
-    CoreTest::ScopedEnvironment runtime("XDG_RUNTIME_DIR", temp / "run/");
+    testing_support::ScopedEnvironment cache("XDG_CACHE_HOME", temp / "cache/");
+    testing_support::ScopedEnvironment runtime("XDG_RUNTIME_DIR", temp / "run/");
     EXPECT_EQ(Core::cacheFolder(), temp.path() + "/.cache");
     EXPECT_EQ(Core::runtimeFolder(), "") << "the home root stands in for every variable";
     {
-        CoreTest::ScopedEnvironment noRoot(Core::kHomeRootVariable, std::nullopt);
+        testing_support::ScopedEnvironment noRoot(Core::kHomeRootVariable, std::nullopt);
         EXPECT_EQ(Core::cacheFolder(), temp / "cache");
         EXPECT_EQ(Core::runtimeFolder(), temp / "run");
-        CoreTest::ScopedEnvironment relative("XDG_RUNTIME_DIR", "run");
+        testing_support::ScopedEnvironment relative("XDG_RUNTIME_DIR", "run");
         EXPECT_EQ(Core::runtimeFolder(), "");
-        CoreTest::ScopedEnvironment unset("XDG_RUNTIME_DIR", std::nullopt);
+        testing_support::ScopedEnvironment unset("XDG_RUNTIME_DIR", std::nullopt);
         EXPECT_EQ(Core::runtimeFolder(), "");
     }
 }
@@ -87,10 +88,10 @@ TEST_F(CoreFolders, TemporaryFolderFollowsAnAbsoluteTmpdirOnly) {
     };
     const Case cases[] = {{"", "/tmp"}, {"relative/tmp", "/tmp"}, {"/var/tmp/", "/var/tmp"}, {"/", "/"}};
     for (const auto& c : cases) {
-        CoreTest::ScopedEnvironment tmpdir("TMPDIR", c.tmpdir);
+        testing_support::ScopedEnvironment tmpdir("TMPDIR", c.tmpdir);
         EXPECT_EQ(Core::temporaryFolder(), c.expected) << c.tmpdir;
     }
-    CoreTest::ScopedEnvironment tmpdir("TMPDIR", temp.path());
+    testing_support::ScopedEnvironment tmpdir("TMPDIR", temp.path());
     EXPECT_EQ(Core::temporaryFolder(), temp.path());
 }
 
@@ -109,13 +110,11 @@ TEST(CoreProcess, SplitsCommandLinesWithoutAShell) {
 }
 
 TEST(CoreProcess, LaunchesAProgramWithItsArguments) {
-    CoreTest::TempFolder temp;
+    testing_support::TempFolder temp;
     const std::string marker = temp / "made by; touch";
     ASSERT_TRUE(launchProcess(("touch \"" + marker + "\"").c_str()));
-    for (int i = 0; i < 500 && !Core::fileExists(marker.c_str()); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    EXPECT_TRUE(Core::fileExists(marker.c_str())) << "the quoted argument reached the program whole";
+    EXPECT_TRUE(testing_support::waitUntil([&] { return Core::fileExists(marker.c_str()); }))
+        << "the quoted argument reached the program whole";
     EXPECT_FALSE(launchProcess("corvane-no-such-program-here"));
     EXPECT_FALSE(launchProcess(""));
     EXPECT_FALSE(launchProcess(nullptr));

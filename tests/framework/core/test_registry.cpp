@@ -3,7 +3,7 @@
 #include "framework/core/folders.h"
 #include "framework/core/registry.h"
 
-#include "tests/framework/core/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -16,10 +16,10 @@ namespace {
 
 class Registry : public ::testing::Test {
 protected:
-    CoreTest::TempFolder temp;
-    CoreTest::ScopedEnvironment home{Core::kHomeRootVariable, temp / "home"};
-    CoreTest::ScopedEnvironment userRoot{kRegistryUserRootVariable, temp / "user"};
-    CoreTest::ScopedEnvironment machineRoot{kRegistryMachineRootVariable, temp / "machine"};
+    testing_support::TempFolder temp;
+    testing_support::ScopedEnvironment home{Core::kHomeRootVariable, temp / "home"};
+    testing_support::ScopedEnvironment userRoot{kRegistryUserRootVariable, temp / "user"};
+    testing_support::ScopedEnvironment machineRoot{kRegistryMachineRootVariable, temp / "machine"};
     const std::string key = registryKeyPath(kRegistryVendor, kRegistryProduct);
 
     std::string userValue(const char* name) {
@@ -41,7 +41,7 @@ TEST_F(Registry, KeyPath) {
 TEST_F(Registry, RootsFollowTheEnvironment) {
     EXPECT_EQ(Core::registryRootFolder(HKEY_CURRENT_USER), temp / "user");
     EXPECT_EQ(Core::registryRootFolder(HKEY_LOCAL_MACHINE), temp / "machine");
-    CoreTest::ScopedEnvironment noUserRoot(kRegistryUserRootVariable, "");
+    testing_support::ScopedEnvironment noUserRoot(kRegistryUserRootVariable, "");
     EXPECT_EQ(Core::registryRootFolder(HKEY_CURRENT_USER), temp / "home/.config/corvane/registry");
 }
 

@@ -2,6 +2,7 @@
 #include "framework/core/locks.h"
 #include "framework/core/threads.h"
 #include "framework/nubra/nubra_thread_event.h"
+#include "tests/support/wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -100,35 +101,46 @@ TEST(CoreThreads, KillThreadStopsAWorkerWithoutLeavingItsLockHeld) {
     Core::deleteCriticalSection(&worker.lock);
 }
 
-std::uint32_t sleepForAMinute(void*) {
+struct Sleeper {
+    Core::Threads::ThreadEvent neverSet;
+    std::atomic<pid_t> thread{0};
+};
+
+std::uint32_t sleepForAMinute(void* argument) {
+    static_cast<Sleeper*>(argument)->thread = gettid();
     Core::sleep(60000);
     return Core::stopRequested() ? 1 : 0;
 }
 
 std::uint32_t waitForever(void* argument) {
-    static_cast<Core::Threads::ThreadEvent*>(argument)->wait();
+    auto* sleeper = static_cast<Sleeper*>(argument);
+    sleeper->thread = gettid();
+    sleeper->neverSet.wait();
     return Core::stopRequested() ? 1 : 0;
 }
 
 TEST(CoreThreads, KillThreadEndsLongSleepsAndWaits) {
-    Core::Threads::ThreadEvent neverSet;
     for (Core::ThreadProc proc : {&sleepForAMinute, &waitForever}) {
-        Core::ThreadHandle thread = Core::startThread(proc, &neverSet, 0);
+        Sleeper sleeper;
+        Core::ThreadHandle thread = Core::startThread(proc, &sleeper, 0);
         ASSERT_NE(thread, nullptr);
-        Core::sleep(20);
+        ASSERT_TRUE(testing_support::waitUntil([&] { return sleeper.thread.load() != 0; }));
+        EXPECT_TRUE(testing_support::awaitThreadAsleep(sleeper.thread));
         killThread(thread); // the test would hang here if the stop were not seen
+        EXPECT_FALSE(sleeper.neverSet.isSignalled());
     }
-    EXPECT_FALSE(neverSet.isSignalled());
 }
 
+// The waiter's kernel thread, so the other side sets only once the waiter sleeps in its wait.
 struct HandOver {
     Core::Threads::ThreadEvent event;
     std::atomic<bool> ready{false};
+    pid_t waiter = gettid();
 };
 
 std::uint32_t produce(void* argument) {
     auto* handOver = static_cast<HandOver*>(argument);
-    Core::sleep(30);
+    EXPECT_TRUE(testing_support::awaitThreadAsleep(handOver->waiter));
     handOver->ready = true;
     handOver->event.set();
     return 0;
@@ -159,14 +171,15 @@ TEST(CoreThreadEvent, AutoResetClearsOnlyTheMark) {
 struct FrameworkHandOver {
     Nubra::Nubra_ThreadEvent event;
     std::atomic<int> stage{0};
+    pid_t waiter = gettid();
 };
 
 std::uint32_t setAfterStageOne(void* argument) {
     auto* handOver = static_cast<FrameworkHandOver*>(argument);
     while (handOver->stage.load() != 1) {
-        Core::sleep(1);
+        std::this_thread::yield();
     }
-    Core::sleep(30);
+    EXPECT_TRUE(testing_support::awaitThreadAsleep(handOver->waiter));
     handOver->stage = 2;
     handOver->event.set();
     return 0;

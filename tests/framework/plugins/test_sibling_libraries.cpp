@@ -3,7 +3,7 @@
 #include "framework/plugins/registered_plugins.h"
 
 #include "framework/core/registry.h"
-#include "tests/framework/core/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -88,9 +88,9 @@ TEST(DynlibWrapper, RefusesWhatIsNotAnAbsolutePathToAFile) {
 // Both hives in a temporary folder, so no test sees the user's real registry.
 class RegisteredPlugins : public ::testing::Test {
 protected:
-    CoreTest::TempFolder temp;
-    CoreTest::ScopedEnvironment userRoot{kRegistryUserRootVariable, temp / "user"};
-    CoreTest::ScopedEnvironment machineRoot{kRegistryMachineRootVariable, temp / "machine"};
+    testing_support::TempFolder temp;
+    testing_support::ScopedEnvironment userRoot{kRegistryUserRootVariable, temp / "user"};
+    testing_support::ScopedEnvironment machineRoot{kRegistryMachineRootVariable, temp / "machine"};
     const std::string key = registryKeyPath(kRegistryVendor, kRegistryPluginsKey);
 
     std::string file(const char* name) {

@@ -5,7 +5,7 @@
 #include "framework/resources/file_format.h"
 #include "framework/resources/resource_container.h"
 #include "framework/resources/resource_pack.h"
-#include "tests/framework/core/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -82,7 +82,7 @@ TEST_F(InstalledResources, TheBuiltInPackHoldsTheDefaultSaw) {
 class FileFormat : public ::testing::Test {
 protected:
     std::string path(const char* name) const { return temp / name; }
-    CoreTest::TempFolder temp;
+    testing_support::TempFolder temp;
     Nubra::CFileFormat format;
 };
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "framework/ui/folder_opener.h"
 
-#include "tests/framework/core/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ protected:
             return true;
         };
     }
-    CoreTest::TempFolder temp;
+    testing_support::TempFolder temp;
     std::vector<std::vector<std::string>> launches;
 };
 

@@ -2,7 +2,7 @@
 #include "framework/ui/message_box.h"
 
 #include "framework/core/strings.h"
-#include "tests/framework/core/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -117,7 +117,7 @@ protected:
         std::ofstream(path) << "x";
         return path;
     }
-    CoreTest::TempFolder temp;
+    testing_support::TempFolder temp;
     const std::filesystem::path folder = temp.path();
 };
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/views/file_chooser_listing.h"
 
-#include "tests/framework/core/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +31,7 @@ protected:
         filters = CFileChooserListing::parseFilters(filter);
     }
 
-    CoreTest::TempFolder folder;
+    testing_support::TempFolder folder;
     std::vector<CFileChooserListing::Filter> filters;
     CFileChooserListing listing;
 };

@@ -3,8 +3,8 @@
 #include "gui/views/file_chooser_view.h"
 #include "gui/views/file_selector.h"
 #include "gui/views/option_menu.h"
-#include "tests/framework/core/temp_folder.h"
 #include "tests/support/gui/view_test_kit.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -86,7 +86,7 @@ protected:
         CScriptedTextEdit::open()->type(text, true);
     }
 
-    CoreTest::TempFolder folder;
+    testing_support::TempFolder folder;
     std::string root;
     CHeadlessScope headless;
     test_views::CRecordingHost host;

@@ -3,9 +3,9 @@
 #include "gui/views/message_box.h"
 #include "gui/views/message_box_presenter.h"
 #include "gui/views/message_box_view.h"
-#include "tests/framework/core/temp_folder.h"
 #include "tests/support/gui/probe_view.h"
 #include "tests/support/gui/view_test_kit.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -249,7 +249,7 @@ TEST_F(DrawnBoxTest, ABoxGoesToTheFrameThatOwnsIt) {
 }
 
 TEST_F(DrawnBoxTest, ADrawnConfirmationAnswersWhenTheUserDoes) {
-    CoreTest::TempFolder folder;
+    testing_support::TempFolder folder;
     const std::string path = (std::filesystem::path(folder.path()) / "Kick.padPreset").string();
     std::ofstream(path) << "x";
     std::vector<bool> results;

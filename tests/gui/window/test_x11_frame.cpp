@@ -11,6 +11,7 @@
 #include "tests/gui/window/test_option_menu.h"
 #include "tests/gui/window/test_text_field.h"
 #include "tests/support/gui/x11_display_lock.h"
+#include "tests/support/wait_until.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -18,7 +19,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <thread>
@@ -58,17 +58,13 @@ struct X11Frame : ::testing::Test {
         }
     }
 
-    // Handles the frame's events until the condition holds (or two seconds pass).
+    // Handles the frame's events until the condition holds (or the generous deadline passes).
     bool pumpUntil(const std::function<bool()>& done) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-        while (std::chrono::steady_clock::now() < end) {
+        return testing_support::waitUntil([&] {
             XSync(host, False);
             window->processEvents();
-            if (done())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return false;
+            return done();
+        });
     }
 
     // The pixel of the frame window as the host reads it, once the frame's requests are done.
@@ -512,8 +508,7 @@ struct X11Menu : X11Frame {
         std::thread driver([&] {
             Display* display = CFrameX11::openDisplay();
             ASSERT_NE(display, nullptr);
-            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-            while (!menuWindow && std::chrono::steady_clock::now() < end) {
+            testing_support::waitUntil([&] {
                 for (Window w : rootChildren(display)) {
                     XWindowAttributes a;
                     if (std::find(before.begin(), before.end(), w) == before.end() &&
@@ -525,8 +520,8 @@ struct X11Menu : X11Frame {
                         menuHeight = a.height;
                     }
                 }
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            }
+                return menuWindow != 0;
+            });
             if (menuWindow)
                 script(display);
             else

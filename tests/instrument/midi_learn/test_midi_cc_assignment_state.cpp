@@ -3,7 +3,7 @@
 
 #include "framework/core/files.h"
 #include "instrument/midi_learn/midi_cc_link_table.h"
-#include "tests/content/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -213,11 +213,11 @@ TEST_F(AssignmentStateTest, KeepsTheAssignmentsWhenTheDocumentIsCutShort) {
 }
 
 TEST_F(AssignmentStateTest, ExportedFileEqualsTheStateTextAndImportsBack) {
-    TestFiles::TempFolder folder;
+    testing_support::TempFolder folder;
     const std::string path = folder.file("assignments.CorvaneMCA");
     addExample();
     ASSERT_TRUE(exportMidiCCAssignments(list, path.c_str()));
-    const std::vector<uint8_t> bytes = TestFiles::readBytes(path);
+    const std::vector<uint8_t> bytes = testing_support::readBytes(path);
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), write());
 
     list.clear();
@@ -227,21 +227,21 @@ TEST_F(AssignmentStateTest, ExportedFileEqualsTheStateTextAndImportsBack) {
 }
 
 TEST_F(AssignmentStateTest, ImportKeepsTheAssignmentsWhenTheFileIsMissingOrEmpty) {
-    TestFiles::TempFolder folder;
+    testing_support::TempFolder folder;
     addExample();
-    TestFiles::writeBytes(folder.file("empty.CorvaneMCA"), {});
+    testing_support::writeBytes(folder.file("empty.CorvaneMCA"), {});
     EXPECT_FALSE(importMidiCCAssignments(list, folder.file("missing.CorvaneMCA").c_str()));
     EXPECT_FALSE(importMidiCCAssignments(list, folder.file("empty.CorvaneMCA").c_str()));
     EXPECT_EQ(list.size(), 3);
 
     const std::string text = "just some words";
-    TestFiles::writeBytes(folder.file("words.CorvaneMCA"), std::vector<uint8_t>(text.begin(), text.end()));
+    testing_support::writeBytes(folder.file("words.CorvaneMCA"), std::vector<uint8_t>(text.begin(), text.end()));
     EXPECT_TRUE(importMidiCCAssignments(list, folder.file("words.CorvaneMCA").c_str()));
     EXPECT_EQ(list.size(), 0);
 }
 
 TEST_F(AssignmentStateTest, ReportsAFailedExport) {
-    TestFiles::TempFolder folder;
+    testing_support::TempFolder folder;
     addExample();
     EXPECT_FALSE(exportMidiCCAssignments(list, folder.file("no/such/folder/a.CorvaneMCA").c_str()));
     // A folder of that name cannot be replaced by the file.

@@ -3,11 +3,11 @@
 #include "framework/nubra/interface_notice.h"
 #include "instrument/midi_learn/midi_cc_assignment_list.h"
 #include "instrument/midi_learn/midi_cc_link_table.h"
+#include "tests/support/wait_until.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
@@ -270,12 +270,10 @@ TEST_F(MidiLearnTest, ABusyTableDropsTheValueForGood) {
 TEST_F(MidiLearnTest, TheListLockIsTakenBeforeTheTableLock) {
     padParameter(0, PadParam::kFilterFreq);
     list.add(11, "kPad1FilterFreq", 0);
-    bool listHeldWhileWaitingForTable = false;
     auto busy = std::make_unique<LockHolder>(table.getLock());
     std::thread clearing([this] { list.clear(); });
     // While clear waits for the table lock it must already hold the list lock.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (!listHeldWhileWaitingForTable && std::chrono::steady_clock::now() < deadline) {
+    const bool listHeldWhileWaitingForTable = testing_support::waitUntil([&] {
         std::atomic<bool> taken{false};
         std::thread probe([&] {
             taken = Core::tryEnterCriticalSection(list.getLock());
@@ -283,8 +281,8 @@ TEST_F(MidiLearnTest, TheListLockIsTakenBeforeTheTableLock) {
                 Core::leaveCriticalSection(list.getLock());
         });
         probe.join();
-        listHeldWhileWaitingForTable = !taken;
-    }
+        return !taken;
+    });
     busy.reset();
     clearing.join();
     EXPECT_TRUE(listHeldWhileWaitingForTable);

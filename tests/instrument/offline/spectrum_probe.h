@@ -42,12 +42,4 @@ inline double bandShare(const float* x, size_t n, bool lowPass, float hz, float 
     return std::min(1.0, passed / total);
 }
 
-inline float peakOf(const float* x, size_t n) {
-    float peak = 0.0f;
-    for (size_t i = 0; i < n; ++i) {
-        peak = std::max(peak, x[i] < 0.0f ? -x[i] : x[i]);
-    }
-    return peak;
-}
-
 } // namespace OfflineTest

@@ -9,6 +9,7 @@
 #include "engine/parameters/pad_parameter_table.h"
 #include "tests/instrument/offline/spectrum_probe.h"
 #include "tests/instrument/sampler/instrument_harness.h"
+#include "tests/support/signal/test_signals.h"
 
 #include <gtest/gtest.h>
 
@@ -152,12 +153,12 @@ TEST(DemoBeat, EveryPadSoundsWhereThePatternPlacesItAtItsVelocitysLevel) {
             for (int64_t i = hit.frame; i < std::min(hit.frame + length, demo.audio.frames); ++i) {
                 expected[static_cast<size_t>(i)] = true;
             }
-            const float level = peakOf(bus + hit.frame, static_cast<size_t>(levelWindow));
+            const float level = test_signals::peak({bus + hit.frame, static_cast<size_t>(levelWindow)});
             ASSERT_GT(level, 0.01f);
             // The hit starts at its frame: quiet just before, near its level within 2 ms.
             const int64_t before = std::max<int64_t>(0, hit.frame - onsetWindow);
-            EXPECT_LT(peakOf(bus + before, static_cast<size_t>(hit.frame - before)), 0.1f * level);
-            EXPECT_GT(peakOf(bus + hit.frame, static_cast<size_t>(onsetWindow)), 0.3f * level);
+            EXPECT_LT(test_signals::peak({bus + before, static_cast<size_t>(hit.frame - before)}), 0.1f * level);
+            EXPECT_GT(test_signals::peak({bus + hit.frame, static_cast<size_t>(onsetWindow)}), 0.3f * level);
             const double perVelocity = level / hit.velocity;
             if (levelPerVelocity == 0.0) {
                 levelPerVelocity = perVelocity;
@@ -183,7 +184,7 @@ TEST(DemoBeat, TheMixOnTheFirstBusStaysWithinFullScaleAndEndsInSilence) {
         EXPECT_FALSE(demo.audio.sounds(bus)) << bus;
     }
     const auto tail = static_cast<size_t>(0.2 * kRate);
-    EXPECT_LT(peakOf(demo.bus(0) + demo.audio.frames - static_cast<int64_t>(tail), tail), 1e-3f);
+    EXPECT_LT(test_signals::peak({demo.bus(0) + demo.audio.frames - static_cast<int64_t>(tail), tail}), 1e-3f);
 }
 
 TEST(DemoBeat, TheFilteredPadsEnvelopeClosesItsFilterOverItsNote) {

@@ -5,6 +5,7 @@
 #include "content/samples/wav_sample.h"
 #include "content/streams/memory_data_stream.h"
 #include "tests/instrument/offline/spectrum_probe.h"
+#include "tests/support/signal/test_signals.h"
 
 #include <gtest/gtest.h>
 
@@ -39,12 +40,12 @@ TEST(DrumSynth, EachSoundHasTheCharacterOfItsDrum) {
         const double seconds = static_cast<double>(n) / kRate;
         EXPECT_GE(seconds, c.minSeconds);
         EXPECT_LE(seconds, c.maxSeconds);
-        const float peak = peakOf(sound.data(), n);
+        const float peak = test_signals::peak({sound.data(), n});
         EXPECT_GE(peak, 0.2f);
         EXPECT_LE(peak, 0.7f) << "headroom for the sounds that meet in the beat";
-        EXPECT_EQ(peakOf(sound.data(), static_cast<size_t>(0.05 * kRate)), peak) << "a hit: loudest at its start";
+        EXPECT_EQ(test_signals::peak({sound.data(), static_cast<size_t>(0.05 * kRate)}), peak) << "a hit: loudest at its start";
         const auto tail = static_cast<size_t>(0.01 * kRate);
-        EXPECT_LT(peakOf(sound.data() + n - tail, tail), 0.01f * peak) << "decayed before it ends";
+        EXPECT_LT(test_signals::peak({sound.data() + n - tail, tail}), 0.01f * peak) << "decayed before it ends";
 
         const double low = bandShare(sound.data(), n, true, 200.0f, kRate);
         const double high = bandShare(sound.data(), n, false, 5000.0f, kRate);

@@ -22,7 +22,7 @@ namespace {
 using InstrumentTest::InstrumentHarness;
 
 TEST(WavFileWriter, WritesAFloatWavThatTheSampleReaderReadsBack) {
-    CoreTest::TempFolder temp;
+    testing_support::TempFolder temp;
     const std::string path = temp / "out.wav";
     const std::vector<float> left = {0.0f, 0.5f, -1.0f, 0.25f};
     const std::vector<float> right = {1.0f, -0.5f, 0.0f, 0.125f};
@@ -127,7 +127,7 @@ TEST(RenderOptions, ReadsTheCommandLineAndRefusesBadInput) {
 
 TEST(PadSampleLoader, LoadsFilesAndImagesThroughTheStoreAndRefusesWhatItCannotRead) {
     InstrumentHarness h(Nubra::Edition::multiOutput, 48000.0f, 512, InstrumentHarness::Pads::voiceEngine);
-    CoreTest::TempFolder temp;
+    testing_support::TempFolder temp;
     const std::string wav = temp / "hit.wav";
     const std::vector<float> left = {0.5f, -0.5f, 0.25f, 0.0f};
     std::string error;

@@ -7,6 +7,7 @@
 #include "instrument/offline/render_options.h"
 
 #include "tests/instrument/sampler/instrument_harness.h"
+#include "tests/support/signal/test_signals.h"
 
 #include <gtest/gtest.h>
 
@@ -79,22 +80,6 @@ std::vector<float> renderNote(const char* effect, const std::function<void(CInse
     return std::vector<float>(audio.left(0), audio.left(0) + audio.frames);
 }
 
-float peakOf(const std::vector<float>& v, size_t from = 0, size_t to = SIZE_MAX) {
-    float p = 0.0f;
-    for (size_t i = from; i < std::min(to, v.size()); ++i) {
-        p = std::max(p, std::fabs(v[i]));
-    }
-    return p;
-}
-
-double rmsOf(const std::vector<float>& v) {
-    double sum = 0.0;
-    for (float x : v) {
-        sum += double(x) * x;
-    }
-    return std::sqrt(sum / double(v.size()));
-}
-
 // The shift (0 to 300 frames) at which the render matches the dry one best.
 int bestShift(const std::vector<float>& dry, const std::vector<float>& wet) {
     int best = -1;
@@ -119,13 +104,13 @@ protected:
 };
 
 TEST_F(RenderEffects, TheDryNoteSoundsAndEnds) {
-    ASSERT_GT(peakOf(dry), 0.05f);
-    EXPECT_LT(peakOf(dry, size_t(kNoteFrames + 24000)), 1e-4f) << "the dry note has died before the tail's end";
+    ASSERT_GT(test_signals::peak(dry), 0.05f);
+    EXPECT_LT(test_signals::peak(dry, size_t(kNoteFrames + 24000)), 1e-4f) << "the dry note has died before the tail's end";
 }
 
 TEST_F(RenderEffects, TheDelayEchoesAfterTheNoteHasDied) {
     const std::vector<float> wet = renderNote("Delay");
-    EXPECT_GT(peakOf(wet, size_t(kNoteFrames + 24000)), 0.01f);
+    EXPECT_GT(test_signals::peak(wet, size_t(kNoteFrames + 24000)), 0.01f);
 }
 
 TEST_F(RenderEffects, DynamicsAndStereoMatrixShiftTheNoteByTheirDelay) {
@@ -143,9 +128,9 @@ TEST_F(RenderEffects, TheDistortionClipsTheNote) {
         fx.getParameter(4)->setValue(1.0f); // "Clip Distortion"
         fx.getParameter(0)->setValue(1.0f); // full level: clipped at an eighth
     });
-    ASSERT_GT(peakOf(dry), 0.2f);
-    EXPECT_LE(peakOf(wet), 0.125f + 1e-4f);
-    EXPECT_GT(peakOf(wet), 0.1f);
+    ASSERT_GT(test_signals::peak(dry), 0.2f);
+    EXPECT_LE(test_signals::peak(wet), 0.125f + 1e-4f);
+    EXPECT_GT(test_signals::peak(wet), 0.1f);
 }
 
 TEST_F(RenderEffects, TheBitcrusherHoldsSamples) {
@@ -166,14 +151,14 @@ TEST_F(RenderEffects, TheBitcrusherHoldsSamples) {
 
 TEST_F(RenderEffects, TheMultibandDistortionPassesTheNoteAndMutesItsBands) {
     const std::vector<float> clean = renderNote("MB Distortion");
-    EXPECT_NEAR(rmsOf(clean), rmsOf(dry), 0.05 * rmsOf(dry)) << "clean bands: an all-pass";
+    EXPECT_NEAR(test_signals::rms(clean), test_signals::rms(dry), 0.05 * test_signals::rms(dry)) << "clean bands: an all-pass";
     EXPECT_GT(bestShift(dry, clean), 0) << "with the phase of the crossovers";
     const std::vector<float> muted = renderNote("MB Distortion", [](CInsertFX& fx) {
         for (int32_t mute = 9; mute < 12; ++mute) {
             fx.getParameter(mute)->setValue(1.0f);
         }
     });
-    EXPECT_LT(peakOf(muted), 1e-6f) << "every band muted at full mix";
+    EXPECT_LT(test_signals::peak(muted), 1e-6f) << "every band muted at full mix";
 }
 
 } // namespace

@@ -6,7 +6,7 @@
 
 #include "instrument/offline/wav_file_writer.h"
 
-#include "tests/framework/core/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -108,7 +108,7 @@ protected:
             std::ofstream(temp / name) << "old " << name;
         }
     }
-    CoreTest::TempFolder temp;
+    testing_support::TempFolder temp;
     const std::string output = temp / "mix.wav";
 };
 

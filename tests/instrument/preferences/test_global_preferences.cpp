@@ -4,7 +4,7 @@
 #include "framework/core/registry.h"
 #include "instrument/preferences/global_preferences.h"
 
-#include "tests/framework/core/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -40,10 +40,10 @@ protected:
     }
     std::string defaultContentLocation() { return temp / "home/.local/share/Dunmarrow/JTV Corvane"; }
 
-    CoreTest::TempFolder temp;
-    CoreTest::ScopedEnvironment home{Core::kHomeRootVariable, temp / "home"};
-    CoreTest::ScopedEnvironment userRoot{kRegistryUserRootVariable, temp / "user"};
-    CoreTest::ScopedEnvironment machineRoot{kRegistryMachineRootVariable, temp / "machine"};
+    testing_support::TempFolder temp;
+    testing_support::ScopedEnvironment home{Core::kHomeRootVariable, temp / "home"};
+    testing_support::ScopedEnvironment userRoot{kRegistryUserRootVariable, temp / "user"};
+    testing_support::ScopedEnvironment machineRoot{kRegistryMachineRootVariable, temp / "machine"};
 };
 
 } // namespace

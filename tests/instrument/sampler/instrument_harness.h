@@ -10,8 +10,9 @@
 #include "instrument/sampler/instrument_pad.h"
 #include "instrument/sampler/jtv_sampler.h"
 #include "instrument/sampler/sampler_pad_slot.h"
-#include "tests/framework/core/temp_folder.h"
 #include "tests/instrument/sibling/sibling_test_support.h"
+#include "tests/support/signal/test_signals.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -221,10 +222,8 @@ public:
     float peak(int32_t bus, int32_t frames) const {
         float result = 0.0f;
         for (int32_t channel = 0; channel < 2; ++channel) {
-            const std::vector<float>& samples = channels[static_cast<size_t>(2 * bus + channel)];
-            for (int32_t i = 0; i < frames; ++i) {
-                result = std::max(result, std::fabs(samples[static_cast<size_t>(i)]));
-            }
+            result = std::max(result, test_signals::peak(channels[static_cast<size_t>(2 * bus + channel)], 0,
+                                                         static_cast<size_t>(frames)));
         }
         return result;
     }
@@ -250,7 +249,7 @@ inline CVoiceHandler& handlerOf(CJTV_Sampler& sampler, int32_t pad) {
 }
 
 // A stereo sine of the given frames at 48 kHz (right the left inverted) written as a WAV file.
-inline std::string writeStereoSine(const CoreTest::TempFolder& folder, const char* name, int32_t frames, float step) {
+inline std::string writeStereoSine(const testing_support::TempFolder& folder, const char* name, int32_t frames, float step) {
     std::vector<float> left(static_cast<size_t>(frames));
     std::vector<float> right(static_cast<size_t>(frames));
     for (int32_t i = 0; i < frames; ++i) {

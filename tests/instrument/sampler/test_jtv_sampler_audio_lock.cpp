@@ -8,18 +8,15 @@
 #include "engine/modulation/mod_handler.h"
 #include "instrument/offline/wav_file_writer.h"
 #include "instrument/sampler/sampler_pad_slot.h"
-#include "tests/framework/core/temp_folder.h"
 #include "tests/instrument/sampler/instrument_harness.h"
 #include "tests/support/foreign_lock_holder.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <cmath>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -41,7 +38,7 @@ std::unique_ptr<InstrumentHarness> makeVoiceEngineInstrument() {
                                                InstrumentHarness::Pads::voiceEngine);
 }
 
-std::string writeSample(const CoreTest::TempFolder& folder) {
+std::string writeSample(const testing_support::TempFolder& folder) {
     return InstrumentTest::writeStereoSine(folder, "tom.wav", kSampleFrames, 0.02f);
 }
 
@@ -71,30 +68,30 @@ Chunk makeState(const std::string& samplePath, float tempo) {
     return Chunk(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
 }
 
-// Loads the chunks in turn on a thread of its own, with a pause after each load, until stopped.
+// Loads the chunks in turn on a thread of its own, until stopped; after each load it lets the
+// audio thread render so many blocks (told by blockRendered), so the loads spread over the audio
+// by a count of blocks, whatever the machine's speed.
 class CStateLoader {
 public:
-    CStateLoader(CJTV_Sampler& sampler, const std::vector<Chunk>& chunks, std::chrono::milliseconds pause)
-        : m_thread([this, &sampler, &chunks, pause] {
-              for (size_t turn = 0;; ++turn) {
+    CStateLoader(CJTV_Sampler& sampler, const std::vector<Chunk>& chunks, int32_t blocksBetweenLoads)
+        : m_thread([this, &sampler, &chunks, blocksBetweenLoads] {
+              for (size_t turn = 0; !m_stopped.load(); ++turn) {
                   const Chunk& chunk = chunks[turn % chunks.size()];
                   sampler.setState(chunk.data(), static_cast<int32_t>(chunk.size()));
                   m_loads.fetch_add(1);
-                  std::unique_lock<std::mutex> hold(m_mutex);
-                  if (m_wake.wait_for(hold, pause, [this] { return m_stopped; })) {
-                      return;
+                  const int32_t until = m_blocks.load() + blocksBetweenLoads;
+                  while (!m_stopped.load() && m_blocks.load() < until) {
+                      std::this_thread::yield();
                   }
               }
           }) {}
     ~CStateLoader() { stop(); }
 
     int32_t loads() const { return m_loads.load(); }
+    // audio thread
+    void blockRendered() { m_blocks.fetch_add(1); }
     void stop() {
-        {
-            std::lock_guard<std::mutex> hold(m_mutex);
-            m_stopped = true;
-        }
-        m_wake.notify_all();
+        m_stopped.store(true);
         if (m_thread.joinable()) {
             m_thread.join();
         }
@@ -102,9 +99,8 @@ public:
 
 private:
     std::atomic<int32_t> m_loads{0};
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    bool m_stopped = false;
+    std::atomic<int32_t> m_blocks{0};
+    std::atomic<bool> m_stopped{false};
     std::thread m_thread;
 };
 
@@ -119,6 +115,7 @@ int32_t playWhileLoading(InstrumentHarness& h, CStateLoader& loader, int32_t loa
             h.play({raw(0x80, 60, 0, 64), raw(0x83, 60, 0, 64)});
         }
         h.render(kFrames);
+        loader.blockRendered();
         ++blocks;
     }
     loader.stop();
@@ -157,11 +154,11 @@ private:
 };
 
 TEST(JTVSamplerAudioLock, TheAudioThreadNeverWaitsWhileStatesLoadEvery80Milliseconds) {
-    CoreTest::TempFolder folder;
+    testing_support::TempFolder folder;
     const std::vector<Chunk> chunks = {makeState(writeSample(folder), 120.0f)};
     ASSERT_FALSE(chunks[0].empty());
     auto h = makeVoiceEngineInstrument();
-    // A second of loads at least, and three seconds of audio.
+    // Three seconds of audio, with loads spread over it.
     constexpr int32_t kLoads = 12;
     constexpr int32_t kMinBlocks = 3 * 48000 / kFrames;
 
@@ -169,7 +166,7 @@ TEST(JTVSamplerAudioLock, TheAudioThreadNeverWaitsWhileStatesLoadEvery80Millisec
     int32_t blocks = 0;
     {
         CThreadWaits audioThread(std::this_thread::get_id());
-        CStateLoader loader(*h->instrument, chunks, std::chrono::milliseconds(80));
+        CStateLoader loader(*h->instrument, chunks, kMinBlocks / kLoads);
         blocks = playWhileLoading(*h, loader, kLoads, kMinBlocks);
         waits = audioThread.waits();
     }
@@ -256,7 +253,7 @@ TEST(JTVSamplerAudioLock, AResetThatFindsTheLockHeldElsewhereWaitsForNothingAndT
 }
 
 TEST(JTVSamplerAudioLock, AStateLoadsTempoReachesThePadsThroughTheAudioThread) {
-    CoreTest::TempFolder folder;
+    testing_support::TempFolder folder;
     const std::string sample = writeSample(folder);
     const std::vector<Chunk> chunks = {makeState(sample, 93.0f), makeState(sample, 97.0f)};
     auto h = makeVoiceEngineInstrument();
@@ -283,7 +280,7 @@ TEST(JTVSamplerAudioLock, AStateLoadsTempoReachesThePadsThroughTheAudioThread) {
     // written beside it).
     int32_t loads = 0;
     {
-        CStateLoader loader(sampler, chunks, std::chrono::milliseconds(5));
+        CStateLoader loader(sampler, chunks, 2);
         playWhileLoading(*h, loader, 6, 0);
         loads = loader.loads();
     }

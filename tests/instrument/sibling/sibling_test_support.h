@@ -5,8 +5,8 @@
 
 #include "framework/core/registry.h"
 #include "instrument/sibling/tambra_library_path.h"
-#include "tests/framework/core/temp_folder.h"
 #include "tests/instrument/sibling/tambra_stand_in.h"
+#include "tests/support/temp_folder.h"
 
 #include <dlfcn.h>
 
@@ -59,10 +59,10 @@ inline bool standInIsLoaded() {
 // Both registry hives and the home folder in a temporary folder.
 class TemporaryMachine {
 public:
-    CoreTest::TempFolder temp;
-    CoreTest::ScopedEnvironment userRoot{kRegistryUserRootVariable, temp / "user"};
-    CoreTest::ScopedEnvironment machineRoot{kRegistryMachineRootVariable, temp / "machine"};
-    CoreTest::ScopedEnvironment home{"CORVANE_HOME_ROOT", temp / "home"};
+    testing_support::TempFolder temp;
+    testing_support::ScopedEnvironment userRoot{kRegistryUserRootVariable, temp / "user"};
+    testing_support::ScopedEnvironment machineRoot{kRegistryMachineRootVariable, temp / "machine"};
+    testing_support::ScopedEnvironment home{"CORVANE_HOME_ROOT", temp / "home"};
 
     TemporaryMachine() { forgetTambraLibraryPath(); }
     ~TemporaryMachine() { forgetTambraLibraryPath(); }

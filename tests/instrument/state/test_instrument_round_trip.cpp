@@ -12,10 +12,10 @@
 #include "instrument/offline/wav_file_writer.h"
 #include "instrument/preferences/global_preferences.h"
 #include "instrument/sampler/sampler_pad_slot.h"
-#include "tests/framework/core/temp_folder.h"
 #include "tests/instrument/sampler/instrument_harness.h"
 #include "tests/instrument/sibling/sibling_test_support.h"
 #include "tests/instrument/state/state_test_support.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +45,7 @@ std::vector<uint8_t> save(CJTV_Sampler& sampler) {
 constexpr int32_t kSampleFrames = 2400;
 constexpr int32_t kShorterFrames = 1200;
 
-std::string writeTestSample(const CoreTest::TempFolder& folder, int32_t frames = kSampleFrames) {
+std::string writeTestSample(const testing_support::TempFolder& folder, int32_t frames = kSampleFrames) {
     std::vector<float> left(static_cast<size_t>(frames));
     std::vector<float> right(static_cast<size_t>(frames));
     for (size_t i = 0; i < left.size(); ++i) {
@@ -95,7 +95,7 @@ void makeDistinct(CJTV_Sampler& sampler, const std::string& samplePath) {
 }
 
 TEST(InstrumentRoundTrip, RestoresEveryChangedPartIntoASecondInstanceByteForByte) {
-    CoreTest::TempFolder folder;
+    testing_support::TempFolder folder;
     const std::string samplePath = writeTestSample(folder);
     auto first = makeInstrument();
     makeDistinct(*first->instrument, samplePath);
@@ -203,7 +203,7 @@ TEST(InstrumentRoundTrip, ANoteRightAfterALoadSounds) {
 }
 
 TEST(BankLoader, TheOfflineHostPlaysANoteAtTheStartOfABank) {
-    CoreTest::TempFolder folder;
+    testing_support::TempFolder folder;
     auto source = makeInstrument();
     source->instrument->setBankMode(1);
     const std::vector<uint8_t> bank = save(*source->instrument);
@@ -231,7 +231,7 @@ TEST(InstrumentRoundTrip, TheSaveSamplesInProjectPreferenceDecidesWhetherTheChun
     };
     // The file shrinks after the save: a sample stored by reference comes back as the file is now.
     for (const Case& c : {Case{true, kSampleFrames}, Case{false, kShorterFrames}}) {
-        CoreTest::TempFolder folder;
+        testing_support::TempFolder folder;
         const std::string samplePath = writeTestSample(folder);
         auto first = makeInstrument();
         setSaveSamplesInProject(c.saveInProject);
@@ -260,7 +260,7 @@ TEST(InstrumentRoundTrip, RefusesACorruptChunkWithoutChangingTheInstrument) {
 }
 
 TEST(BankLoader, LoadsABankFileThroughTheStateSideKeepingTheInstanceKeys) {
-    CoreTest::TempFolder folder;
+    testing_support::TempFolder folder;
     auto source = makeInstrument();
     source->instrument->setBankName("Bank Kit");
     source->instrument->setBankMode(true);
@@ -280,7 +280,7 @@ TEST(BankLoader, LoadsABankFileThroughTheStateSideKeepingTheInstanceKeys) {
 }
 
 TEST(BankLoader, ReportsAMissingOrEmptyFile) {
-    CoreTest::TempFolder folder;
+    testing_support::TempFolder folder;
     const std::string empty = folder / "empty.CorvaneBank";
     std::ofstream(empty, std::ios::binary).flush();
     auto target = makeInstrument();
@@ -292,7 +292,7 @@ TEST(BankLoader, ReportsAMissingOrEmptyFile) {
 }
 
 TEST(StartupPreset, ANewInstanceLoadsTheBankTheRegistryNames) {
-    CoreTest::TempFolder folder;
+    testing_support::TempFolder folder;
     const std::string path = folder / "startup.CorvaneBank";
     constexpr ParameterEdit kEdit = kEdits[2];
     float stored = 0.0f;

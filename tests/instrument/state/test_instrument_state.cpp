@@ -4,8 +4,8 @@
 #include "instrument/midi_learn/midi_cc_assignment_state.h"
 #include "instrument/state/state_keys.h"
 #include "instrument/state/state_version.h"
-#include "tests/content/temp_folder.h"
 #include "tests/instrument/state/state_host_fake.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -286,7 +286,7 @@ TEST(InstrumentState, KeepsAssignmentsWhenTheChunkHasNone) {
 }
 
 TEST(InstrumentState, AnExportedAssignmentFileEqualsTheStatesText) {
-    TestFiles::TempFolder folder;
+    testing_support::TempFolder folder;
     FakeInstrument instrument;
     makeEverythingDistinct(instrument);
     const std::string path = folder.file("now.CorvaneMCA");
@@ -299,7 +299,7 @@ TEST(InstrumentState, AnExportedAssignmentFileEqualsTheStatesText) {
     store.getBlob(kStateAssignmentsKey, &text, &length);
     ASSERT_NE(text, nullptr);
     const auto* bytes = static_cast<const uint8_t*>(text);
-    EXPECT_EQ(TestFiles::readBytes(path), std::vector<uint8_t>(bytes, bytes + length));
+    EXPECT_EQ(testing_support::readBytes(path), std::vector<uint8_t>(bytes, bytes + length));
 }
 
 TEST(InstrumentState, IgnoresAMuteSoloRecordOfAnotherSizeOrEdition) {

@@ -2,8 +2,8 @@
 #include "instrument/state/pad_data_store.h"
 
 #include "instrument/state/state_version.h"
-#include "tests/content/temp_folder.h"
 #include "tests/instrument/state/state_host_fake.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -103,7 +103,7 @@ TEST_F(PadDataStoreTest, KeepsThePadsEditorDataWithoutAnEditor) {
 }
 
 TEST_F(PadDataStoreTest, LoadsAPadPresetFileAndRejectsNewerOnes) {
-    TestFiles::TempFolder folder;
+    testing_support::TempFolder folder;
     float initVolume = 0.0f;
     {
         FakeInstrument init;
@@ -128,7 +128,7 @@ TEST_F(PadDataStoreTest, LoadsAPadPresetFileAndRejectsNewerOnes) {
         file.setInt(kPadPresetExpansionIdKey, 5);
         source.padData.savePadData(4, *file.getOrCreateGroup(kPadPresetGroup));
         const std::string path = folder.file("kick.padPreset");
-        TestFiles::writeBytes(path, serialized(file));
+        testing_support::writeBytes(path, serialized(file));
         targetEditor.messages.clear();
         EXPECT_EQ(target.padData.loadSinglePad(path.c_str(), 1), c.loaded);
         EXPECT_FALSE(targetEditor.singlePadLoad);

@@ -7,9 +7,9 @@
 #include "engine/modulation/mod_handler.h"
 #include "instrument/offline/wav_file_writer.h"
 #include "instrument/sampler/sampler_pad_slot.h"
-#include "tests/framework/core/temp_folder.h"
 #include "tests/instrument/sampler/instrument_harness.h"
 #include "tests/support/held_lock_watch.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +33,7 @@ std::unique_ptr<InstrumentHarness> makeInstrument() {
                                                InstrumentHarness::Pads::voiceEngine);
 }
 
-std::string writeSample(const CoreTest::TempFolder& folder) {
+std::string writeSample(const testing_support::TempFolder& folder) {
     return InstrumentTest::writeStereoSine(folder, "snare.wav", kFrames, 0.03f);
 }
 
@@ -84,7 +84,7 @@ std::vector<uint8_t> makeState(const std::string& samplePath) {
 }
 
 TEST(StateLoadLocking, TheWatchSeesAllocationsAndFileOpensUnderTheLock) {
-    CoreTest::TempFolder folder;
+    testing_support::TempFolder folder;
     const std::string path = writeSample(folder);
     LockHandle lock = nullptr;
     Core::createCriticalSection(&lock);
@@ -106,7 +106,7 @@ TEST(StateLoadLocking, TheWatchSeesAllocationsAndFileOpensUnderTheLock) {
 }
 
 TEST(StateLoadLocking, TheLoaderAllocatesNothingAndOpensNoFileWhileItHoldsTheAudioLock) {
-    CoreTest::TempFolder folder;
+    testing_support::TempFolder folder;
     const std::string samplePath = writeSample(folder);
     const std::vector<uint8_t> chunk = makeState(samplePath);
     ASSERT_FALSE(chunk.empty());

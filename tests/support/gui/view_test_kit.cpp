@@ -6,18 +6,24 @@
 #include "gui/drawing/png_writer.h"
 #include "gui/views/view_clock.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 
 namespace test_views {
 
 namespace {
-uint32_t g_clock = 0;
+// Atomic because a test's other threads may make views too (they are only ever told on the
+// interface thread, but a view reads the clock when it is made).
+std::atomic<uint32_t> g_clock{0};
 COffscreenPlatformFrame* g_lastWindow = nullptr;
 
 uint32_t manualClock() {
-    return g_clock;
+    return g_clock.load(std::memory_order_relaxed);
 }
+
+// Installed before any test runs, for the whole program.
+const bool g_testClockInstalled = (Tovik::setViewClock(&manualClock), true);
 
 Tovik::IFrame* makeOffscreen(Tovik::IFrameEvents* frame, const Tovik::CRect& size, void*) {
     g_lastWindow = new COffscreenPlatformFrame(frame, size);
@@ -93,23 +99,32 @@ int COffscreenPlatformFrame::redraw() {
     return 1;
 }
 
-CHeadlessScope::CHeadlessScope() {
-    g_clock = 0;
+uint32_t CTestClock::now() {
+    return manualClock();
+}
+void CTestClock::set(uint32_t ms) {
     Tovik::setViewClock(&manualClock);
+    g_clock.store(ms, std::memory_order_relaxed);
+}
+void CTestClock::advance(uint32_t ms) {
+    g_clock.fetch_add(ms, std::memory_order_relaxed);
+}
+
+CHeadlessScope::CHeadlessScope() {
+    CTestClock::set(0);
     Tovik::CFrame::setPlatformFrameFactory(&makeOffscreen);
 }
 
 CHeadlessScope::~CHeadlessScope() {
-    Tovik::setViewClock(nullptr);
     Tovik::CFrame::setPlatformFrameFactory(nullptr);
     g_lastWindow = nullptr;
 }
 
 void CHeadlessScope::setClock(uint32_t ms) {
-    g_clock = ms;
+    CTestClock::set(ms);
 }
 void CHeadlessScope::advanceClock(uint32_t ms) {
-    g_clock += ms;
+    CTestClock::advance(ms);
 }
 COffscreenPlatformFrame* CHeadlessScope::lastWindow() {
     return g_lastWindow;

@@ -2,9 +2,9 @@
 #pragma once
 
 // The headless kit the toolkit's view tests stand on: an offscreen platform window for the
-// frame, a manual millisecond clock behind the views' ticks, a recording host that stands in
-// for the plug-in wrapper's gesture callbacks, an editor that opens on all of it, and a reader
-// of the frame's offscreen pixels with a PNG dump, and the finders of views in a tree.
+// frame, the manual millisecond clock the toolkit reads in tests, a recording host that stands
+// in for the plug-in wrapper's gesture callbacks, an editor that opens on all of it, and a
+// reader of the frame's offscreen pixels with a PNG dump, and the finders of views in a tree.
 
 #include "framework/nubra/nubra_callback.h"
 #include "framework/nubra/nubra_os.h"
@@ -160,7 +160,18 @@ private:
     Tovik::CRect m_size;
 };
 
-// Installs the offscreen window for new frames and a manual clock for the views; undoes both.
+// The toolkit's clock in every suite that links this kit: a manual millisecond clock, installed
+// before the first test runs, that stands still unless a test moves it. The views' ticks, the
+// editor's message delay, the animations and the shared timer's elapsed times all read it, so
+// what a view test waits for is a count of idles and ticks, whatever the machine's speed.
+class CTestClock {
+public:
+    static uint32_t now();
+    static void set(uint32_t ms);
+    static void advance(uint32_t ms);
+};
+
+// Installs the offscreen window for new frames and restarts the test clock at 0; undoes the window.
 class CHeadlessScope {
 public:
     CHeadlessScope();

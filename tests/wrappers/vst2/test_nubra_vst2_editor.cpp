@@ -4,13 +4,13 @@
 #include "tests/wrappers/editor_window_support.h"
 
 #include "framework/nubra/instance_factory.h"
+#include "tests/support/wait_until.h"
 #include "tests/wrappers/vst2/instance/test_instance.h"
 #include "tests/wrappers/vst2/vst2_test_host.h"
 #include "wrappers/vst2/nubra_vst.h"
 #include "wrappers/vst2/nubra_vst2_editor.h"
 #include "wrappers/vst2/vst2_main.h"
 
-#include <chrono>
 #include <thread>
 
 using EditorWindowTest::CFilledEditor;
@@ -47,13 +47,17 @@ protected:
         EXPECT_EQ(host.dispatch(effect, effEditGetRect, 0, 0, &rect), 1);
         return rect;
     }
-    // The host's idle for a while, as hosts call it from their user-interface loop.
-    void idleFor(std::chrono::milliseconds span) {
-        const auto end = std::chrono::steady_clock::now() + span;
-        while (std::chrono::steady_clock::now() < end) {
+    // The host's idle, as hosts call it from their user-interface loop: so many times, or until
+    // the condition holds (false at the generous deadline).
+    void idle(int times) {
+        for (int i = 0; i < times; ++i)
             host.dispatch(effect, effEditIdle);
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+    }
+    template <class Condition> bool idleUntil(Condition&& done) {
+        return testing_support::waitUntil([&] {
+            host.dispatch(effect, effEditIdle);
+            return done();
+        });
     }
 
     CVst2TestHost host;
@@ -120,9 +124,10 @@ TEST_F(VST2EditorWindow, OpensInTheHostsWindowDrawsOnIdleAndClosesTwentyTimes) {
         EXPECT_EQ(a.width, EditorWindowTest::kEditorWidth);
         EXPECT_EQ(a.height, EditorWindowTest::kEditorHeight);
         if (round == 0 || round == 19) {
-            idleFor(std::chrono::milliseconds(150));
-            EXPECT_GT(window.countEditorPixels(children[0]),
-                      long(EditorWindowTest::kEditorWidth) * EditorWindowTest::kEditorHeight / 2);
+            EXPECT_TRUE(idleUntil([&] {
+                return window.countEditorPixels(children[0]) >
+                       long(EditorWindowTest::kEditorWidth) * EditorWindowTest::kEditorHeight / 2;
+            }));
         }
         host.dispatch(effect, effEditClose);
         EXPECT_FALSE(editor->isOpen());
@@ -151,7 +156,7 @@ TEST_F(VST2EditorWindow, TheReportedSizeIsTheSizeOfTheWindowShown) {
     expectWindowSize("after opening");
     editor->setScaleFactor(1.5);
     expectWindowSize("after a scale chosen while open");
-    idleFor(std::chrono::milliseconds(50));
+    idle(10);
     expectWindowSize("after the idle");
     host.dispatch(effect, effEditClose);
     EXPECT_EQ(rect()->bottom, EditorWindowTest::kEditorHeight * 3 / 2) << "the next window takes the scale";

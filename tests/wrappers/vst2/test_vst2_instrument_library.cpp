@@ -6,13 +6,13 @@
 #include "framework/nubra/four_char_code.h"
 #include "framework/plugins/dynlib_wrapper.h"
 #include "instrument/preferences/global_preferences.h"
+#include "tests/support/wait_until.h"
 #include "tests/wrappers/vst2/vst2_block_render.h"
 #include "tests/wrappers/vst2/vst2_test_host.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <ostream>
 #include <string>
@@ -188,12 +188,10 @@ TEST_P(Vst2InstrumentLibrary, OpensItsEditorInAHostWindowAndClosesItTwentyTimes)
         const std::vector<Window> children = window.children();
         ASSERT_EQ(children.size(), 1u);
         if (round == 0 || round == 19) {
-            const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
-            while (std::chrono::steady_clock::now() < end) {
+            EXPECT_TRUE(testing_support::waitUntil([&] {
                 host.dispatch(effect, effEditIdle);
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            }
-            EXPECT_GT(window.countLitPixels(children[0]), window.visiblePixels(children[0]) / 2);
+                return window.countLitPixels(children[0]) > window.visiblePixels(children[0]) / 2;
+            }));
         }
         host.dispatch(effect, effEditClose);
         EXPECT_TRUE(window.children().empty());
@@ -220,12 +218,10 @@ TEST_P(Vst2InstrumentLibrary, ReportsTheSizeOfTheWindowItShows) {
     ASSERT_EQ(host.dispatch(effect, effEditOpen, 0, 0, window.handle()), 1);
     const std::vector<Window> children = window.children();
     ASSERT_EQ(children.size(), 1u);
+    // A few of the host's idles.
     auto idle = [&] {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(60);
-        while (std::chrono::steady_clock::now() < end) {
+        for (int i = 0; i < 12; ++i)
             host.dispatch(effect, effEditIdle);
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
     };
     auto expectWindowSize = [&](const std::string& when) {
         const XWindowAttributes a = window.attributes(children[0]);
@@ -244,11 +240,10 @@ TEST_P(Vst2InstrumentLibrary, ReportsTheSizeOfTheWindowItShows) {
         const std::vector<unsigned long> before = window.pixels(children[0], pageLeft, pageTop, 600, 250);
         window.click(children[0], int(barLeft + buttonWidth * (page + 0.5)), int(barTop + 23));
         // The page bar cross-fades; a slow build (the sanitizers) takes its time to show the page.
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        do
+        testing_support::waitUntil([&] {
             idle();
-        while (window.pixels(children[0], pageLeft, pageTop, 600, 250) == before &&
-               std::chrono::steady_clock::now() < until);
+            return window.pixels(children[0], pageLeft, pageTop, 600, 250) != before;
+        });
         EXPECT_NE(window.pixels(children[0], pageLeft, pageTop, 600, 250), before) << "page " << page << " is shown";
         expectWindowSize("after showing page " + std::to_string(page));
     }

@@ -4,10 +4,9 @@
 #pragma once
 
 #include "platform/vst3/vst3_plug_view.h"
+#include "tests/support/wait_until.h"
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 #include <vector>
 
 namespace Vst3Test {
@@ -47,16 +46,24 @@ public:
     }
     tresult unregisterTimer(Linux::ITimerHandler* handler) override { return erase(timers, handler); }
 
-    // Runs the loop for a while as a host would: every handler and timer in turn.
-    void run(std::chrono::milliseconds span) {
-        const auto end = std::chrono::steady_clock::now() + span;
-        while (std::chrono::steady_clock::now() < end) {
-            for (Linux::IEventHandler* handler : std::vector(handlers))
-                handler->onFDIsSet(descriptors.empty() ? -1 : descriptors.front());
-            for (Linux::ITimerHandler* timer : std::vector(timers))
-                timer->onTimer();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+    // One turn of the loop as a host makes it: every handler and timer in turn.
+    void turn() {
+        for (Linux::IEventHandler* handler : std::vector(handlers))
+            handler->onFDIsSet(descriptors.empty() ? -1 : descriptors.front());
+        for (Linux::ITimerHandler* timer : std::vector(timers))
+            timer->onTimer();
+    }
+    // So many turns.
+    void run(int turns) {
+        for (int i = 0; i < turns; ++i)
+            turn();
+    }
+    // Turns until the condition holds (true), or the generous deadline passes (false).
+    template <class Condition> bool runUntil(Condition&& done) {
+        return testing_support::waitUntil([&] {
+            turn();
+            return done();
+        });
     }
 
     std::vector<Linux::IEventHandler*> handlers;

@@ -143,9 +143,10 @@ TEST_F(VST3EditorWindow, OpensItsWindowInTheHostsWindowDrawsAndClosesTwentyTimes
         EXPECT_EQ(a.width, EditorWindowTest::kEditorWidth);
         EXPECT_EQ(a.height, EditorWindowTest::kEditorHeight);
         if (round == 0 || round == 19) {
-            runLoop.run(std::chrono::milliseconds(150));
-            EXPECT_GT(host.countEditorPixels(children[0]),
-                      long(EditorWindowTest::kEditorWidth) * EditorWindowTest::kEditorHeight / 2);
+            EXPECT_TRUE(runLoop.runUntil([&] {
+                return host.countEditorPixels(children[0]) >
+                       long(EditorWindowTest::kEditorWidth) * EditorWindowTest::kEditorHeight / 2;
+            }));
         }
 
         ASSERT_EQ(view->removed(), kResultOk);
@@ -182,7 +183,7 @@ TEST_F(VST3EditorWindow, TheReportedSizeIsTheSizeOfTheWindowShown) {
     expectWindowSize("after the host's size");
     editor->setScaleFactor(2.0);
     expectWindowSize("after a scale chosen while open");
-    runLoop.run(std::chrono::milliseconds(50));
+    runLoop.run(10);
     expectWindowSize("after the run loop");
     ASSERT_EQ(view->removed(), kResultOk);
     ViewRect next{};

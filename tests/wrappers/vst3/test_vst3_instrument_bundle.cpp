@@ -92,8 +92,8 @@ TEST_P(Vst3InstrumentBundle, OpensItsEditorInAHostWindowAndClosesItTwentyTimes) 
         ASSERT_EQ(children.size(), 1u);
         EXPECT_EQ(window.attributes(children[0]).width, size.right);
         if (round == 0 || round == 19) {
-            runLoop.run(std::chrono::milliseconds(200));
-            EXPECT_GT(window.countLitPixels(children[0]), window.visiblePixels(children[0]) / 2);
+            EXPECT_TRUE(runLoop.runUntil(
+                [&] { return window.countLitPixels(children[0]) > window.visiblePixels(children[0]) / 2; }));
         }
         ASSERT_EQ(view->removed(), kResultOk);
         EXPECT_TRUE(window.children().empty());

@@ -2,6 +2,7 @@
 #include "tests/wrappers/vst3/vst3_test_host.h"
 
 #include "tests/support/allocation_counter.h"
+#include "tests/support/signal/test_signals.h"
 
 #include <algorithm>
 #include <cmath>
@@ -270,11 +271,7 @@ std::vector<uint8_t> CHostedPlugin::saveState() {
 }
 
 float peak(const std::vector<float>& samples, size_t from, size_t to) {
-    float result = 0.0f;
-    for (size_t i = from; i < std::min(to, samples.size()); ++i) {
-        result = std::max(result, std::fabs(samples[i]));
-    }
-    return result;
+    return test_signals::peak(samples, from, to);
 }
 
 std::string narrow(const TChar* text) {

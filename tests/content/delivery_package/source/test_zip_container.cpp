@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "content/delivery_package/source/zip_container.h"
 #include "tests/content/delivery_package/source/package_writer.h"
-#include "tests/content/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ protected:
     // Writes the image and opens it with a fresh container.
     CZipContainer& openImage(const std::vector<uint8_t>& image) {
         const std::string path = folder.file("package.delivery");
-        TestFiles::writeBytes(path, image);
+        testing_support::writeBytes(path, image);
         container = std::make_unique<CZipContainer>();
         container->open(path);
         container->readDirectory();
@@ -34,7 +34,7 @@ protected:
         return out;
     }
 
-    TestFiles::TempFolder folder;
+    testing_support::TempFolder folder;
     std::unique_ptr<CZipContainer> container;
 };
 
@@ -72,10 +72,10 @@ TEST_F(ZipContainerTest, ListsAndExtractsEveryEntry) {
         EXPECT_EQ(extract(i, ok), entries[static_cast<size_t>(i)].data);
         EXPECT_TRUE(ok);
     }
-    const std::string destination = folder.path() + "out/Drums/deep/k01.wav";
+    const std::string destination = folder.pathWithSlash() + "out/Drums/deep/k01.wav";
     zip.extractToFile(1, destination);
     EXPECT_EQ(zip.getError(), 0);
-    EXPECT_EQ(TestFiles::readBytes(destination), entries[1].data);
+    EXPECT_EQ(testing_support::readBytes(destination), entries[1].data);
 }
 
 TEST_F(ZipContainerTest, IndexOutsideTheDirectoryGivesNothing) {
@@ -85,8 +85,8 @@ TEST_F(ZipContainerTest, IndexOutsideTheDirectoryGivesNothing) {
     bool ok = true;
     extract(1, ok);
     EXPECT_FALSE(ok);
-    zip.extractToFile(1, folder.path() + "never.bin");
-    EXPECT_FALSE(TestFiles::readBytes(folder.path() + "never.bin").size() > 0);
+    zip.extractToFile(1, folder.pathWithSlash() + "never.bin");
+    EXPECT_FALSE(testing_support::readBytes(folder.pathWithSlash() + "never.bin").size() > 0);
     EXPECT_EQ(zip.getError(), 0);
 }
 
@@ -117,7 +117,7 @@ TEST_F(ZipContainerTest, ReportsProgressPerPieceOfCompressedInput) {
     Recorder cut;
     CZipContainer& shortZip = openImage(TestFiles::package({{"noise.bin", noise, -1, -1, -1, 200000, 0}}));
     shortZip.setProgressCallback(&cut);
-    shortZip.extractToFile(0, folder.path() + "noise.bin");
+    shortZip.extractToFile(0, folder.pathWithSlash() + "noise.bin");
     EXPECT_EQ(shortZip.getError(), CZipContainer::kErrorStream);
     EXPECT_EQ(cut.done, (std::vector<uint32_t>{CZipContainer::kInflateChunk, 200000u}));
 }
@@ -141,7 +141,7 @@ TEST_F(ZipContainerTest, RefusesForeignAndNewerPackages) {
     EXPECT_EQ(shortFile.getError(), CZipContainer::kErrorMagic);
 
     CZipContainer missing;
-    missing.open(folder.path() + "missing.delivery");
+    missing.open(folder.pathWithSlash() + "missing.delivery");
     missing.readDirectory();
     EXPECT_EQ(missing.getError(), CZipContainer::kErrorOpen);
     EXPECT_EQ(missing.getEntryCount(), 0);
@@ -179,9 +179,9 @@ TEST_F(ZipContainerTest, RefusesDamagedEntries) {
 }
 
 // Every file under the test's folder apart from the package itself.
-std::vector<std::string> filesBesideThePackage(const TestFiles::TempFolder& folder) {
+std::vector<std::string> filesBesideThePackage(const testing_support::TempFolder& folder) {
     std::vector<std::string> found;
-    for (const auto& item : std::filesystem::recursive_directory_iterator(folder.path())) {
+    for (const auto& item : std::filesystem::recursive_directory_iterator(folder.pathWithSlash())) {
         if (item.path().filename() != "package.delivery") {
             found.push_back(item.path().string());
         }
@@ -205,7 +205,7 @@ TEST_F(ZipContainerTest, RefusesAnEntryThatInflatesPastItsDeclaredSizeAndLeavesN
     for (const Case& c : cases) {
         CZipContainer& zip = openImage(c.image);
         ASSERT_EQ(zip.getEntryCount(), 1) << c.name;
-        zip.extractToFile(0, folder.path() + "out/deep/a.bin");
+        zip.extractToFile(0, folder.pathWithSlash() + "out/deep/a.bin");
         EXPECT_EQ(zip.getError(), CZipContainer::kErrorTooLarge) << c.name;
         EXPECT_EQ(filesBesideThePackage(folder), std::vector<std::string>{}) << c.name;
     }
@@ -214,13 +214,13 @@ TEST_F(ZipContainerTest, RefusesAnEntryThatInflatesPastItsDeclaredSizeAndLeavesN
 TEST_F(ZipContainerTest, ExtractionsToDiskStayWithinWhatThePackageDeclares) {
     const std::vector<uint8_t> data(1000, 3);
     CZipContainer& zip = openImage(TestFiles::package({{"a", data}}));
-    zip.extractToFile(0, folder.path() + "first.bin");
+    zip.extractToFile(0, folder.pathWithSlash() + "first.bin");
     ASSERT_EQ(zip.getError(), 0);
     // The same entry again would put twice the declared bytes on the disk.
-    zip.extractToFile(0, folder.path() + "again/second.bin");
+    zip.extractToFile(0, folder.pathWithSlash() + "again/second.bin");
     EXPECT_EQ(zip.getError(), CZipContainer::kErrorTooLarge);
-    EXPECT_EQ(filesBesideThePackage(folder), std::vector<std::string>{folder.path() + "first.bin"});
-    EXPECT_EQ(TestFiles::readBytes(folder.path() + "first.bin"), data);
+    EXPECT_EQ(filesBesideThePackage(folder), std::vector<std::string>{folder.pathWithSlash() + "first.bin"});
+    EXPECT_EQ(testing_support::readBytes(folder.pathWithSlash() + "first.bin"), data);
 }
 
 TEST_F(ZipContainerTest, DirectoryEndsWhereTheFileDoes) {

@@ -1,14 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A temporary folder for one test, removed with everything in it afterwards, and a scoped
-// environment variable, so that no test touches the user's real folders.
+// A temporary folder for one test, removed with everything in it afterwards; a scoped
+// environment variable; and whole-file byte reads and writes: so that no test touches the
+// user's real folders.
 #pragma once
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
+#include <vector>
 
-namespace CoreTest {
+namespace testing_support {
 
 class TempFolder {
 public:
@@ -25,8 +30,13 @@ public:
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
 
+    // The folder, without a trailing '/'.
     const std::string& path() const { return m_path; }
-    std::string operator/(const std::string& name) const { return m_path + "/" + name; }
+    // The folder with a trailing '/', as the folder settings are written.
+    std::string pathWithSlash() const { return m_path + "/"; }
+    // A file or folder inside it.
+    std::string file(const std::string& name) const { return m_path + "/" + name; }
+    std::string operator/(const std::string& name) const { return file(name); }
 
 private:
     std::string m_path;
@@ -62,4 +72,14 @@ private:
     std::optional<std::string> m_old;
 };
 
-} // namespace CoreTest
+inline void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline std::vector<uint8_t> readBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+} // namespace testing_support
