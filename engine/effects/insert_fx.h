@@ -119,6 +119,8 @@ public:
     int32_t getTailLength() const { return tailLength.load(std::memory_order_relaxed); }
 
 protected:
+    // audio thread: what a bypassed effect puts out, its input as it came.
+    static void passThrough(const AudioStereoBus& input, AudioStereoBus& output, int32_t frames);
     // Find-or-creates one property per row and registers listener (when given) with notify-now.
     void createParameters(const std::vector<ParameterTableEntry>& table, Nubra::ParameterChangeListener* listener);
     // audio thread: counts leading silent samples of the output, 0 at the first loud one.

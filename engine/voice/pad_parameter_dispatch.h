@@ -17,11 +17,13 @@ struct PadVoiceData;
 // only the playing voices follow).
 enum class PreviewUse : uint8_t { kNone, kVoice, kPadData, kLoopMarker };
 
-// One change as the routing sees it: t the effective value, u the plain value as set.
+// One change as the routing sees it.
 struct PadParameterChange {
     int id;
-    float t;
-    float u;
+    // The value under its modulation, which the voices and modules take.
+    float effective;
+    // The plain value as set, before modulation (the loop markers and the synced LFO rate read it).
+    float plain;
     int changeMask;
 };
 
