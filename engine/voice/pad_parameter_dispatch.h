@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The routing of the 228 pad parameter ids: one handler per id, laid out once as a table, that
+// The routing of the pad parameter ids: one handler per id, laid out once as a table, that
 // takes the id's effective value to the voices, the voice handler's own state, the pad's
 // modulation envelope, LFOs, trance gate, arpeggiator, chord settings or output gain; beside it,
 // how a pad's drawn preview takes the same ids. Stateless; CVoiceHandler::applyParameter walks
