@@ -131,7 +131,7 @@ public:
     }
 
 private:
-    float m_levels[2 * Tovik::CDrumPadController::kMaxPads] = {};
+    float m_levels[2 * kMaxPadCount] = {};
     int m_step = 0;
 };
 
@@ -211,7 +211,7 @@ void BM_EditorIdleInHostWindow(benchmark::State& state) {
             open.tick();
     }
     Tovik::CDrumPadController& controller = open.editor->getDrumPadController();
-    float levels[2 * Tovik::CDrumPadController::kMaxPads] = {};
+    float levels[2 * kMaxPadCount] = {};
     int step = 0;
     open.frame()->resetDrawCounts();
     const int paints = window->paintCount();

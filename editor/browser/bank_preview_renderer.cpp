@@ -2,6 +2,7 @@
 #include "editor/browser/bank_preview_renderer.h"
 
 #include "content/samples/empty_sample.h"
+#include "engine/parameters/pad_parameter_table.h"
 #include "framework/core/string_helpers.h"
 #include "instrument/sampler/instrument_pad.h"
 #include "instrument/state/pad_state_io.h"
@@ -71,7 +72,7 @@ int32_t CBankPreviewRenderer::padNote(int32_t pad) const {
 }
 
 bool CBankPreviewRenderer::isArpOn(int32_t pad) const {
-    const Nubra::ParameterProperty* state = m_sim->getParameters().getPadParameter(pad, kArpStateRow);
+    const Nubra::ParameterProperty* state = m_sim->getParameters().getPadParameter(pad, PadParam::kArpState);
     return state != nullptr && state->getValue() >= 0.5f;
 }
 

@@ -46,7 +46,6 @@ public:
     static constexpr int32_t kClassifiedPads = 5;
     static constexpr int32_t kRunSteps = 7;
     static constexpr int32_t kPlainNote = 60;
-    static constexpr int32_t kArpStateRow = 171;
     static constexpr float kRunVelocity = 1.0f;
 
     // progress may be null; padCount is the edition's.

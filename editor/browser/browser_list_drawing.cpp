@@ -19,10 +19,6 @@ namespace {
 
 constexpr CColor kListText{220, 188, 190, 225};
 constexpr CColor kTreeLine = EditorPalette::dim(60);
-constexpr CColor kSelectedRow{48, 52, 79, 255};
-constexpr CColor kHoveredRow{37, 40, 61, 255};
-constexpr CColor kEvenRow{22, 24, 39, 255};
-constexpr CColor kOddRow{27, 29, 44, 255};
 constexpr CColor kTagBoxHovered{40, 43, 66, 255};
 constexpr CColor kTagBox{35, 37, 57, 128};
 constexpr CColor kFolderLabelBox = EditorPalette::shade(128);
@@ -74,8 +70,9 @@ void drawVerticalLine(CDrawContext* context, double x, double top, double bottom
 }
 
 void drawRowBackground(CDrawContext* context, const CRect& cell, const BrowserRowLook& look) {
-    const CColor& colour =
-        look.selected ? kSelectedRow : (look.hovered ? kHoveredRow : (look.row % 2 == 0 ? kEvenRow : kOddRow));
+    const CColor colour = look.selected  ? EditorPalette::kListSelectedRow
+                          : look.hovered ? EditorPalette::kListHoveredRow
+                                         : EditorPalette::listRow(look.row);
     fillRound(context, cell, 2.0f, colour);
     if (!(look.previewPlaying && look.previewRow && look.previewBarAllowed))
         return;

@@ -2,11 +2,11 @@
 #include "editor/browser/drag_n_drop_view.h"
 
 #include "content/filedb/file_item.h"
+#include "editor/main/editor_palette.h"
 #include "gui/drawing/draw_context.h"
 #include "gui/drawing/font_desc.h"
 #include "gui/drawing/vector_canvas.h"
 #include "gui/views/frame.h"
-#include "instrument/preferences/editor_colours.h"
 
 #include <algorithm>
 #include <cstring>
@@ -77,7 +77,7 @@ void CDragNDropView::draw(CDrawContext* context) {
         double size = kFontSize;
         int style = 0;
         context->setFont(defaultFontDesc(), size, style);
-        context->setFontColor(CColor{kColorAmber.red, kColorAmber.green, kColorAmber.blue, kColorAmber.alpha});
+        context->setFontColor(EditorPalette::kAccent);
         context->drawString(m_label.c_str(), m_size, true, 1);
     }
     if (canvas != nullptr)

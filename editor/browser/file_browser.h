@@ -7,6 +7,7 @@
 #pragma once
 
 #include "editor/main/editor_views.h"
+#include "engine/parameters/pad_parameter_table.h"
 #include "gui/views/option_menu.h"
 #include "gui/views/view_container.h"
 
@@ -41,7 +42,7 @@ public:
         IBrowserPreviewHost* previewHost = nullptr;
         IBrowserFileLoader* loader = nullptr;
         std::string cacheFolder;
-        int32_t padCount = 16;
+        int32_t padCount = kMaxPadCount;
     };
 
     explicit CFileBrowser(const CInfo& info);

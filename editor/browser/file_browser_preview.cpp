@@ -6,6 +6,7 @@
 #include "content/samples/wav_sample.h"
 #include "content/store/sample_store.h"
 #include "editor/browser/preview_sample.h"
+#include "editor/main/editor_palette.h"
 #include "engine/parameters/pad_parameter_table.h"
 #include "framework/core/files.h"
 #include "framework/core/paths.h"
@@ -16,7 +17,6 @@
 #include "gui/drawing/draw_context.h"
 #include "gui/drawing/font_desc.h"
 #include "gui/views/editor_base.h"
-#include "instrument/preferences/editor_colours.h"
 #include "instrument/preferences/global_preferences.h"
 #include "instrument/sampler/sampler_pad_slot.h"
 #include "instrument/state/pad_data_store.h"
@@ -293,7 +293,7 @@ void CFileBrowser_Preview::createPadParameters(Nubra::CPropertyManager& manager)
 void CFileBrowser_Preview::parameterChanged(Nubra::ParameterProperty* property) {
     if (property == nullptr || m_loadingPad == nullptr || !m_loading)
         return;
-    m_loadingPad->applyParameter(property->fourCharCode % kPadParameterCount, property);
+    m_loadingPad->applyParameter(padParameterRowOfId(property->fourCharCode), property);
 }
 
 bool CFileBrowser_Preview::renderPadPreset(const char* data, int32_t size, int32_t frames, ISample*& result) {
@@ -462,7 +462,7 @@ void CFileBrowser_Preview::draw(CDrawContext* context) {
         error.swap(m_pendingError);
     }
     if (context != nullptr) {
-        context->setFontColor(CColor{kColorAmber.red, kColorAmber.green, kColorAmber.blue, kColorAmber.alpha});
+        context->setFontColor(EditorPalette::kAccent);
         double size = 10.0;
         int style = 0;
         context->setFont(editorFontDesc(), size, style);

@@ -43,7 +43,6 @@
 #include "gui/views/text_edit.h"
 #include "gui/window/frame_input.h"
 #include "instrument/editor_data/editor_data_interface.h"
-#include "instrument/preferences/editor_colours.h"
 #include "instrument/sibling/tambra_wrapper.h"
 #include "instrument/sibling/wrapped_tambra_parameter.h"
 
@@ -54,7 +53,7 @@
 namespace Tovik {
 namespace {
 
-constexpr CColor kAccent{kColorAmber.red, kColorAmber.green, kColorAmber.blue, kColorAmber.alpha};
+constexpr CColor kAccent = EditorPalette::kAccent;
 constexpr CColor kWhiteLabel = EditorPalette::withAlpha(kColorWhite, 200);
 constexpr CColor kMuteShade = EditorPalette::shade(100);
 constexpr float kMuteDesaturation = 0.7f;
@@ -77,8 +76,7 @@ constexpr int32_t kScrollIntervalMs = 16;
 constexpr int32_t kGainId = PadParam::kSampleAGain, kOffsetId = PadParam::kSampleAOffset,
                   kSampleEndId = PadParam::kSampleASEnd, kRandomOffsetId = PadParam::kSampleARandomOffst,
                   kScratchId = PadParam::kScratchEnable, kDelayId = PadParam::kSampleASampleDelay,
-                  kReverseId = PadParam::kSampleAReverse,
-                  kLayerStride = PadParam::kSampleBRootNote - PadParam::kSampleARootNote;
+                  kReverseId = PadParam::kSampleAReverse;
 constexpr int32_t kCrossFadeId = PadParam::kSampleCrossFade, kPanId = PadParam::kMasterPan,
                   kLevelId = PadParam::kMasterVolume;
 constexpr int32_t kMultiParameterIdsA[] = {
@@ -215,7 +213,7 @@ void CDrumPad::feedAnalyser(const float* const* block, int32_t frames) {
 }
 
 Nubra::ParameterProperty* CDrumPad::padParameter(int32_t id) const {
-    return m_data != nullptr ? m_data->getPadParameter(m_pad * CDrumPadController::kParametersPerPad + id) : nullptr;
+    return m_data != nullptr ? m_data->getPadParameter(padParameterId(m_pad, id)) : nullptr;
 }
 
 const PadTileLayout& CDrumPad::currentLayout() const {
@@ -235,7 +233,7 @@ void CDrumPad::createScopes(CViewContainer* full, CViewContainer* slim) {
     ICustomisationOverlayView* overlay = m_controller != nullptr ? m_controller->getCustomisationOverlay() : nullptr;
     const CRect scopeRect = padTileLayout(false, false, false)[kSlotScopes].toRect();
     for (int32_t layer = 0; layer < 2; ++layer) {
-        const int32_t b = layer * kLayerStride;
+        const int32_t b = layer * kPadLayerBRowOffset;
         auto* scope =
             new CDrumPadScope(scopeRect, m_frame, m_controller, padParameter(kGainId + b), padParameter(kOffsetId + b),
                               padParameter(kSampleEndId + b), padParameter(kRandomOffsetId + b),
@@ -269,9 +267,9 @@ CDrumPad::KnobRow CDrumPad::addKnobRow(CViewContainer* fullOnly, const CPoint& a
     knob->setSnapWidth(kSnapWidth);
     knob->setSnapCentre(kSnapCentre);
     knob->setWheelEnabled(false);
-    if (parameter != nullptr && parameter->getUnitCode() == Nubra::kUnitInteger) {
+    if (const int32_t steps = knobStepCount(parameter)) {
         knob->setStepped(true);
-        knob->setStepCount(int32_t(parameter->getMax() - parameter->getMin()) + 1);
+        knob->setStepCount(steps);
     }
     knob->registerWith(overlayRegistry(m_controller), kOverlayRegistration);
     row.knob = knob;

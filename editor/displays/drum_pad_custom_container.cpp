@@ -108,11 +108,10 @@ void CDrumPadCustomContainer::setDropHighlight(bool on) {
 }
 
 void CDrumPadCustomContainer::addParameterAt(const CPoint&, int32_t id) {
-    if (m_first == nullptr || m_controller == nullptr || m_controller->getEditorData() == nullptr || id < 0 ||
-        id >= CDrumPadController::kParametersPerPad)
+    if (m_first == nullptr || m_controller == nullptr || m_controller->getEditorData() == nullptr ||
+        !isPadParameterRow(id))
         return;
-    Nubra::ParameterProperty* property =
-        m_controller->getEditorData()->getPadParameter(m_pad * CDrumPadController::kParametersPerPad + id);
+    Nubra::ParameterProperty* property = m_controller->getEditorData()->getPadParameter(padParameterId(m_pad, id));
     m_first->appendRow(property, this);
 }
 

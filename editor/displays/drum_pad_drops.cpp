@@ -14,7 +14,6 @@
 #include "gui/drawing/font_desc.h"
 #include "gui/drawing/vector_canvas.h"
 #include "instrument/editor_data/editor_data_interface.h"
-#include "instrument/preferences/editor_colours.h"
 
 #include <cstring>
 #include <fstream>
@@ -22,8 +21,8 @@
 namespace Tovik {
 namespace {
 
-constexpr CColor kAccent{kColorAmber.red, kColorAmber.green, kColorAmber.blue, kColorAmber.alpha};
-constexpr CColor kFrameColour{kColorAmberDark.red, kColorAmberDark.green, kColorAmberDark.blue, kColorAmberDark.alpha};
+constexpr CColor kAccent = EditorPalette::kAccent;
+constexpr CColor kFrameColour = EditorPalette::kDimAccent;
 constexpr CColor kShade = EditorPalette::shade(100);
 constexpr double kFeedbackAlpha = 0.85;
 constexpr double kSiblingFontSize = 24;

@@ -7,6 +7,7 @@
 #include "editor/main/editor_palette.h"
 #include "editor/main/jtv_sampler_editor.h"
 #include "editor/main/shared_bitmaps.h"
+#include "engine/parameters/pad_parameter_table.h"
 #include "framework/nubra/parameter_property.h"
 #include "gui/drawing/canvas_image.h"
 #include "gui/drawing/draw_context.h"
@@ -27,10 +28,15 @@ namespace Tovik {
 
 namespace {
 
-// Per-pad parameter ids of layer A; layer B's are these plus 24.
-constexpr int32_t kRoleIds[CLoopDisplay::kRoleCount] = {63, 72, 73, 70, 64, 78, 77, 71, 75, 76};
+// Per-pad parameter rows of layer A, by role; layer B's are their padLayerRow counterparts.
+constexpr int32_t kRoleIds[CLoopDisplay::kRoleCount] = {PadParam::kSampleAOffset,    PadParam::kSampleALoopStart,
+                                                        PadParam::kSampleALoopEnd,   PadParam::kSampleALoopEnable,
+                                                        PadParam::kSampleASEnd,      PadParam::kSampleAReverse,
+                                                        PadParam::kSampleALoopLink,  PadParam::kSampleALoopMode,
+                                                        PadParam::kSampleALoopXFade, PadParam::kSampleALoopXFadeCRV};
 // The first of the eight loop parameters that copy and paste carry (loop on/off .. loop link).
-constexpr int32_t kFirstLoopSettingId = 70;
+constexpr int32_t kFirstLoopSettingId = PadParam::kSampleALoopEnable;
+static_assert(kFirstLoopSettingId + CLoopDisplay::kLoopSettingCount - 1 == PadParam::kSampleALoopLink);
 
 constexpr double kMinLoopGap = 1.0;
 constexpr double kRulerSnapPixels = 10.0;
@@ -133,7 +139,7 @@ bool CLoopDisplay::isTypeOf(const char* className) const {
 // --- binding ---------------------------------------------------------------------------------
 
 int32_t CLoopDisplay::roleParameterId(int32_t role) const {
-    return kRoleIds[role] + m_layer * kLayerIdStep;
+    return padLayerRow(kRoleIds[role], m_layer);
 }
 
 void CLoopDisplay::setFindZeroProperty(Nubra::ParameterProperty* property) {
@@ -426,7 +432,7 @@ void CLoopDisplay::showContextMenu() {
     const CMenuItem* item = m_menu->getItemAt(position);
     if (item == nullptr || (item->getFlags() & CMenuItem::kDisabled))
         return;
-    const int32_t first = kFirstLoopSettingId + layer * kLayerIdStep;
+    const int32_t first = padLayerRow(kFirstLoopSettingId, layer);
     switch (item->getTag()) {
     case kMenuCopy:
         for (int32_t i = 0; i < kLoopSettingCount; ++i) {

@@ -44,7 +44,6 @@ public:
     static constexpr int32_t kLoopSettingCount = 8;
     // The one undo step a paste of them records.
     static constexpr const char* kPasteStepName = "paste loop settings";
-    static constexpr int32_t kLayerIdStep = 24;
 
     // layer -1 follows the layer the controller shows for the current pad.
     CLoopDisplay(const CRect& size, CDrumPadController* controller, IPadPreviewRenderer* renderer,

@@ -4,6 +4,7 @@
 #include "editor/main/drum_pad_controller.h"
 #include "editor/main/editor_palette.h"
 #include "editor/main/shared_bitmaps.h"
+#include "engine/parameters/pad_parameter_table.h"
 #include "engine/parameters/sampler_parameter_classes.h"
 #include "framework/core/string_helpers.h"
 #include "framework/nubra/parameter_display.h"
@@ -29,8 +30,8 @@ namespace Tovik {
 namespace {
 
 // The per-pad rows of the three GUI-modifier names.
-constexpr int32_t kFirstGuiModifierRow = 177;
-constexpr int32_t kGuiModifierRows = 3;
+constexpr int32_t kFirstGuiModifierRow = PadParam::kGuiMod1;
+constexpr int32_t kGuiModifierRows = PadParam::kGuiMod3 - PadParam::kGuiMod1 + 1;
 constexpr const char* kSlotAmountMarker = "MMX";
 constexpr float kKnobWheelStep = 0.1f;
 constexpr double kOtherRowsAlpha = 0.3;
@@ -125,9 +126,8 @@ std::unique_ptr<CPadCustomsDB::CRowInfo> CPadCustomsDB::makeRow(Nubra::Parameter
     const bool slotAmount = id != nullptr && std::strstr(id, kSlotAmountMarker) != nullptr;
     IEditorDataInterface* data = m_controller != nullptr ? m_controller->getEditorData() : nullptr;
     if (!slotAmount && data != nullptr) {
-        // A pad parameter is the pad's entry pad * 228 + row of the instrument's table.
         for (int32_t modifier = 0; modifier < kGuiModifierRows; ++modifier) {
-            const int32_t index = m_pad * CDrumPadController::kParametersPerPad + kFirstGuiModifierRow + modifier;
+            const int32_t index = padParameterId(m_pad, kFirstGuiModifierRow + modifier);
             if (data->getPadParameter(index) != property)
                 continue;
             if (Nubra::ParameterProperty* name = data->getPadGuiModifierName(m_pad, modifier)) {

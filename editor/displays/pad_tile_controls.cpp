@@ -2,6 +2,7 @@
 #include "editor/displays/pad_tile_controls.h"
 
 #include "editor/main/drum_pad_controller.h"
+#include "editor/main/editor_palette.h"
 #include "editor/main/frame_messages.h"
 #include "engine/voice/sampler_pad.h"
 #include "engine/voice/voice_handler.h"
@@ -9,7 +10,6 @@
 #include "gui/views/frame.h"
 #include "gui/window/frame_input.h"
 #include "instrument/editor_data/editor_data_interface.h"
-#include "instrument/preferences/editor_colours.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -17,8 +17,8 @@
 namespace Tovik {
 namespace {
 
-constexpr CColor kAccent{kColorAmber.red, kColorAmber.green, kColorAmber.blue, kColorAmber.alpha};
-constexpr CColor kInactive{kColorRose.red, kColorRose.green, kColorRose.blue, kColorRose.alpha};
+constexpr CColor kAccent = EditorPalette::kAccent;
+constexpr CColor kInactive = EditorPalette::kWarmLabel;
 constexpr int32_t kBoldStyle = 1;
 constexpr int32_t kSmallFont = 9;
 
@@ -42,7 +42,7 @@ void CMidiOptionMenu::rebuildEntries() {
         return;
     const int32_t channel = m_controller->getPadMidiChannel(m_pad);
     bool drumKitInUse = false;
-    for (int32_t pad = 0; pad < CDrumPadController::kMaxPads && !drumKitInUse; ++pad)
+    for (int32_t pad = 0; pad < kMaxPadCount && !drumKitInUse; ++pad)
         drumKitInUse = m_controller->getPadMidiMode(pad) == kDrumKitMode;
     const bool ownDrumKit = m_controller->getPadMidiMode(m_pad) == kDrumKitMode;
 

@@ -36,7 +36,7 @@ CWaveformDisplay::CWaveformDisplay(const CRect& size, CDrumPadController* contro
     : CView(size), m_controller(controller), m_renderer(renderer), m_scrollBar(scrollBar),
       m_roleCount(std::clamp(layout.roleCount, 0, kMaxRoles)),
       m_markerCount(std::clamp(layout.markerCount, 0, kMaxMarkers)), m_fixedLayer(layout.fixedLayer) {
-    const float ones[kPads] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+    const float ones[kMaxPadCount] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
     if (m_controller) {
         Core::CDataStore& store = m_controller->getRegisteredSettings();
         const std::string prefix = layout.entryPrefix, suffix = layout.entrySuffix;
@@ -131,7 +131,7 @@ void CWaveformDisplay::readSample() {
 }
 
 void CWaveformDisplay::padChanged(int pad) {
-    m_pad = std::clamp(pad, 0, kPads - 1);
+    m_pad = std::clamp(pad, 0, kMaxPadCount - 1);
     padDataChanged();
 }
 

@@ -13,6 +13,7 @@
 #include "editor/displays/pad_preview_renderer.h"
 #include "editor/displays/waveform_axis.h"
 #include "editor/main/drum_pad_controller_listener.h"
+#include "engine/parameters/pad_parameter_table.h"
 #include "framework/nubra/parameter_listener.h"
 #include "gui/drawing/timer_object.h"
 #include "gui/views/control_listener.h"
@@ -35,7 +36,6 @@ class CWaveformDisplay : public CView,
                          public ICustomControl,
                          public CControlListener {
 public:
-    static constexpr int32_t kPads = 16;
     static constexpr int32_t kTimerPeriod = 25;
     static constexpr int32_t kMaxRoles = 10;
     static constexpr int32_t kMaxMarkers = 4;

@@ -16,22 +16,27 @@ namespace Tovik {
 using FXControl = ControlKind;
 using FXControlRow = ControlRow;
 
+// A knob's own value field, right of the knob.
+inline constexpr ValueFieldPlacement kFXValueField{29, 5, 50, 12};
+inline constexpr double kValueFieldWidth = kFXValueField.width;
+inline constexpr double kValueFieldHeight = kFXValueField.height;
+
 // A knob with its value field where addKnobWithValueField puts it.
 constexpr FXControlRow knobRow(int32_t parameter, double x, double y, bool snap = false) {
-    return {FXControl::kKnob, parameter, {x, y, 0, 0}, {x + 29, y + 5, x + 79, y + 17}, snap};
+    return knobControl(parameter, x, y, valueFieldOf(x, y, kFXValueField), snap);
 }
 // A knob with a value field of its own.
 constexpr FXControlRow knobRow(int32_t parameter, double x, double y, std::array<double, 4> field, bool snap = false) {
-    return {FXControl::kKnob, parameter, {x, y, 0, 0}, field, snap};
+    return knobControl(parameter, x, y, field, snap);
 }
 template <std::size_t N>
 constexpr FXControlRow menuRow(int32_t parameter, std::array<double, 4> rect, const std::array<const char*, N>& entries,
                                int32_t perColumn) {
-    return {FXControl::kMenu, parameter, rect, {}, false, 0, entries.data(), int32_t(N), perColumn};
+    return menuControl(parameter, rect, entries.data(), int32_t(N), perColumn);
 }
 constexpr FXControlRow switchRow(int32_t parameter, std::array<double, 4> rect, const char* bitmap, bool fade,
                                  bool momentary = false) {
-    return {FXControl::kSwitch, parameter, rect, {}, false, 0, nullptr, 0, 0, bitmap, fade, momentary};
+    return switchControl(parameter, rect, bitmap, 0, fade, momentary);
 }
 
 // A caption's height, and a knob's centre from its left edge.

@@ -6,6 +6,7 @@
 #include "editor/main/shared_bitmaps.h"
 #include "editor/pages/page_caption.h"
 #include "engine/effects/insert_fx.h"
+#include "framework/nubra/parameter_math.h"
 #include "framework/resources/built_in_resources.h"
 #include "framework/resources/resources.h"
 #include "gui/drawing/bitmap.h"
@@ -29,8 +30,6 @@ constexpr int32_t kPresetFontSize = 11;
 constexpr int32_t kPresetNameLength = 200;
 constexpr double kPresetButtonsWidth = 48;
 constexpr float kSnapZone = 0.1f;
-constexpr int32_t kListUnitCode = 13;
-constexpr int32_t kTextUnitCode = 11;
 constexpr const char* kPicturePrefix = "pages/fx/singe_fx/";
 
 } // namespace
@@ -39,7 +38,7 @@ CFXGenericEditor::CFXGenericEditor(CInsertFX* effect)
     : CViewContainer(CRect(), nullptr), m_effect(effect), m_presetList(effect, &m_presetNameProperty) {
     m_presetList.setEditor(this);
     setTransparency(true);
-    m_presetNameProperty.setUnitCode(kTextUnitCode);
+    m_presetNameProperty.setUnitCode(Nubra::kUnitText);
     m_presetNameProperty.setFormatUserData(m_presetList.getPresetNameField(), CInsertFX::kPresetNameCapacity);
     const char* name = effect != nullptr ? effect->getTypeName() : nullptr;
     if (name != nullptr) {
@@ -239,9 +238,9 @@ CFXGenericEditor::KnobAndField CFXGenericEditor::addKnob(const CPoint& position,
         knob->setSnapWidth(kSnapZone);
     }
     knob->setWheelEnabled(false);
-    if (property->getUnitCode() == kListUnitCode) {
+    if (const int32_t steps = knobStepCount(property)) {
         knob->setStepped(true);
-        knob->setStepCount(int32_t(property->getMax() + 1.0f - property->getMin()));
+        knob->setStepCount(steps);
     }
     addView(knob);
 

@@ -46,8 +46,6 @@ inline constexpr const char* kKnobStrip = "pages/fx/singe_fx/LargeSoftDialFilmst
 inline constexpr int32_t kKnobFrames = 128;
 inline constexpr double kKnobFrameHeight = 21;
 inline constexpr double kKnobWidth = 24;
-inline constexpr double kValueFieldWidth = 50;
-inline constexpr double kValueFieldHeight = 12;
 inline constexpr int32_t kValueFontSize = 9;
 inline constexpr int32_t kBoldFontStyle = 1;
 // The preset bar of every editor with one.
@@ -55,7 +53,8 @@ inline const CRect kPresetBarRect{2, 2, 184, 23};
 
 // The value field's rectangle beside a knob at (x, y).
 inline CRect valueFieldBeside(double x, double y) {
-    return CRect(x + 29, y + 5, x + 29 + kValueFieldWidth, y + 5 + kValueFieldHeight);
+    const std::array<double, 4> place = valueFieldOf(x, y, kFXValueField);
+    return CRect(place[0], place[1], place[2], place[3]);
 }
 
 class CFXGenericEditor : public CViewContainer, public ICustomControl, public IFXEditorView {

@@ -15,14 +15,14 @@ void CAudioNoticeQueue::raise(std::atomic<float>& level, float value) {
 }
 
 void CAudioNoticeQueue::postPeaks(int32_t pad, float left, float right) {
-    if (pad < 0 || pad >= kMaxPads)
+    if (pad < 0 || pad >= kMaxPadCount)
         return;
     raise(m_peaks[std::size_t(2 * pad)], left);
     raise(m_peaks[std::size_t(2 * pad + 1)], right);
 }
 
 void CAudioNoticeQueue::takePeaks(float* levels, int32_t padCount) {
-    for (int32_t i = 0; i < 2 * padCount && i < 2 * kMaxPads; ++i)
+    for (int32_t i = 0; i < 2 * padCount && i < 2 * kMaxPadCount; ++i)
         levels[i] = m_peaks[std::size_t(i)].exchange(0.0f, std::memory_order_acq_rel);
 }
 
@@ -38,8 +38,8 @@ void CAudioNoticeQueue::discardAll() {
     PreviewNotice preview;
     while (takePreview(preview)) {
     }
-    float levels[2 * kMaxPads];
-    takePeaks(levels, kMaxPads);
+    float levels[2 * kMaxPadCount];
+    takePeaks(levels, kMaxPadCount);
 }
 
 } // namespace Tovik

@@ -5,6 +5,7 @@
 // drops the new notice, which only costs a note mark or a monitor line.
 #pragma once
 
+#include "engine/parameters/pad_parameter_table.h"
 #include "framework/core/spsc_ring.h"
 #include "framework/nubra/midi_event.h"
 
@@ -37,7 +38,6 @@ struct PreviewNotice {
 
 class CAudioNoticeQueue {
 public:
-    static constexpr int32_t kMaxPads = 16;
     static constexpr std::size_t kMidiCapacity = 512;
     static constexpr std::size_t kControllerCapacity = 128;
     static constexpr std::size_t kPreviewCapacity = 16;
@@ -67,7 +67,7 @@ private:
 
     std::atomic<bool> m_tempoChanged{false};
     std::atomic<bool> m_metersDue{false};
-    std::array<std::atomic<float>, 2 * kMaxPads> m_peaks{};
+    std::array<std::atomic<float>, 2 * kMaxPadCount> m_peaks{};
     Core::CSpscRing<MidiNotice, kMidiCapacity> m_midi;
     Core::CSpscRing<ControllerNotice, kControllerCapacity> m_controllers;
     Core::CSpscRing<PreviewNotice, kPreviewCapacity> m_previews;

@@ -363,7 +363,7 @@ void CCustomisationOverlay::drawDragImage(CDrawContext* context) {
         const CPoint c = shadow.getCenter();
         canvas->noLine();
         canvas->fillRadialGradient(c.x + context->getOffset().x, c.y + context->getOffset().y, 10.5,
-                                   EditorPalette::shade(200).packed(), CColor{0, 0, 0, 0}.packed(), 1.0);
+                                   EditorPalette::shade(200).packed(), EditorPalette::shade(0).packed(), 1.0);
         context->drawEllipse(shadow, CDrawContext::kDrawFilled);
     }
     if (CBitmap* dial = getSharedBitmap(kDialBitmap)) {
@@ -389,7 +389,7 @@ void CCustomisationOverlay::drawLearnPanel(CDrawContext* context) {
     if (CVectorCanvas* canvas = context->getCanvas()) {
         const CPoint c = p.getCenter();
         canvas->fillRadialGradient(c.x + context->getOffset().x, c.y + context->getOffset().y, 400.0,
-                                   CColor{0, 0, 0, 0}.packed(), CColor{0, 0, 0, 190}.packed(), 1.0);
+                                   EditorPalette::shade(0).packed(), EditorPalette::shade(190).packed(), 1.0);
         context->drawRect(getViewSize(), CDrawContext::kDrawFilled);
     }
     context->setLineWidth(5.0);

@@ -41,9 +41,9 @@ static_assert(fourCC('P', 'V', 'O', 'L') == CDrumPadController::kPreviewVolumeCo
 int32_t padCountOf(IEditorDataInterface* editorData) {
     if (editorData != nullptr) {
         if (CJTV_Sampler* instrument = editorData->getInstrument())
-            return std::clamp(instrument->getPadCount(), 1, CDrumPadController::kMaxPads);
+            return std::clamp(instrument->getPadCount(), 1, kMaxPadCount);
     }
-    return Nubra::currentEdition() == Nubra::Edition::singleOutput ? 1 : CDrumPadController::kMaxPads;
+    return Nubra::currentEdition() == Nubra::Edition::singleOutput ? 1 : kMaxPadCount;
 }
 
 // The text cut to at most limit bytes.
@@ -67,7 +67,7 @@ CDrumPadController::CDrumPadController(CSampleStore* sampleStore, Nubra::CProper
                                        IEditorDataInterface* editorData)
     : m_padCount(padCountOf(editorData)), m_registeredSettings(kRegisteredStoreName), m_sampleStore(sampleStore),
       m_propertyManager(propertyManager), m_editorData(editorData) {
-    for (int32_t i = 0; i < kMaxPads; ++i) {
+    for (int32_t i = 0; i < kMaxPadCount; ++i) {
         PadData& pad = m_pads[std::size_t(i)];
         pad.pad = (editorData != nullptr && i < m_padCount) ? editorData->getPad(i) : nullptr;
         pad.name = formatString(kPadNameFormat, i + 1);
@@ -109,7 +109,7 @@ CDrumPadController::~CDrumPadController() {
         pad.ownSecondCustoms.reset();
     }
     if (m_listening && m_propertyManager != nullptr) {
-        for (int32_t index = 0; index < m_padCount * kParametersPerPad; ++index) {
+        for (int32_t index = 0; index < padParameterId(m_padCount, 0); ++index) {
             if (Nubra::ParameterProperty* property = m_propertyManager->getProperty(index))
                 property->removeListener(this);
         }
@@ -148,7 +148,7 @@ void CDrumPadController::listenToAllParameters() {
     if (m_listening || m_propertyManager == nullptr)
         return;
     m_listening = true;
-    for (int32_t index = 0; index < m_padCount * kParametersPerPad; ++index) {
+    for (int32_t index = 0; index < padParameterId(m_padCount, 0); ++index) {
         if (Nubra::ParameterProperty* property = m_propertyManager->getProperty(index))
             property->addListener(this, false);
     }
@@ -535,9 +535,9 @@ Nubra::ParameterProperty* CDrumPadController::getCurrentPadParameter(int32_t id)
         if (id == CDrumPadController::kGuiModifierCodes[modifier])
             return m_editorData->getPadGuiModifierName(m_currentPad, modifier);
     }
-    if (id < 0 || id >= kParametersPerPad)
+    if (!isPadParameterRow(id))
         return nullptr;
-    return m_editorData->getPadParameter(m_currentPad * kParametersPerPad + id);
+    return m_editorData->getPadParameter(padParameterId(m_currentPad, id));
 }
 
 Nubra::ParameterProperty* CDrumPadController::findParameter(int32_t pad, const char* idText) {

@@ -10,6 +10,7 @@
 #include "editor/main/drum_pad_views.h"
 #include "editor/main/editor_undo_recorder.h"
 #include "editor/main/pad_setting_undo.h"
+#include "engine/parameters/pad_parameter_table.h"
 #include "framework/nubra/parameter_listener.h"
 #include "framework/nubra/parameter_property.h"
 #include "framework/settings/data_store.h"
@@ -45,8 +46,6 @@ class Tovik_EnvelopeDisplay_StateCallback;
 
 class CDrumPadController : public CBaseObject, public Nubra::InterfaceParameterListener {
 public:
-    static constexpr int32_t kMaxPads = 16;
-    static constexpr int32_t kParametersPerPad = 228;
     static constexpr int32_t kLayerCount = 2;
     // Offline preview renders per pad: the one following the current layer, then layer A and B.
     static constexpr int32_t kPreviewRenderers = 3;
@@ -89,7 +88,7 @@ public:
     int32_t getPadCount() const { return m_padCount; }
     bool isPad(int32_t pad) const { return pad >= 0 && pad < m_padCount; }
 
-    // Listens to every pad parameter (pad * 228 + row); once, after the instrument made them.
+    // Listens to every pad parameter of every pad; once, after the instrument made them.
     void listenToAllParameters();
 
     // Window life, called by the editor.
@@ -357,7 +356,7 @@ private:
     void writePadKeys(int32_t pad, CSettingsGroupStore& group, int32_t keyIndex);
     void readRegisteredSettings(CSettingsGroupStore& group, bool presetFile);
 
-    std::array<PadData, kMaxPads> m_pads;
+    std::array<PadData, kMaxPadCount> m_pads;
     int32_t m_padCount;
     int32_t m_currentPad = 0;
     int32_t m_currentPage = 0;

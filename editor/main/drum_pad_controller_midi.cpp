@@ -125,7 +125,7 @@ void CDrumPadController::setPadOutput(int32_t pad, int32_t bus) {
 }
 
 void CDrumPadController::setAllPadsMidiChannelOne() {
-    std::array<int32_t, kMaxPads> olds{}, news{};
+    std::array<int32_t, kMaxPadCount> olds{}, news{};
     for (int32_t pad = 0; pad < m_padCount; ++pad)
         olds[std::size_t(pad)] = getPadAssignedMidiChannel(pad);
     recordAllPadsChange(PadSetting::midiChannel, olds.data(), news.data(), kAllMidiChannelStep);
@@ -136,7 +136,7 @@ void CDrumPadController::setAllPadsMidiChannelOne() {
 }
 
 void CDrumPadController::setPadsMidiChannelsIncremental() {
-    std::array<int32_t, kMaxPads> olds{}, news{};
+    std::array<int32_t, kMaxPadCount> olds{}, news{};
     for (int32_t pad = 0; pad < m_padCount; ++pad) {
         olds[std::size_t(pad)] = getPadAssignedMidiChannel(pad);
         news[std::size_t(pad)] = pad;
@@ -149,7 +149,7 @@ void CDrumPadController::setPadsMidiChannelsIncremental() {
 }
 
 void CDrumPadController::setAllPadOutputsFirst() {
-    std::array<int32_t, kMaxPads> olds{}, news{};
+    std::array<int32_t, kMaxPadCount> olds{}, news{};
     for (int32_t pad = 0; pad < m_padCount; ++pad)
         olds[std::size_t(pad)] = getPadOutput(pad);
     recordAllPadsChange(PadSetting::output, olds.data(), news.data(), kAllPadOutputStep);
@@ -162,7 +162,7 @@ void CDrumPadController::setAllPadOutputsFirst() {
 }
 
 void CDrumPadController::setPadOutputsIncremental() {
-    std::array<int32_t, kMaxPads> olds{}, news{};
+    std::array<int32_t, kMaxPadCount> olds{}, news{};
     for (int32_t pad = 0; pad < m_padCount; ++pad) {
         olds[std::size_t(pad)] = getPadOutput(pad);
         news[std::size_t(pad)] = pad;
@@ -259,7 +259,7 @@ void CDrumPadController::setShuffleLink(bool on) {
         return;
     CSamplerPad* current = getPad(m_currentPad);
     Nubra::ParameterProperty* shuffle =
-        m_editorData->getPadParameter(m_currentPad * kParametersPerPad + PadParam::kArpShuffle);
+        m_editorData->getPadParameter(padParameterId(m_currentPad, PadParam::kArpShuffle));
     if (current != nullptr && shuffle != nullptr)
         current->setShuffleOnAllPads(shuffle->getValue());
 }

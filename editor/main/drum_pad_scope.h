@@ -28,7 +28,8 @@ class Tovik_TextEdit;
 
 class CDrumPadScope : public CViewContainer, public Nubra::InterfaceParameterListener, public ICustomControl {
 public:
-    // The layer's pad parameters the tile passes (local indices; layer B adds kLayerStride).
+    // The layer's pad parameters the tile passes (layer A's rows; layer B's are their padLayerRow
+    // counterparts).
     static constexpr int32_t kGainParameter = PadParam::kSampleAGain;
     static constexpr int32_t kOffsetParameter = PadParam::kSampleAOffset;
     static constexpr int32_t kSampleEndParameter = PadParam::kSampleASEnd;
@@ -36,7 +37,6 @@ public:
     static constexpr int32_t kSampleDelayParameter = PadParam::kSampleASampleDelay;
     static constexpr int32_t kReverseParameter = PadParam::kSampleAReverse;
     static constexpr int32_t kScratchParameter = PadParam::kScratchEnable;
-    static constexpr int32_t kLayerStride = 24;
     static constexpr const char* kLayerOverlay = "pads/ABOverlay.png";
     static constexpr const char* kScratchOverlay = "pads/ScratchOverlay.png";
     static constexpr const char* kInvertHint = "invert sample phase";

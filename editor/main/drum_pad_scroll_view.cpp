@@ -36,7 +36,7 @@ CDrumPadScrollView::CDrumPadScrollView(const CRect& size, CFrame* frame, CDrumPa
                                        const DrumPadTileFactory& makeTile)
     : CScrollView(size, CRect(0, 0, kTileWidth, size.getHeight()), frame, kStyle, kScrollbarWidth),
       m_controller(controller), m_currentPad(controller != nullptr ? controller->getCurrentPad() : 0),
-      m_padCount(controller != nullptr ? std::min(controller->getPadCount(), CDrumPadController::kMaxPads) : 0) {
+      m_padCount(controller != nullptr ? std::min(controller->getPadCount(), kMaxPadCount) : 0) {
     setTransparency(true);
     for (int32_t pad = 0; pad < m_padCount; ++pad) {
         CDrumPadTileRecord record;

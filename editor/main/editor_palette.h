@@ -2,11 +2,14 @@
 #pragma once
 
 // The editor's colours, declared once: every page, display and effect editor draws with these
-// by name. The accent and the dim text are the dialogs' own, so both families match.
+// by name. The accent and the dim text are the dialogs' own, so both families match. Below the
+// role names, the same colours under the names the views' data has always given them, the list
+// rows' shades, the content browser's node colours and the palette a pad's colour index picks from.
 
 #include "gui/drawing/tovik_color.h"
 #include "gui/views/dialog_look.h"
 
+#include <array>
 #include <cstdint>
 
 namespace Tovik {
@@ -39,6 +42,71 @@ constexpr CColor dim(std::uint8_t alpha) {
 // Black at an opacity: the veils and shades laid over views.
 constexpr CColor shade(std::uint8_t alpha) {
     return CColor{0, 0, 0, alpha};
+}
+
+constexpr CColor kColorAmber = kAccent;
+constexpr CColor kColorAmberDark = kDimAccent;
+constexpr CColor kColorLavender20 = dim(20);
+constexpr CColor kColorLavender60 = dim(60);
+constexpr CColor kColorLavender120 = dim(120);
+constexpr CColor kColorLavender130 = dim(130);
+constexpr CColor kColorLavender200 = dim(200);
+constexpr CColor kColorRose = kWarmLabel;
+constexpr CColor kColorGold = kCurve;
+constexpr CColor kColorPaleYellow{255, 253, 133, 255};
+constexpr CColor kColorMauve{190, 134, 172, 255};
+constexpr CColor kColorSteelBlue{122, 138, 176, 255};
+constexpr CColor kColorSage{120, 168, 144, 255};
+constexpr CColor kColorSlate = kScrollHandle;
+
+// The rows of every list: even and odd rows, the selected row and the row under the mouse.
+constexpr CColor kListEvenRow{22, 24, 39, 255};
+constexpr CColor kListOddRow{27, 29, 44, 255};
+constexpr CColor kListSelectedRow{48, 52, 79, 255};
+constexpr CColor kListHoveredRow{37, 40, 61, 255};
+constexpr CColor listRow(int32_t row) {
+    return row % 2 == 0 ? kListEvenRow : kListOddRow;
+}
+
+// Flag bits of a content-browser entry that colour its node.
+inline constexpr uint32_t kBrowserNodeFlagMauve = 0x40;
+inline constexpr uint32_t kBrowserNodeFlagSage = 0x80;
+inline constexpr uint32_t kBrowserNodeFlagSteelBlue = 0x200;
+
+// Amber, then steel blue, mauve and sage for their bits in that order, a later match winning.
+constexpr CColor browserNodeColour(uint32_t flags) {
+    CColor colour = kColorAmber;
+    if (flags & kBrowserNodeFlagSteelBlue)
+        colour = kColorSteelBlue;
+    if (flags & kBrowserNodeFlagMauve)
+        colour = kColorMauve;
+    if (flags & kBrowserNodeFlagSage)
+        colour = kColorSage;
+    return colour;
+}
+
+inline constexpr std::array<CColor, 16> padColourPalette = {{{36, 36, 42, 180},
+                                                             {166, 0, 0, 180},
+                                                             {166, 66, 0, 180},
+                                                             {166, 133, 0, 180},
+                                                             {0, 150, 117, 180},
+                                                             {0, 66, 166, 180},
+                                                             {0, 20, 50, 180},
+                                                             {0, 160, 0, 180},
+                                                             {37, 100, 14, 180},
+                                                             {18, 37, 7, 180},
+                                                             {166, 0, 166, 180},
+                                                             {80, 0, 100, 180},
+                                                             {33, 10, 66, 180},
+                                                             {166, 166, 166, 180},
+                                                             {0, 0, 0, 255},
+                                                             {0, 0, 0, 0}}};
+
+// The colour of a pad's colour index; an index from outside 0..15 (a damaged state) takes entry 0.
+constexpr CColor padColour(int32_t index) {
+    return index >= 0 && index < static_cast<int32_t>(padColourPalette.size())
+               ? padColourPalette[static_cast<std::size_t>(index)]
+               : padColourPalette[0];
 }
 } // namespace EditorPalette
 

@@ -7,6 +7,7 @@
 #include "editor/main/undo_step_blocks.h"
 #include "engine/effects/fx_manager.h"
 #include "engine/modulation/mod_handler.h"
+#include "engine/parameters/pad_parameter_table.h"
 #include "framework/core/paths.h"
 #include "framework/nubra/parameter_math.h"
 #include "framework/nubra/parameter_property.h"
@@ -32,9 +33,6 @@ constexpr int32_t fourCC(const char (&c)[5]) {
 // switch, the preset bars' name fields (a typed name is the pad's bookkeeping, which no parameter
 // step could put back), and every pad's pitch-bend and mod-wheel parameters.
 constexpr int32_t kUnrecordedCodes[] = {fourCC("BTNP"), fourCC("Tedr"), fourCC("PADC"), fourCC("NAME")};
-constexpr int32_t kPitchBendRow = 166;
-constexpr int32_t kModWheelRow = 167;
-constexpr int32_t kParametersPerPad = CDrumPadController::kParametersPerPad;
 constexpr size_t kStartTextLength = 254;
 constexpr size_t kEndTextLength = 256;
 constexpr const char* kEffectIdPrefix = "#FX#kPad";
@@ -75,8 +73,8 @@ bool isUnrecorded(const Nubra::ParameterProperty& property) {
     if (std::find(std::begin(kUnrecordedCodes), std::end(kUnrecordedCodes), code) != std::end(kUnrecordedCodes)) {
         return true;
     }
-    const int32_t row = code % kParametersPerPad;
-    return code >= 0 && (row == kPitchBendRow || row == kModWheelRow);
+    const int32_t row = padParameterRowOfId(code);
+    return code >= 0 && (row == PadParam::kPitchBend || row == PadParam::kModWheel);
 }
 
 bool isTextProperty(const Nubra::ParameterProperty& property) {
@@ -94,7 +92,7 @@ int32_t effectPadOf(const std::string& id) {
         return -1;
     }
     const long pad = std::strtol(id.c_str() + std::strlen(kEffectIdPrefix), nullptr, 10);
-    return pad >= 1 && pad <= CDrumPadController::kMaxPads ? int32_t(pad - 1) : -1;
+    return pad >= 1 && pad <= kMaxPadCount ? int32_t(pad - 1) : -1;
 }
 
 int32_t padOf(const Nubra::ParameterProperty& property) {
@@ -102,7 +100,7 @@ int32_t padOf(const Nubra::ParameterProperty& property) {
     if (effectPad >= 0) {
         return effectPad;
     }
-    return property.fourCharCode >= 0 ? property.fourCharCode / kParametersPerPad : 0;
+    return property.fourCharCode >= 0 ? padIndexOfId(property.fourCharCode) : 0;
 }
 
 std::string baseName(const char* path) {
@@ -606,10 +604,10 @@ void CEditorUndo::applyParameterList(const CUndoStep& step, bool redo) {
     }
     for (const UndoBlocks::ParameterListEntry& entry : list.entries) {
         // Only indices inside the pad's own rows name one of its parameters.
-        if (entry.index < 0 || entry.index >= kParametersPerPad || !m_controller.isPad(list.pad)) {
+        if (!isPadParameterRow(entry.index) || !m_controller.isPad(list.pad)) {
             continue;
         }
-        if (Nubra::ParameterProperty* property = m_data->getPadParameter(list.pad * kParametersPerPad + entry.index)) {
+        if (Nubra::ParameterProperty* property = m_data->getPadParameter(padParameterId(list.pad, entry.index))) {
             property->setValue(redo ? entry.after : entry.before);
         }
     }

@@ -76,7 +76,7 @@ void CEditorUndo::recordSwapFXSlotUndo(CFXManager* chain, int32_t padIndex, int3
 }
 
 void CEditorUndo::fillSamplePaths(uint8_t* block, int32_t half) {
-    for (int32_t pad = 0; pad < m_controller.getPadCount() && pad < UndoBlocks::kSamplePads; ++pad) {
+    for (int32_t pad = 0; pad < m_controller.getPadCount() && pad < kMaxPadCount; ++pad) {
         for (int32_t layer = 0; layer < 2; ++layer) {
             ISample* sample = m_data != nullptr ? m_data->getPadSample(pad, layer) : nullptr;
             const bool empty = sample == nullptr || sample == &g_emptySample;
@@ -320,7 +320,7 @@ void CEditorUndo::applyAllSamples(const CUndoStep& step, bool redo) {
         return;
     }
     const int32_t target = redo ? 1 : 0;
-    for (int32_t pad = 0; pad < m_controller.getPadCount() && pad < UndoBlocks::kSamplePads; ++pad) {
+    for (int32_t pad = 0; pad < m_controller.getPadCount() && pad < kMaxPadCount; ++pad) {
         for (int32_t layer = 0; layer < 2; ++layer) {
             const std::string wanted = UndoBlocks::getSamplePath(step.data, target, pad, layer);
             const std::string other = UndoBlocks::getSamplePath(step.data, 1 - target, pad, layer);

@@ -10,6 +10,7 @@
 #include "editor/displays/drum_pad.h"
 #include "editor/main/customisation_overlay.h"
 #include "editor/main/drum_pad_scroll_view.h"
+#include "editor/main/editor_palette.h"
 #include "editor/main/editor_undo_session.h"
 #include "editor/main/global_memory_button.h"
 #include "editor/main/jtv_sampler_editor.h"
@@ -35,7 +36,6 @@
 #include "gui/drawing/font_desc.h"
 #include "gui/views/action_button.h"
 #include "gui/views/text_edit.h"
-#include "instrument/preferences/editor_colours.h"
 #include "instrument/sampler/jtv_sampler.h"
 
 #include <algorithm>
@@ -52,7 +52,7 @@ constexpr EditorLayout kSingleLayout{
     45,  false, {403, -2, 90, 49}, {506, -2, 90, 49},   {567, 867, 195, 21},
 };
 
-constexpr CColor kAccent{kColorAmber.red, kColorAmber.green, kColorAmber.blue, kColorAmber.alpha};
+constexpr CColor kAccent = EditorPalette::kAccent;
 constexpr int32_t kButtonStateHeight = 50;
 constexpr float kButtonFadeSpeed = 1.0f;
 constexpr int32_t kBoldStyle = 1;

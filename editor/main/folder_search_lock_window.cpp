@@ -4,7 +4,6 @@
 #include "editor/main/editor_palette.h"
 #include "gui/drawing/draw_context.h"
 #include "gui/drawing/font_desc.h"
-#include "instrument/preferences/editor_colours.h"
 
 #include <cstring>
 
@@ -38,7 +37,7 @@ void CFolderSearchLockWindow::draw(CDrawContext* context) {
     context->setFillColor(EditorPalette::shade(200));
     context->drawRect(band, CDrawContext::kDrawFilled);
     context->setLineWidth(kLineWidth);
-    context->setFrameColor(CColor{kColorAmber.red, kColorAmber.green, kColorAmber.blue, kColorAmber.alpha});
+    context->setFrameColor(EditorPalette::kAccent);
     context->drawLine(band.left, band.top, band.right, band.top);
     context->drawLine(band.left, band.bottom, band.right, band.bottom);
     double fontSize = kFontSize;

@@ -18,6 +18,7 @@
 #include "editor/main/prev_next_handler.h"
 #include "editor/main/shared_bitmaps.h"
 #include "editor/main/undo_history.h"
+#include "engine/modulation/pattern_default_presets.h"
 #include "framework/core/registry.h"
 #include "framework/nubra/interface_notice.h"
 #include "framework/nubra/parameter_math.h"
@@ -306,8 +307,8 @@ void CJTV_SamplerEditor::applyPendingViewWork() {
     }
     if (pads != 0) {
         // Every pad's patterns and the bank's name may be new as well.
-        onArpTGChanged(1, nullptr);
-        onArpTGChanged(2, nullptr);
+        onArpTGChanged(kTranceGatePresetChange, nullptr);
+        onArpTGChanged(kArpPresetChange, nullptr);
         if (m_instrument != nullptr)
             m_instrument->getBankNameProperty()->notifyListeners(nullptr);
     }
@@ -342,7 +343,7 @@ void CJTV_SamplerEditor::deliverAudioNotices() {
         m_fileBrowser->setPreviewPosition(preview.playing, preview.position, preview.previewId);
 
     if (m_notices.takeMetersDue()) {
-        float levels[2 * Tovik::CDrumPadController::kMaxPads] = {};
+        float levels[2 * kMaxPadCount] = {};
         m_notices.takePeaks(levels, m_controller.getPadCount());
         // Meters nobody sees move again with the next levels once the window shows.
         if (!m_frame->isWindowShown())
@@ -665,7 +666,7 @@ void CJTV_SamplerEditor::updateSlimButton() {
 }
 
 void CJTV_SamplerEditor::onArpTGChanged(int32_t kind, void* pad) {
-    if ((kind == 1 || kind == 2) && m_arpTGPage != nullptr)
+    if ((kind == kTranceGatePresetChange || kind == kArpPresetChange) && m_arpTGPage != nullptr)
         m_arpTGPage->onPresetChanged(kind, pad);
 }
 

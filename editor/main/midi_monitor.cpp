@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/main/midi_monitor.h"
 
+#include "editor/main/editor_palette.h"
 #include "editor/main/midi_controller_names.h"
 #include "gui/drawing/draw_context.h"
 #include "gui/drawing/font_desc.h"
-#include "instrument/preferences/editor_colours.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -83,7 +83,7 @@ void CMidiMonitor::draw(CDrawContext* context) {
         double size = kFontSize;
         int style = kFontStyleBold;
         context->setFont(defaultFontDesc(), size, style);
-        context->setFontColor(CColor{kColorAmber.red, kColorAmber.green, kColorAmber.blue, uint8_t(getTextAlpha())});
+        context->setFontColor(EditorPalette::accent(uint8_t(getTextAlpha())));
         context->drawString(m_text.c_str(), getViewSize(), true, kAlignCentre);
     }
     setDirty(false);

@@ -6,22 +6,10 @@
 #include "gui/views/draw_helpers.h"
 #include "gui/views/frame.h"
 #include "gui/views/view_clock.h"
-#include "instrument/preferences/editor_colours.h"
 
 #include <cmath>
 
 namespace Tovik {
-
-// The instrument's palette, as the toolkit's colours.
-const std::array<CColor, kPadColorCount> kPadColorPalette = [] {
-    static_assert(padColourPalette.size() == kPadColorCount);
-    std::array<CColor, kPadColorCount> colours{};
-    for (std::size_t i = 0; i < colours.size(); ++i) {
-        const EditorColour& c = padColourPalette[i];
-        colours[i] = CColor{c.red, c.green, c.blue, c.alpha};
-    }
-    return colours;
-}();
 
 namespace {
 

@@ -5,6 +5,7 @@
 // tile (multi-output edition). User-interface thread.
 #pragma once
 
+#include "editor/main/editor_palette.h"
 #include "gui/drawing/tovik_color.h"
 #include "gui/views/view.h"
 
@@ -25,8 +26,8 @@ protected:
 };
 
 // The pad colour palette; entry 0 stands for no colour.
-inline constexpr int32_t kPadColorCount = 16;
-extern const std::array<CColor, kPadColorCount> kPadColorPalette;
+inline constexpr int32_t kPadColorCount = static_cast<int32_t>(EditorPalette::padColourPalette.size());
+inline constexpr const std::array<CColor, kPadColorCount>& kPadColorPalette = EditorPalette::padColourPalette;
 
 class CDrumPadColorPicker : public CView {
 public:

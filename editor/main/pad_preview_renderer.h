@@ -9,6 +9,7 @@
 
 #include "editor/displays/pad_preview_renderer.h"
 #include "editor/main/drum_pad_controller_listener.h"
+#include "engine/parameters/pad_parameter_table.h"
 #include "engine/voice/pad_preview_voice.h"
 #include "gui/drawing/tovik_color.h"
 #include "gui/drawing/tovik_geometry.h"
@@ -40,7 +41,7 @@ public:
     // Follows the current pad and its shown layer.
     static constexpr int32_t kFollowCurrentLayer = -1;
     // The reverse switches of layer A and B.
-    static constexpr int32_t kReverseParameter[2] = {78, 102};
+    static constexpr int32_t kReverseParameter[2] = {PadParam::kSampleAReverse, PadParam::kSampleBReverse};
 
     struct Column {
         float lower = 0.0f;

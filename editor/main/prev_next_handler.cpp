@@ -201,7 +201,7 @@ CGlobalPrevNextHandler::~CGlobalPrevNextHandler() {
 }
 
 void CGlobalPrevNextHandler::setPadHandler(CPrevNextHandler* handler, int32_t pad, int32_t layer) {
-    if (handler == nullptr || pad < 0 || pad >= kMaxPads || layer < 0 || layer >= kLayers)
+    if (handler == nullptr || pad < 0 || pad >= kMaxPadCount || layer < 0 || layer >= kLayers)
         return;
     CPrevNextHandler*& slot = m_handlers[std::size_t(pad * kLayers + layer)];
     if (slot != nullptr && slot != handler && slot->m_global == this)
@@ -222,7 +222,7 @@ void CGlobalPrevNextHandler::forgetPadHandler(CPrevNextHandler* handler) {
 }
 
 CPrevNextHandler* CGlobalPrevNextHandler::getPadHandler(int32_t pad, int32_t layer) const {
-    if (pad < 0 || pad >= kMaxPads || layer < 0 || layer >= kLayers)
+    if (pad < 0 || pad >= kMaxPadCount || layer < 0 || layer >= kLayers)
         return nullptr;
     return m_handlers[std::size_t(pad * kLayers + layer)];
 }
@@ -251,7 +251,7 @@ void CGlobalPrevNextHandler::stepAll(int32_t direction) {
     if (m_controller == nullptr || direction < CPrevNextHandler::kPrevious || direction > CPrevNextHandler::kRandom)
         return;
     uint8_t* before = m_undo != nullptr ? m_undo->beginAllSamplesUndo() : nullptr;
-    for (int32_t pad = 0; pad < kMaxPads; ++pad) {
+    for (int32_t pad = 0; pad < kMaxPadCount; ++pad) {
         for (int32_t layer = 0; layer < kLayers; ++layer) {
             CPrevNextHandler* handler = m_handlers[std::size_t(pad * kLayers + layer)];
             if (handler == nullptr)

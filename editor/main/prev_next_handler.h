@@ -6,6 +6,7 @@
 // comes from another folder. User-interface thread only.
 #pragma once
 
+#include "engine/parameters/pad_parameter_table.h"
 #include "gui/views/control_listener.h"
 
 #include <array>
@@ -99,7 +100,6 @@ public:
     static constexpr int32_t kTagPrevious = int32_t('G') << 24 | int32_t('L') << 16 | int32_t('_') << 8 | int32_t('P');
     static constexpr int32_t kTagNext = int32_t('G') << 24 | int32_t('L') << 16 | int32_t('_') << 8 | int32_t('N');
     static constexpr int32_t kTagRandom = int32_t('G') << 24 | int32_t('L') << 16 | int32_t('_') << 8 | int32_t('R');
-    static constexpr int32_t kMaxPads = 16;
     static constexpr int32_t kLayers = 2;
 
     explicit CGlobalPrevNextHandler(Tovik::CDrumPadController* controller);
@@ -123,6 +123,6 @@ public:
 
 private:
     Tovik::CDrumPadController* m_controller;
-    std::array<CPrevNextHandler*, kMaxPads * kLayers> m_handlers{};
+    std::array<CPrevNextHandler*, kMaxPadCount * kLayers> m_handlers{};
     IAllSamplesUndo* m_undo = nullptr;
 };

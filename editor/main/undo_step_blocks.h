@@ -44,6 +44,8 @@
 //   (64), 72 path of the preset being loaded (255), 327 n bytes of the state before.
 // Readers return false for a block too short for what it claims; they never read past its size.
 
+#include "engine/parameters/pad_parameter_table.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -132,7 +134,8 @@ inline constexpr int32_t kAllSamplesSize = 65536;
 inline constexpr int32_t kAllSamplesHalf = 32768;
 inline constexpr int32_t kSamplePadEntry = 2048;
 inline constexpr int32_t kSamplePathField = 1024;
-inline constexpr int32_t kSamplePads = 16;
+// Each half of the all-samples block holds one entry per pad of the multi-output edition.
+static_assert(kSamplePadEntry * kMaxPadCount == kAllSamplesHalf);
 inline constexpr int32_t kArpPatternSize = 512;
 inline constexpr int32_t kArpSteps = 32;
 inline constexpr int32_t kTGPatternSize = 4096;

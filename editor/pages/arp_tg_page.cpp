@@ -6,6 +6,7 @@
 #include "editor/pages/pattern_arp_display.h"
 #include "editor/pages/trance_gate_display.h"
 #include "engine/modulation/pattern_arp_tables.h"
+#include "engine/modulation/pattern_default_presets.h"
 #include "engine/modulation/trance_gate.h"
 #include "engine/modulation/trance_gate_tables.h"
 #include "engine/parameters/pad_parameter_table.h"
@@ -24,9 +25,11 @@ namespace {
 const std::vector<const char*> kTGModeNames = {"Mono", "Stereo"};
 const std::vector<const char*> kOctaveNames = {"1", "2", "3", "4"};
 constexpr int32_t kLengthSteps = 31;
+// A knob's value field, right of the knob's centre.
+constexpr ValueFieldPlacement kValueField{24, 9, 49, 10};
 // A knob with its value field right of the knob's centre, the caption over the field.
 constexpr ControlRow knobAt(int32_t row, double x, double y, const char* caption, int32_t steps = 0) {
-    ControlRow knob{ControlKind::kKnob, row, {x, y, 0, 0}, {x + 24, y + 9, x + 73, y + 19}, false, steps};
+    ControlRow knob = knobControl(row, x, y, valueFieldOf(x, y, kValueField), false, steps);
     knob.caption = caption;
     return knob;
 }
@@ -43,7 +46,7 @@ const ControlRow kArpKnobs[] = {knobAt(PadParam::kArpGate, 381, 219, "Gate"),
 
 // The shuffle knob, without a value field, its caption over it.
 ControlRow shuffleKnob() {
-    ControlRow knob{ControlKind::kKnob, CArpTGPage::kShuffleParameter, {473, 127, 0, 0}};
+    ControlRow knob = knobControl(CArpTGPage::kShuffleParameter, 473, 127);
     knob.caption = "Shuffle";
     return knob;
 }
@@ -256,7 +259,7 @@ void CArpTGPage::onTimer(int) {
 }
 
 void CArpTGPage::applyPresetChange(int32_t kind) {
-    if (kind == 1) {
+    if (kind == kTranceGatePresetChange) {
         refreshPresetNames();
         m_tgDisplay->reloadFromGate();
         showStereoWidth(isStereoGate());

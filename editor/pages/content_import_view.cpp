@@ -2,12 +2,12 @@
 #include "editor/pages/content_import_view.h"
 
 #include "content/packs/data_manager_reload.h"
+#include "editor/main/editor_palette.h"
 #include "gui/drawing/draw_context.h"
 #include "gui/drawing/font_desc.h"
 #include "gui/views/file_selector.h"
 #include "gui/views/frame.h"
 #include "gui/views/message_box.h"
-#include "instrument/preferences/editor_colours.h"
 
 #include <cstdio>
 #include <utility>
@@ -24,10 +24,6 @@ constexpr double kBoxLineWidth = 5.0;
 constexpr float kBoxRadius = 4.0f;
 constexpr double kTextInset = 5.0;
 constexpr double kTextSize = 16.0;
-
-CColor colourOf(const EditorColour& c) {
-    return CColor{c.red, c.green, c.blue, c.alpha};
-}
 
 } // namespace
 
@@ -96,14 +92,14 @@ void CContentImportView::draw(CDrawContext* context) {
     const CPoint centre = m_size.getCenter();
     CRect box(centre.x - kBoxWidth / 2, centre.y - kBoxHeight / 2, centre.x + kBoxWidth / 2, centre.y + kBoxHeight / 2);
     context->setLineWidth(kBoxLineWidth);
-    context->setFillColor(CColor{0, 0, 0, 140});
-    context->setFrameColor(colourOf(kColorAmberDark));
+    context->setFillColor(EditorPalette::shade(140));
+    context->setFrameColor(EditorPalette::kDimAccent);
     context->drawRoundRect(box, kBoxRadius, CDrawContext::kDrawFilledAndStroked);
     box = CRect(box.left + kTextInset, box.top + kTextInset, box.right - kTextInset, box.bottom - kTextInset);
     double size = kTextSize;
     int style = CFontDesc::kBold;
     context->setFont(editorFontDesc(), size, style);
-    context->setFontColor(colourOf(kColorAmber));
+    context->setFontColor(EditorPalette::kAccent);
     context->drawString(progressText().c_str(), box, true, CDrawContext::kCenterText);
     context->setLineWidth(1.0);
 }

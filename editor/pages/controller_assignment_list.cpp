@@ -30,9 +30,9 @@ namespace {
 constexpr double kFontSize = 12.0;
 const CColor kCellText = EditorPalette::dim(200);
 const CColor kGridLine = EditorPalette::dim(60);
-const CColor kHoveredRow{48, 52, 79, 180};
-const CColor kEvenRow{22, 24, 39, 160};
-const CColor kOddRow{27, 29, 44, 160};
+// The list's rows let the page show through.
+constexpr uint8_t kRowAlpha = 160;
+constexpr uint8_t kHoveredRowAlpha = 180;
 const CColor kHandle{52, 54, 69, 255};
 constexpr const char* kTrashBin = "pages/system/TrashBin.png";
 constexpr const char* kTrashBinHeader = "pages/system/TrashBinYellow.png";
@@ -145,7 +145,9 @@ void CMidiCCLinkDB::drawCell(CDrawContext* context, const CRect& cell, int32_t r
                              CDataBrowser*) {
     if (context == nullptr)
         return;
-    context->setFillColor(row == m_hoveredRow ? kHoveredRow : (row % 2 == 0 ? kEvenRow : kOddRow));
+    context->setFillColor(row == m_hoveredRow
+                              ? EditorPalette::withAlpha(EditorPalette::kListSelectedRow, kHoveredRowAlpha)
+                              : EditorPalette::withAlpha(EditorPalette::listRow(row), kRowAlpha));
     context->drawRect(cell, CDrawContext::kDrawFilled);
     if (column == kDeleteColumn) {
         drawIcon(context, kTrashBin, cell, 9, row == m_armedRow ? 255 : 128);

@@ -163,7 +163,7 @@ Nubra::ParameterProperty* CEnvelopeDisplay::padParameter(int32_t id) const {
     if (m_controller == nullptr || id < 0 || m_controller->getPropertyManager() == nullptr ||
         !m_controller->isPad(m_controller->getCurrentPad()))
         return nullptr;
-    const int32_t index = m_controller->getCurrentPad() * CDrumPadController::kParametersPerPad + id;
+    const int32_t index = padParameterId(m_controller->getCurrentPad(), id);
     return m_controller->getPropertyManager()->getProperty(index);
 }
 

@@ -9,6 +9,7 @@
 
 #include "editor/displays/envelope_display.h"
 #include "editor/main/drum_pad_controller_listener.h"
+#include "engine/parameters/pad_parameter_table.h"
 #include "gui/drawing/timer_object.h"
 #include "gui/views/action_button.h"
 #include "gui/views/control_listener.h"
@@ -37,8 +38,8 @@ CPoint& curvePointCubicHalf(CPoint& out, const CPoint& a, const CPoint& b, doubl
 
 // The modulation envelope's 17 values, shared by every editor in the process.
 struct ModEnvelopeClipboard {
-    static constexpr int32_t kFirstId = 122;
-    static constexpr int32_t kCount = 17;
+    static constexpr int32_t kFirstId = PadParam::kModEnvAttackTime;
+    static constexpr int32_t kCount = PadParam::kModEnvRetrigger - PadParam::kModEnvAttackTime + 1;
     static constexpr const char* kPasteStepName = "paste Mod Envelope";
     std::array<float, kCount> values{};
     bool filled = false;

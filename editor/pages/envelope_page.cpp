@@ -34,8 +34,7 @@ constexpr int32_t kMenuFontSize = 9;
 // A knob with its value field to its right; the caption stands above the value.
 constexpr ControlRow knobAt(int32_t id, double knobX, double knobY, double fieldX, double fieldY, double fieldWidth,
                             const char* caption) {
-    ControlRow row{
-        ControlKind::kKnob, id, {knobX, knobY, 0, 0}, {fieldX, fieldY, fieldX + fieldWidth, fieldY + kFieldHeight}};
+    ControlRow row = knobControl(id, knobX, knobY, {fieldX, fieldY, fieldX + fieldWidth, fieldY + kFieldHeight});
     row.caption = caption;
     row.captionPlace = {fieldX, fieldY - kCaptionHeight, fieldX + kCaptionWidth, fieldY};
     row.fontSize = kFieldFontSize;
@@ -46,10 +45,7 @@ constexpr ControlRow knobAt(int32_t id, double knobX, double knobY, double field
 template <std::size_t N>
 constexpr ControlRow menuAt(int32_t id, double x, double y, double width, const char* const (&entries)[N],
                             int32_t perColumn, const char* caption) {
-    ControlRow row{ControlKind::kMenu, id, {x, y, x + width, y + kFieldHeight}};
-    row.entries = entries;
-    row.entryCount = int32_t(N);
-    row.perColumn = perColumn;
+    ControlRow row = menuControl(id, {x, y, x + width, y + kFieldHeight}, entries, int32_t(N), perColumn);
     row.caption = caption;
     row.captionPlace = {x, y - kCaptionHeight, x + kCaptionWidth, y};
     row.fontSize = kMenuFontSize;
@@ -60,9 +56,7 @@ constexpr ControlRow menuAt(int32_t id, double x, double y, double width, const 
 // A switch; its caption, when it has one, centred over the switch's lit part.
 constexpr ControlRow switchAt(int32_t id, std::array<double, 4> rect, const char* bitmap, int32_t stateHeight,
                               const char* caption = nullptr) {
-    ControlRow row{ControlKind::kSwitch, id, rect};
-    row.bitmap = bitmap;
-    row.stateHeight = stateHeight;
+    ControlRow row = switchControl(id, rect, bitmap, stateHeight);
     if (caption != nullptr) {
         const double middle = (rect[0] + rect[2]) / 2, top = rect[1] - 7;
         row.caption = caption;
@@ -85,6 +79,11 @@ struct KindLayout {
 constexpr const char* kModeEntries[] = {"Sust.Off", "Sust.On", "OneShot"};
 constexpr const char* kFilterTypes[] = {"LP6", "LP12", "LP24", "HP6",   "HP12",   "HP24",
                                         "BP6", "BP12", "BP24", "NTCH6", "NTCH12", "NTCH24"};
+// The filter types come in threes of 6, 12 and 24 dB per octave; the 6 dB ones have no resonance.
+constexpr int32_t kFilterSlopesPerType = 3;
+constexpr bool filterTypeHasResonance(int32_t type) {
+    return type % kFilterSlopesPerType != 0;
+}
 constexpr const char* kDriveModels[] = {"Dirty", "Clean"};
 constexpr const char* kPortamentoModes[] = {"Off", "Poly", "Legato"};
 
@@ -132,7 +131,7 @@ constexpr const char* kOverlayImage = "pages/common/EnvTambraOverlay.png";
 CEnvelopePage::CEnvelopePage(const CRect& size, CFrame* frame, int32_t kind, CDrumPadController* controller,
                              Nubra::ParameterProperty* textProperty, IPadPreviewRenderer* renderer)
     : CViewContainer(size, frame), m_controller(controller), m_textProperty(textProperty),
-      m_kind(std::clamp(kind, 0, 2)), m_controls(*this, controller) {
+      m_kind(std::clamp(kind, int32_t(kAmpEnvelope), int32_t(kPitchEnvelope))), m_controls(*this, controller) {
     buildControls(frame, renderer);
     setBackground(getSharedBitmap(kLayouts[m_kind].background));
     if (m_controller != nullptr)
@@ -155,7 +154,7 @@ void CEnvelopePage::buildControls(CFrame* frame, IPadPreviewRenderer* renderer) 
                                                 m_textProperty, renderer, m_kind);
     addView(m_container);
     m_controls.add(switchAt(layout.syncId, {layout.syncX, 0, layout.syncX + 20, 14}, kSmallDip, 14));
-    if (m_kind == 0)
+    if (m_kind == kAmpEnvelope)
         m_controls.add(switchAt(PadParam::kVCOPosition, kPositionSwitch, kDip, 22, "Position"));
     const char* folder = envelopePresetKind(m_kind)->folder;
     const std::string presets = m_controller != nullptr ? m_controller->getPresetsFolder() + folder : std::string();
@@ -197,8 +196,8 @@ void CEnvelopePage::parameterChanged(Nubra::ParameterProperty* property) {
         if (m_container != nullptr)
             m_container->setPlayPositionFrozen(m_overlay);
         setDirty(true);
-    } else if (property != nullptr && property == m_filterType && m_kind == 1) {
-        const bool resonance = property->getValueInt() % 3 != 0;
+    } else if (property != nullptr && property == m_filterType && m_kind == kFilterEnvelope) {
+        const bool resonance = filterTypeHasResonance(property->getValueInt());
         if (m_resonanceKnob != nullptr)
             m_resonanceKnob->setActive(resonance);
         if (m_resonanceField != nullptr)
@@ -216,7 +215,7 @@ void CEnvelopePage::drawRect(CDrawContext* context, const CRect& updateRect) {
     CViewContainer::drawRect(context, updateRect);
     if (!m_overlay)
         return;
-    context->setFillColor(CColor{0, 0, 0, 90});
+    context->setFillColor(EditorPalette::shade(90));
     context->drawRect(m_size, CDrawContext::kDrawFilled);
     CRect dim = m_size;
     const CRect& clip = context->getClipRect();

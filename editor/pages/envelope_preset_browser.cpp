@@ -27,9 +27,6 @@ namespace Tovik {
 
 namespace {
 
-constexpr CColor kEvenRow{22, 24, 39, 255};
-constexpr CColor kOddRow{27, 29, 44, 255};
-constexpr CColor kSelectedRow{48, 52, 79, 255};
 constexpr double kHeaderNameInset = 40.0;
 constexpr double kButtonsLeft = 186.0;
 constexpr double kButtonsTop = 3.0;
@@ -243,7 +240,7 @@ void CPresetDB::drawCell(CDrawContext* context, const CRect& cell, int32_t row, 
         return;
     CRect fill = cell;
     fill.right -= 17.0;
-    context->setFillColor((flags & 2) != 0 ? kSelectedRow : (row % 2 == 0 ? kEvenRow : kOddRow));
+    context->setFillColor((flags & 2) != 0 ? EditorPalette::kListSelectedRow : EditorPalette::listRow(row));
     context->drawRoundRect(fill, 2.0f, CDrawContext::kDrawFilled);
     const CRect text(std::floor(cell.left) + 5.5, std::floor(cell.top) + 0.5, std::floor(cell.right - 17.0) - 0.5,
                      std::floor(cell.bottom) - 0.5);

@@ -2,6 +2,7 @@
 #include "editor/pages/envelope_preset_file.h"
 
 #include "editor/main/drum_pad_controller.h"
+#include "engine/parameters/pad_parameter_table.h"
 #include "framework/nubra/parameter_property.h"
 #include "framework/settings/chunk_file.h"
 #include "instrument/editor_data/editor_data_interface.h"
@@ -14,24 +15,36 @@ namespace Tovik {
 namespace {
 
 constexpr EnvelopePresetValue kAmpValues[] = {
-    {"AttackTime", 0},   {"AttackLevel", 1}, {"AttackCurve", 2},   {"DecayTime", 3},
-    {"DecayLevel", 4},   {"DecayCurve", 5},  {"SustianTime", 6},   {"SustainLevel", 7},
-    {"SustainCurve", 8}, {"ReleaseTime", 9}, {"ReleaseCurve", 10}, {"HoldSustain", 12},
+    {"AttackTime", PadParam::kVCOAttackTime},     {"AttackLevel", PadParam::kVCOAttackLevel},
+    {"AttackCurve", PadParam::kVCOAttackCurve},   {"DecayTime", PadParam::kVCODecayTime},
+    {"DecayLevel", PadParam::kVCODecayLevel},     {"DecayCurve", PadParam::kVCODecayCurve},
+    {"SustianTime", PadParam::kVCOSustainTime},   {"SustainLevel", PadParam::kVCOSustainLevel},
+    {"SustainCurve", PadParam::kVCOSustainCurve}, {"ReleaseTime", PadParam::kVCOReleaseTime},
+    {"ReleaseCurve", PadParam::kVCOReleaseCurve}, {"HoldSustain", PadParam::kVCOUseHold},
 };
 
 constexpr EnvelopePresetValue kFilterValues[] = {
-    {"AttackTime", 16},   {"AttackLevel", 17}, {"AttackCurve", 18},      {"DecayTime", 19},    {"DecayLevel", 20},
-    {"DecayCurve", 21},   {"SustianTime", 22}, {"SustainLevel", 23},     {"SustainCurve", 24}, {"ReleaseTime", 25},
-    {"ReleaseCurve", 27}, {"HoldSustain", 31}, {"FilterCutoff", 51},     {"FilterReso", 52},   {"FilterEnvAmount", 55},
-    {"FilterType", 56},   {"FilterDrive", 53}, {"FilterDriveModel", 54},
+    {"AttackTime", PadParam::kVCFAttackTime},     {"AttackLevel", PadParam::kVCFAttackLevel},
+    {"AttackCurve", PadParam::kVCFAttackCurve},   {"DecayTime", PadParam::kVCFDecayTime},
+    {"DecayLevel", PadParam::kVCFDecayLevel},     {"DecayCurve", PadParam::kVCFDecayCurve},
+    {"SustianTime", PadParam::kVCFSustainTime},   {"SustainLevel", PadParam::kVCFSustainLevel},
+    {"SustainCurve", PadParam::kVCFSustainCurve}, {"ReleaseTime", PadParam::kVCFReleaseTime},
+    {"ReleaseCurve", PadParam::kVCFReleaseCurve}, {"HoldSustain", PadParam::kVCFUseHold},
+    {"FilterCutoff", PadParam::kFilterFreq},      {"FilterReso", PadParam::kFilterReso},
+    {"FilterEnvAmount", PadParam::kFilterEnv},    {"FilterType", PadParam::kFilterType},
+    {"FilterDrive", PadParam::kFilterDrive},      {"FilterDriveModel", PadParam::kFilterDriveModel},
 };
 
 // Each key here names the value one place along from the one it holds; stored files depend on it.
 constexpr EnvelopePresetValue kPitchValues[] = {
-    {"AttackLevel", 32}, {"AttackCurve", 33},     {"DecayTime", 34},       {"DecayLevel", 35},
-    {"DecayCurve", 36},  {"SustianTime", 37},     {"SustainLevel", 38},    {"SustainCurve", 39},
-    {"ReleaseTime", 40}, {"ReleaseCurve", 41},    {"HoldSustain", 43},     {"PitchSteps", 44},
-    {"PitchRange", 45},  {"PortamentoMode", 168}, {"PortamentoTime", 169}, {"PortamentoCurve", 170},
+    {"AttackLevel", PadParam::kPitchStartLevel},   {"AttackCurve", PadParam::kPitchStartCurve},
+    {"DecayTime", PadParam::kPitchPointTime},      {"DecayLevel", PadParam::kPitchPointLevel},
+    {"DecayCurve", PadParam::kPitchPointCurve},    {"SustianTime", PadParam::kPitchPoint2Time},
+    {"SustainLevel", PadParam::kPitchPoint2Level}, {"SustainCurve", PadParam::kPitchPoint2Curve},
+    {"ReleaseTime", PadParam::kPitchReleaseTime},  {"ReleaseCurve", PadParam::kPitchReleaseLevel},
+    {"HoldSustain", PadParam::kPitchUseHold},      {"PitchSteps", PadParam::kPitchSteps},
+    {"PitchRange", PadParam::kPitchRange},         {"PortamentoMode", PadParam::kPortamentoToME},
+    {"PortamentoTime", PadParam::kPortamentoCRV},  {"PortamentoCurve", PadParam::kPortamentoMode},
 };
 
 constexpr EnvelopePresetKindInfo kKinds[] = {
@@ -43,7 +56,7 @@ constexpr EnvelopePresetKindInfo kKinds[] = {
 Nubra::ParameterProperty* padParameter(CDrumPadController* controller, int32_t pad, int32_t offset) {
     if (controller == nullptr || controller->getEditorData() == nullptr || !controller->isPad(pad))
         return nullptr;
-    return controller->getEditorData()->getPadParameter(pad * CDrumPadController::kParametersPerPad + offset);
+    return controller->getEditorData()->getPadParameter(padParameterId(pad, offset));
 }
 
 float readFloatLE(const uint8_t* bytes) {

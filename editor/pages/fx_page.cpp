@@ -4,15 +4,16 @@
 #include "editor/browser/preset_browser.h"
 #include "editor/effects/fx_list_view.h"
 #include "editor/main/drum_pad_controller.h"
+#include "editor/main/editor_palette.h"
 #include "editor/main/shared_bitmaps.h"
 #include "editor/pages/fx_preset_interface.h"
 #include "engine/effects/fx_manager.h"
+#include "framework/nubra/parameter_math.h"
 #include "gui/drawing/draw_context.h"
 #include "gui/drawing/font_desc.h"
 #include "gui/views/draw_helpers.h"
 #include "gui/views/frame.h"
 #include "gui/views/text_edit.h"
-#include "instrument/preferences/editor_colours.h"
 #include "instrument/preferences/global_preferences.h"
 
 #include <cstdio>
@@ -21,10 +22,8 @@
 namespace Tovik {
 namespace {
 
-constexpr CColor kAccent{kColorAmber.red, kColorAmber.green, kColorAmber.blue, kColorAmber.alpha};
-constexpr CColor kDimmed{kColorLavender120.red, kColorLavender120.green, kColorLavender120.blue,
-                         kColorLavender120.alpha};
-constexpr int32_t kUnitText = 11;
+constexpr CColor kAccent = EditorPalette::kAccent;
+constexpr CColor kDimmed = EditorPalette::dim(120);
 
 CRect at(double x, double y, double width, double height) {
     return CRect(x, y, x + width, y + height);
@@ -82,7 +81,7 @@ int CMuteAllFXControl::onMouseExited(CPoint& where, const int& buttons) {
 
 CFXPage::CFXPage(const CRect& size, CDrumPadController* controller, CFrame* frame, CPadFiles* files)
     : CViewContainer(size, frame, nullptr), m_controller(controller) {
-    m_name.setUnitCode(kUnitText);
+    m_name.setUnitCode(Nubra::kUnitText);
     m_name.setFormatUserData(m_nameText, int32_t(sizeof m_nameText));
 
     m_bypassAll = new CMuteAllFXControl(at(22, 15, 15, 15), controller);

@@ -7,6 +7,7 @@
 
 #include "dsp/modulation/lfo.h"
 #include "editor/main/drum_pad_controller_listener.h"
+#include "engine/parameters/pad_parameter_table.h"
 #include "framework/nubra/parameter_listener.h"
 #include "gui/views/action_button.h"
 #include "gui/views/anim_knob.h"
@@ -38,8 +39,11 @@ class CLFODisplay : public CViewContainer,
                     public ICustomControl {
 public:
     enum Role : int32_t { kShape, kRate, kSync, kRetrigger, kPhase, kOffset, kSyncedRate, kRoleCount };
-    static constexpr int32_t kIds[2][kRoleCount] = {{139, 140, 141, 142, 143, 144, 145},
-                                                    {146, 147, 148, 149, 150, 151, 152}};
+    static constexpr int32_t kIds[2][kRoleCount] = {
+        {PadParam::kLFO1Shape, PadParam::kLFO1Rate, PadParam::kLFO1Sync, PadParam::kLFO1Retrigger, PadParam::kLFO1Phase,
+         PadParam::kLFO1DCOffset, PadParam::kLFO1SyncRate},
+        {PadParam::kLFO2Shape, PadParam::kLFO2Rate, PadParam::kLFO2Sync, PadParam::kLFO2Retrigger, PadParam::kLFO2Phase,
+         PadParam::kLFO2DCOffset, PadParam::kLFO2SyncRate}};
     static constexpr double kWaveLeft = 1, kWaveTop = 15, kWaveWidth = 142, kWaveHalfHeight = 24;
 
     CLFODisplay(const CRect& size, CDrumPadController* controller, int32_t lfoIndex, CFrame* frame);

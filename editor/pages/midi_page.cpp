@@ -30,16 +30,18 @@ constexpr int32_t kFontSize = 10;
 constexpr const char* kMiniDialStrip = "common/CorvaneDialMini.png";
 constexpr int32_t kItemsPerColumn = 12;
 constexpr int32_t kStopNoteStyle = 0x400;
+// A knob's value field, under the knob.
+constexpr ValueFieldPlacement kValueField{-12, 25, 46, 11};
 // A knob with its value field under it and its caption over it.
 constexpr ControlRow knobAt(int32_t row, double x, double y, const char* caption, int32_t steps = 0,
                             bool snap = false) {
-    ControlRow knob{ControlKind::kKnob, row, {x, y, 0, 0}, {x - 12, y + 25, x + 34, y + 36}, snap, steps};
+    ControlRow knob = knobControl(row, x, y, valueFieldOf(x, y, kValueField), snap, steps);
     knob.caption = caption;
     return knob;
 }
 // A centre-snapping knob of its own picture (null: the common dial) without a value field.
 constexpr ControlRow bareKnobAt(int32_t row, double x, double y, const char* bitmap, bool snap, const char* caption) {
-    ControlRow knob{ControlKind::kKnob, row, {x, y, 0, 0}, {}, snap};
+    ControlRow knob = knobControl(row, x, y, {}, snap);
     knob.bitmap = bitmap;
     knob.caption = caption;
     return knob;

@@ -2,6 +2,7 @@
 #include "editor/pages/midi_style_control.h"
 
 #include "editor/main/drum_pad_controller.h"
+#include "editor/main/editor_palette.h"
 #include "editor/pages/page_messages.h"
 #include "framework/nubra/parameter_display.h"
 #include "gui/drawing/bitmap.h"
@@ -11,7 +12,6 @@
 #include "gui/views/frame.h"
 #include "gui/views/option_menu.h"
 #include "gui/views/view_clock.h"
-#include "instrument/preferences/editor_colours.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,8 +45,7 @@ const CColor kCrossColour{255, 90, 90, 180};
 constexpr std::array<const char*, 4> kShifterNames = {"Off", "A", "B", "Both"};
 
 CColor accent(int percent = 100) {
-    return CColor{kColorAmber.red, kColorAmber.green, kColorAmber.blue,
-                  static_cast<uint8_t>(kColorAmber.alpha * percent / 100)};
+    return EditorPalette::accent(static_cast<uint8_t>(EditorPalette::kAccent.alpha * percent / 100));
 }
 
 void drawMenuMark(CDrawContext* context, const CRect& cell, const CColor& colour) {
@@ -78,7 +77,7 @@ CMidiStyleControl::CMidiStyleControl(const CRect& size, CDrumPadController* cont
         m_controller->setMidiStyleControl(this);
     }
     readModes();
-    for (int32_t pad = 0; pad < kPads; ++pad)
+    for (int32_t pad = 0; pad < kMaxPadCount; ++pad)
         m_brightness[std::size_t(pad)] = m_target[std::size_t(pad)];
     updateHeaderFlags();
     setDirty(true);
@@ -119,7 +118,7 @@ const char* CMidiStyleControl::shifterName(int32_t mode) {
 // --- Modes ---------------------------------------------------------------------------------
 
 void CMidiStyleControl::readModes() {
-    for (int32_t pad = 0; pad < kPads; ++pad) {
+    for (int32_t pad = 0; pad < kMaxPadCount; ++pad) {
         const int32_t mode = m_controller != nullptr ? m_controller->getPadMidiMode(pad) : kChannelMode;
         m_modes[std::size_t(pad)] = mode == kDrumKitMode ? kDrumKitMode : kChannelMode;
         m_target[std::size_t(pad)] = m_modes[std::size_t(pad)] * kFullLevel;
@@ -160,7 +159,7 @@ void CMidiStyleControl::setPadMode(int32_t pad, int32_t mode) {
 }
 
 void CMidiStyleControl::setAllModes(int32_t mode) {
-    for (int32_t pad = 0; pad < kPads && m_controller != nullptr && pad < m_controller->getPadCount(); ++pad)
+    for (int32_t pad = 0; pad < kMaxPadCount && m_controller != nullptr && pad < m_controller->getPadCount(); ++pad)
         setPadMode(pad, mode);
     sendToFrame(kNotifyPadMidiChannelChanged);
 }
@@ -257,7 +256,7 @@ void CMidiStyleControl::draw(CDrawContext* context) {
     if (m_allDrumKit)
         drawImage(context, m_on, drumKitButton(-1), kFullLevel);
 
-    const int32_t pads = m_controller != nullptr ? std::min(kPads, m_controller->getPadCount()) : 0;
+    const int32_t pads = m_controller != nullptr ? std::min(kMaxPadCount, m_controller->getPadCount()) : 0;
     bool animating = false;
     for (int32_t row = 0; row < pads; ++row) {
         const bool drumKit = m_modes[std::size_t(row)] == kDrumKitMode;
@@ -373,7 +372,7 @@ int CMidiStyleControl::onMouseDown(CPoint& where, const int& buttons) {
         return kMouseEventHandled;
     }
     const int32_t row = int32_t(std::trunc((y - kRowHeight) / kRowHeight));
-    if (row < 0 || row >= std::min(kPads, m_controller->getPadCount()))
+    if (row < 0 || row >= std::min(kMaxPadCount, m_controller->getPadCount()))
         return kMouseEventHandled;
     const bool drumKit = m_modes[std::size_t(row)] == kDrumKitMode;
     const bool inShifter = x >= kShifterLeft && x < kShifterRight;

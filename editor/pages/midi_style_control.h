@@ -13,6 +13,7 @@
 #include "editor/main/drum_pad_controller_listener.h"
 #include "editor/main/drum_pad_views.h"
 #include "editor/main/frame_messages.h"
+#include "engine/parameters/pad_parameter_table.h"
 #include "gui/views/cross_thread_redraw.h"
 #include "gui/views/view.h"
 
@@ -33,7 +34,6 @@ extern const char* const kPadShifterModeChanged;
 
 class CMidiStyleControl : public CView, public IDrumPadControllerListener, public IMidiStyleView {
 public:
-    static constexpr int32_t kPads = 16;
     static constexpr int32_t kChannels = 16;
     static constexpr int32_t kNotes = 128;
     static constexpr double kRowHeight = 14.0;
@@ -103,9 +103,9 @@ private:
     CBitmap* m_on = nullptr;
     CBitmap* m_activity = nullptr;
     int32_t m_hoveredRow = -1;
-    std::array<int32_t, kPads> m_modes{};
-    std::array<float, kPads> m_brightness{};
-    std::array<float, kPads> m_target{};
+    std::array<int32_t, kMaxPadCount> m_modes{};
+    std::array<float, kMaxPadCount> m_brightness{};
+    std::array<float, kMaxPadCount> m_target{};
     std::array<std::atomic<float>, kChannels> m_channelActivity{};
     std::array<std::atomic<float>, kNotes> m_noteActivity{};
     std::atomic<uint32_t> m_activityTime{0};

@@ -61,8 +61,7 @@ constexpr void captionOver(ControlRow& row, std::array<double, 4> rect, const ch
 // A knob with its value field to its right, the caption over the field.
 constexpr ControlRow knobAt(int32_t id, double knobX, double knobY, double fieldX, double fieldY, double fieldWidth,
                             const char* caption) {
-    ControlRow row{
-        ControlKind::kKnob, id, {knobX, knobY, 0, 0}, {fieldX, fieldY, fieldX + fieldWidth, fieldY + kFieldHeight}};
+    ControlRow row = knobControl(id, knobX, knobY, {fieldX, fieldY, fieldX + fieldWidth, fieldY + kFieldHeight});
     captionOver(row, row.field, caption);
     row.fontSize = kFieldFontSize;
     return row;
@@ -71,10 +70,7 @@ constexpr ControlRow knobAt(int32_t id, double knobX, double knobY, double field
 template <std::size_t N>
 constexpr ControlRow menuAt(int32_t id, std::array<double, 4> rect, const char* const (&entries)[N], int32_t perColumn,
                             int32_t fontSize, const char* caption) {
-    ControlRow row{ControlKind::kMenu, id, rect};
-    row.entries = entries;
-    row.entryCount = int32_t(N);
-    row.perColumn = perColumn;
+    ControlRow row = menuControl(id, rect, entries, int32_t(N), perColumn);
     row.fontSize = fontSize;
     captionOver(row, rect, caption);
     return row;
@@ -82,11 +78,7 @@ constexpr ControlRow menuAt(int32_t id, std::array<double, 4> rect, const char* 
 
 constexpr ControlRow switchAt(int32_t id, std::array<double, 4> rect, const char* bitmap = kDip,
                               int32_t stateHeight = 22, bool fade = false) {
-    ControlRow row{ControlKind::kSwitch, id, rect};
-    row.bitmap = bitmap;
-    row.stateHeight = stateHeight;
-    row.fade = fade;
-    return row;
+    return switchControl(id, rect, bitmap, stateHeight, fade);
 }
 
 // The same row for a layer: the same place, the parameter the layers' distance on.

@@ -4,6 +4,7 @@
 #include "editor/main/drum_pad_controller.h"
 #include "editor/main/shared_bitmaps.h"
 #include "editor/pages/page_parameter_controls.h"
+#include "framework/nubra/parameter_math.h"
 #include "framework/nubra/parameter_property.h"
 #include "gui/drawing/bitmap.h"
 #include "gui/drawing/font_desc.h"
@@ -18,7 +19,6 @@ namespace {
 
 constexpr const char* kDialStrip = "pages/common/DialFilmstrip.png";
 constexpr int32_t kDialFrames = 128;
-constexpr int32_t kListUnitCode = 13;
 
 template <class Control> void unbind(Control* control) {
     if (Nubra::ParameterProperty* bound = control->getParameterProperty())
@@ -277,10 +277,8 @@ void addKnobWithValueField(CViewContainer* container, const CPoint& knobTopLeft,
     knob.resetOnRelease = false;
     knob.easing = true;
     Nubra::ParameterProperty* bound = controller != nullptr ? controller->getCurrentPadParameter(parameterId) : nullptr;
-    if (bound != nullptr && bound->getUnitCode() == kListUnitCode) {
-        knob.stepped = true;
-        knob.stepCount = int32_t(bound->getMax() - bound->getMin()) + 1;
-    }
+    knob.stepCount = knobStepCount(bound);
+    knob.stepped = knob.stepCount != 0;
     knob.parameterId = parameterId;
     knob.controller = controller;
     knob.followsPad = followsPad;

@@ -2,6 +2,7 @@
 #include "editor/pages/pattern_arp_display.h"
 
 #include "editor/main/drum_pad_controller.h"
+#include "editor/main/editor_palette.h"
 #include "editor/pages/page_messages.h"
 #include "editor/pages/pattern_drawing.h"
 #include "engine/modulation/pattern_arp_tables.h"
@@ -9,7 +10,6 @@
 #include "gui/drawing/draw_context.h"
 #include "gui/drawing/font_desc.h"
 #include "gui/views/frame.h"
-#include "instrument/preferences/editor_colours.h"
 
 #include <algorithm>
 #include <cmath>
@@ -48,10 +48,6 @@ const CColor kSeparator{0, 0, 0, 120};
 CColor withAlpha(CColor c, int alpha) {
     c.alpha = static_cast<uint8_t>(std::clamp(alpha, 0, 255));
     return c;
-}
-
-CColor colourOf(const EditorColour& c, int alpha) {
-    return CColor{c.red, c.green, c.blue, static_cast<uint8_t>(alpha)};
 }
 
 bool inside(const CRect& r, const CPoint& p) {
@@ -225,7 +221,7 @@ void CPatternArpDisplay::draw(CDrawContext* context) {
         const double x = m_grid.left + i * m_pitch;
         if (i % beat == 0) {
             context->setLineWidth(2.0);
-            context->setFrameColor(colourOf(kColorLavender130, 130));
+            context->setFrameColor(EditorPalette::dim(130));
             context->drawLine(x, m_grid.top - kBeatTickLength, x, m_grid.top);
         }
         for (int32_t row = 0; row < kRows; ++row) {
@@ -257,7 +253,7 @@ void CPatternArpDisplay::draw(CDrawContext* context) {
         drawGradientBar(context,
                         GradientBar{column.level, 2.0f, m_size.top, m_size.bottom, withAlpha(kCellColour, alpha),
                                     withAlpha(kBarBottom, alpha), withAlpha(kCellColour, alpha), 1.4});
-        context->setFillColor(colourOf(kColorLavender120, 120));
+        context->setFillColor(EditorPalette::dim(120));
         context->drawRoundRect(alignedRect(column.label), 2.0f, CDrawContext::kDrawFilled);
         double fontSize = m_fontSize;
         int style = CFontDesc::kRegular;
@@ -273,7 +269,7 @@ void CPatternArpDisplay::draw(CDrawContext* context) {
         const int drawMode = context->getDrawMode();
         context->setDrawMode(CDrawContext::kAdditiveMode);
         if (step.semitoneOffset != 0) {
-            context->setFillColor(colourOf(kColorAmber, markerAlpha));
+            context->setFillColor(EditorPalette::accent(static_cast<uint8_t>(markerAlpha)));
             context->drawRoundRect(column.marker, 6.0f, CDrawContext::kDrawFilled);
         } else {
             context->setFillColor(CColor{0, 255, 0, static_cast<uint8_t>(markerAlpha)});
@@ -283,7 +279,7 @@ void CPatternArpDisplay::draw(CDrawContext* context) {
     }
     if (m_mode == kLevelLine) {
         context->setLineWidth(2.0);
-        context->setFrameColor(colourOf(kColorAmber, 255));
+        context->setFrameColor(EditorPalette::kAccent);
         context->drawLine(m_pressPoint.x, m_pressPoint.y, m_linePoint.x, m_linePoint.y);
     }
     context->setLineWidth(1.0);

@@ -11,7 +11,6 @@
 #include "gui/drawing/vector_canvas.h"
 #include "gui/views/control.h"
 #include "gui/views/frame.h"
-#include "instrument/preferences/editor_colours.h"
 
 #include <algorithm>
 #include <cmath>
@@ -61,10 +60,6 @@ CTranceGate& idleGate() {
 CColor withAlpha(CColor c, int alpha) {
     c.alpha = static_cast<uint8_t>(std::clamp(alpha, 0, 255));
     return c;
-}
-
-CColor amber(int alpha) {
-    return CColor{kColorAmber.red, kColorAmber.green, kColorAmber.blue, static_cast<uint8_t>(alpha)};
 }
 
 bool inside(const CRect& r, const CPoint& p) {
@@ -456,12 +451,12 @@ void CTranceGateDisplay::draw(CDrawContext* context) {
                                 GradientBar{cell.bar, 2.0f, m_size.top, m_size.bottom, withAlpha(kCellColour, alpha),
                                             withAlpha(kBarBottom, alpha), withAlpha(kBarOutline, alpha), 1.4});
                 if (cell.index == m_hovered && m_hoverMode == kHandle) {
-                    context->setFillColor(amber(255));
+                    context->setFillColor(EditorPalette::kAccent);
                     context->drawRoundRect(cell.handle, 2.0f, CDrawContext::kDrawFilled);
                     const int drawMode = context->getDrawMode();
                     context->setDrawMode(CDrawContext::kAdditiveMode);
                     context->setLineWidth(0.2);
-                    context->setFrameColor(amber(255));
+                    context->setFrameColor(EditorPalette::kAccent);
                     const double y = std::floor((cell.handle.top + cell.handle.bottom) / 2) + 0.5;
                     context->drawLine(m_grid.left + 1, y, m_grid.right - 1, y);
                     context->setDrawMode(drawMode);
@@ -496,7 +491,7 @@ void CTranceGateDisplay::draw(CDrawContext* context) {
         const int drawMode = context->getDrawMode();
         context->setDrawMode(CDrawContext::kAdditiveMode);
         context->setLineWidth(2.0);
-        context->setFrameColor(amber(int(100 * getCurveStrength())));
+        context->setFrameColor(EditorPalette::accent(static_cast<uint8_t>(int(100 * getCurveStrength()))));
         for (int32_t lane = 0; lane < lanes; ++lane) {
             const std::vector<CPoint>& curve = m_curves[std::size_t(lane)];
             if (!curve.empty())
@@ -509,7 +504,7 @@ void CTranceGateDisplay::draw(CDrawContext* context) {
     }
     if (m_mode == kLevelLine) {
         context->setLineWidth(2.0);
-        context->setFrameColor(amber(255));
+        context->setFrameColor(EditorPalette::kAccent);
         context->drawLine(m_pressPoint.x, m_pressPoint.y, m_linePoint.x, m_linePoint.y);
     }
     context->setLineWidth(1.0);

@@ -10,6 +10,7 @@
 #include "editor/main/pad_files.h"
 #include "editor/main/shared_bitmaps.h"
 #include "editor/pages/page_caption.h"
+#include "framework/nubra/parameter_math.h"
 #include "framework/nubra/parameter_property.h"
 #include "gui/drawing/bitmap.h"
 #include "gui/drawing/draw_context.h"
@@ -38,7 +39,6 @@ constexpr int32_t kLeft = 0;
 constexpr int32_t kCentre = 1;
 constexpr int32_t kRight = 2;
 constexpr double kHighlightAlpha = 0.85;
-constexpr int32_t kListUnitCode = 13;
 
 constexpr const char* kKnobStrip = "pages/common/DialFilmstrip.png";
 constexpr int32_t kKnobFrames = 128;
@@ -187,7 +187,7 @@ CLoopDisplayContainerSingle::~CLoopDisplayContainerSingle() {
 int32_t CLoopDisplayContainerSingle::parameterIndex(int32_t role, int32_t layer) {
     if (role < 0 || role >= kRoleCount)
         return -1;
-    return kLayerAIndexes[role] + (layer == 0 ? 0 : kLayerStep);
+    return padLayerRow(kLayerAIndexes[role], layer);
 }
 
 Nubra::ParameterProperty* CLoopDisplayContainerSingle::roleProperty(int32_t role) const {
@@ -217,10 +217,8 @@ void CLoopDisplayContainerSingle::buildKnobPair(int32_t role, const CPoint& knob
     info.snapCentre = 0.5f;
     info.snapWidth = 0.1f;
     info.snapOn = false;
-    if (property->getUnitCode() == kListUnitCode) {
-        info.stepped = true;
-        info.stepCount = int32_t(property->getMax() - property->getMin() + 1);
-    }
+    info.stepCount = knobStepCount(property);
+    info.stepped = info.stepCount != 0;
     auto* dial = new Tovik_AnimKnob(info);
     addView(dial);
     *knob = dial;

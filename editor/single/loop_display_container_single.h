@@ -10,6 +10,7 @@
 // renderer as the display gain. Built by the editor and owned by the frame; UI thread only.
 
 #include "editor/main/drum_pad_views.h"
+#include "engine/parameters/pad_parameter_table.h"
 #include "framework/nubra/parameter_listener.h"
 #include "gui/views/control_listener.h"
 #include "gui/views/view_container.h"
@@ -46,9 +47,12 @@ public:
         kSampleDelay,
         kRoleCount
     };
-    // The per-pad parameter of each role for layer A; layer B's lie 24 further on.
-    static constexpr int32_t kLayerAIndexes[kRoleCount] = {74, 75, 76, 70, 71, 78, 69, 79, 77, 80};
-    static constexpr int32_t kLayerStep = 24;
+    // The per-pad parameter of each role for layer A; layer B's are their padLayerRow counterparts.
+    static constexpr int32_t kLayerAIndexes[kRoleCount] = {
+        PadParam::kSampleALoopMCFade, PadParam::kSampleALoopXFade,   PadParam::kSampleALoopXFadeCRV,
+        PadParam::kSampleALoopEnable, PadParam::kSampleALoopMode,    PadParam::kSampleAReverse,
+        PadParam::kSampleAGain,       PadParam::kSampleARandomOffst, PadParam::kSampleALoopLink,
+        PadParam::kSampleASampleDelay};
     static constexpr int32_t kInvertTag = 0x494E5654;   // 'INVT'
     static constexpr int32_t kPreviousTag = 0x50524556; // 'PREV'
     static constexpr int32_t kNextTag = 0x4E455854;     // 'NEXT'

@@ -28,7 +28,7 @@ void CAAEngineEffect::reset() {
 
 void CAAEngineEffect::runEngine(AudioStereoBus& input, AudioStereoBus& output, int32_t frames) {
     if (engine == nullptr) {
-        copyStereoSamples(output, input, frames);
+        passThrough(input, output, frames);
         return;
     }
     engine->processReplacing(input, output, frames);

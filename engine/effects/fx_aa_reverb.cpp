@@ -82,7 +82,7 @@ void CFXAA_Reverb::applyParameter(int32_t index, float v) {
 
 void CFXAA_Reverb::process(AudioStereoBus& input, AudioStereoBus& output, const FXTransport&, int32_t frames) {
     if (isBypassed() || engine == nullptr) {
-        copyStereoSamples(output, input, frames);
+        passThrough(input, output, frames);
         return;
     }
     for (int32_t i = 0; i < frames; ++i) {

@@ -132,7 +132,7 @@ void CFXAA_Room::applyParameter(int32_t index, float v) {
 
 void CFXAA_Room::process(AudioStereoBus& input, AudioStereoBus& output, const FXTransport& transport, int32_t frames) {
     if (isBypassed()) {
-        copyStereoSamples(output, input, frames);
+        passThrough(input, output, frames);
         return;
     }
     if (transport.tempo != roomTempo) {

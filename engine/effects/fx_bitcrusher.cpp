@@ -87,8 +87,7 @@ void CFXBitcrusher::process(AudioStereoBus& input, AudioStereoBus& output, const
     }
     applyPendingChanges();
     if (isBypassed()) {
-        std::copy(input.left, input.left + frames, output.left);
-        std::copy(input.right, input.right + frames, output.right);
+        passThrough(input, output, frames);
         return;
     }
     const bool quantise = bits < 1.0f;

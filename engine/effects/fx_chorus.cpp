@@ -109,7 +109,7 @@ void CFXChorus::applyPending() {
 void CFXChorus::process(AudioStereoBus& input, AudioStereoBus& output, const FXTransport&, int32_t frames) {
     applyPending();
     if (isBypassed()) {
-        copyStereoSamples(output, input, frames);
+        passThrough(input, output, frames);
         return;
     }
     const int32_t active = stages.load(std::memory_order_relaxed);

@@ -140,8 +140,7 @@ void CFXDelay::process(AudioStereoBus& input, AudioStereoBus& output, const FXTr
     }
     applyPendingChanges();
     if (core == nullptr || isBypassed()) {
-        std::copy(input.left, input.left + frames, output.left);
-        std::copy(input.right, input.right + frames, output.right);
+        passThrough(input, output, frames);
         return;
     }
     if (transport.tempo != tempo) {

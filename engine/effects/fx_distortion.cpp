@@ -190,8 +190,7 @@ void CFXDistortion::process(AudioStereoBus& input, AudioStereoBus& output, const
     }
     applyPendingChanges();
     if (isBypassed()) {
-        std::copy(input.left, input.left + frames, output.left);
-        std::copy(input.right, input.right + frames, output.right);
+        passThrough(input, output, frames);
         return;
     }
     switch (settings.algorithm) {

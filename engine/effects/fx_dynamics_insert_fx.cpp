@@ -9,8 +9,7 @@ void CDynamicsInsertFX::process(AudioStereoBus& input, AudioStereoBus& output, c
         return;
     }
     applyPendingChanges();
-    std::copy(input.left, input.left + frames, output.left);
-    std::copy(input.right, input.right + frames, output.right);
+    passThrough(input, output, frames);
     if (isBypassed()) {
         return;
     }

@@ -13,7 +13,6 @@ namespace {
 
 using namespace Nubra;
 
-constexpr int32_t kUnitNoDisplay = 15;
 constexpr float kDenormalGuard = 1e-19f;
 constexpr double kBaseTimeOffsetMs = 10.0;
 constexpr float kTwoPi = 6.28318530717958647692f;
@@ -30,7 +29,7 @@ constexpr FXParameterRow kFlangerRows[] = {
     {"#FX#kPad%iFX%iFlangerPhaseOutput", "FX%i Flanger Phase Output", "kPad%iFX%iPhase Outp", 0.0f, 1.0f, 0.0f, 0.0f, false, 0.0f, kUnitOnOff},
     {"#FX#kPad%iFX%iFlangerGain", "FX%i Flanger Phase Output", "kPad%iFX%iOutput", 0.0f, 2.0f, 1.0f, 1.0f, false, 0.0f, kUnitDecibelGain},
     {"#FX#kPad%iFX%iFlangerSync", "FX%i Flanger Sync", "kPad%iFX%iSync", 0.0f, 1.0f, 0.0f, 0.0f, true, 0.0f, kUnitOnOff},
-    {"#FX#kPad%iFX%iFlangerPhase", "FX%i Flanger Phase", "kPad%iFX%iPhase", -180.0f, 180.0f, 0.0f, 0.0f, true, 0.0f, kUnitNoDisplay},
+    {"#FX#kPad%iFX%iFlangerPhase", "FX%i Flanger Phase", "kPad%iFX%iPhase", -180.0f, 180.0f, 0.0f, 0.0f, true, 0.0f, kUnitPosition},
     {"#FX#kPad%iFX%iFlangerLFOSpeedSnc", "FX%i Flanger LFO Speed Synced", "kPad%iFX%iLFO SpdScd", 0.0f, 29.0f, 4.0f, 4.0f, true, 1.0f, kUnitInteger},
 };
 
@@ -209,7 +208,7 @@ void CFXFlanger::process(AudioStereoBus& input, AudioStereoBus& output, const FX
     }
     lfoControl.apply(lfo);
     if (isBypassed()) {
-        copyStereoSamples(output, input, frames);
+        passThrough(input, output, frames);
         return;
     }
     const float wetMix = mix.load(std::memory_order_relaxed);

@@ -159,7 +159,7 @@ void CFXImpulse::reset() {
 void CFXImpulse::process(AudioStereoBus& input, AudioStereoBus& output, const FXTransport& transport, int32_t n) {
     processor->setOfflineRendering(transport.offline);
     if (isBypassed()) {
-        input.copyTo(output, n);
+        passThrough(input, output, n);
         return;
     }
     // Blocks longer than the one set up run in pieces the work buses hold.

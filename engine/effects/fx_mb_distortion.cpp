@@ -226,8 +226,7 @@ void CFXMBDistortion::process(AudioStereoBus& input, AudioStereoBus& output, con
     }
     applyPendingChanges();
     if (isBypassed()) {
-        std::copy(input.left, input.left + frames, output.left);
-        std::copy(input.right, input.right + frames, output.right);
+        passThrough(input, output, frames);
         return;
     }
     const float* in[2] = {input.left, input.right};

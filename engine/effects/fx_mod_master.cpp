@@ -239,7 +239,7 @@ void CFXModMaster::process(AudioStereoBus& input, AudioStereoBus& output, const 
                            int32_t frames) {
     applyPending();
     if (isBypassed()) {
-        copyStereoSamples(output, input, frames);
+        passThrough(input, output, frames);
         return;
     }
     // The LFO runs through the block first; the block uses the value of its last sample.

@@ -11,7 +11,6 @@ namespace {
 
 using namespace Nubra;
 
-constexpr int32_t kUnitNoDisplay = 15;
 constexpr float kDenormalGuard = 1e-19f;
 constexpr float kGainGlide = 0.005f;
 constexpr float kPi = 3.14159265358979323846f;
@@ -29,7 +28,7 @@ constexpr FXParameterRow kPhaserRows[] = {
     {"#FX#kPad%iFX%iPhaserGain", "FX%i Phaser Gain", "kPad%iFX%iPhaserGn", 0.0f, 2.0f, 1.0f, 1.0f, true, 0.0f, kUnitDecibelGain},
     {"#FX#kPad%iFX%iPhaserOffset", "FX%i Phaser Offset", "kPad%iFX%iPhaserOfst", -1.0f, 1.0f, 0.0f, 0.0f, true, 0.0f, kUnitPercentOfRange},
     {"#FX#kPad%iFX%iPhaserSync", "FX%i Phaser Sync", "kPad%iFX%iPhaserSync", 0.0f, 1.0f, 0.0f, 0.0f, true, 0.0f, kUnitOnOff},
-    {"#FX#kPad%iFX%iPhaserPhase", "FX%i Phaser Phase", "kPad%iFX%iPhaserPhase", -180.0f, 180.0f, 0.0f, 0.0f, true, 0.0f, kUnitNoDisplay},
+    {"#FX#kPad%iFX%iPhaserPhase", "FX%i Phaser Phase", "kPad%iFX%iPhaserPhase", -180.0f, 180.0f, 0.0f, 0.0f, true, 0.0f, kUnitPosition},
     {"#FX#kPad%iFX%iPhaserSpeedSnc", "FX%i Phaser Time Synced", "kPad%iFX%iPhaserTimeS", 0.0f, 29.0f, 4.0f, 4.0f, true, 1.0f, kUnitInteger},
 };
 // clang-format on
@@ -187,7 +186,7 @@ void CFXPhaser::process(AudioStereoBus& input, AudioStereoBus& output, const FXT
     followTempo(transport);
     applyPending();
     if (isBypassed()) {
-        copyStereoSamples(output, input, frames);
+        passThrough(input, output, frames);
         return;
     }
     const float wetMix = mix.load(std::memory_order_relaxed);

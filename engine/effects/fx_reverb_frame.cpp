@@ -28,7 +28,7 @@ void CFXReverbFrame::process(AudioStereoBus& input, AudioStereoBus& output, cons
         clearSignal();
     }
     if (isBypassed()) {
-        copyStereoSamples(output, input, frames);
+        passThrough(input, output, frames);
         return;
     }
     // Blocks longer than the buses were sized for run in pieces.

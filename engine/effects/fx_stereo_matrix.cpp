@@ -104,8 +104,7 @@ void CFXStereoMatrix::process(AudioStereoBus& input, AudioStereoBus& output, con
     }
     applyPendingChanges();
     if (isBypassed() || delay == nullptr) {
-        std::copy(input.left, input.left + frames, output.left);
-        std::copy(input.right, input.right + frames, output.right);
+        passThrough(input, output, frames);
         return;
     }
     const double tL = targetSamples(leftMs);

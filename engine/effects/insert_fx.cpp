@@ -2,6 +2,7 @@
 #include "engine/effects/insert_fx.h"
 
 #include "framework/nubra/interface_notice.h"
+#include "dsp/voice/stereo_signal_helpers.h"
 #include "framework/nubra/parameter_math.h"
 
 #include <climits>
@@ -213,4 +214,8 @@ float effectiveParameterValue(float normalized, float minimum, float maximum, fl
     double u = Nubra::normalizedToPlainSkewed(e, 0.0f, 1.0f, skew);
     u = c0 > 0.0f ? u + c0 * (1.0 - u) : u + c0 * u;
     return static_cast<float>(static_cast<double>(minimum) + (static_cast<double>(maximum) - minimum) * u);
+}
+
+void CInsertFX::passThrough(const AudioStereoBus& input, AudioStereoBus& output, int32_t frames) {
+    copyStereoSamples(output, input, frames);
 }

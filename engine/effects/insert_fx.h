@@ -127,6 +127,8 @@ protected:
     // The getEditor of an effect that keeps its editor in held: made through the factory by the
     // first call on the interface thread, neither made nor handed out elsewhere.
     IFXEditorView* editorOnInterfaceThread(IFXEditorView*& held);
+    // audio thread: what a bypassed effect puts out, its input as it came.
+    static void passThrough(const AudioStereoBus& input, AudioStereoBus& output, int32_t frames);
     // Find-or-creates one property per row and registers listener (when given) with notify-now.
     void createParameters(const std::vector<ParameterTableEntry>& table, Nubra::ParameterChangeListener* listener);
     // audio thread: counts leading silent samples of the output, 0 at the first loud one.

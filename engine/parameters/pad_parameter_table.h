@@ -251,6 +251,20 @@ enum Row : int32_t {
 };
 } // namespace PadParam
 
+// Layer B's sample rows (kSampleBRootNote..kSampleBLoopLinkPos) repeat layer A's this many rows
+// on; its scratch rows (kSampleBScrtchStrt..kSampleBScrtchMax) repeat layer A's at the second
+// distance.
+inline constexpr int32_t kPadLayerBRowOffset = PadParam::kSampleBRootNote - PadParam::kSampleARootNote;
+inline constexpr int32_t kPadScratchLayerBRowOffset = PadParam::kSampleBScrtchStrt - PadParam::kSampleAScrtchStrt;
+// A layer A sample row's counterpart on a layer (0 for A, 1 for B).
+constexpr int32_t padLayerRow(int32_t layerARow, int32_t layer) {
+    return layerARow + (layer == 0 ? 0 : kPadLayerBRowOffset);
+}
+// A layer A scratch row's counterpart on a layer.
+constexpr int32_t padScratchLayerRow(int32_t layerARow, int32_t layer) {
+    return layerARow + (layer == 0 ? 0 : kPadScratchLayerBRowOffset);
+}
+
 // Which value-to-text hook a row's properties get; kBuiltIn leaves the unit code's own text.
 // The arpeggiator and trance-gate hooks belong to those modules.
 enum class PadTextHook : uint8_t {
@@ -303,7 +317,8 @@ constexpr bool isPadParameterRow(int32_t row) {
 // The row, or null for a number outside 0..227.
 const PadParameterRow* findPadParameterRow(int32_t row);
 
-// A pad parameter's numeric id is padIndex * 228 + row (padIndex 0-based).
+// A pad parameter's numeric id: the pad's block of kPadParameterCount ids, then the row
+// (padIndex 0-based). The two functions below take an id apart again.
 constexpr int32_t padParameterId(int32_t padIndex, int32_t row) {
     return padIndex * kPadParameterCount + row;
 }

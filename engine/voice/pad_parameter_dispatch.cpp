@@ -60,46 +60,46 @@ int layerOf(int id, int idA) {
 // The handlers, one per kind of target. They are members of the dispatch so that they reach
 // the voice handler's state.
 struct PadDispatchHandlers {
-    static void forward(CVoiceHandler& h, const Change& c) { h.forwardParameter(c.id, c.t, c.u); }
+    static void forward(CVoiceHandler& h, const Change& c) { h.forwardParameter(c.id, c.effective, c.plain); }
 
-    static void envelopeTime(CVoiceHandler& h, const Change& c) { h.applyEnvelopeTime(c.id, c.t); }
+    static void envelopeTime(CVoiceHandler& h, const Change& c) { h.applyEnvelopeTime(c.id, c.effective); }
     static void envelopeSync(CVoiceHandler& h, const Change& c) {
         const int envelope = c.id == PadParam::kAmpEnvSync ? 0 : (c.id == PadParam::kFilterEnvSync ? 1 : 2);
-        h.m_envSync[envelope].store(D::switchOn(c.t));
+        h.m_envSync[envelope].store(D::switchOn(c.effective));
         forward(h, c);
     }
     static void pitchFlip(CVoiceHandler& h, const Change& c) {
         if (h.m_feed)
-            h.m_feed->setEnvelopeShaping(IPadModulationFeed::kPitchEnvelopeSource, 0, c.t);
+            h.m_feed->setEnvelopeShaping(IPadModulationFeed::kPitchEnvelopeSource, 0, c.effective);
         forward(h, c);
     }
     static void slotVolume(CVoiceHandler& h, const Change& c) {
-        h.m_slotVolume = c.t;
+        h.m_slotVolume = c.effective;
         h.m_gain.setCoefficient(c.changeMask == 0 ? kUserGainSmoothing : kImmediate);
         h.updateGainFactors();
     }
     static void rootNote(CVoiceHandler& h, const Change& c) {
-        h.setRootNote(layerOf(c.id, PadParam::kSampleARootNote), D::menuIndex(c.t));
+        h.setRootNote(layerOf(c.id, PadParam::kSampleARootNote), D::menuIndex(c.effective));
     }
     static void layerOffset(CVoiceHandler& h, const Change& c) {
-        h.m_window[layerOf(c.id, PadParam::kSampleAOffset)].offset = c.t;
+        h.m_window[layerOf(c.id, PadParam::kSampleAOffset)].offset = c.effective;
         forward(h, c);
     }
     static void layerEnd(CVoiceHandler& h, const Change& c) {
-        h.m_window[layerOf(c.id, PadParam::kSampleASEnd)].end = c.t;
+        h.m_window[layerOf(c.id, PadParam::kSampleASEnd)].end = c.effective;
         forward(h, c);
     }
     static void loopStart(CVoiceHandler& h, const Change& c) {
-        h.setLoopStart(layerOf(c.id, PadParam::kSampleALoopStart), c.id, c.u);
+        h.setLoopStart(layerOf(c.id, PadParam::kSampleALoopStart), c.id, c.plain);
     }
     static void loopEnd(CVoiceHandler& h, const Change& c) {
-        h.setLoopEnd(layerOf(c.id, PadParam::kSampleALoopEnd), c.id, c.u);
+        h.setLoopEnd(layerOf(c.id, PadParam::kSampleALoopEnd), c.id, c.plain);
     }
     static void loopLink(CVoiceHandler& h, const Change& c) {
         const int layer = layerOf(c.id, PadParam::kSampleALoopLink);
         CVoiceHandler::LayerWindow& w = h.m_window[layer];
         const bool was = w.link;
-        w.link = D::switchOn(c.t);
+        w.link = D::switchOn(c.effective);
         if (was && !w.link) {
             const int start = layer == 0 ? PadParam::kSampleALoopStart : PadParam::kSampleBLoopStart;
             h.setLoopStart(layer, start, w.loopStart);
@@ -107,118 +107,118 @@ struct PadDispatchHandlers {
         }
     }
     static void loopLinkPosition(CVoiceHandler& h, const Change& c) {
-        h.setLoopLinkPosition(layerOf(c.id, PadParam::kSampleALoopLinkPos), c.u);
+        h.setLoopLinkPosition(layerOf(c.id, PadParam::kSampleALoopLinkPos), c.plain);
     }
     static void scratch(CVoiceHandler& h, const Change& c) {
-        h.m_scratchOn = D::switchOn(c.t);
+        h.m_scratchOn = D::switchOn(c.effective);
         forward(h, c);
     }
     static void modEnvShape(CVoiceHandler& h, const Change& c) {
         CADSRModule& e = h.m_modEnvelope;
         switch (c.id) {
         case PadParam::kModEnvAttackLevel:
-            e.setAttackLevel(c.t);
+            e.setAttackLevel(c.effective);
             break;
         case PadParam::kModEnvAttackCurve:
-            e.setAttackCurve(c.t);
+            e.setAttackCurve(c.effective);
             break;
         case PadParam::kModEnvDecayLevel:
-            e.setDecayLevel(c.t);
+            e.setDecayLevel(c.effective);
             break;
         case PadParam::kModEnvDecayCurve:
-            e.setDecayCurve(c.t);
+            e.setDecayCurve(c.effective);
             break;
         case PadParam::kModEnvSustainLevel:
-            e.setSustainLevel(c.t);
+            e.setSustainLevel(c.effective);
             break;
         case PadParam::kModEnvSustainCurve:
-            e.setSustainCurve(c.t);
+            e.setSustainCurve(c.effective);
             break;
         case PadParam::kModEnvReleaseLevel:
-            e.setReleaseLevel(c.t);
+            e.setReleaseLevel(c.effective);
             break;
         default:
-            e.setReleaseCurve(c.t);
+            e.setReleaseCurve(c.effective);
             break;
         }
     }
     static void modEnvTimeScale(CVoiceHandler& h, const Change& c) {
-        h.m_modEnvTimeScale = c.t;
+        h.m_modEnvTimeScale = c.effective;
         h.updateModEnvelopeTimeScale();
     }
     static void modEnvFlip(CVoiceHandler& h, const Change& c) {
         if (h.m_feed)
-            h.m_feed->setEnvelopeShaping(IPadModulationFeed::kModEnvelopeSource, 1, (1.0f - c.t) * 0.5f);
+            h.m_feed->setEnvelopeShaping(IPadModulationFeed::kModEnvelopeSource, 1, (1.0f - c.effective) * 0.5f);
     }
     static void modEnvLoop(CVoiceHandler& h, const Change& c) {
-        h.m_modEnvLoop = c.t != 0.0f;
+        h.m_modEnvLoop = c.effective != 0.0f;
         h.m_modEnvelope.setLoop(h.m_modEnvLoop);
     }
     static void modEnvSync(CVoiceHandler& h, const Change& c) {
-        h.m_modEnvSync.store(D::switchOn(c.t));
+        h.m_modEnvSync.store(D::switchOn(c.effective));
         h.updateModEnvelopeTimeScale();
     }
-    static void modEnvRetrigger(CVoiceHandler& h, const Change& c) { h.m_modEnvRetrigger = D::menuIndex(c.t); }
+    static void modEnvRetrigger(CVoiceHandler& h, const Change& c) { h.m_modEnvRetrigger = D::menuIndex(c.effective); }
 
     static int lfoOf(int id) { return id >= PadParam::kLFO2Shape ? 1 : 0; }
     static void lfoShape(CVoiceHandler& h, const Change& c) {
-        h.m_lfo[lfoOf(c.id)].shape = c.t;
+        h.m_lfo[lfoOf(c.id)].shape = c.effective;
         if (h.m_feed)
-            h.m_feed->setLfoShape(lfoOf(c.id), c.t);
+            h.m_feed->setLfoShape(lfoOf(c.id), c.effective);
     }
     static void lfoRate(CVoiceHandler& h, const Change& c) {
-        h.m_lfo[lfoOf(c.id)].freeRate = c.t;
+        h.m_lfo[lfoOf(c.id)].freeRate = c.effective;
         h.updateLfoRate(lfoOf(c.id));
     }
     static void lfoSync(CVoiceHandler& h, const Change& c) {
-        h.m_lfo[lfoOf(c.id)].sync = D::switchOn(c.t);
+        h.m_lfo[lfoOf(c.id)].sync = D::switchOn(c.effective);
         h.updateLfoRate(lfoOf(c.id));
     }
     static void lfoRetrigger(CVoiceHandler& h, const Change& c) {
-        h.m_lfo[lfoOf(c.id)].retriggerMode = D::menuIndex(c.t);
+        h.m_lfo[lfoOf(c.id)].retriggerMode = D::menuIndex(c.effective);
     }
     static void lfoPhase(CVoiceHandler& h, const Change& c) {
-        h.m_lfo[lfoOf(c.id)].phase = c.t;
+        h.m_lfo[lfoOf(c.id)].phase = c.effective;
         if (h.m_feed)
-            h.m_feed->setLfoPhase(lfoOf(c.id), c.t);
+            h.m_feed->setLfoPhase(lfoOf(c.id), c.effective);
     }
     static void lfoOffset(CVoiceHandler& h, const Change& c) {
-        h.m_lfo[lfoOf(c.id)].offset = c.t;
+        h.m_lfo[lfoOf(c.id)].offset = c.effective;
         if (h.m_feed)
-            h.m_feed->setLfoOffset(lfoOf(c.id), c.t);
+            h.m_feed->setLfoOffset(lfoOf(c.id), c.effective);
     }
     static void lfoSyncRate(CVoiceHandler& h, const Change& c) {
         CVoiceHandler::LfoSettings& lfo = h.m_lfo[lfoOf(c.id)];
-        lfo.rawSyncIndex = D::menuIndex(c.u);
-        lfo.syncIndex = D::menuIndex(c.t);
+        lfo.rawSyncIndex = D::menuIndex(c.plain);
+        lfo.syncIndex = D::menuIndex(c.effective);
         h.updateLfoRate(lfoOf(c.id));
     }
 
     static void pitchBend(CVoiceHandler& h, const Change& c) {
         if (h.m_bendBusy.exchange(true))
             return;
-        h.setPitchBend(c.t);
+        h.setPitchBend(c.effective);
         h.m_bendBusy.store(false);
     }
     static void modWheel(CVoiceHandler& h, const Change& c) {
         if (h.m_bendBusy.exchange(true))
             return;
-        h.setMidiController(1, c.t);
+        h.setMidiController(1, c.effective);
         h.m_bendBusy.store(false);
     }
     static void stopNote(CVoiceHandler& h, const Change& c) {
         // Kept here too: an idle voice takes its parameters up only when it next plays.
-        h.m_stopNote = D::menuIndex(c.t) + CVoiceHandler::kStopNoteBase;
+        h.m_stopNote = D::menuIndex(c.effective) + CVoiceHandler::kStopNoteBase;
         forward(h, c);
     }
     static void portamentoTime(CVoiceHandler& h, const Change& c) {
-        h.m_glideOff = c.t == 0.0f;
+        h.m_glideOff = c.effective == 0.0f;
         forward(h, c);
     }
     // Only a new mode or arpeggiator state stops the notes: a host that sends the value again
     // (automation playback does, and so does every state load) cuts none.
     static void portamentoMode(CVoiceHandler& h, const Change& c) {
-        const int mode = static_cast<int>(c.t + 0.5f);
+        const int mode = static_cast<int>(c.effective + 0.5f);
         if (mode == h.m_portamentoMode)
             return;
         h.m_portamentoMode = mode;
@@ -226,7 +226,7 @@ struct PadDispatchHandlers {
     }
 
     static void arpState(CVoiceHandler& h, const Change& c) {
-        const bool on = c.t != 0.0f;
+        const bool on = c.effective != 0.0f;
         if (h.m_pad) {
             if (h.m_pad->isArpOn() == on)
                 return;
@@ -237,72 +237,72 @@ struct PadDispatchHandlers {
     }
     static void arpSpeed(CVoiceHandler& h, const Change& c) {
         if (h.m_pad)
-            h.m_pad->setArpSpeed(D::menuIndex(c.t));
+            h.m_pad->setArpSpeed(D::menuIndex(c.effective));
     }
     static void arpGate(CVoiceHandler& h, const Change& c) {
         if (h.m_pad)
-            h.m_pad->setArpGate(c.t);
+            h.m_pad->setArpGate(c.effective);
     }
     static void shuffle(CVoiceHandler& h, const Change& c) {
         if (h.m_pad)
-            h.m_pad->setArpShuffle(c.t);
-        h.m_tranceGate.setShuffle(c.t);
+            h.m_pad->setArpShuffle(c.effective);
+        h.m_tranceGate.setShuffle(c.effective);
     }
     static void arpMode(CVoiceHandler& h, const Change& c) {
         if (h.m_pad)
-            h.m_pad->setArpMode(D::menuIndex(c.t));
+            h.m_pad->setArpMode(D::menuIndex(c.effective));
     }
     static void arpOctaves(CVoiceHandler& h, const Change& c) {
         if (h.m_pad)
-            h.m_pad->setArpOctaves(D::menuIndex(c.t) + 1);
+            h.m_pad->setArpOctaves(D::menuIndex(c.effective) + 1);
     }
     static void arpLength(CVoiceHandler& h, const Change& c) {
         if (h.m_pad)
-            h.m_pad->setArpLength(D::menuIndex(c.t));
+            h.m_pad->setArpLength(D::menuIndex(c.effective));
     }
 
     static void gate(CVoiceHandler& h, const Change& c) {
         CTranceGate& g = h.m_tranceGate;
         switch (c.id) {
         case PadParam::kTGEnabled:
-            g.setEnabled(D::switchOn(c.t));
-            if (D::switchOn(c.t))
+            g.setEnabled(D::switchOn(c.effective));
+            if (D::switchOn(c.effective))
                 h.m_tgResyncPending = true;
             break;
         case PadParam::kTGSpeed:
-            g.setSpeed(D::menuIndex(c.t));
+            g.setSpeed(D::menuIndex(c.effective));
             break;
         case PadParam::kTGMode:
-            g.setMode(D::switchOn(c.t) ? CTranceGate::kModeStereo : CTranceGate::kModeMono);
+            g.setMode(D::switchOn(c.effective) ? CTranceGate::kModeStereo : CTranceGate::kModeMono);
             break;
         case PadParam::kTGLength:
-            g.setLength(D::menuIndex(c.t));
+            g.setLength(D::menuIndex(c.effective));
             break;
         case PadParam::kTGMix:
-            g.setMix(c.t);
+            g.setMix(c.effective);
             break;
         case PadParam::kTGContour:
-            g.setContour(c.t);
+            g.setContour(c.effective);
             break;
         case PadParam::kTGWidth:
-            g.setStereoWidth(c.t);
+            g.setStereoWidth(c.effective);
             break;
         case PadParam::kTGGate:
-            g.setGate(c.t);
+            g.setGate(c.effective);
             break;
         case PadParam::kTGDecay:
-            g.setDecay(c.t);
+            g.setDecay(c.effective);
             break;
         case PadParam::kTGDelay:
-            g.setDelay(D::menuIndex(c.t));
+            g.setDelay(D::menuIndex(c.effective));
             break;
         default:
-            g.setFade(D::menuIndex(c.t));
+            g.setFade(D::menuIndex(c.effective));
             break;
         }
     }
 
-    static void chord(CVoiceHandler& h, const Change& c) { D::applyChordParameter(h.m_padData, c.id, c.t); }
+    static void chord(CVoiceHandler& h, const Change& c) { D::applyChordParameter(h.m_padData, c.id, c.effective); }
 };
 
 namespace {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The routing of the 228 pad parameter ids: one handler per id, laid out once as a table, that
+// The routing of the pad parameter ids: one handler per id, laid out once as a table, that
 // takes the id's effective value to the voices, the voice handler's own state, the pad's
 // modulation envelope, LFOs, trance gate, arpeggiator, chord settings or output gain; beside it,
 // how a pad's drawn preview takes the same ids. Stateless; CVoiceHandler::applyParameter walks
@@ -17,11 +17,13 @@ struct PadVoiceData;
 // only the playing voices follow).
 enum class PreviewUse : uint8_t { kNone, kVoice, kPadData, kLoopMarker };
 
-// One change as the routing sees it: t the effective value, u the plain value as set.
+// One change as the routing sees it.
 struct PadParameterChange {
     int id;
-    float t;
-    float u;
+    // The value under its modulation, which the voices and modules take.
+    float effective;
+    // The plain value as set, before modulation (the loop markers and the synced LFO rate read it).
+    float plain;
     int changeMask;
 };
 

@@ -5,6 +5,7 @@
 // "ARP_PRESET" (layout beside its reader, arp_preset.cpp).
 #include "engine/voice/pad_state.h"
 
+#include "engine/modulation/pattern_default_presets.h"
 #include "engine/voice/chord_preset.h"
 #include "engine/voice/pad_parameter_values.h"
 #include "framework/settings/settings_group_store.h"
@@ -87,7 +88,7 @@ bool CPadState::applyArpBlob(const CSettingStore& store) {
         return false;
     applyArpParameters(*settings, m_pad.padParameters());
     m_pad.applyArpSteps(*settings);
-    m_pad.notifyPresetChange(2);
+    m_pad.notifyPresetChange(kArpPresetChange);
     return true;
 }
 

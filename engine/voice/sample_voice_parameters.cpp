@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // How each pad parameter id becomes the voice's values, envelopes, cursors and filter.
 #include "content/samples/sample.h"
+#include "engine/parameters/pad_parameter_table.h"
 #include "engine/voice/sample_voice.h"
 
 #include <algorithm>
@@ -25,58 +26,58 @@ struct EnvelopeParameter {
 
 // clang-format off
 constexpr EnvelopeParameter kEnvelopeParameters[] = {
-    {0, kAmp, &CADSRModule::setAttackTime, false},
-    {1, kAmp, &CADSRModule::setAttackLevel, false},
-    {2, kAmp, &CADSRModule::setAttackCurve, false},
-    {3, kAmp, &CADSRModule::setDecayTime, false},
-    {4, kAmp, &CADSRModule::setDecayLevel, false},
-    {5, kAmp, &CADSRModule::setDecayCurve, false},
-    {6, kAmp, &CADSRModule::setSustainTime, false},
-    {7, kAmp, &CADSRModule::setSustainLevel, false},
-    {8, kAmp, &CADSRModule::setSustainCurve, false},
-    {9, kAmp, &CADSRModule::setReleaseTime, false},
-    {10, kAmp, &CADSRModule::setReleaseCurve, false},
-    {16, kFilter, &CADSRModule::setAttackTime, false},
-    {17, kFilter, &CADSRModule::setAttackLevel, false},
-    {18, kFilter, &CADSRModule::setAttackCurve, false},
-    {19, kFilter, &CADSRModule::setDecayTime, false},
-    {20, kFilter, &CADSRModule::setDecayLevel, false},
-    {21, kFilter, &CADSRModule::setDecayCurve, false},
-    {22, kFilter, &CADSRModule::setSustainTime, false},
-    {23, kFilter, &CADSRModule::setSustainLevel, false},
-    {24, kFilter, &CADSRModule::setSustainCurve, false},
-    {25, kFilter, &CADSRModule::setReleaseTime, false},
-    {26, kFilter, &CADSRModule::setReleaseLevel, false},
-    {27, kFilter, &CADSRModule::setReleaseCurve, false},
-    {32, kPitch, &CADSRModule::setAttackLevel, true},
-    {33, kPitch, &CADSRModule::setDecayCurve, false},
-    {34, kPitch, &CADSRModule::setDecayTime, false},
-    {35, kPitch, &CADSRModule::setDecayLevel, true},
-    {36, kPitch, &CADSRModule::setSustainCurve, false},
-    {37, kPitch, &CADSRModule::setSustainTime, false},
-    {38, kPitch, &CADSRModule::setSustainLevel, true},
-    {39, kPitch, &CADSRModule::setReleaseCurve, false},
-    {40, kPitch, &CADSRModule::setReleaseTime, false},
-    {41, kPitch, &CADSRModule::setReleaseLevel, true},
-    {181, kScratch, &CADSRModule::setStartLevel, true},
-    {182, kScratch, &CADSRModule::setAttackCurve, false},
-    {183, kScratch, &CADSRModule::setAttackTime, false},
-    {184, kScratch, &CADSRModule::setAttackLevel, true},
-    {185, kScratch, &CADSRModule::setDecayCurve, false},
-    {186, kScratch, &CADSRModule::setDecayTime, false},
-    {187, kScratch, &CADSRModule::setDecayLevel, true},
-    {188, kScratch, &CADSRModule::setSustainCurve, false},
-    {189, kScratch, &CADSRModule::setSustainTime, false},
-    {190, kScratch, &CADSRModule::setSustainLevel, true},
-    {191, kScratch, &CADSRModule::setReleaseCurve, false},
-    {192, kScratch, &CADSRModule::setReleaseTime, false},
-    {193, kScratch, &CADSRModule::setReleaseLevel, true},
+    {PadParam::kVCOAttackTime, kAmp, &CADSRModule::setAttackTime, false},
+    {PadParam::kVCOAttackLevel, kAmp, &CADSRModule::setAttackLevel, false},
+    {PadParam::kVCOAttackCurve, kAmp, &CADSRModule::setAttackCurve, false},
+    {PadParam::kVCODecayTime, kAmp, &CADSRModule::setDecayTime, false},
+    {PadParam::kVCODecayLevel, kAmp, &CADSRModule::setDecayLevel, false},
+    {PadParam::kVCODecayCurve, kAmp, &CADSRModule::setDecayCurve, false},
+    {PadParam::kVCOSustainTime, kAmp, &CADSRModule::setSustainTime, false},
+    {PadParam::kVCOSustainLevel, kAmp, &CADSRModule::setSustainLevel, false},
+    {PadParam::kVCOSustainCurve, kAmp, &CADSRModule::setSustainCurve, false},
+    {PadParam::kVCOReleaseTime, kAmp, &CADSRModule::setReleaseTime, false},
+    {PadParam::kVCOReleaseCurve, kAmp, &CADSRModule::setReleaseCurve, false},
+    {PadParam::kVCFAttackTime, kFilter, &CADSRModule::setAttackTime, false},
+    {PadParam::kVCFAttackLevel, kFilter, &CADSRModule::setAttackLevel, false},
+    {PadParam::kVCFAttackCurve, kFilter, &CADSRModule::setAttackCurve, false},
+    {PadParam::kVCFDecayTime, kFilter, &CADSRModule::setDecayTime, false},
+    {PadParam::kVCFDecayLevel, kFilter, &CADSRModule::setDecayLevel, false},
+    {PadParam::kVCFDecayCurve, kFilter, &CADSRModule::setDecayCurve, false},
+    {PadParam::kVCFSustainTime, kFilter, &CADSRModule::setSustainTime, false},
+    {PadParam::kVCFSustainLevel, kFilter, &CADSRModule::setSustainLevel, false},
+    {PadParam::kVCFSustainCurve, kFilter, &CADSRModule::setSustainCurve, false},
+    {PadParam::kVCFReleaseTime, kFilter, &CADSRModule::setReleaseTime, false},
+    {PadParam::kVCFReleaseLevel, kFilter, &CADSRModule::setReleaseLevel, false},
+    {PadParam::kVCFReleaseCurve, kFilter, &CADSRModule::setReleaseCurve, false},
+    {PadParam::kPitchStartLevel, kPitch, &CADSRModule::setAttackLevel, true},
+    {PadParam::kPitchStartCurve, kPitch, &CADSRModule::setDecayCurve, false},
+    {PadParam::kPitchPointTime, kPitch, &CADSRModule::setDecayTime, false},
+    {PadParam::kPitchPointLevel, kPitch, &CADSRModule::setDecayLevel, true},
+    {PadParam::kPitchPointCurve, kPitch, &CADSRModule::setSustainCurve, false},
+    {PadParam::kPitchPoint2Time, kPitch, &CADSRModule::setSustainTime, false},
+    {PadParam::kPitchPoint2Level, kPitch, &CADSRModule::setSustainLevel, true},
+    {PadParam::kPitchPoint2Curve, kPitch, &CADSRModule::setReleaseCurve, false},
+    {PadParam::kPitchReleaseTime, kPitch, &CADSRModule::setReleaseTime, false},
+    {PadParam::kPitchReleaseLevel, kPitch, &CADSRModule::setReleaseLevel, true},
+    {PadParam::kScratchStartLevel, kScratch, &CADSRModule::setStartLevel, true},
+    {PadParam::kScratchStartCurve, kScratch, &CADSRModule::setAttackCurve, false},
+    {PadParam::kScratchPointTime, kScratch, &CADSRModule::setAttackTime, false},
+    {PadParam::kScratchPointLevel, kScratch, &CADSRModule::setAttackLevel, true},
+    {PadParam::kScratchPointCurve, kScratch, &CADSRModule::setDecayCurve, false},
+    {PadParam::kScratchPoint2Time, kScratch, &CADSRModule::setDecayTime, false},
+    {PadParam::kScratchPoint2Level, kScratch, &CADSRModule::setDecayLevel, true},
+    {PadParam::kScratchPoint2Curve, kScratch, &CADSRModule::setSustainCurve, false},
+    {PadParam::kScratchPoint3Time, kScratch, &CADSRModule::setSustainTime, false},
+    {PadParam::kScratchPoint3Level, kScratch, &CADSRModule::setSustainLevel, true},
+    {PadParam::kScratchPoint3Curve, kScratch, &CADSRModule::setReleaseCurve, false},
+    {PadParam::kScratchReleaseTime, kScratch, &CADSRModule::setReleaseTime, false},
+    {PadParam::kScratchReleaseLevel, kScratch, &CADSRModule::setReleaseLevel, true},
 };
 // clang-format on
 
 // The row of kEnvelopeParameters for each id (-1 for none): a change reaches its setter without
 // a search of the table, which the cut-off modulation would pay on every block.
-constexpr int kEnvelopeLookupSize = 256;
+constexpr int kEnvelopeLookupSize = kPadParameterCount;
 constexpr std::array<int8_t, kEnvelopeLookupSize> makeEnvelopeLookup() {
     std::array<int8_t, kEnvelopeLookupSize> rows{};
     for (auto& r : rows)
@@ -88,10 +89,10 @@ constexpr std::array<int8_t, kEnvelopeLookupSize> makeEnvelopeLookup() {
 constexpr auto kEnvelopeLookup = makeEnvelopeLookup();
 
 // Per-envelope ids of the amplitude, filter and pitch envelopes.
-constexpr int kTimeScaleIds[3] = {11, 28, 42};
-constexpr int kTempoSyncIds[3] = {14, 30, 47};
-constexpr int kModeIds[3] = {12, 31, 43};
-constexpr int kEnabledIds[3] = {13, 29, 46};
+constexpr int kTimeScaleIds[3] = {PadParam::kVCOTimeScale, PadParam::kVCFTimeScale, PadParam::kPitchTimeScale};
+constexpr int kTempoSyncIds[3] = {PadParam::kAmpEnvSync, PadParam::kFilterEnvSync, PadParam::kPitchEnvSync};
+constexpr int kModeIds[3] = {PadParam::kVCOUseHold, PadParam::kVCFUseHold, PadParam::kPitchUseHold};
+constexpr int kEnabledIds[3] = {PadParam::kAmpEnvEnabled, PadParam::kFilterEnvEnabled, PadParam::kPitchEnvEnabled};
 
 // The pan keytrack amount by table index.
 constexpr float kPanKeytrack[9] = {-1.0f, -0.75f, -0.5f, -0.25f, 0.0f, 0.25f, 0.5f, 0.75f, 1.0f};
@@ -101,9 +102,10 @@ constexpr float kSyncTempo = 128.0f;
 constexpr float kRetriggerOffMs = 500.0f;
 constexpr int kFilterTypeCount = 12;
 
-// Layer B's ids follow layer A's at these distances.
-constexpr int kLayerAFirst = 58, kLayerALast = 80, kLayerBDistance = 24;
-constexpr int kScratchAFirst = 114, kScratchALast = 117, kScratchBDistance = 4;
+// The layer rows the voice takes (the loop link position is the pad's); layer B's follow at the
+// table's layer distances.
+constexpr int kLayerAFirst = PadParam::kSampleARootNote, kLayerALast = PadParam::kSampleASampleDelay;
+constexpr int kScratchAFirst = PadParam::kSampleAScrtchStrt, kScratchALast = PadParam::kSampleAScrtchMax;
 
 int menuIndex(float x) {
     return static_cast<int>(x + 0.02f);
@@ -247,8 +249,8 @@ void CSampleVoice::setScratchMode(bool on) {
 bool CSampleVoice::applyLayerParameter(int id, float x, float y) {
     int local = id;
     int index = 0;
-    if (id >= kLayerAFirst + kLayerBDistance && id <= kLayerALast + kLayerBDistance) {
-        local = id - kLayerBDistance;
+    if (id >= kLayerAFirst + kPadLayerBRowOffset && id <= kLayerALast + kPadLayerBRowOffset) {
+        local = id - kPadLayerBRowOffset;
         index = 1;
     } else if (id < kLayerAFirst || id > kLayerALast) {
         return false;
@@ -256,86 +258,86 @@ bool CSampleVoice::applyLayerParameter(int id, float x, float y) {
     Layer& layer = m_layers[index];
     CPlayCursor& cursor = m_cursors[index];
     switch (local) {
-    case 58: // root note: the pad data holds it
-    case 59:
-    case 60:
-    case 61:
-        if (local == 59)
+    case PadParam::kSampleARootNote: // the pad data holds the root note
+    case PadParam::kSampleAFineTune:
+    case PadParam::kSampleATranspose:
+    case PadParam::kSampleAPitch:
+        if (local == PadParam::kSampleAFineTune)
             layer.fineTune = x;
-        else if (local == 60)
+        else if (local == PadParam::kSampleATranspose)
             layer.transpose = x;
-        else if (local == 61)
+        else if (local == PadParam::kSampleAPitch)
             layer.pitchModifier = x;
         computePitch(layer);
         break;
-    case 62:
+    case PadParam::kSampleAPan:
         layer.panTarget = (1.0f + x) * 0.5f;
         break;
-    case 63:
+    case PadParam::kSampleAOffset:
         layer.offset = std::max(0.0f, x);
         applyLayerRegion(layer);
         break;
-    case 64:
+    case PadParam::kSampleASEnd:
         layer.end = std::max(0.0f, x);
         applyLayerRegion(layer);
         break;
-    case 65:
+    case PadParam::kSampleALoFi:
         layer.lofi = x;
         m_rateReducers[index].setRate(0.7f * (1.0f - x) + 0.3f);
         m_rateReducers[index].setDepth(1.0f - x);
         break;
-    case 66:
+    case PadParam::kSampleALPF:
         layer.lowPassCoefficient = x * x;
         break;
-    case 67:
+    case PadParam::kSampleAHPF:
         layer.highPassCoefficient = x * x;
         break;
-    case 68:
+    case PadParam::kSampleASpike:
         layer.spike = 2.0f * x;
         break;
-    case 69:
+    case PadParam::kSampleAGain:
         layer.dbGain = std::pow(10.0f, 0.05f * x);
         computeGainTarget(layer);
         break;
-    case 70:
+    case PadParam::kSampleALoopEnable:
         layer.loopOn = isOn(x);
         cursor.setLoopEnabled(layer.loopOn);
         break;
-    case 71:
+    case PadParam::kSampleALoopMode:
         layer.loopMode = static_cast<int>(std::floor(x + 0.02f));
         cursor.setLoopMode(layer.loopMode);
         break;
-    case 72:
+    case PadParam::kSampleALoopStart:
         applyLoopStart(layer, x, y);
         break;
-    case 73:
+    case PadParam::kSampleALoopEnd:
         applyLoopEnd(layer, x, y);
         break;
-    case 74:
+    case PadParam::kSampleALoopMCFade:
         layer.microfadeOn = x > 0.0f;
         layer.microfade = x;
         applyLoopStart(layer, layer.loopStart, layer.setLoopStart);
         applyLoopEnd(layer, layer.loopEnd, layer.setLoopEnd);
         updateMicrofade(layer);
         break;
-    case 75:
+    case PadParam::kSampleALoopXFade:
         cursor.setCrossfadeFraction(x);
         break;
-    case 76:
+    case PadParam::kSampleALoopXFadeCRV:
         cursor.setCrossfadeCurve(x);
         break;
-    case 78:
+    case PadParam::kSampleAReverse:
         layer.reverse = isOn(x);
         cursor.setReverse(layer.reverse);
         break;
-    case 79:
+    case PadParam::kSampleARandomOffst:
         layer.randomAmount = x;
         break;
-    case 80:
+    case PadParam::kSampleASampleDelay:
         cursor.setStartDelay(static_cast<int>(x * m_sampleRate * 0.001f));
         break;
     default:
-        break; // 77: the pad's
+        break; // the loop link: the pad's
     }
     return true;
 }
@@ -343,22 +345,22 @@ bool CSampleVoice::applyLayerParameter(int id, float x, float y) {
 void CSampleVoice::applyParameter(int id, float x, float y) {
     if (applyEnvelopeParameter(id, x) || applyLayerParameter(id, x, y))
         return;
-    if (id >= kScratchAFirst && id <= kScratchALast + kScratchBDistance) {
+    if (id >= kScratchAFirst && id <= kScratchALast + kPadScratchLayerBRowOffset) {
         const int index = id > kScratchALast ? 1 : 0;
         Layer& layer = m_layers[index];
-        switch (id - index * kScratchBDistance) {
-        case 114:
+        switch (id - index * kPadScratchLayerBRowOffset) {
+        case PadParam::kSampleAScrtchStrt:
             layer.scratchStart = x;
             break;
-        case 115:
+        case PadParam::kSampleAScrtchPDLY:
             layer.preDelay = x;
             layer.preDelayFrames =
                 layer.sample ? static_cast<float>(static_cast<int>(layer.sample->getSampleRate() * x * 0.001f)) : 0.0f;
             break;
-        case 116:
+        case PadParam::kSampleAScrtchMin:
             layer.scratchMinimum = x;
             break;
-        case 117:
+        case PadParam::kSampleAScrtchMax:
             layer.scratchMaximum = x;
             break;
         default:
@@ -377,123 +379,123 @@ void CSampleVoice::applyParameter(int id, float x, float y) {
         for (auto& cursor : m_cursors)
             cursor.setLoopEntryMode(static_cast<int>(x));
         break;
-    case 15:
+    case PadParam::kVCOPosition:
         m_ampPosition = isOn(x) ? 1 : 0;
         break;
-    case 180:
+    case PadParam::kScratchEnvOnOff:
         m_scratchEnvOn = isOn(x);
         break;
-    case 44: {
+    case PadParam::kPitchSteps: {
         const float v = 0.6f * x;
         m_pitchSteps = 21.0f * v / (20.0f * v + 1.0f);
         break;
     }
-    case 45:
-    case 48:
-        if (id == 45)
+    case PadParam::kPitchRange:
+    case PadParam::kPitchFlip:
+        if (id == PadParam::kPitchRange)
             m_pitchRange = x;
         else
             m_pitchFlip = x;
         m_pitchDepth = static_cast<float>(
             PadVoiceData::noteFrequency(60.0 + m_pitchRange * m_pitchFlip) / PadVoiceData::noteFrequency(60.0) - 1.0);
         break;
-    case 50:
+    case PadParam::kMasterPan:
         m_panTarget = (1.0f + x) * 0.5f;
         break;
-    case 51:
+    case PadParam::kFilterFreq:
         m_cutoffTarget = x;
         break;
-    case 52:
+    case PadParam::kFilterReso:
         m_resonanceTarget = x;
         break;
-    case 53:
+    case PadParam::kFilterDrive:
         m_drive = x;
         break;
-    case 54:
+    case PadParam::kFilterDriveModel:
         m_driveModel = static_cast<int>(x + 0.5f);
         break;
-    case 55:
+    case PadParam::kFilterEnv:
         m_filterEnvAmount = x / 100.0f;
         break;
-    case 56:
+    case PadParam::kFilterType:
         // The type indexes the filter's tables: keep it within them.
         m_filterType = std::clamp(menuIndex(x), 0, kFilterTypeCount - 1);
         m_filter.setType(m_filterType);
         break;
-    case 57:
+    case PadParam::kSampleCrossFade:
         m_layers[0].crossfadeFactor = x > 0.0f ? 1.0f - x : 1.0f;
         m_layers[1].crossfadeFactor = x < 0.0f ? 1.0f + x : 1.0f;
         computeGainTarget(m_layers[0]);
         computeGainTarget(m_layers[1]);
         break;
-    case 106:
+    case PadParam::kRetriggerSpeed:
         m_retriggerSpeed = x;
         updateRetriggerPeriod();
         break;
-    case 107:
+    case PadParam::kRetriggerVCO:
         m_retriggerEnv[0] = isOn(x);
         break;
-    case 108:
+    case PadParam::kRetriggerVCF:
         m_retriggerEnv[1] = isOn(x);
         break;
-    case 109:
+    case PadParam::kRetriggerPitch:
         m_retriggerEnv[2] = isOn(x);
         break;
-    case 110:
+    case PadParam::kRetriggerKeyTrack:
         m_retriggerKeytrack = x;
         computePitch(m_layers[0]);
         break;
-    case 111: {
+    case PadParam::kRetriggerFadeTime: {
         const int fade = static_cast<int>(x * m_sampleRate * 0.001f);
         m_retriggerFade = fade == 0 ? 1 : fade;
         break;
     }
-    case 112:
+    case PadParam::kScratchEnable:
         setScratchMode(isOn(x));
         break;
-    case 113:
+    case PadParam::kScratchPos:
         m_scratchPosition = x;
         break;
-    case 153:
+    case PadParam::kSampleAVelocity:
         m_layers[0].velocitySensitivity = x;
         break;
-    case 154:
+    case PadParam::kSampleBVelocity:
         m_layers[1].velocitySensitivity = x;
         break;
-    case 155:
+    case PadParam::kVCFVelocity:
         m_filterVelocity = x;
         break;
-    case 156:
+    case PadParam::kVCFEnvVelocity:
         m_filterEnvVelocity = x;
         break;
-    case 157:
+    case PadParam::kVelocityCurve:
         m_velocityCurve = x;
         break;
-    case 158:
-    case 159:
-        m_layers[id - 158].keytrack = x;
-        computePitch(m_layers[id - 158]);
+    case PadParam::kKeyTrackSampleA:
+    case PadParam::kKeyTrackSampleB:
+        m_layers[id - PadParam::kKeyTrackSampleA].keytrack = x;
+        computePitch(m_layers[id - PadParam::kKeyTrackSampleA]);
         break;
-    case 160:
-    case 161:
-        (id == 160 ? m_bendRangeUp : m_bendRangeDown) = x;
+    case PadParam::kPBRangeUp:
+    case PadParam::kPBRangeDown:
+        (id == PadParam::kPBRangeUp ? m_bendRangeUp : m_bendRangeDown) = x;
         computePitch(m_layers[1]);
         computePitch(m_layers[0]);
         break;
-    case 163:
+    case PadParam::kKillNote:
         m_stopNote = menuIndex(x);
         break;
-    case 164:
+    case PadParam::kPanorama:
         m_panorama = x;
         break;
-    case 165:
+    case PadParam::kPanKeytrack:
         m_panKeytrackAmount = kPanKeytrack[std::clamp(static_cast<int>(x), 0, 8)];
         break;
-    case 168:
+    case PadParam::kPortamentoToME:
         m_glideTime = x;
         m_glideLength = std::max(1, static_cast<int>(x * m_sampleRate));
         break;
-    case 169:
+    case PadParam::kPortamentoCRV:
         m_glideCurve = x;
         break;
     default:

@@ -1,15 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/voice/sample_voice_preview.h"
 
+#include "engine/parameters/pad_parameter_table.h"
+
 #include <cstring>
-
-namespace {
-
-constexpr int kRandomOffsetA = 79;
-constexpr int kRandomOffsetB = 103;
-constexpr int kScratchEnable = 112;
-
-} // namespace
 
 CSampleVoicePreview::CSampleVoicePreview(PadVoiceData* padData) : CSampleVoice(padData) {
     getAmpEnvelope().setHold(false);
@@ -22,7 +16,7 @@ CSampleVoicePreview::CSampleVoicePreview(PadVoiceData* padData) : CSampleVoice(p
 }
 
 void CSampleVoicePreview::setParameter(int id, float value, float setValue) {
-    if (id == kRandomOffsetA || id == kRandomOffsetB || id == kScratchEnable)
+    if (id == PadParam::kSampleARandomOffst || id == PadParam::kSampleBRandomOffst || id == PadParam::kScratchEnable)
         return;
     CSampleVoice::setParameter(id, value, setValue);
 }

@@ -3,6 +3,7 @@
 
 #include "engine/modulation/pad_mod_registration.h"
 #include "engine/voice/pad_pattern_arp.h"
+#include "framework/nubra/parameter_math.h"
 #include "framework/nubra/property_manager.h"
 
 #include <algorithm>
@@ -11,7 +12,6 @@
 namespace {
 
 constexpr int32_t kGuiModifierCodes[CSamplerPad::kGuiModifiers] = {0x47554930, 0x47554931, 0x47554932}; // 'GUI0'..
-constexpr int32_t kGuiModifierUnitCode = 11;
 
 } // namespace
 
@@ -35,7 +35,7 @@ CSamplerPad::CSamplerPad(int padIndex, LockHandle* lock)
         std::snprintf(m_guiNames[i], kGuiNameBytes, "GUI Modifier %d", i + 1);
         m_guiModifiers[i] = std::make_unique<CGuiModNamePP>(m_guiNames[i]);
         m_guiModifiers[i]->fourCharCode = kGuiModifierCodes[i];
-        m_guiModifiers[i]->setUnitCode(kGuiModifierUnitCode);
+        m_guiModifiers[i]->setUnitCode(Nubra::kUnitText);
         m_guiModifiers[i]->setFormatUserData(m_guiNames[i], kGuiNameBytes);
     }
     setArpeggiator(std::make_unique<CPadPatternArp>(&m_trigger, lock));

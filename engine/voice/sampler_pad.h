@@ -110,8 +110,8 @@ public:
     int getArpMode() const { return m_arpMode; }
     void requestArpRestart() { m_arpRestartPending = true; }
 
-    // User-interface thread, once: binds the pad's 228 parameters (ids padIndex * 228 + row in
-    // properties) to the voice handler, registers the pad's modulation sources and targets and
+    // User-interface thread, once: binds the pad's parameters (ids padParameterId(padIndex, row)
+    // in properties) to the voice handler, registers the pad's modulation sources and targets and
     // applies every parameter's current value.
     void bindParameters(Nubra::CPropertyManager* properties, int padIndex, Nubra::ParameterProperty* automation,
                         int count);

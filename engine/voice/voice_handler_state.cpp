@@ -9,6 +9,7 @@
 
 #include "content/samples/sample.h"
 #include "content/store/sample_store.h"
+#include "engine/modulation/pattern_default_presets.h"
 #include "engine/modulation/trance_gate.h"
 #include "engine/parameters/pad_parameter_table.h"
 #include "engine/parameters/tempo_sync_names.h"
@@ -152,7 +153,7 @@ void CVoiceHandlerState::readState(CSettingsGroupStore& group) {
         m_handler.padParameters().setPadParameter(PadParam::kTGEnabled, 0.0f);
         if (gateSource == GateSource::kMalformed) {
             m_handler.tranceGate().updateTiming();
-            m_handler.notifyPresetChange(1);
+            m_handler.notifyPresetChange(kTranceGatePresetChange);
         }
     }
     PreparedLayer layers[2];
@@ -315,7 +316,7 @@ void CVoiceHandlerState::applyTranceGate(const CSettingStore* group) {
         m_handler.padParameters().setPadParameter(PadParam::kTGEnabled, 0.0f);
     }
     gate.updateTiming();
-    m_handler.notifyPresetChange(1);
+    m_handler.notifyPresetChange(kTranceGatePresetChange);
 }
 
 void CVoiceHandlerState::loadTranceGatePreset(const char* path) {

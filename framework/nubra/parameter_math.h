@@ -39,6 +39,9 @@ enum UnitCode : int32_t {
     kUnitNote = 12,
     kUnitInteger = 13,
     kUnitRatio = 14,
+    // Loop positions and effect phases: a code of their own outside the list, so shown as a
+    // plain number with no unit text.
+    kUnitPosition = 15,
 };
 
 } // namespace Nubra

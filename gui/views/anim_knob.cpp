@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/views/anim_knob.h"
 
+#include "framework/nubra/parameter_math.h"
 #include "framework/nubra/parameter_property.h"
 #include "gui/drawing/bitmap.h"
 #include "gui/drawing/comp_op.h"
@@ -11,6 +12,12 @@
 #include <cmath>
 
 namespace Tovik {
+
+int32_t knobStepCount(const Nubra::ParameterProperty* property) {
+    if (property == nullptr || property->getUnitCode() != Nubra::kUnitInteger)
+        return 0;
+    return int32_t(property->getMax() - property->getMin()) + 1;
+}
 
 void Tovik_AnimKnob::CInfo::create() {
     view = new Tovik_AnimKnob(*this);

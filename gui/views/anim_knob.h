@@ -19,6 +19,10 @@ class CVectorCanvas;
 
 namespace Tovik {
 
+// An integer parameter gets a stepped knob, one step per whole value of its range: the step
+// count, or 0 (not stepped) for a parameter of another unit or none.
+int32_t knobStepCount(const Nubra::ParameterProperty* property);
+
 struct CMultiBMPControlInfo {
     int32_t subPixmaps = 0;
     double heightOfOneImage = 0.0;

@@ -2,6 +2,7 @@
 #include "gui/views/control.h"
 
 #include "framework/nubra/parameter_display.h"
+#include "framework/nubra/parameter_math.h"
 #include "framework/nubra/parameter_property.h"
 #include "gui/views/frame.h"
 
@@ -150,7 +151,7 @@ void CControl::updateHintText() {
         return;
     m_hintText[0] = 0;
     if (m_property) {
-        if (m_property->getUnitCode() == kTextUnitCode) {
+        if (m_property->getUnitCode() == Nubra::kUnitText) {
             const char* text = static_cast<const char*>(m_property->getFormatUserData());
             std::snprintf(m_hintText, sizeof(m_hintText), "%s", text ? text : "");
         } else {

@@ -20,8 +20,6 @@ namespace Tovik {
 class CControl : public CView, public Nubra::InterfaceParameterListener {
 public:
     static constexpr int kHintTextSize = 128;
-    // The unit code of a parameter whose value is a text.
-    static constexpr int32_t kTextUnitCode = 11;
 
     CControl(const CRect& size, CControlListener* listener, int32_t tag, CBitmap* background = nullptr);
     explicit CControl(const Tovik_ObjectConstructorInfoBase& info);

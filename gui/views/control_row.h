@@ -40,4 +40,44 @@ struct ControlRow {
     int32_t textAlign = -1;
 };
 
+// Where a layout puts a knob's value field: its offset from the knob's top left corner and its
+// size. Each page and the effect editors keep one of these as their rule.
+struct ValueFieldPlacement {
+    double offsetX = 0;
+    double offsetY = 0;
+    double width = 0;
+    double height = 0;
+};
+// The value field (left, top, right, bottom) of a knob at (x, y).
+constexpr std::array<double, 4> valueFieldOf(double x, double y, const ValueFieldPlacement& placement) {
+    return {x + placement.offsetX, y + placement.offsetY, x + placement.offsetX + placement.width,
+            y + placement.offsetY + placement.height};
+}
+
+// The rows every layout is made of; a layout adds its captions and text sizes to them.
+// A knob at (x, y), its value field in field (all zero: none).
+constexpr ControlRow knobControl(int32_t parameter, double x, double y, std::array<double, 4> field = {},
+                                 bool snap = false, int32_t steps = 0) {
+    return ControlRow{ControlKind::kKnob, parameter, {x, y, 0, 0}, field, snap, steps};
+}
+// A menu in rect with count entries, a new column after perColumn of them (0: one column).
+constexpr ControlRow menuControl(int32_t parameter, std::array<double, 4> rect, const char* const* entries,
+                                 int32_t count, int32_t perColumn) {
+    ControlRow row{ControlKind::kMenu, parameter, rect};
+    row.entries = entries;
+    row.entryCount = count;
+    row.perColumn = perColumn;
+    return row;
+}
+// A switch in rect showing bitmap, each state stateHeight tall (0: the maker's own).
+constexpr ControlRow switchControl(int32_t parameter, std::array<double, 4> rect, const char* bitmap,
+                                   int32_t stateHeight = 0, bool fade = false, bool momentary = false) {
+    ControlRow row{ControlKind::kSwitch, parameter, rect};
+    row.bitmap = bitmap;
+    row.stateHeight = stateHeight;
+    row.fade = fade;
+    row.momentary = momentary;
+    return row;
+}
+
 } // namespace Tovik

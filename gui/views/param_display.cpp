@@ -2,6 +2,7 @@
 #include "gui/views/param_display.h"
 
 #include "framework/nubra/parameter_display.h"
+#include "framework/nubra/parameter_math.h"
 #include "framework/nubra/parameter_property.h"
 #include "gui/drawing/bitmap.h"
 #include "gui/drawing/draw_context.h"
@@ -220,7 +221,7 @@ void Tovik_ParamDisplay::parameterChanged(Nubra::ParameterProperty* property) {
         CControl::parameterChanged(property);
         return;
     }
-    if (property->getUnitCode() == kTextUnitCode) {
+    if (property->getUnitCode() == Nubra::kUnitText) {
         const char* text = static_cast<const char*>(property->getFormatUserData());
         std::snprintf(m_text, sizeof(m_text), "%s", text ? text : "");
     } else {

@@ -2,6 +2,7 @@
 #include "gui/views/text_edit.h"
 
 #include "framework/nubra/parameter_display.h"
+#include "framework/nubra/parameter_math.h"
 #include "framework/nubra/parameter_property.h"
 #include "gui/drawing/draw_context.h"
 #include "gui/drawing/font_desc.h"
@@ -169,7 +170,7 @@ void Tovik_TextEdit::setEditable(bool editable) {
 }
 
 bool Tovik_TextEdit::isTextParameter() const {
-    return m_property && m_property->getUnitCode() == kTextUnitCode;
+    return m_property && m_property->getUnitCode() == Nubra::kUnitText;
 }
 
 void Tovik_TextEdit::copyPropertyText() {
@@ -286,7 +287,7 @@ int Tovik_TextEdit::onMouseMoved(CPoint& where, const int& buttons) {
     m_value = std::clamp(v, 0.0, 1.0);
     bounceValue();
     if (float(m_value) != m_oldValue && m_property) {
-        if (m_property->getUnitCode() == kIntegerUnitCode) {
+        if (m_property->getUnitCode() == Nubra::kUnitInteger) {
             const float n = m_property->getMax() - m_property->getMin();
             if (n > 0.0f) {
                 const double x = m_value * double(n);

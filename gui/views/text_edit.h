@@ -70,8 +70,6 @@ public:
     // Pixels of vertical movement for the whole range, and the fine mode's factor.
     static constexpr float kDragPixels = 200.0f;
     static constexpr float kFineFactor = 10.0f;
-    // Unit code of a whole-number parameter.
-    static constexpr int32_t kIntegerUnitCode = 13;
 
     explicit Tovik_TextEdit(const CInfo& info);
     Tovik_TextEdit(const CRect& size, int32_t tag, const char* text, CBitmap* background, int32_t style,

@@ -31,7 +31,7 @@ public:
     virtual int32_t getPadExpansionId(int32_t pad) = 0;
     // layer 0 A, 1 B
     virtual ISample* getPadSample(int32_t pad, int32_t layer) = 0;
-    // Creation index pad * 228 + row; null out of range.
+    // Creation index padParameterId(pad, row); null out of range.
     virtual Nubra::ParameterProperty* getPadParameter(int32_t index) = 0;
     virtual Nubra::ParameterProperty* findParameterById(int32_t pad, const char* idText) = 0;
     // Empty: the editor draws the pads through voices of its own. The operations after it keep

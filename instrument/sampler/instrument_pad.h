@@ -40,7 +40,7 @@ public:
 
     virtual ~IInstrumentPad() = default;
 
-    // Binds the pad's 228 parameters and the automation slots of its context; once, after the
+    // Binds the pad's parameters and the automation slots of its context; once, after the
     // instrument has made its parameters.
     virtual void bindParameters() = 0;
     // The pad's editable name of GUI modifier 0..2, which the modifier rows show; null for none.

@@ -200,12 +200,11 @@ void CInstrumentParameters::setBankName(const char* name) {
 }
 
 bool CInstrumentParameters::decodePadParameterId(int32_t fourCharCode, int32_t padCount, int32_t& pad, int32_t& row) {
-    // Compared unsigned, so 'MUTE' + i, 'BNAM' and the slots' -1 all fall outside.
-    const auto id = static_cast<uint32_t>(fourCharCode);
-    if (padCount <= 0 || id >= static_cast<uint32_t>(padCount) * kPadParameterCount) {
+    // 'MUTE' + i, 'BNAM' and the slots' -1 all fall outside the pads' ids.
+    if (!isPadParameterId(fourCharCode, padCount)) {
         return false;
     }
-    pad = static_cast<int32_t>(id / kPadParameterCount);
-    row = static_cast<int32_t>(id % kPadParameterCount);
+    pad = padIndexOfId(fourCharCode);
+    row = padParameterRowOfId(fourCharCode);
     return true;
 }

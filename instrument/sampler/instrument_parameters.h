@@ -116,6 +116,6 @@ private:
     Nubra::CPropertyManager m_automationManager;
     std::vector<Nubra::ParameterProperty*> m_hostParameters;
     std::vector<Nubra::ParameterProperty*> m_ownedParameters;
-    // Pad p's row j at p * 228 + j.
+    // Pad p's row j at padParameterId(p, j).
     std::vector<Nubra::ParameterProperty*> m_padParameters;
 };

@@ -24,8 +24,7 @@
 namespace {
 
 int32_t editionPadCount() {
-    return Nubra::currentEdition() == Nubra::Edition::singleOutput ? CJTV_Sampler::kSingleOutputPads
-                                                                   : CJTV_Sampler::kMultiOutputPads;
+    return Nubra::currentEdition() == Nubra::Edition::singleOutput ? CJTV_Sampler::kSingleOutputPads : kMaxPadCount;
 }
 
 // The content folder with forward slashes and one trailing separator.
@@ -215,7 +214,7 @@ void CJTV_Sampler::setUpPads() {
 
 void CJTV_Sampler::loadStartupMaterial() {
     // The single-output edition always starts with the default sample.
-    if (m_padCount == kMultiOutputPads) {
+    if (m_padCount == kMaxPadCount) {
         const char* preset = getStartupPreset();
         if (preset != nullptr && preset[0] != 0 && fileExists(preset)) {
             char* data = nullptr;

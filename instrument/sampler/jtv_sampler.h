@@ -18,6 +18,7 @@
 #pragma once
 
 #include "content/store/sample_store.h"
+#include "engine/parameters/pad_parameter_table.h"
 #include "engine/voice/sampler_callback.h"
 #include "framework/core/locks.h"
 #include "framework/nubra/float_mode_stack.h"
@@ -81,12 +82,10 @@ class CJTV_Sampler : public Nubra::NubraOS,
                      public CEditorPadAccess {
 public:
     static constexpr float kInitialTempo = 128.0f;
-    static constexpr int32_t kMultiOutputPads = 16;
     static constexpr int32_t kSingleOutputPads = 1;
     static constexpr int32_t kFirstDrumNote = 48;
     // White-key steps from the first drum note, one per pad.
-    static constexpr int32_t kDrumNoteSteps[kMultiOutputPads] = {0,  2,  4,  5,  7,  9,  11, 12,
-                                                                 14, 16, 17, 19, 21, 23, 24, 26};
+    static constexpr int32_t kDrumNoteSteps[kMaxPadCount] = {0, 2, 4, 5, 7, 9, 11, 12, 14, 16, 17, 19, 21, 23, 24, 26};
     static constexpr int32_t kNoPackExpansionId = 127834;
     static constexpr const char* kDefaultSampleResource = "presets/DefaultSaw.wav";
     static constexpr const char* kDefaultSampleName = "Init Saw";
@@ -304,8 +303,8 @@ private:
     int32_t m_padCount;
     // The single-output edition's pad view analyses the pad's output.
     bool m_feedsAnalyser;
-    IInstrumentPad* m_pads[kMultiOutputPads] = {};
-    IRoutedPad* m_routedPads[kMultiOutputPads] = {};
+    IInstrumentPad* m_pads[kMaxPadCount] = {};
+    IRoutedPad* m_routedPads[kMaxPadCount] = {};
     Nubra::CPropertyManager m_propertyManager;
     CInstrumentParameters m_parameters;
     CPreviewPlayer m_preview;
@@ -314,7 +313,7 @@ private:
     bool m_padsOffline = false;
     // Chosen on the interface thread, read by the audio thread.
     std::atomic<int32_t> m_previewPad{0};
-    int32_t m_padExpansionId[kMultiOutputPads] = {};
+    int32_t m_padExpansionId[kMaxPadCount] = {};
     CMidiCCLinkTable m_controllerTable;
     CMidiCCAssignmentList m_assignmentList;
     CMidiRouter m_router;

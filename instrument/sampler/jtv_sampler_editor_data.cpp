@@ -60,7 +60,7 @@ Nubra::ParameterProperty* CJTV_Sampler::getPadParameter(int32_t index) {
     if (index < 0) {
         return nullptr;
     }
-    return m_parameters.getPadParameter(index / kPadParameterCount, index % kPadParameterCount);
+    return m_parameters.getPadParameter(padIndexOfId(index), padParameterRowOfId(index));
 }
 
 Nubra::ParameterProperty* CJTV_Sampler::findParameterById(int32_t pad, const char* idText) {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The "PPDATA" chunk of pad data: one pad's 228 parameters keyed as the first pad's, so a pad
+// The "PPDATA" chunk of pad data: one pad's parameters keyed as the first pad's, so a pad
 // preset or undo snapshot loads into any pad. The reader re-keys the values to the target pad and
 // leaves out the rows of a locked arpeggiator or trance gate.
 #pragma once

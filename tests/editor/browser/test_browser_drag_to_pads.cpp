@@ -139,7 +139,7 @@ protected:
         return sample != nullptr && dynamic_cast<CEmptySample*>(sample) == nullptr;
     }
     Nubra::ParameterProperty* attackLevel(int32_t pad) {
-        return fixture.data().getPadParameter(pad * CDrumPadController::kParametersPerPad + kAttackLevel);
+        return fixture.data().getPadParameter(padParameterId(pad, kAttackLevel));
     }
     // Pads 0 to 4 hold their place in the strip; the strip scrolled to its end shows pad 15.
     void scrollPadArea() {

@@ -56,7 +56,7 @@ protected:
     }
 
     Nubra::ParameterProperty* parameter(int32_t pad, int32_t id) {
-        return fixture.data().getPadParameter(pad * CDrumPadController::kParametersPerPad + id);
+        return fixture.data().getPadParameter(padParameterId(pad, id));
     }
     // A point of a tile, in frame coordinates.
     CPoint at(int32_t pad, double x, double y) const {

@@ -66,7 +66,7 @@ protected:
     std::vector<int32_t> rowsOf(CPadCustomsDB& db, int32_t pad) {
         std::vector<int32_t> rows;
         for (int32_t r = 0; r < db.getRowCount(); ++r) {
-            for (int32_t local = 0; local < CDrumPadController::kParametersPerPad; ++local) {
+            for (int32_t local = 0; local < kPadParameterCount; ++local) {
                 if (parameter(pad, local) == db.getRowProperty(r)) {
                     rows.push_back(local);
                     break;
@@ -306,7 +306,7 @@ TEST_F(PadCustomsTest, DroppedParametersAreAppendedWhereverTheyLand) {
     CDrumPadCustomContainer* container = makeContainer(6);
     container->addParameterAt(CPoint(20, 5), 7);                                     // over the first row
     container->insertParameterAt(CPoint(20, 30), parameter(6, 8));                   // over the second
-    container->addParameterAt(CPoint(20, 5), CDrumPadController::kParametersPerPad); // no such row
+    container->addParameterAt(CPoint(20, 5), kPadParameterCount);                    // no such row
     EXPECT_EQ(rowsOf(list(6), 6), (std::vector<int32_t>{1, 2, 7, 8}));
 
     container->insertParameterAt(CPoint(), parameter(6, 1));
@@ -420,7 +420,7 @@ TEST(PadCustomsState, TheUsersListsTravelInTheInstanceState) {
         return dynamic_cast<CPadCustomsDB*>(list);
     };
     auto parameterOf = [](EditorTest::InstrumentFixture& fixture, int32_t pad, int32_t row) {
-        return fixture.data().getPadParameter(pad * CDrumPadController::kParametersPerPad + row);
+        return fixture.data().getPadParameter(padParameterId(pad, row));
     };
     std::vector<uint8_t> chunk;
     {

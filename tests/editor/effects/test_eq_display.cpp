@@ -3,6 +3,7 @@
 #include "editor/effects/eq_display.h"
 
 #include "engine/effects/fx_equalizer.h"
+#include "framework/nubra/parameter_math.h"
 #include "framework/nubra/parameter_property.h"
 #include "gui/views/frame.h"
 #include "gui/views/option_menu.h"
@@ -33,7 +34,7 @@ protected:
             eq.getParameter(i)->hostIndex = i;
             eq.getParameter(i)->setAutomatable(true);
         }
-        hint.setUnitCode(CControl::kTextUnitCode);
+        hint.setUnitCode(Nubra::kUnitText);
         editor.open(nullptr);
         frame = editor.getFrame();
         CEQDisplay::CInfo info;

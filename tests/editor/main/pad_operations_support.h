@@ -102,7 +102,7 @@ public:
         return bytes != nullptr && size > 0 ? std::vector<uint8_t>(bytes, bytes + size) : std::vector<uint8_t>();
     }
     Nubra::ParameterProperty& padParameter(int32_t pad, int32_t row) {
-        return *fixture.instrument->getPadParameter(pad * Tovik::CDrumPadController::kParametersPerPad + row);
+        return *fixture.instrument->getPadParameter(padParameterId(pad, row));
     }
     // A small stereo WAV file in the test's folder.
     std::string writeWav(const std::string& name, int32_t frames = 64) {

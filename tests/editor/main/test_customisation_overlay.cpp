@@ -111,7 +111,7 @@ protected:
     }
 
     Nubra::ParameterProperty* parameter(int32_t pad, int32_t local) {
-        return fixture.data().getPadParameter(pad * CDrumPadController::kParametersPerPad + local);
+        return fixture.data().getPadParameter(padParameterId(pad, local));
     }
     Nubra::ParameterProperty* displayCustoms() {
         return &fixture.instrument->getParameters().getCustomControlsVisible();

@@ -56,11 +56,11 @@ protected:
     }
 
     Nubra::ParameterProperty* parameter(int32_t pad, int32_t local) {
-        return fixture.data().getPadParameter(pad * CDrumPadController::kParametersPerPad + local);
+        return fixture.data().getPadParameter(padParameterId(pad, local));
     }
     // A scope of a pad layer, placed in the frame as a tile would place it.
     CDrumPadScope* addScope(int32_t pad, int32_t layer, const CPoint& at) {
-        const int32_t b = layer * CDrumPadScope::kLayerStride;
+        const int32_t b = layer * kPadLayerBRowOffset;
         auto* scope = new CDrumPadScope(
             CRect(at.x, at.y, at.x + 149, at.y + 122), frame, &controller,
             parameter(pad, CDrumPadScope::kGainParameter + b), parameter(pad, CDrumPadScope::kOffsetParameter + b),

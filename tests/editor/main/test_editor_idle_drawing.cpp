@@ -203,7 +203,7 @@ TEST_P(EditorIdleDrawing, MovingMetersRedrawOnlyTheMeters) {
         meters);
     ASSERT_FALSE(meters.empty());
     CDrumPadController& controller = editor.getDrumPadController();
-    float levels[2 * CDrumPadController::kMaxPads] = {};
+    float levels[2 * kMaxPadCount] = {};
     for (int step = 1; step <= 8; ++step) {
         for (float& level : levels)
             level = 0.1f * float(step);

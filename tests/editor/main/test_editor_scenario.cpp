@@ -192,7 +192,7 @@ protected:
     }
 
     Nubra::ParameterProperty* parameter(int32_t pad, int32_t row) {
-        return fixture.data().getPadParameter(pad * CDrumPadController::kParametersPerPad + row);
+        return fixture.data().getPadParameter(padParameterId(pad, row));
     }
     bool hasSample(int32_t pad, int32_t layer) {
         ISample* sample = fixture.data().getPadSample(pad, layer);

@@ -53,7 +53,7 @@ protected:
     }
 
     Nubra::ParameterProperty* parameter(int32_t pad, int32_t row) {
-        return fixture.data().getPadParameter(pad * CDrumPadController::kParametersPerPad + row);
+        return fixture.data().getPadParameter(padParameterId(pad, row));
     }
 
     // The audio thread's part: block after block, learned controllers and notes in, a slice of

@@ -33,7 +33,7 @@ using namespace Tovik;
 using EditorTest::PadOperationsWorld;
 using EditorTest::ScriptedMessageBoxes;
 
-constexpr int32_t kRowsPerPad = CDrumPadController::kParametersPerPad;
+constexpr int32_t kRowsPerPad = kPadParameterCount;
 // Two pad rows that move nothing else when they change (the envelope's times keep each other in
 // order, its levels do not).
 

@@ -24,8 +24,7 @@ using EditorTest::InstrumentFixture;
 class EditorUndoSessionTest : public testing::Test {
 protected:
     Nubra::ParameterProperty& level(int32_t pad) {
-        return *fixture.instrument->getPadParameter(pad * CDrumPadController::kParametersPerPad +
-                                                    PadParam::kVCOAttackLevel);
+        return *fixture.instrument->getPadParameter(padParameterId(pad, PadParam::kVCOAttackLevel));
     }
     void undoOne() { history.undoTo(history.getPosition()); }
     void redoOne() { history.redoAt(history.getPosition() + 1); }

@@ -41,7 +41,7 @@ protected:
     ~MultiParameterControlTest() override { editor.close(); }
 
     Nubra::ParameterProperty* parameter(int32_t local) {
-        return fixture.data().getPadParameter(kPad * CDrumPadController::kParametersPerPad + local);
+        return fixture.data().getPadParameter(padParameterId(kPad, local));
     }
     // Built as the tile builds it: the choices, then the stored one or else the default.
     CMultiParameterControl* make(bool layerB) {

@@ -41,7 +41,7 @@ protected:
     }
 
     Nubra::ParameterProperty* level() {
-        return fixture.data().getPadParameter(0 * CDrumPadController::kParametersPerPad + PadParam::kMasterVolume);
+        return fixture.data().getPadParameter(padParameterId(0, PadParam::kMasterVolume));
     }
     // One block of the instrument, its pad peaks handed to the slider as the tile does.
     void playBlock() {

@@ -38,7 +38,7 @@ public:
     Tovik::CDrumPadController& controller() { return instrument.controller(); }
     // The parameter of any pad, straight from the instrument.
     Nubra::ParameterProperty* padParameter(int32_t pad, int32_t id) {
-        return instrument.data().getPadParameter(pad * Tovik::CDrumPadController::kParametersPerPad + id);
+        return instrument.data().getPadParameter(padParameterId(pad, id));
     }
 
     EditorTest::InstrumentFixture instrument{EditorTest::InstrumentFixture::Editor::made};

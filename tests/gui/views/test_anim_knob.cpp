@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "framework/nubra/parameter_math.h"
 #include "framework/nubra/parameter_property.h"
 #include "gui/drawing/bitmap.h"
 #include "gui/drawing/draw_context.h"
@@ -261,3 +262,22 @@ TEST_F(AnimatedKnobTest, ResetGestureGoesToTheDefaultWithoutEasing) {
 }
 
 } // namespace
+
+TEST(KnobStepCount, OnlyIntegerParametersAreStepped) {
+    struct Case {
+        int32_t unitCode;
+        float minimum, maximum;
+        int32_t steps;
+    };
+    const Case cases[] = {{Nubra::kUnitInteger, 0.0f, 11.0f, 12},   {Nubra::kUnitInteger, 0.0f, 1.0f, 2},
+                          {Nubra::kUnitInteger, -24.0f, 24.0f, 49}, {Nubra::kUnitPercentOfRange, 0.0f, 1.0f, 0},
+                          {Nubra::kUnitOnOff, 0.0f, 1.0f, 0},       {Nubra::kUnitText, 0.0f, 1.0f, 0}};
+    for (const Case& c : cases) {
+        Nubra::ParameterProperty property;
+        property.setUnitCode(c.unitCode);
+        property.setMin(c.minimum);
+        property.setMax(c.maximum);
+        EXPECT_EQ(Tovik::knobStepCount(&property), c.steps) << c.unitCode << " " << c.maximum;
+    }
+    EXPECT_EQ(Tovik::knobStepCount(nullptr), 0);
+}

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "framework/nubra/parameter_math.h"
 #include "framework/nubra/parameter_property.h"
 #include "gui/views/control.h"
 #include "tests/support/gui/probe_view.h"
@@ -117,7 +118,7 @@ TEST_F(ControlTest, HoverShowsNameAndValueOrTheTextOfATextParameter) {
 
     static char text[] = "Kick 01.wav";
     Nubra::ParameterProperty name;
-    name.setUnitCode(CControl::kTextUnitCode);
+    name.setUnitCode(Nubra::kUnitText);
     name.setFormatUserData(text);
     control->setParameterProperty(&name);
     control->updateHintText();

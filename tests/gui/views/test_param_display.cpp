@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "framework/nubra/parameter_display.h"
+#include "framework/nubra/parameter_math.h"
 #include "framework/nubra/parameter_property.h"
 #include "gui/views/labels.h"
 #include "gui/views/param_display.h"
@@ -146,7 +147,7 @@ TEST_F(ParamDisplayTest, TwoLinesSitHalfTheFontSizeAboveAndBelowTheCentre) {
 
 TEST_F(ParamDisplayTest, TextParameterShowsItsText) {
     static char text[] = "Snare";
-    property.setUnitCode(CControl::kTextUnitCode);
+    property.setUnitCode(Nubra::kUnitText);
     property.setFormatUserData(text);
     info.create();
     auto* display = add(static_cast<Tovik_ParamDisplay*>(info.view));

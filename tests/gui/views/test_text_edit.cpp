@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "framework/nubra/parameter_display.h"
+#include "framework/nubra/parameter_math.h"
 #include "framework/nubra/parameter_property.h"
 #include "gui/views/text_edit.h"
 #include "tests/support/gui/view_test_kit.h"
@@ -98,7 +99,7 @@ TEST_F(TextEditTest, ShiftInTheMiddleContinuesFromTheCurrentValue) {
 TEST_F(TextEditTest, WholeNumberParameterReceivesWholeValues) {
     property.setMin(-24.0f);
     property.setMax(24.0f);
-    property.setUnitCode(Tovik_TextEdit::kIntegerUnitCode);
+    property.setUnitCode(Nubra::kUnitInteger);
     property.setValue(0.0f);
     makeField();
     press(30, kLButton);
@@ -164,7 +165,7 @@ TEST_F(TextEditTest, UnchangedOrUncommittedTextChangesNothing) {
 
 TEST_F(TextEditTest, TextParameterIsCutToTheMaximumLength) {
     static char text[] = "A very long sample name";
-    property.setUnitCode(CControl::kTextUnitCode);
+    property.setUnitCode(Nubra::kUnitText);
     property.setFormatUserData(text, sizeof(text));
     Tovik_TextEdit::CInfo info;
     info.size = CRect(20, 20, 120, 40);

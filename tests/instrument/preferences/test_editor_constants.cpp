@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "instrument/preferences/editor_colours.h"
 #include "instrument/preferences/pad_id_renumbering.h"
 
 #include <gtest/gtest.h>
@@ -37,22 +36,4 @@ TEST(PadIdRenumbering, StaysWithinTheDestination) {
     EXPECT_EQ(out[kPadIdBufferSize], '#');
     replacePadNumberInId(out, nullptr, 0);
     EXPECT_STREQ(out, "");
-}
-
-TEST(EditorColours, BrowserNodesTakeTheLastMatchingFlag) {
-    EXPECT_EQ(browserNodeColour(0), kColorAmber);
-    EXPECT_EQ(browserNodeColour(0x200), kColorSteelBlue);
-    EXPECT_EQ(browserNodeColour(0x200 | 0x40), kColorMauve);
-    EXPECT_EQ(browserNodeColour(0x200 | 0x40 | 0x80), kColorSage);
-    EXPECT_EQ(browserNodeColour(0x40 | 0x80), kColorSage);
-    EXPECT_EQ(kColorLavender130, (EditorColour{161, 163, 193, 130}));
-}
-
-TEST(EditorColours, PadPaletteHasSixteenColoursAndGuardsItsIndex) {
-    EXPECT_EQ(padColour(1), (EditorColour{166, 0, 0, 180}));
-    EXPECT_EQ(padColour(13), (EditorColour{166, 166, 166, 180}));
-    EXPECT_EQ(padColour(14), (EditorColour{0, 0, 0, 255}));
-    EXPECT_EQ(padColour(15), (EditorColour{0, 0, 0, 0}));
-    EXPECT_EQ(padColour(16), padColourPalette[0]);
-    EXPECT_EQ(padColour(-1), padColourPalette[0]);
 }
