@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/effects/insert_fx.h"
 
-#include "framework/nubra/interface_notice.h"
 #include "dsp/voice/stereo_signal_helpers.h"
+#include "framework/nubra/interface_notice.h"
 #include "framework/nubra/parameter_math.h"
 
 #include <climits>
