@@ -71,14 +71,14 @@ struct HalfLayout {
     CRect name;
     CRect bar; // the preset bar; the name field covers its left part
 };
-// The bar's buttons lie right of the name field.
+// The bar's buttons lie right of the name field, the last one ending at the bar's right edge.
 constexpr CPresetNameBar::Buttons kBarButtons = {CPresetNameBar::kBigArrows.previous, CPresetNameBar::kBigArrows.next,
-                                                 CPresetNameBar::kBigArrows.menu, 388, 1};
+                                                 CPresetNameBar::kBigArrows.menu, 382, 1};
 
 const HalfLayout kTGHalf = {CArpTGPage::kTGLockTag, CRect(905, -6, 971, 92), CRect(923, 7, 953, 29),
-                            CArpTGPage::kTGNameTag, CRect(508, 41, 896, 61), CRect(508, 41, 944, 61)};
+                            CArpTGPage::kTGNameTag, CRect(508, 41, 888, 61), CRect(508, 41, 944, 61)};
 const HalfLayout kArpHalf = {CArpTGPage::kArpLockTag, CRect(420, -6, 486, 92), CRect(438, 7, 468, 29),
-                             CArpTGPage::kArpNameTag, CRect(22, 41, 410, 61),  CRect(22, 41, 458, 61)};
+                             CArpTGPage::kArpNameTag, CRect(22, 41, 402, 61),  CRect(22, 41, 458, 61)};
 const CRect kTGDisplayRect(508, 62, 944, 170);
 const CRect kArpDisplayRect(22, 62, 458, 204);
 const CRect kShuffleLinkRect(471, 158, 496, 183);

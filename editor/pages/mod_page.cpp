@@ -269,10 +269,12 @@ void CModPage::buildControls(CFrame* frame, IPadPreviewRenderer* renderer) {
     CBitmap* dial = getSharedBitmap("pages/loop/GuiModDial.png");
     constexpr double kDialLeft[3] = {680, 786, 892};
     constexpr double kFieldLeft[3] = {658, 764, 870};
+    // Under the matrix list, the names above the window's frame line 244 units down the page.
+    constexpr double kDialTop = 182, kFieldTop = 227;
     for (int32_t i = 0; i < 3; ++i) {
         if (dial != nullptr) {
             CListeningAnimKnob::CInfo knob;
-            knob.size = CRect(kDialLeft[i], 190, kDialLeft[i] + 43, 233);
+            knob.size = CRect(kDialLeft[i], kDialTop, kDialLeft[i] + 43, kDialTop + 43);
             knob.background = dial;
             knob.subPixmaps = 65;
             knob.heightOfOneImage = dial->getHeight() / 65.0;
@@ -287,7 +289,7 @@ void CModPage::buildControls(CFrame* frame, IPadPreviewRenderer* renderer) {
             addView(m_controls.adopt(new CListeningAnimKnob(knob), PadParam::kGuiMod1 + i));
         }
         CListeningTextEdit::CInfo name;
-        name.size = CRect(kFieldLeft[i], 237, kFieldLeft[i] + 86, 251);
+        name.size = CRect(kFieldLeft[i], kFieldTop, kFieldLeft[i] + 86, kFieldTop + 14);
         name.font = defaultFontDesc();
         name.fontSize = 11;
         name.fontColor = kPageValueColour;
