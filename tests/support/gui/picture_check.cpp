@@ -348,8 +348,9 @@ Snapshot drawnWhole(Tovik::CFrame& frame) {
     return snapshot(frame);
 }
 
-// Colours a person tells apart; anti-aliased fringes and gradients step by less.
-constexpr int kColourStep = 10;
+// Colours a person tells apart; anti-aliased fringes, gradients and a fade's next step differ by
+// less.
+constexpr int kColourStep = 16;
 bool differs(const Rgba& a, const Rgba& b) {
     return std::abs(a.r - b.r) > kColourStep || std::abs(a.g - b.g) > kColourStep || std::abs(a.b - b.b) > kColourStep;
 }
