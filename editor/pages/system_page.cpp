@@ -176,6 +176,55 @@ Tovik_TextEdit* makePathField(const CRect& rect, int32_t tag, const std::string&
     return field;
 }
 
+// The custom zoom level: a value like the menus beside it, whose click opens a menu of levels; its
+// last entry lets the user type a level of their own, which the page keeps within its bounds.
+constexpr int32_t kZoomLevels[] = {50, 60, 70, 80, 90, 100, 110, 125, 150, 175, 200, 250, 300, 400};
+constexpr const char* kTypeZoomEntry = "Other...";
+
+class CZoomLevelField : public Tovik_TextEdit {
+public:
+    CZoomLevelField(const CRect& size, int32_t tag, const char* text)
+        : Tovik_TextEdit(size, tag, text, nullptr, 0, nullptr), m_menu(new COptionMenu(CRect(), nullptr, 0)) {}
+    ~CZoomLevelField() override { m_menu->release(); }
+    CZoomLevelField(const CZoomLevelField&) = delete;
+    CZoomLevelField& operator=(const CZoomLevelField&) = delete;
+
+    int onMouseDown(CPoint& where, const int& buttons) override {
+        if (buttons != kLButton)
+            return Tovik_TextEdit::onMouseDown(where, buttons);
+        m_menu->setFrame(m_frame);
+        m_menu->removeAllItems();
+        char entry[16] = {};
+        for (int32_t level : kZoomLevels) {
+            std::snprintf(entry, sizeof(entry), "%i%%", int(level));
+            m_menu->addEntry(entry);
+        }
+        m_menu->addEntry(kTypeZoomEntry);
+        // The menu opens under the value, in the window's coordinates.
+        CRect at = m_size;
+        rectToAncestor(m_frame, this, at);
+        m_menu->setViewSize(CRect(at.left, at.bottom, at.left, at.bottom), false);
+        if (!m_menu->showPopup())
+            return kMouseEventHandledNoTracking;
+        int32_t chosen = -1;
+        m_menu->getLastResult(chosen);
+        if (chosen >= 0 && chosen < int32_t(std::size(kZoomLevels))) {
+            std::snprintf(entry, sizeof(entry), "%i", int(kZoomLevels[chosen]));
+            setText(entry);
+            if (getListener() != nullptr)
+                getListener()->valueChanged(this);
+        } else if (chosen == int32_t(std::size(kZoomLevels))) {
+            // Typing starts as a double click starts it.
+            CPoint inside = where;
+            return Tovik_TextEdit::onMouseDown(inside, kLButton | kDoubleClick);
+        }
+        return kMouseEventHandledNoTracking;
+    }
+
+private:
+    COptionMenu* m_menu;
+};
+
 } // namespace
 
 // --- Credits -----------------------------------------------------------------------------------
@@ -275,7 +324,7 @@ void CSystemPage::createControls() {
     char zoomText[16] = {};
     zoomLevelTextFilter(registryText(kZoomValue, kDefaultZoom).c_str(), zoomText);
     addCaption(kZoomSetting.caption, settingRect(kZoomSetting, single));
-    m_zoomField = new Tovik_TextEdit(settingRect(kZoomSetting, single), kZoomTag, zoomText, nullptr, 0, nullptr);
+    m_zoomField = new CZoomLevelField(settingRect(kZoomSetting, single), kZoomTag, zoomText);
     m_zoomField->setFont(editorFontDesc(), kMenuFontSize);
     m_zoomField->setFontColor(EditorPalette::kAccent);
     m_zoomField->setHoriAlign(CDrawContext::kLeftText);

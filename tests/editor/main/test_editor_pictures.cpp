@@ -20,6 +20,9 @@
 #include "engine/effects/fx_type_table.h"
 #include "gui/drawing/bitmap.h"
 #include "gui/drawing/font_desc.h"
+#include "gui/window/offscreen_frame.h"
+#include "gui/views/text_edit.h"
+#include "gui/views/option_menu.h"
 #include "tests/editor/main/editor_test_support.h"
 #include "tests/support/gui/picture_check.h"
 #include "tools/artwork/artwork_manifest.h"
@@ -328,6 +331,38 @@ TEST_P(EditorPictures, NoTabCoversTheLabelOfAnother) {
                     << i;
             }
         }
+    }
+}
+
+// A value of its own (a field that takes clicks and sets no parameter a knob beside it shows) in a
+// column of menus looks like one of them, and a click on it opens a menu as a click on each of them
+// does.
+TEST_P(EditorPictures, EveryValueThatLooksLikeAMenuOpensOne) {
+    auto* screen = dynamic_cast<COffscreenFrame*>(frame->getPlatformFrame());
+    ASSERT_NE(screen, nullptr);
+    const auto menus = test_views::findViews<COptionMenu>(
+        page, [](COptionMenu& m) { return m.isVisibleInParents() && m.getMouseEnabled(); });
+    const auto inMenuColumn = [&](const CView& v) {
+        const CRect r = test_views::frameRect(v);
+        return std::any_of(menus.begin(), menus.end(), [&](const COptionMenu* m) {
+            const CRect mr = test_views::frameRect(*m);
+            return mr.left == r.left && mr.getHeight() == r.getHeight();
+        });
+    };
+    std::vector<CView*> values(menus.begin(), menus.end());
+    for (Tovik_TextEdit* field : test_views::findViews<Tovik_TextEdit>(
+             page,
+             [&](Tovik_TextEdit& f) {
+                 return f.isVisibleInParents() && f.getMouseEnabled() && f.getParameterProperty() == nullptr &&
+                        inMenuColumn(f);
+             }))
+        values.push_back(field);
+    for (CView* value : values) {
+        const CPopupMenu* before = screen->lastMenu().menu.get();
+        window.click(test_views::frameRect(*value).getCenter());
+        EXPECT_NE(screen->lastMenu().menu.get(), before)
+            << picture << "\n  a click on " << value->getClassName() << " at " << test_views::frameRect(*value).left
+            << "," << test_views::frameRect(*value).top << " opens no menu";
     }
 }
 
