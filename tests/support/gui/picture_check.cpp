@@ -4,6 +4,7 @@
 #include "gui/drawing/draw_context.h"
 #include "gui/drawing/font_desc.h"
 #include "gui/drawing/png_writer.h"
+#include "gui/views/action_button.h"
 #include "gui/views/control.h"
 #include "gui/views/frame.h"
 #include "gui/views/knob.h"
@@ -432,6 +433,34 @@ std::vector<ShownText> captionTexts(const std::vector<ShownText>& texts) {
     std::vector<ShownText> labels;
     std::copy_if(texts.begin(), texts.end(), std::back_inserter(labels), isLabel);
     return labels;
+}
+
+std::vector<std::string> unexplainedButtons(Tovik::CViewContainer& root, const std::vector<ShownText>& texts,
+                                            const std::vector<ExtraCaption>& extra,
+                                            const std::function<bool(const CView&)>& worded) {
+    std::vector<CRect> captions;
+    for (const ShownText& t : captionTexts(texts))
+        captions.push_back(t.ink);
+    for (const ExtraCaption& a : extra)
+        captions.push_back(a.rect);
+    std::vector<std::string> faults;
+    walkVisible(root, Area{frameRect(root), frameRect(root)}, [&](CView& view, const Area&) {
+        auto* button = dynamic_cast<Tovik::Tovik_ActionButton*>(&view);
+        if (button == nullptr || !button->getMouseEnabled() || view.getBackground() == nullptr ||
+            (worded && worded(view)))
+            return;
+        const CRect r = frameRect(view);
+        if (r.getWidth() <= 0 || r.getHeight() <= 0)
+            return;
+        const CRect reach(r.left - kCaptionReachX, r.top - kCaptionReachY, r.right + kCaptionReachX,
+                          r.bottom + kCaptionReachY);
+        if (std::any_of(captions.begin(), captions.end(), [&](const CRect& c) { return intersects(c, reach); }))
+            return;
+        button->updateHintText();
+        if (button->getHintText()[0] == 0)
+            faults.push_back(describeControl(view) + " says nothing");
+    });
+    return faults;
 }
 
 std::vector<std::string> uncaptionedControls(Tovik::CFrame&, Tovik::CViewContainer& root,

@@ -83,6 +83,14 @@ std::vector<std::string> uncaptionedControls(Tovik::CFrame& frame, Tovik::CViewC
                                              const std::vector<ExtraCaption>& extra = {},
                                              const std::function<bool(const Tovik::CView&)>& selfTitled = {});
 
+// Visible buttons and switches under the container that show a picture and no words (an icon)
+// with nothing saying what they do: no label text lies beside them (as for a knob) and they give
+// no hint text when the mouse is over them. Each fault names the button and the hint it gave.
+// worded accepts the buttons whose picture carries their name.
+std::vector<std::string> unexplainedButtons(Tovik::CViewContainer& root, const std::vector<ShownText>& texts,
+                                            const std::vector<ExtraCaption>& extra = {},
+                                            const std::function<bool(const Tovik::CView&)>& worded = {});
+
 // Visible small controls (knobs, switches, buttons) and the letters of texts under the container
 // that lie over a caption drawn into the background.
 std::vector<std::string> viewsOverCaptions(Tovik::CViewContainer& root, const std::vector<ShownText>& texts,
