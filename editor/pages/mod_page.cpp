@@ -89,6 +89,14 @@ constexpr ControlRow switchAt(int32_t id, std::array<double, 4> rect, const char
     return row;
 }
 
+// A switch's caption to its right, on its middle line, where the row above it has no room.
+constexpr ControlRow captionRight(ControlRow row, const char* caption) {
+    const double middle = (row.place[1] + row.place[3]) / 2;
+    row.caption = caption;
+    row.captionPlace = {row.place[2] + 2, middle - 5, row.place[2] + 28, middle + 5};
+    return row;
+}
+
 // The same row for a layer: the same place, the parameter the layers' distance on.
 constexpr ControlRow onLayer(ControlRow row, int32_t layer, int32_t distance) {
     row.parameter += layer * distance;
@@ -230,7 +238,7 @@ void CModPage::buildControls(CFrame* frame, IPadPreviewRenderer* renderer) {
             return made.control;
         };
         add(views.plain, knobAt(PadParam::kSampleALoopMCFade, 247, 6, 271, 16, 57, "Micro Fade"));
-        add(views.plain, switchAt(PadParam::kSampleALoopEnable, {201, 6, 217, 28}));
+        add(views.plain, captionRight(switchAt(PadParam::kSampleALoopEnable, {201, 6, 217, 28}), "Loop"));
         add(views.plain, switchAt(PadParam::kSampleALoopLink, {378, 3, 407, 37}, "pages/loop/LinkIcon.png", 34, true));
         auto* mode = static_cast<COptionMenu*>(add(views.plain, menuAt(PadParam::kSampleALoopMode, {425, 16, 474, 26},
                                                                        kLoopModes, 0, kLoopModeFontSize, "Loop Mode")));
