@@ -41,9 +41,20 @@ void CDragNDropView::fadeOut() {
     setDirty(true);
 }
 
+void CDragNDropView::markPlaceDirty() {
+    if (m_frame == nullptr || m_size.isEmpty())
+        return;
+    // The rounded box's smoothed rim reaches a pixel past the view's rectangle.
+    CRect place(m_size.left - 1, m_size.top - 1, m_size.right + 1, m_size.bottom + 1);
+    rectToAncestor(m_frame, this, place);
+    m_frame->addDirtyRect(place);
+}
+
 void CDragNDropView::vanish() {
-    setVisible(false);
+    // Its last place is redrawn without it before it leaves.
+    markPlaceDirty();
     setViewSize(CRect(0, 0, 0, 0), true);
+    setVisible(false);
     markFrameDirty();
 }
 
@@ -61,8 +72,10 @@ void CDragNDropView::draw(CDrawContext* context) {
             const CPoint centre = m_size.getCenter();
             const double halfWidth = m_size.getWidth() * 0.5 * scale;
             const double halfHeight = m_size.getHeight() * 0.5 * scale;
+            // The larger place it was drawn at is redrawn too, or its rim stays behind.
+            markPlaceDirty();
             setViewSize(CRect(centre.x - halfWidth, centre.y - halfHeight, centre.x + halfWidth, centre.y + halfHeight),
-                        false);
+                        true);
             markFrameDirty();
         } else {
             vanish();

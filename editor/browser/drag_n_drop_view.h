@@ -43,6 +43,8 @@ public:
 
 private:
     void markFrameDirty();
+    // Marks the place it is drawn at, with its rim, for the next redraw.
+    void markPlaceDirty();
     void vanish();
 
     FileItem* m_item = nullptr; // not owned

@@ -74,6 +74,10 @@ inline constexpr double kPadTileFullWidth = 160.0;
 inline constexpr double kPadTileSlimWidth = 60.0;
 inline constexpr double kPadTileHeight = 527.0;
 
+// Each table's picture paints a dark box from just under the header down to the bottom of its
+// scopes' row, which the scopes draw into.
+inline constexpr double kPadTileScopeBoxTop = 26.0;
+
 constexpr PadTileLayout initPadTileLayoutFull() {
     // clang-format off
     const PadTilePlacement rows[] = {
@@ -188,9 +192,10 @@ constexpr PadTileLayout singleEditionLayout(PadTileLayout layout, bool full, boo
 const PadTileLayout& padTileLayout(bool slim, bool expanded, bool singleEdition);
 
 // The single edition's two spectrum / vector-scope views, full mode only: the large one where
-// the scopes stand, the small one beside the level meter.
-inline constexpr PadTileRect kSingleLargeScope{4, 38, 149, 137};
-inline constexpr PadTileRect kSingleLargeScopeExpanded{4, 38, 149, 89};
+// the scopes stand, in the box the tile's picture paints for them, the small one beside the level
+// meter.
+inline constexpr PadTileRect kSingleLargeScope = initPadTileLayoutFull()[kSlotScopes];
+inline constexpr PadTileRect kSingleLargeScopeExpanded = initPadTileLayoutFullExpanded()[kSlotScopes];
 inline constexpr PadTileRect kSingleSmallScope{107, 494, 43, 25};
 inline constexpr PadTileRect kSingleSmallScopeExpanded{107, 384, 43, 25};
 

@@ -45,11 +45,12 @@ struct ValueFieldRow {
 };
 constexpr ValueFieldRow kValueFields[] = {
     {CFXEQ_Band::kFrequency, 10, 203, 48, 217, false, &CFXEqEditor::BandControls::frequency, "Freq"},
-    {CFXEQ_Band::kGain, 10, 238, 48, 252, true, &CFXEqEditor::BandControls::gain, "Gain"},
+    {CFXEQ_Band::kGain, 10, 230, 48, 244, true, &CFXEqEditor::BandControls::gain, "Gain"},
     {CFXEQ_Band::kQ, 57, 203, 95, 217, true, &CFXEqEditor::BandControls::q, "Q"},
 };
-// The shape menu's place from the column's left edge.
-constexpr double kShapeLeft = 57, kShapeTop = 238, kShapeRight = 95, kShapeBottom = 252;
+// The shape menu's place from the column's left edge; the bottom row ends above the page's
+// frame line, 248 units down.
+constexpr double kShapeLeft = 57, kShapeTop = 230, kShapeRight = 95, kShapeBottom = 244;
 constexpr const char* kShapeCaption = "Shape";
 
 int32_t bandParameter(int32_t band, int32_t k) {

@@ -35,6 +35,8 @@ constexpr double kNameFontSize = 14;
 constexpr double kMarkerFontSize = 9;
 constexpr double kMarkerWidth = 16;
 constexpr double kMarkerHeight = 12;
+// The trance-gate marker has a column of its own right of the slots' names.
+constexpr double kMarkerGap = 3;
 constexpr double kHighlightHeight = 23;
 constexpr double kHighlightStep = 26;
 constexpr double kHighlightWidth = 302;
@@ -54,7 +56,8 @@ CFXListView::CFXListView(const CRect& size, CDrumPadController* controller, CVie
     for (int32_t i = 0; i < kSlots; ++i) {
         const double y = size.top + 1 + i * (m_rowHeight + 2);
         m_rows[std::size_t(i)] = {CRect(size.left, y, size.left + m_rowHeight, y + m_rowHeight),
-                                  CRect(size.left + m_rowHeight + 2, y, size.right, y + m_rowHeight)};
+                                  CRect(size.left + m_rowHeight + 2, y, size.right - kMarkerWidth - kMarkerGap,
+                                        y + m_rowHeight)};
     }
     if (m_editorArea != nullptr) {
         m_editorArea->remember();
@@ -156,7 +159,7 @@ void CFXListView::drawTranceGateMarker(CDrawContext* context, double position, c
         y -= 3;
     context->setFrameColor(colour);
     context->setLineWidth(2);
-    context->drawLine(box.left - 50, y, box.left - 1, y);
+    context->drawLine(box.left - kMarkerGap, y, box.left - 1, y);
     context->setFillColor(colour);
     context->drawRect(box, 1);
     selectFont(context, kMarkerFontSize);

@@ -73,15 +73,20 @@ struct HalfLayout {
     int32_t nameTag;
     CRect name;
     CRect bar; // the preset bar; the name field covers its left part
+    const char* lockHint;
 };
-// The bar's buttons lie right of the name field.
+// The buttons that show only a picture say what they do as their hint.
+constexpr const char* kShuffleLinkHint = "send the shuffle to every pad";
+// The bar's buttons lie right of the name field, the last one ending at the bar's right edge.
 constexpr CPresetNameBar::Buttons kBarButtons = {CPresetNameBar::kBigArrows.previous, CPresetNameBar::kBigArrows.next,
-                                                 CPresetNameBar::kBigArrows.menu, 388, 1};
+                                                 CPresetNameBar::kBigArrows.menu, 382, 1};
 
 const HalfLayout kTGHalf = {CArpTGPage::kTGLockTag, CRect(905, -6, 971, 92), CRect(923, 7, 953, 29),
-                            CArpTGPage::kTGNameTag, CRect(508, 41, 896, 61), CRect(508, 41, 944, 61)};
+                            CArpTGPage::kTGNameTag, CRect(508, 41, 888, 61), CRect(508, 41, 944, 61),
+                            "keep the trance gate when a preset loads"};
 const HalfLayout kArpHalf = {CArpTGPage::kArpLockTag, CRect(420, -6, 486, 92), CRect(438, 7, 468, 29),
-                             CArpTGPage::kArpNameTag, CRect(22, 41, 410, 61),  CRect(22, 41, 458, 61)};
+                             CArpTGPage::kArpNameTag, CRect(22, 41, 402, 61),  CRect(22, 41, 458, 61),
+                             "keep the arpeggiator when a preset loads"};
 const CRect kTGDisplayRect(508, 62, 944, 170);
 const CRect kArpDisplayRect(22, 62, 458, 204);
 const CRect kShuffleLinkRect(471, 158, 496, 183);
@@ -144,6 +149,7 @@ void CArpTGPage::createControls() {
     m_shuffleLink = new Tovik_ActionButton(kShuffleLinkRect, this, kShuffleLinkTag, smallButton, kSwitchStateHeight,
                                            true, kSwitchFadeSpeed);
     m_shuffleLink->setButtonMode(Tovik_ActionButton::kToggle);
+    m_shuffleLink->setHint(kShuffleLinkHint);
     m_shuffleLink->setValue(m_controller != nullptr && m_controller->isShuffleLink() ? 1.0f : 0.0f);
     addView(m_shuffleLink, inset(kShuffleLinkRect, kSwitchInset), true);
 
@@ -152,6 +158,7 @@ void CArpTGPage::createControls() {
                              CPresetNameBar& bar, CPadPresetList& list) {
         lock = new CArpTGLockButton(half.lock, this, half.lockTag, lockBitmap, kLockStateHeight, true, kLockFadeSpeed);
         lock->setButtonMode(Tovik_ActionButton::kToggle);
+        lock->setHint(half.lockHint);
         addView(lock, half.lockArea, true);
         name = new Tovik_TextEdit(half.name, half.nameTag, "", nullptr, 0, nullptr);
         name->setMaxLength(kNameLength);

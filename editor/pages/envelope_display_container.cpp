@@ -790,9 +790,13 @@ CEnvelopeDisplayContainer::CEnvelopeDisplayContainer(const CRect& size, CFrame* 
     kind = std::clamp(kind, 0, 4);
     const double w = size.getWidth(), h = size.getHeight();
     const ContainerLayout layouts[] = {
-        {CRect(0, 0, 700, 220), CRect(52, 224, 655, 236), CRect(661, 226, 685, 233), CRect(12, 222, 49, 237)},
-        {CRect(0, 0, 644, 220), CRect(52, 224, 599, 236), CRect(605, 226, 629, 233), CRect(12, 222, 49, 237)},
-        {CRect(0, 0, 644, 220), CRect(52, 224, 599, 236), CRect(605, 226, 629, 233), CRect(12, 222, 49, 237)},
+        // The envelope pages: the scroll row under the display, at the container's bottom.
+        {CRect(0, 0, 700, h - 20), CRect(52, h - 16, 655, h - 4), CRect(661, h - 14, 685, h - 7),
+         CRect(12, h - 18, 49, h - 3)},
+        {CRect(0, 0, 644, h - 20), CRect(52, h - 16, 599, h - 4), CRect(605, h - 14, 629, h - 7),
+         CRect(12, h - 18, 49, h - 3)},
+        {CRect(0, 0, 644, h - 20), CRect(52, h - 16, 599, h - 4), CRect(605, h - 14, 629, h - 7),
+         CRect(12, h - 18, 49, h - 3)},
         {CRect(0, 0, w, h - 18), CRect(12, 207, 599, 219), CRect(605, 209, 629, 216), CRect()},
         {CRect(0, 0, w, h - 18), CRect(), CRect(), CRect()},
     };

@@ -103,8 +103,15 @@ constexpr ControlRow kPitchKnobs[] = {knobAt(PadParam::kPitchSteps, 649, 23, 673
                                       knobAt(PadParam::kPitchFlip, 649, 93, 673, 101, 45, "Flip"),
                                       knobAt(PadParam::kPortamentoToME, 649, 163, 673, 171, 45, "Glide Time"),
                                       knobAt(PadParam::kPortamentoCRV, 649, 198, 673, 206, 45, "Glide Curve")};
-constexpr std::array<double, 4> kRetriggerSwitch{858, 233, 874, 266};
-constexpr std::array<double, 4> kPositionSwitch{903, 233, 919, 266};
+// The bottom row ends inside the page's well (its line runs 248 units down); the switches are as
+// tall as one state of their picture.
+constexpr std::array<double, 4> kRetriggerSwitch{858, 223, 874, 245};
+constexpr std::array<double, 4> kPositionSwitch{903, 223, 919, 245};
+constexpr double kBottomRowKnobY = 222, kBottomRowFieldY = 231;
+// The display and its scroll row fill the well under the header; the preset list stands right of
+// it, below the well's top line, above the switches' captions.
+const CRect kDisplayPlace(6, 28, 6, 246);
+const CRect kPresetListPlace(722, 32, 954, 204);
 
 constexpr KindLayout kLayouts[] = {
     {"pages/amp/AmpBackground.png",
@@ -150,7 +157,9 @@ void CEnvelopePage::buildControls(CFrame* frame, IPadPreviewRenderer* renderer) 
     const KindLayout& layout = kLayouts[m_kind];
     for (const ControlRow& menu : layout.menus)
         m_controls.add(menu);
-    m_container = new CEnvelopeDisplayContainer(CRect(6, 10, 6 + layout.containerWidth, 250), frame, m_controller,
+    m_container = new CEnvelopeDisplayContainer(CRect(kDisplayPlace.left, kDisplayPlace.top,
+                                                      kDisplayPlace.left + layout.containerWidth, kDisplayPlace.bottom),
+                                                frame, m_controller,
                                                 m_textProperty, renderer, m_kind);
     addView(m_container);
     m_controls.add(switchAt(layout.syncId, {layout.syncX, 0, layout.syncX + 20, 14}, kSmallDip, 14));
@@ -158,10 +167,10 @@ void CEnvelopePage::buildControls(CFrame* frame, IPadPreviewRenderer* renderer) 
         m_controls.add(switchAt(PadParam::kVCOPosition, kPositionSwitch, kDip, 22, "Position"));
     const char* folder = envelopePresetKind(m_kind)->folder;
     const std::string presets = m_controller != nullptr ? m_controller->getPresetsFolder() + folder : std::string();
-    m_presets = new CEnvelopePresetBrowser(CRect(722, 20, 954, 212), frame, m_controller, m_kind, presets,
+    m_presets = new CEnvelopePresetBrowser(kPresetListPlace, frame, m_controller, m_kind, presets,
                                            envelopePresetKind(m_kind)->pattern);
     addView(m_presets);
-    m_controls.add(menuAt(layout.modeId, 801, 237, 45, kModeEntries, 0, "Mode"));
+    m_controls.add(menuAt(layout.modeId, 801, kBottomRowFieldY, 45, kModeEntries, 0, "Mode"));
     m_controls.add(switchAt(layout.retriggerId, kRetriggerSwitch, kDip, 22, "Retrigger"));
     for (const ControlRow& knob : layout.knobs) {
         const CPageParameterControls::Made made = m_controls.add(knob);
@@ -170,7 +179,8 @@ void CEnvelopePage::buildControls(CFrame* frame, IPadPreviewRenderer* renderer) 
             m_resonanceField = static_cast<CListeningTextEdit*>(made.field);
         }
     }
-    m_controls.add(knobAt(layout.timeScaleId, 715, 228, 743, 237, layout.timeScaleFieldWidth, "Time Scale"));
+    m_controls.add(knobAt(layout.timeScaleId, 715, kBottomRowKnobY, 743, kBottomRowFieldY, layout.timeScaleFieldWidth,
+                          "Time Scale"));
 }
 
 void CEnvelopePage::padChanged(int) {

@@ -25,6 +25,10 @@ namespace {
 constexpr CColor kAccent = EditorPalette::kAccent;
 constexpr CColor kDimmed = EditorPalette::dim(120);
 
+// The chain's preset bar: the name, then its previous, next and menu buttons (16 wide, 19 apart).
+constexpr double kPresetNameWidth = 222;
+constexpr double kPresetButtonsLeft = 226, kPresetButtonsWidth = 54;
+
 CRect at(double x, double y, double width, double height) {
     return CRect(x, y, x + width, y + height);
 }
@@ -94,7 +98,7 @@ CFXPage::CFXPage(const CRect& size, CDrumPadController* controller, CFrame* fram
         controller->addListener(m_presets.get());
 
     Tovik_TextEdit::CInfo field;
-    field.size = at(43, 13, 232, 19);
+    field.size = at(43, 13, kPresetNameWidth, 19);
     field.mouseEnabled = true;
     field.font = defaultFontDesc();
     field.fontSize = 14;
@@ -109,14 +113,15 @@ CFXPage::CFXPage(const CRect& size, CDrumPadController* controller, CFrame* fram
     addView(nameField);
 
     CPresetBrowser::CInfo bar;
-    bar.size = at(43, 13, 277, 19);
+    // Wide enough for its three buttons, left of the editors' area.
+    bar.size = at(43, 13, kPresetButtonsLeft + kPresetButtonsWidth, 19);
     bar.frame = frame;
     bar.presetList = m_presets.get();
     bar.property = &m_name;
     bar.previousBitmap = getSharedBitmap("pages/common/ArrowLeftBig.png");
     bar.nextBitmap = getSharedBitmap("pages/common/ArrowRightBig.png");
     bar.menuBitmap = getSharedBitmap("pages/common/ArrowDownBig.png");
-    bar.buttonOffset = CPoint(232, 1);
+    bar.buttonOffset = CPoint(kPresetButtonsLeft, 1);
     bar.nameDisplay = nameField;
     bar.create();
     auto* presetField = static_cast<CPresetBrowser*>(bar.view);

@@ -13,9 +13,11 @@ namespace {
 constexpr double kFirstWhiteX = 4.0;
 constexpr double kFirstBlackX = 18.0;
 constexpr double kWhiteWidth = 22.0;
-constexpr double kWhiteHeight = 97.0;
+// The keys stand in the page's well, under the wheels: 85 units tall, a little less than their
+// picture's cells of 88.
+constexpr double kWhiteHeight = 85.0;
 constexpr double kBlackWidth = 15.0;
-constexpr double kBlackHeight = 62.0;
+constexpr double kBlackHeight = 54.0;
 constexpr double kWhiteColumn = 0.0;
 constexpr double kBlackColumn = 4.0;
 constexpr int32_t kClosingCell = 12;

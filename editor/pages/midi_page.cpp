@@ -172,7 +172,8 @@ void CMidiPage::createControls() {
     m_controls.addWheel(CRect(434, 140, 501, 155), PadParam::kModWheel, false, "Mod Wheel");
 
     CMidiKeys::CInfo keys;
-    keys.size = CRect(281, 161, 948, 261);
+    // Above the page's frame line, 248 units down.
+    keys.size = CRect(281, 161, 948, 246);
     keys.controller = m_controller;
     for (int i = 0; i < CMidiKeys::kBitmapCount; ++i)
         keys.bitmaps[std::size_t(i)] = getSharedBitmap(CMidiKeys::kBitmapNames[i]);

@@ -39,7 +39,8 @@ constexpr float kFade = 0.3f;
 constexpr float kDenormalOffset = 1e-19f;
 constexpr float kActivityDecayPerStep = 1000.0f;
 constexpr float kDecayFactor = 10.0f;
-constexpr int kDimmedPercent = 20;
+// The column a row's mode does not use: dimmer than the value colour, still readable.
+constexpr CColor kUnusedColumn = EditorPalette::kDimAccent;
 const CColor kHoverColour{54, 58, 88, 90};
 const CColor kCrossColour{255, 90, 90, 180};
 constexpr std::array<const char*, 4> kShifterNames = {"Off", "A", "B", "Both"};
@@ -275,7 +276,7 @@ void CMidiStyleControl::draw(CDrawContext* context) {
         const int32_t assigned = ((m_controller->getPadAssignedMidiChannel(row) % 16) + 16) % 16;
         char text[32];
         std::snprintf(text, sizeof text, "Ch %i", int(assigned + 1));
-        const CColor channelColour = accent(drumKit ? kDimmedPercent : 100);
+        const CColor channelColour = drumKit ? kUnusedColumn : accent();
         context->setFontColor(channelColour);
         context->drawString(text, channel, true, CDrawContext::kCenterText);
         drawMenuMark(context, channel, channelColour);
@@ -314,7 +315,7 @@ void CMidiStyleControl::draw(CDrawContext* context) {
                             drumKit ? CDrawContext::kRightText : CDrawContext::kLeftText);
         char noteName[16] = {};
         Nubra::getMidiNoteName(note, noteName, int32_t(sizeof noteName));
-        const CColor noteColour = accent(drumKit ? 100 : kDimmedPercent);
+        const CColor noteColour = drumKit ? accent() : kUnusedColumn;
         context->setFontColor(noteColour);
         const CRect noteRect = noteCell(row);
         context->drawString(noteName, noteRect, true, CDrawContext::kCenterText);

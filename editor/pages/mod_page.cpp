@@ -81,6 +81,14 @@ constexpr ControlRow switchAt(int32_t id, std::array<double, 4> rect, const char
     return switchControl(id, rect, bitmap, stateHeight, fade);
 }
 
+// A switch's caption to its right, on its middle line, where the row above it has no room.
+constexpr ControlRow captionRight(ControlRow row, const char* caption) {
+    const double middle = (row.place[1] + row.place[3]) / 2;
+    row.caption = caption;
+    row.captionPlace = {row.place[2] + 2, middle - 5, row.place[2] + 28, middle + 5};
+    return row;
+}
+
 // The same row for a layer: the same place, the parameter the layers' distance on.
 constexpr ControlRow onLayer(ControlRow row, int32_t layer, int32_t distance) {
     row.parameter += layer * distance;
@@ -222,7 +230,7 @@ void CModPage::buildControls(CFrame* frame, IPadPreviewRenderer* renderer) {
             return made.control;
         };
         add(views.plain, knobAt(PadParam::kSampleALoopMCFade, 247, 6, 271, 16, 57, "Micro Fade"));
-        add(views.plain, switchAt(PadParam::kSampleALoopEnable, {201, 6, 217, 28}));
+        add(views.plain, captionRight(switchAt(PadParam::kSampleALoopEnable, {201, 6, 217, 28}), "Loop"));
         add(views.plain, switchAt(PadParam::kSampleALoopLink, {378, 3, 407, 37}, "pages/loop/LinkIcon.png", 34, true));
         auto* mode = static_cast<COptionMenu*>(add(views.plain, menuAt(PadParam::kSampleALoopMode, {425, 16, 474, 26},
                                                                        kLoopModes, 0, kLoopModeFontSize, "Loop Mode")));
@@ -261,10 +269,12 @@ void CModPage::buildControls(CFrame* frame, IPadPreviewRenderer* renderer) {
     CBitmap* dial = getSharedBitmap("pages/loop/GuiModDial.png");
     constexpr double kDialLeft[3] = {680, 786, 892};
     constexpr double kFieldLeft[3] = {658, 764, 870};
+    // Under the matrix list, the names above the window's frame line 244 units down the page.
+    constexpr double kDialTop = 182, kFieldTop = 227;
     for (int32_t i = 0; i < 3; ++i) {
         if (dial != nullptr) {
             CListeningAnimKnob::CInfo knob;
-            knob.size = CRect(kDialLeft[i], 190, kDialLeft[i] + 43, 233);
+            knob.size = CRect(kDialLeft[i], kDialTop, kDialLeft[i] + 43, kDialTop + 43);
             knob.background = dial;
             knob.subPixmaps = 65;
             knob.heightOfOneImage = dial->getHeight() / 65.0;
@@ -279,7 +289,7 @@ void CModPage::buildControls(CFrame* frame, IPadPreviewRenderer* renderer) {
             addView(m_controls.adopt(new CListeningAnimKnob(knob), PadParam::kGuiMod1 + i));
         }
         CListeningTextEdit::CInfo name;
-        name.size = CRect(kFieldLeft[i], 237, kFieldLeft[i] + 86, 251);
+        name.size = CRect(kFieldLeft[i], kFieldTop, kFieldLeft[i] + 86, kFieldTop + 14);
         name.font = defaultFontDesc();
         name.fontSize = 11;
         name.fontColor = kPageValueColour;

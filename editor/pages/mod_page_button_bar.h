@@ -45,6 +45,9 @@ public:
     bool isTypeOf(const char* className) const override;
     const char* getClassName() const override { return "CModPageButtonBar"; }
     const CRect& getHitRect(int32_t button) const { return m_buttons[std::size_t(button)].hit; }
+    // Where a button's picture is drawn; the lit one is drawn over the others.
+    const CRect& getButtonRect(int32_t button) const { return m_buttons[std::size_t(button)].rect; }
+    int32_t getButtonCount() const { return m_buttonCount; }
 
 private:
     struct Button {

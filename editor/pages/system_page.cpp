@@ -46,8 +46,13 @@ constexpr int32_t kButtonStateHeight = 26;
 constexpr float kButtonFadeSpeed = 2.0f;
 constexpr double kMenuWidth = 120;
 constexpr double kMenuHeight = 14;
-// The path fields start right of the page title the background shows.
-constexpr double kPathLeft = 80;
+// The two path rows head the page's well, each with its caption to its left as the settings below
+// have theirs, and its buttons to its right.
+constexpr double kContentRowTop = 34, kStartupRowTop = 62;
+constexpr double kPathRight = 462;
+constexpr double kPathHeight = 14;
+constexpr const char* kContentCaption = "Content Folder";
+constexpr const char* kStartupCaption = "Startup Bank";
 constexpr int32_t kDefaultPreviewEntry = 2;
 constexpr const char* kDefaultZoom = "80";
 
@@ -70,8 +75,9 @@ constexpr const char* kYesNo[] = {"No", "Yes"};
 struct Cell {
     int32_t column, row;
 };
-constexpr double kSettingsTop = 80, kSingleSettingsTop = 49;
-constexpr double kRowStep = 31;
+// The last row ends above the well's bottom line, 248 units down.
+constexpr double kSettingsTop = 88, kSingleSettingsTop = 62;
+constexpr double kRowStep = 26;
 constexpr double kColumnStep = 250;
 constexpr double kCaptionWidth = 116;
 constexpr double kControlGap = 6;
@@ -120,12 +126,13 @@ struct ButtonEntry {
 };
 
 constexpr ButtonEntry kButtons[] = {
-    {CSystemPage::kChangeContentTag, "pages/system/ChangeButton.png", 465, 12, 465},
-    {CSystemPage::kOpenContentTag, "pages/system/OpenButton.png", 505, 12, 505},
-    {CSystemPage::kChangeStartupTag, "pages/system/ChangeButton.png", 465, 43, -1},
-    {CSystemPage::kImportTag, "pages/system/ImportButton.png", 559, 193, 560},
-    {CSystemPage::kDesktopTag, "pages/system/DesktopButton.png", 599, 193, 600},
-    {CSystemPage::kSupportTag, "pages/system/SupportButton.png", 648, 193, 649},
+    {CSystemPage::kChangeContentTag, "pages/system/ChangeButton.png", 465, 28, 465},
+    {CSystemPage::kOpenContentTag, "pages/system/OpenButton.png", 505, 28, 505},
+    {CSystemPage::kChangeStartupTag, "pages/system/ChangeButton.png", 465, 56, -1},
+    // Left of where the credits' lines begin.
+    {CSystemPage::kImportTag, "pages/system/ImportButton.png", 529, 193, 530},
+    {CSystemPage::kDesktopTag, "pages/system/DesktopButton.png", 569, 193, 570},
+    {CSystemPage::kSupportTag, "pages/system/SupportButton.png", 618, 193, 619},
 };
 
 bool isSingleEdition() {
@@ -168,6 +175,55 @@ Tovik_TextEdit* makePathField(const CRect& rect, int32_t tag, const std::string&
     field->setShrinkToFit(kPathMinimumFontSize);
     return field;
 }
+
+// The custom zoom level: a value like the menus beside it, whose click opens a menu of levels; its
+// last entry lets the user type a level of their own, which the page keeps within its bounds.
+constexpr int32_t kZoomLevels[] = {50, 60, 70, 80, 90, 100, 110, 125, 150, 175, 200, 250, 300, 400};
+constexpr const char* kTypeZoomEntry = "Other...";
+
+class CZoomLevelField : public Tovik_TextEdit {
+public:
+    CZoomLevelField(const CRect& size, int32_t tag, const char* text)
+        : Tovik_TextEdit(size, tag, text, nullptr, 0, nullptr), m_menu(new COptionMenu(CRect(), nullptr, 0)) {}
+    ~CZoomLevelField() override { m_menu->release(); }
+    CZoomLevelField(const CZoomLevelField&) = delete;
+    CZoomLevelField& operator=(const CZoomLevelField&) = delete;
+
+    int onMouseDown(CPoint& where, const int& buttons) override {
+        if (buttons != kLButton)
+            return Tovik_TextEdit::onMouseDown(where, buttons);
+        m_menu->setFrame(m_frame);
+        m_menu->removeAllItems();
+        char entry[16] = {};
+        for (int32_t level : kZoomLevels) {
+            std::snprintf(entry, sizeof(entry), "%i%%", int(level));
+            m_menu->addEntry(entry);
+        }
+        m_menu->addEntry(kTypeZoomEntry);
+        // The menu opens under the value, in the window's coordinates.
+        CRect at = m_size;
+        rectToAncestor(m_frame, this, at);
+        m_menu->setViewSize(CRect(at.left, at.bottom, at.left, at.bottom), false);
+        if (!m_menu->showPopup())
+            return kMouseEventHandledNoTracking;
+        int32_t chosen = -1;
+        m_menu->getLastResult(chosen);
+        if (chosen >= 0 && chosen < int32_t(std::size(kZoomLevels))) {
+            std::snprintf(entry, sizeof(entry), "%i", int(kZoomLevels[chosen]));
+            setText(entry);
+            if (getListener() != nullptr)
+                getListener()->valueChanged(this);
+        } else if (chosen == int32_t(std::size(kZoomLevels))) {
+            // Typing starts as a double click starts it.
+            CPoint inside = where;
+            return Tovik_TextEdit::onMouseDown(inside, kLButton | kDoubleClick);
+        }
+        return kMouseEventHandledNoTracking;
+    }
+
+private:
+    COptionMenu* m_menu;
+};
 
 } // namespace
 
@@ -241,12 +297,16 @@ void CSystemPage::zoomLevelTextFilter(const char* in, char* out) {
 
 void CSystemPage::createControls() {
     const bool single = isSingleEdition();
-    m_contentField = makePathField(CRect(kPathLeft, 18, 462, 32), kContentTag,
-                                   shortenedPath(getContentLocation(), kContentShownAtStart));
+    const double pathLeft = 10 + kCaptionWidth + kControlGap;
+    const CRect contentRow(pathLeft, kContentRowTop, kPathRight, kContentRowTop + kPathHeight);
+    addCaption(kContentCaption, contentRow);
+    m_contentField =
+        makePathField(contentRow, kContentTag, shortenedPath(getContentLocation(), kContentShownAtStart));
     addView(m_contentField);
     if (!single) {
-        m_startupField =
-            makePathField(CRect(kPathLeft, 49, 462, 63), kStartupTag, shortenedPath(getStartupPreset(), kPathShown));
+        const CRect startupRow(pathLeft, kStartupRowTop, kPathRight, kStartupRowTop + kPathHeight);
+        addCaption(kStartupCaption, startupRow);
+        m_startupField = makePathField(startupRow, kStartupTag, shortenedPath(getStartupPreset(), kPathShown));
         addView(m_startupField);
     }
     for (const ButtonEntry& b : kButtons) {
@@ -264,7 +324,7 @@ void CSystemPage::createControls() {
     char zoomText[16] = {};
     zoomLevelTextFilter(registryText(kZoomValue, kDefaultZoom).c_str(), zoomText);
     addCaption(kZoomSetting.caption, settingRect(kZoomSetting, single));
-    m_zoomField = new Tovik_TextEdit(settingRect(kZoomSetting, single), kZoomTag, zoomText, nullptr, 0, nullptr);
+    m_zoomField = new CZoomLevelField(settingRect(kZoomSetting, single), kZoomTag, zoomText);
     m_zoomField->setFont(editorFontDesc(), kMenuFontSize);
     m_zoomField->setFontColor(EditorPalette::kAccent);
     m_zoomField->setHoriAlign(CDrawContext::kLeftText);
@@ -272,7 +332,8 @@ void CSystemPage::createControls() {
     m_zoomField->setListener(this);
     addView(m_zoomField);
 
-    m_credits = new CCreditsView(CRect(551, 198, 951, 254), editorData());
+    // Its last line above the well's bottom line.
+    m_credits = new CCreditsView(CRect(551, 190, 951, 246), editorData());
     addView(m_credits);
     for (const ButtonEntry& b : kButtons) {
         if (b.tag == kImportTag || b.tag == kDesktopTag || b.tag == kSupportTag)

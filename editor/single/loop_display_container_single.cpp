@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/single/loop_display_container_single.h"
 
+#include "editor/main/drum_pad_scope.h"
+
 #include "content/samples/sample.h"
 #include "editor/browser/drag_object.h"
 #include "editor/displays/loop_display.h"
@@ -132,6 +134,8 @@ CLoopDisplayContainerSingle::CLoopDisplayContainerSingle(const CRect& size, CFra
     auto* reverse = new Tovik_ActionButton(CRect(429, 37, 470, 44), roleProperty(kReverse),
                                            getSharedBitmap("pages/common/ReverseOn.png"), 7, false, 1.0f);
     reverse->swapImages = true;
+    // It shows only its picture.
+    reverse->setHint(CDrumPadScope::kReverseHint);
     addButton(reverse);
     struct Momentary {
         CRect rect;
@@ -145,6 +149,8 @@ CLoopDisplayContainerSingle::CLoopDisplayContainerSingle(const CRect& size, CFra
         auto* button = new Tovik_ActionButton(m.rect, this, m.tag, getSharedBitmap(m.bitmap), 7, false, 1.0f);
         button->setButtonMode(Tovik_ActionButton::kMomentary);
         button->swapImages = true;
+        if (m.tag == kInvertTag)
+            button->setHint(CDrumPadScope::kInvertHint);
         addButton(button);
     }
 

@@ -150,7 +150,9 @@ void CControl::updateHintText() {
     if (!m_active)
         return;
     m_hintText[0] = 0;
-    if (m_property) {
+    if (m_hint != nullptr) {
+        std::snprintf(m_hintText, sizeof(m_hintText), "%s", m_hint);
+    } else if (m_property) {
         if (m_property->getUnitCode() == Nubra::kUnitText) {
             const char* text = static_cast<const char*>(m_property->getFormatUserData());
             std::snprintf(m_hintText, sizeof(m_hintText), "%s", text ? text : "");

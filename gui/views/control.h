@@ -65,6 +65,9 @@ public:
     virtual Nubra::ParameterProperty* getParameterProperty() const { return m_property; }
     virtual void setOwner(void* owner) { m_owner = owner; }
     virtual void updateHintText();
+    // A text that says what the control does, shown as its hint in place of its parameter's name
+    // and value (a button that shows only a picture); the text is not copied and must outlive it.
+    void setHint(const char* text) { m_hint = text; }
     virtual void setVisibilityProperty(Nubra::ParameterProperty* property);
 
     void parameterChanged(Nubra::ParameterProperty* property) override;
@@ -89,6 +92,7 @@ protected:
     float m_wheelInc = 0.1f;
     CPoint m_backOffset;
     char m_hintText[kHintTextSize] = {};
+    const char* m_hint = nullptr;
     void* m_owner = nullptr;
     Nubra::ParameterProperty* m_visibilityProperty = nullptr;
     Nubra::ParameterProperty* m_activeProperty = nullptr;

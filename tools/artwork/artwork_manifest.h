@@ -160,12 +160,12 @@ inline constexpr ArtworkEntry kArtwork[] = {
     {"pages/loop/SoftDialLRStrip.png", 18, 16 * 64, 64, S::kKnob, G::kNone, T::kSilver, ""},
 
     // MIDI page.
-    {"pages/midi/Keys1.png", 23, 100 * 13, 13, S::kKeys, G::kNone, T::kWhite, ""},
-    {"pages/midi/Keys2.png", 23, 100 * 13, 13, S::kKeys, G::kNone, T::kAccent, ""},
-    {"pages/midi/Keys3.png", 23, 100 * 13, 13, S::kKeys, G::kNone, T::kYellow, ""},
-    {"pages/midi/Keys1_gray.png", 23, 100 * 13, 13, S::kKeys, G::kNone, T::kGrey, ""},
-    {"pages/midi/Keys2_gray.png", 23, 100 * 13, 13, S::kKeys, G::kNone, T::kSilver, ""},
-    {"pages/midi/Keys3_gray.png", 23, 100 * 13, 13, S::kKeys, G::kNone, T::kWhite, ""},
+    {"pages/midi/Keys1.png", 23, 88 * 13, 13, S::kKeys, G::kNone, T::kWhite, ""},
+    {"pages/midi/Keys2.png", 23, 88 * 13, 13, S::kKeys, G::kNone, T::kAccent, ""},
+    {"pages/midi/Keys3.png", 23, 88 * 13, 13, S::kKeys, G::kNone, T::kYellow, ""},
+    {"pages/midi/Keys1_gray.png", 23, 88 * 13, 13, S::kKeys, G::kNone, T::kGrey, ""},
+    {"pages/midi/Keys2_gray.png", 23, 88 * 13, 13, S::kKeys, G::kNone, T::kSilver, ""},
+    {"pages/midi/Keys3_gray.png", 23, 88 * 13, 13, S::kKeys, G::kNone, T::kWhite, ""},
     {"pages/midi/SmallSoftButtonOn.png", 10, 10, 1, S::kIcon, G::kLamp, T::kAccent, ""},
     {"pages/midi/SmallSoftButtonOff.png", 10, 10, 1, S::kIcon, G::kLamp, T::kGrey, ""},
     {"pages/midi/SmallSoftButtonOnRed.png", 10, 10, 1, S::kIcon, G::kLamp, T::kRed, ""},
@@ -270,10 +270,11 @@ inline constexpr BarLayout kBarLayouts[] = {
       {260, 16, 1, 15, G::kSpinner},
       {276, 16, 1, 15, G::kArrowRight},
       {292, 16, 1, 15, G::kCross}}},
-    // Buttons 76 wide every 61 pixels.
-    {"pages/loop/LoopModEnvScratch.png", 3, {{0, 76, 9, 61}, {76, 76, 9, 61}, {152, 76, 9, 69}}},
-    // Buttons 160 wide every 151 pixels.
-    {"pages/loop/MatrixLFO.png", 2, {{0, 160, 5, 151}, {160, 160, 5, 155}}},
+    // Buttons 76 wide every 61 pixels: the lit one lies over the first 15 pixels of the next, so
+    // the labels start right of them.
+    {"pages/loop/LoopModEnvScratch.png", 3, {{0, 76, 15, 61}, {76, 76, 15, 61}, {152, 76, 15, 69}}},
+    // Buttons 160 wide every 151 pixels; the labels start right of the 9 the lit one covers.
+    {"pages/loop/MatrixLFO.png", 2, {{0, 160, 10, 151}, {160, 160, 10, 155}}},
     // The layer buttons of a tile: 86 wide every 75 pixels, one pixel in.
     {"pads/SampleASampleB.png", 2, {{1, 86, 5, 75}, {87, 86, 5, 79}}, 1, 24},
 };
@@ -299,6 +300,28 @@ constexpr double titleLeft(std::string_view name) {
         if (name == indent.name)
             return indent.left;
     return 14;
+}
+
+// The lines a page background draws (a large panel under 400 high): its outer frame, and the well
+// below the header that holds the page's controls; rectangles in the picture's pixels, left, top,
+// right, bottom. The editor's tests keep every view of a page from crossing them.
+struct PanelRect {
+    double left, top, right, bottom;
+};
+inline constexpr double kPanelFrameInset = 4;
+inline constexpr double kPanelWellInset = 10;
+inline constexpr double kPanelWellGap = 6;
+constexpr PanelRect pageFrame(double width, double height) {
+    return {kPanelFrameInset, kPanelFrameInset, width - kPanelFrameInset, height - kPanelFrameInset};
+}
+constexpr PanelRect pageWell(double width, double height) {
+    return {kPanelWellInset, kPageHeader + kPanelWellGap, width - kPanelWellInset, height - kPanelWellInset};
+}
+// The editor window's background frames the page area, under the page bar; a page that leaves part
+// of its area unpainted shows that frame.
+inline constexpr double kWindowPageAreaTop = 600, kWindowPageAreaBottom = 858;
+constexpr PanelRect windowPageArea(double width) {
+    return {kPanelFrameInset, kWindowPageAreaTop, width - kPanelFrameInset, kWindowPageAreaBottom};
 }
 
 // An effect panel's title, right-aligned a little in from the panel's right edge: on the panel's

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/artwork/artwork_painter.h"
 
+#include "editor/displays/drum_pad_layout.h"
+
 #include "gui/drawing/vector_canvas.h"
 
 #include <algorithm>
@@ -210,7 +212,8 @@ void CArtworkPainter::panel(const ArtworkEntry& e, const Frame& f) {
         roundRect(0, 45, f.w, 46, 0, kEdge, kNone);
         text(e.label, 18, 23, 22, toneColour(e.tone), CVectorCanvas::kAlignLeft);
         gradientRect(4, 52, f.w - 4, 574, 6, rgba(26, 27, 36), rgba(22, 23, 31), kEdge);
-        gradientRect(4, 600, f.w - 4, 858, 6, kPanelTop, kPanelBottom, kEdge);
+        const PanelRect pages = windowPageArea(f.w);
+        gradientRect(pages.left, pages.top, pages.right, pages.bottom, 6, kPanelTop, kPanelBottom, kEdge);
         gradientRect(0, 864, f.w, f.h, 0, kPanelBottom, kWindow, kNone);
         roundRect(0, 864, f.w, 865, 0, withAlpha(kEdge, 160), kNone);
         m_canvas->setLineColor(toneColour(e.tone, 200));
@@ -220,11 +223,13 @@ void CArtworkPainter::panel(const ArtworkEntry& e, const Frame& f) {
     }
     if (large) {
         roundRect(0, 0, f.w, f.h, 0, kWindow, kNone);
-        gradientRect(4, 4, f.w - 4, f.h - 4, 6, kPanelTop, kPanelBottom, kEdge);
+        const PanelRect frame = pageFrame(f.w, f.h);
+        gradientRect(frame.left, frame.top, frame.right, frame.bottom, 6, kPanelTop, kPanelBottom, kEdge);
         // A header strip with the title, and an inner well for the page's controls.
         const bool page = f.h <= 400;
         const double header = page ? kPageHeader : 40;
-        roundRect(10, header + 6, f.w - 10, f.h - 10, 5, kSection, withAlpha(kEdge, 200));
+        const PanelRect well = pageWell(f.w, f.h);
+        roundRect(well.left, header + kPanelWellGap, well.right, well.bottom, 5, kSection, withAlpha(kEdge, 200));
         const double left = titleLeft(e.name);
         m_canvas->setLineColor(toneColour(e.tone, 200));
         m_canvas->setLineWidth(2.0);
@@ -238,11 +243,27 @@ void CArtworkPainter::panel(const ArtworkEntry& e, const Frame& f) {
     }
 }
 
+namespace {
+
+// The bottom of the scopes' box of the tile table whose picture this is.
+double scopeBoxBottom(std::string_view name) {
+    for (const Tovik::PadTileLayout& layout :
+         {Tovik::initPadTileLayoutFull(), Tovik::initPadTileLayoutFullExpanded(), Tovik::initPadTileLayoutSlim(),
+          Tovik::initPadTileLayoutSlimExpanded()})
+        if (name == layout.background) {
+            const Tovik::PadTileRect& scopes = layout[Tovik::kSlotScopes];
+            return scopes.y + scopes.height;
+        }
+    return 110;
+}
+
+} // namespace
+
 void CArtworkPainter::tile(const ArtworkEntry& e, const Frame& f) {
     gradientRect(0, 0, f.w, f.h, 5, kPanelTop, kPanelBottom, kEdge);
     // The header holds the pad's name and the sample slot below it.
     roundRect(3, 3, f.w - 3, 22, 3, kSection, kEdge);
-    roundRect(3, 26, f.w - 3, f.w > 100 ? 110 : 140, 3, rgba(17, 18, 24), kEdge);
+    roundRect(3, Tovik::kPadTileScopeBoxTop, f.w - 3, scopeBoxBottom(e.name), 3, rgba(17, 18, 24), kEdge);
     for (double y = f.h - 60; y < f.h - 8; y += 6)
         roundRect(6, y, f.w - 6, y + 1, 0, withAlpha(kEdge, 80), kNone);
     // The expanded tiles frame the custom-controls list, which starts 416 units down.

@@ -27,6 +27,7 @@
 #include "tests/editor/main/editor_test_support.h"
 #include "tests/editor/main/pad_area_test_support.h"
 #include "tests/editor/main/pad_operations_support.h"
+#include "tests/support/gui/picture_check.h"
 #include "tests/support/gui/view_test_kit.h"
 
 #include <gtest/gtest.h>
@@ -245,6 +246,33 @@ TEST_F(BrowserDragToPads, AReleaseOverTheBrowserLoadsNothingOnTheTilesScrolledOu
     for (int32_t pad = 0; pad < 16; ++pad)
         EXPECT_FALSE(hasSample(pad, 0) && sampleFile(pad, 0) == "tom.wav") << pad;
     EXPECT_FALSE(controller.isRecordUndo());
+}
+
+// The label that followed the mouse shrinks and fades away after the drop; the window's redraws
+// of what the label marked leave nothing of it behind, as a redraw of the whole window shows.
+TEST_F(BrowserDragToPads, TheDragLabelLeavesNothingBehindOnTheTile) {
+    open();
+    showInBrowser(writeSample("kick.wav"));
+    CPoint from = selectedRowPoint();
+    const CPoint to = onTile(2, 80, 300);
+    frame->onMouseDown(from, kLButton);
+    for (int i = 1; i <= 30; ++i) {
+        CPoint at(from.x + (to.x - from.x) * i / 30, from.y + (to.y - from.y) * i / 30);
+        frame->onMouseMoved(at, kLButton);
+        idle(1, 25);
+    }
+    CPoint end = to;
+    frame->onMouseUp(end, kLButton);
+    // Only what the views mark is redrawn from here on, as in a host's window.
+    for (int i = 0; i < 30; ++i) {
+        test_views::CHeadlessScope::advanceClock(20);
+        ticks.pump();
+        editor.idle();
+        frame->draw(nullptr);
+    }
+    ASSERT_EQ(sampleFile(2, 0), "kick.wav");
+    const auto faults = test_views::staleAfterRedraw(*frame);
+    EXPECT_TRUE(faults.empty()) << faults.front();
 }
 
 // The single edition's one tile takes a drag from its browser the same way.

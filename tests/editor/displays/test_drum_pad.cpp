@@ -640,13 +640,13 @@ TEST_F(DrumPadSingleEditionTest, TheOneTileShowsSpectrumViewsInPlaceOfTheMultiEd
     ASSERT_NE(children.spectrum[0], nullptr);
     ASSERT_NE(children.spectrum[1], nullptr);
     EXPECT_NE(tile->getAnalysisRecord(), nullptr) << "the record both analyser views draw from";
-    EXPECT_EQ(children.spectrum[0]->getViewSize(), CRect(4, 38, 4 + 149, 38 + 137));
+    EXPECT_EQ(children.spectrum[0]->getViewSize(), CRect(4, 38, 4 + 149, 38 + 122)) << "the box of the scopes";
     EXPECT_EQ(children.spectrum[1]->getViewSize(), CRect(107, 494, 107 + 43, 494 + 25));
     EXPECT_NE(children.spectrum[0]->getMode(), children.spectrum[1]->getMode()) << "the large view shows the other";
     EXPECT_EQ(children.nameField->getViewSize(), CRect(3, 3, 3 + 151, 3 + 15));
     EXPECT_EQ(children.voiceLimit->getViewSize().getWidth(), 114);
     tile->setExpandedMode(true);
-    EXPECT_EQ(children.spectrum[0]->getViewSize(), CRect(4, 38, 4 + 149, 38 + 89));
+    EXPECT_EQ(children.spectrum[0]->getViewSize(), CRect(4, 38, 4 + 149, 38 + 74));
     EXPECT_EQ(children.audition[0]->getViewSize().top, 138);
 }
 

@@ -163,9 +163,9 @@ TEST_F(EqEditorsTest, TheLargeEditorHoldsTheCurveAndAColumnOfControlsPerBand) {
     last.enable->getMouseableArea(mouseable);
     EXPECT_EQ(mouseable, CRect(345, 159, 358, 172));
     EXPECT_EQ(last.frequency->getViewSize(), CRect(346, 203, 384, 217));
-    EXPECT_EQ(last.gain->getViewSize(), CRect(346, 238, 384, 252));
+    EXPECT_EQ(last.gain->getViewSize(), CRect(346, 230, 384, 244));
     EXPECT_EQ(last.q->getViewSize(), CRect(393, 203, 431, 217));
-    EXPECT_EQ(last.type->getViewSize(), CRect(393, 238, 431, 252));
+    EXPECT_EQ(last.type->getViewSize(), CRect(393, 230, 431, 244));
     for (int32_t b = 0; b < CFXEqualizer::kNumBands; ++b) {
         const CFXEqEditor::BandControls& band = large->getBandControls(b);
         EXPECT_EQ(band.enable->getParameterProperty(), parameter(b, CFXEQ_Band::kEnable));

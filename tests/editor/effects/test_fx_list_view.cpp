@@ -163,13 +163,25 @@ TEST_F(SlotListTest, DragsOntoARowSwapAndDragsToABorderMove) {
 }
 
 TEST_F(SlotListTest, TheTranceGateMarkerMovesToTheEndsOfTheChain) {
+    // At either end the marker stands in its own column, clear of every slot's name.
+    const auto expectNamesClear = [&] {
+        const CRect box = list->getTranceGateBox();
+        for (int32_t row = 0; row < CFXListView::kSlots; ++row) {
+            const CRect& name = list->getRow(row).name;
+            EXPECT_TRUE(name.right <= box.left || name.left >= box.right || name.bottom <= box.top ||
+                        name.top >= box.bottom)
+                << "the marker covers the name of slot " << row;
+        }
+    };
     redraw(); // the marker's box is the one last drawn
+    expectNamesClear();
     const CPoint marker = list->getTranceGateBox().getCenter();
     press(marker.x, marker.y);
     move(marker.x, 400);
     release(marker.x, 400);
     EXPECT_EQ(chain->getTranceGatePosition(), 8);
     redraw();
+    expectNamesClear();
     const CPoint bottom = list->getTranceGateBox().getCenter();
     press(bottom.x, bottom.y);
     move(bottom.x, 0);

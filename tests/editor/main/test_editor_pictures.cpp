@@ -3,17 +3,26 @@
 // open on the effect page, as a person sees it: the window is drawn on the toolkit's offscreen
 // window and written as a picture under the build folder, and its visible views are checked for
 // clipped and overlapping texts and for knobs and menus that nothing names.
+#include "editor/browser/preset_browser.h"
 #include "editor/effects/fx_eq_editors.h"
 #include "editor/effects/fx_generic_editor.h"
 #include "editor/effects/fx_list_view.h"
+#include "editor/main/drum_pad_scope.h"
 #include "editor/main/jtv_sampler_editor.h"
 #include "editor/main/main_frame.h"
+#include "editor/main/shared_bitmaps.h"
+#include "editor/pages/mod_page_button_bar.h"
 #include "editor/pages/pad_following_controls.h"
 #include "editor/pages/page_button_bar.h"
+#include "editor/single/fft_vector_scope.h"
 #include "editor/single/loop_display_container_single.h"
 #include "engine/effects/fx_manager.h"
 #include "engine/effects/fx_type_table.h"
+#include "gui/drawing/bitmap.h"
 #include "gui/drawing/font_desc.h"
+#include "gui/window/offscreen_frame.h"
+#include "gui/views/text_edit.h"
+#include "gui/views/option_menu.h"
 #include "tests/editor/main/editor_test_support.h"
 #include "tests/support/gui/picture_check.h"
 #include "tools/artwork/artwork_manifest.h"
@@ -194,6 +203,169 @@ TEST_P(EditorPictures, NothingLiesOverThePageTitle) {
     EXPECT_TRUE(faults.empty()) << picture << lines(faults);
 }
 
+// The parts of a horizontal line that no panel covers.
+std::vector<test_views::DrawnLine> uncovered(const test_views::DrawnLine& line, const std::vector<CRect>& panels) {
+    std::vector<test_views::DrawnLine> parts = {line};
+    for (const CRect& panel : panels) {
+        std::vector<test_views::DrawnLine> left;
+        for (const test_views::DrawnLine& part : parts) {
+            const CRect& r = part.rect;
+            if (panel.top > r.top || panel.bottom < r.bottom || panel.right <= r.left || panel.left >= r.right) {
+                left.push_back(part);
+                continue;
+            }
+            if (panel.left > r.left)
+                left.push_back({part.name, CRect(r.left, r.top, panel.left, r.bottom)});
+            if (panel.right < r.right)
+                left.push_back({part.name, CRect(panel.right, r.top, r.right, r.bottom)});
+        }
+        parts = left;
+    }
+    return parts;
+}
+
+// The pages' framed panels (a page's background, a half of the modulation page) draw their frame
+// and the well under their header, and the window's background frames the page area where a page
+// leaves it unpainted; a view one of their bottom lines runs through looks cut by it. Every view of
+// the page is judged, the panel's own and those beside it.
+TEST_P(EditorPictures, NothingCrossesAPageFrame) {
+    std::vector<const CBitmap*> framed;
+    for (const artwork::ArtworkEntry& e : artwork::kArtwork)
+        if (e.style == artwork::EStyle::kPanel && e.width >= 600 && e.height <= 400)
+            if (const CBitmap* background = getSharedBitmap(e.name))
+                framed.push_back(background);
+    std::vector<CViewContainer*> panels = {page};
+    test_views::collectViews<CViewContainer>(
+        page, [](CViewContainer& c) { return c.isVisibleInParents(); }, panels);
+    std::vector<test_views::DrawnLine> rules;
+    std::vector<CRect> painted;
+    for (CViewContainer* panel : panels) {
+        const CBitmap* background = panel->getBackground();
+        if (background == nullptr || std::find(framed.begin(), framed.end(), background) == framed.end())
+            continue;
+        const CRect at = test_views::frameRect(*panel);
+        const double w = std::min<double>(background->getWidth(), at.getWidth()), h = background->getHeight();
+        const auto box = [&](const artwork::PanelRect& r) {
+            return CRect(at.left + r.left, at.top + r.top, at.left + r.right, at.top + r.bottom);
+        };
+        painted.push_back(CRect(at.left, at.top, at.left + w, at.top + std::min<double>(h, at.getHeight())));
+        // A line below what the panel shows of its picture is not seen.
+        for (const test_views::DrawnLine& line :
+             {test_views::edgesOf("page frame", box(artwork::pageFrame(w, h)))[1],
+              test_views::edgesOf("page well", box(artwork::pageWell(w, h)))[1]})
+            if (line.rect.bottom <= at.bottom)
+                rules.push_back(line);
+    }
+    EXPECT_FALSE(rules.empty()) << "the page shows no framed panel";
+    const artwork::PanelRect area = artwork::windowPageArea(frame->getViewSize().getWidth());
+    const CRect pageArea(area.left, area.top, area.right, area.bottom);
+    for (const test_views::DrawnLine& line :
+         uncovered(test_views::edgesOf("window's page area", pageArea)[1], painted))
+        rules.push_back(line);
+    const auto faults = test_views::viewsAcrossLines(*page, rules);
+    EXPECT_TRUE(faults.empty()) << picture << lines(faults);
+}
+
+// A pad tile's picture paints the dark box its waveform or scope stands in; what the scope draws
+// stays inside it. The tiles are the same on every page; the first page judges them.
+TEST_P(EditorPictures, EveryTileScopeDrawsInsideItsBox) {
+    if (GetParam().page != 0)
+        GTEST_SKIP() << "the tiles are judged on the first page";
+    std::vector<CView*> scopes;
+    test_views::collectViews<CView>(
+        frame,
+        [](CView& v) {
+            return v.isVisibleInParents() && (dynamic_cast<CDrumPadScope*>(&v) != nullptr ||
+                                              dynamic_cast<CDrumPadFFT_VectorScope*>(&v) != nullptr);
+        },
+        scopes);
+    ASSERT_FALSE(scopes.empty());
+    for (CView* scope : scopes) {
+        const auto faults = test_views::inkOutsideBox(*frame, *scope);
+        EXPECT_TRUE(faults.empty()) << picture << lines(faults);
+    }
+}
+
+// A preset bar draws its previous, next and menu buttons inside its own box, which cuts what
+// reaches past it.
+TEST_P(EditorPictures, EveryPresetBarShowsItsButtonsWhole) {
+    const auto bars = test_views::findViews<CPresetBrowser>(
+        frame, [](CPresetBrowser& bar) { return bar.isVisibleInParents(); });
+    for (const CPresetBrowser* bar : bars) {
+        const CRect box = bar->getViewSize();
+        for (const CRect& button : {bar->getPreviousRect(), bar->getNextRect(), bar->getMenuRect()})
+            if (!button.isEmpty())
+                EXPECT_TRUE(button.left >= box.left && button.top >= box.top && button.right <= box.right &&
+                            button.bottom <= box.bottom)
+                    << picture << "\n  a button (" << button.left << "," << button.top << " "
+                    << button.getWidth() << "x" << button.getHeight() << ") of the preset bar at "
+                    << test_views::frameRect(*bar).left << "," << test_views::frameRect(*bar).top
+                    << " leaves its box (" << box.left << "," << box.top << " " << box.getWidth() << "x"
+                    << box.getHeight() << ")";
+    }
+}
+
+// The modulation page's tab bars draw their buttons overlapping, the lit one over the others; no
+// button's label lies under another button.
+TEST_P(EditorPictures, NoTabCoversTheLabelOfAnother) {
+    const auto bars = test_views::findViews<CModPageButtonBar>(
+        frame, [](CModPageButtonBar& bar) { return bar.isVisibleInParents(); });
+    if (bars.empty())
+        GTEST_SKIP() << "the page shows no tab bar";
+    for (const CModPageButtonBar* bar : bars) {
+        const int32_t count = bar->getButtonCount();
+        const double width = bar->getButtonRect(0).getWidth();
+        const auto* layout = std::find_if(std::begin(artwork::kBarLayouts), std::end(artwork::kBarLayouts),
+                                          [&](const artwork::BarLayout& l) {
+                                              return l.count == count && l.cells[0].width == width;
+                                          });
+        ASSERT_NE(layout, std::end(artwork::kBarLayouts)) << "no picture layout for a bar of " << count;
+        for (int32_t i = 0; i < count; ++i) {
+            const CRect r = bar->getButtonRect(i);
+            const CRect label(r.left + layout->cells[i].labelLeft, r.top, r.left + layout->cells[i].labelRight,
+                              r.bottom);
+            for (int32_t j = 0; j < count; ++j) {
+                const CRect& other = bar->getButtonRect(j);
+                EXPECT_FALSE(j != i && label.left < other.right && other.left < label.right)
+                    << picture << "\n  the lit button " << j << " of " << layout->name << " covers the label of "
+                    << i;
+            }
+        }
+    }
+}
+
+// A value of its own (a field that takes clicks and sets no parameter a knob beside it shows) in a
+// column of menus looks like one of them, and a click on it opens a menu as a click on each of them
+// does.
+TEST_P(EditorPictures, EveryValueThatLooksLikeAMenuOpensOne) {
+    auto* screen = dynamic_cast<COffscreenFrame*>(frame->getPlatformFrame());
+    ASSERT_NE(screen, nullptr);
+    const auto menus = test_views::findViews<COptionMenu>(
+        page, [](COptionMenu& m) { return m.isVisibleInParents() && m.getMouseEnabled(); });
+    const auto inMenuColumn = [&](const CView& v) {
+        const CRect r = test_views::frameRect(v);
+        return std::any_of(menus.begin(), menus.end(), [&](const COptionMenu* m) {
+            const CRect mr = test_views::frameRect(*m);
+            return mr.left == r.left && mr.getHeight() == r.getHeight();
+        });
+    };
+    std::vector<CView*> values(menus.begin(), menus.end());
+    for (Tovik_TextEdit* field : test_views::findViews<Tovik_TextEdit>(
+             page,
+             [&](Tovik_TextEdit& f) {
+                 return f.isVisibleInParents() && f.getMouseEnabled() && f.getParameterProperty() == nullptr &&
+                        inMenuColumn(f);
+             }))
+        values.push_back(field);
+    for (CView* value : values) {
+        const CPopupMenu* before = screen->lastMenu().menu.get();
+        window.click(test_views::frameRect(*value).getCenter());
+        EXPECT_NE(screen->lastMenu().menu.get(), before)
+            << picture << "\n  a click on " << value->getClassName() << " at " << test_views::frameRect(*value).left
+            << "," << test_views::frameRect(*value).top << " opens no menu";
+    }
+}
+
 TEST_P(EditorPictures, EveryKnobAndMenuHasACaption) {
     // The page, and the single edition's sample editors above it.
     std::vector<CViewContainer*> roots = {page};
@@ -202,6 +374,28 @@ TEST_P(EditorPictures, EveryKnobAndMenuHasACaption) {
             roots.push_back(editor);
     for (CViewContainer* root : roots) {
         const auto faults = window.uncaptionedControls(*root);
+        EXPECT_TRUE(faults.empty()) << picture << lines(faults);
+    }
+}
+
+// A button that shows only a picture says what it does: a caption beside it or its hint text. The
+// page's buttons and the single edition's sample editors' are judged.
+TEST_P(EditorPictures, EveryIconButtonHasACaptionOrHint) {
+    std::vector<const CBitmap*> worded;
+    for (const artwork::ArtworkEntry& e : artwork::kArtwork)
+        if (e.label[0] != 0)
+            if (const CBitmap* picture = getSharedBitmap(e.name))
+                worded.push_back(picture);
+    const auto hasWords = [&](const CView& v) {
+        return std::find(worded.begin(), worded.end(), v.getBackground()) != worded.end();
+    };
+    std::vector<CViewContainer*> roots = {page};
+    for (int i = 0; i < frame->getNbViews(); ++i)
+        if (auto* editor = dynamic_cast<CLoopDisplayContainerSingle*>(frame->getView(i)))
+            roots.push_back(editor);
+    for (CViewContainer* root : roots) {
+        const auto texts = test_views::shownTexts(*frame, *root);
+        const auto faults = test_views::unexplainedButtons(*root, texts, nameFields(texts), hasWords);
         EXPECT_TRUE(faults.empty()) << picture << lines(faults);
     }
 }

@@ -42,8 +42,8 @@ protected:
 };
 
 TEST_F(MidiKeysTest, KeysLieWhereThePageDrawsThem) {
-    EXPECT_EQ(keys->getKey(36).rect, CRect(kLeft + 4, kTop, kLeft + 26, kTop + 97));
-    EXPECT_EQ(keys->getKey(37).rect, CRect(kLeft + 18, kTop, kLeft + 33, kTop + 62));
+    EXPECT_EQ(keys->getKey(36).rect, CRect(kLeft + 4, kTop, kLeft + 26, kTop + 85));
+    EXPECT_EQ(keys->getKey(37).rect, CRect(kLeft + 18, kTop, kLeft + 33, kTop + 54));
     EXPECT_EQ(keys->getKey(46).rect.left, kLeft + 137);
     EXPECT_EQ(keys->getKey(48).rect.left, kLeft + 4 + 161);
     // The last key, note 84 (a C), takes the closing cell of the strip.
@@ -64,7 +64,7 @@ TEST_F(MidiKeysTest, AClickPlaysTheNoteUnderThePointerOnly) {
         {"black key over two white ones", {kLeft + 22, kTop + 30}, 37},
         {"white key below the black one", {kLeft + 22, kTop + 80}, 36},
         {"white key beside it", {kLeft + 40, kTop + 80}, 38},
-        {"last key", {kLeft + 4 + 28 * 23 + 5, kTop + 90}, 84},
+        {"last key", {kLeft + 4 + 28 * 23 + 5, kTop + 80}, 84},
     };
     for (const auto& c : cases) {
         press(c.point.x, c.point.y);
@@ -147,10 +147,10 @@ TEST_F(MidiKeysTest, HostNotesShowOnTheKeysAndADragReleasesThem) {
 
 TEST_F(MidiKeysTest, ADownKeyLooksDifferentFromAnUpKey) {
     redraw();
-    const test_views::Rgba up = test_views::framePixel(*frame, int(kLeft + 15), int(kTop + 85));
+    const test_views::Rgba up = test_views::framePixel(*frame, int(kLeft + 15), int(kTop + 75));
     controller.showMidiNote(controller.getPadMidiChannel(0), 36, true);
     redraw();
-    EXPECT_NE(test_views::framePixel(*frame, int(kLeft + 15), int(kTop + 85)), up);
+    EXPECT_NE(test_views::framePixel(*frame, int(kLeft + 15), int(kTop + 75)), up);
 }
 
 TEST_F(MidiKeysTest, InDrumKitModeOnlyTheDrumKitNotesAreInColour) {
@@ -166,9 +166,9 @@ TEST_F(MidiKeysTest, InDrumKitModeOnlyTheDrumKitNotesAreInColour) {
         EXPECT_EQ(keys->getKey(note).enabled, note == 40 || note == 45) << note;
 
     redraw();
-    const test_views::Rgba grey = test_views::framePixel(*frame, int(kLeft + 15), int(kTop + 85));
-    EXPECT_NE(test_views::framePixel(*frame, int(kLeft + 4 + 2 * 23 + 10), int(kTop + 85)), grey) << "note 40";
-    EXPECT_EQ(test_views::framePixel(*frame, int(kLeft + 4 + 4 * 23 + 10), int(kTop + 85)), grey) << "note 43";
+    const test_views::Rgba grey = test_views::framePixel(*frame, int(kLeft + 15), int(kTop + 75));
+    EXPECT_NE(test_views::framePixel(*frame, int(kLeft + 4 + 2 * 23 + 10), int(kTop + 75)), grey) << "note 40";
+    EXPECT_EQ(test_views::framePixel(*frame, int(kLeft + 4 + 4 * 23 + 10), int(kTop + 75)), grey) << "note 43";
     test_views::dumpFramePng(*frame, "midi_keys_drum_kit");
     // A grey key still plays.
     press(kLeft + 15, kTop + 85);

@@ -165,6 +165,30 @@ TEST_F(MidiStyleControlTest, TheNoteShifterAndFillMenusReachTheController) {
     EXPECT_EQ(controller.getPadDrumKitNote(2), 40);
 }
 
+// The column a row's mode does not use (the note in channel mode, the channel in drum-kit mode)
+// is drawn dimmer than the one it uses, yet a person still reads it.
+TEST_F(MidiStyleControlTest, TheUnusedColumnStaysReadable) {
+    controller.setPadMidiMode(0, 0);
+    controller.setPadMidiMode(1, 1);
+    control->refresh();
+    redraw();
+    // The brightest letter pixel of a cell above its background (the cell's top left corner).
+    const auto contrast = [&](const CRect& cell) {
+        const test_views::Rgba ground = test_views::framePixel(*frame, int(cell.left), int(cell.top));
+        int best = 0;
+        for (int y = int(cell.top); y < int(cell.bottom); ++y)
+            for (int x = int(cell.left); x < int(cell.right); ++x) {
+                const test_views::Rgba p = test_views::framePixel(*frame, x, y);
+                best = std::max(best, (p.r + p.g + p.b - ground.r - ground.g - ground.b) / 3);
+            }
+        return best;
+    };
+    constexpr int kReadable = 45;
+    EXPECT_GE(contrast(control->noteCell(0)), kReadable) << "the note of a pad in channel mode";
+    EXPECT_GE(contrast(control->channelCell(1)), kReadable) << "the channel of a pad in drum-kit mode";
+    EXPECT_GT(contrast(control->noteCell(1)), contrast(control->noteCell(0))) << "the used column is brighter";
+}
+
 TEST_F(MidiStyleControlTest, ActivityLightsTheButtonAndFadesWithTheClock) {
     controller.setPadMidiChannel(9, 2);
     controller.setPadMidiMode(1, 1);

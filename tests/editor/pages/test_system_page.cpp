@@ -246,6 +246,24 @@ TEST_F(SystemPageTest, TheZoomFieldKeepsItsLevelWithinFiftyAndFourHundred) {
     }
 }
 
+// A click on the zoom level opens a menu of levels as the settings beside it do; its last entry
+// starts typing a level.
+TEST_F(SystemPageTest, TheZoomLevelOpensAMenuOfLevels) {
+    build();
+    Tovik_TextEdit* field = static_cast<Tovik_TextEdit*>(page->findControl(CSystemPage::kZoomTag));
+    ASSERT_NE(field, nullptr);
+    const std::size_t shown = test_views::CHeadlessScope::lastWindow()->shownMenus.size();
+    chooseEntry(CSystemPage::kZoomTag, 8); // the ninth level
+    EXPECT_EQ(test_views::CHeadlessScope::lastWindow()->shownMenus.size(), shown + 1);
+    EXPECT_STREQ(field->getText(), "150%");
+    EXPECT_EQ(registry(CSystemPage::kZoomValue), "150");
+    chooseEntry(CSystemPage::kZoomTag, -1);
+    EXPECT_EQ(registry(CSystemPage::kZoomValue), "150") << "a cancelled menu changes nothing";
+    const int edits = test_views::CHeadlessScope::lastWindow()->textEdits;
+    chooseEntry(CSystemPage::kZoomTag, 14);
+    EXPECT_EQ(test_views::CHeadlessScope::lastWindow()->textEdits, edits + 1) << "the last entry opens the typing";
+}
+
 TEST_F(SystemPageTest, AChosenContentFolderIsStoredWithForwardSlashesAndATrailingSlash) {
     build();
     chosen = "C:\\Sounds\\Corvane";

@@ -4,6 +4,7 @@
 #include "gui/drawing/draw_context.h"
 #include "gui/drawing/font_desc.h"
 #include "gui/drawing/png_writer.h"
+#include "gui/views/action_button.h"
 #include "gui/views/control.h"
 #include "gui/views/frame.h"
 #include "gui/views/knob.h"
@@ -15,6 +16,7 @@
 #include "gui/views/view_container.h"
 #include "gui/window/iframe.h"
 #include "gui/window/offscreen_frame.h"
+#include "tests/support/gui/view_test_kit.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -286,6 +288,133 @@ std::vector<std::string> viewsOutside(Tovik::CViewContainer& root, const CRect& 
     return faults;
 }
 
+std::vector<DrawnLine> edgesOf(const std::string& name, const CRect& box, double thickness) {
+    const double half = thickness * 0.5;
+    return {
+        {name + " top", CRect(box.left, box.top - half, box.right, box.top + half)},
+        {name + " bottom", CRect(box.left, box.bottom - half, box.right, box.bottom + half)},
+        {name + " left", CRect(box.left - half, box.top, box.left + half, box.bottom)},
+        {name + " right", CRect(box.right - half, box.top, box.right + half, box.bottom)},
+    };
+}
+
+std::vector<std::string> viewsAcrossLines(Tovik::CViewContainer& root, const std::vector<DrawnLine>& lines) {
+    std::vector<std::string> faults;
+    walkVisible(root, Area{frameRect(root), frameRect(root)}, [&](CView& view, const Area& area) {
+        // A container is judged by what it holds.
+        if (dynamic_cast<const Tovik::CViewContainer*>(&view) != nullptr)
+            return;
+        CRect r = frameRect(view);
+        // Only what its containers show of it is seen.
+        r.bound(area.shown);
+        if (r.getWidth() <= 0 || r.getHeight() <= 0)
+            return;
+        const CRect inner(r.left + kEdgeTolerance, r.top + kEdgeTolerance, r.right - kEdgeTolerance,
+                          r.bottom - kEdgeTolerance);
+        // A view over the whole line (a layer over the page) hides it rather than crossing it.
+        const auto covers = [&](const CRect& line) {
+            return r.left <= line.left && r.right >= line.right && r.top <= line.top && r.bottom >= line.bottom;
+        };
+        for (const DrawnLine& line : lines)
+            if (intersects(inner, line.rect) && !covers(line.rect))
+                faults.push_back(describeControl(view) + " crosses the " + line.name);
+    });
+    return faults;
+}
+
+namespace {
+
+// The window's pixels as its last drawing left them, row by row.
+struct Snapshot {
+    int width = 0, height = 0;
+    std::vector<Rgba> pixels;
+    const Rgba& at(int x, int y) const { return pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)]; }
+};
+
+Snapshot snapshot(Tovik::CFrame& frame) {
+    Snapshot shot;
+    const CRect size = frame.getViewSize();
+    shot.width = int(size.getWidth());
+    shot.height = int(size.getHeight());
+    shot.pixels.reserve(std::size_t(shot.width) * std::size_t(shot.height));
+    for (int y = 0; y < shot.height; ++y)
+        for (int x = 0; x < shot.width; ++x)
+            shot.pixels.push_back(framePixel(frame, x, y));
+    return shot;
+}
+
+Snapshot drawnWhole(Tovik::CFrame& frame) {
+    frame.setDirty(true);
+    frame.draw(nullptr);
+    return snapshot(frame);
+}
+
+// Colours a person tells apart; anti-aliased fringes, gradients and a fade's next step differ by
+// less.
+constexpr int kColourStep = 16;
+bool differs(const Rgba& a, const Rgba& b) {
+    return std::abs(a.r - b.r) > kColourStep || std::abs(a.g - b.g) > kColourStep || std::abs(a.b - b.b) > kColourStep;
+}
+
+// The bounds of the pixels where two drawings differ (within an area), or an empty rectangle.
+CRect differingBounds(const Snapshot& a, const Snapshot& b, CRect area = CRect(-1e9, -1e9, 1e9, 1e9)) {
+    area.bound(CRect(0, 0, a.width, a.height));
+    int left = a.width, top = a.height, right = -1, bottom = -1;
+    for (int y = int(area.top); y < int(area.bottom); ++y)
+        for (int x = int(area.left); x < int(area.right); ++x)
+            if (differs(a.at(x, y), b.at(x, y))) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    return right < 0 ? CRect() : CRect(left, top, right + 1, bottom + 1);
+}
+
+} // namespace
+
+std::vector<std::string> inkOutsideBox(Tovik::CFrame& frame, CView& view) {
+    const bool visible = view.isVisible();
+    view.setVisible(false);
+    const Snapshot under = drawnWhole(frame);
+    view.setVisible(true);
+    const Snapshot drawn = drawnWhole(frame);
+    view.setVisible(visible);
+    const CRect r = frameRect(view);
+    const int cx = int(r.getCenter().x), cy = int(r.getCenter().y);
+    if (cx < 0 || cy < 0 || cx >= under.width || cy >= under.height)
+        return {};
+    // The box: from the centre out along its row and its column, as far as the colour holds.
+    const Rgba fill = under.at(cx, cy);
+    int left = cx, right = cx, top = cy, bottom = cy;
+    while (left > 0 && !differs(under.at(left - 1, cy), fill))
+        --left;
+    while (right + 1 < under.width && !differs(under.at(right + 1, cy), fill))
+        ++right;
+    while (top > 0 && !differs(under.at(cx, top - 1), fill))
+        --top;
+    while (bottom + 1 < under.height && !differs(under.at(cx, bottom + 1), fill))
+        ++bottom;
+    // The box's edge line, one pixel round it, belongs to it.
+    const CRect box(left - 1, top - 1, right + 2, bottom + 2);
+    // Only its container's area is judged: views elsewhere move on between two drawings.
+    const CView* parent = view.getParentView();
+    const CRect ink = differingBounds(under, drawn, parent != nullptr ? frameRect(*parent) : r);
+    if (ink.isEmpty() || (ink.left >= box.left && ink.top >= box.top && ink.right <= box.right && ink.bottom <= box.bottom))
+        return {};
+    return {describeControl(view) + " draws over " + describe(ink) + " outside its box " + describe(box)};
+}
+
+std::vector<std::string> staleAfterRedraw(Tovik::CFrame& frame) {
+    frame.draw(nullptr);
+    const Snapshot marked = snapshot(frame);
+    const Snapshot whole = drawnWhole(frame);
+    const CRect stale = differingBounds(marked, whole);
+    if (stale.isEmpty())
+        return {};
+    return {"drawing left behind over " + describe(stale)};
+}
+
 std::vector<std::string> textsOverControls(Tovik::CViewContainer& root, const std::vector<ShownText>& texts) {
     std::vector<const CView*> controls;
     walkVisible(root, Area{frameRect(root), frameRect(root)}, [&](CView& view, const Area&) {
@@ -304,6 +433,34 @@ std::vector<ShownText> captionTexts(const std::vector<ShownText>& texts) {
     std::vector<ShownText> labels;
     std::copy_if(texts.begin(), texts.end(), std::back_inserter(labels), isLabel);
     return labels;
+}
+
+std::vector<std::string> unexplainedButtons(Tovik::CViewContainer& root, const std::vector<ShownText>& texts,
+                                            const std::vector<ExtraCaption>& extra,
+                                            const std::function<bool(const CView&)>& worded) {
+    std::vector<CRect> captions;
+    for (const ShownText& t : captionTexts(texts))
+        captions.push_back(t.ink);
+    for (const ExtraCaption& a : extra)
+        captions.push_back(a.rect);
+    std::vector<std::string> faults;
+    walkVisible(root, Area{frameRect(root), frameRect(root)}, [&](CView& view, const Area&) {
+        auto* button = dynamic_cast<Tovik::Tovik_ActionButton*>(&view);
+        if (button == nullptr || !button->getMouseEnabled() || view.getBackground() == nullptr ||
+            (worded && worded(view)))
+            return;
+        const CRect r = frameRect(view);
+        if (r.getWidth() <= 0 || r.getHeight() <= 0)
+            return;
+        const CRect reach(r.left - kCaptionReachX, r.top - kCaptionReachY, r.right + kCaptionReachX,
+                          r.bottom + kCaptionReachY);
+        if (std::any_of(captions.begin(), captions.end(), [&](const CRect& c) { return intersects(c, reach); }))
+            return;
+        button->updateHintText();
+        if (button->getHintText()[0] == 0)
+            faults.push_back(describeControl(view) + " says nothing");
+    });
+    return faults;
 }
 
 std::vector<std::string> uncaptionedControls(Tovik::CFrame&, Tovik::CViewContainer& root,

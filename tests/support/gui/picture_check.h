@@ -83,6 +83,14 @@ std::vector<std::string> uncaptionedControls(Tovik::CFrame& frame, Tovik::CViewC
                                              const std::vector<ExtraCaption>& extra = {},
                                              const std::function<bool(const Tovik::CView&)>& selfTitled = {});
 
+// Visible buttons and switches under the container that show a picture and no words (an icon)
+// with nothing saying what they do: no label text lies beside them (as for a knob) and they give
+// no hint text when the mouse is over them. Each fault names the button and the hint it gave.
+// worded accepts the buttons whose picture carries their name.
+std::vector<std::string> unexplainedButtons(Tovik::CViewContainer& root, const std::vector<ShownText>& texts,
+                                            const std::vector<ExtraCaption>& extra = {},
+                                            const std::function<bool(const Tovik::CView&)>& worded = {});
+
 // Visible small controls (knobs, switches, buttons) and the letters of texts under the container
 // that lie over a caption drawn into the background.
 std::vector<std::string> viewsOverCaptions(Tovik::CViewContainer& root, const std::vector<ShownText>& texts,
@@ -96,6 +104,31 @@ std::vector<std::string> anyViewOverCaptions(Tovik::CViewContainer& root, const 
 // Visible views under the container that reach past the panel (a rectangle in frame coordinates),
 // also those a container above them cuts off or hides altogether.
 std::vector<std::string> viewsOutside(Tovik::CViewContainer& root, const Tovik::CRect& panel);
+
+// A line drawn into a background (a frame's edge, a section rule): a thin rectangle in frame
+// coordinates and what it is, for the fault's line.
+struct DrawnLine {
+    std::string name;
+    Tovik::CRect rect;
+};
+
+// The four edges of a framed rectangle (frame coordinates) as lines, each as thick as given.
+std::vector<DrawnLine> edgesOf(const std::string& name, const Tovik::CRect& box, double thickness = 1.0);
+
+// Visible views under the container (not the container itself) that a line runs through: a view
+// lies wholly on one side of every line, or a person sees the line cross it. Edges may touch.
+std::vector<std::string> viewsAcrossLines(Tovik::CViewContainer& root, const std::vector<DrawnLine>& lines);
+
+// What the view draws (the window's pixels it changes) outside the box its container paints under
+// it: the even patch of colour around the view's centre in the window drawn without the view,
+// judged over its container's area. One line when it leaves the box, none when it stays inside or
+// stands on no box.
+std::vector<std::string> inkOutsideBox(Tovik::CFrame& frame, Tovik::CView& view);
+
+// Pixels a redraw of only what was marked dirty leaves otherwise than a redraw of the whole window:
+// something drawn earlier outside what its view marks. The frame is drawn twice; one line for the
+// region, none when both agree.
+std::vector<std::string> staleAfterRedraw(Tovik::CFrame& frame);
 
 // The texts of label views only (what names a control), for the caption checks of a page.
 std::vector<ShownText> captionTexts(const std::vector<ShownText>& texts);
