@@ -106,7 +106,7 @@ CJTV_Sampler::CJTV_Sampler(Nubra::NubraCallback* callback)
       m_feedsAnalyser(Nubra::currentEdition() == Nubra::Edition::singleOutput),
       m_parameters(m_propertyManager, m_padCount), m_controllerTable(this), m_assignmentList(&m_controllerTable),
       m_router(m_routedPads, 0, m_parameters, &m_controllerTable) {
-    Core::createCriticalSection(&m_audioLock);
+    Core::createAudioLock(&m_audioLock);
     // Before the pads build their chains: slots may host sibling effects.
     registerNubraInsertFX();
 

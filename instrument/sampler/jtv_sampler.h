@@ -319,6 +319,8 @@ private:
     CMidiCCAssignmentList m_assignmentList;
     CMidiRouter m_router;
     CFloatModeStack m_floatModes;
+    // Lock order: the interface delivery lock before this one, never the reverse (a view is told
+    // of a change made under it at the next idle).
     LockHandle m_audioLock = nullptr;
     CDeferredMidiQueue m_deferredMidi;
     std::atomic<uint32_t> m_busyLockBlocks{0};
