@@ -330,7 +330,7 @@ void CJTV_Sampler::process(ProcessData& data) {
     for (int32_t bus = 0; bus < usedBuses; ++bus) {
         data.outputs[bus].clear(frames);
     }
-    if (m_bypassed) {
+    if (m_bypassed.load(std::memory_order_relaxed)) {
         return;
     }
     for (int32_t pad = 0; pad < m_padCount; ++pad) {
@@ -470,7 +470,7 @@ void CJTV_Sampler::takeUpReset() {
 
 void CJTV_Sampler::setBypass(bool bypass) {
     NubraOS::setBypass(bypass);
-    m_bypassed = bypass;
+    m_bypassed.store(bypass, std::memory_order_relaxed);
 }
 
 int32_t CJTV_Sampler::getProcessSliceSize() {

@@ -123,7 +123,7 @@ public:
     // the state stays.
     void reset() override;
     void setBypass(bool bypass) override;
-    bool isBypassed() override { return m_bypassed; }
+    bool isBypassed() override { return m_bypassed.load(std::memory_order_relaxed); }
     // At least one sample, so a host loop over slices always advances.
     int32_t getProcessSliceSize() override;
     // The state chunk (also a ".CorvaneBank" file's content); see CSamplerState.
@@ -296,7 +296,8 @@ private:
     void takeUpOfflineRendering();
     void setPadTempo(float tempo);
 
-    bool m_bypassed = false;
+    // Written on the host's thread, read by every block.
+    std::atomic<bool> m_bypassed{false};
     bool m_noContentWarning = false;
     CSampleStore m_sampleStore;
     // Setting the shuffle of every pad tells the pads again; one pass at a time.
