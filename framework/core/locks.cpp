@@ -15,9 +15,9 @@ namespace {
 
 std::atomic<ILockObserver*> g_observer{nullptr};
 
-// Initial-exec: the count is reached without a call into the loader, which could allocate the
-// first time a thread (the audio thread too) touches it in a plug-in library.
-__attribute__((tls_model("initial-exec"))) thread_local int t_heldAudio = 0;
+// This thread's holds of audio locks. A plain int: a plug-in library is loaded at run time, where
+// the static TLS block has no room to spare.
+thread_local int t_heldAudio = 0;
 
 void notifyEntered(LockHandle lock) {
     if (lock->audio)
