@@ -160,9 +160,9 @@ void CModHandler::setSlotEnabled(int row, bool enabled, IModEditGestures* gestur
     }
     slot.enabled = enabled;
     if (enabled && gestures != nullptr && slot.source != nullptr &&
-        std::strstr(slot.source->getId(), kAutomationSourceMark) != nullptr) {
+        std::strstr(slot.getSource()->getId(), kAutomationSourceMark) != nullptr) {
         // Enabling an automation source returns its parameter to the default, as a user gesture.
-        auto* parameterSource = dynamic_cast<IModParameterSource*>(slot.source);
+        auto* parameterSource = dynamic_cast<IModParameterSource*>(slot.getSource());
         Nubra::ParameterProperty* property =
             parameterSource != nullptr ? parameterSource->getSourceParameter() : nullptr;
         if (property != nullptr) {
@@ -214,11 +214,11 @@ bool CModHandler::isSlotEnabled(int row) const {
 }
 
 const char* CModHandler::getSlotSourceName(int row) const {
-    return row < 0 || row >= slotCount.load() ? "---" : slots[row].source->getName();
+    return row < 0 || row >= slotCount.load() ? "---" : slots[row].getSource()->getName();
 }
 
 const char* CModHandler::getSlotSourceId(int row) const {
-    return row < 0 || row >= slotCount.load() ? "NOID" : slots[row].source->getId();
+    return row < 0 || row >= slotCount.load() ? "NOID" : slots[row].getSource()->getId();
 }
 
 const char* CModHandler::getSlotTargetName(int row) const {
@@ -260,8 +260,8 @@ void CModHandler::setBypass(bool on) {
 void CModHandler::resetSources() {
     const int count = slotCount.load();
     for (int i = 0; i < count; ++i) {
-        if (slots[i].source != nullptr) {
-            slots[i].source->reset();
+        if (IModSource* source = slots[i].getSource()) {
+            source->reset();
         }
     }
 }

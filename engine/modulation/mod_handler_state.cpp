@@ -52,7 +52,7 @@ void CModHandler::saveState(CSettingsGroupStore* group) {
     group->setInt(kBypassKey, bypassed.load() ? 1 : 0);
     for (int i = 0; i < n; ++i) {
         CSettingsGroupStore* row = slotGroup(group, i);
-        row->setString(kSourceIdKey, slots[i].source->getId());
+        row->setString(kSourceIdKey, slots[i].getSource()->getId());
         row->setInt(kEnabledKey, slots[i].enabled ? 1 : 0);
         row->setFloat(kStrengthKey, slots[i].getStrength());
         row->setString(kTargetIdKey, slots[i].getTarget()->getId());

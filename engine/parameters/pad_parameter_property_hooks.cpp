@@ -6,20 +6,42 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+
+void CSamplePositionScale::set(const ISample* sample) {
+    Scale scale;
+    if (sample != nullptr) {
+        scale.frames = sample->getFrameCount();
+        scale.rate = sample->getSampleRate();
+    }
+    uint32_t rateBits = 0;
+    std::memcpy(&rateBits, &scale.rate, sizeof rateBits);
+    m_packed.store(uint64_t(uint32_t(scale.frames)) | uint64_t(rateBits) << 32, std::memory_order_release);
+}
+
+CSamplePositionScale::Scale CSamplePositionScale::get() const {
+    const uint64_t packed = m_packed.load(std::memory_order_acquire);
+    Scale scale;
+    scale.frames = int32_t(uint32_t(packed));
+    const auto rateBits = uint32_t(packed >> 32);
+    std::memcpy(&scale.rate, &rateBits, sizeof rateBits);
+    return scale;
+}
 
 void formatSamplePosition(const Nubra::ParameterProperty*, float value, char* text, int32_t size, bool,
                           void* userData) {
     if (text == nullptr || size <= 0)
         return;
     const auto room = static_cast<std::size_t>(size);
-    const auto* sample = static_cast<const ISample*>(userData);
+    const auto* layer = static_cast<const CSamplePositionScale*>(userData);
+    const CSamplePositionScale::Scale scale = layer != nullptr ? layer->get() : CSamplePositionScale::Scale{};
     // A layer holding a sample without frames (the empty stand-in) has nothing to point into.
-    if (sample == nullptr || sample->getFrameCount() < 1) {
+    if (scale.frames < 1) {
         std::snprintf(text, room, "%s", "No Sample");
         return;
     }
-    const double last = static_cast<double>(sample->getFrameCount()) - 1.0;
-    const double rate = sample->getSampleRate();
+    const double last = static_cast<double>(scale.frames) - 1.0;
+    const double rate = scale.rate;
     // One frame, or no rate, leaves no positions to tell apart: they read 0.
     const double frame = last > 0.0 ? std::trunc(static_cast<double>(value) * last) : 0.0;
     const double ms = rate > 0.0 ? frame / (rate * 0.001) : 0.0;

@@ -701,12 +701,9 @@ void CVoiceHandler::applyEnvelopeTime(int id, float value) {
 float CVoiceHandler::constrainMarkerValue(int id, float value) const {
     const bool layerA = id == PadParam::kSampleAOffset || id == PadParam::kSampleASEnd ||
                         id == PadParam::kSampleALoopStart || id == PadParam::kSampleALoopEnd;
-    const int offsetId = layerA ? PadParam::kSampleAOffset : PadParam::kSampleBOffset;
-    const Nubra::ParameterProperty* offset = m_params[offsetId].property;
-    const ISample* sample = offset ? static_cast<const ISample*>(offset->getFormatUserData()) : nullptr;
-    const float gap = sample && sample->getFrameCount() > 0
-                          ? sample->getSampleRate() * 0.001f / static_cast<float>(sample->getFrameCount())
-                          : 1.0f;
+    // The layer's scale, not its sample: a load may be swapping the sample meanwhile.
+    const CSamplePositionScale::Scale scale = m_positionScale[layerA ? 0 : 1].get();
+    const float gap = scale.frames > 0 ? scale.rate * 0.001f / static_cast<float>(scale.frames) : 1.0f;
     auto partner = [this](int partnerId) {
         const Nubra::ParameterProperty* p = m_params[partnerId].property;
         return p ? p->getValue() : 0.0f;

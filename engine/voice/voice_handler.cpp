@@ -127,8 +127,17 @@ void CVoiceHandler::shutdown() {
     // switch) belongs to whoever made the property.
     for (const LayerIds& ids : kLayerIds)
         for (int id : {ids.offset, ids.end, ids.loopStart, ids.loopEnd})
-            if (m_params[id].property)
+            if (m_params[id].property && m_params[id].property->getFormatUserData() == positionScaleOf(id))
                 m_params[id].property->setFormatUserData(nullptr);
+}
+
+CSamplePositionScale* CVoiceHandler::positionScaleOf(int id) {
+    for (int layer = 0; layer < kLayers; ++layer) {
+        const LayerIds& ids = kLayerIds[layer];
+        if (id == ids.offset || id == ids.end || id == ids.loopStart || id == ids.loopEnd)
+            return &m_positionScale[layer];
+    }
+    return nullptr;
 }
 
 void CVoiceHandler::bindParameter(int id, Nubra::ParameterProperty* property) {
@@ -143,6 +152,9 @@ void CVoiceHandler::bindParameter(int id, Nubra::ParameterProperty* property) {
     slot.skew = property->getSkew();
     // The applied value stays the dispatch's: it is set when the value is routed.
     slot.lastRaw.store(property->getValue());
+    // A marker's text reads its layer's frame count and rate from here, never the sample.
+    if (CSamplePositionScale* scale = positionScaleOf(id))
+        property->setFormatUserData(scale);
 }
 
 float* CVoiceHandler::getModulationPair(int32_t index) {
@@ -324,7 +336,8 @@ void CVoiceHandler::retireFinishedVoices() {
         m_voiceList.remove(voice);
         if (m_legatoVoice == index)
             m_legatoVoice = -1;
-        m_active[i] = m_active[--m_activeCount];
+        m_activeCount = m_activeCount - 1;
+        m_active[i] = m_active[m_activeCount];
         m_free[m_freeCount++] = index;
         if (m_mostRecent == index)
             m_mostRecent = m_activeCount > 0 ? m_active[m_activeCount - 1] : index;
@@ -524,10 +537,8 @@ void CVoiceHandler::applyLayerSample(int layer, ISample* sample) {
     Core::CScopedLock guard(m_lock);
     for (int i = 0; i < m_poolSize; ++i)
         m_pool[i]->setLayerSample(layer, sample);
+    m_positionScale[layer].set(sample);
     const LayerIds& ids = kLayerIds[layer];
-    for (int id : {ids.offset, ids.end, ids.loopStart, ids.loopEnd})
-        if (m_params[id].property)
-            m_params[id].property->setFormatUserData(sample);
     if (!m_loading.load() && sample) {
         auto set = [this](int id, float value) {
             if (Nubra::ParameterProperty* p = m_params[id].property) {
@@ -573,10 +584,7 @@ void CVoiceHandler::releaseLayerSample(int layer) {
     Core::CScopedLock guard(m_lock);
     for (int i = 0; i < m_poolSize; ++i)
         m_pool[i]->releaseLayerSample(layer);
-    const LayerIds& ids = kLayerIds[layer];
-    for (int id : {ids.offset, ids.loopStart, ids.loopEnd})
-        if (m_params[id].property)
-            m_params[id].property->setFormatUserData(nullptr);
+    m_positionScale[layer].set(nullptr);
 }
 
 ISample* CVoiceHandler::getSample(int layer) const {

@@ -16,6 +16,7 @@
 #include "engine/voice/arpeggiator_interface.h"
 #include "engine/voice/pad_modulation_feed.h"
 #include "engine/voice/pad_modulation_sources.h"
+#include "engine/parameters/pad_parameter_property_hooks.h"
 #include "engine/voice/pad_voice_data.h"
 #include "engine/voice/parameter_inbox.h"
 #include "engine/voice/sample_voice.h"
@@ -269,6 +270,8 @@ public:
     bool getModEnvLoop() const { return m_modEnvLoop; }
 
 private:
+    // The layer scale a sample marker's text reads (offset, end, loop start and end), else null.
+    CSamplePositionScale* positionScaleOf(int id);
     friend struct PadDispatchHandlers;
 
     struct VoiceState {
@@ -350,11 +353,12 @@ private:
     int64_t m_clock = 0;
     int m_poolSize = 0;
     int m_active[kListCapacity] = {};
-    int m_activeCount = 0;
+    // Read by the pad tiles' timers on the interface thread while blocks and loads write them.
+    RelaxedValue<int> m_activeCount = 0;
     int m_free[kListCapacity] = {};
     int m_freeCount = 0;
     int m_mostRecent = -1;
-    int m_voiceLimit = kMaxVoiceLimit;
+    RelaxedValue<int> m_voiceLimit = kMaxVoiceLimit;
 
     // Note bookkeeping.
     VoiceList m_voiceList;
@@ -370,6 +374,8 @@ private:
     CModRandomGenerator m_random;
 
     LayerRecord m_layers[kLayers];
+    // Each layer's frame count and rate, which its markers' texts read on any thread.
+    CSamplePositionScale m_positionScale[kLayers];
     ParameterSlot m_params[kParameters];
     CParameterInbox m_inbox;
     std::atomic<bool> m_propagating{false};

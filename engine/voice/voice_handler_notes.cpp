@@ -131,7 +131,8 @@ int CVoiceHandler::allocateVoice(int offset) {
     // a free one or, once the limit plus one are active, the oldest in place.
     auto takeFree = [this]() {
         const int index = m_free[--m_freeCount];
-        m_active[m_activeCount++] = index;
+        m_active[m_activeCount] = index;
+        m_activeCount = m_activeCount + 1;
         return index;
     };
     if (m_activeCount < m_voiceLimit && m_freeCount > 0)

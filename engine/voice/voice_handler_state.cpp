@@ -152,7 +152,7 @@ void CVoiceHandlerState::readState(CSettingsGroupStore& group) {
         m_handler.loadDefaultTranceGatePreset(gateSource == GateSource::kNone);
         m_handler.padParameters().setPadParameter(PadParam::kTGEnabled, 0.0f);
         if (gateSource == GateSource::kMalformed) {
-            m_handler.tranceGate().updateTiming();
+            retimeTranceGate();
             m_handler.notifyPresetChange(kTranceGatePresetChange);
         }
     }
@@ -315,8 +315,14 @@ void CVoiceHandlerState::applyTranceGate(const CSettingStore* group) {
         m_handler.loadDefaultTranceGatePreset(false);
         m_handler.padParameters().setPadParameter(PadParam::kTGEnabled, 0.0f);
     }
-    gate.updateTiming();
+    retimeTranceGate();
     m_handler.notifyPresetChange(kTranceGatePresetChange);
+}
+
+void CVoiceHandlerState::retimeTranceGate() {
+    // The block retimes the gate too (a tempo change): a load does it between blocks only.
+    CAudioLockScope lock(m_handler);
+    m_handler.tranceGate().updateTiming();
 }
 
 void CVoiceHandlerState::loadTranceGatePreset(const char* path) {

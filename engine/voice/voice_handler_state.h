@@ -63,6 +63,8 @@ private:
     // After the lock: an emptied layer keeps the path it could not load, and the owner hears of it.
     void recordReleasedLayer(int layer, const std::string& storedPath);
     void applyTranceGate(const CSettingStore* group);
+    // Recomputes the gate's timing under the audio lock.
+    void retimeTranceGate();
     void applyLfoSyncRates(const CSettingsGroupStore& group);
 
     IVoiceHandlerStateAccess& m_handler;

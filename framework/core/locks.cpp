@@ -6,6 +6,7 @@
 
 struct CriticalSectionBlock {
     std::recursive_mutex mutex;
+    bool audio = false;
 };
 
 namespace Core {
@@ -14,7 +15,13 @@ namespace {
 
 std::atomic<ILockObserver*> g_observer{nullptr};
 
+// This thread's holds of audio locks. A plain int: a plug-in library is loaded at run time, where
+// the static TLS block has no room to spare.
+thread_local int t_heldAudio = 0;
+
 void notifyEntered(LockHandle lock) {
+    if (lock->audio)
+        ++t_heldAudio;
     if (ILockObserver* observer = g_observer.load(std::memory_order_relaxed)) {
         observer->lockEntered(lock);
     }
@@ -22,12 +29,21 @@ void notifyEntered(LockHandle lock) {
 
 } // namespace
 
+int heldAudioLocks() {
+    return t_heldAudio;
+}
+
 void setLockObserver(ILockObserver* observer) {
     g_observer.store(observer);
 }
 
 void createCriticalSection(LockHandle* handle) {
     *handle = new CriticalSectionBlock();
+}
+
+void createAudioLock(LockHandle* handle) {
+    createCriticalSection(handle);
+    (*handle)->audio = true;
 }
 
 void enterCriticalSection(LockHandle* handle) {
@@ -61,6 +77,8 @@ void leaveCriticalSection(LockHandle* handle) {
     if (ILockObserver* observer = g_observer.load(std::memory_order_relaxed)) {
         observer->lockLeaving(*handle);
     }
+    if ((*handle)->audio)
+        --t_heldAudio;
     (*handle)->mutex.unlock();
 }
 

@@ -23,6 +23,14 @@ void leaveCriticalSection(LockHandle* handle);
 // Frees the lock; the handle keeps its old value and must not be used again.
 void deleteCriticalSection(LockHandle* handle);
 
+// An audio lock: a critical section the audio thread tries around its blocks (an instrument's,
+// a preview engine's). Lock order: the interface delivery lock (framework/nubra/interface_notice.h)
+// comes before every audio lock and is never taken while one is held; code that changes what
+// views show under an audio lock raises the view's notice instead of telling it.
+void createAudioLock(LockHandle* handle);
+// How many audio locks the calling thread holds (each recursive take counts).
+int heldAudioLocks();
+
 // Told on the thread concerned right after it takes a lock (also recursively) and right before
 // it leaves one. Only the test programs install one, to learn what a thread does while it holds
 // a given lock; without one the lock functions do nothing more.

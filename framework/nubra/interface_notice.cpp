@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "framework/nubra/interface_notice.h"
 
+#include "framework/core/locks.h"
 #include "framework/nubra/interface_gate.h"
 
 #include <thread>
@@ -121,9 +122,21 @@ bool isInterfaceThread() {
     return interfaceThread().load(std::memory_order_acquire) == std::this_thread::get_id();
 }
 
+namespace {
+
+std::atomic<long> g_lockOrderBreaks{0};
+
+} // namespace
+
 std::recursive_mutex& interfaceDeliveryLock() {
+    if (Core::heldAudioLocks() > 0)
+        g_lockOrderBreaks.fetch_add(1, std::memory_order_relaxed);
     static std::recursive_mutex lock;
     return lock;
+}
+
+long interfaceLockOrderBreaks() {
+    return g_lockOrderBreaks.load(std::memory_order_relaxed);
 }
 
 void CInterfaceNotice::pushRaised() {

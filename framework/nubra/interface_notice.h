@@ -74,8 +74,12 @@ void deliverInterfaceNotices();
 uint64_t interfaceNoticeVisits();
 
 // Guards what the interface side keeps beside a notice (a property's view listeners): held while
-// notices are delivered. Recursive; never taken by the audio thread.
+// notices are delivered. Recursive; never taken by the audio thread. Lock order: taken before any
+// audio lock (Core::createAudioLock), never while this thread holds one.
 std::recursive_mutex& interfaceDeliveryLock();
+// How often the delivery lock was asked for while the asking thread held an audio lock: each is
+// a break of the lock order above (tests read it; it stays 0).
+long interfaceLockOrderBreaks();
 
 // A notice that calls a function of its owner: the shape for a view's cross-thread redraw.
 template <typename Owner, void (Owner::*Deliver)()> class CInterfaceNoticeOf : public CInterfaceNotice {

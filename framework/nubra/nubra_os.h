@@ -115,7 +115,7 @@ protected:
     IEditor* m_editor = nullptr;
     int32_t m_program = 0;
     NubraCallback* m_callback = nullptr;
-    bool m_bypass = false;
+    std::atomic<bool> m_bypass{false}; // set on the host's thread, read on any
     int32_t m_inputBuses = 1;
     int32_t m_outputBuses = 1;
 

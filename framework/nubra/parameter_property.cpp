@@ -1,11 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "framework/nubra/parameter_property.h"
 
+#include "framework/core/locks.h"
 #include "framework/nubra/parameter_math.h"
 
 #include <algorithm>
 
 namespace Nubra {
+
+namespace {
+
+// Views are told at once only on the interface thread and while it holds no audio lock:
+// the delivery lock comes before the audio lock, so a change made under the audio lock (a sample
+// given to a layer) reaches its views at the next idle.
+bool tellsViewsNow() {
+    return isInterfaceThread() && Core::heldAudioLocks() == 0;
+}
+
+} // namespace
 
 ParameterProperty::ParameterProperty() {
     m_unit.assign(unitTextForCode(kUnitCodeDefault));
@@ -187,7 +199,7 @@ void ParameterProperty::notify(ParameterChangeListener* except, bool always) {
     if (m_notifying.fetch_sub(1, std::memory_order_relaxed) == 1) {
         closeGaps(m_listeners, m_hasEmptyEntries);
     }
-    if (isInterfaceThread()) {
+    if (tellsViewsNow()) {
         notifyInterfaceListeners(except);
     } else {
         m_viewNotice.post();
@@ -198,7 +210,7 @@ void ParameterProperty::notifyViews(ParameterChangeListener* except) {
     if (!notificationsEnabled()) {
         return;
     }
-    if (isInterfaceThread()) {
+    if (tellsViewsNow()) {
         notifyInterfaceListeners(except);
     } else {
         m_viewNotice.post();

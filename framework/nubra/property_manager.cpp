@@ -35,6 +35,7 @@ void CPropertyManager::appendProperty(ParameterProperty* property) {
         property->hostIndex = static_cast<int32_t>(m_automatable.size());
         m_automatable.push_back(property);
     }
+    std::lock_guard<std::mutex> hold(m_indexLock);
     m_index.emplace(indexKey(property->getId()), property); // keeps the first one
 }
 
@@ -87,20 +88,29 @@ ParameterProperty* CPropertyManager::scanForIdText(const char* idText) const {
 }
 
 void CPropertyManager::rebuildIndex() {
-    m_index.clear();
-    m_index.reserve(m_all.size());
+    std::unordered_map<std::string, ParameterProperty*> fresh;
+    fresh.reserve(m_all.size());
     for (ParameterProperty* property : m_all) {
         if (property != nullptr) {
-            m_index.emplace(indexKey(property->getId()), property);
+            fresh.emplace(indexKey(property->getId()), property);
         }
     }
+    {
+        std::lock_guard<std::mutex> hold(m_indexLock);
+        m_index.swap(fresh);
+    }
+    // The old map goes here, outside the lock.
 }
 
 ParameterProperty* CPropertyManager::lookUp(const std::string& idText, bool verifyMiss) {
-    const auto found = m_index.find(idText);
-    const bool hit = found != m_index.end();
-    if (hit && std::strncmp(found->second->getId(), idText.c_str(), kIdCompareLength) == 0) {
-        return found->second;
+    bool hit = false;
+    {
+        std::lock_guard<std::mutex> hold(m_indexLock);
+        const auto found = m_index.find(idText);
+        hit = found != m_index.end();
+        if (hit && std::strncmp(found->second->getId(), idText.c_str(), kIdCompareLength) == 0) {
+            return found->second;
+        }
     }
     if (!hit && !verifyMiss) {
         return nullptr;

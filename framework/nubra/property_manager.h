@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -86,8 +87,11 @@ private:
     bool m_checkVersion = true;
     int32_t m_lowestVersion = 0;
     int32_t m_highestVersion = 0xFFFFFF;
-    // ID text -> first property carrying it, so a state load is linear in its entries.
+    // ID text -> first property carrying it, so a state load is linear in its entries. A load on
+    // a host's thread rebuilds it while the editor looks parameters up: a rebuild fills a new map
+    // aside and swaps it in under m_indexLock, which every lookup holds (never the audio thread).
     std::unordered_map<std::string, ParameterProperty*> m_index;
+    mutable std::mutex m_indexLock;
 };
 
 } // namespace Nubra

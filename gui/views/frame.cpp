@@ -78,20 +78,51 @@ bool CFrame::isTypeOf(const char* className) const {
     return nameIs(className, "CFrame") || CViewContainer::isTypeOf(className);
 }
 
+void CFrame::DirtyList::clear() {
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_count = 0;
+}
+
+int CFrame::DirtyList::getCount() const {
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_count;
+}
+
+CRect CFrame::DirtyList::get(int index) const {
+    std::lock_guard<std::mutex> hold(m_lock);
+    return index >= 0 && index < m_count ? m_rects[size_t(index)] : CRect();
+}
+
+bool CFrame::DirtyList::add(const CRect& rect) {
+    std::lock_guard<std::mutex> hold(m_lock);
+    for (int i = 0; i < m_count; ++i) {
+        const CRect& r = m_rects[size_t(i)];
+        if (r.left <= rect.left && r.top <= rect.top && r.right >= rect.right && r.bottom >= rect.bottom)
+            return true;
+    }
+    if (m_count >= kCapacity)
+        return false;
+    m_rects[size_t(m_count++)] = rect;
+    return true;
+}
+
+void CFrame::DirtyList::moveTo(DirtyList& other) {
+    std::scoped_lock hold(m_lock, other.m_lock);
+    other.m_rects = m_rects;
+    other.m_count = m_count;
+    m_count = 0;
+}
+
 void CFrame::addDirtyRect(const CRect& rect) {
     // A view scrolled out of its container has nothing to show.
     if (rect.isEmpty())
         return;
-    if (m_dirtyRects.getCount() >= DirtyList::kCapacity) {
-        setDirty(true);
-        return;
-    }
-    for (int i = 0; i < m_dirtyRects.getCount(); ++i) {
-        const CRect& r = m_dirtyRects.get(i);
-        if (r.left <= rect.left && r.top <= rect.top && r.right >= rect.right && r.bottom >= rect.bottom)
-            return;
-    }
-    m_dirtyRects.add(rect);
+    if (!m_dirtyRects.add(rect))
+        m_wholeFrameDue.store(true, std::memory_order_release);
+}
+
+bool CFrame::isDirty() const {
+    return m_dirty || m_wholeFrameDue.load(std::memory_order_acquire);
 }
 
 void CFrame::drawArea(CDrawContext* context, const CRect& area) {
@@ -120,17 +151,16 @@ void CFrame::draw(CDrawContext* context) {
         Core::CScopedLock lock(&m_lock);
         if (m_canvas)
             m_canvas->setMasterAlpha(1.0);
-        if (m_dirty) {
+        if (m_wholeFrameDue.exchange(false, std::memory_order_acq_rel) || m_dirty) {
             m_dirty = false;
             m_dirtyRects.clear();
             m_drawRects.clear();
             m_drawRects.add(CRect(0, 0, m_size.getWidth(), m_size.getHeight()));
         } else {
-            m_drawRects.copyFrom(m_dirtyRects);
-            m_dirtyRects.clear();
+            m_dirtyRects.moveTo(m_drawRects);
         }
         for (int i = 0; i < m_drawRects.getCount(); ++i) {
-            const CRect& area = m_drawRects.get(i);
+            const CRect area = m_drawRects.get(i);
             drawArea(context, area);
             ++m_drawCounts.areas;
             m_drawCounts.pixels += area.getWidth() * area.getHeight();

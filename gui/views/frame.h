@@ -19,8 +19,10 @@
 #include "gui/window/iframe.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 namespace Nubra {
 class ParameterProperty;
@@ -51,7 +53,8 @@ public:
     void draw(CDrawContext* context) override;
     void drawRect(CDrawContext* context, const CRect& rect) override;
     void setDirty(bool dirty = true) override { m_dirty = dirty; }
-    bool isDirty() const override { return m_dirty; }
+    // Also while an overflow of the dirty list waits for a whole redraw.
+    bool isDirty() const override;
     void invalidateRect(const CRect& rect) override;
     int onMouseDown(CPoint& where, const int& buttons) override;
     int onMouseUp(CPoint& where, const int& buttons) override;
@@ -112,7 +115,7 @@ public:
     void scaleRect(CRect& out, const CRect& rect) const;
     void addDirtyRect(const CRect& rect);
     int getDirtyRectCount() const { return m_dirtyRects.getCount(); }
-    const CRect& getDirtyRect(int index) const { return m_dirtyRects.get(index); }
+    CRect getDirtyRect(int index) const { return m_dirtyRects.get(index); }
     // What the frame has drawn since the counts were last reset: the draw passes that drew
     // anything, the areas they drew and those areas' sum in view units. Tests and benchmarks
     // read them to see that an idle which changed nothing draws nothing.
@@ -125,7 +128,7 @@ public:
     void resetDrawCounts() { m_drawCounts = {}; }
     // The areas the last draw pass drew (the whole frame for a full redraw).
     int getDrawnRectCount() const { return m_drawRects.getCount(); }
-    const CRect& getDrawnRect(int index) const { return m_drawRects.get(index); }
+    CRect getDrawnRect(int index) const { return m_drawRects.get(index); }
     // Whether the platform window can be seen now; a hidden frame keeps its dirty areas and draws
     // them once it is shown again. A frame without a window counts as shown.
     bool isWindowShown() const;
@@ -153,24 +156,31 @@ protected:
     std::unique_ptr<CVectorCanvas> m_canvas;
     std::unique_ptr<CWin32Bitmap> m_offscreen;
     std::unique_ptr<CWin32Bitmap> m_offscreen2;
-    // A fixed list of pending areas; beyond its capacity the whole frame is redrawn.
+    // A fixed list of pending areas; beyond its capacity the whole frame is redrawn. Guarded by
+    // its own lock, which is taken for nothing else: areas may be marked from another thread
+    // while the interface thread draws.
     class DirtyList {
     public:
         static constexpr int kCapacity = 64;
-        void clear() { m_count = 0; }
-        int getCount() const { return m_count; }
-        const CRect& get(int index) const { return m_rects[size_t(index)]; }
-        void add(const CRect& rect) {
-            if (m_count < kCapacity)
-                m_rects[size_t(m_count++)] = rect;
-        }
-        void copyFrom(const DirtyList& other) { *this = other; }
+        DirtyList() = default;
+        DirtyList(const DirtyList&) = delete;
+        DirtyList& operator=(const DirtyList&) = delete;
+        void clear();
+        int getCount() const;
+        CRect get(int index) const;
+        // False when the list is full: the area was not taken.
+        bool add(const CRect& rect);
+        // Moves every area into other (emptied first) and leaves this list empty.
+        void moveTo(DirtyList& other);
 
     private:
+        mutable std::mutex m_lock;
         std::array<CRect, kCapacity> m_rects{};
         int m_count = 0;
     };
     DirtyList m_dirtyRects;
+    // Set when an area found the list full: the next draw redraws everything.
+    std::atomic<bool> m_wholeFrameDue{false};
     DirtyList m_drawRects;
     DrawCounts m_drawCounts;
     IFrame* m_platformFrame = nullptr;

@@ -105,7 +105,7 @@ CJTV_Sampler::CJTV_Sampler(Nubra::NubraCallback* callback)
       m_feedsAnalyser(Nubra::currentEdition() == Nubra::Edition::singleOutput),
       m_parameters(m_propertyManager, m_padCount), m_controllerTable(this), m_assignmentList(&m_controllerTable),
       m_router(m_routedPads, 0, m_parameters, &m_controllerTable) {
-    Core::createCriticalSection(&m_audioLock);
+    Core::createAudioLock(&m_audioLock);
     // Before the pads build their chains: slots may host sibling effects.
     registerNubraInsertFX();
 
@@ -329,7 +329,7 @@ void CJTV_Sampler::process(ProcessData& data) {
     for (int32_t bus = 0; bus < usedBuses; ++bus) {
         data.outputs[bus].clear(frames);
     }
-    if (m_bypassed) {
+    if (m_bypassed.load(std::memory_order_relaxed)) {
         return;
     }
     for (int32_t pad = 0; pad < m_padCount; ++pad) {
@@ -469,7 +469,7 @@ void CJTV_Sampler::takeUpReset() {
 
 void CJTV_Sampler::setBypass(bool bypass) {
     NubraOS::setBypass(bypass);
-    m_bypassed = bypass;
+    m_bypassed.store(bypass, std::memory_order_relaxed);
 }
 
 int32_t CJTV_Sampler::getProcessSliceSize() {

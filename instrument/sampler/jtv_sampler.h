@@ -122,7 +122,7 @@ public:
     // the state stays.
     void reset() override;
     void setBypass(bool bypass) override;
-    bool isBypassed() override { return m_bypassed; }
+    bool isBypassed() override { return m_bypassed.load(std::memory_order_relaxed); }
     // At least one sample, so a host loop over slices always advances.
     int32_t getProcessSliceSize() override;
     // The state chunk (also a ".CorvaneBank" file's content); see CSamplerState.
@@ -295,7 +295,8 @@ private:
     void takeUpOfflineRendering();
     void setPadTempo(float tempo);
 
-    bool m_bypassed = false;
+    // Written on the host's thread, read by every block.
+    std::atomic<bool> m_bypassed{false};
     bool m_noContentWarning = false;
     CSampleStore m_sampleStore;
     // Setting the shuffle of every pad tells the pads again; one pass at a time.
@@ -318,6 +319,8 @@ private:
     CMidiCCAssignmentList m_assignmentList;
     CMidiRouter m_router;
     CFloatModeStack m_floatModes;
+    // Lock order: the interface delivery lock before this one, never the reverse (a view is told
+    // of a change made under it at the next idle).
     LockHandle m_audioLock = nullptr;
     CDeferredMidiQueue m_deferredMidi;
     std::atomic<uint32_t> m_busyLockBlocks{0};

@@ -81,7 +81,7 @@ void CPreviewPlayer::restartPreview() {
 
 void CPreviewPlayer::setPreviewVolume(float volume) {
     const float v = std::clamp(volume, 0.0f, 1.0f);
-    m_targetGain = 1.0f - 3.0f * (1.0f - v) / (1.0f + 2.0f * (1.0f - v));
+    m_targetGain.store(1.0f - 3.0f * (1.0f - v) / (1.0f + 2.0f * (1.0f - v)), std::memory_order_relaxed);
 }
 
 // audio thread
@@ -135,8 +135,10 @@ void CPreviewPlayer::mix(float* left, float* right, int32_t frames, IPreviewList
     if (replacing && m_fadeLevel == 1.0f) {
         m_fadeStep = 1.0f / (static_cast<float>(frames) * kCrossFadeBlocks);
     }
+    const float target = m_targetGain.load(std::memory_order_relaxed);
+    float gain = m_snapGain.exchange(false, std::memory_order_acq_rel) ? target : m_gain.load(std::memory_order_relaxed);
     for (int32_t frame = 0; frame < frames; ++frame) {
-        m_gain = m_gain + kDenormalGuard + (m_targetGain - m_gain) * kGainSmoothing;
+        gain = gain + kDenormalGuard + (target - gain) * kGainSmoothing;
         // A sample without frames or data has nothing to interpolate: it ends here.
         if (m_current.remaining <= 0 || length <= 0 || sourceLeft == nullptr || sourceRight == nullptr) {
             handBack(m_current);
@@ -161,15 +163,16 @@ void CPreviewPlayer::mix(float* left, float* right, int32_t frames, IPreviewList
         if (index < length - 1) {
             const auto i = static_cast<size_t>(index);
             const auto f = static_cast<float>(fraction);
-            left[frame] += (sourceLeft[i] + (sourceLeft[i + 1] - sourceLeft[i]) * f) * m_gain * factor * m_fadeLevel;
+            left[frame] += (sourceLeft[i] + (sourceLeft[i + 1] - sourceLeft[i]) * f) * gain * factor * m_fadeLevel;
             right[frame] +=
-                (sourceRight[i] + (sourceRight[i + 1] - sourceRight[i]) * f) * factor * m_gain * m_fadeLevel;
+                (sourceRight[i] + (sourceRight[i + 1] - sourceRight[i]) * f) * factor * gain * m_fadeLevel;
         }
         // Never below silence: a rounding remainder must not turn the fading preview over.
         m_fadeLevel = std::max(0.0f, m_fadeLevel - m_fadeStep);
         m_current.position += m_current.step;
         m_current.remaining -= 1;
     }
+    m_gain.store(gain, std::memory_order_relaxed);
     // Summing the step block by block leaves a rounding remainder; under half a step is done.
     const bool fadedOut = m_fadeStep > 0.0f && m_fadeLevel <= m_fadeStep * 0.5f;
     if (queueHeld && m_pending.sample != nullptr && (m_fadeLevel <= 0.0f || fadedOut || m_current.remaining <= 0)) {

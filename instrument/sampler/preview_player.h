@@ -70,9 +70,13 @@ public:
     void restartPreview();
     // 0..1 mapped to the target gain (0, 0.25 at one half, 1).
     void setPreviewVolume(float volume);
-    float getPreviewVolume() const { return m_targetGain; }
-    // The gain jumps to its target (the instrument's reset).
-    void snapGain() { m_gain = m_targetGain; }
+    float getPreviewVolume() const { return m_targetGain.load(std::memory_order_relaxed); }
+    // Any thread: the gain jumps to its target (the instrument's reset); a block mixing meanwhile
+    // takes the jump at its next start.
+    void snapGain() {
+        m_gain.store(getPreviewVolume(), std::memory_order_relaxed);
+        m_snapGain.store(true, std::memory_order_release);
+    }
 
     // audio thread. Adds the preview into the two channels for frames frames and reports to the
     // listener (may be null). Never blocks and frees nothing: while the queue is being written
@@ -81,7 +85,7 @@ public:
 
     bool isPlaying() const { return m_current.sample != nullptr; }
     const PreviewSlot& current() const { return m_current; }
-    float gain() const { return m_gain; }
+    float gain() const { return m_gain.load(std::memory_order_relaxed); }
     float fadeLevel() const { return m_fadeLevel; }
 
 private:
@@ -93,8 +97,11 @@ private:
 
     PreviewSlot m_current;
     PreviewSlot m_pending;
-    float m_gain = 1.0f;
-    float m_targetGain = 1.0f;
+    // The editor sets the target and a reset snaps the gain on their own threads; the audio
+    // thread glides a copy of the gain through a block and stores it back at its end.
+    std::atomic<float> m_gain{1.0f};
+    std::atomic<float> m_targetGain{1.0f};
+    std::atomic<bool> m_snapGain{false};
     float m_fadeStep = 0.0f;
     float m_fadeLevel = 0.0f;
     std::atomic<bool> m_stopRequest{false};

@@ -3,10 +3,13 @@
 // controllers, another thread loads states, and the window opens and closes on the interface
 // thread meanwhile. Views are only ever touched on the interface thread (run under
 // ThreadSanitizer, the tsan preset, this is what finds a race).
+#include "content/samples/channel_buffers.h"
+#include "content/samples/wav_sample.h"
 #include "editor/displays/drum_pad.h"
 #include "editor/main/drum_pad_controller.h"
 #include "editor/main/jtv_sampler_editor.h"
 #include "engine/parameters/pad_parameter_table.h"
+#include "engine/voice/sampler_pad.h"
 #include "framework/nubra/audio_buses.h"
 #include "framework/nubra/interface_gate.h"
 #include "framework/nubra/interface_notice.h"
@@ -15,6 +18,7 @@
 #include "gui/views/control.h"
 #include "gui/views/frame.h"
 #include "gui/views/view_container.h"
+#include "instrument/sampler/jtv_sampler.h"
 #include "instrument/state/state_keys.h"
 #include "tests/editor/main/editor_test_support.h"
 #include "tests/editor/main/pad_operations_support.h"
@@ -166,6 +170,38 @@ TEST_F(EditorThreads, AStateLoadOnAnotherThreadReachesTheViewsOnlyAtTheIdleAndAS
     fixture.load(savedMeanwhile);
     EXPECT_STREQ(controller.getPadName(0), "Loaded Kick");
     controller.removeListener(&views);
+}
+
+// The one lock order: the interface delivery lock before the audio lock, never the reverse. A
+// sample given to a pad on the interface thread sets its layer's positions under the audio lock,
+// and a mute delivered to the pad's tile stops the pad's notes under the audio lock from within
+// the delivery: the first must leave its views to the idle instead of taking the delivery lock.
+TEST_F(EditorThreads, ASampleGivenAndAMuteDeliveredOnTheInterfaceThreadKeepOneLockOrder) {
+    editor.open(nullptr);
+    editor.idle();
+    const long breaksBefore = Nubra::interfaceLockOrderBreaks();
+    constexpr int32_t kSampleFrames = 2000;
+    auto* sample = new CWavSample(nullptr);
+    float** data = allocateChannelData(kSampleFrames, false);
+    for (int32_t i = 0; i < kSampleFrames; ++i)
+        data[0][i] = data[1][i] = 0.25f;
+    sample->setData(data);
+    sample->setChannels(2);
+    sample->setFrameCount(kSampleFrames);
+    sample->setSampleRate(44100.0f);
+    fixture.data().getPad(0)->getVoiceHandler().setSample(0, sample);
+    sample->release();
+    editor.idle();
+
+    Nubra::ParameterProperty* mute = fixture.instrument->getPadMuteProperty(0);
+    ASSERT_NE(mute, nullptr);
+    std::thread host([mute] { mute->setValue(1.0f); });
+    host.join();
+    editor.idle();
+    EXPECT_TRUE(fixture.instrument->getParameters().isPadMuted(0)) << "the delivery reached the sound";
+    EXPECT_EQ(fixture.data().getPad(0)->getVoiceHandler().getSample(0)->getFrameCount(), kSampleFrames);
+    EXPECT_EQ(Nubra::interfaceLockOrderBreaks(), breaksBefore) << "the delivery lock was taken under a lock";
+    editor.close();
 }
 
 } // namespace

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace modtest;
@@ -321,3 +323,30 @@ TEST_F(ModHandlerSlotsTest, EnablingAnAutomationSourceResetsItsParameterInOneGes
 }
 
 } // namespace
+
+// A load rewrites the rows on its own thread while a block, inside the audio lock, resets the
+// sources of the rows: the block reads each row's source whole (ThreadSanitizer, the tsan
+// preset, reports a torn read).
+TEST_F(ModHandlerSlotsTest, RowsRewrittenOnALoadingThreadWhileABlockResetsTheirSources) {
+    constexpr int kRounds = 3000;
+    std::atomic<bool> stop{false};
+    std::atomic<int> blocks{0};
+    std::thread audio([&] {
+        while (!stop.load()) {
+            Core::CScopedLock hold(&fixture.lock);
+            handler().resetSources();
+            blocks.fetch_add(1);
+        }
+    });
+    while (blocks.load() == 0)
+        std::this_thread::yield();
+    for (int round = 0; round < kRounds; ++round) {
+        handler().setSlotSource(round % CModHandler::kMinSlots, source(round % 3));
+        if (round % 100 == 99)
+            handler().clearSlots();
+    }
+    stop.store(true);
+    audio.join();
+    handler().setSlotSource(0, source(1));
+    EXPECT_STREQ(handler().getSlotSourceId(0), "s1");
+}

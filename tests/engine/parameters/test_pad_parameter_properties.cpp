@@ -130,21 +130,39 @@ TEST(PadParameterProperties, HooksShowThroughTheProperty) {
 
 TEST(PadParameterPropertyHooks, SamplePositionTellsTimeAndPercent) {
     char text[64];
+    auto scaleOf = [](const ISample* sample) {
+        CSamplePositionScale scale;
+        scale.set(sample);
+        return scale.get();
+    };
     TestSample sample(88201, 44100.0f);
-    formatSamplePosition(nullptr, 0.25f, text, sizeof text, true, &sample);
+    CSamplePositionScale layer;
+    layer.set(&sample);
+    formatSamplePosition(nullptr, 0.25f, text, sizeof text, true, &layer);
     EXPECT_STREQ(text, "500.00ms / 25.00%");
     formatSamplePosition(nullptr, 0.25f, text, sizeof text, true, nullptr);
     EXPECT_STREQ(text, "No Sample");
     TestSample empty(0, 44100.0f);
-    formatSamplePosition(nullptr, 0.5f, text, sizeof text, true, &empty);
+    CSamplePositionScale emptyLayer;
+    emptyLayer.set(&empty);
+    formatSamplePosition(nullptr, 0.5f, text, sizeof text, true, &emptyLayer);
     EXPECT_STREQ(text, "No Sample");
     TestSample single(1, 0.0f);
-    formatSamplePosition(nullptr, 1.0f, text, sizeof text, true, &single);
+    CSamplePositionScale singleLayer;
+    singleLayer.set(&single);
+    formatSamplePosition(nullptr, 1.0f, text, sizeof text, true, &singleLayer);
     EXPECT_STREQ(text, "0.00ms / 0.00%");
     std::memset(text, 'x', sizeof text);
-    formatSamplePosition(nullptr, 0.25f, text, 6, true, &sample);
+    formatSamplePosition(nullptr, 0.25f, text, 6, true, &layer);
     EXPECT_STREQ(text, "500.0");
     EXPECT_EQ(text[6], 'x');
+    // The scale holds values, not the sample: it reads the same once the sample is gone, and a
+    // released layer reads as empty.
+    EXPECT_EQ(scaleOf(&sample).frames, 88201);
+    EXPECT_EQ(scaleOf(&sample).rate, 44100.0f);
+    layer.set(nullptr);
+    formatSamplePosition(nullptr, 0.25f, text, sizeof text, true, &layer);
+    EXPECT_STREQ(text, "No Sample");
 }
 
 TEST(PadParameterPropertyHooks, LfoRateShowsHertzOrTheTempoSyncName) {

@@ -270,7 +270,10 @@ TEST(PadRender, ReleasingALayerWaitsForTheRunningBlock) {
     editor.join();
     EXPECT_TRUE(released.load());
     EXPECT_EQ(rig->handler().getSample(0), nullptr);
-    EXPECT_EQ(rig->params[PadParam::kSampleAOffset].getFormatUserData(), nullptr);
+    // The markers' texts read the layer's scale, which the release emptied.
+    const auto* scale = static_cast<const CSamplePositionScale*>(rig->params[PadParam::kSampleAOffset].getFormatUserData());
+    ASSERT_NE(scale, nullptr);
+    EXPECT_EQ(scale->get().frames, 0);
 }
 
 } // namespace
@@ -306,7 +309,11 @@ TEST(PadSamples, ANewSampleSetsItsLayersParametersUnlessLoopsAreIgnored) {
         EXPECT_NEAR(rig.params[PadParam::kSampleALoopStart].getValue(), c.loopStart, 1e-6f);
         EXPECT_NEAR(rig.params[PadParam::kSampleALoopEnd].getValue(), c.loopEnd, 1e-6f);
         EXPECT_FLOAT_EQ(rig.params[PadParam::kSampleAScrtchMin].getValue(), 0.85f);
-        EXPECT_EQ(rig.params[PadParam::kSampleAOffset].getFormatUserData(), sample);
+        // The markers' texts read the layer's frame count and rate, held by value.
+        const auto* scale = static_cast<const CSamplePositionScale*>(rig.params[PadParam::kSampleAOffset].getFormatUserData());
+        ASSERT_NE(scale, nullptr);
+        EXPECT_EQ(scale->get().frames, 1000);
+        EXPECT_EQ(scale->get().rate, 44100.0f);
     }
 }
 

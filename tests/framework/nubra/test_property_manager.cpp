@@ -7,8 +7,10 @@
 #include <zlib.h>
 
 #include <cstring>
+#include <atomic>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -123,6 +125,32 @@ TEST_F(PropertyManagerTest, RenamedPropertyIsFoundByItsNewIdText) {
     ChunkBuilder builder;
     read(builder.build({{"Pan7", 0.5f}}));
     EXPECT_EQ(pan->getValue(), 0.5f);
+}
+
+// A state load on a host's thread rebuilds the index while the editor looks parameters up by
+// their ID texts: every lookup finds what it asks for (ThreadSanitizer, the tsan preset, reports
+// a lookup racing the rebuild).
+TEST_F(PropertyManagerTest, LookupsOnAnotherThreadDuringStateLoadsFindTheirProperties) {
+    constexpr int kLoads = 300;
+    const std::vector<uint8_t> chunk = ChunkBuilder().build({{"Gain1", 1.5f}, {"Pan1", 0.25f}});
+    std::atomic<bool> stop{false};
+    std::atomic<int> misses{0};
+    std::atomic<int> lookups{0};
+    std::thread editor([&] {
+        while (!stop.load()) {
+            if (manager.findByIdText("Pan1") != pan || manager.findByIdText("Hidden1") != hidden)
+                misses.fetch_add(1);
+            lookups.fetch_add(1);
+        }
+    });
+    while (lookups.load() == 0)
+        std::this_thread::yield();
+    for (int load = 0; load < kLoads; ++load)
+        read(chunk);
+    stop.store(true);
+    editor.join();
+    EXPECT_EQ(misses.load(), 0);
+    EXPECT_EQ(pan->getValue(), 0.25f);
 }
 
 TEST_F(PropertyManagerTest, RoundTripCompressedAndPlain) {

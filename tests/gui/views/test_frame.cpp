@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 using namespace Tovik;
 using test_views::CHeadlessScope;
 using test_views::CProbeView;
@@ -91,6 +94,31 @@ TEST_F(FrameTest, MoreThanSixtyFourDirtyAreasRedrawTheWholeFrameOnce) {
         EXPECT_EQ(p->draws, 2);
     ASSERT_EQ(window->invalidated.size(), 1u);
     EXPECT_EQ(window->invalidated[0], CRect(0, 0, 200, 100));
+}
+
+// Areas marked dirty from two threads at once while the frame draws: the list never takes more
+// than it holds, an overflow redraws the whole frame, and nothing is torn (ThreadSanitizer, the
+// tsan preset, reports a race on the list).
+TEST_F(FrameTest, DirtyAreasAddedFromTwoThreadsWhileItDrawsStayWithinTheList) {
+    constexpr int kAreas = 4000;
+    std::atomic<int> running{2};
+    auto mark = [&](int row) {
+        for (int i = 0; i < kAreas; ++i)
+            frame->addDirtyRect(CRect(i % 190, row, i % 190 + 1 + i % 7, row + 1));
+        running.fetch_sub(1);
+    };
+    std::thread first(mark, 10);
+    std::thread second(mark, 50);
+    while (running.load() > 0) {
+        EXPECT_LE(frame->getDirtyRectCount(), 64);
+        frame->draw(nullptr);
+    }
+    first.join();
+    second.join();
+    EXPECT_LE(frame->getDirtyRectCount(), 64);
+    frame->draw(nullptr);
+    EXPECT_EQ(frame->getDirtyRectCount(), 0);
+    EXPECT_FALSE(frame->isDirty());
 }
 
 TEST_F(FrameTest, OnlyTheDirtyRegionIsRepainted) {

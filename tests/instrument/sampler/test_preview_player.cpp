@@ -212,6 +212,39 @@ TEST(PreviewPlayer, VolumeMapsOntoTheTargetGainAndTheGainGlidesThere) {
     EXPECT_EQ(player.gain(), 1.0f);
 }
 
+// The editor sets the volume and a host's reset snaps the gain on their own threads while the
+// audio thread mixes (ThreadSanitizer, the tsan preset, reports a torn gain).
+TEST(PreviewPlayer, VolumeAndGainSnapsFromOtherThreadsWhileItMixes) {
+    constexpr int kRounds = 2000;
+    CPreviewPlayer player;
+    ISample* sample = makeSample(100000, kRate);
+    player.startPreview(sample, 1 << 30, true, 1, kRate);
+    sample->release();
+    std::atomic<bool> stop{false};
+    std::atomic<int> blocks{0};
+    std::thread audio([&] {
+        Bus bus(64);
+        while (!stop.load()) {
+            player.mix(bus.left.data(), bus.right.data(), 64, nullptr);
+            blocks.fetch_add(1);
+        }
+    });
+    while (blocks.load() == 0)
+        std::this_thread::yield();
+    for (int round = 0; round < kRounds; ++round) {
+        player.setPreviewVolume(round % 2 == 0 ? 0.0f : 1.0f);
+        if (round % 10 == 0)
+            player.snapGain();
+    }
+    stop.store(true);
+    audio.join();
+    player.setPreviewVolume(0.5f);
+    player.snapGain();
+    Bus bus(16);
+    player.mix(bus.left.data(), bus.right.data(), 16, nullptr);
+    EXPECT_NEAR(player.gain(), 0.25f, 0.001f) << "the last snap holds";
+}
+
 TEST(PreviewPlayer, MixingAllocatesNothing) {
     CPreviewPlayer player;
     ISample* first = makeSample(5000, 2 * kRate);
