@@ -295,7 +295,7 @@ void CPatternArpDisplay::refreshPlayPosition() {
     CPatternArp* arp = m_positionSource.load(std::memory_order_acquire);
     if (arp == nullptr || !m_shown.load(std::memory_order_relaxed))
         return;
-    const double position = arp->getHeldCount() > 0 ? arp->getPlayPosition() : -1.0;
+    const double position = arp->getShownPlayPosition();
     if (m_playPosition.exchange(position, std::memory_order_relaxed) != position)
         m_redraw.request();
 }

@@ -367,7 +367,7 @@ void CTranceGateDisplay::refreshPlayPosition() {
     CTranceGate* gate = m_positionSource.load(std::memory_order_acquire);
     if (gate == nullptr || !m_shownAndEnabled.load(std::memory_order_relaxed))
         return;
-    const CTranceGate::StepPosition position = gate->getCurrentStep();
+    const CTranceGate::StepPosition position = gate->getShownStep();
     m_stepFraction.store(position.phase, std::memory_order_relaxed);
     const int32_t step = position.sounding ? position.step : -1;
     if (m_playingStep.exchange(step, std::memory_order_relaxed) != step)

@@ -10,6 +10,7 @@
 #include "framework/core/shared_value.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 
 // What the arpeggiator plays into: the pad, which plays the notes in its voice handler.
@@ -137,6 +138,9 @@ public:
     // Steps 0..31 := {i, on, 0, 0, 1.0, 1.0}; length := 16.
     void resetPattern();
     double getPlayPosition() const { return position; }
+    // Any thread: the play position the last block ended at while keys were held, -1 without
+    // keys; the audio thread publishes it for displays.
+    double getShownPlayPosition() const { return shownPosition.load(std::memory_order_relaxed); }
 
     // --- Note order ---
     // The note for the next on step (in "Poly" mode the transposition); velocity, when given,
@@ -204,6 +208,7 @@ private:
     std::array<ArpStep, kStepCount> steps{};
     Core::CSharedValue<int32_t> length{kDefaultLength};
     Core::CSharedValue<double> position{0.0};
+    std::atomic<double> shownPosition{-1.0};
     double rate = 0.0;
     double speedMultiplier = 1.0;
     float modulation[2] = {1.0f, 1.0f};

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -151,6 +152,23 @@ void CTranceGate::setLength(int steps) {
 
 CTranceGate::StepPosition CTranceGate::getCurrentStep() const {
     return {running && delayCountdown < 0, currentStep, static_cast<float>(phase)};
+}
+
+CTranceGate::StepPosition CTranceGate::getShownStep() const {
+    const uint64_t packed = shownStep.load(std::memory_order_relaxed);
+    const uint32_t phaseBits = static_cast<uint32_t>(packed);
+    float shownPhase;
+    std::memcpy(&shownPhase, &phaseBits, sizeof shownPhase);
+    return {(packed >> 63) != 0, static_cast<int>((packed >> 32) & 0x7fffffffu), shownPhase};
+}
+
+void CTranceGate::publishShownStep() {
+    const StepPosition now = getCurrentStep();
+    uint32_t phaseBits;
+    std::memcpy(&phaseBits, &now.phase, sizeof phaseBits);
+    const uint64_t packed = (now.sounding ? uint64_t{1} << 63 : 0) |
+                            (static_cast<uint64_t>(static_cast<uint32_t>(now.step) & 0x7fffffffu) << 32) | phaseBits;
+    shownStep.store(packed, std::memory_order_relaxed);
 }
 
 void CTranceGate::retrigger(int offset) {
@@ -328,6 +346,7 @@ void CTranceGate::process(float* left, float* right, int n) {
         if (phase >= 1.0)
             advanceStep();
     }
+    publishShownStep();
 }
 
 // audio thread

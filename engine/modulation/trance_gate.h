@@ -9,6 +9,7 @@
 #include "framework/nubra/audio_buses.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 
 // One step of a lane.
@@ -64,7 +65,11 @@ public:
         int step;
         float phase;
     };
+    // audio thread (or a private gate's owner): where the gate is now.
     StepPosition getCurrentStep() const;
+    // Any thread: where the last processed stretch left the gate, for displays; the audio
+    // thread publishes it, so a reader never meets a step half-advanced.
+    StepPosition getShownStep() const;
     double getStepLength() const { return stepLength; }
 
     // --- Pattern (user-interface thread unless noted) ---
@@ -119,6 +124,8 @@ public:
     float getContourCoefficient() const { return contourCoefficient; }
 
 private:
+    // audio thread: hands where the gate is now to getShownStep.
+    void publishShownStep();
     // audio thread
     float stepGain(int lane, int step, double phase, float shuffleDelay) const;
     void restart();
@@ -151,6 +158,8 @@ private:
     int restartCountdown = -1;
     int currentStep = 0;
     double phase = 0.0;
+    // getShownStep's value: the phase's float bits, the step and the sounding flag above them.
+    std::atomic<uint64_t> shownStep{0};
     int delayCountdown = -1;
     int delayLength = 0;
     int fadeInCounter = 0;

@@ -56,13 +56,11 @@ struct StormParts {
     // displays read the arpeggiator's held notes and the gate's step the audio thread writes.
     bool patternPageWhilePlaying;
 };
-// The parts off wait for the editor to hold mouse input back during loads as it holds its idle
-// back, for each instance's idle to deliver only its own notices, for the preview player to hand
-// its gain to the audio thread atomically, and for the pattern displays to read what the audio
-// thread publishes for them.
-constexpr StormParts kParts = {/*mouseDuringLoads=*/false, /*idleDuringOtherInstancesLoads=*/false,
-                               /*engineDuringLoads=*/true,  /*resetsOnAnotherThread=*/false,
-                               /*automatesPreviewVolume=*/false, /*patternPageWhilePlaying=*/false};
+// Every part is on; turning one off confines it to the gaps between loads, which is how a report
+// the storm finds is narrowed down to the part that meets a load.
+constexpr StormParts kParts = {/*mouseDuringLoads=*/true, /*idleDuringOtherInstancesLoads=*/true,
+                               /*engineDuringLoads=*/true,  /*resetsOnAnotherThread=*/true,
+                               /*automatesPreviewVolume=*/true, /*patternPageWhilePlaying=*/true};
 constexpr const char* kPreviewVolumeId = "__PREVIEWVOLUME__";
 
 constexpr int32_t kBlock = 256;

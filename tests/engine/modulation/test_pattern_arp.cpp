@@ -494,3 +494,29 @@ TEST_F(PatternArpTest, ProcessAllocatesNothing) {
 }
 
 } // namespace
+
+// A display reads where the last block left the pattern while keys are held, and -1 once none
+// is, on its own thread while the audio thread plays.
+TEST_F(PatternArpTest, DisplaysReadThePositionTheLastBlockEndedAt) {
+    EXPECT_EQ(arp->getShownPlayPosition(), -1.0);
+    arp->noteOn(60, 1.0f, 0);
+    std::atomic<bool> done{false};
+    std::atomic<int> readings{0};
+    std::thread display([&] {
+        while (!done.load()) {
+            const double shown = arp->getShownPlayPosition();
+            if (shown >= -1.0)
+                readings.fetch_add(1);
+        }
+    });
+    for (int block = 0; block < 100; ++block) {
+        arp->process(256);
+        EXPECT_EQ(arp->getShownPlayPosition(), arp->getPlayPosition());
+    }
+    done = true;
+    display.join();
+    EXPECT_GT(readings.load(), 0);
+    arp->noteOff(60, 0);
+    arp->process(256);
+    EXPECT_EQ(arp->getShownPlayPosition(), -1.0);
+}

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <thread>
@@ -395,3 +396,30 @@ TEST_F(TranceGateTest, BusProcessStopsAtTheCapacity) {
 }
 
 } // namespace
+
+// The step a display shows is the one the last processed stretch ended at, read on another
+// thread while the audio thread goes on (under ThreadSanitizer a shared plain read shows).
+TEST_F(TranceGateTest, DisplaysReadTheStepTheLastStretchEndedAt) {
+    start();
+    std::vector<float> left(256, 1.0f), right(256, 1.0f);
+    std::atomic<bool> done{false};
+    std::atomic<int> largestStep{-1};
+    std::thread display([&] {
+        while (!done.load()) {
+            const CTranceGate::StepPosition shown = gate.getShownStep();
+            if (shown.step >= 0 && shown.step < 16 && shown.phase >= 0.0f && shown.phase <= 1.0f)
+                largestStep = std::max(largestStep.load(), shown.step);
+        }
+    });
+    for (int block = 0; block < 200; ++block) {
+        gate.process(left.data(), right.data(), 256);
+        const CTranceGate::StepPosition now = gate.getCurrentStep();
+        const CTranceGate::StepPosition shown = gate.getShownStep();
+        EXPECT_EQ(shown.sounding, now.sounding);
+        EXPECT_EQ(shown.step, now.step);
+        EXPECT_EQ(shown.phase, now.phase);
+    }
+    done = true;
+    display.join();
+    EXPECT_GT(largestStep.load(), 0);
+}
