@@ -491,7 +491,7 @@ void CPatternArp::process(int n) {
     // Due events have had their sample; a block that finds the queue busy must not fire them again.
     for (int32_t e = 0; e < dueCount; ++e)
         due[static_cast<size_t>(e)].sampleOffset -= n;
-    shownPosition.store(heldCount > 0 ? static_cast<double>(position) : -1.0, std::memory_order_relaxed);
+    shownPosition.store(heldCount > 0 ? static_cast<double>(position) : -1.0);
 }
 
 // audio thread

@@ -140,7 +140,7 @@ public:
     double getPlayPosition() const { return position; }
     // Any thread: the play position the last block ended at while keys were held, -1 without
     // keys; the audio thread publishes it for displays.
-    double getShownPlayPosition() const { return shownPosition.load(std::memory_order_relaxed); }
+    double getShownPlayPosition() const { return shownPosition.load(); }
 
     // --- Note order ---
     // The note for the next on step (in "Poly" mode the transposition); velocity, when given,
@@ -208,7 +208,7 @@ private:
     std::array<ArpStep, kStepCount> steps{};
     Core::CSharedValue<int32_t> length{kDefaultLength};
     Core::CSharedValue<double> position{0.0};
-    std::atomic<double> shownPosition{-1.0};
+    Core::CSharedValue<double> shownPosition{-1.0};
     double rate = 0.0;
     double speedMultiplier = 1.0;
     float modulation[2] = {1.0f, 1.0f};

@@ -155,7 +155,7 @@ CTranceGate::StepPosition CTranceGate::getCurrentStep() const {
 }
 
 CTranceGate::StepPosition CTranceGate::getShownStep() const {
-    const uint64_t packed = shownStep.load(std::memory_order_relaxed);
+    const uint64_t packed = shownStep.load();
     const uint32_t phaseBits = static_cast<uint32_t>(packed);
     float shownPhase;
     std::memcpy(&shownPhase, &phaseBits, sizeof shownPhase);
@@ -168,7 +168,7 @@ void CTranceGate::publishShownStep() {
     std::memcpy(&phaseBits, &now.phase, sizeof phaseBits);
     const uint64_t packed = (now.sounding ? uint64_t{1} << 63 : 0) |
                             (static_cast<uint64_t>(static_cast<uint32_t>(now.step) & 0x7fffffffu) << 32) | phaseBits;
-    shownStep.store(packed, std::memory_order_relaxed);
+    shownStep.store(packed);
 }
 
 void CTranceGate::retrigger(int offset) {

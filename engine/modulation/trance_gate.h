@@ -159,7 +159,7 @@ private:
     int currentStep = 0;
     double phase = 0.0;
     // getShownStep's value: the phase's float bits, the step and the sounding flag above them.
-    std::atomic<uint64_t> shownStep{0};
+    Core::CSharedValue<uint64_t> shownStep{0};
     int delayCountdown = -1;
     int delayLength = 0;
     int fadeInCounter = 0;
