@@ -245,6 +245,29 @@ double CModulationOscillator::tickSilent() {
     return 0.0;
 }
 
+double CModulationOscillator::tickMany(int n) {
+    if (m_tick == &CModulationOscillator::tickSine && n > 1) {
+        // The rotation in registers, the same arithmetic as Rotator::step from the first.
+        Rotator& r = m_rotator[0];
+        r.step(m_jumpPending);
+        m_jumpPending = false;
+        const double cw = r.cw, sw = r.sw;
+        double x = r.x, y = r.y;
+        for (int i = 1; i < n; ++i) {
+            const double nextY = cw * y + sw * x;
+            x = cw * x - sw * y;
+            y = nextY;
+        }
+        r.x = x;
+        r.y = y;
+        return x;
+    }
+    double v = 0.0;
+    for (int i = 0; i < n; ++i)
+        v = tick();
+    return v;
+}
+
 double CModulationOscillator::tickSine() {
     m_rotator[0].step(m_jumpPending);
     m_jumpPending = false;

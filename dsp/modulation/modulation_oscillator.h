@@ -36,6 +36,9 @@ public:
     void setWaveform(int waveform);
     int getWaveform() const { return m_waveform; }
     double tick() { return (this->*m_tick)(); }
+    // n ticks (n > 0), returning the last value, exactly as n calls of tick would leave the
+    // oscillator; a reader of the last value only skips the calls.
+    double tickMany(int n);
 
     void setRate(double hz);
     double getRate() const { return m_rate; }

@@ -3,6 +3,7 @@
 
 #include "engine/parameters/tempo_sync_names.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -61,13 +62,21 @@ CModSourceLFO::~CModSourceLFO() {
 
 // audio thread
 float CModSourceLFO::advance(int numSamples) {
-    for (int i = 0; i < numSamples; ++i) {
+    // Only the last value is read: the ticks run in stretches up to a pending restart.
+    int i = 0;
+    while (i < numSamples) {
         if (retriggerCountdown == 0)
             oscillator->restart();
+        int run = numSamples - i;
+        if (retriggerCountdown > 0)
+            run = std::min(run, retriggerCountdown);
         // Negative means no restart pending; stopping at -1 keeps the count from wrapping.
-        if (retriggerCountdown >= 0)
-            --retriggerCountdown;
-        value = static_cast<float>(oscillator->tick()) * offsetScale + additiveOffset;
+        if (retriggerCountdown > 0)
+            retriggerCountdown -= run;
+        else if (retriggerCountdown == 0)
+            retriggerCountdown = -1;
+        value = static_cast<float>(oscillator->tickMany(run)) * offsetScale + additiveOffset;
+        i += run;
     }
     return value;
 }

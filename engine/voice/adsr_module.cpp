@@ -213,6 +213,12 @@ void CADSRModule::render(float* out, int n) {
         m_courseSteps += n;
     int i = 0;
     while (i < n) {
+        if (inSteadyEnd()) {
+            const auto v = static_cast<float>(m_output);
+            for (; i < n; ++i)
+                out[i] = v;
+            return;
+        }
         if (inSteadyHold()) {
             const float v = holdValue();
             for (; i < n; ++i)
@@ -241,6 +247,8 @@ float CADSRModule::advance(int n) {
     float value = 0.0f;
     int i = 0;
     while (i < n) {
+        if (inSteadyEnd())
+            return static_cast<float>(m_output);
         if (inSteadyHold())
             return holdValue();
         if (i < n - 1 && inSteadySegment()) {

@@ -93,6 +93,9 @@ private:
     bool inSteadySegment() const {
         return !m_holding && m_stage >= kAttack && m_stage <= kRelease && m_phase < 1.0 && glideAtRest();
     }
+    // Finished, with nothing gliding or held: every sample gives the same value and changes
+    // nothing, so a run of them is skipped whole.
+    bool inSteadyEnd() const { return isFinished() && !m_gliding && !m_holding && m_phase < 1.0; }
     // Waiting at the end of the sustain segment: every sample gives the same value.
     bool inSteadyHold() const {
         return m_stage == kSustain && m_hold && (m_phase >= 1.0 || m_holding) && glideAtRest();

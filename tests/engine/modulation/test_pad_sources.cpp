@@ -85,6 +85,39 @@ TEST(PadSourceLFO, RetriggerLandsOnItsSampleAcrossCalls) {
     EXPECT_EQ(cancelled.advance(7), reference(-1)[6]);
 }
 
+// Only a block's last value is read, so a block may skip computing the ones before it; it must
+// end exactly where as many single samples end, across restarts, phase jumps and every shape.
+TEST(PadSourceLFO, BlocksEndExactlyWhereSingleSamplesEnd) {
+    constexpr int kBlocks[] = {1, 256, 7, 48, 2, 300, 64, 13};
+    for (int shape = 0; shape <= 7; ++shape) {
+        SCOPED_TRACE(shape);
+        CModSourceLFO single("kLFO1", "LFO%% 1 ", 0), block("kLFO1", "LFO%% 1 ", 0);
+        for (CModSourceLFO* lfo : {&single, &block}) {
+            lfo->setSampleRate(48000.0f);
+            lfo->setFreeRate(3.7f);
+            lfo->setShape(static_cast<float>(shape));
+            lfo->setOffset(0.3f);
+        }
+        int sample = 0;
+        for (int b = 0; b < 40; ++b) {
+            const int n = kBlocks[b % std::size(kBlocks)];
+            if (b % 9 == 4) {
+                single.scheduleRetrigger(n / 2); // a restart inside the block
+                block.scheduleRetrigger(n / 2);
+            }
+            if (b == 17) {
+                single.setPhase(0.4f);
+                block.setPhase(0.4f);
+            }
+            float last = 0.0f;
+            for (int i = 0; i < n; ++i)
+                last = single.advance(1);
+            ASSERT_EQ(block.advance(n), last) << "block " << b << " at sample " << sample;
+            sample += n;
+        }
+    }
+}
+
 TEST(PadSourceLFO, SyncRatesFollowTheTempo) {
     struct Case {
         unsigned index;
