@@ -5,7 +5,7 @@
 // run under ThreadSanitizer (the tsan preset) a reader racing a load is reported.
 #include "engine/parameters/pad_parameter_table.h"
 #include "instrument/sampler/sampler_pad_slot.h"
-#include "tests/framework/core/temp_folder.h"
+#include "tests/support/temp_folder.h"
 #include "tests/instrument/sampler/instrument_harness.h"
 
 #include <gtest/gtest.h>
@@ -96,7 +96,7 @@ protected:
         other.join();
     }
 
-    CoreTest::TempFolder folder;
+    testing_support::TempFolder folder;
     std::unique_ptr<InstrumentHarness> h;
     std::vector<Chunk> states;
 };
