@@ -175,7 +175,6 @@ public:
     void takeOverDownloadNews(float progress, bool finished, bool failed);
 
 private:
-
     CPyxenSession* m_session;
     CUpdateInfoIcon* m_icon = nullptr;
     CUpdateMessageBox* m_box = nullptr;
