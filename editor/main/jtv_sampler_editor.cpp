@@ -171,8 +171,7 @@ bool CJTV_SamplerEditor::open(void* parentWindow) {
     // What the audio thread reported while the window was closed is stale now, and the views
     // are built afresh.
     m_notices.discardAll();
-    m_pendingPadRefresh.store(0);
-    m_pendingRelayout.store(false);
+    m_viewWork.forgetViewRequests();
     const bool opened = CTovikaneEditor::open(parentWindow);
     m_windowOpen.store(opened, std::memory_order_release);
     if (opened)
@@ -288,8 +287,8 @@ void CJTV_SamplerEditor::applyPendingViewWork() {
         return;
     }
     applyQueuedWork();
-    const uint32_t pads = m_pendingPadRefresh.exchange(0);
-    const bool relayout = m_pendingRelayout.exchange(false);
+    const uint32_t pads = m_viewWork.takePadRefresh();
+    const bool relayout = m_viewWork.takeRelayout();
     for (int32_t p = 0; p < m_controller.getPadCount() && p < 32; ++p)
         if (pads & (1u << p)) {
             m_controller.refreshPadSample(p, 0);
@@ -475,20 +474,42 @@ bool CJTV_SamplerEditor::queueIfWindowOpen(QueuedWork::Kind kind, int32_t pad, C
     return true;
 }
 
-void CJTV_SamplerEditor::queueWork(QueuedWork&& work) {
+void CJTV_SamplerEditor::CViewWork::queue(QueuedWork&& work) {
     {
-        std::lock_guard<std::mutex> hold(m_workLock);
-        m_queuedWork.push_back(std::move(work));
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_queued.push_back(std::move(work));
     }
-    m_viewWork.post();
+    post();
+}
+
+void CJTV_SamplerEditor::CViewWork::askPadRefresh(uint32_t pads) {
+    m_padRefresh.fetch_or(pads);
+    post();
+}
+
+void CJTV_SamplerEditor::CViewWork::askRelayout() {
+    m_relayout.store(true);
+    post();
+}
+
+std::vector<CJTV_SamplerEditor::QueuedWork> CJTV_SamplerEditor::CViewWork::takeQueued() {
+    std::vector<QueuedWork> work;
+    std::lock_guard<std::mutex> hold(m_lock);
+    work.swap(m_queued);
+    return work;
+}
+
+void CJTV_SamplerEditor::CViewWork::forgetViewRequests() {
+    m_padRefresh.store(0);
+    m_relayout.store(false);
+}
+
+void CJTV_SamplerEditor::queueWork(QueuedWork&& work) {
+    m_viewWork.queue(std::move(work));
 }
 
 void CJTV_SamplerEditor::applyQueuedWork() {
-    std::vector<QueuedWork> work;
-    {
-        std::lock_guard<std::mutex> hold(m_workLock);
-        work.swap(m_queuedWork);
-    }
+    std::vector<QueuedWork> work = m_viewWork.takeQueued();
     for (QueuedWork& item : work) {
         CSettingsGroupStore group;
         switch (item.kind) {
@@ -497,7 +518,7 @@ void CJTV_SamplerEditor::applyQueuedWork() {
                 m_frame->notify(m_frame, item.text);
             break;
         case QueuedWork::kMissingSample: {
-            std::lock_guard<std::mutex> hold(m_workLock);
+            std::lock_guard<std::mutex> hold(m_missingLock);
             m_missingSamples.push_back({item.pad, item.layer, item.path, std::string()});
             break;
         }
@@ -526,15 +547,15 @@ void CJTV_SamplerEditor::writeEditorState(CSettingsGroupStore& group) {
     m_controller.writeState(group);
     // A state read on a host's thread that the idle has not taken yet is what the editor will
     // hold: a save in between writes it as it came.
-    std::lock_guard<std::mutex> queue(m_workLock);
-    for (const QueuedWork& item : m_queuedWork)
+    m_viewWork.forEachQueued([&group](const QueuedWork& item) {
         if (item.kind == QueuedWork::kEditorState)
             item.state.restoreInto(group);
+    });
 }
 
 void CJTV_SamplerEditor::readEditorStateNow(CSettingsGroupStore& group) {
     m_controller.readState(group);
-    m_pendingRelayout.store(true);
+    m_viewWork.askRelayout();
 }
 
 void CJTV_SamplerEditor::readEditorState(CSettingsGroupStore& group) {
@@ -615,17 +636,17 @@ void CJTV_SamplerEditor::addMissingSample(int32_t pad, int32_t layer, const char
     // Queued with the load's messages, so the load's start does not clear it at the idle.
     if (queueIfWindowOpen(work))
         return;
-    std::lock_guard<std::mutex> list(m_workLock);
+    std::lock_guard<std::mutex> list(m_missingLock);
     m_missingSamples.push_back({pad, layer, std::move(work.path), std::string()});
 }
 
 std::vector<CJTV_SamplerEditor::MissingSample> CJTV_SamplerEditor::getMissingSamples() const {
-    std::lock_guard<std::mutex> hold(m_workLock);
+    std::lock_guard<std::mutex> hold(m_missingLock);
     return m_missingSamples;
 }
 
 void CJTV_SamplerEditor::clearMissingSamples() {
-    std::lock_guard<std::mutex> hold(m_workLock);
+    std::lock_guard<std::mutex> hold(m_missingLock);
     m_missingSamples.clear();
 }
 
@@ -634,20 +655,17 @@ void CJTV_SamplerEditor::refreshPadViews(int32_t pad) {
     uint32_t pads = 0;
     for (int32_t p = pad < 0 ? 0 : pad; p < count && (pad < 0 || p == pad); ++p)
         pads |= 1u << p;
-    m_pendingPadRefresh.fetch_or(pads);
+    m_viewWork.askPadRefresh(pads);
     // A host's state thread never touches the views: the window's idle does it.
     if (Nubra::isInterfaceThread())
         applyPendingViewWork();
-    else
-        m_viewWork.post();
 }
 
 void CJTV_SamplerEditor::relayoutPads() {
     // Never waits for a load on another thread: the idle after it lays the pads out.
     Core::CScopedTryLock hold(&m_notificationLock);
     if (!hold.held()) {
-        m_pendingRelayout.store(true);
-        m_viewWork.post();
+        m_viewWork.askRelayout();
         return;
     }
     if (m_padScrollView != nullptr)
@@ -657,8 +675,7 @@ void CJTV_SamplerEditor::relayoutPads() {
 void CJTV_SamplerEditor::updateSlimButton() {
     Core::CScopedTryLock hold(&m_notificationLock);
     if (!hold.held()) {
-        m_pendingRelayout.store(true);
-        m_viewWork.post();
+        m_viewWork.askRelayout();
         return;
     }
     if (m_padScrollView != nullptr && m_slimButton != nullptr)

@@ -235,6 +235,42 @@ private:
         std::string path;
         CStoredGroup state;
     };
+    // What loads and other threads ask of the views, kept in the editor's interface notice until
+    // the interface thread takes it: the queued work in the order asked (never asked on the audio
+    // thread, so it is locked), one bit a pad whose layer views to refresh, and whether the pad
+    // area is laid out again. Each request posts the notice; its delivery applies all of it.
+    class CViewWork : public Nubra::CInterfaceNotice {
+    public:
+        explicit CViewWork(CJTV_SamplerEditor& editor) : m_editor(editor) {}
+        ~CViewWork() override { unwatch(); }
+
+        // Any thread but the audio thread.
+        void queue(QueuedWork&& work);
+        void askPadRefresh(uint32_t pads);
+        void askRelayout();
+        // Interface thread.
+        std::vector<QueuedWork> takeQueued();
+        uint32_t takePadRefresh() { return m_padRefresh.exchange(0); }
+        bool takeRelayout() { return m_relayout.exchange(false); }
+        // The pads and the layout asked for views that are built afresh now.
+        void forgetViewRequests();
+        // Under the queue's lock, in the order asked.
+        template <typename Visit> void forEachQueued(Visit visit) const {
+            std::lock_guard<std::mutex> hold(m_lock);
+            for (const QueuedWork& work : m_queued)
+                visit(work);
+        }
+
+    protected:
+        void deliverNotice() override { m_editor.applyPendingViewWork(); }
+
+    private:
+        CJTV_SamplerEditor& m_editor;
+        mutable std::mutex m_lock;
+        std::vector<QueuedWork> m_queued;
+        std::atomic<uint32_t> m_padRefresh{0};
+        std::atomic<bool> m_relayout{false};
+    };
     // The window is open and the caller is not the interface thread: what it asks waits for the
     // idle. Asked under the notification lock, which the window's opening and closing hold.
     bool waitsForIdle() const;
@@ -266,13 +302,8 @@ private:
     std::atomic<bool> m_windowOpen{false};
     bool m_viewsBuilt = false;
     std::atomic<bool> m_loading{false};
-    // What a state load on a host's thread asks of the views, done by the window's own idle: one
-    // bit a pad whose layer views to refresh, and the pad area's layout.
-    std::atomic<uint32_t> m_pendingPadRefresh{0};
-    std::atomic<bool> m_pendingRelayout{false};
-    // Guards the queue and the missing samples; never taken by the audio thread.
-    mutable std::mutex m_workLock;
-    std::vector<QueuedWork> m_queuedWork;
+    // Guards the missing samples; never taken by the audio thread.
+    mutable std::mutex m_missingLock;
     ::LockHandle m_notificationLock = nullptr;
     // What the views watch, start and take in waits behind it while a load on another thread runs,
     // whatever editor's idle delivers.
@@ -296,8 +327,8 @@ private:
     Pyxen::CPyxenSession m_updateSession;
     std::unique_ptr<Tovik::CControllerPreviewHost> m_browserPreviewHost;
     std::unique_ptr<Tovik::CBrowserPadLoader> m_browserLoader;
-    // Raised by whatever other threads queue; watched while the window is open.
-    Nubra::CInterfaceNoticeOf<CJTV_SamplerEditor, &CJTV_SamplerEditor::applyPendingViewWork> m_viewWork{*this, false};
+    // Raised by whatever other threads ask of the views; watched while the window is open.
+    CViewWork m_viewWork{*this};
 };
 
 // Installs CJTV_SamplerEditor::create as the instrument's editor creator.

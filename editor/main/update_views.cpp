@@ -266,6 +266,26 @@ int CProgressMeter::onMouseMoved(CPoint& /*where*/, const int& /*buttons*/) {
     return Tovik::kMouseEventHandled;
 }
 
+// ---- download news ----
+
+void CDownloadNews::reportProgress(float fraction) {
+    m_progress.store(fraction);
+    post();
+}
+
+void CDownloadNews::reportEnd(bool finished) {
+    (finished ? m_finished : m_failed).store(true);
+    post();
+}
+
+void CDownloadNews::deliverNotice() {
+    // A report that comes while this runs posts the notice again, for the next idle.
+    const float progress = m_progress.exchange(kNoProgress);
+    const bool finished = m_finished.exchange(false);
+    const bool failed = m_failed.exchange(false);
+    m_notification.takeOverDownloadNews(progress, finished, failed);
+}
+
 // ---- notification ----
 
 CUpdateNotification::CUpdateNotification(const CRect& size, CPyxenSession* session) : CView(size), m_session(session) {}
@@ -290,11 +310,13 @@ void CUpdateNotification::draw(CDrawContext* /*context*/) {}
 
 bool CUpdateNotification::removed(Tovik::CView* parent) {
     Tovik::CTimerObject::stopTimer(this);
+    m_news.unwatch();
     return CView::removed(parent);
 }
 
 bool CUpdateNotification::attached(Tovik::CView* parent) {
     Tovik::CTimerObject::startTimer(this, kTimerPeriodMs, false);
+    m_news.watch();
     return CView::attached(parent);
 }
 
@@ -303,22 +325,18 @@ bool CUpdateNotification::isTypeOf(const char* className) const {
 }
 
 void CUpdateNotification::onTimer(int /*elapsedMs*/) {
-    takeOverDownloadNews();
     if (m_session == nullptr)
         return;
     m_listening = true;
     m_session->process(this);
 }
 
-void CUpdateNotification::takeOverDownloadNews() {
-    const float progress = m_pendingProgress.exchange(-1.0f);
+void CUpdateNotification::takeOverDownloadNews(float progress, bool finished, bool failed) {
     if (progress >= 0.0f && m_meter != nullptr) {
         m_meter->setTarget(progress);
         m_meter->restartRotationWhenFinished();
     }
     // A download ends finished or failed; either way the meter stops and the box says which.
-    const bool finished = m_pendingFinished.exchange(false);
-    const bool failed = m_pendingFailed.exchange(false);
     if (finished || failed) {
         if (m_icon != nullptr)
             m_icon->setVisible(false);
@@ -337,15 +355,15 @@ void CUpdateNotification::showUpdateAvailable() {
 }
 
 void CUpdateNotification::setDownloadProgress(float fraction) {
-    m_pendingProgress.store(fraction);
+    m_news.reportProgress(fraction);
 }
 
 void CUpdateNotification::downloadFinished() {
-    m_pendingFinished.store(true);
+    m_news.reportEnd(true);
 }
 
 void CUpdateNotification::downloadFailed() {
-    m_pendingFailed.store(true);
+    m_news.reportEnd(false);
 }
 
 void CUpdateNotification::openOffer() {

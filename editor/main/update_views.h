@@ -7,8 +7,9 @@
 // CUpdateMessageBox, which offers the download and later says it is finished, or that it
 // failed; CProgressMeter's arcs show the download's progress. createUpdateNotification builds all four into the
 // editor's root container, which owns them. User-interface thread; what the download thread
-// reports is only stored and taken over by the notification's timer.
+// reports is only stored in the notification's download news, which the next idle delivers.
 
+#include "framework/nubra/interface_notice.h"
 #include "gui/drawing/timer_object.h"
 #include "gui/views/draw_helpers.h"
 #include "gui/views/view.h"
@@ -103,6 +104,31 @@ private:
     float m_target = 0.0f;
 };
 
+// What the download's thread reports, kept until the interface thread's next idle delivers it to
+// the notification: the newest progress, and how the download ended. Watched while the
+// notification is attached; what comes meanwhile waits.
+class CDownloadNews : public Nubra::CInterfaceNotice {
+public:
+    // No progress reported since the last delivery.
+    static constexpr float kNoProgress = -1.0f;
+
+    explicit CDownloadNews(CUpdateNotification& notification) : m_notification(notification) {}
+    ~CDownloadNews() override { unwatch(); }
+
+    // Any thread.
+    void reportProgress(float fraction);
+    void reportEnd(bool finished);
+
+protected:
+    void deliverNotice() override;
+
+private:
+    CUpdateNotification& m_notification;
+    std::atomic<float> m_progress{kNoProgress};
+    std::atomic<bool> m_finished{false};
+    std::atomic<bool> m_failed{false};
+};
+
 class CUpdateNotification : public Tovik::CView,
                             public Tovik::Tovik_Animation,
                             public IPyxenSessionListener,
@@ -121,11 +147,11 @@ public:
     bool isTypeOf(const char* className) const override;
     Tovik::CView* newCopy() const override { return new CUpdateNotification(*this); }
     const char* getClassName() const override { return "CUpdateNotification"; }
-    // CTimerObject: takes over what the download reported, then steps the session.
+    // CTimerObject: steps the session.
     void onTimer(int elapsedMs) override;
 
-    // IPyxenSessionListener. The two download reports come from the download's thread: they
-    // only store the news.
+    // IPyxenSessionListener. The download reports come from the download's thread: they only
+    // post the news.
     bool wantsOwnPrompt() override { return true; }
     void* getOwnerWindow() override { return nullptr; }
     void showUpdateAvailable() override;
@@ -144,9 +170,11 @@ public:
     void acceptOffer();
     void declineOffer();
 
-private:
-    void takeOverDownloadNews();
+    // Interface thread: what the download reported since the last delivery (progress below 0
+    // when none came).
+    void takeOverDownloadNews(float progress, bool finished, bool failed);
 
+private:
     CPyxenSession* m_session;
     CUpdateInfoIcon* m_icon = nullptr;
     CUpdateMessageBox* m_box = nullptr;
@@ -154,9 +182,8 @@ private:
     // Set once this view has been handed to the session as its listener: only then does its
     // going away detach the session (a copy never was).
     bool m_listening = false;
-    std::atomic<float> m_pendingProgress{-1.0f};
-    std::atomic<bool> m_pendingFinished{false};
-    std::atomic<bool> m_pendingFailed{false};
+    // Last, so it stops being delivered before anything it reaches goes.
+    CDownloadNews m_news{*this};
 };
 
 // Builds the four views into the container at the icon's position and returns the notification

@@ -125,11 +125,12 @@ CArpTGPage::CArpTGPage(const CRect& size, CFrame* frame, CDrumPadController* con
         m_arpList->setController(m_controller);
         m_controller->addListener(this);
     }
-    startTimer(this, kPollPeriodMs, false);
 }
 
 CArpTGPage::~CArpTGPage() {
-    stopTimer(this);
+    // The notices reach the children removed below.
+    m_tgPresetChanged.unwatch();
+    m_arpPresetChanged.unwatch();
     if (m_controller != nullptr)
         m_controller->removeListener(this);
     m_tgList.reset();
@@ -254,26 +255,21 @@ void CArpTGPage::onPresetChanged(int32_t kind, void* pad) {
     const int32_t index = pad != nullptr ? *static_cast<const int32_t*>(pad) : -1;
     if (index != -1 && index != m_currentPad.load(std::memory_order_relaxed))
         return;
-    m_pendingChanges.fetch_or(1 << kind, std::memory_order_acq_rel);
+    if (kind == kTranceGatePresetChange)
+        m_tgPresetChanged.post();
+    else
+        m_arpPresetChanged.post();
 }
 
-void CArpTGPage::onTimer(int) {
-    const int32_t pending = m_pendingChanges.exchange(0, std::memory_order_acq_rel);
-    for (int32_t kind = 1; kind <= 2; ++kind) {
-        if ((pending & (1 << kind)) != 0)
-            applyPresetChange(kind);
-    }
+void CArpTGPage::applyTGPresetChange() {
+    refreshPresetNames();
+    m_tgDisplay->reloadFromGate();
+    showStereoWidth(isStereoGate());
 }
 
-void CArpTGPage::applyPresetChange(int32_t kind) {
-    if (kind == kTranceGatePresetChange) {
-        refreshPresetNames();
-        m_tgDisplay->reloadFromGate();
-        showStereoWidth(isStereoGate());
-    } else {
-        m_arpDisplay->padChanged(getCurrentPad());
-        refreshPresetNames();
-    }
+void CArpTGPage::applyArpPresetChange() {
+    m_arpDisplay->padChanged(getCurrentPad());
+    refreshPresetNames();
 }
 
 void CArpTGPage::refreshPresetNames() {

@@ -5,7 +5,8 @@
 // (right): both pattern editors, a preset name field and preset list per half, the lock buttons
 // that keep a pad's arpeggiator or gate settings over a pad data load, the shuffle link and the
 // trance-gate mode menu. The editor builds it, ticks its play positions and reports changed pad
-// patterns. User-interface thread, except refreshPatternDisplays and onPresetChanged (below).
+// patterns. User-interface thread, except refreshPatternDisplays and onPresetChanged (below),
+// which posts the page's notice of the changed half for the next idle.
 
 #include "editor/main/drum_pad_controller_listener.h"
 #include "editor/main/editor_views.h"
@@ -14,7 +15,7 @@
 #include "editor/pages/pattern_preset_list.h"
 #include "editor/pages/preset_name_bar.h"
 #include "engine/parameters/pad_parameter_table.h"
-#include "gui/drawing/timer_object.h"
+#include "framework/nubra/interface_notice.h"
 #include "gui/views/action_button.h"
 #include "gui/views/control_listener.h"
 #include "gui/views/view_container.h"
@@ -49,8 +50,7 @@ class CArpTGPage : public CViewContainer,
                    public CControlListener,
                    public IDrumPadControllerListener,
                    public IArpTGPageView,
-                   public IPresetNameDisplay,
-                   public CTimerObject {
+                   public IPresetNameDisplay {
 public:
     static constexpr int32_t kShuffleTag = 0x5348464C;     // 'SHFL'
     static constexpr int32_t kShuffleLinkTag = 0x4753464C; // 'GSFL'
@@ -62,7 +62,6 @@ public:
     static constexpr int32_t kTGModeParameter = PadParam::kTGMode;
     static constexpr int32_t kShuffleParameter = PadParam::kArpShuffle;
     static constexpr int32_t kStereoWidthParameter = PadParam::kTGWidth;
-    static constexpr int32_t kPollPeriodMs = 25;
     static constexpr const char* kBackground = "pages/arp_tg/ArpTGBackground.png";
     static constexpr const char* kLockBitmap = "pages/arp_tg/LockButton.png";
     static constexpr const char* kSmallButtonBitmap = "pages/common/SmallButton.png";
@@ -77,7 +76,7 @@ public:
     // audio thread (the editor's timer tick): both editors take their play positions.
     void refreshPatternDisplays() override;
     // Any thread (a host's state restore among them): kind 1 trance gate, 2 arpeggiator; pad
-    // points at a pad index, -1 for the current pad. Taken over by the next GUI timer tick.
+    // points at a pad index, -1 for the current pad. Taken over at the next idle.
     void onPresetChanged(int32_t kind, void* pad) override;
 
     // CControlListener
@@ -86,8 +85,6 @@ public:
     void padChanged(int pad) override;
     // IPresetNameDisplay: both name fields show the current pad's preset names.
     void refreshPresetNames() override;
-    // CTimerObject
-    void onTimer(int elapsedMs) override;
 
     bool isTypeOf(const char* className) const override;
     const char* getClassName() const override { return "CArpTGPage"; }
@@ -115,7 +112,8 @@ public:
 
 private:
     void createControls();
-    void applyPresetChange(int32_t kind);
+    void applyTGPresetChange();
+    void applyArpPresetChange();
     void addTranceGateControls();
     void addArpeggiatorControls();
     void showStereoWidth(bool stereo);
@@ -131,8 +129,6 @@ private:
     // The fade menu's entries ("Off", "in 1/16" ... "out 4/1").
     std::vector<std::string> m_fadeEntries;
     std::atomic<int32_t> m_currentPad{0};
-    // Bits 1 << kind of the changes waiting for the timer.
-    std::atomic<int32_t> m_pendingChanges{0};
     CTranceGateDisplay* m_tgDisplay = nullptr;
     CPatternArpDisplay* m_arpDisplay = nullptr;
     Tovik_TextEdit* m_tgName = nullptr;
@@ -141,6 +137,10 @@ private:
     CArpTGLockButton* m_tgLock = nullptr;
     Tovik_ActionButton* m_shuffleLink = nullptr;
     COptionMenu* m_tgMode = nullptr;
+    // A changed preset of either half, raised on any thread; last, so they stop being delivered
+    // before anything they reach goes.
+    Nubra::CInterfaceNoticeOf<CArpTGPage, &CArpTGPage::applyTGPresetChange> m_tgPresetChanged{*this};
+    Nubra::CInterfaceNoticeOf<CArpTGPage, &CArpTGPage::applyArpPresetChange> m_arpPresetChanged{*this};
 };
 
 } // namespace Tovik

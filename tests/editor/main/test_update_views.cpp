@@ -3,6 +3,7 @@
 
 #include "framework/core/folders.h"
 #include "framework/core/registry.h"
+#include "framework/nubra/interface_notice.h"
 #include "gui/views/frame.h"
 #include "gui/window/frame_input.h"
 #include "tests/editor/main/editor_test_support.h"
@@ -54,14 +55,17 @@ protected:
         session.waitForThreads();
         editor.close();
     }
-    // The views' timer steps the session until its threads have nothing left to do.
+    // The views' timer steps the session until its threads have nothing left to do; each idle
+    // delivers what the download's thread reported.
     void step(int times = 6) {
         for (int i = 0; i < times; ++i) {
             notification->onTimer(CUpdateNotification::kTimerPeriodMs);
             clock.ms += 600;
             session.waitForThreads();
+            Nubra::deliverInterfaceNotices();
         }
         notification->onTimer(CUpdateNotification::kTimerPeriodMs);
+        Nubra::deliverInterfaceNotices();
     }
     void click(CPoint where) {
         frame->onMouseDown(where, Tovik::kLButton);
@@ -144,7 +148,7 @@ TEST_F(UpdateViewsTest, AnAcceptedOfferDownloadsTheInstallerAndSaysSoWhenDone) {
     EXPECT_FALSE(visible(box));
     EXPECT_TRUE(visible(meter));
     session.waitForThreads();
-    // The download's thread only left its news; the views take it on their next tick.
+    // The download's thread only posted its news; the views take it at the next idle.
     EXPECT_FALSE(visible(box));
     step(1);
     EXPECT_TRUE(visible(box));
@@ -230,12 +234,35 @@ TEST_F(UpdateViewsTest, TheButtonUnderTheMouseGrows) {
     EXPECT_GT(int(hovered.g), int(plain.g) + 40) << test_views::dumpFramePng(*frame, "update_offer");
 }
 
+// Out of the window the notification reaches none of the views it was built with: what the
+// download reports meanwhile waits until it is back.
+TEST_F(UpdateViewsTest, NewsReportedWhileTheNotificationIsOutOfTheWindowWaitsForItsReturn) {
+    CProgressMeter* meter = notification->getProgressMeter();
+    ASSERT_TRUE(frame->removeView(notification, false));
+    std::thread download([this] {
+        notification->setDownloadProgress(0.25f);
+        notification->downloadFinished();
+    });
+    download.join();
+    Nubra::deliverInterfaceNotices();
+    EXPECT_EQ(meter->getTarget(), 0.0f);
+    EXPECT_FALSE(visible(notification->getMessageBox()));
+    frame->addView(notification);
+    Nubra::deliverInterfaceNotices();
+    EXPECT_EQ(meter->getTarget(), 0.25f);
+    EXPECT_TRUE(visible(notification->getMessageBox()));
+    EXPECT_EQ(notification->getMessageBox()->getMode(), CUpdateMessageBox::kFinished);
+}
+
 TEST_F(UpdateViewsTest, TheMeterEasesTowardsTheReportedProgress) {
     CProgressMeter* meter = notification->getProgressMeter();
     std::thread download([this] { notification->setDownloadProgress(0.5f); });
     download.join();
     EXPECT_EQ(meter->getTarget(), 0.0f);
+    // The timer only steps the session; the idle's delivery takes the news over.
     notification->onTimer(CUpdateNotification::kTimerPeriodMs);
+    EXPECT_EQ(meter->getTarget(), 0.0f);
+    Nubra::deliverInterfaceNotices();
     EXPECT_EQ(meter->getTarget(), 0.5f);
     meter->setVisible(true);
     frame->draw(nullptr);

@@ -205,19 +205,19 @@ TEST_F(ArpTGPageTest, TypingANameStoresItAsThePadsPresetNameOfThatKind) {
     EXPECT_STREQ(page->getTGNameField()->getText(), "Stutter");
 }
 
-TEST_F(ArpTGPageTest, AChangedPatternNoticeIsTakenOverOnTheNextTimerTickForTheCurrentPadOnly) {
+TEST_F(ArpTGPageTest, AChangedPatternNoticeIsTakenOverAtTheNextIdleForTheCurrentPadOnly) {
     markPatterns(0, 5);
     int32_t other = 1;
     page->onPresetChanged(2, &other);
-    ticks.pump();
+    Nubra::deliverInterfaceNotices();
     EXPECT_NE(page->getArpDisplay()->getStep(0).semitoneOffset, 5) << "a notice for another pad was taken";
     int32_t current = 0;
     page->onPresetChanged(2, &current);
-    EXPECT_NE(page->getArpDisplay()->getStep(0).semitoneOffset, 5) << "applied off the timer";
-    ticks.pump();
+    EXPECT_NE(page->getArpDisplay()->getStep(0).semitoneOffset, 5) << "applied before the idle";
+    Nubra::deliverInterfaceNotices();
     EXPECT_EQ(page->getArpDisplay()->getStep(0).semitoneOffset, 5);
     page->onPresetChanged(1, nullptr);
-    ticks.pump();
+    Nubra::deliverInterfaceNotices();
     EXPECT_NEAR(page->getTranceGateDisplay()->getCell(0).step.level, 0.5f, 1e-6f);
 }
 
