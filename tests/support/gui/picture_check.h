@@ -75,10 +75,9 @@ struct ExtraCaption {
 };
 
 // Visible knobs and option menus under the container that nothing names (those that draw nothing
-// aside): no label text (or
-// extra caption) lies just above, below or beside them, and they do not continue a column of
-// the same kind of control whose head is captioned. selfTitled accepts the controls whose own
-// text says what they set (a channel menu showing "Out 1", say).
+// aside): no label text (or extra caption) lies just above, below or beside them, and they do not
+// continue a column of the same kind of control whose head is captioned. selfTitled accepts the
+// controls whose own text says what they set (a channel menu showing "Out 1", say).
 std::vector<std::string> uncaptionedControls(Tovik::CFrame& frame, Tovik::CViewContainer& root,
                                              const std::vector<ShownText>& texts,
                                              const std::vector<ExtraCaption>& extra = {},
