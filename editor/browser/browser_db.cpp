@@ -236,6 +236,9 @@ int CBrowserDB::onRightClick(int32_t row) {
     }
     const bool folder = m_database->getRowType(row) == FileDB::CFileDB::kRowNode;
     if (!folder) {
+        // The click selected the file: the line under the lists tells about it, not the last one.
+        if (m_preview != nullptr)
+            m_preview->describeItem(m_database->getRowItem(row));
         if (getLibMouseStyle() == kLibMouseStyleLoad) {
             loadFromMenu(row);
             loadOntoLayer(row, -1);

@@ -98,13 +98,11 @@ private:
 };
 
 // The invisible click area in the window's corner whose menu picks the zoom the editor opens
-// with next time ("GuiScale"). Its caption stands over it in the corner, where the area leaves
-// the room for it.
+// with next time ("GuiScale"). It draws nothing, so no caption stands beside it: a name there
+// would name nothing a person sees (the system page shows the same choice with its caption).
 class CScaleSelector : public COptionMenu {
 public:
-    static inline const CRect kWindowRect{0, 11, 20, 40};
-    static inline const CRect kCaptionRect{0, 1, 20, 10};
-    static constexpr const char* kCaption = "Zoom";
+    static inline const CRect kWindowRect{0, 0, 20, 40};
     static constexpr const char* kGuiScaleValue = "GuiScale";
     static constexpr const char* kCustomZoomValue = "Custom Zoom Level";
     static constexpr const char* kCustomZoomDefault = "80";

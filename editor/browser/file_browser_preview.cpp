@@ -131,6 +131,15 @@ void CFileBrowser_Preview::previewItem(const FileItem* item, int32_t tag) {
 }
 
 void CFileBrowser_Preview::previewPath(const std::string& path, int32_t tag) {
+    requestJob(path, tag, true);
+}
+
+void CFileBrowser_Preview::describeItem(const FileItem* item) {
+    if (item != nullptr)
+        requestJob(item->path, m_tag, false);
+}
+
+void CFileBrowser_Preview::requestJob(const std::string& path, int32_t tag, bool play) {
     if (m_closing.load())
         return;
     pruneFinishedJobs();
@@ -139,6 +148,7 @@ void CFileBrowser_Preview::previewPath(const std::string& path, int32_t tag) {
         std::lock_guard<std::mutex> hold(m_requestMutex);
         m_pendingPath = path;
         m_hasPending = true;
+        m_pendingPlay = play;
         m_tag = tag;
     }
     if (Core::ThreadHandle handle = Core::startThread(previewThread, this, THREAD_PRIORITY_BELOW_NORMAL))
@@ -154,17 +164,23 @@ void CFileBrowser_Preview::runJob() {
     Core::CScopedLock guard(&m_lock);
     std::string path;
     int32_t tag = 0;
+    bool play = true;
     {
         std::lock_guard<std::mutex> hold(m_requestMutex);
         if (!m_hasPending || m_closing.load())
             return;
         path.swap(m_pendingPath);
         tag = m_tag;
+        play = m_pendingPlay;
         m_hasPending = false;
+    }
+    if (!play) {
+        describeFile(path);
+        return;
     }
     switch (previewKindOf(path)) {
     case PreviewKind::kSample:
-        previewSampleFile(path, tag);
+        previewSampleFile(path, tag, true);
         break;
     case PreviewKind::kPadPreset:
         previewPadPreset(path, tag);
@@ -257,7 +273,25 @@ void CFileBrowser_Preview::showCacheProgress(float percent) {
     m_progressGuard = false;
 }
 
-void CFileBrowser_Preview::previewSampleFile(const std::string& path, int32_t tag) {
+// The line a preview of the file would show, without rendering or playing anything.
+void CFileBrowser_Preview::describeFile(const std::string& path) {
+    switch (previewKindOf(path)) {
+    case PreviewKind::kSample:
+        previewSampleFile(path, 0, false);
+        break;
+    case PreviewKind::kPadPreset:
+        setStatusText(kPresetText);
+        break;
+    case PreviewKind::kBank:
+        setStatusText(kBankTextPrefix + baseName(path));
+        break;
+    case PreviewKind::kNone:
+        setStatusText("");
+        break;
+    }
+}
+
+void CFileBrowser_Preview::previewSampleFile(const std::string& path, int32_t tag, bool play) {
     if (path.empty() || m_host == nullptr || m_host->getSampleStore() == nullptr)
         return;
     ISample* sample = m_host->getSampleStore()->loadSample(path, -1, -1);
@@ -274,7 +308,7 @@ void CFileBrowser_Preview::previewSampleFile(const std::string& path, int32_t ta
         seconds <= kFullLengthIndex ? static_cast<int32_t>(static_cast<float>(seconds) * rate) : frames;
     if (frames > limit && limit >= 0)
         sample->setFrameCount(limit);
-    if (m_host->isAutoPlay() && !m_closing.load())
+    if (play && m_host->isAutoPlay() && !m_closing.load())
         m_host->playPreviewSample(sample, 0, false, tag);
     setStatusText(formatString(kSampleInfoFormat, m_length, rate / 1000.0f, m_bits, m_channels));
     sample->release();

@@ -85,6 +85,9 @@ public:
     // User-interface thread: previews the item's file (null clears the request) with the
     // caller's tag, which the player reports back with its position. Returns at once.
     virtual void previewItem(const FileItem* item, int32_t tag);
+    // User-interface thread: the line tells about the item's file without playing it (a file
+    // selected otherwise than by a preview click); null does nothing. Returns at once.
+    void describeItem(const FileItem* item);
     // The same by path, for callers that have no library item.
     void previewPath(const std::string& path, int32_t tag);
     // User-interface thread: waits until every worker started so far has ended.
@@ -130,7 +133,9 @@ public:
 private:
     static std::uint32_t previewThread(void* argument);
     void runJob();
-    void previewSampleFile(const std::string& path, int32_t tag);
+    void requestJob(const std::string& path, int32_t tag, bool play);
+    void previewSampleFile(const std::string& path, int32_t tag, bool play);
+    void describeFile(const std::string& path);
     void previewPadPreset(const std::string& path, int32_t tag);
     void previewBank(const std::string& path, int32_t tag);
     bool renderPadPreset(const char* data, int32_t size, int32_t frames, ISample*& result);
@@ -150,9 +155,10 @@ private:
     bool m_loading = false;
     CSamplerPadSlot* m_loadingPad = nullptr;
     LockHandle m_lock = nullptr;
-    std::mutex m_requestMutex; // guards the request: path, flag and tag
+    std::mutex m_requestMutex; // guards the request: path, flags and tag
     std::string m_pendingPath;
     bool m_hasPending = false;
+    bool m_pendingPlay = true; // false: the request only describes the file
     int32_t m_tag = 0;
     CPreviewCache m_cache;
     std::unique_ptr<CBankPreviewRenderer> m_bankRenderer;

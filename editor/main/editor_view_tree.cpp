@@ -27,7 +27,6 @@
 #include "editor/pages/midi_page.h"
 #include "editor/pages/mod_page.h"
 #include "editor/pages/page_button_bar.h"
-#include "editor/pages/page_caption.h"
 #include "editor/pages/system_page.h"
 #include "editor/single/loop_display_container_single.h"
 #include "editor/single/truncated_text.h"
@@ -56,7 +55,6 @@ constexpr CColor kAccent = EditorPalette::kAccent;
 constexpr int32_t kButtonStateHeight = 50;
 constexpr float kButtonFadeSpeed = 1.0f;
 constexpr int32_t kBoldStyle = 1;
-constexpr int32_t kZoomCaptionFontSize = 8;
 
 // The pad area as the editor drives it: its slim switch, the "Display Customs" switch and the
 // relayout after a state load reach the strip of tiles through this face.
@@ -215,8 +213,6 @@ void addBrowserOverlays(CJTV_SamplerEditor& editor, CMyFrame& frame, CFileBrowse
         frame.addView(drag);
         browser->setDragView(drag);
     }
-    addPageCaption(&frame, CScaleSelector::kCaptionRect, CScaleSelector::kCaption, CDrawContext::kCenterText,
-                   kZoomCaptionFontSize);
     frame.addView(new CScaleSelector(CScaleSelector::kWindowRect, &editor));
 }
 

@@ -6,6 +6,7 @@
 #include "editor/main/shared_bitmaps.h"
 #include "editor/pages/midi_keys.h"
 #include "editor/pages/midi_style_control.h"
+#include "editor/pages/page_caption.h"
 #include "editor/pages/pad_following_curve.h"
 #include "engine/parameters/pad_parameter_table.h"
 #include "framework/nubra/instance_factory.h"
@@ -124,6 +125,10 @@ void CMidiPage::createControls() {
             CRect(16, 10, 262, 248), m_controller, getSharedBitmap(CMidiStyleControl::kOffBitmap),
             getSharedBitmap(CMidiStyleControl::kOnBitmap), getSharedBitmap(CMidiStyleControl::kActivityBitmap));
         addView(m_style);
+        // The columns' names over their cells in the list's header row, right of the page title.
+        addPageCaption(this, m_style->channelCell(-1), "Channel", CDrawContext::kCenterText);
+        addPageCaption(this, m_style->nameCell(-1), "Pad", CDrawContext::kCenterText);
+        addPageCaption(this, m_style->noteCell(-1), "Note", CDrawContext::kCenterText);
     }
     for (const ControlRow& k : kVelocityKnobs)
         m_controls.addKnob(k);

@@ -243,6 +243,12 @@ CRect CMidiStyleControl::noteCell(int32_t row) const {
     return CRect(m_size.left + kNoteLeft, y, m_size.left + kNoteRight, y + kRowBody);
 }
 
+CRect CMidiStyleControl::nameCell(int32_t row) const {
+    const double y = rowTop(row);
+    return CRect(m_size.left + kChannelButtonLeft + 1 + buttonWidth(), y,
+                 m_size.left + kDrumKitButtonRight - buttonWidth(), y + kRowBody);
+}
+
 // --- Drawing -------------------------------------------------------------------------------
 
 void CMidiStyleControl::draw(CDrawContext* context) {
@@ -308,10 +314,8 @@ void CMidiStyleControl::draw(CDrawContext* context) {
                 drawImage(context, m_activity, channelButton(row), level);
         }
 
-        const CRect name(m_size.left + kChannelButtonLeft + 1 + buttonWidth(), rowTop(row),
-                         m_size.left + kDrumKitButtonRight - buttonWidth(), rowTop(row) + kRowBody);
         context->setFontColor(accent());
-        context->drawString(m_controller->getPadName(row), name, true,
+        context->drawString(m_controller->getPadName(row), nameCell(row), true,
                             drumKit ? CDrawContext::kRightText : CDrawContext::kLeftText);
         char noteName[16] = {};
         Nubra::getMidiNoteName(note, noteName, int32_t(sizeof noteName));

@@ -82,6 +82,8 @@ public:
     CRect channelButton(int32_t row) const;
     CRect drumKitButton(int32_t row) const;
     CRect noteCell(int32_t row) const;
+    // The pad's name, between its two mode buttons.
+    CRect nameCell(int32_t row) const;
     // The rows' texts as drawn.
     static const char* shifterName(int32_t mode);
 

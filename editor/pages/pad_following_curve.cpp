@@ -71,9 +71,16 @@ void CListeningCurveDisplay::parameterChanged(Nubra::ParameterProperty* property
     setDirty(true);
 }
 
+// The curve runs above the scale's figures, the line's half width clear of them, so no bend
+// draws over a figure.
+CRect CListeningCurveDisplay::curveArea() const {
+    return CRect(m_size.left, m_size.top, m_size.right, m_size.bottom - kLabelHeight - 1.0);
+}
+
 void CListeningCurveDisplay::layoutHandle() {
-    const CPoint a(m_size.left, m_size.bottom);
-    const CPoint b(m_size.right, m_size.top);
+    const CRect area = curveArea();
+    const CPoint a(area.left, area.bottom);
+    const CPoint b(area.right, area.top);
     CPoint centre;
     curvePoint(centre, a, b, m_curveValue, 0.5f);
     m_handle =
@@ -96,7 +103,8 @@ void CListeningCurveDisplay::draw(CDrawContext* context) {
                         CDrawContext::kRightText);
     context->setFrameColor(m_curveColour);
     context->setLineWidth(2.0);
-    drawCurve(context, CPoint(m_size.left, m_size.bottom), CPoint(m_size.right, m_size.top), m_curveValue);
+    const CRect area = curveArea();
+    drawCurve(context, CPoint(area.left, area.bottom), CPoint(area.right, area.top), m_curveValue);
     context->setFillColor(m_curveColour);
     context->drawEllipse(m_handle, CDrawContext::kDrawFilled);
     setDirty(false);

@@ -41,6 +41,7 @@ public:
 
 private:
     void layoutHandle();
+    CRect curveArea() const;
 
     int32_t m_parameterId;
     CDrumPadController* m_controller;

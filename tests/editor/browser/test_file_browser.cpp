@@ -380,6 +380,24 @@ TEST_F(FileBrowserTest, ClickingASamplePreviewsItWithItsRowAsTag) {
     EXPECT_FALSE(list(0)->getAdapter()->isPreviewBarAllowed());
 }
 
+TEST_F(FileBrowserTest, ARightClickOnAnotherFileShowsThatFilesDetailsWithoutPlayingIt) {
+    const std::vector<float> longer = BrowserTest::tone(22050, 220.0f, 0.5f);
+    content.writeWav("Samples/Kicks/Long.wav", longer, longer);
+    openKicks();
+    clickRow(0, rowNamed(*files, "K1.wav"));
+    browser->getPreviewPanel()->waitForJobs();
+    const std::string first = browser->getPreviewPanel()->getStatusText();
+    EXPECT_NE(first.find("Length:0.10sec"), std::string::npos) << first;
+
+    // The menu is left without a choice: nothing loads, but the file stays selected.
+    clickRow(0, rowNamed(*files, "Long.wav"), 40, kRight);
+    browser->getPreviewPanel()->waitForJobs();
+    EXPECT_EQ(list(0)->getSelectedRow(), rowNamed(*files, "Long.wav"));
+    const std::string shown = browser->getPreviewPanel()->getStatusText();
+    EXPECT_NE(shown.find("Length:0.50sec"), std::string::npos) << shown;
+    EXPECT_EQ(previewHost.played.size(), 1u);
+}
+
 TEST_F(FileBrowserTest, DraggingASampleOntoAPadLoadsItThere) {
     openKicks();
     const int32_t row = rowNamed(*files, "K1.wav");

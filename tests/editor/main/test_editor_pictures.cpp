@@ -406,6 +406,11 @@ TEST_P(EditorPictures, EveryKnobAndMenuOfTheWindowHasACaption) {
     EXPECT_TRUE(faults.empty()) << picture << lines(faults);
 }
 
+TEST_P(EditorPictures, EveryCaptionOfTheWindowNamesAControlThatIsSeen) {
+    const auto faults = test_views::captionsOfUnseenControls(*frame, *frame, test_views::shownTexts(*frame, *frame));
+    EXPECT_TRUE(faults.empty()) << picture << lines(faults);
+}
+
 // The toolkit's plain scroll bar (a pure blue handle on white) shows on no page: every list
 // draws its scroll bar in the editor's colours.
 TEST_P(EditorPictures, NoListShowsThePlainScrollBar) {

@@ -5,9 +5,11 @@
 #include "editor/pages/midi_page.h"
 
 #include "editor/pages/midi_keys.h"
+#include "editor/pages/midi_style_control.h"
 #include "editor/pages/pad_following_curve.h"
 #include "engine/parameters/pad_parameter_table.h"
 #include "gui/views/control.h"
+#include "gui/views/labels.h"
 #include "gui/views/text_edit.h"
 #include "instrument/preferences/global_preferences.h"
 #include "tests/editor/pages/pages_test_support.h"
@@ -129,6 +131,33 @@ TEST_F(MidiPageTest, ChorderPresetsSaveLoadAndStepInTheChorderFolder) {
     EXPECT_EQ(list().getCurrentIndex(), -1);
     selectPad(0);
     EXPECT_EQ(list().getCurrentIndex(), 1);
+}
+
+TEST_F(MidiPageTest, EachColumnOfThePadListIsNamedInItsHeaderRow) {
+    CMidiStyleControl* style = page->getStyleControl();
+    ASSERT_NE(style, nullptr);
+    const CRect listSize = style->getViewSize();
+    struct Column {
+        const char* what;
+        CRect cell; // the first pad's cell
+    };
+    const Column columns[] = {{"channel", style->channelCell(0)},
+                              {"pad name", style->nameCell(0)},
+                              {"drum-kit note", style->noteCell(0)}};
+    for (const Column& column : columns) {
+        std::string named;
+        for (int32_t i = 0; i < page->getNbViews(); ++i) {
+            auto* label = dynamic_cast<CTextLabel*>(page->getView(i));
+            if (label == nullptr || !label->isVisible() || label->getText() == nullptr || *label->getText() == 0)
+                continue;
+            const CRect at = label->getViewSize();
+            const bool inHeader = at.top >= listSize.top && at.bottom <= column.cell.top;
+            const bool overColumn = at.left < column.cell.right && at.right > column.cell.left;
+            if (inHeader && overColumn)
+                named = label->getText();
+        }
+        EXPECT_FALSE(named.empty()) << "nothing names the " << column.what << " column";
+    }
 }
 
 TEST(MidiPageEditions, TheSingleOutputEditionHasNoStyleControlAndNoStopNote) {

@@ -11,11 +11,14 @@
 #include "gui/views/view_container.h"
 #include "gui/window/frame_input.h"
 #include "tests/editor/pages/pad_following_fixture.h"
+#include "tests/support/gui/view_test_kit.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <vector>
 
 using namespace Tovik;
 
@@ -173,25 +176,25 @@ protected:
 };
 
 TEST_F(CurveDisplayTest, TheHandleSitsOnTheCurveAndOnlyItTakesTheDrag) {
-    // A straight curve has its handle in the middle of the diagonal.
+    // A straight curve has its handle in the middle of the diagonal over the scale's figures.
     EXPECT_DOUBLE_EQ(curve->getHandleRect().getWidth(), 9.0);
     EXPECT_DOUBLE_EQ(curve->getHandleRect().left + 4.5, 50.0);
-    EXPECT_DOUBLE_EQ(curve->getHandleRect().top + 4.5, 50.0);
-    CPoint beside(10, 50);
+    EXPECT_DOUBLE_EQ(curve->getHandleRect().top + 4.5, 45.0);
+    CPoint beside(10, 45);
     EXPECT_EQ(curve->onMouseDown(beside, kLButton), kMouseEventNotHandled);
-    CPoint onHandle(50, 50);
+    CPoint onHandle(50, 45);
     EXPECT_EQ(curve->onMouseDown(onHandle, kLButton | kShift), kMouseEventNotHandled);
 }
 
 TEST_F(CurveDisplayTest, DraggingDownRaisesTheValueAndSnapsToTheMiddle) {
     Nubra::ParameterProperty* p = param(5, kVelocityCurve);
-    CPoint onHandle(50, 50);
+    CPoint onHandle(50, 45);
     ASSERT_EQ(curve->onMouseDown(onHandle, kLButton), kMouseEventHandled);
-    CPoint down(50, 70);
+    CPoint down(50, 65);
     curve->onMouseMoved(down, kLButton);
     EXPECT_NEAR(p->getValueNormalized(), 0.5 + 20 * 0.005, 1e-4);
     EXPECT_FLOAT_EQ(curve->getCurveValue(), p->getValue());
-    CPoint nearMiddle(50, 52); // 0.51: within the snap of the middle
+    CPoint nearMiddle(50, 47); // 0.51: within the snap of the middle
     curve->onMouseMoved(nearMiddle, kLButton);
     EXPECT_FLOAT_EQ(p->getValueNormalized(), 0.5f);
     CPoint far(50, 400);
@@ -200,7 +203,42 @@ TEST_F(CurveDisplayTest, DraggingDownRaisesTheValueAndSnapsToTheMiddle) {
     curve->onMouseUp(far, 0);
     // The handle now sits where the bent curve passes.
     page.frame->draw(nullptr);
-    EXPECT_NE(curve->getHandleRect().top + 4.5, 50.0);
+    EXPECT_NE(curve->getHandleRect().top + 4.5, 45.0);
+}
+
+// The scale's figures ("0", "64", "127") and the curve drawn in a colour of its own, at either bend
+// and straight: no pixel of the curve lies in the box of a figure's letters.
+TEST_F(CurveDisplayTest, TheCurveLeavesTheScaleFiguresClear) {
+    using test_views::framePixel;
+    using test_views::Rgba;
+    curve->setCurveColour(CColor{0, 255, 0, 255});
+    Nubra::ParameterProperty* p = param(5, kVelocityCurve);
+    const CRect r = curve->getViewSize();
+    for (const float bend : {0.0f, 0.5f, 1.0f}) {
+        p->setNormalizedValueAll(bend);
+        page.frame->setDirty(true);
+        page.frame->draw(nullptr);
+        const auto isFigure = [](const Rgba& c) { return c.r > 120 && c.b < 80 && c.g < 230; };
+        const auto isCurve = [](const Rgba& c) { return c.g > 150 && c.r < 100 && c.b < 100; };
+        // The figures' boxes: columns of their ink, split where a gap of more than four runs.
+        std::vector<CRect> boxes;
+        for (int x = int(r.left); x < int(r.right); ++x)
+            for (int y = int(r.top); y < int(r.bottom); ++y) {
+                if (!isFigure(framePixel(*page.frame, x, y)))
+                    continue;
+                if (boxes.empty() || x > boxes.back().right + 4)
+                    boxes.push_back(CRect(x, y, x + 1, y + 1));
+                CRect& box = boxes.back();
+                box = CRect(std::min<double>(box.left, x), std::min<double>(box.top, y), std::max<double>(box.right, x + 1),
+                            std::max<double>(box.bottom, y + 1));
+            }
+        EXPECT_EQ(boxes.size(), 3u) << "bend " << bend;
+        for (const CRect& box : boxes)
+            for (int y = int(box.top); y < int(box.bottom); ++y)
+                for (int x = int(box.left); x < int(box.right); ++x)
+                    EXPECT_FALSE(isCurve(framePixel(*page.frame, x, y)))
+                        << "curve at " << x << "," << y << " in a figure's box, bend " << bend;
+    }
 }
 
 TEST_F(CurveDisplayTest, AMiddleClickAnywhereResetsTheParameter) {

@@ -371,7 +371,70 @@ CRect differingBounds(const Snapshot& a, const Snapshot& b, CRect area = CRect(-
     return right < 0 ? CRect() : CRect(left, top, right + 1, bottom + 1);
 }
 
+// The window's pixels over a rectangle (inside the window), as a redraw of only it leaves them.
+std::vector<Rgba> redrawnPixels(Tovik::CFrame& frame, const CRect& r) {
+    if (Tovik::CDrawContext* context = frame.createDrawContext()) {
+        frame.drawRect(context, r);
+        context->release();
+    }
+    std::vector<Rgba> pixels;
+    for (int y = int(r.top); y < int(r.bottom); ++y)
+        for (int x = int(r.left); x < int(r.right); ++x)
+            pixels.push_back(framePixel(frame, x, y));
+    return pixels;
+}
+
 } // namespace
+
+bool drawsNothing(Tovik::CFrame& frame, CView& view) {
+    CRect r = frameRect(view);
+    r.bound(frame.getViewSize());
+    if (r.isEmpty())
+        return true;
+    const bool visible = view.isVisible();
+    view.setVisible(false);
+    const std::vector<Rgba> under = redrawnPixels(frame, r);
+    view.setVisible(true);
+    const std::vector<Rgba> drawn = redrawnPixels(frame, r);
+    view.setVisible(visible);
+    for (std::size_t i = 0; i < under.size() && i < drawn.size(); ++i)
+        if (differs(under[i], drawn[i]))
+            return false;
+    return true;
+}
+
+std::vector<std::string> captionsOfUnseenControls(Tovik::CFrame& frame, Tovik::CViewContainer& root,
+                                                  const std::vector<ShownText>& texts) {
+    std::vector<CView*> controls;
+    walkVisible(root, Area{frameRect(root), frameRect(root)}, [&](CView& view, const Area&) {
+        if (isCaptionable(view))
+            controls.push_back(&view);
+    });
+    std::vector<std::pair<const CView*, bool>> unseen; // each control judged once
+    const auto isUnseen = [&](CView& control) {
+        for (const auto& [view, answer] : unseen)
+            if (view == &control)
+                return answer;
+        unseen.emplace_back(&control, drawsNothing(frame, control));
+        return unseen.back().second;
+    };
+    std::vector<std::string> faults;
+    for (const ShownText& t : captionTexts(texts)) {
+        bool near = false, seen = false;
+        for (CView* control : controls) {
+            const CRect r = frameRect(*control);
+            const CRect reach(r.left - kCaptionReachX, r.top - kCaptionReachY, r.right + kCaptionReachX,
+                              r.bottom + kCaptionReachY);
+            if (!intersects(t.ink, reach))
+                continue;
+            near = true;
+            seen = seen || !isUnseen(*control);
+        }
+        if (near && !seen)
+            faults.push_back(describe(t) + " names only controls that draw nothing");
+    }
+    return faults;
+}
 
 std::vector<std::string> inkOutsideBox(Tovik::CFrame& frame, CView& view) {
     const bool visible = view.isVisible();
@@ -463,7 +526,7 @@ std::vector<std::string> unexplainedButtons(Tovik::CViewContainer& root, const s
     return faults;
 }
 
-std::vector<std::string> uncaptionedControls(Tovik::CFrame&, Tovik::CViewContainer& root,
+std::vector<std::string> uncaptionedControls(Tovik::CFrame& frame, Tovik::CViewContainer& root,
                                              const std::vector<ShownText>& texts,
                                              const std::vector<ExtraCaption>& extra,
                                              const std::function<bool(const CView&)>& selfTitled) {
@@ -473,7 +536,7 @@ std::vector<std::string> uncaptionedControls(Tovik::CFrame&, Tovik::CViewContain
     for (const ExtraCaption& a : extra)
         captions.push_back(a.rect);
 
-    std::vector<const CView*> controls;
+    std::vector<CView*> controls;
     walkVisible(root, Area{frameRect(root), frameRect(root)}, [&](CView& view, const Area&) {
         if (isCaptionable(view))
             controls.push_back(&view);
@@ -483,7 +546,7 @@ std::vector<std::string> uncaptionedControls(Tovik::CFrame&, Tovik::CViewContain
                      [](const CView* a, const CView* b) { return frameRect(*a).top < frameRect(*b).top; });
     std::vector<const CView*> named;
     std::vector<std::string> faults;
-    for (const CView* control : controls) {
+    for (CView* control : controls) {
         const CRect r = frameRect(*control);
         const CRect reach(r.left - kCaptionReachX, r.top - kCaptionReachY, r.right + kCaptionReachX,
                           r.bottom + kCaptionReachY);
@@ -498,7 +561,7 @@ std::vector<std::string> uncaptionedControls(Tovik::CFrame&, Tovik::CViewContain
                     });
         if (captioned)
             named.push_back(control);
-        else
+        else if (!drawsNothing(frame, *control)) // an unseen click area has nothing to name
             faults.push_back(describeControl(*control));
     }
     return faults;

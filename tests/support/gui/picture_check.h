@@ -74,14 +74,22 @@ struct ExtraCaption {
     Tovik::CRect rect;
 };
 
-// Visible knobs and option menus under the container that nothing names: no label text (or
-// extra caption) lies just above, below or beside them, and they do not continue a column of
-// the same kind of control whose head is captioned. selfTitled accepts the controls whose own
-// text says what they set (a channel menu showing "Out 1", say).
+// Visible knobs and option menus under the container that nothing names (those that draw nothing
+// aside): no label text (or extra caption) lies just above, below or beside them, and they do not
+// continue a column of the same kind of control whose head is captioned. selfTitled accepts the
+// controls whose own text says what they set (a channel menu showing "Out 1", say).
 std::vector<std::string> uncaptionedControls(Tovik::CFrame& frame, Tovik::CViewContainer& root,
                                              const std::vector<ShownText>& texts,
                                              const std::vector<ExtraCaption>& extra = {},
                                              const std::function<bool(const Tovik::CView&)>& selfTitled = {});
+
+// Whether the view leaves the window's pixels as they are without it (an invisible click area).
+bool drawsNothing(Tovik::CFrame& frame, Tovik::CView& view);
+
+// Caption labels under the container whose only knobs and menus within a caption's reach draw
+// nothing: a name beside nothing a person sees.
+std::vector<std::string> captionsOfUnseenControls(Tovik::CFrame& frame, Tovik::CViewContainer& root,
+                                                  const std::vector<ShownText>& texts);
 
 // Visible buttons and switches under the container that show a picture and no words (an icon)
 // with nothing saying what they do: no label text lies beside them (as for a knob) and they give
