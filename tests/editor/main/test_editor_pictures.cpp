@@ -293,15 +293,16 @@ TEST_P(EditorPictures, EveryPresetBarShowsItsButtonsWhole) {
         frame, [](CPresetBrowser& bar) { return bar.isVisibleInParents(); });
     for (const CPresetBrowser* bar : bars) {
         const CRect box = bar->getViewSize();
-        for (const CRect& button : {bar->getPreviousRect(), bar->getNextRect(), bar->getMenuRect()})
-            if (!button.isEmpty())
-                EXPECT_TRUE(button.left >= box.left && button.top >= box.top && button.right <= box.right &&
-                            button.bottom <= box.bottom)
-                    << picture << "\n  a button (" << button.left << "," << button.top << " "
-                    << button.getWidth() << "x" << button.getHeight() << ") of the preset bar at "
-                    << test_views::frameRect(*bar).left << "," << test_views::frameRect(*bar).top
-                    << " leaves its box (" << box.left << "," << box.top << " " << box.getWidth() << "x"
-                    << box.getHeight() << ")";
+        for (const CRect& button : {bar->getPreviousRect(), bar->getNextRect(), bar->getMenuRect()}) {
+            if (button.isEmpty())
+                continue;
+            EXPECT_TRUE(button.left >= box.left && button.top >= box.top && button.right <= box.right &&
+                        button.bottom <= box.bottom)
+                << picture << "\n  a button (" << button.left << "," << button.top << " " << button.getWidth()
+                << "x" << button.getHeight() << ") of the preset bar at " << test_views::frameRect(*bar).left << ","
+                << test_views::frameRect(*bar).top << " leaves its box (" << box.left << "," << box.top << " "
+                << box.getWidth() << "x" << box.getHeight() << ")";
+        }
     }
 }
 
