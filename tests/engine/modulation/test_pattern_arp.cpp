@@ -500,22 +500,25 @@ TEST_F(PatternArpTest, ProcessAllocatesNothing) {
 TEST_F(PatternArpTest, DisplaysReadThePositionTheLastBlockEndedAt) {
     EXPECT_EQ(arp->getShownPlayPosition(), -1.0);
     arp->noteOn(60, 1.0f, 0);
+    std::atomic<bool> reading{false};
     std::atomic<bool> done{false};
-    std::atomic<int> readings{0};
+    std::atomic<int> outOfRange{0};
     std::thread display([&] {
-        while (!done.load()) {
-            const double shown = arp->getShownPlayPosition();
-            if (shown >= -1.0)
-                readings.fetch_add(1);
-        }
+        do {
+            if (!(arp->getShownPlayPosition() >= -1.0))
+                outOfRange.fetch_add(1);
+            reading = true;
+        } while (!done.load());
     });
+    while (!reading.load())
+        std::this_thread::yield();
     for (int block = 0; block < 100; ++block) {
         arp->process(256);
         EXPECT_EQ(arp->getShownPlayPosition(), arp->getPlayPosition());
     }
     done = true;
     display.join();
-    EXPECT_GT(readings.load(), 0);
+    EXPECT_EQ(outOfRange.load(), 0);
     arp->noteOff(60, 0);
     arp->process(256);
     EXPECT_EQ(arp->getShownPlayPosition(), -1.0);

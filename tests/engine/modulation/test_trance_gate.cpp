@@ -402,15 +402,19 @@ TEST_F(TranceGateTest, BusProcessStopsAtTheCapacity) {
 TEST_F(TranceGateTest, DisplaysReadTheStepTheLastStretchEndedAt) {
     start();
     std::vector<float> left(256, 1.0f), right(256, 1.0f);
+    std::atomic<bool> reading{false};
     std::atomic<bool> done{false};
-    std::atomic<int> largestStep{-1};
+    std::atomic<int> outOfRange{0};
     std::thread display([&] {
-        while (!done.load()) {
+        do {
             const CTranceGate::StepPosition shown = gate.getShownStep();
-            if (shown.step >= 0 && shown.step < 16 && shown.phase >= 0.0f && shown.phase <= 1.0f)
-                largestStep = std::max(largestStep.load(), shown.step);
-        }
+            if (shown.step < 0 || shown.step >= 16 || !(shown.phase >= 0.0f && shown.phase <= 1.0f))
+                outOfRange.fetch_add(1);
+            reading = true;
+        } while (!done.load());
     });
+    while (!reading.load())
+        std::this_thread::yield();
     for (int block = 0; block < 200; ++block) {
         gate.process(left.data(), right.data(), 256);
         const CTranceGate::StepPosition now = gate.getCurrentStep();
@@ -421,5 +425,6 @@ TEST_F(TranceGateTest, DisplaysReadTheStepTheLastStretchEndedAt) {
     }
     done = true;
     display.join();
-    EXPECT_GT(largestStep.load(), 0);
+    EXPECT_EQ(outOfRange.load(), 0);
+    EXPECT_GT(gate.getShownStep().step, 0);
 }
