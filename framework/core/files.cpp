@@ -52,19 +52,6 @@ std::uint64_t readSome(int fd, char* data, std::uint64_t count) {
     return total;
 }
 
-// The file a write lands in: a symbolic link is followed so that the link itself survives.
-std::string writeTarget(const std::string& path) {
-    struct stat info {};
-    if (lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
-        if (char* resolved = realpath(path.c_str(), nullptr)) {
-            std::string target(resolved);
-            std::free(resolved);
-            return target;
-        }
-    }
-    return path;
-}
-
 // Writes the bytes to a temporary file beside the target, flushes it to disk and renames it over
 // the target; on any failure the target is left as it was and the temporary file removed.
 bool replaceFile(const char* path, const void* data, std::uint64_t size) {
@@ -72,7 +59,7 @@ bool replaceFile(const char* path, const void* data, std::uint64_t size) {
         return false;
     }
     static std::atomic<unsigned> counter{0};
-    const std::string target = writeTarget(Core::fileSystemPath(path));
+    const std::string target = Core::writeTarget(Core::fileSystemPath(path));
     // A hidden name beside the target, short enough for any file-name limit.
     const std::string name = target.substr(Core::pathFolder(target).size()).substr(0, 100);
     const std::string temporary = Core::pathFolder(target) + "." + name + ".tmp-" + std::to_string(getpid()) + "-" +
@@ -118,6 +105,18 @@ bool createFolderWalk(const char* path) {
 } // namespace
 
 namespace Core {
+
+std::string writeTarget(const std::string& path) {
+    struct stat info {};
+    if (lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+        if (char* resolved = realpath(path.c_str(), nullptr)) {
+            std::string target(resolved);
+            std::free(resolved);
+            return target;
+        }
+    }
+    return path;
+}
 
 std::int32_t readFile(const char* path, void* buffer, std::uint32_t count) {
     if (buffer == nullptr) {

@@ -118,6 +118,9 @@ private:
     void* m_search = nullptr; // the open DIR stream, null while no search is open
 };
 
+// The file a write to path lands in: a symbolic link is followed, so that the link survives.
+std::string writeTarget(const std::string& path);
+
 } // namespace Core
 
 // Measures an open stream from its position to its end and puts the position back.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "instrument/offline/output_files.h"
 
+#include "framework/core/files.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -90,18 +92,6 @@ std::string besideName(const std::string& target, const char* kind) {
            std::to_string(counter.fetch_add(1));
 }
 
-std::string resolvedOutputPath(const std::string& path) {
-    struct stat info {};
-    if (lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
-        if (char* resolved = realpath(path.c_str(), nullptr)) {
-            std::string target(resolved);
-            std::free(resolved);
-            return target;
-        }
-    }
-    return path;
-}
-
 bool checkOutputFolder(const std::string& folder, COutputFileSystem& files, std::string& error) {
     struct stat info {};
     if (stat(folder.c_str(), &info) != 0) {
@@ -125,7 +115,7 @@ bool checkOutputFolder(const std::string& folder, COutputFileSystem& files, std:
 
 bool COutputFile::open(const std::string& target, std::string& error) {
     discard();
-    m_target = resolvedOutputPath(target);
+    m_target = Core::writeTarget(target);
     m_temporary = besideName(m_target, "tmp");
     m_finished = false;
     m_fd = m_files.createNew(m_temporary);

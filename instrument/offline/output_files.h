@@ -69,8 +69,6 @@ private:
 
 // A hidden name in the folder of target for a file on its way there: ".name.<kind>-<pid>-<n>".
 std::string besideName(const std::string& target, const char* kind);
-// The file a write to path lands in: a symbolic link's target, so that the link survives.
-std::string resolvedOutputPath(const std::string& path);
 // The folder an output path is written in ("." for a bare name).
 std::string outputFolder(const std::string& path);
 // False with a message when files cannot be created in the folder: missing, not a folder, not

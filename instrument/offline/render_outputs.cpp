@@ -39,7 +39,7 @@ bool isSilentZero(float v) {
 
 CRenderOutputs::CRenderOutputs(const std::string& output, int64_t frames, uint32_t sampleRate, int32_t busCount,
                                COutputFileSystem& files)
-    : m_output(resolvedOutputPath(output)), m_frames(frames), m_sampleRate(sampleRate),
+    : m_output(Core::writeTarget(output)), m_frames(frames), m_sampleRate(sampleRate),
       m_busCount(std::clamp(busCount, 1, RenderedAudio::kBuses)), m_files(files) {
     m_buses.resize(static_cast<size_t>(m_busCount));
 }
