@@ -16,6 +16,7 @@
 #include "instrument/state/pad_initializer.h"
 #include "instrument/state/pad_state_io.h"
 
+#include <atomic>
 #include <cstdint>
 
 class CVoiceHandler;
@@ -41,7 +42,8 @@ public:
     // pad leaves sibling-instrument mode either way. A missing resource keeps the layer's sample.
     void loadInitSawIntoPad(int32_t pad, int32_t layer);
 
-    void setBankMode(bool on) { m_bankMode = on; }
+    // Any thread: a bank load on the host's thread sets it while the editor's idle reads it.
+    void setBankMode(bool on) { m_bankMode.store(on, std::memory_order_relaxed); }
     void setStateEditor(IStateEditor* editor) { m_editor = editor; }
     void setMessageSink(ISamplerMessageSink* sink) { m_messageSink = sink; }
 
@@ -51,7 +53,7 @@ public:
     CInstrumentParameters& getParameters() override { return m_sampler.getParameters(); }
     CPadMuteSoloLogic& getMuteSolo() override { return m_muteSolo; }
     CMidiCCAssignmentList& getAssignmentList() override { return m_sampler.getAssignmentList(); }
-    bool isBankMode() const override { return m_bankMode; }
+    bool isBankMode() const override { return m_bankMode.load(std::memory_order_relaxed); }
     // The tempo of the last block, or the one a state load applied before any block ran.
     float getLastTempo() const override;
     void applyTempo(float tempo) override;
@@ -103,6 +105,6 @@ private:
     CInstrumentOptions m_options;
     IStateEditor* m_editor = nullptr;
     ISamplerMessageSink* m_messageSink = nullptr;
-    bool m_bankMode = false;
+    std::atomic<bool> m_bankMode{false};
     float m_appliedTempo = 0.0f;
 };
