@@ -7,6 +7,7 @@
 #include "tests/support/wait_until.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <vector>
 
 namespace Vst3Test {
@@ -37,14 +38,14 @@ public:
         return kResultOk;
     }
     tresult unregisterEventHandler(Linux::IEventHandler* handler) override {
-        return erase(handlers, handler);
+        return erase(handlers, descriptors, handler);
     }
     tresult registerTimer(Linux::ITimerHandler* handler, Linux::TimerInterval ms) override {
         timers.push_back(handler);
         periods.push_back(ms);
         return kResultOk;
     }
-    tresult unregisterTimer(Linux::ITimerHandler* handler) override { return erase(timers, handler); }
+    tresult unregisterTimer(Linux::ITimerHandler* handler) override { return erase(timers, periods, handler); }
 
     // One turn of the loop as a host makes it: every handler and timer in turn.
     void turn() {
@@ -72,11 +73,15 @@ public:
     std::vector<Linux::TimerInterval> periods;
 
 private:
-    template <class T> static tresult erase(std::vector<T*>& list, T* item) {
+    // Removes the item and what was registered with it, so the lists stay side by side.
+    template <class T, class With> static tresult erase(std::vector<T*>& list, std::vector<With>& with, T* item) {
         const auto found = std::find(list.begin(), list.end(), item);
         if (found == list.end())
             return kResultFalse;
+        const auto index = found - list.begin();
         list.erase(found);
+        if (index < static_cast<std::ptrdiff_t>(with.size()))
+            with.erase(with.begin() + index);
         return kResultOk;
     }
 };

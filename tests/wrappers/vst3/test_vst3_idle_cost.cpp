@@ -7,6 +7,7 @@
 //   test_wrapper_vst3 --gtest_also_run_disabled_tests --gtest_filter='*IdleCost*'
 // (CORVANE_IDLE_SECONDS sets the span of each figure, 10 s by default).
 #include "platform/vst3/vst3_plug_view.h"
+#include "tests/wrappers/vst3/host_run_loop.h"
 #include "tests/wrappers/vst3/vst3_bundle_fixture.h"
 
 #include <X11/Xlib.h>
@@ -17,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <thread>
 #include <vector>
 
@@ -35,83 +37,46 @@ double processCpuSeconds() {
 }
 
 // A host's user-interface loop: each timer at its own period, the descriptors watched between.
-class CTimedRunLoop : public IPlugFrame, public Linux::IRunLoop {
+class CTimedRunLoop : public Vst3Test::CHostRunLoop {
 public:
-    tresult queryInterface(const TUID iid, void** obj) override {
-        if (Linux::IRunLoop::iid.matches(iid)) {
-            *obj = static_cast<Linux::IRunLoop*>(this);
-            return kResultOk;
-        }
-        if (IPlugFrame::iid.matches(iid) || FUnknown::iid.matches(iid)) {
-            *obj = static_cast<IPlugFrame*>(this);
-            return kResultOk;
-        }
-        *obj = nullptr;
-        return kNoInterface;
-    }
-    uint32 addRef() override { return 1; }
-    uint32 release() override { return 1; }
-    tresult resizeView(IPlugView*, ViewRect*) override { return kResultOk; }
-    tresult registerEventHandler(Linux::IEventHandler* handler, Linux::FileDescriptor fd) override {
-        m_handlers.push_back({handler, fd});
-        return kResultOk;
-    }
-    tresult unregisterEventHandler(Linux::IEventHandler* handler) override {
-        std::erase_if(m_handlers, [handler](const Handler& h) { return h.handler == handler; });
-        return kResultOk;
-    }
-    tresult registerTimer(Linux::ITimerHandler* handler, Linux::TimerInterval ms) override {
-        m_timers.push_back({handler, std::chrono::milliseconds(ms), Clock::now()});
-        return kResultOk;
-    }
-    tresult unregisterTimer(Linux::ITimerHandler* handler) override {
-        std::erase_if(m_timers, [handler](const Timer& t) { return t.handler == handler; });
-        return kResultOk;
-    }
-
     void run(Clock::duration span) {
         const auto end = Clock::now() + span;
         while (Clock::now() < end) {
             ++passes;
             auto next = end;
-            for (Timer& timer : std::vector(m_timers)) {
-                if (Clock::now() >= timer.due) {
-                    timer.handler->onTimer();
-                    for (Timer& kept : m_timers)
-                        if (kept.handler == timer.handler)
-                            kept.due = Clock::now() + kept.period;
+            for (std::size_t i = 0; i < timers.size(); ++i) {
+                Linux::ITimerHandler* timer = timers[i];
+                auto& due = m_due.try_emplace(timer, Clock::now()).first->second;
+                if (Clock::now() >= due) {
+                    const auto period = std::chrono::milliseconds(periods[i]);
+                    timer->onTimer();
+                    due = Clock::now() + period;
                 }
             }
-            for (const Timer& timer : m_timers)
-                next = std::min(next, timer.due);
+            for (Linux::ITimerHandler* timer : timers)
+                next = std::min(next, m_due.try_emplace(timer, Clock::now()).first->second);
             std::vector<pollfd> fds;
-            for (const Handler& h : m_handlers)
-                fds.push_back({h.fd, POLLIN, 0});
+            for (Linux::FileDescriptor fd : descriptors)
+                fds.push_back({fd, POLLIN, 0});
             // Rounded up: a wait cut to 0 would spin through the last part of every period.
             const auto wait = std::chrono::ceil<std::chrono::milliseconds>(next - Clock::now()).count();
             poll(fds.data(), nfds_t(fds.size()), int(std::max<long long>(wait, 0)));
             for (std::size_t i = 0; i < fds.size(); ++i)
-                if (fds[i].revents != 0)
-                    for (const Handler& h : std::vector(m_handlers))
-                        if (h.fd == fds[i].fd)
-                            h.handler->onFDIsSet(h.fd);
+                if (fds[i].revents != 0) {
+                    const std::vector<Linux::IEventHandler*> watching = handlers;
+                    const std::vector<Linux::FileDescriptor> watched = descriptors;
+                    for (std::size_t h = 0; h < watching.size() && h < watched.size(); ++h)
+                        if (watched[h] == fds[i].fd)
+                            watching[h]->onFDIsSet(fds[i].fd);
+                }
         }
     }
 
     long passes = 0;
 
 private:
-    struct Handler {
-        Linux::IEventHandler* handler;
-        Linux::FileDescriptor fd;
-    };
-    struct Timer {
-        Linux::ITimerHandler* handler;
-        Clock::duration period;
-        Clock::time_point due;
-    };
-    std::vector<Handler> m_handlers;
-    std::vector<Timer> m_timers;
+    // When each timer runs next; a timer runs at once the first time it is seen.
+    std::map<Linux::ITimerHandler*, Clock::time_point> m_due;
 };
 
 class Vst3IdleCost : public Vst3Test::Vst3BundleHost {};
