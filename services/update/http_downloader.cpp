@@ -222,6 +222,8 @@ bool CHTTPSocket::connectSocket() {
         return false;
     if (!moveTo(kConnecting))
         return false;
+    if (m_transport.secure && !m_tls.prepare(m_host, m_transport.extraCAFile))
+        return false;
 
     // Connect without blocking, so an unreachable server times out.
     const int flags = ::fcntl(m_socket, F_GETFL, 0);
@@ -242,7 +244,7 @@ bool CHTTPSocket::connectSocket() {
     timeval timeout{m_receiveTimeoutMs / 1000, (m_receiveTimeoutMs % 1000) * 1000};
     ::setsockopt(m_socket, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
     ::setsockopt(m_socket, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
-    return !m_transport.secure || m_tls.open(m_socket, m_host, m_transport.extraCAFile);
+    return !m_transport.secure || m_tls.handshake(m_socket);
 }
 
 bool CHTTPSocket::sendAll(const char* bytes, std::size_t size) {

@@ -14,7 +14,7 @@ CTLSChannel::~CTLSChannel() {
     close();
 }
 
-bool CTLSChannel::open(int socket, const char* host, const std::string& extraCAFile) {
+bool CTLSChannel::prepare(const char* host, const std::string& extraCAFile) {
     close();
     ERR_clear_error();
     SSL_CTX* context = SSL_CTX_new(TLS_client_method());
@@ -38,11 +38,17 @@ bool CTLSChannel::open(int socket, const char* host, const std::string& extraCAF
     } else {
         ready = SSL_set_tlsext_host_name(m_session, host) == 1 && X509_VERIFY_PARAM_set1_host(check, host, 0) == 1;
     }
-    ready = ready && SSL_set_fd(m_session, socket) == 1 && SSL_connect(m_session) == 1 &&
-            SSL_get_verify_result(m_session) == X509_V_OK;
     if (!ready)
         close();
     return ready;
+}
+
+bool CTLSChannel::handshake(int socket) {
+    m_connected = m_session != nullptr && SSL_set_fd(m_session, socket) == 1 && SSL_connect(m_session) == 1 &&
+                  SSL_get_verify_result(m_session) == X509_V_OK;
+    if (!m_connected)
+        close();
+    return m_connected;
 }
 
 ssize_t CTLSChannel::send(const char* bytes, std::size_t size) {
@@ -68,6 +74,7 @@ void CTLSChannel::close() {
         SSL_free(m_session);
         m_session = nullptr;
     }
+    m_connected = false;
 }
 
 } // namespace Pyxen

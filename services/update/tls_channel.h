@@ -20,18 +20,23 @@ public:
     CTLSChannel(const CTLSChannel&) = delete;
     CTLSChannel& operator=(const CTLSChannel&) = delete;
 
-    // The handshake over a connected, blocking socket (its timeouts apply); false when it fails
-    // or the server's certificate is not trusted for host (a name or an IPv4 address). The socket
+    // Reads the roots and sets up the checks for host (a name or an IPv4 address); false when the
+    // extra CA file cannot be read. Done before connecting: reading the system's roots takes a
+    // while, and a server that has accepted the connection waits for the handshake meanwhile.
+    bool prepare(const char* host, const std::string& extraCAFile);
+    // The handshake of a prepared session over a connected, blocking socket (its timeouts apply);
+    // false when it fails or the server's certificate is not trusted for the host. The socket
     // stays the caller's.
-    bool open(int socket, const char* host, const std::string& extraCAFile);
+    bool handshake(int socket);
     // As send and recv: the bytes moved, 0 when the server closed, below 0 on an error.
     ssize_t send(const char* bytes, std::size_t size);
     ssize_t receive(char* bytes, std::size_t size);
     void close();
-    bool isOpen() const { return m_session != nullptr; }
+    bool isOpen() const { return m_session != nullptr && m_connected; }
 
 private:
     ssl_st* m_session = nullptr;
+    bool m_connected = false;
 };
 
 } // namespace Pyxen

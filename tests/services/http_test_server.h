@@ -74,6 +74,11 @@ public:
         std::lock_guard<std::mutex> guard(m_lock);
         m_replies.push_back(std::move(reply));
     }
+    // Whether any client connected: accepted, or waiting in the listener's queue.
+    bool wasConnected() const {
+        pollfd waiting{m_listener, POLLIN, 0};
+        return ::poll(&waiting, 1, 0) == 1 || m_connections > 0;
+    }
     std::vector<std::string> requests() {
         std::lock_guard<std::mutex> guard(m_lock);
         return m_requests;
@@ -93,7 +98,10 @@ private:
             const int connection = ::accept(m_listener, nullptr, nullptr);
             if (connection < 0)
                 continue;
-            timeval timeout{5, 0}; // a client that went quiet never holds the server
+            ++m_connections;
+            // A client that went quiet never holds the server for good; generous, since a client
+            // on a busy machine may be slow to start its handshake.
+            timeval timeout{30, 0};
             ::setsockopt(connection, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
             SSL* tls = nullptr;
             if (m_tls != nullptr) {
@@ -150,6 +158,7 @@ private:
     int m_listener = -1;
     int m_port = 0;
     std::atomic<bool> m_stop{false};
+    std::atomic<int> m_connections{0};
     std::mutex m_lock;
     std::deque<Reply> m_replies;
     std::vector<std::string> m_requests;

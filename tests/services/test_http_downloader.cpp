@@ -357,14 +357,16 @@ TEST_F(HTTPSDownloader, TrustsOnlyAServerWhoseCertificateChainsToATrustedRootAnd
         const char* certifiedNames;
         std::string extraCAFile;
         int32_t result;
+        bool connects;
     };
+    // The roots are read before connecting, so a CA file that cannot be read never connects.
     const Case cases[] = {
-        {"the test's root trusted", "IP:127.0.0.1,DNS:localhost", caFile, 0},
-        {"the system's roots alone", "IP:127.0.0.1,DNS:localhost", "", 1},
-        {"another root trusted", "IP:127.0.0.1,DNS:localhost", strangerFile, 1},
-        {"a certificate for another host", "DNS:update.elsewhere.example", caFile, 1},
-        {"a certificate for another address", "IP:127.0.0.2", caFile, 1},
-        {"a CA file that is not there", "IP:127.0.0.1", folder / "missing.pem", 1},
+        {"the test's root trusted", "IP:127.0.0.1,DNS:localhost", caFile, 0, true},
+        {"the system's roots alone", "IP:127.0.0.1,DNS:localhost", "", 1, true},
+        {"another root trusted", "IP:127.0.0.1,DNS:localhost", strangerFile, 1, true},
+        {"a certificate for another host", "DNS:update.elsewhere.example", caFile, 1, true},
+        {"a certificate for another address", "IP:127.0.0.2", caFile, 1, true},
+        {"a CA file that is not there", "IP:127.0.0.1", folder / "missing.pem", 1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -378,6 +380,7 @@ TEST_F(HTTPSDownloader, TrustsOnlyAServerWhoseCertificateChainsToATrustedRootAnd
         EXPECT_EQ(fetched.body, c.result == 0 ? "UPDATE=1" : "");
         // A server that is not trusted never sees the request.
         EXPECT_EQ(server.requests().size(), c.result == 0 ? 1u : 0u);
+        EXPECT_EQ(server.wasConnected(), c.connects);
     }
 }
 
