@@ -114,6 +114,42 @@ TEST_P(ConvolverAgainstBruteForce, MatchesTimeDomainConvolution) {
     expectClose(out.right, bruteForce(input.right, impulse.right, latency, 400), "right");
 }
 
+// Input that falls silent and sounds again, on each channel at other times, for stretches shorter
+// than a partition and longer than the impulse and the frames a direct share reaches back, and
+// a click on the first frame of a block that is silent after it: the silent blocks the convolver
+// passes by change nothing, and once the input has been silent for the impulse's length (and the
+// partitions the sums still hold) the output is exactly zero.
+TEST_P(ConvolverAgainstBruteForce, MatchesTimeDomainConvolutionThroughSilence) {
+    const Case& c = GetParam();
+    constexpr int kFrames = 2400;
+    constexpr int kLastSound = 1280;
+    const Stereo impulse = noise(c.impulseFrames, 13);
+    Stereo input = noise(kFrames, 14);
+    const auto silence = [](Signal& s, int from, int to) { std::fill(s.begin() + from, s.begin() + to, 0.0f); };
+    silence(input.left, 37, 450);
+    silence(input.left, 700, kFrames);
+    silence(input.right, 0, 20);
+    silence(input.right, 90, 101);
+    silence(input.right, 520, 900);
+    silence(input.right, 1000, kFrames);
+    // Each on a block's first frame for every partition size below.
+    input.left[1024] = 0.9f;
+    input.right[kLastSound] = -0.9f;
+    CPartitionedConvolver convolver(c.fftSize, c.threaded, c.backend);
+    const float* channels[2] = {impulse.left.data(), impulse.right.data()};
+    ASSERT_TRUE(convolver.setImpulse(c.impulseFrames, channels));
+    const Stereo out = run(convolver, input, c.block, c.direct, c.threaded);
+    const int latency = convolver.latency(c.direct);
+    expectClose(out.left, bruteForce(input.left, impulse.left, latency, kFrames), "left");
+    expectClose(out.right, bruteForce(input.right, impulse.right, latency, kFrames), "right");
+    const int silentFrom = kLastSound + c.impulseFrames + latency + 3 * (c.fftSize / 2);
+    ASSERT_LT(silentFrom, kFrames);
+    for (int t = silentFrom; t < kFrames; ++t) {
+        ASSERT_EQ(out.left[static_cast<size_t>(t)], 0.0f) << t;
+        ASSERT_EQ(out.right[static_cast<size_t>(t)], 0.0f) << t;
+    }
+}
+
 using ipp::FFTBackend;
 INSTANTIATE_TEST_SUITE_P(
     Cases, ConvolverAgainstBruteForce,
