@@ -67,6 +67,9 @@ void CPartitionedConvolver::freePartitions() {
     workerSources.reset();
     audioFactors.reset();
     workerFactors.reset();
+    periodSources.reset();
+    periodFactors.reset();
+    periodPairs[0] = periodPairs[1] = 0;
     firstTaps.release();
     tapCount = 0;
     K = 0;
@@ -109,6 +112,8 @@ void CPartitionedConvolver::zeroBuffers() {
         history[c].clear();
         deferredSpectra[c].clear();
         silentFrames[c] = 3 * P;
+        // A silent history has nothing to sum.
+        periodPairs[c] = 0;
     }
     deferredCount = 0;
     workerResultReady = false;
@@ -132,8 +137,11 @@ bool CPartitionedConvolver::setImpulse(int32_t frames, const float* const channe
         for (auto* list : {&audioSources, &workerSources, &audioFactors, &workerFactors}) {
             list->reset(new (std::nothrow) const float*[static_cast<size_t>(count)]());
         }
+        for (auto* list : {&periodSources, &periodFactors}) {
+            list->reset(new (std::nothrow) const float*[static_cast<size_t>(2 * count)]());
+        }
         ok = partitions != nullptr && partitionList != nullptr && audioSources != nullptr && workerSources != nullptr &&
-             audioFactors != nullptr && workerFactors != nullptr;
+             audioFactors != nullptr && workerFactors != nullptr && periodSources != nullptr && periodFactors != nullptr;
     }
     if (ok && count > 0) {
         K = count;
@@ -299,6 +307,12 @@ int32_t CPartitionedConvolver::sumHistory(int32_t c, int32_t firstPartition, flo
     return count;
 }
 
+void CPartitionedConvolver::gatherPeriod() {
+    for (int32_t c = 0; c < 2; ++c) {
+        periodPairs[c] = gather(c, 0, 0, periodSources.get() + c * K, periodFactors.get() + c * K);
+    }
+}
+
 void CPartitionedConvolver::transformBack(float* sum, float* out, int32_t sounding, ipp::CFFTWorkBuffer& work) {
     if (sounding > 0) {
         fft->inverseCCS(sum, out, work);
@@ -393,7 +407,8 @@ void CPartitionedConvolver::backgroundPiece(const float* const in[2], float* con
         const int32_t e = fillPosition >= P ? bins : share / ipp::kProductBinStep * ipp::kProductBinStep;
         if (e > productProgress) {
             for (int32_t c = 0; c < 2; ++c) {
-                sumHistory(c, 0, accumulator.channel(c), productProgress, e);
+                ipp::sumProductsCCS(periodSources.get() + c * K, periodFactors.get() + c * K, periodPairs[c],
+                                    accumulator.channel(c), productProgress, e);
             }
             productProgress = e;
         }
@@ -410,8 +425,7 @@ void CPartitionedConvolver::endBackgroundPeriod() {
         ipp::copy(resultBuffer.channel(c) + P, overlapBuffer.channel(c), P);
         if (!threaded) {
             // The sum made over the period is silence when every block in it was.
-            const int32_t sounding = gather(c, 0, 0, audioSources.get(), audioFactors.get());
-            transformBack(accumulator.channel(c), resultBuffer.channel(c), sounding, *audioWork);
+            transformBack(accumulator.channel(c), resultBuffer.channel(c), periodPairs[c], *audioWork);
             pushBlock(c);
         } else {
             spectrumSilent[c] = silentFrames[c] >= P;
@@ -423,6 +437,7 @@ void CPartitionedConvolver::endBackgroundPeriod() {
         }
     }
     if (!threaded) {
+        gatherPeriod();
         return;
     }
     if (worker == nullptr) {

@@ -92,6 +92,8 @@ private:
     int32_t sumHistory(int32_t c, int32_t firstPartition, float* sum, int32_t first, int32_t last);
     // out := the inverse transform of sum, or silence without a sounding block in it.
     void transformBack(float* sum, float* out, int32_t sounding, ipp::CFFTWorkBuffer& work);
+    // audio thread: the pairs of the next period's sum, from the history as it stands.
+    void gatherPeriod();
     // audio thread: counts the silent frames that end each channel's input, n more of in.
     void noteSilence(const float* const in[2], int32_t n);
     // audio thread, at a period end: pushes the spectrum of channel c's block just ended into the
@@ -137,6 +139,12 @@ private:
     std::unique_ptr<const float*[]> workerSources;
     std::unique_ptr<const float*[]> audioFactors;
     std::unique_ptr<const float*[]> workerFactors;
+    // Background, unthreaded: per channel the pairs of this period's sum (channel c's from c K on)
+    // and their count, gathered once at the period start, as the history stays as it is until its
+    // end.
+    std::unique_ptr<const float*[]> periodSources;
+    std::unique_ptr<const float*[]> periodFactors;
+    int32_t periodPairs[2] = {};
     // The direct variant's first partition in the time domain, reversed and scaled by the output
     // gain, tapCount frames of it.
     Nubra::CNChannelBuffer firstTaps;

@@ -96,7 +96,7 @@ __attribute__((target("avx2,fma"))) int sumBinsWide(const float* const* a, const
 // kRunBins bins, one spectrum after the other, which the processor fetches ahead by itself, and
 // the run's sums stay in the first-level cache. Each vector's sums are the same operations in the
 // same order as in the loop above, so both give the same bits.
-constexpr int kRunBins = 512;
+constexpr int kRunBins = 1024;
 constexpr int kLongSumBins = 1024;
 
 __attribute__((target("avx2,fma"))) int sumBinsInRuns(const float* const* a, const float* const* b, int count,
