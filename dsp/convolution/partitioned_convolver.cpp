@@ -67,6 +67,7 @@ void CPartitionedConvolver::freePartitions() {
     workerSources.reset();
     audioFactors.reset();
     workerFactors.reset();
+    audioOlder.reset();
     periodSources.reset();
     periodFactors.reset();
     periodPairs[0] = periodPairs[1] = 0;
@@ -76,8 +77,8 @@ void CPartitionedConvolver::freePartitions() {
 }
 
 void CPartitionedConvolver::freeBuffers() {
-    for (Nubra::CNChannelBuffer* b :
-         {&inputBuffer, &resultBuffer, &inverseBuffer, &spectrumBuffer, &overlapBuffer, &accumulator, &workerSum}) {
+    for (Nubra::CNChannelBuffer* b : {&inputBuffer, &resultBuffer, &inverseBuffer, &spectrumBuffer, &overlapBuffer,
+                                      &accumulator, &workerSum, &nextSum}) {
         b->release();
     }
     for (int32_t c = 0; c < 2; ++c) {
@@ -91,9 +92,10 @@ bool CPartitionedConvolver::allocateBuffers() {
     const int32_t size = spectrumSize();
     bool ok = inputBuffer.allocate(3 * static_cast<uint64_t>(P), 2);
     for (Nubra::CNChannelBuffer* b :
-         {&resultBuffer, &inverseBuffer, &spectrumBuffer, &overlapBuffer, &accumulator, &workerSum}) {
+         {&resultBuffer, &inverseBuffer, &spectrumBuffer, &overlapBuffer, &accumulator, &workerSum, &nextSum}) {
         ok = b->allocate(size, 2) && ok;
     }
+    nextSumReady = false;
     for (int32_t c = 0; c < 2; ++c) {
         ok = history[c].allocate(K, size) && ok;
         ok = deferredSpectra[c].allocate(K, size) && ok;
@@ -104,8 +106,8 @@ bool CPartitionedConvolver::allocateBuffers() {
 }
 
 void CPartitionedConvolver::zeroBuffers() {
-    for (Nubra::CNChannelBuffer* b :
-         {&inputBuffer, &resultBuffer, &inverseBuffer, &spectrumBuffer, &overlapBuffer, &accumulator, &workerSum}) {
+    for (Nubra::CNChannelBuffer* b : {&inputBuffer, &resultBuffer, &inverseBuffer, &spectrumBuffer, &overlapBuffer,
+                                      &accumulator, &workerSum, &nextSum}) {
         b->clear();
     }
     for (int32_t c = 0; c < 2; ++c) {
@@ -117,6 +119,7 @@ void CPartitionedConvolver::zeroBuffers() {
     }
     deferredCount = 0;
     workerResultReady = false;
+    nextSumReady = false;
 }
 
 bool CPartitionedConvolver::setImpulse(int32_t frames, const float* const channels[2]) {
@@ -134,14 +137,15 @@ bool CPartitionedConvolver::setImpulse(int32_t frames, const float* const channe
     if (ok && count > 0) {
         partitions = new (std::nothrow) float*[static_cast<size_t>(2 * count)]();
         partitionList.reset(new (std::nothrow) const float*[static_cast<size_t>(2 * count)]());
-        for (auto* list : {&audioSources, &workerSources, &audioFactors, &workerFactors}) {
+        for (auto* list : {&audioSources, &workerSources, &audioFactors, &workerFactors, &audioOlder}) {
             list->reset(new (std::nothrow) const float*[static_cast<size_t>(count)]());
         }
         for (auto* list : {&periodSources, &periodFactors}) {
             list->reset(new (std::nothrow) const float*[static_cast<size_t>(2 * count)]());
         }
         ok = partitions != nullptr && partitionList != nullptr && audioSources != nullptr && workerSources != nullptr &&
-             audioFactors != nullptr && workerFactors != nullptr && periodSources != nullptr && periodFactors != nullptr;
+             audioFactors != nullptr && workerFactors != nullptr && periodSources != nullptr && periodFactors != nullptr &&
+             audioOlder != nullptr;
     }
     if (ok && count > 0) {
         K = count;
@@ -472,13 +476,22 @@ bool CPartitionedConvolver::takeWorkerLock() {
 
 void CPartitionedConvolver::completePeriod(bool handToWorker) {
     // The worker's result is this period's only when it ran on the history as it stands: after
-    // a deferral the worker summed a history that was missing blocks.
+    // a deferral the worker summed a history that was missing blocks. The same holds for the sum
+    // made at the last period end beside that period's.
     const bool workerResult = handToWorker && workerResultReady && deferredCount == 0;
+    const bool madeBefore = !handToWorker && nextSumReady && deferredCount == 0;
     handOverDeferred();
     for (int32_t c = 0; c < 2 && workerResult; ++c) {
         ipp::copy(inverseBuffer.channel(c), resultBuffer.channel(c), spectrumSize());
     }
-    if (!workerResult) {
+    nextSumReady = false;
+    if (madeBefore) {
+        for (int32_t c = 0; c < 2; ++c) {
+            transformBack(nextSum.channel(c), resultBuffer.channel(c), nextSounding[c], *audioWork);
+        }
+    } else if (!handToWorker) {
+        sumThisAndNextPeriod();
+    } else if (!workerResult) {
         sumTail(0, accumulator, resultBuffer, *audioWork, audioSources.get(), audioFactors.get());
     }
     for (int32_t c = 0; c < 2; ++c) {
@@ -488,7 +501,45 @@ void CPartitionedConvolver::completePeriod(bool handToWorker) {
     workPending.store(handToWorker);
 }
 
+void CPartitionedConvolver::sumThisAndNextPeriod() {
+    for (int32_t c = 0; c < 2; ++c) {
+        // Newest first: the block just ended, then the history. This period's sum takes the
+        // history, the next one's the block just ended and the history but its oldest entry.
+        const auto blockAt = [&](int32_t age) -> const float* {
+            return age == 0 ? spectrumBuffer.channel(c) : history[c].get(age - 1);
+        };
+        const auto silentAt = [&](int32_t age) { return age == 0 ? spectrumSilent[c] : history[c].isSilent(age - 1); };
+        const float** newer = audioSources.get();
+        const float** older = audioOlder.get();
+        const float** factors = audioFactors.get();
+        int32_t pairs = 0;
+        int32_t soundingNow = 0;
+        int32_t soundingNext = 0;
+        for (int32_t k = 0; k < K; ++k) {
+            const bool newerSilent = silentAt(k);
+            const bool olderSilent = silentAt(k + 1);
+            if (newerSilent && olderSilent) {
+                continue;
+            }
+            newer[pairs] = blockAt(k);
+            older[pairs] = blockAt(k + 1);
+            factors[pairs] = partitionList[static_cast<size_t>(c * K + k)];
+            ++pairs;
+            soundingNext += newerSilent ? 0 : 1;
+            soundingNow += olderSilent ? 0 : 1;
+        }
+        if (pairs > 0) {
+            ipp::sumProductPairsCCS(newer, older, factors, pairs, nextSum.channel(c), accumulator.channel(c), 0,
+                                    binCount());
+        }
+        transformBack(accumulator.channel(c), resultBuffer.channel(c), soundingNow, *audioWork);
+        nextSounding[c] = soundingNext;
+    }
+    nextSumReady = true;
+}
+
 void CPartitionedConvolver::makeUpLatePeriod() {
+    nextSumReady = false;
     // The worker still reads the history, so it stays as it is: the deferred blocks stand in for
     // its newest entries.
     sumTail(deferredCount, accumulator, resultBuffer, *audioWork, audioSources.get(), audioFactors.get());

@@ -103,6 +103,10 @@ private:
     // worker's result when it is this period's or makes it, pushes the block just ended and, with
     // handToWorker, leaves the next job to the worker.
     void completePeriod(bool handToWorker);
+    // audio thread, at a period end without the worker: this period's result from the history, and
+    // beside it the next period's sum from the block just ended and the history, in one pass over
+    // the partitions, so that every other period end reads them not at all.
+    void sumThisAndNextPeriod();
     // audio thread, while the worker holds lock B: this period's result from what the audio
     // thread has, and the block just ended waits in the deferred ring.
     void makeUpLatePeriod();
@@ -139,6 +143,8 @@ private:
     std::unique_ptr<const float*[]> workerSources;
     std::unique_ptr<const float*[]> audioFactors;
     std::unique_ptr<const float*[]> workerFactors;
+    // The older first factors of the audio thread's paired sums.
+    std::unique_ptr<const float*[]> audioOlder;
     // Background, unthreaded: per channel the pairs of this period's sum (channel c's from c K on)
     // and their count, gathered once at the period start, as the history stays as it is until its
     // end.
@@ -174,6 +180,11 @@ private:
     // The audio thread's sums (direct, unthreaded and made-up periods) and the worker's.
     Nubra::CNChannelBuffer accumulator;
     Nubra::CNChannelBuffer workerSum;
+    // Without the worker: the next period's sum, made with this one's, and per channel how many of
+    // its blocks sound; it is the next period's while nextSumReady holds.
+    Nubra::CNChannelBuffer nextSum;
+    int32_t nextSounding[2] = {};
+    bool nextSumReady = false;
     CCircFFTBuffer history[2];
     // The block spectra the audio thread could not hand over because the worker was busy, newest
     // first; deferredCount of them (at most K: older ones would leave the history at once).

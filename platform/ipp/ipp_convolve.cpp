@@ -133,6 +133,49 @@ __attribute__((target("avx2,fma"))) int sumBinsInRuns(const float* const* a, con
     return bin;
 }
 
+// Two sums that share their second factors, in runs as above: per step of the run, each b is read
+// once for both, and where one sum's first factors are the other's one step on (as the newest
+// blocks of two periods in a row are), those come from the first-level cache the second time.
+constexpr int kPairRunBins = 512;
+
+__attribute__((target("avx2,fma"))) int sumPairsInRuns(const float* const* newer, const float* const* older,
+                                                       const float* const* b, int count, float* newerSum,
+                                                       float* olderSum, int first, int last) {
+    static_assert(kPairRunBins % kProductBinStep == 0, "runs of whole steps");
+    alignas(32) float sums[4][2 * kPairRunBins];
+    int bin = first;
+    while (last - bin >= kProductBinStep) {
+        const int bins = std::min(kPairRunBins, (last - bin) / kProductBinStep * kProductBinStep);
+        const int floats = 2 * bins;
+        const int i = 2 * bin;
+        for (float* row : sums) {
+            for (int j = 0; j < floats; j += 8) {
+                _mm256_store_ps(row + j, _mm256_setzero_ps());
+            }
+        }
+        for (int k = 0; k < count; ++k) {
+            const float* nk = newer[k] + i;
+            const float* ok = older[k] + i;
+            const float* bk = b[k] + i;
+            for (int j = 0; j < floats; j += 8) {
+                const __m256 bv = _mm256_loadu_ps(bk + j);
+                const __m256 nv = _mm256_loadu_ps(nk + j);
+                const __m256 ov = _mm256_loadu_ps(ok + j);
+                _mm256_store_ps(sums[0] + j, _mm256_fmadd_ps(_mm256_moveldup_ps(nv), bv, _mm256_load_ps(sums[0] + j)));
+                _mm256_store_ps(sums[1] + j, _mm256_fmadd_ps(_mm256_movehdup_ps(nv), bv, _mm256_load_ps(sums[1] + j)));
+                _mm256_store_ps(sums[2] + j, _mm256_fmadd_ps(_mm256_moveldup_ps(ov), bv, _mm256_load_ps(sums[2] + j)));
+                _mm256_store_ps(sums[3] + j, _mm256_fmadd_ps(_mm256_movehdup_ps(ov), bv, _mm256_load_ps(sums[3] + j)));
+            }
+        }
+        for (int j = 0; j < floats; j += 8) {
+            storeSum(newerSum + i + j, _mm256_load_ps(sums[0] + j), _mm256_load_ps(sums[1] + j));
+            storeSum(olderSum + i + j, _mm256_load_ps(sums[2] + j), _mm256_load_ps(sums[3] + j));
+        }
+        bin += bins;
+    }
+    return bin;
+}
+
 __attribute__((target("avx2,fma"))) float horizontalSum(__m256 v) {
     const __m128 quad = _mm_add_ps(_mm256_castps256_ps128(v), _mm256_extractf128_ps(v, 1));
     const __m128 pair = _mm_add_ps(quad, _mm_movehl_ps(quad, quad));
@@ -285,6 +328,26 @@ Status sumProductsCCS(const float* const* a, const float* const* b, int count, f
     }
 #endif
     sumBinsPlain(a, b, count, dst, bin, last);
+    return Status::ok;
+}
+
+Status sumProductPairsCCS(const float* const* newer, const float* const* older, const float* const* b, int count,
+                          float* newerSum, float* olderSum, int first, int last) {
+    if (newerSum == nullptr || olderSum == nullptr ||
+        (count > 0 && (newer == nullptr || older == nullptr || b == nullptr))) {
+        return Status::nullPointer;
+    }
+    if (count < 0 || first < 0 || last < first) {
+        return Status::badSize;
+    }
+    int bin = first;
+#if defined(__x86_64__)
+    if (hasWideLoops()) {
+        bin = sumPairsInRuns(newer, older, b, count, newerSum, olderSum, first, last);
+    }
+#endif
+    sumBinsPlain(newer, b, count, newerSum, bin, last);
+    sumBinsPlain(older, b, count, olderSum, bin, last);
     return Status::ok;
 }
 

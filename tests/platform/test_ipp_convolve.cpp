@@ -81,6 +81,30 @@ TEST(SumProductsCCS, ASumInStepAlignedRangesEqualsOneInOneGo) {
     }
 }
 
+// A pair of sums sharing their second factors, the first factors of one being the other's one on
+// (as the blocks of two periods in a row): the same bits as the two sums made apart, over short
+// and long ranges, from the first bin or a later step, with a partial step at the end.
+TEST(SumProductPairsCCS, EqualsTheTwoSumsMadeApart) {
+    struct Case {
+        int count, bins, first;
+    };
+    for (const Case c : {Case{1, 17, 0}, Case{5, 129, 0}, Case{14, 1025, 0}, Case{25, 2600, 48}, Case{0, 40, 0}}) {
+        const Spectra s(c.count + 1, c.bins);
+        const float* const* newer = s.aPointers.data();
+        const float* const* older = s.aPointers.data() + 1;
+        const size_t floats = static_cast<size_t>(2 * c.bins);
+        std::vector<float> newerApart(floats, 7.0f), olderApart(floats, 7.0f);
+        std::vector<float> newerPaired(floats, 7.0f), olderPaired(floats, 7.0f);
+        ipp::sumProductsCCS(newer, s.bPointers.data(), c.count, newerApart.data(), c.first, c.bins);
+        ipp::sumProductsCCS(older, s.bPointers.data(), c.count, olderApart.data(), c.first, c.bins);
+        ASSERT_EQ(ipp::sumProductPairsCCS(newer, older, s.bPointers.data(), c.count, newerPaired.data(),
+                                          olderPaired.data(), c.first, c.bins),
+                  ipp::Status::ok);
+        EXPECT_EQ(newerPaired, newerApart) << c.count << " " << c.bins;
+        EXPECT_EQ(olderPaired, olderApart) << c.count << " " << c.bins;
+    }
+}
+
 // Output counts around the runs of 32, 16 and 8 and the leftovers, tap counts from one up.
 TEST(AddConvolveDirect, AddsTheConvolutionOfEveryOutput) {
     for (int taps : {1, 3, 16, 129}) {
