@@ -6,7 +6,10 @@
 // measured the same way. The two are run in turn, several rounds, and the medians and their ratio
 // reported ("corvane_cpu_share", "peer_cpu_share": the share of one core; "ratio"). Pin the run
 // (taskset -c N) so both play on the same core; CORVANE_BENCH_ROUNDS sets the rounds (5) and
-// CORVANE_BENCH_VST2 another library to load in place of the built one.
+// CORVANE_BENCH_VST2 another library to load in place of the built one. The same kit and notes
+// also play through the built VST3 bundle, as a VST3 host loads and feeds it, timed inside
+// process ("corvane_vst3_cpu_share", "vst3_ratio" against the peer); CORVANE_BENCH_VST3 names
+// another module to load.
 //
 // The kit: 16 pads, each a 1 s stereo 48 kHz pink-noise sample; a hit every 25 ms on pad i % 16
 // (MIDI channel i % 16, note 60), velocity 20 + (37 i mod 108), released 5.2 ms later; the
@@ -14,6 +17,7 @@
 // 12 dB low-pass at 70 % with +30 % of its envelope; matrix row 1 the pad's LFO 1 on the cut-off
 // at 0.25. Blocks of 256 frames at 48 kHz.
 #include "bench/private_home.h"
+#include "bench/vst3_bench_host.h"
 #include "engine/modulation/mod_handler.h"
 #include "engine/parameters/pad_parameter_table.h"
 #include "framework/nubra/instance_factory.h"
@@ -608,6 +612,18 @@ template <class Player> Played play(Player& player, const std::vector<Hit>& hits
     return result;
 }
 
+// A round through the VST3 bundle: what it played, or false with error when the bundle could not
+// be played.
+bool playVst3(const std::vector<uint8_t>& chunk, const std::vector<Hit>& hits, Played& played, std::string& error) {
+    const char* other = std::getenv("CORVANE_BENCH_VST3");
+    bench_support::CVst3Player corvane(other != nullptr ? other : CORVANE_VST3_LIBRARY, chunk, kRate, kBlock, error);
+    if (!corvane.ready()) {
+        return false;
+    }
+    played = play(corvane, hits, false, kCorvaneNote);
+    return true;
+}
+
 int rounds() {
     const char* text = std::getenv("CORVANE_BENCH_ROUNDS");
     const int value = text != nullptr ? std::atoi(text) : 5;
@@ -637,7 +653,10 @@ void BM_HostDrumKit(benchmark::State& state) {
     const std::vector<Hit> hits = makeHits();
     std::vector<double> ours;
     std::vector<double> theirs;
+    std::vector<double> oursVst3;
     bool silent = false;
+    bool silentVst3 = false;
+    double vst2Energy = 0.0;
     bool peerSilent = false;
     std::string peerMissing;
     for (auto _ : state) {
@@ -652,8 +671,18 @@ void BM_HostDrumKit(benchmark::State& state) {
                 const Played played = play(corvane, hits, false, kCorvaneNote);
                 silent = silent || !played.everyPadSounds || played.energy <= 0.0;
                 ours.push_back(played.share);
+                vst2Energy = played.energy;
                 state.counters["corvane_hit_s"] = played.hitSeconds;
             }
+            Played vst3;
+            if (!playVst3(chunk, hits, vst3, error)) {
+                state.SkipWithError(("the VST3 bundle: " + error).c_str());
+                return;
+            }
+            silentVst3 = silentVst3 || !vst3.everyPadSounds || vst3.energy <= 0.0;
+            oursVst3.push_back(vst3.share);
+            state.counters["corvane_vst3_hit_s"] = vst3.hitSeconds;
+            state.counters["corvane_vst3_energy_ratio"] = vst3.energy / std::max(vst2Energy, 1e-30);
 #ifdef CORVANE_BENCH_HAVE_LILV
             CPeerPlayer peer(samples, peerMissing);
             if (peer.ready()) {
@@ -671,10 +700,16 @@ void BM_HostDrumKit(benchmark::State& state) {
         state.SkipWithError("a pad of the kit stayed silent through the VST2 library");
         return;
     }
+    if (silentVst3) {
+        state.SkipWithError("a pad of the kit stayed silent through the VST3 bundle");
+        return;
+    }
     state.counters["corvane_cpu_share"] = median(ours);
+    state.counters["corvane_vst3_cpu_share"] = median(oursVst3);
     if (!theirs.empty()) {
         state.counters["peer_cpu_share"] = median(theirs);
         state.counters["ratio"] = median(ours) / median(theirs);
+        state.counters["vst3_ratio"] = median(oursVst3) / median(theirs);
         if (peerSilent) {
             state.SetLabel("the peer left a pad silent");
         }

@@ -3,8 +3,10 @@
 
 #include "platform/ipp/ipp_vector.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <new>
 
 CCircFFTBuffer::~CCircFFTBuffer() {
     release();
@@ -24,9 +26,12 @@ bool CCircFFTBuffer::allocate(int32_t slots, int32_t spectrumSize) {
         return false;
     }
     data = ipp::malloc32fZeroed(static_cast<int>(total));
-    if (data == nullptr) {
+    silence = new (std::nothrow) bool[static_cast<size_t>(slots)];
+    if (data == nullptr || silence == nullptr) {
+        release();
         return false;
     }
+    std::fill(silence, silence + slots, true);
     size = spectrumSize;
     stride = static_cast<int32_t>(rounded);
     count = slots;
@@ -34,8 +39,10 @@ bool CCircFFTBuffer::allocate(int32_t slots, int32_t spectrumSize) {
     return true;
 }
 
-void CCircFFTBuffer::push(const float* spectrum) {
-    if (float* slot = pushSlot()) {
+void CCircFFTBuffer::push(const float* spectrum, bool silent) {
+    if (silent) {
+        pushSilence();
+    } else if (float* slot = pushSlot()) {
         ipp::copy(spectrum, slot, size);
     }
 }
@@ -45,17 +52,33 @@ float* CCircFFTBuffer::pushSlot() {
         return nullptr;
     }
     newest = (newest + 1) % count;
+    silence[newest] = false;
     return data + static_cast<int64_t>(newest) * stride;
+}
+
+void CCircFFTBuffer::pushSilence() {
+    if (float* slot = pushSlot()) {
+        // Zeroed as well, so whoever reads the slot without asking still reads silence.
+        ipp::zero(slot, size);
+        silence[newest] = true;
+    }
+}
+
+int32_t CCircFFTBuffer::slotOf(int32_t age) const {
+    // Ages beyond the ring come round again; the common ones need no division.
+    const int32_t back = age < count ? age : age % count;
+    return newest >= back ? newest - back : newest + count - back;
 }
 
 float* CCircFFTBuffer::get(int32_t age) const {
     if (count <= 0 || size <= 0 || age < 0) {
         return nullptr;
     }
-    // Ages beyond the ring come round again; the common ones need no division.
-    const int32_t back = age < count ? age : age % count;
-    const int32_t slot = newest >= back ? newest - back : newest + count - back;
-    return data + static_cast<int64_t>(slot) * stride;
+    return data + static_cast<int64_t>(slotOf(age)) * stride;
+}
+
+bool CCircFFTBuffer::isSilent(int32_t age) const {
+    return count <= 0 || age < 0 || silence[slotOf(age)];
 }
 
 float* CCircFFTBuffer::pushOrGet(const float* spectrum, int32_t age) {
@@ -71,12 +94,15 @@ float* CCircFFTBuffer::pushOrGet(const float* spectrum, int32_t age) {
 void CCircFFTBuffer::clear() {
     if (data != nullptr) {
         ipp::zero(data, count * stride);
+        std::fill(silence, silence + count, true);
     }
 }
 
 void CCircFFTBuffer::release() {
     ipp::free(data);
     data = nullptr;
+    delete[] silence;
+    silence = nullptr;
     size = 0;
     stride = 0;
     count = 0;

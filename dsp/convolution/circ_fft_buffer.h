@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The ring of the last input-block spectra of one channel of a partitioned convolver, newest
 // first: slot `age` holds the spectrum pushed that many pushes ago. Every slot starts on a 64-byte
-// boundary, so a transform can write into it directly. Owned by the convolver.
+// boundary, so a transform can write into it directly. A slot also knows whether it holds silence
+// (all zeros), so that sums can pass it by. Owned by the convolver.
 #pragma once
 
 #include <cstdint>
@@ -16,16 +17,21 @@ public:
     // slots spectra of size floats, zeroed; false (no slots) when the allocation fails, which
     // includes asking for nothing.
     bool allocate(int32_t slots, int32_t size);
-    // audio thread: copies size floats into the next slot, which becomes the newest.
-    void push(const float* spectrum);
-    // audio thread: makes the next slot the newest and returns it, for the caller to fill; null
-    // without slots.
+    // audio thread: copies size floats into the next slot, which becomes the newest; silent says
+    // they are all zeros.
+    void push(const float* spectrum, bool silent = false);
+    // audio thread: makes the next slot the newest and returns it, for the caller to fill with
+    // what is not silence; null without slots.
     float* pushSlot();
+    // audio thread: makes the next slot the newest, holding silence.
+    void pushSilence();
+    // audio thread: whether the spectrum pushed age pushes ago is silence; true without slots.
+    bool isSilent(int32_t age) const;
     // audio thread: the spectrum pushed age pushes ago (0 the newest); null without slots.
     float* get(int32_t age) const;
     // audio thread: age 0 pushes and returns the newest; any other age only looks it up.
     float* pushOrGet(const float* spectrum, int32_t age);
-    // audio thread
+    // audio thread: every slot silent.
     void clear();
     void release();
 
@@ -33,7 +39,11 @@ public:
     int32_t spectrumSize() const { return size; }
 
 private:
+    int32_t slotOf(int32_t age) const;
+
     float* data = nullptr;
+    // One per slot: the slot holds zeros only.
+    bool* silence = nullptr;
     int32_t size = 0;
     // Floats from one slot to the next: size rounded up to whole 64-byte lines.
     int32_t stride = 0;

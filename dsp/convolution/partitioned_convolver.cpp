@@ -65,14 +65,20 @@ void CPartitionedConvolver::freePartitions() {
     partitionList.reset();
     audioSources.reset();
     workerSources.reset();
+    audioFactors.reset();
+    workerFactors.reset();
+    audioOlder.reset();
+    periodSources.reset();
+    periodFactors.reset();
+    periodPairs[0] = periodPairs[1] = 0;
     firstTaps.release();
     tapCount = 0;
     K = 0;
 }
 
 void CPartitionedConvolver::freeBuffers() {
-    for (Nubra::CNChannelBuffer* b :
-         {&inputBuffer, &resultBuffer, &inverseBuffer, &spectrumBuffer, &overlapBuffer, &accumulator, &workerSum}) {
+    for (Nubra::CNChannelBuffer* b : {&inputBuffer, &resultBuffer, &inverseBuffer, &spectrumBuffer, &overlapBuffer,
+                                      &accumulator, &workerSum, &nextSum}) {
         b->release();
     }
     for (int32_t c = 0; c < 2; ++c) {
@@ -86,28 +92,34 @@ bool CPartitionedConvolver::allocateBuffers() {
     const int32_t size = spectrumSize();
     bool ok = inputBuffer.allocate(3 * static_cast<uint64_t>(P), 2);
     for (Nubra::CNChannelBuffer* b :
-         {&resultBuffer, &inverseBuffer, &spectrumBuffer, &overlapBuffer, &accumulator, &workerSum}) {
+         {&resultBuffer, &inverseBuffer, &spectrumBuffer, &overlapBuffer, &accumulator, &workerSum, &nextSum}) {
         ok = b->allocate(size, 2) && ok;
     }
+    nextSumReady = false;
     for (int32_t c = 0; c < 2; ++c) {
         ok = history[c].allocate(K, size) && ok;
         ok = deferredSpectra[c].allocate(K, size) && ok;
+        silentFrames[c] = 3 * P;
     }
     deferredCount = 0;
     return ok;
 }
 
 void CPartitionedConvolver::zeroBuffers() {
-    for (Nubra::CNChannelBuffer* b :
-         {&inputBuffer, &resultBuffer, &inverseBuffer, &spectrumBuffer, &overlapBuffer, &accumulator, &workerSum}) {
+    for (Nubra::CNChannelBuffer* b : {&inputBuffer, &resultBuffer, &inverseBuffer, &spectrumBuffer, &overlapBuffer,
+                                      &accumulator, &workerSum, &nextSum}) {
         b->clear();
     }
     for (int32_t c = 0; c < 2; ++c) {
         history[c].clear();
         deferredSpectra[c].clear();
+        silentFrames[c] = 3 * P;
+        // A silent history has nothing to sum.
+        periodPairs[c] = 0;
     }
     deferredCount = 0;
     workerResultReady = false;
+    nextSumReady = false;
 }
 
 bool CPartitionedConvolver::setImpulse(int32_t frames, const float* const channels[2]) {
@@ -125,9 +137,15 @@ bool CPartitionedConvolver::setImpulse(int32_t frames, const float* const channe
     if (ok && count > 0) {
         partitions = new (std::nothrow) float*[static_cast<size_t>(2 * count)]();
         partitionList.reset(new (std::nothrow) const float*[static_cast<size_t>(2 * count)]());
-        audioSources.reset(new (std::nothrow) const float*[static_cast<size_t>(count)]());
-        workerSources.reset(new (std::nothrow) const float*[static_cast<size_t>(count)]());
-        ok = partitions != nullptr && partitionList != nullptr && audioSources != nullptr && workerSources != nullptr;
+        for (auto* list : {&audioSources, &workerSources, &audioFactors, &workerFactors, &audioOlder}) {
+            list->reset(new (std::nothrow) const float*[static_cast<size_t>(count)]());
+        }
+        for (auto* list : {&periodSources, &periodFactors}) {
+            list->reset(new (std::nothrow) const float*[static_cast<size_t>(2 * count)]());
+        }
+        ok = partitions != nullptr && partitionList != nullptr && audioSources != nullptr && workerSources != nullptr &&
+             audioFactors != nullptr && workerFactors != nullptr && periodSources != nullptr && periodFactors != nullptr &&
+             audioOlder != nullptr;
     }
     if (ok && count > 0) {
         K = count;
@@ -270,13 +288,59 @@ void CPartitionedConvolver::processPiece(const float* inL, const float* inR, flo
     Core::leaveCriticalSection(&lockA);
 }
 
-void CPartitionedConvolver::sumHistory(int32_t c, int32_t firstPartition, float* sum, int32_t first, int32_t last) {
-    const int32_t count = K - firstPartition;
-    const float** sources = audioSources.get();
-    for (int32_t age = 0; age < count; ++age) {
-        sources[age] = history[c].get(age);
+int32_t CPartitionedConvolver::gather(int32_t c, int32_t deferred, int32_t firstPartition, const float** sources,
+                                      const float** factors) const {
+    int32_t count = 0;
+    for (int32_t k = firstPartition; k < K; ++k) {
+        const int32_t age = k - firstPartition;
+        const CCircFFTBuffer& ring = age < deferred ? deferredSpectra[c] : history[c];
+        const int32_t at = age < deferred ? age : age - deferred;
+        // A silent block adds nothing but zeros to any sum.
+        if (!ring.isSilent(at)) {
+            sources[count] = ring.get(at);
+            factors[count] = partitionList[static_cast<size_t>(c * K + k)];
+            ++count;
+        }
     }
-    ipp::sumProductsCCS(sources, partitionList.get() + c * K + firstPartition, count, sum, first, last);
+    return count;
+}
+
+int32_t CPartitionedConvolver::sumHistory(int32_t c, int32_t firstPartition, float* sum, int32_t first, int32_t last) {
+    const int32_t count = gather(c, 0, firstPartition, audioSources.get(), audioFactors.get());
+    ipp::sumProductsCCS(audioSources.get(), audioFactors.get(), count, sum, first, last);
+    return count;
+}
+
+void CPartitionedConvolver::gatherPeriod() {
+    for (int32_t c = 0; c < 2; ++c) {
+        periodPairs[c] = gather(c, 0, 0, periodSources.get() + c * K, periodFactors.get() + c * K);
+    }
+}
+
+void CPartitionedConvolver::transformBack(float* sum, float* out, int32_t sounding, ipp::CFFTWorkBuffer& work) {
+    if (sounding > 0) {
+        fft->inverseCCS(sum, out, work);
+    } else {
+        ipp::zero(out, 2 * P);
+    }
+}
+
+void CPartitionedConvolver::noteSilence(const float* const in[2], int32_t n) {
+    for (int32_t c = 0; c < 2; ++c) {
+        int32_t last = n;
+        while (last > 0 && in[c][last - 1] == 0.0f) {
+            --last;
+        }
+        silentFrames[c] = last == 0 ? std::min(silentFrames[c] + n, 3 * P) : n - last;
+    }
+}
+
+void CPartitionedConvolver::pushBlock(int32_t c) {
+    if (silentFrames[c] >= P) {
+        history[c].pushSilence();
+    } else {
+        fft->forwardCCS(inputBuffer.channel(c) + P, history[c].pushSlot(), *audioWork);
+    }
 }
 
 void CPartitionedConvolver::startDirectPeriod() {
@@ -284,9 +348,9 @@ void CPartitionedConvolver::startDirectPeriod() {
     // k periods ago, whose spectrum is k - 1 pushes old.
     for (int32_t c = 0; c < 2 && K > 1; ++c) {
         float* sum = accumulator.channel(c);
-        sumHistory(c, 1, sum, 0, binCount());
+        const int32_t sounding = sumHistory(c, 1, sum, 0, binCount());
         float* result = resultBuffer.channel(c);
-        fft->inverseCCS(sum, result, *audioWork);
+        transformBack(sum, result, sounding, *audioWork);
         float* overlap = overlapBuffer.channel(c);
         ipp::addInPlace(overlap, result, P);
         ipp::copy(result + P, overlap, P);
@@ -309,8 +373,13 @@ void CPartitionedConvolver::directPiece(const float* const in[2], float* const o
         // Without older blocks (one partition) the result stays silent.
         ipp::copy(resultBuffer.channel(c) + f, out[c], n);
     }
-    const float* taps[2] = {firstTaps.channel(0), firstTaps.channel(1)};
-    ipp::addConvolveDirectChannels(current, taps, tapCount, out, n, 2);
+    noteSilence(current, n);
+    // The share of the current block reads the tapCount - 1 frames before it too.
+    const int32_t reach = n + tapCount - 1;
+    if (silentFrames[0] < reach || silentFrames[1] < reach) {
+        const float* taps[2] = {firstTaps.channel(0), firstTaps.channel(1)};
+        ipp::addConvolveDirectChannels(current, taps, tapCount, out, n, 2);
+    }
     fillPosition = f + n;
     if (fillPosition < P) {
         return;
@@ -319,7 +388,7 @@ void CPartitionedConvolver::directPiece(const float* const in[2], float* const o
     for (int32_t c = 0; c < 2; ++c) {
         float* input = inputBuffer.channel(c);
         if (K > 1) {
-            fft->forwardCCS(input + P, history[c].pushSlot(), *audioWork);
+            pushBlock(c);
         }
         // The block just ended is the one the next block's first frames reach back into.
         ipp::copy(input + P, input, P);
@@ -328,6 +397,7 @@ void CPartitionedConvolver::directPiece(const float* const in[2], float* const o
 
 void CPartitionedConvolver::backgroundPiece(const float* const in[2], float* const out[2], int32_t n) {
     const int32_t f = fillPosition;
+    noteSilence(in, n);
     for (int32_t c = 0; c < 2; ++c) {
         ipp::copy(in[c], inputBuffer.channel(c) + P + f, n);
         ipp::add(overlapBuffer.channel(c) + f, resultBuffer.channel(c) + f, out[c], n);
@@ -341,7 +411,8 @@ void CPartitionedConvolver::backgroundPiece(const float* const in[2], float* con
         const int32_t e = fillPosition >= P ? bins : share / ipp::kProductBinStep * ipp::kProductBinStep;
         if (e > productProgress) {
             for (int32_t c = 0; c < 2; ++c) {
-                sumHistory(c, 0, accumulator.channel(c), productProgress, e);
+                ipp::sumProductsCCS(periodSources.get() + c * K, periodFactors.get() + c * K, periodPairs[c],
+                                    accumulator.channel(c), productProgress, e);
             }
             productProgress = e;
         }
@@ -356,15 +427,21 @@ void CPartitionedConvolver::endBackgroundPeriod() {
     productProgress = 0;
     for (int32_t c = 0; c < 2; ++c) {
         ipp::copy(resultBuffer.channel(c) + P, overlapBuffer.channel(c), P);
-        const float* block = inputBuffer.channel(c) + P;
         if (!threaded) {
-            fft->inverseCCS(accumulator.channel(c), resultBuffer.channel(c), *audioWork);
-            fft->forwardCCS(block, history[c].pushSlot(), *audioWork);
+            // The sum made over the period is silence when every block in it was.
+            transformBack(accumulator.channel(c), resultBuffer.channel(c), periodPairs[c], *audioWork);
+            pushBlock(c);
         } else {
-            fft->forwardCCS(block, spectrumBuffer.channel(c), *audioWork);
+            spectrumSilent[c] = silentFrames[c] >= P;
+            if (spectrumSilent[c]) {
+                ipp::zero(spectrumBuffer.channel(c), spectrumSize());
+            } else {
+                fft->forwardCCS(inputBuffer.channel(c) + P, spectrumBuffer.channel(c), *audioWork);
+            }
         }
     }
     if (!threaded) {
+        gatherPeriod();
         return;
     }
     if (worker == nullptr) {
@@ -399,29 +476,76 @@ bool CPartitionedConvolver::takeWorkerLock() {
 
 void CPartitionedConvolver::completePeriod(bool handToWorker) {
     // The worker's result is this period's only when it ran on the history as it stands: after
-    // a deferral the worker summed a history that was missing blocks.
+    // a deferral the worker summed a history that was missing blocks. The same holds for the sum
+    // made at the last period end beside that period's.
     const bool workerResult = handToWorker && workerResultReady && deferredCount == 0;
+    const bool madeBefore = !handToWorker && nextSumReady && deferredCount == 0;
     handOverDeferred();
     for (int32_t c = 0; c < 2 && workerResult; ++c) {
         ipp::copy(inverseBuffer.channel(c), resultBuffer.channel(c), spectrumSize());
     }
-    if (!workerResult) {
-        sumTail(0, accumulator, resultBuffer, *audioWork, audioSources.get());
+    nextSumReady = false;
+    if (madeBefore) {
+        for (int32_t c = 0; c < 2; ++c) {
+            transformBack(nextSum.channel(c), resultBuffer.channel(c), nextSounding[c], *audioWork);
+        }
+    } else if (!handToWorker) {
+        sumThisAndNextPeriod();
+    } else if (!workerResult) {
+        sumTail(0, accumulator, resultBuffer, *audioWork, audioSources.get(), audioFactors.get());
     }
     for (int32_t c = 0; c < 2; ++c) {
-        history[c].push(spectrumBuffer.channel(c));
+        history[c].push(spectrumBuffer.channel(c), spectrumSilent[c]);
     }
     workerResultReady = false;
     workPending.store(handToWorker);
 }
 
+void CPartitionedConvolver::sumThisAndNextPeriod() {
+    for (int32_t c = 0; c < 2; ++c) {
+        // Newest first: the block just ended, then the history. This period's sum takes the
+        // history, the next one's the block just ended and the history but its oldest entry.
+        const auto blockAt = [&](int32_t age) -> const float* {
+            return age == 0 ? spectrumBuffer.channel(c) : history[c].get(age - 1);
+        };
+        const auto silentAt = [&](int32_t age) { return age == 0 ? spectrumSilent[c] : history[c].isSilent(age - 1); };
+        const float** newer = audioSources.get();
+        const float** older = audioOlder.get();
+        const float** factors = audioFactors.get();
+        int32_t pairs = 0;
+        int32_t soundingNow = 0;
+        int32_t soundingNext = 0;
+        for (int32_t k = 0; k < K; ++k) {
+            const bool newerSilent = silentAt(k);
+            const bool olderSilent = silentAt(k + 1);
+            if (newerSilent && olderSilent) {
+                continue;
+            }
+            newer[pairs] = blockAt(k);
+            older[pairs] = blockAt(k + 1);
+            factors[pairs] = partitionList[static_cast<size_t>(c * K + k)];
+            ++pairs;
+            soundingNext += newerSilent ? 0 : 1;
+            soundingNow += olderSilent ? 0 : 1;
+        }
+        if (pairs > 0) {
+            ipp::sumProductPairsCCS(newer, older, factors, pairs, nextSum.channel(c), accumulator.channel(c), 0,
+                                    binCount());
+        }
+        transformBack(accumulator.channel(c), resultBuffer.channel(c), soundingNow, *audioWork);
+        nextSounding[c] = soundingNext;
+    }
+    nextSumReady = true;
+}
+
 void CPartitionedConvolver::makeUpLatePeriod() {
+    nextSumReady = false;
     // The worker still reads the history, so it stays as it is: the deferred blocks stand in for
     // its newest entries.
-    sumTail(deferredCount, accumulator, resultBuffer, *audioWork, audioSources.get());
+    sumTail(deferredCount, accumulator, resultBuffer, *audioWork, audioSources.get(), audioFactors.get());
     // The block waits, after any deferred before it, to be handed over with the next one.
     for (int32_t c = 0; c < 2; ++c) {
-        deferredSpectra[c].push(spectrumBuffer.channel(c));
+        deferredSpectra[c].push(spectrumBuffer.channel(c), spectrumSilent[c]);
     }
     deferredCount = std::min(deferredCount + 1, K);
 }
@@ -430,7 +554,7 @@ void CPartitionedConvolver::handOverDeferred() {
     // Oldest first, so that every block enters the history once and in its place.
     for (int32_t age = deferredCount - 1; age >= 0; --age) {
         for (int32_t c = 0; c < 2; ++c) {
-            history[c].push(deferredSpectra[c].get(age));
+            history[c].push(deferredSpectra[c].get(age), deferredSpectra[c].isSilent(age));
         }
     }
     deferredCount = 0;
@@ -456,7 +580,7 @@ void CPartitionedConvolver::runWorker() {
                 if (const int32_t delay = testJobDelayMs.load(std::memory_order_relaxed); delay > 0) {
                     Core::sleep(delay);
                 }
-                sumTail(0, workerSum, inverseBuffer, *workerWork, workerSources.get());
+                sumTail(0, workerSum, inverseBuffer, *workerWork, workerSources.get(), workerFactors.get());
                 workerResultReady = true;
             }
             workPending.store(false);
@@ -465,13 +589,13 @@ void CPartitionedConvolver::runWorker() {
 }
 
 void CPartitionedConvolver::sumTail(int32_t deferred, Nubra::CNChannelBuffer& sum, Nubra::CNChannelBuffer& out,
-                                    ipp::CFFTWorkBuffer& work, const float** sources) {
+                                    ipp::CFFTWorkBuffer& work, const float** sources, const float** factors) {
     for (int32_t c = 0; c < 2; ++c) {
-        for (int32_t k = 0; k < K; ++k) {
-            sources[k] = k < deferred ? deferredSpectra[c].get(k) : history[c].get(k - deferred);
-        }
+        const int32_t sounding = gather(c, deferred, 0, sources, factors);
         float* total = sum.channel(c);
-        ipp::sumProductsCCS(sources, partitionList.get() + c * K, K, total, 0, binCount());
-        fft->inverseCCS(total, out.channel(c), work);
+        if (sounding > 0) {
+            ipp::sumProductsCCS(sources, factors, sounding, total, 0, binCount());
+        }
+        transformBack(total, out.channel(c), sounding, work);
     }
 }

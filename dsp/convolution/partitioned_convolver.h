@@ -9,6 +9,9 @@
 // or hands them to a worker thread. A period end that finds the worker still busy makes that
 // period's result on the audio thread instead, so a late worker costs time but never changes the
 // output; offline rendering makes every result there and so never depends on the worker at all.
+// Silence costs little: a block of silent input is not transformed, its spectrum is passed by in
+// every sum, and a sum with nothing but silence is not transformed back, so the output is exactly
+// zero once the input has been silent for the impulse's length.
 // The audio thread and the worker share the transform's plans but each transforms in a work
 // buffer of its own. Owned by the impulse processor (its stages).
 #pragma once
@@ -78,14 +81,32 @@ private:
     // The worker runs it in its own buffers; the audio thread in its own, with or without lock B,
     // as it only reads the history.
     void sumTail(int32_t deferred, Nubra::CNChannelBuffer& sum, Nubra::CNChannelBuffer& out, ipp::CFFTWorkBuffer& work,
-                 const float** sources);
+                 const float** sources, const float** factors);
+    // The factors of channel c's sum from partition firstPartition on, the block spectra newest
+    // first (the first `deferred` from the deferred ring) and their partitions, into sources and
+    // factors; silent blocks are left out. Returns how many pairs there are.
+    int32_t gather(int32_t c, int32_t deferred, int32_t firstPartition, const float** sources,
+                   const float** factors) const;
     // audio thread: bins [first, last) of channel c's sum of the history, newest first, times the
-    // partitions from firstPartition on, into sum.
-    void sumHistory(int32_t c, int32_t firstPartition, float* sum, int32_t first, int32_t last);
+    // partitions from firstPartition on, into sum. Returns the count of blocks that sound.
+    int32_t sumHistory(int32_t c, int32_t firstPartition, float* sum, int32_t first, int32_t last);
+    // out := the inverse transform of sum, or silence without a sounding block in it.
+    void transformBack(float* sum, float* out, int32_t sounding, ipp::CFFTWorkBuffer& work);
+    // audio thread: the pairs of the next period's sum, from the history as it stands.
+    void gatherPeriod();
+    // audio thread: counts the silent frames that end each channel's input, n more of in.
+    void noteSilence(const float* const in[2], int32_t n);
+    // audio thread, at a period end: pushes the spectrum of channel c's block just ended into the
+    // history, or silence.
+    void pushBlock(int32_t c);
     // audio thread, holding lock B or without a worker: takes up the deferred blocks, takes the
     // worker's result when it is this period's or makes it, pushes the block just ended and, with
     // handToWorker, leaves the next job to the worker.
     void completePeriod(bool handToWorker);
+    // audio thread, at a period end without the worker: this period's result from the history, and
+    // beside it the next period's sum from the block just ended and the history, in one pass over
+    // the partitions, so that every other period end reads them not at all.
+    void sumThisAndNextPeriod();
     // audio thread, while the worker holds lock B: this period's result from what the audio
     // thread has, and the block just ended waits in the deferred ring.
     void makeUpLatePeriod();
@@ -120,6 +141,16 @@ private:
     std::unique_ptr<const float*[]> partitionList;
     std::unique_ptr<const float*[]> audioSources;
     std::unique_ptr<const float*[]> workerSources;
+    std::unique_ptr<const float*[]> audioFactors;
+    std::unique_ptr<const float*[]> workerFactors;
+    // The older first factors of the audio thread's paired sums.
+    std::unique_ptr<const float*[]> audioOlder;
+    // Background, unthreaded: per channel the pairs of this period's sum (channel c's from c K on)
+    // and their count, gathered once at the period start, as the history stays as it is until its
+    // end.
+    std::unique_ptr<const float*[]> periodSources;
+    std::unique_ptr<const float*[]> periodFactors;
+    int32_t periodPairs[2] = {};
     // The direct variant's first partition in the time domain, reversed and scaled by the output
     // gain, tapCount frames of it.
     Nubra::CNChannelBuffer firstTaps;
@@ -131,6 +162,9 @@ private:
     std::unique_ptr<ipp::CFFTWorkBuffer> audioWork;
     std::unique_ptr<ipp::CFFTWorkBuffer> workerWork;
     int32_t fillPosition = 0;
+    // Per channel, how many frames of input up to now have been zero, up to 3P: enough to know
+    // whether the block just ended, or everything the current block's direct share reads, is silent.
+    int32_t silentFrames[2] = {};
     // 3P frames per channel: the last block, the current one so far and P zeros, so the current
     // block and its zero padding are transformed as they lie, and the direct convolution of its
     // first frames reaches back into the last one.
@@ -140,10 +174,17 @@ private:
     Nubra::CNChannelBuffer resultBuffer;
     Nubra::CNChannelBuffer inverseBuffer;
     Nubra::CNChannelBuffer spectrumBuffer;
+    // Threaded: the channel's block in spectrumBuffer is silence.
+    bool spectrumSilent[2] = {};
     Nubra::CNChannelBuffer overlapBuffer;
     // The audio thread's sums (direct, unthreaded and made-up periods) and the worker's.
     Nubra::CNChannelBuffer accumulator;
     Nubra::CNChannelBuffer workerSum;
+    // Without the worker: the next period's sum, made with this one's, and per channel how many of
+    // its blocks sound; it is the next period's while nextSumReady holds.
+    Nubra::CNChannelBuffer nextSum;
+    int32_t nextSounding[2] = {};
+    bool nextSumReady = false;
     CCircFFTBuffer history[2];
     // The block spectra the audio thread could not hand over because the worker was busy, newest
     // first; deferredCount of them (at most K: older ones would leave the history at once).

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/ipp/ipp_convolve.h"
 
+#include <algorithm>
+
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
@@ -48,9 +50,9 @@ bool hasWideLoops() {
     return wide;
 }
 
-// kProductBinStep bins (four vectors of four) at a time, every sum in a register of its own: the
-// real parts of a duplicated times b, and the imaginary parts of a duplicated times b; the second
-// sum's pairs are swapped and subtracted from / added to the first at the end.
+// Four bins of one product, in two sums: the real parts of a duplicated times b, and the imaginary
+// parts of a duplicated times b; the second sum's pairs are swapped and subtracted from / added to
+// the first at the end.
 __attribute__((target("avx2,fma"))) inline void addProduct(const float* a, const float* b, __m256& realTimesB,
                                                            __m256& imagTimesB) {
     const __m256 av = _mm256_loadu_ps(a);
@@ -63,12 +65,8 @@ __attribute__((target("avx2,fma"))) inline void storeSum(float* dst, __m256 real
     _mm256_storeu_ps(dst, _mm256_addsub_ps(realTimesB, _mm256_permute_ps(imagTimesB, 0xB1)));
 }
 
-// Long sums run over spectra that the rest of a block's work has pushed out of the caches, and
-// read a few lines of each of their many spectra per step: those are asked for this far ahead.
-constexpr int kAheadFloats = 256;
-constexpr int kAheadFromBins = 1024;
-
-template <bool Ahead>
+// kProductBinStep bins (four vectors of four) at a time, every sum in a register of its own,
+// for short sums whose spectra the caches hold.
 __attribute__((target("avx2,fma"))) int sumBinsWide(const float* const* a, const float* const* b, int count, float* dst,
                                                     int first, int last) {
     static_assert(kProductBinStep == 16, "four vectors of four bins");
@@ -80,13 +78,6 @@ __attribute__((target("avx2,fma"))) int sumBinsWide(const float* const* a, const
         for (int k = 0; k < count; ++k) {
             const float* ak = a[k] + i;
             const float* bk = b[k] + i;
-            if (Ahead) {
-                // The step's two cache lines of each factor, kAheadFloats on.
-                _mm_prefetch(reinterpret_cast<const char*>(ak + kAheadFloats), _MM_HINT_T0);
-                _mm_prefetch(reinterpret_cast<const char*>(ak + kAheadFloats + 16), _MM_HINT_T0);
-                _mm_prefetch(reinterpret_cast<const char*>(bk + kAheadFloats), _MM_HINT_T0);
-                _mm_prefetch(reinterpret_cast<const char*>(bk + kAheadFloats + 16), _MM_HINT_T0);
-            }
             addProduct(ak, bk, r0, m0);
             addProduct(ak + 8, bk + 8, r1, m1);
             addProduct(ak + 16, bk + 16, r2, m2);
@@ -96,6 +87,91 @@ __attribute__((target("avx2,fma"))) int sumBinsWide(const float* const* a, const
         storeSum(dst + i + 8, r1, m1);
         storeSum(dst + i + 16, r2, m2);
         storeSum(dst + i + 24, r3, m3);
+    }
+    return bin;
+}
+
+// Long sums run over spectra that the rest of a block's work has pushed out of the caches. Read
+// a few lines of each of many spectra per step, they wait on memory; so they are read in runs of
+// kRunBins bins, one spectrum after the other, which the processor fetches ahead by itself, and
+// the run's sums stay in the first-level cache. Each vector's sums are the same operations in the
+// same order as in the loop above, so both give the same bits.
+constexpr int kRunBins = 1024;
+constexpr int kLongSumBins = 1024;
+
+__attribute__((target("avx2,fma"))) int sumBinsInRuns(const float* const* a, const float* const* b, int count,
+                                                      float* dst, int first, int last) {
+    static_assert(kRunBins % kProductBinStep == 0, "runs of whole steps");
+    alignas(32) float realTimesB[2 * kRunBins];
+    alignas(32) float imagTimesB[2 * kRunBins];
+    int bin = first;
+    while (last - bin >= kProductBinStep) {
+        const int bins = std::min(kRunBins, (last - bin) / kProductBinStep * kProductBinStep);
+        const int floats = 2 * bins;
+        const int i = 2 * bin;
+        for (int j = 0; j < floats; j += 8) {
+            _mm256_store_ps(realTimesB + j, _mm256_setzero_ps());
+            _mm256_store_ps(imagTimesB + j, _mm256_setzero_ps());
+        }
+        for (int k = 0; k < count; ++k) {
+            const float* ak = a[k] + i;
+            const float* bk = b[k] + i;
+            for (int j = 0; j < floats; j += 8) {
+                const __m256 av = _mm256_loadu_ps(ak + j);
+                const __m256 bv = _mm256_loadu_ps(bk + j);
+                _mm256_store_ps(realTimesB + j,
+                                _mm256_fmadd_ps(_mm256_moveldup_ps(av), bv, _mm256_load_ps(realTimesB + j)));
+                _mm256_store_ps(imagTimesB + j,
+                                _mm256_fmadd_ps(_mm256_movehdup_ps(av), bv, _mm256_load_ps(imagTimesB + j)));
+            }
+        }
+        for (int j = 0; j < floats; j += 8) {
+            storeSum(dst + i + j, _mm256_load_ps(realTimesB + j), _mm256_load_ps(imagTimesB + j));
+        }
+        bin += bins;
+    }
+    return bin;
+}
+
+// Two sums that share their second factors, in runs as above: per step of the run, each b is read
+// once for both, and where one sum's first factors are the other's one step on (as the newest
+// blocks of two periods in a row are), those come from the first-level cache the second time.
+constexpr int kPairRunBins = 512;
+
+__attribute__((target("avx2,fma"))) int sumPairsInRuns(const float* const* newer, const float* const* older,
+                                                       const float* const* b, int count, float* newerSum,
+                                                       float* olderSum, int first, int last) {
+    static_assert(kPairRunBins % kProductBinStep == 0, "runs of whole steps");
+    alignas(32) float sums[4][2 * kPairRunBins];
+    int bin = first;
+    while (last - bin >= kProductBinStep) {
+        const int bins = std::min(kPairRunBins, (last - bin) / kProductBinStep * kProductBinStep);
+        const int floats = 2 * bins;
+        const int i = 2 * bin;
+        for (float* row : sums) {
+            for (int j = 0; j < floats; j += 8) {
+                _mm256_store_ps(row + j, _mm256_setzero_ps());
+            }
+        }
+        for (int k = 0; k < count; ++k) {
+            const float* nk = newer[k] + i;
+            const float* ok = older[k] + i;
+            const float* bk = b[k] + i;
+            for (int j = 0; j < floats; j += 8) {
+                const __m256 bv = _mm256_loadu_ps(bk + j);
+                const __m256 nv = _mm256_loadu_ps(nk + j);
+                const __m256 ov = _mm256_loadu_ps(ok + j);
+                _mm256_store_ps(sums[0] + j, _mm256_fmadd_ps(_mm256_moveldup_ps(nv), bv, _mm256_load_ps(sums[0] + j)));
+                _mm256_store_ps(sums[1] + j, _mm256_fmadd_ps(_mm256_movehdup_ps(nv), bv, _mm256_load_ps(sums[1] + j)));
+                _mm256_store_ps(sums[2] + j, _mm256_fmadd_ps(_mm256_moveldup_ps(ov), bv, _mm256_load_ps(sums[2] + j)));
+                _mm256_store_ps(sums[3] + j, _mm256_fmadd_ps(_mm256_movehdup_ps(ov), bv, _mm256_load_ps(sums[3] + j)));
+            }
+        }
+        for (int j = 0; j < floats; j += 8) {
+            storeSum(newerSum + i + j, _mm256_load_ps(sums[0] + j), _mm256_load_ps(sums[1] + j));
+            storeSum(olderSum + i + j, _mm256_load_ps(sums[2] + j), _mm256_load_ps(sums[3] + j));
+        }
+        bin += bins;
     }
     return bin;
 }
@@ -246,12 +322,32 @@ Status sumProductsCCS(const float* const* a, const float* const* b, int count, f
     int bin = first;
 #if defined(__x86_64__)
     if (hasWideLoops()) {
-        // Asking ahead changes no result, only when the data arrive.
-        bin = last - first >= kAheadFromBins ? sumBinsWide<true>(a, b, count, dst, first, last)
-                                             : sumBinsWide<false>(a, b, count, dst, first, last);
+        // The order of the loops changes no result, only how the data arrive.
+        bin = last - first >= kLongSumBins ? sumBinsInRuns(a, b, count, dst, first, last)
+                                           : sumBinsWide(a, b, count, dst, first, last);
     }
 #endif
     sumBinsPlain(a, b, count, dst, bin, last);
+    return Status::ok;
+}
+
+Status sumProductPairsCCS(const float* const* newer, const float* const* older, const float* const* b, int count,
+                          float* newerSum, float* olderSum, int first, int last) {
+    if (newerSum == nullptr || olderSum == nullptr ||
+        (count > 0 && (newer == nullptr || older == nullptr || b == nullptr))) {
+        return Status::nullPointer;
+    }
+    if (count < 0 || first < 0 || last < first) {
+        return Status::badSize;
+    }
+    int bin = first;
+#if defined(__x86_64__)
+    if (hasWideLoops()) {
+        bin = sumPairsInRuns(newer, older, b, count, newerSum, olderSum, first, last);
+    }
+#endif
+    sumBinsPlain(newer, b, count, newerSum, bin, last);
+    sumBinsPlain(older, b, count, olderSum, bin, last);
     return Status::ok;
 }
 

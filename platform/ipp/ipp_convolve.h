@@ -18,6 +18,12 @@ inline constexpr int kProductBinStep = 16;
 // one go, bit for bit. dst must not be one of the a or b.
 Status sumProductsCCS(const float* const* a, const float* const* b, int count, float* dst, int first, int last);
 
+// audio thread: sumProductsCCS of newer and b into newerSum and of older and b into olderSum, the
+// same bits as two such calls, in one pass that reads each b once. Fastest where older[i] is
+// newer[i + 1]. Neither sum may be one of the factors.
+Status sumProductPairsCCS(const float* const* newer, const float* const* older, const float* const* b, int count,
+                          float* newerSum, float* olderSum, int first, int last);
+
 // audio thread: y[i] += sum over m < taps of h[m] x[i - m], for i < n, with the taps given in
 // reverse order (reversed[j] = h[taps - 1 - j]), so each output is one contiguous dot product;
 // x[-taps + 1] .. x[n - 1] are read. y must not overlap x or the taps.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -30,12 +31,14 @@ struct Spectra {
     }
 };
 
-// Counts of products and bins around the wide loop's steps: none, one, a partial step, several.
+// Counts of products and bins around the wide loop's steps: none, one, a partial step, several;
+// and long sums, read in runs, of one run and a part, and of several runs and a partial step.
 TEST(SumProductsCCS, EveryBinIsTheSumOfTheComplexProducts) {
     struct Case {
         int count, bins;
     };
-    for (const Case c : {Case{0, 20}, Case{1, 1}, Case{1, 17}, Case{3, 129}, Case{25, 65}}) {
+    for (const Case c :
+         {Case{0, 20}, Case{1, 1}, Case{1, 17}, Case{3, 129}, Case{25, 65}, Case{14, 1025}, Case{3, 2600}}) {
         const Spectra s(c.count, c.bins);
         std::vector<float> sum(static_cast<size_t>(2 * c.bins), 7.0f);
         ASSERT_EQ(ipp::sumProductsCCS(s.aPointers.data(), s.bPointers.data(), c.count, sum.data(), 0, c.bins),
@@ -56,20 +59,50 @@ TEST(SumProductsCCS, EveryBinIsTheSumOfTheComplexProducts) {
 }
 
 // The unthreaded convolver spreads a sum over its calls in ranges, the worker makes it in one go;
-// both must give the same bits.
+// both must give the same bits, also where the one go is long enough to be read in runs.
 TEST(SumProductsCCS, ASumInStepAlignedRangesEqualsOneInOneGo) {
-    constexpr int kBins = 129;
-    const Spectra s(14, kBins);
-    std::vector<float> whole(2 * kBins), pieces(2 * kBins);
-    ipp::sumProductsCCS(s.aPointers.data(), s.bPointers.data(), 14, whole.data(), 0, kBins);
-    const int step = ipp::kProductBinStep;
-    for (int first = 0; first < kBins;) {
-        // Ranges of one, two and three steps in turn, the last ending at the last bin.
-        const int last = std::min(kBins, first + step * (1 + (first / step) % 3));
-        ipp::sumProductsCCS(s.aPointers.data(), s.bPointers.data(), 14, pieces.data(), first, last);
-        first = last;
+    for (const int bins : {129, 1025, 2600}) {
+        const Spectra s(14, bins);
+        std::vector<float> whole(static_cast<size_t>(2 * bins)), pieces(static_cast<size_t>(2 * bins));
+        ipp::sumProductsCCS(s.aPointers.data(), s.bPointers.data(), 14, whole.data(), 0, bins);
+        const int step = ipp::kProductBinStep;
+        for (int first = 0; first < bins;) {
+            // Ranges of one, two and three steps in turn, the last ending at the last bin.
+            const int last = std::min(bins, first + step * (1 + (first / step) % 3));
+            ipp::sumProductsCCS(s.aPointers.data(), s.bPointers.data(), 14, pieces.data(), first, last);
+            first = last;
+        }
+        EXPECT_EQ(pieces, whole) << bins << " bins";
+        // A long range from a later step on leaves the bins before it alone.
+        std::vector<float> later(static_cast<size_t>(2 * bins), 7.0f);
+        ipp::sumProductsCCS(s.aPointers.data(), s.bPointers.data(), 14, later.data(), 3 * step, bins);
+        EXPECT_TRUE(std::all_of(later.begin(), later.begin() + 6 * step, [](float v) { return v == 7.0f; }));
+        EXPECT_TRUE(std::equal(later.begin() + 6 * step, later.end(), whole.begin() + 6 * step)) << bins << " bins";
     }
-    EXPECT_EQ(pieces, whole);
+}
+
+// A pair of sums sharing their second factors, the first factors of one being the other's one on
+// (as the blocks of two periods in a row): the same bits as the two sums made apart, over short
+// and long ranges, from the first bin or a later step, with a partial step at the end.
+TEST(SumProductPairsCCS, EqualsTheTwoSumsMadeApart) {
+    struct Case {
+        int count, bins, first;
+    };
+    for (const Case c : {Case{1, 17, 0}, Case{5, 129, 0}, Case{14, 1025, 0}, Case{25, 2600, 48}, Case{0, 40, 0}}) {
+        const Spectra s(c.count + 1, c.bins);
+        const float* const* newer = s.aPointers.data();
+        const float* const* older = s.aPointers.data() + 1;
+        const size_t floats = static_cast<size_t>(2 * c.bins);
+        std::vector<float> newerApart(floats, 7.0f), olderApart(floats, 7.0f);
+        std::vector<float> newerPaired(floats, 7.0f), olderPaired(floats, 7.0f);
+        ipp::sumProductsCCS(newer, s.bPointers.data(), c.count, newerApart.data(), c.first, c.bins);
+        ipp::sumProductsCCS(older, s.bPointers.data(), c.count, olderApart.data(), c.first, c.bins);
+        ASSERT_EQ(ipp::sumProductPairsCCS(newer, older, s.bPointers.data(), c.count, newerPaired.data(),
+                                          olderPaired.data(), c.first, c.bins),
+                  ipp::Status::ok);
+        EXPECT_EQ(newerPaired, newerApart) << c.count << " " << c.bins;
+        EXPECT_EQ(olderPaired, olderApart) << c.count << " " << c.bins;
+    }
 }
 
 // Output counts around the runs of 32, 16 and 8 and the leftovers, tap counts from one up.

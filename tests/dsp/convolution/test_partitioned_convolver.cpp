@@ -114,6 +114,42 @@ TEST_P(ConvolverAgainstBruteForce, MatchesTimeDomainConvolution) {
     expectClose(out.right, bruteForce(input.right, impulse.right, latency, 400), "right");
 }
 
+// Input that falls silent and sounds again, on each channel at other times, for stretches shorter
+// than a partition and longer than the impulse and the frames a direct share reaches back, and
+// a click on the first frame of a block that is silent after it: the silent blocks the convolver
+// passes by change nothing, and once the input has been silent for the impulse's length (and the
+// partitions the sums still hold) the output is exactly zero.
+TEST_P(ConvolverAgainstBruteForce, MatchesTimeDomainConvolutionThroughSilence) {
+    const Case& c = GetParam();
+    constexpr int kFrames = 2400;
+    constexpr int kLastSound = 1280;
+    const Stereo impulse = noise(c.impulseFrames, 13);
+    Stereo input = noise(kFrames, 14);
+    const auto silence = [](Signal& s, int from, int to) { std::fill(s.begin() + from, s.begin() + to, 0.0f); };
+    silence(input.left, 37, 450);
+    silence(input.left, 700, kFrames);
+    silence(input.right, 0, 20);
+    silence(input.right, 90, 101);
+    silence(input.right, 520, 900);
+    silence(input.right, 1000, kFrames);
+    // Each on a block's first frame for every partition size below.
+    input.left[1024] = 0.9f;
+    input.right[kLastSound] = -0.9f;
+    CPartitionedConvolver convolver(c.fftSize, c.threaded, c.backend);
+    const float* channels[2] = {impulse.left.data(), impulse.right.data()};
+    ASSERT_TRUE(convolver.setImpulse(c.impulseFrames, channels));
+    const Stereo out = run(convolver, input, c.block, c.direct, c.threaded);
+    const int latency = convolver.latency(c.direct);
+    expectClose(out.left, bruteForce(input.left, impulse.left, latency, kFrames), "left");
+    expectClose(out.right, bruteForce(input.right, impulse.right, latency, kFrames), "right");
+    const int silentFrom = kLastSound + c.impulseFrames + latency + 3 * (c.fftSize / 2);
+    ASSERT_LT(silentFrom, kFrames);
+    for (int t = silentFrom; t < kFrames; ++t) {
+        ASSERT_EQ(out.left[static_cast<size_t>(t)], 0.0f) << t;
+        ASSERT_EQ(out.right[static_cast<size_t>(t)], 0.0f) << t;
+    }
+}
+
 using ipp::FFTBackend;
 INSTANTIATE_TEST_SUITE_P(
     Cases, ConvolverAgainstBruteForce,
@@ -452,6 +488,10 @@ struct BounceCase {
     int jobDelayMs;
     // One period runs in real time first and the bounce starts while the worker is on its job.
     bool workerBusyAtStart;
+    // The input falls silent for stretches of a few periods, each channel at other times.
+    bool silentStretches = false;
+    // Both convolvers are cleared before the block that starts here (none when negative).
+    int clearAtFrame = -1;
 };
 
 void PrintTo(const BounceCase& c, std::ostream* os) {
@@ -461,25 +501,43 @@ void PrintTo(const BounceCase& c, std::ostream* os) {
 class OfflineConvolver : public ::testing::TestWithParam<BounceCase> {};
 
 // Offline, a period end waits for a job the worker may still be on and then makes the result
-// itself: the bounce is the unthreaded convolver's, sample for sample, however slow the worker.
+// itself, and with it the next period's: the bounce is the unthreaded convolver's, sample for
+// sample, however slow the worker, through silence and across a clear.
 TEST_P(OfflineConvolver, BouncesTheSameWhateverTheWorkersSpeed) {
     constexpr int kFFTSize = 64;
     constexpr int kPeriod = kFFTSize / 2;
     constexpr int kBlock = 13;
     const BounceCase& c = GetParam();
     const Stereo impulse = noise(10 * kPeriod - 3, 31);
-    const Stereo input = noise(40 * kPeriod, 32);
+    Stereo input = noise(40 * kPeriod, 32);
+    if (c.silentStretches) {
+        std::fill(input.left.begin() + 3 * kPeriod + 5, input.left.begin() + 7 * kPeriod, 0.0f);
+        std::fill(input.left.begin() + 20 * kPeriod, input.left.begin() + 33 * kPeriod + 1, 0.0f);
+        std::fill(input.right.begin() + 6 * kPeriod, input.right.begin() + 9 * kPeriod + 7, 0.0f);
+        std::fill(input.right.begin() + 25 * kPeriod, input.right.end(), 0.0f);
+    }
     const float* channels[2] = {impulse.left.data(), impulse.right.data()};
     const int32_t frames = static_cast<int32_t>(impulse.left.size());
+    const auto clearAt = [&c](CPartitionedConvolver& convolver, int start) {
+        if (start == c.clearAtFrame) {
+            convolver.clear();
+        }
+    };
 
     CPartitionedConvolver plain(kFFTSize, false);
     ASSERT_TRUE(plain.setImpulse(frames, channels));
-    const Stereo expected = run(plain, input, kBlock, false);
+    const int n = static_cast<int>(input.left.size());
+    Stereo expected{Signal(static_cast<size_t>(n)), Signal(static_cast<size_t>(n))};
+    for (int start = 0; start < n; start += kBlock) {
+        clearAt(plain, start);
+        const int count = std::min(kBlock, n - start);
+        plain.process(input.left.data() + start, input.right.data() + start, expected.left.data() + start,
+                      expected.right.data() + start, count, false);
+    }
 
     CPartitionedConvolver threaded(kFFTSize, true);
     ASSERT_TRUE(threaded.setImpulse(frames, channels));
     CPartitionedConvolverTestAccess::delayJobs(threaded, c.jobDelayMs);
-    const int n = static_cast<int>(input.left.size());
     Stereo out{Signal(static_cast<size_t>(n)), Signal(static_cast<size_t>(n))};
     int start = 0;
     if (c.workerBusyAtStart) {
@@ -489,6 +547,7 @@ TEST_P(OfflineConvolver, BouncesTheSameWhateverTheWorkersSpeed) {
     }
     threaded.setOfflineRendering(true);
     for (; start < n; start += kBlock) {
+        clearAt(threaded, start);
         const int count = std::min(kBlock, n - start);
         threaded.process(input.left.data() + start, input.right.data() + start, out.left.data() + start,
                          out.right.data() + start, count, false);
@@ -496,13 +555,20 @@ TEST_P(OfflineConvolver, BouncesTheSameWhateverTheWorkersSpeed) {
     CPartitionedConvolverTestAccess::delayJobs(threaded, 0);
     EXPECT_EQ(out.left, expected.left);
     EXPECT_EQ(out.right, expected.right);
-    const int latency = threaded.latency(false);
-    expectClose(out.left, bruteForce(input.left, impulse.left, latency, n), "left");
+    if (c.clearAtFrame < 0) {
+        const int latency = threaded.latency(false);
+        expectClose(out.left, bruteForce(input.left, impulse.left, latency, n), "left");
+        expectClose(out.right, bruteForce(input.right, impulse.right, latency, n), "right");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, OfflineConvolver,
                          ::testing::Values(BounceCase{"FastWorker", 0, false}, BounceCase{"SlowWorker", 20, false},
-                                           BounceCase{"WorkerBusyWhenTheBounceStarts", 100, true}),
+                                           BounceCase{"WorkerBusyWhenTheBounceStarts", 100, true},
+                                           BounceCase{"ThroughSilence", 0, false, true},
+                                           // Mid-period, after a period end that made the next
+                                           // period's sum too (the 19th) and before that period's.
+                                           BounceCase{"ClearedBetweenTwoPeriodEnds", 0, false, false, 13 * 48}),
                          [](const ::testing::TestParamInfo<BounceCase>& info) { return std::string(info.param.name); });
 
 // The audio thread wakes the worker at every hand-over; it must not do so through a lock it
