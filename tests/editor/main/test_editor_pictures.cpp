@@ -379,8 +379,9 @@ TEST_P(EditorPictures, EveryKnobAndMenuHasACaption) {
     }
 }
 
-// A button that shows only a picture says what it does: a caption beside it or its hint text. The
-// page's buttons and the single edition's sample editors' are judged.
+// A button that shows only a picture says what it does: a caption beside it or its hint text. Every
+// button of the window is judged: the top bar's, the pad tiles', the page's and the single
+// edition's sample editors'.
 TEST_P(EditorPictures, EveryIconButtonHasACaptionOrHint) {
     std::vector<const CBitmap*> worded;
     for (const artwork::ArtworkEntry& e : artwork::kArtwork)
@@ -390,15 +391,9 @@ TEST_P(EditorPictures, EveryIconButtonHasACaptionOrHint) {
     const auto hasWords = [&](const CView& v) {
         return std::find(worded.begin(), worded.end(), v.getBackground()) != worded.end();
     };
-    std::vector<CViewContainer*> roots = {page};
-    for (int i = 0; i < frame->getNbViews(); ++i)
-        if (auto* editor = dynamic_cast<CLoopDisplayContainerSingle*>(frame->getView(i)))
-            roots.push_back(editor);
-    for (CViewContainer* root : roots) {
-        const auto texts = test_views::shownTexts(*frame, *root);
-        const auto faults = test_views::unexplainedButtons(*root, texts, nameFields(texts), hasWords);
-        EXPECT_TRUE(faults.empty()) << picture << lines(faults);
-    }
+    const auto texts = test_views::shownTexts(*frame, *frame);
+    const auto faults = test_views::unexplainedButtons(*frame, texts, nameFields(texts), hasWords);
+    EXPECT_TRUE(faults.empty()) << picture << lines(faults);
 }
 
 // Around the pages too: the pad tiles, the browser and the window's own controls.
