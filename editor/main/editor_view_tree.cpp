@@ -146,6 +146,10 @@ void addUndoButton(CJTV_SamplerEditor& editor, CMyFrame& frame, const EditorLayo
 }
 
 // The previous, next and random buttons of every pad at once (the multi edition's only).
+constexpr const char* kPreviousHint = "load the previous sample on every pad";
+constexpr const char* kNextHint = "load the next sample on every pad";
+constexpr const char* kRandomHint = "load a random sample on every pad";
+
 void addGlobalPrevNextButtons(CJTV_SamplerEditor& editor, CMyFrame& frame) {
     struct ButtonRow {
         double left, top, width, height;
@@ -156,12 +160,9 @@ void addGlobalPrevNextButtons(CJTV_SamplerEditor& editor, CMyFrame& frame) {
         const char* hint;
     };
     static constexpr ButtonRow kButtons[] = {
-        {669, -5, 66, 49, CJTV_SamplerEditor::kPreviousAllTag, "main/PrevButton.png", {13, 12, 13, 12},
-         "load the previous sample on every pad"},
-        {709, -5, 66, 49, CJTV_SamplerEditor::kNextAllTag, "main/NextButton.png", {13, 12, 13, 12},
-         "load the next sample on every pad"},
-        {750, -5, 90, 49, CJTV_SamplerEditor::kRandomAllTag, "main/RandomButton.png", {12, 12, 12, 12},
-         "load a random sample on every pad"},
+        {669, -5, 66, 49, CJTV_SamplerEditor::kPreviousAllTag, "main/PrevButton.png", {13, 12, 13, 12}, kPreviousHint},
+        {709, -5, 66, 49, CJTV_SamplerEditor::kNextAllTag, "main/NextButton.png", {13, 12, 13, 12}, kNextHint},
+        {750, -5, 90, 49, CJTV_SamplerEditor::kRandomAllTag, "main/RandomButton.png", {12, 12, 12, 12}, kRandomHint},
     };
     for (const ButtonRow& row : kButtons) {
         const CRect size(row.left, row.top, row.left + row.width, row.top + row.height);

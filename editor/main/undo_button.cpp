@@ -96,7 +96,8 @@ void CUndoButton::updateHintText() {
     const char* text = kSnapshotLostHint;
     std::string step;
     if (m_history == nullptr || m_history->getLastSnapshotCheck() == CUndoSnapshotStore::Check::kIntact) {
-        step = std::string("undo: ") + (m_history != nullptr ? m_history->getStepName(m_history->getPosition()) : "Nothing");
+        step = std::string("undo: ") +
+               (m_history != nullptr ? m_history->getStepName(m_history->getPosition()) : "Nothing");
         text = step.c_str();
     }
     std::snprintf(m_hintText, sizeof(m_hintText), "%s", text);

@@ -51,7 +51,6 @@ public:
     CUndoHistory* getHistory() const { return m_history; }
 
 private:
-
     COptionMenu* m_menu = nullptr;
     CUndoHistory* m_history = nullptr;
 };

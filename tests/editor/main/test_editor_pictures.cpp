@@ -4,6 +4,7 @@
 // window and written as a picture under the build folder, and its visible views are checked for
 // clipped and overlapping texts and for knobs and menus that nothing names.
 #include "editor/browser/preset_browser.h"
+#include "editor/displays/loop_display.h"
 #include "editor/effects/fx_eq_editors.h"
 #include "editor/effects/fx_generic_editor.h"
 #include "editor/effects/fx_list_view.h"
@@ -89,7 +90,13 @@ std::string lines(const std::vector<std::string>& faults) {
 // picture is written once the page has come to rest. Both suites below stand on it.
 class OpenEditorWindow {
 public:
-    explicit OpenEditorWindow(Nubra::Edition edition) : fixture(EditorTest::InstrumentFixture::Editor::made, edition) {}
+    // The first pad plays a sample on both layers, at a tempo that puts a ruler tick of the sample
+    // displays close to their right ends, where a label is cut most easily.
+    explicit OpenEditorWindow(Nubra::Edition edition) : fixture(EditorTest::InstrumentFixture::Editor::made, edition) {
+        fixture.instrument->loadInitSawIntoPad(0, 1);
+        fixture.instrument->applyTempo(kTempo);
+    }
+    static constexpr float kTempo = 152.0f;
     ~OpenEditorWindow() {
         if (editor.isOpen())
             editor.close();
@@ -128,8 +135,29 @@ public:
     }
     void writePicture(const std::string& name) { picture = test_views::writeWindowPicture(*frame, name); }
 
+    // The texts of the window's views and those the sample displays draw under their ruler ticks.
+    std::vector<test_views::ShownText> shownTexts() {
+        std::vector<test_views::ShownText> texts = test_views::shownTexts(*frame, *frame);
+        for (const CLoopDisplay* display :
+             test_views::findViews<CLoopDisplay>(frame, [](CLoopDisplay& d) { return d.isVisibleInParents(); })) {
+            const CRect at = test_views::frameRect(*display);
+            const CRect& size = display->getViewSize();
+            for (int32_t i = 0; i < display->rulerLabelCount(); ++i) {
+                const CLoopDisplay::RulerLabel& label = display->rulerLabel(i);
+                CRect box = label.box;
+                box.offset(at.left - size.left, at.top - size.top);
+                const double fontSize = CLoopDisplay::kLabelFontSize;
+                const double width = test_views::textWidth(*frame, label.text, editorFontDesc(), fontSize, 0);
+                const double left = box.left + (box.getWidth() - width) / 2, middle = box.top + box.getHeight() / 2;
+                texts.push_back({display, label.text, box,
+                                 CRect(left, middle - fontSize / 2, left + width, middle + fontSize / 2), at,
+                                 fontSize});
+            }
+        }
+        return texts;
+    }
     // The checks of what a person sees, over the whole window; each answers its faults.
-    std::vector<std::string> clippedTexts() { return test_views::clippedTexts(test_views::shownTexts(*frame, *frame)); }
+    std::vector<std::string> clippedTexts() { return test_views::clippedTexts(shownTexts()); }
     std::vector<std::string> overlappingTexts() {
         return test_views::overlappingTexts(test_views::shownTexts(*frame, *frame));
     }
