@@ -593,7 +593,10 @@ void CEQDisplay::draw(CDrawContext* context) {
     }
     m_background.draw(context, m_size, CPoint());
     // The curves run over the whole axis but show only right of the label column.
-    const CRect oldClip = context->getClipRect();
+    CRect oldClip = context->getClipRect();
+    // The clip is kept in the canvas's coordinates, and set in the view's.
+    const CPoint offset = context->getOffset();
+    oldClip.offset(-offset.x, -offset.y);
     CRect clip = plotArea();
     clip.bound(oldClip);
     context->setClipRect(clip);
