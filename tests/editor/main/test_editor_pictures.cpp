@@ -254,14 +254,18 @@ std::vector<test_views::DrawnLine> uncovered(const test_views::DrawnLine& line, 
 
 // The pages' framed panels (a page's background, a half of the modulation page) draw their frame
 // and the well under their header, and the window's background frames the page area where a page
-// leaves it unpainted; a view one of their bottom lines runs through looks cut by it. Every view of
-// the page is judged, the panel's own and those beside it.
+// leaves it unpainted; a view the frame's bottom line or the well's top or bottom line runs through
+// looks cut by it. Every view of the page is judged, the panel's own and those beside it.
 TEST_P(EditorPictures, NothingCrossesAPageFrame) {
-    std::vector<const CBitmap*> framed;
+    struct Framed {
+        const CBitmap* background;
+        const char* name;
+    };
+    std::vector<Framed> framed;
     for (const artwork::ArtworkEntry& e : artwork::kArtwork)
         if (e.style == artwork::EStyle::kPanel && e.width >= 600 && e.height <= 400)
             if (const CBitmap* background = getSharedBitmap(e.name))
-                framed.push_back(background);
+                framed.push_back({background, e.name});
     std::vector<CViewContainer*> panels = {page};
     test_views::collectViews<CViewContainer>(
         page, [](CViewContainer& c) { return c.isVisibleInParents(); }, panels);
@@ -269,7 +273,10 @@ TEST_P(EditorPictures, NothingCrossesAPageFrame) {
     std::vector<CRect> painted;
     for (CViewContainer* panel : panels) {
         const CBitmap* background = panel->getBackground();
-        if (background == nullptr || std::find(framed.begin(), framed.end(), background) == framed.end())
+        const auto found = std::find_if(framed.begin(), framed.end(), [&](const Framed& f) {
+            return background != nullptr && f.background == background;
+        });
+        if (found == framed.end())
             continue;
         const CRect at = test_views::frameRect(*panel);
         const double w = std::min<double>(background->getWidth(), at.getWidth()), h = background->getHeight();
@@ -277,10 +284,16 @@ TEST_P(EditorPictures, NothingCrossesAPageFrame) {
             return CRect(at.left + r.left, at.top + r.top, at.left + r.right, at.top + r.bottom);
         };
         painted.push_back(CRect(at.left, at.top, at.left + w, at.top + std::min<double>(h, at.getHeight())));
+        std::vector<test_views::DrawnLine> drawn = {
+            test_views::edgesOf("page frame", box(artwork::pageFrame(w, h)))[1]};
+        const artwork::PanelRect well = artwork::pageWell(w, h, found->name);
+        if (well.right > well.left) {
+            const auto edges = test_views::edgesOf("page well", box(well));
+            drawn.push_back(edges[0]);
+            drawn.push_back(edges[1]);
+        }
         // A line below what the panel shows of its picture is not seen.
-        for (const test_views::DrawnLine& line :
-             {test_views::edgesOf("page frame", box(artwork::pageFrame(w, h)))[1],
-              test_views::edgesOf("page well", box(artwork::pageWell(w, h)))[1]})
+        for (const test_views::DrawnLine& line : drawn)
             if (line.rect.bottom <= at.bottom)
                 rules.push_back(line);
     }
@@ -290,7 +303,7 @@ TEST_P(EditorPictures, NothingCrossesAPageFrame) {
     for (const test_views::DrawnLine& line :
          uncovered(test_views::edgesOf("window's page area", pageArea)[1], painted))
         rules.push_back(line);
-    const auto faults = test_views::viewsAcrossLines(*page, rules);
+    const auto faults = test_views::viewsAcrossLines(*frame, *page, rules);
     EXPECT_TRUE(faults.empty()) << picture << lines(faults);
 }
 
