@@ -21,6 +21,7 @@
 #include "engine/effects/fx_type_table.h"
 #include "gui/drawing/bitmap.h"
 #include "gui/drawing/font_desc.h"
+#include "gui/views/action_button.h"
 #include "gui/window/offscreen_frame.h"
 #include "gui/views/text_edit.h"
 #include "gui/views/option_menu.h"
@@ -345,6 +346,24 @@ TEST_P(EditorPictures, EveryPresetBarShowsItsButtonsWhole) {
                 << box.getWidth() << "x" << box.getHeight() << ")";
         }
     }
+}
+
+// Two buttons of a page drawn over each other hide a part of one; what each draws stays clear of
+// the other's.
+TEST_P(EditorPictures, NoTwoButtonsOfThePageOverlap) {
+    std::vector<std::pair<CView*, CRect>> buttons;
+    for (Tovik_ActionButton* button : test_views::findViews<Tovik_ActionButton>(
+             page, [](Tovik_ActionButton& b) { return b.isVisibleInParents() && b.getMouseEnabled(); }))
+        buttons.emplace_back(button, test_views::inkBounds(*frame, *button));
+    for (size_t i = 0; i < buttons.size(); ++i)
+        for (size_t j = i + 1; j < buttons.size(); ++j) {
+            const CRect& a = buttons[i].second;
+            const CRect& b = buttons[j].second;
+            EXPECT_FALSE(a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom)
+                << picture << "\n  the button at " << a.left << "," << a.top << " (" << a.getWidth() << "x"
+                << a.getHeight() << ") and the one at " << b.left << "," << b.top << " (" << b.getWidth() << "x"
+                << b.getHeight() << ") overlap";
+        }
 }
 
 // The modulation page's tab bars draw their buttons overlapping, the lit one over the others; no
