@@ -62,6 +62,11 @@ constexpr int32_t kDialFrames = 128;
 constexpr double kDialFrameHeight = 21;
 constexpr float kSnapWidth = 0.1f;
 constexpr float kSnapCentre = 0.5f;
+// The tile's buttons that show only a picture say what they do as their hints.
+constexpr const char* kPreviousSampleHint = "load the previous sample of the folder";
+constexpr const char* kNextSampleHint = "load the next sample of the folder";
+constexpr const char* kAuditionAHint = "play sample A";
+constexpr const char* kAuditionBHint = "play sample B";
 constexpr int32_t kStoredSettingFlags = 3;
 constexpr double kSlimToggleSize = 11;
 constexpr double kSlimToggleFromRight = 15;
@@ -393,6 +398,8 @@ void CDrumPad::createChildViews() {
                                                      left, stateHeightOf(left), false, 1.0f);
         m_children.next = new Tovik_ActionButton(full[kSlotNext].toRect(), this, CPrevNextHandler::kTagNext, right,
                                                  stateHeightOf(right), false, 1.0f);
+        m_children.previous->setHint(kPreviousSampleHint);
+        m_children.next->setHint(kNextSampleHint);
         for (Tovik_ActionButton* button : {m_children.previous, m_children.next}) {
             button->setButtonMode(Tovik_ActionButton::kMomentary);
             fullContainer->addView(button);
@@ -421,6 +428,7 @@ void CDrumPad::createChildViews() {
         auto* button = new Tovik_ActionButton(full[slot].toRect(), this, layer == 0 ? kAuditionATag : kAuditionBTag,
                                               audition, stateHeightOf(audition), false, 1.0f);
         button->setButtonMode(Tovik_ActionButton::kMomentary);
+        button->setHint(layer == 0 ? kAuditionAHint : kAuditionBHint);
         addView(button);
         m_children.audition[std::size_t(layer)] = button;
     }

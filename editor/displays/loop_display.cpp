@@ -578,16 +578,27 @@ void CLoopDisplay::draw(CDrawContext* context) {
 }
 
 void CLoopDisplay::drawRuler(CDrawContext* context) {
-    selectFont(context, 9.0);
+    selectFont(context, kLabelFontSize);
     context->setFontColor(m_rulerDrag ? EditorPalette::kAccent : EditorPalette::kWarmLabel);
     const double origin = getRulerOffset();
     const double originX = timeToX(origin);
     const bool shown = originX - m_wave.left < m_ruler.getWidth() - 1.0;
     m_rulerX[0] = originX - m_wave.left;
     m_rulerTime[0] = origin;
+    // A label is as wide as its text, centred under its tick and moved in to stay whole inside the
+    // view; a tick past the waveform's ends names nothing.
+    m_rulerLabelCount = 0;
     const auto label = [&](const char* text, double x) {
-        context->drawString(text, CRect(x - 8.0, m_wave.bottom, x + 10.0, m_wave.bottom + 10.0), true,
-                            CDrawContext::kCenterText);
+        if (x < m_wave.left - 1.0 || x > m_wave.right + 1.0 || m_rulerLabelCount >= kRulerPositions)
+            return;
+        const double width = std::ceil(context->getStringWidth(text));
+        CRect box(x + 1.0 - width / 2.0, m_wave.bottom, x + 1.0 + width / 2.0, m_wave.bottom + 10.0);
+        if (box.right > m_size.right)
+            box.offset(m_size.right - box.right, 0.0);
+        if (box.left < m_size.left)
+            box.offset(m_size.left - box.left, 0.0);
+        context->drawString(text, box, true, CDrawContext::kCenterText);
+        m_rulerLabels[size_t(m_rulerLabelCount++)] = {text, box};
     };
     if (shown) {
         context->drawLine(originX, m_wave.top, originX, m_wave.bottom);
@@ -647,7 +658,7 @@ void CLoopDisplay::drawCrossFade(CDrawContext* context) {
 
 void CLoopDisplay::drawMarker(CDrawContext* context, int32_t marker, double time, bool ghost) {
     const double x = timeToX(time);
-    selectFont(context, 9.0);
+    selectFont(context, kLabelFontSize);
     context->setFontColor(EditorPalette::kWarmLabel);
     const double lineAlpha = ghost ? 0.25 : 1.0;
     const double fillAlpha = ghost ? 0.5 : 1.0;

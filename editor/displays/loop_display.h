@@ -11,6 +11,7 @@
 #include "editor/displays/zoom_button.h"
 #include "gui/drawing/bitmap.h"
 
+#include <array>
 #include <cstdint>
 
 class ISample;
@@ -79,6 +80,15 @@ public:
     COptionMenu* getContextMenu() const { return m_menu; }
     bool hasVoiceLoop() const { return m_voiceLoopStart >= 0 && m_voiceLoopEnd >= 0; }
     double getRulerTickTime(int32_t index) const;
+    // A time the ruler names under its tick, as last drawn: the text and the box its letters take
+    // (the view's coordinates), which stays inside the view.
+    static constexpr double kLabelFontSize = 9.0;
+    struct RulerLabel {
+        const char* text = nullptr;
+        CRect box;
+    };
+    int32_t rulerLabelCount() const { return m_rulerLabelCount; }
+    const RulerLabel& rulerLabel(int32_t index) const { return m_rulerLabels[size_t(index)]; }
     static bool hasCopiedLoopSettings();
 
 private:
@@ -126,6 +136,8 @@ private:
     CRect m_lockHandle;
     double m_rulerX[kRulerPositions] = {};
     double m_rulerTime[kRulerPositions] = {};
+    std::array<RulerLabel, kRulerPositions> m_rulerLabels{};
+    int32_t m_rulerLabelCount = 0;
     CBitmap m_hatch;
     CBitmap* m_lock = nullptr;
 };

@@ -556,20 +556,31 @@ void CEQDisplay::drawBackground() {
             box.offset(-box.left, 0.0);
         c->drawString(text, box, true, CDrawContext::kCenterText);
     }
+    // The decibel labels stand in a column of their own at the left; the grid and the curves
+    // begin right of it, so no line runs through a label.
     const int32_t half = int32_t(h / 2.0);
-    for (int32_t i = 0; i <= 3; ++i) {
-        const int32_t step = int32_t(0.25 * half * i);
-        const double y = std::floor(double(half - step)) + 0.5;
-        c->drawLine(25.0, y, w, y);
-        std::snprintf(text, sizeof(text), "+%idB", 5 * i);
-        c->drawString(text, CRect(2.5, y - 6.0, 60.5, y + 6.0), true, CDrawContext::kLeftText);
-        if (i == 0)
-            continue;
-        const double below = std::floor(double(half + step)) + 0.5;
-        c->drawLine(25.0, below, w, below);
-        std::snprintf(text, sizeof(text), "-%idB", 5 * i);
-        c->drawString(text, CRect(2.5, below - 6.0, 60.5, below + 6.0), true, CDrawContext::kLeftText);
+    m_gainLabels.clear();
+    double column = 0.0;
+    for (int32_t i = -3; i <= 3; ++i) {
+        GainLabel label;
+        std::snprintf(label.text, sizeof(label.text), "%c%idB", i < 0 ? '-' : '+', 5 * std::abs(i));
+        const int32_t step = int32_t(0.25 * half * std::abs(i));
+        const double y = std::floor(double(i < 0 ? half + step : half - step)) + 0.5;
+        const double width = c->getStringWidth(label.text);
+        label.box = CRect(kGainLabelLeft, y - 6.0, kGainLabelLeft + width, y + 6.0);
+        column = std::max(column, label.box.right + kGainLabelGap);
+        m_gainLabels.push_back(label);
     }
+    m_plotLeft = column;
+    for (const GainLabel& label : m_gainLabels) {
+        const double y = label.box.top + 6.0;
+        c->drawLine(m_plotLeft, y, w, y);
+        c->drawString(label.text, label.box, true, CDrawContext::kLeftText);
+    }
+}
+
+CRect CEQDisplay::plotArea() const {
+    return CRect(m_size.left + m_plotLeft, m_size.top, m_size.right, m_size.bottom);
 }
 
 void CEQDisplay::draw(CDrawContext* context) {
@@ -581,8 +592,17 @@ void CEQDisplay::draw(CDrawContext* context) {
         m_backgroundPending = false;
     }
     m_background.draw(context, m_size, CPoint());
+    // The curves run over the whole axis but show only right of the label column.
+    CRect oldClip = context->getClipRect();
+    // The clip is kept in the canvas's coordinates, and set in the view's.
+    const CPoint offset = context->getOffset();
+    oldClip.offset(-offset.x, -offset.y);
+    CRect clip = plotArea();
+    clip.bound(oldClip);
+    context->setClipRect(clip);
     m_modulatedPlot.draw(context, m_size, kModulatedColour, kModulatedFill, 2.0);
     m_plainPlot.draw(context, m_size, EditorPalette::kCurve, kCurveFill, 2.0);
+    context->setClipRect(oldClip);
 
     computeHandles();
     char text[16];
@@ -621,7 +641,7 @@ void CEQDisplay::drawTooltip(CDrawContext* context) {
     const double gx = std::floor(hx + 5.0) + 0.5, gy = std::floor(hy + 5.0) + 0.5;
     context->setLineWidth(1.0);
     context->setFrameColor(kGuideColour);
-    context->drawLine(gx, gy, m_size.left, gy);
+    context->drawLine(gx, gy, m_size.left + m_plotLeft, gy);
     context->drawLine(gx, gy, gx, m_size.bottom);
     selectFont(context, 9.0, 0);
     context->setFontColor(EditorPalette::kAccent);

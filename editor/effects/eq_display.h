@@ -100,6 +100,16 @@ public:
     const Tovik_EQPlot& plainPlot() const { return m_plainPlot; }
     const Tovik_EQPlot& modulatedPlot() const { return m_modulatedPlot; }
     COptionMenu* getContextMenu() const { return m_menu; }
+    // A decibel label of the grid: its text and the box its letters take (display coordinates,
+    // from the display's top left), as last drawn.
+    struct GainLabel {
+        char text[8] = {};
+        CRect box;
+    };
+    const std::vector<GainLabel>& gainLabels() const { return m_gainLabels; }
+    // Where the grid lines and the curves are drawn: right of the labels' column (frame
+    // coordinates of the display's parent, as the view's size).
+    CRect plotArea() const;
 
 private:
     enum EDrag { kDragHandle, kDragQ };
@@ -134,6 +144,10 @@ private:
     Tovik_EQPlot m_modulatedPlot;
     CBitmap m_background;
     bool m_backgroundPending = true;
+    static constexpr double kGainLabelLeft = 2.5;
+    static constexpr double kGainLabelGap = 3.0;
+    std::vector<GainLabel> m_gainLabels;
+    double m_plotLeft = 0.0;
     COptionMenu* m_menu = nullptr;
     int32_t m_hoverState = kHoverNone;
     int32_t m_hoveredBand = -1;

@@ -41,8 +41,9 @@ public:
     static constexpr int kPollPeriodMs = 25;
     static constexpr double kBandColumnWidth = 112;
     static constexpr int32_t kShapeCount = 5;
-    // Where the curve display and the spectrum lie, and the editor's own size.
-    static inline const CRect kCurveRect{10, 10, 434, 150};
+    // Where the curve display and the spectrum lie (below the effect page's header and its well's
+    // top line), and the editor's own size.
+    static inline const CRect kCurveRect{10, 30, 434, 150};
     static inline const CRect kEditorRect{0, 0, 440, 253};
 
     // One band's controls, in the order they are added.

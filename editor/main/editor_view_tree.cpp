@@ -146,17 +146,23 @@ void addUndoButton(CJTV_SamplerEditor& editor, CMyFrame& frame, const EditorLayo
 }
 
 // The previous, next and random buttons of every pad at once (the multi edition's only).
+constexpr const char* kPreviousHint = "load the previous sample on every pad";
+constexpr const char* kNextHint = "load the next sample on every pad";
+constexpr const char* kRandomHint = "load a random sample on every pad";
+
 void addGlobalPrevNextButtons(CJTV_SamplerEditor& editor, CMyFrame& frame) {
     struct ButtonRow {
         double left, top, width, height;
         int32_t tag;
         const char* bitmap;
         double inset[4];
+        // What the button does, as its hint: it shows only a picture.
+        const char* hint;
     };
     static constexpr ButtonRow kButtons[] = {
-        {669, -5, 66, 49, CJTV_SamplerEditor::kPreviousAllTag, "main/PrevButton.png", {13, 12, 13, 12}},
-        {709, -5, 66, 49, CJTV_SamplerEditor::kNextAllTag, "main/NextButton.png", {13, 12, 13, 12}},
-        {750, -5, 90, 49, CJTV_SamplerEditor::kRandomAllTag, "main/RandomButton.png", {12, 12, 12, 12}},
+        {669, -5, 66, 49, CJTV_SamplerEditor::kPreviousAllTag, "main/PrevButton.png", {13, 12, 13, 12}, kPreviousHint},
+        {709, -5, 66, 49, CJTV_SamplerEditor::kNextAllTag, "main/NextButton.png", {13, 12, 13, 12}, kNextHint},
+        {750, -5, 90, 49, CJTV_SamplerEditor::kRandomAllTag, "main/RandomButton.png", {12, 12, 12, 12}, kRandomHint},
     };
     for (const ButtonRow& row : kButtons) {
         const CRect size(row.left, row.top, row.left + row.width, row.top + row.height);
@@ -164,6 +170,7 @@ void addGlobalPrevNextButtons(CJTV_SamplerEditor& editor, CMyFrame& frame) {
                                                   kButtonStateHeight, true, kButtonFadeSpeed);
         button->setButtonMode(Tovik_ActionButton::kMomentary);
         button->setMouseableArea(inset(size, row.inset[0], row.inset[1], row.inset[2], row.inset[3]));
+        button->setHint(row.hint);
         frame.addView(button);
     }
 }
@@ -273,6 +280,10 @@ void connectMissingSampleLoader(CJTV_SamplerEditor& editor, CMyFrame& frame) {
         });
 }
 
+// The slim and expand buttons show only a picture; their hints say what they do.
+constexpr const char* kSlimHint = "show the pad tiles narrow or wide";
+constexpr const char* kExpandHint = "show or hide the pads' custom controls";
+
 void addSlimAndExpandButtons(CJTV_SamplerEditor& editor, CMyFrame& frame, const EditorLayout& layout) {
     if (layout.hasSlimButton) {
         const CRect slim(403, -2, 403 + 90, -2 + 49);
@@ -281,6 +292,7 @@ void addSlimAndExpandButtons(CJTV_SamplerEditor& editor, CMyFrame& frame, const 
                                    kButtonStateHeight, true, kButtonFadeSpeed);
         button->setButtonMode(Tovik_ActionButton::kToggle);
         button->setMouseableArea(inset(slim, 13, 12, 16, 14));
+        button->setHint(kSlimHint);
         frame.addView(button);
         editor.setSlimButton(button);
     }
@@ -289,6 +301,7 @@ void addSlimAndExpandButtons(CJTV_SamplerEditor& editor, CMyFrame& frame, const 
         new Tovik_ActionButton(expand, &editor.getInstrument()->getParameters().getCustomControlsVisible(),
                                getSharedBitmap("main/ExpandButton.png"), kButtonStateHeight, true, kButtonFadeSpeed);
     button->setMouseableArea(inset(expand, 13, 12, 16, 14));
+    button->setHint(kExpandHint);
     frame.addView(button);
 }
 

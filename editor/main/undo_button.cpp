@@ -9,6 +9,7 @@
 #include "gui/views/option_menu.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 namespace Tovik {
@@ -86,20 +87,23 @@ int CUndoButton::onMouseUp(CPoint& where, const int& buttons) {
 }
 
 int CUndoButton::onMouseMoved(CPoint& /*where*/, const int& /*buttons*/) {
-    showHint();
+    updateHintText();
     return kMouseEventHandled;
 }
 
-void CUndoButton::showHint() {
-    if (m_frame == nullptr) {
-        return;
+void CUndoButton::updateHintText() {
+    // The step the next click would undo, as the hint of the button and on the hint line.
+    const char* text = kSnapshotLostHint;
+    std::string step;
+    if (m_history == nullptr || m_history->getLastSnapshotCheck() == CUndoSnapshotStore::Check::kIntact) {
+        step = std::string("undo: ") +
+               (m_history != nullptr ? m_history->getStepName(m_history->getPosition()) : "Nothing");
+        text = step.c_str();
     }
-    if (m_history != nullptr && m_history->getLastSnapshotCheck() != CUndoSnapshotStore::Check::kIntact) {
-        m_frame->showHintText(kSnapshotLostHint);
-        return;
+    std::snprintf(m_hintText, sizeof(m_hintText), "%s", text);
+    if (m_frame != nullptr) {
+        m_frame->showHintText(m_hintText);
     }
-    const char* name = m_history != nullptr ? m_history->getStepName(m_history->getPosition()) : "Nothing";
-    m_frame->showHintText((std::string("undo: ") + name).c_str());
 }
 
 int CUndoButton::onMouseEntered(CPoint& where, const int& buttons) {
@@ -158,7 +162,7 @@ void CUndoButton::showHistoryMenu() {
     CMenuItem* item = m_menu->getCurrentItem();
     if (chosen && m_history != nullptr && m_history->canRedo() && item != nullptr && item->getTag() == kRedoTag) {
         m_history->redoAt(m_history->getPosition() + 1);
-        showHint();
+        updateHintText();
     }
     setValue(0.0f);
 }

@@ -38,6 +38,8 @@ public:
     int onMouseUp(CPoint& where, const int& buttons) override;
     int onMouseMoved(CPoint& where, const int& buttons) override;
     int onMouseEntered(CPoint& where, const int& buttons) override;
+    // The hint names the step the next click would undo.
+    void updateHintText() override;
     int onMouseExited(CPoint& where, const int& buttons) override;
     int notify(CBaseObject* sender, const char* message) override;
 
@@ -49,8 +51,6 @@ public:
     CUndoHistory* getHistory() const { return m_history; }
 
 private:
-    void showHint();
-
     COptionMenu* m_menu = nullptr;
     CUndoHistory* m_history = nullptr;
 };

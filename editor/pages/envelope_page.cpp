@@ -98,9 +98,10 @@ constexpr ControlRow kFilterKnobs[] = {knobAt(PadParam::kFilterFreq, 649, 58, 67
                                        knobAt(PadParam::kFilterReso, 649, 93, 673, 101, 45, "Resonance"),
                                        knobAt(PadParam::kFilterEnv, 649, 128, 673, 136, 45, "Env Amount"),
                                        knobAt(PadParam::kFilterDrive, 649, 163, 673, 171, 45, "Drive")};
-constexpr ControlRow kPitchKnobs[] = {knobAt(PadParam::kPitchSteps, 649, 23, 673, 31, 45, "Steps"),
-                                      knobAt(PadParam::kPitchRange, 649, 58, 673, 66, 45, "Range"),
-                                      knobAt(PadParam::kPitchFlip, 649, 93, 673, 101, 45, "Flip"),
+// The first row starts below the well's top line.
+constexpr ControlRow kPitchKnobs[] = {knobAt(PadParam::kPitchSteps, 649, 30, 673, 38, 45, "Steps"),
+                                      knobAt(PadParam::kPitchRange, 649, 62, 673, 70, 45, "Range"),
+                                      knobAt(PadParam::kPitchFlip, 649, 95, 673, 103, 45, "Flip"),
                                       knobAt(PadParam::kPortamentoToME, 649, 163, 673, 171, 45, "Glide Time"),
                                       knobAt(PadParam::kPortamentoCRV, 649, 198, 673, 206, 45, "Glide Curve")};
 // The bottom row ends inside the page's well (its line runs 248 units down); the switches are as

@@ -88,7 +88,7 @@ CFXPage::CFXPage(const CRect& size, CDrumPadController* controller, CFrame* fram
     m_name.setUnitCode(Nubra::kUnitText);
     m_name.setFormatUserData(m_nameText, int32_t(sizeof m_nameText));
 
-    m_bypassAll = new CMuteAllFXControl(at(22, 15, 15, 15), controller);
+    m_bypassAll = new CMuteAllFXControl(at(22, 11, 15, 15), controller);
     addView(m_bypassAll);
 
     m_presets = std::make_unique<CFXPresetInterface>(controller, files);
@@ -98,7 +98,7 @@ CFXPage::CFXPage(const CRect& size, CDrumPadController* controller, CFrame* fram
         controller->addListener(m_presets.get());
 
     Tovik_TextEdit::CInfo field;
-    field.size = at(43, 13, kPresetNameWidth, 19);
+    field.size = at(43, 9, kPresetNameWidth, 19);
     field.mouseEnabled = true;
     field.font = defaultFontDesc();
     field.fontSize = 14;
@@ -113,8 +113,9 @@ CFXPage::CFXPage(const CRect& size, CDrumPadController* controller, CFrame* fram
     addView(nameField);
 
     CPresetBrowser::CInfo bar;
-    // Wide enough for its three buttons, left of the editors' area.
-    bar.size = at(43, 13, kPresetButtonsLeft + kPresetButtonsWidth, 19);
+    // Wide enough for its three buttons, left of the editors' area; like the switch beside it, it
+    // stays in the header, above the well's top line.
+    bar.size = at(43, 9, kPresetButtonsLeft + kPresetButtonsWidth, 19);
     bar.frame = frame;
     bar.presetList = m_presets.get();
     bar.property = &m_name;

@@ -125,7 +125,9 @@ void CMidiPage::createControls() {
             CRect(16, 10, 262, 248), m_controller, getSharedBitmap(CMidiStyleControl::kOffBitmap),
             getSharedBitmap(CMidiStyleControl::kOnBitmap), getSharedBitmap(CMidiStyleControl::kActivityBitmap));
         addView(m_style);
-        // The columns' names over their cells in the list's header row, right of the page title.
+        // The columns' names over their cells in the list's header row; the page title stands
+        // further right.
+        addPageCaption(this, m_style->shifterCell(-1), "Shifter", CDrawContext::kCenterText);
         addPageCaption(this, m_style->channelCell(-1), "Channel", CDrawContext::kCenterText);
         addPageCaption(this, m_style->nameCell(-1), "Pad", CDrawContext::kCenterText);
         addPageCaption(this, m_style->noteCell(-1), "Note", CDrawContext::kCenterText);

@@ -125,12 +125,13 @@ struct ButtonEntry {
     double singleX; // < 0: not in the single-output edition
 };
 
+// Buttons side by side stand a button's width and a little more apart, so no box covers the next.
 constexpr ButtonEntry kButtons[] = {
     {CSystemPage::kChangeContentTag, "pages/system/ChangeButton.png", 465, 28, 465},
-    {CSystemPage::kOpenContentTag, "pages/system/OpenButton.png", 505, 28, 505},
+    {CSystemPage::kOpenContentTag, "pages/system/OpenButton.png", 513, 28, 513},
     {CSystemPage::kChangeStartupTag, "pages/system/ChangeButton.png", 465, 56, -1},
     // Left of where the credits' lines begin.
-    {CSystemPage::kImportTag, "pages/system/ImportButton.png", 529, 193, 530},
+    {CSystemPage::kImportTag, "pages/system/ImportButton.png", 521, 193, 522},
     {CSystemPage::kDesktopTag, "pages/system/DesktopButton.png", 569, 193, 570},
     {CSystemPage::kSupportTag, "pages/system/SupportButton.png", 618, 193, 619},
 };

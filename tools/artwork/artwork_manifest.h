@@ -288,6 +288,9 @@ struct TitleIndent {
 inline constexpr TitleIndent kTitleIndents[] = {
     {"pages/fx/FXBackground.png", 42},
     {"pages/arp_tg/ArpTGBackground.png", 38},
+    // The channel list's column names take the header's left; the title stands over the velocity
+    // curve.
+    {"pages/midi/MidiArpBackground.png", 400},
 };
 
 // A page background's title (a panel under 400 high): its line's middle and size, and where it
@@ -314,8 +317,37 @@ inline constexpr double kPanelWellGap = 6;
 constexpr PanelRect pageFrame(double width, double height) {
     return {kPanelFrameInset, kPanelFrameInset, width - kPanelFrameInset, height - kPanelFrameInset};
 }
-constexpr PanelRect pageWell(double width, double height) {
-    return {kPanelWellInset, kPageHeader + kPanelWellGap, width - kPanelWellInset, height - kPanelWellInset};
+// Panels whose controls reach past the usual header: the well starts lower, below the row of
+// controls in the header, or (top 0) is not drawn where the controls fill the whole panel.
+struct WellTop {
+    const char* name;
+    double top;
+};
+inline constexpr WellTop kWellTops[] = {
+    // The channel list runs from the header to the bottom, and the knob captions sit level with its
+    // column names.
+    {"pages/midi/MidiArpBackground.png", 0},
+    // The matrix list's rows start under its column names.
+    {"pages/loop/MMXBackground.png", 0},
+    // The arpeggiator's and trance gate's halves carry their lock buttons in the header.
+    {"pages/arp_tg/ArpTGBackground.png", 37},
+    // The sample, envelope and scratch halves carry a tab bar and a row of controls at the top.
+    {"pages/loop/LoopMod1Background.png", 37},
+    {"pages/loop/LoopMod2Background.png", 37},
+    {"pages/loop/LoopMod3Background.png", 37},
+};
+constexpr double wellTop(std::string_view name) {
+    for (const WellTop& well : kWellTops)
+        if (name == well.name)
+            return well.top;
+    return kPageHeader + kPanelWellGap;
+}
+// The panel's well, or an empty rectangle for a panel without one.
+constexpr PanelRect pageWell(double width, double height, std::string_view name) {
+    const double top = wellTop(name);
+    if (top <= 0)
+        return {0, 0, 0, 0};
+    return {kPanelWellInset, top, width - kPanelWellInset, height - kPanelWellInset};
 }
 // The editor window's background frames the page area, under the page bar; a page that leaves part
 // of its area unpainted shows that frame.

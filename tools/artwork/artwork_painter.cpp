@@ -228,12 +228,17 @@ void CArtworkPainter::panel(const ArtworkEntry& e, const Frame& f) {
         // A header strip with the title, and an inner well for the page's controls.
         const bool page = f.h <= 400;
         const double header = page ? kPageHeader : 40;
-        const PanelRect well = pageWell(f.w, f.h);
-        roundRect(well.left, header + kPanelWellGap, well.right, well.bottom, 5, kSection, withAlpha(kEdge, 200));
+        const PanelRect well = pageWell(f.w, f.h, e.name);
+        if (well.right > well.left)
+            roundRect(well.left, page ? well.top : header + kPanelWellGap, well.right, well.bottom, 5, kSection,
+                      withAlpha(kEdge, 200));
         const double left = titleLeft(e.name);
-        m_canvas->setLineColor(toneColour(e.tone, 200));
-        m_canvas->setLineWidth(2.0);
-        m_canvas->drawLine(left - 2, header + 1, left + 46, header + 1);
+        // A panel without a title (a list's background) has no underline either.
+        if (e.label[0] != 0) {
+            m_canvas->setLineColor(toneColour(e.tone, 200));
+            m_canvas->setLineWidth(2.0);
+            m_canvas->drawLine(left - 2, header + 1, left + 46, header + 1);
+        }
         text(e.label, left, page ? kPageTitleMiddle : header * 0.5 + 2, page ? kPageTitleSize : 20, toneColour(e.tone),
              CVectorCanvas::kAlignLeft);
     } else {

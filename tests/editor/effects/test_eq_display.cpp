@@ -15,6 +15,8 @@
 #include <cmath>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 using namespace Tovik;
 using test_views::CHeadlessScope;
@@ -334,6 +336,47 @@ TEST_F(EQDisplayTest, ResetLeavesTheSwitchesAndACopyFollowsTheSameBands) {
     EXPECT_TRUE(other->plainPlot().isBandStale(1));
     copy->release();
     parameter(1, CFXEQ_Band::kGain)->setValue(3.0f); // the copy has let go
+}
+
+// The decibel labels stand left of where the curves are drawn: a curve through a label's height
+// (the flat one through "+0dB", a boosted or cut low shelf through "+15dB" or "-15dB", with its
+// fill over the labels between) leaves the label's pixels as the flat curve leaves them.
+TEST_F(EQDisplayTest, CurvesLeaveTheDecibelLabelsClear) {
+    const auto labelPixels = [&] {
+        frame->draw(nullptr);
+        std::vector<std::pair<std::string, std::vector<uint32_t>>> pixels;
+        for (const CEQDisplay::GainLabel& label : display->gainLabels()) {
+            std::vector<uint32_t> box;
+            for (int y = int(kDisplay.top + label.box.top); y < int(kDisplay.top + label.box.bottom); ++y)
+                for (int x = int(kDisplay.left + label.box.left); x < int(kDisplay.left + label.box.right); ++x) {
+                    const test_views::Rgba p = test_views::framePixel(*frame, x, y);
+                    box.push_back(uint32_t(p.r) << 16 | uint32_t(p.g) << 8 | uint32_t(p.b));
+                }
+            pixels.emplace_back(label.text, box);
+        }
+        return pixels;
+    };
+    const auto flat = labelPixels();
+    ASSERT_EQ(flat.size(), 7u) << "+-15, +-10, +-5 and 0 dB";
+    const CRect plot = display->plotArea();
+    for (const CEQDisplay::GainLabel& label : display->gainLabels())
+        EXPECT_LE(kDisplay.left + label.box.right, plot.left) << label.text << " reaches into the plot";
+
+    struct Case {
+        float gain;
+        const char* through;
+    };
+    for (const Case& c : {Case{15.0f, "+15dB"}, Case{-15.0f, "-15dB"}}) {
+        parameter(0, CFXEQ_Band::kType)->setValue(float(Tovik_EQPlot::kLowShelf));
+        parameter(0, CFXEQ_Band::kGain)->setValue(c.gain);
+        const auto shelved = labelPixels();
+        const double y = display->plainPlot().points()[size_t(plot.left - kDisplay.left)].y;
+        EXPECT_NEAR(y, kDisplay.top + 100.0 - 75.0 * c.gain / 15.0, 3.0) << "the shelf runs through " << c.through;
+        ASSERT_EQ(shelved.size(), flat.size());
+        for (size_t i = 0; i < flat.size(); ++i)
+            EXPECT_EQ(shelved[i].second, flat[i].second)
+                << "a curve runs through \"" << flat[i].first << "\" with the shelf through " << c.through;
+    }
 }
 
 } // namespace

@@ -239,7 +239,7 @@ TEST_F(EqEditorsTest, HandleDragsOnTheCurveMoveEachBandsFrequencyAndGainInTheEqu
         double dx, dy;
     };
     // Apart enough that no handle lands on another.
-    constexpr Move kMoves[CFXEqualizer::kNumBands] = {{30, -35}, {-25, 28}, {40, -14}, {-60, 49}};
+    constexpr Move kMoves[CFXEqualizer::kNumBands] = {{30, -35}, {-25, 28}, {40, -14}, {-60, 40}};
     for (int32_t b = 0; b < CFXEqualizer::kNumBands; ++b) {
         SCOPED_TRACE("band " + std::to_string(b + 1));
         const CPoint from = display->handleCentre(b);
@@ -255,8 +255,9 @@ TEST_F(EqEditorsTest, HandleDragsOnTheCurveMoveEachBandsFrequencyAndGainInTheEqu
         Nubra::ParameterProperty* frequency = parameter(b, CFXEQ_Band::kFrequency);
         Nubra::ParameterProperty* gain = parameter(b, CFXEQ_Band::kGain);
         EXPECT_NEAR(CEQDisplay::frequencyToX(frequency->getValue(), width), to.x - display->getViewSize().left, 0.05);
-        // 20 dB over half of the 140-pixel height, to the pixel.
-        EXPECT_NEAR(gain->getValue(), (centreY - to.y) * 20.0 / 70.0, 0.5);
+        // 20 dB over half of the display's height, to the pixel.
+        const double half = display->getViewSize().getHeight() / 2;
+        EXPECT_NEAR(gain->getValue(), (centreY - to.y) * 20.0 / half, 0.5);
         EXPECT_NEAR(display->handleCentre(b).x, to.x, 0.05);
         EXPECT_NEAR(display->handleCentre(b).y, to.y, 1.6);
         EXPECT_NEAR(measuredGain(frequency->getValue()), gain->getValue(), 0.3);

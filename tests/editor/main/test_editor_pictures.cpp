@@ -4,6 +4,7 @@
 // window and written as a picture under the build folder, and its visible views are checked for
 // clipped and overlapping texts and for knobs and menus that nothing names.
 #include "editor/browser/preset_browser.h"
+#include "editor/displays/loop_display.h"
 #include "editor/effects/fx_eq_editors.h"
 #include "editor/effects/fx_generic_editor.h"
 #include "editor/effects/fx_list_view.h"
@@ -20,6 +21,7 @@
 #include "engine/effects/fx_type_table.h"
 #include "gui/drawing/bitmap.h"
 #include "gui/drawing/font_desc.h"
+#include "gui/views/action_button.h"
 #include "gui/window/offscreen_frame.h"
 #include "gui/views/text_edit.h"
 #include "gui/views/option_menu.h"
@@ -89,7 +91,13 @@ std::string lines(const std::vector<std::string>& faults) {
 // picture is written once the page has come to rest. Both suites below stand on it.
 class OpenEditorWindow {
 public:
-    explicit OpenEditorWindow(Nubra::Edition edition) : fixture(EditorTest::InstrumentFixture::Editor::made, edition) {}
+    // The first pad plays a sample on both layers, at a tempo that puts a ruler tick of the sample
+    // displays close to their right ends, where a label is cut most easily.
+    explicit OpenEditorWindow(Nubra::Edition edition) : fixture(EditorTest::InstrumentFixture::Editor::made, edition) {
+        fixture.instrument->loadInitSawIntoPad(0, 1);
+        fixture.instrument->applyTempo(kTempo);
+    }
+    static constexpr float kTempo = 152.0f;
     ~OpenEditorWindow() {
         if (editor.isOpen())
             editor.close();
@@ -128,8 +136,29 @@ public:
     }
     void writePicture(const std::string& name) { picture = test_views::writeWindowPicture(*frame, name); }
 
+    // The texts of the window's views and those the sample displays draw under their ruler ticks.
+    std::vector<test_views::ShownText> shownTexts() {
+        std::vector<test_views::ShownText> texts = test_views::shownTexts(*frame, *frame);
+        for (const CLoopDisplay* display :
+             test_views::findViews<CLoopDisplay>(frame, [](CLoopDisplay& d) { return d.isVisibleInParents(); })) {
+            const CRect at = test_views::frameRect(*display);
+            const CRect& size = display->getViewSize();
+            for (int32_t i = 0; i < display->rulerLabelCount(); ++i) {
+                const CLoopDisplay::RulerLabel& label = display->rulerLabel(i);
+                CRect box = label.box;
+                box.offset(at.left - size.left, at.top - size.top);
+                const double fontSize = CLoopDisplay::kLabelFontSize;
+                const double width = test_views::textWidth(*frame, label.text, editorFontDesc(), fontSize, 0);
+                const double left = box.left + (box.getWidth() - width) / 2, middle = box.top + box.getHeight() / 2;
+                texts.push_back({display, label.text, box,
+                                 CRect(left, middle - fontSize / 2, left + width, middle + fontSize / 2), at,
+                                 fontSize});
+            }
+        }
+        return texts;
+    }
     // The checks of what a person sees, over the whole window; each answers its faults.
-    std::vector<std::string> clippedTexts() { return test_views::clippedTexts(test_views::shownTexts(*frame, *frame)); }
+    std::vector<std::string> clippedTexts() { return test_views::clippedTexts(shownTexts()); }
     std::vector<std::string> overlappingTexts() {
         return test_views::overlappingTexts(test_views::shownTexts(*frame, *frame));
     }
@@ -226,14 +255,18 @@ std::vector<test_views::DrawnLine> uncovered(const test_views::DrawnLine& line, 
 
 // The pages' framed panels (a page's background, a half of the modulation page) draw their frame
 // and the well under their header, and the window's background frames the page area where a page
-// leaves it unpainted; a view one of their bottom lines runs through looks cut by it. Every view of
-// the page is judged, the panel's own and those beside it.
+// leaves it unpainted; a view the frame's bottom line or the well's top or bottom line runs through
+// looks cut by it. Every view of the page is judged, the panel's own and those beside it.
 TEST_P(EditorPictures, NothingCrossesAPageFrame) {
-    std::vector<const CBitmap*> framed;
+    struct Framed {
+        const CBitmap* background;
+        const char* name;
+    };
+    std::vector<Framed> framed;
     for (const artwork::ArtworkEntry& e : artwork::kArtwork)
         if (e.style == artwork::EStyle::kPanel && e.width >= 600 && e.height <= 400)
             if (const CBitmap* background = getSharedBitmap(e.name))
-                framed.push_back(background);
+                framed.push_back({background, e.name});
     std::vector<CViewContainer*> panels = {page};
     test_views::collectViews<CViewContainer>(
         page, [](CViewContainer& c) { return c.isVisibleInParents(); }, panels);
@@ -241,7 +274,10 @@ TEST_P(EditorPictures, NothingCrossesAPageFrame) {
     std::vector<CRect> painted;
     for (CViewContainer* panel : panels) {
         const CBitmap* background = panel->getBackground();
-        if (background == nullptr || std::find(framed.begin(), framed.end(), background) == framed.end())
+        const auto found = std::find_if(framed.begin(), framed.end(), [&](const Framed& f) {
+            return background != nullptr && f.background == background;
+        });
+        if (found == framed.end())
             continue;
         const CRect at = test_views::frameRect(*panel);
         const double w = std::min<double>(background->getWidth(), at.getWidth()), h = background->getHeight();
@@ -249,10 +285,16 @@ TEST_P(EditorPictures, NothingCrossesAPageFrame) {
             return CRect(at.left + r.left, at.top + r.top, at.left + r.right, at.top + r.bottom);
         };
         painted.push_back(CRect(at.left, at.top, at.left + w, at.top + std::min<double>(h, at.getHeight())));
+        std::vector<test_views::DrawnLine> drawn = {
+            test_views::edgesOf("page frame", box(artwork::pageFrame(w, h)))[1]};
+        const artwork::PanelRect well = artwork::pageWell(w, h, found->name);
+        if (well.right > well.left) {
+            const auto edges = test_views::edgesOf("page well", box(well));
+            drawn.push_back(edges[0]);
+            drawn.push_back(edges[1]);
+        }
         // A line below what the panel shows of its picture is not seen.
-        for (const test_views::DrawnLine& line :
-             {test_views::edgesOf("page frame", box(artwork::pageFrame(w, h)))[1],
-              test_views::edgesOf("page well", box(artwork::pageWell(w, h)))[1]})
+        for (const test_views::DrawnLine& line : drawn)
             if (line.rect.bottom <= at.bottom)
                 rules.push_back(line);
     }
@@ -262,7 +304,7 @@ TEST_P(EditorPictures, NothingCrossesAPageFrame) {
     for (const test_views::DrawnLine& line :
          uncovered(test_views::edgesOf("window's page area", pageArea)[1], painted))
         rules.push_back(line);
-    const auto faults = test_views::viewsAcrossLines(*page, rules);
+    const auto faults = test_views::viewsAcrossLines(*frame, *page, rules);
     EXPECT_TRUE(faults.empty()) << picture << lines(faults);
 }
 
@@ -304,6 +346,24 @@ TEST_P(EditorPictures, EveryPresetBarShowsItsButtonsWhole) {
                 << box.getWidth() << "x" << box.getHeight() << ")";
         }
     }
+}
+
+// Two buttons of a page drawn over each other hide a part of one; what each draws stays clear of
+// the other's.
+TEST_P(EditorPictures, NoTwoButtonsOfThePageOverlap) {
+    std::vector<std::pair<CView*, CRect>> buttons;
+    for (Tovik_ActionButton* button : test_views::findViews<Tovik_ActionButton>(
+             page, [](Tovik_ActionButton& b) { return b.isVisibleInParents() && b.getMouseEnabled(); }))
+        buttons.emplace_back(button, test_views::inkBounds(*frame, *button));
+    for (size_t i = 0; i < buttons.size(); ++i)
+        for (size_t j = i + 1; j < buttons.size(); ++j) {
+            const CRect& a = buttons[i].second;
+            const CRect& b = buttons[j].second;
+            EXPECT_FALSE(a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom)
+                << picture << "\n  the button at " << a.left << "," << a.top << " (" << a.getWidth() << "x"
+                << a.getHeight() << ") and the one at " << b.left << "," << b.top << " (" << b.getWidth() << "x"
+                << b.getHeight() << ") overlap";
+        }
 }
 
 // The modulation page's tab bars draw their buttons overlapping, the lit one over the others; no
@@ -379,8 +439,9 @@ TEST_P(EditorPictures, EveryKnobAndMenuHasACaption) {
     }
 }
 
-// A button that shows only a picture says what it does: a caption beside it or its hint text. The
-// page's buttons and the single edition's sample editors' are judged.
+// A button that shows only a picture says what it does: a caption beside it or its hint text. Every
+// button of the window is judged: the top bar's, the pad tiles', the page's and the single
+// edition's sample editors'.
 TEST_P(EditorPictures, EveryIconButtonHasACaptionOrHint) {
     std::vector<const CBitmap*> worded;
     for (const artwork::ArtworkEntry& e : artwork::kArtwork)
@@ -390,15 +451,9 @@ TEST_P(EditorPictures, EveryIconButtonHasACaptionOrHint) {
     const auto hasWords = [&](const CView& v) {
         return std::find(worded.begin(), worded.end(), v.getBackground()) != worded.end();
     };
-    std::vector<CViewContainer*> roots = {page};
-    for (int i = 0; i < frame->getNbViews(); ++i)
-        if (auto* editor = dynamic_cast<CLoopDisplayContainerSingle*>(frame->getView(i)))
-            roots.push_back(editor);
-    for (CViewContainer* root : roots) {
-        const auto texts = test_views::shownTexts(*frame, *root);
-        const auto faults = test_views::unexplainedButtons(*root, texts, nameFields(texts), hasWords);
-        EXPECT_TRUE(faults.empty()) << picture << lines(faults);
-    }
+    const auto texts = test_views::shownTexts(*frame, *frame);
+    const auto faults = test_views::unexplainedButtons(*frame, texts, nameFields(texts), hasWords);
+    EXPECT_TRUE(faults.empty()) << picture << lines(faults);
 }
 
 // Around the pages too: the pad tiles, the browser and the window's own controls.

@@ -141,7 +141,8 @@ TEST_F(MidiPageTest, EachColumnOfThePadListIsNamedInItsHeaderRow) {
         const char* what;
         CRect cell; // the first pad's cell
     };
-    const Column columns[] = {{"channel", style->channelCell(0)},
+    const Column columns[] = {{"shifter", style->shifterCell(0)},
+                              {"channel", style->channelCell(0)},
                               {"pad name", style->nameCell(0)},
                               {"drum-kit note", style->noteCell(0)}};
     for (const Column& column : columns) {

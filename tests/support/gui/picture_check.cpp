@@ -19,6 +19,7 @@
 #include "tests/support/gui/view_test_kit.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -298,7 +299,8 @@ std::vector<DrawnLine> edgesOf(const std::string& name, const CRect& box, double
     };
 }
 
-std::vector<std::string> viewsAcrossLines(Tovik::CViewContainer& root, const std::vector<DrawnLine>& lines) {
+std::vector<std::string> viewsAcrossLines(Tovik::CFrame& frame, Tovik::CViewContainer& root,
+                                          const std::vector<DrawnLine>& lines) {
     std::vector<std::string> faults;
     walkVisible(root, Area{frameRect(root), frameRect(root)}, [&](CView& view, const Area& area) {
         // A container is judged by what it holds.
@@ -309,15 +311,29 @@ std::vector<std::string> viewsAcrossLines(Tovik::CViewContainer& root, const std
         r.bound(area.shown);
         if (r.getWidth() <= 0 || r.getHeight() <= 0)
             return;
-        const CRect inner(r.left + kEdgeTolerance, r.top + kEdgeTolerance, r.right - kEdgeTolerance,
-                          r.bottom - kEdgeTolerance);
         // A view over the whole line (a layer over the page) hides it rather than crossing it.
         const auto covers = [&](const CRect& line) {
             return r.left <= line.left && r.right >= line.right && r.top <= line.top && r.bottom >= line.bottom;
         };
-        for (const DrawnLine& line : lines)
-            if (intersects(inner, line.rect) && !covers(line.rect))
+        const auto crosses = [&](const CRect& drawn, const CRect& line) {
+            const CRect inner(drawn.left + kEdgeTolerance, drawn.top + kEdgeTolerance, drawn.right - kEdgeTolerance,
+                              drawn.bottom - kEdgeTolerance);
+            return intersects(inner, line) && !covers(line);
+        };
+        CRect ink;
+        bool inkKnown = false;
+        for (const DrawnLine& line : lines) {
+            if (!crosses(r, line.rect))
+                continue;
+            // What the view leaves clear of its rectangle (the margins of its picture) is not seen.
+            if (!inkKnown) {
+                ink = inkBounds(frame, view);
+                ink.bound(r);
+                inkKnown = true;
+            }
+            if (!ink.isEmpty() && crosses(ink, line.rect))
                 faults.push_back(describeControl(view) + " crosses the " + line.name);
+        }
     });
     return faults;
 }
@@ -401,6 +417,33 @@ bool drawsNothing(Tovik::CFrame& frame, CView& view) {
         if (differs(under[i], drawn[i]))
             return false;
     return true;
+}
+
+CRect inkBounds(Tovik::CFrame& frame, CView& view) {
+    CRect r = frameRect(view);
+    r.bound(frame.getViewSize());
+    r = CRect(std::floor(r.left), std::floor(r.top), std::ceil(r.right), std::ceil(r.bottom));
+    if (r.isEmpty())
+        return CRect();
+    const bool visible = view.isVisible();
+    view.setVisible(false);
+    const std::vector<Rgba> under = redrawnPixels(frame, r);
+    view.setVisible(true);
+    const std::vector<Rgba> drawn = redrawnPixels(frame, r);
+    view.setVisible(visible);
+    const int width = int(r.getWidth());
+    int left = width, top = int(r.getHeight()), right = -1, bottom = -1;
+    for (std::size_t i = 0; i < under.size() && i < drawn.size(); ++i)
+        if (differs(under[i], drawn[i])) {
+            const int x = int(i % std::size_t(width)), y = int(i / std::size_t(width));
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    if (right < 0)
+        return CRect();
+    return CRect(r.left + left, r.top + top, r.left + right + 1, r.top + bottom + 1);
 }
 
 std::vector<std::string> captionsOfUnseenControls(Tovik::CFrame& frame, Tovik::CViewContainer& root,

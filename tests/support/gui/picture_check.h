@@ -85,6 +85,8 @@ std::vector<std::string> uncaptionedControls(Tovik::CFrame& frame, Tovik::CViewC
 
 // Whether the view leaves the window's pixels as they are without it (an invisible click area).
 bool drawsNothing(Tovik::CFrame& frame, Tovik::CView& view);
+// The bounds of the window's pixels the view changes (frame coordinates), or an empty rectangle.
+Tovik::CRect inkBounds(Tovik::CFrame& frame, Tovik::CView& view);
 
 // Caption labels under the container whose only knobs and menus within a caption's reach draw
 // nothing: a name beside nothing a person sees.
@@ -123,9 +125,11 @@ struct DrawnLine {
 // The four edges of a framed rectangle (frame coordinates) as lines, each as thick as given.
 std::vector<DrawnLine> edgesOf(const std::string& name, const Tovik::CRect& box, double thickness = 1.0);
 
-// Visible views under the container (not the container itself) that a line runs through: a view
-// lies wholly on one side of every line, or a person sees the line cross it. Edges may touch.
-std::vector<std::string> viewsAcrossLines(Tovik::CViewContainer& root, const std::vector<DrawnLine>& lines);
+// Visible views under the container (not the container itself) that a line runs through: what a
+// view draws lies wholly on one side of every line, or a person sees the line cross it. Edges may
+// touch; the clear margins of a view's picture do not count.
+std::vector<std::string> viewsAcrossLines(Tovik::CFrame& frame, Tovik::CViewContainer& root,
+                                          const std::vector<DrawnLine>& lines);
 
 // What the view draws (the window's pixels it changes) outside the box its container paints under
 // it: the even patch of colour around the view's centre in the window drawn without the view,
