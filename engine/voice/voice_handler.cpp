@@ -98,6 +98,7 @@ void CVoiceHandler::buildVoicePool(int count, VoiceFactory factory, void* contex
     Core::CScopedLock guard(m_lock);
     for (int i = 0; i < m_poolSize; ++i)
         m_pool[i]->release();
+    m_idleValues.clear();
     m_poolSize = count + 1;
     for (int i = 0; i < m_poolSize; ++i) {
         m_pool[i] = fresh[i].release();
@@ -433,12 +434,14 @@ void CVoiceHandler::updateGainFactors() {
 
 void CVoiceHandler::setAntiAliasMode(int mode) {
     Core::CScopedLock guard(m_lock);
+    deliverIdleValues();
     for (int i = 0; i < m_poolSize; ++i)
         m_pool[i]->setAntiAliasMode(mode);
 }
 
 void CVoiceHandler::setLoopEntryMode(int mode) {
     Core::CScopedLock guard(m_lock);
+    deliverIdleValues();
     for (int i = 0; i < m_poolSize; ++i)
         m_pool[i]->setLoopEntryMode(mode);
 }
@@ -454,6 +457,11 @@ void CVoiceHandler::beginStateLoad() {
     resetVoices();
     m_modHandler.setBypass(true);
     m_loading.store(true);
+    {
+        // The blocks hold values for the idle voices; none runs the matrix from here on.
+        Core::CScopedLock guard(m_lock);
+        deliverIdleValues();
+    }
     for (int i = 0; i < m_poolSize; ++i)
         m_pool[i]->beginParameterLoad();
 }
@@ -471,6 +479,7 @@ void CVoiceHandler::endStateLoad() {
     // gate and the arpeggiator, and none of their voice resets is left for a later block.
     applyBoundParameters();
     m_loading.store(false);
+    deliverIdleValues();
     for (int i = 0; i < m_poolSize; ++i)
         m_pool[i]->endParameterLoad();
     for (auto& slot : m_params) {
@@ -535,6 +544,7 @@ bool CVoiceHandler::replaceMissingSample(int layer, const std::string& missingPa
 void CVoiceHandler::applyLayerSample(int layer, ISample* sample) {
     layer = validLayer(layer);
     Core::CScopedLock guard(m_lock);
+    deliverIdleValues();
     for (int i = 0; i < m_poolSize; ++i)
         m_pool[i]->setLayerSample(layer, sample);
     m_positionScale[layer].set(sample);
@@ -573,6 +583,7 @@ void CVoiceHandler::applyLayerSample(int layer, ISample* sample) {
         set(ids.scratchStart, kScratchStart);
         set(ids.scratchMax, kScratchMaximum);
     }
+    deliverIdleValues();
     for (int i = 0; i < m_poolSize; ++i)
         m_pool[i]->updateLayerSampleInfo(layer);
     resetVoicesUnlocked();
@@ -611,6 +622,7 @@ void CVoiceHandler::stopAudition() {
 
 void CVoiceHandler::putFrozenRender(ISample* sample) {
     // audio lock held
+    deliverIdleValues();
     for (int i = 0; i < m_poolSize; ++i)
         m_pool[i]->setLayerSample(0, sample);
     m_layers[0].missing = false;
