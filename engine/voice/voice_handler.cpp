@@ -232,7 +232,7 @@ void CVoiceHandler::processChunk(AudioStereoBus& out, const ProcessData* process
     if (hosted)
         m_tambra.render(m_mix, n);
     for (int i = 0; i < m_activeCount && !hosted; ++i)
-        renderVoice(m_active[i], n);
+        renderVoice(m_active[i], n, i == 0);
     m_gain.process(m_mix, n);
 
     if (!m_tranceGate.isEnabled()) {
@@ -254,13 +254,17 @@ void CVoiceHandler::processChunk(AudioStereoBus& out, const ProcessData* process
         retireFinishedVoices();
 }
 
-void CVoiceHandler::renderVoice(int index, int n) {
+void CVoiceHandler::renderVoice(int index, int n, bool first) {
     // audio thread
     CSampleVoice* voice = m_pool[index];
     VoiceState& state = m_voiceState[index];
-    // The voice adds into a cleared bus (n never exceeds the bus, see process).
-    std::memset(m_work.left, 0, sizeof(float) * static_cast<size_t>(n));
-    std::memset(m_work.right, 0, sizeof(float) * static_cast<size_t>(n));
+    // The voice adds into a cleared bus (n never exceeds the bus, see process): the first voice
+    // into the cleared mix itself, the others into the work bus, which is then added.
+    AudioStereoBus& bus = first ? m_mix : m_work;
+    if (!first) {
+        std::memset(m_work.left, 0, sizeof(float) * static_cast<size_t>(n));
+        std::memset(m_work.right, 0, sizeof(float) * static_cast<size_t>(n));
+    }
     if (!state.bendGiven || state.bend != m_pitchBendSmoothed) {
         voice->setPitchBend(m_pitchBendSmoothed);
         state.bend = m_pitchBendSmoothed;
@@ -268,24 +272,26 @@ void CVoiceHandler::renderVoice(int index, int n) {
     }
     if (state.stopCountdown >= n) {
         state.stopCountdown -= n;
-        voice->render(m_work, n);
+        voice->render(bus, n);
     } else if (state.stopCountdown >= 0) {
         // A stolen voice: it plays up to its successor's sample, then fades from there.
         const int before = state.stopCountdown;
         AudioStereoBus part;
         if (before > 0) {
-            part.attach(m_work.left, m_work.right, before);
+            part.attach(bus.left, bus.right, before);
             voice->render(part, before);
         }
         voice->stop();
         state.stopCountdown = -1;
-        part.attach(m_work.left + before, m_work.right + before, n - before);
+        part.attach(bus.left + before, bus.right + before, n - before);
         voice->render(part, n - before);
     } else {
-        voice->render(m_work, n);
+        voice->render(bus, n);
     }
-    addSamples(m_mix.left, m_work.left, n);
-    addSamples(m_mix.right, m_work.right, n);
+    if (!first) {
+        addSamples(m_mix.left, m_work.left, n);
+        addSamples(m_mix.right, m_work.right, n);
+    }
 }
 
 void CVoiceHandler::renderAudition(int n) {

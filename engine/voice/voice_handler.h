@@ -329,7 +329,8 @@ private:
 
     // Block (voice_handler.cpp).
     void processChunk(AudioStereoBus& out, const ProcessData* processData, int frames);
-    void renderVoice(int index, int frames);
+    // first: the mix is still cleared, and the voice renders straight into it.
+    void renderVoice(int index, int frames, bool first);
     bool padSounds() const;
     void renderAudition(int frames);
     void retireFinishedVoices();
