@@ -88,7 +88,9 @@ void CADSRModule::trigger() {
 }
 
 void CADSRModule::release() {
-    m_courseSteps = -1;
+    // A note-off the envelope does not answer leaves its course alone, unless it ends a loop.
+    if ((noteOffResponse && m_stage < kRelease) || (m_loop && !m_released))
+        m_courseSteps = -1;
     m_released = true;
     if (!noteOffResponse || m_stage >= kRelease)
         return;
