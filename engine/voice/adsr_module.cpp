@@ -88,9 +88,7 @@ void CADSRModule::trigger() {
 }
 
 void CADSRModule::release() {
-    // A note-off the envelope does not answer leaves its course alone, unless it ends a loop.
-    if ((noteOffResponse && m_stage < kRelease) || (m_loop && !m_released))
-        m_courseSteps = -1;
+    m_courseSteps = -1;
     m_released = true;
     if (!noteOffResponse || m_stage >= kRelease)
         return;

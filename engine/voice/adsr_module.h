@@ -38,7 +38,7 @@ public:
     void getState(float& phase, int32_t& stage) const override;
 
     // The samples since the trigger while nothing but time has moved the envelope: no setter,
-    // stop or release that changes its course since. -1 once something has. Two envelopes with the same settings and
+    // release or stop since. -1 once something has. Two envelopes with the same settings and
     // the same count give the same values from there on.
     int64_t getCourseSteps() const { return m_courseSteps; }
     // Whether the settings that shape the course from a trigger are the same as other's.

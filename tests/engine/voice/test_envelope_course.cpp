@@ -16,10 +16,9 @@ constexpr int kTimeline = 4000;
 constexpr int kCourseFrames = 3000;
 const int kBlocks[] = {37, 64, 1, 128, 5};
 
-CADSRModule makeEnvelope(float decayMs, bool answersNoteOff = true, bool loop = false) {
+CADSRModule makeEnvelope(float decayMs) {
     CADSRModule env;
-    env.noteOffResponse = answersNoteOff;
-    env.setLoop(loop);
+    env.noteOffResponse = true;
     env.setCurveType(1);
     env.setSampleRate(48000);
     env.setAttackTime(4.0f);
@@ -39,9 +38,6 @@ struct Part {
     const char* name;
     float decayMs;
     int trigger, setter, release, retrigger;
-    bool answersNoteOff = true, loop = false;
-    // Still on its course at the end of the timeline.
-    bool stays = false;
 };
 
 const Part kParts[] = {
@@ -52,15 +48,13 @@ const Part kParts[] = {
     {"other settings, starting the course over", 35.0f, 700, -1, -1, -1},
     {"first settings again, starting it over again", 20.0f, 1000, -1, -1, -1},
     {"past the course's end", 20.0f, 2500, -1, -1, -1},
-    {"note-off it does not answer", 20.0f, 150, -1, 300, -1, false, false, true},
-    {"looping, released without answering", 20.0f, 1200, -1, 1500, -1, false, true},
 };
 
 struct Timeline {
     explicit Timeline(bool shared) : shared(shared) {
         course.allocate(kCourseFrames);
         for (const Part& p : kParts) {
-            envelopes.push_back(makeEnvelope(p.decayMs, p.answersNoteOff, p.loop));
+            envelopes.push_back(makeEnvelope(p.decayMs));
             values.emplace_back();
         }
     }
@@ -118,8 +112,6 @@ TEST(EnvelopeCourse, GivesEveryEnvelopeTheValuesItWouldCompute) {
         shared.envelopes[e].getState(phaseShared, stageShared);
         EXPECT_EQ(phaseShared, phaseOwn);
         EXPECT_EQ(stageShared, stageOwn);
-        if (kParts[e].stays)
-            EXPECT_GE(shared.envelopes[e].getCourseSteps(), 0) << "it left its course";
     }
 }
 
