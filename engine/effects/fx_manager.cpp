@@ -178,12 +178,11 @@ void CFXManager::process(const AudioStereoBus& input, AudioStereoBus& output, co
             out.attach(output.left + done, output.right + done, m);
             copyFrames(out.left, inLeft, m);
             copyFrames(out.right, inRight, m);
-            effect->addRef();
+            // The equaliser is the chain's own member: no reference to hold while it runs.
             const bool ran = inputActive || (!transparent && effect->hasTail());
             if (ran) {
                 effect->process(out, out, copy, m);
             }
-            effect->release();
             processed.store(ran, std::memory_order_relaxed);
             copy.samplePosition += m;
             copy.beatPosition += m * beatsPerSample;
