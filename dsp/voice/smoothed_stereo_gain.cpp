@@ -19,8 +19,14 @@ void CSmoothedStereoGain::process(const AudioStereoBus& bus, int count) {
     }
     if (std::fabs(m_gainTarget - m_gain) <= kSettledDistance && std::fabs(m_leftTarget - m_left) <= kSettledDistance &&
         std::fabs(m_rightTarget - m_right) <= kSettledDistance) {
-        ipp::mulConstInPlace(m_leftTarget * m_gainTarget, bus.left, count);
-        ipp::mulConstInPlace(m_gainTarget * m_rightTarget, bus.right, count);
+        // A factor of one leaves every sample as it is.
+        const float left = m_leftTarget * m_gainTarget, right = m_gainTarget * m_rightTarget;
+        if (left != 1.0f) {
+            ipp::mulConstInPlace(left, bus.left, count);
+        }
+        if (right != 1.0f) {
+            ipp::mulConstInPlace(right, bus.right, count);
+        }
         return;
     }
     float g = m_gain, l = m_left, r = m_right;

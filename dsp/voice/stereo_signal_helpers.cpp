@@ -29,21 +29,55 @@ void addSamples(float* destination, const float* source, int count) {
     }
 }
 
-float peakOf(const float* samples, int count) {
-    float peak = 0.0f;
-    for (int i = 0; i < count; ++i) {
-        peak = std::max(peak, std::fabs(samples[i]));
+namespace {
+
+// The larger of the two, lane by lane, keeping peak where x is not a number (as std::max does).
+inline DSP::Float4 raisePeak(DSP::Float4 peak, DSP::Float4 x) {
+    return peak < x ? x : peak;
+}
+
+inline DSP::Float4 magnitude(DSP::Float4 x) {
+    return x < 0.0f ? -x : x;
+}
+
+float largestLane(DSP::Float4 peak) {
+    return std::max(std::max(peak[0], peak[1]), std::max(peak[2], peak[3]));
+}
+
+// Adds source into destination (when given) and returns the largest magnitude among the source
+// samples: one pass, four at a time. The largest of a set does not depend on the order it is
+// taken in, so this is the serial maximum.
+float addWithPeak(float* destination, const float* source, int count) {
+    DSP::Float4 peak4 = DSP::splat4(0.0f);
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const DSP::Float4 x = DSP::load4(source + i);
+        if (destination != nullptr)
+            DSP::store4(destination + i, DSP::load4(destination + i) + x);
+        peak4 = raisePeak(peak4, magnitude(x));
+    }
+    float peak = largestLane(peak4);
+    for (; i < count; ++i) {
+        if (destination != nullptr)
+            destination[i] += source[i];
+        peak = std::max(peak, std::fabs(source[i]));
     }
     return peak;
 }
 
+} // namespace
+
+float peakOf(const float* samples, int count) {
+    return addWithPeak(nullptr, samples, count);
+}
+
 void mixStereoWithPeaks(const AudioStereoBus& destination, const AudioStereoBus& source, int count, float* peakLeft,
                         float* peakRight) {
-    addSamples(destination.left, source.left, count);
-    addSamples(destination.right, source.right, count);
     if (peakLeft == nullptr || peakRight == nullptr) {
+        addSamples(destination.left, source.left, count);
+        addSamples(destination.right, source.right, count);
         return;
     }
-    *peakLeft = std::max(*peakLeft, peakOf(source.left, count));
-    *peakRight = std::max(*peakRight, peakOf(source.right, count));
+    *peakLeft = std::max(*peakLeft, addWithPeak(destination.left, source.left, count));
+    *peakRight = std::max(*peakRight, addWithPeak(destination.right, source.right, count));
 }

@@ -132,11 +132,12 @@ float CFXEQ_Band::effectiveValue(int32_t k) const {
 }
 
 void CFXEQ_Band::prepare() {
-    if (clearPending.exchange(false, std::memory_order_acquire)) {
+    // Each flag read before it is taken: a block with nothing to take up costs no exchange.
+    if (clearPending.load(std::memory_order_relaxed) && clearPending.exchange(false, std::memory_order_acquire)) {
         memory[0] = Memory{};
         memory[1] = Memory{};
     }
-    if (dirty.exchange(false, std::memory_order_acquire)) {
+    if (dirty.load(std::memory_order_relaxed) && dirty.exchange(false, std::memory_order_acquire)) {
         coefficients = designEqBand(type.load(std::memory_order_relaxed), sampleRate.load(std::memory_order_relaxed),
                                     effectiveValue(kFrequency), effectiveValue(kQ), effectiveValue(kGain));
         // Numerator equal to denominator: H(z) = 1 (the designs give exactly that at 0 dB).

@@ -138,6 +138,7 @@ void CFXManager::process(const AudioStereoBus& input, AudioStereoBus& output, co
     // first silent sub-block instead of after the tail length.
     const bool transparent = isTransparent();
     idleLength = transparent ? 1 : tailLength;
+    CInsertFX* lone = gateOn.load(std::memory_order_relaxed) ? nullptr : loneEqualizer();
     int32_t done = 0;
     while (done < frames) {
         int32_t m = std::min(frames - done, capacity);
@@ -169,6 +170,25 @@ void CFXManager::process(const AudioStereoBus& input, AudioStereoBus& output, co
             }
         }
         const bool inputActive = silentCount < idleLength;
+
+        if (CInsertFX* effect = lone) {
+            // The equaliser alone, without the gate: it runs in place on the output, which
+            // gives its samples without the work buses' copies.
+            AudioStereoBus out;
+            out.attach(output.left + done, output.right + done, m);
+            copyFrames(out.left, inLeft, m);
+            copyFrames(out.right, inRight, m);
+            // The equaliser is the chain's own member: no reference to hold while it runs.
+            const bool ran = inputActive || (!transparent && effect->hasTail());
+            if (ran) {
+                effect->process(out, out, copy, m);
+            }
+            processed.store(ran, std::memory_order_relaxed);
+            copy.samplePosition += m;
+            copy.beatPosition += m * beatsPerSample;
+            done += m;
+            continue;
+        }
 
         AudioStereoBus* a = &workA;
         AudioStereoBus* b = &workB;
@@ -205,6 +225,20 @@ void CFXManager::process(const AudioStereoBus& input, AudioStereoBus& output, co
 
 bool CFXManager::needsProcessing() const {
     return processed.load(std::memory_order_relaxed) || silentCount < idleLength;
+}
+
+CInsertFX* CFXManager::loneEqualizer() {
+    CInsertFX* found = nullptr;
+    for (const SlotRecord& slot : slots) {
+        if (slot.effect == nullptr) {
+            continue;
+        }
+        if (slot.effect != &equalizer || found != nullptr) {
+            return nullptr;
+        }
+        found = slot.effect;
+    }
+    return found;
 }
 
 bool CFXManager::isTransparent() const {

@@ -169,6 +169,8 @@ private:
     };
 
     static bool isSlot(int32_t slot) { return slot >= 0 && slot < kNumSlots; }
+    // audio thread: the equaliser when it is the chain's only effect, else null.
+    CInsertFX* loneEqualizer();
     static void exchangeRecords(SlotRecord& a, SlotRecord& b);
     void removeSlotEffect(int32_t slot);
     // Out of the chain: closed and released now on the interface thread, elsewhere released

@@ -500,7 +500,9 @@ void CVoiceHandler::applyParameter(int32_t id, Nubra::ParameterProperty* propert
     if (changeMask != 0) {
         // audio thread: a modulation change, applied within the block.
         const float t = effectiveValue(id, slot.plain, slot.normalized);
+        m_forwardingModulation = true;
         CPadParameterDispatch::route(*this, {id, t, slot.plain, changeMask});
+        m_forwardingModulation = false;
         slot.lastRaw.store(slot.plain);
         return;
     }
@@ -611,8 +613,31 @@ float CVoiceHandler::getLastRawValue(int id) const {
 }
 
 void CVoiceHandler::forwardParameter(int id, float value, float plainValue) {
+    if (m_forwardingModulation) {
+        // audio thread: the matrix moves its targets every block; an idle voice takes the
+        // latest move when it next starts.
+        uint32_t idle = (uint32_t(1) << m_poolSize) - 1;
+        for (int i = 0; i < m_activeCount; ++i) {
+            m_pool[m_active[i]]->setParameter(id, value, plainValue);
+            idle &= ~(uint32_t(1) << m_active[i]);
+        }
+        m_idleValues.hold(id, value, plainValue, idle);
+        return;
+    }
+    // What an idle voice was owed comes before this change, as it was made before it.
+    deliverIdleValues();
     for (int i = 0; i < m_poolSize; ++i)
         m_pool[i]->setParameter(id, value, plainValue);
+}
+
+void CVoiceHandler::deliverIdleValues(int index) {
+    if (index >= 0 && index < m_poolSize)
+        m_idleValues.deliver(index, *m_pool[index]);
+}
+
+void CVoiceHandler::deliverIdleValues() {
+    for (int i = 0; i < m_poolSize && !m_idleValues.empty(); ++i)
+        m_idleValues.deliver(i, *m_pool[i]);
 }
 
 void CVoiceHandler::setRootNote(int layer, int note) {

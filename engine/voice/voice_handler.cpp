@@ -98,6 +98,7 @@ void CVoiceHandler::buildVoicePool(int count, VoiceFactory factory, void* contex
     Core::CScopedLock guard(m_lock);
     for (int i = 0; i < m_poolSize; ++i)
         m_pool[i]->release();
+    m_idleValues.clear();
     m_poolSize = count + 1;
     for (int i = 0; i < m_poolSize; ++i) {
         m_pool[i] = fresh[i].release();
@@ -231,7 +232,7 @@ void CVoiceHandler::processChunk(AudioStereoBus& out, const ProcessData* process
     if (hosted)
         m_tambra.render(m_mix, n);
     for (int i = 0; i < m_activeCount && !hosted; ++i)
-        renderVoice(m_active[i], n);
+        renderVoice(m_active[i], n, i == 0);
     m_gain.process(m_mix, n);
 
     if (!m_tranceGate.isEnabled()) {
@@ -253,13 +254,17 @@ void CVoiceHandler::processChunk(AudioStereoBus& out, const ProcessData* process
         retireFinishedVoices();
 }
 
-void CVoiceHandler::renderVoice(int index, int n) {
+void CVoiceHandler::renderVoice(int index, int n, bool first) {
     // audio thread
     CSampleVoice* voice = m_pool[index];
     VoiceState& state = m_voiceState[index];
-    // The voice adds into a cleared bus (n never exceeds the bus, see process).
-    std::memset(m_work.left, 0, sizeof(float) * static_cast<size_t>(n));
-    std::memset(m_work.right, 0, sizeof(float) * static_cast<size_t>(n));
+    // The voice adds into a cleared bus (n never exceeds the bus, see process): the first voice
+    // into the cleared mix itself, the others into the work bus, which is then added.
+    AudioStereoBus& bus = first ? m_mix : m_work;
+    if (!first) {
+        std::memset(m_work.left, 0, sizeof(float) * static_cast<size_t>(n));
+        std::memset(m_work.right, 0, sizeof(float) * static_cast<size_t>(n));
+    }
     if (!state.bendGiven || state.bend != m_pitchBendSmoothed) {
         voice->setPitchBend(m_pitchBendSmoothed);
         state.bend = m_pitchBendSmoothed;
@@ -267,24 +272,26 @@ void CVoiceHandler::renderVoice(int index, int n) {
     }
     if (state.stopCountdown >= n) {
         state.stopCountdown -= n;
-        voice->render(m_work, n);
+        voice->render(bus, n);
     } else if (state.stopCountdown >= 0) {
         // A stolen voice: it plays up to its successor's sample, then fades from there.
         const int before = state.stopCountdown;
         AudioStereoBus part;
         if (before > 0) {
-            part.attach(m_work.left, m_work.right, before);
+            part.attach(bus.left, bus.right, before);
             voice->render(part, before);
         }
         voice->stop();
         state.stopCountdown = -1;
-        part.attach(m_work.left + before, m_work.right + before, n - before);
+        part.attach(bus.left + before, bus.right + before, n - before);
         voice->render(part, n - before);
     } else {
-        voice->render(m_work, n);
+        voice->render(bus, n);
     }
-    addSamples(m_mix.left, m_work.left, n);
-    addSamples(m_mix.right, m_work.right, n);
+    if (!first) {
+        addSamples(m_mix.left, m_work.left, n);
+        addSamples(m_mix.right, m_work.right, n);
+    }
 }
 
 void CVoiceHandler::renderAudition(int n) {
@@ -433,12 +440,14 @@ void CVoiceHandler::updateGainFactors() {
 
 void CVoiceHandler::setAntiAliasMode(int mode) {
     Core::CScopedLock guard(m_lock);
+    deliverIdleValues();
     for (int i = 0; i < m_poolSize; ++i)
         m_pool[i]->setAntiAliasMode(mode);
 }
 
 void CVoiceHandler::setLoopEntryMode(int mode) {
     Core::CScopedLock guard(m_lock);
+    deliverIdleValues();
     for (int i = 0; i < m_poolSize; ++i)
         m_pool[i]->setLoopEntryMode(mode);
 }
@@ -454,6 +463,11 @@ void CVoiceHandler::beginStateLoad() {
     resetVoices();
     m_modHandler.setBypass(true);
     m_loading.store(true);
+    {
+        // The blocks hold values for the idle voices; none runs the matrix from here on.
+        Core::CScopedLock guard(m_lock);
+        deliverIdleValues();
+    }
     for (int i = 0; i < m_poolSize; ++i)
         m_pool[i]->beginParameterLoad();
 }
@@ -471,6 +485,7 @@ void CVoiceHandler::endStateLoad() {
     // gate and the arpeggiator, and none of their voice resets is left for a later block.
     applyBoundParameters();
     m_loading.store(false);
+    deliverIdleValues();
     for (int i = 0; i < m_poolSize; ++i)
         m_pool[i]->endParameterLoad();
     for (auto& slot : m_params) {
@@ -535,6 +550,7 @@ bool CVoiceHandler::replaceMissingSample(int layer, const std::string& missingPa
 void CVoiceHandler::applyLayerSample(int layer, ISample* sample) {
     layer = validLayer(layer);
     Core::CScopedLock guard(m_lock);
+    deliverIdleValues();
     for (int i = 0; i < m_poolSize; ++i)
         m_pool[i]->setLayerSample(layer, sample);
     m_positionScale[layer].set(sample);
@@ -573,6 +589,7 @@ void CVoiceHandler::applyLayerSample(int layer, ISample* sample) {
         set(ids.scratchStart, kScratchStart);
         set(ids.scratchMax, kScratchMaximum);
     }
+    deliverIdleValues();
     for (int i = 0; i < m_poolSize; ++i)
         m_pool[i]->updateLayerSampleInfo(layer);
     resetVoicesUnlocked();
@@ -611,6 +628,7 @@ void CVoiceHandler::stopAudition() {
 
 void CVoiceHandler::putFrozenRender(ISample* sample) {
     // audio lock held
+    deliverIdleValues();
     for (int i = 0; i < m_poolSize; ++i)
         m_pool[i]->setLayerSample(0, sample);
     m_layers[0].missing = false;

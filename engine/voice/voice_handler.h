@@ -14,6 +14,7 @@
 #include "engine/parameters/pad_parameter_table.h"
 #include "engine/voice/adsr_module.h"
 #include "engine/voice/arpeggiator_interface.h"
+#include "engine/voice/idle_voice_values.h"
 #include "engine/voice/pad_modulation_feed.h"
 #include "engine/voice/pad_modulation_sources.h"
 #include "engine/parameters/pad_parameter_property_hooks.h"
@@ -315,6 +316,10 @@ private:
     void startedVoice(int index, int offset);
     void releaseVoice(int index, int offset);
     void resetVoicesUnlocked();
+    // Hands the idle voices the modulated values held for them: one voice before it starts,
+    // every voice before anything else reaches the whole pool.
+    void deliverIdleValues(int index);
+    void deliverIdleValues();
     // Each pool voice's random sequence from its pad's and its own index, as a new pool has it.
     void seedVoices();
     void resetAllVoicesToFree();
@@ -324,7 +329,8 @@ private:
 
     // Block (voice_handler.cpp).
     void processChunk(AudioStereoBus& out, const ProcessData* processData, int frames);
-    void renderVoice(int index, int frames);
+    // first: the mix is still cleared, and the voice renders straight into it.
+    void renderVoice(int index, int frames, bool first);
     bool padSounds() const;
     void renderAudition(int frames);
     void retireFinishedVoices();
@@ -378,6 +384,11 @@ private:
     CSamplePositionScale m_positionScale[kLayers];
     ParameterSlot m_params[kParameters];
     CParameterInbox m_inbox;
+    // While a modulation change is routed, forwarded values reach only the sounding voices at
+    // once; the idle ones are held here for them.
+    bool m_forwardingModulation = false;
+    CIdleVoiceValues m_idleValues;
+    static_assert(kMaxPoolVoices <= CIdleVoiceValues::kVoices);
     std::atomic<bool> m_propagating{false};
     std::atomic<bool> m_bendBusy{false};
 

@@ -133,6 +133,7 @@ int CVoiceHandler::allocateVoice(int offset) {
         const int index = m_free[--m_freeCount];
         m_active[m_activeCount] = index;
         m_activeCount = m_activeCount + 1;
+        deliverIdleValues(index);
         return index;
     };
     if (m_activeCount < m_voiceLimit && m_freeCount > 0)
@@ -378,6 +379,7 @@ int CVoiceHandler::getStopNote() const {
 }
 
 void CVoiceHandler::resetAllVoicesToFree() {
+    deliverIdleValues();
     m_activeCount = 0;
     m_freeCount = 0;
     for (int i = m_poolSize - 1; i >= 0; --i) {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 using fxtest::ChainFixture;
@@ -270,6 +272,49 @@ TEST_F(ChainIdleTest, ABoostedEqualiserOrAnotherEffectKeepsTheTail) {
             local.chain.process(silence.bus, out.bus, FXTransport{}, 64);
         }
         EXPECT_FALSE(local.chain.needsProcessing());
+    }
+}
+
+} // namespace
+
+namespace {
+
+class ChainEqualizerAloneTest : public fxtest::ChainFixture {};
+
+TEST_F(ChainEqualizerAloneTest, TheEqualiserAloneGivesWhatItGivesBesideAnotherEffect) {
+    // The same equaliser settings in a chain of its own and in one with a fake effect that
+    // passes the signal unchanged (gain 1, offset 0): the samples must be the same, through a
+    // retrigger split, silence and a band moved while it plays.
+    struct Case {
+        const char* what;
+        float gain; // of band 1, in dB
+    };
+    for (const Case c : {Case{"flat", 0.0f}, Case{"boosted", 6.0f}}) {
+        SCOPED_TRACE(c.what);
+        LocalChain alone, beside;
+        beside.put(5, 1, 1.0f, 0.0f);
+        for (LocalChain* local : {&alone, &beside})
+            local->chain.getEqualizer()->getParameter(CFXEQ_Band::kGain)->setValue(c.gain);
+        StereoBuffer in(64), outAlone(64), outBeside(64);
+        for (int32_t block = 0; block < 12; ++block) {
+            for (int32_t i = 0; i < 64; ++i) {
+                const float v = block >= 6 && block < 8 ? 0.0f : 0.4f * std::sin(0.07f * float(64 * block + i));
+                in.left[i] = v;
+                in.right[i] = -0.5f * v;
+            }
+            if (block == 3) {
+                for (LocalChain* local : {&alone, &beside})
+                    local->chain.scheduleRetrigger(17);
+            }
+            if (block == 9) {
+                for (LocalChain* local : {&alone, &beside})
+                    local->chain.getEqualizer()->getParameter(CFXEQ_Band::kGain)->setValue(c.gain + 3.0f);
+            }
+            alone.chain.process(in.bus, outAlone.bus, FXTransport{}, 64);
+            beside.chain.process(in.bus, outBeside.bus, FXTransport{}, 64);
+            ASSERT_EQ(outAlone.left, outBeside.left) << "block " << block;
+            ASSERT_EQ(outAlone.right, outBeside.right) << "block " << block;
+        }
     }
 }
 

@@ -63,6 +63,8 @@ protected:
     PadParameterDispatch() : rig(true) {}
     CVoiceHandler& h() { return rig.handler(); }
     RecordingVoice& voice() { return *rig.voice(0); }
+    // Modulation reaches the voices that sound; voice 0 is the first a note takes.
+    void sound() { h().noteOn(60, 1.0f, 0); }
     bool forwarded(int id, float v) { return voice().seen[id] && voice().values[id] == v; }
 
     PadRig rig;
@@ -225,6 +227,7 @@ TEST_F(PadParameterDispatch, ModulationInputsShapeTheEffectiveValue) {
     };
     rig.set(kFilterFreq, 0.4f);
     h().applyPendingParameters();
+    sound();
     for (const Case& c : cases) {
         h().setModulation(c.id, 0, c.m0);
         h().setModulation(c.id, 1, c.m1);
@@ -238,6 +241,7 @@ TEST_F(PadParameterDispatch, BothInputsAddInFullForTheRetriggerSpeed) {
     Nubra::ParameterProperty& p = rig.params[kRetriggerSpeed];
     p.setNormalizedValue(0.2);
     h().applyPendingParameters();
+    sound();
     h().setModulation(kRetriggerSpeed, 0, 0.3f);
     h().setModulation(kRetriggerSpeed, 1, 0.3f);
     h().applyParameter(kRetriggerSpeed, &p, 1);
@@ -298,6 +302,7 @@ TEST_F(PadParameterDispatch, AUserStageTimeKeepsTheLaterPointsInPlace) {
     EXPECT_EQ(voice().values[kVCODecayTime], 0.0f);
     EXPECT_EQ(voice().values[kVCOSustainTime], 100.0f);
     // A modulation change moves nothing else.
+    sound();
     h().setModulation(kVCOAttackTime, 0, -1.0f);
     h().applyParameter(kVCOAttackTime, &rig.params[kVCOAttackTime], 1);
     EXPECT_EQ(voice().values[kVCOAttackTime], 0.0f);

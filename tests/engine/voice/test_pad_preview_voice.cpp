@@ -125,6 +125,8 @@ TEST_F(PadPreviewVoice, TakesTheLoopAsSetWhateverModulatesTheVoicesLoop) {
             rig.set(kSampleALoopLinkPos, 0.7f);
         h().applyPendingParameters();
         const int modulated = c.linked ? kSampleALoopLinkPos : kSampleALoopStart;
+        // Modulation reaches the voices that sound.
+        h().noteOn(60, 1.0f, 0);
         h().setModulation(modulated, 0, 0.5f);
         h().applyParameter(modulated, &rig.params[modulated], 1);
         ASSERT_GT(played().values[kSampleALoopStart], c.start + 0.01f);
