@@ -89,7 +89,12 @@ std::string lines(const std::vector<std::string>& faults) {
 // picture is written once the page has come to rest. Both suites below stand on it.
 class OpenEditorWindow {
 public:
-    explicit OpenEditorWindow(Nubra::Edition edition) : fixture(EditorTest::InstrumentFixture::Editor::made, edition) {}
+    // Between two idles of settling: 40 of them outlast the slowest fade.
+    static constexpr uint32_t kSettleStepMs = 25;
+
+    // The machine's folders are named after the picture, as the window shows their path.
+    OpenEditorWindow(Nubra::Edition edition, const std::string& name)
+        : fixture(EditorTest::InstrumentFixture::Editor::made, edition, "corvane-picture-" + name) {}
     ~OpenEditorWindow() {
         if (editor.isOpen())
             editor.close();
@@ -113,9 +118,11 @@ public:
         settle();
         return page != nullptr;
     }
-    // The page bar's cross-fade and the eased views come to rest.
+    // The page bar's cross-fade, the buttons' fades and the eased views come to rest, on the
+    // test clock (started by the picture scope), so the picture is the same on every run.
     void settle() {
         for (int i = 0; i < 40; ++i) {
+            test_views::CTestClock::advance(kSettleStepMs);
             frame->invalidate();
             editor.idle();
         }
@@ -163,7 +170,7 @@ protected:
         picture = window.picture;
     }
 
-    OpenEditorWindow window{GetParam().edition};
+    OpenEditorWindow window{GetParam().edition, GetParam().name};
     CMyFrame* frame = nullptr;
     CViewContainer* page = nullptr;
     std::string picture;
@@ -505,7 +512,7 @@ protected:
         return entry != std::end(artwork::kArtwork) ? entry : nullptr;
     }
 
-    OpenEditorWindow window{GetParam().edition};
+    OpenEditorWindow window{GetParam().edition, effectCaseName(GetParam())};
     CFXGenericEditor* editor = nullptr;
 };
 
