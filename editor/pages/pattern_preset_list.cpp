@@ -351,7 +351,6 @@ void CPadPresetList::padLoadEnd(int pad) {
     selectPresetByPath(path.c_str(), true);
 }
 
-CTGBrowserInterface::CTGBrowserInterface(int32_t kind, IPresetNameDisplay* page)
-    : CPadPresetList(kind == 1 ? IPadPresetFiles::kTranceGate : IPadPresetFiles::kArpeggiator, page) {}
+CTGBrowserInterface::CTGBrowserInterface(Kind kind, IPresetNameDisplay* page) : CPadPresetList(kind, page) {}
 
 } // namespace Tovik

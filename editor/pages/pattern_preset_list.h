@@ -108,8 +108,8 @@ protected:
 
 class CTGBrowserInterface : public CPadPresetList {
 public:
-    // kind 1 trance gate, 0 arpeggiator.
-    CTGBrowserInterface(int32_t kind, IPresetNameDisplay* page);
+    // kind: the trance gate's or the arpeggiator's presets.
+    CTGBrowserInterface(Kind kind, IPresetNameDisplay* page);
 };
 
 // The instrument pad's preset files of a pad; null without an instrument or pad.
