@@ -70,7 +70,6 @@ public:
     // Where note starts, controllers and LFO settings go: the handler's own sources, or (for
     // tests) another feed; null restores the own sources.
     void setModulationFeed(IPadModulationFeed* feed) { m_feed = feed ? feed : &m_sources; }
-    CPadModulationSources& getModulationSources() { return m_sources; }
     // Binds a pad parameter id to its property and reads its range; applyBoundParameters then
     // applies its value.
     void bindParameter(int id, Nubra::ParameterProperty* property);
@@ -193,7 +192,6 @@ public:
 
     // --- Read-outs for the pad, tests and displays ---
     int getActiveVoiceCount() const { return m_activeCount; }
-    int getPoolSize() const { return m_poolSize; }
     CSampleVoice* getActiveVoice(int i) const;
     CSampleVoice* getPoolVoice(int i) const { return i >= 0 && i < m_poolSize ? m_pool[i] : nullptr; }
     CSampleVoice* getMostRecentVoice() const { return m_mostRecent >= 0 ? m_pool[m_mostRecent] : nullptr; }
@@ -210,7 +208,6 @@ public:
     float getPanValue() const { return m_panValue; }
     float getPitchBendTarget() const { return m_pitchBendTarget; }
     float getSmoothedPitchBend() const { return m_pitchBendSmoothed; }
-    float getAlternatingValue() const { return m_alternating; }
     int getPadIndex() const { return m_padIndex; }
     // The "Tambra Mode" switch of the sibling-instrument mode.
     Nubra::ParameterProperty& getTambraModeParameter() { return m_tambra.getModeParameter(); }
