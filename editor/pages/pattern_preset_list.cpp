@@ -118,10 +118,6 @@ const char* CPadPresetList::getExtension() const {
     return info(m_kind).extension;
 }
 
-const char* CPadPresetList::getFileTypeName() const {
-    return info(m_kind).typeName;
-}
-
 const CFileType& CPadPresetList::getFileFormat() {
     // One type per kind for the whole program.
     static const std::array<CFileType, 3> types = {{

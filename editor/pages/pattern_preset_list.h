@@ -58,8 +58,6 @@ public:
     Kind getKind() const { return m_kind; }
     // "tgPreset", "arpPreset" or "chordPreset".
     const char* getExtension() const;
-    // "Trance Gate Preset", "Arpeggiator Preset" or "Chorder Preset".
-    const char* getFileTypeName() const;
     int32_t getMenuFlags() override { return kMenuFlags; }
     const Tovik::CFileType& getFileFormat() override;
 
