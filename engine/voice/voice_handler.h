@@ -219,7 +219,6 @@ public:
     // audio thread: the modulation inputs of an id (channel 0 or 1); outside ids read 0.
     float getModulation(int id, int channel) const;
     void setModulation(int id, int channel, float value);
-    void addModulation(int id, int channel, float value);
     float getLastRawValue(int id) const;
     // Audio thread or audio lock held: the plain value the dispatch last routed for an id (0 for
     // one never routed and for outside ids).
