@@ -431,6 +431,23 @@ TEST_P(EditorPictures, NoListShowsThePlainScrollBar) {
 INSTANTIATE_TEST_SUITE_P(PagesOfBothEditions, EditorPictures, testing::ValuesIn(kPageCases),
                          [](const testing::TestParamInfo<PageCase>& info) { return std::string(info.param.name); });
 
+// A picture depends on the build alone: the window drawn after earlier tests left the test clock
+// far ahead is the one drawn on a fresh clock, fades and all (the arpeggiator page shows the
+// slim, expand and undo buttons' fades and the page's own).
+TEST(EditorPictureClock, AWindowDrawsTheSamePictureWhereverEarlierTestsLeftTheClock) {
+    std::vector<std::vector<uint8_t>> pictures;
+    for (const uint32_t leftAt : {0u, 987654u}) {
+        test_views::CTestClock::set(leftAt);
+        OpenEditorWindow window(Nubra::Edition::multiOutput, "clock_check");
+        ASSERT_TRUE(window.open(3));
+        window.writePicture("clock_check_after_" + std::to_string(leftAt));
+        ASSERT_FALSE(window.picture.empty());
+        pictures.push_back(testing_support::readBytes(window.picture));
+    }
+    EXPECT_FALSE(pictures[0].empty());
+    EXPECT_TRUE(pictures[0] == pictures[1]) << "the two pictures differ";
+}
+
 // One built-in effect type in an effect slot of the selected pad, its editor opened from the
 // slot list as a person opens it, in one edition.
 struct EffectCase {
