@@ -44,8 +44,6 @@ public:
 
     // 0, or why the last installation failed (a container error or one of the results above).
     int32_t getResult() const { return result; }
-    const std::string& getTargetFolder() const { return targetFolder; }
-    const std::string& getDestinationPath() const { return destinationPath; }
 
     bool isConfigLoaded() const { return configLoaded; }
     const std::string& getPackageName() const { return packageName; }
@@ -53,7 +51,6 @@ public:
     int32_t getWindowWidth() const { return windowWidth; }
     int32_t getWindowHeight() const { return windowHeight; }
     const std::string& getAnimationFile() const { return animationFile; }
-    int32_t getAnimationWidth() const { return animationWidth; }
     int32_t getAnimationHeight() const { return animationHeight; }
     int32_t getAnimationHeightOfOne() const { return animationHeightOfOne; }
     int32_t getAnimationNumSubPixMaps() const { return animationNumSubPixMaps; }

@@ -58,7 +58,6 @@ public:
     void dataManagerUpdated(CCorvaneDataManager* manager) override;
 
     bool isFactory() const { return m_factory; }
-    bool hasSamples() const { return m_hasSamples; }
     bool hasSinglePresets() const { return m_hasSinglePresets; }
     bool hasBankPresets() const { return m_hasBankPresets; }
 

@@ -60,7 +60,6 @@ public:
 
     const std::vector<std::string>& getRoots() const { return m_roots; }
     const std::vector<std::unique_ptr<CCorvaneContentRootNode>>& getContentRoots() const { return m_contentRoots; }
-    CTambraContentRoot* getSiblingRoot() const { return m_siblingRoot.get(); }
 
 private:
     class CBridgeContentLists : public ITambraContentLists {

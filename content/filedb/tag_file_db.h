@@ -25,8 +25,6 @@ public:
     // The list from the store's tagged files, in store order; then the rows.
     void rebuildTaggedList();
 
-    const std::vector<std::string>& getTaggedPaths() const { return m_taggedPaths; }
-
 private:
     std::vector<std::string> m_taggedPaths;
 };

@@ -43,9 +43,7 @@ public:
     void buildFromNames(std::vector<std::string>& names);
 
     int32_t getLevel() const { return m_level; }
-    const std::string& getPrefix() const { return m_prefix; }
     const std::string& getExtension() const { return m_extension; }
-    int32_t getEntryFlags() const { return m_entryFlags; }
 
 private:
     void buildFolders(std::vector<std::string>& names);

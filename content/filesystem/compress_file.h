@@ -43,7 +43,6 @@ public:
 
     int32_t getSize() const { return size; }
     int32_t getPosition() const { return position; }
-    bool isCorrupt() const { return corrupt; }
     PackListNode* getPackNode() const { return packNode; }
 
 private:

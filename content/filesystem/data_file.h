@@ -25,8 +25,6 @@ public:
     // One line, terminated, into buffer; null on failure.
     virtual char* readLine(char* buffer, int32_t size) = 0;
 
-    CDataManager* getDataManager() const { return dataManager; }
-
 protected:
     CDataManager* dataManager = nullptr;
 };

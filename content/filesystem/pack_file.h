@@ -81,7 +81,6 @@ public:
     uint32_t getEntryCount() const { return header.entryCount; }
     uint32_t getBlockSize() const { return header.blockSize; }
     const std::string& getPath() const { return path; }
-    const PlainPackHeader& getHeader() const { return header; }
 
 protected:
     // Appends a zeroed entry to the table.

@@ -48,10 +48,7 @@ public:
     const char* getPackName() const { return packName; }
     const uint8_t* getContentId() const { return contentId; }
     int32_t getStamp() const { return stamp; }
-    int32_t getTotalStoredSize() const { return totalStoredSize; }
-    int32_t getTotalSize() const { return totalSize; }
     int32_t getFilesWritten() const { return filesWritten; }
-    FileSystem::CDataManager* getDataManager() const { return dataManager; }
 
 private:
     uint8_t filler();

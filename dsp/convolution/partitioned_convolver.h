@@ -66,7 +66,6 @@ public:
 
     bool isReady() const { return ready; }
     bool isThreaded() const { return threaded; }
-    int32_t partitionSize() const { return P; }
     int32_t partitionCount() const { return K; }
     int32_t latency(bool direct) const { return direct ? 0 : 2 * P; }
 

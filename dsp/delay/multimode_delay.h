@@ -99,8 +99,6 @@ public:
     std::int32_t getMode() const { return m_mode; }
     int getPatternLeftLength() const { return m_patternLeft; }
     int getPatternRightLength() const { return m_patternRight; }
-    float getHighCut() const { return m_highCut; }
-    float getLowCut() const { return m_lowCut; }
     const CFeedbackBandFilter& bandFilter(int side) const { return *m_bandFilter[side]; }
     const CRbjBiquad& resonanceFilter(int i) const { return m_resonance[i]; }
     const DSP::FX::CRateReduction& rateReducer(int i) const { return m_reducer[i]; }

@@ -36,8 +36,6 @@ public:
 
     std::int32_t order() const { return m_order; }
     std::int32_t prototype() const { return m_prototype; }
-    std::int32_t pairCount() const { return m_pairCount; }
-    std::int32_t oddFlag() const { return m_odd; }
     bool redesignPending() const { return m_redesign != 0; }
 
 private:

@@ -54,7 +54,6 @@ public:
     static float syncNoteLengthMs(std::uint32_t type, float bpm);
 
     float getStoredRateReduction() const { return m_rateReduction; }
-    float getSpread() const { return m_spread; }
     bool isDelayOff() const { return m_delayOff != 0; }
     const CCrossFade& crossFade() const { return m_crossFade; }
     DSP::DELAY::CMultimodeDelay& multimodeDelay() { return *m_delay; }

@@ -27,7 +27,6 @@ public:
     void setPhase(float cycles);
     void setSyncDivision(int division) { m_syncDivision = division; }
     void setTempo(double bpm);
-    void setRestartPhase(double cycles) { m_restartPhase = cycles; }
     void reseed();
     void applySyncRate();
     int getPeriod() const { return m_period; }

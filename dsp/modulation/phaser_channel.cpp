@@ -61,15 +61,6 @@ inline float section(float y, float a, float b, float& state) {
 }
 } // namespace
 
-float CPhaserChannel::process(float x) {
-    float y = begin(x);
-    const float b = 1.0f - m_coefficient * m_coefficient;
-    for (int k = 0; k < m_sections; ++k) {
-        y = section(y, m_coefficient, b, m_state[k]);
-    }
-    return finish(y);
-}
-
 void CPhaserChannel::processPair(CPhaserChannel& left, CPhaserChannel& right, float xl, float xr, float* wl,
                                  float* wr) {
     float yl = left.begin(xl);

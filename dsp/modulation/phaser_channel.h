@@ -31,8 +31,6 @@ public:
     // LFO.
     void clear();
 
-    // The wet value for one input sample, limited to [-1, 1].
-    float process(float x);
     // Both channels of a stereo pair on one sample each; the two chains run interleaved.
     static void processPair(CPhaserChannel& left, CPhaserChannel& right, float xl, float xr, float* wl, float* wr);
 

@@ -121,12 +121,8 @@ public:
     // audio thread: n samples at 44.1 kHz; the inputs may be the outputs.
     void process(const float* inLeft, const float* inRight, float* outLeft, float* outRight, int n);
 
-    float roomSize() const { return m_roomSize; }
     float damp() const { return m_damp; }
-    float wet1() const { return m_wet1; }
-    float wet2() const { return m_wet2; }
     float dry() const { return m_dry; }
-    float inputFilter() const { return m_inputFilter; }
     int32_t targetDelay() const { return static_cast<int32_t>(m_targetDelay); }
     int32_t tailThreshold() const { return m_tailThreshold; }
     int32_t silentCount() const { return m_silentCount; }

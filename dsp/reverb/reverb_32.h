@@ -82,9 +82,6 @@ public:
     const CPattern_32& pattern() const { return *m_pattern; }
     const CSampleRateConvert_32& converterIn(int side) const { return *m_convertIn[side]; }
     float stereoSplit() const { return m_stereoSplit; }
-    float stereoMix() const { return m_stereoMix; }
-    float lateGain() const { return m_lateGain; }
-    float feedLevel() const { return m_feedLevel; }
 
 private:
     void runGroup(int group);

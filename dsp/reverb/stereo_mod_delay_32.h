@@ -33,7 +33,6 @@ public:
     int feedbackDelayLeft() const { return m_feedbackDelay[0]; }
     int feedbackDelayRight() const { return m_feedbackDelay[1]; }
     float feedbackGainLeft() const { return m_feedbackGain[0]; }
-    float feedbackGainRight() const { return m_feedbackGain[1]; }
 
 private:
     void clearRing(int side, int from, int to);

@@ -36,12 +36,6 @@ void CBrowserPadLoader::loadFileOnCurrentLayer(int32_t pad, CDragObject* drag) {
         m_files.loadFileOnCurrentLayer(pad, padFileItemOf(*drag));
 }
 
-int32_t CBrowserPadLoader::padAt(const CPoint& whereInFrame) const {
-    CPoint inArea;
-    const IDrumPadTile* tile = m_controller.tileAt(whereInFrame, inArea);
-    return tile != nullptr ? tile->getPadIndex() : -1;
-}
-
 bool CBrowserPadLoader::dropOnPad(const CPoint& whereInFrame, CDragObject* drag) {
     CPoint inArea;
     IDrumPadTile* tile = drag != nullptr ? m_controller.tileAt(whereInFrame, inArea) : nullptr;

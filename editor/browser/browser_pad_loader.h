@@ -21,8 +21,6 @@ public:
     void loadFileOnCurrentLayer(int32_t pad, CDragObject* drag) override;
     bool dropOnPad(const CPoint& whereInFrame, CDragObject* drag) override;
 
-    // The pad whose tile holds the frame point, or -1.
-    int32_t padAt(const CPoint& whereInFrame) const;
     static PadFileItem padFileItemOf(const CDragObject& drag);
 
 private:

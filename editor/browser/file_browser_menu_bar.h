@@ -69,10 +69,8 @@ public:
     const char* getClassName() const override { return "CFileBrowserMenuBar"; }
 
     int32_t getCurrentTab() const { return m_tab != nullptr ? *m_tab : 1; }
-    bool isTaggedPaneOpen() const { return m_tagged != nullptr && *m_tagged != 0; }
     bool isAutoPlay() const { return m_autoPlay; }
     const Record& getRecord(int32_t index) const { return m_records[size_t(index)]; }
-    CMenuBarVolSlider* getVolumeKnob() const { return m_knob; }
 
 private:
     void applyTab();

@@ -109,9 +109,6 @@ public:
     // The shown line (a copy, taken under the text lock).
     std::string getStatusText() const;
     // Details of the last previewed sample file.
-    float getLastSampleRate() const { return m_sampleRate; }
-    int32_t getLastChannels() const { return m_channels; }
-    int32_t getLastBits() const { return m_bits; }
     float getLastLength() const { return m_length; }
     CPreviewCache& getCache() { return m_cache; }
 

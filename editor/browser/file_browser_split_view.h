@@ -39,7 +39,6 @@ public:
     bool isLowerPaneVisible() const { return m_lowerVisible; }
     // In the parent's coordinates.
     const CRect& getDividerRect() const { return m_divider; }
-    bool isDividerShown() const { return m_dividerShown; }
 
 private:
     void layoutPanes();

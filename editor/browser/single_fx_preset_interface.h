@@ -42,8 +42,6 @@ public:
     // The effect's own preset-name text, which the editor's name property carries.
     char* getPresetNameField() const;
     void setPresetBrowserField(CPresetBrowser* field) { m_browserField = field; }
-    CPresetBrowser* getPresetBrowserField() const { return m_browserField; }
-    const CSinglePresetFile& getPresetFile() const { return m_file; }
     CInsertFX* getEffect() const { return m_effect; }
 
 private:

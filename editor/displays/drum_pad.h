@@ -156,7 +156,6 @@ public:
     void setSlimMode(bool slim) override;
     bool isSlimMode() const override { return m_slim != nullptr && *m_slim != 0; }
     void setExpandedMode(bool expanded) override;
-    bool isExpandedMode() const { return m_expanded; }
     // audio thread: the single edition's tile adds the block to its analysis record; the multi
     // edition's tiles have none. The record lives as long as the tile and the editor stops the
     // feed (under its notification lock) before the window's views go.
@@ -166,11 +165,9 @@ public:
     void showContextMenu();
 
     // Read-outs.
-    int32_t getCurrentLayer() const { return m_layer; }
     bool isSelected() const { return m_selected; }
     int32_t getColorIndex() const { return m_colorIndex != nullptr ? *m_colorIndex : 0; }
     int32_t getDropZone() const { return m_dropZone; }
-    int32_t getDropKind() const { return m_dropKind; }
     const std::string& getPresetPath() const { return m_presetPath; }
     const CRect& getSlimToggleArea() const { return m_slimToggle; }
     Nubra::ParameterProperty& getPadNameParameter() { return m_padName; }

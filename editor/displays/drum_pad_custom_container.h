@@ -56,8 +56,6 @@ public:
     void clearSecondList();
     void appendSecondListParameter(Nubra::ParameterProperty* property);
 
-    CPadCustomsDB* getFirstList() const { return m_first; }
-    CPadCustomsDB* getSecondList() const { return m_second; }
     bool isEditMode() const { return m_editMode; }
     int32_t getScrollbarAlpha() const { return m_alpha; }
     bool isFadeTimerRunning() const { return m_timerRunning; }

@@ -107,7 +107,6 @@ public:
         updateNodes(kLayoutAll);
         setDirty(true);
     }
-    bool isTempoMode() const { return m_tempoMode; }
 
     using CurvePointFunction = CPoint& (*)(CPoint&, const CPoint&, const CPoint&, double, float);
     // An owner's own bend law in place of the selected one.
@@ -126,7 +125,6 @@ public:
     const CPoint& getLastPlayDot() const { return m_lastPlayDot; }
     float getTimeOffset() const { return m_timeOffset; }
     const char* getHint() const { return m_hint; }
-    bool isEditable() const { return m_editable; }
 
     // Colours of the parts whose look is the display's own.
     CColor frameColour = EditorPalette::dim(120);

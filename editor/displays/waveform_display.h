@@ -75,7 +75,6 @@ public:
     double xToTime(double x) const { return axis().xToTime(x, m_wave); }
     virtual double getMarkerTime(int32_t marker) const = 0;
     int32_t getHoveredMarker() const { return m_hovered; }
-    int32_t getDraggedMarker() const { return m_dragged; }
     const CRect& getWaveRect() const { return m_wave; }
     Nubra::ParameterProperty* getBoundProperty(int32_t role) const {
         return role >= 0 && role < m_roleCount ? m_bound[role] : nullptr;

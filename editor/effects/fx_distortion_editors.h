@@ -22,7 +22,6 @@ private:
 class CFXDistortionEditor final : public CFXGenericEditor {
 public:
     explicit CFXDistortionEditor(CInsertFX* effect);
-    COptionMenu* getAlgorithmMenu() const { return m_algorithmMenu; }
 
 private:
     COptionMenu* m_algorithmMenu = nullptr;

@@ -42,9 +42,6 @@ public:
     // The timer's new peaks: a higher one is taken at once, a lower one is fallen toward.
     void feedPeaks(float left, float right);
     float getLeftPeak() const { return m_leftPeak; }
-    float getRightPeak() const { return m_rightPeak; }
-    float getShownThreshold() const { return m_shownThreshold; }
-    float getTargetThreshold() const { return m_targetThreshold; }
 
 private:
     Nubra::ParameterProperty* m_threshold;

@@ -100,9 +100,4 @@ IFXEqEditorView* CFXEditorFactory::createLargeEqEditor(CInsertFX* equalizer) {
     return m_largeEq != nullptr ? m_largeEq(equalizer) : nullptr;
 }
 
-void CFXEditorFactory::setEqualizerEditorMakers(EffectEditorMaker small, EqEditorMaker large) {
-    m_smallEq = small;
-    m_largeEq = large;
-}
-
 } // namespace Tovik

@@ -25,8 +25,6 @@ public:
     IFXEditorView* createSmallEqEditor(CInsertFX* equalizer) override;
     IFXEqEditorView* createLargeEqEditor(CInsertFX* equalizer) override;
 
-    // The equaliser's editors; null makers leave the equaliser without them.
-    void setEqualizerEditorMakers(EffectEditorMaker small, EqEditorMaker large);
     // Whether the type name has an editor maker here.
     static bool hasEditorFor(const char* typeName);
     // Gives the factory and the single-effect preset reader to every pad's effect chain, whose

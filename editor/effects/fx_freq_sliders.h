@@ -57,8 +57,6 @@ public:
     const CRect& getShownBand() const { return m_shownBand; }
     const CRect& getTargetBand() const { return m_targetBand; }
     Nubra::ParameterProperty* getDraggedProperty() const { return m_dragged; }
-    float getUpperValue() const { return m_upperValue; }
-    float getLowerValue() const { return m_lowerValue; }
 
 private:
     // The end within reach of the point, by the family's rule; null for none.

@@ -122,7 +122,6 @@ public:
     CInsertFX* getEffect() const { return m_effect; }
     const char* getEffectTypeName() const { return m_typeName; }
     CViewContainer* getParentContainer() const { return m_parent; }
-    ICustomisationOverlayView* getOverlay() const { return m_overlay; }
     Nubra::ParameterProperty& getPresetNameProperty() { return m_presetNameProperty; }
     CSingleFXPresetInterface& getPresetList() { return m_presetList; }
     CPresetBrowser* getPresetBrowser() const { return m_presetBrowser; }

@@ -73,7 +73,6 @@ public:
     const CRect& getHandle(int32_t element) const { return m_elements[std::size_t(element)].handle; }
     const CPoint& getPoint(int32_t element) const { return m_elements[std::size_t(element)].point; }
     const CRect& getDrawArea() const { return m_area; }
-    int32_t getHovered() const { return m_hovered; }
 
 private:
     struct ElementRecord {
@@ -121,7 +120,6 @@ public:
     void draw(CDrawContext* context) override;
     int onMouseDown(CPoint& where, const int& buttons) override;
     CView* newCopy() const override { return new CImpulsePicker(*this); }
-    int32_t getFlash() const { return m_flash; }
 
 private:
     CFXImpulseEditor* m_editor;

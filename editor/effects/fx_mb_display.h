@@ -45,7 +45,6 @@ public:
     float frequencyAt(double x) const;
     const CRect& getBand(int index) const { return m_bands[std::size_t(index)]; }
     const CRect& getHandle(int index) const { return m_handles[std::size_t(index)]; }
-    Nubra::ParameterProperty* getDragTarget() const { return m_target; }
 
 private:
     void layout();

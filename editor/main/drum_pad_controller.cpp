@@ -446,11 +446,6 @@ void CDrumPadController::setPadCustomsDB(int32_t pad, IPadCustomsList* list) {
     }
 }
 
-void CDrumPadController::setSecondPadCustomsDB(int32_t pad, IPadCustomsList* list) {
-    if (PadData* data = padData(pad))
-        data->secondCustoms = list;
-}
-
 IPadCustomsList* CDrumPadController::getPadCustomsDB(int32_t pad) const {
     const PadData* data = padData(pad);
     return data != nullptr ? data->customs : nullptr;

@@ -93,7 +93,6 @@ public:
 
     // Window life, called by the editor.
     void markViewsReady() { m_viewsReady = true; }
-    bool areViewsReady() const { return m_viewsReady; }
     // Forgets the loop displays, keyboard, style control and browser bar and takes every pad's
     // equaliser editor out of the closing window; the tiles stay referenced until
     // releasePadViews.
@@ -187,7 +186,6 @@ public:
     // the editor state, and the hosted sibling instrument's); without one it keeps the stored
     // customs groups as read until a list is installed. Either may be replaced (null removes).
     void setPadCustomsDB(int32_t pad, IPadCustomsList* list);
-    void setSecondPadCustomsDB(int32_t pad, IPadCustomsList* list);
     IPadCustomsList* getPadCustomsDB(int32_t pad) const;
     IPadCustomsList* getSecondPadCustomsDB(int32_t pad) const;
     void clearAllCustomsLists();

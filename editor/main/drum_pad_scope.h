@@ -99,10 +99,8 @@ public:
     CRect getInvertButtonRect() const;
     const CColor& getLeftFlash() const { return m_leftFlash; }
     const CColor& getRightFlash() const { return m_rightFlash; }
-    CScopeRenderer& getRenderer() { return m_renderer; }
     Tovik_TextEdit* getGainField() const { return m_gainField; }
     Tovik_TextEdit* getOffsetReadout() const { return m_offsetReadout; }
-    Tovik_TextEdit* getRandomOffsetField() const { return m_randomOffsetField; }
     CMiniOffsetControl* getOffsetControl() const { return m_offsetControl; }
     Tovik_Label* getDelayLabel() const { return m_delayLabel; }
 

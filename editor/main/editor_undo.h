@@ -114,7 +114,6 @@ public:
     // for the properties that record nothing (buttons that open editors, pitch bend, mod wheel).
     bool beginEdit(Nubra::ParameterProperty* property);
     void endEdit(Nubra::ParameterProperty* property);
-    bool hasOpenGesture() const { return !m_pending.empty(); }
 
     // Recording operations, each just before the action it names.
     void recordLoadSampleUndo(int32_t pad, int32_t layer, const char* path);

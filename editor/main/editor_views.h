@@ -9,6 +9,9 @@
 
 #include <cstdint>
 
+// The preset-change codes (trance gate, arpeggiator) of engine/modulation/pattern_default_presets.h.
+enum PresetChangeCode : int32_t;
+
 namespace Tovik {
 
 class IPadScrollView {
@@ -57,8 +60,8 @@ protected:
 
 class IArpTGPageView {
 public:
-    // kind 1 trance gate, 2 arpeggiator.
-    virtual void onPresetChanged(int32_t kind, void* pad) = 0;
+    // Which of the pad's pattern engines had a preset loaded; pad points to the pad's index.
+    virtual void onPresetChanged(PresetChangeCode kind, void* pad) = 0;
     virtual void refreshPatternDisplays() = 0;
 
 protected:

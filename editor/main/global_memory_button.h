@@ -71,7 +71,6 @@ public:
     void setBankNameField(Tovik_TextEdit* field) { m_bankNameField = field; }
     COptionMenu* getMenu() const { return m_menu; }
     bool isOpen() const { return m_open; }
-    float getHighlight() const { return m_highlight; }
 
 private:
     void buildMenu();

@@ -682,7 +682,7 @@ void CJTV_SamplerEditor::updateSlimButton() {
         m_slimButton->setValue(m_padScrollView->isSlimMode() ? 1.0f : 0.0f);
 }
 
-void CJTV_SamplerEditor::onArpTGChanged(int32_t kind, void* pad) {
+void CJTV_SamplerEditor::onArpTGChanged(PresetChangeCode kind, void* pad) {
     if ((kind == kTranceGatePresetChange || kind == kArpPresetChange) && m_arpTGPage != nullptr)
         m_arpTGPage->onPresetChanged(kind, pad);
 }

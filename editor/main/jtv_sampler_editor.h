@@ -165,8 +165,8 @@ public:
     void relayoutPads();
     void updateSlimButton();
     void refreshPadSample(int32_t pad, int32_t layer) { m_controller.refreshPadSample(pad, layer); }
-    // kind 1 trance gate, 2 arpeggiator; others are ignored.
-    void onArpTGChanged(int32_t kind, void* pad);
+    // Codes other than the trance gate's and the arpeggiator's are ignored.
+    void onArpTGChanged(PresetChangeCode kind, void* pad);
     void revealSampleInBrowser(int32_t pad, int32_t layer);
     // Empty until set; emptied on every open.
     const char* getLastBankPath() const { return m_lastBankPath.c_str(); }

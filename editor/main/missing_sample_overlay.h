@@ -65,8 +65,6 @@ public:
     // Ends a running search and waits for its thread; what it found so far stays loaded.
     void abortSearch();
 
-    const std::vector<SearchEntry>& getSearchEntries() const { return m_entries; }
-    const std::string& getRootFolder() const { return m_rootFolder; }
     CIdleView* getBusyView() const { return m_busyView; }
     COptionMenu* getMenu() const { return m_menu; }
     bool isSlim() const { return m_slim; }

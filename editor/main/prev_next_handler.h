@@ -57,8 +57,6 @@ public:
     int32_t getLayer() const { return m_layer; }
     const std::string& getFolder() const { return m_folder; }
     const std::vector<std::string>& getFiles() const { return m_files; }
-    int32_t getIndex() const { return m_index; }
-    int32_t getLastIndex() const { return m_lastIndex; }
     // Seeds the random step, so a run can be repeated.
     void seedRandom(uint32_t seed) { m_random.seed(seed); }
 

@@ -83,7 +83,6 @@ public:
     bool canRedo() const { return m_position + 1 < getStepCount(); }
     int32_t getPosition() const { return m_position; }
     int32_t getStepCount() const { return int32_t(m_steps.size()); }
-    int32_t getMaximum() const { return m_maximum; }
     // "Nothing" outside the list; the text lives as long as the step.
     const char* getStepName(int32_t index) const;
     const CUndoStep* getStep(int32_t index) const;

@@ -19,7 +19,6 @@ public:
 
     // Null records nothing; the host still gets the gestures.
     void setEditorUndo(CEditorUndo* undo) { m_undo = undo; }
-    CEditorUndo* getEditorUndo() const { return m_undo; }
 
     void beginEdit(Nubra::ParameterProperty* property) override;
     void endEdit(Nubra::ParameterProperty* property) override;

@@ -36,7 +36,6 @@ public:
     int onMouseDown(Tovik::CPoint& where, const int& buttons) override;
     int onMouseMoved(Tovik::CPoint& where, const int& buttons) override;
     int onMouseExited(Tovik::CPoint& where, const int& buttons) override;
-    bool isHovered() const { return m_hovered; }
 
 private:
     CUpdateNotification* m_notification;
@@ -93,7 +92,6 @@ public:
     // The target fraction (0..1); the shown one eases a tenth of the way per frame.
     void setTarget(float value);
     float getTarget() const { return m_target; }
-    float getShown() const { return m_shown; }
     float getSweep() const { return m_shown * 360.0f + 1.0f; }
     void restartRotationWhenFinished();
 
@@ -163,7 +161,6 @@ public:
     CUpdateInfoIcon* getInfoIcon() const { return m_icon; }
     CUpdateMessageBox* getMessageBox() const { return m_box; }
     CProgressMeter* getProgressMeter() const { return m_meter; }
-    CPyxenSession* getSession() const { return m_session; }
 
     // What the views ask of it.
     void openOffer();

@@ -70,7 +70,6 @@ public:
 
     const Meter& getMeter(int channel) const { return channel == 0 ? m_meters[0] : m_meters[1]; }
     const CRect& getHandleRect() const { return m_handleRect; }
-    float getKnee() const { return m_knee; }
     const char* getHintText() const { return m_hint; }
 
 private:

@@ -113,8 +113,8 @@ CArpTGPage::CArpTGPage(const CRect& size, CFrame* frame, CDrumPadController* con
       m_controls(*this, controller, this) {
     if (undo != nullptr)
         m_patternUndo = std::make_unique<CPatternUndoSteps>(*undo);
-    m_tgList = std::make_unique<CTGBrowserInterface>(1, this);
-    m_arpList = std::make_unique<CTGBrowserInterface>(0, this);
+    m_tgList = std::make_unique<CTGBrowserInterface>(IPadPresetFiles::kTranceGate, this);
+    m_arpList = std::make_unique<CTGBrowserInterface>(IPadPresetFiles::kArpeggiator, this);
     m_tgList->setUndo(undo);
     m_arpList->setUndo(undo);
     createControls();
@@ -249,8 +249,8 @@ void CArpTGPage::refreshPatternDisplays() {
     m_arpDisplay->refreshPlayPosition();
 }
 
-void CArpTGPage::onPresetChanged(int32_t kind, void* pad) {
-    if (kind != 1 && kind != 2)
+void CArpTGPage::onPresetChanged(PresetChangeCode kind, void* pad) {
+    if (kind != kTranceGatePresetChange && kind != kArpPresetChange)
         return;
     const int32_t index = pad != nullptr ? *static_cast<const int32_t*>(pad) : -1;
     if (index != -1 && index != m_currentPad.load(std::memory_order_relaxed))

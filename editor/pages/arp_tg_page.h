@@ -75,9 +75,9 @@ public:
     // IArpTGPageView
     // audio thread (the editor's timer tick): both editors take their play positions.
     void refreshPatternDisplays() override;
-    // Any thread (a host's state restore among them): kind 1 trance gate, 2 arpeggiator; pad
-    // points at a pad index, -1 for the current pad. Taken over at the next idle.
-    void onPresetChanged(int32_t kind, void* pad) override;
+    // Any thread (a host's state restore among them): pad points at a pad index, -1 for the
+    // current pad. Taken over at the next idle.
+    void onPresetChanged(PresetChangeCode kind, void* pad) override;
 
     // CControlListener
     void valueChanged(CView* control) override;

@@ -47,7 +47,6 @@ public:
     std::string cellText(int32_t row, int32_t column) const;
     int32_t getArmedRow() const { return m_armedRow; }
     int32_t getHoveredRow() const { return m_hoveredRow; }
-    bool isHeaderArmed() const { return m_headerArmed; }
     // The right-click menu at the frame's mouse position.
     void openMenu(CDataBrowser* browser);
 

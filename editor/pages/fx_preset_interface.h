@@ -43,8 +43,6 @@ public:
     void padChanged(int pad) override;
 
     void setFields(CPresetBrowser* presetField, Tovik_TextEdit* nameField);
-    Nubra::ParameterProperty* getNameParameter() const { return m_nameParameter; }
-    int32_t getShownPad() const { return m_shownPad; }
 
 private:
     CDrumPadController* m_controller;

@@ -82,8 +82,6 @@ public:
     const KeyRecord& getKey(int32_t note) const { return m_keys[static_cast<std::size_t>(note)]; }
     int32_t getShownChannel() const { return m_shownChannel; }
     bool isDrumKitMode() const { return m_drumKit; }
-    int32_t getFirstNote() const { return m_firstNote; }
-    int32_t getKeyCount() const { return m_keyCount; }
 
     static bool isBlackKey(int32_t note);
 

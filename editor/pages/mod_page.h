@@ -44,7 +44,6 @@ public:
     void setVisible(bool visible) override { CView::setVisible(visible); }
 
     CEnvelopeDisplayContainer* getEnvelopeContainer() const { return m_envelope; }
-    const std::vector<CView*>& getLayerControls(int32_t layer) const { return m_layerControls[layer == 1 ? 1 : 0]; }
 
 private:
     int32_t m_layer = 0;
@@ -74,8 +73,6 @@ public:
     CModPageListView* getMatrixList() const { return m_matrixList; }
     CViewContainer* getLFOContainer() const { return m_lfoContainer; }
     CScratchPageContainer* getScratchContainer() const { return m_scratch; }
-    CEnvelopeDisplayContainer* getModEnvelopeContainer() const { return m_modEnvelope; }
-    Nubra::ParameterProperty* getSnapProperty() { return &m_snap; }
 
 private:
     void buildControls(CFrame* frame, IPadPreviewRenderer* renderer);

@@ -118,10 +118,6 @@ const char* CPadPresetList::getExtension() const {
     return info(m_kind).extension;
 }
 
-const char* CPadPresetList::getFileTypeName() const {
-    return info(m_kind).typeName;
-}
-
 const CFileType& CPadPresetList::getFileFormat() {
     // One type per kind for the whole program.
     static const std::array<CFileType, 3> types = {{
@@ -351,7 +347,6 @@ void CPadPresetList::padLoadEnd(int pad) {
     selectPresetByPath(path.c_str(), true);
 }
 
-CTGBrowserInterface::CTGBrowserInterface(int32_t kind, IPresetNameDisplay* page)
-    : CPadPresetList(kind == 1 ? IPadPresetFiles::kTranceGate : IPadPresetFiles::kArpeggiator, page) {}
+CTGBrowserInterface::CTGBrowserInterface(Kind kind, IPresetNameDisplay* page) : CPadPresetList(kind, page) {}
 
 } // namespace Tovik

@@ -58,8 +58,6 @@ public:
     Kind getKind() const { return m_kind; }
     // "tgPreset", "arpPreset" or "chordPreset".
     const char* getExtension() const;
-    // "Trance Gate Preset", "Arpeggiator Preset" or "Chorder Preset".
-    const char* getFileTypeName() const;
     int32_t getMenuFlags() override { return kMenuFlags; }
     const Tovik::CFileType& getFileFormat() override;
 
@@ -108,8 +106,8 @@ protected:
 
 class CTGBrowserInterface : public CPadPresetList {
 public:
-    // kind 1 trance gate, 0 arpeggiator.
-    CTGBrowserInterface(int32_t kind, IPresetNameDisplay* page);
+    // kind: the trance gate's or the arpeggiator's presets.
+    CTGBrowserInterface(Kind kind, IPresetNameDisplay* page);
 };
 
 // The instrument pad's preset files of a pad; null without an instrument or pad.

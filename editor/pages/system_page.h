@@ -43,7 +43,6 @@ public:
     // "Version: JTV Corvane - v1.5.8 64bit VST3": the program's version, this build's word size
     // and the plug-in format (1 VST, 2 VST3, 3 RTAS, 4 AU, 5 AAX; nothing for any other kind).
     static std::string versionLine(int32_t wrapperKind);
-    const std::string& getVersionLine() const { return m_versionLine; }
     // Row i of the four text rows.
     CRect rowRect(int32_t i) const;
 
@@ -119,8 +118,6 @@ public:
     // The control of a tag, or null (the editions differ).
     CView* findControl(int32_t tag) const;
     CContentImportView* getImportView() const { return m_importView; }
-    CMidi_MCA_View* getAssignmentView() const { return m_assignments; }
-    CCreditsView* getCreditsView() const { return m_credits; }
 
 private:
     void createControls();

@@ -26,7 +26,6 @@ public:
     // Phase advance per sample for a rate in Hz.
     static float holdStepFor(float rateHz);
     float getLevels() const { return levels; }
-    float getHoldStep() const { return holdStep; }
 
 private:
     void applyParameter(int32_t index, float value) override;

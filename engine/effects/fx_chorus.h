@@ -30,14 +30,11 @@ public:
     // On the thread of the edit, and on the audio thread for modulation.
     void applyParameter(int32_t index, float value) override;
 
-    int32_t getActiveStages() const { return stages.load(std::memory_order_relaxed); }
     // audio thread (tests): the delay voice v read at in its last sample.
     float voiceDelay(int32_t v) const { return voices[v]->lastDelay(); }
 
 private:
     void applyPending();
-    void updateTimeTargets();
-    void updateOffsetTargets();
 
     std::unique_ptr<CChorusVoice> voices[kNumVoices];
     std::atomic<int32_t> stages{1};

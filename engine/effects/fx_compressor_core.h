@@ -39,10 +39,8 @@ public:
     void setBlockSize(int32_t n);
 
     int32_t getWorkSize() const { return workSize; }
-    int32_t getLookAhead() const { return lookAhead; }
     // The smoothed gain of the last processed sample; read by the editor's reduction display.
     float getMeterGain() const { return meterGain.load(std::memory_order_relaxed); }
-    float getMakeUpGain() const { return makeUpGain; }
     float getAutoReleaseMs() const { return autoReleaseMs; }
 
     // 0.01^(1 / (ms x rate / 1000)); 0 for a time of 0.

@@ -67,8 +67,6 @@ public:
     bool isEnabled() const { return enabled.load(std::memory_order_relaxed); }
     // Channel 0 and 1 of parameter k's modulation pair, written by its modulation target.
     float* getModulationPair(int32_t k) { return pairs[k]; }
-    // audio thread: the coefficients of the last prepare.
-    const EqCoefficients& getCoefficients() const { return coefficients; }
     // audio thread: the last prepare designed a band that changes nothing (a peak or shelf at
     // 0 dB), and no change is waiting; such a band passes the signal untouched.
     bool isIdentity() const { return identity && !dirty.load(std::memory_order_acquire); }

@@ -31,9 +31,7 @@ public:
     // In place; any n (blocks longer than the detector are taken in pieces).
     void process(float* left, float* right, int32_t n);
 
-    int32_t getWindowLength() const { return peakWindow.getLength(); }
     int32_t getDelayLength() const { return delay.getDelaySamples(); }
-    float getReleaseCoefficient() const { return releaseCoefficient; }
     // The gain of the last processed sample; read by the editor's reduction display.
     float getMeterGain() const { return meterGain.load(std::memory_order_relaxed); }
 

@@ -50,8 +50,6 @@ public:
     void loadDefaultPreset() override;
     void setState(const void* data, int32_t size) override;
 
-    const CMBBandSplitter& getSplitter() const { return splitter; }
-
 private:
     void applyParameter(int32_t index, float value) override;
     void resetSignal() override;

@@ -34,7 +34,6 @@ public:
 
     int32_t getLineLength() const { return delay != nullptr ? delay->size() : 0; }
     double getCurrentDelayLeft() const { return currentLeft; }
-    double getCurrentDelayRight() const { return currentRight; }
 
 private:
     void applyParameter(int32_t index, float value) override;

@@ -120,7 +120,6 @@ public:
     void setPresetSource(IFXPresetSource* source) { presetSource = source; }
     Nubra::CPropertyManager& getPropertyManager() { return properties; }
 
-    int32_t getSilentCount() const { return silentCount.load(std::memory_order_relaxed); }
     int32_t getTailLength() const { return tailLength.load(std::memory_order_relaxed); }
 
 protected:

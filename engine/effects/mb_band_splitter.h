@@ -63,9 +63,7 @@ public:
     void split(double x, double& low, double& allPass);
 
     double getFrequency() const { return frequency; }
-    int32_t getOrder() const { return order; }
     const CSectionCascade& allPassCascade() const { return allPass; }
-    const CSectionCascade& lowPassCascade() const { return lowPass1; }
 
 private:
     void design();
@@ -96,8 +94,6 @@ public:
     // One sample of one channel (0 left, 1 right) into its three bands and the dry reference
     // (the sum of the three: the input through both all-passes).
     void process(int32_t channel, double x, float* bands, float& dry);
-
-    const CCrossoverSplit& getSplit(int32_t split) const { return splits[split]; }
 
 private:
     void refillTopAllPass();

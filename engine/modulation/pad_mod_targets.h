@@ -44,7 +44,6 @@ public:
     // Reaches the voice handler only when a channel differs from what it last applied.
     void apply() override;
 
-    int32_t getIndex() const { return index; }
     Nubra::ParameterProperty* getParameter() const { return parameter; }
 
 private:

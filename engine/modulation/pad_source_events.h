@@ -27,7 +27,6 @@ public:
     // The message value, 0 to 1.
     void setTargetValue(float value) { target = value; }
     float getTargetValue() const { return target; }
-    int32_t getNumber() const { return number; }
 
 private:
     int32_t number;

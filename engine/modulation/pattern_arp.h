@@ -112,7 +112,6 @@ public:
     int getSpeed() const { return speedIndex; }
     void setGate(float value);
     float getGate() const { return gate; }
-    float getGateFactor() const { return gateFactor; }
     void setShuffle(float value) { shuffle = value; }
     float getShuffle() const { return shuffle; }
     void setOctaves(int count); // clamped to 1..4

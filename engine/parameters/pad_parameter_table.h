@@ -260,10 +260,6 @@ inline constexpr int32_t kPadScratchLayerBRowOffset = PadParam::kSampleBScrtchSt
 constexpr int32_t padLayerRow(int32_t layerARow, int32_t layer) {
     return layerARow + (layer == 0 ? 0 : kPadLayerBRowOffset);
 }
-// A layer A scratch row's counterpart on a layer.
-constexpr int32_t padScratchLayerRow(int32_t layerARow, int32_t layer) {
-    return layerARow + (layer == 0 ? 0 : kPadScratchLayerBRowOffset);
-}
 
 // Which value-to-text hook a row's properties get; kBuiltIn leaves the unit code's own text.
 // The arpeggiator and trance-gate hooks belong to those modules.

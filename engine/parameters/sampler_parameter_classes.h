@@ -19,7 +19,6 @@ class CGuiModNamePP : public Nubra::ParameterProperty {
 public:
     explicit CGuiModNamePP(const char* externalName = nullptr) : m_externalName(externalName) {}
 
-    void setExternalName(const char* externalName) { m_externalName = externalName; }
     // The external text, or the row's own name while none is set.
     const char* getName() const override;
 

@@ -47,7 +47,6 @@ public:
     int32_t getStage() const { return m_stage; }
     // Any stage past the release counts as finished.
     bool isFinished() const { return m_stage >= 4; }
-    bool isReleased() const { return m_released; }
     float getTotalTimeMs() const;
 
     void setStartLevel(float v);

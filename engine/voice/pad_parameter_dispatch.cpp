@@ -601,13 +601,6 @@ void CVoiceHandler::setModulation(int id, int channel, float value) {
         m_params[id].modulation[channel == 1 ? 1 : 0] = value;
 }
 
-void CVoiceHandler::addModulation(int id, int channel, float value) {
-    if (id >= 0 && id < kParameters) {
-        float& m = m_params[id].modulation[channel == 1 ? 1 : 0];
-        m = std::clamp(m + value, -1.0f, 1.0f);
-    }
-}
-
 float CVoiceHandler::getLastRawValue(int id) const {
     return id >= 0 && id < kParameters ? m_params[id].lastRaw.load() : 0.0f;
 }

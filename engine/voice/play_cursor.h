@@ -54,9 +54,6 @@ public:
     bool isInLoop(int slot) const { return m_inLoop[slot]; }
     int32_t getHalfWidth() const { return m_halfWidth; }
     int32_t getCrossfadeLength() const { return m_crossfadeLength; }
-    int32_t getLoopStart() const { return m_loopStart; }
-    int32_t getLoopEnd() const { return m_loopEnd; }
-    int32_t getRegionEnd() const { return m_regionEnd; }
     bool hasData() const { return m_left != nullptr && m_right != nullptr; }
 
 private:

@@ -107,7 +107,6 @@ public:
     void setArpLength(int steps);
     void setArpOn(bool on) { m_arpOn = on; }
     bool isArpOn() const { return m_arpOn; }
-    int getArpMode() const { return m_arpMode; }
     void requestArpRestart() { m_arpRestartPending = true; }
 
     // User-interface thread, once: binds the pad's parameters (ids padParameterId(padIndex, row)

@@ -71,7 +71,6 @@ public:
     // Where note starts, controllers and LFO settings go: the handler's own sources, or (for
     // tests) another feed; null restores the own sources.
     void setModulationFeed(IPadModulationFeed* feed) { m_feed = feed ? feed : &m_sources; }
-    CPadModulationSources& getModulationSources() { return m_sources; }
     // Binds a pad parameter id to its property and reads its range; applyBoundParameters then
     // applies its value.
     void bindParameter(int id, Nubra::ParameterProperty* property);
@@ -194,7 +193,6 @@ public:
 
     // --- Read-outs for the pad, tests and displays ---
     int getActiveVoiceCount() const { return m_activeCount; }
-    int getPoolSize() const { return m_poolSize; }
     CSampleVoice* getActiveVoice(int i) const;
     CSampleVoice* getPoolVoice(int i) const { return i >= 0 && i < m_poolSize ? m_pool[i] : nullptr; }
     CSampleVoice* getMostRecentVoice() const { return m_mostRecent >= 0 ? m_pool[m_mostRecent] : nullptr; }
@@ -211,7 +209,6 @@ public:
     float getPanValue() const { return m_panValue; }
     float getPitchBendTarget() const { return m_pitchBendTarget; }
     float getSmoothedPitchBend() const { return m_pitchBendSmoothed; }
-    float getAlternatingValue() const { return m_alternating; }
     int getPadIndex() const { return m_padIndex; }
     // The "Tambra Mode" switch of the sibling-instrument mode.
     Nubra::ParameterProperty& getTambraModeParameter() { return m_tambra.getModeParameter(); }
@@ -223,7 +220,6 @@ public:
     // audio thread: the modulation inputs of an id (channel 0 or 1); outside ids read 0.
     float getModulation(int id, int channel) const;
     void setModulation(int id, int channel, float value);
-    void addModulation(int id, int channel, float value);
     float getLastRawValue(int id) const;
     // Audio thread or audio lock held: the plain value the dispatch last routed for an id (0 for
     // one never routed and for outside ids).

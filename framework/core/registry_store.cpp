@@ -271,16 +271,4 @@ bool CRegistryStore::write(std::string_view key, std::string_view name, std::str
     });
 }
 
-bool CRegistryStore::remove(std::string_view key, std::string_view name) {
-    const std::string canonical = canonicalKey(key);
-    return update([&](std::vector<RegistryValue>& all) {
-        const auto found = findValue(all, canonical, name);
-        if (found == all.end()) {
-            return false;
-        }
-        all.erase(found);
-        return true;
-    });
-}
-
 } // namespace Core

@@ -36,8 +36,6 @@ public:
     bool read(std::string_view key, std::string_view name, std::string& value) const;
     // Stores the value (creating the root folder); false when the hive cannot be written.
     bool write(std::string_view key, std::string_view name, std::string_view value);
-    // Removes the value; true when it is gone afterwards.
-    bool remove(std::string_view key, std::string_view name);
     // Every value in file order.
     std::vector<RegistryValue> values() const;
 

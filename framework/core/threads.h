@@ -52,7 +52,6 @@ public:
     // Also raises mark, under the event's lock, when one is given.
     bool set(std::atomic<bool>* mark = nullptr);
     bool reset();
-    bool isSet() const { return m_set.load(std::memory_order_acquire); }
     // WAIT_OBJECT_0 when set, WAIT_TIMEOUT after the time-out.
     std::uint32_t waitFor(std::int32_t milliseconds);
     // Returns once no set is under way, so the caller may destroy the event.

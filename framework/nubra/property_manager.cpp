@@ -65,10 +65,6 @@ ParameterProperty* CPropertyManager::getProperty(int32_t index) const {
     return index >= 0 && index < getCount() ? m_all[static_cast<size_t>(index)] : nullptr;
 }
 
-ParameterProperty* CPropertyManager::getAutomatableProperty(int32_t index) const {
-    return index >= 0 && index < getAutomatableCount() ? m_automatable[static_cast<size_t>(index)] : nullptr;
-}
-
 ParameterProperty* CPropertyManager::findById(int32_t fourCharCode) const {
     for (ParameterProperty* property : m_all) {
         if (property != nullptr && property->fourCharCode == fourCharCode) {
@@ -129,12 +125,6 @@ ParameterProperty* CPropertyManager::findByIdText(const char* idText) {
         return nullptr;
     }
     return lookUp(indexKey(idText), true);
-}
-
-void CPropertyManager::setVersionCheck(bool check, int32_t lowest, int32_t highest) {
-    m_checkVersion = check;
-    m_lowestVersion = lowest;
-    m_highestVersion = highest;
 }
 
 void CPropertyManager::suspendNotifications() {

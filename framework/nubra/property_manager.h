@@ -55,7 +55,6 @@ public:
     ParameterProperty* findByIdText(const char* idText);
     int32_t getCount() const { return static_cast<int32_t>(m_all.size()); }
     int32_t getAutomatableCount() const { return static_cast<int32_t>(m_automatable.size()); }
-    ParameterProperty* getAutomatableProperty(int32_t index) const;
 
     // Writes the chunk; *out stays valid until the next write or the manager's end. Returns the
     // size in bytes.
@@ -65,7 +64,6 @@ public:
     void readChunkWithConverter(const void* data, int64_t size, IIDConverter* converter);
 
     void setCompressChunk(bool compress) { m_compress = compress; }
-    void setVersionCheck(bool check, int32_t lowest, int32_t highest);
     void suspendNotifications();
     // Turns notifications on again and tells each property's listeners once.
     void resumeNotifications();

@@ -27,11 +27,6 @@ CXMLAttribute::CXMLAttribute() = default;
 
 CXMLAttribute::CXMLAttribute(const char* name, const char* value) : m_name(textOf(name)), m_value(textOf(value)) {}
 
-void CXMLAttribute::setName(const char* name) {
-    m_name = textOf(name);
-    m_modified = true;
-}
-
 void CXMLAttribute::setText(const char* text) {
     m_kind = kKindText;
     m_value = textOf(text);

@@ -19,7 +19,6 @@ public:
     CXMLAttribute();
     CXMLAttribute(const char* name, const char* value);
 
-    void setName(const char* name);
     void setText(const char* text);
     void setInt(std::int32_t value);
 

@@ -52,7 +52,6 @@ public:
     void setOffset(const CPoint& offset) { m_offset = offset; }
     const CPoint& getGlobalOffset() const { return m_globalOffset; }
     void setGlobalOffset(const CPoint& offset) { m_globalOffset = offset; }
-    const CPoint& getPenPosition() const { return m_pen; }
 
     void moveTo(const CPoint& point);
     void lineTo(const CPoint& point);
@@ -98,7 +97,6 @@ public:
 
     // Copies the whole bitmap to a device context (the context's own when none is given).
     void copyToDevice(IDeviceContext* device = nullptr);
-    void* getSystemContext() const { return m_systemContext; }
     void* getWindow() const { return m_window; }
 
 private:

@@ -157,10 +157,6 @@ CGlyphEngine::~CGlyphEngine() {
         FT_Done_FreeType(m_library);
 }
 
-const char* CGlyphEngine::name() const {
-    return m_face ? m_name.c_str() : "";
-}
-
 bool CGlyphEngine::load_font(const char* name, unsigned faceIndex, int renderingKind, const unsigned char* data,
                              unsigned long dataSize) {
     // Until a face loads the engine has none, and a signature of its own: the glyph cache then

@@ -67,7 +67,6 @@ public:
     double lcdFactor() const { return kLcdFactor; }
     double ascender() const;
     unsigned num_faces() const { return unsigned(m_faces.size()); }
-    const char* name() const;
     bool hasFace() const { return m_face != nullptr; }
 
     // The glyph-engine interface of agg::font_cache_manager.

@@ -27,10 +27,6 @@ struct CColor {
     constexpr bool operator==(const CColor&) const = default;
 };
 
-constexpr CColor makeColor(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a = 255) {
-    return CColor{r, g, b, a};
-}
-
 inline constexpr CColor kColorTransparent{255, 255, 255, 0};
 inline constexpr CColor kColorBlack{0, 0, 0, 255};
 inline constexpr CColor kColorWhite{255, 255, 255, 255};

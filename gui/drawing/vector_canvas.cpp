@@ -76,9 +76,6 @@ std::uint32_t CVectorCanvas::getLineColor() const {
 void CVectorCanvas::setLineWidth(double width) {
     m_impl->setLineWidth(width);
 }
-double CVectorCanvas::getLineWidth() const {
-    return m_impl->getLineWidth();
-}
 void CVectorCanvas::alignPoint(double& x, double& y) const {
     m_impl->alignPoint(x, y);
 }
@@ -91,12 +88,6 @@ void CVectorCanvas::translate(double dx, double dy) {
 }
 void CVectorCanvas::rotateAround(double x, double y, double angle) {
     m_impl->rotateAround(x, y, angle);
-}
-double CVectorCanvas::worldToScreen(double s) const {
-    return m_impl->worldToScreen(s);
-}
-double CVectorCanvas::screenToWorld(double s) const {
-    return m_impl->screenToWorld(s);
 }
 
 void CVectorCanvas::resetPath() {
@@ -159,9 +150,6 @@ void CVectorCanvas::setPatternImage(const CanvasImage& image) {
 void CVectorCanvas::setPatternOffset(int x, int y) {
     m_impl->setPatternOffset(x, y);
 }
-CVectorCanvas::EGradient CVectorCanvas::getGradientKind() const {
-    return m_impl->getGradientKind();
-}
 
 void CVectorCanvas::setFont(const char* faceName, const unsigned char* faceData, unsigned faceSize, double height,
                             ETextMode mode, double angle) {
@@ -209,7 +197,4 @@ void CVectorCanvas::copyImage(const CanvasImage& image, int x1, int y1, int x2, 
 
 CVectorCanvas::PixelBox CVectorCanvas::clipBoxPixels() const {
     return toBox(m_impl->clipBoxPixels());
-}
-CVectorCanvas::PixelBox CVectorCanvas::clipBoxLcd() const {
-    return toBox(m_impl->clipBoxLcd());
 }

@@ -46,15 +46,12 @@ public:
     std::uint32_t getFillColor() const;
     std::uint32_t getLineColor() const;
     void setLineWidth(double width);
-    double getLineWidth() const;
     void alignPoint(double& x, double& y) const;
 
     // Transformation, applied after the operations already in it (in device space).
     void resetTransformations();
     void translate(double dx, double dy);
     void rotateAround(double x, double y, double angle);
-    double worldToScreen(double s) const;
-    double screenToWorld(double s) const;
 
     // Path in user units; the transformation applies when it is rendered.
     void resetPath();
@@ -81,7 +78,6 @@ public:
     void setPatternFill(bool on);
     void setPatternImage(const CanvasImage& image);
     void setPatternOffset(int x, int y);
-    EGradient getGradientKind() const;
 
     // Text.
     void setFont(const char* faceName, const unsigned char* faceData, unsigned faceSize, double height, ETextMode mode,
@@ -105,7 +101,6 @@ public:
 
     // The renderer clip box in pixels (inclusive), as the shape renderers see it.
     PixelBox clipBoxPixels() const;
-    PixelBox clipBoxLcd() const;
 
 private:
     std::unique_ptr<CVectorCanvasImpl> m_impl;

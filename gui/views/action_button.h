@@ -40,7 +40,6 @@ public:
     virtual void setSourceOffset(const CPoint& offset) { m_sourceOffset = offset; }
 
     void setButtonMode(int32_t mode) { m_buttonMode = mode; }
-    int32_t getButtonMode() const { return m_buttonMode; }
     bool getState() const { return m_state; }
     float getAlpha() const { return m_alpha; }
     const CRect& getImageRect() const { return m_imageRect; }

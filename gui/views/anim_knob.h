@@ -81,15 +81,9 @@ public:
     // The drag distance between two points; upward is positive.
     virtual double dragDistance(const CPoint& start, const CPoint& current) const { return start.y - current.y; }
 
-    void setEasing(bool easing) { m_easing = easing; }
-    void setCircularHit(bool circular) { m_circularHit = circular; }
-    void setHitRadius(int32_t radius) { m_hitRadius = radius; }
-    void setResetOnRelease(bool reset) { m_resetOnRelease = reset; }
     float getShownValue() const { return m_shownValue; }
-    float getSecondValue() const { return m_secondValue; }
     // Stepping needs at least two positions; fewer leave the knob continuous.
     bool isStepped() const { return m_stepped && m_stepCount >= 2; }
-    const CanvasImage& getBufferImage() const { return m_image; }
 
 protected:
     void allocateBuffer();

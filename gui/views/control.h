@@ -74,9 +74,6 @@ public:
 
     void* getOwner() const { return m_owner; }
     const char* getHintText() const { return m_hintText; }
-    const CPoint& getBackOffset() const { return m_backOffset; }
-    Nubra::ParameterProperty* getActiveProperty() const { return m_activeProperty; }
-    Nubra::ParameterProperty* getVisibilityProperty() const { return m_visibilityProperty; }
 
 protected:
     // The value drawn last is forgotten, so isDirty holds until the next draw.

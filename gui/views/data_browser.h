@@ -153,7 +153,6 @@ public:
     CViewContainer* getHeaderContainer() const { return m_headerContainer; }
     Tovik_TextEdit* getTextField() const { return m_textField; }
     bool isEditing() const { return m_editing; }
-    const CPoint& getLastMousePosition() const { return m_lastMouse; }
 
     // The bars report to the browser so that the header follows horizontal scrolling.
     void valueChanged(CView* control) override;

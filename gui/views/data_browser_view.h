@@ -34,7 +34,6 @@ public:
     const char* getClassName() const override { return "CDataBrowserView"; }
 
     void setSource(IDataBrowser* source) { m_source = source; }
-    int32_t getPressedRow() const { return m_pressedRow; }
     int32_t getPressedColumn() const { return m_pressedColumn; }
 
 private:

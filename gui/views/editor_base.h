@@ -86,7 +86,6 @@ public:
     // One step of the host's user-interface loop for every editor of the library: the window
     // events of this editor, then every due timer (the idle list and the views' timers).
     void runLoopStep();
-    Nubra::NubraOS* getPlugin() const { return m_plugin; }
     const CRect& getEditorRect() const { return m_rect; }
     ::LockHandle* getLock() { return &m_lock; }
     // The interface gate the editor's views are reached through (interface_gate.h): what the views

@@ -21,7 +21,6 @@ public:
 
     int32_t getNumSubPixmaps() const { return m_subPixmaps; }
     void setInverseBitmap(bool inverse) { m_inverse = inverse; }
-    bool getInverseBitmap() const { return m_inverse; }
 
 protected:
     double m_heightOfOneImage = 0.0;
@@ -65,8 +64,6 @@ public:
     virtual void setFineFactor(float factor) { m_fineFactor = factor; }
     virtual float getFineFactor() const { return m_fineFactor; }
     virtual void drawHandle(CDrawContext* context);
-
-    float getRadius() const { return m_radius; }
 
 protected:
     void compute();

@@ -32,7 +32,6 @@ public:
         m_overlay = overlay;
         m_overlay->registerCustomControl(this, flags);
     }
-    ICustomControlRegistry* getOverlay() const { return m_overlay; }
 
     Nubra::ParameterProperty* getParameterAt(const CPoint&) override { return this->getParameterProperty(); }
     CView* getView() override { return this; }

@@ -36,10 +36,7 @@ public:
     virtual void setIcon(CBitmap* icon);
 
     const char* getTitle() const { return m_hasTitle ? m_title.c_str() : nullptr; }
-    const char* getShortcut() const { return m_shortcut.c_str(); }
-    int32_t getShortcutModifiers() const { return m_shortcutModifiers; }
     COptionMenu* getSubMenu() const { return m_subMenu; }
-    CBitmap* getIcon() const { return m_icon; }
     int32_t getFlags() const { return m_flags; }
     bool isSeparator() const { return (m_flags & kSeparator) != 0; }
     bool isChecked() const { return (m_flags & kChecked) != 0; }
@@ -105,7 +102,6 @@ public:
 
     // The menu of the last choice (null if none) and its value as a whole number (−1 without).
     COptionMenu* getLastResult(int32_t& position) const;
-    int32_t getNumbering() const { return m_numbering; }
 
     // What the platform pop-up reads.
     CRect getFrameRect() const override;

@@ -69,7 +69,6 @@ public:
     const CColor& getFontColor() const { return m_fontColor; }
     const CColor& getBackColor() const { return m_backColor; }
     const CColor& getFrameColor() const { return m_frameColor; }
-    void* getUserData() const { return m_userData; }
 
 protected:
     // The box, border and text of steps shared by draw and drawText.

@@ -65,7 +65,6 @@ public:
     virtual void setHandleColor(const CColor& colour) { m_colours.handle = colour; }
     virtual void setBarColor(const CColor& colour) { m_colours.background = colour; }
 
-    int32_t getOrientation() const { return m_orientation; }
     const CRect& getScrollSize() const { return m_scrollSize; }
     double getHandleLength() const { return m_handleLength; }
     float getExtraFactor() const { return m_extraFactor; }

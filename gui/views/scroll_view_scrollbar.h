@@ -59,7 +59,6 @@ public:
 
     void setWheelSpeed(float speed) { m_wheelSpeed = speed; }
     int32_t getChangeReason() const { return m_changeReason; }
-    int32_t getDirection() const { return m_direction; }
     const CRect& getScrollSize() const { return m_scrollSize; }
     double getHandleLength() const { return m_handleLength; }
     bool isRepeating() const { return m_repeating; }

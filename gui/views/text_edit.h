@@ -35,7 +35,6 @@ public:
     virtual void setTextConvertProc(TextConvertProc proc) { m_textConvertProc = proc; }
     virtual void setMaxLength(int32_t length);
     int32_t getMaxLength() const { return m_maxLength; }
-    int32_t getEditFontSize() const { return m_editFontSize; }
 
 protected:
     bool m_commitText = false;

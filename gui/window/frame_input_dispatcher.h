@@ -43,9 +43,6 @@ public:
     // code: toolkit key code (0 when the key has none); modifiers: CKeyModifier bits.
     bool key(bool down, std::uint8_t code, std::uint8_t modifiers, unsigned long platformKey);
 
-    bool isTracking() const { return m_tracking; }
-    bool isCaptured() const { return m_captured; }
-
 private:
     bool active() const { return m_frame && m_frame->hasEditor(); }
     CPoint toView(const CPoint& hostPoint) const;

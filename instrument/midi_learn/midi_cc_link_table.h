@@ -20,7 +20,6 @@ public:
     // The parameters of one controller; a parameter stands in one list at most once.
     class LinkList {
     public:
-        CMidiCCLinkTable* getTable() const { return m_table; }
         const std::vector<Nubra::ParameterProperty*>& getProperties() const { return m_properties; }
 
     private:

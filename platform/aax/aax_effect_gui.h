@@ -58,7 +58,6 @@ public:
     AAX_Result SetViewContainer(AAX_IViewContainer* container);
     AAX_IViewContainer* GetViewContainer() const { return m_container; }
     bool isShown() const { return m_shown; }
-    AAX_IController* GetController() const { return m_controller; }
     AAX_CEffectParameters* GetEffectParameters() const;
 
 protected:

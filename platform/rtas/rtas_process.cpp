@@ -46,12 +46,6 @@ void CNoResourceView::SetSize(int16_t width, int16_t height) {
     SetRect(rect);
 }
 
-void CGenericRTASView::ChangeRect(const RtasRect& rect) {
-    SetRect(rect);
-    if (m_customUI)
-        m_customUI->SetRect(rect.left, rect.top, rect.right, rect.bottom);
-}
-
 CEffectMIDIRTASBufferedNode::CEffectMIDIRTASBufferedNode(CEffectProcessMIDI* midiPart, const char* name)
     : m_midiPart(midiPart), m_name(name ? name : "") {
     if (m_midiPart)

@@ -153,7 +153,6 @@ class CGenericRTASView : public CCustomView {
 public:
     void SetCustomView(ITemplateCustomUI* customUI) { m_customUI = customUI; }
     ITemplateCustomUI* GetCustomView() const { return m_customUI; }
-    void ChangeRect(const RtasRect& rect);
 
 private:
     ITemplateCustomUI* m_customUI = nullptr;
@@ -289,9 +288,6 @@ public:
     const std::vector<int32_t>& hostReleases() const { return m_releases; }
     int32_t processIdles() const { return m_processIdles; }
     int32_t tokenIdles() const { return m_tokenIdles; }
-    int32_t resourceDepth() const { return m_resourceDepth; }
-    int32_t highlightedControl() const { return m_highlighted; }
-    RtasPort* viewPort() const { return m_port; }
 
 private:
     std::vector<uint8_t> controlSettings() const;
@@ -319,7 +315,6 @@ public:
     // The MIDI side's set-up: the host's answer (0: success), after which MIDI is open.
     int32_t EffectInit() override;
     CEffectProcessMIDI* GetMIDIPart() { return this; }
-    bool IsMIDIOpen() const { return m_midiOpen; }
     // Closes the MIDI side; true when it was open.
     bool ShutdownMIDI();
     // Host entry: the packets of the next block for the MIDI input node (none without one).

@@ -32,7 +32,6 @@ public:
     virtual bool onWheel(float /*distance*/) { return false; }
 
     AudioEffect* getEffect() const { return m_effect; }
-    void* getSystemWindow() const { return m_systemWindow; }
 
 private:
     AudioEffect* m_effect;

@@ -91,10 +91,6 @@ intptr_t AudioEffect::callHost(int32_t opcode, int32_t index, intptr_t value, vo
     return m_host != nullptr ? m_host(const_cast<AEffect*>(&m_effect), opcode, index, value, ptr, opt) : 0;
 }
 
-int32_t AudioEffect::getMasterVersion() const {
-    return static_cast<int32_t>(callHost(audioMasterVersion));
-}
-
 int32_t AudioEffect::getCurrentUniqueId() const {
     return static_cast<int32_t>(callHost(audioMasterCurrentId));
 }

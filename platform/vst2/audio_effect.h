@@ -67,7 +67,6 @@ public:
     // Calls into the host; 0 when there is no host callback.
     intptr_t callHost(int32_t opcode, int32_t index = 0, intptr_t value = 0, void* ptr = nullptr,
                       float opt = 0.0f) const;
-    int32_t getMasterVersion() const;
     int32_t getCurrentUniqueId() const;
     void masterIdle() const;
     bool hasHost() const { return m_host != nullptr; }

@@ -82,9 +82,7 @@ public:
     tresult performEdit(ParamID id, ParamValue valueNormalized);
     tresult endEdit(ParamID id);
 
-    FUnknown* getHostContext() const { return m_hostContext; }
     IComponentHandler* getComponentHandler() const { return m_componentHandler; }
-    const ProcessSetup& getProcessSetup() const { return m_processSetup; }
 
 protected:
     struct Bus {
@@ -97,8 +95,6 @@ protected:
     void addAudioOutput(const char* name, SpeakerArrangement arrangement, BusType type, uint32 flags);
     void addEventInput(const char* name, int32 channels, BusType type, uint32 flags);
     void removeAllBuses();
-    const std::vector<Bus>& audioInputs() const { return m_audioInputs; }
-    const std::vector<Bus>& audioOutputs() const { return m_audioOutputs; }
 
     ParameterContainer parameters;
     ProcessSetup m_processSetup{kRealtime, kSample32, 1024, 44100.0};

@@ -28,19 +28,6 @@ void widenText(TChar* destination, std::size_t capacity, const char* text) {
     }
 }
 
-void copyWideText(TChar* destination, std::size_t capacity, const TChar* text) {
-    if (capacity == 0) {
-        return;
-    }
-    std::size_t i = 0;
-    for (; text != nullptr && text[i] != 0 && i + 1 < capacity; ++i) {
-        destination[i] = text[i];
-    }
-    for (; i < capacity; ++i) {
-        destination[i] = 0;
-    }
-}
-
 void narrowText(char* destination, std::size_t capacity, const TChar* text) {
     if (capacity == 0) {
         return;

@@ -19,7 +19,6 @@ void widenText(TChar* destination, std::size_t capacity, const char* text);
 inline void widenText(Vst::String128 destination, const char* text) {
     widenText(destination, 128, text);
 }
-void copyWideText(TChar* destination, std::size_t capacity, const TChar* text);
 
 // The low byte of each character, for reading a host's text back (at most capacity - 1).
 void narrowText(char* destination, std::size_t capacity, const TChar* text);

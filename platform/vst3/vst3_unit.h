@@ -13,7 +13,6 @@ public:
          ProgramListID programListId = kNoProgramListId);
 
     const UnitInfo& getInfo() const { return m_info; }
-    UnitID getID() const { return m_info.id; }
 
 private:
     UnitInfo m_info{};

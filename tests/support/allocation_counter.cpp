@@ -86,9 +86,6 @@ void enterWatchedScope() {
 void leaveWatchedScope() {
     t_watched = false;
 }
-bool inWatchedScope() {
-    return t_watched;
-}
 long watchedAllocations() {
     return g_watchedAllocations.load();
 }

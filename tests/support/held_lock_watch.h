@@ -36,7 +36,6 @@ private:
 // count only on a thread that is inside a watched scope.
 void enterWatchedScope();
 void leaveWatchedScope();
-bool inWatchedScope();
 long watchedAllocations();
 long watchedFileOpens();
 void countWatchedFileOpen();

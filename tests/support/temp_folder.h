@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace testing_support {
 
 class TempFolder {
@@ -21,6 +23,20 @@ public:
         std::string pattern = (std::filesystem::temp_directory_path() / "corvane-test-XXXXXX").string();
         if (char* made = mkdtemp(pattern.data())) {
             m_path = made;
+        }
+    }
+    // A folder of the given name under the temporary folder, so what a test shows of its path is
+    // the same on every run; a folder of that name another run still holds gives way to one of
+    // the random kind.
+    // An empty name makes one of the random kind.
+    explicit TempFolder(const std::string& name) : TempFolder() {
+        if (name.empty())
+            return;
+        const std::string path = (std::filesystem::temp_directory_path() / name).string();
+        if (::mkdir(path.c_str(), 0700) == 0) {
+            std::error_code ignored;
+            std::filesystem::remove_all(m_path, ignored);
+            m_path = path;
         }
     }
     ~TempFolder() {

@@ -67,7 +67,6 @@ public:
     bool hasMidi() const { return m_hasMidi; }
     // The AAX identifier of instance parameter index; empty outside the list.
     const std::string& parameterId(int32_t index) const;
-    const std::string& masterBypassId() const { return m_masterBypassId; }
     // audio thread: the list the process procedures gather a buffer's events in (reserved once).
     std::vector<MidiEventRecord>& blockEvents() { return m_events; }
 

@@ -98,14 +98,6 @@ void CPluginControl_NubraPP::GetValueString(char* text, int32_t length, int32_t 
     std::memcpy(text, formatted, std::min(std::strlen(formatted), size_t(length)));
 }
 
-int32_t CPluginControl_NubraPP::normalizedToControlValue(double normalized) const {
-    return RtasControlMapping::normalizedToControl(normalized);
-}
-
-float CPluginControl_NubraPP::controlValueToNormalized(int32_t value) const {
-    return RtasControlMapping::controlToNormalized(value);
-}
-
 void CPluginControl_NubraPP::applyToProperty(Nubra::ParameterChangeListener* except) {
     if (m_parameter)
         m_parameter->setNormalizedValueExcept(except, RtasControlMapping::controlToNormalized(GetValue()));

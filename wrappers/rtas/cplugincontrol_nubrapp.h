@@ -43,9 +43,6 @@ public:
     void GetValueString(char* text, int32_t length, int32_t value) const override;
     int32_t IsUserVisible() const override { return 1; }
 
-    int32_t normalizedToControlValue(double normalized) const;
-    float controlValueToNormalized(int32_t value) const;
-
     // The control's current value into the parameter; every listener but except is told.
     void applyToProperty(Nubra::ParameterChangeListener* except);
 

@@ -36,9 +36,6 @@ public:
         CNubraWrapperProcess::SetControlValue(control, value);
     }
 
-    // The output peak of a main channel since the last meter read.
-    float outputPeak(int32_t channel) const { return m_peaks[size_t(channel)]; }
-
 protected:
     // audio thread
     void render(float** inputs, float** outputs, int32_t frames) override;

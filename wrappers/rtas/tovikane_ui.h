@@ -35,7 +35,6 @@ public:
     void GetControlIndexFromPoint(int32_t horizontal, int32_t vertical, int32_t* control) override;
 
     const std::u16string& className() const { return m_className; }
-    bool classRegistered() const { return m_registered; }
     RtasNativeWindow* childWindow() const { return m_child; }
     RtasNativeWindow* parentWindow() const { return m_parent; }
     Tovik::CTovikaneEditor* editor() const { return m_editor; }

@@ -150,7 +150,6 @@ public:
     void removeEditorView(Nubra_VST3_EditorView* view);
     int32_t getEditorViewCount() const { return static_cast<int32_t>(m_editorViews.size()); }
     const PluginDescriptor& getDescriptor() const { return m_descriptor; }
-    Steinberg::Vst::ParamID getBypassParameterId() const { return m_bypassParameterId; }
 
 private:
     void createInstance();

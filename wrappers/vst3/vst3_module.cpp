@@ -31,8 +31,4 @@ bool moduleExit() {
     return true;
 }
 
-int32_t moduleEntryCount() {
-    return g_entryCount.load();
-}
-
 } // namespace Nubra::VST3

@@ -14,6 +14,5 @@ void selectModuleEdition(Edition edition, InstanceCreator creator);
 // Hosts may enter and exit several times; only the count is kept.
 bool moduleEntry(void* libraryHandle);
 bool moduleExit();
-int32_t moduleEntryCount();
 
 } // namespace Nubra::VST3

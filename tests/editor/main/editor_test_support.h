@@ -58,6 +58,11 @@ using test_views::findView;
 // Both registry hives and the home folder in a temporary folder.
 class TemporaryMachine {
 public:
+    TemporaryMachine() = default;
+    // Under a folder of that name when one is given (see TempFolder), for tests that show its
+    // path in a picture.
+    explicit TemporaryMachine(const std::string& name) : temp(name) {}
+
     testing_support::TempFolder temp;
     testing_support::ScopedEnvironment userRoot{kRegistryUserRootVariable, temp / "user"};
     testing_support::ScopedEnvironment machineRoot{"CORVANE_REGISTRY_MACHINE_ROOT", temp / "machine"};
@@ -70,7 +75,9 @@ class InstrumentFixture {
 public:
     enum class Editor { none, made };
 
-    explicit InstrumentFixture(Editor editor = Editor::none, Nubra::Edition edition = Nubra::Edition::multiOutput) {
+    explicit InstrumentFixture(Editor editor = Editor::none, Nubra::Edition edition = Nubra::Edition::multiOutput,
+                               const std::string& machineName = {})
+        : machine(machineName) {
         Nubra::setEdition(edition);
         setInstrumentPadFactory(nullptr);
         setInstrumentEditorCreator(editor == Editor::made ? &CJTV_SamplerEditor::create : nullptr);

@@ -91,9 +91,14 @@ std::string lines(const std::vector<std::string>& faults) {
 // picture is written once the page has come to rest. Both suites below stand on it.
 class OpenEditorWindow {
 public:
-    // The first pad plays a sample on both layers, at a tempo that puts a ruler tick of the sample
+    // Between two idles of settling: 40 of them outlast the slowest fade.
+    static constexpr uint32_t kSettleStepMs = 25;
+
+    // The machine's folders are named after the picture, as the window shows their path. The
+    // first pad plays a sample on both layers, at a tempo that puts a ruler tick of the sample
     // displays close to their right ends, where a label is cut most easily.
-    explicit OpenEditorWindow(Nubra::Edition edition) : fixture(EditorTest::InstrumentFixture::Editor::made, edition) {
+    OpenEditorWindow(Nubra::Edition edition, const std::string& name)
+        : fixture(EditorTest::InstrumentFixture::Editor::made, edition, "corvane-picture-" + name) {
         fixture.instrument->loadInitSawIntoPad(0, 1);
         fixture.instrument->applyTempo(kTempo);
     }
@@ -121,9 +126,11 @@ public:
         settle();
         return page != nullptr;
     }
-    // The page bar's cross-fade and the eased views come to rest.
+    // The page bar's cross-fade, the buttons' fades and the eased views come to rest, on the
+    // test clock (started by the picture scope), so the picture is the same on every run.
     void settle() {
         for (int i = 0; i < 40; ++i) {
+            test_views::CTestClock::advance(kSettleStepMs);
             frame->invalidate();
             editor.idle();
         }
@@ -192,7 +199,7 @@ protected:
         picture = window.picture;
     }
 
-    OpenEditorWindow window{GetParam().edition};
+    OpenEditorWindow window{GetParam().edition, GetParam().name};
     CMyFrame* frame = nullptr;
     CViewContainer* page = nullptr;
     std::string picture;
@@ -479,6 +486,23 @@ TEST_P(EditorPictures, NoListShowsThePlainScrollBar) {
 INSTANTIATE_TEST_SUITE_P(PagesOfBothEditions, EditorPictures, testing::ValuesIn(kPageCases),
                          [](const testing::TestParamInfo<PageCase>& info) { return std::string(info.param.name); });
 
+// A picture depends on the build alone: the window drawn after earlier tests left the test clock
+// far ahead is the one drawn on a fresh clock, fades and all (the arpeggiator page shows the
+// slim, expand and undo buttons' fades and the page's own).
+TEST(EditorPictureClock, AWindowDrawsTheSamePictureWhereverEarlierTestsLeftTheClock) {
+    std::vector<std::vector<uint8_t>> pictures;
+    for (const uint32_t leftAt : {0u, 987654u}) {
+        test_views::CTestClock::set(leftAt);
+        OpenEditorWindow window(Nubra::Edition::multiOutput, "clock_check");
+        ASSERT_TRUE(window.open(3));
+        window.writePicture("clock_check_after_" + std::to_string(leftAt));
+        ASSERT_FALSE(window.picture.empty());
+        pictures.push_back(testing_support::readBytes(window.picture));
+    }
+    EXPECT_FALSE(pictures[0].empty());
+    EXPECT_TRUE(pictures[0] == pictures[1]) << "the two pictures differ";
+}
+
 // One built-in effect type in an effect slot of the selected pad, its editor opened from the
 // slot list as a person opens it, in one edition.
 struct EffectCase {
@@ -560,7 +584,7 @@ protected:
         return entry != std::end(artwork::kArtwork) ? entry : nullptr;
     }
 
-    OpenEditorWindow window{GetParam().edition};
+    OpenEditorWindow window{GetParam().edition, effectCaseName(GetParam())};
     CFXGenericEditor* editor = nullptr;
 };
 

@@ -2,6 +2,7 @@
 #include "editor/main/jtv_sampler_editor.h"
 
 #include "content/filedb/file_db.h"
+#include "engine/modulation/pattern_default_presets.h"
 #include "editor/displays/drum_pad.h"
 #include "framework/core/registry.h"
 #include "framework/nubra/audio_buses.h"
@@ -59,7 +60,9 @@ public:
                             std::to_string(id));
     }
     void locateFile(const char* path) override { log.calls.push_back(std::string("locate:") + path); }
-    void onPresetChanged(int32_t kind, void*) override { log.calls.push_back("preset:" + std::to_string(kind)); }
+    void onPresetChanged(PresetChangeCode kind, void*) override {
+        log.calls.push_back("preset:" + std::to_string(int32_t(kind)));
+    }
     void refreshPatternDisplays() override { log.calls.push_back("patterns"); }
     void valueChanged(CView*) override { log.calls.push_back("global"); }
 
@@ -245,7 +248,7 @@ TEST_F(SamplerEditorTest, ClosingForgetsTheViewsAndReopeningEmptiesTheLastBankPa
     EXPECT_FALSE(editor.isOpen());
     EXPECT_EQ(tiles[0]->getNbReference(), 1); // the controller let the tiles go
     editor.relayoutPads();
-    editor.onArpTGChanged(1, nullptr);
+    editor.onArpTGChanged(kTranceGatePresetChange, nullptr);
     EXPECT_TRUE(log.calls.empty());
     editor.open(nullptr);
     EXPECT_STREQ(editor.getLastBankPath(), "");
@@ -340,9 +343,9 @@ TEST_F(SamplerEditorTest, TheSelectedPadComesBackWithTheEditorState) {
 
 TEST_F(SamplerEditorTest, ArpTGNoticesAndRevealReachTheirViews) {
     openWithViews();
-    editor.onArpTGChanged(1, nullptr);
-    editor.onArpTGChanged(2, nullptr);
-    editor.onArpTGChanged(3, nullptr);
+    editor.onArpTGChanged(kTranceGatePresetChange, nullptr);
+    editor.onArpTGChanged(kArpPresetChange, nullptr);
+    editor.onArpTGChanged(PresetChangeCode(3), nullptr); // no such engine
     editor.revealSampleInBrowser(5, 0); // pad 5 has no sample: nothing
     EXPECT_EQ(log.calls, (std::vector<std::string>{"preset:1", "preset:2"}));
 }

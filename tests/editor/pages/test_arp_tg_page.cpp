@@ -12,6 +12,7 @@
 #include "editor/pages/pattern_arp_display.h"
 #include "editor/pages/trance_gate_display.h"
 #include "engine/modulation/pattern_arp.h"
+#include "engine/modulation/pattern_default_presets.h"
 #include "engine/modulation/trance_gate.h"
 #include "engine/parameters/pad_parameter_table.h"
 #include "framework/settings/settings_group_store.h"
@@ -208,15 +209,15 @@ TEST_F(ArpTGPageTest, TypingANameStoresItAsThePadsPresetNameOfThatKind) {
 TEST_F(ArpTGPageTest, AChangedPatternNoticeIsTakenOverAtTheNextIdleForTheCurrentPadOnly) {
     markPatterns(0, 5);
     int32_t other = 1;
-    page->onPresetChanged(2, &other);
+    page->onPresetChanged(kArpPresetChange, &other);
     Nubra::deliverInterfaceNotices();
     EXPECT_NE(page->getArpDisplay()->getStep(0).semitoneOffset, 5) << "a notice for another pad was taken";
     int32_t current = 0;
-    page->onPresetChanged(2, &current);
+    page->onPresetChanged(kArpPresetChange, &current);
     EXPECT_NE(page->getArpDisplay()->getStep(0).semitoneOffset, 5) << "applied before the idle";
     Nubra::deliverInterfaceNotices();
     EXPECT_EQ(page->getArpDisplay()->getStep(0).semitoneOffset, 5);
-    page->onPresetChanged(1, nullptr);
+    page->onPresetChanged(kTranceGatePresetChange, nullptr);
     Nubra::deliverInterfaceNotices();
     EXPECT_NEAR(page->getTranceGateDisplay()->getCell(0).step.level, 0.5f, 1e-6f);
 }

@@ -24,6 +24,8 @@
 #include <filesystem>
 #include <sstream>
 
+#include <unistd.h>
+
 namespace test_views {
 
 namespace {
@@ -132,6 +134,9 @@ bool intersects(const CRect& a, const CRect& b) {
 } // namespace
 
 CPictureScope::CPictureScope() : m_previous(Tovik::CFrame::getPlatformFrameFactory()) {
+    // Views read the clock when they are made and fade by the time since; a picture must not
+    // depend on how far earlier tests of the program moved it.
+    CTestClock::set(kPictureClockStart);
     Tovik::CFrame::setPlatformFrameFactory(&Tovik::IFrame::create);
 }
 
@@ -162,7 +167,16 @@ std::string writeWindowPicture(Tovik::CFrame& frame, const std::string& name) {
     std::error_code ignored;
     std::filesystem::create_directories(folder, ignored);
     const std::string path = folder + "/" + name + ".png";
-    return Tovik::writeBgraPng(path, image) ? path : "";
+    // Several test programs may draw the same window at once; each picture lands whole.
+    const std::string part = path + ".part-" + std::to_string(::getpid());
+    if (!Tovik::writeBgraPng(part, image))
+        return "";
+    std::filesystem::rename(part, path, ignored);
+    if (ignored) {
+        std::filesystem::remove(part, ignored);
+        return "";
+    }
+    return path;
 }
 
 std::vector<ShownText> shownTexts(Tovik::CFrame& frame, Tovik::CViewContainer& root) {

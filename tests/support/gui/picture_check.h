@@ -11,6 +11,7 @@
 #include "gui/drawing/tovik_geometry.h"
 #include "gui/views/frame.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -23,7 +24,11 @@ class CViewContainer;
 
 namespace test_views {
 
-// Frames made while it lives open on the toolkit's offscreen window (no screen); undoes it.
+// Where the test clock stands when a picture scope opens.
+inline constexpr uint32_t kPictureClockStart = 1000;
+
+// Frames made while it lives open on the toolkit's offscreen window (no screen); undoes it. The
+// test clock starts from the same tick in every scope, so a picture depends only on the build.
 class CPictureScope {
 public:
     CPictureScope();

@@ -99,9 +99,6 @@ int COffscreenPlatformFrame::redraw() {
     return 1;
 }
 
-uint32_t CTestClock::now() {
-    return manualClock();
-}
 void CTestClock::set(uint32_t ms) {
     Tovik::setViewClock(&manualClock);
     g_clock.store(ms, std::memory_order_relaxed);

@@ -166,7 +166,6 @@ private:
 // what a view test waits for is a count of idles and ticks, whatever the machine's speed.
 class CTestClock {
 public:
-    static uint32_t now();
     static void set(uint32_t ms);
     static void advance(uint32_t ms);
 };

@@ -122,11 +122,6 @@ void CAAXTestHost::buildContext(uint32_t inputFormat, uint32_t outputFormat) {
     inputs.assign(size_t(inputChannels), {});
 }
 
-void CAAXTestHost::setWrapperField(void* value) {
-    if (m_context.fields[8] != nullptr)
-        std::memcpy(m_context.fields[8], &value, sizeof value);
-}
-
 AAX_CMidiPacket CAAXTestHost::midi(uint32_t offset, uint8_t status, uint8_t data1, uint8_t data2) {
     AAX_CMidiPacket packet;
     packet.mTimestamp = offset;

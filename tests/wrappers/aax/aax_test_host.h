@@ -47,7 +47,6 @@ public:
     static AAX_CMidiPacket midi(uint32_t offset, uint8_t status, uint8_t data1, uint8_t data2);
     // The context the next render uses (tests may change its fields).
     AAX_SAlgorithmContext& context() { return m_context; }
-    void setWrapperField(void* value);
 
     // The data bytes of a chunk as the host stores it; empty when the plug-in gave none.
     std::vector<uint8_t> saveChunk(AAX_CTypeID chunkId, AAX_Result* result = nullptr);

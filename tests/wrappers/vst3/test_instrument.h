@@ -53,7 +53,6 @@ public:
     const std::vector<SliceRecord>& slices() const { return m_slices; }
     const std::vector<MidiEventRecord>& events() const { return m_events; }
     void clearLogs();
-    int32_t heldNote() const { return m_note; }
     int32_t statesApplied() const { return m_statesApplied; }
     // Hands the instance an editor (owned from here on; null takes none and deletes nothing).
     void installEditor(Nubra::IEditor* editor) { setEditor(editor); }
