@@ -524,6 +524,9 @@ bool CFrame::setModalView(CView* view) {
     if (m_modalView) {
         CView* old = m_modalView;
         m_modalView = nullptr;
+        // What the modal view covered (a box shades the whole frame) is drawn again, or its
+        // picture would stay until the views under it change.
+        addDirtyRect(old->getViewSize());
         CViewContainer::removeView(old, false);
     }
     return true;

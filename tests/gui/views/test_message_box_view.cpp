@@ -143,8 +143,12 @@ TEST_F(DrawnBoxTest, TheBoxIsModalAndDrawnOverTheFrame) {
                                          int(panel.bottom) - 2, before),
               int(panel.getWidth() * panel.getHeight()) / 2);
     test_views::dumpFramePng(*frame, "drawn_message_box");
-    click(0);
+    // Answered by its key, which draws nothing, it leaves no picture behind: the next draw
+    // shows the frame as it was.
+    EXPECT_EQ(key(VKEY_RETURN), 1);
     EXPECT_EQ(answers, std::vector<int>{1});
+    frame->draw(nullptr);
+    EXPECT_EQ(test_views::countDiffering(*frame, 0, 0, 500, 300, before), 0);
 }
 
 TEST_F(DrawnBoxTest, LongTextsWrapInsideAPanelThatGrowsForThem) {

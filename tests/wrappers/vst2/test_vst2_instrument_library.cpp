@@ -5,6 +5,9 @@
 #include "framework/core/registry.h"
 #include "framework/nubra/four_char_code.h"
 #include "framework/plugins/dynlib_wrapper.h"
+#include "gui/views/dialog_look.h"
+#include "gui/views/message_box_view.h"
+#include "gui/window/frame_input.h"
 #include "instrument/preferences/global_preferences.h"
 #include "tests/support/wait_until.h"
 #include "tests/wrappers/vst2/vst2_block_render.h"
@@ -76,6 +79,28 @@ std::vector<uint8_t> saveChunk(CVst2TestHost& host, AEffect* effect) {
 void loadChunk(CVst2TestHost& host, AEffect* effect, std::vector<uint8_t> chunk) {
     host.dispatch(effect, effSetChunk, 0, static_cast<intptr_t>(chunk.size()), chunk.data());
 }
+
+// The editor's message box over a window of the given size: a panel of its own colour in the
+// middle, whose left margin holds nothing else.
+class CWarningBox {
+public:
+    CWarningBox(const EditorWindowTest::CHostWindow& window, Window child, int width, int height)
+        : m_window(window), m_child(child),
+          m_left(int((width - Tovik::CMessageBoxView::kPanelWidth) / 2) + kMarginInset), m_top(height / 2 - 20) {}
+
+    bool shown() const {
+        const Tovik::CColor c = Tovik::DialogPalette::kPanel;
+        const unsigned long panel = (unsigned long)c.red << 16 | (unsigned long)c.green << 8 | c.blue;
+        const std::vector<unsigned long> strip = m_window.pixels(m_child, m_left, m_top, 6, 40);
+        return !strip.empty() && std::all_of(strip.begin(), strip.end(), [&](unsigned long p) { return p == panel; });
+    }
+
+private:
+    static constexpr int kMarginInset = 4;
+    const EditorWindowTest::CHostWindow& m_window;
+    Window m_child;
+    int m_left, m_top;
+};
 
 } // namespace
 
@@ -236,15 +261,42 @@ TEST_P(Vst2InstrumentLibrary, ReportsTheSizeOfTheWindowItShows) {
     // The page bar's eight buttons, side by side.
     const double barLeft = multi ? 313 : -4, barTop = multi ? 579 : 565, buttonWidth = 972.0 / 8;
     const int pageTop = multi ? 614 : 600, pageLeft = multi ? 318 : 0;
-    for (int page = 7; page >= 0; --page) {
-        const std::vector<unsigned long> before = window.pixels(children[0], pageLeft, pageTop, 600, 250);
+    auto clickPage = [&](int page) {
         window.click(children[0], int(barLeft + buttonWidth * (page + 0.5)), int(barTop + 23));
-        // The page bar cross-fades; a slow build (the sanitizers) takes its time to show the page.
-        testing_support::waitUntil([&] {
+    };
+    auto pageArea = [&] { return window.pixels(children[0], pageLeft, pageTop, 600, 250); };
+    // An instance without content warns of it a second after opening, on the plug-in's own clock: a
+    // modal box that shades the window and takes every click until it is answered, as the user does.
+    const CWarningBox warning(window, children[0], width, height);
+    auto answerWarning = [&] {
+        if (!warning.shown())
+            return false;
+        EXPECT_EQ(host.dispatch(effect, effEditKeyDown, 0, Tovik::VKEY_RETURN), 1);
+        EXPECT_TRUE(testing_support::waitUntil([&] {
             idle();
-            return window.pixels(children[0], pageLeft, pageTop, 600, 250) != before;
-        });
-        EXPECT_NE(window.pixels(children[0], pageLeft, pageTop, 600, 250), before) << "page " << page << " is shown";
+            return !warning.shown();
+        }));
+        return true;
+    };
+    for (int page = 7; page >= 0; --page) {
+        // What the page area shows with no box over it.
+        std::vector<unsigned long> before;
+        do {
+            answerWarning();
+            before = pageArea();
+        } while (warning.shown());
+        clickPage(page);
+        // The page bar cross-fades; a slow build (the sanitizers) takes its time to show the page.
+        // A click the box took is made again once it is answered.
+        EXPECT_TRUE(testing_support::waitUntil([&] {
+            idle();
+            if (answerWarning())
+                clickPage(page);
+            // The box shades the page too: the page only counts as shown with no box over it.
+            const bool changed = pageArea() != before;
+            return changed && !warning.shown();
+        })) << "page "
+            << page << " is shown";
         expectWindowSize("after showing page " + std::to_string(page));
     }
     ASSERT_TRUE(writeRegistryString(preferencesKeyPath(), "GuiScale", "1.50"));
