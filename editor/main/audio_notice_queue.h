@@ -2,11 +2,13 @@
 // The hand-over of what the audio thread reports to the editor: a fixed ring per kind of notice
 // with one writer (the audio thread) and one reader (the user-interface thread's idle), plus
 // flags and per-pad peak levels in atomics. Writing never allocates, locks or waits: a full ring
-// drops the new notice, which only costs a note mark or a monitor line.
+// drops the new notice, which only costs a note mark or a monitor line. Every report also posts
+// the reader's interface notice, so an idle with nothing reported never looks at the queue.
 #pragma once
 
 #include "engine/parameters/pad_parameter_table.h"
 #include "framework/core/spsc_ring.h"
+#include "framework/nubra/interface_notice.h"
 #include "framework/nubra/midi_event.h"
 
 #include <array>
@@ -42,14 +44,33 @@ public:
     static constexpr std::size_t kControllerCapacity = 128;
     static constexpr std::size_t kPreviewCapacity = 16;
 
+    // The notice the reader delivers from (none: the reader polls); posted after each report.
+    explicit CAudioNoticeQueue(Nubra::CInterfaceNotice* signal = nullptr) : m_signal(signal) {}
+
     // audio thread
-    void postTempoChange() { m_tempoChanged.store(true, std::memory_order_release); }
-    void postMidi(const MidiNotice& notice) { m_midi.push(notice); }
-    void postController(const ControllerNotice& notice) { m_controllers.push(notice); }
-    void postPreview(const PreviewNotice& notice) { m_previews.push(notice); }
-    // Keeps the highest level of each channel until the reader takes them; marks meters due.
+    void postTempoChange() {
+        m_tempoChanged.store(true, std::memory_order_release);
+        signal();
+    }
+    void postMidi(const MidiNotice& notice) {
+        m_midi.push(notice);
+        signal();
+    }
+    void postController(const ControllerNotice& notice) {
+        m_controllers.push(notice);
+        signal();
+    }
+    void postPreview(const PreviewNotice& notice) {
+        m_previews.push(notice);
+        signal();
+    }
+    // Keeps the highest level of each channel until the reader takes them; postMetersDue then
+    // tells the reader.
     void postPeaks(int32_t pad, float left, float right);
-    void postMetersDue() { m_metersDue.store(true, std::memory_order_release); }
+    void postMetersDue() {
+        m_metersDue.store(true, std::memory_order_release);
+        signal();
+    }
 
     // user-interface thread
     bool takeTempoChange() { return m_tempoChanged.exchange(false, std::memory_order_acq_rel); }
@@ -64,6 +85,12 @@ public:
 
 private:
     static void raise(std::atomic<float>& level, float value);
+    void signal() {
+        if (m_signal != nullptr)
+            m_signal->post();
+    }
+
+    Nubra::CInterfaceNotice* m_signal;
 
     std::atomic<bool> m_tempoChanged{false};
     std::atomic<bool> m_metersDue{false};
@@ -71,6 +98,26 @@ private:
     Core::CSpscRing<MidiNotice, kMidiCapacity> m_midi;
     Core::CSpscRing<ControllerNotice, kControllerCapacity> m_controllers;
     Core::CSpscRing<PreviewNotice, kPreviewCapacity> m_previews;
+};
+
+// Whether a meter period is reported: every period while a pad sounds, then as many as the meters
+// take to fall to nothing, then none until a pad sounds again. Audio thread.
+class CMeterFeed {
+public:
+    explicit CMeterFeed(int32_t fallPeriods) : m_fallPeriods(fallPeriods) {}
+    bool due(bool sounding) {
+        if (sounding)
+            m_left = m_fallPeriods;
+        else if (m_left > 0)
+            --m_left;
+        else
+            return false;
+        return true;
+    }
+
+private:
+    int32_t m_fallPeriods;
+    int32_t m_left = 0;
 };
 
 } // namespace Tovik

@@ -141,8 +141,18 @@ void CDrumPadScrollingText::setScrollInterval(int32_t ms) {
     if (ms <= 0 || ms == m_interval)
         return;
     m_interval = std::clamp(ms, kMinInterval, kMaxInterval);
-    CTimerObject::stopTimer(this);
-    CTimerObject::startTimer(this, m_interval, false);
+    if (m_timerRunning)
+        CTimerObject::startTimer(this, m_interval, false);
+}
+
+void CDrumPadScrollingText::runTimer(bool run) {
+    if (m_interval <= 0 || run == m_timerRunning)
+        return;
+    m_timerRunning = run;
+    if (run)
+        CTimerObject::startTimer(this, m_interval, false);
+    else
+        CTimerObject::stopTimer(this);
 }
 
 void CDrumPadScrollingText::onTimer(int elapsedMs) {
@@ -162,6 +172,7 @@ void CDrumPadScrollingText::draw(CDrawContext* context) {
     if (m_textWidth < 0.0f)
         m_textWidth = float(context->getStringWidth(m_shown));
     const CRect& r = getViewSize();
+    runTimer(m_textWidth > r.getWidth());
     const double top = std::floor(r.top) + 0.5, bottom = std::floor(r.bottom) - 0.5;
     if (m_textWidth <= r.getWidth()) {
         context->drawString(m_shown, CRect(r.left, top, r.right, bottom), true, CDrawContext::kLeftText);

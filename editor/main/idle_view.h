@@ -61,6 +61,8 @@ public:
 
     // The shown text, cut to 128 characters; the label's own text stays.
     void setText(const char* text) override;
+    // How often a text wider than the label moves on. Only such a text, once drawn, runs a timer:
+    // one that fits, or was never drawn, has nothing to move.
     void setScrollInterval(int32_t ms);
     void onTimer(int elapsedMs) override;
     void draw(CDrawContext* context) override;
@@ -74,11 +76,14 @@ public:
     int32_t getScrollInterval() const { return m_interval; }
 
 private:
+    void runTimer(bool run);
+
     char m_shown[kMaxText + 1] = {};
     int32_t m_scrollTime = 0;
     float m_scrollOffset = 0.0f;
     float m_textWidth = -1.0f;
     int32_t m_interval = 0;
+    bool m_timerRunning = false;
 };
 
 } // namespace Tovik

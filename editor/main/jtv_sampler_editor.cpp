@@ -137,6 +137,7 @@ CJTV_SamplerEditor::~CJTV_SamplerEditor() {
     Tovik::releaseSharedBitmaps();
     m_missingSamples.clear();
     m_gate.retire();
+    m_audioNotice.unwatch();
     Core::deleteCriticalSection(&m_notificationLock);
 }
 
@@ -174,8 +175,11 @@ bool CJTV_SamplerEditor::open(void* parentWindow) {
     m_viewWork.forgetViewRequests();
     const bool opened = CTovikaneEditor::open(parentWindow);
     m_windowOpen.store(opened, std::memory_order_release);
-    if (opened)
+    if (opened) {
         m_viewWork.watch();
+        const Nubra::CInterfaceGateScope ungated(Nubra::CInterfaceGate::kNone);
+        m_audioNotice.watch();
+    }
     return opened;
 }
 
@@ -229,6 +233,7 @@ void CJTV_SamplerEditor::close() {
     Core::CScopedLock hold(&m_notificationLock);
     m_windowOpen.store(false, std::memory_order_release);
     m_viewWork.unwatch();
+    m_audioNotice.unwatch();
     forgetViews();
     m_controller.onEditorClosed();
     CTovikaneEditor::close();
@@ -257,19 +262,35 @@ void CJTV_SamplerEditor::idle() {
     m_controller.settleEffectChains(false);
     if (!m_viewsBuilt || isLoading())
         return;
+    // A hidden window only takes up the audio side's notices: its views' notices and timers wait
+    // at the gate until it shows again, and with nothing posted its idle ends here.
+    if (m_frame != nullptr && !m_frame->isWindowShown()) {
+        if (m_audioNotice.isPosted())
+            Nubra::deliverInterfaceNotices();
+        return;
+    }
     // A load on another thread holds the lock while it replaces what the views show.
     if (!Core::tryEnterCriticalSection(&m_notificationLock))
         return;
     if (m_frame != nullptr) {
-        applyPendingViewWork();
+        // Before the effect chains settle, as the notice's own delivery would.
+        if (m_viewWork.isPosted())
+            applyPendingViewWork();
         // The effect page shows the editors of what the load put in.
         m_controller.settleEffectChains(true);
-        deliverAudioNotices();
     }
-    // A hidden window only takes up the audio side's notices: its views' notices and timers wait
-    // at the gate until it shows again.
-    if (m_frame == nullptr || m_frame->isWindowShown())
-        CTovikaneEditor::idle();
+    CTovikaneEditor::idle();
+    Core::leaveCriticalSection(&m_notificationLock);
+}
+
+void CJTV_SamplerEditor::takeAudioNotices() {
+    // A load on another thread holds the lock while it replaces what the views show.
+    if (isLoading() || !Core::tryEnterCriticalSection(&m_notificationLock)) {
+        m_audioNotice.post();
+        return;
+    }
+    if (m_frame != nullptr)
+        deliverAudioNotices();
     Core::leaveCriticalSection(&m_notificationLock);
 }
 
@@ -361,12 +382,16 @@ void CJTV_SamplerEditor::timerTick(int32_t frames, float sampleRate) {
         return;
     if (m_windowOpen.load(std::memory_order_acquire) && m_instrument != nullptr) {
         // The pads keep their peaks on this thread; only the copies cross over.
+        bool sounding = false;
         for (int32_t pad = 0; pad < m_controller.getPadCount(); ++pad) {
             float left = 0.0f, right = 0.0f;
             m_instrument->takePadPeakLevels(pad, &left, &right);
             m_notices.postPeaks(pad, left, right);
+            sounding = sounding || left > 0.0f || right > 0.0f;
         }
-        m_notices.postMetersDue();
+        // Silence is reported until the meters have fallen; then nothing changes until a pad sounds.
+        if (m_meterFeed.due(sounding))
+            m_notices.postMetersDue();
     }
     m_meterCountdown = static_cast<int32_t>(sampleRate * 0.001f * float(kMeterPeriodMs));
 }

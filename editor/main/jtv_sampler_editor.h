@@ -67,6 +67,9 @@ public:
     static constexpr int32_t kSingleWidth = 966;
     static constexpr int32_t kSingleHeight = 900;
     static constexpr int32_t kMeterPeriodMs = 25;
+    // How long the meters keep being fed once every pad is silent: the longest a meter takes to
+    // fall from its top to nothing, its peak's hold included. After that, silence reports nothing.
+    static constexpr int32_t kMeterFallMs = 4000;
     static constexpr std::size_t kReadoutBytes = 256;
     static constexpr const char* kGuiScalePreference = "GuiScale";
     static constexpr const char* kLastUpdateCheckPreference = "LastUpdateCheck";
@@ -94,9 +97,9 @@ public:
     bool getRect(Tovik::CRect** out) override;
     bool open(void* parentWindow) override;
     void close() override;
-    // Frees the browser previews the audio thread has ended, then hands the queued audio notices
-    // to the views and idles the frame; only the first while no view tree is built or something
-    // is loading.
+    // Frees the browser previews the audio thread has ended, then delivers the posted notices
+    // (the audio side's among them) and idles the frame; only the first while no view tree is
+    // built or something is loading. A hidden window only takes up the notices.
     void idle() override;
     // The window's frame: a CMyFrame over the readout property.
     Tovik::CFrame* createFrame(const Tovik::CRect& rect, void* parentWindow, Tovik::CTovikaneEditor* editor) override;
@@ -222,6 +225,9 @@ public:
 private:
     void makeFileDatabases();
     void forgetViews();
+    // The delivery of the audio side's notice: what the audio thread reported, handed to the
+    // views unless a load holds them (then a later idle does it).
+    void takeAudioNotices();
     void deliverAudioNotices();
 
     // One thing a load on another thread asked for, in the order asked.
@@ -299,6 +305,7 @@ private:
     Nubra::ParameterProperty m_snapAtZero[2];
     // Audio thread only.
     int32_t m_meterCountdown = 0;
+    Tovik::CMeterFeed m_meterFeed{kMeterFallMs / kMeterPeriodMs};
     std::atomic<bool> m_windowOpen{false};
     bool m_viewsBuilt = false;
     std::atomic<bool> m_loading{false};
@@ -311,7 +318,10 @@ private:
         m_gate{*this};
     std::string m_lastBankPath;
     std::vector<MissingSample> m_missingSamples;
-    Tovik::CAudioNoticeQueue m_notices;
+    // Posted by every report of the audio side and watched while the window is open, outside the
+    // views' gate: a hidden window still takes the reports up.
+    Nubra::CInterfaceNoticeOf<CJTV_SamplerEditor, &CJTV_SamplerEditor::takeAudioNotices> m_audioNotice{*this, false};
+    Tovik::CAudioNoticeQueue m_notices{&m_audioNotice};
     Tovik::IPadScrollView* m_padScrollView = nullptr;
     Tovik::CControl* m_slimButton = nullptr;
     Tovik::IMidiLearnView* m_learnOverlay = nullptr;

@@ -315,7 +315,9 @@ bool CUpdateNotification::removed(Tovik::CView* parent) {
 }
 
 bool CUpdateNotification::attached(Tovik::CView* parent) {
-    Tovik::CTimerObject::startTimer(this, kTimerPeriodMs, false);
+    // A finished session has nothing left to step.
+    if (m_session != nullptr && !m_session->isIdle())
+        Tovik::CTimerObject::startTimer(this, kTimerPeriodMs, false);
     m_news.watch();
     return CView::attached(parent);
 }
@@ -329,6 +331,9 @@ void CUpdateNotification::onTimer(int /*elapsedMs*/) {
         return;
     m_listening = true;
     m_session->process(this);
+    // The check has run (or is off): nothing more comes from stepping it.
+    if (m_session->isIdle())
+        Tovik::CTimerObject::stopTimer(this);
 }
 
 void CUpdateNotification::takeOverDownloadNews(float progress, bool finished, bool failed) {

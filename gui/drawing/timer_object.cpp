@@ -131,6 +131,13 @@ CTimerObject::~CTimerObject() {
 
 void CTimerObject::onTimer(int /*elapsedMs*/) {}
 
+bool CTimerObject::isRunning(const CTimerObject* client) {
+    SharedTimer& t = shared();
+    Core::CScopedLock lock(&t.lock);
+    return std::any_of(t.entries.begin(), t.entries.end(),
+                       [client](const TimerEntry& e) { return e.client == client && !e.dead; });
+}
+
 int CTimerObject::entryCount() {
     return int(shared().entries.size());
 }

@@ -89,6 +89,8 @@ public:
     // The shared tick: calls every client whose countdown has run out.
     static void timerProc();
 
+    // Whether the client's calls are asked for (started and not stopped since).
+    static bool isRunning(const CTimerObject* client);
     // The number of listed entries (dead ones until the next tick), and the base period.
     static int entryCount();
     static int basePeriod();

@@ -174,6 +174,12 @@ int CTovikaneEditor::getWindowEventDescriptor() const {
 
 void CTovikaneEditor::runLoopStep() {
     processWindowEvents();
+    if (m_frame != nullptr && !m_frame->isWindowShown()) {
+        const uint32_t now = viewTicks();
+        if (uint32_t(now - m_hiddenTimerStep) < kHiddenTimerStepMs)
+            return;
+        m_hiddenTimerStep = now;
+    }
     dispatchDueTimers();
 }
 

@@ -84,8 +84,11 @@ public:
     // The descriptor a host's run loop watches for those events; -1 without a native window.
     int getWindowEventDescriptor() const;
     // One step of the host's user-interface loop for every editor of the library: the window
-    // events of this editor, then every due timer (the idle list and the views' timers).
+    // events of this editor, then every due timer (the idle list and the views' timers). While
+    // the window is hidden its steps run the timers only every kHiddenTimerStepMs: a hidden
+    // window's idle only takes up the audio side's notices, and its views' timers wait anyway.
     void runLoopStep();
+    static constexpr uint32_t kHiddenTimerStepMs = 200;
     const CRect& getEditorRect() const { return m_rect; }
     ::LockHandle* getLock() { return &m_lock; }
     // The interface gate the editor's views are reached through (interface_gate.h): what the views
@@ -103,6 +106,8 @@ protected:
     char m_messageText[kMessageTextSize] = {};
     Nubra::NubraOS* m_plugin = nullptr;
     uint32_t m_openTick = 0;
+    // When a step of the hidden window last ran the timers.
+    uint32_t m_hiddenTimerStep = 0;
     ::LockHandle m_lock = nullptr;
     double m_scaleFactor = 1.0;
     uint32_t m_interfaceGate = 0;

@@ -472,8 +472,14 @@ void CFrame::idle() {
             replayHeldInput();
     }
     // A hidden window draws nothing; what became dirty meanwhile is drawn when it shows again.
-    if (m_platformFrame && m_platformFrame->isShown())
+    // Nor does an idle that finds nothing to draw: a draw pass costs its context (and a native
+    // window a round trip to the display server for its size) even when it draws no area.
+    if (m_platformFrame && m_platformFrame->isShown() && hasDrawPending())
         m_platformFrame->redraw();
+}
+
+bool CFrame::hasDrawPending() const {
+    return isDirty() || m_dirtyRects.getCount() > 0;
 }
 
 bool CFrame::isWindowShown() const {

@@ -115,6 +115,8 @@ public:
     void scaleRect(CRect& out, const CRect& rect) const;
     void addDirtyRect(const CRect& rect);
     int getDirtyRectCount() const { return m_dirtyRects.getCount(); }
+    // Whether the next draw pass has anything to draw: the whole frame or a marked area.
+    bool hasDrawPending() const;
     CRect getDirtyRect(int index) const { return m_dirtyRects.get(index); }
     // What the frame has drawn since the counts were last reset: the draw passes that drew
     // anything, the areas they drew and those areas' sum in view units. Tests and benchmarks

@@ -8,6 +8,7 @@
 #include "engine/parameters/pad_parameter_table.h"
 #include "framework/nubra/interface_gate.h"
 #include "framework/nubra/interface_notice.h"
+#include "framework/nubra/timer_service.h"
 #include "gui/drawing/timer_object.h"
 #include "gui/views/control.h"
 #include "gui/views/frame.h"
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -99,9 +101,12 @@ TEST_P(EditorIdleDrawing, TicksThatChangeNothingDrawNothingOnAnyPage) {
         tick(80);
         frame->resetDrawCounts();
         window->invalidated.clear();
+        const int redraws = window->redraws;
         tick(40);
         EXPECT_EQ(frame->getDrawCounts().passes, 0) << "page " << page;
         EXPECT_TRUE(window->invalidated.empty()) << "page " << page;
+        // Not even an empty pass: its draw context alone costs a native window a round trip.
+        EXPECT_EQ(window->redraws, redraws) << "page " << page;
     }
 }
 
@@ -126,6 +131,54 @@ TEST_P(EditorIdleDrawing, AHiddenWindowDrawsNothingButTakesTheAudioNoticesAndDra
     EXPECT_EQ(frame->getDrawCounts().passes, 1);
     EXPECT_LT(frame->getDrawCounts().pixels, framePixels());
     editor.setMidiMonitor(nullptr);
+}
+
+TEST_P(EditorIdleDrawing, ANoteFromTheAudioThreadReachesTheViewsAtTheVeryNextIdle) {
+    RecordingMonitor monitor;
+    editor.setMidiMonitor(&monitor);
+    MidiEventRecord noteOn;
+    noteOn.type = Nubra::kMidiNoteOn;
+    noteOn.note = 40;
+    std::thread audio([&] { editor.onMidiEvent(&noteOn, 0, 40, true); });
+    audio.join();
+    editor.idle();
+    EXPECT_EQ(monitor.notes, std::vector<int32_t>{40});
+    editor.setMidiMonitor(nullptr);
+}
+
+// A host's timer calls the run loop's step every 16 ms, hidden or not; the steady clock moves on by
+// at least 2 ms between steps, so a library timer of 1 ms is due at each step that runs the timers.
+TEST_P(EditorIdleDrawing, AHiddenWindowsRunLoopStepsRunTheTimersOnlyNowAndThen) {
+    struct Counter {
+        static void proc(void* context, int32_t) { ++*static_cast<int*>(context); }
+    };
+    int calls = 0;
+    Nubra::CTimerService& service = Nubra::CTimerService::shared();
+    const int32_t timer = service.setTimer(1, &Counter::proc, &calls);
+    const auto steps = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            const auto next = std::chrono::steady_clock::now() + std::chrono::milliseconds(2);
+            while (std::chrono::steady_clock::now() < next)
+                std::this_thread::yield();
+            test_views::CHeadlessScope::advanceClock(16);
+            editor.runLoopStep();
+        }
+    };
+    steps(10);
+    EXPECT_GE(calls, 9) << "a shown window's every step runs the timers";
+
+    window->shown = false;
+    calls = 0;
+    // 400 ms of the toolkit's clock.
+    steps(25);
+    EXPECT_GE(calls, 1);
+    EXPECT_LE(calls, 1 + 400 / int(CTovikaneEditor::kHiddenTimerStepMs));
+
+    window->shown = true;
+    calls = 0;
+    steps(3);
+    EXPECT_GE(calls, 2) << "shown again, at every step";
+    service.killTimer(timer);
 }
 
 TEST_P(EditorIdleDrawing, TicksWithNothingPostedLookAtNoNotice) {

@@ -106,6 +106,37 @@ TEST_F(IdleViewTest, ANameWiderThanTheLabelScrollsRoundAndOneThatFitsStays) {
     EXPECT_FLOAT_EQ(label->getScrollOffset(), 0.025f);
 }
 
+// Only a drawn text that does not fit runs a timer: one that fits, or was never drawn, has nothing
+// to move, and a text that comes to fit stops its timer.
+TEST_F(IdleViewTest, OnlyADrawnTextWiderThanItsLabelRunsATimer) {
+    auto* label = new CDrumPadScrollingText(CRect(10, 10, 60, 22), "no sample", nullptr, 0, nullptr);
+    label->setScrollInterval(40);
+    frame->addView(label);
+    EXPECT_FALSE(CTimerObject::isRunning(label)) << "not drawn yet";
+    const auto drawn = [&](const char* text) {
+        label->setText(text);
+        frame->invalidate();
+        frame->idle();
+        return CTimerObject::isRunning(label);
+    };
+    EXPECT_FALSE(drawn("Kick"));
+    EXPECT_TRUE(drawn("A very long sample name that will not fit"));
+    const float offset = label->getScrollOffset();
+    // The shared timer moves it on.
+    for (int i = 0; i < 4; ++i) {
+        CHeadlessScope::advanceClock(40);
+        CTimerObject::timerProc();
+    }
+    EXPECT_GT(label->getScrollOffset(), offset);
+    EXPECT_FALSE(drawn("Snare"));
+    const float stopped = label->getScrollOffset();
+    for (int i = 0; i < 4; ++i) {
+        CHeadlessScope::advanceClock(40);
+        CTimerObject::timerProc();
+    }
+    EXPECT_FLOAT_EQ(label->getScrollOffset(), stopped);
+}
+
 TEST_F(IdleViewTest, TheScrollIntervalIsKeptWithinItsLimits) {
     CDrumPadScrollingText label(CRect(0, 0, 50, 12), "no sample", nullptr, 0, nullptr);
     const struct { int32_t asked, used; } cases[] = {{0, 0}, {5, 16}, {5000, 1000}, {-3, 1000}, {40, 40}};

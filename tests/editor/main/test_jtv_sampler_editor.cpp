@@ -11,6 +11,7 @@
 #include "gui/views/view.h"
 #include "instrument/preferences/global_preferences.h"
 #include "tests/editor/main/editor_test_support.h"
+#include "tests/editor/main/pad_area_test_support.h"
 #include "tests/support/allocation_counter.h"
 #include "tests/support/gui/probe_view.h"
 #include "tests/support/gui/view_test_kit.h"
@@ -169,11 +170,12 @@ TEST_F(SamplerEditorTest, AudioNoticesWhileOpenTouchNoViewAndAllocateNothingUnti
         EXPECT_TRUE(tile->levels.empty());
 
     editor.idle();
-    EXPECT_EQ(log.calls, (std::vector<std::string>{"monitor:144:60", "learn:74", "preview:1:25:9", "patterns"}));
+    // Meters of pads that are all silent are not reported (see the meter test below).
+    EXPECT_EQ(log.calls, (std::vector<std::string>{"monitor:144:60", "learn:74", "preview:1:25:9"}));
     EXPECT_EQ(keys.calls, (std::vector<std::string>{"on:2:60"}));
     EXPECT_EQ(frameMessages, (std::vector<std::string>{"notifyBPMChanged"}));
     for (RecordingTile* tile : tiles)
-        EXPECT_EQ(tile->levels.size(), 1u);
+        EXPECT_TRUE(tile->levels.empty());
 
     log.calls.clear();
     editor.idle(); // each notice is delivered once
@@ -214,17 +216,48 @@ TEST_F(SamplerEditorTest, ABlockOfTheRealInstrumentReachesTheViewsThroughTheIdle
     EXPECT_EQ(log.calls.front(), "monitor:144:64");
 }
 
-TEST_F(SamplerEditorTest, MetersRefreshEvery25MillisecondsOfAudio) {
+TEST_F(SamplerEditorTest, MetersRefreshEvery25MillisecondsOfAudioWhileAPadSoundsAndStopOnceTheyHaveFallen) {
     openWithViews();
-    // 512 frames at 44100 Hz: the countdown restarts at 1102, so every third block refreshes.
-    int32_t refreshes = 0;
-    for (int block = 0; block < 9; ++block) {
-        editor.timerTick(512, 44100.0f);
+    // Pad 1 plays a loud constant of 0.2 s, then stays silent.
+    testing_support::TempFolder folder;
+    const std::string path = folder / "loud.wav";
+    PadAreaTest::writeConstantWav(path, 16000, 8820);
+    CDrumPadController& controller = editor.getDrumPadController();
+    ASSERT_TRUE(PadAreaTest::loadLayer(*fixture.instrument->getSampleStore(), *fixture.data().getPad(0), 0, path));
+    controller.setPadMidiMode(0, 1);
+    std::vector<MidiEventRecord> events(1);
+    events[0].status = 0x90;
+    events[0].data1 = uint8_t(controller.getPadDrumKitNote(0));
+    events[0].data2 = 127;
+    fixture.instrument->parseMidiEvents(events);
+    EditorTest::Buses buses(512);
+    // One block of 512 frames at 44100 Hz, then the idle: whether the meters were refreshed.
+    const auto blockRefreshes = [&] {
+        buses.render(*fixture.instrument);
         const std::size_t before = tiles[0]->levels.size();
         editor.idle();
-        refreshes += tiles[0]->levels.size() > before ? 1 : 0;
-    }
+        return tiles[0]->levels.size() > before;
+    };
+    // While the pad sounds every third block refreshes: the countdown restarts at 1102 frames.
+    for (int block = 0; block < 3; ++block)
+        blockRefreshes();
+    int refreshes = 0;
+    for (int block = 0; block < 9; ++block)
+        refreshes += blockRefreshes() ? 1 : 0;
     EXPECT_EQ(refreshes, 3);
+    ASSERT_FALSE(tiles[0]->levels.empty());
+    EXPECT_GT(tiles[0]->levels.back().first, 0.1f);
+    // Then the sound ends, the meters are fed silence while they fall, and the refreshes stop.
+    const int kOneSecond = 44100 / 512;
+    int quiet = 0;
+    for (int block = 0; block < 20 * kOneSecond && quiet < 2 * kOneSecond; ++block)
+        quiet = blockRefreshes() ? 0 : quiet + 1;
+    ASSERT_EQ(quiet, 2 * kOneSecond) << "the refreshes stop";
+    const std::vector<std::pair<float, float>>& levels = tiles[0]->levels;
+    std::size_t silent = 0;
+    while (silent < levels.size() && levels[levels.size() - 1 - silent] == std::make_pair(0.0f, 0.0f))
+        ++silent;
+    EXPECT_EQ(silent, std::size_t(CJTV_SamplerEditor::kMeterFallMs / CJTV_SamplerEditor::kMeterPeriodMs));
 }
 
 TEST_F(SamplerEditorTest, TheIdleWaitsWhileSomethingLoads) {

@@ -115,6 +115,20 @@ TEST_F(UpdateViewsTest, TheViewsAreBuiltHiddenWhereTheWindowWantsThem) {
     EXPECT_EQ(Tovik::CTimerObject::basePeriod(), CUpdateNotification::kTimerPeriodMs);
 }
 
+// Once the session has nothing left to do its timer stops, and a window made over a finished
+// session starts none: an idle window keeps no 15 ms timer for a check that is over.
+TEST_F(UpdateViewsTest, AFinishedCheckStopsTheTimerAndANewWindowOverItStartsNone) {
+    testing_support::ScopedEnvironment off{CPyxenSession::kCheckSwitchVariable, "0"};
+    EXPECT_TRUE(Tovik::CTimerObject::isRunning(notification));
+    notification->onTimer(CUpdateNotification::kTimerPeriodMs);
+    ASSERT_TRUE(session.isIdle());
+    EXPECT_FALSE(Tovik::CTimerObject::isRunning(notification));
+
+    CUpdateNotification* again = createUpdateNotification(frame, CPoint(0, 0), &session);
+    ASSERT_NE(again, nullptr);
+    EXPECT_FALSE(Tovik::CTimerObject::isRunning(again));
+}
+
 TEST_F(UpdateViewsTest, AnAcceptedOfferDownloadsTheInstallerAndSaysSoWhenDone) {
     const std::string address = "127.0.0.1:" + std::to_string(server.port()) + "/files/Corvane_Setup.exe";
     server.add({HttpTest::ok("UPDATE=1\nURL=http://" + address + "\n")});
