@@ -193,6 +193,7 @@ public:
 
     // --- Read-outs for the pad, tests and displays ---
     int getActiveVoiceCount() const { return m_activeCount; }
+    int getPoolSize() const { return m_poolSize; }
     CSampleVoice* getActiveVoice(int i) const;
     CSampleVoice* getPoolVoice(int i) const { return i >= 0 && i < m_poolSize ? m_pool[i] : nullptr; }
     CSampleVoice* getMostRecentVoice() const { return m_mostRecent >= 0 ? m_pool[m_mostRecent] : nullptr; }
