@@ -108,11 +108,8 @@ void eventsOfBlock(const std::vector<Hit>& hits, int64_t start, bool perPadNote,
     std::stable_sort(out.begin(), out.end(), [](const BlockEvent& a, const BlockEvent& b) { return a.delta < b.delta; });
 }
 
-double threadSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
-}
+using bench_support::blockEnergy;
+using bench_support::threadSeconds;
 
 double median(std::vector<double> values) {
     if (values.empty()) {
@@ -294,15 +291,7 @@ public:
         return took;
     }
     // The sum of squares over every output of the last block.
-    double energy() const {
-        double sum = 0.0;
-        for (const auto& c : m_outputs) {
-            for (float v : c) {
-                sum += static_cast<double>(v) * v;
-            }
-        }
-        return sum;
-    }
+    double energy() const { return blockEnergy(m_outputs); }
 
 private:
     intptr_t dispatch(int32_t opcode, int32_t index = 0, intptr_t value = 0, void* ptr = nullptr, float opt = 0.0f) {

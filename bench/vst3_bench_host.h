@@ -23,6 +23,24 @@
 
 namespace bench_support {
 
+// This thread's CPU time in seconds: what a host's audio thread spends inside the plug-in.
+inline double threadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
+
+// The sum of squares over every channel of a block.
+inline double blockEnergy(const std::vector<std::vector<float>>& channels) {
+    double sum = 0.0;
+    for (const auto& c : channels) {
+        for (float v : c) {
+            sum += static_cast<double>(v) * v;
+        }
+    }
+    return sum;
+}
+
 // Host objects live in the player; reference counts are not kept.
 template <class Interface> class CVst3HostObject : public Interface {
 public:
@@ -224,23 +242,9 @@ public:
         return took;
     }
     // The sum of squares over every output of the last block.
-    double energy() const {
-        double sum = 0.0;
-        for (const auto& c : m_outputs) {
-            for (float v : c) {
-                sum += static_cast<double>(v) * v;
-            }
-        }
-        return sum;
-    }
+    double energy() const { return blockEnergy(m_outputs); }
 
 private:
-    static double threadSeconds() {
-        timespec now{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-        return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
-    }
-
     // Layout of the stored state: int32 chunk size, int32 program, the chunk (little-endian).
     static std::vector<uint8_t> storedState(const std::vector<uint8_t>& chunk) {
         std::vector<uint8_t> bytes;
