@@ -416,23 +416,6 @@ std::vector<Rgba> redrawnPixels(Tovik::CFrame& frame, const CRect& r) {
 
 } // namespace
 
-bool drawsNothing(Tovik::CFrame& frame, CView& view) {
-    CRect r = frameRect(view);
-    r.bound(frame.getViewSize());
-    if (r.isEmpty())
-        return true;
-    const bool visible = view.isVisible();
-    view.setVisible(false);
-    const std::vector<Rgba> under = redrawnPixels(frame, r);
-    view.setVisible(true);
-    const std::vector<Rgba> drawn = redrawnPixels(frame, r);
-    view.setVisible(visible);
-    for (std::size_t i = 0; i < under.size() && i < drawn.size(); ++i)
-        if (differs(under[i], drawn[i]))
-            return false;
-    return true;
-}
-
 CRect inkBounds(Tovik::CFrame& frame, CView& view) {
     CRect r = frameRect(view);
     r.bound(frame.getViewSize());
@@ -458,6 +441,10 @@ CRect inkBounds(Tovik::CFrame& frame, CView& view) {
     if (right < 0)
         return CRect();
     return CRect(r.left + left, r.top + top, r.left + right + 1, r.top + bottom + 1);
+}
+
+bool drawsNothing(Tovik::CFrame& frame, CView& view) {
+    return inkBounds(frame, view).isEmpty();
 }
 
 std::vector<std::string> captionsOfUnseenControls(Tovik::CFrame& frame, Tovik::CViewContainer& root,
