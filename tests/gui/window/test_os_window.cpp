@@ -8,6 +8,7 @@
 #include "gui/window/x11_error_trap.h"
 #include "gui/window/x11_frame.h"
 #include "tests/support/gui/x11_display_lock.h"
+#include "tests/support/wait_until.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -143,9 +144,11 @@ TEST_F(OSWindowTest, OpensACaptionedToolWindowOfTheClientSizeOwnedByTheHostWindo
     EXPECT_EQ(width, 400u);
     EXPECT_EQ(height, 300u);
     EXPECT_EQ(utf8Property(id, "_NET_WM_NAME"), "JTV Vellox XL \xc3\xa4");
-    XWindowAttributes attributes;
-    XGetWindowAttributes(host, id, &attributes);
-    EXPECT_EQ(attributes.map_state, IsViewable);
+    // A window manager maps a top-level window only once it has framed it, after the request.
+    EXPECT_TRUE(testing_support::waitUntil([&] {
+        XWindowAttributes attributes;
+        return XGetWindowAttributes(host, id, &attributes) && attributes.map_state == IsViewable;
+    })) << "the tool window is never shown";
 
     Window owner = 0;
     ASSERT_TRUE(XGetTransientForHint(host, id, &owner));

@@ -181,8 +181,15 @@ TEST_F(X11Frame, HidingTheHostWindowOrAnyWindowAboveItOrCoveringTheFrameStopsIts
         XMapWindow(host, c.hidden);
         EXPECT_TRUE(pumpUntil([&] { return window->isShown(); })) << c.name;
     }
-    // A window over the whole frame covers it.
-    const Window cover = XCreateSimpleWindow(host, DefaultRootWindow(host), 0, 0, 300, 300, 0, 0, 0);
+    // A window over the whole frame covers it. A window manager may have moved the host's window
+    // and would place a window of its own away from the others, so the cover stands where the
+    // frame is on the screen, unmanaged.
+    CPoint origin;
+    window->getPosition(origin);
+    XSetWindowAttributes unmanaged{};
+    unmanaged.override_redirect = True;
+    const Window cover = XCreateWindow(host, DefaultRootWindow(host), int(origin.x) - 50, int(origin.y) - 50, 300, 300,
+                                       0, CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect, &unmanaged);
     XMapRaised(host, cover);
     EXPECT_TRUE(pumpUntil([&] { return !window->isShown(); }));
     XDestroyWindow(host, cover);
@@ -584,14 +591,19 @@ TEST_F(X11Menu, NearTheScreensBottomRightItOpensAboveAndLeftWithinTheScreen) {
     const int screen = DefaultScreen(host);
     const int width = DisplayWidth(host, screen), height = DisplayHeight(host, screen);
     // The host window's corner 100 left of and 50 above the screen's; the control runs past its
-    // right edge and a long entry makes the menu wider than the room right of the control.
+    // right edge and a long entry makes the menu wider than the room right of the control. A
+    // window manager may frame the window or keep it on the screen, so the test waits until it
+    // stands near the corner and goes by where the frame is then, read on the screen.
     XMoveWindow(host, X11Frame::top, width - 100, height - 50);
     XSync(host, False);
+    CPoint origin;
     ASSERT_TRUE(pumpUntil([&] {
-        CPoint origin;
         window->getPosition(origin);
-        return int(origin.x) == width - 100 && int(origin.y) == height - 50;
-    }));
+        return int(origin.x) >= width - 200 && int(origin.y) >= height - 150;
+    })) << "the host window never moved to the screen's corner";
+    // The control (10 to 110 across, 20 to 38 down) leaves no room below it or right of it.
+    ASSERT_GT(int(origin.x) + 10 + 200, width) << "the menu would fit right of the control";
+    ASSERT_GT(int(origin.y) + 38 + 5 * COptionMenuX11::kItemHeight, height) << "the menu would fit below the control";
     top.entries[1].title = "A long entry that widens the menu";
     const int itemY = COptionMenuX11::kBorder + 2 * COptionMenuX11::kItemHeight + COptionMenuX11::kItemHeight / 2;
     const PlatformOptionMenuResult result = popupWith([&](Display* display) {
@@ -603,7 +615,7 @@ TEST_F(X11Menu, NearTheScreensBottomRightItOpensAboveAndLeftWithinTheScreen) {
     EXPECT_GE(menuY, 0);
     EXPECT_LE(menuX + menuWidth, width);
     EXPECT_LE(menuY + menuHeight, height);
-    EXPECT_LE(menuY + menuHeight, height - 50 + 20) << "above the control";
+    EXPECT_LE(menuY + menuHeight, int(origin.y) + 20) << "above the control";
 }
 
 TEST_F(X11Menu, KeysWalkIntoASubMenuAndChoose) {
