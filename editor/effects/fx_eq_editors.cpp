@@ -255,7 +255,10 @@ void CFXEqEditor::drawBackgroundRect(CDrawContext* context, const CRect& updateR
     CRect oldClip = context->getClipRect();
     const CPoint offset = context->getOffset();
     oldClip.offset(-offset.x, -offset.y);
-    CRect clip(m_spectrumRect.left, m_spectrumRect.top, m_spectrumRect.right, m_spectrumRect.bottom - 1);
+    // The spectrum runs over the whole axis, as the curves do, and shows where they show: right of
+    // the decibel labels' column and above the display's bottom edge.
+    CRect clip = m_display != nullptr ? m_display->plotArea() : m_spectrumRect;
+    clip.bottom = m_spectrumRect.bottom - 1;
     clip.bound(updateRect);
     clip.bound(oldClip);
     if (!clip.isEmpty()) {

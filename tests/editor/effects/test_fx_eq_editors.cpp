@@ -408,6 +408,59 @@ TEST_F(EqEditorsTest, TheSpectrumIsTakenOnlyWhileTheLargeEditorIsShown) {
     EXPECT_EQ(std::vector<float>(renderer->levels(), renderer->levels() + CFFTRenderer::kWindowLength), shown);
 }
 
+// The spectrum stands behind the curves, in the plot right of the decibel labels' column: tones
+// at both ends of the axis fill the plot and leave the column, and the display's bottom edge, as
+// they were.
+TEST_F(EqEditorsTest, TheSpectrumIsDrawnOnlyInThePlot) {
+    show();
+    large->onTimer(CFXEqEditor::kPollPeriodMs);
+    const CRect curve = test_views::frameRect(*large->getCurveDisplay());
+    CRect plot = large->getCurveDisplay()->plotArea();
+    plot.offset(curve.left - large->getCurveDisplay()->getViewSize().left,
+                curve.top - large->getCurveDisplay()->getViewSize().top);
+    ASSERT_GT(plot.left, curve.left) << "the labels have a column";
+    const auto pixels = [&](const CRect& r) {
+        std::vector<uint32_t> out;
+        for (int y = int(r.top); y < int(r.bottom); ++y)
+            for (int x = int(r.left); x < int(r.right); ++x) {
+                const test_views::Rgba p = test_views::framePixel(*frame, x, y);
+                out.push_back(uint32_t(p.r) << 16 | uint32_t(p.g) << 8 | uint32_t(p.b));
+            }
+        return out;
+    };
+    struct Area {
+        const char* name;
+        CRect rect;
+    };
+    const Area outside[] = {{"the label column", CRect(curve.left, curve.top, plot.left, curve.bottom)},
+                            {"the bottom edge", CRect(curve.left, curve.bottom - 1, curve.right, curve.bottom)}};
+    const CRect inside(plot.left, plot.top, plot.right, plot.bottom - 1);
+    redraw();
+    std::vector<std::vector<uint32_t>> quiet;
+    for (const Area& a : outside)
+        quiet.push_back(pixels(a.rect));
+    const std::vector<uint32_t> quietPlot = pixels(inside);
+
+    // A deep tone, whose peak lies at the axis' low end behind the labels, and one in the middle.
+    fxtest::Signal tones = fxtest::sine(CFXEqualizer::kAnalysisLength, 30.0, kRate);
+    const fxtest::Signal middle = fxtest::sine(CFXEqualizer::kAnalysisLength, 1000.0, kRate);
+    for (size_t i = 0; i < tones.size(); ++i) {
+        tones.left[i] += middle.left[i];
+        tones.right[i] += middle.right[i];
+    }
+    for (int window = 0; window < 2; ++window) {
+        fxtest::render(*eq, tones, kBlock);
+        ASSERT_TRUE(eq->isSpectrumReady());
+        large->onTimer(CFXEqEditor::kPollPeriodMs);
+    }
+    // The window's own redraw of what the editor marked; the test window only records the marks.
+    frame->setDirty(true);
+    redraw();
+    EXPECT_NE(pixels(inside), quietPlot) << "the tones' spectrum shows in the plot";
+    for (size_t i = 0; i < std::size(outside); ++i)
+        EXPECT_EQ(pixels(outside[i].rect), quiet[i]) << "the spectrum runs over " << outside[i].name;
+}
+
 TEST_F(EqEditorsTest, BehindAHiddenWindowTheSpectrumIsNotTaken) {
     show();
     auto* window = static_cast<test_views::COffscreenPlatformFrame*>(frame->getPlatformFrame());
