@@ -18,7 +18,10 @@
 #include "editor/main/prev_next_handler.h"
 #include "editor/main/shared_bitmaps.h"
 #include "editor/main/undo_history.h"
+#include "engine/modulation/pattern_arp.h"
 #include "engine/modulation/pattern_default_presets.h"
+#include "engine/modulation/trance_gate.h"
+#include "engine/voice/sampler_pad.h"
 #include "framework/core/registry.h"
 #include "framework/nubra/interface_notice.h"
 #include "framework/nubra/parameter_math.h"
@@ -375,6 +378,17 @@ void CJTV_SamplerEditor::deliverAudioNotices() {
     }
 }
 
+// audio thread: an arpeggiator whose steps are off, or a trance gate on a key held after the
+// sound has ended, moves its play position on a silent pad; its display follows the reports.
+bool CJTV_SamplerEditor::patternRuns(int32_t pad) const {
+    CSamplerPad* p = static_cast<IEditorDataInterface*>(m_instrument)->getPad(pad);
+    if (p == nullptr)
+        return false;
+    const CPatternArp* arp = p->getPatternArp();
+    return (arp != nullptr && arp->getShownPlayPosition() >= 0.0) ||
+           p->getVoiceHandler().getTranceGate().getShownStep().sounding;
+}
+
 // audio thread
 void CJTV_SamplerEditor::timerTick(int32_t frames, float sampleRate) {
     m_meterCountdown -= frames;
@@ -387,9 +401,10 @@ void CJTV_SamplerEditor::timerTick(int32_t frames, float sampleRate) {
             float left = 0.0f, right = 0.0f;
             m_instrument->takePadPeakLevels(pad, &left, &right);
             m_notices.postPeaks(pad, left, right);
-            sounding = sounding || left > 0.0f || right > 0.0f;
+            sounding = sounding || left > 0.0f || right > 0.0f || patternRuns(pad);
         }
-        // Silence is reported until the meters have fallen; then nothing changes until a pad sounds.
+        // Silence is reported until the meters have fallen; then nothing changes until a pad sounds
+        // or a pattern runs.
         if (m_meterFeed.due(sounding))
             m_notices.postMetersDue();
     }

@@ -229,6 +229,8 @@ private:
     // views unless a load holds them (then a later idle does it).
     void takeAudioNotices();
     void deliverAudioNotices();
+    // audio thread: whether the pad's arpeggiator or trance gate moves its play position.
+    bool patternRuns(int32_t pad) const;
 
     // One thing a load on another thread asked for, in the order asked.
     struct QueuedWork {

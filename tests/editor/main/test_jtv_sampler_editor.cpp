@@ -18,7 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -258,6 +260,86 @@ TEST_F(SamplerEditorTest, MetersRefreshEvery25MillisecondsOfAudioWhileAPadSounds
     while (silent < levels.size() && levels[levels.size() - 1 - silent] == std::make_pair(0.0f, 0.0f))
         ++silent;
     EXPECT_EQ(silent, std::size_t(CJTV_SamplerEditor::kMeterFallMs / CJTV_SamplerEditor::kMeterPeriodMs));
+}
+
+// A pattern runs on while its pad is silent: an arpeggiator whose steps are all off, a trance gate
+// on a key held after the pad's sound has ended. Its play position moves, and the pattern displays
+// are refreshed with it long after the meters have fallen; once the key is let go they stop.
+TEST_F(SamplerEditorTest, PatternDisplaysFollowAPatternThatRunsOnASilentPad) {
+    struct Case {
+        const char* name;
+        bool arpeggiator; // else the trance gate
+    };
+    const Case cases[] = {{"an arpeggiator whose steps are all off", true},
+                          {"a trance gate after the pad's sound has ended", false}};
+    testing_support::TempFolder folder;
+    const std::string path = folder / "short.wav";
+    PadAreaTest::writeConstantWav(path, 16000, 8820); // 0.2 s
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (editor.isOpen())
+            editor.close();
+        openWithViews();
+        CDrumPadController& controller = editor.getDrumPadController();
+        ASSERT_TRUE(PadAreaTest::loadLayer(*fixture.instrument->getSampleStore(), *fixture.data().getPad(0), 0, path));
+        fixture.instrument->getParameters().getPadParameter(0, PadParam::kArpState)->setValue(c.arpeggiator ? 1.0f : 0.0f);
+        fixture.instrument->getParameters().getPadParameter(0, PadParam::kTGEnabled)->setValue(c.arpeggiator ? 0.0f : 1.0f);
+        CPatternArp* arp = controller.getPatternArp(0);
+        CTranceGate* gate = controller.getTranceGate(0);
+        ASSERT_NE(arp, nullptr);
+        ASSERT_NE(gate, nullptr);
+        if (c.arpeggiator)
+            for (int32_t i = 0; i < CPatternArp::kStepCount; ++i)
+                arp->setStep(i, ArpStep{i, 0});
+        // Where the pattern is, as its display reads it.
+        const auto where = [&] {
+            return c.arpeggiator ? arp->getShownPlayPosition()
+                              : gate->getShownStep().step + double(gate->getShownStep().phase);
+        };
+        const auto key = [&](bool down) {
+            std::vector<MidiEventRecord> events(1);
+            events[0].status = uint8_t((down ? 0x90 : 0x80) | fixture.data().getPadMidiChannel(0));
+            events[0].data1 = 60;
+            events[0].data2 = down ? 100 : 0;
+            fixture.instrument->parseMidiEvents(events);
+        };
+        // Blocks of 512 frames at 44100 Hz with the transport running, each followed by the idle:
+        // whether the pattern displays were refreshed.
+        EditorTest::Buses buses(512);
+        double position = 0.0;
+        const auto blockRefreshes = [&] {
+            ProcessData data(nullptr, 0, buses.pointers.data(), 16, buses.frames);
+            data.tempo = 120.0f;
+            data.playing = true;
+            data.samplePosition = position;
+            fixture.instrument->process(data);
+            position += buses.frames;
+            log.calls.clear();
+            editor.idle();
+            return std::count(log.calls.begin(), log.calls.end(), "patterns") > 0;
+        };
+        const int kOneSecond = 44100 / 512;
+        key(true);
+        for (int block = 0; block < 6 * kOneSecond; ++block)
+            blockRefreshes();
+        float peak = 0.0f;
+        for (const std::vector<float>& channel : buses.channels)
+            for (float v : channel)
+                peak = std::max(peak, std::fabs(v));
+        ASSERT_EQ(peak, 0.0f) << "the pad is silent";
+        const double before = where();
+        int refreshes = 0;
+        for (int block = 0; block < kOneSecond; ++block)
+            refreshes += blockRefreshes() ? 1 : 0;
+        ASSERT_GE(before, 0.0);
+        ASSERT_NE(where(), before) << "the pattern runs";
+        EXPECT_GT(refreshes, kOneSecond / 4) << "the displays follow the pattern";
+        key(false);
+        int quiet = 0;
+        for (int block = 0; block < 20 * kOneSecond && quiet < 5 * kOneSecond; ++block)
+            quiet = blockRefreshes() ? 0 : quiet + 1;
+        EXPECT_EQ(quiet, 5 * kOneSecond) << "the refreshes stop once the pattern does";
+    }
 }
 
 TEST_F(SamplerEditorTest, TheIdleWaitsWhileSomethingLoads) {
