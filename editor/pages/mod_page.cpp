@@ -51,6 +51,9 @@ constexpr int32_t kFieldFontSize = 9;
 constexpr int32_t kMenuFontSize = 9;
 constexpr int32_t kLoopModeFontSize = 10;
 
+// The page bar's lower band lies over the page's top edge; the top row's captions stand below it.
+constexpr double kBelowPageBar = 6;
+
 // The caption over a value field or menu of the page's top row.
 constexpr void captionOver(ControlRow& row, std::array<double, 4> rect, const char* caption) {
     row.caption = caption;
@@ -61,6 +64,8 @@ constexpr void captionOver(ControlRow& row, std::array<double, 4> rect, const ch
 // A knob with its value field to its right, the caption over the field.
 constexpr ControlRow knobAt(int32_t id, double knobX, double knobY, double fieldX, double fieldY, double fieldWidth,
                             const char* caption) {
+    knobY += kBelowPageBar;
+    fieldY += kBelowPageBar;
     ControlRow row = knobControl(id, knobX, knobY, {fieldX, fieldY, fieldX + fieldWidth, fieldY + kFieldHeight});
     captionOver(row, row.field, caption);
     row.fontSize = kFieldFontSize;
@@ -70,6 +75,8 @@ constexpr ControlRow knobAt(int32_t id, double knobX, double knobY, double field
 template <std::size_t N>
 constexpr ControlRow menuAt(int32_t id, std::array<double, 4> rect, const char* const (&entries)[N], int32_t perColumn,
                             int32_t fontSize, const char* caption) {
+    rect[1] += kBelowPageBar;
+    rect[3] += kBelowPageBar;
     ControlRow row = menuControl(id, rect, entries, int32_t(N), perColumn);
     row.fontSize = fontSize;
     captionOver(row, rect, caption);

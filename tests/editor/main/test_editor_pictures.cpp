@@ -22,6 +22,7 @@
 #include "gui/drawing/bitmap.h"
 #include "gui/drawing/font_desc.h"
 #include "gui/views/action_button.h"
+#include "gui/views/message_box_view.h"
 #include "gui/window/offscreen_frame.h"
 #include "gui/views/text_edit.h"
 #include "gui/views/option_menu.h"
@@ -172,6 +173,9 @@ public:
     std::vector<std::string> textsOverControls() {
         return test_views::textsOverControls(*frame, test_views::shownTexts(*frame, *frame));
     }
+    std::vector<std::string> textsUnderViews(CViewContainer& root) {
+        return test_views::textsUnderViews(*frame, root, shownTexts());
+    }
     // Knobs and menus under the root that nothing names.
     std::vector<std::string> uncaptionedControls(CViewContainer& root) {
         const auto texts = test_views::shownTexts(*frame, root);
@@ -218,6 +222,11 @@ TEST_P(EditorPictures, NoTwoTextsOverlap) {
 
 TEST_P(EditorPictures, NoTextLiesOverAKnobOrMenu) {
     const auto faults = window.textsOverControls();
+    EXPECT_TRUE(faults.empty()) << picture << lines(faults);
+}
+
+TEST_P(EditorPictures, NoTextLiesUnderAnotherView) {
+    const auto faults = window.textsUnderViews(*frame);
     EXPECT_TRUE(faults.empty()) << picture << lines(faults);
 }
 
@@ -486,6 +495,44 @@ TEST_P(EditorPictures, NoListShowsThePlainScrollBar) {
 INSTANTIATE_TEST_SUITE_P(PagesOfBothEditions, EditorPictures, testing::ValuesIn(kPageCases),
                          [](const testing::TestParamInfo<PageCase>& info) { return std::string(info.param.name); });
 
+// The modulation page's halves show one of their tabs at a time (the loop, the modulation envelope
+// and the scratch editor; the matrix and the LFOs): each tab of each edition is drawn and judged as
+// a page is.
+TEST(EditorPictureTabs, EveryTabOfTheModulationPageShowsItsTextsWholeAndClear) {
+    constexpr int32_t kModulationPage = 5;
+    for (Nubra::Edition edition : {Nubra::Edition::multiOutput, Nubra::Edition::singleOutput}) {
+        const std::string name = edition == Nubra::Edition::multiOutput ? "multi_mod" : "single_mod";
+        OpenEditorWindow window(edition, name + "_tabs");
+        ASSERT_TRUE(window.open(kModulationPage));
+        const auto bars = test_views::findViews<CModPageButtonBar>(
+            window.page, [](CModPageButtonBar& bar) { return bar.isVisibleInParents(); });
+        ASSERT_EQ(bars.size(), 2u) << "the loop bar and the matrix bar";
+        for (size_t b = 0; b < bars.size(); ++b)
+            for (int32_t i = 0; i < bars[b]->getButtonCount(); ++i) {
+                CRect button = bars[b]->getButtonRect(i);
+                const CRect at = test_views::frameRect(*bars[b]);
+                button.offset(at.left - bars[b]->getViewSize().left, at.top - bars[b]->getViewSize().top);
+                window.click(button.getCenter());
+                window.settle();
+                // The warning of an instance without content comes up over the window at some
+                // idle; it is answered, as a person would, before the tab is judged.
+                for (CMessageBoxView* box : test_views::findViews<CMessageBoxView>(
+                         window.frame, [](CMessageBoxView& v) { return v.isVisibleInParents(); })) {
+                    CKeyCode enter{0, VKEY_RETURN, 0};
+                    box->onKeyDown(enter);
+                }
+                window.settle();
+                ASSERT_EQ(bars[b]->getSelectedIndex(), i);
+                const std::string tab = name + "_tab_" + std::to_string(b) + "_" + std::to_string(i);
+                window.writePicture(tab);
+                SCOPED_TRACE(tab);
+                for (const auto& faults : {window.clippedTexts(), window.overlappingTexts(), window.textsOverControls(),
+                                           window.textsUnderViews(*window.frame)})
+                    EXPECT_TRUE(faults.empty()) << window.picture << lines(faults);
+            }
+    }
+}
+
 // A picture depends on the build alone: the window drawn after earlier tests left the test clock
 // far ahead is the one drawn on a fresh clock, fades and all (the arpeggiator page shows the
 // slim, expand and undo buttons' fades and the page's own).
@@ -600,6 +647,11 @@ TEST_P(EffectEditorPictures, NoTwoTextsOverlap) {
 
 TEST_P(EffectEditorPictures, NoTextLiesOverAKnobOrMenu) {
     const auto faults = window.textsOverControls();
+    EXPECT_TRUE(faults.empty()) << window.picture << lines(faults);
+}
+
+TEST_P(EffectEditorPictures, NoTextLiesUnderAnotherView) {
+    const auto faults = window.textsUnderViews(*editor);
     EXPECT_TRUE(faults.empty()) << window.picture << lines(faults);
 }
 

@@ -443,6 +443,44 @@ CRect inkBounds(Tovik::CFrame& frame, CView& view) {
     return CRect(r.left + left, r.top + top, r.left + right + 1, r.top + bottom + 1);
 }
 
+std::vector<std::string> textsUnderViews(Tovik::CFrame& frame, Tovik::CViewContainer& root,
+                                         const std::vector<ShownText>& texts,
+                                         const std::function<bool(const ShownText&, const CView&)>& exempt) {
+    std::vector<CView*> views;
+    walkVisible(root, Area{frameRect(root), frameRect(root)}, [&](CView& view, const Area&) {
+        if (dynamic_cast<const Tovik::CViewContainer*>(&view) == nullptr)
+            views.push_back(&view);
+    });
+    std::vector<std::string> faults;
+    for (const ShownText& t : texts) {
+        // The letters' box less the anti-aliased fringe it may share with a neighbour.
+        CRect letters(std::ceil(t.ink.left + kEdgeTolerance), std::ceil(t.ink.top + kEdgeTolerance),
+                      std::floor(t.ink.right - kEdgeTolerance), std::floor(t.ink.bottom - kEdgeTolerance));
+        letters.bound(t.room);
+        letters.bound(frame.getViewSize());
+        letters = CRect(std::ceil(letters.left), std::ceil(letters.top), std::floor(letters.right),
+                        std::floor(letters.bottom));
+        if (letters.isEmpty())
+            continue;
+        for (CView* view : views) {
+            if (view == t.view || !intersects(frameRect(*view), letters) || (exempt && exempt(t, *view)))
+                continue;
+            const bool visible = view->isVisible();
+            view->setVisible(false);
+            const std::vector<Rgba> without = redrawnPixels(frame, letters);
+            view->setVisible(true);
+            const std::vector<Rgba> with = redrawnPixels(frame, letters);
+            view->setVisible(visible);
+            bool drawn = false;
+            for (std::size_t i = 0; i < without.size() && i < with.size() && !drawn; ++i)
+                drawn = differs(without[i], with[i]);
+            if (drawn)
+                faults.push_back(describe(t) + " lies under or over " + describeControl(*view));
+        }
+    }
+    return faults;
+}
+
 bool drawsNothing(Tovik::CFrame& frame, CView& view) {
     return inkBounds(frame, view).isEmpty();
 }

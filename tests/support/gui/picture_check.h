@@ -93,6 +93,13 @@ bool drawsNothing(Tovik::CFrame& frame, Tovik::CView& view);
 // The bounds of the window's pixels the view changes (frame coordinates), or an empty rectangle.
 Tovik::CRect inkBounds(Tovik::CFrame& frame, Tovik::CView& view);
 
+// Texts whose letters another visible view draws over or under: hidden, the view leaves pixels
+// within the letters' box otherwise than shown (containers, which paint the ground every text
+// stands on, are judged by their views). exempt accepts a text and a view that meet by design.
+std::vector<std::string> textsUnderViews(Tovik::CFrame& frame, Tovik::CViewContainer& root,
+                                         const std::vector<ShownText>& texts,
+                                         const std::function<bool(const ShownText&, const Tovik::CView&)>& exempt = {});
+
 // Caption labels under the container whose only knobs and menus within a caption's reach draw
 // nothing: a name beside nothing a person sees.
 std::vector<std::string> captionsOfUnseenControls(Tovik::CFrame& frame, Tovik::CViewContainer& root,
