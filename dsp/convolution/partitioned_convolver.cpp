@@ -220,6 +220,9 @@ void CPartitionedConvolver::setThreaded(bool on) {
     }
     productProgress = 0;
     threaded = on;
+    // The rest of the period goes the new mode's way, with the pairs of the history as it stands.
+    sumAtPeriodEnd = threaded || offline.load(std::memory_order_relaxed);
+    gatherPeriod();
     if (threaded && K > 0) {
         startWorker();
     }
@@ -397,13 +400,18 @@ void CPartitionedConvolver::directPiece(const float* const in[2], float* const o
 
 void CPartitionedConvolver::backgroundPiece(const float* const in[2], float* const out[2], int32_t n) {
     const int32_t f = fillPosition;
+    if (f == 0) {
+        // Decided for a whole period: offline, an unthreaded convolver too makes the period's sum
+        // at its end, beside the next one's (see sumThisAndNextPeriod); both ways give the same bits.
+        sumAtPeriodEnd = threaded || offline.load(std::memory_order_relaxed);
+    }
     noteSilence(in, n);
     for (int32_t c = 0; c < 2; ++c) {
         ipp::copy(in[c], inputBuffer.channel(c) + P + f, n);
         ipp::add(overlapBuffer.channel(c) + f, resultBuffer.channel(c) + f, out[c], n);
     }
     fillPosition = f + n;
-    if (!threaded) {
+    if (!sumAtPeriodEnd) {
         // The period's sum is made evenly over its calls, bin range by bin range; the ranges start
         // at the steps that keep the sum equal to one made in one go.
         const int32_t bins = binCount();
@@ -427,7 +435,7 @@ void CPartitionedConvolver::endBackgroundPeriod() {
     productProgress = 0;
     for (int32_t c = 0; c < 2; ++c) {
         ipp::copy(resultBuffer.channel(c) + P, overlapBuffer.channel(c), P);
-        if (!threaded) {
+        if (!sumAtPeriodEnd) {
             // The sum made over the period is silence when every block in it was.
             transformBack(accumulator.channel(c), resultBuffer.channel(c), periodPairs[c], *audioWork);
             pushBlock(c);
@@ -440,7 +448,15 @@ void CPartitionedConvolver::endBackgroundPeriod() {
             }
         }
     }
+    if (!sumAtPeriodEnd) {
+        // The history moved on without the next period's sum.
+        nextSumReady = false;
+        gatherPeriod();
+        return;
+    }
     if (!threaded) {
+        completePeriod(false);
+        // The next period may spread its sum again.
         gatherPeriod();
         return;
     }

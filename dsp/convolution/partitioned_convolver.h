@@ -6,7 +6,8 @@
 // latency: at a period start the older blocks' share of the period is made from the ring, and the
 // current block meets the first partition in the time domain, call by call. The background
 // variant is exactly 2P frames late and spreads a period's products over the next period's calls
-// or hands them to a worker thread. A period end that finds the worker still busy makes that
+// or hands them to a worker thread; offline it makes them at the period end instead, with the next
+// period's in the same pass over the partitions. A period end that finds the worker still busy makes that
 // period's result on the audio thread instead, so a late worker costs time but never changes the
 // output; offline rendering makes every result there and so never depends on the worker at all.
 // Silence costs little: a block of silent input is not transformed, its spectrum is passed by in
@@ -191,6 +192,8 @@ private:
     int32_t deferredCount = 0;
     // Background, unthreaded: bins of this period's sum made so far.
     int32_t productProgress = 0;
+    // Background: this period's sum is made at its end (threaded, or offline), not over its calls.
+    bool sumAtPeriodEnd = false;
     LockHandle lockA = nullptr;
     LockHandle lockB = nullptr;
     std::atomic<bool> workPending{false};

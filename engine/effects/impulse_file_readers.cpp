@@ -159,6 +159,19 @@ bool CImpulseFileReader::getSamples(std::vector<float>& left, std::vector<float>
         return false;
     }
     const bool stereo = channelCount == 2 || (rightFromAnyExtra && channelCount > 2);
+    if (encoding == Encoding::signed16 && !bigEndian && sampleBytes == 2) {
+        // The common file, without the general path's byte order and encoding steps per sample:
+        // the same values, read from the same two bytes of each sample.
+        const auto value = [](const uint8_t* p) {
+            return static_cast<float>(static_cast<int16_t>(le16(p))) / 32767.0f;
+        };
+        for (int32_t i = 0; i < frames; ++i) {
+            const uint8_t* frame = sampleData + static_cast<size_t>(i) * static_cast<size_t>(frameBytes);
+            left[static_cast<size_t>(i)] = value(frame);
+            right[static_cast<size_t>(i)] = stereo ? value(frame + sampleBytes) : left[static_cast<size_t>(i)];
+        }
+        return true;
+    }
     for (int32_t i = 0; i < frames; ++i) {
         const uint8_t* frame = sampleData + static_cast<size_t>(i) * static_cast<size_t>(frameBytes);
         left[static_cast<size_t>(i)] = decode(frame);

@@ -116,7 +116,14 @@ __attribute__((target("avx2,fma"))) int sumBinsInRuns(const float* const* a, con
         for (int k = 0; k < count; ++k) {
             const float* ak = a[k] + i;
             const float* bk = b[k] + i;
+            const int next = std::min(k + 1, count - 1);
+            const float* nextA = a[next] + i;
+            const float* nextB = b[next] + i;
             for (int j = 0; j < floats; j += 8) {
+                if ((j & 15) == 0) {
+                    _mm_prefetch(reinterpret_cast<const char*>(nextA + j), _MM_HINT_T0);
+                    _mm_prefetch(reinterpret_cast<const char*>(nextB + j), _MM_HINT_T0);
+                }
                 const __m256 av = _mm256_loadu_ps(ak + j);
                 const __m256 bv = _mm256_loadu_ps(bk + j);
                 _mm256_store_ps(realTimesB + j,
@@ -157,7 +164,16 @@ __attribute__((target("avx2,fma"))) int sumPairsInRuns(const float* const* newer
             const float* nk = newer[k] + i;
             const float* ok = older[k] + i;
             const float* bk = b[k] + i;
+            // The next step's older spectrum and partition are asked for while this one runs (its
+            // newer one is this one's older): spectra this long come from memory.
+            const int next = std::min(k + 1, count - 1);
+            const float* nextOlder = older[next] + i;
+            const float* nextB = b[next] + i;
             for (int j = 0; j < floats; j += 8) {
+                if ((j & 15) == 0) {
+                    _mm_prefetch(reinterpret_cast<const char*>(nextOlder + j), _MM_HINT_T0);
+                    _mm_prefetch(reinterpret_cast<const char*>(nextB + j), _MM_HINT_T0);
+                }
                 const __m256 bv = _mm256_loadu_ps(bk + j);
                 const __m256 nv = _mm256_loadu_ps(nk + j);
                 const __m256 ov = _mm256_loadu_ps(ok + j);

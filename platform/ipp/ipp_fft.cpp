@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/ipp/ipp_fft.h"
 
+#include "platform/ipp/ipp_fft_wisdom.h"
+
 #include <fftw3.h>
 
 #if defined(__x86_64__)
@@ -25,6 +27,16 @@ std::mutex& plannerMutex() {
 }
 
 constexpr int kMaxOrder = 24;
+
+// Under the planner's lock, before the first plan: FFTW's recorded plans for our sizes. A record
+// FFTW cannot take (another build) changes nothing.
+void takePlanRecord() {
+    static bool taken = false;
+    if (!taken) {
+        taken = true;
+        fftwf_import_wisdom_from_string(fftwPlanRecord());
+    }
+}
 
 fftwf_complex* asComplex(float* p) {
     return reinterpret_cast<fftwf_complex*>(p);
@@ -115,6 +127,7 @@ CRealFFT::CRealFFT(int order, FFTBackend backend) : m_impl(std::make_unique<Impl
     const int n = m_size;
     if (backend == FFTBackend::fftw) {
         std::lock_guard<std::mutex> guard(plannerMutex());
+        takePlanRecord();
         m_impl->forwardPlan = fftwf_plan_dft_r2c_1d(n, m_work->m_real, asComplex(m_work->m_complex), FFTW_ESTIMATE);
         m_impl->inversePlan = fftwf_plan_dft_c2r_1d(n, asComplex(m_work->m_complex), m_work->m_real, FFTW_ESTIMATE);
         m_ready = m_impl->forwardPlan != nullptr && m_impl->inversePlan != nullptr;

@@ -170,6 +170,41 @@ TEST_P(RealFFTTest, ThreadsWithTheirOwnWorkBuffersShareOneTransform) {
 
 INSTANTIATE_TEST_SUITE_P(Backends, RealFFTTest, ::testing::Values(FFTBackend::fftw, FFTBackend::radix2));
 
+// The convolution's sizes run on FFTW's recorded plans: where they lie and through the work
+// buffer, they must give the radix-2 back end's spectra and come back times the size.
+TEST(RealFFT, TheConvolutionSizesAgreeWithRadix2OnAlignedAndUnalignedArrays) {
+    for (int order : {8, 11, 14}) {
+        const CRealFFT fast(order);
+        const CRealFFT plain(order, FFTBackend::radix2);
+        ASSERT_TRUE(fast.ok() && plain.ok()) << order;
+        const int n = fast.size();
+        CFFTWorkBuffer fastWork(fast);
+        CFFTWorkBuffer plainWork(plain);
+        const std::vector<float> x = noise(n, static_cast<unsigned>(order));
+        std::vector<float> expected(static_cast<size_t>(n + 2));
+        ASSERT_EQ(plain.forwardCCS(x.data(), expected.data(), plainWork), ipp::Status::ok);
+        // Bins and round trip as exact as float sums of n terms allow.
+        const double tolerance = 1e-5 * n;
+        float* arrays = ipp::malloc32fZeroed(4 * (n + 2) + 32);
+        ASSERT_NE(arrays, nullptr);
+        for (int offset : {0, 1}) {
+            float* signal = arrays + offset;
+            float* spectrum = arrays + 2 * (n + 2) + 16 + offset;
+            std::copy(x.begin(), x.end(), signal);
+            ASSERT_EQ(fast.forwardCCS(signal, spectrum, fastWork), ipp::Status::ok);
+            for (int i = 0; i < n + 2; ++i) {
+                ASSERT_NEAR(spectrum[i], expected[static_cast<size_t>(i)], tolerance)
+                    << order << " " << offset << " " << i;
+            }
+            ASSERT_EQ(fast.inverseCCS(spectrum, signal, fastWork), ipp::Status::ok);
+            for (int i = 0; i < n; ++i) {
+                ASSERT_NEAR(signal[i], x[static_cast<size_t>(i)] * n, tolerance) << order << " " << offset << " " << i;
+            }
+        }
+        ipp::free(arrays);
+    }
+}
+
 TEST(RealFFT, RefusesBadOrdersAndArguments) {
     for (int order : {0, -1, 25}) {
         EXPECT_FALSE(CRealFFT(order).ok()) << order;

@@ -571,6 +571,70 @@ INSTANTIATE_TEST_SUITE_P(Cases, OfflineConvolver,
                                            BounceCase{"ClearedBetweenTwoPeriodEnds", 0, false, false, 13 * 48}),
                          [](const ::testing::TestParamInfo<BounceCase>& info) { return std::string(info.param.name); });
 
+struct UnthreadedBounceCase {
+    const char* name;
+    // The offline flag flips before every block whose first frame is a multiple of this (never
+    // when 0): at period edges and within periods, so each mode takes over from the other.
+    int toggleEvery;
+    bool silentStretches;
+};
+
+void PrintTo(const UnthreadedBounceCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class OfflineUnthreadedConvolver : public ::testing::TestWithParam<UnthreadedBounceCase> {};
+
+// Offline, an unthreaded background convolver makes each period's sum at its end, beside the next
+// one's, instead of over the period's calls: the output is the real-time one, sample for sample,
+// also when the host switches between the two within a period.
+TEST_P(OfflineUnthreadedConvolver, BouncesAsInRealTime) {
+    constexpr int kFFTSize = 64;
+    constexpr int kPeriod = kFFTSize / 2;
+    constexpr int kBlock = 11;
+    const UnthreadedBounceCase& c = GetParam();
+    const Stereo impulse = noise(9 * kPeriod + 5, 41);
+    Stereo input = noise(40 * kPeriod, 42);
+    if (c.silentStretches) {
+        std::fill(input.left.begin() + 2 * kPeriod + 3, input.left.begin() + 15 * kPeriod, 0.0f);
+        std::fill(input.right.begin() + 5 * kPeriod, input.right.begin() + 8 * kPeriod + 9, 0.0f);
+        std::fill(input.right.begin() + 26 * kPeriod, input.right.end(), 0.0f);
+    }
+    const float* channels[2] = {impulse.left.data(), impulse.right.data()};
+    const int32_t frames = static_cast<int32_t>(impulse.left.size());
+    CPartitionedConvolver realTime(kFFTSize, false);
+    CPartitionedConvolver offline(kFFTSize, false);
+    ASSERT_TRUE(realTime.setImpulse(frames, channels));
+    ASSERT_TRUE(offline.setImpulse(frames, channels));
+    const Stereo expected = run(realTime, input, kBlock, false);
+    const int n = static_cast<int>(input.left.size());
+    Stereo out{Signal(static_cast<size_t>(n)), Signal(static_cast<size_t>(n))};
+    bool on = true;
+    for (int start = 0; start < n; start += kBlock) {
+        if (c.toggleEvery > 0 && start % c.toggleEvery == 0) {
+            on = !on;
+        }
+        offline.setOfflineRendering(on);
+        const int count = std::min(kBlock, n - start);
+        offline.process(input.left.data() + start, input.right.data() + start, out.left.data() + start,
+                        out.right.data() + start, count, false);
+    }
+    EXPECT_EQ(out.left, expected.left);
+    EXPECT_EQ(out.right, expected.right);
+    const int latency = offline.latency(false);
+    expectClose(out.left, bruteForce(input.left, impulse.left, latency, n), "left");
+    expectClose(out.right, bruteForce(input.right, impulse.right, latency, n), "right");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OfflineUnthreadedConvolver,
+                         ::testing::Values(UnthreadedBounceCase{"OfflineThroughout", 0, false},
+                                           UnthreadedBounceCase{"OfflineThroughSilence", 0, true},
+                                           UnthreadedBounceCase{"SwitchedOftenAndMidPeriod", 3 * 11, false},
+                                           UnthreadedBounceCase{"SwitchedRarelyThroughSilence", 10 * 11, true}),
+                         [](const ::testing::TestParamInfo<UnthreadedBounceCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
 // The audio thread wakes the worker at every hand-over; it must not do so through a lock it
 // could have to wait for. Tried locks are allowed and not counted.
 TEST(PartitionedConvolver, HandingAJobToTheWorkerTakesNoBlockingLock) {
