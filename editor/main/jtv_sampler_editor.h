@@ -123,6 +123,7 @@ public:
     IStateEditor* getStateEditor() override { return this; }
     ISamplerMessageSink* getMessageSink() override { return this; }
     // audio thread
+    bool watchesReadouts() const override { return m_windowOpen.load(std::memory_order_acquire); }
     void timerTick(int32_t frames, float sampleRate) override;
     // audio thread
     void notifyBPMChanged() override;
