@@ -188,8 +188,14 @@ void CVoiceHandler::process(AudioStereoBus& outputBus, const ProcessData* proces
     const int capacity = std::min(m_mix.capacityFrames, m_work.capacityFrames);
     if (capacity <= 0)
         return;
-    // A request past the buses' capacity is rendered in parts, never past them.
     int done = 0;
+    if (frames <= capacity) {
+        // The usual block: no part to make.
+        processChunk(outputBus, processData, frames);
+        m_clock += frames;
+        done = frames;
+    }
+    // A request past the buses' capacity is rendered in parts, never past them.
     while (done < frames) {
         const int n = std::min(capacity, frames - done);
         AudioStereoBus part;
