@@ -93,6 +93,8 @@ public:
 
     // Window life, called by the editor.
     void markViewsReady() { m_viewsReady = true; }
+    // Any thread, the audio thread too: whether the views that read the pads' read-outs are up.
+    bool areViewsReady() const { return m_viewsReady.load(std::memory_order_acquire); }
     // Forgets the loop displays, keyboard, style control and browser bar and takes every pad's
     // equaliser editor out of the closing window; the tiles stay referenced until
     // releasePadViews.
@@ -361,7 +363,7 @@ private:
     std::atomic<bool> m_autoPlay{true};
     bool m_shuffleLink = false;
     bool m_recordUndo = false;
-    bool m_viewsReady = false;
+    std::atomic<bool> m_viewsReady{false};
     bool m_listening = false;
     Nubra::ParameterProperty m_previewVolume;
     Core::CDataStore m_registeredSettings;

@@ -123,6 +123,10 @@ public:
     IStateEditor* getStateEditor() override { return this; }
     ISamplerMessageSink* getMessageSink() override { return this; }
     // audio thread
+    // While the window is open, or its views are up (they are made before it counts as open).
+    bool watchesReadouts() const override {
+        return m_windowOpen.load(std::memory_order_acquire) || m_controller.areViewsReady();
+    }
     void timerTick(int32_t frames, float sampleRate) override;
     // audio thread
     void notifyBPMChanged() override;

@@ -608,10 +608,10 @@ float CVoiceHandler::getLastRawValue(int id) const {
 void CVoiceHandler::forwardParameter(int id, float value, float plainValue) {
     if (m_forwardingModulation) {
         // audio thread: the matrix moves its targets every block; an idle voice takes the
-        // latest move when it next starts.
+        // latest move when it next starts, a sounding one at once.
         uint32_t idle = (uint32_t(1) << m_poolSize) - 1;
         for (int i = 0; i < m_activeCount; ++i) {
-            m_pool[m_active[i]]->setParameter(id, value, plainValue);
+            m_pool[m_active[i]]->applyParameterNow(id, value, plainValue);
             idle &= ~(uint32_t(1) << m_active[i]);
         }
         m_idleValues.hold(id, value, plainValue, idle);

@@ -161,6 +161,11 @@ void CSampleVoice::applyPendingParameters() {
     m_inbox.drain([this](int id, float x, float y) { applyParameter(id, x, y); });
 }
 
+void CSampleVoice::applyParameterNow(int id, float value, float setValue) {
+    applyPendingParameters();
+    applyParameter(id, value, setValue);
+}
+
 int CSampleVoice::rootNote(int layer) const {
     if (!m_pad)
         return 60;

@@ -50,6 +50,9 @@ public:
     virtual void setParameter(int id, float value, float setValue);
     // audio thread: takes up the changes handed over by setParameter.
     void applyPendingParameters();
+    // audio thread: the change at once, after those handed over before it (as the next render
+    // would have taken them all, in their order), without the hand-over's cost.
+    virtual void applyParameterNow(int id, float value, float setValue);
 
     // audio thread from here on.
     void setPitchBend(float bend);

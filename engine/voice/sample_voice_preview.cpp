@@ -15,8 +15,16 @@ CSampleVoicePreview::CSampleVoicePreview(PadVoiceData* padData) : CSampleVoice(p
     m_chordPair[1] = m_chordRight;
 }
 
+bool CSampleVoicePreview::keepsOwnValue(int id) {
+    return id == PadParam::kSampleARandomOffst || id == PadParam::kSampleBRandomOffst || id == PadParam::kScratchEnable;
+}
+
 void CSampleVoicePreview::setParameter(int id, float value, float setValue) {
-    if (id == PadParam::kSampleARandomOffst || id == PadParam::kSampleBRandomOffst || id == PadParam::kScratchEnable)
-        return;
-    CSampleVoice::setParameter(id, value, setValue);
+    if (!keepsOwnValue(id))
+        CSampleVoice::setParameter(id, value, setValue);
+}
+
+void CSampleVoicePreview::applyParameterNow(int id, float value, float setValue) {
+    if (!keepsOwnValue(id))
+        CSampleVoice::applyParameterNow(id, value, setValue);
 }

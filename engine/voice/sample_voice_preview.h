@@ -17,8 +17,11 @@ public:
     int getChordBufferFrames() override { return kChordFrames; }
     // The random start offsets and the scratch switch keep their construction values.
     void setParameter(int id, float value, float setValue) override;
+    void applyParameterNow(int id, float value, float setValue) override;
 
 private:
+    static bool keepsOwnValue(int id);
+
     float* m_chordPair[2];
     float m_chordLeft[kChordFrames];
     float m_chordRight[kChordFrames];

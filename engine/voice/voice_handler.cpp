@@ -188,8 +188,14 @@ void CVoiceHandler::process(AudioStereoBus& outputBus, const ProcessData* proces
     const int capacity = std::min(m_mix.capacityFrames, m_work.capacityFrames);
     if (capacity <= 0)
         return;
-    // A request past the buses' capacity is rendered in parts, never past them.
     int done = 0;
+    if (frames <= capacity) {
+        // The usual block: no part to make.
+        processChunk(outputBus, processData, frames);
+        m_clock += frames;
+        done = frames;
+    }
+    // A request past the buses' capacity is rendered in parts, never past them.
     while (done < frames) {
         const int n = std::min(capacity, frames - done);
         AudioStereoBus part;
@@ -198,7 +204,8 @@ void CVoiceHandler::process(AudioStereoBus& outputBus, const ProcessData* proces
         m_clock += n;
         done += n;
     }
-    publishShownLayers();
+    if (m_readoutsShown || m_activeCount != m_publishedActive || m_mostRecent != m_publishedRecent)
+        publishShownLayers();
 }
 
 void CVoiceHandler::processChunk(AudioStereoBus& out, const ProcessData* processData, int n) {
@@ -249,7 +256,8 @@ void CVoiceHandler::processChunk(AudioStereoBus& out, const ProcessData* process
         processData ? FXTransport::fromProcessData(*processData) : FXTransport{0.0, 0.0, m_tempo.get()};
     transport.offline = m_offlineRendering.load(std::memory_order_relaxed);
     m_fxManager.process(m_mix, m_work, transport, n);
-    mixStereoWithPeaks(out, m_work, n, &m_peakLeft, &m_peakRight);
+    mixStereoWithPeaks(out, m_work, n, m_readoutsShown ? &m_peakLeft : nullptr,
+                       m_readoutsShown ? &m_peakRight : nullptr);
     if (!hosted)
         retireFinishedVoices();
 }
@@ -679,6 +687,8 @@ CADSRModule* CVoiceHandler::getScratchEnvelope() {
 
 void CVoiceHandler::publishShownLayers() {
     // audio thread
+    m_publishedActive = m_activeCount;
+    m_publishedRecent = m_mostRecent;
     const CSampleVoice* v = getMostRecentVoice();
     const bool active = v != nullptr && v->isActive();
     for (int layer = 0; layer < kLayers; ++layer) {

@@ -113,6 +113,11 @@ public:
     void setTempo(float bpm);
     // audio thread: the host renders offline; the chain's effects hear it with every block.
     void setOfflineRendering(bool on) { m_offlineRendering.store(on, std::memory_order_relaxed); }
+    // audio thread: whether an editor shows the read-outs (on until told otherwise). While off,
+    // the peaks are not kept and the voices' read-outs are published only when a voice starts or
+    // ends, so that what a display opened later finds is never older than the pad's last change
+    // of voices; the next block after they are shown again publishes them afresh.
+    void setReadoutsShown(bool on) { m_readoutsShown = on; }
     // Any thread: the tempo the pad last took.
     float getTempo() const { return m_tempo; }
     float getSampleRate() const { return m_sampleRate; }
@@ -184,7 +189,8 @@ public:
     IModTarget* getArpSpeedTarget() override;
     PadModulationTables& getModulationTables() override { return m_sources.getTables(); }
     // What the displays show of the most recent voice: published by the audio thread at the end
-    // of every block and read here from any thread (nothing of the voices themselves is touched).
+    // of every block while they are shown (and at every start or end of a voice while not), and
+    // read here from any thread (nothing of the voices themselves is touched).
     float getLayerPlayPosition(int layer) const;
     void getLayerLoopRange(int layer, int* start, int* end) const;
     float getLayerProgress(int layer) const;
@@ -410,6 +416,9 @@ private:
     AudioStereoBus m_mix, m_work;
     CSmoothedStereoGain m_gain;
     float m_peakLeft = 0.0f, m_peakRight = 0.0f;
+    bool m_readoutsShown = true;
+    // The active voice count and most recent voice the read-outs were last published for.
+    int m_publishedActive = -1, m_publishedRecent = -1;
     PadVoiceData m_padData;
 
     // The most recent voice's layer read-outs as of the last block (see getLayerPlayPosition).

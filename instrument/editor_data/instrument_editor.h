@@ -30,6 +30,9 @@ public:
     virtual IStateEditor* getStateEditor() = 0;
     virtual ISamplerMessageSink* getMessageSink() = 0;
 
+    // audio thread: whether the read-outs the displays show (meters, play positions, envelope
+    // stages) are looked at now, i.e. the window is open. Never blocks.
+    virtual bool watchesReadouts() const = 0;
     // audio thread: once per process call with its frame count and the sample rate.
     virtual void timerTick(int32_t frames, float sampleRate) = 0;
     // audio thread: the block's tempo differs from the last one.

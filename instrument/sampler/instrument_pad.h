@@ -66,6 +66,9 @@ public:
     // audio thread: the host renders offline (a bounce); the pad's effects then rely on no worker
     // thread's speed.
     virtual void setOfflineRendering(bool on) = 0;
+    // audio thread: whether an editor shows what the pad's displays read (meters, play
+    // positions, envelope stages); while not, the pad spares itself the keeping of them.
+    virtual void setReadoutsShown(bool on) = 0;
     // audio thread: renders frames frames and adds them into the bus; nothing while silent.
     virtual void process(AudioStereoBus& bus, const ProcessData& transport, int32_t frames) = 0;
     // One changed pad parameter (row 0..227) for the voice engine.

@@ -308,6 +308,7 @@ void CJTV_Sampler::process(ProcessData& data) {
     routeDeferredMidi();
     takeUpLoadedTempo();
     takeUpOfflineRendering();
+    takeUpReadoutsWatched();
 
     // Unequal also when either tempo is not a number. Only a usable tempo reaches the pads.
     const bool tempoChanged = !(data.tempo == m_transport.tempo);
@@ -351,6 +352,20 @@ void CJTV_Sampler::process(ProcessData& data) {
     const int32_t previewBus = previewPad != nullptr ? previewPad->getBusIndex() : 0;
     if (previewBus >= 0 && previewBus < usedBuses && data.outputs[previewBus].capacityFrames >= frames) {
         m_preview.mix(data.outputs[previewBus].left, data.outputs[previewBus].right, frames, m_instrumentEditor);
+    }
+}
+
+// audio thread
+void CJTV_Sampler::takeUpReadoutsWatched() {
+    const bool shown = m_instrumentEditor == nullptr || m_instrumentEditor->watchesReadouts();
+    if (shown == m_padsShowReadouts) {
+        return;
+    }
+    m_padsShowReadouts = shown;
+    for (int32_t pad = 0; pad < m_padCount; ++pad) {
+        if (m_pads[pad] != nullptr) {
+            m_pads[pad]->setReadoutsShown(shown);
+        }
     }
 }
 

@@ -293,6 +293,7 @@ private:
     void takeUpLoadedTempo();
     // Hands the host's offline flag to the pads when it has changed.
     void takeUpOfflineRendering();
+    void takeUpReadoutsWatched();
     void setPadTempo(float tempo);
 
     // Written on the host's thread, read by every block.
@@ -312,6 +313,9 @@ private:
     TransportState m_transport;
     // audio thread: the offline flag the pads last took.
     bool m_padsOffline = false;
+    // Whether the pads keep their read-outs: always without an editor (tests and the offline
+    // host read them directly), else while the editor watches them.
+    bool m_padsShowReadouts = true;
     // Chosen on the interface thread, read by the audio thread.
     std::atomic<int32_t> m_previewPad{0};
     int32_t m_padExpansionId[kMaxPadCount] = {};

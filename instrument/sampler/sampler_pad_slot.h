@@ -47,6 +47,7 @@ public:
     void setSampleRate(float rate) override { m_pad.setSampleRate(rate); }
     void setBlockSize(int32_t frames) override { m_pad.setBlockSize(frames); }
     void setOfflineRendering(bool on) override { m_pad.getVoiceHandler().setOfflineRendering(on); }
+    void setReadoutsShown(bool on) override { m_pad.getVoiceHandler().setReadoutsShown(on); }
     void process(AudioStereoBus& bus, const ProcessData& transport, int32_t frames) override {
         m_pad.process(bus, &transport, frames);
     }

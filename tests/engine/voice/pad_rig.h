@@ -131,14 +131,21 @@ class RecordingVoice : public CSampleVoice {
 public:
     explicit RecordingVoice(PadVoiceData* pad) : CSampleVoice(pad) { seen.fill(false); }
     void setParameter(int id, float value, float setValue) override {
+        record(id, value, setValue);
+        CSampleVoice::setParameter(id, value, setValue);
+    }
+    void applyParameterNow(int id, float value, float setValue) override {
+        record(id, value, setValue);
+        CSampleVoice::applyParameterNow(id, value, setValue);
+    }
+    static CSampleVoice* make(PadVoiceData* pad, void*) { return new RecordingVoice(pad); }
+    void record(int id, float value, float setValue) {
         if (id >= 0 && id < 256) {
             seen[id] = true;
             values[id] = value;
             setValues[id] = setValue;
         }
-        CSampleVoice::setParameter(id, value, setValue);
     }
-    static CSampleVoice* make(PadVoiceData* pad, void*) { return new RecordingVoice(pad); }
 
     std::array<bool, 256> seen;
     std::array<float, 256> values{}, setValues{};

@@ -105,6 +105,55 @@ TEST(PadRender, PlaysAGeneratedSampleThroughTheChainWithItsPeaks) {
     EXPECT_EQ(peakLeft, 0.0f);
 }
 
+TEST(PadRender, ReadoutsUnshownAreSparedAndNeverLeftStale) {
+    // 20000 frames of a constant; released, the voice plays to the sample's end and stops.
+    auto rig = makeRig();
+    CVoiceHandler& h = rig->handler();
+    auto stage = [&h](int kind) {
+        float phase = 0.0f;
+        int32_t s = -1;
+        h.getShownEnvelopeState(kind)->getState(phase, s);
+        return s;
+    };
+    h.setReadoutsShown(false);
+    noteOn(*rig, 60, 0);
+    rig->render(64 * 8, 64);
+    float peakLeft = -1.0f, peakRight = -1.0f;
+    rig->pad->takePeakLevels(&peakLeft, &peakRight);
+    EXPECT_EQ(peakLeft, 0.0f) << "no meter reads the peaks";
+    EXPECT_EQ(peakRight, 0.0f);
+    // Published once, when the voice started: the position of the first block.
+    EXPECT_FLOAT_EQ(h.getLayerPlayPosition(0), 64.0f);
+
+    h.setReadoutsShown(true);
+    rig->render(64, 64);
+    EXPECT_FLOAT_EQ(h.getLayerPlayPosition(0), 64.0f * 9);
+    float phase = -1.0f, shownPhase = -2.0f;
+    int32_t modStage = -1, shownStage = -2;
+    h.getModEnvelope()->getState(phase, modStage);
+    h.getShownEnvelopeState(3)->getState(shownPhase, shownStage);
+    EXPECT_EQ(shownPhase, phase) << "the pad's modulation envelope";
+    EXPECT_EQ(shownStage, modStage);
+    rig->pad->takePeakLevels(&peakLeft, &peakRight);
+    EXPECT_GT(peakLeft, 0.1f);
+    EXPECT_GT(peakRight, 0.1f);
+
+    // The voice ends while nothing shows its read-outs: a display opened later finds no voice.
+    h.setReadoutsShown(false);
+    {
+        Core::CScopedLock guard(&rig->lock);
+        rig->pad->noteOff(60, 0);
+    }
+    rig->render(25000, 256);
+    ASSERT_EQ(h.getActiveVoiceCount(), 0);
+    EXPECT_EQ(h.getLayerPlayPosition(0), 0.0f);
+    int32_t start = 0, end = 0;
+    h.getLayerLoopRange(0, &start, &end);
+    EXPECT_EQ(start, -1);
+    EXPECT_EQ(end, -1);
+    EXPECT_EQ(stage(0), CPublishedEnvelopeState::kFinishedStage) << "the amplitude envelope";
+}
+
 TEST(PadRender, TheSlotVolumeGlidesForTheUserAndJumpsForModulation) {
     auto rig = makeRig();
     noteOn(*rig, 60, 0);

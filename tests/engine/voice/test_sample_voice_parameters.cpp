@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "engine/parameters/pad_parameter_table.h"
 #include "engine/voice/sample_voice.h"
 #include "engine/voice/sample_voice_preview.h"
 #include "tests/engine/voice/voice_fixture.h"
@@ -37,6 +38,25 @@ TEST(SampleVoiceParameters, LoopPointsKeepAMillisecondApart) {
     rig.voice->endParameterLoad();
     rig.voice->getLoopPoints(0, &start, &end);
     EXPECT_EQ(start, 26460);
+}
+
+TEST(SampleVoiceParameters, AChangeTakenAtOnceComesAfterThoseHandedOverBeforeIt) {
+    VoiceRig rig;
+    rig.loadSample(44100, constant(0.5f));
+    rig.voice->applyPendingParameters();
+    // The loop end handed over first, the start taken at once: the start meets the end already
+    // moved, as a render taking both in their order would have it.
+    rig.set(73, 0.5f, 0.5f);
+    rig.voice->applyParameterNow(72, 0.5f, 0.5f);
+    int start = 0, end = 0;
+    rig.voice->getLoopPoints(0, &start, &end);
+    EXPECT_EQ(end, 22050);
+    EXPECT_EQ(start, 22005);
+    // An older hand-over of the same id never overrides it later.
+    rig.set(PadParam::kFilterType, 3.0f, 3.0f);
+    rig.voice->applyParameterNow(PadParam::kFilterType, 5.0f, 5.0f);
+    rig.render(64);
+    EXPECT_EQ(rig.voice->getFilterType(), 5);
 }
 
 TEST(SampleVoiceParameters, GainsAndCrossfade) {

@@ -97,6 +97,7 @@ public:
     void setSampleRate(float value) override { sampleRate = value; }
     void setBlockSize(int32_t value) override { blockSize = value; }
     void setOfflineRendering(bool on) override { offline = on; }
+    void setReadoutsShown(bool on) override { readoutsShown = on; }
     void process(AudioStereoBus& out, const ProcessData&, int32_t frames) override {
         ++blocks;
         if (held == 0) {
@@ -140,7 +141,7 @@ public:
     int32_t bindings = 0;
     int32_t antiAliasMode = -1;
     int32_t blocks = 0, parameterChanges = 0, tempoChanges = 0, shutdowns = 0, sampleLayer = -1;
-    bool drumKitMode = false, tambraMode = true, offline = false;
+    bool drumKitMode = false, tambraMode = true, offline = false, readoutsShown = true;
     ISample* sample = nullptr;
 };
 

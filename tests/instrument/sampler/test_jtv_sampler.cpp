@@ -5,6 +5,7 @@
 #include "content/samples/channel_buffers.h"
 #include "content/samples/wav_sample.h"
 #include "content/sibling/tambra_bridge.h"
+#include "instrument/editor_data/instrument_editor.h"
 #include "instrument/preferences/global_preferences.h"
 #include "instrument/sibling/shared_tambra_bridge.h"
 #include "instrument/sibling/tambra_wrapper.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <fstream>
 #include <vector>
@@ -325,6 +327,48 @@ TEST(JTVSampler, ATempoChangeReachesEveryPad) {
     h.tempo = 90.0f;
     h.render(48);
     EXPECT_EQ(h.pads[9]->tempo, 90.0f);
+}
+
+// An editor with no window of its own: whether it watches the read-outs is the test's to say.
+class WatchingEditor final : public IInstrumentEditor {
+public:
+    static inline std::atomic<bool> watching{false};
+
+    Nubra::IEditor* getHostEditor() override { return nullptr; }
+    IStateEditor* getStateEditor() override { return nullptr; }
+    ISamplerMessageSink* getMessageSink() override { return nullptr; }
+    bool watchesReadouts() const override { return watching.load(); }
+    void timerTick(int32_t, float) override {}
+    void notifyBPMChanged() override {}
+    void feedAnalyser(const float*, const float*, int32_t) override {}
+    void clearPadCustoms() override {}
+    void updatePreviewPosition(bool, float, int32_t) override {}
+    void onMidiEvent(const MidiEventRecord*, int32_t, int32_t, bool) override {}
+    void onMidiController(int32_t, float) override {}
+
+    static IInstrumentEditor* make(CJTV_Sampler&) { return new WatchingEditor; }
+};
+
+TEST(JTVSampler, ThePadsKeepTheirReadoutsWhileTheEditorWatchesThemOrThereIsNoEditor) {
+    {
+        InstrumentHarness alone;
+        alone.render(48);
+        EXPECT_TRUE(alone.pads[3]->readoutsShown) << "tests and the offline host read them";
+    }
+    setInstrumentEditorCreator(&WatchingEditor::make);
+    WatchingEditor::watching = false;
+    InstrumentHarness h;
+    setInstrumentEditorCreator(nullptr);
+    h.render(48);
+    for (RecordingPad* pad : h.pads)
+        EXPECT_FALSE(pad->readoutsShown);
+    WatchingEditor::watching = true;
+    h.render(48);
+    for (RecordingPad* pad : h.pads)
+        EXPECT_TRUE(pad->readoutsShown);
+    WatchingEditor::watching = false;
+    h.render(48);
+    EXPECT_FALSE(h.pads[15]->readoutsShown);
 }
 
 TEST(JTVSampler, TwoInstancesShareAndCountTheDataManagerAndTheBridge) {
