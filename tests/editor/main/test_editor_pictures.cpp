@@ -734,6 +734,19 @@ protected:
     CFXGenericEditor* editor = nullptr;
 };
 
+// A text of an effect panel stands in from the panel's left edge as its knobs and captions do, not
+// against the edge.
+TEST_P(EffectEditorPictures, EveryTextStandsInFromThePanelsLeftEdge) {
+    constexpr double kPanelMargin = 5;
+    const CRect panel = test_views::frameRect(*editor);
+    std::vector<std::string> faults;
+    for (const test_views::ShownText& t : test_views::shownTexts(*window.frame, *editor))
+        if (t.ink.left < panel.left + kPanelMargin)
+            faults.push_back("\"" + t.text + "\" stands " + std::to_string(int(t.ink.left - panel.left)) +
+                             " from the panel's left edge");
+    EXPECT_TRUE(faults.empty()) << window.picture << lines(faults);
+}
+
 TEST_P(EffectEditorPictures, EveryTextFitsItsBox) {
     const auto faults = window.clippedTexts();
     EXPECT_TRUE(faults.empty()) << window.picture << lines(faults);
