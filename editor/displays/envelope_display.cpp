@@ -198,6 +198,13 @@ CPoint Tovik_EnvelopeDisplay::pointOf(int32_t index) const {
     return {m_nodes[size_t(index)].x, m_nodes[size_t(index)].y};
 }
 
+void Tovik_EnvelopeDisplay::setPlotLeftInset(double inset) {
+    const CRect& r = m_size;
+    m_area.left = std::floor(std::min(r.left + inset, r.right - kMargin)) + 0.5;
+    updateNodes(kLayoutAll);
+    setDirty(true);
+}
+
 void Tovik_EnvelopeDisplay::setTimeLength(float length) {
     m_timeLength = m_tempoMode ? length * kTempoTicks / m_tempo : length;
 }

@@ -114,6 +114,9 @@ public:
 
     const std::vector<EnvelopeNode>& getNodes() const { return m_nodes; }
     const CRect& getDrawingArea() const { return m_area; }
+    // Moves the plot's left edge this far in from the view's (kMargin by default), leaving room
+    // for what the view draws beside it.
+    void setPlotLeftInset(double inset);
     int32_t getHoveredNode() const { return m_hovered; }
     int32_t getDraggedNode() const { return m_dragged; }
     int32_t getPlaySegment() const { return m_playSegment; }

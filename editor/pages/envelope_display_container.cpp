@@ -87,6 +87,11 @@ const KindInfo& kindInfo(int32_t kind) {
 constexpr int32_t kGridSteps[] = {1, 3, 6, 12, 25, 50, 125, 250, 500};
 constexpr double kMinGridPixels = 24.0;
 constexpr double kLabelHeight = 12.0;
+// The scale's column: wide enough for "-100", and clear by a gap of the handle of a node dragged
+// at the plot's left edge.
+constexpr double kScaleColumn = 24.0;
+constexpr double kScaleGap = 6.0;
+constexpr double kScaleLabelHeight = 10.0;
 constexpr const char* kHandleBitmap = "pages/common/EnvHandle.png";
 constexpr const char* kDisabledOverlay = "pages/common/EnvDisabledOverlay.png";
 
@@ -142,7 +147,19 @@ CEnvelopeDisplay::CEnvelopeDisplay(const CInfo& info, CDrumPadController* contro
     }
     if (m_zoomButton != nullptr)
         m_zoomButton->setListener(this);
+    if (hasScaleColumn())
+        setPlotLeftInset(kMargin + kScaleColumn);
     startTimer(this, kTimerMs, false);
+}
+
+CEnvelopeDisplay::ScaleLabel CEnvelopeDisplay::scaleLabel(int32_t index) const {
+    const CRect& area = getDrawingArea();
+    const int32_t value = -100 + 200 / (kScaleLabelCount - 1) * std::clamp(index, 0, kScaleLabelCount - 1);
+    const double y = area.bottom - ((value + 100) / 200.0) * area.getHeight();
+    ScaleLabel label{};
+    std::snprintf(label.text, sizeof(label.text), "%i", value);
+    label.box = CRect(m_size.left + 1, y - kScaleLabelHeight / 2, area.left - kScaleGap, y + kScaleLabelHeight / 2);
+    return label;
 }
 
 CEnvelopeDisplay::~CEnvelopeDisplay() {
@@ -451,12 +468,13 @@ void CEnvelopeDisplay::draw(CDrawContext* context) {
 }
 
 void CEnvelopeDisplay::drawDisabledOverlay(CDrawContext* context) {
+    // The plot is shaded; a scale's column beside it stays readable.
+    const CRect shaded(std::floor(getDrawingArea().left), m_size.top + kMargin, m_size.right - kMargin, m_size.bottom);
     context->setFillColor(EditorPalette::shade(128));
-    context->drawRect(CRect(m_size.left + kMargin, m_size.top + kMargin, m_size.right - kMargin, m_size.bottom),
-                      CDrawContext::kDrawFilled);
+    context->drawRect(shaded, CDrawContext::kDrawFilled);
     if (CBitmap* overlay = getSharedBitmap(kDisabledOverlay)) {
         const double w = overlay->getWidth(), h = overlay->getHeight();
-        const double x = m_size.left + (m_size.getWidth() - w) / 2.0;
+        const double x = shaded.left + (shaded.getWidth() - w) / 2.0;
         const double y = m_size.top + (m_size.getHeight() - h) / 2.0;
         overlay->drawAlphaBlend(context, CRect(x, y, x + w, y + h), CPoint(0, 0), 255);
     }
@@ -556,29 +574,27 @@ void CEnvelopeDisplay::drawGrid(CDrawContext* context, const CRect& area) {
 }
 
 void CEnvelopeDisplay::drawRuler(CDrawContext* context, const CRect& area) {
-    if (m_kind != kPitchEnvelope && m_kind != kScratchEnvelope) {
+    if (!hasScaleColumn()) {
         Tovik_EnvelopeDisplay::drawRuler(context, area);
         return;
     }
     const CRect saved = context->getClipRect();
-    context->setClipRect(CRect(area.left - 12, area.top - 4, area.right, area.bottom + 12));
-    double fontSize = 8.0;
+    context->setClipRect(CRect(m_size.left, area.top - kScaleLabelHeight, area.right, area.bottom + kScaleLabelHeight));
+    double fontSize = kScaleFontSize;
     int style = 0;
     context->setFont(defaultFontDesc(), fontSize, style);
     context->setFontColor(gridLabelColour);
-    char label[16];
-    for (int32_t v = -100; v <= 100; v += 25) {
-        const double y = area.bottom - ((v + 100) / 200.0) * area.getHeight();
+    for (int32_t i = 0; i < kScaleLabelCount; ++i) {
+        const ScaleLabel label = scaleLabel(i);
+        const double y = (label.box.top + label.box.bottom) / 2;
         const double fromTop = y - area.top;
         if (fromTop > 0 && fromTop < area.getHeight()) {
-            context->setLineWidth(v == 0 ? 1.0 : 0.5);
+            context->setLineWidth(i == kScaleLabelCount / 2 ? 1.0 : 0.5);
             context->setFrameColor(rulerColour);
             context->moveTo(CPoint(area.left + 1, y));
             context->lineTo(CPoint(area.right - 1, y));
         }
-        std::snprintf(label, sizeof(label), "%3i", v);
-        const double top = std::max(area.top, y - 4.0);
-        context->drawString(label, CRect(area.left, top, area.left + 40, top + 8), true, CDrawContext::kLeftText);
+        context->drawString(label.text, label.box, true, CDrawContext::kRightText);
     }
     context->setClipRect(saved);
 }

@@ -61,6 +61,13 @@ public:
     static constexpr double kZoomDragStep = 10.0;
     static constexpr double kSnapPixels = 8.0;
     static constexpr double kPreviewFramesPerMs = 44.1;
+    // A bipolar envelope's scale (-100 ... 100) stands in a column of its own left of the plot.
+    static constexpr int32_t kScaleLabelCount = 9;
+    static constexpr double kScaleFontSize = 8.0;
+    struct ScaleLabel {
+        char text[8];
+        CRect box; // view coordinates, the text right-aligned in it
+    };
 
     CEnvelopeDisplay(const CInfo& info, CDrumPadController* controller, int32_t kind, CScrollBar* scrollBar,
                      CZoomButton* zoomButton, IPadPreviewRenderer* renderer);
@@ -116,6 +123,9 @@ public:
     float getFullLength() const { return m_fullLength; }
     bool isEditingEnabled() const { return m_editingEnabled; }
     bool isPanning() const { return m_panning; }
+    // Whether the display shows the scale's column, and each of its labels (0 the lowest).
+    bool hasScaleColumn() const { return m_kind == kPitchEnvelope || m_kind == kScratchEnvelope; }
+    ScaleLabel scaleLabel(int32_t index) const;
 
 private:
     void bindNodes();

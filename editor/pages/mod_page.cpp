@@ -217,7 +217,8 @@ void CModPage::buildControls(CFrame* frame, IPadPreviewRenderer* renderer) {
          {knobAt(PadParam::kModEnvTimeScale, 215, 6, 239, 16, 57, "Time Scale"),
           knobAt(PadParam::kModEnvFlip, 309, 6, 333, 16, 49, "Flip"),
           menuAt(PadParam::kModEnvRetrigger, {420, 16, 477, 26}, kRetriggerEntries, 3, kMenuFontSize, "Retrigger"),
-          switchAt(PadParam::kModEnvLoop, {505, 6, 521, 28}), switchAt(PadParam::kModEnvSync, {580, 6, 596, 28})})
+          captionRight(switchAt(PadParam::kModEnvLoop, {505, 6, 521, 28}), "Loop"),
+          captionRight(switchAt(PadParam::kModEnvSync, {580, 6, 596, 28}), "Sync")})
         append(modEnvelope, m_controls.add(row));
 
     // Left half: the loop, with the controls of both layers on the same places.

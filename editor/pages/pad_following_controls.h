@@ -137,6 +137,7 @@ public:
     bool isTypeOf(const char* className) const override;
     CView* newCopy() const override { return new CListeningSwitch(*this); }
     const char* getClassName() const override { return "CListeningSwitch"; }
+    int32_t getParameterId() const { return m_parameterId; }
 
 private:
     int32_t m_parameterId;

@@ -12,6 +12,8 @@
 #include "editor/main/jtv_sampler_editor.h"
 #include "editor/main/main_frame.h"
 #include "editor/main/shared_bitmaps.h"
+#include "editor/pages/envelope_display_container.h"
+#include "editor/pages/mod_page.h"
 #include "editor/pages/mod_page_button_bar.h"
 #include "editor/pages/pad_following_controls.h"
 #include "editor/pages/page_button_bar.h"
@@ -533,6 +535,103 @@ TEST(EditorPictureTabs, EveryTabOfTheModulationPageShowsItsTextsWholeAndClear) {
     }
 }
 
+// The scale of the pitch and scratch envelopes (-100 ... 100) is drawn by their display itself,
+// so the general check cannot tell its letters from the curve: with the labels hidden, nothing
+// else the display draws (the sample preview, the envelope, a node's handle, the scale's own
+// grid lines) may change a pixel of their letters.
+std::vector<std::string> drawingOverScaleLabels(OpenEditorWindow& window, std::vector<int32_t>& kindsSeen) {
+    std::vector<std::string> faults;
+    for (CEnvelopeDisplay* display : test_views::findViews<CEnvelopeDisplay>(
+             window.frame, [](CEnvelopeDisplay& d) { return d.isVisibleInParents() && d.hasScaleColumn(); })) {
+        kindsSeen.push_back(display->getKind());
+        const CRect at = test_views::frameRect(*display);
+        const CRect& size = display->getViewSize();
+        std::vector<test_views::ShownText> texts;
+        for (int32_t i = 0; i < CEnvelopeDisplay::kScaleLabelCount; ++i) {
+            const CEnvelopeDisplay::ScaleLabel label = display->scaleLabel(i);
+            CRect box = label.box;
+            box.offset(at.left - size.left, at.top - size.top);
+            const double fontSize = CEnvelopeDisplay::kScaleFontSize;
+            const double width = test_views::textWidth(*window.frame, label.text, defaultFontDesc(), fontSize, 0);
+            const double middle = box.top + box.getHeight() / 2;
+            texts.push_back({display, label.text, box,
+                             CRect(box.right - width, middle - fontSize / 2, box.right, middle + fontSize / 2), at,
+                             fontSize});
+        }
+        const CColor shown = display->gridLabelColour;
+        const auto showLabels = [&](bool on) {
+            display->gridLabelColour = shown;
+            if (!on)
+                display->gridLabelColour.alpha = 0;
+        };
+        for (const std::string& fault : test_views::clippedTexts(texts))
+            faults.push_back(fault);
+        for (const std::string& fault : test_views::ownDrawingOverTexts(*window.frame, *display, texts, showLabels))
+            faults.push_back(fault);
+    }
+    return faults;
+}
+
+TEST(EditorPictureEnvelopes, NothingTheEnvelopeDisplaysDrawRunsThroughTheirScale) {
+    constexpr int32_t kPitchPage = 2, kModulationPage = 5;
+    for (Nubra::Edition edition : {Nubra::Edition::multiOutput, Nubra::Edition::singleOutput}) {
+        const std::string name = edition == Nubra::Edition::multiOutput ? "multi" : "single";
+        std::vector<int32_t> kinds;
+        {
+            OpenEditorWindow window(edition, name + "_pitch_scale");
+            ASSERT_TRUE(window.open(kPitchPage));
+            window.writePicture(name + "_pitch_scale");
+            const auto faults = drawingOverScaleLabels(window, kinds);
+            EXPECT_TRUE(faults.empty()) << window.picture << lines(faults);
+            // Switched off, the envelope's plot is shaded and its scale stays clear.
+            auto* container = test_views::findView<CEnvelopeDisplayContainer>(
+                window.page, [](CEnvelopeDisplayContainer& c) { return c.isVisibleInParents(); });
+            ASSERT_NE(container, nullptr);
+            ASSERT_NE(container->getEnableControl(), nullptr);
+            window.click(test_views::frameRect(*container->getEnableControl()).getCenter());
+            window.settle();
+            ASSERT_FALSE(container->getEnvelopeDisplay()->isEditingEnabled());
+            window.writePicture(name + "_pitch_scale_off");
+            const auto off = drawingOverScaleLabels(window, kinds);
+            EXPECT_TRUE(off.empty()) << window.picture << lines(off);
+        }
+        OpenEditorWindow window(edition, name + "_scratch_scale");
+        ASSERT_TRUE(window.open(kModulationPage));
+        const auto bars = test_views::findViews<CModPageButtonBar>(
+            window.page, [](CModPageButtonBar& bar) { return bar.isVisibleInParents(); });
+        // The loop bar shows the scratch editor on one of its tabs.
+        for (size_t b = 0; b < bars.size(); ++b)
+            for (int32_t i = 0; i < bars[b]->getButtonCount(); ++i) {
+                CRect button = bars[b]->getButtonRect(i);
+                const CRect at = test_views::frameRect(*bars[b]);
+                button.offset(at.left - bars[b]->getViewSize().left, at.top - bars[b]->getViewSize().top);
+                window.click(button.getCenter());
+                window.settle();
+                for (CMessageBoxView* box : test_views::findViews<CMessageBoxView>(
+                         window.frame, [](CMessageBoxView& v) { return v.isVisibleInParents(); })) {
+                    CKeyCode enter{0, VKEY_RETURN, 0};
+                    box->onKeyDown(enter);
+                }
+                window.settle();
+                // The scratch editor shows its envelope when its envelope button is on.
+                for (CScratchPageContainer* scratch : test_views::findViews<CScratchPageContainer>(
+                         window.page, [](CScratchPageContainer& c) { return c.isVisibleInParents(); }))
+                    for (Tovik_ActionButton* button : test_views::findViews<Tovik_ActionButton>(
+                             scratch, [&](Tovik_ActionButton& v) { return v.getParentView() == scratch; }))
+                        if (!scratch->getEnvelopeContainer()->isVisible()) {
+                            window.click(test_views::frameRect(*button).getCenter());
+                            window.settle();
+                        }
+                const std::string tab = name + "_scale_tab_" + std::to_string(b) + "_" + std::to_string(i);
+                window.writePicture(tab);
+                const auto faults = drawingOverScaleLabels(window, kinds);
+                EXPECT_TRUE(faults.empty()) << window.picture << lines(faults);
+            }
+        EXPECT_NE(std::find(kinds.begin(), kinds.end(), int32_t(kPitchEnvelope)), kinds.end()) << name;
+        EXPECT_NE(std::find(kinds.begin(), kinds.end(), int32_t(kScratchEnvelope)), kinds.end()) << name;
+    }
+}
+
 // A picture depends on the build alone: the window drawn after earlier tests left the test clock
 // far ahead is the one drawn on a fresh clock, fades and all (the arpeggiator page shows the
 // slim, expand and undo buttons' fades and the page's own).
@@ -634,6 +733,19 @@ protected:
     OpenEditorWindow window{GetParam().edition, effectCaseName(GetParam())};
     CFXGenericEditor* editor = nullptr;
 };
+
+// A text of an effect panel stands in from the panel's left edge as its knobs and captions do, not
+// against the edge.
+TEST_P(EffectEditorPictures, EveryTextStandsInFromThePanelsLeftEdge) {
+    constexpr double kPanelMargin = 5;
+    const CRect panel = test_views::frameRect(*editor);
+    std::vector<std::string> faults;
+    for (const test_views::ShownText& t : test_views::shownTexts(*window.frame, *editor))
+        if (t.ink.left < panel.left + kPanelMargin)
+            faults.push_back("\"" + t.text + "\" stands " + std::to_string(int(t.ink.left - panel.left)) +
+                             " from the panel's left edge");
+    EXPECT_TRUE(faults.empty()) << window.picture << lines(faults);
+}
 
 TEST_P(EffectEditorPictures, EveryTextFitsItsBox) {
     const auto faults = window.clippedTexts();

@@ -12,10 +12,13 @@
 #include "editor/pages/pad_following_controls.h"
 #include "engine/parameters/pad_parameter_table.h"
 #include "framework/nubra/parameter_property.h"
+#include "gui/views/labels.h"
 #include "gui/window/frame_input.h"
 #include "tests/editor/pages/pad_following_fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 using namespace Tovik;
 
@@ -61,6 +64,33 @@ TEST_F(ModPageTest, TheSelectedLayersLoopAndScratchControlsShowInTheSamePlaces) 
             << c.layer;
         EXPECT_FALSE(knob(c.layer == 0 ? PadParam::kSampleBScrtchPDLY : PadParam::kSampleAScrtchPDLY)->isVisible())
             << c.layer;
+    }
+}
+
+// A switch of the loop and modulation envelope tabs says what it sets by a caption to its right,
+// on its middle line, shown with it.
+TEST_F(ModPageTest, TheLoopAndEnvelopeSwitchesHaveTheirCaptionsBesideThem) {
+    struct Case {
+        int32_t tab;
+        int32_t id;
+        const char* caption;
+    } const cases[] = {{0, PadParam::kSampleALoopEnable, "Loop"},
+                       {1, PadParam::kModEnvLoop, "Loop"},
+                       {1, PadParam::kModEnvSync, "Sync"}};
+    for (const Case& c : cases) {
+        selectLoopButton(c.tab);
+        auto* button = test_views::findView<CListeningSwitch>(
+            modPage, [&](CListeningSwitch& s) { return s.getParameterId() == c.id && s.isVisible(); });
+        ASSERT_NE(button, nullptr) << c.caption << " of tab " << c.tab;
+        const CRect& at = button->getViewSize();
+        const double middle = (at.top + at.bottom) / 2;
+        auto* caption = test_views::findView<CTextLabel>(modPage, [&](CTextLabel& label) {
+            const CRect& r = label.getViewSize();
+            return label.isVisible() && label.getParentView() == button->getParentView() &&
+                   std::string(label.getText()) == c.caption && r.left >= at.right && r.left <= at.right + 4 &&
+                   r.top < middle && r.bottom > middle;
+        });
+        EXPECT_NE(caption, nullptr) << c.caption << " of tab " << c.tab;
     }
 }
 

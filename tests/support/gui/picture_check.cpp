@@ -443,6 +443,43 @@ CRect inkBounds(Tovik::CFrame& frame, CView& view) {
     return CRect(r.left + left, r.top + top, r.left + right + 1, r.top + bottom + 1);
 }
 
+namespace {
+// A text's letters' box, whole pixels inside the window, less the anti-aliased fringe it may
+// share with a neighbour.
+CRect lettersOf(Tovik::CFrame& frame, const ShownText& t) {
+    CRect letters(std::ceil(t.ink.left + kEdgeTolerance), std::ceil(t.ink.top + kEdgeTolerance),
+                  std::floor(t.ink.right - kEdgeTolerance), std::floor(t.ink.bottom - kEdgeTolerance));
+    letters.bound(t.room);
+    letters.bound(frame.getViewSize());
+    return CRect(std::ceil(letters.left), std::ceil(letters.top), std::floor(letters.right),
+                 std::floor(letters.bottom));
+}
+} // namespace
+
+std::vector<std::string> ownDrawingOverTexts(Tovik::CFrame& frame, CView& view, const std::vector<ShownText>& texts,
+                                             const std::function<void(bool)>& showTexts) {
+    std::vector<std::string> faults;
+    const bool visible = view.isVisible();
+    for (const ShownText& t : texts) {
+        const CRect letters = lettersOf(frame, t);
+        if (t.view != &view || letters.isEmpty())
+            continue;
+        view.setVisible(false);
+        const std::vector<Rgba> without = redrawnPixels(frame, letters);
+        view.setVisible(true);
+        showTexts(false);
+        const std::vector<Rgba> textless = redrawnPixels(frame, letters);
+        showTexts(true);
+        view.setVisible(visible);
+        bool drawn = false;
+        for (std::size_t i = 0; i < without.size() && i < textless.size() && !drawn; ++i)
+            drawn = differs(without[i], textless[i]);
+        if (drawn)
+            faults.push_back(describe(t) + " lies under the rest of its view's drawing");
+    }
+    return faults;
+}
+
 std::vector<std::string> textsUnderViews(Tovik::CFrame& frame, Tovik::CViewContainer& root,
                                          const std::vector<ShownText>& texts,
                                          const std::function<bool(const ShownText&, const CView&)>& exempt) {
@@ -453,13 +490,7 @@ std::vector<std::string> textsUnderViews(Tovik::CFrame& frame, Tovik::CViewConta
     });
     std::vector<std::string> faults;
     for (const ShownText& t : texts) {
-        // The letters' box less the anti-aliased fringe it may share with a neighbour.
-        CRect letters(std::ceil(t.ink.left + kEdgeTolerance), std::ceil(t.ink.top + kEdgeTolerance),
-                      std::floor(t.ink.right - kEdgeTolerance), std::floor(t.ink.bottom - kEdgeTolerance));
-        letters.bound(t.room);
-        letters.bound(frame.getViewSize());
-        letters = CRect(std::ceil(letters.left), std::ceil(letters.top), std::floor(letters.right),
-                        std::floor(letters.bottom));
+        const CRect letters = lettersOf(frame, t);
         if (letters.isEmpty())
             continue;
         for (CView* view : views) {

@@ -100,6 +100,13 @@ std::vector<std::string> textsUnderViews(Tovik::CFrame& frame, Tovik::CViewConta
                                          const std::vector<ShownText>& texts,
                                          const std::function<bool(const ShownText&, const Tovik::CView&)>& exempt = {});
 
+// Texts a view draws itself (those of its texts that name it as their view) that the rest of its
+// own drawing runs through: within a text's letters, the view drawn with its texts hidden
+// (showTexts(false)) leaves pixels otherwise than the window without the view.
+std::vector<std::string> ownDrawingOverTexts(Tovik::CFrame& frame, Tovik::CView& view,
+                                             const std::vector<ShownText>& texts,
+                                             const std::function<void(bool)>& showTexts);
+
 // Caption labels under the container whose only knobs and menus within a caption's reach draw
 // nothing: a name beside nothing a person sees.
 std::vector<std::string> captionsOfUnseenControls(Tovik::CFrame& frame, Tovik::CViewContainer& root,
