@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -179,6 +180,34 @@ TEST_P(EditorIdleDrawing, AHiddenWindowsRunLoopStepsRunTheTimersOnlyNowAndThen) 
     steps(3);
     EXPECT_GE(calls, 2) << "shown again, at every step";
     service.killTimer(timer);
+}
+
+// A host asks how often to step: as often as the library's shortest timer while the window shows,
+// never faster than kShortestStepMs, and only every kHiddenTimerStepMs while it is hidden.
+TEST_P(EditorIdleDrawing, TheRunLoopsStepPeriodFollowsTheTimersAndTheWindowHidden) {
+    Nubra::CTimerService& service = Nubra::CTimerService::shared();
+    const int32_t idlePeriod = service.shortestPeriod();
+    ASSERT_GT(idlePeriod, 0) << "the open editor's idle runs on the library's timers";
+    EXPECT_EQ(editor.runLoopPeriodMs(), uint32_t(std::max<int32_t>(idlePeriod, CTovikaneEditor::kShortestStepMs)));
+    struct Counter {
+        static void proc(void*, int32_t) {}
+    };
+    struct Case {
+        int32_t timerMs;
+        uint32_t shownStep;
+    };
+    const Case cases[] = {{1, CTovikaneEditor::kShortestStepMs},
+                          {CTovikaneEditor::kShortestStepMs + 2, CTovikaneEditor::kShortestStepMs + 2},
+                          {idlePeriod + 500, uint32_t(std::max<int32_t>(idlePeriod, CTovikaneEditor::kShortestStepMs))}};
+    for (const Case& c : cases) {
+        const int32_t timer = service.setTimer(c.timerMs, &Counter::proc, nullptr);
+        window->shown = true;
+        EXPECT_EQ(editor.runLoopPeriodMs(), c.shownStep) << c.timerMs << " ms";
+        window->shown = false;
+        EXPECT_EQ(editor.runLoopPeriodMs(), CTovikaneEditor::kHiddenTimerStepMs) << c.timerMs << " ms";
+        service.killTimer(timer);
+    }
+    window->shown = true;
 }
 
 TEST_P(EditorIdleDrawing, TicksWithNothingPostedLookAtNoNotice) {
