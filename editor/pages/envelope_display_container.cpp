@@ -142,7 +142,6 @@ CEnvelopeDisplay::CEnvelopeDisplay(const CInfo& info, CDrumPadController* contro
     }
     if (m_zoomButton != nullptr)
         m_zoomButton->setListener(this);
-    startTimer(this, kTimerMs, false);
 }
 
 CEnvelopeDisplay::~CEnvelopeDisplay() {
@@ -150,7 +149,6 @@ CEnvelopeDisplay::~CEnvelopeDisplay() {
         m_controller->removeListener(this);
         m_controller->unregisterCustomControl(this);
     }
-    stopTimer(this);
     if (m_scrollBar != nullptr) {
         m_scrollBar->setCallback(nullptr);
         m_scrollBar->attachDrawer(nullptr);
@@ -650,10 +648,6 @@ void CEnvelopeDisplay::parameterChanged(Nubra::ParameterProperty* property) {
     }
     if (property != nullptr && property == m_enable) {
         m_editingEnabled = property->getValueBool();
-        if (m_editingEnabled)
-            startTimer(this, kTimerMs, false);
-        else
-            stopTimer(this);
         if (m_nodesBound) {
             setDirty(true);
             if (m_controller != nullptr)
@@ -716,8 +710,8 @@ void CEnvelopeDisplay::resetView() {
     setDirty(true);
 }
 
-void CEnvelopeDisplay::onTimer(int) {
-    if (isVisibleInParents() && !m_playFrozen) {
+void CEnvelopeDisplay::playStateMoved() {
+    if (m_editingEnabled && isVisibleInParents() && !m_playFrozen) {
         const int32_t segment = getPlaySegment();
         const float fraction = getPlayFraction();
         updatePlayPosition();
