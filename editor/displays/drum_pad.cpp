@@ -776,6 +776,14 @@ void CDrumPad::setLevels(float left, float right) {
         m_children.level->setLevels(left, right);
 }
 
+void CDrumPad::followPlayState() {
+    if (m_children.voiceLimit != nullptr)
+        m_children.voiceLimit->followVoices();
+    for (CDrumPadScope* scope : m_children.scopes)
+        if (scope != nullptr)
+            scope->followPlayState();
+}
+
 void CDrumPad::reapplyBackgroundColor() {
     setBackgroundColor(getBackgroundColor());
 }

@@ -134,6 +134,7 @@ public:
     void setPadShifterMode(int32_t mode) override;
     void setLayerIndicator(int32_t which, bool active) override;
     void setLevels(float left, float right) override;
+    void followPlayState() override;
     void reapplyBackgroundColor() override;
     CRect getTileRect() const override { return getViewSize(); }
     CPoint getOffset() const override { return m_offset; }

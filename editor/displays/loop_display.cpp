@@ -480,7 +480,7 @@ void CLoopDisplay::pasteLoopSettings(int32_t first) {
 
 // --- timer and custom control ------------------------------------------------------------------
 
-void CLoopDisplay::onTimer(int) {
+void CLoopDisplay::playStateMoved() {
     if (!isVisibleInParents() || m_controller == nullptr || m_controller->getEditorData() == nullptr)
         return;
     IEditorDataInterface* data = m_controller->getEditorData();

@@ -65,8 +65,8 @@ public:
 
     // IDrumPadControllerListener: a finished load of the shown pad resets its zoom.
     void padLoadEnd(int pad) override;
-    // CTimerObject
-    void onTimer(int elapsedMs) override;
+    // The play position, voice loop range and pitch of the layer's voice, as the meters come.
+    void playStateMoved() override;
     // ICustomControl
     int32_t getCustomControlType() override { return kSingleControl; }
     void drawHighlight(CDrawContext* context) override;

@@ -95,11 +95,7 @@ CDrumPadVoiceLimitControl::CDrumPadVoiceLimitControl(const CRect& size, int32_t 
     setFontColor(kAccent);
     setHoriAlign(CDrawContext::kCenterText);
     setTransparency(true);
-    CTimerObject::startTimer(this, kPollMs, false);
-}
-
-CDrumPadVoiceLimitControl::~CDrumPadVoiceLimitControl() {
-    CTimerObject::stopTimer(this);
+    followVoices();
 }
 
 void CDrumPadVoiceLimitControl::draw(CDrawContext* context) {
@@ -118,11 +114,12 @@ int CDrumPadVoiceLimitControl::onMouseDown(CPoint&, const int& buttons) {
     if (limit >= 1 && limit <= kMaxLimit && m_controller != nullptr) {
         if (CSamplerPad* pad = m_controller->getPad(m_pad))
             pad->getVoiceHandler().setVoiceLimit(limit);
+        followVoices();
     }
     return kMouseEventHandledNoTracking;
 }
 
-void CDrumPadVoiceLimitControl::onTimer(int) {
+void CDrumPadVoiceLimitControl::followVoices() {
     IEditorDataInterface* data = m_controller != nullptr ? m_controller->getEditorData() : nullptr;
     CSamplerPad* pad = data != nullptr ? data->getPad(m_pad) : nullptr;
     if (pad == nullptr)

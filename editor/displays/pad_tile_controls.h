@@ -2,12 +2,11 @@
 // Two menus of a pad tile that act on pad settings which are not parameters. CMidiOptionMenu
 // picks the MIDI channel a pad listens on (multi-output edition only) and rebuilds itself on
 // every click and whenever another tile's menu changed a channel, so all tiles show the same
-// drum-kit state. CDrumPadVoiceLimitControl shows "voices/limit" of its pad, polled every 100 ms,
-// and sets the pad's voice limit directly. Both are owned by their tile. User-interface thread.
+// drum-kit state. CDrumPadVoiceLimitControl shows "voices/limit" of its pad, read again whenever
+// the tile follows its pad's play state, and sets the pad's voice limit directly. Both are owned by their tile. User-interface thread.
 #pragma once
 
 #include "editor/main/drum_pad_controller_listener.h"
-#include "gui/drawing/timer_object.h"
 #include "gui/views/option_menu.h"
 
 #include <cstdint>
@@ -43,20 +42,19 @@ private:
     int32_t m_pad;
 };
 
-class CDrumPadVoiceLimitControl : public COptionMenu, public IDrumPadControllerListener, public CTimerObject {
+class CDrumPadVoiceLimitControl : public COptionMenu, public IDrumPadControllerListener {
 public:
-    static constexpr int32_t kPollMs = 100;
     static constexpr int32_t kMaxLimit = 16;
 
     CDrumPadVoiceLimitControl(const CRect& size, int32_t pad, CDrumPadController* controller);
-    ~CDrumPadVoiceLimitControl() override;
     CDrumPadVoiceLimitControl(const CDrumPadVoiceLimitControl&) = delete;
     CDrumPadVoiceLimitControl& operator=(const CDrumPadVoiceLimitControl&) = delete;
 
     void draw(CDrawContext* context) override;
     // A chosen "max n" sets the limit at once; no undo step, no parameter.
     int onMouseDown(CPoint& where, const int& buttons) override;
-    void onTimer(int elapsedMs) override;
+    // Reads the pad's voice count and limit; redrawn only when either changed.
+    void followVoices();
 
     // The tile keeps it unregistered; these do nothing.
     void padChanged(int) override {}

@@ -216,7 +216,7 @@ int CScratchDisplay::onMouseUp(CPoint&, const int&) {
     return kMouseEventHandled;
 }
 
-void CScratchDisplay::onTimer(int) {
+void CScratchDisplay::playStateMoved() {
     if (!isVisibleInParents() || m_controller == nullptr || m_controller->getEditorData() == nullptr)
         return;
     const float position = m_controller->getEditorData()->getLayerPlayPosition(m_pad, m_layer) / m_sampleRate * 1000.0f;

@@ -36,7 +36,8 @@ public:
     CView* newCopy() const override { return new CScratchDisplay(*this); }
     const char* getClassName() const override { return "CScratchDisplay"; }
 
-    void onTimer(int elapsedMs) override;
+    // The play position of the layer's voice, as the meters come.
+    void playStateMoved() override;
     void drawHighlight(CDrawContext* context) override;
 
     double getTotalLength() const;

@@ -53,7 +53,7 @@ CWaveformDisplay::CWaveformDisplay(const CRect& size, CDrumPadController* contro
 }
 
 CWaveformDisplay::CWaveformDisplay(const CWaveformDisplay& other)
-    : CView(other), IDrumPadControllerListener(), Nubra::InterfaceParameterListener(), CTimerObject(),
+    : CView(other), IDrumPadControllerListener(), Nubra::InterfaceParameterListener(),
       IScrollbarCallBack(), IScrollbarDrawer(), ICustomControl(), CControlListener(), m_controller(other.m_controller),
       m_renderer(other.m_renderer), m_scrollBar(nullptr), m_roleCount(other.m_roleCount),
       m_markerCount(other.m_markerCount), m_fixedLayer(other.m_fixedLayer), m_zoom(other.m_zoom),
@@ -69,11 +69,9 @@ void CWaveformDisplay::attach() {
         m_controller->addListener(this);
         m_controller->registerCustomControl(this);
     }
-    CTimerObject::startTimer(this, kTimerPeriod, false);
 }
 
 CWaveformDisplay::~CWaveformDisplay() {
-    CTimerObject::stopTimer(this);
     if (m_controller && m_attached) {
         m_controller->removeListener(this);
         m_controller->unregisterCustomControl(this);

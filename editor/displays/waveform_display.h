@@ -30,13 +30,11 @@ class CDrumPadController;
 class CWaveformDisplay : public CView,
                          public IDrumPadControllerListener,
                          public Nubra::InterfaceParameterListener,
-                         public CTimerObject,
                          public IScrollbarCallBack,
                          public IScrollbarDrawer,
                          public ICustomControl,
                          public CControlListener {
 public:
-    static constexpr int32_t kTimerPeriod = 25;
     static constexpr int32_t kMaxRoles = 10;
     static constexpr int32_t kMaxMarkers = 4;
 

@@ -102,7 +102,6 @@ CFXEqEditor::CFXEqEditor(CInsertFX* equalizer)
 
     setViewSize(kEditorRect, true);
     m_menu = new COptionMenu(CRect(), nullptr, 0);
-    startTimer(this, kPollPeriodMs, false);
 }
 
 CFXEqEditor::~CFXEqEditor() {
@@ -168,6 +167,20 @@ void CFXEqEditor::setVisible(bool visible) {
     CFXGenericEditor::setVisible(visible);
     if (!visible && m_equalizer != nullptr)
         m_equalizer->setAnalysisEnabled(false);
+}
+
+bool CFXEqEditor::attached(CView* parent) {
+    const bool done = CFXGenericEditor::attached(parent);
+    if (isAttached())
+        startTimer(this, kPollPeriodMs, false);
+    return done;
+}
+
+bool CFXEqEditor::removed(CView* parent) {
+    stopTimer(this);
+    if (m_equalizer != nullptr)
+        m_equalizer->setAnalysisEnabled(false);
+    return CFXGenericEditor::removed(parent);
 }
 
 bool CFXEqEditor::isShown() const {

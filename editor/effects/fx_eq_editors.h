@@ -69,6 +69,10 @@ public:
     void setPresetName(const char* name) override { CFXGenericEditor::setPresetName(name); }
     // Hiding also stops the equaliser's analysis at once.
     void setVisible(bool visible) override;
+    // Its timer runs only while it is in a window: of the pads' editors only the one the panel
+    // shows looks at the spectrum and at changes made away from the display.
+    bool attached(CView* parent) override;
+    bool removed(CView* parent) override;
     void setDirty() override { CFXGenericEditor::setDirty(true); }
     using CFXGenericEditor::setDirty;
 

@@ -689,6 +689,18 @@ void CDrumPadController::updatePadMeters(const float* levels, int32_t padCount) 
     }
 }
 
+void CDrumPadController::followPlayStates() {
+    for (int32_t pad = 0; pad < m_padCount; ++pad) {
+        if (IDrumPadTile* tile = getPadView(pad)) {
+            CBaseObject* object = tile->getTileObject();
+            object->remember();
+            tile->followPlayState();
+            object->release();
+        }
+    }
+    forEachListener([](IDrumPadControllerListener* l, int32_t) { l->playStateMoved(); }, 0);
+}
+
 void CDrumPadController::refreshEqualizerDisplay() {
     if (CFXManager* chain = getFXManager(m_currentPad))
         chain->refreshEqualizerDisplay();

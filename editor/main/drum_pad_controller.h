@@ -235,6 +235,9 @@ public:
     void refreshPadSample(int32_t pad, int32_t layer);
     // Each tile gets its pad's levels; levels holds two values per pad.
     void updatePadMeters(const float* levels, int32_t padCount);
+    // Every tile and listener re-reads what the playing voices show: with the meters, in place
+    // of a timer each, so nothing looks while nothing sounds.
+    void followPlayStates();
     void refreshEqualizerDisplay();
     // Interface thread, at the editor's idle: releases what loads on other threads took out of
     // the effect chains, and with tellViews tells the listeners of every chain such a load

@@ -21,6 +21,10 @@ public:
     virtual void padLoadEnd(int /*pad*/) {}
     // A load on another thread replaced the pad's effects; told at the editor's idle.
     virtual void fxChainReplaced(int /*pad*/) {}
+    // What the playing voices show (positions, loop ranges, counts) may have moved: told with
+    // every delivery of the meters, which come while a pad sounds and until its meters have
+    // fallen, so a quiet editor is told nothing.
+    virtual void playStateMoved() {}
 
     // True between the controller's padLoadBegin and padLoadEnd calls.
     bool isPadLoadInProgress() const { return m_padLoadInProgress; }

@@ -137,6 +137,11 @@ CDrumPadScope::CDrumPadScope(const CRect& size, CFrame* frame, CDrumPadControlle
         m_overlay->registerCustomControl(this, kHighlightInLearnOnly);
 }
 
+void CDrumPadScope::followPlayState() {
+    if (m_offsetControl != nullptr)
+        m_offsetControl->followProgress();
+}
+
 CDrumPadScope::~CDrumPadScope() {
     for (Nubra::ParameterProperty* property : {m_reverseProperty, m_gainProperty, m_scratchProperty})
         if (property != nullptr)

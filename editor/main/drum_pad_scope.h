@@ -102,6 +102,8 @@ public:
     Tovik_TextEdit* getGainField() const { return m_gainField; }
     Tovik_TextEdit* getOffsetReadout() const { return m_offsetReadout; }
     CMiniOffsetControl* getOffsetControl() const { return m_offsetControl; }
+    // The progress line reads where the layer's voice stands.
+    void followPlayState();
     Tovik_Label* getDelayLabel() const { return m_delayLabel; }
 
 private:

@@ -40,6 +40,9 @@ public:
     virtual void setLayerIndicator(int32_t layer, bool ok) = 0;
     // The pad's output peaks since the last refresh.
     virtual void setLevels(float left, float right) = 0;
+    // Re-reads what the pad's playing voices show (their count, each layer's progress); told
+    // with the meters.
+    virtual void followPlayState() {}
     // Re-applies its own background colour, so it is redrawn.
     virtual void reapplyBackgroundColor() = 0;
     // Its rectangle in the pad area, and the pad area's top-left corner in the frame.

@@ -33,6 +33,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 using FileDB::CFavoriteFileDB;
 using FileDB::CFileDB;
@@ -281,6 +282,8 @@ void CJTV_SamplerEditor::idle() {
             applyPendingViewWork();
         // The effect page shows the editors of what the load put in.
         m_controller.settleEffectChains(true);
+        if (std::exchange(m_playStateBehind, false))
+            m_controller.followPlayStates();
     }
     CTovikaneEditor::idle();
     Core::leaveCriticalSection(&m_notificationLock);
@@ -327,6 +330,8 @@ void CJTV_SamplerEditor::applyPendingViewWork() {
     if (pads != 0 || relayout) {
         relayoutPads();
         updateSlimButton();
+        // A load may have set the pads' voice limits.
+        m_controller.followPlayStates();
     }
     if (pads != 0) {
         // Every pad's patterns and the bank's name may be new as well.
@@ -368,10 +373,15 @@ void CJTV_SamplerEditor::deliverAudioNotices() {
     if (m_notices.takeMetersDue()) {
         float levels[2 * kMaxPadCount] = {};
         m_notices.takePeaks(levels, m_controller.getPadCount());
-        // Meters nobody sees move again with the next levels once the window shows.
-        if (!m_frame->isWindowShown())
+        // Meters nobody sees move again with the next levels once the window shows; what the
+        // voices showed meanwhile is read once then.
+        if (!m_frame->isWindowShown()) {
+            m_playStateBehind = true;
             return;
+        }
         m_controller.updatePadMeters(levels, m_controller.getPadCount());
+        m_playStateBehind = false;
+        m_controller.followPlayStates();
         m_controller.refreshEqualizerDisplay();
         if (m_arpTGPage != nullptr)
             m_arpTGPage->refreshPatternDisplays();
@@ -401,10 +411,12 @@ void CJTV_SamplerEditor::timerTick(int32_t frames, float sampleRate) {
             float left = 0.0f, right = 0.0f;
             m_instrument->takePadPeakLevels(pad, &left, &right);
             m_notices.postPeaks(pad, left, right);
-            sounding = sounding || left > 0.0f || right > 0.0f || patternRuns(pad);
+            // A voice playing a quiet stretch still moves its progress lines and counts.
+            sounding = sounding || left > 0.0f || right > 0.0f || m_instrument->getPadVoiceCount(pad) > 0 ||
+                       patternRuns(pad);
         }
         // Silence is reported until the meters have fallen; then nothing changes until a pad sounds
-        // or a pattern runs.
+        // or a pattern runs. The views that show the playing voices follow the same reports.
         if (m_meterFeed.due(sounding))
             m_notices.postMetersDue();
     }

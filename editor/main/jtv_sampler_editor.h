@@ -313,6 +313,8 @@ private:
     int32_t m_meterCountdown = 0;
     Tovik::CMeterFeed m_meterFeed{kMeterFallMs / kMeterPeriodMs};
     std::atomic<bool> m_windowOpen{false};
+    // Meters came while the window was hidden: the views showing the voices read them once it shows.
+    bool m_playStateBehind = false;
     bool m_viewsBuilt = false;
     std::atomic<bool> m_loading{false};
     // Guards the missing samples; never taken by the audio thread.

@@ -58,22 +58,21 @@ CMiniOffsetControl::CMiniOffsetControl(const CRect& size, Nubra::ParameterProper
     : Tovik_AnimKnob(size, nullptr, 0, 0, 0.0, nullptr, CPoint(), offset), m_editorData(editorData),
       m_sampleEndProperty(sampleEnd), m_layer(layer), m_pad(pad) {
     setWheelEnabled(false);
-    CTimerObject::startTimer(this, kProgressPeriodMs, true);
+    followProgress();
     if (m_sampleEndProperty != nullptr)
         m_sampleEndProperty->addListener(this, true);
 }
 
 CMiniOffsetControl::CMiniOffsetControl(const CMiniOffsetControl& other)
-    : Tovik_AnimKnob(other), CTimerObject(), m_dragging(false), m_progress(other.m_progress),
+    : Tovik_AnimKnob(other), m_dragging(false), m_progress(other.m_progress),
       m_editorData(other.m_editorData), m_sampleEndProperty(other.m_sampleEndProperty), m_layer(other.m_layer),
       m_pad(other.m_pad), m_slim(other.m_slim), m_expanded(other.m_expanded), m_sampleEnd(other.m_sampleEnd) {
-    CTimerObject::startTimer(this, kProgressPeriodMs, true);
+    followProgress();
     if (m_sampleEndProperty != nullptr)
         m_sampleEndProperty->addListener(this, true);
 }
 
 CMiniOffsetControl::~CMiniOffsetControl() {
-    CTimerObject::stopTimer(this);
     if (m_sampleEndProperty != nullptr)
         m_sampleEndProperty->removeListener(this);
 }
@@ -96,13 +95,15 @@ void CMiniOffsetControl::parameterChanged(Nubra::ParameterProperty* property) {
     Tovik_AnimKnob::parameterChanged(property);
 }
 
-void CMiniOffsetControl::onTimer(int /*elapsedMs*/) {
-    if (m_editorData == nullptr || !isVisible())
+void CMiniOffsetControl::followProgress() {
+    if (m_editorData == nullptr)
         return;
+    // Kept while hidden too, so that it shows where the voice stands when it shows again.
     const float p = m_editorData->getLayerProgress(m_pad, m_layer);
     if (p != m_progress) {
         m_progress = p;
-        setDirty(true);
+        if (isVisible())
+            setDirty(true);
     }
 }
 

@@ -2,11 +2,11 @@
 // The two small controls of a pad scope. CMiniDial is a 12 x 12 knob drawn with vector shapes
 // (the layer's sample delay). CMiniOffsetControl lies over the scope's waveform: it shows the
 // layer's start offset as a marker, the playing voice's progress as a faint line and shades the
-// part after the sample end; a click or drag sets the offset. Both are owned by their scope
+// part after the sample end; a click or drag sets the offset. The progress is read when the scope
+// follows its pad's play state, not on a timer. Both are owned by their scope
 // (multi-output edition). User-interface thread.
 #pragma once
 
-#include "gui/drawing/timer_object.h"
 #include "gui/views/anim_knob.h"
 
 class IEditorDataInterface;
@@ -22,10 +22,8 @@ public:
     static CPoint pointerEnd(const CRect& size, float value);
 };
 
-class CMiniOffsetControl : public Tovik_AnimKnob, public CTimerObject {
+class CMiniOffsetControl : public Tovik_AnimKnob {
 public:
-    static constexpr int kProgressPeriodMs = 25;
-
     CMiniOffsetControl(const CRect& size, Nubra::ParameterProperty* offset, IEditorDataInterface* editorData,
                        Nubra::ParameterProperty* sampleEnd, int32_t layer, int32_t pad);
     CMiniOffsetControl(const CMiniOffsetControl& other);
@@ -40,7 +38,8 @@ public:
     const char* getClassName() const override { return "CMiniOffsetControl"; }
     void setViewSizeAndBuffer(const CRect& rect) override;
     void parameterChanged(Nubra::ParameterProperty* property) override;
-    void onTimer(int elapsedMs) override;
+    // Reads the playing voice's progress through the layer; redrawn only when it moved.
+    void followProgress();
 
     void setSlimMode(bool slim) { m_slim = slim; }
     void setExpandedMode(bool expanded) { m_expanded = expanded; }

@@ -30,7 +30,6 @@ constexpr double kTextSize = 16.0;
 CContentImportView::CContentImportView(const CRect& size, std::unique_ptr<CContentImport> importer)
     : CView(size), m_import(importer ? std::move(importer) : std::make_unique<CContentImport>()) {
     setTransparency(true);
-    startTimer(this, kPollPeriodMs, false);
 }
 
 CContentImportView::~CContentImportView() {
@@ -65,6 +64,8 @@ void CContentImportView::importFiles(const std::vector<std::string>& paths) {
 void CContentImportView::start() {
     if (!m_import->startImportThread())
         showReport("Some error occurred while importing files! (err-code: no worker thread)");
+    else
+        startTimer(this, kPollPeriodMs, false);
     setDirty(true);
 }
 
@@ -112,6 +113,8 @@ void CContentImportView::onTimer(int) {
         return;
     std::string report;
     if (m_import->takeReport(report)) {
+        // The run is over: nothing more to look at until the next one starts.
+        stopTimer(this);
         m_import->join();
         setDirty(true);
         reloadDataManager();

@@ -5,7 +5,8 @@
 // page, owns the importer, starts runs (chosen packages, the desktop's, dropped ones), draws the
 // progress box while a run goes on and swallows the page's clicks meanwhile; when a run is over
 // it rebuilds the content library, tells the views (kNotifyRefreshContent) and shows the report.
-// It learns of the worker's progress on the shared GUI timer, so only this thread draws.
+// It learns of the worker's progress on the shared GUI timer, so only this thread draws; the timer
+// runs from a run's start until its report is shown.
 
 #include "editor/pages/content_import.h"
 #include "gui/drawing/timer_object.h"

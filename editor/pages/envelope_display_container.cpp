@@ -149,7 +149,6 @@ CEnvelopeDisplay::CEnvelopeDisplay(const CInfo& info, CDrumPadController* contro
         m_zoomButton->setListener(this);
     if (hasScaleColumn())
         setPlotLeftInset(kMargin + kScaleColumn);
-    startTimer(this, kTimerMs, false);
 }
 
 CEnvelopeDisplay::ScaleLabel CEnvelopeDisplay::scaleLabel(int32_t index) const {
@@ -167,7 +166,6 @@ CEnvelopeDisplay::~CEnvelopeDisplay() {
         m_controller->removeListener(this);
         m_controller->unregisterCustomControl(this);
     }
-    stopTimer(this);
     if (m_scrollBar != nullptr) {
         m_scrollBar->setCallback(nullptr);
         m_scrollBar->attachDrawer(nullptr);
@@ -666,10 +664,6 @@ void CEnvelopeDisplay::parameterChanged(Nubra::ParameterProperty* property) {
     }
     if (property != nullptr && property == m_enable) {
         m_editingEnabled = property->getValueBool();
-        if (m_editingEnabled)
-            startTimer(this, kTimerMs, false);
-        else
-            stopTimer(this);
         if (m_nodesBound) {
             setDirty(true);
             if (m_controller != nullptr)
@@ -732,8 +726,8 @@ void CEnvelopeDisplay::resetView() {
     setDirty(true);
 }
 
-void CEnvelopeDisplay::onTimer(int) {
-    if (isVisibleInParents() && !m_playFrozen) {
+void CEnvelopeDisplay::playStateMoved() {
+    if (m_editingEnabled && isVisibleInParents() && !m_playFrozen) {
         const int32_t segment = getPlaySegment();
         const float fraction = getPlayFraction();
         updatePlayPosition();

@@ -50,14 +50,12 @@ class CEnvelopeDisplay : public Tovik_EnvelopeDisplay,
                          public IDrumPadControllerListener,
                          public IScrollbarDrawer,
                          public IScrollbarCallBack,
-                         public CTimerObject,
                          public ICustomControl,
                          public CControlListener {
 public:
     static constexpr float kMinZoom = 0.01f;
     static constexpr float kMaxZoom = 1.0f;
     static constexpr float kWheelZoom = 0.9f;
-    static constexpr int32_t kTimerMs = 25;
     static constexpr double kZoomDragStep = 10.0;
     static constexpr double kSnapPixels = 8.0;
     static constexpr double kPreviewFramesPerMs = 44.1;
@@ -100,8 +98,9 @@ public:
     void paintBarHandle(CDrawContext* context, const CRect& rect, int32_t orientation, CScrollBar* bar) override;
     // IScrollbarCallBack
     void onScrollPosition(CScrollBar* bar, float value) override;
-    // CTimerObject
-    void onTimer(int elapsedMs) override;
+    // The play dot (and a passed node's flash) follows the voice as the meters come, while the
+    // envelope is on.
+    void playStateMoved() override;
     // ICustomControl
     Nubra::ParameterProperty* getParameterAt(const CPoint& where) override;
     CView* getView() override { return this; }

@@ -86,6 +86,17 @@ int32_t CTimerService::periodOf(int32_t timerId) const {
     return 0;
 }
 
+int32_t CTimerService::shortestPeriod() const {
+    std::lock_guard<std::mutex> guard(m_mutex);
+    int32_t shortest = 0;
+    for (const Timer& t : m_timers) {
+        if (shortest == 0 || t.periodMs < shortest) {
+            shortest = t.periodMs;
+        }
+    }
+    return shortest;
+}
+
 CTimerService& CTimerService::shared() {
     static CTimerService service;
     return service;

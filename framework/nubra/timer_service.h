@@ -31,6 +31,9 @@ public:
     int32_t runningCount() const;
     // The period of a running timer, 0 when it is not running.
     int32_t periodOf(int32_t timerId) const;
+    // The shortest period of the running timers, 0 when none runs: how often a loop that
+    // dispatches them needs to step.
+    int32_t shortestPeriod() const;
 
     // The library-wide service the editors' timers use.
     static CTimerService& shared();

@@ -49,6 +49,24 @@ struct SharedTimer {
             source->stopTicks(id);
         id = 0;
     }
+    // Once the clients of the shortest period have stopped, the tick runs at the shortest period
+    // left: a short fade that ended leaves no fast tick behind. Each client keeps the time it had
+    // left.
+    void lengthenToShortest() {
+        int shortest = INT_MAX;
+        for (const TimerEntry& e : entries)
+            if (!e.dead)
+                shortest = std::min(shortest, e.period);
+        if (!id || shortest == INT_MAX || shortest <= basePeriod)
+            return;
+        kill();
+        for (TimerEntry& e : entries) {
+            e.countdown = std::max(1, e.countdown * basePeriod / shortest);
+            e.reload = std::max(1, e.period / shortest);
+        }
+        basePeriod = shortest;
+        id = source ? source->startTicks(shortest, &CTimerObject::timerProc) : 0;
+    }
 };
 
 SharedTimer& shared() {
@@ -243,6 +261,8 @@ void CTimerObject::timerProc() {
             client->lastTick = now;
             it->countdown = it->reload;
         }
+        if (t.generation == generation)
+            t.lengthenToShortest();
     }
     Core::leaveCriticalSection(&t.lock);
 }

@@ -2,8 +2,9 @@
 #pragma once
 
 // The shared GUI timer: every view that animates or polls derives from CTimerObject, and all of
-// them are served by one process-wide tick whose period is the shortest one asked for; each
-// client is called every whole number of base ticks that fits into its own period. The tick
+// them are served by one process-wide tick whose period is the shortest one asked for (lengthened
+// again once the clients of that period have stopped); each client is called every whole number of
+// base ticks that fits into its own period. The tick
 // itself comes from a pluggable source: the host's timer in the plug-ins, a manual pump in
 // tests. Everything here runs on the user-interface thread that drives the source.
 

@@ -183,6 +183,15 @@ void CTovikaneEditor::runLoopStep() {
     dispatchDueTimers();
 }
 
+uint32_t CTovikaneEditor::runLoopPeriodMs() const {
+    return m_frame != nullptr && !m_frame->isWindowShown() ? kHiddenTimerStepMs : shownRunLoopPeriodMs();
+}
+
+uint32_t CTovikaneEditor::shownRunLoopPeriodMs() {
+    const int32_t shortest = Nubra::CTimerService::shared().shortestPeriod();
+    return std::max(kShortestStepMs, uint32_t(shortest > 0 ? shortest : Nubra::IdleList::kDefaultPeriodMs));
+}
+
 void CTovikaneEditor::draw(const CRect* rect) {
     if (!m_frame)
         return;

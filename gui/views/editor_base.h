@@ -89,6 +89,14 @@ public:
     // window's idle only takes up the audio side's notices, and its views' timers wait anyway.
     void runLoopStep();
     static constexpr uint32_t kHiddenTimerStepMs = 200;
+    // How often a host's loop need call runLoopStep: as often as the shortest running timer of
+    // the library asks while the window shows (the idle list's period when none runs, never more
+    // often than every kShortestStepMs), and every kHiddenTimerStepMs while it is hidden, since
+    // those steps run no more anyway.
+    uint32_t runLoopPeriodMs() const;
+    // The period while shown; also what a window just opened, not yet shown, asks for.
+    static uint32_t shownRunLoopPeriodMs();
+    static constexpr uint32_t kShortestStepMs = 16;
     const CRect& getEditorRect() const { return m_rect; }
     ::LockHandle* getLock() { return &m_lock; }
     // The interface gate the editor's views are reached through (interface_gate.h): what the views

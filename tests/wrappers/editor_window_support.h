@@ -62,6 +62,14 @@ public:
     CHostWindow& operator=(const CHostWindow&) = delete;
 
     bool valid() const { return m_display != nullptr; }
+    // Shows or hides the window, as a host shows and hides a plug-in window it keeps.
+    void setMapped(bool mapped) const {
+        if (mapped)
+            XMapWindow(m_display, m_window);
+        else
+            XUnmapWindow(m_display, m_window);
+        XSync(m_display, False);
+    }
     // The window id as the plug-in formats carry it.
     void* handle() const { return reinterpret_cast<void*>(static_cast<std::uintptr_t>(m_window)); }
 

@@ -108,7 +108,9 @@ void Nubra_VST3_EditorView::detachEditor() {
 void Nubra_VST3_EditorView::registerWithRunLoop() {
     if (m_runLoop == nullptr)
         return;
-    m_timerRegistered = m_runLoop->registerTimer(this, kTimerPeriodMs) == kResultOk;
+    // The window is about to show: its first events come at the pace of a shown one.
+    m_timerPeriod = Tovik::CTovikaneEditor::shownRunLoopPeriodMs();
+    m_timerRegistered = m_runLoop->registerTimer(this, m_timerPeriod) == kResultOk;
     const int descriptor = m_editor->getWindowEventDescriptor();
     if (descriptor >= 0)
         m_handlerRegistered = m_runLoop->registerEventHandler(this, descriptor) == kResultOk;
@@ -125,14 +127,28 @@ void Nubra_VST3_EditorView::unregisterFromRunLoop() {
     m_handlerRegistered = false;
 }
 
+void Nubra_VST3_EditorView::followStepPeriod() {
+    if (m_runLoop == nullptr || !m_timerRegistered || m_frame == nullptr || m_editor == nullptr)
+        return;
+    const uint64 period = m_editor->runLoopPeriodMs();
+    if (period == m_timerPeriod)
+        return;
+    m_runLoop->unregisterTimer(this);
+    m_timerPeriod = period;
+    m_timerRegistered = m_runLoop->registerTimer(this, m_timerPeriod) == kResultOk;
+}
+
 void Nubra_VST3_EditorView::onTimer() {
     if (m_frame && m_editor)
         m_editor->runLoopStep();
+    followStepPeriod();
 }
 
 void Nubra_VST3_EditorView::onFDIsSet(Linux::FileDescriptor) {
     if (m_frame && m_editor)
         m_editor->processWindowEvents();
+    // The window shown or hidden asks for steps at another period.
+    followStepPeriod();
 }
 
 tresult Nubra_VST3_EditorView::onWheel(float distance) {

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The VST3 view through which a host shows the instance's editor inside a window of its own. On
 // Linux the host hands over an X11 window; the editor's frame makes its child window there, and
-// the view keeps it alive on the host's run loop: a timer for the editor's idle and timers, and
-// the window connection's descriptor for its events. Every operation comes on the host's
+// the view keeps it alive on the host's run loop: a timer for the editor's idle and timers, as
+// often as the editor asks (seldom while the window is hidden), and the window connection's
+// descriptor for its events. Every operation comes on the host's
 // user-interface thread.
 #pragma once
 
@@ -21,9 +22,6 @@ class Nubra_VST3_EditorView : public Steinberg::IPlugView,
                               public Steinberg::Linux::ITimerHandler,
                               public Steinberg::Linux::IEventHandler {
 public:
-    // How often the host's run loop lets the editor idle.
-    static constexpr Steinberg::uint64 kTimerPeriodMs = 16;
-
     // Holds one reference on the controller for the view's life.
     Nubra_VST3_EditorView(Nubra_VST3* controller, Tovik::CTovikaneEditor* editor);
 
@@ -56,6 +54,8 @@ public:
     void detachEditor();
     bool isAttached() const { return m_frame != nullptr; }
     const Steinberg::ViewRect& getRect() const { return m_rect; }
+    // The period the run loop's timer was registered with; 0 when none is.
+    Steinberg::uint64 getTimerPeriod() const { return m_timerRegistered ? m_timerPeriod : 0; }
 
     // The toolkit's key record of a host key: the character (or, without one, the numeric key
     // codes 128 and up as "0".."9"...), the key code's low byte and the modifiers.
@@ -66,6 +66,8 @@ private:
     void readEditorSize();
     void registerWithRunLoop();
     void unregisterFromRunLoop();
+    // Registers the timer again when the editor asks for steps at another period.
+    void followStepPeriod();
     Steinberg::tresult passKey(Steinberg::char16 key, Steinberg::int16 keyCode, Steinberg::int16 modifiers, bool down);
 
     std::atomic<Steinberg::uint32> m_refCount{1};
@@ -75,6 +77,7 @@ private:
     Steinberg::IPlugFrame* m_plugFrame = nullptr;
     Steinberg::Linux::IRunLoop* m_runLoop = nullptr;
     bool m_timerRegistered = false;
+    Steinberg::uint64 m_timerPeriod = 0;
     bool m_handlerRegistered = false;
     Steinberg::ViewRect m_rect{0, 0, 0, 0};
 };

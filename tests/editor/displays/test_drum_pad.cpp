@@ -379,7 +379,7 @@ TEST_F(DrumPadTileTest, TheVoiceLimitMenuSetsTheLimitAtOnceWithoutUndoAndShowsVo
     EXPECT_EQ(control->onMouseDown(where, kLButton), kMouseEventHandledNoTracking);
     EXPECT_EQ(fixture.data().getPad(2)->getVoiceHandler().getVoiceLimit(), 1);
     EXPECT_EQ(undoSteps(), steps);
-    control->onTimer(100);
+    control->followVoices();
     EXPECT_EQ(control->getDisplayText(), "0/1");
     window()->menuChoices.push_back(-1);
     control->onMouseDown(where, kLButton);

@@ -359,7 +359,7 @@ TEST_F(LoopDisplayTest, HoverShowsTheMarkerAndTheCustomControlFindsItsParameter)
 }
 
 TEST_F(LoopDisplayTest, TimerShowsTheSoundingVoiceAndItsLoop) {
-    display->onTimer(25);
+    display->playStateMoved();
     EXPECT_FLOAT_EQ(display->getPlayPosition(), 0.0f);
     EXPECT_FALSE(display->hasVoiceLoop()) << "no ghost loop while the pad is silent";
 
@@ -377,7 +377,7 @@ TEST_F(LoopDisplayTest, TimerShowsTheSoundingVoiceAndItsLoop) {
     events[0].data2 = 100;
     fixture.instrument->parseMidiEvents(events);
     fixture.instrument->process(data);
-    display->onTimer(25);
+    display->playStateMoved();
     EXPECT_GT(display->getPlayPosition(), 0.0f);
     EXPECT_TRUE(display->hasVoiceLoop());
     EXPECT_TRUE(display->isDirty());

@@ -359,6 +359,21 @@ TEST_F(EqEditorsTest, InCustomisationModeOnlyTheValueFieldsAreAssignable) {
         EXPECT_EQ(large->getParameterAt(c.where), c.expected) << c.what;
 }
 
+// The pads' editors the panel does not show poll nothing: the timer runs only while the editor is
+// in the window, and taken out it also stops the spectrum.
+TEST_F(EqEditorsTest, TheEditorsTimerRunsOnlyWhileItIsInTheWindow) {
+    EXPECT_FALSE(CTimerObject::isRunning(large)) << "made, not shown";
+    show();
+    EXPECT_TRUE(CTimerObject::isRunning(large));
+    large->onTimer(CFXEqEditor::kPollPeriodMs); // shown: the equaliser analyses
+    panel->setEqEditor(nullptr);
+    EXPECT_FALSE(CTimerObject::isRunning(large));
+    render();
+    EXPECT_FALSE(eq->isSpectrumReady());
+    show();
+    EXPECT_TRUE(CTimerObject::isRunning(large));
+}
+
 TEST_F(EqEditorsTest, TheSpectrumIsTakenOnlyWhileTheLargeEditorIsShown) {
     CFFTRenderer* renderer = large->getSpectrumRenderer();
     ASSERT_NE(renderer, nullptr);

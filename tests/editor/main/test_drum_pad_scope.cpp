@@ -317,7 +317,7 @@ TEST_F(DrumPadScopeTest, TheProgressLineFollowsThePlayingVoiceAndGoesWhenItEnds)
     CDrumPadScope* scope = addScope(0, 0, CPoint(10, 10));
     loadInto(0, 0, scope);
     CMiniOffsetControl* control = scope->getOffsetControl();
-    control->onTimer(25);
+    control->followProgress();
     EXPECT_EQ(control->getProgress(), 0.0f);
     const auto playBlocks = [&](int blocks) {
         std::array<std::vector<float>, 32> channels;
@@ -333,16 +333,16 @@ TEST_F(DrumPadScopeTest, TheProgressLineFollowsThePlayingVoiceAndGoesWhenItEnds)
     };
     controller.sendNoteOn(controller.getPad(0)->getVoiceHandler().getPadVoiceData().rootNoteA, 1.0f);
     playBlocks(2);
-    control->onTimer(25);
+    control->followProgress();
     const float early = control->getProgress();
     EXPECT_GT(early, 0.0f);
     playBlocks(2);
-    control->onTimer(25);
+    control->followProgress();
     EXPECT_GT(control->getProgress(), early);
     // The 0.1 s sample has long ended.
     controller.sendNoteOff(60);
     playBlocks(40);
-    control->onTimer(25);
+    control->followProgress();
     EXPECT_EQ(control->getProgress(), 0.0f);
 }
 

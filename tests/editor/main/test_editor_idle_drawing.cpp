@@ -2,10 +2,15 @@
 // What the whole editor draws at its idle, headless, in both editions: nothing while nothing
 // changes and nothing while its window is hidden (the audio side's notices still arrive), and
 // only the views that show a change when one comes.
+#include "editor/displays/drum_pad.h"
+#include "editor/displays/pad_tile_controls.h"
+#include "editor/main/drum_pad_scope.h"
 #include "editor/main/jtv_sampler_editor.h"
+#include "editor/main/mini_dial.h"
 #include "editor/main/vu_slider.h"
 #include "editor/pages/page_button_bar.h"
 #include "engine/parameters/pad_parameter_table.h"
+#include "engine/voice/sampler_pad.h"
 #include "framework/nubra/interface_gate.h"
 #include "framework/nubra/interface_notice.h"
 #include "framework/nubra/timer_service.h"
@@ -20,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -179,6 +185,90 @@ TEST_P(EditorIdleDrawing, AHiddenWindowsRunLoopStepsRunTheTimersOnlyNowAndThen) 
     steps(3);
     EXPECT_GE(calls, 2) << "shown again, at every step";
     service.killTimer(timer);
+}
+
+// A host asks how often to step: as often as the library's shortest timer while the window shows,
+// never faster than kShortestStepMs, and only every kHiddenTimerStepMs while it is hidden.
+TEST_P(EditorIdleDrawing, TheRunLoopsStepPeriodFollowsTheTimersAndTheWindowHidden) {
+    Nubra::CTimerService& service = Nubra::CTimerService::shared();
+    const int32_t idlePeriod = service.shortestPeriod();
+    ASSERT_GT(idlePeriod, 0) << "the open editor's idle runs on the library's timers";
+    EXPECT_EQ(editor.runLoopPeriodMs(), uint32_t(std::max<int32_t>(idlePeriod, CTovikaneEditor::kShortestStepMs)));
+    struct Counter {
+        static void proc(void*, int32_t) {}
+    };
+    struct Case {
+        int32_t timerMs;
+        uint32_t shownStep;
+    };
+    const Case cases[] = {{1, CTovikaneEditor::kShortestStepMs},
+                          {CTovikaneEditor::kShortestStepMs + 2, CTovikaneEditor::kShortestStepMs + 2},
+                          {idlePeriod + 500, uint32_t(std::max<int32_t>(idlePeriod, CTovikaneEditor::kShortestStepMs))}};
+    for (const Case& c : cases) {
+        const int32_t timer = service.setTimer(c.timerMs, &Counter::proc, nullptr);
+        window->shown = true;
+        EXPECT_EQ(editor.runLoopPeriodMs(), c.shownStep) << c.timerMs << " ms";
+        window->shown = false;
+        EXPECT_EQ(editor.runLoopPeriodMs(), CTovikaneEditor::kHiddenTimerStepMs) << c.timerMs << " ms";
+        service.killTimer(timer);
+    }
+    window->shown = true;
+}
+
+// The views that show the playing voices read them as the meters come, with no timer of their own:
+// a playing pad's count and progress line move at the idle after its blocks, settle once it is
+// quiet, and a hidden window's are read once it shows again.
+TEST_P(EditorIdleDrawing, APadsVoiceCountAndProgressFollowTheMetersWithoutATimer) {
+    CDrumPad* tile = EditorTest::findView<CDrumPad>(frame, [](CDrumPad& t) { return t.getPadIndex() == 0; });
+    if (tile == nullptr || tile->children().voiceLimit == nullptr || tile->children().scopes[0] == nullptr)
+        GTEST_SKIP() << "this edition's pad area has no voice count and scope";
+    CDrumPadVoiceLimitControl* count = tile->children().voiceLimit;
+    CMiniOffsetControl* progress = tile->children().scopes[0]->getOffsetControl();
+    CSamplerPad* pad = fixture.instrument->CEditorPadAccess::getPad(0);
+    ASSERT_NE(fixture.data().getPadSample(0, 0), nullptr) << "the opening kit's first pad has a sample";
+    EditorTest::Buses buses(512);
+    // Blocks and the editor's idle, as a host makes them; the shared timer is never pumped.
+    const auto play = [&](int blocks) {
+        for (int b = 0; b < blocks; ++b) {
+            buses.render(*fixture.instrument);
+            editor.timerTick(buses.frames, 44100.0f);
+        }
+        test_views::CHeadlessScope::advanceClock(kTickMs);
+        editor.idle();
+    };
+    const std::string quiet = count->getDisplayText();
+    EXPECT_EQ(progress->getProgress(), 0.0f);
+
+    fixture.controller().sendNoteOn(pad->getDrumNote(), 1.0f);
+    play(2);
+    EXPECT_EQ(count->getDisplayText().substr(0, 2), "1/");
+    const float early = progress->getProgress();
+    EXPECT_GT(early, 0.0f);
+    play(2);
+    EXPECT_GT(progress->getProgress(), early);
+
+    // The note ends and the meters fall: everything back to rest, then nothing more is drawn.
+    fixture.controller().sendNoteOff(pad->getDrumNote());
+    for (int i = 0; i < 2 * CJTV_SamplerEditor::kMeterFallMs / int(kTickMs); ++i)
+        play(1);
+    EXPECT_EQ(count->getDisplayText(), quiet);
+    EXPECT_EQ(progress->getProgress(), 0.0f);
+    frame->resetDrawCounts();
+    for (int i = 0; i < 40; ++i)
+        play(1);
+    EXPECT_EQ(frame->getDrawCounts().passes, 0);
+
+    // Hidden, the views wait; shown, the first idle reads where the voice stands.
+    window->shown = false;
+    fixture.controller().sendNoteOn(pad->getDrumNote(), 1.0f);
+    play(2);
+    EXPECT_EQ(progress->getProgress(), 0.0f);
+    window->shown = true;
+    test_views::CHeadlessScope::advanceClock(kTickMs);
+    editor.idle();
+    EXPECT_GT(progress->getProgress(), 0.0f);
+    EXPECT_EQ(count->getDisplayText().substr(0, 2), "1/");
+    fixture.controller().sendNoteOff(pad->getDrumNote());
 }
 
 TEST_P(EditorIdleDrawing, TicksWithNothingPostedLookAtNoNotice) {

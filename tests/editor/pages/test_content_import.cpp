@@ -212,6 +212,22 @@ TEST_F(ContentImportTest, DamagedPackagesAreReportedAsFailures) {
     EXPECT_EQ(reports[0].second, kReportTitle + "Good.delivery\n");
 }
 
+// The view looks at the worker only from a run's start until its report is shown.
+TEST_F(ContentImportTest, TheViewsTimerRunsOnlyWhileARunGoesOn) {
+    CContentImportView* view = addView();
+    EXPECT_FALSE(CTimerObject::isRunning(view)) << "no run yet";
+    view->importFiles({package("Good.delivery", kit("Good"))});
+    EXPECT_TRUE(CTimerObject::isRunning(view));
+    finish(view);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_FALSE(CTimerObject::isRunning(view)) << "the report was shown";
+    view->importFiles({package("Next.delivery", kit("Next"))});
+    EXPECT_TRUE(CTimerObject::isRunning(view));
+    finish(view);
+    EXPECT_EQ(reports.size(), 2u);
+    EXPECT_FALSE(CTimerObject::isRunning(view));
+}
+
 TEST_F(ContentImportTest, OnlyFilesEndingExactlyInDeliveryAreInstalled) {
     std::filesystem::create_directories(temp / "Folder.delivery");
     CContentImportView* view = addView();

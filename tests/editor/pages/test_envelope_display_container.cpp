@@ -160,12 +160,12 @@ TEST_F(PadEnvelopeEditorTest, DraggingANodeInTempoModeSnapsToSixteenthsAndTheVoi
     EXPECT_GT(stage(), CADSRModule::kAttack);
 }
 
-TEST_F(PadEnvelopeEditorTest, TheTimerRedrawsTheDisplayOnlyWhileThePlayPositionMoves) {
+TEST_F(PadEnvelopeEditorTest, ThePlayStateRedrawsTheDisplayOnlyWhileThePlayPositionMoves) {
     CEnvelopeDisplay* display = addContainer(kAmpEnvelope)->getEnvelopeDisplay();
-    display->onTimer(25);
+    display->playStateMoved();
     page.frame->draw(nullptr);
     for (int i = 0; i < 3; ++i) {
-        display->onTimer(25);
+        display->playStateMoved();
         EXPECT_FALSE(display->isDirty()) << i;
     }
     ISample* sample = makeLongSample();
@@ -173,7 +173,7 @@ TEST_F(PadEnvelopeEditorTest, TheTimerRedrawsTheDisplayOnlyWhileThePlayPositionM
     sample->release();
     controller().sendNoteOn(page.instrument.instrument->CEditorPadAccess::getPad(0)->getDrumNote(), 1.0f);
     render(2048);
-    display->onTimer(25);
+    display->playStateMoved();
     EXPECT_TRUE(display->isDirty());
 }
 

@@ -74,6 +74,30 @@ TEST_F(SharedTimer, AShorterPeriodRestartsTheTickAndRescalesTheOthers) {
     EXPECT_EQ(g_calls, expected);
 }
 
+// A short client that stops leaves no fast tick behind: the host's loop need not step as often.
+TEST_F(SharedTimer, TheTickLengthensToTheShortestPeriodLeftOnceTheShortestStops) {
+    CClient fast("fast"), slow("slow");
+    CTimerObject::startTimer(&fast, 10, false);
+    CTimerObject::startTimer(&slow, 50, false);
+    EXPECT_EQ(source.period(), 10);
+    pump(2);
+    CTimerObject::stopTimer(&fast);
+    pump(1);
+    EXPECT_EQ(source.period(), 50);
+    EXPECT_EQ(CTimerObject::basePeriod(), 50);
+    g_calls.clear();
+    pump(3);
+    // The slow client had 20 ms left when the tick lengthened: called at the first long tick, 80 ms
+    // after it started.
+    const std::vector<std::string> expected = {"slow:80", "slow:50", "slow:50"};
+    EXPECT_EQ(g_calls, expected);
+    // A shorter one shortens it again.
+    CTimerObject::startTimer(&fast, 10, false);
+    EXPECT_EQ(source.period(), 10);
+    CTimerObject::stopTimer(&fast);
+    CTimerObject::stopTimer(&slow);
+}
+
 TEST_F(SharedTimer, APeriodThatIsNotAMultipleRoundsDownToWholeTicks) {
     struct Case {
         int base, period, ticksPerCall;

@@ -133,7 +133,7 @@ TEST_F(VST3EditorWindow, OpensItsWindowInTheHostsWindowDrawsAndClosesTwentyTimes
         EXPECT_TRUE(editor->isOpen());
         // The view lives on the host's run loop: one timer and the window's connection.
         ASSERT_EQ(runLoop.timers.size(), 1u);
-        EXPECT_EQ(runLoop.periods.back(), Nubra_VST3_EditorView::kTimerPeriodMs);
+        EXPECT_EQ(runLoop.periods.back(), Tovik::CTovikaneEditor::shownRunLoopPeriodMs());
         ASSERT_EQ(runLoop.handlers.size(), 1u);
         EXPECT_GE(runLoop.descriptors.back(), 0);
 
@@ -156,6 +156,36 @@ TEST_F(VST3EditorWindow, OpensItsWindowInTheHostsWindowDrawsAndClosesTwentyTimes
         EXPECT_TRUE(host.children().empty());
     }
     EXPECT_EQ(editor->viewsCreated, 20);
+    view->release();
+}
+
+// The host's loop steps the editor as often as it asks: seldom while the host keeps its window
+// hidden, as often as before once it shows again.
+TEST_F(VST3EditorWindow, TheRunLoopsTimerFollowsTheWindowHiddenAndShown) {
+    IPlugView* view = makeView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->setFrame(&runLoop), kResultOk);
+    ASSERT_EQ(view->attached(host.handle(), kPlatformTypeX11EmbedWindowID), kResultOk);
+    auto* editorView = static_cast<Nubra_VST3_EditorView*>(view);
+    const auto registered = [&] { return runLoop.periods.size() == 1u ? runLoop.periods.front() : 0u; };
+    const uint64 shown = Tovik::CTovikaneEditor::shownRunLoopPeriodMs();
+    EXPECT_LT(shown, Tovik::CTovikaneEditor::kHiddenTimerStepMs);
+    EXPECT_EQ(registered(), shown);
+    EXPECT_TRUE(runLoop.runUntil([&] { return editor->getFrame()->isWindowShown(); }));
+    EXPECT_EQ(registered(), shown);
+
+    host.setMapped(false);
+    EXPECT_TRUE(runLoop.runUntil([&] { return registered() == Tovik::CTovikaneEditor::kHiddenTimerStepMs; }));
+    EXPECT_EQ(runLoop.timers.size(), 1u);
+    EXPECT_EQ(editorView->getTimerPeriod(), Tovik::CTovikaneEditor::kHiddenTimerStepMs);
+
+    host.setMapped(true);
+    EXPECT_TRUE(runLoop.runUntil([&] { return registered() == shown; }));
+    EXPECT_EQ(runLoop.timers.size(), 1u);
+
+    ASSERT_EQ(view->removed(), kResultOk);
+    EXPECT_TRUE(runLoop.timers.empty());
+    EXPECT_EQ(editorView->getTimerPeriod(), 0u);
     view->release();
 }
 
