@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "instrument/offline/offline_renderer.h"
 
+#include "instrument/offline/block_scan.h"
+
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 #include <new>
 
@@ -92,15 +93,9 @@ RenderSummary COfflineRenderer::renderTo(const MidiFileContent& content, int64_t
         renderBlock(content.events.data() + next, last - next, start, frames, pointers);
         next = last;
         for (size_t c = 0; c < scratch.size(); ++c) {
-            float& peak = summary.peak[c / 2];
-            for (int32_t i = 0; i < frames; ++i) {
-                const float v = scratch[c][static_cast<size_t>(i)];
-                if (!std::isfinite(v)) {
-                    summary.finite = false;
-                    continue;
-                }
-                peak = std::max(peak, std::fabs(v));
-            }
+            const OfflineScan::BlockPeak block = OfflineScan::peakOf(scratch[c].data(), frames);
+            summary.peak[c / 2] = std::max(summary.peak[c / 2], block.peak);
+            summary.finite = summary.finite && block.finite;
             pointers[c] = scratch[c].data(); // the slices moved it on
         }
         if (!sink.takeBlock(pointers, frames)) {
@@ -125,8 +120,7 @@ public:
     bool takeBlock(const float* const* channels, int32_t frames) override {
         for (size_t c = 0; c < m_audio.channels.size(); ++c) {
             std::vector<float>& kept = m_audio.channels[c];
-            if (kept.empty() && std::any_of(channels[c], channels[c] + frames,
-                                            [](float v) { return !(v == 0.0f && !std::signbit(v)); })) {
+            if (kept.empty() && !OfflineScan::onlyPositiveZeros(channels[c], frames)) {
                 kept.assign(static_cast<size_t>(m_audio.frames), 0.0f);
             }
             if (!kept.empty()) {

@@ -2,6 +2,7 @@
 #include "instrument/offline/render_outputs.h"
 
 #include "framework/core/files.h"
+#include "instrument/offline/block_scan.h"
 #include "instrument/offline/render_options.h"
 #include "instrument/offline/wav_file_writer.h"
 
@@ -29,10 +30,6 @@ std::string durationText(double seconds) {
         std::snprintf(text, sizeof text, "%lld:%04.1f", whole / 60, seconds - static_cast<double>(whole / 60 * 60));
     }
     return text;
-}
-
-bool isSilentZero(float v) {
-    return v == 0.0f && !std::signbit(v);
 }
 
 } // namespace
@@ -164,8 +161,7 @@ bool CRenderOutputs::takeBlock(const float* const* channels, int32_t frames) {
         const float* left = channels[2 * bus];
         const float* right = channels[2 * bus + 1];
         if (!m_buses[bus]) {
-            const auto heard = [](float v) { return !isSilentZero(v); };
-            if (std::none_of(left, left + frames, heard) && std::none_of(right, right + frames, heard)) {
+            if (OfflineScan::onlyPositiveZeros(left, frames) && OfflineScan::onlyPositiveZeros(right, frames)) {
                 continue;
             }
             if (!startBus(bus, m_writeError)) {

@@ -14,9 +14,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -196,6 +198,62 @@ TEST_F(RenderOutputs, ABusBelowTheThresholdWritesNothing) {
     ASSERT_TRUE(outputs.commit(summary, written, error)) << error;
     EXPECT_TRUE(written.empty());
     EXPECT_EQ(snapshot(temp.path()), before);
+}
+
+// A bus's file holds the render's bits from frame 0 however its first sound falls: the silence
+// before it written in one go, a -0 or a denormal kept, a single sample at a block's end or in
+// the right channel only found.
+TEST_F(RenderOutputs, ABusFileHoldsTheRendersBitsFromItsFirstSound) {
+    constexpr float kDenormal = std::numeric_limits<float>::denorm_min();
+    struct Sample {
+        int64_t frame;
+        int32_t channel; // 0 left, 1 right
+        float value;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Sample> samples;
+    };
+    const Case cases[] = {
+        {"one sample at a block's end", {{3 * kBlock - 1, 0, 0.5f}}},
+        {"one sample at the render's last frame, right only", {{kFrames - 1, 1, -0.5f}}},
+        {"a negative zero before the sound", {{kBlock + 7, 1, -0.0f}, {5 * kBlock, 0, 0.25f}}},
+        {"a denormal before the sound", {{kBlock - 1, 0, kDenormal}, {2 * kBlock + 1, 1, 0.25f}}},
+        {"sound from the first frame", {{0, 0, 0.125f}, {kBlock, 1, -0.125f}}},
+    };
+    constexpr int32_t kBus = 5;
+    for (const Case& c : cases) {
+        std::vector<float> expected(static_cast<size_t>(2 * kFrames), 0.0f);
+        for (const Sample& s : c.samples) {
+            expected[static_cast<size_t>(2 * s.frame + s.channel)] = s.value;
+        }
+        std::string error;
+        CRenderOutputs outputs(output, kFrames, 48000, kBuses);
+        std::vector<std::vector<float>> channels(2 * kBuses, std::vector<float>(kBlock, 0.0f));
+        float* pointers[2 * kBuses];
+        for (int64_t start = 0; start < kFrames; start += kBlock) {
+            for (int32_t i = 0; i < kBlock; ++i) {
+                for (int32_t side = 0; side < 2; ++side) {
+                    channels[2 * kBus + side][i] = expected[static_cast<size_t>(2 * (start + i) + side)];
+                }
+            }
+            for (size_t ch = 0; ch < channels.size(); ++ch) {
+                pointers[ch] = channels[ch].data();
+            }
+            ASSERT_TRUE(outputs.takeBlock(pointers, kBlock)) << c.what << ": " << outputs.writeError();
+        }
+        RenderSummary summary;
+        summary.frames = summary.rendered = kFrames;
+        summary.peak[kBus] = 0.5f;
+        std::vector<std::string> written;
+        ASSERT_TRUE(outputs.commit(summary, written, error)) << c.what << ": " << error;
+        ASSERT_EQ(written, std::vector<std::string>{output}) << c.what;
+        std::ifstream in(output, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        const size_t head = CWavFileWriter::header(2, kFrames, 48000).size();
+        ASSERT_EQ(bytes.size(), head + expected.size() * sizeof(float)) << c.what;
+        EXPECT_EQ(std::memcmp(bytes.data() + head, expected.data(), expected.size() * sizeof(float)), 0) << c.what;
+    }
 }
 
 TEST_F(RenderOutputs, RefusesAnOutputThatIsAnInputOrAFolder) {

@@ -1,0 +1,80 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "instrument/offline/block_scan.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace OfflineScan {
+namespace {
+
+// Samples per step; fixed so the inner loops widen into vector lanes.
+constexpr int32_t kLanes = 8;
+constexpr uint32_t kMagnitude = 0x7fffffffu;
+// Magnitude bits at or above this are an infinity or a NaN.
+constexpr uint32_t kNotFinite = 0x7f800000u;
+
+uint32_t bitsOf(float v) {
+    uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return bits;
+}
+
+} // namespace
+
+BlockPeak peakOf(const float* samples, int32_t count) {
+    // The magnitude bits of finite floats order as their values do, so the largest bits are the
+    // peak; an infinity or a NaN has larger bits than any finite sample and sends the block to
+    // the per-sample form, which leaves them out of the peak.
+    uint32_t lanes[kLanes] = {};
+    int32_t i = 0;
+    for (; i + kLanes <= count; i += kLanes) {
+        uint32_t bits[kLanes];
+        std::memcpy(bits, samples + i, sizeof bits);
+        for (int32_t k = 0; k < kLanes; ++k) {
+            lanes[k] = std::max(lanes[k], bits[k] & kMagnitude);
+        }
+    }
+    uint32_t most = 0;
+    for (int32_t k = 0; k < kLanes; ++k) {
+        most = std::max(most, lanes[k]);
+    }
+    for (; i < count; ++i) {
+        most = std::max(most, bitsOf(samples[i]) & kMagnitude);
+    }
+    BlockPeak result;
+    if (most < kNotFinite) {
+        std::memcpy(&result.peak, &most, sizeof most);
+        return result;
+    }
+    for (i = 0; i < count; ++i) {
+        if (!std::isfinite(samples[i])) {
+            result.finite = false;
+            continue;
+        }
+        result.peak = std::max(result.peak, std::fabs(samples[i]));
+    }
+    return result;
+}
+
+bool onlyPositiveZeros(const float* samples, int32_t count) {
+    uint32_t lanes[kLanes] = {};
+    int32_t i = 0;
+    for (; i + kLanes <= count; i += kLanes) {
+        uint32_t bits[kLanes];
+        std::memcpy(bits, samples + i, sizeof bits);
+        for (int32_t k = 0; k < kLanes; ++k) {
+            lanes[k] |= bits[k];
+        }
+    }
+    uint32_t any = 0;
+    for (int32_t k = 0; k < kLanes; ++k) {
+        any |= lanes[k];
+    }
+    for (; i < count; ++i) {
+        any |= bitsOf(samples[i]);
+    }
+    return any == 0;
+}
+
+} // namespace OfflineScan
