@@ -3,6 +3,7 @@
 
 #include "framework/nubra/parameter_math.h"
 
+#include <climits>
 #include <cstring>
 #include <iterator>
 
@@ -239,7 +240,9 @@ const float* CFXEqualizer::getAnalysisBuffer(int32_t* length) const {
 }
 
 void CFXEqualizer::analyse(const AudioStereoBus& output, int32_t frames) {
-    if (analysisClearPending.exchange(false, std::memory_order_acquire)) {
+    // Read before it is taken: a block with no clear waiting costs no exchange.
+    if (analysisClearPending.load(std::memory_order_relaxed) &&
+        analysisClearPending.exchange(false, std::memory_order_acquire)) {
         std::memset(analysisWork, 0, sizeof(analysisWork));
         analysisWriteIndex = 0;
     }
@@ -260,24 +263,56 @@ void CFXEqualizer::analyse(const AudioStereoBus& output, int32_t frames) {
     }
 }
 
+bool CFXEqualizer::filterBands(AudioStereoBus& bus, int32_t frames) {
+    for (CFXEQ_Band* band : bands) {
+        band->prepare();
+    }
+    bool untouched = true;
+    for (CFXEQ_Band* band : bands) {
+        if (band->isEnabled()) {
+            // The identity band still follows the signal in its memory.
+            untouched = untouched && band->isIdentity();
+            band->process(bus.left, bus.right, frames);
+        }
+    }
+    return untouched;
+}
+
 void CFXEqualizer::process(AudioStereoBus& input, AudioStereoBus& output, const FXTransport&, int32_t frames) {
     if (frames <= 0) {
         return;
-    }
-    for (CFXEQ_Band* band : bands) {
-        band->prepare();
     }
     if (&input != &output) {
         std::memcpy(output.left, input.left, sizeof(float) * static_cast<size_t>(frames));
         std::memcpy(output.right, input.right, sizeof(float) * static_cast<size_t>(frames));
     }
-    if (!isBypassed()) {
+    if (isBypassed()) {
         for (CFXEQ_Band* band : bands) {
-            if (band->isEnabled()) {
-                band->process(output.left, output.right, frames);
-            }
+            band->prepare();
         }
+    } else {
+        filterBands(output, frames);
         countSilence(output, frames);
     }
     analyse(output, frames);
+}
+
+void CFXEqualizer::processInPlace(AudioStereoBus& bus, int32_t frames, bool inputLoud) {
+    if (frames <= 0) {
+        return;
+    }
+    if (isBypassed()) {
+        for (CFXEQ_Band* band : bands) {
+            band->prepare();
+        }
+    } else if (!filterBands(bus, frames)) {
+        countSilence(bus, frames);
+    } else if (inputLoud) {
+        silentCount.store(0, std::memory_order_relaxed);
+    } else {
+        // Leading silent samples of an all-silent output: every one of them, saturating.
+        const int32_t count = silentCount.load(std::memory_order_relaxed);
+        silentCount.store(count > INT32_MAX - frames ? INT32_MAX : count + frames, std::memory_order_relaxed);
+    }
+    analyse(bus, frames);
 }

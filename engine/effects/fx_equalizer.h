@@ -25,6 +25,10 @@ public:
     // audio thread
     void process(AudioStereoBus& input, AudioStereoBus& output, const FXTransport& transport, int32_t frames) override;
     bool hasTail() override { return tailActive(); }
+    // audio thread: the same as process on one bus in place, for a chain that has already looked
+    // at these frames: inputLoud says whether any of them is above the silence limit, which is
+    // all the silence count needs while every enabled band leaves the signal as it is.
+    void processInPlace(AudioStereoBus& bus, int32_t frames, bool inputLoud);
 
     void setSampleRate(float rate) override;
     void setBypass(bool bypass) override;
@@ -72,6 +76,9 @@ private:
     // Interface thread.
     void redrawCompactDisplay();
     void analyse(const AudioStereoBus& output, int32_t frames);
+    // audio thread: designs the bands and filters bus in place; true when every enabled band
+    // passed the signal untouched (or none is enabled).
+    bool filterBands(AudioStereoBus& bus, int32_t frames);
     Nubra::ParameterProperty* enableParameter(int32_t b) {
         return getParameter(b * CFXEQ_Band::kNumParameters + CFXEQ_Band::kEnable);
     }

@@ -131,6 +131,11 @@ void CFXManager::process(const AudioStereoBus& input, AudioStereoBus& output, co
     // Blocks longer than the work buses run in pieces, so nothing here ever allocates.
     const int32_t capacity = std::min(workA.capacityFrames, workB.capacityFrames);
     if (capacity <= 0 || input.left == nullptr || input.right == nullptr) {
+        // Nothing to run: the output still gets its frames, silent.
+        if (output.left != nullptr && output.right != nullptr && output.left != input.left) {
+            std::memset(output.left, 0, sizeof(float) * static_cast<size_t>(frames));
+            std::memset(output.right, 0, sizeof(float) * static_cast<size_t>(frames));
+        }
         return;
     }
     const bool everythingBypassed = allBypassed.load(std::memory_order_relaxed);
@@ -160,14 +165,17 @@ void CFXManager::process(const AudioStereoBus& input, AudioStereoBus& output, co
 
         const float* inLeft = input.left + done;
         const float* inRight = input.right + done;
+        bool inputLoud = false;
         for (int32_t i = 0; i < m; ++i) {
             if (!isSilentSample(inLeft[i], inRight[i])) {
-                silentCount = 0;
+                inputLoud = true;
                 break;
             }
-            if (silentCount < INT32_MAX) {
-                ++silentCount;
-            }
+        }
+        if (inputLoud) {
+            silentCount = 0;
+        } else {
+            silentCount = silentCount > INT32_MAX - m ? INT32_MAX : silentCount + m;
         }
         const bool inputActive = silentCount < idleLength;
 
@@ -181,7 +189,8 @@ void CFXManager::process(const AudioStereoBus& input, AudioStereoBus& output, co
             // The equaliser is the chain's own member: no reference to hold while it runs.
             const bool ran = inputActive || (!transparent && effect->hasTail());
             if (ran) {
-                effect->process(out, out, copy, m);
+                // Its silence count takes this sub-block's finding instead of counting again.
+                equalizer.processInPlace(out, m, inputLoud);
             }
             processed.store(ran, std::memory_order_relaxed);
             copy.samplePosition += m;

@@ -52,7 +52,8 @@ public:
     virtual void removeAllEffects();
 
     // --- audio thread, inside the audio lock ---
-    // Renders frames through the chain into output; input and output may be the same bus.
+    // Renders frames through the chain into output; input and output may be the same bus. Every
+    // frame of output is written (silence when there is no input), so callers need not clear it.
     void process(const AudioStereoBus& input, AudioStereoBus& output, const FXTransport& transport, int32_t frames);
     // An effect ran in the last sub-block, or the input has not been silent for the tail length
     // (one sub-block for a transparent chain).

@@ -251,7 +251,7 @@ void CVoiceHandler::processChunk(AudioStereoBus& out, const ProcessData* process
     }
     if (m_auditionActive)
         renderAudition(n);
-    m_work.clear(n);
+    // The chain writes every frame of the work bus.
     FXTransport transport =
         processData ? FXTransport::fromProcessData(*processData) : FXTransport{0.0, 0.0, m_tempo.get()};
     transport.offline = m_offlineRendering.load(std::memory_order_relaxed);

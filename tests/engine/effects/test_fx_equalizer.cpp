@@ -408,6 +408,71 @@ TEST_F(EqualizerTest, BandsAtZeroDecibelsPassTheSignalUntouched) {
     }
 }
 
+TEST_F(EqualizerTest, InPlaceWithTheChainsSilenceFindingGivesWhatProcessGives) {
+    // The chain's in-place path hands the equaliser its own look at the input instead of a count
+    // over the output: samples and the tail must follow process exactly, through sound, long
+    // silence (past the tail), a lone loud sample and a band moved off 0 dB mid-stream.
+    struct Case {
+        const char* what;
+        float gainDb;  // of band 1 from the start
+        bool bypass;
+        bool noBands;
+    };
+    const Case cases[] = {
+        {"flat", 0.0f, false, false},
+        {"boosted", 6.0f, false, false},
+        {"bypassed", 0.0f, true, false},
+        {"no band enabled", 0.0f, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CFXEqualizer inPlace, reference;
+        for (CFXEqualizer* e : {&inPlace, &reference}) {
+            e->setSampleRate(1000.0f);
+            e->getParameter(CFXEQ_Band::kGain)->setValue(c.gainDb);
+            if (c.noBands) {
+                for (int32_t b = 0; b < CFXEqualizer::kNumBands; ++b) {
+                    e->getParameter(b * CFXEQ_Band::kNumParameters + CFXEQ_Band::kEnable)->setValue(0.0f);
+                }
+            }
+            if (c.bypass) {
+                e->setBypass(true);
+            }
+        }
+        fxtest::StereoBuffer in(48), bus(48), out(48);
+        for (int32_t block = 0; block < 120; ++block) {
+            const bool sounding = block < 4 || block == 60 || block >= 100;
+            for (int32_t i = 0; i < 48; ++i) {
+                const float v = sounding ? 0.4f * std::sin(0.09f * float(48 * block + i)) : 0.0f;
+                in.left[i] = v;
+                in.right[i] = 0.5f * v;
+            }
+            if (block == 60) {
+                // One loud sample late in an otherwise silent block.
+                std::fill(in.left.begin(), in.left.end(), 0.0f);
+                std::fill(in.right.begin(), in.right.end(), 0.0f);
+                in.left[40] = 0.25f;
+            }
+            if (block == 80) {
+                for (CFXEqualizer* e : {&inPlace, &reference})
+                    e->getParameter(CFXEQ_Band::kGain)->setValue(c.gainDb + 3.0f);
+            }
+            bool loud = false;
+            for (int32_t i = 0; i < 48; ++i) {
+                loud = loud || std::fabs(in.left[i]) > CInsertFX::kSilenceLimit ||
+                       std::fabs(in.right[i]) > CInsertFX::kSilenceLimit;
+            }
+            bus.left = in.left;
+            bus.right = in.right;
+            inPlace.processInPlace(bus.bus, 48, loud);
+            reference.process(in.bus, out.bus, FXTransport{}, 48);
+            ASSERT_EQ(bus.left, out.left) << "block " << block;
+            ASSERT_EQ(bus.right, out.right) << "block " << block;
+            ASSERT_EQ(inPlace.hasTail(), reference.hasTail()) << "block " << block;
+        }
+    }
+}
+
 TEST_F(EqualizerTest, ABandLeavingZeroDecibelsFiltersFromTheSignalItPassed) {
     // A band that passed the signal at 0 dB and then moves to +6 dB must go on as a band that
     // had been filtering all along would, once its own history has worn off: no click, no hole.

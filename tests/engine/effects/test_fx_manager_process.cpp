@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -15,6 +16,12 @@ using fxtest::FakeEffect;
 using fxtest::StereoBuffer;
 
 class ChainProcessTest : public ChainFixture {};
+
+// A second chain inside one test.
+class LocalChainForOutput : public ChainFixture {
+public:
+    void TestBody() override {}
+};
 
 TEST_F(ChainProcessTest, RunsTheSlotsInOrder) {
     put(1, 1, 1.0f, 1.0f); // + 1
@@ -122,6 +129,54 @@ TEST_F(ChainProcessTest, BlocksLongerThanTheBlockSizeRunInPieces) {
     for (int32_t i = 0; i < 200; ++i) {
         ASSERT_NEAR(out.left[i], 2.0f * float(i), 1e-2f) << i;
         ASSERT_NEAR(out.right[i], -2.0f * float(i), 1e-2f) << i;
+    }
+}
+
+TEST_F(ChainProcessTest, EveryOutputFrameIsWritten) {
+    // The voice handler hands the chain an output bus it has not cleared: whatever the chain
+    // does or skips, no frame may keep what was there before.
+    struct Case {
+        const char* what;
+        float eqGain;       // dB of band 1
+        bool effect;        // a fake effect in slot 2
+        bool allBypassed;
+        bool silentFirst;   // the chain has already rested on silence
+        bool noInput;       // the input bus has no channels
+    };
+    const Case cases[] = {
+        {"flat equaliser alone", 0.0f, false, false, false, false},
+        {"flat equaliser at rest", 0.0f, false, false, true, false},
+        {"boosted equaliser", 6.0f, false, false, false, false},
+        {"beside another effect", 0.0f, true, false, false, false},
+        {"another effect at rest", 0.0f, true, false, true, false},
+        {"everything bypassed", 0.0f, true, true, false, false},
+        {"no input", 0.0f, false, false, false, true},
+    };
+    constexpr float kStale = 7.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LocalChainForOutput local;
+        local.chain.getEqualizer()->getParameter(CFXEQ_Band::kGain)->setValue(c.eqGain);
+        if (c.effect) {
+            local.put(2, 1);
+        }
+        local.chain.setAllBypassed(c.allBypassed);
+        StereoBuffer in(150, c.silentFirst ? 0.0f : 0.25f);
+        StereoBuffer out(150);
+        if (c.silentFirst) {
+            // Long enough for even the tail of an effect to run out at 1000 Hz.
+            for (int32_t block = 0; block < 30; ++block) {
+                local.chain.process(in.bus, out.bus, FXTransport{}, 150);
+            }
+        }
+        AudioStereoBus none;
+        std::fill(out.left.begin(), out.left.end(), kStale);
+        std::fill(out.right.begin(), out.right.end(), kStale);
+        local.chain.process(c.noInput ? none : in.bus, out.bus, FXTransport{}, 150);
+        for (int32_t i = 0; i < 150; ++i) {
+            ASSERT_NE(out.left[i], kStale) << i;
+            ASSERT_NE(out.right[i], kStale) << i;
+        }
     }
 }
 
