@@ -20,34 +20,43 @@ uint32_t bitsOf(float v) {
     return bits;
 }
 
-} // namespace
-
-BlockPeak peakOf(const float* samples, int32_t count) {
-    // The magnitude bits of finite floats order as their values do, so the largest bits are the
-    // peak; an infinity or a NaN has larger bits than any finite sample and sends the block to
-    // the per-sample form, which leaves them out of the peak.
+// Every sample's bits, masked, folded into one value by fold (an associative, commutative step
+// such as max or or), kLanes samples abreast.
+template <class Fold>
+uint32_t foldBits(const float* samples, int32_t count, uint32_t mask, Fold fold) {
     uint32_t lanes[kLanes] = {};
     int32_t i = 0;
     for (; i + kLanes <= count; i += kLanes) {
         uint32_t bits[kLanes];
         std::memcpy(bits, samples + i, sizeof bits);
         for (int32_t k = 0; k < kLanes; ++k) {
-            lanes[k] = std::max(lanes[k], bits[k] & kMagnitude);
+            lanes[k] = fold(lanes[k], bits[k] & mask);
         }
     }
-    uint32_t most = 0;
+    uint32_t folded = 0;
     for (int32_t k = 0; k < kLanes; ++k) {
-        most = std::max(most, lanes[k]);
+        folded = fold(folded, lanes[k]);
     }
     for (; i < count; ++i) {
-        most = std::max(most, bitsOf(samples[i]) & kMagnitude);
+        folded = fold(folded, bitsOf(samples[i]) & mask);
     }
+    return folded;
+}
+
+} // namespace
+
+BlockPeak peakOf(const float* samples, int32_t count) {
+    // The magnitude bits of finite floats order as their values do, so the largest bits are the
+    // peak; an infinity or a NaN has larger bits than any finite sample and sends the block to
+    // the per-sample form, which leaves them out of the peak.
+    const uint32_t most =
+        foldBits(samples, count, kMagnitude, [](uint32_t a, uint32_t b) { return std::max(a, b); });
     BlockPeak result;
     if (most < kNotFinite) {
         std::memcpy(&result.peak, &most, sizeof most);
         return result;
     }
-    for (i = 0; i < count; ++i) {
+    for (int32_t i = 0; i < count; ++i) {
         if (!std::isfinite(samples[i])) {
             result.finite = false;
             continue;
@@ -58,23 +67,7 @@ BlockPeak peakOf(const float* samples, int32_t count) {
 }
 
 bool onlyPositiveZeros(const float* samples, int32_t count) {
-    uint32_t lanes[kLanes] = {};
-    int32_t i = 0;
-    for (; i + kLanes <= count; i += kLanes) {
-        uint32_t bits[kLanes];
-        std::memcpy(bits, samples + i, sizeof bits);
-        for (int32_t k = 0; k < kLanes; ++k) {
-            lanes[k] |= bits[k];
-        }
-    }
-    uint32_t any = 0;
-    for (int32_t k = 0; k < kLanes; ++k) {
-        any |= lanes[k];
-    }
-    for (; i < count; ++i) {
-        any |= bitsOf(samples[i]);
-    }
-    return any == 0;
+    return foldBits(samples, count, ~0u, [](uint32_t a, uint32_t b) { return a | b; }) == 0;
 }
 
 } // namespace OfflineScan

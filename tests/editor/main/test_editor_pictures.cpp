@@ -145,6 +145,23 @@ public:
         frame->onMouseUp(where, 0);
     }
     void writePicture(const std::string& name) { picture = test_views::writeWindowPicture(*frame, name); }
+    // Clicks tab i of a bar of tabs and lets it settle. The warning of an instance without content
+    // comes up over the window at some idle; it is answered, as a person would, before the tab is
+    // judged.
+    template <class Bar>
+    void clickTab(Bar& bar, int32_t i) {
+        CRect button = bar.getButtonRect(i);
+        const CRect at = test_views::frameRect(bar);
+        button.offset(at.left - bar.getViewSize().left, at.top - bar.getViewSize().top);
+        click(button.getCenter());
+        settle();
+        for (CMessageBoxView* box :
+             test_views::findViews<CMessageBoxView>(frame, [](CMessageBoxView& v) { return v.isVisibleInParents(); })) {
+            CKeyCode enter{0, VKEY_RETURN, 0};
+            box->onKeyDown(enter);
+        }
+        settle();
+    }
 
     // The texts of the window's views and those the sample displays draw under their ruler ticks.
     std::vector<test_views::ShownText> shownTexts() {
@@ -511,19 +528,7 @@ TEST(EditorPictureTabs, EveryTabOfTheModulationPageShowsItsTextsWholeAndClear) {
         ASSERT_EQ(bars.size(), 2u) << "the loop bar and the matrix bar";
         for (size_t b = 0; b < bars.size(); ++b)
             for (int32_t i = 0; i < bars[b]->getButtonCount(); ++i) {
-                CRect button = bars[b]->getButtonRect(i);
-                const CRect at = test_views::frameRect(*bars[b]);
-                button.offset(at.left - bars[b]->getViewSize().left, at.top - bars[b]->getViewSize().top);
-                window.click(button.getCenter());
-                window.settle();
-                // The warning of an instance without content comes up over the window at some
-                // idle; it is answered, as a person would, before the tab is judged.
-                for (CMessageBoxView* box : test_views::findViews<CMessageBoxView>(
-                         window.frame, [](CMessageBoxView& v) { return v.isVisibleInParents(); })) {
-                    CKeyCode enter{0, VKEY_RETURN, 0};
-                    box->onKeyDown(enter);
-                }
-                window.settle();
+                window.clickTab(*bars[b], i);
                 ASSERT_EQ(bars[b]->getSelectedIndex(), i);
                 const std::string tab = name + "_tab_" + std::to_string(b) + "_" + std::to_string(i);
                 window.writePicture(tab);
@@ -602,17 +607,7 @@ TEST(EditorPictureEnvelopes, NothingTheEnvelopeDisplaysDrawRunsThroughTheirScale
         // The loop bar shows the scratch editor on one of its tabs.
         for (size_t b = 0; b < bars.size(); ++b)
             for (int32_t i = 0; i < bars[b]->getButtonCount(); ++i) {
-                CRect button = bars[b]->getButtonRect(i);
-                const CRect at = test_views::frameRect(*bars[b]);
-                button.offset(at.left - bars[b]->getViewSize().left, at.top - bars[b]->getViewSize().top);
-                window.click(button.getCenter());
-                window.settle();
-                for (CMessageBoxView* box : test_views::findViews<CMessageBoxView>(
-                         window.frame, [](CMessageBoxView& v) { return v.isVisibleInParents(); })) {
-                    CKeyCode enter{0, VKEY_RETURN, 0};
-                    box->onKeyDown(enter);
-                }
-                window.settle();
+                window.clickTab(*bars[b], i);
                 // The scratch editor shows its envelope when its envelope button is on.
                 for (CScratchPageContainer* scratch : test_views::findViews<CScratchPageContainer>(
                          window.page, [](CScratchPageContainer& c) { return c.isVisibleInParents(); }))
