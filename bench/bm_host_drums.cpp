@@ -5,8 +5,9 @@
 // instrument (drumkv1, through lilv) plays the same kit on notes 36..51, its time inside run()
 // measured the same way. The two are run in turn, several rounds, and the medians and their ratio
 // reported ("corvane_cpu_share", "peer_cpu_share": the share of one core; "ratio"). Pin the run
-// (taskset -c N) so both play on the same core; CORVANE_BENCH_ROUNDS sets the rounds (5) and
-// CORVANE_BENCH_VST2 another library to load in place of the built one. The same kit and notes
+// (taskset -c N) so both play on the same core; CORVANE_BENCH_ROUNDS sets the rounds (6: each
+// player goes first, second and third twice) and CORVANE_BENCH_VST2 another library to load in
+// place of the built one. The same kit and notes
 // also play through the built VST3 bundle, as a VST3 host loads and feeds it, timed inside
 // process ("corvane_vst3_cpu_share", "vst3_ratio" against the peer); CORVANE_BENCH_VST3 names
 // another module to load.
@@ -615,7 +616,7 @@ bool playVst3(const std::vector<uint8_t>& chunk, const std::vector<Hit>& hits, P
 
 int rounds() {
     const char* text = std::getenv("CORVANE_BENCH_ROUNDS");
-    const int value = text != nullptr ? std::atoi(text) : 5;
+    const int value = text != nullptr ? std::atoi(text) : 6;
     return std::max(1, value);
 }
 
@@ -646,45 +647,64 @@ void BM_HostDrumKit(benchmark::State& state) {
     bool silent = false;
     bool silentVst3 = false;
     double vst2Energy = 0.0;
+    double vst3Energy = 0.0;
     bool peerSilent = false;
     std::string peerMissing;
     for (auto _ : state) {
-        for (int round = 0; round < rounds(); ++round) {
-            {
+        // Whichever player goes first in a round was seen to run some 15 % slower, so each takes
+        // each place in turn, round by round.
+        const std::function<bool()> players[] = {
+            [&] {
                 const char* other = std::getenv("CORVANE_BENCH_VST2");
                 CVst2Player corvane(other != nullptr ? other : CORVANE_VST2_LIBRARY, chunk, error);
                 if (!corvane.ready()) {
-                    state.SkipWithError(error.c_str());
-                    return;
+                    return false;
                 }
                 const Played played = play(corvane, hits, false, kCorvaneNote);
                 silent = silent || !played.everyPadSounds || played.energy <= 0.0;
                 ours.push_back(played.share);
                 vst2Energy = played.energy;
                 state.counters["corvane_hit_s"] = played.hitSeconds;
-            }
-            Played vst3;
-            if (!playVst3(chunk, hits, vst3, error)) {
-                state.SkipWithError(("the VST3 bundle: " + error).c_str());
-                return;
-            }
-            silentVst3 = silentVst3 || !vst3.everyPadSounds || vst3.energy <= 0.0;
-            oursVst3.push_back(vst3.share);
-            state.counters["corvane_vst3_hit_s"] = vst3.hitSeconds;
-            state.counters["corvane_vst3_energy_ratio"] = vst3.energy / std::max(vst2Energy, 1e-30);
+                return true;
+            },
+            [&] {
+                Played vst3;
+                if (!playVst3(chunk, hits, vst3, error)) {
+                    error = "the VST3 bundle: " + error;
+                    return false;
+                }
+                silentVst3 = silentVst3 || !vst3.everyPadSounds || vst3.energy <= 0.0;
+                oursVst3.push_back(vst3.share);
+                vst3Energy = vst3.energy;
+                state.counters["corvane_vst3_hit_s"] = vst3.hitSeconds;
+                return true;
+            },
+            [&] {
 #ifdef CORVANE_BENCH_HAVE_LILV
-            CPeerPlayer peer(samples, peerMissing);
-            if (peer.ready()) {
-                const Played played = play(peer, hits, true, kPeerFirstNote);
-                peerSilent = peerSilent || !played.everyPadSounds || played.energy <= 0.0;
-                theirs.push_back(played.share);
-                state.counters["peer_hit_s"] = played.hitSeconds;
-            }
+                CPeerPlayer peer(samples, peerMissing);
+                if (peer.ready()) {
+                    const Played played = play(peer, hits, true, kPeerFirstNote);
+                    peerSilent = peerSilent || !played.everyPadSounds || played.energy <= 0.0;
+                    theirs.push_back(played.share);
+                    state.counters["peer_hit_s"] = played.hitSeconds;
+                }
 #else
-            peerMissing = "built without lilv";
+                peerMissing = "built without lilv";
 #endif
+                return true;
+            },
+        };
+        constexpr int kPlayers = static_cast<int>(std::size(players));
+        for (int round = 0; round < rounds(); ++round) {
+            for (int place = 0; place < kPlayers; ++place) {
+                if (!players[(round + place) % kPlayers]()) {
+                    state.SkipWithError(error.c_str());
+                    return;
+                }
+            }
         }
     }
+    state.counters["corvane_vst3_energy_ratio"] = vst3Energy / std::max(vst2Energy, 1e-30);
     if (silent) {
         state.SkipWithError("a pad of the kit stayed silent through the VST2 library");
         return;
