@@ -38,6 +38,9 @@ double reduceToCycle(double p) {
 } // namespace
 
 void CModulationOscillator::Rotator::setAngle(double angle) {
+    // A tempo or rate set again to what it was keeps the rotations already computed.
+    if (angle == w && (cw != 0.0 || sw != 0.0))
+        return;
     w = angle;
     cw = std::cos(w);
     sw = std::sin(w);
