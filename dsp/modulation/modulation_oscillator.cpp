@@ -37,9 +37,14 @@ double reduceToCycle(double p) {
 
 } // namespace
 
-void CModulationOscillator::Rotator::setAngle(double w) {
+void CModulationOscillator::Rotator::setAngle(double angle) {
+    // A tempo or rate set again to what it was keeps the rotations already computed.
+    if (angle == w && (cw != 0.0 || sw != 0.0))
+        return;
+    w = angle;
     cw = std::cos(w);
     sw = std::sin(w);
+    turns[0].n = turns[1].n = 0;
 }
 
 void CModulationOscillator::Rotator::restart() {
@@ -55,6 +60,24 @@ void CModulationOscillator::Rotator::step(bool fromShifted) {
     const double Y = fromShifted ? ys : y;
     y = cw * Y + sw * X;
     x = cw * X - sw * Y;
+}
+
+void CModulationOscillator::Rotator::turn(int n, bool fromShifted) {
+    // A block's slices have one or two lengths: their rotations are kept, the least recent
+    // one giving way to a new length.
+    Turn* t = turns[0].n == n ? &turns[0] : turns[1].n == n ? &turns[1] : nullptr;
+    if (t == nullptr) {
+        t = &turns[nextTurn];
+        nextTurn ^= 1;
+        const double angle = static_cast<double>(n) * w;
+        t->n = n;
+        t->c = std::cos(angle);
+        t->s = std::sin(angle);
+    }
+    const double X = fromShifted ? xs : x;
+    const double Y = fromShifted ? ys : y;
+    y = t->c * Y + t->s * X;
+    x = t->c * X - t->s * Y;
 }
 
 bool CModulationOscillator::Rotator::applyOffset(double offset) {
@@ -246,21 +269,30 @@ double CModulationOscillator::tickSilent() {
 }
 
 double CModulationOscillator::tickMany(int n) {
-    if (m_tick == &CModulationOscillator::tickSine && n > 1) {
-        // The rotation in registers, the same arithmetic as Rotator::step from the first.
-        Rotator& r = m_rotator[0];
-        r.step(m_jumpPending);
-        m_jumpPending = false;
-        const double cw = r.cw, sw = r.sw;
-        double x = r.x, y = r.y;
-        for (int i = 1; i < n; ++i) {
-            const double nextY = cw * y + sw * x;
-            x = cw * x - sw * y;
-            y = nextY;
+    if (n > 1 && !m_serialSteps) {
+        // The sines' state is a point on the circle: n steps are one turn by n angles. The
+        // folded sine's octave only ever takes its shifted start, as in tickFoldedSine.
+        if (m_tick == &CModulationOscillator::tickSine) {
+            m_rotator[0].turn(n, m_jumpPending);
+            m_jumpPending = false;
+            return m_rotator[0].x;
         }
-        r.x = x;
-        r.y = y;
-        return x;
+        if (m_tick == &CModulationOscillator::tickDoubleSine) {
+            m_rotator[0].turn(n, m_jumpPending);
+            m_rotator[1].turn(n, m_jumpPending);
+            m_jumpPending = false;
+            return (m_rotator[0].x + m_rotator[1].x) * 0.5;
+        }
+        if (m_tick == &CModulationOscillator::tickFoldedSine) {
+            if (m_jumpPending) {
+                m_rotator[1].x = m_rotator[1].xs;
+                m_rotator[1].y = m_rotator[1].ys;
+            }
+            m_rotator[0].turn(n, m_jumpPending);
+            m_jumpPending = false;
+            const double x = m_rotator[0].x;
+            return x >= 0.0 ? x : -x * 0.5;
+        }
     }
     double v = 0.0;
     for (int i = 0; i < n; ++i)

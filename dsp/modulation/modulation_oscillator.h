@@ -36,9 +36,14 @@ public:
     void setWaveform(int waveform);
     int getWaveform() const { return m_waveform; }
     double tick() { return (this->*m_tick)(); }
-    // n ticks (n > 0), returning the last value, exactly as n calls of tick would leave the
-    // oscillator; a reader of the last value only skips the calls.
+    // n ticks (n > 0) for a reader of the last value only, returning it. The sines turn by n
+    // times their angle in one rotation, which differs from n single rotations only by
+    // rounding (far below single precision, even after hours); the other waveforms take the
+    // n steps of tick, bit for bit.
     double tickMany(int n);
+    // tickMany takes its n steps one by one as tick does, the sines too: the reference the
+    // rotation by n angles is measured against.
+    void setSerialSteps(bool on) { m_serialSteps = on; }
 
     void setRate(double hz);
     double getRate() const { return m_rate; }
@@ -62,13 +67,23 @@ public:
 private:
     // A sine by rotation of (x, y); its phase offset moves the state along the circle.
     struct Rotator {
+        // The rotation by n angles, for the run lengths read most recently.
+        struct Turn {
+            int n = 0; // 0: none computed
+            double c = 1, s = 0;
+        };
+        double w = 0;
         double cw = 0, sw = 0;
         double x = 0, y = -1;
         double lastOffset = 0;
         double xs = 0, ys = -1;
-        void setAngle(double w);
+        Turn turns[2];
+        int nextTurn = 0;
+        void setAngle(double angle);
         void restart();
         void step(bool fromShifted);
+        // n steps (n > 1) as one rotation by n w.
+        void turn(int n, bool fromShifted);
         // Returns true when the state moved.
         bool applyOffset(double offset);
     };
@@ -94,6 +109,7 @@ private:
     double m_tempo = 120.0;
     double m_phaseOffset = 0.0;
     bool m_jumpPending = false;
+    bool m_serialSteps = false;
 
     Rotator m_rotator[2]; // sine, double and folded sine
     double m_triValue = 0, m_triDirection = 1, m_triStep = 0, m_triPhase = 0;

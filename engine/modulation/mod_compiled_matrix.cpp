@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/modulation/mod_compiled_matrix.h"
 
+#include "engine/modulation/mod_builtins.h"
+
 #include <vector>
 
 namespace {
@@ -71,6 +73,25 @@ CCompiledMatrix::CCompiledMatrix(const ModSlot* slots, int count) {
             compiled.slotIndex = slot.index;
         }
     }
+
+    liveSlots = new const CompiledSlot*[static_cast<size_t>(nSlots) + 1];
+    for (int32_t i = 0; i < nSlots; ++i) {
+        if (compiledSlots[i].target != CNoTarget::instance()) {
+            liveSlots[nLiveSlots++] = &compiledSlots[i];
+        }
+    }
+    liveSources = new IModSource*[static_cast<size_t>(nSources) + 1];
+    for (int32_t i = 0; i < nSources; ++i) {
+        if (sourceList[i] != CNoSource::instance()) {
+            liveSources[nLiveSources++] = sourceList[i];
+        }
+    }
+    liveTargets = new IModTarget*[static_cast<size_t>(nTargets) + 1];
+    for (int32_t i = 0; i < nTargets; ++i) {
+        if (targetList[i] != CNoTarget::instance()) {
+            liveTargets[nLiveTargets++] = targetList[i];
+        }
+    }
 }
 
 void CCompiledMatrix::silenceTargets() {
@@ -100,23 +121,26 @@ CCompiledMatrix::~CCompiledMatrix() {
         delete[] targetList;
     }
     delete[] compiledSlots;
+    delete[] liveSlots;
+    delete[] liveSources;
+    delete[] liveTargets;
 }
 
 void CCompiledMatrix::run(int numSamples) {
-    for (int32_t i = 0; i < nSlots && !isDead(); ++i) {
-        compiledSlots[i].target->set(0.0f, 0);
-        compiledSlots[i].target->set(0.0f, 1);
+    for (int32_t i = 0; i < nLiveSlots && !isDead(); ++i) {
+        liveSlots[i]->target->set(0.0f, 0);
+        liveSlots[i]->target->set(0.0f, 1);
     }
-    for (int32_t i = 0; i < nSources; ++i) {
-        sourceList[i]->advance(numSamples);
+    for (int32_t i = 0; i < nLiveSources; ++i) {
+        liveSources[i]->advance(numSamples);
     }
-    for (int32_t i = 0; i < nSlots; ++i) {
-        const CompiledSlot& slot = compiledSlots[i];
+    for (int32_t i = 0; i < nLiveSlots; ++i) {
+        const CompiledSlot& slot = *liveSlots[i];
         const float value = slot.source->getValue() * slot.amount.load(std::memory_order_relaxed);
         slot.target->add(value, slot.source->getChannel());
     }
-    for (int32_t i = 0; i < nTargets; ++i) {
-        targetList[i]->apply();
+    for (int32_t i = 0; i < nLiveTargets; ++i) {
+        liveTargets[i]->apply();
     }
 }
 

@@ -59,6 +59,14 @@ private:
     int32_t nSlots = 0;
     IModTarget** targetList = nullptr;
     int32_t nTargets = 0;
+    // What run touches: the rows, sources and targets above without the empty source and
+    // target, whose calls do nothing (a new pad's rows all go from one to the other).
+    const CompiledSlot** liveSlots = nullptr;
+    int32_t nLiveSlots = 0;
+    IModSource** liveSources = nullptr;
+    int32_t nLiveSources = 0;
+    IModTarget** liveTargets = nullptr;
+    int32_t nLiveTargets = 0;
     std::atomic<bool> dead{false};
     bool silenced = false;
 };

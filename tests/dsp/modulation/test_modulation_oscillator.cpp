@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -236,6 +237,69 @@ TEST(ModulationOscillator, TwoOscillatorsShareOneRandomSequence) {
     CModulationOscillator a = makeOscillator(CModulationOscillator::kSteppedRandom, 50.0, 44100.0);
     CModulationOscillator b = makeOscillator(CModulationOscillator::kSteppedRandom, 50.0, 44100.0);
     EXPECT_EQ(ticks(a, 5000), ticks(b, 5000));
+}
+
+// A reader of the last value takes a slice's ticks at once: the sines as one rotation by the
+// slice's angles, which may differ from the single rotations by rounding only. Ten minutes of
+// 1 ms slices at 48 kHz (five of 48 samples and one of 16 per block), with a restart and phase
+// moves on the way, must stay within 1e-8 of the single ticks, far below the single precision
+// the matrix reads; ticks after a run continue from where it left the state.
+TEST(ModulationOscillator, ManyTicksOfTheSinesStayWithinRoundingOfSingleTicks) {
+    constexpr double kTolerance = 1e-8;
+    constexpr long kTenMinutes = 48000L * 600;
+    struct Case {
+        int waveform;
+        double rate;
+    };
+    const Case cases[] = {{CModulationOscillator::kSine, 0.05},
+                          {CModulationOscillator::kSine, 40.0},
+                          {CModulationOscillator::kDoubleSine, 7.3},
+                          {CModulationOscillator::kFoldedSine, 1.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "waveform " << c.waveform << " rate " << c.rate);
+        CModulationOscillator run = makeOscillator(c.waveform, c.rate, 48000.0);
+        CModulationOscillator serial = makeOscillator(c.waveform, c.rate, 48000.0);
+        serial.setSerialSteps(true);
+        double worst = 0.0;
+        long done = 0;
+        for (long slice = 0; done < kTenMinutes; ++slice) {
+            if (slice == 1000) {
+                run.setPhaseOffset(0.3);
+                serial.setPhaseOffset(0.3);
+            }
+            if (slice == 2000) {
+                run.restart();
+                serial.restart();
+            }
+            const int n = slice % 6 == 5 ? 16 : 48;
+            worst = std::max(worst, std::fabs(run.tickMany(n) - serial.tickMany(n)));
+            done += n;
+        }
+        EXPECT_LE(worst, kTolerance);
+        for (int i = 0; i < 100; ++i)
+            ASSERT_NEAR(run.tick(), serial.tick(), kTolerance) << i;
+    }
+}
+
+// The waveforms stepped by accumulators take their ticks one by one: bit for bit, as do the
+// sines when asked for serial steps.
+TEST(ModulationOscillator, ManyTicksOfTheOtherWaveformsAreTheirSingleTicks) {
+    for (int waveform = 0; waveform <= CModulationOscillator::kSquare; ++waveform) {
+        const bool sine = waveform == CModulationOscillator::kSine || waveform == CModulationOscillator::kDoubleSine ||
+                          waveform == CModulationOscillator::kFoldedSine;
+        CModulationOscillator run = makeOscillator(waveform, 3.7, 48000.0);
+        CModulationOscillator single = makeOscillator(waveform, 3.7, 48000.0);
+        run.setSerialSteps(sine);
+        run.setPhaseOffset(0.3);
+        single.setPhaseOffset(0.3);
+        for (int slice = 0; slice < 4000; ++slice) {
+            const int n = slice % 6 == 5 ? 16 : 48;
+            double last = 0.0;
+            for (int i = 0; i < n; ++i)
+                last = single.tick();
+            ASSERT_EQ(run.tickMany(n), last) << "waveform " << waveform << " slice " << slice;
+        }
+    }
 }
 
 TEST(ModulationOscillator, TickAllocatesNothing) {

@@ -80,6 +80,22 @@ TEST_F(CompiledMatrixTest, ABlockClearsAdvancesAddsAndAppliesInRowOrder) {
     EXPECT_EQ(handler().getCurrentMatrix()->getNumTargets(), 3);
 }
 
+// A block skips only what does nothing: a row with a target and no source still clears, adds
+// to and applies its target, and a source whose rows have no target still moves on, so that it
+// is where it would be when a target is chosen.
+TEST_F(CompiledMatrixTest, RowsMissingASourceOrATargetKeepTheirOtherHalfRunning) {
+    row(0, -1, A, 1.0f);
+    row(1, S1, -1, 1.0f);
+    for (int r = 2; r < 10; ++r) {
+        handler().setSlotEnabled(r, false, nullptr);
+    }
+    log.clear();
+    handler().process(32);
+    const CallLog expected = {"A set 0", "A set 1", "s1 advance 32", "A add 0", "A apply"};
+    EXPECT_EQ(log, expected);
+    EXPECT_EQ(a.applied[0], 0.0f);
+}
+
 TEST_F(CompiledMatrixTest, DisabledRowsAreLeftOutAndAllDisabledShareTheEmptyLists) {
     row(0, S1, A, 0.0f);
     for (int r = 1; r < 10; ++r) {

@@ -86,11 +86,15 @@ TEST(PadSourceLFO, RetriggerLandsOnItsSampleAcrossCalls) {
 }
 
 // Only a block's last value is read, so a block may skip computing the ones before it; it must
-// end exactly where as many single samples end, across restarts, phase jumps and every shape.
-TEST(PadSourceLFO, BlocksEndExactlyWhereSingleSamplesEnd) {
+// end where as many single samples end, across restarts, phase jumps and every shape: exactly,
+// or for the sines, which turn by a block's angles at once, within rounding.
+TEST(PadSourceLFO, BlocksEndWhereSingleSamplesEnd) {
     constexpr int kBlocks[] = {1, 256, 7, 48, 2, 300, 64, 13};
     for (int shape = 0; shape <= 7; ++shape) {
         SCOPED_TRACE(shape);
+        const bool sine = shape == CModulationOscillator::kSine || shape == CModulationOscillator::kDoubleSine ||
+                          shape == CModulationOscillator::kFoldedSine;
+        const float tolerance = sine ? 1e-6f : 0.0f;
         CModSourceLFO single("kLFO1", "LFO%% 1 ", 0), block("kLFO1", "LFO%% 1 ", 0);
         for (CModSourceLFO* lfo : {&single, &block}) {
             lfo->setSampleRate(48000.0f);
@@ -112,7 +116,7 @@ TEST(PadSourceLFO, BlocksEndExactlyWhereSingleSamplesEnd) {
             float last = 0.0f;
             for (int i = 0; i < n; ++i)
                 last = single.advance(1);
-            ASSERT_EQ(block.advance(n), last) << "block " << b << " at sample " << sample;
+            ASSERT_NEAR(block.advance(n), last, tolerance) << "block " << b << " at sample " << sample;
             sample += n;
         }
     }
