@@ -114,6 +114,7 @@ void Nubra_VST3_EditorView::registerWithRunLoop() {
     const int descriptor = m_editor->getWindowEventDescriptor();
     if (descriptor >= 0)
         m_handlerRegistered = m_runLoop->registerEventHandler(this, descriptor) == kResultOk;
+    m_wake.attach(m_runLoop);
 }
 
 void Nubra_VST3_EditorView::unregisterFromRunLoop() {
@@ -123,8 +124,10 @@ void Nubra_VST3_EditorView::unregisterFromRunLoop() {
         m_runLoop->unregisterTimer(this);
     if (m_handlerRegistered)
         m_runLoop->unregisterEventHandler(this);
+    m_wake.detach();
     m_timerRegistered = false;
     m_handlerRegistered = false;
+    m_wakePosted = false;
 }
 
 void Nubra_VST3_EditorView::followStepPeriod() {
@@ -139,9 +142,19 @@ void Nubra_VST3_EditorView::followStepPeriod() {
 }
 
 void Nubra_VST3_EditorView::onTimer() {
-    if (m_frame && m_editor)
-        m_editor->runLoopStep();
-    followStepPeriod();
+    if (m_frame == nullptr || m_editor == nullptr)
+        return;
+    m_editor->runLoopStep();
+    // A timer started or stopped in this step asks for another period: the loop calls back
+    // outside this call to change it.
+    if (!m_wakePosted && m_timerRegistered && m_editor->runLoopPeriodMs() != m_timerPeriod)
+        m_wakePosted = m_wake.post();
+}
+
+void Nubra_VST3_EditorView::onWake(void* view) {
+    auto* self = static_cast<Nubra_VST3_EditorView*>(view);
+    self->m_wakePosted = false;
+    self->followStepPeriod();
 }
 
 void Nubra_VST3_EditorView::onFDIsSet(Linux::FileDescriptor) {

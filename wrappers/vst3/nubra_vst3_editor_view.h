@@ -3,11 +3,13 @@
 // Linux the host hands over an X11 window; the editor's frame makes its child window there, and
 // the view keeps it alive on the host's run loop: a timer for the editor's idle and timers, as
 // often as the editor asks (seldom while the window is hidden), and the window connection's
-// descriptor for its events. Every operation comes on the host's
-// user-interface thread.
+// descriptor for its events. The timer is registered again at another period only from outside
+// its own call: from the window's events, or from a wake the timer's call posts on the loop.
+// Every operation comes on the host's user-interface thread.
 #pragma once
 
 #include "platform/vst3/vst3_plug_view.h"
+#include "wrappers/vst3/vst3_loop_wake.h"
 
 #include <atomic>
 
@@ -66,8 +68,10 @@ private:
     void readEditorSize();
     void registerWithRunLoop();
     void unregisterFromRunLoop();
-    // Registers the timer again when the editor asks for steps at another period.
+    // Registers the timer again when the editor asks for steps at another period; never from
+    // inside the timer's own call.
     void followStepPeriod();
+    static void onWake(void* view);
     Steinberg::tresult passKey(Steinberg::char16 key, Steinberg::int16 keyCode, Steinberg::int16 modifiers, bool down);
 
     std::atomic<Steinberg::uint32> m_refCount{1};
@@ -79,5 +83,9 @@ private:
     bool m_timerRegistered = false;
     Steinberg::uint64 m_timerPeriod = 0;
     bool m_handlerRegistered = false;
+    // Posted from the timer's call when the editor asks for another period, until the loop calls
+    // back; without it the next window event brings the change.
+    CVst3LoopWake m_wake{static_cast<Steinberg::IPlugView*>(this), &Nubra_VST3_EditorView::onWake, this};
+    bool m_wakePosted = false;
     Steinberg::ViewRect m_rect{0, 0, 0, 0};
 };

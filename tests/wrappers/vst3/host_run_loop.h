@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The host's side of a VST3 editor view on Linux: the frame a view lives in, whose run loop keeps
-// the timers and descriptor handlers the view registers and runs them as a host's loop would.
+// the timers and descriptor handlers the view registers and runs them as a host's loop would. Like
+// some hosts' loops, it refuses to unregister a timer from inside that timer's own call, and
+// counts the tries.
 #pragma once
 
 #include "platform/vst3/vst3_plug_view.h"
@@ -8,6 +10,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <poll.h>
 #include <vector>
 
 namespace Vst3Test {
@@ -45,14 +48,30 @@ public:
         periods.push_back(ms);
         return kResultOk;
     }
-    tresult unregisterTimer(Linux::ITimerHandler* handler) override { return erase(timers, periods, handler); }
+    tresult unregisterTimer(Linux::ITimerHandler* handler) override {
+        if (handler == m_timerRunning) {
+            ++unregistersInOwnCall;
+            return kResultFalse;
+        }
+        return erase(timers, periods, handler);
+    }
 
-    // One turn of the loop as a host makes it: every handler and timer in turn.
+    // One turn of the loop as a host makes it: the handler of every descriptor that can be read,
+    // then every timer.
     void turn() {
-        for (Linux::IEventHandler* handler : std::vector(handlers))
-            handler->onFDIsSet(descriptors.empty() ? -1 : descriptors.front());
-        for (Linux::ITimerHandler* timer : std::vector(timers))
+        const std::vector<Linux::IEventHandler*> watching = handlers;
+        const std::vector<Linux::FileDescriptor> watched = descriptors;
+        for (std::size_t i = 0; i < watching.size() && i < watched.size(); ++i) {
+            pollfd ready{watched[i], POLLIN, 0};
+            if (watched[i] >= 0 && poll(&ready, 1, 0) == 1 &&
+                std::find(handlers.begin(), handlers.end(), watching[i]) != handlers.end())
+                watching[i]->onFDIsSet(watched[i]);
+        }
+        for (Linux::ITimerHandler* timer : std::vector(timers)) {
+            m_timerRunning = timer;
             timer->onTimer();
+            m_timerRunning = nullptr;
+        }
     }
     // So many turns.
     void run(int turns) {
@@ -71,8 +90,11 @@ public:
     std::vector<Linux::FileDescriptor> descriptors;
     std::vector<Linux::ITimerHandler*> timers;
     std::vector<Linux::TimerInterval> periods;
+    // Unregistrations of a timer asked for (and refused) from inside its own call.
+    int unregistersInOwnCall = 0;
 
 private:
+    Linux::ITimerHandler* m_timerRunning = nullptr;
     // Removes the item and what was registered with it, so the lists stay side by side.
     template <class T, class With> static tresult erase(std::vector<T*>& list, std::vector<With>& with, T* item) {
         const auto found = std::find(list.begin(), list.end(), item);

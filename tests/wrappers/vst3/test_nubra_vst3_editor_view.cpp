@@ -4,6 +4,7 @@
 // pumped from the run loop, closed and opened again.
 #include "tests/wrappers/editor_window_support.h"
 
+#include "framework/nubra/timer_service.h"
 #include "gui/window/frame_input.h"
 #include "platform/vst3/vst3_plug_view.h"
 #include "tests/wrappers/vst3/host_run_loop.h"
@@ -131,11 +132,12 @@ TEST_F(VST3EditorWindow, OpensItsWindowInTheHostsWindowDrawsAndClosesTwentyTimes
         SCOPED_TRACE(round);
         ASSERT_EQ(view->attached(host.handle(), kPlatformTypeX11EmbedWindowID), kResultOk);
         EXPECT_TRUE(editor->isOpen());
-        // The view lives on the host's run loop: one timer and the window's connection.
+        // The view lives on the host's run loop: one timer, the window's connection and its wake.
         ASSERT_EQ(runLoop.timers.size(), 1u);
         EXPECT_EQ(runLoop.periods.back(), Tovik::CTovikaneEditor::shownRunLoopPeriodMs());
-        ASSERT_EQ(runLoop.handlers.size(), 1u);
-        EXPECT_GE(runLoop.descriptors.back(), 0);
+        ASSERT_EQ(runLoop.handlers.size(), 2u);
+        for (Linux::FileDescriptor fd : runLoop.descriptors)
+            EXPECT_GE(fd, 0);
 
         const std::vector<Window> children = host.children();
         ASSERT_EQ(children.size(), 1u);
@@ -186,6 +188,62 @@ TEST_F(VST3EditorWindow, TheRunLoopsTimerFollowsTheWindowHiddenAndShown) {
     ASSERT_EQ(view->removed(), kResultOk);
     EXPECT_TRUE(runLoop.timers.empty());
     EXPECT_EQ(editorView->getTimerPeriod(), 0u);
+    view->release();
+}
+
+// A host's loop need not let a timer be unregistered from inside its own call (this one refuses):
+// the view changes its timer's period from outside it, whether the change comes from the window
+// shown and hidden or from a short timer started between steps and stopped inside one, and keeps
+// exactly one timer registered through it all.
+TEST_F(VST3EditorWindow, TheTimerChangesPeriodOnlyOutsideItsOwnCall) {
+    IPlugView* view = makeView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->setFrame(&runLoop), kResultOk);
+    ASSERT_EQ(view->attached(host.handle(), kPlatformTypeX11EmbedWindowID), kResultOk);
+    const auto registered = [&] { return runLoop.periods.size() == 1u ? runLoop.periods.front() : 0u; };
+    // Turns until the one timer has the period, or a timer was left behind or refused its change.
+    const auto settlesAt = [&](uint64 period) {
+        return runLoop.runUntil([&] {
+            return registered() == period || runLoop.timers.size() != 1u || runLoop.unregistersInOwnCall > 0;
+        }) && registered() == period;
+    };
+    EXPECT_TRUE(runLoop.runUntil([&] { return editor->getFrame()->isWindowShown(); }));
+    const uint64 idle = Tovik::CTovikaneEditor::shownRunLoopPeriodMs();
+    ASSERT_GT(idle, uint64(Tovik::CTovikaneEditor::kShortestStepMs)) << "a short timer would change nothing";
+    EXPECT_TRUE(settlesAt(idle));
+
+    // A fade: started between the loop's calls, it stops itself inside a step of the timer.
+    struct Fade {
+        int stepsLeft = 3;
+        int32_t id = 0;
+        ~Fade() { Nubra::CTimerService::shared().killTimer(id); }
+        static void step(void* context, int32_t id) {
+            if (--static_cast<Fade*>(context)->stepsLeft == 0)
+                Nubra::CTimerService::shared().killTimer(id);
+        }
+    };
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        Fade fade;
+        fade.id = Nubra::CTimerService::shared().setTimer(Tovik::CTovikaneEditor::kShortestStepMs, &Fade::step, &fade);
+        ASSERT_NE(fade.id, 0);
+        ASSERT_TRUE(settlesAt(Tovik::CTovikaneEditor::kShortestStepMs));
+        ASSERT_TRUE(settlesAt(idle));
+        EXPECT_EQ(fade.stepsLeft, 0);
+
+        host.setMapped(false);
+        ASSERT_TRUE(settlesAt(Tovik::CTovikaneEditor::kHiddenTimerStepMs));
+        host.setMapped(true);
+        ASSERT_TRUE(settlesAt(idle));
+    }
+    EXPECT_EQ(runLoop.unregistersInOwnCall, 0);
+    EXPECT_EQ(runLoop.timers.size(), 1u);
+    // The view watches its window's connection and its own wake; both go with the window.
+    EXPECT_EQ(runLoop.handlers.size(), 2u);
+    ASSERT_EQ(view->removed(), kResultOk);
+    EXPECT_TRUE(runLoop.timers.empty());
+    EXPECT_TRUE(runLoop.handlers.empty());
+    view->setFrame(nullptr);
     view->release();
 }
 
