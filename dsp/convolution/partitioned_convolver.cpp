@@ -9,9 +9,33 @@
 #include <bit>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 const float CPartitionedConvolver::kOutputGain = std::bit_cast<float>(0x3D4C509Bu);
 
 namespace {
+
+// How many of the n frames of x end it as zeros of either sign; four at a time from the end.
+int32_t trailingZeros(const float* x, int32_t n) {
+    int32_t last = n;
+#if defined(__SSE2__)
+    const __m128 zero = _mm_setzero_ps();
+    for (; last >= 4; last -= 4) {
+        // Not-equal holds for a NaN too, which is no silence.
+        const int sounding = _mm_movemask_ps(_mm_cmpneq_ps(_mm_loadu_ps(x + last - 4), zero));
+        if (sounding != 0) {
+            const int highest = 31 - __builtin_clz(static_cast<unsigned>(sounding));
+            return n - (last - 4 + highest + 1);
+        }
+    }
+#endif
+    while (last > 0 && x[last - 1] == 0.0f) {
+        --last;
+    }
+    return n - last;
+}
 
 int orderOf(int32_t size) {
     int order = 0;
@@ -97,7 +121,8 @@ bool CPartitionedConvolver::allocateBuffers() {
     }
     nextSumReady = false;
     for (int32_t c = 0; c < 2; ++c) {
-        ok = history[c].allocate(K, size) && ok;
+        // One slot more than the sums read: the next block's spectrum is made in it.
+        ok = history[c].allocate(K + 1, size) && ok;
         ok = deferredSpectra[c].allocate(K, size) && ok;
         silentFrames[c] = 3 * P;
     }
@@ -330,11 +355,8 @@ void CPartitionedConvolver::transformBack(float* sum, float* out, int32_t soundi
 
 void CPartitionedConvolver::noteSilence(const float* const in[2], int32_t n) {
     for (int32_t c = 0; c < 2; ++c) {
-        int32_t last = n;
-        while (last > 0 && in[c][last - 1] == 0.0f) {
-            --last;
-        }
-        silentFrames[c] = last == 0 ? std::min(silentFrames[c] + n, 3 * P) : n - last;
+        const int32_t zeros = trailingZeros(in[c], n);
+        silentFrames[c] = zeros == n ? std::min(silentFrames[c] + n, 3 * P) : zeros;
     }
 }
 
@@ -441,10 +463,14 @@ void CPartitionedConvolver::endBackgroundPeriod() {
             pushBlock(c);
         } else {
             spectrumSilent[c] = silentFrames[c] >= P;
+            // Made where the history's next push puts it, unless deferred blocks go there first;
+            // the sums read that slot's ring neighbours only, as the ring keeps one more.
+            float* spectrum = deferredCount == 0 ? history[c].nextSlot() : nullptr;
+            blockSpectrum[c] = spectrum != nullptr ? spectrum : spectrumBuffer.channel(c);
             if (spectrumSilent[c]) {
-                ipp::zero(spectrumBuffer.channel(c), spectrumSize());
+                ipp::zero(blockSpectrum[c], spectrumSize());
             } else {
-                fft->forwardCCS(inputBuffer.channel(c) + P, spectrumBuffer.channel(c), *audioWork);
+                fft->forwardCCS(inputBuffer.channel(c) + P, blockSpectrum[c], *audioWork);
             }
         }
     }
@@ -511,7 +537,7 @@ void CPartitionedConvolver::completePeriod(bool handToWorker) {
         sumTail(0, accumulator, resultBuffer, *audioWork, audioSources.get(), audioFactors.get());
     }
     for (int32_t c = 0; c < 2; ++c) {
-        history[c].push(spectrumBuffer.channel(c), spectrumSilent[c]);
+        history[c].push(blockSpectrum[c], spectrumSilent[c]);
     }
     workerResultReady = false;
     workPending.store(handToWorker);
@@ -522,7 +548,7 @@ void CPartitionedConvolver::sumThisAndNextPeriod() {
         // Newest first: the block just ended, then the history. This period's sum takes the
         // history, the next one's the block just ended and the history but its oldest entry.
         const auto blockAt = [&](int32_t age) -> const float* {
-            return age == 0 ? spectrumBuffer.channel(c) : history[c].get(age - 1);
+            return age == 0 ? blockSpectrum[c] : history[c].get(age - 1);
         };
         const auto silentAt = [&](int32_t age) { return age == 0 ? spectrumSilent[c] : history[c].isSilent(age - 1); };
         const float** newer = audioSources.get();
@@ -561,7 +587,7 @@ void CPartitionedConvolver::makeUpLatePeriod() {
     sumTail(deferredCount, accumulator, resultBuffer, *audioWork, audioSources.get(), audioFactors.get());
     // The block waits, after any deferred before it, to be handed over with the next one.
     for (int32_t c = 0; c < 2; ++c) {
-        deferredSpectra[c].push(spectrumBuffer.channel(c), spectrumSilent[c]);
+        deferredSpectra[c].push(blockSpectrum[c], spectrumSilent[c]);
     }
     deferredCount = std::min(deferredCount + 1, K);
 }

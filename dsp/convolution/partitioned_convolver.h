@@ -174,7 +174,9 @@ private:
     Nubra::CNChannelBuffer resultBuffer;
     Nubra::CNChannelBuffer inverseBuffer;
     Nubra::CNChannelBuffer spectrumBuffer;
-    // Threaded: the channel's block in spectrumBuffer is silence.
+    // Background, at a period end: the spectrum of the channel's block just ended, in the
+    // history's next slot or else in spectrumBuffer, and whether it is silence.
+    float* blockSpectrum[2] = {};
     bool spectrumSilent[2] = {};
     Nubra::CNChannelBuffer overlapBuffer;
     // The audio thread's sums (direct, unthreaded and made-up periods) and the worker's.
