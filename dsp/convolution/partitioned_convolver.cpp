@@ -430,7 +430,7 @@ void CPartitionedConvolver::backgroundPiece(const float* const in[2], float* con
     noteSilence(in, n);
     for (int32_t c = 0; c < 2; ++c) {
         ipp::copy(in[c], inputBuffer.channel(c) + P + f, n);
-        ipp::add(overlapBuffer.channel(c) + f, resultBuffer.channel(c) + f, out[c], n);
+        ipp::copy(overlapBuffer.channel(c) + f, out[c], n);
     }
     fillPosition = f + n;
     if (!sumAtPeriodEnd) {
@@ -453,6 +453,15 @@ void CPartitionedConvolver::backgroundPiece(const float* const in[2], float* con
 }
 
 void CPartitionedConvolver::endBackgroundPeriod() {
+    makePeriodResult();
+    // The next period's output is summed now, while both halves are fresh from making them: its
+    // calls then read one array instead of two.
+    for (int32_t c = 0; c < 2; ++c) {
+        ipp::addInPlace(resultBuffer.channel(c), overlapBuffer.channel(c), P);
+    }
+}
+
+void CPartitionedConvolver::makePeriodResult() {
     fillPosition = 0;
     productProgress = 0;
     for (int32_t c = 0; c < 2; ++c) {

@@ -118,7 +118,12 @@ private:
     // The direct variant's share of the older blocks in the period starting now.
     void startDirectPeriod();
     void backgroundPiece(const float* const in[2], float* const out[2], int32_t n);
+    // audio thread: the next period's result (see makePeriodResult), and its output, the overlap
+    // of the last result plus the first half of this one, into overlapBuffer.
     void endBackgroundPeriod();
+    // audio thread: the overlap kept from the last result and the next period's result, made here
+    // or taken from the worker.
+    void makePeriodResult();
     void freePartitions();
     void freeBuffers();
     bool allocateBuffers();
@@ -178,6 +183,8 @@ private:
     // history's next slot or else in spectrumBuffer, and whether it is silence.
     float* blockSpectrum[2] = {};
     bool spectrumSilent[2] = {};
+    // Direct: the overlap of the last result. Background: the period's output, the last result's
+    // second half plus this one's first half.
     Nubra::CNChannelBuffer overlapBuffer;
     // The audio thread's sums (direct, unthreaded and made-up periods) and the worker's.
     Nubra::CNChannelBuffer accumulator;
