@@ -268,21 +268,31 @@ void CPartitionedConvolver::waitForPendingWork() {
 
 void CPartitionedConvolver::process(const float* inLeft, const float* inRight, float* outLeft, float* outRight,
                                     int32_t n, bool direct) {
+    run(inLeft, inRight, outLeft, outRight, n, direct ? Mode::direct : Mode::background);
+}
+
+void CPartitionedConvolver::processAdding(const float* inLeft, const float* inRight, float* outLeft, float* outRight,
+                                          int32_t n) {
+    run(inLeft, inRight, outLeft, outRight, n, Mode::backgroundAdding);
+}
+
+void CPartitionedConvolver::run(const float* inLeft, const float* inRight, float* outLeft, float* outRight, int32_t n,
+                                Mode mode) {
     int32_t done = 0;
     while (done < n) {
         const int32_t piece = std::min(P, n - done);
-        processPiece(inLeft + done, inRight + done, outLeft + done, outRight + done, piece, direct);
+        processPiece(inLeft + done, inRight + done, outLeft + done, outRight + done, piece, mode);
         done += piece;
     }
 }
 
 void CPartitionedConvolver::processPiece(const float* inL, const float* inR, float* outL, float* outR, int32_t n,
-                                         bool direct) {
+                                         Mode mode) {
+    const bool adding = mode == Mode::backgroundAdding;
     // An impulse change on the user-interface thread holds lock A; this block then stays silent
     // rather than waiting for it.
     if (!Core::tryEnterCriticalSection(&lockA)) {
-        ipp::zero(outL, n);
-        ipp::zero(outR, n);
+        silence(outL, outR, n, adding);
         return;
     }
     if (clearRequested.load() && takeWorkerLock()) {
@@ -293,8 +303,10 @@ void CPartitionedConvolver::processPiece(const float* inL, const float* inR, flo
     }
     // Until a requested clear could be done, the old history must not be heard.
     if (!ready || clearRequested.load()) {
-        ipp::zero(outL, n);
-        ipp::zero(outR, n);
+        silence(outL, outR, n, adding);
+    } else if (K == 0 && adding) {
+        ipp::addInPlace(inL, outL, n);
+        ipp::addInPlace(inR, outR, n);
     } else if (K == 0) {
         ipp::move(inL, outL, n);
         ipp::move(inR, outR, n);
@@ -305,10 +317,10 @@ void CPartitionedConvolver::processPiece(const float* inL, const float* inR, flo
             const int32_t length = std::min(n - offset, P - fillPosition);
             const float* in[2] = {inL + offset, inR + offset};
             float* out[2] = {outL + offset, outR + offset};
-            if (direct) {
+            if (mode == Mode::direct) {
                 directPiece(in, out, length);
             } else {
-                backgroundPiece(in, out, length);
+                backgroundPiece(in, out, length, adding);
             }
             offset += length;
         }
@@ -420,7 +432,18 @@ void CPartitionedConvolver::directPiece(const float* const in[2], float* const o
     }
 }
 
-void CPartitionedConvolver::backgroundPiece(const float* const in[2], float* const out[2], int32_t n) {
+void CPartitionedConvolver::silence(float* outL, float* outR, int32_t n, bool adding) {
+    if (adding) {
+        // Adding silence as well as writing it: a negative zero comes out positive either way.
+        ipp::addConstInPlace(0.0f, outL, n);
+        ipp::addConstInPlace(0.0f, outR, n);
+    } else {
+        ipp::zero(outL, n);
+        ipp::zero(outR, n);
+    }
+}
+
+void CPartitionedConvolver::backgroundPiece(const float* const in[2], float* const out[2], int32_t n, bool adding) {
     const int32_t f = fillPosition;
     if (f == 0) {
         // Decided for a whole period: offline, an unthreaded convolver too makes the period's sum
@@ -430,7 +453,11 @@ void CPartitionedConvolver::backgroundPiece(const float* const in[2], float* con
     noteSilence(in, n);
     for (int32_t c = 0; c < 2; ++c) {
         ipp::copy(in[c], inputBuffer.channel(c) + P + f, n);
-        ipp::copy(overlapBuffer.channel(c) + f, out[c], n);
+        if (adding) {
+            ipp::addInPlace(overlapBuffer.channel(c) + f, out[c], n);
+        } else {
+            ipp::copy(overlapBuffer.channel(c) + f, out[c], n);
+        }
     }
     fillPosition = f + n;
     if (!sumAtPeriodEnd) {

@@ -61,6 +61,9 @@ public:
     // audio thread: n frames of both channels. Without partitions the input is copied; while not
     // ready, or while an impulse change holds the convolver, the output is silence.
     void process(const float* inLeft, const float* inRight, float* outLeft, float* outRight, int32_t n, bool direct);
+    // audio thread: the background variant's n frames added to out, the same bits as adding what
+    // process gives, without a buffer between.
+    void processAdding(const float* inLeft, const float* inRight, float* outLeft, float* outRight, int32_t n);
 
     // Tests and benchmarks: blocks until the worker has finished the job handed to it.
     void waitForPendingWork();
@@ -113,11 +116,15 @@ private:
     // audio thread: tries lock B; offline it waits for it instead.
     bool takeWorkerLock();
     void handOverDeferred();
-    void processPiece(const float* inL, const float* inR, float* outL, float* outR, int32_t n, bool direct);
+    enum class Mode { direct, background, backgroundAdding };
+    void run(const float* inLeft, const float* inRight, float* outLeft, float* outRight, int32_t n, Mode mode);
+    void processPiece(const float* inL, const float* inR, float* outL, float* outR, int32_t n, Mode mode);
+    // n frames of silence into both outputs, or added to them.
+    static void silence(float* outL, float* outR, int32_t n, bool adding);
     void directPiece(const float* const in[2], float* const out[2], int32_t n);
     // The direct variant's share of the older blocks in the period starting now.
     void startDirectPeriod();
-    void backgroundPiece(const float* const in[2], float* const out[2], int32_t n);
+    void backgroundPiece(const float* const in[2], float* const out[2], int32_t n, bool adding);
     // audio thread: the next period's result (see makePeriodResult), and its output, the overlap
     // of the last result plus the first half of this one, into overlapBuffer.
     void endBackgroundPeriod();
