@@ -20,8 +20,8 @@ public:
     // audio thread: copies size floats into the next slot, which becomes the newest; silent says
     // they are all zeros. A spectrum made in nextSlot() is not copied.
     void push(const float* spectrum, bool silent = false);
-    // audio thread: the slot the next push makes the newest, for a transform to write into while
-    // every slot the ring keeps beyond it is still read; null without slots.
+    // audio thread: the slot the next push makes the newest (the oldest one now), for a transform
+    // to write into while the sums still read the others; null without slots.
     float* nextSlot() const {
         return count <= 0 ? nullptr : data + static_cast<int64_t>((newest + 1) % count) * stride;
     }
