@@ -37,6 +37,21 @@ public:
     float* get(int32_t age) const {
         return count <= 0 || size <= 0 || age < 0 ? nullptr : data + static_cast<int64_t>(slotOf(age)) * stride;
     }
+    // audio thread: f(age, spectrum) for every age from `from` up to `to` whose spectrum is not
+    // silence, newest first, stepping through the slots instead of looking each age up. An empty
+    // range reads nothing of the ring, so the worker may ask one of a ring the audio thread moves.
+    template <typename F> void forEachSounding(int32_t from, int32_t to, F&& f) const {
+        if (from >= to || count <= 0 || from < 0) {
+            return;
+        }
+        int32_t slot = slotOf(from);
+        for (int32_t age = from; age < to; ++age) {
+            if (!silence[slot]) {
+                f(age, data + static_cast<int64_t>(slot) * stride);
+            }
+            slot = slot == 0 ? count - 1 : slot - 1;
+        }
+    }
     // audio thread: age 0 pushes and returns the newest; any other age only looks it up.
     float* pushOrGet(const float* spectrum, int32_t age);
     // audio thread: every slot silent.

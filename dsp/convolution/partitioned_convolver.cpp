@@ -330,18 +330,22 @@ void CPartitionedConvolver::processPiece(const float* inL, const float* inR, flo
 
 int32_t CPartitionedConvolver::gather(int32_t c, int32_t deferred, int32_t firstPartition, const float** sources,
                                       const float** factors) const {
+    // Partition k meets the block k - firstPartition periods old: the deferred ones first, then
+    // the history's. A silent block adds nothing but zeros to any sum.
     int32_t count = 0;
-    for (int32_t k = firstPartition; k < K; ++k) {
-        const int32_t age = k - firstPartition;
-        const CCircFFTBuffer& ring = age < deferred ? deferredSpectra[c] : history[c];
-        const int32_t at = age < deferred ? age : age - deferred;
-        // A silent block adds nothing but zeros to any sum.
-        if (!ring.isSilent(at)) {
-            sources[count] = ring.get(at);
-            factors[count] = partitionList[static_cast<size_t>(c * K + k)];
-            ++count;
-        }
-    }
+    const float* const* parts = partitionList.get() + static_cast<size_t>(c) * static_cast<size_t>(K);
+    const int32_t blocks = std::max(K - firstPartition, 0);
+    const int32_t fromDeferred = std::min(deferred, blocks);
+    deferredSpectra[c].forEachSounding(0, fromDeferred, [&](int32_t age, const float* spectrum) {
+        sources[count] = spectrum;
+        factors[count] = parts[firstPartition + age];
+        ++count;
+    });
+    history[c].forEachSounding(0, blocks - fromDeferred, [&](int32_t at, const float* spectrum) {
+        sources[count] = spectrum;
+        factors[count] = parts[firstPartition + fromDeferred + at];
+        ++count;
+    });
     return count;
 }
 
