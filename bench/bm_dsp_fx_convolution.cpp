@@ -69,8 +69,6 @@ public:
             }
         }
         stages[P::kNumStages - 1]->setOfflineRendering(tailHere);
-        scratch[0].resize(4096);
-        scratch[1].resize(4096);
     }
 
     void process(const float* inL, const float* inR, float* outL, float* outR, int n) {
@@ -79,11 +77,7 @@ public:
             if (!active[i]) {
                 continue;
             }
-            stages[i]->process(inL, inR, scratch[0].data(), scratch[1].data(), n, false);
-            for (int j = 0; j < n; ++j) {
-                outL[j] += scratch[0][static_cast<size_t>(j)];
-                outR[j] += scratch[1][static_cast<size_t>(j)];
-            }
+            stages[i]->processAdding(inL, inR, outL, outR, n);
         }
     }
 
@@ -93,7 +87,6 @@ public:
 private:
     std::unique_ptr<CPartitionedConvolver> stages[P::kNumStages];
     bool active[P::kNumStages] = {};
-    std::vector<float> scratch[2];
 };
 
 double cpuSeconds(clockid_t clock) {

@@ -42,7 +42,7 @@ bool CCircFFTBuffer::allocate(int32_t slots, int32_t spectrumSize) {
 void CCircFFTBuffer::push(const float* spectrum, bool silent) {
     if (silent) {
         pushSilence();
-    } else if (float* slot = pushSlot()) {
+    } else if (float* slot = pushSlot(); slot != nullptr && slot != spectrum) {
         ipp::copy(spectrum, slot, size);
     }
 }
@@ -62,23 +62,6 @@ void CCircFFTBuffer::pushSilence() {
         ipp::zero(slot, size);
         silence[newest] = true;
     }
-}
-
-int32_t CCircFFTBuffer::slotOf(int32_t age) const {
-    // Ages beyond the ring come round again; the common ones need no division.
-    const int32_t back = age < count ? age : age % count;
-    return newest >= back ? newest - back : newest + count - back;
-}
-
-float* CCircFFTBuffer::get(int32_t age) const {
-    if (count <= 0 || size <= 0 || age < 0) {
-        return nullptr;
-    }
-    return data + static_cast<int64_t>(slotOf(age)) * stride;
-}
-
-bool CCircFFTBuffer::isSilent(int32_t age) const {
-    return count <= 0 || age < 0 || silence[slotOf(age)];
 }
 
 float* CCircFFTBuffer::pushOrGet(const float* spectrum, int32_t age) {

@@ -9,9 +9,33 @@
 #include <bit>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 const float CPartitionedConvolver::kOutputGain = std::bit_cast<float>(0x3D4C509Bu);
 
 namespace {
+
+// How many of the n frames of x end it as zeros of either sign; four at a time from the end.
+int32_t trailingZeros(const float* x, int32_t n) {
+    int32_t last = n;
+#if defined(__SSE2__)
+    const __m128 zero = _mm_setzero_ps();
+    for (; last >= 4; last -= 4) {
+        // Not-equal holds for a NaN too, which is no silence.
+        const int sounding = _mm_movemask_ps(_mm_cmpneq_ps(_mm_loadu_ps(x + last - 4), zero));
+        if (sounding != 0) {
+            const int highest = 31 - __builtin_clz(static_cast<unsigned>(sounding));
+            return n - (last - 4 + highest + 1);
+        }
+    }
+#endif
+    while (last > 0 && x[last - 1] == 0.0f) {
+        --last;
+    }
+    return n - last;
+}
 
 int orderOf(int32_t size) {
     int order = 0;
@@ -97,7 +121,8 @@ bool CPartitionedConvolver::allocateBuffers() {
     }
     nextSumReady = false;
     for (int32_t c = 0; c < 2; ++c) {
-        ok = history[c].allocate(K, size) && ok;
+        // One slot more than the sums read: the next block's spectrum is made in it.
+        ok = history[c].allocate(K + 1, size) && ok;
         ok = deferredSpectra[c].allocate(K, size) && ok;
         silentFrames[c] = 3 * P;
     }
@@ -243,21 +268,31 @@ void CPartitionedConvolver::waitForPendingWork() {
 
 void CPartitionedConvolver::process(const float* inLeft, const float* inRight, float* outLeft, float* outRight,
                                     int32_t n, bool direct) {
+    run(inLeft, inRight, outLeft, outRight, n, direct ? Mode::direct : Mode::background);
+}
+
+void CPartitionedConvolver::processAdding(const float* inLeft, const float* inRight, float* outLeft, float* outRight,
+                                          int32_t n) {
+    run(inLeft, inRight, outLeft, outRight, n, Mode::backgroundAdding);
+}
+
+void CPartitionedConvolver::run(const float* inLeft, const float* inRight, float* outLeft, float* outRight, int32_t n,
+                                Mode mode) {
     int32_t done = 0;
     while (done < n) {
         const int32_t piece = std::min(P, n - done);
-        processPiece(inLeft + done, inRight + done, outLeft + done, outRight + done, piece, direct);
+        processPiece(inLeft + done, inRight + done, outLeft + done, outRight + done, piece, mode);
         done += piece;
     }
 }
 
 void CPartitionedConvolver::processPiece(const float* inL, const float* inR, float* outL, float* outR, int32_t n,
-                                         bool direct) {
+                                         Mode mode) {
+    const bool adding = mode == Mode::backgroundAdding;
     // An impulse change on the user-interface thread holds lock A; this block then stays silent
     // rather than waiting for it.
     if (!Core::tryEnterCriticalSection(&lockA)) {
-        ipp::zero(outL, n);
-        ipp::zero(outR, n);
+        silence(outL, outR, n, adding);
         return;
     }
     if (clearRequested.load() && takeWorkerLock()) {
@@ -268,8 +303,10 @@ void CPartitionedConvolver::processPiece(const float* inL, const float* inR, flo
     }
     // Until a requested clear could be done, the old history must not be heard.
     if (!ready || clearRequested.load()) {
-        ipp::zero(outL, n);
-        ipp::zero(outR, n);
+        silence(outL, outR, n, adding);
+    } else if (K == 0 && adding) {
+        ipp::addInPlace(inL, outL, n);
+        ipp::addInPlace(inR, outR, n);
     } else if (K == 0) {
         ipp::move(inL, outL, n);
         ipp::move(inR, outR, n);
@@ -280,10 +317,10 @@ void CPartitionedConvolver::processPiece(const float* inL, const float* inR, flo
             const int32_t length = std::min(n - offset, P - fillPosition);
             const float* in[2] = {inL + offset, inR + offset};
             float* out[2] = {outL + offset, outR + offset};
-            if (direct) {
+            if (mode == Mode::direct) {
                 directPiece(in, out, length);
             } else {
-                backgroundPiece(in, out, length);
+                backgroundPiece(in, out, length, adding);
             }
             offset += length;
         }
@@ -293,18 +330,22 @@ void CPartitionedConvolver::processPiece(const float* inL, const float* inR, flo
 
 int32_t CPartitionedConvolver::gather(int32_t c, int32_t deferred, int32_t firstPartition, const float** sources,
                                       const float** factors) const {
+    // Partition k meets the block k - firstPartition periods old: the deferred ones first, then
+    // the history's. A silent block adds nothing but zeros to any sum.
     int32_t count = 0;
-    for (int32_t k = firstPartition; k < K; ++k) {
-        const int32_t age = k - firstPartition;
-        const CCircFFTBuffer& ring = age < deferred ? deferredSpectra[c] : history[c];
-        const int32_t at = age < deferred ? age : age - deferred;
-        // A silent block adds nothing but zeros to any sum.
-        if (!ring.isSilent(at)) {
-            sources[count] = ring.get(at);
-            factors[count] = partitionList[static_cast<size_t>(c * K + k)];
-            ++count;
-        }
-    }
+    const float* const* parts = partitionList.get() + static_cast<size_t>(c) * static_cast<size_t>(K);
+    const int32_t blocks = std::max(K - firstPartition, 0);
+    const int32_t fromDeferred = std::min(deferred, blocks);
+    deferredSpectra[c].forEachSounding(0, fromDeferred, [&](int32_t age, const float* spectrum) {
+        sources[count] = spectrum;
+        factors[count] = parts[firstPartition + age];
+        ++count;
+    });
+    history[c].forEachSounding(0, blocks - fromDeferred, [&](int32_t at, const float* spectrum) {
+        sources[count] = spectrum;
+        factors[count] = parts[firstPartition + fromDeferred + at];
+        ++count;
+    });
     return count;
 }
 
@@ -330,11 +371,8 @@ void CPartitionedConvolver::transformBack(float* sum, float* out, int32_t soundi
 
 void CPartitionedConvolver::noteSilence(const float* const in[2], int32_t n) {
     for (int32_t c = 0; c < 2; ++c) {
-        int32_t last = n;
-        while (last > 0 && in[c][last - 1] == 0.0f) {
-            --last;
-        }
-        silentFrames[c] = last == 0 ? std::min(silentFrames[c] + n, 3 * P) : n - last;
+        const int32_t zeros = trailingZeros(in[c], n);
+        silentFrames[c] = zeros == n ? std::min(silentFrames[c] + n, 3 * P) : zeros;
     }
 }
 
@@ -398,7 +436,18 @@ void CPartitionedConvolver::directPiece(const float* const in[2], float* const o
     }
 }
 
-void CPartitionedConvolver::backgroundPiece(const float* const in[2], float* const out[2], int32_t n) {
+void CPartitionedConvolver::silence(float* outL, float* outR, int32_t n, bool adding) {
+    if (adding) {
+        // Adding silence as well as writing it: a negative zero comes out positive either way.
+        ipp::addConstInPlace(0.0f, outL, n);
+        ipp::addConstInPlace(0.0f, outR, n);
+    } else {
+        ipp::zero(outL, n);
+        ipp::zero(outR, n);
+    }
+}
+
+void CPartitionedConvolver::backgroundPiece(const float* const in[2], float* const out[2], int32_t n, bool adding) {
     const int32_t f = fillPosition;
     if (f == 0) {
         // Decided for a whole period: offline, an unthreaded convolver too makes the period's sum
@@ -408,7 +457,11 @@ void CPartitionedConvolver::backgroundPiece(const float* const in[2], float* con
     noteSilence(in, n);
     for (int32_t c = 0; c < 2; ++c) {
         ipp::copy(in[c], inputBuffer.channel(c) + P + f, n);
-        ipp::add(overlapBuffer.channel(c) + f, resultBuffer.channel(c) + f, out[c], n);
+        if (adding) {
+            ipp::addInPlace(overlapBuffer.channel(c) + f, out[c], n);
+        } else {
+            ipp::copy(overlapBuffer.channel(c) + f, out[c], n);
+        }
     }
     fillPosition = f + n;
     if (!sumAtPeriodEnd) {
@@ -431,6 +484,15 @@ void CPartitionedConvolver::backgroundPiece(const float* const in[2], float* con
 }
 
 void CPartitionedConvolver::endBackgroundPeriod() {
+    makePeriodResult();
+    // The next period's output is summed now, while both halves are fresh from making them: its
+    // calls then read one array instead of two.
+    for (int32_t c = 0; c < 2; ++c) {
+        ipp::addInPlace(resultBuffer.channel(c), overlapBuffer.channel(c), P);
+    }
+}
+
+void CPartitionedConvolver::makePeriodResult() {
     fillPosition = 0;
     productProgress = 0;
     for (int32_t c = 0; c < 2; ++c) {
@@ -441,10 +503,14 @@ void CPartitionedConvolver::endBackgroundPeriod() {
             pushBlock(c);
         } else {
             spectrumSilent[c] = silentFrames[c] >= P;
+            // Made where the history's next push puts it, unless deferred blocks go there first;
+            // the sums read that slot's ring neighbours only, as the ring keeps one more.
+            float* spectrum = deferredCount == 0 ? history[c].nextSlot() : nullptr;
+            blockSpectrum[c] = spectrum != nullptr ? spectrum : spectrumBuffer.channel(c);
             if (spectrumSilent[c]) {
-                ipp::zero(spectrumBuffer.channel(c), spectrumSize());
+                ipp::zero(blockSpectrum[c], spectrumSize());
             } else {
-                fft->forwardCCS(inputBuffer.channel(c) + P, spectrumBuffer.channel(c), *audioWork);
+                fft->forwardCCS(inputBuffer.channel(c) + P, blockSpectrum[c], *audioWork);
             }
         }
     }
@@ -511,7 +577,7 @@ void CPartitionedConvolver::completePeriod(bool handToWorker) {
         sumTail(0, accumulator, resultBuffer, *audioWork, audioSources.get(), audioFactors.get());
     }
     for (int32_t c = 0; c < 2; ++c) {
-        history[c].push(spectrumBuffer.channel(c), spectrumSilent[c]);
+        history[c].push(blockSpectrum[c], spectrumSilent[c]);
     }
     workerResultReady = false;
     workPending.store(handToWorker);
@@ -522,7 +588,7 @@ void CPartitionedConvolver::sumThisAndNextPeriod() {
         // Newest first: the block just ended, then the history. This period's sum takes the
         // history, the next one's the block just ended and the history but its oldest entry.
         const auto blockAt = [&](int32_t age) -> const float* {
-            return age == 0 ? spectrumBuffer.channel(c) : history[c].get(age - 1);
+            return age == 0 ? blockSpectrum[c] : history[c].get(age - 1);
         };
         const auto silentAt = [&](int32_t age) { return age == 0 ? spectrumSilent[c] : history[c].isSilent(age - 1); };
         const float** newer = audioSources.get();
@@ -561,7 +627,7 @@ void CPartitionedConvolver::makeUpLatePeriod() {
     sumTail(deferredCount, accumulator, resultBuffer, *audioWork, audioSources.get(), audioFactors.get());
     // The block waits, after any deferred before it, to be handed over with the next one.
     for (int32_t c = 0; c < 2; ++c) {
-        deferredSpectra[c].push(spectrumBuffer.channel(c), spectrumSilent[c]);
+        deferredSpectra[c].push(blockSpectrum[c], spectrumSilent[c]);
     }
     deferredCount = std::min(deferredCount + 1, K);
 }

@@ -61,6 +61,9 @@ public:
     // audio thread: n frames of both channels. Without partitions the input is copied; while not
     // ready, or while an impulse change holds the convolver, the output is silence.
     void process(const float* inLeft, const float* inRight, float* outLeft, float* outRight, int32_t n, bool direct);
+    // audio thread: the background variant's n frames added to out, the same bits as adding what
+    // process gives, without a buffer between.
+    void processAdding(const float* inLeft, const float* inRight, float* outLeft, float* outRight, int32_t n);
 
     // Tests and benchmarks: blocks until the worker has finished the job handed to it.
     void waitForPendingWork();
@@ -113,12 +116,21 @@ private:
     // audio thread: tries lock B; offline it waits for it instead.
     bool takeWorkerLock();
     void handOverDeferred();
-    void processPiece(const float* inL, const float* inR, float* outL, float* outR, int32_t n, bool direct);
+    enum class Mode { direct, background, backgroundAdding };
+    void run(const float* inLeft, const float* inRight, float* outLeft, float* outRight, int32_t n, Mode mode);
+    void processPiece(const float* inL, const float* inR, float* outL, float* outR, int32_t n, Mode mode);
+    // n frames of silence into both outputs, or added to them.
+    static void silence(float* outL, float* outR, int32_t n, bool adding);
     void directPiece(const float* const in[2], float* const out[2], int32_t n);
     // The direct variant's share of the older blocks in the period starting now.
     void startDirectPeriod();
-    void backgroundPiece(const float* const in[2], float* const out[2], int32_t n);
+    void backgroundPiece(const float* const in[2], float* const out[2], int32_t n, bool adding);
+    // audio thread: the next period's result (see makePeriodResult), and its output, the overlap
+    // of the last result plus the first half of this one, into overlapBuffer.
     void endBackgroundPeriod();
+    // audio thread: the overlap kept from the last result and the next period's result, made here
+    // or taken from the worker.
+    void makePeriodResult();
     void freePartitions();
     void freeBuffers();
     bool allocateBuffers();
@@ -174,8 +186,12 @@ private:
     Nubra::CNChannelBuffer resultBuffer;
     Nubra::CNChannelBuffer inverseBuffer;
     Nubra::CNChannelBuffer spectrumBuffer;
-    // Threaded: the channel's block in spectrumBuffer is silence.
+    // Background, at a period end: the spectrum of the channel's block just ended, in the
+    // history's next slot or else in spectrumBuffer, and whether it is silence.
+    float* blockSpectrum[2] = {};
     bool spectrumSilent[2] = {};
+    // Direct: the overlap of the last result. Background: the period's output, the last result's
+    // second half plus this one's first half.
     Nubra::CNChannelBuffer overlapBuffer;
     // The audio thread's sums (direct, unthreaded and made-up periods) and the worker's.
     Nubra::CNChannelBuffer accumulator;

@@ -4,6 +4,7 @@
 #include "engine/effects/impulse_parameters.h"
 #include "framework/core/registry.h"
 #include "framework/nubra/interface_notice.h"
+#include "platform/ipp/ipp_vector.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -194,6 +195,13 @@ void CFXImpulse::processPiece(const float* inLeft, const float* inRight, float* 
     if (!converting) {
         std::copy(busB.left, busB.left + b, outLeft);
         std::copy(busB.right, busB.right + b, outRight);
+        return;
+    }
+    if (getSampleRate() == kProcessorRate) {
+        // At the processor's own rate the output converters pass the block through, adding it to
+        // the output as it is: the same sums, eight at a time.
+        ipp::addInPlace(busB.left, outLeft, n);
+        ipp::addInPlace(busB.right, outRight, n);
         return;
     }
     outputLeft.processIntoFifo(busB.left, outLeft, b, n);

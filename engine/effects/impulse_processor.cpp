@@ -160,7 +160,7 @@ void CImpulseProcessor::setBlockSize(int32_t frames) {
     Core::CScopedLock hold(&lock);
     bufferFrames = 0;
     const bool ok = inputBuffer.allocate(frames, 2) && preDelayBuffer.allocate(frames, 2) &&
-                    wetBuffer.allocate(frames, 2) && tailBuffer.allocate(frames, 2);
+                    wetBuffer.allocate(frames, 2);
     bufferFrames = ok ? frames : 0;
 }
 
@@ -186,7 +186,6 @@ void CImpulseProcessor::clearNow() {
     inputBuffer.clear();
     preDelayBuffer.clear();
     wetBuffer.clear();
-    tailBuffer.clear();
     delayLine.clear();
     midFilter.reset();
     highFilter.reset();
@@ -255,10 +254,7 @@ void CImpulseProcessor::chain(const float* inLeft, const float* inRight, float* 
         if (!stageActive[i]) {
             continue;
         }
-        stages[i]->process(preDelayBuffer.channel(0), preDelayBuffer.channel(1), tailBuffer.channel(0),
-                           tailBuffer.channel(1), n, false);
-        ipp::addInPlace(tailBuffer.channel(0), wet[0], n);
-        ipp::addInPlace(tailBuffer.channel(1), wet[1], n);
+        stages[i]->processAdding(preDelayBuffer.channel(0), preDelayBuffer.channel(1), wet[0], wet[1], n);
     }
     filters(n);
     const float impulseTarget = impulseGainTarget;

@@ -157,7 +157,6 @@ private:
     Nubra::CNChannelBuffer inputBuffer;
     Nubra::CNChannelBuffer preDelayBuffer;
     Nubra::CNChannelBuffer wetBuffer;
-    Nubra::CNChannelBuffer tailBuffer;
     int32_t bufferFrames = 0;
     std::atomic<float> parameterValues[kNumParameters] = {};
     std::atomic<float> inputGainTarget{1.0f}, outputGainTarget{1.0f}, mixTarget{0.2f}, widthTarget{1.0f},

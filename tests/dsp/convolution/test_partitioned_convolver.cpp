@@ -12,7 +12,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <chrono>
+#include <cstdint>
 #include <cmath>
 #include <memory>
 #include <ostream>
@@ -254,6 +256,89 @@ TEST(PartitionedConvolver, WithoutAnImpulseCopiesTheInputWithoutGain) {
         EXPECT_EQ(run(convolver, input, 30, direct).left, input.left);
     }
 }
+
+struct AddingCase {
+    const char* name;
+    // 0: no impulse; -1: an empty one, which leaves the convolver not ready.
+    int impulseFrames;
+    bool threaded;
+    bool offline;
+    // Both convolvers are cleared before the block that starts here (none when negative).
+    int clearAtFrame = -1;
+};
+
+void PrintTo(const AddingCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ConvolverAdding : public ::testing::TestWithParam<AddingCase> {};
+
+// The background variant added to a bus gives the bits of its output added to that bus, through
+// silent input, a clear, without an impulse and while not ready; the bus's negative zeros come out
+// positive as they did when a silent output was added to it.
+TEST_P(ConvolverAdding, AddsTheBitsOfItsOutput) {
+    constexpr int kFFTSize = 64;
+    constexpr int kBlock = 13;
+    const AddingCase& c = GetParam();
+    const Stereo impulse = noise(std::max(c.impulseFrames, 1), 51);
+    Stereo input = noise(30 * kFFTSize / 2, 52);
+    std::fill(input.left.begin() + 100, input.left.begin() + 400, 0.0f);
+    std::fill(input.right.begin() + 300, input.right.end(), 0.0f);
+    const int n = static_cast<int>(input.left.size());
+    Stereo bus = noise(n, 53);
+    for (int i = 0; i < n; i += 3) {
+        bus.left[static_cast<size_t>(i)] = -0.0f;
+        bus.right[static_cast<size_t>(i + 1 < n ? i + 1 : i)] = -0.0f;
+    }
+    CPartitionedConvolver writing(kFFTSize, c.threaded);
+    CPartitionedConvolver adding(kFFTSize, c.threaded);
+    for (CPartitionedConvolver* convolver : {&writing, &adding}) {
+        const float* channels[2] = {impulse.left.data(), impulse.right.data()};
+        if (c.impulseFrames != 0) {
+            convolver->setImpulse(std::max(c.impulseFrames, 0), channels);
+        }
+        convolver->setOfflineRendering(c.offline);
+    }
+    Stereo expected = bus;
+    Stereo out = bus;
+    Signal left(kBlock), right(kBlock);
+    for (int start = 0; start < n; start += kBlock) {
+        const int count = std::min(kBlock, n - start);
+        if (start == c.clearAtFrame) {
+            writing.clear();
+            adding.clear();
+        }
+        writing.process(input.left.data() + start, input.right.data() + start, left.data(), right.data(), count,
+                        false);
+        for (int i = 0; i < count; ++i) {
+            expected.left[static_cast<size_t>(start + i)] += left[static_cast<size_t>(i)];
+            expected.right[static_cast<size_t>(start + i)] += right[static_cast<size_t>(i)];
+        }
+        adding.processAdding(input.left.data() + start, input.right.data() + start, out.left.data() + start,
+                             out.right.data() + start, count);
+        if (c.threaded && !c.offline) {
+            writing.waitForPendingWork();
+            adding.waitForPendingWork();
+        }
+    }
+    const auto sameBits = [](const Signal& a, const Signal& b) {
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](float x, float y) {
+                   return std::bit_cast<uint32_t>(x) == std::bit_cast<uint32_t>(y);
+               });
+    };
+    EXPECT_TRUE(sameBits(out.left, expected.left));
+    EXPECT_TRUE(sameBits(out.right, expected.right));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ConvolverAdding,
+                         ::testing::Values(AddingCase{"Unthreaded", 200, false, false},
+                                           AddingCase{"UnthreadedOffline", 200, false, true},
+                                           AddingCase{"ThreadedWorkerWaitedFor", 200, true, false},
+                                           AddingCase{"ThreadedOffline", 200, true, true},
+                                           AddingCase{"ClearedMidPeriod", 200, false, true, 13 * 20},
+                                           AddingCase{"WithoutAnImpulse", 0, false, false},
+                                           AddingCase{"NotReady", -1, false, false}),
+                         [](const ::testing::TestParamInfo<AddingCase>& info) { return std::string(info.param.name); });
 
 TEST(PartitionedConvolver, AnEmptyImpulseIsNotReadyAndOutputsSilence) {
     CPartitionedConvolver convolver(32, false);
