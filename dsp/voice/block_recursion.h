@@ -9,6 +9,8 @@
 
 namespace DSP {
 
+using Float8 = float __attribute__((vector_size(32)));
+
 // One sample of the recursion: v' = M v + N x, and the output is the first state of v'. States
 // it leaves alone have an identity row.
 struct LinearRecursion {
@@ -20,6 +22,7 @@ struct LinearRecursion {
 class CBlockRecursion {
 public:
     static constexpr int kStep = 4;
+    static constexpr int kCoefficients = 14;
 
     void prepare(const LinearRecursion& r);
     // Runs the whole steps of x in place, adding inputOffset to every input; state holds v and
@@ -34,8 +37,9 @@ public:
 private:
     // The four outputs of a step are the first state as it was plus the change from each state
     // (3) and each input (4); the states four samples on are v plus the change from each state
-    // (3) and each input (4), in lanes 0 to 2. In that order.
-    Float4 m_coefficients[14];
+    // (3) and each input (4), in lanes 0 to 2. In that order, each in both halves: the two
+    // channels of runPair take them from one read.
+    Float8 m_coefficients[kCoefficients];
 };
 
 } // namespace DSP

@@ -63,8 +63,9 @@ struct Lane {
         st.Q = Q;
     }
 
-    // One sample through the filter, then the coefficient glides.
-    template <int Type, bool Driven> inline float step(float in, const Coefficients& k) {
+    // One sample through the filter, then the coefficient glides (left out once they are at
+    // rest, where they would leave the coefficients as they are).
+    template <int Type, bool Driven, bool Glide = true> inline float step(float in, const Coefficients& k) {
         constexpr int kPoles = Type % 3;    // 0 one-pole, 1 two-pole, 2 four-pole
         constexpr int kResponse = Type / 3; // 0 low, 1 high, 2 band, 3 notch
         const Drive<Driven> D{k.e, k.g};
@@ -132,15 +133,17 @@ struct Lane {
                 }
             }
         }
-        F += (k.b - F) * k.c;
-        if constexpr (kPoles != 0) {
-            Q += (k.d - Q) * k.c;
+        if constexpr (Glide) {
+            F += (k.b - F) * k.c;
+            if constexpr (kPoles != 0) {
+                Q += (k.d - Q) * k.c;
+            }
         }
         return out;
     }
 
-    // Whether one more step leaves the coefficients where they are: from then on the
-    // recursion is linear and time-invariant while undriven.
+    // Whether one more step leaves the coefficients where they are: from then on they stay, and
+    // the recursion is linear and time-invariant while undriven.
     template <int Type> bool coefficientsAtRest(const Coefficients& k) const {
         return F + (k.b - F) * k.c == F && (Type % 3 == 0 || Q + (k.d - Q) * k.c == Q);
     }
@@ -198,63 +201,76 @@ template <int Type> int runLowPass(Lane& la, Lane& lb, float* a, float* b, int c
     }
 }
 
-template <int Type, bool Driven> void runFilter(State& st, float* x, int count, const Coefficients& k) {
+// The output gain as the samples leave a kernel: sample i of channel c is multiplied by
+// values[i] * (c == 0 ? left : right), as a separate pass would multiply it.
+struct TakenGain {
+    const float* values;
+    float left, right;
+
+    float operator()(float out, int i, float side) const { return values ? out * (values[i] * side) : out; }
+};
+
+TakenGain taken(const Gain* gain) {
+    return gain ? TakenGain{gain->values, gain->left, gain->right} : TakenGain{nullptr, 0.0f, 0.0f};
+}
+
+// The coefficients glide towards their targets per sample until they are at rest; from then
+// on an undriven low-pass is a fixed linear recursion, run four samples per step over the rest
+// of a block long enough to pay for preparing them.
+template <int Type, bool Driven>
+void runFilter(State& st, float* x, int count, const Coefficients& coefficients, const Gain* gain) {
+    const Coefficients k = coefficients; // a copy the stores to x cannot change
+    const TakenGain g = taken(gain);
     Lane lane(st);
     int i = 0;
+    for (; i < count && !lane.coefficientsAtRest<Type>(k); ++i)
+        x[i] = g(lane.step<Type, Driven>(x[i], k), i, g.left);
     if constexpr (!Driven && Type / 3 == 0) {
-        for (; i < count && !lane.coefficientsAtRest<Type>(k); ++i)
-            x[i] = lane.step<Type, Driven>(x[i], k);
         if (count - i >= kMinBlockRun && lane.F >= kMinBlockCutoff) {
             Lane unused = lane;
-            i += runLowPass<Type>(lane, unused, x + i, nullptr, count - i, nullptr);
+            const int done = runLowPass<Type>(lane, unused, x + i, nullptr, count - i, nullptr);
+            if (gain)
+                DSP::multiplyByScaled(x + i, gain->values + i, gain->left, done);
+            i += done;
         }
     }
     for (; i < count; ++i)
-        x[i] = lane.step<Type, Driven>(x[i], k);
+        x[i] = g(lane.step<Type, Driven, false>(x[i], k), i, g.left);
     lane.store(st);
 }
 
 // Both channels in one loop: their recursions are independent, so the processor runs them side
-// by side instead of waiting out one long chain after the other.
-// The samples [begin, end) that took on the output gain inside the filter.
-struct GainedRun {
-    int begin = 0, end = 0;
-};
-
+// by side instead of waiting out one long chain after the other. Their coefficients are the
+// same, and so at rest together.
 template <int Type, bool Driven>
-GainedRun runFilterPair(State& first, State& second, float* a, float* b, int count, const Coefficients& k,
-                        const Gain* gain) {
+void runFilterPair(State& first, State& second, float* a, float* b, int count, const Coefficients& coefficients,
+                   const Gain* gain) {
+    const Coefficients k = coefficients;
+    const TakenGain g = taken(gain);
     Lane la(first), lb(second);
-    GainedRun gained;
     int i = 0;
+    for (; i < count && !(la.coefficientsAtRest<Type>(k) && lb.coefficientsAtRest<Type>(k)); ++i) {
+        a[i] = g(la.step<Type, Driven>(a[i], k), i, g.left);
+        b[i] = g(lb.step<Type, Driven>(b[i], k), i, g.right);
+    }
     if constexpr (!Driven && Type / 3 == 0) {
-        // The coefficients glide towards their targets per sample; once at rest, the rest of
-        // the block is a fixed linear recursion.
-        for (; i < count && !(la.coefficientsAtRest<Type>(k) && lb.coefficientsAtRest<Type>(k)); ++i) {
-            a[i] = la.step<Type, Driven>(a[i], k);
-            b[i] = lb.step<Type, Driven>(b[i], k);
-        }
         if (count - i >= kMinBlockRun && la.F >= kMinBlockCutoff && la.F == lb.F && la.Q == lb.Q) {
             Gain rest;
             if (gain)
                 rest = {gain->values + i, gain->left, gain->right};
-            const int done = runLowPass<Type>(la, lb, a + i, b + i, count - i, gain ? &rest : nullptr);
-            if (gain)
-                gained = {i, i + done};
-            i += done;
+            i += runLowPass<Type>(la, lb, a + i, b + i, count - i, gain ? &rest : nullptr);
         }
     }
     for (; i < count; ++i) {
-        a[i] = la.step<Type, Driven>(a[i], k);
-        b[i] = lb.step<Type, Driven>(b[i], k);
+        a[i] = g(la.step<Type, Driven, false>(a[i], k), i, g.left);
+        b[i] = g(lb.step<Type, Driven, false>(b[i], k), i, g.right);
     }
     la.store(first);
     lb.store(second);
-    return gained;
 }
 
-using Kernel = void (*)(State&, float*, int, const Coefficients&);
-using PairKernel = GainedRun (*)(State&, State&, float*, float*, int, const Coefficients&, const Gain*);
+using Kernel = void (*)(State&, float*, int, const Coefficients&, const Gain*);
+using PairKernel = void (*)(State&, State&, float*, float*, int, const Coefficients&, const Gain*);
 
 template <std::size_t... I>
 constexpr std::array<std::array<Kernel, 2>, sizeof...(I)> makeKernels(std::index_sequence<I...>) {
@@ -355,23 +371,10 @@ void CSampleVoiceFilter::process(float* const* channels, int count, int unit, co
         u.initialised = 1;
     }
     const int driven = drive > kDriveThreshold ? 1 : 0;
-    // The gain over the samples the kernels left without it.
-    auto applyGain = [gain](float* x, float g, int begin, int end) {
-        if (gain && end > begin)
-            DSP::multiplyByScaled(x + begin, gain->values + begin, g, end - begin);
-    };
     if (channels[0] != nullptr && channels[1] != nullptr) {
-        const GainedRun run =
-            kPairKernels[m_type][driven](u.channel[0], u.channel[1], channels[0], channels[1], count, k, gain);
-        for (int c = 0; c < 2; ++c) {
-            const float g = gain ? (c == 0 ? gain->left : gain->right) : 0.0f;
-            applyGain(channels[c], g, 0, run.begin);
-            applyGain(channels[c], g, run.end, count);
-        }
+        kPairKernels[m_type][driven](u.channel[0], u.channel[1], channels[0], channels[1], count, k, gain);
         return;
     }
-    if (channels[0] != nullptr) {
-        kKernels[m_type][driven](u.channel[0], channels[0], count, k);
-        applyGain(channels[0], gain ? gain->left : 0.0f, 0, count);
-    }
+    if (channels[0] != nullptr)
+        kKernels[m_type][driven](u.channel[0], channels[0], count, k, gain);
 }
