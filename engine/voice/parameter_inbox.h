@@ -18,6 +18,9 @@ public:
     void post(int id, float value, float setValue);
     // audio thread: calls apply(id, value, setValue) for each changed id, oldest change first.
     template <class Apply> void drain(Apply&& apply) {
+        // Most slices bring no change: one load, and no scan of the marks.
+        if (!m_posted.load(std::memory_order_relaxed))
+            return;
         Pending pending[kIds];
         const int count = collect(pending);
         for (int i = 0; i < count; ++i)
@@ -40,4 +43,6 @@ private:
     std::atomic<uint32_t> m_stamps[kIds];
     std::atomic<uint64_t> m_dirty[kWords];
     std::atomic<uint32_t> m_nextStamp{0};
+    // Raised by a post after its mark, lowered by the collect before it scans the marks.
+    std::atomic<bool> m_posted{false};
 };
