@@ -19,12 +19,8 @@ public:
     // audio thread: calls apply(id, value, setValue) for each changed id, oldest change first.
     template <class Apply> void drain(Apply&& apply) {
         // Most slices bring no change: one load, and no scan of the marks.
-        if (!m_posted.load(std::memory_order_relaxed))
-            return;
-        Pending pending[kIds];
-        const int count = collect(pending);
-        for (int i = 0; i < count; ++i)
-            apply(pending[i].id, pending[i].value, pending[i].setValue);
+        if (m_posted.load(std::memory_order_relaxed))
+            drainPosted(apply);
     }
 
 private:
@@ -34,6 +30,13 @@ private:
         float value, setValue;
     };
     static constexpr int kWords = kIds / 64;
+    // Out of line, so that an empty drain is the load alone where it is called.
+    template <class Apply> [[gnu::noinline]] void drainPosted(Apply& apply) {
+        Pending pending[kIds];
+        const int count = collect(pending);
+        for (int i = 0; i < count; ++i)
+            apply(pending[i].id, pending[i].value, pending[i].setValue);
+    }
     static uint64_t pack(float value, float setValue);
     static void unpack(uint64_t word, float& value, float& setValue);
     // Takes the marked changes and sorts them by stamp; returns their count.
