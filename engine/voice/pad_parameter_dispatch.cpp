@@ -577,6 +577,7 @@ void CVoiceHandler::applyBoundParameters() {
             m_inbox.post(id, p->getValueNormalized(), p->getValue());
     }
     Core::CScopedLock guard(m_lock);
+    m_bendFed = false;
     applyPendingParameters();
 }
 

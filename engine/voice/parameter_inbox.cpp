@@ -33,9 +33,12 @@ void CParameterInbox::post(int id, float value, float setValue) {
     m_stamps[id].store(m_nextStamp.fetch_add(1, std::memory_order_relaxed), std::memory_order_relaxed);
     m_values[id].store(pack(value, setValue), std::memory_order_relaxed);
     m_dirty[id / 64].fetch_or(uint64_t(1) << (id % 64), std::memory_order_release);
+    m_posted.store(true, std::memory_order_release);
 }
 
 int CParameterInbox::collect(Pending* pending) {
+    // A post that raises the flag after this finds its mark taken up by the next collect.
+    m_posted.exchange(false, std::memory_order_acquire);
     int count = 0;
     for (int w = 0; w < kWords; ++w) {
         if (m_dirty[w].load(std::memory_order_relaxed) == 0)

@@ -18,10 +18,9 @@ public:
     void post(int id, float value, float setValue);
     // audio thread: calls apply(id, value, setValue) for each changed id, oldest change first.
     template <class Apply> void drain(Apply&& apply) {
-        Pending pending[kIds];
-        const int count = collect(pending);
-        for (int i = 0; i < count; ++i)
-            apply(pending[i].id, pending[i].value, pending[i].setValue);
+        // Most slices bring no change: one load, and no scan of the marks.
+        if (m_posted.load(std::memory_order_relaxed))
+            drainPosted(apply);
     }
 
 private:
@@ -31,6 +30,13 @@ private:
         float value, setValue;
     };
     static constexpr int kWords = kIds / 64;
+    // Out of line, so that an empty drain is the load alone where it is called.
+    template <class Apply> [[gnu::noinline]] void drainPosted(Apply& apply) {
+        Pending pending[kIds];
+        const int count = collect(pending);
+        for (int i = 0; i < count; ++i)
+            apply(pending[i].id, pending[i].value, pending[i].setValue);
+    }
     static uint64_t pack(float value, float setValue);
     static void unpack(uint64_t word, float& value, float& setValue);
     // Takes the marked changes and sorts them by stamp; returns their count.
@@ -40,4 +46,6 @@ private:
     std::atomic<uint32_t> m_stamps[kIds];
     std::atomic<uint64_t> m_dirty[kWords];
     std::atomic<uint32_t> m_nextStamp{0};
+    // Raised by a post after its mark, lowered by the collect before it scans the marks.
+    std::atomic<bool> m_posted{false};
 };

@@ -126,14 +126,7 @@ void CPlayCursor::setLoopEnabled(bool on) {
         in = false;
 }
 
-void CPlayCursor::setLoopStart(int32_t frame) {
-    m_loopStart = frame;
-    m_loopLength = m_loopEnd - m_loopStart;
-    m_crossfadeLength = static_cast<int32_t>(static_cast<float>(m_loopLength) * m_crossfadeFraction);
-}
-
-void CPlayCursor::setLoopEnd(int32_t frame) {
-    m_loopEnd = frame;
+void CPlayCursor::updateLoopLength() {
     m_loopLength = m_loopEnd - m_loopStart;
     m_crossfadeLength = static_cast<int32_t>(static_cast<float>(m_loopLength) * m_crossfadeFraction);
 }

@@ -32,8 +32,19 @@ public:
     void setReverse(bool on) { m_reverse = on; }
     void setLoopEntryMode(int32_t mode) { m_loopEntryMode = mode; }
     void setLoopEnabled(bool on);
-    void setLoopStart(int32_t frame);
-    void setLoopEnd(int32_t frame);
+    // A voice sets its loop points every slice: the same point again changes nothing.
+    void setLoopStart(int32_t frame) {
+        if (frame != m_loopStart) {
+            m_loopStart = frame;
+            updateLoopLength();
+        }
+    }
+    void setLoopEnd(int32_t frame) {
+        if (frame != m_loopEnd) {
+            m_loopEnd = frame;
+            updateLoopLength();
+        }
+    }
     void setCrossfadeFraction(float fraction);
     // Takes the lock: the directions are re-aimed.
     void setLoopMode(int32_t mode);
@@ -58,6 +69,7 @@ public:
 
 private:
     struct Loop;
+    void updateLoopLength();
     bool loopActive() const;
     bool readsLinear(double rate) const;
     bool wholeFramesFit(double p, double rate, int count) const;

@@ -530,10 +530,6 @@ void CSampleVoice::resetEnvelopes() {
     m_pitchEnv.stop();
 }
 
-bool CSampleVoice::isActive() const {
-    return m_pendingStart >= 0 || m_fadeCounter > 0 || m_playing || m_releaseCountdown > 0 || m_retriggerCountdown >= 0;
-}
-
 void CSampleVoice::setLegato(bool on) {
     m_legato = on;
     if (!on) {

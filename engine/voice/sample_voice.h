@@ -74,7 +74,11 @@ public:
     // work bus (or the chord buffer while chord mode is on) is rendered in parts, and nothing
     // is written past the bus's capacity.
     void render(AudioStereoBus& out, int frames);
-    bool isActive() const;
+    // Asked of every sounding voice after each slice: kept where the caller reads it.
+    bool isActive() const {
+        return m_pendingStart >= 0 || m_fadeCounter > 0 || m_playing || m_releaseCountdown > 0 ||
+               m_retriggerCountdown >= 0;
+    }
 
     CADSRModule& getAmpEnvelope() { return m_ampEnv; }
     CADSRModule& getFilterEnvelope() { return m_filterEnv; }

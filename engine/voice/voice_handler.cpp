@@ -46,6 +46,14 @@ constexpr LayerIds kLayerIds[2] = {
      PadParam::kSampleBScrtchPDLY, PadParam::kSampleBScrtchMin, PadParam::kSampleBScrtchMax},
 };
 
+// The same float, sign of a zero included.
+bool sameBits(float a, float b) {
+    uint32_t x, y;
+    std::memcpy(&x, &a, sizeof x);
+    std::memcpy(&y, &b, sizeof y);
+    return x == y;
+}
+
 CSampleVoice* makeDefaultVoice(PadVoiceData* padData, void*) {
     return new CSampleVoice(padData);
 }
@@ -214,8 +222,11 @@ void CVoiceHandler::processChunk(AudioStereoBus& out, const ProcessData* process
     m_pitchBendSmoothed =
         static_cast<float>(m_pitchBendSmoothed + kDenormalGuard +
                            (static_cast<double>(m_pitchBendTarget) - m_pitchBendSmoothed) * kBendSmoothing);
-    if (m_feed)
+    if (m_feed && (!m_bendFed || !sameBits(m_fedBend, m_pitchBendSmoothed))) {
         m_feed->setPitchBend(m_pitchBendSmoothed);
+        m_fedBend = m_pitchBendSmoothed;
+        m_bendFed = true;
+    }
     if (m_pendingModEnvStart >= 0 && m_pendingModEnvStart <= n) {
         m_modEnvelope.trigger();
         if (m_feed)

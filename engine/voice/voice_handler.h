@@ -70,7 +70,10 @@ public:
     CFXManager* getFXManager() { return &m_fxManager; }
     // Where note starts, controllers and LFO settings go: the handler's own sources, or (for
     // tests) another feed; null restores the own sources.
-    void setModulationFeed(IPadModulationFeed* feed) { m_feed = feed ? feed : &m_sources; }
+    void setModulationFeed(IPadModulationFeed* feed) {
+        m_feed = feed ? feed : &m_sources;
+        m_bendFed = false;
+    }
     // Binds a pad parameter id to its property and reads its range; applyBoundParameters then
     // applies its value.
     void bindParameter(int id, Nubra::ParameterProperty* property);
@@ -409,6 +412,10 @@ private:
     LayerWindow m_window[kLayers];
 
     float m_pitchBendTarget = 0.0f, m_pitchBendSmoothed = 0.0f;
+    // The smoothed bend the feed was last handed: a bend at rest is handed over once. A new feed
+    // or a new registration of its sources (applyBoundParameters follows one) takes it again.
+    float m_fedBend = 0.0f;
+    bool m_bendFed = false;
     float m_volumeFactor = 1.0f, m_panValue = 0.0f;
     float m_slotVolume = 1.0f;
     float m_alternating = 0.0f;

@@ -53,6 +53,43 @@ TEST_F(PadModulation, ControllersAndPitchBendReachTheirSources) {
     EXPECT_FLOAT_EQ(tables().pitchBend->getTargetValue(), rig.handler().getSmoothedPitchBend());
 }
 
+TEST_F(PadModulation, ABendMovedAfterItSettledReachesItsSource) {
+    on(60, 1.0f); // a sounding voice: the bend glides
+    CModSourceMidiCC* bend = tables().pitchBend;
+    ASSERT_NE(bend, nullptr);
+    struct Step {
+        float bend;
+    };
+    float target = 0.0f;
+    for (const Step& step : {Step{0.5f}, Step{-0.25f}, Step{-0.25f}, Step{0.0f}}) {
+        rig.render(48 * 200); // long enough to come to rest
+        const float rest = rig.handler().getSmoothedPitchBend();
+        rig.render(48);
+        ASSERT_EQ(rig.handler().getSmoothedPitchBend(), rest);
+        EXPECT_EQ(bend->getTargetValue(), rest);
+        rig.pad->setPitchBend(step.bend);
+        rig.render(48);
+        const float moved = rig.handler().getSmoothedPitchBend();
+        if (step.bend != target)
+            EXPECT_NE(moved, rest);
+        target = step.bend;
+        EXPECT_EQ(bend->getTargetValue(), moved) << "bend " << step.bend;
+    }
+}
+
+TEST_F(PadModulation, ANewFeedTakesABendAtRest) {
+    on(60, 1.0f);
+    rig.pad->setPitchBend(0.5f);
+    rig.render(48 * 200);
+    const float rest = rig.handler().getSmoothedPitchBend();
+    rig.render(48);
+    ASSERT_EQ(rig.handler().getSmoothedPitchBend(), rest);
+    rig.handler().setModulationFeed(&rig.feed);
+    rig.render(48);
+    EXPECT_EQ(rig.feed.pitchBend, rest);
+    rig.handler().setModulationFeed(nullptr);
+}
+
 TEST_F(PadModulation, TheFlipParametersShapeTheEnvelopeSources) {
     rig.set(PadParam::kModEnvFlip, -1.0f);
     rig.set(PadParam::kPitchFlip, 0.5f);

@@ -313,6 +313,39 @@ TEST(PlayCursor, LoopSettersKeepCrossfadeLength) {
     cursor.setLoopStart(0);
     cursor.setLoopEnd(1001);
     EXPECT_EQ(cursor.getCrossfadeLength(), 500);
+    // The same points again, as a voice sets them every slice, and then moved ones.
+    cursor.setLoopStart(0);
+    cursor.setLoopEnd(1001);
+    EXPECT_EQ(cursor.getCrossfadeLength(), 500);
+    cursor.setLoopStart(201);
+    EXPECT_EQ(cursor.getCrossfadeLength(), 400);
+    cursor.setCrossfadeFraction(0.25f);
+    cursor.setLoopEnd(1001);
+    EXPECT_EQ(cursor.getCrossfadeLength(), 200);
+    cursor.setLoopEnd(601);
+    EXPECT_EQ(cursor.getCrossfadeLength(), 100);
+}
+
+TEST(PlayCursor, ALoopEndMovedWhilePlayingTakesEffectAtTheNextRender) {
+    SampleDataFixture data(400);
+    CPlayCursor cursor;
+    CursorSetup s;
+    s.loopMode = CPlayCursor::kForward;
+    s.loopStart = 100;
+    s.loopEnd = 200;
+    s.startOffset = 150;
+    configure(cursor, data, s);
+    std::vector<float> l(10), r(10);
+    cursor.render(0, l.data(), r.data(), 1.0, 10); // in the loop, at 160
+    ASSERT_TRUE(cursor.isInLoop(0));
+    ASSERT_DOUBLE_EQ(cursor.getPosition(0), 160.0);
+    // The next slice: the start set again as it was, the end moved before the position.
+    cursor.setLoopStart(100);
+    cursor.setLoopEnd(165);
+    cursor.render(0, l.data(), r.data(), 1.0, 10);
+    EXPECT_EQ(cursor.getLoopCount(0), 1);
+    EXPECT_DOUBLE_EQ(cursor.getPosition(0), 105.0);
+    EXPECT_FLOAT_EQ(l[5], data.left()[100]);
 }
 
 // A loop of zero length (or one that ends before it starts) plays as loop off.
