@@ -70,8 +70,9 @@ TEST_F(PadModulation, ABendMovedAfterItSettledReachesItsSource) {
         rig.pad->setPitchBend(step.bend);
         rig.render(48);
         const float moved = rig.handler().getSmoothedPitchBend();
-        if (step.bend != target)
+        if (step.bend != target) {
             EXPECT_NE(moved, rest);
+        }
         target = step.bend;
         EXPECT_EQ(bend->getTargetValue(), moved) << "bend " << step.bend;
     }
