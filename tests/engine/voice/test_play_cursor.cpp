@@ -27,6 +27,16 @@ struct CursorSetup {
     int startDelay = 0;
 };
 
+// A forward loop over frames 100..200 entered from frame 150.
+CursorSetup forwardLoopFrom150() {
+    CursorSetup s;
+    s.loopMode = CPlayCursor::kForward;
+    s.loopStart = 100;
+    s.loopEnd = 200;
+    s.startOffset = 150;
+    return s;
+}
+
 void configure(CPlayCursor& cursor, SampleDataFixture& data, const CursorSetup& s) {
     cursor.setSampleData(data.left(), data.right(), data.frames());
     cursor.setRegionEnd(data.frames() - 1);
@@ -220,11 +230,7 @@ TEST(PlayCursor, StartDelayHoldsEverySlot) {
 TEST(PlayCursor, ForwardLoopWrapsWithSecondPointFromLoopStart) {
     SampleDataFixture data(400);
     CPlayCursor cursor;
-    CursorSetup s;
-    s.loopMode = CPlayCursor::kForward;
-    s.loopStart = 100;
-    s.loopEnd = 200;
-    s.startOffset = 150;
+    const CursorSetup s = forwardLoopFrom150();
     configure(cursor, data, s);
     float l[2], r[2];
     cursor.render(0, l, r, 1.0, 1); // enters the loop at 150
@@ -329,11 +335,7 @@ TEST(PlayCursor, LoopSettersKeepCrossfadeLength) {
 TEST(PlayCursor, ALoopEndMovedWhilePlayingTakesEffectAtTheNextRender) {
     SampleDataFixture data(400);
     CPlayCursor cursor;
-    CursorSetup s;
-    s.loopMode = CPlayCursor::kForward;
-    s.loopStart = 100;
-    s.loopEnd = 200;
-    s.startOffset = 150;
+    const CursorSetup s = forwardLoopFrom150();
     configure(cursor, data, s);
     std::vector<float> l(10), r(10);
     cursor.render(0, l.data(), r.data(), 1.0, 10); // in the loop, at 160
