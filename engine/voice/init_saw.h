@@ -14,7 +14,7 @@ inline constexpr const char* kResourceName = "presets/DefaultSaw.wav";
 inline constexpr const char* kPath = "Init Saw";
 } // namespace InitSaw
 
-// Opens the resources over the bytes, reads the saw (path "Init Saw", content identifier
-// 127834) and closes the resource containers again. Null when the resource is absent or not a
+// Reads the saw (path "Init Saw", content identifier 127834) from a pack or container of its own
+// over the bytes, leaving the library-wide resources as they are. Null when the resource is absent or not a
 // readable WAV. User-interface or state thread: it allocates and must not run under the audio lock.
 ISample* createInitSawSample(const void* resourceBytes, size_t size);

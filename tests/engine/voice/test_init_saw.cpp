@@ -3,6 +3,8 @@
 
 #include "content/samples/sample.h"
 #include "framework/resources/resource_container.h"
+#include "framework/resources/resource_pack.h"
+#include "framework/resources/resources.h"
 #include "tests/content/samples/sample_file_writer.h"
 #include "tests/support/temp_folder.h"
 
@@ -59,4 +61,29 @@ TEST(InitSaw, TheShippedSawIsAReadableWav) {
     ASSERT_NE(saw, nullptr);
     EXPECT_GT(saw->getFrameCount(), 0);
     saw->release();
+}
+
+// A state loads on a host's thread while the editor reads its pictures from the library-wide
+// resources: reading the saw must neither close them nor install its own bytes over them.
+TEST(InitSaw, LeavesTheLibraryWideResourcesAsTheyWere) {
+    const std::vector<uint8_t> pictures = CResourcePack::build({{"images/knob.png", {1, 2, 3}}});
+    ASSERT_TRUE(openResourceContainer(pictures.data(), pictures.size()));
+    int32_t size = 0;
+    const void* held = getResource("images/knob.png", &size);
+    ASSERT_NE(held, nullptr);
+    const std::vector<uint8_t> sawPack = CResourcePack::build({{"presets/DefaultSaw.wav", sawWav(100)}});
+    const std::vector<uint8_t> sawContainer =
+        CResourceContainer::build({{"presets/DefaultSaw.wav", sawWav(100)}}, false);
+    for (const std::vector<uint8_t>* bytes : {&sawPack, &sawContainer}) {
+        ISample* saw = createInitSawSample(bytes->data(), bytes->size());
+        ASSERT_NE(saw, nullptr);
+        saw->release();
+    }
+    EXPECT_EQ(static_cast<const uint8_t*>(held)[2], 3);
+    const void* again = getResource("images/knob.png", &size);
+    EXPECT_NE(again, nullptr);
+    EXPECT_EQ(getResource("presets/DefaultSaw.wav", &size), nullptr);
+    freeResource(again);
+    freeResource(held);
+    closeResourceContainers();
 }
