@@ -93,11 +93,13 @@ __attribute__((target("avx2,fma"))) int sumBinsWide(const float* const* a, const
 
 // Long sums run over spectra that the rest of a block's work has pushed out of the caches. Read
 // a few lines of each of many spectra per step, they wait on memory; so they are read in runs of
-// kRunBins bins, one spectrum after the other, which the processor fetches ahead by itself, and
-// the run's sums stay in the first-level cache. Each vector's sums are the same operations in the
+// kRunBins bins, a few spectra at a time, which the processor fetches ahead by itself, and the
+// run's sums stay in the first-level cache. Each vector's sums are the same operations in the
 // same order as in the loop above, so both give the same bits.
 constexpr int kRunBins = 1024;
 constexpr int kLongSumBins = 1024;
+// Steps of a run whose sums stay in registers between them.
+constexpr int kRunSteps = 4;
 
 __attribute__((target("avx2,fma"))) int sumBinsInRuns(const float* const* a, const float* const* b, int count,
                                                       float* dst, int first, int last) {
@@ -113,23 +115,32 @@ __attribute__((target("avx2,fma"))) int sumBinsInRuns(const float* const* a, con
             _mm256_store_ps(realTimesB + j, _mm256_setzero_ps());
             _mm256_store_ps(imagTimesB + j, _mm256_setzero_ps());
         }
-        for (int k = 0; k < count; ++k) {
-            const float* ak = a[k] + i;
-            const float* bk = b[k] + i;
-            const int next = std::min(k + 1, count - 1);
-            const float* nextA = a[next] + i;
-            const float* nextB = b[next] + i;
+        // Four of the sum's steps at a time, as in the paired runs below.
+        int k = 0;
+        for (; k + kRunSteps <= count; k += kRunSteps) {
+            const float* ak[kRunSteps];
+            const float* bk[kRunSteps];
+            for (int s = 0; s < kRunSteps; ++s) {
+                ak[s] = a[k + s] + i;
+                bk[s] = b[k + s] + i;
+            }
             for (int j = 0; j < floats; j += 8) {
-                if ((j & 15) == 0) {
-                    _mm_prefetch(reinterpret_cast<const char*>(nextA + j), _MM_HINT_T0);
-                    _mm_prefetch(reinterpret_cast<const char*>(nextB + j), _MM_HINT_T0);
+                __m256 r = _mm256_load_ps(realTimesB + j);
+                __m256 m = _mm256_load_ps(imagTimesB + j);
+                for (int s = 0; s < kRunSteps; ++s) {
+                    addProduct(ak[s] + j, bk[s] + j, r, m);
                 }
-                const __m256 av = _mm256_loadu_ps(ak + j);
-                const __m256 bv = _mm256_loadu_ps(bk + j);
-                _mm256_store_ps(realTimesB + j,
-                                _mm256_fmadd_ps(_mm256_moveldup_ps(av), bv, _mm256_load_ps(realTimesB + j)));
-                _mm256_store_ps(imagTimesB + j,
-                                _mm256_fmadd_ps(_mm256_movehdup_ps(av), bv, _mm256_load_ps(imagTimesB + j)));
+                _mm256_store_ps(realTimesB + j, r);
+                _mm256_store_ps(imagTimesB + j, m);
+            }
+        }
+        for (; k < count; ++k) {
+            for (int j = 0; j < floats; j += 8) {
+                __m256 r = _mm256_load_ps(realTimesB + j);
+                __m256 m = _mm256_load_ps(imagTimesB + j);
+                addProduct(a[k] + i + j, b[k] + i + j, r, m);
+                _mm256_store_ps(realTimesB + j, r);
+                _mm256_store_ps(imagTimesB + j, m);
             }
         }
         for (int j = 0; j < floats; j += 8) {
@@ -160,20 +171,43 @@ __attribute__((target("avx2,fma"))) int sumPairsInRuns(const float* const* newer
                 _mm256_store_ps(row + j, _mm256_setzero_ps());
             }
         }
-        for (int k = 0; k < count; ++k) {
+        // Four steps of the run at a time, their sums held in registers between them: the same
+        // additions in the same order, with a quarter of the loads and stores of the sums.
+        int k = 0;
+        for (; k + kRunSteps <= count; k += kRunSteps) {
+            const float* nk[kRunSteps];
+            const float* ok[kRunSteps];
+            const float* bk[kRunSteps];
+            for (int s = 0; s < kRunSteps; ++s) {
+                nk[s] = newer[k + s] + i;
+                ok[s] = older[k + s] + i;
+                bk[s] = b[k + s] + i;
+            }
+            for (int j = 0; j < floats; j += 8) {
+                __m256 s0 = _mm256_load_ps(sums[0] + j);
+                __m256 s1 = _mm256_load_ps(sums[1] + j);
+                __m256 s2 = _mm256_load_ps(sums[2] + j);
+                __m256 s3 = _mm256_load_ps(sums[3] + j);
+                for (int s = 0; s < kRunSteps; ++s) {
+                    const __m256 bv = _mm256_loadu_ps(bk[s] + j);
+                    const __m256 nv = _mm256_loadu_ps(nk[s] + j);
+                    const __m256 ov = _mm256_loadu_ps(ok[s] + j);
+                    s0 = _mm256_fmadd_ps(_mm256_moveldup_ps(nv), bv, s0);
+                    s1 = _mm256_fmadd_ps(_mm256_movehdup_ps(nv), bv, s1);
+                    s2 = _mm256_fmadd_ps(_mm256_moveldup_ps(ov), bv, s2);
+                    s3 = _mm256_fmadd_ps(_mm256_movehdup_ps(ov), bv, s3);
+                }
+                _mm256_store_ps(sums[0] + j, s0);
+                _mm256_store_ps(sums[1] + j, s1);
+                _mm256_store_ps(sums[2] + j, s2);
+                _mm256_store_ps(sums[3] + j, s3);
+            }
+        }
+        for (; k < count; ++k) {
             const float* nk = newer[k] + i;
             const float* ok = older[k] + i;
             const float* bk = b[k] + i;
-            // The next step's older spectrum and partition are asked for while this one runs (its
-            // newer one is this one's older): spectra this long come from memory.
-            const int next = std::min(k + 1, count - 1);
-            const float* nextOlder = older[next] + i;
-            const float* nextB = b[next] + i;
             for (int j = 0; j < floats; j += 8) {
-                if ((j & 15) == 0) {
-                    _mm_prefetch(reinterpret_cast<const char*>(nextOlder + j), _MM_HINT_T0);
-                    _mm_prefetch(reinterpret_cast<const char*>(nextB + j), _MM_HINT_T0);
-                }
                 const __m256 bv = _mm256_loadu_ps(bk + j);
                 const __m256 nv = _mm256_loadu_ps(nk + j);
                 const __m256 ov = _mm256_loadu_ps(ok + j);
