@@ -228,6 +228,26 @@ bool CPlayCursor::wholeFramesFit(double p, double rate, int count) const {
            p + count <= m_frameCount - 1.0;
 }
 
+void CPlayCursor::prefetchNext(int slot, double rate, int count) const {
+    if (!hasData() || slot < 0 || slot >= kSlots || count <= 0 || m_finished[slot] || !(rate == rate))
+        return;
+    constexpr int kLineFrames = 16;
+    // A slice at a high rate reads far more than the caches want asked for ahead.
+    constexpr double kMostFrames = 1024.0;
+    const double span = std::min(std::fabs(rate) * count, kMostFrames) + 2.0;
+    const double p = m_position[slot];
+    const bool backwards = (rate < 0.0) != (m_direction[slot] < 0.0f);
+    // Every hinted frame is one of the sample's.
+    const double lowest = 0.0;
+    const double highest = static_cast<double>(m_frameCount);
+    const double from = std::clamp(backwards ? p - span : p, lowest, highest);
+    const double to = std::clamp(backwards ? p : p + span, lowest, highest);
+    for (int f = static_cast<int>(from); f < static_cast<int>(to); f += kLineFrames) {
+        __builtin_prefetch(m_left + f);
+        __builtin_prefetch(m_right + f);
+    }
+}
+
 const float* CPlayCursor::takeWholeFrames(int slot, double rate, int count, const float** right) {
     // The path render takes to renderLinearLoopOff's whole frames, and nothing else.
     if (slot < 0 || slot >= kSlots || count <= 0 || m_finished[slot] || m_delayRemaining[slot] > 0 || loopActive())

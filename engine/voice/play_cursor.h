@@ -59,6 +59,11 @@ public:
     // d[n] + (d[n + 1] - d[n]) * 0.
     const float* takeWholeFrames(int slot, double rate, int count, const float** right);
 
+    // audio thread: asks the processor for the frames the slot's next count frames at rate will
+    // read, from where it stands in the way it goes. A voice reads a few lines of its sample per
+    // slice, too few for the processor to fetch ahead by itself. Only a hint: nothing is read.
+    void prefetchNext(int slot, double rate, int count) const;
+
     bool isFinished(int slot) const;
     double getPosition(int slot) const { return m_position[slot]; }
     int32_t getLoopCount(int slot) const { return m_loopCount[slot]; }

@@ -943,9 +943,11 @@ void CSampleVoice::renderLayer(Layer& layer, float* left, float* right, int leng
             const float g = layer.gainCurrent * layer.velocityGain;
             layer.lowPass[0] = addWholeFrames(left, fromLeft, clamp01(2.0f * (1.0f - layer.panCurrent)) * g, length);
             layer.lowPass[1] = addWholeFrames(right, fromRight, clamp01(2.0f * layer.panCurrent) * g, length);
+            m_cursors[l].prefetchNext(0, rate, length);
             return;
         }
         m_cursors[l].render(0, wl, wr, rate, length);
+        m_cursors[l].prefetchNext(0, rate, length);
         if (m_pad && m_pad->chordModeOn)
             renderChordCopies(layer, wl, wr, length, rate);
         layer.position = m_cursors[l].getPosition(0);
