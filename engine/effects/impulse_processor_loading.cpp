@@ -81,6 +81,12 @@ bool CImpulseProcessor::loadImpulseFile(const char* path) {
     const auto frames = static_cast<int32_t>(source[0].size());
     const double step = r / kSampleRate;
     const auto n = static_cast<int32_t>(frames / step);
+    if (n <= 0) {
+        // A file with no frames at 44.1 kHz (none at all, or too few at a high rate) is no
+        // impulse: the effect passes its input through and the load says it failed.
+        installFallback();
+        return false;
+    }
     float* converted[2] = {ipp::malloc32fZeroed(n + 2), ipp::malloc32fZeroed(n + 2)};
     if (converted[0] == nullptr || converted[1] == nullptr) {
         ipp::free(converted[0]);

@@ -98,6 +98,31 @@ TEST(ImpulseLoading, OtherExtensionsAndUnreadableFilesChangeNothing) {
     }
 }
 
+// A file with nothing to convolve is a failed load, not an impulse of no length under the file's
+// name: the effect falls back to silence and passes its input through.
+TEST(ImpulseLoading, AFileWithNoFramesAtTheEffectsRateFailsToTheSilentFallback) {
+    struct Case {
+        const char* name;
+        uint32_t rate;
+        int frames;
+    };
+    for (const Case& c : {Case{"empty.wav", 44100, 0}, Case{"one frame at 96 kHz.wav", 96000, 1}}) {
+        P p;
+        const std::string good = writeFile("first.wav", wav(1, 1, 44100, 16, monoRamp16(300)));
+        ASSERT_TRUE(p.loadImpulseFile(good.c_str()));
+        const std::string path = writeFile(c.name, wav(1, 1, c.rate, 16, monoRamp16(c.frames)));
+        EXPECT_FALSE(p.loadImpulseFile(path.c_str())) << c.name;
+        EXPECT_FALSE(p.hasError()) << c.name;
+        EXPECT_STREQ(p.getImpulsePath(), "") << c.name;
+        EXPECT_EQ(p.getImpulseLength(), 512) << c.name;
+        int32_t length = 0;
+        const float* const* impulse = p.getImpulse(&length);
+        for (int i = 0; i < length; ++i) {
+            ASSERT_EQ(impulse[0][i], 0.0f) << c.name;
+        }
+    }
+}
+
 TEST(ImpulseStateRecord, SizesAndSampleConversionFollowTheLayout) {
     CImpulseStateRecord record;
     ASSERT_TRUE(record.build(19, 44100));
