@@ -98,8 +98,31 @@ __attribute__((target("avx2,fma"))) int sumBinsWide(const float* const* a, const
 // same order as in the loop above, so both give the same bits.
 constexpr int kRunBins = 1024;
 constexpr int kLongSumBins = 1024;
-// Steps of a run whose sums stay in registers between them.
+// Steps of a run whose sums stay in registers between them (2, 6 and 8 measured slower).
 constexpr int kRunSteps = 4;
+
+// Steps k to k + S - 1 of a run of floats floats from float i on, its sums held in registers
+// between them: the same additions in the same order as one step at a time, with a fraction of
+// the loads and stores of the sums.
+template <int S>
+__attribute__((target("avx2,fma"))) inline void addRunSteps(const float* const* a, const float* const* b, int k, int i,
+                                                            int floats, float* realTimesB, float* imagTimesB) {
+    const float* ak[S];
+    const float* bk[S];
+    for (int s = 0; s < S; ++s) {
+        ak[s] = a[k + s] + i;
+        bk[s] = b[k + s] + i;
+    }
+    for (int j = 0; j < floats; j += 8) {
+        __m256 r = _mm256_load_ps(realTimesB + j);
+        __m256 m = _mm256_load_ps(imagTimesB + j);
+        for (int s = 0; s < S; ++s) {
+            addProduct(ak[s] + j, bk[s] + j, r, m);
+        }
+        _mm256_store_ps(realTimesB + j, r);
+        _mm256_store_ps(imagTimesB + j, m);
+    }
+}
 
 __attribute__((target("avx2,fma"))) int sumBinsInRuns(const float* const* a, const float* const* b, int count,
                                                       float* dst, int first, int last) {
@@ -115,33 +138,12 @@ __attribute__((target("avx2,fma"))) int sumBinsInRuns(const float* const* a, con
             _mm256_store_ps(realTimesB + j, _mm256_setzero_ps());
             _mm256_store_ps(imagTimesB + j, _mm256_setzero_ps());
         }
-        // Four of the sum's steps at a time, as in the paired runs below.
         int k = 0;
         for (; k + kRunSteps <= count; k += kRunSteps) {
-            const float* ak[kRunSteps];
-            const float* bk[kRunSteps];
-            for (int s = 0; s < kRunSteps; ++s) {
-                ak[s] = a[k + s] + i;
-                bk[s] = b[k + s] + i;
-            }
-            for (int j = 0; j < floats; j += 8) {
-                __m256 r = _mm256_load_ps(realTimesB + j);
-                __m256 m = _mm256_load_ps(imagTimesB + j);
-                for (int s = 0; s < kRunSteps; ++s) {
-                    addProduct(ak[s] + j, bk[s] + j, r, m);
-                }
-                _mm256_store_ps(realTimesB + j, r);
-                _mm256_store_ps(imagTimesB + j, m);
-            }
+            addRunSteps<kRunSteps>(a, b, k, i, floats, realTimesB, imagTimesB);
         }
         for (; k < count; ++k) {
-            for (int j = 0; j < floats; j += 8) {
-                __m256 r = _mm256_load_ps(realTimesB + j);
-                __m256 m = _mm256_load_ps(imagTimesB + j);
-                addProduct(a[k] + i + j, b[k] + i + j, r, m);
-                _mm256_store_ps(realTimesB + j, r);
-                _mm256_store_ps(imagTimesB + j, m);
-            }
+            addRunSteps<1>(a, b, k, i, floats, realTimesB, imagTimesB);
         }
         for (int j = 0; j < floats; j += 8) {
             storeSum(dst + i + j, _mm256_load_ps(realTimesB + j), _mm256_load_ps(imagTimesB + j));
@@ -155,6 +157,40 @@ __attribute__((target("avx2,fma"))) int sumBinsInRuns(const float* const* a, con
 // once for both, and where one sum's first factors are the other's one step on (as the newest
 // blocks of two periods in a row are), those come from the first-level cache the second time.
 constexpr int kPairRunBins = 512;
+
+// addRunSteps for the two sums, each b read once for both.
+template <int S>
+__attribute__((target("avx2,fma"))) inline void addPairRunSteps(const float* const* newer, const float* const* older,
+                                                                const float* const* b, int k, int i, int floats,
+                                                                float (*sums)[2 * kPairRunBins]) {
+    const float* nk[S];
+    const float* ok[S];
+    const float* bk[S];
+    for (int s = 0; s < S; ++s) {
+        nk[s] = newer[k + s] + i;
+        ok[s] = older[k + s] + i;
+        bk[s] = b[k + s] + i;
+    }
+    for (int j = 0; j < floats; j += 8) {
+        __m256 s0 = _mm256_load_ps(sums[0] + j);
+        __m256 s1 = _mm256_load_ps(sums[1] + j);
+        __m256 s2 = _mm256_load_ps(sums[2] + j);
+        __m256 s3 = _mm256_load_ps(sums[3] + j);
+        for (int s = 0; s < S; ++s) {
+            const __m256 bv = _mm256_loadu_ps(bk[s] + j);
+            const __m256 nv = _mm256_loadu_ps(nk[s] + j);
+            const __m256 ov = _mm256_loadu_ps(ok[s] + j);
+            s0 = _mm256_fmadd_ps(_mm256_moveldup_ps(nv), bv, s0);
+            s1 = _mm256_fmadd_ps(_mm256_movehdup_ps(nv), bv, s1);
+            s2 = _mm256_fmadd_ps(_mm256_moveldup_ps(ov), bv, s2);
+            s3 = _mm256_fmadd_ps(_mm256_movehdup_ps(ov), bv, s3);
+        }
+        _mm256_store_ps(sums[0] + j, s0);
+        _mm256_store_ps(sums[1] + j, s1);
+        _mm256_store_ps(sums[2] + j, s2);
+        _mm256_store_ps(sums[3] + j, s3);
+    }
+}
 
 __attribute__((target("avx2,fma"))) int sumPairsInRuns(const float* const* newer, const float* const* older,
                                                        const float* const* b, int count, float* newerSum,
@@ -171,51 +207,12 @@ __attribute__((target("avx2,fma"))) int sumPairsInRuns(const float* const* newer
                 _mm256_store_ps(row + j, _mm256_setzero_ps());
             }
         }
-        // Four steps of the run at a time, their sums held in registers between them: the same
-        // additions in the same order, with a quarter of the loads and stores of the sums.
         int k = 0;
         for (; k + kRunSteps <= count; k += kRunSteps) {
-            const float* nk[kRunSteps];
-            const float* ok[kRunSteps];
-            const float* bk[kRunSteps];
-            for (int s = 0; s < kRunSteps; ++s) {
-                nk[s] = newer[k + s] + i;
-                ok[s] = older[k + s] + i;
-                bk[s] = b[k + s] + i;
-            }
-            for (int j = 0; j < floats; j += 8) {
-                __m256 s0 = _mm256_load_ps(sums[0] + j);
-                __m256 s1 = _mm256_load_ps(sums[1] + j);
-                __m256 s2 = _mm256_load_ps(sums[2] + j);
-                __m256 s3 = _mm256_load_ps(sums[3] + j);
-                for (int s = 0; s < kRunSteps; ++s) {
-                    const __m256 bv = _mm256_loadu_ps(bk[s] + j);
-                    const __m256 nv = _mm256_loadu_ps(nk[s] + j);
-                    const __m256 ov = _mm256_loadu_ps(ok[s] + j);
-                    s0 = _mm256_fmadd_ps(_mm256_moveldup_ps(nv), bv, s0);
-                    s1 = _mm256_fmadd_ps(_mm256_movehdup_ps(nv), bv, s1);
-                    s2 = _mm256_fmadd_ps(_mm256_moveldup_ps(ov), bv, s2);
-                    s3 = _mm256_fmadd_ps(_mm256_movehdup_ps(ov), bv, s3);
-                }
-                _mm256_store_ps(sums[0] + j, s0);
-                _mm256_store_ps(sums[1] + j, s1);
-                _mm256_store_ps(sums[2] + j, s2);
-                _mm256_store_ps(sums[3] + j, s3);
-            }
+            addPairRunSteps<kRunSteps>(newer, older, b, k, i, floats, sums);
         }
         for (; k < count; ++k) {
-            const float* nk = newer[k] + i;
-            const float* ok = older[k] + i;
-            const float* bk = b[k] + i;
-            for (int j = 0; j < floats; j += 8) {
-                const __m256 bv = _mm256_loadu_ps(bk + j);
-                const __m256 nv = _mm256_loadu_ps(nk + j);
-                const __m256 ov = _mm256_loadu_ps(ok + j);
-                _mm256_store_ps(sums[0] + j, _mm256_fmadd_ps(_mm256_moveldup_ps(nv), bv, _mm256_load_ps(sums[0] + j)));
-                _mm256_store_ps(sums[1] + j, _mm256_fmadd_ps(_mm256_movehdup_ps(nv), bv, _mm256_load_ps(sums[1] + j)));
-                _mm256_store_ps(sums[2] + j, _mm256_fmadd_ps(_mm256_moveldup_ps(ov), bv, _mm256_load_ps(sums[2] + j)));
-                _mm256_store_ps(sums[3] + j, _mm256_fmadd_ps(_mm256_movehdup_ps(ov), bv, _mm256_load_ps(sums[3] + j)));
-            }
+            addPairRunSteps<1>(newer, older, b, k, i, floats, sums);
         }
         for (int j = 0; j < floats; j += 8) {
             storeSum(newerSum + i + j, _mm256_load_ps(sums[0] + j), _mm256_load_ps(sums[1] + j));
