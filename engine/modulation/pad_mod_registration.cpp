@@ -142,8 +142,7 @@ public:
     }
 
     void parameters() {
-        for (int32_t j = 0; j < kPadParameterCount; ++j)
-            tables.padParameters[static_cast<size_t>(j)] = properties.findById(padParameterId(padIndex, j));
+        properties.findRunById(padParameterId(padIndex, 0), kPadParameterCount, tables.padParameters.data());
     }
 
 private:

@@ -284,8 +284,10 @@ void CSamplerPad::bindParameters(Nubra::CPropertyManager* properties, int padInd
                                  Nubra::ParameterProperty* automation, int count) {
     if (!properties)
         return;
+    Nubra::ParameterProperty* found[kPadParameterCount];
+    properties->findRunById(padParameterId(padIndex, 0), kPadParameterCount, found);
     for (int row = 0; row < kPadParameterCount; ++row)
-        m_handler.bindParameter(row, properties->findById(padParameterId(padIndex, row)));
+        m_handler.bindParameter(row, found[row]);
     registerPadModulation(&m_handler, properties, padIndex, automation, count);
     m_handler.applyBoundParameters();
 }

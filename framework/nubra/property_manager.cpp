@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "framework/nubra/property_manager.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace Nubra {
@@ -72,6 +73,23 @@ ParameterProperty* CPropertyManager::findById(int32_t fourCharCode) const {
         }
     }
     return nullptr;
+}
+
+void CPropertyManager::findRunById(int32_t firstCode, int32_t count, ParameterProperty** found) const {
+    if (found == nullptr || count <= 0) {
+        return;
+    }
+    std::fill(found, found + count, nullptr);
+    for (ParameterProperty* property : m_all) {
+        if (property == nullptr) {
+            continue;
+        }
+        // In 64 bits, so that no code wraps into the run.
+        const int64_t slot = static_cast<int64_t>(property->fourCharCode) - firstCode;
+        if (slot >= 0 && slot < count && found[slot] == nullptr) {
+            found[slot] = property;
+        }
+    }
 }
 
 ParameterProperty* CPropertyManager::scanForIdText(const char* idText) const {

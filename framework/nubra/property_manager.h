@@ -51,6 +51,10 @@ public:
     ParameterProperty* createProperty(const ParameterTableEntry& entry);
     ParameterProperty* getProperty(int32_t index) const;
     ParameterProperty* findById(int32_t fourCharCode) const;
+    // findById of each code from firstCode to firstCode + count - 1, into found[0] to
+    // found[count - 1] (null where none has it), in one pass over the properties: a pad binds its
+    // few hundred parameters without a search for each.
+    void findRunById(int32_t firstCode, int32_t count, ParameterProperty** found) const;
     // The first property with that ID text (63 characters compared).
     ParameterProperty* findByIdText(const char* idText);
     int32_t getCount() const { return static_cast<int32_t>(m_all.size()); }

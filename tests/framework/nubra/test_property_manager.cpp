@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <climits>
 #include <cstring>
 #include <atomic>
 #include <optional>
@@ -107,6 +108,31 @@ TEST_F(PropertyManagerTest, CreateFindsOrCreatesAndNumbersTheAutomatable) {
     pan->fourCharCode = 0x50616E31;
     EXPECT_EQ(manager.findById(0x50616E31), pan);
     EXPECT_EQ(manager.findById(0), gain) << "the first with code 0";
+}
+
+// A run of codes is found in one pass as findById finds each: the first property with the
+// code, null for a code none has, and codes beyond either end (also near the limits of the
+// type, where a difference could wrap) left out.
+TEST(PropertyManager, FindsARunOfCodesAsFindByIdFindsEachOne) {
+    CPropertyManager manager;
+    std::vector<ParameterProperty> properties(6);
+    const int32_t codes[] = {11, 10, 13, 11, 9, INT32_MIN};
+    for (size_t i = 0; i < properties.size(); ++i) {
+        properties[i].setId(("P" + std::to_string(i)).c_str());
+        properties[i].fourCharCode = codes[i];
+        ASSERT_TRUE(manager.addProperty(&properties[i]));
+    }
+    ParameterProperty* found[4] = {&properties[0], &properties[0], &properties[0], &properties[0]};
+    manager.findRunById(10, 4, found);
+    for (int32_t k = 0; k < 4; ++k) {
+        EXPECT_EQ(found[k], manager.findById(10 + k)) << 10 + k;
+    }
+    EXPECT_EQ(found[1], &properties[0]) << "the first with code 11";
+    EXPECT_EQ(found[2], nullptr);
+    ParameterProperty* top[2] = {};
+    manager.findRunById(INT32_MAX, 2, top);
+    EXPECT_EQ(top[0], nullptr);
+    EXPECT_EQ(top[1], nullptr);
 }
 
 TEST_F(PropertyManagerTest, RefusesIdTextsThatCouldNotBeStored) {
