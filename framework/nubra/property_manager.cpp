@@ -67,12 +67,9 @@ ParameterProperty* CPropertyManager::getProperty(int32_t index) const {
 }
 
 ParameterProperty* CPropertyManager::findById(int32_t fourCharCode) const {
-    for (ParameterProperty* property : m_all) {
-        if (property != nullptr && property->fourCharCode == fourCharCode) {
-            return property;
-        }
-    }
-    return nullptr;
+    ParameterProperty* found = nullptr;
+    findRunById(fourCharCode, 1, &found);
+    return found;
 }
 
 void CPropertyManager::findRunById(int32_t firstCode, int32_t count, ParameterProperty** found) const {
@@ -80,6 +77,7 @@ void CPropertyManager::findRunById(int32_t firstCode, int32_t count, ParameterPr
         return;
     }
     std::fill(found, found + count, nullptr);
+    int32_t missing = count;
     for (ParameterProperty* property : m_all) {
         if (property == nullptr) {
             continue;
@@ -88,6 +86,10 @@ void CPropertyManager::findRunById(int32_t firstCode, int32_t count, ParameterPr
         const int64_t slot = static_cast<int64_t>(property->fourCharCode) - firstCode;
         if (slot >= 0 && slot < count && found[slot] == nullptr) {
             found[slot] = property;
+            // The rest of the list cannot change a code found first.
+            if (--missing == 0) {
+                return;
+            }
         }
     }
 }

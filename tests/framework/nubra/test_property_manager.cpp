@@ -111,8 +111,8 @@ TEST_F(PropertyManagerTest, CreateFindsOrCreatesAndNumbersTheAutomatable) {
 }
 
 // A run of codes is found in one pass as findById finds each: the first property with the
-// code, null for a code none has, and codes beyond either end (also near the limits of the
-// type, where a difference could wrap) left out.
+// code, null for a code none has, and codes outside the run left out (one below it, and one
+// that a 32-bit difference from a run at the top of the type would wrap into it).
 TEST(PropertyManager, FindsARunOfCodesAsFindByIdFindsEachOne) {
     CPropertyManager manager;
     std::vector<ParameterProperty> properties(6);
