@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -111,6 +112,33 @@ bool checkOutputFolder(const std::string& folder, COutputFileSystem& files, std:
     ::close(fd);
     files.remove(probe);
     return true;
+}
+
+bool checkOutputName(const std::string& path, std::string& error) {
+    const std::string folder = outputFolder(path);
+    const size_t slash = path.find_last_of('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const long nameMax = pathconf(folder.c_str(), _PC_NAME_MAX);
+    const size_t mostName = nameMax > 0 ? static_cast<size_t>(nameMax) : NAME_MAX;
+    if (name.size() > mostName) {
+        error = "the output name \"" + name + "\" is " + std::to_string(name.size()) + " bytes long, more than the " +
+                std::to_string(mostName) + " a file name can have in \"" + folder + "\"";
+        return false;
+    }
+    // The limit counts the terminating zero.
+    const long pathMax = pathconf(folder.c_str(), _PC_PATH_MAX);
+    const size_t mostPath = (pathMax > 0 ? static_cast<size_t>(pathMax) : PATH_MAX) - 1;
+    if (path.size() > mostPath) {
+        error = "the output path \"" + path + "\" is " + std::to_string(path.size()) + " bytes long, more than the " +
+                std::to_string(mostPath) + " a path can have";
+        return false;
+    }
+    return true;
+}
+
+bool isWriteProtected(const struct stat& info) {
+    const mode_t bit = info.st_uid == geteuid() ? S_IWUSR : info.st_gid == getegid() ? S_IWGRP : S_IWOTH;
+    return (info.st_mode & bit) == 0;
 }
 
 bool COutputFile::open(const std::string& target, std::string& error) {

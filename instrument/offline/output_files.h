@@ -5,6 +5,8 @@
 // there is kept aside until every rename has been made, and put back when one fails).
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -74,3 +76,9 @@ std::string outputFolder(const std::string& path);
 // False with a message when files cannot be created in the folder: missing, not a folder, not
 // writable (tried with a file that is removed again).
 bool checkOutputFolder(const std::string& folder, COutputFileSystem& files, std::string& error);
+// False with the figures when the path, or its last part, is longer than the file system of its
+// folder takes.
+bool checkOutputName(const std::string& path, std::string& error);
+// True when the file's permission bits deny this user writing it: a file its owner made
+// read-only is one to keep, whoever could still replace it.
+bool isWriteProtected(const struct stat& info);

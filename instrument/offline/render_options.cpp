@@ -128,16 +128,19 @@ const char* renderUsage() {
            "                      file's name with .wav, in the build folder); with more than\n"
            "                      one sounding bus each gets -busNN before the extension\n"
            "  --help              this text\n"
-           "Exit codes: 0 written (or nothing sounded), 1 refused before rendering, 2 failed with\n"
-           "nothing written, 3 written but samples were missing or notes found no sample.\n";
+           "Notes that reach no pad with a sample are named on standard error and do not change\n"
+           "the exit code. Exit codes: 0 written (or nothing sounded), 1 refused before rendering,\n"
+           "2 failed with nothing written, 3 written but samples the bank names were not found.\n";
 }
 
 bool parseRenderOptions(const std::vector<std::string>& arguments, RenderOptions& options, std::string& error) {
     int32_t pad = 0;
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
+        // An empty value names nothing: taken as "not given", it would render the demo, render
+        // without a bank or write into the default folder.
         auto value = [&](std::string& out) {
-            if (i + 1 >= arguments.size()) {
+            if (i + 1 >= arguments.size() || arguments[i + 1].empty()) {
                 error = argument + " needs a value";
                 return false;
             }
@@ -207,6 +210,9 @@ bool parseRenderOptions(const std::vector<std::string>& arguments, RenderOptions
             }
         } else if (!argument.empty() && argument[0] == '-') {
             error = "unknown option \"" + argument + "\"";
+            return false;
+        } else if (argument.empty()) {
+            error = "the MIDI file needs a value, not an empty name";
             return false;
         } else if (options.midiFile.empty()) {
             options.midiFile = argument;

@@ -46,7 +46,7 @@ enum RenderExit : int {
     kExitWritten = 0,    // every bus that sounded was written (or none sounded and nothing was)
     kExitRefused = 1,    // an option or input was refused before rendering; nothing written
     kExitFailed = 2,     // the render or a write failed; nothing written, earlier files as they were
-    kExitIncomplete = 3, // written, but samples were missing or notes found no sample to play
+    kExitIncomplete = 3, // written, but samples the bank names were not found
 };
 
 // False with a message in error for anything it does not take.

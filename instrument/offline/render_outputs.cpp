@@ -73,27 +73,24 @@ bool CRenderOutputs::checkLength(int64_t frames, double sampleRate, std::string&
     return true;
 }
 
-bool CRenderOutputs::check(const std::vector<std::string>& inputs, std::string& error) const {
+std::vector<std::string> CRenderOutputs::targets() const {
+    std::vector<std::string> paths{m_output};
+    for (int32_t bus = 0; m_busCount > 1 && bus < m_busCount; ++bus) {
+        paths.push_back(busPath(m_output, bus, true));
+    }
+    return paths;
+}
+
+bool CRenderOutputs::check(const std::vector<RenderInput>& inputs, std::string& error) const {
     const std::string folder = outputFolder(m_output);
     if (!checkOutputFolder(folder, m_files, error)) {
         return false;
     }
-    struct Input {
-        const std::string* path;
-        struct stat info;
-    };
-    std::vector<Input> read;
-    for (const std::string& input : inputs) {
-        struct stat info {};
-        if (!input.empty() && stat(input.c_str(), &info) == 0) {
-            read.push_back({&input, info});
+    for (const std::string& target : targets()) {
+        // A name the file system cannot take would only fail once the render is done.
+        if (!checkOutputName(target, error)) {
+            return false;
         }
-    }
-    std::vector<std::string> targets{m_output};
-    for (int32_t bus = 0; m_busCount > 1 && bus < m_busCount; ++bus) {
-        targets.push_back(busPath(m_output, bus, true));
-    }
-    for (const std::string& target : targets) {
         struct stat info {};
         if (stat(target.c_str(), &info) != 0) {
             continue;
@@ -106,13 +103,15 @@ bool CRenderOutputs::check(const std::vector<std::string>& inputs, std::string& 
             error = "the output \"" + target + "\" is not a regular file";
             return false;
         }
-        for (const Input& input : read) {
-            if (input.info.st_dev == info.st_dev && input.info.st_ino == info.st_ino) {
-                error = "the output \"" + target + "\" is the input \"" + *input.path +
-                        "\"; it would be overwritten (choose another --output)";
-                return false;
-            }
+        if (isWriteProtected(info)) {
+            error = "the output \"" + target +
+                    "\" is write-protected, so it is kept (choose another --output, or make it writable to "
+                    "replace it)";
+            return false;
         }
+    }
+    if (!checkInputs(inputs, error)) {
+        return false;
     }
     struct statvfs space {};
     if (statvfs(folder.c_str(), &space) == 0) {
@@ -122,6 +121,34 @@ bool CRenderOutputs::check(const std::vector<std::string>& inputs, std::string& 
             error = "the render needs " + Core::byteCountText(need) + " for each bus that sounds, and \"" + folder +
                     "\" has " + Core::byteCountText(free) + " free";
             return false;
+        }
+    }
+    return true;
+}
+
+bool CRenderOutputs::checkInputs(const std::vector<RenderInput>& inputs, std::string& error) const {
+    struct Input {
+        const RenderInput* input;
+        struct stat info;
+    };
+    std::vector<Input> read;
+    for (const RenderInput& input : inputs) {
+        struct stat info {};
+        if (!input.path.empty() && stat(input.path.c_str(), &info) == 0) {
+            read.push_back({&input, info});
+        }
+    }
+    for (const std::string& target : targets()) {
+        struct stat info {};
+        if (stat(target.c_str(), &info) != 0) {
+            continue;
+        }
+        for (const Input& each : read) {
+            if (each.info.st_dev == info.st_dev && each.info.st_ino == info.st_ino) {
+                error = "the output \"" + target + "\" is the input \"" + each.input->path + "\" (" +
+                        each.input->what + "); it would be overwritten (choose another --output)";
+                return false;
+            }
         }
     }
     return true;

@@ -8,6 +8,7 @@
 
 #include "instrument/offline/offline_renderer.h"
 #include "instrument/offline/output_files.h"
+#include "instrument/offline/render_inputs.h"
 
 #include <cstdint>
 #include <memory>
@@ -27,10 +28,13 @@ public:
     // WAV file holds.
     static bool checkLength(int64_t frames, double sampleRate, std::string& error);
 
-    // Before rendering: false with a message when the folder cannot be written, an output path
-    // is a folder, another kind of file or one of the inputs (the same file, however named), or
-    // the disk lacks room for one bus's file.
-    bool check(const std::vector<std::string>& inputs, std::string& error) const;
+    // Before rendering: false with a message when the folder cannot be written, an output's name
+    // is longer than the file system takes, an output path is a folder, another kind of file, a
+    // write-protected file (the person's "keep this") or one of the inputs (the same file,
+    // however named), or the disk lacks room for one bus's file.
+    bool check(const std::vector<RenderInput>& inputs, std::string& error) const;
+    // Only the last test, for inputs known later (those a bank names).
+    bool checkInputs(const std::vector<RenderInput>& inputs, std::string& error) const;
 
     bool takeBlock(const float* const* channels, int32_t frames) override;
     // What stopped the render, when takeBlock refused a block.
@@ -45,6 +49,8 @@ public:
 
 private:
     bool startBus(size_t bus, std::string& error);
+    // The output and, in an edition of several buses, every bus's name for it.
+    std::vector<std::string> targets() const;
 
     std::string m_output;
     int64_t m_frames;

@@ -43,8 +43,11 @@ std::vector<MissingSample> findMissingSamples(CJTV_Sampler& instrument) {
             continue;
         }
         for (int layer = 0; layer < CVoiceHandler::kLayers; ++layer) {
-            if (p->getVoiceHandler().isLayerMissing(layer)) {
-                missing.push_back({pad, layer, p->getVoiceHandler().getMissingPath(layer)});
+            // A layer restored from the bank's embedded data plays even though the file it came
+            // from is gone; only a layer left without its sound is missing one.
+            CVoiceHandler& handler = p->getVoiceHandler();
+            if (handler.isLayerMissing(layer) && handler.getSample(layer) == nullptr) {
+                missing.push_back({pad, layer, handler.getMissingPath(layer)});
             }
         }
     }

@@ -17,7 +17,8 @@ struct MissingSample {
     std::string path;  // where the bank said it was
 };
 
-// Every layer that still misses the sample its bank or state named, pad by pad.
+// Every layer that still misses the sample its bank or state named, pad by pad; a layer that
+// plays the bank's embedded copy of a sample whose file is gone misses nothing.
 std::vector<MissingSample> findMissingSamples(CJTV_Sampler& instrument);
 // "pad 3, layer A: the sample "kit/snare.wav" is missing"
 std::string describeMissingSample(const MissingSample& missing);

@@ -5,8 +5,10 @@
 
 #include "framework/nubra/instance_factory.h"
 #include "instrument/offline/pad_sample_loader.h"
+#include "instrument/offline/render_options.h"
 #include "instrument/offline/wav_file_writer.h"
 #include "instrument/sampler/instrument_pad.h"
+#include "instrument/preferences/global_preferences.h"
 #include "instrument/sampler/jtv_sampler.h"
 #include "instrument/state/sampler_state.h"
 
@@ -155,10 +157,17 @@ inline void writeTone(const std::string& path, float hz = 220.0f) {
     writeBytes(path, CWavFileWriter::encode(channels, 2, kFrames, 48000));
 }
 
+// What a bank made for a test holds beyond its samples.
+struct BankExtras {
+    bool busPerPad = false;    // each pad sent to its own output bus
+    bool embedSamples = false; // the samples' data saved in the bank
+    std::vector<PadEffectOption> effects;
+};
+
 // A ".CorvaneBank" of the multi-output edition with the samples on pads (0-based), each pad
 // sent to its own output bus when busPerPad is set.
 inline std::vector<uint8_t> makeBank(const std::vector<std::pair<int32_t, std::string>>& samples,
-                                     bool busPerPad = false) {
+                                     const BankExtras& extras) {
     Nubra::setEdition(Nubra::Edition::multiOutput);
     setInstrumentPadFactory(nullptr);
     auto instrument = std::make_unique<CJTV_Sampler>(nullptr);
@@ -166,17 +175,28 @@ inline std::vector<uint8_t> makeBank(const std::vector<std::pair<int32_t, std::s
     for (const auto& [pad, path] : samples) {
         std::string error;
         EXPECT_TRUE(loadPadSampleFile(*instrument, pad, path, error)) << error;
-        if (busPerPad) {
+        if (extras.busPerPad) {
             instrument->setPadOutput(pad, pad);
         }
     }
+    std::string error;
+    EXPECT_TRUE(applyEffectOptions(*instrument, extras.effects, error)) << error;
+    setSaveSamplesInProject(extras.embedSamples);
     CSamplerState& state = instrument->getSamplerState();
     state.setBankMode(true);
     const void* data = nullptr;
     const int32_t size = state.getState(&data);
     state.setBankMode(false);
+    setSaveSamplesInProject(false);
     const auto* bytes = static_cast<const uint8_t*>(data);
     return std::vector<uint8_t>(bytes, bytes + size);
+}
+
+inline std::vector<uint8_t> makeBank(const std::vector<std::pair<int32_t, std::string>>& samples,
+                                     bool busPerPad = false) {
+    BankExtras extras;
+    extras.busPerPad = busPerPad;
+    return makeBank(samples, extras);
 }
 
 } // namespace RenderTest

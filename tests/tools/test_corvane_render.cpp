@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The built offline host, run as a person runs it: what it refuses, with which message and exit
 // code, and that neither a refusal nor a failure adds, changes or removes a file.
+#include "engine/effects/fx_impulse.h"
 #include "instrument/offline/render_options.h"
 #include "tests/support/temp_folder.h"
 #include "tests/tools/render_fixture.h"
@@ -11,6 +12,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -121,8 +123,8 @@ TEST_F(CorvaneRender, RefusesBadInputsWithAMessageAndLeavesEveryFileAsItWas) {
          {"pad 2, layer A: the sample \"" + in + "/kit/snare.wav\" is missing", "samples of the bank are missing"}},
         {"a note on a pad without a sample",
          {in + "/channel3.mid", "--bank", in + "/moved.CorvaneBank", "--pad", "2", "--sample", in + "/tone.wav"},
-         kExitIncomplete,
-         {"channel 3: note 60 found no sample", "some notes found no sample to play"}},
+         kExitWritten,
+         {"channel 3: note 60 found no sample"}},
         // Samples the readers cannot decode (sizes, rates, compressed formats, channel counts)
         // join this table once the readers refuse them.
     };
@@ -143,6 +145,133 @@ TEST_F(CorvaneRender, RefusesBadInputsWithAMessageAndLeavesEveryFileAsItWas) {
             EXPECT_NE(run.err.find(message), std::string::npos) << c.what << ": " << run.err;
         }
         expectUnchanged(inBefore, outBefore, c.what);
+    }
+}
+
+TEST_F(CorvaneRender, RefusesAnEmptyValue) {
+    const std::string kit = in + "/kit.mid";
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{kit, "--output", ""}, "--output needs a value"},
+        {{kit, "-o", ""}, "-o needs a value"},
+        {{kit, "--bank", "", "--output", existing}, "--bank needs a value"},
+        {{kit, "--sample", "", "--output", existing}, "--sample needs a value"},
+        {{kit, "--effect", "1:1:Impulse", "--impulse", "", "--output", existing}, "--impulse needs a value"},
+        {{kit, "--rate", "", "--output", existing}, "--rate needs a value"},
+        {{"", "--output", existing}, "the MIDI file needs a value"},
+    };
+    for (const Case& c : cases) {
+        const auto inBefore = snapshot(in);
+        const auto outBefore = snapshot(out);
+        const RenderTest::Run run = runRender(c.arguments, temp.path());
+        EXPECT_EQ(run.exitCode, kExitRefused) << c.message << "\n" << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        expectUnchanged(inBefore, outBefore, c.message);
+    }
+}
+
+// Every file the render reads is an input, the samples and impulses a bank names included, and
+// no output may be one of them under any name.
+TEST_F(CorvaneRender, RefusesAnOutputThatIsAFileTheBankReads) {
+    ASSERT_EQ(mkdir((in + "/kit").c_str(), 0700), 0);
+    const std::string kick = in + "/kit/kick.wav";
+    const std::string room = in + "/kit/room.wav";
+    RenderTest::writeTone(kick);
+    RenderTest::writeTone(room, 1000.0f);
+    RenderTest::writeBytes(in + "/kick.CorvaneBank", RenderTest::makeBank({{0, kick}}));
+    PadEffectOption convolution;
+    convolution.pad = 1;
+    convolution.slot = 2;
+    convolution.name = "Impulse";
+    convolution.effectId = CFXImpulse::kEffectId;
+    convolution.impulse = room;
+    RenderTest::BankExtras withImpulse;
+    withImpulse.effects = {convolution};
+    RenderTest::writeBytes(in + "/room.CorvaneBank", RenderTest::makeBank({{0, kick}}, withImpulse));
+    // The bank's sample where the second bus's file of a render to mix.wav would go.
+    const std::string busTwo = out + "/mix-bus02.wav";
+    RenderTest::writeTone(busTwo);
+    RenderTest::writeBytes(in + "/bus.CorvaneBank", RenderTest::makeBank({{0, busTwo}}));
+    ASSERT_EQ(link(kick.c_str(), (out + "/kick-link.wav").c_str()), 0);
+    ASSERT_EQ(symlink(kick.c_str(), (out + "/kick-symlink.wav").c_str()), 0);
+
+    const std::string kit = in + "/kit.mid";
+    struct Case {
+        const char* what;
+        std::string bank;
+        std::string output;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"the bank's sample", "kick", kick, "the output \"" + kick + "\" is the input \"" + kick +
+                                                "\" (the sample of pad 1, layer A)"},
+        {"the bank's sample by another name", "kick", out + "/kick-link.wav",
+         "is the input \"" + kick + "\" (the sample of pad 1, layer A)"},
+        {"the bank's sample through a symbolic link", "kick", out + "/kick-symlink.wav",
+         "is the input \"" + kick + "\" (the sample of pad 1, layer A)"},
+        {"the impulse of the bank's convolution", "room", room,
+         "is the input \"" + room + "\" (the impulse of pad 2, slot 3)"},
+        {"the bank's sample at the second bus's name", "bus", out + "/mix.wav",
+         "the output \"" + busTwo + "\" is the input \"" + busTwo + "\""},
+    };
+    for (const Case& c : cases) {
+        const auto inBefore = snapshot(in);
+        const auto outBefore = snapshot(out);
+        const RenderTest::Run run =
+            runRender({kit, "--bank", in + "/" + c.bank + ".CorvaneBank", "--output", c.output}, temp.path());
+        EXPECT_EQ(run.exitCode, kExitRefused) << c.what << "\n" << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << c.what << ": " << run.err;
+        expectUnchanged(inBefore, outBefore, c.what);
+    }
+}
+
+// What the host says of sounds that are not there is so, and only samples really missing make
+// the render incomplete.
+TEST_F(CorvaneRender, TellsOnlyWhatIsSoOfSamplesAndNotes) {
+    ASSERT_EQ(mkdir((in + "/kit").c_str(), 0700), 0);
+    RenderTest::writeTone(in + "/kit/snare.wav");
+    RenderTest::BankExtras embedded;
+    embedded.embedSamples = true;
+    RenderTest::writeBytes(in + "/embedded.CorvaneBank", RenderTest::makeBank({{1, in + "/kit/snare.wav"}}, embedded));
+    ASSERT_EQ(std::rename((in + "/kit/snare.wav").c_str(), (in + "/snare-moved.wav").c_str()), 0);
+    RenderTest::writeBytes(in + "/channel2.mid", RenderTest::heldNotes({{1, 60}}, 0.5));
+    RenderTest::writeBytes(in + "/general-midi.mid", RenderTest::heldNotes({{9, 36}, {9, 38}, {0, 60}}, 0.5));
+
+    struct Case {
+        const char* what;
+        std::vector<std::string> arguments;
+        int exitCode;
+        std::vector<std::string> messages; // each on standard error
+        std::vector<std::string> absent;   // none of these
+    };
+    const Case cases[] = {
+        {"a bank whose embedded sample's file moved",
+         {in + "/channel2.mid", "--bank", in + "/embedded.CorvaneBank"},
+         kExitWritten,
+         {},
+         {"missing", "incomplete"}},
+        {"drum notes that reach no pad",
+         {in + "/general-midi.mid", "--sample", in + "/tone.wav"},
+         kExitWritten,
+         {"channel 10: notes 36, 38 found no sample"},
+         {"incomplete"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments = c.arguments;
+        arguments.insert(arguments.end(), {"--output", out + "/render.wav"});
+        const RenderTest::Run run = runRender(arguments, temp.path());
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.what << "\n" << run.err;
+        EXPECT_NE(run.out.find("Bus 1: peak"), std::string::npos) << c.what << ": " << run.out;
+        for (const std::string& message : c.messages) {
+            EXPECT_NE(run.err.find(message), std::string::npos) << c.what << ": " << run.err;
+        }
+        for (const std::string& message : c.absent) {
+            EXPECT_EQ(run.err.find(message), std::string::npos) << c.what << ": " << run.err;
+        }
+        std::remove((out + "/render.wav").c_str());
     }
 }
 

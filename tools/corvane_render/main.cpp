@@ -3,7 +3,7 @@
 // pads, plays a MIDI file or the built-in demo beat on its synthesised kit through it in host
 // blocks and writes each output bus that sounds to a WAV file as it renders. The exit codes are
 // RenderExit's: 0 written, 1 refused before rendering, 2 failed (nothing written), 3 written but
-// samples were missing or notes found none.
+// samples of the bank were missing.
 #include "framework/nubra/instance_factory.h"
 #include "instrument/offline/bank_loader.h"
 #include "instrument/offline/demo_kit.h"
@@ -11,6 +11,7 @@
 #include "instrument/offline/midi_file.h"
 #include "instrument/offline/offline_renderer.h"
 #include "instrument/offline/pad_sample_loader.h"
+#include "instrument/offline/render_inputs.h"
 #include "instrument/offline/render_options.h"
 #include "instrument/offline/render_outputs.h"
 #include "instrument/offline/sample_report.h"
@@ -57,18 +58,6 @@ std::string defaultOutput(const RenderOptions& options) {
     return (defaultFolder() / name).string();
 }
 
-// The files the render reads, which no output may overwrite.
-std::vector<std::string> inputsOf(const RenderOptions& options) {
-    std::vector<std::string> inputs{options.midiFile, options.bank};
-    for (const PadSampleOption& each : options.samples) {
-        inputs.push_back(each.path);
-    }
-    for (const PadEffectOption& effect : options.effects) {
-        inputs.push_back(effect.impulse);
-    }
-    return inputs;
-}
-
 int run(int argc, char** argv) {
     RenderOptions options;
     std::string error;
@@ -103,12 +92,17 @@ int run(int argc, char** argv) {
     }
     CRenderOutputs outputs(defaultOutput(options), frames, static_cast<uint32_t>(options.sampleRate),
                            options.singleOutput ? 1 : RenderedAudio::kBuses);
-    if (!outputs.check(inputsOf(options), error)) {
+    if (!outputs.check(optionInputs(options), error)) {
         return fail(error);
     }
 
-    if (!options.bank.empty() && !loadBankFile(*instrument, options.bank, error)) {
-        return fail(error);
+    if (!options.bank.empty()) {
+        // The bank's own samples and impulses are inputs too: a render written over one would
+        // play in its place the next time.
+        if (!loadBankFile(*instrument, options.bank, error) ||
+            !outputs.checkInputs(instrumentInputs(*instrument), error)) {
+            return fail(error);
+        }
     }
     bool kitLoaded = false;
     // A bank brings its own sounds for the beat; without one the pads get the demo kit.
@@ -183,9 +177,10 @@ int run(int argc, char** argv) {
     for (const SilentNotes& each : silent) {
         std::fprintf(stderr, "corvane_render: %s\n", describeSilentNotes(each).c_str());
     }
-    if (!missing.empty() || !silent.empty()) {
-        std::fprintf(stderr, "corvane_render: %s; the render is incomplete\n",
-                     missing.empty() ? "some notes found no sample to play" : "samples of the bank are missing");
+    // Notes that reach no sound are ordinary (a General MIDI file on a small kit), so they are
+    // only told; a bank whose samples were not found did not render what it holds.
+    if (!missing.empty()) {
+        std::fprintf(stderr, "corvane_render: samples of the bank are missing; the render is incomplete\n");
         return kExitIncomplete;
     }
     return kExitWritten;

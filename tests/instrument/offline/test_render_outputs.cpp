@@ -260,6 +260,10 @@ TEST_F(RenderOutputs, RefusesAnOutputThatIsAnInputOrAFolder) {
     std::ofstream(temp / "song.mid") << "MThd";
     ASSERT_EQ(link((temp / "song.mid").c_str(), (temp / "same.wav").c_str()), 0);
     ASSERT_EQ(mkdir((temp / "folder.wav").c_str(), 0700), 0);
+    std::ofstream(temp / "kept.wav") << "keep this";
+    ASSERT_EQ(chmod((temp / "kept.wav").c_str(), 0444), 0);
+    // 251 bytes fit a file name of 255; with "-bus01" they do not.
+    const std::string longName = std::string(247, 'n') + ".wav";
     struct Case {
         std::string output;
         int32_t buses;
@@ -269,16 +273,22 @@ TEST_F(RenderOutputs, RefusesAnOutputThatIsAnInputOrAFolder) {
         {temp / "song.mid", 1, "is the input"},        {temp / "same.wav", 1, "is the input"},
         {temp / "same.wav", kBuses, "is the input"},   {temp / "folder.wav", 1, "is a folder"},
         {temp / "nowhere/x.wav", 1, "does not exist"}, {temp / "mix.wav/x.wav", 1, "is not a folder"},
+        {temp / "kept.wav", 1, "is write-protected, so it is kept"},
+        {temp / "kept.wav", kBuses, "is write-protected"},
+        {temp / (std::string(256, 'n') + ".wav"), 1, "is 260 bytes long, more than the 255 a file name can have"},
+        {temp / longName, kBuses, "-bus01.wav\" is 257 bytes long, more than the 255"},
     };
     for (const Case& c : cases) {
         CRenderOutputs outputs(c.output, kFrames, 48000, c.buses);
         std::string error;
-        EXPECT_FALSE(outputs.check({"", temp / "song.mid"}, error)) << c.output;
+        EXPECT_FALSE(outputs.check({{"", "nothing"}, {temp / "song.mid", "the MIDI file"}}, error)) << c.output;
         EXPECT_NE(error.find(c.message), std::string::npos) << c.output << ": " << error;
     }
     CRenderOutputs fine(temp / "new.wav", kFrames, 48000, kBuses);
     std::string error;
-    EXPECT_TRUE(fine.check({temp / "song.mid"}, error)) << error;
+    EXPECT_TRUE(fine.check({{temp / "song.mid", "the MIDI file"}}, error)) << error;
+    CRenderOutputs oneBus(temp / longName, kFrames, 48000, 1);
+    EXPECT_TRUE(oneBus.check({}, error)) << error;
 }
 
 TEST(RenderLength, RefusesWhatNoRenderOrWavFileHolds) {
