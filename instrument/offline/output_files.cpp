@@ -2,6 +2,7 @@
 #include "instrument/offline/output_files.h"
 
 #include "framework/core/files.h"
+#include "instrument/offline/temporary_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -104,13 +105,18 @@ bool checkOutputFolder(const std::string& folder, COutputFileSystem& files, std:
         return false;
     }
     const std::string probe = besideName(folder + "/corvane-render", "probe");
+    CTemporaryFiles& temporaries = CTemporaryFiles::process();
+    const auto held = temporaries.hold();
+    temporaries.add(probe);
     const int fd = files.createNew(probe);
     if (fd < 0) {
         error = "cannot write in the output folder \"" + folder + "\": " + reason();
+        temporaries.drop(probe);
         return false;
     }
     ::close(fd);
     files.remove(probe);
+    temporaries.drop(probe);
     return true;
 }
 
@@ -146,9 +152,13 @@ bool COutputFile::open(const std::string& target, std::string& error) {
     m_target = Core::writeTarget(target);
     m_temporary = besideName(m_target, "tmp");
     m_finished = false;
+    CTemporaryFiles& temporaries = CTemporaryFiles::process();
+    const auto held = temporaries.hold();
+    temporaries.add(m_temporary);
     m_fd = m_files.createNew(m_temporary);
     if (m_fd < 0) {
         error = "cannot create a file in \"" + outputFolder(m_target) + "\" for \"" + m_target + "\": " + reason();
+        temporaries.drop(m_temporary);
         m_temporary.clear();
         return false;
     }
@@ -188,13 +198,20 @@ void COutputFile::discard() {
         m_fd = -1;
     }
     if (!m_temporary.empty()) {
+        CTemporaryFiles& temporaries = CTemporaryFiles::process();
+        const auto held = temporaries.hold();
         m_files.remove(m_temporary);
+        temporaries.drop(m_temporary);
         m_temporary.clear();
     }
     m_finished = false;
 }
 
 bool COutputFile::commitAll(const std::vector<COutputFile*>& files, std::string& error) {
+    // A stop waits for the whole set: it then finds every file in place, or every target as it
+    // was and only temporary files to remove.
+    CTemporaryFiles& temporaries = CTemporaryFiles::process();
+    const auto held = temporaries.hold();
     for (COutputFile* file : files) {
         if (!file->m_finished) {
             error = "\"" + file->m_target + "\" was not written whole";
@@ -251,6 +268,7 @@ bool COutputFile::commitAll(const std::vector<COutputFile*>& files, std::string&
             undo();
             return false;
         }
+        temporaries.drop(file->m_temporary);
         file->m_temporary.clear();
         placed.push_back(entry);
     }

@@ -161,6 +161,15 @@ bool CRenderOutputs::startBus(size_t bus, std::string& error) {
     if (!file->open(m_output, error)) {
         return false;
     }
+    // Each file takes the name it would have if the render ended now, so that a failed write
+    // names the file it was writing; the commit gives the final names.
+    const bool several = std::any_of(m_buses.begin(), m_buses.end(), [](const auto& other) { return !!other; });
+    file->retarget(busPath(m_output, static_cast<int32_t>(bus), several));
+    for (size_t other = 0; several && other < m_buses.size(); ++other) {
+        if (m_buses[other]) {
+            m_buses[other]->retarget(busPath(m_output, static_cast<int32_t>(other), true));
+        }
+    }
     const std::vector<uint8_t> head = CWavFileWriter::header(kChannels, m_frames, m_sampleRate);
     if (head.empty()) {
         error = "a WAV file cannot hold " + std::to_string(m_frames) + " frames";

@@ -7,8 +7,8 @@
 #include "instrument/offline/pad_sample_loader.h"
 #include "instrument/offline/render_options.h"
 #include "instrument/offline/wav_file_writer.h"
-#include "instrument/sampler/instrument_pad.h"
 #include "instrument/preferences/global_preferences.h"
+#include "instrument/sampler/instrument_pad.h"
 #include "instrument/sampler/jtv_sampler.h"
 #include "instrument/state/sampler_state.h"
 
@@ -34,6 +34,7 @@ namespace RenderTest {
 
 struct Run {
     int exitCode = -1; // -1: ended by a signal
+    int signal = 0;    // the signal that ended it, or 0
     std::string out;
     std::string err;
 };
@@ -48,20 +49,46 @@ inline void writeBytes(const std::string& path, const std::vector<uint8_t>& byte
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-// Runs corvane_render with the arguments; fileSizeLimit > 0 makes every write past that many
-// bytes of a file fail, as a full disk does.
-inline Run runRender(const std::vector<std::string>& arguments, const std::string& scratch, rlim_t fileSizeLimit = 0) {
+// How the program is started beside its arguments.
+struct RunSetup {
+    // > 0: every write past that many bytes of a file fails (with SIGXFSZ, as the system sends it).
+    rlim_t fileSizeLimit = 0;
+    // Standard output or error is a pipe whose reading end is closed: each write to it fails.
+    bool closedStdout = false;
+    bool closedStderr = false;
+};
+
+// Starts corvane_render with the arguments, its output and error in files under scratch unless
+// the setup closes them; finishRender waits for it.
+inline pid_t startRender(const std::vector<std::string>& arguments, const std::string& scratch,
+                         const RunSetup& setup = {}) {
     const std::string outPath = scratch + "/stdout.txt";
     const std::string errPath = scratch + "/stderr.txt";
     const pid_t child = fork();
     if (child == 0) {
-        const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        dup2(out, 1);
-        dup2(err, 2);
-        if (fileSizeLimit > 0) {
-            std::signal(SIGXFSZ, SIG_IGN);
-            const rlimit limit{fileSizeLimit, fileSizeLimit};
+        auto redirect = [](int target, bool closed, const std::string& path) {
+            int fds[2] = {-1, -1};
+            if (closed && pipe(fds) == 0) {
+                ::close(fds[0]);
+                dup2(fds[1], target);
+                ::close(fds[1]);
+            } else {
+                dup2(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), target);
+            }
+        };
+        redirect(1, setup.closedStdout, outPath);
+        redirect(2, setup.closedStderr, errPath);
+        // The program's own answer to each signal is under test: nothing is inherited.
+        for (int number : {SIGPIPE, SIGXFSZ, SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+            std::signal(number, SIG_DFL);
+        }
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        const rlimit noCore{0, 0}; // SIGQUIT dumps no core
+        setrlimit(RLIMIT_CORE, &noCore);
+        if (setup.fileSizeLimit > 0) {
+            const rlimit limit{setup.fileSizeLimit, setup.fileSizeLimit};
             setrlimit(RLIMIT_FSIZE, &limit);
         }
         std::vector<char*> argv{const_cast<char*>(CORVANE_RENDER_PROGRAM)};
@@ -72,16 +99,52 @@ inline Run runRender(const std::vector<std::string>& arguments, const std::strin
         execv(CORVANE_RENDER_PROGRAM, argv.data());
         _exit(127);
     }
+    return child;
+}
+
+inline Run finishRender(pid_t child, const std::string& scratch) {
+    const std::string outPath = scratch + "/stdout.txt";
+    const std::string errPath = scratch + "/stderr.txt";
     Run run;
     int status = 0;
-    if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) {
-        run.exitCode = WEXITSTATUS(status);
+    if (child > 0 && waitpid(child, &status, 0) == child) {
+        if (WIFEXITED(status)) {
+            run.exitCode = WEXITSTATUS(status);
+        } else if (WIFSIGNALED(status)) {
+            run.signal = WTERMSIG(status);
+        }
     }
     run.out = readText(outPath);
     run.err = readText(errPath);
     std::remove(outPath.c_str());
     std::remove(errPath.c_str());
     return run;
+}
+
+// Runs corvane_render with the arguments; fileSizeLimit > 0 makes every write past that many
+// bytes of a file fail, as a full disk does.
+inline Run runRender(const std::vector<std::string>& arguments, const std::string& scratch, rlim_t fileSizeLimit = 0) {
+    RunSetup setup;
+    setup.fileSizeLimit = fileSizeLimit;
+    return finishRender(startRender(arguments, scratch, setup), scratch);
+}
+
+// True once the process has ended (and waits to be collected).
+inline bool hasEnded(pid_t child) {
+    std::ifstream in("/proc/" + std::to_string(child) + "/stat");
+    std::string line;
+    std::getline(in, line);
+    const size_t name = line.rfind(')');
+    return name == std::string::npos || (name + 2 < line.size() && line[name + 2] == 'Z');
+}
+
+// The hidden temporary files the program is writing in a folder.
+inline size_t temporaryFiles(const std::string& folder) {
+    size_t count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        count += entry.path().filename().string().find(".tmp-") != std::string::npos ? 1 : 0;
+    }
+    return count;
 }
 
 // Every entry of a folder (hidden ones too) with its bytes, so a test sees any new, changed or

@@ -4,6 +4,7 @@
 #include "engine/effects/fx_impulse.h"
 #include "instrument/offline/render_options.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/wait_until.h"
 #include "tests/tools/render_fixture.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -288,17 +290,102 @@ TEST_F(CorvaneRender, WritesTheRenderOverTheTargetOnlyWhenWhole) {
     EXPECT_EQ((bytes - 58u) % 8u, 0u);
 }
 
+// A render stopped by a signal leaves no temporary file and every file as it was, and ends by
+// that signal as a program without a watch would.
+TEST_F(CorvaneRender, AStoppedRenderLeavesNothingBehind) {
+    RenderTest::writeTone(in + "/low.wav", 110.0f);
+    RenderTest::writeBytes(in + "/buses.CorvaneBank",
+                           RenderTest::makeBank({{0, in + "/tone.wav"}, {1, in + "/low.wav"}}, true));
+    // An hour: however fast the machine, the render is still running when it is stopped.
+    RenderTest::writeBytes(in + "/hour.mid", RenderTest::heldNotes({{0, 60}, {1, 60}}, 3600.0));
+    const std::pair<int, const char*> stops[] = {
+        {SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}, {SIGQUIT, "SIGQUIT"}};
+    for (const auto& [number, name] : stops) {
+        const auto inBefore = snapshot(in);
+        const auto outBefore = snapshot(out);
+        const pid_t child = RenderTest::startRender({in + "/hour.mid", "--bank", in + "/buses.CorvaneBank", "--rate",
+                                                     "8000", "--tail", "0", "--output", existing},
+                                                    temp.path());
+        ASSERT_GT(child, 0);
+        // Stopped once both buses' files are being written.
+        EXPECT_TRUE(testing_support::waitUntil(
+            [&] { return RenderTest::temporaryFiles(out) == 2 || RenderTest::hasEnded(child); }))
+            << name;
+        EXPECT_FALSE(RenderTest::hasEnded(child)) << name;
+        kill(child, number);
+        const RenderTest::Run run = RenderTest::finishRender(child, temp.path());
+        EXPECT_EQ(run.signal, number) << name << " (exit code " << run.exitCode << ")\n" << run.err;
+        EXPECT_NE(run.err.find(std::string("stopped by ") + name), std::string::npos) << run.err;
+        expectUnchanged(inBefore, outBefore, name);
+    }
+}
+
+// Nobody reading standard output or error is no failure: the render is written whole, and the
+// program says so by its exit code.
+TEST_F(CorvaneRender, AClosedPipeCostsOnlyTheLines) {
+    // Long enough for the progress lines on standard error.
+    RenderTest::writeBytes(in + "/long.mid", RenderTest::heldNotes({{0, 60}}, 12.0));
+    struct Case {
+        const char* what;
+        bool closedStdout;
+        bool closedStderr;
+    };
+    const Case cases[] = {
+        {"standard output closed", true, false},
+        {"standard error closed", false, true},
+        {"both closed", true, true},
+    };
+    for (const Case& c : cases) {
+        std::remove(existing.c_str());
+        RenderTest::RunSetup setup;
+        setup.closedStdout = c.closedStdout;
+        setup.closedStderr = c.closedStderr;
+        const RenderTest::Run run = RenderTest::finishRender(
+            RenderTest::startRender({in + "/long.mid", "--sample", in + "/tone.wav", "--rate", "8000", "--output",
+                                     existing},
+                                    temp.path(), setup),
+            temp.path());
+        EXPECT_EQ(run.exitCode, kExitWritten) << c.what << " (signal " << run.signal << ")";
+        const auto after = snapshot(out);
+        ASSERT_EQ(after.size(), 1u) << c.what << ": no temporary file is left";
+        ASSERT_EQ(after.count("existing.wav"), 1u) << c.what;
+        const size_t bytes = after.at("existing.wav").size();
+        EXPECT_GE(bytes, 58u + 13u * 8000u * 8u) << c.what << ": 13 s of stereo float after the header";
+        EXPECT_EQ((bytes - 58u) % 8u, 0u) << c.what;
+    }
+}
+
+// A file-size limit stands for a full disk: the system's signal for it ends nothing, the write
+// fails and is reported naming the file it was writing.
 TEST_F(CorvaneRender, AFullDiskKeepsTheFileThatWasThere) {
-    // Each file may grow to 64 KiB, far less than the render needs.
-    const auto inBefore = snapshot(in);
-    const auto outBefore = snapshot(out);
-    const RenderTest::Run run =
-        runRender({in + "/kit.mid", "--sample", in + "/tone.wav", "--output", existing}, temp.path(), 64 << 10);
-    EXPECT_EQ(run.exitCode, kExitFailed) << run.err;
-    EXPECT_NE(run.err.find("cannot write \"" + existing + "\""), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("nothing written"), std::string::npos) << run.err;
-    EXPECT_EQ(run.out.find("Bus 1"), std::string::npos) << "nothing may be reported as written";
-    expectUnchanged(inBefore, outBefore, "a full disk");
+    RenderTest::writeTone(in + "/low.wav", 110.0f);
+    // Pads 2 and 3 on buses 2 and 3: the first file that fails is the second bus's.
+    RenderTest::writeBytes(in + "/buses.CorvaneBank",
+                           RenderTest::makeBank({{1, in + "/tone.wav"}, {2, in + "/low.wav"}}, true));
+    RenderTest::writeBytes(in + "/two.mid", RenderTest::heldNotes({{1, 60}, {2, 60}}, 0.5));
+    struct Case {
+        const char* what;
+        std::vector<std::string> arguments;
+        std::string failed; // the file the message names
+    };
+    const Case cases[] = {
+        {"one bus", {in + "/kit.mid", "--sample", in + "/tone.wav", "--output", existing}, existing},
+        {"the second of two buses",
+         {in + "/two.mid", "--bank", in + "/buses.CorvaneBank", "--output", out + "/mix.wav"},
+         out + "/mix-bus02.wav"},
+    };
+    for (const Case& c : cases) {
+        const auto inBefore = snapshot(in);
+        const auto outBefore = snapshot(out);
+        // Each file may grow to 64 KiB, far less than the render needs.
+        const RenderTest::Run run = runRender(c.arguments, temp.path(), 64 << 10);
+        EXPECT_EQ(run.exitCode, kExitFailed) << c.what << " (signal " << run.signal << ")\n" << run.err;
+        EXPECT_NE(run.err.find("cannot write \"" + c.failed + "\": File too large"), std::string::npos)
+            << c.what << ": " << run.err;
+        EXPECT_NE(run.err.find("nothing written"), std::string::npos) << run.err;
+        EXPECT_EQ(run.out.find("Bus "), std::string::npos) << "nothing may be reported as written";
+        expectUnchanged(inBefore, outBefore, c.what);
+    }
 }
 
 TEST_F(CorvaneRender, SeveralBusesAppearTogetherOrNotAtAll) {

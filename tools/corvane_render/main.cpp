@@ -15,6 +15,7 @@
 #include "instrument/offline/render_options.h"
 #include "instrument/offline/render_outputs.h"
 #include "instrument/offline/sample_report.h"
+#include "instrument/offline/stop_signals.h"
 #include "instrument/sampler/jtv_sampler.h"
 
 #include <cmath>
@@ -191,6 +192,7 @@ int run(int argc, char** argv) {
 // Nothing a person gives the program ends it with an uncaught exception: what escapes the render
 // is reported, and the outputs' temporary files have been removed on the way out.
 int main(int argc, char** argv) {
+    CStopSignals::install();
     try {
         return run(argc, argv);
     } catch (const std::bad_alloc&) {
