@@ -68,10 +68,7 @@ bool replaceFile(const char* path, const void* data, std::uint64_t size) {
     if (fd < 0) {
         return false;
     }
-    struct stat existing {};
-    if (stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
-        (void)fchmod(fd, existing.st_mode & 07777); // a replaced file keeps its permissions
-    }
+    Core::keepPermissions(fd, target);
     bool ok = writeAll(fd, static_cast<const char*>(data), size);
     ok = (fsync(fd) == 0) && ok;
     ok = (::close(fd) == 0) && ok;
@@ -107,15 +104,36 @@ bool createFolderWalk(const char* path) {
 namespace Core {
 
 std::string writeTarget(const std::string& path) {
-    struct stat info {};
-    if (lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
-        if (char* resolved = realpath(path.c_str(), nullptr)) {
+    // A link that points nowhere yet is followed too: the file appears where it points.
+    constexpr int kMostLinks = 40;
+    std::string at = path;
+    for (int hop = 0; hop < kMostLinks; ++hop) {
+        struct stat info {};
+        if (lstat(at.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+            return at;
+        }
+        if (char* resolved = realpath(at.c_str(), nullptr)) {
             std::string target(resolved);
             std::free(resolved);
             return target;
         }
+        char text[PATH_MAX];
+        const ssize_t length = readlink(at.c_str(), text, sizeof text);
+        if (length <= 0 || std::size_t(length) >= sizeof text) {
+            return path;
+        }
+        const std::string link(text, std::size_t(length));
+        const std::size_t slash = at.find_last_of('/');
+        at = link[0] == '/' || slash == std::string::npos ? link : at.substr(0, slash + 1) + link;
     }
-    return path;
+    return path; // a loop of links
+}
+
+void keepPermissions(int fd, const std::string& target) {
+    struct stat existing {};
+    if (stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
+        (void)fchmod(fd, existing.st_mode & 07777);
+    }
 }
 
 std::int32_t readFile(const char* path, void* buffer, std::uint32_t count) {

@@ -118,8 +118,12 @@ private:
     void* m_search = nullptr; // the open DIR stream, null while no search is open
 };
 
-// The file a write to path lands in: a symbolic link is followed, so that the link survives.
+// The file a write to path lands in: a symbolic link is followed, so that the link survives,
+// also when it points to a file that does not exist yet.
 std::string writeTarget(const std::string& path);
+// Gives the open file the permission bits of the regular file at target, which it is to
+// replace; nothing when none stands there.
+void keepPermissions(int fd, const std::string& target);
 
 } // namespace Core
 

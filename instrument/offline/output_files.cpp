@@ -184,6 +184,8 @@ bool COutputFile::finish(std::string& error) {
     }
     const int fd = m_fd;
     m_fd = -1;
+    // A replaced file keeps who may read and write it.
+    Core::keepPermissions(fd, m_target);
     if (!m_files.finish(fd)) {
         error = "cannot write \"" + m_target + "\" whole: " + reason();
         return false;

@@ -45,11 +45,12 @@ public:
     // a message in error.
     bool open(const std::string& target, std::string& error);
     bool write(const void* bytes, size_t count, std::string& error);
-    // Flushes and closes the temporary file; false with a message when it could not be finished.
+    // Gives the temporary file the permission bits of the file at the target, flushes and closes
+    // it; false with a message when it could not be finished.
     bool finish(std::string& error);
     // Removes the temporary file.
     void discard();
-    // Another name in the same folder for the file to take when committed.
+    // Another name in the same folder for the file to take when committed (before finish).
     void retarget(const std::string& target) { m_target = target; }
 
     bool isOpen() const { return m_fd >= 0; }

@@ -237,12 +237,12 @@ bool CRenderOutputs::commit(const RenderSummary& summary, std::vector<std::strin
             m_buses[bus]->discard(); // left silence only below the threshold
             continue;
         }
+        paths.push_back(busPath(m_output, static_cast<int32_t>(bus), sounding > 1));
+        m_buses[bus]->retarget(paths.back());
         if (!m_buses[bus]->finish(error)) {
             discard();
             return false;
         }
-        paths.push_back(busPath(m_output, static_cast<int32_t>(bus), sounding > 1));
-        m_buses[bus]->retarget(paths.back());
         files.push_back(m_buses[bus].get());
     }
     if (!COutputFile::commitAll(files, error)) {

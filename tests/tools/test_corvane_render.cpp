@@ -74,6 +74,8 @@ TEST_F(CorvaneRender, RefusesBadInputsWithAMessageAndLeavesEveryFileAsItWas) {
     RenderTest::writeBytes(in + "/channel3.mid", RenderTest::heldNotes({{2, 60}}, 0.5));
     // Another name for the MIDI file.
     ASSERT_EQ(link((in + "/kit.mid").c_str(), (out + "/alias.wav").c_str()), 0);
+    std::ofstream(out + "/kept.wav") << "keep this";
+    ASSERT_EQ(chmod((out + "/kept.wav").c_str(), 0444), 0);
 
     const std::string kit = in + "/kit.mid";
     struct Case {
@@ -119,6 +121,14 @@ TEST_F(CorvaneRender, RefusesBadInputsWithAMessageAndLeavesEveryFileAsItWas) {
          kExitRefused,
          {"the output folder \"" + temp / "nowhere" + "\" does not exist"}},
         {"an output that is a folder", {kit, "--output", in}, kExitRefused, {"the output \"" + in + "\" is a folder"}},
+        {"a write-protected output",
+         {kit, "--output", out + "/kept.wav"},
+         kExitRefused,
+         {"the output \"" + out + "/kept.wav\" is write-protected, so it is kept"}},
+        {"an output name too long for the second bus",
+         {kit, "--output", out + "/" + std::string(248, 'n') + ".wav"},
+         kExitRefused,
+         {"-bus01.wav\" is 258 bytes long, more than the 255 a file name can have"}},
         {"a bank with a moved sample",
          {in + "/channel2.mid", "--bank", in + "/moved.CorvaneBank"},
          kExitIncomplete,
@@ -275,6 +285,55 @@ TEST_F(CorvaneRender, TellsOnlyWhatIsSoOfSamplesAndNotes) {
         }
         std::remove((out + "/render.wav").c_str());
     }
+}
+
+// A replaced output keeps who may read and write it, and a link at the output stays a link.
+TEST_F(CorvaneRender, ReplacingAnOutputKeepsItsPermissionsAndLinks) {
+    RenderTest::writeTone(in + "/low.wav", 110.0f);
+    RenderTest::writeBytes(in + "/buses.CorvaneBank",
+                           RenderTest::makeBank({{0, in + "/tone.wav"}, {1, in + "/low.wav"}}, true));
+    RenderTest::writeBytes(in + "/two.mid", RenderTest::heldNotes({{0, 60}, {1, 60}}, 0.5));
+    const std::vector<std::string> oneBus{in + "/kit.mid", "--sample", in + "/tone.wav"};
+    const std::vector<std::string> twoBuses{in + "/two.mid", "--bank", in + "/buses.CorvaneBank"};
+    struct Case {
+        const char* what;
+        std::vector<std::string> arguments;
+        std::string output;   // given as --output
+        std::string replaced; // the file that stands there first, with the mode
+        mode_t mode;
+    };
+    const Case cases[] = {
+        {"a file of the user's alone", oneBus, out + "/private.wav", out + "/private.wav", 0600},
+        {"a file others may run", oneBus, out + "/shared.wav", out + "/shared.wav", 0751},
+        {"the second bus's file", twoBuses, out + "/mix.wav", out + "/mix-bus02.wav", 0600},
+    };
+    // New files would be 0644: a kept mode is not the creation mode by chance.
+    const mode_t umaskBefore = ::umask(022);
+    for (const Case& c : cases) {
+        std::ofstream(c.replaced) << "old";
+        ASSERT_EQ(chmod(c.replaced.c_str(), c.mode), 0);
+        std::vector<std::string> arguments = c.arguments;
+        arguments.insert(arguments.end(), {"--output", c.output});
+        const RenderTest::Run run = runRender(arguments, temp.path());
+        ASSERT_EQ(run.exitCode, kExitWritten) << c.what << "\n" << run.err;
+        struct stat info {};
+        ASSERT_EQ(stat(c.replaced.c_str(), &info), 0) << c.what;
+        EXPECT_NE(RenderTest::readText(c.replaced), "old") << c.what << ": not replaced";
+        EXPECT_EQ(info.st_mode & 07777, c.mode) << c.what;
+    }
+    ::umask(umaskBefore);
+
+    // A link to a file not there yet: the render appears where it points.
+    ASSERT_EQ(mkdir((out + "/elsewhere").c_str(), 0700), 0);
+    ASSERT_EQ(symlink("elsewhere/render.wav", (out + "/link.wav").c_str()), 0);
+    std::vector<std::string> arguments = oneBus;
+    arguments.insert(arguments.end(), {"--output", out + "/link.wav"});
+    const RenderTest::Run run = runRender(arguments, temp.path());
+    ASSERT_EQ(run.exitCode, kExitWritten) << run.err;
+    struct stat info {};
+    ASSERT_EQ(lstat((out + "/link.wav").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode)) << "the link was replaced by a file";
+    EXPECT_EQ(RenderTest::readText(out + "/elsewhere/render.wav").substr(0, 4), "RIFF");
 }
 
 TEST_F(CorvaneRender, WritesTheRenderOverTheTargetOnlyWhenWhole) {

@@ -114,6 +114,31 @@ TEST_F(CoreFiles, ReplacingAFileKeepsItsPermissions) {
     EXPECT_EQ(info.st_mode & 0777, 0640u);
 }
 
+TEST_F(CoreFiles, AWriteThroughALinkKeepsTheLinkWhereverItPoints) {
+    mkdir((temp / "real").c_str(), 0700);
+    put(temp / "real/there.txt", "x");
+    struct Case {
+        const char* what;
+        std::string linkText; // what the link says, relative to its folder or whole
+        std::string lands;    // where the bytes must appear
+    };
+    const Case cases[] = {
+        {"a link to a file", "real/there.txt", temp / "real/there.txt"},
+        {"a link to nothing yet", "real/new.txt", temp / "real/new.txt"},
+        {"a whole path to nothing yet", temp / "real/whole.txt", temp / "real/whole.txt"},
+    };
+    for (const Case& c : cases) {
+        const std::string link = temp / "link.txt";
+        std::remove(link.c_str());
+        ASSERT_EQ(symlink(c.linkText.c_str(), link.c_str()), 0) << c.what;
+        ASSERT_TRUE(writeWholeFile(link.c_str(), "yy", 2)) << c.what;
+        struct stat info {};
+        ASSERT_EQ(lstat(link.c_str(), &info), 0) << c.what;
+        EXPECT_TRUE(S_ISLNK(info.st_mode)) << c.what << ": the link was replaced";
+        EXPECT_EQ(contents(c.lands), "yy") << c.what;
+    }
+}
+
 TEST_F(CoreFiles, MeasureFileIsSixtyFourBitAndKeepsThePosition) {
     const std::string path = temp / "sparse.bin";
     {
