@@ -363,9 +363,16 @@ std::string fileRefusalMessage(const FileCheck& check, const std::string& what, 
         return named + " is a folder, not a file";
     case FileRefusal::kNotRegular:
         return named + " is not a regular file (a device, pipe or socket cannot be read as one)";
-    case FileRefusal::kTooLarge:
-        return named + " is " + byteCountText(std::uint64_t(std::max<std::int64_t>(check.size, 0))) +
-               ", more than the " + byteCountText(maxBytes) + " it can be at most";
+    case FileRefusal::kTooLarge: {
+        const std::uint64_t size = std::uint64_t(std::max<std::int64_t>(check.size, 0));
+        std::string sizeText = byteCountText(size);
+        std::string maxText = byteCountText(maxBytes);
+        if (sizeText == maxText) { // rounded alike, so the exact counts show the difference
+            sizeText = std::to_string(size) + " bytes";
+            maxText = std::to_string(maxBytes) + " bytes";
+        }
+        return named + " is " + sizeText + ", more than the " + maxText + " it can be at most";
+    }
     case FileRefusal::kUnreadable:
         break;
     }

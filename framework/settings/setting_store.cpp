@@ -24,7 +24,6 @@ static_assert(std::endian::native == std::endian::little, "entries and headers a
 
 namespace {
 
-constexpr char kBlobIdentifier[] = "ID_STORED_SETTING";
 constexpr std::int32_t kEntryHeaderSize = static_cast<std::int32_t>(sizeof(SettingEntry));
 constexpr std::int32_t kNameFieldSize = 64;
 // zlib cannot expand a stream by more than about 1032 to 1; a larger raw size is a lie.
@@ -198,7 +197,7 @@ void CSettingStore::serialize(const void** data, std::int32_t* size) {
     m_output.assign(static_cast<std::size_t>(kBlobHeaderSize + raw), 0);
     std::uint8_t* blob = m_output.data();
     SettingsBlob header{};
-    std::memcpy(header.identifier, kBlobIdentifier, sizeof(kBlobIdentifier));
+    std::memcpy(header.identifier, kBlobIdentifier, std::strlen(kBlobIdentifier) + 1);
     header.totalSize = kBlobHeaderSize + raw;
     header.storedSize = raw;
     header.rawSize = raw;

@@ -37,6 +37,8 @@ class CSettingStore {
 public:
     static constexpr int kNameLength = 63;
     static constexpr std::int32_t kBlobHeaderSize = 52;
+    // What every settings blob starts with (SettingsBlob::identifier).
+    static constexpr const char* kBlobIdentifier = "ID_STORED_SETTING";
     static constexpr std::int32_t kModePlain = 0;
     static constexpr std::int32_t kModeZlib = 1;
     static constexpr std::int32_t kModeScrambled = 5;

@@ -6,11 +6,14 @@
 #include "engine/effects/fx_type_table.h"
 #include "engine/effects/impulse_file_readers.h"
 #include "framework/core/files.h"
+#include "framework/core/paths.h"
 #include "instrument/sampler/jtv_sampler.h"
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -70,6 +73,31 @@ bool parseEffect(const std::string& text, PadEffectOption& effect, std::string& 
     return true;
 }
 
+// Why the convolution did not take a file as its impulse, as far as the readers tell.
+std::string impulseRefusal(const std::string& path) {
+    const std::string extension = getFileExtension(path.c_str());
+    std::unique_ptr<CImpulseFileReader> reader;
+    if (extension == ".wav") {
+        reader = std::make_unique<CWAVReader>();
+    } else if (extension == ".aif" || extension == ".aiff") {
+        reader = std::make_unique<CAIFFReader>();
+    } else {
+        return "an impulse is a WAV or AIFF file named .wav, .aif or .aiff";
+    }
+    if (!reader->read(path.c_str())) {
+        return "it is not a WAV or AIFF file of at most 60 s the convolution reads";
+    }
+    const double step = static_cast<double>(reader->getSampleRate()) / CImpulseProcessor::kSampleRate;
+    if (reader->getFrameCount() / step < 1.0) {
+        char text[160];
+        std::snprintf(text, sizeof text, "it holds %d frame%s at %.0f Hz, less than one at the convolution's %.0f Hz",
+                      reader->getFrameCount(), reader->getFrameCount() == 1 ? "" : "s",
+                      static_cast<double>(reader->getSampleRate()), static_cast<double>(CImpulseProcessor::kSampleRate));
+        return text;
+    }
+    return "there was not enough memory to take it";
+}
+
 } // namespace
 
 bool applyEffectOptions(CJTV_Sampler& instrument, const std::vector<PadEffectOption>& effects, std::string& error) {
@@ -99,7 +127,7 @@ bool applyEffectOptions(CJTV_Sampler& instrument, const std::vector<PadEffectOpt
                 return false;
             }
             if (!convolution->getProcessor().loadImpulseFile(effect.impulse.c_str())) {
-                error = "cannot load the impulse \"" + effect.impulse + "\" (a WAV or AIFF file of at most 60 s)";
+                error = "cannot load the impulse \"" + effect.impulse + "\": " + impulseRefusal(effect.impulse);
                 return false;
             }
         }

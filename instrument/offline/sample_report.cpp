@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "instrument/offline/sample_report.h"
 
+#include "content/streams/file_data_stream.h"
 #include "engine/voice/sampler_pad.h"
 #include "engine/voice/voice_handler.h"
+#include "framework/core/files.h"
 #include "framework/core/paths.h"
 #include "instrument/sampler/jtv_sampler.h"
 #include "instrument/sampler/midi_router.h"
@@ -55,8 +57,19 @@ std::vector<MissingSample> findMissingSamples(CJTV_Sampler& instrument) {
 }
 
 std::string describeMissingSample(const MissingSample& missing) {
-    return "pad " + std::to_string(missing.pad + 1) + ", layer " + (missing.layer == 0 ? "A" : "B") +
-           ": the sample \"" + Core::fileSystemPath(missing.path) + "\" is missing";
+    const std::string path = Core::fileSystemPath(missing.path);
+    const std::string layer = "pad " + std::to_string(missing.pad + 1) + ", layer " + (missing.layer == 0 ? "A" : "B");
+    // Something that is there but no sample file (a folder, a pipe, a file too large) is not
+    // missing; say what it is.
+    const Core::FileCheck check = Core::checkRegularFile(path.c_str(), CFileDataStream::kMaxBytes);
+    switch (check.refusal) {
+    case Core::FileRefusal::kMissing:
+        return layer + ": the sample \"" + path + "\" is missing";
+    case Core::FileRefusal::kNone:
+        return layer + ": the sample \"" + path + "\" is there but could not be loaded";
+    default:
+        return layer + ": " + Core::fileRefusalMessage(check, "the sample", path, CFileDataStream::kMaxBytes);
+    }
 }
 
 std::vector<SilentNotes> findNotesWithoutSample(CJTV_Sampler& instrument, const MidiFileContent& content) {

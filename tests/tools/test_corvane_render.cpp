@@ -3,6 +3,7 @@
 // code, and that neither a refusal nor a failure adds, changes or removes a file.
 #include "engine/effects/fx_impulse.h"
 #include "instrument/offline/render_options.h"
+#include "instrument/offline/wav_file_writer.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/wait_until.h"
 #include "tests/tools/render_fixture.h"
@@ -334,6 +335,85 @@ TEST_F(CorvaneRender, ReplacingAnOutputKeepsItsPermissionsAndLinks) {
     ASSERT_EQ(lstat((out + "/link.wav").c_str(), &info), 0);
     EXPECT_TRUE(S_ISLNK(info.st_mode)) << "the link was replaced by a file";
     EXPECT_EQ(RenderTest::readText(out + "/elsewhere/render.wav").substr(0, 4), "RIFF");
+}
+
+// Each refusal says what is actually wrong, with figures that show the difference.
+TEST_F(CorvaneRender, SaysWhatIsWrong) {
+    auto sparse = [](const std::string& path, off_t size) {
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(fseeko(f, size - 1, SEEK_SET), 0);
+        std::fputc(0, f);
+        std::fclose(f);
+    };
+    // Beside the folders the test compares, so that they are not read for every case.
+    const std::string bigBank = temp / "big.CorvaneBank";
+    sparse(bigBank, off_t(2049) << 20);
+    ASSERT_EQ(mkdir((in + "/kit").c_str(), 0700), 0);
+    const std::string pipe = in + "/kit/pipe.wav";
+    const std::string folder = in + "/kit/folder.wav";
+    const std::string huge = temp / "huge.wav";
+    for (const std::string& path : {pipe, folder, huge}) {
+        RenderTest::writeTone(path);
+    }
+    RenderTest::writeBytes(in + "/odd.CorvaneBank", RenderTest::makeBank({{0, pipe}, {1, folder}, {2, huge}}));
+    ASSERT_EQ(std::remove(pipe.c_str()), 0);
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    ASSERT_EQ(std::remove(folder.c_str()), 0);
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    sparse(huge, off_t(3) << 30);
+    std::vector<uint8_t> bank = RenderTest::makeBank({{0, in + "/tone.wav"}});
+    const size_t whole = bank.size();
+    bank.resize(whole / 2);
+    RenderTest::writeBytes(in + "/short.CorvaneBank", bank);
+    const float one = 0.5f;
+    const float* channels[1] = {&one};
+    RenderTest::writeBytes(in + "/one-frame.wav", CWavFileWriter::encode(channels, 1, 1, 48000));
+    RenderTest::writeBytes(in + "/notes.mid", RenderTest::heldNotes({{0, 60}, {1, 60}, {2, 60}}, 0.5));
+
+    const std::string kit = in + "/kit.mid";
+    struct Case {
+        const char* what;
+        std::vector<std::string> arguments;
+        int exitCode;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"a bank cut short",
+         {kit, "--bank", in + "/short.CorvaneBank"},
+         kExitRefused,
+         "is cut short: it holds " + std::to_string(whole / 2) + " bytes of the " + std::to_string(whole) +
+             " it says it has"},
+        {"a MIDI file as the bank", {kit, "--bank", kit}, kExitRefused, "the bank \"" + kit + "\" is a MIDI file"},
+        {"a bank of 2049 MiB",
+         {kit, "--bank", bigBank},
+         kExitRefused,
+         "is 2148532224 bytes, more than the 2147483647 bytes it can be at most"},
+        {"an impulse of one frame",
+         {kit, "--effect", "1:1:Impulse", "--impulse", in + "/one-frame.wav"},
+         kExitRefused,
+         "it holds 1 frame at 48000 Hz, less than one at the convolution's 44100 Hz"},
+        {"a bank sample that is a pipe",
+         {in + "/notes.mid", "--bank", in + "/odd.CorvaneBank"},
+         kExitIncomplete,
+         "pad 1, layer A: the sample \"" + pipe + "\" is not a regular file"},
+        {"a bank sample that is a folder",
+         {in + "/notes.mid", "--bank", in + "/odd.CorvaneBank"},
+         kExitIncomplete,
+         "pad 2, layer A: the sample \"" + folder + "\" is a folder, not a file"},
+        {"a bank sample of 3 GiB",
+         {in + "/notes.mid", "--bank", in + "/odd.CorvaneBank"},
+         kExitIncomplete,
+         "pad 3, layer A: the sample \"" + huge + "\" is 3 GiB, more than the 2.0 GiB"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments = c.arguments;
+        arguments.insert(arguments.end(), {"--output", out + "/render.wav"});
+        const RenderTest::Run run = runRender(arguments, temp.path());
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.what << "\n" << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << c.what << ": " << run.err;
+        std::remove((out + "/render.wav").c_str());
+    }
 }
 
 TEST_F(CorvaneRender, WritesTheRenderOverTheTargetOnlyWhenWhole) {
