@@ -4,6 +4,9 @@
 #include "content/samples/aiff_sample.h"
 #include "framework/core/files.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -332,4 +335,88 @@ bool CAIFFReader::parseChunks(const uint8_t* data, size_t size) {
     const size_t available = sound->body.size() - 8 - static_cast<size_t>(offset);
     return accept(channels, sampleEncoding, bytesPerSample, channels * bytesPerSample, sampleRate, samples, available,
                   declaredFrames, true, bits == 20 || bits == 24);
+}
+
+namespace {
+
+// Reads count bytes at offset; false when fewer are there.
+bool readAt(int fd, uint64_t offset, uint8_t* bytes, size_t count) {
+    size_t done = 0;
+    while (done < count) {
+        const ssize_t got = pread(fd, bytes + done, count - done, static_cast<off_t>(offset + done));
+        if (got <= 0) {
+            return false;
+        }
+        done += static_cast<size_t>(got);
+    }
+    return true;
+}
+
+} // namespace
+
+// The chunk walks of the two parsers, over the headers only: a chunk whose body is not in the
+// file whole ends the list there too.
+bool CImpulseFileReader::measureSeconds(const char* path, double& seconds) {
+    Core::FileCheck check;
+    const int fd = path != nullptr ? Core::openRegularFile(path, kMaxFileBytes, check) : -1;
+    if (fd < 0) {
+        return false;
+    }
+    const auto size = static_cast<uint64_t>(check.size);
+    uint8_t head[12];
+    bool found = false;
+    if (readAt(fd, 0, head, sizeof head)) {
+        const bool wav = std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WAVE", 4) == 0;
+        const bool aifc = std::memcmp(head, "FORM", 4) == 0 && std::memcmp(head + 8, "AIFC", 4) == 0;
+        const bool aiff = aifc || (std::memcmp(head, "FORM", 4) == 0 && std::memcmp(head + 8, "AIFF", 4) == 0);
+        const uint64_t declaredEnd = (wav ? le32(head + 4) : be32(head + 4)) + uint64_t(8);
+        const uint64_t end = std::min(declaredEnd, size);
+        double rate = 0.0;
+        uint64_t frameBytes = 0;
+        uint64_t declaredFrames = UINT64_MAX;
+        uint64_t sampleBytes = 0;
+        bool haveFormat = false;
+        bool haveSamples = false;
+        for (uint64_t position = 12; (wav || aiff) && position + 8 <= end;) {
+            uint8_t chunk[8];
+            if (!readAt(fd, position, chunk, sizeof chunk)) {
+                break;
+            }
+            const uint64_t body = wav ? le32(chunk + 4) : be32(chunk + 4);
+            position += 8;
+            if (body > size - position) {
+                break;
+            }
+            uint8_t format[22] = {};
+            if (wav && sameId(reinterpret_cast<const char*>(chunk), "fmt ") && body >= 16 &&
+                readAt(fd, position, format, 16)) {
+                rate = le32(format + 4);
+                frameBytes = le16(format + 12);
+                haveFormat = true;
+            } else if (wav && sameId(reinterpret_cast<const char*>(chunk), "data")) {
+                sampleBytes = body;
+                haveSamples = true;
+            } else if (aiff && sameId(reinterpret_cast<const char*>(chunk), "COMM") && body >= 18 &&
+                       readAt(fd, position, format, 18)) {
+                const auto channels = static_cast<int16_t>(be16(format));
+                const auto bits = static_cast<int16_t>(be16(format + 6));
+                declaredFrames = be32(format + 2);
+                rate = readExtended80(format + 8);
+                frameBytes = channels > 0 ? static_cast<uint64_t>(channels) * (aifc ? 4 : (bits + 7) / 8) : 0;
+                haveFormat = true;
+            } else if (aiff && sameId(reinterpret_cast<const char*>(chunk), "SSND") && body >= 8 &&
+                       readAt(fd, position, format, 4)) {
+                const uint64_t offset = be32(format);
+                sampleBytes = offset <= body - 8 ? body - 8 - offset : 0;
+                haveSamples = true;
+            }
+            position += body + (body & 1);
+        }
+        if (haveFormat && haveSamples && frameBytes > 0 && rate > 0.0) {
+            seconds = static_cast<double>(std::min(declaredFrames, sampleBytes / frameBytes)) / rate;
+            found = true;
+        }
+    }
+    ::close(fd);
+    return found;
 }

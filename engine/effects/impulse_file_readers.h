@@ -32,6 +32,10 @@ public:
 
     // False for a missing or unreadable file or one this reader refuses.
     bool read(const char* path);
+    // How long the impulse in a WAV or AIFF file lasts, by the frame count and rate read() would
+    // find, from the file's headers alone (no sample is read), so that a file far longer than an
+    // impulse may be is refused before it is read whole. False when the headers do not say.
+    static bool measureSeconds(const char* path, double& seconds);
     // The same, over bytes in memory.
     bool parse(const uint8_t* data, size_t size);
     // -1 until a file was read.

@@ -100,6 +100,30 @@ std::string impulseRefusal(const std::string& path) {
 
 } // namespace
 
+bool checkImpulseFiles(const std::vector<PadEffectOption>& effects, std::string& error) {
+    for (const PadEffectOption& effect : effects) {
+        if (effect.impulse.empty()) {
+            continue;
+        }
+        const Core::FileCheck check =
+            Core::checkRegularFile(effect.impulse.c_str(), CImpulseFileReader::kMaxFileBytes);
+        if (check.refusal != Core::FileRefusal::kNone) {
+            error = Core::fileRefusalMessage(check, "the impulse", effect.impulse, CImpulseFileReader::kMaxFileBytes);
+            return false;
+        }
+        double seconds = 0.0;
+        if (CImpulseFileReader::measureSeconds(effect.impulse.c_str(), seconds) &&
+            seconds > CImpulseFileReader::kMaxSeconds) {
+            char text[96];
+            std::snprintf(text, sizeof text, "\" lasts %.1f s, longer than the %.0f s an impulse may last", seconds,
+                          CImpulseFileReader::kMaxSeconds);
+            error = "the impulse \"" + effect.impulse + text;
+            return false;
+        }
+    }
+    return true;
+}
+
 bool applyEffectOptions(CJTV_Sampler& instrument, const std::vector<PadEffectOption>& effects, std::string& error) {
     for (const PadEffectOption& effect : effects) {
         CFXManager* chain = effect.pad < instrument.getPadCount() ? instrument.getFXManager(effect.pad) : nullptr;

@@ -53,6 +53,11 @@ enum RenderExit : int {
 bool parseRenderOptions(const std::vector<std::string>& arguments, RenderOptions& options, std::string& error);
 const char* renderUsage();
 
+// Before anything is loaded: false with a message for an --impulse that is no regular file of a
+// size the readers take, or whose headers say it lasts longer than an impulse may, so a long file
+// is refused without being read.
+bool checkImpulseFiles(const std::vector<PadEffectOption>& effects, std::string& error);
+
 class CJTV_Sampler;
 // Puts each effect into its pad's slot, in the order given; false with a message for a pad the
 // edition does not have or an effect the chain could not take.

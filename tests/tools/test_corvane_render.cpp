@@ -77,6 +77,22 @@ TEST_F(CorvaneRender, RefusesBadInputsWithAMessageAndLeavesEveryFileAsItWas) {
     ASSERT_EQ(link((in + "/kit.mid").c_str(), (out + "/alias.wav").c_str()), 0);
     std::ofstream(out + "/kept.wav") << "keep this";
     ASSERT_EQ(chmod((out + "/kept.wav").c_str(), 0444), 0);
+    // Impulses of 61 s at 1 kHz, longer than an impulse may last, as WAV and as AIFF.
+    {
+        const std::vector<float> silence(61000, 0.0f);
+        const float* channels[1] = {silence.data()};
+        RenderTest::writeBytes(in + "/long.wav", CWavFileWriter::encode(channels, 1, 61000, 1000));
+        std::vector<uint8_t> aiff{'F', 'O', 'R', 'M', 0, 0, 0, 0, 'A', 'I', 'F', 'F', 'C', 'O', 'M', 'M', 0, 0, 0, 18,
+                                  0, 1, 0, 0, 0xEE, 0x48, 0, 16, 0x40, 0x08, 0xFA, 0, 0, 0, 0, 0, 0, 0, // 1, 61000, 16 bits, 1 kHz
+                                  'S', 'S', 'N', 'D', 0, 1, 0xDC, 0x98, 0, 0, 0, 0, 0, 0, 0, 0};  // 8 + 122000
+        aiff.resize(aiff.size() + 122000, 0);
+        const auto form = static_cast<uint32_t>(aiff.size() - 8);
+        aiff[4] = static_cast<uint8_t>(form >> 24);
+        aiff[5] = static_cast<uint8_t>(form >> 16);
+        aiff[6] = static_cast<uint8_t>(form >> 8);
+        aiff[7] = static_cast<uint8_t>(form);
+        RenderTest::writeBytes(in + "/long.aif", aiff);
+    }
 
     const std::string kit = in + "/kit.mid";
     struct Case {
@@ -126,6 +142,14 @@ TEST_F(CorvaneRender, RefusesBadInputsWithAMessageAndLeavesEveryFileAsItWas) {
          {kit, "--output", out + "/kept.wav"},
          kExitRefused,
          {"the output \"" + out + "/kept.wav\" is write-protected, so it is kept"}},
+        {"an impulse of 61 s",
+         {kit, "--effect", "1:1:Impulse", "--impulse", in + "/long.wav"},
+         kExitRefused,
+         {"the impulse \"" + in + "/long.wav\" lasts 61.0 s, longer than the 60 s an impulse may last"}},
+        {"an AIFF impulse of 61 s",
+         {kit, "--effect", "1:1:Impulse", "--impulse", in + "/long.aif"},
+         kExitRefused,
+         {"the impulse \"" + in + "/long.aif\" lasts 61.0 s, longer than the 60 s"}},
         {"an output name too long for the second bus",
          {kit, "--output", out + "/" + std::string(248, 'n') + ".wav"},
          kExitRefused,

@@ -93,7 +93,7 @@ int run(int argc, char** argv) {
     }
     CRenderOutputs outputs(defaultOutput(options), frames, static_cast<uint32_t>(options.sampleRate),
                            options.singleOutput ? 1 : RenderedAudio::kBuses);
-    if (!outputs.check(optionInputs(options), error)) {
+    if (!outputs.check(optionInputs(options), error) || !checkImpulseFiles(options.effects, error)) {
         return fail(error);
     }
 
