@@ -180,6 +180,9 @@ const char* renderUsage() {
            "                      file's name with .wav, in the build folder); with more than\n"
            "                      one sounding bus each gets -busNN before the extension\n"
            "  --help              this text\n"
+           "Every file it reads (a bank's samples and impulses too) is kept from being an output,\n"
+           "and so is a write-protected file. Stopped by SIGINT, SIGTERM, SIGHUP or SIGQUIT it\n"
+           "removes its unfinished files, so every file stays as it was.\n"
            "Notes that reach no pad with a sample are named on standard error and do not change\n"
            "the exit code. Exit codes: 0 written (or nothing sounded), 1 refused before rendering,\n"
            "2 failed with nothing written, 3 written but samples the bank names were not found.\n";
