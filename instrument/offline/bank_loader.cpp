@@ -43,8 +43,7 @@ std::string refusalReason(const std::vector<uint8_t>& bytes) {
     store.deserialize(bytes.data(), static_cast<int32_t>(bytes.size()));
     const char* version = store.getString(kStateVersionKey);
     if (version != nullptr && *version != 0 && !isSupportedBankVersion(version)) {
-        return std::string("was saved by Corvane ") + version + ", newer than this " + kCorvaneVersionText +
-               " reads";
+        return std::string("was saved by Corvane ") + version + ", newer than this " + kCorvaneVersionText + " reads";
     }
     if (store.getCount() == 0 && store.getGroupCount() == 0) {
         return "is damaged: its settings cannot be read";

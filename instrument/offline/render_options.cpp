@@ -92,7 +92,8 @@ std::string impulseRefusal(const std::string& path) {
         char text[160];
         std::snprintf(text, sizeof text, "it holds %d frame%s at %.0f Hz, less than one at the convolution's %.0f Hz",
                       reader->getFrameCount(), reader->getFrameCount() == 1 ? "" : "s",
-                      static_cast<double>(reader->getSampleRate()), static_cast<double>(CImpulseProcessor::kSampleRate));
+                      static_cast<double>(reader->getSampleRate()),
+                      static_cast<double>(CImpulseProcessor::kSampleRate));
         return text;
     }
     return "there was not enough memory to take it";
@@ -105,8 +106,7 @@ bool checkImpulseFiles(const std::vector<PadEffectOption>& effects, std::string&
         if (effect.impulse.empty()) {
             continue;
         }
-        const Core::FileCheck check =
-            Core::checkRegularFile(effect.impulse.c_str(), CImpulseFileReader::kMaxFileBytes);
+        const Core::FileCheck check = Core::checkRegularFile(effect.impulse.c_str(), CImpulseFileReader::kMaxFileBytes);
         if (check.refusal != Core::FileRefusal::kNone) {
             error = Core::fileRefusalMessage(check, "the impulse", effect.impulse, CImpulseFileReader::kMaxFileBytes);
             return false;

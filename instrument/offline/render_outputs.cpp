@@ -145,8 +145,8 @@ bool CRenderOutputs::checkInputs(const std::vector<RenderInput>& inputs, std::st
         }
         for (const Input& each : read) {
             if (each.info.st_dev == info.st_dev && each.info.st_ino == info.st_ino) {
-                error = "the output \"" + target + "\" is the input \"" + each.input->path + "\" (" +
-                        each.input->what + "); it would be overwritten (choose another --output)";
+                error = "the output \"" + target + "\" is the input \"" + each.input->path + "\" (" + each.input->what +
+                        "); it would be overwritten (choose another --output)";
                 return false;
             }
         }

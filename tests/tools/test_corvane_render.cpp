@@ -82,9 +82,14 @@ TEST_F(CorvaneRender, RefusesBadInputsWithAMessageAndLeavesEveryFileAsItWas) {
         const std::vector<float> silence(61000, 0.0f);
         const float* channels[1] = {silence.data()};
         RenderTest::writeBytes(in + "/long.wav", CWavFileWriter::encode(channels, 1, 61000, 1000));
-        std::vector<uint8_t> aiff{'F', 'O', 'R', 'M', 0, 0, 0, 0, 'A', 'I', 'F', 'F', 'C', 'O', 'M', 'M', 0, 0, 0, 18,
-                                  0, 1, 0, 0, 0xEE, 0x48, 0, 16, 0x40, 0x08, 0xFA, 0, 0, 0, 0, 0, 0, 0, // 1, 61000, 16 bits, 1 kHz
-                                  'S', 'S', 'N', 'D', 0, 1, 0xDC, 0x98, 0, 0, 0, 0, 0, 0, 0, 0};  // 8 + 122000
+        std::vector<uint8_t> aiff{'F', 'O', 'R', 'M', 0, 0, 0, 0, 'A', 'I', 'F', 'F'};
+        // One channel, 61000 frames, 16 bits, 1 kHz as an 80-bit float.
+        const std::vector<uint8_t> common{'C',  'O', 'M', 'M',  0,    0,    0, 18, 0, 1, 0, 0, 0xEE,
+                                          0x48, 0,   16,  0x40, 0x08, 0xFA, 0, 0,  0, 0, 0, 0, 0};
+        // 8 + 122000 bytes: no offset, no block size, the samples.
+        const std::vector<uint8_t> sound{'S', 'S', 'N', 'D', 0, 1, 0xDC, 0x98, 0, 0, 0, 0, 0, 0, 0, 0};
+        aiff.insert(aiff.end(), common.begin(), common.end());
+        aiff.insert(aiff.end(), sound.begin(), sound.end());
         aiff.resize(aiff.size() + 122000, 0);
         const auto form = static_cast<uint32_t>(aiff.size() - 8);
         aiff[4] = static_cast<uint8_t>(form >> 24);
@@ -243,8 +248,8 @@ TEST_F(CorvaneRender, RefusesAnOutputThatIsAFileTheBankReads) {
         std::string message;
     };
     const Case cases[] = {
-        {"the bank's sample", "kick", kick, "the output \"" + kick + "\" is the input \"" + kick +
-                                                "\" (the sample of pad 1, layer A)"},
+        {"the bank's sample", "kick", kick,
+         "the output \"" + kick + "\" is the input \"" + kick + "\" (the sample of pad 1, layer A)"},
         {"the bank's sample by another name", "kick", out + "/kick-link.wav",
          "is the input \"" + kick + "\" (the sample of pad 1, layer A)"},
         {"the bank's sample through a symbolic link", "kick", out + "/kick-symlink.wav",
@@ -471,9 +476,9 @@ TEST_F(CorvaneRender, AStoppedRenderLeavesNothingBehind) {
                                                     temp.path());
         ASSERT_GT(child, 0);
         // Stopped once both buses' files are being written.
-        EXPECT_TRUE(testing_support::waitUntil(
-            [&] { return RenderTest::temporaryFiles(out) == 2 || RenderTest::hasEnded(child); }))
-            << name;
+        EXPECT_TRUE(testing_support::waitUntil([&] {
+            return RenderTest::temporaryFiles(out) == 2 || RenderTest::hasEnded(child);
+        })) << name;
         EXPECT_FALSE(RenderTest::hasEnded(child)) << name;
         kill(child, number);
         const RenderTest::Run run = RenderTest::finishRender(child, temp.path());
@@ -503,11 +508,11 @@ TEST_F(CorvaneRender, AClosedPipeCostsOnlyTheLines) {
         RenderTest::RunSetup setup;
         setup.closedStdout = c.closedStdout;
         setup.closedStderr = c.closedStderr;
-        const RenderTest::Run run = RenderTest::finishRender(
-            RenderTest::startRender({in + "/long.mid", "--sample", in + "/tone.wav", "--rate", "8000", "--output",
-                                     existing},
-                                    temp.path(), setup),
-            temp.path());
+        const RenderTest::Run run =
+            RenderTest::finishRender(RenderTest::startRender({in + "/long.mid", "--sample", in + "/tone.wav", "--rate",
+                                                              "8000", "--output", existing},
+                                                             temp.path(), setup),
+                                     temp.path());
         EXPECT_EQ(run.exitCode, kExitWritten) << c.what << " (signal " << run.signal << ")";
         const auto after = snapshot(out);
         ASSERT_EQ(after.size(), 1u) << c.what << ": no temporary file is left";

@@ -270,9 +270,12 @@ TEST_F(RenderOutputs, RefusesAnOutputThatIsAnInputOrAFolder) {
         const char* message;
     };
     const Case cases[] = {
-        {temp / "song.mid", 1, "is the input"},        {temp / "same.wav", 1, "is the input"},
-        {temp / "same.wav", kBuses, "is the input"},   {temp / "folder.wav", 1, "is a folder"},
-        {temp / "nowhere/x.wav", 1, "does not exist"}, {temp / "mix.wav/x.wav", 1, "is not a folder"},
+        {temp / "song.mid", 1, "is the input"},
+        {temp / "same.wav", 1, "is the input"},
+        {temp / "same.wav", kBuses, "is the input"},
+        {temp / "folder.wav", 1, "is a folder"},
+        {temp / "nowhere/x.wav", 1, "does not exist"},
+        {temp / "mix.wav/x.wav", 1, "is not a folder"},
         {temp / "kept.wav", 1, "is write-protected, so it is kept"},
         {temp / "kept.wav", kBuses, "is write-protected"},
         {temp / (std::string(256, 'n') + ".wav"), 1, "is 260 bytes long, more than the 255 a file name can have"},
