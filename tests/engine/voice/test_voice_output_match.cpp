@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The voice renders what it rendered before its fast paths: every case of the table is played
-// through the voice and through the frozen copy in reference_voice/ with the same settings,
-// samples, note, cut-off modulation and note-off, and the two outputs must agree to 1e-6 of
-// the reference's RMS on each channel.
+// The voice renders what it rendered when its golden renders were recorded: every case of the
+// table is played through the voice with its settings, samples, note, cut-off modulation and
+// note-off, and both channels must match golden/voice_output.txt bit for bit. After an intended
+// change to the voice's sound, run this suite with CORVANE_UPDATE_GOLDENS=1 to record them again.
 #include "content/samples/channel_buffers.h"
 #include "content/samples/sample.h"
 #include "engine/voice/sample_voice.h"
-#include "tests/engine/voice/reference_voice/sample_voice.h"
+#include "tests/engine/voice/golden_render.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +16,9 @@
 
 namespace {
 
-constexpr double kTolerance = 1e-6;
 constexpr int kFrames = 24000;
+// Where a render differs, the golden file tells in which of these stretches it first does.
+constexpr int kStretchFrames = 2000;
 
 class StereoSample : public ISample {
 public:
@@ -123,7 +124,7 @@ std::vector<Case> cases() {
     return all;
 }
 
-template <class Voice> struct Player {
+struct Player {
     explicit Player(const Case& c) {
         pad.setRootNote(0, 60);
         pad.setRootNote(1, 60);
@@ -134,7 +135,7 @@ template <class Voice> struct Player {
             for (int k = 0; k < 3; ++k)
                 pad.chordVoices[k] = {true, 4.0f * k, 0.0f, 0.6f, std::pow(2.0f, (3.0f + 4.0f * k) / 12.0f), 0.3f * k};
         }
-        voice = new Voice(&pad);
+        voice = new CSampleVoice(&pad);
         voice->setSampleRate(c.engineRate);
         voice->setRandomSeed(7);
         voice->setTempo(100.0f);
@@ -175,39 +176,27 @@ template <class Voice> struct Player {
     }
 
     PadVoiceData pad;
-    Voice* voice;
+    CSampleVoice* voice;
     std::vector<float> left, right;
 };
 
-struct Deviation {
-    double relative = 0.0;
+double energyOf(const std::vector<float>& samples) {
     double energy = 0.0;
-};
-
-Deviation compare(const std::vector<float>& fast, const std::vector<float>& reference) {
-    double error = 0.0, energy = 0.0;
-    for (size_t i = 0; i < reference.size(); ++i) {
-        const double d = static_cast<double>(fast[i]) - reference[i];
-        error += d * d;
-        energy += static_cast<double>(reference[i]) * reference[i];
-    }
-    return {energy > 0.0 ? std::sqrt(error / energy) : std::sqrt(error), energy};
+    for (float v : samples)
+        energy += static_cast<double>(v) * v;
+    return energy;
 }
 
-TEST(VoiceOutputMatch, RendersTheReferenceOutputForEveryCase) {
+TEST(VoiceOutputMatch, RendersItsGoldenOutputForEveryCase) {
+    VoiceGolden::CGoldenRenders golden("voice_output.txt", kStretchFrames);
     for (const Case& c : cases()) {
         SCOPED_TRACE(c.name);
-        Player<CSampleVoice> fast(c);
-        Player<VoiceReference::CSampleVoice> reference(c);
-        fast.render(c);
-        reference.render(c);
-        const Deviation left = compare(fast.left, reference.left);
-        const Deviation right = compare(fast.right, reference.right);
+        Player player(c);
+        player.render(c);
         // A silent case would prove nothing.
-        EXPECT_GT(left.energy, 1e-3);
-        EXPECT_GT(right.energy, 1e-3);
-        EXPECT_LE(left.relative, kTolerance);
-        EXPECT_LE(right.relative, kTolerance);
+        EXPECT_GT(energyOf(player.left), 1e-3);
+        EXPECT_GT(energyOf(player.right), 1e-3);
+        golden.expectMatches(c.name, {&player.left, &player.right});
     }
 }
 
