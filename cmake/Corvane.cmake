@@ -4,6 +4,53 @@
 
 set(CORVANE_WARNINGS -Wall -Wextra)
 
+# Every unit of a target starts from one precompiled header of the heavy headers nearly all of
+# them include (the standard library's, and GoogleTest's in the suites), so each build parses
+# them once per target instead of once per file.
+option(CORVANE_PRECOMPILED_HEADERS "Precompile the common headers of each library and suite" ON)
+set(CORVANE_PCH_HEADERS
+    <algorithm> <array> <atomic> <cmath> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring>
+    <functional> <limits> <memory> <mutex> <string> <string_view> <utility> <vector>)
+set(CORVANE_TEST_PCH_HEADERS ${CORVANE_PCH_HEADERS} <filesystem> <fstream> <thread>
+    <gtest/gtest.h> <gmock/gmock.h>)
+
+# corvane_precompile(<target> <header>...): the headers, for the target's C++ units only.
+function(corvane_precompile target)
+    if(NOT CORVANE_PRECOMPILED_HEADERS)
+        return()
+    endif()
+    set(headers "")
+    foreach(header IN LISTS ARGN)
+        list(APPEND headers "$<$<COMPILE_LANGUAGE:CXX>:${header}>")
+    endforeach()
+    target_precompile_headers(${target} PRIVATE ${headers})
+endfunction()
+
+# A faster linker where the compiler can use it: the build links some forty programs and plug-ins.
+include(CheckLinkerFlag)
+check_linker_flag(CXX "-fuse-ld=lld" CORVANE_HAVE_LLD)
+if(CORVANE_HAVE_LLD)
+    add_link_options("-fuse-ld=lld")
+endif()
+
+# A plug-in must not leave a symbol undefined (-z defs), except in the clang sanitizer build:
+# clang links its sanitizer runtime into programs only, so there a plug-in takes it from the
+# program that loads it.
+set(CORVANE_NO_UNDEFINED "LINKER:-z,defs")
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND CMAKE_CXX_FLAGS MATCHES "-fsanitize=")
+    set(CORVANE_NO_UNDEFINED "")
+endif()
+
+# The compiler cache can serve units built on a precompiled header only when told that the
+# header's time stamps may differ from one build folder to another.
+foreach(lang C CXX)
+    if(CMAKE_${lang}_COMPILER_LAUNCHER MATCHES "ccache" AND NOT CMAKE_${lang}_COMPILER_LAUNCHER MATCHES "CCACHE_SLOPPINESS")
+        set(CMAKE_${lang}_COMPILER_LAUNCHER "${CMAKE_COMMAND}" -E env
+            "CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime"
+            ${CMAKE_${lang}_COMPILER_LAUNCHER})
+    endif()
+endforeach()
+
 # corvane_library(<name> DIRS <folder>... [DEPS <target>...] [PRIVATE_DEPS <target>...])
 # A static library of every .cpp under the given folders (relative to the repository root).
 # A layer that has no sources yet becomes an interface library, so the layers above still link.
@@ -19,6 +66,7 @@ function(corvane_library name)
         target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
         target_compile_options(${name} PRIVATE ${CORVANE_WARNINGS})
         target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+        corvane_precompile(${name} ${CORVANE_PCH_HEADERS})
     else()
         add_library(${name} INTERFACE)
         target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
@@ -43,6 +91,7 @@ function(corvane_tests name)
     add_executable(${name} ${sources} ${support})
     target_compile_options(${name} PRIVATE ${CORVANE_WARNINGS})
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main ${CMAKE_DL_LIBS})
+    corvane_precompile(${name} ${CORVANE_TEST_PCH_HEADERS})
     # Every suite runs in a home of its own under the build folder, so no test can read or write
     # the user's real settings, whatever it forgets to set up; the test program sets these folders
     # itself at start-up (a list-valued ENVIRONMENT does not survive test discovery).

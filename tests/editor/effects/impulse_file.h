@@ -1,17 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A small impulse file for the convolution editor's tests: decaying stereo noise as a 16-bit
-// 44.1 kHz WAV in the system's temporary folder.
+// 44.1 kHz WAV in a temporary folder of the test program's own.
 #pragma once
 
 #include "tests/engine/effects/impulse_file_bytes.h"
+#include "tests/support/temp_folder.h"
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
-
-#include <unistd.h>
 
 namespace fxeditortest {
 
@@ -24,11 +23,10 @@ inline std::string writeImpulseFile(const std::string& name, int frames = 4000) 
         for (int c = 0; c < 2; ++c)
             impulse_test::appendLE(data, uint16_t(int16_t(noise(generator) * decay)), 2);
     }
-    // A folder per process: ctest runs tests side by side, and files of one name must not cross.
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("corvane-impulse-editor-tests-" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder);
-    const std::string path = (folder / name).string();
+    // A folder of this process's own, removed when it ends: ctest runs tests side by side, and
+    // files of one name must not cross.
+    static const testing_support::TempFolder folder;
+    const std::string path = folder / name;
     const impulse_test::Bytes bytes = impulse_test::wav(1, 2, 44100, 16, data);
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));

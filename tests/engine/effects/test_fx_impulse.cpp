@@ -19,8 +19,6 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 namespace {
 
 using namespace impulse_test;
@@ -62,11 +60,10 @@ public:
 };
 
 std::string writeFile(const std::string& name, const Bytes& bytes) {
-    // A folder per process: ctest runs tests side by side, and files of one name must not cross.
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("corvane-fx-impulse-tests-" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder);
-    const std::string path = (folder / name).string();
+    // A folder of this process's own, removed when it ends: ctest runs tests side by side, and
+    // files of one name must not cross.
+    static const testing_support::TempFolder folder;
+    const std::string path = folder / name;
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return path;

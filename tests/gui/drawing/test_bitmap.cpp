@@ -6,6 +6,7 @@
 #include "framework/resources/resources.h"
 #include "tests/gui/drawing/png_maker.h"
 #include "tests/gui/drawing/test_frame.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -252,9 +253,8 @@ TEST(BitmapPng, ADamagedStreamFailsAndLeavesTheBitmapEmpty) {
 }
 
 TEST(BitmapPng, LoadsFromFilesAndPackedEntriesAndReportsMissingOnes) {
-    const auto dir = std::filesystem::path(test_gui::outputFolder());
-    std::filesystem::create_directories(dir);
-    const auto path = (dir / "bitmap_test_file.png").string();
+    const testing_support::TempFolder dir;
+    const std::string path = dir / "bitmap_test_file.png";
     const Encoded e = encode(Kind::Rgba8, false);
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(e.png.data()), long(e.png.size()));
 

@@ -2,6 +2,7 @@
 #include "gui/drawing/png_writer.h"
 
 #include "tests/gui/drawing/test_surface.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +19,10 @@ Bgra patternAt(int x, int y) {
     return {std::uint8_t(10 + x), std::uint8_t(100 + y), std::uint8_t(200 + x + y), std::uint8_t(40 * y + 5)};
 }
 
+// The files written and read back live in a folder of this program's own, removed when it ends.
 std::string outputPath(const char* name) {
-    return test_gui::outputFolder() + "/" + name;
+    static const testing_support::TempFolder folder;
+    return folder / name;
 }
 
 class PngWriterRows : public ::testing::TestWithParam<bool> {};

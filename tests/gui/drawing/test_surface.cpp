@@ -137,7 +137,8 @@ void CTestSurface::keepOnFailure(const std::string& name) const {
 }
 
 std::string outputFolder() {
-    std::filesystem::path dir = std::filesystem::current_path() / "drawing-test-output";
+    // Under the build folder, beside the window tests' pictures, wherever the suite runs from.
+    std::filesystem::path dir = std::filesystem::path(CORVANE_PICTURE_FOLDER) / "drawing";
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     return dir.string();

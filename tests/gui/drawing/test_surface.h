@@ -62,7 +62,7 @@ private:
     std::vector<std::uint8_t> m_bytes;
 };
 
-// The folder where pictures of failed tests go.
+// The folder where pictures of failed tests go, for people to look at; it outlives the run.
 std::string outputFolder();
 
 // The test font's bytes (DejaVu Sans); empty when the font package is not installed.

@@ -8,6 +8,7 @@
 #include "instrument/offline/render_options.h"
 #include "tests/dsp/convolution/convolver_test_access.h"
 #include "tests/instrument/sampler/instrument_harness.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +19,6 @@
 #include <random>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 struct CImpulseProcessorTestAccess {
     static CPartitionedConvolver& tail(CImpulseProcessor& p) { return *p.stages[CImpulseProcessor::kNumStages - 1]; }
@@ -68,10 +67,10 @@ std::string writeReverbImpulse() {
     }
     le(file, static_cast<uint32_t>(data.size()), 4);
     file.insert(file.end(), data.begin(), data.end());
-    // One file per process: ctest runs the tests of this file side by side, and one must never
-    // read the impulse while another is writing it.
-    const std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("corvane-offline-impulse-" + std::to_string(getpid()) + ".wav");
+    // One file per process, in a folder of its own removed when it ends: ctest runs the tests of
+    // this file side by side, and one must never read the impulse while another is writing it.
+    static const testing_support::TempFolder folder;
+    const std::filesystem::path path = folder / "impulse.wav";
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
     return path.string();

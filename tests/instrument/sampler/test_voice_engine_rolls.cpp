@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -95,22 +96,33 @@ struct RollInstrument {
     int64_t clock = 0;
 };
 
-// What hit `k` adds to the output between its sample and the next hit's: the roll played at full
-// velocity against the same roll with that one hit at velocity 1, so voices stolen by the hit
-// fade alike in both and only the hit itself differs.
-float hitContribution(const Roll& roll, int32_t padIndex, int k) {
-    RollInstrument loud(roll, padIndex), quiet(roll, padIndex);
-    float most = 0.0f;
-    const int64_t from = static_cast<int64_t>(k) * kSpacing;
-    while (loud.clock < from + kSpacing) {
+// What each hit `k` of `hits` adds to the output between its sample and the next hit's: the roll
+// played at full velocity against the same roll with that one hit at velocity 1, so voices stolen
+// by the hit fade alike in both and only the hit itself differs. One full-velocity roll serves
+// every hit, each quiet roll playing in step with it until its hit's span is over.
+std::vector<float> hitContributions(const Roll& roll, int32_t padIndex, const std::vector<int>& hits) {
+    RollInstrument loud(roll, padIndex);
+    std::vector<std::unique_ptr<RollInstrument>> quiet;
+    int64_t end = 0;
+    for (int k : hits) {
+        quiet.push_back(std::make_unique<RollInstrument>(roll, padIndex));
+        end = std::max(end, static_cast<int64_t>(k + 1) * kSpacing);
+    }
+    std::vector<float> most(hits.size(), 0.0f);
+    while (loud.clock < end) {
         const int64_t start = loud.clock;
         loud.playBlock(roll, -1);
-        quiet.playBlock(roll, k);
-        for (int32_t i = 0; i < loud.block; ++i) {
-            const int64_t at = start + i;
-            if (at >= from && at < from + kSpacing)
-                most = std::max(most, std::fabs(loud.h.channels[0][static_cast<size_t>(i)] -
-                                                quiet.h.channels[0][static_cast<size_t>(i)]));
+        for (size_t j = 0; j < hits.size(); ++j) {
+            const int64_t from = static_cast<int64_t>(hits[j]) * kSpacing;
+            if (start >= from + kSpacing)
+                continue;
+            quiet[j]->playBlock(roll, hits[j]);
+            for (int32_t i = 0; i < loud.block; ++i) {
+                const int64_t at = start + i;
+                if (at >= from && at < from + kSpacing)
+                    most[j] = std::max(most[j], std::fabs(loud.h.channels[0][static_cast<size_t>(i)] -
+                                                          quiet[j]->h.channels[0][static_cast<size_t>(i)]));
+            }
         }
     }
     return most;
@@ -125,15 +137,21 @@ const Roll kRolls[] = {
     {"three-note chords at limit 2", 2, 3, 480},
 };
 
-TEST(VoiceEngineRolls, EveryHitOfAFastRollIsHeard) {
+// Each roll a test of its own, so that the rolls run side by side.
+class VoiceEngineRollHits : public ::testing::TestWithParam<Roll> {};
+
+TEST_P(VoiceEngineRollHits, EveryHitOfAFastRollIsHeard) {
+    const Roll& roll = GetParam();
     // The first hit, those around the limit and the last, where a lost hit would show.
-    for (const Roll& roll : kRolls) {
-        for (int32_t padIndex : {0, kSamplePad})
-            for (int k : {0, roll.voiceLimit + 1, 20, kHits - 1})
-                EXPECT_GT(hitContribution(roll, padIndex, k), 1e-3f)
-                    << roll.name << ", " << padName(padIndex) << ", hit " << k;
+    const std::vector<int> hits = {0, roll.voiceLimit + 1, 20, kHits - 1};
+    for (int32_t padIndex : {0, kSamplePad}) {
+        const std::vector<float> heard = hitContributions(roll, padIndex, hits);
+        for (size_t j = 0; j < hits.size(); ++j)
+            EXPECT_GT(heard[j], 1e-3f) << roll.name << ", " << padName(padIndex) << ", hit " << hits[j];
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Rolls, VoiceEngineRollHits, ::testing::ValuesIn(kRolls));
 
 TEST(VoiceEngineRolls, TheOldestVoicesAreStolenAndTheNewestSound) {
     for (const Roll& roll : kRolls) {

@@ -19,8 +19,10 @@ CVstEventList::CVstEventList(const std::vector<VstMidiEvent>& events) : m_events
     m_storage.resize(offsetof(VstEvents, events) + sizeof(VstEvent*) * std::max<size_t>(m_events.size(), 2));
     m_list = new (m_storage.data()) VstEvents{};
     m_list->numEvents = static_cast<int32_t>(m_events.size());
+    // The list runs on past the two entries the structure declares, into the storage sized above.
+    VstEvent** entries = m_list->events;
     for (size_t i = 0; i < m_events.size(); ++i) {
-        m_list->events[i] = reinterpret_cast<VstEvent*>(&m_events[i]);
+        entries[i] = reinterpret_cast<VstEvent*>(&m_events[i]);
     }
 }
 

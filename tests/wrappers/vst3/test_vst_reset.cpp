@@ -50,15 +50,17 @@ using Recording = std::vector<std::vector<float>>;
 // How a host resets an instance between two runs.
 enum class Sequence { vst3Full, vst3ActiveOnly, vst2MainsOffOn };
 
-struct ResetCase {
-    Sequence sequence;
-    const char* name;
-};
-constexpr ResetCase kSequences[] = {
-    {Sequence::vst3Full, "VST3 setProcessing/setActive off, setupProcessing, setActive/setProcessing on"},
-    {Sequence::vst3ActiveOnly, "VST3 setActive off and on"},
-    {Sequence::vst2MainsOffOn, "VST2 effMainsChanged off and on"},
-};
+const char* sequenceName(Sequence sequence) {
+    switch (sequence) {
+    case Sequence::vst3Full:
+        return "VST3 setProcessing/setActive off, setupProcessing, setActive/setProcessing on";
+    case Sequence::vst3ActiveOnly:
+        return "VST3 setActive off and on";
+    case Sequence::vst2MainsOffOn:
+        break;
+    }
+    return "VST2 effMainsChanged off and on";
+}
 
 // One pad's effect chain and settings; each kit fills the chain with effects that keep memory.
 struct Kit {
@@ -331,6 +333,9 @@ protected:
         m_host2.timeInfo.flags = kVstTransportPlaying | kVstTempoValid | kVstPpqPosValid;
     }
 
+    // Each kit played, reset by the sequence and compared with a fresh instance given its state.
+    void expectResetsPlayLikeFreshInstances(Sequence sequence);
+
     std::unique_ptr<IPlayedInstance> make(Sequence sequence) {
         std::unique_ptr<IPlayedInstance> instance;
         if (sequence == Sequence::vst2MainsOffOn)
@@ -350,34 +355,45 @@ protected:
 
 } // namespace
 
-TEST_P(VstReset, AResetInstancePlaysLikeAFreshOneGivenItsState) {
+void VstReset::expectResetsPlayLikeFreshInstances(Sequence sequence) {
     for (size_t kit = 0; kit < std::size(kKits); ++kit) {
         const std::vector<uint8_t> state = kitState(edition(), kit);
-        for (const ResetCase& c : kSequences) {
-            SCOPED_TRACE(std::string(kKits[kit].name) + ", " + c.name);
-            auto played = make(c.sequence);
-            played->load(state);
-            played->play(kBlocksBefore, -1, nullptr);
-            const std::vector<uint8_t> beforeReset = played->save();
-            played->reset(c.sequence);
-            const std::vector<uint8_t> saved = played->save();
-            EXPECT_EQ(saved, beforeReset) << "the reset leaves the state as it was";
-            Recording afterReset;
-            played->play(kBlocksAfter, kNotesOffBlock, &afterReset);
+        SCOPED_TRACE(std::string(kKits[kit].name) + ", " + sequenceName(sequence));
+        auto played = make(sequence);
+        played->load(state);
+        played->play(kBlocksBefore, -1, nullptr);
+        const std::vector<uint8_t> beforeReset = played->save();
+        played->reset(sequence);
+        const std::vector<uint8_t> saved = played->save();
+        EXPECT_EQ(saved, beforeReset) << "the reset leaves the state as it was";
+        Recording afterReset;
+        played->play(kBlocksAfter, kNotesOffBlock, &afterReset);
 
-            auto fresh = make(c.sequence);
-            fresh->load(saved);
-            Recording fromFresh;
-            fresh->play(kBlocksAfter, kNotesOffBlock, &fromFresh);
+        auto fresh = make(sequence);
+        fresh->load(saved);
+        Recording fromFresh;
+        fresh->play(kBlocksAfter, kNotesOffBlock, &fromFresh);
 
-            ASSERT_EQ(afterReset.size(), fromFresh.size());
-            for (int32_t pad = 0; pad < playedPads(edition()); ++pad)
-                EXPECT_GT(busPeak(fromFresh, pad), 0.01f) << "pad " << pad + 1 << " sounds";
-            const Difference d = compare(afterReset, fromFresh);
-            EXPECT_FALSE(d.any) << "first at channel " << d.channel << ", frame " << d.frame << "; largest "
-                                << d.largest;
-        }
+        ASSERT_EQ(afterReset.size(), fromFresh.size());
+        for (int32_t pad = 0; pad < playedPads(edition()); ++pad)
+            EXPECT_GT(busPeak(fromFresh, pad), 0.01f) << "pad " << pad + 1 << " sounds";
+        const Difference d = compare(afterReset, fromFresh);
+        EXPECT_FALSE(d.any) << "first at channel " << d.channel << ", frame " << d.frame << "; largest "
+                            << d.largest;
     }
+}
+
+// One test per sequence, so that the sequences run side by side.
+TEST_P(VstReset, AResetInstancePlaysLikeAFreshOneGivenItsStateAfterAVst3FullReset) {
+    expectResetsPlayLikeFreshInstances(Sequence::vst3Full);
+}
+
+TEST_P(VstReset, AResetInstancePlaysLikeAFreshOneGivenItsStateAfterAVst3ActiveOffAndOn) {
+    expectResetsPlayLikeFreshInstances(Sequence::vst3ActiveOnly);
+}
+
+TEST_P(VstReset, AResetInstancePlaysLikeAFreshOneGivenItsStateAfterVst2MainsOffAndOn) {
+    expectResetsPlayLikeFreshInstances(Sequence::vst2MainsOffOn);
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, VstReset,
