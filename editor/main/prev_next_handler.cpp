@@ -4,6 +4,7 @@
 #include "content/filedb/directory_listing.h"
 #include "content/packs/shared_data_manager.h"
 #include "content/samples/empty_sample.h"
+#include "content/samples/sample_file_kind.h"
 #include "content/store/sample_store.h"
 #include "editor/main/drum_pad_controller.h"
 #include "engine/voice/sampler_pad.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr const char* kAudioExtensions[] = {".wav", ".aif", ".aiff"};
 // The random step draws 0..32767.
 constexpr uint32_t kRandomRange = 32768;
 // The longest path a step builds.
@@ -29,11 +29,7 @@ bool equalsIgnoringCase(const std::string& a, const std::string& b) {
 }
 
 bool isAudioFileName(const std::string& name) {
-    const std::string extension = Core::pathExtension(name);
-    for (const char* audio : kAudioExtensions)
-        if (equalsIgnoringCase(extension, audio))
-            return true;
-    return false;
+    return sampleFileKind(Core::pathExtension(name)) != SampleFileKind::kNone;
 }
 
 void replaceAll(std::string& text, char from, char to) {
