@@ -314,9 +314,18 @@ bool CAIFFSample::readState(const CSettingStore& store) {
 }
 
 bool CAIFFSample::restoreState(const SampleStateValues& state) {
+    errorText = refusedStateFormat(state, state.frames);
+    if (errorText != nullptr) {
+        return false;
+    }
     float** channels = state.frames > 0 ? allocateChannelData(state.frames, false) : nullptr;
     const int32_t frames = channels != nullptr ? state.frames : 0;
     copyRawChannels(state, frames, channels);
+    errorText = refusedStateValues(channels, frames);
+    if (errorText != nullptr) {
+        freeChannelData(channels);
+        return false;
+    }
     freeData();
     setData(channels);
     setChannels(state.channels);

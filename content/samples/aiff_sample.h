@@ -34,7 +34,8 @@ public:
     // ends inside a chunk keeps what is there: the frames it holds load, a last frame cut short
     // with its missing bytes zero.
     bool readFromStream(IDataStream* stream) override;
-    // Restores the raw-float form of a saved state group (no "EXP_ID", no packed data); always true.
+    // Restores the raw-float form of a saved state group (no "EXP_ID", no packed data), held to
+    // the same limits as CWavSample::readState.
     virtual bool readState(const CSettingStore& store);
     bool restoreState(const SampleStateValues& state);
 

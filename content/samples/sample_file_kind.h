@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Which reader a sample file's name calls for, by its extension in any letter case: the one list
-// of sample file names that the sample store, the impulse loader and the editor's file steps use.
+// Which reader a sample file's name calls for, by its extension: the one list of sample file
+// names that the sample store, the impulse loader and the editor's file steps use.
 #pragma once
 
 #include <cctype>
@@ -20,10 +20,11 @@ inline constexpr SampleFileExtension kSampleFileExtensions[] = {
     {".aifc", SampleFileKind::kAiff},
 };
 
-// The kind of an extension given with its dot ("" or another extension: kNone).
-inline SampleFileKind sampleFileKind(std::string extension) {
+// The kind of an extension given with its dot ("" or another extension: kNone); with anyCase
+// false only the lower-case forms count, as the impulse loader takes them.
+inline SampleFileKind sampleFileKind(std::string extension, bool anyCase = true) {
     for (char& c : extension) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        c = anyCase ? static_cast<char>(std::tolower(static_cast<unsigned char>(c))) : c;
     }
     for (const SampleFileExtension& entry : kSampleFileExtensions) {
         if (extension == entry.extension) {

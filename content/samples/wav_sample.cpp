@@ -396,6 +396,10 @@ bool CWavSample::readState(const CSettingStore& store) {
 }
 
 bool CWavSample::restoreState(const SampleStateValues& state) {
+    errorText = refusedStateFormat(state, state.frames);
+    if (errorText != nullptr) {
+        return false;
+    }
     float** channels = nullptr;
     int32_t frames = state.frames;
     if (frames > 0) {
@@ -415,6 +419,11 @@ bool CWavSample::restoreState(const SampleStateValues& state) {
         mode.pop();
     } else {
         copyRawChannels(state, frames, channels);
+    }
+    errorText = refusedStateValues(channels, frames);
+    if (errorText != nullptr) {
+        freeChannelData(channels);
+        return false;
     }
     setExpId(state.expId);
     freeData();

@@ -37,8 +37,10 @@ public:
 
     // False when the data cannot be read; getErrorText() then says why.
     bool readFromStream(IDataStream* stream) override;
-    // Restores the sample from a saved state group; always true. Packed channels that hold fewer
-    // values than the frame count, and raw blobs shorter than it, leave the rest silent.
+    // Restores the sample from a saved state group. Packed channels that hold fewer values than
+    // the frame count, and raw blobs shorter than it, leave the rest silent. False, with the
+    // reason and nothing taken, for frames that break the file readers' limits (no channels, a
+    // rate outside the playable range, values that are no numbers or lie far past any sound).
     virtual bool readState(const CSettingStore& store);
     bool restoreState(const SampleStateValues& state);
 

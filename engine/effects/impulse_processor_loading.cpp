@@ -65,7 +65,7 @@ bool CImpulseProcessor::loadImpulseFile(const char* path) {
     if (path == nullptr) {
         return false;
     }
-    const SampleFileKind kind = sampleFileKind(getFileExtension(path));
+    const SampleFileKind kind = sampleFileKind(getFileExtension(path), false);
     std::unique_ptr<CImpulseFileReader> reader;
     if (kind == SampleFileKind::kWav) {
         reader = std::make_unique<CWAVReader>();

@@ -593,6 +593,7 @@ TEST(WavSample, RestoresRawStateAndToleratesShortBlobs) {
     SampleStateValues state;
     state.frames = 3;
     state.channels = 2;
+    state.sampleRate = 44100.0f;
     state.raw[0] = {reinterpret_cast<const uint8_t*>(left), sizeof left};
     state.raw[1] = {reinterpret_cast<const uint8_t*>(right), sizeof right};
     CWavSample sample(nullptr);
