@@ -62,6 +62,7 @@ void CImpulseProcessor::installFallback() {
 }
 
 bool CImpulseProcessor::loadImpulseFile(const char* path) {
+    loadFailure = CImpulseFileReader::kErrorUnreadable;
     if (path == nullptr) {
         return false;
     }
@@ -72,10 +73,12 @@ bool CImpulseProcessor::loadImpulseFile(const char* path) {
     } else if (kind == SampleFileKind::kAiff) {
         reader = std::make_unique<CAIFFReader>();
     } else {
+        loadFailure = CImpulseFileReader::kErrorNotAnImpulse;
         return false;
     }
     std::vector<float> source[2];
     if (!reader->read(path) || !reader->getSamples(source[0], source[1])) {
+        loadFailure = reader->getErrorText() != nullptr ? reader->getErrorText() : CImpulseFileReader::kErrorNoMemory;
         return false;
     }
     const double r = static_cast<double>(static_cast<int32_t>(reader->getSampleRate()));
@@ -86,6 +89,7 @@ bool CImpulseProcessor::loadImpulseFile(const char* path) {
         // A file with no frames at 44.1 kHz (none at all, or too few at a high rate) is no
         // impulse: the effect passes its input through and the load says it failed.
         installFallback();
+        loadFailure = CImpulseFileReader::kErrorNoFrames;
         return false;
     }
     float* converted[2] = {ipp::malloc32fZeroed(n + 2), ipp::malloc32fZeroed(n + 2)};
@@ -93,6 +97,7 @@ bool CImpulseProcessor::loadImpulseFile(const char* path) {
         ipp::free(converted[0]);
         ipp::free(converted[1]);
         installFallback();
+        loadFailure = CImpulseFileReader::kErrorNoMemory;
         return false;
     }
     for (int32_t c = 0; c < 2; ++c) {
@@ -111,9 +116,11 @@ bool CImpulseProcessor::loadImpulseFile(const char* path) {
     replaceImpulse(converted[0], converted[1], n);
     if (error) {
         installFallback();
+        loadFailure = CImpulseFileReader::kErrorNoMemory;
         return false;
     }
     setPathAndName(path);
+    loadFailure = nullptr;
     return true;
 }
 

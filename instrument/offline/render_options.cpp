@@ -99,7 +99,8 @@ bool applyEffectOptions(CJTV_Sampler& instrument, const std::vector<PadEffectOpt
                 return false;
             }
             if (!convolution->getProcessor().loadImpulseFile(effect.impulse.c_str())) {
-                error = "cannot load the impulse \"" + effect.impulse + "\" (a WAV or AIFF file of at most 60 s)";
+                const char* reason = convolution->getProcessor().getLoadFailure();
+                error = "cannot load the impulse \"" + effect.impulse + "\": " + (reason != nullptr ? reason : "");
                 return false;
             }
         }
