@@ -25,6 +25,7 @@ constexpr NodeExtension kNodeExtensions[] = {
     {".wav", ITEM_FILE},
     {".aif", ITEM_FILE},
     {".aiff", ITEM_FILE},
+    {".aifc", ITEM_FILE},
     {".PadPreset", ITEM_PRESET | ITEM_FILE},
     {".CorvaneBank", ITEM_PRESET | ITEM_FILE},
 };

@@ -7,6 +7,7 @@
 #include "content/streams/data_stream.h"
 #include "content/streams/stream_reading.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -142,7 +143,7 @@ CAIFFSample::~CAIFFSample() {
     freeData();
 }
 
-const CAIFFSample::Chunk* CAIFFSample::findChunk(const char* id) const {
+CAIFFSample::Chunk* CAIFFSample::findChunk(const char* id) const {
     for (const auto& chunk : chunks) {
         if (std::memcmp(chunk->id, id, 4) == 0) {
             return chunk.get();
@@ -160,18 +161,17 @@ bool CAIFFSample::readChunks(IDataStream* stream) {
         }
         remaining -= 8;
         const uint32_t size = be32(head + 4);
-        // A body larger than the data that follows is refused, not padded out.
-        if (size > static_cast<uint32_t>(INT32_MAX)) {
-            errorText = kErrorEndOfFile;
-            return false;
-        }
         auto chunk = std::make_unique<Chunk>();
         std::memcpy(chunk->id, head, 4);
-        if (!readStreamBytes(stream, size, chunk->body)) {
-            errorText = kErrorEndOfFile;
-            return false;
+        chunk->declaredSize = size;
+        // A body the file ends inside keeps what is there, and its missing bytes read as zero
+        // (the stream is at its end, so the walk ends with it). Only the fields of "COMM" are
+        // filled out here; sound data that is not there is not made up as silence, so a size
+        // that lies costs no memory.
+        if (!readStreamBytes(stream, size, chunk->body) && std::memcmp(head, "COMM", 4) == 0) {
+            chunk->body.resize(std::max(chunk->body.size(), std::min<size_t>(size, kCommBodyAifc)), 0);
         }
-        remaining -= size;
+        remaining -= static_cast<int64_t>(chunk->body.size());
         if (size & 1) {
             uint8_t pad = 0;
             stream->read(&pad, 1);
@@ -198,11 +198,9 @@ bool CAIFFSample::readFromStream(IDataStream* stream) {
     if (got != 12 || std::memcmp(formHead, "FORM", 4) != 0 || (!aifc && std::memcmp(formHead + 8, "AIFF", 4) != 0)) {
         return false;
     }
-    if (!readChunks(stream)) {
-        return false;
-    }
+    readChunks(stream);
     commChunk = findChunk("COMM");
-    if (commChunk == nullptr || commChunk->body.size() < (aifc ? kCommBodyAifc : kCommBodyAiff)) {
+    if (commChunk == nullptr || commChunk->declaredSize < (aifc ? kCommBodyAifc : kCommBodyAiff)) {
         return false;
     }
     if (aifc) {
@@ -244,9 +242,6 @@ const char* CAIFFSample::refusedFormat() const {
     if (channelCount < 1) {
         return SampleLimits::kErrorNoChannels;
     }
-    if (!SampleLimits::isPlayableChannelCount(channelCount)) {
-        return SampleLimits::kErrorChannels;
-    }
     // A zero or special exponent reads as rate 0, so infinities and NaN are refused here too.
     if (!SampleLimits::isPlayableRate(readExtended80(comm + 8))) {
         return SampleLimits::kErrorSampleRate;
@@ -269,11 +264,15 @@ bool CAIFFSample::decode() {
     }
     const bool readsRight = layout.rightFromTwoOrMore ? channelCount >= 2 : channelCount == 2;
     const int frameSize = layout.bytes * channelCount;
-    const size_t soundBytes =
-        ssndChunk->body.size() > kSsndFramesOffset ? ssndChunk->body.size() - kSsndFramesOffset : 0;
-    // The frame count of "COMM" is bounded by the frames the sound data really holds.
+    const auto soundBytes = [](uint64_t bodyBytes) {
+        return bodyBytes > kSsndFramesOffset ? bodyBytes - kSsndFramesOffset : 0;
+    };
+    const uint64_t heldBytes = soundBytes(ssndChunk->body.size());
+    const auto size = static_cast<uint64_t>(frameSize);
+    // The frame count of "COMM" is bounded by the frames the sound data holds; a last frame the
+    // file ends inside is read with its missing bytes zero.
     uint64_t frames = be32(comm + 2);
-    frames = std::min<uint64_t>(frames, soundBytes / static_cast<uint64_t>(frameSize));
+    frames = std::min({frames, soundBytes(ssndChunk->declaredSize) / size, (heldBytes + size - 1) / size});
     if (frames > static_cast<uint64_t>(kMaxChannelFrames)) {
         errorText = kErrorFormat;
         return false;
@@ -283,13 +282,19 @@ bool CAIFFSample::decode() {
         errorText = kErrorFormat;
         return false;
     }
-    const uint8_t* data = ssndChunk->body.data() + kSsndFramesOffset;
+    const size_t frameBytes = static_cast<size_t>(frames) * static_cast<size_t>(frameSize);
+    if (frameBytes > heldBytes) {
+        ssndChunk->body.resize(kSsndFramesOffset + frameBytes, 0);
+    }
     const int rightOffset = readsRight ? layout.bytes : -1;
     const auto count = static_cast<int32_t>(frames);
-    if (littleEndian) {
-        decodeLayout<true>(layout.kind, data, count, frameSize, rightOffset, channels[0], channels[1]);
-    } else {
-        decodeLayout<false>(layout.kind, data, count, frameSize, rightOffset, channels[0], channels[1]);
+    if (count > 0) {
+        const uint8_t* data = ssndChunk->body.data() + kSsndFramesOffset;
+        if (littleEndian) {
+            decodeLayout<true>(layout.kind, data, count, frameSize, rightOffset, channels[0], channels[1]);
+        } else {
+            decodeLayout<false>(layout.kind, data, count, frameSize, rightOffset, channels[0], channels[1]);
+        }
     }
     // Only float data can hold values that are no sound; integers always scale into -1..1.
     if (layout.kind == PcmKind::kFloat32 &&
@@ -309,9 +314,18 @@ bool CAIFFSample::readState(const CSettingStore& store) {
 }
 
 bool CAIFFSample::restoreState(const SampleStateValues& state) {
+    errorText = refusedStateFormat(state, state.frames);
+    if (errorText != nullptr) {
+        return false;
+    }
     float** channels = state.frames > 0 ? allocateChannelData(state.frames, false) : nullptr;
     const int32_t frames = channels != nullptr ? state.frames : 0;
     copyRawChannels(state, frames, channels);
+    errorText = refusedStateValues(channels, frames);
+    if (errorText != nullptr) {
+        freeChannelData(channels);
+        return false;
+    }
     freeData();
     setData(channels);
     setChannels(state.channels);

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The sample read from AIFF and AIFF-C data: the whole file is read into a list of chunks, the
 // format comes from "COMM" and the frames from "SSND"; 8/16/20/24/32-bit integer and 32-bit
-// float ("fl32") data become float channels. A format it cannot play (another sample size or
-// compression, a rate or channel count outside SampleLimits) is refused with its reason, and so
-// is float data holding values that are no numbers or lie far past any sound.
+// float ("fl32") data become float channels, of any channel count (the first one or two are
+// kept). A format it cannot play (another sample size or compression, no channels, a rate
+// outside SampleLimits) is refused with its reason, and so is float data holding values that
+// are no numbers or lie far past any sound.
 //
 // Layout read (big-endian): "FORM", u32 form size, "AIFF" or "AIFC", then chunks of a
 // 4-character id, a u32 body size and the body, plus one pad byte after an odd-sized body.
@@ -29,10 +30,12 @@ public:
     ~CAIFFSample() override;
 
     // False for a foreign head, a missing or short "COMM", a missing "SSND", an unknown
-    // compression type, a chunk that is shorter than its size says, or a format it cannot play;
-    // getErrorText() then says why.
+    // compression type or a format it cannot play; getErrorText() then says why. A file that
+    // ends inside a chunk keeps what is there: the frames it holds load, a last frame cut short
+    // with its missing bytes zero.
     bool readFromStream(IDataStream* stream) override;
-    // Restores the raw-float form of a saved state group (no "EXP_ID", no packed data); always true.
+    // Restores the raw-float form of a saved state group (no "EXP_ID", no packed data), held to
+    // the same limits as CWavSample::readState.
     virtual bool readState(const CSettingStore& store);
     bool restoreState(const SampleStateValues& state);
 
@@ -44,11 +47,12 @@ public:
 private:
     struct Chunk {
         char id[4];
+        uint32_t declaredSize; // the size field, which a body the file ends inside falls short of
         std::vector<uint8_t> body;
     };
 
     bool readChunks(IDataStream* stream);
-    const Chunk* findChunk(const char* id) const;
+    Chunk* findChunk(const char* id) const;
     // Null when the format of "COMM" can be played, else the reason.
     const char* refusedFormat() const;
     bool decode();
@@ -56,7 +60,7 @@ private:
     std::vector<std::unique_ptr<Chunk>> chunks;
     uint8_t formHead[12] = {};
     const Chunk* commChunk = nullptr;
-    const Chunk* ssndChunk = nullptr;
+    Chunk* ssndChunk = nullptr;
     bool littleEndian = false;
     bool floatData = false;
 };

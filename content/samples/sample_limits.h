@@ -12,8 +12,8 @@ namespace SampleLimits {
 // Rates outside this range are damaged headers, not sounds anyone can play at pitch.
 inline constexpr double kMinRate = 1000.0;
 inline constexpr double kMaxRate = 768000.0;
-// A layer plays one channel on both sides or two channels side by side.
-inline constexpr int32_t kMaxChannels = 2;
+// A layer plays one channel on both sides or two channels side by side; a file with more channels
+// plays the ones its readers take (the first on both sides, or the first two).
 // Float data beyond 2^16 (+96 dBFS) is damaged, not loud, as are values that are no numbers (NaN,
 // infinities): a sample file holding any is refused, an impulse has them clamped (NaN and
 // infinities become silence). So nothing of the kind reaches an output.
@@ -21,7 +21,8 @@ inline constexpr float kMaxMagnitude = 65536.0f;
 
 inline constexpr const char* kErrorNoChannels = "The file holds no audio channels";
 inline constexpr const char* kErrorSampleRate = "The sample rate lies outside 1 kHz to 768 kHz";
-inline constexpr const char* kErrorChannels = "The file holds more channels than a layer plays (one or two)";
+inline constexpr const char* kErrorBlockAlignment =
+    "The block alignment does not match the channel count and sample size";
 inline constexpr const char* kErrorValues =
     "The file holds sample values that are no numbers or lie far outside the range of sound";
 inline constexpr const char* kErrorCompressed =
@@ -30,9 +31,6 @@ inline constexpr const char* kErrorCompressed =
 // True for a rate inside kMinRate..kMaxRate (NaN and infinities are not).
 inline bool isPlayableRate(double rate) {
     return rate >= kMinRate && rate <= kMaxRate;
-}
-inline bool isPlayableChannelCount(int64_t channels) {
-    return channels >= 1 && channels <= kMaxChannels;
 }
 
 // True when every one of count values is finite and within +-kMaxMagnitude.

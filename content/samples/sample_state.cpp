@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "content/samples/sample_state.h"
 
+#include "content/samples/sample_limits.h"
 #include "framework/settings/setting_store.h"
 
 #include <algorithm>
@@ -48,4 +49,29 @@ void copyRawChannels(const SampleStateValues& state, int32_t frames, float** cha
             std::memcpy(channels[c], state.raw[c].data, bytes);
         }
     }
+}
+
+const char* refusedStateFormat(const SampleStateValues& state, int32_t frames) {
+    if (frames <= 0) {
+        return nullptr;
+    }
+    if (state.channels < 1) {
+        return SampleLimits::kErrorNoChannels;
+    }
+    if (!SampleLimits::isPlayableRate(state.sampleRate)) {
+        return SampleLimits::kErrorSampleRate;
+    }
+    return nullptr;
+}
+
+const char* refusedStateValues(float* const* channels, int32_t frames) {
+    if (channels == nullptr || frames <= 0) {
+        return nullptr;
+    }
+    for (int c = 0; c < 2; ++c) {
+        if (!SampleLimits::arePlayableValues(channels[c], frames)) {
+            return SampleLimits::kErrorValues;
+        }
+    }
+    return nullptr;
 }

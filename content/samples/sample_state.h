@@ -44,3 +44,11 @@ SampleStateValues readSampleState(const CSettingStore& store, bool withPacked);
 // Copies the raw float blobs into two channel buffers of frames frames, each blob up to the
 // buffer's length; a shorter blob leaves the rest silent.
 void copyRawChannels(const SampleStateValues& state, int32_t frames, float** channels);
+
+// A state's sample is held to the limits of the file readers (SampleLimits), since a damaged or
+// crafted state is as much a file as any other. Null when a sample of frames frames with these
+// values may be played, else the reason: no channels or a rate outside the playable range (only
+// asked of a state that holds frames).
+const char* refusedStateFormat(const SampleStateValues& state, int32_t frames);
+// Null when both channels of frames frames hold only playable values, else the reason.
+const char* refusedStateValues(float* const* channels, int32_t frames);

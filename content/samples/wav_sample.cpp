@@ -29,29 +29,40 @@ constexpr size_t kPackedHeadSize = 12;
 // 4 (n - 1) values; a larger frame count cannot be true.
 constexpr int64_t kMaxPackedValuesPerByte = 4;
 
-enum class PcmKind { kUnsigned8, kSigned16, kSigned24, kSigned24In32, kSigned32, kFloat32 };
+enum class PcmKind { kUnsigned8, kSigned16, kSigned24, kSigned32, kFloat32 };
 enum class RightRule { kExactlyTwo, kTwoOrMore };
 
+// How one frame is decoded: the value of each channel sits in the top bytes of its container
+// (blockAlign / channels bytes), as WAV stores fewer significant bits than the container holds.
 struct PcmLayout {
+    PcmKind kind;
+    int bytes;       // the bytes a value is read from
+    RightRule rule;  // when the second channel entry takes the frame's second channel
+    int valueOffset; // of a value within its container
+    int container;   // bytes per channel in a frame
+};
+
+struct PcmRow {
     int bits;
     PcmKind kind;
     int bytes;
-    int rightOffset;
     RightRule rule;
 };
 
-// One row per integer bit depth; 24-bit data in 8-byte frames and 32-bit float are picked below.
-constexpr PcmLayout kLayouts[] = {
-    {8, PcmKind::kUnsigned8, 1, 1, RightRule::kExactlyTwo},
-    {16, PcmKind::kSigned16, 2, 2, RightRule::kExactlyTwo},
-    {24, PcmKind::kSigned24, 3, 3, RightRule::kTwoOrMore},
-    {32, PcmKind::kSigned32, 4, 4, RightRule::kExactlyTwo},
+// One row per integer sample size: 12 bits are read like 16, 20 like 24 (their low bits zero).
+// With more than two channels a file plays its first channel on both sides, or its first two at
+// 20 and 24 bits.
+constexpr PcmRow kRows[] = {
+    {8, PcmKind::kUnsigned8, 1, RightRule::kExactlyTwo}, {12, PcmKind::kSigned16, 2, RightRule::kExactlyTwo},
+    {16, PcmKind::kSigned16, 2, RightRule::kExactlyTwo}, {20, PcmKind::kSigned24, 3, RightRule::kTwoOrMore},
+    {24, PcmKind::kSigned24, 3, RightRule::kTwoOrMore},  {32, PcmKind::kSigned32, 4, RightRule::kExactlyTwo},
 };
-constexpr PcmLayout kLayout24In32 = {24, PcmKind::kSigned24In32, 4, 4, RightRule::kExactlyTwo};
-constexpr PcmLayout kLayoutFloat = {32, PcmKind::kFloat32, 4, 4, RightRule::kExactlyTwo};
+constexpr PcmRow kFloatRow = {32, PcmKind::kFloat32, 4, RightRule::kExactlyTwo};
+constexpr int kMaxContainerBytes = 4;
 
-// The layout a "fmt " body (at least kMinFormatBody bytes, not packed) describes, or null with
-// the reason: only PCM and IEEE float data, plain or extensible, of the sizes above.
+// The layout a "fmt " body (at least kMinFormatBody bytes, not packed, channels above 0)
+// describes, or null with the reason: only PCM and IEEE float data, plain or extensible, of the
+// sizes above, in containers the block alignment gives to every channel alike.
 const char* selectLayout(const std::vector<uint8_t>& format, PcmLayout& layout) {
     uint16_t tag = le16(format.data());
     if (tag == kTagExtensible) {
@@ -63,26 +74,29 @@ const char* selectLayout(const std::vector<uint8_t>& format, PcmLayout& layout) 
     if (tag != kTagPcm && tag != kTagFloat) {
         return SampleLimits::kErrorCompressed;
     }
-    const int bits = le16(format.data() + 14);
+    const int channels = le16(format.data() + 2);
     const int blockAlign = le16(format.data() + 12);
+    const int bits = le16(format.data() + 14);
+    const PcmRow* row = nullptr;
     if (tag == kTagFloat) {
-        if (bits != 32) {
-            return CWavSample::kErrorSampleSize;
-        }
-        layout = kLayoutFloat;
-        return nullptr;
-    }
-    if (bits == 24 && blockAlign == 8) {
-        layout = kLayout24In32;
-        return nullptr;
-    }
-    for (const PcmLayout& row : kLayouts) {
-        if (row.bits == bits) {
-            layout = row;
-            return nullptr;
+        row = bits == kFloatRow.bits ? &kFloatRow : nullptr;
+    } else {
+        for (const PcmRow& candidate : kRows) {
+            if (candidate.bits == bits) {
+                row = &candidate;
+                break;
+            }
         }
     }
-    return CWavSample::kErrorSampleSize;
+    if (row == nullptr) {
+        return CWavSample::kErrorSampleSize;
+    }
+    const int container = blockAlign / channels;
+    if (blockAlign % channels != 0 || container < row->bytes || container > kMaxContainerBytes) {
+        return SampleLimits::kErrorBlockAlignment;
+    }
+    layout = {row->kind, row->bytes, row->rule, container - row->bytes, container};
+    return nullptr;
 }
 
 template <PcmKind Kind> float loadValue(const uint8_t* p) {
@@ -92,9 +106,6 @@ template <PcmKind Kind> float loadValue(const uint8_t* p) {
         return static_cast<float>(static_cast<int16_t>(le16(p)) / kScale16);
     } else if constexpr (Kind == PcmKind::kSigned24) {
         return static_cast<float>(le24(p)) * kScale24;
-    } else if constexpr (Kind == PcmKind::kSigned24In32) {
-        // The 24 bits sit in the high bytes of the 4-byte container.
-        return static_cast<float>(static_cast<int32_t>(le32(p)) >> 8) * kScale24;
     } else if constexpr (Kind == PcmKind::kSigned32) {
         return static_cast<float>(static_cast<int32_t>(le32(p)) / kScale32);
     } else {
@@ -125,9 +136,6 @@ void decodeLayout(const PcmLayout& layout, const uint8_t* body, int32_t frames, 
         break;
     case PcmKind::kSigned24:
         decodeFrames<PcmKind::kSigned24>(body, frames, blockAlign, rightOffset, left, right);
-        break;
-    case PcmKind::kSigned24In32:
-        decodeFrames<PcmKind::kSigned24In32>(body, frames, blockAlign, rightOffset, left, right);
         break;
     case PcmKind::kSigned32:
         decodeFrames<PcmKind::kSigned32>(body, frames, blockAlign, rightOffset, left, right);
@@ -269,10 +277,6 @@ bool CWavSample::takeFormat(std::vector<uint8_t>&& record) {
     }
     // What the sample cannot play is refused here, before its data is read, so that it never
     // loads as noise or silence.
-    if (!SampleLimits::isPlayableChannelCount(channelCount)) {
-        errorText = SampleLimits::kErrorChannels;
-        return false;
-    }
     if (!SampleLimits::isPlayableRate(le32(record.data() + 4))) {
         errorText = SampleLimits::kErrorSampleRate;
         return false;
@@ -304,13 +308,8 @@ bool CWavSample::decodeData(const std::vector<uint8_t>& body) {
         return false;
     }
     const bool readsRight = layout.rule == RightRule::kExactlyTwo ? channelCount == 2 : channelCount >= 2;
-    const int rightOffset = readsRight ? layout.rightOffset : -1;
-    const int frameBytes = readsRight ? layout.rightOffset + layout.bytes : layout.bytes;
-    // Every value a frame is decoded from must lie inside that frame.
-    if (blockAlign == 0 || frameBytes > blockAlign) {
-        errorText = kErrorFormat;
-        return false;
-    }
+    // Each value read lies inside its frame: the containers fill the block alignment exactly.
+    const int rightOffset = readsRight ? layout.container : -1;
     const uint64_t frames = body.size() / static_cast<uint64_t>(blockAlign);
     if (frames > static_cast<uint64_t>(kMaxChannelFrames)) {
         errorText = kErrorFormat;
@@ -321,7 +320,10 @@ bool CWavSample::decodeData(const std::vector<uint8_t>& body) {
         errorText = kErrorFormat;
         return false;
     }
-    decodeLayout(layout, body.data(), static_cast<int32_t>(frames), blockAlign, rightOffset, channels[0], channels[1]);
+    if (frames > 0) {
+        decodeLayout(layout, body.data() + layout.valueOffset, static_cast<int32_t>(frames), blockAlign, rightOffset,
+                     channels[0], channels[1]);
+    }
     // Only float data can hold values that are no sound; integers always scale into -1..1.
     if (layout.kind == PcmKind::kFloat32 &&
         !(SampleLimits::arePlayableValues(channels[0], static_cast<int64_t>(frames)) &&
@@ -394,6 +396,10 @@ bool CWavSample::readState(const CSettingStore& store) {
 }
 
 bool CWavSample::restoreState(const SampleStateValues& state) {
+    errorText = refusedStateFormat(state, state.frames);
+    if (errorText != nullptr) {
+        return false;
+    }
     float** channels = nullptr;
     int32_t frames = state.frames;
     if (frames > 0) {
@@ -413,6 +419,11 @@ bool CWavSample::restoreState(const SampleStateValues& state) {
         mode.pop();
     } else {
         copyRawChannels(state, frames, channels);
+    }
+    errorText = refusedStateValues(channels, frames);
+    if (errorText != nullptr) {
+        freeChannelData(channels);
+        return false;
     }
     setExpId(state.expId);
     freeData();

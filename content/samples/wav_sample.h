@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The sample read from RIFF/WAVE data: 8/16/24/32-bit integer PCM, 32-bit float, and data packed
-// by the system's lossless coder (format tag "wp"), with the loop of a "smpl" chunk. Also the
-// kind every other source is turned into, including samples restored from a saved state. A
-// format it cannot play (another tag or sample size, a rate or channel count outside
-// SampleLimits) is refused with its reason, and so is float data holding values that are no
-// numbers or lie far past any sound.
+// The sample read from RIFF/WAVE data: 8/12/16/20/24/32-bit integer PCM (each value in the top
+// bytes of the container the block alignment gives it), 32-bit float, and data packed by the
+// system's lossless coder (format tag "wp"), with the loop of a "smpl" chunk. Any channel count;
+// the first one or two channels are kept. Also the kind every other source is turned into,
+// including samples restored from a saved state. A format it cannot play (another tag or sample
+// size, a block alignment that does not fit the channels, a rate outside SampleLimits) is refused
+// with its reason, and so is float data holding values that are no numbers or lie far past any
+// sound.
 //
 // Layout read (little-endian): "RIFF", u32 form size, "WAVE", then chunks of a 4-character id,
 // a u32 body size and the body, plus one pad byte after an odd-sized body.
@@ -35,8 +37,10 @@ public:
 
     // False when the data cannot be read; getErrorText() then says why.
     bool readFromStream(IDataStream* stream) override;
-    // Restores the sample from a saved state group; always true. Packed channels that hold fewer
-    // values than the frame count, and raw blobs shorter than it, leave the rest silent.
+    // Restores the sample from a saved state group. Packed channels that hold fewer values than
+    // the frame count, and raw blobs shorter than it, leave the rest silent. False, with the
+    // reason and nothing taken, for frames that break the file readers' limits (no channels, a
+    // rate outside the playable range, values that are no numbers or lie far past any sound).
     virtual bool readState(const CSettingStore& store);
     bool restoreState(const SampleStateValues& state);
 
@@ -45,7 +49,7 @@ public:
     static constexpr const char* kErrorEndOfFile = "unexpected end of file";
     static constexpr const char* kErrorNoChannels = SampleLimits::kErrorNoChannels;
     static constexpr const char* kErrorSampleSize =
-        "The sample size is not one this reader decodes (8, 16, 24 or 32-bit integers, 32-bit floats)";
+        "The sample size is not one this reader decodes (8, 12, 16, 20, 24 or 32-bit integers, 32-bit floats)";
 
 private:
     enum class ChunkResult { kNext, kEndWalk, kFail };

@@ -5,6 +5,7 @@
 #include "content/packs/shared_data_manager.h"
 #include "content/samples/aiff_sample.h"
 #include "content/samples/channel_buffers.h"
+#include "content/samples/sample_file_kind.h"
 #include "content/samples/wav_sample.h"
 #include "content/sibling/tambra_bridge.h"
 #include "content/store/corvane_content_stream.h"
@@ -107,14 +108,11 @@ void fadeEnd(ISample* sample) {
 
 ISample* CSampleStore::createSampleFromStream(const std::string& name, IDataStream* stream, int64_t start, int64_t end,
                                               std::string* failure) {
-    std::string extension = Core::pathExtension(name);
-    for (char& c : extension) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
+    const SampleFileKind kind = sampleFileKind(Core::pathExtension(name));
     ISample* sample = nullptr;
-    if (extension == ".wav") {
+    if (kind == SampleFileKind::kWav) {
         sample = new CWavSample(this);
-    } else if (extension == ".aif" || extension == ".aiff") {
+    } else if (kind == SampleFileKind::kAiff) {
         sample = new CAIFFSample(this);
     } else {
         noteFailure(failure, kErrorNotASample);

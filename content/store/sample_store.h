@@ -37,7 +37,7 @@ public:
     // inclusive frame range of a plain file (-1 and -1: all); an end past the last frame is
     // taken as the last frame. The sample's path is the given one with '\' separators.
     ISample* loadSample(const std::string& path, int64_t start = -1, int64_t end = -1, std::string* failure = nullptr);
-    // Reads the sample kind the name's extension calls for (".wav", ".aif", ".aiff"); a reason
+    // Reads the sample kind the name's extension calls for (".wav", ".aif", ".aiff", ".aifc"); a reason
     // already in failure is kept.
     ISample* createSampleFromStream(const std::string& name, IDataStream* stream, int64_t start, int64_t end,
                                     std::string* failure = nullptr);

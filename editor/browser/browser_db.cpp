@@ -47,6 +47,7 @@ constexpr MenuEntries kFileMenus[] = {
     {".wav", {"Load to Sample A", "Load to Sample B"}},
     {".aif", {"Load to Sample A", "Load to Sample B"}},
     {".aiff", {"Load to Sample A", "Load to Sample B"}},
+    {".aifc", {"Load to Sample A", "Load to Sample B"}},
     {".padPreset", {"Load Preset", nullptr}},
     {".CorvaneBank", {"Load Bank", nullptr}},
 };

@@ -12,8 +12,8 @@ struct KindByExtension {
 };
 
 constexpr KindByExtension kDropKinds[] = {
-    {".wav", kDropSample},          {".aif", kDropSample},       {".aiff", kDropSample},
-    {".padpreset", kDropPadPreset}, {".corvanebank", kDropBank},
+    {".wav", kDropSample},  {".aif", kDropSample},          {".aiff", kDropSample},
+    {".aifc", kDropSample}, {".padpreset", kDropPadPreset}, {".corvanebank", kDropBank},
 };
 
 } // namespace

@@ -49,8 +49,9 @@ struct PreviewExtension {
 // ".ksp" is what the browser names the hosted sibling instrument's presets; the sample store
 // renders them into a sample.
 constexpr PreviewExtension kPreviewExtensions[] = {
-    {".wav", PreviewKind::kSample}, {".aiff", PreviewKind::kSample},         {".aif", PreviewKind::kSample},
-    {".ksp", PreviewKind::kSample}, {".padpreset", PreviewKind::kPadPreset}, {".corvanebank", PreviewKind::kBank},
+    {".wav", PreviewKind::kSample},       {".aiff", PreviewKind::kSample}, {".aif", PreviewKind::kSample},
+    {".aifc", PreviewKind::kSample},      {".ksp", PreviewKind::kSample},  {".padpreset", PreviewKind::kPadPreset},
+    {".corvanebank", PreviewKind::kBank},
 };
 
 PreviewKind previewKindOf(const std::string& path) {

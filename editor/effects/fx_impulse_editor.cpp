@@ -105,8 +105,11 @@ void CFXImpulseEditor::setImpulseName(const char* name) {
         m_nameLabel->setText(name != nullptr ? name : "");
 }
 
-void CFXImpulseEditor::showImpulseLoadError() {
-    messageBoxWithButtons(kButtonBoxError, "OK", "Error", "%s", "Error while loading impulse-data");
+void CFXImpulseEditor::showImpulseLoadError(const char* reason) {
+    if (reason != nullptr)
+        messageBoxWithButtons(kButtonBoxError, "OK", "Error", "%s\n%s", "Error while loading impulse-data", reason);
+    else
+        messageBoxWithButtons(kButtonBoxError, "OK", "Error", "%s", "Error while loading impulse-data");
 }
 
 void CFXImpulseEditor::loadImpulseWithUndo(const char* path) {

@@ -57,7 +57,7 @@ public:
     // What the effect reports.
     void setImpulse(const float* const* channels, int32_t frames) override;
     void setImpulseName(const char* name) override;
-    void showImpulseLoadError() override;
+    void showImpulseLoadError(const char* reason) override;
 
     // The picker's choice: an undo step with the state before the load, then the load.
     void loadImpulseWithUndo(const char* path);

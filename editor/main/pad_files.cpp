@@ -2,6 +2,7 @@
 #include "editor/main/pad_files.h"
 
 #include "content/samples/empty_sample.h"
+#include "content/samples/sample_file_kind.h"
 #include "content/store/sample_store.h"
 #include "editor/main/drum_pad_controller.h"
 #include "editor/main/editor_undo.h"
@@ -31,7 +32,6 @@ constexpr const char* kWarningTitle = "Warning";
 constexpr const char* kErrorTitle = "Error";
 constexpr const char* kBankWarning = "This overwrite all Pads!";
 constexpr const char* kLeaveSiblingWarning = "This will unload Tambra and switch to Normal?";
-constexpr const char* kSampleExtensions[] = {".wav", ".aiff", ".aif"};
 
 bool hasExtension(const std::string& path, const char* extension) {
     const size_t n = std::strlen(extension);
@@ -39,8 +39,8 @@ bool hasExtension(const std::string& path, const char* extension) {
 }
 
 bool isSampleFile(const std::string& path) {
-    return std::any_of(std::begin(kSampleExtensions), std::end(kSampleExtensions),
-                       [&](const char* e) { return hasExtension(path, e); });
+    return std::any_of(std::begin(kSampleFileExtensions), std::end(kSampleFileExtensions),
+                       [&](const SampleFileExtension& e) { return hasExtension(path, e.extension); });
 }
 
 // Writes a settings tree whole; false when it serialised to nothing or did not reach the disk.

@@ -4,11 +4,13 @@
 #include "content/filedb/directory_listing.h"
 #include "content/packs/shared_data_manager.h"
 #include "content/samples/empty_sample.h"
+#include "content/samples/sample_file_kind.h"
 #include "content/store/sample_store.h"
 #include "editor/main/drum_pad_controller.h"
 #include "engine/voice/sampler_pad.h"
 #include "framework/core/paths.h"
 #include "framework/core/string_lists.h"
+#include "framework/ui/message_box.h"
 #include "gui/views/control.h"
 
 #include <algorithm>
@@ -16,7 +18,7 @@
 
 namespace {
 
-constexpr const char* kAudioExtensions[] = {".wav", ".aif", ".aiff"};
+constexpr const char* kFailureTitle = "Error";
 // The random step draws 0..32767.
 constexpr uint32_t kRandomRange = 32768;
 // The longest path a step builds.
@@ -29,11 +31,7 @@ bool equalsIgnoringCase(const std::string& a, const std::string& b) {
 }
 
 bool isAudioFileName(const std::string& name) {
-    const std::string extension = Core::pathExtension(name);
-    for (const char* audio : kAudioExtensions)
-        if (equalsIgnoringCase(extension, audio))
-            return true;
-    return false;
+    return sampleFileKind(Core::pathExtension(name)) != SampleFileKind::kNone;
 }
 
 void replaceAll(std::string& text, char from, char to) {
@@ -70,22 +68,27 @@ void CPrevNextHandler::valueChanged(Tovik::CView* view) {
     auto* control = dynamic_cast<Tovik::CControl*>(view);
     if (control == nullptr || !(control->getValue() > 0.5f))
         return;
+    int32_t result = kSkipped;
     switch (control->getTag()) {
     case kTagPrevious:
-        step(kPrevious, false);
+        result = step(kPrevious, false);
         break;
     case kTagNext:
-        step(kNext, false);
+        result = step(kNext, false);
         break;
     case kTagRandom:
-        step(kRandom, false);
+        result = step(kRandom, false);
         break;
     default:
         break;
     }
+    // The layer keeps what it had; the person learns why the file did not take its place.
+    if (result == kFailed && !m_failure.empty())
+        showMessageBox(control->getFrame(), kMessageKindStop, kFailureTitle, "%s", m_failure.c_str());
 }
 
 int32_t CPrevNextHandler::step(int32_t direction, bool global) {
+    m_failure.clear();
     if (global && m_excluded)
         return kSkipped;
     CSamplerPad* pad = m_controller != nullptr ? m_controller->getPad(m_pad) : nullptr;
@@ -119,14 +122,21 @@ int32_t CPrevNextHandler::step(int32_t direction, bool global) {
     m_index = std::clamp(m_index, 0, count - 1);
 
     std::string newPath = m_folder + m_files[std::size_t(m_index)];
-    if (newPath.size() > kMaxStepPath)
+    if (newPath.size() > kMaxStepPath) {
+        m_failure = "\"" + newPath + "\" cannot be loaded:\nThe path is longer than " + std::to_string(kMaxStepPath) +
+                    " characters";
         return kFailed;
+    }
     CSampleStore* store = m_controller->getSampleStore();
     if (store == nullptr)
         return kFailed;
-    ISample* loaded = store->loadSample(newPath, -1, -1);
-    if (loaded == nullptr)
+    std::string reason;
+    ISample* loaded = store->loadSample(newPath, -1, -1, &reason);
+    if (loaded == nullptr) {
+        m_failure =
+            "\"" + newPath + "\" cannot be loaded:\n" + (reason.empty() ? CSampleStore::kErrorUnreadable : reason);
         return kFailed;
+    }
     voices.releaseLayerSample(m_layer);
     voices.setSample(m_layer, loaded);
     m_controller->refreshPadSample(m_pad, m_layer);
@@ -242,14 +252,21 @@ void CGlobalPrevNextHandler::valueChanged(Tovik::CView* view) {
         stepAll(CPrevNextHandler::kRandom);
         break;
     default:
-        break;
+        return;
     }
+    if (m_failures.empty())
+        return;
+    std::string text;
+    for (const std::string& failure : m_failures)
+        text += (text.empty() ? "" : "\n\n") + failure;
+    showMessageBox(control->getFrame(), kMessageKindStop, kFailureTitle, "%s", text.c_str());
 }
 
 void CGlobalPrevNextHandler::stepAll(int32_t direction) {
     static constexpr const char* kStepNames[] = {"global prev. sample", "global next sample", "global random sample"};
     if (m_controller == nullptr || direction < CPrevNextHandler::kPrevious || direction > CPrevNextHandler::kRandom)
         return;
+    m_failures.clear();
     uint8_t* before = m_undo != nullptr ? m_undo->beginAllSamplesUndo() : nullptr;
     for (int32_t pad = 0; pad < kMaxPadCount; ++pad) {
         for (int32_t layer = 0; layer < kLayers; ++layer) {
@@ -259,6 +276,9 @@ void CGlobalPrevNextHandler::stepAll(int32_t direction) {
             const int32_t result = handler->step(direction, true);
             if (result != CPrevNextHandler::kSkipped)
                 m_controller->setPadLayerIndicator(pad, layer, result == CPrevNextHandler::kLoaded);
+            if (!handler->getFailure().empty())
+                m_failures.push_back("pad " + std::to_string(pad + 1) + ", sample " + (layer == 0 ? "A" : "B") + ": " +
+                                     handler->getFailure());
         }
     }
     // One step for the whole operation, also when no layer changed.

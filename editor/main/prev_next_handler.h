@@ -47,6 +47,9 @@ public:
     // A global step on an excluded handler, or a layer without sample, is skipped; kFailed when
     // nothing could be loaded or the file loaded is the one the layer had.
     int32_t step(int32_t direction, bool global);
+    // Why the last step loaded nothing ("file" cannot be loaded, and the reason), for the person;
+    // empty after a step that loaded a file or had nothing to tell. A tile's own buttons show it.
+    const std::string& getFailure() const { return m_failure; }
     // Brings the folder listing and the positions up to date for the file at path ('/' paths).
     void listFolder(const char* path);
 
@@ -72,6 +75,7 @@ private:
     int32_t m_layer;
     std::string m_folder;
     std::string m_currentFileName;
+    std::string m_failure;
     std::vector<std::string> m_files;
     int32_t m_index = 0;
     int32_t m_lastIndex = 0;
@@ -118,8 +122,12 @@ public:
     void valueChanged(Tovik::CView* control) override;
     // The same operation by direction (CPrevNextHandler::Direction).
     void stepAll(int32_t direction);
+    // What the last operation could not load, one text per layer (pad and layer first); the
+    // buttons show them together.
+    const std::vector<std::string>& getFailures() const { return m_failures; }
 
 private:
+    std::vector<std::string> m_failures;
     Tovik::CDrumPadController* m_controller;
     std::array<CPrevNextHandler*, kMaxPadCount * kLayers> m_handlers{};
     IAllSamplesUndo* m_undo = nullptr;

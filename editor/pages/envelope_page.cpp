@@ -3,6 +3,7 @@
 
 #include "editor/main/drum_pad_controller.h"
 #include "editor/main/shared_bitmaps.h"
+#include "editor/main/tambra_pad_link.h"
 #include "editor/pages/envelope_display_container.h"
 #include "editor/pages/envelope_preset_browser.h"
 #include "editor/pages/envelope_preset_file.h"
@@ -201,9 +202,10 @@ void CEnvelopePage::padChanged(int) {
 
 void CEnvelopePage::parameterChanged(Nubra::ParameterProperty* property) {
     if (property != nullptr && property == m_modeProperty) {
-        // The hosted instrument's frozen state is not published to the editor, so the mode
-        // alone decides.
-        m_overlay = property->getValueBool();
+        // A frozen hosted instrument plays its render through the pad's own envelopes, so they
+        // apply again; the freeze notice brings a change of the flag here.
+        IEditorDataInterface* data = m_controller != nullptr ? m_controller->getEditorData() : nullptr;
+        m_overlay = property->getValueBool() && !CInstrumentTambraPadLink(data, m_currentPad).isTambraFrozen();
         if (m_container != nullptr)
             m_container->setPlayPositionFrozen(m_overlay);
         setDirty(true);

@@ -298,7 +298,7 @@ void CFXImpulse::refreshEditor(bool failed) {
     view->setImpulse(channels, frames);
     view->setImpulseName(processor->getImpulseName());
     if (failed || processor->hasError()) {
-        view->showImpulseLoadError();
+        view->showImpulseLoadError(failed ? processor->getLoadFailure() : nullptr);
     }
 }
 

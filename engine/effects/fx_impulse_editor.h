@@ -27,8 +27,9 @@ public:
     // The impulse as loaded (44.1 kHz, before shaping), for drawing.
     virtual void setImpulse(const float* const* channels, int32_t frames) = 0;
     virtual void setImpulseName(const char* name) = 0;
-    // The modal message "Error while loading impulse-data".
-    virtual void showImpulseLoadError() = 0;
+    // The modal message "Error while loading impulse-data", with the reason below it when known
+    // (reason may be null).
+    virtual void showImpulseLoadError(const char* reason) = 0;
 
 protected:
     ~IFXImpulseEditorView() = default;

@@ -52,6 +52,7 @@ bool keepChunk(std::vector<ImpulseFileChunk>& chunks, const uint8_t* header, con
 
 void CImpulseFileReader::reset() {
     chunks.clear();
+    errorText = nullptr;
     rate = -1.0f;
     frames = 0;
     channelCount = 0;
@@ -62,6 +63,7 @@ bool CImpulseFileReader::read(const char* path) {
     reset();
     std::vector<uint8_t> bytes;
     if (path == nullptr || Core::readRegularFile(path, kMaxFileBytes, bytes).refusal != Core::FileRefusal::kNone) {
+        errorText = kErrorUnreadable;
         return false;
     }
     return parse(bytes.data(), bytes.size());
@@ -70,7 +72,9 @@ bool CImpulseFileReader::read(const char* path) {
 bool CImpulseFileReader::parse(const uint8_t* data, size_t size) {
     reset();
     if (data == nullptr || !parseChunks(data, size)) {
+        const char* reason = errorText != nullptr ? errorText : kErrorFormat;
         reset();
+        errorText = reason;
         return false;
     }
     return true;
@@ -89,16 +93,23 @@ bool CImpulseFileReader::accept(int32_t channels, Encoding sampleEncoding, int32
                                 int32_t bytesPerFrame, float sampleRate, const uint8_t* samples,
                                 size_t sampleBytesAvailable, uint64_t declaredFrames, bool isBigEndian,
                                 bool rightFromAnyExtraChannel) {
-    if (channels <= 0 || bytesPerSample <= 0 || bytesPerFrame <= 0 ||
+    if (channels <= 0) {
+        errorText = SampleLimits::kErrorNoChannels;
+        return false;
+    }
+    if (bytesPerSample <= 0 || bytesPerFrame <= 0 ||
         static_cast<int64_t>(bytesPerFrame) < static_cast<int64_t>(channels) * bytesPerSample) {
+        errorText = SampleLimits::kErrorBlockAlignment;
         return false;
     }
     if (!(sampleRate >= kMinRate && sampleRate <= kMaxRate)) {
+        errorText = SampleLimits::kErrorSampleRate;
         return false;
     }
     const uint64_t available = sampleBytesAvailable / static_cast<uint64_t>(bytesPerFrame);
     const uint64_t count = declaredFrames < available ? declaredFrames : available;
     if (static_cast<double>(count) > kMaxSeconds * sampleRate) {
+        errorText = kErrorTooLong;
         return false;
     }
     rate = sampleRate;
@@ -199,6 +210,7 @@ bool CWAVReader::parseChunks(const uint8_t* data, size_t size) {
             break; // a body that is not in the file whole ends the list
         }
         if (!keepChunk(chunks, header, data + position, static_cast<size_t>(bodySize))) {
+            errorText = kErrorNoMemory;
             return false;
         }
         position += static_cast<size_t>(bodySize);
@@ -209,6 +221,7 @@ bool CWAVReader::parseChunks(const uint8_t* data, size_t size) {
     const ImpulseFileChunk* format = findChunk("fmt ");
     const ImpulseFileChunk* samples = findChunk("data");
     if (format == nullptr || samples == nullptr || format->body.size() < 16) {
+        errorText = kErrorNoSound;
         return false;
     }
     const uint8_t* f = format->body.data();
@@ -225,6 +238,7 @@ bool CWAVReader::parseChunks(const uint8_t* data, size_t size) {
         tag = le16(f + 24);
     }
     if (channels <= 0 || blockAlign <= 0) {
+        errorText = channels <= 0 ? SampleLimits::kErrorNoChannels : SampleLimits::kErrorBlockAlignment;
         return false;
     }
     // Samples sit in containers of blockAlign / channels bytes (24 bits may come in 4).
@@ -233,6 +247,7 @@ bool CWAVReader::parseChunks(const uint8_t* data, size_t size) {
     if (tag == kFormatFloat && bits == 32) {
         sampleEncoding = Encoding::float32;
     } else if (tag != kFormatPCM) {
+        errorText = SampleLimits::kErrorCompressed;
         return false;
     } else if (bits == 8) {
         sampleEncoding = Encoding::unsigned8;
@@ -244,11 +259,13 @@ bool CWAVReader::parseChunks(const uint8_t* data, size_t size) {
         // Left-justified in a 32-bit container, as WAV stores wider containers.
         sampleEncoding = Encoding::signed32;
     } else {
+        errorText = kErrorSampleSize;
         return false;
     }
     const int32_t bytesPerSample =
         sampleEncoding == Encoding::signed32 || sampleEncoding == Encoding::float32 ? 4 : (bits + 7) / 8;
     if (container != bytesPerSample) {
+        errorText = SampleLimits::kErrorBlockAlignment;
         return false;
     }
     const uint64_t declared = samples->body.size() / static_cast<uint64_t>(blockAlign);
@@ -279,6 +296,7 @@ bool CAIFFReader::parseChunks(const uint8_t* data, size_t size) {
                 break; // a body that is not in the file whole ends the list
             }
             if (!keepChunk(chunks, header, data + position, bodySize)) {
+                errorText = kErrorNoMemory;
                 return false;
             }
             position += bodySize;
@@ -294,6 +312,7 @@ bool CAIFFReader::parseChunks(const uint8_t* data, size_t size) {
     const ImpulseFileChunk* common = findChunk("COMM");
     const ImpulseFileChunk* sound = findChunk("SSND");
     if (common == nullptr || sound == nullptr || common->body.size() < 18 || sound->body.size() < 8) {
+        errorText = kErrorNoSound;
         return false;
     }
     const uint8_t* c = common->body.data();
@@ -305,6 +324,7 @@ bool CAIFFReader::parseChunks(const uint8_t* data, size_t size) {
     int32_t bytesPerSample;
     if (aifc) {
         if (common->body.size() < 22 || std::memcmp(c + 18, "fl32", 4) != 0) {
+            errorText = common->body.size() < 22 ? kErrorFormat : SampleLimits::kErrorCompressed;
             return false;
         }
         sampleEncoding = Encoding::float32;
@@ -322,9 +342,11 @@ bool CAIFFReader::parseChunks(const uint8_t* data, size_t size) {
         sampleEncoding = Encoding::signed32;
         bytesPerSample = 4;
     } else {
+        errorText = kErrorSampleSize;
         return false;
     }
     if (channels <= 0) {
+        errorText = SampleLimits::kErrorNoChannels;
         return false;
     }
     const uint64_t offset = be32(sound->body.data());

@@ -30,7 +30,8 @@ public:
 
     virtual ~CImpulseFileReader() = default;
 
-    // False for a missing or unreadable file or one this reader refuses.
+    // False for a missing or unreadable file or one this reader refuses; getErrorText() then
+    // says why.
     bool read(const char* path);
     // How long the impulse in a WAV or AIFF file lasts, by the frame count and rate read() would
     // find, from the file's headers alone (no sample is read), so that a file far longer than an
@@ -38,6 +39,17 @@ public:
     static bool measureSeconds(const char* path, double& seconds);
     // The same, over bytes in memory.
     bool parse(const uint8_t* data, size_t size);
+    // The reason of the last failed read; null after a read that succeeded.
+    const char* getErrorText() const { return errorText; }
+
+    static constexpr const char* kErrorUnreadable = "The file cannot be opened";
+    static constexpr const char* kErrorFormat = "Format is not supported";
+    static constexpr const char* kErrorNoSound = "The file holds no format or no sound chunk";
+    static constexpr const char* kErrorSampleSize = "The sample size is not one the impulse reader decodes";
+    static constexpr const char* kErrorTooLong = "The impulse is longer than 60 s";
+    static constexpr const char* kErrorNoMemory = "There is not enough memory for the impulse";
+    static constexpr const char* kErrorNotAnImpulse = "The file is not a WAV or AIFF file";
+    static constexpr const char* kErrorNoFrames = "The file holds no frames at the effect's 44.1 kHz";
     // -1 until a file was read.
     float getSampleRate() const { return rate; }
     int32_t getFrameCount() const { return frames; }
@@ -52,12 +64,13 @@ protected:
 
     virtual bool parseChunks(const uint8_t* data, size_t size) = 0;
     const ImpulseFileChunk* findChunk(const char* id) const;
-    // Checks the format and frame count a reader found and keeps them.
+    // Checks the format and frame count a reader found and keeps them; false with the reason set.
     bool accept(int32_t channels, Encoding encoding, int32_t sampleBytes, int32_t frameBytes, float sampleRate,
                 const uint8_t* samples, size_t sampleBytesAvailable, uint64_t declaredFrames, bool bigEndian,
                 bool rightFromAnyExtraChannel);
 
     std::vector<ImpulseFileChunk> chunks;
+    const char* errorText = nullptr;
 
 private:
     void reset();

@@ -87,9 +87,10 @@ public:
     // User-interface thread: copies frames frames of both channels (44.1 kHz) as the stored
     // impulse and renders it; false when the copy cannot be allocated (nothing changes then).
     bool setImpulse(const float* const channels[2], int32_t frames);
-    // Reads a .wav, .aif or .aiff file and makes it the impulse; true when it did. A file that
-    // cannot be read changes nothing.
+    // Reads a .wav, .aif, .aiff or .aifc file and makes it the impulse; true when it did. A file
+    // that cannot be read changes nothing; getLoadFailure() then says why (null after a load).
     bool loadImpulseFile(const char* path);
+    const char* getLoadFailure() const { return loadFailure; }
     // The compressed impulse record of the current impulse and parameter values; null and 0 when
     // it cannot be made. The data stays valid until the next build.
     void buildRecord(const uint8_t** data, int32_t* size);
@@ -182,5 +183,7 @@ private:
     CRbjBiquad midFilter;
     CRbjBiquad highFilter;
     std::atomic<bool> error{false};
+    // The reason of the last failed file load (user-interface thread).
+    const char* loadFailure = nullptr;
     std::atomic<bool> clearRequested{false};
 };

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The impulse processor's two ways to a new impulse: a WAV or AIFF file converted to 44.1 kHz,
 // and the stored impulse record of a saved state; and the record it saves.
+#include "content/samples/sample_file_kind.h"
 #include "engine/effects/impulse_file_readers.h"
 #include "engine/effects/impulse_parameters.h"
 #include "engine/effects/impulse_processor.h"
@@ -61,20 +62,23 @@ void CImpulseProcessor::installFallback() {
 }
 
 bool CImpulseProcessor::loadImpulseFile(const char* path) {
+    loadFailure = CImpulseFileReader::kErrorUnreadable;
     if (path == nullptr) {
         return false;
     }
-    const std::string extension = getFileExtension(path);
+    const SampleFileKind kind = sampleFileKind(getFileExtension(path), false);
     std::unique_ptr<CImpulseFileReader> reader;
-    if (extension == ".wav") {
+    if (kind == SampleFileKind::kWav) {
         reader = std::make_unique<CWAVReader>();
-    } else if (extension == ".aif" || extension == ".aiff") {
+    } else if (kind == SampleFileKind::kAiff) {
         reader = std::make_unique<CAIFFReader>();
     } else {
+        loadFailure = CImpulseFileReader::kErrorNotAnImpulse;
         return false;
     }
     std::vector<float> source[2];
     if (!reader->read(path) || !reader->getSamples(source[0], source[1])) {
+        loadFailure = reader->getErrorText() != nullptr ? reader->getErrorText() : CImpulseFileReader::kErrorNoMemory;
         return false;
     }
     const double r = static_cast<double>(static_cast<int32_t>(reader->getSampleRate()));
@@ -85,6 +89,7 @@ bool CImpulseProcessor::loadImpulseFile(const char* path) {
         // A file with no frames at 44.1 kHz (none at all, or too few at a high rate) is no
         // impulse: the effect passes its input through and the load says it failed.
         installFallback();
+        loadFailure = CImpulseFileReader::kErrorNoFrames;
         return false;
     }
     float* converted[2] = {ipp::malloc32fZeroed(n + 2), ipp::malloc32fZeroed(n + 2)};
@@ -92,6 +97,7 @@ bool CImpulseProcessor::loadImpulseFile(const char* path) {
         ipp::free(converted[0]);
         ipp::free(converted[1]);
         installFallback();
+        loadFailure = CImpulseFileReader::kErrorNoMemory;
         return false;
     }
     for (int32_t c = 0; c < 2; ++c) {
@@ -110,9 +116,11 @@ bool CImpulseProcessor::loadImpulseFile(const char* path) {
     replaceImpulse(converted[0], converted[1], n);
     if (error) {
         installFallback();
+        loadFailure = CImpulseFileReader::kErrorNoMemory;
         return false;
     }
     setPathAndName(path);
+    loadFailure = nullptr;
     return true;
 }
 

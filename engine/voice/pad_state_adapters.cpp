@@ -49,7 +49,8 @@ void CVoiceHandlerStateAdapter::notifyOwner(const char* text) {
         owner->reportMessage(&m_pad, text);
 }
 
-void CVoiceHandlerStateAdapter::reportMissingSample(int layer, const std::string& path) {
+void CVoiceHandlerStateAdapter::reportMissingSample(int layer, const std::string& path, const std::string& reason) {
+    m_handler.setMissingReason(layer, reason);
     const std::string text = "@MISSING_SAMPLE PAD:" + std::to_string(m_pad.getPadIndex()) +
                              " SLOT:" + std::to_string(layer) + " FILEPATH:" + path;
     notifyOwner(text.c_str());

@@ -54,7 +54,7 @@ public:
     int32_t getOwnerExpId() override;
     void setOwnerExpId(int32_t value) override;
     void notifyOwner(const char* text) override;
-    void reportMissingSample(int layer, const std::string& path) override;
+    void reportMissingSample(int layer, const std::string& path, const std::string& reason) override;
     void notifyPresetChange(int32_t code) override;
     bool saveSamplesInProject() override;
     void resetVoices() override;

@@ -110,11 +110,16 @@ void writeSampleRecord(CSettingsGroupStore& handlerGroup, int layer, const Layer
     group->setString(kPath, source.sample->getPath().c_str());
 }
 
-ISample* restoreEmbeddedSample(const CSettingStore& group) {
+ISample* restoreEmbeddedSample(const CSettingStore& group, std::string* failure) {
     SampleStateValues state = readSampleState(group, true);
     state.frames = static_cast<int32_t>(std::clamp<int64_t>(state.frames, 0, storedFrameCapacity(state)));
     auto* sample = new CWavSample(nullptr);
-    sample->restoreState(state);
+    if (!sample->restoreState(state)) {
+        if (failure != nullptr)
+            *failure = sample->getErrorText();
+        sample->release();
+        return nullptr;
+    }
     return sample;
 }
 
@@ -122,8 +127,14 @@ PreparedLayer prepareLayerSample(const CSettingsGroupStore& handlerGroup, int la
     layer = validLayer(layer);
     PreparedLayer prepared;
     if (const CSettingsGroupStore* embedded = handlerGroup.findGroup(SampleRecord::kEmbeddedGroup[layer])) {
+        prepared.sample = restoreEmbeddedSample(*embedded, &prepared.failure);
+        if (prepared.sample == nullptr) {
+            // Damaged data plays nothing; its path is kept as a sample that did not load.
+            const char* path = embedded->getString(kPath);
+            prepared.storedPath = path != nullptr ? path : "";
+            return prepared;
+        }
         prepared.action = PreparedLayer::Action::kApply;
-        prepared.sample = restoreEmbeddedSample(*embedded);
         // It plays from the embedded data, but its source is gone: keep embedding it on save.
         const std::string& path = prepared.sample->getPath();
         prepared.missing = (path.empty() || path[0] != '#') && !Core::fileExists(path.c_str());
@@ -140,9 +151,10 @@ PreparedLayer prepareLayerSample(const CSettingsGroupStore& handlerGroup, int la
         prepared.action = PreparedLayer::Action::kInitSaw;
         return prepared;
     }
-    if (ISample* sample = store->loadSample(path, -1, -1)) {
+    if (ISample* sample = store->loadSample(path, -1, -1, &prepared.failure)) {
         prepared.action = PreparedLayer::Action::kApply;
         prepared.sample = sample;
+        prepared.failure.clear();
         return prepared;
     }
     prepared.storedPath = path;
@@ -156,7 +168,7 @@ PreparedLayer::~PreparedLayer() {
 
 PreparedLayer::PreparedLayer(PreparedLayer&& other) noexcept
     : action(other.action), sample(std::exchange(other.sample, nullptr)), storedPath(std::move(other.storedPath)),
-      missing(other.missing) {}
+      missing(other.missing), failure(std::move(other.failure)) {}
 
 PreparedLayer& PreparedLayer::operator=(PreparedLayer&& other) noexcept {
     if (this != &other) {
@@ -166,6 +178,7 @@ PreparedLayer& PreparedLayer::operator=(PreparedLayer&& other) noexcept {
         sample = std::exchange(other.sample, nullptr);
         storedPath = std::move(other.storedPath);
         missing = other.missing;
+        failure = std::move(other.failure);
     }
     return *this;
 }

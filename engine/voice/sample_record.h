@@ -54,12 +54,15 @@ struct PreparedLayer {
     ISample* sample = nullptr;
     std::string storedPath;
     bool missing = false;
+    std::string failure; // why the stored sample did not load, when it did not
 };
 
 // Decodes the layer's record from the voice-handler group: an embedded sample is restored (its
 // frames bounded by the data the record really holds) and marked missing when its source file is
-// gone; a reference is loaded through the store. Runs without the audio lock: it may read files.
+// gone; a reference is loaded through the store. A sample that does not load leaves its path
+// stored and the reason in failure. Runs without the audio lock: it may read files.
 PreparedLayer prepareLayerSample(const CSettingsGroupStore& handlerGroup, int layer, CSampleStore* store);
 
-// The embedded record's sample; never null. Its frame count is cut to what the stored data holds.
-ISample* restoreEmbeddedSample(const CSettingStore& group);
+// The embedded record's sample, its frame count cut to what the stored data holds; null, with the
+// reason in failure when given, for data the sample readers would refuse in a file.
+ISample* restoreEmbeddedSample(const CSettingStore& group, std::string* failure = nullptr);

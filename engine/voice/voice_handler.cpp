@@ -536,18 +536,31 @@ void CVoiceHandler::setSample(int layer, ISample* sample) {
         applyLayerSample(layer, sample);
     m_layers[layer].missing = false;
     m_layers[layer].path.clear();
+    m_layers[layer].reason.clear();
 }
 
 void CVoiceHandler::setLayerMissing(int layer, const char* path) {
     Core::CScopedLock guard(m_lock);
     m_layers[validLayer(layer)].missing = true;
     m_layers[validLayer(layer)].path = path ? path : "";
+    m_layers[validLayer(layer)].reason.clear();
 }
 
 std::string CVoiceHandler::getMissingPath(int layer) const {
     Core::CScopedLock guard(m_lock);
     const LayerRecord& record = m_layers[validLayer(layer)];
     return record.missing ? record.path : std::string();
+}
+
+void CVoiceHandler::setMissingReason(int layer, const std::string& reason) {
+    Core::CScopedLock guard(m_lock);
+    m_layers[validLayer(layer)].reason = reason;
+}
+
+std::string CVoiceHandler::getMissingReason(int layer) const {
+    Core::CScopedLock guard(m_lock);
+    const LayerRecord& record = m_layers[validLayer(layer)];
+    return record.missing ? record.reason : std::string();
 }
 
 bool CVoiceHandler::replaceMissingSample(int layer, const std::string& missingPath, ISample* sample) {
@@ -563,6 +576,7 @@ bool CVoiceHandler::replaceMissingSample(int layer, const std::string& missingPa
     m_loading.store(wasLoading);
     record.missing = false;
     record.path.clear();
+    record.reason.clear();
     return true;
 }
 

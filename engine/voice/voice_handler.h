@@ -168,6 +168,10 @@ public:
     bool isLayerMissing(int layer) const { return m_layers[validLayer(layer)].missing; }
     // The path a layer's stored sample was not found at; empty while the layer is not missing one.
     std::string getMissingPath(int layer) const;
+    // Why the missing sample did not load (the store's or its reader's reason); empty while the
+    // layer is not missing one or the reason is not known.
+    void setMissingReason(int layer, const std::string& reason);
+    std::string getMissingReason(int layer) const;
     // Puts a found file's sample into a layer that still misses missingPath, keeping the layer's
     // stored markers; false, and nothing changed, when it no longer misses that path.
     bool replaceMissingSample(int layer, const std::string& missingPath, ISample* sample);
@@ -295,6 +299,7 @@ private:
     };
     struct LayerRecord {
         std::string path;
+        std::string reason;
         bool missing = false;
     };
     struct ParameterSlot {

@@ -222,7 +222,7 @@ void CVoiceHandlerState::readState(CSettingsGroupStore& group) {
         }
         for (int layer = 0; layer < 2; ++layer) {
             if (layers[layer].action == PreparedLayer::Action::kRelease)
-                recordReleasedLayer(layer, layers[layer].storedPath);
+                recordReleasedLayer(layer, layers[layer].storedPath, layers[layer].failure);
             releaseSample(previous[layer]);
         }
     }
@@ -267,16 +267,16 @@ void CVoiceHandlerState::readSampleInfo(const CSettingsGroupStore& group, int la
         applyPreparedLayer(layer, prepared, initSaw);
     }
     if (prepared.action == PreparedLayer::Action::kRelease)
-        recordReleasedLayer(layer, prepared.storedPath);
+        recordReleasedLayer(layer, prepared.storedPath, prepared.failure);
     releaseSample(previous);
     releaseSample(initSaw);
 }
 
-void CVoiceHandlerState::recordReleasedLayer(int layer, const std::string& storedPath) {
+void CVoiceHandlerState::recordReleasedLayer(int layer, const std::string& storedPath, const std::string& failure) {
     m_handler.setLayerRecord(layer, storedPath, false);
     // A kept path is a file that did not load.
     if (!storedPath.empty())
-        m_handler.reportMissingSample(layer, storedPath);
+        m_handler.reportMissingSample(layer, storedPath, failure);
 }
 
 void CVoiceHandlerState::applyPreparedLayer(int layer, PreparedLayer& prepared, ISample* initSaw) {

@@ -61,7 +61,7 @@ private:
     // audio lock held
     void applyPreparedLayer(int layer, PreparedLayer& prepared, ISample* initSaw);
     // After the lock: an emptied layer keeps the path it could not load, and the owner hears of it.
-    void recordReleasedLayer(int layer, const std::string& storedPath);
+    void recordReleasedLayer(int layer, const std::string& storedPath, const std::string& failure);
     void applyTranceGate(const CSettingStore* group);
     // Recomputes the gate's timing under the audio lock.
     void retimeTranceGate();

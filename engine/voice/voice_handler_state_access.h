@@ -68,8 +68,9 @@ public:
     virtual bool isLayerMissing(int layer) = 0;
     virtual void setLayerRecord(int layer, const std::string& storedPath, bool missing) = 0;
     // Tells the owner that a stored sample file could not be loaded into the layer, so that the
-    // editor can list it and offer to locate it.
-    virtual void reportMissingSample(int layer, const std::string& path) = 0;
+    // editor can list it and offer to locate it; reason says why, when known, and stays with the
+    // layer's mark.
+    virtual void reportMissingSample(int layer, const std::string& path, const std::string& reason) = 0;
     // Puts the sample into every voice of the layer (the caller holds the audio lock and keeps its
     // own reference); the loading mark keeps the layer's marker, loop and scratch values.
     virtual void applyLayerSample(int layer, ISample* sample) = 0;

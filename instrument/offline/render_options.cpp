@@ -85,7 +85,8 @@ std::string impulseRefusal(const std::string& path) {
         return "an impulse is a WAV or AIFF file named .wav, .aif or .aiff";
     }
     if (!reader->read(path.c_str())) {
-        return "it is not a WAV or AIFF file of at most 60 s the convolution reads";
+        const char* reason = reader->getErrorText();
+        return reason != nullptr ? reason : "it is not a WAV or AIFF file of at most 60 s the convolution reads";
     }
     const double step = static_cast<double>(reader->getSampleRate()) / CImpulseProcessor::kSampleRate;
     if (reader->getFrameCount() / step < 1.0) {

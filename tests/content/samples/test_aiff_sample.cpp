@@ -39,6 +39,7 @@ struct PcmCase {
     bool littleEndian;
     std::vector<int64_t> values; // interleaved; float bit patterns when divisor is 0
     double divisor;
+    int rightIndex = 1; // which value of a frame the second channel gets (a mono file: the first)
 };
 
 int64_t floatBits(float f) {
@@ -59,6 +60,14 @@ const PcmCase kPcmCases[] = {
     {"sowt 24-bit", "sowt", 2, 24, 3, true, {0x123456, -0x123456, 1, -1}, 8388608.0},
     {"sowt 32-bit integer", "sowt", 2, 32, 4, true, {1 << 30, -(1 << 30), 7, -7}, 2147483648.0},
     {"fl32", "fl32", 2, 32, 4, false, {floatBits(0.5f), floatBits(-0.25f), floatBits(2.0f), floatBits(-1.0f)}, 0.0},
+    // More than two channels: the first on both sides, at 20 and 24 bits the first two.
+    {"3-channel 8-bit", nullptr, 3, 8, 1, false, {10, 20, 30, -40, -50, -60}, 128.0, 0},
+    {"4-channel 16-bit", nullptr, 4, 16, 2, false, {100, 200, 300, 400, -1, -2, -3, -4}, 32767.0, 0},
+    {"6-channel 20-bit", nullptr, 6, 20, 3, false, {16, 32, 48, 64, 80, 96}, 8388608.0, 1},
+    {"4-channel 24-bit", nullptr, 4, 24, 3, false, {1, 2, 3, 4, -1, -2, -3, -4}, 8388608.0, 1},
+    {"8-channel 32-bit integer", nullptr, 8, 32, 4, false, {1 << 20, 2, 3, 4, 5, 6, 7, 8}, 2147483648.0, 0},
+    {"4-channel sowt 16-bit", "sowt", 4, 16, 2, true, {1, 2, 3, 4, -1, -2, -3, -4}, 32767.0, 0},
+    {"6-channel fl32", "fl32", 6, 32, 4, false, {floatBits(0.5f), floatBits(-0.5f), 0, 0, 0, 0}, 0.0, 0},
 };
 
 Bytes encode(const PcmCase& c) {
@@ -94,7 +103,7 @@ TEST(AIFFSample, DecodesEveryPcmLayout) {
         for (int f = 0; f < frames; ++f) {
             const int64_t* frame = &c.values[static_cast<size_t>(f * c.channels)];
             EXPECT_EQ(data[0][f], expected(c, frame[0])) << "frame " << f;
-            EXPECT_EQ(data[1][f], expected(c, frame[c.channels == 2 ? 1 : 0])) << "frame " << f;
+            EXPECT_EQ(data[1][f], expected(c, frame[c.channels == 1 ? 0 : c.rightIndex])) << "frame " << f;
         }
     }
 }
@@ -144,8 +153,6 @@ TEST(AIFFSample, FramesAreBoundedByTheSoundData) {
 
 TEST(AIFFSample, RefusesDamagedFiles) {
     const Bytes data(8, 0);
-    Bytes truncated = TestFiles::aiff(2, 2, 16, data);
-    truncated.resize(truncated.size() - 3);
     Bytes shortComm;
     TestFiles::putTag(shortComm, "FORM");
     TestFiles::putBE(shortComm, 4 + 8 + 10, 4);
@@ -159,8 +166,6 @@ TEST(AIFFSample, RefusesDamagedFiles) {
     TestFiles::putBE(noSsnd, 4 + 8 + 18, 4);
     TestFiles::putTag(noSsnd, "AIFF");
     TestFiles::append(noSsnd, TestFiles::chunk("COMM", TestFiles::commBody(2, 2, 16, 44100, nullptr), true));
-    Bytes lyingChunk = TestFiles::aiff(2, 2, 16, data);
-    lyingChunk[12 + 26 + 4] = 0x7F; // "SSND" size near 2 GB
 
     struct Case {
         const char* name;
@@ -175,8 +180,6 @@ TEST(AIFFSample, RefusesDamagedFiles) {
         {"COMM shorter than 18", shortComm},
         {"AIFF-C COMM without its type", shortAifcComm},
         {"no SSND", noSsnd},
-        {"truncated SSND", truncated},
-        {"SSND size beyond the file", lyingChunk},
         {"no channels", TestFiles::aiff(0, 2, 16, data)},
         {"negative channel count", TestFiles::aiff(-2, 2, 16, data)},
     };
@@ -237,8 +240,8 @@ TEST(AIFFSample, RefusesFormatsItCannotPlay) {
         {"7 bits per sample", patchedAiff({{kBitsAt, {0, 7}}}), CAIFFSample::kErrorSampleSize},
         {"12 bits per sample", patchedAiff({{kBitsAt, {0, 12}}}), CAIFFSample::kErrorSampleSize},
         {"64 bits per sample", patchedAiff({{kBitsAt, {0, 64}}}), CAIFFSample::kErrorSampleSize},
-        {"3 channels", patchedAiff({{kChannelsAt, {0, 3}}}), SampleLimits::kErrorChannels},
-        {"32767 channels", patchedAiff({{kChannelsAt, {0x7F, 0xFF}}}), SampleLimits::kErrorChannels},
+        {"65535 channels (a negative count)", patchedAiff({{kChannelsAt, {0xFF, 0xFF}}}),
+         SampleLimits::kErrorNoChannels},
         {"no channels", patchedAiff({{kChannelsAt, {0, 0}}}), SampleLimits::kErrorNoChannels},
         {"IMA ADPCM", TestFiles::aiff(2, 2, 16, data, "ima4"), SampleLimits::kErrorCompressed},
         {"16-bit fl32", TestFiles::aiff(2, 2, 16, data, "fl32"), CAIFFSample::kErrorSampleSize},
@@ -290,12 +293,107 @@ TEST(AIFFSample, RefusesFloatValuesThatAreNoSound) {
     }
 }
 
+// A file that ends inside a chunk keeps what is there, its missing bytes zero: the frames it
+// holds load, and a last frame cut short keeps the bytes it has.
+TEST(AIFFSample, LoadsWhatATruncatedFileHolds) {
+    const Bytes values = {0x7F, 0xFF, 0x80, 0x00, 0x40, 0x00, 0xC0, 0x00, 0x12, 0x34, 0x56, 0x78};
+    const Bytes whole = TestFiles::aiff(2, 3, 16, values);
+    const size_t dataStart = whole.size() - values.size();
+    // "SSND" ahead of "COMM", so that the file can end inside the format chunk.
+    Bytes soundFirst;
+    TestFiles::putTag(soundFirst, "FORM");
+    TestFiles::putBE(soundFirst, 4 + 8 + 20 + 8 + 18, 4);
+    TestFiles::putTag(soundFirst, "AIFF");
+    TestFiles::append(soundFirst,
+                      TestFiles::chunk("SSND", TestFiles::ssndBody(Bytes(values.begin(), values.begin() + 12)), true));
+    TestFiles::append(soundFirst, TestFiles::chunk("COMM", TestFiles::commBody(2, 3, 16, 44100, nullptr), true));
+    Bytes lying = whole;
+    lying[12 + 26 + 4] = 0x7F; // "SSND" size near 2 GB
+    Bytes annotated = whole;
+    TestFiles::append(annotated, TestFiles::chunk("ANNO", Bytes(40, 'a'), true));
+    annotated.resize(annotated.size() - 30);
+    annotated[7] = static_cast<uint8_t>(annotated.size() - 8 + 30);
+
+    struct Case {
+        const char* name;
+        Bytes image;
+        int frames;
+        std::vector<float> left, right;
+        const char* error; // null: it loads
+    };
+    const float half = static_cast<float>(16384 / 32767.0);
+    const Case cases[] = {
+        {"cut after two whole frames",
+         Bytes(whole.begin(), whole.begin() + dataStart + 8),
+         2,
+         {1.0f, half},
+         {static_cast<float>(-32768 / 32767.0), -half},
+         nullptr},
+        {"cut inside the third frame's left value",
+         Bytes(whole.begin(), whole.begin() + dataStart + 9),
+         3,
+         {1.0f, half, static_cast<float>(0x1200 / 32767.0)},
+         {static_cast<float>(-32768 / 32767.0), -half, 0.0f},
+         nullptr},
+        {"cut inside the third frame's right value",
+         Bytes(whole.begin(), whole.begin() + dataStart + 11),
+         3,
+         {1.0f, half, static_cast<float>(0x1234 / 32767.0)},
+         {static_cast<float>(-32768 / 32767.0), -half, static_cast<float>(0x5600 / 32767.0)},
+         nullptr},
+        {"cut before the frames", Bytes(whole.begin(), whole.begin() + dataStart), 0, {}, {}, nullptr},
+        {"SSND size beyond the file",
+         lying,
+         3,
+         {1.0f, half, static_cast<float>(0x1234 / 32767.0)},
+         {static_cast<float>(-32768 / 32767.0), -half, static_cast<float>(0x5678 / 32767.0)},
+         nullptr},
+        {"cut inside a chunk after the sound",
+         annotated,
+         3,
+         {1.0f, half, static_cast<float>(0x1234 / 32767.0)},
+         {static_cast<float>(-32768 / 32767.0), -half, static_cast<float>(0x5678 / 32767.0)},
+         nullptr},
+        // The missing rate reads as zero, which no sample plays at.
+        {"COMM cut before its rate",
+         Bytes(soundFirst.begin(), soundFirst.end() - 10),
+         0,
+         {},
+         {},
+         SampleLimits::kErrorSampleRate},
+        {"COMM head only", Bytes(soundFirst.begin(), soundFirst.end() - 18), 0, {}, {}, SampleLimits::kErrorNoChannels},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool ok = false;
+        auto sample = load(c.image, ok);
+        if (c.error != nullptr) {
+            EXPECT_FALSE(ok);
+            EXPECT_STREQ(sample->getErrorText(), c.error);
+            continue;
+        }
+        ASSERT_TRUE(ok);
+        ASSERT_EQ(sample->getFrameCount(), c.frames);
+        for (int f = 0; f < c.frames; ++f) {
+            EXPECT_EQ(sample->getData()[0][f], c.left[static_cast<size_t>(f)]) << "frame " << f;
+            EXPECT_EQ(sample->getData()[1][f], c.right[static_cast<size_t>(f)]) << "frame " << f;
+        }
+    }
+}
+
 TEST(AIFFSample, EveryTruncationOfAValidFileIsSafe) {
-    const Bytes image = TestFiles::aiff(2, 3, 24, Bytes(18, 0x42), "sowt");
+    const Bytes values(18, 0x42);
+    const Bytes image = TestFiles::aiff(2, 3, 24, values, "sowt");
+    const size_t ssndBodyStart = image.size() - values.size() - 8;
     for (size_t cut = 0; cut < image.size(); ++cut) {
         bool ok = false;
         auto sample = load(Bytes(image.begin(), image.begin() + static_cast<std::ptrdiff_t>(cut)), ok);
-        EXPECT_FALSE(ok) << cut;
+        // Without the head of "SSND" there is no sound; from there on what is held loads.
+        EXPECT_EQ(ok, cut >= ssndBodyStart) << cut;
+        if (ok) {
+            const size_t held = cut > ssndBodyStart + 8 ? cut - ssndBodyStart - 8 : 0;
+            EXPECT_EQ(sample->getFrameCount(), static_cast<int32_t>((held + 5) / 6)) << cut;
+        }
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -54,6 +55,7 @@ struct PcmCase {
     double divisor;
     int rightIndex; // which value of a frame the second channel gets; -1: the first
     bool sharedMono;
+    int container = 0; // bytes per value in a frame when wider than bytesPerValue (value in its top bytes)
 };
 
 Bytes encode(const PcmCase& c) {
@@ -64,10 +66,14 @@ Bytes encode(const PcmCase& c) {
         if (c.format.bits == 8) {
             v += 128;
         }
+        // Left-justified in its container: the low bytes are zero.
+        for (int pad = c.bytesPerValue; pad < c.container; ++pad) {
+            data.push_back(0);
+        }
         TestFiles::putLE(data, static_cast<uint64_t>(v), c.bytesPerValue);
         // Padding up to the block alignment after the last value of a frame.
         if ((i + 1) % static_cast<size_t>(perFrame) == 0) {
-            for (int pad = perFrame * c.bytesPerValue; pad < c.format.blockAlign; ++pad) {
+            for (int pad = perFrame * std::max(c.bytesPerValue, c.container); pad < c.format.blockAlign; ++pad) {
                 data.push_back(0);
             }
         }
@@ -124,6 +130,48 @@ const PcmCase kPcmCases[] = {
      0.0,
      1,
      false},
+    // Fewer significant bits than the container holds: the value sits in its top bytes.
+    {"24-bit mono in 4-byte containers", {1, 1, 48000, 4, 24}, 3, {4194304, -4194304, 8388607}, 8388608.0, -1, true, 4},
+    {"24-bit stereo in 4-byte containers", {1, 2, 48000, 8, 24}, 3, {4194304, -4194304, 1, -1}, 8388608.0, 1, false, 4},
+    {"12-bit mono", {1, 1, 44100, 2, 12}, 2, {0x7FF0, -0x8000, 16}, 32767.0, -1, true},
+    {"12-bit stereo", {1, 2, 44100, 4, 12}, 2, {0x7FF0, -0x8000, 16, -16}, 32767.0, 1, false},
+    {"20-bit mono", {1, 1, 48000, 3, 20}, 3, {0x7FFFF0, -0x800000, 16}, 8388608.0, -1, true},
+    {"20-bit stereo", {0xFFFE, 2, 48000, 6, 20, 1}, 3, {0x7FFFF0, -0x800000, 16, -16}, 8388608.0, 1, false},
+    {"20-bit stereo in 4-byte containers",
+     {1, 2, 48000, 8, 20},
+     3,
+     {0x7FFFF0, -16, 32, -0x800000},
+     8388608.0,
+     1,
+     false,
+     4},
+    // More than two channels: the first on both sides, at 20 and 24 bits the first two.
+    {"3-channel 8-bit", {1, 3, 22050, 3, 8}, 1, {10, 20, 30, -40, -50, -60}, 128.0, -1, false},
+    {"4-channel 16-bit", {1, 4, 44100, 8, 16}, 2, {100, 200, 300, 400, -1, -2, -3, -4}, 32767.0, -1, false},
+    {"6-channel 24-bit", {1, 6, 48000, 18, 24}, 3, {1, 2, 3, 4, 5, 6, -1, -2, -3, -4, -5, -6}, 8388608.0, 1, false},
+    {"4-channel 24-bit in 4-byte containers",
+     {0xFFFE, 4, 48000, 16, 24, 1},
+     3,
+     {1, 2, 3, 4, -1, -2, -3, -4},
+     8388608.0,
+     1,
+     false,
+     4},
+    {"8-channel 32-bit integer",
+     {1, 8, 96000, 32, 32},
+     4,
+     {1 << 20, 2 << 20, 3, 4, 5, 6, 7, 8, -(1 << 20), -2, -3, -4, -5, -6, -7, -8},
+     2147483648.0,
+     -1,
+     false},
+    {"4-channel 32-bit float",
+     {3, 4, 44100, 16, 32},
+     4,
+     {floatBits(0.5f), floatBits(-0.5f), floatBits(0.25f), floatBits(-0.25f)},
+     0.0,
+     -1,
+     false},
+    {"6-channel extensible 16-bit", {0xFFFE, 6, 44100, 12, 16, 1}, 2, {1, 2, 3, 4, 5, 6}, 32767.0, -1, false},
 };
 
 TEST(WavSample, DecodesEveryPcmLayout) {
@@ -247,8 +295,8 @@ TEST(WavSample, RefusesFormatsItCannotPlay) {
     const Case cases[] = {
         {"0 bits per sample", patchedWav({{kBitsAt, 0, 2}}), CWavSample::kErrorSampleSize},
         {"7 bits per sample", patchedWav({{kBitsAt, 7, 2}}), CWavSample::kErrorSampleSize},
-        {"12 bits per sample", patchedWav({{kBitsAt, 12, 2}}), CWavSample::kErrorSampleSize},
-        {"20 bits per sample", patchedWav({{kBitsAt, 20, 2}, {kBlockAlignAt, 6, 2}}), CWavSample::kErrorSampleSize},
+        {"10 bits per sample", patchedWav({{kBitsAt, 10, 2}}), CWavSample::kErrorSampleSize},
+        {"18 bits per sample", patchedWav({{kBitsAt, 18, 2}, {kBlockAlignAt, 6, 2}}), CWavSample::kErrorSampleSize},
         {"64 bits per sample", patchedWav({{kBitsAt, 64, 2}, {kBlockAlignAt, 16, 2}}), CWavSample::kErrorSampleSize},
         {"64-bit float", patchedWav({{kTagAt, 3, 2}, {kBitsAt, 64, 2}, {kBlockAlignAt, 16, 2}}),
          CWavSample::kErrorSampleSize},
@@ -264,12 +312,15 @@ TEST(WavSample, RefusesFormatsItCannotPlay) {
         {"extensible MPEG layer 3", TestFiles::wav({0xFFFE, 2, 44100, 4, 16, 0x55}, Bytes(8, 0)),
          SampleLimits::kErrorCompressed},
         {"extensible without its sub-format", patchedWav({{kTagAt, 0xFFFE, 2}}), CWavSample::kErrorFormat},
-        {"3 channels", patchedWav({{kChannelsAt, 3, 2}, {kBlockAlignAt, 6, 2}}), SampleLimits::kErrorChannels},
-        {"4 channels at 16 bits", TestFiles::wav({1, 4, 44100, 8, 16}, Bytes(16, 0)), SampleLimits::kErrorChannels},
-        {"4 channels at 24 bits", TestFiles::wav({1, 4, 48000, 12, 24}, Bytes(24, 0)), SampleLimits::kErrorChannels},
-        {"65535 channels", patchedWav({{kChannelsAt, 65535, 2}}), SampleLimits::kErrorChannels},
-        {"packed data of 3 channels", TestFiles::wav({CWavSample::kPackedFormatTag, 3, 44100, 2, 16}, Bytes(16, 0)),
-         SampleLimits::kErrorChannels},
+        // A block alignment that does not give every channel the same container of room for
+        // its bits is a damaged header, whatever the channel count.
+        {"65535 channels in 4 bytes", patchedWav({{kChannelsAt, 65535, 2}}), SampleLimits::kErrorBlockAlignment},
+        {"3 channels in 4 bytes", patchedWav({{kChannelsAt, 3, 2}}), SampleLimits::kErrorBlockAlignment},
+        {"16-bit stereo in 5 bytes", patchedWav({{kBlockAlignAt, 5, 2}}), SampleLimits::kErrorBlockAlignment},
+        {"24-bit mono in 2 bytes", TestFiles::wav({1, 1, 48000, 2, 24}, Bytes(8, 0)),
+         SampleLimits::kErrorBlockAlignment},
+        {"16-bit stereo in 5-byte containers", patchedWav({{kBlockAlignAt, 10, 2}}),
+         SampleLimits::kErrorBlockAlignment},
         {"packed data at rate 0", TestFiles::wav({CWavSample::kPackedFormatTag, 2, 0, 2, 16}, Bytes(16, 0)),
          SampleLimits::kErrorSampleRate},
     };
@@ -378,15 +429,21 @@ const TestFiles::WavFormat kPackedFormat{CWavSample::kPackedFormatTag, 1, 44100,
 TEST(WavSample, UnpacksPackedData) {
     const std::vector<int16_t> left = {0, 32767, -32768, 5, 6, 7};
     const std::vector<int16_t> right = {1, 2, 3, -4, -5, -6};
-    Loaded loaded;
-    load(TestFiles::wav(kPackedFormat, packedBody(left, right, 6)), loaded);
-    ASSERT_TRUE(loaded.ok);
-    CWavSample& s = *loaded.sample;
-    ASSERT_EQ(s.getFrameCount(), 6);
-    ASSERT_NE(s.getData()[0], s.getData()[1]);
-    for (int i = 0; i < 6; ++i) {
-        EXPECT_EQ(s.getData()[0][i], static_cast<float>(left[i] / 32767.0));
-        EXPECT_EQ(s.getData()[1][i], static_cast<float>(right[i] / 32767.0));
+    // Packed data holds two channels whatever channel count the format names.
+    for (uint16_t channels : {1, 2, 3}) {
+        SCOPED_TRACE(channels);
+        TestFiles::WavFormat format = kPackedFormat;
+        format.channels = channels;
+        Loaded loaded;
+        load(TestFiles::wav(format, packedBody(left, right, 6)), loaded);
+        ASSERT_TRUE(loaded.ok);
+        CWavSample& s = *loaded.sample;
+        ASSERT_EQ(s.getFrameCount(), 6);
+        ASSERT_NE(s.getData()[0], s.getData()[1]);
+        for (int i = 0; i < 6; ++i) {
+            EXPECT_EQ(s.getData()[0][i], static_cast<float>(left[i] / 32767.0));
+            EXPECT_EQ(s.getData()[1][i], static_cast<float>(right[i] / 32767.0));
+        }
     }
 }
 
@@ -432,8 +489,8 @@ TEST(WavSample, RefusesDamagedFiles) {
          CWavSample::kErrorEndOfFile},
         {"fmt shorter than 16", TestFiles::riff({TestFiles::chunk("fmt ", shortFmt, false), data}),
          CWavSample::kErrorFormat},
-        {"block alignment 0", TestFiles::wav(zeroAlign, Bytes(16, 1)), CWavSample::kErrorFormat},
-        {"block alignment too narrow", TestFiles::wav(narrowAlign, Bytes(16, 1)), CWavSample::kErrorFormat},
+        {"block alignment 0", TestFiles::wav(zeroAlign, Bytes(16, 1)), SampleLimits::kErrorBlockAlignment},
+        {"block alignment too narrow", TestFiles::wav(narrowAlign, Bytes(16, 1)), SampleLimits::kErrorBlockAlignment},
         {"no channels", TestFiles::wav(noChannels, Bytes(16, 1)), CWavSample::kErrorNoChannels},
         {"packed data without channels", TestFiles::wav(packedNoChannels, packedBody(some, some, 8)),
          CWavSample::kErrorNoChannels},
@@ -536,6 +593,7 @@ TEST(WavSample, RestoresRawStateAndToleratesShortBlobs) {
     SampleStateValues state;
     state.frames = 3;
     state.channels = 2;
+    state.sampleRate = 44100.0f;
     state.raw[0] = {reinterpret_cast<const uint8_t*>(left), sizeof left};
     state.raw[1] = {reinterpret_cast<const uint8_t*>(right), sizeof right};
     CWavSample sample(nullptr);

@@ -108,6 +108,19 @@ TEST_F(SampleStore, LoadsAiffAndRefusesOtherExtensionsAndMissingFiles) {
     SamplePtr aiff(store.loadSample(writeFile("tone.aiff", TestFiles::aiff(1, 10, 16, frames))));
     ASSERT_NE(aiff, nullptr);
     EXPECT_EQ(aiff->getFrameCount(), 10);
+    // AIFF-C files go by ".aifc" as often as by ".aif", in every compression the reader takes.
+    for (const char* compression : {"NONE", "sowt"}) {
+        SCOPED_TRACE(compression);
+        const std::string name = std::string("tone-") + compression + ".AIFC";
+        SamplePtr aifc(store.loadSample(writeFile(name, TestFiles::aiff(1, 10, 16, frames, compression))));
+        ASSERT_NE(aifc, nullptr);
+        EXPECT_EQ(aifc->getFrameCount(), 10);
+    }
+    TestFiles::Bytes floats;
+    TestFiles::putBE(floats, 0x3F000000u, 4); // 0.5
+    SamplePtr fl32(store.loadSample(writeFile("half.aifc", TestFiles::aiff(1, 1, 32, floats, "fl32"))));
+    ASSERT_NE(fl32, nullptr);
+    EXPECT_EQ(fl32->getData()[0][0], 0.5f);
     EXPECT_EQ(store.loadSample(writeFile("Kick.mp3", SampleImages::rampWav(50))), nullptr);
     EXPECT_EQ(store.loadSample(temp.file("absent.wav")), nullptr);
     EXPECT_EQ(store.loadSample(writeFile("broken.wav", {'R', 'I', 'F', 'F', 1})), nullptr);

@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/main/prev_next_handler.h"
 
+#include "content/samples/sample_limits.h"
 #include "editor/main/drum_pad_controller.h"
 #include "editor/main/prev_next_button.h"
 #include "gui/views/action_button.h"
 #include "gui/views/frame.h"
+#include "tests/content/samples/sample_file_writer.h"
 #include "tests/editor/main/editor_test_support.h"
 #include "tests/editor/main/pad_area_test_support.h"
+#include "tests/editor/main/pad_operations_support.h"
 #include "tests/support/gui/view_test_kit.h"
 
 #include <gtest/gtest.h>
@@ -201,6 +204,50 @@ TEST_F(PrevNextHandlerTest, ALayerWithoutSampleOrAMissingFileChangesNothing) {
     // The position moved past the file that failed.
     EXPECT_EQ(handler.step(CPrevNextHandler::kNext, false), CPrevNextHandler::kLoaded);
     EXPECT_EQ(layerFileName(pad(3), 0), "snare.WAV");
+}
+
+// A step whose file does not load keeps the layer's sample and says why: a tile's button shows
+// the file and the reader's reason, the global buttons one text for every layer that failed.
+TEST_F(PrevNextHandlerTest, AStepThatCannotLoadItsFileSaysWhy) {
+    const std::string stalled = kit + "/Kick 2.wav";
+    TestFiles::WavFormat rateZero;
+    rateZero.rate = 0;
+    testing_support::writeBytes(stalled, TestFiles::wav(rateZero, TestFiles::Bytes(8, 0)));
+    EditorTest::ScriptedMessageBoxes boxes;
+    CPrevNextHandler handler(&controller, 0, 0);
+    load(0, 0, kit + "/Kick 1.wav");
+    Tovik_ActionButton next(CRect(0, 0, 10, 10), &handler, CPrevNextHandler::kTagNext, nullptr, 10, false, 1.0f);
+    next.setValue(1.0f);
+    handler.valueChanged(&next);
+    EXPECT_EQ(layerFileName(pad(0), 0), "Kick 1.wav");
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_NE(boxes.texts[0].find("Kick 2.wav\" cannot be loaded"), std::string::npos) << boxes.texts[0];
+    EXPECT_NE(boxes.texts[0].find(SampleLimits::kErrorSampleRate), std::string::npos) << boxes.texts[0];
+    // A step that loads says nothing.
+    Tovik_ActionButton previous(CRect(0, 0, 10, 10), &handler, CPrevNextHandler::kTagPrevious, nullptr, 10, false,
+                                1.0f);
+    previous.setValue(1.0f);
+    handler.valueChanged(&previous);
+    EXPECT_EQ(layerFileName(pad(0), 0), "snare.WAV");
+    EXPECT_TRUE(handler.getFailure().empty());
+    EXPECT_EQ(boxes.texts.size(), 1u);
+
+    CGlobalPrevNextHandler global(&controller);
+    CPrevNextHandler second(&controller, 1, 1);
+    global.setPadHandler(&handler, 0, 0);
+    global.setPadHandler(&second, 1, 1);
+    load(0, 0, kit + "/Kick 1.wav");
+    load(1, 1, kit + "/Kick 1.wav");
+    Tovik_ActionButton all(CRect(0, 0, 10, 10), &global, CGlobalPrevNextHandler::kTagNext, nullptr, 10, false, 1.0f);
+    all.setValue(1.0f);
+    global.valueChanged(&all);
+    ASSERT_EQ(global.getFailures().size(), 2u);
+    EXPECT_EQ(global.getFailures()[0].rfind("pad 1, sample A: \"", 0), 0u) << global.getFailures()[0];
+    EXPECT_EQ(global.getFailures()[1].rfind("pad 2, sample B: \"", 0), 0u) << global.getFailures()[1];
+    ASSERT_EQ(boxes.texts.size(), 2u);
+    EXPECT_NE(boxes.texts[1].find("pad 2, sample B"), std::string::npos);
+    global.forgetPadHandler(&handler);
+    global.forgetPadHandler(&second);
 }
 
 TEST_F(PrevNextHandlerTest, TheGlobalOperationStepsEveryRegisteredLayerAsOneUndoStep) {

@@ -7,9 +7,11 @@
 
 #include "editor/main/drum_pad_controller.h"
 #include "editor/pages/envelope_display_container.h"
+#include "editor/pages/envelope_page_messages.h"
 #include "editor/pages/envelope_preset_browser.h"
 #include "editor/pages/pad_following_controls.h"
 #include "engine/parameters/pad_parameter_table.h"
+#include "engine/voice/sampler_pad.h"
 #include "framework/nubra/parameter_property.h"
 #include "gui/window/frame_input.h"
 #include "instrument/editor_data/editor_data_interface.h"
@@ -115,6 +117,39 @@ TEST_F(EnvelopePageTest, APadHostingTheSiblingInstrumentDimsThePageAndBlocksTheM
     // A pad without the mode shows the page at once.
     page.controller().selectPad(2);
     EXPECT_FALSE(p->isOverlaid());
+    mode->setValue(0.0f);
+}
+
+// A frozen hosted instrument plays its render through the pad's envelopes: the page stays open
+// while the pad is frozen, and the freeze notice brings each change of the flag to the page.
+TEST_F(EnvelopePageTest, AFrozenHostedInstrumentLeavesThePageOpen) {
+    CEnvelopePage* p = addPage(1);
+    IEditorDataInterface* data = page.controller().getEditorData();
+    Nubra::ParameterProperty* mode = data->getPadTambraModeProperty(0);
+    ASSERT_NE(mode, nullptr);
+    CTambraMode& tambra = data->getPad(0)->getVoiceHandler().getTambraMode();
+    struct Step {
+        const char* what;
+        bool modeOn;
+        bool frozen;
+        bool overlaid;
+    };
+    const Step steps[] = {
+        {"mode on, not frozen", true, false, true},
+        {"frozen", true, true, false},
+        {"thawed", true, false, true},
+        {"frozen again", true, true, false},
+        {"mode off", false, true, false},
+        {"mode on while frozen", true, true, false},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        tambra.setFrozenFlag(s.frozen);
+        mode->setValue(s.modeOn ? 1.0f : 0.0f);
+        page.frame->notify(nullptr, kNotifyTambraFreezeChanged);
+        EXPECT_EQ(p->isOverlaid(), s.overlaid);
+    }
+    tambra.setFrozenFlag(false);
     mode->setValue(0.0f);
 }
 

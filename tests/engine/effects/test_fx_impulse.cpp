@@ -2,6 +2,7 @@
 #include "engine/effects/fx_impulse.h"
 
 #include "engine/effects/fx_type_table.h"
+#include "engine/effects/impulse_file_readers.h"
 #include "engine/effects/impulse_parameters.h"
 #include "framework/core/registry.h"
 #include "tests/engine/effects/impulse_file_bytes.h"
@@ -44,11 +45,15 @@ public:
     void setDirty() override {}
     void setImpulse(const float* const*, int32_t frames) override { impulseFrames = frames; }
     void setImpulseName(const char* text) override { name = text; }
-    void showImpulseLoadError() override { ++errors; }
+    void showImpulseLoadError(const char* reason) override {
+        ++errors;
+        lastReason = reason != nullptr ? reason : "";
+    }
     int references = 1;
     int32_t impulseFrames = -1;
     std::string name;
     int errors = 0;
+    std::string lastReason;
 };
 
 class FakeImpulseEditorFactory final : public IFXEditorFactory {
@@ -247,6 +252,18 @@ TEST(FXImpulse, StateCarriesTheImpulseAndTheParameters) {
     EXPECT_EQ(editors.editor.errors, 0);
     second->getState(&data, &size);
     EXPECT_EQ(Bytes(data, data + size), saved);
+}
+
+// A file that does not load tells the editor why, below the load error.
+TEST(FXImpulse, AFailedLoadTellsTheEditorWhy) {
+    FakeImpulseEditorFactory editors;
+    FXCreateContext context;
+    context.editorFactory = &editors;
+    auto effect = makeEffect(context);
+    ASSERT_EQ(effect->getEditor(), &editors.editor);
+    effect->loadImpulseFile(writeImpulseFile("room.mp3", 100).c_str());
+    EXPECT_EQ(editors.editor.errors, 1);
+    EXPECT_EQ(editors.editor.lastReason, CImpulseFileReader::kErrorNotAnImpulse);
 }
 
 TEST(FXImpulse, ReadsABareImpulseRecordInPlainUnits) {

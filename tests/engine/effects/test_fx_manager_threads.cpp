@@ -66,7 +66,7 @@ public:
     void setDirty() override { calls.record("dirty"); }
     void setImpulse(const float* const*, int32_t) override { calls.record("impulse"); }
     void setImpulseName(const char*) override { calls.record("impulseName"); }
-    void showImpulseLoadError() override { calls.record("error"); }
+    void showImpulseLoadError(const char*) override { calls.record("error"); }
 
     EditorCalls& calls;
     int references = 1;

@@ -230,6 +230,46 @@ TEST(ImpulseFileReaders, RefuseMalformedFiles) {
     }
 }
 
+// A refused file says why, in the sample readers' words where the reason is the same.
+TEST(ImpulseFileReaders, SayWhyAFileIsRefused) {
+    Bytes notRiff = wav(1, 1, 44100, 16, le16s({1}));
+    notRiff[0] = 'X';
+    Bytes noData;
+    appendChunkLE(noData, "fmt ", wavFormat(1, 1, 44100, 2, 16));
+    struct Case {
+        const char* name;
+        Bytes file;
+        bool aiff;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"not RIFF", notRiff, false, CImpulseFileReader::kErrorFormat},
+        {"no data chunk", riff(noData), false, CImpulseFileReader::kErrorNoSound},
+        {"compressed", wav(2, 1, 44100, 16, le16s({1})), false, SampleLimits::kErrorCompressed},
+        {"12 bits", wav(1, 1, 44100, 12, le16s({1}), 2), false, CImpulseFileReader::kErrorSampleSize},
+        {"no channels", wav(1, 0, 44100, 16, le16s({1}), 2), false, SampleLimits::kErrorNoChannels},
+        {"block alignment below the frame", wav(1, 2, 44100, 16, le16s({1, 2}), 2), false,
+         SampleLimits::kErrorBlockAlignment},
+        {"rate 999", wav(1, 1, 999, 16, le16s({1})), false, SampleLimits::kErrorSampleRate},
+        {"61 s", wav(1, 1, 1000, 8, Bytes(61000, 128)), false, CImpulseFileReader::kErrorTooLong},
+        {"AIFC NONE", aiff("AIFC", 1, 1, 16, 44100, be16s({1}), "NONE"), true, SampleLimits::kErrorCompressed},
+        {"AIFF without channels", aiff("AIFF", 0, 1, 16, 44100, be16s({1})), true, SampleLimits::kErrorNoChannels},
+        {"AIFF at 1 Hz", aiff("AIFF", 1, 1, 16, 1, be16s({1})), true, SampleLimits::kErrorSampleRate},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CWAVReader wavReader;
+        CAIFFReader aiffReader;
+        CImpulseFileReader& reader = c.aiff ? static_cast<CImpulseFileReader&>(aiffReader) : wavReader;
+        EXPECT_FALSE(reader.parse(c.file.data(), c.file.size()));
+        EXPECT_STREQ(reader.getErrorText(), c.reason);
+    }
+    CWAVReader reader;
+    const Bytes good = wav(1, 1, 44100, 16, le16s({1}));
+    EXPECT_TRUE(reader.parse(good.data(), good.size()));
+    EXPECT_EQ(reader.getErrorText(), nullptr);
+}
+
 TEST(ImpulseFileReaders, ReportNoRateBeforeARead) {
     CWAVReader wavReader;
     CAIFFReader aiffReader;

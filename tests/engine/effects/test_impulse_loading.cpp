@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "content/samples/sample_limits.h"
+#include "engine/effects/impulse_file_readers.h"
 #include "engine/effects/impulse_parameters.h"
 #include "engine/effects/impulse_processor.h"
 #include "engine/effects/impulse_state_record.h"
@@ -88,12 +90,25 @@ TEST(ImpulseLoading, OtherExtensionsAndUnreadableFilesChangeNothing) {
     const std::string name = p.getImpulseName();
     const std::string capitals = writeFile("second.WAV", wav(1, 1, 44100, 16, monoRamp16(50)));
     const std::string broken = writeFile("broken.wav", Bytes{'R', 'I', 'F', 'F'});
-    for (const std::string& path : {capitals, broken, std::string("/nonexistent/x.wav")}) {
-        p.loadImpulseFile(path.c_str());
-        EXPECT_EQ(p.getImpulseLength(), 300) << path;
-        EXPECT_EQ(p.getImpulseName(), name) << path;
-        EXPECT_EQ(std::string(p.getImpulsePath()), good) << path;
+    struct Case {
+        std::string path;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {capitals, CImpulseFileReader::kErrorNotAnImpulse},
+        {broken, CImpulseFileReader::kErrorFormat},
+        {"/nonexistent/x.wav", CImpulseFileReader::kErrorUnreadable},
+        {writeFile("slow.wav", wav(1, 1, 999, 16, monoRamp16(50))), SampleLimits::kErrorSampleRate},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(p.loadImpulseFile(c.path.c_str())) << c.path;
+        EXPECT_STREQ(p.getLoadFailure(), c.reason) << c.path;
+        EXPECT_EQ(p.getImpulseLength(), 300) << c.path;
+        EXPECT_EQ(p.getImpulseName(), name) << c.path;
+        EXPECT_EQ(std::string(p.getImpulsePath()), good) << c.path;
     }
+    EXPECT_TRUE(p.loadImpulseFile(good.c_str()));
+    EXPECT_EQ(p.getLoadFailure(), nullptr);
 }
 
 // A file with nothing to convolve is a failed load, not an impulse of no length under the file's
@@ -110,6 +125,7 @@ TEST(ImpulseLoading, AFileWithNoFramesAtTheEffectsRateFailsToTheSilentFallback) 
         ASSERT_TRUE(p.loadImpulseFile(good.c_str()));
         const std::string path = writeFile(c.name, wav(1, 1, c.rate, 16, monoRamp16(c.frames)));
         EXPECT_FALSE(p.loadImpulseFile(path.c_str())) << c.name;
+        EXPECT_STREQ(p.getLoadFailure(), CImpulseFileReader::kErrorNoFrames) << c.name;
         EXPECT_FALSE(p.hasError()) << c.name;
         EXPECT_STREQ(p.getImpulsePath(), "") << c.name;
         EXPECT_EQ(p.getImpulseLength(), 512) << c.name;

@@ -82,8 +82,9 @@ public:
         storedPaths[layer] = path;
         missing[layer] = isMissing;
     }
-    void reportMissingSample(int layer, const std::string& path) override {
+    void reportMissingSample(int layer, const std::string& path, const std::string& reason) override {
         missingReports.push_back(std::to_string(layer) + ":" + path);
+        missingReasons.push_back(reason);
     }
     void applyLayerSample(int layer, ISample* sample) override {
         locked("applyLayerSample");
@@ -134,6 +135,7 @@ public:
     int32_t ownerExpId = 0;
     std::vector<std::string> notices;
     std::vector<std::string> missingReports; // "layer:path"
+    std::vector<std::string> missingReasons; // the reason of each report
     std::vector<int32_t> presetNotices;
     bool saveSamples = false;
     bool loading = false;

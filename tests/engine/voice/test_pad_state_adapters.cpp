@@ -182,9 +182,12 @@ TEST(PadStateOfARealPad, TheOwnerKeepsTheExpansionIdAndHearsThePadsMessages) {
     EXPECT_EQ(pad.rig.callback.getPadExpansionId(pad.rig.pad->getPadIndex()), 12);
     handlerState.notifyOwner("kPresetLoadDone");
     EXPECT_EQ(pad.rig.callback.messages, (std::vector<std::string>{"kPresetLoadDone"}));
-    handlerState.reportMissingSample(1, "/gone/Snare One.wav");
+    handlerState.setLayerRecord(1, "/gone/Snare One.wav", false);
+    handlerState.reportMissingSample(1, "/gone/Snare One.wav", "The file was not found");
     EXPECT_EQ(pad.rig.callback.messages.back(), "@MISSING_SAMPLE PAD:" + std::to_string(pad.rig.pad->getPadIndex()) +
                                                     " SLOT:1 FILEPATH:/gone/Snare One.wav");
+    // The reason stays with the layer's mark, for whoever tells the person.
+    EXPECT_EQ(pad.handler().getMissingReason(1), "The file was not found");
     pad.rig.callback.messages.pop_back();
 
     // A load asks the gate to resynchronise at the pad's next block.

@@ -2,6 +2,7 @@
 #include "engine/voice/sample_record.h"
 
 #include "content/samples/channel_buffers.h"
+#include "content/samples/sample_limits.h"
 #include "content/samples/sample_packing.h"
 #include "content/samples/wav_sample.h"
 #include "content/store/sample_store.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -174,6 +176,49 @@ TEST(EmbeddedSampleRecord, ReadsAHandBuiltRecordAndBoundsItsFramesByItsData) {
     }
 }
 
+// Raw float data of a damaged or crafted state is held to the file readers' limits: the layer
+// plays nothing, keeps the path as a sample that did not load and says why.
+TEST(EmbeddedSampleRecord, RefusesDataAFileCouldNotHoldAndSaysWhy) {
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* what;
+        float value;
+        float rate;
+        const char* failure; // null: it plays
+    };
+    const Case cases[] = {
+        {"sound", 0.5f, 44100.0f, nullptr},
+        {"NaN", std::numeric_limits<float>::quiet_NaN(), 44100.0f, SampleLimits::kErrorValues},
+        {"infinity", inf, 44100.0f, SampleLimits::kErrorValues},
+        {"minus infinity", -inf, 44100.0f, SampleLimits::kErrorValues},
+        {"1e30", 1e30f, 44100.0f, SampleLimits::kErrorValues},
+        {"rate 0", 0.5f, 0.0f, SampleLimits::kErrorSampleRate},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const float values[4] = {0.0f, 0.25f, -0.25f, c.value};
+        CSettingsGroupStore handler;
+        CSettingsGroupStore* group = handler.getOrCreateGroup("SAMPLE2");
+        group->setInt("CHANNELS", 1);
+        group->setInt("SAMPLEFRAMES", 4);
+        group->setFloat("SAMPLERATE", c.rate);
+        group->setBlob("DATA0", values, sizeof values);
+        group->setBlob("DATA1", values, sizeof values);
+        group->setString("FILEPATH", "/kit/Crafted.wav");
+        PreparedLayer layer = prepareLayerSample(handler, 1, nullptr);
+        if (c.failure == nullptr) {
+            ASSERT_EQ(layer.action, PreparedLayer::Action::kApply);
+            EXPECT_EQ(layer.sample->getData()[1][3], c.value);
+            EXPECT_TRUE(layer.failure.empty());
+            continue;
+        }
+        EXPECT_EQ(layer.action, PreparedLayer::Action::kRelease);
+        EXPECT_EQ(layer.sample, nullptr);
+        EXPECT_EQ(layer.storedPath, "/kit/Crafted.wav");
+        EXPECT_EQ(layer.failure, c.failure);
+    }
+}
+
 TEST(ReferenceSampleRecord, ResolvesPathsThroughTheSampleStore) {
     testing_support::TempFolder folder;
     const std::string kick = folder.file("Kick.wav");
@@ -186,16 +231,24 @@ TEST(ReferenceSampleRecord, ResolvesPathsThroughTheSampleStore) {
     testing_support::writeBytes(kick, TestFiles::wav(mono, frames));
     CSampleStore store;
 
+    const std::string still = folder.file("Still.wav");
+    TestFiles::WavFormat rateZero = mono;
+    rateZero.rate = 0;
+    testing_support::writeBytes(still, TestFiles::wav(rateZero, frames));
+
     struct Case {
         const char* what;
         const char* path; // null: no "FILEPATH" at all
         PreparedLayer::Action action;
         std::string storedPath;
+        std::string failure = {};
     };
     const std::string missing = folder.file("Missing.wav");
     const Case cases[] = {
         {"resolved", kick.c_str(), PreparedLayer::Action::kApply, ""},
-        {"missing", missing.c_str(), PreparedLayer::Action::kRelease, missing},
+        {"missing", missing.c_str(), PreparedLayer::Action::kRelease, missing, CSampleStore::kErrorCannotOpen},
+        // The reader's own reason, as a file loaded any other way gives it.
+        {"unplayable", still.c_str(), PreparedLayer::Action::kRelease, still, SampleLimits::kErrorSampleRate},
         {"built-in", "INIT saw", PreparedLayer::Action::kInitSaw, ""},
         {"empty path", "", PreparedLayer::Action::kRelease, ""},
         {"no path", nullptr, PreparedLayer::Action::kRelease, ""},
@@ -209,6 +262,7 @@ TEST(ReferenceSampleRecord, ResolvesPathsThroughTheSampleStore) {
         PreparedLayer layer = prepareLayerSample(handler, 1, &store);
         EXPECT_EQ(layer.action, c.action) << c.what;
         EXPECT_EQ(layer.storedPath, c.storedPath) << c.what;
+        EXPECT_EQ(layer.failure, c.failure) << c.what;
         EXPECT_FALSE(layer.missing) << c.what;
         if (c.action == PreparedLayer::Action::kApply) {
             ASSERT_NE(layer.sample, nullptr);

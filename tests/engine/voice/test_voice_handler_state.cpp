@@ -157,6 +157,8 @@ TEST(VoiceHandlerState, AMissingReferenceEmptiesTheLayerAndIsWrittenAgain) {
         EXPECT_EQ(rig.handler.layers[1], nullptr);
         EXPECT_EQ(rig.handler.storedPaths[1], "");
         EXPECT_EQ(rig.handler.missingReports, std::vector<std::string>{"0:" + gone}) << "only the file that failed";
+        EXPECT_EQ(rig.handler.missingReasons, std::vector<std::string>{CSampleStore::kErrorCannotOpen})
+            << "the store's reason goes with it";
 
         CSettingsGroupStore again;
         rig.state.writeState(again);
