@@ -49,7 +49,7 @@ std::vector<MissingSample> findMissingSamples(CJTV_Sampler& instrument) {
             // from is gone; only a layer left without its sound is missing one.
             CVoiceHandler& handler = p->getVoiceHandler();
             if (handler.isLayerMissing(layer) && handler.getSample(layer) == nullptr) {
-                missing.push_back({pad, layer, handler.getMissingPath(layer)});
+                missing.push_back({pad, layer, handler.getMissingPath(layer), handler.getMissingReason(layer)});
             }
         }
     }
@@ -66,7 +66,8 @@ std::string describeMissingSample(const MissingSample& missing) {
     case Core::FileRefusal::kMissing:
         return layer + ": the sample \"" + path + "\" is missing";
     case Core::FileRefusal::kNone:
-        return layer + ": the sample \"" + path + "\" is there but could not be loaded";
+        return layer + ": the sample \"" + path + "\" is there but could not be loaded" +
+               (missing.reason.empty() ? std::string() : ": " + missing.reason);
     default:
         return layer + ": " + Core::fileRefusalMessage(check, "the sample", path, CFileDataStream::kMaxBytes);
     }

@@ -15,6 +15,7 @@ struct MissingSample {
     int32_t pad = 0;   // 0-based
     int32_t layer = 0; // 0 A, 1 B
     std::string path;  // where the bank said it was
+    std::string reason; // why the file there did not load, when it was read and refused
 };
 
 // Every layer that still misses the sample its bank or state named, pad by pad; a layer that

@@ -382,10 +382,18 @@ TEST_F(CorvaneRender, SaysWhatIsWrong) {
     const std::string pipe = in + "/kit/pipe.wav";
     const std::string folder = in + "/kit/folder.wav";
     const std::string huge = temp / "huge.wav";
-    for (const std::string& path : {pipe, folder, huge}) {
+    const std::string damaged = in + "/kit/damaged.wav";
+    for (const std::string& path : {pipe, folder, huge, damaged}) {
         RenderTest::writeTone(path);
     }
-    RenderTest::writeBytes(in + "/odd.CorvaneBank", RenderTest::makeBank({{0, pipe}, {1, folder}, {2, huge}}));
+    RenderTest::writeBytes(in + "/odd.CorvaneBank",
+                           RenderTest::makeBank({{0, pipe}, {1, folder}, {2, huge}, {3, damaged}}));
+    // A WAV header that names a sample size no reader decodes.
+    const std::string damagedText = RenderTest::readText(damaged);
+    std::vector<uint8_t> damagedBytes(damagedText.begin(), damagedText.end());
+    ASSERT_GT(damagedBytes.size(), 36u);
+    damagedBytes[34] = 13;
+    RenderTest::writeBytes(damaged, damagedBytes);
     ASSERT_EQ(std::remove(pipe.c_str()), 0);
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
     ASSERT_EQ(std::remove(folder.c_str()), 0);
@@ -398,7 +406,7 @@ TEST_F(CorvaneRender, SaysWhatIsWrong) {
     const float one = 0.5f;
     const float* channels[1] = {&one};
     RenderTest::writeBytes(in + "/one-frame.wav", CWavFileWriter::encode(channels, 1, 1, 48000));
-    RenderTest::writeBytes(in + "/notes.mid", RenderTest::heldNotes({{0, 60}, {1, 60}, {2, 60}}, 0.5));
+    RenderTest::writeBytes(in + "/notes.mid", RenderTest::heldNotes({{0, 60}, {1, 60}, {2, 60}, {3, 60}}, 0.5));
 
     const std::string kit = in + "/kit.mid";
     struct Case {
@@ -434,6 +442,10 @@ TEST_F(CorvaneRender, SaysWhatIsWrong) {
          {in + "/notes.mid", "--bank", in + "/odd.CorvaneBank"},
          kExitIncomplete,
          "pad 3, layer A: the sample \"" + huge + "\" is 3 GiB, more than the 2.0 GiB"},
+        {"a bank sample the reader refuses",
+         {in + "/notes.mid", "--bank", in + "/odd.CorvaneBank"},
+         kExitIncomplete,
+         "pad 4, layer A: the sample \"" + damaged + "\" is there but could not be loaded: "},
     };
     for (const Case& c : cases) {
         std::vector<std::string> arguments = c.arguments;
