@@ -25,7 +25,9 @@ public:
         kNotch12 = 10,
         kNotch24 = 11,
     };
-    static constexpr int kTypeCount = 12;
+    // The one count of the filter types: the pad's "Filter Type" row, its value names and the
+    // editor's menu are checked against it.
+    static constexpr int kTypeCount = kNotch24 + 1;
     static constexpr int kUnitCount = 2;
     static constexpr int kChannelCount = 2;
 

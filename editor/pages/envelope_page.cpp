@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/pages/envelope_page.h"
 
+#include "dsp/voice/sample_voice_filter.h"
 #include "editor/main/drum_pad_controller.h"
 #include "editor/main/shared_bitmaps.h"
 #include "editor/main/tambra_pad_link.h"
@@ -80,6 +81,7 @@ struct KindLayout {
 constexpr const char* kModeEntries[] = {"Sust.Off", "Sust.On", "OneShot"};
 constexpr const char* kFilterTypes[] = {"LP6", "LP12", "LP24", "HP6",   "HP12",   "HP24",
                                         "BP6", "BP12", "BP24", "NTCH6", "NTCH12", "NTCH24"};
+static_assert(std::size(kFilterTypes) == static_cast<std::size_t>(CSampleVoiceFilter::kTypeCount));
 // The filter types come in threes of 6, 12 and 24 dB per octave; the 6 dB ones have no resonance.
 constexpr int32_t kFilterSlopesPerType = 3;
 constexpr bool filterTypeHasResonance(int32_t type) {

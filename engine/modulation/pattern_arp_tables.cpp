@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/modulation/pattern_arp_tables.h"
 
+#include "engine/parameters/parameter_value_forms.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -33,7 +35,7 @@ int32_t findName(const char* const* names, int32_t count, const char* name) {
 }
 
 int32_t valueIndex(float value, int32_t count) {
-    return std::clamp(static_cast<int32_t>(value + 0.02f), 0, count - 1);
+    return std::clamp(ValueForm::menuIndex(value), 0, count - 1);
 }
 
 void writeName(const char* name, char* text, int32_t size) {

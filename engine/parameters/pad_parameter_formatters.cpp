@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/parameters/pad_parameter_formatters.h"
 
+#include "dsp/voice/sample_voice_filter.h"
 #include "engine/parameters/tempo_sync_names.h"
 #include "framework/nubra/parameter_display.h"
 
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 
 namespace {
 
@@ -23,6 +25,8 @@ struct ChoiceList {
 constexpr const char* kEnvelopeModes[] = {"Sustain Off", "Sustain On", "OneShot"};
 constexpr const char* kFilterTypes[] = {"LP 6dB", "LP 12dB", "LP 24dB", "HP 6db",    "HP 12dB",    "HP 24dB",
                                         "BP 6db", "BP 12dB", "BP 24db", "Notch 6dB", "Notch 12db", "Notch 24dB"};
+static_assert(std::size(kFilterTypes) == static_cast<std::size_t>(CSampleVoiceFilter::kTypeCount),
+              "one name per filter type");
 constexpr const char* kLoopModes[] = {"Forward", "Reverse", "PingPong", "XFade"};
 constexpr const char* kModEnvRetriggers[] = {"First Note", "All Notes", "First Note"};
 constexpr const char* kLFOShapes[] = {"Sine", "Tri", "Saw", "Dbl Sine", "AbsDblSine", "RandomSqr", "Random Tri"};

@@ -9,7 +9,8 @@
 
 // Sustain Off / Sustain On / OneShot of int(v + 0.02), clamped.
 void formatEnvelopeMode(float value, char* text, int32_t size, bool withUnit);
-// The twelve filter responses of the value with its fraction dropped; empty outside 0..11.
+// The filter responses (one per CSampleVoiceFilter type) of the value with its fraction dropped;
+// empty outside them.
 void formatFilterType(float value, char* text, int32_t size, bool withUnit);
 // Forward / Reverse / PingPong / XFade of floor(v + 0.01); empty outside 0..3.
 void formatLoopMode(float value, char* text, int32_t size, bool withUnit);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/parameters/pad_parameter_table.h"
 
+#include "dsp/voice/sample_voice_filter.h"
 #include "framework/nubra/parameter_math.h"
 
 #include <cstdio>
@@ -252,6 +253,13 @@ constexpr bool indexesMatchPositions() {
     return true;
 }
 static_assert(indexesMatchPositions(), "every row's index is its position");
+
+// A menu row spans its choices from index 0.
+constexpr bool spansChoices(int32_t row, int32_t count) {
+    const PadParameterRow& r = kRows[static_cast<std::size_t>(row)];
+    return r.minimum == 0.0f && r.maximum == static_cast<float>(count - 1);
+}
+static_assert(spansChoices(PadParam::kFilterType, CSampleVoiceFilter::kTypeCount), "one choice per filter type");
 
 // The formats hold exactly one %i, so the pad number is the only argument.
 void formatWithPadNumber(char* buffer, std::size_t size, const char* format, int32_t padNumber) {

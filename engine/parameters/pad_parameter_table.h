@@ -11,8 +11,6 @@
 #include <cstdint>
 
 inline constexpr int32_t kPadParameterCount = 228;
-// The first row published to the host in the second, row-by-row pass.
-inline constexpr int32_t kPadParameterSecondHostPassRow = 194;
 // Pads of the multi-output edition; the single-output edition has one.
 inline constexpr int32_t kMaxPadCount = 16;
 
@@ -250,6 +248,12 @@ enum Row : int32_t {
     kChorderPanorama4 = 227,
 };
 } // namespace PadParam
+
+static_assert(kPadParameterCount == PadParam::kChorderPanorama4 + 1, "the count is one past the last row");
+
+// The first row published to the host in the second, row-by-row pass: the trance gate's rows,
+// the arpeggiator's length and the chord rows follow every pad's other rows.
+inline constexpr int32_t kPadParameterSecondHostPassRow = PadParam::kTGEnabled;
 
 // Layer B's sample rows (kSampleBRootNote..kSampleBLoopLinkPos) repeat layer A's this many rows
 // on; its scratch rows (kSampleBScrtchStrt..kSampleBScrtchMax) repeat layer A's at the second

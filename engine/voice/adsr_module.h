@@ -68,8 +68,8 @@ public:
     void setCurveType(int type);
     void setSampleRate(int rate);
     // Times are multiplied by (x > 0 ? 1 + x : 1 / (1 - x)) * factor; the owner passes
-    // 128 / tempo as the factor for tempo sync. A factor that is not a positive finite number
-    // keeps the previous scale, so a tempo of 0 never freezes the envelope.
+    // ValueForm::kTempoSyncReference / tempo as the factor for tempo sync. A factor that is not a
+    // positive finite number keeps the previous scale, so a tempo of 0 never freezes the envelope.
     void setTimeScale(float x, float factor);
     double getTimeScale() const { return m_timeScale; }
 

@@ -5,13 +5,15 @@
 // Owned by value by the voice handler; audio thread or audio lock held.
 #pragma once
 
+#include "engine/voice/voice_parameter_ids.h"
+
 #include <cstdint>
 
 class CSampleVoice;
 
 class CIdleVoiceValues {
 public:
-    static constexpr int kIds = 256;
+    static constexpr int kIds = kVoiceParameterIdCapacity;
     static constexpr int kVoices = 32;
 
     // Marks id's latest value for the voices in the mask (bit i: pool voice i). Ids outside

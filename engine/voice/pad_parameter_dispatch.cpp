@@ -4,6 +4,7 @@
 #include "engine/voice/pad_parameter_dispatch.h"
 
 #include "content/samples/sample.h"
+#include "engine/parameters/parameter_value_forms.h"
 #include "engine/voice/sampler_pad.h"
 #include "engine/voice/shape_curves.h"
 #include "engine/voice/voice_handler.h"
@@ -22,7 +23,6 @@ using D = CPadParameterDispatch;
 constexpr float kUserGainSmoothing = 0.01f;
 constexpr float kImmediate = 1.0f;
 constexpr float kChordOffsetStretch = 1.02f;
-constexpr float kTempoSyncReference = 128.0f;
 
 // Stage-time chains: a user change of one stage keeps the later points in place in time.
 constexpr int kModEnvelopeChain = 3;
@@ -65,7 +65,7 @@ struct PadDispatchHandlers {
     static void envelopeTime(CVoiceHandler& h, const Change& c) { h.applyEnvelopeTime(c.id, c.effective); }
     static void envelopeSync(CVoiceHandler& h, const Change& c) {
         const int envelope = c.id == PadParam::kAmpEnvSync ? 0 : (c.id == PadParam::kFilterEnvSync ? 1 : 2);
-        h.m_envSync[envelope].store(D::switchOn(c.effective));
+        h.m_envSync[envelope].store(ValueForm::switchOn(c.effective));
         forward(h, c);
     }
     static void pitchFlip(CVoiceHandler& h, const Change& c) {
@@ -79,7 +79,7 @@ struct PadDispatchHandlers {
         h.updateGainFactors();
     }
     static void rootNote(CVoiceHandler& h, const Change& c) {
-        h.setRootNote(layerOf(c.id, PadParam::kSampleARootNote), D::menuIndex(c.effective));
+        h.setRootNote(layerOf(c.id, PadParam::kSampleARootNote), ValueForm::menuIndex(c.effective));
     }
     static void layerOffset(CVoiceHandler& h, const Change& c) {
         h.m_window[layerOf(c.id, PadParam::kSampleAOffset)].offset = c.effective;
@@ -99,7 +99,7 @@ struct PadDispatchHandlers {
         const int layer = layerOf(c.id, PadParam::kSampleALoopLink);
         CVoiceHandler::LayerWindow& w = h.m_window[layer];
         const bool was = w.link;
-        w.link = D::switchOn(c.effective);
+        w.link = ValueForm::switchOn(c.effective);
         if (was && !w.link) {
             const int start = layer == 0 ? PadParam::kSampleALoopStart : PadParam::kSampleBLoopStart;
             h.setLoopStart(layer, start, w.loopStart);
@@ -110,7 +110,7 @@ struct PadDispatchHandlers {
         h.setLoopLinkPosition(layerOf(c.id, PadParam::kSampleALoopLinkPos), c.plain);
     }
     static void scratch(CVoiceHandler& h, const Change& c) {
-        h.m_scratchOn = D::switchOn(c.effective);
+        h.m_scratchOn = ValueForm::switchOn(c.effective);
         forward(h, c);
     }
     static void modEnvShape(CVoiceHandler& h, const Change& c) {
@@ -155,10 +155,12 @@ struct PadDispatchHandlers {
         h.m_modEnvelope.setLoop(h.m_modEnvLoop);
     }
     static void modEnvSync(CVoiceHandler& h, const Change& c) {
-        h.m_modEnvSync.store(D::switchOn(c.effective));
+        h.m_modEnvSync.store(ValueForm::switchOn(c.effective));
         h.updateModEnvelopeTimeScale();
     }
-    static void modEnvRetrigger(CVoiceHandler& h, const Change& c) { h.m_modEnvRetrigger = D::menuIndex(c.effective); }
+    static void modEnvRetrigger(CVoiceHandler& h, const Change& c) {
+        h.m_modEnvRetrigger = ValueForm::menuIndex(c.effective);
+    }
 
     static int lfoOf(int id) { return id >= PadParam::kLFO2Shape ? 1 : 0; }
     static void lfoShape(CVoiceHandler& h, const Change& c) {
@@ -171,11 +173,11 @@ struct PadDispatchHandlers {
         h.updateLfoRate(lfoOf(c.id));
     }
     static void lfoSync(CVoiceHandler& h, const Change& c) {
-        h.m_lfo[lfoOf(c.id)].sync = D::switchOn(c.effective);
+        h.m_lfo[lfoOf(c.id)].sync = ValueForm::switchOn(c.effective);
         h.updateLfoRate(lfoOf(c.id));
     }
     static void lfoRetrigger(CVoiceHandler& h, const Change& c) {
-        h.m_lfo[lfoOf(c.id)].retriggerMode = D::menuIndex(c.effective);
+        h.m_lfo[lfoOf(c.id)].retriggerMode = ValueForm::menuIndex(c.effective);
     }
     static void lfoPhase(CVoiceHandler& h, const Change& c) {
         h.m_lfo[lfoOf(c.id)].phase = c.effective;
@@ -189,8 +191,8 @@ struct PadDispatchHandlers {
     }
     static void lfoSyncRate(CVoiceHandler& h, const Change& c) {
         CVoiceHandler::LfoSettings& lfo = h.m_lfo[lfoOf(c.id)];
-        lfo.rawSyncIndex = D::menuIndex(c.plain);
-        lfo.syncIndex = D::menuIndex(c.effective);
+        lfo.rawSyncIndex = ValueForm::menuIndex(c.plain);
+        lfo.syncIndex = ValueForm::menuIndex(c.effective);
         h.updateLfoRate(lfoOf(c.id));
     }
 
@@ -208,7 +210,7 @@ struct PadDispatchHandlers {
     }
     static void stopNote(CVoiceHandler& h, const Change& c) {
         // Kept here too: an idle voice takes its parameters up only when it next plays.
-        h.m_stopNote = D::menuIndex(c.effective) + CVoiceHandler::kStopNoteBase;
+        h.m_stopNote = ValueForm::menuIndex(c.effective) + CVoiceHandler::kStopNoteBase;
         forward(h, c);
     }
     static void portamentoTime(CVoiceHandler& h, const Change& c) {
@@ -237,7 +239,7 @@ struct PadDispatchHandlers {
     }
     static void arpSpeed(CVoiceHandler& h, const Change& c) {
         if (h.m_pad)
-            h.m_pad->setArpSpeed(D::menuIndex(c.effective));
+            h.m_pad->setArpSpeed(ValueForm::menuIndex(c.effective));
     }
     static void arpGate(CVoiceHandler& h, const Change& c) {
         if (h.m_pad)
@@ -250,33 +252,33 @@ struct PadDispatchHandlers {
     }
     static void arpMode(CVoiceHandler& h, const Change& c) {
         if (h.m_pad)
-            h.m_pad->setArpMode(D::menuIndex(c.effective));
+            h.m_pad->setArpMode(ValueForm::menuIndex(c.effective));
     }
     static void arpOctaves(CVoiceHandler& h, const Change& c) {
         if (h.m_pad)
-            h.m_pad->setArpOctaves(D::menuIndex(c.effective) + 1);
+            h.m_pad->setArpOctaves(ValueForm::menuIndex(c.effective) + 1);
     }
     static void arpLength(CVoiceHandler& h, const Change& c) {
         if (h.m_pad)
-            h.m_pad->setArpLength(D::menuIndex(c.effective));
+            h.m_pad->setArpLength(ValueForm::menuIndex(c.effective));
     }
 
     static void gate(CVoiceHandler& h, const Change& c) {
         CTranceGate& g = h.m_tranceGate;
         switch (c.id) {
         case PadParam::kTGEnabled:
-            g.setEnabled(D::switchOn(c.effective));
-            if (D::switchOn(c.effective))
+            g.setEnabled(ValueForm::switchOn(c.effective));
+            if (ValueForm::switchOn(c.effective))
                 h.m_tgResyncPending = true;
             break;
         case PadParam::kTGSpeed:
-            g.setSpeed(D::menuIndex(c.effective));
+            g.setSpeed(ValueForm::menuIndex(c.effective));
             break;
         case PadParam::kTGMode:
-            g.setMode(D::switchOn(c.effective) ? CTranceGate::kModeStereo : CTranceGate::kModeMono);
+            g.setMode(ValueForm::switchOn(c.effective) ? CTranceGate::kModeStereo : CTranceGate::kModeMono);
             break;
         case PadParam::kTGLength:
-            g.setLength(D::menuIndex(c.effective));
+            g.setLength(ValueForm::menuIndex(c.effective));
             break;
         case PadParam::kTGMix:
             g.setMix(c.effective);
@@ -294,10 +296,10 @@ struct PadDispatchHandlers {
             g.setDecay(c.effective);
             break;
         case PadParam::kTGDelay:
-            g.setDelay(D::menuIndex(c.effective));
+            g.setDelay(ValueForm::menuIndex(c.effective));
             break;
         default:
-            g.setFade(D::menuIndex(c.effective));
+            g.setFade(ValueForm::menuIndex(c.effective));
             break;
         }
     }
@@ -432,7 +434,7 @@ void CPadParameterDispatch::linkedLoop(float position, float loopStart, float lo
 
 void CPadParameterDispatch::applyChordParameter(PadVoiceData& pad, int id, float t) {
     if (id == PadParam::kChorderEnabledAll) {
-        pad.chordModeOn = switchOn(t);
+        pad.chordModeOn = ValueForm::switchOn(t);
         return;
     }
     if (id == PadParam::kChorderGlobalVolume) {
@@ -446,7 +448,7 @@ void CPadParameterDispatch::applyChordParameter(PadVoiceData& pad, int id, float
     PadChordVoice& voice = pad.chordVoices[entry];
     switch (group) {
     case 0:
-        voice.on = switchOn(t);
+        voice.on = ValueForm::switchOn(t);
         break;
     case 1:
         voice.offset = static_cast<float>(static_cast<int>(t * kChordOffsetStretch));
@@ -460,7 +462,7 @@ void CPadParameterDispatch::applyChordParameter(PadVoiceData& pad, int id, float
         voice.volume = t;
         break;
     default:
-        voice.pan = pan(t);
+        voice.pan = ValueForm::pan(t);
         break;
     }
 }
@@ -562,7 +564,7 @@ void CVoiceHandler::followLoopCentre(int id) {
         const Nubra::ParameterProperty* end = m_params[loop.end].property;
         const Nubra::ParameterProperty* link = m_params[loop.link].property;
         Nubra::ParameterProperty* position = m_params[loop.position].property;
-        if (!start || !end || !position || (link && D::switchOn(link->getValue())))
+        if (!start || !end || !position || (link && ValueForm::switchOn(link->getValue())))
             return;
         const float centre = start->getValue() + (end->getValue() - start->getValue()) * 0.5f;
         if (position->getValue() != centre)
@@ -644,7 +646,7 @@ void CVoiceHandler::setRootNote(int layer, int note) {
 }
 
 void CVoiceHandler::updateModEnvelopeTimeScale() {
-    m_modEnvelope.setTimeScale(m_modEnvTimeScale, m_modEnvSync ? kTempoSyncReference / m_tempo.get() : 1.0f);
+    m_modEnvelope.setTimeScale(m_modEnvTimeScale, m_modEnvSync ? ValueForm::kTempoSyncReference / m_tempo.get() : 1.0f);
 }
 
 void CVoiceHandler::updateLfoRate(int lfo) {

@@ -38,11 +38,6 @@ public:
     // How the preview takes an id; kNone outside the table.
     static PreviewUse previewUse(int id);
 
-    // Derived forms of an effective value.
-    static int menuIndex(float t) { return static_cast<int>(t + 0.02f); }
-    static bool switchOn(float t) { return t > 0.5f; }
-    static float pan(float t) { return (t + 1.0f) * 0.5f; }
-
     // A loop marker under its modulation pair, kept within lower..upper (in either order).
     static float loopMarker(float value, float lower, float upper, float m0, float m1);
     // The points of a linked loop: its length kept around the link position (under the

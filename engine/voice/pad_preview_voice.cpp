@@ -2,6 +2,7 @@
 #include "engine/voice/pad_preview_voice.h"
 
 #include "engine/parameters/pad_parameter_table.h"
+#include "engine/parameters/parameter_value_forms.h"
 #include "engine/voice/pad_parameter_dispatch.h"
 #include "engine/voice/sample_voice_preview.h"
 #include "engine/voice/voice_handler.h"
@@ -46,7 +47,7 @@ void loopMarkers(const CVoiceHandler& handler, const LoopWindowIds& ids, LoopMar
     w.end = plainValue(handler, ids.end, defaults.end);
     w.loopStart = plainValue(handler, ids.loopStart, defaults.loopStart);
     w.loopEnd = plainValue(handler, ids.loopEnd, defaults.loopEnd);
-    w.link = D::switchOn(plainValue(handler, ids.link, defaults.link ? 1.0f : 0.0f));
+    w.link = ValueForm::switchOn(plainValue(handler, ids.link, defaults.link ? 1.0f : 0.0f));
     w.linkPosition = plainValue(handler, ids.linkPosition, defaults.linkPosition);
     if (w.link) {
         D::linkedLoop(w.linkPosition, w.loopStart, w.loopEnd, 0.0f, 0.0f, &start.value, &end.value);
@@ -83,7 +84,8 @@ CSampleVoicePreview& CPadPreviewVoice::setUp(const CVoiceHandler& handler) {
         if (property == nullptr || D::previewUse(id) != PreviewUse::kPadData)
             continue;
         if (id == PadParam::kSampleARootNote || id == PadParam::kSampleBRootNote)
-            m_padData->setRootNote(id == PadParam::kSampleARootNote ? 0 : 1, D::menuIndex(property->getValue()));
+            m_padData->setRootNote(id == PadParam::kSampleARootNote ? 0 : 1,
+                                   ValueForm::menuIndex(property->getValue()));
         else
             D::applyChordParameter(*m_padData, id, property->getValue());
     }

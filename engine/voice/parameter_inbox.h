@@ -5,12 +5,14 @@
 // made. A later change of an id replaces an earlier one that was not taken up yet.
 #pragma once
 
+#include "engine/voice/voice_parameter_ids.h"
+
 #include <atomic>
 #include <cstdint>
 
 class CParameterInbox {
 public:
-    static constexpr int kIds = 256;
+    static constexpr int kIds = kVoiceParameterIdCapacity;
 
     CParameterInbox();
 
@@ -30,6 +32,7 @@ private:
         float value, setValue;
     };
     static constexpr int kWords = kIds / 64;
+    static_assert(kWords * 64 == kIds, "the change marks fill whole words");
     // Out of line, so that an empty drain is the load alone where it is called.
     template <class Apply> [[gnu::noinline]] void drainPosted(Apply& apply) {
         Pending pending[kIds];

@@ -14,6 +14,7 @@
 #include "engine/voice/parameter_inbox.h"
 #include "engine/voice/play_cursor.h"
 #include "engine/voice/simple_fader.h"
+#include "engine/voice/voice_parameter_ids.h"
 #include "engine/voice/voice_random.h"
 #include "framework/core/locks.h"
 #include "framework/nubra/audio_buses.h"
@@ -189,8 +190,8 @@ protected:
     static int validLayer(int layer) { return layer == 1 ? 1 : 0; }
 
     // Inbox slots past the pad parameters for the two cursor modes.
-    static constexpr int kAntiAliasModeId = 250;
-    static constexpr int kLoopEntryModeId = 251;
+    static constexpr int kAntiAliasModeId = kVoiceAntiAliasModeId;
+    static constexpr int kLoopEntryModeId = kVoiceLoopEntryModeId;
 
     // audio thread: the whole of one parameter change.
     void applyParameter(int id, float x, float y);

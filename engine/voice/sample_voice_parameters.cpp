@@ -2,6 +2,7 @@
 // How each pad parameter id becomes the voice's values, envelopes, cursors and filter.
 #include "content/samples/sample.h"
 #include "engine/parameters/pad_parameter_table.h"
+#include "engine/parameters/parameter_value_forms.h"
 #include "engine/voice/sample_voice.h"
 
 #include <algorithm>
@@ -97,29 +98,21 @@ constexpr int kEnabledIds[3] = {PadParam::kAmpEnvEnabled, PadParam::kFilterEnvEn
 // The pan keytrack amount by table index.
 constexpr float kPanKeytrack[9] = {-1.0f, -0.75f, -0.5f, -0.25f, 0.0f, 0.25f, 0.5f, 0.75f, 1.0f};
 
-// Tempo-synced envelope times are the values at this tempo.
-constexpr float kSyncTempo = 128.0f;
 constexpr float kRetriggerOffMs = 500.0f;
-constexpr int kFilterTypeCount = 12;
 
 // The layer rows the voice takes (the loop link position is the pad's); layer B's follow at the
 // table's layer distances.
 constexpr int kLayerAFirst = PadParam::kSampleARootNote, kLayerALast = PadParam::kSampleASampleDelay;
 constexpr int kScratchAFirst = PadParam::kSampleAScrtchStrt, kScratchALast = PadParam::kSampleAScrtchMax;
 
-int menuIndex(float x) {
-    return static_cast<int>(x + 0.02f);
-}
-
-bool isOn(float x) {
-    return x > 0.5f;
-}
+using ValueForm::menuIndex;
+using ValueForm::switchOn;
 
 } // namespace
 
 void CSampleVoice::setEnvelopeTimeScale(int e) {
     CADSRModule* envs[3] = {&m_ampEnv, &m_filterEnv, &m_pitchEnv};
-    envs[e]->setTimeScale(m_timeScale[e], m_tempoSync[e] ? kSyncTempo / m_tempo : 1.0f);
+    envs[e]->setTimeScale(m_timeScale[e], m_tempoSync[e] ? ValueForm::kTempoSyncReference / m_tempo : 1.0f);
 }
 
 bool CSampleVoice::applyEnvelopeParameter(int id, float x) {
@@ -137,7 +130,7 @@ bool CSampleVoice::applyEnvelopeParameter(int id, float x) {
             return true;
         }
         if (id == kTempoSyncIds[e]) {
-            m_tempoSync[e] = isOn(x);
+            m_tempoSync[e] = switchOn(x);
             setEnvelopeTimeScale(e);
             return true;
         }
@@ -150,7 +143,7 @@ bool CSampleVoice::applyEnvelopeParameter(int id, float x) {
             return true;
         }
         if (id == kEnabledIds[e]) {
-            m_envEnabled[e] = isOn(x);
+            m_envEnabled[e] = switchOn(x);
             return true;
         }
     }
@@ -271,7 +264,7 @@ bool CSampleVoice::applyLayerParameter(int id, float x, float y) {
         computePitch(layer);
         break;
     case PadParam::kSampleAPan:
-        layer.panTarget = (1.0f + x) * 0.5f;
+        layer.panTarget = ValueForm::pan(x);
         break;
     case PadParam::kSampleAOffset:
         layer.offset = std::max(0.0f, x);
@@ -300,11 +293,11 @@ bool CSampleVoice::applyLayerParameter(int id, float x, float y) {
         computeGainTarget(layer);
         break;
     case PadParam::kSampleALoopEnable:
-        layer.loopOn = isOn(x);
+        layer.loopOn = switchOn(x);
         cursor.setLoopEnabled(layer.loopOn);
         break;
     case PadParam::kSampleALoopMode:
-        layer.loopMode = static_cast<int>(std::floor(x + 0.02f));
+        layer.loopMode = ValueForm::menuIndexRoundedDown(x);
         cursor.setLoopMode(layer.loopMode);
         break;
     case PadParam::kSampleALoopStart:
@@ -327,7 +320,7 @@ bool CSampleVoice::applyLayerParameter(int id, float x, float y) {
         cursor.setCrossfadeCurve(x);
         break;
     case PadParam::kSampleAReverse:
-        layer.reverse = isOn(x);
+        layer.reverse = switchOn(x);
         cursor.setReverse(layer.reverse);
         break;
     case PadParam::kSampleARandomOffst:
@@ -380,10 +373,10 @@ void CSampleVoice::applyParameter(int id, float x, float y) {
             cursor.setLoopEntryMode(static_cast<int>(x));
         break;
     case PadParam::kVCOPosition:
-        m_ampPosition = isOn(x) ? 1 : 0;
+        m_ampPosition = switchOn(x) ? 1 : 0;
         break;
     case PadParam::kScratchEnvOnOff:
-        m_scratchEnvOn = isOn(x);
+        m_scratchEnvOn = switchOn(x);
         break;
     case PadParam::kPitchSteps: {
         const float v = 0.6f * x;
@@ -400,7 +393,7 @@ void CSampleVoice::applyParameter(int id, float x, float y) {
             PadVoiceData::noteFrequency(60.0 + m_pitchRange * m_pitchFlip) / PadVoiceData::noteFrequency(60.0) - 1.0);
         break;
     case PadParam::kMasterPan:
-        m_panTarget = (1.0f + x) * 0.5f;
+        m_panTarget = ValueForm::pan(x);
         break;
     case PadParam::kFilterFreq:
         m_cutoffTarget = x;
@@ -419,7 +412,7 @@ void CSampleVoice::applyParameter(int id, float x, float y) {
         break;
     case PadParam::kFilterType:
         // The type indexes the filter's tables: keep it within them.
-        m_filterType = std::clamp(menuIndex(x), 0, kFilterTypeCount - 1);
+        m_filterType = std::clamp(menuIndex(x), 0, CSampleVoiceFilter::kTypeCount - 1);
         m_filter.setType(m_filterType);
         break;
     case PadParam::kSampleCrossFade:
@@ -433,13 +426,13 @@ void CSampleVoice::applyParameter(int id, float x, float y) {
         updateRetriggerPeriod();
         break;
     case PadParam::kRetriggerVCO:
-        m_retriggerEnv[0] = isOn(x);
+        m_retriggerEnv[0] = switchOn(x);
         break;
     case PadParam::kRetriggerVCF:
-        m_retriggerEnv[1] = isOn(x);
+        m_retriggerEnv[1] = switchOn(x);
         break;
     case PadParam::kRetriggerPitch:
-        m_retriggerEnv[2] = isOn(x);
+        m_retriggerEnv[2] = switchOn(x);
         break;
     case PadParam::kRetriggerKeyTrack:
         m_retriggerKeytrack = x;
@@ -451,7 +444,7 @@ void CSampleVoice::applyParameter(int id, float x, float y) {
         break;
     }
     case PadParam::kScratchEnable:
-        setScratchMode(isOn(x));
+        setScratchMode(switchOn(x));
         break;
     case PadParam::kScratchPos:
         m_scratchPosition = x;

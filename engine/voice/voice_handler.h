@@ -11,13 +11,14 @@
 #include "engine/modulation/mod_random.h"
 #include "engine/modulation/pad_mod_registration.h"
 #include "engine/modulation/trance_gate.h"
+#include "engine/parameters/pad_parameter_property_hooks.h"
 #include "engine/parameters/pad_parameter_table.h"
+#include "engine/parameters/parameter_value_forms.h"
 #include "engine/voice/adsr_module.h"
 #include "engine/voice/arpeggiator_interface.h"
 #include "engine/voice/idle_voice_values.h"
 #include "engine/voice/pad_modulation_feed.h"
 #include "engine/voice/pad_modulation_sources.h"
-#include "engine/parameters/pad_parameter_property_hooks.h"
 #include "engine/voice/pad_voice_data.h"
 #include "engine/voice/parameter_inbox.h"
 #include "engine/voice/sample_voice.h"
@@ -53,7 +54,8 @@ public:
     static constexpr int kDrumKey = 60;
     static constexpr int kStopNoteBase = 36;
     static constexpr float kDefaultSampleRate = 44100.0f;
-    static constexpr float kDefaultTempo = 128.0f;
+    // Until a host gives a tempo, synced envelope times are the values as set.
+    static constexpr float kDefaultTempo = ValueForm::kTempoSyncReference;
     static constexpr int kDefaultBlockSize = 512;
     // A voice pool factory, for owners that need their own voice kind.
     using VoiceFactory = CSampleVoice* (*)(PadVoiceData* padData, void* context);

@@ -12,6 +12,7 @@
 #include "engine/modulation/pattern_default_presets.h"
 #include "engine/modulation/trance_gate.h"
 #include "engine/parameters/pad_parameter_table.h"
+#include "engine/parameters/parameter_value_forms.h"
 #include "engine/parameters/tempo_sync_names.h"
 #include "engine/voice/pad_parameter_values.h"
 #include "engine/voice/trance_gate_preset.h"
@@ -43,13 +44,8 @@ constexpr LfoRows kLfoRows[2] = {
     {PadParam::kLFO1Rate, PadParam::kLFO1Sync, PadParam::kLFO1SyncRate},
     {PadParam::kLFO2Rate, PadParam::kLFO2Sync, PadParam::kLFO2SyncRate},
 };
-// Menu values become indexes with int(x + 0.02), switches are on above 0.5.
-int32_t menuIndex(float value) {
-    return static_cast<int32_t>(value + 0.02f);
-}
-bool switchOn(float value) {
-    return value > 0.5f;
-}
+using ValueForm::menuIndex;
+using ValueForm::switchOn;
 
 class CAudioLockScope {
 public:

@@ -2,6 +2,7 @@
 // The dispatch of the 228 pad parameters: every id, changed as the user changes it, arrives
 // where it acts; the effective value under the two modulation inputs; and the few routes with
 // rules of their own (stage times, loop link, chord offsets, ids past the table).
+#include "engine/parameters/parameter_value_forms.h"
 #include "engine/voice/pad_parameter_dispatch.h"
 #include "framework/nubra/parameter_math.h"
 #include "tests/engine/voice/pad_rig.h"
@@ -33,9 +34,8 @@ bool listedAsForwarded(int id) {
     return false;
 }
 
-int menu(float v) {
-    return static_cast<int>(v + 0.02f);
-}
+using ValueForm::menuIndex;
+using ValueForm::switchOn;
 
 // What the modulation envelope does through all its stages, released three quarters in.
 std::vector<float> modEnvelopeTrajectory(CADSRModule& e) {
@@ -87,18 +87,18 @@ TEST_F(PadParameterDispatch, EveryIdReachesItsTarget) {
         add({id}, [this, id](float v) { return forwarded(id, v); });
     add({kModEnvAttackTime, kModEnvDecayTime, kModEnvSustainTime, kModEnvReleaseTime},
         [this](float v) { return h().getModEnvelope()->getTotalTimeMs() >= v; });
-    add({kAmpEnvSync}, [this](float v) { return h().getEnvelopeSync(0) == (v > 0.5f) && forwarded(kAmpEnvSync, v); });
+    add({kAmpEnvSync}, [this](float v) { return h().getEnvelopeSync(0) == switchOn(v) && forwarded(kAmpEnvSync, v); });
     add({kFilterEnvSync},
-        [this](float v) { return h().getEnvelopeSync(1) == (v > 0.5f) && forwarded(kFilterEnvSync, v); });
+        [this](float v) { return h().getEnvelopeSync(1) == switchOn(v) && forwarded(kFilterEnvSync, v); });
     add({kPitchEnvSync},
-        [this](float v) { return h().getEnvelopeSync(2) == (v > 0.5f) && forwarded(kPitchEnvSync, v); });
+        [this](float v) { return h().getEnvelopeSync(2) == switchOn(v) && forwarded(kPitchEnvSync, v); });
     add({kPitchFlip}, [&](float v) {
         return feed.shapingMode[IPadModulationFeed::kPitchEnvelopeSource] == 0 &&
                feed.shapingFactor[IPadModulationFeed::kPitchEnvelopeSource] == v && forwarded(kPitchFlip, v);
     });
     add({kMasterVolume}, [this](float v) { return h().getGainStage().getGainTarget() == v; });
-    add({kSampleARootNote}, [&](float v) { return data.rootNoteA == menu(v); });
-    add({kSampleBRootNote}, [&](float v) { return data.rootNoteB == menu(v); });
+    add({kSampleARootNote}, [&](float v) { return data.rootNoteA == menuIndex(v); });
+    add({kSampleBRootNote}, [&](float v) { return data.rootNoteB == menuIndex(v); });
     add({kSampleAOffset},
         [this](float v) { return h().getLayerWindow(0).offset == v && forwarded(kSampleAOffset, v); });
     add({kSampleASEnd}, [this](float v) { return h().getLayerWindow(0).end == v && forwarded(kSampleASEnd, v); });
@@ -107,59 +107,59 @@ TEST_F(PadParameterDispatch, EveryIdReachesItsTarget) {
     add({kSampleBSEnd}, [this](float v) { return h().getLayerWindow(1).end == v && forwarded(kSampleBSEnd, v); });
     for (int id : {kSampleALoopStart, kSampleALoopEnd, kSampleBLoopStart, kSampleBLoopEnd})
         add({id}, [this, id](float v) { return voice().seen[id] && voice().setValues[id] == v; });
-    add({kSampleALoopLink}, [this](float v) { return h().getLayerWindow(0).link == (v > 0.5f); });
-    add({kSampleBLoopLink}, [this](float v) { return h().getLayerWindow(1).link == (v > 0.5f); });
+    add({kSampleALoopLink}, [this](float v) { return h().getLayerWindow(0).link == switchOn(v); });
+    add({kSampleBLoopLink}, [this](float v) { return h().getLayerWindow(1).link == switchOn(v); });
     add({kSampleALoopLinkPos}, [this](float v) { return h().getLayerWindow(0).linkPosition == v; });
     add({kSampleBLoopLinkPos}, [this](float v) { return h().getLayerWindow(1).linkPosition == v; });
-    add({kScratchEnable}, [this](float v) { return h().isScratchOn() == (v > 0.5f) && forwarded(kScratchEnable, v); });
+    add({kScratchEnable}, [this](float v) { return h().isScratchOn() == switchOn(v) && forwarded(kScratchEnable, v); });
     add({kModEnvTimeScale}, [this](float v) { return h().getModEnvTimeScale() == v; });
     add({kModEnvFlip}, [&](float v) {
         return feed.shapingMode[IPadModulationFeed::kModEnvelopeSource] == 1 &&
                feed.shapingFactor[IPadModulationFeed::kModEnvelopeSource] == (1.0f - v) * 0.5f;
     });
     add({kModEnvLoop}, [this](float v) { return h().getModEnvLoop() == (v != 0.0f); });
-    add({kModEnvSync}, [this](float v) { return h().getModEnvSync() == (v > 0.5f); });
-    add({kModEnvRetrigger}, [this](float v) { return h().getModEnvRetriggerMode() == menu(v); });
+    add({kModEnvSync}, [this](float v) { return h().getModEnvSync() == switchOn(v); });
+    add({kModEnvRetrigger}, [this](float v) { return h().getModEnvRetriggerMode() == menuIndex(v); });
     for (int lfo = 0; lfo < 2; ++lfo) {
         const int base = lfo == 0 ? kLFO1Shape : kLFO2Shape;
         add({base}, [&feed, lfo](float v) { return feed.lfoShape[lfo] == v; });
         add({base + 1}, [&feed, lfo](float v) { return feed.lfoRate[lfo] == v; });
-        add({base + 2}, [&feed, lfo](float v) { return feed.lfoSync[lfo] == (v > 0.5f); });
-        add({base + 3}, [this, lfo](float v) { return h().getLfo(lfo).retriggerMode == menu(v); });
+        add({base + 2}, [&feed, lfo](float v) { return feed.lfoSync[lfo] == switchOn(v); });
+        add({base + 3}, [this, lfo](float v) { return h().getLfo(lfo).retriggerMode == menuIndex(v); });
         add({base + 4}, [&feed, lfo](float v) { return feed.lfoPhase[lfo] == v; });
         add({base + 5}, [&feed, lfo](float v) { return feed.lfoOffset[lfo] == v; });
         add({base + 6}, [this, &feed, lfo](float v) {
-            return h().getLfo(lfo).syncIndex == menu(v) && feed.lfoSyncIndex[lfo] == menu(v);
+            return h().getLfo(lfo).syncIndex == menuIndex(v) && feed.lfoSyncIndex[lfo] == menuIndex(v);
         });
     }
-    add({kKillNote}, [this](float v) { return h().getStopNote() == menu(v) + 36 && forwarded(kKillNote, v); });
+    add({kKillNote}, [this](float v) { return h().getStopNote() == menuIndex(v) + 36 && forwarded(kKillNote, v); });
     add({kPitchBend}, [this](float v) { return h().getPitchBendTarget() == v; });
     add({kModWheel}, [&](float v) { return feed.controller[1] == v; });
     add({kPortamentoToME},
         [this](float v) { return h().isGlideOff() == (v == 0.0f) && forwarded(kPortamentoToME, v); });
     add({kPortamentoMode}, [this](float v) { return h().getPortamentoMode() == static_cast<int>(v + 0.5f); });
     add({kArpState}, [this](float v) { return rig.pad->isArpOn() == (v != 0.0f); });
-    add({kArpSpeed}, [arp](float v) { return arp->getSpeed() == menu(v); });
+    add({kArpSpeed}, [arp](float v) { return arp->getSpeed() == menuIndex(v); });
     add({kArpGate}, [arp](float v) { return arp->getGate() == v; });
     add({kArpShuffle}, [arp, gate](float v) { return arp->getShuffle() == v && gate->getShuffle() == v; });
-    add({kArpMode}, [arp](float v) { return arp->getMode() == menu(v); });
-    add({kArpOctaves}, [arp](float v) { return arp->getOctaves() == menu(v) + 1; });
-    add({kArpLength}, [arp](float v) { return arp->getLength() == menu(v); });
-    add({kTGEnabled}, [gate](float v) { return gate->isEnabled() == (v > 0.5f); });
-    add({kTGSpeed}, [gate](float v) { return gate->getSpeed() == menu(v); });
-    add({kTGMode}, [gate](float v) { return gate->getMode() == (v > 0.5f ? 1 : 0); });
-    add({kTGLength}, [gate](float v) { return gate->getLength() == menu(v); });
+    add({kArpMode}, [arp](float v) { return arp->getMode() == menuIndex(v); });
+    add({kArpOctaves}, [arp](float v) { return arp->getOctaves() == menuIndex(v) + 1; });
+    add({kArpLength}, [arp](float v) { return arp->getLength() == menuIndex(v); });
+    add({kTGEnabled}, [gate](float v) { return gate->isEnabled() == switchOn(v); });
+    add({kTGSpeed}, [gate](float v) { return gate->getSpeed() == menuIndex(v); });
+    add({kTGMode}, [gate](float v) { return gate->getMode() == (switchOn(v) ? 1 : 0); });
+    add({kTGLength}, [gate](float v) { return gate->getLength() == menuIndex(v); });
     add({kTGMix}, [gate](float v) { return gate->getMix() == v; });
     add({kTGContour}, [gate](float v) { return gate->getContour() == v; });
     add({kTGWidth}, [gate](float v) { return gate->getStereoWidth() == v; });
     add({kTGGate}, [gate](float v) { return gate->getGate() == v; });
     add({kTGDecay}, [gate](float v) { return gate->getDecay() == v; });
-    add({kTGDelay}, [gate](float v) { return gate->getDelay() == menu(v); });
-    add({kTGFadeIn}, [gate](float v) { return gate->getFade() == menu(v); });
-    add({kChorderEnabledAll}, [&](float v) { return data.chordModeOn == (v > 0.5f); });
+    add({kTGDelay}, [gate](float v) { return gate->getDelay() == menuIndex(v); });
+    add({kTGFadeIn}, [gate](float v) { return gate->getFade() == menuIndex(v); });
+    add({kChorderEnabledAll}, [&](float v) { return data.chordModeOn == switchOn(v); });
     add({kChorderGlobalVolume}, [&](float v) { return data.chordMainVolume == v; });
     for (int i = 0; i < 4; ++i) {
-        add({kChorderEnabled1 + i}, [&data, i](float v) { return data.chordVoices[i].on == (v > 0.5f); });
+        add({kChorderEnabled1 + i}, [&data, i](float v) { return data.chordVoices[i].on == switchOn(v); });
         add({kChorderOffset1 + i}, [&data, i](float v) {
             const float semitones = static_cast<float>(static_cast<int>(v * 1.02f));
             const float d = data.chordVoices[i].detune;
