@@ -74,8 +74,9 @@ TEST(StereoSignalHelpers, PeaksAndSumsAreTheSerialOnesAtEveryLengthAndPosition) 
             EXPECT_EQ(peakRight, expectRight);
             for (int i = 0; i < 12; ++i) {
                 EXPECT_EQ(dl[i], i < count ? 0.25f + sl[i] : 0.25f) << i;
-                if (!std::isnan(sr[i]) || i >= count)
+                if (!std::isnan(sr[i]) || i >= count) {
                     EXPECT_EQ(dr[i], i < count ? -0.25f + sr[i] : -0.25f) << i;
+                }
             }
         }
     }
