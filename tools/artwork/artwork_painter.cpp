@@ -23,6 +23,9 @@ constexpr std::uint32_t kPanelTop = rgba(36, 38, 50);
 constexpr std::uint32_t kPanelBottom = rgba(27, 28, 38);
 constexpr std::uint32_t kSection = rgba(31, 33, 44);
 constexpr std::uint32_t kEdge = rgba(58, 61, 80);
+// The window's upper panel, darker than the pages' (the browser paints the same where it reaches past it).
+constexpr std::uint32_t kUpperPanelTop = rgba(26, 27, 36);
+constexpr std::uint32_t kUpperPanelBottom = rgba(22, 23, 31);
 constexpr double kCustomsListTop = 416.0;
 constexpr std::uint32_t kEdgeLight = rgba(78, 82, 106);
 constexpr std::uint32_t kRaisedTop = rgba(58, 61, 79);
@@ -211,7 +214,8 @@ void CArtworkPainter::panel(const ArtworkEntry& e, const Frame& f) {
         gradientRect(0, 0, f.w, 46, 0, kPanelTop, kPanelBottom, kNone);
         roundRect(0, 45, f.w, 46, 0, kEdge, kNone);
         text(e.label, 18, 23, 22, toneColour(e.tone), CVectorCanvas::kAlignLeft);
-        gradientRect(4, 52, f.w - 4, 574, 6, rgba(26, 27, 36), rgba(22, 23, 31), kEdge);
+        const PanelRect upper = windowUpperPanel(f.w);
+        gradientRect(upper.left, upper.top, upper.right, upper.bottom, 6, kUpperPanelTop, kUpperPanelBottom, kEdge);
         const PanelRect pages = windowPageArea(f.w);
         gradientRect(pages.left, pages.top, pages.right, pages.bottom, 6, kPanelTop, kPanelBottom, kEdge);
         gradientRect(0, 864, f.w, f.h, 0, kPanelBottom, kWindow, kNone);

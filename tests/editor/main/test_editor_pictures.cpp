@@ -3,6 +3,10 @@
 // open on the effect page, as a person sees it: the window is drawn on the toolkit's offscreen
 // window and written as a picture under the build folder, and its visible views are checked for
 // clipped and overlapping texts and for knobs and menus that nothing names.
+#include "content/filedb/file_db.h"
+#include "editor/browser/file_browser.h"
+#include "editor/browser/file_browser_file_view.h"
+#include "editor/browser/file_browser_menu_bar.h"
 #include "editor/browser/preset_browser.h"
 #include "editor/displays/loop_display.h"
 #include "editor/effects/fx_eq_editors.h"
@@ -37,6 +41,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <filesystem>
 #include <iterator>
 #include <ostream>
 #include <string>
@@ -155,6 +160,9 @@ public:
         button.offset(at.left - bar.getViewSize().left, at.top - bar.getViewSize().top);
         click(button.getCenter());
         settle();
+        answerWarnings();
+    }
+    void answerWarnings() {
         for (CMessageBoxView* box :
              test_views::findViews<CMessageBoxView>(frame, [](CMessageBoxView& v) { return v.isVisibleInParents(); })) {
             CKeyCode enter{0, VKEY_RETURN, 0};
@@ -537,6 +545,63 @@ TEST(EditorPictureTabs, EveryTabOfTheModulationPageShowsItsTextsWholeAndClear) {
                                            window.textsUnderViews(*window.frame)})
                     EXPECT_TRUE(faults.empty()) << window.picture << lines(faults);
             }
+    }
+}
+
+// A folder of many sub-folders, opened in the file-system list, fills the list's panel and scrolls
+// inside it: neither the rows nor the scroll bar run on over the preview panel or the window below.
+TEST(EditorPictureBrowser, AFolderOfManySubFoldersStaysInsideTheListsPanel) {
+    for (Nubra::Edition edition : {Nubra::Edition::multiOutput, Nubra::Edition::singleOutput}) {
+        const std::string name = edition == Nubra::Edition::multiOutput ? "multi_browser" : "single_browser";
+        testing_support::TempFolder drive("corvane-picture-" + name + "-drive");
+        for (int i = 0; i < 70; ++i)
+            std::filesystem::create_directory(drive.file("Folder " + std::to_string(i)));
+        OpenEditorWindow window(edition, name);
+        ASSERT_TRUE(window.open(0));
+        testing_support::writeBytes(drive.file("Z.wav"), {1});
+        auto* browser = EditorTest::findView<CFileBrowser>(window.frame, [](CFileBrowser&) { return true; });
+        ASSERT_NE(browser, nullptr);
+        browser->getMenuBar()->setCurrentTab(0);
+        // Showing a file of the folder opens the folders down to it.
+        ASSERT_TRUE(browser->getFileView(0)->locateFile(drive.file("Z.wav")));
+        ASSERT_GT(window.editor.getFileDatabases()[0]->getRowCount(), 70);
+        window.settle();
+        window.answerWarnings();
+        // The wheel scrolls the list; the idles draw only what changed.
+        CFileBrowserFileView* list = browser->getFileView(0);
+        const CPoint over = test_views::frameRect(*list).getCenter();
+        for (int i = 0; i < 3; ++i) {
+            CPoint at = over;
+            window.frame->onWheel(at, -1.0f, 0);
+            for (int k = 0; k < 10; ++k) {
+                test_views::CTestClock::advance(OpenEditorWindow::kSettleStepMs);
+                window.editor.idle();
+            }
+        }
+        window.writePicture(name + "_scrolled");
+        const auto stale = test_views::staleAfterRedraw(*window.frame);
+        EXPECT_TRUE(stale.empty()) << window.picture << lines(stale);
+        window.settle();
+        window.writePicture(name);
+        // The window's picture frames the upper panel and the page area below it; a column that
+        // reaches past them frames itself, and no list runs through a line a person sees.
+        const double width = window.frame->getViewSize().getWidth();
+        const artwork::PanelRect upper = artwork::windowUpperPanel(width), pages = artwork::windowPageArea(width);
+        std::vector<CRect> covering = {test_views::frameRect(*window.page)};
+        if (!browser->getPanel().isEmpty()) {
+            CRect panel = browser->getPanel();
+            const CRect at = test_views::frameRect(*browser);
+            panel.offset(at.left, at.top);
+            covering.push_back(panel);
+        }
+        std::vector<test_views::DrawnLine> rules;
+        for (const test_views::DrawnLine& edge :
+             {test_views::edgesOf("window's upper panel", CRect(upper.left, upper.top, upper.right, upper.bottom))[1],
+              test_views::edgesOf("window's page area", CRect(pages.left, pages.top, pages.right, pages.bottom))[0]})
+            for (const test_views::DrawnLine& part : uncovered(edge, covering))
+                rules.push_back(part);
+        const auto faults = test_views::viewsAcrossLines(*window.frame, *browser, rules);
+        EXPECT_TRUE(faults.empty()) << window.picture << lines(faults);
     }
 }
 
