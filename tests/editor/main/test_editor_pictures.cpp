@@ -409,6 +409,13 @@ TEST_P(EditorPictures, NoTwoButtonsOfThePageOverlap) {
         }
 }
 
+// A film-strip knob or switch shows one picture of its strip; a box taller than one picture shows
+// the next below it, a second control that turns with the first.
+TEST_P(EditorPictures, EveryFilmStripControlShowsOnePicture) {
+    const auto faults = test_views::knobsShowingTwoPictures(*frame, *frame);
+    EXPECT_TRUE(faults.empty()) << picture << lines(faults);
+}
+
 // The modulation page's tab bars draw their buttons overlapping, the lit one over the others; no
 // button's label lies under another button.
 TEST_P(EditorPictures, NoTabCoversTheLabelOfAnother) {

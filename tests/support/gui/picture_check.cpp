@@ -581,6 +581,20 @@ std::vector<std::string> inkOutsideBox(Tovik::CFrame& frame, CView& view) {
     return {describeControl(view) + " draws over " + describe(ink) + " outside its box " + describe(box)};
 }
 
+std::vector<std::string> knobsShowingTwoPictures(Tovik::CFrame& frame, Tovik::CViewContainer& root) {
+    std::vector<std::string> faults;
+    walkVisible(root, Area{frameRect(root), frameRect(root)}, [&](CView& view, const Area&) {
+        auto* knob = dynamic_cast<Tovik::IMultiBitmapControl*>(&view);
+        if (knob == nullptr || knob->getHeightOfOneImage() <= 0.0)
+            return;
+        const CRect ink = inkBounds(frame, view);
+        if (ink.getHeight() > knob->getHeightOfOneImage() + kEdgeTolerance)
+            faults.push_back(describeControl(view) + " draws " + describe(ink) + ", more than one picture of " +
+                             std::to_string(int(knob->getHeightOfOneImage())) + " of its strip");
+    });
+    return faults;
+}
+
 std::vector<std::string> staleAfterRedraw(Tovik::CFrame& frame) {
     frame.draw(nullptr);
     const Snapshot marked = snapshot(frame);
