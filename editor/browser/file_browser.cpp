@@ -7,9 +7,9 @@
 #include "editor/browser/file_browser_preview.h"
 #include "editor/browser/file_browser_split_view.h"
 #include "editor/main/editor_palette.h"
-#include "gui/drawing/draw_context.h"
 #include "framework/core/paths.h"
 #include "framework/core/registry.h"
+#include "gui/drawing/draw_context.h"
 #include "gui/views/message_box.h"
 #include "instrument/preferences/global_preferences.h"
 

@@ -998,7 +998,8 @@ const CView* CDrumPad::pressTarget(const CViewContainer& container, const CPoint
 
 namespace {
 bool actsOnFirstClick(const CView* view) {
-    return dynamic_cast<const Tovik_ActionButton*>(view) != nullptr || dynamic_cast<const COptionMenu*>(view) != nullptr;
+    return dynamic_cast<const Tovik_ActionButton*>(view) != nullptr ||
+           dynamic_cast<const COptionMenu*>(view) != nullptr;
 }
 } // namespace
 

@@ -64,8 +64,8 @@ void CUndoButton::draw(CDrawContext* context) {
         // Over the face alone, which stands as far in from the picture's right edge as from its left.
         const double left = m_size.left + kVeilLeft;
         const double top = m_size.top + kVeilTop;
-        const double right = m_background != nullptr ? m_size.left + m_background->getWidth() - kVeilLeft
-                                                     : left + kVeilWidth;
+        const double right =
+            m_background != nullptr ? m_size.left + m_background->getWidth() - kVeilLeft : left + kVeilWidth;
         context->drawRect(CRect(left, top, right, top + kVeilHeight), CDrawContext::kDrawFilled);
     }
 }

@@ -284,7 +284,8 @@ void CModPage::buildControls(CFrame* frame, IPadPreviewRenderer* renderer) {
     for (int32_t i = 0; i < 3; ++i) {
         if (dial != nullptr) {
             const double side = dial->getWidth();
-            const double left = std::round(kFieldLeft[i] + (kFieldWidth - side) / 2), top = std::round(kDialMiddle - side / 2);
+            const double left = std::round(kFieldLeft[i] + (kFieldWidth - side) / 2),
+                         top = std::round(kDialMiddle - side / 2);
             CListeningAnimKnob::CInfo knob;
             knob.size = CRect(left, top, left + side, top + side);
             knob.background = dial;

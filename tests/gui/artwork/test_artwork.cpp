@@ -139,8 +139,8 @@ TEST_F(Artwork, EveryBarsLabelsShareOneSize) {
                                      top + 2, top + height - 2));
         }
         ASSERT_FALSE(heights.empty());
-        EXPECT_LE(*heights.rbegin() - *heights.begin(), 1) << "letters from " << *heights.begin() << " to "
-                                                           << *heights.rbegin() << " pixels tall";
+        EXPECT_LE(*heights.rbegin() - *heights.begin(), 1)
+            << "letters from " << *heights.begin() << " to " << *heights.rbegin() << " pixels tall";
     }
 }
 
