@@ -44,6 +44,7 @@
 #include <filesystem>
 #include <iterator>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -372,23 +373,38 @@ TEST_P(EditorPictures, EveryTileScopeDrawsInsideItsBox) {
 }
 
 // A preset bar draws its previous, next and menu buttons inside its own box, which cuts what
-// reaches past it.
-TEST_P(EditorPictures, EveryPresetBarShowsItsButtonsWhole) {
-    const auto bars = test_views::findViews<CPresetBrowser>(
-        frame, [](CPresetBrowser& bar) { return bar.isVisibleInParents(); });
-    for (const CPresetBrowser* bar : bars) {
-        const CRect box = bar->getViewSize();
+// reaches past it, as its containers cut what reaches past them: the buttons of the window's
+// visible preset bars that leave what is shown of the bar's box.
+std::vector<std::string> presetBarButtonsCut(CFrame& frame) {
+    std::vector<std::string> faults;
+    for (const CPresetBrowser* bar :
+         test_views::findViews<CPresetBrowser>(&frame, [](CPresetBrowser& b) { return b.isVisibleInParents(); })) {
+        // In the bar's parent's coordinates, where its buttons' rectangles are kept.
+        CRect box = bar->getViewSize();
+        const CRect at = test_views::frameRect(*bar);
+        for (const CView* up = bar->getParentView(); up != nullptr; up = up->getParentView()) {
+            CRect shown = test_views::frameRect(*up);
+            shown.offset(box.left - at.left, box.top - at.top);
+            box.bound(shown);
+        }
         for (const CRect& button : {bar->getPreviousRect(), bar->getNextRect(), bar->getMenuRect()}) {
-            if (button.isEmpty())
+            if (button.isEmpty() || (button.left >= box.left && button.top >= box.top && button.right <= box.right &&
+                                     button.bottom <= box.bottom))
                 continue;
-            EXPECT_TRUE(button.left >= box.left && button.top >= box.top && button.right <= box.right &&
-                        button.bottom <= box.bottom)
-                << picture << "\n  a button (" << button.left << "," << button.top << " " << button.getWidth()
-                << "x" << button.getHeight() << ") of the preset bar at " << test_views::frameRect(*bar).left << ","
-                << test_views::frameRect(*bar).top << " leaves its box (" << box.left << "," << box.top << " "
-                << box.getWidth() << "x" << box.getHeight() << ")";
+            std::ostringstream fault;
+            fault << "a button (" << button.left << "," << button.top << " " << button.getWidth() << "x"
+                  << button.getHeight() << ") of the preset bar at " << at.left << "," << at.top
+                  << " leaves what is shown of its box (" << box.left << "," << box.top << " " << box.getWidth()
+                  << "x" << box.getHeight() << ")";
+            faults.push_back(fault.str());
         }
     }
+    return faults;
+}
+
+TEST_P(EditorPictures, EveryPresetBarShowsItsButtonsWhole) {
+    const auto faults = presetBarButtonsCut(*frame);
+    EXPECT_TRUE(faults.empty()) << picture << lines(faults);
 }
 
 // Two buttons of a page drawn over each other hide a part of one; what each draws stays clear of
@@ -811,6 +827,11 @@ TEST_P(EffectEditorPictures, EveryTextStandsInFromThePanelsLeftEdge) {
         if (t.ink.left < panel.left + kPanelMargin)
             faults.push_back("\"" + t.text + "\" stands " + std::to_string(int(t.ink.left - panel.left)) +
                              " from the panel's left edge");
+    EXPECT_TRUE(faults.empty()) << window.picture << lines(faults);
+}
+
+TEST_P(EffectEditorPictures, ThePresetBarShowsItsButtonsWhole) {
+    const auto faults = presetBarButtonsCut(*window.frame);
     EXPECT_TRUE(faults.empty()) << window.picture << lines(faults);
 }
 
