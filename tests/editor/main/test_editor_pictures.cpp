@@ -301,7 +301,7 @@ std::vector<test_views::DrawnLine> uncovered(const test_views::DrawnLine& line, 
 // and the well under their header, and the window's background frames the page area where a page
 // leaves it unpainted; a view the frame's bottom line or the well's top or bottom line runs through
 // looks cut by it. Every view of the page is judged, the panel's own and those beside it.
-TEST_P(EditorPictures, NothingCrossesAPageFrame) {
+std::vector<test_views::DrawnLine> pageFrameLines(CMyFrame* frame, CViewContainer* page) {
     struct Framed {
         const CBitmap* background;
         const char* name;
@@ -342,13 +342,26 @@ TEST_P(EditorPictures, NothingCrossesAPageFrame) {
             if (line.rect.bottom <= at.bottom)
                 rules.push_back(line);
     }
-    EXPECT_FALSE(rules.empty()) << "the page shows no framed panel";
     const artwork::PanelRect area = artwork::windowPageArea(frame->getViewSize().getWidth());
     const CRect pageArea(area.left, area.top, area.right, area.bottom);
     for (const test_views::DrawnLine& line :
          uncovered(test_views::edgesOf("window's page area", pageArea)[1], painted))
         rules.push_back(line);
+    return rules;
+}
+
+TEST_P(EditorPictures, NothingCrossesAPageFrame) {
+    const auto rules = pageFrameLines(frame, page);
+    EXPECT_FALSE(rules.empty()) << "the page shows no framed panel";
     const auto faults = test_views::viewsAcrossLines(*frame, *page, rules);
+    EXPECT_TRUE(faults.empty()) << picture << lines(faults);
+}
+
+// A caption and the knob or menu it names stand on one side of the page's frame lines: a line run
+// between them cuts the name from what it names.
+TEST_P(EditorPictures, NoFrameLineRunsBetweenACaptionAndItsControl) {
+    const auto faults = test_views::captionsCutFromTheirControls(*page, test_views::shownTexts(*frame, *page),
+                                                                 pageFrameLines(frame, page));
     EXPECT_TRUE(faults.empty()) << picture << lines(faults);
 }
 

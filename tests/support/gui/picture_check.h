@@ -156,6 +156,11 @@ std::vector<std::string> viewsAcrossLines(Tovik::CFrame& frame, Tovik::CViewCont
 // stands on no box.
 std::vector<std::string> inkOutsideBox(Tovik::CFrame& frame, Tovik::CView& view);
 
+// Captions whose knob or menu stands right under them with a horizontal line drawn between the
+// two (the line above the caption's middle and below the control's).
+std::vector<std::string> captionsCutFromTheirControls(Tovik::CViewContainer& root, const std::vector<ShownText>& texts,
+                                                      const std::vector<DrawnLine>& lines);
+
 // Visible film-strip knobs under the container that show more than one picture of their strip:
 // a box taller than one picture draws the next ones below it, a second knob under the first.
 std::vector<std::string> knobsShowingTwoPictures(Tovik::CFrame& frame, Tovik::CViewContainer& root);
