@@ -127,6 +127,12 @@ void CNode::populate() {
     walk.close();
     sortEntries();
     deleteUnkept();
+    // The walk gives the names in the disk's order; a person looks for a folder by its name. The
+    // nodes themselves are kept, only their order changes.
+    std::stable_sort(m_children.begin(), m_children.end(),
+                     [](const std::unique_ptr<CNode>& a, const std::unique_ptr<CNode>& b) {
+                         return naturalCompare(a->getItemName(), b->getItemName()) < 0;
+                     });
 }
 
 void CNode::setChildrenKeep(bool keep) {

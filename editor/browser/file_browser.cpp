@@ -6,8 +6,10 @@
 #include "editor/browser/file_browser_menu_bar.h"
 #include "editor/browser/file_browser_preview.h"
 #include "editor/browser/file_browser_split_view.h"
+#include "editor/main/editor_palette.h"
 #include "framework/core/paths.h"
 #include "framework/core/registry.h"
+#include "gui/drawing/draw_context.h"
 #include "gui/views/message_box.h"
 #include "instrument/preferences/global_preferences.h"
 
@@ -22,6 +24,8 @@ namespace {
 
 constexpr int32_t kLibraryTab = 1;
 constexpr int32_t kFileSystemTab = 0;
+// As round as the window's own panels.
+constexpr float kPanelCornerRadius = 6.0f;
 
 // The zoom menu: the shown text and the factor it writes.
 struct ZoomChoice {
@@ -49,7 +53,7 @@ std::string formatFactor(double factor) {
 } // namespace
 
 CFileBrowser::CFileBrowser(const CInfo& info)
-    : CViewContainer(info.size, info.frame, nullptr), m_controller(info.controller) {
+    : CViewContainer(info.size, info.frame, nullptr), m_controller(info.controller), m_panel(info.panel) {
     setTransparency(true);
     const double w = info.size.getWidth();
     const double h = info.size.getHeight();
@@ -112,6 +116,17 @@ void CFileBrowser::locateFile(const char* path) {
 void CFileBrowser::drawRect(CDrawContext* context, const CRect& updateRect) {
     CViewContainer::drawRect(context, updateRect);
     setDirty(false);
+}
+
+void CFileBrowser::drawBackgroundRect(CDrawContext* context, const CRect&) {
+    if (m_panel.isEmpty() || context == nullptr)
+        return;
+    // Half a pixel in, so the one-pixel edge lies on whole pixels as the window's own do.
+    const CRect edge(m_panel.left + 0.5, m_panel.top + 0.5, m_panel.right - 0.5, m_panel.bottom - 0.5);
+    context->setFillColor(EditorPalette::kUpperPanel);
+    context->setFrameColor(EditorPalette::kPanelEdge);
+    context->setLineWidth(1.0);
+    context->drawRoundRect(edge, kPanelCornerRadius, CDrawContext::kDrawFilledAndStroked);
 }
 
 int CFileBrowser::onMouseExited(CPoint& where, const int& buttons) {

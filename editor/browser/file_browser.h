@@ -43,6 +43,9 @@ public:
         IBrowserFileLoader* loader = nullptr;
         std::string cacheFolder;
         int32_t padCount = kMaxPadCount;
+        // The framed panel the browser paints under its views (its own coordinates), for a column
+        // that reaches past the panel the window's picture draws for it; empty for none.
+        CRect panel;
     };
 
     explicit CFileBrowser(const CInfo& info);
@@ -67,8 +70,10 @@ public:
     void locateFile(const char* path) override;
 
     void drawRect(CDrawContext* context, const CRect& updateRect) override;
+    void drawBackgroundRect(CDrawContext* context, const CRect& rect) override;
     int onMouseExited(CPoint& where, const int& buttons) override;
     bool isTypeOf(const char* className) const override;
+    const CRect& getPanel() const { return m_panel; }
     // Built over the editor's databases and controller; not copied.
     CView* newCopy() const override { return nullptr; }
     const char* getClassName() const override { return "CFileBrowser"; }
@@ -80,6 +85,7 @@ private:
     CFileBrowserSplitContentView* m_split = nullptr;
     CFileBrowser_Preview* m_preview = nullptr;
     CFileBrowserFileView* m_previewList = nullptr;
+    CRect m_panel;
 };
 
 // A view the editor places beside the browser, hidden; it keeps what it was given and draws nothing.

@@ -71,6 +71,33 @@ CPresetBrowser::~CPresetBrowser() {
     }
 }
 
+std::array<CRect, 3> CPresetBrowser::buttonRects(const CBitmap* previous, const CBitmap* next, const CBitmap* menu,
+                                                 const CPoint& origin) {
+    std::array<CRect, 3> rects{};
+    const double x0 = origin.x, y0 = origin.y;
+    if (previous != nullptr && next != nullptr) {
+        const double w = previous->getWidth();
+        const double h = previous->getHeight() / 2;
+        rects[kPrevious] = CRect(x0, y0, x0 + w, y0 + h);
+        rects[kNext] = rects[kPrevious];
+        // Whole-pixel buttons stand three pixels apart.
+        rects[kNext].offset(std::trunc(w + 2) + 1, 0);
+    }
+    if (menu != nullptr) {
+        const double a = rects[kPrevious].getWidth() > 0 ? std::trunc(3 + rects[kPrevious].getWidth()) : 0;
+        const double d = rects[kNext].getWidth() > 0 ? std::trunc(2 + rects[kNext].getWidth() + a) : a;
+        rects[kMenu] = CRect(x0 + d, y0, x0 + d + menu->getWidth(), y0 + menu->getHeight() / 2);
+    }
+    return rects;
+}
+
+double CPresetBrowser::buttonsWidth(const CBitmap* previous, const CBitmap* next, const CBitmap* menu) {
+    double right = 0;
+    for (const CRect& r : buttonRects(previous, next, menu, CPoint(0, 0)))
+        right = std::max(right, r.right);
+    return right;
+}
+
 void CPresetBrowser::layoutButtons(CBitmap* previous, CBitmap* next, CBitmap* menu, const CPoint& offset) {
     CBitmap* given[3] = {previous, next, menu};
     for (int i = 0; i < 3; ++i) {
@@ -78,21 +105,11 @@ void CPresetBrowser::layoutButtons(CBitmap* previous, CBitmap* next, CBitmap* me
         if (m_bitmaps[i] != nullptr)
             m_bitmaps[i]->addRef();
     }
-    const double x0 = m_size.left + offset.x;
-    const double y0 = m_size.top + offset.y;
-    if (previous != nullptr && next != nullptr) {
-        const double w = previous->getWidth();
-        const double h = previous->getHeight() / 2;
-        m_previousRect = CRect(x0, y0, x0 + w, y0 + h);
-        m_nextRect = m_previousRect;
-        // Whole-pixel buttons stand three pixels apart.
-        m_nextRect.offset(std::trunc(w + 2) + 1, 0);
-    }
-    if (menu != nullptr) {
-        const double a = m_previousRect.getWidth() > 0 ? std::trunc(3 + m_previousRect.getWidth()) : 0;
-        const double d = m_nextRect.getWidth() > 0 ? std::trunc(2 + m_nextRect.getWidth() + a) : a;
-        m_menuRect = CRect(x0 + d, y0, x0 + d + menu->getWidth(), y0 + menu->getHeight() / 2);
-    }
+    const std::array<CRect, 3> rects =
+        buttonRects(previous, next, menu, CPoint(m_size.left + offset.x, m_size.top + offset.y));
+    m_previousRect = rects[kPrevious];
+    m_nextRect = rects[kNext];
+    m_menuRect = rects[kMenu];
 }
 
 CFrame* CPresetBrowser::ownerFrame() const {

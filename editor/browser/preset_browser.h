@@ -11,6 +11,7 @@
 #include "gui/views/constructor_info.h"
 #include "gui/views/control.h"
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -75,6 +76,12 @@ public:
     void savePreset(const char* text, bool inFolder);
     void savePresetAs();
     void startRename();
+
+    // The previous, next and menu buttons' rectangles for their pictures, from the row's origin, and
+    // the width the row takes: what a bar's owner leaves free for them.
+    static std::array<Tovik::CRect, 3> buttonRects(const Tovik::CBitmap* previous, const Tovik::CBitmap* next,
+                                                   const Tovik::CBitmap* menu, const Tovik::CPoint& origin);
+    static double buttonsWidth(const Tovik::CBitmap* previous, const Tovik::CBitmap* next, const Tovik::CBitmap* menu);
 
     const Tovik::CRect& getPreviousRect() const { return m_previousRect; }
     const Tovik::CRect& getNextRect() const { return m_nextRect; }

@@ -980,6 +980,29 @@ void CDrumPad::drawSelection(CDrawContext* context) {
     context->setLineWidth(1.0);
 }
 
+const CView* CDrumPad::pressTarget(const CViewContainer& container, const CPoint& local) {
+    for (int32_t i = container.getNbViews(); i-- > 0;) {
+        const CView* child = container.getView(i);
+        if (!takesInput(child, local))
+            continue;
+        const auto* inner = dynamic_cast<const CViewContainer*>(child);
+        if (inner == nullptr)
+            return child;
+        const CRect& at = inner->getViewSize();
+        // A container with nothing under the point lets the press on to the views below it.
+        if (const CView* found = pressTarget(*inner, CPoint(local.x - at.left, local.y - at.top)))
+            return found;
+    }
+    return nullptr;
+}
+
+namespace {
+bool actsOnFirstClick(const CView* view) {
+    return dynamic_cast<const Tovik_ActionButton*>(view) != nullptr ||
+           dynamic_cast<const COptionMenu*>(view) != nullptr;
+}
+} // namespace
+
 int CDrumPad::onMouseDown(CPoint& where, const int& buttons) {
     if (!m_single && m_slimToggle.pointInside(where)) {
         if (m_slim != nullptr)
@@ -997,6 +1020,12 @@ int CDrumPad::onMouseDown(CPoint& where, const int& buttons) {
         if (!m_selected) {
             if (m_controller != nullptr)
                 m_controller->selectPadView(this);
+            // A button or menu acts on the click that selects the pad; a knob or fader waits for
+            // a drag, so that a click on it only selects.
+            if (!rightInSibling && (buttons & kLButton) != 0 && actsOnFirstClick(pressTarget(*this, local))) {
+                m_pressArmed = false;
+                return CViewContainer::onMouseDown(where, buttons);
+            }
             m_pressPoint = where;
             m_pressArmed = true;
             return kMouseEventHandled;

@@ -216,6 +216,8 @@ public:
     COptionMenu* getContextMenu() const { return m_contextMenu; }
 
 private:
+    // The view a press at a point of the container's children space goes to first, inside its containers.
+    static const CView* pressTarget(const CViewContainer& container, const CPoint& local);
     void createChildViews();
     void createScopes(CViewContainer* full, CViewContainer* slim);
     void createSingleEditionViews();

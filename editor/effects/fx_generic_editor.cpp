@@ -28,7 +28,7 @@ constexpr const char* kArrowRight = "pages/common/ArrowRightBig.png";
 constexpr const char* kArrowDown = "pages/common/ArrowDownBig.png";
 constexpr int32_t kPresetFontSize = 11;
 constexpr int32_t kPresetNameLength = 200;
-constexpr double kPresetButtonsWidth = 48;
+constexpr double kPresetButtonsMargin = 2;
 constexpr float kSnapZone = 0.1f;
 constexpr const char* kPicturePrefix = "pages/fx/singe_fx/";
 
@@ -186,8 +186,13 @@ void CFXGenericEditor::drawHighlight(CDrawContext* context) {
 }
 
 CPresetBrowser* CFXGenericEditor::createPresetBar(const CRect& rect) {
+    CBitmap* previous = getSharedBitmap(kArrowLeft);
+    CBitmap* next = getSharedBitmap(kArrowRight);
+    CBitmap* menu = getSharedBitmap(kArrowDown);
+    // The buttons as wide as their pictures make them, clear of the bar's right end.
+    const double buttons = CPresetBrowser::buttonsWidth(previous, next, menu) + kPresetButtonsMargin;
     Tovik_TextEdit::CInfo field;
-    field.size = CRect(rect.left, rect.top, rect.right - kPresetButtonsWidth, rect.bottom);
+    field.size = CRect(rect.left, rect.top, rect.right - buttons, rect.bottom);
     field.property = &m_presetNameProperty;
     field.mouseEnabled = true;
     field.draggable = false;
@@ -209,10 +214,10 @@ CPresetBrowser* CFXGenericEditor::createPresetBar(const CRect& rect) {
     bar.frame = m_frame;
     bar.presetList = &m_presetList;
     bar.property = &m_presetNameProperty;
-    bar.previousBitmap = getSharedBitmap(kArrowLeft);
-    bar.nextBitmap = getSharedBitmap(kArrowRight);
-    bar.menuBitmap = getSharedBitmap(kArrowDown);
-    bar.buttonOffset = CPoint(rect.getWidth() - kPresetButtonsWidth, 2);
+    bar.previousBitmap = previous;
+    bar.nextBitmap = next;
+    bar.menuBitmap = menu;
+    bar.buttonOffset = CPoint(rect.getWidth() - buttons, 2);
     bar.nameDisplay = nameField;
     bar.create();
     auto* browser = static_cast<CPresetBrowser*>(bar.view);

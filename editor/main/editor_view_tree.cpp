@@ -36,6 +36,7 @@
 #include "gui/views/action_button.h"
 #include "gui/views/text_edit.h"
 #include "instrument/sampler/jtv_sampler.h"
+#include "tools/artwork/artwork_manifest.h"
 
 #include <algorithm>
 
@@ -198,6 +199,13 @@ CFileBrowser* addFileBrowser(CJTV_SamplerEditor& editor, CMyFrame& frame, bool s
         return nullptr;
     CFileBrowser::CInfo info;
     info.size = single ? CRect(2, 40, 321, 571) : CRect(2, 40, 321, 869);
+    // The multi-output column runs on past the window's upper panel, over the page area's frame,
+    // so it frames its lists itself, from the upper panel's top to the page area's bottom.
+    if (!single) {
+        const artwork::PanelRect upper = artwork::windowUpperPanel(frame.getViewSize().getWidth());
+        info.panel = CRect(upper.left - info.size.left, upper.top - info.size.top, info.size.getWidth() - 1,
+                           info.size.getHeight() - 1);
+    }
     info.frame = &frame;
     info.controller = &editor.getDrumPadController();
     info.databases = databases;

@@ -4,6 +4,7 @@
 #include "editor/main/editor_palette.h"
 #include "editor/main/shared_bitmaps.h"
 #include "editor/main/undo_history.h"
+#include "gui/drawing/bitmap.h"
 #include "gui/drawing/draw_context.h"
 #include "gui/views/frame.h"
 #include "gui/views/option_menu.h"
@@ -60,9 +61,12 @@ void CUndoButton::draw(CDrawContext* context) {
     Tovik_ActionButton::draw(context);
     if (m_history == nullptr || (!m_history->canUndo() && !m_history->canRedo())) {
         context->setFillColor(EditorPalette::shade(100));
+        // Over the face alone, which stands as far in from the picture's right edge as from its left.
         const double left = m_size.left + kVeilLeft;
         const double top = m_size.top + kVeilTop;
-        context->drawRect(CRect(left, top, left + kVeilWidth, top + kVeilHeight), CDrawContext::kDrawFilled);
+        const double right =
+            m_background != nullptr ? m_size.left + m_background->getWidth() - kVeilLeft : left + kVeilWidth;
+        context->drawRect(CRect(left, top, right, top + kVeilHeight), CDrawContext::kDrawFilled);
     }
 }
 

@@ -90,8 +90,9 @@ constexpr bool filterTypeHasResonance(int32_t type) {
 constexpr const char* kDriveModels[] = {"Dirty", "Clean"};
 constexpr const char* kPortamentoModes[] = {"Off", "Poly", "Legato"};
 
+// The type's caption and menu both below the well's top line, above the cut-off's caption.
 constexpr ControlRow kFilterMenus[] = {
-    menuAt(PadParam::kFilterType, 673, 28, 45, kFilterTypes, 3, "Type"),
+    menuAt(PadParam::kFilterType, 673, 41, 45, kFilterTypes, 3, "Type"),
     menuAt(PadParam::kFilterDriveModel, 673, 203, 45, kDriveModels, 0, "Model"),
 };
 constexpr ControlRow kPitchMenus[] = {

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace Tovik {
 
@@ -275,14 +276,18 @@ void CModPage::buildControls(CFrame* frame, IPadPreviewRenderer* renderer) {
     // The GUI modifiers, the i-th one's row counted from the first.
     static_assert(PadParam::kGuiMod2 == PadParam::kGuiMod1 + 1 && PadParam::kGuiMod3 == PadParam::kGuiMod1 + 2);
     CBitmap* dial = getSharedBitmap("pages/loop/GuiModDial.png");
-    constexpr double kDialLeft[3] = {680, 786, 892};
     constexpr double kFieldLeft[3] = {658, 764, 870};
-    // Under the matrix list, the names above the window's frame line 244 units down the page.
-    constexpr double kDialTop = 182, kFieldTop = 227;
+    constexpr double kFieldWidth = 86;
+    // Under the matrix list, the names above the window's frame line 244 units down the page; each
+    // dial, one picture of its strip, centred over its name.
+    constexpr double kDialMiddle = 214.5, kFieldTop = 227;
     for (int32_t i = 0; i < 3; ++i) {
         if (dial != nullptr) {
+            const double side = dial->getWidth();
+            const double left = std::round(kFieldLeft[i] + (kFieldWidth - side) / 2),
+                         top = std::round(kDialMiddle - side / 2);
             CListeningAnimKnob::CInfo knob;
-            knob.size = CRect(kDialLeft[i], kDialTop, kDialLeft[i] + 43, kDialTop + 43);
+            knob.size = CRect(left, top, left + side, top + side);
             knob.background = dial;
             knob.subPixmaps = 65;
             knob.heightOfOneImage = dial->getHeight() / 65.0;
@@ -297,7 +302,7 @@ void CModPage::buildControls(CFrame* frame, IPadPreviewRenderer* renderer) {
             addView(m_controls.adopt(new CListeningAnimKnob(knob), PadParam::kGuiMod1 + i));
         }
         CListeningTextEdit::CInfo name;
-        name.size = CRect(kFieldLeft[i], kFieldTop, kFieldLeft[i] + 86, kFieldTop + 14);
+        name.size = CRect(kFieldLeft[i], kFieldTop, kFieldLeft[i] + kFieldWidth, kFieldTop + 14);
         name.font = defaultFontDesc();
         name.fontSize = 11;
         name.fontColor = kPageValueColour;

@@ -139,9 +139,10 @@ void Tovik_AnimKnob::blendStripImage(int index, unsigned alpha) {
     const double h = m_heightOfOneImage;
     const int x1 = int(m_backOffset.x);
     const int y1 = int(double(index) * h + m_backOffset.y);
-    // Cut the source to the strip and to the buffer, so a short strip is never read past.
+    // Cut the source to one picture of the strip and to the buffer, so a short strip is never read
+    // past and a box taller than a picture does not show the next one under it.
     const int x2 = std::min(x1 + int(m_image.width), int(strip.width)) - 1;
-    const int y2 = std::min(y1 + int(m_image.height), int(strip.height)) - 1;
+    const int y2 = std::min({y1 + int(m_image.height), y1 + int(std::lround(h)), int(strip.height)}) - 1;
     if (x1 < 0 || y1 < 0 || x2 < x1 || y2 < y1)
         return;
     m_canvas->blendImageRect(strip, x1, y1, x2, y2, 0.0, 0.0, alpha);

@@ -362,14 +362,48 @@ void CFrameX11::takeFocus() {
     m_textEdits.focusLostAll();
 }
 
+Window CFrameX11::hostTopLevel() {
+    // The window a window manager manages carries WM_STATE; without a manager the host's
+    // top-level window is the ancestor right under the root.
+    CX11ErrorTrap trap(m_display);
+    const Atom state = XInternAtom(m_display, "WM_STATE", True);
+    Window top = m_ancestors.empty() ? m_parent : m_ancestors.back();
+    for (Window ancestor : m_ancestors) {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        const bool managed = state != 0 &&
+                             XGetWindowProperty(m_display, ancestor, state, 0, 0, False, AnyPropertyType, &type,
+                                                &format, &count, &after, &data) == Success &&
+                             type != 0;
+        if (data)
+            XFree(data);
+        if (managed) {
+            top = ancestor;
+            break;
+        }
+    }
+    trap.failed();
+    return top;
+}
+
 void CFrameX11::forwardKeyToHost(unsigned long /*platformKey*/, bool /*down*/) {
-    // The host's own shortcuts: the event as it came, sent on to its window.
+    // The host's own shortcuts: the event as it came, sent on to the host's top-level window. A
+    // toolkit takes keys there and hands them to its focused widget; one sent to a window it
+    // embeds ours in (a socket) it drops, and complains that the window is no top-level one.
+    const Window top = hostTopLevel();
     XEvent event{};
     event.xkey = m_lastKey;
-    event.xkey.window = m_parent;
+    event.xkey.window = top;
+    event.xkey.subwindow = 0;
     event.xkey.send_event = True;
-    XSendEvent(m_display, m_parent, True, m_lastKey.type == KeyPress ? KeyPressMask : KeyReleaseMask, &event);
+    Window child = 0;
+    CX11ErrorTrap trap(m_display);
+    XTranslateCoordinates(m_display, m_window, top, m_lastKey.x, m_lastKey.y, &event.xkey.x, &event.xkey.y, &child);
+    XSendEvent(m_display, top, True, m_lastKey.type == KeyPress ? KeyPressMask : KeyReleaseMask, &event);
     XFlush(m_display);
+    trap.failed();
 }
 
 bool CFrameX11::isDoubleClick(const XButtonEvent& press) {

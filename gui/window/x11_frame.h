@@ -85,6 +85,8 @@ private:
     void takeFocus() override;
     void setMouseCapture(bool) override {} // the server's implicit grab holds the pointer while pressed
     void forwardKeyToHost(unsigned long platformKey, bool down) override;
+    // The host's top-level window above ours, where keys the views do not take go.
+    Window hostTopLevel();
     bool isDoubleClick(const XButtonEvent& press);
     std::shared_ptr<CTextEditControl> makeTextEdit(ITextEditCallback* callback);
 

@@ -355,6 +355,11 @@ inline constexpr double kWindowPageAreaTop = 600, kWindowPageAreaBottom = 858;
 constexpr PanelRect windowPageArea(double width) {
     return {kPanelFrameInset, kWindowPageAreaTop, width - kPanelFrameInset, kWindowPageAreaBottom};
 }
+// Above it, the panel the pad area and the browser stand in.
+inline constexpr double kWindowUpperPanelTop = 52, kWindowUpperPanelBottom = 574;
+constexpr PanelRect windowUpperPanel(double width) {
+    return {kPanelFrameInset, kWindowUpperPanelTop, width - kPanelFrameInset, kWindowUpperPanelBottom};
+}
 
 // An effect panel's title, right-aligned a little in from the panel's right edge: on the panel's
 // bottom line unless the panel's controls take that corner, and then on a free line the panel

@@ -23,6 +23,9 @@ constexpr std::uint32_t kPanelTop = rgba(36, 38, 50);
 constexpr std::uint32_t kPanelBottom = rgba(27, 28, 38);
 constexpr std::uint32_t kSection = rgba(31, 33, 44);
 constexpr std::uint32_t kEdge = rgba(58, 61, 80);
+// The window's upper panel, darker than the pages' (the browser paints the same where it reaches past it).
+constexpr std::uint32_t kUpperPanelTop = rgba(26, 27, 36);
+constexpr std::uint32_t kUpperPanelBottom = rgba(22, 23, 31);
 constexpr double kCustomsListTop = 416.0;
 constexpr std::uint32_t kEdgeLight = rgba(78, 82, 106);
 constexpr std::uint32_t kRaisedTop = rgba(58, 61, 79);
@@ -186,10 +189,9 @@ void CArtworkPainter::gradientRect(double x1, double y1, double x2, double y2, d
     c.setFillColor(kNone);
 }
 
-void CArtworkPainter::text(const std::string& s, double cx, double cy, double size, std::uint32_t colour,
-                           CVectorCanvasTypes::EAlignX align, double maxWidth) {
+double CArtworkPainter::fittingSize(const std::string& s, double size, double maxWidth) {
     if (m_font.empty() || s.empty())
-        return;
+        return size;
     CVectorCanvas& c = *m_canvas;
     c.setFont("artwork-label", m_font.data(), unsigned(m_font.size()), size, CVectorCanvas::kTextGray, 0.0);
     // A label never loses letters: its size steps down until it fits.
@@ -197,6 +199,15 @@ void CArtworkPainter::text(const std::string& s, double cx, double cy, double si
         size -= 0.5;
         c.setFont("artwork-label", m_font.data(), unsigned(m_font.size()), size, CVectorCanvas::kTextGray, 0.0);
     }
+    return size;
+}
+
+void CArtworkPainter::text(const std::string& s, double cx, double cy, double size, std::uint32_t colour,
+                           CVectorCanvasTypes::EAlignX align, double maxWidth) {
+    if (m_font.empty() || s.empty())
+        return;
+    CVectorCanvas& c = *m_canvas;
+    size = fittingSize(s, size, maxWidth);
     c.setTextAlignment(align, CVectorCanvas::kAlignMiddle);
     c.setFillColor(colour);
     c.setLineColor(colour);
@@ -211,7 +222,8 @@ void CArtworkPainter::panel(const ArtworkEntry& e, const Frame& f) {
         gradientRect(0, 0, f.w, 46, 0, kPanelTop, kPanelBottom, kNone);
         roundRect(0, 45, f.w, 46, 0, kEdge, kNone);
         text(e.label, 18, 23, 22, toneColour(e.tone), CVectorCanvas::kAlignLeft);
-        gradientRect(4, 52, f.w - 4, 574, 6, rgba(26, 27, 36), rgba(22, 23, 31), kEdge);
+        const PanelRect upper = windowUpperPanel(f.w);
+        gradientRect(upper.left, upper.top, upper.right, upper.bottom, 6, kUpperPanelTop, kUpperPanelBottom, kEdge);
         const PanelRect pages = windowPageArea(f.w);
         gradientRect(pages.left, pages.top, pages.right, pages.bottom, 6, kPanelTop, kPanelBottom, kEdge);
         gradientRect(0, 864, f.w, f.h, 0, kPanelBottom, kWindow, kNone);
@@ -478,6 +490,13 @@ void CArtworkPainter::cellRow(const ArtworkEntry& e, const BarLayout& layout, do
     const auto labels = splitLabels(e.label);
     const std::uint32_t accent = toneColour(e.tone);
     const Frame f{double(e.width), height, lit ? 1 : 0, 2};
+    // The row's labels stand at one size: the largest at which each fits its cell.
+    double size = std::min(13.0, f.h * 0.45);
+    for (int i = 0; i < layout.count && std::size_t(i) < labels.size(); ++i) {
+        const BarCell& cell = layout.cells[i];
+        if (cell.glyph == EGlyph::kNone)
+            size = std::min(size, fittingSize(labels[std::size_t(i)], size, cell.labelRight - cell.labelLeft - 2));
+    }
     for (int i = 0; i < layout.count; ++i) {
         const BarCell& cell = layout.cells[i];
         const double x1 = cell.left + 1, x2 = cell.left + cell.width - 1, y1 = 1, y2 = f.h - 1;
@@ -491,8 +510,8 @@ void CArtworkPainter::cellRow(const ArtworkEntry& e, const BarLayout& layout, do
             const double g = std::min(right - left, f.h) * 0.6;
             glyph(cell.glyph, (left + right - g) * 0.5, (f.h - g) * 0.5, g, g, ink);
         } else if (std::size_t(i) < labels.size()) {
-            text(labels[std::size_t(i)], (left + right) * 0.5, f.h * 0.5, std::min(13.0, f.h * 0.45), ink,
-                 CVectorCanvas::kAlignCenter, right - left - 2);
+            text(labels[std::size_t(i)], (left + right) * 0.5, f.h * 0.5, size, ink, CVectorCanvas::kAlignCenter,
+                 right - left - 2);
         }
     }
 }

@@ -49,6 +49,8 @@ private:
     // Draws a glyph centred in the box with a stroke colour.
     void glyph(EGlyph g, double x, double y, double w, double h, std::uint32_t colour);
     // A label at a size, stepped down until it is no wider than maxWidth (0: any width).
+    // The size, at most the one given, at which the text fits the width (no limit for 0).
+    double fittingSize(const std::string& s, double size, double maxWidth);
     void text(const std::string& s, double cx, double cy, double size, std::uint32_t colour,
               CVectorCanvasTypes::EAlignX align = CVectorCanvasTypes::kAlignCenter, double maxWidth = 0.0);
     void cellBar(const ArtworkEntry& e, const Frame& f, const BarLayout& layout);

@@ -76,6 +76,25 @@ TEST(BrowserNode, RepopulatingKeepsLiveChildrenAppendsNewOnesAndDropsGoneOnes) {
     EXPECT_EQ(childNames(node), (std::vector<std::string>{"Snares"}));
 }
 
+// Sub-folders are listed by name, as files are: letter case aside, numbers by their value, and a
+// folder that appears later takes its place among them.
+TEST(BrowserNode, ListsSubFoldersInNaturalOrder) {
+    testing_support::TempFolder folder;
+    for (const char* name : {"proc", "Boot", "etc", "kit 10", "kit 2", "Mnt", "root"})
+        std::filesystem::create_directory(folder.file(name));
+    CFileItemStore store;
+    CNode node(nullptr, &store, store.addPath(folder.pathWithSlash().c_str(), ITEM_FOLDER));
+    node.populate();
+    EXPECT_EQ(childNames(node), (std::vector<std::string>{"Boot", "etc", "kit 2", "kit 10", "Mnt", "proc", "root"}));
+
+    CNode* kit = node.getChildren()[2].get();
+    std::filesystem::create_directory(folder.file("home"));
+    node.populate();
+    EXPECT_EQ(childNames(node),
+              (std::vector<std::string>{"Boot", "etc", "home", "kit 2", "kit 10", "Mnt", "proc", "root"}));
+    EXPECT_EQ(node.getChildren()[3].get(), kit);
+}
+
 TEST(BrowserNode, EntriesChildrenAndCollapse) {
     CFileItemStore store;
     CNode root(nullptr, &store, store.addPath("/lib/", ITEM_FOLDER));

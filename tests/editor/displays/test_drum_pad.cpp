@@ -162,6 +162,31 @@ TEST_F(DrumPadTileTest, AFirstClickSelectsThePadAndADragBeyondFourPixelsThenMove
     EXPECT_EQ(controller.getCurrentPad(), 2);
 }
 
+// A button or menu of an unselected tile acts on the click that selects the pad: the next-sample
+// button steps the pad's layer to the folder's next file, the MIDI menu opens and sets the channel.
+TEST_F(DrumPadTileTest, OneClickOnAnUnselectedPadsButtonOrMenuSelectsThePadAndActs) {
+    const std::string first = writeWav("Step 1.wav");
+    writeWav("Step 2.wav");
+    open();
+    ASSERT_TRUE(PadAreaTest::loadLayer(*fixture.instrument->getSampleStore(), *fixture.data().getPad(1), 0, first));
+    ASSERT_EQ(controller.getCurrentPad(), 0);
+    redraw();
+    const CPoint next = centreOf(1, tiles[1]->children().next);
+    press(next, kLButton);
+    release(next, kLButton);
+    EXPECT_EQ(controller.getCurrentPad(), 1);
+    EXPECT_NE(sampleFileOf(1, 0).find("Step 2"), std::string::npos) << sampleFileOf(1, 0);
+
+    window()->menuChoices.push_back(4);
+    const std::size_t shown = window()->shownMenus.size();
+    const CPoint menu = centreOf(2, tiles[2]->children().midiMenu);
+    press(menu, kLButton);
+    release(menu, kLButton);
+    EXPECT_EQ(controller.getCurrentPad(), 2);
+    EXPECT_EQ(window()->shownMenus.size(), shown + 1);
+    EXPECT_EQ(controller.getPadAssignedMidiChannel(2), 4);
+}
+
 TEST_F(DrumPadTileTest, ARightClickSelectsFirstAndOpensThePadMenuOnlyOnTheSelectedTileWithoutModifiers) {
     open();
     const CPoint empty = at(3, 60, 515);

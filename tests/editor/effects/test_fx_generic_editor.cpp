@@ -123,8 +123,10 @@ TEST_F(GenericEditorTest, KnobsValueFieldsAndThePresetBarLieWhereTheLayoutSays) 
     CPresetBrowser* bar = editor->getPresetBrowser();
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->getViewSize(), CRect(2, 2, 184, 23));
-    EXPECT_EQ(bar->getPreviousRect().getTopLeft(), CPoint(136, 4));
-    EXPECT_EQ(editor->getPresetList().getNameDisplay()->getViewSize(), CRect(2, 2, 136, 23));
+    // The three buttons as wide as their pictures, the menu's two units in from the bar's end.
+    EXPECT_EQ(bar->getPreviousRect().getTopLeft(), CPoint(129, 4));
+    EXPECT_EQ(bar->getMenuRect().right, 182);
+    EXPECT_EQ(editor->getPresetList().getNameDisplay()->getViewSize(), CRect(2, 2, 129, 23));
 }
 
 TEST_F(GenericEditorTest, AListParameterGivesASteppedKnob) {

@@ -3,6 +3,10 @@
 // open on the effect page, as a person sees it: the window is drawn on the toolkit's offscreen
 // window and written as a picture under the build folder, and its visible views are checked for
 // clipped and overlapping texts and for knobs and menus that nothing names.
+#include "content/filedb/file_db.h"
+#include "editor/browser/file_browser.h"
+#include "editor/browser/file_browser_file_view.h"
+#include "editor/browser/file_browser_menu_bar.h"
 #include "editor/browser/preset_browser.h"
 #include "editor/displays/loop_display.h"
 #include "editor/effects/fx_eq_editors.h"
@@ -37,8 +41,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <filesystem>
 #include <iterator>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -155,6 +161,9 @@ public:
         button.offset(at.left - bar.getViewSize().left, at.top - bar.getViewSize().top);
         click(button.getCenter());
         settle();
+        answerWarnings();
+    }
+    void answerWarnings() {
         for (CMessageBoxView* box :
              test_views::findViews<CMessageBoxView>(frame, [](CMessageBoxView& v) { return v.isVisibleInParents(); })) {
             CKeyCode enter{0, VKEY_RETURN, 0};
@@ -292,7 +301,7 @@ std::vector<test_views::DrawnLine> uncovered(const test_views::DrawnLine& line, 
 // and the well under their header, and the window's background frames the page area where a page
 // leaves it unpainted; a view the frame's bottom line or the well's top or bottom line runs through
 // looks cut by it. Every view of the page is judged, the panel's own and those beside it.
-TEST_P(EditorPictures, NothingCrossesAPageFrame) {
+std::vector<test_views::DrawnLine> pageFrameLines(CMyFrame* frame, CViewContainer* page) {
     struct Framed {
         const CBitmap* background;
         const char* name;
@@ -333,13 +342,26 @@ TEST_P(EditorPictures, NothingCrossesAPageFrame) {
             if (line.rect.bottom <= at.bottom)
                 rules.push_back(line);
     }
-    EXPECT_FALSE(rules.empty()) << "the page shows no framed panel";
     const artwork::PanelRect area = artwork::windowPageArea(frame->getViewSize().getWidth());
     const CRect pageArea(area.left, area.top, area.right, area.bottom);
     for (const test_views::DrawnLine& line :
          uncovered(test_views::edgesOf("window's page area", pageArea)[1], painted))
         rules.push_back(line);
+    return rules;
+}
+
+TEST_P(EditorPictures, NothingCrossesAPageFrame) {
+    const auto rules = pageFrameLines(frame, page);
+    EXPECT_FALSE(rules.empty()) << "the page shows no framed panel";
     const auto faults = test_views::viewsAcrossLines(*frame, *page, rules);
+    EXPECT_TRUE(faults.empty()) << picture << lines(faults);
+}
+
+// A caption and the knob or menu it names stand on one side of the page's frame lines: a line run
+// between them cuts the name from what it names.
+TEST_P(EditorPictures, NoFrameLineRunsBetweenACaptionAndItsControl) {
+    const auto faults = test_views::captionsCutFromTheirControls(*page, test_views::shownTexts(*frame, *page),
+                                                                 pageFrameLines(frame, page));
     EXPECT_TRUE(faults.empty()) << picture << lines(faults);
 }
 
@@ -364,23 +386,38 @@ TEST_P(EditorPictures, EveryTileScopeDrawsInsideItsBox) {
 }
 
 // A preset bar draws its previous, next and menu buttons inside its own box, which cuts what
-// reaches past it.
-TEST_P(EditorPictures, EveryPresetBarShowsItsButtonsWhole) {
-    const auto bars = test_views::findViews<CPresetBrowser>(
-        frame, [](CPresetBrowser& bar) { return bar.isVisibleInParents(); });
-    for (const CPresetBrowser* bar : bars) {
-        const CRect box = bar->getViewSize();
+// reaches past it, as its containers cut what reaches past them: the buttons of the window's
+// visible preset bars that leave what is shown of the bar's box.
+std::vector<std::string> presetBarButtonsCut(CFrame& frame) {
+    std::vector<std::string> faults;
+    for (const CPresetBrowser* bar :
+         test_views::findViews<CPresetBrowser>(&frame, [](CPresetBrowser& b) { return b.isVisibleInParents(); })) {
+        // In the bar's parent's coordinates, where its buttons' rectangles are kept.
+        CRect box = bar->getViewSize();
+        const CRect at = test_views::frameRect(*bar);
+        for (const CView* up = bar->getParentView(); up != nullptr; up = up->getParentView()) {
+            CRect shown = test_views::frameRect(*up);
+            shown.offset(box.left - at.left, box.top - at.top);
+            box.bound(shown);
+        }
         for (const CRect& button : {bar->getPreviousRect(), bar->getNextRect(), bar->getMenuRect()}) {
-            if (button.isEmpty())
+            if (button.isEmpty() || (button.left >= box.left && button.top >= box.top && button.right <= box.right &&
+                                     button.bottom <= box.bottom))
                 continue;
-            EXPECT_TRUE(button.left >= box.left && button.top >= box.top && button.right <= box.right &&
-                        button.bottom <= box.bottom)
-                << picture << "\n  a button (" << button.left << "," << button.top << " " << button.getWidth()
-                << "x" << button.getHeight() << ") of the preset bar at " << test_views::frameRect(*bar).left << ","
-                << test_views::frameRect(*bar).top << " leaves its box (" << box.left << "," << box.top << " "
-                << box.getWidth() << "x" << box.getHeight() << ")";
+            std::ostringstream fault;
+            fault << "a button (" << button.left << "," << button.top << " " << button.getWidth() << "x"
+                  << button.getHeight() << ") of the preset bar at " << at.left << "," << at.top
+                  << " leaves what is shown of its box (" << box.left << "," << box.top << " " << box.getWidth()
+                  << "x" << box.getHeight() << ")";
+            faults.push_back(fault.str());
         }
     }
+    return faults;
+}
+
+TEST_P(EditorPictures, EveryPresetBarShowsItsButtonsWhole) {
+    const auto faults = presetBarButtonsCut(*frame);
+    EXPECT_TRUE(faults.empty()) << picture << lines(faults);
 }
 
 // Two buttons of a page drawn over each other hide a part of one; what each draws stays clear of
@@ -399,6 +436,13 @@ TEST_P(EditorPictures, NoTwoButtonsOfThePageOverlap) {
                 << a.getHeight() << ") and the one at " << b.left << "," << b.top << " (" << b.getWidth() << "x"
                 << b.getHeight() << ") overlap";
         }
+}
+
+// A film-strip knob or switch shows one picture of its strip; a box taller than one picture shows
+// the next below it, a second control that turns with the first.
+TEST_P(EditorPictures, EveryFilmStripControlShowsOnePicture) {
+    const auto faults = test_views::knobsShowingTwoPictures(*frame, *frame);
+    EXPECT_TRUE(faults.empty()) << picture << lines(faults);
 }
 
 // The modulation page's tab bars draw their buttons overlapping, the lit one over the others; no
@@ -537,6 +581,63 @@ TEST(EditorPictureTabs, EveryTabOfTheModulationPageShowsItsTextsWholeAndClear) {
                                            window.textsUnderViews(*window.frame)})
                     EXPECT_TRUE(faults.empty()) << window.picture << lines(faults);
             }
+    }
+}
+
+// A folder of many sub-folders, opened in the file-system list, fills the list's panel and scrolls
+// inside it: neither the rows nor the scroll bar run on over the preview panel or the window below.
+TEST(EditorPictureBrowser, AFolderOfManySubFoldersStaysInsideTheListsPanel) {
+    for (Nubra::Edition edition : {Nubra::Edition::multiOutput, Nubra::Edition::singleOutput}) {
+        const std::string name = edition == Nubra::Edition::multiOutput ? "multi_browser" : "single_browser";
+        testing_support::TempFolder drive("corvane-picture-" + name + "-drive");
+        for (int i = 0; i < 70; ++i)
+            std::filesystem::create_directory(drive.file("Folder " + std::to_string(i)));
+        OpenEditorWindow window(edition, name);
+        ASSERT_TRUE(window.open(0));
+        testing_support::writeBytes(drive.file("Z.wav"), {1});
+        auto* browser = EditorTest::findView<CFileBrowser>(window.frame, [](CFileBrowser&) { return true; });
+        ASSERT_NE(browser, nullptr);
+        browser->getMenuBar()->setCurrentTab(0);
+        // Showing a file of the folder opens the folders down to it.
+        ASSERT_TRUE(browser->getFileView(0)->locateFile(drive.file("Z.wav")));
+        ASSERT_GT(window.editor.getFileDatabases()[0]->getRowCount(), 70);
+        window.settle();
+        window.answerWarnings();
+        // The wheel scrolls the list; the idles draw only what changed.
+        CFileBrowserFileView* list = browser->getFileView(0);
+        const CPoint over = test_views::frameRect(*list).getCenter();
+        for (int i = 0; i < 3; ++i) {
+            CPoint at = over;
+            window.frame->onWheel(at, -1.0f, 0);
+            for (int k = 0; k < 10; ++k) {
+                test_views::CTestClock::advance(OpenEditorWindow::kSettleStepMs);
+                window.editor.idle();
+            }
+        }
+        window.writePicture(name + "_scrolled");
+        const auto stale = test_views::staleAfterRedraw(*window.frame);
+        EXPECT_TRUE(stale.empty()) << window.picture << lines(stale);
+        window.settle();
+        window.writePicture(name);
+        // The window's picture frames the upper panel and the page area below it; a column that
+        // reaches past them frames itself, and no list runs through a line a person sees.
+        const double width = window.frame->getViewSize().getWidth();
+        const artwork::PanelRect upper = artwork::windowUpperPanel(width), pages = artwork::windowPageArea(width);
+        std::vector<CRect> covering = {test_views::frameRect(*window.page)};
+        if (!browser->getPanel().isEmpty()) {
+            CRect panel = browser->getPanel();
+            const CRect at = test_views::frameRect(*browser);
+            panel.offset(at.left, at.top);
+            covering.push_back(panel);
+        }
+        std::vector<test_views::DrawnLine> rules;
+        for (const test_views::DrawnLine& edge :
+             {test_views::edgesOf("window's upper panel", CRect(upper.left, upper.top, upper.right, upper.bottom))[1],
+              test_views::edgesOf("window's page area", CRect(pages.left, pages.top, pages.right, pages.bottom))[0]})
+            for (const test_views::DrawnLine& part : uncovered(edge, covering))
+                rules.push_back(part);
+        const auto faults = test_views::viewsAcrossLines(*window.frame, *browser, rules);
+        EXPECT_TRUE(faults.empty()) << window.picture << lines(faults);
     }
 }
 
@@ -739,6 +840,11 @@ TEST_P(EffectEditorPictures, EveryTextStandsInFromThePanelsLeftEdge) {
         if (t.ink.left < panel.left + kPanelMargin)
             faults.push_back("\"" + t.text + "\" stands " + std::to_string(int(t.ink.left - panel.left)) +
                              " from the panel's left edge");
+    EXPECT_TRUE(faults.empty()) << window.picture << lines(faults);
+}
+
+TEST_P(EffectEditorPictures, ThePresetBarShowsItsButtonsWhole) {
+    const auto faults = presetBarButtonsCut(*window.frame);
     EXPECT_TRUE(faults.empty()) << window.picture << lines(faults);
 }
 

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -243,6 +244,44 @@ TEST_F(UndoButtonTest, TheFaceIsVeiledWhileThereIsNothingToUndoOrRedo) {
     EXPECT_EQ(shownAt(537 + 20, -2 + 20).r, 255);
     history->undoTo(0);
     EXPECT_EQ(shownAt(537 + 20, -2 + 20).r, 255) << "a step that can be redone lifts the veil too";
+}
+
+// The veil darkens the button's face and nothing beside it: right of the face the window shows
+// what it shows without the button.
+TEST_F(UndoButtonTest, TheVeilStaysOnTheButtonsFace) {
+    // On a ground as light as the window's, where a veil beside the face would show.
+    frame->setTransparency(false);
+    frame->setBackgroundColor(CColor{90, 90, 100, 255});
+    const CBitmap* face = button->getBackground();
+    ASSERT_NE(face, nullptr);
+    const CanvasImage& image = face->getImage();
+    // The face's smoothed edge may reach a little past its picture's last inked column.
+    constexpr int kFringe = 3;
+    int inkRight = 0;
+    for (std::uint32_t y = 0; y < image.height / 2; ++y)
+        for (std::uint32_t x = 0; x < image.width; ++x)
+            if (image.row(y)[x * 4 + 3] != 0)
+                inkRight = std::max(inkRight, int(x) + 1);
+    const auto row = [&](int y) {
+        frame->setDirty(true);
+        frame->draw(nullptr);
+        std::vector<Rgba> pixels;
+        for (int x = 537 + inkRight + kFringe; x < 612; ++x)
+            pixels.push_back(test_views::framePixel(*frame, x, y));
+        return pixels;
+    };
+    constexpr int kUnseen = 4;
+    for (int y = 0; y < 40; ++y) {
+        button->setVisible(false);
+        const std::vector<Rgba> without = row(y);
+        button->setVisible(true);
+        const std::vector<Rgba> with = row(y);
+        for (std::size_t x = 0; x < with.size(); ++x)
+            EXPECT_LE(std::abs(int(with[x].r) - int(without[x].r)) + std::abs(int(with[x].g) - int(without[x].g)) +
+                          std::abs(int(with[x].b) - int(without[x].b)),
+                      kUnseen)
+                << "at " << 537 + inkRight + kFringe + int(x) << "," << y;
+    }
 }
 
 TEST_F(UndoButtonTest, TheButtonLetsGoOfAHistoryDeletedBeforeIt) {

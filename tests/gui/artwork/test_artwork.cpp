@@ -102,4 +102,46 @@ TEST(ArtworkManifest, BarCellsLieInTheirPictureAndCarryOneLabelEach) {
     }
 }
 
+// The rows of a bar cell's label area that its letters ink (brighter than the button under them).
+int inkedRows(const CanvasImage& image, double left, double right, double top, double bottom) {
+    constexpr int kInk = 3 * 120;
+    int rows = 0;
+    for (auto y = std::uint32_t(top); y < std::uint32_t(bottom); ++y) {
+        bool inked = false;
+        for (auto x = std::uint32_t(left); x < std::uint32_t(right) && !inked; ++x) {
+            const std::uint8_t* p = image.row(y) + x * 4;
+            inked = p[0] + p[1] + p[2] > kInk;
+        }
+        rows += inked ? 1 : 0;
+    }
+    return rows;
+}
+
+// A row of tabs is read as one row: its labels (capitals all) stand at one size, so their letters
+// are as tall as each other.
+TEST_F(Artwork, EveryBarsLabelsShareOneSize) {
+    for (const artwork::BarLayout& layout : artwork::kBarLayouts) {
+        SCOPED_TRACE(layout.name);
+        const auto* entry =
+            std::find_if(std::begin(artwork::kArtwork), std::end(artwork::kArtwork),
+                         [&](const artwork::ArtworkEntry& e) { return std::strcmp(e.name, layout.name) == 0; });
+        ASSERT_NE(entry, std::end(artwork::kArtwork));
+        Tovik::CBitmap bitmap(entry->name, false);
+        ASSERT_TRUE(bitmap.isLoaded());
+        const double top = layout.rowHeight > 0 ? layout.top : 0;
+        const double height = layout.rowHeight > 0 ? layout.rowHeight : double(entry->height) / entry->frames;
+        std::set<int> heights;
+        for (int i = 0; i < layout.count; ++i) {
+            const artwork::BarCell& cell = layout.cells[i];
+            if (cell.glyph != artwork::EGlyph::kNone)
+                continue;
+            heights.insert(inkedRows(bitmap.getImage(), cell.left + cell.labelLeft, cell.left + cell.labelRight,
+                                     top + 2, top + height - 2));
+        }
+        ASSERT_FALSE(heights.empty());
+        EXPECT_LE(*heights.rbegin() - *heights.begin(), 1)
+            << "letters from " << *heights.begin() << " to " << *heights.rbegin() << " pixels tall";
+    }
+}
+
 } // namespace

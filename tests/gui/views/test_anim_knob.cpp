@@ -189,6 +189,23 @@ TEST_F(AnimatedKnobTest, ShortStripIsCutNotReadPast) {
     narrow->release();
 }
 
+// A box taller than one picture shows the value's picture alone, not the next ones under it.
+TEST_F(AnimatedKnobTest, ABoxTallerThanAPictureShowsOnePicture) {
+    CBitmap* small = makeStrip(3, 0, 1, 10, 10);
+    Tovik_AnimKnob::CInfo info;
+    info.size = CRect(20, 20, 40, 40);
+    info.background = small;
+    info.subPixmaps = 3;
+    info.heightOfOneImage = 10;
+    info.create();
+    frame->addView(info.view);
+    static_cast<Tovik_AnimKnob*>(info.view)->setValue(0.0f);
+    frame->draw(nullptr);
+    EXPECT_EQ(test_views::framePixel(*frame, 25, 25), (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(test_views::countDiffering(*frame, 20, 31, 40, 40, {0, 0, 0, 0}), 0);
+    small->release();
+}
+
 TEST_F(AnimatedKnobTest, CircularHitIgnoresTheCorners) {
     Tovik_AnimKnob::CInfo info;
     auto* knob = add(info);

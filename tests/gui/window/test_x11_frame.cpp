@@ -229,6 +229,49 @@ TEST_F(X11Frame, KeysReachTheFrameAndTheRestGoToTheHost) {
     EXPECT_FALSE(hasCall("keyDown"));
 }
 
+// A host that embeds the editor in a window of its own inside its top-level window (a toolkit's
+// socket) takes keys only at the top-level one: the key goes there, at the point over ours, and the
+// socket gets nothing.
+TEST_F(X11Frame, KeysTheFrameLeavesGoToTheHostsTopLevelWindowThroughItsSocket) {
+    window->release();
+    const Window socket = XCreateSimpleWindow(host, top, 30, 20, 100, 80, 0, 0, 0);
+    XSelectInput(host, socket, KeyPressMask | KeyReleaseMask);
+    XMapWindow(host, socket);
+    XSync(host, False);
+    window = CFrameX11::create(&frame, CRect(0, 0, 40, 30), socket);
+    ASSERT_NE(window, nullptr);
+    sendKey(XK_space, 0);
+    XEvent forwarded{};
+    ASSERT_TRUE(pumpUntil([&] { return XCheckTypedWindowEvent(host, top, KeyPress, &forwarded); }));
+    EXPECT_EQ(forwarded.xkey.window, top);
+    EXPECT_TRUE(forwarded.xkey.send_event);
+    EXPECT_EQ(XLookupKeysym(&forwarded.xkey, 0), KeySym(XK_space));
+    EXPECT_EQ(forwarded.xkey.x, 30);
+    EXPECT_EQ(forwarded.xkey.y, 20);
+    XEvent dropped{};
+    EXPECT_FALSE(XCheckTypedWindowEvent(host, socket, KeyPress, &dropped));
+
+    // Under a window manager the top-level window sits in the manager's frame and carries WM_STATE.
+    const Window managerFrame = XCreateSimpleWindow(host, DefaultRootWindow(host), 0, 0, 220, 170, 0, 0, 0);
+    XSelectInput(host, managerFrame, KeyPressMask);
+    XReparentWindow(host, top, managerFrame, 0, 10);
+    const long state[2] = {1, 0};
+    const Atom wmState = XInternAtom(host, "WM_STATE", False);
+    XChangeProperty(host, top, wmState, wmState, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(state), 2);
+    XMapWindow(host, managerFrame);
+    XSync(host, False);
+    ASSERT_TRUE(pumpUntil([&] { return window->isShown(); }));
+    sendKey(XK_space, 0);
+    ASSERT_TRUE(pumpUntil([&] { return XCheckTypedWindowEvent(host, top, KeyPress, &forwarded); }));
+    EXPECT_EQ(forwarded.xkey.window, top);
+    EXPECT_FALSE(XCheckTypedWindowEvent(host, managerFrame, KeyPress, &dropped));
+    window->release();
+    window = nullptr;
+    XReparentWindow(host, top, DefaultRootWindow(host), 0, 0);
+    XDestroyWindow(host, managerFrame);
+    XSync(host, False);
+}
+
 TEST_F(X11Frame, ClosingLeavesNothingInTheHostWindow) {
     window->setCursor(kCursorHand);
     window->release();

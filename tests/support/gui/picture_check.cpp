@@ -581,6 +581,50 @@ std::vector<std::string> inkOutsideBox(Tovik::CFrame& frame, CView& view) {
     return {describeControl(view) + " draws over " + describe(ink) + " outside its box " + describe(box)};
 }
 
+std::vector<std::string> captionsCutFromTheirControls(Tovik::CViewContainer& root, const std::vector<ShownText>& texts,
+                                                      const std::vector<DrawnLine>& lines) {
+    std::vector<const CView*> controls;
+    walkVisible(root, Area{frameRect(root), frameRect(root)}, [&](CView& view, const Area&) {
+        if (isCaptionable(view))
+            controls.push_back(&view);
+    });
+    std::vector<std::string> faults;
+    for (const ShownText& t : captionTexts(texts)) {
+        const double captionMiddle = (t.ink.top + t.ink.bottom) / 2;
+        for (const CView* control : controls) {
+            const CRect r = frameRect(*control);
+            // The control it names: right under it and overlapping it sideways.
+            if (r.top < t.ink.top || r.top - t.ink.bottom > kCaptionReachY || r.right <= t.ink.left ||
+                r.left >= t.ink.right)
+                continue;
+            const double controlMiddle = (r.top + r.bottom) / 2;
+            for (const DrawnLine& line : lines) {
+                const double y = (line.rect.top + line.rect.bottom) / 2;
+                const bool across = line.rect.getWidth() > line.rect.getHeight() && line.rect.left < t.ink.right &&
+                                    line.rect.right > t.ink.left && line.rect.left < r.right && line.rect.right > r.left;
+                if (across && y > captionMiddle && y < controlMiddle)
+                    faults.push_back(describe(t) + " is cut from " + describeControl(*control) + " by the " +
+                                     line.name);
+            }
+        }
+    }
+    return faults;
+}
+
+std::vector<std::string> knobsShowingTwoPictures(Tovik::CFrame& frame, Tovik::CViewContainer& root) {
+    std::vector<std::string> faults;
+    walkVisible(root, Area{frameRect(root), frameRect(root)}, [&](CView& view, const Area&) {
+        auto* knob = dynamic_cast<Tovik::IMultiBitmapControl*>(&view);
+        if (knob == nullptr || knob->getHeightOfOneImage() <= 0.0)
+            return;
+        const CRect ink = inkBounds(frame, view);
+        if (ink.getHeight() > knob->getHeightOfOneImage() + kEdgeTolerance)
+            faults.push_back(describeControl(view) + " draws " + describe(ink) + ", more than one picture of " +
+                             std::to_string(int(knob->getHeightOfOneImage())) + " of its strip");
+    });
+    return faults;
+}
+
 std::vector<std::string> staleAfterRedraw(Tovik::CFrame& frame) {
     frame.draw(nullptr);
     const Snapshot marked = snapshot(frame);

@@ -156,6 +156,15 @@ std::vector<std::string> viewsAcrossLines(Tovik::CFrame& frame, Tovik::CViewCont
 // stands on no box.
 std::vector<std::string> inkOutsideBox(Tovik::CFrame& frame, Tovik::CView& view);
 
+// Captions whose knob or menu stands right under them with a horizontal line drawn between the
+// two (the line above the caption's middle and below the control's).
+std::vector<std::string> captionsCutFromTheirControls(Tovik::CViewContainer& root, const std::vector<ShownText>& texts,
+                                                      const std::vector<DrawnLine>& lines);
+
+// Visible film-strip knobs under the container that show more than one picture of their strip:
+// a box taller than one picture draws the next ones below it, a second knob under the first.
+std::vector<std::string> knobsShowingTwoPictures(Tovik::CFrame& frame, Tovik::CViewContainer& root);
+
 // Pixels a redraw of only what was marked dirty leaves otherwise than a redraw of the whole window:
 // something drawn earlier outside what its view marks. The frame is drawn twice; one line for the
 // region, none when both agree.
