@@ -61,7 +61,7 @@ constexpr int64_t kFrames = kSeconds * 48000;
 constexpr int64_t kHitFrames = 1200;    // 25 ms
 constexpr int64_t kReleaseFrames = 250; // 5.2 ms
 constexpr uint8_t kCorvaneNote = 60;
-constexpr uint8_t kPeerFirstNote = 36;
+[[maybe_unused]] constexpr uint8_t kPeerFirstNote = 36; // the peers' kit, where one is built
 
 // One hit of the pattern: when, which pad, how hard.
 struct Hit {

@@ -86,6 +86,7 @@ public:
 
     // ICustomControl
     Nubra::ParameterProperty* getParameterAt(const CPoint& where) override;
+    using CDataBrowser::getView;
     CView* getView() override { return this; }
     int32_t getCustomControlType() override { return kLearnOnly; }
     CPoint& convertPoint(CPoint& out, const CPoint& framePoint) override;

@@ -41,7 +41,7 @@ protected:
     ~CDataStreamCallback() = default;
 };
 
-class CFFTRenderer : public CDataStreamCallback {
+class CFFTRenderer final : public CDataStreamCallback {
 public:
     static constexpr int32_t kWindowLength = 2048;
     static constexpr int32_t kOrder = 11;

@@ -85,6 +85,7 @@ public:
 
     // ICustomControl
     Nubra::ParameterProperty* getParameterAt(const CPoint& where) override;
+    using CViewContainer::getView;
     CView* getView() override { return this; }
     int32_t getCustomControlType() override { return kSingleControl; }
     CPoint& convertPoint(CPoint& out, const CPoint& framePoint) override;

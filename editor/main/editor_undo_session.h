@@ -18,7 +18,7 @@ class CUndoHistory;
 
 namespace Tovik {
 
-class CEditorUndoSession : public IPadFilesEditor {
+class CEditorUndoSession final : public IPadFilesEditor {
 public:
     CEditorUndoSession(CJTV_SamplerEditor& editor, CUndoHistory* history);
     ~CEditorUndoSession();

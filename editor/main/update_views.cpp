@@ -227,8 +227,7 @@ int CUpdateMessageBox::onMouseMoved(CPoint& where, const int& /*buttons*/) {
 
 // ---- progress meter ----
 
-CProgressMeter::CProgressMeter(const CRect& size, CUpdateNotification* notification)
-    : CView(size), m_notification(notification) {
+CProgressMeter::CProgressMeter(const CRect& size, CUpdateNotification*) : CView(size) {
     m_rotation.duration = kRotationMs;
 }
 

@@ -96,7 +96,6 @@ public:
     void restartRotationWhenFinished();
 
 private:
-    CUpdateNotification* m_notification;
     Tovik::Tovik_Animation m_rotation;
     float m_shown = 0.0f;
     float m_target = 0.0f;

@@ -11,7 +11,7 @@ namespace Tovik {
 
 class CEditorUndo;
 
-class CPatternUndoSteps : public IPatternUndoRecorder {
+class CPatternUndoSteps final : public IPatternUndoRecorder {
 public:
     explicit CPatternUndoSteps(CEditorUndo& undo) : m_undo(undo) {}
 

@@ -59,6 +59,7 @@ public:
 
     // ICustomControl
     Nubra::ParameterProperty* getParameterAt(const CPoint& where) override;
+    using CViewContainer::getView;
     CView* getView() override { return this; }
     void drawHighlight(CDrawContext* context) override;
 

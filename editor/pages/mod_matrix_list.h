@@ -102,6 +102,7 @@ public:
 
     // ICustomControl
     Nubra::ParameterProperty* getParameterAt(const CPoint& where) override;
+    using CDataBrowser::getView;
     CView* getView() override { return this; }
     int32_t getCustomControlType() override { return kAssignableRows; }
     void drawHighlight(CDrawContext* context) override;

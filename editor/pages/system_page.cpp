@@ -53,7 +53,6 @@ constexpr double kPathRight = 462;
 constexpr double kPathHeight = 14;
 constexpr const char* kContentCaption = "Content Folder";
 constexpr const char* kStartupCaption = "Startup Bank";
-constexpr int32_t kDefaultPreviewEntry = 2;
 constexpr const char* kDefaultZoom = "80";
 
 constexpr const char* kMouseStyles[] = {"Load Sample", "Open Context"};

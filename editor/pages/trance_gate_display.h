@@ -107,6 +107,7 @@ private:
     void layoutLane(int32_t lane);
     void writeBack();
     void applySettingsToPrivateGate();
+    using CView::hitTest;
     int32_t hitTest(const CPoint& where, int32_t buttons, int32_t& mode) const;
     int32_t linkBoxAt(const CPoint& where) const;
     int32_t cellAt(const CPoint& where) const;

@@ -98,8 +98,6 @@ constexpr int kEnabledIds[3] = {PadParam::kAmpEnvEnabled, PadParam::kFilterEnvEn
 // The pan keytrack amount by table index.
 constexpr float kPanKeytrack[9] = {-1.0f, -0.75f, -0.5f, -0.25f, 0.0f, 0.25f, 0.5f, 0.75f, 1.0f};
 
-constexpr float kRetriggerOffMs = 500.0f;
-
 // The layer rows the voice takes (the loop link position is the pad's); layer B's follow at the
 // table's layer distances.
 constexpr int kLayerAFirst = PadParam::kSampleARootNote, kLayerALast = PadParam::kSampleASampleDelay;

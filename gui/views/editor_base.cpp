@@ -276,7 +276,10 @@ void CTovikaneEditor::postMessage(const char* title, const char* format, ...) {
     Core::CScopedLock lock(&m_lock);
     va_list args;
     va_start(args, format);
-    std::vsnprintf(m_messageText, sizeof(m_messageText), format ? format : "", args);
+    if (format != nullptr)
+        std::vsnprintf(m_messageText, sizeof(m_messageText), format, args);
+    else
+        m_messageText[0] = '\0';
     va_end(args);
     std::snprintf(m_messageTitle, sizeof(m_messageTitle), "%s", title ? title : "");
     m_messagePending = true;

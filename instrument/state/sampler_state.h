@@ -21,7 +21,7 @@
 
 class CVoiceHandler;
 
-class CSamplerState : public IInstrumentStateHost,
+class CSamplerState final : public IInstrumentStateHost,
                       public IPadMuteTarget,
                       public IParameterSources,
                       public IPadOptionsTarget {

@@ -12,7 +12,10 @@ std::int32_t askWithButtons(std::int32_t flags, const char* captions, const char
     char message[kMessageSize];
     va_list arguments;
     va_start(arguments, format);
-    std::vsnprintf(message, sizeof message, format ? format : "", arguments);
+    if (format != nullptr)
+        std::vsnprintf(message, sizeof message, format, arguments);
+    else
+        message[0] = '\0';
     va_end(arguments);
     // The message is shown as it stands: it is never read as a format again.
     return Core::messageBoxWithButtons(flags, captions, title, "%s", message);

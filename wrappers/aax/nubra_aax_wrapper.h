@@ -83,7 +83,6 @@ private:
     // The state as the last GetChunkSize took it: a copy, so a state call in between cannot
     // leave the cache pointing at freed bytes.
     std::vector<uint8_t> m_chunk;
-    bool m_chunkCached = false;
     int32_t m_changeCount = 0;
     bool m_hasMidi = false;
     bool m_editInProgress = false;

@@ -26,7 +26,6 @@ constexpr const char* kRootUnitName = "Root";
 constexpr const char* kProgramListName = "Presets";
 constexpr const char* kMusicalInstrumentAttribute = "MusicalInstrument";
 constexpr const char* kMusicalInstrumentValue = "Musical FX|Other";
-constexpr int32 kStereoChannels = 2;
 
 // The ID texts under which an instance offers its own bypass switch, compared in upper case.
 bool isBypassIdText(const char* idText) {

@@ -116,7 +116,7 @@ public:
     FakeEffect* last = nullptr;
 };
 
-class FakeEditor : public IFXEqEditorView {
+class FakeEditor final : public IFXEqEditorView {
 public:
     void addRef() override { ++references; }
     void release() override { --references; }

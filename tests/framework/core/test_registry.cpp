@@ -93,8 +93,9 @@ TEST_F(Registry, EmptyAndOverLongTextsAreRefused) {
 
 TEST_F(Registry, ValuesReadBackExactly) {
     const char* texts[] = {"TRUE", "18446744073709551615",
-                           "/home/u/K\xC3\xBC"
-                           "che %s\tx\ny\r100%",
+                           // Split so that the escape ends before the "c".
+                           ("/home/u/K\xC3\xBC"
+                            "che %s\tx\ny\r100%"),
                            " "};
     for (const char* text : texts) {
         ASSERT_TRUE(writeRegistryString(key.c_str(), "LastPath", text)) << text;

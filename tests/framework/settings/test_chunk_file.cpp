@@ -90,7 +90,8 @@ TEST(PayloadSwap, MatchesTheStoredExamplesAndUndoesItself) {
 
 TEST(ChunkFile, NothingAddedWritesNothing) {
     CChunkFile file;
-    const std::uint8_t* out = counting(1).data();
+    const Bytes before = counting(1);
+    const std::uint8_t* out = before.data();
     EXPECT_EQ(file.write(&out), 0);
     EXPECT_EQ(out, nullptr);
 }

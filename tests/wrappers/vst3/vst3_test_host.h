@@ -68,7 +68,7 @@ private:
     std::vector<Steinberg::Vst::Event> m_events;
 };
 
-class CParamValueQueue : public CHostObject<Steinberg::Vst::IParamValueQueue> {
+class CParamValueQueue final : public CHostObject<Steinberg::Vst::IParamValueQueue> {
 public:
     explicit CParamValueQueue(Steinberg::Vst::ParamID id) : m_id(id) {}
 
