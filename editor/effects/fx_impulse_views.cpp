@@ -193,7 +193,7 @@ void CFXImpulseEnvelope::draw(CDrawContext* context) {
     setDirty(false);
 }
 
-int32_t CFXImpulseEnvelope::hitTest(const CPoint& where) const {
+int32_t CFXImpulseEnvelope::handleAt(const CPoint& where) const {
     for (int32_t handle : {kStart, kAttack, kRelease}) {
         if (insideInclusive(m_elements[std::size_t(handle)].handle, where))
             return handle;
@@ -238,7 +238,7 @@ void CFXImpulseEnvelope::endGesture(const ElementRecord& element) {
 }
 
 int CFXImpulseEnvelope::onMouseDown(CPoint& where, const int& buttons) {
-    m_dragged = hitTest(where);
+    m_dragged = handleAt(where);
     if (m_dragged < 0)
         return kMouseEventNotHandled;
     const ElementRecord& element = m_elements[std::size_t(m_dragged)];
@@ -268,7 +268,7 @@ int CFXImpulseEnvelope::onMouseDown(CPoint& where, const int& buttons) {
 
 int CFXImpulseEnvelope::onMouseMoved(CPoint& where, const int& buttons) {
     if (m_dragged < 0) {
-        const int32_t hovered = hitTest(where);
+        const int32_t hovered = handleAt(where);
         if (hovered != m_hovered) {
             m_hovered = hovered;
             setDirty(true);

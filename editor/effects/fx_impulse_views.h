@@ -69,8 +69,7 @@ public:
     void parameterChanged(Nubra::ParameterProperty* property) override;
 
     // The element under a point, -1 for none.
-    using CControl::hitTest;
-    int32_t hitTest(const CPoint& where) const;
+    int32_t handleAt(const CPoint& where) const;
     const CRect& getHandle(int32_t element) const { return m_elements[std::size_t(element)].handle; }
     const CPoint& getPoint(int32_t element) const { return m_elements[std::size_t(element)].point; }
     const CRect& getDrawArea() const { return m_area; }
