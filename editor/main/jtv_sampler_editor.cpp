@@ -60,6 +60,7 @@ CJTV_SamplerEditor::CJTV_SamplerEditor(CJTV_Sampler* instrument)
     // Embedded: the extra reference keeps a stray release from deleting it.
     m_controller.addRef();
     Core::createCriticalSection(&m_notificationLock);
+    Core::createCriticalSection(&m_feedLock);
     setInterfaceGate(m_gate.number());
     // The parameters the controller and the editor listen to are delivered through the gate.
     const Nubra::CInterfaceGateScope gate(m_gate.number());
@@ -122,6 +123,12 @@ CJTV_SamplerEditor::~CJTV_SamplerEditor() {
         m_instrument->getParameters().getCustomControlsVisible().removeListener(this);
     if (isOpen())
         close();
+    if (m_closePending.load(std::memory_order_acquire)) {
+        // The instance is going: whatever loaded is done.
+        Core::CScopedLock hold(&m_notificationLock);
+        const Nubra::CInterfaceGateHold held;
+        finishClose();
+    }
     setGlobalPrevNextHandler(nullptr);
     m_globalHandler.reset();
     m_browserLoader.reset();
@@ -140,8 +147,13 @@ CJTV_SamplerEditor::~CJTV_SamplerEditor() {
     m_fileItems.reset();
     Tovik::releaseSharedBitmaps();
     m_missingSamples.clear();
+    // An edit still waiting for a load meets an instance that is going.
+    m_edits.discardWaiting();
+    m_edits.unwatch();
+    m_editGate.retire();
     m_gate.retire();
     m_audioNotice.unwatch();
+    Core::deleteCriticalSection(&m_feedLock);
     Core::deleteCriticalSection(&m_notificationLock);
 }
 
@@ -170,6 +182,10 @@ bool CJTV_SamplerEditor::open(void* parentWindow) {
     // A load on a host's thread waits while the views are built, so it finds them either not
     // there or complete.
     Core::CScopedLock hold(&m_notificationLock);
+    const Nubra::CInterfaceGateHold held;
+    // A close during a load ends first: the controller still keeps the old window's pad views.
+    if (m_closePending.load(std::memory_order_acquire))
+        finishClose();
     const Nubra::CInterfaceGateScope gate(m_gate.number());
     m_lastBankPath.clear();
     m_readoutText[0] = 0;
@@ -225,7 +241,7 @@ void CJTV_SamplerEditor::createViews(Tovik::CFrame* frame) {
 }
 
 void CJTV_SamplerEditor::forgetViews() {
-    m_padScrollView = nullptr;
+    setPadScrollView(nullptr);
     m_slimButton = nullptr;
     m_learnOverlay = nullptr;
     m_midiMonitor = nullptr;
@@ -234,15 +250,31 @@ void CJTV_SamplerEditor::forgetViews() {
 }
 
 void CJTV_SamplerEditor::close() {
-    Core::CScopedLock hold(&m_notificationLock);
+    // A load holding the lock reads none of the views, so they go now all the same; it keeps
+    // handing its requests to the idle (the pending close says so before the window stops counting
+    // as open), and the rest waits for the first idle after it.
+    const bool held = Core::tryEnterCriticalSection(&m_notificationLock);
+    if (!held)
+        m_closePending.store(true, std::memory_order_release);
+    else
+        Nubra::CInterfaceGateHold::begin();
     m_windowOpen.store(false, std::memory_order_release);
     m_viewWork.unwatch();
     m_audioNotice.unwatch();
     forgetViews();
     m_controller.onEditorClosed();
     CTovikaneEditor::close();
+    if (!held)
+        return;
+    finishClose();
+    Nubra::CInterfaceGateHold::end();
+    Core::leaveCriticalSection(&m_notificationLock);
+}
+
+void CJTV_SamplerEditor::finishClose() {
     m_controller.releasePadViews();
     m_controller.setCustomisationOverlay(nullptr);
+    m_closePending.store(false, std::memory_order_release);
     // Loads that were waiting for the idle still reach the editor's state; no view is left.
     applyQueuedWork();
 }
@@ -250,10 +282,22 @@ void CJTV_SamplerEditor::close() {
 void CJTV_SamplerEditor::setLoading(bool on) {
     if (on) {
         Core::enterCriticalSection(&m_notificationLock);
+        Nubra::CInterfaceGateHold::begin();
         m_loading.store(true, std::memory_order_relaxed);
         return;
     }
     m_loading.store(false, std::memory_order_relaxed);
+    Nubra::CInterfaceGateHold::end();
+    Core::leaveCriticalSection(&m_notificationLock);
+}
+
+void CJTV_SamplerEditor::setStateSaving(bool on) {
+    if (on) {
+        Core::enterCriticalSection(&m_notificationLock);
+        Nubra::CInterfaceGateHold::begin();
+        return;
+    }
+    Nubra::CInterfaceGateHold::end();
     Core::leaveCriticalSection(&m_notificationLock);
 }
 
@@ -262,6 +306,21 @@ void CJTV_SamplerEditor::idle() {
     // or not: the audio thread only hands it back.
     if (m_instrument != nullptr)
         m_instrument->getPreviewPlayer().releaseFinished();
+    // A close or edits that met a load go on once it is done, whether a window is open or not.
+    if ((m_closePending.load(std::memory_order_acquire) || m_edits.waitingCount() > 0) &&
+        Core::tryEnterCriticalSection(&m_notificationLock)) {
+        {
+            const Nubra::CInterfaceGateHold held;
+            if (m_closePending.load(std::memory_order_acquire))
+                finishClose();
+            m_edits.runWaiting();
+        }
+        Core::leaveCriticalSection(&m_notificationLock);
+    }
+    // Until a close that met a load is done the chains still name the customisation overlay
+    // that went with the window.
+    if (m_closePending.load(std::memory_order_acquire))
+        return;
     // So are the effects (with their editors) a load on another thread took out of the chains.
     m_controller.settleEffectChains(false);
     if (!m_viewsBuilt || isLoading())
@@ -276,6 +335,7 @@ void CJTV_SamplerEditor::idle() {
     // A load on another thread holds the lock while it replaces what the views show.
     if (!Core::tryEnterCriticalSection(&m_notificationLock))
         return;
+    const Nubra::CInterfaceGateHold held;
     if (m_frame != nullptr) {
         // Before the effect chains settle, as the notice's own delivery would.
         if (m_viewWork.isPosted())
@@ -424,7 +484,7 @@ void CJTV_SamplerEditor::timerTick(int32_t frames, float sampleRate) {
 }
 
 void CJTV_SamplerEditor::setPadScrollView(Tovik::IPadScrollView* view) {
-    Core::CScopedLock hold(&m_notificationLock);
+    Core::CScopedLock hold(&m_feedLock);
     m_padScrollView = view;
 }
 
@@ -432,14 +492,15 @@ void CJTV_SamplerEditor::setPadScrollView(Tovik::IPadScrollView* view) {
 void CJTV_SamplerEditor::feedAnalyser(const float* left, const float* right, int32_t frames) {
     if (left == nullptr || right == nullptr || frames <= 0 || !m_windowOpen.load(std::memory_order_acquire))
         return;
-    // Never waits: a window opening or closing holds the lock, and the block is simply skipped.
-    if (!Core::tryEnterCriticalSection(&m_notificationLock))
+    // Never waits: a window closing holds the lock while the pad area goes, and the block is
+    // simply skipped.
+    if (!Core::tryEnterCriticalSection(&m_feedLock))
         return;
     if (m_padScrollView != nullptr) {
         const float* block[2] = {left, right};
         m_padScrollView->feedAnalyser(block, frames);
     }
-    Core::leaveCriticalSection(&m_notificationLock);
+    Core::leaveCriticalSection(&m_feedLock);
 }
 
 // audio thread
@@ -503,7 +564,8 @@ void CJTV_SamplerEditor::parameterChanged(Nubra::ParameterProperty* property) {
 }
 
 bool CJTV_SamplerEditor::waitsForIdle() const {
-    return m_windowOpen.load(std::memory_order_acquire) && !Nubra::isInterfaceThread();
+    return (m_windowOpen.load(std::memory_order_acquire) || m_closePending.load(std::memory_order_acquire)) &&
+           !Nubra::isInterfaceThread();
 }
 
 bool CJTV_SamplerEditor::queueIfWindowOpen(QueuedWork& work) {

@@ -8,14 +8,22 @@
 // preview position) is only queued; the editor's idle hands it to the views on the
 // user-interface thread, so no audio call ever touches a view or waits for the window. The one
 // exception is the single edition's analyser feed: it reaches the pad view's analysis record
-// only while it holds the notification lock by a try-enter, and closing the window takes that
-// lock before any view goes.
+// only while it holds the feed lock by a try-enter, and closing the window takes that lock
+// before any view goes.
+//
+// The notification lock is the instance's state lock: a load or a save on any thread holds it for
+// its whole length, and the interface thread only ever tries it (through the views' gate for
+// input, timers and notices, through the edit gate for every other edit of the engine, see
+// editEngine), so no edit meets a load or a save and the interface thread never waits for one.
+// Lock order: the notification lock, then the interface delivery lock, then the audio lock; the
+// interface thread takes the first only by a try while it holds the second.
 #pragma once
 
 #include "editor/main/audio_notice_queue.h"
 #include "editor/main/drum_pad_controller.h"
 #include "editor/main/editor_views.h"
 #include "framework/core/locks.h"
+#include "framework/nubra/interface_edits.h"
 #include "framework/nubra/interface_gate.h"
 #include "framework/nubra/interface_notice.h"
 #include "framework/nubra/parameter_listener.h"
@@ -30,6 +38,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -95,7 +104,11 @@ public:
     // Tovik::CTovikaneEditor
     // Reads the "GuiScale" preference each time (0.5..4, 1.0 when empty).
     bool getRect(Tovik::CRect** out) override;
+    // Waits for a load or save on a host's thread: the views are built from what it leaves.
     bool open(void* parentWindow) override;
+    // Never waits for a load: while one holds the state lock the window and its views go at once,
+    // and what the close does to the editor's own state (the pad views the controller keeps, the
+    // load's queued work) follows at the first idle after the load.
     void close() override;
     // Frees the browser previews the audio thread has ended, then delivers the posted notices
     // (the audio side's among them) and idles the frame; only the first while no view tree is
@@ -152,6 +165,8 @@ public:
     bool isArpLocked(int32_t pad) override { return m_controller.isArpLocked(pad); }
     bool isTGLocked(int32_t pad) override { return m_controller.isTGLocked(pad); }
     void setSinglePadLoad(bool on) override { setLoading(on); }
+    // A save on any thread holds the state lock, so it reads what no edit is changing.
+    void setStateSaving(bool on) override;
     // Also written as the preference "LastBankPath"; an empty text clears it.
     void setLastBankPath(const char* path) override;
     // Shown by the next idle once the window is open.
@@ -165,6 +180,16 @@ public:
     bool hasFrame() const override;
     void notify(const void* sender, const char* text) override;
     void addMissingSample(int32_t pad, int32_t layer, const char* path) override;
+
+    // Interface thread: the one entry for an edit of the engine (its effect chains, modulation
+    // lists, samples, presets and previews) that does not come through the views' input, timers
+    // or notices. Runs it now unless a load or save holds the state lock; then it waits for the
+    // first idle after, in the order asked, and must find what it edits again when it runs.
+    // True when it ran now.
+    bool editEngine(std::function<void()> edit) { return m_edits.run(std::move(edit)); }
+    std::size_t waitingEngineEdits() const { return m_edits.waitingCount(); }
+    // A close during a load left the rest of its work for an idle.
+    bool isClosePending() const { return m_closePending.load(std::memory_order_acquire); }
 
     // Operations for the instrument and the views.
     // Interface thread: what loads on other threads asked of the views.
@@ -180,8 +205,8 @@ public:
     std::vector<MissingSample> getMissingSamples() const;
     void clearMissingSamples();
     // Set while a bank, pad preset, single pad or sample loads, and paired on the loading thread:
-    // the load holds the notification lock meanwhile, so the window's idle does nothing and its
-    // opening and closing wait until the load is done.
+    // the load holds the notification lock meanwhile, so the window's idle does nothing, edits of
+    // the engine wait for a later idle, and the window's opening waits until the load is done.
     void setLoading(bool on);
     bool isLoading() const { return m_loading.load(std::memory_order_relaxed); }
     bool areViewsBuilt() const { return m_viewsBuilt; }
@@ -297,6 +322,12 @@ private:
     // the notification lock.
     bool tryEnterViews();
     void leaveViews() { Core::leaveCriticalSection(&m_notificationLock); }
+    // The edit gate: passed while no load or save on another thread holds the notification lock,
+    // whether the window shows or not.
+    bool tryEnterEdits() { return Core::tryEnterCriticalSection(&m_notificationLock); }
+    void leaveEdits() { Core::leaveCriticalSection(&m_notificationLock); }
+    // Under the notification lock: what closing does beyond the window.
+    void finishClose();
     CJTV_Sampler* m_instrument;
     // Declared before the databases, so it goes after them: they write their lists from it.
     std::unique_ptr<CFileItemStore> m_fileItems;
@@ -324,6 +355,14 @@ private:
     // whatever editor's idle delivers.
     Nubra::CInterfaceGateOf<CJTV_SamplerEditor, &CJTV_SamplerEditor::tryEnterViews, &CJTV_SamplerEditor::leaveViews>
         m_gate{*this};
+    Nubra::CInterfaceGateOf<CJTV_SamplerEditor, &CJTV_SamplerEditor::tryEnterEdits, &CJTV_SamplerEditor::leaveEdits>
+        m_editGate{*this};
+    Nubra::CInterfaceEdits m_edits{m_editGate.number()};
+    // Guards the pad area the audio thread's analyser feed reaches; the audio thread only tries it.
+    ::LockHandle m_feedLock = nullptr;
+    // Set by a close during a load until an idle has finished it: the load's requests keep
+    // waiting for the idle meanwhile.
+    std::atomic<bool> m_closePending{false};
     std::string m_lastBankPath;
     std::vector<MissingSample> m_missingSamples;
     // Posted by every report of the audio side and watched while the window is open, outside the

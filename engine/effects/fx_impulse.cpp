@@ -3,6 +3,7 @@
 
 #include "engine/effects/impulse_parameters.h"
 #include "framework/core/registry.h"
+#include "framework/nubra/interface_gate.h"
 #include "framework/nubra/interface_notice.h"
 #include "platform/ipp/ipp_vector.h"
 
@@ -269,6 +270,7 @@ void CFXImpulse::setState(const void* data, int32_t size) {
 }
 
 void CFXImpulse::loadImpulseFile(const char* path) {
+    Nubra::checkInterfaceEdit("an impulse loaded");
     // A file that cannot be read leaves the impulse as it was, but the editor still says so.
     const bool loaded = processor->loadImpulseFile(path);
     refreshEditor(!loaded);

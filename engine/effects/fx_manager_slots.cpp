@@ -5,6 +5,7 @@
 
 #include "engine/effects/insert_fx_mod_target.h"
 #include "engine/modulation/mod_handler.h"
+#include "framework/nubra/interface_gate.h"
 #include "framework/nubra/interface_notice.h"
 #include "framework/settings/settings_group_store.h"
 
@@ -62,6 +63,7 @@ void CFXManager::retireTarget(CInsertFXModTarget* target) {
 }
 
 void CFXManager::removeSlotEffect(int32_t slot) {
+    Nubra::checkInterfaceEdit("an effect taken out of its slot");
     CInsertFX* old = nullptr;
     std::vector<CInsertFXModTarget*> targets;
     // A kept group of a type this program cannot make goes with the slot, freed after the lock.
@@ -236,6 +238,7 @@ CInsertFX* CFXManager::createEffect(int32_t slot, int32_t effectId) {
 
 void CFXManager::installEffect(int32_t slot, int32_t effectId, CInsertFX* effect, IFXEditorContainer* container,
                                bool bypass) {
+    Nubra::checkInterfaceEdit("an effect put into a slot");
     const bool isEqualizer = effectId == kEqualizerId;
     // Only now can edits from elsewhere reach it, and they take the chain's lock.
     effect->setLock(lock);
@@ -310,6 +313,7 @@ void CFXManager::renameSlots(int32_t first, int32_t last) {
 }
 
 void CFXManager::swapSlots(int32_t a, int32_t b) {
+    Nubra::checkInterfaceEdit("two effect slots swapped");
     const bool record = recordUndo;
     recordUndo = false;
     if (!isSlot(a) || !isSlot(b)) {
@@ -338,6 +342,7 @@ void CFXManager::swapSlots(int32_t a, int32_t b) {
 }
 
 void CFXManager::moveSlot(int32_t from, int32_t to) {
+    Nubra::checkInterfaceEdit("an effect slot moved");
     const bool record = recordUndo;
     recordUndo = false;
     if (!isSlot(from) || to < kNoSlot || to >= kNumSlots) {
@@ -386,6 +391,7 @@ void CFXManager::resetChain() {
 }
 
 void CFXManager::openEditor(int32_t slot, IFXEditorContainer* container) {
+    Nubra::checkInterfaceEdit("an effect's editor opened");
     if (slot < 0) {
         openEditorSlot = kNoSlot;
         return;
@@ -423,6 +429,7 @@ void CFXManager::openEditor(int32_t slot, IFXEditorContainer* container) {
 }
 
 void CFXManager::reopenCurrentEditor(IFXEditorContainer* container) {
+    Nubra::checkInterfaceEdit("the open effect editor shown again");
     if (openEditorSlot < 0) {
         openEditorSlot = kNoSlot;
         return;

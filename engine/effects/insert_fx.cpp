@@ -2,6 +2,7 @@
 #include "engine/effects/insert_fx.h"
 
 #include "dsp/voice/stereo_signal_helpers.h"
+#include "framework/nubra/interface_gate.h"
 #include "framework/nubra/interface_notice.h"
 #include "framework/nubra/parameter_math.h"
 
@@ -109,6 +110,7 @@ IFXEditorView* CInsertFX::editorOnInterfaceThread(IFXEditorView*& held) {
 }
 
 void CInsertFX::setPresetName(const char* name) {
+    Nubra::checkInterfaceEdit("an effect's preset name set");
     const char* text = name != nullptr ? name : "";
     const std::size_t length = strnlen(text, kPresetNameCapacity - 1);
     std::memcpy(presetName, text, length);

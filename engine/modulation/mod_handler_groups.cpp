@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The handler's source and target lists, their menu groups, lookups by id and target removal.
 #include "engine/modulation/mod_handler.h"
+#include "framework/nubra/interface_gate.h"
 
 #include <cstring>
 
@@ -75,6 +76,7 @@ void CModHandler::addSource(IModSource* source, const char* group) {
 }
 
 void CModHandler::addTarget(IModTarget* target, const char* group) {
+    Nubra::checkInterfaceEdit("a modulation target added");
     targets.push_back(target);
     addGroupItem(targetGroups, group, getNumTargets() - 1);
 }
@@ -124,6 +126,7 @@ int CModHandler::getTargetIndexById(const char* id) const {
 }
 
 void CModHandler::removeTarget(const char* id) {
+    Nubra::checkInterfaceEdit("a modulation target removed");
     // Entry 0 is the static empty target: never removed.
     const int k = findById(targets, id);
     IModTarget* target = k > 0 ? targets[static_cast<size_t>(k)] : nullptr;
@@ -162,6 +165,7 @@ void CModHandler::removeTarget(const char* id) {
 }
 
 void CModHandler::sortPadTargetGroups() {
+    Nubra::checkInterfaceEdit("the modulation targets sorted");
     for (const char* name : kIdSortedTargetGroups) {
         targetGroups.sortItems(name, [this](int32_t a, int32_t b) {
             return std::strcmp(idOrEmpty(getTarget(a)), idOrEmpty(getTarget(b))) < 0;
@@ -171,6 +175,7 @@ void CModHandler::sortPadTargetGroups() {
 }
 
 void CModHandler::sortTargetGroups() {
+    Nubra::checkInterfaceEdit("the modulation targets sorted");
     targetGroups.sortGroups();
     targetGroups.sortItems(kFxSettingsGroup, [this](int32_t a, int32_t b) {
         return fxItemKey(getTarget(a), a) < fxItemKey(getTarget(b), b);

@@ -11,6 +11,7 @@
 #include "dsp/voice/sinc_interpolation.h"
 #include "dsp/voice/stereo_signal_helpers.h"
 #include "engine/voice/sampler_pad.h"
+#include "framework/nubra/interface_gate.h"
 #include "framework/nubra/parameter_property.h"
 
 #include <algorithm>
@@ -528,6 +529,7 @@ void CVoiceHandler::notifyPresetChange(int32_t code, void* data) {
 // --- Samples ---
 
 void CVoiceHandler::setSample(int layer, ISample* sample) {
+    Nubra::checkInterfaceEdit("a pad's sample replaced");
     layer = validLayer(layer);
     Core::CScopedLock guard(m_lock);
     if (!m_auditionActive)

@@ -24,9 +24,11 @@ void leaveCriticalSection(LockHandle* handle);
 void deleteCriticalSection(LockHandle* handle);
 
 // An audio lock: a critical section the audio thread tries around its blocks (an instrument's,
-// a preview engine's). Lock order: the interface delivery lock (framework/nubra/interface_notice.h)
-// comes before every audio lock and is never taken while one is held; code that changes what
-// views show under an audio lock raises the view's notice instead of telling it.
+// a preview engine's). Lock order: an instance's state lock (its editor's notification lock, held
+// by a load or a save for its whole length) comes first, then the interface delivery lock
+// (framework/nubra/interface_notice.h), then every audio lock. The interface thread only tries the
+// state lock, and the delivery lock is never taken while an audio lock is held; code that changes
+// what views show under an audio lock raises the view's notice instead of telling it.
 void createAudioLock(LockHandle* handle);
 // How many audio locks the calling thread holds (each recursive take counts).
 int heldAudioLocks();

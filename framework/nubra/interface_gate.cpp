@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "framework/nubra/interface_gate.h"
 
+#include "framework/nubra/interface_notice.h"
+
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -22,6 +25,10 @@ Gates& gates() {
 }
 
 thread_local uint32_t tCurrentGate = CInterfaceGate::kNone;
+// The gates the calling thread holds: open passes of live gates and holds.
+thread_local int tHeldGates = 0;
+
+std::atomic<InterfaceEditWatcher> gEditWatcher{nullptr};
 
 } // namespace
 
@@ -68,9 +75,10 @@ CInterfaceGatePass::CInterfaceGatePass(uint32_t gate) : m_previous(tCurrentGate)
         auto found = std::find_if(list.live.begin(), list.live.end(),
                                   [gate](const CInterfaceGate* g) { return g->m_number == gate; });
         if (found != list.live.end()) {
-            if ((*found)->tryEnter())
+            if ((*found)->tryEnter()) {
                 m_entered = *found;
-            else
+                ++tHeldGates;
+            } else
                 m_open = false;
         }
     }
@@ -79,10 +87,42 @@ CInterfaceGatePass::CInterfaceGatePass(uint32_t gate) : m_previous(tCurrentGate)
 }
 
 CInterfaceGatePass::~CInterfaceGatePass() {
-    if (m_entered != nullptr)
+    if (m_entered != nullptr) {
+        --tHeldGates;
         m_entered->leave();
+    }
     if (m_open)
         tCurrentGate = m_previous;
+}
+
+CInterfaceGateHold::CInterfaceGateHold() {
+    begin();
+}
+
+CInterfaceGateHold::~CInterfaceGateHold() {
+    end();
+}
+
+void CInterfaceGateHold::begin() {
+    ++tHeldGates;
+}
+
+void CInterfaceGateHold::end() {
+    --tHeldGates;
+}
+
+bool holdsInterfaceGate() {
+    return tHeldGates > 0;
+}
+
+void setInterfaceEditWatcher(InterfaceEditWatcher watcher) {
+    gEditWatcher.store(watcher, std::memory_order_release);
+}
+
+void checkInterfaceEdit(const char* what) {
+    const InterfaceEditWatcher watcher = gEditWatcher.load(std::memory_order_acquire);
+    if (watcher != nullptr && tHeldGates == 0 && isInterfaceThread())
+        watcher(what);
 }
 
 } // namespace Nubra

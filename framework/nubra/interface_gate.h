@@ -5,6 +5,12 @@
 // for a load, and what it could not pass stays for a later idle. Notices and timers are given the
 // gate in scope on the interface thread when they are watched or started; they name it by its
 // number, so one that outlives its gate is simply no longer held back.
+//
+// The same gate serialises the interface thread's edits of an instance's engine (its effect
+// chains, modulation lists and samples) with the instance's loads and saves on other threads: such
+// an edit is made only while this thread holds the gate (in an open pass, or within its owner's
+// own hold), and an edit asked for while the gate is shut waits in CInterfaceEdits for the next
+// delivery that passes it. checkInterfaceEdit catches an edit made outside it.
 #pragma once
 
 #include <cstdint>
@@ -81,5 +87,29 @@ private:
     bool m_open = true;
     uint32_t m_previous = CInterfaceGate::kNone;
 };
+
+// Marks the calling thread as holding a gate while it lives: for a gate's owner that takes what
+// its gate guards itself (its idle, its window's opening and closing, a load or save).
+class CInterfaceGateHold {
+public:
+    CInterfaceGateHold();
+    ~CInterfaceGateHold();
+    CInterfaceGateHold(const CInterfaceGateHold&) = delete;
+    CInterfaceGateHold& operator=(const CInterfaceGateHold&) = delete;
+
+    // The same as a pair of calls, for a hold that spans calls on one thread.
+    static void begin();
+    static void end();
+};
+
+// Whether the calling thread holds a gate now: in an open pass of a live gate or in a hold.
+bool holdsInterfaceGate();
+
+// Told of an edit of an engine made on the interface thread outside every gate; what names the
+// edit. Only the test programs install one (null removes it); without one nothing is checked.
+using InterfaceEditWatcher = void (*)(const char* what);
+void setInterfaceEditWatcher(InterfaceEditWatcher watcher);
+// Called by what edits an engine's chains, modulation lists and samples, on any thread.
+void checkInterfaceEdit(const char* what);
 
 } // namespace Nubra

@@ -44,6 +44,8 @@ public:
     // gives the notice the interface gate in scope.
     void watch();
     void unwatch();
+    // The number of the gate it waits for; read under the delivery lock.
+    uint32_t gateNumber() const { return m_gate; }
 
 protected:
     // Interface thread, under the delivery lock.

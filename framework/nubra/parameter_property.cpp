@@ -2,6 +2,7 @@
 #include "framework/nubra/parameter_property.h"
 
 #include "framework/core/locks.h"
+#include "framework/nubra/interface_gate.h"
 #include "framework/nubra/parameter_math.h"
 
 #include <algorithm>
@@ -199,22 +200,33 @@ void ParameterProperty::notify(ParameterChangeListener* except, bool always) {
     if (m_notifying.fetch_sub(1, std::memory_order_relaxed) == 1) {
         closeGaps(m_listeners, m_hasEmptyEntries);
     }
-    if (tellsViewsNow()) {
-        notifyInterfaceListeners(except);
-    } else {
-        m_viewNotice.post();
-    }
+    tellInterfaceListeners(except);
 }
 
 void ParameterProperty::notifyViews(ParameterChangeListener* except) {
     if (!notificationsEnabled()) {
         return;
     }
-    if (tellsViewsNow()) {
-        notifyInterfaceListeners(except);
-    } else {
+    tellInterfaceListeners(except);
+}
+
+void ParameterProperty::tellInterfaceListeners(ParameterChangeListener* except) {
+    if (!tellsViewsNow()) {
         m_viewNotice.post();
+        return;
     }
+    if (holdsInterfaceGate()) {
+        notifyInterfaceListeners(except);
+        return;
+    }
+    // As the delivery does: the gate is tried under the delivery lock.
+    std::lock_guard<std::recursive_mutex> hold(interfaceDeliveryLock());
+    const CInterfaceGatePass pass(m_viewNotice.gateNumber());
+    if (!pass.isOpen()) {
+        m_viewNotice.post();
+        return;
+    }
+    notifyInterfaceListeners(except);
 }
 
 void ParameterProperty::notifyInterfaceListeners(ParameterChangeListener* except) {

@@ -132,8 +132,9 @@ public:
     bool notificationsEnabled() const { return m_notificationsOn.load(std::memory_order_relaxed); }
     int32_t listenerCount() const;
     // Tells every listener but except (null: all), most recently added first, the plain ones
-    // before the interface ones; nothing while notifications are off. Off the interface thread
-    // the interface listeners are all told at the next idle.
+    // before the interface ones; nothing while notifications are off. Off the interface thread,
+    // and on it while their gate is shut (a change a host makes there while its instance loads
+    // on another thread), the interface listeners are all told at the next idle that passes it.
     void notifyListeners(ParameterChangeListener* except);
     // Tells every listener whatever the notification switch says.
     void notifyListenersUnconditionally();
@@ -164,6 +165,9 @@ private:
     void notify(ParameterChangeListener* except, bool always);
     // Interface thread.
     void notifyInterfaceListeners(ParameterChangeListener* except);
+    // Any thread: the interface listeners now when this is the interface thread and their gate
+    // passes, else at the delivery.
+    void tellInterfaceListeners(ParameterChangeListener* except);
     static int32_t listenerCountIn(const std::vector<ParameterChangeListener*>& list);
 
     ValueToTextFunction m_valueToText = nullptr;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "instrument/editor_data/pad_mute_solo_logic.h"
+#include "framework/nubra/interface_gate.h"
 
 CPadMuteSoloLogic::CPadMuteSoloLogic(CInstrumentParameters& parameters, IPadMuteTarget* target,
                                      Nubra::ParameterChangeListener* instrument)
@@ -57,6 +58,7 @@ void CPadMuteSoloLogic::setPadMute(int32_t pad, bool muted) {
 }
 
 void CPadMuteSoloLogic::setPadSolo(int32_t pad, bool soloed) {
+    Nubra::checkInterfaceEdit("a pad soloed");
     if (!isPad(pad))
         return;
     at(pad).soloed = soloed;

@@ -323,8 +323,9 @@ private:
     CMidiCCAssignmentList m_assignmentList;
     CMidiRouter m_router;
     CFloatModeStack m_floatModes;
-    // Lock order: the interface delivery lock before this one, never the reverse (a view is told
-    // of a change made under it at the next idle).
+    // Lock order: the editor's state lock (held by loads and saves), then the interface delivery
+    // lock, then this one, never the reverse (a view is told of a change made under it at the
+    // next idle).
     LockHandle m_audioLock = nullptr;
     CDeferredMidiQueue m_deferredMidi;
     std::atomic<uint32_t> m_busyLockBlocks{0};

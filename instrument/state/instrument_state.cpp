@@ -31,6 +31,8 @@ bool CInstrumentState::hasMuteSolo() const {
 }
 
 int32_t CInstrumentState::getState(const void** data) {
+    // On whatever thread the host saves from: one picture, neither a load nor an edit under way.
+    CEditorSaveScope saving(m_host.getStateEditor());
     m_stateStore.clearGroups();
     m_stateStore.clear();
     writeKeys(m_stateStore);

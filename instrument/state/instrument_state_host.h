@@ -26,6 +26,9 @@ public:
     virtual bool isArpLocked(int32_t pad) = 0;
     virtual bool isTGLocked(int32_t pad) = 0;
     virtual void setSinglePadLoad(bool on) = 0;
+    // Paired on the saving thread around a save: while on, no load runs and the interface thread
+    // edits nothing the save reads.
+    virtual void setStateSaving(bool /*on*/) {}
     // Also stored as the preference "LastBankPath".
     virtual void setLastBankPath(const char* path) = 0;
     virtual void postMessage(const char* title, const char* text) = 0;

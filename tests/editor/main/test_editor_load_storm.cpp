@@ -3,9 +3,14 @@
 // thread renders notes with host automation and learned controllers, a host thread loads states
 // and banks, and another changes the tempo and resets: the interface thread shows every page in
 // turn, clicks and drags through the frame's own events, and the effect page shows a convolution's
-// editor. Its work is a fixed number of loads, blocks and gestures. Run under ThreadSanitizer (the
-// tsan preset), any view touched off the interface thread or state read while a load frees it is
-// reported and fails the suite.
+// editor. Its work is a fixed number of loads, blocks and gestures. Two smaller storms follow: saves
+// on a host's thread while the window is in use, and edits of the engine through every way the
+// interface thread has in while loads run, with the check of edits outside the gate armed. Run
+// under ThreadSanitizer (the tsan preset), any view touched off the interface thread or state read
+// while a load or an edit frees or writes it is reported and fails the suite.
+#include "content/store/sample_store.h"
+#include "editor/browser/controller_preview_host.h"
+#include "editor/displays/drum_pad.h"
 #include "editor/effects/fx_list_view.h"
 #include "editor/main/drum_pad_controller.h"
 #include "editor/main/jtv_sampler_editor.h"
@@ -14,13 +19,18 @@
 #include "editor/pages/page_button_bar.h"
 #include "engine/effects/fx_impulse.h"
 #include "engine/effects/fx_manager.h"
+#include "framework/nubra/interface_gate.h"
+#include "framework/nubra/interface_notice.h"
 #include "framework/nubra/midi_event.h"
+#include "gui/drawing/timer_object.h"
 #include "gui/views/control.h"
 #include "gui/views/frame.h"
 #include "gui/views/knob.h"
 #include "tests/editor/main/editor_test_support.h"
+#include "tests/editor/main/pad_area_test_support.h"
 #include "tests/editor/main/pad_operations_support.h"
 #include "tests/support/gui/view_test_kit.h"
+#include "tests/support/interface_edit_check.h"
 
 #include <gtest/gtest.h>
 
@@ -28,8 +38,10 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -318,4 +330,195 @@ TEST_F(EditorLoadStorm, TwoInstancesKeepTheirWindowsWhileStatesAndBanksLoadOnThe
         EXPECT_EQ(chain->getOpenEditorSlot(), 0);
         instance->editor.close();
     }
+}
+
+namespace {
+
+constexpr int kSavingLoads = 2;
+constexpr int kEditingLoads = 4;
+// Rounds of the interface thread's edits beside them; the impulse and the chain preset, which
+// render and build a convolution, come every third round.
+constexpr int kEditRounds = 12;
+// Saves between two loads on the host's thread, besides the one after each load.
+constexpr int kSavesBetweenLoads = 3;
+// Rounds of pad clicks, editor openings, preset names and solos beside them.
+constexpr int kSaveRounds = 12;
+
+// The middle of a pad's tile in the frame, or (-1, -1) when it is not shown.
+CPoint tileCentre(CFrame* frame, int32_t pad) {
+    CDrumPad* tile = EditorTest::findView<CDrumPad>(frame, [pad](CDrumPad& view) { return view.getPadIndex() == pad; });
+    if (tile == nullptr || tile->getParentView() == nullptr || !tile->isVisibleInParents())
+        return CPoint(-1, -1);
+    const CRect& size = tile->getViewSize();
+    CPoint at(size.left + size.getWidth() / 2, size.top + size.getHeight() / 2);
+    return tile->getParentView()->localToFrame(at);
+}
+
+} // namespace
+
+// A host saves its instance's state on a thread of its own, after every load and in between,
+// while the interface thread selects pads (which shows the open effect editor again), opens the
+// convolution's editor, names the equaliser's preset and solos pads. Every save is whole, and
+// nothing it reads is written meanwhile.
+TEST_F(EditorLoadStorm, SavesOnAHostsThreadReadOnePictureWhileTheWindowIsInUse) {
+    Instance instance;
+    instance.prepare();
+    if (HasFatalFailure())
+        return;
+    const testing_support::CInterfaceEditCheck check;
+    CJTV_SamplerEditor& editor = instance.editor;
+    CFXManager* chain = instance.controller.getFXManager(0);
+    ASSERT_NE(chain, nullptr);
+
+    std::atomic<bool> stop{false};
+    std::thread audio([&] { instance.render(stop); });
+    std::atomic<int> saves{0};
+    std::atomic<int> emptySaves{0};
+    std::thread host([&] {
+        auto save = [&] {
+            if (instance.fixture.chunk().empty())
+                emptySaves.fetch_add(1);
+            saves.fetch_add(1);
+        };
+        for (int i = 0; i < kSavingLoads; ++i) {
+            instance.fixture.load(i % 2 == 0 ? instance.state : instance.bank);
+            instance.loads.fetch_add(1);
+            save();
+            for (int k = 0; k < kSavesBetweenLoads; ++k) {
+                for (int wait = 0; wait < (i + k) % 3; ++wait)
+                    std::this_thread::yield();
+                save();
+            }
+        }
+    });
+
+    instance.showPage(instance.fxPage);
+    const int32_t pads = std::min<int32_t>(instance.controller.getPadCount(), 4);
+    for (int n = 0; n < kSaveRounds; ++n) {
+        EditorTest::awaitBlocks(instance.blocks, 1);
+        test_views::CHeadlessScope::advanceClock(20);
+        const CPoint at = tileCentre(instance.frame, n % pads);
+        if (at.x >= 0)
+            instance.click(at);
+        if (instance.list->isVisibleInParents())
+            instance.openConvolution();
+        const std::string name = "Storm " + std::to_string(n);
+        editor.editEngine([&instance, name] {
+            if (CFXManager* first = instance.controller.getFXManager(0))
+                first->getEqualizer()->setPresetName(name.c_str());
+        });
+        if (Nubra::ParameterProperty* solo = instance.fixture.instrument->getPadSoloProperty(n % pads))
+            solo->setValue(n % 3 == 0 ? 1.0f : 0.0f);
+        editor.idle();
+    }
+    host.join();
+    stop.store(true);
+    audio.join();
+    for (int n = 0; n < 4 && editor.waitingEngineEdits() > 0; ++n)
+        editor.idle();
+
+    EXPECT_EQ(saves.load(), kSavingLoads * (1 + kSavesBetweenLoads));
+    EXPECT_EQ(emptySaves.load(), 0);
+    EXPECT_EQ(editor.waitingEngineEdits(), 0u);
+    EXPECT_EQ(check.count(), 0) << "first edit outside the gate: " << check.firstMiss();
+    EXPECT_EQ(chain->getSlotEffectId(0), CFXImpulse::kEffectId);
+    editor.close();
+}
+
+// While a host's thread loads states, the interface thread edits the effect chains, loads an
+// impulse and a chain preset and previews a sample through each of its ways in: the editor's
+// entry (as a host's call, a drop answered later or a message box's answer reach the editor), a
+// view timer, a notice and the mouse. No edit meets a load, and none passes outside the gate.
+TEST_F(EditorLoadStorm, EditsOfTheEngineThroughEveryInterfaceEntryMeetNoLoad) {
+    Instance instance;
+    instance.prepare();
+    if (HasFatalFailure())
+        return;
+    CJTV_SamplerEditor& editor = instance.editor;
+    CDrumPadController& controller = instance.controller;
+    const std::string impulsePath = instance.fixture.machine.temp / "room.wav";
+    PadAreaTest::writeConstantWav(impulsePath, 9000, 512);
+    ISample* preview = controller.getSampleStore()->loadSample(impulsePath);
+    ASSERT_NE(preview, nullptr);
+    CSettingsGroupStore chainPreset;
+    instance.fixture.instrument->saveFXChain(0, chainPreset);
+    CPumpedTickSource ticks(true);
+    setTimerTickSource(&ticks);
+
+    // Finds what it edits when it runs: a load may have replaced every effect meanwhile.
+    auto setThirdSlot = [&controller](int32_t pad, int n) {
+        if (CFXManager* chain = controller.getFXManager(pad))
+            chain->setSlotEffect(2, n % 2 == 0 ? kDelayId : kDeleteEffectId, nullptr);
+    };
+    struct EditingTimer : CTimerObject {
+        void onTimer(int) override { edit(++calls); }
+        std::function<void(int)> edit;
+        int calls = 0;
+    };
+    EditingTimer timer;
+    timer.edit = [&](int n) { setThirdSlot(1, n); };
+    struct EditingNotice : Nubra::CInterfaceNotice {
+        ~EditingNotice() override { unwatch(); }
+        void deliverNotice() override { edit(++calls); }
+        std::function<void(int)> edit;
+        int calls = 0;
+    };
+    EditingNotice notice;
+    notice.edit = [&controller](int) {
+        if (CFXManager* chain = controller.getFXManager(2))
+            chain->swapSlots(0, 1);
+    };
+    {
+        const Nubra::CInterfaceGateScope scope(editor.getInterfaceGate());
+        CTimerObject::startTimer(&timer, 10, true);
+        notice.watch();
+    }
+
+    const testing_support::CInterfaceEditCheck check;
+    std::atomic<bool> stop{false};
+    std::thread audio([&] { instance.render(stop); });
+    std::thread host([&] {
+        for (int i = 0; i < kEditingLoads; ++i) {
+            instance.fixture.load(instance.state);
+            instance.loads.fetch_add(1);
+        }
+    });
+    instance.showPage(instance.fxPage);
+    for (int n = 0; n < kEditRounds; ++n) {
+        EditorTest::awaitBlocks(instance.blocks, 1);
+        test_views::CHeadlessScope::advanceClock(20);
+        editor.editEngine([&setThirdSlot, n] { setThirdSlot(0, n); });
+        if (n % 3 == 0)
+            editor.editEngine([&controller, impulsePath] {
+                CFXManager* chain = controller.getFXManager(0);
+                if (chain != nullptr && chain->getSlotEffectId(0) == CFXImpulse::kEffectId)
+                    static_cast<CFXImpulse*>(chain->getSlotEffect(0))->loadImpulseFile(impulsePath.c_str());
+            });
+        if (n % 3 == 1)
+            editor.editEngine([&instance, &chainPreset] { instance.fixture.instrument->loadFXChain(3, chainPreset); });
+        editor.editEngine(
+            [&editor, preview, n] { editor.getBrowserPreviewHost()->playPreviewSample(preview, 512, false, n); });
+        ticks.pump();
+        notice.post();
+        if (instance.list->isVisibleInParents())
+            instance.openConvolution();
+        editor.idle();
+    }
+    host.join();
+    for (int n = 0; n < 4 && editor.waitingEngineEdits() > 0; ++n)
+        editor.idle();
+    stop.store(true);
+    audio.join();
+    CTimerObject::stopTimer(&timer);
+    setTimerTickSource(defaultTimerTickSource());
+
+    EXPECT_EQ(editor.waitingEngineEdits(), 0u) << "every edit ran once the loads were done";
+    EXPECT_GT(timer.calls, 0);
+    EXPECT_GT(notice.calls, 0);
+    EXPECT_EQ(check.count(), 0) << "first edit outside the gate: " << check.firstMiss();
+    CFXManager* first = controller.getFXManager(0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->getSlotEffectId(0), CFXImpulse::kEffectId);
+    preview->release();
+    editor.close();
 }

@@ -8,6 +8,7 @@
 #include "editor/displays/drum_pad.h"
 #include "editor/main/drum_pad_controller.h"
 #include "editor/main/jtv_sampler_editor.h"
+#include "engine/effects/fx_manager.h"
 #include "engine/parameters/pad_parameter_table.h"
 #include "engine/voice/sampler_pad.h"
 #include "framework/nubra/audio_buses.h"
@@ -23,6 +24,8 @@
 #include "tests/editor/main/editor_test_support.h"
 #include "tests/editor/main/pad_operations_support.h"
 #include "tests/support/gui/view_test_kit.h"
+#include "tests/support/interface_edit_check.h"
+#include "tests/support/wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -363,4 +366,75 @@ TEST_F(EditorThreads, TheTimersOfAnInstanceThatLoadsWaitForTheLoad) {
     CTimerObject::stopTimer(&ofLoading);
     CTimerObject::stopTimer(&ofNone);
     setTimerTickSource(defaultTimerTickSource());
+}
+
+// The host's window closes at once while a load holds the instance on another thread: the views
+// go now, and what the close does to the editor's own state follows at the first idle after the
+// load, with what the load asked for after the close.
+TEST_F(EditorThreads, ClosingTheWindowDuringALoadReturnsAtOnceAndTheIdleAfterTheLoadEndsTheClose) {
+    editor.open(nullptr);
+    editor.idle();
+    std::atomic<bool> holding{false};
+    std::atomic<bool> closed{false};
+    std::atomic<bool> heldThroughClose{false};
+    std::thread host([&] {
+        editor.setSinglePadLoad(true);
+        holding.store(true);
+        // Released only once the close has returned: a close that waited for the load would never
+        // return, and the deadline would end the load with the close still in its wait.
+        heldThroughClose.store(testing_support::waitUntil([&] { return closed.load(); }));
+        editor.addMissingSample(3, 1, "/gone/snare.wav");
+        editor.setSinglePadLoad(false);
+    });
+    while (!holding.load())
+        std::this_thread::yield();
+    editor.close();
+    closed.store(true);
+    EXPECT_FALSE(editor.isOpen());
+    EXPECT_TRUE(editor.isClosePending());
+    host.join();
+    EXPECT_TRUE(heldThroughClose.load()) << "the close returned while the load held the instance";
+    EXPECT_TRUE(editor.getMissingSamples().empty()) << "what the load asked waits for the idle";
+
+    test_views::CHeadlessScope::advanceClock(20);
+    editor.idle();
+    EXPECT_FALSE(editor.isClosePending());
+    ASSERT_EQ(editor.getMissingSamples().size(), 1u);
+    EXPECT_EQ(editor.getMissingSamples().front().path, "/gone/snare.wav");
+    // The controller let the old window's pads go: the next window shows pads of its own.
+    editor.open(nullptr);
+    editor.idle();
+    EXPECT_GE(tileCentre(editor.getFrame(), 0).x, 0.0);
+}
+
+// An edit of the engine asked for while a load runs on another thread waits for the idle after
+// the load instead of meeting it or waiting for it; one made outside the entry is caught.
+TEST_F(EditorThreads, AnEditOfTheEngineDuringALoadRunsAtTheIdleAfterItAndOneOutsideTheGateIsCaught) {
+    editor.open(nullptr);
+    editor.idle();
+    const testing_support::CInterfaceEditCheck check;
+    CFXManager* chain = controller.getFXManager(0);
+    ASSERT_NE(chain, nullptr);
+    constexpr int32_t kDelayId = 1;
+    {
+        HeldLoad load(editor);
+        EXPECT_FALSE(editor.editEngine([this] {
+            if (CFXManager* first = controller.getFXManager(0))
+                first->setSlotEffect(1, kDelayId, nullptr);
+        }));
+        editor.idle();
+        EXPECT_EQ(chain->getSlotEffectId(1), 0) << "nothing meets the load";
+        EXPECT_EQ(editor.waitingEngineEdits(), 1u);
+        load.finish();
+    }
+    editor.idle();
+    EXPECT_EQ(editor.waitingEngineEdits(), 0u);
+    EXPECT_EQ(chain->getSlotEffectId(1), kDelayId);
+    EXPECT_TRUE(editor.editEngine([chain] { chain->setSlotEffect(1, 0, nullptr); })) << "no load: it runs now";
+    EXPECT_EQ(chain->getSlotEffectId(1), 0);
+    EXPECT_EQ(check.count(), 0) << check.firstMiss();
+
+    chain->setSlotEffect(1, kDelayId, nullptr);
+    EXPECT_GT(check.count(), 0);
+    EXPECT_EQ(check.firstMiss(), "an effect taken out of its slot");
 }
