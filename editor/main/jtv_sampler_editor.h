@@ -140,6 +140,8 @@ public:
     bool watchesReadouts() const override {
         return m_windowOpen.load(std::memory_order_acquire) || m_controller.areViewsReady();
     }
+    // The toolkit's own timer tick is a different call; both stay visible.
+    using Tovik::CUndoRecordingEditor::timerTick;
     void timerTick(int32_t frames, float sampleRate) override;
     // audio thread
     void notifyBPMChanged() override;

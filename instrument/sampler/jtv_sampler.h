@@ -157,8 +157,16 @@ public:
     void notifyPresetChange(int32_t code, void* data) override;
     void setShuffleOnAllPads(float value) override;
 
-    // Null for a pad from outside or an instrument made without a pad factory.
+    // Null for a pad from outside or an instrument made without a pad factory. It hides the
+    // editor data interface's getPad on purpose (see the base above).
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Woverloaded-virtual"
+#endif
     IInstrumentPad* getPad(int32_t pad) const;
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
     Nubra::CPropertyManager& getPropertyManager() { return m_propertyManager; }
     CInstrumentParameters& getParameters() { return m_parameters; }
     Nubra::ParameterProperty* getBankNameProperty() { return &m_parameters.getBankNameProperty(); }
