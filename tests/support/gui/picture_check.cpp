@@ -625,6 +625,23 @@ std::vector<std::string> knobsShowingTwoPictures(Tovik::CFrame& frame, Tovik::CV
     return faults;
 }
 
+std::vector<std::string> drawingUnderLetters(Tovik::CFrame& frame, const std::string& text, const CRect& box,
+                                             const std::function<void(bool)>& showText) {
+    const CRect r(std::floor(box.left), std::floor(box.top), std::ceil(box.right), std::ceil(box.bottom));
+    showText(false);
+    const std::vector<Rgba> ground = redrawnPixels(frame, r);
+    showText(true);
+    redrawnPixels(frame, r);
+    if (ground.empty())
+        return {};
+    const auto stray =
+        std::count_if(ground.begin(), ground.end(), [&](const Rgba& p) { return differs(p, ground[0]); });
+    if (stray == 0)
+        return {};
+    return {"\"" + text + "\" at " + describe(box) + ": " + std::to_string(stray) +
+            " pixels of other drawing among its letters"};
+}
+
 std::vector<std::string> staleAfterRedraw(Tovik::CFrame& frame) {
     frame.draw(nullptr);
     const Snapshot marked = snapshot(frame);

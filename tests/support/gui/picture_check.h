@@ -165,6 +165,12 @@ std::vector<std::string> captionsCutFromTheirControls(Tovik::CViewContainer& roo
 // a box taller than one picture draws the next ones below it, a second knob under the first.
 std::vector<std::string> knobsShowingTwoPictures(Tovik::CFrame& frame, Tovik::CViewContainer& root);
 
+// Letters a view draws itself over other drawing of its own (a curve run through a value): the
+// window redrawn with the text hidden (showText(false)) shows no even ground within the letters'
+// box (frame coordinates). One line naming the text, none when it stands clear.
+std::vector<std::string> drawingUnderLetters(Tovik::CFrame& frame, const std::string& text, const Tovik::CRect& box,
+                                             const std::function<void(bool)>& showText);
+
 // Pixels a redraw of only what was marked dirty leaves otherwise than a redraw of the whole window:
 // something drawn earlier outside what its view marks. The frame is drawn twice; one line for the
 // region, none when both agree.
