@@ -642,6 +642,30 @@ std::vector<std::string> drawingUnderLetters(Tovik::CFrame& frame, const std::st
             " pixels of other drawing among its letters"};
 }
 
+std::vector<std::string> glyphsCutByTheirBox(Tovik::CFrame& frame, CView& view) {
+    // More than any glyph of the label's font reaches past its line.
+    constexpr double kGrow = 8.0;
+    const CRect box = view.getViewSize(), shown = frameRect(view);
+    CRect area(std::floor(shown.left), std::floor(shown.top - kGrow), std::ceil(shown.right),
+               std::ceil(shown.bottom + kGrow));
+    area.bound(frame.getViewSize());
+    const std::vector<Rgba> cut = redrawnPixels(frame, area);
+    view.setViewSize(CRect(box.left, box.top - kGrow, box.right, box.bottom + kGrow), true);
+    const std::vector<Rgba> whole = redrawnPixels(frame, area);
+    view.setViewSize(box, true);
+    redrawnPixels(frame, area);
+    int outside = 0;
+    std::size_t i = 0;
+    for (int y = int(area.top); y < int(area.bottom); ++y)
+        for (int x = int(area.left); x < int(area.right); ++x, ++i)
+            if ((y < shown.top || y >= shown.bottom) && i < cut.size() && i < whole.size() && differs(cut[i], whole[i]))
+                ++outside;
+    if (outside == 0)
+        return {};
+    return {describeControl(view) + ": " + std::to_string(outside) + " pixels of its letters lie past its box " +
+            describe(shown)};
+}
+
 std::vector<std::string> staleAfterRedraw(Tovik::CFrame& frame) {
     frame.draw(nullptr);
     const Snapshot marked = snapshot(frame);
