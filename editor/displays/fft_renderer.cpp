@@ -105,6 +105,14 @@ bool CFFTRenderer::analyse() {
     return true;
 }
 
+bool CFFTRenderer::showsSilence() const {
+    // Half a decibel above the floor draws as the floor.
+    constexpr float kNearFloor = 0.5f;
+    const auto atFloor = [](float level) { return level <= -kLevelFloor + kNearFloor; };
+    return std::all_of(m_levels.begin(), m_levels.end(), atFloor) &&
+           std::all_of(m_display.begin(), m_display.end(), atFloor);
+}
+
 void CFFTRenderer::draw(CDrawContext* context, const CRect& rect) {
     analyse();
     for (int32_t k = 0; k < kWindowLength; ++k) {

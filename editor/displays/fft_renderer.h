@@ -72,6 +72,9 @@ public:
                    bool closed, const CColor& stroke, const CColor& fill) override;
     // True when it consumed a window.
     bool analyse() override;
+    // Drawing side: the last analysis and the smoothed curve are both at the level floor, so
+    // further silence changes nothing drawn.
+    bool showsSilence() const;
 
     // Levels in dB of the last analysis (kWindowLength bins), the smoothed display values, the
     // samples of the window analysed last, and the audio side's fill position.

@@ -656,6 +656,15 @@ void CLoopDisplay::drawCrossFade(CDrawContext* context) {
     context->drawRect(CRect(timeToX(loopStart - fade), top, timeToX(loopStart), bottom), CDrawContext::kDrawFilled);
 }
 
+CRect CLoopDisplay::sampleStartLabel(CDrawContext* context) const {
+    const double x = timeToX(getMarkerTime(kSampleStartMarker));
+    selectFont(context, kLabelFontSize);
+    const double width = context->getStringWidth(kMarkerLabels[kSampleStartMarker]);
+    CRect label(x + 9, m_size.top, x + 14 + width, m_size.top + kMarkerLabelHeight);
+    label.bound(m_size);
+    return CRect(std::floor(label.left), std::floor(label.top), std::floor(label.right), std::floor(label.bottom));
+}
+
 void CLoopDisplay::drawMarker(CDrawContext* context, int32_t marker, double time, bool ghost) {
     const double x = timeToX(time);
     selectFont(context, kLabelFontSize);
@@ -681,12 +690,22 @@ void CLoopDisplay::drawMarker(CDrawContext* context, int32_t marker, double time
         if (ghost)
             return;
         const double width = context->getStringWidth(text);
-        label = marker == kLoopStartMarker ? CRect(x + 9, m_size.top + 10, x + 9 + width, m_size.top + 22)
+        // The loop start's name stands in the strip above the waveform, beside the sample start's,
+        // where no wave or hatch runs under it.
+        label = marker == kLoopStartMarker ? CRect(x + 9, m_size.top, x + 9 + width, m_size.top + kMarkerLabelHeight)
                                            : CRect(x - 9 - width, b - 12, x - 9, b);
         if (label.left < m_size.left + width / 2)
             label.offset(m_size.left + width / 2 - label.left, 0);
         if (label.right > m_size.right)
             label.offset(m_size.right - label.right, 0);
+        if (marker == kLoopStartMarker) {
+            const CRect start = sampleStartLabel(context);
+            if (label.left < start.right + kLabelGap && label.right + kLabelGap > start.left) {
+                label.offset(start.right + kLabelGap - label.left, 0);
+                if (label.right > m_size.right)
+                    label.offset(start.left - kLabelGap - label.right, 0);
+            }
+        }
         context->drawString(text, label, true, CDrawContext::kLeftText);
     } else {
         context->setLineWidth(1.0);
@@ -697,7 +716,7 @@ void CLoopDisplay::drawMarker(CDrawContext* context, int32_t marker, double time
             const CPoint triangle[] = {{x - 7, m_wave.top - 10}, {x + 7, m_wave.top - 10}, {x, m_wave.top}};
             context->setFillColor(kColorGreen);
             context->drawPolygon(triangle, 3, CDrawContext::kDrawFilled, true, false);
-            label = CRect(x + 9, m_size.top, x + 14 + width, m_size.top + 12);
+            label = sampleStartLabel(context);
         } else {
             const CPoint triangle[] = {{x - 7, m_wave.bottom}, {x + 7, m_wave.bottom}, {x, m_wave.bottom - 10}};
             context->setFillColor(kColorCyan);

@@ -83,6 +83,9 @@ public:
     // A time the ruler names under its tick, as last drawn: the text and the box its letters take
     // (the view's coordinates), which stays inside the view.
     static constexpr double kLabelFontSize = 9.0;
+    // A marker name's box in the strip above the waveform, and the room between two names.
+    static constexpr double kMarkerLabelHeight = 12.0;
+    static constexpr double kLabelGap = 6.0;
     struct RulerLabel {
         const char* text = nullptr;
         CRect box;
@@ -116,6 +119,8 @@ private:
     void drawRuler(CDrawContext* context);
     void drawCrossFade(CDrawContext* context);
     void drawMarker(CDrawContext* context, int32_t marker, double time, bool ghost);
+    // Where the sample start's name stands, in the strip above the waveform.
+    CRect sampleStartLabel(CDrawContext* context) const;
     void drawValueBox(CDrawContext* context);
 
     COptionMenu* m_menu = nullptr;

@@ -74,6 +74,8 @@ public:
     virtual double getMarkerTime(int32_t marker) const = 0;
     int32_t getHoveredMarker() const { return m_hovered; }
     const CRect& getWaveRect() const { return m_wave; }
+    // Where a marker's name was drawn last (the view's coordinates, as its size).
+    const CRect& getMarkerLabel(int32_t marker) const { return m_labels[marker]; }
     Nubra::ParameterProperty* getBoundProperty(int32_t role) const {
         return role >= 0 && role < m_roleCount ? m_bound[role] : nullptr;
     }

@@ -38,6 +38,9 @@ constexpr CColor kCurveFill = EditorPalette::withAlpha(EditorPalette::kCurve, 50
 constexpr CColor kModulatedColour = EditorPalette::withAlpha(EditorPalette::kCurve, 50);
 constexpr CColor kModulatedFill = EditorPalette::withAlpha(EditorPalette::kCurve, 12);
 constexpr CColor kGuideColour = EditorPalette::dim(60);
+constexpr CColor kReadoutPlate{0, 0, 0, 255};
+constexpr double kReadoutFontSize = 9.0;
+constexpr double kReadoutMargin = 2.0;
 
 constexpr float kGridFrequencies[] = {16, 32, 64, 125, 250, 500, 1000, 2000, 4000, 8000, 16000};
 
@@ -434,6 +437,15 @@ int CEQDisplay::onMouseDown(CPoint& where, const int& buttons) {
     return kMouseEventNotHandled;
 }
 
+int CEQDisplay::onMouseExited(CPoint&, const int& buttons) {
+    // A drag keeps its band and read-out until the release.
+    if ((buttons & (kLButton | kMButton | kRButton)) != 0)
+        return kMouseEventHandled;
+    // A point no ring or handle reaches.
+    updateHover(CPoint(m_size.left - 1e6, m_size.top - 1e6), 0);
+    return kMouseEventHandled;
+}
+
 int CEQDisplay::onMouseMoved(CPoint& where, const int& buttons) {
     updateHover(where, buttons);
     if (!(buttons & kLButton) || m_activeBand < 0 || m_activeBand >= getBandCount())
@@ -634,6 +646,7 @@ void CEQDisplay::draw(CDrawContext* context) {
 }
 
 void CEQDisplay::drawTooltip(CDrawContext* context) {
+    m_readoutRect = CRect();
     if (m_tooltipBand < 0 || m_tooltipBand >= getBandCount())
         return;
     const Band& band = *m_bands[size_t(m_tooltipBand)];
@@ -643,24 +656,43 @@ void CEQDisplay::drawTooltip(CDrawContext* context) {
     context->setFrameColor(kGuideColour);
     context->drawLine(gx, gy, m_size.left + m_plotLeft, gy);
     context->drawLine(gx, gy, gx, m_size.bottom);
-    selectFont(context, 9.0, 0);
-    context->setFontColor(EditorPalette::kAccent);
+    selectFont(context, kReadoutFontSize, 0);
     const double shift = std::max(0, int32_t(70.0 - m_size.right + hx));
     struct Line {
         Nubra::ParameterProperty* property;
         double top, bottom;
+        char text[kHintTextSize];
     };
-    const Line lines[] = {{band.record.frequency, hy - 16.0, hy},
-                          {band.record.gain, hy, hy + 38.0},
-                          {m_tooltipWithQ ? band.record.q : nullptr, hy, hy + 54.0}};
-    char text[kHintTextSize];
-    for (const Line& line : lines) {
+    Line lines[] = {{band.record.frequency, hy - 16.0, hy, {}},
+                    {band.record.gain, hy, hy + 38.0, {}},
+                    {m_tooltipWithQ ? band.record.q : nullptr, hy, hy + 54.0, {}}};
+    // The values stand on a plate of their own: the curves and handles run right through the
+    // place beside a handle, and a value's first digit read as part of a line.
+    const double left = hx + 15.0 - shift;
+    CRect letters;
+    for (Line& line : lines) {
         if (line.property == nullptr)
             continue;
-        Nubra::formatParameterValue(line.property, text, sizeof(text), true, true, false);
-        context->drawString(text, CRect(hx + 15.0 - shift, line.top, hx + 100.0 - shift, line.bottom), true,
-                            CDrawContext::kLeftText);
+        Nubra::formatParameterValue(line.property, line.text, sizeof(line.text), true, true, false);
+        const double middle = (line.top + line.bottom) / 2.0;
+        const CRect ink(left, middle - kReadoutFontSize / 2.0 - 1.0, left + context->getStringWidth(line.text),
+                        middle + kReadoutFontSize / 2.0 + 1.0);
+        letters = letters.isEmpty() ? ink
+                                    : CRect(std::min(letters.left, ink.left), std::min(letters.top, ink.top),
+                                            std::max(letters.right, ink.right), std::max(letters.bottom, ink.bottom));
     }
+    if (letters.isEmpty())
+        return;
+    m_readoutRect = letters;
+    const CRect plate(letters.left - kReadoutMargin, letters.top - kReadoutMargin, letters.right + kReadoutMargin,
+                      letters.bottom + kReadoutMargin);
+    context->setFillColor(kReadoutPlate);
+    context->drawRect(plate, CDrawContext::kDrawFilled);
+    context->setFontColor(readoutColour);
+    for (const Line& line : lines)
+        if (line.property != nullptr)
+            context->drawString(line.text, CRect(left, line.top, hx + 100.0 - shift, line.bottom), true,
+                                CDrawContext::kLeftText);
 }
 
 } // namespace Tovik

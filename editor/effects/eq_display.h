@@ -14,6 +14,7 @@
 // to the plots and marks the display dirty.
 
 #include "editor/displays/eq_plot.h"
+#include "editor/main/editor_palette.h"
 #include "gui/drawing/bitmap.h"
 #include "gui/views/constructor_info.h"
 #include "gui/views/control.h"
@@ -67,6 +68,9 @@ public:
     int onMouseDown(CPoint& where, const int& buttons) override;
     int onMouseUp(CPoint& where, const int& buttons) override;
     int onMouseMoved(CPoint& where, const int& buttons) override;
+    // The pointer left: no band stays lit and no read-out stays drawn, however fast it left (the
+    // last move inside may have been over a handle).
+    int onMouseExited(CPoint& where, const int& buttons) override;
     bool onWheel(const CPoint& where, const float& distance, const int& buttons) override;
     void setFrame(CFrame* frame) override;
     bool isTypeOf(const char* className) const override;
@@ -110,6 +114,11 @@ public:
     // Where the grid lines and the curves are drawn: right of the labels' column (frame
     // coordinates of the display's parent, as the view's size).
     CRect plotArea() const;
+    // The box the hovered band's value read-out's letters take, as last drawn (frame coordinates of
+    // the display's parent); empty while none shows.
+    const CRect& readoutRect() const { return m_readoutRect; }
+    // The read-out's letters' colour.
+    CColor readoutColour = EditorPalette::kAccent;
 
 private:
     enum EDrag { kDragHandle, kDragQ };
@@ -153,6 +162,7 @@ private:
     int32_t m_hoveredBand = -1;
     int32_t m_tooltipBand = -1;
     bool m_tooltipWithQ = false;
+    CRect m_readoutRect;
     Nubra::ParameterProperty* m_editProperties[2] = {};
     int32_t m_activeBand = -1;
     EDrag m_dragKind = kDragHandle;

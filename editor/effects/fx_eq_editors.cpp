@@ -203,12 +203,25 @@ void CFXEqEditor::updateCurve() {
 }
 
 void CFXEqEditor::updateSpectrum() {
-    if (m_renderer == nullptr || m_equalizer == nullptr || !m_equalizer->isSpectrumReady())
+    if (m_renderer == nullptr || m_equalizer == nullptr)
         return;
-    int32_t length = 0;
-    const float* samples = m_equalizer->getAnalysisBuffer(&length);
-    m_renderer->pushSamples(samples, length, 0, this);
-    m_equalizer->acknowledgeSpectrum();
+    if (m_equalizer->isSpectrumReady()) {
+        m_pollsWithoutSpectrum = 0;
+        int32_t length = 0;
+        const float* samples = m_equalizer->getAnalysisBuffer(&length);
+        m_renderer->pushSamples(samples, length, 0, this);
+        m_equalizer->acknowledgeSpectrum();
+    } else if (m_pollsWithoutSpectrum < kSilentAfterPolls) {
+        ++m_pollsWithoutSpectrum;
+        return;
+    } else {
+        // Nothing reaches the analyser: its input is silence, and the spectrum falls away as it
+        // would under a silent signal, until nothing of it is left to draw.
+        if (m_renderer->showsSilence())
+            return;
+        static const std::array<float, CFXEqualizer::kAnalysisLength> kSilence{};
+        m_renderer->pushSamples(kSilence.data(), int32_t(kSilence.size()), 0, this);
+    }
     // Only the spectrum's area changed: the bands' fields and knobs around it stay as drawn.
     invalidateRect(m_spectrumRect);
 }

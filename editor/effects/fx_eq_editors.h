@@ -39,6 +39,9 @@ private:
 class CFXEqEditor final : public CFXGenericEditor, public IFXEqEditorView, public CTimerObject {
 public:
     static constexpr int kPollPeriodMs = 25;
+    // Polls without a new spectrum after which the equaliser counts as silent (a stopped transport
+    // processes nothing, or skips the effect): longer than the largest host block takes to play.
+    static constexpr int kSilentAfterPolls = 16;
     static constexpr double kBandColumnWidth = 112;
     static constexpr int32_t kShapeCount = 5;
     // Where the curve display and the spectrum lie (below the effect page's header and its well's
@@ -109,6 +112,7 @@ private:
     CEQDisplay* m_display = nullptr;
     std::unique_ptr<CFFTRenderer> m_renderer;
     CRect m_spectrumRect = kCurveRect;
+    int m_pollsWithoutSpectrum = 0;
     COptionMenu* m_menu = nullptr;
     std::array<BandControls, CFXEqualizer::kNumBands> m_bandControls{};
 };

@@ -80,8 +80,9 @@ CFXImpulseEditor::CFXImpulseEditor(CInsertFX* effect)
                                             parameter(kReleaseCurve), parameter(kReleaseTime));
     addView(envelope);
     envelope->setListener(this);
-    // The impulse's name stands in from the panel's edge as the filter's caption does.
-    m_nameLabel = new CTextLabel(CRect(kFilterCaptionRect.left, 84, 186 - kFilterCaptionRect.left, 94), "", nullptr, 0);
+    // The impulse's name stands in from the panel's edge as the filter's caption does, in a box
+    // tall enough for its descenders and underscores (a file's name has many).
+    m_nameLabel = new CTextLabel(CRect(kFilterCaptionRect.left, 82, 186 - kFilterCaptionRect.left, 96), "", nullptr, 0);
     m_nameLabel->setTransparency(true);
     m_nameLabel->setFont(defaultFontDesc(), kValueFontSize);
     m_nameLabel->setFontColor(EditorPalette::kAccent);

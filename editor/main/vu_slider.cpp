@@ -23,9 +23,11 @@ namespace {
 constexpr double kMeterTop = 16.0;
 constexpr double kMeterWidth = 5.0;
 constexpr double kMeterSpacing = 11.0;
-constexpr double kSlimMeterSpacing = 7.0;
-constexpr double kHandleX = 34.0;
-constexpr double kSlimHandleX = 25.0;
+constexpr double kSlimMeterSpacing = 6.0;
+// The handle's centre, right of the meters: its picture ends at the fader's right edge (the full
+// tile's), or two units in from the slim tile's edge, whose frame line it would cross.
+constexpr double kHandleX = 31.0;
+constexpr double kSlimHandleX = 24.0;
 constexpr double kHandleY = 19.0;
 // 60 dB a second; the peak falls at 0.8 of that once its hold is over.
 constexpr float kFallPerSecond = 60.0f;

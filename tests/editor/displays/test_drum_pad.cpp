@@ -89,6 +89,30 @@ TEST_F(DrumPadTileTest, EveryModePlacesTheChildrenByItsTableAndSetsTheTileWidth)
     EXPECT_EQ(tiles[2]->getViewSize().left, 163 + 60) << "a slim change lays the pads out again";
 }
 
+// The level fader's handle (the small switch right of the knob column) is drawn whole in every
+// mode: inside the fader's own box, which is all its drawing shows of, clear of the tile's frame
+// line and of the meters beside it.
+TEST_F(DrumPadTileTest, TheLevelHandleStandsWholeInsideItsFaderAndTile) {
+    open();
+    for (CDrumPad* tile : {tiles.front(), tiles.back()})
+        for (const bool slim : {false, true})
+            for (const bool expanded : {false, true}) {
+                SCOPED_TRACE(std::string(slim ? "slim" : "full") + (expanded ? " expanded" : "") + " tile " +
+                             std::to_string(tile == tiles.front() ? 1 : int(tiles.size())));
+                tile->setSlimMode(slim);
+                tile->setExpandedMode(expanded);
+                const CVUSliderCombi& level = *tile->children().level;
+                const CRect handle = level.getHandleRect(), box = level.getViewSize();
+                const double width = tile->getViewSize().getWidth();
+                EXPECT_GT(handle.getWidth(), 0.0);
+                EXPECT_GE(handle.left, box.left);
+                EXPECT_LE(handle.right, box.right) << "the fader's box cuts the handle";
+                EXPECT_LE(handle.right, width - 2.0) << "the handle reaches the tile's frame line";
+                for (int channel = 0; channel < 2; ++channel)
+                    EXPECT_LE(level.getMeter(channel).rect.right, handle.left) << "meter " << channel;
+            }
+}
+
 // A host may load state on a thread of its own; the tiles are refreshed by the window's idle.
 TEST_F(DrumPadTileTest, ARefreshAskedOnAHostThreadWaitsForTheWindowsIdle) {
     open();

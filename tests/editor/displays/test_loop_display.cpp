@@ -130,6 +130,31 @@ protected:
     std::vector<EditorTest::RecordingTile*> tiles;
 };
 
+// The loop start's name stands clear of the waveform, wherever the loop starts: in the strip above
+// the wave (as the sample start's, whose few units over the wave's top the triangles share), and
+// beside the sample start's name, never over it.
+TEST_F(LoopDisplayTest, TheLoopStartsNameStandsAboveTheWaveBesideTheSampleStarts) {
+    struct Case {
+        float offset, loopStart;
+    };
+    const Case cases[] = {{0.0f, 0.0f}, {0.0f, 0.02f}, {0.1f, 0.05f}, {0.0f, 0.5f}, {0.5f, 0.99f}, {0.98f, 0.99f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.offset) + " / " + std::to_string(c.loopStart));
+        param(kOffsetId)->setValue(c.offset);
+        param(kLoopStartId)->setValue(c.loopStart);
+        display->setDirty(true);
+        frame->draw(nullptr);
+        const CRect name = display->getMarkerLabel(CLoopDisplay::kLoopStartMarker);
+        const CRect start = display->getMarkerLabel(CLoopDisplay::kSampleStartMarker);
+        const CRect& box = display->getViewSize();
+        ASSERT_FALSE(name.isEmpty());
+        EXPECT_LE(name.bottom, display->getWaveRect().top + 2.0) << "the name lies over the wave";
+        EXPECT_GE(name.left, box.left);
+        EXPECT_LE(name.right, box.right);
+        EXPECT_TRUE(name.right <= start.left || name.left >= start.right) << "over the sample start's name";
+    }
+}
+
 TEST_F(LoopDisplayTest, ContainerLaysOutDisplayScrollBarAndZoomButton) {
     EXPECT_EQ(display->getViewSize(), CRect(0, 0, 620, 197));
     EXPECT_EQ(container->getScrollBar()->getViewSize(), CRect(2, 197, 589, 209));

@@ -8,6 +8,7 @@
 #include "gui/views/frame.h"
 #include "gui/views/option_menu.h"
 #include "tests/engine/effects/effect_test_support.h"
+#include "tests/support/gui/picture_check.h"
 #include "tests/support/gui/view_test_kit.h"
 
 #include <gtest/gtest.h>
@@ -256,6 +257,53 @@ TEST_F(EQDisplayTest, HoverShowsTheBandInTheHintAndHighlightsRingOrHandle) {
     move(CPoint(centre.x + 40.0, centre.y + 60.0), 0);
     EXPECT_EQ(display->getHoverState(), CEQDisplay::kHoverNone);
     EXPECT_STREQ(display->getHint(), "");
+}
+
+// A pointer that leaves the display from a handle in one move (its last move inside was over the
+// handle) leaves no lit band, read-out or hint behind.
+TEST_F(EQDisplayTest, LeavingTheDisplayFromAHandleClearsTheHover) {
+    move(display->handleCentre(1), 0);
+    ASSERT_EQ(display->getHoveredBand(), 1);
+    ASSERT_STRNE(display->getHint(), "");
+    frame->draw(nullptr);
+    ASSERT_FALSE(display->isDirty());
+    move(CPoint(kDisplay.right + 80.0, kDisplay.bottom + 40.0), 0);
+    EXPECT_EQ(display->getHoverState(), CEQDisplay::kHoverNone);
+    EXPECT_EQ(display->getHoveredBand(), -1);
+    EXPECT_STREQ(display->getHint(), "");
+    EXPECT_TRUE(display->isDirty()) << "the read-out is drawn away";
+}
+
+// The hovered band's values read whole: the curves, the handles and the grid run beside a
+// handle, where its read-out stands, and none of them shows among its letters.
+TEST_F(EQDisplayTest, EveryBandsReadOutStandsClearOfTheCurves) {
+    for (int32_t b = 0; b < CFXEqualizer::kNumBands; ++b)
+        parameter(b, CFXEQ_Band::kGain)->setValue(b % 2 == 0 ? 13.0f : -9.0f);
+    std::vector<std::string> faults;
+    for (int32_t b = 0; b < display->getBandCount(); ++b) {
+        const CPoint centre = display->handleCentre(b);
+        // On the ring the read-out has its Q line too.
+        for (const CPoint at : {centre, CPoint(centre.x, centre.y - 9.0)}) {
+            move(at, 0);
+            frame->draw(nullptr);
+            test_views::dumpFramePng(*frame, "CEQDisplay_readout_" + std::to_string(b + 1));
+            ASSERT_FALSE(display->readoutRect().isEmpty()) << "band " << b << " shows its values";
+            const CColor shown = display->readoutColour;
+            const auto showText = [&](bool on) {
+                display->readoutColour = shown;
+                if (!on)
+                    display->readoutColour.alpha = 0;
+            };
+            const auto found = test_views::drawingUnderLetters(*frame, "read-out of band " + std::to_string(b + 1),
+                                                               display->readoutRect(), showText);
+            faults.insert(faults.end(), found.begin(), found.end());
+        }
+    }
+    for (const std::string& f : faults)
+        ADD_FAILURE() << f;
+    move(CPoint(kDisplay.right + 80.0, kDisplay.bottom + 40.0), 0);
+    frame->draw(nullptr);
+    EXPECT_TRUE(display->readoutRect().isEmpty()) << "no read-out once the pointer left";
 }
 
 TEST_F(EQDisplayTest, WheelOverTheRingStepsQ) {

@@ -423,6 +423,57 @@ TEST_F(EqEditorsTest, TheSpectrumIsTakenOnlyWhileTheLargeEditorIsShown) {
     EXPECT_EQ(std::vector<float>(renderer->levels(), renderer->levels() + CFFTRenderer::kWindowLength), shown);
 }
 
+// A stopped transport hands the analyser nothing more: the spectrum falls away as under silence
+// instead of standing on its last frame, and once it lies at the floor the editor asks for no
+// more redraws of it. A host's large blocks leave polls without a spectrum that change nothing.
+TEST_F(EqEditorsTest, TheSpectrumFallsAwayWhenNothingMoreReachesTheAnalyser) {
+    show();
+    CFFTRenderer* renderer = large->getSpectrumRenderer();
+    ASSERT_NE(renderer, nullptr);
+    large->onTimer(CFXEqEditor::kPollPeriodMs);
+    for (int window = 0; window < 2; ++window) {
+        fxtest::render(*eq, fxtest::sine(CFXEqualizer::kAnalysisLength, 1000.0, kRate), kBlock);
+        ASSERT_TRUE(eq->isSpectrumReady());
+        large->onTimer(CFXEqEditor::kPollPeriodMs);
+    }
+    frame->setDirty(true);
+    redraw();
+    const int32_t toneBin = int32_t(std::lround(1000.0 * CFFTRenderer::kWindowLength / kRate));
+    const float playing = renderer->displayValues()[toneBin];
+    ASSERT_GT(playing, -CFFTRenderer::kLevelFloor + 30.0f) << "the tone shows";
+    EXPECT_FALSE(renderer->showsSilence());
+
+    // Polls as far apart as a large host block leaves them: the tone still stands.
+    for (int poll = 0; poll < CFXEqEditor::kSilentAfterPolls; ++poll) {
+        large->onTimer(CFXEqEditor::kPollPeriodMs);
+        frame->setDirty(true);
+        redraw();
+    }
+    EXPECT_EQ(renderer->displayValues()[toneBin], playing) << "a pause of one host block is no silence";
+
+    // The transport stops: the equaliser is called no more.
+    int polls = 0;
+    for (; polls < 400 && !renderer->showsSilence(); ++polls) {
+        large->onTimer(CFXEqEditor::kPollPeriodMs);
+        frame->setDirty(true);
+        redraw();
+    }
+    EXPECT_TRUE(renderer->showsSilence()) << "the spectrum falls to the floor";
+    EXPECT_LT(polls, 200) << "within five seconds";
+    large->onTimer(CFXEqEditor::kPollPeriodMs);
+    EXPECT_EQ(frame->getDirtyRectCount(), 0) << "nothing left to draw asks for no redraw";
+
+    // Playing again shows the tone again.
+    fxtest::render(*eq, fxtest::sine(CFXEqualizer::kAnalysisLength, 1000.0, kRate), kBlock);
+    ASSERT_TRUE(eq->isSpectrumReady());
+    large->onTimer(CFXEqEditor::kPollPeriodMs);
+    fxtest::render(*eq, fxtest::sine(CFXEqualizer::kAnalysisLength, 1000.0, kRate), kBlock);
+    large->onTimer(CFXEqEditor::kPollPeriodMs);
+    frame->setDirty(true);
+    redraw();
+    EXPECT_GT(renderer->displayValues()[toneBin], -CFFTRenderer::kLevelFloor + 30.0f);
+}
+
 // The spectrum stands behind the curves, in the plot right of the decibel labels' column: tones
 // at both ends of the axis fill the plot and leave the column, and the display's bottom edge, as
 // they were.

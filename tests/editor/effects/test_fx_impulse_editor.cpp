@@ -118,6 +118,16 @@ TEST_F(ImpulseEditorTest, ABlockTooShortForItsChunkIsNotApplied) {
     EXPECT_EQ(shownName(), "Kept");
 }
 
+// An impulse's name shows whole, the underscores and descenders of a file's name too.
+TEST_F(ImpulseEditorTest, TheImpulsesNameShowsItsLettersWhole) {
+    ASSERT_NE(editor_, nullptr);
+    impulse->loadImpulseFile(fxeditortest::writeImpulseFile("noise_burst_gyp.wav", 1000).c_str());
+    ASSERT_EQ(shownName(), "noise_burst_gyp");
+    redraw();
+    for (const std::string& fault : test_views::glyphsCutByTheirBox(*frame, *editor_->getNameLabel()))
+        ADD_FAILURE() << fault;
+}
+
 TEST_F(ImpulseEditorTest, AFileThatCannotBeReadSaysSoOnceAndLeavesTheImpulse) {
     ASSERT_NE(editor_, nullptr);
     impulse->loadImpulseFile(fxeditortest::writeImpulseFile("Good.wav", 1000).c_str());

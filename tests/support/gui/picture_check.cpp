@@ -625,6 +625,47 @@ std::vector<std::string> knobsShowingTwoPictures(Tovik::CFrame& frame, Tovik::CV
     return faults;
 }
 
+std::vector<std::string> drawingUnderLetters(Tovik::CFrame& frame, const std::string& text, const CRect& box,
+                                             const std::function<void(bool)>& showText) {
+    const CRect r(std::floor(box.left), std::floor(box.top), std::ceil(box.right), std::ceil(box.bottom));
+    showText(false);
+    const std::vector<Rgba> ground = redrawnPixels(frame, r);
+    showText(true);
+    redrawnPixels(frame, r);
+    if (ground.empty())
+        return {};
+    const auto stray =
+        std::count_if(ground.begin(), ground.end(), [&](const Rgba& p) { return differs(p, ground[0]); });
+    if (stray == 0)
+        return {};
+    return {"\"" + text + "\" at " + describe(box) + ": " + std::to_string(stray) +
+            " pixels of other drawing among its letters"};
+}
+
+std::vector<std::string> glyphsCutByTheirBox(Tovik::CFrame& frame, CView& view) {
+    // More than any glyph of the label's font reaches past its line.
+    constexpr double kGrow = 8.0;
+    const CRect box = view.getViewSize(), shown = frameRect(view);
+    CRect area(std::floor(shown.left), std::floor(shown.top - kGrow), std::ceil(shown.right),
+               std::ceil(shown.bottom + kGrow));
+    area.bound(frame.getViewSize());
+    const std::vector<Rgba> cut = redrawnPixels(frame, area);
+    view.setViewSize(CRect(box.left, box.top - kGrow, box.right, box.bottom + kGrow), true);
+    const std::vector<Rgba> whole = redrawnPixels(frame, area);
+    view.setViewSize(box, true);
+    redrawnPixels(frame, area);
+    int outside = 0;
+    std::size_t i = 0;
+    for (int y = int(area.top); y < int(area.bottom); ++y)
+        for (int x = int(area.left); x < int(area.right); ++x, ++i)
+            if ((y < shown.top || y >= shown.bottom) && i < cut.size() && i < whole.size() && differs(cut[i], whole[i]))
+                ++outside;
+    if (outside == 0)
+        return {};
+    return {describeControl(view) + ": " + std::to_string(outside) + " pixels of its letters lie past its box " +
+            describe(shown)};
+}
+
 std::vector<std::string> staleAfterRedraw(Tovik::CFrame& frame) {
     frame.draw(nullptr);
     const Snapshot marked = snapshot(frame);

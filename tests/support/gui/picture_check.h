@@ -165,6 +165,17 @@ std::vector<std::string> captionsCutFromTheirControls(Tovik::CViewContainer& roo
 // a box taller than one picture draws the next ones below it, a second knob under the first.
 std::vector<std::string> knobsShowingTwoPictures(Tovik::CFrame& frame, Tovik::CViewContainer& root);
 
+// Letters a view draws itself over other drawing of its own (a curve run through a value): the
+// window redrawn with the text hidden (showText(false)) shows no even ground within the letters'
+// box (frame coordinates). One line naming the text, none when it stands clear.
+std::vector<std::string> drawingUnderLetters(Tovik::CFrame& frame, const std::string& text, const Tovik::CRect& box,
+                                             const std::function<void(bool)>& showText);
+
+// Letters a label's box cuts (a descender or an underscore below it, an accent above): drawn in a
+// box grown above and below, its text (vertically centred, so at the same place) reaches past the
+// box it has. One line naming the view, none when every glyph shows whole.
+std::vector<std::string> glyphsCutByTheirBox(Tovik::CFrame& frame, Tovik::CView& view);
+
 // Pixels a redraw of only what was marked dirty leaves otherwise than a redraw of the whole window:
 // something drawn earlier outside what its view marks. The frame is drawn twice; one line for the
 // region, none when both agree.
