@@ -8,36 +8,24 @@
 
 #include "instrument/editor_data/instrument_editor.h"
 
-class CEditorLoadScope {
+// One bracket: the editor's switch set on for the scope's life.
+template <void (IStateEditor::*Switch)(bool)>
+class CEditorScope {
 public:
-    explicit CEditorLoadScope(IStateEditor* editor) : m_editor(editor) {
+    explicit CEditorScope(IStateEditor* editor) : m_editor(editor) {
         if (m_editor != nullptr)
-            m_editor->setSinglePadLoad(true);
+            (m_editor->*Switch)(true);
     }
-    ~CEditorLoadScope() {
+    ~CEditorScope() {
         if (m_editor != nullptr)
-            m_editor->setSinglePadLoad(false);
+            (m_editor->*Switch)(false);
     }
-    CEditorLoadScope(const CEditorLoadScope&) = delete;
-    CEditorLoadScope& operator=(const CEditorLoadScope&) = delete;
+    CEditorScope(const CEditorScope&) = delete;
+    CEditorScope& operator=(const CEditorScope&) = delete;
 
 private:
     IStateEditor* m_editor;
 };
 
-class CEditorSaveScope {
-public:
-    explicit CEditorSaveScope(IStateEditor* editor) : m_editor(editor) {
-        if (m_editor != nullptr)
-            m_editor->setStateSaving(true);
-    }
-    ~CEditorSaveScope() {
-        if (m_editor != nullptr)
-            m_editor->setStateSaving(false);
-    }
-    CEditorSaveScope(const CEditorSaveScope&) = delete;
-    CEditorSaveScope& operator=(const CEditorSaveScope&) = delete;
-
-private:
-    IStateEditor* m_editor;
-};
+using CEditorLoadScope = CEditorScope<&IStateEditor::setSinglePadLoad>;
+using CEditorSaveScope = CEditorScope<&IStateEditor::setStateSaving>;
