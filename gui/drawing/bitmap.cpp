@@ -5,6 +5,7 @@
 
 #include <png.h>
 
+#include <bit>
 #include <cmath>
 #include <csetjmp>
 
@@ -163,17 +164,19 @@ void CBitmap::decodePng(png_struct_def* png, png_info_def* info) {
     }
     png_read_end(png, nullptr);
 
+    // Premultiplied a pixel at a time, read and written as one word: a checking build counts
+    // every access, and a byte at a time made this much of the cost of opening the editor there.
+    using PixelWord [[gnu::may_alias]] = std::uint32_t;
+    static_assert(std::endian::native == std::endian::little, "the pixel's bytes are B, G, R, A from the low end");
     const std::size_t count = std::size_t(width) * height;
+    auto* pixels = reinterpret_cast<PixelWord*>(bits);
     for (std::size_t i = 0; i < count; ++i) {
-        std::uint8_t* p = bits + i * 4;
-        const unsigned a = p[3];
-        if (a == 0) {
-            p[0] = p[1] = p[2] = 0;
-        } else {
-            p[0] = std::uint8_t((p[0] * a) >> 8);
-            p[1] = std::uint8_t((p[1] * a) >> 8);
-            p[2] = std::uint8_t((p[2] * a) >> 8);
-        }
+        const std::uint32_t pixel = pixels[i];
+        const std::uint32_t a = pixel >> 24;
+        const std::uint32_t b = ((pixel & 0xFFu) * a) >> 8;
+        const std::uint32_t g = (((pixel >> 8) & 0xFFu) * a) >> 8;
+        const std::uint32_t r = (((pixel >> 16) & 0xFFu) * a) >> 8;
+        pixels[i] = (a << 24) | (r << 16) | (g << 8) | b;
     }
     attachCanvas();
 }

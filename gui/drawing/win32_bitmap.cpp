@@ -20,9 +20,12 @@ int CWin32Bitmap::create(int width, int height) {
     const long long byteSize = rowBytes * height;
     if (byteSize > std::numeric_limits<std::int32_t>::max() - 64)
         return 0;
-    m_block = new (std::nothrow) std::uint8_t[sizeof(BitmapInfoHeader) + std::size_t(byteSize)]();
+    // Cleared with one call rather than byte by byte: a checking build counts every store.
+    const std::size_t blockSize = sizeof(BitmapInfoHeader) + std::size_t(byteSize);
+    m_block = new (std::nothrow) std::uint8_t[blockSize];
     if (!m_block)
         return 0;
+    std::memset(m_block, 0, blockSize);
     BitmapInfoHeader head;
     head.width = width;
     head.height = height;

@@ -33,6 +33,8 @@ namespace {
 using Tovik::CRect;
 using Tovik::CView;
 
+// zlib's fastest level.
+constexpr int kPictureCompression = 1;
 // Letters may touch their box's edge by this much (anti-aliased fringes).
 constexpr double kEdgeTolerance = 1.0;
 // How far from a control its caption may lie, sideways and up or down.
@@ -169,7 +171,9 @@ std::string writeWindowPicture(Tovik::CFrame& frame, const std::string& name) {
     const std::string path = folder + "/" + name + ".png";
     // Several test programs may draw the same window at once; each picture lands whole.
     const std::string part = path + ".part-" + std::to_string(::getpid());
-    if (!Tovik::writeBgraPng(part, image))
+    // The fastest compression: every test of a page writes its picture again, and a larger file
+    // of the same pixels serves a person looking at it as well.
+    if (!Tovik::writeBgraPng(part, image, kPictureCompression))
         return "";
     std::filesystem::rename(part, path, ignored);
     if (ignored) {
