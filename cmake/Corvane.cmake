@@ -74,6 +74,11 @@ function(corvane_library name)
     endif()
 endfunction()
 
+# A suite's own code is glue around the libraries it tests: optimised lightly and with line tables
+# only, it compiles in about half the time, while the libraries (and the view kit's picture checks)
+# keep the build's own flags. Empty keeps the build's flags for the suites too.
+set(CORVANE_TEST_COMPILE_OPTIONS "-O1;-g1" CACHE STRING "Options added when compiling the test suites' own units")
+
 # corvane_tests(<name> DIRS <folder>... DEPS <target>...)
 # One GoogleTest executable of every .cpp under the given test folders, registered with ctest.
 function(corvane_tests name)
@@ -89,7 +94,7 @@ function(corvane_tests name)
     # Shared test support (the counting allocation hook) joins every suite exactly once.
     file(GLOB support CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/tests/support/*.cpp")
     add_executable(${name} ${sources} ${support})
-    target_compile_options(${name} PRIVATE ${CORVANE_WARNINGS})
+    target_compile_options(${name} PRIVATE ${CORVANE_WARNINGS} ${CORVANE_TEST_COMPILE_OPTIONS})
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main ${CMAKE_DL_LIBS})
     corvane_precompile(${name} ${CORVANE_TEST_PCH_HEADERS})
     # Every suite runs in a home of its own under the build folder, so no test can read or write
