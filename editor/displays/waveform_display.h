@@ -10,7 +10,7 @@
 // display says which parameters it binds, where its markers are and how they move.
 // User-interface thread only.
 
-#include "editor/displays/pad_preview_renderer.h"
+#include "editor/displays/pad_preview_renderer_interface.h"
 #include "editor/displays/waveform_axis.h"
 #include "editor/main/drum_pad_controller_listener.h"
 #include "engine/parameters/pad_parameter_table.h"

@@ -8,8 +8,8 @@
 
 #include "editor/main/drum_pad_controller_listener.h"
 #include "editor/main/drum_pad_views.h"
-#include "editor/main/editor_undo_recorder.h"
-#include "editor/main/pad_setting_undo.h"
+#include "editor/undo/editor_undo_recorder.h"
+#include "editor/undo/pad_setting_undo.h"
 #include "engine/parameters/pad_parameter_table.h"
 #include "framework/nubra/parameter_listener.h"
 #include "framework/nubra/parameter_property.h"

@@ -2,9 +2,9 @@
 #include "editor/main/global_memory_button.h"
 
 #include "editor/main/drum_pad_controller.h"
-#include "editor/main/editor_undo.h"
 #include "editor/main/pad_files.h"
 #include "editor/main/pad_files_editor.h"
+#include "editor/undo/editor_undo.h"
 #include "framework/core/files.h"
 #include "framework/core/paths.h"
 #include "framework/nubra/instance_factory.h"

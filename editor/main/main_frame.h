@@ -8,7 +8,7 @@
 #pragma once
 
 #include "editor/main/frame_messages.h"
-#include "editor/main/missing_sample_locator.h"
+#include "editor/missing_samples/missing_sample_locator.h"
 #include "gui/views/frame.h"
 
 #include <string>

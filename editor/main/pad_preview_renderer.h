@@ -7,7 +7,7 @@
 // Owned by the instrument's editor for the instance's life. User-interface thread only.
 #pragma once
 
-#include "editor/displays/pad_preview_renderer.h"
+#include "editor/displays/pad_preview_renderer_interface.h"
 #include "editor/main/drum_pad_controller_listener.h"
 #include "engine/parameters/pad_parameter_table.h"
 #include "engine/voice/pad_preview_voice.h"

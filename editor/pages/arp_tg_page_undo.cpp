@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/pages/arp_tg_page_undo.h"
 
-#include "editor/main/editor_undo.h"
-#include "editor/main/undo_step_blocks.h"
+#include "editor/undo/editor_undo.h"
+#include "editor/undo/undo_step_blocks.h"
 
 #include <vector>
 

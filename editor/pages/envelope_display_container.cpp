@@ -2,7 +2,7 @@
 #include "editor/pages/envelope_display_container.h"
 
 #include "editor/displays/loop_display.h"
-#include "editor/displays/pad_preview_renderer.h"
+#include "editor/displays/pad_preview_renderer_interface.h"
 #include "editor/main/drum_pad_controller.h"
 #include "editor/main/editor_palette.h"
 #include "editor/main/jtv_sampler_editor.h"

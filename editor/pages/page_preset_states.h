@@ -5,7 +5,7 @@
 // it serves steps recorded in a window that has since closed. User-interface thread.
 #pragma once
 
-#include "editor/main/undo_preset_states.h"
+#include "editor/undo/undo_preset_states.h"
 
 namespace Tovik {
 

@@ -2,7 +2,7 @@
 #include "editor/pages/pattern_preset_list.h"
 
 #include "editor/main/drum_pad_controller.h"
-#include "editor/main/editor_undo.h"
+#include "editor/undo/editor_undo.h"
 #include "framework/core/files.h"
 #include "framework/ui/message_box.h"
 #include "instrument/preferences/global_preferences.h"

@@ -6,7 +6,7 @@
 #include "content/samples/sample.h"
 #include "editor/browser/drag_object.h"
 #include "editor/displays/loop_display.h"
-#include "editor/displays/pad_preview_renderer.h"
+#include "editor/displays/pad_preview_renderer_interface.h"
 #include "editor/main/drum_pad_controller.h"
 #include "editor/main/editor_palette.h"
 #include "editor/main/pad_files.h"

@@ -6,7 +6,7 @@
 #include "engine/voice/pad_state.h"
 
 #include "engine/modulation/pattern_default_presets.h"
-#include "engine/voice/chord_preset.h"
+#include "engine/presets/chord_preset.h"
 #include "engine/voice/pad_parameter_values.h"
 #include "framework/settings/settings_group_store.h"
 

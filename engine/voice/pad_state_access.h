@@ -4,7 +4,7 @@
 // notes. CSamplerPad provides it; the state tests use a recording double.
 #pragma once
 
-#include "engine/voice/arp_preset.h"
+#include "engine/presets/arp_preset.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Construction, the block render, samples, settings and the editor's getters of the voice
-// handler; the note handling lives in voice_handler_notes.cpp, the parameter dispatch in
-// pad_parameter_dispatch.cpp.
+// handler; the note handling lives in voice_handler_notes.cpp, the parameters in
+// voice_handler_parameters.cpp and the routing table behind them in pad_parameter_dispatch.cpp.
 #include "engine/voice/voice_handler.h"
 
 #include "engine/modulation/mod_builtins.h"

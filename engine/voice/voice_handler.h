@@ -229,7 +229,7 @@ public:
     // The "Tambra Mode" switch of the sibling-instrument mode.
     Nubra::ParameterProperty& getTambraModeParameter() { return m_tambra.getModeParameter(); }
 
-    // --- Pad parameter dispatch (pad_parameter_dispatch.cpp) ---
+    // --- Pad parameter dispatch (voice_handler_parameters.cpp) ---
     // Any thread. changeMask 0: a user or host change, handed to the audio thread; bit 0 / bit 1:
     // modulation input 0 / 1 changed (audio thread, applied at once).
     void applyParameter(int32_t id, Nubra::ParameterProperty* property, int32_t changeMask) override;
@@ -350,7 +350,7 @@ private:
     void updateGainFactors();
     void releaseAudition();
 
-    // Loop window helpers (pad_parameter_dispatch.cpp).
+    // Loop window helpers (voice_handler_parameters.cpp).
     float loopMarkerValue(int id, float value, float lower, float upper) const;
     void passLoopPoint(int id, float value, float plainValue);
     // Any thread: a changed loop start, end or link moves the layer's linked-position parameter.

@@ -14,8 +14,8 @@
 #include "engine/parameters/pad_parameter_table.h"
 #include "engine/parameters/parameter_value_forms.h"
 #include "engine/parameters/tempo_sync_names.h"
+#include "engine/presets/trance_gate_preset.h"
 #include "engine/voice/pad_parameter_values.h"
-#include "engine/voice/trance_gate_preset.h"
 #include "framework/settings/settings_group_store.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 #include "instrument/sampler/sampler_pad_slot.h"
 
 #include "engine/effects/fx_manager.h"
-#include "engine/voice/chord_preset.h"
+#include "engine/presets/chord_preset.h"
 #include "framework/resources/built_in_resources.h"
 #include "framework/settings/setting_store.h"
 #include "instrument/preferences/global_preferences.h"

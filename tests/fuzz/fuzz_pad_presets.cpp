@@ -2,8 +2,8 @@
 // Feeds arbitrary bytes to the pad's preset readers: the trance-gate and arpeggiator blobs
 // directly and inside a settings blob (as their preset files hold them).
 // Whatever the counts and sizes claim, nothing may be read outside the bytes given.
-#include "engine/voice/arp_preset.h"
-#include "engine/voice/trance_gate_preset.h"
+#include "engine/presets/arp_preset.h"
+#include "engine/presets/trance_gate_preset.h"
 #include "framework/settings/setting_store.h"
 
 #include <cstddef>

@@ -6,10 +6,10 @@
 #pragma once
 
 #include "editor/main/drum_pad_controller.h"
-#include "editor/main/editor_undo.h"
 #include "editor/main/pad_files.h"
 #include "editor/main/pad_files_editor.h"
-#include "editor/main/undo_history.h"
+#include "editor/undo/editor_undo.h"
+#include "editor/undo/undo_history.h"
 #include "framework/ui/message_box.h"
 #include "gui/views/frame.h"
 #include "tests/content/store/sample_images.h"

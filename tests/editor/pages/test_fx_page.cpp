@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/pages/fx_page.h"
 
-#include "editor/main/editor_undo_session.h"
 #include "editor/pages/fx_preset_interface.h"
+#include "editor/undo/editor_undo_session.h"
 #include "engine/effects/fx_manager.h"
 #include "engine/effects/fx_type_table.h"
 #include "framework/nubra/parameter_property.h"

@@ -4,7 +4,7 @@
 // modes, channels, notes and MIDI activity as the controller reports them.
 #include "editor/pages/midi_style_control.h"
 
-#include "editor/main/pad_setting_undo.h"
+#include "editor/undo/pad_setting_undo.h"
 #include "gui/drawing/bitmap.h"
 #include "gui/window/popup_menu_model.h"
 #include "tests/editor/pages/pages_test_support.h"

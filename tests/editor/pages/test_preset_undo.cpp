@@ -4,12 +4,12 @@
 // modulation envelope paste are each one step; undo brings back the earlier values and names,
 // redo the loaded ones. The presets live in the test's temporary content folder.
 #include "editor/browser/preset_browser.h"
-#include "editor/main/editor_undo_session.h"
-#include "editor/main/undo_history.h"
+#include "editor/pages/envelope_display_container.h"
 #include "editor/pages/envelope_preset_browser.h"
 #include "editor/pages/envelope_preset_file.h"
 #include "editor/pages/midi_page.h"
-#include "editor/pages/envelope_display_container.h"
+#include "editor/undo/editor_undo_session.h"
+#include "editor/undo/undo_history.h"
 #include "engine/parameters/pad_parameter_table.h"
 #include "framework/nubra/parameter_property.h"
 #include "gui/views/text_edit.h"

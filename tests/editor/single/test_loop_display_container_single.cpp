@@ -3,10 +3,10 @@
 
 #include "content/samples/sample.h"
 #include "editor/displays/loop_display.h"
-#include "editor/displays/pad_preview_renderer.h"
-#include "editor/main/editor_undo_session.h"
+#include "editor/displays/pad_preview_renderer_interface.h"
 #include "editor/main/shared_bitmaps.h"
-#include "editor/main/undo_history.h"
+#include "editor/undo/editor_undo_session.h"
+#include "editor/undo/undo_history.h"
 #include "framework/nubra/parameter_property.h"
 #include "gui/views/frame.h"
 #include "gui/views/labels.h"

@@ -2,8 +2,8 @@
 #include "engine/modulation/pattern_default_presets.h"
 
 #include "engine/modulation/pattern_preset_blobs.h"
-#include "engine/voice/arp_preset.h"
-#include "engine/voice/trance_gate_preset.h"
+#include "engine/presets/arp_preset.h"
+#include "engine/presets/trance_gate_preset.h"
 #include "framework/settings/settings_group_store.h"
 #include "tests/engine/modulation/pad_host_double.h"
 #include "tests/support/temp_folder.h"

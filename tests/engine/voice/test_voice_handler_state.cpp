@@ -6,7 +6,7 @@
 #include "content/store/sample_store.h"
 #include "engine/parameters/pad_parameter_table.h"
 #include "engine/parameters/tempo_sync_names.h"
-#include "engine/voice/trance_gate_preset.h"
+#include "engine/presets/trance_gate_preset.h"
 #include "framework/settings/settings_group_store.h"
 #include "tests/content/samples/sample_file_writer.h"
 #include "tests/engine/voice/fake_voice_handler_state_access.h"

@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "editor/undo/editor_undo_session.h"
+
+#include "editor/main/jtv_sampler_editor.h"
+#include "editor/undo/undo_history.h"
+#include "instrument/sampler/jtv_sampler.h"
+
+namespace Tovik {
+
+CEditorUndoSession::CEditorUndoSession(CJTV_SamplerEditor& editor, CUndoHistory* history)
+    : m_editor(editor), m_presetStates(editor.getDrumPadController()),
+      m_undo(editor.getDrumPadController(), editor.getInstrument(), *this),
+      m_files(editor.getDrumPadController(), editor.getInstrument(), *this, &m_undo) {
+    m_undo.setUndoHistory(history);
+    m_undo.setPadFiles(&m_files);
+    m_undo.setPresetStates(&m_presetStates);
+    m_undo.attachToPads();
+    m_editor.getDrumPadController().setUndoRecorder(&m_undo);
+    m_editor.getDrumPadController().setPresetUndoRecorder(&m_undo);
+}
+
+CEditorUndoSession::~CEditorUndoSession() {
+    m_editor.getDrumPadController().setPresetUndoRecorder(nullptr);
+    m_editor.getDrumPadController().setUndoRecorder(nullptr);
+    m_undo.setUndoHistory(nullptr);
+}
+
+CFrame* CEditorUndoSession::getEditorFrame() {
+    return m_editor.getFrame();
+}
+
+const char* CEditorUndoSession::getLastBankPath() {
+    return m_editor.getLastBankPath();
+}
+
+void CEditorUndoSession::setLastBankPath(const char* path) {
+    m_editor.setLastBankPath(path);
+}
+
+void CEditorUndoSession::setPresetFileMode(bool on) {
+    if (CJTV_Sampler* instrument = m_editor.getInstrument()) {
+        instrument->setBankMode(on ? 1 : 0);
+    }
+}
+
+void CEditorUndoSession::setBusyLoading(bool on) {
+    m_editor.setLoading(on);
+}
+
+} // namespace Tovik
