@@ -3,6 +3,7 @@
 #include "platform/ipp/ipp_vector.h"
 
 #include "tests/platform/test_noise.h"
+#include "tests/support/signal/test_signals.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,7 @@ std::vector<double> naivePerm(const std::vector<float>& x) {
     for (int k = 0; k <= n / 2; ++k) {
         double re = 0.0, im = 0.0;
         for (int t = 0; t < n; ++t) {
-            const double angle = -2.0 * M_PI * k * t / n;
+            const double angle = -2.0 * test_signals::kPi * k * t / n;
             re += x[static_cast<size_t>(t)] * std::cos(angle);
             im += x[static_cast<size_t>(t)] * std::sin(angle);
         }

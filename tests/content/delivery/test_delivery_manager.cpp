@@ -8,7 +8,7 @@
 
 #include <filesystem>
 
-using TestFiles::PackageEntry;
+using testing_support::PackageEntry;
 
 namespace {
 
@@ -59,16 +59,16 @@ const char* kConfig =
     "</WINDOW></DELIVERY>";
 
 TEST_F(DeliveryManagerTest, InstallsContentEntriesAndReadsTheConfiguration) {
-    const Recorder r = install(TestFiles::package({
-        {"config.xml", TestFiles::bytesOf(kConfig)},
+    const Recorder r = install(testing_support::package({
+        {"config.xml", testing_support::bytesOf(kConfig)},
         {"content/A.fpk", std::vector<uint8_t>(3000, 1)},
-        {"content/Docs/readme.txt", TestFiles::bytesOf("read me")},
+        {"content/Docs/readme.txt", testing_support::bytesOf("read me")},
     }));
     EXPECT_EQ(r.events, (std::vector<std::string>{"begin", "content/A.fpk", "content/Docs/readme.txt", "end"}));
     EXPECT_FALSE(r.failed);
     EXPECT_EQ(manager->getResult(), 0);
     EXPECT_EQ(testing_support::readBytes(target() + "A.fpk"), std::vector<uint8_t>(3000, 1));
-    EXPECT_EQ(testing_support::readBytes(target() + "Docs/readme.txt"), TestFiles::bytesOf("read me"));
+    EXPECT_EQ(testing_support::readBytes(target() + "Docs/readme.txt"), testing_support::bytesOf("read me"));
     EXPECT_FALSE(installed("config.xml"));
     EXPECT_FALSE(installed("A.fpk.part"));
 
@@ -85,8 +85,8 @@ TEST_F(DeliveryManagerTest, InstallsContentEntriesAndReadsTheConfiguration) {
 }
 
 TEST_F(DeliveryManagerTest, NamesMatchIgnoringCase) {
-    const Recorder r = install(TestFiles::package({
-        {"Config.XML", TestFiles::bytesOf("<DELIVERY Name=\"Upper\"/>")},
+    const Recorder r = install(testing_support::package({
+        {"Config.XML", testing_support::bytesOf("<DELIVERY Name=\"Upper\"/>")},
         {"CONTENT/x.fpk", {9, 9}},
     }));
     EXPECT_FALSE(r.failed);
@@ -95,8 +95,8 @@ TEST_F(DeliveryManagerTest, NamesMatchIgnoringCase) {
 }
 
 TEST_F(DeliveryManagerTest, ProgressFollowsEachContentEntryOnly) {
-    const Recorder r = install(TestFiles::package({
-        {"config.xml", TestFiles::bytesOf(kConfig)},
+    const Recorder r = install(testing_support::package({
+        {"config.xml", testing_support::bytesOf(kConfig)},
         {"content/a.bin", std::vector<uint8_t>(100, 2)},
         {"content/b.bin", std::vector<uint8_t>(100, 3)},
     }));
@@ -105,7 +105,7 @@ TEST_F(DeliveryManagerTest, ProgressFollowsEachContentEntryOnly) {
 }
 
 TEST_F(DeliveryManagerTest, FailingEntryStopsTheInstallationAndLeavesNoPartialFile) {
-    const Recorder r = install(TestFiles::package({
+    const Recorder r = install(testing_support::package({
         {"content/one.bin", std::vector<uint8_t>(500, 1)},
         {"content/two.bin", std::vector<uint8_t>(500, 2), -1, -1, -1, 6},
         {"content/three.bin", std::vector<uint8_t>(500, 3)},
@@ -119,7 +119,7 @@ TEST_F(DeliveryManagerTest, FailingEntryStopsTheInstallationAndLeavesNoPartialFi
 }
 
 TEST_F(DeliveryManagerTest, AnEntryInflatingPastItsDeclaredSizeStopsTheInstallation) {
-    const Recorder r = install(TestFiles::package({
+    const Recorder r = install(testing_support::package({
         {"content/one.bin", std::vector<uint8_t>(500, 1)},
         {"content/Deep/two.bin", std::vector<uint8_t>(5000, 2), 500},
     }));
@@ -131,7 +131,7 @@ TEST_F(DeliveryManagerTest, AnEntryInflatingPastItsDeclaredSizeStopsTheInstallat
 }
 
 TEST_F(DeliveryManagerTest, InstallsOnlyEntriesConfinedToTheTarget) {
-    const Recorder r = install(TestFiles::package({
+    const Recorder r = install(testing_support::package({
         {"content/normal.wav", {1, 2, 3}},
         {"content/../escaped.wav", {4}},
         {"content/Drums/../../escaped2.wav", {4}},
@@ -156,7 +156,7 @@ TEST_F(DeliveryManagerTest, RefusesEntriesThatReachOutThroughAFolderLink) {
     std::filesystem::create_directories(target());
     std::filesystem::create_directories(folder.pathWithSlash() + "elsewhere");
     std::filesystem::create_directory_symlink(folder.pathWithSlash() + "elsewhere", target() + "link");
-    const Recorder r = install(TestFiles::package({{"content/link/x.wav", {1}}}));
+    const Recorder r = install(testing_support::package({{"content/link/x.wav", {1}}}));
     EXPECT_TRUE(r.failed);
     EXPECT_EQ(manager->getResult(), CDeliveryManager::kResultRefusedEntry);
     EXPECT_FALSE(std::filesystem::exists(folder.pathWithSlash() + "elsewhere/x.wav"));
@@ -169,8 +169,10 @@ TEST_F(DeliveryManagerTest, BrokenPackagesEndTheInstallWithAFailure) {
         int32_t result;
     };
     const Case cases[] = {
-        {"foreign magic", TestFiles::package({{"content/a", {1}}}, {"ABCD", 1, 0, -1}), CZipContainer::kErrorMagic},
-        {"newer version", TestFiles::package({{"content/a", {1}}}, {"CRZP", 5, 0, -1}), CZipContainer::kErrorVersion},
+        {"foreign magic", testing_support::package({{"content/a", {1}}}, {"ABCD", 1, 0, -1}),
+         CZipContainer::kErrorMagic},
+        {"newer version", testing_support::package({{"content/a", {1}}}, {"CRZP", 5, 0, -1}),
+         CZipContainer::kErrorVersion},
         {"empty file", {}, CZipContainer::kErrorMagic},
     };
     for (const Case& c : cases) {
@@ -193,7 +195,7 @@ TEST_F(DeliveryManagerTest, BrokenPackagesEndTheInstallWithAFailure) {
 }
 
 TEST_F(DeliveryManagerTest, PackageWithoutEntriesEndsWithSuccess) {
-    const Recorder r = install(TestFiles::package({}));
+    const Recorder r = install(testing_support::package({}));
     EXPECT_EQ(r.events, (std::vector<std::string>{"begin", "end"}));
     EXPECT_FALSE(r.failed);
     EXPECT_FALSE(manager->isConfigLoaded());

@@ -2,7 +2,7 @@
 #include "content/samples/aiff_sample.h"
 #include "content/samples/sample_limits.h"
 #include "content/streams/memory_data_stream.h"
-#include "tests/content/samples/sample_file_writer.h"
+#include "tests/support/sample_file_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <limits>
 #include <memory>
 
-using TestFiles::Bytes;
+using testing_support::Bytes;
 
 namespace {
 
@@ -73,8 +73,8 @@ const PcmCase kPcmCases[] = {
 Bytes encode(const PcmCase& c) {
     Bytes data;
     for (int64_t v : c.values) {
-        c.littleEndian ? TestFiles::putLE(data, static_cast<uint64_t>(v), c.bytesPerValue)
-                       : TestFiles::putBE(data, static_cast<uint64_t>(v), c.bytesPerValue);
+        c.littleEndian ? testing_support::putLE(data, static_cast<uint64_t>(v), c.bytesPerValue)
+                       : testing_support::putBE(data, static_cast<uint64_t>(v), c.bytesPerValue);
     }
     return data;
 }
@@ -91,8 +91,9 @@ TEST(AIFFSample, DecodesEveryPcmLayout) {
         SCOPED_TRACE(c.name);
         const int frames = static_cast<int>(c.values.size()) / c.channels;
         bool ok = false;
-        auto sample =
-            load(TestFiles::aiff(c.channels, static_cast<uint32_t>(frames), c.bits, encode(c), c.compression), ok);
+        auto sample = load(
+            testing_support::aiff({c.channels, static_cast<uint32_t>(frames), c.bits, 44100, c.compression}, encode(c)),
+            ok);
         ASSERT_TRUE(ok);
         EXPECT_EQ(sample->getChannels(), c.channels);
         EXPECT_EQ(sample->getBits(), c.bits);
@@ -127,14 +128,16 @@ TEST(AIFFSample, ReadsAHandBuiltFile) {
 
 TEST(AIFFSample, ReadsFramesFromBodyOffsetEightWhateverTheOffsetSays) {
     Bytes inner;
-    TestFiles::putTag(inner, "AIFF");
-    TestFiles::append(inner, TestFiles::chunk("COMM", TestFiles::commBody(1, 2, 16, 8000, nullptr), true));
-    TestFiles::append(inner, TestFiles::chunk("ANNO", Bytes(3, 'a'), true)); // odd size, padded
-    TestFiles::append(inner, TestFiles::chunk("SSND", TestFiles::ssndBody({0x40, 0x00, 0xC0, 0x00}, 2), true));
+    testing_support::putTag(inner, "AIFF");
+    testing_support::append(inner,
+                            testing_support::chunk("COMM", testing_support::commBody(1, 2, 16, 8000, nullptr), true));
+    testing_support::append(inner, testing_support::chunk("ANNO", Bytes(3, 'a'), true)); // odd size, padded
+    testing_support::append(
+        inner, testing_support::chunk("SSND", testing_support::ssndBody({0x40, 0x00, 0xC0, 0x00}, 2), true));
     Bytes image;
-    TestFiles::putTag(image, "FORM");
-    TestFiles::putBE(image, inner.size(), 4);
-    TestFiles::append(image, inner);
+    testing_support::putTag(image, "FORM");
+    testing_support::putBE(image, inner.size(), 4);
+    testing_support::append(image, inner);
     bool ok = false;
     auto sample = load(image, ok);
     ASSERT_TRUE(ok);
@@ -146,7 +149,7 @@ TEST(AIFFSample, ReadsFramesFromBodyOffsetEightWhateverTheOffsetSays) {
 TEST(AIFFSample, FramesAreBoundedByTheSoundData) {
     bool ok = false;
     // "COMM" claims a million frames; "SSND" holds three.
-    auto sample = load(TestFiles::aiff(2, 1000000, 16, Bytes(12, 0x11)), ok);
+    auto sample = load(testing_support::aiff({2, 1000000, 16}, Bytes(12, 0x11)), ok);
     ASSERT_TRUE(ok);
     EXPECT_EQ(sample->getFrameCount(), 3);
 }
@@ -154,18 +157,19 @@ TEST(AIFFSample, FramesAreBoundedByTheSoundData) {
 TEST(AIFFSample, RefusesDamagedFiles) {
     const Bytes data(8, 0);
     Bytes shortComm;
-    TestFiles::putTag(shortComm, "FORM");
-    TestFiles::putBE(shortComm, 4 + 8 + 10, 4);
-    TestFiles::putTag(shortComm, "AIFF");
-    TestFiles::append(shortComm, TestFiles::chunk("COMM", Bytes(10, 0), true));
-    Bytes shortAifcComm = TestFiles::aiff(2, 2, 16, data, "NONE");
+    testing_support::putTag(shortComm, "FORM");
+    testing_support::putBE(shortComm, 4 + 8 + 10, 4);
+    testing_support::putTag(shortComm, "AIFF");
+    testing_support::append(shortComm, testing_support::chunk("COMM", Bytes(10, 0), true));
+    Bytes shortAifcComm = testing_support::aiff({2, 2, 16, 44100, "NONE"}, data);
     // Cut the compression type off the "COMM" body by rewriting its size to 18.
     shortAifcComm[12 + 7] = 18;
     Bytes noSsnd;
-    TestFiles::putTag(noSsnd, "FORM");
-    TestFiles::putBE(noSsnd, 4 + 8 + 18, 4);
-    TestFiles::putTag(noSsnd, "AIFF");
-    TestFiles::append(noSsnd, TestFiles::chunk("COMM", TestFiles::commBody(2, 2, 16, 44100, nullptr), true));
+    testing_support::putTag(noSsnd, "FORM");
+    testing_support::putBE(noSsnd, 4 + 8 + 18, 4);
+    testing_support::putTag(noSsnd, "AIFF");
+    testing_support::append(noSsnd,
+                            testing_support::chunk("COMM", testing_support::commBody(2, 2, 16, 44100, nullptr), true));
 
     struct Case {
         const char* name;
@@ -175,13 +179,13 @@ TEST(AIFFSample, RefusesDamagedFiles) {
         {"empty", {}},
         {"not FORM", Bytes{'R', 'I', 'F', 'F', 0, 0, 0, 4, 'A', 'I', 'F', 'F'}},
         {"not AIFF", Bytes{'F', 'O', 'R', 'M', 0, 0, 0, 4, 'W', 'A', 'V', 'E'}},
-        {"unknown compression", TestFiles::aiff(2, 2, 16, data, "ima4")},
+        {"unknown compression", testing_support::aiff({2, 2, 16, 44100, "ima4"}, data)},
         {"no COMM", Bytes{'F', 'O', 'R', 'M', 0, 0, 0, 4, 'A', 'I', 'F', 'F'}},
         {"COMM shorter than 18", shortComm},
         {"AIFF-C COMM without its type", shortAifcComm},
         {"no SSND", noSsnd},
-        {"no channels", TestFiles::aiff(0, 2, 16, data)},
-        {"negative channel count", TestFiles::aiff(-2, 2, 16, data)},
+        {"no channels", testing_support::aiff({0, 2, 16}, data)},
+        {"negative channel count", testing_support::aiff({-2, 2, 16}, data)},
     };
     for (const Case& c : cases) {
         bool ok = true;
@@ -232,8 +236,9 @@ TEST(AIFFSample, RefusesFormatsItCannotPlay) {
         {"rate 0", patchedAiff({{kRateAt, Bytes(10, 0)}}), SampleLimits::kErrorSampleRate},
         {"rate infinity", patchedAiff({{kRateAt, {0x7F, 0xFF, 0x80, 0, 0, 0, 0, 0, 0, 0}}}),
          SampleLimits::kErrorSampleRate},
-        {"rate 500", patchedAiff({{kRateAt, TestFiles::extended80(500)}}), SampleLimits::kErrorSampleRate},
-        {"rate 1000000", patchedAiff({{kRateAt, TestFiles::extended80(1000000)}}), SampleLimits::kErrorSampleRate},
+        {"rate 500", patchedAiff({{kRateAt, testing_support::extended80(500)}}), SampleLimits::kErrorSampleRate},
+        {"rate 1000000", patchedAiff({{kRateAt, testing_support::extended80(1000000)}}),
+         SampleLimits::kErrorSampleRate},
         {"rate 2^200", patchedAiff({{kRateAt, {0x40, 0xC7, 0x80, 0, 0, 0, 0, 0, 0, 0}}}),
          SampleLimits::kErrorSampleRate},
         {"0 bits per sample", patchedAiff({{kBitsAt, {0, 0}}}), CAIFFSample::kErrorSampleSize},
@@ -243,8 +248,8 @@ TEST(AIFFSample, RefusesFormatsItCannotPlay) {
         {"65535 channels (a negative count)", patchedAiff({{kChannelsAt, {0xFF, 0xFF}}}),
          SampleLimits::kErrorNoChannels},
         {"no channels", patchedAiff({{kChannelsAt, {0, 0}}}), SampleLimits::kErrorNoChannels},
-        {"IMA ADPCM", TestFiles::aiff(2, 2, 16, data, "ima4"), SampleLimits::kErrorCompressed},
-        {"16-bit fl32", TestFiles::aiff(2, 2, 16, data, "fl32"), CAIFFSample::kErrorSampleSize},
+        {"IMA ADPCM", testing_support::aiff({2, 2, 16, 44100, "ima4"}, data), SampleLimits::kErrorCompressed},
+        {"16-bit fl32", testing_support::aiff({2, 2, 16, 44100, "fl32"}, data), CAIFFSample::kErrorSampleSize},
         {"not FORM", Bytes{'R', 'I', 'F', 'F', 0, 0, 0, 4, 'A', 'I', 'F', 'F'}, CAIFFSample::kErrorFormat},
     };
     for (const Case& c : cases) {
@@ -277,10 +282,10 @@ TEST(AIFFSample, RefusesFloatValuesThatAreNoSound) {
         SCOPED_TRACE(c.value);
         Bytes data;
         for (float v : {0.25f, c.value}) {
-            TestFiles::putBE(data, std::bit_cast<uint32_t>(v), 4);
+            testing_support::putBE(data, std::bit_cast<uint32_t>(v), 4);
         }
         bool ok = false;
-        auto sample = load(TestFiles::aiff(1, 2, 32, data, "fl32"), ok);
+        auto sample = load(testing_support::aiff({1, 2, 32, 44100, "fl32"}, data), ok);
         EXPECT_EQ(ok, !c.refused);
         if (c.refused) {
             EXPECT_STREQ(sample->getErrorText(), SampleLimits::kErrorValues);
@@ -297,20 +302,22 @@ TEST(AIFFSample, RefusesFloatValuesThatAreNoSound) {
 // holds load, and a last frame cut short keeps the bytes it has.
 TEST(AIFFSample, LoadsWhatATruncatedFileHolds) {
     const Bytes values = {0x7F, 0xFF, 0x80, 0x00, 0x40, 0x00, 0xC0, 0x00, 0x12, 0x34, 0x56, 0x78};
-    const Bytes whole = TestFiles::aiff(2, 3, 16, values);
+    const Bytes whole = testing_support::aiff({2, 3, 16}, values);
     const size_t dataStart = whole.size() - values.size();
     // "SSND" ahead of "COMM", so that the file can end inside the format chunk.
     Bytes soundFirst;
-    TestFiles::putTag(soundFirst, "FORM");
-    TestFiles::putBE(soundFirst, 4 + 8 + 20 + 8 + 18, 4);
-    TestFiles::putTag(soundFirst, "AIFF");
-    TestFiles::append(soundFirst,
-                      TestFiles::chunk("SSND", TestFiles::ssndBody(Bytes(values.begin(), values.begin() + 12)), true));
-    TestFiles::append(soundFirst, TestFiles::chunk("COMM", TestFiles::commBody(2, 3, 16, 44100, nullptr), true));
+    testing_support::putTag(soundFirst, "FORM");
+    testing_support::putBE(soundFirst, 4 + 8 + 20 + 8 + 18, 4);
+    testing_support::putTag(soundFirst, "AIFF");
+    testing_support::append(
+        soundFirst,
+        testing_support::chunk("SSND", testing_support::ssndBody(Bytes(values.begin(), values.begin() + 12)), true));
+    testing_support::append(soundFirst,
+                            testing_support::chunk("COMM", testing_support::commBody(2, 3, 16, 44100, nullptr), true));
     Bytes lying = whole;
     lying[12 + 26 + 4] = 0x7F; // "SSND" size near 2 GB
     Bytes annotated = whole;
-    TestFiles::append(annotated, TestFiles::chunk("ANNO", Bytes(40, 'a'), true));
+    testing_support::append(annotated, testing_support::chunk("ANNO", Bytes(40, 'a'), true));
     annotated.resize(annotated.size() - 30);
     annotated[7] = static_cast<uint8_t>(annotated.size() - 8 + 30);
 
@@ -383,7 +390,7 @@ TEST(AIFFSample, LoadsWhatATruncatedFileHolds) {
 
 TEST(AIFFSample, EveryTruncationOfAValidFileIsSafe) {
     const Bytes values(18, 0x42);
-    const Bytes image = TestFiles::aiff(2, 3, 24, values, "sowt");
+    const Bytes image = testing_support::aiff({2, 3, 24, 44100, "sowt"}, values);
     const size_t ssndBodyStart = image.size() - values.size() - 8;
     for (size_t cut = 0; cut < image.size(); ++cut) {
         bool ok = false;

@@ -4,7 +4,7 @@
 #include "content/streams/file_data_stream.h"
 #include "content/streams/memory_data_stream.h"
 #include "framework/settings/setting_store.h"
-#include "tests/content/samples/sample_file_writer.h"
+#include "tests/support/sample_file_bytes.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@
 #include <cstring>
 #include <limits>
 
-using TestFiles::Bytes;
+using testing_support::Bytes;
 
 namespace {
 
@@ -49,7 +49,7 @@ void load(const Bytes& image, Loaded& out) {
 // A table row: interleaved integer values (or float bit patterns) and how the reader must scale them.
 struct PcmCase {
     const char* name;
-    TestFiles::WavFormat format;
+    testing_support::WavFormat format;
     int bytesPerValue;
     std::vector<int64_t> values;
     double divisor;
@@ -70,7 +70,7 @@ Bytes encode(const PcmCase& c) {
         for (int pad = c.bytesPerValue; pad < c.container; ++pad) {
             data.push_back(0);
         }
-        TestFiles::putLE(data, static_cast<uint64_t>(v), c.bytesPerValue);
+        testing_support::putLE(data, static_cast<uint64_t>(v), c.bytesPerValue);
         // Padding up to the block alignment after the last value of a frame.
         if ((i + 1) % static_cast<size_t>(perFrame) == 0) {
             for (int pad = perFrame * std::max(c.bytesPerValue, c.container); pad < c.format.blockAlign; ++pad) {
@@ -178,7 +178,7 @@ TEST(WavSample, DecodesEveryPcmLayout) {
     for (const PcmCase& c : kPcmCases) {
         SCOPED_TRACE(c.name);
         Loaded loaded;
-        load(TestFiles::wav(c.format, encode(c)), loaded);
+        load(testing_support::wav(c.format, encode(c)), loaded);
         ASSERT_TRUE(loaded.ok);
         CWavSample& s = *loaded.sample;
         const int frames = static_cast<int>(c.values.size()) / c.format.channels;
@@ -232,13 +232,14 @@ TEST(WavSample, LoopsComeFromTheFirstSmplRecord) {
         {1, 300, 99, {100, 300, true}}, // reversed records are put in order
         {3, 5, 9, {5, 10, true}},
     };
-    const TestFiles::WavFormat format;
+    const testing_support::WavFormat format;
     for (const Case& c : cases) {
-        Bytes smpl = TestFiles::smplBody(c.loops, c.start, c.last);
+        Bytes smpl = testing_support::smplBody(c.loops, c.start, c.last);
         smpl.resize(std::max<size_t>(smpl.size(), 60), 0);
         Loaded loaded;
-        load(TestFiles::riff({TestFiles::chunk("fmt ", TestFiles::wavFormatBody(format), false),
-                              TestFiles::chunk("data", Bytes(8, 0), false), TestFiles::chunk("smpl", smpl, false)}),
+        load(testing_support::riff({testing_support::chunk("fmt ", testing_support::wavFormatBody(format), false),
+                                    testing_support::chunk("data", Bytes(8, 0), false),
+                                    testing_support::chunk("smpl", smpl, false)}),
              loaded);
         ASSERT_TRUE(loaded.ok);
         EXPECT_EQ(loaded.sample->getLoop(), c.loop) << c.loops << " " << c.start << " " << c.last;
@@ -246,11 +247,11 @@ TEST(WavSample, LoopsComeFromTheFirstSmplRecord) {
 }
 
 TEST(WavSample, FindsChunksAfterAnOddSizedChunk) {
-    const TestFiles::WavFormat format;
+    const testing_support::WavFormat format;
     Loaded loaded;
-    load(TestFiles::riff({TestFiles::chunk("LIST", Bytes(5, 'x'), false),
-                          TestFiles::chunk("fmt ", TestFiles::wavFormatBody(format), false),
-                          TestFiles::chunk("data", Bytes(12, 0), false)}),
+    load(testing_support::riff({testing_support::chunk("LIST", Bytes(5, 'x'), false),
+                                testing_support::chunk("fmt ", testing_support::wavFormatBody(format), false),
+                                testing_support::chunk("data", Bytes(12, 0), false)}),
          loaded);
     ASSERT_TRUE(loaded.ok);
     EXPECT_EQ(loaded.sample->getFrameCount(), 3);
@@ -309,7 +310,7 @@ TEST(WavSample, RefusesFormatsItCannotPlay) {
         {"ADPCM (tag 2)", patchedWav({{kTagAt, 2, 2}}), SampleLimits::kErrorCompressed},
         {"mu-law (tag 7)", patchedWav({{kTagAt, 7, 2}}), SampleLimits::kErrorCompressed},
         {"tag 0", patchedWav({{kTagAt, 0, 2}}), SampleLimits::kErrorCompressed},
-        {"extensible MPEG layer 3", TestFiles::wav({0xFFFE, 2, 44100, 4, 16, 0x55}, Bytes(8, 0)),
+        {"extensible MPEG layer 3", testing_support::wav({0xFFFE, 2, 44100, 4, 16, 0x55}, Bytes(8, 0)),
          SampleLimits::kErrorCompressed},
         {"extensible without its sub-format", patchedWav({{kTagAt, 0xFFFE, 2}}), CWavSample::kErrorFormat},
         // A block alignment that does not give every channel the same container of room for
@@ -317,11 +318,11 @@ TEST(WavSample, RefusesFormatsItCannotPlay) {
         {"65535 channels in 4 bytes", patchedWav({{kChannelsAt, 65535, 2}}), SampleLimits::kErrorBlockAlignment},
         {"3 channels in 4 bytes", patchedWav({{kChannelsAt, 3, 2}}), SampleLimits::kErrorBlockAlignment},
         {"16-bit stereo in 5 bytes", patchedWav({{kBlockAlignAt, 5, 2}}), SampleLimits::kErrorBlockAlignment},
-        {"24-bit mono in 2 bytes", TestFiles::wav({1, 1, 48000, 2, 24}, Bytes(8, 0)),
+        {"24-bit mono in 2 bytes", testing_support::wav({1, 1, 48000, 2, 24}, Bytes(8, 0)),
          SampleLimits::kErrorBlockAlignment},
         {"16-bit stereo in 5-byte containers", patchedWav({{kBlockAlignAt, 10, 2}}),
          SampleLimits::kErrorBlockAlignment},
-        {"packed data at rate 0", TestFiles::wav({CWavSample::kPackedFormatTag, 2, 0, 2, 16}, Bytes(16, 0)),
+        {"packed data at rate 0", testing_support::wav({CWavSample::kPackedFormatTag, 2, 0, 2, 16}, Bytes(16, 0)),
          SampleLimits::kErrorSampleRate},
     };
     for (const Case& c : cases) {
@@ -364,12 +365,12 @@ TEST(WavSample, RefusesFloatValuesThatAreNoSound) {
         // The value in the second channel's last frame, past ordinary ones.
         Bytes data;
         for (float v : {0.25f, -0.25f, 0.5f, c.value}) {
-            TestFiles::putLE(data, std::bit_cast<uint32_t>(v), 4);
+            testing_support::putLE(data, std::bit_cast<uint32_t>(v), 4);
         }
-        for (const TestFiles::WavFormat& format :
-             {TestFiles::WavFormat{3, 2, 44100, 8, 32}, TestFiles::WavFormat{0xFFFE, 2, 44100, 8, 32, 3}}) {
+        for (const testing_support::WavFormat& format :
+             {testing_support::WavFormat{3, 2, 44100, 8, 32}, testing_support::WavFormat{0xFFFE, 2, 44100, 8, 32, 3}}) {
             Loaded loaded;
-            load(TestFiles::wav(format, data), loaded);
+            load(testing_support::wav(format, data), loaded);
             EXPECT_EQ(loaded.ok, !c.refused);
             if (c.refused) {
                 EXPECT_STREQ(loaded.error, SampleLimits::kErrorValues);
@@ -383,23 +384,23 @@ TEST(WavSample, RefusesFloatValuesThatAreNoSound) {
 }
 
 TEST(WavSample, Reads24BitValuesInFourByteContainers) {
-    TestFiles::WavFormat format{0xFFFE, 2, 48000, 8, 24, 1};
+    testing_support::WavFormat format{0xFFFE, 2, 48000, 8, 24, 1};
     Bytes data;
-    TestFiles::putLE(data, 0x40000000u, 4); // 4194304 in the high three bytes
-    TestFiles::putLE(data, 0xC0000000u, 4);
+    testing_support::putLE(data, 0x40000000u, 4); // 4194304 in the high three bytes
+    testing_support::putLE(data, 0xC0000000u, 4);
     Loaded loaded;
-    load(TestFiles::wav(format, data), loaded);
+    load(testing_support::wav(format, data), loaded);
     ASSERT_TRUE(loaded.ok);
     EXPECT_EQ(loaded.sample->getData()[0][0], 0.5f);
     EXPECT_EQ(loaded.sample->getData()[1][0], -0.5f);
 }
 
 TEST(WavSample, FormSizeLongerThanTheFileStillLoads) {
-    const TestFiles::WavFormat format;
+    const testing_support::WavFormat format;
     Loaded loaded;
-    load(TestFiles::riff({TestFiles::chunk("fmt ", TestFiles::wavFormatBody(format), false),
-                          TestFiles::chunk("data", Bytes(8, 0), false)},
-                         100000),
+    load(testing_support::riff({testing_support::chunk("fmt ", testing_support::wavFormatBody(format), false),
+                                testing_support::chunk("data", Bytes(8, 0), false)},
+                               100000),
          loaded);
     EXPECT_TRUE(loaded.ok);
     EXPECT_EQ(loaded.sample->getFrameCount(), 2);
@@ -416,15 +417,15 @@ Bytes packedBody(const std::vector<int16_t>& left, const std::vector<int16_t>& r
     const Bytes a = pack(left);
     const Bytes b = pack(right);
     Bytes body;
-    TestFiles::putLE(body, static_cast<uint32_t>(frames), 4);
-    TestFiles::putLE(body, static_cast<uint64_t>(firstLengthOverride >= 0 ? firstLengthOverride : a.size()), 4);
-    TestFiles::putLE(body, 0, 4);
-    TestFiles::append(body, a);
-    TestFiles::append(body, b);
+    testing_support::putLE(body, static_cast<uint32_t>(frames), 4);
+    testing_support::putLE(body, static_cast<uint64_t>(firstLengthOverride >= 0 ? firstLengthOverride : a.size()), 4);
+    testing_support::putLE(body, 0, 4);
+    testing_support::append(body, a);
+    testing_support::append(body, b);
     return body;
 }
 
-const TestFiles::WavFormat kPackedFormat{CWavSample::kPackedFormatTag, 1, 44100, 2, 16};
+const testing_support::WavFormat kPackedFormat{CWavSample::kPackedFormatTag, 1, 44100, 2, 16};
 
 TEST(WavSample, UnpacksPackedData) {
     const std::vector<int16_t> left = {0, 32767, -32768, 5, 6, 7};
@@ -432,10 +433,10 @@ TEST(WavSample, UnpacksPackedData) {
     // Packed data holds two channels whatever channel count the format names.
     for (uint16_t channels : {1, 2, 3}) {
         SCOPED_TRACE(channels);
-        TestFiles::WavFormat format = kPackedFormat;
+        testing_support::WavFormat format = kPackedFormat;
         format.channels = channels;
         Loaded loaded;
-        load(TestFiles::wav(format, packedBody(left, right, 6)), loaded);
+        load(testing_support::wav(format, packedBody(left, right, 6)), loaded);
         ASSERT_TRUE(loaded.ok);
         CWavSample& s = *loaded.sample;
         ASSERT_EQ(s.getFrameCount(), 6);
@@ -450,23 +451,23 @@ TEST(WavSample, UnpacksPackedData) {
 // Damaged, truncated and lying files: each fails with its reason and reads nothing outside the
 // bytes given (the sanitizer build checks the latter).
 TEST(WavSample, RefusesDamagedFiles) {
-    const TestFiles::WavFormat stereo;
-    const Bytes fmt = TestFiles::chunk("fmt ", TestFiles::wavFormatBody(stereo), false);
-    const Bytes data = TestFiles::chunk("data", Bytes(16, 1), false);
-    Bytes truncated = TestFiles::riff({fmt, data});
+    const testing_support::WavFormat stereo;
+    const Bytes fmt = testing_support::chunk("fmt ", testing_support::wavFormatBody(stereo), false);
+    const Bytes data = testing_support::chunk("data", Bytes(16, 1), false);
+    Bytes truncated = testing_support::riff({fmt, data});
     truncated.resize(truncated.size() - 3);
-    Bytes shortFmt = TestFiles::wavFormatBody(stereo);
+    Bytes shortFmt = testing_support::wavFormatBody(stereo);
     shortFmt.resize(14);
-    TestFiles::WavFormat zeroAlign = stereo;
+    testing_support::WavFormat zeroAlign = stereo;
     zeroAlign.blockAlign = 0;
-    TestFiles::WavFormat narrowAlign = stereo;
+    testing_support::WavFormat narrowAlign = stereo;
     narrowAlign.blockAlign = 2; // too narrow for two 16-bit values
-    TestFiles::WavFormat noChannels = stereo;
+    testing_support::WavFormat noChannels = stereo;
     noChannels.channels = 0;
-    TestFiles::WavFormat packedNoChannels = kPackedFormat;
+    testing_support::WavFormat packedNoChannels = kPackedFormat;
     packedNoChannels.channels = 0;
     const std::vector<int16_t> some = {1, 2, 3, 4, 5, 6, 7, 8};
-    Bytes cutSmpl = TestFiles::smplBody(1, 0, 0);
+    Bytes cutSmpl = testing_support::smplBody(1, 0, 0);
     cutSmpl.resize(40); // announces a loop, then ends inside its record
 
     struct Case {
@@ -479,34 +480,39 @@ TEST(WavSample, RefusesDamagedFiles) {
         {"not RIFF", Bytes{'R', 'I', 'F', 'X', 0, 0, 0, 0, 'W', 'A', 'V', 'E'}, CWavSample::kErrorFormat},
         {"not WAVE", Bytes{'R', 'I', 'F', 'F', 4, 0, 0, 0, 'A', 'V', 'I', ' '}, CWavSample::kErrorFormat},
         {"head only", Bytes{'R', 'I', 'F', 'F', 4, 0}, CWavSample::kErrorFormat},
-        {"data before fmt", TestFiles::riff({data, fmt}), CWavSample::kErrorNoFormat},
+        {"data before fmt", testing_support::riff({data, fmt}), CWavSample::kErrorNoFormat},
         {"truncated data", truncated, CWavSample::kErrorEndOfFile},
-        {"data size beyond the file", TestFiles::riff({fmt, TestFiles::chunk("data", Bytes(16, 1), false, 0x7FFFFFF0)}),
+        {"data size beyond the file",
+         testing_support::riff({fmt, testing_support::chunk("data", Bytes(16, 1), false, 0x7FFFFFF0)}),
          CWavSample::kErrorEndOfFile},
-        {"data size near 4 GB", TestFiles::riff({fmt, TestFiles::chunk("data", Bytes(16, 1), false, 0xFFFFFFFE)}),
+        {"data size near 4 GB",
+         testing_support::riff({fmt, testing_support::chunk("data", Bytes(16, 1), false, 0xFFFFFFFE)}),
          CWavSample::kErrorEndOfFile},
-        {"fmt size beyond the file", TestFiles::riff({TestFiles::chunk("fmt ", Bytes(16, 0), false, 0x10000)}),
+        {"fmt size beyond the file",
+         testing_support::riff({testing_support::chunk("fmt ", Bytes(16, 0), false, 0x10000)}),
          CWavSample::kErrorEndOfFile},
-        {"fmt shorter than 16", TestFiles::riff({TestFiles::chunk("fmt ", shortFmt, false), data}),
+        {"fmt shorter than 16", testing_support::riff({testing_support::chunk("fmt ", shortFmt, false), data}),
          CWavSample::kErrorFormat},
-        {"block alignment 0", TestFiles::wav(zeroAlign, Bytes(16, 1)), SampleLimits::kErrorBlockAlignment},
-        {"block alignment too narrow", TestFiles::wav(narrowAlign, Bytes(16, 1)), SampleLimits::kErrorBlockAlignment},
-        {"no channels", TestFiles::wav(noChannels, Bytes(16, 1)), CWavSample::kErrorNoChannels},
-        {"packed data without channels", TestFiles::wav(packedNoChannels, packedBody(some, some, 8)),
+        {"block alignment 0", testing_support::wav(zeroAlign, Bytes(16, 1)), SampleLimits::kErrorBlockAlignment},
+        {"block alignment too narrow", testing_support::wav(narrowAlign, Bytes(16, 1)),
+         SampleLimits::kErrorBlockAlignment},
+        {"no channels", testing_support::wav(noChannels, Bytes(16, 1)), CWavSample::kErrorNoChannels},
+        {"packed data without channels", testing_support::wav(packedNoChannels, packedBody(some, some, 8)),
          CWavSample::kErrorNoChannels},
-        {"smpl without its loop count", TestFiles::riff({fmt, data, TestFiles::chunk("smpl", Bytes(20, 0), false)}),
+        {"smpl without its loop count",
+         testing_support::riff({fmt, data, testing_support::chunk("smpl", Bytes(20, 0), false)}),
          CWavSample::kErrorFormat},
-        {"smpl announcing a loop it lacks", TestFiles::riff({fmt, data, TestFiles::chunk("smpl", cutSmpl, false)}),
-         CWavSample::kErrorFormat},
-        {"packed count beyond its streams", TestFiles::wav(kPackedFormat, packedBody(some, some, 1000000)),
+        {"smpl announcing a loop it lacks",
+         testing_support::riff({fmt, data, testing_support::chunk("smpl", cutSmpl, false)}), CWavSample::kErrorFormat},
+        {"packed count beyond its streams", testing_support::wav(kPackedFormat, packedBody(some, some, 1000000)),
          CWavSample::kErrorEndOfFile},
-        {"packed count just past its values", TestFiles::wav(kPackedFormat, packedBody(some, some, 9)),
+        {"packed count just past its values", testing_support::wav(kPackedFormat, packedBody(some, some, 9)),
          CWavSample::kErrorEndOfFile},
-        {"packed negative count", TestFiles::wav(kPackedFormat, packedBody(some, some, -5)),
+        {"packed negative count", testing_support::wav(kPackedFormat, packedBody(some, some, -5)),
          CWavSample::kErrorEndOfFile},
-        {"packed first length beyond the body", TestFiles::wav(kPackedFormat, packedBody(some, some, 8, 5000)),
+        {"packed first length beyond the body", testing_support::wav(kPackedFormat, packedBody(some, some, 8, 5000)),
          CWavSample::kErrorEndOfFile},
-        {"packed head cut short", TestFiles::wav(kPackedFormat, Bytes(7, 0)), CWavSample::kErrorEndOfFile},
+        {"packed head cut short", testing_support::wav(kPackedFormat, Bytes(7, 0)), CWavSample::kErrorEndOfFile},
     };
     for (const Case& c : cases) {
         Loaded loaded;
@@ -518,10 +524,10 @@ TEST(WavSample, RefusesDamagedFiles) {
 }
 
 TEST(WavSample, MissingChunkHeadEndsTheWalkButSucceeds) {
-    const TestFiles::WavFormat format;
-    Bytes image = TestFiles::riff({TestFiles::chunk("fmt ", TestFiles::wavFormatBody(format), false),
-                                   TestFiles::chunk("data", Bytes(8, 0), false)},
-                                  1000);
+    const testing_support::WavFormat format;
+    Bytes image = testing_support::riff({testing_support::chunk("fmt ", testing_support::wavFormatBody(format), false),
+                                         testing_support::chunk("data", Bytes(8, 0), false)},
+                                        1000);
     image.push_back('L'); // three bytes of a head that never completes
     image.push_back('I');
     image.push_back('S');
@@ -534,9 +540,10 @@ TEST(WavSample, MissingChunkHeadEndsTheWalkButSucceeds) {
 
 TEST(WavSample, EveryTruncationOfAValidFileIsSafe) {
     const PcmCase& c = kPcmCases[5];
-    Bytes image = TestFiles::riff({TestFiles::chunk("fmt ", TestFiles::wavFormatBody(c.format), false),
-                                   TestFiles::chunk("data", encode(c), false),
-                                   TestFiles::chunk("smpl", TestFiles::smplBody(1, 0, 1), false)});
+    Bytes image =
+        testing_support::riff({testing_support::chunk("fmt ", testing_support::wavFormatBody(c.format), false),
+                               testing_support::chunk("data", encode(c), false),
+                               testing_support::chunk("smpl", testing_support::smplBody(1, 0, 1), false)});
     for (size_t cut = 0; cut < image.size(); ++cut) {
         Loaded loaded;
         load(Bytes(image.begin(), image.begin() + static_cast<std::ptrdiff_t>(cut)), loaded);
@@ -644,7 +651,7 @@ TEST(WavSample, ReadsItsStateFromASettingsGroup) {
 
 TEST(WavSample, ReadsFromAFileAndSkipsForeignChunks) {
     testing_support::TempFolder folder;
-    const TestFiles::WavFormat format;
+    const testing_support::WavFormat format;
     struct Case {
         const char* name;
         Bytes image;
@@ -652,15 +659,15 @@ TEST(WavSample, ReadsFromAFileAndSkipsForeignChunks) {
     };
     const Case cases[] = {
         {"odd chunk before the format",
-         TestFiles::riff({TestFiles::chunk("LIST", Bytes(7, 'i'), false),
-                          TestFiles::chunk("fmt ", TestFiles::wavFormatBody(format), false),
-                          TestFiles::chunk("data", Bytes(20, 3), false)}),
+         testing_support::riff({testing_support::chunk("LIST", Bytes(7, 'i'), false),
+                                testing_support::chunk("fmt ", testing_support::wavFormatBody(format), false),
+                                testing_support::chunk("data", Bytes(20, 3), false)}),
          5},
         // A trailing chunk that claims more than the file holds ends the walk; what came before stays.
         {"trailing chunk longer than the file",
-         TestFiles::riff({TestFiles::chunk("fmt ", TestFiles::wavFormatBody(format), false),
-                          TestFiles::chunk("data", Bytes(8, 3), false),
-                          TestFiles::chunk("LIST", Bytes(4, 'i'), false, 0x7FFFFF00)}),
+         testing_support::riff({testing_support::chunk("fmt ", testing_support::wavFormatBody(format), false),
+                                testing_support::chunk("data", Bytes(8, 3), false),
+                                testing_support::chunk("LIST", Bytes(4, 'i'), false, 0x7FFFFF00)}),
          2},
     };
     for (const Case& c : cases) {

@@ -3,7 +3,7 @@
 // benchmarks.
 #pragma once
 
-#include "tests/content/samples/sample_file_writer.h"
+#include "tests/support/sample_file_bytes.h"
 
 #include <bit>
 #include <cstdint>
@@ -11,24 +11,27 @@
 namespace SampleImages {
 
 // Frame f of channel c holds value(f, c).
-template <typename Value> TestFiles::Bytes floatWav(uint16_t channels, int32_t frames, Value value, bool loop = false) {
-    TestFiles::Bytes data;
+template <typename Value>
+testing_support::Bytes floatWav(uint16_t channels, int32_t frames, Value value, bool loop = false) {
+    testing_support::Bytes data;
     for (int32_t f = 0; f < frames; ++f) {
         for (uint16_t c = 0; c < channels; ++c) {
-            TestFiles::putLE(data, std::bit_cast<uint32_t>(static_cast<float>(value(f, c))), 4);
+            testing_support::putLE(data, std::bit_cast<uint32_t>(static_cast<float>(value(f, c))), 4);
         }
     }
-    const TestFiles::WavFormat format{3, channels, 44100, static_cast<uint16_t>(4 * channels), 32};
-    std::vector<TestFiles::Bytes> chunks = {TestFiles::chunk("fmt ", TestFiles::wavFormatBody(format), false),
-                                            TestFiles::chunk("data", data, false)};
+    const testing_support::WavFormat format{3, channels, 44100, static_cast<uint16_t>(4 * channels), 32};
+    std::vector<testing_support::Bytes> chunks = {
+        testing_support::chunk("fmt ", testing_support::wavFormatBody(format), false),
+        testing_support::chunk("data", data, false)};
     if (loop) {
-        chunks.push_back(TestFiles::chunk("smpl", TestFiles::smplBody(1, 0, static_cast<uint32_t>(frames - 1)), false));
+        chunks.push_back(
+            testing_support::chunk("smpl", testing_support::smplBody(1, 0, static_cast<uint32_t>(frames - 1)), false));
     }
-    return TestFiles::riff(chunks);
+    return testing_support::riff(chunks);
 }
 
 // Left f, right -f.
-inline TestFiles::Bytes rampWav(int32_t frames) {
+inline testing_support::Bytes rampWav(int32_t frames) {
     return floatWav(2, frames, [](int32_t f, int c) { return c == 0 ? f : -f; });
 }
 

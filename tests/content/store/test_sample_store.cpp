@@ -5,8 +5,8 @@
 #include "content/store/sample_store.h"
 #include "tests/content/filesystem/pack_bytes.h"
 #include "tests/content/packs/pack_fixture.h"
-#include "tests/content/samples/sample_file_writer.h"
 #include "tests/content/store/sample_images.h"
+#include "tests/support/sample_file_bytes.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +31,7 @@ std::string backslashed(std::string text) {
 // A bridge that renders what the test gives it and counts the hand-backs.
 class FakeBridge : public ITambraBridge {
 public:
-    TestFiles::Bytes image;
+    testing_support::Bytes image;
     std::vector<float> left, right;
     std::string lastPath;
     int samplesFreed = 0;
@@ -79,7 +79,7 @@ protected:
         setTambraBridge(nullptr);
     }
 
-    std::string writeFile(const std::string& name, const TestFiles::Bytes& bytes) {
+    std::string writeFile(const std::string& name, const testing_support::Bytes& bytes) {
         testing_support::writeBytes(temp.file(name), bytes);
         return temp.file(name);
     }
@@ -101,24 +101,25 @@ TEST_F(SampleStore, LoadsAPlainFileWhateverTheExtensionCase) {
 }
 
 TEST_F(SampleStore, LoadsAiffAndRefusesOtherExtensionsAndMissingFiles) {
-    TestFiles::Bytes frames;
+    testing_support::Bytes frames;
     for (int i = 0; i < 10; ++i) {
-        TestFiles::putBE(frames, static_cast<uint16_t>(i * 100), 2);
+        testing_support::putBE(frames, static_cast<uint16_t>(i * 100), 2);
     }
-    SamplePtr aiff(store.loadSample(writeFile("tone.aiff", TestFiles::aiff(1, 10, 16, frames))));
+    SamplePtr aiff(store.loadSample(writeFile("tone.aiff", testing_support::aiff({1, 10, 16}, frames))));
     ASSERT_NE(aiff, nullptr);
     EXPECT_EQ(aiff->getFrameCount(), 10);
     // AIFF-C files go by ".aifc" as often as by ".aif", in every compression the reader takes.
     for (const char* compression : {"NONE", "sowt"}) {
         SCOPED_TRACE(compression);
         const std::string name = std::string("tone-") + compression + ".AIFC";
-        SamplePtr aifc(store.loadSample(writeFile(name, TestFiles::aiff(1, 10, 16, frames, compression))));
+        SamplePtr aifc(
+            store.loadSample(writeFile(name, testing_support::aiff({1, 10, 16, 44100, compression}, frames))));
         ASSERT_NE(aifc, nullptr);
         EXPECT_EQ(aifc->getFrameCount(), 10);
     }
-    TestFiles::Bytes floats;
-    TestFiles::putBE(floats, 0x3F000000u, 4); // 0.5
-    SamplePtr fl32(store.loadSample(writeFile("half.aifc", TestFiles::aiff(1, 1, 32, floats, "fl32"))));
+    testing_support::Bytes floats;
+    testing_support::putBE(floats, 0x3F000000u, 4); // 0.5
+    SamplePtr fl32(store.loadSample(writeFile("half.aifc", testing_support::aiff({1, 1, 32, 44100, "fl32"}, floats))));
     ASSERT_NE(fl32, nullptr);
     EXPECT_EQ(fl32->getData()[0][0], 0.5f);
     EXPECT_EQ(store.loadSample(writeFile("Kick.mp3", SampleImages::rampWav(50))), nullptr);
@@ -129,8 +130,8 @@ TEST_F(SampleStore, LoadsAiffAndRefusesOtherExtensionsAndMissingFiles) {
 // Whoever loads a sample can tell the person why it did not load: the reader's own reason where
 // the file was found but cannot be played.
 TEST_F(SampleStore, SaysWhyASampleDidNotLoad) {
-    TestFiles::Bytes sevenBits = TestFiles::wav({1, 2, 44100, 4, 7}, TestFiles::Bytes(8, 0));
-    TestFiles::Bytes aiffAtRateZero = TestFiles::aiff(1, 2, 16, TestFiles::Bytes(4, 0));
+    testing_support::Bytes sevenBits = testing_support::wav({1, 2, 44100, 4, 7}, testing_support::Bytes(8, 0));
+    testing_support::Bytes aiffAtRateZero = testing_support::aiff({1, 2, 16}, testing_support::Bytes(4, 0));
     std::fill_n(aiffAtRateZero.begin() + 12 + 8 + 8, 10, 0);
     struct Case {
         const char* name;
@@ -140,12 +141,14 @@ TEST_F(SampleStore, SaysWhyASampleDidNotLoad) {
     const Case cases[] = {
         {"a sample size no reader decodes", writeFile("seven.wav", sevenBits), CWavSample::kErrorSampleSize},
         {"an AIFF at rate 0", writeFile("still.aif", aiffAtRateZero), SampleLimits::kErrorSampleRate},
-        {"a compressed WAV", writeFile("mp3.wav", TestFiles::wav({0x55, 2, 44100, 4, 16}, TestFiles::Bytes(8, 0))),
+        {"a compressed WAV",
+         writeFile("mp3.wav", testing_support::wav({0x55, 2, 44100, 4, 16}, testing_support::Bytes(8, 0))),
          SampleLimits::kErrorCompressed},
-        {"a WAV without frames", writeFile("empty.wav", TestFiles::wav({1, 2, 44100, 4, 16}, {})),
+        {"a WAV without frames", writeFile("empty.wav", testing_support::wav({1, 2, 44100, 4, 16}, {})),
          CSampleStore::kErrorNoFrames},
         {"a WAV without data",
-         writeFile("nodata.wav", TestFiles::riff({TestFiles::chunk("fmt ", TestFiles::wavFormatBody({}), false)})),
+         writeFile("nodata.wav",
+                   testing_support::riff({testing_support::chunk("fmt ", testing_support::wavFormatBody({}), false)})),
          CSampleStore::kErrorNoFrames},
         {"another extension", writeFile("Kick.mp3", SampleImages::rampWav(50)), CSampleStore::kErrorNotASample},
         {"a missing file", temp.file("absent.wav"), CSampleStore::kErrorCannotOpen},

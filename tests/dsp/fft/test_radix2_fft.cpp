@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dsp/fft/radix2_fft.h"
+#include "tests/support/signal/test_signals.h"
 
 #include <fftw3.h>
 #include <gtest/gtest.h>
@@ -17,7 +18,7 @@ std::vector<double> directDft(const std::vector<float>& x) {
     for (int k = 0; k <= n / 2; ++k) {
         double re = 0, im = 0;
         for (int t = 0; t < n; ++t) {
-            const double a = -2.0 * M_PI * double(k) * t / n;
+            const double a = -2.0 * test_signals::kPi * double(k) * t / n;
             re += x[t] * std::cos(a);
             im += x[t] * std::sin(a);
         }
@@ -79,7 +80,7 @@ TEST(Radix2Fft, PackedSpectrumRoundTripsToTheInput) {
     for (int t = 0; t < n; ++t) {
         double v = x[0] + x[1] * ((t % 2) ? -1.0 : 1.0);
         for (int k = 1; k < n / 2; ++k) {
-            const double a = 2.0 * M_PI * k * t / n;
+            const double a = 2.0 * test_signals::kPi * k * t / n;
             v += 2.0 * (x[2 * k] * std::cos(a) - x[2 * k + 1] * std::sin(a));
         }
         EXPECT_NEAR(v, orig[t], 1e-4) << t;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dsp/filters/rbj_biquad.h"
+#include "tests/support/signal/test_signals.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,7 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+using test_signals::kPi;
 
 double magnitudeDb(const CRbjBiquad& f, double hz, double fs) {
     const std::complex<double> z1 = std::polar(1.0, -2.0 * kPi * hz / fs);

@@ -1,20 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dsp/modulation/generators.h"
 #include "dsp/modulation/lfo.h"
+#include "tests/support/signal/test_signals.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cmath>
 #include <memory>
-#include <numbers>
 #include <vector>
 
 namespace {
 
 using namespace DSP::Generators;
 
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
+using test_signals::kPi;
+using test_signals::kTwoPi;
 
 TEST(SineOsc, TicksTheSineFromPhaseZero) {
     CSineOSC osc;
@@ -54,7 +55,7 @@ TEST(SineOsc, PhaseAndRestartAtPhaseMoveTheState) {
     EXPECT_NEAR(osc.tickFloat(), std::cos(w), 1e-5);
     osc.reset();
     osc.restartAtPhase(0.5);
-    EXPECT_NEAR(osc.tickFloat(), std::sin(w + std::numbers::pi), 1e-5);
+    EXPECT_NEAR(osc.tickFloat(), std::sin(w + kPi), 1e-5);
 }
 
 TEST(Generators, FrequencyStaysBelowNyquist) {

@@ -2,17 +2,17 @@
 #include "dsp/modulation/modulation_oscillator.h"
 
 #include "tests/support/allocation_counter.h"
+#include "tests/support/signal/test_signals.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <vector>
 
 namespace {
 
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
+using test_signals::kTwoPi;
 
 CModulationOscillator makeOscillator(int waveform, double rate, double sampleRate) {
     CModulationOscillator osc;

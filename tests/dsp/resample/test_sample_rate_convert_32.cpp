@@ -2,6 +2,7 @@
 #include "dsp/resample/sample_rate_convert_32.h"
 
 #include "dsp/filters/biquad_32.h"
+#include "tests/support/signal/test_signals.h"
 
 #include <gtest/gtest.h>
 
@@ -23,8 +24,8 @@ void configure(CSampleRateConvert_32& c, float in, float out, int maxIn, int max
 double toneAmplitude(const std::vector<float>& x, double hz, double fs, size_t from) {
     double re = 0, im = 0;
     for (size_t i = from; i < x.size(); ++i) {
-        re += x[i] * std::cos(2 * M_PI * hz * i / fs);
-        im += x[i] * std::sin(2 * M_PI * hz * i / fs);
+        re += x[i] * std::cos(2 * test_signals::kPi * hz * i / fs);
+        im += x[i] * std::sin(2 * test_signals::kPi * hz * i / fs);
     }
     return 2.0 * std::hypot(re, im) / double(x.size() - from);
 }
@@ -102,7 +103,7 @@ TEST(SampleRateConvert32, RejectsAliasesWhenConvertingDown) {
         std::vector<float> in(512), all, out(512);
         for (int block = 0; block < 40; ++block) {
             for (int j = 0; j < 512; ++j)
-                in[j] = float(std::sin(2 * M_PI * hz * (block * 512 + j) / 44100.0));
+                in[j] = float(std::sin(2 * test_signals::kPi * hz * (block * 512 + j) / 44100.0));
             const int n = c.process(in.data(), out.data(), 512);
             all.insert(all.end(), out.begin(), out.begin() + n);
         }

@@ -4,19 +4,19 @@
 #include "dsp/core/float4.h"
 
 #include "tests/support/allocation_counter.h"
+#include "tests/support/signal/test_signals.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <complex>
-#include <numbers>
 #include <random>
 #include <vector>
 
 namespace {
 
 using cd = std::complex<double>;
-constexpr double kPi = std::numbers::pi;
+using test_signals::kPi;
 
 // The z-domain responses of the filter's linear recurrences, with F the cut-off coefficient and
 // Q the damping: the one-pole stage, and the low, high and (negated) band outputs of one

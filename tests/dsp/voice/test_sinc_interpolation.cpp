@@ -25,7 +25,7 @@ TEST(SincInterpolation, IntegerPositionsReturnTheSample) {
 // The reader's kernel: a raised-cosine window over sin(pi B t) / (pi t), B = min(1, 1 / rate).
 TEST(SincInterpolation, MatchesTheWindowedSincKernel) {
     const std::vector<float> a = test_signals::sineOfStep(64, 0.9), b = test_signals::sineOfStep(64, 2.3);
-    const double pi = 3.141592653589793;
+    using test_signals::kPi;
     for (double position : {20.0, 20.000001, 20.3, 27.999, 31.5}) {
         for (float rate : {0.5f, 1.0f, 1.7f, 3.0f}) {
             const int n = static_cast<int>(position);
@@ -37,7 +37,7 @@ TEST(SincInterpolation, MatchesTheWindowedSincKernel) {
             double expectedA = 0.0, expectedB = 0.0;
             for (int m = -kHalfWidth; m <= kHalfWidth; ++m) {
                 const double t = m - f;
-                const double k = (0.5 + 0.5 * std::cos(pi * t / kHalfWidth)) * std::sin(pi * band * t) / (pi * t);
+                const double k = (0.5 + 0.5 * std::cos(kPi * t / kHalfWidth)) * std::sin(kPi * band * t) / (kPi * t);
                 expectedA += a[n + m] * k;
                 expectedB += b[n + m] * k;
             }

@@ -12,6 +12,7 @@
 #include "gui/views/option_menu.h"
 #include "tests/editor/main/editor_test_support.h"
 #include "tests/support/gui/view_test_kit.h"
+#include "tests/support/signal/test_signals.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,7 @@ using test_views::CHeadlessScope;
 namespace {
 
 constexpr int32_t kFrames = 44100; // one second: L = 1000 ms
-constexpr double kPi = 3.14159265358979323846;
+using test_signals::kPi;
 // Per-pad ids of layer A's sample start and end and loop parameters; layer B adds 24.
 enum : int32_t {
     kOffsetId = 63,

@@ -6,7 +6,7 @@
 #include "content/samples/sample.h"
 #include "content/store/sample_store.h"
 #include "engine/voice/sampler_pad.h"
-#include "tests/content/samples/sample_file_writer.h"
+#include "tests/support/sample_file_bytes.h"
 
 #include <cstdint>
 #include <fstream>
@@ -17,13 +17,13 @@ namespace PadAreaTest {
 
 // A mono 16-bit file at 44.1 kHz whose frames run through the given values.
 inline void writeWav(const std::string& path, const std::vector<int16_t>& frames) {
-    TestFiles::WavFormat format;
+    testing_support::WavFormat format;
     format.channels = 1;
     format.blockAlign = 2;
-    TestFiles::Bytes data;
+    testing_support::Bytes data;
     for (int16_t frame : frames)
-        TestFiles::putLE(data, uint16_t(frame), 2);
-    const TestFiles::Bytes bytes = TestFiles::wav(format, data);
+        testing_support::putLE(data, uint16_t(frame), 2);
+    const testing_support::Bytes bytes = testing_support::wav(format, data);
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }

@@ -107,7 +107,7 @@ public:
     // A small stereo WAV file in the test's folder.
     std::string writeWav(const std::string& name, int32_t frames = 64) {
         const std::string path = fixture.machine.temp / name;
-        const TestFiles::Bytes bytes = SampleImages::rampWav(frames);
+        const testing_support::Bytes bytes = SampleImages::rampWav(frames);
         std::ofstream(path, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         return path;

@@ -38,6 +38,7 @@
 #include "tests/editor/main/pad_area_test_support.h"
 #include "tests/editor/main/pad_operations_support.h"
 #include "tests/support/gui/view_test_kit.h"
+#include "tests/support/signal/test_signals.h"
 #include "tests/support/wait_until.h"
 
 #include <gtest/gtest.h>
@@ -205,7 +206,7 @@ protected:
     std::string writeTone(const fs::path& path, double hertz, int frames = 6000) {
         std::vector<int16_t> values(std::size_t(frames), 0);
         for (int i = 0; i < frames; ++i) {
-            const double phase = 2.0 * M_PI * hertz * i / 44100.0;
+            const double phase = 2.0 * test_signals::kPi * hertz * i / 44100.0;
             values[std::size_t(i)] = int16_t(9000.0 * (std::sin(phase) + 0.5 * std::sin(3 * phase)));
         }
         fs::create_directories(path.parent_path());

@@ -9,8 +9,8 @@
 #include "framework/settings/settings_group_store.h"
 #include "instrument/preferences/global_preferences.h"
 #include "instrument/state/pad_data_store.h"
-#include "tests/content/samples/sample_file_writer.h"
 #include "tests/editor/main/pad_operations_support.h"
+#include "tests/support/sample_file_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -220,7 +220,7 @@ TEST_F(PadFilesTest, ASampleThatCannotBeLoadedSaysWhyAndTheLayerKeepsWhatItHad) 
     ASSERT_TRUE(boxes.texts.empty());
 
     const std::string seven = world.file("seven.wav");
-    const TestFiles::Bytes image = TestFiles::wav({1, 2, 44100, 4, 7}, TestFiles::Bytes(64, 0));
+    const testing_support::Bytes image = testing_support::wav({1, 2, 44100, 4, 7}, testing_support::Bytes(64, 0));
     writeAll(seven, image.data(), image.size());
     world.files.loadFileOnPad(3, 1, {seven, 0});
     EXPECT_EQ(sampleOf(3, 1), before);

@@ -11,6 +11,7 @@
 #include "tests/editor/main/editor_test_support.h"
 #include "tests/editor/main/pad_area_test_support.h"
 #include "tests/support/gui/view_test_kit.h"
+#include "tests/support/signal/test_signals.h"
 
 #include <gtest/gtest.h>
 
@@ -240,7 +241,7 @@ std::vector<int16_t> toneOverStep() {
     std::vector<int16_t> frames(44100);
     for (std::size_t i = 0; i < frames.size(); ++i) {
         const double t = double(i) / 44100.0;
-        const double v = 0.5 * std::sin(2.0 * M_PI * 220.0 * t) * (1.0 - t) + (i < 22050 ? 0.2 : -0.2);
+        const double v = 0.5 * std::sin(2.0 * test_signals::kPi * 220.0 * t) * (1.0 - t) + (i < 22050 ? 0.2 : -0.2);
         frames[i] = int16_t(std::lround(v * 32767.0));
     }
     return frames;

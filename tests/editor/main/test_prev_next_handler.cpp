@@ -6,11 +6,11 @@
 #include "editor/main/prev_next_button.h"
 #include "gui/views/action_button.h"
 #include "gui/views/frame.h"
-#include "tests/content/samples/sample_file_writer.h"
 #include "tests/editor/main/editor_test_support.h"
 #include "tests/editor/main/pad_area_test_support.h"
 #include "tests/editor/main/pad_operations_support.h"
 #include "tests/support/gui/view_test_kit.h"
+#include "tests/support/sample_file_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -210,9 +210,9 @@ TEST_F(PrevNextHandlerTest, ALayerWithoutSampleOrAMissingFileChangesNothing) {
 // the file and the reader's reason, the global buttons one text for every layer that failed.
 TEST_F(PrevNextHandlerTest, AStepThatCannotLoadItsFileSaysWhy) {
     const std::string stalled = kit + "/Kick 2.wav";
-    TestFiles::WavFormat rateZero;
+    testing_support::WavFormat rateZero;
     rateZero.rate = 0;
-    testing_support::writeBytes(stalled, TestFiles::wav(rateZero, TestFiles::Bytes(8, 0)));
+    testing_support::writeBytes(stalled, testing_support::wav(rateZero, testing_support::Bytes(8, 0)));
     EditorTest::ScriptedMessageBoxes boxes;
     CPrevNextHandler handler(&controller, 0, 0);
     load(0, 0, kit + "/Kick 1.wav");

@@ -24,7 +24,7 @@
 namespace {
 
 using namespace Tovik;
-using TestFiles::PackageEntry;
+using testing_support::PackageEntry;
 
 std::string narrow(const std::u16string& text) {
     std::string out;
@@ -106,11 +106,11 @@ protected:
     std::string content() const { return temp.path() + "/content/"; }
     std::string package(const std::string& name, const std::vector<PackageEntry>& entries) const {
         const std::string path = temp / name;
-        testing_support::writeBytes(path, TestFiles::package(entries));
+        testing_support::writeBytes(path, testing_support::package(entries));
         return path;
     }
     static std::vector<PackageEntry> kit(const std::string& folder) {
-        return {{"config.xml", TestFiles::bytesOf("<DELIVERY Name=\"" + folder + "\"/>")},
+        return {{"config.xml", testing_support::bytesOf("<DELIVERY Name=\"" + folder + "\"/>")},
                 {"content/" + folder + "/kick.wav", std::vector<uint8_t>(4000, 7)},
                 {"content/" + folder + "/snare.wav", std::vector<uint8_t>(3000, 9)}};
     }
@@ -192,7 +192,7 @@ TEST_F(ContentImportTest, DamagedPackagesAreReportedAsFailures) {
     } cases[] = {
         {"garbage", std::vector<uint8_t>(300, 0x5A)},
         {"empty", {}},
-        {"truncated entry", TestFiles::package(truncated)},
+        {"truncated entry", testing_support::package(truncated)},
     };
     CContentImportView* view = addView();
     for (const auto& c : cases) {
@@ -245,7 +245,7 @@ TEST_F(ContentImportTest, DesktopPackagesInstallAndTheReportListsTwentyOfThem) {
     std::filesystem::create_directories(desktop);
     for (int i = 0; i < 25; ++i) {
         const std::string name = "Kit" + std::to_string(100 + i);
-        testing_support::writeBytes(desktop + "/" + name + ".delivery", TestFiles::package(kit(name)));
+        testing_support::writeBytes(desktop + "/" + name + ".delivery", testing_support::package(kit(name)));
     }
     CContentImportView* view = addView();
     view->importDesktopPackages();

@@ -23,7 +23,7 @@
 namespace {
 
 using namespace Tovik;
-using TestFiles::PackageEntry;
+using testing_support::PackageEntry;
 
 std::string narrow(const std::u16string& text) {
     return std::string(text.begin(), text.end());
@@ -57,9 +57,9 @@ public:
     std::string content() const { return temp("content/"); }
     std::string package(const std::string& folder, const std::string& file) const {
         const std::vector<PackageEntry> entries = {
-            {"config.xml", TestFiles::bytesOf("<DELIVERY Name=\"" + folder + "\"/>")},
+            {"config.xml", testing_support::bytesOf("<DELIVERY Name=\"" + folder + "\"/>")},
             {"content/" + folder + "/kick.wav", std::vector<uint8_t>(4000, 7)}};
-        testing_support::writeBytes(file, TestFiles::package(entries));
+        testing_support::writeBytes(file, testing_support::package(entries));
         return file;
     }
     bool installed(const std::string& folder) const {

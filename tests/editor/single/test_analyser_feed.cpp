@@ -5,6 +5,7 @@
 #include "editor/single/fft_vector_scope.h"
 #include "tests/editor/displays/drum_pad_fixture.h"
 #include "tests/support/allocation_counter.h"
+#include "tests/support/signal/test_signals.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,8 @@ constexpr int32_t kSineBin = 93;
 std::vector<int16_t> sineFrames(int frames) {
     std::vector<int16_t> values(std::size_t(frames), 0);
     for (int i = 0; i < frames; ++i)
-        values[std::size_t(i)] = int16_t(std::lround(16000.0 * std::sin(2.0 * M_PI * kSineHz * i / 44100.0)));
+        values[std::size_t(i)] =
+            int16_t(std::lround(16000.0 * std::sin(2.0 * test_signals::kPi * kSineHz * i / 44100.0)));
     return values;
 }
 

@@ -4,6 +4,7 @@
 #include "editor/single/analysis_record.h"
 
 #include "tests/support/allocation_counter.h"
+#include "tests/support/signal/test_signals.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,8 @@ namespace {
 
 using namespace Tovik;
 
-constexpr double kPi = 3.14159265358979323846;
+using test_signals::kPi;
+using test_signals::kTwoPi;
 constexpr int32_t kWindow = analysisRecord::kWindowLength;
 constexpr int32_t kBins = analysisRecord::kBins;
 constexpr int32_t kPoints = analysisRecord::kScopePoints;
@@ -96,7 +98,6 @@ public:
     float y(int32_t point) const { return m_y[size_t(point)]; }
 
 private:
-    static constexpr double kTwoPi = 6.283185307179586;
     void analyse() {
         float* v = m_buffer.data();
         fftRealInPlace(v, kWindow);

@@ -6,6 +6,7 @@
 #include "gui/window/frame_input.h"
 #include "tests/editor/main/editor_test_support.h"
 #include "tests/support/gui/view_test_kit.h"
+#include "tests/support/signal/test_signals.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,7 @@ using test_views::CHeadlessScope;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+using test_signals::kPi;
 constexpr float kRate = 44100.0f;
 
 // A whole window of frames made by a function of the frame index, fed in host-sized blocks.

@@ -67,7 +67,7 @@ protected:
     Nubra::ParameterProperty* param(int32_t index) { return controller().getCurrentPadParameter(index); }
     std::string writeWav(const std::string& name) {
         const std::string path = fixture.machine.temp / name;
-        const TestFiles::Bytes bytes = SampleImages::rampWav(64);
+        const testing_support::Bytes bytes = SampleImages::rampWav(64);
         std::ofstream(path, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         return path;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/single/spectrum_analysis.h"
+#include "tests/support/signal/test_signals.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,7 @@ namespace {
 
 using namespace Tovik;
 
-constexpr double kPi = 3.14159265358979323846;
+using test_signals::kPi;
 
 TEST(AnalysisFFT, MatchesTheScaledDiscreteTransform) {
     struct Case {

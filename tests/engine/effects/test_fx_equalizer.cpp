@@ -4,6 +4,7 @@
 #include "engine/effects/insert_fx_mod_target.h"
 #include "tests/engine/effects/fx_test_doubles.h"
 #include "tests/support/allocation_counter.h"
+#include "tests/support/signal/test_signals.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,7 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+using test_signals::kPi;
 
 double magnitudeDb(const EqCoefficients& c, double frequency, double sampleRate) {
     const std::complex<double> z1 = std::polar(1.0, -2.0 * kPi * frequency / sampleRate);

@@ -5,7 +5,7 @@
 #include "engine/effects/impulse_file_readers.h"
 #include "engine/effects/impulse_parameters.h"
 #include "framework/core/registry.h"
-#include "tests/engine/effects/impulse_file_bytes.h"
+#include "tests/support/sample_file_bytes.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +22,7 @@
 
 namespace {
 
-using namespace impulse_test;
+using namespace testing_support;
 using P = CImpulseProcessor;
 
 struct EffectDeleter {
@@ -82,10 +82,10 @@ std::string writeImpulseFile(const std::string& name, int frames) {
     for (int i = 0; i < frames; ++i) {
         const double decay = std::exp(-5.0 * i / frames);
         for (int c = 0; c < 2; ++c) {
-            appendLE(data, static_cast<uint16_t>(static_cast<int16_t>(dist(generator) * decay)), 2);
+            putLE(data, static_cast<uint16_t>(static_cast<int16_t>(dist(generator) * decay)), 2);
         }
     }
-    return writeFile(name, wav(1, 2, 44100, 16, data));
+    return writeFile(name, wav({1, 2, 44100, 4, 16}, data));
 }
 
 const std::string& threadingKey() {

@@ -2,6 +2,7 @@
 #include "engine/effects/fx_mod_master.h"
 
 #include "tests/engine/effects/effect_test_support.h"
+#include "tests/support/signal/test_signals.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,7 @@ constexpr float kRate = 48000.0f;
 double amplitudeAt(const std::vector<float>& v, size_t from, size_t n, double hz) {
     std::complex<double> sum;
     for (size_t i = 0; i < n; ++i) {
-        sum += double(v[from + i]) * std::polar(1.0, -2.0 * M_PI * hz * double(i) / kRate);
+        sum += double(v[from + i]) * std::polar(1.0, -2.0 * test_signals::kPi * hz * double(i) / kRate);
     }
     return 2.0 * std::abs(sum) / double(n);
 }

@@ -2,6 +2,7 @@
 #include "engine/effects/fx_phaser.h"
 
 #include "tests/engine/effects/effect_test_support.h"
+#include "tests/support/signal/test_signals.h"
 
 #include <gtest/gtest.h>
 
@@ -45,16 +46,17 @@ TEST_P(PhaserNotches, ResponseAtAFrozenCoefficient) {
     set(phaser, CFXPhaser::kMix, 0.5f);
 
     // The first notch, by bisection on the falling phase.
-    double lo = 1e-6, hi = M_PI - 1e-6;
+    double lo = 1e-6, hi = test_signals::kPi - 1e-6;
     for (int i = 0; i < 60; ++i) {
         const double mid = 0.5 * (lo + hi);
-        (n * sectionPhase(c.coefficient, mid) > -M_PI ? lo : hi) = mid;
+        (n * sectionPhase(c.coefficient, mid) > -test_signals::kPi ? lo : hi) = mid;
     }
-    std::vector<double> frequencies = {lo * kRate / (2 * M_PI), 200.0, 1500.0, 5000.0, 11000.0};
+    std::vector<double> frequencies = {lo * kRate / (2 * test_signals::kPi), 200.0, 1500.0, 5000.0, 11000.0};
     for (const double hz : frequencies) {
         phaser.reset();
         const Signal out = render(phaser, fxtest::sine(12000, hz, kRate, 0.5f));
-        const double expected = std::fabs(std::cos(n * sectionPhase(c.coefficient, 2 * M_PI * hz / kRate) / 2.0));
+        const double expected =
+            std::fabs(std::cos(n * sectionPhase(c.coefficient, 2 * test_signals::kPi * hz / kRate) / 2.0));
         EXPECT_NEAR(test_signals::rms(out.left, 4000) / (0.5 / std::sqrt(2.0)), expected, 0.02) << hz << " Hz";
     }
 }

@@ -5,7 +5,7 @@
 #include "engine/effects/impulse_processor.h"
 #include "engine/effects/impulse_state_record.h"
 
-#include "tests/engine/effects/impulse_file_bytes.h"
+#include "tests/support/sample_file_bytes.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +21,7 @@
 
 namespace {
 
-using namespace impulse_test;
+using namespace testing_support;
 using P = CImpulseProcessor;
 
 std::string writeFile(const std::string& name, const Bytes& bytes) {
@@ -37,7 +37,7 @@ std::string writeFile(const std::string& name, const Bytes& bytes) {
 Bytes monoRamp16(int frames) {
     Bytes b;
     for (int i = 0; i < frames; ++i) {
-        appendLE(b, static_cast<uint16_t>(static_cast<int16_t>((i % 200) * 100)), 2);
+        putLE(b, static_cast<uint16_t>(static_cast<int16_t>((i % 200) * 100)), 2);
     }
     return b;
 }
@@ -51,7 +51,7 @@ TEST(ImpulseLoading, ConvertsTheFileRateTo44100) {
     const Case cases[] = {{44100, 1000, 1000}, {48000, 96000, 88199}, {22050, 22050, 44100}};
     for (const Case& c : cases) {
         P p;
-        const std::string path = writeFile("rate.wav", wav(1, 1, c.rate, 16, monoRamp16(c.frames)));
+        const std::string path = writeFile("rate.wav", wav({1, 1, c.rate, 2, 16}, monoRamp16(c.frames)));
         p.loadImpulseFile(path.c_str());
         EXPECT_FALSE(p.hasError());
         int32_t length = 0;
@@ -73,9 +73,9 @@ TEST(ImpulseLoading, LoadsAiffAndAifcByTheirExtensions) {
     for (const char* name : {"room.aif", "room.aiff"}) {
         P p;
         Bytes samples;
-        appendBE(samples, 16384, 2);
-        appendBE(samples, 16384, 2);
-        const std::string path = writeFile(name, aiff("AIFF", 1, 2, 16, 44100, samples));
+        putBE(samples, 16384, 2);
+        putBE(samples, 16384, 2);
+        const std::string path = writeFile(name, aiff({1, 2, 16}, samples));
         p.loadImpulseFile(path.c_str());
         EXPECT_EQ(p.getImpulseLength(), 2) << name;
         EXPECT_STRNE(p.getImpulseName(), "no file");
@@ -84,11 +84,11 @@ TEST(ImpulseLoading, LoadsAiffAndAifcByTheirExtensions) {
 
 TEST(ImpulseLoading, OtherExtensionsAndUnreadableFilesChangeNothing) {
     P p;
-    const std::string good = writeFile("first.wav", wav(1, 1, 44100, 16, monoRamp16(300)));
+    const std::string good = writeFile("first.wav", wav({1, 1, 44100, 2, 16}, monoRamp16(300)));
     p.loadImpulseFile(good.c_str());
     ASSERT_EQ(p.getImpulseLength(), 300);
     const std::string name = p.getImpulseName();
-    const std::string capitals = writeFile("second.WAV", wav(1, 1, 44100, 16, monoRamp16(50)));
+    const std::string capitals = writeFile("second.WAV", wav({1, 1, 44100, 2, 16}, monoRamp16(50)));
     const std::string broken = writeFile("broken.wav", Bytes{'R', 'I', 'F', 'F'});
     struct Case {
         std::string path;
@@ -98,7 +98,7 @@ TEST(ImpulseLoading, OtherExtensionsAndUnreadableFilesChangeNothing) {
         {capitals, CImpulseFileReader::kErrorNotAnImpulse},
         {broken, CImpulseFileReader::kErrorFormat},
         {"/nonexistent/x.wav", CImpulseFileReader::kErrorUnreadable},
-        {writeFile("slow.wav", wav(1, 1, 999, 16, monoRamp16(50))), SampleLimits::kErrorSampleRate},
+        {writeFile("slow.wav", wav({1, 1, 999, 2, 16}, monoRamp16(50))), SampleLimits::kErrorSampleRate},
     };
     for (const Case& c : cases) {
         EXPECT_FALSE(p.loadImpulseFile(c.path.c_str())) << c.path;
@@ -121,9 +121,9 @@ TEST(ImpulseLoading, AFileWithNoFramesAtTheEffectsRateFailsToTheSilentFallback) 
     };
     for (const Case& c : {Case{"empty.wav", 44100, 0}, Case{"one frame at 96 kHz.wav", 96000, 1}}) {
         P p;
-        const std::string good = writeFile("first.wav", wav(1, 1, 44100, 16, monoRamp16(300)));
+        const std::string good = writeFile("first.wav", wav({1, 1, 44100, 2, 16}, monoRamp16(300)));
         ASSERT_TRUE(p.loadImpulseFile(good.c_str()));
-        const std::string path = writeFile(c.name, wav(1, 1, c.rate, 16, monoRamp16(c.frames)));
+        const std::string path = writeFile(c.name, wav({1, 1, c.rate, 2, 16}, monoRamp16(c.frames)));
         EXPECT_FALSE(p.loadImpulseFile(path.c_str())) << c.name;
         EXPECT_STREQ(p.getLoadFailure(), CImpulseFileReader::kErrorNoFrames) << c.name;
         EXPECT_FALSE(p.hasError()) << c.name;

@@ -7,7 +7,6 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -26,19 +25,6 @@ std::string hex(uint64_t value) {
 }
 
 } // namespace
-
-uint64_t hashOfBits(const float* samples, int32_t count) {
-    uint64_t hash = 0xCBF29CE484222325ull;
-    for (int32_t i = 0; i < count; ++i) {
-        uint32_t bits;
-        std::memcpy(&bits, &samples[i], sizeof bits);
-        for (int b = 0; b < 4; ++b) {
-            hash ^= (bits >> (8 * b)) & 0xFFu;
-            hash *= 0x100000001B3ull;
-        }
-    }
-    return hash;
-}
 
 CGoldenRenders::CGoldenRenders(const std::string& fileName, int32_t stretchFrames, const std::string& legend)
     : m_legend(legend), m_stretchFrames(stretchFrames), m_recording(std::getenv("CORVANE_UPDATE_GOLDENS") != nullptr) {

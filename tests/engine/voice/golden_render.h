@@ -8,14 +8,29 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
 
 namespace VoiceGolden {
 
-// The 64-bit FNV-1a hash of the bits of the samples, byte by byte.
-uint64_t hashOfBits(const float* samples, int32_t count);
+// The 64-bit FNV-1a hash of no bytes at all, where every hash starts.
+inline constexpr uint64_t kHashOfNothing = 0xCBF29CE484222325ull;
+
+// The 64-bit FNV-1a hash of the bits of the samples, byte by byte. Given the hash of what came
+// before, it goes on from there: pieces hashed in turn hash as the whole of them would.
+inline uint64_t hashOfBits(const float* samples, int32_t count, uint64_t hash = kHashOfNothing) {
+    for (int32_t i = 0; i < count; ++i) {
+        uint32_t bits;
+        std::memcpy(&bits, &samples[i], sizeof bits);
+        for (int b = 0; b < 4; ++b) {
+            hash ^= (bits >> (8 * b)) & 0xFFu;
+            hash *= 0x100000001B3ull;
+        }
+    }
+    return hash;
+}
 
 class CGoldenRenders {
 public:

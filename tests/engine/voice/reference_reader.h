@@ -4,6 +4,8 @@
 // The play cursor must agree with it frame by frame.
 #pragma once
 
+#include "tests/support/signal/test_signals.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -52,14 +54,14 @@ struct ReferenceReader {
         if (f == 0.0f)
             f = 1e-25f;
         i += shift;
-        const double pi = 3.14159265358979323846;
-        const double w = pi / rate;
+        using test_signals::kPi;
+        const double w = kPi / rate;
         double sum = 0.0;
         const int W = halfWidth;
         for (int k = 0; k <= 2 * W; ++k) {
             const double t = (k - W) - static_cast<double>(f);
-            const double window = 0.5 * std::cos(pi * t / W) + 0.5;
-            sum += tap(i - W + k) * window * std::sin(w * t) / (pi * t);
+            const double window = 0.5 * std::cos(kPi * t / W) + 0.5;
+            sum += tap(i - W + k) * window * std::sin(w * t) / (kPi * t);
         }
         return sum;
     }

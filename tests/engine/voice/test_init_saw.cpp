@@ -5,7 +5,7 @@
 #include "framework/resources/resource_container.h"
 #include "framework/resources/resource_pack.h"
 #include "framework/resources/resources.h"
-#include "tests/content/samples/sample_file_writer.h"
+#include "tests/support/sample_file_bytes.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -15,16 +15,16 @@
 
 namespace {
 
-TestFiles::Bytes sawWav(int frames) {
-    TestFiles::Bytes data;
+testing_support::Bytes sawWav(int frames) {
+    testing_support::Bytes data;
     for (int i = 0; i < frames; ++i) {
         const auto v = static_cast<uint16_t>(static_cast<int16_t>(-32000 + 64000 * i / frames));
-        TestFiles::putLE(data, v, 2);
+        testing_support::putLE(data, v, 2);
     }
-    TestFiles::WavFormat mono;
+    testing_support::WavFormat mono;
     mono.channels = 1;
     mono.blockAlign = 2;
-    return TestFiles::wav(mono, data);
+    return testing_support::wav(mono, data);
 }
 
 } // namespace
@@ -55,7 +55,7 @@ TEST(InitSaw, TheShippedSawIsAReadableWav) {
     ASSERT_NE(root, nullptr);
     const auto shipped = std::filesystem::path(root) / "resources/presets/DefaultSaw.wav";
     ASSERT_TRUE(std::filesystem::exists(shipped));
-    const TestFiles::Bytes bytes = testing_support::readBytes(shipped.string());
+    const testing_support::Bytes bytes = testing_support::readBytes(shipped.string());
     const std::vector<uint8_t> container = CResourceContainer::build({{"presets/DefaultSaw.wav", bytes}}, true);
     ISample* saw = createInitSawSample(container.data(), container.size());
     ASSERT_NE(saw, nullptr);

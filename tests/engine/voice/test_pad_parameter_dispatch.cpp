@@ -20,11 +20,36 @@ namespace {
 
 using namespace PadParam;
 
-// The ids whose whole effect is in the voices, as the pad's routing lists them.
+// The ids whose whole effect is in the voices, as the pad's routing lists them: first and last
+// row of each run, both included.
 constexpr std::pair<int, int> kForwardedRanges[] = {
-    {1, 2},   {4, 5},   {7, 8},    {10, 13},   {15, 15},   {17, 18},   {20, 21},   {23, 24},   {26, 29},
-    {31, 33}, {35, 36}, {38, 39},  {41, 46},   {50, 57},   {59, 62},   {65, 71},   {74, 76},   {78, 80},
-    {83, 86}, {89, 95}, {98, 100}, {102, 104}, {106, 111}, {113, 121}, {153, 165}, {169, 169}, {177, 193},
+    {kVCOAttackLevel, kVCOAttackCurve},
+    {kVCODecayLevel, kVCODecayCurve},
+    {kVCOSustainLevel, kVCOSustainCurve},
+    {kVCOReleaseCurve, kAmpEnvEnabled},
+    {kVCOPosition, kVCOPosition},
+    {kVCFAttackLevel, kVCFAttackCurve},
+    {kVCFDecayLevel, kVCFDecayCurve},
+    {kVCFSustainLevel, kVCFSustainCurve},
+    {kVCFReleaseLevel, kFilterEnvEnabled},
+    {kVCFUseHold, kPitchStartCurve},
+    {kPitchPointLevel, kPitchPointCurve},
+    {kPitchPoint2Level, kPitchPoint2Curve},
+    {kPitchReleaseLevel, kPitchEnvEnabled},
+    {kMasterPan, kSampleCrossFade},
+    {kSampleAFineTune, kSampleAPan},
+    {kSampleALoFi, kSampleALoopMode},
+    {kSampleALoopMCFade, kSampleALoopXFadeCRV},
+    {kSampleAReverse, kSampleASampleDelay},
+    {kSampleBFineTune, kSampleBPan},
+    {kSampleBLoFi, kSampleBLoopMode},
+    {kSampleBLoopMCFade, kSampleBLoopXFadeCRV},
+    {kSampleBReverse, kSampleBSampleDelay},
+    {kRetriggerSpeed, kRetriggerFadeTime},
+    {kScratchPos, kSampleBScrtchMax},
+    {kSampleAVelocity, kPanKeytrack},
+    {kPortamentoCRV, kPortamentoCRV},
+    {kGuiMod1, kScratchReleaseLevel},
 };
 
 bool listedAsForwarded(int id) {

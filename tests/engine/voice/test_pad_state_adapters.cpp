@@ -10,9 +10,9 @@
 #include "engine/voice/sampler_pad.h"
 #include "engine/voice/voice_handler.h"
 #include "framework/settings/settings_group_store.h"
-#include "tests/content/samples/sample_file_writer.h"
 #include "tests/engine/voice/pad_rig.h"
 #include "tests/engine/voice/voice_fixture.h"
+#include "tests/support/sample_file_bytes.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -22,13 +22,13 @@
 namespace {
 
 void writeWav(const std::string& path, int frames) {
-    TestFiles::Bytes data;
+    testing_support::Bytes data;
     for (int i = 0; i < frames; ++i)
-        TestFiles::putLE(data, static_cast<uint16_t>(i * 50), 2);
-    TestFiles::WavFormat mono;
+        testing_support::putLE(data, static_cast<uint16_t>(i * 50), 2);
+    testing_support::WavFormat mono;
     mono.channels = 1;
     mono.blockAlign = 2;
-    testing_support::writeBytes(path, TestFiles::wav(mono, data));
+    testing_support::writeBytes(path, testing_support::wav(mono, data));
 }
 
 struct RealPad {

@@ -2,6 +2,7 @@
 #include "engine/voice/play_cursor.h"
 #include "tests/engine/voice/reference_reader.h"
 #include "tests/engine/voice/sample_data_fixture.h"
+#include "tests/support/signal/test_signals.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,7 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+using test_signals::kPi;
 
 struct CursorSetup {
     int loopMode = -1; // -1: loop off

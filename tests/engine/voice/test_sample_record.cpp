@@ -7,7 +7,7 @@
 #include "content/samples/wav_sample.h"
 #include "content/store/sample_store.h"
 #include "framework/settings/settings_group_store.h"
-#include "tests/content/samples/sample_file_writer.h"
+#include "tests/support/sample_file_bytes.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -222,19 +222,19 @@ TEST(EmbeddedSampleRecord, RefusesDataAFileCouldNotHoldAndSaysWhy) {
 TEST(ReferenceSampleRecord, ResolvesPathsThroughTheSampleStore) {
     testing_support::TempFolder folder;
     const std::string kick = folder.file("Kick.wav");
-    TestFiles::Bytes frames;
+    testing_support::Bytes frames;
     for (int i = 0; i < 64; ++i)
-        TestFiles::putLE(frames, static_cast<uint64_t>(static_cast<uint16_t>(i * 100)), 2);
-    TestFiles::WavFormat mono;
+        testing_support::putLE(frames, static_cast<uint64_t>(static_cast<uint16_t>(i * 100)), 2);
+    testing_support::WavFormat mono;
     mono.channels = 1;
     mono.blockAlign = 2;
-    testing_support::writeBytes(kick, TestFiles::wav(mono, frames));
+    testing_support::writeBytes(kick, testing_support::wav(mono, frames));
     CSampleStore store;
 
     const std::string still = folder.file("Still.wav");
-    TestFiles::WavFormat rateZero = mono;
+    testing_support::WavFormat rateZero = mono;
     rateZero.rate = 0;
-    testing_support::writeBytes(still, TestFiles::wav(rateZero, frames));
+    testing_support::writeBytes(still, testing_support::wav(rateZero, frames));
 
     struct Case {
         const char* what;

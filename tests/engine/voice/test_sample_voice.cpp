@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+using test_signals::kPi;
 
 std::function<float(int)> sine(double hz, float amplitude = 0.5f) {
     return [=](int n) { return amplitude * static_cast<float>(std::sin(2.0 * kPi * hz * n / 44100.0)); };

@@ -8,8 +8,8 @@
 #include "engine/parameters/tempo_sync_names.h"
 #include "engine/presets/trance_gate_preset.h"
 #include "framework/settings/settings_group_store.h"
-#include "tests/content/samples/sample_file_writer.h"
 #include "tests/engine/voice/fake_voice_handler_state_access.h"
+#include "tests/support/sample_file_bytes.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -33,13 +33,13 @@ ISample* makeSample(int32_t frames, const std::string& path) {
 }
 
 void writeWav(const std::string& path, int frames) {
-    TestFiles::Bytes data;
+    testing_support::Bytes data;
     for (int i = 0; i < frames; ++i)
-        TestFiles::putLE(data, 1000, 2);
-    TestFiles::WavFormat mono;
+        testing_support::putLE(data, 1000, 2);
+    testing_support::WavFormat mono;
     mono.channels = 1;
     mono.blockAlign = 2;
-    testing_support::writeBytes(path, TestFiles::wav(mono, data));
+    testing_support::writeBytes(path, testing_support::wav(mono, data));
 }
 
 // The group as the pad state carries it: serialised and read back into a fresh tree.

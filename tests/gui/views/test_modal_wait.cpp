@@ -74,7 +74,7 @@ struct ModalWaitX11 : ::testing::Test {
     }
     void* parent() const { return reinterpret_cast<void*>(static_cast<std::uintptr_t>(top)); }
 
-    TovikTest::CDisplayLock displayLock;
+    testing_support::CDisplayLock displayLock;
     Display* host = nullptr;
     Window top = 0;
     test_views::CRecordingHost recording;

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace TovikTest {
+namespace testing_support {
 
 struct RecordedCall {
     std::string name;
@@ -130,4 +130,4 @@ private:
     }
 };
 
-} // namespace TovikTest
+} // namespace testing_support

@@ -10,7 +10,7 @@
 #include <cstring>
 
 using namespace Tovik;
-using TovikTest::CRecordingFrame;
+using testing_support::CRecordingFrame;
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 using namespace Tovik;
-using TovikTest::CRecordingFrame;
+using testing_support::CRecordingFrame;
 
 namespace {
 

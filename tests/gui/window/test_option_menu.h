@@ -9,36 +9,34 @@
 #include <string>
 #include <vector>
 
-namespace TovikTest {
+namespace testing_support {
 
-using namespace Tovik;
-
-class CTestMenu : public IOptionMenuSource {
+class CTestMenu : public Tovik::IOptionMenuSource {
 public:
     struct Entry {
         std::string title;
         int flags = 0;
-        IOptionMenuSource* sub = nullptr;
+        Tovik::IOptionMenuSource* sub = nullptr;
     };
     std::vector<Entry> entries;
     int style = 0;
     int numbering = 0;
     int perColumn = 0;
-    CRect frameRect{10, 20, 110, 38};
+    Tovik::CRect frameRect{10, 20, 110, 38};
 
     explicit CTestMenu(int count = 0) {
         for (int i = 0; i < count; ++i)
             entries.push_back({"Item " + std::to_string(i)});
     }
-    CRect getFrameRect() const override { return frameRect; }
+    Tovik::CRect getFrameRect() const override { return frameRect; }
     int getStyle() const override { return style; }
     int getNumberingStyle() const override { return numbering; }
     int getEntryCount() const override { return int(entries.size()); }
     int getEntriesPerColumn() const override { return perColumn; }
-    CMenuEntryInfo getEntry(int index) const override {
+    Tovik::CMenuEntryInfo getEntry(int index) const override {
         const Entry& e = entries[std::size_t(index)];
-        return CMenuEntryInfo{e.title.c_str(), e.flags, e.sub};
+        return Tovik::CMenuEntryInfo{e.title.c_str(), e.flags, e.sub};
     }
 };
 
-} // namespace TovikTest
+} // namespace testing_support

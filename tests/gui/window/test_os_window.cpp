@@ -57,7 +57,7 @@ private:
 };
 
 struct OSWindowTest : ::testing::Test {
-    TovikTest::CDisplayLock displayLock;
+    testing_support::CDisplayLock displayLock;
     Display* host = nullptr;
     Window hostWindow = 0;
     RecordingCallback callback;
@@ -296,7 +296,7 @@ TEST_F(OSWindowTest, KeysTypedIntoTheWindowGoOnToTheHostWindowExceptAltChords) {
 }
 
 TEST(OSWindow, AnOpenThatCannotMakeAWindowMakesNothingAndThrowsNothing) {
-    TovikTest::CDisplayLock displayLock;
+    testing_support::CDisplayLock displayLock;
     struct Case {
         const char* name;
         const char* display; // null: as the test runs

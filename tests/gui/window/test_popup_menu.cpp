@@ -14,8 +14,8 @@
 #include <vector>
 
 using namespace Tovik;
-using TovikTest::CRecordingFrame;
-using TovikTest::CTestMenu;
+using testing_support::CRecordingFrame;
+using testing_support::CTestMenu;
 
 namespace {
 
@@ -171,7 +171,7 @@ TEST(PopupPlacement, FlipsAwayFromTheEdgeItWouldLeaveAndStaysWithinTheBounds) {
         {"flipped still outside: pushed back in", CRect(350, 50, 390, 290), 0, CPoint(290, 0)},
     };
     for (const Case& c : cases) {
-        TovikTest::CTestMenu menu(1);
+        testing_support::CTestMenu menu(1);
         menu.frameRect = c.control;
         menu.style = c.style;
         EXPECT_EQ(CPopupPlacement::forOptionMenu(menu, CPoint(0, 0), 1.0, w, h, bounds), c.expected) << c.what;

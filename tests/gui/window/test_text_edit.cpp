@@ -11,8 +11,8 @@
 #include <string>
 
 using namespace Tovik;
-using TovikTest::CRecordingFrame;
-using TovikTest::CTestField;
+using testing_support::CRecordingFrame;
+using testing_support::CTestField;
 
 namespace {
 

@@ -10,43 +10,41 @@
 #include <string>
 #include <vector>
 
-namespace TovikTest {
+namespace testing_support {
 
-using namespace Tovik;
-
-class CTestField : public ITextEditCallback {
+class CTestField : public Tovik::ITextEditCallback {
 public:
-    CRect rect{10, 10, 110, 40};
-    CPoint inset;
+    Tovik::CRect rect{10, 10, 110, 40};
+    Tovik::CPoint inset;
     double fontSize = 12.0;
     double scale = 1.0;
     int align = 1;
     std::string text = "120 Hz";
     std::vector<int> finished; // 1 commit, 0 not
-    std::vector<CKeyCode> forwarded;
+    std::vector<Tovik::CKeyCode> forwarded;
     int forwardResult = 0;
     std::function<void(bool)> onFinished;
 
-    CColor getBackColor() const override { return kColorBlack; }
-    CColor getFontColor() const override { return kColorWhite; }
+    Tovik::CColor getBackColor() const override { return Tovik::kColorBlack; }
+    Tovik::CColor getFontColor() const override { return Tovik::kColorWhite; }
     double getFontSize() const override { return fontSize; }
     int getHoriAlign() const override { return align; }
     const char* getText() const override { return text.c_str(); }
-    CRect getTextRect(CRect& out) const override { return out = rect; }
-    CRect getVisibleTextRect(CRect& out) const override { return out = rect; }
-    CPoint getTextOffset(CPoint& out) const override { return out = inset; }
+    Tovik::CRect getTextRect(Tovik::CRect& out) const override { return out = rect; }
+    Tovik::CRect getVisibleTextRect(Tovik::CRect& out) const override { return out = rect; }
+    Tovik::CPoint getTextOffset(Tovik::CPoint& out) const override { return out = inset; }
     void textEditFinished(bool commit) override {
         finished.push_back(commit ? 1 : 0);
         if (onFinished)
             onFinished(commit);
     }
-    int forwardKeyDown(const CKeyCode& key) override {
+    int forwardKeyDown(const Tovik::CKeyCode& key) override {
         forwarded.push_back(key);
         return forwardResult;
     }
-    void scaleRect(CRect& r) const override {
-        r = CRect(r.left * scale, r.top * scale, r.right * scale, r.bottom * scale);
+    void scaleRect(Tovik::CRect& r) const override {
+        r = Tovik::CRect(r.left * scale, r.top * scale, r.right * scale, r.bottom * scale);
     }
 };
 
-} // namespace TovikTest
+} // namespace testing_support

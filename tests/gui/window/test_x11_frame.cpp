@@ -25,8 +25,8 @@
 #include <unistd.h>
 
 using namespace Tovik;
-using TovikTest::CDisplayLock;
-using TovikTest::CRecordingFrame;
+using testing_support::CDisplayLock;
+using testing_support::CRecordingFrame;
 
 namespace {
 
@@ -433,7 +433,7 @@ TEST_F(X11Drop, LeavingEndsTheDragAtTheFrame) {
 
 namespace {
 
-using TovikTest::CTestField;
+using testing_support::CTestField;
 
 struct X11TextEdit : X11Frame {
     CTestField field;
@@ -524,7 +524,7 @@ TEST_F(X11TextEdit, AClickOnTheFrameEndsWithoutCommit) {
 
 namespace {
 
-using TovikTest::CTestMenu;
+using testing_support::CTestMenu;
 
 // Drives a pop-up menu from a second connection while the menu's loop runs on the frame's.
 struct X11Menu : X11Frame {

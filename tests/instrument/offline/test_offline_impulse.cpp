@@ -8,6 +8,7 @@
 #include "instrument/offline/render_options.h"
 #include "tests/dsp/convolution/convolver_test_access.h"
 #include "tests/instrument/sampler/instrument_harness.h"
+#include "tests/support/sample_file_bytes.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,6 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -31,48 +31,20 @@ using InstrumentTest::InstrumentHarness;
 // One second of decaying stereo noise as a 16-bit 44.1 kHz WAV file.
 std::string writeReverbImpulse() {
     const int frames = 44100;
-    std::vector<uint8_t> data;
+    testing_support::Bytes data;
     std::mt19937 generator(3);
     std::uniform_int_distribution<int> dist(-30000, 30000);
     for (int i = 0; i < frames; ++i) {
         const double decay = std::exp(-4.0 * i / frames);
         for (int c = 0; c < 2; ++c) {
-            const auto s = static_cast<uint16_t>(static_cast<int16_t>(dist(generator) * decay));
-            data.push_back(static_cast<uint8_t>(s));
-            data.push_back(static_cast<uint8_t>(s >> 8));
+            testing_support::putLE(data, static_cast<uint16_t>(static_cast<int16_t>(dist(generator) * decay)), 2);
         }
     }
-    auto le = [](std::vector<uint8_t>& b, uint32_t v, int n) {
-        for (int i = 0; i < n; ++i) {
-            b.push_back(static_cast<uint8_t>(v >> (8 * i)));
-        }
-    };
-    std::vector<uint8_t> file;
-    for (char ch : std::string("RIFF")) {
-        file.push_back(static_cast<uint8_t>(ch));
-    }
-    le(file, static_cast<uint32_t>(36 + data.size()), 4);
-    for (char ch : std::string("WAVEfmt ")) {
-        file.push_back(static_cast<uint8_t>(ch));
-    }
-    le(file, 16, 4);
-    le(file, 1, 2);
-    le(file, 2, 2);
-    le(file, 44100, 4);
-    le(file, 44100 * 4, 4);
-    le(file, 4, 2);
-    le(file, 16, 2);
-    for (char ch : std::string("data")) {
-        file.push_back(static_cast<uint8_t>(ch));
-    }
-    le(file, static_cast<uint32_t>(data.size()), 4);
-    file.insert(file.end(), data.begin(), data.end());
     // One file per process, in a folder of its own removed when it ends: ctest runs the tests of
     // this file side by side, and one must never read the impulse while another is writing it.
     static const testing_support::TempFolder folder;
     const std::filesystem::path path = folder / "impulse.wav";
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    testing_support::writeBytes(path.string(), testing_support::wav({1, 2, 44100, 4, 16}, data));
     return path.string();
 }
 

@@ -12,12 +12,12 @@
 #include "engine/voice/sampler_pad.h"
 #include "instrument/sampler/jtv_sampler.h"
 
+#include "tests/engine/voice/golden_render.h"
 #include "tests/instrument/sampler/instrument_harness.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -122,27 +122,17 @@ struct Kit {
     InstrumentHarness h;
 };
 
-void hashInto(uint64_t& hash, const std::vector<float>& samples) {
-    for (float v : samples) {
-        uint32_t bits;
-        std::memcpy(&bits, &v, sizeof bits);
-        for (int b = 0; b < 4; ++b) {
-            hash ^= (bits >> (8 * b)) & 0xFFu;
-            hash *= 0x100000001B3ull;
-        }
-    }
-}
-
 TEST(DrumKitRender, PlaysTheKitBitForBitAsBefore) {
     Kit kit;
-    uint64_t hash = 0xCBF29CE484222325ull;
+    uint64_t hash = VoiceGolden::kHashOfNothing;
     double energy = 0.0;
     for (int64_t start = 0; start < kFrames; start += kBlock) {
         kit.h.play(kit.eventsOf(start));
         kit.h.render(kBlock);
         for (int32_t c = 0; c < 2 * kPads; ++c) {
-            hashInto(hash, kit.h.channels[static_cast<size_t>(c)]);
-            for (float v : kit.h.channels[static_cast<size_t>(c)])
+            const std::vector<float>& channel = kit.h.channels[static_cast<size_t>(c)];
+            hash = VoiceGolden::hashOfBits(channel.data(), static_cast<int32_t>(channel.size()), hash);
+            for (float v : channel)
                 energy += static_cast<double>(v) * v;
         }
     }

@@ -91,7 +91,7 @@ public:
     }
 
 private:
-    TovikTest::CDisplayLock m_lock;
+    testing_support::CDisplayLock m_lock;
     Display* m_display = nullptr;
     Window m_window = 0;
     Tovik::CFrame::PlatformFrameFactory m_previousFactory = nullptr;

@@ -10,7 +10,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-namespace TovikTest {
+namespace testing_support {
 
 class CDisplayLock {
 public:
@@ -33,4 +33,4 @@ private:
     int m_fd = -1;
 };
 
-} // namespace TovikTest
+} // namespace testing_support

@@ -11,13 +11,15 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <numbers>
 #include <random>
 #include <span>
 #include <vector>
 
 namespace test_signals {
 
-inline constexpr double kTwoPi = 6.283185307179586;
+inline constexpr double kPi = std::numbers::pi;
+inline constexpr double kTwoPi = 2.0 * kPi;
 
 // amplitude x sin(2 pi hz i / rate), worked out in double precision.
 inline std::vector<float> sine(std::size_t frames, double hz, double rate, float amplitude = 1.0f) {

@@ -195,7 +195,7 @@ TEST_P(Vst2InstrumentLibrary, PlaysABlockLongerThanAnnouncedAsAnnouncedBlocksWit
 }
 
 TEST_P(Vst2InstrumentLibrary, OpensItsEditorInAHostWindowAndClosesItTwentyTimes) {
-    TovikTest::CDisplayLock displayLock;
+    testing_support::CDisplayLock displayLock;
     EditorWindowTest::CHostWindow window;
     if (!window.valid())
         GTEST_SKIP() << "no X server could be reached (DISPLAY unset or unreachable); editor windows are not tested";
@@ -230,7 +230,7 @@ TEST_P(Vst2InstrumentLibrary, OpensItsEditorInAHostWindowAndClosesItTwentyTimes)
 // after a GUI scale chosen while the window is open, it is the size of the window shown (the new
 // scale applies from the next opening).
 TEST_P(Vst2InstrumentLibrary, ReportsTheSizeOfTheWindowItShows) {
-    TovikTest::CDisplayLock displayLock;
+    testing_support::CDisplayLock displayLock;
     EditorWindowTest::CHostWindow window(1400, 1000);
     if (!window.valid())
         GTEST_SKIP() << "no X server could be reached (DISPLAY unset or unreachable); editor windows are not tested";

@@ -120,7 +120,7 @@ protected:
             GTEST_SKIP()
                 << "no X server could be reached (DISPLAY unset or unreachable); editor windows are not tested";
     }
-    TovikTest::CDisplayLock displayLock;
+    testing_support::CDisplayLock displayLock;
     CHostWindow host;
 };
 

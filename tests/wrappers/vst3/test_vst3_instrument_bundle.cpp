@@ -70,7 +70,7 @@ TEST_P(Vst3InstrumentBundle, StateSurvivesASecondInstanceByteForByte) {
 }
 
 TEST_P(Vst3InstrumentBundle, OpensItsEditorInAHostWindowAndClosesItTwentyTimes) {
-    TovikTest::CDisplayLock displayLock;
+    testing_support::CDisplayLock displayLock;
     EditorWindowTest::CHostWindow window;
     if (!window.valid())
         GTEST_SKIP() << "no X server could be reached (DISPLAY unset or unreachable); editor windows are not tested";

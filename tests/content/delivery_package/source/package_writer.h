@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace TestFiles {
+namespace testing_support {
 
 struct PackageEntry {
     std::string name;
@@ -83,4 +83,4 @@ inline std::vector<uint8_t> bytesOf(const std::string& text) {
     return std::vector<uint8_t>(text.begin(), text.end());
 }
 
-} // namespace TestFiles
+} // namespace testing_support

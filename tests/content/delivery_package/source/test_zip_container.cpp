@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <random>
 
-using TestFiles::PackageEntry;
+using testing_support::PackageEntry;
 
 namespace {
 
@@ -51,18 +51,18 @@ TEST_F(ZipContainerTest, ReadsAHandBuiltPackage) {
     ASSERT_EQ(zip.getEntryCount(), 1);
     EXPECT_STREQ(zip.getEntryName(0), "a.txt");
     bool ok = false;
-    EXPECT_EQ(extract(0, ok), TestFiles::bytesOf("hello"));
+    EXPECT_EQ(extract(0, ok), testing_support::bytesOf("hello"));
     EXPECT_TRUE(ok);
     EXPECT_EQ(zip.getError(), 0);
 }
 
 TEST_F(ZipContainerTest, ListsAndExtractsEveryEntry) {
     const std::vector<PackageEntry> entries = {
-        {"config.xml", TestFiles::bytesOf("<DELIVERY Name=\"x\"/>")},
+        {"config.xml", testing_support::bytesOf("<DELIVERY Name=\"x\"/>")},
         {"content/Drums/k01.wav", std::vector<uint8_t>(5000, 7)},
         {"content/empty.txt", {}},
     };
-    CZipContainer& zip = openImage(TestFiles::package(entries));
+    CZipContainer& zip = openImage(testing_support::package(entries));
     ASSERT_EQ(zip.getEntryCount(), 3);
     for (int32_t i = 0; i < 3; ++i) {
         EXPECT_STREQ(zip.getEntryName(i), entries[static_cast<size_t>(i)].name.c_str());
@@ -79,7 +79,7 @@ TEST_F(ZipContainerTest, ListsAndExtractsEveryEntry) {
 }
 
 TEST_F(ZipContainerTest, IndexOutsideTheDirectoryGivesNothing) {
-    CZipContainer& zip = openImage(TestFiles::package({{"a", {1, 2, 3}}}));
+    CZipContainer& zip = openImage(testing_support::package({{"a", {1, 2, 3}}}));
     EXPECT_EQ(zip.getEntryName(1), nullptr);
     EXPECT_EQ(zip.getEntryName(-1), nullptr);
     bool ok = true;
@@ -104,7 +104,7 @@ TEST_F(ZipContainerTest, ReportsProgressPerPieceOfCompressedInput) {
             total = t;
         }
     } recorder;
-    CZipContainer& zip = openImage(TestFiles::package({{"noise.bin", noise, -1, -1, -1, SIZE_MAX, 0}}));
+    CZipContainer& zip = openImage(testing_support::package({{"noise.bin", noise, -1, -1, -1, SIZE_MAX, 0}}));
     zip.setProgressCallback(&recorder);
     bool ok = false;
     EXPECT_EQ(extract(0, ok), noise);
@@ -115,7 +115,7 @@ TEST_F(ZipContainerTest, ReportsProgressPerPieceOfCompressedInput) {
 
     // Cut short by the end of the file, the count says what really came.
     Recorder cut;
-    CZipContainer& shortZip = openImage(TestFiles::package({{"noise.bin", noise, -1, -1, -1, 200000, 0}}));
+    CZipContainer& shortZip = openImage(testing_support::package({{"noise.bin", noise, -1, -1, -1, 200000, 0}}));
     shortZip.setProgressCallback(&cut);
     shortZip.extractToFile(0, folder.pathWithSlash() + "noise.bin");
     EXPECT_EQ(shortZip.getError(), CZipContainer::kErrorStream);
@@ -124,7 +124,7 @@ TEST_F(ZipContainerTest, ReportsProgressPerPieceOfCompressedInput) {
 
 TEST_F(ZipContainerTest, RefusesForeignAndNewerPackages) {
     struct Case {
-        TestFiles::PackageOptions options;
+        testing_support::PackageOptions options;
         int32_t error;
     };
     const Case cases[] = {
@@ -133,7 +133,7 @@ TEST_F(ZipContainerTest, RefusesForeignAndNewerPackages) {
         {{"CRZP", 0, 7, -1}, CZipContainer::kErrorVersion},
     };
     for (const Case& c : cases) {
-        CZipContainer& zip = openImage(TestFiles::package({{"a", {1}}}, c.options));
+        CZipContainer& zip = openImage(testing_support::package({{"a", {1}}}, c.options));
         EXPECT_EQ(zip.getError(), c.error);
         EXPECT_EQ(zip.getEntryCount(), 0);
     }
@@ -155,15 +155,15 @@ TEST_F(ZipContainerTest, RefusesDamagedEntries) {
         const char* name;
         std::vector<uint8_t> image;
     };
-    std::vector<uint8_t> cutHead = TestFiles::package({{"a", data}, {"b", data}});
+    std::vector<uint8_t> cutHead = testing_support::package({{"a", data}, {"b", data}});
     const Case cases[] = {
-        {"data shorter than declared", TestFiles::package({{"a", data, 5000}})},
-        {"data longer than declared", TestFiles::package({{"a", data, 3000}})},
-        {"compressed data cut short", TestFiles::package({{"a", data, -1, -1, -1, 10}})},
-        {"name longer than the buffer", TestFiles::package({{"a", data, -1, -1, 4000}})},
-        {"name longer than the data offset", TestFiles::package({{"a", data, -1, -1, 30}})},
-        {"uncompressed size no deflate can reach", TestFiles::package({{"a", data, 0x7FFFFFF0}})},
-        {"compressed size beyond the file", TestFiles::package({{"a", data, -1, 0x7FFFFFF0}})},
+        {"data shorter than declared", testing_support::package({{"a", data, 5000}})},
+        {"data longer than declared", testing_support::package({{"a", data, 3000}})},
+        {"compressed data cut short", testing_support::package({{"a", data, -1, -1, -1, 10}})},
+        {"name longer than the buffer", testing_support::package({{"a", data, -1, -1, 4000}})},
+        {"name longer than the data offset", testing_support::package({{"a", data, -1, -1, 30}})},
+        {"uncompressed size no deflate can reach", testing_support::package({{"a", data, 0x7FFFFFF0}})},
+        {"compressed size beyond the file", testing_support::package({{"a", data, -1, 0x7FFFFFF0}})},
         {"entry head cut short", std::vector<uint8_t>(cutHead.begin(), cutHead.begin() + 24 + 10)},
     };
     for (const Case& c : cases) {
@@ -198,9 +198,10 @@ TEST_F(ZipContainerTest, RefusesAnEntryThatInflatesPastItsDeclaredSizeAndLeavesN
     };
     const Case cases[] = {
         {"hand-built, one byte over", hand},
-        {"a thousand bytes over", TestFiles::package({{"a", std::vector<uint8_t>(4000, 'x'), 3000}})},
-        {"over by many pieces", TestFiles::package({{"a", std::vector<uint8_t>(3 * CZipContainer::kInflateChunk, 'y'),
-                                                     CZipContainer::kInflateChunk + 1}})},
+        {"a thousand bytes over", testing_support::package({{"a", std::vector<uint8_t>(4000, 'x'), 3000}})},
+        {"over by many pieces",
+         testing_support::package(
+             {{"a", std::vector<uint8_t>(3 * CZipContainer::kInflateChunk, 'y'), CZipContainer::kInflateChunk + 1}})},
     };
     for (const Case& c : cases) {
         CZipContainer& zip = openImage(c.image);
@@ -213,7 +214,7 @@ TEST_F(ZipContainerTest, RefusesAnEntryThatInflatesPastItsDeclaredSizeAndLeavesN
 
 TEST_F(ZipContainerTest, ExtractionsToDiskStayWithinWhatThePackageDeclares) {
     const std::vector<uint8_t> data(1000, 3);
-    CZipContainer& zip = openImage(TestFiles::package({{"a", data}}));
+    CZipContainer& zip = openImage(testing_support::package({{"a", data}}));
     zip.extractToFile(0, folder.pathWithSlash() + "first.bin");
     ASSERT_EQ(zip.getError(), 0);
     // The same entry again would put twice the declared bytes on the disk.
@@ -224,13 +225,13 @@ TEST_F(ZipContainerTest, ExtractionsToDiskStayWithinWhatThePackageDeclares) {
 }
 
 TEST_F(ZipContainerTest, DirectoryEndsWhereTheFileDoes) {
-    CZipContainer& zip = openImage(TestFiles::package({{"a", {1, 2}}}, {"CRZP", 1, 0, 1000}));
+    CZipContainer& zip = openImage(testing_support::package({{"a", {1, 2}}}, {"CRZP", 1, 0, 1000}));
     EXPECT_EQ(zip.getError(), CZipContainer::kErrorStream);
     EXPECT_EQ(zip.getEntryCount(), 1);
 }
 
 TEST_F(ZipContainerTest, RecordShorterThanItsHeadEndsTheDirectory) {
-    std::vector<uint8_t> image = TestFiles::package({{"a", {1}}, {"b", {2}}, {"c", {3}}});
+    std::vector<uint8_t> image = testing_support::package({{"a", {1}}, {"b", {2}}, {"c", {3}}});
     image[24 + 4] = 0; // the first record length
     CZipContainer& zip = openImage(image);
     EXPECT_EQ(zip.getError(), CZipContainer::kErrorStream);

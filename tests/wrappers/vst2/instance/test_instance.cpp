@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numbers>
 
 namespace {
 
@@ -29,7 +30,6 @@ constexpr ParameterRow kRows[] = {
 };
 static_assert(std::size(kRows) == CVst2TestInstance::kParameterCount);
 
-constexpr double kTwoPi = 6.283185307179586;
 constexpr double kConcertA = 440.0;
 constexpr int32_t kConcertANote = 69;
 constexpr int32_t kFirstOffset = 12;
@@ -130,7 +130,7 @@ void CVst2TestInstance::process(ProcessData& data) {
     m_lastTempo = data.tempo;
     const double frequency =
         kConcertA * std::pow(2.0, (m_note + m_parameters[kTune].getValue() - kConcertANote) / 12.0);
-    const double step = kTwoPi * frequency / static_cast<double>(m_sampleRate);
+    const double step = 2.0 * std::numbers::pi * frequency / static_cast<double>(m_sampleRate);
     const float pan = m_parameters[kPan].getValue();
     const float hostTempo = data.outputCount > 2 ? getHostTempo() : 0.0f;
     for (int32_t i = 0; i < data.outputCount; ++i) {

@@ -1,15 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Builds small WAV and AIFF images for the reader tests, so every fixture is made by the tests
-// themselves. Deliberately simple: the readers are tested against what these say, and the
-// hand-built byte fixtures in the tests guard against a bug shared by both.
+// Builds small WAV and AIFF images byte by byte, so every sample or impulse file a test reads is
+// made by the test itself. Deliberately simple and apart from the program's own writers: a reader
+// is tested against what these bytes say, so a bug shared by the program's reader and writer
+// still fails.
+//
+// WAV:  "RIFF" <size LE32> "WAVE", then chunks of <id> <size LE32> <body> [pad byte to even].
+// AIFF: "FORM" <size BE32> "AIFF"|"AIFC", then chunks of <id> <size BE32> <body> [pad byte];
+//       COMM holds channels, frames, bits and the rate as an 80-bit extended number.
+// Every size can be made to lie and every chunk left out or added, for the readers' checks.
 #pragma once
 
+#include <bit>
 #include <cstdint>
-#include <cstring>
-#include <string>
 #include <vector>
 
-namespace TestFiles {
+namespace testing_support {
 
 using Bytes = std::vector<uint8_t>;
 
@@ -35,6 +40,15 @@ inline void append(Bytes& out, const Bytes& more) {
     }
 }
 
+// 32-bit floats, little-endian, as a float WAV holds its frames.
+inline Bytes floatsLE(const std::vector<float>& values) {
+    Bytes out;
+    for (float v : values) {
+        putLE(out, std::bit_cast<uint32_t>(v), 4);
+    }
+    return out;
+}
+
 // A chunk with its head, the body and the pad byte after an odd body; sizeOverride replaces the
 // size field (to build lying sizes) when not negative.
 inline Bytes chunk(const char* id, const Bytes& body, bool bigEndian, int64_t sizeOverride = -1) {
@@ -49,8 +63,9 @@ inline Bytes chunk(const char* id, const Bytes& body, bool bigEndian, int64_t si
     return out;
 }
 
+// The fields of a "fmt " chunk as written, so a test can state any of them, sensible or not.
 struct WavFormat {
-    uint16_t tag = 1;
+    uint16_t tag = 1; // 1 integer PCM, 3 float, 0xFFFE extensible
     uint16_t channels = 2;
     uint32_t rate = 44100;
     uint16_t blockAlign = 4;
@@ -108,6 +123,7 @@ inline Bytes riff(const std::vector<Bytes>& chunks, int64_t formSizeOverride = -
     return out;
 }
 
+// The plain file: "fmt " and then "data".
 inline Bytes wav(const WavFormat& f, const Bytes& data) {
     return riff({chunk("fmt ", wavFormatBody(f), false), chunk("data", data, false)});
 }
@@ -142,6 +158,7 @@ inline Bytes commBody(int16_t channels, uint32_t frames, int16_t bits, uint32_t 
     return body;
 }
 
+// The offset field is written as given; the frames follow the 8-byte head directly.
 inline Bytes ssndBody(const Bytes& frames, uint32_t offset = 0) {
     Bytes body;
     putBE(body, offset, 4);
@@ -150,13 +167,24 @@ inline Bytes ssndBody(const Bytes& frames, uint32_t offset = 0) {
     return body;
 }
 
-// AIFF ("AIFF") or AIFF-C ("AIFC", compression given) image.
-inline Bytes aiff(int16_t channels, uint32_t frames, int16_t bits, const Bytes& data,
-                  const char* compression = nullptr) {
+// The fields of a COMM chunk, and where the frames start in the SSND chunk.
+struct AiffFormat {
+    int16_t channels = 1;
+    uint32_t frames = 1;
+    int16_t bits = 16;
+    uint32_t rate = 44100;
+    const char* compression = nullptr; // given: an AIFF-C file ("AIFC") of that compression type
+    uint32_t soundOffset = 0;          // zero bytes in SSND before the frames, as its offset says
+};
+
+// AIFF ("AIFF") or AIFF-C ("AIFC") image of COMM and SSND.
+inline Bytes aiff(const AiffFormat& f, const Bytes& data) {
+    Bytes sound(f.soundOffset, 0);
+    append(sound, data);
     Bytes inner;
-    putTag(inner, compression != nullptr ? "AIFC" : "AIFF");
-    append(inner, chunk("COMM", commBody(channels, frames, bits, 44100, compression), true));
-    append(inner, chunk("SSND", ssndBody(data), true));
+    putTag(inner, f.compression != nullptr ? "AIFC" : "AIFF");
+    append(inner, chunk("COMM", commBody(f.channels, f.frames, f.bits, f.rate, f.compression), true));
+    append(inner, chunk("SSND", ssndBody(sound, f.soundOffset), true));
     Bytes out;
     putTag(out, "FORM");
     putBE(out, inner.size(), 4);
@@ -164,4 +192,4 @@ inline Bytes aiff(int16_t channels, uint32_t frames, int16_t bits, const Bytes& 
     return out;
 }
 
-} // namespace TestFiles
+} // namespace testing_support
