@@ -42,10 +42,12 @@ constexpr FXControlRow switchRow(int32_t parameter, std::array<double, 4> rect, 
 // A caption's height, and a knob's centre from its left edge.
 inline constexpr double kFXCaptionHeight = 9;
 inline constexpr double kFXKnobCentre = 12;
+// A caption stands just above its control, as wide as it.
+inline constexpr CaptionPlacement kFXCaption{kFXCaptionHeight, 1};
 
 // A caption's place just above a control, as wide as it.
 constexpr std::array<double, 4> captionPlaceAbove(const std::array<double, 4>& control) {
-    return {control[0], control[1] - kFXCaptionHeight - 1, control[2], control[1] - 1};
+    return captionPlaceAbove(control, kFXCaption);
 }
 
 // The same row named by a caption: a label just above its value field or menu, or above the knob
