@@ -42,28 +42,26 @@ constexpr FXControlRow switchRow(int32_t parameter, std::array<double, 4> rect, 
 // A caption's height, and a knob's centre from its left edge.
 inline constexpr double kFXCaptionHeight = 9;
 inline constexpr double kFXKnobCentre = 12;
+// A caption stands just above its control, as wide as it; a bare knob's stands centred on the
+// knob, wide enough for a short name.
+inline constexpr CaptionPlacement kFXCaption{kFXCaptionHeight, 1};
+inline constexpr CaptionPlacement kFXBareKnobCaption{kFXCaptionHeight, 1, 50};
 
 // A caption's place just above a control, as wide as it.
 constexpr std::array<double, 4> captionPlaceAbove(const std::array<double, 4>& control) {
-    return {control[0], control[1] - kFXCaptionHeight - 1, control[2], control[1] - 1};
+    return captionPlaceAbove(control, kFXCaption);
 }
 
 // The same row named by a caption: a label just above its value field or menu, or above the knob
 // itself when the knob shows no value text.
 constexpr FXControlRow captioned(FXControlRow row, const char* caption) {
-    constexpr double kBareKnobCaptionWidth = 50;
     const bool knob = row.kind == FXControl::kKnob;
     const std::array<double, 4>& under = knob ? row.field : row.place;
     if (knob && under[2] <= under[0]) {
-        const double middle = row.place[0] + kFXKnobCentre;
-        row.captionPlace = {middle - kBareKnobCaptionWidth / 2, row.place[1] - kFXCaptionHeight - 1,
-                            middle + kBareKnobCaptionWidth / 2, row.place[1] - 1};
-    } else {
-        row.captionPlace = captionPlaceAbove(under);
+        const double left = row.place[0], top = row.place[1];
+        return captionedAbove(row, {left, top, left + 2 * kFXKnobCentre, top}, caption, kFXBareKnobCaption);
     }
-    row.caption = caption;
-    row.captionCentred = true;
-    return row;
+    return captionedAbove(row, under, caption, kFXCaption);
 }
 // A caption in a place of its own.
 constexpr FXControlRow captioned(FXControlRow row, const char* caption, std::array<double, 4> place) {

@@ -3,6 +3,7 @@
 
 #include "editor/main/drum_pad_controller.h"
 #include "editor/main/shared_bitmaps.h"
+#include "editor/pages/page_layout.h"
 #include "editor/pages/pattern_arp_display.h"
 #include "editor/pages/trance_gate_display.h"
 #include "engine/modulation/pattern_arp_tables.h"
@@ -22,42 +23,14 @@ namespace Tovik {
 
 namespace {
 
-const std::vector<const char*> kTGModeNames = {"Mono", "Stereo"};
-const std::vector<const char*> kOctaveNames = {"1", "2", "3", "4"};
+constexpr const char* kTGModeNames[] = {"Mono", "Stereo"};
+constexpr const char* kOctaveNames[] = {"1", "2", "3", "4"};
 constexpr int32_t kLengthSteps = 31;
-// A knob's value field, right of the knob's centre.
-constexpr ValueFieldPlacement kValueField{24, 9, 49, 10};
-// A knob with its value field right of the knob's centre, the caption over the field.
-constexpr ControlRow knobAt(int32_t row, double x, double y, const char* caption, int32_t steps = 0) {
-    ControlRow knob = knobControl(row, x, y, valueFieldOf(x, y, kValueField), false, steps);
-    knob.caption = caption;
-    return knob;
-}
+// A knob's value field right of the knob's centre, each caption over its field; the menus are
+// 57 wide and 10 high, their captions over them.
+constexpr PageLayoutRule kLayout{.valueField = {24, 9, 49, 10}, .fieldHeight = 10};
+constexpr double kMenuWidth = 57;
 
-// The trance gate's and arpeggiator's knobs, each with its value field.
-const ControlRow kTGKnobs[] = {knobAt(PadParam::kTGLength, 597, 193, "Length", kLengthSteps),
-                               knobAt(PadParam::kTGMix, 597, 219, "Mix"),
-                               knobAt(PadParam::kTGContour, 688, 193, "Contour"),
-                               knobAt(PadParam::kTGWidth, 688, 219, "Width"),
-                               knobAt(PadParam::kTGGate, 778, 193, "Gate"),
-                               knobAt(PadParam::kTGDecay, 778, 219, "Decay")};
-const ControlRow kArpKnobs[] = {knobAt(PadParam::kArpGate, 381, 219, "Gate"),
-                                knobAt(PadParam::kArpLength, 290, 219, "Length", kLengthSteps)};
-
-// The shuffle knob, without a value field, its caption over it.
-ControlRow shuffleKnob() {
-    ControlRow knob = knobControl(CArpTGPage::kShuffleParameter, 473, 127);
-    knob.caption = "Shuffle";
-    return knob;
-}
-
-CRect menuAt(double x, double y) {
-    return CRect(x, y, x + 57, y + 10);
-}
-
-std::vector<const char*> names(const char* const* table, int32_t count) {
-    return std::vector<const char*>(table, table + count);
-}
 constexpr int32_t kNameLength = 200;
 constexpr float kLockFadeSpeed = 2.0f;
 constexpr float kSwitchFadeSpeed = 1.0f;
@@ -110,7 +83,7 @@ int CArpTGLockButton::onMouseMoved(CPoint& where, const int& buttons) {
 
 CArpTGPage::CArpTGPage(const CRect& size, CFrame* frame, CDrumPadController* controller, CEditorUndo* undo)
     : CViewContainer(size, frame, getSharedBitmap(kBackground)), m_controller(controller),
-      m_controls(*this, controller, this) {
+      m_controls(*this, controller, this, CPageParameterControls::Family::kPlain) {
     if (undo != nullptr)
         m_patternUndo = std::make_unique<CPatternUndoSteps>(*undo);
     m_tgList = std::make_unique<CTGBrowserInterface>(IPadPresetFiles::kTranceGate, this);
@@ -144,8 +117,8 @@ CArpTGPage::~CArpTGPage() {
 }
 
 void CArpTGPage::createControls() {
-    CControl* shuffle = m_controls.addKnob(shuffleKnob());
-    shuffle->setTag(kShuffleTag);
+    // The shuffle knob has no value field; its caption stands over it.
+    m_controls.place(bareKnobRow(kShuffleParameter, 473, 127, "Shuffle")).control->setTag(kShuffleTag);
     CBitmap* smallButton = getSharedBitmap(kSmallButtonBitmap);
     m_shuffleLink = new Tovik_ActionButton(kShuffleLinkRect, this, kShuffleLinkTag, smallButton, kSwitchStateHeight,
                                            true, kSwitchFadeSpeed);
@@ -182,15 +155,6 @@ void CArpTGPage::createControls() {
 }
 
 void CArpTGPage::addTranceGateControls() {
-    m_controls.addSwitch(495, 6, PadParam::kTGEnabled);
-    m_controls.addMenu(menuAt(518, 202), PadParam::kTGSpeed, names(getTGSpeedNames(), kTGSpeedCount), 8, 0, "Speed");
-    m_tgMode =
-        static_cast<COptionMenu*>(m_controls.addMenu(menuAt(518, 228), kTGModeParameter, kTGModeNames, 7, 0, "Mode"));
-    m_tgMode->setTag(kTGModeTag);
-    for (const ControlRow& k : kTGKnobs)
-        m_controls.addKnob(k);
-    m_controls.addMenu(menuAt(878, 202), PadParam::kTGDelay, names(getTGDelayNames(), getTGDelayNameCount()), 12, 0,
-                       "Delay");
     // "Off", then the fade-in lengths, then the fade-out lengths without their minus sign.
     const char* const* fades = getTGFadeNames();
     const int32_t count = getTGFadeNameCount();
@@ -203,23 +167,41 @@ void CArpTGPage::addTranceGateControls() {
         else
             m_fadeEntries.push_back("out " + name.substr(name.empty() ? 0 : 1));
     }
-    std::vector<const char*> entries;
+    std::vector<const char*> fadeNames;
     for (const std::string& e : m_fadeEntries)
-        entries.push_back(e.c_str());
-    m_controls.addMenu(menuAt(878, 228), PadParam::kTGFadeIn, entries, 9, 0, "Fade");
+        fadeNames.push_back(e.c_str());
+    const ControlRow rows[] = {
+        smallButtonRow(PadParam::kTGEnabled, 495, 6),
+        menuRow(kLayout, PadParam::kTGSpeed, {518, 202, kMenuWidth}, getTGSpeedNames(), kTGSpeedCount, 8, "Speed"),
+        menuRow(kLayout, kTGModeParameter, {518, 228, kMenuWidth}, kTGModeNames, 7, "Mode"),
+        stepped(knobRow(kLayout, PadParam::kTGLength, 597, 193, "Length"), kLengthSteps),
+        knobRow(kLayout, PadParam::kTGMix, 597, 219, "Mix"),
+        knobRow(kLayout, PadParam::kTGContour, 688, 193, "Contour"),
+        knobRow(kLayout, PadParam::kTGWidth, 688, 219, "Width"),
+        knobRow(kLayout, PadParam::kTGGate, 778, 193, "Gate"),
+        knobRow(kLayout, PadParam::kTGDecay, 778, 219, "Decay"),
+        menuRow(kLayout, PadParam::kTGDelay, {878, 202, kMenuWidth}, getTGDelayNames(), getTGDelayNameCount(), 12,
+                "Delay"),
+        menuRow(kLayout, PadParam::kTGFadeIn, {878, 228, kMenuWidth}, fadeNames.data(), int32_t(fadeNames.size()), 9,
+                "Fade")};
+    m_controls.place(rows);
+    m_tgMode = static_cast<COptionMenu*>(m_controls.find(kTGModeParameter));
+    m_tgMode->setTag(kTGModeTag);
 }
 
 void CArpTGPage::addArpeggiatorControls() {
-    m_controls.addSwitch(8, 6, PadParam::kArpState);
     const int32_t speeds = getArpSpeedNameCount();
-    m_controls.addMenu(menuAt(32, 229), PadParam::kArpSpeed, names(getArpSpeedNames(), speeds), speeds / 3, 0, "Speed");
-    std::vector<const char*> modes;
-    for (int32_t i = 0; i <= 6; ++i)
-        modes.push_back(getArpModeName(i));
-    m_controls.addMenu(menuAt(122, 229), PadParam::kArpMode, modes, 12, 0, "Mode");
-    m_controls.addMenu(menuAt(212, 229), PadParam::kArpOctaves, kOctaveNames, 12, 0, "Octaves");
-    for (const ControlRow& k : kArpKnobs)
-        m_controls.addKnob(k);
+    const char* modes[kArpModeCount];
+    for (int32_t i = 0; i < kArpModeCount; ++i)
+        modes[i] = getArpModeName(i);
+    const ControlRow rows[] = {
+        smallButtonRow(PadParam::kArpState, 8, 6),
+        menuRow(kLayout, PadParam::kArpSpeed, {32, 229, kMenuWidth}, getArpSpeedNames(), speeds, speeds / 3, "Speed"),
+        menuRow(kLayout, PadParam::kArpMode, {122, 229, kMenuWidth}, modes, 12, "Mode"),
+        menuRow(kLayout, PadParam::kArpOctaves, {212, 229, kMenuWidth}, kOctaveNames, 12, "Octaves"),
+        knobRow(kLayout, PadParam::kArpGate, 381, 219, "Gate"),
+        stepped(knobRow(kLayout, PadParam::kArpLength, 290, 219, "Length"), kLengthSteps)};
+    m_controls.place(rows);
 }
 
 void CArpTGPage::showStereoWidth(bool stereo) {

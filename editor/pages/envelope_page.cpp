@@ -10,6 +10,7 @@
 #include "editor/pages/envelope_preset_file.h"
 #include "editor/pages/pad_following_controls.h"
 #include "editor/pages/page_caption.h"
+#include "editor/pages/page_layout.h"
 #include "editor/pages/page_parameter_controls.h"
 #include "engine/parameters/pad_parameter_table.h"
 #include "framework/nubra/parameter_property.h"
@@ -26,47 +27,14 @@ namespace Tovik {
 
 namespace {
 
-// Captions stand this high just above their value or menu.
-constexpr double kCaptionHeight = 10.0;
-constexpr double kCaptionWidth = 48.0;
-constexpr double kFieldHeight = 14.0;
-constexpr int32_t kFieldFontSize = 10;
-constexpr int32_t kMenuFontSize = 9;
-
-// A knob with its value field to its right; the caption stands above the value.
-constexpr ControlRow knobAt(int32_t id, double knobX, double knobY, double fieldX, double fieldY, double fieldWidth,
-                            const char* caption) {
-    ControlRow row = knobControl(id, knobX, knobY, {fieldX, fieldY, fieldX + fieldWidth, fieldY + kFieldHeight});
-    row.caption = caption;
-    row.captionPlace = {fieldX, fieldY - kCaptionHeight, fieldX + kCaptionWidth, fieldY};
-    row.fontSize = kFieldFontSize;
-    return row;
-}
-
-// A menu with its caption above it, its entries in line with the caption.
-template <std::size_t N>
-constexpr ControlRow menuAt(int32_t id, double x, double y, double width, const char* const (&entries)[N],
-                            int32_t perColumn, const char* caption) {
-    ControlRow row = menuControl(id, {x, y, x + width, y + kFieldHeight}, entries, int32_t(N), perColumn);
-    row.caption = caption;
-    row.captionPlace = {x, y - kCaptionHeight, x + kCaptionWidth, y};
-    row.fontSize = kMenuFontSize;
-    row.textAlign = CDrawContext::kLeftText;
-    return row;
-}
-
-// A switch; its caption, when it has one, centred over the switch's lit part.
-constexpr ControlRow switchAt(int32_t id, std::array<double, 4> rect, const char* bitmap, int32_t stateHeight,
-                              const char* caption = nullptr) {
-    ControlRow row = switchControl(id, rect, bitmap, stateHeight);
-    if (caption != nullptr) {
-        const double middle = (rect[0] + rect[2]) / 2, top = rect[1] - 7;
-        row.caption = caption;
-        row.captionPlace = {middle - kCaptionWidth / 2 + 4, top - kCaptionHeight, middle + kCaptionWidth / 2 - 4, top};
-        row.captionCentred = true;
-    }
-    return row;
-}
+// Value fields and menus are 14 high, each caption just above its field or menu, in line with its
+// left edge; a switch's caption stands centred over the switch's lit part.
+constexpr PageLayoutRule kLayout{.fieldHeight = 14,
+                                 .caption = {.height = 10, .width = 48, .centred = false},
+                                 .switchCaption = {.height = 10, .gap = 7, .width = 40},
+                                 .fieldFontSize = 10,
+                                 .menuFontSize = 9,
+                                 .menuTextAlign = CDrawContext::kLeftText};
 
 struct KindLayout {
     const char* background;
@@ -92,22 +60,23 @@ constexpr const char* kPortamentoModes[] = {"Off", "Poly", "Legato"};
 
 // The type's caption and menu both below the well's top line, above the cut-off's caption.
 constexpr ControlRow kFilterMenus[] = {
-    menuAt(PadParam::kFilterType, 673, 41, 45, kFilterTypes, 3, "Type"),
-    menuAt(PadParam::kFilterDriveModel, 673, 203, 45, kDriveModels, 0, "Model"),
+    menuRow(kLayout, PadParam::kFilterType, {673, 41, 45}, kFilterTypes, 3, "Type"),
+    menuRow(kLayout, PadParam::kFilterDriveModel, {673, 203, 45}, kDriveModels, 0, "Model"),
 };
 constexpr ControlRow kPitchMenus[] = {
-    menuAt(PadParam::kPortamentoMode, 673, 133, 45, kPortamentoModes, 0, "Glide Mode")};
+    menuRow(kLayout, PadParam::kPortamentoMode, {673, 133, 45}, kPortamentoModes, 0, "Glide Mode")};
 
-constexpr ControlRow kFilterKnobs[] = {knobAt(PadParam::kFilterFreq, 649, 58, 673, 66, 45, "Cutoff"),
-                                       knobAt(PadParam::kFilterReso, 649, 93, 673, 101, 45, "Resonance"),
-                                       knobAt(PadParam::kFilterEnv, 649, 128, 673, 136, 45, "Env Amount"),
-                                       knobAt(PadParam::kFilterDrive, 649, 163, 673, 171, 45, "Drive")};
+constexpr ControlRow kFilterKnobs[] = {knobRow(kLayout, PadParam::kFilterFreq, 649, 58, {673, 66, 45}, "Cutoff"),
+                                       knobRow(kLayout, PadParam::kFilterReso, 649, 93, {673, 101, 45}, "Resonance"),
+                                       knobRow(kLayout, PadParam::kFilterEnv, 649, 128, {673, 136, 45}, "Env Amount"),
+                                       knobRow(kLayout, PadParam::kFilterDrive, 649, 163, {673, 171, 45}, "Drive")};
 // The first row starts below the well's top line.
-constexpr ControlRow kPitchKnobs[] = {knobAt(PadParam::kPitchSteps, 649, 30, 673, 38, 45, "Steps"),
-                                      knobAt(PadParam::kPitchRange, 649, 62, 673, 70, 45, "Range"),
-                                      knobAt(PadParam::kPitchFlip, 649, 95, 673, 103, 45, "Flip"),
-                                      knobAt(PadParam::kPortamentoToME, 649, 163, 673, 171, 45, "Glide Time"),
-                                      knobAt(PadParam::kPortamentoCRV, 649, 198, 673, 206, 45, "Glide Curve")};
+constexpr ControlRow kPitchKnobs[] = {
+    knobRow(kLayout, PadParam::kPitchSteps, 649, 30, {673, 38, 45}, "Steps"),
+    knobRow(kLayout, PadParam::kPitchRange, 649, 62, {673, 70, 45}, "Range"),
+    knobRow(kLayout, PadParam::kPitchFlip, 649, 95, {673, 103, 45}, "Flip"),
+    knobRow(kLayout, PadParam::kPortamentoToME, 649, 163, {673, 171, 45}, "Glide Time"),
+    knobRow(kLayout, PadParam::kPortamentoCRV, 649, 198, {673, 206, 45}, "Glide Curve")};
 // The bottom row ends inside the page's well (its line runs 248 units down); the switches are as
 // tall as one state of their picture.
 constexpr std::array<double, 4> kRetriggerSwitch{858, 223, 874, 245};
@@ -160,32 +129,32 @@ CEnvelopePage::~CEnvelopePage() {
 
 void CEnvelopePage::buildControls(CFrame* frame, IPadPreviewRenderer* renderer) {
     const KindLayout& layout = kLayouts[m_kind];
-    for (const ControlRow& menu : layout.menus)
-        m_controls.add(menu);
-    m_container = new CEnvelopeDisplayContainer(CRect(kDisplayPlace.left, kDisplayPlace.top,
-                                                      kDisplayPlace.left + layout.containerWidth, kDisplayPlace.bottom),
-                                                frame, m_controller,
-                                                m_textProperty, renderer, m_kind);
+    m_controls.place(layout.menus);
+    m_container = new CEnvelopeDisplayContainer(
+        CRect(kDisplayPlace.left, kDisplayPlace.top, kDisplayPlace.left + layout.containerWidth, kDisplayPlace.bottom),
+        frame, m_controller, m_textProperty, renderer, m_kind);
     addView(m_container);
-    m_controls.add(switchAt(layout.syncId, {layout.syncX, 0, layout.syncX + 20, 14}, kSmallDip, 14));
+    m_controls.place(switchRow(kLayout, layout.syncId, {layout.syncX, 0, layout.syncX + 20, 14}, kSmallDip, 14));
     if (m_kind == kAmpEnvelope)
-        m_controls.add(switchAt(PadParam::kVCOPosition, kPositionSwitch, kDip, 22, "Position"));
+        m_controls.place(switchRow(kLayout, PadParam::kVCOPosition, kPositionSwitch, kDip, 22, "Position"));
     const char* folder = envelopePresetKind(m_kind)->folder;
     const std::string presets = m_controller != nullptr ? m_controller->getPresetsFolder() + folder : std::string();
     m_presets = new CEnvelopePresetBrowser(kPresetListPlace, frame, m_controller, m_kind, presets,
                                            envelopePresetKind(m_kind)->pattern);
     addView(m_presets);
-    m_controls.add(menuAt(layout.modeId, 801, kBottomRowFieldY, 45, kModeEntries, 0, "Mode"));
-    m_controls.add(switchAt(layout.retriggerId, kRetriggerSwitch, kDip, 22, "Retrigger"));
-    for (const ControlRow& knob : layout.knobs) {
-        const CPageParameterControls::Made made = m_controls.add(knob);
-        if (knob.parameter == PadParam::kFilterReso) {
-            m_resonanceKnob = static_cast<CListeningAnimKnob*>(made.control);
-            m_resonanceField = static_cast<CListeningTextEdit*>(made.field);
+    const ControlRow bottomRow[] = {
+        menuRow(kLayout, layout.modeId, {801, kBottomRowFieldY, 45}, kModeEntries, 0, "Mode"),
+        switchRow(kLayout, layout.retriggerId, kRetriggerSwitch, kDip, 22, "Retrigger")};
+    m_controls.place(bottomRow);
+    const std::vector<CPageParameterControls::Made> knobs = m_controls.place(layout.knobs);
+    for (std::size_t i = 0; i < knobs.size(); ++i) {
+        if (layout.knobs[i].parameter == PadParam::kFilterReso) {
+            m_resonanceKnob = static_cast<CListeningAnimKnob*>(knobs[i].control);
+            m_resonanceField = static_cast<CListeningTextEdit*>(knobs[i].field);
         }
     }
-    m_controls.add(knobAt(layout.timeScaleId, 715, kBottomRowKnobY, 743, kBottomRowFieldY, layout.timeScaleFieldWidth,
-                          "Time Scale"));
+    m_controls.place(knobRow(kLayout, layout.timeScaleId, 715, kBottomRowKnobY,
+                             {743, kBottomRowFieldY, layout.timeScaleFieldWidth}, "Time Scale"));
 }
 
 void CEnvelopePage::padChanged(int) {

@@ -6,8 +6,9 @@
 #include "editor/main/shared_bitmaps.h"
 #include "editor/pages/midi_keys.h"
 #include "editor/pages/midi_style_control.h"
-#include "editor/pages/page_caption.h"
 #include "editor/pages/pad_following_curve.h"
+#include "editor/pages/page_caption.h"
+#include "editor/pages/page_layout.h"
 #include "engine/parameters/pad_parameter_table.h"
 #include "framework/nubra/instance_factory.h"
 #include "framework/nubra/parameter_display.h"
@@ -31,52 +32,39 @@ constexpr int32_t kFontSize = 10;
 constexpr const char* kMiniDialStrip = "common/CorvaneDialMini.png";
 constexpr int32_t kItemsPerColumn = 12;
 constexpr int32_t kStopNoteStyle = 0x400;
-// A knob's value field, under the knob.
-constexpr ValueFieldPlacement kValueField{-12, 25, 46, 11};
-// A knob with its value field under it and its caption over it.
-constexpr ControlRow knobAt(int32_t row, double x, double y, const char* caption, int32_t steps = 0,
-                            bool snap = false) {
-    ControlRow knob = knobControl(row, x, y, valueFieldOf(x, y, kValueField), snap, steps);
-    knob.caption = caption;
-    return knob;
-}
-// A centre-snapping knob of its own picture (null: the common dial) without a value field.
-constexpr ControlRow bareKnobAt(int32_t row, double x, double y, const char* bitmap, bool snap, const char* caption) {
-    ControlRow knob = knobControl(row, x, y, {}, snap);
-    knob.bitmap = bitmap;
-    knob.caption = caption;
-    return knob;
-}
+// A knob's value field under the knob, its caption over the knob; menus are 11 high, their
+// captions over them.
+constexpr PageLayoutRule kLayout{.valueField = {-12, 25, 46, 11}, .fieldHeight = 11};
+constexpr double kMenuWidth = 46;
 
-// The velocity, key-tracking, pitch-bend and panorama knobs, then the retrigger knobs after the
-// pan key-tracking menu; each has a value field.
-// The velocity knobs come before the velocity curve, the others after it.
-// Each knob's caption stands over it.
-const ControlRow kVelocityKnobs[] = {knobAt(PadParam::kSampleAVelocity, 294, 35, "Velocity A"),
-                                     knobAt(PadParam::kSampleBVelocity, 294, 93, "Velocity B"),
-                                     knobAt(PadParam::kVCFVelocity, 353, 35, "Filter Vel."),
-                                     knobAt(PadParam::kVCFEnvVelocity, 353, 93, "Env Vel.")};
-const ControlRow kKnobs[] = {
-    knobAt(PadParam::kSampleARootNote, 522, 35, "Root A"),
-    knobAt(PadParam::kSampleBRootNote, 522, 93, "Root B"),
-    knobAt(PadParam::kKeyTrackSampleA, 581, 35, "Keytrack A"),
-    knobAt(PadParam::kKeyTrackSampleB, 581, 93, "Keytrack B"),
-    knobAt(PadParam::kPBRangeUp, 640, 35, "Bend Up", 25),
-    knobAt(PadParam::kPBRangeDown, 640, 93, "Bend Down", 25),
-    knobAt(PadParam::kPanorama, 710, 35, "Pan"),
-};
+// The velocity knobs come before the velocity curve, the other knobs after it.
+constexpr ControlRow kVelocityKnobs[] = {knobRow(kLayout, PadParam::kSampleAVelocity, 294, 35, "Velocity A"),
+                                         knobRow(kLayout, PadParam::kSampleBVelocity, 294, 93, "Velocity B"),
+                                         knobRow(kLayout, PadParam::kVCFVelocity, 353, 35, "Filter Vel."),
+                                         knobRow(kLayout, PadParam::kVCFEnvVelocity, 353, 93, "Env Vel.")};
+constexpr int32_t kBendSteps = 25;
+constexpr const char* kPanKeytrack[] = {"-100%", "-75%", "-50%", "-25%", "Off", "25%", "50%", "75%", "100%"};
+// The key-tracking, pitch-bend and panorama knobs, the pan key-tracking menu, then the retrigger
+// knobs.
+constexpr ControlRow kKeyRows[] = {
+    knobRow(kLayout, PadParam::kSampleARootNote, 522, 35, "Root A"),
+    knobRow(kLayout, PadParam::kSampleBRootNote, 522, 93, "Root B"),
+    knobRow(kLayout, PadParam::kKeyTrackSampleA, 581, 35, "Keytrack A"),
+    knobRow(kLayout, PadParam::kKeyTrackSampleB, 581, 93, "Keytrack B"),
+    stepped(knobRow(kLayout, PadParam::kPBRangeUp, 640, 35, "Bend Up"), kBendSteps),
+    stepped(knobRow(kLayout, PadParam::kPBRangeDown, 640, 93, "Bend Down"), kBendSteps),
+    knobRow(kLayout, PadParam::kPanorama, 710, 35, "Pan"),
+    menuRow(kLayout, PadParam::kPanKeytrack, {697, 89, kMenuWidth}, kPanKeytrack, kItemsPerColumn, "Pan Track"),
+    snapping(knobRow(kLayout, PadParam::kRetriggerKeyTrack, 769, 35, "Retrig Track")),
+    knobRow(kLayout, PadParam::kRetriggerFadeTime, 769, 93, "Retrig Fade")};
 const CRect kVelocityCurveRect(403, 44, 484, 125);
 const CColor kVelocityCurveColour = EditorPalette::kCurve;
 const CRect kNameFieldRect(823, 28, 915, 39);
 const CRect kPresetBarRect(823, 28, 929, 39);
 // Only the menu button, inside the right end of the field.
 constexpr CPresetNameBar::Buttons kBarButtons = {nullptr, nullptr, "pages/midi/ArrowDownSmall.png", 96, 1};
-const ControlRow kRetriggerKnobs[] = {knobAt(PadParam::kRetriggerKeyTrack, 769, 35, "Retrig Track", 0, true),
-                                      knobAt(PadParam::kRetriggerFadeTime, 769, 93, "Retrig Fade")};
 // The chorder voices' knobs, in columns under their captions.
 constexpr const char* kChorderCaptions[] = {"Tune", "Pan", "Vol"};
-
-const std::vector<const char*> kPanKeytrack = {"-100%", "-75%", "-50%", "-25%", "Off", "25%", "50%", "75%", "100%"};
 
 constexpr int32_t kChorderVoices = 4;
 constexpr int32_t kChorderEnabledRow = PadParam::kChorderEnabled1;
@@ -96,7 +84,8 @@ static_assert(PadParam::kChorderEnabled4 == kChorderEnabledRow + kChorderVoices 
 
 CMidiPage::CMidiPage(const CRect& size, CFrame* frame, CDrumPadController* controller, CEditorUndo* undo)
     : CViewContainer(size, frame, getSharedBitmap(kBackground)), m_controller(controller),
-      m_presets(std::make_unique<CMidiPageBrowserIF>(this)), m_controls(*this, controller) {
+      m_presets(std::make_unique<CMidiPageBrowserIF>(this)),
+      m_controls(*this, controller, nullptr, CPageParameterControls::Family::kPlain) {
     setTransparency(true);
     m_presets->setUndo(undo);
     createControls();
@@ -132,16 +121,11 @@ void CMidiPage::createControls() {
         addPageCaption(this, m_style->nameCell(-1), "Pad", CDrawContext::kCenterText);
         addPageCaption(this, m_style->noteCell(-1), "Note", CDrawContext::kCenterText);
     }
-    for (const ControlRow& k : kVelocityKnobs)
-        m_controls.addKnob(k);
+    m_controls.place(kVelocityKnobs);
     m_velocityCurve = new CListeningCurveDisplay(kVelocityCurveRect, PadParam::kVelocityCurve, m_controller);
     m_velocityCurve->setCurveColour(kVelocityCurveColour);
     addView(m_velocityCurve);
-    for (const ControlRow& k : kKnobs)
-        m_controls.addKnob(k);
-    m_controls.addMenu(CRect(697, 89, 743, 100), PadParam::kPanKeytrack, kPanKeytrack, kItemsPerColumn, 0, "Pan Track");
-    for (const ControlRow& k : kRetriggerKnobs)
-        m_controls.addKnob(k);
+    m_controls.place(kKeyRows);
     if (multi) {
         std::vector<const char*> notes;
         for (int32_t i = 0; i + 1 < kStopNoteEntries; ++i) {
@@ -150,10 +134,11 @@ void CMidiPage::createControls() {
         }
         std::snprintf(m_stopNoteNames[kStopNoteEntries - 1], sizeof m_stopNoteNames[0], "Off");
         notes.push_back(m_stopNoteNames[kStopNoteEntries - 1]);
-        m_controls.addMenu(CRect(697, 118, 743, 129), PadParam::kKillNote, notes, kItemsPerColumn, kStopNoteStyle,
-                           "Stop Note");
+        m_controls.place(withMenuStyle(menuRow(kLayout, PadParam::kKillNote, {697, 118, kMenuWidth}, notes.data(),
+                                               int32_t(notes.size()), kItemsPerColumn, "Stop Note"),
+                                       kStopNoteStyle));
     }
-    m_controls.addSwitch(820, 3, PadParam::kChorderEnabledAll);
+    m_controls.place(smallButtonRow(PadParam::kChorderEnabledAll, 820, 3));
     m_nameField = new Tovik_TextEdit(kNameFieldRect, kChorderNameTag, "", nullptr, 0, nullptr);
     m_nameField->setFont(editorFontDesc(), kFontSize);
     m_nameField->setFontColor(EditorPalette::kAccent);
@@ -162,18 +147,17 @@ void CMidiPage::createControls() {
     m_nameBar.showName(CDrumPadController::kDefaultPresetName);
     m_nameBar.attach(*this, getFrame(), *m_presets, m_nameField, kPresetBarRect, kBarButtons);
     // Raised clear of the caption of the voices' volume column under it.
-    m_controls.addKnob(bareKnobAt(kChorderMainVolumeRow, 934, 23, kMiniDialStrip, false, "Volume"));
+    m_controls.place(drawnWith(bareKnobRow(kChorderMainVolumeRow, 934, 23, "Volume"), kMiniDialStrip));
     for (int32_t i = 0; i < kChorderVoices; ++i) {
         const double y = 52 + 20 * i;
         const bool first = i == 0;
-        m_controls.addSwitch(820, y, kChorderEnabledRow + i);
+        m_controls.place(smallButtonRow(kChorderEnabledRow + i, 820, y));
         m_controls.addField(CRect(855, y + 6, 877, y + 17), kChorderOffsetRow + i);
-        m_controls.addKnob(
-            bareKnobAt(kChorderDetuneRow + i, 884, y, nullptr, true, first ? kChorderCaptions[0] : nullptr));
-        m_controls.addKnob(
-            bareKnobAt(kChorderPanRow + i, 908, y, nullptr, true, first ? kChorderCaptions[1] : nullptr));
-        m_controls.addKnob(
-            bareKnobAt(kChorderVolumeRow + i, 932, y, nullptr, true, first ? kChorderCaptions[2] : nullptr));
+        const ControlRow knobs[] = {
+            snapping(bareKnobRow(kChorderDetuneRow + i, 884, y, first ? kChorderCaptions[0] : nullptr)),
+            snapping(bareKnobRow(kChorderPanRow + i, 908, y, first ? kChorderCaptions[1] : nullptr)),
+            snapping(bareKnobRow(kChorderVolumeRow + i, 932, y, first ? kChorderCaptions[2] : nullptr))};
+        m_controls.place(knobs);
     }
     m_controls.addWheel(CRect(288, 140, 355, 155), PadParam::kPitchBend, true, "Pitch Bend");
     m_controls.addWheel(CRect(434, 140, 501, 155), PadParam::kModWheel, false, "Mod Wheel");

@@ -12,6 +12,7 @@
 #include "editor/pages/mod_page_button_bar.h"
 #include "editor/pages/pad_following_controls.h"
 #include "editor/pages/page_caption.h"
+#include "editor/pages/page_layout.h"
 #include "engine/parameters/pad_parameter_table.h"
 #include "gui/drawing/bitmap.h"
 #include "gui/drawing/draw_context.h"
@@ -46,48 +47,17 @@ static_assert(PadParam::kSampleAScrtchPDLY + kScratchLayerDistance == PadParam::
               PadParam::kSampleAScrtchMax + kScratchLayerDistance == PadParam::kSampleBScrtchMax);
 constexpr int32_t kPlainSwitchCode = 8;
 
-constexpr double kCaptionHeight = 10;
-constexpr double kFieldHeight = 10;
-constexpr int32_t kFieldFontSize = 9;
-constexpr int32_t kMenuFontSize = 9;
+// Value fields and menus are 10 high, each caption just above its field or menu and as wide.
+constexpr PageLayoutRule kLayout{
+    .fieldHeight = 10, .caption = {.height = 10, .gap = 1}, .fieldFontSize = 9, .menuFontSize = 9};
 constexpr int32_t kLoopModeFontSize = 10;
+// A switch of the top row: the dip, each state 22 high.
+constexpr int32_t kDipStateHeight = 22;
 
-// The page bar's lower band lies over the page's top edge; the top row's captions stand below it.
+// The page bar's lower band lies over the page's top edge; the top row's knobs, value fields and
+// menus, and so their captions, stand below it.
 constexpr double kBelowPageBar = 6;
-
-// The caption over a value field or menu of the page's top row.
-constexpr void captionOver(ControlRow& row, std::array<double, 4> rect, const char* caption) {
-    row.caption = caption;
-    row.captionPlace = {rect[0], rect[1] - kCaptionHeight - 1, rect[2], rect[1] - 1};
-    row.captionCentred = true;
-}
-
-// A knob with its value field to its right, the caption over the field.
-constexpr ControlRow knobAt(int32_t id, double knobX, double knobY, double fieldX, double fieldY, double fieldWidth,
-                            const char* caption) {
-    knobY += kBelowPageBar;
-    fieldY += kBelowPageBar;
-    ControlRow row = knobControl(id, knobX, knobY, {fieldX, fieldY, fieldX + fieldWidth, fieldY + kFieldHeight});
-    captionOver(row, row.field, caption);
-    row.fontSize = kFieldFontSize;
-    return row;
-}
-
-template <std::size_t N>
-constexpr ControlRow menuAt(int32_t id, std::array<double, 4> rect, const char* const (&entries)[N], int32_t perColumn,
-                            int32_t fontSize, const char* caption) {
-    rect[1] += kBelowPageBar;
-    rect[3] += kBelowPageBar;
-    ControlRow row = menuControl(id, rect, entries, int32_t(N), perColumn);
-    row.fontSize = fontSize;
-    captionOver(row, rect, caption);
-    return row;
-}
-
-constexpr ControlRow switchAt(int32_t id, std::array<double, 4> rect, const char* bitmap = kDip,
-                              int32_t stateHeight = 22, bool fade = false) {
-    return switchControl(id, rect, bitmap, stateHeight, fade);
-}
+constexpr double kTopRowKnobY = 6 + kBelowPageBar, kTopRowFieldY = 16 + kBelowPageBar;
 
 // A switch's caption to its right, on its middle line, where the row above it has no room.
 constexpr ControlRow captionRight(ControlRow row, const char* caption) {
@@ -98,9 +68,8 @@ constexpr ControlRow captionRight(ControlRow row, const char* caption) {
 }
 
 // The same row for a layer: the same place, the parameter the layers' distance on.
-constexpr ControlRow onLayer(ControlRow row, int32_t layer, int32_t distance) {
-    row.parameter += layer * distance;
-    return row;
+constexpr ControlRow onLayer(const ControlRow& row, int32_t layer, int32_t distance) {
+    return forParameter(row, row.parameter + layer * distance);
 }
 
 // The views add made, for the page's visibility lists.
@@ -118,15 +87,16 @@ CScratchPageContainer::CScratchPageContainer(const CRect& size, CFrame* frame, C
                                              IPadPreviewRenderer* renderer)
     : CViewContainer(size, frame), m_controller(controller), m_controls(*this, controller) {
     setBackground(getSharedBitmap(kBackgrounds[2]));
-    m_controls.add(switchAt(PadParam::kScratchEnable, {201, 6, 217, 28}));
+    m_controls.place(switchRow(kLayout, PadParam::kScratchEnable, {201, 6, 217, 28}, kDip, kDipStateHeight));
     addView(new CScratchDisplayContainer(CRect(16, 37, 640, 248), frame, controller, renderer));
-    constexpr ControlRow kKnobs[] = {knobAt(PadParam::kSampleAScrtchPDLY, 312, 6, 336, 16, 59, "Delay"),
-                                     knobAt(PadParam::kSampleAScrtchMin, 401, 6, 425, 16, 49, "Minimum"),
-                                     knobAt(PadParam::kSampleAScrtchStrt, 486, 6, 510, 16, 49, "Start"),
-                                     knobAt(PadParam::kSampleAScrtchMax, 571, 6, 595, 16, 49, "Maximum")};
+    constexpr ControlRow kKnobs[] = {
+        knobRow(kLayout, PadParam::kSampleAScrtchPDLY, 312, kTopRowKnobY, {336, kTopRowFieldY, 59}, "Delay"),
+        knobRow(kLayout, PadParam::kSampleAScrtchMin, 401, kTopRowKnobY, {425, kTopRowFieldY, 49}, "Minimum"),
+        knobRow(kLayout, PadParam::kSampleAScrtchStrt, 486, kTopRowKnobY, {510, kTopRowFieldY, 49}, "Start"),
+        knobRow(kLayout, PadParam::kSampleAScrtchMax, 571, kTopRowKnobY, {595, kTopRowFieldY, 49}, "Maximum")};
     for (int32_t layer = 0; layer < 2; ++layer)
         for (const ControlRow& knob : kKnobs)
-            append(m_layerControls[layer], m_controls.add(onLayer(knob, layer, kScratchLayerDistance)));
+            append(m_layerControls[layer], m_controls.place(onLayer(knob, layer, kScratchLayerDistance)));
     m_envelope =
         new CEnvelopeDisplayContainer(CRect(6, 27, 650, 248), frame, controller, nullptr, nullptr, kScratchEnvelope);
     m_envelope->setVisible(false);
@@ -214,13 +184,14 @@ void CModPage::buildControls(CFrame* frame, IPadPreviewRenderer* renderer) {
                                                   kModEnvelope);
     addView(m_modEnvelope);
     modEnvelope.push_back(m_modEnvelope);
-    for (const ControlRow& row :
-         {knobAt(PadParam::kModEnvTimeScale, 215, 6, 239, 16, 57, "Time Scale"),
-          knobAt(PadParam::kModEnvFlip, 309, 6, 333, 16, 49, "Flip"),
-          menuAt(PadParam::kModEnvRetrigger, {420, 16, 477, 26}, kRetriggerEntries, 3, kMenuFontSize, "Retrigger"),
-          captionRight(switchAt(PadParam::kModEnvLoop, {505, 6, 521, 28}), "Loop"),
-          captionRight(switchAt(PadParam::kModEnvSync, {580, 6, 596, 28}), "Sync")})
-        append(modEnvelope, m_controls.add(row));
+    constexpr ControlRow kModEnvelopeRows[] = {
+        knobRow(kLayout, PadParam::kModEnvTimeScale, 215, kTopRowKnobY, {239, kTopRowFieldY, 57}, "Time Scale"),
+        knobRow(kLayout, PadParam::kModEnvFlip, 309, kTopRowKnobY, {333, kTopRowFieldY, 49}, "Flip"),
+        menuRow(kLayout, PadParam::kModEnvRetrigger, {420, kTopRowFieldY, 57}, kRetriggerEntries, 3, "Retrigger"),
+        captionRight(switchRow(kLayout, PadParam::kModEnvLoop, {505, 6, 521, 28}, kDip, kDipStateHeight), "Loop"),
+        captionRight(switchRow(kLayout, PadParam::kModEnvSync, {580, 6, 596, 28}, kDip, kDipStateHeight), "Sync")};
+    for (const CPageParameterControls::Made& made : m_controls.place(kModEnvelopeRows))
+        append(modEnvelope, made);
 
     // Left half: the loop, with the controls of both layers on the same places.
     auto* loop = new CLoopDisplayContainer(CRect(16, 37, 640, 248), frame, m_controller, renderer, &m_snap);
@@ -228,25 +199,34 @@ void CModPage::buildControls(CFrame* frame, IPadPreviewRenderer* renderer) {
     auto* zeroSnap = new Tovik_ActionButton(CRect(348, 3, 377, 37), &m_snap,
                                             getSharedBitmap("pages/loop/ZeroSnapIcon.png"), 34, true, 2.0f);
     addView(zeroSnap);
+    // Each layer's rows: the plain ones, then those shown only with the cross-fade loop mode.
+    constexpr ControlRow kLoopRows[] = {
+        knobRow(kLayout, PadParam::kSampleALoopMCFade, 247, kTopRowKnobY, {271, kTopRowFieldY, 57}, "Micro Fade"),
+        captionRight(switchRow(kLayout, PadParam::kSampleALoopEnable, {201, 6, 217, 28}, kDip, kDipStateHeight),
+                     "Loop"),
+        fading(switchRow(kLayout, PadParam::kSampleALoopLink, {378, 3, 407, 37}, "pages/loop/LinkIcon.png", 34)),
+        withFontSize(menuRow(kLayout, PadParam::kSampleALoopMode, {425, kTopRowFieldY, 49}, kLoopModes, 0, "Loop Mode"),
+                     kLoopModeFontSize)};
+    constexpr ControlRow kLoopXFadeRows[] = {
+        knobRow(kLayout, PadParam::kSampleALoopXFade, 486, kTopRowKnobY, {510, kTopRowFieldY, 49}, "X-Fade"),
+        knobRow(kLayout, PadParam::kSampleALoopXFadeCRV, 571, kTopRowKnobY, {595, kTopRowFieldY, 49}, "X-Fade Curve")};
     struct LayerViews {
         std::vector<CView*> plain, xfade;
     } layers[2];
     for (int32_t layer = 0; layer < 2; ++layer) {
         LayerViews& views = layers[layer];
-        const auto add = [&](std::vector<CView*>& into, const ControlRow& row) {
-            const CPageParameterControls::Made made = m_controls.add(onLayer(row, layer, kLayerDistance));
-            append(into, made);
-            return made.control;
-        };
-        add(views.plain, knobAt(PadParam::kSampleALoopMCFade, 247, 6, 271, 16, 57, "Micro Fade"));
-        add(views.plain, captionRight(switchAt(PadParam::kSampleALoopEnable, {201, 6, 217, 28}), "Loop"));
-        add(views.plain, switchAt(PadParam::kSampleALoopLink, {378, 3, 407, 37}, "pages/loop/LinkIcon.png", 34, true));
-        auto* mode = static_cast<COptionMenu*>(add(views.plain, menuAt(PadParam::kSampleALoopMode, {425, 16, 474, 26},
-                                                                       kLoopModes, 0, kLoopModeFontSize, "Loop Mode")));
-        mode->setTransparency(false);
-        mode->setBackColor(EditorPalette::shade(128));
-        add(views.xfade, knobAt(PadParam::kSampleALoopXFade, 486, 6, 510, 16, 49, "X-Fade"));
-        add(views.xfade, knobAt(PadParam::kSampleALoopXFadeCRV, 571, 6, 595, 16, 49, "X-Fade Curve"));
+        for (const ControlRow& row : kLoopRows) {
+            const CPageParameterControls::Made made = m_controls.place(onLayer(row, layer, kLayerDistance));
+            append(views.plain, made);
+            // The loop mode's menu stands on a grey ground of its own.
+            if (row.parameter == PadParam::kSampleALoopMode) {
+                auto* mode = static_cast<COptionMenu*>(made.control);
+                mode->setTransparency(false);
+                mode->setBackColor(EditorPalette::shade(128));
+            }
+        }
+        for (const ControlRow& row : kLoopXFadeRows)
+            append(views.xfade, m_controls.place(onLayer(row, layer, kLayerDistance)));
     }
 
     // Left half: the scratch editor.

@@ -25,7 +25,7 @@ namespace {
 constexpr int32_t kFontSize = 10;
 // Knob size when the film strip is missing from the resources.
 constexpr double kFallbackKnob = 30.0;
-constexpr double kSwitchSize = 25.0;
+// A plain switch answers the mouse only this far inside its picture.
 constexpr double kSwitchInset = 6.0;
 constexpr float kSnapWidth = 0.1f;
 constexpr float kWheelSnapWidth = 0.05f;
@@ -42,8 +42,8 @@ void styleText(CParamDisplay* view) {
 } // namespace
 
 CPageParameterControls::CPageParameterControls(CViewContainer& page, CDrumPadController* controller,
-                                               CControlListener* listener)
-    : m_page(page), m_controller(controller), m_listener(listener) {}
+                                               CControlListener* listener, Family family)
+    : m_page(page), m_controller(controller), m_listener(listener), m_family(family) {}
 
 CControl* CPageParameterControls::keep(CControl* control, int32_t row, bool follows) {
     if (m_listener != nullptr)
@@ -54,6 +54,18 @@ CControl* CPageParameterControls::keep(CControl* control, int32_t row, bool foll
 
 CControl* CPageParameterControls::adopt(CControl* control, int32_t row) {
     return keep(control, row, true);
+}
+
+CPageParameterControls::Made CPageParameterControls::place(const ControlRow& row) {
+    return m_family == Family::kPlain ? addPlain(row) : add(row);
+}
+
+std::vector<CPageParameterControls::Made> CPageParameterControls::place(std::span<const ControlRow> rows) {
+    std::vector<Made> made;
+    made.reserve(rows.size());
+    for (const ControlRow& row : rows)
+        made.push_back(place(row));
+    return made;
 }
 
 CPageParameterControls::Made CPageParameterControls::add(const ControlRow& row) {
@@ -101,7 +113,7 @@ CPageParameterControls::Made CPageParameterControls::add(const ControlRow& row) 
     return made;
 }
 
-CControl* CPageParameterControls::addKnob(const ControlRow& row) {
+CControl* CPageParameterControls::addPlainKnob(const ControlRow& row) {
     CBitmap* bitmap = getSharedBitmap(row.bitmap != nullptr ? row.bitmap : kDialStrip);
     const double width = bitmap != nullptr ? bitmap->getWidth() : kFallbackKnob;
     const double frameHeight = bitmap != nullptr ? bitmap->getHeight() / kFrames : kFallbackKnob;
@@ -144,28 +156,38 @@ CControl* CPageParameterControls::addField(const CRect& rect, int32_t row) {
     return field;
 }
 
-CControl* CPageParameterControls::addSwitch(double x, double y, int32_t row) {
-    const CRect rect(x, y, x + kSwitchSize, y + kSwitchSize);
-    auto* button =
-        new Tovik_ActionButton(rect, nullptr, getSharedBitmap(kSmallButton), int32_t(kSwitchSize), true, 1.0f);
-    button->setButtonMode(Tovik_ActionButton::kToggle);
-    m_page.addView(
-        keep(button, row),
-        CRect(rect.left + kSwitchInset, rect.top + kSwitchInset, rect.right - kSwitchInset, rect.bottom - kSwitchInset),
-        true);
-    return button;
-}
-
-CControl* CPageParameterControls::addMenu(const CRect& rect, int32_t row, const std::vector<const char*>& entries,
-                                          int32_t itemsPerColumn, int32_t style, const char* caption) {
-    auto* menu = new COptionMenu(rect, nullptr, entries.data(), int32_t(entries.size()));
-    menu->setItemsPerColumn(itemsPerColumn);
-    styleText(menu);
-    if (style != 0)
-        menu->setStyle(style);
-    m_page.addView(keep(menu, row));
-    addCaptionOver(rect, caption);
-    return menu;
+CPageParameterControls::Made CPageParameterControls::addPlain(const ControlRow& row) {
+    Made made;
+    const CRect place(row.place[0], row.place[1], row.place[2], row.place[3]);
+    switch (row.kind) {
+    case ControlKind::kKnob:
+        made.control = addPlainKnob(row);
+        made.field = fieldOf(made.control);
+        break;
+    case ControlKind::kMenu: {
+        auto* menu = new COptionMenu(place, nullptr, row.entries, row.entryCount);
+        menu->setItemsPerColumn(row.perColumn);
+        styleText(menu);
+        if (row.menuStyle != 0)
+            menu->setStyle(row.menuStyle);
+        m_page.addView(keep(menu, row.parameter));
+        addCaptionOver(place, row.caption);
+        made.control = menu;
+        break;
+    }
+    case ControlKind::kSwitch: {
+        auto* button =
+            new Tovik_ActionButton(place, nullptr, getSharedBitmap(row.bitmap), row.stateHeight, row.fade, 1.0f);
+        button->setButtonMode(Tovik_ActionButton::kToggle);
+        m_page.addView(keep(button, row.parameter),
+                       CRect(place.left + kSwitchInset, place.top + kSwitchInset, place.right - kSwitchInset,
+                             place.bottom - kSwitchInset),
+                       true);
+        made.control = button;
+        break;
+    }
+    }
+    return made;
 }
 
 void CPageParameterControls::addCaptionOver(const CRect& rect, const char* caption) {

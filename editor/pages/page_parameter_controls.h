@@ -1,17 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// CPageParameterControls: the one binder of a page's per-pad controls. It makes the page's
-// knobs, value fields, switches, menus and wheels, from layout rows or one by one, each bound to
-// the selected pad's parameter of one row of the pad table, and binds them all to the new pad's
-// parameters when the page tells it the selection changed. The page owns the views; this keeps
-// only which control shows which row. User-interface thread.
+// CPageParameterControls: the one binder of a page's per-pad controls. It places the page's
+// layout rows (editor/pages/page_layout.h) as knobs with value fields, menus and switches, makes
+// the page's wheels and lone value fields, each bound to the selected pad's parameter of one row
+// of the pad table, and binds them all to the new pad's parameters when the page tells it the
+// selection changed. The page owns the views; this keeps only which control shows which row.
+// User-interface thread.
 
 #include "gui/views/control_listener.h"
 #include "gui/views/control_row.h"
 #include "gui/views/view_container.h"
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace Tovik {
@@ -23,33 +25,34 @@ class CPageParameterControls {
 public:
     static constexpr int32_t kFrames = 128;
     static constexpr const char* kDialStrip = "pages/common/DialFilmstrip.png";
-    static constexpr const char* kSmallButton = "pages/common/SmallButton.png";
 
-    // What add made for one row; null where the row has none.
+    // What a page's rows become. Pad-following controls (CListeningAnimKnob with its
+    // CListeningTextEdit, CListeningOptionMenu, CListeningSwitch, in the page's font) hear their
+    // parameter's changes. Plain controls (the common dial with a text field, an option menu and
+    // an image button, in the editor's font) show the bound value and are given the new pad's
+    // parameter by bindToCurrentPad without listening to it in between.
+    enum class Family { kFollowing, kPlain };
+
+    // What a row made; null where the row has none.
     struct Made {
         CControl* control = nullptr;
         CControl* field = nullptr;
         CView* caption = nullptr;
     };
 
-    CPageParameterControls(CViewContainer& page, CDrumPadController* controller, CControlListener* listener = nullptr);
+    CPageParameterControls(CViewContainer& page, CDrumPadController* controller, CControlListener* listener = nullptr,
+                           Family family = Family::kFollowing);
 
-    // The pad-following control of a layout row (CListeningAnimKnob with its CListeningTextEdit,
-    // CListeningOptionMenu, CListeningSwitch), with its caption; it hears its parameter's changes.
+    // The control of each row, of the family the page's controls are, in the rows' order.
+    Made place(const ControlRow& row);
+    std::vector<Made> place(std::span<const ControlRow> rows);
+    // The pad-following control of a row, with its caption.
     Made add(const ControlRow& row);
     // A pad-following control the page made itself (a GUI-modifier dial), bound with the rest.
     CControl* adopt(CControl* control, int32_t row);
 
-    // The page's own plain controls, in the editor's font: they show the bound value and are
-    // given the new pad's parameter by bindToCurrentPad without listening to it in between.
-    // A knob of a layout row (its bitmap null: the common dial), with its value field unless the
-    // row's field is empty. Without a caption place the caption stands over the field when it
-    // lies beside the knob, over the knob when the field is under it or missing.
-    CControl* addKnob(const ControlRow& row);
-    CControl* addSwitch(double x, double y, int32_t row);
-    // A caption, when given, stands over the menu.
-    CControl* addMenu(const CRect& rect, int32_t row, const std::vector<const char*>& entries, int32_t itemsPerColumn,
-                      int32_t style = 0, const char* caption = nullptr);
+    // The page's own plain wheels and lone value fields. A caption, when given, stands over the
+    // wheel.
     CControl* addWheel(const CRect& rect, int32_t row, bool springBack, const char* caption = nullptr);
     CControl* addField(const CRect& rect, int32_t row);
 
@@ -71,12 +74,19 @@ private:
         bool follows = false;
     };
     CControl* keep(CControl* control, int32_t row, bool follows = false);
+    // The plain control of a row. A knob's bitmap null: the common dial; its value field unless the
+    // row's field is empty. Without a caption place a knob's caption stands over the field when it
+    // lies beside the knob, over the knob when the field is under it or missing; a menu's over the
+    // menu.
+    Made addPlain(const ControlRow& row);
+    CControl* addPlainKnob(const ControlRow& row);
     // A caption centred over a rectangle (nothing for a null caption).
     void addCaptionOver(const CRect& rect, const char* caption);
 
     CViewContainer& m_page;
     CDrumPadController* m_controller;
     CControlListener* m_listener;
+    Family m_family;
     std::vector<Bound> m_bound;
 };
 

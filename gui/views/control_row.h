@@ -36,8 +36,10 @@ struct ControlRow {
     // A switch picture's state height; the text size of a value field or menu (0: the maker's own).
     int32_t stateHeight = 0;
     int32_t fontSize = 0;
-    // A menu's text alignment as the draw context names it (-1: the menu's own).
+    // A menu's text alignment as the draw context names it (-1: the menu's own), and its style
+    // flags (0: the maker's own).
     int32_t textAlign = -1;
+    int32_t menuStyle = 0;
 };
 
 // Where a layout puts a knob's value field: its offset from the knob's top left corner and its
@@ -52,6 +54,35 @@ struct ValueFieldPlacement {
 constexpr std::array<double, 4> valueFieldOf(double x, double y, const ValueFieldPlacement& placement) {
     return {x + placement.offsetX, y + placement.offsetY, x + placement.offsetX + placement.width,
             y + placement.offsetY + placement.height};
+}
+
+// Where a layout puts a caption above a control: its height, its gap to the control and its width
+// (0: as wide as the control). A caption of its own width is centred over the control, its text
+// centred, or starts at the control's left edge, its text left-aligned.
+struct CaptionPlacement {
+    double height = 0;
+    double gap = 0;
+    double width = 0;
+    bool centred = true;
+};
+// The caption's place (left, top, right, bottom) above a control's rectangle.
+constexpr std::array<double, 4> captionPlaceAbove(const std::array<double, 4>& control,
+                                                  const CaptionPlacement& placement) {
+    const double bottom = control[1] - placement.gap, top = bottom - placement.height;
+    if (placement.width <= 0)
+        return {control[0], top, control[2], bottom};
+    if (!placement.centred)
+        return {control[0], top, control[0] + placement.width, bottom};
+    const double middle = (control[0] + control[2]) / 2;
+    return {middle - placement.width / 2, top, middle + placement.width / 2, bottom};
+}
+// The same row with its caption above the rectangle under (the row's field or control).
+constexpr ControlRow captionedAbove(ControlRow row, const std::array<double, 4>& under, const char* caption,
+                                    const CaptionPlacement& placement) {
+    row.caption = caption;
+    row.captionPlace = captionPlaceAbove(under, placement);
+    row.captionCentred = placement.centred;
+    return row;
 }
 
 // The rows every layout is made of; a layout adds its captions and text sizes to them.

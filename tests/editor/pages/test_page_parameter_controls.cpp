@@ -2,14 +2,17 @@
 // The page binder against the real instrument: the controls it makes from layout rows are the
 // pad-following types, bound to the selected pad's parameter when the page tells it the pad
 // changed, hearing that parameter's changes and no longer the old pad's; a knob row's caption
-// goes where its row or its field puts it.
+// goes where its row or its field puts it. A page of plain controls gets them from the same rows,
+// in the rows' order.
 #include "editor/pages/page_parameter_controls.h"
 
 #include "editor/main/drum_pad_controller.h"
 #include "editor/pages/pad_following_controls.h"
+#include "editor/pages/page_layout.h"
 #include "engine/parameters/pad_parameter_table.h"
 #include "framework/nubra/parameter_property.h"
 #include "gui/views/labels.h"
+#include "gui/views/option_menu.h"
 #include "tests/editor/pages/pad_following_fixture.h"
 
 #include <gtest/gtest.h>
@@ -114,6 +117,49 @@ TEST_F(PageParameterControlsTest, AKnobRowsValueFieldAndCaptionGoWhereTheRowSays
     ASSERT_NE(made.caption, nullptr);
     EXPECT_EQ(made.caption->getViewSize(), CRect(40, 5, 88, 15));
     EXPECT_STREQ(static_cast<CTextLabel*>(made.caption)->getText(), "Resonance");
+}
+
+TEST_F(PageParameterControlsTest, APlainPagesRowsAreItsPlainControlsInTheRowsOrderBoundToTheSelectedPad) {
+    CPageParameterControls plain(*container, &page.controller(), nullptr, CPageParameterControls::Family::kPlain);
+    constexpr int32_t kStyle = 0x400;
+    constexpr PageLayoutRule kRule{.valueField = {24, 9, 49, 10}, .fieldHeight = 10};
+    const ControlRow rows[] = {
+        knobRow(kRule, PadParam::kFilterFreq, 10, 10, "Cutoff"),
+        withMenuStyle(menuRow(kRule, PadParam::kFilterType, {10, 60, 57}, kTypes, 6, "Type"), kStyle),
+        smallButtonRow(PadParam::kAmpEnvEnabled, 10, 90),
+    };
+    const std::vector<CPageParameterControls::Made> made = plain.place(rows);
+    ASSERT_EQ(made.size(), std::size(rows));
+    for (const CPageParameterControls::Made& m : made)
+        ASSERT_NE(m.control, nullptr);
+
+    EXPECT_STREQ(made[0].control->getClassName(), "Tovik_AnimKnob");
+    ASSERT_NE(made[0].field, nullptr);
+    EXPECT_EQ(made[0].field->getViewSize(), CRect(34, 19, 83, 29));
+    EXPECT_EQ(plain.fieldOf(made[0].control), made[0].field);
+
+    EXPECT_STREQ(made[1].control->getClassName(), "COptionMenu");
+    EXPECT_EQ(made[1].control->getViewSize(), CRect(10, 60, 67, 70));
+    auto* menu = static_cast<COptionMenu*>(made[1].control);
+    EXPECT_EQ(menu->getItemCount(), int32_t(std::size(kTypes)));
+    EXPECT_EQ(menu->getItemsPerColumn(), 6);
+    EXPECT_EQ(menu->getStyle() & kStyle, kStyle);
+
+    EXPECT_STREQ(made[2].control->getClassName(), "Tovik_ActionButton");
+    EXPECT_EQ(made[2].control->getViewSize(), CRect(10, 90, 35, 115));
+    // The button answers only inside its picture's rim.
+    CRect area;
+    made[2].control->getMouseableArea(area);
+    EXPECT_EQ(area, CRect(16, 96, 29, 109));
+
+    selectPad(4);
+    plain.bindToCurrentPad();
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(made[i].control->getParameterProperty(), param(4, rows[i].parameter));
+        EXPECT_EQ(plain.find(rows[i].parameter), made[i].control);
+    }
+    EXPECT_EQ(made[0].field->getParameterProperty(), param(4, PadParam::kFilterFreq));
 }
 
 } // namespace
