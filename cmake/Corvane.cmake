@@ -79,10 +79,16 @@ endfunction()
 # keep the build's own flags. Empty keeps the build's flags for the suites too.
 set(CORVANE_TEST_COMPILE_OPTIONS "-O1;-g1" CACHE STRING "Options added when compiling the test suites' own units")
 
-# corvane_tests(<name> DIRS <folder>... DEPS <target>...)
+# corvane_tests(<name> DIRS <folder>... DEPS <target>...  [COST <n>])
 # One GoogleTest executable of every .cpp under the given test folders, registered with ctest.
+# COST orders the suites where ctest has no timings of its own yet (a fresh build folder): the
+# suites of long tests and of window tests, which take turns on a display, start first, so that
+# the short ones fill the cores at the end instead of a long one running on alone.
 function(corvane_tests name)
-    cmake_parse_arguments(ARG "" "" "DIRS;DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "" "COST" "DIRS;DEPS" ${ARGN})
+    if(NOT ARG_COST)
+        set(ARG_COST 1)
+    endif()
     set(sources "")
     foreach(dir IN LISTS ARG_DIRS)
         file(GLOB_RECURSE found CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/${dir}/*.cpp")
@@ -103,5 +109,5 @@ function(corvane_tests name)
     set(home "${CMAKE_BINARY_DIR}/test-home")
     set_source_files_properties(${support} PROPERTIES COMPILE_DEFINITIONS
         "CORVANE_TEST_SOURCE_ROOT=\"${PROJECT_SOURCE_DIR}\";CORVANE_TEST_HOME=\"${home}\"")
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "CORVANE_TEST=1")
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "CORVANE_TEST=1" COST ${ARG_COST})
 endfunction()

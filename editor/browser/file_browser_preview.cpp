@@ -76,7 +76,7 @@ std::string baseName(const std::string& path) {
 
 CFileBrowser_Preview::CFileBrowser_Preview(const CRect& size, IBrowserPreviewHost* host, const std::string& cacheFolder,
                                            int32_t padCount)
-    : CView(size), m_host(host) {
+    : CView(size), m_host(host), m_padCount(padCount) {
     Core::createCriticalSection(&m_lock);
     std::string folder = cacheFolder;
     std::replace(folder.begin(), folder.end(), '\\', '/');
@@ -85,7 +85,6 @@ CFileBrowser_Preview::CFileBrowser_Preview(const CRect& size, IBrowserPreviewHos
     if (!folder.empty())
         createDirectories(folder.c_str());
     m_cache.setFolder(folder);
-    m_bankRenderer = std::make_unique<CBankPreviewRenderer>(this, padCount);
 }
 
 CFileBrowser_Preview::~CFileBrowser_Preview() {
@@ -144,6 +143,10 @@ void CFileBrowser_Preview::requestJob(const std::string& path, int32_t tag, bool
     if (m_closing.load())
         return;
     pruneFinishedJobs();
+    // The bank renderer is a whole offline instrument: it is made for the first bank previewed, not
+    // with the panel, and here, before the request is posted, so every job that takes a bank finds it.
+    if (play && m_bankRenderer == nullptr && previewKindOf(path) == PreviewKind::kBank)
+        m_bankRenderer = std::make_unique<CBankPreviewRenderer>(this, m_padCount);
     {
         // Only the request slot: the user-interface thread never waits for a running job.
         std::lock_guard<std::mutex> hold(m_requestMutex);
@@ -513,7 +516,7 @@ void CFileBrowser_Preview::draw(CDrawContext* context) {
 }
 
 CView* CFileBrowser_Preview::newCopy() const {
-    return new CFileBrowser_Preview(m_size, m_host, m_cache.getFolder(), m_bankRenderer->getSim().getPadCount());
+    return new CFileBrowser_Preview(m_size, m_host, m_cache.getFolder(), m_padCount);
 }
 
 bool CFileBrowser_Preview::isTypeOf(const char* className) const {

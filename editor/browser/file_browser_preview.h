@@ -158,7 +158,8 @@ private:
     bool m_pendingPlay = true; // false: the request only describes the file
     int32_t m_tag = 0;
     CPreviewCache m_cache;
-    std::unique_ptr<CBankPreviewRenderer> m_bankRenderer;
+    int32_t m_padCount;
+    std::unique_ptr<CBankPreviewRenderer> m_bankRenderer; // made for the first bank previewed
     bool m_progressGuard = false;
     CCrossThreadRedraw m_redraw{*this};
     std::atomic<bool> m_closing{false};
