@@ -63,7 +63,7 @@ protected:
     }
 
     void open() {
-        test_views::CHeadlessScope::setClock(5000);
+        testing_support::CTestClock::set(5000);
         ASSERT_TRUE(editor.open(nullptr));
         frame = editor.getFrame();
         browser = EditorTest::findView<CFileBrowser>(frame, [](CFileBrowser&) { return true; });
@@ -78,7 +78,7 @@ protected:
     // The window's idle and redraws for a while, as a host's run loop gives them.
     void idle(int steps, uint32_t milliseconds = 20) {
         for (int i = 0; i < steps; ++i) {
-            test_views::CHeadlessScope::advanceClock(milliseconds);
+            testing_support::CTestClock::advance(milliseconds);
             ticks.pump();
             frame->invalidate();
             editor.idle();
@@ -152,7 +152,7 @@ protected:
 
     static constexpr int32_t kAttackLevel = 1;
 
-    test_views::CHeadlessScope headless;
+    testing_support::CHeadlessScope headless;
     CPumpedTickSource ticks{true};
     EditorTest::ScriptedMessageBoxes boxes;
     EditorTest::InstrumentFixture fixture;
@@ -265,13 +265,13 @@ TEST_F(BrowserDragToPads, TheDragLabelLeavesNothingBehindOnTheTile) {
     frame->onMouseUp(end, kLButton);
     // Only what the views mark is redrawn from here on, as in a host's window.
     for (int i = 0; i < 30; ++i) {
-        test_views::CHeadlessScope::advanceClock(20);
+        testing_support::CTestClock::advance(20);
         ticks.pump();
         editor.idle();
         frame->draw(nullptr);
     }
     ASSERT_EQ(sampleFile(2, 0), "kick.wav");
-    const auto faults = test_views::staleAfterRedraw(*frame);
+    const auto faults = testing_support::staleAfterRedraw(*frame);
     EXPECT_TRUE(faults.empty()) << faults.front();
 }
 

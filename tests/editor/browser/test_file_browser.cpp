@@ -200,10 +200,10 @@ protected:
     std::vector<EditorTest::RecordingTile*> tiles;
     RecordingPreviewHost previewHost;
     CBrowserPadLoader loader{instrument.controller(), instrument.editor()->getUndoSession()->getPadFiles()};
-    test_views::CHeadlessScope headless;
-    test_views::CRecordingHost host;
-    test_views::CTestPlugin plugin{&host};
-    test_views::CTestEditor editor{&plugin, 1280, 912};
+    testing_support::CHeadlessScope headless;
+    testing_support::CRecordingHost host;
+    testing_support::CTestPlugin plugin{&host};
+    testing_support::CTestEditor editor{&plugin, 1280, 912};
     CFrame* frame = nullptr;
     CFileBrowser* browser = nullptr;
     CDragNDropView* dragView = nullptr;
@@ -299,7 +299,7 @@ TEST_F(FileBrowserTest, WithTheLoadMouseStyleARightClickLoadsWithoutAMenu) {
     controller().selectPad(2);
     clickRow(0, rowNamed(*files, "K1.wav"), 40, kRight);
     setLibMouseStyle(kLibMouseStyleContext);
-    EXPECT_TRUE(test_views::CHeadlessScope::lastWindow()->shownMenus.empty());
+    EXPECT_TRUE(testing_support::CHeadlessScope::lastWindow()->shownMenus.empty());
     EXPECT_NE(padPath(2, controller().getShownLayer(2)).find("K1.wav"), std::string::npos);
 }
 
@@ -446,9 +446,9 @@ TEST_F(FileBrowserTest, TheContextMenuLoadsIntoTheChosenLayerOfTheCurrentPad) {
     openKicks();
     controller().selectPad(1);
     const std::string layerA = padPath(1, 0);
-    test_views::CHeadlessScope::lastWindow()->menuChoices.push_back(1); // "Load to Sample B"
+    testing_support::CHeadlessScope::lastWindow()->menuChoices.push_back(1); // "Load to Sample B"
     clickRow(0, rowNamed(*files, "K2.wav"), 40, kRight);
-    ASSERT_FALSE(test_views::CHeadlessScope::lastWindow()->shownMenus.empty());
+    ASSERT_FALSE(testing_support::CHeadlessScope::lastWindow()->shownMenus.empty());
     ISample* loaded = instrument.instrument->getPadSample(1, 1);
     ASSERT_NE(loaded, nullptr);
     EXPECT_NE(loaded->getPath().find("K2.wav"), std::string::npos);
@@ -556,7 +556,7 @@ TEST_F(FileBrowserTest, ALibraryFolderLeavesTheLibraryThroughItsContextMenu) {
     clickTab(1);
     const int32_t row = rowNamed(*library, "Kicks");
     ASSERT_NE(row, -1);
-    test_views::CHeadlessScope::lastWindow()->menuChoices.push_back(0);
+    testing_support::CHeadlessScope::lastWindow()->menuChoices.push_back(0);
     clickRow(1, row, 40, kRight);
     EXPECT_EQ(rowNamed(*library, "Kicks"), -1);
     EXPECT_FALSE(files->isRowInLibrary(rowNamed(*files, "Kicks")));
@@ -576,7 +576,7 @@ TEST_F(FileBrowserTest, TheZoomSelectorWritesTheChosenScale) {
     frame->addView(selector);
     writeRegistryString(preferencesKeyPath(), CScaleSelector::kCustomZoomValue, "80");
     for (int choice : {1, 7}) {
-        test_views::CHeadlessScope::lastWindow()->menuChoices.push_back(choice);
+        testing_support::CHeadlessScope::lastWindow()->menuChoices.push_back(choice);
         click(CPoint(5, 5));
         std::string written;
         readRegistryString(preferencesKeyPath(), CScaleSelector::kGuiScaleValue, written, "");

@@ -22,7 +22,7 @@
 namespace {
 
 using namespace Tovik;
-using test_views::CHeadlessScope;
+using testing_support::CHeadlessScope;
 
 // The effect list, offering the preset-folder entry when asked to.
 class FolderMenuList : public CSingleFXPresetInterface {
@@ -231,14 +231,14 @@ protected:
     void choose(int id) { CHeadlessScope::lastWindow()->menuChoices.push_back(id); }
 
     CHeadlessScope headless;
-    test_views::CRecordingHost host;
-    test_views::CTestPlugin plugin{&host};
-    test_views::CTestEditor editor{&plugin, 300, 100};
+    testing_support::CRecordingHost host;
+    testing_support::CTestPlugin plugin{&host};
+    testing_support::CTestEditor editor{&plugin, 300, 100};
     CFrame* frame = nullptr;
     CBitmap* arrow = nullptr;
     Tovik_TextEdit* field = nullptr;
     CPresetBrowser* bar = nullptr;
-    test_views::CScriptedFileDialogs fileDialogs;
+    testing_support::CScriptedFileDialogs fileDialogs;
     std::vector<FileDialogRequest>& dialogs = fileDialogs.requests;
     std::deque<std::string>& dialogAnswers = fileDialogs.choices;
 };
@@ -362,7 +362,7 @@ TEST_F(PresetBarTest, RenameEditsTheNameFieldAndRenamesTheCurrentFile) {
     choose(4);
     click(bar->getMenuRect());
     EXPECT_TRUE(bar->isRenaming());
-    test_views::CScriptedTextEdit* edit = test_views::CScriptedTextEdit::open();
+    testing_support::CScriptedTextEdit* edit = testing_support::CScriptedTextEdit::open();
     ASSERT_NE(edit, nullptr);
     edit->type("New", true);
     EXPECT_FALSE(bar->isRenaming());

@@ -277,8 +277,8 @@ TEST_F(DrumPadTileTest, MuteSoloAndColourChangeTheParametersAndTheTilesPixels) {
     const CPoint corner = at(1, 1, 1);
     const CPoint sample = at(1, 80, 520);
     redraw();
-    const test_views::Rgba plainCorner = pixel(corner);
-    const test_views::Rgba uncoloured = pixel(sample);
+    const testing_support::Rgba plainCorner = pixel(corner);
+    const testing_support::Rgba uncoloured = pixel(sample);
     struct Colour {
         int32_t index;
         bool reddish;
@@ -286,7 +286,7 @@ TEST_F(DrumPadTileTest, MuteSoloAndColourChangeTheParametersAndTheTilesPixels) {
     for (const Colour& c : {Colour{1, true}, Colour{7, false}}) { // (166, 0, 0) and (0, 160, 0)
         tile->setColorIndex(c.index);
         redraw();
-        const test_views::Rgba shown = pixel(corner);
+        const testing_support::Rgba shown = pixel(corner);
         EXPECT_NE(shown, plainCorner) << c.index;
         EXPECT_EQ(shown.r > shown.g, c.reddish) << c.index;
     }
@@ -307,16 +307,16 @@ TEST_F(DrumPadTileTest, MuteSoloAndColourChangeTheParametersAndTheTilesPixels) {
         << "the choice is kept in the editor state";
     controller.selectPad(0);
     redraw();
-    const test_views::Rgba plain = pixel(sample);
+    const testing_support::Rgba plain = pixel(sample);
     EXPECT_EQ(plain, uncoloured) << "the tile's body hides the colour";
-    test_views::dumpFramePng(*frame, "pad_area_coloured");
+    testing_support::dumpFramePng(*frame, "pad_area_coloured");
 
     // How coloured the window's top-left corner is: a muted tile greys itself, nothing else.
     const auto cornerColour = [this] {
         long sum = 0;
         for (int y = 0; y < 527; y += 3)
             for (int x = 0; x < 160; x += 3) {
-                const test_views::Rgba p = test_views::framePixel(*frame, x, y);
+                const testing_support::Rgba p = testing_support::framePixel(*frame, x, y);
                 sum += std::abs(int(p.r) - int(p.g)) + std::abs(int(p.g) - int(p.b));
             }
         return sum;
@@ -331,7 +331,7 @@ TEST_F(DrumPadTileTest, MuteSoloAndColourChangeTheParametersAndTheTilesPixels) {
     EXPECT_TRUE(fixture.data().getPadMuteProperty(1)->getValueBool());
     EXPECT_TRUE(fixture.data().isPadMuted(1));
     redraw();
-    const test_views::Rgba shaded = pixel(sample);
+    const testing_support::Rgba shaded = pixel(sample);
     EXPECT_EQ(cornerColour(), windowCorner) << "the shading stays on the muted tile";
     EXPECT_LT(int(shaded.r) + shaded.g + shaded.b, int(plain.r) + plain.g + plain.b);
 
@@ -365,7 +365,7 @@ TEST_F(DrumPadTileTest, TheMetersFollowAPlayingPad) {
     for (int block = 0; block < 6; ++block) {
         ProcessData data(nullptr, 0, pointers.data(), 16, 512);
         fixture.instrument->process(data);
-        test_views::CHeadlessScope::advanceClock(12);
+        testing_support::CTestClock::advance(12);
         editor.idle();
     }
     EXPECT_GT(meter->getMeter(0).level, -20.0f);
@@ -564,15 +564,15 @@ protected:
         const CPoint topLeft = at(pad, 0, 0);
         return CRect(topLeft.x, topLeft.y, topLeft.x + kPadTileSlimWidth, topLeft.y + kPadTileHeight);
     }
-    std::vector<test_views::Rgba> pixelsOutside(const CRect& tile, const CRect& hole) {
-        std::vector<test_views::Rgba> out;
+    std::vector<testing_support::Rgba> pixelsOutside(const CRect& tile, const CRect& hole) {
+        std::vector<testing_support::Rgba> out;
         for (int y = int(tile.top); y < int(tile.bottom); ++y)
             for (int x = int(tile.left); x < int(tile.right); ++x)
                 if (!hole.pointInside(CPoint(x, y)))
                     out.push_back(pixel(CPoint(x, y)));
         return out;
     }
-    int differing(const CRect& r, const std::vector<test_views::Rgba>& before) {
+    int differing(const CRect& r, const std::vector<testing_support::Rgba>& before) {
         int count = 0;
         std::size_t i = 0;
         for (int y = int(r.top); y < int(r.bottom); ++y)
@@ -580,7 +580,7 @@ protected:
                 count += pixel(CPoint(x, y)) != before[i++] ? 1 : 0;
         return count;
     }
-    std::vector<test_views::Rgba> pixelsIn(const CRect& r) { return pixelsOutside(r, CRect()); }
+    std::vector<testing_support::Rgba> pixelsIn(const CRect& r) { return pixelsOutside(r, CRect()); }
 };
 
 TEST_F(SlimTileTest, TextsOfASlimTileNeverOverlap) {
@@ -591,7 +591,7 @@ TEST_F(SlimTileTest, TextsOfASlimTileNeverOverlap) {
         area->setAllPadsExpanded(expanded);
         redraw();
         // Every text view of the tile that is drawn now.
-        const std::vector<CParamDisplay*> texts = test_views::findViews<CParamDisplay>(
+        const std::vector<CParamDisplay*> texts = testing_support::findViews<CParamDisplay>(
             tiles[1], [](CParamDisplay& text) { return text.isVisibleInParents(); });
         ASSERT_GE(texts.size(), 3u);
         for (std::size_t i = 0; i < texts.size(); ++i)
@@ -613,17 +613,17 @@ TEST_F(SlimTileTest, TheWaveformStaysInsideTheScopeFrame) {
         const CRect tile = tileInFrame(1);
         CRect hole = scopeFrame();
         hole.offset(tile.left, tile.top);
-        const std::vector<test_views::Rgba> empty = pixelsOutside(tile, hole);
+        const std::vector<testing_support::Rgba> empty = pixelsOutside(tile, hole);
         padFiles().loadFileOnPad(1, 0, PadFileItem{writeWav(expanded ? "loud2.wav" : "loud.wav", 30000, 20000)});
         ASSERT_TRUE(hasSample(1, 0));
         editor.idle();
         redraw();
-        const std::vector<test_views::Rgba> loaded = pixelsOutside(tile, hole);
+        const std::vector<testing_support::Rgba> loaded = pixelsOutside(tile, hole);
         ASSERT_EQ(loaded.size(), empty.size());
         int changed = 0;
         for (std::size_t i = 0; i < loaded.size(); ++i)
             changed += loaded[i] != empty[i] ? 1 : 0;
-        EXPECT_EQ(changed, 0) << test_views::dumpFramePng(*frame, "slim_tile_waveform");
+        EXPECT_EQ(changed, 0) << testing_support::dumpFramePng(*frame, "slim_tile_waveform");
         const CDrumPadScope* scope = tiles[1]->children().scopes[0];
         CRect wave = scope->getWaveformArea();
         CView::rectToAncestor(frame, scope, wave);
@@ -659,7 +659,7 @@ TEST_F(SlimTileTest, TheKnobAreaShowsTheKnobsOfTheShownLayerBesideTheLevel) {
                 EXPECT_TRUE(overlap.isEmpty()) << other->getClassName();
             }
             // The knob draws itself: its pixels change when it is hidden.
-            const std::vector<test_views::Rgba> shown = pixelsIn(rect);
+            const std::vector<testing_support::Rgba> shown = pixelsIn(rect);
             knob->setVisible(false);
             redraw();
             EXPECT_GT(differing(rect, shown), 40);

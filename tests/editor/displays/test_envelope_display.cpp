@@ -13,8 +13,8 @@
 #include <thread>
 
 using namespace Tovik;
-using test_views::CHeadlessScope;
-using test_views::Gesture;
+using testing_support::CHeadlessScope;
+using testing_support::Gesture;
 
 namespace {
 
@@ -43,14 +43,14 @@ enum : int32_t {
 class EnvelopeDisplayTest : public ::testing::Test {
 protected:
     EnvelopeDisplayTest() {
-        test_views::makeParameter(attackTime, "Attack", 1, 0.0f, 1000.0f, 100.0f);
-        test_views::makeParameter(attackLevel, "Peak", 2, 0.0f, 1.0f, 1.0f);
-        test_views::makeParameter(attackCurve, "Attack Curve", 3, -1.0f, 1.0f, 0.0f);
-        test_views::makeParameter(decayTime, "Decay", 4, 0.0f, 1000.0f, 200.0f);
-        test_views::makeParameter(sustain, "Sustain", 5, 0.0f, 1.0f, 0.5f);
-        test_views::makeParameter(decayCurve, "Decay Curve", 6, -1.0f, 1.0f, 0.0f);
-        test_views::makeParameter(releaseTime, "Release", 7, 0.0f, 1000.0f, 300.0f);
-        test_views::makeParameter(releaseCurve, "Release Curve", 8, -1.0f, 1.0f, 0.0f);
+        testing_support::makeParameter(attackTime, "Attack", 1, 0.0f, 1000.0f, 100.0f);
+        testing_support::makeParameter(attackLevel, "Peak", 2, 0.0f, 1.0f, 1.0f);
+        testing_support::makeParameter(attackCurve, "Attack Curve", 3, -1.0f, 1.0f, 0.0f);
+        testing_support::makeParameter(decayTime, "Decay", 4, 0.0f, 1000.0f, 200.0f);
+        testing_support::makeParameter(sustain, "Sustain", 5, 0.0f, 1.0f, 0.5f);
+        testing_support::makeParameter(decayCurve, "Decay Curve", 6, -1.0f, 1.0f, 0.0f);
+        testing_support::makeParameter(releaseTime, "Release", 7, 0.0f, 1000.0f, 300.0f);
+        testing_support::makeParameter(releaseCurve, "Release Curve", 8, -1.0f, 1.0f, 0.0f);
         editor.open(nullptr);
         frame = editor.getFrame();
     }
@@ -96,9 +96,9 @@ protected:
     double height() const { return display->getDrawingArea().getHeight(); }
 
     CHeadlessScope headless;
-    test_views::CRecordingHost host;
-    test_views::CTestPlugin plugin{&host};
-    test_views::CTestEditor editor{&plugin, 420, 240};
+    testing_support::CRecordingHost host;
+    testing_support::CTestPlugin plugin{&host};
+    testing_support::CTestEditor editor{&plugin, 420, 240};
     CFrame* frame = nullptr;
     Tovik_EnvelopeDisplay* display = nullptr;
     CEnvelopePlayPosition playPosition;
@@ -425,8 +425,8 @@ TEST_F(EnvelopeDisplayTest, DrawsTheCurveIntoTheFrame) {
     // Some curve pixel lies on the attack segment half way up.
     const auto& n = display->getNodes();
     const int x = int(10.5 + n[kAttack].x / 2);
-    EXPECT_GT(test_views::countDiffering(*frame, x - 1, 10, x + 2, 230, {0, 0, 0, 0}), 0);
-    test_views::dumpFramePng(*frame, "envelope_display");
+    EXPECT_GT(testing_support::countDiffering(*frame, x - 1, 10, x + 2, 230, {0, 0, 0, 0}), 0);
+    testing_support::dumpFramePng(*frame, "envelope_display");
 }
 
 TEST_F(EnvelopeDisplayTest, ACopyFollowsTheSameParameters) {

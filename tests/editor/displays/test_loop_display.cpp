@@ -22,7 +22,7 @@
 #include <vector>
 
 using namespace Tovik;
-using test_views::CHeadlessScope;
+using testing_support::CHeadlessScope;
 
 namespace {
 
@@ -118,9 +118,9 @@ protected:
 
     EditorTest::InstrumentFixture fixture{EditorTest::InstrumentFixture::Editor::made};
     CHeadlessScope headless;
-    test_views::CRecordingHost host;
-    test_views::CTestPlugin plugin{&host};
-    test_views::CTestEditor editor{&plugin, 640, 240};
+    testing_support::CRecordingHost host;
+    testing_support::CTestPlugin plugin{&host};
+    testing_support::CTestEditor editor{&plugin, 640, 240};
     ISample* sample = nullptr;
     Nubra::ParameterProperty findZero;
     RecordingRenderer renderer;
@@ -380,7 +380,7 @@ TEST_F(LoopDisplayTest, HoverShowsTheMarkerAndTheCustomControlFindsItsParameter)
     EXPECT_EQ(display->getHoveredMarker(), -1);
     EXPECT_EQ(display->getParameterAt(away), nullptr);
     EXPECT_EQ(CHeadlessScope::lastWindow()->cursor, 0);
-    test_views::dumpFramePng(*frame, "loop_display");
+    testing_support::dumpFramePng(*frame, "loop_display");
 }
 
 TEST_F(LoopDisplayTest, TimerShowsTheSoundingVoiceAndItsLoop) {

@@ -221,7 +221,7 @@ TEST_F(PadCustomsTest, EditModeDragsReorderTheRows) {
     }
     page.frame->invalidate();
     redraw(); // the reordered rows draw
-    test_views::dumpFramePng(*page.frame, "pad_customs_edit_mode");
+    testing_support::dumpFramePng(*page.frame, "pad_customs_edit_mode");
 }
 
 TEST_F(PadCustomsTest, TheDeleteSquareRemovesOnlyItsRowInEditMode) {
@@ -253,8 +253,8 @@ TEST_F(PadCustomsTest, AKnobDragIsOneGestureEvenWhenReleasedOutsideTheRows) {
     release(CPoint(600, 600)); // far outside the container
     EXPECT_GT(target->getValueNormalized(), 0.5f);
     ASSERT_FALSE(page.host.gestures.empty());
-    EXPECT_EQ(page.host.gestures.front().kind, test_views::Gesture::kBegin);
-    EXPECT_EQ(page.host.gestures.back().kind, test_views::Gesture::kEnd);
+    EXPECT_EQ(page.host.gestures.front().kind, testing_support::Gesture::kBegin);
+    EXPECT_EQ(page.host.gestures.back().kind, testing_support::Gesture::kEnd);
     EXPECT_NE(page.frame->getFocusView(), list(3).getRow(0)->knob);
     // The rows outlive the window: between gestures a knob holds no frame it could reach.
     EXPECT_EQ(list(3).getRow(0)->knob->getFrame(), nullptr);
@@ -265,7 +265,7 @@ TEST_F(PadCustomsTest, ADoubleClickEditsTheValueOrInEditModeTheLabel) {
     CDrumPadCustomContainer* container = makeContainer(4);
     redraw();
     ASSERT_EQ(press(inRows(80, 14), kLButton | kDoubleClick), kMouseEventHandledNoTracking);
-    test_views::CScriptedTextEdit* edit = test_views::CScriptedTextEdit::open();
+    testing_support::CScriptedTextEdit* edit = testing_support::CScriptedTextEdit::open();
     ASSERT_NE(edit, nullptr);
     const CRect field = container->getTextField()->getViewSize();
     EXPECT_EQ(field.getWidth(), 59);
@@ -275,7 +275,7 @@ TEST_F(PadCustomsTest, ADoubleClickEditsTheValueOrInEditModeTheLabel) {
 
     container->setDropHighlight(true);
     ASSERT_EQ(press(inRows(80, 14), kLButton | kDoubleClick), kMouseEventHandledNoTracking);
-    edit = test_views::CScriptedTextEdit::open();
+    edit = testing_support::CScriptedTextEdit::open();
     ASSERT_NE(edit, nullptr);
     EXPECT_EQ(edit->text, parameter(4, 0)->getName());
     edit->type("Hit", true);

@@ -16,7 +16,7 @@
 #include <cmath>
 
 using namespace Tovik;
-using test_views::CHeadlessScope;
+using testing_support::CHeadlessScope;
 
 namespace {
 
@@ -86,9 +86,9 @@ protected:
 
     EditorTest::InstrumentFixture fixture{EditorTest::InstrumentFixture::Editor::made};
     CHeadlessScope headless;
-    test_views::CRecordingHost host;
-    test_views::CTestPlugin plugin{&host};
-    test_views::CTestEditor editor{&plugin, 640, 240};
+    testing_support::CRecordingHost host;
+    testing_support::CTestPlugin plugin{&host};
+    testing_support::CTestEditor editor{&plugin, 640, 240};
     RecordingRenderer renderer;
     CFrame* frame = nullptr;
     CScratchDisplayContainer* container = nullptr;
@@ -194,7 +194,7 @@ TEST_F(ScratchDisplayTest, HoverShowsAMarkerAndTheOverlayFindsItsParameter) {
     EXPECT_EQ(display->getHoveredMarker(), CScratchDisplay::kMaximumMarker);
     EXPECT_EQ(display->getParameterAt(over), param(kMaximumId));
     frame->draw(nullptr);
-    test_views::dumpFramePng(*frame, "scratch_display");
+    testing_support::dumpFramePng(*frame, "scratch_display");
 }
 
 } // namespace

@@ -17,14 +17,14 @@
 #include <memory>
 #include <string>
 
-namespace fxeditortest {
+namespace testing_support {
 
 // The size of every effect editor's panel.
 inline const Tovik::CRect kPanel(0, 0, 186, 230);
 
 // Editor is the instrument editor standing in for the real one (the toolkit's test editor or one
 // that also records undo steps).
-template <class Editor = test_views::CTestEditor> class EditorFixtureT : public ::testing::Test {
+template <class Editor = testing_support::CTestEditor> class EditorFixtureT : public ::testing::Test {
 protected:
     EditorFixtureT() {
         setContentLocation(content.pathWithSlash().c_str());
@@ -77,12 +77,12 @@ protected:
         release(toX, y);
     }
     void redraw() { frame->draw(nullptr); }
-    test_views::COffscreenPlatformFrame* window() { return test_views::CHeadlessScope::lastWindow(); }
+    testing_support::COffscreenPlatformFrame* window() { return testing_support::CHeadlessScope::lastWindow(); }
 
     testing_support::TempFolder content;
-    test_views::CHeadlessScope headless;
-    test_views::CRecordingHost host;
-    test_views::CTestPlugin plugin{&host};
+    testing_support::CHeadlessScope headless;
+    testing_support::CRecordingHost host;
+    testing_support::CTestPlugin plugin{&host};
     Editor editor{&plugin, 600, 300};
     Tovik::CFrame* frame = nullptr;
     Tovik::CViewContainer* area = nullptr;
@@ -106,4 +106,4 @@ template <class Effect> struct Owned {
     Effect* effect;
 };
 
-} // namespace fxeditortest
+} // namespace testing_support

@@ -20,8 +20,8 @@
 #include <vector>
 
 using namespace Tovik;
-using test_views::CHeadlessScope;
-using test_views::Gesture;
+using testing_support::CHeadlessScope;
+using testing_support::Gesture;
 
 namespace {
 
@@ -82,9 +82,9 @@ protected:
     }
 
     CHeadlessScope headless;
-    test_views::CRecordingHost host;
-    test_views::CTestPlugin plugin{&host};
-    test_views::CTestEditor editor{&plugin, 500, 300};
+    testing_support::CRecordingHost host;
+    testing_support::CTestPlugin plugin{&host};
+    testing_support::CTestEditor editor{&plugin, 500, 300};
     CFXEqualizer eq;
     Nubra::ParameterProperty hint;
     CFrame* frame = nullptr;
@@ -286,7 +286,7 @@ TEST_F(EQDisplayTest, EveryBandsReadOutStandsClearOfTheCurves) {
         for (const CPoint at : {centre, CPoint(centre.x, centre.y - 9.0)}) {
             move(at, 0);
             frame->draw(nullptr);
-            test_views::dumpFramePng(*frame, "CEQDisplay_readout_" + std::to_string(b + 1));
+            testing_support::dumpFramePng(*frame, "CEQDisplay_readout_" + std::to_string(b + 1));
             ASSERT_FALSE(display->readoutRect().isEmpty()) << "band " << b << " shows its values";
             const CColor shown = display->readoutColour;
             const auto showText = [&](bool on) {
@@ -294,8 +294,8 @@ TEST_F(EQDisplayTest, EveryBandsReadOutStandsClearOfTheCurves) {
                 if (!on)
                     display->readoutColour.alpha = 0;
             };
-            const auto found = test_views::drawingUnderLetters(*frame, "read-out of band " + std::to_string(b + 1),
-                                                               display->readoutRect(), showText);
+            const auto found = testing_support::drawingUnderLetters(*frame, "read-out of band " + std::to_string(b + 1),
+                                                                    display->readoutRect(), showText);
             faults.insert(faults.end(), found.begin(), found.end());
         }
     }
@@ -326,9 +326,9 @@ TEST_F(EQDisplayTest, CurvesFollowTheParametersAndSwitchedOffBandsDropOut) {
     EXPECT_NEAR(centreY - plot.points()[size_t(x)].y, 50.0, 1.5) << "10 dB is a quarter of the height";
     EXPECT_NEAR(centreY - display->modulatedPlot().points()[size_t(x)].y, 50.0, 1.5);
     // The curve is drawn where the plot put it: lit pixels around its top, none well above.
-    EXPECT_GT(test_views::countDiffering(*frame, x + 48, int(centreY) - 53, x + 53, int(centreY) - 47, {0, 0, 0, 0}),
-              0);
-    test_views::dumpFramePng(*frame, "eq_display");
+    EXPECT_GT(
+        testing_support::countDiffering(*frame, x + 48, int(centreY) - 53, x + 53, int(centreY) - 47, {0, 0, 0, 0}), 0);
+    testing_support::dumpFramePng(*frame, "eq_display");
 
     parameter(1, CFXEQ_Band::kEnable)->setValue(0.0f);
     frame->draw(nullptr);
@@ -397,7 +397,7 @@ TEST_F(EQDisplayTest, CurvesLeaveTheDecibelLabelsClear) {
             std::vector<uint32_t> box;
             for (int y = int(kDisplay.top + label.box.top); y < int(kDisplay.top + label.box.bottom); ++y)
                 for (int x = int(kDisplay.left + label.box.left); x < int(kDisplay.left + label.box.right); ++x) {
-                    const test_views::Rgba p = test_views::framePixel(*frame, x, y);
+                    const testing_support::Rgba p = testing_support::framePixel(*frame, x, y);
                     box.push_back(uint32_t(p.r) << 16 | uint32_t(p.g) << 8 | uint32_t(p.b));
                 }
             pixels.emplace_back(label.text, box);

@@ -30,11 +30,11 @@
 namespace {
 
 using namespace Tovik;
-using fxeditortest::EditorFixture;
-using fxeditortest::Owned;
-using Kind = test_views::Gesture::Kind;
+using testing_support::EditorFixture;
+using testing_support::Owned;
+using Kind = testing_support::Gesture::Kind;
 
-using test_views::childOf;
+using testing_support::childOf;
 
 class EditorViewsTest : public EditorFixture {};
 
@@ -60,8 +60,8 @@ TEST_F(EditorViewsTest, TheToneBandStartsAtTheDefaultsAndADragIsOneGestureWithin
     dragX(y, 10 + 2.5 + 6, 10 + 82.5);
     EXPECT_FLOAT_EQ(low->getValue(), 5512.5f);
     const std::vector<Kind> kinds = host.kinds();
-    EXPECT_EQ(std::count(kinds.begin(), kinds.end(), test_views::Gesture::kBegin), 1);
-    EXPECT_EQ(std::count(kinds.begin(), kinds.end(), test_views::Gesture::kEnd), 1);
+    EXPECT_EQ(std::count(kinds.begin(), kinds.end(), testing_support::Gesture::kBegin), 1);
+    EXPECT_EQ(std::count(kinds.begin(), kinds.end(), testing_support::Gesture::kEnd), 1);
 
     dragX(y, 10 + 82.5, 300);
     const float stop = 22050.0f * std::pow(float((165 * std::sqrt(8000.0 / 22050) - 4) / 165), 2.0f);
@@ -135,8 +135,8 @@ TEST_F(EditorViewsTest, TheThresholdDragRunsFromMinus48ToZeroDecibelsInOneGestur
     dragX(46, 177, 8);
     EXPECT_NEAR(threshold->getValue(), std::pow(10.0f, -2.4f), 1e-6f);
     const std::vector<Kind> kinds = host.kinds();
-    EXPECT_EQ(std::count(kinds.begin(), kinds.end(), test_views::Gesture::kBegin), 2);
-    EXPECT_EQ(std::count(kinds.begin(), kinds.end(), test_views::Gesture::kEnd), 2);
+    EXPECT_EQ(std::count(kinds.begin(), kinds.end(), testing_support::Gesture::kBegin), 2);
+    EXPECT_EQ(std::count(kinds.begin(), kinds.end(), testing_support::Gesture::kEnd), 2);
     press(100, 46, kRButton);
     release(100, 46);
     EXPECT_EQ(host.kinds().size(), kinds.size()) << "another button only shows the hint";
@@ -210,7 +210,7 @@ protected:
     BandPictureTest() {
         const int32_t ids[5] = {0, 1, 3, 5, 7};
         for (int i = 0; i < 5; ++i) {
-            test_views::makeParameter(properties[i], "p", -1, i < 2 ? 0.0f : -24.0f, i < 2 ? 22050.0f : 24.0f);
+            testing_support::makeParameter(properties[i], "p", -1, i < 2 ? 0.0f : -24.0f, i < 2 ? 22050.0f : 24.0f);
             properties[i].fourCharCode = ids[i];
         }
         properties[0].setValue(2000.0f);

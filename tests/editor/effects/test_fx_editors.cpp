@@ -35,8 +35,8 @@
 namespace {
 
 using namespace Tovik;
-using fxeditortest::EditorFixture;
-using fxeditortest::kPanel;
+using testing_support::EditorFixture;
+using testing_support::kPanel;
 
 constexpr float kRate = 44100.0f;
 constexpr int32_t kBlock = 64;
@@ -82,7 +82,7 @@ std::vector<EditorCase> editorCases() {
          {{2, 0.5f}},
          {},
          [](CInsertFX& effect) {
-             static_cast<CFXImpulse&>(effect).loadImpulseFile(fxeditortest::writeImpulseFile("table.wav").c_str());
+             static_cast<CFXImpulse&>(effect).loadImpulseFile(testing_support::writeImpulseFile("table.wav").c_str());
          }},
     };
 }
@@ -118,7 +118,7 @@ bool heardOnlyWithNotes(const EditorCase& c, const Nubra::ParameterProperty* pro
     return std::find(c.notesOnly.begin(), c.notesOnly.end(), property->fourCharCode) != c.notesOnly.end();
 }
 
-using test_views::childrenOf;
+using testing_support::childrenOf;
 
 class EffectEditorsTest : public EditorFixture {};
 
@@ -142,7 +142,7 @@ TEST_F(EffectEditorsTest, EachEditorOpensOnItsEffectAndEveryControlChangesItsPar
         EXPECT_NE(editor->getBackground(), nullptr);
         EXPECT_NE(editor->getPresetBrowser(), nullptr);
         redraw();
-        test_views::dumpFramePng(*frame, c.className);
+        testing_support::dumpFramePng(*frame, c.className);
 
         for (Tovik_AnimKnob* knob : childrenOf<Tovik_AnimKnob>(editor)) {
             if (!knob->getActive() || !knob->isVisible())
@@ -201,7 +201,7 @@ TEST_F(EffectEditorsTest, EachEditorOpensOnItsEffectAndEveryControlChangesItsPar
 }
 
 TEST_F(EffectEditorsTest, TheFactoryMakesNoEditorForTypesItDoesNotKnow) {
-    fxeditortest::Owned<CFXLimiter> limiter;
+    testing_support::Owned<CFXLimiter> limiter;
     EXPECT_TRUE(CFXEditorFactory::hasEditorFor(limiter->getTypeName()));
     EXPECT_FALSE(CFXEditorFactory::hasEditorFor("GenericFX"));
     EXPECT_EQ(CFXEditorFactory::instance().createEffectEditor(nullptr), nullptr);

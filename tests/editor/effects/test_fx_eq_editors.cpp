@@ -29,9 +29,9 @@
 namespace {
 
 using namespace Tovik;
-using fxeditortest::EditorFixture;
-using fxeditortest::Owned;
-using Kind = test_views::Gesture::Kind;
+using testing_support::EditorFixture;
+using testing_support::Owned;
+using Kind = testing_support::Gesture::Kind;
 
 constexpr float kRate = 44100.0f;
 constexpr int32_t kBlock = 64;
@@ -105,8 +105,8 @@ protected:
         return texts;
     }
     bool touched(int32_t hostIndex) const {
-        return std::any_of(host.gestures.begin(), host.gestures.end(), [&](const test_views::Gesture& g) {
-            return g.kind == test_views::Gesture::kPerform && g.index == hostIndex;
+        return std::any_of(host.gestures.begin(), host.gestures.end(), [&](const testing_support::Gesture& g) {
+            return g.kind == testing_support::Gesture::kPerform && g.index == hostIndex;
         });
     }
     std::vector<float> values() const {
@@ -133,12 +133,13 @@ TEST_F(EqEditorsTest, TheSmallEditorOpensInTheEditorAreaWithItsPictureAndPresetB
     EXPECT_EQ(open(*eq), small);
     EXPECT_TRUE(area->isChild(small));
     EXPECT_TRUE(small->isVisible());
-    EXPECT_EQ(small->getViewSize(), CRect(0, 0, fxeditortest::kPanel.getWidth(), fxeditortest::kPanel.getHeight()));
+    EXPECT_EQ(small->getViewSize(),
+              CRect(0, 0, testing_support::kPanel.getWidth(), testing_support::kPanel.getHeight()));
     EXPECT_NE(small->getBackground(), nullptr);
     ASSERT_NE(small->getPresetBrowser(), nullptr);
     EXPECT_EQ(small->getPresetBrowser()->getViewSize(), kPresetBarRect);
     redraw();
-    test_views::dumpFramePng(*frame, "CFXSmallEqEditor");
+    testing_support::dumpFramePng(*frame, "CFXSmallEqEditor");
     eq->closeEditor();
     EXPECT_FALSE(area->isChild(small));
 }
@@ -179,7 +180,7 @@ TEST_F(EqEditorsTest, TheLargeEditorHoldsTheCurveAndAColumnOfControlsPerBand) {
     EXPECT_TRUE(panel->isChild(large));
     EXPECT_TRUE(large->isShown());
     EXPECT_EQ(large->getViewSize(), CRect(0, 0, kPanelRect.getWidth(), kPanelRect.getHeight()));
-    test_views::dumpFramePng(*frame, "CFXEqEditor");
+    testing_support::dumpFramePng(*frame, "CFXEqEditor");
     // The frequency is shown without its unit, the gain with it.
     const std::string frequency = last.frequency->getText();
     const std::string gain = last.gain->getText();
@@ -264,8 +265,8 @@ TEST_F(EqEditorsTest, HandleDragsOnTheCurveMoveEachBandsFrequencyAndGainInTheEqu
         // One gesture over the two parameters, told to the host.
         const std::vector<Kind> kinds = host.kinds();
         ASSERT_FALSE(kinds.empty());
-        EXPECT_EQ(kinds.front(), test_views::Gesture::kBegin);
-        EXPECT_EQ(kinds.back(), test_views::Gesture::kEnd);
+        EXPECT_EQ(kinds.front(), testing_support::Gesture::kBegin);
+        EXPECT_EQ(kinds.back(), testing_support::Gesture::kEnd);
         EXPECT_TRUE(touched(frequency->hostIndex));
         EXPECT_TRUE(touched(gain->hostIndex));
         // Flat again, so the next band is measured alone.
@@ -399,7 +400,7 @@ TEST_F(EqEditorsTest, TheSpectrumIsTakenOnlyWhileTheLargeEditorIsShown) {
     EXPECT_TRUE(renderer->hasNewWindow());
     // A new spectrum asks for its own area only, not the whole editor with its band controls.
     EXPECT_FALSE(large->isDirty());
-    const CRect spectrum = test_views::frameRect(*large->getCurveDisplay());
+    const CRect spectrum = testing_support::frameRect(*large->getCurveDisplay());
     ASSERT_GT(frame->getDirtyRectCount(), 0);
     for (int i = 0; i < frame->getDirtyRectCount(); ++i) {
         CRect within = frame->getDirtyRect(i);
@@ -407,7 +408,7 @@ TEST_F(EqEditorsTest, TheSpectrumIsTakenOnlyWhileTheLargeEditorIsShown) {
         EXPECT_EQ(within, frame->getDirtyRect(i)) << "dirty rect " << i << " lies in the spectrum";
     }
     redraw();
-    test_views::dumpFramePng(*frame, "CFXEqEditor_spectrum");
+    testing_support::dumpFramePng(*frame, "CFXEqEditor_spectrum");
     EXPECT_FALSE(renderer->hasNewWindow()) << "analysed at the redraw";
     const float* levels = renderer->levels();
     const int32_t toneBin = int32_t(std::lround(1000.0 * CFFTRenderer::kWindowLength / kRate));
@@ -480,7 +481,7 @@ TEST_F(EqEditorsTest, TheSpectrumFallsAwayWhenNothingMoreReachesTheAnalyser) {
 TEST_F(EqEditorsTest, TheSpectrumIsDrawnOnlyInThePlot) {
     show();
     large->onTimer(CFXEqEditor::kPollPeriodMs);
-    const CRect curve = test_views::frameRect(*large->getCurveDisplay());
+    const CRect curve = testing_support::frameRect(*large->getCurveDisplay());
     CRect plot = large->getCurveDisplay()->plotArea();
     plot.offset(curve.left - large->getCurveDisplay()->getViewSize().left,
                 curve.top - large->getCurveDisplay()->getViewSize().top);
@@ -489,7 +490,7 @@ TEST_F(EqEditorsTest, TheSpectrumIsDrawnOnlyInThePlot) {
         std::vector<uint32_t> out;
         for (int y = int(r.top); y < int(r.bottom); ++y)
             for (int x = int(r.left); x < int(r.right); ++x) {
-                const test_views::Rgba p = test_views::framePixel(*frame, x, y);
+                const testing_support::Rgba p = testing_support::framePixel(*frame, x, y);
                 out.push_back(uint32_t(p.r) << 16 | uint32_t(p.g) << 8 | uint32_t(p.b));
             }
         return out;
@@ -529,7 +530,7 @@ TEST_F(EqEditorsTest, TheSpectrumIsDrawnOnlyInThePlot) {
 
 TEST_F(EqEditorsTest, BehindAHiddenWindowTheSpectrumIsNotTaken) {
     show();
-    auto* window = static_cast<test_views::COffscreenPlatformFrame*>(frame->getPlatformFrame());
+    auto* window = static_cast<testing_support::COffscreenPlatformFrame*>(frame->getPlatformFrame());
     ASSERT_NE(window, nullptr);
     window->shown = false;
     large->onTimer(CFXEqEditor::kPollPeriodMs);

@@ -19,7 +19,7 @@ namespace {
 
 using namespace Tovik;
 
-class SlotListTest : public fxeditortest::EditorFixture {
+class SlotListTest : public testing_support::EditorFixture {
 protected:
     SlotListTest()
         : controller(instrument.instrument->getSampleStore(), &instrument.instrument->getPropertyManager(),
@@ -250,8 +250,8 @@ TEST_F(SlotListTest, AnEqualiserEditorStillShownLeavesTheAreaWithTheList) {
 TEST_F(SlotListTest, TheEqualiserPanelShowsOneEditorAtATime) {
     panel = new CFXEQParentView(CRect(0, 0, 186, 230), &controller);
     frame->addView(panel);
-    fxeditortest::Owned<CFXLimiter> a;
-    fxeditortest::Owned<CFXLimiter> b;
+    testing_support::Owned<CFXLimiter> a;
+    testing_support::Owned<CFXLimiter> b;
     auto* first = new CFXLimiterEditor(a.effect);
     auto* second = new CFXLimiterEditor(b.effect);
     panel->setEqEditor(first);

@@ -94,10 +94,10 @@ protected:
     }
 
     StandInLibrary library;
-    test_views::CHeadlessScope headless;
-    test_views::CRecordingHost host;
-    test_views::CTestPlugin plugin{&host};
-    test_views::CTestEditor editor{&plugin, 600, 300};
+    testing_support::CHeadlessScope headless;
+    testing_support::CRecordingHost host;
+    testing_support::CTestPlugin plugin{&host};
+    testing_support::CTestEditor editor{&plugin, 600, 300};
     CFrame* frame = nullptr;
     CViewContainer* area = nullptr;
     std::unique_ptr<CFXEditorContainerLink> link;
@@ -188,7 +188,7 @@ protected:
             editor.close();
     }
 
-    test_views::CNativeHostWindow window;
+    testing_support::CNativeHostWindow window;
     CNubraInsertFXEditor* hosted = nullptr;
 };
 

@@ -23,7 +23,8 @@ namespace {
 
 using namespace Tovik;
 using EditorTest::RecordingTile;
-using test_views::CHeadlessScope;
+using testing_support::CHeadlessScope;
+using testing_support::CTestClock;
 
 // A control that takes part and says which parameter lies under it.
 class PlainControl : public CView, public ICustomControl {
@@ -145,9 +146,9 @@ protected:
     CHeadlessScope headless;
     EditorTest::InstrumentFixture fixture;
     CDrumPadController controller;
-    test_views::CRecordingHost host;
-    test_views::CTestPlugin plugin{&host};
-    test_views::CTestEditor editor{&plugin, 1280, 912};
+    testing_support::CRecordingHost host;
+    testing_support::CTestPlugin plugin{&host};
+    testing_support::CTestEditor editor{&plugin, 1280, 912};
     CFrame* frame = nullptr;
     CCustomisationOverlay* overlay = nullptr;
     CDrumPadScope* scope = nullptr;
@@ -173,8 +174,8 @@ TEST_F(CustomisationOverlayTest, ControllerZeroCanBeLearntAndIsShownByName) {
     frame->invalidate();
     frame->idle();
     // The panel is drawn over the darkened editor.
-    test_views::dumpFramePng(*frame, "learn_panel");
-    EXPECT_GT(test_views::countDiffering(*frame, 500, 250, 900, 450, {0, 0, 0, 0}), 1000);
+    testing_support::dumpFramePng(*frame, "learn_panel");
+    EXPECT_GT(testing_support::countDiffering(*frame, 500, 250, 900, 450, {0, 0, 0, 0}), 1000);
     CKeyCode enter;
     enter.virt = VKEY_RETURN;
     EXPECT_EQ(overlay->onKeyDown(enter), 1);
@@ -344,26 +345,26 @@ TEST_F(CustomisationOverlayTest, CustomiseModeGreysThePadAreaAndShowsItsControls
         frame->idle();
     };
     redraw();
-    const test_views::Rgba before = test_views::framePixel(*frame, 420, 660);
+    const testing_support::Rgba before = testing_support::framePixel(*frame, 420, 660);
     EXPECT_GT(before.g, 150);
     press(centreOf(CCustomisationOverlay::layoutOfEdition().customiseHit));
     for (int i = 0; i < 10; ++i) {
-        CHeadlessScope::advanceClock(60);
+        CTestClock::advance(60);
         redraw();
     }
     // Grey: the channels close in on one another.
-    const test_views::Rgba grey = test_views::framePixel(*frame, 420, 660);
+    const testing_support::Rgba grey = testing_support::framePixel(*frame, 420, 660);
     EXPECT_LT(grey.g - grey.r, 60);
     // The registered control is drawn again on top, in colour.
-    const test_views::Rgba lit = test_views::framePixel(*frame, 465, 695);
+    const testing_support::Rgba lit = testing_support::framePixel(*frame, 465, 695);
     EXPECT_GT(lit.r, 200);
     // Back in mode 0 the greying fades out again.
     press(centreOf(CCustomisationOverlay::layoutOfEdition().customiseHit));
     for (int i = 0; i < 10; ++i) {
-        CHeadlessScope::advanceClock(60);
+        CTestClock::advance(60);
         redraw();
     }
-    EXPECT_EQ(test_views::framePixel(*frame, 420, 660), before);
+    EXPECT_EQ(testing_support::framePixel(*frame, 420, 660), before);
     overlay->unregisterCustomControl(control);
 }
 

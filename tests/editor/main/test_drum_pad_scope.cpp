@@ -28,7 +28,7 @@
 namespace {
 
 using namespace Tovik;
-using test_views::CHeadlessScope;
+using testing_support::CHeadlessScope;
 
 constexpr int16_t kHalfScale = 16384;
 
@@ -84,7 +84,7 @@ protected:
     int litIn(CDrumPadScope* scope, double x1, double y1, double x2, double y2) {
         const CRect& s = scope->getViewSize();
         const CRect& a = scope->getWaveformArea();
-        return test_views::countDiffering(
+        return testing_support::countDiffering(
             *frame, int(s.left + a.left + x1 * a.getWidth()), int(s.top + a.top + y1 * a.getHeight()),
             int(s.left + a.left + x2 * a.getWidth()), int(s.top + a.top + y2 * a.getHeight()), {0, 0, 0, 0});
     }
@@ -105,9 +105,9 @@ protected:
     CHeadlessScope headless;
     EditorTest::InstrumentFixture fixture;
     CDrumPadController controller;
-    test_views::CRecordingHost host;
-    test_views::CTestPlugin plugin{&host};
-    test_views::CTestEditor editor{&plugin, 400, 300};
+    testing_support::CRecordingHost host;
+    testing_support::CTestPlugin plugin{&host};
+    testing_support::CTestEditor editor{&plugin, 400, 300};
     CFrame* frame = nullptr;
     std::string path;
     int32_t letterMode = 0;
@@ -123,7 +123,7 @@ TEST_F(DrumPadScopeTest, DrawsTheLoadedSampleAndAnEmptyLineWithout) {
 
     loadInto(3, 0, scope);
     redraw();
-    test_views::dumpFramePng(*frame, "scope_sample");
+    testing_support::dumpFramePng(*frame, "scope_sample");
     // Half scale: the first half of the sample a quarter of the height above the centre line,
     // the second as far below it.
     EXPECT_GT(litIn(scope, 0.05, 0.15, 0.45, 0.35), 0);
@@ -164,7 +164,7 @@ TEST_F(DrumPadScopeTest, TheDelayDialsCaptionStandsBesideItWhereTheLayoutHasRoom
         EXPECT_EQ(caption->isVisible(), c.captionShown) << c.name;
         EXPECT_STREQ(caption->getText(), CDrumPadScope::kDelayCaption);
         if (c.captionShown) {
-            const CMiniDial* dial = test_views::childOf<CMiniDial>(scope);
+            const CMiniDial* dial = testing_support::childOf<CMiniDial>(scope);
             ASSERT_NE(dial, nullptr);
             const CRect& label = caption->getViewSize();
             const CRect& knob = dial->getViewSize();
@@ -187,14 +187,14 @@ TEST_F(DrumPadScopeTest, ALongSamplesOffsetTextStaysInItsReadoutBesideTheDelayCa
     scope->setSample(fixture.data().getPadSample(3, 0));
     parameter(3, CDrumPadScope::kOffsetParameter)->setValue(0.875f);
     redraw();
-    const auto texts = test_views::shownTexts(*frame, *scope);
-    const auto readout = std::find_if(texts.begin(), texts.end(), [&](const test_views::ShownText& t) {
+    const auto texts = testing_support::shownTexts(*frame, *scope);
+    const auto readout = std::find_if(texts.begin(), texts.end(), [&](const testing_support::ShownText& t) {
         return t.view == scope->getOffsetReadout();
     });
     ASSERT_NE(readout, texts.end());
     EXPECT_GT(readout->text.size(), std::strlen("Offset A: 26250.00ms / 87.50%") - 1) << readout->text;
-    for (const auto& faults : {test_views::clippedTexts(texts), test_views::overlappingTexts(texts),
-                               test_views::textsOverControls(*scope, texts)})
+    for (const auto& faults : {testing_support::clippedTexts(texts), testing_support::overlappingTexts(texts),
+                               testing_support::textsOverControls(*scope, texts)})
         EXPECT_TRUE(faults.empty()) << readout->text << ": " << faults.front();
 }
 
@@ -253,8 +253,10 @@ TEST_F(DrumPadScopeTest, IndicatorsFlashOnAVisibleScopeAndFadeOverRedraws) {
     redraw();
     const CRect& s = shown->getViewSize();
     const CRect& a = shown->getWaveformArea();
-    const test_views::Rgba left = test_views::framePixel(*frame, int(s.left + a.left + 10), int(s.top + a.top + 10));
-    const test_views::Rgba right = test_views::framePixel(*frame, int(s.left + a.right - 10), int(s.top + a.top + 10));
+    const testing_support::Rgba left =
+        testing_support::framePixel(*frame, int(s.left + a.left + 10), int(s.top + a.top + 10));
+    const testing_support::Rgba right =
+        testing_support::framePixel(*frame, int(s.left + a.right - 10), int(s.top + a.top + 10));
     EXPECT_GT(left.g, 200);
     EXPECT_LT(left.r, 50);
     EXPECT_GT(right.r, 200);

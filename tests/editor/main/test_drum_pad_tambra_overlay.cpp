@@ -132,11 +132,11 @@ protected:
         return down;
     }
 
-    test_views::CHeadlessScope headless;
+    testing_support::CHeadlessScope headless;
     PadState pad;
-    test_views::CRecordingHost host;
-    test_views::CTestPlugin plugin{&host};
-    test_views::CTestEditor editor{&plugin, 400, 600};
+    testing_support::CRecordingHost host;
+    testing_support::CTestPlugin plugin{&host};
+    testing_support::CTestEditor editor{&plugin, 400, 600};
     CFrame* frame = nullptr;
     NoticeProbe* probe = new NoticeProbe;
 };
@@ -290,7 +290,7 @@ protected:
         return frame->getPlatformFrame() != nullptr ? frame->getPlatformFrame()->getPlatformWindow() : nullptr;
     }
 
-    test_views::CNativeHostWindow window;
+    testing_support::CNativeHostWindow window;
     CDrumPad_TambraOverlay* overlay = nullptr;
 };
 

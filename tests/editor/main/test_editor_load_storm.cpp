@@ -208,7 +208,7 @@ struct Instance {
             openConvolution();
             return;
         }
-        std::vector<CKnob*> knobs = test_views::findViews<CKnob>(
+        std::vector<CKnob*> knobs = testing_support::findViews<CKnob>(
             frame, [](CKnob& knob) { return knob.isVisibleInParents() && knob.isAttached(); });
         if (!knobs.empty())
             drag(frameRectOf(knobs[std::size_t(n) % knobs.size()]).getCenter(), 12);
@@ -258,7 +258,7 @@ protected:
         instance.editor.idle();
     }
 
-    test_views::CHeadlessScope headless;
+    testing_support::CHeadlessScope headless;
     EditorTest::ScriptedMessageBoxes boxes;
 };
 
@@ -302,7 +302,7 @@ TEST_F(EditorLoadStorm, TwoInstancesKeepTheirWindowsWhileStatesAndBanksLoadOnThe
         for (int n = 0; n < kGesturesPerPage; ++n) {
             for (auto& instance : instances) {
                 EditorTest::awaitBlocks(instance->blocks, 1);
-                test_views::CHeadlessScope::advanceClock(20);
+                testing_support::CTestClock::advance(20);
                 instance->gesture(page, n);
                 idle(*instance, instances);
             }
@@ -396,7 +396,7 @@ TEST_F(EditorLoadStorm, SavesOnAHostsThreadReadOnePictureWhileTheWindowIsInUse) 
     const int32_t pads = std::min<int32_t>(instance.controller.getPadCount(), 4);
     for (int n = 0; n < kSaveRounds; ++n) {
         EditorTest::awaitBlocks(instance.blocks, 1);
-        test_views::CHeadlessScope::advanceClock(20);
+        testing_support::CTestClock::advance(20);
         const CPoint at = tileCentre(instance.frame, n % pads);
         if (at.x >= 0)
             instance.click(at);
@@ -486,7 +486,7 @@ TEST_F(EditorLoadStorm, EditsOfTheEngineThroughEveryInterfaceEntryMeetNoLoad) {
     instance.showPage(instance.fxPage);
     for (int n = 0; n < kEditRounds; ++n) {
         EditorTest::awaitBlocks(instance.blocks, 1);
-        test_views::CHeadlessScope::advanceClock(20);
+        testing_support::CTestClock::advance(20);
         editor.editEngine([&setThirdSlot, n] { setThirdSlot(0, n); });
         if (n % 3 == 0)
             editor.editEngine([&controller, impulsePath] {

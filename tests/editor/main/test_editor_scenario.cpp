@@ -79,7 +79,7 @@ protected:
 
     // Opens the window as a host does and lets it draw once.
     void open() {
-        test_views::CHeadlessScope::setClock(5000);
+        testing_support::CTestClock::set(5000);
         ASSERT_TRUE(editor.open(nullptr));
         frame = dynamic_cast<CMyFrame*>(editor.getFrame());
         ASSERT_NE(frame, nullptr);
@@ -104,7 +104,7 @@ protected:
     // The window's idle and redraws until the eased views stand still.
     void settle() {
         for (int i = 0; i < 60; ++i) {
-            test_views::CHeadlessScope::advanceClock(20);
+            testing_support::CTestClock::advance(20);
             frame->invalidate();
             editor.idle();
         }
@@ -127,11 +127,11 @@ protected:
         return r;
     }
     // The frame's pixels inside a rectangle, row by row.
-    std::vector<test_views::Rgba> pixels(const CRect& r) const {
-        std::vector<test_views::Rgba> out;
+    std::vector<testing_support::Rgba> pixels(const CRect& r) const {
+        std::vector<testing_support::Rgba> out;
         for (int y = int(r.top); y < int(r.bottom); ++y)
             for (int x = int(r.left); x < int(r.right); ++x)
-                out.push_back(test_views::framePixel(*frame, x, y));
+                out.push_back(testing_support::framePixel(*frame, x, y));
         return out;
     }
     void click(const CPoint& at) {
@@ -154,7 +154,7 @@ protected:
     void chooseFromMemoryMenu(const std::string& entry) {
         auto* memory = EditorTest::findView<CGlobalMemoryButton>(frame, [](CGlobalMemoryButton&) { return true; });
         ASSERT_NE(memory, nullptr);
-        test_views::COffscreenPlatformFrame* window = test_views::CHeadlessScope::lastWindow();
+        testing_support::COffscreenPlatformFrame* window = testing_support::CHeadlessScope::lastWindow();
         // The multi edition's menu starts with the bank entries; the pop-up numbers entries in order.
         const std::vector<std::string> order = {"Load Bank...", "Save Bank", "Save Bank As..."};
         const auto at = std::find(order.begin(), order.end(), entry);
@@ -278,7 +278,7 @@ protected:
     void redo() {
         auto* button = EditorTest::findView<CUndoButton>(frame, [](CUndoButton&) { return true; });
         ASSERT_NE(button, nullptr);
-        test_views::COffscreenPlatformFrame* window = test_views::CHeadlessScope::lastWindow();
+        testing_support::COffscreenPlatformFrame* window = testing_support::CHeadlessScope::lastWindow();
         window->menuChoices = {0};
         CPoint at = centreOf(button);
         frame->onMouseDown(at, kRButton);
@@ -294,13 +294,13 @@ protected:
         });
     }
 
-    test_views::CHeadlessScope headless;
+    testing_support::CHeadlessScope headless;
     CPumpedTickSource ticks{true};
     EditorTest::ScriptedMessageBoxes boxes;
     EditorTest::InstrumentFixture fixture;
     CJTV_SamplerEditor& editor;
     CDrumPadController& controller;
-    test_views::CScriptedFileDialogs fileDialogs;
+    testing_support::CScriptedFileDialogs fileDialogs;
     std::vector<FileDialogRequest>& dialogs = fileDialogs.requests;
     std::deque<std::string>& choices = fileDialogs.choices;
     CMyFrame* frame = nullptr;
@@ -394,7 +394,7 @@ TEST_F(EditorScenario, AWavDroppedOnATileThroughTheWindowPlaysAndUndoTakesItBack
     ASSERT_EQ(controller.getCurrentPad(), 6);
     settle();
     const CRect name = frameRectOf(tiles[6]->children().sampleNames[0]);
-    const std::vector<test_views::Rgba> noSample = pixels(name);
+    const std::vector<testing_support::Rgba> noSample = pixels(name);
     EXPECT_TRUE(dropOnFrame(wav, onTile(6, 40, 200))); // the left half: layer A
     EXPECT_EQ(sampleFile(6, 0), "Clap.wav");
     EXPECT_FALSE(hasSample(6, 1));
@@ -467,7 +467,7 @@ TEST_F(EditorScenario, ABankWithMovedSamplesIsReportedAndItsSamplesFoundAgain) {
     click(centreOf(panel)); // the first click selects the pad
     ASSERT_EQ(controller.getCurrentPad(), 4);
     EXPECT_EQ(dialogs.size(), asked);
-    test_views::CHeadlessScope::lastWindow()->menuChoices = {0}; // "Search Folder"
+    testing_support::CHeadlessScope::lastWindow()->menuChoices = {0}; // "Search Folder"
     choices = {library.string()};
     click(centreOf(panel));
     EXPECT_EQ(dialogs.back().mode, FileDialogRequest::kFolder);
@@ -499,8 +499,8 @@ TEST_F(EditorScenario, AReopenedWindowShowsWhatTheClosedOneShowed) {
     EXPECT_GT(scrolled, 0.0f) << "the area scrolled to show pad 11";
     const std::vector<uint8_t> before = fixture.chunk();
     const CRect shown(318, 45, 1278, 872); // the pad area, the page bar and the page
-    const std::vector<test_views::Rgba> picture = pixels(shown);
-    test_views::dumpFramePng(*frame, "scenario_before_close");
+    const std::vector<testing_support::Rgba> picture = pixels(shown);
+    testing_support::dumpFramePng(*frame, "scenario_before_close");
 
     close();
     EXPECT_EQ(fixture.chunk(), before);
@@ -514,7 +514,7 @@ TEST_F(EditorScenario, AReopenedWindowShowsWhatTheClosedOneShowed) {
     ASSERT_NE(effects, nullptr);
     EXPECT_TRUE(effects->isVisible());
     EXPECT_FLOAT_EQ(area->getHorizontalScrollbar()->getValue(), scrolled);
-    test_views::dumpFramePng(*frame, "scenario_after_reopen");
+    testing_support::dumpFramePng(*frame, "scenario_after_reopen");
     EXPECT_TRUE(pixels(shown) == picture) << "the reopened window looks as the closed one did";
 }
 

@@ -86,7 +86,7 @@ protected:
         }
     }
 
-    test_views::CHeadlessScope headless;
+    testing_support::CHeadlessScope headless;
     EditorTest::ScriptedMessageBoxes boxes;
     EditorTest::InstrumentFixture fixture;
     CJTV_SamplerEditor& editor;
@@ -396,7 +396,7 @@ TEST_F(EditorThreads, ClosingTheWindowDuringALoadReturnsAtOnceAndTheIdleAfterThe
     EXPECT_TRUE(heldThroughClose.load()) << "the close returned while the load held the instance";
     EXPECT_TRUE(editor.getMissingSamples().empty()) << "what the load asked waits for the idle";
 
-    test_views::CHeadlessScope::advanceClock(20);
+    testing_support::CTestClock::advance(20);
     editor.idle();
     EXPECT_FALSE(editor.isClosePending());
     ASSERT_EQ(editor.getMissingSamples().size(), 1u);

@@ -23,7 +23,7 @@ namespace {
 using namespace Tovik;
 using EditorTest::PadOperationsWorld;
 using EditorTest::ScriptedMessageBoxes;
-using test_views::CHeadlessScope;
+using testing_support::CHeadlessScope;
 
 // Menu positions of the multi-output edition, the separator counted.
 enum Position : int {
@@ -93,14 +93,14 @@ protected:
 
     ScriptedMessageBoxes boxes;
     PadOperationsWorld world;
-    test_views::CScriptedFileDialogs fileDialogs;
+    testing_support::CScriptedFileDialogs fileDialogs;
     std::vector<FileDialogRequest>& requests = fileDialogs.requests;
     std::deque<std::string>& dialogAnswers = fileDialogs.choices;
     CHeadlessScope headless;
-    test_views::CRecordingHost host;
-    test_views::CTestPlugin plugin{&host};
-    test_views::CTestEditor editor{&plugin, 400, 200};
-    test_views::COffscreenPlatformFrame* window = nullptr;
+    testing_support::CRecordingHost host;
+    testing_support::CTestPlugin plugin{&host};
+    testing_support::CTestEditor editor{&plugin, 400, 200};
+    testing_support::COffscreenPlatformFrame* window = nullptr;
     CGlobalMemoryButton* button = nullptr;
 };
 

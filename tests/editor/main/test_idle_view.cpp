@@ -14,7 +14,8 @@
 namespace {
 
 using namespace Tovik;
-using test_views::CHeadlessScope;
+using testing_support::CHeadlessScope;
+using testing_support::CTestClock;
 
 class IdleViewTest : public testing::Test {
 protected:
@@ -28,9 +29,9 @@ protected:
         releaseSharedBitmaps();
     }
     CHeadlessScope headless;
-    test_views::CRecordingHost host;
-    test_views::CTestPlugin plugin{&host};
-    test_views::CTestEditor editor{&plugin, 800, 700};
+    testing_support::CRecordingHost host;
+    testing_support::CTestPlugin plugin{&host};
+    testing_support::CTestEditor editor{&plugin, 800, 700};
     CFrame* frame = nullptr;
 };
 
@@ -46,8 +47,8 @@ TEST_F(IdleViewTest, CoversTheFrameAndTakesEveryPress) {
     frame->invalidate();
     frame->idle();
     // The darkened square and the message band are drawn; outside it nothing.
-    EXPECT_GT(test_views::countDiffering(*frame, 100, 620, 700, 650, {0, 0, 0, 0}), 1000);
-    EXPECT_EQ(test_views::countDiffering(*frame, 0, 0, 90, 700, {0, 0, 0, 0}), 0);
+    EXPECT_GT(testing_support::countDiffering(*frame, 100, 620, 700, 650, {0, 0, 0, 0}), 1000);
+    EXPECT_EQ(testing_support::countDiffering(*frame, 0, 0, 90, 700, {0, 0, 0, 0}), 0);
     EXPECT_TRUE(idle->isDirty());
     frame->setModalView(nullptr);
     idle->release();
@@ -124,14 +125,14 @@ TEST_F(IdleViewTest, OnlyADrawnTextWiderThanItsLabelRunsATimer) {
     const float offset = label->getScrollOffset();
     // The shared timer moves it on.
     for (int i = 0; i < 4; ++i) {
-        CHeadlessScope::advanceClock(40);
+        CTestClock::advance(40);
         CTimerObject::timerProc();
     }
     EXPECT_GT(label->getScrollOffset(), offset);
     EXPECT_FALSE(drawn("Snare"));
     const float stopped = label->getScrollOffset();
     for (int i = 0; i < 4; ++i) {
-        CHeadlessScope::advanceClock(40);
+        CTestClock::advance(40);
         CTimerObject::timerProc();
     }
     EXPECT_FLOAT_EQ(label->getScrollOffset(), stopped);

@@ -97,13 +97,13 @@ protected:
         frame->notify(nullptr, kPresetLoadDoneMessage);
     }
 
-    test_views::CHeadlessScope headless;
+    testing_support::CHeadlessScope headless;
     InstrumentFixture fixture{InstrumentFixture::Editor::made};
     CJTV_SamplerEditor* editor = nullptr;
     CMyFrame* frame = nullptr;
     std::vector<Box> boxes;
     std::deque<int> answers;
-    test_views::CScriptedFileDialogs fileDialogs;
+    testing_support::CScriptedFileDialogs fileDialogs;
     std::vector<FileDialogRequest>& dialogs = fileDialogs.requests;
     std::deque<std::string>& choices = fileDialogs.choices;
     std::vector<std::string> loads;
@@ -141,9 +141,10 @@ TEST_F(MainFrameTest, TheWindowHoldsItsViewsInDrawingOrderOverTheMainBackground)
             EXPECT_GT(order[i], order[i - 1]) << i;
         }
     }
-    EXPECT_EQ(test_views::childrenOf<CPrevNextHandlerButton>(frame).size(), 3u);
+    EXPECT_EQ(testing_support::childrenOf<CPrevNextHandlerButton>(frame).size(), 3u);
     frame->draw(nullptr);
-    EXPECT_GT(test_views::countDiffering(*frame, 0, 0, 1280, 912, test_views::Rgba{0, 0, 0, 255}), 1280 * 912 / 2);
+    EXPECT_GT(testing_support::countDiffering(*frame, 0, 0, 1280, 912, testing_support::Rgba{0, 0, 0, 255}),
+              1280 * 912 / 2);
     EXPECT_STREQ(editor->getLastBankPath(), "");
 }
 
@@ -227,7 +228,7 @@ TEST_F(MainFrameTest, ALoopSettingsPasteIsOneUndoStep) {
     fixture.controller().selectPad(0);
     auto* display = EditorTest::findView<CLoopDisplay>(frame, [](CLoopDisplay& d) { return d.getLayer() == 0; });
     ASSERT_NE(display, nullptr);
-    test_views::COffscreenPlatformFrame* window = test_views::CHeadlessScope::lastWindow();
+    testing_support::COffscreenPlatformFrame* window = testing_support::CHeadlessScope::lastWindow();
     CPoint at = display->getViewSize().getCenter();
 
     for (Nubra::ParameterProperty* p : settings)
@@ -268,7 +269,7 @@ TEST_F(MainFrameTest, HintTextsReachTheHintLineAndOutliveNoWindow) {
 }
 
 TEST_F(MainFrameTest, TheSlimMessageIsAnsweredOnlyWithASender) {
-    test_views::CRecordingListener unused;
+    testing_support::CRecordingListener unused;
     EXPECT_EQ(frame->notify(frame, kNotifyPadSlimChanged), 1);
     EXPECT_EQ(frame->notify(nullptr, kNotifyPadSlimChanged), 0);
 }
@@ -401,7 +402,7 @@ TEST_F(MainFrameTest, AContentPackageDropImportsEveryDroppedFileOnTheSystemPage)
 }
 
 TEST_F(MainFrameTest, MidiEventsReachTheMonitorThroughTheEditorsIdle) {
-    CMidiMonitor* monitor = test_views::childOf<CMidiMonitor>(frame);
+    CMidiMonitor* monitor = testing_support::childOf<CMidiMonitor>(frame);
     ASSERT_NE(monitor, nullptr);
     MidiEventRecord note;
     note.type = Nubra::kMidiNoteOn;
@@ -418,7 +419,7 @@ TEST_F(MainFrameTest, MidiEventsReachTheMonitorThroughTheEditorsIdle) {
 namespace {
 
 TEST(MainFrameSingleEdition, TheWindowHoldsTheTwoSampleContainersAndNoAllPadsButtons) {
-    test_views::CHeadlessScope headless;
+    testing_support::CHeadlessScope headless;
     EditorTest::InstrumentFixture fixture{EditorTest::InstrumentFixture::Editor::made, Nubra::Edition::singleOutput};
     CJTV_SamplerEditor* editor = fixture.editor();
     ASSERT_NE(editor, nullptr);
@@ -426,8 +427,8 @@ TEST(MainFrameSingleEdition, TheWindowHoldsTheTwoSampleContainersAndNoAllPadsBut
     CFrame* frame = editor->getFrame();
     EXPECT_EQ(frame->getViewSize().getWidth(), 966);
     const std::vector<CLoopDisplayContainerSingle*> containers =
-        test_views::childrenOf<CLoopDisplayContainerSingle>(frame);
-    const int globalButtons = int(test_views::childrenOf<CPrevNextHandlerButton>(frame).size());
+        testing_support::childrenOf<CLoopDisplayContainerSingle>(frame);
+    const int globalButtons = int(testing_support::childrenOf<CPrevNextHandlerButton>(frame).size());
     ASSERT_EQ(containers.size(), 2u);
     EXPECT_EQ(containers[0]->getViewSize(), CRect(481, 43, 959, 306));
     EXPECT_EQ(containers[1]->getViewSize(), CRect(481, 308, 959, 571));

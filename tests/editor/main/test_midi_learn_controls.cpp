@@ -12,13 +12,13 @@
 namespace {
 
 using namespace Tovik;
-using test_views::CHeadlessScope;
+using testing_support::CHeadlessScope;
 
 class MidiLearnControlsTest : public testing::Test {
 protected:
     MidiLearnControlsTest() {
-        test_views::makeParameter(fader, "kPad4Fader", 1);
-        test_views::makeParameter(dial, "kPad1Dial", 2);
+        testing_support::makeParameter(fader, "kPad4Fader", 1);
+        testing_support::makeParameter(dial, "kPad1Dial", 2);
         fader.setId("kPad4Fader");
         dial.setId("kPad1Dial");
         editor.open(nullptr);
@@ -44,9 +44,9 @@ protected:
     }
 
     CHeadlessScope headless;
-    test_views::CRecordingHost host;
-    test_views::CTestPlugin plugin{&host};
-    test_views::CTestEditor editor{&plugin, 1280, 912};
+    testing_support::CRecordingHost host;
+    testing_support::CTestPlugin plugin{&host};
+    testing_support::CTestEditor editor{&plugin, 1280, 912};
     CFrame* frame = nullptr;
     Nubra::ParameterProperty fader, dial;
     CCustomisationOverlay* overlay = nullptr;

@@ -17,8 +17,9 @@
 namespace {
 
 using namespace Tovik;
-using test_views::CHeadlessScope;
-using Rgba = test_views::Rgba;
+using testing_support::CHeadlessScope;
+using testing_support::CTestClock;
+using Rgba = testing_support::Rgba;
 
 // A pad tile as far as the picker and the buttons need one: a container that keeps the colour
 // index it is given and tints itself with the background colour.
@@ -74,26 +75,27 @@ protected:
     // Pixels of the button's rectangle in the frame that differ from black.
     int lit(int pad, const CRect& button) {
         const CRect& tile = tiles[std::size_t(pad)]->viewSizeRef();
-        return test_views::countDiffering(*frame, int(tile.left + button.left), int(tile.top + button.top),
-                                          int(tile.left + button.right), int(tile.top + button.bottom), {0, 0, 0, 0});
+        return testing_support::countDiffering(*frame, int(tile.left + button.left), int(tile.top + button.top),
+                                               int(tile.left + button.right), int(tile.top + button.bottom),
+                                               {0, 0, 0, 0});
     }
     std::vector<Rgba> snapshot(int pad, const CRect& button) {
         std::vector<Rgba> pixels;
         const CRect& tile = tiles[std::size_t(pad)]->viewSizeRef();
         for (int y = int(tile.top + button.top); y < int(tile.top + button.bottom); ++y)
             for (int x = int(tile.left + button.left); x < int(tile.left + button.right); ++x)
-                pixels.push_back(test_views::framePixel(*frame, x, y));
+                pixels.push_back(testing_support::framePixel(*frame, x, y));
         return pixels;
     }
 
     EditorTest::InstrumentFixture fixture;
     CDrumPadController controller;
     CHeadlessScope headless;
-    test_views::CRecordingHost host;
-    test_views::CTestPlugin plugin{&host};
-    test_views::CTestEditor editor{&plugin, 400, 340};
+    testing_support::CRecordingHost host;
+    testing_support::CTestPlugin plugin{&host};
+    testing_support::CTestEditor editor{&plugin, 400, 340};
     CFrame* frame = nullptr;
-    test_views::COffscreenPlatformFrame* window = nullptr;
+    testing_support::COffscreenPlatformFrame* window = nullptr;
     std::vector<ColourTile*> tiles;
     std::vector<CDrumPadMuteSolo*> muteSolo;
     std::vector<CDrumPadColorPicker*> pickers;
@@ -190,11 +192,11 @@ TEST_F(PadTileControlsTest, ChoosingARowColoursTheTileAndClosesTheList) {
     redraw();
     // The tile is tinted with the palette entry (alpha blended over the black frame); the other
     // tile keeps its own colour.
-    const Rgba tinted = test_views::framePixel(*frame, 190 + 80, 20 + 150);
+    const Rgba tinted = testing_support::framePixel(*frame, 190 + 80, 20 + 150);
     EXPECT_EQ(tinted.r, 0);
     EXPECT_GT(tinted.g, 90);
     EXPECT_GT(tinted.b, 70);
-    const Rgba other = test_views::framePixel(*frame, 20 + 80, 20 + 150);
+    const Rgba other = testing_support::framePixel(*frame, 20 + 80, 20 + 150);
     EXPECT_EQ(other.g, 0);
     EXPECT_EQ(tiles[0]->colourIndex, -1);
 }
@@ -226,11 +228,11 @@ TEST_F(PadTileControlsTest, TheOpenListGrowsOutOfTheHotSpotAndClosesWhenTheFocus
     // The list grows toward its full size over successive redraws.
     redraw();
     const double first = picker.getShownRect().bottom;
-    CHeadlessScope::advanceClock(30);
+    CTestClock::advance(30);
     redraw();
     EXPECT_GT(picker.getShownRect().bottom, first);
     EXPECT_LT(picker.getShownRect().bottom, 4 + 6 + 13 * 15 + 0.5);
-    EXPECT_GT(test_views::countDiffering(*frame, 20 + 9, 20 + 6, 20 + 40, 20 + 40, {0, 0, 0, 0}), 0);
+    EXPECT_GT(testing_support::countDiffering(*frame, 20 + 9, 20 + 6, 20 + 40, 20 + 40, {0, 0, 0, 0}), 0);
 
     // A move lights the row under the pointer.
     CPoint over(12, picker.viewSizeRef().top + 5 + 2 * 13 + 4);

@@ -328,7 +328,7 @@ public:
 };
 
 TEST(PrevNextHandlerButton, NamesItsAllPadsStepInTheHintArea) {
-    test_views::CHeadlessScope headless;
+    testing_support::CHeadlessScope headless;
     auto* frame = new HintFrame();
     struct Case {
         int32_t tag;
@@ -351,7 +351,7 @@ TEST(PrevNextHandlerButton, NamesItsAllPadsStepInTheHintArea) {
         EXPECT_EQ(frame->hints.back(), c.hint != nullptr ? c.hint : "") << c.tag;
         frame->removeView(button, true);
     }
-    test_views::closeFrame(frame);
+    testing_support::closeFrame(frame);
 }
 
 } // namespace

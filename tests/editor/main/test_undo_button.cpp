@@ -17,8 +17,8 @@
 #include <vector>
 
 using namespace Tovik;
-using test_views::CHeadlessScope;
-using test_views::Rgba;
+using testing_support::CHeadlessScope;
+using testing_support::Rgba;
 
 namespace {
 
@@ -30,9 +30,9 @@ public:
     std::string hint = "(none)";
 };
 
-class CHintEditor : public test_views::CTestEditor {
+class CHintEditor : public testing_support::CTestEditor {
 public:
-    using test_views::CTestEditor::CTestEditor;
+    using testing_support::CTestEditor::CTestEditor;
     CFrame* createFrame(const CRect& rect, void* parentWindow, CTovikaneEditor* editor) override {
         return new CHintFrame(rect, parentWindow, editor);
     }
@@ -108,11 +108,11 @@ protected:
     CUndoHistory* history = nullptr;
     CNamedSteps steps;
     CHeadlessScope headless;
-    test_views::CRecordingHost host;
-    test_views::CTestPlugin plugin{&host};
+    testing_support::CRecordingHost host;
+    testing_support::CTestPlugin plugin{&host};
     CHintEditor editor{&plugin, 700, 100};
     CHintFrame* frame = nullptr;
-    test_views::COffscreenPlatformFrame* window = nullptr;
+    testing_support::COffscreenPlatformFrame* window = nullptr;
     CUndoButton* button = nullptr;
 };
 
@@ -231,7 +231,7 @@ TEST_F(UndoButtonTest, TheFaceIsVeiledWhileThereIsNothingToUndoOrRedo) {
 
     auto shownAt = [&](int x, int y) {
         frame->draw(nullptr);
-        return test_views::framePixel(*frame, x, y);
+        return testing_support::framePixel(*frame, x, y);
     };
     const Rgba veiled = shownAt(537 + 20, -2 + 20);
     const Rgba besideVeil = shownAt(537 + 5, -2 + 20);
@@ -267,7 +267,7 @@ TEST_F(UndoButtonTest, TheVeilStaysOnTheButtonsFace) {
         frame->draw(nullptr);
         std::vector<Rgba> pixels;
         for (int x = 537 + inkRight + kFringe; x < 612; ++x)
-            pixels.push_back(test_views::framePixel(*frame, x, y));
+            pixels.push_back(testing_support::framePixel(*frame, x, y));
         return pixels;
     };
     constexpr int kUnseen = 4;

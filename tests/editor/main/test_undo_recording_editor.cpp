@@ -13,8 +13,8 @@
 namespace {
 
 using namespace Tovik;
-using test_views::CHeadlessScope;
-using test_views::Gesture;
+using testing_support::CHeadlessScope;
+using testing_support::Gesture;
 
 class CTestRecordingEditor : public CUndoRecordingEditor {
 public:
@@ -44,14 +44,14 @@ protected:
 
     EditorTest::PadOperationsWorld world;
     CHeadlessScope headless;
-    test_views::CRecordingHost host;
-    test_views::CTestPlugin plugin{&host};
+    testing_support::CRecordingHost host;
+    testing_support::CTestPlugin plugin{&host};
     CTestRecordingEditor editor{&plugin, 100, 100};
     CFrame* frame = nullptr;
 };
 
 // The gesture brackets the host saw, without the value changes between them.
-std::vector<Gesture::Kind> brackets(const test_views::CRecordingHost& host) {
+std::vector<Gesture::Kind> brackets(const testing_support::CRecordingHost& host) {
     std::vector<Gesture::Kind> kinds;
     for (const Gesture& g : host.gestures) {
         if (g.kind != Gesture::kPerform) {
@@ -74,7 +74,7 @@ TEST_F(UndoRecordingEditorTest, AControlGestureRecordsAStepThatUndoes) {
 
 TEST_F(UndoRecordingEditorTest, OnlyHostParametersReachTheHostAndUnrecordedOnesStartNoGesture) {
     Nubra::ParameterProperty automated;
-    test_views::makeParameter(automated, "Send", 5);
+    testing_support::makeParameter(automated, "Send", 5);
     automated.setId("kEditorSend");
     world.undo.registerEditorProperty(&automated);
     click(automated);
@@ -83,12 +83,12 @@ TEST_F(UndoRecordingEditorTest, OnlyHostParametersReachTheHostAndUnrecordedOnesS
 
     host.gestures.clear();
     Nubra::ParameterProperty hidden;
-    test_views::makeParameter(hidden, "Hidden", -1);
+    testing_support::makeParameter(hidden, "Hidden", -1);
     click(hidden);
     EXPECT_TRUE(brackets(host).empty()) << "no host index, no host gesture";
 
     Nubra::ParameterProperty bend;
-    test_views::makeParameter(bend, "Bend", 6);
+    testing_support::makeParameter(bend, "Bend", 6);
     bend.fourCharCode = 3 * 228 + 166;
     click(bend);
     EXPECT_EQ(brackets(host), (std::vector<Gesture::Kind>{Gesture::kEnd}));

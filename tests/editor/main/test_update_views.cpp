@@ -19,7 +19,8 @@
 #include <thread>
 
 using namespace Pyxen;
-using test_views::CHeadlessScope;
+using testing_support::CHeadlessScope;
+using testing_support::CTestClock;
 using Tovik::CPoint;
 using Tovik::CRect;
 
@@ -86,9 +87,9 @@ protected:
     CManualClock clock;
     CPyxenSession session;
     CHeadlessScope headless;
-    test_views::CRecordingHost host;
-    test_views::CTestPlugin plugin{&host};
-    test_views::CTestEditor editor{&plugin, 966, 900};
+    testing_support::CRecordingHost host;
+    testing_support::CTestPlugin plugin{&host};
+    testing_support::CTestEditor editor{&plugin, 966, 900};
     Tovik::CFrame* frame = nullptr;
     CUpdateNotification* notification = nullptr;
 };
@@ -146,11 +147,11 @@ TEST_F(UpdateViewsTest, AnAcceptedOfferDownloadsTheInstallerAndSaysSoWhenDone) {
     EXPECT_EQ(box->getMode(), CUpdateMessageBox::kOffer);
 
     // A click outside the panel only flashes the veil.
-    CHeadlessScope::advanceClock(500);
+    CTestClock::advance(500);
     EXPECT_EQ(box->veilAlpha(), 90);
     click(CPoint(20, 20));
     EXPECT_EQ(box->veilAlpha(), 180);
-    CHeadlessScope::advanceClock(50);
+    CTestClock::advance(50);
     EXPECT_EQ(box->veilAlpha(), 135);
     EXPECT_TRUE(visible(box));
     EXPECT_EQ(server.requests().size(), 1u);
@@ -232,7 +233,7 @@ TEST_F(UpdateViewsTest, NoUpdateShowsNothing) {
 TEST_F(UpdateViewsTest, TheButtonUnderTheMouseGrows) {
     CUpdateMessageBox* box = notification->getMessageBox();
     notification->openOffer();
-    CHeadlessScope::advanceClock(1000);
+    CTestClock::advance(1000);
     const CRect ok = box->getOfferOk();
     // Just outside the button's frame, where only the grown button reaches.
     const int x = int(ok.left) - 3;
@@ -240,12 +241,12 @@ TEST_F(UpdateViewsTest, TheButtonUnderTheMouseGrows) {
     CPoint away(10, 10);
     frame->onMouseMoved(away, 0);
     frame->draw(nullptr);
-    const test_views::Rgba plain = test_views::framePixel(*frame, x, y);
+    const testing_support::Rgba plain = testing_support::framePixel(*frame, x, y);
     CPoint over = ok.getCenter();
     frame->onMouseMoved(over, 0);
     frame->draw(nullptr);
-    const test_views::Rgba hovered = test_views::framePixel(*frame, x, y);
-    EXPECT_GT(int(hovered.g), int(plain.g) + 40) << test_views::dumpFramePng(*frame, "update_offer");
+    const testing_support::Rgba hovered = testing_support::framePixel(*frame, x, y);
+    EXPECT_GT(int(hovered.g), int(plain.g) + 40) << testing_support::dumpFramePng(*frame, "update_offer");
 }
 
 // Out of the window the notification reaches none of the views it was built with: what the

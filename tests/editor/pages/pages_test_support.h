@@ -144,10 +144,10 @@ public:
     EditorTest::InstrumentFixture fixture;
     Tovik::CDrumPadController controller;
     Tovik::CPumpedTickSource ticks{true};
-    test_views::CHeadlessScope headless;
-    test_views::CRecordingHost host;
-    test_views::CTestPlugin plugin{&host};
-    test_views::CTestEditor editor{&plugin, 1000, 300};
+    testing_support::CHeadlessScope headless;
+    testing_support::CRecordingHost host;
+    testing_support::CTestPlugin plugin{&host};
+    testing_support::CTestEditor editor{&plugin, 1000, 300};
     Tovik::CFrame* frame = nullptr;
     double position = 0.0;
     std::vector<EditorTest::RecordingTile*> tiles;

@@ -88,11 +88,11 @@ public:
     EditorTest::InstrumentFixture fixture{EditorTest::InstrumentFixture::Editor::made};
     std::string content = fixture.machine.temp / "content";
     CPumpedTickSource ticks{true};
-    test_views::CHeadlessScope headless;
-    test_views::CRecordingHost host;
-    test_views::CTestPlugin plugin{&host};
-    test_views::CTestEditor editorWindow{&plugin, 1000, 300};
-    test_views::CTestEditor& editor = editorWindow;
+    testing_support::CHeadlessScope headless;
+    testing_support::CRecordingHost host;
+    testing_support::CTestPlugin plugin{&host};
+    testing_support::CTestEditor editorWindow{&plugin, 1000, 300};
+    testing_support::CTestEditor& editor = editorWindow;
     CFrame* frame = nullptr;
     CArpTGPage* page = nullptr;
     std::vector<EditorTest::RecordingTile*> tiles;
@@ -234,7 +234,7 @@ TEST_F(ArpTGPageTest, TheGateModeMenuSwitchesTheGateEditorAndTheStereoWidthContr
     ASSERT_FALSE(page->getTranceGateDisplay()->isStereo());
     EXPECT_FALSE(page->isStereoWidthActive());
     const CRect r = page->getTGModeMenu()->getViewSize();
-    test_views::CHeadlessScope::lastWindow()->menuChoices.push_back(1);
+    testing_support::CHeadlessScope::lastWindow()->menuChoices.push_back(1);
     click(r.left + 5, r.top + 5);
     EXPECT_EQ(parameter(0, CArpTGPage::kTGModeParameter)->getValueInt(), 1);
     EXPECT_TRUE(page->getTranceGateDisplay()->isStereo());
@@ -245,7 +245,7 @@ TEST_F(ArpTGPageTest, TheGateModeMenuSwitchesTheGateEditorAndTheStereoWidthContr
     EXPECT_FALSE(page->isStereoWidthActive());
     controller().selectPad(0);
     EXPECT_TRUE(page->isStereoWidthActive());
-    test_views::CHeadlessScope::lastWindow()->menuChoices.push_back(0);
+    testing_support::CHeadlessScope::lastWindow()->menuChoices.push_back(0);
     click(r.left + 5, r.top + 5);
     EXPECT_FALSE(page->isStereoWidthActive());
 }
@@ -305,7 +305,7 @@ TEST(ArpTGLockButton, HoveringNamesTheLockInTheHintArea) {
         lock->onMouseMoved(at, 0);
         ASSERT_FALSE(frame->hints.empty());
         EXPECT_EQ(frame->hints.back(), c.hint);
-        test_views::closeFrame(frame); // the views hold the frame: they go first
+        testing_support::closeFrame(frame); // the views hold the frame: they go first
     }
 }
 
@@ -460,7 +460,7 @@ TEST_P(PresetLists, ALoadFromTheBarIsOneUndoStepBackToTheEarlierPatternAndName) 
 }
 
 TEST_P(PresetLists, TheBarsMenuSavesUnderTheShownNameAndRenamesTheCurrentFile) {
-    test_views::COffscreenPlatformFrame* window = test_views::CHeadlessScope::lastWindow();
+    testing_support::COffscreenPlatformFrame* window = testing_support::CHeadlessScope::lastWindow();
     markPatterns(0, 5);
     controller().setTGPresetName(0, "Fresh");
     controller().setArpPresetName(0, "Fresh");
@@ -473,7 +473,7 @@ TEST_P(PresetLists, TheBarsMenuSavesUnderTheShownNameAndRenamesTheCurrentFile) {
 
     window->menuChoices.push_back(4); // "Rename Preset", counted with the separators
     clickOn(bar().getMenuRect());
-    test_views::CScriptedTextEdit* edit = test_views::CScriptedTextEdit::open();
+    testing_support::CScriptedTextEdit* edit = testing_support::CScriptedTextEdit::open();
     ASSERT_NE(edit, nullptr);
     edit->type("Renamed", true);
     EXPECT_TRUE(std::filesystem::is_regular_file(file("Renamed")));

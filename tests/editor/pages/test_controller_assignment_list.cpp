@@ -46,7 +46,7 @@ public:
     CMidiCCLinkDB& source() { return *view->getLinkDB(); }
     // A right click on the view, then the menu entry.
     void chooseFromMenu(int entry, double y = 150) {
-        test_views::CHeadlessScope::lastWindow()->menuChoices.push_back(entry);
+        testing_support::CHeadlessScope::lastWindow()->menuChoices.push_back(entry);
         click(200, y, kRButton);
     }
     std::vector<std::string> rows() {

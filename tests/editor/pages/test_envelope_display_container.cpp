@@ -274,7 +274,7 @@ namespace {
 TEST_F(PadEnvelopeEditorTest, TheModulationEnvelopesMenuOffersPasteOnlyAfterACopy) {
     CEnvelopeDisplay* display = addContainer(kModEnvelope)->getEnvelopeDisplay();
     ModEnvelopeClipboard::shared() = ModEnvelopeClipboard();
-    test_views::COffscreenPlatformFrame* window = test_views::CHeadlessScope::lastWindow();
+    testing_support::COffscreenPlatformFrame* window = testing_support::CHeadlessScope::lastWindow();
     CPoint empty(display->getDrawingArea().left + 3, display->getDrawingArea().top + 3);
     window->menuChoices.push_back(0); // copy
     display->onMouseDown(empty, kRButton);

@@ -45,7 +45,7 @@ protected:
     CFXManager* chain(int32_t pad) { return fixture.controller().getFXManager(pad); }
     void select(int32_t pad) { fixture.controller().selectPad(pad); }
 
-    test_views::CHeadlessScope headless;
+    testing_support::CHeadlessScope headless;
     InstrumentFixture fixture{InstrumentFixture::Editor::made};
     CJTV_SamplerEditor* editor = nullptr;
     CFXPage* page = nullptr;

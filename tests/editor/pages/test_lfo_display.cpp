@@ -178,10 +178,10 @@ TEST_F(LFODisplayTest, TheHighlightLaysTheStripsLastImageUnderTheAssignableDials
     const auto pixelsOf = [&](CCustomDial* dial) {
         CRect r = dial->getViewSize();
         r.offset(10, 20);
-        std::vector<test_views::Rgba> pixels;
+        std::vector<testing_support::Rgba> pixels;
         for (int y = int(r.top); y < int(r.bottom); ++y)
             for (int x = int(r.left); x < int(r.right); ++x)
-                pixels.push_back(test_views::framePixel(*page.frame, x, y));
+                pixels.push_back(testing_support::framePixel(*page.frame, x, y));
         return pixels;
     };
     const auto drawn = [&](bool highlight) {

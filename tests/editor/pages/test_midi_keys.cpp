@@ -147,10 +147,10 @@ TEST_F(MidiKeysTest, HostNotesShowOnTheKeysAndADragReleasesThem) {
 
 TEST_F(MidiKeysTest, ADownKeyLooksDifferentFromAnUpKey) {
     redraw();
-    const test_views::Rgba up = test_views::framePixel(*frame, int(kLeft + 15), int(kTop + 75));
+    const testing_support::Rgba up = testing_support::framePixel(*frame, int(kLeft + 15), int(kTop + 75));
     controller.showMidiNote(controller.getPadMidiChannel(0), 36, true);
     redraw();
-    EXPECT_NE(test_views::framePixel(*frame, int(kLeft + 15), int(kTop + 75)), up);
+    EXPECT_NE(testing_support::framePixel(*frame, int(kLeft + 15), int(kTop + 75)), up);
 }
 
 TEST_F(MidiKeysTest, InDrumKitModeOnlyTheDrumKitNotesAreInColour) {
@@ -166,10 +166,10 @@ TEST_F(MidiKeysTest, InDrumKitModeOnlyTheDrumKitNotesAreInColour) {
         EXPECT_EQ(keys->getKey(note).enabled, note == 40 || note == 45) << note;
 
     redraw();
-    const test_views::Rgba grey = test_views::framePixel(*frame, int(kLeft + 15), int(kTop + 75));
-    EXPECT_NE(test_views::framePixel(*frame, int(kLeft + 4 + 2 * 23 + 10), int(kTop + 75)), grey) << "note 40";
-    EXPECT_EQ(test_views::framePixel(*frame, int(kLeft + 4 + 4 * 23 + 10), int(kTop + 75)), grey) << "note 43";
-    test_views::dumpFramePng(*frame, "midi_keys_drum_kit");
+    const testing_support::Rgba grey = testing_support::framePixel(*frame, int(kLeft + 15), int(kTop + 75));
+    EXPECT_NE(testing_support::framePixel(*frame, int(kLeft + 4 + 2 * 23 + 10), int(kTop + 75)), grey) << "note 40";
+    EXPECT_EQ(testing_support::framePixel(*frame, int(kLeft + 4 + 4 * 23 + 10), int(kTop + 75)), grey) << "note 43";
+    testing_support::dumpFramePng(*frame, "midi_keys_drum_kit");
     // A grey key still plays.
     press(kLeft + 15, kTop + 85);
     EXPECT_EQ(sounding(), std::vector<int32_t>{36});

@@ -33,7 +33,7 @@ protected:
     }
     // The knob of a per-pad id anywhere on the page.
     CListeningAnimKnob* knob(int32_t id, CViewContainer* in = nullptr) {
-        return test_views::findView<CListeningAnimKnob>(
+        return testing_support::findView<CListeningAnimKnob>(
             in != nullptr ? in : modPage, [id](CListeningAnimKnob& k) { return k.getParameterId() == id; });
     }
     void selectLoopButton(int32_t button) {
@@ -79,12 +79,12 @@ TEST_F(ModPageTest, TheLoopAndEnvelopeSwitchesHaveTheirCaptionsBesideThem) {
                        {1, PadParam::kModEnvSync, "Sync"}};
     for (const Case& c : cases) {
         selectLoopButton(c.tab);
-        auto* button = test_views::findView<CListeningSwitch>(
+        auto* button = testing_support::findView<CListeningSwitch>(
             modPage, [&](CListeningSwitch& s) { return s.getParameterId() == c.id && s.isVisible(); });
         ASSERT_NE(button, nullptr) << c.caption << " of tab " << c.tab;
         const CRect& at = button->getViewSize();
         const double middle = (at.top + at.bottom) / 2;
-        auto* caption = test_views::findView<CTextLabel>(modPage, [&](CTextLabel& label) {
+        auto* caption = testing_support::findView<CTextLabel>(modPage, [&](CTextLabel& label) {
             const CRect& r = label.getViewSize();
             return label.isVisible() && label.getParentView() == button->getParentView() &&
                    std::string(label.getText()) == c.caption && r.left >= at.right && r.left <= at.right + 4 &&

@@ -159,7 +159,7 @@ TEST_F(PadFollowingTest, OptionMenuShowsTheEntryOfThePlainValue) {
     }
     // Choosing an entry writes its index on the followed pad, inside one gesture.
     controller().selectPad(4);
-    test_views::CHeadlessScope::lastWindow()->menuChoices.push_back(2);
+    testing_support::CHeadlessScope::lastWindow()->menuChoices.push_back(2);
     CPoint inside(5, 5);
     page.frame->onMouseDown(inside, kLButton);
     EXPECT_EQ(param(4, kFilterType)->getValue(), 2.0f);
@@ -209,8 +209,8 @@ TEST_F(CurveDisplayTest, DraggingDownRaisesTheValueAndSnapsToTheMiddle) {
 // The scale's figures ("0", "64", "127") and the curve drawn in a colour of its own, at either bend
 // and straight: no pixel of the curve lies in the box of a figure's letters.
 TEST_F(CurveDisplayTest, TheCurveLeavesTheScaleFiguresClear) {
-    using test_views::framePixel;
-    using test_views::Rgba;
+    using testing_support::framePixel;
+    using testing_support::Rgba;
     curve->setCurveColour(CColor{0, 255, 0, 255});
     Nubra::ParameterProperty* p = param(5, kVelocityCurve);
     const CRect r = curve->getViewSize();

@@ -57,8 +57,8 @@ protected:
         }
         return redraws;
     }
-    test_views::Rgba barPixel(int32_t button) const {
-        return test_views::framePixel(*page.frame, int(kButtonWidth * button + kButtonWidth / 2), 23);
+    testing_support::Rgba barPixel(int32_t button) const {
+        return testing_support::framePixel(*page.frame, int(kButtonWidth * button + kButtonWidth / 2), 23);
     }
 
     PadPageTest::PadPageFixture page;
@@ -77,18 +77,18 @@ TEST_F(PageButtonBarTest, AClickShowsThatPageAloneAndKeepsItInTheController) {
 TEST_F(PageButtonBarTest, TheBarImageCrossFadesToTheNewPage) {
     ASSERT_NE(getSharedBitmap("main/MainButtons.png"), nullptr);
     page.frame->draw(nullptr);
-    const test_views::Rgba settledOnFirst = barPixel(2);
+    const testing_support::Rgba settledOnFirst = barPixel(2);
     click(kButtonWidth * 2 + 20, 20);
     EXPECT_EQ(bar->getPreviousPage(), 0);
     for (int i = 0; i < 5; ++i)
         page.frame->draw(nullptr);
-    const test_views::Rgba halfway = barPixel(2);
+    const testing_support::Rgba halfway = barPixel(2);
     EXPECT_TRUE(bar->isDirty());
     const int32_t redraws = redrawsUntilSettled();
     EXPECT_GE(redraws, 4);
     EXPECT_LE(redraws, 8);
     page.frame->draw(nullptr);
-    const test_views::Rgba settledOnThird = barPixel(2);
+    const testing_support::Rgba settledOnThird = barPixel(2);
     EXPECT_FALSE(settledOnFirst == settledOnThird);
     EXPECT_FALSE(halfway == settledOnThird);
     EXPECT_FALSE(bar->isDirty());

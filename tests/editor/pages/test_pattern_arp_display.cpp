@@ -312,9 +312,9 @@ TEST_F(PatternArpDisplayBehaviour, ThePlayingStepIsLitWhileAKeyIsHeld) {
     EXPECT_TRUE(display->isDirty()) << "the idle asks for the redraw";
     redraw();
     const int32_t lit = int32_t(display->getPlayPosition());
-    EXPECT_NE(test_views::framePixel(*frame, int(columnX(lit)), int(rowY(0))),
-              test_views::framePixel(*frame, int(columnX(lit + 3)), int(rowY(0))));
-    test_views::dumpFramePng(*frame, "pattern_arp_display");
+    EXPECT_NE(testing_support::framePixel(*frame, int(columnX(lit)), int(rowY(0))),
+              testing_support::framePixel(*frame, int(columnX(lit + 3)), int(rowY(0))));
+    testing_support::dumpFramePng(*frame, "pattern_arp_display");
 }
 
 } // namespace

@@ -157,7 +157,7 @@ TEST_F(PresetUndoTest, AModulationEnvelopePasteIsUndoneInOneStep) {
     page.frame->addView(container);
     page.frame->draw(nullptr);
     CEnvelopeDisplay* display = container->getEnvelopeDisplay();
-    test_views::COffscreenPlatformFrame* window = test_views::CHeadlessScope::lastWindow();
+    testing_support::COffscreenPlatformFrame* window = testing_support::CHeadlessScope::lastWindow();
     CPoint empty(display->getDrawingArea().left + 3, display->getDrawingArea().top + 3);
 
     // Copied on pad 0, pasted through the menu on the pad that differs in every value.

@@ -77,7 +77,7 @@ public:
         click(r.left + r.getWidth() / 2, r.top + r.getHeight() / 2, buttons);
     }
     void chooseEntry(int32_t tag, int entry) {
-        test_views::CHeadlessScope::lastWindow()->menuChoices.push_back(entry);
+        testing_support::CHeadlessScope::lastWindow()->menuChoices.push_back(entry);
         clickControl(tag);
     }
     int32_t shownEntry(int32_t tag) {
@@ -252,16 +252,16 @@ TEST_F(SystemPageTest, TheZoomLevelOpensAMenuOfLevels) {
     build();
     Tovik_TextEdit* field = static_cast<Tovik_TextEdit*>(page->findControl(CSystemPage::kZoomTag));
     ASSERT_NE(field, nullptr);
-    const std::size_t shown = test_views::CHeadlessScope::lastWindow()->shownMenus.size();
+    const std::size_t shown = testing_support::CHeadlessScope::lastWindow()->shownMenus.size();
     chooseEntry(CSystemPage::kZoomTag, 8); // the ninth level
-    EXPECT_EQ(test_views::CHeadlessScope::lastWindow()->shownMenus.size(), shown + 1);
+    EXPECT_EQ(testing_support::CHeadlessScope::lastWindow()->shownMenus.size(), shown + 1);
     EXPECT_STREQ(field->getText(), "150%");
     EXPECT_EQ(registry(CSystemPage::kZoomValue), "150");
     chooseEntry(CSystemPage::kZoomTag, -1);
     EXPECT_EQ(registry(CSystemPage::kZoomValue), "150") << "a cancelled menu changes nothing";
-    const int edits = test_views::CHeadlessScope::lastWindow()->textEdits;
+    const int edits = testing_support::CHeadlessScope::lastWindow()->textEdits;
     chooseEntry(CSystemPage::kZoomTag, 14);
-    EXPECT_EQ(test_views::CHeadlessScope::lastWindow()->textEdits, edits + 1) << "the last entry opens the typing";
+    EXPECT_EQ(testing_support::CHeadlessScope::lastWindow()->textEdits, edits + 1) << "the last entry opens the typing";
 }
 
 TEST_F(SystemPageTest, AChosenContentFolderIsStoredWithForwardSlashesAndATrailingSlash) {

@@ -330,7 +330,7 @@ TEST_F(TranceGateDisplayBehaviour, TheCurveIsDrawnOnlyWhenContourOrDecayShapeThe
     // One cycle of the pattern spans the grid: the curve ends close to its right edge.
     ASSERT_FALSE(display->getCurve(0).empty());
     EXPECT_GT(display->getCurve(0).back().x, display->getGrid().right - display->getColumnWidth() - 2);
-    test_views::dumpFramePng(*frame, "trance_gate_display");
+    testing_support::dumpFramePng(*frame, "trance_gate_display");
 }
 
 TEST_F(TranceGateDisplayBehaviour, AnUndoneEditReachesTheEditorThroughItsMessage) {

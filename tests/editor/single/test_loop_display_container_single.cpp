@@ -26,7 +26,7 @@
 #include <vector>
 
 using namespace Tovik;
-using test_views::CHeadlessScope;
+using testing_support::CHeadlessScope;
 
 namespace {
 
@@ -93,9 +93,9 @@ protected:
     EditorTest::InstrumentFixture fixture{EditorTest::InstrumentFixture::Editor::made, Nubra::Edition::singleOutput};
     testing_support::ScopedEnvironment tmpdir{"TMPDIR", fixture.machine.temp.path()};
     CHeadlessScope headless;
-    test_views::CRecordingHost host;
-    test_views::CTestPlugin plugin{&host};
-    test_views::CTestEditor editor{&plugin, 966, 900};
+    testing_support::CRecordingHost host;
+    testing_support::CTestPlugin plugin{&host};
+    testing_support::CTestEditor editor{&plugin, 966, 900};
     GainRenderer renderers[2];
     CLoopDisplayContainerSingle* containers[2] = {};
     CFrame* frame = nullptr;
@@ -172,7 +172,7 @@ TEST_F(SampleContainerTest, ADroppedSampleLoadsIntoItsLayerWithAnUndoStep) {
 }
 
 TEST_F(SampleContainerTest, TheDragHighlightShowsOnlyWhileThePointerIsInside) {
-    const test_views::Rgba before = test_views::framePixel(*frame, 484, 200);
+    const testing_support::Rgba before = testing_support::framePixel(*frame, 484, 200);
     struct Case {
         const char* file;
         int32_t kind;
@@ -192,13 +192,13 @@ TEST_F(SampleContainerTest, TheDragHighlightShowsOnlyWhileThePointerIsInside) {
         frame->draw(nullptr);
         // The frame line of a bank lies 2 in from the edge; a sample's letter box 1 in.
         const int edge = c.kind == 2 ? 482 : 481;
-        EXPECT_NE(test_views::framePixel(*frame, edge + 1, 200), before);
+        EXPECT_NE(testing_support::framePixel(*frame, edge + 1, 200), before);
         frame->onDragLeave(drag, inside);
         EXPECT_FALSE(containers[0]->isDragActive());
         frame->draw(nullptr);
         drag->release();
     }
-    EXPECT_EQ(test_views::framePixel(*frame, 484, 200), before);
+    EXPECT_EQ(testing_support::framePixel(*frame, 484, 200), before);
 }
 
 TEST_F(SampleContainerTest, TheBrowsersDragHoverFollowsThePoint) {

@@ -7,9 +7,10 @@
 #include <gtest/gtest.h>
 
 using namespace Tovik;
-using test_views::CHeadlessScope;
-using test_views::Gesture;
-using test_views::Rgba;
+using testing_support::CHeadlessScope;
+using testing_support::CTestClock;
+using testing_support::Gesture;
+using testing_support::Rgba;
 
 namespace {
 
@@ -31,7 +32,7 @@ CBitmap* makeStrip() {
 class ActionButtonTest : public ::testing::Test {
 protected:
     ActionButtonTest() {
-        test_views::makeParameter(property, "Lock", 2);
+        testing_support::makeParameter(property, "Lock", 2);
         editor.open(nullptr);
         frame = editor.getFrame();
         strip = makeStrip();
@@ -54,14 +55,14 @@ protected:
     }
     Rgba shown() {
         frame->draw(nullptr);
-        return test_views::framePixel(*frame, 25, 15);
+        return testing_support::framePixel(*frame, 25, 15);
     }
 
     CHeadlessScope headless;
-    test_views::CRecordingHost host;
-    test_views::CTestPlugin plugin{&host};
-    test_views::CTestEditor editor{&plugin, 100, 60};
-    test_views::CRecordingListener listener;
+    testing_support::CRecordingHost host;
+    testing_support::CTestPlugin plugin{&host};
+    testing_support::CTestEditor editor{&plugin, 100, 60};
+    testing_support::CRecordingListener listener;
     Nubra::ParameterProperty property;
     CFrame* frame = nullptr;
     CBitmap* strip = nullptr;
@@ -90,14 +91,14 @@ TEST_F(ActionButtonTest, ToggleFollowsItsParameterFromTheFirstDraw) {
     ASSERT_EQ(host.kinds(),
               (std::vector<Gesture::Kind>{Gesture::kBegin, Gesture::kPerform, Gesture::kPerform, Gesture::kEnd}));
     EXPECT_FLOAT_EQ(host.gestures[2].value, 0.0f);
-    CHeadlessScope::advanceClock(400);
+    CTestClock::advance(400);
     EXPECT_EQ(shown(), kOff);
 }
 
 TEST_F(ActionButtonTest, MomentaryFadesInWhilePressedAndOutAfterRelease) {
     auto* button = add(new Tovik_ActionButton(CRect(20, 10, 30, 30), &listener, 4, strip, 20, true, 1.0f));
     button->setButtonMode(Tovik_ActionButton::kMomentary);
-    CHeadlessScope::advanceClock(1000);
+    CTestClock::advance(1000);
     EXPECT_EQ(shown(), kOff);
     press();
     EXPECT_TRUE(button->getState());
@@ -106,15 +107,15 @@ TEST_F(ActionButtonTest, MomentaryFadesInWhilePressedAndOutAfterRelease) {
     EXPECT_NEAR(half.g, 128, 3);
     EXPECT_NEAR(half.r, 127, 3);
     EXPECT_TRUE(button->isDirty());
-    CHeadlessScope::advanceClock(180);
+    CTestClock::advance(180);
     EXPECT_EQ(shown(), kOn);
     EXPECT_FALSE(button->isDirty());
     release();
     EXPECT_FALSE(button->getState());
     EXPECT_EQ(listener.events, (std::vector<std::string>{"value:4", "value:4"}));
-    CHeadlessScope::advanceClock(180);
+    CTestClock::advance(180);
     EXPECT_NEAR(shown().g, 128, 3);
-    CHeadlessScope::advanceClock(180);
+    CTestClock::advance(180);
     EXPECT_EQ(shown(), kOff);
 }
 
@@ -148,7 +149,7 @@ TEST_F(ActionButtonTest, ParameterChangesStateWithoutTellingTheListener) {
 }
 
 TEST_F(ActionButtonTest, ListenerButtonFadesItsOnImageOutAtFirstDraw) {
-    CHeadlessScope::setClock(10000);
+    CTestClock::set(10000);
     auto* button = add(new Tovik_ActionButton(CRect(20, 10, 30, 30), &listener, 1, strip, 20, true, 1.0f));
     EXPECT_FLOAT_EQ(button->getAlpha(), 255.0f);
     EXPECT_EQ(shown(), kOff);

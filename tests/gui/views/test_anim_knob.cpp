@@ -11,9 +11,9 @@
 #include <cmath>
 
 using namespace Tovik;
-using test_views::CHeadlessScope;
-using test_views::Gesture;
-using test_views::Rgba;
+using testing_support::CHeadlessScope;
+using testing_support::Gesture;
+using testing_support::Rgba;
 
 namespace {
 
@@ -34,7 +34,7 @@ CBitmap* makeStrip(int count, int red, int green, int width = 40, int imageHeigh
 class AnimatedKnobTest : public ::testing::Test {
 protected:
     AnimatedKnobTest() {
-        test_views::makeParameter(property, "Gain", 8, 0.0f, 1.0f, 0.25f);
+        testing_support::makeParameter(property, "Gain", 8, 0.0f, 1.0f, 0.25f);
         property.setValue(0.0f);
         editor.open(nullptr);
         frame = editor.getFrame();
@@ -67,13 +67,13 @@ protected:
     }
     Rgba centre() {
         frame->draw(nullptr);
-        return test_views::framePixel(*frame, 40, 40);
+        return testing_support::framePixel(*frame, 40, 40);
     }
 
     CHeadlessScope headless;
-    test_views::CRecordingHost host;
-    test_views::CTestPlugin plugin{&host};
-    test_views::CTestEditor editor{&plugin, 100, 100};
+    testing_support::CRecordingHost host;
+    testing_support::CTestPlugin plugin{&host};
+    testing_support::CTestEditor editor{&plugin, 100, 100};
     Nubra::ParameterProperty property;
     CFrame* frame = nullptr;
     CBitmap* strip = nullptr;
@@ -167,7 +167,7 @@ TEST_F(AnimatedKnobTest, NeighbouringImagesCrossFade) {
     EXPECT_NEAR(mixed.r, 127, 2);
     EXPECT_NEAR(mixed.g, 127, 2);
     EXPECT_EQ(mixed.b, 0);
-    test_views::dumpFramePng(*frame, "anim_knob_crossfade");
+    testing_support::dumpFramePng(*frame, "anim_knob_crossfade");
 }
 
 TEST_F(AnimatedKnobTest, ShortStripIsCutNotReadPast) {
@@ -182,10 +182,10 @@ TEST_F(AnimatedKnobTest, ShortStripIsCutNotReadPast) {
     auto* knob = static_cast<Tovik_AnimKnob*>(info.view);
     knob->setValue(1.0f);
     frame->draw(nullptr);
-    EXPECT_EQ(test_views::framePixel(*frame, 25, 25), (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(testing_support::framePixel(*frame, 25, 25), (Rgba{255, 0, 0, 255}));
     // Outside the strip's 10 x 10 the knob's buffer stays empty.
-    EXPECT_EQ(test_views::countDiffering(*frame, 31, 20, 60, 60, {0, 0, 0, 0}), 0);
-    EXPECT_EQ(test_views::countDiffering(*frame, 20, 31, 60, 60, {0, 0, 0, 0}), 0);
+    EXPECT_EQ(testing_support::countDiffering(*frame, 31, 20, 60, 60, {0, 0, 0, 0}), 0);
+    EXPECT_EQ(testing_support::countDiffering(*frame, 20, 31, 60, 60, {0, 0, 0, 0}), 0);
     narrow->release();
 }
 
@@ -201,8 +201,8 @@ TEST_F(AnimatedKnobTest, ABoxTallerThanAPictureShowsOnePicture) {
     frame->addView(info.view);
     static_cast<Tovik_AnimKnob*>(info.view)->setValue(0.0f);
     frame->draw(nullptr);
-    EXPECT_EQ(test_views::framePixel(*frame, 25, 25), (Rgba{255, 0, 0, 255}));
-    EXPECT_EQ(test_views::countDiffering(*frame, 20, 31, 40, 40, {0, 0, 0, 0}), 0);
+    EXPECT_EQ(testing_support::framePixel(*frame, 25, 25), (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(testing_support::countDiffering(*frame, 20, 31, 40, 40, {0, 0, 0, 0}), 0);
     small->release();
 }
 

@@ -8,9 +8,9 @@
 #include <gtest/gtest.h>
 
 using namespace Tovik;
-using test_views::CHeadlessScope;
-using test_views::CProbeControl;
-using test_views::Gesture;
+using testing_support::CHeadlessScope;
+using testing_support::CProbeControl;
+using testing_support::Gesture;
 
 namespace {
 
@@ -22,9 +22,9 @@ public:
     std::vector<std::string> hints;
 };
 
-class CHintEditor : public test_views::CTestEditor {
+class CHintEditor : public testing_support::CTestEditor {
 public:
-    using test_views::CTestEditor::CTestEditor;
+    using testing_support::CTestEditor::CTestEditor;
     CFrame* createFrame(const CRect& rect, void* parent, CTovikaneEditor* editor) override {
         return new CHintFrame(rect, parent, editor);
     }
@@ -33,7 +33,7 @@ public:
 class ControlTest : public ::testing::Test {
 protected:
     ControlTest() {
-        test_views::makeParameter(property, "Cutoff", 3, 0.0f, 100.0f, 25.0f);
+        testing_support::makeParameter(property, "Cutoff", 3, 0.0f, 100.0f, 25.0f);
         property.setValue(80.0f);
         editor.open(nullptr);
         frame = static_cast<CHintFrame*>(editor.getFrame());
@@ -45,10 +45,10 @@ protected:
     ~ControlTest() override { editor.close(); }
 
     CHeadlessScope headless;
-    test_views::CRecordingHost host;
-    test_views::CTestPlugin plugin{&host};
+    testing_support::CRecordingHost host;
+    testing_support::CTestPlugin plugin{&host};
     CHintEditor editor{&plugin, 200, 100};
-    test_views::CRecordingListener listener;
+    testing_support::CRecordingListener listener;
     Nubra::ParameterProperty property;
     CHintFrame* frame = nullptr;
     CProbeControl* control = nullptr;
@@ -136,7 +136,7 @@ TEST_F(ControlTest, HeldButtonsLeaveTheHintAlone) {
 
 TEST_F(ControlTest, VisibilityParameterHidesAtOnceAndFollows) {
     Nubra::ParameterProperty shown;
-    test_views::makeParameter(shown, "Show", -1);
+    testing_support::makeParameter(shown, "Show", -1);
     control->setVisibilityProperty(&shown);
     EXPECT_FALSE(control->isVisible());
     shown.setValue(1.0f);

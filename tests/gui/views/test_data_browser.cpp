@@ -10,8 +10,8 @@
 #include <vector>
 
 using namespace Tovik;
-using test_views::CHeadlessScope;
-using test_views::CScriptedTextEdit;
+using testing_support::CHeadlessScope;
+using testing_support::CScriptedTextEdit;
 
 namespace {
 
@@ -118,9 +118,9 @@ protected:
     void release(CPoint p, int buttons = 0) { frame->onMouseUp(p, buttons); }
 
     CHeadlessScope headless;
-    test_views::CRecordingHost host;
-    test_views::CTestPlugin plugin{&host};
-    test_views::CTestEditor editor{&plugin, 400, 300};
+    testing_support::CRecordingHost host;
+    testing_support::CTestPlugin plugin{&host};
+    testing_support::CTestEditor editor{&plugin, 400, 300};
     CFrame* frame = nullptr;
     TableSource source;
     CDataBrowser* browser = nullptr;

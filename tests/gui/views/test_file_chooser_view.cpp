@@ -14,8 +14,8 @@
 #include <vector>
 
 using namespace Tovik;
-using test_views::CHeadlessScope;
-using test_views::CScriptedTextEdit;
+using testing_support::CHeadlessScope;
+using testing_support::CScriptedTextEdit;
 
 namespace {
 
@@ -89,9 +89,9 @@ protected:
     testing_support::TempFolder folder;
     std::string root;
     CHeadlessScope headless;
-    test_views::CRecordingHost host;
-    test_views::CTestPlugin plugin{&host};
-    test_views::CTestEditor editor{&plugin, 640, 480};
+    testing_support::CRecordingHost host;
+    testing_support::CTestPlugin plugin{&host};
+    testing_support::CTestEditor editor{&plugin, 640, 480};
     CFrame* frame = nullptr;
     CFileSelector selector{nullptr};
     int completions = 0;
@@ -107,11 +107,12 @@ TEST_F(FileChooserTest, OpensModalInTheFrameOverTheStartingFolder) {
     EXPECT_EQ(chooser()->getListing().folder(), root);
     EXPECT_EQ(rows(), (std::vector<std::string>{"kits/", "loops/", "one.wav"}));
     frame->draw(nullptr);
-    test_views::dumpFramePng(*frame, "file_chooser");
+    testing_support::dumpFramePng(*frame, "file_chooser");
     const CRect list = chooser()->getList()->getViewSize();
-    EXPECT_GT(test_views::countDiffering(*frame, int(list.left), int(list.top), int(list.right), int(list.top) + 54,
-                                         test_views::framePixel(*frame, int(list.left) + 1, int(list.bottom) - 2)),
-              0)
+    EXPECT_GT(
+        testing_support::countDiffering(*frame, int(list.left), int(list.top), int(list.right), int(list.top) + 54,
+                                        testing_support::framePixel(*frame, int(list.left) + 1, int(list.bottom) - 2)),
+        0)
         << "the rows' names are drawn";
 }
 

@@ -9,9 +9,9 @@
 #include <thread>
 
 using namespace Tovik;
-using test_views::CHeadlessScope;
-using test_views::CProbeView;
-using test_views::EventLog;
+using testing_support::CHeadlessScope;
+using testing_support::CProbeView;
+using testing_support::EventLog;
 
 namespace {
 
@@ -21,7 +21,7 @@ protected:
         frame = new CFrame(CRect(0, 0, 200, 100), nullptr, nullptr);
         window = CHeadlessScope::lastWindow();
     }
-    ~FrameTest() override { test_views::closeFrame(frame); }
+    ~FrameTest() override { testing_support::closeFrame(frame); }
 
     CProbeView* addProbe(const CRect& r, const char* name, int result = 1) {
         auto* probe = new CProbeView(r, name, &log, result);
@@ -42,7 +42,7 @@ protected:
     CHeadlessScope headless;
     EventLog log;
     CFrame* frame;
-    test_views::COffscreenPlatformFrame* window;
+    testing_support::COffscreenPlatformFrame* window;
 };
 
 TEST_F(FrameTest, ControlWithLeftBecomesTheResetButtonExactly) {
@@ -129,9 +129,9 @@ TEST_F(FrameTest, OnlyTheDirtyRegionIsRepainted) {
     right->colour = CColor{0, 255, 0, 255};
     right->setDirty(true);
     frame->draw(nullptr);
-    EXPECT_EQ(test_views::framePixel(*frame, 50, 50), (test_views::Rgba{255, 0, 0, 255}));
-    EXPECT_EQ(test_views::framePixel(*frame, 150, 50), (test_views::Rgba{0, 255, 0, 255}));
-    EXPECT_EQ(test_views::countDiffering(*frame, 100, 0, 200, 100, {0, 255, 0, 255}), 0);
+    EXPECT_EQ(testing_support::framePixel(*frame, 50, 50), (testing_support::Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(testing_support::framePixel(*frame, 150, 50), (testing_support::Rgba{0, 255, 0, 255}));
+    EXPECT_EQ(testing_support::countDiffering(*frame, 100, 0, 200, 100, {0, 255, 0, 255}), 0);
 }
 
 TEST_F(FrameTest, AnIdleThatChangedNothingDrawsNothingAndOneDirtyViewSendsOnlyItsArea) {
@@ -278,7 +278,7 @@ TEST_F(FrameTest, WindowlessFrameAnswersNeutrally) {
     EXPECT_FALSE(bare->setSize(20, 20));
     EXPECT_FLOAT_EQ(bare->getHostValue(), -1.0f);
     EXPECT_EQ(bare->getEditor(), nullptr);
-    test_views::closeFrame(bare);
+    testing_support::closeFrame(bare);
 }
 
 TEST_F(FrameTest, SetSizeResizesTheWindowAndRedrawsEverything) {

@@ -30,15 +30,15 @@ class HeldInput : public ::testing::Test {
 protected:
     HeldInput() {
         frame = new CFrame(CRect(0, 0, 200, 100), nullptr, &editor);
-        auto* probe = new test_views::CProbeView(CRect(0, 0, 200, 100), "v", &log);
+        auto* probe = new testing_support::CProbeView(CRect(0, 0, 200, 100), "v", &log);
         probe->keyResult = 1;
         frame->addView(probe);
     }
-    ~HeldInput() override { test_views::closeFrame(frame); }
+    ~HeldInput() override { testing_support::closeFrame(frame); }
 
-    test_views::CHeadlessScope headless;
+    testing_support::CHeadlessScope headless;
     GatedEditor editor;
-    test_views::EventLog log;
+    testing_support::EventLog log;
     CFrame* frame = nullptr;
 };
 
@@ -56,7 +56,7 @@ TEST_F(HeldInput, InputWhileTheGateIsShutReachesTheViewsInOrderOnceItOpens) {
     };
     // Hovering is the frame's state, not the input's: left out of the comparison.
     const auto pressesAndKeys = [this] {
-        test_views::EventLog kept;
+        testing_support::EventLog kept;
         for (const std::string& entry : log)
             if (entry.find(":entered") == std::string::npos && entry.find(":exited") == std::string::npos)
                 kept.push_back(entry);
@@ -64,7 +64,7 @@ TEST_F(HeldInput, InputWhileTheGateIsShutReachesTheViewsInOrderOnceItOpens) {
     };
     // What the views hear with the gate open, a run of moves being its last one.
     send(false);
-    const test_views::EventLog open = pressesAndKeys();
+    const testing_support::EventLog open = pressesAndKeys();
     ASSERT_FALSE(open.empty());
     log.clear();
 

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 using namespace Tovik;
-using test_views::CHeadlessScope;
+using testing_support::CHeadlessScope;
 
 namespace {
 
@@ -18,7 +18,7 @@ protected:
         knob = new CKnob(CRect(0, 0, 100, 100), &listener, 9, nullptr);
         frame->addView(knob);
     }
-    ~KnobTest() override { test_views::closeFrame(frame); }
+    ~KnobTest() override { testing_support::closeFrame(frame); }
     CPoint handleAt(float value) {
         knob->setValue(value);
         CPoint p;
@@ -27,7 +27,7 @@ protected:
     }
 
     CHeadlessScope headless;
-    test_views::CRecordingListener listener;
+    testing_support::CRecordingListener listener;
     CFrame* frame;
     CKnob* knob;
 };

@@ -16,7 +16,7 @@
 #include <vector>
 
 using namespace Tovik;
-using test_views::CHeadlessScope;
+using testing_support::CHeadlessScope;
 
 namespace {
 
@@ -48,9 +48,9 @@ protected:
     }
 
     CHeadlessScope headless;
-    test_views::CRecordingHost host;
-    test_views::CTestPlugin plugin{&host};
-    test_views::CTestEditor editor{&plugin, 500, 300};
+    testing_support::CRecordingHost host;
+    testing_support::CTestPlugin plugin{&host};
+    testing_support::CTestEditor editor{&plugin, 500, 300};
     CFrame* frame = nullptr;
     std::vector<int> answers;
 };
@@ -119,13 +119,13 @@ TEST_F(DrawnBoxTest, ReturnTakesTheFirstButtonAndEscapeOnlyLeavesBoxesWithAWayOu
 }
 
 TEST_F(DrawnBoxTest, TheBoxIsModalAndDrawnOverTheFrame) {
-    test_views::EventLog log;
-    auto* behind = new test_views::CProbeView(CRect(0, 0, 500, 300), "behind", &log);
+    testing_support::EventLog log;
+    auto* behind = new testing_support::CProbeView(CRect(0, 0, 500, 300), "behind", &log);
     behind->takesWheel = true;
     frame->addView(behind);
     frame->setDirty(true);
     frame->draw(nullptr);
-    const test_views::Rgba before = test_views::framePixel(*frame, 250, 150);
+    const testing_support::Rgba before = testing_support::framePixel(*frame, 250, 150);
 
     ask("Yes|No");
     ASSERT_NE(shown(), nullptr);
@@ -139,16 +139,16 @@ TEST_F(DrawnBoxTest, TheBoxIsModalAndDrawnOverTheFrame) {
 
     frame->draw(nullptr);
     const CRect& panel = shown()->getPanelRect();
-    EXPECT_GT(test_views::countDiffering(*frame, int(panel.left) + 2, int(panel.top) + 2, int(panel.right) - 2,
-                                         int(panel.bottom) - 2, before),
+    EXPECT_GT(testing_support::countDiffering(*frame, int(panel.left) + 2, int(panel.top) + 2, int(panel.right) - 2,
+                                              int(panel.bottom) - 2, before),
               int(panel.getWidth() * panel.getHeight()) / 2);
-    test_views::dumpFramePng(*frame, "drawn_message_box");
+    testing_support::dumpFramePng(*frame, "drawn_message_box");
     // Answered by its key, which draws nothing, it leaves no picture behind: the next draw
     // shows the frame as it was.
     EXPECT_EQ(key(VKEY_RETURN), 1);
     EXPECT_EQ(answers, std::vector<int>{1});
     frame->draw(nullptr);
-    EXPECT_EQ(test_views::countDiffering(*frame, 0, 0, 500, 300, before), 0);
+    EXPECT_EQ(testing_support::countDiffering(*frame, 0, 0, 500, 300, before), 0);
 }
 
 TEST_F(DrawnBoxTest, LongTextsWrapInsideAPanelThatGrowsForThem) {
@@ -162,11 +162,12 @@ TEST_F(DrawnBoxTest, LongTextsWrapInsideAPanelThatGrowsForThem) {
     EXPECT_GT(panel.getHeight(), shortHeight + 40);
     frame->setDirty(true);
     frame->draw(nullptr);
-    test_views::dumpFramePng(*frame, "drawn_message_box_wrapped");
+    testing_support::dumpFramePng(*frame, "drawn_message_box_wrapped");
     // Nothing of the text is painted beside the panel.
-    const test_views::Rgba shade = test_views::framePixel(*frame, 2, 2);
-    EXPECT_EQ(test_views::countDiffering(*frame, int(panel.right) + 2, int(panel.top), 500, int(panel.bottom), shade),
-              0);
+    const testing_support::Rgba shade = testing_support::framePixel(*frame, 2, 2);
+    EXPECT_EQ(
+        testing_support::countDiffering(*frame, int(panel.right) + 2, int(panel.top), 500, int(panel.bottom), shade),
+        0);
     click(0);
 }
 
@@ -240,7 +241,7 @@ TEST_F(DrawnBoxTest, BoxesFromAnotherThreadAreNotDrawn) {
 }
 
 TEST_F(DrawnBoxTest, ABoxGoesToTheFrameThatOwnsIt) {
-    test_views::CTestEditor second{&plugin, 300, 200};
+    testing_support::CTestEditor second{&plugin, 300, 200};
     second.open(nullptr);
     EXPECT_TRUE(showMessageBox(frame, kMessageKindStop, "Error", "in the first"));
     EXPECT_NE(shown(), nullptr);

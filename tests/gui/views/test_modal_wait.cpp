@@ -77,8 +77,8 @@ struct ModalWaitX11 : ::testing::Test {
     TovikTest::CDisplayLock displayLock;
     Display* host = nullptr;
     Window top = 0;
-    test_views::CRecordingHost recording;
-    test_views::CTestPlugin plugin{&recording};
+    testing_support::CRecordingHost recording;
+    testing_support::CTestPlugin plugin{&recording};
 };
 
 // A timer of the editors' loop that presses the first button of the box a frame shows.
@@ -100,7 +100,7 @@ struct CBoxPresser {
 };
 
 TEST_F(ModalWaitX11, AQuestionAskedSynchronouslyIsDrawnAndWaitedForInTheWindowsLoop) {
-    test_views::CTestEditor editor(&plugin, 400, 300);
+    testing_support::CTestEditor editor(&plugin, 400, 300);
     ASSERT_TRUE(editor.open(parent()));
     ASSERT_TRUE(editor.hasPlatformWindow());
     EXPECT_TRUE(canWaitModally());

@@ -10,7 +10,7 @@
 #include <vector>
 
 using namespace Tovik;
-using test_views::CHeadlessScope;
+using testing_support::CHeadlessScope;
 
 namespace {
 
@@ -38,12 +38,12 @@ protected:
     const CPopupMenu& shown(size_t i = 0) const { return *window->shownMenus.at(i); }
 
     CHeadlessScope headless;
-    test_views::CRecordingHost host;
-    test_views::CTestPlugin plugin{&host};
-    test_views::CTestEditor editor{&plugin, 200, 200};
+    testing_support::CRecordingHost host;
+    testing_support::CTestPlugin plugin{&host};
+    testing_support::CTestEditor editor{&plugin, 200, 200};
     CFrame* frame = nullptr;
-    test_views::COffscreenPlatformFrame* window = nullptr;
-    test_views::CRecordingListener listener;
+    testing_support::COffscreenPlatformFrame* window = nullptr;
+    testing_support::CRecordingListener listener;
 };
 
 TEST_F(OptionMenuTest, SetValueRoundsUpNearWholeNumbersAndIgnoresPositionsOutside) {
@@ -91,7 +91,7 @@ TEST_F(OptionMenuTest, NumberingStylesAndInvalidValues) {
 
 TEST_F(OptionMenuTest, AChoiceInASubMenuGoesToTheSubMenu) {
     COptionMenu* menu = add({"A", "B"});
-    test_views::CRecordingListener subListener;
+    testing_support::CRecordingListener subListener;
     auto* sub = new COptionMenu(CRect(), &subListener, 9);
     sub->addEntry("X");
     sub->addEntry("Y");
@@ -215,7 +215,7 @@ TEST_F(OptionMenuTest, ItemsAreInsertedRemovedAndFoundByPosition) {
 
 TEST_F(OptionMenuTest, AListMenuFollowsItsPropertyBothWays) {
     Nubra::ParameterProperty property;
-    test_views::makeParameter(property, "Mode", 3, 0.0f, 3.0f, 0.0f);
+    testing_support::makeParameter(property, "Mode", 3, 0.0f, 3.0f, 0.0f);
     property.setValue(2.0f);
     const char* texts[] = {"Off", "-", "Low", "High"};
     auto* menu = new COptionMenu(CRect(10, 40, 110, 60), &property, texts, 4);

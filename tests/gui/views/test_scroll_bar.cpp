@@ -10,7 +10,8 @@
 #include <vector>
 
 using namespace Tovik;
-using test_views::CHeadlessScope;
+using testing_support::CHeadlessScope;
+using testing_support::CTestClock;
 
 namespace {
 
@@ -63,9 +64,9 @@ protected:
     }
 
     CHeadlessScope headless;
-    test_views::CRecordingHost host;
-    test_views::CTestPlugin plugin{&host};
-    test_views::CTestEditor editor{&plugin, 200, 200};
+    testing_support::CRecordingHost host;
+    testing_support::CTestPlugin plugin{&host};
+    testing_support::CTestEditor editor{&plugin, 200, 200};
     CFrame* frame = nullptr;
     RecordingOwner owner;
 };
@@ -161,20 +162,20 @@ TEST_F(ScrollBarTest, DraggingTheHandleKeepsTheGrabPointAndClamps) {
 TEST_F(ScrollBarTest, WheelStepGrowsWithQuickNotchesAndShiftScrollsATenth) {
     CScrollBar* bar = add(CScrollBar::kVertical, 1000);
     bar->setValue(0.5f);
-    CHeadlessScope::setClock(10000);
+    CTestClock::set(10000);
     bar->onWheelAxis(CPoint(10, 20), 1, 1.0f, 0); // long after the last notch: 7/H
     EXPECT_FLOAT_EQ(bar->getValue(), 0.5f - 0.007f);
-    CHeadlessScope::advanceClock(0);
+    CTestClock::advance(0);
     bar->onWheelAxis(CPoint(10, 20), 1, -1.0f, 0); // at once: 107/H
     EXPECT_FLOAT_EQ(bar->getValue(), 0.5f - 0.007f + 0.107f);
-    CHeadlessScope::advanceClock(200);
+    CTestClock::advance(200);
     bar->onWheelAxis(CPoint(10, 20), 1, 1.0f, kShift);
     EXPECT_NEAR(bar->getValue(), 0.5f + 0.1f - 0.0007f, 1e-6);
 
     // A horizontal bar turns the vertical wheel around.
     CScrollBar* h = add(CScrollBar::kHorizontal, 1000);
     h->setValue(0.5f);
-    CHeadlessScope::advanceClock(200);
+    CTestClock::advance(200);
     h->onWheelAxis(CPoint(10, 20), 1, 1.0f, 0);
     EXPECT_FLOAT_EQ(h->getValue(), 0.507f);
 }
@@ -182,7 +183,7 @@ TEST_F(ScrollBarTest, WheelStepGrowsWithQuickNotchesAndShiftScrollsATenth) {
 TEST_F(ScrollBarTest, DisabledMouseStillLearnsTheWheelPaceButDoesNotScroll) {
     CScrollBar* bar = add(CScrollBar::kVertical, 1000);
     bar->setMouseEnabled(false);
-    CHeadlessScope::advanceClock(500);
+    CTestClock::advance(500);
     EXPECT_FALSE(bar->onWheelAxis(CPoint(10, 20), 1, 1.0f, 0));
     EXPECT_FLOAT_EQ(bar->getWheelInc(), 0.007f);
     EXPECT_TRUE(owner.positions.empty());
@@ -208,8 +209,8 @@ TEST_F(ScrollBarTest, OwnDrawingUsesTheColoursAndCopiesKeepEverySetting) {
     bar->setBarColor(CColor{0, 255, 0, 255});
     bar->setExtraFactor(0.3f);
     frame->draw(nullptr);
-    EXPECT_EQ(test_views::framePixel(*frame, 15, 20), (test_views::Rgba{255, 0, 0, 255}));
-    EXPECT_EQ(test_views::framePixel(*frame, 80, 20), (test_views::Rgba{0, 255, 0, 255}));
+    EXPECT_EQ(testing_support::framePixel(*frame, 15, 20), (testing_support::Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(testing_support::framePixel(*frame, 80, 20), (testing_support::Rgba{0, 255, 0, 255}));
     std::unique_ptr<CScrollBar> copy(static_cast<CScrollBar*>(bar->newCopy()));
     EXPECT_DOUBLE_EQ(copy->getHandleLength(), 25);
     EXPECT_FLOAT_EQ(copy->getExtraFactor(), 0.3f);

@@ -12,7 +12,8 @@
 #include <vector>
 
 using namespace Tovik;
-using test_views::CHeadlessScope;
+using testing_support::CHeadlessScope;
+using testing_support::CTestClock;
 
 namespace {
 
@@ -61,9 +62,9 @@ protected:
 
     CPumpedTickSource ticks{true};
     CHeadlessScope headless;
-    test_views::CRecordingHost host;
-    test_views::CTestPlugin plugin{&host};
-    test_views::CTestEditor editor{&plugin, 400, 400};
+    testing_support::CRecordingHost host;
+    testing_support::CTestPlugin plugin{&host};
+    testing_support::CTestEditor editor{&plugin, 400, 400};
     CFrame* frame = nullptr;
     RecordingListener listener;
 };
@@ -133,7 +134,7 @@ TEST_F(ScrollViewTest, DraggingTheBarMovesTheContentAtOnce) {
 
 TEST_F(ScrollViewTest, WheelEasesThirtyPercentPerRedrawAndComesToRest) {
     CScrollView* view = addList();
-    CHeadlessScope::setClock(5000);
+    CTestClock::set(5000);
     EXPECT_TRUE(view->onWheelAxis(CPoint(50, 50), 1, -1.0f, 0));
     const double target = view->getScrollContainer()->targetOffset().y;
     EXPECT_DOUBLE_EQ(target, std::trunc(801 * (14.0f / 1000.0f)));
@@ -152,13 +153,13 @@ TEST_F(ScrollViewTest, WheelStepGrowsWithQuickNotchesAndReportsItsReason) {
     CScrollViewScrollbar bar(CRect(0, 0, 16, 200), &listener, 1, CScrollViewScrollbar::kVertical,
                              CRect(0, 0, 100, 1000));
     bar.setValue(0.5f);
-    CHeadlessScope::setClock(10000);
+    CTestClock::set(10000);
     bar.onWheelAxis(CPoint(), 1, 1.0f, 0);
     EXPECT_FLOAT_EQ(bar.getValue(), 0.5f - 0.014f);
     bar.onWheelAxis(CPoint(), 1, -1.0f, 0);
     EXPECT_FLOAT_EQ(bar.getValue(), 0.5f - 0.014f + 0.214f);
     bar.setWheelSpeed(0.5f);
-    CHeadlessScope::advanceClock(300);
+    CTestClock::advance(300);
     bar.onWheelAxis(CPoint(), 1, 1.0f, kShift);
     EXPECT_NEAR(bar.getValue(), 0.7f - 0.0007f, 1e-6);
     EXPECT_EQ(listener.reasons, (std::vector<int32_t>{2, 2, 2}));
@@ -207,13 +208,13 @@ TEST_F(ScrollViewTest, ViewsAddedWhileScrolledSitWithTheContent) {
 // places its own mouse area keeps it.
 TEST_F(ScrollViewTest, ClicksReachTheChildShownUnderThePointerOnceScrolled) {
     CScrollView* view = addList();
-    test_views::EventLog log;
-    auto* upper = new test_views::CProbeView(CRect(0, 300, 100, 320), "upper", &log);
-    auto* lower = new test_views::CProbeView(CRect(0, 320, 100, 340), "lower", &log);
+    testing_support::EventLog log;
+    auto* upper = new testing_support::CProbeView(CRect(0, 300, 100, 320), "upper", &log);
+    auto* lower = new testing_support::CProbeView(CRect(0, 320, 100, 340), "lower", &log);
     view->addView(upper);
     view->addView(lower);
     view->scrollTo(CPoint(0, 250));
-    auto* later = new test_views::CProbeView(CRect(0, 340, 100, 360), "later", &log);
+    auto* later = new testing_support::CProbeView(CRect(0, 340, 100, 360), "later", &log);
     view->addView(later);
     const struct {
         double y;

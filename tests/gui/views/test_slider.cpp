@@ -8,15 +8,15 @@
 #include <gtest/gtest.h>
 
 using namespace Tovik;
-using test_views::CHeadlessScope;
-using test_views::Gesture;
+using testing_support::CHeadlessScope;
+using testing_support::Gesture;
 
 namespace {
 
 class SliderTest : public ::testing::Test {
 protected:
     SliderTest() {
-        test_views::makeParameter(property, "Level", 2, 0.0f, 1.0f, 0.7f);
+        testing_support::makeParameter(property, "Level", 2, 0.0f, 1.0f, 0.7f);
         property.setValue(0.0f);
         editor.open(nullptr);
         frame = editor.getFrame();
@@ -51,9 +51,9 @@ protected:
     }
 
     CHeadlessScope headless;
-    test_views::CRecordingHost host;
-    test_views::CTestPlugin plugin{&host};
-    test_views::CTestEditor editor{&plugin, 200, 200};
+    testing_support::CRecordingHost host;
+    testing_support::CTestPlugin plugin{&host};
+    testing_support::CTestEditor editor{&plugin, 200, 200};
     Nubra::ParameterProperty property;
     CFrame* frame = nullptr;
     CBitmap* handle = nullptr;
@@ -101,8 +101,8 @@ TEST_F(SliderTest, InvertedVerticalSendsOneAtTheTop) {
     EXPECT_FLOAT_EQ(slider->getValue(), 0.75f);
     frame->draw(nullptr);
     // The handle sits three quarters of the way down.
-    EXPECT_EQ(test_views::framePixel(*frame, 10, 85), (test_views::Rgba{255, 255, 0, 255}));
-    EXPECT_EQ(test_views::countDiffering(*frame, 0, 0, 20, 70, {0, 0, 0, 0}), 0);
+    EXPECT_EQ(testing_support::framePixel(*frame, 10, 85), (testing_support::Rgba{255, 255, 0, 255}));
+    EXPECT_EQ(testing_support::countDiffering(*frame, 0, 0, 20, 70, {0, 0, 0, 0}), 0);
 }
 
 TEST_F(SliderTest, SnapZoneHoldsItsCentre) {

@@ -11,16 +11,16 @@
 #include <string>
 
 using namespace Tovik;
-using test_views::CHeadlessScope;
-using test_views::CScriptedTextEdit;
-using test_views::Gesture;
+using testing_support::CHeadlessScope;
+using testing_support::CScriptedTextEdit;
+using testing_support::Gesture;
 
 namespace {
 
 class TextEditTest : public ::testing::Test {
 protected:
     TextEditTest() {
-        test_views::makeParameter(property, "Tune", 6, 0.0f, 1.0f, 0.5f);
+        testing_support::makeParameter(property, "Tune", 6, 0.0f, 1.0f, 0.5f);
         property.setValue(0.0f);
         editor.open(nullptr);
         frame = editor.getFrame();
@@ -52,9 +52,9 @@ protected:
     }
 
     CHeadlessScope headless;
-    test_views::CRecordingHost host;
-    test_views::CTestPlugin plugin{&host};
-    test_views::CTestEditor editor{&plugin, 200, 100};
+    testing_support::CRecordingHost host;
+    testing_support::CTestPlugin plugin{&host};
+    testing_support::CTestEditor editor{&plugin, 200, 100};
     Nubra::ParameterProperty property;
     CFrame* frame = nullptr;
 };
@@ -226,8 +226,8 @@ TEST_F(TextEditTest, FieldDrawsItsValueText) {
     makeField();
     frame->setDirty(true);
     frame->draw(nullptr);
-    EXPECT_GT(test_views::countDiffering(*frame, 20, 20, 120, 40, {0, 0, 0, 0}), 10);
-    EXPECT_EQ(test_views::countDiffering(*frame, 130, 0, 200, 100, {0, 0, 0, 0}), 0);
+    EXPECT_GT(testing_support::countDiffering(*frame, 20, 20, 120, 40, {0, 0, 0, 0}), 10);
+    EXPECT_EQ(testing_support::countDiffering(*frame, 130, 0, 200, 100, {0, 0, 0, 0}), 0);
 }
 
 } // namespace

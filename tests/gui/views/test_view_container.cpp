@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 
 using namespace Tovik;
-using test_views::CProbeControl;
-using test_views::CProbeView;
-using test_views::EventLog;
+using testing_support::CProbeControl;
+using testing_support::CProbeView;
+using testing_support::EventLog;
 
 namespace {
 
@@ -21,7 +21,7 @@ protected:
         container = new CViewContainer(CRect(100, 50, 300, 250), frame);
         frame->addView(container);
     }
-    ~ContainerTest() override { test_views::closeFrame(frame); }
+    ~ContainerTest() override { testing_support::closeFrame(frame); }
 
     CProbeView* addProbe(const CRect& r, const char* name, int result = 1) {
         auto* probe = new CProbeView(r, name, &log, result);
@@ -37,7 +37,7 @@ protected:
         return frame->onMouseUp(p, buttons);
     }
 
-    test_views::CHeadlessScope headless;
+    testing_support::CHeadlessScope headless;
     EventLog log;
     CFrame* frame;
     CViewContainer* container;
@@ -80,7 +80,7 @@ TEST_F(ContainerTest, InactiveHiddenAndDisabledChildrenAreSkipped) {
 }
 
 TEST_F(ContainerTest, ModifierClickOnControlGoesToItsListenerFirst) {
-    test_views::CRecordingListener listener;
+    testing_support::CRecordingListener listener;
     listener.takeModifierClicks = true;
     container->addView(new CProbeControl(CRect(0, 0, 50, 50), &listener, 7, &log));
     EXPECT_EQ(click(110, 60, kLButton | kShift), kMouseEventHandled);
@@ -152,12 +152,12 @@ TEST_F(ContainerTest, DrawingClipsChildrenAndPaintsInInsertionOrder) {
     b->colour = CColor{0, 0, 255, 255};
     (void)a;
     frame->draw(nullptr);
-    EXPECT_EQ(test_views::framePixel(*frame, 105, 55), (test_views::Rgba{255, 0, 0, 255}));
-    EXPECT_EQ(test_views::framePixel(*frame, 125, 75), (test_views::Rgba{0, 0, 255, 255}));
-    EXPECT_EQ(test_views::framePixel(*frame, 150, 200).g, 255);
+    EXPECT_EQ(testing_support::framePixel(*frame, 105, 55), (testing_support::Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(testing_support::framePixel(*frame, 125, 75), (testing_support::Rgba{0, 0, 255, 255}));
+    EXPECT_EQ(testing_support::framePixel(*frame, 150, 200).g, 255);
     // The wide child is cut at the container's right edge.
-    EXPECT_EQ(test_views::countDiffering(*frame, 300, 70, 400, 110, {0, 0, 0, 0}), 0);
-    test_views::dumpFramePng(*frame, "container_draw");
+    EXPECT_EQ(testing_support::countDiffering(*frame, 300, 70, 400, 110, {0, 0, 0, 0}), 0);
+    testing_support::dumpFramePng(*frame, "container_draw");
 }
 
 TEST_F(ContainerTest, FocusStepsThroughNestedContainers) {

@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace test_views {
+namespace testing_support {
 
 namespace {
 // Atomic because a test's other threads may make views too (they are only ever told on the
@@ -117,12 +117,6 @@ CHeadlessScope::~CHeadlessScope() {
     g_lastWindow = nullptr;
 }
 
-void CHeadlessScope::setClock(uint32_t ms) {
-    CTestClock::set(ms);
-}
-void CHeadlessScope::advanceClock(uint32_t ms) {
-    CTestClock::advance(ms);
-}
 COffscreenPlatformFrame* CHeadlessScope::lastWindow() {
     return g_lastWindow;
 }
@@ -208,4 +202,4 @@ CScriptedFileDialogs::~CScriptedFileDialogs() {
     Tovik::setFileDialogHandler({});
 }
 
-} // namespace test_views
+} // namespace testing_support

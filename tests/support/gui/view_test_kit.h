@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-namespace test_views {
+namespace testing_support {
 
 // Views of a type, found among a container's children (childOf, childrenOf) or anywhere in its
 // tree, depth first (findView, findViews); with a test, only the views it accepts.
@@ -178,8 +178,6 @@ public:
     CHeadlessScope(const CHeadlessScope&) = delete;
     CHeadlessScope& operator=(const CHeadlessScope&) = delete;
 
-    static void setClock(uint32_t ms);
-    static void advanceClock(uint32_t ms);
     // The platform window of the frame made last.
     static COffscreenPlatformFrame* lastWindow();
 };
@@ -281,4 +279,4 @@ int countDiffering(Tovik::CFrame& frame, int x1, int y1, int x2, int y2, Rgba co
 // Writes the offscreen image as a PNG when CORVANE_VIEW_DUMP names a folder; the path or "".
 std::string dumpFramePng(Tovik::CFrame& frame, const std::string& name);
 
-} // namespace test_views
+} // namespace testing_support
