@@ -72,9 +72,6 @@ protected:
         (void)pad;
         return r.getCenter();
     }
-    int press(CPoint p, int buttons) { return frame->onMouseDown(p, buttons); }
-    int move(CPoint p, int buttons) { return frame->onMouseMoved(p, buttons); }
-    int release(CPoint p, int buttons) { return frame->onMouseUp(p, buttons); }
     void redraw() {
         frame->invalidate();
         frame->idle();

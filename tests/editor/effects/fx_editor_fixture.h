@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // An open headless editor with the effect page's editor area in it, the shared pictures loaded
 // and the content folder in a temporary folder, on which an effect's real editor is opened the
-// way its chain opens it; and mouse helpers that act through the frame.
+// way its chain opens it. Tests send their mouse gestures to the frame with the view kit's.
 #pragma once
 
 #include "editor/effects/fx_editor_factory.h"
@@ -47,35 +47,6 @@ protected:
         return dynamic_cast<Tovik::CFXGenericEditor*>(effect.getEditor());
     }
 
-    void press(double x, double y, int buttons = Tovik::kLButton) {
-        Tovik::CPoint p(x, y);
-        frame->onMouseDown(p, buttons);
-    }
-    void move(double x, double y, int buttons = Tovik::kLButton) {
-        Tovik::CPoint p(x, y);
-        frame->onMouseMoved(p, buttons);
-    }
-    void release(double x, double y) {
-        Tovik::CPoint p(x, y);
-        frame->onMouseUp(p, 0);
-    }
-    // A press, a drag in one-pixel steps and the release.
-    void drag(double x, double fromY, double toY) {
-        press(x, fromY);
-        const double step = toY > fromY ? 1 : -1;
-        for (double y = fromY + step; step > 0 ? y < toY : y > toY; y += step)
-            move(x, y);
-        move(x, toY);
-        release(x, toY);
-    }
-    void dragX(double y, double fromX, double toX) {
-        press(fromX, y);
-        const double step = toX > fromX ? 1 : -1;
-        for (double x = fromX + step; step > 0 ? x < toX : x > toX; x += step)
-            move(x, y);
-        move(toX, y);
-        release(toX, y);
-    }
     void redraw() { frame->draw(nullptr); }
     testing_support::COffscreenPlatformFrame* window() { return testing_support::CHeadlessScope::lastWindow(); }
 

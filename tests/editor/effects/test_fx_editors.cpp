@@ -35,8 +35,13 @@
 namespace {
 
 using namespace Tovik;
+using testing_support::click;
+using testing_support::drag;
 using testing_support::EditorFixture;
 using testing_support::kPanel;
+using testing_support::pixelSteps;
+using testing_support::press;
+using testing_support::release;
 
 constexpr float kRate = 44100.0f;
 constexpr int32_t kBlock = 64;
@@ -154,7 +159,7 @@ TEST_F(EffectEditorsTest, EachEditorOpensOnItsEffectAndEveryControlChangesItsPar
             const fxtest::Signal reference = render(*effect);
             const CPoint centre = knob->getViewSize().getCenter();
             const double to = property->getValueNormalized() > 0.5f ? centre.y + kKnobDrag : centre.y - kKnobDrag;
-            drag(centre.x, centre.y, to);
+            drag(frame, pixelSteps(centre, CPoint(centre.x, to)));
             EXPECT_NE(property->getValue(), before);
             if (!heardOnlyWithNotes(c, property)) {
                 EXPECT_GT(largestDifference(render(*effect), reference), 1e-4);
@@ -172,9 +177,7 @@ TEST_F(EffectEditorsTest, EachEditorOpensOnItsEffectAndEveryControlChangesItsPar
             const int32_t choice = before == 0 ? menu->getItemCount() - 1 : 0;
             const fxtest::Signal reference = render(*effect);
             window()->menuChoices.push_back(choice);
-            const CPoint centre = menu->getViewSize().getCenter();
-            press(centre.x, centre.y);
-            release(centre.x, centre.y);
+            click(frame, menu->getViewSize().getCenter());
             EXPECT_EQ(property->getValueInt(), choice);
             if (!heardOnlyWithNotes(c, property)) {
                 EXPECT_GT(largestDifference(render(*effect), reference), 1e-4);
@@ -188,9 +191,9 @@ TEST_F(EffectEditorsTest, EachEditorOpensOnItsEffectAndEveryControlChangesItsPar
             SCOPED_TRACE(property->getName());
             const float before = property->getValue();
             const CPoint centre = button->getViewSize().getCenter();
-            press(centre.x, centre.y);
+            press(frame, centre);
             EXPECT_NE(property->getValue(), before);
-            release(centre.x, centre.y);
+            release(frame, centre);
         }
 
         effect->closeEditor();

@@ -29,9 +29,13 @@
 namespace {
 
 using namespace Tovik;
-using testing_support::EditorFixture;
-using testing_support::Owned;
 using Kind = testing_support::Gesture::Kind;
+using testing_support::click;
+using testing_support::drag;
+using testing_support::EditorFixture;
+using testing_support::move;
+using testing_support::Owned;
+using testing_support::pixelSteps;
 
 constexpr float kRate = 44100.0f;
 constexpr int32_t kBlock = 64;
@@ -81,10 +85,6 @@ protected:
     // A point of the large editor in frame coordinates.
     CPoint inFrame(const CPoint& local) const { return CPoint(kPanelRect.left + local.x, kPanelRect.top + local.y); }
     CPoint centreOf(const CView* view) const { return inFrame(view->getViewSize().getCenter()); }
-    void click(const CPoint& at, int buttons = kLButton) {
-        press(at.x, at.y, buttons);
-        release(at.x, at.y);
-    }
     fxtest::Signal render() {
         eq->reset();
         return fxtest::render(*eq, noise(), kBlock);
@@ -206,7 +206,8 @@ TEST_F(EqEditorsTest, EveryBandControlChangesItsParameterAndTheEqualisersOutput)
             const fxtest::Signal reference = render();
             const CPoint centre = centreOf(field);
             // A vertical drag changes a field as a knob would.
-            drag(centre.x, centre.y, property->getValueNormalized() > 0.5f ? centre.y + 40 : centre.y - 40);
+            drag(frame, pixelSteps(centre, CPoint(centre.x, property->getValueNormalized() > 0.5f ? centre.y + 40
+                                                                                                  : centre.y - 40)));
             EXPECT_NE(property->getValue(), before);
             EXPECT_GT(largestDifference(render(), reference), 1e-3);
             property->setValue(before);
@@ -215,7 +216,7 @@ TEST_F(EqEditorsTest, EveryBandControlChangesItsParameterAndTheEqualisersOutput)
         Nubra::ParameterProperty* type = band.type->getParameterProperty();
         const fxtest::Signal withPeak = render();
         window()->menuChoices.push_back(kEqHighPass);
-        click(centreOf(band.type));
+        click(frame, centreOf(band.type));
         EXPECT_EQ(lastMenu(), (std::vector<std::string>{"Peak", "LowShlf", "HighShlf", "Lowpass", "Highpass"}));
         EXPECT_EQ(type->getValueInt(), kEqHighPass);
         EXPECT_GT(largestDifference(render(), withPeak), 1e-3);
@@ -223,10 +224,10 @@ TEST_F(EqEditorsTest, EveryBandControlChangesItsParameterAndTheEqualisersOutput)
 
         Nubra::ParameterProperty* enable = band.enable->getParameterProperty();
         const fxtest::Signal on = render();
-        click(centreOf(band.enable));
+        click(frame, centreOf(band.enable));
         EXPECT_FALSE(enable->getValueBool());
         EXPECT_GT(largestDifference(render(), on), 1e-3);
-        click(centreOf(band.enable));
+        click(frame, centreOf(band.enable));
         EXPECT_TRUE(enable->getValueBool());
     }
 }
@@ -247,11 +248,8 @@ TEST_F(EqEditorsTest, HandleDragsOnTheCurveMoveEachBandsFrequencyAndGainInTheEqu
         const CPoint to(from.x + kMoves[b].dx, from.y + kMoves[b].dy);
         host.gestures.clear();
         const CPoint start = inFrame(from), end = inFrame(to);
-        move(start.x, start.y, 0);
-        press(start.x, start.y);
-        move((start.x + end.x) / 2, (start.y + end.y) / 2);
-        move(end.x, end.y);
-        release(end.x, end.y);
+        move(frame, start, 0);
+        drag(frame, {start, CPoint((start.x + end.x) / 2, (start.y + end.y) / 2), end});
 
         Nubra::ParameterProperty* frequency = parameter(b, CFXEQ_Band::kFrequency);
         Nubra::ParameterProperty* gain = parameter(b, CFXEQ_Band::kGain);
@@ -293,7 +291,7 @@ TEST_F(EqEditorsTest, ARightClickOpensTheEditorsMenuWhichFlipsOrResetsTheCurve) 
 
     // Over the curve display too: the editor's menu, not the display's.
     window()->menuChoices.push_back(0);
-    click(overCurve, kRButton);
+    click(frame, overCurve, kRButton);
     EXPECT_EQ(lastMenu(), (std::vector<std::string>{"Flip EQ", "Reset EQ"}));
     for (int32_t b = 0; b < CFXEqualizer::kNumBands; ++b)
         EXPECT_FLOAT_EQ(parameter(b, CFXEQ_Band::kGain)->getValue(), -gains[b]) << b;
@@ -301,13 +299,13 @@ TEST_F(EqEditorsTest, ARightClickOpensTheEditorsMenuWhichFlipsOrResetsTheCurve) 
     // Dismissed: nothing changes.
     setCurve();
     window()->menuChoices.push_back(-1);
-    click(overGainField, kRButton);
+    click(frame, overGainField, kRButton);
     EXPECT_EQ(lastMenu(), (std::vector<std::string>{"Flip EQ", "Reset EQ"}));
     EXPECT_EQ(values(), curve);
 
     // Reset: frequency, gain, Q and shape back to their defaults; the switches stay.
     window()->menuChoices.push_back(1);
-    click(overCurve, kRButton);
+    click(frame, overCurve, kRButton);
     for (int32_t b = 0; b < CFXEqualizer::kNumBands; ++b) {
         for (int32_t k : {CFXEQ_Band::kFrequency, CFXEQ_Band::kGain, CFXEQ_Band::kQ, CFXEQ_Band::kType})
             EXPECT_FLOAT_EQ(parameter(b, k)->getValue(), parameter(b, k)->getDefault()) << b << " " << k;
@@ -324,17 +322,17 @@ TEST_F(EqEditorsTest, ARightClickWithAModifierOrAnotherButtonGoesToTheViewUnderT
         const std::size_t shown = window()->shownMenus.size();
         // Over the type menu the menu's own pop-up opens.
         window()->menuChoices.push_back(-1);
-        click(typeMenu, kRButton | modifier);
+        click(frame, typeMenu, kRButton | modifier);
         ASSERT_EQ(window()->shownMenus.size(), shown + 1);
         EXPECT_EQ(lastMenu().front(), "Peak");
         // Over an empty part of the curve nothing opens.
-        click(inFrame(CPoint(200, 140)), kRButton | modifier);
+        click(frame, inFrame(CPoint(200, 140)), kRButton | modifier);
         EXPECT_EQ(window()->shownMenus.size(), shown + 1);
     }
     // A middle click on a handle is the display's own: it resets that band's gain.
     parameter(0, CFXEQ_Band::kGain)->setValue(9.0f);
     parameter(1, CFXEQ_Band::kGain)->setValue(9.0f);
-    click(inFrame(display->handleCentre(0)), kMButton);
+    click(frame, inFrame(display->handleCentre(0)), kMButton);
     EXPECT_FLOAT_EQ(parameter(0, CFXEQ_Band::kGain)->getValue(), 0.0f);
     EXPECT_FLOAT_EQ(parameter(1, CFXEQ_Band::kGain)->getValue(), 9.0f);
 }

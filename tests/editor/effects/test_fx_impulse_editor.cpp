@@ -20,7 +20,10 @@
 namespace {
 
 using namespace Tovik;
+using testing_support::click;
+using testing_support::drag;
 using testing_support::Owned;
+using testing_support::press;
 
 struct Step {
     int32_t pad;
@@ -149,8 +152,7 @@ TEST_F(ImpulseEditorTest, ThePickerOpensInTheLastImpulsesFolderAndRemembersTheCh
     const std::string chosen = testing_support::writeImpulseFile("Plate.wav", 1500);
     writeRegistryString(preferencesKeyPath(), CImpulsePicker::kLastImpulseValue, (content.pathWithSlash() + "old.wav").c_str());
     choice = chosen;
-    press(92, 103);
-    release(92, 103);
+    click(frame, CPoint(92, 103));
     ASSERT_EQ(dialogs.size(), 1u);
     EXPECT_EQ(dialogs[0].title, "Select Impulse");
     EXPECT_EQ(dialogs[0].startFolder, content.pathWithSlash());
@@ -161,8 +163,7 @@ TEST_F(ImpulseEditorTest, ThePickerOpensInTheLastImpulsesFolderAndRemembersTheCh
     EXPECT_EQ(editor.steps.size(), 1u);
 
     choice.clear();
-    press(92, 103);
-    release(92, 103);
+    click(frame, CPoint(92, 103));
     EXPECT_EQ(editor.steps.size(), 1u) << "a cancelled dialog loads nothing";
 }
 
@@ -186,12 +187,10 @@ TEST_F(ImpulseEditorTest, TheAttackHandleSetsLevelAndTimeAndARightClickChangesNo
     const CRect area = envelope->getDrawArea();
     const CPoint handle = envelope->getHandle(CFXImpulseEnvelope::kAttack).getCenter();
     const float level = impulse->getParameter(11)->getValue();
-    press(handle.x, handle.y, kRButton);
+    press(frame, handle, kRButton);
     EXPECT_FLOAT_EQ(impulse->getParameter(11)->getValue(), level);
 
-    press(handle.x, handle.y);
-    move(area.left + area.getWidth() * 0.5, area.top + area.getHeight() * 0.25);
-    release(area.left + area.getWidth() * 0.5, area.top + area.getHeight() * 0.25);
+    drag(frame, {handle, CPoint(area.left + area.getWidth() * 0.5, area.top + area.getHeight() * 0.25)});
     EXPECT_NEAR(impulse->getParameter(9)->getValue(), 0.5f, 1e-5f);
     EXPECT_NEAR(impulse->getParameter(11)->getValue(), 0.75f, 1e-5f);
     EXPECT_NEAR(envelope->getPoint(CFXImpulseEnvelope::kAttack).x, area.left + area.getWidth() * 0.5, 1e-6);

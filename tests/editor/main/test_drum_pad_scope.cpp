@@ -29,6 +29,8 @@ namespace {
 
 using namespace Tovik;
 using testing_support::CHeadlessScope;
+using testing_support::press;
+using testing_support::release;
 
 constexpr int16_t kHalfScale = 16384;
 
@@ -87,14 +89,6 @@ protected:
         return testing_support::countDiffering(
             *frame, int(s.left + a.left + x1 * a.getWidth()), int(s.top + a.top + y1 * a.getHeight()),
             int(s.left + a.left + x2 * a.getWidth()), int(s.top + a.top + y2 * a.getHeight()), {0, 0, 0, 0});
-    }
-    int press(CView* view, const CPoint& at, int buttons = kLButton) {
-        CPoint p = at;
-        return view->onMouseDown(p, buttons);
-    }
-    int release(CView* view, const CPoint& at) {
-        CPoint p = at;
-        return view->onMouseUp(p, kLButton);
     }
     // A point of a button of the scope, in its parent's coordinates.
     static CPoint centreOf(CDrumPadScope* scope, const CRect& button) {
@@ -229,11 +223,10 @@ TEST_F(DrumPadScopeTest, TheInvertButtonFlipsItsOwnPadAndLayerOnRelease) {
     const float original = playing[0];
     ASSERT_GT(original, 0.4f);
 
-    const CPoint invert = centreOf(scopeB, scopeB->getInvertButtonRect());
-    EXPECT_EQ(press(scopeB, invert), 1);
+    EXPECT_EQ(press(scopeB, centreOf(scopeB, scopeB->getInvertButtonRect())), 1);
     // A press alone changes nothing.
     EXPECT_FLOAT_EQ(firstFrame(2, 1), original);
-    EXPECT_EQ(release(scopeB, CPoint(0, 0)), 1);
+    EXPECT_EQ(release(scopeB, CPoint(0, 0), kLButton), 1);
     EXPECT_FLOAT_EQ(firstFrame(2, 1), -original);
     EXPECT_FLOAT_EQ(firstFrame(2, 0), original);
     EXPECT_FLOAT_EQ(firstFrame(0, 1), original);
@@ -290,13 +283,12 @@ TEST_F(DrumPadScopeTest, ARightClickGoesToTheTileAndTheOffsetControlSetsTheStart
                           {area.left + (area.right - 1 - area.left) * 0.5, 0.5f}};
     for (const Case& c : cases) {
         CPoint p(c.x, area.top + 10);
-        EXPECT_EQ(control->onMouseDown(p, kLButton), 1);
-        control->onMouseUp(p, kLButton);
+        EXPECT_EQ(press(control, p, kLButton), 1);
+        release(control, p, kLButton);
         EXPECT_NEAR(offset->getValueNormalized(), c.expected, 0.01f) << c.x;
     }
     // A modified press is taken and changes nothing.
-    CPoint p(area.left + 5, area.top + 10);
-    EXPECT_EQ(control->onMouseDown(p, kLButton | kShift), 1);
+    EXPECT_EQ(press(control, CPoint(area.left + 5, area.top + 10), kLButton | kShift), 1);
     EXPECT_NEAR(offset->getValueNormalized(), 0.5f, 0.01f);
 }
 

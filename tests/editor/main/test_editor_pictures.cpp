@@ -51,6 +51,7 @@
 namespace {
 
 using namespace Tovik;
+using testing_support::click;
 
 struct PageCase {
     Nubra::Edition edition;
@@ -144,12 +145,6 @@ public:
             editor.idle();
         }
     }
-    void click(const CPoint& at) {
-        CPoint where = at;
-        frame->onMouseDown(where, kLButton);
-        where = at;
-        frame->onMouseUp(where, 0);
-    }
     void writePicture(const std::string& name) { picture = testing_support::writeWindowPicture(*frame, name); }
     // Clicks tab i of a bar of tabs and lets it settle. The warning of an instance without content
     // comes up over the window at some idle; it is answered, as a person would, before the tab is
@@ -159,7 +154,7 @@ public:
         CRect button = bar.getButtonRect(i);
         const CRect at = testing_support::frameRect(bar);
         button.offset(at.left - bar.getViewSize().left, at.top - bar.getViewSize().top);
-        click(button.getCenter());
+        click(frame, button.getCenter());
         settle();
         answerWarnings();
     }
@@ -498,7 +493,7 @@ TEST_P(EditorPictures, EveryValueThatLooksLikeAMenuOpensOne) {
         values.push_back(field);
     for (CView* value : values) {
         const CPopupMenu* before = screen->lastMenu().menu.get();
-        window.click(testing_support::frameRect(*value).getCenter());
+        click(window.frame, testing_support::frameRect(*value).getCenter());
         EXPECT_NE(screen->lastMenu().menu.get(), before) << picture << "\n  a click on " << value->getClassName()
                                                          << " at " << testing_support::frameRect(*value).left << ","
                                                          << testing_support::frameRect(*value).top << " opens no menu";
@@ -697,7 +692,7 @@ TEST(EditorPictureEnvelopes, NothingTheEnvelopeDisplaysDrawRunsThroughTheirScale
                 window.page, [](CEnvelopeDisplayContainer& c) { return c.isVisibleInParents(); });
             ASSERT_NE(container, nullptr);
             ASSERT_NE(container->getEnableControl(), nullptr);
-            window.click(testing_support::frameRect(*container->getEnableControl()).getCenter());
+            click(window.frame, testing_support::frameRect(*container->getEnableControl()).getCenter());
             window.settle();
             ASSERT_FALSE(container->getEnvelopeDisplay()->isEditingEnabled());
             window.writePicture(name + "_pitch_scale_off");
@@ -718,7 +713,7 @@ TEST(EditorPictureEnvelopes, NothingTheEnvelopeDisplaysDrawRunsThroughTheirScale
                     for (Tovik_ActionButton* button : testing_support::findViews<Tovik_ActionButton>(
                              scratch, [&](Tovik_ActionButton& v) { return v.getParentView() == scratch; }))
                         if (!scratch->getEnvelopeContainer()->isVisible()) {
-                            window.click(testing_support::frameRect(*button).getCenter());
+                            click(window.frame, testing_support::frameRect(*button).getCenter());
                             window.settle();
                         }
                 const std::string tab = name + "_scale_tab_" + std::to_string(b) + "_" + std::to_string(i);
@@ -809,7 +804,7 @@ protected:
         // The rows lie in the page's coordinates, as the list's own rectangle does.
         const CRect row = list->getRow(kEffectSlot).name;
         const CRect at = testing_support::frameRect(*window.page);
-        window.click(CPoint(at.left + row.getCenter().x, at.top + row.getCenter().y));
+        click(window.frame, CPoint(at.left + row.getCenter().x, at.top + row.getCenter().y));
         window.settle();
         editor = EditorTest::findView<CFXGenericEditor>(window.page, [](CFXGenericEditor& e) {
             return e.isVisible() && dynamic_cast<CFXEqEditor*>(&e) == nullptr;

@@ -52,6 +52,10 @@
 namespace {
 
 using namespace Tovik;
+using testing_support::click;
+using testing_support::move;
+using testing_support::press;
+using testing_support::release;
 namespace fs = std::filesystem;
 
 constexpr int32_t kBlock = 256;
@@ -134,21 +138,15 @@ protected:
                 out.push_back(testing_support::framePixel(*frame, x, y));
         return out;
     }
-    void click(const CPoint& at) {
-        frame->onMouseDown(const_cast<CPoint&>(at), kLButton);
-        frame->onMouseUp(const_cast<CPoint&>(at), kLButton);
-    }
     // Presses a knob and drags it up (down when negative) by dy pixels in small steps.
     void turn(const CView* knob, double dy) {
-        CPoint at = centreOf(knob);
-        frame->onMouseDown(at, kLButton);
+        const CPoint at = centreOf(knob);
+        press(frame, at, kLButton);
         const double step = dy > 0 ? 2 : -2;
         for (double moved = step; std::fabs(moved) <= std::fabs(dy); moved += step) {
-            CPoint to(at.x, at.y - moved);
-            frame->onMouseMoved(to, kLButton);
+            move(frame, CPoint(at.x, at.y - moved), kLButton);
         }
-        CPoint end(at.x, at.y - dy);
-        frame->onMouseUp(end, kLButton);
+        release(frame, CPoint(at.x, at.y - dy), kLButton);
     }
     // Opens the memory button's menu with a click and picks the entry with that text.
     void chooseFromMemoryMenu(const std::string& entry) {
@@ -161,14 +159,14 @@ protected:
         ASSERT_NE(at, order.end());
         window->menuChoices = {int(at - order.begin())};
         const std::size_t shown = window->shownMenus.size();
-        click(centreOf(memory));
+        click(frame, centreOf(memory), kLButton, kLButton);
         ASSERT_GT(window->shownMenus.size(), shown);
         EXPECT_EQ(window->shownMenus.back()->items[std::size_t(at - order.begin())].text, entry);
     }
     // The page bar's button of that page: eight buttons side by side.
     void showPage(int32_t page) {
         const CRect bar = frameRectOf(pageBar);
-        click(CPoint(bar.left + bar.getWidth() / 8 * (page + 0.5), bar.top + 23));
+        click(frame, CPoint(bar.left + bar.getWidth() / 8 * (page + 0.5), bar.top + 23), kLButton, kLButton);
         settle();
     }
     void tab(bool shift = false) {
@@ -272,7 +270,7 @@ protected:
     void undo() {
         auto* button = EditorTest::findView<CUndoButton>(frame, [](CUndoButton&) { return true; });
         ASSERT_NE(button, nullptr);
-        click(centreOf(button));
+        click(frame, centreOf(button), kLButton, kLButton);
     }
     // The undo button's right-click menu, whose first entry redoes the step undone last.
     void redo() {
@@ -280,9 +278,7 @@ protected:
         ASSERT_NE(button, nullptr);
         testing_support::COffscreenPlatformFrame* window = testing_support::CHeadlessScope::lastWindow();
         window->menuChoices = {0};
-        CPoint at = centreOf(button);
-        frame->onMouseDown(at, kRButton);
-        frame->onMouseUp(at, kRButton);
+        click(frame, centreOf(button), kRButton, kRButton);
         ASSERT_FALSE(window->shownMenus.empty());
         EXPECT_EQ(window->shownMenus.back()->items.front().text.rfind("redo ", 0), 0u);
     }
@@ -325,7 +321,7 @@ TEST_F(EditorScenario, SelectPadsTurnKnobsOnATileAndAPageAndUndoThem) {
         r.right = r.left + 3;
         return pixels(r);
     };
-    click(onTile(5, 80, 100));
+    click(frame, onTile(5, 80, 100), kLButton, kLButton);
     EXPECT_EQ(controller.getCurrentPad(), 5);
     EXPECT_TRUE(tiles[5]->isSelected());
     EXPECT_FALSE(tiles[0]->isSelected());
@@ -341,7 +337,7 @@ TEST_F(EditorScenario, SelectPadsTurnKnobsOnATileAndAPageAndUndoThem) {
     EXPECT_TRUE(edge(2) != edge(3));
     tab();
     EXPECT_EQ(controller.getCurrentPad(), 3);
-    click(onTile(2, 80, 100));
+    click(frame, onTile(2, 80, 100), kLButton, kLButton);
     ASSERT_EQ(controller.getCurrentPad(), 2);
 
     // The tile's high-pass knob of layer A.
@@ -389,7 +385,7 @@ TEST_F(EditorScenario, AWavDroppedOnATileThroughTheWindowPlaysAndUndoTakesItBack
     ASSERT_LT(energy(silent), kSilence);
     const int32_t steps = history().getStepCount();
     const std::string wav = writeTone(temp("drops/Clap.wav"), 900.0);
-    click(onTile(5, 80, 100));
+    click(frame, onTile(5, 80, 100), kLButton, kLButton);
     tab(); // pad 6 scrolls into view
     ASSERT_EQ(controller.getCurrentPad(), 6);
     settle();
@@ -464,12 +460,12 @@ TEST_F(EditorScenario, ABankWithMovedSamplesIsReportedAndItsSamplesFoundAgain) {
     ASSERT_TRUE(panel->isVisible());
     EXPECT_FALSE(tiles[1]->children().missingSample->isVisible());
     const std::size_t asked = dialogs.size();
-    click(centreOf(panel)); // the first click selects the pad
+    click(frame, centreOf(panel), kLButton, kLButton); // the first click selects the pad
     ASSERT_EQ(controller.getCurrentPad(), 4);
     EXPECT_EQ(dialogs.size(), asked);
     testing_support::CHeadlessScope::lastWindow()->menuChoices = {0}; // "Search Folder"
     choices = {library.string()};
-    click(centreOf(panel));
+    click(frame, centreOf(panel), kLButton, kLButton);
     EXPECT_EQ(dialogs.back().mode, FileDialogRequest::kFolder);
     EXPECT_TRUE(testing_support::waitUntil([&] {
         if (!panel->isSearching())
@@ -489,7 +485,7 @@ TEST_F(EditorScenario, ABankWithMovedSamplesIsReportedAndItsSamplesFoundAgain) {
 // scroll position come back, and closing changes nothing in the instrument's state.
 TEST_F(EditorScenario, AReopenedWindowShowsWhatTheClosedOneShowed) {
     open();
-    click(onTile(3, 80, 100));
+    click(frame, onTile(3, 80, 100), kLButton, kLButton);
     for (int i = 0; i < 8; ++i)
         tab();
     ASSERT_EQ(controller.getCurrentPad(), 11);

@@ -38,6 +38,7 @@
 namespace {
 
 using namespace Tovik;
+using testing_support::click;
 
 constexpr int32_t kBlock = 256;
 
@@ -294,9 +295,7 @@ TEST_F(EditorThreads, APadPressedWhileALoadRunsOnAnotherThreadIsSelectedOnlyOnce
     views.calls.clear();
     {
         HeldLoad load(editor);
-        CPoint press = at;
-        frame->onMouseDown(press, kLButton);
-        frame->onMouseUp(press, kLButton);
+        click(frame, at, kLButton, kLButton);
         editor.idle();
         EXPECT_EQ(controller.getCurrentPad(), 0) << "nothing that follows the pad hears of the press";
         EXPECT_TRUE(views.calls.empty());

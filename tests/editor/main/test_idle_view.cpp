@@ -16,6 +16,7 @@ namespace {
 using namespace Tovik;
 using testing_support::CHeadlessScope;
 using testing_support::CTestClock;
+using testing_support::press;
 
 class IdleViewTest : public testing::Test {
 protected:
@@ -41,8 +42,7 @@ TEST_F(IdleViewTest, CoversTheFrameAndTakesEveryPress) {
     EXPECT_EQ(idle->getViewSize(), CRect(0, 0, 800, 700));
     EXPECT_EQ(idle->getArea(), CRect(100.5, 50.5, 699.5, 649.5));
     EXPECT_EQ(frame->getModalView(), idle);
-    CPoint p(20, 20);
-    EXPECT_EQ(idle->onMouseDown(p, kLButton), 1);
+    EXPECT_EQ(press(idle, CPoint(20, 20), kLButton), 1);
     idle->setMessage("searching /samples");
     frame->invalidate();
     frame->idle();

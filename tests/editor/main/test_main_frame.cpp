@@ -48,6 +48,7 @@ namespace {
 
 using namespace Tovik;
 using EditorTest::InstrumentFixture;
+using testing_support::press;
 
 struct Box {
     std::string title;
@@ -235,7 +236,7 @@ TEST_F(MainFrameTest, ALoopSettingsPasteIsOneUndoStep) {
         p->setNormalizedValueAll(0.8f);
     const std::vector<float> copied = values();
     window->menuChoices.push_back(0); // copy loop settings
-    display->onMouseDown(at, kRButton);
+    press(display, at, kRButton);
     for (Nubra::ParameterProperty* p : settings)
         p->setNormalizedValueAll(0.1f);
     const std::vector<float> earlier = values();
@@ -244,7 +245,7 @@ TEST_F(MainFrameTest, ALoopSettingsPasteIsOneUndoStep) {
     CUndoHistory* history = editor->getUndoHistory();
     const int32_t steps = history->getStepCount();
     window->menuChoices.push_back(1); // paste loop settings
-    display->onMouseDown(at, kRButton);
+    press(display, at, kRButton);
     ASSERT_EQ(values(), copied);
     ASSERT_EQ(history->getStepCount(), steps + 1);
     EXPECT_STREQ(history->getStepName(history->getPosition()), "paste loop settings");

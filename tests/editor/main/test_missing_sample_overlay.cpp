@@ -35,6 +35,8 @@
 namespace {
 
 using namespace Tovik;
+using testing_support::click;
+using testing_support::press;
 namespace fs = std::filesystem;
 
 class MissingSampleOverlayTest : public testing::Test {
@@ -82,7 +84,7 @@ protected:
         if (choose != nullptr)
             window->menuChoices.push_back(identifierFor(panel, choose));
         CPoint at(20, 20);
-        const int answer = panel.onMouseDown(at, kLButton);
+        const int answer = press(&panel, at, kLButton);
         if (result != nullptr)
             *result = answer;
         std::vector<std::string> entries;

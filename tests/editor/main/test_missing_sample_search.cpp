@@ -15,6 +15,7 @@
 namespace {
 
 using namespace Tovik;
+using testing_support::press;
 namespace fs = std::filesystem;
 
 class MissingSampleSearchTest : public ::testing::Test {
@@ -129,8 +130,7 @@ TEST(FolderSearchLockWindow, SwallowsInputAsTheFramesModalViewAndShowsItsStatus)
     EXPECT_TRUE(lock->isTypeOf("CView"));
     EXPECT_STREQ(lock->getClassName(), "CFolderSearchLockWindow");
 
-    CPoint where(300, 250);
-    EXPECT_EQ(frame->onMouseDown(where, 2), 1);
+    EXPECT_EQ(press(frame, CPoint(300, 250), 2), 1);
     frame->draw(nullptr);
     const int withoutText =
         testing_support::countDiffering(*frame, 0, 200, 600, 300, testing_support::Rgba{0, 0, 0, 255});

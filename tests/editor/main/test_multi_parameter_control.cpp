@@ -18,6 +18,7 @@ namespace {
 
 using namespace Tovik;
 using testing_support::CHeadlessScope;
+using testing_support::press;
 
 // The choices a tile gives each layer's field, in menu order, and the default.
 constexpr int32_t kLayerA[] = {PadParam::kSampleAGain,     PadParam::kSampleARandomOffst, PadParam::kSampleATranspose,
@@ -54,8 +55,7 @@ protected:
         return field;
     }
     int rightClick(CMultiParameterControl* field, int buttons = kRButton) {
-        CPoint p(20, 15);
-        return field->onMouseDown(p, buttons);
+        return press(field, CPoint(20, 15), buttons);
     }
 
     static constexpr int32_t kPad = 3;

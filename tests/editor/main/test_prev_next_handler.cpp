@@ -26,6 +26,7 @@ namespace {
 using namespace Tovik;
 using EditorTest::RecordingTile;
 using PadAreaTest::layerFileName;
+using testing_support::move;
 
 // Records the undo steps the global operation asks for.
 class RecordingUndo : public IAllSamplesUndo {
@@ -344,8 +345,7 @@ TEST(PrevNextHandlerButton, NamesItsAllPadsStepInTheHintArea) {
         auto* button = new CPrevNextHandlerButton(CRect(10, 10, 40, 40), nullptr, c.tag, nullptr, 30, false, 1.0f);
         frame->addView(button);
         frame->hints.clear();
-        CPoint over(20, 20);
-        button->onMouseMoved(over, 0);
+        move(button, CPoint(20, 20), 0);
         // The button's own (empty) hint comes first; the step's name is what stays shown.
         ASSERT_FALSE(frame->hints.empty()) << c.tag;
         EXPECT_EQ(frame->hints.back(), c.hint != nullptr ? c.hint : "") << c.tag;

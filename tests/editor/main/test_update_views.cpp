@@ -20,7 +20,9 @@
 
 using namespace Pyxen;
 using testing_support::CHeadlessScope;
+using testing_support::click;
 using testing_support::CTestClock;
+using testing_support::move;
 using Tovik::CPoint;
 using Tovik::CRect;
 
@@ -67,10 +69,6 @@ protected:
         }
         notification->onTimer(CUpdateNotification::kTimerPeriodMs);
         Nubra::deliverInterfaceNotices();
-    }
-    void click(CPoint where) {
-        frame->onMouseDown(where, Tovik::kLButton);
-        frame->onMouseUp(where, 0);
     }
     CPoint centreOf(const CRect& r) const { return r.getCenter(); }
     bool visible(Tovik::CView* view) const { return view->isVisible(); }
@@ -141,7 +139,7 @@ TEST_F(UpdateViewsTest, AnAcceptedOfferDownloadsTheInstallerAndSaysSoWhenDone) {
     ASSERT_TRUE(visible(icon));
     EXPECT_FALSE(visible(box));
 
-    click(centreOf(icon->getViewSize()));
+    click(frame, centreOf(icon->getViewSize()));
     EXPECT_FALSE(visible(icon));
     ASSERT_TRUE(visible(box));
     EXPECT_EQ(box->getMode(), CUpdateMessageBox::kOffer);
@@ -149,7 +147,7 @@ TEST_F(UpdateViewsTest, AnAcceptedOfferDownloadsTheInstallerAndSaysSoWhenDone) {
     // A click outside the panel only flashes the veil.
     CTestClock::advance(500);
     EXPECT_EQ(box->veilAlpha(), 90);
-    click(CPoint(20, 20));
+    click(frame, CPoint(20, 20));
     EXPECT_EQ(box->veilAlpha(), 180);
     CTestClock::advance(50);
     EXPECT_EQ(box->veilAlpha(), 135);
@@ -159,7 +157,7 @@ TEST_F(UpdateViewsTest, AnAcceptedOfferDownloadsTheInstallerAndSaysSoWhenDone) {
     // A copy of the notification going away leaves the session's listener alone.
     notification->newCopy()->release();
 
-    click(centreOf(box->getOfferOk()));
+    click(frame, centreOf(box->getOfferOk()));
     EXPECT_FALSE(visible(box));
     EXPECT_TRUE(visible(meter));
     session.waitForThreads();
@@ -178,7 +176,7 @@ TEST_F(UpdateViewsTest, AnAcceptedOfferDownloadsTheInstallerAndSaysSoWhenDone) {
     EXPECT_EQ(content.str(), std::string(20000, 'x'));
     std::filesystem::remove(target);
 
-    click(centreOf(box->getFinishedOk()));
+    click(frame, centreOf(box->getFinishedOk()));
     EXPECT_FALSE(visible(box));
 }
 
@@ -187,8 +185,8 @@ TEST_F(UpdateViewsTest, ADownloadCutShortStopsTheMeterAndSaysItFailed) {
     server.add({"HTTP/1.1 200 OK\r\nContent-Length: 20000\r\n\r\n" + std::string(5000, 'x')});
     step();
     CUpdateMessageBox* box = notification->getMessageBox();
-    click(centreOf(notification->getInfoIcon()->getViewSize()));
-    click(centreOf(box->getOfferOk()));
+    click(frame, centreOf(notification->getInfoIcon()->getViewSize()));
+    click(frame, centreOf(box->getOfferOk()));
     EXPECT_TRUE(visible(notification->getProgressMeter()));
     session.waitForThreads();
     step(1);
@@ -201,7 +199,7 @@ TEST_F(UpdateViewsTest, ADownloadCutShortStopsTheMeterAndSaysItFailed) {
     for (const auto& entry : std::filesystem::directory_iterator(desktopFile(""), none))
         EXPECT_EQ(entry.path().filename().string().find("Corvane_Setup"), std::string::npos)
             << "nothing of the download is left on the desktop: " << entry.path();
-    click(centreOf(box->getFinishedOk()));
+    click(frame, centreOf(box->getFinishedOk()));
     EXPECT_FALSE(visible(box));
 }
 
@@ -209,16 +207,16 @@ TEST_F(UpdateViewsTest, CancelReturnsToTheIconAndDownloadsNothing) {
     server.add({HttpTest::ok("UPDATE=1\nURL=" + onServer("/Setup.exe") + "\n")});
     step();
     CUpdateMessageBox* box = notification->getMessageBox();
-    click(centreOf(notification->getInfoIcon()->getViewSize()));
-    click(centreOf(box->getOfferCancel()));
+    click(frame, centreOf(notification->getInfoIcon()->getViewSize()));
+    click(frame, centreOf(box->getOfferCancel()));
     EXPECT_FALSE(visible(box));
     EXPECT_TRUE(visible(notification->getInfoIcon()));
     EXPECT_FALSE(visible(notification->getProgressMeter()));
     step();
     EXPECT_EQ(server.requests().size(), 1u);
     // A click inside the panel but on no button keeps the box.
-    click(centreOf(notification->getInfoIcon()->getViewSize()));
-    click(CPoint(box->getPanel().left + 20, box->getPanel().top + 60));
+    click(frame, centreOf(notification->getInfoIcon()->getViewSize()));
+    click(frame, CPoint(box->getPanel().left + 20, box->getPanel().top + 60));
     EXPECT_TRUE(visible(box));
 }
 
@@ -238,12 +236,10 @@ TEST_F(UpdateViewsTest, TheButtonUnderTheMouseGrows) {
     // Just outside the button's frame, where only the grown button reaches.
     const int x = int(ok.left) - 3;
     const int y = int(ok.getCenter().y);
-    CPoint away(10, 10);
-    frame->onMouseMoved(away, 0);
+    move(frame, CPoint(10, 10), 0);
     frame->draw(nullptr);
     const testing_support::Rgba plain = testing_support::framePixel(*frame, x, y);
-    CPoint over = ok.getCenter();
-    frame->onMouseMoved(over, 0);
+    move(frame, ok.getCenter(), 0);
     frame->draw(nullptr);
     const testing_support::Rgba hovered = testing_support::framePixel(*frame, x, y);
     EXPECT_GT(int(hovered.g), int(plain.g) + 40) << testing_support::dumpFramePng(*frame, "update_offer");

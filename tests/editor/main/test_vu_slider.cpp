@@ -23,6 +23,9 @@ namespace {
 using namespace Tovik;
 using testing_support::CHeadlessScope;
 using testing_support::CTestClock;
+using testing_support::move;
+using testing_support::press;
+using testing_support::release;
 
 class VUSliderTest : public testing::Test {
 protected:
@@ -147,28 +150,27 @@ TEST_F(VUSliderTest, TheTrackMapsGainBothWaysWithUnityAtTheKnee) {
 TEST_F(VUSliderTest, DraggingTheHandleSetsTheLevelAndAMiddleClickResetsIt) {
     const CRect handle = slider->getHandleRect();
     CPoint at = handle.getCenter();
-    EXPECT_EQ(slider->onMouseDown(at, kLButton), 1);
+    EXPECT_EQ(press(slider, at, kLButton), 1);
     // Forty pixels down at full speed, then the same with shift at a tenth of it.
     CPoint down(at.x, at.y + 40);
-    slider->onMouseMoved(down, kLButton);
+    move(slider, down, kLButton);
     const float full = level()->getValue();
     EXPECT_LT(full, 0.8f);
-    slider->onMouseUp(down, kLButton);
+    release(slider, down, kLButton);
     // One gesture from the press to the release.
     ASSERT_GE(host.gestures.size(), 3u);
     EXPECT_EQ(host.gestures.front().kind, testing_support::Gesture::kBegin);
     EXPECT_EQ(host.gestures.back().kind, testing_support::Gesture::kEnd);
 
     CPoint again = slider->getHandleRect().getCenter();
-    slider->onMouseDown(again, kLButton | kShift);
+    press(slider, again, kLButton | kShift);
     CPoint fine(again.x, again.y + 40);
-    slider->onMouseMoved(fine, kLButton | kShift);
+    move(slider, fine, kLButton | kShift);
     EXPECT_GT(level()->getValue(), full - 0.1f);
     EXPECT_LT(level()->getValue(), full);
-    slider->onMouseUp(fine, kLButton);
+    release(slider, fine, kLButton);
 
-    CPoint middle = slider->getHandleRect().getCenter();
-    EXPECT_EQ(slider->onMouseDown(middle, kMButton), 3);
+    EXPECT_EQ(press(slider, slider->getHandleRect().getCenter(), kMButton), 3);
     EXPECT_FLOAT_EQ(level()->getValue(), 1.0f);
     // The handle follows the parameter.
     level()->setValue(2.0f);

@@ -117,22 +117,6 @@ public:
         }
         return audio;
     }
-    void press(double x, double y, int buttons = Tovik::kLButton) {
-        Tovik::CPoint p(x, y);
-        frame->onMouseDown(p, buttons);
-    }
-    void move(double x, double y, int buttons = Tovik::kLButton) {
-        Tovik::CPoint p(x, y);
-        frame->onMouseMoved(p, buttons);
-    }
-    void release(double x, double y) {
-        Tovik::CPoint p(x, y);
-        frame->onMouseUp(p, 0);
-    }
-    void click(double x, double y, int buttons = Tovik::kLButton) {
-        press(x, y, buttons);
-        release(x, y);
-    }
     // One idle of the editor: what other threads posted, a tick of the shared GUI timer, then
     // what the frame shows.
     void redraw() {

@@ -28,6 +28,8 @@
 namespace {
 
 using namespace Tovik;
+using testing_support::click;
+using testing_support::move;
 
 constexpr int32_t kArpSpeed = PadParam::kArpSpeed;
 constexpr int32_t kTGSpeed = PadParam::kTGSpeed;
@@ -62,11 +64,6 @@ public:
     CUndoHistory& history() { return *fixture.editor()->getUndoHistory(); }
     Nubra::ParameterProperty* parameter(int32_t pad, int32_t row) {
         return fixture.instrument->getParameters().getPadParameter(pad, row);
-    }
-    void click(double x, double y, int buttons = kLButton) {
-        CPoint p(x, y);
-        frame->onMouseDown(p, buttons);
-        frame->onMouseUp(p, 0);
     }
     // A mark in each pattern: the first arpeggiator step's semitone offset and the first gate
     // step's level.
@@ -122,9 +119,9 @@ TEST_P(LockButtons, ALockedHalfKeepsThePadsPatternAndSettingsOverAPadDataLoad) {
     parameter(0, kArpSpeed)->setValue(20.0f);
     parameter(0, kTGSpeed)->setValue(16.0f);
     if (c.lockArp)
-        click(kArpLockPoint.x, kArpLockPoint.y);
+        click(frame, kArpLockPoint);
     if (c.lockGate)
-        click(kTGLockPoint.x, kTGLockPoint.y);
+        click(frame, kTGLockPoint);
     EXPECT_EQ(controller().isArpLocked(0), c.lockArp);
     EXPECT_EQ(controller().isTGLocked(0), c.lockGate);
 
@@ -141,19 +138,19 @@ INSTANTIATE_TEST_SUITE_P(ArpTGPage, LockButtons,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ArpTGPageTest, TheLockButtonsShowTheSelectedPadsLocksAndAClickTogglesOnlyThatPad) {
-    click(kArpLockPoint.x, kArpLockPoint.y);
+    click(frame, kArpLockPoint);
     EXPECT_TRUE(controller().isArpLocked(0));
     EXPECT_FLOAT_EQ(page->getArpLockButton()->getValue(), 1.0f);
     controller().selectPad(1);
     EXPECT_FALSE(controller().isArpLocked(1));
     EXPECT_FLOAT_EQ(page->getArpLockButton()->getValue(), 0.0f);
-    click(kTGLockPoint.x, kTGLockPoint.y);
+    click(frame, kTGLockPoint);
     EXPECT_TRUE(controller().isTGLocked(1));
     EXPECT_FALSE(controller().isTGLocked(0));
     controller().selectPad(0);
     EXPECT_FLOAT_EQ(page->getArpLockButton()->getValue(), 1.0f);
     EXPECT_FLOAT_EQ(page->getTGLockButton()->getValue(), 0.0f);
-    click(kArpLockPoint.x, kArpLockPoint.y);
+    click(frame, kArpLockPoint);
     EXPECT_FALSE(controller().isArpLocked(0));
 }
 
@@ -164,7 +161,7 @@ TEST_F(ArpTGPageTest, APatternEditOnThePageIsOneUndoStepThatRestoresThePattern) 
     const double x = display->getGrid().left + (display->getColumnWidth() + 1) + display->getColumnWidth() / 2;
     const double y = display->getGrid().top + 8;
     const int32_t stepsBefore = history().getStepCount();
-    click(x, y, kRButton);
+    click(frame, CPoint(x, y), kRButton);
     ASSERT_EQ(arp->getStep(1).on, 0) << "the right click did not reach the arpeggiator editor";
     ASSERT_EQ(history().getStepCount(), stepsBefore + 1);
     EXPECT_STREQ(history().getStepName(history().getPosition()), kArpPatternEditStep);
@@ -183,7 +180,7 @@ TEST_F(ArpTGPageTest, AGateEditOnThePageIsOneUndoStepThatRestoresThePattern) {
     CTranceGateDisplay* display = page->getTranceGateDisplay();
     const CRect& cell = display->getCell(0).cell;
     const int32_t stepsBefore = history().getStepCount();
-    click(cell.left + cell.getWidth() / 2, cell.top + cell.getHeight() / 2, kRButton);
+    click(frame, CPoint(cell.left + cell.getWidth() / 2, cell.top + cell.getHeight() / 2), kRButton);
     const TranceGatePattern edited = gate->getEditPattern();
     ASSERT_NE(edited.lanes[0][0].on, original.lanes[0][0].on) << "the click did not reach the gate editor";
     ASSERT_EQ(history().getStepCount(), stepsBefore + 1);
@@ -224,9 +221,9 @@ TEST_F(ArpTGPageTest, AChangedPatternNoticeIsTakenOverAtTheNextIdleForTheCurrent
 
 TEST_F(ArpTGPageTest, TheShuffleLinkButtonSetsTheControllersLink) {
     const CRect& r = page->getShuffleLinkButton()->getViewSize();
-    click(r.left + r.getWidth() / 2, r.top + r.getHeight() / 2);
+    click(frame, CPoint(r.left + r.getWidth() / 2, r.top + r.getHeight() / 2));
     EXPECT_TRUE(controller().isShuffleLink());
-    click(r.left + r.getWidth() / 2, r.top + r.getHeight() / 2);
+    click(frame, CPoint(r.left + r.getWidth() / 2, r.top + r.getHeight() / 2));
     EXPECT_FALSE(controller().isShuffleLink());
 }
 
@@ -235,7 +232,7 @@ TEST_F(ArpTGPageTest, TheGateModeMenuSwitchesTheGateEditorAndTheStereoWidthContr
     EXPECT_FALSE(page->isStereoWidthActive());
     const CRect r = page->getTGModeMenu()->getViewSize();
     testing_support::CHeadlessScope::lastWindow()->menuChoices.push_back(1);
-    click(r.left + 5, r.top + 5);
+    click(frame, CPoint(r.left + 5, r.top + 5));
     EXPECT_EQ(parameter(0, CArpTGPage::kTGModeParameter)->getValueInt(), 1);
     EXPECT_TRUE(page->getTranceGateDisplay()->isStereo());
     EXPECT_TRUE(page->isStereoWidthActive());
@@ -246,7 +243,7 @@ TEST_F(ArpTGPageTest, TheGateModeMenuSwitchesTheGateEditorAndTheStereoWidthContr
     controller().selectPad(0);
     EXPECT_TRUE(page->isStereoWidthActive());
     testing_support::CHeadlessScope::lastWindow()->menuChoices.push_back(0);
-    click(r.left + 5, r.top + 5);
+    click(frame, CPoint(r.left + 5, r.top + 5));
     EXPECT_FALSE(page->isStereoWidthActive());
 }
 
@@ -301,8 +298,7 @@ TEST(ArpTGLockButton, HoveringNamesTheLockInTheHintArea) {
         auto* frame = new HintFrame;
         auto* lock = new CArpTGLockButton(CRect(420, -6, 486, 92), nullptr, c.tag, nullptr, 49, true, 2.0f);
         frame->addView(lock);
-        CPoint at(450, 20);
-        lock->onMouseMoved(at, 0);
+        move(lock, CPoint(450, 20), 0);
         ASSERT_FALSE(frame->hints.empty());
         EXPECT_EQ(frame->hints.back(), c.hint);
         testing_support::closeFrame(frame); // the views hold the frame: they go first
@@ -341,7 +337,7 @@ public:
     CPresetNameBar& nameBar() { return GetParam().tranceGate ? page->getTGNameBar() : page->getArpNameBar(); }
     CPresetBrowser& bar() { return *nameBar().getBar(); }
     // The page lies at the frame's origin.
-    void clickOn(const CRect& button) { click(button.getCenter().x, button.getCenter().y); }
+    void clickOn(const CRect& button) { click(frame, CPoint(button.getCenter().x, button.getCenter().y)); }
     std::string file(const std::string& name) { return folder() + name + "." + GetParam().extension; }
 };
 

@@ -25,6 +25,7 @@ namespace {
 
 using namespace Tovik;
 using TestFiles::PackageEntry;
+using testing_support::click;
 
 std::string narrow(const std::u16string& text) {
     std::string out;
@@ -120,11 +121,6 @@ protected:
         ticks.pump();
         ticks.pump();
     }
-    void click(double x, double y) {
-        CPoint p(x, y);
-        frame->onMouseDown(p, kLButton);
-        frame->onMouseUp(p, 0);
-    }
     int overlayPixels() {
         frame->draw(nullptr);
         return testing_support::countDiffering(*frame, 240, 40, 760, 260, testing_support::Rgba{255, 0, 0, 255});
@@ -163,7 +159,7 @@ TEST_F(ContentImportTest, GeneratedPackageInstallsWithProgressWhileThePageIgnore
     EXPECT_GT(overlayPixels(), 1000);
     testing_support::dumpFramePng(*frame, "content_import_progress");
     log.clear();
-    click(100, 100);
+    click(frame, CPoint(100, 100));
     EXPECT_TRUE(log.empty()) << "a click reached the page during the import";
     EXPECT_TRUE(reports.empty());
 
@@ -177,7 +173,7 @@ TEST_F(ContentImportTest, GeneratedPackageInstallsWithProgressWhileThePageIgnore
     EXPECT_NE(std::find(messages->messages.begin(), messages->messages.end(), kNotifyRefreshContent),
               messages->messages.end());
     EXPECT_EQ(overlayPixels(), 0) << "the progress box stays after the run";
-    click(100, 100);
+    click(frame, CPoint(100, 100));
     EXPECT_FALSE(log.empty()) << "the page takes clicks again";
     ticks.pump();
     EXPECT_EQ(reports.size(), 1u) << "a report is shown once";

@@ -20,6 +20,7 @@ namespace {
 
 using namespace Tovik;
 using EditorTest::InstrumentFixture;
+using testing_support::click;
 
 class FXPageTest : public ::testing::Test {
 protected:
@@ -64,11 +65,9 @@ TEST_F(FXPageTest, TheBypassButtonFollowsTheSelectedPadsChain) {
     select(0);
     EXPECT_FALSE(button->getState());
     // Pressing it bypasses the selected pad's chain; pressing again brings it back.
-    CPoint where(page->getViewSize().left + 29, page->getViewSize().top + 22);
+    const CPoint where(page->getViewSize().left + 29, page->getViewSize().top + 22);
     for (bool expected : {true, false}) {
-        CPoint local = where;
-        editor->getFrame()->onMouseDown(local, kLButton);
-        editor->getFrame()->onMouseUp(local, kLButton);
+        click(editor->getFrame(), where, kLButton, kLButton);
         EXPECT_EQ(chain(0)->isAllBypassed(), expected);
     }
 }

@@ -14,6 +14,7 @@
 #include <cmath>
 
 using namespace Tovik;
+using testing_support::drag;
 
 namespace {
 
@@ -137,9 +138,7 @@ TEST_F(LFODisplayTest, TheDialsMoveTheirParameters) {
         const CRect& r = c.dial->getViewSize();
         CPoint from(10 + (r.left + r.right) / 2, 20 + (r.top + r.bottom) / 2);
         CPoint to(from.x, from.y - 60);
-        page.frame->onMouseDown(from, kLButton);
-        page.frame->onMouseMoved(to, kLButton);
-        page.frame->onMouseUp(to, 0);
+        drag(page.frame, {from, to});
         EXPECT_GT(p->getValue(), p->getMin());
         EXPECT_EQ(param(c.role, 5)->getValue(), otherPad);
     }

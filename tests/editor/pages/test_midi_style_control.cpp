@@ -12,6 +12,8 @@
 namespace {
 
 using namespace Tovik;
+using testing_support::click;
+using testing_support::move;
 
 // The MIDI page's place for the table.
 const CRect kRect(16, 10, 262, 248);
@@ -58,7 +60,9 @@ public:
     ~MidiStyleControlTest() override { controller.setUndoRecorder(nullptr); }
 
     static CPoint centre(const CRect& r) { return r.getCenter(); }
-    void clickCell(const CRect& cell, int buttons = kLButton) { click(centre(cell).x, centre(cell).y, buttons); }
+    void clickCell(const CRect& cell, int buttons = kLButton) {
+        click(frame, CPoint(centre(cell).x, centre(cell).y), buttons);
+    }
     // The menu the click opened last.
     const CPopupMenu* lastMenu() const {
         const auto& shown = testing_support::CHeadlessScope::lastWindow()->shownMenus;
@@ -216,9 +220,9 @@ TEST_F(MidiStyleControlTest, ActivityLightsTheButtonAndFadesWithTheClock) {
 
 TEST_F(MidiStyleControlTest, HoveringMarksTheRowUnderThePointer) {
     const CPoint row = centre(control->shifterCell(5));
-    move(row.x, row.y, 0);
+    move(frame, row, 0);
     EXPECT_EQ(control->getHoveredRow(), 5);
-    move(row.x, kRect.top + 5, 0);
+    move(frame, CPoint(row.x, kRect.top + 5), 0);
     EXPECT_EQ(control->getHoveredRow(), -1);
 }
 

@@ -21,6 +21,7 @@
 #include <string>
 
 using namespace Tovik;
+using testing_support::press;
 
 namespace {
 
@@ -38,8 +39,7 @@ protected:
     }
     void selectLoopButton(int32_t button) {
         const CRect& hit = modPage->getLoopBar()->getHitRect(button);
-        CPoint where(hit.left + 2, hit.top + 2);
-        modPage->getLoopBar()->onMouseDown(where, kLButton);
+        press(modPage->getLoopBar(), CPoint(hit.left + 2, hit.top + 2), kLButton);
     }
 
     PadPageTest::PadPageFixture page{1000, 300};
@@ -135,8 +135,7 @@ TEST_F(ModPageTest, ShowingThePageMarksThePreviewsStaleAndTheBackgroundFollowsTh
 TEST_F(ModPageTest, TheMatrixBarSwitchesBetweenTheListAndTheLFOs) {
     CModPageButtonBar* bar = modPage->getMatrixBar();
     const CRect& lfos = bar->getHitRect(1);
-    CPoint where(lfos.left + 2, lfos.top + 2);
-    bar->onMouseDown(where, kLButton);
+    press(bar, CPoint(lfos.left + 2, lfos.top + 2), kLButton);
     EXPECT_TRUE(modPage->getLFOContainer()->isVisible());
     EXPECT_FALSE(modPage->getMatrixList()->isVisible());
 }

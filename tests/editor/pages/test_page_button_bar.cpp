@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 using namespace Tovik;
+using testing_support::click;
 
 namespace {
 
@@ -36,11 +37,6 @@ protected:
         // The editor's order of registration.
         for (int32_t slot : {0, 1, 2, 4, 5, 3, 6, 7})
             bar->setPageView(slot, pages[slot]);
-    }
-    void click(double x, double y, int buttons = kLButton) {
-        CPoint where(x, y);
-        page.frame->onMouseDown(where, buttons);
-        page.frame->onMouseUp(where, 0);
     }
     std::vector<int32_t> visiblePages() const {
         std::vector<int32_t> shown;
@@ -68,7 +64,7 @@ protected:
 
 TEST_F(PageButtonBarTest, AClickShowsThatPageAloneAndKeepsItInTheController) {
     ASSERT_EQ(visiblePages(), std::vector<int32_t>{0});
-    click(kButtonWidth * 5 + 20, 20);
+    click(page.frame, CPoint(kButtonWidth * 5 + 20, 20));
     EXPECT_EQ(bar->getCurrentPage(), 5);
     EXPECT_EQ(page.controller().getCurrentPage(), 5);
     EXPECT_EQ(visiblePages(), std::vector<int32_t>{5});
@@ -78,7 +74,7 @@ TEST_F(PageButtonBarTest, TheBarImageCrossFadesToTheNewPage) {
     ASSERT_NE(getSharedBitmap("main/MainButtons.png"), nullptr);
     page.frame->draw(nullptr);
     const testing_support::Rgba settledOnFirst = barPixel(2);
-    click(kButtonWidth * 2 + 20, 20);
+    click(page.frame, CPoint(kButtonWidth * 2 + 20, 20));
     EXPECT_EQ(bar->getPreviousPage(), 0);
     for (int i = 0; i < 5; ++i)
         page.frame->draw(nullptr);
@@ -95,17 +91,17 @@ TEST_F(PageButtonBarTest, TheBarImageCrossFadesToTheNewPage) {
 }
 
 TEST_F(PageButtonBarTest, ClickingDuringAFadeRestartsItFromTheCurrentPage) {
-    click(kButtonWidth * 3 + 20, 20);
+    click(page.frame, CPoint(kButtonWidth * 3 + 20, 20));
     page.frame->draw(nullptr);
     page.frame->draw(nullptr);
-    click(kButtonWidth * 6 + 20, 20);
+    click(page.frame, CPoint(kButtonWidth * 6 + 20, 20));
     EXPECT_EQ(bar->getPreviousPage(), 3);
     EXPECT_EQ(bar->getFade(), 0.0f);
     EXPECT_EQ(visiblePages(), std::vector<int32_t>{6});
 }
 
 TEST_F(PageButtonBarTest, ClicksThatChangeNothing) {
-    click(kButtonWidth * 4 + 20, 20);
+    click(page.frame, CPoint(kButtonWidth * 4 + 20, 20));
     redrawsUntilSettled();
     struct Case {
         const char* what;
@@ -119,16 +115,16 @@ TEST_F(PageButtonBarTest, ClicksThatChangeNothing) {
         {"the top margin", kButtonWidth * 2, 4, kLButton},
     };
     for (const Case& c : cases) {
-        click(c.x, c.y, c.buttons);
+        click(page.frame, CPoint(c.x, c.y), c.buttons);
         EXPECT_EQ(bar->getCurrentPage(), 4) << c.what;
         EXPECT_EQ(bar->getPreviousPage(), 4) << c.what; // no fade restarted
     }
-    click(kBarWidth - 8, 20);
+    click(page.frame, CPoint(kBarWidth - 8, 20));
     EXPECT_EQ(bar->getCurrentPage(), 7);
 }
 
 TEST_F(PageButtonBarTest, ReopeningShowsTheStoredPageAfterAFadeFromTheFirst) {
-    click(kButtonWidth * 6 + 20, 20);
+    click(page.frame, CPoint(kButtonWidth * 6 + 20, 20));
     makeBar();
     EXPECT_EQ(bar->getCurrentPage(), 6);
     EXPECT_EQ(bar->getPreviousPage(), 0);

@@ -24,6 +24,7 @@
 #include <vector>
 
 using namespace Tovik;
+using testing_support::press;
 
 namespace {
 
@@ -166,7 +167,7 @@ TEST_F(PresetUndoTest, AModulationEnvelopePasteIsUndoneInOneStep) {
     for (int32_t id : ids)
         param(id, 0)->setNormalizedValueAll(0.8f);
     window->menuChoices.push_back(0);
-    display->onMouseDown(empty, kRButton);
+    press(display, empty, kRButton);
     const std::vector<float> copied = values(ids, 0);
     controller().selectPad(kPad);
     for (int32_t id : ids)
@@ -176,7 +177,7 @@ TEST_F(PresetUndoTest, AModulationEnvelopePasteIsUndoneInOneStep) {
 
     const int32_t steps = history().getStepCount();
     window->menuChoices.push_back(1);
-    display->onMouseDown(empty, kRButton);
+    press(display, empty, kRButton);
     ASSERT_EQ(values(ids), copied);
     ASSERT_EQ(history().getStepCount(), steps + 1);
     EXPECT_EQ(lastStepName(), ModEnvelopeClipboard::kPasteStepName);

@@ -24,6 +24,7 @@ namespace {
 
 using namespace Tovik;
 using TestFiles::PackageEntry;
+using testing_support::click;
 
 std::string narrow(const std::u16string& text) {
     return std::string(text.begin(), text.end());
@@ -74,7 +75,7 @@ public:
         CView* view = page->findControl(tag);
         ASSERT_NE(view, nullptr);
         const CRect r = view->getViewSize();
-        click(r.left + r.getWidth() / 2, r.top + r.getHeight() / 2, buttons);
+        click(frame, CPoint(r.left + r.getWidth() / 2, r.top + r.getHeight() / 2), buttons);
     }
     void chooseEntry(int32_t tag, int entry) {
         testing_support::CHeadlessScope::lastWindow()->menuChoices.push_back(entry);

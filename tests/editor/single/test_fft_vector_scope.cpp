@@ -18,6 +18,9 @@
 
 using namespace Tovik;
 using testing_support::CHeadlessScope;
+using testing_support::click;
+using testing_support::press;
+using testing_support::release;
 
 namespace {
 
@@ -134,8 +137,8 @@ TEST_F(AnalyserViewTest, BehindAHiddenWindowNothingIsAnalysedUntilItShowsAgain) 
 
 TEST_F(AnalyserViewTest, ALeftClickOnTheSmallViewSwapsBothModesAndStoresIt) {
     CPoint inSmall(120, 500);
-    EXPECT_EQ(frame->onMouseDown(inSmall, kLButton), kMouseEventHandled);
-    frame->onMouseUp(inSmall, 0);
+    EXPECT_EQ(press(frame, inSmall, kLButton), kMouseEventHandled);
+    release(frame, inSmall, 0);
     EXPECT_EQ(small->getMode(), CDrumPadFFT_VectorScope::kScopeMode);
     EXPECT_EQ(large->getMode(), CDrumPadFFT_VectorScope::kSpectrumMode);
     EXPECT_EQ(storedMode(), 1);
@@ -146,9 +149,7 @@ TEST_F(AnalyserViewTest, ALeftClickOnTheSmallViewSwapsBothModesAndStoresIt) {
     };
     for (const Case& c : {Case{{120, 500}, kRButton}, Case{{120, 500}, kLButton | kShift},
                           Case{{120, 500}, kLButton | kDoubleClick}, Case{{60, 100}, kLButton}}) {
-        CPoint where = c.where;
-        frame->onMouseDown(where, c.buttons);
-        frame->onMouseUp(where, 0);
+        click(frame, c.where, c.buttons);
         EXPECT_EQ(small->getMode(), CDrumPadFFT_VectorScope::kScopeMode) << c.buttons;
         EXPECT_EQ(storedMode(), 1);
     }

@@ -27,6 +27,9 @@
 
 using namespace Tovik;
 using testing_support::CHeadlessScope;
+using testing_support::click;
+using testing_support::press;
+using testing_support::release;
 
 namespace {
 
@@ -220,9 +223,9 @@ TEST_F(SampleContainerTest, PhaseInvertActsOnceOnRelease) {
     ASSERT_NE(first, 0.0f);
     // The phase button of layer A at (260, 37, 288, 44) in the container.
     CPoint button(481 + 270, 43 + 40);
-    frame->onMouseDown(button, kLButton);
+    press(frame, button, kLButton);
     EXPECT_EQ(fixture.data().getPadSample(0, 0)->getData()[0][5], first);
-    frame->onMouseUp(button, 0);
+    release(frame, button, 0);
     EXPECT_EQ(fixture.data().getPadSample(0, 0)->getData()[0][5], -first);
     EXPECT_EQ(shownName(0), "Ramp");
 }
@@ -247,9 +250,7 @@ TEST_F(SampleContainerTest, PreviousAndNextReachTheLayersSwitcherOnPressAndRelea
     for (const Case& c : {Case{CLoopDisplayContainerSingle::kPreviousTag, CPoint(172, 40)},
                           Case{CLoopDisplayContainerSingle::kNextTag, CPoint(194, 40)}}) {
         switcher.calls.clear();
-        CPoint at(kContainerB.left + c.where.x, kContainerB.top + c.where.y);
-        frame->onMouseDown(at, kLButton);
-        frame->onMouseUp(at, 0);
+        click(frame, CPoint(kContainerB.left + c.where.x, kContainerB.top + c.where.y));
         // The switcher steps on the press (above 0.5) and ignores the release.
         const std::vector<std::pair<int32_t, float>> expected = {{c.tag, 1.0f}, {c.tag, 0.0f}};
         EXPECT_EQ(switcher.calls, expected);

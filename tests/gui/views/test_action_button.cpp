@@ -10,6 +10,8 @@ using namespace Tovik;
 using testing_support::CHeadlessScope;
 using testing_support::CTestClock;
 using testing_support::Gesture;
+using testing_support::press;
+using testing_support::release;
 using testing_support::Rgba;
 
 namespace {
@@ -45,18 +47,13 @@ protected:
         frame->addView(button);
         return button;
     }
-    int press(int buttons = kLButton) {
-        CPoint p(25, 15);
-        return frame->onMouseDown(p, buttons);
-    }
-    void release() {
-        CPoint p(25, 15);
-        frame->onMouseUp(p, 0);
-    }
     Rgba shown() {
         frame->draw(nullptr);
         return testing_support::framePixel(*frame, 25, 15);
     }
+
+    // A point on the image of every button of these tests, where they are pressed.
+    static inline const CPoint kOnImage{25, 15};
 
     CHeadlessScope headless;
     testing_support::CRecordingHost host;
@@ -72,8 +69,7 @@ TEST_F(ActionButtonTest, HalfTheBitmapIsOneStateAndTheImageRectTakesClicks) {
     auto* button = add(new Tovik_ActionButton(CRect(20, 10, 80, 50), &listener, 1, strip, 0, false, 1.0f));
     EXPECT_EQ(button->getStateHeight(), 20);
     EXPECT_EQ(button->getImageRect(), CRect(20, 10, 30, 30));
-    CPoint outside(35, 15);
-    frame->onMouseDown(outside, kLButton);
+    press(frame, CPoint(35, 15), kLButton);
     EXPECT_FALSE(button->getState());
     EXPECT_TRUE(listener.events.empty());
 }
@@ -84,10 +80,10 @@ TEST_F(ActionButtonTest, ToggleFollowsItsParameterFromTheFirstDraw) {
     EXPECT_TRUE(button->getState());
     EXPECT_EQ(shown(), kOn);
     EXPECT_FALSE(button->isDirty());
-    press();
+    press(frame, kOnImage);
     EXPECT_FALSE(button->getState());
     EXPECT_FLOAT_EQ(property.getValue(), 0.0f);
-    release();
+    release(frame, kOnImage);
     ASSERT_EQ(host.kinds(),
               (std::vector<Gesture::Kind>{Gesture::kBegin, Gesture::kPerform, Gesture::kPerform, Gesture::kEnd}));
     EXPECT_FLOAT_EQ(host.gestures[2].value, 0.0f);
@@ -100,7 +96,7 @@ TEST_F(ActionButtonTest, MomentaryFadesInWhilePressedAndOutAfterRelease) {
     button->setButtonMode(Tovik_ActionButton::kMomentary);
     CTestClock::advance(1000);
     EXPECT_EQ(shown(), kOff);
-    press();
+    press(frame, kOnImage);
     EXPECT_TRUE(button->getState());
     EXPECT_EQ(listener.events, (std::vector<std::string>{"value:4"}));
     const Rgba half = shown();
@@ -110,7 +106,7 @@ TEST_F(ActionButtonTest, MomentaryFadesInWhilePressedAndOutAfterRelease) {
     CTestClock::advance(180);
     EXPECT_EQ(shown(), kOn);
     EXPECT_FALSE(button->isDirty());
-    release();
+    release(frame, kOnImage);
     EXPECT_FALSE(button->getState());
     EXPECT_EQ(listener.events, (std::vector<std::string>{"value:4", "value:4"}));
     CTestClock::advance(180);
@@ -121,10 +117,10 @@ TEST_F(ActionButtonTest, MomentaryFadesInWhilePressedAndOutAfterRelease) {
 
 TEST_F(ActionButtonTest, MiddleClickChangesNothingButReleaseEndsTheGesture) {
     auto* button = add(new Tovik_ActionButton(CRect(20, 10, 30, 30), &property, strip, 20, false, 1.0f));
-    press(kMButton);
+    press(frame, kOnImage, kMButton);
     EXPECT_FALSE(button->getState());
     EXPECT_TRUE(host.gestures.empty());
-    release();
+    release(frame, kOnImage);
     EXPECT_EQ(host.kinds(), (std::vector<Gesture::Kind>{Gesture::kEnd}));
 }
 
@@ -133,7 +129,7 @@ TEST_F(ActionButtonTest, SwappedImagesShowTheLowerOneWhenOff) {
     button->swapImages = true;
     button->setDirty(true);
     EXPECT_EQ(shown(), kOn);
-    press();
+    press(frame, kOnImage);
     EXPECT_EQ(shown(), kOff);
 }
 

@@ -11,6 +11,8 @@ using namespace Tovik;
 using testing_support::CHeadlessScope;
 using testing_support::CProbeControl;
 using testing_support::Gesture;
+using testing_support::move;
+using testing_support::press;
 
 namespace {
 
@@ -72,7 +74,7 @@ TEST_F(ControlTest, SetValueMakesDirtyWithoutADirtyRectangle) {
 TEST_F(ControlTest, ResetGestureSetsTheNormalisedDefaultInOrder) {
     CPoint p(20, 20);
     // Control with left arrives as the middle button through the frame.
-    EXPECT_EQ(frame->onMouseDown(p, kLButton | kControl), kMouseEventHandledNoTracking);
+    EXPECT_EQ(press(frame, p, kLButton | kControl), kMouseEventHandledNoTracking);
     EXPECT_FLOAT_EQ(control->getValue(), 0.25f);
     EXPECT_FLOAT_EQ(property.getValue(), 25.0f);
     EXPECT_EQ(listener.events, (std::vector<std::string>{"begin:5", "value:5", "end:5"}));
@@ -110,8 +112,7 @@ TEST_F(ControlTest, BounceClampsIntoTheRange) {
 }
 
 TEST_F(ControlTest, HoverShowsNameAndValueOrTheTextOfATextParameter) {
-    CPoint p(20, 20);
-    frame->onMouseMoved(p, 0);
+    move(frame, CPoint(20, 20), 0);
     ASSERT_FALSE(frame->hints.empty());
     EXPECT_EQ(frame->hints.back().rfind("Cutoff: ", 0), 0u) << frame->hints.back();
     EXPECT_NE(frame->hints.back().find("80"), std::string::npos) << frame->hints.back();

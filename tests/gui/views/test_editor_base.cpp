@@ -14,6 +14,7 @@ using testing_support::CHeadlessScope;
 using testing_support::CProbeView;
 using testing_support::CTestClock;
 using testing_support::EventLog;
+using testing_support::move;
 
 namespace {
 
@@ -154,8 +155,7 @@ TEST_F(EditorTest, HostWheelGoesToTheViewUnderTheLastMousePosition) {
     editor.getFrame()->addView(left);
     editor.getFrame()->addView(right);
     // The window has already divided host pixels by the scale.
-    CPoint p(200, 50);
-    editor.getFrame()->onMouseMoved(p, 0);
+    move(editor.getFrame(), CPoint(200, 50), 0);
     log.clear();
     EXPECT_TRUE(editor.onWheel(1.0f));
     EXPECT_EQ(log, (EventLog{"right:wheel1@200,50/0"}));

@@ -12,6 +12,9 @@ using namespace Tovik;
 using testing_support::CHeadlessScope;
 using testing_support::CProbeView;
 using testing_support::EventLog;
+using testing_support::move;
+using testing_support::press;
+using testing_support::release;
 
 namespace {
 
@@ -27,10 +30,6 @@ protected:
         auto* probe = new CProbeView(r, name, &log, result);
         frame->addView(probe);
         return probe;
-    }
-    int press(double x, double y, int buttons) {
-        CPoint p(x, y);
-        return frame->onMouseDown(p, buttons);
     }
     int key(uint8_t virt, uint8_t modifier = 0) {
         CKeyCode k;
@@ -55,7 +54,7 @@ TEST_F(FrameTest, ControlWithLeftBecomesTheResetButtonExactly) {
     };
     for (const auto& c : cases) {
         log.clear();
-        press(5, 5, c[0]);
+        press(frame, CPoint(5, 5), c[0]);
         ASSERT_EQ(log.size(), 1u);
         EXPECT_EQ(log[0], "v:down@5,5/" + std::to_string(c[1]));
     }
@@ -193,9 +192,9 @@ TEST_F(FrameTest, ModalViewTakesEveryClickAndRefusesASecond) {
     ASSERT_TRUE(frame->setModalView(modal));
     auto* other = new CProbeView(CRect(0, 0, 1, 1), "other", &log);
     EXPECT_FALSE(frame->setModalView(other));
-    EXPECT_EQ(press(10, 10, kLButton), kMouseEventNotHandled);
+    EXPECT_EQ(press(frame, CPoint(10, 10), kLButton), kMouseEventNotHandled);
     EXPECT_TRUE(log.empty());
-    EXPECT_EQ(press(60, 30, kLButton), kMouseEventHandled);
+    EXPECT_EQ(press(frame, CPoint(60, 30), kLButton), kMouseEventHandled);
     EXPECT_EQ(log, (EventLog{"modal:down@60,30/2"}));
     EXPECT_TRUE(frame->setModalView(nullptr));
     EXPECT_EQ(frame->getModalView(), nullptr);
@@ -210,16 +209,15 @@ TEST_F(FrameTest, ClickOutsideTheFocusViewTakesFocusFirst) {
     addProbe(CRect(100, 0, 150, 50), "other");
     focused->setWantsFocus(true);
     frame->setFocusView(focused);
-    press(120, 10, kLButton);
+    press(frame, CPoint(120, 10), kLButton);
     EXPECT_EQ(frame->getFocusView(), nullptr);
     EXPECT_EQ(log, (EventLog{"focused:loseFocus", "other:down@120,10/2"}));
 }
 
 TEST_F(FrameTest, ReleaseOutsideSendsExitBeforeUp) {
     addProbe(CRect(0, 0, 20, 20), "v");
-    press(5, 5, kLButton);
-    CPoint out(80, 80);
-    frame->onMouseUp(out, 0);
+    press(frame, CPoint(5, 5), kLButton);
+    release(frame, CPoint(80, 80), 0);
     EXPECT_EQ(log, (EventLog{"v:down@5,5/2", "v:exited@80,80/0", "v:up@80,80/0"}));
 }
 
@@ -258,8 +256,7 @@ TEST_F(FrameTest, RemovedViewsAreForgottenAsFocusAndMouseOver) {
     auto* a = addProbe(CRect(0, 0, 10, 10), "a");
     a->setWantsFocus(true);
     frame->setFocusView(a);
-    CPoint p(5, 5);
-    frame->onMouseMoved(p, 0);
+    move(frame, CPoint(5, 5), 0);
     EXPECT_EQ(frame->getMouseOverView(), a);
     frame->removeView(a);
     EXPECT_EQ(frame->getFocusView(), nullptr);

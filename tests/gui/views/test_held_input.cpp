@@ -12,6 +12,9 @@
 #include <string>
 
 using namespace Tovik;
+using testing_support::move;
+using testing_support::press;
+using testing_support::release;
 
 namespace {
 
@@ -46,12 +49,12 @@ TEST_F(HeldInput, InputWhileTheGateIsShutReachesTheViewsInOrderOnceItOpens) {
     CKeyCode key;
     key.virt = 7;
     const auto send = [&](bool withFirstMove) {
-        CPoint down(10, 10), first(20, 20), last(30, 30), up(30, 30);
-        EXPECT_EQ(frame->onMouseDown(down, kLButton), kMouseEventHandled);
+        const CPoint down(10, 10), first(20, 20), last(30, 30), up(30, 30);
+        EXPECT_EQ(press(frame, down, kLButton), kMouseEventHandled);
         if (withFirstMove)
-            frame->onMouseMoved(first, kLButton);
-        frame->onMouseMoved(last, kLButton);
-        frame->onMouseUp(up, kLButton);
+            move(frame, first, kLButton);
+        move(frame, last, kLButton);
+        release(frame, up, kLButton);
         EXPECT_EQ(frame->onKeyDown(key), 1);
     };
     // Hovering is the frame's state, not the input's: left out of the comparison.
@@ -80,11 +83,11 @@ TEST_F(HeldInput, InputWhileTheGateIsShutReachesTheViewsInOrderOnceItOpens) {
 
     // With the gate open input goes on at once, after anything still held.
     editor.loading = true;
-    CPoint held(40, 40), now(50, 50);
-    frame->onMouseMoved(held, 0);
+    const CPoint held(40, 40), now(50, 50);
+    move(frame, held, 0);
     editor.loading = false;
     log.clear();
-    frame->onMouseDown(now, kLButton);
+    press(frame, now, kLButton);
     ASSERT_GE(log.size(), 2u);
     EXPECT_EQ(log.front(), "v:moved@40,40/0");
     EXPECT_EQ(log.back(), "v:down@50,50/" + std::to_string(kLButton));

@@ -17,6 +17,7 @@
 
 using namespace Tovik;
 using testing_support::CHeadlessScope;
+using testing_support::click;
 
 namespace {
 
@@ -35,12 +36,10 @@ protected:
         messageBoxWithButtonsAsync(0, captions, "Question", "Keep the changes?",
                                    [this](int answer) { answers.push_back(answer); });
     }
-    void click(int button) {
+    void clickButton(int button) {
         ASSERT_NE(shown(), nullptr);
         const CRect& r = shown()->getButtonRect(button);
-        CPoint p(r.left + r.getWidth() / 2, r.top + r.getHeight() / 2);
-        frame->onMouseDown(p, kLButton);
-        frame->onMouseUp(p, 0);
+        click(frame, CPoint(r.left + r.getWidth() / 2, r.top + r.getHeight() / 2));
     }
     int key(uint8_t virt) {
         CKeyCode code{0, virt, 0};
@@ -73,7 +72,7 @@ TEST_F(DrawnBoxTest, EachButtonAnswersThroughTheFrameAndTakesTheBoxDown) {
         EXPECT_EQ(frame->getModalView(), shown());
         EXPECT_TRUE(answers.empty()) << "a drawn box answers only when a button is pressed";
         EXPECT_EQ(shown()->getCaption(c.button), c.caption);
-        click(c.button);
+        clickButton(c.button);
         EXPECT_EQ(answers, std::vector<int>{c.answer}) << c.captions << " button " << c.button;
         EXPECT_EQ(shown(), nullptr);
         EXPECT_EQ(frame->getModalView(), nullptr);
@@ -87,13 +86,13 @@ TEST_F(DrawnBoxTest, ButtonsCarryTheCaptionsOrTheStandardOnes) {
     EXPECT_EQ(shown()->getCaption(0), "Search Folder");
     EXPECT_EQ(shown()->getCaption(2), "Cancel");
     EXPECT_EQ(shown()->getText(), "Keep the changes?");
-    click(1);
+    clickButton(1);
     presentMessageBoxAsync(MessageBoxRequest{nullptr, u"Careful", u"really?", kBoxOkCancel, {}},
                            [this](int answer) { answers.push_back(answer); });
     ASSERT_NE(shown(), nullptr);
     EXPECT_EQ(shown()->getCaption(0), "OK");
     EXPECT_EQ(shown()->getCaption(1), "Cancel");
-    click(1);
+    clickButton(1);
     EXPECT_EQ(answers, (std::vector<int>{0, kAnswerCancel}));
 }
 
@@ -113,7 +112,7 @@ TEST_F(DrawnBoxTest, ReturnTakesTheFirstButtonAndEscapeOnlyLeavesBoxesWithAWayOu
         EXPECT_EQ(key(c.key), 1);
         EXPECT_EQ(answers, c.answers) << c.captions << " key " << int(c.key);
         if (shown() != nullptr) {
-            click(1);
+            clickButton(1);
         }
     }
 }
@@ -130,8 +129,7 @@ TEST_F(DrawnBoxTest, TheBoxIsModalAndDrawnOverTheFrame) {
     ask("Yes|No");
     ASSERT_NE(shown(), nullptr);
     CPoint outside(5, 5);
-    frame->onMouseDown(outside, kLButton);
-    frame->onMouseUp(outside, 0);
+    click(frame, outside);
     frame->onWheel(outside, 1.0f, 0);
     EXPECT_EQ(key(VKEY_SPACE), 1);
     EXPECT_TRUE(log.empty());
@@ -154,7 +152,7 @@ TEST_F(DrawnBoxTest, TheBoxIsModalAndDrawnOverTheFrame) {
 TEST_F(DrawnBoxTest, LongTextsWrapInsideAPanelThatGrowsForThem) {
     ask("OK");
     const double shortHeight = shown()->getPanelRect().getHeight();
-    click(0);
+    clickButton(0);
     const std::string path = "/" + std::string(300, 'p') + "/kick.wav";
     messageBoxWithButtonsAsync(0, "OK", "Error", "The sample cannot be found: " + path, [](int) {});
     ASSERT_NE(shown(), nullptr);
@@ -168,7 +166,7 @@ TEST_F(DrawnBoxTest, LongTextsWrapInsideAPanelThatGrowsForThem) {
     EXPECT_EQ(
         testing_support::countDiffering(*frame, int(panel.right) + 2, int(panel.top), 500, int(panel.bottom), shade),
         0);
-    click(0);
+    clickButton(0);
 }
 
 TEST_F(DrawnBoxTest, BoxesAskedWhileOneIsUpFollowInTurn) {
@@ -177,10 +175,10 @@ TEST_F(DrawnBoxTest, BoxesAskedWhileOneIsUpFollowInTurn) {
     ASSERT_NE(shown(), nullptr);
     EXPECT_EQ(shown()->getCaption(0), "First");
     EXPECT_EQ(CMessageBoxPresenter::waitingBoxes(frame), 1);
-    click(1);
+    clickButton(1);
     ASSERT_NE(shown(), nullptr);
     EXPECT_EQ(shown()->getCaption(0), "Second");
-    click(0);
+    clickButton(0);
     EXPECT_EQ(answers, (std::vector<int>{0, 11}));
     EXPECT_EQ(shown(), nullptr);
 }
@@ -191,7 +189,7 @@ TEST_F(DrawnBoxTest, SynchronousCallersAreAnsweredAtOnce) {
     EXPECT_EQ(messageBoxWithButtons(kButtonBoxError, "OK", "Error", "cannot load %s", "kick.wav"), 1);
     ASSERT_NE(shown(), nullptr);
     EXPECT_EQ(shown()->getText(), "cannot load kick.wav");
-    click(0);
+    clickButton(0);
     // A question cannot wait for the user: it is not shown and reads as cancel, never as the
     // second button ("Discard").
     EXPECT_EQ(messageBoxWithButtons(0, "Save|Discard|Cancel", "Q", "save?"), 2);
@@ -249,7 +247,7 @@ TEST_F(DrawnBoxTest, ABoxGoesToTheFrameThatOwnsIt) {
     Core::messageBoxWithButtonsAsync(0, "OK", "T", "no owner", [](int) {});
     EXPECT_NE(CMessageBoxPresenter::shownBox(second.getFrame()), nullptr);
     second.close();
-    click(0);
+    clickButton(0);
     EXPECT_EQ(shown(), nullptr);
 }
 
@@ -262,9 +260,9 @@ TEST_F(DrawnBoxTest, ADrawnConfirmationAnswersWhenTheUserDoes) {
     ASSERT_NE(shown(), nullptr);
     EXPECT_EQ(shown()->getText(), "Preset \"Kick\" already exists, overwrite?");
     EXPECT_TRUE(results.empty());
-    click(0);
+    clickButton(0);
     confirmDeleteAsync(path.c_str(), false, frame, [&](bool yes) { results.push_back(yes); });
-    click(1);
+    clickButton(1);
     EXPECT_EQ(results, (std::vector<bool>{true, false}));
 }
 

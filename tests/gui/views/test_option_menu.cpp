@@ -11,6 +11,7 @@
 
 using namespace Tovik;
 using testing_support::CHeadlessScope;
+using testing_support::press;
 
 namespace {
 
@@ -31,10 +32,7 @@ protected:
         frame->addView(menu);
         return menu;
     }
-    int click(COptionMenu* menu, int buttons = kLButton) {
-        CPoint p(20, 20);
-        return menu->onMouseDown(p, buttons);
-    }
+    int pressMenu(COptionMenu* menu, int buttons = kLButton) { return press(menu, CPoint(20, 20), buttons); }
     const CPopupMenu& shown(size_t i = 0) const { return *window->shownMenus.at(i); }
 
     CHeadlessScope headless;
@@ -62,7 +60,7 @@ TEST_F(OptionMenuTest, NumberingCountsSeparatorsAndAChoiceGivesThePosition) {
     COptionMenu* menu = add({"A", "-", "B"});
     menu->setNumbering(2);
     window->menuChoices.push_back(2);
-    EXPECT_EQ(click(menu), kMouseEventHandledNoTracking);
+    EXPECT_EQ(pressMenu(menu), kMouseEventHandledNoTracking);
     const CPopupMenu& popup = shown();
     ASSERT_EQ(popup.items.size(), 3u);
     EXPECT_EQ(popup.items[0].text, "1 A");
@@ -122,9 +120,9 @@ TEST_F(OptionMenuTest, CancelledOrEmptyMenusChooseNothing) {
     EXPECT_EQ(menu->getLastResult(position), nullptr);
     EXPECT_EQ(position, -1);
     EXPECT_TRUE(listener.events.empty());
-    EXPECT_EQ(click(menu, kMButton), kMouseEventNotHandled);
+    EXPECT_EQ(pressMenu(menu, kMButton), kMouseEventNotHandled);
     EXPECT_EQ(window->shownMenus.size(), 2u);
-    EXPECT_EQ(click(menu, kRButton), kMouseEventHandledNoTracking);
+    EXPECT_EQ(pressMenu(menu, kRButton), kMouseEventHandledNoTracking);
     EXPECT_EQ(window->shownMenus.size(), 3u);
 }
 

@@ -12,6 +12,7 @@
 
 using namespace Tovik;
 using testing_support::CHeadlessScope;
+using testing_support::press;
 using testing_support::Rgba;
 
 namespace {
@@ -198,8 +199,7 @@ TEST(LabelTest, RecordLabelWithoutMouseGetsNoClicks) {
     frame->addView(info.view);
     EXPECT_STREQ(static_cast<Tovik_Label*>(info.view)->getText(), "Hi");
     EXPECT_FALSE(info.view->getMouseEnabled());
-    CPoint p(5, 5);
-    EXPECT_EQ(frame->onMouseDown(p, kLButton), kMouseEventNotHandled);
+    EXPECT_EQ(press(frame, CPoint(5, 5), kLButton), kMouseEventNotHandled);
     testing_support::closeFrame(frame);
 }
 

@@ -13,7 +13,11 @@
 
 using namespace Tovik;
 using testing_support::CHeadlessScope;
+using testing_support::click;
 using testing_support::CTestClock;
+using testing_support::move;
+using testing_support::press;
+using testing_support::release;
 
 namespace {
 
@@ -111,8 +115,7 @@ TEST_F(ScrollViewTest, HandleHasAMinimumAndVanishesWhenTheContentFits) {
     }
     CScrollViewScrollbar none(CRect(0, 0, 16, 200), &listener, 1, CScrollViewScrollbar::kVertical,
                               CRect(0, 0, 100, 100));
-    CPoint p(8, 100);
-    EXPECT_EQ(none.onMouseDown(p, kLButton), kMouseEventHandledNoTracking);
+    EXPECT_EQ(press(&none, CPoint(8, 100), kLButton), kMouseEventHandledNoTracking);
 }
 
 TEST_F(ScrollViewTest, DraggingTheBarMovesTheContentAtOnce) {
@@ -121,15 +124,15 @@ TEST_F(ScrollViewTest, DraggingTheBarMovesTheContentAtOnce) {
     view->addView(block);
     CScrollViewScrollbar* bar = view->getVerticalScrollbar();
     const CRect handle = bar->getHandleRect();
-    CPoint press(208, handle.top + 1);
-    ASSERT_EQ(bar->onMouseDown(press, kLButton), kMouseEventHandled);
+    const CPoint grab(208, handle.top + 1);
+    ASSERT_EQ(press(bar, grab, kLButton), kMouseEventHandled);
     const double span = 196 - bar->getHandleLength();
-    CPoint half(208, press.y + span * 0.5);
-    bar->onMouseMoved(half, kLButton);
+    const CPoint half(208, grab.y + span * 0.5);
+    move(bar, half, kLButton);
     EXPECT_FLOAT_EQ(bar->getValue(), 0.5f);
     EXPECT_DOUBLE_EQ(view->getCurrentOffset().y, 400);
     EXPECT_DOUBLE_EQ(block->getViewSize().top, 100);
-    bar->onMouseUp(half, 0);
+    release(bar, half, 0);
 }
 
 TEST_F(ScrollViewTest, WheelEasesThirtyPercentPerRedrawAndComesToRest) {
@@ -170,8 +173,8 @@ TEST_F(ScrollViewTest, HeldTrackPressPagesOnTheTimerUntilTheHandleReachesThePoin
     CScrollViewScrollbar* bar = addList()->getVerticalScrollbar();
     bar->setListener(&listener);
     // Handle 2..41.8 of the 196-long track; press near the bottom.
-    CPoint press(208, 190);
-    ASSERT_EQ(bar->onMouseDown(press, kLButton), kMouseEventHandled);
+    const CPoint grab(208, 190);
+    ASSERT_EQ(press(bar, grab, kLButton), kMouseEventHandled);
     EXPECT_EQ(listener.values.size(), 1u);
     EXPECT_TRUE(bar->isRepeating());
     ticks.pump(); // 250 ms: the second step
@@ -184,7 +187,7 @@ TEST_F(ScrollViewTest, HeldTrackPressPagesOnTheTimerUntilTheHandleReachesThePoin
     EXPECT_TRUE(handle.top <= 190 && handle.bottom >= 190) << handle.top << " " << handle.bottom;
     const size_t steps = listener.values.size();
     EXPECT_EQ(listener.reasons, std::vector<int32_t>(steps, CScrollViewScrollbar::kReasonPage));
-    bar->onMouseUp(press, 0);
+    release(bar, grab, 0);
     EXPECT_FALSE(bar->isRepeating());
     ticks.pump();
     EXPECT_EQ(listener.values.size(), steps);
@@ -222,9 +225,7 @@ TEST_F(ScrollViewTest, ClicksReachTheChildShownUnderThePointerOnceScrolled) {
     } cases[] = {{55, "upper"}, {75, "lower"}, {95, "later"}};
     for (const auto& c : cases) {
         log.clear();
-        CPoint at(50, c.y);
-        frame->onMouseDown(at, kLButton);
-        frame->onMouseUp(at, kLButton);
+        click(frame, CPoint(50, c.y), kLButton, kLButton);
         std::vector<std::string> downs;
         for (const std::string& event : log)
             if (event.find(":down") != std::string::npos)
