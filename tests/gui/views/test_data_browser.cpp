@@ -12,7 +12,6 @@
 using namespace Tovik;
 using testing_support::CHeadlessScope;
 using testing_support::CScriptedTextEdit;
-using testing_support::drag;
 using testing_support::move;
 using testing_support::press;
 using testing_support::release;
@@ -284,7 +283,9 @@ TEST_F(DataBrowserTest, APressedCellKeepsTheMouseOnlyWithItsStyle) {
     for (const auto& c : cases) {
         add(c.style);
         source.log.clear();
-        drag(frame, {inRows(10, 25), inRows(10, 45)});
+        press(frame, inRows(10, 25));
+        move(frame, inRows(10, 45));
+        release(frame, inRows(10, 45));
         ASSERT_FALSE(source.log.empty());
         EXPECT_EQ(source.log.back(), c.release) << c.style;
         EXPECT_EQ(source.log[source.log.size() - 2], c.style == kBorderless ? "moved 2,0" : "moved 1,0");
