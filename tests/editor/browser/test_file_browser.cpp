@@ -402,7 +402,8 @@ TEST_F(FileBrowserTest, DraggingASampleOntoAPadLoadsItThere) {
     const int32_t row = rowNamed(*files, "K1.wav");
     CPoint start = rowPoint(0, row, 40);
     press(frame, start, kLeft);
-    move(frame, CPoint(start.x + 5, start.y), kLeft);
+    CPoint near(start.x + 5, start.y);
+    move(frame, near, kLeft);
     EXPECT_FALSE(list(0)->getAdapter()->isDragShown()) << "five pixels are still a click";
     CPoint six(start.x + 3, start.y + 3);
     move(frame, six, kLeft);
@@ -429,7 +430,8 @@ TEST_F(FileBrowserTest, ADropOutsideThePadsLoadsNothing) {
     const std::vector<std::string> before = padPaths();
     CPoint start = rowPoint(0, rowNamed(*files, "K1.wav"), 40);
     press(frame, start, kLeft);
-    move(frame, CPoint(start.x + 10, start.y), kLeft);
+    CPoint moved(start.x + 10, start.y);
+    move(frame, moved, kLeft);
     CPoint away(1000, 800);
     move(frame, away, kLeft);
     ASSERT_TRUE(list(0)->getAdapter()->isDragShown());

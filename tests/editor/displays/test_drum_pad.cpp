@@ -154,7 +154,8 @@ TEST_F(DrumPadTileTest, TheSlimToggleWritesOnlyZeroOrOneAndTellsTheFrame) {
     redraw();
     CRect area = tile->getSlimToggleArea();
     CView::rectToAncestor(frame, tile, area);
-    EXPECT_EQ(press(frame, area.getCenter(), kLButton), kMouseEventHandledNoTracking);
+    const CPoint toggle = area.getCenter();
+    EXPECT_EQ(press(frame, toggle, kLButton), kMouseEventHandledNoTracking);
     EXPECT_EQ(*entry, 0);
     EXPECT_FALSE(tile->isSlimMode());
     EXPECT_EQ(tile->getViewSize().getWidth(), 160);
@@ -198,13 +199,15 @@ TEST_F(DrumPadTileTest, OneClickOnAnUnselectedPadsButtonOrMenuSelectsThePadAndAc
     ASSERT_TRUE(PadAreaTest::loadLayer(*fixture.instrument->getSampleStore(), *fixture.data().getPad(1), 0, first));
     ASSERT_EQ(controller.getCurrentPad(), 0);
     redraw();
-    click(frame, centreOf(1, tiles[1]->children().next), kLButton, kLButton);
+    const CPoint next = centreOf(1, tiles[1]->children().next);
+    click(frame, next, kLButton, kLButton);
     EXPECT_EQ(controller.getCurrentPad(), 1);
     EXPECT_NE(sampleFileOf(1, 0).find("Step 2"), std::string::npos) << sampleFileOf(1, 0);
 
     window()->menuChoices.push_back(4);
     const std::size_t shown = window()->shownMenus.size();
-    click(frame, centreOf(2, tiles[2]->children().midiMenu), kLButton, kLButton);
+    const CPoint menu = centreOf(2, tiles[2]->children().midiMenu);
+    click(frame, menu, kLButton, kLButton);
     EXPECT_EQ(controller.getCurrentPad(), 2);
     EXPECT_EQ(window()->shownMenus.size(), shown + 1);
     EXPECT_EQ(controller.getPadAssignedMidiChannel(2), 4);

@@ -343,9 +343,11 @@ TEST_F(EnvelopeDisplayTest, MiddleClickResetsWithoutADrag) {
     sustain.setValue(0.9f);
     display->updateNodes(0);
     host.gestures.clear();
-    EXPECT_EQ(press(display, centreOf(kAttackCurve), kMButton), kMouseEventHandledNoTracking);
+    CPoint handle = centreOf(kAttackCurve);
+    EXPECT_EQ(press(display, handle, kMButton), kMouseEventHandledNoTracking);
     EXPECT_FLOAT_EQ(attackCurve.getValue(), 0.0f);
-    EXPECT_EQ(press(display, centreOf(kDecay), kMButton), kMouseEventHandledNoTracking);
+    CPoint decay = centreOf(kDecay);
+    EXPECT_EQ(press(display, decay, kMButton), kMouseEventHandledNoTracking);
     EXPECT_FLOAT_EQ(sustain.getValue(), 0.5f);
     EXPECT_FLOAT_EQ(decayTime.getValue(), 200.0f) << "the time is left alone";
     EXPECT_EQ(display->getDraggedNode(), -1);
@@ -355,9 +357,11 @@ TEST_F(EnvelopeDisplayTest, MiddleClickResetsWithoutADrag) {
 
 TEST_F(EnvelopeDisplayTest, PressesAwayFromNodesOrWhileLockedAreNotHandled) {
     build();
-    EXPECT_EQ(press(display, CPoint(400, 20), kLButton), kMouseEventNotHandled);
+    CPoint empty(400, 20);
+    EXPECT_EQ(press(display, empty, kLButton), kMouseEventNotHandled);
     display->setEditable(false);
-    EXPECT_EQ(press(display, centreOf(kDecay), kLButton), kMouseEventNotHandled);
+    CPoint node = centreOf(kDecay);
+    EXPECT_EQ(press(display, node, kLButton), kMouseEventNotHandled);
     EXPECT_FLOAT_EQ(sustain.getValue(), 0.5f);
 }
 

@@ -291,7 +291,8 @@ TEST_F(LoopDisplayTest, ZoomStepsKeepTheTimeUnderTheMouseAndStopAtTheirLimits) {
     // The zoom button shows the whole sample again.
     display->onWheel(anchor, 1.0f, 0);
     display->onWheel(anchor, 1.0f, 0);
-    press(frame, CPoint(600, 202), kLButton);
+    CPoint button(600, 202);
+    press(frame, button, kLButton);
     EXPECT_FLOAT_EQ(display->getZoom(), 1.0f);
     EXPECT_DOUBLE_EQ(display->getViewOffset(), 0.0);
     EXPECT_EQ(container->getZoomButton()->getFlashLevel(), 255);

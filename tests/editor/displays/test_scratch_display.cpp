@@ -176,7 +176,8 @@ TEST_F(ScratchDisplayTest, ZoomKeepsTheAnchorAndAPadLoadLeavesIt) {
     EXPECT_NEAR(container->getScrollBar()->getScrollSize().getWidth(), expected, 1e-6);
     display->padLoadEnd(0);
     EXPECT_NEAR(display->getZoom(), 0.81f, 1e-6);
-    press(frame, CPoint(600, 202), kLButton);
+    CPoint button(600, 202);
+    press(frame, button, kLButton);
     EXPECT_FLOAT_EQ(display->getZoom(), 1.0f);
 }
 

@@ -171,7 +171,8 @@ TEST_F(EQDisplayTest, ModifiedClicksResetOnlyThatBandsGain) {
             parameter(b, CFXEQ_Band::kGain)->setValue(5.0f);
         parameter(1, CFXEQ_Band::kFrequency)->setValue(700.0f);
         frame->draw(nullptr);
-        click(frame, display->handleCentre(1), c.buttons);
+        const CPoint centre = display->handleCentre(1);
+        click(frame, centre, c.buttons);
         EXPECT_FLOAT_EQ(parameter(1, CFXEQ_Band::kGain)->getValue(), 0.0f) << c.what;
         EXPECT_FLOAT_EQ(parameter(1, CFXEQ_Band::kFrequency)->getValue(), 700.0f) << c.what;
         for (const int32_t other : {0, 2, 3})
@@ -214,7 +215,8 @@ TEST_F(EQDisplayTest, ContextMenuOffersShapesOnlyForTheOuterBands) {
     EXPECT_EQ(parameter(3, CFXEQ_Band::kType)->getValueInt(), 2);
     // A shape chosen for a middle band changes nothing (the entries are disabled there).
     window->menuChoices.push_back(2);
-    click(frame, display->handleCentre(1), kRButton);
+    CPoint middle = display->handleCentre(1);
+    click(frame, middle, kRButton);
     EXPECT_EQ(parameter(1, CFXEQ_Band::kType)->getValueInt(), 0);
 }
 
@@ -224,7 +226,8 @@ TEST_F(EQDisplayTest, FlipNegatesEveryGain) {
         parameter(b, CFXEQ_Band::kGain)->setValue(gains[b]);
     CHeadlessScope::lastWindow()->menuChoices.push_back(0);
     // Away from every handle: the flip needs no band.
-    click(frame, CPoint(kDisplay.left + 5, kDisplay.top + 5), kRButton);
+    CPoint empty(kDisplay.left + 5, kDisplay.top + 5);
+    click(frame, empty, kRButton);
     for (int32_t b = 0; b < 4; ++b)
         EXPECT_FLOAT_EQ(parameter(b, CFXEQ_Band::kGain)->getValue(), -gains[b]) << b;
 }

@@ -250,7 +250,8 @@ TEST_F(BandPictureTest, GainHandlesCatchZeroAndStopAtTwentyFourDecibels) {
         drag(frame, {handle, CPoint(handle.x, c.y)});
         EXPECT_FLOAT_EQ(properties[4].getValue(), c.gain);
     }
-    EXPECT_EQ(press(display, CPoint(170, 100), kLButton), kMouseEventNotHandled);
+    CPoint empty(170, 100);
+    EXPECT_EQ(press(display, empty, kLButton), kMouseEventNotHandled);
 }
 
 TEST_F(EditorViewsTest, TheDelayShowsExactlyOneTimeMenuFollowingTheType) {

@@ -177,7 +177,8 @@ TEST_F(EffectEditorsTest, EachEditorOpensOnItsEffectAndEveryControlChangesItsPar
             const int32_t choice = before == 0 ? menu->getItemCount() - 1 : 0;
             const fxtest::Signal reference = render(*effect);
             window()->menuChoices.push_back(choice);
-            click(frame, menu->getViewSize().getCenter());
+            const CPoint centre = menu->getViewSize().getCenter();
+            click(frame, centre);
             EXPECT_EQ(property->getValueInt(), choice);
             if (!heardOnlyWithNotes(c, property)) {
                 EXPECT_GT(largestDifference(render(*effect), reference), 1e-4);

@@ -223,7 +223,8 @@ TEST_F(DrumPadScopeTest, TheInvertButtonFlipsItsOwnPadAndLayerOnRelease) {
     const float original = playing[0];
     ASSERT_GT(original, 0.4f);
 
-    EXPECT_EQ(press(scopeB, centreOf(scopeB, scopeB->getInvertButtonRect())), 1);
+    const CPoint invert = centreOf(scopeB, scopeB->getInvertButtonRect());
+    EXPECT_EQ(press(scopeB, invert), 1);
     // A press alone changes nothing.
     EXPECT_FLOAT_EQ(firstFrame(2, 1), original);
     EXPECT_EQ(release(scopeB, CPoint(0, 0), kLButton), 1);

@@ -121,7 +121,8 @@ TEST_F(PadTileControlsTest, TheButtonsToggleTheirPadsParametersAndRedrawInTheOnI
 }
 
 TEST_F(PadTileControlsTest, SoloingOnePadMutesTheOthersAndEveryTileFollows) {
-    EXPECT_EQ(press(muteSolo[0], muteSolo[0]->getSoloRect().getCenter()), 1);
+    const CPoint soloCentre = muteSolo[0]->getSoloRect().getCenter();
+    EXPECT_EQ(press(muteSolo[0], soloCentre), 1);
     EXPECT_TRUE(solo(0)->getValueBool());
     EXPECT_TRUE(muteSolo[0]->isSoloed());
     // The instrument's solo handling mutes pad 1; its tile hears it from the parameter.

@@ -345,7 +345,8 @@ TEST(PrevNextHandlerButton, NamesItsAllPadsStepInTheHintArea) {
         auto* button = new CPrevNextHandlerButton(CRect(10, 10, 40, 40), nullptr, c.tag, nullptr, 30, false, 1.0f);
         frame->addView(button);
         frame->hints.clear();
-        move(button, CPoint(20, 20), 0);
+        CPoint over(20, 20);
+        move(button, over, 0);
         // The button's own (empty) hint comes first; the step's name is what stays shown.
         ASSERT_FALSE(frame->hints.empty()) << c.tag;
         EXPECT_EQ(frame->hints.back(), c.hint != nullptr ? c.hint : "") << c.tag;

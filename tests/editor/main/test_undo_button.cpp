@@ -103,7 +103,8 @@ protected:
     }
     void undoOnce() {
         ASSERT_EQ(pressButton(kLButton), kMouseEventHandled);
-        release(button, CPoint(5, 300), 0);
+        CPoint outside(5, 300);
+        release(button, outside, 0);
     }
 
     testing_support::TempFolder temp;

@@ -236,10 +236,12 @@ TEST_F(UpdateViewsTest, TheButtonUnderTheMouseGrows) {
     // Just outside the button's frame, where only the grown button reaches.
     const int x = int(ok.left) - 3;
     const int y = int(ok.getCenter().y);
-    move(frame, CPoint(10, 10), 0);
+    CPoint away(10, 10);
+    move(frame, away, 0);
     frame->draw(nullptr);
     const testing_support::Rgba plain = testing_support::framePixel(*frame, x, y);
-    move(frame, ok.getCenter(), 0);
+    CPoint over = ok.getCenter();
+    move(frame, over, 0);
     frame->draw(nullptr);
     const testing_support::Rgba hovered = testing_support::framePixel(*frame, x, y);
     EXPECT_GT(int(hovered.g), int(plain.g) + 40) << testing_support::dumpFramePng(*frame, "update_offer");

@@ -170,7 +170,8 @@ TEST_F(VUSliderTest, DraggingTheHandleSetsTheLevelAndAMiddleClickResetsIt) {
     EXPECT_LT(level()->getValue(), full);
     release(slider, fine, kLButton);
 
-    EXPECT_EQ(press(slider, slider->getHandleRect().getCenter(), kMButton), 3);
+    CPoint middle = slider->getHandleRect().getCenter();
+    EXPECT_EQ(press(slider, middle, kMButton), 3);
     EXPECT_FLOAT_EQ(level()->getValue(), 1.0f);
     // The handle follows the parameter.
     level()->setValue(2.0f);

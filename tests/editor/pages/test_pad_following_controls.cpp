@@ -142,7 +142,8 @@ TEST_F(PadFollowingTest, EditsReachOnlyTheFollowedPad) {
     controller().selectPad(3);
     const float padFive = param(5, kVcaOn)->getValue();
     const bool wasOn = param(3, kVcaOn)->getValueBool();
-    click(page.frame, CPoint(5, 5));
+    CPoint inside(5, 5);
+    click(page.frame, inside);
     EXPECT_NE(param(3, kVcaOn)->getValueBool(), wasOn);
     EXPECT_EQ(param(5, kVcaOn)->getValue(), padFive);
 }
@@ -162,7 +163,8 @@ TEST_F(PadFollowingTest, OptionMenuShowsTheEntryOfThePlainValue) {
     // Choosing an entry writes its index on the followed pad, inside one gesture.
     controller().selectPad(4);
     testing_support::CHeadlessScope::lastWindow()->menuChoices.push_back(2);
-    press(page.frame, CPoint(5, 5), kLButton);
+    CPoint inside(5, 5);
+    press(page.frame, inside, kLButton);
     EXPECT_EQ(param(4, kFilterType)->getValue(), 2.0f);
 }
 
@@ -181,13 +183,16 @@ TEST_F(CurveDisplayTest, TheHandleSitsOnTheCurveAndOnlyItTakesTheDrag) {
     EXPECT_DOUBLE_EQ(curve->getHandleRect().getWidth(), 9.0);
     EXPECT_DOUBLE_EQ(curve->getHandleRect().left + 4.5, 50.0);
     EXPECT_DOUBLE_EQ(curve->getHandleRect().top + 4.5, 45.0);
-    EXPECT_EQ(press(curve, CPoint(10, 45), kLButton), kMouseEventNotHandled);
-    EXPECT_EQ(press(curve, CPoint(50, 45), kLButton | kShift), kMouseEventNotHandled);
+    CPoint beside(10, 45);
+    EXPECT_EQ(press(curve, beside, kLButton), kMouseEventNotHandled);
+    CPoint onHandle(50, 45);
+    EXPECT_EQ(press(curve, onHandle, kLButton | kShift), kMouseEventNotHandled);
 }
 
 TEST_F(CurveDisplayTest, DraggingDownRaisesTheValueAndSnapsToTheMiddle) {
     Nubra::ParameterProperty* p = param(5, kVelocityCurve);
-    ASSERT_EQ(press(curve, CPoint(50, 45), kLButton), kMouseEventHandled);
+    CPoint onHandle(50, 45);
+    ASSERT_EQ(press(curve, onHandle, kLButton), kMouseEventHandled);
     move(curve, CPoint(50, 65), kLButton);
     EXPECT_NEAR(p->getValueNormalized(), 0.5 + 20 * 0.005, 1e-4);
     EXPECT_FLOAT_EQ(curve->getCurveValue(), p->getValue());
@@ -241,7 +246,8 @@ TEST_F(CurveDisplayTest, TheCurveLeavesTheScaleFiguresClear) {
 TEST_F(CurveDisplayTest, AMiddleClickAnywhereResetsTheParameter) {
     Nubra::ParameterProperty* p = param(5, kVelocityCurve);
     p->setValue(p->getMax());
-    EXPECT_EQ(press(curve, CPoint(2, 2), kMButton), kMouseEventHandledNoTracking);
+    CPoint corner(2, 2);
+    EXPECT_EQ(press(curve, corner, kMButton), kMouseEventHandledNoTracking);
     EXPECT_EQ(p->getValue(), p->getDefault());
 }
 
@@ -283,7 +289,8 @@ TEST_F(GuiModifierFieldTest, ShowsTheValueWhileItMovesThenTheNameAgain) {
 
     // A click returns to the name at once.
     param(5, kGuiModifier1)->setNormalizedValueAll(0.25f);
-    press(field, CPoint(5, 5), kLButton);
+    CPoint inside(5, 5);
+    press(field, inside, kLButton);
     EXPECT_FALSE(field->isShowingValue());
     EXPECT_EQ(field->getParameterProperty(), name);
 }

@@ -151,7 +151,8 @@ const GateCase kCases[] = {
      [](GateGesture& t) {
          click(t.frame, CPoint(t.columnX(5), t.levelY(0.5f)), kRButton); // off
          click(t.frame, CPoint(t.columnX(5), t.levelY(0.5f)));           // on again at half level
-         click(t.frame, t.linkBox(5), kRButton);
+         const CPoint box = t.linkBox(5);
+         click(t.frame, box, kRButton);
      },
      [](GateGesture&, TranceGatePattern& p) {
          p.lanes[0][5].level = 0.5f;
@@ -161,7 +162,8 @@ const GateCase kCases[] = {
      }},
     {"AltDragDrawsALineOfLevelsAndClearsLinks",
      [](GateGesture& t) {
-         click(t.frame, t.linkBox(9), kRButton);
+         const CPoint box = t.linkBox(9);
+         click(t.frame, box, kRButton);
          drag(t.frame, {CPoint(t.columnX(8), t.levelY(0.75f)), CPoint(t.columnX(12), t.levelY(0.25f))},
               kLButton | kAlt);
      },
@@ -275,7 +277,8 @@ TEST_F(TranceGateDisplayBehaviour, HoveringAHandleOrALinkBoxShowsItsHint) {
 }
 
 TEST_F(TranceGateDisplayBehaviour, AStepWhoseNextStepIsOffHasNoLinkAndNoLinkBox) {
-    click(frame, linkBox(6), kRButton);
+    const CPoint box = linkBox(6);
+    click(frame, box, kRButton);
     ASSERT_EQ(display->getCell(6).step.link, 1);
     click(frame, CPoint(columnX(7), levelY(0.5f)), kRButton); // the next step goes off
     EXPECT_EQ(display->getCell(6).step.link, 0);

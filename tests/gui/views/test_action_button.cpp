@@ -69,7 +69,8 @@ TEST_F(ActionButtonTest, HalfTheBitmapIsOneStateAndTheImageRectTakesClicks) {
     auto* button = add(new Tovik_ActionButton(CRect(20, 10, 80, 50), &listener, 1, strip, 0, false, 1.0f));
     EXPECT_EQ(button->getStateHeight(), 20);
     EXPECT_EQ(button->getImageRect(), CRect(20, 10, 30, 30));
-    press(frame, CPoint(35, 15), kLButton);
+    CPoint outside(35, 15);
+    press(frame, outside, kLButton);
     EXPECT_FALSE(button->getState());
     EXPECT_TRUE(listener.events.empty());
 }

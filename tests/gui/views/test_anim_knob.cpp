@@ -210,7 +210,8 @@ TEST_F(AnimatedKnobTest, CircularHitIgnoresTheCorners) {
     EXPECT_TRUE(knob->hitTest(CPoint(40, 40)));
     EXPECT_TRUE(knob->hitTest(CPoint(40, 21)));
     EXPECT_FALSE(knob->hitTest(CPoint(22, 22)));
-    EXPECT_EQ(press(frame, CPoint(22, 22), kLButton), kMouseEventNotHandled);
+    CPoint corner(22, 22);
+    EXPECT_EQ(press(frame, corner, kLButton), kMouseEventNotHandled);
     EXPECT_TRUE(host.gestures.empty());
 }
 

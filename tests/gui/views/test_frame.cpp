@@ -217,7 +217,8 @@ TEST_F(FrameTest, ClickOutsideTheFocusViewTakesFocusFirst) {
 TEST_F(FrameTest, ReleaseOutsideSendsExitBeforeUp) {
     addProbe(CRect(0, 0, 20, 20), "v");
     press(frame, CPoint(5, 5), kLButton);
-    release(frame, CPoint(80, 80), 0);
+    CPoint out(80, 80);
+    release(frame, out, 0);
     EXPECT_EQ(log, (EventLog{"v:down@5,5/2", "v:exited@80,80/0", "v:up@80,80/0"}));
 }
 

@@ -59,7 +59,8 @@ TEST_F(KnobTest, PointsMapBackToValuesAndTheDeadZoneToTheNearerEnd) {
 
 TEST_F(KnobTest, CircularDragThroughTheDeadZoneKeepsTheMaximum) {
     EXPECT_EQ(press(frame, CPoint(90, 50), kLButton), kMouseEventHandled);
-    move(frame, CPoint(85, 85), kLButton);
+    CPoint nearMax(85, 85);
+    move(frame, nearMax, kLButton);
     EXPECT_GT(knob->getValue(), 0.9f);
     CPoint pastMax(15, 85);
     move(frame, pastMax, kLButton);

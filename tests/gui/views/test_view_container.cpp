@@ -102,7 +102,8 @@ TEST_F(ContainerTest, WheelTakerReceivesTheNextMoveFirst) {
     EXPECT_TRUE(container->onWheel(CPoint(110, 60), 1.0f, 0));
     EXPECT_EQ(container->getMouseDownView(), wheel);
     log.clear();
-    EXPECT_EQ(move(container, CPoint(290, 240), 0), 1);
+    CPoint far(290, 240);
+    EXPECT_EQ(move(container, far, 0), 1);
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.front(), "wheel:moved@190,190/0");
 }
