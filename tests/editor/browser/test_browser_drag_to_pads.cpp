@@ -41,6 +41,9 @@
 namespace {
 
 using namespace Tovik;
+using testing_support::move;
+using testing_support::press;
+using testing_support::release;
 namespace fs = std::filesystem;
 
 std::string forwardSlashes(std::string path) {
@@ -63,7 +66,7 @@ protected:
     }
 
     void open() {
-        test_views::CHeadlessScope::setClock(5000);
+        testing_support::CTestClock::set(5000);
         ASSERT_TRUE(editor.open(nullptr));
         frame = editor.getFrame();
         browser = EditorTest::findView<CFileBrowser>(frame, [](CFileBrowser&) { return true; });
@@ -78,7 +81,7 @@ protected:
     // The window's idle and redraws for a while, as a host's run loop gives them.
     void idle(int steps, uint32_t milliseconds = 20) {
         for (int i = 0; i < steps; ++i) {
-            test_views::CHeadlessScope::advanceClock(milliseconds);
+            testing_support::CTestClock::advance(milliseconds);
             ticks.pump();
             frame->invalidate();
             editor.idle();
@@ -121,15 +124,13 @@ protected:
     }
     // Press, moves in even steps with the window's idle between them (25 ms each), release: the
     // drag a person makes, through the frame's mouse input only.
-    void drag(CPoint from, const CPoint& to, int steps) {
-        frame->onMouseDown(from, kLButton);
+    void dragThroughIdles(CPoint from, const CPoint& to, int steps) {
+        press(frame, from, kLButton);
         for (int i = 1; i <= steps; ++i) {
-            CPoint at(from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps);
-            frame->onMouseMoved(at, kLButton);
+            move(frame, CPoint(from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps), kLButton);
             idle(1, 25);
         }
-        CPoint end = to;
-        frame->onMouseUp(end, kLButton);
+        release(frame, to, kLButton);
         settle();
     }
     std::string sampleFile(int32_t pad, int32_t layer) {
@@ -152,7 +153,7 @@ protected:
 
     static constexpr int32_t kAttackLevel = 1;
 
-    test_views::CHeadlessScope headless;
+    testing_support::CHeadlessScope headless;
     CPumpedTickSource ticks{true};
     EditorTest::ScriptedMessageBoxes boxes;
     EditorTest::InstrumentFixture fixture;
@@ -190,7 +191,7 @@ TEST_F(BrowserDragToPads, ASampleDraggedOntoATileLoadsOnTheHalfUnderTheMouse) {
         const CPoint target = c.x < 0 ? frameRectOf(tiles[std::size_t(c.pad)]->children().scopes[0]).getCenter()
                                       : onTile(c.pad, c.x, c.y);
         ASSERT_TRUE(frameRectOf(area).pointInside(target)) << "the target is shown";
-        drag(selectedRowPoint(), target, 60);
+        dragThroughIdles(selectedRowPoint(), target, 60);
         EXPECT_EQ(sampleFile(c.pad, c.layer), c.file);
         EXPECT_FALSE(hasSample(c.pad, 1 - c.layer)) << "the other half keeps its layer";
         EXPECT_EQ(controller.getCurrentPad(), c.pad);
@@ -210,7 +211,7 @@ TEST_F(BrowserDragToPads, APadPresetAndABankDraggedOntoATileLoadThem) {
     ASSERT_TRUE(editor.getUndoSession()->getPadFiles().savePadPreset(preset.c_str(), 0));
     scrollPadArea();
     showInBrowser(preset);
-    drag(selectedRowPoint(), onTile(13, 120, 200), 60);
+    dragThroughIdles(selectedRowPoint(), onTile(13, 120, 200), 60);
     EXPECT_FLOAT_EQ(attackLevel(13)->getValueNormalized(), 0.51f);
     EXPECT_EQ(forwardSlashes(controller.getPadPresetPath(13)), preset);
     EXPECT_EQ(controller.getCurrentPad(), 13);
@@ -222,7 +223,7 @@ TEST_F(BrowserDragToPads, APadPresetAndABankDraggedOntoATileLoadThem) {
         .write(reinterpret_cast<const char*>(state.data()), std::streamsize(state.size()));
     attackLevel(3)->setNormalizedValueAll(0.2f);
     showInBrowser(bank);
-    drag(selectedRowPoint(), onTile(15, 40, 200), 60);
+    dragThroughIdles(selectedRowPoint(), onTile(15, 40, 200), 60);
     EXPECT_FLOAT_EQ(attackLevel(3)->getValueNormalized(), 0.66f) << "the bank replaced every pad";
 }
 
@@ -242,7 +243,7 @@ TEST_F(BrowserDragToPads, AReleaseOverTheBrowserLoadsNothingOnTheTilesScrolledOu
     const CPoint overBrowser(hidden.right - 10, start.y + 200);
     ASSERT_GT(overBrowser.x, 0.0);
     ASSERT_TRUE(frameRectOf(browser).pointInside(overBrowser));
-    drag(start, overBrowser, 20);
+    dragThroughIdles(start, overBrowser, 20);
     for (int32_t pad = 0; pad < 16; ++pad)
         EXPECT_FALSE(hasSample(pad, 0) && sampleFile(pad, 0) == "tom.wav") << pad;
     EXPECT_FALSE(controller.isRecordUndo());
@@ -255,23 +256,21 @@ TEST_F(BrowserDragToPads, TheDragLabelLeavesNothingBehindOnTheTile) {
     showInBrowser(writeSample("kick.wav"));
     CPoint from = selectedRowPoint();
     const CPoint to = onTile(2, 80, 300);
-    frame->onMouseDown(from, kLButton);
+    press(frame, from, kLButton);
     for (int i = 1; i <= 30; ++i) {
-        CPoint at(from.x + (to.x - from.x) * i / 30, from.y + (to.y - from.y) * i / 30);
-        frame->onMouseMoved(at, kLButton);
+        move(frame, CPoint(from.x + (to.x - from.x) * i / 30, from.y + (to.y - from.y) * i / 30), kLButton);
         idle(1, 25);
     }
-    CPoint end = to;
-    frame->onMouseUp(end, kLButton);
+    release(frame, to, kLButton);
     // Only what the views mark is redrawn from here on, as in a host's window.
     for (int i = 0; i < 30; ++i) {
-        test_views::CHeadlessScope::advanceClock(20);
+        testing_support::CTestClock::advance(20);
         ticks.pump();
         editor.idle();
         frame->draw(nullptr);
     }
     ASSERT_EQ(sampleFile(2, 0), "kick.wav");
-    const auto faults = test_views::staleAfterRedraw(*frame);
+    const auto faults = testing_support::staleAfterRedraw(*frame);
     EXPECT_TRUE(faults.empty()) << faults.front();
 }
 
@@ -286,7 +285,7 @@ TEST_F(SingleEditionBrowserDrag, ASampleDraggedOntoTheTileLoadsOnTheHalfUnderThe
     ASSERT_EQ(tiles.size(), 1u);
     const CRect tile = frameRectOf(tiles[0]);
     showInBrowser(writeSample("shaker.wav"));
-    drag(selectedRowPoint(), CPoint(tile.right - tile.getWidth() / 4, tile.top + 200), 60);
+    dragThroughIdles(selectedRowPoint(), CPoint(tile.right - tile.getWidth() / 4, tile.top + 200), 60);
     EXPECT_EQ(sampleFile(0, 1), "shaker.wav");
     EXPECT_EQ(controller.getShownLayer(0), 1);
 }

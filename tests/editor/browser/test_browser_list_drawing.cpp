@@ -16,7 +16,7 @@
 namespace {
 
 using namespace Tovik;
-using test_views::Rgba;
+using testing_support::Rgba;
 
 constexpr Rgba kPage{0, 0, 0, 255};
 
@@ -40,7 +40,7 @@ protected:
         drawing(context);
         context->release();
     }
-    Rgba pixel(int x, int y) { return test_views::framePixel(*frame, x, y); }
+    Rgba pixel(int x, int y) { return testing_support::framePixel(*frame, x, y); }
     // Runs of lit pixels in a row (text and pictures on the black page), from x1 to x2.
     int runsAcross(int y, int x1, int x2) {
         int runs = 0;
@@ -61,10 +61,10 @@ protected:
         return count;
     }
 
-    test_views::CHeadlessScope headless;
-    test_views::CRecordingHost host;
-    test_views::CTestPlugin plugin{&host};
-    test_views::CTestEditor editor{&plugin, 400, 200};
+    testing_support::CHeadlessScope headless;
+    testing_support::CRecordingHost host;
+    testing_support::CTestPlugin plugin{&host};
+    testing_support::CTestEditor editor{&plugin, 400, 200};
     CFrame* frame = nullptr;
     const CRect cell{0, 20, 282, 41};
 };

@@ -13,7 +13,7 @@
 namespace {
 
 using namespace Tovik;
-using test_views::Rgba;
+using testing_support::Rgba;
 
 const unsigned char kNoId[FileItem::kIdSize] = {};
 
@@ -96,10 +96,10 @@ protected:
         view->setViewSize(CRect(20, 20, 20 + 8.0 * static_cast<double>(item.name.size()), 41));
     }
 
-    test_views::CHeadlessScope headless;
-    test_views::CRecordingHost host;
-    test_views::CTestPlugin plugin{&host};
-    test_views::CTestEditor editor{&plugin, 200, 100};
+    testing_support::CHeadlessScope headless;
+    testing_support::CRecordingHost host;
+    testing_support::CTestPlugin plugin{&host};
+    testing_support::CTestEditor editor{&plugin, 200, 100};
     CFrame* frame = nullptr;
     CDragNDropView* view = nullptr;
     FileItem kick{"Kick_Hard_01", "/content/Kick_Hard_01.wav", kNoId, ITEM_FILE};
@@ -112,8 +112,8 @@ TEST_F(DragNDropViewTest, StartsHiddenAndFollowsAtFullAlpha) {
     EXPECT_EQ(view->getLabel(), "Kick_Hard_01");
     EXPECT_EQ(view->getViewSize().getWidth(), 96.0) << "8 pixels a character";
     frame->draw(nullptr);
-    EXPECT_EQ(test_views::framePixel(*frame, 22, 30), (Rgba{0, 0, 0, 255}));
-    EXPECT_EQ(test_views::framePixel(*frame, 150, 80), (Rgba{255, 255, 255, 255}));
+    EXPECT_EQ(testing_support::framePixel(*frame, 22, 30), (Rgba{0, 0, 0, 255}));
+    EXPECT_EQ(testing_support::framePixel(*frame, 150, 80), (Rgba{255, 255, 255, 255}));
     EXPECT_FALSE(view->isDirty());
 }
 
@@ -146,7 +146,7 @@ TEST_F(DragNDropViewTest, FirstFadeStepShrinksToNineTenthsAndLowersTheAlpha) {
     EXPECT_NEAR(view->getViewSize().getWidth(), 96.0 * 0.9, 1e-4);
     EXPECT_NEAR(view->getViewSize().getHeight(), 21.0 * 0.9, 1e-4);
     // Black at 225 / 255 over white.
-    const Rgba fading = test_views::framePixel(*frame, 60, 30);
+    const Rgba fading = testing_support::framePixel(*frame, 60, 30);
     EXPECT_NEAR(fading.r, 30, 2);
     EXPECT_EQ(fading.r, fading.b);
 }
@@ -170,7 +170,7 @@ TEST_F(DragNDropViewTest, ANewDragDuringAFadeFollowsAtFullSize) {
     frame->draw(nullptr);
     EXPECT_EQ(view->getViewSize().getWidth(), 40.0);
     EXPECT_EQ(view->getViewSize().getHeight(), 21.0);
-    EXPECT_EQ(test_views::framePixel(*frame, 22, 23), (Rgba{0, 0, 0, 255}));
+    EXPECT_EQ(testing_support::framePixel(*frame, 22, 23), (Rgba{0, 0, 0, 255}));
     EXPECT_FALSE(view->isDirty());
     EXPECT_EQ(view->getLabel(), "Snare");
 }

@@ -42,6 +42,10 @@ namespace {
 
 using namespace Tovik;
 using FileDB::CFileDB;
+using testing_support::click;
+using testing_support::move;
+using testing_support::press;
+using testing_support::release;
 
 // The window's button bits, as a host's mouse delivers them.
 constexpr int kLeft = kLButton;
@@ -154,17 +158,13 @@ protected:
         view->getRowView()->localToFrame(at);
         return at;
     }
-    void click(CPoint at, int buttons = kLeft) {
-        frame->onMouseDown(at, buttons);
-        frame->onMouseUp(at, buttons);
-    }
     void clickRow(int32_t kind, int32_t row, double dx = 40, int buttons = kLeft) {
-        click(rowPoint(kind, row, dx), buttons);
+        click(frame, rowPoint(kind, row, dx), buttons, buttons);
     }
     // The TAG box of a file row and the flag box of a folder row, at the cell's right end.
     void clickTag(int32_t kind, int32_t row) { clickRow(kind, row, -15); }
     void clickFolderBox(int32_t kind, int32_t row) { clickRow(kind, row, -14); }
-    void clickTab(int32_t record) { click(CPoint(2 + 56 * record + 30, 40 + 15)); }
+    void clickTab(int32_t record) { click(frame, CPoint(2 + 56 * record + 30, 40 + 15), kLeft, kLeft); }
     void draw() {
         CDrawContext* context = frame->createDrawContext();
         frame->drawRect(context, CRect(0, 0, 1280, 912));
@@ -200,10 +200,10 @@ protected:
     std::vector<EditorTest::RecordingTile*> tiles;
     RecordingPreviewHost previewHost;
     CBrowserPadLoader loader{instrument.controller(), instrument.editor()->getUndoSession()->getPadFiles()};
-    test_views::CHeadlessScope headless;
-    test_views::CRecordingHost host;
-    test_views::CTestPlugin plugin{&host};
-    test_views::CTestEditor editor{&plugin, 1280, 912};
+    testing_support::CHeadlessScope headless;
+    testing_support::CRecordingHost host;
+    testing_support::CTestPlugin plugin{&host};
+    testing_support::CTestEditor editor{&plugin, 1280, 912};
     CFrame* frame = nullptr;
     CFileBrowser* browser = nullptr;
     CDragNDropView* dragView = nullptr;
@@ -247,13 +247,12 @@ TEST_F(FileBrowserTest, TheTaggedPaneTakesTheLowerPartAndTheDividerStopsAtTenAnd
     const CRect divider = split->getDividerRect();
     CPoint grab(browser->getViewSize().left + (divider.left + divider.right) / 2,
                 browser->getViewSize().top + divider.top + 2);
-    frame->onMouseDown(grab, kLeft);
+    press(frame, grab, kLeft);
     for (double y : {0.0, 2000.0}) {
-        CPoint to(grab.x, y);
-        frame->onMouseMoved(to, kLeft);
+        move(frame, CPoint(grab.x, y), kLeft);
         EXPECT_FLOAT_EQ(split->getRatio(), y == 0.0 ? 0.1f : 0.9f);
     }
-    frame->onMouseUp(grab, kLeft);
+    release(frame, grab, kLeft);
 
     clickTab(CFileBrowserMenuBar::kTaggedToggle);
     EXPECT_FALSE(split->isLowerPaneVisible());
@@ -299,7 +298,7 @@ TEST_F(FileBrowserTest, WithTheLoadMouseStyleARightClickLoadsWithoutAMenu) {
     controller().selectPad(2);
     clickRow(0, rowNamed(*files, "K1.wav"), 40, kRight);
     setLibMouseStyle(kLibMouseStyleContext);
-    EXPECT_TRUE(test_views::CHeadlessScope::lastWindow()->shownMenus.empty());
+    EXPECT_TRUE(testing_support::CHeadlessScope::lastWindow()->shownMenus.empty());
     EXPECT_NE(padPath(2, controller().getShownLayer(2)).find("K1.wav"), std::string::npos);
 }
 
@@ -402,21 +401,21 @@ TEST_F(FileBrowserTest, DraggingASampleOntoAPadLoadsItThere) {
     openKicks();
     const int32_t row = rowNamed(*files, "K1.wav");
     CPoint start = rowPoint(0, row, 40);
-    frame->onMouseDown(start, kLeft);
+    press(frame, start, kLeft);
     CPoint near(start.x + 5, start.y);
-    frame->onMouseMoved(near, kLeft);
+    move(frame, near, kLeft);
     EXPECT_FALSE(list(0)->getAdapter()->isDragShown()) << "five pixels are still a click";
     CPoint six(start.x + 3, start.y + 3);
-    frame->onMouseMoved(six, kLeft);
+    move(frame, six, kLeft);
     EXPECT_TRUE(list(0)->getAdapter()->isDragShown()) << "six pixels start the drag";
     CPoint over(400, 100); // pad 2's tile
-    frame->onMouseMoved(over, kLeft);
+    move(frame, over, kLeft);
     ASSERT_TRUE(list(0)->getAdapter()->isDragShown());
     EXPECT_EQ(dragView->getLabel(), "K1.wav");
     EXPECT_EQ(dragView->getViewSize().getWidth(), 8.0 * 6);
     EXPECT_EQ(tiles[2]->drops.back(), std::make_pair(1, 0));
     EXPECT_EQ(tiles[2]->drags.back(), "over");
-    frame->onMouseUp(over, kLeft);
+    release(frame, over, kLeft);
 
     EXPECT_FALSE(list(0)->getAdapter()->isDragShown());
     EXPECT_EQ(tiles[2]->drops.back(), std::make_pair(0, 0));
@@ -430,13 +429,13 @@ TEST_F(FileBrowserTest, ADropOutsideThePadsLoadsNothing) {
     openKicks();
     const std::vector<std::string> before = padPaths();
     CPoint start = rowPoint(0, rowNamed(*files, "K1.wav"), 40);
-    frame->onMouseDown(start, kLeft);
+    press(frame, start, kLeft);
     CPoint moved(start.x + 10, start.y);
-    frame->onMouseMoved(moved, kLeft);
+    move(frame, moved, kLeft);
     CPoint away(1000, 800);
-    frame->onMouseMoved(away, kLeft);
+    move(frame, away, kLeft);
     ASSERT_TRUE(list(0)->getAdapter()->isDragShown());
-    frame->onMouseUp(away, kLeft);
+    release(frame, away, kLeft);
     EXPECT_FALSE(dragView->isFollowing());
     EXPECT_FALSE(controller().isRecordUndo());
     EXPECT_EQ(padPaths(), before);
@@ -446,9 +445,9 @@ TEST_F(FileBrowserTest, TheContextMenuLoadsIntoTheChosenLayerOfTheCurrentPad) {
     openKicks();
     controller().selectPad(1);
     const std::string layerA = padPath(1, 0);
-    test_views::CHeadlessScope::lastWindow()->menuChoices.push_back(1); // "Load to Sample B"
+    testing_support::CHeadlessScope::lastWindow()->menuChoices.push_back(1); // "Load to Sample B"
     clickRow(0, rowNamed(*files, "K2.wav"), 40, kRight);
-    ASSERT_FALSE(test_views::CHeadlessScope::lastWindow()->shownMenus.empty());
+    ASSERT_FALSE(testing_support::CHeadlessScope::lastWindow()->shownMenus.empty());
     ISample* loaded = instrument.instrument->getPadSample(1, 1);
     ASSERT_NE(loaded, nullptr);
     EXPECT_NE(loaded->getPath().find("K2.wav"), std::string::npos);
@@ -509,7 +508,7 @@ TEST_F(FileBrowserTest, AFolderOfThePathHeaderComesToTheTopAndClosesItsOpenFolde
         EXPECT_EQ(list(0)->getSelectedRow(), rowNamed(*files, c.segment));
         EXPECT_EQ(rowNamed(*files, "D1.wav") != -1, c.deepStaysOpen) << c.segment;
         // Back to the drive alone for the next case.
-        click(CPoint(2 + 226 + 7, 40 + 15));
+        click(frame, CPoint(2 + 226 + 7, 40 + 15), kLeft, kLeft);
     }
 }
 
@@ -518,10 +517,10 @@ TEST_F(FileBrowserTest, MenuBarButtonsCollapseTheListAndSwitchAutoPlay) {
     ASSERT_GT(files->getRowCount(), 2);
     const bool autoPlay = controller().isAutoPlay();
     const double y = 40 + 15;
-    click(CPoint(2 + 226 + 15 * 2 + 7, y)); // auto-play
+    click(frame, CPoint(2 + 226 + 15 * 2 + 7, y), kLeft, kLeft); // auto-play
     EXPECT_EQ(controller().isAutoPlay(), !autoPlay);
     EXPECT_EQ(bar()->getRecord(CFileBrowserMenuBar::kAutoPlayButton).lit, !autoPlay);
-    click(CPoint(2 + 226 + 7, y)); // collapse
+    click(frame, CPoint(2 + 226 + 7, y), kLeft, kLeft); // collapse
     EXPECT_EQ(files->getRowCount(), 1) << "only the drive is left";
     EXPECT_EQ(bar()->getRecord(CFileBrowserMenuBar::kCollapseButton).alpha, 255) << "the button flashes";
 }
@@ -556,7 +555,7 @@ TEST_F(FileBrowserTest, ALibraryFolderLeavesTheLibraryThroughItsContextMenu) {
     clickTab(1);
     const int32_t row = rowNamed(*library, "Kicks");
     ASSERT_NE(row, -1);
-    test_views::CHeadlessScope::lastWindow()->menuChoices.push_back(0);
+    testing_support::CHeadlessScope::lastWindow()->menuChoices.push_back(0);
     clickRow(1, row, 40, kRight);
     EXPECT_EQ(rowNamed(*library, "Kicks"), -1);
     EXPECT_FALSE(files->isRowInLibrary(rowNamed(*files, "Kicks")));
@@ -576,8 +575,8 @@ TEST_F(FileBrowserTest, TheZoomSelectorWritesTheChosenScale) {
     frame->addView(selector);
     writeRegistryString(preferencesKeyPath(), CScaleSelector::kCustomZoomValue, "80");
     for (int choice : {1, 7}) {
-        test_views::CHeadlessScope::lastWindow()->menuChoices.push_back(choice);
-        click(CPoint(5, 5));
+        testing_support::CHeadlessScope::lastWindow()->menuChoices.push_back(choice);
+        click(frame, CPoint(5, 5), kLeft, kLeft);
         std::string written;
         readRegistryString(preferencesKeyPath(), CScaleSelector::kGuiScaleValue, written, "");
         EXPECT_EQ(written, choice == 1 ? "0.66" : "0.80");

@@ -258,10 +258,10 @@ TEST_F(PreviewPanelTest, PadPresetRendersAsThePadPlaysNoteSixty) {
 }
 
 TEST_F(PreviewPanelTest, PadPresetOfANewerVersionPostsTheMessageThroughTheRedrawAndPlaysNothing) {
-    test_views::CHeadlessScope headless;
-    test_views::CRecordingHost pluginHost;
-    test_views::CTestPlugin plugin{&pluginHost};
-    struct PostingEditor : test_views::CTestEditor {
+    testing_support::CHeadlessScope headless;
+    testing_support::CRecordingHost pluginHost;
+    testing_support::CTestPlugin plugin{&pluginHost};
+    struct PostingEditor : testing_support::CTestEditor {
         using CTestEditor::CTestEditor;
         std::string posted() const { return m_messagePending ? m_messageText : ""; }
     } editor{&plugin, 400, 900};

@@ -22,7 +22,8 @@
 namespace {
 
 using namespace Tovik;
-using test_views::CHeadlessScope;
+using testing_support::CHeadlessScope;
+using testing_support::click;
 
 // The effect list, offering the preset-folder entry when asked to.
 class FolderMenuList : public CSingleFXPresetInterface {
@@ -217,11 +218,7 @@ protected:
         editor.close();
         arrow->release();
     }
-    void click(const CRect& button, int buttons = kLButton) {
-        CPoint p = button.getCenter();
-        frame->onMouseDown(p, buttons);
-        frame->onMouseUp(p, 0);
-    }
+    void clickCentre(const CRect& button, int buttons = kLButton) { click(frame, button.getCenter(), buttons); }
     std::string current() { return list.getCurrentIndex() >= 0 ? list.getPresetName(list.getCurrentIndex()) : ""; }
     const CPopupMenu& shownMenu() {
         static const CPopupMenu none;
@@ -231,14 +228,14 @@ protected:
     void choose(int id) { CHeadlessScope::lastWindow()->menuChoices.push_back(id); }
 
     CHeadlessScope headless;
-    test_views::CRecordingHost host;
-    test_views::CTestPlugin plugin{&host};
-    test_views::CTestEditor editor{&plugin, 300, 100};
+    testing_support::CRecordingHost host;
+    testing_support::CTestPlugin plugin{&host};
+    testing_support::CTestEditor editor{&plugin, 300, 100};
     CFrame* frame = nullptr;
     CBitmap* arrow = nullptr;
     Tovik_TextEdit* field = nullptr;
     CPresetBrowser* bar = nullptr;
-    test_views::CScriptedFileDialogs fileDialogs;
+    testing_support::CScriptedFileDialogs fileDialogs;
     std::vector<FileDialogRequest>& dialogs = fileDialogs.requests;
     std::deque<std::string>& dialogAnswers = fileDialogs.choices;
 };
@@ -252,26 +249,26 @@ TEST_F(PresetBarTest, ButtonsStandThreePixelsApartFromTheGivenOffset) {
 TEST_F(PresetBarTest, NextAndPreviousStepThroughSubFoldersFirstAndWrapAround) {
     preset("Alpha.fxPreset", 1.0f);
     preset("Sub/Beta.fxPreset", 2.0f);
-    click(bar->getNextRect());
+    clickCentre(bar->getNextRect());
     EXPECT_EQ(current(), "Beta");
     EXPECT_FLOAT_EQ(limiter->getParameter(CFXLimiter::kInputGain)->getValue(), 2.0f);
     EXPECT_STREQ(field->getText(), "Beta");
-    click(bar->getNextRect());
+    clickCentre(bar->getNextRect());
     EXPECT_EQ(current(), "Alpha");
-    click(bar->getNextRect());
+    clickCentre(bar->getNextRect());
     EXPECT_EQ(current(), "Beta");
-    click(bar->getPreviousRect());
+    clickCentre(bar->getPreviousRect());
     EXPECT_EQ(current(), "Alpha");
     EXPECT_EQ(bar->getLastFolder(), folder);
     list.clearCurrentIndex();
-    click(bar->getPreviousRect());
+    clickCentre(bar->getPreviousRect());
     EXPECT_EQ(current(), "Alpha") << "with no current preset previous goes to the last";
 }
 
 TEST_F(PresetBarTest, SteppingAnEmptyListLoadsNothing) {
     const float before = limiter->getParameter(CFXLimiter::kInputGain)->getValue();
-    click(bar->getNextRect());
-    click(bar->getPreviousRect());
+    clickCentre(bar->getNextRect());
+    clickCentre(bar->getPreviousRect());
     EXPECT_EQ(list.getCurrentIndex(), -1);
     EXPECT_FLOAT_EQ(limiter->getParameter(CFXLimiter::kInputGain)->getValue(), before);
 }
@@ -280,7 +277,7 @@ TEST_F(PresetBarTest, TheMenuOffersTheEffectListsActionsThenSubMenusThenPresets)
     preset("Alpha.fxPreset");
     preset("Sub/Beta.fxPreset");
     choose(-1);
-    click(bar->getMenuRect());
+    clickCentre(bar->getMenuRect());
     const CPopupMenu& menu = shownMenu();
     ASSERT_EQ(menu.items.size(), 10u);
     std::vector<std::string> texts;
@@ -304,7 +301,7 @@ TEST_F(PresetBarTest, ThePresetFolderOpensAsTheOpenersOneArgumentWhateverItsName
         return true;
     });
     choose(6);
-    click(bar->getMenuRect());
+    clickCentre(bar->getMenuRect());
     ASSERT_EQ(shownMenu().items.size() > 6 ? shownMenu().items[6].text : std::string(), "Go to Preset folder");
     ASSERT_EQ(launches.size(), 1u);
     ASSERT_EQ(launches[0].size(), 2u);
@@ -316,7 +313,7 @@ TEST_F(PresetBarTest, SavePresetWritesTheShownNameIntoTheFolderAndMakesItCurrent
     name.setValueFromText("Fresh");
     limiter->getParameter(CFXLimiter::kInputGain)->setValue(3.0f);
     choose(0);
-    click(bar->getMenuRect());
+    clickCentre(bar->getMenuRect());
     ASSERT_TRUE(exists("Fresh.fxPreset"));
     EXPECT_EQ(current(), "Fresh");
     EXPECT_TRUE(questions.empty()) << "a new file needs no overwrite question";
@@ -331,7 +328,7 @@ TEST_F(PresetBarTest, SavePresetWritesTheShownNameIntoTheFolderAndMakesItCurrent
 TEST_F(PresetBarTest, SaveAsAppendsTheExtensionToATypedNameAndOpensInTheLastFolder) {
     dialogAnswers.push_back(folder + "Typed");
     choose(1);
-    click(bar->getMenuRect());
+    clickCentre(bar->getMenuRect());
     ASSERT_EQ(dialogs.size(), 1u);
     EXPECT_EQ(dialogs[0].mode, FileDialogRequest::kSave);
     EXPECT_EQ(dialogs[0].title, "Save Preset as...");
@@ -341,7 +338,7 @@ TEST_F(PresetBarTest, SaveAsAppendsTheExtensionToATypedNameAndOpensInTheLastFold
 
     dialogAnswers.push_back(folder + "Upper.FXPRESET");
     choose(1);
-    click(bar->getMenuRect());
+    clickCentre(bar->getMenuRect());
     EXPECT_TRUE(exists("Upper.FXPRESET"));
     EXPECT_FALSE(exists("Upper.FXPRESET.fxPreset"));
 }
@@ -350,19 +347,19 @@ TEST_F(PresetBarTest, AFailedWriteSaysSo) {
     name.setValueFromText("x");
     dialogAnswers.push_back(content.pathWithSlash() + "missing/folder/Nowhere.fxPreset");
     choose(1);
-    click(bar->getMenuRect());
+    clickCentre(bar->getMenuRect());
     ASSERT_EQ(questions.size(), 1u);
     EXPECT_EQ(questions[0].type & kBoxButtonMask, kBoxOk);
 }
 
 TEST_F(PresetBarTest, RenameEditsTheNameFieldAndRenamesTheCurrentFile) {
     preset("Old.fxPreset");
-    click(bar->getNextRect());
+    clickCentre(bar->getNextRect());
     ASSERT_EQ(current(), "Old");
     choose(4);
-    click(bar->getMenuRect());
+    clickCentre(bar->getMenuRect());
     EXPECT_TRUE(bar->isRenaming());
-    test_views::CScriptedTextEdit* edit = test_views::CScriptedTextEdit::open();
+    testing_support::CScriptedTextEdit* edit = testing_support::CScriptedTextEdit::open();
     ASSERT_NE(edit, nullptr);
     edit->type("New", true);
     EXPECT_FALSE(bar->isRenaming());
@@ -373,7 +370,7 @@ TEST_F(PresetBarTest, RenameEditsTheNameFieldAndRenamesTheCurrentFile) {
 
 TEST_F(PresetBarTest, ARightClickAnywhereOpensTheMenu) {
     choose(-1);
-    click(bar->getPreviousRect(), kRButton);
+    clickCentre(bar->getPreviousRect(), kRButton);
     EXPECT_EQ(CHeadlessScope::lastWindow()->shownMenus.size(), 1u);
 }
 

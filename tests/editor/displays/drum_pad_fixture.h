@@ -41,7 +41,7 @@ protected:
 
     // Opens the window; its pad area holds a tile per pad, registered with the controller.
     void open() {
-        test_views::CHeadlessScope::setClock(5000);
+        testing_support::CTestClock::set(5000);
         editor.open(nullptr);
         frame = editor.getFrame();
         for (int32_t pad = 0; pad < controller.getPadCount(); ++pad) {
@@ -72,15 +72,12 @@ protected:
         (void)pad;
         return r.getCenter();
     }
-    int press(CPoint p, int buttons) { return frame->onMouseDown(p, buttons); }
-    int move(CPoint p, int buttons) { return frame->onMouseMoved(p, buttons); }
-    int release(CPoint p, int buttons) { return frame->onMouseUp(p, buttons); }
     void redraw() {
         frame->invalidate();
         frame->idle();
     }
-    test_views::Rgba pixel(const CPoint& p) { return test_views::framePixel(*frame, int(p.x), int(p.y)); }
-    test_views::COffscreenPlatformFrame* window() { return test_views::CHeadlessScope::lastWindow(); }
+    testing_support::Rgba pixel(const CPoint& p) { return testing_support::framePixel(*frame, int(p.x), int(p.y)); }
+    testing_support::COffscreenPlatformFrame* window() { return testing_support::CHeadlessScope::lastWindow(); }
     CPadFiles& padFiles() { return editor.getUndoSession()->getPadFiles(); }
     std::string file(const char* name) { return fixture.machine.temp / name; }
     std::string writeWav(const char* name, int16_t value = 12000, int frames = 200) {
@@ -99,7 +96,7 @@ protected:
     }
     int32_t undoSteps() const { return editor.getUndoHistory()->getStepCount(); }
 
-    test_views::CHeadlessScope headless;
+    testing_support::CHeadlessScope headless;
     EditorTest::ScriptedMessageBoxes boxes;
     EditorTest::InstrumentFixture fixture;
     CJTV_SamplerEditor& editor;

@@ -36,6 +36,10 @@ namespace {
 
 using namespace Tovik;
 using DrumPadTest::DrumPadFixture;
+using testing_support::click;
+using testing_support::move;
+using testing_support::press;
+using testing_support::release;
 
 class DrumPadTileTest : public DrumPadFixture {};
 
@@ -151,7 +155,7 @@ TEST_F(DrumPadTileTest, TheSlimToggleWritesOnlyZeroOrOneAndTellsTheFrame) {
     CRect area = tile->getSlimToggleArea();
     CView::rectToAncestor(frame, tile, area);
     const CPoint toggle = area.getCenter();
-    EXPECT_EQ(press(toggle, kLButton), kMouseEventHandledNoTracking);
+    EXPECT_EQ(press(frame, toggle, kLButton), kMouseEventHandledNoTracking);
     EXPECT_EQ(*entry, 0);
     EXPECT_FALSE(tile->isSlimMode());
     EXPECT_EQ(tile->getViewSize().getWidth(), 160);
@@ -166,23 +170,23 @@ TEST_F(DrumPadTileTest, AFirstClickSelectsThePadAndADragBeyondFourPixelsThenMove
     const float before = hpf->getValueNormalized();
     const CPoint knob = centreOf(1, tiles[1]->getKnobRow(0, 3).knob);
 
-    EXPECT_EQ(press(knob, kLButton), kMouseEventHandled);
+    EXPECT_EQ(press(frame, knob, kLButton), kMouseEventHandled);
     EXPECT_EQ(controller.getCurrentPad(), 1);
     EXPECT_TRUE(tiles[1]->isSelected());
     EXPECT_FALSE(tiles[0]->isSelected());
-    move(CPoint(knob.x, knob.y - 3), kLButton);
+    move(frame, CPoint(knob.x, knob.y - 3), kLButton);
     EXPECT_FLOAT_EQ(hpf->getValueNormalized(), before) << "within four pixels nothing reaches the knob";
-    move(CPoint(knob.x, knob.y - 10), kLButton);
-    move(CPoint(knob.x, knob.y - 40), kLButton);
-    release(CPoint(knob.x, knob.y - 40), kLButton);
+    move(frame, CPoint(knob.x, knob.y - 10), kLButton);
+    move(frame, CPoint(knob.x, knob.y - 40), kLButton);
+    release(frame, CPoint(knob.x, knob.y - 40), kLButton);
     EXPECT_GT(hpf->getValueNormalized(), before) << "the replayed press lets the drag move the knob";
 
     // Inside the scope area a drag from an unselected tile stays a selection.
     const CPoint scope = at(2, 80, 100);
-    press(scope, kLButton);
+    press(frame, scope, kLButton);
     EXPECT_EQ(controller.getCurrentPad(), 2);
-    move(CPoint(scope.x + 30, scope.y), kLButton);
-    release(CPoint(scope.x + 30, scope.y), kLButton);
+    move(frame, CPoint(scope.x + 30, scope.y), kLButton);
+    release(frame, CPoint(scope.x + 30, scope.y), kLButton);
     EXPECT_EQ(controller.getCurrentPad(), 2);
 }
 
@@ -196,16 +200,14 @@ TEST_F(DrumPadTileTest, OneClickOnAnUnselectedPadsButtonOrMenuSelectsThePadAndAc
     ASSERT_EQ(controller.getCurrentPad(), 0);
     redraw();
     const CPoint next = centreOf(1, tiles[1]->children().next);
-    press(next, kLButton);
-    release(next, kLButton);
+    click(frame, next, kLButton, kLButton);
     EXPECT_EQ(controller.getCurrentPad(), 1);
     EXPECT_NE(sampleFileOf(1, 0).find("Step 2"), std::string::npos) << sampleFileOf(1, 0);
 
     window()->menuChoices.push_back(4);
     const std::size_t shown = window()->shownMenus.size();
     const CPoint menu = centreOf(2, tiles[2]->children().midiMenu);
-    press(menu, kLButton);
-    release(menu, kLButton);
+    click(frame, menu, kLButton, kLButton);
     EXPECT_EQ(controller.getCurrentPad(), 2);
     EXPECT_EQ(window()->shownMenus.size(), shown + 1);
     EXPECT_EQ(controller.getPadAssignedMidiChannel(2), 4);
@@ -215,13 +217,12 @@ TEST_F(DrumPadTileTest, ARightClickSelectsFirstAndOpensThePadMenuOnlyOnTheSelect
     open();
     const CPoint empty = at(3, 60, 515);
     const std::size_t shown = window()->shownMenus.size();
-    press(empty, kRButton);
-    release(empty, kRButton);
+    click(frame, empty, kRButton, kRButton);
     EXPECT_EQ(controller.getCurrentPad(), 3);
     EXPECT_EQ(window()->shownMenus.size(), shown) << "the first right click only selects";
-    press(empty, kRButton | kShift);
+    press(frame, empty, kRButton | kShift);
     EXPECT_EQ(window()->shownMenus.size(), shown) << "not with a modifier";
-    press(empty, kRButton);
+    press(frame, empty, kRButton);
     ASSERT_EQ(window()->shownMenus.size(), shown + 1);
     EXPECT_EQ(window()->shownMenus.back()->items.front().text, "Copy ");
 }
@@ -247,10 +248,10 @@ TEST_F(DrumPadTileTest, KnobRowsFollowTheShownLayerAndMoveThatLayersParameters) 
     transposeB->setNormalizedValueAll(0.2f);
     const float a = transposeA->getValueNormalized();
     const CPoint knob = centreOf(0, tile->getKnobRow(1, 0).knob);
-    press(knob, kLButton);
+    press(frame, knob, kLButton);
     for (int dy = 4; dy <= 400; dy += 4)
-        move(CPoint(knob.x, knob.y - dy), kLButton);
-    release(CPoint(knob.x, knob.y - 400), kLButton);
+        move(frame, CPoint(knob.x, knob.y - dy), kLButton);
+    release(frame, CPoint(knob.x, knob.y - 400), kLButton);
     EXPECT_GT(transposeB->getValueNormalized(), 0.2f);
     EXPECT_FLOAT_EQ(transposeA->getValueNormalized(), a);
 }
@@ -262,9 +263,9 @@ TEST_F(DrumPadTileTest, TransposeFineTuneAndPanKnobsHoldTheirCentreWithinATenth)
         Nubra::ParameterProperty* parameter = tiles[0]->getKnobRow(0, row).knob->getParameterProperty();
         parameter->setNormalizedValueAll(0.5f);
         const CPoint knob = centreOf(0, tiles[0]->getKnobRow(0, row).knob);
-        press(knob, kLButton);
-        move(CPoint(knob.x, knob.y - 10), kLButton); // a twentieth of the knob's travel
-        release(CPoint(knob.x, knob.y - 10), kLButton);
+        press(frame, knob, kLButton);
+        move(frame, CPoint(knob.x, knob.y - 10), kLButton); // a twentieth of the knob's travel
+        release(frame, CPoint(knob.x, knob.y - 10), kLButton);
         EXPECT_EQ(parameter->getValueNormalized() == 0.5f, kPadKnobRows[std::size_t(row)].snapsToCentre)
             << parameter->getName() << " at " << parameter->getValueNormalized();
     }
@@ -277,8 +278,8 @@ TEST_F(DrumPadTileTest, MuteSoloAndColourChangeTheParametersAndTheTilesPixels) {
     const CPoint corner = at(1, 1, 1);
     const CPoint sample = at(1, 80, 520);
     redraw();
-    const test_views::Rgba plainCorner = pixel(corner);
-    const test_views::Rgba uncoloured = pixel(sample);
+    const testing_support::Rgba plainCorner = pixel(corner);
+    const testing_support::Rgba uncoloured = pixel(sample);
     struct Colour {
         int32_t index;
         bool reddish;
@@ -286,7 +287,7 @@ TEST_F(DrumPadTileTest, MuteSoloAndColourChangeTheParametersAndTheTilesPixels) {
     for (const Colour& c : {Colour{1, true}, Colour{7, false}}) { // (166, 0, 0) and (0, 160, 0)
         tile->setColorIndex(c.index);
         redraw();
-        const test_views::Rgba shown = pixel(corner);
+        const testing_support::Rgba shown = pixel(corner);
         EXPECT_NE(shown, plainCorner) << c.index;
         EXPECT_EQ(shown.r > shown.g, c.reddish) << c.index;
     }
@@ -298,25 +299,25 @@ TEST_F(DrumPadTileTest, MuteSoloAndColourChangeTheParametersAndTheTilesPixels) {
 
     // The picker unfolds on a click and its second row gives the first colour of the palette.
     controller.selectPad(1);
-    press(at(1, 12, 10), kLButton);
+    press(frame, at(1, 12, 10), kLButton);
     ASSERT_TRUE(tile->children().colorPicker->isOpen());
-    press(at(1, 12, 26), kLButton);
+    press(frame, at(1, 12, 26), kLButton);
     EXPECT_EQ(tile->getColorIndex(), 1);
     EXPECT_EQ(*static_cast<int32_t*>(controller.getRegisteredSettings().getEntry("PAD_1_COLOR_INDEX", 4, nullptr, 0)),
               1)
         << "the choice is kept in the editor state";
     controller.selectPad(0);
     redraw();
-    const test_views::Rgba plain = pixel(sample);
+    const testing_support::Rgba plain = pixel(sample);
     EXPECT_EQ(plain, uncoloured) << "the tile's body hides the colour";
-    test_views::dumpFramePng(*frame, "pad_area_coloured");
+    testing_support::dumpFramePng(*frame, "pad_area_coloured");
 
     // How coloured the window's top-left corner is: a muted tile greys itself, nothing else.
     const auto cornerColour = [this] {
         long sum = 0;
         for (int y = 0; y < 527; y += 3)
             for (int x = 0; x < 160; x += 3) {
-                const test_views::Rgba p = test_views::framePixel(*frame, x, y);
+                const testing_support::Rgba p = testing_support::framePixel(*frame, x, y);
                 sum += std::abs(int(p.r) - int(p.g)) + std::abs(int(p.g) - int(p.b));
             }
         return sum;
@@ -326,12 +327,11 @@ TEST_F(DrumPadTileTest, MuteSoloAndColourChangeTheParametersAndTheTilesPixels) {
     CRect mute = muteSolo->getMuteRect();
     CView::rectToAncestor(frame, muteSolo, mute);
     // A click on mute/solo always reaches the buttons, selected tile or not.
-    press(mute.getCenter(), kLButton);
-    release(mute.getCenter(), kLButton);
+    click(frame, mute.getCenter(), kLButton, kLButton);
     EXPECT_TRUE(fixture.data().getPadMuteProperty(1)->getValueBool());
     EXPECT_TRUE(fixture.data().isPadMuted(1));
     redraw();
-    const test_views::Rgba shaded = pixel(sample);
+    const testing_support::Rgba shaded = pixel(sample);
     EXPECT_EQ(cornerColour(), windowCorner) << "the shading stays on the muted tile";
     EXPECT_LT(int(shaded.r) + shaded.g + shaded.b, int(plain.r) + plain.g + plain.b);
 
@@ -365,7 +365,7 @@ TEST_F(DrumPadTileTest, TheMetersFollowAPlayingPad) {
     for (int block = 0; block < 6; ++block) {
         ProcessData data(nullptr, 0, pointers.data(), 16, 512);
         fixture.instrument->process(data);
-        test_views::CHeadlessScope::advanceClock(12);
+        testing_support::CTestClock::advance(12);
         editor.idle();
     }
     EXPECT_GT(meter->getMeter(0).level, -20.0f);
@@ -392,8 +392,7 @@ TEST_F(DrumPadTileTest, TheMidiMenuShowsTheDrumKitStateOfAllPads) {
     controller.setPadMidiMode(3, 0);
     const int32_t steps = undoSteps();
     window()->menuChoices.push_back(4);
-    CPoint where = centreOf(1, tiles[1]->children().midiMenu);
-    tiles[1]->children().midiMenu->onMouseDown(where, kLButton);
+    press(tiles[1]->children().midiMenu, centreOf(1, tiles[1]->children().midiMenu), kLButton);
     EXPECT_EQ(controller.getPadAssignedMidiChannel(1), 4);
     EXPECT_EQ(undoSteps(), steps + 1);
     EXPECT_STREQ(tiles[0]->children().midiMenu->getItemAt(0)->getTitle(), "Midi 1");
@@ -405,13 +404,13 @@ TEST_F(DrumPadTileTest, TheOutputMenuRoutesThePadAndKeepsItsEntryAfterTheIncreme
     COptionMenu* menu = tiles[3]->children().outputMenu;
     window()->menuChoices.push_back(6);
     CPoint where = centreOf(3, menu);
-    menu->onMouseDown(where, kLButton);
+    press(menu, where, kLButton);
     EXPECT_EQ(fixture.data().getPadOutput(3), 6);
     EXPECT_EQ(menu->getCurrentPosition(), 6);
     EXPECT_TRUE(menu->isItemChecked(6));
 
     window()->menuChoices.push_back(18); // "set all incremental 1..16"
-    menu->onMouseDown(where, kLButton);
+    press(menu, where, kLButton);
     for (int32_t pad = 0; pad < controller.getPadCount(); ++pad)
         EXPECT_EQ(fixture.data().getPadOutput(pad), pad);
     EXPECT_EQ(menu->getCurrentPosition(), 3);
@@ -425,13 +424,13 @@ TEST_F(DrumPadTileTest, TheVoiceLimitMenuSetsTheLimitAtOnceWithoutUndoAndShowsVo
     const int32_t steps = undoSteps();
     window()->menuChoices.push_back(0); // "max 1"
     CPoint where = centreOf(2, control);
-    EXPECT_EQ(control->onMouseDown(where, kLButton), kMouseEventHandledNoTracking);
+    EXPECT_EQ(press(control, where, kLButton), kMouseEventHandledNoTracking);
     EXPECT_EQ(fixture.data().getPad(2)->getVoiceHandler().getVoiceLimit(), 1);
     EXPECT_EQ(undoSteps(), steps);
     control->followVoices();
     EXPECT_EQ(control->getDisplayText(), "0/1");
     window()->menuChoices.push_back(-1);
-    control->onMouseDown(where, kLButton);
+    press(control, where, kLButton);
     EXPECT_EQ(fixture.data().getPad(2)->getVoiceHandler().getVoiceLimit(), 1) << "a cancelled menu changes nothing";
 }
 
@@ -500,8 +499,7 @@ TEST_F(DrumPadTileTest, TheScopesFollowTheSiblingModeAndOfferNoLayerControlsWhil
             EXPECT_EQ(each->isTambraMode(), step.sibling);
         EXPECT_EQ(scope->getParameterAt(gain), step.sibling ? nullptr : parameter(1, CDrumPadScope::kGainParameter));
         reverse->setValue(0.0f);
-        CPoint where = reverseButton;
-        scope->onMouseDown(where, kLButton);
+        press(scope, reverseButton, kLButton);
         EXPECT_EQ(reverse->getValueBool(), !step.sibling) << "the reverse button acts only outside the sibling mode";
         EXPECT_EQ(scope->isReversed(), !step.sibling);
     }
@@ -531,9 +529,9 @@ TEST_F(DrumPadTileTest, TheAuditionButtonsPlayTheirLayerWhileHeld) {
                                        writeWav("long.wav", 9000, 40000)));
     CVoiceHandler& voices = fixture.data().getPad(0)->getVoiceHandler();
     const CPoint button = centreOf(0, tiles[0]->children().audition[1]);
-    press(button, kLButton);
+    press(frame, button, kLButton);
     EXPECT_TRUE(voices.isAuditioning());
-    release(button, kLButton);
+    release(frame, button, kLButton);
     EXPECT_FALSE(voices.isAuditioning()) << "releasing the button stops the audition";
     ASSERT_TRUE(hasSample(0, 1)) << "the sample stays with its layer";
 }
@@ -564,15 +562,15 @@ protected:
         const CPoint topLeft = at(pad, 0, 0);
         return CRect(topLeft.x, topLeft.y, topLeft.x + kPadTileSlimWidth, topLeft.y + kPadTileHeight);
     }
-    std::vector<test_views::Rgba> pixelsOutside(const CRect& tile, const CRect& hole) {
-        std::vector<test_views::Rgba> out;
+    std::vector<testing_support::Rgba> pixelsOutside(const CRect& tile, const CRect& hole) {
+        std::vector<testing_support::Rgba> out;
         for (int y = int(tile.top); y < int(tile.bottom); ++y)
             for (int x = int(tile.left); x < int(tile.right); ++x)
                 if (!hole.pointInside(CPoint(x, y)))
                     out.push_back(pixel(CPoint(x, y)));
         return out;
     }
-    int differing(const CRect& r, const std::vector<test_views::Rgba>& before) {
+    int differing(const CRect& r, const std::vector<testing_support::Rgba>& before) {
         int count = 0;
         std::size_t i = 0;
         for (int y = int(r.top); y < int(r.bottom); ++y)
@@ -580,7 +578,7 @@ protected:
                 count += pixel(CPoint(x, y)) != before[i++] ? 1 : 0;
         return count;
     }
-    std::vector<test_views::Rgba> pixelsIn(const CRect& r) { return pixelsOutside(r, CRect()); }
+    std::vector<testing_support::Rgba> pixelsIn(const CRect& r) { return pixelsOutside(r, CRect()); }
 };
 
 TEST_F(SlimTileTest, TextsOfASlimTileNeverOverlap) {
@@ -591,7 +589,7 @@ TEST_F(SlimTileTest, TextsOfASlimTileNeverOverlap) {
         area->setAllPadsExpanded(expanded);
         redraw();
         // Every text view of the tile that is drawn now.
-        const std::vector<CParamDisplay*> texts = test_views::findViews<CParamDisplay>(
+        const std::vector<CParamDisplay*> texts = testing_support::findViews<CParamDisplay>(
             tiles[1], [](CParamDisplay& text) { return text.isVisibleInParents(); });
         ASSERT_GE(texts.size(), 3u);
         for (std::size_t i = 0; i < texts.size(); ++i)
@@ -613,17 +611,17 @@ TEST_F(SlimTileTest, TheWaveformStaysInsideTheScopeFrame) {
         const CRect tile = tileInFrame(1);
         CRect hole = scopeFrame();
         hole.offset(tile.left, tile.top);
-        const std::vector<test_views::Rgba> empty = pixelsOutside(tile, hole);
+        const std::vector<testing_support::Rgba> empty = pixelsOutside(tile, hole);
         padFiles().loadFileOnPad(1, 0, PadFileItem{writeWav(expanded ? "loud2.wav" : "loud.wav", 30000, 20000)});
         ASSERT_TRUE(hasSample(1, 0));
         editor.idle();
         redraw();
-        const std::vector<test_views::Rgba> loaded = pixelsOutside(tile, hole);
+        const std::vector<testing_support::Rgba> loaded = pixelsOutside(tile, hole);
         ASSERT_EQ(loaded.size(), empty.size());
         int changed = 0;
         for (std::size_t i = 0; i < loaded.size(); ++i)
             changed += loaded[i] != empty[i] ? 1 : 0;
-        EXPECT_EQ(changed, 0) << test_views::dumpFramePng(*frame, "slim_tile_waveform");
+        EXPECT_EQ(changed, 0) << testing_support::dumpFramePng(*frame, "slim_tile_waveform");
         const CDrumPadScope* scope = tiles[1]->children().scopes[0];
         CRect wave = scope->getWaveformArea();
         CView::rectToAncestor(frame, scope, wave);
@@ -659,7 +657,7 @@ TEST_F(SlimTileTest, TheKnobAreaShowsTheKnobsOfTheShownLayerBesideTheLevel) {
                 EXPECT_TRUE(overlap.isEmpty()) << other->getClassName();
             }
             // The knob draws itself: its pixels change when it is hidden.
-            const std::vector<test_views::Rgba> shown = pixelsIn(rect);
+            const std::vector<testing_support::Rgba> shown = pixelsIn(rect);
             knob->setVisible(false);
             redraw();
             EXPECT_GT(differing(rect, shown), 40);

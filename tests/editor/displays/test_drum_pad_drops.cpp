@@ -183,7 +183,7 @@ TEST_F(DrumPadDropsTest, TheDragFeedbackFollowsTheKindAndTheHalves) {
     CDrumPad* tile = tiles[1];
     const CPoint right = at(1, 140, 300), left = at(1, 20, 300);
     redraw();
-    const test_views::Rgba idle = pixel(right);
+    const testing_support::Rgba idle = pixel(right);
 
     controller.resetDropStates(1, 0);
     EXPECT_EQ(tile->getDropZone(), CDrumPad::kDragInProgress);
@@ -192,8 +192,8 @@ TEST_F(DrumPadDropsTest, TheDragFeedbackFollowsTheKindAndTheHalves) {
     EXPECT_EQ(tiles[0]->getDropZone(), CDrumPad::kDragInProgress);
     redraw();
     EXPECT_NE(pixel(right), idle) << "the hovered half is lit";
-    const test_views::Rgba lit = pixel(at(1, 120, 470));
-    const test_views::Rgba dim = pixel(at(1, 40, 470));
+    const testing_support::Rgba lit = pixel(at(1, 120, 470));
+    const testing_support::Rgba dim = pixel(at(1, 40, 470));
     EXPECT_GT(int(lit.r) + lit.g, int(dim.r) + dim.g) << "the other half is dimmer";
     controller.dragOverPads(left);
     EXPECT_EQ(tile->getDropZone(), CDrumPad::kZoneA);

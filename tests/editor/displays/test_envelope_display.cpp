@@ -13,8 +13,12 @@
 #include <thread>
 
 using namespace Tovik;
-using test_views::CHeadlessScope;
-using test_views::Gesture;
+using testing_support::CHeadlessScope;
+using testing_support::drag;
+using testing_support::Gesture;
+using testing_support::move;
+using testing_support::press;
+using testing_support::release;
 
 namespace {
 
@@ -43,14 +47,14 @@ enum : int32_t {
 class EnvelopeDisplayTest : public ::testing::Test {
 protected:
     EnvelopeDisplayTest() {
-        test_views::makeParameter(attackTime, "Attack", 1, 0.0f, 1000.0f, 100.0f);
-        test_views::makeParameter(attackLevel, "Peak", 2, 0.0f, 1.0f, 1.0f);
-        test_views::makeParameter(attackCurve, "Attack Curve", 3, -1.0f, 1.0f, 0.0f);
-        test_views::makeParameter(decayTime, "Decay", 4, 0.0f, 1000.0f, 200.0f);
-        test_views::makeParameter(sustain, "Sustain", 5, 0.0f, 1.0f, 0.5f);
-        test_views::makeParameter(decayCurve, "Decay Curve", 6, -1.0f, 1.0f, 0.0f);
-        test_views::makeParameter(releaseTime, "Release", 7, 0.0f, 1000.0f, 300.0f);
-        test_views::makeParameter(releaseCurve, "Release Curve", 8, -1.0f, 1.0f, 0.0f);
+        testing_support::makeParameter(attackTime, "Attack", 1, 0.0f, 1000.0f, 100.0f);
+        testing_support::makeParameter(attackLevel, "Peak", 2, 0.0f, 1.0f, 1.0f);
+        testing_support::makeParameter(attackCurve, "Attack Curve", 3, -1.0f, 1.0f, 0.0f);
+        testing_support::makeParameter(decayTime, "Decay", 4, 0.0f, 1000.0f, 200.0f);
+        testing_support::makeParameter(sustain, "Sustain", 5, 0.0f, 1.0f, 0.5f);
+        testing_support::makeParameter(decayCurve, "Decay Curve", 6, -1.0f, 1.0f, 0.0f);
+        testing_support::makeParameter(releaseTime, "Release", 7, 0.0f, 1000.0f, 300.0f);
+        testing_support::makeParameter(releaseCurve, "Release Curve", 8, -1.0f, 1.0f, 0.0f);
         editor.open(nullptr);
         frame = editor.getFrame();
     }
@@ -89,16 +93,13 @@ protected:
         return d;
     }
     CPoint centreOf(int32_t index) const { return display->getNodes()[size_t(index)].handle.getCenter(); }
-    void press(CPoint at, int buttons = kLButton) { frame->onMouseDown(at, buttons); }
-    void move(CPoint at, int buttons = kLButton) { frame->onMouseMoved(at, buttons); }
-    void release(CPoint at) { frame->onMouseUp(at, 0); }
     double width() const { return display->getDrawingArea().getWidth(); }
     double height() const { return display->getDrawingArea().getHeight(); }
 
     CHeadlessScope headless;
-    test_views::CRecordingHost host;
-    test_views::CTestPlugin plugin{&host};
-    test_views::CTestEditor editor{&plugin, 420, 240};
+    testing_support::CRecordingHost host;
+    testing_support::CTestPlugin plugin{&host};
+    testing_support::CTestEditor editor{&plugin, 420, 240};
     CFrame* frame = nullptr;
     Tovik_EnvelopeDisplay* display = nullptr;
     CEnvelopePlayPosition playPosition;
@@ -167,11 +168,11 @@ TEST_F(EnvelopeDisplayTest, NodeDragSetsTimeAndLevelInOneGesture) {
     const CPoint from = centreOf(kDecay);
     host.gestures.clear();
     const CPoint to(from.x + 40.0, from.y - 30.0);
-    press(from);
+    press(frame, from);
     // The length the move is measured in (the press itself may have refitted it).
     const double expectedTime = display->xToTime(nullptr, to.x - 10.5) - 100.0;
-    move(to);
-    release(to);
+    move(frame, to);
+    release(frame, to);
     EXPECT_NEAR(decayTime.getValue(), expectedTime, 0.01);
     EXPECT_NEAR(sustain.getValue(), 1.0 - (to.y - 10.5) / height(), 1e-5);
     EXPECT_FLOAT_EQ(attackTime.getValue(), 100.0f);
@@ -196,9 +197,7 @@ TEST_F(EnvelopeDisplayTest, ADraggedNodeNeitherPassesNorCoversItsPredecessor) {
         decayTime.setValue(200.0f);
         sustain.setValue(0.5f);
         const CPoint from = centreOf(kDecay);
-        press(from);
-        move(c.to);
-        release(c.to);
+        drag(frame, {from, c.to});
         const auto& nodes = display->getNodes();
         EXPECT_GE(nodes[kDecay].x, nodes[kAttack].x - 1e-6) << c.what;
         const double half = nodes[kAttack].handle.getWidth() / 2.0;
@@ -226,10 +225,10 @@ TEST_F(EnvelopeDisplayTest, LevelSnapsNearItsSnapLevelUnlessShiftIsHeld) {
     for (const Case& c : cases) {
         sustain.setValue(0.2f);
         const CPoint from = centreOf(kDecay);
-        press(from, kLButton | c.modifiers);
+        press(frame, from, kLButton | c.modifiers);
         const CPoint to(from.x, snapY + c.dy);
-        move(to, kLButton | c.modifiers);
-        release(to);
+        move(frame, to, kLButton | c.modifiers);
+        release(frame, to);
         if (c.snapped)
             EXPECT_FLOAT_EQ(sustain.getValue(), 0.5f) << c.what;
         else
@@ -242,18 +241,14 @@ TEST_F(EnvelopeDisplayTest, ShiftAndAltDragFinely) {
     // Shift: the level moves 0.0005 per pixel from where shift was pressed; the time stays.
     sustain.setValue(0.5f);
     CPoint from = centreOf(kDecay);
-    press(from, kLButton | kShift);
-    move(CPoint(from.x + 30.0, from.y - 100.0), kLButton | kShift);
-    release(CPoint(from.x + 30.0, from.y - 100.0));
+    drag(frame, {from, CPoint(from.x + 30.0, from.y - 100.0)}, kLButton | kShift);
     EXPECT_NEAR(sustain.getValue(), 0.55f, 1e-5);
     EXPECT_FLOAT_EQ(decayTime.getValue(), 200.0f);
 
     // Alt: the time moves 0.0005 of its range per pixel to the right; the level stays.
     const float normalised = decayTime.getValueNormalized();
     from = centreOf(kDecay);
-    press(from, kLButton | kAlt);
-    move(CPoint(from.x + 100.0, from.y + 40.0), kLButton | kAlt);
-    release(CPoint(from.x + 100.0, from.y + 40.0));
+    drag(frame, {from, CPoint(from.x + 100.0, from.y + 40.0)}, kLButton | kAlt);
     EXPECT_NEAR(decayTime.getValueNormalized(), normalised + 0.05f, 1e-5);
     EXPECT_NEAR(sustain.getValue(), 0.55f, 1e-5);
 }
@@ -261,35 +256,35 @@ TEST_F(EnvelopeDisplayTest, ShiftAndAltDragFinely) {
 TEST_F(EnvelopeDisplayTest, MovingBackWhileRightOfTheNodeHoldsTheTime) {
     build();
     const CPoint from = centreOf(kDecay);
-    press(from);
-    move(CPoint(from.x + 60.0, from.y));
+    press(frame, from);
+    move(frame, CPoint(from.x + 60.0, from.y));
     const float time = decayTime.getValue();
     // The node has not reached x + 60 (the pointer is still right of the grab point): hold.
     decayTime.setValue(time - 50.0f);
     const float held = decayTime.getValue();
-    move(CPoint(from.x + 55.0, from.y + 10.0));
+    move(frame, CPoint(from.x + 55.0, from.y + 10.0));
     EXPECT_FLOAT_EQ(decayTime.getValue(), held);
     EXPECT_NE(sustain.getValue(), 0.5f) << "the level still follows";
-    release(CPoint(from.x + 55.0, from.y + 10.0));
+    release(frame, CPoint(from.x + 55.0, from.y + 10.0));
 }
 
 TEST_F(EnvelopeDisplayTest, CurveHandleDragStepsChangeWithTheHeldButtons) {
     build();
     const CPoint handle = centreOf(kAttackCurve);
-    press(handle);
+    press(frame, handle);
     // 0.005 per pixel to begin with; the attack rises, so dragging up bends toward -1.
-    move(CPoint(handle.x, handle.y - 20.0));
+    move(frame, CPoint(handle.x, handle.y - 20.0));
     EXPECT_NEAR(attackCurve.getValueNormalized(), 0.5f - 20 * 0.005f, 1e-5);
     // Shift pressed: 0.0005 per pixel from here, without a jump.
-    move(CPoint(handle.x, handle.y - 20.0 - 1e-9), kLButton | kShift);
+    move(frame, CPoint(handle.x, handle.y - 20.0 - 1e-9), kLButton | kShift);
     EXPECT_NEAR(attackCurve.getValueNormalized(), 0.4f, 1e-5);
-    move(CPoint(handle.x, handle.y - 40.0), kLButton | kShift);
+    move(frame, CPoint(handle.x, handle.y - 40.0), kLButton | kShift);
     EXPECT_NEAR(attackCurve.getValueNormalized(), 0.4f - 20 * 0.0005f, 1e-5);
     // Shift released: 0.0025 per pixel.
-    move(CPoint(handle.x, handle.y - 40.0 - 1e-9), kLButton);
-    move(CPoint(handle.x, handle.y - 60.0), kLButton);
+    move(frame, CPoint(handle.x, handle.y - 40.0 - 1e-9), kLButton);
+    move(frame, CPoint(handle.x, handle.y - 60.0), kLButton);
     EXPECT_NEAR(attackCurve.getValueNormalized(), 0.39f - 20 * 0.0025f, 1e-5);
-    release(CPoint(handle.x, handle.y - 60.0));
+    release(frame, CPoint(handle.x, handle.y - 60.0));
     // The segment now bends the other way through its handle.
     EXPECT_NEAR(display->getNodes()[kAttack].curveValue, attackCurve.getValue(), 1e-6);
 }
@@ -318,9 +313,7 @@ TEST_F(EnvelopeDisplayTest, CurveHandleDragWithSkewAndDetent) {
         build(c.skew, c.detent);
         decayCurve.setNormalizedValueAll(c.startNormalised);
         const CPoint handle = centreOf(kDecayCurve);
-        press(handle);
-        move(CPoint(handle.x, handle.y - c.pixelsUp));
-        release(CPoint(handle.x, handle.y - c.pixelsUp));
+        drag(frame, {handle, CPoint(handle.x, handle.y - c.pixelsUp)});
         EXPECT_NEAR(decayCurve.getValueNormalized(), c.expected, 1e-5);
     }
 }
@@ -338,9 +331,9 @@ TEST_F(EnvelopeDisplayTest, PressingACurveHandleKeepsItsValueWhateverTheLaw) {
         attackCurve.setNormalizedValueAll(c.value);
         display->updateNodes(0);
         const CPoint handle = centreOf(kAttackCurve);
-        press(handle);
+        press(frame, handle);
         EXPECT_NEAR(attackCurve.getValueNormalized(), c.value, 1e-5) << c.skew << " " << c.detent;
-        release(handle);
+        release(frame, handle);
     }
 }
 
@@ -351,10 +344,10 @@ TEST_F(EnvelopeDisplayTest, MiddleClickResetsWithoutADrag) {
     display->updateNodes(0);
     host.gestures.clear();
     CPoint handle = centreOf(kAttackCurve);
-    EXPECT_EQ(display->onMouseDown(handle, kMButton), kMouseEventHandledNoTracking);
+    EXPECT_EQ(press(display, handle, kMButton), kMouseEventHandledNoTracking);
     EXPECT_FLOAT_EQ(attackCurve.getValue(), 0.0f);
     CPoint decay = centreOf(kDecay);
-    EXPECT_EQ(display->onMouseDown(decay, kMButton), kMouseEventHandledNoTracking);
+    EXPECT_EQ(press(display, decay, kMButton), kMouseEventHandledNoTracking);
     EXPECT_FLOAT_EQ(sustain.getValue(), 0.5f);
     EXPECT_FLOAT_EQ(decayTime.getValue(), 200.0f) << "the time is left alone";
     EXPECT_EQ(display->getDraggedNode(), -1);
@@ -365,21 +358,21 @@ TEST_F(EnvelopeDisplayTest, MiddleClickResetsWithoutADrag) {
 TEST_F(EnvelopeDisplayTest, PressesAwayFromNodesOrWhileLockedAreNotHandled) {
     build();
     CPoint empty(400, 20);
-    EXPECT_EQ(display->onMouseDown(empty, kLButton), kMouseEventNotHandled);
+    EXPECT_EQ(press(display, empty, kLButton), kMouseEventNotHandled);
     display->setEditable(false);
     CPoint node = centreOf(kDecay);
-    EXPECT_EQ(display->onMouseDown(node, kLButton), kMouseEventNotHandled);
+    EXPECT_EQ(press(display, node, kLButton), kMouseEventNotHandled);
     EXPECT_FLOAT_EQ(sustain.getValue(), 0.5f);
 }
 
 TEST_F(EnvelopeDisplayTest, HoverNamesTheNodesParameters) {
     build();
-    move(centreOf(kDecay), 0);
+    move(frame, centreOf(kDecay), 0);
     EXPECT_EQ(display->getHoveredNode(), kDecay);
     EXPECT_EQ(std::string(display->getHint()).rfind("Decay: ", 0), 0u) << display->getHint();
     EXPECT_NE(std::string(display->getHint()).find(" / Sustain: "), std::string::npos) << display->getHint();
     EXPECT_EQ(CHeadlessScope::lastWindow()->cursor, 0);
-    move(centreOf(kAttackCurve), 0);
+    move(frame, centreOf(kAttackCurve), 0);
     EXPECT_EQ(std::string(display->getHint()).rfind("Attack Curve: ", 0), 0u) << display->getHint();
     EXPECT_EQ(CHeadlessScope::lastWindow()->cursor, 3);
     CPoint away(400, 20);
@@ -425,8 +418,8 @@ TEST_F(EnvelopeDisplayTest, DrawsTheCurveIntoTheFrame) {
     // Some curve pixel lies on the attack segment half way up.
     const auto& n = display->getNodes();
     const int x = int(10.5 + n[kAttack].x / 2);
-    EXPECT_GT(test_views::countDiffering(*frame, x - 1, 10, x + 2, 230, {0, 0, 0, 0}), 0);
-    test_views::dumpFramePng(*frame, "envelope_display");
+    EXPECT_GT(testing_support::countDiffering(*frame, x - 1, 10, x + 2, 230, {0, 0, 0, 0}), 0);
+    testing_support::dumpFramePng(*frame, "envelope_display");
 }
 
 TEST_F(EnvelopeDisplayTest, ACopyFollowsTheSameParameters) {
@@ -469,10 +462,10 @@ TEST_F(EnvelopeDisplayTest, TempoModeCountsBeatsAndTheTempoIsClamped) {
     d->setTempo(120.0f);
     CPoint from = d->getNodes()[1].handle.getCenter();
     CPoint to(from.x + 30.0, from.y);
-    frame->onMouseDown(from, kLButton);
+    press(frame, from, kLButton);
     const double expected = d->xToTime(nullptr, to.x - 10.5) / (128.0 / 120.0);
-    frame->onMouseMoved(to, kLButton);
-    frame->onMouseUp(to, 0);
+    move(frame, to, kLButton);
+    release(frame, to, 0);
     EXPECT_NEAR(attackTime.getValue(), expected, 0.01) << "a dragged time goes back into the parameter's units";
 }
 

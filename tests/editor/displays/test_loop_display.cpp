@@ -23,7 +23,10 @@
 #include <vector>
 
 using namespace Tovik;
-using test_views::CHeadlessScope;
+using testing_support::CHeadlessScope;
+using testing_support::move;
+using testing_support::press;
+using testing_support::release;
 
 namespace {
 
@@ -108,10 +111,10 @@ protected:
     Nubra::ParameterProperty* param(int32_t id) { return controller().getCurrentPadParameter(id); }
     double xOf(double ms) const { return display->timeToX(ms); }
     // Markers are grabbed with the left button alone; modifiers act while moving.
-    void drag(CPoint from, CPoint to, int buttons = kLButton) {
-        frame->onMouseDown(from, kLButton);
-        frame->onMouseMoved(to, buttons);
-        frame->onMouseUp(to, 0);
+    void grabAndMove(CPoint from, CPoint to, int buttons = kLButton) {
+        press(frame, from, kLButton);
+        move(frame, to, buttons);
+        release(frame, to, 0);
         frame->draw(nullptr);
     }
     // A point on a marker's line, half way down.
@@ -119,9 +122,9 @@ protected:
 
     EditorTest::InstrumentFixture fixture{EditorTest::InstrumentFixture::Editor::made};
     CHeadlessScope headless;
-    test_views::CRecordingHost host;
-    test_views::CTestPlugin plugin{&host};
-    test_views::CTestEditor editor{&plugin, 640, 240};
+    testing_support::CRecordingHost host;
+    testing_support::CTestPlugin plugin{&host};
+    testing_support::CTestEditor editor{&plugin, 640, 240};
     ISample* sample = nullptr;
     Nubra::ParameterProperty findZero;
     RecordingRenderer renderer;
@@ -174,13 +177,13 @@ TEST_F(LoopDisplayTest, ContainerLaysOutDisplayScrollBarAndZoomButton) {
 TEST_F(LoopDisplayTest, MarkerDragSetsThePadsSampleStartWithinItsEnd) {
     param(kEndId)->setValue(0.6f);
     frame->draw(nullptr);
-    drag(onMarker(CLoopDisplay::kSampleStartMarker), CPoint(0.25 * 619.0, 100.0));
+    grabAndMove(onMarker(CLoopDisplay::kSampleStartMarker), CPoint(0.25 * 619.0, 100.0));
     EXPECT_NEAR(param(kOffsetId)->getValue(), 0.25f, 1e-4);
     // Dragged past the end, the start stops on it.
-    drag(onMarker(CLoopDisplay::kSampleStartMarker), CPoint(0.9 * 619.0, 100.0));
+    grabAndMove(onMarker(CLoopDisplay::kSampleStartMarker), CPoint(0.9 * 619.0, 100.0));
     EXPECT_FLOAT_EQ(param(kOffsetId)->getValue(), 0.6f);
     // And the end cannot pass the start.
-    drag(onMarker(CLoopDisplay::kSampleEndMarker), CPoint(10.0, 180.0));
+    grabAndMove(onMarker(CLoopDisplay::kSampleEndMarker), CPoint(10.0, 180.0));
     EXPECT_FLOAT_EQ(param(kEndId)->getValue(), 0.6f);
 }
 
@@ -202,7 +205,7 @@ TEST_F(LoopDisplayTest, LoopMarkersSnappedToZeroCrossingsChangeThePadsLoop) {
         param(kLoopEndId)->setValue(0.5f);
         frame->draw(nullptr);
         const CPoint to(xOf(c.toMs), 100.0);
-        drag(onMarker(CLoopDisplay::kLoopEndMarker), to, c.buttons);
+        grabAndMove(onMarker(CLoopDisplay::kLoopEndMarker), to, c.buttons);
         const double ms = param(kLoopEndId)->getValue() * 1000.0;
         const int32_t frameIndex = int32_t(std::lround(ms * 44.1));
         // The end lies on a sign change of the sample, near where the mouse let go.
@@ -241,15 +244,15 @@ TEST_F(LoopDisplayTest, LoopEndsKeepAMillisecondApartUnlessLinked) {
     param(kLoopStartId)->setValue(0.2f);
     param(kLoopEndId)->setValue(0.4f);
     frame->draw(nullptr);
-    drag(onMarker(CLoopDisplay::kLoopStartMarker), CPoint(xOf(399.8), 30.0));
+    grabAndMove(onMarker(CLoopDisplay::kLoopStartMarker), CPoint(xOf(399.8), 30.0));
     EXPECT_NEAR(param(kLoopStartId)->getValue() * 1000.0, 399.0, 1e-3);
-    drag(onMarker(CLoopDisplay::kLoopEndMarker), CPoint(xOf(100.0), 150.0));
+    grabAndMove(onMarker(CLoopDisplay::kLoopEndMarker), CPoint(xOf(100.0), 150.0));
     EXPECT_NEAR(param(kLoopEndId)->getValue() * 1000.0, 400.0, 1e-3) << "stops a millisecond after the start";
 
     param(kLoopLinkId)->setValue(1.0f);
     param(kLoopStartId)->setValue(0.2f);
     frame->draw(nullptr);
-    drag(onMarker(CLoopDisplay::kLoopStartMarker), CPoint(xOf(600.0), 30.0));
+    grabAndMove(onMarker(CLoopDisplay::kLoopStartMarker), CPoint(xOf(600.0), 30.0));
     EXPECT_FLOAT_EQ(param(kLoopStartId)->getValue(), param(kLoopEndId)->getValue()) << "linked ends may meet";
 }
 
@@ -261,12 +264,12 @@ TEST_F(LoopDisplayTest, TheLockMovesTheWholeLoopAndKeepsItsLength) {
     const double mid = (xOf(500.0) + xOf(700.0)) / 2.0;
     // The lock handle sits 20 px below the top of the waveform, centred over the loop.
     const CPoint lock(mid, 10.0 + 22.0);
-    drag(lock, CPoint(mid + 0.5 * 619.0, lock.y));
+    grabAndMove(lock, CPoint(mid + 0.5 * 619.0, lock.y));
     EXPECT_FLOAT_EQ(param(kLoopEndId)->getValue(), 1.0f);
     EXPECT_NEAR(param(kLoopStartId)->getValue(), 0.8f, 1e-5);
     frame->draw(nullptr);
     const double now = (xOf(800.0) + xOf(1000.0)) / 2.0;
-    drag(CPoint(now, lock.y), CPoint(now - 619.0, lock.y));
+    grabAndMove(CPoint(now, lock.y), CPoint(now - 619.0, lock.y));
     EXPECT_FLOAT_EQ(param(kLoopStartId)->getValue(), 0.0f);
     EXPECT_NEAR(param(kLoopEndId)->getValue(), 0.2f, 1e-5);
 }
@@ -290,7 +293,7 @@ TEST_F(LoopDisplayTest, ZoomStepsKeepTheTimeUnderTheMouseAndStopAtTheirLimits) {
     display->onWheel(anchor, 1.0f, 0);
     display->onWheel(anchor, 1.0f, 0);
     CPoint button(600, 202);
-    frame->onMouseDown(button, kLButton);
+    press(frame, button, kLButton);
     EXPECT_FLOAT_EQ(display->getZoom(), 1.0f);
     EXPECT_DOUBLE_EQ(display->getViewOffset(), 0.0);
     EXPECT_EQ(container->getZoomButton()->getFlashLevel(), 255);
@@ -319,7 +322,7 @@ TEST_F(LoopDisplayTest, WaveformDragScrollsAZoomedView) {
     EXPECT_DOUBLE_EQ(offset, 0.0);
     // Somewhere with no marker: drag the waveform to the left, the view moves right in time.
     const CPoint from(450.0, 60.0);
-    drag(from, CPoint(from.x - 100.0, 60.0));
+    grabAndMove(from, CPoint(from.x - 100.0, 60.0));
     const double span = display->getZoom() * 1000.0;
     EXPECT_NEAR(display->getViewOffset(), 100.0 / 619.0 * span, 1e-3);
     EXPECT_NEAR(renderer.viewStart, display->getViewOffset(), 1e-9);
@@ -331,12 +334,12 @@ TEST_F(LoopDisplayTest, AltDragLandsOnRulerTicks) {
     // The 1/4 tick at the instrument's tempo: index 3 after the origin, 1/1 and 1/2.
     const double tick = display->getRulerTickTime(3);
     ASSERT_GT(tick, 0.0);
-    drag(onMarker(CLoopDisplay::kSampleStartMarker), CPoint(xOf(tick) + 6.0, 100.0), kLButton | kAlt);
+    grabAndMove(onMarker(CLoopDisplay::kSampleStartMarker), CPoint(xOf(tick) + 6.0, 100.0), kLButton | kAlt);
     EXPECT_NEAR(param(kOffsetId)->getValue() * 1000.0, tick, 1e-3);
     // Without alt the same drag lands under the mouse.
     param(kOffsetId)->setValue(0.0f);
     frame->draw(nullptr);
-    drag(onMarker(CLoopDisplay::kSampleStartMarker), CPoint(xOf(tick) + 6.0, 100.0));
+    grabAndMove(onMarker(CLoopDisplay::kSampleStartMarker), CPoint(xOf(tick) + 6.0, 100.0));
     EXPECT_GT(param(kOffsetId)->getValue() * 1000.0, tick + 5.0);
 }
 
@@ -347,14 +350,14 @@ TEST_F(LoopDisplayTest, CopiedLoopSettingsPasteOntoTheOtherLayer) {
     param(kLoopEndId)->setValue(0.45f);
     window->menuChoices.push_back(0); // copy loop settings
     CPoint at(300, 100);
-    frame->onMouseDown(at, kRButton);
+    press(frame, at, kRButton);
     ASSERT_TRUE(CLoopDisplay::hasCopiedLoopSettings());
 
     controller().setCurrentSample(0, 1);
     display->padDataChanged();
     EXPECT_EQ(display->getLayer(), 1);
     window->menuChoices.push_back(1); // paste loop settings
-    frame->onMouseDown(at, kRButton);
+    press(frame, at, kRButton);
     EXPECT_FLOAT_EQ(param(kLoopModeId + 24)->getValue(), 2.0f);
     EXPECT_FLOAT_EQ(param(kLoopStartId + 24)->getValue(), 0.3f);
     EXPECT_FLOAT_EQ(param(kLoopEndId + 24)->getValue(), 0.45f);
@@ -363,7 +366,7 @@ TEST_F(LoopDisplayTest, CopiedLoopSettingsPasteOntoTheOtherLayer) {
     // The third entry switches the instrument-wide sample-loop flag.
     const bool ignored = controller().isIgnoreSampleLoopInfo();
     window->menuChoices.push_back(3);
-    frame->onMouseDown(at, kRButton);
+    press(frame, at, kRButton);
     EXPECT_NE(controller().isIgnoreSampleLoopInfo(), ignored);
     EXPECT_TRUE(display->getContextMenu()->getItemAt(3)->isChecked() == ignored);
 }
@@ -372,16 +375,16 @@ TEST_F(LoopDisplayTest, HoverShowsTheMarkerAndTheCustomControlFindsItsParameter)
     param(kLoopStartId)->setValue(0.25f);
     frame->draw(nullptr);
     CPoint over = onMarker(CLoopDisplay::kLoopStartMarker);
-    frame->onMouseMoved(over, 0);
+    move(frame, over, 0);
     EXPECT_EQ(display->getHoveredMarker(), CLoopDisplay::kLoopStartMarker);
     EXPECT_EQ(CHeadlessScope::lastWindow()->cursor, 2);
     EXPECT_EQ(display->getParameterAt(over), param(kLoopStartId));
     CPoint away(450, 60);
-    frame->onMouseMoved(away, 0);
+    move(frame, away, 0);
     EXPECT_EQ(display->getHoveredMarker(), -1);
     EXPECT_EQ(display->getParameterAt(away), nullptr);
     EXPECT_EQ(CHeadlessScope::lastWindow()->cursor, 0);
-    test_views::dumpFramePng(*frame, "loop_display");
+    testing_support::dumpFramePng(*frame, "loop_display");
 }
 
 TEST_F(LoopDisplayTest, TimerShowsTheSoundingVoiceAndItsLoop) {
@@ -415,8 +418,7 @@ TEST_F(LoopDisplayTest, ALayerWithoutASampleShowsOneMillisecond) {
     EXPECT_DOUBLE_EQ(display->getLength(), 1.0);
     // Copy and paste need a sample.
     CHeadlessScope::lastWindow()->menuChoices.push_back(-1);
-    CPoint at(300, 100);
-    frame->onMouseDown(at, kRButton);
+    press(frame, CPoint(300, 100), kRButton);
     COptionMenu* menu = display->getContextMenu();
     EXPECT_NE(menu->getItemAt(0)->getFlags() & CMenuItem::kDisabled, 0);
     EXPECT_NE(menu->getItemAt(1)->getFlags() & CMenuItem::kDisabled, 0);
@@ -439,20 +441,19 @@ TEST_F(LoopDisplayTest, AutomationFromAnotherThreadWaitsForTheIdle) {
 }
 
 TEST_F(LoopDisplayTest, ShiftDragZoomsAtThePressPointOneStepPerTenPixels) {
-    CPoint press(300, 100);
-    frame->onMouseDown(press, kLButton | kShift);
-    const double anchored = display->xToTime(press.x);
+    const CPoint grab(300, 100);
+    press(frame, grab, kLButton | kShift);
+    const double anchored = display->xToTime(grab.x);
     struct Step {
         double y;
         float zoom;
     };
     for (const Step& s : {Step{95.0, 1.0f}, Step{85.0, 0.9f}, Step{70.0, 0.81f}, Step{95.0, 0.9f}}) {
-        CPoint at(310, s.y);
-        frame->onMouseMoved(at, kLButton | kShift);
+        move(frame, CPoint(310, s.y), kLButton | kShift);
         EXPECT_NEAR(display->getZoom(), s.zoom, 1e-6) << s.y;
-        EXPECT_NEAR(display->xToTime(press.x), anchored, 1e-3) << s.y;
+        EXPECT_NEAR(display->xToTime(grab.x), anchored, 1e-3) << s.y;
     }
-    frame->onMouseUp(press, 0);
+    release(frame, grab, 0);
 }
 
 TEST_F(LoopDisplayTest, TempoChangesRedrawTheRuler) {

@@ -26,6 +26,9 @@
 namespace {
 
 using namespace Tovik;
+using testing_support::move;
+using testing_support::press;
+using testing_support::release;
 
 constexpr int32_t kGuiMod2Row = 178;
 // The container's place in the frame; its rows start one unit further in.
@@ -80,18 +83,6 @@ protected:
             list(pad).appendRow(parameter(pad, row), nullptr);
     }
     static CPoint inRows(double x, double y) { return CPoint(kRowsOrigin.x + x, kRowsOrigin.y + y); }
-    int press(const CPoint& at, int buttons = kLButton) {
-        CPoint p = at;
-        return page.frame->onMouseDown(p, buttons);
-    }
-    int move(const CPoint& at, int buttons = kLButton) {
-        CPoint p = at;
-        return page.frame->onMouseMoved(p, buttons);
-    }
-    int release(const CPoint& at) {
-        CPoint p = at;
-        return page.frame->onMouseUp(p, kLButton);
-    }
     void redraw() { page.frame->idle(); }
 
     PadPageTest::PadPageFixture page{1280, 912};
@@ -212,31 +203,31 @@ TEST_F(PadCustomsTest, EditModeDragsReorderTheRows) {
         list(0).clear();
         fill(0, {10, 11, 12, 13});
         container->recalculateLayout(true);
-        EXPECT_EQ(press(inRows(c.pressAt.x, c.pressAt.y)), kMouseEventHandled) << c.what;
+        EXPECT_EQ(press(page.frame, inRows(c.pressAt.x, c.pressAt.y)), kMouseEventHandled) << c.what;
         for (const CPoint& at : c.moves)
-            move(inRows(at.x, at.y));
-        release(inRows(c.moves.back().x, c.moves.back().y));
+            move(page.frame, inRows(at.x, at.y));
+        release(page.frame, inRows(c.moves.back().x, c.moves.back().y), kLButton);
         EXPECT_EQ(rowsOf(list(0), 0), c.order) << c.what;
         EXPECT_FALSE(list(0).isReorderDragActive()) << c.what;
     }
     page.frame->invalidate();
     redraw(); // the reordered rows draw
-    test_views::dumpFramePng(*page.frame, "pad_customs_edit_mode");
+    testing_support::dumpFramePng(*page.frame, "pad_customs_edit_mode");
 }
 
 TEST_F(PadCustomsTest, TheDeleteSquareRemovesOnlyItsRowInEditMode) {
     fill(0, {20, 21, 22});
     CDrumPadCustomContainer* container = makeContainer(0);
     redraw();
-    EXPECT_EQ(press(inRows(10, 28 + 10)), kMouseEventHandled); // normal mode: the row's knob
-    release(inRows(10, 28 + 10));
+    EXPECT_EQ(press(page.frame, inRows(10, 28 + 10)), kMouseEventHandled); // normal mode: the row's knob
+    release(page.frame, inRows(10, 28 + 10), kLButton);
     EXPECT_EQ(list(0).getRowCount(), 3);
     container->setDropHighlight(true);
-    EXPECT_EQ(press(inRows(10, 28 + 10)), kMouseEventHandledNoTracking);
+    EXPECT_EQ(press(page.frame, inRows(10, 28 + 10)), kMouseEventHandledNoTracking);
     EXPECT_EQ(rowsOf(list(0), 0), (std::vector<int32_t>{20, 22}));
     // Outside the square the press arms a drag instead.
-    EXPECT_EQ(press(inRows(30, 10)), kMouseEventHandled);
-    release(inRows(30, 10));
+    EXPECT_EQ(press(page.frame, inRows(30, 10)), kMouseEventHandled);
+    release(page.frame, inRows(30, 10), kLButton);
     EXPECT_EQ(rowsOf(list(0), 0), (std::vector<int32_t>{20, 22}));
 }
 
@@ -247,14 +238,14 @@ TEST_F(PadCustomsTest, AKnobDragIsOneGestureEvenWhenReleasedOutsideTheRows) {
     makeContainer(3);
     redraw();
     page.host.gestures.clear();
-    ASSERT_EQ(press(inRows(12, 10)), kMouseEventHandled);
-    move(inRows(12, -20));
-    move(inRows(12, -60));
-    release(CPoint(600, 600)); // far outside the container
+    ASSERT_EQ(press(page.frame, inRows(12, 10)), kMouseEventHandled);
+    move(page.frame, inRows(12, -20));
+    move(page.frame, inRows(12, -60));
+    release(page.frame, CPoint(600, 600), kLButton); // far outside the container
     EXPECT_GT(target->getValueNormalized(), 0.5f);
     ASSERT_FALSE(page.host.gestures.empty());
-    EXPECT_EQ(page.host.gestures.front().kind, test_views::Gesture::kBegin);
-    EXPECT_EQ(page.host.gestures.back().kind, test_views::Gesture::kEnd);
+    EXPECT_EQ(page.host.gestures.front().kind, testing_support::Gesture::kBegin);
+    EXPECT_EQ(page.host.gestures.back().kind, testing_support::Gesture::kEnd);
     EXPECT_NE(page.frame->getFocusView(), list(3).getRow(0)->knob);
     // The rows outlive the window: between gestures a knob holds no frame it could reach.
     EXPECT_EQ(list(3).getRow(0)->knob->getFrame(), nullptr);
@@ -264,8 +255,8 @@ TEST_F(PadCustomsTest, ADoubleClickEditsTheValueOrInEditModeTheLabel) {
     fill(4, {0});
     CDrumPadCustomContainer* container = makeContainer(4);
     redraw();
-    ASSERT_EQ(press(inRows(80, 14), kLButton | kDoubleClick), kMouseEventHandledNoTracking);
-    test_views::CScriptedTextEdit* edit = test_views::CScriptedTextEdit::open();
+    ASSERT_EQ(press(page.frame, inRows(80, 14), kLButton | kDoubleClick), kMouseEventHandledNoTracking);
+    testing_support::CScriptedTextEdit* edit = testing_support::CScriptedTextEdit::open();
     ASSERT_NE(edit, nullptr);
     const CRect field = container->getTextField()->getViewSize();
     EXPECT_EQ(field.getWidth(), 59);
@@ -274,8 +265,8 @@ TEST_F(PadCustomsTest, ADoubleClickEditsTheValueOrInEditModeTheLabel) {
     EXPECT_FLOAT_EQ(parameter(4, 0)->getValue(), 0.25f);
 
     container->setDropHighlight(true);
-    ASSERT_EQ(press(inRows(80, 14), kLButton | kDoubleClick), kMouseEventHandledNoTracking);
-    edit = test_views::CScriptedTextEdit::open();
+    ASSERT_EQ(press(page.frame, inRows(80, 14), kLButton | kDoubleClick), kMouseEventHandledNoTracking);
+    edit = testing_support::CScriptedTextEdit::open();
     ASSERT_NE(edit, nullptr);
     EXPECT_EQ(edit->text, parameter(4, 0)->getName());
     edit->type("Hit", true);
@@ -287,7 +278,7 @@ TEST_F(PadCustomsTest, TheOverlaysCustomiseModeEditsOnlyTheUsersLists) {
     CDrumPadCustomContainer* other = makeContainer(5, CRect(200, 20, 348, 131));
     const CPoint button = CCustomisationOverlay::layoutOfEdition().customiseHit.getCenter();
     CPoint p = button;
-    ASSERT_EQ(overlay->onMouseDown(p, kLButton), 1);
+    ASSERT_EQ(press(overlay, p, kLButton), 1);
     ASSERT_EQ(overlay->getMode(), CCustomisationOverlay::kCustomise);
     for (int32_t pad : {0, 5}) {
         EXPECT_TRUE(list(pad).isEditMode()) << pad;
@@ -296,7 +287,7 @@ TEST_F(PadCustomsTest, TheOverlaysCustomiseModeEditsOnlyTheUsersLists) {
     EXPECT_TRUE(first->isEditMode());
     EXPECT_TRUE(other->isEditMode());
     p = button;
-    overlay->onMouseDown(p, kLButton);
+    press(overlay, p, kLButton);
     EXPECT_FALSE(list(0).isEditMode());
     EXPECT_FALSE(other->isEditMode());
 }
@@ -347,7 +338,7 @@ TEST_F(PadCustomsTest, TheScrollBarFadesInOnlyWhenTheRowsDoNotFit) {
         list(8).clear();
         for (int32_t i = 0; i < c.rows; ++i)
             list(8).appendRow(parameter(8, i), nullptr);
-        move(CPoint(700, 700), 0);
+        move(page.frame, CPoint(700, 700), 0);
         CDrumPadCustomContainer* container = makeContainer(8);
         redraw();
         EXPECT_EQ(container->getScrollbarAlpha(), 0) << c.what;
@@ -355,7 +346,7 @@ TEST_F(PadCustomsTest, TheScrollBarFadesInOnlyWhenTheRowsDoNotFit) {
         // In steps of 30 while the mouse is over the rows, up to fully shown.
         int32_t last = 0;
         for (int i = 0; i < 12; ++i) {
-            move(inRows(60, 20 + i), 0);
+            move(page.frame, inRows(60, 20 + i), 0);
             redraw();
             const int32_t alpha = container->getScrollbarAlpha();
             EXPECT_TRUE(alpha == 255 || alpha % 30 == 0) << c.what << " " << alpha;
@@ -365,7 +356,7 @@ TEST_F(PadCustomsTest, TheScrollBarFadesInOnlyWhenTheRowsDoNotFit) {
         EXPECT_EQ(last, c.shown ? 255 : 0) << c.what;
         EXPECT_TRUE(container->isFadeTimerRunning()) << c.what;
         // In steps of 10 once it has left, driven by the timer, which then stops.
-        move(CPoint(700, 700), 0);
+        move(page.frame, CPoint(700, 700), 0);
         for (int i = 0; i < 40 && container->isFadeTimerRunning(); ++i) {
             ticks.pump();
             redraw();
@@ -377,7 +368,7 @@ TEST_F(PadCustomsTest, TheScrollBarFadesInOnlyWhenTheRowsDoNotFit) {
         EXPECT_EQ(container->getScrollbarAlpha(), 0) << c.what;
         EXPECT_FALSE(container->isFadeTimerRunning()) << c.what;
         // Taken out of the window with the bar shown, it stops fading there.
-        move(inRows(60, 20), 0);
+        move(page.frame, inRows(60, 20), 0);
         redraw();
         page.frame->removeView(container, false);
         EXPECT_FALSE(container->isFadeTimerRunning()) << c.what;
@@ -397,7 +388,7 @@ TEST_F(PadCustomsTest, SlimLayoutNarrowsTheColumnAndTheValueField) {
     EXPECT_EQ(container->getVerticalScrollbar()->getViewSize().left, 46);
     EXPECT_EQ(container->getVerticalScrollbar()->getViewSize().getWidth(), 6);
     redraw();
-    ASSERT_EQ(press(inRows(30, 14), kLButton | kDoubleClick), kMouseEventHandledNoTracking);
+    ASSERT_EQ(press(page.frame, inRows(30, 14), kLButton | kDoubleClick), kMouseEventHandledNoTracking);
     const CRect field = container->getTextField()->getViewSize();
     EXPECT_EQ(field.getWidth(), 40);
     EXPECT_EQ(field.getHeight(), 9);

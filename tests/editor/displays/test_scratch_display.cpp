@@ -16,7 +16,10 @@
 #include <cmath>
 
 using namespace Tovik;
-using test_views::CHeadlessScope;
+using testing_support::CHeadlessScope;
+using testing_support::move;
+using testing_support::press;
+using testing_support::release;
 
 namespace {
 
@@ -77,18 +80,18 @@ protected:
     CDrumPadController& controller() { return fixture.controller(); }
     Nubra::ParameterProperty* param(int32_t id) { return controller().getCurrentPadParameter(id); }
     CPoint onMarker(int32_t marker) const { return CPoint(display->timeToX(display->getMarkerTime(marker)), 90.0); }
-    void drag(CPoint from, CPoint to, int buttons = kLButton) {
-        frame->onMouseDown(from, kLButton);
-        frame->onMouseMoved(to, buttons);
-        frame->onMouseUp(to, 0);
+    void grabAndMove(CPoint from, CPoint to, int buttons = kLButton) {
+        press(frame, from, kLButton);
+        move(frame, to, buttons);
+        release(frame, to, 0);
         frame->draw(nullptr);
     }
 
     EditorTest::InstrumentFixture fixture{EditorTest::InstrumentFixture::Editor::made};
     CHeadlessScope headless;
-    test_views::CRecordingHost host;
-    test_views::CTestPlugin plugin{&host};
-    test_views::CTestEditor editor{&plugin, 640, 240};
+    testing_support::CRecordingHost host;
+    testing_support::CTestPlugin plugin{&host};
+    testing_support::CTestEditor editor{&plugin, 640, 240};
     RecordingRenderer renderer;
     CFrame* frame = nullptr;
     CScratchDisplayContainer* container = nullptr;
@@ -115,16 +118,16 @@ TEST_F(ScratchDisplayTest, MarkersSitOnTheSampleExtendedByThePreDelay) {
 
 TEST_F(ScratchDisplayTest, DraggingTheMarkersSetsStartMinimumAndMaximum) {
     CPoint to(0.5 * 619.0, 90.0);
-    drag(onMarker(CScratchDisplay::kStartMarker), to);
+    grabAndMove(onMarker(CScratchDisplay::kStartMarker), to);
     EXPECT_NEAR(param(kStartId)->getValue(), display->xToTime(to.x) / 1040.0, 1e-5);
 
     const double s = display->getMarkerTime(CScratchDisplay::kStartMarker);
     CPoint minTo(display->timeToX(s / 4.0), 15.0);
-    drag(onMarker(CScratchDisplay::kMinimumMarker), minTo);
+    grabAndMove(onMarker(CScratchDisplay::kMinimumMarker), minTo);
     EXPECT_NEAR(param(kMinimumId)->getValue(), 1.0 - display->xToTime(minTo.x) / s, 1e-5);
 
     CPoint maxTo(display->timeToX(900.0), 90.0);
-    drag(onMarker(CScratchDisplay::kMaximumMarker), maxTo);
+    grabAndMove(onMarker(CScratchDisplay::kMaximumMarker), maxTo);
     EXPECT_NEAR(param(kMaximumId)->getValue(), (display->xToTime(maxTo.x) - s) / (1040.0 - s), 1e-5);
 }
 
@@ -132,7 +135,7 @@ TEST_F(ScratchDisplayTest, TheMinimumDraggedBeforeTimeZeroLengthensThePreDelay) 
     const CPoint to(-50.0, 90.0);
     const double t = display->xToTime(to.x);
     ASSERT_LT(t, -80.0);
-    drag(onMarker(CScratchDisplay::kMinimumMarker), to);
+    grabAndMove(onMarker(CScratchDisplay::kMinimumMarker), to);
     EXPECT_FLOAT_EQ(param(kMinimumId)->getValue(), 1.0f);
     EXPECT_NEAR(param(kPreDelayId)->getValue(), -t / 2.0, 1e-3);
 }
@@ -154,7 +157,7 @@ TEST_F(ScratchDisplayTest, SnapTakesTheFirstCrossingFromTheLeft) {
     sample->release();
 
     // On the pad's sample the start lands on a crossing with control held.
-    drag(onMarker(CScratchDisplay::kStartMarker), CPoint(300.3, 90.0), kLButton | kControl);
+    grabAndMove(onMarker(CScratchDisplay::kStartMarker), CPoint(300.3, 90.0), kLButton | kControl);
     const double frame = param(kStartId)->getValue() * 1040.0 * 44.1;
     const ISample* padSample = controller().getCurrentPadSample(0);
     const int32_t i = int32_t(std::lround(frame));
@@ -174,7 +177,7 @@ TEST_F(ScratchDisplayTest, ZoomKeepsTheAnchorAndAPadLoadLeavesIt) {
     display->padLoadEnd(0);
     EXPECT_NEAR(display->getZoom(), 0.81f, 1e-6);
     CPoint button(600, 202);
-    frame->onMouseDown(button, kLButton);
+    press(frame, button, kLButton);
     EXPECT_FLOAT_EQ(display->getZoom(), 1.0f);
 }
 
@@ -190,11 +193,11 @@ TEST_F(ScratchDisplayTest, FollowsTheShownLayer) {
 
 TEST_F(ScratchDisplayTest, HoverShowsAMarkerAndTheOverlayFindsItsParameter) {
     CPoint over = onMarker(CScratchDisplay::kMaximumMarker);
-    frame->onMouseMoved(over, 0);
+    move(frame, over, 0);
     EXPECT_EQ(display->getHoveredMarker(), CScratchDisplay::kMaximumMarker);
     EXPECT_EQ(display->getParameterAt(over), param(kMaximumId));
     frame->draw(nullptr);
-    test_views::dumpFramePng(*frame, "scratch_display");
+    testing_support::dumpFramePng(*frame, "scratch_display");
 }
 
 } // namespace

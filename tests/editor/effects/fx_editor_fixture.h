@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // An open headless editor with the effect page's editor area in it, the shared pictures loaded
 // and the content folder in a temporary folder, on which an effect's real editor is opened the
-// way its chain opens it; and mouse helpers that act through the frame.
+// way its chain opens it. Tests send their mouse gestures to the frame with the view kit's.
 #pragma once
 
 #include "editor/effects/fx_editor_factory.h"
@@ -17,14 +17,14 @@
 #include <memory>
 #include <string>
 
-namespace fxeditortest {
+namespace testing_support {
 
 // The size of every effect editor's panel.
 inline const Tovik::CRect kPanel(0, 0, 186, 230);
 
 // Editor is the instrument editor standing in for the real one (the toolkit's test editor or one
 // that also records undo steps).
-template <class Editor = test_views::CTestEditor> class EditorFixtureT : public ::testing::Test {
+template <class Editor = testing_support::CTestEditor> class EditorFixtureT : public ::testing::Test {
 protected:
     EditorFixtureT() {
         setContentLocation(content.pathWithSlash().c_str());
@@ -47,42 +47,13 @@ protected:
         return dynamic_cast<Tovik::CFXGenericEditor*>(effect.getEditor());
     }
 
-    void press(double x, double y, int buttons = Tovik::kLButton) {
-        Tovik::CPoint p(x, y);
-        frame->onMouseDown(p, buttons);
-    }
-    void move(double x, double y, int buttons = Tovik::kLButton) {
-        Tovik::CPoint p(x, y);
-        frame->onMouseMoved(p, buttons);
-    }
-    void release(double x, double y) {
-        Tovik::CPoint p(x, y);
-        frame->onMouseUp(p, 0);
-    }
-    // A press, a drag in one-pixel steps and the release.
-    void drag(double x, double fromY, double toY) {
-        press(x, fromY);
-        const double step = toY > fromY ? 1 : -1;
-        for (double y = fromY + step; step > 0 ? y < toY : y > toY; y += step)
-            move(x, y);
-        move(x, toY);
-        release(x, toY);
-    }
-    void dragX(double y, double fromX, double toX) {
-        press(fromX, y);
-        const double step = toX > fromX ? 1 : -1;
-        for (double x = fromX + step; step > 0 ? x < toX : x > toX; x += step)
-            move(x, y);
-        move(toX, y);
-        release(toX, y);
-    }
     void redraw() { frame->draw(nullptr); }
-    test_views::COffscreenPlatformFrame* window() { return test_views::CHeadlessScope::lastWindow(); }
+    testing_support::COffscreenPlatformFrame* window() { return testing_support::CHeadlessScope::lastWindow(); }
 
     testing_support::TempFolder content;
-    test_views::CHeadlessScope headless;
-    test_views::CRecordingHost host;
-    test_views::CTestPlugin plugin{&host};
+    testing_support::CHeadlessScope headless;
+    testing_support::CRecordingHost host;
+    testing_support::CTestPlugin plugin{&host};
     Editor editor{&plugin, 600, 300};
     Tovik::CFrame* frame = nullptr;
     Tovik::CViewContainer* area = nullptr;
@@ -106,4 +77,4 @@ template <class Effect> struct Owned {
     Effect* effect;
 };
 
-} // namespace fxeditortest
+} // namespace testing_support

@@ -12,7 +12,7 @@
 #include <random>
 #include <string>
 
-namespace fxeditortest {
+namespace testing_support {
 
 inline std::string writeImpulseFile(const std::string& name, int frames = 4000) {
     std::mt19937 generator(5);
@@ -33,4 +33,4 @@ inline std::string writeImpulseFile(const std::string& name, int frames = 4000) 
     return path;
 }
 
-} // namespace fxeditortest
+} // namespace testing_support

@@ -20,8 +20,13 @@
 #include <vector>
 
 using namespace Tovik;
-using test_views::CHeadlessScope;
-using test_views::Gesture;
+using testing_support::CHeadlessScope;
+using testing_support::click;
+using testing_support::drag;
+using testing_support::Gesture;
+using testing_support::move;
+using testing_support::press;
+using testing_support::release;
 
 namespace {
 
@@ -65,14 +70,6 @@ protected:
     ~EQDisplayTest() override { editor.close(); }
 
     Nubra::ParameterProperty* parameter(int32_t band, int32_t k) { return eq.getParameter(band * kBandParameters + k); }
-    void press(CPoint at, int buttons = kLButton) { frame->onMouseDown(at, buttons); }
-    void move(CPoint at, int buttons = kLButton) { frame->onMouseMoved(at, buttons); }
-    void release(CPoint at) { frame->onMouseUp(at, 0); }
-    void drag(CPoint from, CPoint to, int buttons = kLButton) {
-        press(from, buttons);
-        move(to, buttons);
-        release(to);
-    }
     // The gain in dB the equaliser gives a sine of that frequency.
     double measuredGain(double hertz) {
         eq.reset();
@@ -82,9 +79,9 @@ protected:
     }
 
     CHeadlessScope headless;
-    test_views::CRecordingHost host;
-    test_views::CTestPlugin plugin{&host};
-    test_views::CTestEditor editor{&plugin, 500, 300};
+    testing_support::CRecordingHost host;
+    testing_support::CTestPlugin plugin{&host};
+    testing_support::CTestEditor editor{&plugin, 500, 300};
     CFXEqualizer eq;
     Nubra::ParameterProperty hint;
     CFrame* frame = nullptr;
@@ -107,7 +104,7 @@ TEST_F(EQDisplayTest, HandleDragMovesTheBandsFrequencyAndGainInTheEffect) {
     host.gestures.clear();
 
     const CPoint target(centre.x + 60.0, centre.y - 40.0);
-    drag(centre, target);
+    drag(frame, {centre, target});
 
     const float frequency = parameter(1, CFXEQ_Band::kFrequency)->getValue();
     const float gain = parameter(1, CFXEQ_Band::kGain)->getValue();
@@ -140,7 +137,7 @@ TEST_F(EQDisplayTest, PointerNearTheCentreLineGivesExactlyZeroDecibels) {
     for (const double y : {kDisplay.top + 99.0, kDisplay.top + 100.5, kDisplay.top + 101.5}) {
         parameter(2, CFXEQ_Band::kGain)->setValue(6.0f);
         const CPoint from = display->handleCentre(2);
-        drag(from, CPoint(centre.x, y));
+        drag(frame, {from, CPoint(centre.x, y)});
         EXPECT_EQ(parameter(2, CFXEQ_Band::kGain)->getValue(), 0.0f) << y;
     }
 }
@@ -151,15 +148,15 @@ TEST_F(EQDisplayTest, RingDragCoversTheQRangeInTwoHundredPixels) {
     const CPoint centre = display->handleCentre(3);
     // On the ring, outside the handle.
     const CPoint ring(centre.x + 9.0, centre.y);
-    press(ring);
+    press(frame, ring);
     EXPECT_EQ(display->getActiveBand(), 3);
-    move(CPoint(ring.x, ring.y - 100.0));
+    move(frame, CPoint(ring.x, ring.y - 100.0));
     EXPECT_NEAR(q->getValue(), 0.5f, 1e-5);
-    move(CPoint(ring.x, ring.y - 200.0));
+    move(frame, CPoint(ring.x, ring.y - 200.0));
     EXPECT_NEAR(q->getValue(), 1.0f, 1e-5);
-    move(CPoint(ring.x, ring.y - 260.0));
+    move(frame, CPoint(ring.x, ring.y - 260.0));
     EXPECT_FLOAT_EQ(q->getValue(), 1.0f);
-    release(CPoint(ring.x, ring.y - 260.0));
+    release(frame, CPoint(ring.x, ring.y - 260.0));
     EXPECT_EQ(display->getActiveBand(), -1);
     EXPECT_FLOAT_EQ(parameter(3, CFXEQ_Band::kFrequency)->getValue(), 12000.0f);
 }
@@ -175,8 +172,7 @@ TEST_F(EQDisplayTest, ModifiedClicksResetOnlyThatBandsGain) {
         parameter(1, CFXEQ_Band::kFrequency)->setValue(700.0f);
         frame->draw(nullptr);
         const CPoint centre = display->handleCentre(1);
-        press(centre, c.buttons);
-        release(centre);
+        click(frame, centre, c.buttons);
         EXPECT_FLOAT_EQ(parameter(1, CFXEQ_Band::kGain)->getValue(), 0.0f) << c.what;
         EXPECT_FLOAT_EQ(parameter(1, CFXEQ_Band::kFrequency)->getValue(), 700.0f) << c.what;
         for (const int32_t other : {0, 2, 3})
@@ -200,9 +196,7 @@ TEST_F(EQDisplayTest, ContextMenuOffersShapesOnlyForTheOuterBands) {
     };
     for (const Case& c : {Case{0, true, 3}, Case{1, false, -1}, Case{2, false, -1}, Case{3, true, 2}}) {
         window->menuChoices.push_back(-1);
-        CPoint at = display->handleCentre(c.band);
-        press(at, kRButton);
-        release(at);
+        click(frame, display->handleCentre(c.band), kRButton);
         COptionMenu* menu = display->getContextMenu();
         ASSERT_EQ(menu->getItemCount(), 5) << c.band;
         EXPECT_STREQ(menu->getItemAt(0)->getTitle(), "Flip EQ around X Axis");
@@ -217,15 +211,12 @@ TEST_F(EQDisplayTest, ContextMenuOffersShapesOnlyForTheOuterBands) {
 
     // Choosing "High Shelf" on the last band sets its type.
     window->menuChoices.push_back(4);
-    CPoint last = display->handleCentre(3);
-    press(last, kRButton);
-    release(last);
+    click(frame, display->handleCentre(3), kRButton);
     EXPECT_EQ(parameter(3, CFXEQ_Band::kType)->getValueInt(), 2);
     // A shape chosen for a middle band changes nothing (the entries are disabled there).
     window->menuChoices.push_back(2);
     CPoint middle = display->handleCentre(1);
-    press(middle, kRButton);
-    release(middle);
+    click(frame, middle, kRButton);
     EXPECT_EQ(parameter(1, CFXEQ_Band::kType)->getValueInt(), 0);
 }
 
@@ -236,25 +227,24 @@ TEST_F(EQDisplayTest, FlipNegatesEveryGain) {
     CHeadlessScope::lastWindow()->menuChoices.push_back(0);
     // Away from every handle: the flip needs no band.
     CPoint empty(kDisplay.left + 5, kDisplay.top + 5);
-    press(empty, kRButton);
-    release(empty);
+    click(frame, empty, kRButton);
     for (int32_t b = 0; b < 4; ++b)
         EXPECT_FLOAT_EQ(parameter(b, CFXEQ_Band::kGain)->getValue(), -gains[b]) << b;
 }
 
 TEST_F(EQDisplayTest, HoverShowsTheBandInTheHintAndHighlightsRingOrHandle) {
     const CPoint centre = display->handleCentre(0);
-    move(centre, 0);
+    move(frame, centre, 0);
     EXPECT_EQ(display->getHoverState(), CEQDisplay::kHoverHandle);
     EXPECT_EQ(display->getHoveredBand(), 0);
     EXPECT_EQ(std::string(display->getHint()).rfind("EQ1 Freq: ", 0), 0u) << display->getHint();
     EXPECT_EQ(hint.getFormatUserData(), static_cast<const void*>(display->getHint()));
 
-    move(CPoint(centre.x + 10.0, centre.y), 0);
+    move(frame, CPoint(centre.x + 10.0, centre.y), 0);
     EXPECT_EQ(display->getHoverState(), CEQDisplay::kHoverRing);
     EXPECT_EQ(std::string(display->getHint()).rfind("EQ1 Q: ", 0), 0u) << display->getHint();
 
-    move(CPoint(centre.x + 40.0, centre.y + 60.0), 0);
+    move(frame, CPoint(centre.x + 40.0, centre.y + 60.0), 0);
     EXPECT_EQ(display->getHoverState(), CEQDisplay::kHoverNone);
     EXPECT_STREQ(display->getHint(), "");
 }
@@ -262,12 +252,12 @@ TEST_F(EQDisplayTest, HoverShowsTheBandInTheHintAndHighlightsRingOrHandle) {
 // A pointer that leaves the display from a handle in one move (its last move inside was over the
 // handle) leaves no lit band, read-out or hint behind.
 TEST_F(EQDisplayTest, LeavingTheDisplayFromAHandleClearsTheHover) {
-    move(display->handleCentre(1), 0);
+    move(frame, display->handleCentre(1), 0);
     ASSERT_EQ(display->getHoveredBand(), 1);
     ASSERT_STRNE(display->getHint(), "");
     frame->draw(nullptr);
     ASSERT_FALSE(display->isDirty());
-    move(CPoint(kDisplay.right + 80.0, kDisplay.bottom + 40.0), 0);
+    move(frame, CPoint(kDisplay.right + 80.0, kDisplay.bottom + 40.0), 0);
     EXPECT_EQ(display->getHoverState(), CEQDisplay::kHoverNone);
     EXPECT_EQ(display->getHoveredBand(), -1);
     EXPECT_STREQ(display->getHint(), "");
@@ -284,9 +274,9 @@ TEST_F(EQDisplayTest, EveryBandsReadOutStandsClearOfTheCurves) {
         const CPoint centre = display->handleCentre(b);
         // On the ring the read-out has its Q line too.
         for (const CPoint at : {centre, CPoint(centre.x, centre.y - 9.0)}) {
-            move(at, 0);
+            move(frame, at, 0);
             frame->draw(nullptr);
-            test_views::dumpFramePng(*frame, "CEQDisplay_readout_" + std::to_string(b + 1));
+            testing_support::dumpFramePng(*frame, "CEQDisplay_readout_" + std::to_string(b + 1));
             ASSERT_FALSE(display->readoutRect().isEmpty()) << "band " << b << " shows its values";
             const CColor shown = display->readoutColour;
             const auto showText = [&](bool on) {
@@ -294,14 +284,14 @@ TEST_F(EQDisplayTest, EveryBandsReadOutStandsClearOfTheCurves) {
                 if (!on)
                     display->readoutColour.alpha = 0;
             };
-            const auto found = test_views::drawingUnderLetters(*frame, "read-out of band " + std::to_string(b + 1),
-                                                               display->readoutRect(), showText);
+            const auto found = testing_support::drawingUnderLetters(*frame, "read-out of band " + std::to_string(b + 1),
+                                                                    display->readoutRect(), showText);
             faults.insert(faults.end(), found.begin(), found.end());
         }
     }
     for (const std::string& f : faults)
         ADD_FAILURE() << f;
-    move(CPoint(kDisplay.right + 80.0, kDisplay.bottom + 40.0), 0);
+    move(frame, CPoint(kDisplay.right + 80.0, kDisplay.bottom + 40.0), 0);
     frame->draw(nullptr);
     EXPECT_TRUE(display->readoutRect().isEmpty()) << "no read-out once the pointer left";
 }
@@ -326,9 +316,9 @@ TEST_F(EQDisplayTest, CurvesFollowTheParametersAndSwitchedOffBandsDropOut) {
     EXPECT_NEAR(centreY - plot.points()[size_t(x)].y, 50.0, 1.5) << "10 dB is a quarter of the height";
     EXPECT_NEAR(centreY - display->modulatedPlot().points()[size_t(x)].y, 50.0, 1.5);
     // The curve is drawn where the plot put it: lit pixels around its top, none well above.
-    EXPECT_GT(test_views::countDiffering(*frame, x + 48, int(centreY) - 53, x + 53, int(centreY) - 47, {0, 0, 0, 0}),
-              0);
-    test_views::dumpFramePng(*frame, "eq_display");
+    EXPECT_GT(
+        testing_support::countDiffering(*frame, x + 48, int(centreY) - 53, x + 53, int(centreY) - 47, {0, 0, 0, 0}), 0);
+    testing_support::dumpFramePng(*frame, "eq_display");
 
     parameter(1, CFXEQ_Band::kEnable)->setValue(0.0f);
     frame->draw(nullptr);
@@ -397,7 +387,7 @@ TEST_F(EQDisplayTest, CurvesLeaveTheDecibelLabelsClear) {
             std::vector<uint32_t> box;
             for (int y = int(kDisplay.top + label.box.top); y < int(kDisplay.top + label.box.bottom); ++y)
                 for (int x = int(kDisplay.left + label.box.left); x < int(kDisplay.left + label.box.right); ++x) {
-                    const test_views::Rgba p = test_views::framePixel(*frame, x, y);
+                    const testing_support::Rgba p = testing_support::framePixel(*frame, x, y);
                     box.push_back(uint32_t(p.r) << 16 | uint32_t(p.g) << 8 | uint32_t(p.b));
                 }
             pixels.emplace_back(label.text, box);

@@ -30,11 +30,16 @@
 namespace {
 
 using namespace Tovik;
-using fxeditortest::EditorFixture;
-using fxeditortest::Owned;
-using Kind = test_views::Gesture::Kind;
+using Kind = testing_support::Gesture::Kind;
+using testing_support::click;
+using testing_support::drag;
+using testing_support::EditorFixture;
+using testing_support::Owned;
+using testing_support::pixelSteps;
+using testing_support::press;
+using testing_support::release;
 
-using test_views::childOf;
+using testing_support::childOf;
 
 class EditorViewsTest : public EditorFixture {};
 
@@ -54,19 +59,19 @@ TEST_F(EditorViewsTest, TheToneBandStartsAtTheDefaultsAndADragIsOneGestureWithin
     for (int i = 0; i < 40 && slider->isDirty(); ++i)
         redraw();
     const double y = 163;
-    press(10 + 2.5 + 7, y);
+    press(frame, CPoint(10 + 2.5 + 7, y));
     EXPECT_EQ(slider->getDraggedProperty(), nullptr) << "7 pixels away is out of reach";
-    release(10 + 9.5, y);
-    dragX(y, 10 + 2.5 + 6, 10 + 82.5);
+    release(frame, CPoint(10 + 9.5, y));
+    drag(frame, pixelSteps(CPoint(10 + 2.5 + 6, y), CPoint(10 + 82.5, y)));
     EXPECT_FLOAT_EQ(low->getValue(), 5512.5f);
     const std::vector<Kind> kinds = host.kinds();
-    EXPECT_EQ(std::count(kinds.begin(), kinds.end(), test_views::Gesture::kBegin), 1);
-    EXPECT_EQ(std::count(kinds.begin(), kinds.end(), test_views::Gesture::kEnd), 1);
+    EXPECT_EQ(std::count(kinds.begin(), kinds.end(), testing_support::Gesture::kBegin), 1);
+    EXPECT_EQ(std::count(kinds.begin(), kinds.end(), testing_support::Gesture::kEnd), 1);
 
-    dragX(y, 10 + 82.5, 300);
+    drag(frame, pixelSteps(CPoint(10 + 82.5, y), CPoint(300, y)));
     const float stop = 22050.0f * std::pow(float((165 * std::sqrt(8000.0 / 22050) - 4) / 165), 2.0f);
     EXPECT_NEAR(low->getValue(), stop, 20.0f) << "stops 4 pixels short of the upper end";
-    dragX(y, slider->getTargetBand().left, -50);
+    drag(frame, pixelSteps(CPoint(slider->getTargetBand().left, y), CPoint(-50, y)));
     EXPECT_FLOAT_EQ(low->getValue(), 5.0f) << "the parameter's own range holds below the slider's";
 }
 
@@ -97,9 +102,9 @@ TEST_F(EditorViewsTest, ThePhaserSweepIsLinearAndItsUpperEndWinsANarrowPress) {
     EXPECT_NEAR(slider->getTargetBand().left, 8 + 33.8, 0.01);
     EXPECT_NEAR(slider->getTargetBand().right, 8 + 152.1, 0.01);
     phaser->getParameter(CFXPhaser::kHigh)->setValue(0.22f);
-    press(8 + 0.21 * 169, 124);
+    press(frame, CPoint(8 + 0.21 * 169, 124));
     EXPECT_EQ(slider->getDraggedProperty(), phaser->getParameter(CFXPhaser::kHigh));
-    release(8 + 0.21 * 169, 124);
+    release(frame, CPoint(8 + 0.21 * 169, 124));
 }
 
 TEST_F(EditorViewsTest, TheCompressorsTimerShowsThePublishedGainAndPeaksOnlyWhileShown) {
@@ -130,15 +135,14 @@ TEST_F(EditorViewsTest, TheThresholdDragRunsFromMinus48ToZeroDecibelsInOneGestur
     ASSERT_NE(editor, nullptr);
     Nubra::ParameterProperty* threshold = compressor->getParameter(CFXCompressor::kThreshold);
     threshold->hostIndex = 2;
-    dragX(46, 8, 177);
+    drag(frame, pixelSteps(CPoint(8, 46), CPoint(177, 46)));
     EXPECT_FLOAT_EQ(threshold->getValue(), 1.0f);
-    dragX(46, 177, 8);
+    drag(frame, pixelSteps(CPoint(177, 46), CPoint(8, 46)));
     EXPECT_NEAR(threshold->getValue(), std::pow(10.0f, -2.4f), 1e-6f);
     const std::vector<Kind> kinds = host.kinds();
-    EXPECT_EQ(std::count(kinds.begin(), kinds.end(), test_views::Gesture::kBegin), 2);
-    EXPECT_EQ(std::count(kinds.begin(), kinds.end(), test_views::Gesture::kEnd), 2);
-    press(100, 46, kRButton);
-    release(100, 46);
+    EXPECT_EQ(std::count(kinds.begin(), kinds.end(), testing_support::Gesture::kBegin), 2);
+    EXPECT_EQ(std::count(kinds.begin(), kinds.end(), testing_support::Gesture::kEnd), 2);
+    click(frame, CPoint(100, 46), kRButton);
     EXPECT_EQ(host.kinds().size(), kinds.size()) << "another button only shows the hint";
 }
 
@@ -198,7 +202,7 @@ TEST_F(EditorViewsTest, TheBandPictureStartsFromTheEffectsSplitsAndTheEffectKeep
     CMBDisplay* display = editor->getBandDisplay();
     // Split 1 at its default of 2000 Hz on the 180-pixel picture at x 3.
     EXPECT_NEAR(display->getBand(0).right, 3 + 54.2, 0.05);
-    dragX(50, display->getBand(0).right, 183);
+    drag(frame, pixelSteps(CPoint(display->getBand(0).right, 50), CPoint(183, 50)));
     EXPECT_LE(distortion->getParameter(CFXMBDistortion::kLowSplit)->getValue(), 7500.0f);
     EXPECT_NEAR(display->getBand(0).right,
                 display->xOf(distortion->getParameter(CFXMBDistortion::kLowSplit)->getValue()), 0.01);
@@ -210,7 +214,7 @@ protected:
     BandPictureTest() {
         const int32_t ids[5] = {0, 1, 3, 5, 7};
         for (int i = 0; i < 5; ++i) {
-            test_views::makeParameter(properties[i], "p", -1, i < 2 ? 0.0f : -24.0f, i < 2 ? 22050.0f : 24.0f);
+            testing_support::makeParameter(properties[i], "p", -1, i < 2 ? 0.0f : -24.0f, i < 2 ? 22050.0f : 24.0f);
             properties[i].fourCharCode = ids[i];
         }
         properties[0].setValue(2000.0f);
@@ -227,10 +231,10 @@ protected:
 
 TEST_F(BandPictureTest, SplitLinesStopFourPixelsFromEachOther) {
     const double x2 = display->getBand(1).right;
-    dragX(50, display->getBand(0).right, 183);
+    drag(frame, pixelSteps(CPoint(display->getBand(0).right, 50), CPoint(183, 50)));
     EXPECT_NEAR(display->getBand(0).right, x2 - 4, 0.01);
     const double x1 = display->getBand(0).right;
-    dragX(50, display->getBand(1).right + 1, 3);
+    drag(frame, pixelSteps(CPoint(display->getBand(1).right + 1, 50), CPoint(3, 50)));
     EXPECT_NEAR(display->getBand(1).right, x1 + 4, 0.01);
 }
 
@@ -243,13 +247,11 @@ TEST_F(BandPictureTest, GainHandlesCatchZeroAndStopAtTwentyFourDecibels) {
     for (const Case c : {Case{28 + 39 - 2, 0.0f}, Case{-40, 24.0f}, Case{28 + 78, -24.0f}, Case{28 + 19.5, 12.0f}}) {
         SCOPED_TRACE(c.y);
         const CPoint handle = display->getHandle(2).getCenter();
-        press(handle.x, handle.y);
-        move(handle.x, c.y);
-        release(handle.x, c.y);
+        drag(frame, {handle, CPoint(handle.x, c.y)});
         EXPECT_FLOAT_EQ(properties[4].getValue(), c.gain);
     }
     CPoint empty(170, 100);
-    EXPECT_EQ(display->onMouseDown(empty, kLButton), kMouseEventNotHandled);
+    EXPECT_EQ(press(display, empty, kLButton), kMouseEventNotHandled);
 }
 
 TEST_F(EditorViewsTest, TheDelayShowsExactlyOneTimeMenuFollowingTheType) {
@@ -281,9 +283,9 @@ TEST_F(EditorViewsTest, TheFeedbackResetIsMomentary) {
     CFXGenericEditor* editor = open(*delay);
     ASSERT_NE(editor, nullptr);
     Nubra::ParameterProperty* reset = delay->getParameter(CFXDelay::kFeedbackReset);
-    press(152, 214);
+    press(frame, CPoint(152, 214));
     EXPECT_FLOAT_EQ(reset->getValue(), 1.0f);
-    release(152, 214);
+    release(frame, CPoint(152, 214));
     EXPECT_FLOAT_EQ(reset->getValue(), 0.0f);
 }
 
@@ -295,8 +297,7 @@ TEST_F(EditorViewsTest, ThePhaserSyncSwitchRebindsTheSpeedControlsAndEnablesTheP
     EXPECT_FALSE(editor->getSpeedKnob()->isStepped());
     EXPECT_EQ(editor->getSpeedField()->getParameterProperty(), phaser->getParameter(CFXPhaser::kSpeed));
 
-    press(80, 46);
-    release(80, 46);
+    click(frame, CPoint(80, 46));
     ASSERT_GT(phaser->getParameter(CFXPhaser::kSync)->getValue(), 0.5f);
     EXPECT_TRUE(editor->getSpeedKnob()->isStepped());
     EXPECT_EQ(editor->getSpeedKnob()->getParameterProperty(), phaser->getParameter(CFXPhaser::kSpeedSynced));

@@ -35,8 +35,13 @@
 namespace {
 
 using namespace Tovik;
-using fxeditortest::EditorFixture;
-using fxeditortest::kPanel;
+using testing_support::click;
+using testing_support::drag;
+using testing_support::EditorFixture;
+using testing_support::kPanel;
+using testing_support::pixelSteps;
+using testing_support::press;
+using testing_support::release;
 
 constexpr float kRate = 44100.0f;
 constexpr int32_t kBlock = 64;
@@ -82,7 +87,7 @@ std::vector<EditorCase> editorCases() {
          {{2, 0.5f}},
          {},
          [](CInsertFX& effect) {
-             static_cast<CFXImpulse&>(effect).loadImpulseFile(fxeditortest::writeImpulseFile("table.wav").c_str());
+             static_cast<CFXImpulse&>(effect).loadImpulseFile(testing_support::writeImpulseFile("table.wav").c_str());
          }},
     };
 }
@@ -118,7 +123,7 @@ bool heardOnlyWithNotes(const EditorCase& c, const Nubra::ParameterProperty* pro
     return std::find(c.notesOnly.begin(), c.notesOnly.end(), property->fourCharCode) != c.notesOnly.end();
 }
 
-using test_views::childrenOf;
+using testing_support::childrenOf;
 
 class EffectEditorsTest : public EditorFixture {};
 
@@ -142,7 +147,7 @@ TEST_F(EffectEditorsTest, EachEditorOpensOnItsEffectAndEveryControlChangesItsPar
         EXPECT_NE(editor->getBackground(), nullptr);
         EXPECT_NE(editor->getPresetBrowser(), nullptr);
         redraw();
-        test_views::dumpFramePng(*frame, c.className);
+        testing_support::dumpFramePng(*frame, c.className);
 
         for (Tovik_AnimKnob* knob : childrenOf<Tovik_AnimKnob>(editor)) {
             if (!knob->getActive() || !knob->isVisible())
@@ -154,7 +159,7 @@ TEST_F(EffectEditorsTest, EachEditorOpensOnItsEffectAndEveryControlChangesItsPar
             const fxtest::Signal reference = render(*effect);
             const CPoint centre = knob->getViewSize().getCenter();
             const double to = property->getValueNormalized() > 0.5f ? centre.y + kKnobDrag : centre.y - kKnobDrag;
-            drag(centre.x, centre.y, to);
+            drag(frame, pixelSteps(centre, CPoint(centre.x, to)));
             EXPECT_NE(property->getValue(), before);
             if (!heardOnlyWithNotes(c, property)) {
                 EXPECT_GT(largestDifference(render(*effect), reference), 1e-4);
@@ -173,8 +178,7 @@ TEST_F(EffectEditorsTest, EachEditorOpensOnItsEffectAndEveryControlChangesItsPar
             const fxtest::Signal reference = render(*effect);
             window()->menuChoices.push_back(choice);
             const CPoint centre = menu->getViewSize().getCenter();
-            press(centre.x, centre.y);
-            release(centre.x, centre.y);
+            click(frame, centre);
             EXPECT_EQ(property->getValueInt(), choice);
             if (!heardOnlyWithNotes(c, property)) {
                 EXPECT_GT(largestDifference(render(*effect), reference), 1e-4);
@@ -188,9 +192,9 @@ TEST_F(EffectEditorsTest, EachEditorOpensOnItsEffectAndEveryControlChangesItsPar
             SCOPED_TRACE(property->getName());
             const float before = property->getValue();
             const CPoint centre = button->getViewSize().getCenter();
-            press(centre.x, centre.y);
+            press(frame, centre);
             EXPECT_NE(property->getValue(), before);
-            release(centre.x, centre.y);
+            release(frame, centre);
         }
 
         effect->closeEditor();
@@ -201,7 +205,7 @@ TEST_F(EffectEditorsTest, EachEditorOpensOnItsEffectAndEveryControlChangesItsPar
 }
 
 TEST_F(EffectEditorsTest, TheFactoryMakesNoEditorForTypesItDoesNotKnow) {
-    fxeditortest::Owned<CFXLimiter> limiter;
+    testing_support::Owned<CFXLimiter> limiter;
     EXPECT_TRUE(CFXEditorFactory::hasEditorFor(limiter->getTypeName()));
     EXPECT_FALSE(CFXEditorFactory::hasEditorFor("GenericFX"));
     EXPECT_EQ(CFXEditorFactory::instance().createEffectEditor(nullptr), nullptr);

@@ -29,9 +29,13 @@
 namespace {
 
 using namespace Tovik;
-using fxeditortest::EditorFixture;
-using fxeditortest::Owned;
-using Kind = test_views::Gesture::Kind;
+using Kind = testing_support::Gesture::Kind;
+using testing_support::click;
+using testing_support::drag;
+using testing_support::EditorFixture;
+using testing_support::move;
+using testing_support::Owned;
+using testing_support::pixelSteps;
 
 constexpr float kRate = 44100.0f;
 constexpr int32_t kBlock = 64;
@@ -81,10 +85,6 @@ protected:
     // A point of the large editor in frame coordinates.
     CPoint inFrame(const CPoint& local) const { return CPoint(kPanelRect.left + local.x, kPanelRect.top + local.y); }
     CPoint centreOf(const CView* view) const { return inFrame(view->getViewSize().getCenter()); }
-    void click(const CPoint& at, int buttons = kLButton) {
-        press(at.x, at.y, buttons);
-        release(at.x, at.y);
-    }
     fxtest::Signal render() {
         eq->reset();
         return fxtest::render(*eq, noise(), kBlock);
@@ -105,8 +105,8 @@ protected:
         return texts;
     }
     bool touched(int32_t hostIndex) const {
-        return std::any_of(host.gestures.begin(), host.gestures.end(), [&](const test_views::Gesture& g) {
-            return g.kind == test_views::Gesture::kPerform && g.index == hostIndex;
+        return std::any_of(host.gestures.begin(), host.gestures.end(), [&](const testing_support::Gesture& g) {
+            return g.kind == testing_support::Gesture::kPerform && g.index == hostIndex;
         });
     }
     std::vector<float> values() const {
@@ -133,12 +133,13 @@ TEST_F(EqEditorsTest, TheSmallEditorOpensInTheEditorAreaWithItsPictureAndPresetB
     EXPECT_EQ(open(*eq), small);
     EXPECT_TRUE(area->isChild(small));
     EXPECT_TRUE(small->isVisible());
-    EXPECT_EQ(small->getViewSize(), CRect(0, 0, fxeditortest::kPanel.getWidth(), fxeditortest::kPanel.getHeight()));
+    EXPECT_EQ(small->getViewSize(),
+              CRect(0, 0, testing_support::kPanel.getWidth(), testing_support::kPanel.getHeight()));
     EXPECT_NE(small->getBackground(), nullptr);
     ASSERT_NE(small->getPresetBrowser(), nullptr);
     EXPECT_EQ(small->getPresetBrowser()->getViewSize(), kPresetBarRect);
     redraw();
-    test_views::dumpFramePng(*frame, "CFXSmallEqEditor");
+    testing_support::dumpFramePng(*frame, "CFXSmallEqEditor");
     eq->closeEditor();
     EXPECT_FALSE(area->isChild(small));
 }
@@ -179,7 +180,7 @@ TEST_F(EqEditorsTest, TheLargeEditorHoldsTheCurveAndAColumnOfControlsPerBand) {
     EXPECT_TRUE(panel->isChild(large));
     EXPECT_TRUE(large->isShown());
     EXPECT_EQ(large->getViewSize(), CRect(0, 0, kPanelRect.getWidth(), kPanelRect.getHeight()));
-    test_views::dumpFramePng(*frame, "CFXEqEditor");
+    testing_support::dumpFramePng(*frame, "CFXEqEditor");
     // The frequency is shown without its unit, the gain with it.
     const std::string frequency = last.frequency->getText();
     const std::string gain = last.gain->getText();
@@ -205,7 +206,8 @@ TEST_F(EqEditorsTest, EveryBandControlChangesItsParameterAndTheEqualisersOutput)
             const fxtest::Signal reference = render();
             const CPoint centre = centreOf(field);
             // A vertical drag changes a field as a knob would.
-            drag(centre.x, centre.y, property->getValueNormalized() > 0.5f ? centre.y + 40 : centre.y - 40);
+            drag(frame, pixelSteps(centre, CPoint(centre.x, property->getValueNormalized() > 0.5f ? centre.y + 40
+                                                                                                  : centre.y - 40)));
             EXPECT_NE(property->getValue(), before);
             EXPECT_GT(largestDifference(render(), reference), 1e-3);
             property->setValue(before);
@@ -214,7 +216,7 @@ TEST_F(EqEditorsTest, EveryBandControlChangesItsParameterAndTheEqualisersOutput)
         Nubra::ParameterProperty* type = band.type->getParameterProperty();
         const fxtest::Signal withPeak = render();
         window()->menuChoices.push_back(kEqHighPass);
-        click(centreOf(band.type));
+        click(frame, centreOf(band.type));
         EXPECT_EQ(lastMenu(), (std::vector<std::string>{"Peak", "LowShlf", "HighShlf", "Lowpass", "Highpass"}));
         EXPECT_EQ(type->getValueInt(), kEqHighPass);
         EXPECT_GT(largestDifference(render(), withPeak), 1e-3);
@@ -222,10 +224,10 @@ TEST_F(EqEditorsTest, EveryBandControlChangesItsParameterAndTheEqualisersOutput)
 
         Nubra::ParameterProperty* enable = band.enable->getParameterProperty();
         const fxtest::Signal on = render();
-        click(centreOf(band.enable));
+        click(frame, centreOf(band.enable));
         EXPECT_FALSE(enable->getValueBool());
         EXPECT_GT(largestDifference(render(), on), 1e-3);
-        click(centreOf(band.enable));
+        click(frame, centreOf(band.enable));
         EXPECT_TRUE(enable->getValueBool());
     }
 }
@@ -246,11 +248,8 @@ TEST_F(EqEditorsTest, HandleDragsOnTheCurveMoveEachBandsFrequencyAndGainInTheEqu
         const CPoint to(from.x + kMoves[b].dx, from.y + kMoves[b].dy);
         host.gestures.clear();
         const CPoint start = inFrame(from), end = inFrame(to);
-        move(start.x, start.y, 0);
-        press(start.x, start.y);
-        move((start.x + end.x) / 2, (start.y + end.y) / 2);
-        move(end.x, end.y);
-        release(end.x, end.y);
+        move(frame, start, 0);
+        drag(frame, {start, CPoint((start.x + end.x) / 2, (start.y + end.y) / 2), end});
 
         Nubra::ParameterProperty* frequency = parameter(b, CFXEQ_Band::kFrequency);
         Nubra::ParameterProperty* gain = parameter(b, CFXEQ_Band::kGain);
@@ -264,8 +263,8 @@ TEST_F(EqEditorsTest, HandleDragsOnTheCurveMoveEachBandsFrequencyAndGainInTheEqu
         // One gesture over the two parameters, told to the host.
         const std::vector<Kind> kinds = host.kinds();
         ASSERT_FALSE(kinds.empty());
-        EXPECT_EQ(kinds.front(), test_views::Gesture::kBegin);
-        EXPECT_EQ(kinds.back(), test_views::Gesture::kEnd);
+        EXPECT_EQ(kinds.front(), testing_support::Gesture::kBegin);
+        EXPECT_EQ(kinds.back(), testing_support::Gesture::kEnd);
         EXPECT_TRUE(touched(frequency->hostIndex));
         EXPECT_TRUE(touched(gain->hostIndex));
         // Flat again, so the next band is measured alone.
@@ -292,7 +291,7 @@ TEST_F(EqEditorsTest, ARightClickOpensTheEditorsMenuWhichFlipsOrResetsTheCurve) 
 
     // Over the curve display too: the editor's menu, not the display's.
     window()->menuChoices.push_back(0);
-    click(overCurve, kRButton);
+    click(frame, overCurve, kRButton);
     EXPECT_EQ(lastMenu(), (std::vector<std::string>{"Flip EQ", "Reset EQ"}));
     for (int32_t b = 0; b < CFXEqualizer::kNumBands; ++b)
         EXPECT_FLOAT_EQ(parameter(b, CFXEQ_Band::kGain)->getValue(), -gains[b]) << b;
@@ -300,13 +299,13 @@ TEST_F(EqEditorsTest, ARightClickOpensTheEditorsMenuWhichFlipsOrResetsTheCurve) 
     // Dismissed: nothing changes.
     setCurve();
     window()->menuChoices.push_back(-1);
-    click(overGainField, kRButton);
+    click(frame, overGainField, kRButton);
     EXPECT_EQ(lastMenu(), (std::vector<std::string>{"Flip EQ", "Reset EQ"}));
     EXPECT_EQ(values(), curve);
 
     // Reset: frequency, gain, Q and shape back to their defaults; the switches stay.
     window()->menuChoices.push_back(1);
-    click(overCurve, kRButton);
+    click(frame, overCurve, kRButton);
     for (int32_t b = 0; b < CFXEqualizer::kNumBands; ++b) {
         for (int32_t k : {CFXEQ_Band::kFrequency, CFXEQ_Band::kGain, CFXEQ_Band::kQ, CFXEQ_Band::kType})
             EXPECT_FLOAT_EQ(parameter(b, k)->getValue(), parameter(b, k)->getDefault()) << b << " " << k;
@@ -323,17 +322,17 @@ TEST_F(EqEditorsTest, ARightClickWithAModifierOrAnotherButtonGoesToTheViewUnderT
         const std::size_t shown = window()->shownMenus.size();
         // Over the type menu the menu's own pop-up opens.
         window()->menuChoices.push_back(-1);
-        click(typeMenu, kRButton | modifier);
+        click(frame, typeMenu, kRButton | modifier);
         ASSERT_EQ(window()->shownMenus.size(), shown + 1);
         EXPECT_EQ(lastMenu().front(), "Peak");
         // Over an empty part of the curve nothing opens.
-        click(inFrame(CPoint(200, 140)), kRButton | modifier);
+        click(frame, inFrame(CPoint(200, 140)), kRButton | modifier);
         EXPECT_EQ(window()->shownMenus.size(), shown + 1);
     }
     // A middle click on a handle is the display's own: it resets that band's gain.
     parameter(0, CFXEQ_Band::kGain)->setValue(9.0f);
     parameter(1, CFXEQ_Band::kGain)->setValue(9.0f);
-    click(inFrame(display->handleCentre(0)), kMButton);
+    click(frame, inFrame(display->handleCentre(0)), kMButton);
     EXPECT_FLOAT_EQ(parameter(0, CFXEQ_Band::kGain)->getValue(), 0.0f);
     EXPECT_FLOAT_EQ(parameter(1, CFXEQ_Band::kGain)->getValue(), 9.0f);
 }
@@ -399,7 +398,7 @@ TEST_F(EqEditorsTest, TheSpectrumIsTakenOnlyWhileTheLargeEditorIsShown) {
     EXPECT_TRUE(renderer->hasNewWindow());
     // A new spectrum asks for its own area only, not the whole editor with its band controls.
     EXPECT_FALSE(large->isDirty());
-    const CRect spectrum = test_views::frameRect(*large->getCurveDisplay());
+    const CRect spectrum = testing_support::frameRect(*large->getCurveDisplay());
     ASSERT_GT(frame->getDirtyRectCount(), 0);
     for (int i = 0; i < frame->getDirtyRectCount(); ++i) {
         CRect within = frame->getDirtyRect(i);
@@ -407,7 +406,7 @@ TEST_F(EqEditorsTest, TheSpectrumIsTakenOnlyWhileTheLargeEditorIsShown) {
         EXPECT_EQ(within, frame->getDirtyRect(i)) << "dirty rect " << i << " lies in the spectrum";
     }
     redraw();
-    test_views::dumpFramePng(*frame, "CFXEqEditor_spectrum");
+    testing_support::dumpFramePng(*frame, "CFXEqEditor_spectrum");
     EXPECT_FALSE(renderer->hasNewWindow()) << "analysed at the redraw";
     const float* levels = renderer->levels();
     const int32_t toneBin = int32_t(std::lround(1000.0 * CFFTRenderer::kWindowLength / kRate));
@@ -480,7 +479,7 @@ TEST_F(EqEditorsTest, TheSpectrumFallsAwayWhenNothingMoreReachesTheAnalyser) {
 TEST_F(EqEditorsTest, TheSpectrumIsDrawnOnlyInThePlot) {
     show();
     large->onTimer(CFXEqEditor::kPollPeriodMs);
-    const CRect curve = test_views::frameRect(*large->getCurveDisplay());
+    const CRect curve = testing_support::frameRect(*large->getCurveDisplay());
     CRect plot = large->getCurveDisplay()->plotArea();
     plot.offset(curve.left - large->getCurveDisplay()->getViewSize().left,
                 curve.top - large->getCurveDisplay()->getViewSize().top);
@@ -489,7 +488,7 @@ TEST_F(EqEditorsTest, TheSpectrumIsDrawnOnlyInThePlot) {
         std::vector<uint32_t> out;
         for (int y = int(r.top); y < int(r.bottom); ++y)
             for (int x = int(r.left); x < int(r.right); ++x) {
-                const test_views::Rgba p = test_views::framePixel(*frame, x, y);
+                const testing_support::Rgba p = testing_support::framePixel(*frame, x, y);
                 out.push_back(uint32_t(p.r) << 16 | uint32_t(p.g) << 8 | uint32_t(p.b));
             }
         return out;
@@ -529,7 +528,7 @@ TEST_F(EqEditorsTest, TheSpectrumIsDrawnOnlyInThePlot) {
 
 TEST_F(EqEditorsTest, BehindAHiddenWindowTheSpectrumIsNotTaken) {
     show();
-    auto* window = static_cast<test_views::COffscreenPlatformFrame*>(frame->getPlatformFrame());
+    auto* window = static_cast<testing_support::COffscreenPlatformFrame*>(frame->getPlatformFrame());
     ASSERT_NE(window, nullptr);
     window->shown = false;
     large->onTimer(CFXEqEditor::kPollPeriodMs);

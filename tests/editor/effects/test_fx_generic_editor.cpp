@@ -15,8 +15,8 @@
 namespace {
 
 using namespace Tovik;
-using fxeditortest::EditorFixture;
-using fxeditortest::Owned;
+using testing_support::EditorFixture;
+using testing_support::Owned;
 
 class CRegistry final : public ICustomisationOverlayView {
 public:

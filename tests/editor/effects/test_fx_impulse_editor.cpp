@@ -20,7 +20,10 @@
 namespace {
 
 using namespace Tovik;
-using fxeditortest::Owned;
+using testing_support::click;
+using testing_support::drag;
+using testing_support::Owned;
+using testing_support::press;
 
 struct Step {
     int32_t pad;
@@ -29,9 +32,9 @@ struct Step {
 };
 
 // The instrument editor's stand-in that keeps impulse-load steps.
-class CUndoEditor : public test_views::CTestEditor, public IFXImpulseUndoRecorder {
+class CUndoEditor : public testing_support::CTestEditor, public IFXImpulseUndoRecorder {
 public:
-    using test_views::CTestEditor::CTestEditor;
+    using testing_support::CTestEditor::CTestEditor;
     void addImpulseUndoStep(int32_t padIndex, const uint8_t* record, int32_t size, const char* name) override {
         steps.push_back({padIndex, std::vector<uint8_t>(record, record + size), name});
     }
@@ -43,7 +46,7 @@ uint32_t int32At(const std::vector<uint8_t>& bytes, std::size_t at) {
            uint32_t(bytes[at + 3]) << 24;
 }
 
-class ImpulseEditorTest : public fxeditortest::EditorFixtureT<CUndoEditor> {
+class ImpulseEditorTest : public testing_support::EditorFixtureT<CUndoEditor> {
 protected:
     ImpulseEditorTest() {
         setMessageBoxHandler([this](const MessageBoxRequest&) {
@@ -76,7 +79,7 @@ protected:
 
 TEST_F(ImpulseEditorTest, ALoadRecordsTheStateBeforeItAndUndoAndRedoReplayIt) {
     ASSERT_NE(editor_, nullptr);
-    impulse->loadImpulseFile(fxeditortest::writeImpulseFile("Small Room.wav", 2000).c_str());
+    impulse->loadImpulseFile(testing_support::writeImpulseFile("Small Room.wav", 2000).c_str());
     impulse->getParameter(2)->setValue(0.25f);
     ASSERT_EQ(shownName(), "Small Room");
     const uint8_t* chunk = nullptr;
@@ -84,7 +87,7 @@ TEST_F(ImpulseEditorTest, ALoadRecordsTheStateBeforeItAndUndoAndRedoReplayIt) {
     impulse->getState(&chunk, &size);
     const std::vector<uint8_t> before(chunk, chunk + size);
 
-    const std::string hall = fxeditortest::writeImpulseFile("Hall A.wav", 3000);
+    const std::string hall = testing_support::writeImpulseFile("Hall A.wav", 3000);
     editor_->loadImpulseWithUndo(hall.c_str());
     EXPECT_EQ(shownName(), "Hall A");
     ASSERT_EQ(editor.steps.size(), 1u);
@@ -109,7 +112,7 @@ TEST_F(ImpulseEditorTest, ALoadRecordsTheStateBeforeItAndUndoAndRedoReplayIt) {
 
 TEST_F(ImpulseEditorTest, ABlockTooShortForItsChunkIsNotApplied) {
     ASSERT_NE(editor_, nullptr);
-    impulse->loadImpulseFile(fxeditortest::writeImpulseFile("Kept.wav", 1000).c_str());
+    impulse->loadImpulseFile(testing_support::writeImpulseFile("Kept.wav", 1000).c_str());
     std::vector<uint8_t> block(1028 + 8, 0);
     block[1024] = 0xFF; // claims a chunk of 255 bytes
     editor_->applyImpulse(block.data(), int32_t(block.size()), 0);
@@ -121,16 +124,16 @@ TEST_F(ImpulseEditorTest, ABlockTooShortForItsChunkIsNotApplied) {
 // An impulse's name shows whole, the underscores and descenders of a file's name too.
 TEST_F(ImpulseEditorTest, TheImpulsesNameShowsItsLettersWhole) {
     ASSERT_NE(editor_, nullptr);
-    impulse->loadImpulseFile(fxeditortest::writeImpulseFile("noise_burst_gyp.wav", 1000).c_str());
+    impulse->loadImpulseFile(testing_support::writeImpulseFile("noise_burst_gyp.wav", 1000).c_str());
     ASSERT_EQ(shownName(), "noise_burst_gyp");
     redraw();
-    for (const std::string& fault : test_views::glyphsCutByTheirBox(*frame, *editor_->getNameLabel()))
+    for (const std::string& fault : testing_support::glyphsCutByTheirBox(*frame, *editor_->getNameLabel()))
         ADD_FAILURE() << fault;
 }
 
 TEST_F(ImpulseEditorTest, AFileThatCannotBeReadSaysSoOnceAndLeavesTheImpulse) {
     ASSERT_NE(editor_, nullptr);
-    impulse->loadImpulseFile(fxeditortest::writeImpulseFile("Good.wav", 1000).c_str());
+    impulse->loadImpulseFile(testing_support::writeImpulseFile("Good.wav", 1000).c_str());
     const auto columns = editor_->getScope()->getColumns();
     const std::string bad = content.file("not an impulse.wav");
     testing_support::writeBytes(bad, {1, 2, 3});
@@ -146,11 +149,10 @@ TEST_F(ImpulseEditorTest, AFileThatCannotBeReadSaysSoOnceAndLeavesTheImpulse) {
 
 TEST_F(ImpulseEditorTest, ThePickerOpensInTheLastImpulsesFolderAndRemembersTheChoice) {
     ASSERT_NE(editor_, nullptr);
-    const std::string chosen = fxeditortest::writeImpulseFile("Plate.wav", 1500);
+    const std::string chosen = testing_support::writeImpulseFile("Plate.wav", 1500);
     writeRegistryString(preferencesKeyPath(), CImpulsePicker::kLastImpulseValue, (content.pathWithSlash() + "old.wav").c_str());
     choice = chosen;
-    press(92, 103);
-    release(92, 103);
+    click(frame, CPoint(92, 103));
     ASSERT_EQ(dialogs.size(), 1u);
     EXPECT_EQ(dialogs[0].title, "Select Impulse");
     EXPECT_EQ(dialogs[0].startFolder, content.pathWithSlash());
@@ -161,8 +163,7 @@ TEST_F(ImpulseEditorTest, ThePickerOpensInTheLastImpulsesFolderAndRemembersTheCh
     EXPECT_EQ(editor.steps.size(), 1u);
 
     choice.clear();
-    press(92, 103);
-    release(92, 103);
+    click(frame, CPoint(92, 103));
     EXPECT_EQ(editor.steps.size(), 1u) << "a cancelled dialog loads nothing";
 }
 
@@ -171,27 +172,25 @@ TEST_F(ImpulseEditorTest, ThePickerOpensInTheLastImpulsesFolderAndRemembersTheCh
 TEST_F(ImpulseEditorTest, ThePickerShowsAButtonFace) {
     ASSERT_NE(editor_, nullptr);
     redraw();
-    test_views::dumpFramePng(*frame, "CFXImpulseEditor_picker");
-    const CRect at = test_views::frameRect(*editor_->getPicker());
+    testing_support::dumpFramePng(*frame, "CFXImpulseEditor_picker");
+    const CRect at = testing_support::frameRect(*editor_->getPicker());
     const int x1 = int(at.left), y1 = int(at.top), x2 = int(at.right), y2 = int(at.bottom);
-    const test_views::Rgba background = test_views::framePixel(*frame, x1 + 2, y1 + 3);
-    EXPECT_GT(test_views::countDiffering(*frame, x1, y1, x2, y2, background), (x2 - x1) + (y2 - y1))
+    const testing_support::Rgba background = testing_support::framePixel(*frame, x1 + 2, y1 + 3);
+    EXPECT_GT(testing_support::countDiffering(*frame, x1, y1, x2, y2, background), (x2 - x1) + (y2 - y1))
         << "a frame and a word, not the bare panel";
 }
 
 TEST_F(ImpulseEditorTest, TheAttackHandleSetsLevelAndTimeAndARightClickChangesNothing) {
     ASSERT_NE(editor_, nullptr);
-    CFXImpulseEnvelope* envelope = test_views::childOf<CFXImpulseEnvelope>(editor_);
+    CFXImpulseEnvelope* envelope = testing_support::childOf<CFXImpulseEnvelope>(editor_);
     ASSERT_NE(envelope, nullptr);
     const CRect area = envelope->getDrawArea();
     const CPoint handle = envelope->getHandle(CFXImpulseEnvelope::kAttack).getCenter();
     const float level = impulse->getParameter(11)->getValue();
-    press(handle.x, handle.y, kRButton);
+    press(frame, handle, kRButton);
     EXPECT_FLOAT_EQ(impulse->getParameter(11)->getValue(), level);
 
-    press(handle.x, handle.y);
-    move(area.left + area.getWidth() * 0.5, area.top + area.getHeight() * 0.25);
-    release(area.left + area.getWidth() * 0.5, area.top + area.getHeight() * 0.25);
+    drag(frame, {handle, CPoint(area.left + area.getWidth() * 0.5, area.top + area.getHeight() * 0.25)});
     EXPECT_NEAR(impulse->getParameter(9)->getValue(), 0.5f, 1e-5f);
     EXPECT_NEAR(impulse->getParameter(11)->getValue(), 0.75f, 1e-5f);
     EXPECT_NEAR(envelope->getPoint(CFXImpulseEnvelope::kAttack).x, area.left + area.getWidth() * 0.5, 1e-6);

@@ -18,8 +18,13 @@
 namespace {
 
 using namespace Tovik;
+using testing_support::click;
+using testing_support::drag;
+using testing_support::move;
+using testing_support::press;
+using testing_support::release;
 
-class SlotListTest : public fxeditortest::EditorFixture {
+class SlotListTest : public testing_support::EditorFixture {
 protected:
     SlotListTest()
         : controller(instrument.instrument->getSampleStore(), &instrument.instrument->getPropertyManager(),
@@ -48,10 +53,6 @@ protected:
             tile->release();
     }
     CPoint nameOf(int32_t row) { return list->getRow(row).name.getCenter(); }
-    void click(const CPoint& p, int buttons = kLButton) {
-        press(p.x, p.y, buttons);
-        release(p.x, p.y);
-    }
     // The menu position of an effect type: its entry plus the separators before it.
     int menuPosition(int32_t effectId) {
         const std::vector<FXTypeListEntry>& types = chain->buildEffectTypeList();
@@ -65,7 +66,7 @@ protected:
     }
     void assign(int32_t row, int32_t effectId) {
         window()->menuChoices.push_back(menuPosition(effectId));
-        click(nameOf(row), kRButton);
+        click(frame, nameOf(row), kRButton);
     }
 
     EditorTest::InstrumentFixture instrument;
@@ -90,7 +91,7 @@ TEST_F(SlotListTest, TheTypeMenuPutsAnEffectIntoTheSlotAndOpensItsEditor) {
     EXPECT_TRUE(shown[0].grayed) << "nothing to delete in an empty slot";
 
     window()->menuChoices.push_back(0); // delete
-    click(nameOf(1), kRButton);
+    click(frame, nameOf(1), kRButton);
     EXPECT_FALSE(chain->hasEffect(1));
 }
 
@@ -118,7 +119,7 @@ TEST_F(SlotListTest, DefaultSettingsReadTheEffectsDefaultPresetFromTheContentFol
 
 TEST_F(SlotListTest, TheEqualisersSlotOffersNoTypes) {
     const std::size_t menus = window()->shownMenus.size();
-    click(nameOf(0), kRButton);
+    click(frame, nameOf(0), kRButton);
     EXPECT_EQ(window()->shownMenus.size(), menus);
     EXPECT_TRUE(chain->isEqualizerSlot(0));
 }
@@ -126,12 +127,12 @@ TEST_F(SlotListTest, TheEqualisersSlotOffersNoTypes) {
 TEST_F(SlotListTest, TheBypassButtonTogglesASlotUnlessTheWholeChainIsBypassed) {
     assign(2, CFXLimiter::kEffectId);
     const CPoint button = list->getRow(2).bypass.getCenter();
-    click(button);
+    click(frame, button);
     EXPECT_TRUE(chain->isSlotBypassed(2));
-    click(button);
+    click(frame, button);
     EXPECT_FALSE(chain->isSlotBypassed(2));
     chain->setAllBypassed(true);
-    click(button);
+    click(frame, button);
     chain->setAllBypassed(false);
     EXPECT_FALSE(chain->isSlotBypassed(2));
 }
@@ -140,24 +141,24 @@ TEST_F(SlotListTest, DragsOntoARowSwapAndDragsToABorderMove) {
     assign(1, CFXCompressor::kEffectId);
     assign(3, CFXLimiter::kEffectId);
     const CPoint from = nameOf(1);
-    press(from.x, from.y);
-    move(from.x, from.y + 3);
+    press(frame, from);
+    move(frame, CPoint(from.x, from.y + 3));
     EXPECT_FALSE(list->isDraggingSlot()) << "5 pixels or less start no drag";
     const CPoint onto = nameOf(3);
     for (double y = from.y + 4; y <= onto.y; ++y)
-        move(from.x, y);
+        move(frame, CPoint(from.x, y));
     EXPECT_TRUE(list->isDraggingSlot());
-    release(onto.x, onto.y);
+    release(frame, onto);
     EXPECT_EQ(chain->getSlotEffectId(3), CFXCompressor::kEffectId);
     EXPECT_EQ(chain->getSlotEffectId(1), CFXLimiter::kEffectId);
 
     // From row 3 to the border below row 5: the compressor moves to position 5.
     const CPoint start = nameOf(3);
     const double border = list->getRow(5).name.bottom + 1;
-    press(start.x, start.y);
+    press(frame, start);
     for (double y = start.y + 1; y <= border; ++y)
-        move(start.x, y);
-    release(start.x, border);
+        move(frame, CPoint(start.x, y));
+    release(frame, CPoint(start.x, border));
     EXPECT_EQ(chain->getSlotEffectId(5), CFXCompressor::kEffectId);
     EXPECT_FALSE(list->isDraggingSlot());
 }
@@ -176,16 +177,12 @@ TEST_F(SlotListTest, TheTranceGateMarkerMovesToTheEndsOfTheChain) {
     redraw(); // the marker's box is the one last drawn
     expectNamesClear();
     const CPoint marker = list->getTranceGateBox().getCenter();
-    press(marker.x, marker.y);
-    move(marker.x, 400);
-    release(marker.x, 400);
+    drag(frame, {marker, CPoint(marker.x, 400)});
     EXPECT_EQ(chain->getTranceGatePosition(), 8);
     redraw();
     expectNamesClear();
     const CPoint bottom = list->getTranceGateBox().getCenter();
-    press(bottom.x, bottom.y);
-    move(bottom.x, 0);
-    release(bottom.x, 0);
+    drag(frame, {bottom, CPoint(bottom.x, 0)});
     EXPECT_EQ(chain->getTranceGatePosition(), 0);
 }
 
@@ -215,7 +212,7 @@ TEST_F(SlotListTest, EveryPadsEqualiserHasItsEditorsTheSmallOneInTheAreaTheLarge
     EXPECT_EQ(panel->getEqEditor(), largeOf(0));
     EXPECT_TRUE(largeOf(0)->isShown());
 
-    click(nameOf(0));
+    click(frame, nameOf(0));
     ASSERT_EQ(area->getNbViews(), 1);
     EXPECT_STREQ(area->getView(0)->getClassName(), "CFXSmallEqEditor");
 
@@ -237,7 +234,7 @@ TEST_F(SlotListTest, EveryPadsEqualiserHasItsEditorsTheSmallOneInTheAreaTheLarge
 // The chain's close of every editor leaves the equaliser's shown; the list takes it out of the
 // area when it goes, since the editor holds a reference on the area that would keep both alive.
 TEST_F(SlotListTest, AnEqualiserEditorStillShownLeavesTheAreaWithTheList) {
-    click(nameOf(0));
+    click(frame, nameOf(0));
     ASSERT_EQ(area->getNbViews(), 1);
     auto* shown = dynamic_cast<CFXSmallEqEditor*>(area->getView(0));
     ASSERT_NE(shown, nullptr);
@@ -250,8 +247,8 @@ TEST_F(SlotListTest, AnEqualiserEditorStillShownLeavesTheAreaWithTheList) {
 TEST_F(SlotListTest, TheEqualiserPanelShowsOneEditorAtATime) {
     panel = new CFXEQParentView(CRect(0, 0, 186, 230), &controller);
     frame->addView(panel);
-    fxeditortest::Owned<CFXLimiter> a;
-    fxeditortest::Owned<CFXLimiter> b;
+    testing_support::Owned<CFXLimiter> a;
+    testing_support::Owned<CFXLimiter> b;
     auto* first = new CFXLimiterEditor(a.effect);
     auto* second = new CFXLimiterEditor(b.effect);
     panel->setEqEditor(first);

@@ -25,6 +25,7 @@
 namespace {
 
 using namespace Tovik;
+using testing_support::click;
 
 const std::string kEffectLibrary = CORVANE_TEST_SIBLING_EFFECT_LIBRARY;
 const CRect kPanel{0, 0, 186, 230};
@@ -87,17 +88,13 @@ protected:
         effect->release();
         effect = nullptr;
     }
-    void click() {
-        CPoint where(kButtonX, kButtonY);
-        frame->onMouseDown(where, kLButton);
-        frame->onMouseUp(where, 0);
-    }
+    void clickButton() { click(frame, CPoint(kButtonX, kButtonY)); }
 
     StandInLibrary library;
-    test_views::CHeadlessScope headless;
-    test_views::CRecordingHost host;
-    test_views::CTestPlugin plugin{&host};
-    test_views::CTestEditor editor{&plugin, 600, 300};
+    testing_support::CHeadlessScope headless;
+    testing_support::CRecordingHost host;
+    testing_support::CTestPlugin plugin{&host};
+    testing_support::CTestEditor editor{&plugin, 600, 300};
     CFrame* frame = nullptr;
     CViewContainer* area = nullptr;
     std::unique_ptr<CFXEditorContainerLink> link;
@@ -146,7 +143,7 @@ TEST_F(HostedEditorTest, WithoutANativeWindowTheToggleGoesOffAgain) {
     openEditor();
     CNubraInsertFXEditor* hosted = openEffect(1);
     ASSERT_NE(hosted, nullptr);
-    EXPECT_NO_THROW(click());
+    EXPECT_NO_THROW(clickButton());
     EXPECT_FALSE(hosted->getEditorProperty().getValueBool());
     EXPECT_FALSE(hosted->getEditorButton()->getState());
     EXPECT_FALSE(hosted->isWindowOpen());
@@ -160,11 +157,11 @@ TEST_F(HostedEditorTest, ALibraryWithoutAnEditorLeavesTheToggleToItself) {
     CNubraInsertFXEditor* hosted = openEffect(1, "/nowhere/SiblingEffect_x64.so");
     testing::internal::GetCapturedStderr();
     ASSERT_NE(hosted, nullptr);
-    click();
+    clickButton();
     EXPECT_TRUE(hosted->getEditorButton()->getState());
     EXPECT_FALSE(hosted->isWindowOpen());
     EXPECT_EQ(hosted->getWindow().getWindow(), nullptr);
-    click();
+    clickButton();
     EXPECT_FALSE(hosted->getEditorButton()->getState());
 }
 
@@ -188,12 +185,12 @@ protected:
             editor.close();
     }
 
-    test_views::CNativeHostWindow window;
+    testing_support::CNativeHostWindow window;
     CNubraInsertFXEditor* hosted = nullptr;
 };
 
 TEST_F(HostedEditorWindowTest, PressingTwiceOpensTheLibrarysEditorInItsWindowAndClosesIt) {
-    click();
+    clickButton();
     void* opened = hosted->getWindow().getWindow();
     ASSERT_NE(opened, nullptr);
     EXPECT_TRUE(hosted->isWindowOpen());
@@ -202,7 +199,7 @@ TEST_F(HostedEditorWindowTest, PressingTwiceOpensTheLibrarysEditorInItsWindowAnd
     EXPECT_EQ(window.titleOf(opened), "JTV Vellox XL");
     EXPECT_EQ(window.sizeOf(opened), (std::pair<unsigned, unsigned>{400, 300}));
 
-    click();
+    clickButton();
     EXPECT_EQ(hosted->getWindow().getWindow(), nullptr);
     EXPECT_FALSE(window.exists(opened));
     EXPECT_FALSE(hosted->isWindowOpen());
@@ -214,14 +211,14 @@ TEST_F(HostedEditorWindowTest, PressingTwiceOpensTheLibrarysEditorInItsWindowAnd
 
 TEST_F(HostedEditorWindowTest, ALibraryThatReportsNoSizeGetsTheDefaultWindow) {
     library.calls().reportsSize = false;
-    click();
+    clickButton();
     void* opened = hosted->getWindow().getWindow();
     ASSERT_NE(opened, nullptr);
     EXPECT_EQ(window.sizeOf(opened), (std::pair<unsigned, unsigned>{100, 100}));
 }
 
 TEST_F(HostedEditorWindowTest, TheCloseBoxTurnsTheToggleOffAndTheNextPressOpensAgain) {
-    click();
+    clickButton();
     void* opened = hosted->getWindow().getWindow();
     ASSERT_NE(opened, nullptr);
     window.pressCloseBox(opened);
@@ -231,13 +228,13 @@ TEST_F(HostedEditorWindowTest, TheCloseBoxTurnsTheToggleOffAndTheNextPressOpensA
     EXPECT_FALSE(hosted->getEditorButton()->getState());
     EXPECT_FALSE(hosted->isWindowOpen());
     EXPECT_EQ(library.calls().closes, 1);
-    click();
+    clickButton();
     EXPECT_NE(hosted->getWindow().getWindow(), nullptr);
     EXPECT_EQ(library.calls().opens, 2);
 }
 
 TEST_F(HostedEditorWindowTest, TheWindowStaysWhileTheEditorIsDetachedAndGoesWithTheEffect) {
-    click();
+    clickButton();
     void* opened = hosted->getWindow().getWindow();
     ASSERT_NE(opened, nullptr);
     // Another slot chosen: the editor leaves the page, the library's window stays.

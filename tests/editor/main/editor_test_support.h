@@ -53,7 +53,7 @@ inline void awaitBlocks(const std::atomic<int64_t>& blocks, int64_t count) {
         std::this_thread::yield();
 }
 
-using test_views::findView;
+using testing_support::findView;
 
 // Both registry hives and the home folder in a temporary folder.
 class TemporaryMachine {

@@ -23,7 +23,11 @@ namespace {
 
 using namespace Tovik;
 using EditorTest::RecordingTile;
-using test_views::CHeadlessScope;
+using testing_support::CHeadlessScope;
+using testing_support::CTestClock;
+using testing_support::move;
+using testing_support::press;
+using testing_support::release;
 
 // A control that takes part and says which parameter lies under it.
 class PlainControl : public CView, public ICustomControl {
@@ -117,14 +121,6 @@ protected:
         return &fixture.instrument->getParameters().getCustomControlsVisible();
     }
     CMidiCCAssignmentList& assignments() { return *fixture.data().getMidiCCAssignmentList(); }
-    int press(const CPoint& at, int buttons = kLButton) {
-        CPoint p = at;
-        return overlay->onMouseDown(p, buttons);
-    }
-    int release(const CPoint& at) {
-        CPoint p = at;
-        return overlay->onMouseUp(p, kLButton);
-    }
     static CPoint centreOf(const CRect& r) { return r.getCenter(); }
     // The gain field of the scope, in frame coordinates.
     CPoint gainField() const {
@@ -132,9 +128,9 @@ protected:
         return CPoint(scope->getViewSize().left + field.getCenter().x, scope->getViewSize().top + field.getCenter().y);
     }
     void chooseGainInLearnMode() {
-        ASSERT_EQ(press(centreOf(CCustomisationOverlay::layoutOfEdition().learnHit)), 1);
+        ASSERT_EQ(press(overlay, centreOf(CCustomisationOverlay::layoutOfEdition().learnHit)), 1);
         ASSERT_EQ(overlay->getMode(), CCustomisationOverlay::kLearn);
-        ASSERT_EQ(press(gainField()), 3);
+        ASSERT_EQ(press(overlay, gainField()), 3);
         ASSERT_TRUE(overlay->isAssignmentPending());
     }
     void moveController(int32_t number, std::initializer_list<float> values) {
@@ -145,9 +141,9 @@ protected:
     CHeadlessScope headless;
     EditorTest::InstrumentFixture fixture;
     CDrumPadController controller;
-    test_views::CRecordingHost host;
-    test_views::CTestPlugin plugin{&host};
-    test_views::CTestEditor editor{&plugin, 1280, 912};
+    testing_support::CRecordingHost host;
+    testing_support::CTestPlugin plugin{&host};
+    testing_support::CTestEditor editor{&plugin, 1280, 912};
     CFrame* frame = nullptr;
     CCustomisationOverlay* overlay = nullptr;
     CDrumPadScope* scope = nullptr;
@@ -173,8 +169,8 @@ TEST_F(CustomisationOverlayTest, ControllerZeroCanBeLearntAndIsShownByName) {
     frame->invalidate();
     frame->idle();
     // The panel is drawn over the darkened editor.
-    test_views::dumpFramePng(*frame, "learn_panel");
-    EXPECT_GT(test_views::countDiffering(*frame, 500, 250, 900, 450, {0, 0, 0, 0}), 1000);
+    testing_support::dumpFramePng(*frame, "learn_panel");
+    EXPECT_GT(testing_support::countDiffering(*frame, 500, 250, 900, 450, {0, 0, 0, 0}), 1000);
     CKeyCode enter;
     enter.virt = VKEY_RETURN;
     EXPECT_EQ(overlay->onKeyDown(enter), 1);
@@ -200,10 +196,10 @@ TEST_F(CustomisationOverlayTest, OnlyMinimumMaximumMinimumOfOneControllerAccepts
     };
     for (const Case& c : cases) {
         assignments().clear();
-        press(centreOf(CCustomisationOverlay::layoutOfEdition().learnHit));
+        press(overlay, centreOf(CCustomisationOverlay::layoutOfEdition().learnHit));
         if (overlay->getMode() != CCustomisationOverlay::kLearn)
-            press(centreOf(CCustomisationOverlay::layoutOfEdition().learnHit));
-        ASSERT_EQ(press(gainField()), 3);
+            press(overlay, centreOf(CCustomisationOverlay::layoutOfEdition().learnHit));
+        ASSERT_EQ(press(overlay, gainField()), 3);
         for (const Move& move : c.moves)
             overlay->onIncomingController(move.number, move.value);
         EXPECT_EQ(assignments().size() == 1, c.committed) << c.moves.size();
@@ -227,9 +223,9 @@ TEST_F(CustomisationOverlayTest, EscapeAndAPressOutsideThePanelCancelAndReturnWa
     EXPECT_FALSE(overlay->isAssignmentPending());
     EXPECT_EQ(assignments().size(), 0);
 
-    ASSERT_EQ(press(gainField()), 3);
+    ASSERT_EQ(press(overlay, gainField()), 3);
     EXPECT_TRUE(overlay->isAssignmentPending());
-    EXPECT_EQ(press(CPoint(100, 100)), 3);
+    EXPECT_EQ(press(overlay, CPoint(100, 100)), 3);
     EXPECT_FALSE(overlay->isAssignmentPending());
     // Keys outside a pending assignment are not the overlay's.
     EXPECT_EQ(overlay->onKeyDown(key), -1);
@@ -242,16 +238,16 @@ TEST_F(CustomisationOverlayTest, ModeButtonsSwitchOnlyOnAPlainLeftClickInsideThe
     EXPECT_TRUE(overlay->hitTest(centreOf(layout.learnHit)));
     EXPECT_FALSE(overlay->hitTest(CPoint(100, 500)));
     for (int buttons : {kLButton | kDoubleClick, kLButton | kShift}) {
-        press(centreOf(layout.customiseHit), buttons);
+        press(overlay, centreOf(layout.customiseHit), buttons);
         EXPECT_EQ(overlay->getMode(), CCustomisationOverlay::kOff) << buttons;
     }
     displayCustoms()->setValue(0.0f);
-    EXPECT_EQ(press(centreOf(layout.customiseHit)), 1);
+    EXPECT_EQ(press(overlay, centreOf(layout.customiseHit)), 1);
     EXPECT_EQ(overlay->getMode(), CCustomisationOverlay::kCustomise);
     EXPECT_TRUE(displayCustoms()->getValueBool());
     EXPECT_TRUE(overlay->hitTest(CPoint(100, 500)));
     // From either mode, either button goes back to mode 0.
-    EXPECT_EQ(press(centreOf(layout.learnHit)), 1);
+    EXPECT_EQ(press(overlay, centreOf(layout.learnHit)), 1);
     EXPECT_EQ(overlay->getMode(), CCustomisationOverlay::kOff);
     EXPECT_TRUE(displayCustoms()->getValueBool());
 }
@@ -264,14 +260,14 @@ TEST_F(CustomisationOverlayTest, ADraggedParameterIsDroppedOntoThePadUnderThePoi
     auto* knob = new PlainControl(CRect(50, 700, 80, 730), parameter(0, PadParam::kVCOReleaseCurve));
     frame->addView(knob);
     overlay->registerCustomControl(knob, ICustomControl::kHighlightAlways);
-    press(centreOf(CCustomisationOverlay::layoutOfEdition().customiseHit));
-    EXPECT_EQ(press(CPoint(60, 710)), 1);
+    press(overlay, centreOf(CCustomisationOverlay::layoutOfEdition().customiseHit));
+    EXPECT_EQ(press(overlay, CPoint(60, 710)), 1);
     EXPECT_TRUE(overlay->isDragging());
     CPoint over(10 + 160 + 40 + 11, 50 + 100 + 11);
-    overlay->onMouseMoved(over, kLButton);
+    move(overlay, over, kLButton);
     frame->invalidate();
     frame->idle();
-    release(over);
+    release(overlay, over, kLButton);
     EXPECT_FALSE(overlay->isDragging());
     // Tile 1, at the point in its own coordinates, the parameter by its local index.
     EXPECT_EQ(tiles[1]->customs, std::vector<std::string>{"add:40:100:10"});
@@ -316,8 +312,8 @@ TEST_F(CustomisationOverlayTest, AParameterOfNoPadIsShownWithoutAPadAndNeverAssi
     auto* control = new PlainControl(CRect(50, 700, 80, 730), displayCustoms());
     frame->addView(control);
     overlay->registerCustomControl(control, ICustomControl::kHighlightAlways);
-    press(centreOf(CCustomisationOverlay::layoutOfEdition().learnHit));
-    EXPECT_EQ(press(CPoint(60, 710)), 3);
+    press(overlay, centreOf(CCustomisationOverlay::layoutOfEdition().learnHit));
+    EXPECT_EQ(press(overlay, CPoint(60, 710)), 3);
     ASSERT_TRUE(overlay->isAssignmentPending());
     EXPECT_EQ(overlay->getTargetPad(), CCustomisationOverlay::kNoPad);
     moveController(9, {0.0f, 1.0f, 0.0f});
@@ -344,26 +340,26 @@ TEST_F(CustomisationOverlayTest, CustomiseModeGreysThePadAreaAndShowsItsControls
         frame->idle();
     };
     redraw();
-    const test_views::Rgba before = test_views::framePixel(*frame, 420, 660);
+    const testing_support::Rgba before = testing_support::framePixel(*frame, 420, 660);
     EXPECT_GT(before.g, 150);
-    press(centreOf(CCustomisationOverlay::layoutOfEdition().customiseHit));
+    press(overlay, centreOf(CCustomisationOverlay::layoutOfEdition().customiseHit));
     for (int i = 0; i < 10; ++i) {
-        CHeadlessScope::advanceClock(60);
+        CTestClock::advance(60);
         redraw();
     }
     // Grey: the channels close in on one another.
-    const test_views::Rgba grey = test_views::framePixel(*frame, 420, 660);
+    const testing_support::Rgba grey = testing_support::framePixel(*frame, 420, 660);
     EXPECT_LT(grey.g - grey.r, 60);
     // The registered control is drawn again on top, in colour.
-    const test_views::Rgba lit = test_views::framePixel(*frame, 465, 695);
+    const testing_support::Rgba lit = testing_support::framePixel(*frame, 465, 695);
     EXPECT_GT(lit.r, 200);
     // Back in mode 0 the greying fades out again.
-    press(centreOf(CCustomisationOverlay::layoutOfEdition().customiseHit));
+    press(overlay, centreOf(CCustomisationOverlay::layoutOfEdition().customiseHit));
     for (int i = 0; i < 10; ++i) {
-        CHeadlessScope::advanceClock(60);
+        CTestClock::advance(60);
         redraw();
     }
-    EXPECT_EQ(test_views::framePixel(*frame, 420, 660), before);
+    EXPECT_EQ(testing_support::framePixel(*frame, 420, 660), before);
     overlay->unregisterCustomControl(control);
 }
 
@@ -372,12 +368,12 @@ TEST_F(CustomisationOverlayTest, CustomsContainersTakePressesInCustomiseModeAndF
     frame->addView(container, scope);
     overlay->setCustomContainer(5, container);
     const CCustomisationOverlay::Layout& layout = CCustomisationOverlay::layoutOfEdition();
-    press(centreOf(layout.customiseHit));
-    EXPECT_EQ(press(CPoint(340, 640)), 1);
+    press(overlay, centreOf(layout.customiseHit));
+    EXPECT_EQ(press(overlay, CPoint(340, 640)), 1);
     CPoint moved(350, 650);
-    overlay->onMouseMoved(moved, kLButton);
+    move(overlay, moved, kLButton);
     overlay->removeParameterAssignments(parameter(5, PadParam::kVCOReleaseCurve));
-    press(centreOf(layout.learnHit));
+    press(overlay, centreOf(layout.learnHit));
     EXPECT_EQ(container->calls,
               (std::vector<std::string>{"highlight", "down:340:640", "moved:350:650",
                                         std::string("remove:") + parameter(5, PadParam::kVCOReleaseCurve)->getId(),
@@ -385,7 +381,7 @@ TEST_F(CustomisationOverlayTest, CustomsContainersTakePressesInCustomiseModeAndF
     // A container that goes is forgotten, also as the view moves went to.
     overlay->setCustomContainer(5, nullptr);
     container->calls.clear();
-    EXPECT_EQ(overlay->onMouseMoved(moved, kLButton), 2);
+    EXPECT_EQ(move(overlay, moved, kLButton), 2);
     EXPECT_TRUE(container->calls.empty());
     // Slots outside the pads are ignored.
     overlay->setCustomContainer(16, container);
@@ -400,16 +396,16 @@ TEST_F(CustomisationOverlayTest, TargetViewsStayUsableUnderTheOverlayInBothModes
     overlay->addTargetView(bar);
     const CCustomisationOverlay::Layout& layout = CCustomisationOverlay::layoutOfEdition();
     for (const CRect& button : {layout.customiseHit, layout.learnHit}) {
-        press(centreOf(button));
+        press(overlay, centreOf(button));
         bar->calls.clear();
-        EXPECT_EQ(press(CPoint(40, 890)), 1);
+        EXPECT_EQ(press(overlay, CPoint(40, 890)), 1);
         CPoint moved(60, 891);
-        overlay->onMouseMoved(moved, kLButton);
-        release(moved);
+        move(overlay, moved, kLButton);
+        release(overlay, moved, kLButton);
         EXPECT_EQ(bar->calls, (std::vector<std::string>{"down:40:890", "moved:60:891", "up:60:891"}));
         // Elsewhere the press is swallowed and reaches nothing.
-        EXPECT_EQ(press(CPoint(700, 700)), 1);
-        press(centreOf(button));
+        EXPECT_EQ(press(overlay, CPoint(700, 700)), 1);
+        press(overlay, centreOf(button));
     }
 }
 
@@ -418,11 +414,11 @@ TEST_F(CustomisationOverlayTest, ThePadsLevelFaderIsLearntByItsHandle) {
     auto* fader = new CVUSliderCombi(CRect(700, 300, 750, 530), level, nullptr, overlay);
     frame->addView(fader, scope);
     const std::size_t registered = overlay->registrationCount();
-    press(centreOf(CCustomisationOverlay::layoutOfEdition().learnHit));
+    press(overlay, centreOf(CCustomisationOverlay::layoutOfEdition().learnHit));
     // Beside the handle there is no parameter to learn.
-    EXPECT_EQ(press(CPoint(702, fader->getHandleRect().top - 40)), 3);
+    EXPECT_EQ(press(overlay, CPoint(702, fader->getHandleRect().top - 40)), 3);
     EXPECT_FALSE(overlay->isAssignmentPending());
-    EXPECT_EQ(press(fader->getHandleRect().getCenter()), 3);
+    EXPECT_EQ(press(overlay, fader->getHandleRect().getCenter()), 3);
     EXPECT_EQ(overlay->getTarget(), level);
     EXPECT_EQ(overlay->getTargetPad(), 1);
     frame->removeView(fader, true);

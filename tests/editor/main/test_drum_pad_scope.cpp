@@ -28,7 +28,9 @@
 namespace {
 
 using namespace Tovik;
-using test_views::CHeadlessScope;
+using testing_support::CHeadlessScope;
+using testing_support::press;
+using testing_support::release;
 
 constexpr int16_t kHalfScale = 16384;
 
@@ -84,17 +86,9 @@ protected:
     int litIn(CDrumPadScope* scope, double x1, double y1, double x2, double y2) {
         const CRect& s = scope->getViewSize();
         const CRect& a = scope->getWaveformArea();
-        return test_views::countDiffering(
+        return testing_support::countDiffering(
             *frame, int(s.left + a.left + x1 * a.getWidth()), int(s.top + a.top + y1 * a.getHeight()),
             int(s.left + a.left + x2 * a.getWidth()), int(s.top + a.top + y2 * a.getHeight()), {0, 0, 0, 0});
-    }
-    int press(CView* view, const CPoint& at, int buttons = kLButton) {
-        CPoint p = at;
-        return view->onMouseDown(p, buttons);
-    }
-    int release(CView* view, const CPoint& at) {
-        CPoint p = at;
-        return view->onMouseUp(p, kLButton);
     }
     // A point of a button of the scope, in its parent's coordinates.
     static CPoint centreOf(CDrumPadScope* scope, const CRect& button) {
@@ -105,9 +99,9 @@ protected:
     CHeadlessScope headless;
     EditorTest::InstrumentFixture fixture;
     CDrumPadController controller;
-    test_views::CRecordingHost host;
-    test_views::CTestPlugin plugin{&host};
-    test_views::CTestEditor editor{&plugin, 400, 300};
+    testing_support::CRecordingHost host;
+    testing_support::CTestPlugin plugin{&host};
+    testing_support::CTestEditor editor{&plugin, 400, 300};
     CFrame* frame = nullptr;
     std::string path;
     int32_t letterMode = 0;
@@ -123,7 +117,7 @@ TEST_F(DrumPadScopeTest, DrawsTheLoadedSampleAndAnEmptyLineWithout) {
 
     loadInto(3, 0, scope);
     redraw();
-    test_views::dumpFramePng(*frame, "scope_sample");
+    testing_support::dumpFramePng(*frame, "scope_sample");
     // Half scale: the first half of the sample a quarter of the height above the centre line,
     // the second as far below it.
     EXPECT_GT(litIn(scope, 0.05, 0.15, 0.45, 0.35), 0);
@@ -164,7 +158,7 @@ TEST_F(DrumPadScopeTest, TheDelayDialsCaptionStandsBesideItWhereTheLayoutHasRoom
         EXPECT_EQ(caption->isVisible(), c.captionShown) << c.name;
         EXPECT_STREQ(caption->getText(), CDrumPadScope::kDelayCaption);
         if (c.captionShown) {
-            const CMiniDial* dial = test_views::childOf<CMiniDial>(scope);
+            const CMiniDial* dial = testing_support::childOf<CMiniDial>(scope);
             ASSERT_NE(dial, nullptr);
             const CRect& label = caption->getViewSize();
             const CRect& knob = dial->getViewSize();
@@ -187,14 +181,14 @@ TEST_F(DrumPadScopeTest, ALongSamplesOffsetTextStaysInItsReadoutBesideTheDelayCa
     scope->setSample(fixture.data().getPadSample(3, 0));
     parameter(3, CDrumPadScope::kOffsetParameter)->setValue(0.875f);
     redraw();
-    const auto texts = test_views::shownTexts(*frame, *scope);
-    const auto readout = std::find_if(texts.begin(), texts.end(), [&](const test_views::ShownText& t) {
+    const auto texts = testing_support::shownTexts(*frame, *scope);
+    const auto readout = std::find_if(texts.begin(), texts.end(), [&](const testing_support::ShownText& t) {
         return t.view == scope->getOffsetReadout();
     });
     ASSERT_NE(readout, texts.end());
     EXPECT_GT(readout->text.size(), std::strlen("Offset A: 26250.00ms / 87.50%") - 1) << readout->text;
-    for (const auto& faults : {test_views::clippedTexts(texts), test_views::overlappingTexts(texts),
-                               test_views::textsOverControls(*scope, texts)})
+    for (const auto& faults : {testing_support::clippedTexts(texts), testing_support::overlappingTexts(texts),
+                               testing_support::textsOverControls(*scope, texts)})
         EXPECT_TRUE(faults.empty()) << readout->text << ": " << faults.front();
 }
 
@@ -233,7 +227,7 @@ TEST_F(DrumPadScopeTest, TheInvertButtonFlipsItsOwnPadAndLayerOnRelease) {
     EXPECT_EQ(press(scopeB, invert), 1);
     // A press alone changes nothing.
     EXPECT_FLOAT_EQ(firstFrame(2, 1), original);
-    EXPECT_EQ(release(scopeB, CPoint(0, 0)), 1);
+    EXPECT_EQ(release(scopeB, CPoint(0, 0), kLButton), 1);
     EXPECT_FLOAT_EQ(firstFrame(2, 1), -original);
     EXPECT_FLOAT_EQ(firstFrame(2, 0), original);
     EXPECT_FLOAT_EQ(firstFrame(0, 1), original);
@@ -253,8 +247,10 @@ TEST_F(DrumPadScopeTest, IndicatorsFlashOnAVisibleScopeAndFadeOverRedraws) {
     redraw();
     const CRect& s = shown->getViewSize();
     const CRect& a = shown->getWaveformArea();
-    const test_views::Rgba left = test_views::framePixel(*frame, int(s.left + a.left + 10), int(s.top + a.top + 10));
-    const test_views::Rgba right = test_views::framePixel(*frame, int(s.left + a.right - 10), int(s.top + a.top + 10));
+    const testing_support::Rgba left =
+        testing_support::framePixel(*frame, int(s.left + a.left + 10), int(s.top + a.top + 10));
+    const testing_support::Rgba right =
+        testing_support::framePixel(*frame, int(s.left + a.right - 10), int(s.top + a.top + 10));
     EXPECT_GT(left.g, 200);
     EXPECT_LT(left.r, 50);
     EXPECT_GT(right.r, 200);
@@ -288,13 +284,12 @@ TEST_F(DrumPadScopeTest, ARightClickGoesToTheTileAndTheOffsetControlSetsTheStart
                           {area.left + (area.right - 1 - area.left) * 0.5, 0.5f}};
     for (const Case& c : cases) {
         CPoint p(c.x, area.top + 10);
-        EXPECT_EQ(control->onMouseDown(p, kLButton), 1);
-        control->onMouseUp(p, kLButton);
+        EXPECT_EQ(press(control, p, kLButton), 1);
+        release(control, p, kLButton);
         EXPECT_NEAR(offset->getValueNormalized(), c.expected, 0.01f) << c.x;
     }
     // A modified press is taken and changes nothing.
-    CPoint p(area.left + 5, area.top + 10);
-    EXPECT_EQ(control->onMouseDown(p, kLButton | kShift), 1);
+    EXPECT_EQ(press(control, CPoint(area.left + 5, area.top + 10), kLButton | kShift), 1);
     EXPECT_NEAR(offset->getValueNormalized(), 0.5f, 0.01f);
 }
 

@@ -139,11 +139,11 @@ protected:
             frame->idle();
     }
 
-    test_views::CHeadlessScope headless;
+    testing_support::CHeadlessScope headless;
     EditorTest::InstrumentFixture fixture{EditorTest::InstrumentFixture::Editor::made};
-    test_views::CRecordingHost host;
-    test_views::CTestPlugin plugin{&host};
-    test_views::CTestEditor editor{&plugin, 1280, 912};
+    testing_support::CRecordingHost host;
+    testing_support::CTestPlugin plugin{&host};
+    testing_support::CTestEditor editor{&plugin, 1280, 912};
     CFrame* frame = nullptr;
     CDrumPadScrollView* strip = nullptr;
     std::vector<TileDouble*> tiles;
@@ -242,13 +242,13 @@ TEST_F(DrumPadScrollViewTest, TheSelectedPadIsScrolledIntoViewAndMarkedWithItsNa
     controller().setPadName(5, "Snare");
     frame->invalidate();
     frame->idle();
-    test_views::dumpFramePng(*frame, "pad_strip_marker");
+    testing_support::dumpFramePng(*frame, "pad_strip_marker");
     // The marker's red fills its ends; the black name lies in its middle.
     const int y = int(kStripRect.top + marker.getCenter().y);
-    const test_views::Rgba edge = test_views::framePixel(*frame, int(kStripRect.left + marker.left + 3), y);
-    EXPECT_EQ(edge, (test_views::Rgba{160, 32, 37, 255}));
-    EXPECT_GT(test_views::countDiffering(*frame, int(kStripRect.left + marker.left + 4), y - 3,
-                                         int(kStripRect.left + marker.right - 4), y + 3, edge),
+    const testing_support::Rgba edge = testing_support::framePixel(*frame, int(kStripRect.left + marker.left + 3), y);
+    EXPECT_EQ(edge, (testing_support::Rgba{160, 32, 37, 255}));
+    EXPECT_GT(testing_support::countDiffering(*frame, int(kStripRect.left + marker.left + 4), y - 3,
+                                              int(kStripRect.left + marker.right - 4), y + 3, edge),
               0);
 }
 
@@ -271,11 +271,11 @@ TEST_F(DrumPadScrollViewTest, TheScrollPositionOutlivesTheWindow) {
 }
 
 TEST(DrumPadScrollViewSingle, TabKeepsTheOnlyPad) {
-    test_views::CHeadlessScope headless;
+    testing_support::CHeadlessScope headless;
     EditorTest::InstrumentFixture fixture{EditorTest::InstrumentFixture::Editor::made, Nubra::Edition::singleOutput};
-    test_views::CRecordingHost host;
-    test_views::CTestPlugin plugin{&host};
-    test_views::CTestEditor editor{&plugin, 966, 900};
+    testing_support::CRecordingHost host;
+    testing_support::CTestPlugin plugin{&host};
+    testing_support::CTestEditor editor{&plugin, 966, 900};
     editor.open(nullptr);
     CDrumPadController& controller = fixture.controller();
     ASSERT_EQ(controller.getPadCount(), 1);

@@ -27,6 +27,10 @@
 namespace {
 
 using namespace Tovik;
+using testing_support::click;
+using testing_support::move;
+using testing_support::press;
+using testing_support::release;
 
 // The bridge's editor operations, as the sibling would answer them: a log of the calls.
 class FakeSampler final : public ISamplerInterface {
@@ -125,25 +129,19 @@ protected:
         frame->addView(overlay);
         return overlay;
     }
-    static int click(CView* view, double x, double y) {
-        CPoint where(x, y);
-        const int down = view->onMouseDown(where, kLButton);
-        view->onMouseUp(where, kLButton);
-        return down;
-    }
 
-    test_views::CHeadlessScope headless;
+    testing_support::CHeadlessScope headless;
     PadState pad;
-    test_views::CRecordingHost host;
-    test_views::CTestPlugin plugin{&host};
-    test_views::CTestEditor editor{&plugin, 400, 600};
+    testing_support::CRecordingHost host;
+    testing_support::CTestPlugin plugin{&host};
+    testing_support::CTestEditor editor{&plugin, 400, 600};
     CFrame* frame = nullptr;
     NoticeProbe* probe = new NoticeProbe;
 };
 
 TEST_F(TambraOverlayTest, WithoutANativeWindowTheEditorButtonGoesOffAgainAndNothingThrows) {
     CDrumPad_TambraOverlay* overlay = open();
-    EXPECT_NO_THROW(click(overlay, kEditorX, kEditorY));
+    EXPECT_NO_THROW(click(overlay, CPoint(kEditorX, kEditorY), kLButton, kLButton));
     EXPECT_FALSE(overlay->isEditorShown());
     EXPECT_FALSE(overlay->getShowEditorParameter().getValueBool());
     EXPECT_FALSE(overlay->getEditorButton()->getState());
@@ -154,11 +152,11 @@ TEST_F(TambraOverlayTest, WithoutANativeWindowTheEditorButtonGoesOffAgainAndNoth
 
 TEST_F(TambraOverlayTest, FreezingTellsThePadGreysTheNameFieldAndTellsTheOtherViews) {
     CDrumPad_TambraOverlay* overlay = open();
-    click(overlay, kFreezeX, kFreezeY);
+    click(overlay, CPoint(kFreezeX, kFreezeY), kLButton, kLButton);
     EXPECT_EQ(pad.freezes, (std::vector<bool>{true}));
     EXPECT_FALSE(overlay->getNameField()->getActive());
     EXPECT_EQ(probe->senders, (std::vector<CBaseObject*>{overlay}));
-    click(overlay, kFreezeX, kFreezeY);
+    click(overlay, CPoint(kFreezeX, kFreezeY), kLButton, kLButton);
     EXPECT_EQ(pad.freezes, (std::vector<bool>{true, false}));
     EXPECT_TRUE(overlay->getNameField()->getActive());
     EXPECT_EQ(probe->senders.size(), 2u);
@@ -167,7 +165,7 @@ TEST_F(TambraOverlayTest, FreezingTellsThePadGreysTheNameFieldAndTellsTheOtherVi
 TEST_F(TambraOverlayTest, AnotherOverlayOfThePadFollowsAFreezeWithoutFreezingAgain) {
     CDrumPad_TambraOverlay* first = open();
     CDrumPad_TambraOverlay* second = add();
-    click(first, kFreezeX, kFreezeY);
+    click(first, CPoint(kFreezeX, kFreezeY), kLButton, kLButton);
     EXPECT_EQ(pad.freezes, (std::vector<bool>{true}));
     EXPECT_TRUE(second->getFreezeParameter().getValueBool());
     EXPECT_TRUE(second->getFreezeButton()->getState());
@@ -190,8 +188,8 @@ TEST_F(TambraOverlayTest, AnOverlayStartsWithThePadsFrozenFlagWithoutFreezingIt)
 TEST_F(TambraOverlayTest, WithoutABridgeBothButtonsAreIgnored) {
     pad.bridge = false;
     CDrumPad_TambraOverlay* overlay = open();
-    click(overlay, kEditorX, kEditorY);
-    click(overlay, kFreezeX, kFreezeY);
+    click(overlay, CPoint(kEditorX, kEditorY), kLButton, kLButton);
+    click(overlay, CPoint(kFreezeX, kFreezeY), kLButton, kLButton);
     EXPECT_FALSE(overlay->isEditorShown());
     EXPECT_TRUE(pad.sampler.calls.empty());
     EXPECT_TRUE(pad.freezes.empty());
@@ -217,12 +215,11 @@ TEST_F(TambraOverlayTest, TheNameFieldShowsTheBridgesParameterWhileTheModeIsOn) 
 TEST_F(TambraOverlayTest, NoMouseEventOverTheOverlayReachesTheTileBelow) {
     CDrumPad_TambraOverlay* overlay = open();
     for (const CPoint& at : {CPoint(5, 5), CPoint(75, 99), CPoint(150, 400), CPoint(kEditorX, kEditorY)}) {
-        CPoint where = at;
-        EXPECT_EQ(overlay->onMouseDown(where, kLButton), 1);
-        EXPECT_EQ(overlay->onMouseMoved(where, kLButton), 1);
-        EXPECT_EQ(overlay->onMouseUp(where, kLButton), 1);
-        EXPECT_EQ(overlay->onMouseDown(where, kRButton), 1);
-        overlay->onMouseUp(where, kRButton);
+        EXPECT_EQ(press(overlay, at, kLButton), 1);
+        EXPECT_EQ(move(overlay, at, kLButton), 1);
+        EXPECT_EQ(release(overlay, at, kLButton), 1);
+        EXPECT_EQ(press(overlay, at, kRButton), 1);
+        release(overlay, at, kRButton);
     }
 }
 
@@ -249,9 +246,9 @@ TEST_F(TambraOverlayTest, EachLayoutMovesTheButtonsAndTheirClickAreas) {
         ASSERT_NE(overlay->getBackground(), nullptr);
         EXPECT_EQ(overlay->getNameField()->isVisible(), c.nameShown);
         const bool before = overlay->getEditorButton()->getState();
-        click(overlay, c.margin.x, c.margin.y);
+        click(overlay, c.margin, kLButton, kLButton);
         EXPECT_EQ(overlay->getEditorButton()->getState(), before);
-        click(overlay, c.inside.x, c.inside.y);
+        click(overlay, c.inside, kLButton, kLButton);
         EXPECT_NE(overlay->getEditorButton()->getState(), before);
     }
 }
@@ -263,8 +260,8 @@ TEST_F(TambraOverlayTest, OverTheRealInstrumentWithoutTheSiblingNothingHappens) 
     frame->addView(overlay);
     fixture.data().getPadTambraModeProperty(0)->setValue(1.0f);
     overlay->setFreezeEnabled(true);
-    click(overlay, kEditorX, kEditorY);
-    click(overlay, kFreezeX, kFreezeY);
+    click(overlay, CPoint(kEditorX, kEditorY), kLButton, kLButton);
+    click(overlay, CPoint(kFreezeX, kFreezeY), kLButton, kLButton);
     EXPECT_FALSE(overlay->isEditorShown());
     EXPECT_EQ(overlay->getWindow().getWindow(), nullptr);
     EXPECT_EQ(overlay->getNameField()->getParameterProperty(), nullptr);
@@ -290,12 +287,12 @@ protected:
         return frame->getPlatformFrame() != nullptr ? frame->getPlatformFrame()->getPlatformWindow() : nullptr;
     }
 
-    test_views::CNativeHostWindow window;
+    testing_support::CNativeHostWindow window;
     CDrumPad_TambraOverlay* overlay = nullptr;
 };
 
 TEST_F(TambraOverlayWindowTest, TheEditorButtonOpensTheSiblingsEditorInItsOwnWindowAndClosesIt) {
-    click(overlay, kEditorX, kEditorY);
+    click(overlay, CPoint(kEditorX, kEditorY), kLButton, kLButton);
     void* opened = overlay->getWindow().getWindow();
     ASSERT_NE(opened, nullptr);
     EXPECT_TRUE(overlay->isEditorShown());
@@ -304,7 +301,7 @@ TEST_F(TambraOverlayWindowTest, TheEditorButtonOpensTheSiblingsEditorInItsOwnWin
     EXPECT_EQ(window.titleOf(opened), "Tambra");
     EXPECT_EQ(window.sizeOf(opened), (std::pair<unsigned, unsigned>{400, 300}));
 
-    click(overlay, kEditorX, kEditorY);
+    click(overlay, CPoint(kEditorX, kEditorY), kLButton, kLButton);
     EXPECT_EQ(overlay->getWindow().getWindow(), nullptr);
     EXPECT_FALSE(window.exists(opened));
     EXPECT_FALSE(overlay->isEditorShown());
@@ -312,7 +309,7 @@ TEST_F(TambraOverlayWindowTest, TheEditorButtonOpensTheSiblingsEditorInItsOwnWin
 }
 
 TEST_F(TambraOverlayWindowTest, ClosingTheToolWindowByHandSwitchesTheButtonOff) {
-    click(overlay, kEditorX, kEditorY);
+    click(overlay, CPoint(kEditorX, kEditorY), kLButton, kLButton);
     void* opened = overlay->getWindow().getWindow();
     ASSERT_NE(opened, nullptr);
     window.pressCloseBox(opened);
@@ -322,25 +319,25 @@ TEST_F(TambraOverlayWindowTest, ClosingTheToolWindowByHandSwitchesTheButtonOff) 
     EXPECT_FALSE(overlay->isEditorShown());
     EXPECT_EQ(pad.sampler.calls.back(), "close");
     // A later press opens it again.
-    click(overlay, kEditorX, kEditorY);
+    click(overlay, CPoint(kEditorX, kEditorY), kLButton, kLButton);
     EXPECT_NE(overlay->getWindow().getWindow(), nullptr);
 }
 
 TEST_F(TambraOverlayWindowTest, FreezingClosesTheOpenEditorAndUnfreezingLeavesItClosed) {
-    click(overlay, kEditorX, kEditorY);
+    click(overlay, CPoint(kEditorX, kEditorY), kLButton, kLButton);
     void* opened = overlay->getWindow().getWindow();
     ASSERT_NE(opened, nullptr);
-    click(overlay, kFreezeX, kFreezeY);
+    click(overlay, CPoint(kFreezeX, kFreezeY), kLButton, kLButton);
     EXPECT_FALSE(window.exists(opened));
     EXPECT_FALSE(overlay->getEditorButton()->getState());
     EXPECT_FALSE(overlay->getNameField()->getActive());
-    click(overlay, kFreezeX, kFreezeY);
+    click(overlay, CPoint(kFreezeX, kFreezeY), kLButton, kLButton);
     EXPECT_EQ(overlay->getWindow().getWindow(), nullptr);
     EXPECT_TRUE(overlay->getNameField()->getActive());
 }
 
 TEST_F(TambraOverlayWindowTest, RemovingTheOverlayClosesItsWindowAndTheSiblingsEditor) {
-    click(overlay, kEditorX, kEditorY);
+    click(overlay, CPoint(kEditorX, kEditorY), kLButton, kLButton);
     void* opened = overlay->getWindow().getWindow();
     ASSERT_NE(opened, nullptr);
     frame->removeView(overlay, true);

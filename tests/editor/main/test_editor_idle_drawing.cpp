@@ -71,7 +71,7 @@ protected:
         setTimerTickSource(&ticks);
         editor.open(nullptr);
         frame = editor.getFrame();
-        window = static_cast<test_views::COffscreenPlatformFrame*>(frame->getPlatformFrame());
+        window = static_cast<testing_support::COffscreenPlatformFrame*>(frame->getPlatformFrame());
         // Long enough for the opening fades to finish.
         tick(80);
         frame->resetDrawCounts();
@@ -82,7 +82,7 @@ protected:
     }
     void tick(int count = 1) {
         for (int i = 0; i < count; ++i) {
-            test_views::CHeadlessScope::advanceClock(kTickMs);
+            testing_support::CTestClock::advance(kTickMs);
             ticks.pump();
             editor.timerTick(2048, 44100.0f); // the audio thread's blocks meanwhile
             editor.idle();
@@ -91,12 +91,12 @@ protected:
     double framePixels() const { return frame->getViewSize().getWidth() * frame->getViewSize().getHeight(); }
 
     static constexpr uint32_t kTickMs = 25;
-    test_views::CHeadlessScope headless;
+    testing_support::CHeadlessScope headless;
     CPumpedTickSource ticks{true};
     InstrumentFixture fixture;
     CJTV_SamplerEditor& editor;
     CFrame* frame = nullptr;
-    test_views::COffscreenPlatformFrame* window = nullptr;
+    testing_support::COffscreenPlatformFrame* window = nullptr;
 };
 
 TEST_P(EditorIdleDrawing, TicksThatChangeNothingDrawNothingOnAnyPage) {
@@ -166,7 +166,7 @@ TEST_P(EditorIdleDrawing, AHiddenWindowsRunLoopStepsRunTheTimersOnlyNowAndThen) 
             const auto next = std::chrono::steady_clock::now() + std::chrono::milliseconds(2);
             while (std::chrono::steady_clock::now() < next)
                 std::this_thread::yield();
-            test_views::CHeadlessScope::advanceClock(16);
+            testing_support::CTestClock::advance(16);
             editor.runLoopStep();
         }
     };
@@ -233,7 +233,7 @@ TEST_P(EditorIdleDrawing, APadsVoiceCountAndProgressFollowTheMetersWithoutATimer
             buses.render(*fixture.instrument);
             editor.timerTick(buses.frames, 44100.0f);
         }
-        test_views::CHeadlessScope::advanceClock(kTickMs);
+        testing_support::CTestClock::advance(kTickMs);
         editor.idle();
     };
     const std::string quiet = count->getDisplayText();
@@ -264,7 +264,7 @@ TEST_P(EditorIdleDrawing, APadsVoiceCountAndProgressFollowTheMetersWithoutATimer
     play(2);
     EXPECT_EQ(progress->getProgress(), 0.0f);
     window->shown = true;
-    test_views::CHeadlessScope::advanceClock(kTickMs);
+    testing_support::CTestClock::advance(kTickMs);
     editor.idle();
     EXPECT_GT(progress->getProgress(), 0.0f);
     EXPECT_EQ(count->getDisplayText().substr(0, 2), "1/");
@@ -365,7 +365,7 @@ INSTANTIATE_TEST_SUITE_P(BothEditions, EditorIdleDrawing,
 // The host hides its window without closing the editor (unmaps it, as a host whose window was
 // closed does): the X11 window stops drawing and draws what waited once mapped again.
 TEST(EditorIdleDrawingX11, AnUnmappedHostWindowStopsTheDrawingAndMappingItDrawsWhatWaited) {
-    test_views::CNativeHostWindow host;
+    testing_support::CNativeHostWindow host;
     if (!host.valid())
         GTEST_SKIP() << "no X server could be reached (DISPLAY unset or unreachable); editor windows are not tested";
     InstrumentFixture fixture{InstrumentFixture::Editor::made};
@@ -380,7 +380,7 @@ TEST(EditorIdleDrawingX11, AnUnmappedHostWindowStopsTheDrawingAndMappingItDrawsW
             return done();
         });
     };
-    const Window window = test_views::CNativeHostWindow::idOf(host.handle());
+    const Window window = testing_support::CNativeHostWindow::idOf(host.handle());
     EXPECT_TRUE(pumpUntil([&] { return frame->isWindowShown(); }));
     XUnmapWindow(host.display(), window);
     EXPECT_TRUE(pumpUntil([&] { return !frame->isWindowShown(); }));

@@ -48,6 +48,10 @@
 namespace {
 
 using namespace Tovik;
+using testing_support::click;
+using testing_support::move;
+using testing_support::press;
+using testing_support::release;
 
 // What the storm drives beside the loads, the pages and the convolution's editor. A part that is
 // off still runs, but only while no load is under way, so it cannot meet one.
@@ -185,19 +189,12 @@ struct Instance {
         CView::rectToAncestor(frame, view, r);
         return r;
     }
-    void click(CPoint at) {
-        CPoint up = at;
-        frame->onMouseDown(at, kLButton);
-        frame->onMouseUp(up, kLButton);
-    }
-    void drag(CPoint at, double dy) {
-        frame->onMouseDown(at, kLButton);
+    void dragUp(CPoint at, double dy) {
+        press(frame, at, kLButton);
         for (double moved = 2; moved <= dy; moved += 2) {
-            CPoint to(at.x, at.y - moved);
-            frame->onMouseMoved(to, kLButton);
+            move(frame, CPoint(at.x, at.y - moved), kLButton);
         }
-        CPoint end(at.x, at.y - dy);
-        frame->onMouseUp(end, kLButton);
+        release(frame, CPoint(at.x, at.y - dy), kLButton);
     }
     // Interface thread: one gesture on the page shown, if nothing keeps it back.
     void gesture(int /*page*/, int n) {
@@ -208,16 +205,16 @@ struct Instance {
             openConvolution();
             return;
         }
-        std::vector<CKnob*> knobs = test_views::findViews<CKnob>(
+        std::vector<CKnob*> knobs = testing_support::findViews<CKnob>(
             frame, [](CKnob& knob) { return knob.isVisibleInParents() && knob.isAttached(); });
         if (!knobs.empty())
-            drag(frameRectOf(knobs[std::size_t(n) % knobs.size()]).getCenter(), 12);
+            dragUp(frameRectOf(knobs[std::size_t(n) % knobs.size()]).getCenter(), 12);
     }
     // A click on the convolution's row of the effect page's list.
     void openConvolution() {
         CRect r = list->getRow(0).name;
         CView::rectToAncestor(frame, list, r);
-        click(r.getCenter());
+        click(frame, r.getCenter(), kLButton, kLButton);
     }
     void showPage(int page) {
         if (!kParts.patternPageWhilePlaying && dynamic_cast<CArpTGPage*>(pageBar->getPageView(page)) != nullptr)
@@ -226,7 +223,7 @@ struct Instance {
         if (!kParts.mouseDuringLoads)
             held.lock();
         const CRect bar = frameRectOf(pageBar);
-        click(CPoint(bar.left + bar.getWidth() / 8 * (page + 0.5), bar.top + 23));
+        click(frame, CPoint(bar.left + bar.getWidth() / 8 * (page + 0.5), bar.top + 23), kLButton, kLButton);
     }
 
     EditorTest::InstrumentFixture fixture;
@@ -258,7 +255,7 @@ protected:
         instance.editor.idle();
     }
 
-    test_views::CHeadlessScope headless;
+    testing_support::CHeadlessScope headless;
     EditorTest::ScriptedMessageBoxes boxes;
 };
 
@@ -302,7 +299,7 @@ TEST_F(EditorLoadStorm, TwoInstancesKeepTheirWindowsWhileStatesAndBanksLoadOnThe
         for (int n = 0; n < kGesturesPerPage; ++n) {
             for (auto& instance : instances) {
                 EditorTest::awaitBlocks(instance->blocks, 1);
-                test_views::CHeadlessScope::advanceClock(20);
+                testing_support::CTestClock::advance(20);
                 instance->gesture(page, n);
                 idle(*instance, instances);
             }
@@ -396,10 +393,10 @@ TEST_F(EditorLoadStorm, SavesOnAHostsThreadReadOnePictureWhileTheWindowIsInUse) 
     const int32_t pads = std::min<int32_t>(instance.controller.getPadCount(), 4);
     for (int n = 0; n < kSaveRounds; ++n) {
         EditorTest::awaitBlocks(instance.blocks, 1);
-        test_views::CHeadlessScope::advanceClock(20);
+        testing_support::CTestClock::advance(20);
         const CPoint at = tileCentre(instance.frame, n % pads);
         if (at.x >= 0)
-            instance.click(at);
+            click(instance.frame, at, kLButton, kLButton);
         if (instance.list->isVisibleInParents())
             instance.openConvolution();
         const std::string name = "Storm " + std::to_string(n);
@@ -486,7 +483,7 @@ TEST_F(EditorLoadStorm, EditsOfTheEngineThroughEveryInterfaceEntryMeetNoLoad) {
     instance.showPage(instance.fxPage);
     for (int n = 0; n < kEditRounds; ++n) {
         EditorTest::awaitBlocks(instance.blocks, 1);
-        test_views::CHeadlessScope::advanceClock(20);
+        testing_support::CTestClock::advance(20);
         editor.editEngine([&setThirdSlot, n] { setThirdSlot(0, n); });
         if (n % 3 == 0)
             editor.editEngine([&controller, impulsePath] {

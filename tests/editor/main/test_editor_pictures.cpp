@@ -51,6 +51,7 @@
 namespace {
 
 using namespace Tovik;
+using testing_support::click;
 
 struct PageCase {
     Nubra::Edition edition;
@@ -81,9 +82,9 @@ void PrintTo(const PageCase& c, std::ostream* out) {
 }
 
 // The names the user gives the GUI modifier knobs, in the fields under them.
-std::vector<test_views::ExtraCaption> nameFields(const std::vector<test_views::ShownText>& texts) {
-    std::vector<test_views::ExtraCaption> captions;
-    for (const test_views::ShownText& t : texts)
+std::vector<testing_support::ExtraCaption> nameFields(const std::vector<testing_support::ShownText>& texts) {
+    std::vector<testing_support::ExtraCaption> captions;
+    for (const testing_support::ShownText& t : texts)
         if (dynamic_cast<const CGuiDialListeningTextEdit*>(t.view) != nullptr)
             captions.push_back({t.text, t.ink});
     return captions;
@@ -139,33 +140,27 @@ public:
     // test clock (started by the picture scope), so the picture is the same on every run.
     void settle() {
         for (int i = 0; i < 40; ++i) {
-            test_views::CTestClock::advance(kSettleStepMs);
+            testing_support::CTestClock::advance(kSettleStepMs);
             frame->invalidate();
             editor.idle();
         }
     }
-    void click(const CPoint& at) {
-        CPoint where = at;
-        frame->onMouseDown(where, kLButton);
-        where = at;
-        frame->onMouseUp(where, 0);
-    }
-    void writePicture(const std::string& name) { picture = test_views::writeWindowPicture(*frame, name); }
+    void writePicture(const std::string& name) { picture = testing_support::writeWindowPicture(*frame, name); }
     // Clicks tab i of a bar of tabs and lets it settle. The warning of an instance without content
     // comes up over the window at some idle; it is answered, as a person would, before the tab is
     // judged.
     template <class Bar>
     void clickTab(Bar& bar, int32_t i) {
         CRect button = bar.getButtonRect(i);
-        const CRect at = test_views::frameRect(bar);
+        const CRect at = testing_support::frameRect(bar);
         button.offset(at.left - bar.getViewSize().left, at.top - bar.getViewSize().top);
-        click(button.getCenter());
+        click(frame, button.getCenter());
         settle();
         answerWarnings();
     }
     void answerWarnings() {
-        for (CMessageBoxView* box :
-             test_views::findViews<CMessageBoxView>(frame, [](CMessageBoxView& v) { return v.isVisibleInParents(); })) {
+        for (CMessageBoxView* box : testing_support::findViews<CMessageBoxView>(
+                 frame, [](CMessageBoxView& v) { return v.isVisibleInParents(); })) {
             CKeyCode enter{0, VKEY_RETURN, 0};
             box->onKeyDown(enter);
         }
@@ -173,18 +168,18 @@ public:
     }
 
     // The texts of the window's views and those the sample displays draw under their ruler ticks.
-    std::vector<test_views::ShownText> shownTexts() {
-        std::vector<test_views::ShownText> texts = test_views::shownTexts(*frame, *frame);
+    std::vector<testing_support::ShownText> shownTexts() {
+        std::vector<testing_support::ShownText> texts = testing_support::shownTexts(*frame, *frame);
         for (const CLoopDisplay* display :
-             test_views::findViews<CLoopDisplay>(frame, [](CLoopDisplay& d) { return d.isVisibleInParents(); })) {
-            const CRect at = test_views::frameRect(*display);
+             testing_support::findViews<CLoopDisplay>(frame, [](CLoopDisplay& d) { return d.isVisibleInParents(); })) {
+            const CRect at = testing_support::frameRect(*display);
             const CRect& size = display->getViewSize();
             for (int32_t i = 0; i < display->rulerLabelCount(); ++i) {
                 const CLoopDisplay::RulerLabel& label = display->rulerLabel(i);
                 CRect box = label.box;
                 box.offset(at.left - size.left, at.top - size.top);
                 const double fontSize = CLoopDisplay::kLabelFontSize;
-                const double width = test_views::textWidth(*frame, label.text, editorFontDesc(), fontSize, 0);
+                const double width = testing_support::textWidth(*frame, label.text, editorFontDesc(), fontSize, 0);
                 const double left = box.left + (box.getWidth() - width) / 2, middle = box.top + box.getHeight() / 2;
                 texts.push_back({display, label.text, box,
                                  CRect(left, middle - fontSize / 2, left + width, middle + fontSize / 2), at,
@@ -194,26 +189,26 @@ public:
         return texts;
     }
     // The checks of what a person sees, over the whole window; each answers its faults.
-    std::vector<std::string> clippedTexts() { return test_views::clippedTexts(shownTexts()); }
+    std::vector<std::string> clippedTexts() { return testing_support::clippedTexts(shownTexts()); }
     std::vector<std::string> overlappingTexts() {
-        return test_views::overlappingTexts(test_views::shownTexts(*frame, *frame));
+        return testing_support::overlappingTexts(testing_support::shownTexts(*frame, *frame));
     }
     std::vector<std::string> textsOverControls() {
-        return test_views::textsOverControls(*frame, test_views::shownTexts(*frame, *frame));
+        return testing_support::textsOverControls(*frame, testing_support::shownTexts(*frame, *frame));
     }
     std::vector<std::string> textsUnderViews(CViewContainer& root) {
-        return test_views::textsUnderViews(*frame, root, shownTexts());
+        return testing_support::textsUnderViews(*frame, root, shownTexts());
     }
     // Knobs and menus under the root that nothing names.
     std::vector<std::string> uncaptionedControls(CViewContainer& root) {
-        const auto texts = test_views::shownTexts(*frame, root);
-        std::vector<std::string> faults = test_views::uncaptionedControls(*frame, root, texts, nameFields(texts));
+        const auto texts = testing_support::shownTexts(*frame, root);
+        std::vector<std::string> faults = testing_support::uncaptionedControls(*frame, root, texts, nameFields(texts));
         for (std::string& f : faults)
             f = std::string(root.getClassName()) + ": " + f;
         return faults;
     }
 
-    test_views::CPictureScope pictures;
+    testing_support::CPictureScope pictures;
     EditorTest::InstrumentFixture fixture;
     CJTV_SamplerEditor& editor = *fixture.editor();
     CMyFrame* frame = nullptr;
@@ -238,7 +233,7 @@ protected:
 };
 
 TEST_P(EditorPictures, EveryTextFitsItsBox) {
-    EXPECT_FALSE(test_views::shownTexts(*frame, *frame).empty());
+    EXPECT_FALSE(testing_support::shownTexts(*frame, *frame).empty());
     const auto faults = window.clippedTexts();
     EXPECT_TRUE(faults.empty()) << picture << lines(faults);
 }
@@ -266,22 +261,23 @@ TEST_P(EditorPictures, NothingLiesOverThePageTitle) {
         std::find_if(std::begin(artwork::kArtwork), std::end(artwork::kArtwork),
                      [&](const artwork::ArtworkEntry& e) { return std::strcmp(e.name, background) == 0; });
     ASSERT_NE(entry, std::end(artwork::kArtwork));
-    const CRect at = test_views::frameRect(*page);
+    const CRect at = testing_support::frameRect(*page);
     const double left = at.left + artwork::titleLeft(background), middle = at.top + artwork::kPageTitleMiddle;
     const double width =
-        test_views::textWidth(*frame, entry->label, editorFontDesc(), artwork::kPageTitleSize, CFontDesc::kBold);
-    const test_views::ExtraCaption title{entry->label, CRect(left, middle - artwork::kPageTitleSize / 2, left + width,
-                                                             middle + artwork::kPageTitleSize / 2)};
-    const auto faults = test_views::viewsOverCaptions(*page, test_views::shownTexts(*frame, *page), {title});
+        testing_support::textWidth(*frame, entry->label, editorFontDesc(), artwork::kPageTitleSize, CFontDesc::kBold);
+    const testing_support::ExtraCaption title{entry->label, CRect(left, middle - artwork::kPageTitleSize / 2,
+                                                                  left + width, middle + artwork::kPageTitleSize / 2)};
+    const auto faults = testing_support::viewsOverCaptions(*page, testing_support::shownTexts(*frame, *page), {title});
     EXPECT_TRUE(faults.empty()) << picture << lines(faults);
 }
 
 // The parts of a horizontal line that no panel covers.
-std::vector<test_views::DrawnLine> uncovered(const test_views::DrawnLine& line, const std::vector<CRect>& panels) {
-    std::vector<test_views::DrawnLine> parts = {line};
+std::vector<testing_support::DrawnLine> uncovered(const testing_support::DrawnLine& line,
+                                                  const std::vector<CRect>& panels) {
+    std::vector<testing_support::DrawnLine> parts = {line};
     for (const CRect& panel : panels) {
-        std::vector<test_views::DrawnLine> left;
-        for (const test_views::DrawnLine& part : parts) {
+        std::vector<testing_support::DrawnLine> left;
+        for (const testing_support::DrawnLine& part : parts) {
             const CRect& r = part.rect;
             if (panel.top > r.top || panel.bottom < r.bottom || panel.right <= r.left || panel.left >= r.right) {
                 left.push_back(part);
@@ -301,7 +297,7 @@ std::vector<test_views::DrawnLine> uncovered(const test_views::DrawnLine& line, 
 // and the well under their header, and the window's background frames the page area where a page
 // leaves it unpainted; a view the frame's bottom line or the well's top or bottom line runs through
 // looks cut by it. Every view of the page is judged, the panel's own and those beside it.
-std::vector<test_views::DrawnLine> pageFrameLines(CMyFrame* frame, CViewContainer* page) {
+std::vector<testing_support::DrawnLine> pageFrameLines(CMyFrame* frame, CViewContainer* page) {
     struct Framed {
         const CBitmap* background;
         const char* name;
@@ -312,9 +308,9 @@ std::vector<test_views::DrawnLine> pageFrameLines(CMyFrame* frame, CViewContaine
             if (const CBitmap* background = getSharedBitmap(e.name))
                 framed.push_back({background, e.name});
     std::vector<CViewContainer*> panels = {page};
-    test_views::collectViews<CViewContainer>(
+    testing_support::collectViews<CViewContainer>(
         page, [](CViewContainer& c) { return c.isVisibleInParents(); }, panels);
-    std::vector<test_views::DrawnLine> rules;
+    std::vector<testing_support::DrawnLine> rules;
     std::vector<CRect> painted;
     for (CViewContainer* panel : panels) {
         const CBitmap* background = panel->getBackground();
@@ -323,29 +319,29 @@ std::vector<test_views::DrawnLine> pageFrameLines(CMyFrame* frame, CViewContaine
         });
         if (found == framed.end())
             continue;
-        const CRect at = test_views::frameRect(*panel);
+        const CRect at = testing_support::frameRect(*panel);
         const double w = std::min<double>(background->getWidth(), at.getWidth()), h = background->getHeight();
         const auto box = [&](const artwork::PanelRect& r) {
             return CRect(at.left + r.left, at.top + r.top, at.left + r.right, at.top + r.bottom);
         };
         painted.push_back(CRect(at.left, at.top, at.left + w, at.top + std::min<double>(h, at.getHeight())));
-        std::vector<test_views::DrawnLine> drawn = {
-            test_views::edgesOf("page frame", box(artwork::pageFrame(w, h)))[1]};
+        std::vector<testing_support::DrawnLine> drawn = {
+            testing_support::edgesOf("page frame", box(artwork::pageFrame(w, h)))[1]};
         const artwork::PanelRect well = artwork::pageWell(w, h, found->name);
         if (well.right > well.left) {
-            const auto edges = test_views::edgesOf("page well", box(well));
+            const auto edges = testing_support::edgesOf("page well", box(well));
             drawn.push_back(edges[0]);
             drawn.push_back(edges[1]);
         }
         // A line below what the panel shows of its picture is not seen.
-        for (const test_views::DrawnLine& line : drawn)
+        for (const testing_support::DrawnLine& line : drawn)
             if (line.rect.bottom <= at.bottom)
                 rules.push_back(line);
     }
     const artwork::PanelRect area = artwork::windowPageArea(frame->getViewSize().getWidth());
     const CRect pageArea(area.left, area.top, area.right, area.bottom);
-    for (const test_views::DrawnLine& line :
-         uncovered(test_views::edgesOf("window's page area", pageArea)[1], painted))
+    for (const testing_support::DrawnLine& line :
+         uncovered(testing_support::edgesOf("window's page area", pageArea)[1], painted))
         rules.push_back(line);
     return rules;
 }
@@ -353,15 +349,15 @@ std::vector<test_views::DrawnLine> pageFrameLines(CMyFrame* frame, CViewContaine
 TEST_P(EditorPictures, NothingCrossesAPageFrame) {
     const auto rules = pageFrameLines(frame, page);
     EXPECT_FALSE(rules.empty()) << "the page shows no framed panel";
-    const auto faults = test_views::viewsAcrossLines(*frame, *page, rules);
+    const auto faults = testing_support::viewsAcrossLines(*frame, *page, rules);
     EXPECT_TRUE(faults.empty()) << picture << lines(faults);
 }
 
 // A caption and the knob or menu it names stand on one side of the page's frame lines: a line run
 // between them cuts the name from what it names.
 TEST_P(EditorPictures, NoFrameLineRunsBetweenACaptionAndItsControl) {
-    const auto faults = test_views::captionsCutFromTheirControls(*page, test_views::shownTexts(*frame, *page),
-                                                                 pageFrameLines(frame, page));
+    const auto faults = testing_support::captionsCutFromTheirControls(*page, testing_support::shownTexts(*frame, *page),
+                                                                      pageFrameLines(frame, page));
     EXPECT_TRUE(faults.empty()) << picture << lines(faults);
 }
 
@@ -371,7 +367,7 @@ TEST_P(EditorPictures, EveryTileScopeDrawsInsideItsBox) {
     if (GetParam().page != 0)
         GTEST_SKIP() << "the tiles are judged on the first page";
     std::vector<CView*> scopes;
-    test_views::collectViews<CView>(
+    testing_support::collectViews<CView>(
         frame,
         [](CView& v) {
             return v.isVisibleInParents() && (dynamic_cast<CDrumPadScope*>(&v) != nullptr ||
@@ -380,7 +376,7 @@ TEST_P(EditorPictures, EveryTileScopeDrawsInsideItsBox) {
         scopes);
     ASSERT_FALSE(scopes.empty());
     for (CView* scope : scopes) {
-        const auto faults = test_views::inkOutsideBox(*frame, *scope);
+        const auto faults = testing_support::inkOutsideBox(*frame, *scope);
         EXPECT_TRUE(faults.empty()) << picture << lines(faults);
     }
 }
@@ -391,12 +387,12 @@ TEST_P(EditorPictures, EveryTileScopeDrawsInsideItsBox) {
 std::vector<std::string> presetBarButtonsCut(CFrame& frame) {
     std::vector<std::string> faults;
     for (const CPresetBrowser* bar :
-         test_views::findViews<CPresetBrowser>(&frame, [](CPresetBrowser& b) { return b.isVisibleInParents(); })) {
+         testing_support::findViews<CPresetBrowser>(&frame, [](CPresetBrowser& b) { return b.isVisibleInParents(); })) {
         // In the bar's parent's coordinates, where its buttons' rectangles are kept.
         CRect box = bar->getViewSize();
-        const CRect at = test_views::frameRect(*bar);
+        const CRect at = testing_support::frameRect(*bar);
         for (const CView* up = bar->getParentView(); up != nullptr; up = up->getParentView()) {
-            CRect shown = test_views::frameRect(*up);
+            CRect shown = testing_support::frameRect(*up);
             shown.offset(box.left - at.left, box.top - at.top);
             box.bound(shown);
         }
@@ -424,9 +420,9 @@ TEST_P(EditorPictures, EveryPresetBarShowsItsButtonsWhole) {
 // the other's.
 TEST_P(EditorPictures, NoTwoButtonsOfThePageOverlap) {
     std::vector<std::pair<CView*, CRect>> buttons;
-    for (Tovik_ActionButton* button : test_views::findViews<Tovik_ActionButton>(
+    for (Tovik_ActionButton* button : testing_support::findViews<Tovik_ActionButton>(
              page, [](Tovik_ActionButton& b) { return b.isVisibleInParents() && b.getMouseEnabled(); }))
-        buttons.emplace_back(button, test_views::inkBounds(*frame, *button));
+        buttons.emplace_back(button, testing_support::inkBounds(*frame, *button));
     for (size_t i = 0; i < buttons.size(); ++i)
         for (size_t j = i + 1; j < buttons.size(); ++j) {
             const CRect& a = buttons[i].second;
@@ -441,14 +437,14 @@ TEST_P(EditorPictures, NoTwoButtonsOfThePageOverlap) {
 // A film-strip knob or switch shows one picture of its strip; a box taller than one picture shows
 // the next below it, a second control that turns with the first.
 TEST_P(EditorPictures, EveryFilmStripControlShowsOnePicture) {
-    const auto faults = test_views::knobsShowingTwoPictures(*frame, *frame);
+    const auto faults = testing_support::knobsShowingTwoPictures(*frame, *frame);
     EXPECT_TRUE(faults.empty()) << picture << lines(faults);
 }
 
 // The modulation page's tab bars draw their buttons overlapping, the lit one over the others; no
 // button's label lies under another button.
 TEST_P(EditorPictures, NoTabCoversTheLabelOfAnother) {
-    const auto bars = test_views::findViews<CModPageButtonBar>(
+    const auto bars = testing_support::findViews<CModPageButtonBar>(
         frame, [](CModPageButtonBar& bar) { return bar.isVisibleInParents(); });
     if (bars.empty())
         GTEST_SKIP() << "the page shows no tab bar";
@@ -480,29 +476,27 @@ TEST_P(EditorPictures, NoTabCoversTheLabelOfAnother) {
 TEST_P(EditorPictures, EveryValueThatLooksLikeAMenuOpensOne) {
     auto* screen = dynamic_cast<COffscreenFrame*>(frame->getPlatformFrame());
     ASSERT_NE(screen, nullptr);
-    const auto menus = test_views::findViews<COptionMenu>(
+    const auto menus = testing_support::findViews<COptionMenu>(
         page, [](COptionMenu& m) { return m.isVisibleInParents() && m.getMouseEnabled(); });
     const auto inMenuColumn = [&](const CView& v) {
-        const CRect r = test_views::frameRect(v);
+        const CRect r = testing_support::frameRect(v);
         return std::any_of(menus.begin(), menus.end(), [&](const COptionMenu* m) {
-            const CRect mr = test_views::frameRect(*m);
+            const CRect mr = testing_support::frameRect(*m);
             return mr.left == r.left && mr.getHeight() == r.getHeight();
         });
     };
     std::vector<CView*> values(menus.begin(), menus.end());
-    for (Tovik_TextEdit* field : test_views::findViews<Tovik_TextEdit>(
-             page,
-             [&](Tovik_TextEdit& f) {
-                 return f.isVisibleInParents() && f.getMouseEnabled() && f.getParameterProperty() == nullptr &&
-                        inMenuColumn(f);
-             }))
+    for (Tovik_TextEdit* field : testing_support::findViews<Tovik_TextEdit>(page, [&](Tovik_TextEdit& f) {
+             return f.isVisibleInParents() && f.getMouseEnabled() && f.getParameterProperty() == nullptr &&
+                    inMenuColumn(f);
+         }))
         values.push_back(field);
     for (CView* value : values) {
         const CPopupMenu* before = screen->lastMenu().menu.get();
-        window.click(test_views::frameRect(*value).getCenter());
-        EXPECT_NE(screen->lastMenu().menu.get(), before)
-            << picture << "\n  a click on " << value->getClassName() << " at " << test_views::frameRect(*value).left
-            << "," << test_views::frameRect(*value).top << " opens no menu";
+        click(window.frame, testing_support::frameRect(*value).getCenter());
+        EXPECT_NE(screen->lastMenu().menu.get(), before) << picture << "\n  a click on " << value->getClassName()
+                                                         << " at " << testing_support::frameRect(*value).left << ","
+                                                         << testing_support::frameRect(*value).top << " opens no menu";
     }
 }
 
@@ -530,8 +524,8 @@ TEST_P(EditorPictures, EveryIconButtonHasACaptionOrHint) {
     const auto hasWords = [&](const CView& v) {
         return std::find(worded.begin(), worded.end(), v.getBackground()) != worded.end();
     };
-    const auto texts = test_views::shownTexts(*frame, *frame);
-    const auto faults = test_views::unexplainedButtons(*frame, texts, nameFields(texts), hasWords);
+    const auto texts = testing_support::shownTexts(*frame, *frame);
+    const auto faults = testing_support::unexplainedButtons(*frame, texts, nameFields(texts), hasWords);
     EXPECT_TRUE(faults.empty()) << picture << lines(faults);
 }
 
@@ -542,7 +536,8 @@ TEST_P(EditorPictures, EveryKnobAndMenuOfTheWindowHasACaption) {
 }
 
 TEST_P(EditorPictures, EveryCaptionOfTheWindowNamesAControlThatIsSeen) {
-    const auto faults = test_views::captionsOfUnseenControls(*frame, *frame, test_views::shownTexts(*frame, *frame));
+    const auto faults =
+        testing_support::captionsOfUnseenControls(*frame, *frame, testing_support::shownTexts(*frame, *frame));
     EXPECT_TRUE(faults.empty()) << picture << lines(faults);
 }
 
@@ -551,7 +546,7 @@ TEST_P(EditorPictures, EveryCaptionOfTheWindowNamesAControlThatIsSeen) {
 TEST_P(EditorPictures, NoListShowsThePlainScrollBar) {
     const CRect size = frame->getViewSize();
     const int w = int(size.getWidth()), h = int(size.getHeight());
-    const int blue = w * h - test_views::countDiffering(*frame, 0, 0, w, h, test_views::Rgba{0, 0, 255, 255});
+    const int blue = w * h - testing_support::countDiffering(*frame, 0, 0, w, h, testing_support::Rgba{0, 0, 255, 255});
     EXPECT_EQ(blue, 0) << picture;
 }
 
@@ -567,7 +562,7 @@ TEST(EditorPictureTabs, EveryTabOfTheModulationPageShowsItsTextsWholeAndClear) {
         const std::string name = edition == Nubra::Edition::multiOutput ? "multi_mod" : "single_mod";
         OpenEditorWindow window(edition, name + "_tabs");
         ASSERT_TRUE(window.open(kModulationPage));
-        const auto bars = test_views::findViews<CModPageButtonBar>(
+        const auto bars = testing_support::findViews<CModPageButtonBar>(
             window.page, [](CModPageButtonBar& bar) { return bar.isVisibleInParents(); });
         ASSERT_EQ(bars.size(), 2u) << "the loop bar and the matrix bar";
         for (size_t b = 0; b < bars.size(); ++b)
@@ -605,17 +600,17 @@ TEST(EditorPictureBrowser, AFolderOfManySubFoldersStaysInsideTheListsPanel) {
         window.answerWarnings();
         // The wheel scrolls the list; the idles draw only what changed.
         CFileBrowserFileView* list = browser->getFileView(0);
-        const CPoint over = test_views::frameRect(*list).getCenter();
+        const CPoint over = testing_support::frameRect(*list).getCenter();
         for (int i = 0; i < 3; ++i) {
             CPoint at = over;
             window.frame->onWheel(at, -1.0f, 0);
             for (int k = 0; k < 10; ++k) {
-                test_views::CTestClock::advance(OpenEditorWindow::kSettleStepMs);
+                testing_support::CTestClock::advance(OpenEditorWindow::kSettleStepMs);
                 window.editor.idle();
             }
         }
         window.writePicture(name + "_scrolled");
-        const auto stale = test_views::staleAfterRedraw(*window.frame);
+        const auto stale = testing_support::staleAfterRedraw(*window.frame);
         EXPECT_TRUE(stale.empty()) << window.picture << lines(stale);
         window.settle();
         window.writePicture(name);
@@ -623,20 +618,22 @@ TEST(EditorPictureBrowser, AFolderOfManySubFoldersStaysInsideTheListsPanel) {
         // reaches past them frames itself, and no list runs through a line a person sees.
         const double width = window.frame->getViewSize().getWidth();
         const artwork::PanelRect upper = artwork::windowUpperPanel(width), pages = artwork::windowPageArea(width);
-        std::vector<CRect> covering = {test_views::frameRect(*window.page)};
+        std::vector<CRect> covering = {testing_support::frameRect(*window.page)};
         if (!browser->getPanel().isEmpty()) {
             CRect panel = browser->getPanel();
-            const CRect at = test_views::frameRect(*browser);
+            const CRect at = testing_support::frameRect(*browser);
             panel.offset(at.left, at.top);
             covering.push_back(panel);
         }
-        std::vector<test_views::DrawnLine> rules;
-        for (const test_views::DrawnLine& edge :
-             {test_views::edgesOf("window's upper panel", CRect(upper.left, upper.top, upper.right, upper.bottom))[1],
-              test_views::edgesOf("window's page area", CRect(pages.left, pages.top, pages.right, pages.bottom))[0]})
-            for (const test_views::DrawnLine& part : uncovered(edge, covering))
+        std::vector<testing_support::DrawnLine> rules;
+        for (const testing_support::DrawnLine& edge :
+             {testing_support::edgesOf("window's upper panel",
+                                       CRect(upper.left, upper.top, upper.right, upper.bottom))[1],
+              testing_support::edgesOf("window's page area",
+                                       CRect(pages.left, pages.top, pages.right, pages.bottom))[0]})
+            for (const testing_support::DrawnLine& part : uncovered(edge, covering))
                 rules.push_back(part);
-        const auto faults = test_views::viewsAcrossLines(*window.frame, *browser, rules);
+        const auto faults = testing_support::viewsAcrossLines(*window.frame, *browser, rules);
         EXPECT_TRUE(faults.empty()) << window.picture << lines(faults);
     }
 }
@@ -647,18 +644,18 @@ TEST(EditorPictureBrowser, AFolderOfManySubFoldersStaysInsideTheListsPanel) {
 // grid lines) may change a pixel of their letters.
 std::vector<std::string> drawingOverScaleLabels(OpenEditorWindow& window, std::vector<int32_t>& kindsSeen) {
     std::vector<std::string> faults;
-    for (CEnvelopeDisplay* display : test_views::findViews<CEnvelopeDisplay>(
+    for (CEnvelopeDisplay* display : testing_support::findViews<CEnvelopeDisplay>(
              window.frame, [](CEnvelopeDisplay& d) { return d.isVisibleInParents() && d.hasScaleColumn(); })) {
         kindsSeen.push_back(display->getKind());
-        const CRect at = test_views::frameRect(*display);
+        const CRect at = testing_support::frameRect(*display);
         const CRect& size = display->getViewSize();
-        std::vector<test_views::ShownText> texts;
+        std::vector<testing_support::ShownText> texts;
         for (int32_t i = 0; i < CEnvelopeDisplay::kScaleLabelCount; ++i) {
             const CEnvelopeDisplay::ScaleLabel label = display->scaleLabel(i);
             CRect box = label.box;
             box.offset(at.left - size.left, at.top - size.top);
             const double fontSize = CEnvelopeDisplay::kScaleFontSize;
-            const double width = test_views::textWidth(*window.frame, label.text, defaultFontDesc(), fontSize, 0);
+            const double width = testing_support::textWidth(*window.frame, label.text, defaultFontDesc(), fontSize, 0);
             const double middle = box.top + box.getHeight() / 2;
             texts.push_back({display, label.text, box,
                              CRect(box.right - width, middle - fontSize / 2, box.right, middle + fontSize / 2), at,
@@ -670,9 +667,10 @@ std::vector<std::string> drawingOverScaleLabels(OpenEditorWindow& window, std::v
             if (!on)
                 display->gridLabelColour.alpha = 0;
         };
-        for (const std::string& fault : test_views::clippedTexts(texts))
+        for (const std::string& fault : testing_support::clippedTexts(texts))
             faults.push_back(fault);
-        for (const std::string& fault : test_views::ownDrawingOverTexts(*window.frame, *display, texts, showLabels))
+        for (const std::string& fault :
+             testing_support::ownDrawingOverTexts(*window.frame, *display, texts, showLabels))
             faults.push_back(fault);
     }
     return faults;
@@ -690,11 +688,11 @@ TEST(EditorPictureEnvelopes, NothingTheEnvelopeDisplaysDrawRunsThroughTheirScale
             const auto faults = drawingOverScaleLabels(window, kinds);
             EXPECT_TRUE(faults.empty()) << window.picture << lines(faults);
             // Switched off, the envelope's plot is shaded and its scale stays clear.
-            auto* container = test_views::findView<CEnvelopeDisplayContainer>(
+            auto* container = testing_support::findView<CEnvelopeDisplayContainer>(
                 window.page, [](CEnvelopeDisplayContainer& c) { return c.isVisibleInParents(); });
             ASSERT_NE(container, nullptr);
             ASSERT_NE(container->getEnableControl(), nullptr);
-            window.click(test_views::frameRect(*container->getEnableControl()).getCenter());
+            click(window.frame, testing_support::frameRect(*container->getEnableControl()).getCenter());
             window.settle();
             ASSERT_FALSE(container->getEnvelopeDisplay()->isEditingEnabled());
             window.writePicture(name + "_pitch_scale_off");
@@ -703,19 +701,19 @@ TEST(EditorPictureEnvelopes, NothingTheEnvelopeDisplaysDrawRunsThroughTheirScale
         }
         OpenEditorWindow window(edition, name + "_scratch_scale");
         ASSERT_TRUE(window.open(kModulationPage));
-        const auto bars = test_views::findViews<CModPageButtonBar>(
+        const auto bars = testing_support::findViews<CModPageButtonBar>(
             window.page, [](CModPageButtonBar& bar) { return bar.isVisibleInParents(); });
         // The loop bar shows the scratch editor on one of its tabs.
         for (size_t b = 0; b < bars.size(); ++b)
             for (int32_t i = 0; i < bars[b]->getButtonCount(); ++i) {
                 window.clickTab(*bars[b], i);
                 // The scratch editor shows its envelope when its envelope button is on.
-                for (CScratchPageContainer* scratch : test_views::findViews<CScratchPageContainer>(
+                for (CScratchPageContainer* scratch : testing_support::findViews<CScratchPageContainer>(
                          window.page, [](CScratchPageContainer& c) { return c.isVisibleInParents(); }))
-                    for (Tovik_ActionButton* button : test_views::findViews<Tovik_ActionButton>(
+                    for (Tovik_ActionButton* button : testing_support::findViews<Tovik_ActionButton>(
                              scratch, [&](Tovik_ActionButton& v) { return v.getParentView() == scratch; }))
                         if (!scratch->getEnvelopeContainer()->isVisible()) {
-                            window.click(test_views::frameRect(*button).getCenter());
+                            click(window.frame, testing_support::frameRect(*button).getCenter());
                             window.settle();
                         }
                 const std::string tab = name + "_scale_tab_" + std::to_string(b) + "_" + std::to_string(i);
@@ -734,7 +732,7 @@ TEST(EditorPictureEnvelopes, NothingTheEnvelopeDisplaysDrawRunsThroughTheirScale
 TEST(EditorPictureClock, AWindowDrawsTheSamePictureWhereverEarlierTestsLeftTheClock) {
     std::vector<std::vector<uint8_t>> pictures;
     for (const uint32_t leftAt : {0u, 987654u}) {
-        test_views::CTestClock::set(leftAt);
+        testing_support::CTestClock::set(leftAt);
         OpenEditorWindow window(Nubra::Edition::multiOutput, "clock_check");
         ASSERT_TRUE(window.open(3));
         window.writePicture("clock_check_after_" + std::to_string(leftAt));
@@ -805,8 +803,8 @@ protected:
         ASSERT_TRUE(chain->setSlotEffect(kEffectSlot, GetParam().effectId, nullptr));
         // The rows lie in the page's coordinates, as the list's own rectangle does.
         const CRect row = list->getRow(kEffectSlot).name;
-        const CRect at = test_views::frameRect(*window.page);
-        window.click(CPoint(at.left + row.getCenter().x, at.top + row.getCenter().y));
+        const CRect at = testing_support::frameRect(*window.page);
+        click(window.frame, CPoint(at.left + row.getCenter().x, at.top + row.getCenter().y));
         window.settle();
         editor = EditorTest::findView<CFXGenericEditor>(window.page, [](CFXGenericEditor& e) {
             return e.isVisible() && dynamic_cast<CFXEqEditor*>(&e) == nullptr;
@@ -834,9 +832,9 @@ protected:
 // against the edge.
 TEST_P(EffectEditorPictures, EveryTextStandsInFromThePanelsLeftEdge) {
     constexpr double kPanelMargin = 5;
-    const CRect panel = test_views::frameRect(*editor);
+    const CRect panel = testing_support::frameRect(*editor);
     std::vector<std::string> faults;
-    for (const test_views::ShownText& t : test_views::shownTexts(*window.frame, *editor))
+    for (const testing_support::ShownText& t : testing_support::shownTexts(*window.frame, *editor))
         if (t.ink.left < panel.left + kPanelMargin)
             faults.push_back("\"" + t.text + "\" stands " + std::to_string(int(t.ink.left - panel.left)) +
                              " from the panel's left edge");
@@ -879,14 +877,14 @@ TEST_P(EffectEditorPictures, NothingLiesOverTheEffectTitle) {
     const artwork::ArtworkEntry* panel = panelPicture();
     ASSERT_NE(panel, nullptr);
     const artwork::EffectTitlePlace place = artwork::effectTitlePlace(*panel);
-    const CRect at = test_views::frameRect(*editor);
-    const double width = test_views::textWidth(*window.frame, panel->label, editorFontDesc(), artwork::kEffectTitleSize,
-                                               CFontDesc::kBold);
+    const CRect at = testing_support::frameRect(*editor);
+    const double width = testing_support::textWidth(*window.frame, panel->label, editorFontDesc(),
+                                                    artwork::kEffectTitleSize, CFontDesc::kBold);
     const double right = at.left + place.right, middle = at.top + place.middle;
-    const test_views::ExtraCaption title{panel->label, CRect(right - width, middle - artwork::kEffectTitleSize / 2,
-                                                             right, middle + artwork::kEffectTitleSize / 2)};
+    const testing_support::ExtraCaption title{panel->label, CRect(right - width, middle - artwork::kEffectTitleSize / 2,
+                                                                  right, middle + artwork::kEffectTitleSize / 2)};
     const auto faults =
-        test_views::anyViewOverCaptions(*editor, test_views::shownTexts(*window.frame, *editor), {title});
+        testing_support::anyViewOverCaptions(*editor, testing_support::shownTexts(*window.frame, *editor), {title});
     EXPECT_TRUE(faults.empty()) << window.picture << lines(faults);
 }
 
@@ -895,9 +893,9 @@ TEST_P(EffectEditorPictures, NothingLiesOverTheEffectTitle) {
 TEST_P(EffectEditorPictures, EveryViewLiesInsideItsPanel) {
     const artwork::ArtworkEntry* panel = panelPicture();
     ASSERT_NE(panel, nullptr);
-    const CRect at = test_views::frameRect(*editor);
+    const CRect at = testing_support::frameRect(*editor);
     const auto faults =
-        test_views::viewsOutside(*editor, CRect(at.left, at.top, at.left + panel->width, at.top + panel->height));
+        testing_support::viewsOutside(*editor, CRect(at.left, at.top, at.left + panel->width, at.top + panel->height));
     EXPECT_TRUE(faults.empty()) << window.picture << lines(faults);
 }
 

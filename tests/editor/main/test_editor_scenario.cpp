@@ -53,6 +53,10 @@
 namespace {
 
 using namespace Tovik;
+using testing_support::click;
+using testing_support::move;
+using testing_support::press;
+using testing_support::release;
 namespace fs = std::filesystem;
 
 constexpr int32_t kBlock = 256;
@@ -80,7 +84,7 @@ protected:
 
     // Opens the window as a host does and lets it draw once.
     void open() {
-        test_views::CHeadlessScope::setClock(5000);
+        testing_support::CTestClock::set(5000);
         ASSERT_TRUE(editor.open(nullptr));
         frame = dynamic_cast<CMyFrame*>(editor.getFrame());
         ASSERT_NE(frame, nullptr);
@@ -105,7 +109,7 @@ protected:
     // The window's idle and redraws until the eased views stand still.
     void settle() {
         for (int i = 0; i < 60; ++i) {
-            test_views::CHeadlessScope::advanceClock(20);
+            testing_support::CTestClock::advance(20);
             frame->invalidate();
             editor.idle();
         }
@@ -128,48 +132,42 @@ protected:
         return r;
     }
     // The frame's pixels inside a rectangle, row by row.
-    std::vector<test_views::Rgba> pixels(const CRect& r) const {
-        std::vector<test_views::Rgba> out;
+    std::vector<testing_support::Rgba> pixels(const CRect& r) const {
+        std::vector<testing_support::Rgba> out;
         for (int y = int(r.top); y < int(r.bottom); ++y)
             for (int x = int(r.left); x < int(r.right); ++x)
-                out.push_back(test_views::framePixel(*frame, x, y));
+                out.push_back(testing_support::framePixel(*frame, x, y));
         return out;
-    }
-    void click(const CPoint& at) {
-        frame->onMouseDown(const_cast<CPoint&>(at), kLButton);
-        frame->onMouseUp(const_cast<CPoint&>(at), kLButton);
     }
     // Presses a knob and drags it up (down when negative) by dy pixels in small steps.
     void turn(const CView* knob, double dy) {
-        CPoint at = centreOf(knob);
-        frame->onMouseDown(at, kLButton);
+        const CPoint at = centreOf(knob);
+        press(frame, at, kLButton);
         const double step = dy > 0 ? 2 : -2;
         for (double moved = step; std::fabs(moved) <= std::fabs(dy); moved += step) {
-            CPoint to(at.x, at.y - moved);
-            frame->onMouseMoved(to, kLButton);
+            move(frame, CPoint(at.x, at.y - moved), kLButton);
         }
-        CPoint end(at.x, at.y - dy);
-        frame->onMouseUp(end, kLButton);
+        release(frame, CPoint(at.x, at.y - dy), kLButton);
     }
     // Opens the memory button's menu with a click and picks the entry with that text.
     void chooseFromMemoryMenu(const std::string& entry) {
         auto* memory = EditorTest::findView<CGlobalMemoryButton>(frame, [](CGlobalMemoryButton&) { return true; });
         ASSERT_NE(memory, nullptr);
-        test_views::COffscreenPlatformFrame* window = test_views::CHeadlessScope::lastWindow();
+        testing_support::COffscreenPlatformFrame* window = testing_support::CHeadlessScope::lastWindow();
         // The multi edition's menu starts with the bank entries; the pop-up numbers entries in order.
         const std::vector<std::string> order = {"Load Bank...", "Save Bank", "Save Bank As..."};
         const auto at = std::find(order.begin(), order.end(), entry);
         ASSERT_NE(at, order.end());
         window->menuChoices = {int(at - order.begin())};
         const std::size_t shown = window->shownMenus.size();
-        click(centreOf(memory));
+        click(frame, centreOf(memory), kLButton, kLButton);
         ASSERT_GT(window->shownMenus.size(), shown);
         EXPECT_EQ(window->shownMenus.back()->items[std::size_t(at - order.begin())].text, entry);
     }
     // The page bar's button of that page: eight buttons side by side.
     void showPage(int32_t page) {
         const CRect bar = frameRectOf(pageBar);
-        click(CPoint(bar.left + bar.getWidth() / 8 * (page + 0.5), bar.top + 23));
+        click(frame, CPoint(bar.left + bar.getWidth() / 8 * (page + 0.5), bar.top + 23), kLButton, kLButton);
         settle();
     }
     void tab(bool shift = false) {
@@ -273,17 +271,15 @@ protected:
     void undo() {
         auto* button = EditorTest::findView<CUndoButton>(frame, [](CUndoButton&) { return true; });
         ASSERT_NE(button, nullptr);
-        click(centreOf(button));
+        click(frame, centreOf(button), kLButton, kLButton);
     }
     // The undo button's right-click menu, whose first entry redoes the step undone last.
     void redo() {
         auto* button = EditorTest::findView<CUndoButton>(frame, [](CUndoButton&) { return true; });
         ASSERT_NE(button, nullptr);
-        test_views::COffscreenPlatformFrame* window = test_views::CHeadlessScope::lastWindow();
+        testing_support::COffscreenPlatformFrame* window = testing_support::CHeadlessScope::lastWindow();
         window->menuChoices = {0};
-        CPoint at = centreOf(button);
-        frame->onMouseDown(at, kRButton);
-        frame->onMouseUp(at, kRButton);
+        click(frame, centreOf(button), kRButton, kRButton);
         ASSERT_FALSE(window->shownMenus.empty());
         EXPECT_EQ(window->shownMenus.back()->items.front().text.rfind("redo ", 0), 0u);
     }
@@ -295,13 +291,13 @@ protected:
         });
     }
 
-    test_views::CHeadlessScope headless;
+    testing_support::CHeadlessScope headless;
     CPumpedTickSource ticks{true};
     EditorTest::ScriptedMessageBoxes boxes;
     EditorTest::InstrumentFixture fixture;
     CJTV_SamplerEditor& editor;
     CDrumPadController& controller;
-    test_views::CScriptedFileDialogs fileDialogs;
+    testing_support::CScriptedFileDialogs fileDialogs;
     std::vector<FileDialogRequest>& dialogs = fileDialogs.requests;
     std::deque<std::string>& choices = fileDialogs.choices;
     CMyFrame* frame = nullptr;
@@ -326,7 +322,7 @@ TEST_F(EditorScenario, SelectPadsTurnKnobsOnATileAndAPageAndUndoThem) {
         r.right = r.left + 3;
         return pixels(r);
     };
-    click(onTile(5, 80, 100));
+    click(frame, onTile(5, 80, 100), kLButton, kLButton);
     EXPECT_EQ(controller.getCurrentPad(), 5);
     EXPECT_TRUE(tiles[5]->isSelected());
     EXPECT_FALSE(tiles[0]->isSelected());
@@ -342,7 +338,7 @@ TEST_F(EditorScenario, SelectPadsTurnKnobsOnATileAndAPageAndUndoThem) {
     EXPECT_TRUE(edge(2) != edge(3));
     tab();
     EXPECT_EQ(controller.getCurrentPad(), 3);
-    click(onTile(2, 80, 100));
+    click(frame, onTile(2, 80, 100), kLButton, kLButton);
     ASSERT_EQ(controller.getCurrentPad(), 2);
 
     // The tile's high-pass knob of layer A.
@@ -390,12 +386,12 @@ TEST_F(EditorScenario, AWavDroppedOnATileThroughTheWindowPlaysAndUndoTakesItBack
     ASSERT_LT(energy(silent), kSilence);
     const int32_t steps = history().getStepCount();
     const std::string wav = writeTone(temp("drops/Clap.wav"), 900.0);
-    click(onTile(5, 80, 100));
+    click(frame, onTile(5, 80, 100), kLButton, kLButton);
     tab(); // pad 6 scrolls into view
     ASSERT_EQ(controller.getCurrentPad(), 6);
     settle();
     const CRect name = frameRectOf(tiles[6]->children().sampleNames[0]);
-    const std::vector<test_views::Rgba> noSample = pixels(name);
+    const std::vector<testing_support::Rgba> noSample = pixels(name);
     EXPECT_TRUE(dropOnFrame(wav, onTile(6, 40, 200))); // the left half: layer A
     EXPECT_EQ(sampleFile(6, 0), "Clap.wav");
     EXPECT_FALSE(hasSample(6, 1));
@@ -465,12 +461,12 @@ TEST_F(EditorScenario, ABankWithMovedSamplesIsReportedAndItsSamplesFoundAgain) {
     ASSERT_TRUE(panel->isVisible());
     EXPECT_FALSE(tiles[1]->children().missingSample->isVisible());
     const std::size_t asked = dialogs.size();
-    click(centreOf(panel)); // the first click selects the pad
+    click(frame, centreOf(panel), kLButton, kLButton); // the first click selects the pad
     ASSERT_EQ(controller.getCurrentPad(), 4);
     EXPECT_EQ(dialogs.size(), asked);
-    test_views::CHeadlessScope::lastWindow()->menuChoices = {0}; // "Search Folder"
+    testing_support::CHeadlessScope::lastWindow()->menuChoices = {0}; // "Search Folder"
     choices = {library.string()};
-    click(centreOf(panel));
+    click(frame, centreOf(panel), kLButton, kLButton);
     EXPECT_EQ(dialogs.back().mode, FileDialogRequest::kFolder);
     EXPECT_TRUE(testing_support::waitUntil([&] {
         if (!panel->isSearching())
@@ -490,7 +486,7 @@ TEST_F(EditorScenario, ABankWithMovedSamplesIsReportedAndItsSamplesFoundAgain) {
 // scroll position come back, and closing changes nothing in the instrument's state.
 TEST_F(EditorScenario, AReopenedWindowShowsWhatTheClosedOneShowed) {
     open();
-    click(onTile(3, 80, 100));
+    click(frame, onTile(3, 80, 100), kLButton, kLButton);
     for (int i = 0; i < 8; ++i)
         tab();
     ASSERT_EQ(controller.getCurrentPad(), 11);
@@ -500,8 +496,8 @@ TEST_F(EditorScenario, AReopenedWindowShowsWhatTheClosedOneShowed) {
     EXPECT_GT(scrolled, 0.0f) << "the area scrolled to show pad 11";
     const std::vector<uint8_t> before = fixture.chunk();
     const CRect shown(318, 45, 1278, 872); // the pad area, the page bar and the page
-    const std::vector<test_views::Rgba> picture = pixels(shown);
-    test_views::dumpFramePng(*frame, "scenario_before_close");
+    const std::vector<testing_support::Rgba> picture = pixels(shown);
+    testing_support::dumpFramePng(*frame, "scenario_before_close");
 
     close();
     EXPECT_EQ(fixture.chunk(), before);
@@ -515,7 +511,7 @@ TEST_F(EditorScenario, AReopenedWindowShowsWhatTheClosedOneShowed) {
     ASSERT_NE(effects, nullptr);
     EXPECT_TRUE(effects->isVisible());
     EXPECT_FLOAT_EQ(area->getHorizontalScrollbar()->getValue(), scrolled);
-    test_views::dumpFramePng(*frame, "scenario_after_reopen");
+    testing_support::dumpFramePng(*frame, "scenario_after_reopen");
     EXPECT_TRUE(pixels(shown) == picture) << "the reopened window looks as the closed one did";
 }
 

@@ -38,6 +38,7 @@
 namespace {
 
 using namespace Tovik;
+using testing_support::click;
 
 constexpr int32_t kBlock = 256;
 
@@ -86,7 +87,7 @@ protected:
         }
     }
 
-    test_views::CHeadlessScope headless;
+    testing_support::CHeadlessScope headless;
     EditorTest::ScriptedMessageBoxes boxes;
     EditorTest::InstrumentFixture fixture;
     CJTV_SamplerEditor& editor;
@@ -294,9 +295,7 @@ TEST_F(EditorThreads, APadPressedWhileALoadRunsOnAnotherThreadIsSelectedOnlyOnce
     views.calls.clear();
     {
         HeldLoad load(editor);
-        CPoint press = at;
-        frame->onMouseDown(press, kLButton);
-        frame->onMouseUp(press, kLButton);
+        click(frame, at, kLButton, kLButton);
         editor.idle();
         EXPECT_EQ(controller.getCurrentPad(), 0) << "nothing that follows the pad hears of the press";
         EXPECT_TRUE(views.calls.empty());
@@ -396,7 +395,7 @@ TEST_F(EditorThreads, ClosingTheWindowDuringALoadReturnsAtOnceAndTheIdleAfterThe
     EXPECT_TRUE(heldThroughClose.load()) << "the close returned while the load held the instance";
     EXPECT_TRUE(editor.getMissingSamples().empty()) << "what the load asked waits for the idle";
 
-    test_views::CHeadlessScope::advanceClock(20);
+    testing_support::CTestClock::advance(20);
     editor.idle();
     EXPECT_FALSE(editor.isClosePending());
     ASSERT_EQ(editor.getMissingSamples().size(), 1u);

@@ -23,7 +23,8 @@ namespace {
 using namespace Tovik;
 using EditorTest::PadOperationsWorld;
 using EditorTest::ScriptedMessageBoxes;
-using test_views::CHeadlessScope;
+using testing_support::CHeadlessScope;
+using testing_support::press;
 
 // Menu positions of the multi-output edition, the separator counted.
 enum Position : int {
@@ -79,8 +80,7 @@ protected:
     // Opens the menu and chooses the entry at that position (negative: cancels it).
     void choose(int position) {
         window->menuChoices.push_back(position);
-        CPoint where(20, 20);
-        EXPECT_EQ(button->onMouseDown(where, kLButton), kMouseEventHandledNoTracking);
+        EXPECT_EQ(press(button, CPoint(20, 20), kLButton), kMouseEventHandledNoTracking);
     }
     std::vector<Entry> shownEntries() const {
         std::vector<Entry> entries;
@@ -93,14 +93,14 @@ protected:
 
     ScriptedMessageBoxes boxes;
     PadOperationsWorld world;
-    test_views::CScriptedFileDialogs fileDialogs;
+    testing_support::CScriptedFileDialogs fileDialogs;
     std::vector<FileDialogRequest>& requests = fileDialogs.requests;
     std::deque<std::string>& dialogAnswers = fileDialogs.choices;
     CHeadlessScope headless;
-    test_views::CRecordingHost host;
-    test_views::CTestPlugin plugin{&host};
-    test_views::CTestEditor editor{&plugin, 400, 200};
-    test_views::COffscreenPlatformFrame* window = nullptr;
+    testing_support::CRecordingHost host;
+    testing_support::CTestPlugin plugin{&host};
+    testing_support::CTestEditor editor{&plugin, 400, 200};
+    testing_support::COffscreenPlatformFrame* window = nullptr;
     CGlobalMemoryButton* button = nullptr;
 };
 
@@ -255,8 +255,7 @@ TEST_F(GlobalMemoryButtonTest, InitialisingRecordsItsStepAndACancelledPluginRese
 }
 
 TEST_F(GlobalMemoryButtonTest, ARightClickOpensNoMenu) {
-    CPoint where(20, 20);
-    EXPECT_EQ(button->onMouseDown(where, kRButton), kMouseEventHandledNoTracking);
+    EXPECT_EQ(press(button, CPoint(20, 20), kRButton), kMouseEventHandledNoTracking);
     EXPECT_TRUE(window->shownMenus.empty());
     EXPECT_FALSE(button->isOpen());
 }

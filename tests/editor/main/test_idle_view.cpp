@@ -14,7 +14,9 @@
 namespace {
 
 using namespace Tovik;
-using test_views::CHeadlessScope;
+using testing_support::CHeadlessScope;
+using testing_support::CTestClock;
+using testing_support::press;
 
 class IdleViewTest : public testing::Test {
 protected:
@@ -28,9 +30,9 @@ protected:
         releaseSharedBitmaps();
     }
     CHeadlessScope headless;
-    test_views::CRecordingHost host;
-    test_views::CTestPlugin plugin{&host};
-    test_views::CTestEditor editor{&plugin, 800, 700};
+    testing_support::CRecordingHost host;
+    testing_support::CTestPlugin plugin{&host};
+    testing_support::CTestEditor editor{&plugin, 800, 700};
     CFrame* frame = nullptr;
 };
 
@@ -40,14 +42,13 @@ TEST_F(IdleViewTest, CoversTheFrameAndTakesEveryPress) {
     EXPECT_EQ(idle->getViewSize(), CRect(0, 0, 800, 700));
     EXPECT_EQ(idle->getArea(), CRect(100.5, 50.5, 699.5, 649.5));
     EXPECT_EQ(frame->getModalView(), idle);
-    CPoint p(20, 20);
-    EXPECT_EQ(idle->onMouseDown(p, kLButton), 1);
+    EXPECT_EQ(press(idle, CPoint(20, 20), kLButton), 1);
     idle->setMessage("searching /samples");
     frame->invalidate();
     frame->idle();
     // The darkened square and the message band are drawn; outside it nothing.
-    EXPECT_GT(test_views::countDiffering(*frame, 100, 620, 700, 650, {0, 0, 0, 0}), 1000);
-    EXPECT_EQ(test_views::countDiffering(*frame, 0, 0, 90, 700, {0, 0, 0, 0}), 0);
+    EXPECT_GT(testing_support::countDiffering(*frame, 100, 620, 700, 650, {0, 0, 0, 0}), 1000);
+    EXPECT_EQ(testing_support::countDiffering(*frame, 0, 0, 90, 700, {0, 0, 0, 0}), 0);
     EXPECT_TRUE(idle->isDirty());
     frame->setModalView(nullptr);
     idle->release();
@@ -124,14 +125,14 @@ TEST_F(IdleViewTest, OnlyADrawnTextWiderThanItsLabelRunsATimer) {
     const float offset = label->getScrollOffset();
     // The shared timer moves it on.
     for (int i = 0; i < 4; ++i) {
-        CHeadlessScope::advanceClock(40);
+        CTestClock::advance(40);
         CTimerObject::timerProc();
     }
     EXPECT_GT(label->getScrollOffset(), offset);
     EXPECT_FALSE(drawn("Snare"));
     const float stopped = label->getScrollOffset();
     for (int i = 0; i < 4; ++i) {
-        CHeadlessScope::advanceClock(40);
+        CTestClock::advance(40);
         CTimerObject::timerProc();
     }
     EXPECT_FLOAT_EQ(label->getScrollOffset(), stopped);

@@ -126,7 +126,7 @@ protected:
         editor.updatePreviewPosition(true, 0.25f, 9);
     }
 
-    test_views::CHeadlessScope headless;
+    testing_support::CHeadlessScope headless;
     InstrumentFixture fixture{InstrumentFixture::Editor::made};
     CJTV_SamplerEditor& editor;
     ViewLog log;
@@ -399,7 +399,7 @@ TEST_F(SamplerEditorTest, ControlTagsReachTheirTargetsAndOthersAreIgnored) {
         {CJTV_SamplerEditor::kNextAllTag, 1.0f, "global"},   {0x4F544852, 1.0f, nullptr}};
     for (const Case& c : cases) {
         log.calls.clear();
-        test_views::CProbeControl control(CRect(0, 0, 10, 10), nullptr, c.tag);
+        testing_support::CProbeControl control(CRect(0, 0, 10, 10), nullptr, c.tag);
         control.setValue(c.value);
         editor.valueChanged(&control);
         EXPECT_EQ(log.calls, c.call ? std::vector<std::string>{c.call} : std::vector<std::string>{}) << c.tag;
@@ -415,7 +415,7 @@ TEST_F(SamplerEditorTest, TheDisplayCustomsSwitchShowsOrHidesTheCustomControls) 
 
 TEST_F(SamplerEditorTest, ReadingTheEditorStateLaysThePadsOutAndUpdatesTheSlimButton) {
     openWithViews();
-    test_views::CProbeControl slim(CRect(0, 0, 10, 10), nullptr, CJTV_SamplerEditor::kSlimTag);
+    testing_support::CProbeControl slim(CRect(0, 0, 10, 10), nullptr, CJTV_SamplerEditor::kSlimTag);
     editor.setSlimButton(&slim);
     views.slim = true;
     fixture.load(fixture.chunk());
@@ -565,7 +565,7 @@ public:
 };
 
 TEST(SamplerEditorMessages, AnInstanceWithoutContentWarnsOnceThroughItsEditor) {
-    test_views::CHeadlessScope headless;
+    testing_support::CHeadlessScope headless;
     InstrumentFixture fixture; // a machine with no content installed
     ASSERT_TRUE(fixture.instrument->isNoContentWarningPending());
     HintEditor editor(fixture.instrument.get());
@@ -577,7 +577,7 @@ TEST(SamplerEditorMessages, AnInstanceWithoutContentWarnsOnceThroughItsEditor) {
 }
 
 TEST(SamplerEditorUpdateNotices, DownloadProgressGoesToTheHintLineOfAnOpenWindow) {
-    test_views::CHeadlessScope headless;
+    testing_support::CHeadlessScope headless;
     InstrumentFixture fixture;
     HintEditor editor(fixture.instrument.get());
     editor.showDownloadProgress(0.5f); // no window: nothing to show

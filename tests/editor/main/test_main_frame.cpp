@@ -48,6 +48,7 @@ namespace {
 
 using namespace Tovik;
 using EditorTest::InstrumentFixture;
+using testing_support::press;
 
 struct Box {
     std::string title;
@@ -97,13 +98,13 @@ protected:
         frame->notify(nullptr, kPresetLoadDoneMessage);
     }
 
-    test_views::CHeadlessScope headless;
+    testing_support::CHeadlessScope headless;
     InstrumentFixture fixture{InstrumentFixture::Editor::made};
     CJTV_SamplerEditor* editor = nullptr;
     CMyFrame* frame = nullptr;
     std::vector<Box> boxes;
     std::deque<int> answers;
-    test_views::CScriptedFileDialogs fileDialogs;
+    testing_support::CScriptedFileDialogs fileDialogs;
     std::vector<FileDialogRequest>& dialogs = fileDialogs.requests;
     std::deque<std::string>& choices = fileDialogs.choices;
     std::vector<std::string> loads;
@@ -141,9 +142,10 @@ TEST_F(MainFrameTest, TheWindowHoldsItsViewsInDrawingOrderOverTheMainBackground)
             EXPECT_GT(order[i], order[i - 1]) << i;
         }
     }
-    EXPECT_EQ(test_views::childrenOf<CPrevNextHandlerButton>(frame).size(), 3u);
+    EXPECT_EQ(testing_support::childrenOf<CPrevNextHandlerButton>(frame).size(), 3u);
     frame->draw(nullptr);
-    EXPECT_GT(test_views::countDiffering(*frame, 0, 0, 1280, 912, test_views::Rgba{0, 0, 0, 255}), 1280 * 912 / 2);
+    EXPECT_GT(testing_support::countDiffering(*frame, 0, 0, 1280, 912, testing_support::Rgba{0, 0, 0, 255}),
+              1280 * 912 / 2);
     EXPECT_STREQ(editor->getLastBankPath(), "");
 }
 
@@ -227,14 +229,14 @@ TEST_F(MainFrameTest, ALoopSettingsPasteIsOneUndoStep) {
     fixture.controller().selectPad(0);
     auto* display = EditorTest::findView<CLoopDisplay>(frame, [](CLoopDisplay& d) { return d.getLayer() == 0; });
     ASSERT_NE(display, nullptr);
-    test_views::COffscreenPlatformFrame* window = test_views::CHeadlessScope::lastWindow();
+    testing_support::COffscreenPlatformFrame* window = testing_support::CHeadlessScope::lastWindow();
     CPoint at = display->getViewSize().getCenter();
 
     for (Nubra::ParameterProperty* p : settings)
         p->setNormalizedValueAll(0.8f);
     const std::vector<float> copied = values();
     window->menuChoices.push_back(0); // copy loop settings
-    display->onMouseDown(at, kRButton);
+    press(display, at, kRButton);
     for (Nubra::ParameterProperty* p : settings)
         p->setNormalizedValueAll(0.1f);
     const std::vector<float> earlier = values();
@@ -243,7 +245,7 @@ TEST_F(MainFrameTest, ALoopSettingsPasteIsOneUndoStep) {
     CUndoHistory* history = editor->getUndoHistory();
     const int32_t steps = history->getStepCount();
     window->menuChoices.push_back(1); // paste loop settings
-    display->onMouseDown(at, kRButton);
+    press(display, at, kRButton);
     ASSERT_EQ(values(), copied);
     ASSERT_EQ(history->getStepCount(), steps + 1);
     EXPECT_STREQ(history->getStepName(history->getPosition()), "paste loop settings");
@@ -268,7 +270,7 @@ TEST_F(MainFrameTest, HintTextsReachTheHintLineAndOutliveNoWindow) {
 }
 
 TEST_F(MainFrameTest, TheSlimMessageIsAnsweredOnlyWithASender) {
-    test_views::CRecordingListener unused;
+    testing_support::CRecordingListener unused;
     EXPECT_EQ(frame->notify(frame, kNotifyPadSlimChanged), 1);
     EXPECT_EQ(frame->notify(nullptr, kNotifyPadSlimChanged), 0);
 }
@@ -401,7 +403,7 @@ TEST_F(MainFrameTest, AContentPackageDropImportsEveryDroppedFileOnTheSystemPage)
 }
 
 TEST_F(MainFrameTest, MidiEventsReachTheMonitorThroughTheEditorsIdle) {
-    CMidiMonitor* monitor = test_views::childOf<CMidiMonitor>(frame);
+    CMidiMonitor* monitor = testing_support::childOf<CMidiMonitor>(frame);
     ASSERT_NE(monitor, nullptr);
     MidiEventRecord note;
     note.type = Nubra::kMidiNoteOn;
@@ -418,7 +420,7 @@ TEST_F(MainFrameTest, MidiEventsReachTheMonitorThroughTheEditorsIdle) {
 namespace {
 
 TEST(MainFrameSingleEdition, TheWindowHoldsTheTwoSampleContainersAndNoAllPadsButtons) {
-    test_views::CHeadlessScope headless;
+    testing_support::CHeadlessScope headless;
     EditorTest::InstrumentFixture fixture{EditorTest::InstrumentFixture::Editor::made, Nubra::Edition::singleOutput};
     CJTV_SamplerEditor* editor = fixture.editor();
     ASSERT_NE(editor, nullptr);
@@ -426,8 +428,8 @@ TEST(MainFrameSingleEdition, TheWindowHoldsTheTwoSampleContainersAndNoAllPadsBut
     CFrame* frame = editor->getFrame();
     EXPECT_EQ(frame->getViewSize().getWidth(), 966);
     const std::vector<CLoopDisplayContainerSingle*> containers =
-        test_views::childrenOf<CLoopDisplayContainerSingle>(frame);
-    const int globalButtons = int(test_views::childrenOf<CPrevNextHandlerButton>(frame).size());
+        testing_support::childrenOf<CLoopDisplayContainerSingle>(frame);
+    const int globalButtons = int(testing_support::childrenOf<CPrevNextHandlerButton>(frame).size());
     ASSERT_EQ(containers.size(), 2u);
     EXPECT_EQ(containers[0]->getViewSize(), CRect(481, 43, 959, 306));
     EXPECT_EQ(containers[1]->getViewSize(), CRect(481, 308, 959, 571));

@@ -12,13 +12,14 @@
 namespace {
 
 using namespace Tovik;
-using test_views::CHeadlessScope;
+using testing_support::CHeadlessScope;
+using testing_support::press;
 
 class MidiLearnControlsTest : public testing::Test {
 protected:
     MidiLearnControlsTest() {
-        test_views::makeParameter(fader, "kPad4Fader", 1);
-        test_views::makeParameter(dial, "kPad1Dial", 2);
+        testing_support::makeParameter(fader, "kPad4Fader", 1);
+        testing_support::makeParameter(dial, "kPad1Dial", 2);
         fader.setId("kPad4Fader");
         dial.setId("kPad1Dial");
         editor.open(nullptr);
@@ -38,15 +39,10 @@ protected:
     }
     ~MidiLearnControlsTest() override { editor.close(); }
 
-    int press(const CPoint& at) {
-        CPoint p = at;
-        return overlay->onMouseDown(p, kLButton);
-    }
-
     CHeadlessScope headless;
-    test_views::CRecordingHost host;
-    test_views::CTestPlugin plugin{&host};
-    test_views::CTestEditor editor{&plugin, 1280, 912};
+    testing_support::CRecordingHost host;
+    testing_support::CTestPlugin plugin{&host};
+    testing_support::CTestEditor editor{&plugin, 1280, 912};
     CFrame* frame = nullptr;
     Nubra::ParameterProperty fader, dial;
     CCustomisationOverlay* overlay = nullptr;
@@ -56,7 +52,7 @@ protected:
 
 TEST_F(MidiLearnControlsTest, LearnModeTakesTheLinkedParameterWhereverTheControlIsPressed) {
     EXPECT_EQ(overlay->registrationCount(), 2u);
-    press(CCustomisationOverlay::layoutOfEdition().learnHit.getCenter());
+    press(overlay, CCustomisationOverlay::layoutOfEdition().learnHit.getCenter(), kLButton);
     ASSERT_EQ(overlay->getMode(), CCustomisationOverlay::kLearn);
     struct Case {
         CPoint at;
@@ -65,11 +61,11 @@ TEST_F(MidiLearnControlsTest, LearnModeTakesTheLinkedParameterWhereverTheControl
     };
     const Case cases[] = {{CPoint(110, 290), &fader, 3}, {CPoint(220, 120), &dial, 0}};
     for (const Case& c : cases) {
-        EXPECT_EQ(press(c.at), 3);
+        EXPECT_EQ(press(overlay, c.at, kLButton), 3);
         EXPECT_EQ(overlay->getTarget(), c.target);
         EXPECT_EQ(overlay->getTargetPad(), c.pad);
         // A press outside the panel gives the choice up again.
-        press(CPoint(10, 10));
+        press(overlay, CPoint(10, 10), kLButton);
     }
     EXPECT_EQ(slider->getCustomControlType(), ICustomControl::kLearnOnly);
 }

@@ -58,7 +58,7 @@ protected:
         frame->addView(monitor);
     }
     void TearDown() override {
-        test_views::closeFrame(frame);
+        testing_support::closeFrame(frame);
         setTimerTickSource(defaultTimerTickSource());
     }
     // Lets the shared timer run for about that many milliseconds of its clock.
@@ -69,14 +69,14 @@ protected:
     // Pixels of the strip drawn in something other than the black behind it.
     int litPixels() {
         frame->draw(nullptr);
-        return test_views::countDiffering(*frame, 0, 0, 300, 30, test_views::Rgba{0, 0, 0, 255});
+        return testing_support::countDiffering(*frame, 0, 0, 300, 30, testing_support::Rgba{0, 0, 0, 255});
     }
 
     CPumpedTickSource ticks{true};
-    test_views::CHeadlessScope headless;
-    test_views::CRecordingHost host;
-    test_views::CTestPlugin plugin{&host};
-    test_views::CTestEditor editor{&plugin, 300, 30};
+    testing_support::CHeadlessScope headless;
+    testing_support::CRecordingHost host;
+    testing_support::CTestPlugin plugin{&host};
+    testing_support::CTestEditor editor{&plugin, 300, 30};
     CFrame* frame = nullptr;
     CMidiMonitor* monitor = nullptr;
 };

@@ -17,7 +17,8 @@
 namespace {
 
 using namespace Tovik;
-using test_views::CHeadlessScope;
+using testing_support::CHeadlessScope;
+using testing_support::press;
 
 // The choices a tile gives each layer's field, in menu order, and the default.
 constexpr int32_t kLayerA[] = {PadParam::kSampleAGain,     PadParam::kSampleARandomOffst, PadParam::kSampleATranspose,
@@ -54,19 +55,18 @@ protected:
         return field;
     }
     int rightClick(CMultiParameterControl* field, int buttons = kRButton) {
-        CPoint p(20, 15);
-        return field->onMouseDown(p, buttons);
+        return press(field, CPoint(20, 15), buttons);
     }
 
     static constexpr int32_t kPad = 3;
     CHeadlessScope headless;
     EditorTest::InstrumentFixture fixture;
     CDrumPadController controller;
-    test_views::CRecordingHost host;
-    test_views::CTestPlugin plugin{&host};
-    test_views::CTestEditor editor{&plugin, 200, 100};
+    testing_support::CRecordingHost host;
+    testing_support::CTestPlugin plugin{&host};
+    testing_support::CTestEditor editor{&plugin, 200, 100};
     CFrame* frame = nullptr;
-    test_views::COffscreenPlatformFrame* window = nullptr;
+    testing_support::COffscreenPlatformFrame* window = nullptr;
 };
 
 TEST_F(MultiParameterControlTest, StartsOnTheDefaultAndStoresIt) {

@@ -16,7 +16,8 @@
 namespace {
 
 using namespace Tovik;
-using test_views::CHeadlessScope;
+using testing_support::CHeadlessScope;
+using testing_support::press;
 
 class LayerTile : public IPadLayerTile {
 public:
@@ -42,31 +43,27 @@ protected:
         editor.close();
         releaseSharedBitmaps();
     }
-    int press(double x, double y, int buttons = kLButton) {
-        CPoint p(x, y);
-        return abSwitch->onMouseDown(p, buttons);
-    }
 
     CHeadlessScope headless;
     EditorTest::InstrumentFixture fixture;
     CDrumPadController controller;
-    test_views::CRecordingHost host;
-    test_views::CTestPlugin plugin{&host};
-    test_views::CTestEditor editor{&plugin, 200, 100};
+    testing_support::CRecordingHost host;
+    testing_support::CTestPlugin plugin{&host};
+    testing_support::CTestEditor editor{&plugin, 200, 100};
     CFrame* frame = nullptr;
     LayerTile tile{3};
     CDrumPadABSwitch* abSwitch = nullptr;
 };
 
 TEST_F(PadABSwitchTest, APressOnAButtonShowsItsLayerAndTellsTheController) {
-    EXPECT_EQ(press(10 + 75 + 40, 20), 1);
+    EXPECT_EQ(press(abSwitch, CPoint(10 + 75 + 40, 20)), 1);
     EXPECT_EQ(abSwitch->getSelectedLayer(), 1);
     EXPECT_EQ(tile.calls, (std::vector<std::pair<int32_t, bool>>{{1, true}}));
-    EXPECT_EQ(press(10 + 40, 20), 1);
+    EXPECT_EQ(press(abSwitch, CPoint(10 + 40, 20)), 1);
     EXPECT_EQ(abSwitch->getSelectedLayer(), 0);
     // Between the hit areas, and with another button, nothing happens.
-    EXPECT_EQ(press(10 + 80, 12), 2);
-    EXPECT_EQ(press(10 + 40, 20, kRButton), 2);
+    EXPECT_EQ(press(abSwitch, CPoint(10 + 80, 12)), 2);
+    EXPECT_EQ(press(abSwitch, CPoint(10 + 40, 20), kRButton), 2);
     EXPECT_EQ(tile.calls.size(), 2u);
 }
 
@@ -96,9 +93,9 @@ TEST_F(PadABSwitchTest, APadInTambraModeAlwaysShowsLayerA) {
 
 TEST_F(PadABSwitchTest, TheSlimLayoutHasItsOwnButtons) {
     abSwitch->setSlimMode(true);
-    EXPECT_EQ(press(10 + 24 + 15, 70), 1);
+    EXPECT_EQ(press(abSwitch, CPoint(10 + 24 + 15, 70)), 1);
     EXPECT_EQ(abSwitch->getSelectedLayer(), 1);
-    EXPECT_EQ(press(10 + 75 + 40, 20), 2);
+    EXPECT_EQ(press(abSwitch, CPoint(10 + 75 + 40, 20)), 2);
 }
 
 } // namespace

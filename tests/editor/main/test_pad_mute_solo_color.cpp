@@ -17,8 +17,11 @@
 namespace {
 
 using namespace Tovik;
-using test_views::CHeadlessScope;
-using Rgba = test_views::Rgba;
+using Rgba = testing_support::Rgba;
+using testing_support::CHeadlessScope;
+using testing_support::CTestClock;
+using testing_support::move;
+using testing_support::press;
 
 // A pad tile as far as the picker and the buttons need one: a container that keeps the colour
 // index it is given and tints itself with the background colour.
@@ -62,11 +65,6 @@ protected:
 
     Nubra::ParameterProperty* mute(int pad) { return fixture.data().getPadMuteProperty(pad); }
     Nubra::ParameterProperty* solo(int pad) { return fixture.data().getPadSoloProperty(pad); }
-    // A press in the control's own coordinates (its parent's, as the toolkit passes them).
-    int press(CView* view, double x, double y, int buttons = kLButton) {
-        CPoint p(x, y);
-        return view->onMouseDown(p, buttons);
-    }
     void redraw() {
         frame->invalidate();
         frame->idle();
@@ -74,26 +72,27 @@ protected:
     // Pixels of the button's rectangle in the frame that differ from black.
     int lit(int pad, const CRect& button) {
         const CRect& tile = tiles[std::size_t(pad)]->viewSizeRef();
-        return test_views::countDiffering(*frame, int(tile.left + button.left), int(tile.top + button.top),
-                                          int(tile.left + button.right), int(tile.top + button.bottom), {0, 0, 0, 0});
+        return testing_support::countDiffering(*frame, int(tile.left + button.left), int(tile.top + button.top),
+                                               int(tile.left + button.right), int(tile.top + button.bottom),
+                                               {0, 0, 0, 0});
     }
     std::vector<Rgba> snapshot(int pad, const CRect& button) {
         std::vector<Rgba> pixels;
         const CRect& tile = tiles[std::size_t(pad)]->viewSizeRef();
         for (int y = int(tile.top + button.top); y < int(tile.top + button.bottom); ++y)
             for (int x = int(tile.left + button.left); x < int(tile.left + button.right); ++x)
-                pixels.push_back(test_views::framePixel(*frame, x, y));
+                pixels.push_back(testing_support::framePixel(*frame, x, y));
         return pixels;
     }
 
     EditorTest::InstrumentFixture fixture;
     CDrumPadController controller;
     CHeadlessScope headless;
-    test_views::CRecordingHost host;
-    test_views::CTestPlugin plugin{&host};
-    test_views::CTestEditor editor{&plugin, 400, 340};
+    testing_support::CRecordingHost host;
+    testing_support::CTestPlugin plugin{&host};
+    testing_support::CTestEditor editor{&plugin, 400, 340};
     CFrame* frame = nullptr;
-    test_views::COffscreenPlatformFrame* window = nullptr;
+    testing_support::COffscreenPlatformFrame* window = nullptr;
     std::vector<ColourTile*> tiles;
     std::vector<CDrumPadMuteSolo*> muteSolo;
     std::vector<CDrumPadColorPicker*> pickers;
@@ -107,7 +106,7 @@ TEST_F(PadTileControlsTest, TheButtonsToggleTheirPadsParametersAndRedrawInTheOnI
     const std::vector<Rgba> soloOff = snapshot(0, buttons.getSoloRect());
 
     const CPoint muteCentre = buttons.getMuteRect().getCenter();
-    EXPECT_EQ(press(&buttons, muteCentre.x, muteCentre.y), 1);
+    EXPECT_EQ(press(&buttons, muteCentre), 1);
     EXPECT_TRUE(mute(0)->getValueBool());
     EXPECT_TRUE(buttons.isMuted());
     EXPECT_TRUE(fixture.data().isPadMuted(0));
@@ -115,7 +114,7 @@ TEST_F(PadTileControlsTest, TheButtonsToggleTheirPadsParametersAndRedrawInTheOnI
     EXPECT_NE(snapshot(0, buttons.getMuteRect()), muteOff);
     EXPECT_EQ(snapshot(0, buttons.getSoloRect()), soloOff);
 
-    EXPECT_EQ(press(&buttons, muteCentre.x, muteCentre.y), 1);
+    EXPECT_EQ(press(&buttons, muteCentre), 1);
     EXPECT_FALSE(mute(0)->getValueBool());
     redraw();
     EXPECT_EQ(snapshot(0, buttons.getMuteRect()), muteOff);
@@ -123,7 +122,7 @@ TEST_F(PadTileControlsTest, TheButtonsToggleTheirPadsParametersAndRedrawInTheOnI
 
 TEST_F(PadTileControlsTest, SoloingOnePadMutesTheOthersAndEveryTileFollows) {
     const CPoint soloCentre = muteSolo[0]->getSoloRect().getCenter();
-    EXPECT_EQ(press(muteSolo[0], soloCentre.x, soloCentre.y), 1);
+    EXPECT_EQ(press(muteSolo[0], soloCentre), 1);
     EXPECT_TRUE(solo(0)->getValueBool());
     EXPECT_TRUE(muteSolo[0]->isSoloed());
     // The instrument's solo handling mutes pad 1; its tile hears it from the parameter.
@@ -145,7 +144,7 @@ TEST_F(PadTileControlsTest, PressesOutsideTheButtonsOrWithModifiersChangeNothing
         {m.getCenter().x, m.getCenter().y, kLButton | kDoubleClick, 2},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(press(&buttons, c.x, c.y, c.buttons), c.result);
+        EXPECT_EQ(press(&buttons, CPoint(c.x, c.y), c.buttons), c.result);
         EXPECT_FALSE(mute(0)->getValueBool());
         EXPECT_FALSE(solo(0)->getValueBool());
     }
@@ -156,14 +155,14 @@ TEST_F(PadTileControlsTest, TheRightClickMenuClearsMuteAndSoloOnEveryPadUnlessCa
     solo(0)->setValue(1.0f);
     ASSERT_TRUE(muteSolo[0]->isSoloed());
     window->menuChoices.push_back(-1);
-    EXPECT_EQ(press(muteSolo[0], 10, 250, kRButton), 3);
+    EXPECT_EQ(press(muteSolo[0], CPoint(10, 250), kRButton), 3);
     ASSERT_EQ(window->shownMenus.size(), 1u);
     ASSERT_EQ(window->shownMenus[0]->items.size(), 1u);
     EXPECT_EQ(window->shownMenus[0]->items[0].text, CDrumPadMuteSolo::kClearAllEntry);
     EXPECT_TRUE(solo(0)->getValueBool());
 
     window->menuChoices.push_back(0);
-    EXPECT_EQ(press(muteSolo[0], 10, 250, kRButton), 3);
+    EXPECT_EQ(press(muteSolo[0], CPoint(10, 250), kRButton), 3);
     for (int pad = 0; pad < kPads; ++pad) {
         EXPECT_FALSE(mute(pad)->getValueBool()) << pad;
         EXPECT_FALSE(solo(pad)->getValueBool()) << pad;
@@ -174,7 +173,7 @@ TEST_F(PadTileControlsTest, TheRightClickMenuClearsMuteAndSoloOnEveryPadUnlessCa
 
 TEST_F(PadTileControlsTest, ChoosingARowColoursTheTileAndClosesTheList) {
     CDrumPadColorPicker& picker = *pickers[1];
-    EXPECT_EQ(press(&picker, 10, 10), 1);
+    EXPECT_EQ(press(&picker, CPoint(10, 10)), 1);
     EXPECT_TRUE(picker.isOpen());
     EXPECT_EQ(frame->getFocusView(), &picker);
     // 15 rows of 13 pixels and the margin, grown by 2 on every side.
@@ -182,7 +181,7 @@ TEST_F(PadTileControlsTest, ChoosingARowColoursTheTileAndClosesTheList) {
 
     // Row 4 starts 5 + 4 x 13 pixels below the view's top.
     const double rowFour = picker.viewSizeRef().top + 5 + 4 * 13 + 6;
-    EXPECT_EQ(press(&picker, 12, rowFour), 1);
+    EXPECT_EQ(press(&picker, CPoint(12, rowFour)), 1);
     EXPECT_FALSE(picker.isOpen());
     EXPECT_EQ(tiles[1]->colourIndex, 4);
     EXPECT_EQ(picker.viewSizeRef(), CRect(7, 4, 20, 17));
@@ -190,11 +189,11 @@ TEST_F(PadTileControlsTest, ChoosingARowColoursTheTileAndClosesTheList) {
     redraw();
     // The tile is tinted with the palette entry (alpha blended over the black frame); the other
     // tile keeps its own colour.
-    const Rgba tinted = test_views::framePixel(*frame, 190 + 80, 20 + 150);
+    const Rgba tinted = testing_support::framePixel(*frame, 190 + 80, 20 + 150);
     EXPECT_EQ(tinted.r, 0);
     EXPECT_GT(tinted.g, 90);
     EXPECT_GT(tinted.b, 70);
-    const Rgba other = test_views::framePixel(*frame, 20 + 80, 20 + 150);
+    const Rgba other = testing_support::framePixel(*frame, 20 + 80, 20 + 150);
     EXPECT_EQ(other.g, 0);
     EXPECT_EQ(tiles[0]->colourIndex, -1);
 }
@@ -212,9 +211,9 @@ TEST_F(PadTileControlsTest, RowsAreFoundByTruncationAndAClickBelowTheListOnlyClo
     for (const Case& c : cases) {
         tiles[0]->colourIndex = -1;
         CDrumPadColorPicker& picker = *pickers[0];
-        press(&picker, 10, 10);
+        press(&picker, CPoint(10, 10));
         ASSERT_TRUE(picker.isOpen());
-        press(&picker, 12, picker.viewSizeRef().top + c.offsetFromTop);
+        press(&picker, CPoint(12, picker.viewSizeRef().top + c.offsetFromTop));
         EXPECT_FALSE(picker.isOpen()) << c.offsetFromTop;
         EXPECT_EQ(tiles[0]->colourIndex, c.colour) << c.offsetFromTop;
     }
@@ -222,19 +221,19 @@ TEST_F(PadTileControlsTest, RowsAreFoundByTruncationAndAClickBelowTheListOnlyClo
 
 TEST_F(PadTileControlsTest, TheOpenListGrowsOutOfTheHotSpotAndClosesWhenTheFocusMovesOn) {
     CDrumPadColorPicker& picker = *pickers[0];
-    press(&picker, 10, 10);
+    press(&picker, CPoint(10, 10));
     // The list grows toward its full size over successive redraws.
     redraw();
     const double first = picker.getShownRect().bottom;
-    CHeadlessScope::advanceClock(30);
+    CTestClock::advance(30);
     redraw();
     EXPECT_GT(picker.getShownRect().bottom, first);
     EXPECT_LT(picker.getShownRect().bottom, 4 + 6 + 13 * 15 + 0.5);
-    EXPECT_GT(test_views::countDiffering(*frame, 20 + 9, 20 + 6, 20 + 40, 20 + 40, {0, 0, 0, 0}), 0);
+    EXPECT_GT(testing_support::countDiffering(*frame, 20 + 9, 20 + 6, 20 + 40, 20 + 40, {0, 0, 0, 0}), 0);
 
     // A move lights the row under the pointer.
     CPoint over(12, picker.viewSizeRef().top + 5 + 2 * 13 + 4);
-    EXPECT_EQ(picker.onMouseMoved(over, 0), 1);
+    EXPECT_EQ(move(&picker, over, 0), 1);
     EXPECT_EQ(picker.getHoverRow(), 2);
 
     frame->setFocusView(nullptr);
@@ -242,7 +241,7 @@ TEST_F(PadTileControlsTest, TheOpenListGrowsOutOfTheHotSpotAndClosesWhenTheFocus
     EXPECT_EQ(picker.viewSizeRef(), CRect(7, 4, 20, 17));
     EXPECT_EQ(tiles[0]->colourIndex, -1);
     CPoint away(12, 12);
-    EXPECT_EQ(picker.onMouseMoved(away, 0), 2);
+    EXPECT_EQ(move(&picker, away, 0), 2);
 }
 
 } // namespace

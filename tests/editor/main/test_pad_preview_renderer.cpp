@@ -23,7 +23,8 @@
 namespace {
 
 using namespace Tovik;
-using test_views::CHeadlessScope;
+using testing_support::CHeadlessScope;
+using testing_support::CTestClock;
 using Column = CPadPreviewRenderer::Column;
 
 constexpr int16_t kHalfScale = 16384;
@@ -35,7 +36,7 @@ protected:
     PadPreviewRendererTest()
         : controller(fixture.instrument->getSampleStore(), &fixture.instrument->getPropertyManager(),
                      fixture.instrument.get()) {
-        CHeadlessScope::setClock(10000);
+        CTestClock::set(10000);
         // One second: half a second at +half scale, then half a second at -half scale.
         std::vector<int16_t> frames(44100, kHalfScale);
         std::fill(frames.begin() + 22050, frames.end(), int16_t(-kHalfScale));
@@ -50,7 +51,7 @@ protected:
     // A draw a while after the last, so that it renders when it needs to.
     void drawLater(CPadPreviewRenderer& renderer, float start, float span, float leadIn = 0.0f,
                    const CRect& rect = kStrip) {
-        CHeadlessScope::advanceClock(100);
+        CTestClock::advance(100);
         renderer.drawPreview(nullptr, rect, start, span, leadIn);
     }
 
@@ -140,11 +141,11 @@ TEST_F(PadPreviewRendererTest, RendersAtMostEvery50MillisecondsAndOnlyWhenSometh
     ASSERT_EQ(renderer.getRenderCount(), 1);
     // A parameter change within 50 ms of the last render waits; the old bitmaps are copied.
     controller.invalidatePadPreviews(0);
-    CHeadlessScope::advanceClock(20);
+    CTestClock::advance(20);
     renderer.drawPreview(nullptr, kStrip, 0.0f, 1000.0f, 0.0f);
     EXPECT_TRUE(renderer.isRenderPending());
     EXPECT_EQ(renderer.getRenderCount(), 1);
-    CHeadlessScope::advanceClock(40);
+    CTestClock::advance(40);
     renderer.drawPreview(nullptr, kStrip, 0.0f, 1000.0f, 0.0f);
     EXPECT_FALSE(renderer.isRenderPending());
     EXPECT_EQ(renderer.getRenderCount(), 2);
@@ -192,9 +193,9 @@ TEST_F(PadPreviewRendererTest, TheVoiceBandPlaysThePadUntilItsVoiceEnds) {
 
 TEST_F(PadPreviewRendererTest, TheBandsAreDrawnIntoTheDisplaysRectangle) {
     loadStep();
-    test_views::CRecordingHost host;
-    test_views::CTestPlugin plugin{&host};
-    test_views::CTestEditor editor{&plugin, 200, 100};
+    testing_support::CRecordingHost host;
+    testing_support::CTestPlugin plugin{&host};
+    testing_support::CTestEditor editor{&plugin, 200, 100};
     editor.open(nullptr);
     CFrame* frame = editor.getFrame();
     CDrawContext* context = frame->createDrawContext();
@@ -202,16 +203,16 @@ TEST_F(PadPreviewRendererTest, TheBandsAreDrawnIntoTheDisplaysRectangle) {
     CPadPreviewRenderer renderer(&controller, CPadPreviewRenderer::kFollowCurrentLayer);
     renderer.setDisplayMode(CPadPreviewRenderer::kSampleBandOnly);
     const CRect where(50, 30, 150, 70);
-    CHeadlessScope::advanceClock(100);
+    CTestClock::advance(100);
     renderer.drawPreview(context, where, 0.0f, 1000.0f, 0.0f);
     // Over the first half the band lies 10 pixels above the centre line, over the second below.
-    EXPECT_GT(test_views::framePixel(*frame, 60, 40).r, 100);
-    EXPECT_EQ(test_views::framePixel(*frame, 60, 60).r, 0);
-    EXPECT_GT(test_views::framePixel(*frame, 130, 60).r, 100);
-    EXPECT_EQ(test_views::framePixel(*frame, 130, 40).r, 0);
+    EXPECT_GT(testing_support::framePixel(*frame, 60, 40).r, 100);
+    EXPECT_EQ(testing_support::framePixel(*frame, 60, 60).r, 0);
+    EXPECT_GT(testing_support::framePixel(*frame, 130, 60).r, 100);
+    EXPECT_EQ(testing_support::framePixel(*frame, 130, 40).r, 0);
     // Nothing outside the rectangle.
-    EXPECT_EQ(test_views::countDiffering(*frame, 0, 0, 50, 100, {0, 0, 0, 0}), 0);
-    EXPECT_EQ(test_views::countDiffering(*frame, 151, 0, 200, 100, {0, 0, 0, 0}), 0);
+    EXPECT_EQ(testing_support::countDiffering(*frame, 0, 0, 50, 100, {0, 0, 0, 0}), 0);
+    EXPECT_EQ(testing_support::countDiffering(*frame, 151, 0, 200, 100, {0, 0, 0, 0}), 0);
     context->release();
     editor.close();
 }
@@ -336,7 +337,7 @@ TEST(PadPreviewRendererSetUps, EachPadSetUpDrawsItsRecordedVoiceBand) {
         EditorTest::InstrumentFixture fixture;
         CDrumPadController controller(fixture.instrument->getSampleStore(), &fixture.instrument->getPropertyManager(),
                                       fixture.instrument.get());
-        CHeadlessScope::setClock(10000);
+        CTestClock::set(10000);
         const std::string path = fixture.machine.temp / "tone.wav";
         PadAreaTest::writeWav(path, toneOverStep());
         CSamplerPad& pad = *controller.getPad(0);
@@ -353,13 +354,13 @@ TEST(PadPreviewRendererSetUps, EachPadSetUpDrawsItsRecordedVoiceBand) {
         controller.invalidatePadPreviews(0);
         CPadPreviewRenderer renderer(&controller, CPadPreviewRenderer::kFollowCurrentLayer);
         renderer.setDisplayMode(CPadPreviewRenderer::kBothBands);
-        CHeadlessScope::advanceClock(100);
+        CTestClock::advance(100);
         renderer.drawPreview(nullptr, CRect(0, 0, 400, 40), 0.0f, 1500.0f, 0.0f);
         EXPECT_EQ(renderer.getVoiceFrames(), s.frames);
         EXPECT_EQ(renderer.getLayerLength(0), s.lengthA);
         EXPECT_EQ(renderer.getLayerLength(1), s.lengthB);
         expectBand(renderer, 400, at, s.wide);
-        CHeadlessScope::advanceClock(100);
+        CTestClock::advance(100);
         renderer.drawPreview(nullptr, CRect(0, 0, 500, 40), 100.0f, 10.0f, 0.0f);
         expectBand(renderer, 500, at, s.close);
     }

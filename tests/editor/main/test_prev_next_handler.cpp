@@ -26,6 +26,7 @@ namespace {
 using namespace Tovik;
 using EditorTest::RecordingTile;
 using PadAreaTest::layerFileName;
+using testing_support::move;
 
 // Records the undo steps the global operation asks for.
 class RecordingUndo : public IAllSamplesUndo {
@@ -328,7 +329,7 @@ public:
 };
 
 TEST(PrevNextHandlerButton, NamesItsAllPadsStepInTheHintArea) {
-    test_views::CHeadlessScope headless;
+    testing_support::CHeadlessScope headless;
     auto* frame = new HintFrame();
     struct Case {
         int32_t tag;
@@ -345,13 +346,13 @@ TEST(PrevNextHandlerButton, NamesItsAllPadsStepInTheHintArea) {
         frame->addView(button);
         frame->hints.clear();
         CPoint over(20, 20);
-        button->onMouseMoved(over, 0);
+        move(button, over, 0);
         // The button's own (empty) hint comes first; the step's name is what stays shown.
         ASSERT_FALSE(frame->hints.empty()) << c.tag;
         EXPECT_EQ(frame->hints.back(), c.hint != nullptr ? c.hint : "") << c.tag;
         frame->removeView(button, true);
     }
-    test_views::closeFrame(frame);
+    testing_support::closeFrame(frame);
 }
 
 } // namespace

@@ -19,7 +19,10 @@
 #include <thread>
 
 using namespace Pyxen;
-using test_views::CHeadlessScope;
+using testing_support::CHeadlessScope;
+using testing_support::click;
+using testing_support::CTestClock;
+using testing_support::move;
 using Tovik::CPoint;
 using Tovik::CRect;
 
@@ -67,10 +70,6 @@ protected:
         notification->onTimer(CUpdateNotification::kTimerPeriodMs);
         Nubra::deliverInterfaceNotices();
     }
-    void click(CPoint where) {
-        frame->onMouseDown(where, Tovik::kLButton);
-        frame->onMouseUp(where, 0);
-    }
     CPoint centreOf(const CRect& r) const { return r.getCenter(); }
     bool visible(Tovik::CView* view) const { return view->isVisible(); }
     std::string onServer(const std::string& path) const {
@@ -86,9 +85,9 @@ protected:
     CManualClock clock;
     CPyxenSession session;
     CHeadlessScope headless;
-    test_views::CRecordingHost host;
-    test_views::CTestPlugin plugin{&host};
-    test_views::CTestEditor editor{&plugin, 966, 900};
+    testing_support::CRecordingHost host;
+    testing_support::CTestPlugin plugin{&host};
+    testing_support::CTestEditor editor{&plugin, 966, 900};
     Tovik::CFrame* frame = nullptr;
     CUpdateNotification* notification = nullptr;
 };
@@ -140,17 +139,17 @@ TEST_F(UpdateViewsTest, AnAcceptedOfferDownloadsTheInstallerAndSaysSoWhenDone) {
     ASSERT_TRUE(visible(icon));
     EXPECT_FALSE(visible(box));
 
-    click(centreOf(icon->getViewSize()));
+    click(frame, centreOf(icon->getViewSize()));
     EXPECT_FALSE(visible(icon));
     ASSERT_TRUE(visible(box));
     EXPECT_EQ(box->getMode(), CUpdateMessageBox::kOffer);
 
     // A click outside the panel only flashes the veil.
-    CHeadlessScope::advanceClock(500);
+    CTestClock::advance(500);
     EXPECT_EQ(box->veilAlpha(), 90);
-    click(CPoint(20, 20));
+    click(frame, CPoint(20, 20));
     EXPECT_EQ(box->veilAlpha(), 180);
-    CHeadlessScope::advanceClock(50);
+    CTestClock::advance(50);
     EXPECT_EQ(box->veilAlpha(), 135);
     EXPECT_TRUE(visible(box));
     EXPECT_EQ(server.requests().size(), 1u);
@@ -158,7 +157,7 @@ TEST_F(UpdateViewsTest, AnAcceptedOfferDownloadsTheInstallerAndSaysSoWhenDone) {
     // A copy of the notification going away leaves the session's listener alone.
     notification->newCopy()->release();
 
-    click(centreOf(box->getOfferOk()));
+    click(frame, centreOf(box->getOfferOk()));
     EXPECT_FALSE(visible(box));
     EXPECT_TRUE(visible(meter));
     session.waitForThreads();
@@ -177,7 +176,7 @@ TEST_F(UpdateViewsTest, AnAcceptedOfferDownloadsTheInstallerAndSaysSoWhenDone) {
     EXPECT_EQ(content.str(), std::string(20000, 'x'));
     std::filesystem::remove(target);
 
-    click(centreOf(box->getFinishedOk()));
+    click(frame, centreOf(box->getFinishedOk()));
     EXPECT_FALSE(visible(box));
 }
 
@@ -186,8 +185,8 @@ TEST_F(UpdateViewsTest, ADownloadCutShortStopsTheMeterAndSaysItFailed) {
     server.add({"HTTP/1.1 200 OK\r\nContent-Length: 20000\r\n\r\n" + std::string(5000, 'x')});
     step();
     CUpdateMessageBox* box = notification->getMessageBox();
-    click(centreOf(notification->getInfoIcon()->getViewSize()));
-    click(centreOf(box->getOfferOk()));
+    click(frame, centreOf(notification->getInfoIcon()->getViewSize()));
+    click(frame, centreOf(box->getOfferOk()));
     EXPECT_TRUE(visible(notification->getProgressMeter()));
     session.waitForThreads();
     step(1);
@@ -200,7 +199,7 @@ TEST_F(UpdateViewsTest, ADownloadCutShortStopsTheMeterAndSaysItFailed) {
     for (const auto& entry : std::filesystem::directory_iterator(desktopFile(""), none))
         EXPECT_EQ(entry.path().filename().string().find("Corvane_Setup"), std::string::npos)
             << "nothing of the download is left on the desktop: " << entry.path();
-    click(centreOf(box->getFinishedOk()));
+    click(frame, centreOf(box->getFinishedOk()));
     EXPECT_FALSE(visible(box));
 }
 
@@ -208,16 +207,16 @@ TEST_F(UpdateViewsTest, CancelReturnsToTheIconAndDownloadsNothing) {
     server.add({HttpTest::ok("UPDATE=1\nURL=" + onServer("/Setup.exe") + "\n")});
     step();
     CUpdateMessageBox* box = notification->getMessageBox();
-    click(centreOf(notification->getInfoIcon()->getViewSize()));
-    click(centreOf(box->getOfferCancel()));
+    click(frame, centreOf(notification->getInfoIcon()->getViewSize()));
+    click(frame, centreOf(box->getOfferCancel()));
     EXPECT_FALSE(visible(box));
     EXPECT_TRUE(visible(notification->getInfoIcon()));
     EXPECT_FALSE(visible(notification->getProgressMeter()));
     step();
     EXPECT_EQ(server.requests().size(), 1u);
     // A click inside the panel but on no button keeps the box.
-    click(centreOf(notification->getInfoIcon()->getViewSize()));
-    click(CPoint(box->getPanel().left + 20, box->getPanel().top + 60));
+    click(frame, centreOf(notification->getInfoIcon()->getViewSize()));
+    click(frame, CPoint(box->getPanel().left + 20, box->getPanel().top + 60));
     EXPECT_TRUE(visible(box));
 }
 
@@ -232,20 +231,20 @@ TEST_F(UpdateViewsTest, NoUpdateShowsNothing) {
 TEST_F(UpdateViewsTest, TheButtonUnderTheMouseGrows) {
     CUpdateMessageBox* box = notification->getMessageBox();
     notification->openOffer();
-    CHeadlessScope::advanceClock(1000);
+    CTestClock::advance(1000);
     const CRect ok = box->getOfferOk();
     // Just outside the button's frame, where only the grown button reaches.
     const int x = int(ok.left) - 3;
     const int y = int(ok.getCenter().y);
     CPoint away(10, 10);
-    frame->onMouseMoved(away, 0);
+    move(frame, away, 0);
     frame->draw(nullptr);
-    const test_views::Rgba plain = test_views::framePixel(*frame, x, y);
+    const testing_support::Rgba plain = testing_support::framePixel(*frame, x, y);
     CPoint over = ok.getCenter();
-    frame->onMouseMoved(over, 0);
+    move(frame, over, 0);
     frame->draw(nullptr);
-    const test_views::Rgba hovered = test_views::framePixel(*frame, x, y);
-    EXPECT_GT(int(hovered.g), int(plain.g) + 40) << test_views::dumpFramePng(*frame, "update_offer");
+    const testing_support::Rgba hovered = testing_support::framePixel(*frame, x, y);
+    EXPECT_GT(int(hovered.g), int(plain.g) + 40) << testing_support::dumpFramePng(*frame, "update_offer");
 }
 
 // Out of the window the notification reaches none of the views it was built with: what the

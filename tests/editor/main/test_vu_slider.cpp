@@ -21,14 +21,18 @@
 namespace {
 
 using namespace Tovik;
-using test_views::CHeadlessScope;
+using testing_support::CHeadlessScope;
+using testing_support::CTestClock;
+using testing_support::move;
+using testing_support::press;
+using testing_support::release;
 
 class VUSliderTest : public testing::Test {
 protected:
     VUSliderTest()
         : controller(fixture.instrument->getSampleStore(), &fixture.instrument->getPropertyManager(),
                      fixture.instrument.get()) {
-        CHeadlessScope::setClock(5000);
+        CTestClock::set(5000);
         loadSharedBitmaps();
         editor.open(nullptr);
         frame = editor.getFrame();
@@ -55,12 +59,13 @@ protected:
         fixture.instrument->process(data);
         float left = 0.0f, right = 0.0f;
         fixture.data().takePadPeakLevels(0, &left, &right);
-        CHeadlessScope::advanceClock(12);
+        CTestClock::advance(12);
         slider->setLevels(left, right);
     }
     int litMeter() {
         const CRect& m = slider->getMeter(0).rect;
-        return test_views::countDiffering(*frame, int(m.left), int(m.top), int(m.right), int(m.bottom), {0, 0, 0, 0});
+        return testing_support::countDiffering(*frame, int(m.left), int(m.top), int(m.right), int(m.bottom),
+                                               {0, 0, 0, 0});
     }
     void redraw() {
         frame->invalidate();
@@ -70,9 +75,9 @@ protected:
     CHeadlessScope headless;
     EditorTest::InstrumentFixture fixture;
     CDrumPadController controller;
-    test_views::CRecordingHost host;
-    test_views::CTestPlugin plugin{&host};
-    test_views::CTestEditor editor{&plugin, 200, 260};
+    testing_support::CRecordingHost host;
+    testing_support::CTestPlugin plugin{&host};
+    testing_support::CTestEditor editor{&plugin, 200, 260};
     CFrame* frame = nullptr;
     Nubra::ParameterProperty readout;
     CVUSliderCombi* slider = nullptr;
@@ -106,11 +111,11 @@ TEST_F(VUSliderTest, LevelsFallBy60DbASecondAndPeaksHoldASecondFirst) {
     slider->setLevels(1.0f, 1.0f);
     EXPECT_NEAR(slider->getMeter(0).level, 0.0f, 0.01f);
     // Silence half a second later: the level falls by 30 dB, the peak holds.
-    CHeadlessScope::advanceClock(500);
+    CTestClock::advance(500);
     slider->setLevels(0.0f, 0.0f);
     EXPECT_NEAR(slider->getMeter(0).level, -30.0f, 0.01f);
     EXPECT_NEAR(slider->getMeter(0).peak, 0.0f, 0.01f);
-    CHeadlessScope::advanceClock(600);
+    CTestClock::advance(600);
     slider->setLevels(0.0f, 0.0f);
     EXPECT_NEAR(slider->getMeter(0).peak, -0.8f * 36.0f, 0.01f);
     // Full scale is clamped at the ceiling; silence reads as the floor.
@@ -121,7 +126,7 @@ TEST_F(VUSliderTest, LevelsFallBy60DbASecondAndPeaksHoldASecondFirst) {
 TEST_F(VUSliderTest, LevelsRedrawTheMeterOnlyWhenTheyLightAnotherStep) {
     redraw();
     for (int i = 0; i < 3; ++i) {
-        CHeadlessScope::advanceClock(12);
+        CTestClock::advance(12);
         slider->setLevels(0.0f, 0.0f);
         EXPECT_FALSE(slider->isDirty()) << i;
     }
@@ -145,28 +150,28 @@ TEST_F(VUSliderTest, TheTrackMapsGainBothWaysWithUnityAtTheKnee) {
 TEST_F(VUSliderTest, DraggingTheHandleSetsTheLevelAndAMiddleClickResetsIt) {
     const CRect handle = slider->getHandleRect();
     CPoint at = handle.getCenter();
-    EXPECT_EQ(slider->onMouseDown(at, kLButton), 1);
+    EXPECT_EQ(press(slider, at, kLButton), 1);
     // Forty pixels down at full speed, then the same with shift at a tenth of it.
     CPoint down(at.x, at.y + 40);
-    slider->onMouseMoved(down, kLButton);
+    move(slider, down, kLButton);
     const float full = level()->getValue();
     EXPECT_LT(full, 0.8f);
-    slider->onMouseUp(down, kLButton);
+    release(slider, down, kLButton);
     // One gesture from the press to the release.
     ASSERT_GE(host.gestures.size(), 3u);
-    EXPECT_EQ(host.gestures.front().kind, test_views::Gesture::kBegin);
-    EXPECT_EQ(host.gestures.back().kind, test_views::Gesture::kEnd);
+    EXPECT_EQ(host.gestures.front().kind, testing_support::Gesture::kBegin);
+    EXPECT_EQ(host.gestures.back().kind, testing_support::Gesture::kEnd);
 
     CPoint again = slider->getHandleRect().getCenter();
-    slider->onMouseDown(again, kLButton | kShift);
+    press(slider, again, kLButton | kShift);
     CPoint fine(again.x, again.y + 40);
-    slider->onMouseMoved(fine, kLButton | kShift);
+    move(slider, fine, kLButton | kShift);
     EXPECT_GT(level()->getValue(), full - 0.1f);
     EXPECT_LT(level()->getValue(), full);
-    slider->onMouseUp(fine, kLButton);
+    release(slider, fine, kLButton);
 
     CPoint middle = slider->getHandleRect().getCenter();
-    EXPECT_EQ(slider->onMouseDown(middle, kMButton), 3);
+    EXPECT_EQ(press(slider, middle, kMButton), 3);
     EXPECT_FLOAT_EQ(level()->getValue(), 1.0f);
     // The handle follows the parameter.
     level()->setValue(2.0f);

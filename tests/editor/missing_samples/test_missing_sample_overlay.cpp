@@ -35,6 +35,8 @@
 namespace {
 
 using namespace Tovik;
+using testing_support::click;
+using testing_support::press;
 namespace fs = std::filesystem;
 
 class MissingSampleOverlayTest : public testing::Test {
@@ -76,13 +78,13 @@ protected:
     }
     // The menu entries of a click, in order, and a choice by text (none: cancelled).
     std::vector<std::string> click(CMissingSampleOverlay& panel, const char* choose = nullptr, int* result = nullptr) {
-        test_views::COffscreenPlatformFrame* window = test_views::CHeadlessScope::lastWindow();
+        testing_support::COffscreenPlatformFrame* window = testing_support::CHeadlessScope::lastWindow();
         const std::size_t shown = window->shownMenus.size();
         window->menuChoices.clear();
         if (choose != nullptr)
             window->menuChoices.push_back(identifierFor(panel, choose));
         CPoint at(20, 20);
-        const int answer = panel.onMouseDown(at, kLButton);
+        const int answer = press(&panel, at, kLButton);
         if (result != nullptr)
             *result = answer;
         std::vector<std::string> entries;
@@ -119,7 +121,7 @@ protected:
 
     PadPageTest::PadPageFixture page{1280, 912};
     CPumpedTickSource ticks{true};
-    test_views::CScriptedFileDialogs fileDialogs;
+    testing_support::CScriptedFileDialogs fileDialogs;
     std::vector<FileDialogRequest>& dialogs = fileDialogs.requests;
     std::deque<std::string>& choices = fileDialogs.choices;
     std::vector<CMissingSampleOverlay*> panels;
@@ -286,9 +288,11 @@ TEST_F(MissingSampleOverlayTest, SlimLayoutAndDrawingKeepThePanelAnimated) {
     EXPECT_TRUE(panel->isSlim());
     page.frame->invalidate();
     page.frame->idle();
-    test_views::dumpFramePng(*page.frame, "missing_sample_slim");
+    testing_support::dumpFramePng(*page.frame, "missing_sample_slim");
     EXPECT_TRUE(panel->isDirty()); // the pulse keeps it drawing
-    EXPECT_GT(test_views::countDiffering(*page.frame, 0, 200, 60, 330, test_views::framePixel(*page.frame, 1, 1)), 0);
+    EXPECT_GT(
+        testing_support::countDiffering(*page.frame, 0, 200, 60, 330, testing_support::framePixel(*page.frame, 1, 1)),
+        0);
 }
 
 } // namespace

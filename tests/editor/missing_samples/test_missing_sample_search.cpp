@@ -15,6 +15,7 @@
 namespace {
 
 using namespace Tovik;
+using testing_support::press;
 namespace fs = std::filesystem;
 
 class MissingSampleSearchTest : public ::testing::Test {
@@ -118,10 +119,10 @@ TEST(MissingSampleTexts, StatusShortensLongFoldersAndTheMessageIsBounded) {
 }
 
 TEST(FolderSearchLockWindow, SwallowsInputAsTheFramesModalViewAndShowsItsStatus) {
-    test_views::CHeadlessScope headless;
-    test_views::CRecordingHost host;
-    test_views::CTestPlugin plugin{&host};
-    test_views::CTestEditor editor{&plugin, 600, 500};
+    testing_support::CHeadlessScope headless;
+    testing_support::CRecordingHost host;
+    testing_support::CTestPlugin plugin{&host};
+    testing_support::CTestEditor editor{&plugin, 600, 500};
     auto* frame = new CFrame(CRect(0, 0, 600, 500), nullptr, &editor);
     frame->setBackgroundColor(CColor{0, 0, 0, 255});
     auto* lock = new CFolderSearchLockWindow(CRect(0, 0, 600, 500));
@@ -129,19 +130,20 @@ TEST(FolderSearchLockWindow, SwallowsInputAsTheFramesModalViewAndShowsItsStatus)
     EXPECT_TRUE(lock->isTypeOf("CView"));
     EXPECT_STREQ(lock->getClassName(), "CFolderSearchLockWindow");
 
-    CPoint where(300, 250);
-    EXPECT_EQ(frame->onMouseDown(where, 2), 1);
+    EXPECT_EQ(press(frame, CPoint(300, 250), 2), 1);
     frame->draw(nullptr);
-    const int withoutText = test_views::countDiffering(*frame, 0, 200, 600, 300, test_views::Rgba{0, 0, 0, 255});
+    const int withoutText =
+        testing_support::countDiffering(*frame, 0, 200, 600, 300, testing_support::Rgba{0, 0, 0, 255});
     lock->setStatusText(CMissingSampleSearch::statusText("/samples/drums"));
     frame->draw(nullptr);
-    EXPECT_GT(test_views::countDiffering(*frame, 0, 200, 600, 300, test_views::Rgba{0, 0, 0, 255}), withoutText);
+    EXPECT_GT(testing_support::countDiffering(*frame, 0, 200, 600, 300, testing_support::Rgba{0, 0, 0, 255}),
+              withoutText);
     // The accent line along the band's top edge.
-    EXPECT_EQ(test_views::framePixel(*frame, 300, 50), (test_views::Rgba{255, 194, 29, 255}));
+    EXPECT_EQ(testing_support::framePixel(*frame, 300, 50), (testing_support::Rgba{255, 194, 29, 255}));
 
     frame->setModalView(nullptr);
     lock->release();
-    test_views::closeFrame(frame);
+    testing_support::closeFrame(frame);
 }
 
 } // namespace

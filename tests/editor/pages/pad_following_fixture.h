@@ -42,10 +42,10 @@ public:
     }
 
     EditorTest::InstrumentFixture instrument{EditorTest::InstrumentFixture::Editor::made};
-    test_views::CHeadlessScope headless;
-    test_views::CRecordingHost host;
-    test_views::CTestPlugin plugin{&host};
-    test_views::CTestEditor editor;
+    testing_support::CHeadlessScope headless;
+    testing_support::CRecordingHost host;
+    testing_support::CTestPlugin plugin{&host};
+    testing_support::CTestEditor editor;
     std::vector<EditorTest::RecordingTile*> tiles;
     Tovik::CFrame* frame = nullptr;
 };

@@ -117,22 +117,6 @@ public:
         }
         return audio;
     }
-    void press(double x, double y, int buttons = Tovik::kLButton) {
-        Tovik::CPoint p(x, y);
-        frame->onMouseDown(p, buttons);
-    }
-    void move(double x, double y, int buttons = Tovik::kLButton) {
-        Tovik::CPoint p(x, y);
-        frame->onMouseMoved(p, buttons);
-    }
-    void release(double x, double y) {
-        Tovik::CPoint p(x, y);
-        frame->onMouseUp(p, 0);
-    }
-    void click(double x, double y, int buttons = Tovik::kLButton) {
-        press(x, y, buttons);
-        release(x, y);
-    }
     // One idle of the editor: what other threads posted, a tick of the shared GUI timer, then
     // what the frame shows.
     void redraw() {
@@ -144,10 +128,10 @@ public:
     EditorTest::InstrumentFixture fixture;
     Tovik::CDrumPadController controller;
     Tovik::CPumpedTickSource ticks{true};
-    test_views::CHeadlessScope headless;
-    test_views::CRecordingHost host;
-    test_views::CTestPlugin plugin{&host};
-    test_views::CTestEditor editor{&plugin, 1000, 300};
+    testing_support::CHeadlessScope headless;
+    testing_support::CRecordingHost host;
+    testing_support::CTestPlugin plugin{&host};
+    testing_support::CTestEditor editor{&plugin, 1000, 300};
     Tovik::CFrame* frame = nullptr;
     double position = 0.0;
     std::vector<EditorTest::RecordingTile*> tiles;

@@ -28,6 +28,8 @@
 namespace {
 
 using namespace Tovik;
+using testing_support::click;
+using testing_support::move;
 
 constexpr int32_t kArpSpeed = PadParam::kArpSpeed;
 constexpr int32_t kTGSpeed = PadParam::kTGSpeed;
@@ -63,11 +65,6 @@ public:
     Nubra::ParameterProperty* parameter(int32_t pad, int32_t row) {
         return fixture.instrument->getParameters().getPadParameter(pad, row);
     }
-    void click(double x, double y, int buttons = kLButton) {
-        CPoint p(x, y);
-        frame->onMouseDown(p, buttons);
-        frame->onMouseUp(p, 0);
-    }
     // A mark in each pattern: the first arpeggiator step's semitone offset and the first gate
     // step's level.
     void markPatterns(int32_t pad, int32_t mark) {
@@ -88,11 +85,11 @@ public:
     EditorTest::InstrumentFixture fixture{EditorTest::InstrumentFixture::Editor::made};
     std::string content = fixture.machine.temp / "content";
     CPumpedTickSource ticks{true};
-    test_views::CHeadlessScope headless;
-    test_views::CRecordingHost host;
-    test_views::CTestPlugin plugin{&host};
-    test_views::CTestEditor editorWindow{&plugin, 1000, 300};
-    test_views::CTestEditor& editor = editorWindow;
+    testing_support::CHeadlessScope headless;
+    testing_support::CRecordingHost host;
+    testing_support::CTestPlugin plugin{&host};
+    testing_support::CTestEditor editorWindow{&plugin, 1000, 300};
+    testing_support::CTestEditor& editor = editorWindow;
     CFrame* frame = nullptr;
     CArpTGPage* page = nullptr;
     std::vector<EditorTest::RecordingTile*> tiles;
@@ -122,9 +119,9 @@ TEST_P(LockButtons, ALockedHalfKeepsThePadsPatternAndSettingsOverAPadDataLoad) {
     parameter(0, kArpSpeed)->setValue(20.0f);
     parameter(0, kTGSpeed)->setValue(16.0f);
     if (c.lockArp)
-        click(kArpLockPoint.x, kArpLockPoint.y);
+        click(frame, kArpLockPoint);
     if (c.lockGate)
-        click(kTGLockPoint.x, kTGLockPoint.y);
+        click(frame, kTGLockPoint);
     EXPECT_EQ(controller().isArpLocked(0), c.lockArp);
     EXPECT_EQ(controller().isTGLocked(0), c.lockGate);
 
@@ -141,19 +138,19 @@ INSTANTIATE_TEST_SUITE_P(ArpTGPage, LockButtons,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ArpTGPageTest, TheLockButtonsShowTheSelectedPadsLocksAndAClickTogglesOnlyThatPad) {
-    click(kArpLockPoint.x, kArpLockPoint.y);
+    click(frame, kArpLockPoint);
     EXPECT_TRUE(controller().isArpLocked(0));
     EXPECT_FLOAT_EQ(page->getArpLockButton()->getValue(), 1.0f);
     controller().selectPad(1);
     EXPECT_FALSE(controller().isArpLocked(1));
     EXPECT_FLOAT_EQ(page->getArpLockButton()->getValue(), 0.0f);
-    click(kTGLockPoint.x, kTGLockPoint.y);
+    click(frame, kTGLockPoint);
     EXPECT_TRUE(controller().isTGLocked(1));
     EXPECT_FALSE(controller().isTGLocked(0));
     controller().selectPad(0);
     EXPECT_FLOAT_EQ(page->getArpLockButton()->getValue(), 1.0f);
     EXPECT_FLOAT_EQ(page->getTGLockButton()->getValue(), 0.0f);
-    click(kArpLockPoint.x, kArpLockPoint.y);
+    click(frame, kArpLockPoint);
     EXPECT_FALSE(controller().isArpLocked(0));
 }
 
@@ -164,7 +161,7 @@ TEST_F(ArpTGPageTest, APatternEditOnThePageIsOneUndoStepThatRestoresThePattern) 
     const double x = display->getGrid().left + (display->getColumnWidth() + 1) + display->getColumnWidth() / 2;
     const double y = display->getGrid().top + 8;
     const int32_t stepsBefore = history().getStepCount();
-    click(x, y, kRButton);
+    click(frame, CPoint(x, y), kRButton);
     ASSERT_EQ(arp->getStep(1).on, 0) << "the right click did not reach the arpeggiator editor";
     ASSERT_EQ(history().getStepCount(), stepsBefore + 1);
     EXPECT_STREQ(history().getStepName(history().getPosition()), kArpPatternEditStep);
@@ -183,7 +180,7 @@ TEST_F(ArpTGPageTest, AGateEditOnThePageIsOneUndoStepThatRestoresThePattern) {
     CTranceGateDisplay* display = page->getTranceGateDisplay();
     const CRect& cell = display->getCell(0).cell;
     const int32_t stepsBefore = history().getStepCount();
-    click(cell.left + cell.getWidth() / 2, cell.top + cell.getHeight() / 2, kRButton);
+    click(frame, CPoint(cell.left + cell.getWidth() / 2, cell.top + cell.getHeight() / 2), kRButton);
     const TranceGatePattern edited = gate->getEditPattern();
     ASSERT_NE(edited.lanes[0][0].on, original.lanes[0][0].on) << "the click did not reach the gate editor";
     ASSERT_EQ(history().getStepCount(), stepsBefore + 1);
@@ -224,9 +221,9 @@ TEST_F(ArpTGPageTest, AChangedPatternNoticeIsTakenOverAtTheNextIdleForTheCurrent
 
 TEST_F(ArpTGPageTest, TheShuffleLinkButtonSetsTheControllersLink) {
     const CRect& r = page->getShuffleLinkButton()->getViewSize();
-    click(r.left + r.getWidth() / 2, r.top + r.getHeight() / 2);
+    click(frame, CPoint(r.left + r.getWidth() / 2, r.top + r.getHeight() / 2));
     EXPECT_TRUE(controller().isShuffleLink());
-    click(r.left + r.getWidth() / 2, r.top + r.getHeight() / 2);
+    click(frame, CPoint(r.left + r.getWidth() / 2, r.top + r.getHeight() / 2));
     EXPECT_FALSE(controller().isShuffleLink());
 }
 
@@ -234,8 +231,8 @@ TEST_F(ArpTGPageTest, TheGateModeMenuSwitchesTheGateEditorAndTheStereoWidthContr
     ASSERT_FALSE(page->getTranceGateDisplay()->isStereo());
     EXPECT_FALSE(page->isStereoWidthActive());
     const CRect r = page->getTGModeMenu()->getViewSize();
-    test_views::CHeadlessScope::lastWindow()->menuChoices.push_back(1);
-    click(r.left + 5, r.top + 5);
+    testing_support::CHeadlessScope::lastWindow()->menuChoices.push_back(1);
+    click(frame, CPoint(r.left + 5, r.top + 5));
     EXPECT_EQ(parameter(0, CArpTGPage::kTGModeParameter)->getValueInt(), 1);
     EXPECT_TRUE(page->getTranceGateDisplay()->isStereo());
     EXPECT_TRUE(page->isStereoWidthActive());
@@ -245,8 +242,8 @@ TEST_F(ArpTGPageTest, TheGateModeMenuSwitchesTheGateEditorAndTheStereoWidthContr
     EXPECT_FALSE(page->isStereoWidthActive());
     controller().selectPad(0);
     EXPECT_TRUE(page->isStereoWidthActive());
-    test_views::CHeadlessScope::lastWindow()->menuChoices.push_back(0);
-    click(r.left + 5, r.top + 5);
+    testing_support::CHeadlessScope::lastWindow()->menuChoices.push_back(0);
+    click(frame, CPoint(r.left + 5, r.top + 5));
     EXPECT_FALSE(page->isStereoWidthActive());
 }
 
@@ -301,11 +298,10 @@ TEST(ArpTGLockButton, HoveringNamesTheLockInTheHintArea) {
         auto* frame = new HintFrame;
         auto* lock = new CArpTGLockButton(CRect(420, -6, 486, 92), nullptr, c.tag, nullptr, 49, true, 2.0f);
         frame->addView(lock);
-        CPoint at(450, 20);
-        lock->onMouseMoved(at, 0);
+        move(lock, CPoint(450, 20), 0);
         ASSERT_FALSE(frame->hints.empty());
         EXPECT_EQ(frame->hints.back(), c.hint);
-        test_views::closeFrame(frame); // the views hold the frame: they go first
+        testing_support::closeFrame(frame); // the views hold the frame: they go first
     }
 }
 
@@ -341,7 +337,7 @@ public:
     CPresetNameBar& nameBar() { return GetParam().tranceGate ? page->getTGNameBar() : page->getArpNameBar(); }
     CPresetBrowser& bar() { return *nameBar().getBar(); }
     // The page lies at the frame's origin.
-    void clickOn(const CRect& button) { click(button.getCenter().x, button.getCenter().y); }
+    void clickOn(const CRect& button) { click(frame, CPoint(button.getCenter().x, button.getCenter().y)); }
     std::string file(const std::string& name) { return folder() + name + "." + GetParam().extension; }
 };
 
@@ -460,7 +456,7 @@ TEST_P(PresetLists, ALoadFromTheBarIsOneUndoStepBackToTheEarlierPatternAndName) 
 }
 
 TEST_P(PresetLists, TheBarsMenuSavesUnderTheShownNameAndRenamesTheCurrentFile) {
-    test_views::COffscreenPlatformFrame* window = test_views::CHeadlessScope::lastWindow();
+    testing_support::COffscreenPlatformFrame* window = testing_support::CHeadlessScope::lastWindow();
     markPatterns(0, 5);
     controller().setTGPresetName(0, "Fresh");
     controller().setArpPresetName(0, "Fresh");
@@ -473,7 +469,7 @@ TEST_P(PresetLists, TheBarsMenuSavesUnderTheShownNameAndRenamesTheCurrentFile) {
 
     window->menuChoices.push_back(4); // "Rename Preset", counted with the separators
     clickOn(bar().getMenuRect());
-    test_views::CScriptedTextEdit* edit = test_views::CScriptedTextEdit::open();
+    testing_support::CScriptedTextEdit* edit = testing_support::CScriptedTextEdit::open();
     ASSERT_NE(edit, nullptr);
     edit->type("Renamed", true);
     EXPECT_TRUE(std::filesystem::is_regular_file(file("Renamed")));

@@ -25,6 +25,7 @@ namespace {
 
 using namespace Tovik;
 using testing_support::PackageEntry;
+using testing_support::click;
 
 std::string narrow(const std::u16string& text) {
     std::string out;
@@ -86,7 +87,7 @@ protected:
         });
         editor.open(nullptr);
         frame = editor.getFrame();
-        probe = new test_views::CProbeView(CRect(0, 0, 1000, 300), "page", &log);
+        probe = new testing_support::CProbeView(CRect(0, 0, 1000, 300), "page", &log);
         frame->addView(probe);
         messages = new MessageProbe;
         frame->addView(messages);
@@ -120,14 +121,9 @@ protected:
         ticks.pump();
         ticks.pump();
     }
-    void click(double x, double y) {
-        CPoint p(x, y);
-        frame->onMouseDown(p, kLButton);
-        frame->onMouseUp(p, 0);
-    }
     int overlayPixels() {
         frame->draw(nullptr);
-        return test_views::countDiffering(*frame, 240, 40, 760, 260, test_views::Rgba{255, 0, 0, 255});
+        return testing_support::countDiffering(*frame, 240, 40, 760, 260, testing_support::Rgba{255, 0, 0, 255});
     }
 
     testing_support::TempFolder temp;
@@ -136,13 +132,13 @@ protected:
     testing_support::ScopedEnvironment home{"CORVANE_HOME_ROOT", temp / "home"};
     testing_support::ScopedEnvironment config{"XDG_CONFIG_HOME", temp / "config"};
     CPumpedTickSource ticks{true};
-    test_views::CHeadlessScope headless;
-    test_views::CRecordingHost host;
-    test_views::CTestPlugin plugin{&host};
-    test_views::CTestEditor editor{&plugin, 1000, 300};
+    testing_support::CHeadlessScope headless;
+    testing_support::CRecordingHost host;
+    testing_support::CTestPlugin plugin{&host};
+    testing_support::CTestEditor editor{&plugin, 1000, 300};
     CFrame* frame = nullptr;
-    test_views::EventLog log;
-    test_views::CProbeView* probe = nullptr;
+    testing_support::EventLog log;
+    testing_support::CProbeView* probe = nullptr;
     MessageProbe* messages = nullptr;
     std::vector<std::pair<std::string, std::string>> reports;
 };
@@ -161,9 +157,9 @@ TEST_F(ContentImportTest, GeneratedPackageInstallsWithProgressWhileThePageIgnore
     ticks.pump();
     EXPECT_EQ(view->progressText(), "importing file: kick - 100%");
     EXPECT_GT(overlayPixels(), 1000);
-    test_views::dumpFramePng(*frame, "content_import_progress");
+    testing_support::dumpFramePng(*frame, "content_import_progress");
     log.clear();
-    click(100, 100);
+    click(frame, CPoint(100, 100));
     EXPECT_TRUE(log.empty()) << "a click reached the page during the import";
     EXPECT_TRUE(reports.empty());
 
@@ -177,7 +173,7 @@ TEST_F(ContentImportTest, GeneratedPackageInstallsWithProgressWhileThePageIgnore
     EXPECT_NE(std::find(messages->messages.begin(), messages->messages.end(), kNotifyRefreshContent),
               messages->messages.end());
     EXPECT_EQ(overlayPixels(), 0) << "the progress box stays after the run";
-    click(100, 100);
+    click(frame, CPoint(100, 100));
     EXPECT_FALSE(log.empty()) << "the page takes clicks again";
     ticks.pump();
     EXPECT_EQ(reports.size(), 1u) << "a report is shown once";

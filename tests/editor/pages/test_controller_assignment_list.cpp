@@ -18,6 +18,7 @@
 namespace {
 
 using namespace Tovik;
+using testing_support::click;
 
 // Menu entries by position (the separator counts).
 constexpr int kMenuImport = 0;
@@ -46,8 +47,8 @@ public:
     CMidiCCLinkDB& source() { return *view->getLinkDB(); }
     // A right click on the view, then the menu entry.
     void chooseFromMenu(int entry, double y = 150) {
-        test_views::CHeadlessScope::lastWindow()->menuChoices.push_back(entry);
-        click(200, y, kRButton);
+        testing_support::CHeadlessScope::lastWindow()->menuChoices.push_back(entry);
+        click(frame, CPoint(200, y), kRButton);
     }
     std::vector<std::string> rows() {
         std::vector<std::string> out;

@@ -22,6 +22,10 @@
 #include <vector>
 
 using namespace Tovik;
+using testing_support::drag;
+using testing_support::move;
+using testing_support::press;
+using testing_support::release;
 
 namespace {
 
@@ -56,11 +60,6 @@ protected:
     CDrumPadController& controller() { return page.controller(); }
     Nubra::ParameterProperty* param(int32_t id, int32_t pad = 0) { return page.padParameter(pad, id); }
     static CPoint centre(const CRect& r) { return CPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2); }
-    void drag(CEnvelopeDisplay* display, CPoint from, CPoint to, int buttons = kLButton) {
-        display->onMouseDown(from, buttons);
-        display->onMouseMoved(to, buttons);
-        display->onMouseUp(to, 0);
-    }
     // Renders frames of the instrument in blocks, as the host would.
     void render(int32_t frames) {
         std::array<std::vector<float>, 32> channels;
@@ -137,7 +136,7 @@ TEST_F(PadEnvelopeEditorTest, DraggingANodeInTempoModeSnapsToSixteenthsAndTheVoi
     const CPoint from = centre(attack.handle);
     // Five pixels short of the second sixteenth note.
     const double x = display->getDrawingArea().left + display->timeToX(nullptr, 2 * sixteenth) - 5.0;
-    drag(display, from, CPoint(x, from.y));
+    drag(display, {from, CPoint(x, from.y)});
     // A tempo-mode value counts 128ths of a beat.
     EXPECT_NEAR(param(kAttackTime)->getValue(), 2 * sixteenth * kHostTempo / 128.0, 1e-3);
 
@@ -187,7 +186,7 @@ TEST_F(PadEnvelopeEditorTest, WithoutTempoSyncNodesLandWhereTheyAreDropped) {
     const CPoint from = centre(attack.handle);
     const double x = display->getDrawingArea().left + display->timeToX(nullptr, 2 * sixteenth) - 5.0;
     const double expected = display->xToTime(nullptr, x - display->getDrawingArea().left);
-    drag(display, from, CPoint(x, from.y));
+    drag(display, {from, CPoint(x, from.y)});
     EXPECT_NEAR(param(kAttackTime)->getValue(), expected, 1.0);
     EXPECT_GT(std::fabs(param(kAttackTime)->getValue() - 2 * sixteenth), 2.0);
 }
@@ -224,11 +223,11 @@ TEST_F(PadEnvelopeEditorTest, ZoomKeepsTheTimeUnderTheAnchorAndPanningScrolls) {
     // A press on empty space drags the content with the pointer.
     const float position = display->getScrollPosition();
     CPoint empty(area.left + 3, area.top + 3);
-    ASSERT_EQ(display->onMouseDown(empty, kLButton), kMouseEventHandled);
+    ASSERT_EQ(press(display, empty, kLButton), kMouseEventHandled);
     EXPECT_TRUE(display->isPanning());
     CPoint right(empty.x + 40, empty.y);
-    display->onMouseMoved(right, kLButton);
-    display->onMouseUp(right, 0);
+    move(display, right, kLButton);
+    release(display, right, 0);
     EXPECT_LT(display->getScrollPosition(), position);
 }
 
@@ -246,7 +245,7 @@ TEST_F(PadEnvelopeEditorTest, ADisabledEnvelopeTakesNoNodeDrags) {
     page.frame->draw(nullptr);
     const float attack = param(kAttackTime)->getValue();
     const CPoint from = centre(display->getNodes()[2].handle);
-    drag(display, from, CPoint(from.x + 60, from.y));
+    drag(display, {from, CPoint(from.x + 60, from.y)});
     EXPECT_EQ(param(kAttackTime)->getValue(), attack);
     param(kVcaOn)->setValue(1.0f);
     EXPECT_TRUE(display->isEditingEnabled());
@@ -274,10 +273,10 @@ namespace {
 TEST_F(PadEnvelopeEditorTest, TheModulationEnvelopesMenuOffersPasteOnlyAfterACopy) {
     CEnvelopeDisplay* display = addContainer(kModEnvelope)->getEnvelopeDisplay();
     ModEnvelopeClipboard::shared() = ModEnvelopeClipboard();
-    test_views::COffscreenPlatformFrame* window = test_views::CHeadlessScope::lastWindow();
+    testing_support::COffscreenPlatformFrame* window = testing_support::CHeadlessScope::lastWindow();
     CPoint empty(display->getDrawingArea().left + 3, display->getDrawingArea().top + 3);
     window->menuChoices.push_back(0); // copy
-    display->onMouseDown(empty, kRButton);
+    press(display, empty, kRButton);
     ASSERT_FALSE(window->shownMenus.empty());
     EXPECT_TRUE(window->shownMenus.back()->items[1].grayed);
     EXPECT_TRUE(ModEnvelopeClipboard::shared().filled);
@@ -286,7 +285,7 @@ TEST_F(PadEnvelopeEditorTest, TheModulationEnvelopesMenuOffersPasteOnlyAfterACop
     param(129, 2)->setValue(param(129, 2)->getMin() + 0.1f);
     page.frame->draw(nullptr);
     window->menuChoices.push_back(1); // paste
-    display->onMouseDown(empty, kRButton);
+    press(display, empty, kRButton);
     EXPECT_FALSE(window->shownMenus.back()->items[1].grayed);
     EXPECT_FLOAT_EQ(param(129, 2)->getValue(), copied);
 }

@@ -20,6 +20,9 @@
 #include <gtest/gtest.h>
 
 using namespace Tovik;
+using testing_support::move;
+using testing_support::press;
+using testing_support::release;
 
 namespace {
 
@@ -107,10 +110,10 @@ TEST_F(EnvelopePageTest, APadHostingTheSiblingInstrumentDimsThePageAndBlocksTheM
     CEnvelopeDisplay* display = p->getDisplayContainer()->getEnvelopeDisplay();
     CRect handle = display->getNodes()[2].handle;
     CPoint on(handle.left + 6 + 4, handle.top + 10 + 4); // the page's container lies at (6, 10)
-    EXPECT_EQ(p->onMouseDown(on, kLButton), kMouseEventHandled);
+    EXPECT_EQ(press(p, on, kLButton), kMouseEventHandled);
     CPoint moved(on.x + 50, on.y);
-    p->onMouseMoved(moved, kLButton);
-    p->onMouseUp(moved, 0);
+    move(p, moved, kLButton);
+    release(p, moved, 0);
     EXPECT_EQ(page.padParameter(0, PadParam::kVCOAttackTime)->getValue(), attack);
     EXPECT_FALSE(p->onWheel(on, 1.0f, 0));
     page.frame->draw(nullptr);

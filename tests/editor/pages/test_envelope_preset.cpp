@@ -294,7 +294,7 @@ namespace {
 // The header's menu and name field, as a user reaches them.
 class EnvelopePresetHeaderTest : public EnvelopePresetListTest {
 protected:
-    test_views::COffscreenPlatformFrame* window() { return test_views::CHeadlessScope::lastWindow(); }
+    testing_support::COffscreenPlatformFrame* window() { return testing_support::CHeadlessScope::lastWindow(); }
     int headerClick(CPoint where, int buttons) { return db->onHeaderMouseDown(where, buttons, 0, browser); }
 };
 
@@ -317,8 +317,8 @@ TEST_F(EnvelopePresetHeaderTest, RenameFromTheMenuRenamesTheSelectedFile) {
     browser->setSelectedRow(0);
     window()->menuChoices.push_back(3);
     headerClick(CPoint(20, 5), kRButton);
-    ASSERT_NE(test_views::CScriptedTextEdit::open(), nullptr);
-    test_views::CScriptedTextEdit::open()->type("New", true);
+    ASSERT_NE(testing_support::CScriptedTextEdit::open(), nullptr);
+    testing_support::CScriptedTextEdit::open()->type("New", true);
     EXPECT_FALSE(exists("Old"));
     EXPECT_TRUE(exists("New"));
     EXPECT_EQ(db->getCurrentName(), "New");
@@ -331,13 +331,13 @@ TEST_F(EnvelopePresetHeaderTest, ADoubleClickOnTheNameOnlyRenamesTheShownName) {
     browser->setSelectedRow(0);
     headerClick(CPoint(20, 5), kLButton | kDoubleClick);
     ASSERT_TRUE(db->isNameFieldOpen());
-    test_views::CScriptedTextEdit::open()->type("Typed", true);
+    testing_support::CScriptedTextEdit::open()->type("Typed", true);
     EXPECT_EQ(db->getCurrentName(), "Typed");
     EXPECT_TRUE(exists("Kept"));
     EXPECT_FALSE(exists("Typed"));
     // Losing the focus changes nothing.
     headerClick(CPoint(20, 5), kLButton | kDoubleClick);
-    test_views::CScriptedTextEdit::open()->type("Dropped", false);
+    testing_support::CScriptedTextEdit::open()->type("Dropped", false);
     EXPECT_EQ(db->getCurrentName(), "Typed");
 }
 

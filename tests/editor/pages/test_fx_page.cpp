@@ -20,6 +20,7 @@ namespace {
 
 using namespace Tovik;
 using EditorTest::InstrumentFixture;
+using testing_support::click;
 
 class FXPageTest : public ::testing::Test {
 protected:
@@ -45,7 +46,7 @@ protected:
     CFXManager* chain(int32_t pad) { return fixture.controller().getFXManager(pad); }
     void select(int32_t pad) { fixture.controller().selectPad(pad); }
 
-    test_views::CHeadlessScope headless;
+    testing_support::CHeadlessScope headless;
     InstrumentFixture fixture{InstrumentFixture::Editor::made};
     CJTV_SamplerEditor* editor = nullptr;
     CFXPage* page = nullptr;
@@ -64,11 +65,9 @@ TEST_F(FXPageTest, TheBypassButtonFollowsTheSelectedPadsChain) {
     select(0);
     EXPECT_FALSE(button->getState());
     // Pressing it bypasses the selected pad's chain; pressing again brings it back.
-    CPoint where(page->getViewSize().left + 29, page->getViewSize().top + 22);
+    const CPoint where(page->getViewSize().left + 29, page->getViewSize().top + 22);
     for (bool expected : {true, false}) {
-        CPoint local = where;
-        editor->getFrame()->onMouseDown(local, kLButton);
-        editor->getFrame()->onMouseUp(local, kLButton);
+        click(editor->getFrame(), where, kLButton, kLButton);
         EXPECT_EQ(chain(0)->isAllBypassed(), expected);
     }
 }

@@ -14,6 +14,7 @@
 #include <cmath>
 
 using namespace Tovik;
+using testing_support::drag;
 
 namespace {
 
@@ -137,9 +138,7 @@ TEST_F(LFODisplayTest, TheDialsMoveTheirParameters) {
         const CRect& r = c.dial->getViewSize();
         CPoint from(10 + (r.left + r.right) / 2, 20 + (r.top + r.bottom) / 2);
         CPoint to(from.x, from.y - 60);
-        page.frame->onMouseDown(from, kLButton);
-        page.frame->onMouseMoved(to, kLButton);
-        page.frame->onMouseUp(to, 0);
+        drag(page.frame, {from, to});
         EXPECT_GT(p->getValue(), p->getMin());
         EXPECT_EQ(param(c.role, 5)->getValue(), otherPad);
     }
@@ -178,10 +177,10 @@ TEST_F(LFODisplayTest, TheHighlightLaysTheStripsLastImageUnderTheAssignableDials
     const auto pixelsOf = [&](CCustomDial* dial) {
         CRect r = dial->getViewSize();
         r.offset(10, 20);
-        std::vector<test_views::Rgba> pixels;
+        std::vector<testing_support::Rgba> pixels;
         for (int y = int(r.top); y < int(r.bottom); ++y)
             for (int x = int(r.left); x < int(r.right); ++x)
-                pixels.push_back(test_views::framePixel(*page.frame, x, y));
+                pixels.push_back(testing_support::framePixel(*page.frame, x, y));
         return pixels;
     };
     const auto drawn = [&](bool highlight) {

@@ -13,6 +13,9 @@
 namespace {
 
 using namespace Tovik;
+using testing_support::move;
+using testing_support::press;
+using testing_support::release;
 
 // The MIDI page's keyboard: 49 keys from note 36, at (20, 100).
 constexpr double kLeft = 20.0;
@@ -67,14 +70,14 @@ TEST_F(MidiKeysTest, AClickPlaysTheNoteUnderThePointerOnly) {
         {"last key", {kLeft + 4 + 28 * 23 + 5, kTop + 80}, 84},
     };
     for (const auto& c : cases) {
-        press(c.point.x, c.point.y);
+        press(frame, c.point);
         EXPECT_EQ(sounding(), std::vector<int32_t>{c.note}) << c.where;
-        release(c.point.x, c.point.y);
+        release(frame, c.point);
         EXPECT_TRUE(sounding().empty()) << c.where;
     }
-    press(kLeft + 2, kTop + 50); // left of the first key
+    press(frame, CPoint(kLeft + 2, kTop + 50)); // left of the first key
     EXPECT_TRUE(sounding().empty());
-    release(kLeft + 2, kTop + 50);
+    release(frame, CPoint(kLeft + 2, kTop + 50));
 }
 
 // The keyboard's note and the host's note of the same number and full velocity sound alike.
@@ -86,7 +89,7 @@ TEST_F(MidiKeysTest, TheSelectedPadPlaysTheClickedNoteAsTheHostsNote) {
 
     EXPECT_EQ(render(512).peak(), 0.0f);
     renderInstrument(*reference.instrument, referencePosition, 512);
-    press(kLeft + 22, kTop + 30);
+    press(frame, CPoint(kLeft + 22, kTop + 30));
     MidiEventRecord on;
     on.status = 0x90;
     on.data1 = 37;
@@ -99,7 +102,7 @@ TEST_F(MidiKeysTest, TheSelectedPadPlaysTheClickedNoteAsTheHostsNote) {
     EXPECT_LT(played.maxDifference(expected), 1e-5f);
 
     // Released, the note ends as the host's note-off ends it.
-    release(kLeft + 22, kTop + 30);
+    release(frame, CPoint(kLeft + 22, kTop + 30));
     MidiEventRecord off = on;
     off.status = 0x80;
     off.data2 = 0;
@@ -110,16 +113,16 @@ TEST_F(MidiKeysTest, TheSelectedPadPlaysTheClickedNoteAsTheHostsNote) {
 }
 
 TEST_F(MidiKeysTest, DraggingGlidesFromNoteToNoteAndTheReleaseEndsTheLast) {
-    press(kLeft + 10, kTop + 80); // 36
-    move(kLeft + 12, kTop + 80);
+    press(frame, CPoint(kLeft + 10, kTop + 80)); // 36
+    move(frame, CPoint(kLeft + 12, kTop + 80));
     EXPECT_EQ(sounding(), std::vector<int32_t>{36});
-    move(kLeft + 40, kTop + 80);
+    move(frame, CPoint(kLeft + 40, kTop + 80));
     EXPECT_EQ(sounding(), std::vector<int32_t>{38});
-    move(kLeft + 50, kTop + 30); // the black key 39
+    move(frame, CPoint(kLeft + 50, kTop + 30)); // the black key 39
     EXPECT_EQ(sounding(), std::vector<int32_t>{39});
-    move(kLeft + 50, kTop + 30, 0); // a move without the button plays nothing
+    move(frame, CPoint(kLeft + 50, kTop + 30), 0); // a move without the button plays nothing
     EXPECT_EQ(sounding(), std::vector<int32_t>{39});
-    release(kLeft + 50, kTop + 30);
+    release(frame, CPoint(kLeft + 50, kTop + 30));
     EXPECT_TRUE(sounding().empty());
 }
 
@@ -132,11 +135,11 @@ TEST_F(MidiKeysTest, HostNotesShowOnTheKeysAndADragReleasesThem) {
     EXPECT_TRUE(keys->getKey(60).down);
     EXPECT_FALSE(keys->getKey(62).down);
 
-    press(kLeft + 10, kTop + 80);
+    press(frame, CPoint(kLeft + 10, kTop + 80));
     EXPECT_EQ(sounding(), (std::vector<int32_t>{36, 60}));
-    move(kLeft + 12, kTop + 80);
+    move(frame, CPoint(kLeft + 12, kTop + 80));
     EXPECT_EQ(sounding(), std::vector<int32_t>{36}) << "the drag sets the host's key up";
-    release(kLeft + 12, kTop + 80);
+    release(frame, CPoint(kLeft + 12, kTop + 80));
     EXPECT_TRUE(sounding().empty());
 
     controller.showMidiNote(channel, 64, true);
@@ -147,10 +150,10 @@ TEST_F(MidiKeysTest, HostNotesShowOnTheKeysAndADragReleasesThem) {
 
 TEST_F(MidiKeysTest, ADownKeyLooksDifferentFromAnUpKey) {
     redraw();
-    const test_views::Rgba up = test_views::framePixel(*frame, int(kLeft + 15), int(kTop + 75));
+    const testing_support::Rgba up = testing_support::framePixel(*frame, int(kLeft + 15), int(kTop + 75));
     controller.showMidiNote(controller.getPadMidiChannel(0), 36, true);
     redraw();
-    EXPECT_NE(test_views::framePixel(*frame, int(kLeft + 15), int(kTop + 75)), up);
+    EXPECT_NE(testing_support::framePixel(*frame, int(kLeft + 15), int(kTop + 75)), up);
 }
 
 TEST_F(MidiKeysTest, InDrumKitModeOnlyTheDrumKitNotesAreInColour) {
@@ -166,14 +169,14 @@ TEST_F(MidiKeysTest, InDrumKitModeOnlyTheDrumKitNotesAreInColour) {
         EXPECT_EQ(keys->getKey(note).enabled, note == 40 || note == 45) << note;
 
     redraw();
-    const test_views::Rgba grey = test_views::framePixel(*frame, int(kLeft + 15), int(kTop + 75));
-    EXPECT_NE(test_views::framePixel(*frame, int(kLeft + 4 + 2 * 23 + 10), int(kTop + 75)), grey) << "note 40";
-    EXPECT_EQ(test_views::framePixel(*frame, int(kLeft + 4 + 4 * 23 + 10), int(kTop + 75)), grey) << "note 43";
-    test_views::dumpFramePng(*frame, "midi_keys_drum_kit");
+    const testing_support::Rgba grey = testing_support::framePixel(*frame, int(kLeft + 15), int(kTop + 75));
+    EXPECT_NE(testing_support::framePixel(*frame, int(kLeft + 4 + 2 * 23 + 10), int(kTop + 75)), grey) << "note 40";
+    EXPECT_EQ(testing_support::framePixel(*frame, int(kLeft + 4 + 4 * 23 + 10), int(kTop + 75)), grey) << "note 43";
+    testing_support::dumpFramePng(*frame, "midi_keys_drum_kit");
     // A grey key still plays.
-    press(kLeft + 15, kTop + 85);
+    press(frame, CPoint(kLeft + 15, kTop + 85));
     EXPECT_EQ(sounding(), std::vector<int32_t>{36});
-    release(kLeft + 15, kTop + 85);
+    release(frame, CPoint(kLeft + 15, kTop + 85));
 
     controller.setPadMidiMode(0, 0);
     controller.notifyPadChanged();

@@ -20,6 +20,9 @@
 namespace {
 
 using namespace Tovik;
+using testing_support::move;
+using testing_support::press;
+using testing_support::release;
 
 class MidiPageTest : public PagesTest::PageFixture {
 public:
@@ -75,9 +78,9 @@ TEST_F(MidiPageTest, TheVelocityCurveFollowsItsParameterOnTheSelectedPad) {
     // A drag on the handle bends the selected pad's curve only.
     frame->draw(nullptr);
     const CPoint handle = curve->getHandleRect().getCenter(); // the page lies at the frame's origin
-    press(handle.x, handle.y);
-    move(handle.x, handle.y + 30); // down bends it the other way
-    release(handle.x, handle.y + 30);
+    press(frame, handle);
+    move(frame, CPoint(handle.x, handle.y + 30)); // down bends it the other way
+    release(frame, CPoint(handle.x, handle.y + 30));
     EXPECT_GT(three->getValue(), three->getMin());
     EXPECT_FLOAT_EQ(zero->getValue(), bent);
 }
@@ -86,9 +89,9 @@ TEST_F(MidiPageTest, AClickOnTheKeyboardPlaysTheSelectedPad) {
     loadSaw(0);
     EXPECT_EQ(render(512).peak(), 0.0f);
     const CRect key = page->getKeyboard()->getKey(36).rect;
-    press(key.left + key.getWidth() / 2, key.bottom - 5);
+    press(frame, CPoint(key.left + key.getWidth() / 2, key.bottom - 5));
     EXPECT_GT(render(4096).peak(), 0.01f);
-    release(key.left + key.getWidth() / 2, key.bottom - 5);
+    release(frame, CPoint(key.left + key.getWidth() / 2, key.bottom - 5));
 }
 
 TEST_F(MidiPageTest, TypingANameChangesOnlyTheCurrentPadsChorderPresetName) {

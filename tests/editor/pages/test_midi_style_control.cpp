@@ -12,6 +12,8 @@
 namespace {
 
 using namespace Tovik;
+using testing_support::click;
+using testing_support::move;
 
 // The MIDI page's place for the table.
 const CRect kRect(16, 10, 262, 248);
@@ -58,13 +60,15 @@ public:
     ~MidiStyleControlTest() override { controller.setUndoRecorder(nullptr); }
 
     static CPoint centre(const CRect& r) { return r.getCenter(); }
-    void clickCell(const CRect& cell, int buttons = kLButton) { click(centre(cell).x, centre(cell).y, buttons); }
+    void clickCell(const CRect& cell, int buttons = kLButton) {
+        click(frame, CPoint(centre(cell).x, centre(cell).y), buttons);
+    }
     // The menu the click opened last.
     const CPopupMenu* lastMenu() const {
-        const auto& shown = test_views::CHeadlessScope::lastWindow()->shownMenus;
+        const auto& shown = testing_support::CHeadlessScope::lastWindow()->shownMenus;
         return shown.empty() ? nullptr : shown.back().get();
     }
-    void choose(int entry) { test_views::CHeadlessScope::lastWindow()->menuChoices.push_back(entry); }
+    void choose(int entry) { testing_support::CHeadlessScope::lastWindow()->menuChoices.push_back(entry); }
     bool received(const char* message) const {
         return std::find(messages->messages.begin(), messages->messages.end(), message) != messages->messages.end();
     }
@@ -133,10 +137,10 @@ TEST_F(MidiStyleControlTest, TheChannelMenuKeepsChannelOneForTheDrumKitWhileAnyP
     EXPECT_EQ(undo.steps.back().pad, 4);
 
     // The channel cell of a drum-kit pad and the note cell of a channel pad open nothing.
-    const std::size_t shown = test_views::CHeadlessScope::lastWindow()->shownMenus.size();
+    const std::size_t shown = testing_support::CHeadlessScope::lastWindow()->shownMenus.size();
     clickCell(control->channelCell(0));
     clickCell(control->noteCell(4));
-    EXPECT_EQ(test_views::CHeadlessScope::lastWindow()->shownMenus.size(), shown);
+    EXPECT_EQ(testing_support::CHeadlessScope::lastWindow()->shownMenus.size(), shown);
 }
 
 TEST_F(MidiStyleControlTest, TheNoteShifterAndFillMenusReachTheController) {
@@ -174,11 +178,11 @@ TEST_F(MidiStyleControlTest, TheUnusedColumnStaysReadable) {
     redraw();
     // The brightest letter pixel of a cell above its background (the cell's top left corner).
     const auto contrast = [&](const CRect& cell) {
-        const test_views::Rgba ground = test_views::framePixel(*frame, int(cell.left), int(cell.top));
+        const testing_support::Rgba ground = testing_support::framePixel(*frame, int(cell.left), int(cell.top));
         int best = 0;
         for (int y = int(cell.top); y < int(cell.bottom); ++y)
             for (int x = int(cell.left); x < int(cell.right); ++x) {
-                const test_views::Rgba p = test_views::framePixel(*frame, x, y);
+                const testing_support::Rgba p = testing_support::framePixel(*frame, x, y);
                 best = std::max(best, (p.r + p.g + p.b - ground.r - ground.g - ground.b) / 3);
             }
         return best;
@@ -195,30 +199,30 @@ TEST_F(MidiStyleControlTest, ActivityLightsTheButtonAndFadesWithTheClock) {
     control->refresh();
     redraw();
     const CPoint button = centre(control->channelButton(9));
-    const test_views::Rgba dark = test_views::framePixel(*frame, int(button.x), int(button.y));
+    const testing_support::Rgba dark = testing_support::framePixel(*frame, int(button.x), int(button.y));
     controller.showMidiNote(2, 60, true);
     EXPECT_EQ(control->getChannelActivity(2), 255.0f);
     EXPECT_EQ(control->getNoteActivity(60), 0.0f) << "notes count on channel 1 only";
     redraw();
-    EXPECT_NE(test_views::framePixel(*frame, int(button.x), int(button.y)), dark);
-    test_views::dumpFramePng(*frame, "midi_style_control");
+    EXPECT_NE(testing_support::framePixel(*frame, int(button.x), int(button.y)), dark);
+    testing_support::dumpFramePng(*frame, "midi_style_control");
 
     EXPECT_EQ(control->getChannelActivity(2), 254.0f) << "each redraw takes at least one step off";
-    test_views::CHeadlessScope::advanceClock(60); // a tenth of the full decay
+    testing_support::CTestClock::advance(60); // a tenth of the full decay
     redraw();
     EXPECT_NEAR(control->getChannelActivity(2), 254.0f - 100.0f, 0.5f);
-    test_views::CHeadlessScope::advanceClock(600);
+    testing_support::CTestClock::advance(600);
     redraw();
     EXPECT_EQ(control->getChannelActivity(2), 0.0f);
     redraw();
-    EXPECT_EQ(test_views::framePixel(*frame, int(button.x), int(button.y)), dark);
+    EXPECT_EQ(testing_support::framePixel(*frame, int(button.x), int(button.y)), dark);
 }
 
 TEST_F(MidiStyleControlTest, HoveringMarksTheRowUnderThePointer) {
     const CPoint row = centre(control->shifterCell(5));
-    move(row.x, row.y, 0);
+    move(frame, row, 0);
     EXPECT_EQ(control->getHoveredRow(), 5);
-    move(row.x, kRect.top + 5, 0);
+    move(frame, CPoint(row.x, kRect.top + 5), 0);
     EXPECT_EQ(control->getHoveredRow(), -1);
 }
 

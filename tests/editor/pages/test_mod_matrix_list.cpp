@@ -59,7 +59,7 @@ protected:
         std::unique_ptr<CPopupMenu> built = CPopupMenuModel::build(*menu);
         const int id = findIdentifier(*built, name);
         ASSERT_GE(id, 0) << name;
-        test_views::CHeadlessScope::lastWindow()->menuChoices.push_back(id);
+        testing_support::CHeadlessScope::lastWindow()->menuChoices.push_back(id);
         db->onCellMouseDown(CPoint(5, 5), kLButton, row,
                             source ? CModMatrixDB::kSourceColumn : CModMatrixDB::kTargetColumn, list);
     }

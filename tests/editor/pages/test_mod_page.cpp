@@ -21,6 +21,7 @@
 #include <string>
 
 using namespace Tovik;
+using testing_support::press;
 
 namespace {
 
@@ -33,13 +34,12 @@ protected:
     }
     // The knob of a per-pad id anywhere on the page.
     CListeningAnimKnob* knob(int32_t id, CViewContainer* in = nullptr) {
-        return test_views::findView<CListeningAnimKnob>(
+        return testing_support::findView<CListeningAnimKnob>(
             in != nullptr ? in : modPage, [id](CListeningAnimKnob& k) { return k.getParameterId() == id; });
     }
     void selectLoopButton(int32_t button) {
         const CRect& hit = modPage->getLoopBar()->getHitRect(button);
-        CPoint where(hit.left + 2, hit.top + 2);
-        modPage->getLoopBar()->onMouseDown(where, kLButton);
+        press(modPage->getLoopBar(), CPoint(hit.left + 2, hit.top + 2), kLButton);
     }
 
     PadPageTest::PadPageFixture page{1000, 300};
@@ -79,12 +79,12 @@ TEST_F(ModPageTest, TheLoopAndEnvelopeSwitchesHaveTheirCaptionsBesideThem) {
                        {1, PadParam::kModEnvSync, "Sync"}};
     for (const Case& c : cases) {
         selectLoopButton(c.tab);
-        auto* button = test_views::findView<CListeningSwitch>(
+        auto* button = testing_support::findView<CListeningSwitch>(
             modPage, [&](CListeningSwitch& s) { return s.getParameterId() == c.id && s.isVisible(); });
         ASSERT_NE(button, nullptr) << c.caption << " of tab " << c.tab;
         const CRect& at = button->getViewSize();
         const double middle = (at.top + at.bottom) / 2;
-        auto* caption = test_views::findView<CTextLabel>(modPage, [&](CTextLabel& label) {
+        auto* caption = testing_support::findView<CTextLabel>(modPage, [&](CTextLabel& label) {
             const CRect& r = label.getViewSize();
             return label.isVisible() && label.getParentView() == button->getParentView() &&
                    std::string(label.getText()) == c.caption && r.left >= at.right && r.left <= at.right + 4 &&
@@ -135,8 +135,7 @@ TEST_F(ModPageTest, ShowingThePageMarksThePreviewsStaleAndTheBackgroundFollowsTh
 TEST_F(ModPageTest, TheMatrixBarSwitchesBetweenTheListAndTheLFOs) {
     CModPageButtonBar* bar = modPage->getMatrixBar();
     const CRect& lfos = bar->getHitRect(1);
-    CPoint where(lfos.left + 2, lfos.top + 2);
-    bar->onMouseDown(where, kLButton);
+    press(bar, CPoint(lfos.left + 2, lfos.top + 2), kLButton);
     EXPECT_TRUE(modPage->getLFOContainer()->isVisible());
     EXPECT_FALSE(modPage->getMatrixList()->isVisible());
 }

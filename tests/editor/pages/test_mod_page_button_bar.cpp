@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 using namespace Tovik;
+using testing_support::press;
 
 namespace {
 
@@ -29,10 +30,9 @@ protected:
         page.frame->addView(view);
         return view;
     }
-    void click(CModPageButtonBar* bar, int32_t button, int buttons = kLButton) {
+    void pressButton(CModPageButtonBar* bar, int32_t button, int buttons = kLButton) {
         const CRect& hit = bar->getHitRect(button);
-        CPoint where(hit.left + 2, hit.top + 2);
-        lastResult = bar->onMouseDown(where, buttons);
+        lastResult = press(bar, CPoint(hit.left + 2, hit.top + 2), buttons);
     }
 
     PadPageTest::PadPageFixture page;
@@ -48,7 +48,7 @@ TEST_F(ModPageButtonBarTest, TheChosenButtonShowsItsViewsAndIsKeptInTheEditorSta
     bar->applyVisibility();
     EXPECT_TRUE(matrix->isVisible());
     EXPECT_FALSE(lfos->isVisible());
-    click(bar, 1);
+    pressButton(bar, 1);
     EXPECT_EQ(lastResult, kMouseEventHandled);
     EXPECT_FALSE(matrix->isVisible());
     EXPECT_TRUE(lfos->isVisible());
@@ -57,9 +57,9 @@ TEST_F(ModPageButtonBarTest, TheChosenButtonShowsItsViewsAndIsKeptInTheEditorSta
     ASSERT_NE(stored, nullptr);
     EXPECT_EQ(*stored, 1);
     // The selected button and other mouse buttons do nothing.
-    click(bar, 1);
+    pressButton(bar, 1);
     EXPECT_EQ(lastResult, kMouseEventNotHandled);
-    click(bar, 0, kRButton);
+    pressButton(bar, 0, kRButton);
     EXPECT_EQ(lastResult, kMouseEventNotHandled);
     EXPECT_EQ(bar->getSelectedIndex(), 1);
     // A bar made later (a reopened editor) starts on the stored choice; one out of range is
@@ -105,7 +105,7 @@ TEST_F(ModPageButtonBarTest, TheLoopBarShowsTheSelectedLayersControls) {
     page.controller().selectPad(2);
     EXPECT_TRUE(onlyA->isVisible());
     EXPECT_FALSE(fadeA->getActive());
-    click(bar, 2);
+    pressButton(bar, 2);
     EXPECT_TRUE(scratch->isVisible());
     EXPECT_FALSE(always->isVisible());
 }

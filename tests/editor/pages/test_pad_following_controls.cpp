@@ -21,6 +21,10 @@
 #include <vector>
 
 using namespace Tovik;
+using testing_support::click;
+using testing_support::move;
+using testing_support::press;
+using testing_support::release;
 
 namespace {
 
@@ -139,8 +143,7 @@ TEST_F(PadFollowingTest, EditsReachOnlyTheFollowedPad) {
     const float padFive = param(5, kVcaOn)->getValue();
     const bool wasOn = param(3, kVcaOn)->getValueBool();
     CPoint inside(5, 5);
-    page.frame->onMouseDown(inside, kLButton);
-    page.frame->onMouseUp(inside, 0);
+    click(page.frame, inside);
     EXPECT_NE(param(3, kVcaOn)->getValueBool(), wasOn);
     EXPECT_EQ(param(5, kVcaOn)->getValue(), padFive);
 }
@@ -159,9 +162,9 @@ TEST_F(PadFollowingTest, OptionMenuShowsTheEntryOfThePlainValue) {
     }
     // Choosing an entry writes its index on the followed pad, inside one gesture.
     controller().selectPad(4);
-    test_views::CHeadlessScope::lastWindow()->menuChoices.push_back(2);
+    testing_support::CHeadlessScope::lastWindow()->menuChoices.push_back(2);
     CPoint inside(5, 5);
-    page.frame->onMouseDown(inside, kLButton);
+    press(page.frame, inside, kLButton);
     EXPECT_EQ(param(4, kFilterType)->getValue(), 2.0f);
 }
 
@@ -181,26 +184,25 @@ TEST_F(CurveDisplayTest, TheHandleSitsOnTheCurveAndOnlyItTakesTheDrag) {
     EXPECT_DOUBLE_EQ(curve->getHandleRect().left + 4.5, 50.0);
     EXPECT_DOUBLE_EQ(curve->getHandleRect().top + 4.5, 45.0);
     CPoint beside(10, 45);
-    EXPECT_EQ(curve->onMouseDown(beside, kLButton), kMouseEventNotHandled);
+    EXPECT_EQ(press(curve, beside, kLButton), kMouseEventNotHandled);
     CPoint onHandle(50, 45);
-    EXPECT_EQ(curve->onMouseDown(onHandle, kLButton | kShift), kMouseEventNotHandled);
+    EXPECT_EQ(press(curve, onHandle, kLButton | kShift), kMouseEventNotHandled);
 }
 
 TEST_F(CurveDisplayTest, DraggingDownRaisesTheValueAndSnapsToTheMiddle) {
     Nubra::ParameterProperty* p = param(5, kVelocityCurve);
     CPoint onHandle(50, 45);
-    ASSERT_EQ(curve->onMouseDown(onHandle, kLButton), kMouseEventHandled);
-    CPoint down(50, 65);
-    curve->onMouseMoved(down, kLButton);
+    ASSERT_EQ(press(curve, onHandle, kLButton), kMouseEventHandled);
+    move(curve, CPoint(50, 65), kLButton);
     EXPECT_NEAR(p->getValueNormalized(), 0.5 + 20 * 0.005, 1e-4);
     EXPECT_FLOAT_EQ(curve->getCurveValue(), p->getValue());
     CPoint nearMiddle(50, 47); // 0.51: within the snap of the middle
-    curve->onMouseMoved(nearMiddle, kLButton);
+    move(curve, nearMiddle, kLButton);
     EXPECT_FLOAT_EQ(p->getValueNormalized(), 0.5f);
     CPoint far(50, 400);
-    curve->onMouseMoved(far, kLButton);
+    move(curve, far, kLButton);
     EXPECT_FLOAT_EQ(p->getValueNormalized(), 1.0f);
-    curve->onMouseUp(far, 0);
+    release(curve, far, 0);
     // The handle now sits where the bent curve passes.
     page.frame->draw(nullptr);
     EXPECT_NE(curve->getHandleRect().top + 4.5, 45.0);
@@ -209,8 +211,8 @@ TEST_F(CurveDisplayTest, DraggingDownRaisesTheValueAndSnapsToTheMiddle) {
 // The scale's figures ("0", "64", "127") and the curve drawn in a colour of its own, at either bend
 // and straight: no pixel of the curve lies in the box of a figure's letters.
 TEST_F(CurveDisplayTest, TheCurveLeavesTheScaleFiguresClear) {
-    using test_views::framePixel;
-    using test_views::Rgba;
+    using testing_support::framePixel;
+    using testing_support::Rgba;
     curve->setCurveColour(CColor{0, 255, 0, 255});
     Nubra::ParameterProperty* p = param(5, kVelocityCurve);
     const CRect r = curve->getViewSize();
@@ -245,7 +247,7 @@ TEST_F(CurveDisplayTest, AMiddleClickAnywhereResetsTheParameter) {
     Nubra::ParameterProperty* p = param(5, kVelocityCurve);
     p->setValue(p->getMax());
     CPoint corner(2, 2);
-    EXPECT_EQ(curve->onMouseDown(corner, kMButton), kMouseEventHandledNoTracking);
+    EXPECT_EQ(press(curve, corner, kMButton), kMouseEventHandledNoTracking);
     EXPECT_EQ(p->getValue(), p->getDefault());
 }
 
@@ -288,7 +290,7 @@ TEST_F(GuiModifierFieldTest, ShowsTheValueWhileItMovesThenTheNameAgain) {
     // A click returns to the name at once.
     param(5, kGuiModifier1)->setNormalizedValueAll(0.25f);
     CPoint inside(5, 5);
-    field->onMouseDown(inside, kLButton);
+    press(field, inside, kLButton);
     EXPECT_FALSE(field->isShowingValue());
     EXPECT_EQ(field->getParameterProperty(), name);
 }

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 using namespace Tovik;
+using testing_support::click;
 
 namespace {
 
@@ -37,11 +38,6 @@ protected:
         for (int32_t slot : {0, 1, 2, 4, 5, 3, 6, 7})
             bar->setPageView(slot, pages[slot]);
     }
-    void click(double x, double y, int buttons = kLButton) {
-        CPoint where(x, y);
-        page.frame->onMouseDown(where, buttons);
-        page.frame->onMouseUp(where, 0);
-    }
     std::vector<int32_t> visiblePages() const {
         std::vector<int32_t> shown;
         for (int32_t i = 0; i < 8; ++i)
@@ -57,8 +53,8 @@ protected:
         }
         return redraws;
     }
-    test_views::Rgba barPixel(int32_t button) const {
-        return test_views::framePixel(*page.frame, int(kButtonWidth * button + kButtonWidth / 2), 23);
+    testing_support::Rgba barPixel(int32_t button) const {
+        return testing_support::framePixel(*page.frame, int(kButtonWidth * button + kButtonWidth / 2), 23);
     }
 
     PadPageTest::PadPageFixture page;
@@ -68,7 +64,7 @@ protected:
 
 TEST_F(PageButtonBarTest, AClickShowsThatPageAloneAndKeepsItInTheController) {
     ASSERT_EQ(visiblePages(), std::vector<int32_t>{0});
-    click(kButtonWidth * 5 + 20, 20);
+    click(page.frame, CPoint(kButtonWidth * 5 + 20, 20));
     EXPECT_EQ(bar->getCurrentPage(), 5);
     EXPECT_EQ(page.controller().getCurrentPage(), 5);
     EXPECT_EQ(visiblePages(), std::vector<int32_t>{5});
@@ -77,35 +73,35 @@ TEST_F(PageButtonBarTest, AClickShowsThatPageAloneAndKeepsItInTheController) {
 TEST_F(PageButtonBarTest, TheBarImageCrossFadesToTheNewPage) {
     ASSERT_NE(getSharedBitmap("main/MainButtons.png"), nullptr);
     page.frame->draw(nullptr);
-    const test_views::Rgba settledOnFirst = barPixel(2);
-    click(kButtonWidth * 2 + 20, 20);
+    const testing_support::Rgba settledOnFirst = barPixel(2);
+    click(page.frame, CPoint(kButtonWidth * 2 + 20, 20));
     EXPECT_EQ(bar->getPreviousPage(), 0);
     for (int i = 0; i < 5; ++i)
         page.frame->draw(nullptr);
-    const test_views::Rgba halfway = barPixel(2);
+    const testing_support::Rgba halfway = barPixel(2);
     EXPECT_TRUE(bar->isDirty());
     const int32_t redraws = redrawsUntilSettled();
     EXPECT_GE(redraws, 4);
     EXPECT_LE(redraws, 8);
     page.frame->draw(nullptr);
-    const test_views::Rgba settledOnThird = barPixel(2);
+    const testing_support::Rgba settledOnThird = barPixel(2);
     EXPECT_FALSE(settledOnFirst == settledOnThird);
     EXPECT_FALSE(halfway == settledOnThird);
     EXPECT_FALSE(bar->isDirty());
 }
 
 TEST_F(PageButtonBarTest, ClickingDuringAFadeRestartsItFromTheCurrentPage) {
-    click(kButtonWidth * 3 + 20, 20);
+    click(page.frame, CPoint(kButtonWidth * 3 + 20, 20));
     page.frame->draw(nullptr);
     page.frame->draw(nullptr);
-    click(kButtonWidth * 6 + 20, 20);
+    click(page.frame, CPoint(kButtonWidth * 6 + 20, 20));
     EXPECT_EQ(bar->getPreviousPage(), 3);
     EXPECT_EQ(bar->getFade(), 0.0f);
     EXPECT_EQ(visiblePages(), std::vector<int32_t>{6});
 }
 
 TEST_F(PageButtonBarTest, ClicksThatChangeNothing) {
-    click(kButtonWidth * 4 + 20, 20);
+    click(page.frame, CPoint(kButtonWidth * 4 + 20, 20));
     redrawsUntilSettled();
     struct Case {
         const char* what;
@@ -119,16 +115,16 @@ TEST_F(PageButtonBarTest, ClicksThatChangeNothing) {
         {"the top margin", kButtonWidth * 2, 4, kLButton},
     };
     for (const Case& c : cases) {
-        click(c.x, c.y, c.buttons);
+        click(page.frame, CPoint(c.x, c.y), c.buttons);
         EXPECT_EQ(bar->getCurrentPage(), 4) << c.what;
         EXPECT_EQ(bar->getPreviousPage(), 4) << c.what; // no fade restarted
     }
-    click(kBarWidth - 8, 20);
+    click(page.frame, CPoint(kBarWidth - 8, 20));
     EXPECT_EQ(bar->getCurrentPage(), 7);
 }
 
 TEST_F(PageButtonBarTest, ReopeningShowsTheStoredPageAfterAFadeFromTheFirst) {
-    click(kButtonWidth * 6 + 20, 20);
+    click(page.frame, CPoint(kButtonWidth * 6 + 20, 20));
     makeBar();
     EXPECT_EQ(bar->getCurrentPage(), 6);
     EXPECT_EQ(bar->getPreviousPage(), 0);

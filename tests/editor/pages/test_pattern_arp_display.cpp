@@ -14,6 +14,11 @@ namespace {
 
 using namespace Tovik;
 using PatternSteps = std::array<ArpStep, CPatternArp::kStepCount>;
+using testing_support::click;
+using testing_support::drag;
+using testing_support::move;
+using testing_support::press;
+using testing_support::release;
 
 // The page's place for the editor.
 const CRect kRect(22, 62, 458, 204);
@@ -99,52 +104,45 @@ TEST_P(PatternArpDisplayTest, AMouseGestureChangesWhatTheArpeggiatorPlays) {
 }
 
 const ArpCase kCases[] = {
-    {"RightClickSwitchesAStepOff", [](ArpGesture& t) { t.click(t.columnX(1), t.rowY(0), kRButton); },
+    {"RightClickSwitchesAStepOff", [](ArpGesture& t) { click(t.frame, CPoint(t.columnX(1), t.rowY(0)), kRButton); },
      [](PatternSteps& s) { s[1].on = 0; }},
-    {"LeftClickOnTheTopRowRaisesTheStepTwoOctaves", [](ArpGesture& t) { t.click(t.columnX(2), t.rowY(0)); },
+    {"LeftClickOnTheTopRowRaisesTheStepTwoOctaves",
+     [](ArpGesture& t) { click(t.frame, CPoint(t.columnX(2), t.rowY(0))); },
      [](PatternSteps& s) { s[2].octaveOffset = 2; }},
     {"LeftClickOnAnOffStepInTheSecondRowSwitchesItOnAnOctaveUp",
      [](ArpGesture& t) {
-         t.click(t.columnX(3), t.rowY(0), kRButton);
-         t.click(t.columnX(3), t.rowY(1));
+         click(t.frame, CPoint(t.columnX(3), t.rowY(0)), kRButton);
+         click(t.frame, CPoint(t.columnX(3), t.rowY(1)));
      },
      [](PatternSteps& s) { s[3].octaveOffset = 1; }},
     {"DraggingALabelUpByTwoRowsRaisesTheStepAnOctave",
      [](ArpGesture& t) {
          const double y = t.display->getColumn(3).label.top + 6;
-         t.press(t.columnX(3), y);
-         t.move(t.columnX(3), y - 2 * t.display->getRowHeight() - 1);
-         t.release(t.columnX(3), y - 2 * t.display->getRowHeight() - 1);
+         drag(t.frame, {CPoint(t.columnX(3), y), CPoint(t.columnX(3), y - 2 * t.display->getRowHeight() - 1)});
      },
      [](PatternSteps& s) { s[3].octaveOffset = 1; }},
     {"AtTheTopOctaveDraggingALabelUpAddsNoSemitones",
      [](ArpGesture& t) {
-         t.click(t.columnX(6), t.rowY(0));
+         click(t.frame, CPoint(t.columnX(6), t.rowY(0)));
          const double y = t.display->getColumn(6).label.top + 6;
-         t.press(t.columnX(6), y);
-         t.move(t.columnX(6), y - 11);
-         t.release(t.columnX(6), y - 11);
+         drag(t.frame, {CPoint(t.columnX(6), y), CPoint(t.columnX(6), y - 11)});
      },
      [](PatternSteps& s) { s[6].octaveOffset = 2; }},
     {"LeftClickBelowTheGridSwitchesAnOffStepOnTwoOctavesDown",
      [](ArpGesture& t) {
-         t.click(t.columnX(1), t.rowY(0), kRButton);
-         t.click(t.columnX(1), t.display->getGrid().bottom + 8);
+         click(t.frame, CPoint(t.columnX(1), t.rowY(0)), kRButton);
+         click(t.frame, CPoint(t.columnX(1), t.display->getGrid().bottom + 8));
      },
      [](PatternSteps& s) { s[1].octaveOffset = -2; }},
     {"DraggingALabelUpALittleAddsSemitones",
      [](ArpGesture& t) {
          const double y = t.display->getColumn(5).label.top + 6;
-         t.press(t.columnX(5), y);
-         t.move(t.columnX(5), y - 11);
-         t.release(t.columnX(5), y - 11);
+         drag(t.frame, {CPoint(t.columnX(5), y), CPoint(t.columnX(5), y - 11)});
      },
      [](PatternSteps& s) { s[5].semitoneOffset = 3; }},
     {"AltDragDrawsALineOfLevels",
      [](ArpGesture& t) {
-         t.press(t.columnX(0), t.levelY(0.75f), kLButton | kAlt);
-         t.move(t.columnX(4), t.levelY(0.25f), kLButton | kAlt);
-         t.release(t.columnX(4), t.levelY(0.25f));
+         drag(t.frame, {CPoint(t.columnX(0), t.levelY(0.75f)), CPoint(t.columnX(4), t.levelY(0.25f))}, kLButton | kAlt);
      },
      [](PatternSteps& s) {
          const float levels[] = {0.75f, 0.625f, 0.5f, 0.375f, 0.25f};
@@ -153,13 +151,13 @@ const ArpCase kCases[] = {
      }},
     {"DraggingAMarkerRightLengthensTheStepOverOffStepsOnly",
      [](ArpGesture& t) {
-         t.click(t.columnX(5), t.rowY(0), kRButton);
-         t.click(t.columnX(6), t.rowY(0), kRButton);
+         click(t.frame, CPoint(t.columnX(5), t.rowY(0)), kRButton);
+         click(t.frame, CPoint(t.columnX(6), t.rowY(0)), kRButton);
          const double y = t.display->getColumn(4).marker.top + 4;
-         t.press(t.columnX(4), y);
+         press(t.frame, CPoint(t.columnX(4), y));
          const double far = t.columnX(4) + 5 * t.display->getColumnWidth();
-         t.move(far, y);
-         t.release(far, y);
+         move(t.frame, CPoint(far, y));
+         release(t.frame, CPoint(far, y));
      },
      [](PatternSteps& s) {
          s[5].on = 0;
@@ -168,12 +166,8 @@ const ArpCase kCases[] = {
      }},
     {"RightDragSwitchesARunOfStepsOffAndLeftPaintSwitchesThemOnAtItsRow",
      [](ArpGesture& t) {
-         t.press(t.columnX(2), t.rowY(0), kRButton);
-         t.move(t.columnX(6), t.rowY(0), kRButton);
-         t.release(t.columnX(6), t.rowY(0));
-         t.press(t.columnX(3), t.rowY(3));
-         t.move(t.columnX(5), t.rowY(3));
-         t.release(t.columnX(5), t.rowY(3));
+         drag(t.frame, {CPoint(t.columnX(2), t.rowY(0)), CPoint(t.columnX(6), t.rowY(0))}, kRButton);
+         drag(t.frame, {CPoint(t.columnX(3), t.rowY(3)), CPoint(t.columnX(5), t.rowY(3))});
      },
      [](PatternSteps& s) {
          for (int i = 2; i <= 6; ++i)
@@ -183,9 +177,7 @@ const ArpCase kCases[] = {
      }},
     {"DraggingALevelSetsItToTheHeightUnderThePointer",
      [](ArpGesture& t) {
-         t.press(t.columnX(7), t.levelY(0.9f));
-         t.move(t.columnX(7), t.levelY(0.25f));
-         t.release(t.columnX(7), t.levelY(0.25f));
+         drag(t.frame, {CPoint(t.columnX(7), t.levelY(0.9f)), CPoint(t.columnX(7), t.levelY(0.25f))});
      },
      [](PatternSteps& s) { s[7].velocity = 0.25f; }},
 };
@@ -220,11 +212,11 @@ TEST_F(PatternArpDisplayBehaviour, EachGestureIsOneUndoStepOfThePatternBeforeAnd
     const PatternSteps original = shown();
 
     // A right drag over five columns switches them off in one gesture.
-    press(columnX(2), rowY(0), kRButton);
-    move(columnX(4), rowY(0), kRButton);
-    move(columnX(6), rowY(0), kRButton);
+    press(frame, CPoint(columnX(2), rowY(0)), kRButton);
+    move(frame, CPoint(columnX(4), rowY(0)), kRButton);
+    move(frame, CPoint(columnX(6), rowY(0)), kRButton);
     EXPECT_TRUE(undo.arp.empty()) << "recorded before the release";
-    release(columnX(6), rowY(0));
+    release(frame, CPoint(columnX(6), rowY(0)));
     ASSERT_EQ(undo.arp.size(), 1u);
     EXPECT_EQ(undo.arp[0].name, "Arp. pattern edit");
     EXPECT_EQ(undo.arp[0].pad, 0);
@@ -235,9 +227,9 @@ TEST_F(PatternArpDisplayBehaviour, EachGestureIsOneUndoStepOfThePatternBeforeAnd
     EXPECT_EQ(undo.arp[0].after[4].on, 0);
 
     // An immediate edit is a gesture too; a press beside every column is none.
-    click(columnX(8), levelY(0.1f), kMButton);
+    click(frame, CPoint(columnX(8), levelY(0.1f)), kMButton);
     EXPECT_EQ(undo.arp.size(), 2u);
-    click(kRect.left + 1, kRect.top + 1);
+    click(frame, CPoint(kRect.left + 1, kRect.top + 1));
     EXPECT_EQ(undo.arp.size(), 2u);
     EXPECT_EQ(undo.gateSteps, 0);
 }
@@ -270,7 +262,7 @@ TEST_F(PatternArpDisplayBehaviour, AShorterPatternShowsFewerColumnsAndLeavesTheS
     EXPECT_TRUE(display->getColumn(7).shown);
     EXPECT_FALSE(display->getColumn(8).shown);
     EXPECT_NEAR(display->getColumnWidth(), (display->getGrid().getWidth() - 7) / 8, 1e-9);
-    click(columnX(7), rowY(0), kRButton);
+    click(frame, CPoint(columnX(7), rowY(0)), kRButton);
     EXPECT_EQ(arp->getStep(7).on, 0);
     EXPECT_EQ(arp->getStep(20).semitoneOffset, 7);
 }
@@ -280,7 +272,7 @@ TEST_F(PatternArpDisplayBehaviour, AMiddleClickOnAMarkerResetsLengthOctaveAndOff
     arp->setStep(2, ArpStep{2, 1, 4, 1, 0.5f, 0.5f});
     display->notify(nullptr, kNotifyArpPatternChanged);
     const CRect marker = display->getColumn(2).marker;
-    click(marker.left + 2, marker.top + 2, kMButton);
+    click(frame, CPoint(marker.left + 2, marker.top + 2), kMButton);
     const ArpStep s = arp->getStep(2);
     EXPECT_EQ(s.length, 1.0f);
     EXPECT_EQ(s.octaveOffset, 0);
@@ -291,7 +283,7 @@ TEST_F(PatternArpDisplayBehaviour, AMiddleClickOnAMarkerResetsLengthOctaveAndOff
 TEST_F(PatternArpDisplayBehaviour, TheEditorFollowsTheSelectedPad) {
     selectPad(1);
     ASSERT_EQ(controller.getCurrentPad(), 1);
-    click(columnX(0), rowY(0), kRButton);
+    click(frame, CPoint(columnX(0), rowY(0)), kRButton);
     EXPECT_EQ(controller.getPatternArp(1)->getStep(0).on, 0);
     EXPECT_EQ(controller.getPatternArp(0)->getStep(0).on, 1);
     padParameter(0, PadParam::kArpLength)->setValue(4.0f);
@@ -312,9 +304,9 @@ TEST_F(PatternArpDisplayBehaviour, ThePlayingStepIsLitWhileAKeyIsHeld) {
     EXPECT_TRUE(display->isDirty()) << "the idle asks for the redraw";
     redraw();
     const int32_t lit = int32_t(display->getPlayPosition());
-    EXPECT_NE(test_views::framePixel(*frame, int(columnX(lit)), int(rowY(0))),
-              test_views::framePixel(*frame, int(columnX(lit + 3)), int(rowY(0))));
-    test_views::dumpFramePng(*frame, "pattern_arp_display");
+    EXPECT_NE(testing_support::framePixel(*frame, int(columnX(lit)), int(rowY(0))),
+              testing_support::framePixel(*frame, int(columnX(lit + 3)), int(rowY(0))));
+    testing_support::dumpFramePng(*frame, "pattern_arp_display");
 }
 
 } // namespace

@@ -24,6 +24,7 @@
 #include <vector>
 
 using namespace Tovik;
+using testing_support::press;
 
 namespace {
 
@@ -157,7 +158,7 @@ TEST_F(PresetUndoTest, AModulationEnvelopePasteIsUndoneInOneStep) {
     page.frame->addView(container);
     page.frame->draw(nullptr);
     CEnvelopeDisplay* display = container->getEnvelopeDisplay();
-    test_views::COffscreenPlatformFrame* window = test_views::CHeadlessScope::lastWindow();
+    testing_support::COffscreenPlatformFrame* window = testing_support::CHeadlessScope::lastWindow();
     CPoint empty(display->getDrawingArea().left + 3, display->getDrawingArea().top + 3);
 
     // Copied on pad 0, pasted through the menu on the pad that differs in every value.
@@ -166,7 +167,7 @@ TEST_F(PresetUndoTest, AModulationEnvelopePasteIsUndoneInOneStep) {
     for (int32_t id : ids)
         param(id, 0)->setNormalizedValueAll(0.8f);
     window->menuChoices.push_back(0);
-    display->onMouseDown(empty, kRButton);
+    press(display, empty, kRButton);
     const std::vector<float> copied = values(ids, 0);
     controller().selectPad(kPad);
     for (int32_t id : ids)
@@ -176,7 +177,7 @@ TEST_F(PresetUndoTest, AModulationEnvelopePasteIsUndoneInOneStep) {
 
     const int32_t steps = history().getStepCount();
     window->menuChoices.push_back(1);
-    display->onMouseDown(empty, kRButton);
+    press(display, empty, kRButton);
     ASSERT_EQ(values(ids), copied);
     ASSERT_EQ(history().getStepCount(), steps + 1);
     EXPECT_EQ(lastStepName(), ModEnvelopeClipboard::kPasteStepName);

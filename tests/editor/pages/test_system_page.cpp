@@ -24,6 +24,7 @@ namespace {
 
 using namespace Tovik;
 using testing_support::PackageEntry;
+using testing_support::click;
 
 std::string narrow(const std::u16string& text) {
     return std::string(text.begin(), text.end());
@@ -74,10 +75,10 @@ public:
         CView* view = page->findControl(tag);
         ASSERT_NE(view, nullptr);
         const CRect r = view->getViewSize();
-        click(r.left + r.getWidth() / 2, r.top + r.getHeight() / 2, buttons);
+        click(frame, CPoint(r.left + r.getWidth() / 2, r.top + r.getHeight() / 2), buttons);
     }
     void chooseEntry(int32_t tag, int entry) {
-        test_views::CHeadlessScope::lastWindow()->menuChoices.push_back(entry);
+        testing_support::CHeadlessScope::lastWindow()->menuChoices.push_back(entry);
         clickControl(tag);
     }
     int32_t shownEntry(int32_t tag) {
@@ -252,16 +253,16 @@ TEST_F(SystemPageTest, TheZoomLevelOpensAMenuOfLevels) {
     build();
     Tovik_TextEdit* field = static_cast<Tovik_TextEdit*>(page->findControl(CSystemPage::kZoomTag));
     ASSERT_NE(field, nullptr);
-    const std::size_t shown = test_views::CHeadlessScope::lastWindow()->shownMenus.size();
+    const std::size_t shown = testing_support::CHeadlessScope::lastWindow()->shownMenus.size();
     chooseEntry(CSystemPage::kZoomTag, 8); // the ninth level
-    EXPECT_EQ(test_views::CHeadlessScope::lastWindow()->shownMenus.size(), shown + 1);
+    EXPECT_EQ(testing_support::CHeadlessScope::lastWindow()->shownMenus.size(), shown + 1);
     EXPECT_STREQ(field->getText(), "150%");
     EXPECT_EQ(registry(CSystemPage::kZoomValue), "150");
     chooseEntry(CSystemPage::kZoomTag, -1);
     EXPECT_EQ(registry(CSystemPage::kZoomValue), "150") << "a cancelled menu changes nothing";
-    const int edits = test_views::CHeadlessScope::lastWindow()->textEdits;
+    const int edits = testing_support::CHeadlessScope::lastWindow()->textEdits;
     chooseEntry(CSystemPage::kZoomTag, 14);
-    EXPECT_EQ(test_views::CHeadlessScope::lastWindow()->textEdits, edits + 1) << "the last entry opens the typing";
+    EXPECT_EQ(testing_support::CHeadlessScope::lastWindow()->textEdits, edits + 1) << "the last entry opens the typing";
 }
 
 TEST_F(SystemPageTest, AChosenContentFolderIsStoredWithForwardSlashesAndATrailingSlash) {

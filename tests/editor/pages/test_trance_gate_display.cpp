@@ -14,6 +14,11 @@
 namespace {
 
 using namespace Tovik;
+using testing_support::click;
+using testing_support::drag;
+using testing_support::move;
+using testing_support::press;
+using testing_support::release;
 
 // The page's place for the editor.
 const CRect kRect(508, 62, 944, 170);
@@ -117,28 +122,25 @@ TEST_P(TranceGateDisplayTest, AMouseGestureChangesWhatTheGateLetsThrough) {
 }
 
 const GateCase kCases[] = {
-    {"RightClickSwitchesAStepOff", [](GateGesture& t) { t.click(t.columnX(2), t.levelY(0.5f), kRButton); },
+    {"RightClickSwitchesAStepOff",
+     [](GateGesture& t) { click(t.frame, CPoint(t.columnX(2), t.levelY(0.5f)), kRButton); },
      [](GateGesture&, TranceGatePattern& p) { p.lanes[0][2].on = 0; }},
     {"LeftClickOnAnOffStepSwitchesItOnAtTheClickedHeight",
      [](GateGesture& t) {
-         t.click(t.columnX(3), t.levelY(0.5f), kRButton);
-         t.click(t.columnX(3), t.levelY(0.25f));
+         click(t.frame, CPoint(t.columnX(3), t.levelY(0.5f)), kRButton);
+         click(t.frame, CPoint(t.columnX(3), t.levelY(0.25f)));
      },
      [](GateGesture&, TranceGatePattern& p) { setLevel(p, 3, 0.25f); }},
     {"DraggingAHandleDownLowersTheStepByTheLaneHeight",
      [](GateGesture& t) {
          const CRect handle = t.display->getCell(1).handle;
          const double y = handle.top + 1;
-         t.press(t.columnX(1), y);
-         t.move(t.columnX(1), y + t.display->getLaneHeight() / 2);
-         t.release(t.columnX(1), y + t.display->getLaneHeight() / 2);
+         drag(t.frame, {CPoint(t.columnX(1), y), CPoint(t.columnX(1), y + t.display->getLaneHeight() / 2)});
      },
      [](GateGesture&, TranceGatePattern& p) { setLevel(p, 1, 0.5f); }},
     {"DraggingAcrossStepsSetsThemAlongALine",
      [](GateGesture& t) {
-         t.press(t.columnX(4), t.levelY(0.5f));
-         t.move(t.columnX(8), t.levelY(0.25f));
-         t.release(t.columnX(8), t.levelY(0.25f));
+         drag(t.frame, {CPoint(t.columnX(4), t.levelY(0.5f)), CPoint(t.columnX(8), t.levelY(0.25f))});
      },
      [](GateGesture&, TranceGatePattern& p) {
          const float levels[] = {0.5f, 0.4375f, 0.375f, 0.3125f, 0.25f};
@@ -147,10 +149,10 @@ const GateCase kCases[] = {
      }},
     {"RightClickOnALinkBoxTiesAStepToTheNextAtTheFirstOnesLevel",
      [](GateGesture& t) {
-         t.click(t.columnX(5), t.levelY(0.5f), kRButton); // off
-         t.click(t.columnX(5), t.levelY(0.5f));           // on again at half level
+         click(t.frame, CPoint(t.columnX(5), t.levelY(0.5f)), kRButton); // off
+         click(t.frame, CPoint(t.columnX(5), t.levelY(0.5f)));           // on again at half level
          const CPoint box = t.linkBox(5);
-         t.click(box.x, box.y, kRButton);
+         click(t.frame, box, kRButton);
      },
      [](GateGesture&, TranceGatePattern& p) {
          p.lanes[0][5].level = 0.5f;
@@ -161,10 +163,9 @@ const GateCase kCases[] = {
     {"AltDragDrawsALineOfLevelsAndClearsLinks",
      [](GateGesture& t) {
          const CPoint box = t.linkBox(9);
-         t.click(box.x, box.y, kRButton);
-         t.press(t.columnX(8), t.levelY(0.75f), kLButton | kAlt);
-         t.move(t.columnX(12), t.levelY(0.25f), kLButton | kAlt);
-         t.release(t.columnX(12), t.levelY(0.25f));
+         click(t.frame, box, kRButton);
+         drag(t.frame, {CPoint(t.columnX(8), t.levelY(0.75f)), CPoint(t.columnX(12), t.levelY(0.25f))},
+              kLButton | kAlt);
      },
      [](GateGesture& t, TranceGatePattern& p) {
          const CRect lane = t.display->getLaneRect(0);
@@ -178,9 +179,7 @@ const GateCase kCases[] = {
      }},
     {"RightDragSwitchesARunOfStepsOff",
      [](GateGesture& t) {
-         t.press(t.columnX(10), t.levelY(0.5f), kRButton);
-         t.move(t.columnX(13), t.levelY(0.5f), kRButton);
-         t.release(t.columnX(13), t.levelY(0.5f));
+         drag(t.frame, {CPoint(t.columnX(10), t.levelY(0.5f)), CPoint(t.columnX(13), t.levelY(0.5f))}, kRButton);
      },
      [](GateGesture&, TranceGatePattern& p) {
          for (int i = 10; i <= 13; ++i)
@@ -195,7 +194,7 @@ const GateCase kCases[] = {
          t.display->valueChanged(&menu);
          ASSERT_TRUE(t.display->isStereo());
          t.render(256); // the audio thread takes the new mode up with its next block
-         t.click(t.columnX(2), t.levelY(0.5f, 1), kRButton);
+         click(t.frame, CPoint(t.columnX(2), t.levelY(0.5f, 1)), kRButton);
      },
      [](GateGesture&, TranceGatePattern& p) { p.lanes[1][2].on = 0; }},
 };
@@ -226,10 +225,10 @@ TEST_F(TranceGateDisplayBehaviour, EachGestureIsOneUndoStepOfThePatternBeforeAnd
     display->setUndoRecorder(&undo);
     CTranceGate& gate = gateOf(fixture.data());
     const TranceGatePattern original = gate.getEditPattern();
-    press(columnX(3), levelY(0.5f), kRButton);
-    move(columnX(5), levelY(0.5f), kRButton);
+    press(frame, CPoint(columnX(3), levelY(0.5f)), kRButton);
+    move(frame, CPoint(columnX(5), levelY(0.5f)), kRButton);
     EXPECT_TRUE(undo.names.empty()) << "recorded before the release";
-    release(columnX(5), levelY(0.5f));
+    release(frame, CPoint(columnX(5), levelY(0.5f)));
     ASSERT_EQ(undo.names.size(), 1u);
     EXPECT_EQ(undo.names[0], "TG pattern edit");
     EXPECT_EQ(undo.pads[0], 0);
@@ -240,14 +239,14 @@ TEST_F(TranceGateDisplayBehaviour, EachGestureIsOneUndoStepOfThePatternBeforeAnd
     }
     EXPECT_EQ(undo.afters[0].lanes[0][4].on, 0);
     // A press that hits no step is no gesture.
-    click(display->getGrid().left - 3, levelY(0.5f));
+    click(frame, CPoint(display->getGrid().left - 3, levelY(0.5f)));
     EXPECT_EQ(undo.names.size(), 1u);
     EXPECT_EQ(undo.arpSteps, 0);
 }
 
 TEST_F(TranceGateDisplayBehaviour, SwitchingToStereoCopiesTheLeftLaneIntoTheRight) {
     ASSERT_FALSE(display->isStereo());
-    click(columnX(7), levelY(0.5f), kRButton);
+    click(frame, CPoint(columnX(7), levelY(0.5f)), kRButton);
     COptionMenu menu(CRect(0, 0, 10, 10), nullptr, 1, nullptr, nullptr, 0);
     Nubra::ParameterProperty* mode = padParameter(0, PadParam::kTGMode);
     menu.setParameterProperty(mode);
@@ -267,21 +266,21 @@ TEST_F(TranceGateDisplayBehaviour, HoveringAHandleOrALinkBoxShowsItsHint) {
     gate.applyPattern();
     display->notify(nullptr, kNotifyTGPatternChanged);
     const CRect handle = display->getCell(2).handle;
-    move(columnX(2), handle.top + 1, 0);
+    move(frame, CPoint(columnX(2), handle.top + 1), 0);
     EXPECT_EQ(display->getHint(), "Level: 50.00%");
     const CPoint box = linkBox(2);
-    move(box.x, box.y, kRButton);
+    move(frame, box, kRButton);
     EXPECT_EQ(display->getHint(), "Link: Disabled");
-    click(box.x, box.y, kRButton);
-    move(box.x, box.y, kRButton);
+    click(frame, box, kRButton);
+    move(frame, box, kRButton);
     EXPECT_EQ(display->getHint(), "Link: Enabled");
 }
 
 TEST_F(TranceGateDisplayBehaviour, AStepWhoseNextStepIsOffHasNoLinkAndNoLinkBox) {
     const CPoint box = linkBox(6);
-    click(box.x, box.y, kRButton);
+    click(frame, box, kRButton);
     ASSERT_EQ(display->getCell(6).step.link, 1);
-    click(columnX(7), levelY(0.5f), kRButton); // the next step goes off
+    click(frame, CPoint(columnX(7), levelY(0.5f)), kRButton); // the next step goes off
     EXPECT_EQ(display->getCell(6).step.link, 0);
     EXPECT_FALSE(display->getCell(6).linkBoxFlag);
     EXPECT_EQ(gateOf(fixture.data()).getPattern().lanes[0][6].link, 0);
@@ -330,7 +329,7 @@ TEST_F(TranceGateDisplayBehaviour, TheCurveIsDrawnOnlyWhenContourOrDecayShapeThe
     // One cycle of the pattern spans the grid: the curve ends close to its right edge.
     ASSERT_FALSE(display->getCurve(0).empty());
     EXPECT_GT(display->getCurve(0).back().x, display->getGrid().right - display->getColumnWidth() - 2);
-    test_views::dumpFramePng(*frame, "trance_gate_display");
+    testing_support::dumpFramePng(*frame, "trance_gate_display");
 }
 
 TEST_F(TranceGateDisplayBehaviour, AnUndoneEditReachesTheEditorThroughItsMessage) {

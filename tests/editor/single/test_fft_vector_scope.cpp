@@ -18,7 +18,10 @@
 #include <vector>
 
 using namespace Tovik;
-using test_views::CHeadlessScope;
+using testing_support::CHeadlessScope;
+using testing_support::click;
+using testing_support::press;
+using testing_support::release;
 
 namespace {
 
@@ -73,20 +76,20 @@ protected:
         small->onTimer(ms);
     }
     // Every pixel of the large view's inside, as read from the frame.
-    std::vector<test_views::Rgba> pixels() {
+    std::vector<testing_support::Rgba> pixels() {
         frame->draw(nullptr);
-        std::vector<test_views::Rgba> out;
+        std::vector<testing_support::Rgba> out;
         for (int y = 38; y < 175; ++y)
             for (int x = 4; x < 153; ++x)
-                out.push_back(test_views::framePixel(*frame, x, y));
+                out.push_back(testing_support::framePixel(*frame, x, y));
         return out;
     }
 
     EditorTest::InstrumentFixture fixture{EditorTest::InstrumentFixture::Editor::made, Nubra::Edition::singleOutput};
     CHeadlessScope headless;
-    test_views::CRecordingHost host;
-    test_views::CTestPlugin plugin{&host};
-    test_views::CTestEditor editor{&plugin, 200, 540};
+    testing_support::CRecordingHost host;
+    testing_support::CTestPlugin plugin{&host};
+    testing_support::CTestEditor editor{&plugin, 200, 540};
     std::unique_ptr<analysisRecord> record = std::make_unique<analysisRecord>();
     CFrame* frame = nullptr;
     CDrumPadFFT_VectorScope* large = nullptr;
@@ -114,7 +117,7 @@ TEST_F(AnalyserViewTest, TicksRedrawTheViewsOnlyWhenTheSignalChangesWhatTheyShow
 }
 
 TEST_F(AnalyserViewTest, BehindAHiddenWindowNothingIsAnalysedUntilItShowsAgain) {
-    auto* window = static_cast<test_views::COffscreenPlatformFrame*>(frame->getPlatformFrame());
+    auto* window = static_cast<testing_support::COffscreenPlatformFrame*>(frame->getPlatformFrame());
     const auto loudest = [this] {
         float most = large->getSmoothDb(0);
         for (int32_t k = 1; k < analysisRecord::kBins; ++k)
@@ -135,8 +138,8 @@ TEST_F(AnalyserViewTest, BehindAHiddenWindowNothingIsAnalysedUntilItShowsAgain) 
 
 TEST_F(AnalyserViewTest, ALeftClickOnTheSmallViewSwapsBothModesAndStoresIt) {
     CPoint inSmall(120, 500);
-    EXPECT_EQ(frame->onMouseDown(inSmall, kLButton), kMouseEventHandled);
-    frame->onMouseUp(inSmall, 0);
+    EXPECT_EQ(press(frame, inSmall, kLButton), kMouseEventHandled);
+    release(frame, inSmall, 0);
     EXPECT_EQ(small->getMode(), CDrumPadFFT_VectorScope::kScopeMode);
     EXPECT_EQ(large->getMode(), CDrumPadFFT_VectorScope::kSpectrumMode);
     EXPECT_EQ(storedMode(), 1);
@@ -147,9 +150,7 @@ TEST_F(AnalyserViewTest, ALeftClickOnTheSmallViewSwapsBothModesAndStoresIt) {
     };
     for (const Case& c : {Case{{120, 500}, kRButton}, Case{{120, 500}, kLButton | kShift},
                           Case{{120, 500}, kLButton | kDoubleClick}, Case{{60, 100}, kLButton}}) {
-        CPoint where = c.where;
-        frame->onMouseDown(where, c.buttons);
-        frame->onMouseUp(where, 0);
+        click(frame, c.where, c.buttons);
         EXPECT_EQ(small->getMode(), CDrumPadFFT_VectorScope::kScopeMode) << c.buttons;
         EXPECT_EQ(storedMode(), 1);
     }
@@ -201,12 +202,12 @@ TEST_F(AnalyserViewTest, AThousandHertzSinePeaksAtItsBinAndStandsAboveItsLine) {
     // In the large view's spectrum, that column's bar reaches far above the floor.
     large->setMode(CDrumPadFFT_VectorScope::kSpectrumMode);
     frame->draw(nullptr);
-    const test_views::Rgba background = test_views::framePixel(*frame, 2, 2);
+    const testing_support::Rgba background = testing_support::framePixel(*frame, 2, 2);
     const int x = int(plot.left) + column;
     int lit = 0;
     for (int y = int(plot.top) + 2; y < int(plot.top) + 40; ++y)
-        lit += test_views::framePixel(*frame, x, y) == background ? 0 : 1;
-    EXPECT_GT(lit, 5) << test_views::dumpFramePng(*frame, "spectrum_1k");
+        lit += testing_support::framePixel(*frame, x, y) == background ? 0 : 1;
+    EXPECT_GT(lit, 5) << testing_support::dumpFramePng(*frame, "spectrum_1k");
 
     // Silence: the bar falls by 6% of the distance per tick; the peak holds for a second.
     feed(*record, analysisRecord::kWindowLength, [](int32_t, float& l, float& r) { l = r = 0.0f; });
@@ -222,7 +223,7 @@ TEST_F(AnalyserViewTest, AThousandHertzSinePeaksAtItsBinAndStandsAboveItsLine) {
 }
 
 TEST_F(AnalyserViewTest, TheScopeDrawsEachSignalOnItsAxis) {
-    const std::vector<test_views::Rgba> grid = pixels();
+    const std::vector<testing_support::Rgba> grid = pixels();
     const CRect& outer = large->getOuterRect();
     const double cx = (outer.left + outer.right) * 0.5, cy = (outer.top + outer.bottom) * 0.5;
     const double hw = outer.getWidth() * 0.5, hh = outer.getHeight() * 0.5;
@@ -242,7 +243,7 @@ TEST_F(AnalyserViewTest, TheScopeDrawsEachSignalOnItsAxis) {
         SCOPED_TRACE(c.what);
         feed(*record, analysisRecord::kScopePoints, sine(441.0, c.left, c.right));
         tick();
-        const std::vector<test_views::Rgba> now = pixels();
+        const std::vector<testing_support::Rgba> now = pixels();
         int changed = 0, astray = 0;
         for (size_t i = 0; i < now.size(); ++i) {
             if (now[i] == grid[i])
@@ -253,7 +254,7 @@ TEST_F(AnalyserViewTest, TheScopeDrawsEachSignalOnItsAxis) {
             astray += c.offAxis(u, v) > 0.05 ? 1 : 0;
         }
         EXPECT_GT(changed, 40);
-        EXPECT_EQ(astray, 0) << test_views::dumpFramePng(*frame, "scope");
+        EXPECT_EQ(astray, 0) << testing_support::dumpFramePng(*frame, "scope");
     }
 }
 

@@ -26,7 +26,10 @@
 #include <vector>
 
 using namespace Tovik;
-using test_views::CHeadlessScope;
+using testing_support::CHeadlessScope;
+using testing_support::click;
+using testing_support::press;
+using testing_support::release;
 
 namespace {
 
@@ -93,9 +96,9 @@ protected:
     EditorTest::InstrumentFixture fixture{EditorTest::InstrumentFixture::Editor::made, Nubra::Edition::singleOutput};
     testing_support::ScopedEnvironment tmpdir{"TMPDIR", fixture.machine.temp.path()};
     CHeadlessScope headless;
-    test_views::CRecordingHost host;
-    test_views::CTestPlugin plugin{&host};
-    test_views::CTestEditor editor{&plugin, 966, 900};
+    testing_support::CRecordingHost host;
+    testing_support::CTestPlugin plugin{&host};
+    testing_support::CTestEditor editor{&plugin, 966, 900};
     GainRenderer renderers[2];
     CLoopDisplayContainerSingle* containers[2] = {};
     CFrame* frame = nullptr;
@@ -172,7 +175,7 @@ TEST_F(SampleContainerTest, ADroppedSampleLoadsIntoItsLayerWithAnUndoStep) {
 }
 
 TEST_F(SampleContainerTest, TheDragHighlightShowsOnlyWhileThePointerIsInside) {
-    const test_views::Rgba before = test_views::framePixel(*frame, 484, 200);
+    const testing_support::Rgba before = testing_support::framePixel(*frame, 484, 200);
     struct Case {
         const char* file;
         int32_t kind;
@@ -192,13 +195,13 @@ TEST_F(SampleContainerTest, TheDragHighlightShowsOnlyWhileThePointerIsInside) {
         frame->draw(nullptr);
         // The frame line of a bank lies 2 in from the edge; a sample's letter box 1 in.
         const int edge = c.kind == 2 ? 482 : 481;
-        EXPECT_NE(test_views::framePixel(*frame, edge + 1, 200), before);
+        EXPECT_NE(testing_support::framePixel(*frame, edge + 1, 200), before);
         frame->onDragLeave(drag, inside);
         EXPECT_FALSE(containers[0]->isDragActive());
         frame->draw(nullptr);
         drag->release();
     }
-    EXPECT_EQ(test_views::framePixel(*frame, 484, 200), before);
+    EXPECT_EQ(testing_support::framePixel(*frame, 484, 200), before);
 }
 
 TEST_F(SampleContainerTest, TheBrowsersDragHoverFollowsThePoint) {
@@ -220,9 +223,9 @@ TEST_F(SampleContainerTest, PhaseInvertActsOnceOnRelease) {
     ASSERT_NE(first, 0.0f);
     // The phase button of layer A at (260, 37, 288, 44) in the container.
     CPoint button(481 + 270, 43 + 40);
-    frame->onMouseDown(button, kLButton);
+    press(frame, button, kLButton);
     EXPECT_EQ(fixture.data().getPadSample(0, 0)->getData()[0][5], first);
-    frame->onMouseUp(button, 0);
+    release(frame, button, 0);
     EXPECT_EQ(fixture.data().getPadSample(0, 0)->getData()[0][5], -first);
     EXPECT_EQ(shownName(0), "Ramp");
 }
@@ -247,9 +250,7 @@ TEST_F(SampleContainerTest, PreviousAndNextReachTheLayersSwitcherOnPressAndRelea
     for (const Case& c : {Case{CLoopDisplayContainerSingle::kPreviousTag, CPoint(172, 40)},
                           Case{CLoopDisplayContainerSingle::kNextTag, CPoint(194, 40)}}) {
         switcher.calls.clear();
-        CPoint at(kContainerB.left + c.where.x, kContainerB.top + c.where.y);
-        frame->onMouseDown(at, kLButton);
-        frame->onMouseUp(at, 0);
+        click(frame, CPoint(kContainerB.left + c.where.x, kContainerB.top + c.where.y));
         // The switcher steps on the press (above 0.5) and ignores the release.
         const std::vector<std::pair<int32_t, float>> expected = {{c.tag, 1.0f}, {c.tag, 0.0f}};
         EXPECT_EQ(switcher.calls, expected);

@@ -33,7 +33,7 @@ protected:
             if (std::abs(y - centre) <= 2)
                 continue;
             for (int x = int(wave.left) + 40; x < int(wave.right) - 40; ++x) {
-                const test_views::Rgba p = pixel(CPoint(x, y));
+                const testing_support::Rgba p = pixel(CPoint(x, y));
                 if (p.r > 110 && p.g > 110 && p.b > 140)
                     ++count;
             }
@@ -51,11 +51,11 @@ TEST_F(SingleSampleEditorsTest, EachEditorShowsTheWaveformOfItsLoadedSampleUnder
         ASSERT_TRUE(hasSample(0, layer));
         CLoopDisplay* display = loopDisplayOf(layer);
         ASSERT_NE(display, nullptr);
-        test_views::CHeadlessScope::advanceClock(1000);
+        testing_support::CTestClock::advance(1000);
         editor.idle();
         redraw();
         // The loop of a fresh sample spans all of it, so the hatch lies over the whole waveform.
-        EXPECT_GT(waveformPixels(*display), 200) << test_views::dumpFramePng(*frame, "single_sample_editors");
+        EXPECT_GT(waveformPixels(*display), 200) << testing_support::dumpFramePng(*frame, "single_sample_editors");
     }
 }
 

@@ -17,8 +17,11 @@
 #include <vector>
 
 using namespace Tovik;
-using test_views::CHeadlessScope;
-using test_views::Rgba;
+using testing_support::CHeadlessScope;
+using testing_support::move;
+using testing_support::press;
+using testing_support::release;
+using testing_support::Rgba;
 
 namespace {
 
@@ -30,9 +33,9 @@ public:
     std::string hint = "(none)";
 };
 
-class CHintEditor : public test_views::CTestEditor {
+class CHintEditor : public testing_support::CTestEditor {
 public:
-    using test_views::CTestEditor::CTestEditor;
+    using testing_support::CTestEditor::CTestEditor;
     CFrame* createFrame(const CRect& rect, void* parentWindow, CTovikaneEditor* editor) override {
         return new CHintFrame(rect, parentWindow, editor);
     }
@@ -85,7 +88,7 @@ protected:
         unsetenv("TMPDIR");
     }
 
-    int press(int buttons, CPoint where = CPoint(550, 10)) { return button->onMouseDown(where, buttons); }
+    int pressButton(int buttons, CPoint where = CPoint(550, 10)) { return press(button, where, buttons); }
     // The entries of the last shown history menu, separators as "-".
     std::vector<Entry> shownEntries() const {
         std::vector<Entry> entries;
@@ -99,26 +102,26 @@ protected:
         return std::vector<Entry>(entries.begin() + 2, entries.end());
     }
     void undoOnce() {
-        ASSERT_EQ(press(kLButton), kMouseEventHandled);
+        ASSERT_EQ(pressButton(kLButton), kMouseEventHandled);
         CPoint outside(5, 300);
-        button->onMouseUp(outside, 0);
+        release(button, outside, 0);
     }
 
     testing_support::TempFolder temp;
     CUndoHistory* history = nullptr;
     CNamedSteps steps;
     CHeadlessScope headless;
-    test_views::CRecordingHost host;
-    test_views::CTestPlugin plugin{&host};
+    testing_support::CRecordingHost host;
+    testing_support::CTestPlugin plugin{&host};
     CHintEditor editor{&plugin, 700, 100};
     CHintFrame* frame = nullptr;
-    test_views::COffscreenPlatformFrame* window = nullptr;
+    testing_support::COffscreenPlatformFrame* window = nullptr;
     CUndoButton* button = nullptr;
 };
 
 TEST_F(UndoButtonTest, TheMenuListsTheStepsAroundThePositionAndChecksTheCurrentOne) {
     steps.record(3);
-    press(kRButton);
+    pressButton(kRButton);
     ASSERT_EQ(window->shownMenus.size(), 1u);
     EXPECT_EQ(shownEntries(), (std::vector<Entry>{{"redo ", true, false},
                                                   {"-", false, false},
@@ -134,7 +137,7 @@ TEST_F(UndoButtonTest, ChoosingRedoAppliesTheNextStep) {
     undoOnce();
     EXPECT_EQ(steps.applied, (std::vector<std::string>{"undo s2", "undo s1"}));
     window->menuChoices.push_back(0);
-    press(kRButton);
+    pressButton(kRButton);
     EXPECT_EQ(shownEntries(), (std::vector<Entry>{{"redo s1", false, false},
                                                   {"-", false, false},
                                                   {"undo s0", true, true},
@@ -144,14 +147,14 @@ TEST_F(UndoButtonTest, ChoosingRedoAppliesTheNextStep) {
     EXPECT_EQ(history->getPosition(), 1);
 
     // A cancelled menu changes nothing.
-    press(kRButton);
+    pressButton(kRButton);
     EXPECT_EQ(history->getPosition(), 1);
     EXPECT_EQ(steps.applied.size(), 3u);
 }
 
 TEST_F(UndoButtonTest, TheMenuShowsAtMostTenOlderAndNineUndoneSteps) {
     steps.record(15);
-    press(kRButton);
+    pressButton(kRButton);
     std::vector<Entry> expected;
     for (int i = 4; i <= 14; ++i) {
         expected.push_back({"undo s" + std::to_string(i), true, i == 14});
@@ -160,7 +163,7 @@ TEST_F(UndoButtonTest, TheMenuShowsAtMostTenOlderAndNineUndoneSteps) {
 
     history->undoTo(1);
     ASSERT_EQ(history->getPosition(), 0);
-    press(kRButton);
+    pressButton(kRButton);
     expected.clear();
     for (int i = 0; i <= 9; ++i) {
         expected.push_back({"undo s" + std::to_string(i), true, i == 0});
@@ -171,7 +174,7 @@ TEST_F(UndoButtonTest, TheMenuShowsAtMostTenOlderAndNineUndoneSteps) {
 TEST_F(UndoButtonTest, WithEverythingUndoneNothingIsCheckedAndALeftPressDoesNothing) {
     steps.record(12);
     history->undoTo(0);
-    press(kRButton);
+    pressButton(kRButton);
     std::vector<Entry> entries = shownEntries();
     EXPECT_EQ(entries.front(), (Entry{"redo s0", false, false}));
     std::vector<Entry> expected;
@@ -181,7 +184,7 @@ TEST_F(UndoButtonTest, WithEverythingUndoneNothingIsCheckedAndALeftPressDoesNoth
     EXPECT_EQ(stepEntries(), expected);
 
     steps.applied.clear();
-    EXPECT_EQ(press(kLButton), kMouseEventHandledNoTracking);
+    EXPECT_EQ(pressButton(kLButton), kMouseEventHandledNoTracking);
     EXPECT_TRUE(steps.applied.empty());
     CPoint where(550, 10);
     button->onMouseEntered(where, 0);
@@ -191,7 +194,7 @@ TEST_F(UndoButtonTest, WithEverythingUndoneNothingIsCheckedAndALeftPressDoesNoth
 TEST_F(UndoButtonTest, ALeftClickUndoesOneStepEvenWhenReleasedOutside) {
     steps.record(2);
     CPoint where(550, 10);
-    button->onMouseMoved(where, 0);
+    move(button, where, 0);
     EXPECT_EQ(frame->hint, "undo: s1");
     undoOnce();
     EXPECT_EQ(steps.applied, (std::vector<std::string>{"undo s1"}));
@@ -213,9 +216,9 @@ TEST_F(UndoButtonTest, AnUndoStoppedAtALostSnapshotSaysSoInTheHint) {
 }
 
 TEST_F(UndoButtonTest, AnEmptyHistoryOpensNoMenuAndNoLeftPress) {
-    EXPECT_EQ(press(kRButton), kMouseEventHandledNoTracking);
+    EXPECT_EQ(pressButton(kRButton), kMouseEventHandledNoTracking);
     EXPECT_TRUE(window->shownMenus.empty());
-    EXPECT_EQ(press(kLButton), kMouseEventHandledNoTracking);
+    EXPECT_EQ(pressButton(kLButton), kMouseEventHandledNoTracking);
     EXPECT_FALSE(button->getState());
 }
 
@@ -231,7 +234,7 @@ TEST_F(UndoButtonTest, TheFaceIsVeiledWhileThereIsNothingToUndoOrRedo) {
 
     auto shownAt = [&](int x, int y) {
         frame->draw(nullptr);
-        return test_views::framePixel(*frame, x, y);
+        return testing_support::framePixel(*frame, x, y);
     };
     const Rgba veiled = shownAt(537 + 20, -2 + 20);
     const Rgba besideVeil = shownAt(537 + 5, -2 + 20);
@@ -267,7 +270,7 @@ TEST_F(UndoButtonTest, TheVeilStaysOnTheButtonsFace) {
         frame->draw(nullptr);
         std::vector<Rgba> pixels;
         for (int x = 537 + inkRight + kFringe; x < 612; ++x)
-            pixels.push_back(test_views::framePixel(*frame, x, y));
+            pixels.push_back(testing_support::framePixel(*frame, x, y));
         return pixels;
     };
     constexpr int kUnseen = 4;
@@ -289,8 +292,8 @@ TEST_F(UndoButtonTest, TheButtonLetsGoOfAHistoryDeletedBeforeIt) {
     delete history;
     history = nullptr;
     EXPECT_EQ(button->getHistory(), nullptr);
-    EXPECT_EQ(press(kRButton), kMouseEventHandledNoTracking);
-    EXPECT_EQ(press(kLButton), kMouseEventHandledNoTracking);
+    EXPECT_EQ(pressButton(kRButton), kMouseEventHandledNoTracking);
+    EXPECT_EQ(pressButton(kLButton), kMouseEventHandledNoTracking);
     frame->draw(nullptr);
 }
 

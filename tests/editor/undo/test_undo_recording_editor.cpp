@@ -13,8 +13,9 @@
 namespace {
 
 using namespace Tovik;
-using test_views::CHeadlessScope;
-using test_views::Gesture;
+using testing_support::CHeadlessScope;
+using testing_support::click;
+using testing_support::Gesture;
 
 class CTestRecordingEditor : public CUndoRecordingEditor {
 public:
@@ -33,25 +34,23 @@ protected:
     ~UndoRecordingEditorTest() override { editor.close(); }
 
     // A toggle over the property, clicked once: begin, perform, release, end.
-    void click(Nubra::ParameterProperty& property) {
+    void clickToggleOver(Nubra::ParameterProperty& property) {
         auto* button = new Tovik_ActionButton(CRect(0, 0, 20, 20), &property, nullptr, 10, false, 1.0f);
         frame->addView(button);
-        CPoint where(5, 5);
-        frame->onMouseDown(where, kLButton);
-        frame->onMouseUp(where, 0);
+        click(frame, CPoint(5, 5));
         frame->removeView(button, true);
     }
 
     EditorTest::PadOperationsWorld world;
     CHeadlessScope headless;
-    test_views::CRecordingHost host;
-    test_views::CTestPlugin plugin{&host};
+    testing_support::CRecordingHost host;
+    testing_support::CTestPlugin plugin{&host};
     CTestRecordingEditor editor{&plugin, 100, 100};
     CFrame* frame = nullptr;
 };
 
 // The gesture brackets the host saw, without the value changes between them.
-std::vector<Gesture::Kind> brackets(const test_views::CRecordingHost& host) {
+std::vector<Gesture::Kind> brackets(const testing_support::CRecordingHost& host) {
     std::vector<Gesture::Kind> kinds;
     for (const Gesture& g : host.gestures) {
         if (g.kind != Gesture::kPerform) {
@@ -64,7 +63,7 @@ std::vector<Gesture::Kind> brackets(const test_views::CRecordingHost& host) {
 TEST_F(UndoRecordingEditorTest, AControlGestureRecordsAStepThatUndoes) {
     Nubra::ParameterProperty& mode = world.padParameter(2, PadParam::kAmpEnvEnabled);
     const float before = mode.getValue();
-    click(mode);
+    clickToggleOver(mode);
     ASSERT_EQ(world.history.getStepCount(), 1);
     EXPECT_EQ(std::string(world.history.getStepName(0)), std::string("param. change: ") + mode.getName());
     EXPECT_NE(mode.getValue(), before);
@@ -74,23 +73,23 @@ TEST_F(UndoRecordingEditorTest, AControlGestureRecordsAStepThatUndoes) {
 
 TEST_F(UndoRecordingEditorTest, OnlyHostParametersReachTheHostAndUnrecordedOnesStartNoGesture) {
     Nubra::ParameterProperty automated;
-    test_views::makeParameter(automated, "Send", 5);
+    testing_support::makeParameter(automated, "Send", 5);
     automated.setId("kEditorSend");
     world.undo.registerEditorProperty(&automated);
-    click(automated);
+    clickToggleOver(automated);
     EXPECT_EQ(brackets(host), (std::vector<Gesture::Kind>{Gesture::kBegin, Gesture::kEnd}));
     EXPECT_EQ(world.history.getStepCount(), 1);
 
     host.gestures.clear();
     Nubra::ParameterProperty hidden;
-    test_views::makeParameter(hidden, "Hidden", -1);
-    click(hidden);
+    testing_support::makeParameter(hidden, "Hidden", -1);
+    clickToggleOver(hidden);
     EXPECT_TRUE(brackets(host).empty()) << "no host index, no host gesture";
 
     Nubra::ParameterProperty bend;
-    test_views::makeParameter(bend, "Bend", 6);
+    testing_support::makeParameter(bend, "Bend", 6);
     bend.fourCharCode = 3 * 228 + 166;
-    click(bend);
+    clickToggleOver(bend);
     EXPECT_EQ(brackets(host), (std::vector<Gesture::Kind>{Gesture::kEnd}));
     EXPECT_EQ(world.history.getStepCount(), 2) << "pitch bend records nothing";
     world.undo.unregisterEditorProperty(&automated);

@@ -7,9 +7,12 @@
 #include <gtest/gtest.h>
 
 using namespace Tovik;
-using test_views::CHeadlessScope;
-using test_views::Gesture;
-using test_views::Rgba;
+using testing_support::CHeadlessScope;
+using testing_support::CTestClock;
+using testing_support::Gesture;
+using testing_support::press;
+using testing_support::release;
+using testing_support::Rgba;
 
 namespace {
 
@@ -31,7 +34,7 @@ CBitmap* makeStrip() {
 class ActionButtonTest : public ::testing::Test {
 protected:
     ActionButtonTest() {
-        test_views::makeParameter(property, "Lock", 2);
+        testing_support::makeParameter(property, "Lock", 2);
         editor.open(nullptr);
         frame = editor.getFrame();
         strip = makeStrip();
@@ -44,24 +47,19 @@ protected:
         frame->addView(button);
         return button;
     }
-    int press(int buttons = kLButton) {
-        CPoint p(25, 15);
-        return frame->onMouseDown(p, buttons);
-    }
-    void release() {
-        CPoint p(25, 15);
-        frame->onMouseUp(p, 0);
-    }
     Rgba shown() {
         frame->draw(nullptr);
-        return test_views::framePixel(*frame, 25, 15);
+        return testing_support::framePixel(*frame, 25, 15);
     }
 
+    // A point on the image of every button of these tests, where they are pressed.
+    static inline const CPoint kOnImage{25, 15};
+
     CHeadlessScope headless;
-    test_views::CRecordingHost host;
-    test_views::CTestPlugin plugin{&host};
-    test_views::CTestEditor editor{&plugin, 100, 60};
-    test_views::CRecordingListener listener;
+    testing_support::CRecordingHost host;
+    testing_support::CTestPlugin plugin{&host};
+    testing_support::CTestEditor editor{&plugin, 100, 60};
+    testing_support::CRecordingListener listener;
     Nubra::ParameterProperty property;
     CFrame* frame = nullptr;
     CBitmap* strip = nullptr;
@@ -72,7 +70,7 @@ TEST_F(ActionButtonTest, HalfTheBitmapIsOneStateAndTheImageRectTakesClicks) {
     EXPECT_EQ(button->getStateHeight(), 20);
     EXPECT_EQ(button->getImageRect(), CRect(20, 10, 30, 30));
     CPoint outside(35, 15);
-    frame->onMouseDown(outside, kLButton);
+    press(frame, outside, kLButton);
     EXPECT_FALSE(button->getState());
     EXPECT_TRUE(listener.events.empty());
 }
@@ -83,47 +81,47 @@ TEST_F(ActionButtonTest, ToggleFollowsItsParameterFromTheFirstDraw) {
     EXPECT_TRUE(button->getState());
     EXPECT_EQ(shown(), kOn);
     EXPECT_FALSE(button->isDirty());
-    press();
+    press(frame, kOnImage);
     EXPECT_FALSE(button->getState());
     EXPECT_FLOAT_EQ(property.getValue(), 0.0f);
-    release();
+    release(frame, kOnImage);
     ASSERT_EQ(host.kinds(),
               (std::vector<Gesture::Kind>{Gesture::kBegin, Gesture::kPerform, Gesture::kPerform, Gesture::kEnd}));
     EXPECT_FLOAT_EQ(host.gestures[2].value, 0.0f);
-    CHeadlessScope::advanceClock(400);
+    CTestClock::advance(400);
     EXPECT_EQ(shown(), kOff);
 }
 
 TEST_F(ActionButtonTest, MomentaryFadesInWhilePressedAndOutAfterRelease) {
     auto* button = add(new Tovik_ActionButton(CRect(20, 10, 30, 30), &listener, 4, strip, 20, true, 1.0f));
     button->setButtonMode(Tovik_ActionButton::kMomentary);
-    CHeadlessScope::advanceClock(1000);
+    CTestClock::advance(1000);
     EXPECT_EQ(shown(), kOff);
-    press();
+    press(frame, kOnImage);
     EXPECT_TRUE(button->getState());
     EXPECT_EQ(listener.events, (std::vector<std::string>{"value:4"}));
     const Rgba half = shown();
     EXPECT_NEAR(half.g, 128, 3);
     EXPECT_NEAR(half.r, 127, 3);
     EXPECT_TRUE(button->isDirty());
-    CHeadlessScope::advanceClock(180);
+    CTestClock::advance(180);
     EXPECT_EQ(shown(), kOn);
     EXPECT_FALSE(button->isDirty());
-    release();
+    release(frame, kOnImage);
     EXPECT_FALSE(button->getState());
     EXPECT_EQ(listener.events, (std::vector<std::string>{"value:4", "value:4"}));
-    CHeadlessScope::advanceClock(180);
+    CTestClock::advance(180);
     EXPECT_NEAR(shown().g, 128, 3);
-    CHeadlessScope::advanceClock(180);
+    CTestClock::advance(180);
     EXPECT_EQ(shown(), kOff);
 }
 
 TEST_F(ActionButtonTest, MiddleClickChangesNothingButReleaseEndsTheGesture) {
     auto* button = add(new Tovik_ActionButton(CRect(20, 10, 30, 30), &property, strip, 20, false, 1.0f));
-    press(kMButton);
+    press(frame, kOnImage, kMButton);
     EXPECT_FALSE(button->getState());
     EXPECT_TRUE(host.gestures.empty());
-    release();
+    release(frame, kOnImage);
     EXPECT_EQ(host.kinds(), (std::vector<Gesture::Kind>{Gesture::kEnd}));
 }
 
@@ -132,7 +130,7 @@ TEST_F(ActionButtonTest, SwappedImagesShowTheLowerOneWhenOff) {
     button->swapImages = true;
     button->setDirty(true);
     EXPECT_EQ(shown(), kOn);
-    press();
+    press(frame, kOnImage);
     EXPECT_EQ(shown(), kOff);
 }
 
@@ -148,7 +146,7 @@ TEST_F(ActionButtonTest, ParameterChangesStateWithoutTellingTheListener) {
 }
 
 TEST_F(ActionButtonTest, ListenerButtonFadesItsOnImageOutAtFirstDraw) {
-    CHeadlessScope::setClock(10000);
+    CTestClock::set(10000);
     auto* button = add(new Tovik_ActionButton(CRect(20, 10, 30, 30), &listener, 1, strip, 20, true, 1.0f));
     EXPECT_FLOAT_EQ(button->getAlpha(), 255.0f);
     EXPECT_EQ(shown(), kOff);

@@ -11,9 +11,14 @@
 #include <cmath>
 
 using namespace Tovik;
-using test_views::CHeadlessScope;
-using test_views::Gesture;
-using test_views::Rgba;
+using testing_support::CHeadlessScope;
+using testing_support::drag;
+using testing_support::Gesture;
+using testing_support::move;
+using testing_support::pixelSteps;
+using testing_support::press;
+using testing_support::release;
+using testing_support::Rgba;
 
 namespace {
 
@@ -34,7 +39,7 @@ CBitmap* makeStrip(int count, int red, int green, int width = 40, int imageHeigh
 class AnimatedKnobTest : public ::testing::Test {
 protected:
     AnimatedKnobTest() {
-        test_views::makeParameter(property, "Gain", 8, 0.0f, 1.0f, 0.25f);
+        testing_support::makeParameter(property, "Gain", 8, 0.0f, 1.0f, 0.25f);
         property.setValue(0.0f);
         editor.open(nullptr);
         frame = editor.getFrame();
@@ -54,26 +59,21 @@ protected:
         frame->addView(info.view);
         return static_cast<Tovik_AnimKnob*>(info.view);
     }
-    void drag(double fromY, double toY, int buttons) {
-        CPoint p(40, fromY);
-        frame->onMouseDown(p, buttons);
-        for (double y = fromY; y != toY; y += (toY > fromY ? 1 : -1)) {
-            CPoint q(40, y);
-            frame->onMouseMoved(q, buttons);
-        }
-        CPoint end(40, toY);
-        frame->onMouseMoved(end, buttons);
-        frame->onMouseUp(end, 0);
+    // A drag down the knob's column whose first move is onto the press point itself.
+    void dragKnob(double fromY, double toY, int buttons) {
+        std::vector<CPoint> path = pixelSteps(CPoint(40, fromY), CPoint(40, toY));
+        path.insert(path.begin(), path.front());
+        drag(frame, path, buttons);
     }
     Rgba centre() {
         frame->draw(nullptr);
-        return test_views::framePixel(*frame, 40, 40);
+        return testing_support::framePixel(*frame, 40, 40);
     }
 
     CHeadlessScope headless;
-    test_views::CRecordingHost host;
-    test_views::CTestPlugin plugin{&host};
-    test_views::CTestEditor editor{&plugin, 100, 100};
+    testing_support::CRecordingHost host;
+    testing_support::CTestPlugin plugin{&host};
+    testing_support::CTestEditor editor{&plugin, 100, 100};
     Nubra::ParameterProperty property;
     CFrame* frame = nullptr;
     CBitmap* strip = nullptr;
@@ -82,19 +82,19 @@ protected:
 TEST_F(AnimatedKnobTest, VerticalDragCoversTheRangeInTwoHundredPixelsOrTwoThousandFine) {
     Tovik_AnimKnob::CInfo info;
     add(info);
-    drag(40, -60, kLButton);
+    dragKnob(40, -60, kLButton);
     EXPECT_FLOAT_EQ(property.getValue(), 0.5f);
     // Half way up the strip shows its red image 50.
     EXPECT_EQ(centre(), (Rgba{255, 0, 0, 255}));
     property.setValue(0.0f);
     host.gestures.clear();
-    drag(40, -160, kLButton);
+    dragKnob(40, -160, kLButton);
     EXPECT_FLOAT_EQ(property.getValue(), 1.0f);
     EXPECT_EQ(centre(), (Rgba{0, 0, 0, 255}));
     EXPECT_EQ(host.gestures.front(), (Gesture{Gesture::kBegin, 8, 0.0f}));
     EXPECT_EQ(host.gestures.back(), (Gesture{Gesture::kEnd, 8, 0.0f}));
     property.setValue(0.0f);
-    drag(40, -160, kLButton | kShift);
+    dragKnob(40, -160, kLButton | kShift);
     EXPECT_NEAR(property.getValue(), 0.1f, 1e-4);
 }
 
@@ -104,11 +104,10 @@ TEST_F(AnimatedKnobTest, SnapZoneHoldsTheCentreForTwiceItsWidth) {
     info.snapOn = true;
     auto* knob = add(info);
     CPoint p(40, 40);
-    frame->onMouseDown(p, kLButton);
+    press(frame, p, kLButton);
     // The drag starts at 0.83, past the zone's width, and reaches the zone's top after 60 pixels.
     const auto at = [&](double dy) {
-        CPoint q(40, 40 + dy);
-        frame->onMouseMoved(q, kLButton);
+        move(frame, CPoint(40, 40 + dy), kLButton);
         return knob->getValue();
     };
     EXPECT_NEAR(at(40), 0.6f, 1e-4);
@@ -117,7 +116,7 @@ TEST_F(AnimatedKnobTest, SnapZoneHoldsTheCentreForTwiceItsWidth) {
     EXPECT_FLOAT_EQ(at(72), 0.5f);
     EXPECT_NEAR(at(74), 0.49f, 1e-4);
     EXPECT_NEAR(at(80), 0.46f, 1e-4);
-    frame->onMouseUp(p, 0);
+    release(frame, p, 0);
 }
 
 TEST_F(AnimatedKnobTest, SteppedKnobSendsWholePlainValues) {
@@ -130,15 +129,14 @@ TEST_F(AnimatedKnobTest, SteppedKnobSendsWholePlainValues) {
     auto* knob = add(info);
     std::vector<float> seen;
     CPoint p(40, 40);
-    frame->onMouseDown(p, kLButton);
+    press(frame, p, kLButton);
     for (int y = 40; y >= -160; --y) {
-        CPoint q(40, y);
-        frame->onMouseMoved(q, kLButton);
+        move(frame, CPoint(40, y), kLButton);
         if (seen.empty() || seen.back() != property.getValue())
             seen.push_back(property.getValue());
         EXPECT_FLOAT_EQ(knob->getValue() * 4, std::round(knob->getValue() * 4));
     }
-    frame->onMouseUp(p, 0);
+    release(frame, p, 0);
     EXPECT_EQ(seen, (std::vector<float>{1, 2, 3, 4, 5}));
 }
 
@@ -150,7 +148,7 @@ TEST_F(AnimatedKnobTest, StepCountBelowTwoLeavesTheKnobContinuous) {
         info.stepCount = count;
         auto* knob = add(info);
         EXPECT_FALSE(knob->isStepped());
-        drag(40, -10, kLButton);
+        dragKnob(40, -10, kLButton);
         EXPECT_NEAR(property.getValue(), 0.25f, 1e-4) << count;
         EXPECT_NEAR(knob->getValue(), 0.25f, 1e-4);
         frame->removeView(knob);
@@ -167,7 +165,7 @@ TEST_F(AnimatedKnobTest, NeighbouringImagesCrossFade) {
     EXPECT_NEAR(mixed.r, 127, 2);
     EXPECT_NEAR(mixed.g, 127, 2);
     EXPECT_EQ(mixed.b, 0);
-    test_views::dumpFramePng(*frame, "anim_knob_crossfade");
+    testing_support::dumpFramePng(*frame, "anim_knob_crossfade");
 }
 
 TEST_F(AnimatedKnobTest, ShortStripIsCutNotReadPast) {
@@ -182,10 +180,10 @@ TEST_F(AnimatedKnobTest, ShortStripIsCutNotReadPast) {
     auto* knob = static_cast<Tovik_AnimKnob*>(info.view);
     knob->setValue(1.0f);
     frame->draw(nullptr);
-    EXPECT_EQ(test_views::framePixel(*frame, 25, 25), (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(testing_support::framePixel(*frame, 25, 25), (Rgba{255, 0, 0, 255}));
     // Outside the strip's 10 x 10 the knob's buffer stays empty.
-    EXPECT_EQ(test_views::countDiffering(*frame, 31, 20, 60, 60, {0, 0, 0, 0}), 0);
-    EXPECT_EQ(test_views::countDiffering(*frame, 20, 31, 60, 60, {0, 0, 0, 0}), 0);
+    EXPECT_EQ(testing_support::countDiffering(*frame, 31, 20, 60, 60, {0, 0, 0, 0}), 0);
+    EXPECT_EQ(testing_support::countDiffering(*frame, 20, 31, 60, 60, {0, 0, 0, 0}), 0);
     narrow->release();
 }
 
@@ -201,8 +199,8 @@ TEST_F(AnimatedKnobTest, ABoxTallerThanAPictureShowsOnePicture) {
     frame->addView(info.view);
     static_cast<Tovik_AnimKnob*>(info.view)->setValue(0.0f);
     frame->draw(nullptr);
-    EXPECT_EQ(test_views::framePixel(*frame, 25, 25), (Rgba{255, 0, 0, 255}));
-    EXPECT_EQ(test_views::countDiffering(*frame, 20, 31, 40, 40, {0, 0, 0, 0}), 0);
+    EXPECT_EQ(testing_support::framePixel(*frame, 25, 25), (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(testing_support::countDiffering(*frame, 20, 31, 40, 40, {0, 0, 0, 0}), 0);
     small->release();
 }
 
@@ -213,7 +211,7 @@ TEST_F(AnimatedKnobTest, CircularHitIgnoresTheCorners) {
     EXPECT_TRUE(knob->hitTest(CPoint(40, 21)));
     EXPECT_FALSE(knob->hitTest(CPoint(22, 22)));
     CPoint corner(22, 22);
-    EXPECT_EQ(frame->onMouseDown(corner, kLButton), kMouseEventNotHandled);
+    EXPECT_EQ(press(frame, corner, kLButton), kMouseEventNotHandled);
     EXPECT_TRUE(host.gestures.empty());
 }
 
@@ -221,12 +219,11 @@ TEST_F(AnimatedKnobTest, SpringBackResetsAtReleaseEvenOutside) {
     Tovik_AnimKnob::CInfo info;
     info.resetOnRelease = true;
     add(info);
-    CPoint p(40, 40);
-    frame->onMouseDown(p, kLButton);
+    press(frame, CPoint(40, 40), kLButton);
     CPoint far(40, -300);
-    frame->onMouseMoved(far, kLButton);
+    move(frame, far, kLButton);
     EXPECT_FLOAT_EQ(property.getValue(), 1.0f);
-    frame->onMouseUp(far, 0);
+    release(frame, far, 0);
     EXPECT_FLOAT_EQ(property.getValue(), 0.25f);
     ASSERT_GE(host.gestures.size(), 3u);
     EXPECT_FLOAT_EQ(host.gestures[host.gestures.size() - 2].value, 0.25f);
@@ -270,8 +267,7 @@ TEST_F(AnimatedKnobTest, ResetGestureGoesToTheDefaultWithoutEasing) {
     Tovik_AnimKnob::CInfo info;
     info.easing = true;
     auto* knob = add(info);
-    CPoint p(40, 40);
-    EXPECT_EQ(frame->onMouseDown(p, kLButton | kControl), kMouseEventHandledNoTracking);
+    EXPECT_EQ(press(frame, CPoint(40, 40), kLButton | kControl), kMouseEventHandledNoTracking);
     // A linked knob resets to its parameter's default.
     EXPECT_FLOAT_EQ(knob->getValue(), 0.25f);
     EXPECT_FLOAT_EQ(knob->getShownValue(), 0.25f);

@@ -8,9 +8,11 @@
 #include <gtest/gtest.h>
 
 using namespace Tovik;
-using test_views::CHeadlessScope;
-using test_views::CProbeControl;
-using test_views::Gesture;
+using testing_support::CHeadlessScope;
+using testing_support::CProbeControl;
+using testing_support::Gesture;
+using testing_support::move;
+using testing_support::press;
 
 namespace {
 
@@ -22,9 +24,9 @@ public:
     std::vector<std::string> hints;
 };
 
-class CHintEditor : public test_views::CTestEditor {
+class CHintEditor : public testing_support::CTestEditor {
 public:
-    using test_views::CTestEditor::CTestEditor;
+    using testing_support::CTestEditor::CTestEditor;
     CFrame* createFrame(const CRect& rect, void* parent, CTovikaneEditor* editor) override {
         return new CHintFrame(rect, parent, editor);
     }
@@ -33,7 +35,7 @@ public:
 class ControlTest : public ::testing::Test {
 protected:
     ControlTest() {
-        test_views::makeParameter(property, "Cutoff", 3, 0.0f, 100.0f, 25.0f);
+        testing_support::makeParameter(property, "Cutoff", 3, 0.0f, 100.0f, 25.0f);
         property.setValue(80.0f);
         editor.open(nullptr);
         frame = static_cast<CHintFrame*>(editor.getFrame());
@@ -45,10 +47,10 @@ protected:
     ~ControlTest() override { editor.close(); }
 
     CHeadlessScope headless;
-    test_views::CRecordingHost host;
-    test_views::CTestPlugin plugin{&host};
+    testing_support::CRecordingHost host;
+    testing_support::CTestPlugin plugin{&host};
     CHintEditor editor{&plugin, 200, 100};
-    test_views::CRecordingListener listener;
+    testing_support::CRecordingListener listener;
     Nubra::ParameterProperty property;
     CHintFrame* frame = nullptr;
     CProbeControl* control = nullptr;
@@ -72,7 +74,7 @@ TEST_F(ControlTest, SetValueMakesDirtyWithoutADirtyRectangle) {
 TEST_F(ControlTest, ResetGestureSetsTheNormalisedDefaultInOrder) {
     CPoint p(20, 20);
     // Control with left arrives as the middle button through the frame.
-    EXPECT_EQ(frame->onMouseDown(p, kLButton | kControl), kMouseEventHandledNoTracking);
+    EXPECT_EQ(press(frame, p, kLButton | kControl), kMouseEventHandledNoTracking);
     EXPECT_FLOAT_EQ(control->getValue(), 0.25f);
     EXPECT_FLOAT_EQ(property.getValue(), 25.0f);
     EXPECT_EQ(listener.events, (std::vector<std::string>{"begin:5", "value:5", "end:5"}));
@@ -110,8 +112,7 @@ TEST_F(ControlTest, BounceClampsIntoTheRange) {
 }
 
 TEST_F(ControlTest, HoverShowsNameAndValueOrTheTextOfATextParameter) {
-    CPoint p(20, 20);
-    frame->onMouseMoved(p, 0);
+    move(frame, CPoint(20, 20), 0);
     ASSERT_FALSE(frame->hints.empty());
     EXPECT_EQ(frame->hints.back().rfind("Cutoff: ", 0), 0u) << frame->hints.back();
     EXPECT_NE(frame->hints.back().find("80"), std::string::npos) << frame->hints.back();
@@ -136,7 +137,7 @@ TEST_F(ControlTest, HeldButtonsLeaveTheHintAlone) {
 
 TEST_F(ControlTest, VisibilityParameterHidesAtOnceAndFollows) {
     Nubra::ParameterProperty shown;
-    test_views::makeParameter(shown, "Show", -1);
+    testing_support::makeParameter(shown, "Show", -1);
     control->setVisibilityProperty(&shown);
     EXPECT_FALSE(control->isVisible());
     shown.setValue(1.0f);

@@ -21,7 +21,7 @@ private:
 };
 
 TEST(CustomControlTest, WithoutAViewPointsPassAndNothingIsDrawn) {
-    test_views::CHeadlessScope headless;
+    testing_support::CHeadlessScope headless;
     auto* frame = new CFrame(CRect(0, 0, 40, 40), nullptr, nullptr);
     CTestCustom custom(nullptr);
     CPoint out;
@@ -29,13 +29,13 @@ TEST(CustomControlTest, WithoutAViewPointsPassAndNothingIsDrawn) {
     EXPECT_EQ(custom.getCustomControlType(), ICustomControl::kSingleControl);
     CDrawContext* context = frame->createDrawContext();
     custom.drawHighlight(context);
-    EXPECT_EQ(test_views::countDiffering(*frame, 0, 0, 40, 40, {0, 0, 0, 0}), 0);
+    EXPECT_EQ(testing_support::countDiffering(*frame, 0, 0, 40, 40, {0, 0, 0, 0}), 0);
     context->release();
-    test_views::closeFrame(frame);
+    testing_support::closeFrame(frame);
 }
 
 TEST(CustomControlTest, DefaultsConvertIntoTheViewAndHighlightItInRed) {
-    test_views::CHeadlessScope headless;
+    testing_support::CHeadlessScope headless;
     auto* frame = new CFrame(CRect(0, 0, 40, 40), nullptr, nullptr);
     auto* page = new CViewContainer(CRect(10, 10, 40, 40), frame);
     frame->addView(page);
@@ -46,10 +46,10 @@ TEST(CustomControlTest, DefaultsConvertIntoTheViewAndHighlightItInRed) {
     EXPECT_EQ(custom.convertPoint(out, CPoint(20, 20)), CPoint(10, 10));
     CDrawContext* context = frame->createDrawContext();
     custom.drawHighlight(context);
-    EXPECT_EQ(test_views::framePixel(*frame, 7, 7).r, 255);
-    EXPECT_EQ(test_views::countDiffering(*frame, 15, 15, 40, 40, {0, 0, 0, 0}), 0);
+    EXPECT_EQ(testing_support::framePixel(*frame, 7, 7).r, 255);
+    EXPECT_EQ(testing_support::countDiffering(*frame, 15, 15, 40, 40, {0, 0, 0, 0}), 0);
     context->release();
-    test_views::closeFrame(frame);
+    testing_support::closeFrame(frame);
 }
 
 } // namespace

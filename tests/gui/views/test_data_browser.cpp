@@ -10,8 +10,11 @@
 #include <vector>
 
 using namespace Tovik;
-using test_views::CHeadlessScope;
-using test_views::CScriptedTextEdit;
+using testing_support::CHeadlessScope;
+using testing_support::CScriptedTextEdit;
+using testing_support::move;
+using testing_support::press;
+using testing_support::release;
 
 namespace {
 
@@ -113,14 +116,11 @@ protected:
         p.offset(rows.left, rows.top);
         return p;
     }
-    int press(CPoint p, int buttons = kLButton) { return frame->onMouseDown(p, buttons); }
-    void move(CPoint p, int buttons = kLButton) { frame->onMouseMoved(p, buttons); }
-    void release(CPoint p, int buttons = 0) { frame->onMouseUp(p, buttons); }
 
     CHeadlessScope headless;
-    test_views::CRecordingHost host;
-    test_views::CTestPlugin plugin{&host};
-    test_views::CTestEditor editor{&plugin, 400, 300};
+    testing_support::CRecordingHost host;
+    testing_support::CTestPlugin plugin{&host};
+    testing_support::CTestEditor editor{&plugin, 400, 300};
     CFrame* frame = nullptr;
     TableSource source;
     CDataBrowser* browser = nullptr;
@@ -243,14 +243,14 @@ TEST_F(DataBrowserTest, ScrollingARowIntoViewShowsItWhole) {
 
 TEST_F(DataBrowserTest, PressSelectsTheRowAndPassesTheCellWithARowViewPoint) {
     add(kBorderless);
-    EXPECT_EQ(press(inRows(60, 45)), kMouseEventHandled);
-    release(inRows(60, 45));
+    EXPECT_EQ(press(frame, inRows(60, 45)), kMouseEventHandled);
+    release(frame, inRows(60, 45));
     EXPECT_EQ(browser->getSelectedRow(), 2);
     EXPECT_EQ(source.log, (std::vector<std::string>{"selection 2", "down 2,1 @60,45", "up 2,1"}));
     source.log.clear();
     // Right of the last column: taken, nothing selected, nothing told.
-    EXPECT_EQ(press(inRows(80, 5)), kMouseEventHandled);
-    release(inRows(80, 5));
+    EXPECT_EQ(press(frame, inRows(80, 5)), kMouseEventHandled);
+    release(frame, inRows(80, 5));
     EXPECT_EQ(browser->getSelectedRow(), 2);
     EXPECT_TRUE(source.log.empty());
 }
@@ -261,8 +261,8 @@ TEST_F(DataBrowserTest, RowsTheSourceNoLongerHasAreIgnored) {
     browser->setSelectedRow(0);
     source.rows = 2; // rows went; the owner has not laid the table out again yet
     source.log.clear();
-    EXPECT_EQ(press(inRows(10, 65)), kMouseEventHandled);
-    release(inRows(10, 65));
+    EXPECT_EQ(press(frame, inRows(10, 65)), kMouseEventHandled);
+    release(frame, inRows(10, 65));
     EXPECT_EQ(browser->getSelectedRow(), 0);
     EXPECT_TRUE(source.log.empty());
     browser->scrollRowIntoView(3);
@@ -283,9 +283,9 @@ TEST_F(DataBrowserTest, APressedCellKeepsTheMouseOnlyWithItsStyle) {
     for (const auto& c : cases) {
         add(c.style);
         source.log.clear();
-        press(inRows(10, 25));
-        move(inRows(10, 45));
-        release(inRows(10, 45));
+        press(frame, inRows(10, 25));
+        move(frame, inRows(10, 45));
+        release(frame, inRows(10, 45));
         ASSERT_FALSE(source.log.empty());
         EXPECT_EQ(source.log.back(), c.release) << c.style;
         EXPECT_EQ(source.log[source.log.size() - 2], c.style == kBorderless ? "moved 2,0" : "moved 1,0");
@@ -339,10 +339,10 @@ TEST_F(HeaderTest, ColumnDragsStayWithinTheLimits) {
     for (const auto& c : cases) {
         source.widths = {100, 30};
         add(kBorderless | CDataBrowser::kDrawHeader);
-        EXPECT_EQ(press(inHeader(40, 5)), kMouseEventHandled);
+        EXPECT_EQ(press(frame, inHeader(40, 5)), kMouseEventHandled);
         EXPECT_EQ(headless.lastWindow()->cursor, kCursorHSize);
-        move(inHeader(40 + c.distance, 5));
-        release(inHeader(40 + c.distance, 5));
+        move(frame, inHeader(40 + c.distance, 5));
+        release(frame, inHeader(40 + c.distance, 5));
         EXPECT_EQ(source.widths[0], c.width) << c.distance;
         // The layout follows: content, rows and heading take the new width.
         EXPECT_EQ(browser->getRowView()->getViewSize().getWidth(), c.width + 30) << c.distance;
@@ -355,19 +355,19 @@ TEST_F(HeaderTest, ColumnDragsStayWithinTheLimits) {
 TEST_F(HeaderTest, ColumnsWithoutRoomToResizeAreNotDragged) {
     add(kBorderless | CDataBrowser::kDrawHeader);
     source.minimum = source.maximum = 50;
-    EXPECT_EQ(press(inHeader(10, 5)), kMouseEventHandledNoTracking);
+    EXPECT_EQ(press(frame, inHeader(10, 5)), kMouseEventHandledNoTracking);
     source.minimum = 20;
     source.maximum = 200;
-    EXPECT_EQ(press(inHeader(10, 5)), kMouseEventHandled);
+    EXPECT_EQ(press(frame, inHeader(10, 5)), kMouseEventHandled);
     // A source that stops giving limits mid-drag changes nothing.
     source.describeColumns = false;
     CPoint p = inHeader(60, 5);
-    EXPECT_EQ(frame->onMouseMoved(p, kLButton), kMouseEventNotHandled);
-    release(p);
+    EXPECT_EQ(move(frame, p, kLButton), kMouseEventNotHandled);
+    release(frame, p);
     EXPECT_EQ(source.widths[0], 50);
     // The header counts both edges of a heading, the row view only the left one.
     source.describeColumns = true;
-    EXPECT_EQ(press(inHeader(80, 5)), kMouseEventHandled);
+    EXPECT_EQ(press(frame, inHeader(80, 5)), kMouseEventHandled);
     EXPECT_EQ(browser->getHeaderView()->getPressedColumn(), 1);
 }
 
@@ -375,13 +375,13 @@ TEST_F(HeaderTest, WithTheBarOnTheLeftTheHeadingsAreHitPastTheBar) {
     add(kVertical | CScrollView::kVerticalScrollbarLeft | kBorderless | CDataBrowser::kDrawHeader);
     auto* header = browser->getHeaderView();
     CPoint p(10, 5);
-    EXPECT_EQ(header->onMouseDown(p, kLButton), kMouseEventHandledNoTracking);
+    EXPECT_EQ(press(header, p, kLButton), kMouseEventHandledNoTracking);
     EXPECT_EQ(header->getPressedColumn(), -1);
-    header->onMouseUp(p, 0);
+    release(header, p, 0);
     p = CPoint(20, 5);
-    EXPECT_EQ(header->onMouseDown(p, kLButton), kMouseEventHandled);
+    EXPECT_EQ(press(header, p, kLButton), kMouseEventHandled);
     EXPECT_EQ(header->getPressedColumn(), 0);
-    header->onMouseUp(p, 0);
+    release(header, p, 0);
 }
 
 TEST_F(HeaderTest, HeadingsSpanTheWidthWithTheirStyleAndFollowHorizontalScrolling) {
@@ -470,7 +470,7 @@ TEST_F(CellEditTest, TabAndClicksElsewhereEndTheEditWithoutCommitting) {
 
     browser->startCellEdit(0, 1, "a");
     ASSERT_NE(CScriptedTextEdit::open(), nullptr);
-    press(CPoint(350, 250));
+    press(frame, CPoint(350, 250));
     EXPECT_EQ(CScriptedTextEdit::open(), nullptr);
     EXPECT_EQ(source.log, (std::vector<std::string>{"setup 0,1", "setup 0,1"}));
 }

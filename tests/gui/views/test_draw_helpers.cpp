@@ -6,7 +6,8 @@
 #include <gtest/gtest.h>
 
 using namespace Tovik;
-using test_views::CHeadlessScope;
+using testing_support::CHeadlessScope;
+using testing_support::CTestClock;
 
 namespace {
 
@@ -60,14 +61,14 @@ TEST(DrawHelpersTest, ColourBlendsClampAndTruncate) {
 
 TEST(DrawHelpersTest, AnimationStepsFollowTheClock) {
     CHeadlessScope headless;
-    CHeadlessScope::setClock(1000);
+    CTestClock::set(1000);
     uint32_t tick = 1000;
-    CHeadlessScope::advanceClock(720);
+    CTestClock::advance(720);
     EXPECT_FLOAT_EQ(animationStepScaled(tick, 6.0f), 1.0f);
     EXPECT_EQ(tick, 1720u);
-    CHeadlessScope::advanceClock(180);
+    CTestClock::advance(180);
     EXPECT_FLOAT_EQ(animationStepScaled(tick, 6.0f), 0.5f);
-    CHeadlessScope::advanceClock(120);
+    CTestClock::advance(120);
     EXPECT_FLOAT_EQ(animationStep(tick), 2.0f);
     tick += 500;
     EXPECT_FLOAT_EQ(animationStepScaled(tick, 6.0f), 0.0f);
@@ -95,20 +96,20 @@ TEST(DrawHelpersTest, EaseToHalvesTheDistanceAndSnapsAtTheEnd) {
 
 TEST(DrawHelpersTest, AnimationProgressLoopsOrFinishes) {
     CHeadlessScope headless;
-    CHeadlessScope::setClock(5000);
+    CTestClock::set(5000);
     Tovik_Animation looping;
     looping.loop = true;
     looping.start();
     Tovik_Animation once;
     once.start();
-    CHeadlessScope::advanceClock(250);
+    CTestClock::advance(250);
     EXPECT_FLOAT_EQ(looping.getProgress(), 0.5f);
     EXPECT_FALSE(looping.isFinished());
     EXPECT_FALSE(once.isFinished());
     EXPECT_FLOAT_EQ(once.getProgress(), 1.0f);
     EXPECT_TRUE(once.isFinished());
     once.start();
-    CHeadlessScope::advanceClock(100);
+    CTestClock::advance(100);
     EXPECT_FLOAT_EQ(once.getProgress(), 1.0f);
     EXPECT_FALSE(once.isFinished());
     Tovik_Animation empty;
@@ -124,15 +125,15 @@ TEST(DrawHelpersTest, CurveAndPowerSymbolDrawInsideTheirArea) {
     CDrawContext* context = frame->createDrawContext();
     context->setFrameColor(CColor{255, 255, 255, 255});
     drawCurve(context, CPoint(10, 0), CPoint(10.9, 50), 0.3);
-    EXPECT_EQ(test_views::countDiffering(*frame, 0, 0, 100, 60, {0, 0, 0, 0}), 0);
+    EXPECT_EQ(testing_support::countDiffering(*frame, 0, 0, 100, 60, {0, 0, 0, 0}), 0);
     drawCurve(context, CPoint(0, 50), CPoint(40, 10), 0.0);
-    EXPECT_GT(test_views::countDiffering(*frame, 0, 0, 45, 55, {0, 0, 0, 0}), 30);
-    EXPECT_EQ(test_views::countDiffering(*frame, 45, 0, 100, 60, {0, 0, 0, 0}), 0);
+    EXPECT_GT(testing_support::countDiffering(*frame, 0, 0, 45, 55, {0, 0, 0, 0}), 30);
+    EXPECT_EQ(testing_support::countDiffering(*frame, 45, 0, 100, 60, {0, 0, 0, 0}), 0);
     drawPowerSymbol(CRect(60, 10, 90, 40), context, CColor{0, 255, 0, 255});
-    EXPECT_GT(test_views::framePixel(*frame, 75, 15).g, 100);
-    EXPECT_EQ(test_views::countDiffering(*frame, 45, 45, 100, 60, {0, 0, 0, 0}), 0);
+    EXPECT_GT(testing_support::framePixel(*frame, 75, 15).g, 100);
+    EXPECT_EQ(testing_support::countDiffering(*frame, 45, 45, 100, 60, {0, 0, 0, 0}), 0);
     context->release();
-    test_views::closeFrame(frame);
+    testing_support::closeFrame(frame);
 }
 
 } // namespace

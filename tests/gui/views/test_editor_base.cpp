@@ -10,9 +10,11 @@
 #include <string>
 
 using namespace Tovik;
-using test_views::CHeadlessScope;
-using test_views::CProbeView;
-using test_views::EventLog;
+using testing_support::CHeadlessScope;
+using testing_support::CProbeView;
+using testing_support::CTestClock;
+using testing_support::EventLog;
+using testing_support::move;
 
 namespace {
 
@@ -31,9 +33,9 @@ protected:
     }
 
     CHeadlessScope headless;
-    test_views::CRecordingHost host;
-    test_views::CTestPlugin plugin{&host};
-    test_views::CTestEditor editor{&plugin, 400, 300};
+    testing_support::CRecordingHost host;
+    testing_support::CTestPlugin plugin{&host};
+    testing_support::CTestEditor editor{&plugin, 400, 300};
     std::vector<std::string> shown;
     EventLog log;
 };
@@ -69,12 +71,12 @@ TEST_F(EditorTest, OpenBuildsAFrameDrawsItAndCloseReleasesIt) {
 TEST_F(EditorTest, PostedMessageWaitsASecondAfterOpenAndOnlyTheLastSurvives) {
     editor.postMessage("Warning", "first %d", 1);
     editor.postMessage("Error", "second %s", "load");
-    CHeadlessScope::setClock(5000);
+    CTestClock::set(5000);
     editor.open(nullptr);
-    CHeadlessScope::advanceClock(1000);
+    CTestClock::advance(1000);
     editor.idle();
     EXPECT_TRUE(shown.empty());
-    CHeadlessScope::advanceClock(1);
+    CTestClock::advance(1);
     editor.idle();
     EXPECT_EQ(shown, (std::vector<std::string>{"Error|second load"}));
     editor.idle();
@@ -98,7 +100,7 @@ TEST_F(EditorTest, APostedMessageIsShownWithoutWaitingForItsAnswer) {
         waited = true;
         return false;
     });
-    CHeadlessScope::advanceClock(2000);
+    CTestClock::advance(2000);
     editor.postMessage("Warning", "%s", "No content files found.");
     editor.idle();
     EXPECT_FALSE(waited);
@@ -111,7 +113,7 @@ TEST_F(EditorTest, APostedMessageIsShownWithoutWaitingForItsAnswer) {
 
 TEST_F(EditorTest, MessageTextIsShownLiterally) {
     editor.open(nullptr);
-    CHeadlessScope::advanceClock(2000);
+    CTestClock::advance(2000);
     editor.postMessage("Error", "%s", "100% %d done");
     editor.idle();
     EXPECT_EQ(shown, (std::vector<std::string>{"Error|100% %d done"}));
@@ -153,8 +155,7 @@ TEST_F(EditorTest, HostWheelGoesToTheViewUnderTheLastMousePosition) {
     editor.getFrame()->addView(left);
     editor.getFrame()->addView(right);
     // The window has already divided host pixels by the scale.
-    CPoint p(200, 50);
-    editor.getFrame()->onMouseMoved(p, 0);
+    move(editor.getFrame(), CPoint(200, 50), 0);
     log.clear();
     EXPECT_TRUE(editor.onWheel(1.0f));
     EXPECT_EQ(log, (EventLog{"right:wheel1@200,50/0"}));

@@ -14,8 +14,9 @@
 #include <vector>
 
 using namespace Tovik;
-using test_views::CHeadlessScope;
-using test_views::CScriptedTextEdit;
+using testing_support::CHeadlessScope;
+using testing_support::click;
+using testing_support::CScriptedTextEdit;
 
 namespace {
 
@@ -62,10 +63,6 @@ protected:
         const auto it = std::find(names.begin(), names.end(), name);
         return it == names.end() ? -1 : int32_t(it - names.begin());
     }
-    void clickAt(CPoint p, int buttons = kLButton) {
-        frame->onMouseDown(p, buttons);
-        frame->onMouseUp(p, 0);
-    }
     void clickRow(const std::string& name, int buttons = kLButton) {
         const int32_t row = rowOf(name);
         ASSERT_GE(row, 0) << name;
@@ -74,11 +71,11 @@ protected:
         list->getCellBounds(cell, row, 0);
         CPoint p(cell.left + 5, cell.top + cell.getHeight() / 2);
         list->getScrollContainer()->localToFrame(p);
-        clickAt(p, buttons);
+        click(frame, p, buttons);
     }
     void clickArea(CFileChooserView::Area area) {
         const CRect& r = chooser()->getAreaRect(area);
-        clickAt(CPoint(r.left + r.getWidth() / 2, r.top + r.getHeight() / 2));
+        click(frame, CPoint(r.left + r.getWidth() / 2, r.top + r.getHeight() / 2));
     }
     void type(const std::string& text) {
         clickArea(CFileChooserView::kPathField);
@@ -89,9 +86,9 @@ protected:
     testing_support::TempFolder folder;
     std::string root;
     CHeadlessScope headless;
-    test_views::CRecordingHost host;
-    test_views::CTestPlugin plugin{&host};
-    test_views::CTestEditor editor{&plugin, 640, 480};
+    testing_support::CRecordingHost host;
+    testing_support::CTestPlugin plugin{&host};
+    testing_support::CTestEditor editor{&plugin, 640, 480};
     CFrame* frame = nullptr;
     CFileSelector selector{nullptr};
     int completions = 0;
@@ -107,11 +104,12 @@ TEST_F(FileChooserTest, OpensModalInTheFrameOverTheStartingFolder) {
     EXPECT_EQ(chooser()->getListing().folder(), root);
     EXPECT_EQ(rows(), (std::vector<std::string>{"kits/", "loops/", "one.wav"}));
     frame->draw(nullptr);
-    test_views::dumpFramePng(*frame, "file_chooser");
+    testing_support::dumpFramePng(*frame, "file_chooser");
     const CRect list = chooser()->getList()->getViewSize();
-    EXPECT_GT(test_views::countDiffering(*frame, int(list.left), int(list.top), int(list.right), int(list.top) + 54,
-                                         test_views::framePixel(*frame, int(list.left) + 1, int(list.bottom) - 2)),
-              0)
+    EXPECT_GT(
+        testing_support::countDiffering(*frame, int(list.left), int(list.top), int(list.right), int(list.top) + 54,
+                                        testing_support::framePixel(*frame, int(list.left) + 1, int(list.bottom) - 2)),
+        0)
         << "the rows' names are drawn";
 }
 
@@ -136,10 +134,10 @@ TEST_F(FileChooserTest, TheFilterMenuChangesWhatIsListed) {
     clickRow("kits/", kLButton | kDoubleClick);
     headless.lastWindow()->menuChoices.push_back(1);
     CRect menu = chooser()->getFilterMenu()->getViewSize();
-    clickAt(CPoint(menu.left + 5, menu.top + 5));
+    click(frame, CPoint(menu.left + 5, menu.top + 5));
     EXPECT_EQ(rows(), (std::vector<std::string>{"a.wav", "b.WAV", "c.aif"}));
     headless.lastWindow()->menuChoices.push_back(0);
-    clickAt(CPoint(menu.left + 5, menu.top + 5));
+    click(frame, CPoint(menu.left + 5, menu.top + 5));
     EXPECT_EQ(rows(), (std::vector<std::string>{"a.wav", "b.WAV"}));
 }
 
@@ -155,7 +153,7 @@ TEST_F(FileChooserTest, SeveralFilesAreChosenWithModifierClicksOnlyWhenAllowed) 
         clickRow("kits/", kLButton | kDoubleClick);
         headless.lastWindow()->menuChoices.push_back(1);
         const CRect& menu = chooser()->getFilterMenu()->getViewSize();
-        clickAt(CPoint(menu.left + 5, menu.top + 5));
+        click(frame, CPoint(menu.left + 5, menu.top + 5));
         clickRow("c.aif");
         clickRow("b.WAV");
         clickRow("a.wav", kLButton | kControl);

@@ -9,9 +9,12 @@
 #include <thread>
 
 using namespace Tovik;
-using test_views::CHeadlessScope;
-using test_views::CProbeView;
-using test_views::EventLog;
+using testing_support::CHeadlessScope;
+using testing_support::CProbeView;
+using testing_support::EventLog;
+using testing_support::move;
+using testing_support::press;
+using testing_support::release;
 
 namespace {
 
@@ -21,16 +24,12 @@ protected:
         frame = new CFrame(CRect(0, 0, 200, 100), nullptr, nullptr);
         window = CHeadlessScope::lastWindow();
     }
-    ~FrameTest() override { test_views::closeFrame(frame); }
+    ~FrameTest() override { testing_support::closeFrame(frame); }
 
     CProbeView* addProbe(const CRect& r, const char* name, int result = 1) {
         auto* probe = new CProbeView(r, name, &log, result);
         frame->addView(probe);
         return probe;
-    }
-    int press(double x, double y, int buttons) {
-        CPoint p(x, y);
-        return frame->onMouseDown(p, buttons);
     }
     int key(uint8_t virt, uint8_t modifier = 0) {
         CKeyCode k;
@@ -42,7 +41,7 @@ protected:
     CHeadlessScope headless;
     EventLog log;
     CFrame* frame;
-    test_views::COffscreenPlatformFrame* window;
+    testing_support::COffscreenPlatformFrame* window;
 };
 
 TEST_F(FrameTest, ControlWithLeftBecomesTheResetButtonExactly) {
@@ -55,7 +54,7 @@ TEST_F(FrameTest, ControlWithLeftBecomesTheResetButtonExactly) {
     };
     for (const auto& c : cases) {
         log.clear();
-        press(5, 5, c[0]);
+        press(frame, CPoint(5, 5), c[0]);
         ASSERT_EQ(log.size(), 1u);
         EXPECT_EQ(log[0], "v:down@5,5/" + std::to_string(c[1]));
     }
@@ -129,9 +128,9 @@ TEST_F(FrameTest, OnlyTheDirtyRegionIsRepainted) {
     right->colour = CColor{0, 255, 0, 255};
     right->setDirty(true);
     frame->draw(nullptr);
-    EXPECT_EQ(test_views::framePixel(*frame, 50, 50), (test_views::Rgba{255, 0, 0, 255}));
-    EXPECT_EQ(test_views::framePixel(*frame, 150, 50), (test_views::Rgba{0, 255, 0, 255}));
-    EXPECT_EQ(test_views::countDiffering(*frame, 100, 0, 200, 100, {0, 255, 0, 255}), 0);
+    EXPECT_EQ(testing_support::framePixel(*frame, 50, 50), (testing_support::Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(testing_support::framePixel(*frame, 150, 50), (testing_support::Rgba{0, 255, 0, 255}));
+    EXPECT_EQ(testing_support::countDiffering(*frame, 100, 0, 200, 100, {0, 255, 0, 255}), 0);
 }
 
 TEST_F(FrameTest, AnIdleThatChangedNothingDrawsNothingAndOneDirtyViewSendsOnlyItsArea) {
@@ -193,9 +192,9 @@ TEST_F(FrameTest, ModalViewTakesEveryClickAndRefusesASecond) {
     ASSERT_TRUE(frame->setModalView(modal));
     auto* other = new CProbeView(CRect(0, 0, 1, 1), "other", &log);
     EXPECT_FALSE(frame->setModalView(other));
-    EXPECT_EQ(press(10, 10, kLButton), kMouseEventNotHandled);
+    EXPECT_EQ(press(frame, CPoint(10, 10), kLButton), kMouseEventNotHandled);
     EXPECT_TRUE(log.empty());
-    EXPECT_EQ(press(60, 30, kLButton), kMouseEventHandled);
+    EXPECT_EQ(press(frame, CPoint(60, 30), kLButton), kMouseEventHandled);
     EXPECT_EQ(log, (EventLog{"modal:down@60,30/2"}));
     EXPECT_TRUE(frame->setModalView(nullptr));
     EXPECT_EQ(frame->getModalView(), nullptr);
@@ -210,16 +209,16 @@ TEST_F(FrameTest, ClickOutsideTheFocusViewTakesFocusFirst) {
     addProbe(CRect(100, 0, 150, 50), "other");
     focused->setWantsFocus(true);
     frame->setFocusView(focused);
-    press(120, 10, kLButton);
+    press(frame, CPoint(120, 10), kLButton);
     EXPECT_EQ(frame->getFocusView(), nullptr);
     EXPECT_EQ(log, (EventLog{"focused:loseFocus", "other:down@120,10/2"}));
 }
 
 TEST_F(FrameTest, ReleaseOutsideSendsExitBeforeUp) {
     addProbe(CRect(0, 0, 20, 20), "v");
-    press(5, 5, kLButton);
+    press(frame, CPoint(5, 5), kLButton);
     CPoint out(80, 80);
-    frame->onMouseUp(out, 0);
+    release(frame, out, 0);
     EXPECT_EQ(log, (EventLog{"v:down@5,5/2", "v:exited@80,80/0", "v:up@80,80/0"}));
 }
 
@@ -258,8 +257,7 @@ TEST_F(FrameTest, RemovedViewsAreForgottenAsFocusAndMouseOver) {
     auto* a = addProbe(CRect(0, 0, 10, 10), "a");
     a->setWantsFocus(true);
     frame->setFocusView(a);
-    CPoint p(5, 5);
-    frame->onMouseMoved(p, 0);
+    move(frame, CPoint(5, 5), 0);
     EXPECT_EQ(frame->getMouseOverView(), a);
     frame->removeView(a);
     EXPECT_EQ(frame->getFocusView(), nullptr);
@@ -278,7 +276,7 @@ TEST_F(FrameTest, WindowlessFrameAnswersNeutrally) {
     EXPECT_FALSE(bare->setSize(20, 20));
     EXPECT_FLOAT_EQ(bare->getHostValue(), -1.0f);
     EXPECT_EQ(bare->getEditor(), nullptr);
-    test_views::closeFrame(bare);
+    testing_support::closeFrame(bare);
 }
 
 TEST_F(FrameTest, SetSizeResizesTheWindowAndRedrawsEverything) {

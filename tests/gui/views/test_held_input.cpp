@@ -12,6 +12,9 @@
 #include <string>
 
 using namespace Tovik;
+using testing_support::move;
+using testing_support::press;
+using testing_support::release;
 
 namespace {
 
@@ -30,15 +33,15 @@ class HeldInput : public ::testing::Test {
 protected:
     HeldInput() {
         frame = new CFrame(CRect(0, 0, 200, 100), nullptr, &editor);
-        auto* probe = new test_views::CProbeView(CRect(0, 0, 200, 100), "v", &log);
+        auto* probe = new testing_support::CProbeView(CRect(0, 0, 200, 100), "v", &log);
         probe->keyResult = 1;
         frame->addView(probe);
     }
-    ~HeldInput() override { test_views::closeFrame(frame); }
+    ~HeldInput() override { testing_support::closeFrame(frame); }
 
-    test_views::CHeadlessScope headless;
+    testing_support::CHeadlessScope headless;
     GatedEditor editor;
-    test_views::EventLog log;
+    testing_support::EventLog log;
     CFrame* frame = nullptr;
 };
 
@@ -46,17 +49,17 @@ TEST_F(HeldInput, InputWhileTheGateIsShutReachesTheViewsInOrderOnceItOpens) {
     CKeyCode key;
     key.virt = 7;
     const auto send = [&](bool withFirstMove) {
-        CPoint down(10, 10), first(20, 20), last(30, 30), up(30, 30);
-        EXPECT_EQ(frame->onMouseDown(down, kLButton), kMouseEventHandled);
+        const CPoint down(10, 10), first(20, 20), last(30, 30), up(30, 30);
+        EXPECT_EQ(press(frame, down, kLButton), kMouseEventHandled);
         if (withFirstMove)
-            frame->onMouseMoved(first, kLButton);
-        frame->onMouseMoved(last, kLButton);
-        frame->onMouseUp(up, kLButton);
+            move(frame, first, kLButton);
+        move(frame, last, kLButton);
+        release(frame, up, kLButton);
         EXPECT_EQ(frame->onKeyDown(key), 1);
     };
     // Hovering is the frame's state, not the input's: left out of the comparison.
     const auto pressesAndKeys = [this] {
-        test_views::EventLog kept;
+        testing_support::EventLog kept;
         for (const std::string& entry : log)
             if (entry.find(":entered") == std::string::npos && entry.find(":exited") == std::string::npos)
                 kept.push_back(entry);
@@ -64,7 +67,7 @@ TEST_F(HeldInput, InputWhileTheGateIsShutReachesTheViewsInOrderOnceItOpens) {
     };
     // What the views hear with the gate open, a run of moves being its last one.
     send(false);
-    const test_views::EventLog open = pressesAndKeys();
+    const testing_support::EventLog open = pressesAndKeys();
     ASSERT_FALSE(open.empty());
     log.clear();
 
@@ -80,11 +83,11 @@ TEST_F(HeldInput, InputWhileTheGateIsShutReachesTheViewsInOrderOnceItOpens) {
 
     // With the gate open input goes on at once, after anything still held.
     editor.loading = true;
-    CPoint held(40, 40), now(50, 50);
-    frame->onMouseMoved(held, 0);
+    const CPoint held(40, 40), now(50, 50);
+    move(frame, held, 0);
     editor.loading = false;
     log.clear();
-    frame->onMouseDown(now, kLButton);
+    press(frame, now, kLButton);
     ASSERT_GE(log.size(), 2u);
     EXPECT_EQ(log.front(), "v:moved@40,40/0");
     EXPECT_EQ(log.back(), "v:down@50,50/" + std::to_string(kLButton));

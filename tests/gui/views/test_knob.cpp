@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 using namespace Tovik;
-using test_views::CHeadlessScope;
+using testing_support::CHeadlessScope;
+using testing_support::move;
+using testing_support::press;
+using testing_support::release;
 
 namespace {
 
@@ -18,7 +21,7 @@ protected:
         knob = new CKnob(CRect(0, 0, 100, 100), &listener, 9, nullptr);
         frame->addView(knob);
     }
-    ~KnobTest() override { test_views::closeFrame(frame); }
+    ~KnobTest() override { testing_support::closeFrame(frame); }
     CPoint handleAt(float value) {
         knob->setValue(value);
         CPoint p;
@@ -27,7 +30,7 @@ protected:
     }
 
     CHeadlessScope headless;
-    test_views::CRecordingListener listener;
+    testing_support::CRecordingListener listener;
     CFrame* frame;
     CKnob* knob;
 };
@@ -55,15 +58,14 @@ TEST_F(KnobTest, PointsMapBackToValuesAndTheDeadZoneToTheNearerEnd) {
 }
 
 TEST_F(KnobTest, CircularDragThroughTheDeadZoneKeepsTheMaximum) {
-    CPoint p(90, 50);
-    EXPECT_EQ(frame->onMouseDown(p, kLButton), kMouseEventHandled);
+    EXPECT_EQ(press(frame, CPoint(90, 50), kLButton), kMouseEventHandled);
     CPoint nearMax(85, 85);
-    frame->onMouseMoved(nearMax, kLButton);
+    move(frame, nearMax, kLButton);
     EXPECT_GT(knob->getValue(), 0.9f);
     CPoint pastMax(15, 85);
-    frame->onMouseMoved(pastMax, kLButton);
+    move(frame, pastMax, kLButton);
     EXPECT_FLOAT_EQ(knob->getValue(), 1.0f);
-    frame->onMouseUp(pastMax, 0);
+    release(frame, pastMax, 0);
     EXPECT_EQ(listener.events.front(), "begin:9");
     EXPECT_EQ(listener.events.back(), "end:9");
 }
@@ -75,12 +77,11 @@ TEST_F(KnobTest, LinearDragWithAltAndFineShift) {
     };
     for (const Case& c : {Case{kLButton | kAlt, 0.5f}, Case{kLButton | kAlt | kShift, 0.05f}}) {
         knob->setValue(0.0f);
-        CPoint p(50, 50);
-        knob->onMouseDown(p, c.buttons);
+        press(knob, CPoint(50, 50), c.buttons);
         CPoint moved(100, 0);
-        knob->onMouseMoved(moved, c.buttons);
+        move(knob, moved, c.buttons);
         EXPECT_NEAR(knob->getValue(), c.expected, 1e-5) << c.buttons;
-        knob->onMouseUp(moved, 0);
+        release(knob, moved, 0);
     }
 }
 

@@ -16,7 +16,8 @@
 #include <vector>
 
 using namespace Tovik;
-using test_views::CHeadlessScope;
+using testing_support::CHeadlessScope;
+using testing_support::click;
 
 namespace {
 
@@ -35,12 +36,10 @@ protected:
         messageBoxWithButtonsAsync(0, captions, "Question", "Keep the changes?",
                                    [this](int answer) { answers.push_back(answer); });
     }
-    void click(int button) {
+    void clickButton(int button) {
         ASSERT_NE(shown(), nullptr);
         const CRect& r = shown()->getButtonRect(button);
-        CPoint p(r.left + r.getWidth() / 2, r.top + r.getHeight() / 2);
-        frame->onMouseDown(p, kLButton);
-        frame->onMouseUp(p, 0);
+        click(frame, CPoint(r.left + r.getWidth() / 2, r.top + r.getHeight() / 2));
     }
     int key(uint8_t virt) {
         CKeyCode code{0, virt, 0};
@@ -48,9 +47,9 @@ protected:
     }
 
     CHeadlessScope headless;
-    test_views::CRecordingHost host;
-    test_views::CTestPlugin plugin{&host};
-    test_views::CTestEditor editor{&plugin, 500, 300};
+    testing_support::CRecordingHost host;
+    testing_support::CTestPlugin plugin{&host};
+    testing_support::CTestEditor editor{&plugin, 500, 300};
     CFrame* frame = nullptr;
     std::vector<int> answers;
 };
@@ -73,7 +72,7 @@ TEST_F(DrawnBoxTest, EachButtonAnswersThroughTheFrameAndTakesTheBoxDown) {
         EXPECT_EQ(frame->getModalView(), shown());
         EXPECT_TRUE(answers.empty()) << "a drawn box answers only when a button is pressed";
         EXPECT_EQ(shown()->getCaption(c.button), c.caption);
-        click(c.button);
+        clickButton(c.button);
         EXPECT_EQ(answers, std::vector<int>{c.answer}) << c.captions << " button " << c.button;
         EXPECT_EQ(shown(), nullptr);
         EXPECT_EQ(frame->getModalView(), nullptr);
@@ -87,13 +86,13 @@ TEST_F(DrawnBoxTest, ButtonsCarryTheCaptionsOrTheStandardOnes) {
     EXPECT_EQ(shown()->getCaption(0), "Search Folder");
     EXPECT_EQ(shown()->getCaption(2), "Cancel");
     EXPECT_EQ(shown()->getText(), "Keep the changes?");
-    click(1);
+    clickButton(1);
     presentMessageBoxAsync(MessageBoxRequest{nullptr, u"Careful", u"really?", kBoxOkCancel, {}},
                            [this](int answer) { answers.push_back(answer); });
     ASSERT_NE(shown(), nullptr);
     EXPECT_EQ(shown()->getCaption(0), "OK");
     EXPECT_EQ(shown()->getCaption(1), "Cancel");
-    click(1);
+    clickButton(1);
     EXPECT_EQ(answers, (std::vector<int>{0, kAnswerCancel}));
 }
 
@@ -113,25 +112,24 @@ TEST_F(DrawnBoxTest, ReturnTakesTheFirstButtonAndEscapeOnlyLeavesBoxesWithAWayOu
         EXPECT_EQ(key(c.key), 1);
         EXPECT_EQ(answers, c.answers) << c.captions << " key " << int(c.key);
         if (shown() != nullptr) {
-            click(1);
+            clickButton(1);
         }
     }
 }
 
 TEST_F(DrawnBoxTest, TheBoxIsModalAndDrawnOverTheFrame) {
-    test_views::EventLog log;
-    auto* behind = new test_views::CProbeView(CRect(0, 0, 500, 300), "behind", &log);
+    testing_support::EventLog log;
+    auto* behind = new testing_support::CProbeView(CRect(0, 0, 500, 300), "behind", &log);
     behind->takesWheel = true;
     frame->addView(behind);
     frame->setDirty(true);
     frame->draw(nullptr);
-    const test_views::Rgba before = test_views::framePixel(*frame, 250, 150);
+    const testing_support::Rgba before = testing_support::framePixel(*frame, 250, 150);
 
     ask("Yes|No");
     ASSERT_NE(shown(), nullptr);
     CPoint outside(5, 5);
-    frame->onMouseDown(outside, kLButton);
-    frame->onMouseUp(outside, 0);
+    click(frame, outside);
     frame->onWheel(outside, 1.0f, 0);
     EXPECT_EQ(key(VKEY_SPACE), 1);
     EXPECT_TRUE(log.empty());
@@ -139,22 +137,22 @@ TEST_F(DrawnBoxTest, TheBoxIsModalAndDrawnOverTheFrame) {
 
     frame->draw(nullptr);
     const CRect& panel = shown()->getPanelRect();
-    EXPECT_GT(test_views::countDiffering(*frame, int(panel.left) + 2, int(panel.top) + 2, int(panel.right) - 2,
-                                         int(panel.bottom) - 2, before),
+    EXPECT_GT(testing_support::countDiffering(*frame, int(panel.left) + 2, int(panel.top) + 2, int(panel.right) - 2,
+                                              int(panel.bottom) - 2, before),
               int(panel.getWidth() * panel.getHeight()) / 2);
-    test_views::dumpFramePng(*frame, "drawn_message_box");
+    testing_support::dumpFramePng(*frame, "drawn_message_box");
     // Answered by its key, which draws nothing, it leaves no picture behind: the next draw
     // shows the frame as it was.
     EXPECT_EQ(key(VKEY_RETURN), 1);
     EXPECT_EQ(answers, std::vector<int>{1});
     frame->draw(nullptr);
-    EXPECT_EQ(test_views::countDiffering(*frame, 0, 0, 500, 300, before), 0);
+    EXPECT_EQ(testing_support::countDiffering(*frame, 0, 0, 500, 300, before), 0);
 }
 
 TEST_F(DrawnBoxTest, LongTextsWrapInsideAPanelThatGrowsForThem) {
     ask("OK");
     const double shortHeight = shown()->getPanelRect().getHeight();
-    click(0);
+    clickButton(0);
     const std::string path = "/" + std::string(300, 'p') + "/kick.wav";
     messageBoxWithButtonsAsync(0, "OK", "Error", "The sample cannot be found: " + path, [](int) {});
     ASSERT_NE(shown(), nullptr);
@@ -162,12 +160,13 @@ TEST_F(DrawnBoxTest, LongTextsWrapInsideAPanelThatGrowsForThem) {
     EXPECT_GT(panel.getHeight(), shortHeight + 40);
     frame->setDirty(true);
     frame->draw(nullptr);
-    test_views::dumpFramePng(*frame, "drawn_message_box_wrapped");
+    testing_support::dumpFramePng(*frame, "drawn_message_box_wrapped");
     // Nothing of the text is painted beside the panel.
-    const test_views::Rgba shade = test_views::framePixel(*frame, 2, 2);
-    EXPECT_EQ(test_views::countDiffering(*frame, int(panel.right) + 2, int(panel.top), 500, int(panel.bottom), shade),
-              0);
-    click(0);
+    const testing_support::Rgba shade = testing_support::framePixel(*frame, 2, 2);
+    EXPECT_EQ(
+        testing_support::countDiffering(*frame, int(panel.right) + 2, int(panel.top), 500, int(panel.bottom), shade),
+        0);
+    clickButton(0);
 }
 
 TEST_F(DrawnBoxTest, BoxesAskedWhileOneIsUpFollowInTurn) {
@@ -176,10 +175,10 @@ TEST_F(DrawnBoxTest, BoxesAskedWhileOneIsUpFollowInTurn) {
     ASSERT_NE(shown(), nullptr);
     EXPECT_EQ(shown()->getCaption(0), "First");
     EXPECT_EQ(CMessageBoxPresenter::waitingBoxes(frame), 1);
-    click(1);
+    clickButton(1);
     ASSERT_NE(shown(), nullptr);
     EXPECT_EQ(shown()->getCaption(0), "Second");
-    click(0);
+    clickButton(0);
     EXPECT_EQ(answers, (std::vector<int>{0, 11}));
     EXPECT_EQ(shown(), nullptr);
 }
@@ -190,7 +189,7 @@ TEST_F(DrawnBoxTest, SynchronousCallersAreAnsweredAtOnce) {
     EXPECT_EQ(messageBoxWithButtons(kButtonBoxError, "OK", "Error", "cannot load %s", "kick.wav"), 1);
     ASSERT_NE(shown(), nullptr);
     EXPECT_EQ(shown()->getText(), "cannot load kick.wav");
-    click(0);
+    clickButton(0);
     // A question cannot wait for the user: it is not shown and reads as cancel, never as the
     // second button ("Discard").
     EXPECT_EQ(messageBoxWithButtons(0, "Save|Discard|Cancel", "Q", "save?"), 2);
@@ -240,7 +239,7 @@ TEST_F(DrawnBoxTest, BoxesFromAnotherThreadAreNotDrawn) {
 }
 
 TEST_F(DrawnBoxTest, ABoxGoesToTheFrameThatOwnsIt) {
-    test_views::CTestEditor second{&plugin, 300, 200};
+    testing_support::CTestEditor second{&plugin, 300, 200};
     second.open(nullptr);
     EXPECT_TRUE(showMessageBox(frame, kMessageKindStop, "Error", "in the first"));
     EXPECT_NE(shown(), nullptr);
@@ -248,7 +247,7 @@ TEST_F(DrawnBoxTest, ABoxGoesToTheFrameThatOwnsIt) {
     Core::messageBoxWithButtonsAsync(0, "OK", "T", "no owner", [](int) {});
     EXPECT_NE(CMessageBoxPresenter::shownBox(second.getFrame()), nullptr);
     second.close();
-    click(0);
+    clickButton(0);
     EXPECT_EQ(shown(), nullptr);
 }
 
@@ -261,9 +260,9 @@ TEST_F(DrawnBoxTest, ADrawnConfirmationAnswersWhenTheUserDoes) {
     ASSERT_NE(shown(), nullptr);
     EXPECT_EQ(shown()->getText(), "Preset \"Kick\" already exists, overwrite?");
     EXPECT_TRUE(results.empty());
-    click(0);
+    clickButton(0);
     confirmDeleteAsync(path.c_str(), false, frame, [&](bool yes) { results.push_back(yes); });
-    click(1);
+    clickButton(1);
     EXPECT_EQ(results, (std::vector<bool>{true, false}));
 }
 

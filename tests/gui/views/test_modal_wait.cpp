@@ -19,6 +19,7 @@
 namespace {
 
 using namespace Tovik;
+using testing_support::click;
 
 TEST(ModalWait, ASynchronousFileRunWaitsForTheDrawnChoosersAnswer) {
     FileDialogAnswerCallback pending;
@@ -77,21 +78,19 @@ struct ModalWaitX11 : ::testing::Test {
     testing_support::CDisplayLock displayLock;
     Display* host = nullptr;
     Window top = 0;
-    test_views::CRecordingHost recording;
-    test_views::CTestPlugin plugin{&recording};
+    testing_support::CRecordingHost recording;
+    testing_support::CTestPlugin plugin{&recording};
 };
 
 // A timer of the editors' loop that presses the first button of the box a frame shows.
 struct CBoxPresser {
-    static void press(void* context, int32_t timerId) {
+    static void pressFirstButton(void* context, int32_t timerId) {
         auto* self = static_cast<CBoxPresser*>(context);
         CMessageBoxView* box = CMessageBoxPresenter::shownBox(self->frame);
         if (box == nullptr)
             return;
         const CRect& button = box->getButtonRect(0);
-        CPoint where((button.left + button.right) / 2, (button.top + button.bottom) / 2);
-        box->onMouseDown(where, kLButton);
-        box->onMouseUp(where, kLButton);
+        click(box, CPoint((button.left + button.right) / 2, (button.top + button.bottom) / 2), kLButton, kLButton);
         ++self->presses;
         Nubra::CTimerService::shared().killTimer(timerId);
     }
@@ -100,13 +99,13 @@ struct CBoxPresser {
 };
 
 TEST_F(ModalWaitX11, AQuestionAskedSynchronouslyIsDrawnAndWaitedForInTheWindowsLoop) {
-    test_views::CTestEditor editor(&plugin, 400, 300);
+    testing_support::CTestEditor editor(&plugin, 400, 300);
     ASSERT_TRUE(editor.open(parent()));
     ASSERT_TRUE(editor.hasPlatformWindow());
     EXPECT_TRUE(canWaitModally());
     CBoxPresser presser;
     presser.frame = editor.getFrame();
-    Nubra::CTimerService::shared().setTimer(20, &CBoxPresser::press, &presser);
+    Nubra::CTimerService::shared().setTimer(20, &CBoxPresser::pressFirstButton, &presser);
     // Yes is the first button.
     EXPECT_TRUE(showMessageBox(editor.getFrame(), kMessageKindYesNo, "Question", "%s", "Overwrite the bank?"));
     EXPECT_EQ(presser.presses, 1);

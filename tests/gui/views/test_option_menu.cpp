@@ -10,7 +10,8 @@
 #include <vector>
 
 using namespace Tovik;
-using test_views::CHeadlessScope;
+using testing_support::CHeadlessScope;
+using testing_support::press;
 
 namespace {
 
@@ -31,19 +32,16 @@ protected:
         frame->addView(menu);
         return menu;
     }
-    int click(COptionMenu* menu, int buttons = kLButton) {
-        CPoint p(20, 20);
-        return menu->onMouseDown(p, buttons);
-    }
+    int pressMenu(COptionMenu* menu, int buttons = kLButton) { return press(menu, CPoint(20, 20), buttons); }
     const CPopupMenu& shown(size_t i = 0) const { return *window->shownMenus.at(i); }
 
     CHeadlessScope headless;
-    test_views::CRecordingHost host;
-    test_views::CTestPlugin plugin{&host};
-    test_views::CTestEditor editor{&plugin, 200, 200};
+    testing_support::CRecordingHost host;
+    testing_support::CTestPlugin plugin{&host};
+    testing_support::CTestEditor editor{&plugin, 200, 200};
     CFrame* frame = nullptr;
-    test_views::COffscreenPlatformFrame* window = nullptr;
-    test_views::CRecordingListener listener;
+    testing_support::COffscreenPlatformFrame* window = nullptr;
+    testing_support::CRecordingListener listener;
 };
 
 TEST_F(OptionMenuTest, SetValueRoundsUpNearWholeNumbersAndIgnoresPositionsOutside) {
@@ -62,7 +60,7 @@ TEST_F(OptionMenuTest, NumberingCountsSeparatorsAndAChoiceGivesThePosition) {
     COptionMenu* menu = add({"A", "-", "B"});
     menu->setNumbering(2);
     window->menuChoices.push_back(2);
-    EXPECT_EQ(click(menu), kMouseEventHandledNoTracking);
+    EXPECT_EQ(pressMenu(menu), kMouseEventHandledNoTracking);
     const CPopupMenu& popup = shown();
     ASSERT_EQ(popup.items.size(), 3u);
     EXPECT_EQ(popup.items[0].text, "1 A");
@@ -91,7 +89,7 @@ TEST_F(OptionMenuTest, NumberingStylesAndInvalidValues) {
 
 TEST_F(OptionMenuTest, AChoiceInASubMenuGoesToTheSubMenu) {
     COptionMenu* menu = add({"A", "B"});
-    test_views::CRecordingListener subListener;
+    testing_support::CRecordingListener subListener;
     auto* sub = new COptionMenu(CRect(), &subListener, 9);
     sub->addEntry("X");
     sub->addEntry("Y");
@@ -122,9 +120,9 @@ TEST_F(OptionMenuTest, CancelledOrEmptyMenusChooseNothing) {
     EXPECT_EQ(menu->getLastResult(position), nullptr);
     EXPECT_EQ(position, -1);
     EXPECT_TRUE(listener.events.empty());
-    EXPECT_EQ(click(menu, kMButton), kMouseEventNotHandled);
+    EXPECT_EQ(pressMenu(menu, kMButton), kMouseEventNotHandled);
     EXPECT_EQ(window->shownMenus.size(), 2u);
-    EXPECT_EQ(click(menu, kRButton), kMouseEventHandledNoTracking);
+    EXPECT_EQ(pressMenu(menu, kRButton), kMouseEventHandledNoTracking);
     EXPECT_EQ(window->shownMenus.size(), 3u);
 }
 
@@ -215,7 +213,7 @@ TEST_F(OptionMenuTest, ItemsAreInsertedRemovedAndFoundByPosition) {
 
 TEST_F(OptionMenuTest, AListMenuFollowsItsPropertyBothWays) {
     Nubra::ParameterProperty property;
-    test_views::makeParameter(property, "Mode", 3, 0.0f, 3.0f, 0.0f);
+    testing_support::makeParameter(property, "Mode", 3, 0.0f, 3.0f, 0.0f);
     property.setValue(2.0f);
     const char* texts[] = {"Off", "-", "Low", "High"};
     auto* menu = new COptionMenu(CRect(10, 40, 110, 60), &property, texts, 4);

@@ -11,23 +11,24 @@
 #include <string>
 
 using namespace Tovik;
-using test_views::CHeadlessScope;
-using test_views::Rgba;
+using testing_support::CHeadlessScope;
+using testing_support::press;
+using testing_support::Rgba;
 
 namespace {
 
 class DisplayTest : public ::testing::Test {
 protected:
     DisplayTest() { frame = new CFrame(CRect(0, 0, 120, 60), nullptr, nullptr); }
-    ~DisplayTest() override { test_views::closeFrame(frame); }
+    ~DisplayTest() override { testing_support::closeFrame(frame); }
     template <class T> T* add(T* view) {
         frame->addView(view);
         return view;
     }
     void draw() { frame->draw(nullptr); }
-    Rgba at(int x, int y) { return test_views::framePixel(*frame, x, y); }
+    Rgba at(int x, int y) { return testing_support::framePixel(*frame, x, y); }
     int lit(int x1, int y1, int x2, int y2, Rgba back) {
-        return test_views::countDiffering(*frame, x1, y1, x2, y2, back);
+        return testing_support::countDiffering(*frame, x1, y1, x2, y2, back);
     }
 
     CHeadlessScope headless;
@@ -103,7 +104,7 @@ TEST_F(DisplayTest, ColourSettersMarkDirtyOnlyOnChangeAndSetFontAlways) {
 class ParamDisplayTest : public DisplayTest {
 protected:
     ParamDisplayTest() {
-        test_views::makeParameter(property, "Pan", 1, -50.0f, 50.0f, 0.0f);
+        testing_support::makeParameter(property, "Pan", 1, -50.0f, 50.0f, 0.0f);
         info.size = CRect(10, 10, 110, 50);
         info.property = &property;
     }
@@ -141,7 +142,7 @@ TEST_F(ParamDisplayTest, TwoLinesSitHalfTheFontSizeAboveAndBelowTheCentre) {
     draw();
     // Upper line around y = 25, nothing on the centre line's far edges.
     EXPECT_GT(lit(10, 15, 110, 29, {0, 0, 0, 0}), 5);
-    test_views::dumpFramePng(*frame, "two_line_display");
+    testing_support::dumpFramePng(*frame, "two_line_display");
     (void)display;
 }
 
@@ -174,7 +175,7 @@ TEST(LabelTest, BufferGrowsToTwiceALongerText) {
 
 TEST(LabelTest, LinkedLabelShowsAndFollowsTheParameterName) {
     Nubra::ParameterProperty property;
-    test_views::makeParameter(property, "Decay", 4);
+    testing_support::makeParameter(property, "Decay", 4);
     auto* label = new Tovik_Label(CRect(0, 0, 50, 10), "given", nullptr, 0, &property);
     EXPECT_STREQ(label->getText(), "Decay");
     EXPECT_EQ(label->getHoriAlign(), 0);
@@ -198,9 +199,8 @@ TEST(LabelTest, RecordLabelWithoutMouseGetsNoClicks) {
     frame->addView(info.view);
     EXPECT_STREQ(static_cast<Tovik_Label*>(info.view)->getText(), "Hi");
     EXPECT_FALSE(info.view->getMouseEnabled());
-    CPoint p(5, 5);
-    EXPECT_EQ(frame->onMouseDown(p, kLButton), kMouseEventNotHandled);
-    test_views::closeFrame(frame);
+    EXPECT_EQ(press(frame, CPoint(5, 5), kLButton), kMouseEventNotHandled);
+    testing_support::closeFrame(frame);
 }
 
 } // namespace

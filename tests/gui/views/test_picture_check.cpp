@@ -17,12 +17,12 @@ using namespace Tovik;
 
 namespace {
 
-constexpr test_views::Rgba kBlack{0, 0, 0, 255};
+constexpr testing_support::Rgba kBlack{0, 0, 0, 255};
 
 class PictureCheckTest : public ::testing::Test {
 protected:
     PictureCheckTest() { frame = new CFrame(CRect(0, 0, 300, 200), nullptr, nullptr); }
-    ~PictureCheckTest() override { test_views::closeFrame(frame); }
+    ~PictureCheckTest() override { testing_support::closeFrame(frame); }
     CTextLabel* label(const CRect& r, const char* text, int32_t align = CDrawContext::kCenterText) {
         auto* view = new CTextLabel(r, text);
         view->setFont(defaultFontDesc(), 12);
@@ -39,38 +39,38 @@ protected:
         frame->addView(view);
         return view;
     }
-    std::vector<test_views::ShownText> texts() { return test_views::shownTexts(*frame, *frame); }
-    std::vector<std::string> uncaptioned() { return test_views::uncaptionedControls(*frame, *frame, texts()); }
+    std::vector<testing_support::ShownText> texts() { return testing_support::shownTexts(*frame, *frame); }
+    std::vector<std::string> uncaptioned() { return testing_support::uncaptionedControls(*frame, *frame, texts()); }
 
-    test_views::CHeadlessScope headless;
+    testing_support::CHeadlessScope headless;
     CFrame* frame;
 };
 
 TEST_F(PictureCheckTest, ATextTooWideForItsBoxIsReportedUnlessItsFontStepsDown) {
     CTextLabel* name = label(CRect(10, 10, 50, 30), "Resonance", CDrawContext::kLeftText);
-    const auto faults = test_views::clippedTexts(texts());
+    const auto faults = testing_support::clippedTexts(texts());
     ASSERT_EQ(faults.size(), 1u);
     EXPECT_NE(faults[0].find("\"Resonance\""), std::string::npos) << faults[0];
 
     name->setShrinkToFit(6);
-    EXPECT_TRUE(test_views::clippedTexts(texts()).empty());
+    EXPECT_TRUE(testing_support::clippedTexts(texts()).empty());
     // Drawn so, its last letter ends before the box's right edge instead of being cut at it.
     frame->draw(nullptr);
-    EXPECT_EQ(test_views::countDiffering(*frame, 48, 10, 50, 30, kBlack), 0);
+    EXPECT_EQ(testing_support::countDiffering(*frame, 48, 10, 50, 30, kBlack), 0);
     name->setShrinkToFit(0);
     frame->setDirty(true);
     frame->draw(nullptr);
-    EXPECT_GT(test_views::countDiffering(*frame, 48, 10, 50, 30, kBlack), 0);
+    EXPECT_GT(testing_support::countDiffering(*frame, 48, 10, 50, 30, kBlack), 0);
 }
 
 TEST_F(PictureCheckTest, TextsWhoseLettersOverlapAreReportedAndBoxesAloneAreNot) {
     label(CRect(10, 10, 110, 30), "Cutoff");
     // Its box overlaps the first one's, but its letters stand clear of the first one's letters.
     CTextLabel* second = label(CRect(80, 10, 180, 30), "Drive", CDrawContext::kRightText);
-    EXPECT_TRUE(test_views::overlappingTexts(texts()).empty());
+    EXPECT_TRUE(testing_support::overlappingTexts(texts()).empty());
     second->setHoriAlign(CDrawContext::kLeftText);
     second->setViewSize(CRect(60, 15, 160, 35));
-    const auto faults = test_views::overlappingTexts(texts());
+    const auto faults = testing_support::overlappingTexts(texts());
     ASSERT_EQ(faults.size(), 1u);
     EXPECT_NE(faults[0].find("\"Cutoff\""), std::string::npos) << faults[0];
 }
@@ -90,7 +90,7 @@ TEST_F(PictureCheckTest, AControlNeedsACaptionNearItOrAtTheHeadOfItsColumn) {
     ASSERT_EQ(faults.size(), 1u) << faults[0];
     EXPECT_NE(faults[0].find("(20,150"), std::string::npos) << faults[0];
     // A control that names itself needs no caption.
-    EXPECT_TRUE(test_views::uncaptionedControls(*frame, *frame, texts(), {}, [](const CView& view) {
+    EXPECT_TRUE(testing_support::uncaptionedControls(*frame, *frame, texts(), {}, [](const CView& view) {
                     return view.getViewSize().top == 150;
                 }).empty());
 }
@@ -98,11 +98,11 @@ TEST_F(PictureCheckTest, AControlNeedsACaptionNearItOrAtTheHeadOfItsColumn) {
 TEST_F(PictureCheckTest, ATextOverAKnobIsReported) {
     frame->addView(new CKnob(CRect(100, 100, 121, 121), nullptr, 0, nullptr));
     CTextLabel* name = label(CRect(90, 95, 130, 111), "Gain");
-    const auto faults = test_views::textsOverControls(*frame, texts());
+    const auto faults = testing_support::textsOverControls(*frame, texts());
     ASSERT_EQ(faults.size(), 1u);
     EXPECT_NE(faults[0].find("CKnob"), std::string::npos) << faults[0];
     name->setViewSize(CRect(90, 84, 130, 98));
-    EXPECT_TRUE(test_views::textsOverControls(*frame, texts()).empty());
+    EXPECT_TRUE(testing_support::textsOverControls(*frame, texts()).empty());
 }
 
 TEST_F(PictureCheckTest, ViewsOutOfSightOrHiddenAreNotChecked) {

@@ -10,7 +10,11 @@
 #include <vector>
 
 using namespace Tovik;
-using test_views::CHeadlessScope;
+using testing_support::CHeadlessScope;
+using testing_support::CTestClock;
+using testing_support::move;
+using testing_support::press;
+using testing_support::release;
 
 namespace {
 
@@ -49,23 +53,11 @@ protected:
         owner.positions.clear();
         return bar;
     }
-    int press(CScrollBar* bar, double x, double y, int buttons = kLButton) {
-        CPoint p(x, y);
-        return bar->onMouseDown(p, buttons);
-    }
-    int move(CScrollBar* bar, double x, double y) {
-        CPoint p(x, y);
-        return bar->onMouseMoved(p, kLButton);
-    }
-    void release(CScrollBar* bar) {
-        CPoint p;
-        bar->onMouseUp(p, 0);
-    }
 
     CHeadlessScope headless;
-    test_views::CRecordingHost host;
-    test_views::CTestPlugin plugin{&host};
-    test_views::CTestEditor editor{&plugin, 200, 200};
+    testing_support::CRecordingHost host;
+    testing_support::CTestPlugin plugin{&host};
+    testing_support::CTestEditor editor{&plugin, 200, 200};
     CFrame* frame = nullptr;
     RecordingOwner owner;
 };
@@ -108,12 +100,12 @@ TEST_F(ScrollBarTest, SetValueClampsAndAlwaysReports) {
 
 TEST_F(ScrollBarTest, PressesNeedTheLeftButtonAloneAndAHandle) {
     CScrollBar* none = add(CScrollBar::kHorizontal, 0);
-    EXPECT_EQ(press(none, 50, 20), kMouseEventHandledNoTracking);
+    EXPECT_EQ(press(none, CPoint(50, 20)), kMouseEventHandledNoTracking);
     CScrollBar* bar = add(CScrollBar::kHorizontal, 400);
-    EXPECT_EQ(press(bar, 50, 20, kRButton), kMouseEventHandledNoTracking);
-    EXPECT_EQ(press(bar, 50, 20, kLButton | kShift), kMouseEventHandledNoTracking);
+    EXPECT_EQ(press(bar, CPoint(50, 20), kRButton), kMouseEventHandledNoTracking);
+    EXPECT_EQ(press(bar, CPoint(50, 20), kLButton | kShift), kMouseEventHandledNoTracking);
     // The two-pixel border outside the track.
-    EXPECT_EQ(press(bar, 103, 20), kMouseEventHandledNoTracking);
+    EXPECT_EQ(press(bar, CPoint(103, 20)), kMouseEventHandledNoTracking);
     EXPECT_TRUE(owner.positions.empty());
     EXPECT_FLOAT_EQ(bar->getValue(), 0.0f);
 }
@@ -121,39 +113,39 @@ TEST_F(ScrollBarTest, PressesNeedTheLeftButtonAloneAndAHandle) {
 TEST_F(ScrollBarTest, TrackPressPagesTowardThePointAndHoldingKeepsPaging) {
     CScrollBar* bar = add(CScrollBar::kHorizontal, 400);
     const float step = 25.0f / 96.0f;
-    EXPECT_EQ(press(bar, 90, 20), kMouseEventHandled);
+    EXPECT_EQ(press(bar, CPoint(90, 20)), kMouseEventHandled);
     EXPECT_FLOAT_EQ(bar->getValue(), step);
     // The pointer still where it was: the handle (now 30.7..55.7) has not reached it.
-    EXPECT_EQ(move(bar, 90, 20), kMouseEventHandled);
+    EXPECT_EQ(move(bar, CPoint(90, 20)), kMouseEventHandled);
     EXPECT_FLOAT_EQ(bar->getValue(), step);
-    release(bar);
+    release(bar, CPoint());
     // Once the handle has reached a held pointer, every move pages on.
     bar->setValue(0.0f);
-    press(bar, 40, 20);
+    press(bar, CPoint(40, 20));
     EXPECT_FLOAT_EQ(bar->getValue(), step);
-    move(bar, 41, 20);
+    move(bar, CPoint(41, 20));
     EXPECT_FLOAT_EQ(bar->getValue(), 2 * step);
-    release(bar);
+    release(bar, CPoint());
     // Paging backward from the right end, clamped at 0.
     bar->setValue(0.1f);
     owner.positions.clear();
-    press(bar, 6.5, 20);
+    press(bar, CPoint(6.5, 20));
     EXPECT_FLOAT_EQ(bar->getValue(), 0.0f);
     EXPECT_EQ(owner.positions, std::vector<float>{0.0f});
-    release(bar);
-    EXPECT_EQ(move(bar, 50, 20), kMouseEventNotHandled);
+    release(bar, CPoint());
+    EXPECT_EQ(move(bar, CPoint(50, 20)), kMouseEventNotHandled);
 }
 
 TEST_F(ScrollBarTest, DraggingTheHandleKeepsTheGrabPointAndClamps) {
     CScrollBar* bar = add(CScrollBar::kHorizontal, 400);
     // Handle at 6..31; grab it 10 in.
-    EXPECT_EQ(press(bar, 16, 20), kMouseEventHandled);
+    EXPECT_EQ(press(bar, CPoint(16, 20)), kMouseEventHandled);
     EXPECT_FLOAT_EQ(bar->getValue(), 0.0f);
-    move(bar, 16 + 35.5, 20);
+    move(bar, CPoint(16 + 35.5, 20));
     EXPECT_FLOAT_EQ(bar->getValue(), 0.5f);
-    move(bar, 300, 20);
+    move(bar, CPoint(300, 20));
     EXPECT_FLOAT_EQ(bar->getValue(), 1.0f);
-    move(bar, -300, 20);
+    move(bar, CPoint(-300, 20));
     EXPECT_FLOAT_EQ(bar->getValue(), 0.0f);
     EXPECT_EQ(owner.positions, (std::vector<float>{0.5f, 1.0f, 0.0f}));
 }
@@ -161,20 +153,20 @@ TEST_F(ScrollBarTest, DraggingTheHandleKeepsTheGrabPointAndClamps) {
 TEST_F(ScrollBarTest, WheelStepGrowsWithQuickNotchesAndShiftScrollsATenth) {
     CScrollBar* bar = add(CScrollBar::kVertical, 1000);
     bar->setValue(0.5f);
-    CHeadlessScope::setClock(10000);
+    CTestClock::set(10000);
     bar->onWheelAxis(CPoint(10, 20), 1, 1.0f, 0); // long after the last notch: 7/H
     EXPECT_FLOAT_EQ(bar->getValue(), 0.5f - 0.007f);
-    CHeadlessScope::advanceClock(0);
+    CTestClock::advance(0);
     bar->onWheelAxis(CPoint(10, 20), 1, -1.0f, 0); // at once: 107/H
     EXPECT_FLOAT_EQ(bar->getValue(), 0.5f - 0.007f + 0.107f);
-    CHeadlessScope::advanceClock(200);
+    CTestClock::advance(200);
     bar->onWheelAxis(CPoint(10, 20), 1, 1.0f, kShift);
     EXPECT_NEAR(bar->getValue(), 0.5f + 0.1f - 0.0007f, 1e-6);
 
     // A horizontal bar turns the vertical wheel around.
     CScrollBar* h = add(CScrollBar::kHorizontal, 1000);
     h->setValue(0.5f);
-    CHeadlessScope::advanceClock(200);
+    CTestClock::advance(200);
     h->onWheelAxis(CPoint(10, 20), 1, 1.0f, 0);
     EXPECT_FLOAT_EQ(h->getValue(), 0.507f);
 }
@@ -182,7 +174,7 @@ TEST_F(ScrollBarTest, WheelStepGrowsWithQuickNotchesAndShiftScrollsATenth) {
 TEST_F(ScrollBarTest, DisabledMouseStillLearnsTheWheelPaceButDoesNotScroll) {
     CScrollBar* bar = add(CScrollBar::kVertical, 1000);
     bar->setMouseEnabled(false);
-    CHeadlessScope::advanceClock(500);
+    CTestClock::advance(500);
     EXPECT_FALSE(bar->onWheelAxis(CPoint(10, 20), 1, 1.0f, 0));
     EXPECT_FLOAT_EQ(bar->getWheelInc(), 0.007f);
     EXPECT_TRUE(owner.positions.empty());
@@ -208,8 +200,8 @@ TEST_F(ScrollBarTest, OwnDrawingUsesTheColoursAndCopiesKeepEverySetting) {
     bar->setBarColor(CColor{0, 255, 0, 255});
     bar->setExtraFactor(0.3f);
     frame->draw(nullptr);
-    EXPECT_EQ(test_views::framePixel(*frame, 15, 20), (test_views::Rgba{255, 0, 0, 255}));
-    EXPECT_EQ(test_views::framePixel(*frame, 80, 20), (test_views::Rgba{0, 255, 0, 255}));
+    EXPECT_EQ(testing_support::framePixel(*frame, 15, 20), (testing_support::Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(testing_support::framePixel(*frame, 80, 20), (testing_support::Rgba{0, 255, 0, 255}));
     std::unique_ptr<CScrollBar> copy(static_cast<CScrollBar*>(bar->newCopy()));
     EXPECT_DOUBLE_EQ(copy->getHandleLength(), 25);
     EXPECT_FLOAT_EQ(copy->getExtraFactor(), 0.3f);

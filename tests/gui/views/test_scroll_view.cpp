@@ -12,7 +12,12 @@
 #include <vector>
 
 using namespace Tovik;
-using test_views::CHeadlessScope;
+using testing_support::CHeadlessScope;
+using testing_support::click;
+using testing_support::CTestClock;
+using testing_support::move;
+using testing_support::press;
+using testing_support::release;
 
 namespace {
 
@@ -61,9 +66,9 @@ protected:
 
     CPumpedTickSource ticks{true};
     CHeadlessScope headless;
-    test_views::CRecordingHost host;
-    test_views::CTestPlugin plugin{&host};
-    test_views::CTestEditor editor{&plugin, 400, 400};
+    testing_support::CRecordingHost host;
+    testing_support::CTestPlugin plugin{&host};
+    testing_support::CTestEditor editor{&plugin, 400, 400};
     CFrame* frame = nullptr;
     RecordingListener listener;
 };
@@ -110,8 +115,7 @@ TEST_F(ScrollViewTest, HandleHasAMinimumAndVanishesWhenTheContentFits) {
     }
     CScrollViewScrollbar none(CRect(0, 0, 16, 200), &listener, 1, CScrollViewScrollbar::kVertical,
                               CRect(0, 0, 100, 100));
-    CPoint p(8, 100);
-    EXPECT_EQ(none.onMouseDown(p, kLButton), kMouseEventHandledNoTracking);
+    EXPECT_EQ(press(&none, CPoint(8, 100), kLButton), kMouseEventHandledNoTracking);
 }
 
 TEST_F(ScrollViewTest, DraggingTheBarMovesTheContentAtOnce) {
@@ -120,20 +124,20 @@ TEST_F(ScrollViewTest, DraggingTheBarMovesTheContentAtOnce) {
     view->addView(block);
     CScrollViewScrollbar* bar = view->getVerticalScrollbar();
     const CRect handle = bar->getHandleRect();
-    CPoint press(208, handle.top + 1);
-    ASSERT_EQ(bar->onMouseDown(press, kLButton), kMouseEventHandled);
+    const CPoint grab(208, handle.top + 1);
+    ASSERT_EQ(press(bar, grab, kLButton), kMouseEventHandled);
     const double span = 196 - bar->getHandleLength();
-    CPoint half(208, press.y + span * 0.5);
-    bar->onMouseMoved(half, kLButton);
+    const CPoint half(208, grab.y + span * 0.5);
+    move(bar, half, kLButton);
     EXPECT_FLOAT_EQ(bar->getValue(), 0.5f);
     EXPECT_DOUBLE_EQ(view->getCurrentOffset().y, 400);
     EXPECT_DOUBLE_EQ(block->getViewSize().top, 100);
-    bar->onMouseUp(half, 0);
+    release(bar, half, 0);
 }
 
 TEST_F(ScrollViewTest, WheelEasesThirtyPercentPerRedrawAndComesToRest) {
     CScrollView* view = addList();
-    CHeadlessScope::setClock(5000);
+    CTestClock::set(5000);
     EXPECT_TRUE(view->onWheelAxis(CPoint(50, 50), 1, -1.0f, 0));
     const double target = view->getScrollContainer()->targetOffset().y;
     EXPECT_DOUBLE_EQ(target, std::trunc(801 * (14.0f / 1000.0f)));
@@ -152,13 +156,13 @@ TEST_F(ScrollViewTest, WheelStepGrowsWithQuickNotchesAndReportsItsReason) {
     CScrollViewScrollbar bar(CRect(0, 0, 16, 200), &listener, 1, CScrollViewScrollbar::kVertical,
                              CRect(0, 0, 100, 1000));
     bar.setValue(0.5f);
-    CHeadlessScope::setClock(10000);
+    CTestClock::set(10000);
     bar.onWheelAxis(CPoint(), 1, 1.0f, 0);
     EXPECT_FLOAT_EQ(bar.getValue(), 0.5f - 0.014f);
     bar.onWheelAxis(CPoint(), 1, -1.0f, 0);
     EXPECT_FLOAT_EQ(bar.getValue(), 0.5f - 0.014f + 0.214f);
     bar.setWheelSpeed(0.5f);
-    CHeadlessScope::advanceClock(300);
+    CTestClock::advance(300);
     bar.onWheelAxis(CPoint(), 1, 1.0f, kShift);
     EXPECT_NEAR(bar.getValue(), 0.7f - 0.0007f, 1e-6);
     EXPECT_EQ(listener.reasons, (std::vector<int32_t>{2, 2, 2}));
@@ -169,8 +173,8 @@ TEST_F(ScrollViewTest, HeldTrackPressPagesOnTheTimerUntilTheHandleReachesThePoin
     CScrollViewScrollbar* bar = addList()->getVerticalScrollbar();
     bar->setListener(&listener);
     // Handle 2..41.8 of the 196-long track; press near the bottom.
-    CPoint press(208, 190);
-    ASSERT_EQ(bar->onMouseDown(press, kLButton), kMouseEventHandled);
+    const CPoint grab(208, 190);
+    ASSERT_EQ(press(bar, grab, kLButton), kMouseEventHandled);
     EXPECT_EQ(listener.values.size(), 1u);
     EXPECT_TRUE(bar->isRepeating());
     ticks.pump(); // 250 ms: the second step
@@ -183,7 +187,7 @@ TEST_F(ScrollViewTest, HeldTrackPressPagesOnTheTimerUntilTheHandleReachesThePoin
     EXPECT_TRUE(handle.top <= 190 && handle.bottom >= 190) << handle.top << " " << handle.bottom;
     const size_t steps = listener.values.size();
     EXPECT_EQ(listener.reasons, std::vector<int32_t>(steps, CScrollViewScrollbar::kReasonPage));
-    bar->onMouseUp(press, 0);
+    release(bar, grab, 0);
     EXPECT_FALSE(bar->isRepeating());
     ticks.pump();
     EXPECT_EQ(listener.values.size(), steps);
@@ -207,13 +211,13 @@ TEST_F(ScrollViewTest, ViewsAddedWhileScrolledSitWithTheContent) {
 // places its own mouse area keeps it.
 TEST_F(ScrollViewTest, ClicksReachTheChildShownUnderThePointerOnceScrolled) {
     CScrollView* view = addList();
-    test_views::EventLog log;
-    auto* upper = new test_views::CProbeView(CRect(0, 300, 100, 320), "upper", &log);
-    auto* lower = new test_views::CProbeView(CRect(0, 320, 100, 340), "lower", &log);
+    testing_support::EventLog log;
+    auto* upper = new testing_support::CProbeView(CRect(0, 300, 100, 320), "upper", &log);
+    auto* lower = new testing_support::CProbeView(CRect(0, 320, 100, 340), "lower", &log);
     view->addView(upper);
     view->addView(lower);
     view->scrollTo(CPoint(0, 250));
-    auto* later = new test_views::CProbeView(CRect(0, 340, 100, 360), "later", &log);
+    auto* later = new testing_support::CProbeView(CRect(0, 340, 100, 360), "later", &log);
     view->addView(later);
     const struct {
         double y;
@@ -221,9 +225,7 @@ TEST_F(ScrollViewTest, ClicksReachTheChildShownUnderThePointerOnceScrolled) {
     } cases[] = {{55, "upper"}, {75, "lower"}, {95, "later"}};
     for (const auto& c : cases) {
         log.clear();
-        CPoint at(50, c.y);
-        frame->onMouseDown(at, kLButton);
-        frame->onMouseUp(at, kLButton);
+        click(frame, CPoint(50, c.y), kLButton, kLButton);
         std::vector<std::string> downs;
         for (const std::string& event : log)
             if (event.find(":down") != std::string::npos)

@@ -8,15 +8,19 @@
 #include <gtest/gtest.h>
 
 using namespace Tovik;
-using test_views::CHeadlessScope;
-using test_views::Gesture;
+using testing_support::CHeadlessScope;
+using testing_support::click;
+using testing_support::Gesture;
+using testing_support::move;
+using testing_support::press;
+using testing_support::release;
 
 namespace {
 
 class SliderTest : public ::testing::Test {
 protected:
     SliderTest() {
-        test_views::makeParameter(property, "Level", 2, 0.0f, 1.0f, 0.7f);
+        testing_support::makeParameter(property, "Level", 2, 0.0f, 1.0f, 0.7f);
         property.setValue(0.0f);
         editor.open(nullptr);
         frame = editor.getFrame();
@@ -43,17 +47,11 @@ protected:
         frame->addView(info.view);
         return static_cast<Tovik_Slider*>(info.view);
     }
-    int click(double x, double y, int buttons = kLButton) {
-        CPoint p(x, y);
-        const int r = frame->onMouseDown(p, buttons);
-        frame->onMouseUp(p, 0);
-        return r;
-    }
 
     CHeadlessScope headless;
-    test_views::CRecordingHost host;
-    test_views::CTestPlugin plugin{&host};
-    test_views::CTestEditor editor{&plugin, 200, 200};
+    testing_support::CRecordingHost host;
+    testing_support::CTestPlugin plugin{&host};
+    testing_support::CTestEditor editor{&plugin, 200, 200};
     Nubra::ParameterProperty property;
     CFrame* frame = nullptr;
     CBitmap* handle = nullptr;
@@ -71,7 +69,7 @@ TEST_F(SliderTest, TrackClicksSetTheValueWithinTheTravel) {
         property.setValue(0.99f);
         if (c.x > 90)
             property.setValue(0.0f);
-        click(c.x, 10);
+        click(frame, CPoint(c.x, 10));
         EXPECT_NEAR(property.getValue(), c.value, 1e-5) << c.x;
     }
     EXPECT_EQ(host.kinds().front(), Gesture::kBegin);
@@ -81,28 +79,27 @@ TEST_F(SliderTest, TrackClicksSetTheValueWithinTheTravel) {
 TEST_F(SliderTest, CatchingTheHandleOffCentreKeepsTheOffset) {
     property.setValue(0.5f);
     add(Tovik_Slider::kHorizontal, CRect(0, 0, 100, 20));
-    CPoint grab(55, 10);
-    frame->onMouseDown(grab, kLButton);
+    press(frame, CPoint(55, 10), kLButton);
     EXPECT_FLOAT_EQ(property.getValue(), 0.5f);
     CPoint moved(75, 10);
-    frame->onMouseMoved(moved, kLButton);
+    move(frame, moved, kLButton);
     EXPECT_NEAR(property.getValue(), 0.75f, 1e-5);
-    frame->onMouseUp(moved, 0);
+    release(frame, moved, 0);
 }
 
 TEST_F(SliderTest, InvertedVerticalSendsOneAtTheTop) {
     auto* slider = add(Tovik_Slider::kVertical, CRect(0, 0, 20, 120), true);
     EXPECT_EQ(slider->getTravel(), CRect(0, 10, 0, 110));
-    click(10, 2);
+    click(frame, CPoint(10, 2));
     EXPECT_FLOAT_EQ(property.getValue(), 1.0f);
-    click(10, 118);
+    click(frame, CPoint(10, 118));
     EXPECT_FLOAT_EQ(property.getValue(), 0.0f);
     property.setValue(0.25f);
     EXPECT_FLOAT_EQ(slider->getValue(), 0.75f);
     frame->draw(nullptr);
     // The handle sits three quarters of the way down.
-    EXPECT_EQ(test_views::framePixel(*frame, 10, 85), (test_views::Rgba{255, 255, 0, 255}));
-    EXPECT_EQ(test_views::countDiffering(*frame, 0, 0, 20, 70, {0, 0, 0, 0}), 0);
+    EXPECT_EQ(testing_support::framePixel(*frame, 10, 85), (testing_support::Rgba{255, 255, 0, 255}));
+    EXPECT_EQ(testing_support::countDiffering(*frame, 0, 0, 20, 70, {0, 0, 0, 0}), 0);
 }
 
 TEST_F(SliderTest, SnapZoneHoldsItsCentre) {
@@ -115,17 +112,17 @@ TEST_F(SliderTest, SnapZoneHoldsItsCentre) {
     for (const Case& c : {Case{46, 0.5f}, Case{54, 0.5f}, Case{46.01, 0.5f}, Case{45.9, 0.44875f}, Case{54.8, 0.56f},
                           Case{30, 0.25f}}) {
         property.setValue(0.0f);
-        click(c.x, 10);
+        click(frame, CPoint(c.x, 10));
         EXPECT_NEAR(property.getValue(), c.value, 1e-4) << c.x;
     }
 }
 
 TEST_F(SliderTest, OtherButtonsAreTakenAndIgnoredAndResetNeedsAParameter) {
     auto* slider = add(Tovik_Slider::kHorizontal, CRect(0, 0, 100, 20));
-    EXPECT_EQ(click(50, 10, kRButton), kMouseEventHandled);
+    EXPECT_EQ(click(frame, CPoint(50, 10), kRButton), kMouseEventHandled);
     EXPECT_FLOAT_EQ(property.getValue(), 0.0f);
     EXPECT_TRUE(host.gestures.empty());
-    EXPECT_EQ(click(50, 10, kMButton), kMouseEventHandledNoTracking);
+    EXPECT_EQ(click(frame, CPoint(50, 10), kMButton), kMouseEventHandledNoTracking);
     EXPECT_FLOAT_EQ(property.getValue(), 0.7f);
     EXPECT_EQ(host.kinds(), (std::vector<Gesture::Kind>{Gesture::kBegin, Gesture::kEnd}));
     (void)slider;
@@ -135,7 +132,7 @@ TEST_F(SliderTest, OtherButtonsAreTakenAndIgnoredAndResetNeedsAParameter) {
     bare.create();
     frame->addView(bare.view);
     host.gestures.clear();
-    EXPECT_EQ(click(50, 60, kLButton | kControl), kMouseEventHandledNoTracking);
+    EXPECT_EQ(click(frame, CPoint(50, 60), kLButton | kControl), kMouseEventHandledNoTracking);
     EXPECT_TRUE(host.gestures.empty());
 }
 
@@ -152,7 +149,7 @@ TEST_F(SliderTest, WheelMovesAgainstItsSign) {
 TEST_F(SliderTest, HandleAsWideAsTheViewNeverDividesByZero) {
     auto* slider = add(Tovik_Slider::kHorizontal, CRect(0, 0, 20, 20));
     EXPECT_EQ(slider->getTravel().getWidth(), 0.0);
-    click(15, 10);
+    click(frame, CPoint(15, 10));
     EXPECT_FLOAT_EQ(property.getValue(), 0.0f);
 }
 

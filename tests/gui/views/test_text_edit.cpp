@@ -11,16 +11,19 @@
 #include <string>
 
 using namespace Tovik;
-using test_views::CHeadlessScope;
-using test_views::CScriptedTextEdit;
-using test_views::Gesture;
+using testing_support::CHeadlessScope;
+using testing_support::CScriptedTextEdit;
+using testing_support::Gesture;
+using testing_support::move;
+using testing_support::press;
+using testing_support::release;
 
 namespace {
 
 class TextEditTest : public ::testing::Test {
 protected:
     TextEditTest() {
-        test_views::makeParameter(property, "Tune", 6, 0.0f, 1.0f, 0.5f);
+        testing_support::makeParameter(property, "Tune", 6, 0.0f, 1.0f, 0.5f);
         property.setValue(0.0f);
         editor.open(nullptr);
         frame = editor.getFrame();
@@ -38,23 +41,13 @@ protected:
         frame->draw(nullptr);
         return field;
     }
-    int press(double y, int buttons) {
-        CPoint p(50, y);
-        return frame->onMouseDown(p, buttons);
-    }
-    void move(double y, int buttons) {
-        CPoint p(50, y);
-        frame->onMouseMoved(p, buttons);
-    }
-    void release(double y) {
-        CPoint p(50, y);
-        frame->onMouseUp(p, 0);
-    }
+    // The field's column of the frame, where every press and move of these tests falls.
+    static CPoint column(double y) { return CPoint(50, y); }
 
     CHeadlessScope headless;
-    test_views::CRecordingHost host;
-    test_views::CTestPlugin plugin{&host};
-    test_views::CTestEditor editor{&plugin, 200, 100};
+    testing_support::CRecordingHost host;
+    testing_support::CTestPlugin plugin{&host};
+    testing_support::CTestEditor editor{&plugin, 200, 100};
     Nubra::ParameterProperty property;
     CFrame* frame = nullptr;
 };
@@ -68,10 +61,10 @@ TEST_F(TextEditTest, DragOfTwoHundredPixelsCoversTheRangeAndFineModeATenth) {
         property.setValue(0.0f);
         host.gestures.clear();
         auto* field = makeField();
-        press(30, c.buttons);
+        press(frame, column(30), c.buttons);
         for (int y = 30; y >= -170; y -= 20)
-            move(y, c.buttons);
-        release(-170);
+            move(frame, column(y), c.buttons);
+        release(frame, column(-170));
         EXPECT_NEAR(property.getValue(), c.expected, 1e-4) << c.buttons;
         ASSERT_GE(host.gestures.size(), 3u);
         EXPECT_EQ(host.gestures.front().kind, Gesture::kBegin);
@@ -83,17 +76,17 @@ TEST_F(TextEditTest, DragOfTwoHundredPixelsCoversTheRangeAndFineModeATenth) {
 
 TEST_F(TextEditTest, ShiftInTheMiddleContinuesFromTheCurrentValue) {
     makeField();
-    press(30, kLButton);
-    move(-70, kLButton);
+    press(frame, column(30), kLButton);
+    move(frame, column(-70), kLButton);
     EXPECT_NEAR(property.getValue(), 0.5f, 1e-4);
     // The pixel on which shift goes down still counts at full speed; from there a tenth.
-    move(-71, kLButton | kShift);
+    move(frame, column(-71), kLButton | kShift);
     EXPECT_NEAR(property.getValue(), 0.505f, 1e-4);
-    move(-271, kLButton | kShift);
+    move(frame, column(-271), kLButton | kShift);
     EXPECT_NEAR(property.getValue(), 0.605f, 1e-4);
-    move(-291, kLButton);
+    move(frame, column(-291), kLButton);
     EXPECT_NEAR(property.getValue(), 0.615f, 1e-4);
-    release(-291);
+    release(frame, column(-291));
 }
 
 TEST_F(TextEditTest, WholeNumberParameterReceivesWholeValues) {
@@ -102,40 +95,38 @@ TEST_F(TextEditTest, WholeNumberParameterReceivesWholeValues) {
     property.setUnitCode(Nubra::kUnitInteger);
     property.setValue(0.0f);
     makeField();
-    press(30, kLButton);
+    press(frame, column(30), kLButton);
     for (int y = 29; y >= 20; --y) {
-        move(y, kLButton);
+        move(frame, column(y), kLButton);
         const float v = property.getValue();
         EXPECT_FLOAT_EQ(v, std::round(v)) << y;
     }
     EXPECT_GT(property.getValue(), 0.0f);
-    release(20);
+    release(frame, column(20));
 }
 
 TEST_F(TextEditTest, ResetGesturesDoNotDragButFineDragWithControlDoes) {
     property.setValue(0.9f);
     auto* field = makeField();
-    EXPECT_EQ(press(30, kMButton), kMouseEventHandledNoTracking);
+    EXPECT_EQ(press(frame, column(30), kMButton), kMouseEventHandledNoTracking);
     EXPECT_FLOAT_EQ(property.getValue(), 0.5f);
     EXPECT_EQ(host.kinds(), (std::vector<Gesture::Kind>{Gesture::kBegin, Gesture::kPerform, Gesture::kEnd}));
     property.setValue(0.9f);
-    EXPECT_EQ(press(30, kLButton | kControl), kMouseEventHandledNoTracking);
+    EXPECT_EQ(press(frame, column(30), kLButton | kControl), kMouseEventHandledNoTracking);
     EXPECT_FLOAT_EQ(property.getValue(), 0.5f);
     // The frame turns any left click with control into the reset button; a field asked directly
     // with shift as well drags in fine mode.
     const int fine = kLButton | kControl | kShift;
-    EXPECT_EQ(press(30, fine), kMouseEventHandledNoTracking);
-    CPoint at(50, 30);
-    EXPECT_EQ(field->onMouseDown(at, fine), kMouseEventHandled);
-    CPoint up(50, 10);
-    field->onMouseMoved(up, fine);
+    EXPECT_EQ(press(frame, column(30), fine), kMouseEventHandledNoTracking);
+    EXPECT_EQ(press(field, column(30), fine), kMouseEventHandled);
+    move(field, column(10), fine);
     EXPECT_NEAR(property.getValue(), 0.51f, 1e-4);
-    field->onMouseUp(up, 0);
+    release(field, column(10), 0);
 }
 
 TEST_F(TextEditTest, DoubleClickOpensTheEditAndReturnCommitsTypedText) {
     auto* field = makeField();
-    EXPECT_EQ(press(30, kLButton | kDoubleClick), kMouseEventHandledNoTracking);
+    EXPECT_EQ(press(frame, column(30), kLButton | kDoubleClick), kMouseEventHandledNoTracking);
     ASSERT_NE(CScriptedTextEdit::open(), nullptr);
     EXPECT_EQ(CScriptedTextEdit::open()->text, field->getText());
     EXPECT_EQ(frame->getFocusView(), field);
@@ -152,10 +143,10 @@ TEST_F(TextEditTest, DoubleClickOpensTheEditAndReturnCommitsTypedText) {
 TEST_F(TextEditTest, UnchangedOrUncommittedTextChangesNothing) {
     auto* field = makeField();
     const std::string before = field->getText();
-    press(30, kLButton | kDoubleClick);
+    press(frame, column(30), kLButton | kDoubleClick);
     CScriptedTextEdit::open()->type(before, true);
     EXPECT_TRUE(host.gestures.empty());
-    press(30, kLButton | kDoubleClick);
+    press(frame, column(30), kLButton | kDoubleClick);
     CScriptedTextEdit::open()->type("0.8", false);
     EXPECT_FLOAT_EQ(property.getValue(), 0.0f);
     // The host still sees the gesture around the discarded change.
@@ -173,7 +164,7 @@ TEST_F(TextEditTest, TextParameterIsCutToTheMaximumLength) {
     info.maxLength = 6;
     info.create();
     frame->addView(info.view);
-    press(30, kLButton | kDoubleClick);
+    press(frame, column(30), kLButton | kDoubleClick);
     ASSERT_NE(CScriptedTextEdit::open(), nullptr);
     EXPECT_EQ(CScriptedTextEdit::open()->text, "A very");
     frame->setFocusView(nullptr);
@@ -201,7 +192,7 @@ TEST_F(TextEditTest, KeysGoToTheOpenEditAndTabIsForwarded) {
     CKeyCode key;
     key.virt = VKEY_LEFT;
     EXPECT_EQ(field->onKeyDown(key), -1);
-    press(30, kLButton | kDoubleClick);
+    press(frame, column(30), kLButton | kDoubleClick);
     EXPECT_EQ(frame->onKeyDown(key), 1);
     EXPECT_EQ(CScriptedTextEdit::open()->keys, (std::vector<uint8_t>{VKEY_LEFT}));
     CKeyCode tab;
@@ -226,8 +217,8 @@ TEST_F(TextEditTest, FieldDrawsItsValueText) {
     makeField();
     frame->setDirty(true);
     frame->draw(nullptr);
-    EXPECT_GT(test_views::countDiffering(*frame, 20, 20, 120, 40, {0, 0, 0, 0}), 10);
-    EXPECT_EQ(test_views::countDiffering(*frame, 130, 0, 200, 100, {0, 0, 0, 0}), 0);
+    EXPECT_GT(testing_support::countDiffering(*frame, 20, 20, 120, 40, {0, 0, 0, 0}), 10);
+    EXPECT_EQ(testing_support::countDiffering(*frame, 130, 0, 200, 100, {0, 0, 0, 0}), 0);
 }
 
 } // namespace

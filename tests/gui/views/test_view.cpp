@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 using namespace Tovik;
-using test_views::CProbeView;
-using test_views::EventLog;
+using testing_support::CProbeView;
+using testing_support::EventLog;
 
 namespace {
 

@@ -7,9 +7,12 @@
 #include <gtest/gtest.h>
 
 using namespace Tovik;
-using test_views::CProbeControl;
-using test_views::CProbeView;
-using test_views::EventLog;
+using testing_support::CProbeControl;
+using testing_support::CProbeView;
+using testing_support::EventLog;
+using testing_support::move;
+using testing_support::press;
+using testing_support::release;
 
 namespace {
 
@@ -21,23 +24,15 @@ protected:
         container = new CViewContainer(CRect(100, 50, 300, 250), frame);
         frame->addView(container);
     }
-    ~ContainerTest() override { test_views::closeFrame(frame); }
+    ~ContainerTest() override { testing_support::closeFrame(frame); }
 
     CProbeView* addProbe(const CRect& r, const char* name, int result = 1) {
         auto* probe = new CProbeView(r, name, &log, result);
         container->addView(probe);
         return probe;
     }
-    int click(double x, double y, int buttons = kLButton) {
-        CPoint p(x, y);
-        return frame->onMouseDown(p, buttons);
-    }
-    int release(double x, double y, int buttons = kLButton) {
-        CPoint p(x, y);
-        return frame->onMouseUp(p, buttons);
-    }
 
-    test_views::CHeadlessScope headless;
+    testing_support::CHeadlessScope headless;
     EventLog log;
     CFrame* frame;
     CViewContainer* container;
@@ -46,11 +41,11 @@ protected:
 TEST_F(ContainerTest, ClickGoesToTopmostAndFallsThroughWhenNotHandled) {
     auto* below = addProbe(CRect(0, 0, 50, 50), "below");
     auto* above = addProbe(CRect(10, 0, 60, 50), "above", kMouseEventNotHandled);
-    EXPECT_EQ(click(120, 60), kMouseEventHandled);
+    EXPECT_EQ(press(frame, CPoint(120, 60)), kMouseEventHandled);
     EXPECT_EQ(log, (EventLog{"above:down@20,10/2", "below:down@20,10/2"}));
     EXPECT_EQ(container->getMouseDownView(), below);
     log.clear();
-    release(125, 61);
+    release(frame, CPoint(125, 61), kLButton);
     EXPECT_EQ(log, (EventLog{"below:up@25,11/2"}));
     (void)above;
 }
@@ -58,15 +53,15 @@ TEST_F(ContainerTest, ClickGoesToTopmostAndFallsThroughWhenNotHandled) {
 TEST_F(ContainerTest, HandledWithoutTrackingStopsTheSearchAndGetsNoRelease) {
     addProbe(CRect(0, 0, 50, 50), "below");
     addProbe(CRect(0, 0, 50, 50), "above", kMouseEventHandledNoTracking);
-    EXPECT_EQ(click(110, 60), kMouseEventHandledNoTracking);
-    release(110, 60);
+    EXPECT_EQ(press(frame, CPoint(110, 60)), kMouseEventHandledNoTracking);
+    release(frame, CPoint(110, 60), kLButton);
     EXPECT_EQ(log, (EventLog{"above:down@10,10/2"}));
 }
 
 TEST_F(ContainerTest, ClickMissingEveryChildIsNotHandled) {
     addProbe(CRect(0, 0, 10, 10), "a");
-    EXPECT_EQ(click(250, 200), kMouseEventNotHandled);
-    EXPECT_EQ(click(10, 10), kMouseEventNotHandled);
+    EXPECT_EQ(press(frame, CPoint(250, 200)), kMouseEventNotHandled);
+    EXPECT_EQ(press(frame, CPoint(10, 10)), kMouseEventNotHandled);
     EXPECT_TRUE(log.empty());
 }
 
@@ -75,19 +70,19 @@ TEST_F(ContainerTest, InactiveHiddenAndDisabledChildrenAreSkipped) {
     addProbe(CRect(0, 0, 50, 50), "inactive")->setActive(false);
     addProbe(CRect(0, 0, 50, 50), "hidden")->setVisible(false);
     addProbe(CRect(0, 0, 50, 50), "disabled")->setMouseEnabled(false);
-    click(110, 60);
+    press(frame, CPoint(110, 60));
     EXPECT_EQ(log, (EventLog{"bottom:down@10,10/2"}));
 }
 
 TEST_F(ContainerTest, ModifierClickOnControlGoesToItsListenerFirst) {
-    test_views::CRecordingListener listener;
+    testing_support::CRecordingListener listener;
     listener.takeModifierClicks = true;
     container->addView(new CProbeControl(CRect(0, 0, 50, 50), &listener, 7, &log));
-    EXPECT_EQ(click(110, 60, kLButton | kShift), kMouseEventHandled);
+    EXPECT_EQ(press(frame, CPoint(110, 60), kLButton | kShift), kMouseEventHandled);
     EXPECT_EQ(listener.events, (std::vector<std::string>{"modifier:7:18"}));
     EXPECT_TRUE(log.empty());
     listener.takeModifierClicks = false;
-    click(110, 60, kLButton | kShift);
+    press(frame, CPoint(110, 60), kLButton | kShift);
     EXPECT_EQ(log, (EventLog{"control:down/18"}));
 }
 
@@ -108,7 +103,7 @@ TEST_F(ContainerTest, WheelTakerReceivesTheNextMoveFirst) {
     EXPECT_EQ(container->getMouseDownView(), wheel);
     log.clear();
     CPoint far(290, 240);
-    EXPECT_EQ(container->onMouseMoved(far, 0), 1);
+    EXPECT_EQ(move(container, far, 0), 1);
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.front(), "wheel:moved@190,190/0");
 }
@@ -117,9 +112,9 @@ TEST_F(ContainerTest, MouseOverTracksEnterAndExit) {
     addProbe(CRect(0, 0, 50, 50), "a");
     addProbe(CRect(60, 0, 110, 50), "b");
     CPoint p(110, 60);
-    frame->onMouseMoved(p, 0);
+    move(frame, p, 0);
     p = CPoint(170, 60);
-    frame->onMouseMoved(p, 0);
+    move(frame, p, 0);
     EXPECT_EQ(log, (EventLog{"a:moved@10,10/0", "a:entered@10,10/0", "b:moved@70,10/0", "a:exited@70,10/0",
                              "b:entered@70,10/0"}));
 }
@@ -152,12 +147,12 @@ TEST_F(ContainerTest, DrawingClipsChildrenAndPaintsInInsertionOrder) {
     b->colour = CColor{0, 0, 255, 255};
     (void)a;
     frame->draw(nullptr);
-    EXPECT_EQ(test_views::framePixel(*frame, 105, 55), (test_views::Rgba{255, 0, 0, 255}));
-    EXPECT_EQ(test_views::framePixel(*frame, 125, 75), (test_views::Rgba{0, 0, 255, 255}));
-    EXPECT_EQ(test_views::framePixel(*frame, 150, 200).g, 255);
+    EXPECT_EQ(testing_support::framePixel(*frame, 105, 55), (testing_support::Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(testing_support::framePixel(*frame, 125, 75), (testing_support::Rgba{0, 0, 255, 255}));
+    EXPECT_EQ(testing_support::framePixel(*frame, 150, 200).g, 255);
     // The wide child is cut at the container's right edge.
-    EXPECT_EQ(test_views::countDiffering(*frame, 300, 70, 400, 110, {0, 0, 0, 0}), 0);
-    test_views::dumpFramePng(*frame, "container_draw");
+    EXPECT_EQ(testing_support::countDiffering(*frame, 300, 70, 400, 110, {0, 0, 0, 0}), 0);
+    testing_support::dumpFramePng(*frame, "container_draw");
 }
 
 TEST_F(ContainerTest, FocusStepsThroughNestedContainers) {

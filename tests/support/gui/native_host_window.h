@@ -19,7 +19,7 @@
 #include <cstdint>
 #include <string>
 
-namespace test_views {
+namespace testing_support {
 
 class CNativeHostWindow {
 public:
@@ -97,4 +97,4 @@ private:
     Tovik::CFrame::PlatformFrameFactory m_previousFactory = nullptr;
 };
 
-} // namespace test_views
+} // namespace testing_support

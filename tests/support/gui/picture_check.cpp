@@ -26,7 +26,7 @@
 
 #include <unistd.h>
 
-namespace test_views {
+namespace testing_support {
 
 namespace {
 
@@ -769,4 +769,4 @@ std::vector<std::string> uncaptionedControls(Tovik::CFrame& frame, Tovik::CViewC
     return faults;
 }
 
-} // namespace test_views
+} // namespace testing_support

@@ -22,7 +22,7 @@ class CView;
 class CViewContainer;
 } // namespace Tovik
 
-namespace test_views {
+namespace testing_support {
 
 // Where the test clock stands when a picture scope opens.
 inline constexpr uint32_t kPictureClockStart = 1000;
@@ -187,4 +187,4 @@ std::vector<ShownText> captionTexts(const std::vector<ShownText>& texts);
 // A view's rectangle in frame coordinates.
 Tovik::CRect frameRect(const Tovik::CView& view);
 
-} // namespace test_views
+} // namespace testing_support

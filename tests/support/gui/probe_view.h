@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace test_views {
+namespace testing_support {
 
 using EventLog = std::vector<std::string>;
 
@@ -104,4 +104,4 @@ public:
     EventLog* log;
 };
 
-} // namespace test_views
+} // namespace testing_support

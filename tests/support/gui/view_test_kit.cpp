@@ -6,11 +6,13 @@
 #include "gui/drawing/png_writer.h"
 #include "gui/views/view_clock.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
-namespace test_views {
+namespace testing_support {
 
 namespace {
 // Atomic because a test's other threads may make views too (they are only ever told on the
@@ -117,12 +119,6 @@ CHeadlessScope::~CHeadlessScope() {
     g_lastWindow = nullptr;
 }
 
-void CHeadlessScope::setClock(uint32_t ms) {
-    CTestClock::set(ms);
-}
-void CHeadlessScope::advanceClock(uint32_t ms) {
-    CTestClock::advance(ms);
-}
 COffscreenPlatformFrame* CHeadlessScope::lastWindow() {
     return g_lastWindow;
 }
@@ -148,6 +144,44 @@ void makeParameter(Nubra::ParameterProperty& property, const char* name, int32_t
 std::string CRecordingListener::tagOf(Tovik::CView* control) {
     auto* c = dynamic_cast<Tovik::CControl*>(control);
     return c ? std::to_string(c->getTag()) : "?";
+}
+
+int press(Tovik::CView* view, Tovik::CPoint at, int buttons) {
+    return view->onMouseDown(at, buttons);
+}
+
+int move(Tovik::CView* view, Tovik::CPoint at, int buttons) {
+    return view->onMouseMoved(at, buttons);
+}
+
+int release(Tovik::CView* view, Tovik::CPoint at, int buttons) {
+    return view->onMouseUp(at, buttons);
+}
+
+int click(Tovik::CView* view, Tovik::CPoint at, int buttons, int releaseButtons) {
+    const int answer = press(view, at, buttons);
+    release(view, at, releaseButtons);
+    return answer;
+}
+
+void drag(Tovik::CView* view, const std::vector<Tovik::CPoint>& path, int buttons, int releaseButtons) {
+    if (path.empty())
+        return;
+    press(view, path.front(), buttons);
+    for (std::size_t i = 1; i < path.size(); ++i)
+        move(view, path[i], buttons);
+    release(view, path.back(), releaseButtons);
+}
+
+std::vector<Tovik::CPoint> pixelSteps(Tovik::CPoint from, Tovik::CPoint to) {
+    const double dx = to.x - from.x;
+    const double dy = to.y - from.y;
+    const double length = std::max(std::abs(dx), std::abs(dy));
+    std::vector<Tovik::CPoint> path{from};
+    for (double d = 1; d < length; d += 1)
+        path.emplace_back(from.x + dx * d / length, from.y + dy * d / length);
+    path.push_back(to);
+    return path;
 }
 
 Rgba framePixel(Tovik::CFrame& frame, int x, int y) {
@@ -208,4 +242,4 @@ CScriptedFileDialogs::~CScriptedFileDialogs() {
     Tovik::setFileDialogHandler({});
 }
 
-} // namespace test_views
+} // namespace testing_support

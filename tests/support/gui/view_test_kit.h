@@ -3,8 +3,9 @@
 
 // The headless kit the toolkit's view tests stand on: an offscreen platform window for the
 // frame, the manual millisecond clock the toolkit reads in tests, a recording host that stands
-// in for the plug-in wrapper's gesture callbacks, an editor that opens on all of it, and a
-// reader of the frame's offscreen pixels with a PNG dump, and the finders of views in a tree.
+// in for the plug-in wrapper's gesture callbacks, an editor that opens on all of it, the mouse
+// gestures a test sends, a reader of the frame's offscreen pixels with a PNG dump, and the
+// finders of views in a tree.
 
 #include "framework/nubra/nubra_callback.h"
 #include "framework/nubra/nubra_os.h"
@@ -12,6 +13,7 @@
 #include "gui/views/editor_base.h"
 #include "gui/views/file_selector.h"
 #include "gui/views/frame.h"
+#include "gui/window/frame_input.h"
 #include "gui/window/iframe.h"
 #include "gui/window/ios_text_edit.h"
 #include "gui/window/popup_menu_model.h"
@@ -23,7 +25,7 @@
 #include <string>
 #include <vector>
 
-namespace test_views {
+namespace testing_support {
 
 // Views of a type, found among a container's children (childOf, childrenOf) or anywhere in its
 // tree, depth first (findView, findViews); with a test, only the views it accepts.
@@ -178,8 +180,6 @@ public:
     CHeadlessScope(const CHeadlessScope&) = delete;
     CHeadlessScope& operator=(const CHeadlessScope&) = delete;
 
-    static void setClock(uint32_t ms);
-    static void advanceClock(uint32_t ms);
     // The platform window of the frame made last.
     static COffscreenPlatformFrame* lastWindow();
 };
@@ -263,6 +263,21 @@ private:
     static std::string tagOf(Tovik::CView* control);
 };
 
+// Mouse input as the platform window passes it on: to the frame, for what a person does in the
+// editor, or to one view, to read that view's own answer. Each returns what the view answered (a
+// press, a CMouseEventResult). A release carries no buttons unless a test gives them.
+int press(Tovik::CView* view, Tovik::CPoint at, int buttons = Tovik::kLButton);
+int move(Tovik::CView* view, Tovik::CPoint at, int buttons = Tovik::kLButton);
+int release(Tovik::CView* view, Tovik::CPoint at, int buttons = 0);
+// A press and its release at one point; what the press answered.
+int click(Tovik::CView* view, Tovik::CPoint at, int buttons = Tovik::kLButton, int releaseButtons = 0);
+// A press at the path's first point, a move to each later point with the same buttons and the
+// release at the last.
+void drag(Tovik::CView* view, const std::vector<Tovik::CPoint>& path, int buttons = Tovik::kLButton,
+          int releaseButtons = 0);
+// A straight path in one-pixel steps along its longer axis: from, each step short of to, then to.
+std::vector<Tovik::CPoint> pixelSteps(Tovik::CPoint from, Tovik::CPoint to);
+
 // Closes a frame as the editor does: the views go first (they hold the frame), then the frame.
 inline void closeFrame(Tovik::CFrame* frame) {
     frame->removeAll(true);
@@ -281,4 +296,4 @@ int countDiffering(Tovik::CFrame& frame, int x1, int y1, int x2, int y2, Rgba co
 // Writes the offscreen image as a PNG when CORVANE_VIEW_DUMP names a folder; the path or "".
 std::string dumpFramePng(Tovik::CFrame& frame, const std::string& name);
 
-} // namespace test_views
+} // namespace testing_support

@@ -19,7 +19,9 @@
 
 #include <cmath>
 #include <memory>
+#include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -50,16 +52,20 @@ using Recording = std::vector<std::vector<float>>;
 // How a host resets an instance between two runs.
 enum class Sequence { vst3Full, vst3ActiveOnly, vst2MainsOffOn };
 
-const char* sequenceName(Sequence sequence) {
-    switch (sequence) {
-    case Sequence::vst3Full:
-        return "VST3 setProcessing/setActive off, setupProcessing, setActive/setProcessing on";
-    case Sequence::vst3ActiveOnly:
-        return "VST3 setActive off and on";
-    case Sequence::vst2MainsOffOn:
-        break;
-    }
-    return "VST2 effMainsChanged off and on";
+struct Reset {
+    Sequence sequence;
+    const char* caseName;
+    const char* description;
+};
+constexpr Reset kResets[] = {
+    {Sequence::vst3Full, "Vst3FullReset",
+     "VST3 setProcessing/setActive off, setupProcessing, setActive/setProcessing on"},
+    {Sequence::vst3ActiveOnly, "Vst3ActiveOffAndOn", "VST3 setActive off and on"},
+    {Sequence::vst2MainsOffOn, "Vst2MainsOffAndOn", "VST2 effMainsChanged off and on"},
+};
+
+void PrintTo(const Reset& reset, std::ostream* os) {
+    *os << reset.description;
 }
 
 // One pad's effect chain and settings; each kit fills the chain with effects that keep memory.
@@ -315,16 +321,17 @@ float busPeak(const Recording& recording, int32_t bus) {
     return peak;
 }
 
-// Each VST3 instrument bundle with the VST2 library of its edition.
-class VstReset : public Vst3Test::Vst3BundleHost {
+// Each VST3 instrument bundle with the VST2 library of its edition, under each reset.
+class VstReset : public Vst3Test::Vst3BundleHostFor<std::tuple<Vst3Test::Bundle, Reset>> {
 protected:
-    bool multiOutput() const { return GetParam().outputs == 16; }
+    bool multiOutput() const { return bundle().outputs == 16; }
+    const Reset& reset() const { return std::get<1>(GetParam()); }
     Nubra::Edition edition() const {
         return multiOutput() ? Nubra::Edition::multiOutput : Nubra::Edition::singleOutput;
     }
 
     void SetUp() override {
-        Vst3BundleHost::SetUp();
+        Vst3BundleHostFor::SetUp();
         ASSERT_TRUE(m_vst2.isLoaded());
         m_entry = reinterpret_cast<EntryPoint>(m_vst2.getProcAddress("VSTPluginMain"));
         ASSERT_NE(m_entry, nullptr);
@@ -332,9 +339,6 @@ protected:
         m_host2.timeInfo.tempo = kTempo;
         m_host2.timeInfo.flags = kVstTransportPlaying | kVstTempoValid | kVstPpqPosValid;
     }
-
-    // Each kit played, reset by the sequence and compared with a fresh instance given its state.
-    void expectResetsPlayLikeFreshInstances(Sequence sequence);
 
     std::unique_ptr<IPlayedInstance> make(Sequence sequence) {
         std::unique_ptr<IPlayedInstance> instance;
@@ -355,10 +359,13 @@ protected:
 
 } // namespace
 
-void VstReset::expectResetsPlayLikeFreshInstances(Sequence sequence) {
+// Each kit played, reset and compared with a fresh instance given its state. Every edition and
+// reset is a case of its own, so that they run side by side.
+TEST_P(VstReset, AResetInstancePlaysLikeAFreshOneGivenItsState) {
+    const Sequence sequence = reset().sequence;
     for (size_t kit = 0; kit < std::size(kKits); ++kit) {
         const std::vector<uint8_t> state = kitState(edition(), kit);
-        SCOPED_TRACE(std::string(kKits[kit].name) + ", " + sequenceName(sequence));
+        SCOPED_TRACE(std::string(kKits[kit].name) + ", " + reset().description);
         auto played = make(sequence);
         played->load(state);
         played->play(kBlocksBefore, -1, nullptr);
@@ -383,21 +390,14 @@ void VstReset::expectResetsPlayLikeFreshInstances(Sequence sequence) {
     }
 }
 
-// One test per sequence, so that the sequences run side by side.
-TEST_P(VstReset, AResetInstancePlaysLikeAFreshOneGivenItsStateAfterAVst3FullReset) {
-    expectResetsPlayLikeFreshInstances(Sequence::vst3Full);
-}
-
-TEST_P(VstReset, AResetInstancePlaysLikeAFreshOneGivenItsStateAfterAVst3ActiveOffAndOn) {
-    expectResetsPlayLikeFreshInstances(Sequence::vst3ActiveOnly);
-}
-
-TEST_P(VstReset, AResetInstancePlaysLikeAFreshOneGivenItsStateAfterVst2MainsOffAndOn) {
-    expectResetsPlayLikeFreshInstances(Sequence::vst2MainsOffOn);
-}
-
-INSTANTIATE_TEST_SUITE_P(Editions, VstReset,
-                         ::testing::Values(Vst3Test::Bundle{CORVANE_VST3_INSTRUMENT_MULTI_MODULE, "JTV Corvane", 16,
-                                                            "JTCV", "JTV Corvane Stereo Out 1"},
-                                           Vst3Test::Bundle{CORVANE_VST3_INSTRUMENT_SINGLE_MODULE, "JTV Corvane Single",
-                                                            1, "JTCv", "JTV Corvane Single Stereo Out 1"}));
+INSTANTIATE_TEST_SUITE_P(
+    Editions, VstReset,
+    ::testing::Combine(::testing::Values(Vst3Test::Bundle{CORVANE_VST3_INSTRUMENT_MULTI_MODULE, "JTV Corvane", 16,
+                                                          "JTCV", "JTV Corvane Stereo Out 1"},
+                                         Vst3Test::Bundle{CORVANE_VST3_INSTRUMENT_SINGLE_MODULE, "JTV Corvane Single",
+                                                          1, "JTCv", "JTV Corvane Single Stereo Out 1"}),
+                       ::testing::ValuesIn(kResets)),
+    [](const ::testing::TestParamInfo<VstReset::ParamType>& info) {
+        const bool multi = std::get<0>(info.param).outputs == 16;
+        return std::string(multi ? "MultiOutput_" : "SingleOutput_") + std::get<1>(info.param).caseName;
+    });

@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <ostream>
+#include <tuple>
 
 namespace Vst3Test {
 
@@ -34,10 +35,22 @@ inline void PrintTo(const Bundle& bundle, std::ostream* os) {
     *os << bundle.className;
 }
 
-class Vst3BundleHost : public ::testing::TestWithParam<Bundle> {
+// A case's bundle: the case itself, or the first part of a case combined with others.
+inline const Bundle& bundleOf(const Bundle& bundle) {
+    return bundle;
+}
+template <class... Rest> const Bundle& bundleOf(const std::tuple<Bundle, Rest...>& combined) {
+    return std::get<0>(combined);
+}
+
+// The bundle of each case loaded before the case and unloaded after it. Param is a Bundle, or a
+// tuple that starts with one for a table of bundles combined with other cases.
+template <class Param> class Vst3BundleHostFor : public ::testing::TestWithParam<Param> {
 protected:
+    const Bundle& bundle() const { return bundleOf(this->GetParam()); }
+
     void SetUp() override {
-        m_library = dlopen(GetParam().module, RTLD_LOCAL | RTLD_LAZY);
+        m_library = dlopen(bundle().module, RTLD_LOCAL | RTLD_LAZY);
         ASSERT_NE(m_library, nullptr) << dlerror();
         auto entry = reinterpret_cast<ModuleEntryFunction>(dlsym(m_library, "ModuleEntry"));
         m_exit = reinterpret_cast<ModuleExitFunction>(dlsym(m_library, "ModuleExit"));
@@ -80,5 +93,7 @@ private:
     void* m_library = nullptr;
     ModuleExitFunction m_exit = nullptr;
 };
+
+class Vst3BundleHost : public Vst3BundleHostFor<Bundle> {};
 
 } // namespace Vst3Test
