@@ -103,13 +103,13 @@ TEST_F(EQPlotTest, MatchesTheEqualisersOwnResponse) {
     const float rate = 96000.0f;
     for (const Case& c : cases) {
         CFXEqualizer eq;
-        fxtest::setUp(eq, rate, 256);
-        fxtest::set(eq, CFXEQ_Band::kFrequency, c.frequency);
-        fxtest::set(eq, CFXEQ_Band::kGain, c.gain);
-        fxtest::set(eq, CFXEQ_Band::kQ, c.q);
-        fxtest::set(eq, CFXEQ_Band::kType, float(c.type));
+        testing_support::setUp(eq, rate, 256);
+        testing_support::set(eq, CFXEQ_Band::kFrequency, c.frequency);
+        testing_support::set(eq, CFXEQ_Band::kGain, c.gain);
+        testing_support::set(eq, CFXEQ_Band::kQ, c.q);
+        testing_support::set(eq, CFXEQ_Band::kType, float(c.type));
         for (int32_t b = 1; b < CFXEqualizer::kNumBands; ++b)
-            fxtest::set(eq, b * CFXEQ_Band::kNumParameters + CFXEQ_Band::kEnable, 0.0f);
+            testing_support::set(eq, b * CFXEQ_Band::kNumParameters + CFXEQ_Band::kEnable, 0.0f);
 
         Tovik_EQPlot p;
         p.setMinFrequency(16.0f);
@@ -123,10 +123,10 @@ TEST_F(EQPlotTest, MatchesTheEqualisersOwnResponse) {
 
         for (const int32_t j : {60, 150, 230, 300, 360}) {
             const double hz = p.frequencyAt(j, kWidth);
-            const fxtest::Signal in = fxtest::sine(size_t(rate), hz, rate);
-            const fxtest::Signal out = fxtest::render(eq, in, 256);
+            const testing_support::Signal in = testing_support::sine(size_t(rate), hz, rate);
+            const testing_support::Signal out = testing_support::render(eq, in, 256);
             const size_t settle = size_t(rate / 2);
-            const double measured = 20.0 * std::log10(fxtest::rms(out.left, settle) / fxtest::rms(in.left, settle));
+            const double measured = 20.0 * std::log10(testing_support::rms(out.left, settle) / testing_support::rms(in.left, settle));
             const double y = p.points()[size_t(j)].y;
             const double shown = 20.0 - (y - kArea.top) * 40.0 / kHeight;
             EXPECT_NEAR(shown, measured, 0.1) << c.what << " at " << hz << " Hz";

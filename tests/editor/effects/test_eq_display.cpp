@@ -36,7 +36,7 @@ const CRect kDisplay(50, 40, 450, 240);
 class EQDisplayTest : public ::testing::Test {
 protected:
     EQDisplayTest() {
-        fxtest::setUp(eq, 44100.0f, 256);
+        testing_support::setUp(eq, 44100.0f, 256);
         // Give the equaliser's parameters host places so the gestures can be told apart.
         for (int32_t i = 0; i < CFXEqualizer::kNumParameters; ++i) {
             eq.getParameter(i)->hostIndex = i;
@@ -73,9 +73,9 @@ protected:
     // The gain in dB the equaliser gives a sine of that frequency.
     double measuredGain(double hertz) {
         eq.reset();
-        const fxtest::Signal in = fxtest::sine(44100, hertz, 44100.0);
-        const fxtest::Signal out = fxtest::render(eq, in, 256);
-        return 20.0 * std::log10(fxtest::rms(out.left, 22050) / fxtest::rms(in.left, 22050));
+        const testing_support::Signal in = testing_support::sine(44100, hertz, 44100.0);
+        const testing_support::Signal out = testing_support::render(eq, in, 256);
+        return 20.0 * std::log10(testing_support::rms(out.left, 22050) / testing_support::rms(in.left, 22050));
     }
 
     CHeadlessScope headless;

@@ -109,11 +109,11 @@ TEST_F(EditorViewsTest, ThePhaserSweepIsLinearAndItsUpperEndWinsANarrowPress) {
 
 TEST_F(EditorViewsTest, TheCompressorsTimerShowsThePublishedGainAndPeaksOnlyWhileShown) {
     Owned<CFXCompressor> compressor;
-    fxtest::setUp(*compressor, 44100.0f, 64);
+    testing_support::setUp(*compressor, 44100.0f, 64);
     compressor->getParameter(CFXCompressor::kThreshold)->setValue(0.05f);
     auto* editor = dynamic_cast<CFXCompressorEditor*>(open(*compressor));
     ASSERT_NE(editor, nullptr);
-    fxtest::render(*compressor, fxtest::sine(4410, 440.0, 44100.0, 0.5f));
+    testing_support::render(*compressor, testing_support::sine(4410, 440.0, 44100.0, 0.5f));
     editor->onTimer(30);
     EXPECT_FLOAT_EQ(editor->getGainReductionView()->getValue(), compressor->getMeterGain());
     EXPECT_LT(editor->getGainReductionView()->getValue(), 1.0f);
@@ -122,7 +122,7 @@ TEST_F(EditorViewsTest, TheCompressorsTimerShowsThePublishedGainAndPeaksOnlyWhil
     editor->onTimer(30); // no signal since the last tick: the peak falls 40 percent of the way
     EXPECT_NEAR(editor->getThresholdView()->getLeftPeak(), 0.0f, 0.35f);
 
-    fxtest::render(*compressor, fxtest::sine(4410, 440.0, 44100.0, 0.5f));
+    testing_support::render(*compressor, testing_support::sine(4410, 440.0, 44100.0, 0.5f));
     const float shownBefore = editor->getThresholdView()->getLeftPeak();
     compressor->closeEditor();
     editor->onTimer(30);
@@ -179,11 +179,11 @@ TEST_F(EditorViewsTest, TheRatioCurveTakesTheTopRatioAsFiftyFiveToOne) {
 
 TEST_F(EditorViewsTest, AHiddenLimiterEditorLeavesItsMeterAlone) {
     Owned<CFXLimiter> limiter;
-    fxtest::setUp(*limiter, 44100.0f, 64);
+    testing_support::setUp(*limiter, 44100.0f, 64);
     limiter->getParameter(CFXLimiter::kInputGain)->setValue(3.9f);
     auto* editor = dynamic_cast<CFXLimiterEditor*>(open(*limiter));
     ASSERT_NE(editor, nullptr);
-    fxtest::render(*limiter, fxtest::sine(4410, 440.0, 44100.0, 0.9f));
+    testing_support::render(*limiter, testing_support::sine(4410, 440.0, 44100.0, 0.9f));
     limiter->closeEditor();
     const float before = editor->getGainReductionView()->getValue();
     editor->onTimer(30);

@@ -93,8 +93,8 @@ std::vector<EditorCase> editorCases() {
 }
 
 // Loud noise bursts over a sine: enough level, spectrum and time for every control to matter.
-fxtest::Signal testSignal() {
-    fxtest::Signal signal = fxtest::sine(size_t(kRate / 2), 220.0, kRate, 0.3f);
+testing_support::Signal testSignal() {
+    testing_support::Signal signal = testing_support::sine(size_t(kRate / 2), 220.0, kRate, 0.3f);
     std::mt19937 random(7);
     std::uniform_real_distribution<float> noise(-0.6f, 0.6f);
     for (size_t i = 0; i < signal.size(); ++i) {
@@ -106,12 +106,12 @@ fxtest::Signal testSignal() {
 }
 
 // The effect's output from a cleared signal state.
-fxtest::Signal render(CInsertFX& effect) {
+testing_support::Signal render(CInsertFX& effect) {
     effect.reset();
-    return fxtest::render(effect, testSignal(), kBlock);
+    return testing_support::render(effect, testSignal(), kBlock);
 }
 
-double largestDifference(const fxtest::Signal& a, const fxtest::Signal& b) {
+double largestDifference(const testing_support::Signal& a, const testing_support::Signal& b) {
     double most = 0;
     for (size_t i = 0; i < a.size(); ++i) {
         most = std::max({most, std::fabs(double(a.left[i]) - b.left[i]), std::fabs(double(a.right[i]) - b.right[i])});
@@ -131,7 +131,7 @@ TEST_F(EffectEditorsTest, EachEditorOpensOnItsEffectAndEveryControlChangesItsPar
     for (const EditorCase& c : editorCases()) {
         SCOPED_TRACE(c.className);
         CInsertFX* effect = c.make();
-        fxtest::setUp(*effect, kRate, kBlock);
+        testing_support::setUp(*effect, kRate, kBlock);
         for (const auto& [index, value] : c.setUp)
             effect->getParameter(index)->setValue(value);
         if (c.prepare)
@@ -156,7 +156,7 @@ TEST_F(EffectEditorsTest, EachEditorOpensOnItsEffectAndEveryControlChangesItsPar
             ASSERT_NE(property, nullptr);
             SCOPED_TRACE(property->getName());
             const float before = property->getValue();
-            const fxtest::Signal reference = render(*effect);
+            const testing_support::Signal reference = render(*effect);
             const CPoint centre = knob->getViewSize().getCenter();
             const double to = property->getValueNormalized() > 0.5f ? centre.y + kKnobDrag : centre.y - kKnobDrag;
             drag(frame, pixelSteps(centre, CPoint(centre.x, to)));
@@ -175,7 +175,7 @@ TEST_F(EffectEditorsTest, EachEditorOpensOnItsEffectAndEveryControlChangesItsPar
             SCOPED_TRACE(property->getName());
             const int32_t before = property->getValueInt();
             const int32_t choice = before == 0 ? menu->getItemCount() - 1 : 0;
-            const fxtest::Signal reference = render(*effect);
+            const testing_support::Signal reference = render(*effect);
             window()->menuChoices.push_back(choice);
             const CPoint centre = menu->getViewSize().getCenter();
             click(frame, centre);

@@ -43,11 +43,11 @@ constexpr int32_t kBandParameters = CFXEQ_Band::kNumParameters;
 // The equaliser panel's place in the frame, over the right of the editor area.
 const CRect kPanelRect(150, 30, 593, 289);
 
-fxtest::Signal noise() {
-    return fxtest::both(test_signals::noise(size_t(kRate / 4), 3, 0.4f));
+testing_support::Signal noise() {
+    return testing_support::both(test_signals::noise(size_t(kRate / 4), 3, 0.4f));
 }
 
-double largestDifference(const fxtest::Signal& a, const fxtest::Signal& b) {
+double largestDifference(const testing_support::Signal& a, const testing_support::Signal& b) {
     double most = 0;
     for (size_t i = 0; i < a.size(); ++i)
         most = std::max({most, std::fabs(double(a.left[i]) - b.left[i]), std::fabs(double(a.right[i]) - b.right[i])});
@@ -57,7 +57,7 @@ double largestDifference(const fxtest::Signal& a, const fxtest::Signal& b) {
 class EqEditorsTest : public EditorFixture {
 protected:
     EqEditorsTest() {
-        fxtest::setUp(*eq, kRate, kBlock);
+        testing_support::setUp(*eq, kRate, kBlock);
         // Host places, so the gestures tell the parameters apart.
         for (int32_t i = 0; i < CFXEqualizer::kNumParameters; ++i) {
             eq->getParameter(i)->hostIndex = i;
@@ -85,16 +85,16 @@ protected:
     // A point of the large editor in frame coordinates.
     CPoint inFrame(const CPoint& local) const { return CPoint(kPanelRect.left + local.x, kPanelRect.top + local.y); }
     CPoint centreOf(const CView* view) const { return inFrame(view->getViewSize().getCenter()); }
-    fxtest::Signal render() {
+    testing_support::Signal render() {
         eq->reset();
-        return fxtest::render(*eq, noise(), kBlock);
+        return testing_support::render(*eq, noise(), kBlock);
     }
     // The gain in dB the equaliser gives a sine of that frequency.
     double measuredGain(double hertz) {
         eq->reset();
-        const fxtest::Signal in = fxtest::sine(size_t(kRate), hertz, kRate);
-        const fxtest::Signal out = fxtest::render(*eq, in, kBlock);
-        return 20.0 * std::log10(fxtest::rms(out.left, 22050) / fxtest::rms(in.left, 22050));
+        const testing_support::Signal in = testing_support::sine(size_t(kRate), hertz, kRate);
+        const testing_support::Signal out = testing_support::render(*eq, in, kBlock);
+        return 20.0 * std::log10(testing_support::rms(out.left, 22050) / testing_support::rms(in.left, 22050));
     }
     // Entry texts of the menu shown last.
     std::vector<std::string> lastMenu() {
@@ -203,7 +203,7 @@ TEST_F(EqEditorsTest, EveryBandControlChangesItsParameterAndTheEqualisersOutput)
             Nubra::ParameterProperty* property = field->getParameterProperty();
             SCOPED_TRACE(property->getName());
             const float before = property->getValue();
-            const fxtest::Signal reference = render();
+            const testing_support::Signal reference = render();
             const CPoint centre = centreOf(field);
             // A vertical drag changes a field as a knob would.
             drag(frame, pixelSteps(centre, CPoint(centre.x, property->getValueNormalized() > 0.5f ? centre.y + 40
@@ -214,7 +214,7 @@ TEST_F(EqEditorsTest, EveryBandControlChangesItsParameterAndTheEqualisersOutput)
         }
 
         Nubra::ParameterProperty* type = band.type->getParameterProperty();
-        const fxtest::Signal withPeak = render();
+        const testing_support::Signal withPeak = render();
         window()->menuChoices.push_back(kEqHighPass);
         click(frame, centreOf(band.type));
         EXPECT_EQ(lastMenu(), (std::vector<std::string>{"Peak", "LowShlf", "HighShlf", "Lowpass", "Highpass"}));
@@ -223,7 +223,7 @@ TEST_F(EqEditorsTest, EveryBandControlChangesItsParameterAndTheEqualisersOutput)
         type->setValue(kEqPeak);
 
         Nubra::ParameterProperty* enable = band.enable->getParameterProperty();
-        const fxtest::Signal on = render();
+        const testing_support::Signal on = render();
         click(frame, centreOf(band.enable));
         EXPECT_FALSE(enable->getValueBool());
         EXPECT_GT(largestDifference(render(), on), 1e-3);
@@ -380,17 +380,17 @@ TEST_F(EqEditorsTest, TheSpectrumIsTakenOnlyWhileTheLargeEditorIsShown) {
     EXPECT_EQ(renderer->getMaxFrequency(), 22050.0f);
     EXPECT_EQ(renderer->getCurveColour(), (CColor{161, 163, 193, 50}));
     EXPECT_EQ(renderer->getFillColour(), (CColor{161, 163, 193, 25}));
-    const fxtest::Signal tone = fxtest::sine(4096, 1000.0, kRate);
+    const testing_support::Signal tone = testing_support::sine(4096, 1000.0, kRate);
 
     // Hidden: the equaliser takes no spectrum.
     large->onTimer(CFXEqEditor::kPollPeriodMs);
-    fxtest::render(*eq, tone, kBlock);
+    testing_support::render(*eq, tone, kBlock);
     EXPECT_FALSE(eq->isSpectrumReady());
 
     show();
     large->onTimer(CFXEqEditor::kPollPeriodMs);
     for (int window = 0; window < 2; ++window) {
-        fxtest::render(*eq, fxtest::sine(CFXEqualizer::kAnalysisLength, 1000.0, kRate), kBlock);
+        testing_support::render(*eq, testing_support::sine(CFXEqualizer::kAnalysisLength, 1000.0, kRate), kBlock);
         ASSERT_TRUE(eq->isSpectrumReady());
         large->onTimer(CFXEqEditor::kPollPeriodMs);
         EXPECT_FALSE(eq->isSpectrumReady()) << "taken over and given back";
@@ -416,7 +416,7 @@ TEST_F(EqEditorsTest, TheSpectrumIsTakenOnlyWhileTheLargeEditorIsShown) {
     // Hidden again: the analysis stops at once and the last spectrum stays.
     panel->setEqEditor(nullptr);
     EXPECT_FALSE(large->isVisible());
-    fxtest::render(*eq, tone, kBlock);
+    testing_support::render(*eq, tone, kBlock);
     EXPECT_FALSE(eq->isSpectrumReady());
     large->onTimer(CFXEqEditor::kPollPeriodMs);
     EXPECT_EQ(std::vector<float>(renderer->levels(), renderer->levels() + CFFTRenderer::kWindowLength), shown);
@@ -431,7 +431,7 @@ TEST_F(EqEditorsTest, TheSpectrumFallsAwayWhenNothingMoreReachesTheAnalyser) {
     ASSERT_NE(renderer, nullptr);
     large->onTimer(CFXEqEditor::kPollPeriodMs);
     for (int window = 0; window < 2; ++window) {
-        fxtest::render(*eq, fxtest::sine(CFXEqualizer::kAnalysisLength, 1000.0, kRate), kBlock);
+        testing_support::render(*eq, testing_support::sine(CFXEqualizer::kAnalysisLength, 1000.0, kRate), kBlock);
         ASSERT_TRUE(eq->isSpectrumReady());
         large->onTimer(CFXEqEditor::kPollPeriodMs);
     }
@@ -463,10 +463,10 @@ TEST_F(EqEditorsTest, TheSpectrumFallsAwayWhenNothingMoreReachesTheAnalyser) {
     EXPECT_EQ(frame->getDirtyRectCount(), 0) << "nothing left to draw asks for no redraw";
 
     // Playing again shows the tone again.
-    fxtest::render(*eq, fxtest::sine(CFXEqualizer::kAnalysisLength, 1000.0, kRate), kBlock);
+    testing_support::render(*eq, testing_support::sine(CFXEqualizer::kAnalysisLength, 1000.0, kRate), kBlock);
     ASSERT_TRUE(eq->isSpectrumReady());
     large->onTimer(CFXEqEditor::kPollPeriodMs);
-    fxtest::render(*eq, fxtest::sine(CFXEqualizer::kAnalysisLength, 1000.0, kRate), kBlock);
+    testing_support::render(*eq, testing_support::sine(CFXEqualizer::kAnalysisLength, 1000.0, kRate), kBlock);
     large->onTimer(CFXEqEditor::kPollPeriodMs);
     frame->setDirty(true);
     redraw();
@@ -507,14 +507,14 @@ TEST_F(EqEditorsTest, TheSpectrumIsDrawnOnlyInThePlot) {
     const std::vector<uint32_t> quietPlot = pixels(inside);
 
     // A deep tone, whose peak lies at the axis' low end behind the labels, and one in the middle.
-    fxtest::Signal tones = fxtest::sine(CFXEqualizer::kAnalysisLength, 30.0, kRate);
-    const fxtest::Signal middle = fxtest::sine(CFXEqualizer::kAnalysisLength, 1000.0, kRate);
+    testing_support::Signal tones = testing_support::sine(CFXEqualizer::kAnalysisLength, 30.0, kRate);
+    const testing_support::Signal middle = testing_support::sine(CFXEqualizer::kAnalysisLength, 1000.0, kRate);
     for (size_t i = 0; i < tones.size(); ++i) {
         tones.left[i] += middle.left[i];
         tones.right[i] += middle.right[i];
     }
     for (int window = 0; window < 2; ++window) {
-        fxtest::render(*eq, tones, kBlock);
+        testing_support::render(*eq, tones, kBlock);
         ASSERT_TRUE(eq->isSpectrumReady());
         large->onTimer(CFXEqEditor::kPollPeriodMs);
     }
@@ -532,11 +532,11 @@ TEST_F(EqEditorsTest, BehindAHiddenWindowTheSpectrumIsNotTaken) {
     ASSERT_NE(window, nullptr);
     window->shown = false;
     large->onTimer(CFXEqEditor::kPollPeriodMs);
-    fxtest::render(*eq, fxtest::sine(CFXEqualizer::kAnalysisLength, 1000.0, kRate), kBlock);
+    testing_support::render(*eq, testing_support::sine(CFXEqualizer::kAnalysisLength, 1000.0, kRate), kBlock);
     EXPECT_FALSE(eq->isSpectrumReady());
     window->shown = true;
     large->onTimer(CFXEqEditor::kPollPeriodMs);
-    fxtest::render(*eq, fxtest::sine(CFXEqualizer::kAnalysisLength, 1000.0, kRate), kBlock);
+    testing_support::render(*eq, testing_support::sine(CFXEqualizer::kAnalysisLength, 1000.0, kRate), kBlock);
     EXPECT_TRUE(eq->isSpectrumReady());
 }
 

@@ -217,15 +217,15 @@ TEST_F(SlotListTest, EveryPadsEqualiserHasItsEditorsTheSmallOneInTheAreaTheLarge
     EXPECT_STREQ(area->getView(0)->getClassName(), "CFXSmallEqEditor");
 
     CFXEqualizer* eq = chain->getEqualizer();
-    const fxtest::Signal tone = fxtest::sine(CFXEqualizer::kAnalysisLength, 440.0, 44100.0);
+    const testing_support::Signal tone = testing_support::sine(CFXEqualizer::kAnalysisLength, 440.0, 44100.0);
     largeOf(0)->onTimer(CFXEqEditor::kPollPeriodMs);
-    fxtest::render(*eq, tone);
+    testing_support::render(*eq, tone);
     EXPECT_TRUE(eq->isSpectrumReady()) << "the shown editor takes the spectrum";
     largeOf(0)->onTimer(CFXEqEditor::kPollPeriodMs);
     controller.selectPad(1);
     EXPECT_EQ(panel->getEqEditor(), largeOf(1));
     EXPECT_FALSE(largeOf(0)->isShown());
-    fxtest::render(*eq, tone);
+    testing_support::render(*eq, tone);
     EXPECT_FALSE(eq->isSpectrumReady()) << "the old pad's spectrum is no longer taken";
     controller.refreshEqualizerDisplay();
     redraw();

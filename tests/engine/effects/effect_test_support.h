@@ -12,7 +12,7 @@
 #include <cmath>
 #include <vector>
 
-namespace fxtest {
+namespace testing_support {
 
 struct Signal {
     explicit Signal(size_t frames = 0, float value = 0.0f) : left(frames, value), right(frames, value) {}
@@ -128,4 +128,4 @@ inline size_t loudestAt(const std::vector<float>& v, size_t from = 0, size_t to 
     return at;
 }
 
-} // namespace fxtest
+} // namespace testing_support

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-namespace fxtest {
+namespace testing_support {
 
 // Members are public so that a test can build a second pad's chain beside its own.
 class ChainFixture : public ::testing::Test {
@@ -57,4 +57,4 @@ public:
     CFXManager chain;
 };
 
-} // namespace fxtest
+} // namespace testing_support

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace fxtest {
+namespace testing_support {
 
 // out = in x gain + offset, or a copy while bypassed; counts what the chain asks of it.
 class FakeEffect : public CInsertFX, public Nubra::ParameterChangeListener {
@@ -245,4 +245,4 @@ struct StereoBuffer {
     AudioStereoBus bus;
 };
 
-} // namespace fxtest
+} // namespace testing_support

@@ -14,10 +14,10 @@
 
 namespace {
 
-using fxtest::decayTime;
-using fxtest::render;
-using fxtest::set;
-using fxtest::Signal;
+using testing_support::decayTime;
+using testing_support::render;
+using testing_support::set;
+using testing_support::Signal;
 
 constexpr float kRate = 44100.0f;
 
@@ -38,7 +38,7 @@ TEST(AAReverb, ResponseDecayFollowsTheDecayControl) {
         set(reverb, CFXAA_Reverb::kDamp, 1.0f);
         const double seconds = 0.2 + 13.8 * decay * decay;
         EXPECT_NEAR(engineValue(reverb, IAAR_ReFx::kDecay), seconds, 1e-4);
-        const Signal out = render(reverb, fxtest::impulse(size_t((seconds + 0.5) * kRate)), 512);
+        const Signal out = render(reverb, testing_support::impulse(size_t((seconds + 0.5) * kRate)), 512);
         const double measured = decayTime(out, kRate);
         EXPECT_NEAR(measured, seconds, 0.4 * seconds) << decay;
         EXPECT_GT(measured, previous);
@@ -163,7 +163,7 @@ TEST(RoomSim, RoomChangesWaitForTheRunningBlock) {
 
 // Blocks longer than the engine's size give what the same signal gives in blocks of that size.
 TEST(RoomSim, LongBlocksRunInPieces) {
-    const Signal in = fxtest::sine(3000, 500.0, kRate);
+    const Signal in = testing_support::sine(3000, 500.0, kRate);
     CFXAA_Room whole, pieces;
     for (CFXAA_Room* room : {&whole, &pieces}) {
         room->setSampleRate(kRate);
@@ -173,11 +173,11 @@ TEST(RoomSim, LongBlocksRunInPieces) {
     const Signal a = render(whole, in, 1000);
     const Signal b = render(pieces, in, 64);
     EXPECT_EQ(a.left, b.left);
-    EXPECT_GT(fxtest::peak(a.left), 0.1f);
+    EXPECT_GT(testing_support::peak(a.left), 0.1f);
 }
 
 TEST(RoomSim, WithoutAnEngineAudioPassesThrough) {
-    const Signal in = fxtest::sine(500, 300.0, kRate);
+    const Signal in = testing_support::sine(500, 300.0, kRate);
     CFXAA_Room room(nullptr);
     CFXAA_Reverb reverb(nullptr);
     for (CAAEngineEffect* effect : {static_cast<CAAEngineEffect*>(&room), static_cast<CAAEngineEffect*>(&reverb)}) {

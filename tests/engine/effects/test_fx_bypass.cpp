@@ -14,7 +14,7 @@
 
 namespace {
 
-using fxtest::Signal;
+using testing_support::Signal;
 
 constexpr float kRate = 44100.0f;
 constexpr int32_t kBlock = 256;
@@ -51,10 +51,10 @@ TEST_P(BypassedEffect, PutsOutItsInputUnchanged) {
         transport.tempo = 120.0f;
         // Working first, so that a tail or a filter memory would show if it leaked through.
         effect->setBypass(false);
-        fxtest::render(*effect, noise(size_t(kBlock) * 4, random), kBlock, transport);
+        testing_support::render(*effect, noise(size_t(kBlock) * 4, random), kBlock, transport);
         effect->setBypass(true);
         const Signal in = noise(size_t(kBlock) * 4, random);
-        const Signal out = fxtest::render(*effect, in, kBlock, transport);
+        const Signal out = testing_support::render(*effect, in, kBlock, transport);
         ASSERT_EQ(out.left, in.left);
         ASSERT_EQ(out.right, in.right);
     }

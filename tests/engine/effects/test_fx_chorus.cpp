@@ -9,9 +9,9 @@
 
 namespace {
 
-using fxtest::render;
-using fxtest::set;
-using fxtest::Signal;
+using testing_support::render;
+using testing_support::set;
+using testing_support::Signal;
 
 // Lets the voices' glides reach their targets.
 void settle(CFXChorus& chorus, size_t frames = 40000) {
@@ -51,7 +51,7 @@ TEST_P(ChorusFixedDelay, VoicesSitAtTheirOffsets) {
     set(chorus, CFXChorus::kMix, 1.0f);
     chorus.reset();
     settle(chorus);
-    const Signal out = render(chorus, fxtest::impulse(20000), 37);
+    const Signal out = render(chorus, testing_support::impulse(20000), 37);
 
     const float time = std::max(0.1f, std::trunc(c.timeMs * c.sampleRate * 0.001f));
     std::vector<size_t> left, right;
@@ -133,11 +133,11 @@ TEST(Chorus, LongestDelayStaysInsideTheLine) {
     const Signal out = render(chorus, in, 1);
     EXPECT_LE(chorus.voiceDelay(7), float(CChorusVoice::kLineLength - 2));
     // Voice 1, the shortest right voice, is 3840 + samples behind.
-    EXPECT_EQ(fxtest::peak(out.right, 0, 3000), 0.0f);
+    EXPECT_EQ(testing_support::peak(out.right, 0, 3000), 0.0f);
 }
 
 TEST(Chorus, DryPathsPassTheInput) {
-    const Signal in = fxtest::sine(4000, 440.0, 44100.0);
+    const Signal in = testing_support::sine(4000, 440.0, 44100.0);
     {
         CFXChorus chorus;
         set(chorus, CFXChorus::kMix, 0.0f);
@@ -163,7 +163,7 @@ TEST(Chorus, ResetEndsTheMixGlide) {
     set(chorus, CFXChorus::kMix, 1.0f);
     set(chorus, CFXChorus::kDepth, 0.0f);
     chorus.reset();
-    const Signal in = fxtest::impulse(10);
+    const Signal in = testing_support::impulse(10);
     const Signal out = render(chorus, in);
     EXPECT_EQ(out.left[0], 0.0f) << "no dry share left";
 }
@@ -178,7 +178,7 @@ TEST(Chorus, InactiveStagesStandStill) {
     set(chorus, CFXChorus::kMix, 1.0f);
     chorus.reset();
     settle(chorus);
-    Signal in = fxtest::impulse(50);
+    Signal in = testing_support::impulse(50);
     render(chorus, in, 50);
     set(chorus, CFXChorus::kStages, 1.0f);
     render(chorus, Signal(1000));
@@ -186,7 +186,7 @@ TEST(Chorus, InactiveStagesStandStill) {
     const Signal out = render(chorus, Signal(1000));
     // The last left voice (6 ms behind at 44.1 kHz) had 50 samples of its line filled when it
     // stopped; its echo is still to come.
-    EXPECT_GT(fxtest::peak(out.left), 0.5f);
+    EXPECT_GT(testing_support::peak(out.left), 0.5f);
 }
 
 } // namespace

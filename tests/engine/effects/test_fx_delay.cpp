@@ -11,7 +11,7 @@
 
 namespace {
 
-using namespace fxtest;
+using namespace testing_support;
 using P = CFXDelay::Parameter;
 
 constexpr float kRate = 48000.0f;

@@ -19,7 +19,7 @@
 
 namespace {
 
-using fxtest::Signal;
+using testing_support::Signal;
 
 constexpr float kRate = 44100.0f;
 constexpr int32_t kBlock = 441;
@@ -49,11 +49,11 @@ void expectTailFreeOfSubnormals(CInsertFX& effect, std::mt19937& random) {
     }
     FXTransport transport;
     transport.tempo = 120.0f;
-    fxtest::render(effect, burst, kBlock, transport);
+    testing_support::render(effect, burst, kBlock, transport);
     transport.samplePosition += int64_t(burst.size());
     const Signal silence(kBlock);
     for (int32_t block = 0; block < kSilentBlocks; ++block) {
-        const Signal out = fxtest::render(effect, silence, kBlock, transport);
+        const Signal out = testing_support::render(effect, silence, kBlock, transport);
         transport.samplePosition += kBlock;
         ASSERT_EQ(subnormalCount(out), 0) << "silent block " << block;
     }

@@ -16,7 +16,7 @@
 
 namespace {
 
-using namespace fxtest;
+using namespace testing_support;
 using D = CFXDistortion::Parameter;
 using B = CFXBitcrusher::Parameter;
 

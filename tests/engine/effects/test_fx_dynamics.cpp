@@ -13,7 +13,7 @@
 
 namespace {
 
-using namespace fxtest;
+using namespace testing_support;
 using C = CFXCompressor::Parameter;
 using L = CFXLimiter::Parameter;
 

@@ -14,7 +14,7 @@
 
 namespace {
 
-using fxtest::Signal;
+using testing_support::Signal;
 
 struct EffectDeleter {
     void operator()(CInsertFX* effect) const { effect->release(); }
@@ -70,16 +70,16 @@ TEST_P(EffectType, SweepsAndOddBlocksStayFiniteAndFallSilent) {
             in.left[size_t(i)] = unit(random) - 0.5f;
             in.right[size_t(i)] = unit(random) - 0.5f;
         }
-        const Signal out = fxtest::render(*effect, in, frames, transport);
+        const Signal out = testing_support::render(*effect, in, frames, transport);
         transport.samplePosition += frames;
-        ASSERT_TRUE(fxtest::allFinite(out)) << "round " << round;
+        ASSERT_TRUE(testing_support::allFinite(out)) << "round " << round;
     }
     // Zeros until a whole block is silent: at most a minute.
     bool silent = false;
     for (int32_t block = 0; block < 60 * 100 && !silent; ++block) {
-        const Signal out = fxtest::render(*effect, Signal(480), 480, transport);
-        ASSERT_TRUE(fxtest::allFinite(out));
-        silent = fxtest::peak(out.left) <= 1e-10f && fxtest::peak(out.right) <= 1e-10f;
+        const Signal out = testing_support::render(*effect, Signal(480), 480, transport);
+        ASSERT_TRUE(testing_support::allFinite(out));
+        silent = testing_support::peak(out.left) <= 1e-10f && testing_support::peak(out.right) <= 1e-10f;
     }
     EXPECT_TRUE(silent);
 }

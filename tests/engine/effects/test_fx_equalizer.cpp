@@ -93,8 +93,8 @@ TEST(EqualizerBandDesign, BandWidthAndFrequencyLimits) {
 double sineGainDb(CFXEqualizer& eq, double frequency, double sampleRate) {
     constexpr int32_t kBlock = 256;
     constexpr int32_t kBlocks = 64;
-    fxtest::StereoBuffer in(kBlock);
-    fxtest::StereoBuffer out(kBlock);
+    testing_support::StereoBuffer in(kBlock);
+    testing_support::StereoBuffer out(kBlock);
     double inEnergy = 0.0;
     double outEnergy = 0.0;
     int64_t n = 0;
@@ -146,8 +146,8 @@ TEST_F(EqualizerTest, ParameterTable) {
 }
 
 TEST_F(EqualizerTest, DefaultEqualizerPassesTheSignal) {
-    fxtest::StereoBuffer in(512);
-    fxtest::StereoBuffer out(512);
+    testing_support::StereoBuffer in(512);
+    testing_support::StereoBuffer out(512);
     for (int32_t i = 0; i < 512; ++i) {
         in.left[i] = std::sin(0.05f * float(i));
         in.right[i] = 0.5f * std::cos(0.31f * float(i));
@@ -236,8 +236,8 @@ TEST_F(EqualizerTest, StateKeepsTheUsersBandEnables) {
 TEST_F(EqualizerTest, TailEndsAfterTwiceTheSampleRateOfSilence) {
     eq.setSampleRate(1000.0f);
     EXPECT_TRUE(eq.hasTail());
-    fxtest::StereoBuffer in(500);
-    fxtest::StereoBuffer out(500);
+    testing_support::StereoBuffer in(500);
+    testing_support::StereoBuffer out(500);
     for (int i = 0; i < 3; ++i) {
         eq.process(in.bus, out.bus, FXTransport{}, 500);
     }
@@ -252,8 +252,8 @@ TEST_F(EqualizerTest, TailEndsAfterTwiceTheSampleRateOfSilence) {
 }
 
 TEST_F(EqualizerTest, SpectrumIsHandedOverWithoutCallingTheEditor) {
-    fxtest::StereoBuffer in(256, 0.25f);
-    fxtest::StereoBuffer out(256);
+    testing_support::StereoBuffer in(256, 0.25f);
+    testing_support::StereoBuffer out(256);
     for (int32_t i = 0; i < 256; ++i) {
         in.right[i] = 0.75f;
     }
@@ -294,8 +294,8 @@ TEST_F(EqualizerTest, SpectrumIsHandedOverWithoutCallingTheEditor) {
 TEST_F(EqualizerTest, ProcessAllocatesNothing) {
     eq.setAnalysisEnabled(true);
     parameter(0, CFXEQ_Band::kGain)->setValue(6.0f);
-    fxtest::StereoBuffer in(512, 0.1f);
-    fxtest::StereoBuffer out(512);
+    testing_support::StereoBuffer in(512, 0.1f);
+    testing_support::StereoBuffer out(512);
     testing_support::CAllocationCounter counter;
     for (int i = 0; i < 8; ++i) {
         eq.process(in.bus, out.bus, FXTransport{}, 512);
@@ -318,8 +318,8 @@ TEST_F(EqualizerTest, EditsWhileProcessingNeverLeaveTheFiltersUnstable) {
             }
         }
     });
-    fxtest::StereoBuffer in(64);
-    fxtest::StereoBuffer out(64);
+    testing_support::StereoBuffer in(64);
+    testing_support::StereoBuffer out(64);
     bool finite = true;
     for (int block = 0; block < 4000; ++block) {
         for (int32_t i = 0; i < 64; ++i) {
@@ -336,7 +336,7 @@ TEST_F(EqualizerTest, EditsWhileProcessingNeverLeaveTheFiltersUnstable) {
 }
 
 TEST(EqualizerEditors, EditorsAreBorrowedAndReleasedWithTheEqualizer) {
-    fxtest::FakeEditorFactory factory;
+    testing_support::FakeEditorFactory factory;
     {
         CFXEqualizer eq;
         EXPECT_EQ(eq.getEditor(), nullptr) << "headless until an editor layer is given";
@@ -391,8 +391,8 @@ TEST_F(EqualizerTest, BandsAtZeroDecibelsPassTheSignalUntouched) {
             local.getParameter(b * CFXEQ_Band::kNumParameters + CFXEQ_Band::kGain)->setValue(c.gainDb);
             local.getParameter(b * CFXEQ_Band::kNumParameters + CFXEQ_Band::kEnable)->setValue(1.0f);
         }
-        fxtest::StereoBuffer in(300);
-        fxtest::StereoBuffer out(300);
+        testing_support::StereoBuffer in(300);
+        testing_support::StereoBuffer out(300);
         for (int32_t i = 0; i < 300; ++i) {
             in.left[i] = 0.5f * std::sin(0.05f * float(i));
             in.right[i] = 0.3f * std::sin(0.31f * float(i)) + 1e-30f;
@@ -440,7 +440,7 @@ TEST_F(EqualizerTest, InPlaceWithTheChainsSilenceFindingGivesWhatProcessGives) {
                 e->setBypass(true);
             }
         }
-        fxtest::StereoBuffer in(48), bus(48), out(48);
+        testing_support::StereoBuffer in(48), bus(48), out(48);
         for (int32_t block = 0; block < 120; ++block) {
             const bool sounding = block < 4 || block == 60 || block >= 100;
             for (int32_t i = 0; i < 48; ++i) {
@@ -484,8 +484,8 @@ TEST_F(EqualizerTest, ABandLeavingZeroDecibelsFiltersFromTheSignalItPassed) {
         e->getParameter(CFXEQ_Band::kFrequency)->setValue(1000.0f);
     }
     boosted.getParameter(CFXEQ_Band::kGain)->setValue(6.0f);
-    fxtest::StereoBuffer in(64);
-    fxtest::StereoBuffer outMoved(64), outBoosted(64);
+    testing_support::StereoBuffer in(64);
+    testing_support::StereoBuffer outMoved(64), outBoosted(64);
     float firstDifference = 0.0f;
     for (int32_t block = 0; block < 40; ++block) {
         for (int32_t i = 0; i < 64; ++i) {
@@ -512,8 +512,8 @@ TEST_F(EqualizerTest, BandsThrownBetweenExtremesStayBounded) {
     // Every design alone is stable, but switched between extremes block after block the
     // recursion can run away: the output must stay finite and within 80 dB of full scale.
     std::mt19937 random(1);
-    fxtest::StereoBuffer in(64);
-    fxtest::StereoBuffer out(64);
+    testing_support::StereoBuffer in(64);
+    testing_support::StereoBuffer out(64);
     float peak = 0.0f;
     bool finite = true;
     for (int block = 0; block < 40000; ++block) {

@@ -11,9 +11,9 @@
 
 namespace {
 
-using fxtest::render;
-using fxtest::set;
-using fxtest::Signal;
+using testing_support::render;
+using testing_support::set;
+using testing_support::Signal;
 
 TEST(TempoSync, RatesAndPeriods) {
     struct Case {
@@ -132,7 +132,7 @@ protected:
     // The impulse response of the flanger as it stands.
     Signal response(size_t n) {
         render(flanger, Signal(64));
-        return render(flanger, fxtest::impulse(n, 0), 41);
+        return render(flanger, testing_support::impulse(n, 0), 41);
     }
     static constexpr float kRate = 48000.0f;
     static constexpr float kBase = 600.0f; // 12.5 ms
@@ -176,8 +176,8 @@ TEST_F(FlangerTest, SpreadMirrorsTheRightSweep) {
         flanger.reset();
         const Signal out = response(3000);
         const float w = kRate * 0.001f * 10.01f;
-        const size_t leftAt = fxtest::loudestAt(out.left);
-        const size_t rightAt = fxtest::loudestAt(out.right);
+        const size_t leftAt = testing_support::loudestAt(out.left);
+        const size_t rightAt = testing_support::loudestAt(out.right);
         const float longest = w * 1.96f, shortest = w * 0.04f;
         const bool leftLong = std::fabs(float(leftAt) - longest) < 3.0f;
         EXPECT_TRUE(leftLong || std::fabs(float(leftAt) - shortest) < 3.0f) << leftAt;
@@ -197,8 +197,8 @@ TEST_F(FlangerTest, SyncedRateFollowsTheHostTempo) {
     render(flanger, Signal(64), 64, transport);
     EXPECT_NEAR(flanger.getLfoRate(), 48000.0 / 96000.0, 1e-9);
     transport.tempo = 0.0f;
-    const Signal out = render(flanger, fxtest::sine(4000, 300.0, kRate), 64, transport);
-    EXPECT_TRUE(fxtest::allFinite(out));
+    const Signal out = render(flanger, testing_support::sine(4000, 300.0, kRate), 64, transport);
+    EXPECT_TRUE(testing_support::allFinite(out));
     EXPECT_GT(flanger.getLfoRate(), 0.0);
     EXPECT_TRUE(std::isfinite(flanger.getLfoRate()));
     set(flanger, CFXFlanger::kSync, 0.0f);
@@ -207,7 +207,7 @@ TEST_F(FlangerTest, SyncedRateFollowsTheHostTempo) {
 
 TEST_F(FlangerTest, BypassPassesTheInput) {
     flanger.setBypass(true);
-    const Signal in = fxtest::sine(3000, 200.0, kRate);
+    const Signal in = testing_support::sine(3000, 200.0, kRate);
     const Signal out = render(flanger, in, 37);
     EXPECT_EQ(out.left, in.left);
     EXPECT_EQ(out.right, in.right);

@@ -11,9 +11,9 @@
 
 namespace {
 
-using fxtest::ChainFixture;
-using fxtest::FakeEffect;
-using fxtest::StereoBuffer;
+using testing_support::ChainFixture;
+using testing_support::FakeEffect;
+using testing_support::StereoBuffer;
 
 class ChainProcessTest : public ChainFixture {};
 
@@ -51,7 +51,7 @@ TEST_F(ChainProcessTest, BypassedSlotsAndTheWholeChain) {
 }
 
 TEST_F(ChainProcessTest, TranceGateRunsAtItsPosition) {
-    fxtest::HalvingGate gate;
+    testing_support::HalvingGate gate;
     chain.setGateStage(&gate);
     put(1, 1, 1.0f, 1.0f);
     struct Case {
@@ -181,7 +181,7 @@ TEST_F(ChainProcessTest, EveryOutputFrameIsWritten) {
 }
 
 TEST_F(ChainProcessTest, ProcessAllocatesNothing) {
-    fxtest::HalvingGate gate;
+    testing_support::HalvingGate gate;
     chain.setGateStage(&gate);
     chain.setGateOn(true);
     chain.setTranceGatePosition(3);
@@ -273,10 +273,10 @@ TEST_F(ChainProcessTest, SlotQueriesOutsideTheChain) {
 
 namespace {
 
-class ChainIdleTest : public fxtest::ChainFixture {};
+class ChainIdleTest : public testing_support::ChainFixture {};
 
 // A second chain inside one test.
-class LocalChain : public fxtest::ChainFixture {
+class LocalChain : public testing_support::ChainFixture {
 public:
     void TestBody() override {}
 };
@@ -334,7 +334,7 @@ TEST_F(ChainIdleTest, ABoostedEqualiserOrAnotherEffectKeepsTheTail) {
 
 namespace {
 
-class ChainEqualizerAloneTest : public fxtest::ChainFixture {};
+class ChainEqualizerAloneTest : public testing_support::ChainFixture {};
 
 TEST_F(ChainEqualizerAloneTest, TheEqualiserAloneGivesWhatItGivesBesideAnotherEffect) {
     // The same equaliser settings in a chain of its own and in one with a fake effect that

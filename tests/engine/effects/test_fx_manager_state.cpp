@@ -12,9 +12,9 @@
 
 namespace {
 
-using fxtest::ChainFixture;
-using fxtest::FakeEffect;
-using fxtest::RecordingUndo;
+using testing_support::ChainFixture;
+using testing_support::FakeEffect;
+using testing_support::RecordingUndo;
 
 // A stored state read back from its bytes, as undo steps and presets hold it.
 std::unique_ptr<CSettingsGroupStore> fromBytes(const std::vector<uint8_t>& bytes) {
@@ -271,13 +271,13 @@ TEST_F(ChainStateTest, SlotArgumentsOutsideTheChainAreRefused) {
     chain.restoreSlot(12, &group);
     chain.restoreSlot(-3, &group);
     EXPECT_EQ(order(), (std::vector<int32_t>{16555, 0, 1, 0, 0, 0, 0, 0}));
-    EXPECT_EQ(fxtest::FakeEffect::alive, 1);
+    EXPECT_EQ(testing_support::FakeEffect::alive, 1);
 }
 
 TEST_F(ChainStateTest, EditorsOpenCloseAndFollowTheirSlot) {
-    fxtest::FakeEditor& first = *editors.make();
-    fxtest::FakeEditor& second = *editors.make();
-    fxtest::FakeContainer container;
+    testing_support::FakeEditor& first = *editors.make();
+    testing_support::FakeEditor& second = *editors.make();
+    testing_support::FakeContainer container;
     put(2, 1)->editor = &first;
     put(5, 2)->editor = &second;
 
@@ -308,7 +308,7 @@ TEST_F(ChainStateTest, EditorsOpenCloseAndFollowTheirSlot) {
 }
 
 TEST_F(ChainStateTest, RemovedEffectsLeaveTheOverlayAndTheMatrix) {
-    fxtest::FakeOverlay overlay;
+    testing_support::FakeOverlay overlay;
     chain.setCustomisationOverlay(&overlay);
     put(4, 1);
     const int targets = handler.getNumTargets();
@@ -317,7 +317,7 @@ TEST_F(ChainStateTest, RemovedEffectsLeaveTheOverlayAndTheMatrix) {
               (std::vector<std::string>{"#FX#kPad1FX4Gain", "#FX#kPad1FX4Offset", "#FX#kPad1FX4Sync"}));
     EXPECT_EQ(handler.getNumTargets(), targets - 2);
     EXPECT_EQ(handler.getTargetIndexById("#FX#kPad1FX4Gain"), 0);
-    EXPECT_EQ(fxtest::FakeEffect::alive, 0);
+    EXPECT_EQ(testing_support::FakeEffect::alive, 0);
 }
 
 TEST_F(ChainStateTest, ShutDownAfterTheMatrixLetItsTargetsGo) {
@@ -325,14 +325,14 @@ TEST_F(ChainStateTest, ShutDownAfterTheMatrixLetItsTargetsGo) {
     put(2, 2);
     handler.releaseAll();
     chain.removeAllEffects();
-    EXPECT_EQ(fxtest::FakeEffect::alive, 0);
+    EXPECT_EQ(testing_support::FakeEffect::alive, 0);
     EXPECT_EQ(chain.getEqualizer()->getRefCount(), 1) << "no target holds the equaliser any more";
 }
 
 class ChainUndoTest : public ChainFixture {
 protected:
     ChainUndoTest() { chain.setEditor(&undo); }
-    fxtest::RecordingUndo undo;
+    testing_support::RecordingUndo undo;
 };
 
 TEST_F(ChainUndoTest, AssignmentRecordsTheSlotBeforeIt) {

@@ -18,7 +18,7 @@
 
 namespace {
 
-using namespace fxtest;
+using namespace testing_support;
 
 constexpr int32_t kDelayId = 1;
 

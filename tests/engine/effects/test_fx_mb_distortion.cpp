@@ -11,7 +11,7 @@
 
 namespace {
 
-using namespace fxtest;
+using namespace testing_support;
 using M = CFXMBDistortion::Parameter;
 
 constexpr float kRate = 44100.0f;

@@ -12,9 +12,9 @@
 
 namespace {
 
-using fxtest::render;
-using fxtest::set;
-using fxtest::Signal;
+using testing_support::render;
+using testing_support::set;
+using testing_support::Signal;
 
 constexpr float kRate = 48000.0f;
 
@@ -44,7 +44,7 @@ TEST_P(RingModSidebands, CarrierAndLevels) {
     set(effect, CFXModMaster::kFrequency, c.frequency);
     set(effect, CFXModMaster::kStrength, 1.0f);
     set(effect, CFXModMaster::kMix, 1.0f);
-    const Signal out = render(effect, fxtest::sine(size_t(1.5 * kRate), c.input, kRate, 0.5f), 48);
+    const Signal out = render(effect, testing_support::sine(size_t(1.5 * kRate), c.input, kRate, 0.5f), 48);
     const double carrier = 16000.0 * std::pow(double(c.frequency), 3.0) + 0.01;
     EXPECT_NEAR(effect.ringModulator().getFrequency(), carrier, 1e-3);
     const size_t from = size_t(0.5 * kRate), n = size_t(kRate);
@@ -165,7 +165,7 @@ TEST(MultiMod, AutoPanMovesTheSignalBetweenChannels) {
 }
 
 TEST(MultiMod, DryPathsPassTheInput) {
-    const Signal in = fxtest::sine(4000, 300.0, kRate);
+    const Signal in = testing_support::sine(4000, 300.0, kRate);
     for (const float mode : {0.0f, 1.0f, 2.0f, 3.0f}) {
         CFXModMaster effect;
         set(effect, CFXModMaster::kMode, mode);

@@ -11,9 +11,9 @@
 
 namespace {
 
-using fxtest::render;
-using fxtest::set;
-using fxtest::Signal;
+using testing_support::render;
+using testing_support::set;
+using testing_support::Signal;
 
 constexpr float kRate = 48000.0f;
 
@@ -54,7 +54,7 @@ TEST_P(PhaserNotches, ResponseAtAFrozenCoefficient) {
     std::vector<double> frequencies = {lo * kRate / (2 * test_signals::kPi), 200.0, 1500.0, 5000.0, 11000.0};
     for (const double hz : frequencies) {
         phaser.reset();
-        const Signal out = render(phaser, fxtest::sine(12000, hz, kRate, 0.5f));
+        const Signal out = render(phaser, testing_support::sine(12000, hz, kRate, 0.5f));
         const double expected =
             std::fabs(std::cos(n * sectionPhase(c.coefficient, 2 * test_signals::kPi * hz / kRate) / 2.0));
         EXPECT_NEAR(test_signals::rms(out.left, 4000) / (0.5 / std::sqrt(2.0)), expected, 0.02) << hz << " Hz";
@@ -132,13 +132,13 @@ TEST(Phaser, StagesFeedbackAndSync) {
     set(phaser, CFXPhaser::kSpeedSynced, 0.0f);
     EXPECT_NEAR(phaser.getLfoRate(), 44100.0 / 5512.0, 1e-9);
     transport.tempo = 0.0f;
-    const Signal out = render(phaser, fxtest::sine(2000, 700.0, 44100.0), 64, transport);
-    EXPECT_TRUE(fxtest::allFinite(out));
+    const Signal out = render(phaser, testing_support::sine(2000, 700.0, 44100.0), 64, transport);
+    EXPECT_TRUE(testing_support::allFinite(out));
     EXPECT_GT(phaser.getLfoRate(), 0.0);
 }
 
 TEST(Phaser, GainGlidesAndDryPathsPassTheInput) {
-    const Signal in = fxtest::sine(2000, 440.0, kRate);
+    const Signal in = testing_support::sine(2000, 440.0, kRate);
     {
         CFXPhaser phaser;
         set(phaser, CFXPhaser::kMix, 0.0f);

@@ -10,10 +10,10 @@
 
 namespace {
 
-using fxtest::decayTime;
-using fxtest::render;
-using fxtest::set;
-using fxtest::Signal;
+using testing_support::decayTime;
+using testing_support::render;
+using testing_support::set;
+using testing_support::Signal;
 
 constexpr float kCoreRate = 44100.0f;
 
@@ -45,7 +45,7 @@ TEST(DuduvIzor, DecayFollowsTheTimeControl) {
         set(reverb, CFXReverb::kDamp, 0.0f);
         set(reverb, CFXReverb::kMod, 0.0f);
         reverb.reset();
-        const Signal out = render(reverb, fxtest::impulse(size_t(8 * kCoreRate)), 512);
+        const Signal out = render(reverb, testing_support::impulse(size_t(8 * kCoreRate)), 512);
         const double h = 0.7 * time;
         const double g = 0.28 * (5.0 * h / (1.0 + 4.0 * h)) + 0.7;
         const double expected = 3.0 * (1379.0 / kCoreRate) / -std::log10(g);
@@ -59,7 +59,7 @@ TEST(DuduvIzor, DecayFollowsTheTimeControl) {
 // With L and R the reverberation at width 1, width w gives (w/2 + 1/2) of the own side and
 // (1 - w)/2 of the other.
 TEST(DuduvIzor, WidthMatrix) {
-    Signal in = fxtest::impulse(6000);
+    Signal in = testing_support::impulse(6000);
     in.right[0] = 0.0f;
     in.right[17] = 1.0f;
     CFXReverb reference;
@@ -79,7 +79,7 @@ TEST(DuduvIzor, WidthMatrix) {
 }
 
 TEST(DuduvIzor, MixPreDelayAndColour) {
-    const Signal in = fxtest::sine(3000, 440.0, kCoreRate);
+    const Signal in = testing_support::sine(3000, 440.0, kCoreRate);
     {
         CFXReverb reverb;
         reverb.setSampleRate(kCoreRate);
@@ -93,15 +93,15 @@ TEST(DuduvIzor, MixPreDelayAndColour) {
     // Past the combs' first modulation update, so both runs see the same network.
     render(reverb, Signal(200));
     reverb.reset();
-    const size_t direct = onset(render(reverb, fxtest::impulse(8000)).left);
+    const size_t direct = onset(render(reverb, testing_support::impulse(8000)).left);
     set(reverb, CFXReverb::kPreDelay, 50.0f);
     reverb.reset();
     // 2205 samples behind, plus the one every read of the delay line adds.
-    EXPECT_EQ(onset(render(reverb, fxtest::impulse(8000)).left), direct + 2206);
+    EXPECT_EQ(onset(render(reverb, testing_support::impulse(8000)).left), direct + 2206);
 
     set(reverb, CFXReverb::kColor, 1.0f);
     reverb.reset();
-    EXPECT_LT(fxtest::peak(render(reverb, fxtest::impulse(8000)).left), 1e-12f) << "colour 1 takes the whole input";
+    EXPECT_LT(testing_support::peak(render(reverb, testing_support::impulse(8000)).left), 1e-12f) << "colour 1 takes the whole input";
 }
 
 TEST(DuduvIzor, TailEndsAfterTheNetworkFallsSilent) {
@@ -109,7 +109,7 @@ TEST(DuduvIzor, TailEndsAfterTheNetworkFallsSilent) {
     wetReverb(reverb);
     set(reverb, CFXReverb::kTime, 0.0f);
     set(reverb, CFXReverb::kPreDelay, 10.0f);
-    render(reverb, fxtest::impulse(1000));
+    render(reverb, testing_support::impulse(1000));
     EXPECT_TRUE(reverb.hasTail());
     int32_t blocks = 0;
     while (reverb.hasTail() && blocks < 10000) {
@@ -134,15 +134,15 @@ TEST(DuduvIzor, OtherHostRates) {
         set(reverb, CFXReverb::kDamp, 0.0f);
         set(reverb, CFXReverb::kTime, 0.5f);
         reverb.reset();
-        const Signal out = render(reverb, fxtest::impulse(size_t(6 * rate)), 256);
-        ASSERT_TRUE(fxtest::allFinite(out));
+        const Signal out = render(reverb, testing_support::impulse(size_t(6 * rate)), 256);
+        ASSERT_TRUE(testing_support::allFinite(out));
         CFXReverb native;
         wetReverb(native);
         set(native, CFXReverb::kMod, 0.0f);
         set(native, CFXReverb::kDamp, 0.0f);
         set(native, CFXReverb::kTime, 0.5f);
         native.reset();
-        const double expected = decayTime(render(native, fxtest::impulse(size_t(6 * kCoreRate)), 256), kCoreRate);
+        const double expected = decayTime(render(native, testing_support::impulse(size_t(6 * kCoreRate)), 256), kCoreRate);
         EXPECT_NEAR(decayTime(out, rate), expected, 0.1 * expected) << rate;
     }
 }
@@ -178,8 +178,8 @@ TEST_P(GatedTimes, ReverberationStartsAfterTheNote) {
     reference.reset();
     EXPECT_EQ(gated.getCore().targetDelay(), c.samples);
     const size_t n = size_t(c.samples) + 6000;
-    const size_t start = onset(render(gated, fxtest::impulse(n), 128, transport).left);
-    const size_t referenceStart = onset(render(reference, fxtest::impulse(n), 128, fast).left);
+    const size_t start = onset(render(gated, testing_support::impulse(n), 128, transport).left);
+    const size_t referenceStart = onset(render(reference, testing_support::impulse(n), 128, fast).left);
     const int32_t referenceDelay = reference.getCore().targetDelay();
     EXPECT_EQ(int32_t(start - referenceStart), std::min(c.samples, 44099) - std::min(referenceDelay, 44099));
 }

@@ -7,7 +7,7 @@
 
 namespace {
 
-using namespace fxtest;
+using namespace testing_support;
 using S = CFXStereoMatrix::Parameter;
 
 // Settles every glide at once, as a reset does.

@@ -12,7 +12,7 @@
 
 namespace {
 
-using fxtest::ChainFixture;
+using testing_support::ChainFixture;
 
 TEST(EffectTypeTable, RowsIdsAndNames) {
     const FXTypeRow* rows = effectTypeRows();
@@ -35,7 +35,7 @@ TEST(EffectTypeTable, RowsIdsAndNames) {
 }
 
 TEST(EffectTypeTable, FactoryRefusesRowsWhoseEffectIsNotBuilt) {
-    fxtest::AudioLock lock;
+    testing_support::AudioLock lock;
     CFXManager chain(0, nullptr, nullptr, &lock.handle);
     const FXTypeRow* rows = effectTypeRows();
     for (int32_t row = 0; row < kNumEffectTypes; ++row) {
@@ -80,7 +80,7 @@ TEST_F(EffectFactoryTest, EveryRowOfTheTable) {
         }
     }
     chain.setSlotEffect(3, kDeleteEffectId, nullptr);
-    EXPECT_EQ(fxtest::FakeEffect::alive, 0);
+    EXPECT_EQ(testing_support::FakeEffect::alive, 0);
 }
 
 TEST_F(EffectFactoryTest, EqualizerSitsInOneSlotAtMost) {
@@ -107,7 +107,7 @@ TEST_F(EffectFactoryTest, ReplacingAnEffectSwapsItsModulationTargets) {
     const int targets = handler.getNumTargets();
 
     put(2, 1);
-    EXPECT_EQ(fxtest::FakeEffect::alive, 1) << "the chorus ended with its targets";
+    EXPECT_EQ(testing_support::FakeEffect::alive, 1) << "the chorus ended with its targets";
     EXPECT_EQ(handler.getNumTargets(), targets);
     const int k = handler.getTargetIndexById("#FX#kPad1FX2Gain");
     ASSERT_GT(k, 0);

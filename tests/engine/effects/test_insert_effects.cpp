@@ -20,7 +20,7 @@
 
 namespace {
 
-using namespace fxtest;
+using namespace testing_support;
 
 struct EffectType {
     int32_t id;

@@ -10,7 +10,7 @@
 
 namespace {
 
-using fxtest::FakeEffect;
+using testing_support::FakeEffect;
 
 // An effect that overrides only what it must, to see the base behaviour.
 class BareEffect : public CInsertFX {
@@ -169,7 +169,7 @@ TEST(InsertFX, BaseBehaviour) {
 }
 
 TEST(InsertFX, PresetNameIsCutAndShownInTheEditor) {
-    fxtest::FakeEditor editor;
+    testing_support::FakeEditor editor;
     FakeEffect effect;
     effect.editor = &editor;
     const std::string longName(300, 'n');

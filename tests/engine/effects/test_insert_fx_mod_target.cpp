@@ -9,7 +9,7 @@
 
 namespace {
 
-using fxtest::FakeEffect;
+using testing_support::FakeEffect;
 
 class InsertFXModTargetTest : public ::testing::Test {
 protected:
