@@ -79,13 +79,16 @@ endfunction()
 # keep the build's own flags. Empty keeps the build's flags for the suites too.
 set(CORVANE_TEST_COMPILE_OPTIONS "-O1;-g1" CACHE STRING "Options added when compiling the test suites' own units")
 
-# corvane_tests(<name> DIRS <folder>... DEPS <target>...  [COST <n>])
+# corvane_tests(<name> DIRS <folder>... DEPS <target>... [COST <n>] [GROUPED <suite>...])
 # One GoogleTest executable of every .cpp under the given test folders, registered with ctest.
 # COST orders the suites where ctest has no timings of its own yet (a fresh build folder): the
 # suites of long tests and of window tests, which take turns on a display, start first, so that
 # the short ones fill the cores at the end instead of a long one running on alone.
+# GROUPED names parameterised suites (as "Instantiation/Suite") whose tests of one case run in one
+# process, one ctest test per case, so that they share what the case opens (GroupedTests.cmake);
+# every other test runs in a process of its own.
 function(corvane_tests name)
-    cmake_parse_arguments(ARG "" "COST" "DIRS;DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "" "COST" "DIRS;DEPS;GROUPED" ${ARGN})
     if(NOT ARG_COST)
         set(ARG_COST 1)
     endif()
@@ -109,5 +112,25 @@ function(corvane_tests name)
     set(home "${CMAKE_BINARY_DIR}/test-home")
     set_source_files_properties(${support} PROPERTIES COMPILE_DEFINITIONS
         "CORVANE_TEST_SOURCE_ROOT=\"${PROJECT_SOURCE_DIR}\";CORVANE_TEST_HOME=\"${home}\"")
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "CORVANE_TEST=1" COST ${ARG_COST})
+    set(filter "")
+    foreach(group IN LISTS ARG_GROUPED)
+        string(APPEND filter ":${group}.*")
+    endforeach()
+    if(filter)
+        string(SUBSTRING "${filter}" 1 -1 filter)
+        gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "-${filter}"
+                             PROPERTIES ENVIRONMENT "CORVANE_TEST=1" COST ${ARG_COST})
+        set(grouped "${CMAKE_CURRENT_BINARY_DIR}/${name}_grouped_tests.cmake")
+        string(REPLACE ";" "|" groups "${ARG_GROUPED}")
+        add_custom_command(TARGET ${name} POST_BUILD
+            COMMAND "${CMAKE_COMMAND}" "-DTEST_EXECUTABLE=$<TARGET_FILE:${name}>" "-DGROUPS=${groups}"
+                    "-DWORKING_DIR=${CMAKE_CURRENT_BINARY_DIR}" "-DCOST=${ARG_COST}" "-DOUTPUT=${grouped}"
+                    -P "${PROJECT_SOURCE_DIR}/cmake/GroupedTests.cmake"
+            BYPRODUCTS "${grouped}" VERBATIM)
+        set(include "${CMAKE_CURRENT_BINARY_DIR}/${name}_grouped_include.cmake")
+        file(WRITE "${include}" "if(EXISTS \"${grouped}\")\n  include(\"${grouped}\")\nendif()\n")
+        set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include}")
+    else()
+        gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "CORVANE_TEST=1" COST ${ARG_COST})
+    endif()
 endfunction()

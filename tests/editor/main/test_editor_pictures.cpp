@@ -43,6 +43,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iterator>
+#include <memory>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -216,17 +217,77 @@ public:
     std::string picture;
 };
 
-class EditorPictures : public testing::TestWithParam<PageCase> {
+// The window of one case, kept for the case's next check in this process. Opening the whole editor
+// is most of a check's cost and the checks of a case only look at its window, so ctest runs the
+// checks of a case in one process (the suites are GROUPED in tests/CMakeLists.txt): the first
+// opens the window, and the others find it as the first left it. A check that changes the window
+// (a click) or fails gives it up as it ends, and the next one opens a fresh window.
+class CKeptWindow {
+public:
+    // The window of the named case, made anew (not yet opened) where the kept one is of another.
+    static OpenEditorWindow& of(Nubra::Edition edition, const std::string& name) {
+        Kept& k = kept();
+        if (k.window == nullptr || k.name != name) {
+            k.window.reset();
+            k.window = std::make_unique<OpenEditorWindow>(edition, name);
+            k.name = name;
+            k.ready = false;
+        }
+        return *k.window;
+    }
+    // Whether the window has been opened and made ready by an earlier check.
+    static bool isReady() { return kept().ready; }
+    static void setReady() { kept().ready = true; }
+    static void release() {
+        Kept& k = kept();
+        k.window.reset();
+        k.name.clear();
+        k.ready = false;
+    }
+
+private:
+    struct Kept {
+        std::string name;
+        std::unique_ptr<OpenEditorWindow> window;
+        bool ready = false;
+    };
+    static Kept& kept() {
+        static Kept k;
+        return k;
+    }
+};
+
+// A suite of checks on kept windows: each check's window is given up where the check changed it
+// or failed, and the last goes with the suite.
+template <class Case>
+class KeptWindowChecks : public testing::TestWithParam<Case> {
+protected:
+    void TearDown() override {
+        if (m_changesTheWindow || this->HasFailure())
+            CKeptWindow::release();
+    }
+    static void TearDownTestSuite() { CKeptWindow::release(); }
+    // Said by a check that clicks in the window or otherwise leaves it other than it found it.
+    void changesTheWindow() { m_changesTheWindow = true; }
+
+private:
+    bool m_changesTheWindow = false;
+};
+
+class EditorPictures : public KeptWindowChecks<PageCase> {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(window.open(GetParam().page));
-        window.writePicture(GetParam().name);
+        if (!CKeptWindow::isReady()) {
+            ASSERT_TRUE(window.open(GetParam().page));
+            window.writePicture(GetParam().name);
+            CKeptWindow::setReady();
+        }
         frame = window.frame;
         page = window.page;
         picture = window.picture;
     }
 
-    OpenEditorWindow window{GetParam().edition, GetParam().name};
+    OpenEditorWindow& window = CKeptWindow::of(GetParam().edition, GetParam().name);
     CMyFrame* frame = nullptr;
     CViewContainer* page = nullptr;
     std::string picture;
@@ -470,36 +531,6 @@ TEST_P(EditorPictures, NoTabCoversTheLabelOfAnother) {
     }
 }
 
-// A value of its own (a field that takes clicks and sets no parameter a knob beside it shows) in a
-// column of menus looks like one of them, and a click on it opens a menu as a click on each of them
-// does.
-TEST_P(EditorPictures, EveryValueThatLooksLikeAMenuOpensOne) {
-    auto* screen = dynamic_cast<COffscreenFrame*>(frame->getPlatformFrame());
-    ASSERT_NE(screen, nullptr);
-    const auto menus = testing_support::findViews<COptionMenu>(
-        page, [](COptionMenu& m) { return m.isVisibleInParents() && m.getMouseEnabled(); });
-    const auto inMenuColumn = [&](const CView& v) {
-        const CRect r = testing_support::frameRect(v);
-        return std::any_of(menus.begin(), menus.end(), [&](const COptionMenu* m) {
-            const CRect mr = testing_support::frameRect(*m);
-            return mr.left == r.left && mr.getHeight() == r.getHeight();
-        });
-    };
-    std::vector<CView*> values(menus.begin(), menus.end());
-    for (Tovik_TextEdit* field : testing_support::findViews<Tovik_TextEdit>(page, [&](Tovik_TextEdit& f) {
-             return f.isVisibleInParents() && f.getMouseEnabled() && f.getParameterProperty() == nullptr &&
-                    inMenuColumn(f);
-         }))
-        values.push_back(field);
-    for (CView* value : values) {
-        const CPopupMenu* before = screen->lastMenu().menu.get();
-        click(window.frame, testing_support::frameRect(*value).getCenter());
-        EXPECT_NE(screen->lastMenu().menu.get(), before) << picture << "\n  a click on " << value->getClassName()
-                                                         << " at " << testing_support::frameRect(*value).left << ","
-                                                         << testing_support::frameRect(*value).top << " opens no menu";
-    }
-}
-
 TEST_P(EditorPictures, EveryKnobAndMenuHasACaption) {
     // The page, and the single edition's sample editors above it.
     std::vector<CViewContainer*> roots = {page};
@@ -548,6 +579,37 @@ TEST_P(EditorPictures, NoListShowsThePlainScrollBar) {
     const int w = int(size.getWidth()), h = int(size.getHeight());
     const int blue = w * h - testing_support::countDiffering(*frame, 0, 0, w, h, testing_support::Rgba{0, 0, 255, 255});
     EXPECT_EQ(blue, 0) << picture;
+}
+
+// A value of its own (a field that takes clicks and sets no parameter a knob beside it shows) in a
+// column of menus looks like one of them, and a click on it opens a menu as a click on each of them
+// does. The last of a page's checks, as it clicks in the window.
+TEST_P(EditorPictures, EveryValueThatLooksLikeAMenuOpensOne) {
+    changesTheWindow();
+    auto* screen = dynamic_cast<COffscreenFrame*>(frame->getPlatformFrame());
+    ASSERT_NE(screen, nullptr);
+    const auto menus = testing_support::findViews<COptionMenu>(
+        page, [](COptionMenu& m) { return m.isVisibleInParents() && m.getMouseEnabled(); });
+    const auto inMenuColumn = [&](const CView& v) {
+        const CRect r = testing_support::frameRect(v);
+        return std::any_of(menus.begin(), menus.end(), [&](const COptionMenu* m) {
+            const CRect mr = testing_support::frameRect(*m);
+            return mr.left == r.left && mr.getHeight() == r.getHeight();
+        });
+    };
+    std::vector<CView*> values(menus.begin(), menus.end());
+    for (Tovik_TextEdit* field : testing_support::findViews<Tovik_TextEdit>(page, [&](Tovik_TextEdit& f) {
+             return f.isVisibleInParents() && f.getMouseEnabled() && f.getParameterProperty() == nullptr &&
+                    inMenuColumn(f);
+         }))
+        values.push_back(field);
+    for (CView* value : values) {
+        const CPopupMenu* before = screen->lastMenu().menu.get();
+        click(window.frame, testing_support::frameRect(*value).getCenter());
+        EXPECT_NE(screen->lastMenu().menu.get(), before) << picture << "\n  a click on " << value->getClassName()
+                                                         << " at " << testing_support::frameRect(*value).left << ","
+                                                         << testing_support::frameRect(*value).top << " opens no menu";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(PagesOfBothEditions, EditorPictures, testing::ValuesIn(kPageCases),
@@ -792,9 +854,14 @@ std::vector<EffectCase> effectCases() {
     return cases;
 }
 
-class EffectEditorPictures : public testing::TestWithParam<EffectCase> {
+class EffectEditorPictures : public KeptWindowChecks<EffectCase> {
 protected:
     void SetUp() override {
+        if (CKeptWindow::isReady()) {
+            editor = openedEditor();
+            ASSERT_NE(editor, nullptr);
+            return;
+        }
         ASSERT_TRUE(window.open(kEffectPage));
         CFXListView* list = EditorTest::findView<CFXListView>(window.page, [](CFXListView&) { return true; });
         ASSERT_NE(list, nullptr);
@@ -806,11 +873,16 @@ protected:
         const CRect at = testing_support::frameRect(*window.page);
         click(window.frame, CPoint(at.left + row.getCenter().x, at.top + row.getCenter().y));
         window.settle();
-        editor = EditorTest::findView<CFXGenericEditor>(window.page, [](CFXGenericEditor& e) {
-            return e.isVisible() && dynamic_cast<CFXEqEditor*>(&e) == nullptr;
-        });
+        editor = openedEditor();
         ASSERT_NE(editor, nullptr) << "no editor opened for " << effectCaseName(GetParam());
         window.writePicture(effectCaseName(GetParam()));
+        CKeptWindow::setReady();
+    }
+
+    CFXGenericEditor* openedEditor() const {
+        return EditorTest::findView<CFXGenericEditor>(window.page, [](CFXGenericEditor& e) {
+            return e.isVisible() && dynamic_cast<CFXEqEditor*>(&e) == nullptr;
+        });
     }
 
     // The manifest's entry of the editor's background picture.
@@ -824,7 +896,7 @@ protected:
         return entry != std::end(artwork::kArtwork) ? entry : nullptr;
     }
 
-    OpenEditorWindow window{GetParam().edition, effectCaseName(GetParam())};
+    OpenEditorWindow& window = CKeptWindow::of(GetParam().edition, effectCaseName(GetParam()));
     CFXGenericEditor* editor = nullptr;
 };
 
