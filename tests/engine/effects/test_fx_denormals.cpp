@@ -16,6 +16,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -74,24 +75,29 @@ void applySetting(CInsertFX& effect, int32_t setting, std::mt19937& random) {
     }
 }
 
-class EffectTail : public ::testing::TestWithParam<int32_t> {};
+// One test per effect and setting, so the long tails of the reverbs run side by side.
+using TailCase = std::tuple<int32_t, int32_t>; // effect type, setting
+class EffectTail : public ::testing::TestWithParam<TailCase> {};
 
 TEST_P(EffectTail, DecaysWithoutSubnormalOutput) {
-    for (int32_t setting = 0; setting < kSettings; ++setting) {
-        SCOPED_TRACE("setting " + std::to_string(setting));
-        EffectPtr effect(CFXTypeTableFactory::instance()->createEffect(GetParam(), FXCreateContext{}));
-        ASSERT_NE(effect, nullptr);
-        std::mt19937 random(uint32_t(1000 * GetParam() + setting));
-        applySetting(*effect, setting, random);
-        effect->setBypass(false);
-        expectTailFreeOfSubnormals(*effect, random);
-    }
+    const auto [type, setting] = GetParam();
+    EffectPtr effect(CFXTypeTableFactory::instance()->createEffect(type, FXCreateContext{}));
+    ASSERT_NE(effect, nullptr);
+    std::mt19937 random(uint32_t(1000 * type + setting));
+    applySetting(*effect, setting, random);
+    effect->setBypass(false);
+    expectTailFreeOfSubnormals(*effect, random);
 }
 
-INSTANTIATE_TEST_SUITE_P(BuiltIn, EffectTail, ::testing::Values(1, 2, 3, 4, 17, 15, 5, 16, 18, 6, 9, 7, 8, 10, 11, 12),
-                         [](const ::testing::TestParamInfo<int32_t>& info) {
-                             return std::string(effectTypeRows()[findEffectTypeRow(info.param)].code);
-                         });
+std::string tailCaseName(const ::testing::TestParamInfo<TailCase>& info) {
+    const auto [type, setting] = info.param;
+    return std::string(effectTypeRows()[findEffectTypeRow(type)].code) + "_setting_" + std::to_string(setting);
+}
+
+INSTANTIATE_TEST_SUITE_P(BuiltIn, EffectTail,
+                         ::testing::Combine(::testing::Values(1, 2, 3, 4, 17, 15, 5, 16, 18, 6, 9, 7, 8, 10, 11, 12),
+                                            ::testing::Range(0, kSettings)),
+                         tailCaseName);
 
 TEST(EqualizerTail, DecaysWithoutSubnormalOutput) {
     for (int32_t setting = 1; setting < kSettings; ++setting) {
