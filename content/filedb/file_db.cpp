@@ -59,6 +59,12 @@ void CFileDB::load() {
         m_root->populate();
 }
 
+void CFileDB::setDriveSource(CFileSystemRootNode::DriveSource drives) {
+    m_drives = std::move(drives);
+    if (auto* root = dynamic_cast<CFileSystemRootNode*>(m_root.get()))
+        root->setDriveSource(m_drives);
+}
+
 void CFileDB::rebuildRows() {
     m_rows.clear();
     if (m_root)

@@ -67,8 +67,9 @@ public:
     void setTagDB(CTagFileDB* database) { m_tagLink = database; }
     void setBrowserView(IBrowserView* view) { m_browserView = view; }
     IBrowserView* getBrowserView() const { return m_browserView; }
-    // Where the file-system root takes its drives from; by default the system's.
-    void setDriveSource(CFileSystemRootNode::DriveSource drives) { m_drives = std::move(drives); }
+    // Where the file-system root takes its drives from; by default the system's. A root already
+    // loaded lists them from its next populate on.
+    void setDriveSource(CFileSystemRootNode::DriveSource drives);
     CNode* getRoot() const { return m_root.get(); }
 
     // Row queries: out-of-range indexes give the neutral values.

@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace FileDB {
@@ -42,6 +43,8 @@ public:
     CFileSystemRootNode(CFileItemStore* store, FileItem* item, DriveSource drives = {});
 
     void populate() override;
+    // Takes effect at the next populate; empty for the system's drives.
+    void setDriveSource(DriveSource drives) { m_drives = std::move(drives); }
     void setExpanded(bool) override { m_expanded = true; }
     int32_t getKind() const override { return kKindRoot; }
 

@@ -98,6 +98,15 @@ TEST_F(FileSystemDatabase, ShowsTheDrivesAsItsTopRowsAndKeepsTheirNodesAcrossCha
     EXPECT_FALSE(c->isExpanded());
 }
 
+// A source given once the root is loaded, as a window's database already is, lists its drives from
+// the next rebuild on.
+TEST_F(FileSystemDatabase, ADriveSourceGivenAfterLoadingListsItsDrivesFromTheNextRebuildOn) {
+    const std::vector<std::string> only = {drives[1]};
+    db.setDriveSource([only] { return only; });
+    db.rebuildRows();
+    EXPECT_EQ(rowNames(), (std::vector<std::string>{drive("D") + "@1"}));
+}
+
 TEST_F(FileSystemDatabase, OpensAFolderRowToShowSubFoldersThenFilesOneLevelDeeper) {
     ASSERT_TRUE(db.toggleRowExpanded(0));
     db.rebuildRows();

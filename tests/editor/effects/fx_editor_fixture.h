@@ -8,6 +8,7 @@
 #include "editor/effects/fx_generic_editor.h"
 #include "editor/main/shared_bitmaps.h"
 #include "engine/effects/insert_fx.h"
+#include "framework/core/registry.h"
 #include "instrument/preferences/global_preferences.h"
 #include "tests/support/gui/view_test_kit.h"
 #include "tests/support/temp_folder.h"
@@ -51,6 +52,11 @@ protected:
     testing_support::COffscreenPlatformFrame* window() { return testing_support::CHeadlessScope::lastWindow(); }
 
     testing_support::TempFolder content;
+    // The content location is a setting: kept in registries of the fixture's own, it goes with the
+    // fixture, and no later test of the program takes its presets folder from a folder removed.
+    testing_support::TempFolder registries;
+    testing_support::ScopedEnvironment userRegistry{kRegistryUserRootVariable, registries / "user"};
+    testing_support::ScopedEnvironment machineRegistry{kRegistryMachineRootVariable, registries / "machine"};
     testing_support::CHeadlessScope headless;
     testing_support::CRecordingHost host;
     testing_support::CTestPlugin plugin{&host};

@@ -4,6 +4,7 @@
 // drum-pad controller calls.
 #pragma once
 
+#include "content/filedb/file_db.h"
 #include "editor/main/drum_pad_controller.h"
 #include "editor/main/drum_pad_controller_listener.h"
 #include "editor/main/drum_pad_views.h"
@@ -18,6 +19,8 @@
 #include "instrument/sampler/jtv_sampler.h"
 #include "tests/support/gui/view_test_kit.h"
 #include "tests/support/temp_folder.h"
+
+#include <gtest/gtest.h>
 
 #include <array>
 #include <atomic>
@@ -87,6 +90,14 @@ public:
         instrument->setBlockSize(256);
     }
     ~InstrumentFixture() {
+        // The editor writes the browser's lists as it goes, into the settings folder it took when
+        // its window first opened: one opened while another fixture's machine ruled the
+        // environment would write them after that machine's folder was removed.
+        const CJTV_SamplerEditor* shown = editor();
+        if (const FileDB::CFileDB* lists = shown != nullptr ? shown->getFileDatabases()[0] : nullptr) {
+            EXPECT_TRUE(lists->getSettingsFolder().starts_with(machine.temp.path() + "/"))
+                << lists->getSettingsFolder() << " is outside " << machine.temp.path();
+        }
         instrument.reset();
         Nubra::setEdition(Nubra::Edition::multiOutput);
     }

@@ -651,6 +651,10 @@ TEST(EditorPictureBrowser, AFolderOfManySubFoldersStaysInsideTheListsPanel) {
             std::filesystem::create_directory(drive.file("Folder " + std::to_string(i)));
         OpenEditorWindow window(edition, name);
         ASSERT_TRUE(window.open(0));
+        // The folder is the list's only drive: the machine's own folders around it (the temporary
+        // folder holds other tests' folders, another set on every run) never come into the picture.
+        window.editor.getFileDatabases()[0]->setDriveSource(
+            [&drive] { return std::vector<std::string>{drive.pathWithSlash()}; });
         testing_support::writeBytes(drive.file("Z.wav"), {1});
         auto* browser = EditorTest::findView<CFileBrowser>(window.frame, [](CFileBrowser&) { return true; });
         ASSERT_NE(browser, nullptr);
@@ -660,17 +664,20 @@ TEST(EditorPictureBrowser, AFolderOfManySubFoldersStaysInsideTheListsPanel) {
         ASSERT_GT(window.editor.getFileDatabases()[0]->getRowCount(), 70);
         window.settle();
         window.answerWarnings();
-        // The wheel scrolls the list; the idles draw only what changed.
+        // The wheel scrolls the list back up from the file it shows at its foot; the idles draw
+        // only what changed.
         CFileBrowserFileView* list = browser->getFileView(0);
         const CPoint over = testing_support::frameRect(*list).getCenter();
+        const double shownFrom = list->getCurrentOffset().y;
         for (int i = 0; i < 3; ++i) {
             CPoint at = over;
-            window.frame->onWheel(at, -1.0f, 0);
+            window.frame->onWheel(at, 1.0f, 0);
             for (int k = 0; k < 10; ++k) {
                 testing_support::CTestClock::advance(OpenEditorWindow::kSettleStepMs);
                 window.editor.idle();
             }
         }
+        EXPECT_NE(list->getCurrentOffset().y, shownFrom) << "the wheel moved the list";
         window.writePicture(name + "_scrolled");
         const auto stale = testing_support::staleAfterRedraw(*window.frame);
         EXPECT_TRUE(stale.empty()) << window.picture << lines(stale);

@@ -312,9 +312,12 @@ TEST_F(EditorThreads, APadPressedWhileALoadRunsOnAnotherThreadIsSelectedOnlyOnce
 // The delivery is one for the process: another instance's idle must not reach this one's views
 // while this one loads, and its own views hear of the change once the load is done.
 TEST_F(EditorThreads, AnotherInstancesIdleDeliversNothingToTheViewsOfAnInstanceThatLoads) {
+    // A window takes its settings folder from the environment as it opens, and the second
+    // instance's machine points the environment at its own folders while it lives: so this
+    // window opens first, or its lists would be written into that machine after it was removed.
+    editor.open(nullptr);
     EditorTest::InstrumentFixture second(EditorTest::InstrumentFixture::Editor::made);
     CJTV_SamplerEditor& other = *second.editor();
-    editor.open(nullptr);
     other.open(nullptr);
     editor.idle();
     other.idle();
