@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The equaliser editor's displays on the user-interface thread: one spectrum window analysed,
+// The equaliser editor's displays on the interface thread: one spectrum window analysed,
 // and the response plot redrawn after one band moved (one band recomputed and the sum).
 #include "editor/displays/eq_plot.h"
 #include "editor/displays/fft_renderer.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A pad's matrix runs once per 1 ms sub-block on the audio thread: its cost with a full set of
 // rows must stay a small part of the block. Recompiling (every row edit) and the stored state
-// run on the user-interface thread and are measured beside it.
+// run on the interface thread and are measured beside it.
 #include "engine/modulation/mod_handler.h"
 #include "framework/settings/settings_group_store.h"
 

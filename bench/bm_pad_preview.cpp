@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The pad preview renderer's render inside a display's draw, on the user-interface thread: the
+// The pad preview renderer's render inside a display's draw, on the interface thread: the
 // first pad's built-in sample as the sample band and its voice played offline one frame at a
 // time as the voice band, over a 600 x 120 display. "SampleBand" is the loop display's render,
 // "BothBands" the envelope display's over a 2 s window. A real instrument is made in a

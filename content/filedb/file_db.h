@@ -3,7 +3,7 @@
 // part into rows for the list view, answers the view's row questions, changes the library,
 // favourite, tagged and marked flags of a row's item and tells the database that keeps the
 // matching list, and finds the row of a file by its path. The base class is the file-system
-// database; the library, favourites and tag databases derive from it. User-interface thread.
+// database; the library, favourites and tag databases derive from it. Interface thread.
 #pragma once
 
 #include "content/filedb/file_system_root.h"

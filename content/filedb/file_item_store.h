@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The items of one editor's browser databases, keyed by the MD5 of their path, so every tree
 // node and row that shows a path shares one item and its flags. Items are only ever added and
-// live as long as the store. User-interface thread only; no lock.
+// live as long as the store. Interface thread only; no lock.
 #pragma once
 
 #include "content/filedb/file_item.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The sibling instrument's name lists as the content tree reads them. The instrument core's
 // shared bridge (CTambraWrapper) implements it; the content layer only holds a reference.
-// User-interface thread.
+// Interface thread.
 #pragma once
 
 #include <string>

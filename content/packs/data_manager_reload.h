@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Rebuilds the shared data manager from the content location after new content was imported,
 // and tells every registered listener (the browsers' content trees) of the new one. The list and
-// the reload belong to the user-interface thread; readers elsewhere hold their own reference to
+// the reload belong to the interface thread; readers elsewhere hold their own reference to
 // the manager they read from (shared_data_manager.h), so the old one goes only after them.
 #pragma once
 

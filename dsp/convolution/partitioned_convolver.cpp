@@ -254,7 +254,7 @@ void CPartitionedConvolver::setThreaded(bool on) {
 }
 
 void CPartitionedConvolver::startWorker() {
-    // Started here, on the user-interface thread, so the audio thread never creates a thread.
+    // Started here, on the interface thread, so the audio thread never creates a thread.
     if (worker == nullptr) {
         worker = Core::startThread(&CPartitionedConvolver::convolverWorker, this, THREAD_PRIORITY_BELOW_NORMAL);
     }
@@ -289,7 +289,7 @@ void CPartitionedConvolver::run(const float* inLeft, const float* inRight, float
 void CPartitionedConvolver::processPiece(const float* inL, const float* inR, float* outL, float* outR, int32_t n,
                                          Mode mode) {
     const bool adding = mode == Mode::backgroundAdding;
-    // An impulse change on the user-interface thread holds lock A; this block then stays silent
+    // An impulse change on the interface thread holds lock A; this block then stays silent
     // rather than waiting for it.
     if (!Core::tryEnterCriticalSection(&lockA)) {
         silence(outL, outR, n, adding);

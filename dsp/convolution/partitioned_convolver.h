@@ -40,17 +40,17 @@ public:
     CPartitionedConvolver(const CPartitionedConvolver&) = delete;
     CPartitionedConvolver& operator=(const CPartitionedConvolver&) = delete;
 
-    // User-interface thread. Replaces the partitions with those of frames frames of the two
+    // Interface thread. Replaces the partitions with those of frames frames of the two
     // channels and restarts the history from silence; returns the ready flag (false when an
     // allocation failed, an empty impulse included).
     bool setImpulse(int32_t frames, const float* const channels[2]);
-    // User-interface thread: forgets the partitions; the convolver then passes its input through.
+    // Interface thread: forgets the partitions; the convolver then passes its input through.
     void releaseImpulse();
     // Any thread, without waiting: the history, the overlap and every work buffer are silenced
     // before the next piece is processed (with a busy worker, as soon as it has finished; offline
     // the piece waits for it).
     void clear();
-    // User-interface thread, before processing starts.
+    // Interface thread, before processing starts.
     void setThreaded(bool on);
     // Any thread: while on (the host renders offline), a threaded convolver makes each period's
     // result at the period end on the calling thread, waiting first for a job the worker may still
@@ -138,7 +138,7 @@ private:
     int32_t spectrumSize() const { return 2 * P + 2; }
     int32_t binCount() const { return P + 1; }
 
-    // User-interface thread, under both locks: makes the transform and its work buffers when
+    // Interface thread, under both locks: makes the transform and its work buffers when
     // there are none yet; false when they cannot be made.
     bool prepareTransform();
 

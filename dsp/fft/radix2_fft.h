@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A self-contained forward FFT of real input, in place, needing no plan or tables. The spectrum
-// display calls it on each analysis window (user-interface thread; it allocates one temporary).
+// display calls it on each analysis window (interface thread; it allocates one temporary).
 #pragma once
 
 // Replaces data[0 .. n-1] by its spectrum divided by n, packed as: DC, Nyquist, then the real and

@@ -3,7 +3,7 @@
 // questions from a content database, draws rows and the path header with the browser's list
 // drawing, and turns clicks, drags, keys and context-menu choices into the library's flag
 // changes, folder openings, previews and loads onto pads. Counted (the list holds it).
-// User-interface thread only; the three preview values are atomics because the editor hands
+// Interface thread only; the three preview values are atomics because the editor hands
 // them over from the preview voice's reports.
 #pragma once
 

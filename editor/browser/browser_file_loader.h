@@ -2,7 +2,7 @@
 // Where the browser's lists send a chosen file: onto a layer of a pad, onto the current layer of
 // a pad, or onto whatever pad lies under a point of the frame at the end of a drag. The editor's
 // one goes through the pad operations (CBrowserPadLoader); tests record the calls instead.
-// User-interface thread only.
+// Interface thread only.
 #pragma once
 
 #include "gui/drawing/tovik_geometry.h"

@@ -3,7 +3,7 @@
 // tree lines, files with their TAG box, hover, selection and stripe colours, the green preview
 // bar and the fade of removed tags), the path header above the rows, and the scroll bar thumb.
 // Plain drawing functions over what the list's adapter knows, so the data browser that calls
-// them keeps the state and these keep the look. User-interface thread only.
+// them keeps the state and these keep the look. Interface thread only.
 #pragma once
 
 #include "editor/main/editor_palette.h"

@@ -3,7 +3,7 @@
 // (file system, library, favourites, tagged files), the menu bar that switches between them,
 // the split view that adds the tagged-files pane, and the preview panel at the foot. It shows a
 // pad's file on request and forwards the preview voice's position to the list that started it.
-// Beside it: the zoom selector and the (inert) mouse-over info view. User-interface thread only.
+// Beside it: the zoom selector and the (inert) mouse-over info view. Interface thread only.
 #pragma once
 
 #include "editor/main/editor_views.h"

@@ -3,7 +3,7 @@
 // browser over a CBrowserDB adapter that shows its content database as an indented tree under a
 // path header. It keeps its scroll position and selection in the controller's editor-state store,
 // so a reopened editor shows it where it was, and follows the update messages of its own kind so
-// that every list of a kind shows a change made in another. User-interface thread only.
+// that every list of a kind shows a change made in another. Interface thread only.
 #pragma once
 
 #include "content/filedb/file_db.h"

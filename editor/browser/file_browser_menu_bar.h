@@ -2,7 +2,7 @@
 // The strip above the browser's lists: three tabs (file system, library, favourites), the toggle
 // of the tagged-files pane, the collapse, refresh, auto-play and stop buttons, and the preview
 // volume knob. The tab and the pane's state live in the controller's editor-state store, so they
-// travel with the instance. User-interface thread only.
+// travel with the instance. Interface thread only.
 #pragma once
 
 #include "editor/main/drum_pad_views.h"

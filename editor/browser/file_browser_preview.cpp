@@ -148,7 +148,7 @@ void CFileBrowser_Preview::requestJob(const std::string& path, int32_t tag, bool
     if (play && m_bankRenderer == nullptr && previewKindOf(path) == PreviewKind::kBank)
         m_bankRenderer = std::make_unique<CBankPreviewRenderer>(this, m_padCount);
     {
-        // Only the request slot: the user-interface thread never waits for a running job.
+        // Only the request slot: the interface thread never waits for a running job.
         std::lock_guard<std::mutex> hold(m_requestMutex);
         m_pendingPath = path;
         m_hasPending = true;
@@ -506,7 +506,7 @@ void CFileBrowser_Preview::draw(CDrawContext* context) {
         context->setFont(editorFontDesc(), size, style);
         context->drawString(text.c_str(), m_size, true, 1);
     }
-    // The worker's message reaches the editor here, on the user-interface thread; without a
+    // The worker's message reaches the editor here, on the interface thread; without a
     // frame it is dropped.
     if (!error.empty()) {
         if (CTovikaneEditor* editor = getEditor())

@@ -5,7 +5,7 @@
 // cache or rendered offline and cached) and hands it to the instrument's preview player through
 // the host; the strip shows one line about it. Owned by the file browser.
 //
-// Threads: previewItem runs on the user-interface thread and starts one worker per request; a
+// Threads: previewItem runs on the interface thread and starts one worker per request; a
 // worker holds the panel lock for its whole job, so jobs never overlap, and takes the request
 // from a slot of its own lock, so only the newest request survives and the user-interface
 // thread never waits for a job. Workers never touch views: the status line and a pending message wait here
@@ -82,15 +82,15 @@ public:
     // The content folder's ".cache/" folder.
     static std::string previewCacheFolder();
 
-    // User-interface thread: previews the item's file (null clears the request) with the
+    // Interface thread: previews the item's file (null clears the request) with the
     // caller's tag, which the player reports back with its position. Returns at once.
     virtual void previewItem(const FileItem* item, int32_t tag);
-    // User-interface thread: the line tells about the item's file without playing it (a file
+    // Interface thread: the line tells about the item's file without playing it (a file
     // selected otherwise than by a preview click); null does nothing. Returns at once.
     void describeItem(const FileItem* item);
     // The same by path, for callers that have no library item.
     void previewPath(const std::string& path, int32_t tag);
-    // User-interface thread: waits until every worker started so far has ended.
+    // Interface thread: waits until every worker started so far has ended.
     void waitForJobs();
 
     void draw(CDrawContext* context) override;
@@ -163,7 +163,7 @@ private:
     bool m_progressGuard = false;
     CCrossThreadRedraw m_redraw{*this};
     std::atomic<bool> m_closing{false};
-    std::vector<Core::ThreadHandle> m_jobs; // user-interface thread only
+    std::vector<Core::ThreadHandle> m_jobs; // interface thread only
 };
 
 } // namespace Tovik

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The file browser's list area: the current tab's list over the tagged-files pane, with a
-// divider the user drags to share the height between them. User-interface thread only.
+// divider the user drags to share the height between them. Interface thread only.
 #pragma once
 
 #include "gui/views/view_container.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the single-effect preset list asks of the instrument's editor before it changes an
 // effect: an undo step holding the effect's state, pad, slot and preset name. The instrument's
-// editor implements it; a list whose frame has no such editor records nothing. UI thread.
+// editor implements it; a list whose frame has no such editor records nothing. Interface thread.
 #pragma once
 
 #include <cstdint>

@@ -3,7 +3,7 @@
 // name field. It steps through a preset list, opens the preset menu (save, save as, delete,
 // rename, folder, default settings and the presets with one level of sub-menus) and runs the
 // save dialogs. It is bound to a text property that carries the shown name. Made by the code
-// that builds the bar (through its CInfo record) and owned by the bar's container. UI thread.
+// that builds the bar (through its CInfo record) and owned by the bar's container. Interface thread.
 #pragma once
 
 #include "editor/browser/preset_interface.h"

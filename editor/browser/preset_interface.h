@@ -2,7 +2,7 @@
 // The preset list behind every preset bar: IPresetBrowserInterface is what the bar talks to,
 // CPresetInterface the folder-and-file part every kind of list shares (one preset folder and one
 // level of sub-folders, the current preset, rename, delete, the overwrite check). The lists of
-// each kind derive from it and add loading and writing their own data. User-interface thread.
+// each kind derive from it and add loading and writing their own data. Interface thread.
 #pragma once
 
 #include "gui/views/file_selector.h"

@@ -2,7 +2,7 @@
 // The preset list of one effect's preset bar: the ".fxPreset" files of the effect's folder under
 // the content folder's "Presets/FX Single Presets/", without the effect's own default preset.
 // Loads and saves go through CSinglePresetFile; a load first asks the instrument's editor for
-// an undo step. Owned by the effect's editor, which outlives none of its effect. UI thread.
+// an undo step. Owned by the effect's editor, which outlives none of its effect. Interface thread.
 #pragma once
 
 #include "editor/browser/preset_interface.h"

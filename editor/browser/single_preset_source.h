@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Where the effects find their default single-effect presets: the content folder of the
 // preferences and the single-effect preset reader. One per process, handed to every pad's effect
-// chain by the editor layer. UI thread.
+// chain by the editor layer. Interface thread.
 #pragma once
 
 #include "engine/effects/fx_preset_source.h"

@@ -6,7 +6,7 @@
 // differ, and moves them by the layout tables of its four modes. A click selects its pad for all
 // pages; a right click on the selected tile opens the pad menu; files dropped on it load into
 // the pad. The pad area owns it; the drum-pad controller keeps a reference while registered.
-// User-interface thread only.
+// Interface thread only.
 #pragma once
 
 #include "editor/displays/drum_pad_layout.h"

@@ -4,7 +4,7 @@
 // scroll bar that fades in while the mouse is over the rows. Parameters dropped on the pad's
 // custom area land here, and it takes part in the customisation overlay: its rows can be learnt,
 // and the overlay's customise mode turns the user's list into edit mode. The pad tile owns it;
-// the two lists hold a reference on it until the tile detaches them. User-interface thread.
+// the two lists hold a reference on it until the tile detaches them. Interface thread.
 #pragma once
 
 #include "editor/main/customisation_overlay.h"

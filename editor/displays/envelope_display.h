@@ -6,7 +6,7 @@
 // changes them inside host edit gestures, and a change from elsewhere moves the nodes again. It
 // knows nothing of pads: the pad's envelope display derives from it and supplies the nodes.
 //
-// Threads: the user-interface thread. A bound parameter changed on another thread (host
+// Threads: the interface thread. A bound parameter changed on another thread (host
 // automation) reaches it at the editor's idle, as it reaches every view. The play position comes
 // from a source that publishes it atomically.
 

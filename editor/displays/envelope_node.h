@@ -2,7 +2,7 @@
 #pragma once
 
 // The node record of the envelope display, and a play-position source that an envelope running
-// on the audio thread publishes into and the display reads from the user-interface thread.
+// on the audio thread publishes into and the display reads from the interface thread.
 
 #include "engine/voice/envelope.h"
 #include "gui/drawing/tovik_geometry.h"

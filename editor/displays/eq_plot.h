@@ -5,7 +5,7 @@
 // over a logarithmic frequency axis. Each band's response is cached and recomputed only when one
 // of its settings changed; the enabled bands are summed into a point list that is stroked (and
 // filled toward the 0 dB line) in the context's colours. A member of the EQ curve display;
-// user-interface thread only.
+// Interface thread only.
 
 #include "gui/drawing/tovik_color.h"
 #include "gui/drawing/tovik_geometry.h"

@@ -7,7 +7,7 @@
 // from draw to draw, as a filled curve over a logarithmic frequency axis. Owned by the editor
 // that draws it.
 //
-// Threads: pushSamples runs on the audio thread; everything else on the user-interface thread.
+// Threads: pushSamples runs on the audio thread; everything else on the interface thread.
 // A completed window passes through a three-slot exchange: the audio side never waits and never
 // writes into the slot being analysed, and a window completed while an older one is still
 // pending replaces it. Nothing allocates after construction.
@@ -61,7 +61,7 @@ public:
     const CColor& getFillColour() const { return m_fillColour; }
 
     // audio thread: appends count samples. The view is never touched from here (marking a view
-    // dirty is the user-interface thread's business); its owner polls hasNewWindow instead.
+    // dirty is the interface thread's business); its owner polls hasNewWindow instead.
     void pushSamples(const float* samples, int32_t count, int32_t unused, CView* view);
     // Any thread: a completed window waits for analysis.
     bool hasNewWindow() const { return (m_pending.load(std::memory_order_acquire) & kNewWindowBit) != 0; }

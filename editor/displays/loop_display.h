@@ -5,7 +5,7 @@
 // start, loop start, loop end and sample end markers (dragged straight into the layer's pad
 // parameters), the loop's cross-fade, a tempo ruler, the sounding voice's play position and loop,
 // and per-pad zoom and scroll kept in the controller's editor state (the waveform display base).
-// Owned by its container; user-interface thread only.
+// Owned by its container; interface thread only.
 
 #include "editor/displays/waveform_display.h"
 #include "editor/displays/zoom_button.h"

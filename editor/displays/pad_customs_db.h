@@ -3,7 +3,7 @@
 // container. Each row is one parameter shown with a knob, a label and its value; in edit mode
 // (while the customisation overlay is on) rows are renamed, removed and reordered. The drum-pad
 // controller owns two per pad: the user's list, saved with the editor state, and the list of the
-// hosted sibling instrument's parameters, never saved. User-interface thread, except a state read,
+// hosted sibling instrument's parameters, never saved. Interface thread, except a state read,
 // which may come on the thread the host restores state on: every change of the row sequence takes
 // the lock that drawing a cell holds.
 #pragma once

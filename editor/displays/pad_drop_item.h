@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What a system drag onto a pad tile carries: the first item of the drag, a file path or the
 // host's drag text of an audio region ("vst-xml" with <filename>, <start>, <end>), read into one
-// file with an optional frame range. Used by the tile's drop handlers. User-interface thread.
+// file with an optional frame range. Used by the tile's drop handlers. Interface thread.
 #pragma once
 
 #include <cstdint>

@@ -3,7 +3,7 @@
 // picks the MIDI channel a pad listens on (multi-output edition only) and rebuilds itself on
 // every click and whenever another tile's menu changed a channel, so all tiles show the same
 // drum-kit state. CDrumPadVoiceLimitControl shows "voices/limit" of its pad, read again whenever
-// the tile follows its pad's play state, and sets the pad's voice limit directly. Both are owned by their tile. User-interface thread.
+// the tile follows its pad's play state, and sets the pad's voice limit directly. Both are owned by their tile. Interface thread.
 #pragma once
 
 #include "editor/main/drum_pad_controller_listener.h"

@@ -5,7 +5,7 @@
 // layer is set: the scratch start and the minimum and maximum reach around it, over the sample
 // extended by the layer's scratch pre-delay. Zoom, scroll, the zoom button and the marker snap
 // work as in the loop display. CScratchDisplayContainer groups it with its scroll bar and zoom
-// button. User-interface thread only.
+// button. Interface thread only.
 
 #include "editor/displays/waveform_display.h"
 #include "gui/views/view_container.h"

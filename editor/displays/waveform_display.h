@@ -8,7 +8,7 @@
 // the wave scrolls); the scroll bar's handle; the zoom button. Parameter changes made on other
 // threads (host automation) reach it at the editor's idle, as they reach every view. The derived
 // display says which parameters it binds, where its markers are and how they move.
-// User-interface thread only.
+// Interface thread only.
 
 #include "editor/displays/pad_preview_renderer_interface.h"
 #include "editor/displays/waveform_axis.h"

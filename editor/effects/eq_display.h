@@ -8,7 +8,7 @@
 // gain, and a right click offers flipping the curve and the outer bands' shapes. Owned by the
 // large equaliser editor.
 //
-// Threads: the user-interface thread. Parameter changes made on other threads (host automation)
+// Threads: the interface thread. Parameter changes made on other threads (host automation)
 // reach it at the editor's idle, as they reach every view; updateCurves (the editor's meter tick)
 // compares the modulated values the audio side publishes and, when they moved, hands the values
 // to the plots and marks the display dirty.
@@ -84,7 +84,7 @@ public:
     void parameterChanged(Nubra::ParameterProperty* property) override;
     // Any thread: looks at the modulation and asks for a redraw when the modulated curve moved.
     void updateCurves();
-    // User-interface thread: hands changed values to the plots; true when anything changed.
+    // Interface thread: hands changed values to the plots; true when anything changed.
     bool applyPendingChanges();
     bool hasPendingChanges() const { return m_pending.load(std::memory_order_acquire); }
     void flipBands();

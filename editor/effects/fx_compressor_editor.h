@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The compressor's editor: knobs, the threshold control with input meters, the transfer curve,
 // the auto-gain switch and the gain-reduction bar. Its 30 ms timer reads the compressor's
-// published peaks and gain on the user-interface thread, and only while the editor is shown.
-// Made on the effect's first request. UI thread.
+// published peaks and gain on the interface thread, and only while the editor is shown.
+// Made on the effect's first request. Interface thread.
 #pragma once
 
 #include "editor/effects/fx_generic_editor.h"

@@ -2,7 +2,7 @@
 // The delay's editor: the type menu, the time as a note value or, for the "Pattern" type, as a
 // ratio pattern in the same place (exactly one of the two shown, following the type at every
 // change and visibility change), knobs, the feedback filter band and the momentary feedback
-// reset. The delay makes it in its own constructor. UI thread.
+// reset. The delay makes it in its own constructor. Interface thread.
 #pragma once
 
 #include "editor/effects/fx_generic_editor.h"

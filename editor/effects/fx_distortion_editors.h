@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The editors of the two distortion effects: the multiband one around its band picture (split
 // frequencies and band gains) with a drive knob per band and the mix; the plain one with knobs
-// and the algorithm menu. Made on the effect's first request. UI thread.
+// and the algorithm menu. Made on the effect's first request. Interface thread.
 #pragma once
 
 #include "editor/effects/fx_generic_editor.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The meters and curve of the dynamics editors: the compressor's threshold control with its
 // input-peak bars, its transfer-curve picture, and the gain-reduction bar the compressor and
-// limiter editors share. The editors' timers feed the meters on the user-interface thread from
+// limiter editors share. The editors' timers feed the meters on the interface thread from
 // values the audio thread publishes atomically; nothing here is touched by the audio thread.
 #pragma once
 

@@ -2,7 +2,7 @@
 // The editor layer's maker of effect editors: the effects ask it (through the effect layer's
 // IFXEditorFactory, handed to each pad's effect chain) for the editor of their type. One per
 // process; the instrument's editor gives it to the chains. The equaliser's two editors come from
-// two makers of their own, which tests may replace. UI thread.
+// two makers of their own, which tests may replace. Interface thread.
 #pragma once
 
 #include "engine/effects/fx_editor_interfaces.h"

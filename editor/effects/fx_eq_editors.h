@@ -7,9 +7,9 @@
 //
 // CFXEqEditor: the large editor of the effect page's equaliser panel: the curve display with its
 // band handles, the spectrum of the equaliser's output behind it, and a column of controls per
-// band (on switch, frequency, gain, Q and shape). Its own timer, on the user-interface thread,
+// band (on switch, frequency, gain, Q and shape). Its own timer, on the interface thread,
 // takes the spectrum the audio thread published and keeps the equaliser's analysis on only
-// while the editor is shown; the audio thread never calls into it. UI thread.
+// while the editor is shown; the audio thread never calls into it. Interface thread.
 #pragma once
 
 #include "editor/effects/fx_generic_editor.h"

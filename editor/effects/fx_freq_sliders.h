@@ -4,7 +4,7 @@
 // gesture per drag, no closer than 4 pixels to the other end); changes from elsewhere make the
 // band ease to its new place. The frequency sliders map 0..22050 Hz on a square-root axis; the
 // phaser's sweep slider maps 0..1 linearly. Children of their editor, registered with both
-// parameters for their whole life. UI thread.
+// parameters for their whole life. Interface thread.
 #pragma once
 
 #include "framework/nubra/parameter_listener.h"

@@ -3,7 +3,7 @@
 // over the effect's single-effect preset list, places knobs with value fields, shares each
 // editor class's background picture, moves itself into and out of the effect page's editor area
 // and offers its knobs to the customisation overlay. Made by the editor factory for an effect,
-// which keeps one reference and destroys it with itself. UI thread.
+// which keeps one reference and destroys it with itself. Interface thread.
 #pragma once
 
 #include "editor/browser/single_fx_preset_interface.h"

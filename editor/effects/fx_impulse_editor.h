@@ -3,7 +3,7 @@
 // name, the picker that loads another impulse (recording an undo step first), knobs and the
 // filter band. It hands envelope and knob edits to the effect at their end, shows what the
 // effect reports after every load, rebuild and restore, and applies its own undo steps. The
-// effect makes it in its own constructor. UI thread.
+// effect makes it in its own constructor. Interface thread.
 #pragma once
 
 #include "editor/effects/fx_generic_editor.h"

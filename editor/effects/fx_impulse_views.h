@@ -3,7 +3,7 @@
 // column), the amplitude envelope over it with three handles and two bendable curves that edit
 // seven effect parameters directly (one gesture per drag, reported to the editor at its end),
 // and the small button that flashes and opens the file dialog for a new impulse. Children of
-// the convolution editor. UI thread.
+// the convolution editor. Interface thread.
 #pragma once
 
 #include "gui/views/control.h"

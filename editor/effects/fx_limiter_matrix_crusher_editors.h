@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The editors of the limiter (knobs and a gain-reduction bar fed by a 30 ms timer from the
 // limiter's published gain, while shown), the stereo matrix and the bit crusher (knobs only).
-// Made on the effect's first request. UI thread.
+// Made on the effect's first request. Interface thread.
 #pragma once
 
 #include "editor/effects/fx_generic_editor.h"

@@ -4,7 +4,7 @@
 // a left click opens a slot's editor in the page's editor area, a right click chooses the slot's
 // effect from the type menu, a drag swaps or moves slots, the marker moves the trance gate.
 // CFXEQParentView: the panel that always shows the selected pad's large equaliser editor. Both
-// follow the selected pad through the drum-pad controller. Made by the effect page. UI thread.
+// follow the selected pad through the drum-pad controller. Made by the effect page. Interface thread.
 #pragma once
 
 #include "editor/effects/fx_generic_editor.h"

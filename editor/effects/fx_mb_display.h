@@ -3,7 +3,7 @@
 // axis to 22050 Hz, each as tall as its output gain (+24 dB at the top, -24 dB at the bottom).
 // The split lines drag the split frequencies (4 pixels apart at least), the handles the band
 // gains (with a 2 dB catch at 0 dB). One edit gesture per drag. Child of the multiband editor,
-// registered with its five parameters for its whole life. UI thread.
+// registered with its five parameters for its whole life. Interface thread.
 #pragma once
 
 #include "framework/nubra/parameter_listener.h"

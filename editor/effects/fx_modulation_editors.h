@@ -3,7 +3,7 @@
 // switch: on, the speed knob and its field follow the synced rate (a note value; stepped and
 // slower to drag) and the LFO phase knob is enabled; off, the reverse. The phaser also has the
 // sweep-range slider, the flanger two phase switches. Made on the effect's first request.
-// UI thread.
+// Interface thread.
 #pragma once
 
 #include "editor/effects/fx_generic_editor.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The editors of the gated reverb (its time a note value from a menu) and the effect reverb
 // ("DuduvIzor"): knobs, value fields and the preset bar. Made on the effect's first request.
-// UI thread.
+// Interface thread.
 #pragma once
 
 #include "editor/effects/fx_generic_editor.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The editors of the room effect ("RoomSim") and the algorithmic reverb ("AAReverb"): a type
 // menu, knobs, the tone band's frequency slider and the mix. Both effects make their editor in
-// their own constructor. UI thread.
+// their own constructor. Interface thread.
 #pragma once
 
 #include "editor/effects/fx_generic_editor.h"

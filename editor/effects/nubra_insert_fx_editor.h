@@ -2,7 +2,7 @@
 // The effect-page editor of a hosted sibling effect: a picture of the effect and one "Editor"
 // toggle that opens the sibling library's own editor in a native tool window and closes it
 // again. The window follows the effect, not the page: it stays open while the editor is detached
-// and goes with the effect. Made by the editor factory for the hosted kinds. UI thread.
+// and goes with the effect. Made by the editor factory for the hosted kinds. Interface thread.
 #pragma once
 
 #include "editor/effects/fx_generic_editor.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Opening and closing a sibling library's own editor in a native tool window: the window takes
 // the size the library reports, the library its editor inside it. Shared by the hosted-effect
-// editor and the sibling-instrument overlay, each of which owns its window. UI thread.
+// editor and the sibling-instrument overlay, each of which owns its window. Interface thread.
 #pragma once
 
 class ISamplerInterface;

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The hand-over of what the audio thread reports to the editor: a fixed ring per kind of notice
-// with one writer (the audio thread) and one reader (the user-interface thread's idle), plus
+// with one writer (the audio thread) and one reader (the interface thread's idle), plus
 // flags and per-pad peak levels in atomics. Writing never allocates, locks or waits: a full ring
 // drops the new notice, which only costs a note mark or a monitor line. Every report also posts
 // the reader's interface notice, so an idle with nothing reported never looks at the queue.
@@ -72,7 +72,7 @@ public:
         signal();
     }
 
-    // user-interface thread
+    // Interface thread
     bool takeTempoChange() { return m_tempoChanged.exchange(false, std::memory_order_acq_rel); }
     bool takeMetersDue() { return m_metersDue.exchange(false, std::memory_order_acq_rel); }
     bool takeMidi(MidiNotice& out) { return m_midi.pop(out); }

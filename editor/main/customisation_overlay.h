@@ -4,7 +4,7 @@
 // and learn (click a registered control, then move a hardware controller to assign it to that
 // parameter of that pad). Both grey the working areas and let the registered controls draw
 // themselves on top. The editor makes one with its frame and hands it every incoming controller;
-// each registration and each customs container holds a reference on it. User-interface thread.
+// each registration and each customs container holds a reference on it. Interface thread.
 #pragma once
 
 #include "editor/main/drum_pad_views.h"

@@ -3,7 +3,7 @@
 // the instance's whole life, window open or not. It knows the selected pad, page and shown
 // sample layer, the pads' names, preset names and paths, the registered view settings, and
 // tells its listeners of changes in registration order. Edits reach the instrument through
-// IEditorDataInterface. User-interface thread, except where an operation says otherwise.
+// IEditorDataInterface. Interface thread, except where an operation says otherwise.
 #pragma once
 
 #include "editor/main/drum_pad_controller_listener.h"

@@ -4,7 +4,7 @@
 // controls (gain and random-offset fields, offset readout, offset control, delay dial, reverse
 // and phase-invert buttons), the layer letter, the scratch marker and the flashes that report an
 // all-pads sample step. Laid out normal, slim or expanded. Two per tile, owned by the tile
-// (multi-output edition). User-interface thread.
+// (multi-output edition). Interface thread.
 #pragma once
 
 #include "engine/parameters/pad_parameter_table.h"

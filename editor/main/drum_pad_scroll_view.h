@@ -5,7 +5,7 @@
 // (160, 60 when slim), follows the selected pad (scrolled into view and marked on the scroll
 // bar), steps through the pads with Tab and Shift+Tab, switches every tile slim or expanded at
 // once, and keeps its scroll position in the controller while the window is closed. Made by the
-// editor when the window opens; its tiles are its children. User-interface thread.
+// editor when the window opens; its tiles are its children. Interface thread.
 #pragma once
 
 #include "editor/main/drum_pad_controller_listener.h"
@@ -96,7 +96,7 @@ public:
     int32_t getCurrentPad() const { return m_currentPad; }
     IDrumPadStripTile* getPadView(int32_t pad) const;
     // audio thread: hands the block to the first tile. The tiles are fixed from construction on,
-    // so this reads nothing the user-interface thread changes.
+    // so this reads nothing the interface thread changes.
     void feedAnalyser(const float* const* block, int32_t frames);
     int32_t getPadCount() const { return m_padCount; }
 

@@ -3,7 +3,7 @@
 // hosts the sibling instrument, with a toggle that opens the sibling's own editor in a native
 // tool window, a toggle that freezes the sibling's sound into layer A, and a field bound to the
 // one parameter the bridge wraps apart from its indexed ones. The tile creates and owns it; no
-// click on it reaches the tile. UI thread.
+// click on it reaches the tile. Interface thread.
 #pragma once
 
 #include "framework/nubra/parameter_property.h"

@@ -3,7 +3,7 @@
 // loop displays, the on-screen keyboard, the MIDI channel style control, the file browser's menu
 // bar, the customisation overlay and a pad's customs list. The views implement these next to
 // their toolkit bases; the controller never owns a view beyond the tile references it takes.
-// User-interface thread only.
+// Interface thread only.
 #pragma once
 
 #include "gui/drawing/tovik_geometry.h"

@@ -2,7 +2,7 @@
 // What the instrument's editor calls on the views of its window: the pad scroll view, the MIDI
 // monitor, the customisation overlay's MIDI learn, the file browser and the arpeggiator and
 // trance-gate page. The view tree sets them on the editor when it builds the window; closing
-// forgets them. User-interface thread only.
+// forgets them. Interface thread only.
 #pragma once
 
 #include "framework/nubra/midi_event.h"

@@ -6,7 +6,7 @@
 // initialises the current pad or the whole plug-in. A highlight fades in while the menu is open
 // and out afterwards. Loads and saves go through the file selector's presenter; a bank that
 // cannot be read changes nothing, and a write that fails is reported. Built by the editor's view
-// tree; UI thread.
+// tree; interface thread.
 
 #include "gui/views/constructor_info.h"
 #include "gui/views/control.h"

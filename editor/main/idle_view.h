@@ -3,7 +3,7 @@
 // task runs: the frame's modal view, a darkened square with a spinning, pulsing wait image and
 // a one-line message; the task may set the message from its own thread. CDrumPadScrollingText is
 // a pad tile's sample-name label: a name wider than the label runs right to left as an endless
-// ticker. Both are owned by whoever adds them. User-interface thread unless stated.
+// ticker. Both are owned by whoever adds them. Interface thread unless stated.
 #pragma once
 
 #include "gui/drawing/timer_object.h"

@@ -6,7 +6,7 @@
 //
 // What the audio thread reports (meter levels, tempo changes, MIDI events and controllers, the
 // preview position) is only queued; the editor's idle hands it to the views on the
-// user-interface thread, so no audio call ever touches a view or waits for the window. The one
+// interface thread, so no audio call ever touches a view or waits for the window. The one
 // exception is the single edition's analyser feed: it reaches the pad view's analysis record
 // only while it holds the feed lock by a try-enter, and closing the window takes that lock
 // before any view goes.

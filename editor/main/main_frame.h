@@ -4,7 +4,7 @@
 // missing-sample warning (and owns the search that follows it), keeps the slim button in step
 // with the pad views, and sends dropped content packages (".delivery") to the system page's
 // import; every other drop goes to the view under the mouse. Made by the editor's createFrame
-// each time the window opens. UI thread.
+// each time the window opens. Interface thread.
 #pragma once
 
 #include "editor/main/frame_messages.h"

@@ -2,7 +2,7 @@
 // The one-line strip that names the last MIDI event the instrument received: a note with its
 // velocity, a pitch bend, a controller with its name, or an all-notes / all-sounds off. The text
 // lights up in the accent colour, holds for half a second, then dims to a resting brightness and
-// stays until the next event. UI thread only: the editor hands events over from the audio thread
+// stays until the next event. Interface thread only: the editor hands events over from the audio thread
 // and shows them from its idle.
 #pragma once
 

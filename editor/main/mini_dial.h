@@ -4,7 +4,7 @@
 // layer's start offset as a marker, the playing voice's progress as a faint line and shades the
 // part after the sample end; a click or drag sets the offset. The progress is read when the scope
 // follows its pad's play state, not on a timer. Both are owned by their scope
-// (multi-output edition). User-interface thread.
+// (multi-output edition). Interface thread.
 #pragma once
 
 #include "gui/views/anim_knob.h"

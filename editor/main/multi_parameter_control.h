@@ -2,7 +2,7 @@
 // A value field of a pad tile that shows and edits one of a short list of the pad's parameters;
 // the right mouse button picks which. The choice is kept per pad and layer in the controller's
 // registered settings, so it survives closing the editor and reloading a project. Two per tile
-// (multi-output edition). User-interface thread.
+// (multi-output edition). Interface thread.
 #pragma once
 
 #include "gui/views/control_listener.h"

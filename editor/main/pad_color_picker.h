@@ -2,7 +2,7 @@
 // The colour hot spot of a pad tile: a click unfolds a list of colour rows that grows to full
 // size over a few frames; a click on a row gives the pad that colour, and any click closes the
 // list again. The tile stores the chosen index; the picker only reads the palette. Owned by its
-// tile (multi-output edition). User-interface thread.
+// tile (multi-output edition). Interface thread.
 #pragma once
 
 #include "editor/main/editor_palette.h"

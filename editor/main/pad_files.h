@@ -5,7 +5,7 @@
 // controller: pad presets (".padPreset"), effect-chain presets ("corvaneFX"), the process-wide
 // pad clipboard, dropped or chosen files by kind (sample, pad preset, bank), clearing and
 // initialising pads. Each one records its undo step first when the controller's record-undo flag
-// is set, and clears the flag. Owned by the instrument's editor next to the controller. UI thread.
+// is set, and clears the flag. Owned by the instrument's editor next to the controller. Interface thread.
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the pad operations, the undo steps and the memory button need of the instrument's editor:
 // its frame (null while the window is closed), its last bank path, and the two flags it keeps
-// while files load. The editor implements it; the tests use a small double. UI thread.
+// while files load. The editor implements it; the tests use a small double. Interface thread.
 #pragma once
 
 namespace Tovik {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The mute and solo buttons of a pad tile, side by side. Each shows and toggles one on/off
 // parameter of the pad; its flags follow the parameters whoever changes them. A right click
-// offers "Unmute/Unsolo all". Owned by its tile (multi-output edition). User-interface thread.
+// offers "Unmute/Unsolo all". Owned by its tile (multi-output edition). Interface thread.
 #pragma once
 
 #include "framework/nubra/parameter_listener.h"

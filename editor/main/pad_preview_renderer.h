@@ -4,7 +4,7 @@
 // played offline through a preview voice of the renderer's own, set up from the pad's parameter
 // values at every render. A render runs inside a display's draw only when something changed and
 // at most every 50 ms; between renders the strips stay in two bitmaps that every draw copies.
-// Owned by the instrument's editor for the instance's life. User-interface thread only.
+// Owned by the instrument's editor for the instance's life. Interface thread only.
 #pragma once
 
 #include "editor/displays/pad_preview_renderer_interface.h"

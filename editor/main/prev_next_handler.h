@@ -3,7 +3,7 @@
 // comes from. CPrevNextHandler serves one pad layer and is owned by its pad tile;
 // CGlobalPrevNextHandler, owned by the editor, steps every registered layer at once and records
 // the whole operation as one undo step. A folder is listed once and kept until the layer's sample
-// comes from another folder. User-interface thread only.
+// comes from another folder. Interface thread only.
 #pragma once
 
 #include "engine/parameters/pad_parameter_table.h"

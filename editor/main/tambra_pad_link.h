@@ -2,7 +2,7 @@
 // What the sibling-instrument overlay of a pad tile needs of its pad: the pad's mode and frozen
 // flag, the freeze itself, and the pad's bridge to the sibling instrument (its editor operations
 // and the one parameter the bridge wraps apart from the indexed ones). The instrument's link
-// reads them through the editor data interface; tests put a double in its place. UI thread.
+// reads them through the editor data interface; tests put a double in its place. Interface thread.
 #pragma once
 
 #include <cstdint>

@@ -6,7 +6,7 @@
 // "Update available" once the server reports a newer version; a click on it opens
 // CUpdateMessageBox, which offers the download and later says it is finished, or that it
 // failed; CProgressMeter's arcs show the download's progress. createUpdateNotification builds all four into the
-// editor's root container, which owns them. User-interface thread; what the download thread
+// editor's root container, which owns them. Interface thread; what the download thread
 // reports is only stored in the notification's download news, which the next idle delivers.
 
 #include "framework/nubra/interface_notice.h"

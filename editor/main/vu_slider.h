@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A pad's level fader combined with a two-channel level meter with peak hold. Fader and meter
 // share one scale, so unity gain on the fader meets 0 dB on the meter. Takes part in the
-// customisation overlay's learn mode. Owned by its pad tile. User-interface thread.
+// customisation overlay's learn mode. Owned by its pad tile. Interface thread.
 #pragma once
 
 #include "gui/views/control.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The window that covers the editor while a folder search runs: a dark band across the middle
 // with accent lines and the folder being searched. As the frame's modal view it takes every
-// click and wheel movement, so nothing below changes meanwhile. UI thread only: the search's
+// click and wheel movement, so nothing below changes meanwhile. Interface thread only: the search's
 // status reaches it from the idle that polls the search. The frame adds and removes it as its
 // modal view (setModalView).
 #pragma once

@@ -3,9 +3,9 @@
 // pad's layers names a sample file that was not found. A click opens a menu: pick the file of
 // layer A or B by hand, or choose a root folder that the folder search walks on its worker
 // thread for the missing files of every pad. The worker never touches a view: the panel's timer
-// takes its progress on the user-interface thread, shows the folder in a busy view and loads each
+// takes its progress on the interface thread, shows the folder in a busy view and loads each
 // file found into every pad layer that misses it. Closing the panel ends the search and waits for
-// its thread. The pad tile owns the panel. User-interface thread.
+// its thread. The pad tile owns the panel. Interface thread.
 #pragma once
 
 #include "editor/missing_samples/missing_sample_search.h"

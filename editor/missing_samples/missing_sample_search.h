@@ -2,7 +2,7 @@
 // The folder search for sample files a load could not find: a worker thread walks a folder tree
 // (depth first, a folder's own files before its sub-folders) and compares file names, without
 // regard to case, with those of the wanted paths. It never touches a view: what it finds and
-// which folder it is in wait here until the user-interface thread takes them. Linked folders
+// which folder it is in wait here until the interface thread takes them. Linked folders
 // are not followed and the walk goes at most kMaxDepth folders deep, so a loop of links or a
 // huge tree cannot keep it running. Cancelling (or destroying) the search joins the thread.
 #pragma once

@@ -5,7 +5,7 @@
 // (right): both pattern editors, a preset name field and preset list per half, the lock buttons
 // that keep a pad's arpeggiator or gate settings over a pad data load, the shuffle link and the
 // trance-gate mode menu. The editor builds it, ticks its play positions and reports changed pad
-// patterns. User-interface thread, except refreshPatternDisplays and onPresetChanged (below),
+// patterns. Interface thread, except refreshPatternDisplays and onPresetChanged (below),
 // which posts the page's notice of the changed half for the next idle.
 
 #include "editor/main/drum_pad_controller_listener.h"

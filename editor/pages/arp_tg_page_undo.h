@@ -3,7 +3,7 @@
 
 // CPatternUndoSteps: hands the pattern editors' finished gestures to the editor's undo steps, so
 // a pattern edit is one step that undo and redo take back and forth whole. Owned by the
-// arpeggiator and trance-gate page; user-interface thread.
+// arpeggiator and trance-gate page; interface thread.
 
 #include "editor/pages/pattern_undo.h"
 

@@ -37,7 +37,7 @@ public:
     CContentImport(const CContentImport&) = delete;
     CContentImport& operator=(const CContentImport&) = delete;
 
-    // User-interface thread. Replaces the packages waiting for the next run; while a run is in
+    // Interface thread. Replaces the packages waiting for the next run; while a run is in
     // progress they are added to the ones it still has to install.
     void setImportFiles(const std::vector<std::string>& paths);
     // Every entry of the desktop folder becomes a waiting package (folders are skipped later).
@@ -47,7 +47,7 @@ public:
     bool startImportThread();
     static uint32_t importThread(void* importer);
 
-    // Copies for the user-interface thread.
+    // Copies for the interface thread.
     Progress getProgress() const;
     bool isRunning() const;
     // True once after the worker changed what the overlay shows or finished a run.

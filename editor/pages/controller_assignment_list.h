@@ -5,7 +5,7 @@
 // (controller, pad, pad name, parameter) with a delete icon, a header icon that deletes all, and
 // a right-click menu that imports, exports or clears the set as a ".CorvaneMCA" file.
 // CMidiCCLinkDB is the table's source over the instrument's assignment list; CMidi_MCA_View the
-// table itself, which the list redraws after every learn or import. User-interface thread.
+// table itself, which the list redraws after every learn or import. Interface thread.
 
 #include "gui/drawing/tovik_base_object.h"
 #include "gui/views/data_browser.h"

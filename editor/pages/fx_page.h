@@ -2,7 +2,7 @@
 // The effect page: the selected pad's insert-effect chain with its slot list, the open slot's
 // editor, the equaliser editor, the button that bypasses the whole chain and the chain's preset
 // field. The page holds no pad state: its children follow the selected pad themselves.
-// User-interface thread.
+// Interface thread.
 #pragma once
 
 #include "editor/main/drum_pad_controller_listener.h"

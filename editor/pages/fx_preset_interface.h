@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The list behind the effect page's preset field: the effect-chain presets ("corvaneFX") of the
 // content folder's "Presets/FX Chain Presets/", written and read through the pad operations for
-// the selected pad, each pad remembering the preset chosen last on it. User-interface thread.
+// the selected pad, each pad remembering the preset chosen last on it. Interface thread.
 #pragma once
 
 #include "editor/browser/preset_interface.h"

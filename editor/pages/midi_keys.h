@@ -8,7 +8,7 @@
 //
 // The sounding-note table may be written on the audio thread (setNoteActive, setNoteInactive):
 // its flags are atomic bytes and a write only asks for a redraw, which the shared GUI timer
-// carries out on the user-interface thread. Everything else runs there.
+// carries out on the interface thread. Everything else runs there.
 
 #include "editor/main/drum_pad_controller_listener.h"
 #include "editor/main/drum_pad_views.h"

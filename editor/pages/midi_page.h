@@ -6,7 +6,7 @@
 // key tracking and fade, the drum-kit stop note, the chorder with its voices and its preset
 // bar, the pitch-bend and modulation wheels, the on-screen keyboard and (multi-output edition)
 // the MIDI channel style control. Every parameter control is bound to the selected pad's
-// parameter of its row and bound again on every pad change. User-interface thread.
+// parameter of its row and bound again on every pad change. Interface thread.
 
 #include "editor/main/drum_pad_controller_listener.h"
 #include "editor/pages/chord_preset_list.h"

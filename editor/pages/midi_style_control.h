@@ -8,7 +8,7 @@
 // edition only.
 //
 // showActivity may come from the audio thread: the activity levels are atomics and a note only
-// asks for a redraw, which the shared GUI timer carries out on the user-interface thread.
+// asks for a redraw, which the shared GUI timer carries out on the interface thread.
 
 #include "editor/main/drum_pad_controller_listener.h"
 #include "editor/main/drum_pad_views.h"

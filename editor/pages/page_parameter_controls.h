@@ -6,7 +6,7 @@
 // the page's wheels and lone value fields, each bound to the selected pad's parameter of one row
 // of the pad table, and binds them all to the new pad's parameters when the page tells it the
 // selection changed. The page owns the views; this keeps only which control shows which row.
-// User-interface thread.
+// Interface thread.
 
 #include "gui/views/control_listener.h"
 #include "gui/views/control_row.h"

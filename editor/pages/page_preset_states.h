@@ -2,7 +2,7 @@
 // CPagePresetStates: the preset states of the envelope, pattern and chord preset lists as the
 // undo steps of their loads keep them: an envelope as its preset file's bytes, a trance gate,
 // arpeggiator or chorder as the pad's own snapshot of it. Owned by the editor's undo session, so
-// it serves steps recorded in a window that has since closed. User-interface thread.
+// it serves steps recorded in a window that has since closed. Interface thread.
 #pragma once
 
 #include "editor/undo/undo_preset_states.h"

@@ -7,7 +7,7 @@
 // (the number under the bar). The playing step is lit. Every change goes into the pad's
 // arpeggiator at once, all steps in one hand-over, so a block never plays half an edit.
 //
-// User-interface thread, except refreshPlayPosition (the editor's timer tick on the audio thread),
+// Interface thread, except refreshPlayPosition (the editor's timer tick on the audio thread),
 // which only stores the position in an atomic and asks for a redraw.
 
 #include "editor/main/drum_pad_controller_listener.h"

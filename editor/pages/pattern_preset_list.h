@@ -7,7 +7,7 @@
 // the default preset, and mark the pad's stored preset whenever the selected pad changes. The
 // pad's preset name and path are kept by the drum-pad controller, paths relative to the folder.
 // CTGBrowserInterface is the arpeggiator and trance-gate page's list of one of its two kinds.
-// Owned by its page; user-interface thread.
+// Owned by its page; interface thread.
 
 #include "editor/browser/preset_interface.h"
 #include "editor/main/drum_pad_controller_listener.h"

@@ -3,7 +3,7 @@
 
 // How the pattern editors hand a finished mouse gesture to the undo history: one step per
 // gesture, holding the pad's pattern from before the press and after the release. The editor's
-// undo history implements it and the page installs it on both editors. User-interface thread.
+// undo history implements it and the page installs it on both editors. Interface thread.
 
 #include "engine/modulation/pattern_arp.h"
 #include "engine/modulation/trance_gate.h"

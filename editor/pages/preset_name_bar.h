@@ -4,7 +4,7 @@
 // CPresetNameBar: a page's preset field over one pad preset list: the text property that carries
 // the shown preset name, the page's name field bound to it and the preset bar (previous, next and
 // menu buttons) that steps through the list, offers its menu and saves and renames under that
-// name. The page owns it and the views it adds. User-interface thread.
+// name. The page owns it and the views it adds. Interface thread.
 
 #include "framework/nubra/parameter_property.h"
 #include "gui/views/view_container.h"

@@ -7,7 +7,7 @@
 // controller assignments, the version and credits block, and the buttons that import content
 // packages and write the support file. It is the main frame's target of dropped packages; the
 // import view lying over it runs the imports and swallows the page's clicks meanwhile.
-// CCreditsView draws the version and credits. User-interface thread.
+// CCreditsView draws the version and credits. Interface thread.
 
 #include "editor/main/drum_pad_controller_listener.h"
 #include "editor/main/main_frame.h"

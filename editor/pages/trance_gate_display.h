@@ -7,7 +7,7 @@
 // first one's level. It draws the gate's real gain curve, computed by a private gate of its own,
 // and lights the playing step. Every change goes into the pad's gate as one whole pattern.
 //
-// User-interface thread, except refreshPlayPosition (the editor's timer tick on the audio thread),
+// Interface thread, except refreshPlayPosition (the editor's timer tick on the audio thread),
 // which only stores the gate's position in atomics and asks for a redraw.
 
 #include "editor/main/drum_pad_controller_listener.h"

@@ -6,7 +6,7 @@
 // frequency axis (mode 0), with falling bars and held peaks, or a mid/side vector scope (mode 1).
 // The small view keeps its mode in the editor state ("MINIFFTMODE") and a left click on it swaps
 // the modes of both views; the large one always shows the other mode. Owned by the pad view;
-// user-interface thread (its timer takes the record's newest window and analyses it there).
+// Interface thread (its timer takes the record's newest window and analyses it there).
 
 #include "editor/single/analysis_record.h"
 #include "gui/drawing/timer_object.h"

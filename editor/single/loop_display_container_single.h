@@ -7,7 +7,7 @@
 // menu, the reverse, phase-invert and previous/next buttons and the zero-snap and loop-link
 // switches; it takes dropped samples, pad presets and banks (loaded through the pad operations
 // with an undo step), shows the drop highlight and hands the layer's gain to its preview
-// renderer as the display gain. Built by the editor and owned by the frame; UI thread only.
+// renderer as the display gain. Built by the editor and owned by the frame; interface thread only.
 
 #include "editor/main/drum_pad_views.h"
 #include "engine/parameters/pad_parameter_table.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The single-output edition's hint field: a value field that shows the editor's hint text and
 // shortens a hint longer than its maximum length by deleting blanks and lower-case vowels, and
-// then evenly spaced letters, instead of cutting it off. UI thread only.
+// then evenly spaced letters, instead of cutting it off. Interface thread only.
 #pragma once
 
 #include "gui/views/text_edit.h"

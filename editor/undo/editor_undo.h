@@ -7,7 +7,7 @@
 // application is bracketed by the frame messages of a preset load. Parameter records are found
 // again by their id and pad when applied, so a step never touches a property that is gone;
 // what no longer exists is skipped. Owned by the instrument's editor for the instance's life.
-// UI thread.
+// Interface thread.
 
 #include "editor/main/frame_messages.h"
 #include "editor/main/prev_next_handler.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // How the drum-pad controller hands the pages' preset loads and pastes to the undo history just
 // before they change a pad: the undo steps implement this and the undo session installs it on
-// the controller. User-interface thread.
+// the controller. Interface thread.
 #pragma once
 
 #include <cstdint>

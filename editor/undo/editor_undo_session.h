@@ -6,7 +6,7 @@
 // operations, installs the steps as the recorder of the drum-pad controller and of every pad's
 // effect chain and modulation matrix, and answers for the editor what those need of it (frame,
 // last bank path, loading and preset-file flags). Made for the editor's whole life, after the
-// history and the editor; gone before either. UI thread.
+// history and the editor; gone before either. Interface thread.
 
 #include "editor/main/pad_files.h"
 #include "editor/main/pad_files_editor.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // How the drum-pad controller hands a pad-setting change to the undo history before it applies
 // it: the undo steps implement this and the editor installs it on the controller. Called on the
-// user-interface thread, only while the controller's record-undo flag is set.
+// interface thread, only while the controller's record-undo flag is set.
 #pragma once
 
 #include <cstdint>

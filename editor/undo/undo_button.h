@@ -4,7 +4,7 @@
 // CUndoButton: the one control that moves the undo history's position. A left click undoes the
 // current step, a right click opens the history menu (the steps around the position, and redo of
 // the next one); the hint line names the step the next click would undo. The button is the
-// history's listener while it lives. Built by the editor's view tree; UI thread.
+// history's listener while it lives. Built by the editor's view tree; interface thread.
 
 #include "gui/views/action_button.h"
 

@@ -4,7 +4,7 @@
 // CUndoHistory: the instance's list of undo steps, its position, the names shown to the user,
 // and which steps keep their snapshot in a file (CUndoSnapshotStore holds the files). It never reads a step's data: the
 // step's owner (an IUndoAbleObject, in practice the instrument's editor) records it and applies it. Owned by the
-// instrument; outlives the editor window. UI thread; the lock guards recording and application, the queries take none.
+// instrument; outlives the editor window. Interface thread; the lock guards recording and application, the queries take none.
 
 #include "editor/undo/undo_snapshot_store.h"
 #include "framework/core/locks.h"

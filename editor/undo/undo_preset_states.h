@@ -3,7 +3,7 @@
 // the envelope preset chunk of a pad's envelope, and a pad's trance-gate or arpeggiator state as
 // a flat settings blob (its chorder settings as one chord record), written, read back and loaded
 // from a preset file. The editor pages implement it and the undo session hands it to the undo
-// steps; without it those steps are not recorded. UI thread.
+// steps; without it those steps are not recorded. Interface thread.
 #pragma once
 
 #include <cstdint>

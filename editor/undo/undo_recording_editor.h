@@ -5,7 +5,7 @@
 // gesture's start is remembered by the undo steps before the host hears of it; its end records
 // the step once the last open gesture of a group ends, then ends the host gesture. Only
 // automatable parameters with a host index reach the host. The instrument's editor derives from
-// it and hands it its undo steps. UI thread.
+// it and hands it its undo steps. Interface thread.
 
 #include "gui/views/editor_base.h"
 

@@ -4,7 +4,7 @@
 // CUndoSnapshotStore: the folder of the user's own that holds the undo history's large snapshots,
 // and the snapshot files in it. No other user may read a snapshot or swap one: the folder is the
 // user's alone (0700, no link), each file is new (0600, random name), and a read-back must match
-// the digest taken when the file was written. Owned by CUndoHistory; UI thread.
+// the digest taken when the file was written. Owned by CUndoHistory; interface thread.
 
 #include "framework/core/files.h"
 

@@ -2,7 +2,7 @@
 // What the insert effects and their chain call of the editor layers above them: the effect
 // editors, the effect page's editor container and the customisation overlay. The editor layers
 // implement these; without them (tests, offline rendering) every pointer stays null and the
-// effects run headless. User-interface thread only: nothing here is called from process.
+// effects run headless. Interface thread only: nothing here is called from process.
 #pragma once
 
 #include <cstdint>

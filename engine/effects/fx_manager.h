@@ -72,7 +72,7 @@ public:
     // Clears the retrigger flag and resets every slot's effect.
     void resetAllEffects();
 
-    // --- set-up (user-interface thread) ---
+    // --- set-up (interface thread) ---
     void setSampleRate(float rate);
     void setBlockSize(int32_t frames);
     void setHostCallback(Nubra::NubraCallback* callback) { hostCallback = callback; }
@@ -87,7 +87,7 @@ public:
     // Sets the chain's modulation handler and registers the equaliser's parameters with it once.
     void registerEqualizerTargets(CModHandler* handler);
 
-    // --- slots (user-interface thread) ---
+    // --- slots (interface thread) ---
     const std::vector<FXTypeListEntry>& buildEffectTypeList();
     const std::vector<FXTypeListEntry>& getEffectTypeList() const { return effectTypeList; }
     // The factory: puts the effect of that id into the slot (0 empties it). False for a slot
@@ -116,7 +116,7 @@ public:
     // Empties every slot but the equaliser's and resets the equaliser's parameters.
     void resetChain();
 
-    // --- editors (user-interface thread) ---
+    // --- editors (interface thread) ---
     void openEditor(int32_t slot, IFXEditorContainer* container);
     // -1 closes every editor but the equaliser's and keeps the open-editor slot for reopening.
     void closeEditor(int32_t slot);
@@ -139,7 +139,7 @@ public:
     // preset name.
     bool takeReplacedEditors();
 
-    // --- state and undo (user-interface thread) ---
+    // --- state and undo (interface thread) ---
     void saveState(CSettingsGroupStore* group);
     void loadState(CSettingsGroupStore* group);
     // Rebuilds one slot from the group "FX_SLOT_<slot>" inside group.

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Where an effect finds its default single-effect preset: the content folder of the instrument
 // and the preset-file reader of the browser layer. The layers above implement it; without one
-// an effect reads no preset and starts at its table defaults. User-interface thread only.
+// an effect reads no preset and starts at its table defaults. Interface thread only.
 #pragma once
 
 #include <string>

@@ -13,7 +13,7 @@
 using FXSiblingEffectMaker = CInsertFX* (*)(int32_t variant, const char* name, const char* libraryPath,
                                             Nubra::NubraCallback* hostCallback, int32_t subCode);
 
-// User-interface thread, before chains make effects.
+// Interface thread, before chains make effects.
 void setSiblingEffectMaker(FXSiblingEffectMaker maker);
 
 // The creator of the sibling rows: null without a maker or a library path.

@@ -51,7 +51,7 @@ const char* getEffectTypeName(int32_t effectId);
 int32_t findEffectTypeIdByName(const char* name);
 
 // Sibling rows become available once their library is found and stay so for the process; the
-// rows not found are looked up again on the next refresh. User-interface thread only.
+// rows not found are looked up again on the next refresh. Interface thread only.
 void refreshEffectTypeAvailability();
 bool isEffectTypeRowAvailable(int32_t row);
 // The found library of a sibling row, null otherwise.

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The undo steps an effect chain hands to the instrument's editor when a user edit changes its
 // slots. The editor implements it and copies the data it is given; the chain records nothing
-// while no editor is linked. User-interface thread only.
+// while no editor is linked. Interface thread only.
 #pragma once
 
 #include <cstdint>

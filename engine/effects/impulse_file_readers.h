@@ -3,7 +3,7 @@
 // for AIFF and AIFC ("fl32"). Each reads the file whole, keeps a copy of every chunk and decodes
 // the first two channels into floats. Every chunk size and offset is checked against the chunk
 // and the file; frame sizes of 0, rates outside those of SampleLimits (1 kHz to 768 kHz) and
-// impulses longer than 60 s are refused. Local to one impulse load on the user-interface thread.
+// impulses longer than 60 s are refused. Local to one impulse load on the interface thread.
 #pragma once
 
 #include "content/samples/sample_limits.h"

@@ -216,7 +216,7 @@ void CImpulseProcessor::process(const float* inLeft, const float* inRight, float
         return;
     }
     if (!Core::tryEnterCriticalSection(&lock)) {
-        // An impulse is being swapped in on the user-interface thread.
+        // An impulse is being swapped in on the interface thread.
         ipp::zero(outLeft, n);
         ipp::zero(outRight, n);
         return;

@@ -75,16 +75,16 @@ public:
     CImpulseProcessor(const CImpulseProcessor&) = delete;
     CImpulseProcessor& operator=(const CImpulseProcessor&) = delete;
 
-    // User-interface thread; single float stores, read by the next block.
+    // Interface thread; single float stores, read by the next block.
     void setParameter(int32_t index, float value);
     float getParameterValue(int32_t index) const;
 
     // audio thread: n frames; inputs and outputs may be the same buffers.
     void process(const float* inLeft, const float* inRight, float* outLeft, float* outRight, int32_t n);
 
-    // User-interface thread: shapes the stored impulse by pitch and envelope and installs it.
+    // Interface thread: shapes the stored impulse by pitch and envelope and installs it.
     void renderImpulse();
-    // User-interface thread: copies frames frames of both channels (44.1 kHz) as the stored
+    // Interface thread: copies frames frames of both channels (44.1 kHz) as the stored
     // impulse and renders it; false when the copy cannot be allocated (nothing changes then).
     bool setImpulse(const float* const channels[2], int32_t frames);
     // Reads a .wav, .aif, .aiff or .aifc file and makes it the impulse; true when it did. A file
@@ -183,7 +183,7 @@ private:
     CRbjBiquad midFilter;
     CRbjBiquad highFilter;
     std::atomic<bool> error{false};
-    // The reason of the last failed file load (user-interface thread).
+    // The reason of the last failed file load (interface thread).
     const char* loadFailure = nullptr;
     std::atomic<bool> clearRequested{false};
 };

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Shapes a stored impulse into the one that is convolved: read at the pitch factor's speed with
 // linear interpolation and weighted by an attack/release envelope. Used by the impulse processor
-// on the user-interface thread.
+// on the interface thread.
 #pragma once
 
 #include <cstdint>

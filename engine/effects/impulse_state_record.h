@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The convolution effect's stored impulse: its parameter values, the impulse path and the
 // impulse as 16-bit stereo frames, kept zlib-compressed under the state key "IMPULSE". Owned by
-// the impulse processor, built and read on the user-interface thread.
+// the impulse processor, built and read on the interface thread.
 //
 // Record (little-endian):
 //   0     char[128]  name, NUL-terminated, zero-padded (written empty)

@@ -62,7 +62,7 @@ public:
     virtual void noteEvent(int32_t noteOn, int32_t note, float velocity, int32_t sampleOffset);
     virtual void midiEvent(const MidiEventRecord& event);
 
-    // --- set-up (user-interface thread, under the chain's lock where the chain says) ---
+    // --- set-up (interface thread, under the chain's lock where the chain says) ---
     virtual void setSampleRate(float rate) { sampleRate.store(rate, std::memory_order_relaxed); }
     virtual float getSampleRate() const { return sampleRate.load(std::memory_order_relaxed); }
     virtual void setBlockSize(int32_t frames) { blockSize = frames; }
@@ -78,7 +78,7 @@ public:
     // Clears the signal state.
     virtual void reset() {}
 
-    // --- editor (user-interface thread) ---
+    // --- editor (interface thread) ---
     // The editor's attachTo result, 0 without an editor.
     virtual int32_t openEditor(IFXEditorContainer* container, IFXCustomisationOverlay* overlay);
     // The effect's editor, still owned by the effect (no reference is taken for the caller).
@@ -110,7 +110,7 @@ public:
     int32_t getPadIndex() const { return padIndex; }
     int32_t getSlotIndex() const { return slotIndex; }
 
-    // --- state (user-interface thread) ---
+    // --- state (interface thread) ---
     virtual void loadDefaultPreset();
     // The property chunk; data stays valid until the next chunk is written.
     virtual void getState(const uint8_t** data, int32_t* size);

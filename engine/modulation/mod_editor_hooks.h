@@ -13,7 +13,7 @@ class ParameterProperty;
 
 // Records matrix edits as undo steps ("Mod Matrix source changed", "Mod Matrix target changed",
 // "Mod Matrix slot bypass changed" / "Mod Matrix bypass changed" for row -1).
-// User-interface thread only.
+// Interface thread only.
 class IModUndoRecorder {
 public:
     virtual ~IModUndoRecorder() = default;
@@ -39,7 +39,7 @@ public:
 
 // The host edit gesture of the editor that a matrix row's view belongs to: the modulation page
 // hands it to CModHandler::setSlotEnabled so that enabling an automation source can reset that
-// automation parameter as a user gesture. User-interface thread only.
+// automation parameter as a user gesture. Interface thread only.
 class IModEditGestures {
 public:
     virtual ~IModEditGestures() = default;

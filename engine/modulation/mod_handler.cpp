@@ -298,7 +298,7 @@ void CModHandler::applySlotModulation(int slot) {
     if (matrix != nullptr) {
         matrix->setSlotAmount(slot, effective);
     }
-    // The property's listeners are told on the user-interface thread (notifySlotAmountChanges).
+    // The property's listeners are told on the interface thread (notifySlotAmountChanges).
     pendingAmountNotifications.fetch_or(1u << slot, std::memory_order_relaxed);
 }
 

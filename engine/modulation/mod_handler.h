@@ -2,7 +2,7 @@
 // A pad's modulation matrix: rows connecting a source to a target with a strength, the pad's
 // source and target lists with their menu groups, thirty slot-amount parameters, a bypass and
 // the compiled snapshot that the audio thread runs. Owned by the pad's voice handler; edited on
-// the user-interface thread, run on the audio thread inside the instrument's audio lock.
+// the interface thread, run on the audio thread inside the instrument's audio lock.
 #pragma once
 
 #include "engine/modulation/mod_builtins.h"
@@ -37,7 +37,7 @@ public:
     CModHandler(const CModHandler&) = delete;
     CModHandler& operator=(const CModHandler&) = delete;
 
-    // --- Rows (user-interface thread) ---
+    // --- Rows (interface thread) ---
     // Index -1 empties the row; a row equal to the count appends one. Rows, source and target
     // indexes out of range are ignored.
     void setSlotSource(int row, int sourceIndex);
@@ -67,7 +67,7 @@ public:
     // The effective amount of strength s under slot modulation m.
     static float effectiveAmount(float strength, float modulation);
 
-    // --- Undo (user-interface thread) ---
+    // --- Undo (interface thread) ---
     // The editor links itself here; null unlinks (no steps are recorded).
     void setUndoEditor(IModUndoRecorder* editor);
     // One-shot: the next source, target, enabled or bypass edit records an undo step.
@@ -75,7 +75,7 @@ public:
     bool isUndoArmed() const { return undoArmed; }
     int getPadIndex() const { return padIndex; }
 
-    // --- Slot-amount display (user-interface thread) ---
+    // --- Slot-amount display (interface thread) ---
     // Tells the slot-amount properties' listeners of the slots whose amount the audio thread
     // refreshed since the last call. The editor calls it from its idle; it keeps every
     // listener, editor controls among them, off the audio thread.
@@ -92,7 +92,7 @@ public:
     // audio thread: CMMSlotTarget::apply of slot i.
     void applySlotModulation(int slot);
 
-    // --- Sources, targets and their menu groups (user-interface thread) ---
+    // --- Sources, targets and their menu groups (interface thread) ---
     void addSource(IModSource* source, const char* group);
     // Takes no reference on the target.
     void addTarget(IModTarget* target, const char* group);
@@ -125,7 +125,7 @@ public:
     void sortPadTargetGroups();
     void sortTargetGroups();
 
-    // --- State (user-interface thread) ---
+    // --- State (interface thread) ---
     void saveState(CSettingsGroupStore* group);
     void loadState(CSettingsGroupStore* group);
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // One row of a pad's modulation matrix. The rows live in fixed storage of the handler; the
 // fields the audio thread reads (source, target, strength) are atomic, the others belong to the
-// user-interface thread: a load rewrites the rows while a block resets their sources.
+// interface thread: a load rewrites the rows while a block resets their sources.
 #pragma once
 
 #include "engine/modulation/mod_builtins.h"

@@ -80,7 +80,7 @@ public:
 // The menu group of pad parameter j's target.
 const char* padParameterTargetGroup(int32_t row);
 
-// User-interface thread, once per pad, before any matrix state is loaded. padIndex is 0-based;
+// Interface thread, once per pad, before any matrix state is loaded. padIndex is 0-based;
 // automation points at count consecutive properties (null with count 0). Returns host.
 IPadModulationHost* registerPadModulation(IPadModulationHost* host, Nubra::CPropertyManager* properties,
                                           int32_t padIndex, Nubra::ParameterProperty* automation, int32_t count);

@@ -88,7 +88,7 @@ public:
     CPatternArp(const CPatternArp&) = delete;
     CPatternArp& operator=(const CPatternArp&) = delete;
 
-    // --- Keys (audio or user-interface thread) ---
+    // --- Keys (audio or interface thread) ---
     void noteOn(int32_t note, float velocity, int32_t sampleOffset);
     void noteOff(int32_t note, int32_t sampleOffset);
 
@@ -125,7 +125,7 @@ public:
     double getSpeedMultiplier() const { return speedMultiplier; }
     CPatternArpSpeedModTarget* getSpeedTarget() const { return speedTarget; }
 
-    // --- Pattern (user-interface thread; each edit waits for the running block) ---
+    // --- Pattern (interface thread; each edit waits for the running block) ---
     void setLength(int value); // clamped to 2..32
     int getLength() const { return length; }
     // A step's own index is kept; a length that is not above 0 becomes 1.

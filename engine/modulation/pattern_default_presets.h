@@ -2,7 +2,7 @@
 // The "default preset" of a pad's trance gate, chorder and arpeggiator: a preset file at a fixed
 // place under the content folder, or a built-in default when it is missing. Values reach the
 // engines through the pad parameters; only pattern steps are written into the engines directly.
-// User-interface thread (or while a state is being set).
+// Interface thread (or while a state is being set).
 #pragma once
 
 #include "engine/modulation/pattern_arp.h"

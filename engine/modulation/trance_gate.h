@@ -72,7 +72,7 @@ public:
     StepPosition getShownStep() const;
     double getStepLength() const { return stepLength; }
 
-    // --- Pattern (user-interface thread unless noted) ---
+    // --- Pattern (interface thread unless noted) ---
     // The edit copy. Writers change steps here and then call applyPattern; the gate keeps
     // playing its own copy until then, so it never reads a half-written step.
     TranceGatePattern& editPattern() { return staging; }

@@ -2,7 +2,7 @@
 // The voice a pad's sound is drawn from: a preview voice with pad data of its own, made anew
 // from the pad's parameter values, samples and tempo each time it is set up, as the pad's
 // voices take those values when nothing modulates them. Owned by whoever draws the pad and used
-// on the user-interface thread only; the audio thread never reaches it.
+// on the interface thread only; the audio thread never reaches it.
 #pragma once
 
 #include "engine/voice/pad_voice_data.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What a pad's voice handler shares with all its voices: the layers' root notes, the chord
 // settings, the chord buffer the voices render their chord copies into and the course of their
-// amplitude envelope. Written by the voice handler (also from the user-interface thread), read
+// amplitude envelope. Written by the voice handler (also from the interface thread), read
 // by its voices on the audio thread.
 #pragma once
 

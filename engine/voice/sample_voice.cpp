@@ -551,7 +551,7 @@ void CSampleVoice::startGlide(int note, int delay) {
     m_startNote = note;
 }
 
-// Both modes may come from the user-interface thread: they travel with the parameter changes.
+// Both modes may come from the interface thread: they travel with the parameter changes.
 void CSampleVoice::setAntiAliasMode(int mode) {
     m_inbox.post(kAntiAliasModeId, static_cast<float>(mode), 0.0f);
 }

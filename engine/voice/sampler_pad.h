@@ -74,7 +74,7 @@ public:
     // Any thread: a state load sets the routing keys while the audio thread reads them.
     void setBusIndex(int index) { m_busIndex.store(index, std::memory_order_relaxed); }
     int getBusIndex() const { return m_busIndex.load(std::memory_order_relaxed); }
-    // User-interface thread: a real change stops every note under the audio lock.
+    // Interface thread: a real change stops every note under the audio lock.
     void setMidiChannel(int channel);
     void setMidiMode(int mode);
     int getMidiChannel() const { return m_midiChannel; }
@@ -109,7 +109,7 @@ public:
     bool isArpOn() const { return m_arpOn; }
     void requestArpRestart() { m_arpRestartPending = true; }
 
-    // User-interface thread, once: binds the pad's parameters (ids padParameterId(padIndex, row)
+    // Interface thread, once: binds the pad's parameters (ids padParameterId(padIndex, row)
     // in properties) to the voice handler, registers the pad's modulation sources and targets and
     // applies every parameter's current value.
     void bindParameters(Nubra::CPropertyManager* properties, int padIndex, Nubra::ParameterProperty* automation,

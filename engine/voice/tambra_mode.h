@@ -49,9 +49,9 @@ public:
     CTambraMode(const CTambraMode&) = delete;
     CTambraMode& operator=(const CTambraMode&) = delete;
 
-    // User-interface thread: the whole switch, the render into layer A included.
+    // Interface thread: the whole switch, the render into layer A included.
     void setTambraMode(bool on);
-    // User-interface thread: freezing puts the current render into layer A; unfreezing only
+    // Interface thread: freezing puts the current render into layer A; unfreezing only
     // clears the flag, so the render path goes back to the hosted instance.
     void setTambraFreeze(bool on);
 

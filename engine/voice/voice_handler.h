@@ -65,7 +65,7 @@ public:
     CVoiceHandler(const CVoiceHandler&) = delete;
     CVoiceHandler& operator=(const CVoiceHandler&) = delete;
 
-    // --- Construction and teardown (user-interface thread) ---
+    // --- Construction and teardown (interface thread) ---
     // count + 1 voices, count clamped to 1..16; the voice limit becomes count.
     void buildVoicePool(int count, VoiceFactory factory = nullptr, void* context = nullptr);
     void shutdown();

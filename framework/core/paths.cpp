@@ -63,7 +63,7 @@ std::string_view viewOf(const char* text) {
     return text ? std::string_view(text) : std::string_view();
 }
 
-// One buffer per operation and thread, so workers and the user-interface thread never see each
+// One buffer per operation and thread, so workers and the interface thread never see each
 // other's results.
 template <int Operation> char* threadBuffer() {
     thread_local char buffer[Core::kPathTextSize];

@@ -10,7 +10,7 @@ public:
     virtual ~IEditor() = default;
     // True between the editor's open and close. Never blocks.
     virtual bool isOpen() const = 0;
-    // One idle step on the user-interface thread; returns at once when the editor is busy.
+    // One idle step on the interface thread; returns at once when the editor is busy.
     virtual void idle() = 0;
 };
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Regular idle time for every open editor of the library, independent of the host: one list of
 // editors and one timer that, at each tick, lets every open one idle. Editors add themselves
-// when opened and remove themselves when closed or destroyed. User-interface thread.
+// when opened and remove themselves when closed or destroyed. Interface thread.
 #pragma once
 
 #include "framework/core/locks.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Window-less periodic timers for the user-interface thread, in place of the system's timer
+// Window-less periodic timers for the interface thread, in place of the system's timer
 // messages: whoever runs the user-interface loop calls dispatchDue, and tests drive the timers
 // by hand with tick. Callbacks run on the thread that dispatches, never inside the service's lock.
 #pragma once

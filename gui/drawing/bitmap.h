@@ -4,7 +4,7 @@
 // CBitmap: one picture of the editor (background, film strip, button, icon) as premultiplied
 // BGRA pixels, loaded from PNG through libpng, with a canvas and an embedded draw context so
 // code can draw into it too. Rows are kept top-down. Shared by reference count on the
-// user-interface thread.
+// interface thread.
 
 #include "gui/drawing/canvas_image.h"
 #include "gui/drawing/draw_context.h"

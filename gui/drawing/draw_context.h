@@ -5,7 +5,7 @@
 // width, draw mode, clip and font, and turns the toolkit's rectangle-and-style calls into
 // operations of the vector canvas. A context borrows its frame's canvas and offscreen bitmap, or
 // one handed to it (a bitmap's own), or else makes and owns a pair of its own. One pass of drawing
-// on the user-interface thread; released through its reference count.
+// on the interface thread; released through its reference count.
 
 #include "gui/drawing/tovik_base_object.h"
 #include "gui/drawing/tovik_color.h"

@@ -6,7 +6,7 @@
 // again once the clients of that period have stopped); each client is called every whole number of
 // base ticks that fits into its own period. The tick
 // itself comes from a pluggable source: the host's timer in the plug-ins, a manual pump in
-// tests. Everything here runs on the user-interface thread that drives the source.
+// tests. Everything here runs on the interface thread that drives the source.
 
 #include <cstdint>
 

@@ -4,7 +4,7 @@
 // CControl: the base of every view that edits a value. Keeps a value with range and default,
 // reports user changes to its listener, drives the host edit gestures of a linked parameter
 // through the frame and the editor, shows the parameter as hint text under the mouse, and can
-// have its visibility and active state follow two further parameters. UI thread.
+// have its visibility and active state follow two further parameters. Interface thread.
 
 #include "framework/nubra/parameter_listener.h"
 #include "gui/views/constructor_info.h"

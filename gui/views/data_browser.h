@@ -6,7 +6,7 @@
 // test asks the source again. It adds an optional header row with draggable column widths, grid
 // lines, one selected row and in-place editing of a cell through a native text edit. The row
 // view lies in the scroll container; the header in a container of its own above it, following
-// the horizontal scrolling only. UI thread.
+// the horizontal scrolling only. Interface thread.
 
 #include "gui/drawing/tovik_color.h"
 #include "gui/views/scroll_view.h"

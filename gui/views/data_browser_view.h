@@ -5,7 +5,7 @@
 // large as the table's content inside the browser's scroll container: it draws the cells and
 // the grid lines, selects the row under a press and passes cell presses, moves and releases to
 // the source. CDataBrowserHeader draws the column headings and lets the user drag a column's
-// width within the limits the source gives. Neither keeps table data. UI thread.
+// width within the limits the source gives. Neither keeps table data. Interface thread.
 
 #include "gui/views/view.h"
 

@@ -4,7 +4,7 @@
 // What the editor's own file chooser lists and returns: the entries of the current folder
 // (folders first, then the files the chosen filter accepts, each group in name order without
 // case, hidden entries left out), the filters of a dialog's filter text, the selection and the
-// answer it gives the file selector. UI thread.
+// answer it gives the file selector. Interface thread.
 
 #include "gui/views/file_selector.h"
 

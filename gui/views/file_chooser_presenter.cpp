@@ -20,7 +20,7 @@ struct OpenFrame {
 };
 
 // The frames of the open editors, the one opened last at the back. The selector runs on the
-// user-interface thread only, so the list needs no lock.
+// interface thread only, so the list needs no lock.
 std::vector<OpenFrame>& frames() {
     static std::vector<OpenFrame> list;
     return list;

@@ -6,7 +6,7 @@
 // chosen filter; only folders when a folder is wanted), with the folder's path, a field for a
 // typed name or path, the filter menu, an Up button and OK / Cancel. Clicks with shift or
 // control add files to the choice when several may be chosen; a double click opens a folder or
-// takes a file. Its answer goes to the callback once; the presenter then takes it down. UI thread.
+// takes a file. Its answer goes to the callback once; the presenter then takes it down. Interface thread.
 
 #include "gui/views/control_listener.h"
 #include "gui/views/data_browser.h"

@@ -6,7 +6,7 @@
 // runs it and reads back the chosen paths (UTF-8, '/' separated). A settable handler answers
 // dialogs headless (tests); with none set, an open editor draws its own chooser in its frame,
 // which answers through a callback so that the host's thread is never held up: views run it
-// with runAsync. Without either a run fails and says so. UI thread.
+// with runAsync. Without either a run fails and says so. Interface thread.
 
 #include <cstdint>
 #include <functional>

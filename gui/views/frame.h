@@ -8,7 +8,7 @@
 // the views only through the editor's interface gate: while the editor's instance loads on another
 // thread it is held and handed on in order afterwards (drops are refused). Frame coordinates are
 // its children space.
-// UI thread only; draw runs under the frame lock.
+// Interface thread only; draw runs under the frame lock.
 
 #include "framework/core/locks.h"
 #include "gui/drawing/vector_canvas.h"

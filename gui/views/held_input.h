@@ -4,7 +4,7 @@
 // The window input a frame could not hand to its views yet (its editor's instance was loading on
 // another thread), kept in the order it came to be handed on once the load is done. Runs of moves
 // are kept as their last one; beyond the capacity moves are dropped, presses and releases kept in
-// place of the last move, so a drag still ends. Owned by the frame; UI thread only.
+// place of the last move, so a drag still ends. Owned by the frame; interface thread only.
 
 #include "gui/drawing/tovik_geometry.h"
 #include "gui/window/frame_input.h"

@@ -45,7 +45,7 @@ Registry& registry() {
     return instance;
 }
 
-// UI thread, registry unlocked. Puts the box up as the frame's modal view; false when the frame
+// Interface thread, registry unlocked. Puts the box up as the frame's modal view; false when the frame
 // is busy with a modal view of its own.
 bool show(CFrame* frame, const MessageBoxRequest& request, MessageBoxAnswer onAnswer);
 

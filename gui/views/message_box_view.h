@@ -5,7 +5,7 @@
 // whole frame (so nothing behind it takes a click), shows the title, the text and an icon on a
 // panel in the middle, and one to three buttons with the standard or the caller's captions.
 // A click on a button, Return (the first button) or Escape (where the box has a way out) gives
-// the answer to the callback once; the presenter then takes the box down. UI thread.
+// the answer to the callback once; the presenter then takes the box down. Interface thread.
 
 #include "framework/ui/message_box.h"
 #include "gui/views/view.h"

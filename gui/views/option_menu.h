@@ -5,7 +5,7 @@
 // sub-menus, separators, disabled and title entries, check marks, numbering and columns) when
 // clicked. A choice becomes the value of the menu it was made in, goes to that menu's linked
 // parameter and listener, inside one edit gesture of the top menu. Positions count every item,
-// separators included. UI thread.
+// separators included. Interface thread.
 
 #include "gui/views/param_display.h"
 #include "gui/window/ios_option_menu.h"

@@ -5,7 +5,7 @@
 // envelope). It knows a normalised position (the value, 0 start .. 1 end), the content length
 // and its own length, tells its owner of every new position through a callback and may leave
 // its drawing to the owner. Not a parameter control: no listener calls, no edit gestures.
-// UI thread.
+// Interface thread.
 
 #include "gui/drawing/tovik_color.h"
 #include "gui/views/control.h"

@@ -5,7 +5,7 @@
 // views live in a CScrollContainer that moves them by the scroll offset and eases toward a
 // target offset on every redraw; a drag of a bar (or style kNeverEase) moves the content at
 // once. The horizontal offset is 0 at the start and negative as the content moves left; the
-// vertical one is 0 at the top and positive as the content moves up. UI thread.
+// vertical one is 0 at the top and positive as the content moves up. Interface thread.
 
 #include "gui/views/control_listener.h"
 #include "gui/views/scroll_view_scrollbar.h"

@@ -3,7 +3,7 @@
 
 // CScrollViewScrollbar: the bar of a scroll view. Reports every change to its listener (the
 // scroll view) with the reason of the change, so a drag can move the content at once while page
-// and wheel steps ease; a press in the track keeps paging on the shared timer. UI thread.
+// and wheel steps ease; a press in the track keeps paging on the shared timer. Interface thread.
 
 #include "gui/drawing/timer_object.h"
 #include "gui/drawing/tovik_color.h"

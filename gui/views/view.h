@@ -3,7 +3,7 @@
 
 // CView: the base of everything visible in the editor. A rectangle and a mouseable area in the
 // parent's coordinates, a handful of flags, an optional background bitmap, tagged attributes,
-// the parent container and the frame. Redrawing goes only through setDirty. UI thread only.
+// the parent container and the frame. Redrawing goes only through setDirty. Interface thread only.
 
 #include "gui/drawing/tovik_base_object.h"
 #include "gui/drawing/tovik_geometry.h"

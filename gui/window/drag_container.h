@@ -3,7 +3,7 @@
 
 // The data of one drag onto the editor window: a list of files or a block of text, read by the
 // views that accept drops one item at a time. The window's drop target makes one when a drag
-// enters and releases it when the drag leaves or drops. User-interface thread only.
+// enters and releases it when the drag leaves or drops. Interface thread only.
 
 #include "gui/drawing/tovik_base_object.h"
 

@@ -4,7 +4,7 @@
 // The frame window's drop target: wraps what a drag offers in a CDragContainer when it enters,
 // passes it with the pointer position in view coordinates to the frame's drag operations, and
 // picks the drop effect. One drag at a time in the process: the current container is shared by
-// every frame window. User-interface thread only.
+// every frame window. Interface thread only.
 
 #include "gui/drawing/tovik_geometry.h"
 #include "gui/window/drag_container.h"

@@ -4,7 +4,7 @@
 // The platform window of a toolkit frame: one child window inside the host's editor window that
 // receives mouse, keyboard and paint, copies the frame's offscreen bitmap to the screen and makes
 // the native text edits and pop-up menus. The toolkit frame creates it with IFrame::create and
-// releases it when it is destroyed. User-interface thread only.
+// releases it when it is destroyed. Interface thread only.
 
 #include "gui/drawing/tovik_base_object.h"
 #include "gui/drawing/tovik_geometry.h"

@@ -6,7 +6,7 @@
 // of its own, transient for the editor's host window; keys typed into it go on to that window,
 // and the owner hears through IOSWindowEventCallback when the window goes, by a close request
 // from the window manager too. Its owner embeds it and must not move while a window exists.
-// User-interface thread only; the shared GUI timer pumps the window's events while it is open.
+// Interface thread only; the shared GUI timer pumps the window's events while it is open.
 
 #include "gui/drawing/timer_object.h"
 

@@ -3,7 +3,7 @@
 
 // A small X11 window that the window layer draws itself with the toolkit's canvas: a text edit
 // over a field, or one level of a pop-up menu. It owns a bitmap, its canvas and a draw context
-// over them; show() copies the bitmap to the window. User-interface thread only.
+// over them; show() copies the bitmap to the window. Interface thread only.
 
 #include "gui/drawing/draw_context.h"
 #include "gui/drawing/vector_canvas.h"

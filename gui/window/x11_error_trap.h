@@ -3,7 +3,7 @@
 
 // Catches the X errors of a few requests (a host window id that is already gone, a window that
 // cannot be made) instead of letting Xlib's default handler end the host's process. The previous
-// handler is back when the trap ends. User-interface thread only.
+// handler is back when the trap ends. Interface thread only.
 
 #include <X11/Xlib.h>
 

@@ -6,7 +6,7 @@
 // override-redirect windows on the root, each placed within the screen (flipped above or to the
 // left of what it opens from where it would leave it). popup() runs a modal loop with the
 // pointer and keyboard grabbed until an entry is chosen or the menu is dismissed (Escape, a click
-// outside); meanwhile the frame window keeps painting. User-interface thread only.
+// outside); meanwhile the frame window keeps painting. Interface thread only.
 
 #include "gui/window/ios_option_menu.h"
 #include "gui/window/popup_menu_model.h"

@@ -5,7 +5,7 @@
 // itself as aware; when a drag moves over it the offered data (a "text/uri-list" as files, else
 // plain text) is asked of the source without waiting, and once it has arrived the drag goes to
 // the frame's drop target: enter, moves, leave or drop. A drop that comes before the data is
-// completed when the data arrives. User-interface thread only.
+// completed when the data arrives. Interface thread only.
 
 #include "gui/window/drag_container.h"
 #include "gui/window/drop_target.h"

@@ -113,7 +113,7 @@ public:
     virtual void setIgnoreSampleLoops(bool ignore) = 0;
     // What the envelope display marks: the kind's (0 amplitude .. 4 scratch, as the pad's voice
     // handler numbers them) running stage as the audio thread last published it; safe to read
-    // from the user-interface thread, whichever voice plays. Null for another pad or kind.
+    // from the interface thread, whichever voice plays. Null for another pad or kind.
     virtual const Tovik::Tovik_EnvelopeDisplay_StateCallback* getEnvelopeDisplayState(int32_t pad, int32_t kind) = 0;
 
 protected:

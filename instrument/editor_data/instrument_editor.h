@@ -6,7 +6,7 @@
 //
 // The audio-thread calls (timerTick, notifyBPMChanged, feedAnalyser, onMidiEvent, onMidiController
 // and the preview position) must return at once: they allocate nothing, take no lock and touch no view;
-// the editor hands what they bring to its user-interface thread.
+// the editor hands what they bring to its interface thread.
 #pragma once
 
 #include "framework/nubra/editor_interface.h"
@@ -44,7 +44,7 @@ public:
     // event, and the note notices with a null event) and onMidiController (for MIDI learn), and
     // IPreviewListener::updatePreviewPosition (where the browser's preview stands).
 
-    // User-interface thread: empties the customs lists of all pads (the instrument's destructor).
+    // Interface thread: empties the customs lists of all pads (the instrument's destructor).
     virtual void clearPadCustoms() = 0;
 };
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The learned controller assignments as the editor, the state chunk and the assignment files see
 // them: one record per controller and parameter ID, in the order learned. One per instrument;
-// every change goes through it, and it keeps the link table in step. User-interface thread.
+// every change goes through it, and it keeps the link table in step. Interface thread.
 #pragma once
 
 #include "framework/core/locks.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The preferences that belong to the user rather than to one instance, kept in the registry under
 // "Software\DUNMARROW\JTV Corvane\" and shared by every instance in every host, with the choices
-// some of them keep in memory. User-interface thread and instance construction; no locks.
+// some of them keep in memory. Interface thread and instance construction; no locks.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The preset files of one pad's trance gate, arpeggiator and chorder, as the editor's preset lists
 // load and write them. The instrument's pads implement it next to IInstrumentPad; the pad reports
-// a loaded pattern preset itself (its preset-change notice). User-interface thread.
+// a loaded pattern preset itself (its preset-change notice). Interface thread.
 #pragma once
 
 #include <cstdint>

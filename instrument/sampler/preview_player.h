@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The browser's sample preview: the user-interface thread queues a sample, the audio thread mixes
+// The browser's sample preview: the interface thread queues a sample, the audio thread mixes
 // it into one output bus, looping, with a smoothed gain, a 100 ms fade at its end and a ten-block
 // cross-fade when a queued sample replaces the playing one. Owned by the instrument.
 //
@@ -62,7 +62,7 @@ public:
     // queues the sample (a reference of its own is taken); a length above 0 replaces the play
     // length in output frames. A sample without frames ends at once.
     void startPreview(ISample* sample, int32_t length, bool flag, int32_t previewId, float instrumentRate);
-    // User-interface thread: the next block stops the playing preview.
+    // Interface thread: the next block stops the playing preview.
     void stopPreview() { m_stopRequest.store(true, std::memory_order_release); }
     // Any thread but the audio thread: drops the references of the samples the audio thread is
     // done with. The editor's idle calls it, so an ended preview does not stay in memory.

@@ -13,7 +13,7 @@
 #include <cstdint>
 
 // The editor's side of a state load: its own groups, its pad controller's load brackets and
-// pattern locks, and the messages it shows later on the user-interface thread.
+// pattern locks, and the messages it shows later on the interface thread.
 class IStateEditor {
 public:
     virtual void writeEditorState(CSettingsGroupStore& group) = 0;

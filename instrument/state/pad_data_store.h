@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // One pad's data as pad presets and the editor's undo snapshots keep it: its parameters keyed
 // as the first pad's, its own state and the editor's data of the pad. Owned by the instrument;
-// user-interface thread.
+// Interface thread.
 #pragma once
 
 #include "instrument/state/instrument_state_host.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Puts pads back on the built-in initial pad preset, the resource "presets/init.padPreset" (pad
 // data as CPadDataStore writes it, in the group "SINGLE_PAD_DATA"). Used by the editor's init
-// actions and whenever a stored state or pad preset is rejected. User-interface thread.
+// actions and whenever a stored state or pad preset is rejected. Interface thread.
 #pragma once
 
 #include "instrument/state/instrument_state_host.h"

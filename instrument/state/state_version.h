@@ -36,5 +36,5 @@ std::string versionErrorText(const char* storedVersion);
 class IStateEditor;
 
 // Tells the user that a stored version is too new: posted to the editor when there is one (it
-// shows the box later on the user-interface thread), else shown at once as a message box.
+// shows the box later on the interface thread), else shown at once as a message box.
 void reportUnsupportedVersion(IStateEditor* editor, const char* storedVersion);

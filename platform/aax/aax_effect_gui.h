@@ -2,7 +2,7 @@
 // Our stand-in for the AAX library's GUI base: one per plug-in instance, it keeps the host
 // controller and the view container the host gives it, reaches the instance's effect-parameters
 // object, and leaves creating and deleting the view contents, the size and the timer to the
-// plug-in's subclass. Host user-interface thread only.
+// plug-in's subclass. Host interface thread only.
 //
 // Host order: creation procedure - Initialize - SetViewContainer (view shown) - GetViewSize and
 // TimerWakeup while shown - SetViewContainer(null) (view removed) - delete.

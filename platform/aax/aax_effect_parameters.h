@@ -2,7 +2,7 @@
 // Our stand-in for the AAX library's effect-parameters base: one per plug-in instance, it holds
 // the instance's AAX parameters, its packet routes and the library's own controls-state chunk,
 // talks to the host controller, and leaves EffectInit, the chunk hooks and parameter updates to
-// the plug-in's subclass. Host user-interface thread only.
+// the plug-in's subclass. Host interface thread only.
 //
 // Host order: creation procedure - Initialize (runs EffectInit) - ResetFieldData for each private
 // field - process procedures on the audio thread - chunk and parameter calls in between - delete.

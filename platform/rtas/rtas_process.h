@@ -8,7 +8,7 @@
 // Host order: the effect type's creation procedure - Initialize (the plug-in's EffectInit, which
 // runs the library's set-up and with it the control definition) - sample rate - RenderAudio per
 // block on the audio thread, control values, meters and chunks in between - view creation, view
-// ports and idle on the user-interface thread - delete.
+// ports and idle on the interface thread - delete.
 #pragma once
 
 #include "platform/rtas/rtas_host.h"

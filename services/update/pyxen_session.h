@@ -5,7 +5,7 @@
 // replaces anything). The time of every answered check is stored. The server may name only a
 // file of its own scheme, host and port: an update elsewhere, or under a name we would not save,
 // is not offered. The editor embeds one session per instance; its update view's timer steps it
-// on the user-interface thread; the query and the download run on threads of the session. The
+// on the interface thread; the query and the download run on threads of the session. The
 // server's host and port are preferences ("UpdateServer", "UpdateServerPort"): it is asked over
 // HTTPS, or over plain HTTP when the host is given as "http://host", which the downloader only
 // speaks to this machine (a test server). "UpdateCAFile" may name a PEM file of roots trusted
@@ -87,7 +87,7 @@ public:
     CPyxenSession& operator=(const CPyxenSession&) = delete;
 
     void init(const char* displayName, const char* webId, int32_t versionCode);
-    // One step of the check; user-interface thread.
+    // One step of the check; interface thread.
     void process(IPyxenSessionListener* listener);
     void answerUpdate(bool yes, IPyxenSessionListener* listener);
     bool isIdle() const { return m_state.load() == kFinished; }

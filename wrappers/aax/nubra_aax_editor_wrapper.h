@@ -2,7 +2,7 @@
 // The AAX GUI object of one instance: it opens the instance's editor in the view the host gives
 // it (a native-window container; without a window the editor draws only into its offscreen
 // frame), reports the editor's scaled size to the host's container once after each change, and
-// closes the editor when the host removes the view. Host user-interface thread only.
+// closes the editor when the host removes the view. Host interface thread only.
 #pragma once
 
 #include "platform/aax/aax_effect_gui.h"

@@ -2,7 +2,7 @@
 // The RTAS process's own editor: a window class of its own, one child window inside the host's
 // port window while the view is shown, and the instance's editor opened on that child. It reports
 // the editor's size to the process, passes a new size on, and on every idle lets the editor idle
-// and copies its drawing to the window. Owned by the process; host user-interface thread only.
+// and copies its drawing to the window. Owned by the process; host interface thread only.
 #pragma once
 
 #include "platform/rtas/rtas_host.h"

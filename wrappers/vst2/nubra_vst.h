@@ -5,7 +5,7 @@
 //
 // Host order: construction (createEffectInstance) - sample rate, block size - resume -
 // processEvents* / processReplacing ... - suspend - deletion on close. Chunks, parameters and
-// texts come from the user-interface thread in between.
+// texts come from the interface thread in between.
 #pragma once
 
 #include "framework/nubra/channel_buffer.h"

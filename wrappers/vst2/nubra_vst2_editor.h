@@ -2,7 +2,7 @@
 // The VST2 editor: hands the host's window to the instance's editor, which makes its frame's own
 // child window inside it, and passes size, keys, wheel and idle through. VST2 has no run loop of
 // its own on Linux, so the host's effEditIdle also handles the window's events and the editors'
-// timers. Host user-interface thread only.
+// timers. Host interface thread only.
 #pragma once
 
 #include "platform/vst2/aeff_editor.h"

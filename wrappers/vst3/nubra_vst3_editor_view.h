@@ -5,7 +5,7 @@
 // often as the editor asks (seldom while the window is hidden), and the window connection's
 // descriptor for its events. The timer is registered again at another period only from outside
 // its own call: from the window's events, or from a wake the timer's call posts on the loop.
-// Every operation comes on the host's user-interface thread.
+// Every operation comes on the host's interface thread.
 #pragma once
 
 #include "platform/vst3/vst3_plug_view.h"

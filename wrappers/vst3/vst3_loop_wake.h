@@ -2,7 +2,7 @@
 // A descriptor of the view's own on the host's run loop, made readable to be called back from the
 // loop soon, outside whatever callback of the loop runs now: the view changes its timer from
 // there rather than from inside that timer's own call, which a host's loop need not allow. Owned
-// by the view, whose references it counts; host's user-interface thread.
+// by the view, whose references it counts; host's interface thread.
 #pragma once
 
 #include "platform/vst3/vst3_plug_view.h"

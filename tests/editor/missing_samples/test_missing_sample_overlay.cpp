@@ -3,7 +3,7 @@
 // state whose files have gone marks the pads' layers, the panel's menu offers what is missing,
 // a picked file loads into its layer, and a folder search over a generated tree (with a linked
 // folder and a branch deeper than the walk goes) loads every file it finds into every pad layer
-// that misses it, on the user-interface thread; closing the panel ends the search.
+// that misses it, on the interface thread; closing the panel ends the search.
 #include "editor/missing_samples/missing_sample_overlay.h"
 
 #include "content/samples/wav_sample.h"

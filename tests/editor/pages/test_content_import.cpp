@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The content import through the offscreen frame: a generated package is installed into the
 // content folder by the worker while the page shows its progress and ignores clicks; the report
-// comes on the user-interface thread once the run is over, and a damaged package is reported.
+// comes on the interface thread once the run is over, and a damaged package is reported.
 #include "editor/pages/content_import_view.h"
 
 #include "framework/core/registry.h"

@@ -184,7 +184,7 @@ TEST_F(MidiKeysTest, InDrumKitModeOnlyTheDrumKitNotesAreInColour) {
     EXPECT_TRUE(keys->getKey(50).enabled);
 }
 
-// The audio thread writes while the user-interface thread draws: once the writes stop, the
+// The audio thread writes while the interface thread draws: once the writes stop, the
 // keys come to show the last write, whenever the draws happened.
 TEST_F(MidiKeysTest, WritesFromAnotherThreadAreNeverLost) {
     const int32_t channel = keys->getShownChannel();

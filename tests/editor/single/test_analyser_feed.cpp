@@ -139,7 +139,7 @@ TEST_F(AnalyserFeedTest, AReopenedWindowAnalysesAgainFromAFreshRecord) {
     EXPECT_EQ(takenLoudestBin(*record()), kSineBin);
 }
 
-// The host closes and opens the window on its user-interface thread while its audio thread keeps
+// The host closes and opens the window on its interface thread while its audio thread keeps
 // rendering: the feed must never reach a record whose tile has gone (run under AddressSanitizer).
 TEST_F(AnalyserFeedTest, ClosingAndOpeningTheWindowWhileBlocksRenderIsSafe) {
     std::atomic<bool> stop{false};

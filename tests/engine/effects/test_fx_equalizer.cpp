@@ -304,7 +304,7 @@ TEST_F(EqualizerTest, ProcessAllocatesNothing) {
 }
 
 TEST_F(EqualizerTest, EditsWhileProcessingNeverLeaveTheFiltersUnstable) {
-    // The user-interface thread throws every band between its extremes while the audio thread
+    // The interface thread throws every band between its extremes while the audio thread
     // filters: the output stays finite.
     std::atomic<bool> stop{false};
     std::thread editor([&] {

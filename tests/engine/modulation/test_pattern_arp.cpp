@@ -328,7 +328,7 @@ TEST_F(PatternArpTest, HeldListStopsAt127Keys) {
     EXPECT_EQ(arp->getHeldCount(), CPatternArp::kMaxHeld);
 }
 
-// Edits from the user-interface thread wait for the running block: while another thread holds
+// Edits from the interface thread wait for the running block: while another thread holds
 // the audio lock, none of them may land.
 TEST_F(PatternArpTest, EditsWaitForTheAudioLock) {
     const std::vector<std::function<void()>> edits{

@@ -213,7 +213,7 @@ TEST_F(SamplerPadMidi, GuiModifiersCarryThePadsNames) {
     EXPECT_EQ(rig.pad->getGuiModifier(0)->fourCharCode, 0x47554930);
 }
 
-// The displays read the most recent voice's layer state from the user-interface thread, so it is
+// The displays read the most recent voice's layer state from the interface thread, so it is
 // handed over once per block instead of being read from the voice while it plays.
 TEST_F(SamplerPadMidi, LayerReadOutsArePublishedAtTheEndOfEachBlock) {
     CVoiceHandler& h = rig.handler();

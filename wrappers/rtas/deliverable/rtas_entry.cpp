@@ -17,7 +17,7 @@ constexpr Nubra::Edition kEdition = Nubra::Edition::singleOutput;
 constexpr Nubra::Edition kEdition = Nubra::Edition::multiOutput;
 #endif
 
-// Host user-interface thread only, as the host calls these entries.
+// Host interface thread only, as the host calls these entries.
 std::unique_ptr<CProcessGroup> g_group;
 int g_opens = 0;
 
