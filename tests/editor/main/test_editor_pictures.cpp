@@ -534,6 +534,27 @@ TEST_P(EditorPictures, NoTwoButtonsOfThePageOverlap) {
         }
 }
 
+// The page bar's lower band lies over the page's top edge; a control of the page that tucks an edge
+// under it still shows, but one it hides the most part of is a control a person cannot find.
+TEST_P(EditorPictures, ThePageBarHidesNoControlOfThePage) {
+    auto* bar = EditorTest::findView<CPageButtonBar>(frame, [](CPageButtonBar&) { return true; });
+    ASSERT_NE(bar, nullptr);
+    const CRect barInk = test_views::inkBounds(*frame, *bar);
+    // What each control draws, measured with the bar away.
+    bar->setVisible(false);
+    for (CControl* control :
+         test_views::findViews<CControl>(page, [](CControl& c) { return c.isVisibleInParents(); })) {
+        const CRect ink = test_views::inkBounds(*frame, *control);
+        CRect hidden = ink;
+        hidden.bound(barInk);
+        const double area = ink.getWidth() * ink.getHeight();
+        EXPECT_FALSE(!ink.isEmpty() && !hidden.isEmpty() && hidden.getWidth() * hidden.getHeight() > area / 2)
+            << picture << "\n  the page bar hides " << hidden.getHeight() << " of the " << ink.getHeight() << " rows "
+            << control->getClassName() << " at " << ink.left << "," << ink.top << " draws";
+    }
+    bar->setVisible(true);
+}
+
 // A film-strip knob or switch shows one picture of its strip; a box taller than one picture shows
 // the next below it, a second control that turns with the first.
 TEST_P(EditorPictures, EveryFilmStripControlShowsOnePicture) {
