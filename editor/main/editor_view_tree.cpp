@@ -75,13 +75,14 @@ public:
 };
 
 // The strip of pad tiles (one tile in the single edition), at the same place in both editions.
-void addPadArea(CJTV_SamplerEditor& editor, CMyFrame& frame, CCustomisationOverlay& overlay) {
+CEditorPadArea* addPadArea(CJTV_SamplerEditor& editor, CMyFrame& frame, CCustomisationOverlay& overlay) {
     auto* area = new CEditorPadArea(CRect(318, 45, 318 + 960, 45 + 541), &frame, editor);
     frame.addView(area);
     if (CScrollViewScrollbar* bar = area->getHorizontalScrollbar())
         overlay.addTargetView(bar);
     area->setAllPadsExpanded(editor.getInstrument()->getParameters().getCustomControlsVisible().getValueBool());
     editor.setPadScrollView(area);
+    return area;
 }
 
 CRect rectOf(const double (&r)[4]) {
@@ -334,7 +335,7 @@ void buildEditorViews(CJTV_SamplerEditor& editor, CMyFrame& frame) {
                                               &editor.getInstrument()->getParameters().getCustomControlsVisible());
     editor.getDrumPadController().setCustomisationOverlay(overlay);
     Tovik_TextEdit* bankName = addBankNameField(editor, frame, layout);
-    addPadArea(editor, frame, *overlay);
+    CEditorPadArea* padArea = addPadArea(editor, frame, *overlay);
     CFileBrowser* browser = addFileBrowser(editor, frame, single);
     addHintLine(editor, frame, layout, single);
     addMemoryButton(editor, frame, bankName);
@@ -345,6 +346,11 @@ void buildEditorViews(CJTV_SamplerEditor& editor, CMyFrame& frame) {
     else
         addSingleSampleContainers(editor, frame);
     CPageButtonBar* pageBar = addPages(editor, frame, single);
+    // The strip's scroll bar runs along the pad area's bottom, where the page bar's upper band lies:
+    // the strip stands over the bar, so the selected pad's marker and name show whole (the single
+    // edition's strip of one tile draws no bar).
+    if (!single)
+        frame.moveToFront(padArea);
     overlay->addTargetView(pageBar);
     frame.addView(overlay);
     editor.setCustomisationOverlay(overlay);

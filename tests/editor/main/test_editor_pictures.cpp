@@ -13,6 +13,7 @@
 #include "editor/effects/fx_generic_editor.h"
 #include "editor/effects/fx_list_view.h"
 #include "editor/main/drum_pad_scope.h"
+#include "editor/main/drum_pad_scroll_view.h"
 #include "editor/main/jtv_sampler_editor.h"
 #include "editor/main/main_frame.h"
 #include "editor/main/shared_bitmaps.h"
@@ -189,6 +190,24 @@ public:
                                  CRect(left, middle - fontSize / 2, left + width, middle + fontSize / 2), at,
                                  fontSize});
             }
+        }
+        // The pad strip's scroll bar writes the selected pad's name on its marker.
+        for (const CDrumPadScrollView* strip : test_views::findViews<CDrumPadScrollView>(
+                 frame, [](CDrumPadScrollView& v) { return v.isVisibleInParents(); })) {
+            const CScrollViewScrollbar* bar = strip->getHorizontalScrollbar();
+            // The single edition's strip of one tile draws no bar.
+            if (bar == nullptr || !bar->isVisibleInParents() || Nubra::currentEdition() == Nubra::Edition::singleOutput)
+                continue;
+            const CRect at = test_views::frameRect(*bar);
+            CRect box = strip->getMarkerRect();
+            box.offset(at.left - bar->getViewSize().left, at.top - bar->getViewSize().top);
+            const std::string name = fixture.editor()->getDrumPadController().getPadName(
+                fixture.editor()->getDrumPadController().getCurrentPad());
+            const double fontSize = 8, width = test_views::textWidth(*frame, name, defaultFontDesc(), fontSize, 0);
+            const double left = std::max(box.left, box.left + (box.getWidth() - width) / 2),
+                         middle = box.top + box.getHeight() / 2;
+            texts.push_back({bar, name, box, CRect(left, middle - fontSize / 2, left + width, middle + fontSize / 2),
+                             at, fontSize});
         }
         return texts;
     }
