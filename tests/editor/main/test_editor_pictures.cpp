@@ -9,6 +9,7 @@
 #include "editor/browser/file_browser_menu_bar.h"
 #include "editor/browser/preset_browser.h"
 #include "editor/displays/loop_display.h"
+#include "editor/effects/eq_display.h"
 #include "editor/effects/fx_eq_editors.h"
 #include "editor/effects/fx_generic_editor.h"
 #include "editor/effects/fx_list_view.h"
@@ -496,6 +497,18 @@ TEST_P(EditorPictures, EveryTileScopeDrawsInsideItsBox) {
     ASSERT_FALSE(scopes.empty());
     for (CView* scope : scopes) {
         const auto faults = test_views::inkOutsideBox(*frame, *scope);
+        EXPECT_TRUE(faults.empty()) << picture << lines(faults);
+    }
+}
+
+// The effect page's equaliser draws its curves in the page's well: none runs out through the well's
+// or the page's right border.
+TEST_P(EditorPictures, TheEqualiserCurvesStayInsideThePagesWell) {
+    const auto displays = test_views::findViews<CEQDisplay>(page, [](CEQDisplay& d) { return d.isVisibleInParents(); });
+    if (displays.empty())
+        GTEST_SKIP() << "the page shows no equaliser";
+    for (CEQDisplay* display : displays) {
+        const auto faults = test_views::inkOutsideBox(*frame, *display);
         EXPECT_TRUE(faults.empty()) << picture << lines(faults);
     }
 }
