@@ -22,6 +22,7 @@
 #include "editor/main/shared_bitmaps.h"
 #include "editor/main/vu_slider.h"
 #include "editor/missing_samples/missing_sample_overlay.h"
+#include "editor/pages/page_messages.h"
 #include "editor/single/analysis_record.h"
 #include "editor/single/fft_vector_scope.h"
 #include "engine/parameters/pad_parameter_table.h"
@@ -899,7 +900,8 @@ int CDrumPad::notify(CBaseObject* sender, const char* message) {
             m_scrollView->layoutPads(-1);
     } else if (message == CDrumPadController::kPadOutputChangedMessage) {
         selectOutputEntry();
-    } else if (message == kMsgTambraFreezeChanged && sender != this) {
+    } else if (isMessage(message, kMsgTambraFreezeChanged) && sender != this) {
+        // By its text too: the instrument's notice after a state load carries the engine's copy.
         refreshSiblingMode();
     }
     return CViewContainer::notify(sender, message);

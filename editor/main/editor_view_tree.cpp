@@ -75,13 +75,14 @@ public:
 };
 
 // The strip of pad tiles (one tile in the single edition), at the same place in both editions.
-void addPadArea(CJTV_SamplerEditor& editor, CMyFrame& frame, CCustomisationOverlay& overlay) {
+CEditorPadArea* addPadArea(CJTV_SamplerEditor& editor, CMyFrame& frame, CCustomisationOverlay& overlay) {
     auto* area = new CEditorPadArea(CRect(318, 45, 318 + 960, 45 + 541), &frame, editor);
     frame.addView(area);
     if (CScrollViewScrollbar* bar = area->getHorizontalScrollbar())
         overlay.addTargetView(bar);
     area->setAllPadsExpanded(editor.getInstrument()->getParameters().getCustomControlsVisible().getValueBool());
     editor.setPadScrollView(area);
+    return area;
 }
 
 CRect rectOf(const double (&r)[4]) {
@@ -238,7 +239,8 @@ CPageButtonBar* addPages(CJTV_SamplerEditor& editor, CMyFrame& frame, bool singl
     Nubra::ParameterProperty* readout = editor.getReadoutProperty();
     CPadPreviewRenderer* renderer = editor.getPreviewRenderer(-1);
     CEditorUndoSession* session = editor.getUndoSession();
-    const CRect page = single ? CRect(0, 600, 1280, 858) : CRect(318, 614, 1278, 872);
+    // The single edition's pages span the window; their panels' right borders stand at its edge.
+    const CRect page = single ? CRect(0, 600, kSingleLayout.width, 858) : CRect(318, 614, 1278, 872);
     CEnvelopePage* envelopes[3];
     for (int32_t kind = 0; kind < 3; ++kind)
         envelopes[kind] = new CEnvelopePage(page, &frame, kind, controller, readout, renderer);
@@ -246,12 +248,14 @@ CPageButtonBar* addPages(CJTV_SamplerEditor& editor, CMyFrame& frame, bool singl
     auto* arpTG = new CArpTGPage(page, &frame, controller, session ? &session->getUndo() : nullptr);
     auto* midi = new CMidiPage(page, &frame, controller, session ? &session->getUndo() : nullptr);
     auto* system = new CSystemPage(page, &frame, controller);
-    for (CView* view :
-         std::initializer_list<CView*>{envelopes[0], envelopes[1], envelopes[2], modulation, arpTG, midi, system})
-        frame.addView(view);
-    editor.setArpTGPage(arpTG);
     auto* effects = new CFXPage(page, controller, &frame, session ? &session->getPadFiles() : nullptr);
-    frame.addView(effects);
+    // The panel pictures are wider than the pages: each page shows its picture's right border.
+    for (CViewContainer* view : std::initializer_list<CViewContainer*>{envelopes[0], envelopes[1], envelopes[2],
+                                                                       modulation, arpTG, midi, system, effects}) {
+        view->setBackgroundRightEnd(artwork::kPanelRightEnd);
+        frame.addView(view);
+    }
+    editor.setArpTGPage(arpTG);
 
     const CRect bar = single ? CRect(-4, 565, -4 + 972, 565 + 46) : CRect(313, 579, 313 + 972, 579 + 46);
     auto* pageBar = new CPageButtonBar(bar, controller, getSharedBitmap("main/MainButtons.png"));
@@ -323,13 +327,15 @@ void buildEditorViews(CJTV_SamplerEditor& editor, CMyFrame& frame) {
     const bool single = Nubra::currentEdition() == Nubra::Edition::singleOutput;
     const EditorLayout& layout = editorLayout(single);
     frame.setBackground(getSharedBitmap("main/CorvaneMainBackground.png"));
+    // The single edition's window is narrower than the picture: its panels keep their right borders.
+    frame.setBackgroundRightEnd(artwork::kPanelRightEnd);
     // Made now so every view built below can register with it; it lies over them all.
     auto* overlay = new CCustomisationOverlay(CRect(0, 0, layout.width, single ? 914 : layout.height),
                                               &editor.getDrumPadController(),
                                               &editor.getInstrument()->getParameters().getCustomControlsVisible());
     editor.getDrumPadController().setCustomisationOverlay(overlay);
     Tovik_TextEdit* bankName = addBankNameField(editor, frame, layout);
-    addPadArea(editor, frame, *overlay);
+    CEditorPadArea* padArea = addPadArea(editor, frame, *overlay);
     CFileBrowser* browser = addFileBrowser(editor, frame, single);
     addHintLine(editor, frame, layout, single);
     addMemoryButton(editor, frame, bankName);
@@ -340,6 +346,11 @@ void buildEditorViews(CJTV_SamplerEditor& editor, CMyFrame& frame) {
     else
         addSingleSampleContainers(editor, frame);
     CPageButtonBar* pageBar = addPages(editor, frame, single);
+    // The strip's scroll bar runs along the pad area's bottom, where the page bar's upper band lies:
+    // the strip stands over the bar, so the selected pad's marker and name show whole (the single
+    // edition's strip of one tile draws no bar).
+    if (!single)
+        frame.moveToFront(padArea);
     overlay->addTargetView(pageBar);
     frame.addView(overlay);
     editor.setCustomisationOverlay(overlay);

@@ -2,14 +2,31 @@
 #include "editor/main/main_frame.h"
 
 #include "editor/main/jtv_sampler_editor.h"
+#include "engine/voice/sampler_pad.h"
+#include "engine/voice/voice_handler.h"
 #include "framework/nubra/parameter_property.h"
 #include "gui/views/message_box.h"
 #include "gui/window/drag_container.h"
+#include "instrument/sampler/jtv_sampler.h"
 #include "instrument/state/state_keys.h"
 
 #include <cstring>
 
 namespace Tovik {
+namespace {
+
+// Why the load could not use the layer's file, as the layer keeps it: a reason belongs to the file
+// the layer still misses, not to one a later load named.
+std::string missingReason(CJTV_SamplerEditor& editor, const CJTV_SamplerEditor::MissingSample& sample) {
+    IEditorDataInterface* data = editor.getInstrument();
+    CSamplerPad* pad = data != nullptr ? data->getPad(sample.pad) : nullptr;
+    if (pad == nullptr)
+        return {};
+    const CVoiceHandler& handler = pad->getVoiceHandler();
+    return handler.getMissingPath(sample.layer) == sample.path ? handler.getMissingReason(sample.layer) : std::string();
+}
+
+} // namespace
 
 CMyFrame::CMyFrame(const CRect& size, void* hostWindow, CJTV_SamplerEditor* editor, Nubra::ParameterProperty* readout)
     : CFrame(size, hostWindow, editor), m_samplerEditor(editor), m_readout(readout), m_locator(*this) {}
@@ -40,7 +57,8 @@ void CMyFrame::onLoadDone() {
         return;
     std::vector<CMissingSampleLocator::Entry> entries;
     for (const CJTV_SamplerEditor::MissingSample& sample : m_samplerEditor->getMissingSamples())
-        entries.push_back({sample.pad, sample.layer, sample.path, sample.foundPath});
+        entries.push_back(
+            {sample.pad, sample.layer, sample.path, sample.foundPath, missingReason(*m_samplerEditor, sample)});
     // The locator keeps what is still to be found; the next load starts a list of its own.
     m_samplerEditor->clearMissingSamples();
     m_locator.showWarning(std::move(entries));

@@ -41,7 +41,7 @@ void CMissingSampleLocator::showWarning(std::vector<Entry> entries) {
     m_entries = std::move(entries);
     std::vector<std::string> paths;
     for (const Entry& entry : m_entries)
-        paths.push_back(entry.path);
+        paths.push_back(entry.reason.empty() ? entry.path : entry.path + " (" + entry.reason + ")");
     std::weak_ptr<CMissingSampleLocator*> self = m_self;
     showMessageBoxAsync(&m_frame, kMessageKindStop, "Error: Missing Samples!", missingSamplesMessage(paths),
                         [self](bool) {

@@ -28,6 +28,8 @@ public:
         int32_t layer = 0;
         std::string path;
         std::string foundPath;
+        // Why the file did not load, as the load kept it; empty when not known.
+        std::string reason;
     };
     // Loads the file into the pad layer; true when it worked.
     using SampleLoader = std::function<bool(int32_t pad, int32_t layer, const std::string& path)>;

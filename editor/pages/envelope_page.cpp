@@ -107,6 +107,16 @@ constexpr KindLayout kLayouts[] = {
 constexpr const char* kDip = "pages/common/hDip.png";
 constexpr const char* kSmallDip = "pages/common/SmallHDip.png";
 constexpr const char* kOverlayImage = "pages/common/EnvTambraOverlay.png";
+
+// The sync switch stands in the header, below the page bar's lower band (over the page's top 11
+// units) and above the well, as wide as one picture of its strip, its caption to its right.
+constexpr double kSyncTop = 12;
+constexpr ControlRow syncSwitch(int32_t id, double x) {
+    ControlRow row = switchRow(kLayout, id, {x, kSyncTop, x + 12, kSyncTop + 14}, kSmallDip, 14);
+    row.caption = "Sync";
+    row.captionPlace = {x + 15, kSyncTop + 2, x + 45, kSyncTop + 12};
+    return row;
+}
 } // namespace
 
 CEnvelopePage::CEnvelopePage(const CRect& size, CFrame* frame, int32_t kind, CDrumPadController* controller,
@@ -134,7 +144,7 @@ void CEnvelopePage::buildControls(CFrame* frame, IPadPreviewRenderer* renderer) 
         CRect(kDisplayPlace.left, kDisplayPlace.top, kDisplayPlace.left + layout.containerWidth, kDisplayPlace.bottom),
         frame, m_controller, m_textProperty, renderer, m_kind);
     addView(m_container);
-    m_controls.place(switchRow(kLayout, layout.syncId, {layout.syncX, 0, layout.syncX + 20, 14}, kSmallDip, 14));
+    m_controls.place(syncSwitch(layout.syncId, layout.syncX));
     if (m_kind == kAmpEnvelope)
         m_controls.place(switchRow(kLayout, PadParam::kVCOPosition, kPositionSwitch, kDip, 22, "Position"));
     const char* folder = envelopePresetKind(m_kind)->folder;

@@ -129,7 +129,9 @@ CFXPage::CFXPage(const CRect& size, CDrumPadController* controller, CFrame* fram
     addView(presetField);
     m_presets->setFields(presetField, nameField);
 
-    addView(new CFXEQParentView(at(521, 0, 443, 259), controller));
+    // The equaliser's curves end inside the page's well, whose right border stands 10 units in
+    // from the page's 960-unit edge in the multi-output edition.
+    addView(new CFXEQParentView(at(515, 0, 443, 259), controller));
     auto* editorArea = new CViewContainer(at(326, 10, 186, 239), frame, nullptr);
     editorArea->setTransparency(true);
     addView(editorArea);

@@ -19,6 +19,7 @@
 #include "gui/drawing/font_desc.h"
 #include "gui/views/labels.h"
 #include "gui/views/option_menu.h"
+#include "tools/artwork/artwork_manifest.h"
 
 #include <algorithm>
 #include <array>
@@ -30,6 +31,9 @@ namespace {
 
 constexpr const char* kBackgrounds[] = {"pages/loop/LoopMod1Background.png", "pages/loop/LoopMod2Background.png",
                                         "pages/loop/LoopMod3Background.png"};
+constexpr const char* kRightPanel = "pages/loop/MMXBackground.png";
+// Where the left half's pictures end and the right half's panel starts.
+constexpr double kLeftHalfWidth = 650;
 constexpr const char* kDip = "pages/common/hDip.png";
 constexpr const char* kRetriggerEntries[] = {"First Note", "All Notes"};
 constexpr const char* kLoopModes[] = {"Forward", "Reverse", "PingPong", "XFade"};
@@ -164,7 +168,12 @@ CModPage::~CModPage() {
 }
 
 void CModPage::buildControls(CFrame* frame, IPadPreviewRenderer* renderer) {
-    // Right half.
+    // Right half, on a framed panel of its own level with the left half's, its right border at the
+    // page's right edge.
+    m_rightPanel = new CViewContainer(CRect(kLeftHalfWidth, 0, m_size.getWidth(), m_size.getHeight()), frame,
+                                      getSharedBitmap(kRightPanel));
+    m_rightPanel->setBackgroundRightEnd(artwork::kPanelRightEnd);
+    addView(m_rightPanel);
     m_lfoContainer =
         new CViewContainer(CRect(662, 36, 955, 181), frame, getSharedBitmap("pages/loop/LFOBackground.png"));
     m_lfoContainer->addView(new CLFODisplay(CRect(2, 1, 146, 144), m_controller, 0, frame));
@@ -258,8 +267,8 @@ void CModPage::buildControls(CFrame* frame, IPadPreviewRenderer* renderer) {
     CBitmap* dial = getSharedBitmap("pages/loop/GuiModDial.png");
     constexpr double kFieldLeft[3] = {658, 764, 870};
     constexpr double kFieldWidth = 86;
-    // Under the matrix list, the names above the window's frame line 244 units down the page; each
-    // dial, one picture of its strip, centred over its name.
+    // Under the matrix list, the names above the right panel's frame line; each dial, one picture
+    // of its strip, centred over its name.
     constexpr double kDialMiddle = 214.5, kFieldTop = 227;
     for (int32_t i = 0; i < 3; ++i) {
         if (dial != nullptr) {

@@ -73,6 +73,7 @@ public:
     CModPageListView* getMatrixList() const { return m_matrixList; }
     CViewContainer* getLFOContainer() const { return m_lfoContainer; }
     CScratchPageContainer* getScratchContainer() const { return m_scratch; }
+    CViewContainer* getRightPanel() const { return m_rightPanel; }
 
 private:
     void buildControls(CFrame* frame, IPadPreviewRenderer* renderer);
@@ -86,6 +87,7 @@ private:
     CModPageListView* m_matrixList = nullptr;
     CViewContainer* m_lfoContainer = nullptr;
     CScratchPageContainer* m_scratch = nullptr;
+    CViewContainer* m_rightPanel = nullptr;
     Nubra::ParameterProperty m_snap;
 };
 

@@ -18,7 +18,7 @@ CViewContainer::CViewContainer(const CRect& size, CFrame* frame, CBitmap* backgr
 
 CViewContainer::CViewContainer(const CViewContainer& other)
     : CView(other), m_backgroundColor(other.m_backgroundColor), m_backgroundOffset(other.m_backgroundOffset),
-      m_mode(other.m_mode) {
+      m_backgroundRightEnd(other.m_backgroundRightEnd), m_mode(other.m_mode) {
     for (CView* child : other.m_children) {
         CView* copy = child->newCopy();
         if (!copy)
@@ -104,17 +104,36 @@ void CViewContainer::drawBackgroundRect(CDrawContext* context, const CRect& rect
         CRect clip = rect;
         clip.bound(oldClip);
         context->setClipRect(clip);
-        const CRect all(0, 0, m_size.getWidth(), m_size.getHeight());
-        if (m_transparency)
-            m_background->drawTransparent(context, all, m_backgroundOffset);
-        else
-            m_background->draw(context, all, m_backgroundOffset);
+        const auto paint = [&](const CRect& destination, const CPoint& from) {
+            if (m_transparency)
+                m_background->drawTransparent(context, destination, from);
+            else
+                m_background->draw(context, destination, from);
+        };
+        const double width = m_size.getWidth(), height = m_size.getHeight();
+        if (getShownBackgroundWidth() >= m_background->getWidth()) {
+            paint(CRect(0, 0, width, height), m_backgroundOffset);
+        } else {
+            const double cut = width - m_backgroundRightEnd;
+            paint(CRect(0, 0, cut, height), m_backgroundOffset);
+            paint(CRect(cut, 0, width, height),
+                  CPoint(m_background->getWidth() - m_backgroundRightEnd, m_backgroundOffset.y));
+        }
         context->setClipRect(oldClip);
     } else if (!m_transparency) {
         context->setFillColor(m_backgroundColor);
         context->setFrameColor(m_backgroundColor);
         context->drawRect(rect, 2);
     }
+}
+
+double CViewContainer::getShownBackgroundWidth() const {
+    if (m_background == nullptr)
+        return 0;
+    const double picture = m_background->getWidth(), width = m_size.getWidth();
+    if (m_backgroundRightEnd <= 0 || picture <= width || m_backgroundRightEnd >= width)
+        return picture;
+    return width;
 }
 
 bool CViewContainer::isDirty() const {

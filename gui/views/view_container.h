@@ -64,6 +64,16 @@ public:
     virtual void setBackgroundOffset(const CPoint& offset) { m_backgroundOffset = offset; }
     virtual CPoint& backgroundOffsetRef() { return m_backgroundOffset; }
     virtual void drawBackgroundRect(CDrawContext* context, const CRect& rect);
+    // A background picture wider than the container shows its last columns (a panel's right
+    // border and corners) at the container's right edge and the rest from its left; 0, the
+    // start, shows the picture from its left only, cut where the container ends.
+    void setBackgroundRightEnd(double columns) {
+        m_backgroundRightEnd = columns;
+        setDirty(true);
+    }
+    double getBackgroundRightEnd() const { return m_backgroundRightEnd; }
+    // How wide the background picture is shown: where its right edge lands in the container.
+    double getShownBackgroundWidth() const;
     virtual void setMode(int32_t mode) { m_mode = mode; }
     int32_t getMode() const { return m_mode; }
     virtual bool advanceNextFocusView(CView* current, bool reverse = false);
@@ -101,6 +111,7 @@ protected:
     CView* m_mouseOverView = nullptr;
     CColor m_backgroundColor = kColorBlack;
     CPoint m_backgroundOffset;
+    double m_backgroundRightEnd = 0;
     int32_t m_mode = 0;
     CView* m_dragOverView = nullptr;
     CView* m_mouseDownView = nullptr;

@@ -392,6 +392,12 @@ void CFrameX11::forwardKeyToHost(unsigned long /*platformKey*/, bool /*down*/) {
     // The host's own shortcuts: the event as it came, sent on to the host's top-level window. A
     // toolkit takes keys there and hands them to its focused widget; one sent to a window it
     // embeds ours in (a socket) it drops, and complains that the window is no top-level one.
+    // A host that hands its window's keys on to ours sends this one back: it has been the host's.
+    const XKeyEvent& key = m_lastKey;
+    if (key.send_event && key.type == m_forwardedKey.type && key.keycode == m_forwardedKey.keycode &&
+        key.state == m_forwardedKey.state && key.time == m_forwardedKey.time)
+        return;
+    m_forwardedKey = key;
     const Window top = hostTopLevel();
     XEvent event{};
     event.xkey = m_lastKey;

@@ -110,6 +110,8 @@ private:
     CScreenImage m_screen;
     std::map<int, Cursor> m_cursors;
     XKeyEvent m_lastKey{};
+    // The last key left to the host, so that one the host sends back is not sent round again.
+    XKeyEvent m_forwardedKey{};
     // The press a second one may pair with.
     unsigned m_lastButton = 0;
     Time m_lastPressTime = 0;

@@ -314,6 +314,9 @@ struct PanelRect {
 inline constexpr double kPanelFrameInset = 4;
 inline constexpr double kPanelWellInset = 10;
 inline constexpr double kPanelWellGap = 6;
+// The columns at a panel picture's right end that hold the right sides of its frame and well with
+// their rounded corners: a view narrower than the picture shows them at its own right edge.
+inline constexpr double kPanelRightEnd = kPanelWellInset + 6;
 constexpr PanelRect pageFrame(double width, double height) {
     return {kPanelFrameInset, kPanelFrameInset, width - kPanelFrameInset, height - kPanelFrameInset};
 }

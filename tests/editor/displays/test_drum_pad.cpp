@@ -30,6 +30,7 @@
 
 #include <array>
 #include <cstring>
+#include <string>
 #include <thread>
 
 namespace {
@@ -471,6 +472,24 @@ TEST_F(DrumPadTileTest, TheSiblingModeShowsItsOverlayAndHidesTheCrossFade) {
     EXPECT_FALSE(overlay->isVisible());
     EXPECT_TRUE(tile->children().crossFadeFull->isVisible());
     EXPECT_FALSE(tile->children().customs->isSecondListShown());
+}
+
+// A freeze reaches the tile as a frame message: from an overlay, or from the instrument after a state
+// load with the engine's own copy of the text. Either way the tile swaps the sibling's fixed
+// controls for the pad's own customs while the pad is frozen, and back.
+TEST_F(DrumPadTileTest, TheTileFollowsAFreezeNoticeWhateverCopyOfTheTextItCarries) {
+    open();
+    CDrumPad* tile = tiles[1];
+    fixture.data().getPadTambraModeProperty(1)->setValue(1.0f);
+    ASSERT_TRUE(tile->children().customs->isSecondListShown());
+    CTambraMode& mode = fixture.data().getPad(1)->getVoiceHandler().getTambraMode();
+    for (const bool frozen : {true, false}) {
+        SCOPED_TRACE(frozen);
+        mode.setFrozenFlag(frozen);
+        const std::string notice = "kNotifyTambraFreezeChanged";
+        frame->notify(nullptr, notice.c_str());
+        EXPECT_EQ(tile->children().customs->isSecondListShown(), !frozen);
+    }
 }
 
 // While the pad hosts the sibling instrument its overlay covers the scopes: they offer none of

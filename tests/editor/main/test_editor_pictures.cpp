@@ -9,10 +9,12 @@
 #include "editor/browser/file_browser_menu_bar.h"
 #include "editor/browser/preset_browser.h"
 #include "editor/displays/loop_display.h"
+#include "editor/effects/eq_display.h"
 #include "editor/effects/fx_eq_editors.h"
 #include "editor/effects/fx_generic_editor.h"
 #include "editor/effects/fx_list_view.h"
 #include "editor/main/drum_pad_scope.h"
+#include "editor/main/drum_pad_scroll_view.h"
 #include "editor/main/jtv_sampler_editor.h"
 #include "editor/main/main_frame.h"
 #include "editor/main/shared_bitmaps.h"
@@ -29,9 +31,9 @@
 #include "gui/drawing/font_desc.h"
 #include "gui/views/action_button.h"
 #include "gui/views/message_box_view.h"
-#include "gui/window/offscreen_frame.h"
-#include "gui/views/text_edit.h"
 #include "gui/views/option_menu.h"
+#include "gui/views/text_edit.h"
+#include "gui/window/offscreen_frame.h"
 #include "tests/editor/main/editor_test_support.h"
 #include "tests/support/gui/picture_check.h"
 #include "tools/artwork/artwork_manifest.h"
@@ -150,8 +152,7 @@ public:
     // Clicks tab i of a bar of tabs and lets it settle. The warning of an instance without content
     // comes up over the window at some idle; it is answered, as a person would, before the tab is
     // judged.
-    template <class Bar>
-    void clickTab(Bar& bar, int32_t i) {
+    template <class Bar> void clickTab(Bar& bar, int32_t i) {
         CRect button = bar.getButtonRect(i);
         const CRect at = testing_support::frameRect(bar);
         button.offset(at.left - bar.getViewSize().left, at.top - bar.getViewSize().top);
@@ -186,6 +187,24 @@ public:
                                  CRect(left, middle - fontSize / 2, left + width, middle + fontSize / 2), at,
                                  fontSize});
             }
+        }
+        // The pad strip's scroll bar writes the selected pad's name on its marker.
+        for (const CDrumPadScrollView* strip : testing_support::findViews<CDrumPadScrollView>(
+                 frame, [](CDrumPadScrollView& v) { return v.isVisibleInParents(); })) {
+            const CScrollViewScrollbar* bar = strip->getHorizontalScrollbar();
+            // The single edition's strip of one tile draws no bar.
+            if (bar == nullptr || !bar->isVisibleInParents() || Nubra::currentEdition() == Nubra::Edition::singleOutput)
+                continue;
+            const CRect at = testing_support::frameRect(*bar);
+            CRect box = strip->getMarkerRect();
+            box.offset(at.left - bar->getViewSize().left, at.top - bar->getViewSize().top);
+            const std::string name = fixture.editor()->getDrumPadController().getPadName(
+                fixture.editor()->getDrumPadController().getCurrentPad());
+            const double fontSize = 8, width = testing_support::textWidth(*frame, name, defaultFontDesc(), fontSize, 0);
+            const double left = std::max(box.left, box.left + (box.getWidth() - width) / 2),
+                         middle = box.top + box.getHeight() / 2;
+            texts.push_back({bar, name, box, CRect(left, middle - fontSize / 2, left + width, middle + fontSize / 2),
+                             at, fontSize});
         }
         return texts;
     }
@@ -407,6 +426,104 @@ std::vector<testing_support::DrawnLine> pageFrameLines(CMyFrame* frame, CViewCon
     return rules;
 }
 
+// A framed panel of the page area as the window shows it: the box its picture's frame draws, what
+// the containers above it leave of the window, and what its picture paints (frame coordinates).
+struct ShownPanel {
+    std::string name;
+    CRect box;
+    CRect room;
+    CRect painted;
+};
+
+std::string describeRect(const CRect& r) {
+    std::ostringstream out;
+    out << "(" << r.left << "," << r.top << " " << r.right << "," << r.bottom << ")";
+    return out.str();
+}
+
+// The page's framed panels, its own and those of its visible containers that show their picture's
+// whole height (a list showing a corner of one as its ground is no panel), each framed as wide as
+// its container shows the picture; and last the window's own page area, framed as wide as the
+// window shows its picture.
+std::vector<ShownPanel> pagePanels(CMyFrame* frame, CViewContainer* page) {
+    std::vector<const CBitmap*> framed;
+    std::vector<const char*> names;
+    for (const artwork::ArtworkEntry& e : artwork::kArtwork)
+        if (e.style == artwork::EStyle::kPanel && e.width >= 600 && e.height <= 400)
+            if (const CBitmap* background = getSharedBitmap(e.name)) {
+                framed.push_back(background);
+                names.push_back(e.name);
+            }
+    std::vector<CViewContainer*> containers = {page};
+    testing_support::collectViews<CViewContainer>(
+        page, [](CViewContainer& c) { return c.isVisibleInParents(); }, containers);
+    std::vector<ShownPanel> panels;
+    for (CViewContainer* panel : containers) {
+        const CBitmap* background = panel->getBackground();
+        const auto found = std::find(framed.begin(), framed.end(), background);
+        const CRect at = testing_support::frameRect(*panel);
+        if (found == framed.end() || background->getHeight() > at.getHeight())
+            continue;
+        const double w = panel->getShownBackgroundWidth(), h = background->getHeight();
+        const artwork::PanelRect box = artwork::pageFrame(w, h);
+        CRect room = at;
+        for (const CView* up = panel->getParentView(); up != nullptr; up = up->getParentView())
+            room.bound(testing_support::frameRect(*up));
+        panels.push_back({names[std::size_t(found - framed.begin())],
+                          CRect(at.left + box.left, at.top + box.top, at.left + box.right, at.top + box.bottom), room,
+                          CRect(at.left, at.top, at.left + std::min(w, at.getWidth()), at.top + h)});
+    }
+    const artwork::PanelRect area = artwork::windowPageArea(frame->getShownBackgroundWidth());
+    panels.push_back(
+        {"the window's page area", CRect(area.left, area.top, area.right, area.bottom), frame->getViewSize(), CRect()});
+    return panels;
+}
+
+// Framed panels of the page area a person sees incomplete or uneven: a side of the frame past what
+// the window shows of the panel (a picture wider than its page shows no right border), or panels
+// side by side whose bottom lines stand at different heights (a half of the page beside the window's
+// own page area, where the page leaves that bare).
+std::vector<std::string> panelsCutOrUneven(CMyFrame* frame, CViewContainer* page) {
+    const std::vector<ShownPanel> panels = pagePanels(frame, page);
+    std::vector<std::string> faults;
+    for (const ShownPanel& p : panels)
+        if (p.box.left < p.room.left || p.box.top < p.room.top || p.box.right > p.room.right ||
+            p.box.bottom > p.room.bottom)
+            faults.push_back("the frame of " + p.name + " " + describeRect(p.box) +
+                             " reaches past what the window shows of it " + describeRect(p.room));
+    // The bottom lines: each page panel's, and what the page's panels leave of the window's, across
+    // the page.
+    std::vector<testing_support::DrawnLine> bottoms;
+    std::vector<CRect> painted;
+    for (std::size_t i = 0; i + 1 < panels.size(); ++i) {
+        bottoms.push_back(testing_support::edgesOf(panels[i].name, panels[i].box)[1]);
+        painted.push_back(panels[i].painted);
+    }
+    const CRect across = testing_support::frameRect(*page);
+    for (testing_support::DrawnLine part :
+         uncovered(testing_support::edgesOf(panels.back().name, panels.back().box)[1], painted)) {
+        part.rect.left = std::max(part.rect.left, across.left);
+        part.rect.right = std::min(part.rect.right, std::min(across.right, frame->getViewSize().right));
+        if (part.rect.right > part.rect.left)
+            bottoms.push_back(part);
+    }
+    for (std::size_t i = 0; i < bottoms.size(); ++i)
+        for (std::size_t j = i + 1; j < bottoms.size(); ++j) {
+            const CRect& a = bottoms[i].rect;
+            const CRect& b = bottoms[j].rect;
+            const bool sideBySide = a.right <= b.left || b.right <= a.left;
+            if (sideBySide && a.top != b.top)
+                faults.push_back("the bottom line of " + bottoms[i].name + " " + describeRect(a) + " and that of " +
+                                 bottoms[j].name + " " + describeRect(b) + " stand side by side at different heights");
+        }
+    return faults;
+}
+
+TEST_P(EditorPictures, EveryPanelShowsItsWholeFrameLevelWithThePanelsBesideIt) {
+    const auto faults = panelsCutOrUneven(frame, page);
+    EXPECT_TRUE(faults.empty()) << picture << lines(faults);
+}
+
 TEST_P(EditorPictures, NothingCrossesAPageFrame) {
     const auto rules = pageFrameLines(frame, page);
     EXPECT_FALSE(rules.empty()) << "the page shows no framed panel";
@@ -442,6 +559,18 @@ TEST_P(EditorPictures, EveryTileScopeDrawsInsideItsBox) {
     }
 }
 
+// The effect page's equaliser draws its curves in the page's well: none runs out through the well's
+// or the page's right border.
+TEST_P(EditorPictures, TheEqualiserCurvesStayInsideThePagesWell) {
+    const auto displays = testing_support::findViews<CEQDisplay>(page, [](CEQDisplay& d) { return d.isVisibleInParents(); });
+    if (displays.empty())
+        GTEST_SKIP() << "the page shows no equaliser";
+    for (CEQDisplay* display : displays) {
+        const auto faults = testing_support::inkOutsideBox(*frame, *display);
+        EXPECT_TRUE(faults.empty()) << picture << lines(faults);
+    }
+}
+
 // A preset bar draws its previous, next and menu buttons inside its own box, which cuts what
 // reaches past it, as its containers cut what reaches past them: the buttons of the window's
 // visible preset bars that leave what is shown of the bar's box.
@@ -464,8 +593,8 @@ std::vector<std::string> presetBarButtonsCut(CFrame& frame) {
             std::ostringstream fault;
             fault << "a button (" << button.left << "," << button.top << " " << button.getWidth() << "x"
                   << button.getHeight() << ") of the preset bar at " << at.left << "," << at.top
-                  << " leaves what is shown of its box (" << box.left << "," << box.top << " " << box.getWidth()
-                  << "x" << box.getHeight() << ")";
+                  << " leaves what is shown of its box (" << box.left << "," << box.top << " " << box.getWidth() << "x"
+                  << box.getHeight() << ")";
             faults.push_back(fault.str());
         }
     }
@@ -495,6 +624,27 @@ TEST_P(EditorPictures, NoTwoButtonsOfThePageOverlap) {
         }
 }
 
+// The page bar's lower band lies over the page's top edge; a control of the page that tucks an edge
+// under it still shows, but one it hides the most part of is a control a person cannot find.
+TEST_P(EditorPictures, ThePageBarHidesNoControlOfThePage) {
+    auto* bar = EditorTest::findView<CPageButtonBar>(frame, [](CPageButtonBar&) { return true; });
+    ASSERT_NE(bar, nullptr);
+    const CRect barInk = testing_support::inkBounds(*frame, *bar);
+    // What each control draws, measured with the bar away.
+    bar->setVisible(false);
+    for (CControl* control :
+         testing_support::findViews<CControl>(page, [](CControl& c) { return c.isVisibleInParents(); })) {
+        const CRect ink = testing_support::inkBounds(*frame, *control);
+        CRect hidden = ink;
+        hidden.bound(barInk);
+        const double area = ink.getWidth() * ink.getHeight();
+        EXPECT_FALSE(!ink.isEmpty() && !hidden.isEmpty() && hidden.getWidth() * hidden.getHeight() > area / 2)
+            << picture << "\n  the page bar hides " << hidden.getHeight() << " of the " << ink.getHeight() << " rows "
+            << control->getClassName() << " at " << ink.left << "," << ink.top << " draws";
+    }
+    bar->setVisible(true);
+}
+
 // A film-strip knob or switch shows one picture of its strip; a box taller than one picture shows
 // the next below it, a second control that turns with the first.
 TEST_P(EditorPictures, EveryFilmStripControlShowsOnePicture) {
@@ -512,10 +662,9 @@ TEST_P(EditorPictures, NoTabCoversTheLabelOfAnother) {
     for (const CModPageButtonBar* bar : bars) {
         const int32_t count = bar->getButtonCount();
         const double width = bar->getButtonRect(0).getWidth();
-        const auto* layout = std::find_if(std::begin(artwork::kBarLayouts), std::end(artwork::kBarLayouts),
-                                          [&](const artwork::BarLayout& l) {
-                                              return l.count == count && l.cells[0].width == width;
-                                          });
+        const auto* layout =
+            std::find_if(std::begin(artwork::kBarLayouts), std::end(artwork::kBarLayouts),
+                         [&](const artwork::BarLayout& l) { return l.count == count && l.cells[0].width == width; });
         ASSERT_NE(layout, std::end(artwork::kBarLayouts)) << "no picture layout for a bar of " << count;
         for (int32_t i = 0; i < count; ++i) {
             const CRect r = bar->getButtonRect(i);
@@ -524,8 +673,7 @@ TEST_P(EditorPictures, NoTabCoversTheLabelOfAnother) {
             for (int32_t j = 0; j < count; ++j) {
                 const CRect& other = bar->getButtonRect(j);
                 EXPECT_FALSE(j != i && label.left < other.right && other.left < label.right)
-                    << picture << "\n  the lit button " << j << " of " << layout->name << " covers the label of "
-                    << i;
+                    << picture << "\n  the lit button " << j << " of " << layout->name << " covers the label of " << i;
             }
         }
     }
@@ -634,8 +782,9 @@ TEST(EditorPictureTabs, EveryTabOfTheModulationPageShowsItsTextsWholeAndClear) {
                 const std::string tab = name + "_tab_" + std::to_string(b) + "_" + std::to_string(i);
                 window.writePicture(tab);
                 SCOPED_TRACE(tab);
-                for (const auto& faults : {window.clippedTexts(), window.overlappingTexts(), window.textsOverControls(),
-                                           window.textsUnderViews(*window.frame)})
+                for (const auto& faults :
+                     {window.clippedTexts(), window.overlappingTexts(), window.textsOverControls(),
+                      window.textsUnderViews(*window.frame), panelsCutOrUneven(window.frame, window.page)})
                     EXPECT_TRUE(faults.empty()) << window.picture << lines(faults);
             }
     }

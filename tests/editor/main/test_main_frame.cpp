@@ -28,6 +28,7 @@
 #include "editor/undo/undo_history.h"
 #include "engine/parameters/pad_parameter_table.h"
 #include "engine/voice/sampler_pad.h"
+#include "engine/voice/voice_handler.h"
 #include "framework/ui/message_box.h"
 #include "gui/views/file_selector.h"
 #include "gui/views/text_edit.h"
@@ -290,6 +291,24 @@ TEST_F(MainFrameTest, ALoadWithMissingFilesListsThemAndAsksToLocateThem) {
     boxes.clear();
     reportMissing({});
     EXPECT_TRUE(boxes.empty());
+}
+
+// A file that is there but did not load keeps the reason the load gave on its layer; the list says
+// it beside the path. A reason kept for another file the layer missed earlier is not shown.
+TEST_F(MainFrameTest, TheListOfMissingFilesSaysWhyEachDidNotLoad) {
+    IEditorDataInterface& data = fixture.data();
+    CVoiceHandler& snare = data.getPad(3)->getVoiceHandler();
+    snare.setLayerMissing(1, "/b/snare.wav");
+    snare.setMissingReason(1, "not a WAVE or AIFF file");
+    CVoiceHandler& hat = data.getPad(5)->getVoiceHandler();
+    hat.setLayerMissing(0, "/c/old hat.wav");
+    hat.setMissingReason(0, "the file is empty");
+    answers = {kAnswerOk, kAnswerNo};
+    reportMissing({{0, 0, "/a/kick.wav"}, {3, 1, "/b/snare.wav"}, {5, 0, "/c/hat.wav"}});
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes[0].text,
+              "Following samples cannot be located:\n/a/kick.wav\n/b/snare.wav (not a WAVE or AIFF file)\n/c/hat.wav");
+    EXPECT_EQ(frame->getMissingSampleLocator().getEntries()[1].reason, "not a WAVE or AIFF file");
 }
 
 TEST_F(MainFrameTest, AFolderSearchFindsTheFilesLoadsThemAndLiftsItsLockWindow) {

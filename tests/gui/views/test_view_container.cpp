@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "gui/drawing/bitmap.h"
+#include "gui/drawing/draw_context.h"
 #include "gui/views/frame.h"
 #include "gui/views/view_container.h"
 #include "tests/support/gui/probe_view.h"
@@ -153,6 +155,34 @@ TEST_F(ContainerTest, DrawingClipsChildrenAndPaintsInInsertionOrder) {
     // The wide child is cut at the container's right edge.
     EXPECT_EQ(testing_support::countDiffering(*frame, 300, 70, 400, 110, {0, 0, 0, 0}), 0);
     testing_support::dumpFramePng(*frame, "container_draw");
+}
+
+// A framed panel's picture wider than its container: asked to, the container shows the picture's
+// right end (its right border) at its own right edge, the rest from the left, and says so.
+TEST_F(ContainerTest, APictureWiderThanTheContainerShowsItsRightEndAtTheRightEdgeWhenAsked) {
+    // 300 wide: red, with a blue border in its last 10 columns.
+    auto* picture = new CBitmap;
+    picture->setSize(300, 200);
+    CDrawContext* c = picture->getDrawContext();
+    c->setFillColor(CColor{255, 0, 0, 255});
+    c->drawRect(CRect(0, 0, 290, 200), 1);
+    c->setFillColor(CColor{0, 0, 255, 255});
+    c->drawRect(CRect(290, 0, 300, 200), 1);
+    container->setBackground(picture);
+    picture->release();
+    const testing_support::Rgba red{255, 0, 0, 255}, blue{0, 0, 255, 255};
+    frame->draw(nullptr);
+    EXPECT_EQ(testing_support::countDiffering(*frame, 100, 50, 300, 250, red), 0) << "cut where the container ends";
+    EXPECT_EQ(container->getShownBackgroundWidth(), 300);
+
+    container->setBackgroundRightEnd(10);
+    frame->draw(nullptr);
+    EXPECT_EQ(testing_support::countDiffering(*frame, 100, 50, 290, 250, red), 0);
+    EXPECT_EQ(testing_support::countDiffering(*frame, 290, 50, 300, 250, blue), 0);
+    EXPECT_EQ(container->getShownBackgroundWidth(), 200);
+    // A picture no wider than the container is shown as it is.
+    container->setViewSize(CRect(100, 50, 400, 250));
+    EXPECT_EQ(container->getShownBackgroundWidth(), 300);
 }
 
 TEST_F(ContainerTest, FocusStepsThroughNestedContainers) {

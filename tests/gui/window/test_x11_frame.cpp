@@ -101,9 +101,10 @@ struct X11Frame : ::testing::Test {
         XFlush(host);
     }
 
-    void sendKey(KeySym keysym, unsigned state) {
+    void sendKey(KeySym keysym, unsigned state, Time time = 0) {
         XEvent event{};
         event.xkey.type = KeyPress;
+        event.xkey.time = time;
         event.xkey.display = host;
         event.xkey.window = window->window();
         event.xkey.root = DefaultRootWindow(host);
@@ -240,7 +241,7 @@ TEST_F(X11Frame, KeysTheFrameLeavesGoToTheHostsTopLevelWindowThroughItsSocket) {
     XSync(host, False);
     window = CFrameX11::create(&frame, CRect(0, 0, 40, 30), socket);
     ASSERT_NE(window, nullptr);
-    sendKey(XK_space, 0);
+    sendKey(XK_space, 0, 1);
     XEvent forwarded{};
     ASSERT_TRUE(pumpUntil([&] { return XCheckTypedWindowEvent(host, top, KeyPress, &forwarded); }));
     EXPECT_EQ(forwarded.xkey.window, top);
@@ -261,7 +262,7 @@ TEST_F(X11Frame, KeysTheFrameLeavesGoToTheHostsTopLevelWindowThroughItsSocket) {
     XMapWindow(host, managerFrame);
     XSync(host, False);
     ASSERT_TRUE(pumpUntil([&] { return window->isShown(); }));
-    sendKey(XK_space, 0);
+    sendKey(XK_space, 0, 2); // a press of its own, later
     ASSERT_TRUE(pumpUntil([&] { return XCheckTypedWindowEvent(host, top, KeyPress, &forwarded); }));
     EXPECT_EQ(forwarded.xkey.window, top);
     EXPECT_FALSE(XCheckTypedWindowEvent(host, managerFrame, KeyPress, &dropped));
@@ -270,6 +271,27 @@ TEST_F(X11Frame, KeysTheFrameLeavesGoToTheHostsTopLevelWindowThroughItsSocket) {
     XReparentWindow(host, top, DefaultRootWindow(host), 0, 0);
     XDestroyWindow(host, managerFrame);
     XSync(host, False);
+}
+
+// A host may hand the keys its top-level window gets on to the window it embeds ours in, and so
+// send back a key the frame left to it: that key goes to the host once, not round and round.
+TEST_F(X11Frame, AKeyTheHostSendsBackIsNotForwardedAgain) {
+    sendKey(XK_space, 0, 100);
+    XEvent forwarded{};
+    ASSERT_TRUE(pumpUntil([&] { return XCheckTypedWindowEvent(host, top, KeyPress, &forwarded); }));
+    ASSERT_TRUE(pumpUntil([&] { return hasCall("keyDown"); }));
+    frame.calls.clear();
+    XEvent back = forwarded;
+    back.xkey.window = window->window();
+    XSendEvent(host, window->window(), False, KeyPressMask, &back);
+    XFlush(host);
+    ASSERT_TRUE(pumpUntil([&] { return hasCall("keyDown"); })) << "the frame still sees the key";
+    XSync(host, False);
+    XEvent again{};
+    EXPECT_FALSE(XCheckTypedWindowEvent(host, top, KeyPress, &again));
+    // A new press of the same key goes to the host as the first did.
+    sendKey(XK_space, 0, 200);
+    EXPECT_TRUE(pumpUntil([&] { return XCheckTypedWindowEvent(host, top, KeyPress, &forwarded); }));
 }
 
 TEST_F(X11Frame, ClosingLeavesNothingInTheHostWindow) {
