@@ -18,6 +18,10 @@
 
 namespace {
 
+// Hidden names a file on its way tries before giving up. A name is taken only by a file an
+// earlier run of the same process id left behind, so a few always suffice.
+constexpr int kMostBesideNames = 64;
+
 std::string reason() {
     return std::strerror(errno);
 }
@@ -25,6 +29,55 @@ std::string reason() {
 bool exists(const std::string& path) {
     struct stat info {};
     return lstat(path.c_str(), &info) == 0;
+}
+
+// Creates a new hidden file of the kind beside target and lists it among the temporary files;
+// its descriptor, or -1 with errno set. A name already taken is passed over and never opened.
+int createBeside(COutputFileSystem& files, const std::string& target, const char* kind, std::string& path) {
+    CTemporaryFiles& temporaries = CTemporaryFiles::process();
+    const auto held = temporaries.hold();
+    for (int tries = 0; tries < kMostBesideNames; ++tries) {
+        path = besideName(target, kind);
+        temporaries.add(path);
+        const int fd = files.createNew(path);
+        const int failure = errno;
+        if (fd >= 0) {
+            return fd;
+        }
+        temporaries.drop(path);
+        errno = failure;
+        if (failure != EEXIST) {
+            break;
+        }
+    }
+    path.clear();
+    return -1;
+}
+
+// Gives what stands at target a second, hidden name: a hard link where the file system allows
+// it (the target never goes missing), else the file itself moved there. A name already taken is
+// passed over. False with errno set.
+bool keepAside(COutputFileSystem& files, const std::string& target, std::string& aside, bool& moved) {
+    moved = false;
+    for (int tries = 0; tries < kMostBesideNames; ++tries) {
+        aside = besideName(target, "old");
+        if (exists(aside)) {
+            continue; // a rename would replace it
+        }
+        if (files.link(target, aside)) {
+            return true;
+        }
+        if (errno == EEXIST) {
+            continue;
+        }
+        if (files.rename(target, aside)) {
+            moved = true;
+            return true;
+        }
+        return false;
+    }
+    errno = EEXIST;
+    return false;
 }
 
 } // namespace
@@ -104,14 +157,12 @@ bool checkOutputFolder(const std::string& folder, COutputFileSystem& files, std:
         error = "the output folder \"" + folder + "\" is not a folder";
         return false;
     }
-    const std::string probe = besideName(folder + "/corvane-render", "probe");
     CTemporaryFiles& temporaries = CTemporaryFiles::process();
     const auto held = temporaries.hold();
-    temporaries.add(probe);
-    const int fd = files.createNew(probe);
+    std::string probe;
+    const int fd = createBeside(files, folder + "/corvane-render", "probe", probe);
     if (fd < 0) {
         error = "cannot write in the output folder \"" + folder + "\": " + reason();
-        temporaries.drop(probe);
         return false;
     }
     ::close(fd);
@@ -142,6 +193,23 @@ bool checkOutputName(const std::string& path, std::string& error) {
     return true;
 }
 
+std::string outputObstacle(const std::string& path) {
+    struct stat entry {};
+    if (lstat(path.c_str(), &entry) != 0) {
+        return std::string();
+    }
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) {
+        // A link to nothing yet is followed: the file appears where it points.
+        return errno == ELOOP ? "is a symbolic link that leads to no file (a loop of links, or too many in a row)"
+                              : std::string();
+    }
+    if (S_ISDIR(info.st_mode)) {
+        return "is a folder";
+    }
+    return S_ISREG(info.st_mode) ? std::string() : "is not a regular file";
+}
+
 bool isWriteProtected(const struct stat& info) {
     const mode_t bit = info.st_uid == geteuid() ? S_IWUSR : info.st_gid == getegid() ? S_IWGRP : S_IWOTH;
     return (info.st_mode & bit) == 0;
@@ -150,16 +218,10 @@ bool isWriteProtected(const struct stat& info) {
 bool COutputFile::open(const std::string& target, std::string& error) {
     discard();
     m_target = Core::writeTarget(target);
-    m_temporary = besideName(m_target, "tmp");
     m_finished = false;
-    CTemporaryFiles& temporaries = CTemporaryFiles::process();
-    const auto held = temporaries.hold();
-    temporaries.add(m_temporary);
-    m_fd = m_files.createNew(m_temporary);
+    m_fd = createBeside(m_files, m_target, "tmp", m_temporary);
     if (m_fd < 0) {
         error = "cannot create a file in \"" + outputFolder(m_target) + "\" for \"" + m_target + "\": " + reason();
-        temporaries.drop(m_temporary);
-        m_temporary.clear();
         return false;
     }
     return true;
@@ -249,16 +311,19 @@ bool COutputFile::commitAll(const std::vector<COutputFile*>& files, std::string&
     for (COutputFile* file : files) {
         COutputFileSystem& fs = file->m_files;
         Placed entry{file, std::string(), false};
-        if (exists(file->m_target)) {
-            entry.aside = besideName(file->m_target, "old");
-            if (!fs.link(file->m_target, entry.aside)) {
-                if (!fs.rename(file->m_target, entry.aside)) {
-                    error = "cannot replace \"" + file->m_target + "\": " + reason();
-                    undo();
-                    return false;
-                }
-                entry.moved = true;
-            }
+        // Something put at the target during the render is the person's: it is neither moved
+        // aside nor replaced.
+        const std::string obstacle = outputObstacle(file->m_target);
+        if (!obstacle.empty()) {
+            error = "the output \"" + file->m_target + "\" " + obstacle + ", so it stays as it is";
+            undo();
+            return false;
+        }
+        if (exists(file->m_target) && !keepAside(fs, file->m_target, entry.aside, entry.moved)) {
+            error = "cannot replace \"" + file->m_target + "\": " + reason();
+            entry.aside.clear();
+            undo();
+            return false;
         }
         if (!fs.rename(file->m_temporary, file->m_target)) {
             error = "cannot put \"" + file->m_target + "\" in place: " + reason();

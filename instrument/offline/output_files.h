@@ -58,7 +58,8 @@ public:
     const std::string& temporary() const { return m_temporary; }
 
     // Renames each finished file over its target, all or none: false with a message when one
-    // rename fails, every target then as it was before. The files are then committed (or, on
+    // rename fails or a target holds what no output replaces (outputObstacle), every target then
+    // as it was before. The files are then committed (or, on
     // failure, discarded).
     static bool commitAll(const std::vector<COutputFile*>& files, std::string& error);
 
@@ -70,7 +71,8 @@ private:
     bool m_finished = false;
 };
 
-// A hidden name in the folder of target for a file on its way there: ".name.<kind>-<pid>-<n>".
+// A hidden name in the folder of target for a file on its way there: ".name.<kind>-<pid>-<n>",
+// n counting up in the process. A name a killed run of the same process id left is passed over.
 std::string besideName(const std::string& target, const char* kind);
 // The folder an output path is written in ("." for a bare name).
 std::string outputFolder(const std::string& path);
@@ -80,6 +82,9 @@ bool checkOutputFolder(const std::string& folder, COutputFileSystem& files, std:
 // False with the figures when the path, or its last part, is longer than the file system of its
 // folder takes.
 bool checkOutputName(const std::string& path, std::string& error);
+// What stands at an output's path that no output may replace, move or hide, as "is a folder":
+// anything but a regular file, a link to one or a link to nothing yet. Empty when nothing does.
+std::string outputObstacle(const std::string& path);
 // True when the file's permission bits deny this user writing it: a file its owner made
 // read-only is one to keep, whoever could still replace it.
 bool isWriteProtected(const struct stat& info);

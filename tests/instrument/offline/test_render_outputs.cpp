@@ -29,12 +29,25 @@ constexpr int64_t kFrames = 4096;
 constexpr int32_t kBlock = 512;
 constexpr int32_t kBuses = RenderedAudio::kBuses;
 
+// Every entry with its bytes; a folder, pipe or link that leads nowhere is named, not read.
 std::map<std::string, std::string> snapshot(const std::string& folder) {
     std::map<std::string, std::string> entries;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        std::ifstream in(entry.path(), std::ios::binary);
-        entries[entry.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+        std::error_code noFile;
+        std::string& bytes = entries[entry.path().filename().string()];
+        if (entry.is_regular_file(noFile)) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            bytes = std::string(std::istreambuf_iterator<char>(in), {});
+        } else {
+            bytes = entry.is_directory(noFile) ? "<folder>" : "<not a file>";
+        }
     }
+    return entries;
+}
+
+// A snapshot taken while the render's temporary files exist, as it should be once they are gone.
+std::map<std::string, std::string> withoutTemporaries(std::map<std::string, std::string> entries) {
+    std::erase_if(entries, [](const auto& entry) { return entry.first.find(".tmp-") != std::string::npos; });
     return entries;
 }
 
@@ -148,6 +161,111 @@ TEST_F(RenderOutputs, AFailureLeavesTheFolderAsItWas) {
                 << c.what << ": " << error;
         }
         EXPECT_EQ(snapshot(temp.path()), before) << c.what;
+    }
+}
+
+// What is put at an output's name while the render runs is the person's: the commit neither
+// moves nor hides it, fails naming it, and puts no bus's file in place.
+TEST_F(RenderOutputs, SomethingPutAtAnOutputDuringTheRenderStaysWhereItIs) {
+    enum class Put { kFolder, kPipe, kLinkToItself };
+    struct Case {
+        const char* what;
+        std::vector<int32_t> sounding;
+        const char* name; // where it is put
+        Put put;
+        bool noLinks;
+    };
+    const Case cases[] = {
+        {"a folder at the only bus's file", {0}, "mix.wav", Put::kFolder, false},
+        {"a folder at the only bus's file, without hard links", {0}, "mix.wav", Put::kFolder, true},
+        {"a folder at the second of two buses' files", {0, 1}, "mix-bus02.wav", Put::kFolder, false},
+        {"a pipe at the only bus's file", {0}, "mix.wav", Put::kPipe, false},
+        {"a link to itself at the first of two buses' files", {0, 1}, "mix-bus01.wav", Put::kLinkToItself, true},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        const std::string path = temp / c.name;
+        CFailingFiles files;
+        files.noLinks = c.noLinks;
+        std::string error;
+        {
+            CRenderOutputs outputs(output, kFrames, 48000, kBuses, files);
+            ASSERT_TRUE(outputs.check({}, error)) << c.what << ": " << error;
+            const RenderSummary summary = feed(outputs, c.sounding);
+            ASSERT_EQ(std::remove(path.c_str()), 0) << c.what;
+            ASSERT_EQ(c.put == Put::kFolder ? mkdir(path.c_str(), 0700)
+                      : c.put == Put::kPipe ? mkfifo(path.c_str(), 0600)
+                                            : symlink(c.name, path.c_str()),
+                      0)
+                << c.what;
+            const auto before = withoutTemporaries(snapshot(temp.path()));
+            std::vector<std::string> written;
+            EXPECT_FALSE(outputs.commit(summary, written, error)) << c.what;
+            EXPECT_TRUE(written.empty()) << c.what;
+            EXPECT_NE(error.find("the output \"" + path + "\" "), std::string::npos) << c.what << ": " << error;
+            EXPECT_NE(error.find("so it stays as it is"), std::string::npos) << c.what << ": " << error;
+            EXPECT_EQ(snapshot(temp.path()), before) << c.what << ": nothing moved, hidden, added or replaced";
+        }
+        std::filesystem::remove(path);
+    }
+}
+
+// A hidden name a killed run of the same process id left behind is passed over: the render
+// is written under the next name, and the file left there stays as it was.
+TEST_F(RenderOutputs, NamesLeftByAnEarlierRunOfThisProcessIdArePassedOver) {
+    enum Step { kCheck, kRender, kCommit };
+    struct Case {
+        const char* what;
+        Step step;          // before which the names are left
+        const char* kind;   // of the names
+        std::string beside; // the file they are named after
+        bool noLinks;
+    };
+    const Case cases[] = {
+        {"the folder's probe", kCheck, "probe", "corvane-render", false},
+        {"the bus's temporary file", kRender, "tmp", "mix.wav", false},
+        {"the replaced file's second name", kCommit, "old", "mix.wav", false},
+        {"the replaced file's name aside, without hard links", kCommit, "old", "mix.wav", true},
+    };
+    constexpr uint64_t kLeft = 3; // names in a row, from the next one this process would choose
+    for (const Case& c : cases) {
+        SetUp();
+        auto expected = snapshot(temp.path());
+        // Names count up in the process: the next ones follow the one taken here.
+        auto leaveNames = [&](Step step) {
+            if (step != c.step) {
+                return;
+            }
+            const std::string taken = besideName(temp / c.beside, c.kind);
+            const size_t dash = taken.find_last_of('-');
+            const uint64_t next = std::stoull(taken.substr(dash + 1)) + 1;
+            for (uint64_t n = next; n < next + kLeft; ++n) {
+                const std::string name = taken.substr(0, dash + 1) + std::to_string(n);
+                std::ofstream(name) << "left by an earlier run";
+                expected[name.substr(temp.path().size() + 1)] = "left by an earlier run";
+            }
+        };
+        CFailingFiles files;
+        files.noLinks = c.noLinks;
+        CRenderOutputs outputs(output, kFrames, 48000, kBuses, files);
+        std::string error;
+        leaveNames(kCheck);
+        ASSERT_TRUE(outputs.check({}, error)) << c.what << ": " << error;
+        leaveNames(kRender);
+        const RenderSummary summary = feed(outputs, {0});
+        ASSERT_TRUE(summary.complete()) << c.what << ": " << outputs.writeError();
+        leaveNames(kCommit);
+        std::vector<std::string> written;
+        ASSERT_TRUE(outputs.commit(summary, written, error)) << c.what << ": " << error;
+        auto after = snapshot(temp.path());
+        EXPECT_EQ(after["mix.wav"].substr(0, 4), "RIFF") << c.what;
+        expected["mix.wav"] = after["mix.wav"];
+        EXPECT_EQ(after, expected) << c.what << ": only the output changed";
+        for (const auto& [name, bytes] : after) {
+            if (name[0] == '.') {
+                std::remove((temp / name).c_str());
+            }
+        }
     }
 }
 
