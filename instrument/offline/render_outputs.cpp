@@ -75,10 +75,29 @@ bool CRenderOutputs::checkLength(int64_t frames, double sampleRate, std::string&
 
 std::vector<std::string> CRenderOutputs::targets() const {
     std::vector<std::string> paths{m_output};
-    for (int32_t bus = 0; m_busCount > 1 && bus < m_busCount; ++bus) {
+    for (int32_t bus : m_checkedBuses) {
         paths.push_back(busPath(m_output, bus, true));
     }
     return paths;
+}
+
+bool CRenderOutputs::checkTarget(const std::string& target, std::string& error) const {
+    // A name the file system cannot take would only fail once the render is done.
+    if (!checkOutputName(target, error)) {
+        return false;
+    }
+    const std::string obstacle = outputObstacle(target);
+    if (!obstacle.empty()) {
+        error = "the output \"" + target + "\" " + obstacle;
+        return false;
+    }
+    struct stat info {};
+    if (stat(target.c_str(), &info) == 0 && isWriteProtected(info)) {
+        error = "the output \"" + target +
+                "\" is write-protected, so it is kept (choose another --output, or make it writable to replace it)";
+        return false;
+    }
+    return true;
 }
 
 bool CRenderOutputs::check(const std::vector<RenderInput>& inputs, std::string& error) const {
@@ -87,26 +106,7 @@ bool CRenderOutputs::check(const std::vector<RenderInput>& inputs, std::string& 
         return false;
     }
     for (const std::string& target : targets()) {
-        // A name the file system cannot take would only fail once the render is done.
-        if (!checkOutputName(target, error)) {
-            return false;
-        }
-        struct stat info {};
-        if (stat(target.c_str(), &info) != 0) {
-            continue;
-        }
-        if (S_ISDIR(info.st_mode)) {
-            error = "the output \"" + target + "\" is a folder";
-            return false;
-        }
-        if (!S_ISREG(info.st_mode)) {
-            error = "the output \"" + target + "\" is not a regular file";
-            return false;
-        }
-        if (isWriteProtected(info)) {
-            error = "the output \"" + target +
-                    "\" is write-protected, so it is kept (choose another --output, or make it writable to "
-                    "replace it)";
+        if (!checkTarget(target, error)) {
             return false;
         }
     }
@@ -124,6 +124,25 @@ bool CRenderOutputs::check(const std::vector<RenderInput>& inputs, std::string& 
         }
     }
     return true;
+}
+
+bool CRenderOutputs::checkBuses(const std::vector<int32_t>& buses, const std::vector<RenderInput>& inputs,
+                                std::string& error) {
+    m_checkedBuses.clear();
+    // With one bus that can sound its file is the output itself, which check() took.
+    if (m_busCount > 1 && buses.size() > 1) {
+        for (int32_t bus : buses) {
+            if (bus >= 0 && bus < m_busCount) {
+                m_checkedBuses.push_back(bus);
+            }
+        }
+    }
+    for (int32_t bus : m_checkedBuses) {
+        if (!checkTarget(busPath(m_output, bus, true), error)) {
+            return false;
+        }
+    }
+    return checkInputs(inputs, error);
 }
 
 bool CRenderOutputs::checkInputs(const std::vector<RenderInput>& inputs, std::string& error) const {

@@ -28,12 +28,19 @@ public:
     // WAV file holds.
     static bool checkLength(int64_t frames, double sampleRate, std::string& error);
 
-    // Before rendering: false with a message when the folder cannot be written, an output's name
-    // is longer than the file system takes, an output path is a folder, another kind of file, a
-    // write-protected file (the person's "keep this") or one of the inputs (the same file,
-    // however named), or the disk lacks room for one bus's file.
+    // Before anything is loaded: false with a message when the folder cannot be written, the
+    // output's name is longer than the file system takes, the output is a folder, another kind
+    // of file or a loop of links (outputObstacle), a write-protected file (the person's "keep
+    // this") or one of the inputs (the same file, however named), or the disk lacks room for one
+    // bus's file.
     bool check(const std::vector<RenderInput>& inputs, std::string& error) const;
-    // Only the last test, for inputs known later (those a bank names).
+    // Once the pads are loaded, in an edition of several buses: the buses that can sound
+    // (busesThatCanSound). When more than one can, each one's own file is checked as check()
+    // checks the output; the file of a bus that stays silent is never written, so whatever
+    // stands at its name is left alone.
+    bool checkBuses(const std::vector<int32_t>& buses, const std::vector<RenderInput>& inputs, std::string& error);
+    // Only the test for inputs, over the output and the checked buses' files, for inputs known
+    // later (those a bank names).
     bool checkInputs(const std::vector<RenderInput>& inputs, std::string& error) const;
 
     bool takeBlock(const float* const* channels, int32_t frames) override;
@@ -49,8 +56,10 @@ public:
 
 private:
     bool startBus(size_t bus, std::string& error);
-    // The output and, in an edition of several buses, every bus's name for it.
+    // The output and the names of the buses checkBuses took.
     std::vector<std::string> targets() const;
+    // One target's name, what stands there and its write-protection.
+    bool checkTarget(const std::string& target, std::string& error) const;
 
     std::string m_output;
     int64_t m_frames;
@@ -58,6 +67,7 @@ private:
     int32_t m_busCount;
     COutputFileSystem& m_files;
     std::vector<std::unique_ptr<COutputFile>> m_buses; // one per bus; null until it leaves silence
+    std::vector<int32_t> m_checkedBuses;               // whose own names checkBuses took, when several can sound
     std::vector<float> m_interleaved;
     int64_t m_position = 0;
     std::string m_writeError;

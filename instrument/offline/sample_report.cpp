@@ -6,6 +6,7 @@
 #include "engine/voice/voice_handler.h"
 #include "framework/core/files.h"
 #include "framework/core/paths.h"
+#include "instrument/offline/pad_sounds.h"
 #include "instrument/sampler/jtv_sampler.h"
 #include "instrument/sampler/midi_router.h"
 
@@ -20,19 +21,6 @@ constexpr uint8_t kNoteOn = 0x90;
 // The voice engine's pad, as the editor sees it.
 CSamplerPad* enginePad(CJTV_Sampler& instrument, int32_t pad) {
     return static_cast<IEditorDataInterface&>(instrument).getPad(pad);
-}
-
-bool holdsSound(CSamplerPad& pad) {
-    CVoiceHandler& handler = pad.getVoiceHandler();
-    if (handler.getTambraMode().isOn()) {
-        return true; // the sibling instrument plays instead of a sample
-    }
-    for (int layer = 0; layer < CVoiceHandler::kLayers; ++layer) {
-        if (handler.getSample(layer) != nullptr) {
-            return true;
-        }
-    }
-    return false;
 }
 
 } // namespace
@@ -91,7 +79,7 @@ std::vector<SilentNotes> findNotesWithoutSample(CJTV_Sampler& instrument, const 
             }
             const bool chromatic = data.getPadMidiMode(pad) == CSamplerPad::kChromatic;
             const bool takes = chromatic ? !(channel == 0 && anyDrumKit) : shifted == p->getDrumNote();
-            if (takes && holdsSound(*p)) {
+            if (takes && padHoldsSound(instrument, pad)) {
                 return true;
             }
         }

@@ -153,7 +153,8 @@ inline std::map<std::string, std::string> snapshot(const std::string& folder) {
     std::map<std::string, std::string> entries;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         const std::string name = entry.path().filename().string();
-        entries[name] = entry.is_regular_file() ? readText(entry.path().string()) : std::string("<not a file>");
+        std::error_code noFile; // a loop of links has no type to read
+        entries[name] = entry.is_regular_file(noFile) ? readText(entry.path().string()) : std::string("<not a file>");
     }
     return entries;
 }

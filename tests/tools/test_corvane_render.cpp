@@ -77,6 +77,12 @@ TEST_F(CorvaneRender, RefusesBadInputsWithAMessageAndLeavesEveryFileAsItWas) {
     ASSERT_EQ(link((in + "/kit.mid").c_str(), (out + "/alias.wav").c_str()), 0);
     std::ofstream(out + "/kept.wav") << "keep this";
     ASSERT_EQ(chmod((out + "/kept.wav").c_str(), 0444), 0);
+    // Links that lead to no file: a loop of two, and one to itself.
+    ASSERT_EQ(symlink("l2.wav", (out + "/l1.wav").c_str()), 0);
+    ASSERT_EQ(symlink("l1.wav", (out + "/l2.wav").c_str()), 0);
+    ASSERT_EQ(symlink("self.wav", (out + "/self.wav").c_str()), 0);
+    RenderTest::writeBytes(in + "/two-buses.CorvaneBank",
+                           RenderTest::makeBank({{0, in + "/tone.wav"}, {1, in + "/tone.wav"}}, true));
     // Impulses of 61 s at 1 kHz, longer than an impulse may last, as WAV and as AIFF.
     {
         const std::vector<float> silence(61000, 0.0f);
@@ -147,6 +153,14 @@ TEST_F(CorvaneRender, RefusesBadInputsWithAMessageAndLeavesEveryFileAsItWas) {
          {kit, "--output", out + "/kept.wav"},
          kExitRefused,
          {"the output \"" + out + "/kept.wav\" is write-protected, so it is kept"}},
+        {"a loop of links at the output",
+         {kit, "--output", out + "/l1.wav"},
+         kExitRefused,
+         {"the output \"" + out + "/l1.wav\" is a symbolic link that leads to no file"}},
+        {"a link to itself at the output",
+         {kit, "--output", out + "/self.wav"},
+         kExitRefused,
+         {"the output \"" + out + "/self.wav\" is a symbolic link that leads to no file"}},
         {"an impulse of 61 s",
          {kit, "--effect", "1:1:Impulse", "--impulse", in + "/long.wav"},
          kExitRefused,
@@ -156,7 +170,7 @@ TEST_F(CorvaneRender, RefusesBadInputsWithAMessageAndLeavesEveryFileAsItWas) {
          kExitRefused,
          {"the impulse \"" + in + "/long.aif\" lasts 61.0 s, longer than the 60 s"}},
         {"an output name too long for the second bus",
-         {kit, "--output", out + "/" + std::string(248, 'n') + ".wav"},
+         {kit, "--bank", in + "/two-buses.CorvaneBank", "--output", out + "/" + std::string(248, 'n') + ".wav"},
          kExitRefused,
          {"-bus01.wav\" is 258 bytes long, more than the 255 a file name can have"}},
         {"a bank with a moved sample",
@@ -233,10 +247,11 @@ TEST_F(CorvaneRender, RefusesAnOutputThatIsAFileTheBankReads) {
     RenderTest::BankExtras withImpulse;
     withImpulse.effects = {convolution};
     RenderTest::writeBytes(in + "/room.CorvaneBank", RenderTest::makeBank({{0, kick}}, withImpulse));
-    // The bank's sample where the second bus's file of a render to mix.wav would go.
+    // The bank's sample where the second bus's file of a render to mix.wav would go, the pad
+    // that plays it sent to that bus.
     const std::string busTwo = out + "/mix-bus02.wav";
     RenderTest::writeTone(busTwo);
-    RenderTest::writeBytes(in + "/bus.CorvaneBank", RenderTest::makeBank({{0, busTwo}}));
+    RenderTest::writeBytes(in + "/bus.CorvaneBank", RenderTest::makeBank({{0, kick}, {1, busTwo}}, true));
     ASSERT_EQ(link(kick.c_str(), (out + "/kick-link.wav").c_str()), 0);
     ASSERT_EQ(symlink(kick.c_str(), (out + "/kick-symlink.wav").c_str()), 0);
 
@@ -594,6 +609,69 @@ TEST_F(CorvaneRender, SeveralBusesAppearTogetherOrNotAtAll) {
     EXPECT_EQ(after.count("mix-bus01.wav"), 1u) << run.out;
     EXPECT_EQ(after.count("mix-bus02.wav"), 1u) << run.out;
     EXPECT_EQ(after.size(), 3u) << "existing.wav and the two buses, no temporary file";
+}
+
+// Only the buses a pad with a sample is sent to can sound, and only their files are looked at:
+// what stands at the name of a bus that stays silent neither refuses the render nor changes.
+TEST_F(CorvaneRender, WhatStandsAtTheNameOfASilentBusIsLeftAlone) {
+    RenderTest::writeTone(in + "/low.wav", 110.0f);
+    RenderTest::writeBytes(in + "/buses.CorvaneBank",
+                           RenderTest::makeBank({{0, in + "/tone.wav"}, {1, in + "/low.wav"}}, true));
+    RenderTest::writeBytes(in + "/two.mid", RenderTest::heldNotes({{0, 60}, {1, 60}}, 0.5));
+    const std::vector<std::string> oneBus{in + "/kit.mid", "--sample", in + "/tone.wav"};
+    const std::vector<std::string> twoBuses{in + "/two.mid", "--bank", in + "/buses.CorvaneBank"};
+    enum class Put { kNothing, kWriteProtectedFile, kFolder };
+    struct Case {
+        const char* what;
+        std::vector<std::string> arguments;
+        std::string output; // given as --output
+        std::string silent; // the name of a bus that stays silent, and what stands there
+        Put put;
+        std::vector<std::string> names; // written
+    };
+    // 255 bytes, as many as a file name can have; with "-bus01" the first bus's name could not be.
+    const std::string longest = std::string(251, 'n') + ".wav";
+    const Case cases[] = {
+        {"an output name too long for a second bus", oneBus, out + "/" + longest, "", Put::kNothing, {longest}},
+        {"a write-protected file at the 16th bus's name",
+         oneBus,
+         out + "/r.wav",
+         out + "/r-bus16.wav",
+         Put::kWriteProtectedFile,
+         {"r.wav"}},
+        {"a folder at the 16th bus's name", oneBus, out + "/r.wav", out + "/r-bus16.wav", Put::kFolder, {"r.wav"}},
+        {"a write-protected file at the 3rd bus's name beside two that sound",
+         twoBuses,
+         out + "/mix.wav",
+         out + "/mix-bus03.wav",
+         Put::kWriteProtectedFile,
+         {"mix-bus01.wav", "mix-bus02.wav"}},
+    };
+    for (const Case& c : cases) {
+        if (c.put == Put::kFolder) {
+            ASSERT_EQ(mkdir(c.silent.c_str(), 0700), 0) << c.what;
+        } else if (c.put == Put::kWriteProtectedFile) {
+            std::ofstream(c.silent) << "keep this";
+            ASSERT_EQ(chmod(c.silent.c_str(), 0444), 0) << c.what;
+        }
+        auto expected = snapshot(out);
+        std::vector<std::string> arguments = c.arguments;
+        arguments.insert(arguments.end(), {"--output", c.output});
+        const RenderTest::Run run = runRender(arguments, temp.path());
+        EXPECT_EQ(run.exitCode, kExitWritten) << c.what << "\n" << run.err;
+        auto after = snapshot(out);
+        for (const std::string& name : c.names) {
+            EXPECT_EQ(after[name].substr(0, 4), "RIFF") << c.what << ": " << name;
+            expected[name] = after[name];
+        }
+        EXPECT_EQ(after, expected) << c.what << ": only the sounding buses' files changed";
+        for (const std::string& name : c.names) {
+            std::remove((out + "/" + name).c_str());
+        }
+        if (!c.silent.empty()) {
+            std::filesystem::remove(c.silent);
+        }
+    }
 }
 
 } // namespace

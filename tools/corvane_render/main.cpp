@@ -11,6 +11,7 @@
 #include "instrument/offline/midi_file.h"
 #include "instrument/offline/offline_renderer.h"
 #include "instrument/offline/pad_sample_loader.h"
+#include "instrument/offline/pad_sounds.h"
 #include "instrument/offline/render_inputs.h"
 #include "instrument/offline/render_options.h"
 #include "instrument/offline/render_outputs.h"
@@ -119,6 +120,14 @@ int run(int argc, char** argv) {
         }
     }
     if (!applyEffectOptions(*instrument, options.effects, error)) {
+        return fail(error);
+    }
+    // Which buses can sound is known once the pads are loaded; only their files are checked, so
+    // nothing at the name of a bus that stays silent refuses the render.
+    std::vector<RenderInput> inputs = optionInputs(options);
+    const std::vector<RenderInput> loaded = instrumentInputs(*instrument);
+    inputs.insert(inputs.end(), loaded.begin(), loaded.end());
+    if (!outputs.checkBuses(busesThatCanSound(*instrument, RenderedAudio::kBuses), inputs, error)) {
         return fail(error);
     }
     const std::vector<MissingSample> missing = findMissingSamples(*instrument);

@@ -382,6 +382,17 @@ TEST_F(RenderOutputs, RefusesAnOutputThatIsAnInputOrAFolder) {
     ASSERT_EQ(chmod((temp / "kept.wav").c_str(), 0444), 0);
     // 251 bytes fit a file name of 255; with "-bus01" they do not.
     const std::string longName = std::string(247, 'n') + ".wav";
+    ASSERT_EQ(symlink("self.wav", (temp / "self.wav").c_str()), 0);
+    ASSERT_EQ(symlink("l2.wav", (temp / "l1.wav").c_str()), 0);
+    ASSERT_EQ(symlink("l1.wav", (temp / "l2.wav").c_str()), 0);
+    ASSERT_EQ(symlink("loop-bus16.wav", (temp / "loop-bus16.wav").c_str()), 0);
+    std::ofstream(temp / "quiet-bus16.wav") << "keep this";
+    ASSERT_EQ(chmod((temp / "quiet-bus16.wav").c_str(), 0444), 0);
+    std::vector<int32_t> everyBus;
+    for (int32_t bus = 0; bus < kBuses; ++bus) {
+        everyBus.push_back(bus);
+    }
+    const std::vector<RenderInput> inputs{{"", "nothing"}, {temp / "song.mid", "the MIDI file"}};
     struct Case {
         std::string output;
         int32_t buses;
@@ -398,12 +409,33 @@ TEST_F(RenderOutputs, RefusesAnOutputThatIsAnInputOrAFolder) {
         {temp / "kept.wav", kBuses, "is write-protected"},
         {temp / (std::string(256, 'n') + ".wav"), 1, "is 260 bytes long, more than the 255 a file name can have"},
         {temp / longName, kBuses, "-bus01.wav\" is 257 bytes long, more than the 255"},
+        {temp / "self.wav", 1, "self.wav\" is a symbolic link that leads to no file (a loop of links"},
+        {temp / "l1.wav", kBuses, "l1.wav\" is a symbolic link that leads to no file"},
+        {temp / "loop.wav", kBuses, "loop-bus16.wav\" is a symbolic link that leads to no file"},
+        {temp / "quiet.wav", kBuses, "quiet-bus16.wav\" is write-protected"},
     };
     for (const Case& c : cases) {
         CRenderOutputs outputs(c.output, kFrames, 48000, c.buses);
         std::string error;
-        EXPECT_FALSE(outputs.check({{"", "nothing"}, {temp / "song.mid", "the MIDI file"}}, error)) << c.output;
+        EXPECT_FALSE(outputs.check(inputs, error) && outputs.checkBuses(everyBus, inputs, error)) << c.output;
         EXPECT_NE(error.find(c.message), std::string::npos) << c.output << ": " << error;
+    }
+    // The file of a bus that stays silent is never written, so nothing at its name is looked at.
+    struct Quiet {
+        std::string output;
+        std::vector<int32_t> sounding;
+    };
+    const Quiet quiet[] = {
+        {temp / longName, {0}},
+        {temp / "loop.wav", {0, 1}},
+        {temp / "quiet.wav", {3}},
+        {temp / "quiet.wav", {}},
+    };
+    for (const Quiet& c : quiet) {
+        CRenderOutputs outputs(c.output, kFrames, 48000, kBuses);
+        std::string error;
+        EXPECT_TRUE(outputs.check(inputs, error) && outputs.checkBuses(c.sounding, inputs, error))
+            << c.output << " with " << c.sounding.size() << " buses that can sound: " << error;
     }
     CRenderOutputs fine(temp / "new.wav", kFrames, 48000, kBuses);
     std::string error;
