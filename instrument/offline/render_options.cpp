@@ -167,7 +167,7 @@ const char* renderUsage() {
            "instead when one is given). Writes every output bus that sounds to a 32-bit float WAV\n"
            "file.\n"
            "  --single            the single-output edition (one pad, one bus)\n"
-           "  --rate HZ           sample rate, 8000 to 384000 (default 48000)\n"
+           "  --rate HZ           sample rate in whole hertz, 8000 to 384000 (default 48000)\n"
            "  --block N           frames per host block, 1 to 65536 (default 512)\n"
            "  --bank FILE         loads a .CorvaneBank into the pads before any --sample\n"
            "  --pad N             the pad (1 to 16) the next --sample goes to (default 1)\n"
@@ -209,9 +209,13 @@ bool parseRenderOptions(const std::vector<std::string>& arguments, RenderOptions
         } else if (argument == "--single") {
             options.singleOutput = true;
         } else if (argument == "--rate") {
+            // A whole number of hertz, so that the render, its header and what is said of it
+            // name one rate.
             double rate = 0.0;
-            if (!value(text) || !toDouble(text, rate) || rate < kMinRenderRate || rate > kMaxRenderRate) {
-                error = error.empty() ? "--rate takes a sample rate from 8000 to 384000, not \"" + text + "\"" : error;
+            if (!value(text) || !toDouble(text, rate) || rate < kMinRenderRate || rate > kMaxRenderRate ||
+                rate != std::floor(rate)) {
+                error = error.empty() ? "--rate takes a whole number of hertz from 8000 to 384000, not \"" + text + "\""
+                                      : error;
                 return false;
             }
             options.sampleRate = static_cast<float>(rate);

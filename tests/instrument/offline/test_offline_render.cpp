@@ -110,9 +110,9 @@ TEST(RenderOptions, ReadsTheCommandLineAndRefusesBadInput) {
     EXPECT_EQ(options.midiFile, "song.mid");
 
     const std::vector<std::vector<std::string>> bad = {
-        {"--rate"},         {"--rate", "100"}, {"--rate", "48k"}, {"--block", "0"},  {"--block", "70000"},
-        {"--pad", "17"},    {"--pad", "0"},    {"--tail", "-1"},  {"--tail", "nan"}, {"--bogus"},
-        {"a.mid", "b.mid"}, {"--sample"},      {"--bank"},
+        {"--rate"},         {"--rate", "100"}, {"--rate", "48k"}, {"--block", "0"},     {"--block", "70000"},
+        {"--pad", "17"},    {"--pad", "0"},    {"--tail", "-1"},  {"--tail", "nan"},    {"--bogus"},
+        {"a.mid", "b.mid"}, {"--sample"},      {"--bank"},        {"--rate", "8000.9"},
     };
     for (const auto& arguments : bad) {
         RenderOptions o;
@@ -120,6 +120,9 @@ TEST(RenderOptions, ReadsTheCommandLineAndRefusesBadInput) {
         EXPECT_FALSE(parseRenderOptions(arguments, o, e)) << arguments[0];
         EXPECT_FALSE(e.empty()) << arguments[0];
     }
+    RenderOptions whole;
+    ASSERT_TRUE(parseRenderOptions({"--rate", "44100.0"}, whole, error)) << "a whole number however written";
+    EXPECT_EQ(whole.sampleRate, 44100.0f);
     RenderOptions none;
     ASSERT_TRUE(parseRenderOptions({}, none, error));
     EXPECT_TRUE(none.midiFile.empty()) << "no file: the built-in demo";
