@@ -2,7 +2,7 @@
 // Every picture of the artwork manifest is in the built-in resource pack and loads through
 // CBitmap with the size its views expect; stacked states and film-strip frames really differ.
 #include "gui/drawing/bitmap.h"
-#include "tools/artwork/artwork_manifest.h"
+#include "resources/artwork_manifest.h"
 
 #include "framework/resources/built_in_resources.h"
 #include "framework/resources/resources.h"
