@@ -69,6 +69,14 @@ TEST_F(Artwork, StackedStatesAndFilmStripFramesDiffer) {
     }
 }
 
+// The manifest stands beside the pictures in the resources' folder, but is source, not a picture.
+TEST_F(Artwork, TheManifestIsNotPackedWithThePictures) {
+    std::int32_t size = 0;
+    const void* packed = getResource("artwork_manifest.h", &size);
+    EXPECT_EQ(packed, nullptr);
+    freeResource(packed);
+}
+
 TEST(ArtworkManifest, PicturesLitAboveAreTwoStateEntries) {
     for (const char* name : artwork::kOnImageAbove) {
         const auto* found =
