@@ -34,6 +34,15 @@ bool isFactoryPack(const std::string& baseName) {
                        [&](const char* name) { return strcasecmp(baseName.c_str(), name) == 0; });
 }
 
+// A pack's own folder inside one of the preset folders: "<folder>/<pack name>/".
+std::string packPresetFolder(const char* folder, const std::string& packName) {
+    std::string path(folder);
+    path += '/';
+    path += packName;
+    path += '/';
+    return path;
+}
+
 NodeColour colourOfMode(int32_t mode) {
     return mode == CCorvaneNode::kModeSamples ? kPackSampleColour : kPackPresetColour;
 }
@@ -176,9 +185,9 @@ void CCorvaneContentRootNode::populate() {
     if (m_hasSamples)
         addFolderEntries(iterator, "", kSampleExtensions, 1, kModeSamples, firstWord);
     if (m_hasBankPresets || m_hasSinglePresets) {
-        addFolderEntries(iterator, m_factory ? "" : std::string(kBankFolder) + "/" + name + "/", kPresetExtensions, 2,
+        addFolderEntries(iterator, m_factory ? "" : packPresetFolder(kBankFolder, name), kPresetExtensions, 2,
                          kModeBankPresets, firstWord);
-        addFolderEntries(iterator, m_factory ? "" : std::string(kSingleFolder) + "/" + name + "/", kPresetExtensions, 2,
+        addFolderEntries(iterator, m_factory ? "" : packPresetFolder(kSingleFolder, name), kPresetExtensions, 2,
                          kModeSinglePresets, firstWord);
     } else {
         addFolderEntries(iterator, "", kPresetExtensions, 2, kModeSinglePresets, firstWord);

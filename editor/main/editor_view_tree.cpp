@@ -36,7 +36,7 @@
 #include "gui/views/action_button.h"
 #include "gui/views/text_edit.h"
 #include "instrument/sampler/jtv_sampler.h"
-#include "tools/artwork/artwork_manifest.h"
+#include "resources/artwork_manifest.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // The editor's process-wide set of pictures: read from the built-in resource pack on the first
 // use, shared by every instance and editor of the process, freed when the last user gives its
 // count back. Views read a picture by its resource name when they are built or draw; they take
-// no reference on it and never free it. Host main thread only; no lock.
+// no reference on it and never free it. Interface thread only; no lock.
 #pragma once
 
 #include <cstdint>

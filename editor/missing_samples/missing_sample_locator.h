@@ -3,7 +3,7 @@
 // error box, offers to locate them, and either lets the user pick a file for the first one or
 // searches a chosen folder tree on a worker thread (CMissingSampleSearch) while a lock window
 // covers the editor. Every file found is loaded into its pad layer; an entry leaves the list only
-// once its load worked. All of it runs on the user-interface thread through the boxes' and the
+// once its load worked. All of it runs on the interface thread through the boxes' and the
 // chooser's answers, so the host's thread is never held; the search is joined when the window
 // closes. Lives with the editor's frame.
 #pragma once

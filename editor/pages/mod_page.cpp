@@ -19,7 +19,7 @@
 #include "gui/drawing/font_desc.h"
 #include "gui/views/labels.h"
 #include "gui/views/option_menu.h"
-#include "tools/artwork/artwork_manifest.h"
+#include "resources/artwork_manifest.h"
 
 #include <algorithm>
 #include <array>

@@ -235,8 +235,11 @@ CCreditsView::CCreditsView(const CRect& size, IEditorDataInterface* editorData)
 }
 
 std::string CCreditsView::versionLine(int32_t wrapperKind) {
-    return std::string("Version: JTV Corvane - v") + kCorvaneVersionText +
-           (sizeof(void*) == 8 ? " 64bit " : " 32bit ") + wrapperName(wrapperKind);
+    std::string line("Version: JTV Corvane - v");
+    line += kCorvaneVersionText;
+    line += sizeof(void*) == 8 ? " 64bit " : " 32bit ";
+    line += wrapperName(wrapperKind);
+    return line;
 }
 
 CRect CCreditsView::rowRect(int32_t i) const {

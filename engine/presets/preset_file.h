@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Preset files that hold one settings blob (trance-gate and arpeggiator presets): read whole
-// into a store, or serialised from one. The editor thread calls them; nothing here locks.
+// into a store, or serialised from one. The interface thread calls them; nothing here locks.
 #pragma once
 
 #include "framework/settings/setting_store.h"

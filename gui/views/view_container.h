@@ -3,7 +3,7 @@
 
 // CViewContainer: a view holding an ordered list of children in its own space (origin at its
 // top-left corner). Draws first to last (the last child on top); searches mouse, wheel, drop and
-// key takers last to first. Owns the reference handed over with addView. UI thread only.
+// key takers last to first. Owns the reference handed over with addView. Interface thread only.
 
 #include "gui/drawing/tovik_color.h"
 #include "gui/views/view.h"

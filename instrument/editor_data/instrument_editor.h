@@ -50,6 +50,6 @@ public:
 
 using InstrumentEditorCreator = IInstrumentEditor* (*)(CJTV_Sampler& instrument);
 
-// Null removes the creator. Set on the main thread before instruments are made.
+// Null removes the creator. Set on the interface thread before instruments are made.
 void setInstrumentEditorCreator(InstrumentEditorCreator creator);
 InstrumentEditorCreator getInstrumentEditorCreator();

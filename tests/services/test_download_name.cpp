@@ -63,7 +63,7 @@ TEST(DownloadName, NumbersGoBeforeTheWholeExtensionAndLongStemsAreCut) {
 
     const auto long_ = CDownloadName::fromAddress("/" + std::string(300, 'a') + ".zip");
     ASSERT_TRUE(long_);
-    EXPECT_EQ(long_->text(), std::string(CDownloadName::kStemLimit, 'a') + ".zip");
+    EXPECT_EQ(long_->text(), std::string(CDownloadName::kStemLimit, 'a').append(".zip"));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "framework/ui/message_box.h"
 #include "tests/services/http_test_server.h"
 #include "tests/services/test_authority.h"
+#include "tests/support/services/manual_session_clock.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@ namespace {
 
 using namespace Pyxen;
 using HttpTest::CServer;
+using testing_support::CManualClock;
 
 TEST(PyxenTexts, RepliesVersionsAndNumbersAreRead) {
     const char reply[] = "PRODUCT_PAGE = = https://example.org/p\r\nUPDATE=1\r\nURL=http://h/f/Setup.exe\nEMPTY=";
@@ -44,14 +46,6 @@ TEST(PyxenTexts, RepliesVersionsAndNumbersAreRead) {
     EXPECT_EQ(parseDecimal(""), 0);
     EXPECT_GT(parseDecimal("99999999999999999999999"), 0); // stops before it overflows
 }
-
-class CManualClock : public ISessionClock {
-public:
-    uint64_t tickMs() override { return ms; }
-    uint64_t secondsSinceEpoch() override { return seconds; }
-    uint64_t ms = 5000;
-    uint64_t seconds = 2000000000;
-};
 
 class CRecordingListener : public IPyxenSessionListener {
 public:

@@ -5,7 +5,7 @@
 // one dark theme for the whole editor, the editor's amber accent, pixel-aligned edges.
 
 #include "gui/drawing/canvas_types.h"
-#include "tools/artwork/artwork_manifest.h"
+#include "resources/artwork_manifest.h"
 
 #include <cstdint>
 #include <string>

@@ -2,10 +2,10 @@
 // corvane_artwork: draws every picture of the artwork manifest and writes it as a PNG under the
 // output folder, at its resource name, for the resource packer to pick up.
 //   corvane_artwork --font <label face.ttf> --output <folder>
-#include "tools/artwork/artwork_manifest.h"
 #include "tools/artwork/artwork_painter.h"
 
 #include "gui/drawing/png_writer.h"
+#include "resources/artwork_manifest.h"
 
 #include <cstdio>
 #include <cstring>

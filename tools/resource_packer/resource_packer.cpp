@@ -17,7 +17,8 @@ bool isLeftOut(const std::filesystem::path& relative) {
             return true;
         }
     }
-    return relative.filename() == "CMakeLists.txt";
+    // The folder's build file, and a header compiled beside the resources (the artwork manifest).
+    return relative.filename() == "CMakeLists.txt" || relative.extension() == ".h";
 }
 
 } // namespace

@@ -13,7 +13,7 @@
 namespace ResourcePacker {
 
 // Every file below the folder, named by its path relative to it with '/' separators, in name
-// order; build files (CMakeLists.txt) and hidden entries are left out.
+// order; build files (CMakeLists.txt), headers and hidden entries are left out.
 std::vector<ResourceFile> gatherResources(const std::filesystem::path& folder);
 
 // A C++ source that defines builtInResourcePack() and builtInResourcePackSize() over the bytes.

@@ -6,7 +6,7 @@
 // each block's MIDI and transport for the render of CNubraWrapperProcessRTAS.
 //
 // Library order: construction - the library's set-up (setupControls once) - sample rate, chunks,
-// controls, views and idle on the host's main thread; gatherMidiEvents and readTransport on the
+// controls, views and idle on the interface thread; gatherMidiEvents and readTransport on the
 // audio thread inside the render - destruction (custom UI, then the instance).
 #pragma once
 

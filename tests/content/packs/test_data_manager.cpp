@@ -124,12 +124,12 @@ TEST_F(DataManager, TakesPathsLongerThanAnyFixedBuffer) {
     // A content folder and entry names well past 256 characters together.
     std::string folder = temp.pathWithSlash();
     for (int i = 0; i < 6; ++i) {
-        folder += std::string(60, static_cast<char>('a' + i)) + "/";
+        folder.append(60, static_cast<char>('a' + i)).append("/");
     }
     std::filesystem::create_directories(folder);
     std::string name;
     for (int i = 0; i < 3; ++i) {
-        name += std::string(70, static_cast<char>('k' + i)) + "/";
+        name.append(70, static_cast<char>('k' + i)).append("/");
     }
     name += std::string(30, 'w') + ".wav";
     ASSERT_LT(name.size(), 256u);

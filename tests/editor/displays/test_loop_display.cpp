@@ -11,13 +11,13 @@
 #include "gui/views/frame.h"
 #include "gui/views/option_menu.h"
 #include "tests/editor/main/editor_test_support.h"
+#include "tests/support/editor/recording_preview_renderer.h"
 #include "tests/support/gui/view_test_kit.h"
-#include "tests/support/signal/test_signals.h"
+#include "tests/support/sine_sample.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cmath>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,7 +31,6 @@ using testing_support::release;
 namespace {
 
 constexpr int32_t kFrames = 44100; // one second: L = 1000 ms
-using test_signals::kPi;
 // Per-pad ids of layer A's sample start and end and loop parameters; layer B adds 24.
 enum : int32_t {
     kOffsetId = 63,
@@ -45,33 +44,8 @@ enum : int32_t {
 
 // A sine of 100 Hz, offset so that its zero crossings fall between known frames.
 ISample* makeSample() {
-    auto* sample = new CWavSample(nullptr);
-    float** data = allocateChannelData(kFrames, true);
-    for (int32_t i = 0; i < kFrames; ++i)
-        data[0][i] = float(std::sin(2.0 * kPi * 100.0 * (i + 0.5) / 44100.0));
-    sample->setData(data);
-    sample->setFrameCount(kFrames);
-    sample->setChannels(1);
-    sample->setSampleRate(44100.0f);
-    sample->setBits(16);
-    sample->setPath("sine.wav");
-    return sample;
+    return testing_support::makeSineSample(kFrames, 100.0, 0.5);
 }
-
-class RecordingRenderer : public IPadPreviewRenderer {
-public:
-    void setDisplayMode(int m) override { mode = m; }
-    void drawPreview(CDrawContext*, const CRect& r, double start, double s, double leading) override {
-        rect = r;
-        viewStart = start;
-        span = s;
-        lead = leading;
-        ++draws;
-    }
-    int mode = -1, draws = 0;
-    CRect rect;
-    double viewStart = -1, span = -1, lead = -1;
-};
 
 class LoopDisplayTest : public ::testing::Test {
 protected:
@@ -127,7 +101,7 @@ protected:
     testing_support::CTestEditor editor{&plugin, 640, 240};
     ISample* sample = nullptr;
     Nubra::ParameterProperty findZero;
-    RecordingRenderer renderer;
+    testing_support::CRecordingPreviewRenderer renderer;
     CFrame* frame = nullptr;
     CLoopDisplayContainer* container = nullptr;
     CLoopDisplay* display = nullptr;

@@ -9,11 +9,11 @@
 #include "framework/nubra/parameter_property.h"
 #include "gui/views/frame.h"
 #include "tests/editor/main/editor_test_support.h"
+#include "tests/support/editor/recording_preview_renderer.h"
 #include "tests/support/gui/view_test_kit.h"
+#include "tests/support/sine_sample.h"
 
 #include <gtest/gtest.h>
-
-#include <cmath>
 
 using namespace Tovik;
 using testing_support::CHeadlessScope;
@@ -26,38 +26,13 @@ namespace {
 constexpr int32_t kFrames = 44100; // L = 1000 ms
 enum : int32_t { kStartId = 114, kPreDelayId = 115, kMinimumId = 116, kMaximumId = 117, kLayerStep = 4 };
 
-ISample* makeSample(float frequency) {
-    auto* sample = new CWavSample(nullptr);
-    float** data = allocateChannelData(kFrames, true);
-    for (int32_t i = 0; i < kFrames; ++i)
-        data[0][i] = float(std::sin(2.0 * 3.14159265358979 * frequency * (i + 0.5) / 44100.0));
-    sample->setData(data);
-    sample->setFrameCount(kFrames);
-    sample->setChannels(1);
-    sample->setSampleRate(44100.0f);
-    sample->setBits(16);
-    sample->setPath("sine.wav");
-    return sample;
-}
-
-class RecordingRenderer : public IPadPreviewRenderer {
-public:
-    void setDisplayMode(int) override {}
-    void drawPreview(CDrawContext*, const CRect&, double start, double s, double leading) override {
-        viewStart = start;
-        span = s;
-        lead = leading;
-    }
-    double viewStart = -1, span = -1, lead = -1;
-};
-
 class ScratchDisplayTest : public ::testing::Test {
 protected:
     ScratchDisplayTest() {
         loadSharedBitmaps();
         // The pad keeps its own reference to each sample.
         for (int32_t layer = 0; layer < 2; ++layer) {
-            ISample* sample = makeSample(layer == 0 ? 100.0f : 50.0f);
+            ISample* sample = testing_support::makeSineSample(kFrames, layer == 0 ? 100.0 : 50.0, 0.5);
             fixture.data().getPad(0)->setSample(layer, sample);
             sample->release();
         }
@@ -92,7 +67,7 @@ protected:
     testing_support::CRecordingHost host;
     testing_support::CTestPlugin plugin{&host};
     testing_support::CTestEditor editor{&plugin, 640, 240};
-    RecordingRenderer renderer;
+    testing_support::CRecordingPreviewRenderer renderer;
     CFrame* frame = nullptr;
     CScratchDisplayContainer* container = nullptr;
     CScratchDisplay* display = nullptr;

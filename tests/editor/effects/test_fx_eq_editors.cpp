@@ -547,7 +547,7 @@ TEST_F(EqEditorsTest, ABandChangedAwayFromTheEditorsThreadShowsAtTheIdle) {
     ASSERT_FALSE(display->isDirty());
     std::thread automation([&] { parameter(1, CFXEQ_Band::kGain)->setValue(10.0f); });
     automation.join();
-    EXPECT_FALSE(display->plainPlot().isBandStale(1)) << "the curve is not touched off the editor's thread";
+    EXPECT_FALSE(display->plainPlot().isBandStale(1)) << "the curve is not touched off the interface thread";
     EXPECT_FALSE(display->isDirty());
     Nubra::deliverInterfaceNotices();
     EXPECT_TRUE(display->plainPlot().isBandStale(1));

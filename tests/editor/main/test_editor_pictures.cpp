@@ -34,9 +34,9 @@
 #include "gui/views/option_menu.h"
 #include "gui/views/text_edit.h"
 #include "gui/window/offscreen_frame.h"
+#include "resources/artwork_manifest.h"
 #include "tests/editor/main/editor_test_support.h"
 #include "tests/support/gui/picture_check.h"
-#include "tools/artwork/artwork_manifest.h"
 
 #include <gtest/gtest.h>
 

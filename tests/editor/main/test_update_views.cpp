@@ -9,6 +9,7 @@
 #include "tests/editor/main/editor_test_support.h"
 #include "tests/services/http_test_server.h"
 #include "tests/support/gui/view_test_kit.h"
+#include "tests/support/services/manual_session_clock.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -21,20 +22,13 @@
 using namespace Pyxen;
 using testing_support::CHeadlessScope;
 using testing_support::click;
+using testing_support::CManualClock;
 using testing_support::CTestClock;
 using testing_support::move;
 using Tovik::CPoint;
 using Tovik::CRect;
 
 namespace {
-
-class CManualClock : public ISessionClock {
-public:
-    uint64_t tickMs() override { return ms; }
-    uint64_t secondsSinceEpoch() override { return seconds; }
-    uint64_t ms = 5000;
-    uint64_t seconds = 2000000000;
-};
 
 // The update views in the single-output edition's window, over a session that asks a local
 // server; the user's answers are clicks on the views.

@@ -103,7 +103,7 @@ TEST_F(MissingSampleSearchTest, CancellingEndsTheWalkAndJoinsItsThread) {
 
 TEST(MissingSampleTexts, StatusShortensLongFoldersAndTheMessageIsBounded) {
     const std::string folder49(49, 'a');
-    const std::string folder60 = std::string(13, 'b') + std::string(47, 'c');
+    const std::string folder60 = std::string(13, 'b').append(47, 'c');
     EXPECT_EQ(CMissingSampleSearch::statusText(folder49), "Folder: " + folder49);
     EXPECT_EQ(CMissingSampleSearch::statusText(folder60), "Folder: ..." + std::string(47, 'c'));
 

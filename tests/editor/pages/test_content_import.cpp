@@ -65,17 +65,6 @@ private:
     bool m_resumed = false;
 };
 
-// Remembers the messages that reach the views.
-class MessageProbe : public CView {
-public:
-    MessageProbe() : CView(CRect(0, 0, 1, 1)) {}
-    int notify(CBaseObject*, const char* message) override {
-        messages.push_back(message);
-        return 0;
-    }
-    std::vector<const char*> messages;
-};
-
 class ContentImportTest : public ::testing::Test {
 protected:
     ContentImportTest() {
@@ -89,7 +78,7 @@ protected:
         frame = editor.getFrame();
         probe = new testing_support::CProbeView(CRect(0, 0, 1000, 300), "page", &log);
         frame->addView(probe);
-        messages = new MessageProbe;
+        messages = new testing_support::CMessageProbe;
         frame->addView(messages);
     }
     ~ContentImportTest() override {
@@ -139,7 +128,7 @@ protected:
     CFrame* frame = nullptr;
     testing_support::EventLog log;
     testing_support::CProbeView* probe = nullptr;
-    MessageProbe* messages = nullptr;
+    testing_support::CMessageProbe* messages = nullptr;
     std::vector<std::pair<std::string, std::string>> reports;
 };
 

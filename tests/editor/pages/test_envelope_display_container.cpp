@@ -5,8 +5,6 @@
 // scrolling, the on/off state and the modulation envelope's copy and paste behave.
 #include "editor/pages/envelope_display_container.h"
 
-#include "content/samples/channel_buffers.h"
-#include "content/samples/wav_sample.h"
 #include "editor/main/drum_pad_controller.h"
 #include "engine/voice/adsr_module.h"
 #include "engine/voice/sampler_pad.h"
@@ -14,6 +12,7 @@
 #include "framework/nubra/parameter_property.h"
 #include "gui/window/frame_input.h"
 #include "tests/editor/pages/pad_following_fixture.h"
+#include "tests/support/sine_sample.h"
 
 #include <gtest/gtest.h>
 
@@ -34,18 +33,7 @@ constexpr float kHostTempo = 120.0f;
 
 // A second of sine, long enough that the envelope and not the sample ends the note.
 ISample* makeLongSample() {
-    constexpr int32_t kFrames = 44100;
-    auto* sample = new CWavSample(nullptr);
-    float** data = allocateChannelData(kFrames, true);
-    for (int32_t i = 0; i < kFrames; ++i)
-        data[0][i] = float(std::sin(2.0 * 3.14159265358979 * 220.0 * i / 44100.0));
-    sample->setData(data);
-    sample->setFrameCount(kFrames);
-    sample->setChannels(1);
-    sample->setSampleRate(44100.0f);
-    sample->setBits(16);
-    sample->setPath("sine.wav");
-    return sample;
+    return testing_support::makeSineSample(int32_t(testing_support::kSineSampleRate), 220.0);
 }
 
 class PadEnvelopeEditorTest : public ::testing::Test {

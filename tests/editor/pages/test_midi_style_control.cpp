@@ -8,6 +8,7 @@
 #include "gui/drawing/bitmap.h"
 #include "gui/window/popup_menu_model.h"
 #include "tests/editor/pages/pages_test_support.h"
+#include "tests/support/gui/probe_view.h"
 
 namespace {
 
@@ -35,22 +36,11 @@ public:
     int allPadSteps = 0;
 };
 
-// Remembers the messages that reach the views.
-class MessageProbe : public CView {
-public:
-    MessageProbe() : CView(CRect(0, 0, 1, 1)) {}
-    int notify(CBaseObject*, const char* message) override {
-        messages.push_back(message);
-        return 0;
-    }
-    std::vector<const char*> messages;
-};
-
 class MidiStyleControlTest : public PagesTest::PageFixture {
 public:
     MidiStyleControlTest() {
         controller.setUndoRecorder(&undo);
-        messages = new MessageProbe;
+        messages = new testing_support::CMessageProbe;
         frame->addView(messages);
         control = new CMidiStyleControl(kRect, &controller, getSharedBitmap(CMidiStyleControl::kOffBitmap),
                                         getSharedBitmap(CMidiStyleControl::kOnBitmap),
@@ -74,7 +64,7 @@ public:
     }
 
     RecordingUndo undo;
-    MessageProbe* messages = nullptr;
+    testing_support::CMessageProbe* messages = nullptr;
     CMidiStyleControl* control = nullptr;
 };
 

@@ -156,7 +156,7 @@ TEST(SettingStore, NamesAreCutTo63Characters) {
     const std::string longName(70, 'k');
     store.setInt(longName.c_str(), 5);
     EXPECT_EQ(std::strlen(store.getEntry(0)->name), 63u);
-    EXPECT_EQ(store.getInt((std::string(63, 'k') + "other").c_str()), 5);
+    EXPECT_EQ(store.getInt(std::string(63, 'k').append("other").c_str()), 5);
     EXPECT_EQ(store.getInt(std::string(62, 'k').c_str()), 0);
 }
 

@@ -2,6 +2,7 @@
 #include "instrument/editor_data/editor_data_interface.h"
 #include "instrument/editor_data/parameter_finder.h"
 #include "instrument/editor_data/sampler_messages.h"
+#include "tests/support/instrument/recording_message_sink.h"
 
 #include <gtest/gtest.h>
 
@@ -61,20 +62,8 @@ TEST(FindParameterById, NeverAsksAnEffectChainOfAPadFromOutside) {
     EXPECT_TRUE(sources.effectAsks.empty());
 }
 
-class Sink : public ISamplerMessageSink {
-public:
-    bool hasFrame() const override { return frame; }
-    void notify(const void*, const char* text) override { notes.emplace_back(text); }
-    void addMissingSample(int32_t pad, int32_t slot, const char* path) override {
-        missing.emplace_back(pad, slot, path);
-    }
-    bool frame = true;
-    std::vector<std::string> notes;
-    std::vector<std::tuple<int32_t, int32_t, std::string>> missing;
-};
-
 TEST(SamplerMessages, RoutesMissingSamplesAndNotifications) {
-    Sink sink;
+    testing_support::CRecordingMessageSink sink;
     reportSamplerMessage(&sink, nullptr, "@MISSING_SAMPLE PAD:3 SLOT:1 FILEPATH:/drums/kick 01.wav", 16);
     reportSamplerMessage(&sink, nullptr, "kPresetLoadDone", 16);
     reportSamplerMessage(&sink, nullptr, "@MISSING_SAMPLE PAD:3 FILEPATH:/no/slot.wav", 16);

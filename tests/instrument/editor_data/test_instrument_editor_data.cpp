@@ -10,6 +10,7 @@
 #include "instrument/sampler/jtv_sampler.h"
 #include "instrument/sampler/sampler_pad_slot.h"
 #include "tests/instrument/sampler/instrument_harness.h"
+#include "tests/support/instrument/recording_message_sink.h"
 
 #include <gtest/gtest.h>
 
@@ -168,22 +169,10 @@ TEST(InstrumentEditorData, APreviewStartedThroughTheInterfacePlaysOnTheSelectedP
     EXPECT_EQ(h.instrument->getPreviewPad(), 15);
 }
 
-class RecordingSink : public ISamplerMessageSink {
-public:
-    bool hasFrame() const override { return frame; }
-    void notify(const void*, const char* text) override { notes.emplace_back(text); }
-    void addMissingSample(int32_t pad, int32_t slot, const char* path) override {
-        missing.emplace_back(pad, slot, path);
-    }
-    bool frame = true;
-    std::vector<std::string> notes;
-    std::vector<std::tuple<int32_t, int32_t, std::string>> missing;
-};
-
 TEST(InstrumentEditorData, ReportedMessagesAndNotificationsReachTheEditorsSink) {
     InstrumentHarness h;
     CJTV_Sampler& sampler = *h.instrument;
-    RecordingSink sink;
+    testing_support::CRecordingMessageSink sink;
     sampler.setMessageSink(&sink);
 
     sampler.reportMessage(nullptr, "@MISSING_SAMPLE PAD:3 SLOT:1 FILEPATH:/drums/snare.wav");

@@ -2,7 +2,8 @@
 #pragma once
 
 // Views for the view tests: a probe that logs what reaches it and paints itself in one colour,
-// and a minimal control over the toolkit's control base.
+// a probe of the messages passed down the view tree, and a minimal control over the toolkit's
+// control base.
 
 #include "gui/drawing/draw_context.h"
 #include "gui/views/control.h"
@@ -81,6 +82,17 @@ private:
             log->push_back(name + ":" + what + "@" + std::to_string(int(where.x)) + "," + std::to_string(int(where.y)) +
                            "/" + std::to_string(buttons));
     }
+};
+
+// Keeps the text of every message that reaches it (a null message as an empty text).
+class CMessageProbe : public Tovik::CView {
+public:
+    CMessageProbe() : Tovik::CView(Tovik::CRect(0, 0, 1, 1)) {}
+    int notify(Tovik::CBaseObject*, const char* message) override {
+        messages.emplace_back(message != nullptr ? message : "");
+        return 0;
+    }
+    std::vector<std::string> messages;
 };
 
 class CProbeControl : public Tovik::CControl {

@@ -2,7 +2,7 @@
 // Every picture of the artwork manifest is in the built-in resource pack and loads through
 // CBitmap with the size its views expect; stacked states and film-strip frames really differ.
 #include "gui/drawing/bitmap.h"
-#include "tools/artwork/artwork_manifest.h"
+#include "resources/artwork_manifest.h"
 
 #include "framework/resources/built_in_resources.h"
 #include "framework/resources/resources.h"
@@ -67,6 +67,14 @@ TEST_F(Artwork, StackedStatesAndFilmStripFramesDiffer) {
             EXPECT_TRUE(framesDiffer(bitmap, entry.frames, 0, 1)) << "neighbouring frames are equal";
         }
     }
+}
+
+// The manifest stands beside the pictures in the resources' folder, but is source, not a picture.
+TEST_F(Artwork, TheManifestIsNotPackedWithThePictures) {
+    std::int32_t size = 0;
+    const void* packed = getResource("artwork_manifest.h", &size);
+    EXPECT_EQ(packed, nullptr);
+    freeResource(packed);
 }
 
 TEST(ArtworkManifest, PicturesLitAboveAreTwoStateEntries) {

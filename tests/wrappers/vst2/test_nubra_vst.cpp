@@ -425,7 +425,7 @@ TEST_F(NubraVSTTest, AHostValueIsAppliedWhileAnotherThreadReportsAnEdit) {
         entered.set_value();
         released.wait();
     };
-    // The editor's thread is inside its report of the tune while the host sets the gain.
+    // The interface thread is inside the editor's report of the tune while the host sets the gain.
     std::thread editor([&] { instance->performEditIndex(CVst2TestInstance::kTune, 0.5f); });
     entered.get_future().wait();
     effect->setParameter(effect, CVst2TestInstance::kGain, 0.75f);
