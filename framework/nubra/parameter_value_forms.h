@@ -39,15 +39,17 @@ constexpr int32_t steppedIndex(float x) {
     return x > -1.0f && x < 2.0e9f ? static_cast<int32_t>(x + 0.02f) : -1;
 }
 
-// A whole number with the nudge taken away from zero on either side, so that -2.99 reads -3:
-// the integer unit's text, the properties' integer value and the integer drags.
+// A whole number with the nudge taken away from zero on either side, so that -2.99 reads -3: a
+// property's integer value and text unless it names another reading, and the integer drags. The
+// nudge is added in double precision, so a float a hair under a whole number (12.98) can read one
+// lower than its menuIndex.
 inline int32_t wholeNumber(double x) {
     constexpr double kNudge = 0.02;
     return saturated(x >= 0.0 ? x + kNudge : x - kNudge);
 }
 
-// The fraction dropped: the stage counts of the chorus and phaser, the modulation effect's mode,
-// the gated reverb's time and the pan keytrack.
+// The fraction dropped: the pads' LFO shapes and pan keytrack, the stage counts of the chorus and
+// phaser, the modulation effect's mode and the gated reverb's time.
 inline int32_t truncatedIndex(float x) {
     return saturated(x);
 }
