@@ -3,6 +3,7 @@
 
 #include "dsp/delay/multimode_delay.h"
 #include "framework/nubra/audio_buses.h"
+#include "framework/nubra/parameter_value_forms.h"
 
 #include <algorithm>
 
@@ -17,17 +18,11 @@ constexpr float kResonanceScale = 6.0f;
 constexpr float kRateReductionUp = 0.6f;
 constexpr float kRateReductionDown = 0.12f;
 constexpr float kSpreadScale = 0.5f;
-// Index parameters arrive as floats; this rounds 0.99 up to 1 while leaving 1.5 at 1.
-constexpr float kIndexRounding = 0.02f;
 
 // Note values as multiples of a quarter note, and the plain, dotted and triplet groups.
 constexpr float kNoteMultiples[6] = {0.125f, 0.25f, 0.5f, 1.0f, 2.0f, 4.0f};
 constexpr float kGroupFactors[3] = {1.0f, 1.5f, 0.6666667f};
 constexpr float kUnknownNoteMs = 100.0f;
-
-int indexOf(float value) {
-    return static_cast<int>(value + kIndexRounding);
-}
 
 } // namespace
 
@@ -69,7 +64,7 @@ void libFXDelay::setParameter(int index, float value) {
         applyDelayTime();
         break;
     case kSyncIndex:
-        m_syncIndex = indexOf(value);
+        m_syncIndex = ValueForm::menuIndex(value);
         m_synced = 1;
         applySyncedTime();
         break;
@@ -78,7 +73,7 @@ void libFXDelay::setParameter(int index, float value) {
         m_delay->setFeedback(value);
         break;
     case kRoutingMode:
-        m_routingMode = indexOf(value);
+        m_routingMode = ValueForm::menuIndex(value);
         m_delay->setMode(m_routingMode);
         reset();
         break;
@@ -107,7 +102,7 @@ void libFXDelay::setParameter(int index, float value) {
         m_delay->setRateReduction(m_rateReduction);
         break;
     case kDelayOff: {
-        const std::uint8_t off = value > 0.5f ? 1 : 0;
+        const std::uint8_t off = ValueForm::switchOn(value) ? 1 : 0;
         if (off && !m_delayOff)
             m_delay->clear();
         m_delayOff = off;

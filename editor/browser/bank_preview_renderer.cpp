@@ -73,7 +73,7 @@ int32_t CBankPreviewRenderer::padNote(int32_t pad) const {
 
 bool CBankPreviewRenderer::isArpOn(int32_t pad) const {
     const Nubra::ParameterProperty* state = m_sim->getParameters().getPadParameter(pad, PadParam::kArpState);
-    return state != nullptr && state->getValue() >= 0.5f;
+    return state != nullptr && state->getValueBool();
 }
 
 int32_t CBankPreviewRenderer::buildNoteEvents(int32_t frames) {

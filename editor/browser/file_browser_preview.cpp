@@ -12,6 +12,7 @@
 #include "framework/core/paths.h"
 #include "framework/core/registry.h"
 #include "framework/core/string_helpers.h"
+#include "framework/nubra/parameter_value_forms.h"
 #include "framework/nubra/property_manager.h"
 #include "framework/settings/settings_group_store.h"
 #include "gui/drawing/draw_context.h"
@@ -36,7 +37,6 @@ constexpr const char* kCacheProgressFormat = "Caching Preview %i %%done.";
 constexpr const char* kSampleInfoFormat = " Length:%.2fsec  Samplerate:%.1fkHz Bits:%i  Channels:%i";
 constexpr const char* kPresetText = "Preset";
 constexpr const char* kBankTextPrefix = "Bank: ";
-constexpr double kTempoRounding = 0.02;
 constexpr float kBarSamples = 176400.0f; // four beats of a minute's worth at 44100 Hz
 
 enum class PreviewKind { kNone, kSample, kPadPreset, kBank };
@@ -210,7 +210,7 @@ int32_t CFileBrowser_Preview::readPreviewSeconds() {
 int32_t CFileBrowser_Preview::integerTempo(float tempo) {
     if (!std::isfinite(tempo) || tempo <= 0.0f || tempo > 100000.0f)
         return 0;
-    return static_cast<int32_t>(static_cast<double>(tempo) + kTempoRounding);
+    return ValueForm::wholeNumber(tempo);
 }
 
 int32_t CFileBrowser_Preview::barFrames(int32_t integerTempo) {

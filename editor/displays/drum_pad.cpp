@@ -31,6 +31,7 @@
 #include "framework/core/paths.h"
 #include "framework/nubra/instance_factory.h"
 #include "framework/nubra/parameter_math.h"
+#include "framework/nubra/parameter_value_forms.h"
 #include "gui/drawing/bitmap.h"
 #include "gui/drawing/draw_context.h"
 #include "gui/drawing/font_desc.h"
@@ -878,7 +879,7 @@ void CDrumPad::valueChanged(CView* view) {
             getFrame()->notify(menu, kMsgPadMidiChannelChanged);
     } else if (tag == kAuditionATag || tag == kAuditionBTag) {
         if (m_controller != nullptr) {
-            if (control->getValue() > 0.5f)
+            if (ValueForm::switchOn(control->getValue()))
                 m_controller->playPadSample(m_pad, tag == kAuditionATag ? 0 : 1);
             else
                 m_controller->stopPadSample(m_pad);

@@ -7,6 +7,7 @@
 #include "editor/main/editor_palette.h"
 #include "editor/main/jtv_sampler_editor.h"
 #include "framework/nubra/parameter_property.h"
+#include "framework/nubra/parameter_value_forms.h"
 #include "gui/drawing/draw_context.h"
 #include "gui/drawing/font_desc.h"
 #include "gui/views/control.h"
@@ -246,7 +247,7 @@ Nubra::ParameterProperty* CWaveformDisplay::getParameterAt(const CPoint& where) 
 }
 
 bool CWaveformDisplay::snapsToZero(int buttons) const {
-    return (m_findZero && *m_findZero > 0.5f) || (buttons & kControl);
+    return (m_findZero && ValueForm::switchOn(*m_findZero)) || (buttons & kControl);
 }
 
 bool CWaveformDisplay::hoveredValueBox(CDrawContext* context, char (&text)[32], CRect& box) const {

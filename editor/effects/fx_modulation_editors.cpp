@@ -83,7 +83,7 @@ void CFXSyncedRateEditor::followSync(const std::vector<KnobAndField>& made) {
 void CFXSyncedRateEditor::parameterChanged(Nubra::ParameterProperty* property) {
     if (property == nullptr || property != m_syncParameter)
         return;
-    const bool on = property->getValue() > 0.5f;
+    const bool on = property->getValueBool();
     if (m_speedKnob != nullptr) {
         m_speedKnob->setStepped(on);
         m_speedKnob->setPixelRange(on ? kSyncedDragPixels : kFreeDragPixels);

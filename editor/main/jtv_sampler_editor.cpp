@@ -25,6 +25,7 @@
 #include "framework/core/registry.h"
 #include "framework/nubra/interface_notice.h"
 #include "framework/nubra/parameter_math.h"
+#include "framework/nubra/parameter_value_forms.h"
 #include "gui/views/control.h"
 #include "gui/views/frame.h"
 #include "instrument/preferences/global_preferences.h"
@@ -543,7 +544,7 @@ void CJTV_SamplerEditor::valueChanged(Tovik::CView* view) {
     switch (control->getTag()) {
     case kSlimTag:
         if (m_padScrollView != nullptr)
-            m_padScrollView->setSlimMode(control->getValue() > 0.5f);
+            m_padScrollView->setSlimMode(ValueForm::switchOn(control->getValue()));
         break;
     case kPreviousAllTag:
     case kNextAllTag:

@@ -10,6 +10,7 @@
 #include "engine/voice/sampler_pad.h"
 #include "framework/core/paths.h"
 #include "framework/core/string_lists.h"
+#include "framework/nubra/parameter_value_forms.h"
 #include "framework/ui/message_box.h"
 #include "gui/views/control.h"
 
@@ -66,7 +67,7 @@ CPrevNextHandler::~CPrevNextHandler() {
 
 void CPrevNextHandler::valueChanged(Tovik::CView* view) {
     auto* control = dynamic_cast<Tovik::CControl*>(view);
-    if (control == nullptr || !(control->getValue() > 0.5f))
+    if (control == nullptr || !(ValueForm::switchOn(control->getValue())))
         return;
     int32_t result = kSkipped;
     switch (control->getTag()) {
@@ -239,7 +240,7 @@ CPrevNextHandler* CGlobalPrevNextHandler::getPadHandler(int32_t pad, int32_t lay
 
 void CGlobalPrevNextHandler::valueChanged(Tovik::CView* view) {
     auto* control = dynamic_cast<Tovik::CControl*>(view);
-    if (control == nullptr || !(control->getValue() > 0.5f))
+    if (control == nullptr || !(ValueForm::switchOn(control->getValue())))
         return;
     switch (control->getTag()) {
     case kTagPrevious:

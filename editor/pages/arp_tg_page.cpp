@@ -13,6 +13,7 @@
 #include "engine/parameters/pad_parameter_table.h"
 #include "engine/voice/sampler_pad.h"
 #include "framework/nubra/parameter_property.h"
+#include "framework/nubra/parameter_value_forms.h"
 #include "gui/views/frame.h"
 #include "gui/views/option_menu.h"
 #include "gui/views/text_edit.h"
@@ -218,7 +219,7 @@ bool CArpTGPage::isStereoGate() const {
     // The pad's "TG Mode" parameter: the gate itself takes a change only with its next block.
     const Nubra::ParameterProperty* mode =
         m_controller != nullptr ? m_controller->getCurrentPadParameter(kTGModeParameter) : nullptr;
-    return mode != nullptr && mode->getValue() >= 0.5f;
+    return mode != nullptr && mode->getValueBool();
 }
 
 bool CArpTGPage::isStereoWidthActive() const {
@@ -281,7 +282,7 @@ void CArpTGPage::valueChanged(CView* view) {
     case kTGModeTag: {
         m_tgDisplay->valueChanged(control);
         const Nubra::ParameterProperty* mode = control->getParameterProperty();
-        showStereoWidth(mode != nullptr && mode->getValue() >= 0.5f);
+        showStereoWidth(mode != nullptr && mode->getValueBool());
         return;
     }
     case kShuffleTag:
@@ -294,15 +295,15 @@ void CArpTGPage::valueChanged(CView* view) {
         return;
     case kShuffleLinkTag:
         if (m_controller != nullptr)
-            m_controller->setShuffleLink(control->getValue() > 0.5f);
+            m_controller->setShuffleLink(ValueForm::switchOn(control->getValue()));
         return;
     case kArpLockTag:
         if (m_controller != nullptr)
-            m_controller->setArpLocked(pad, control->getValue() > 0.5f);
+            m_controller->setArpLocked(pad, ValueForm::switchOn(control->getValue()));
         return;
     case kTGLockTag:
         if (m_controller != nullptr)
-            m_controller->setTGLocked(pad, control->getValue() > 0.5f);
+            m_controller->setTGLocked(pad, ValueForm::switchOn(control->getValue()));
         return;
     default:
         // The trance-gate editor follows its settings ("TG Mode" among them).

@@ -7,6 +7,7 @@
 #include "editor/pages/pattern_drawing.h"
 #include "engine/modulation/pattern_arp_tables.h"
 #include "engine/parameters/pad_parameter_table.h"
+#include "framework/nubra/parameter_value_forms.h"
 #include "gui/drawing/draw_context.h"
 #include "gui/drawing/font_desc.h"
 #include "gui/views/frame.h"
@@ -580,7 +581,7 @@ int CPatternArpDisplay::onMouseMoved(CPoint& where, const int& buttons) {
                 const int32_t first = std::min(m_pressed, column);
                 const int32_t last = std::max(m_pressed, column);
                 for (int32_t i = first; i <= last; ++i)
-                    m_steps[std::size_t(i)].on = m_startValue > 0.5f ? 1 : 0;
+                    m_steps[std::size_t(i)].on = ValueForm::switchOn(m_startValue) ? 1 : 0;
                 m_pressed = column;
                 m_hovered = column;
                 m_hoverMode = kPaint;

@@ -14,6 +14,7 @@
 #include "editor/pages/page_caption.h"
 #include "framework/nubra/parameter_math.h"
 #include "framework/nubra/parameter_property.h"
+#include "framework/nubra/parameter_value_forms.h"
 #include "gui/drawing/bitmap.h"
 #include "gui/drawing/draw_context.h"
 #include "gui/drawing/font_desc.h"
@@ -307,7 +308,7 @@ void CLoopDisplayContainerSingle::valueChanged(CView* view) {
     switch (control->getTag()) {
     case kInvertTag:
         // On the release of the momentary button, so one click inverts once.
-        if (control->getValue() < 0.5f && m_controller != nullptr)
+        if (!ValueForm::switchOn(control->getValue()) && m_controller != nullptr)
             m_controller->invertSamplePolarity(m_controller->getCurrentPad(), m_layer);
         break;
     case kPreviousTag:

@@ -2,6 +2,7 @@
 #include "engine/effects/aar_refx.h"
 
 #include "dsp/reverb/reverb_32.h"
+#include "framework/nubra/parameter_value_forms.h"
 
 #include <algorithm>
 #include <cmath>
@@ -73,14 +74,14 @@ constexpr ParameterAccess kAccess[IAAR_ReFx::kNumParameters] = {
          return highOn ? high : 20000.0f;
      }},
     {[](CReverbBase& e, float v) {
-         e.setRoomType(v < 0.5f ? 0 : (v < 1.5f ? 1 : 2));
+         e.setRoomType(std::clamp(ValueForm::index(kAARoomTypeReading, v), 0, 2));
          limitDecay(e);
      },
      [](CReverbBase& e) {
          const int type = e.getRoomType();
          return type >= 0 && type <= 2 ? static_cast<float>(type) : 0.0f;
      }},
-    {[](CReverbBase& e, float v) { e.setInternalRate(v >= 0.5f ? 1 : 0); },
+    {[](CReverbBase& e, float v) { e.setInternalRate(ValueForm::switchOnFromHalf(v) ? 1 : 0); },
      [](CReverbBase& e) { return e.getInternalRateMode() > 0 ? 1.0f : 0.0f; }},
 };
 // clang-format on

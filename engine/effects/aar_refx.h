@@ -5,8 +5,12 @@
 #pragma once
 
 #include "framework/nubra/audio_buses.h"
+#include "framework/nubra/parameter_value_forms.h"
 
 #include <cstdint>
+
+// How the reverb engine reads its room type: each type from one half below it.
+inline constexpr ValueForm::Reading kAARoomTypeReading = ValueForm::Reading::kHalvesUp;
 
 class CReverbBase;
 

@@ -39,6 +39,7 @@ CFXAA_Reverb::CFXAA_Reverb() : CFXAA_Reverb(createReFx(kEngineRate, kEngineBlock
 CFXAA_Reverb::CFXAA_Reverb(IAAR_ReFx* engine) : CAAEngineEffect(aaReverbTable(), engine) {
     withEngine([](IAAR_ReFx& e) { e.setParameter(IAAR_ReFx::kRoomSize, 42.0f); });
     buildParameters();
+    getParameter(kType)->setValueReading(kAARoomTypeReading);
     setPadAndSlot(0, 0);
 }
 

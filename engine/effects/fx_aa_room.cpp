@@ -6,6 +6,7 @@
 #include "engine/effects/fx_synced_value_text.h"
 #include "engine/parameters/pad_parameter_formatters.h"
 #include "framework/nubra/parameter_math.h"
+#include "framework/nubra/parameter_value_forms.h"
 
 namespace {
 
@@ -23,6 +24,9 @@ constexpr FXParameterRow kRoomRows[] = {
 };
 // clang-format on
 static_assert(std::size(kRoomRows) == CFXAA_Room::kNumParameters);
+
+// The room plays its type 0 small and every other type large: its menu holds the two.
+constexpr ValueForm::Reading kRoomTypeReading = ValueForm::Reading::kSwitch;
 
 struct SyncStep {
     const char* name;
@@ -80,6 +84,7 @@ CFXAA_Room::CFXAA_Room(IAAR_ReFx* engine) : CAAEngineEffect(roomTable(), engine)
         e.setParameter(IAAR_ReFx::kModulation, 0.25f);
     });
     buildParameters();
+    getParameter(kType)->setValueReading(kRoomTypeReading);
     if (Nubra::ParameterProperty* p = getParameter(kPreDelay)) {
         p->setValueToTextEx(&CFXAA_Room::formatRoomPreDelay);
         p->setFormatUserData(getParameter(kSync));
@@ -101,7 +106,7 @@ void CFXAA_Room::applyParameter(int32_t index, float v) {
     case kType:
         withEngine([v](IAAR_ReFx& e) {
             e.suspend();
-            e.setParameter(IAAR_ReFx::kRoomSize, v > 0.5f ? 41.0f : 2.0f);
+            e.setParameter(IAAR_ReFx::kRoomSize, ValueForm::index(kRoomTypeReading, v) != 0 ? 41.0f : 2.0f);
             e.resume();
         });
         break;
@@ -110,7 +115,7 @@ void CFXAA_Room::applyParameter(int32_t index, float v) {
         sendPreDelay();
         break;
     case kSync:
-        sync = v > 0.5f;
+        sync = ValueForm::switchOn(v);
         // The pre-delay changes meaning: the room resends it and the editor redraws its text.
         if (Nubra::ParameterProperty* p = getParameter(kPreDelay); p != nullptr && p->notificationsEnabled()) {
             p->notifyListeners(nullptr);

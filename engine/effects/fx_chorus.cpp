@@ -3,6 +3,7 @@
 
 #include "dsp/voice/stereo_signal_helpers.h"
 #include "framework/nubra/parameter_math.h"
+#include "framework/nubra/parameter_value_forms.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,6 +28,9 @@ constexpr FXParameterRow kChorusRows[] = {
 // clang-format on
 static_assert(std::size(kChorusRows) == CFXChorus::kNumParameters);
 
+// The stage count is played with its fraction dropped; its text and knob read it so.
+constexpr ValueForm::Reading kStagesReading = ValueForm::Reading::kTruncated;
+
 const std::vector<ParameterTableEntry>& chorusTable() {
     static const std::vector<ParameterTableEntry> table = makeParameterTable(kChorusRows);
     return table;
@@ -40,6 +44,7 @@ CFXChorus::CFXChorus() : CTableInsertFX(chorusTable(), EditDelivery::kAtOnce) {
         voice->setRate(2.0f);
     }
     buildParameters();
+    getParameter(kStages)->setValueReading(kStagesReading);
     setPadAndSlot(0, 0);
 }
 
@@ -60,7 +65,7 @@ void CFXChorus::applyParameter(int32_t index, float v) {
         timeMs.store(v, std::memory_order_relaxed);
         break;
     case kStages:
-        stages.store(std::clamp(static_cast<int32_t>(v), 1, kMaxStages), std::memory_order_relaxed);
+        stages.store(std::clamp(ValueForm::index(kStagesReading, v), 1, kMaxStages), std::memory_order_relaxed);
         break;
     case kOffset:
         offsetMs.store(v, std::memory_order_relaxed);

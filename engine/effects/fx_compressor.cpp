@@ -2,6 +2,7 @@
 #include "engine/effects/fx_compressor.h"
 
 #include "framework/nubra/parameter_math.h"
+#include "framework/nubra/parameter_value_forms.h"
 
 #include <algorithm>
 #include <iterator>
@@ -96,7 +97,7 @@ void CFXCompressor::applyParameter(int32_t index, float value) {
         core.setParameter(FXCompressor::kRatio, value);
         break;
     case kAutoGain:
-        core.setAutoGain(value > 0.5f);
+        core.setAutoGain(ValueForm::switchOn(value));
         break;
     case kOutputGain:
         outputStage.setGainTarget(value);

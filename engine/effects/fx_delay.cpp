@@ -3,6 +3,7 @@
 
 #include "dsp/delay/multimode_delay.h"
 #include "framework/nubra/parameter_math.h"
+#include "framework/nubra/parameter_value_forms.h"
 
 #include <algorithm>
 #include <iterator>
@@ -48,7 +49,7 @@ const std::vector<ParameterTableEntry>& delayTable() {
 }
 
 template <std::size_t N> const char* nameAt(const char* const (&names)[N], float value) {
-    const int32_t index = steppedIndex(value);
+    const int32_t index = ValueForm::steppedIndex(value);
     return index >= 0 && index < static_cast<int32_t>(N) ? names[index] : "";
 }
 

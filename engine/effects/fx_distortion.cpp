@@ -3,6 +3,7 @@
 
 #include "engine/effects/distortion_table.h"
 #include "framework/nubra/parameter_math.h"
+#include "framework/nubra/parameter_value_forms.h"
 
 #include <algorithm>
 #include <cmath>
@@ -75,7 +76,7 @@ CFXDistortion::CFXDistortion() : CTableInsertFX(distortionTable()), shapeTable(D
 
 void CFXDistortion::formatAlgorithm(float value, char* text, int32_t size, bool) {
     static constexpr const char* kNames[] = {"Digital", "Clip Distortion", "Logic"};
-    const int32_t index = steppedIndex(value);
+    const int32_t index = ValueForm::steppedIndex(value);
     writeDisplayText(index >= 0 && index < 3 ? kNames[index] : "Index Error", text, size);
 }
 
@@ -106,7 +107,7 @@ void CFXDistortion::applyParameter(int32_t index, float v) {
         settings.lowCut = coefficientFor(v);
         break;
     case kAlgorithm: {
-        const int32_t algorithm = steppedIndex(v);
+        const int32_t algorithm = ValueForm::steppedIndex(v);
         settings.algorithm = algorithm == kClip || algorithm == kLogic ? algorithm : kDigital;
         break;
     }

@@ -64,6 +64,9 @@ CFXEqualizer::CFXEqualizer() {
         for (int32_t k = 0; k < CFXEQ_Band::kNumParameters; ++k) {
             parameters[k] = getParameter(b * CFXEQ_Band::kNumParameters + k);
         }
+        if (parameters[CFXEQ_Band::kEnable] != nullptr) {
+            parameters[CFXEQ_Band::kEnable]->setValueReading(CFXEQ_Band::kEnableReading);
+        }
         auto* band = new CFXEQ_Band(this, parameters);
         bands[b] = band;
         for (Nubra::ParameterProperty* parameter : parameters) {

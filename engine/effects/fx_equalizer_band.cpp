@@ -109,7 +109,7 @@ void CFXEQ_Band::parameterChanged(Nubra::ParameterProperty* property) {
     } else if (k == kType) {
         type.store(property->getValueInt(), std::memory_order_relaxed);
     } else {
-        enabled.store(property->getValue() >= 0.5f, std::memory_order_relaxed);
+        enabled.store(property->getValueBool(), std::memory_order_relaxed);
         requestClear();
         if (editorUpdates && owner != nullptr) {
             owner->markCompactDisplayDirty();

@@ -44,6 +44,8 @@ class CFXEQ_Band final : public Nubra::ParameterChangeListener {
 public:
     // Parameter order inside a band.
     enum Parameter : int32_t { kFrequency = 0, kGain = 1, kQ = 2, kType = 3, kEnable = 4, kNumParameters = 5 };
+    // A band is on from one half; its switch's text and view read it so.
+    static constexpr ValueForm::Reading kEnableReading = ValueForm::Reading::kSwitchFromHalf;
 
     // The owner registers the band with the five properties (which tells it their values).
     CFXEQ_Band(CFXEqualizer* owner, Nubra::ParameterProperty* const parameters[kNumParameters]);

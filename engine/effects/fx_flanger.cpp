@@ -3,6 +3,7 @@
 
 #include "dsp/voice/stereo_signal_helpers.h"
 #include "framework/nubra/parameter_math.h"
+#include "framework/nubra/parameter_value_forms.h"
 
 #include <algorithm>
 #include <cmath>
@@ -50,6 +51,9 @@ constexpr const char* kRenamedIds[][2] = {
 };
 // clang-format on
 static_assert(std::size(kFlangerRows) == CFXFlanger::kNumParameters);
+
+// The phase switches are on for any value but 0; their texts and buttons read them so.
+constexpr ValueForm::Reading kPhaseSwitchReading = ValueForm::Reading::kSwitchNonZero;
 
 const std::vector<ParameterTableEntry>& flangerTable() {
     static const std::vector<ParameterTableEntry> table = makeParameterTable(kFlangerRows);
@@ -107,13 +111,13 @@ CFXFlanger::CFXFlanger()
           {.speed = kSpeed, .spread = kSpread, .sync = kSync, .phase = kPhase, .speedSynced = kSpeedSynced}) {
     lfo.setWaveform(CModulationOscillator::kSine);
     buildParameters();
+    getParameter(kPhaseFeedback)->setValueReading(kPhaseSwitchReading);
+    getParameter(kPhaseOutput)->setValueReading(kPhaseSwitchReading);
     if (Nubra::ParameterProperty* p = getParameter(kPhase)) {
         p->setValueToText(&formatDegrees);
     }
     setPadAndSlot(0, 0);
-    if (Nubra::ParameterProperty* p = getParameter(kSpeedSynced)) {
-        p->setValueToText(&CFXFlanger::formatSyncDivision);
-    }
+    attachSyncDivisionText();
 }
 
 void CFXFlanger::restartFreeLfos() {
@@ -174,10 +178,10 @@ void CFXFlanger::applyParameter(int32_t index, float v) {
         mix.store(v, std::memory_order_relaxed);
         break;
     case kPhaseFeedback:
-        phaseFeedback.store(v != 0.0f, std::memory_order_relaxed);
+        phaseFeedback.store(ValueForm::isOn(kPhaseSwitchReading, v), std::memory_order_relaxed);
         break;
     case kPhaseOutput:
-        phaseOutput.store(v != 0.0f, std::memory_order_relaxed);
+        phaseOutput.store(ValueForm::isOn(kPhaseSwitchReading, v), std::memory_order_relaxed);
         break;
     case kGain:
         gain.store(v, std::memory_order_relaxed);

@@ -2,6 +2,7 @@
 #include "engine/effects/fx_gated_reverb.h"
 
 #include "framework/nubra/parameter_math.h"
+#include "framework/nubra/parameter_value_forms.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -35,6 +36,9 @@ constexpr Division kDivisions[CFXGatedReverb::kNumDivisions] = {
     {"1/32T", 2.0 / 3.0 / 8}, {"1/16T", 2.0 / 3.0 / 4}, {"1/8T", 2.0 / 3.0 / 2}, {"1/4T", 2.0 / 3.0},
 };
 
+// How the effect reads its time menu; the property's text and menu read it so.
+constexpr ValueForm::Reading kTimeReading = ValueForm::Reading::kTruncated;
+
 const std::vector<ParameterTableEntry>& gatedTable() {
     static const std::vector<ParameterTableEntry> table = makeParameterTable(kGatedRows);
     return table;
@@ -46,9 +50,9 @@ void CFXGatedReverb::formatGatedTime(float value, char* text, int32_t size, bool
     if (text == nullptr || size <= 0) {
         return;
     }
-    const double index = static_cast<double>(value) + 0.02;
-    const bool inside = index >= 0.0 && index < kNumDivisions;
-    std::snprintf(text, size_t(size), "%s", inside ? kDivisions[static_cast<int32_t>(index)].name : "");
+    const int32_t index = ValueForm::index(kTimeReading, value);
+    const bool inside = index >= 0 && index < kNumDivisions;
+    std::snprintf(text, size_t(size), "%s", inside ? kDivisions[index].name : "");
 }
 
 double CFXGatedReverb::divisionLengthMs(int32_t index, double bpm) {
@@ -70,6 +74,7 @@ CFXGatedReverb::CFXGatedReverb() : CFXReverbFrame(gatedTable()) {
     buildParameters();
     if (Nubra::ParameterProperty* p = getParameter(kTime)) {
         p->setValueToText(&CFXGatedReverb::formatGatedTime);
+        p->setValueReading(kTimeReading);
     }
     setPadAndSlot(0, 0);
     applyPending();
@@ -115,7 +120,7 @@ void CFXGatedReverb::clearSignal() {
 void CFXGatedReverb::applyParameter(int32_t index, float v) {
     switch (index) {
     case kTime:
-        division.store(static_cast<int32_t>(v), std::memory_order_relaxed);
+        division.store(ValueForm::index(kTimeReading, v), std::memory_order_relaxed);
         break;
     case kDamp:
         dampSetting.store(2.4f * v, std::memory_order_relaxed);

@@ -27,7 +27,7 @@ public:
     // On the thread of the edit, and on the audio thread for modulation.
     void applyParameter(int32_t index, float value) override;
 
-    // The division name of int(value + 0.02), empty outside 0..11.
+    // The division name of int(value), as the effect plays it; empty outside 0..11.
     static void formatGatedTime(float value, char* text, int32_t size, bool appendUnit);
     // Length of a division in ms at the tempo (0 or below counts as 1 BPM); 100 ms for an index
     // outside 0..11.

@@ -2,6 +2,7 @@
 #include "engine/effects/fx_mb_distortion.h"
 
 #include "framework/nubra/parameter_math.h"
+#include "framework/nubra/parameter_value_forms.h"
 
 #include <algorithm>
 #include <cmath>
@@ -78,6 +79,10 @@ CFXMBDistortion::CFXMBDistortion() : CTableInsertFX(mbDistortionTable()) {
     splitter.setSlope(CMBBandSplitter::kLowSplit, kSlope);
     splitter.clear();
     buildParameters();
+    for (int32_t k = 0; k < kNumBands; ++k) {
+        getParameter(kMute1 + k)->setValueReading(kBandSwitchReading);
+        getParameter(kSolo1 + k)->setValueReading(kBandSwitchReading);
+    }
     setPadAndSlot(0, 0);
     loadDefaultPreset();
     ready = true;
@@ -205,7 +210,7 @@ void CFXMBDistortion::applyParameter(int32_t index, float v) {
         mixTarget = v;
     } else if (index >= kMute1 && index < kSolo1) {
         // A muted band leaves the wet sum; the gains follow the mute switches as they stand.
-        bandGain[index - kMute1] = v >= 0.5f ? 0.0f : 1.0f;
+        bandGain[index - kMute1] = ValueForm::index(kBandSwitchReading, v) != 0 ? 0.0f : 1.0f;
     }
 }
 

@@ -12,6 +12,8 @@ class CFXMBDistortion final : public CTableInsertFX {
 public:
     static constexpr int32_t kEffectId = 8;
     static constexpr int32_t kNumBands = 3;
+    // The band mutes and solos are on from one half; their texts and buttons read them so.
+    static constexpr ValueForm::Reading kBandSwitchReading = ValueForm::Reading::kSwitchFromHalf;
     enum Parameter : int32_t {
         kLowSplit = 0,
         kHighSplit = 1,

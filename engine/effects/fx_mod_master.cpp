@@ -5,6 +5,7 @@
 #include "engine/effects/fx_synced_value_text.h"
 #include "engine/parameters/pad_parameter_formatters.h"
 #include "framework/nubra/parameter_math.h"
+#include "framework/nubra/parameter_value_forms.h"
 
 #include <algorithm>
 #include <cmath>
@@ -48,6 +49,10 @@ constexpr int kShapeWaveforms[6] = {CModulationOscillator::kSine,       CModulat
                                     CModulationOscillator::kFallingSaw, CModulationOscillator::kFallingSaw,
                                     CModulationOscillator::kDoubleSine, CModulationOscillator::kFoldedSine};
 
+// How the effect reads its mode and retrigger menus; their properties' texts and menus read them so.
+constexpr ValueForm::Reading kModeReading = ValueForm::Reading::kTruncated;
+constexpr ValueForm::Reading kRetriggerReading = ValueForm::Reading::kHalvesDown;
+
 const std::vector<ParameterTableEntry>& modMasterTable() {
     static const std::vector<ParameterTableEntry> table = makeParameterTable(kModMasterRows);
     return table;
@@ -81,6 +86,8 @@ CFXModMaster::CFXModMaster()
     vibratoCore->setParameter(DSP::FX::CVibrato::kDepth, 1.0f);
     vibratoCore->reset();
     buildParameters();
+    getParameter(kMode)->setValueReading(kModeReading);
+    getParameter(kLfoRetrigger)->setValueReading(kRetriggerReading);
     if (Nubra::ParameterProperty* p = getParameter(kLfoShape)) {
         p->setValueToText(&formatModMasterShape);
     }
@@ -132,11 +139,11 @@ void CFXModMaster::applyParameter(int32_t index, float v) {
         lfoToStrength.store(v, std::memory_order_relaxed);
         break;
     case kMode:
-        mode.store(std::clamp(static_cast<int32_t>(v), 0, 3), std::memory_order_relaxed);
+        mode.store(std::clamp(ValueForm::index(kModeReading, v), 0, 3), std::memory_order_relaxed);
         vibratoRestartPending.store(true, std::memory_order_release);
         break;
     case kLfoShape:
-        shape.store(std::clamp(static_cast<int32_t>(v + 0.02f), 0, 5), std::memory_order_relaxed);
+        shape.store(std::clamp(ValueForm::menuIndex(v), 0, 5), std::memory_order_relaxed);
         lfoDirty.store(true, std::memory_order_release);
         break;
     case kLfoPhase:
@@ -148,7 +155,7 @@ void CFXModMaster::applyParameter(int32_t index, float v) {
         lfoDirty.store(true, std::memory_order_release);
         break;
     case kLfoSync:
-        sync.store(v > 0.5f, std::memory_order_relaxed);
+        sync.store(ValueForm::switchOn(v), std::memory_order_relaxed);
         lfoDirty.store(true, std::memory_order_release);
         // The rate's text changes meaning: its listeners (the editor among them) redraw.
         if (Nubra::ParameterProperty* rate = getParameter(kLfoRate); rate != nullptr && rate->notificationsEnabled()) {
@@ -156,7 +163,7 @@ void CFXModMaster::applyParameter(int32_t index, float v) {
         }
         break;
     case kLfoRetrigger:
-        retriggerMode.store(v <= 0.5f ? 0 : (v <= 1.5f ? 1 : 2), std::memory_order_relaxed);
+        retriggerMode.store(std::clamp(ValueForm::index(kRetriggerReading, v), 0, 2), std::memory_order_relaxed);
         break;
     case kMix:
         mix.store(v, std::memory_order_relaxed);

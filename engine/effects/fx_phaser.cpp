@@ -3,6 +3,7 @@
 
 #include "dsp/voice/stereo_signal_helpers.h"
 #include "framework/nubra/parameter_math.h"
+#include "framework/nubra/parameter_value_forms.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,6 +35,9 @@ constexpr FXParameterRow kPhaserRows[] = {
 // clang-format on
 static_assert(std::size(kPhaserRows) == CFXPhaser::kNumParameters);
 
+// The stage count is played with its fraction dropped; its text and knob read it so.
+constexpr ValueForm::Reading kStagesReading = ValueForm::Reading::kTruncated;
+
 const std::vector<ParameterTableEntry>& phaserTable() {
     static const std::vector<ParameterTableEntry> table = makeParameterTable(kPhaserRows);
     return table;
@@ -46,10 +50,9 @@ CFXPhaser::CFXPhaser()
           phaserTable(),
           {.speed = kSpeed, .spread = kSpread, .sync = kSync, .phase = kPhase, .speedSynced = kSpeedSynced}) {
     buildParameters();
+    getParameter(kStages)->setValueReading(kStagesReading);
     setPadAndSlot(0, 0);
-    if (Nubra::ParameterProperty* p = getParameter(kSpeedSynced)) {
-        p->setValueToText(&CFXPhaser::formatSyncDivision);
-    }
+    attachSyncDivisionText();
 }
 
 void CFXPhaser::setLfoRates(double hz) {
@@ -115,7 +118,7 @@ void CFXPhaser::applyParameter(int32_t index, float v) {
         depth.store(0.99f * v, std::memory_order_relaxed);
         break;
     case kStages:
-        sections.store(2 * static_cast<int32_t>(v), std::memory_order_relaxed);
+        sections.store(2 * ValueForm::index(kStagesReading, v), std::memory_order_relaxed);
         break;
     case kSpread:
         spreadAngle.store(kPi * v, std::memory_order_relaxed);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/effects/fx_synced_lfo_effect.h"
 
+#include "framework/nubra/parameter_value_forms.h"
+
 namespace {
 
 const SyncDivisionNames& divisionNames() {
@@ -21,6 +23,13 @@ void CFXSyncedLfoEffect::formatSyncDivision(float value, char* text, int32_t siz
     formatSyncDivisionName(divisionNames(), value, text, size);
 }
 
+void CFXSyncedLfoEffect::attachSyncDivisionText() {
+    if (Nubra::ParameterProperty* p = getParameter(controls.speedSynced)) {
+        p->setValueToText(&CFXSyncedLfoEffect::formatSyncDivision);
+        p->setValueReading(kSyncDivisionReading);
+    }
+}
+
 double CFXSyncedLfoEffect::currentRate() const {
     if (sync.load(std::memory_order_relaxed)) {
         return syncRateHz(division.load(std::memory_order_relaxed), tempo, getSampleRate());
@@ -39,7 +48,7 @@ bool CFXSyncedLfoEffect::applyRateParameter(int32_t index, float v) {
     if (index == controls.speed) {
         freeRate.store(v, std::memory_order_relaxed);
     } else if (index == controls.sync) {
-        const bool on = v > 0.5f;
+        const bool on = ValueForm::switchOn(v);
         sync.store(on, std::memory_order_relaxed);
         refreshParameter(on ? controls.speedSynced : controls.speed);
         if (!on) {
@@ -47,7 +56,7 @@ bool CFXSyncedLfoEffect::applyRateParameter(int32_t index, float v) {
             refreshParameter(controls.spread);
         }
     } else if (index == controls.speedSynced) {
-        division.store(static_cast<int32_t>(v + 0.01f), std::memory_order_relaxed);
+        division.store(ValueForm::index(kSyncDivisionReading, v), std::memory_order_relaxed);
     } else {
         return false;
     }

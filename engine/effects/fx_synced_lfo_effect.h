@@ -29,6 +29,8 @@ public:
     static void formatSyncDivision(float value, char* text, int32_t size, bool appendUnit);
 
 protected:
+    // Gives the synced speed its division names and the reading the effect plays it by.
+    void attachSyncDivisionText();
     // The free rate, or the synced division's rate at the current tempo.
     double currentRate() const;
     // Hands the rate to the effect's LFOs.

@@ -12,7 +12,7 @@ void formatSyncedValue(const Nubra::ParameterProperty* syncProperty, float value
     }
     if (syncProperty == nullptr) {
         std::snprintf(text, size_t(size), "Error");
-    } else if (syncProperty->getValue() <= 0.5f) {
+    } else if (!syncProperty->getValueBool()) {
         std::snprintf(text, size_t(size), value < 1.0f ? "%0.3f%s" : "%.2f%s", double(value), appendUnit ? unit : "");
     } else {
         const char* name = syncedName(value);

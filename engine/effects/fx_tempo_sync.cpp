@@ -56,6 +56,6 @@ void formatSyncDivisionName(const SyncDivisionNames& names, float value, char* t
     if (text == nullptr || size <= 0) {
         return;
     }
-    const int32_t index = clampDivision(static_cast<int32_t>(value + 0.01f));
+    const int32_t index = clampDivision(ValueForm::index(kSyncDivisionReading, value));
     std::snprintf(text, static_cast<size_t>(size), "%s", names[index]);
 }

@@ -4,6 +4,8 @@
 // is a division rounded down to whole samples, and the degree display of the phase controls.
 #pragma once
 
+#include "framework/nubra/parameter_value_forms.h"
+
 #include <cstdint>
 
 inline constexpr int32_t kNumSyncDivisions = 30;
@@ -32,4 +34,7 @@ void formatDegrees(float value, char* text, int32_t size, bool appendUnit);
 
 // Writes the name of division int(value + 0.01), limited to 0..29, cut to size bytes; nothing
 // for a null text.
+// How a synced effect reads its division: int(x + 0.01).
+inline constexpr ValueForm::Reading kSyncDivisionReading = ValueForm::Reading::kDivision;
+
 void formatSyncDivisionName(const SyncDivisionNames& names, float value, char* text, int32_t size);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/effects/table_insert_fx.h"
 
+#include "framework/nubra/parameter_math.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -35,6 +37,13 @@ const ParameterTableEntry* CTableInsertFX::getParameterTableEntry(int32_t index)
 
 void CTableInsertFX::buildParameters() {
     createParameters(table, this);
+    // The effects take a stepped value as a menu index; one that plays another form says so after.
+    for (int32_t index = 0; index < numParameters; ++index) {
+        Nubra::ParameterProperty* property = getParameter(index);
+        if (property != nullptr && property->getUnitCode() == Nubra::kUnitInteger) {
+            property->setValueReading(ValueForm::Reading::kMenuIndex);
+        }
+    }
     applyPendingChanges();
 }
 

@@ -10,16 +10,11 @@
 #pragma once
 
 #include "engine/effects/insert_fx.h"
+#include "framework/nubra/parameter_value_forms.h"
 
 #include <atomic>
 #include <cstdint>
 #include <vector>
-
-// A stepped parameter's index: 0.99 counts as 1, 1.5 as 1.
-inline int32_t steppedIndex(float value) {
-    constexpr float kIndexRounding = 0.02f;
-    return value > -1.0f && value < 2.0e9f ? static_cast<int32_t>(value + kIndexRounding) : -1;
-}
 
 // Copies text into a value-to-text buffer of size bytes.
 void writeDisplayText(const char* text, char* buffer, int32_t size);

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/modulation/pad_source_lfo.h"
 
+#include "engine/parameters/pad_value_readings.h"
 #include "engine/parameters/tempo_sync_names.h"
+#include "framework/nubra/parameter_value_forms.h"
 
 #include <algorithm>
 #include <cmath>
@@ -91,7 +93,7 @@ void CModSourceLFO::setSyncRateIndex(int32_t index) {
 
 void CModSourceLFO::setShape(float value) {
     shape = value;
-    oscillator->setWaveform(static_cast<int>(value));
+    oscillator->setWaveform(ValueForm::index(kLFOShapeReading, value));
 }
 
 void CModSourceLFO::restartFromStart() {

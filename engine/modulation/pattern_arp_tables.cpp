@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/modulation/pattern_arp_tables.h"
 
-#include "engine/parameters/parameter_value_forms.h"
+#include "framework/nubra/parameter_value_forms.h"
 
 #include <algorithm>
 #include <cstdio>

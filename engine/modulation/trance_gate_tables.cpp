@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/modulation/trance_gate_tables.h"
 
+#include "framework/nubra/parameter_value_forms.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -46,11 +48,6 @@ int32_t clampIndex(int32_t index, int32_t count) {
     return index < 0 ? 0 : (index >= count ? count - 1 : index);
 }
 
-// The whole-number index of a parameter value; the 0.01 absorbs rounding of stored floats.
-int32_t valueIndex(float value) {
-    return static_cast<int32_t>(value + 0.01f);
-}
-
 void writeText(char* text, int32_t size, const char* format, const char* name) {
     if (text == nullptr || size <= 0)
         return;
@@ -58,7 +55,8 @@ void writeText(char* text, int32_t size, const char* format, const char* name) {
 }
 
 void writeName(const char* const* names, int32_t count, float value, char* text, int32_t size) {
-    const int32_t index = valueIndex(value);
+    // The gate takes its menus by this index (the voice handler's dispatch).
+    const int32_t index = ValueForm::menuIndex(value);
     writeText(text, size, "%s", index >= 0 && index < count ? names[index] : "");
 }
 
@@ -105,7 +103,7 @@ void formatTGSpeed(float value, char* text, int32_t size, bool) {
 }
 
 void formatTGMode(float value, char* text, int32_t size, bool) {
-    writeText(text, size, "%s", value < 0.5f ? "Mono" : "Stereo");
+    writeText(text, size, "%s", ValueForm::switchOn(value) ? "Stereo" : "Mono");
 }
 
 void formatTGDelay(float value, char* text, int32_t size, bool) {
@@ -113,7 +111,7 @@ void formatTGDelay(float value, char* text, int32_t size, bool) {
 }
 
 void formatTGFade(float value, char* text, int32_t size, bool) {
-    const int32_t whole = valueIndex(value);
+    const int32_t whole = ValueForm::menuIndex(value);
     if (whole < 0) {
         // A negative index has no name; the modulo would point before the table.
         writeText(text, size, "%s", "");

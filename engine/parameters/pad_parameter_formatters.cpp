@@ -2,6 +2,7 @@
 #include "engine/parameters/pad_parameter_formatters.h"
 
 #include "dsp/voice/sample_voice_filter.h"
+#include "engine/parameters/pad_value_readings.h"
 #include "engine/parameters/tempo_sync_names.h"
 #include "framework/nubra/parameter_display.h"
 
@@ -11,14 +12,16 @@
 
 namespace {
 
-// How a choice hook picks its entry and what it shows outside its list.
-enum class Pick { nudged, truncated, floorNudged, rounded };
+using ValueForm::Reading;
+
+// What a choice hook shows outside its list. It picks its entry by the form the engine plays the
+// value by.
 enum class Outside { clamp, empty, indexError };
 
 struct ChoiceList {
     const char* const* names;
     int32_t count;
-    Pick pick;
+    Reading reading;
     Outside outside;
 };
 
@@ -35,30 +38,8 @@ constexpr const char* kModMasterShapes[] = {"Sine",     "Tri",        "Ramp Down
 constexpr const char* kPanKeytracks[] = {"-100%", "-75%", "-50%", "-25%", "Off", "25%", "50%", "75%", "100%"};
 constexpr const char* kPortamentoModes[] = {"Off", "Poly", "Legato", "Legato"};
 
-template <std::size_t N> constexpr ChoiceList choices(const char* const (&names)[N], Pick pick, Outside outside) {
-    return {names, static_cast<int32_t>(N), pick, outside};
-}
-
-// The index is taken in double precision so that a huge value cannot overflow the conversion.
-int32_t pickIndex(float value, Pick pick) {
-    double index = value;
-    switch (pick) {
-    case Pick::nudged:
-        index = std::trunc(index + 0.02);
-        break;
-    case Pick::truncated:
-        index = std::trunc(index);
-        break;
-    case Pick::floorNudged:
-        index = std::floor(index + 0.01);
-        break;
-    case Pick::rounded:
-        index = std::trunc(index + 0.5);
-        break;
-    }
-    if (!(index > -1e6 && index < 1e6))
-        return -1000000;
-    return static_cast<int32_t>(index);
+template <std::size_t N> constexpr ChoiceList choices(const char* const (&names)[N], Reading reading, Outside outside) {
+    return {names, static_cast<int32_t>(N), reading, outside};
 }
 
 void writeText(char* text, int32_t size, const char* source) {
@@ -67,7 +48,7 @@ void writeText(char* text, int32_t size, const char* source) {
 }
 
 void writeChoice(const ChoiceList& list, float value, char* text, int32_t size) {
-    int32_t index = pickIndex(value, list.pick);
+    int32_t index = ValueForm::index(list.reading, value);
     if (index < 0 || index >= list.count) {
         if (list.outside == Outside::empty) {
             writeText(text, size, "");
@@ -85,39 +66,39 @@ void writeChoice(const ChoiceList& list, float value, char* text, int32_t size) 
 } // namespace
 
 void formatEnvelopeMode(float value, char* text, int32_t size, bool) {
-    writeChoice(choices(kEnvelopeModes, Pick::nudged, Outside::clamp), value, text, size);
+    writeChoice(choices(kEnvelopeModes, kEnvelopeModeReading, Outside::clamp), value, text, size);
 }
 
 void formatFilterType(float value, char* text, int32_t size, bool) {
-    writeChoice(choices(kFilterTypes, Pick::truncated, Outside::empty), value, text, size);
+    writeChoice(choices(kFilterTypes, kFilterTypeReading, Outside::empty), value, text, size);
 }
 
 void formatLoopMode(float value, char* text, int32_t size, bool) {
-    writeChoice(choices(kLoopModes, Pick::floorNudged, Outside::empty), value, text, size);
+    writeChoice(choices(kLoopModes, kLoopModeReading, Outside::empty), value, text, size);
 }
 
 void formatModEnvRetrigger(float value, char* text, int32_t size, bool) {
-    writeChoice(choices(kModEnvRetriggers, Pick::nudged, Outside::indexError), value, text, size);
+    writeChoice(choices(kModEnvRetriggers, Reading::kMenuIndex, Outside::indexError), value, text, size);
 }
 
 void formatLFOShape(float value, char* text, int32_t size, bool) {
-    writeChoice(choices(kLFOShapes, Pick::nudged, Outside::empty), value, text, size);
+    writeChoice(choices(kLFOShapes, kLFOShapeReading, Outside::empty), value, text, size);
 }
 
 void formatModMasterShape(float value, char* text, int32_t size, bool) {
-    writeChoice(choices(kModMasterShapes, Pick::nudged, Outside::empty), value, text, size);
+    writeChoice(choices(kModMasterShapes, Reading::kMenuIndex, Outside::empty), value, text, size);
 }
 
 void formatPanKeytrack(float value, char* text, int32_t size, bool) {
-    writeChoice(choices(kPanKeytracks, Pick::nudged, Outside::empty), value, text, size);
+    writeChoice(choices(kPanKeytracks, kPanKeytrackReading, Outside::empty), value, text, size);
 }
 
 void formatPortamentoMode(float value, char* text, int32_t size, bool) {
-    writeChoice(choices(kPortamentoModes, Pick::rounded, Outside::empty), value, text, size);
+    writeChoice(choices(kPortamentoModes, kPortamentoModeReading, Outside::empty), value, text, size);
 }
 
 void formatLFOSyncRate(float value, char* text, int32_t size, bool) {
-    writeText(text, size, formatLFOSyncRateName(pickIndex(value, Pick::nudged)));
+    writeText(text, size, formatLFOSyncRateName(ValueForm::index(Reading::kMenuIndex, value)));
 }
 
 void formatEmpty(float, char* text, int32_t size, bool) {
@@ -137,11 +118,12 @@ void formatRetriggerTime(float value, char* text, int32_t size, bool) {
 }
 
 void formatStopNote(float value, char* text, int32_t size, bool) {
-    if (!(value < 49.0f)) {
+    const int32_t index = ValueForm::index(Reading::kMenuIndex, value);
+    if (!(value < 49.0f) || index >= 49) {
         writeText(text, size, "Off");
         return;
     }
-    int32_t note = 36 + pickIndex(value, Pick::nudged);
+    int32_t note = 36 + index;
     // The framework's note names take any note below 1 as 0.
     if (note < 1)
         note = 0;

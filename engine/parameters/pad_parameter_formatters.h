@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The plain value-to-text hooks of the pad parameters whose value is a choice or a time with a
-// special meaning, and the skewed step index some readers map stored values with. Every hook has
+// special meaning, and the skewed step index some readers map stored values with. A choice is
+// picked by the form the engine plays its row by (pad_value_readings.h). Every hook has
 // the framework's plain-hook form and writes one NUL-terminated text within size bytes; none keeps
 // state, so any thread may ask.
 #pragma once
@@ -9,17 +10,16 @@
 
 // Sustain Off / Sustain On / OneShot of int(v + 0.02), clamped.
 void formatEnvelopeMode(float value, char* text, int32_t size, bool withUnit);
-// The filter responses (one per CSampleVoiceFilter type) of the value with its fraction dropped;
-// empty outside them.
+// The filter responses (one per CSampleVoiceFilter type) of int(v + 0.02); empty outside them.
 void formatFilterType(float value, char* text, int32_t size, bool withUnit);
-// Forward / Reverse / PingPong / XFade of floor(v + 0.01); empty outside 0..3.
+// Forward / Reverse / PingPong / XFade of floor(v + 0.02); empty outside 0..3.
 void formatLoopMode(float value, char* text, int32_t size, bool withUnit);
 // "near C" at 15.2..15.3 ms, "%.2fms" up to 500 ms, "Off" above.
 void formatRetriggerTime(float value, char* text, int32_t size, bool withUnit);
 // First Note / All Notes; 2 also reads "First Note" (the pad restarts the envelope on every note
 // only in mode 1); "index error" outside 0..2.
 void formatModEnvRetrigger(float value, char* text, int32_t size, bool withUnit);
-// The LFO shapes of int(v + 0.02); empty outside 0..6.
+// The LFO shapes of int(v); empty outside 0..6.
 void formatLFOShape(float value, char* text, int32_t size, bool withUnit);
 // The modulation-master effect's LFO shapes of int(v + 0.02); empty outside 0..7.
 void formatModMasterShape(float value, char* text, int32_t size, bool withUnit);
@@ -27,13 +27,13 @@ void formatModMasterShape(float value, char* text, int32_t size, bool withUnit);
 void formatLFOSyncRate(float value, char* text, int32_t size, bool withUnit);
 // Writes nothing but the terminator (the LFO retrigger rows).
 void formatEmpty(float value, char* text, int32_t size, bool withUnit);
-// The note name of 36 + int(v + 0.02) below 49, "Off" from 49.
+// The note name of 36 + int(v + 0.02) for an index below 49, "Off" from 49.
 void formatStopNote(float value, char* text, int32_t size, bool withUnit);
 // "R%.0f%%" below 0, "A%.0f%%" above, "Off" at 0.
 void formatPanorama(float value, char* text, int32_t size, bool withUnit);
-// -100% .. Off .. 100% in quarter steps of int(v + 0.02); empty outside 0..8.
+// -100% .. Off .. 100% in quarter steps of int(v); empty outside 0..8.
 void formatPanKeytrack(float value, char* text, int32_t size, bool withUnit);
-// Off / Poly / Legato of int(v + 0.5); 3 also reads "Legato"; empty outside 0..3.
+// Off / Poly / Legato of int(v + 0.5) (in float); 3 also reads "Legato"; empty outside 0..3.
 void formatPortamentoMode(float value, char* text, int32_t size, bool withUnit);
 
 // The 1-based step (1 .. steps + 1) that a value of minimum..maximum falls on after the skew.

@@ -59,7 +59,7 @@ void formatLFORate(const Nubra::ParameterProperty*, float value, char* text, int
         std::snprintf(text, room, "%s", "Error");
         return;
     }
-    if (sync->getValue() < 0.5f) {
+    if (!sync->getValueBool()) {
         const char* unit = withUnit ? "Hz" : "";
         std::snprintf(text, room, value < 1.0f ? "%0.3f%s" : "%.2f%s", static_cast<double>(value), unit);
         return;

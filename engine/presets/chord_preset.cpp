@@ -2,6 +2,7 @@
 #include "engine/presets/chord_preset.h"
 
 #include "engine/parameters/pad_parameter_table.h"
+#include "engine/parameters/pad_value_readings.h"
 #include "engine/voice/pad_parameter_values.h"
 #include "framework/core/files.h"
 
@@ -15,7 +16,6 @@ using namespace ChordPreset;
 namespace {
 
 constexpr char kMagic[4] = {'C', 'H', 'R', 'D'};
-constexpr float kOnThreshold = 0.5f;
 
 // The pad rows of one chorder voice.
 struct ChordVoiceRows {
@@ -40,9 +40,10 @@ ChordPresetRecord captureChordPreset(const IPadParameterValues& parameters) {
     for (int k = 0; k < ChordPresetRecord::kVoices; ++k) {
         const ChordVoiceRows& rows = kVoiceRows[k];
         ChordPresetRecord::Voice& voice = r.voices[k];
-        voice.on = parameters.getPadParameter(rows.on) >= kOnThreshold ? 1 : 0;
-        const float offset = std::round(parameters.getPadParameter(rows.offset));
-        voice.offset = static_cast<int8_t>(std::isfinite(offset) ? std::clamp(offset, -128.0f, 127.0f) : 0.0f);
+        // A preset keeps what the pad plays.
+        voice.on = ValueForm::isOn(padValueReading(rows.on), parameters.getPadParameter(rows.on)) ? 1 : 0;
+        const int32_t offset = ValueForm::index(padValueReading(rows.offset), parameters.getPadParameter(rows.offset));
+        voice.offset = static_cast<int8_t>(std::clamp(offset, -128, 127));
         voice.detune = parameters.getPadParameter(rows.detune);
         voice.volume = parameters.getPadParameter(rows.volume);
         voice.panning = parameters.getPadParameter(rows.panning);

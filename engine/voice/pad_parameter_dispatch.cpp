@@ -5,10 +5,11 @@
 #include "engine/voice/pad_parameter_dispatch.h"
 
 #include "content/samples/sample.h"
-#include "engine/parameters/parameter_value_forms.h"
+#include "engine/parameters/pad_value_readings.h"
 #include "engine/voice/sampler_pad.h"
 #include "engine/voice/stage_time_chains.h"
 #include "engine/voice/voice_handler.h"
+#include "framework/nubra/parameter_value_forms.h"
 
 #include <algorithm>
 #include <array>
@@ -22,7 +23,6 @@ using D = CPadParameterDispatch;
 
 constexpr float kUserGainSmoothing = 0.01f;
 constexpr float kImmediate = 1.0f;
-constexpr float kChordOffsetStretch = 1.02f;
 
 int layerOf(int id, int idA) {
     return id == idA ? 0 : 1;
@@ -193,7 +193,7 @@ struct PadDispatchHandlers {
     // Only a new mode or arpeggiator state stops the notes: a host that sends the value again
     // (automation playback does, and so does every state load) cuts none.
     static void portamentoMode(CVoiceHandler& h, const Change& c) {
-        const int mode = static_cast<int>(c.effective + 0.5f);
+        const int mode = ValueForm::index(kPortamentoModeReading, c.effective);
         if (mode == h.m_portamentoMode)
             return;
         h.m_portamentoMode = mode;
@@ -201,7 +201,7 @@ struct PadDispatchHandlers {
     }
 
     static void arpState(CVoiceHandler& h, const Change& c) {
-        const bool on = c.effective != 0.0f;
+        const bool on = ValueForm::isOn(kArpStateReading, c.effective);
         if (h.m_pad) {
             if (h.m_pad->isArpOn() == on)
                 return;
@@ -248,7 +248,8 @@ struct PadDispatchHandlers {
             g.setSpeed(ValueForm::menuIndex(c.effective));
             break;
         case PadParam::kTGMode:
-            g.setMode(ValueForm::switchOn(c.effective) ? CTranceGate::kModeStereo : CTranceGate::kModeMono);
+            g.setMode(ValueForm::index(kTGModeReading, c.effective) != 0 ? CTranceGate::kModeStereo
+                                                                         : CTranceGate::kModeMono);
             break;
         case PadParam::kTGLength:
             g.setLength(ValueForm::menuIndex(c.effective));
@@ -424,7 +425,7 @@ void CPadParameterDispatch::applyChordParameter(PadVoiceData& pad, int id, float
         voice.on = ValueForm::switchOn(t);
         break;
     case 1:
-        voice.offset = static_cast<float>(static_cast<int>(t * kChordOffsetStretch));
+        voice.offset = static_cast<float>(ValueForm::index(kChordOffsetReading, t));
         pad.updateChordRatio(entry);
         break;
     case 2:

@@ -2,11 +2,11 @@
 #include "engine/voice/pad_preview_voice.h"
 
 #include "engine/parameters/pad_parameter_table.h"
-#include "engine/parameters/parameter_value_forms.h"
 #include "engine/voice/pad_parameter_dispatch.h"
 #include "engine/voice/sample_voice_preview.h"
 #include "engine/voice/voice_handler.h"
 #include "framework/nubra/parameter_property.h"
+#include "framework/nubra/parameter_value_forms.h"
 
 namespace {
 

@@ -2,8 +2,9 @@
 // How each pad parameter id becomes the voice's values, envelopes, cursors and filter.
 #include "content/samples/sample.h"
 #include "engine/parameters/pad_parameter_table.h"
-#include "engine/parameters/parameter_value_forms.h"
+#include "engine/parameters/pad_value_readings.h"
 #include "engine/voice/sample_voice.h"
+#include "framework/nubra/parameter_value_forms.h"
 
 #include <algorithm>
 #include <array>
@@ -133,7 +134,7 @@ bool CSampleVoice::applyEnvelopeParameter(int id, float x) {
             return true;
         }
         if (id == kModeIds[e]) {
-            const int m = menuIndex(x);
+            const int m = ValueForm::index(kEnvelopeModeReading, x);
             if (m >= 0 && m <= 2) {
                 envs[e]->setHold(m == 1);
                 envs[e]->noteOffResponse = m != 2;
@@ -295,7 +296,7 @@ bool CSampleVoice::applyLayerParameter(int id, float x, float y) {
         cursor.setLoopEnabled(layer.loopOn);
         break;
     case PadParam::kSampleALoopMode:
-        layer.loopMode = ValueForm::menuIndexRoundedDown(x);
+        layer.loopMode = ValueForm::index(kLoopModeReading, x);
         cursor.setLoopMode(layer.loopMode);
         break;
     case PadParam::kSampleALoopStart:
@@ -362,13 +363,13 @@ void CSampleVoice::applyParameter(int id, float x, float y) {
     }
     switch (id) {
     case kAntiAliasModeId:
-        m_antiAliasMode = static_cast<int>(x);
+        m_antiAliasMode = ValueForm::truncatedIndex(x);
         for (auto& cursor : m_cursors)
             cursor.setAntiAliasMode(m_antiAliasMode);
         break;
     case kLoopEntryModeId:
         for (auto& cursor : m_cursors)
-            cursor.setLoopEntryMode(static_cast<int>(x));
+            cursor.setLoopEntryMode(ValueForm::truncatedIndex(x));
         break;
     case PadParam::kVCOPosition:
         m_ampPosition = switchOn(x) ? 1 : 0;
@@ -403,14 +404,14 @@ void CSampleVoice::applyParameter(int id, float x, float y) {
         m_drive = x;
         break;
     case PadParam::kFilterDriveModel:
-        m_driveModel = static_cast<int>(x + 0.5f);
+        m_driveModel = ValueForm::index(kDriveModelReading, x);
         break;
     case PadParam::kFilterEnv:
         m_filterEnvAmount = x / 100.0f;
         break;
     case PadParam::kFilterType:
         // The type indexes the filter's tables: keep it within them.
-        m_filterType = std::clamp(menuIndex(x), 0, CSampleVoiceFilter::kTypeCount - 1);
+        m_filterType = std::clamp(ValueForm::index(kFilterTypeReading, x), 0, CSampleVoiceFilter::kTypeCount - 1);
         m_filter.setType(m_filterType);
         break;
     case PadParam::kSampleCrossFade:
@@ -480,7 +481,7 @@ void CSampleVoice::applyParameter(int id, float x, float y) {
         m_panorama = x;
         break;
     case PadParam::kPanKeytrack:
-        m_panKeytrackAmount = kPanKeytrack[std::clamp(static_cast<int>(x), 0, 8)];
+        m_panKeytrackAmount = kPanKeytrack[std::clamp(ValueForm::index(kPanKeytrackReading, x), 0, 8)];
         break;
     case PadParam::kPortamentoToME:
         m_glideTime = x;

@@ -13,7 +13,6 @@
 #include "engine/modulation/trance_gate.h"
 #include "engine/parameters/pad_parameter_property_hooks.h"
 #include "engine/parameters/pad_parameter_table.h"
-#include "engine/parameters/parameter_value_forms.h"
 #include "engine/voice/adsr_module.h"
 #include "engine/voice/arpeggiator_interface.h"
 #include "engine/voice/idle_voice_values.h"
@@ -27,6 +26,7 @@
 #include "framework/core/locks.h"
 #include "framework/nubra/audio_buses.h"
 #include "framework/nubra/parameter_property.h"
+#include "framework/nubra/parameter_value_forms.h"
 
 #include "engine/voice/published_envelope_state.h"
 

@@ -4,11 +4,11 @@
 // times the routing calls, and what reaches the voices.
 #include "engine/voice/voice_handler.h"
 
-#include "engine/parameters/parameter_value_forms.h"
 #include "engine/voice/pad_parameter_dispatch.h"
 #include "engine/voice/shape_curves.h"
 #include "engine/voice/stage_time_chains.h"
 #include "framework/nubra/parameter_property.h"
+#include "framework/nubra/parameter_value_forms.h"
 
 #include <algorithm>
 

@@ -12,10 +12,10 @@
 #include "engine/modulation/pattern_default_presets.h"
 #include "engine/modulation/trance_gate.h"
 #include "engine/parameters/pad_parameter_table.h"
-#include "engine/parameters/parameter_value_forms.h"
 #include "engine/parameters/tempo_sync_names.h"
 #include "engine/presets/trance_gate_preset.h"
 #include "engine/voice/pad_parameter_values.h"
+#include "framework/nubra/parameter_value_forms.h"
 #include "framework/settings/settings_group_store.h"
 
 #include <algorithm>

@@ -3,6 +3,7 @@
 
 #include "framework/nubra/parameter_display.h"
 #include "framework/nubra/parameter_math.h"
+#include "framework/nubra/parameter_value_forms.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,6 +25,12 @@ void copyBounded(const std::string& text, char* buffer, int32_t size) {
 
 // Room for any value text the sibling's hooks write, with a wide margin.
 constexpr int32_t kValueTextSize = 256;
+
+// The older framework's built-in texts drop an integer's fraction and show a switch on from one
+// half, as its getValueBool reads it.
+ValueForm::Reading legacyTextReading(int32_t unitCode) {
+    return unitCode == Nubra::kUnitOnOff ? ValueForm::Reading::kSwitchFromHalf : ValueForm::Reading::kTruncated;
+}
 
 } // namespace
 
@@ -193,11 +200,11 @@ float ParameterProperty::getSkew() {
 }
 
 int32_t ParameterProperty::getValueInt() {
-    return Nubra::truncateToInt(std::floor(static_cast<double>(getValue()) + 0.5));
+    return ValueForm::halvesUpIndex(getValue());
 }
 
 bool ParameterProperty::getValueBool() {
-    return getValue() >= 0.5f;
+    return ValueForm::switchOnFromHalf(getValue());
 }
 
 float ParameterProperty::getValueNormalized() {
@@ -263,7 +270,8 @@ void formatLegacyValue(ParameterProperty* property, float value, char* buffer, i
         property->valueToTextEx(property, property->getValue(), valueText, withUnit, property->userData);
     } else {
         Nubra::formatBuiltInValue(property->getUnitCode(), value, property->getMin(), property->getMax(),
-                                  !fullPrecision, true, valueText, kValueTextSize);
+                                  !fullPrecision, legacyTextReading(property->getUnitCode()), valueText,
+                                  kValueTextSize);
     }
     valueText[kValueTextSize - 1] = 0;
     text += valueText;

@@ -69,7 +69,7 @@ float scaledRatio(float v, float d, float factor) {
 }
 
 void writeBuiltIn(TextWriter& out, int32_t unitCode, float v, float min, float max, bool shortForm,
-                  bool integerWithoutNudge) {
+                  ValueForm::Reading reading) {
     switch (unitCode) {
     case kUnitPercentOfRange:
         if (v >= 0.0f) {
@@ -118,7 +118,7 @@ void writeBuiltIn(TextWriter& out, int32_t unitCode, float v, float min, float m
         }
         return;
     case kUnitOnOff:
-        out.append(v >= 0.5f ? "On" : "Off");
+        out.append(ValueForm::isOn(reading, v) ? "On" : "Off");
         return;
     case kUnitPan:
         if (v > 0.0f) {
@@ -132,15 +132,13 @@ void writeBuiltIn(TextWriter& out, int32_t unitCode, float v, float min, float m
         return;
     case kUnitNote: {
         char name[16];
-        getMidiNoteName(truncateToInt(std::floor(v)), name, sizeof(name));
+        getMidiNoteName(ValueForm::index(reading, v), name, sizeof(name));
         out.append(name);
         return;
     }
-    case kUnitInteger: {
-        const double x = v;
-        out.print("%i", truncateToInt(integerWithoutNudge ? x : (x >= 0.0 ? x + kIntegerNudge : x - kIntegerNudge)));
+    case kUnitInteger:
+        out.print("%i", ValueForm::index(reading, v));
         return;
-    }
     case kUnitRatio:
         if (v < kRatioInfinity) {
             out.print(" 1 : %.2f", static_cast<double>(v));
@@ -199,9 +197,9 @@ float parseRatio(const char* text, float minimum, float maximum) {
 } // namespace
 
 void formatBuiltInValue(int32_t unitCode, float value, float minimum, float maximum, bool shortForm,
-                        bool integerWithoutNudge, char* buffer, int32_t size) {
+                        ValueForm::Reading reading, char* buffer, int32_t size) {
     TextWriter out(buffer, size);
-    writeBuiltIn(out, unitCode, value, minimum, maximum, shortForm, integerWithoutNudge);
+    writeBuiltIn(out, unitCode, value, minimum, maximum, shortForm, reading);
 }
 
 float parseParameterText(int32_t unitCode, const char* text, float minimum, float maximum) {
@@ -254,7 +252,7 @@ void ParameterProperty::formatValue(float value, char* buffer, int32_t size, int
         out.adopt();
         return;
     }
-    writeBuiltIn(out, getUnitCode(), value, getMin(), getMax(), (flags & kFormatShort) != 0, false);
+    writeBuiltIn(out, getUnitCode(), value, getMin(), getMax(), (flags & kFormatShort) != 0, m_reading);
     if (appendUnit) {
         out.append(getUnit());
     }

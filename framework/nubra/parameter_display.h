@@ -4,16 +4,18 @@
 // fit is cut.
 #pragma once
 
+#include "framework/nubra/parameter_value_forms.h"
+
 #include <cstdint>
 
 namespace Nubra {
 
 class ParameterProperty;
 
-// The built-in text of a value for a unit code (no name, no unit). integerWithoutNudge selects
-// the older framework's integer form (plain truncation).
+// The built-in text of a value for a unit code (no name, no unit); an integer and a switch are
+// read by the reading (the older framework's integer form is ValueForm::Reading::kTruncated).
 void formatBuiltInValue(int32_t unitCode, float value, float minimum, float maximum, bool shortForm,
-                        bool integerWithoutNudge, char* buffer, int32_t size);
+                        ValueForm::Reading reading, char* buffer, int32_t size);
 
 // The value a typed text stands for under a unit code, before clamping. Code 11 gives 0 (the
 // caller keeps the text itself).

@@ -280,9 +280,7 @@ void ParameterProperty::setSkew(float skew) {
 }
 
 int32_t ParameterProperty::getValueInt() const {
-    constexpr double kNudge = 0.02;
-    const double x = getValue();
-    return truncateToInt(x >= 0.0 ? x + kNudge : x - kNudge);
+    return ValueForm::index(m_reading, getValue());
 }
 
 float ParameterProperty::getValueNormalized() const {

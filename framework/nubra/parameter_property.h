@@ -13,6 +13,7 @@
 #include "framework/nubra/interface_notice.h"
 #include "framework/nubra/parameter_listener.h"
 #include "framework/nubra/parameter_table_entry.h"
+#include "framework/nubra/parameter_value_forms.h"
 #include "framework/nubra/plugin_parameter.h"
 
 #include <atomic>
@@ -102,9 +103,9 @@ public:
     // Tells every listener, also when the skew is unchanged.
     virtual void setSkew(float skew);
     virtual float getSkew() const { return m_skew; }
-    // Nudged by 0.02 away from zero, then truncated.
+    // The value as an index and as a switch, by the property's reading (below).
     virtual int32_t getValueInt() const;
-    virtual bool getValueBool() const { return getValue() >= 0.5f; }
+    virtual bool getValueBool() const { return ValueForm::isOn(m_reading, getValue()); }
     virtual float getValueNormalized() const;
     virtual float getValue() const { return storedValue(); }
     // The stored value, whatever a derived getValue reports.
@@ -127,6 +128,12 @@ public:
         m_userData = userData;
         m_userDataSize = size;
     }
+    // The form the value is read by where it acts (ValueForm::Reading): getValueInt, getValueBool
+    // and the built-in texts of integers and switches follow it, so that a menu, a switch's view
+    // and a text show what the engine plays. By default a whole number nudged away from zero, and
+    // a switch on above one half.
+    void setValueReading(ValueForm::Reading reading) { m_reading = reading; }
+    ValueForm::Reading valueReading() const { return m_reading; }
     bool hasCustomFormat() const { return m_valueToText || m_valueToTextEx || m_formatter; }
     void setNotificationsEnabled(bool enabled) { m_notificationsOn.store(enabled, std::memory_order_relaxed); }
     bool notificationsEnabled() const { return m_notificationsOn.load(std::memory_order_relaxed); }
@@ -178,6 +185,7 @@ private:
     Core::CStringBufferd<64> m_shortName;
     Core::CStringBufferd<64> m_unit;
     int32_t m_unitCode = kUnitCodeDefault;
+    ValueForm::Reading m_reading = ValueForm::Reading::kWholeNumber;
     float m_min = 0.0f;
     float m_max = 1.0f;
     float m_default = 0.0f;

@@ -2,6 +2,7 @@
 #include "gui/views/action_button.h"
 
 #include "framework/nubra/parameter_property.h"
+#include "framework/nubra/parameter_value_forms.h"
 #include "gui/drawing/bitmap.h"
 #include "gui/views/draw_helpers.h"
 #include "gui/views/frame.h"
@@ -135,7 +136,7 @@ bool Tovik_ActionButton::isTypeOf(const char* className) const {
 
 void Tovik_ActionButton::setValue(float value) {
     m_value = value;
-    m_state = value > 0.5f;
+    m_state = ValueForm::switchOn(value);
     m_fadeTick = viewTicks();
     setDirty(true);
 }

@@ -3,6 +3,7 @@
 
 #include "framework/nubra/parameter_math.h"
 #include "framework/nubra/parameter_property.h"
+#include "framework/nubra/parameter_value_forms.h"
 #include "gui/drawing/bitmap.h"
 #include "gui/drawing/comp_op.h"
 #include "gui/drawing/draw_context.h"
@@ -318,7 +319,8 @@ void Tovik_AnimKnob::parameterChanged(Nubra::ParameterProperty* property) {
         return;
     if (property == m_property) {
         if (isStepped()) {
-            const int k = int(std::floor(property->getValue() - property->getMin() + 0.5f));
+            // The step the value plays as: the property's own reading, counted from its minimum.
+            const int k = property->getValueInt() - ValueForm::wholeNumber(property->getMin());
             setValue(float(k) / float(m_stepCount - 1));
         } else {
             setValue(property->getValueNormalized());

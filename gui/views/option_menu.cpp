@@ -2,6 +2,7 @@
 #include "gui/views/option_menu.h"
 
 #include "framework/nubra/parameter_property.h"
+#include "framework/nubra/parameter_value_forms.h"
 #include "gui/drawing/bitmap.h"
 #include "gui/views/frame.h"
 #include "gui/window/frame_input.h"
@@ -214,7 +215,9 @@ void COptionMenu::setNumbering(int32_t numbering) {
 }
 
 void COptionMenu::setValue(float value) {
-    const auto position = int32_t(std::floor(value + 0.02f));
+    // A menu of a property picks what the property's engine plays; a free menu rounds down.
+    const int32_t position = m_property != nullptr ? ValueForm::index(m_property->valueReading(), value)
+                                                   : ValueForm::index(ValueForm::Reading::kMenuIndexRoundedDown, value);
     if (position < 0 || position >= getItemCount()) {
         return;
     }

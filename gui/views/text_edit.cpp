@@ -4,6 +4,7 @@
 #include "framework/nubra/parameter_display.h"
 #include "framework/nubra/parameter_math.h"
 #include "framework/nubra/parameter_property.h"
+#include "framework/nubra/parameter_value_forms.h"
 #include "gui/drawing/draw_context.h"
 #include "gui/drawing/font_desc.h"
 #include "gui/views/draw_helpers.h"
@@ -291,7 +292,7 @@ int Tovik_TextEdit::onMouseMoved(CPoint& where, const int& buttons) {
             const float n = m_property->getMax() - m_property->getMin();
             if (n > 0.0f) {
                 const double x = m_value * double(n);
-                const int k = int(x >= 0.0 ? x + 0.02 : x - 0.02);
+                const int k = ValueForm::wholeNumber(x);
                 m_value = double(k) / double(n);
                 m_property->setValue(float(k) + m_property->getMin());
             }

@@ -2,6 +2,7 @@
 #include "instrument/sampler/instrument_parameters.h"
 
 #include "engine/parameters/pad_parameter_hooks.h"
+#include "engine/parameters/pad_value_readings.h"
 #include "engine/parameters/sampler_parameter_classes.h"
 
 #include <algorithm>
@@ -119,6 +120,7 @@ void CInstrumentParameters::createPadProperties(int32_t pad, Nubra::ParameterCha
             continue;
         }
         attachPadTextHook(*property, padParameterTable[static_cast<size_t>(row)].textHook);
+        property->setValueReading(padValueReading(row));
         if (listener != nullptr) {
             property->addListener(listener, false);
         }

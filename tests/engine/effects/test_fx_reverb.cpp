@@ -191,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, GatedTimes,
 
 TEST(GatedReverb, TimeDisplayAndTempoChange) {
     char text[16];
-    const std::pair<float, const char*> names[] = {{0.0f, "1/32"},  {2.98f, "1/4"}, {7.0f, "1/4D"},
+    const std::pair<float, const char*> names[] = {{0.0f, "1/32"},  {2.98f, "1/8"}, {3.0f, "1/4"}, {7.0f, "1/4D"},
                                                    {11.0f, "1/4T"}, {12.0f, ""},    {-1.0f, ""}};
     for (const auto& [value, name] : names) {
         CFXGatedReverb::formatGatedTime(value, text, sizeof(text), true);

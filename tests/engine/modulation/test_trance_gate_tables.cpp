@@ -61,12 +61,25 @@ TEST(TranceGateTables, FormatsParameterValues) {
         const char* expected;
     };
     const Case cases[] = {
-        {formatTGSpeed, 22.995f, "1/1D"}, {formatTGSpeed, 24.0f, ""},       {formatTGSpeed, 0.0f, "1/128"},
-        {formatTGSpeed, -2.0f, ""},       {formatTGMode, 0.49f, "Mono"},    {formatTGMode, 0.5f, "Stereo"},
-        {formatTGDelay, 0.0f, "Off"},     {formatTGDelay, 7.999f, "4/1"},   {formatTGDelay, 9.0f, ""},
-        {formatTGFade, 0.0f, "Off"},      {formatTGFade, 1.0f, "in 1/16"},  {formatTGFade, 8.0f, "in 4/1"},
-        {formatTGFade, 9.0f, "out 1/16"}, {formatTGFade, 16.0f, "out 4/1"}, {formatTGFade, 17.0f, "Off"},
-        {formatTGFade, -3.0f, ""},        {formatPercent2, 0.5f, "50.00%"}, {formatPercent2, 0.12345f, "12.35%"},
+        {formatTGSpeed, 22.995f, "1/1D"},
+        {formatTGSpeed, 24.0f, ""},
+        {formatTGSpeed, 0.0f, "1/128"},
+        {formatTGSpeed, -2.0f, ""},
+        {formatTGMode, 0.49f, "Mono"},
+        {formatTGMode, 0.5f, "Mono"},
+        {formatTGMode, 0.51f, "Stereo"},
+        {formatTGDelay, 0.0f, "Off"},
+        {formatTGDelay, 7.999f, "4/1"},
+        {formatTGDelay, 9.0f, ""},
+        {formatTGFade, 0.0f, "Off"},
+        {formatTGFade, 1.0f, "in 1/16"},
+        {formatTGFade, 8.0f, "in 4/1"},
+        {formatTGFade, 9.0f, "out 1/16"},
+        {formatTGFade, 16.0f, "out 4/1"},
+        {formatTGFade, 17.0f, "Off"},
+        {formatTGFade, -3.0f, ""},
+        {formatPercent2, 0.5f, "50.00%"},
+        {formatPercent2, 0.12345f, "12.35%"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(format(c.hook, c.value), c.expected) << c.value;

@@ -47,7 +47,8 @@ const TextCase kTextCases[] = {
     {HOOK(formatModEnvRetrigger), 2.0f, "First Note"},
     {HOOK(formatModEnvRetrigger), 3.0f, "index error"},
     {HOOK(formatModEnvRetrigger), -1.5f, "index error"},
-    {HOOK(formatLFOShape), 2.99f, "Dbl Sine"},
+    {HOOK(formatLFOShape), 2.99f, "Saw"}, // the LFOs drop the fraction
+    {HOOK(formatLFOShape), 3.0f, "Dbl Sine"},
     {HOOK(formatLFOShape), 6.0f, "Random Tri"},
     {HOOK(formatLFOShape), 7.0f, ""},
     {HOOK(formatModMasterShape), 3.0f, "Ramp Up"},

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 using namespace PresetTestBytes;
@@ -88,9 +89,11 @@ TEST(ChordPresetFile, ACountOfTwoLeavesVoicesThreeAndFour) {
 TEST(ChordPresetFile, WritesTheHandBuiltLayoutFromTheParameters) {
     FakePadParameters parameters;
     for (int k = 0; k < 4; ++k) {
-        // On from 0.5 up; offsets rounded to whole semitones.
-        parameters.values[kOnRows[k]] = k % 2 == 0 ? 0.5f : 0.49f;
-        parameters.values[kOffsetRows[k]] = static_cast<float>(k - 2) + (k == 1 ? 0.4f : -0.3f);
+        // As the pad plays them: on above one half; offsets stretched by 1.02 toward the whole
+        // semitone further out, so that -0.99 is -1 while -2.6 stays -2 and 1.7 stays 1.
+        constexpr float kOffsets[4] = {-2.6f, -0.99f, 0.3f, 1.7f};
+        parameters.values[kOnRows[k]] = k % 2 == 0 ? std::nextafter(0.5f, 1.0f) : 0.5f;
+        parameters.values[kOffsetRows[k]] = kOffsets[k];
         parameters.values[kDetuneRows[k]] = static_cast<float>(k) / 10.0f;
         parameters.values[kVolumeRows[k]] = 1.0f + static_cast<float>(k) / 4.0f;
         parameters.values[kPanRows[k]] = -static_cast<float>(k) / 4.0f;

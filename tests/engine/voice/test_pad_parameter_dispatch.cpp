@@ -2,9 +2,9 @@
 // The dispatch of the 228 pad parameters: every id, changed as the user changes it, arrives
 // where it acts; the effective value under the two modulation inputs; and the few routes with
 // rules of their own (stage times, loop link, chord offsets, ids past the table).
-#include "engine/parameters/parameter_value_forms.h"
 #include "engine/voice/pad_parameter_dispatch.h"
 #include "framework/nubra/parameter_math.h"
+#include "framework/nubra/parameter_value_forms.h"
 #include "tests/engine/voice/pad_rig.h"
 
 #include <gtest/gtest.h>

@@ -57,7 +57,8 @@ TEST(ParameterDisplayTest, BuiltInFormatsOfEveryUnitCode) {
         {7, -1, 1, 0.0f, 0, "0 cent"}, // a fine tune: cents alone
         {7, -1, 1, 0.25f, 0, "+25 cent"},
         {7, -1, 1, -1.0f, 0, "-100 cent"},
-        {8, 0, 1, 0.5f, 0, "On"},
+        {8, 0, 1, 0.5f, 0, "Off"}, // a switch plays on above one half
+        {8, 0, 1, 0.51f, 0, "On"},
         {8, 0, 1, 0.49f, 0, "Off"},
         {9, -1, 1, 0.0f, 0, "Center"},
         {9, -1, 1, 0.3f, 0, "Right 30"},

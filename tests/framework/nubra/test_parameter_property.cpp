@@ -180,10 +180,22 @@ TEST_F(ParameterPropertyTest, IntegerAndBoolGetters) {
         property.setValue(c.value);
         EXPECT_EQ(property.getValueInt(), c.expected) << c.value;
     }
+    // A switch is on above one half, unless the property says its engine reads it otherwise.
+    property.setValue(0.5f);
+    EXPECT_FALSE(property.getValueBool());
+    property.setValue(0.51f);
+    EXPECT_TRUE(property.getValueBool());
+    property.setValue(0.49f);
+    EXPECT_FALSE(property.getValueBool());
+    property.setValueReading(ValueForm::Reading::kSwitchFromHalf);
     property.setValue(0.5f);
     EXPECT_TRUE(property.getValueBool());
     property.setValue(0.49f);
     EXPECT_FALSE(property.getValueBool());
+    // Its integer read follows the reading too: a truncating engine plays 2.99 as 2.
+    property.setValueReading(ValueForm::Reading::kTruncated);
+    property.setValue(2.99f);
+    EXPECT_EQ(property.getValueInt(), 2);
 }
 
 TEST_F(ParameterPropertyTest, InitFromTableEntryClampsTheValueButNotTheDefault) {

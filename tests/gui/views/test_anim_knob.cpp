@@ -140,6 +140,30 @@ TEST_F(AnimatedKnobTest, SteppedKnobSendsWholePlainValues) {
     EXPECT_EQ(seen, (std::vector<float>{1, 2, 3, 4, 5}));
 }
 
+TEST_F(AnimatedKnobTest, SteppedKnobShowsTheStepItsPropertysReadingPlays) {
+    using ValueForm::Reading;
+    property.setMin(1.0f);
+    property.setMax(5.0f);
+    Tovik_AnimKnob::CInfo info;
+    info.stepped = true;
+    info.stepCount = 5;
+    auto* knob = add(info);
+    const struct {
+        Reading reading;
+        float value;
+        float step; // counted from the minimum
+    } cases[] = {{Reading::kWholeNumber, 2.99f, 2},
+                 {Reading::kWholeNumber, 2.6f, 1},
+                 {Reading::kTruncated, 3.99f, 2},
+                 {Reading::kNearest, 2.5f, 2},
+                 {Reading::kNearest, 2.49f, 1}};
+    for (const auto& c : cases) {
+        property.setValueReading(c.reading);
+        property.setValue(c.value);
+        EXPECT_FLOAT_EQ(knob->getValue() * 4, c.step) << c.value;
+    }
+}
+
 TEST_F(AnimatedKnobTest, StepCountBelowTwoLeavesTheKnobContinuous) {
     for (int count : {0, 1}) {
         property.setValue(0.0f);

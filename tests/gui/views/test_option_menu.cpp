@@ -228,4 +228,29 @@ TEST_F(OptionMenuTest, AListMenuFollowsItsPropertyBothWays) {
     frame->removeView(menu, true);
 }
 
+TEST_F(OptionMenuTest, APropertysMenuShowsTheEntryItsReadingPlays) {
+    using ValueForm::Reading;
+    const struct {
+        Reading reading;
+        float value;
+        int32_t position;
+    } cases[] = {
+        {Reading::kWholeNumber, 2.99f, 3}, {Reading::kWholeNumber, 1.97f, 1}, {Reading::kNearest, 0.49f, 0},
+        {Reading::kNearest, 0.5f, 1},      {Reading::kNearest, 2.6f, 3},      {Reading::kTruncated, 2.99f, 2},
+        {Reading::kSwitch, 0.5f, 0},       {Reading::kSwitch, 2.0f, 1},
+    };
+    for (const auto& c : cases) {
+        Nubra::ParameterProperty property;
+        testing_support::makeParameter(property, "Mode", 3, 0.0f, 3.0f, 0.0f);
+        property.setValueReading(c.reading);
+        const char* texts[] = {"A", "B", "C", "D"};
+        auto* menu = new COptionMenu(CRect(10, 40, 110, 60), &property, texts, 4);
+        frame->addView(menu);
+        property.setValue(c.value);
+        EXPECT_EQ(menu->getCurrentPosition(), c.position) << c.value;
+        EXPECT_EQ(menu->getCurrentPosition(), property.getValueInt()) << c.value;
+        frame->removeView(menu, true);
+    }
+}
+
 } // namespace
