@@ -81,7 +81,12 @@ std::vector<std::string> CRenderOutputs::targets() const {
     return paths;
 }
 
-bool CRenderOutputs::checkTarget(const std::string& target, std::string& error) const {
+bool CRenderOutputs::checkTarget(const std::string& output, std::string& error) const {
+    // Checked where the file will be written: a link at the name is followed as the write follows it.
+    const std::string target = Core::writeTarget(output);
+    if (!checkOutputFolder(outputFolder(target), m_files, error)) {
+        return false;
+    }
     // A name the file system cannot take would only fail once the render is done.
     if (!checkOutputName(target, error)) {
         return false;
@@ -100,19 +105,8 @@ bool CRenderOutputs::checkTarget(const std::string& target, std::string& error) 
     return true;
 }
 
-bool CRenderOutputs::check(const std::vector<RenderInput>& inputs, std::string& error) const {
-    const std::string folder = outputFolder(m_output);
-    if (!checkOutputFolder(folder, m_files, error)) {
-        return false;
-    }
-    for (const std::string& target : targets()) {
-        if (!checkTarget(target, error)) {
-            return false;
-        }
-    }
-    if (!checkInputs(inputs, error)) {
-        return false;
-    }
+bool CRenderOutputs::checkRoom(const std::string& output, std::string& error) const {
+    const std::string folder = outputFolder(Core::writeTarget(output));
     struct statvfs space {};
     if (statvfs(folder.c_str(), &space) == 0) {
         const uint64_t free = static_cast<uint64_t>(space.f_bavail) * space.f_frsize;
@@ -126,6 +120,28 @@ bool CRenderOutputs::check(const std::vector<RenderInput>& inputs, std::string& 
     return true;
 }
 
+bool CRenderOutputs::checkTargets(const std::vector<std::string>& paths, const std::vector<RenderInput>& inputs,
+                                  std::string& error) const {
+    for (const std::string& path : paths) {
+        if (!checkTarget(path, error)) {
+            return false;
+        }
+    }
+    if (!checkInputs(inputs, error)) {
+        return false;
+    }
+    for (const std::string& path : paths) {
+        if (!checkRoom(path, error)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CRenderOutputs::check(const std::vector<RenderInput>& inputs, std::string& error) const {
+    return checkTargets(targets(), inputs, error);
+}
+
 bool CRenderOutputs::checkBuses(const std::vector<int32_t>& buses, const std::vector<RenderInput>& inputs,
                                 std::string& error) {
     m_checkedBuses.clear();
@@ -137,12 +153,11 @@ bool CRenderOutputs::checkBuses(const std::vector<int32_t>& buses, const std::ve
             }
         }
     }
+    std::vector<std::string> paths;
     for (int32_t bus : m_checkedBuses) {
-        if (!checkTarget(busPath(m_output, bus, true), error)) {
-            return false;
-        }
+        paths.push_back(busPath(m_output, bus, true));
     }
-    return checkInputs(inputs, error);
+    return checkTargets(paths, inputs, error);
 }
 
 bool CRenderOutputs::checkInputs(const std::vector<RenderInput>& inputs, std::string& error) const {
@@ -174,19 +189,17 @@ bool CRenderOutputs::checkInputs(const std::vector<RenderInput>& inputs, std::st
 }
 
 bool CRenderOutputs::startBus(size_t bus, std::string& error) {
-    // Which name the file takes is known once the render shows how many buses sound; until
-    // then it is written for the output as given, in the same folder.
+    // Which name a file takes is known once the render shows how many buses sound. Until then
+    // each takes the name it would have if the render ended now, so that a failed write names
+    // the file it was writing; the commit gives the final names.
+    const bool several = std::any_of(m_buses.begin(), m_buses.end(), [](const auto& other) { return !!other; });
     auto file = std::make_unique<COutputFile>(m_files);
-    if (!file->open(m_output, error)) {
+    if (!file->open(busPath(m_output, static_cast<int32_t>(bus), several), error)) {
         return false;
     }
-    // Each file takes the name it would have if the render ended now, so that a failed write
-    // names the file it was writing; the commit gives the final names.
-    const bool several = std::any_of(m_buses.begin(), m_buses.end(), [](const auto& other) { return !!other; });
-    file->retarget(busPath(m_output, static_cast<int32_t>(bus), several));
     for (size_t other = 0; several && other < m_buses.size(); ++other) {
-        if (m_buses[other]) {
-            m_buses[other]->retarget(busPath(m_output, static_cast<int32_t>(other), true));
+        if (m_buses[other] && !m_buses[other]->retarget(busPath(m_output, static_cast<int32_t>(other), true), error)) {
+            return false;
         }
     }
     const std::vector<uint8_t> head = CWavFileWriter::header(kChannels, m_frames, m_sampleRate);
@@ -256,12 +269,12 @@ bool CRenderOutputs::commit(const RenderSummary& summary, std::vector<std::strin
             m_buses[bus]->discard(); // left silence only below the threshold
             continue;
         }
-        paths.push_back(busPath(m_output, static_cast<int32_t>(bus), sounding > 1));
-        m_buses[bus]->retarget(paths.back());
-        if (!m_buses[bus]->finish(error)) {
+        if (!m_buses[bus]->retarget(busPath(m_output, static_cast<int32_t>(bus), sounding > 1), error) ||
+            !m_buses[bus]->finish(error)) {
             discard();
             return false;
         }
+        paths.push_back(m_buses[bus]->target());
         files.push_back(m_buses[bus].get());
     }
     if (!COutputFile::commitAll(files, error)) {
