@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 namespace {
@@ -30,6 +31,21 @@ std::string durationText(double seconds) {
         std::snprintf(text, sizeof text, "%lld:%04.1f", whole / 60, seconds - static_cast<double>(whole / 60 * 60));
     }
     return text;
+}
+
+// Where a file written at path lands, the same text however the path names it: the folder of
+// the file a link leads to, without links, and the name there.
+std::string landingPlace(const std::string& path) {
+    const std::string target = Core::writeTarget(path);
+    const std::string folder = outputFolder(target);
+    char* resolved = realpath(folder.c_str(), nullptr);
+    if (resolved == nullptr) {
+        return target;
+    }
+    std::string place(resolved);
+    std::free(resolved);
+    const size_t slash = target.find_last_of('/');
+    return place + "/" + (slash == std::string::npos ? target : target.substr(slash + 1));
 }
 
 } // namespace
@@ -154,8 +170,20 @@ bool CRenderOutputs::checkBuses(const std::vector<int32_t>& buses, const std::ve
         }
     }
     std::vector<std::string> paths;
+    std::vector<std::string> places;
     for (int32_t bus : m_checkedBuses) {
         paths.push_back(busPath(m_output, bus, true));
+        places.push_back(landingPlace(paths.back()));
+    }
+    // Two names that lead to one file would leave only the last bus's render there.
+    for (size_t i = 0; i < places.size(); ++i) {
+        for (size_t j = i + 1; j < places.size(); ++j) {
+            if (places[i] == places[j]) {
+                error = "the outputs \"" + paths[i] + "\" and \"" + paths[j] + "\" lead to the same file \"" +
+                        places[i] + "\"; one bus would overwrite the other";
+                return false;
+            }
+        }
     }
     return checkTargets(paths, inputs, error);
 }

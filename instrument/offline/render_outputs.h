@@ -36,8 +36,8 @@ public:
     bool check(const std::vector<RenderInput>& inputs, std::string& error) const;
     // Once the pads are loaded, in an edition of several buses: the buses that can sound
     // (busesThatCanSound). When more than one can, each one's own file is checked as check()
-    // checks the output; the file of a bus that stays silent is never written, so whatever
-    // stands at its name is left alone.
+    // checks the output, and no two of their names may lead to one file; the file of a bus that
+    // stays silent is never written, so whatever stands at its name is left alone.
     bool checkBuses(const std::vector<int32_t>& buses, const std::vector<RenderInput>& inputs, std::string& error);
     // Only the test for inputs, over the output and the checked buses' files, for inputs known
     // later (those a bank names).

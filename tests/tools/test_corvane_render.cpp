@@ -81,9 +81,11 @@ TEST_F(CorvaneRender, RefusesBadInputsWithAMessageAndLeavesEveryFileAsItWas) {
     ASSERT_EQ(symlink("l2.wav", (out + "/l1.wav").c_str()), 0);
     ASSERT_EQ(symlink("l1.wav", (out + "/l2.wav").c_str()), 0);
     ASSERT_EQ(symlink("self.wav", (out + "/self.wav").c_str()), 0);
-    // A link at a bus's name to a name too long in another folder.
+    // Links at buses' names: to a name too long in another folder, and two to one file there.
     ASSERT_EQ(mkdir((out + "/far").c_str(), 0700), 0);
     ASSERT_EQ(symlink(("far/" + std::string(256, 'n') + ".wav").c_str(), (out + "/lk-bus02.wav").c_str()), 0);
+    ASSERT_EQ(symlink("far/tw.wav", (out + "/tw-bus01.wav").c_str()), 0);
+    ASSERT_EQ(symlink("far/tw.wav", (out + "/tw-bus02.wav").c_str()), 0);
     RenderTest::writeBytes(in + "/two-buses.CorvaneBank",
                            RenderTest::makeBank({{0, in + "/tone.wav"}, {1, in + "/tone.wav"}}, true));
     // Impulses of 61 s at 1 kHz, longer than an impulse may last, as WAV and as AIFF.
@@ -185,6 +187,10 @@ TEST_F(CorvaneRender, RefusesBadInputsWithAMessageAndLeavesEveryFileAsItWas) {
          {kit, "--bank", in + "/two-buses.CorvaneBank", "--output", out + "/lk.wav"},
          kExitRefused,
          {"the output name \"" + std::string(256, 'n') + ".wav\" is 260 bytes long, more than the 255"}},
+        {"links at two buses' names to one file",
+         {kit, "--bank", in + "/two-buses.CorvaneBank", "--output", out + "/tw.wav"},
+         kExitRefused,
+         {"tw-bus02.wav\" lead to the same file \"" + out + "/far/tw.wav\""}},
         {"a bank with a moved sample",
          {in + "/channel2.mid", "--bank", in + "/moved.CorvaneBank"},
          kExitIncomplete,

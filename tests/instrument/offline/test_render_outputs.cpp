@@ -479,13 +479,14 @@ TEST_F(RenderOutputs, RefusesAnOutputThatIsAnInputOrAFolder) {
     ASSERT_EQ(symlink("loop-bus16.wav", (temp / "loop-bus16.wav").c_str()), 0);
     std::ofstream(temp / "quiet-bus16.wav") << "keep this";
     ASSERT_EQ(chmod((temp / "quiet-bus16.wav").c_str(), 0444), 0);
-    // Links at buses' names: into a write-protected folder, to a name too long, and to the MIDI
-    // file.
+    // Links at buses' names: into a write-protected folder, to a name too long, to the MIDI
+    // file, and to another bus's name.
     ASSERT_EQ(mkdir((temp / "locked").c_str(), 0700), 0);
     ASSERT_EQ(symlink("locked/b.wav", (temp / "lock-bus02.wav").c_str()), 0);
     ASSERT_EQ(chmod((temp / "locked").c_str(), 0555), 0);
     ASSERT_EQ(symlink((std::string(256, 'n') + ".wav").c_str(), (temp / "long-bus03.wav").c_str()), 0);
     ASSERT_EQ(symlink("song.mid", (temp / "in-bus04.wav").c_str()), 0);
+    ASSERT_EQ(symlink("twin-bus01.wav", (temp / "twin-bus05.wav").c_str()), 0);
     std::vector<int32_t> everyBus;
     for (int32_t bus = 0; bus < kBuses; ++bus) {
         everyBus.push_back(bus);
@@ -514,6 +515,7 @@ TEST_F(RenderOutputs, RefusesAnOutputThatIsAnInputOrAFolder) {
         {temp / "lock.wav", kBuses, "cannot write in the output folder \"" + temp / "locked" + "\""},
         {temp / "long.wav", kBuses, "name \"" + std::string(256, 'n') + ".wav\" is 260 bytes long, more than the 255"},
         {temp / "in.wav", kBuses, "in-bus04.wav\" is the input \"" + temp / "song.mid" + "\""},
+        {temp / "twin.wav", kBuses, "twin-bus05.wav\" lead to the same file \"" + temp / "twin-bus01.wav" + "\""},
     };
     CFailingFiles files;
     for (const Case& c : cases) {
