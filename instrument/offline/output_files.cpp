@@ -259,23 +259,26 @@ bool COutputFile::moveBeside(const std::string& target, std::string& error) {
         return false;
     }
     CTemporaryFiles& temporaries = CTemporaryFiles::process();
-    const auto held = temporaries.hold();
-    std::string moved;
-    bool renamed = false;
-    if (hiddenName(m_files, m_temporary, target, "tmp", moved, renamed)) {
-        temporaries.add(moved);
-        if (!renamed) {
-            m_files.remove(m_temporary);
+    {
+        const auto held = temporaries.hold();
+        std::string moved;
+        bool renamed = false;
+        if (hiddenName(m_files, m_temporary, target, "tmp", moved, renamed)) {
+            temporaries.add(moved);
+            if (!renamed) {
+                m_files.remove(m_temporary);
+            }
+            temporaries.drop(m_temporary);
+            m_temporary = moved;
+            return true;
         }
-        temporaries.drop(m_temporary);
-        m_temporary = moved;
-        return true;
+        if (errno != EXDEV) {
+            error = "cannot move the file for \"" + target + "\" into \"" + outputFolder(target) + "\": " + reason();
+            return false;
+        }
     }
-    if (errno != EXDEV) {
-        error = "cannot move the file for \"" + target + "\" into \"" + outputFolder(target) + "\": " + reason();
-        return false;
-    }
-    // Another file system: what was written so far is copied, and the copy written on.
+    // Another file system: what was written so far is copied, and the copy written on. Both are
+    // listed while it copies, so a stop need not wait for it.
     std::string copy;
     const int fd = createBeside(m_files, target, "tmp", copy);
     if (fd < 0) {
@@ -300,6 +303,7 @@ bool COutputFile::moveBeside(const std::string& target, std::string& error) {
     if (source >= 0) {
         ::close(source);
     }
+    const auto held = temporaries.hold();
     const std::string& dropped = copied ? m_temporary : copy;
     ::close(copied ? m_fd : fd);
     m_files.remove(dropped);
