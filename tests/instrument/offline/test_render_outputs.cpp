@@ -159,20 +159,45 @@ TEST_F(RenderOutputs, AFailureLeavesTheFolderAsItWas) {
         int failWrite;
         int failRename;
         bool noLinks;
+        bool linked = false;    // the first bus's name a link to a file in another folder
+        bool otherDisk = false; // that folder on another file system
     };
     const Case cases[] = {
         {"a full disk under the only bus", {0}, 10000, 0, 0, false},
         {"a full disk under the second of two buses", {0, 1}, UINT64_MAX, 4, 0, false},
         {"the second of three buses cannot be put in place", {0, 1, 2}, UINT64_MAX, 0, 2, false},
         {"the third bus cannot be put in place, without hard links", {0, 1, 2}, UINT64_MAX, 0, 3, true},
+        // The third write is the copy of the first bus's file, made once the second bus starts.
+        {"a full disk while the first bus's file is copied to another disk",
+         {0, 1},
+         UINT64_MAX,
+         3,
+         0,
+         false,
+         true,
+         true},
+        {"the first bus's file cannot be put in place where its link leads", {0, 1}, UINT64_MAX, 0, 1, false, true},
     };
+    const std::string elsewhere = temp / "elsewhere";
+    ASSERT_EQ(mkdir(elsewhere.c_str(), 0700), 0);
+    std::ofstream(elsewhere + "/a.wav") << "old a.wav";
+    const std::string linkedName = temp / "mix-bus01.wav";
+    const std::string unlinked = snapshot(temp.path())["mix-bus01.wav"];
     for (const Case& c : cases) {
+        ASSERT_EQ(std::remove(linkedName.c_str()), 0) << c.what;
+        if (c.linked) {
+            ASSERT_EQ(symlink("elsewhere/a.wav", linkedName.c_str()), 0) << c.what;
+        } else {
+            std::ofstream(linkedName) << unlinked;
+        }
         const auto before = snapshot(temp.path());
+        const auto beforeElsewhere = snapshot(elsewhere);
         CFailingFiles files;
         files.byteLimit = c.byteLimit;
         files.failWrite = c.failWrite;
         files.failRename = c.failRename;
         files.noLinks = c.noLinks;
+        files.otherDisk = c.otherDisk;
         std::string error;
         {
             CRenderOutputs outputs(output, kFrames, 48000, kBuses, files);
@@ -185,6 +210,9 @@ TEST_F(RenderOutputs, AFailureLeavesTheFolderAsItWas) {
                 << c.what << ": " << error;
         }
         EXPECT_EQ(snapshot(temp.path()), before) << c.what;
+        EXPECT_EQ(snapshot(elsewhere), beforeElsewhere) << c.what;
+        struct stat info {};
+        EXPECT_TRUE(lstat(linkedName.c_str(), &info) == 0 && S_ISLNK(info.st_mode) == c.linked) << c.what;
     }
 }
 
