@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -54,23 +55,24 @@ int createBeside(COutputFileSystem& files, const std::string& target, const char
     return -1;
 }
 
-// Gives what stands at target a second, hidden name: a hard link where the file system allows
-// it (the target never goes missing), else the file itself moved there. A name already taken is
-// passed over. False with errno set.
-bool keepAside(COutputFileSystem& files, const std::string& target, std::string& aside, bool& moved) {
+// Gives what stands at path a second, hidden name of the kind beside target: a hard link where
+// the file system allows it (path never goes missing), else the file itself moved there. A name
+// already taken is passed over. False with errno set (EXDEV: target is on another file system).
+bool hiddenName(COutputFileSystem& files, const std::string& path, const std::string& target, const char* kind,
+                std::string& hidden, bool& moved) {
     moved = false;
     for (int tries = 0; tries < kMostBesideNames; ++tries) {
-        aside = besideName(target, "old");
-        if (exists(aside)) {
+        hidden = besideName(target, kind);
+        if (exists(hidden)) {
             continue; // a rename would replace it
         }
-        if (files.link(target, aside)) {
+        if (files.link(path, hidden)) {
             return true;
         }
         if (errno == EEXIST) {
             continue;
         }
-        if (files.rename(target, aside)) {
+        if (files.rename(path, hidden)) {
             moved = true;
             return true;
         }
@@ -78,6 +80,20 @@ bool keepAside(COutputFileSystem& files, const std::string& target, std::string&
     }
     errno = EEXIST;
     return false;
+}
+
+// Gives what stands at target a second, hidden name beside it, to put back should the commit
+// fail. False with errno set.
+bool keepAside(COutputFileSystem& files, const std::string& target, std::string& aside, bool& moved) {
+    return hiddenName(files, target, target, "old", aside, moved);
+}
+
+// True when both paths are in one folder, however each names it.
+bool sameFolder(const std::string& a, const std::string& b) {
+    struct stat first {};
+    struct stat second {};
+    return stat(outputFolder(a).c_str(), &first) == 0 && stat(outputFolder(b).c_str(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
 } // namespace
@@ -224,6 +240,81 @@ bool COutputFile::open(const std::string& target, std::string& error) {
         error = "cannot create a file in \"" + outputFolder(m_target) + "\" for \"" + m_target + "\": " + reason();
         return false;
     }
+    return true;
+}
+
+bool COutputFile::retarget(const std::string& target, std::string& error) {
+    // Followed as open follows it, so that a link at any output's name survives.
+    const std::string resolved = Core::writeTarget(target);
+    if (!m_temporary.empty() && !sameFolder(m_temporary, resolved) && !moveBeside(resolved, error)) {
+        return false;
+    }
+    m_target = resolved;
+    return true;
+}
+
+bool COutputFile::moveBeside(const std::string& target, std::string& error) {
+    if (m_fd < 0) {
+        error = "\"" + target + "\" is not open";
+        return false;
+    }
+    CTemporaryFiles& temporaries = CTemporaryFiles::process();
+    {
+        const auto held = temporaries.hold();
+        std::string moved;
+        bool renamed = false;
+        if (hiddenName(m_files, m_temporary, target, "tmp", moved, renamed)) {
+            temporaries.add(moved);
+            if (!renamed) {
+                m_files.remove(m_temporary);
+            }
+            temporaries.drop(m_temporary);
+            m_temporary = moved;
+            return true;
+        }
+        if (errno != EXDEV) {
+            error = "cannot move the file for \"" + target + "\" into \"" + outputFolder(target) + "\": " + reason();
+            return false;
+        }
+    }
+    // Another file system: what was written so far is copied, and the copy written on. Both are
+    // listed while it copies, so a stop need not wait for it.
+    std::string copy;
+    const int fd = createBeside(m_files, target, "tmp", copy);
+    if (fd < 0) {
+        error = "cannot create a file in \"" + outputFolder(target) + "\" for \"" + target + "\": " + reason();
+        return false;
+    }
+    const int source = ::open(m_temporary.c_str(), O_RDONLY | O_CLOEXEC);
+    bool copied = source >= 0;
+    std::vector<char> buffer(size_t(1) << 20);
+    while (copied) {
+        const ssize_t got = ::read(source, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            copied = got == 0;
+            break;
+        }
+        copied = m_files.write(fd, buffer.data(), static_cast<size_t>(got));
+    }
+    const int failure = errno;
+    if (source >= 0) {
+        ::close(source);
+    }
+    const auto held = temporaries.hold();
+    const std::string& dropped = copied ? m_temporary : copy;
+    ::close(copied ? m_fd : fd);
+    m_files.remove(dropped);
+    temporaries.drop(dropped);
+    if (!copied) {
+        errno = failure;
+        error = "cannot copy the file for \"" + target + "\" into \"" + outputFolder(target) + "\": " + reason();
+        return false;
+    }
+    m_fd = fd;
+    m_temporary = copy;
     return true;
 }
 

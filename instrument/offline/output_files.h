@@ -50,8 +50,10 @@ public:
     bool finish(std::string& error);
     // Removes the temporary file.
     void discard();
-    // Another name in the same folder for the file to take when committed (before finish).
-    void retarget(const std::string& target) { m_target = target; }
+    // Another name for the file to take when committed (before finish). A link there is followed
+    // as open follows it, and the temporary file moves beside the file it leads to when that is
+    // in another folder (copied when on another file system); false with a message when it cannot.
+    bool retarget(const std::string& target, std::string& error);
 
     bool isOpen() const { return m_fd >= 0; }
     const std::string& target() const { return m_target; }
@@ -64,6 +66,9 @@ public:
     static bool commitAll(const std::vector<COutputFile*>& files, std::string& error);
 
 private:
+    // Gives the open temporary file a hidden name beside target, in another folder.
+    bool moveBeside(const std::string& target, std::string& error);
+
     COutputFileSystem& m_files;
     std::string m_target;
     std::string m_temporary;

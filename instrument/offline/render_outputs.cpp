@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 namespace {
@@ -30,6 +31,21 @@ std::string durationText(double seconds) {
         std::snprintf(text, sizeof text, "%lld:%04.1f", whole / 60, seconds - static_cast<double>(whole / 60 * 60));
     }
     return text;
+}
+
+// Where a file written at path lands, the same text however the path names it: the folder of
+// the file a link leads to, without links, and the name there.
+std::string landingPlace(const std::string& path) {
+    const std::string target = Core::writeTarget(path);
+    const std::string folder = outputFolder(target);
+    char* resolved = realpath(folder.c_str(), nullptr);
+    if (resolved == nullptr) {
+        return target;
+    }
+    std::string place(resolved);
+    std::free(resolved);
+    const size_t slash = target.find_last_of('/');
+    return place + "/" + (slash == std::string::npos ? target : target.substr(slash + 1));
 }
 
 } // namespace
@@ -81,7 +97,12 @@ std::vector<std::string> CRenderOutputs::targets() const {
     return paths;
 }
 
-bool CRenderOutputs::checkTarget(const std::string& target, std::string& error) const {
+bool CRenderOutputs::checkTarget(const std::string& output, std::string& error) const {
+    // Checked where the file will be written: a link at the name is followed as the write follows it.
+    const std::string target = Core::writeTarget(output);
+    if (!checkOutputFolder(outputFolder(target), m_files, error)) {
+        return false;
+    }
     // A name the file system cannot take would only fail once the render is done.
     if (!checkOutputName(target, error)) {
         return false;
@@ -100,19 +121,8 @@ bool CRenderOutputs::checkTarget(const std::string& target, std::string& error) 
     return true;
 }
 
-bool CRenderOutputs::check(const std::vector<RenderInput>& inputs, std::string& error) const {
-    const std::string folder = outputFolder(m_output);
-    if (!checkOutputFolder(folder, m_files, error)) {
-        return false;
-    }
-    for (const std::string& target : targets()) {
-        if (!checkTarget(target, error)) {
-            return false;
-        }
-    }
-    if (!checkInputs(inputs, error)) {
-        return false;
-    }
+bool CRenderOutputs::checkRoom(const std::string& output, std::string& error) const {
+    const std::string folder = outputFolder(Core::writeTarget(output));
     struct statvfs space {};
     if (statvfs(folder.c_str(), &space) == 0) {
         const uint64_t free = static_cast<uint64_t>(space.f_bavail) * space.f_frsize;
@@ -126,6 +136,28 @@ bool CRenderOutputs::check(const std::vector<RenderInput>& inputs, std::string& 
     return true;
 }
 
+bool CRenderOutputs::checkTargets(const std::vector<std::string>& paths, const std::vector<RenderInput>& inputs,
+                                  std::string& error) const {
+    for (const std::string& path : paths) {
+        if (!checkTarget(path, error)) {
+            return false;
+        }
+    }
+    if (!checkInputs(inputs, error)) {
+        return false;
+    }
+    for (const std::string& path : paths) {
+        if (!checkRoom(path, error)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CRenderOutputs::check(const std::vector<RenderInput>& inputs, std::string& error) const {
+    return checkTargets(targets(), inputs, error);
+}
+
 bool CRenderOutputs::checkBuses(const std::vector<int32_t>& buses, const std::vector<RenderInput>& inputs,
                                 std::string& error) {
     m_checkedBuses.clear();
@@ -137,12 +169,23 @@ bool CRenderOutputs::checkBuses(const std::vector<int32_t>& buses, const std::ve
             }
         }
     }
+    std::vector<std::string> paths;
+    std::vector<std::string> places;
     for (int32_t bus : m_checkedBuses) {
-        if (!checkTarget(busPath(m_output, bus, true), error)) {
-            return false;
+        paths.push_back(busPath(m_output, bus, true));
+        places.push_back(landingPlace(paths.back()));
+    }
+    // Two names that lead to one file would leave only the last bus's render there.
+    for (size_t i = 0; i < places.size(); ++i) {
+        for (size_t j = i + 1; j < places.size(); ++j) {
+            if (places[i] == places[j]) {
+                error = "the outputs \"" + paths[i] + "\" and \"" + paths[j] + "\" lead to the same file \"" +
+                        places[i] + "\"; one bus would overwrite the other";
+                return false;
+            }
         }
     }
-    return checkInputs(inputs, error);
+    return checkTargets(paths, inputs, error);
 }
 
 bool CRenderOutputs::checkInputs(const std::vector<RenderInput>& inputs, std::string& error) const {
@@ -174,19 +217,17 @@ bool CRenderOutputs::checkInputs(const std::vector<RenderInput>& inputs, std::st
 }
 
 bool CRenderOutputs::startBus(size_t bus, std::string& error) {
-    // Which name the file takes is known once the render shows how many buses sound; until
-    // then it is written for the output as given, in the same folder.
+    // Which name a file takes is known once the render shows how many buses sound. Until then
+    // each takes the name it would have if the render ended now, so that a failed write names
+    // the file it was writing; the commit gives the final names.
+    const bool several = std::any_of(m_buses.begin(), m_buses.end(), [](const auto& other) { return !!other; });
     auto file = std::make_unique<COutputFile>(m_files);
-    if (!file->open(m_output, error)) {
+    if (!file->open(busPath(m_output, static_cast<int32_t>(bus), several), error)) {
         return false;
     }
-    // Each file takes the name it would have if the render ended now, so that a failed write
-    // names the file it was writing; the commit gives the final names.
-    const bool several = std::any_of(m_buses.begin(), m_buses.end(), [](const auto& other) { return !!other; });
-    file->retarget(busPath(m_output, static_cast<int32_t>(bus), several));
     for (size_t other = 0; several && other < m_buses.size(); ++other) {
-        if (m_buses[other]) {
-            m_buses[other]->retarget(busPath(m_output, static_cast<int32_t>(other), true));
+        if (m_buses[other] && !m_buses[other]->retarget(busPath(m_output, static_cast<int32_t>(other), true), error)) {
+            return false;
         }
     }
     const std::vector<uint8_t> head = CWavFileWriter::header(kChannels, m_frames, m_sampleRate);
@@ -256,12 +297,12 @@ bool CRenderOutputs::commit(const RenderSummary& summary, std::vector<std::strin
             m_buses[bus]->discard(); // left silence only below the threshold
             continue;
         }
-        paths.push_back(busPath(m_output, static_cast<int32_t>(bus), sounding > 1));
-        m_buses[bus]->retarget(paths.back());
-        if (!m_buses[bus]->finish(error)) {
+        if (!m_buses[bus]->retarget(busPath(m_output, static_cast<int32_t>(bus), sounding > 1), error) ||
+            !m_buses[bus]->finish(error)) {
             discard();
             return false;
         }
+        paths.push_back(m_buses[bus]->target());
         files.push_back(m_buses[bus].get());
     }
     if (!COutputFile::commitAll(files, error)) {

@@ -32,12 +32,12 @@ public:
     // output's name is longer than the file system takes, the output is a folder, another kind
     // of file or a loop of links (outputObstacle), a write-protected file (the person's "keep
     // this") or one of the inputs (the same file, however named), or the disk lacks room for one
-    // bus's file.
+    // bus's file. Each is checked where the file will be written: a link at the name is followed.
     bool check(const std::vector<RenderInput>& inputs, std::string& error) const;
     // Once the pads are loaded, in an edition of several buses: the buses that can sound
     // (busesThatCanSound). When more than one can, each one's own file is checked as check()
-    // checks the output; the file of a bus that stays silent is never written, so whatever
-    // stands at its name is left alone.
+    // checks the output, and no two of their names may lead to one file; the file of a bus that
+    // stays silent is never written, so whatever stands at its name is left alone.
     bool checkBuses(const std::vector<int32_t>& buses, const std::vector<RenderInput>& inputs, std::string& error);
     // Only the test for inputs, over the output and the checked buses' files, for inputs known
     // later (those a bank names).
@@ -58,8 +58,14 @@ private:
     bool startBus(size_t bus, std::string& error);
     // The output and the names of the buses checkBuses took.
     std::vector<std::string> targets() const;
-    // One target's name, what stands there and its write-protection.
-    bool checkTarget(const std::string& target, std::string& error) const;
+    // The checks of check() over the outputs at paths, each made where its file will be written
+    // (a link at its name followed).
+    bool checkTargets(const std::vector<std::string>& paths, const std::vector<RenderInput>& inputs,
+                      std::string& error) const;
+    // One output's folder, name, what stands there and its write-protection.
+    bool checkTarget(const std::string& output, std::string& error) const;
+    // Room for one bus's file where the output is written.
+    bool checkRoom(const std::string& output, std::string& error) const;
 
     std::string m_output;
     int64_t m_frames;

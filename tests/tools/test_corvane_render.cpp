@@ -81,6 +81,11 @@ TEST_F(CorvaneRender, RefusesBadInputsWithAMessageAndLeavesEveryFileAsItWas) {
     ASSERT_EQ(symlink("l2.wav", (out + "/l1.wav").c_str()), 0);
     ASSERT_EQ(symlink("l1.wav", (out + "/l2.wav").c_str()), 0);
     ASSERT_EQ(symlink("self.wav", (out + "/self.wav").c_str()), 0);
+    // Links at buses' names: to a name too long in another folder, and two to one file there.
+    ASSERT_EQ(mkdir((out + "/far").c_str(), 0700), 0);
+    ASSERT_EQ(symlink(("far/" + std::string(256, 'n') + ".wav").c_str(), (out + "/lk-bus02.wav").c_str()), 0);
+    ASSERT_EQ(symlink("far/tw.wav", (out + "/tw-bus01.wav").c_str()), 0);
+    ASSERT_EQ(symlink("far/tw.wav", (out + "/tw-bus02.wav").c_str()), 0);
     RenderTest::writeBytes(in + "/two-buses.CorvaneBank",
                            RenderTest::makeBank({{0, in + "/tone.wav"}, {1, in + "/tone.wav"}}, true));
     // Impulses of 61 s at 1 kHz, longer than an impulse may last, as WAV and as AIFF.
@@ -178,6 +183,14 @@ TEST_F(CorvaneRender, RefusesBadInputsWithAMessageAndLeavesEveryFileAsItWas) {
          {kit, "--bank", in + "/two-buses.CorvaneBank", "--output", out + "/" + std::string(248, 'n') + ".wav"},
          kExitRefused,
          {"-bus01.wav\" is 258 bytes long, more than the 255 a file name can have"}},
+        {"a link at a bus's name to a name too long",
+         {kit, "--bank", in + "/two-buses.CorvaneBank", "--output", out + "/lk.wav"},
+         kExitRefused,
+         {"the output name \"" + std::string(256, 'n') + ".wav\" is 260 bytes long, more than the 255"}},
+        {"links at two buses' names to one file",
+         {kit, "--bank", in + "/two-buses.CorvaneBank", "--output", out + "/tw.wav"},
+         kExitRefused,
+         {"tw-bus02.wav\" lead to the same file \"" + out + "/far/tw.wav\""}},
         {"a bank with a moved sample",
          {in + "/channel2.mid", "--bank", in + "/moved.CorvaneBank"},
          kExitIncomplete,
@@ -373,17 +386,38 @@ TEST_F(CorvaneRender, ReplacingAnOutputKeepsItsPermissionsAndLinks) {
     }
     ::umask(umaskBefore);
 
-    // A link to a file not there yet: the render appears where it points.
+    // A link at the output or at a bus's name, to a file there or not there yet: the render
+    // appears where it points, and is told as written there.
     ASSERT_EQ(mkdir((out + "/elsewhere").c_str(), 0700), 0);
-    ASSERT_EQ(symlink("elsewhere/render.wav", (out + "/link.wav").c_str()), 0);
-    std::vector<std::string> arguments = oneBus;
-    arguments.insert(arguments.end(), {"--output", out + "/link.wav"});
-    const RenderTest::Run run = runRender(arguments, temp.path());
-    ASSERT_EQ(run.exitCode, kExitWritten) << run.err;
-    struct stat info {};
-    ASSERT_EQ(lstat((out + "/link.wav").c_str(), &info), 0);
-    EXPECT_TRUE(S_ISLNK(info.st_mode)) << "the link was replaced by a file";
-    EXPECT_EQ(RenderTest::readText(out + "/elsewhere/render.wav").substr(0, 4), "RIFF");
+    std::ofstream(out + "/elsewhere/b.wav") << "old";
+    struct Linked {
+        const char* what;
+        std::vector<std::string> arguments;
+        std::string output;   // given as --output
+        std::string link;     // in out
+        std::string pointsTo; // from out
+    };
+    const Linked linked[] = {
+        {"a link at the output to a file not there yet", oneBus, out + "/link.wav", "link.wav", "elsewhere/render.wav"},
+        {"a link at the second bus's name to a file in another folder", twoBuses, out + "/mix.wav", "mix-bus02.wav",
+         "elsewhere/b.wav"},
+        {"a link at the first bus's name to a file not there yet in another folder", twoBuses, out + "/two.wav",
+         "two-bus01.wav", "elsewhere/new.wav"},
+    };
+    for (const Linked& c : linked) {
+        std::remove((out + "/" + c.link).c_str());
+        ASSERT_EQ(symlink(c.pointsTo.c_str(), (out + "/" + c.link).c_str()), 0) << c.what;
+        std::vector<std::string> arguments = c.arguments;
+        arguments.insert(arguments.end(), {"--output", c.output});
+        const RenderTest::Run run = runRender(arguments, temp.path());
+        ASSERT_EQ(run.exitCode, kExitWritten) << c.what << "\n" << run.err;
+        struct stat info {};
+        ASSERT_EQ(lstat((out + "/" + c.link).c_str(), &info), 0) << c.what;
+        EXPECT_TRUE(S_ISLNK(info.st_mode)) << c.what << ": the link was replaced by a file";
+        EXPECT_EQ(RenderTest::readText(out + "/" + c.pointsTo).substr(0, 4), "RIFF") << c.what;
+        EXPECT_NE(run.out.find("-> " + out + "/" + c.pointsTo + "\n"), std::string::npos) << c.what << "\n" << run.out;
+        EXPECT_EQ(RenderTest::temporaryFiles(out + "/elsewhere"), 0u) << c.what;
+    }
 }
 
 // Each refusal says what is actually wrong, with figures that show the difference.

@@ -52,14 +52,25 @@ std::map<std::string, std::string> withoutTemporaries(std::map<std::string, std:
 }
 
 // The real file system, but the write that would take a file past byteLimit fails as a full
-// disk, and so does the nth write, link or rename asked for (counted from 1; 0 never).
+// disk, and so does the nth write, link or rename asked for (counted from 1; 0 never). A folder
+// whose mode denies writing refuses new files even to root, and with otherDisk every folder is
+// on a file system of its own.
 class CFailingFiles final : public COutputFileSystem {
 public:
     uint64_t byteLimit = UINT64_MAX;
     int failWrite = 0;
     int failRename = 0;
     bool noLinks = false;
+    bool otherDisk = false;
 
+    int createNew(const std::string& path) override {
+        struct stat folder {};
+        if (stat(outputFolder(path).c_str(), &folder) == 0 && (folder.st_mode & S_IWUSR) == 0) {
+            errno = EACCES;
+            return -1;
+        }
+        return COutputFileSystem::createNew(path);
+    }
     bool write(int fd, const void* bytes, size_t count) override {
         m_written[fd] += count;
         if (++m_writes == failWrite || m_written[fd] > byteLimit) {
@@ -69,6 +80,10 @@ public:
         return COutputFileSystem::write(fd, bytes, count);
     }
     bool link(const std::string& existing, const std::string& alias) override {
+        if (crossesDisks(existing, alias)) {
+            errno = EXDEV;
+            return false;
+        }
         if (noLinks) {
             errno = EPERM;
             return false;
@@ -76,8 +91,13 @@ public:
         return COutputFileSystem::link(existing, alias);
     }
     bool rename(const std::string& from, const std::string& to) override {
+        if (crossesDisks(from, to)) {
+            errno = EXDEV;
+            return false;
+        }
         // Only the renames that put a new file in place are counted.
-        if (from.find(".tmp-") != std::string::npos && ++m_renames == failRename) {
+        if (from.find(".tmp-") != std::string::npos && to.find(".tmp-") == std::string::npos &&
+            ++m_renames == failRename) {
             errno = EIO;
             return false;
         }
@@ -85,6 +105,10 @@ public:
     }
 
 private:
+    bool crossesDisks(const std::string& from, const std::string& to) const {
+        return otherDisk && outputFolder(from) != outputFolder(to);
+    }
+
     std::map<int, uint64_t> m_written;
     int m_writes = 0;
     int m_renames = 0;
@@ -135,20 +159,45 @@ TEST_F(RenderOutputs, AFailureLeavesTheFolderAsItWas) {
         int failWrite;
         int failRename;
         bool noLinks;
+        bool linked = false;    // the first bus's name a link to a file in another folder
+        bool otherDisk = false; // that folder on another file system
     };
     const Case cases[] = {
         {"a full disk under the only bus", {0}, 10000, 0, 0, false},
         {"a full disk under the second of two buses", {0, 1}, UINT64_MAX, 4, 0, false},
         {"the second of three buses cannot be put in place", {0, 1, 2}, UINT64_MAX, 0, 2, false},
         {"the third bus cannot be put in place, without hard links", {0, 1, 2}, UINT64_MAX, 0, 3, true},
+        // The third write is the copy of the first bus's file, made once the second bus starts.
+        {"a full disk while the first bus's file is copied to another disk",
+         {0, 1},
+         UINT64_MAX,
+         3,
+         0,
+         false,
+         true,
+         true},
+        {"the first bus's file cannot be put in place where its link leads", {0, 1}, UINT64_MAX, 0, 1, false, true},
     };
+    const std::string elsewhere = temp / "elsewhere";
+    ASSERT_EQ(mkdir(elsewhere.c_str(), 0700), 0);
+    std::ofstream(elsewhere + "/a.wav") << "old a.wav";
+    const std::string linkedName = temp / "mix-bus01.wav";
+    const std::string unlinked = snapshot(temp.path())["mix-bus01.wav"];
     for (const Case& c : cases) {
+        ASSERT_EQ(std::remove(linkedName.c_str()), 0) << c.what;
+        if (c.linked) {
+            ASSERT_EQ(symlink("elsewhere/a.wav", linkedName.c_str()), 0) << c.what;
+        } else {
+            std::ofstream(linkedName) << unlinked;
+        }
         const auto before = snapshot(temp.path());
+        const auto beforeElsewhere = snapshot(elsewhere);
         CFailingFiles files;
         files.byteLimit = c.byteLimit;
         files.failWrite = c.failWrite;
         files.failRename = c.failRename;
         files.noLinks = c.noLinks;
+        files.otherDisk = c.otherDisk;
         std::string error;
         {
             CRenderOutputs outputs(output, kFrames, 48000, kBuses, files);
@@ -161,6 +210,9 @@ TEST_F(RenderOutputs, AFailureLeavesTheFolderAsItWas) {
                 << c.what << ": " << error;
         }
         EXPECT_EQ(snapshot(temp.path()), before) << c.what;
+        EXPECT_EQ(snapshot(elsewhere), beforeElsewhere) << c.what;
+        struct stat info {};
+        EXPECT_TRUE(lstat(linkedName.c_str(), &info) == 0 && S_ISLNK(info.st_mode) == c.linked) << c.what;
     }
 }
 
@@ -269,31 +321,85 @@ TEST_F(RenderOutputs, NamesLeftByAnEarlierRunOfThisProcessIdArePassedOver) {
     }
 }
 
+// A link at a bus's name stays a link, and the bus's file appears where it points, written
+// beside it: the file of the bus that starts first moves there once a second bus starts (and
+// back when that one stays below the threshold).
 TEST_F(RenderOutputs, AWholeRenderReplacesTheTargetsTogether) {
     struct Case {
         const char* what;
         std::vector<int32_t> sounding;
-        std::vector<std::string> names;
+        std::vector<std::string> names; // written, from the folder
         bool noLinks;
+        std::map<std::string, std::string> links{}; // a link's name, and where it points from the folder
+        bool otherDisk = false;
+        int32_t quiet = -1; // a bus of those sounding that stays below the threshold
     };
     const Case cases[] = {
         {"one bus", {0}, {"mix.wav"}, false},
         {"two buses", {0, 2}, {"mix-bus01.wav", "mix-bus03.wav"}, false},
         {"two buses without hard links", {1, 2}, {"mix-bus02.wav", "mix-bus03.wav"}, true},
+        {"the first bus's name a link to a file in another folder",
+         {0, 1},
+         {"elsewhere/a.wav", "mix-bus02.wav"},
+         false,
+         {{"mix-bus01.wav", "elsewhere/a.wav"}}},
+        {"the second bus's name a link to a file not there yet in another folder",
+         {0, 1},
+         {"mix-bus01.wav", "elsewhere/new.wav"},
+         false,
+         {{"mix-bus02.wav", "elsewhere/new.wav"}}},
+        {"the first bus's name a link into another folder, without hard links",
+         {0, 1},
+         {"elsewhere/a.wav", "mix-bus02.wav"},
+         true,
+         {{"mix-bus01.wav", "elsewhere/a.wav"}}},
+        {"the first bus's name a link into another folder on another disk",
+         {0, 1},
+         {"elsewhere/new.wav", "mix-bus02.wav"},
+         false,
+         {{"mix-bus01.wav", "elsewhere/new.wav"}},
+         true},
+        {"the first bus's name a link into another folder, the second bus below the threshold",
+         {0, 1},
+         {"mix.wav"},
+         false,
+         {{"mix-bus01.wav", "elsewhere/a.wav"}},
+         false,
+         1},
+        {"the same on another disk", {0, 1}, {"mix.wav"}, false, {{"mix-bus01.wav", "elsewhere/a.wav"}}, true, 1},
+    };
+    const std::string elsewhere = temp / "elsewhere";
+    // The folder and the one the links lead into, as one map.
+    auto look = [&]() {
+        auto entries = snapshot(temp.path());
+        for (const auto& [name, bytes] : snapshot(elsewhere)) {
+            entries["elsewhere/" + name] = bytes;
+        }
+        return entries;
     };
     for (const Case& c : cases) {
         SetUp();
         std::remove((temp / "mix-bus03.wav").c_str());
-        auto expected = snapshot(temp.path());
+        ASSERT_EQ(mkdir(elsewhere.c_str(), 0700), 0) << c.what;
+        std::ofstream(elsewhere + "/a.wav") << "old a.wav";
+        for (const auto& [name, pointsTo] : c.links) {
+            ASSERT_EQ(std::remove((temp / name).c_str()), 0) << c.what;
+            ASSERT_EQ(symlink(pointsTo.c_str(), (temp / name).c_str()), 0) << c.what;
+        }
+        auto expected = look();
         CFailingFiles files;
         files.noLinks = c.noLinks;
+        files.otherDisk = c.otherDisk;
         CRenderOutputs outputs(output, kFrames, 48000, kBuses, files);
-        const RenderSummary summary = feed(outputs, c.sounding);
+        RenderSummary summary = feed(outputs, c.sounding);
+        if (c.quiet >= 0) {
+            summary.peak[c.quiet] = RenderedAudio::kSoundThreshold / 2.0f;
+        }
         std::vector<std::string> written;
         std::string error;
         ASSERT_TRUE(outputs.commit(summary, written, error)) << c.what << ": " << error;
         ASSERT_EQ(written.size(), c.names.size()) << c.what;
-        const auto after = snapshot(temp.path());
+        auto after = look();
         for (size_t i = 0; i < c.names.size(); ++i) {
             EXPECT_EQ(written[i], temp / c.names[i]) << c.what;
             ASSERT_EQ(after.count(c.names[i]), 1u) << c.what;
@@ -302,7 +408,20 @@ TEST_F(RenderOutputs, AWholeRenderReplacesTheTargetsTogether) {
             EXPECT_EQ(bytes.size(), CWavFileWriter::fileBytes(2, kFrames)) << c.what;
             expected[c.names[i]] = bytes;
         }
+        for (const auto& [name, pointsTo] : c.links) {
+            struct stat info {};
+            ASSERT_EQ(lstat((temp / name).c_str(), &info), 0) << c.what;
+            EXPECT_TRUE(S_ISLNK(info.st_mode)) << c.what << ": " << name << " was replaced by a file";
+            // What the link shows is the file it leads to.
+            if (after.count(pointsTo) != 0) {
+                expected[name] = after.at(pointsTo);
+            }
+        }
         EXPECT_EQ(after, expected) << c.what << ": only the buses that sounded changed, no file left aside";
+        std::filesystem::remove_all(elsewhere);
+        for (const auto& [name, pointsTo] : c.links) {
+            std::remove((temp / name).c_str());
+        }
     }
 }
 
@@ -388,6 +507,14 @@ TEST_F(RenderOutputs, RefusesAnOutputThatIsAnInputOrAFolder) {
     ASSERT_EQ(symlink("loop-bus16.wav", (temp / "loop-bus16.wav").c_str()), 0);
     std::ofstream(temp / "quiet-bus16.wav") << "keep this";
     ASSERT_EQ(chmod((temp / "quiet-bus16.wav").c_str(), 0444), 0);
+    // Links at buses' names: into a write-protected folder, to a name too long, to the MIDI
+    // file, and to another bus's name.
+    ASSERT_EQ(mkdir((temp / "locked").c_str(), 0700), 0);
+    ASSERT_EQ(symlink("locked/b.wav", (temp / "lock-bus02.wav").c_str()), 0);
+    ASSERT_EQ(chmod((temp / "locked").c_str(), 0555), 0);
+    ASSERT_EQ(symlink((std::string(256, 'n') + ".wav").c_str(), (temp / "long-bus03.wav").c_str()), 0);
+    ASSERT_EQ(symlink("song.mid", (temp / "in-bus04.wav").c_str()), 0);
+    ASSERT_EQ(symlink("twin-bus01.wav", (temp / "twin-bus05.wav").c_str()), 0);
     std::vector<int32_t> everyBus;
     for (int32_t bus = 0; bus < kBuses; ++bus) {
         everyBus.push_back(bus);
@@ -396,7 +523,7 @@ TEST_F(RenderOutputs, RefusesAnOutputThatIsAnInputOrAFolder) {
     struct Case {
         std::string output;
         int32_t buses;
-        const char* message;
+        std::string message;
     };
     const Case cases[] = {
         {temp / "song.mid", 1, "is the input"},
@@ -413,9 +540,14 @@ TEST_F(RenderOutputs, RefusesAnOutputThatIsAnInputOrAFolder) {
         {temp / "l1.wav", kBuses, "l1.wav\" is a symbolic link that leads to no file"},
         {temp / "loop.wav", kBuses, "loop-bus16.wav\" is a symbolic link that leads to no file"},
         {temp / "quiet.wav", kBuses, "quiet-bus16.wav\" is write-protected"},
+        {temp / "lock.wav", kBuses, "cannot write in the output folder \"" + temp / "locked" + "\""},
+        {temp / "long.wav", kBuses, "name \"" + std::string(256, 'n') + ".wav\" is 260 bytes long, more than the 255"},
+        {temp / "in.wav", kBuses, "in-bus04.wav\" is the input \"" + temp / "song.mid" + "\""},
+        {temp / "twin.wav", kBuses, "twin-bus05.wav\" lead to the same file \"" + temp / "twin-bus01.wav" + "\""},
     };
+    CFailingFiles files;
     for (const Case& c : cases) {
-        CRenderOutputs outputs(c.output, kFrames, 48000, c.buses);
+        CRenderOutputs outputs(c.output, kFrames, 48000, c.buses, files);
         std::string error;
         EXPECT_FALSE(outputs.check(inputs, error) && outputs.checkBuses(everyBus, inputs, error)) << c.output;
         EXPECT_NE(error.find(c.message), std::string::npos) << c.output << ": " << error;
