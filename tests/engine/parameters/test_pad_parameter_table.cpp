@@ -276,7 +276,7 @@ std::string withPadNumber(const std::string& format, int padNumber) {
 } // namespace
 
 TEST(PadParameterTable, EveryRowMatchesItsFactsForTheFirstAndLastPad) {
-    ASSERT_EQ(std::size(kRowFacts), static_cast<std::size_t>(kPadParameterCount));
+    ASSERT_EQ(std::size(kRowFacts), static_cast<std::size_t>(kPadParameterCount)) << "every row has its line here";
     for (int32_t row = 0; row < kPadParameterCount; ++row) {
         SCOPED_TRACE("row " + std::to_string(row));
         const RowFacts facts = parseFacts(kRowFacts[row]);
