@@ -167,6 +167,15 @@ void CEnvelopePage::buildControls(CFrame* frame, IPadPreviewRenderer* renderer) 
                              {743, kBottomRowFieldY, layout.timeScaleFieldWidth}, "Time Scale"));
 }
 
+std::vector<int32_t> CEnvelopePage::knobRows(int32_t kind) {
+    const KindLayout& layout = kLayouts[std::clamp(kind, int32_t(kAmpEnvelope), int32_t(kPitchEnvelope))];
+    std::vector<int32_t> rows;
+    for (const ControlRow& row : layout.knobs)
+        rows.push_back(row.parameter);
+    rows.push_back(layout.timeScaleId);
+    return rows;
+}
+
 void CEnvelopePage::padChanged(int) {
     m_controls.bindToCurrentPad();
     m_currentPad = m_controller != nullptr ? m_controller->getCurrentPad() : -1;

@@ -13,6 +13,8 @@
 #include "framework/nubra/parameter_listener.h"
 #include "gui/views/view_container.h"
 
+#include <vector>
+
 namespace Tovik {
 
 class CDrumPadController;
@@ -27,6 +29,10 @@ class CEnvelopePage : public CViewContainer,
                       public Nubra::InterfaceParameterListener {
 public:
     static constexpr int32_t kFilterTypeId = PadParam::kFilterType;
+
+    // The pad rows of a kind's knobs, in the order the page places them: the kind's own knobs,
+    // then the envelope's time scale.
+    static std::vector<int32_t> knobRows(int32_t kind);
 
     CEnvelopePage(const CRect& size, CFrame* frame, int32_t kind, CDrumPadController* controller,
                   Nubra::ParameterProperty* textProperty, IPadPreviewRenderer* renderer);

@@ -51,29 +51,53 @@ CInsertFX* createTableEffect(const FXTypeRow&, const FXCreateContext& context) {
 
 // Effect classes join their rows here as they are built; until then a row has no creator.
 constexpr FXTypeRow kEffectTypeRows[kNumEffectTypes] = {
-    {"NULL", "Delete FX", 0, 0, 0, nullptr},
-    {"DELY", "Delay", 1, 0, 0, createTableEffect<CFXDelay, DefaultPreset::kAgain>},
-    {"FLNG", "Flanger", 2, 0, 0, &createTableEffect<CFXFlanger>},
-    {"CHRS", "Chorus", 3, 0, 0, &createTableEffect<CFXChorus>},
-    {"PHSR", "Phaser", 4, 0, 0, &createTableEffect<CFXPhaser>},
-    {"RING", "Multi Mod", 17, 0, 0, &createTableEffect<CFXModMaster>},
-    {"AREV", "AA Reverb", 15, 0, 0, &createTableEffect<CFXAA_Reverb>},
-    {"REVB", "Duduv Izor", 5, 0, 0, &createTableEffect<CFXReverb>},
-    {"ROOM", "RoomSim", 16, 0, 0, &createTableEffect<CFXAA_Room>},
-    {"IMPU", "Impulse", 18, 0, 0, createFXImpulse},
-    {"GREV", "Gated Reverb", 6, 0, 0, &createTableEffect<CFXGatedReverb>},
-    {"BITC", "Bitcrusher / Reducer", 9, 0, 0, createTableEffect<CFXBitcrusher, DefaultPreset::kAgain>},
-    {"DIST", "Distortion", 7, 0, 0, createTableEffect<CFXDistortion, DefaultPreset::kAgain>},
-    {"MBDS", "MB Distortion", 8, 0, 0, createTableEffect<CFXMBDistortion, DefaultPreset::kAgain>},
-    {"STMX", "Stereo Matrix", 10, 0, 0, createTableEffect<CFXStereoMatrix, DefaultPreset::kAgain>},
-    {"LMTR", "Limiter", 11, 0, 0, createTableEffect<CFXLimiter, DefaultPreset::kNever>},
-    {"CMPR", "Compressor", 12, 0, 0, createTableEffect<CFXCompressor, DefaultPreset::kNever>},
+    {"NULL", "Delete FX", kDeleteEffectId, 0, 0, nullptr},
+    {"DELY", "Delay", CFXDelay::kEffectId, 0, 0, createTableEffect<CFXDelay, DefaultPreset::kAgain>},
+    {"FLNG", "Flanger", CFXFlanger::kEffectId, 0, 0, &createTableEffect<CFXFlanger>},
+    {"CHRS", "Chorus", CFXChorus::kEffectId, 0, 0, &createTableEffect<CFXChorus>},
+    {"PHSR", "Phaser", CFXPhaser::kEffectId, 0, 0, &createTableEffect<CFXPhaser>},
+    {"RING", "Multi Mod", CFXModMaster::kEffectId, 0, 0, &createTableEffect<CFXModMaster>},
+    {"AREV", "AA Reverb", CFXAA_Reverb::kEffectId, 0, 0, &createTableEffect<CFXAA_Reverb>},
+    {"REVB", "Duduv Izor", CFXReverb::kEffectId, 0, 0, &createTableEffect<CFXReverb>},
+    {"ROOM", "RoomSim", CFXAA_Room::kEffectId, 0, 0, &createTableEffect<CFXAA_Room>},
+    {"IMPU", "Impulse", CFXImpulse::kEffectId, 0, 0, createFXImpulse},
+    {"GREV", "Gated Reverb", CFXGatedReverb::kEffectId, 0, 0, &createTableEffect<CFXGatedReverb>},
+    {"BITC", "Bitcrusher / Reducer", CFXBitcrusher::kEffectId, 0, 0,
+     createTableEffect<CFXBitcrusher, DefaultPreset::kAgain>},
+    {"DIST", "Distortion", CFXDistortion::kEffectId, 0, 0, createTableEffect<CFXDistortion, DefaultPreset::kAgain>},
+    {"MBDS", "MB Distortion", CFXMBDistortion::kEffectId, 0, 0,
+     createTableEffect<CFXMBDistortion, DefaultPreset::kAgain>},
+    {"STMX", "Stereo Matrix", CFXStereoMatrix::kEffectId, 0, 0,
+     createTableEffect<CFXStereoMatrix, DefaultPreset::kAgain>},
+    {"LMTR", "Limiter", CFXLimiter::kEffectId, 0, 0, createTableEffect<CFXLimiter, DefaultPreset::kNever>},
+    {"CMPR", "Compressor", CFXCompressor::kEffectId, 0, 0, createTableEffect<CFXCompressor, DefaultPreset::kNever>},
     {"SIDE", "JTV MB Sidechain", 13, 2, 0, &createSiblingEffect},
     {"VLXL", "JTV vellox XL", 14, 4, 0, &createSiblingEffect},
     {"SBLE", "Ostrel Stereo Bundle - Expander", 19, 3, makeFourCharCode("SBLE"), &createSiblingEffect},
     {"SBLS", "Ostrel Stereo Bundle - Shifter", 20, 3, makeFourCharCode("SBLS"), &createSiblingEffect},
     {"SBLM", "Ostrel Stereo Bundle - Splitter", 21, 3, makeFourCharCode("SBLM"), &createSiblingEffect},
 };
+
+// A count raised without its row would leave a row of nulls at the end.
+constexpr bool rowsAreWhole() {
+    for (const FXTypeRow& row : kEffectTypeRows) {
+        if (row.code == nullptr || row.name == nullptr)
+            return false;
+    }
+    return true;
+}
+static_assert(rowsAreWhole(), "kNumEffectTypes counts the rows written");
+
+constexpr bool idsAreUnique() {
+    for (int32_t a = 0; a < kNumEffectTypes; ++a) {
+        for (int32_t b = a + 1; b < kNumEffectTypes; ++b) {
+            if (kEffectTypeRows[a].id == kEffectTypeRows[b].id)
+                return false;
+        }
+    }
+    return true;
+}
+static_assert(idsAreUnique(), "each effect type has an id of its own");
 
 // What the process learns about the sibling rows while it runs.
 struct RowAvailability {

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The process-wide table of the 22 effect types a slot can be given (the order of the slot
-// menu), the per-chain list built from it, and the factory that turns an effect id into an
-// effect. A row whose effect class is not part of this build has no creator: the factory
-// refuses it and the slot stays empty. The equaliser is not a row; it belongs to every chain.
+// The process-wide table of the effect types a slot can be given (kNumEffectTypes rows, in the
+// order of the slot menu), the per-chain list built from it, and the factory that turns an effect
+// id into an effect. A row whose effect class is not part of this build has no creator: the
+// factory refuses it and the slot stays empty. The equaliser is not a row; it belongs to every
+// chain. A built-in row takes its id from its class's kEffectId.
 #pragma once
 
 #include "engine/effects/fx_editor_interfaces.h"

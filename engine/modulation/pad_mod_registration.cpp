@@ -4,48 +4,62 @@
 #include "engine/modulation/pad_source_trance_gate.h"
 #include "framework/nubra/property_manager.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 constexpr const char* kArpTranceGateGroup = "Arpeggiator / Trance Gate";
 
-// Later rows win where ranges overlap.
+// Later rows win where ranges overlap. A row no range holds stays in the hidden group, out of
+// the matrix's menus: a new automatable row needs a range here (the registration test walks the
+// table for rows left out).
 struct TargetGroupRange {
-    int32_t first;
-    int32_t last;
+    PadParam::Row first;
+    PadParam::Row last;
     const char* group;
 };
 constexpr TargetGroupRange kTargetGroups[] = {
-    {0, kPadParameterCount - 1, "NOGROUP"},
-    {49, 50, "Slot Mix"},
-    {57, 57, "Slot Mix"},
-    {0, 43, "Envelopes"},
-    {122, 138, "Envelopes"},
-    {51, 56, "Filter"},
-    {58, 60, "Sample A"},
-    {62, 80, "Sample A"},
-    {82, 84, "Sample B"},
-    {86, 104, "Sample B"},
-    {70, 77, "Loop"},
-    {81, 81, "Loop"},
-    {94, 101, "Loop"},
-    {105, 105, "Loop"},
-    {139, 152, "LFO Settings"},
-    {112, 121, "Scratch Settings"},
-    {180, 193, "Scratch Settings"},
-    {153, 165, "Midi Settings"},
-    {44, 48, "Pitch"},
-    {61, 61, "Pitch"},
-    {85, 85, "Pitch"},
-    {168, 170, "Pitch"},
-    {106, 111, "Retrigger"},
-    {172, 176, kArpTranceGateGroup},
-    {194, 205, kArpTranceGateGroup},
-    {206, 227, "Chorder"},
+    {PadParam::kMasterVolume, PadParam::kMasterPan, "Slot Mix"},
+    {PadParam::kSampleCrossFade, PadParam::kSampleCrossFade, "Slot Mix"},
+    {PadParam::kVCOAttackTime, PadParam::kPitchUseHold, "Envelopes"},
+    {PadParam::kModEnvAttackTime, PadParam::kModEnvRetrigger, "Envelopes"},
+    {PadParam::kFilterFreq, PadParam::kFilterType, "Filter"},
+    {PadParam::kSampleARootNote, PadParam::kSampleATranspose, "Sample A"},
+    {PadParam::kSampleAPan, PadParam::kSampleASampleDelay, "Sample A"},
+    {PadParam::kSampleBRootNote, PadParam::kSampleBTranspose, "Sample B"},
+    {PadParam::kSampleBPan, PadParam::kSampleBSampleDelay, "Sample B"},
+    {PadParam::kSampleALoopEnable, PadParam::kSampleALoopLink, "Loop"},
+    {PadParam::kSampleALoopLinkPos, PadParam::kSampleALoopLinkPos, "Loop"},
+    {PadParam::kSampleBLoopEnable, PadParam::kSampleBLoopLink, "Loop"},
+    {PadParam::kSampleBLoopLinkPos, PadParam::kSampleBLoopLinkPos, "Loop"},
+    {PadParam::kLFO1Shape, PadParam::kLFO2SyncRate, "LFO Settings"},
+    {PadParam::kScratchEnable, PadParam::kSampleBScrtchMax, "Scratch Settings"},
+    {PadParam::kScratchEnvOnOff, PadParam::kScratchReleaseLevel, "Scratch Settings"},
+    {PadParam::kSampleAVelocity, PadParam::kPanKeytrack, "Midi Settings"},
+    {PadParam::kPitchSteps, PadParam::kPitchFlip, "Pitch"},
+    {PadParam::kSampleAPitch, PadParam::kSampleAPitch, "Pitch"},
+    {PadParam::kSampleBPitch, PadParam::kSampleBPitch, "Pitch"},
+    {PadParam::kPortamentoToME, PadParam::kPortamentoMode, "Pitch"},
+    {PadParam::kRetriggerSpeed, PadParam::kRetriggerFadeTime, "Retrigger"},
+    {PadParam::kArpSpeed, PadParam::kArpOctaves, kArpTranceGateGroup},
+    {PadParam::kTGEnabled, PadParam::kArpLength, kArpTranceGateGroup},
+    {PadParam::kChorderEnabledAll, PadParam::kChorderPanorama4, "Chorder"},
 };
 
+constexpr bool rangesAreRows() {
+    for (const TargetGroupRange& range : kTargetGroups) {
+        if (range.first > range.last || !isPadParameterRow(range.first) || !isPadParameterRow(range.last))
+            return false;
+    }
+    return true;
+}
+static_assert(rangesAreRows(), "every target group range runs forward over rows of the table");
+
 // The GUI modifiers are sources only: their targets stay out of the matrix.
-constexpr int32_t kFirstGuiModifier = 177;
-constexpr int32_t kLastGuiModifier = 179;
+constexpr PadParam::Row kSourceOnlyRows[] = {PadParam::kGuiMod1, PadParam::kGuiMod2, PadParam::kGuiMod3};
+static_assert(std::size(kSourceOnlyRows) == PadModulationTables::kGuiModifierCount,
+              "each GUI modifier is a source of its own");
 constexpr const char* kRetriggerMenuName = "Retrigger Speed";
 
 constexpr int32_t kIncrementalSteps[PadModulationTables::kIncrementalCount] = {2, 3, 4, 8, 16, 32, 64};
@@ -83,7 +97,7 @@ public:
             auto* target = new CVoiceHandlerModTarget(&host, j, parameter, host.getModulationPair(j),
                                                       j == kRetriggerParameterIndex ? kRetriggerMenuName : nullptr);
             tables.parameterTargets[static_cast<size_t>(j)] = target;
-            if (j >= kFirstGuiModifier && j <= kLastGuiModifier)
+            if (isPadSourceOnlyRow(j))
                 continue;
             target->addRef();
             matrix.addTarget(target, padParameterTargetGroup(j));
@@ -118,8 +132,7 @@ public:
         pitch.setScale(2.0f);
 
         for (int32_t g = 0; g < PadModulationTables::kGuiModifierCount; ++g) {
-            Nubra::ParameterProperty* modifier =
-                properties.getProperty(padParameterId(padIndex, kFirstGuiModifier + g));
+            Nubra::ParameterProperty* modifier = properties.getProperty(padParameterId(padIndex, kSourceOnlyRows[g]));
             if (modifier != nullptr)
                 tables.guiModifierSources[static_cast<size_t>(g)] =
                     own(new CModSourceSmoothPP(modifier), "GUI Modifier");
@@ -182,12 +195,16 @@ void PadModulationTables::clear() {
 }
 
 const char* padParameterTargetGroup(int32_t row) {
-    const char* group = kTargetGroups[0].group;
+    const char* group = CModGroupList::kHiddenGroupName;
     for (const auto& range : kTargetGroups) {
         if (row >= range.first && row <= range.last)
             group = range.group;
     }
     return group;
+}
+
+bool isPadSourceOnlyRow(int32_t row) {
+    return std::find(std::begin(kSourceOnlyRows), std::end(kSourceOnlyRows), row) != std::end(kSourceOnlyRows);
 }
 
 IPadModulationHost* registerPadModulation(IPadModulationHost* host, Nubra::CPropertyManager* properties,

@@ -77,8 +77,11 @@ public:
     virtual PadModulationTables& getModulationTables() = 0;
 };
 
-// The menu group of pad parameter j's target.
+// The menu group of pad parameter j's target; the hidden group (CModGroupList::kHiddenGroupName)
+// for a row no group holds.
 const char* padParameterTargetGroup(int32_t row);
+// Rows that are automatable but sources only, kept out of the matrix's targets: the GUI modifiers.
+bool isPadSourceOnlyRow(int32_t row);
 
 // Interface thread, once per pad, before any matrix state is loaded. padIndex is 0-based;
 // automation points at count consecutive properties (null with count 0). Returns host.

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The 228 parameters every pad has, as one static table read by the instrument, the pad-data
-// writer, the voice engine's dispatch and the editor. The ID texts key every stored value, so the
-// rows are kept exactly as they have always been, odd names and all.
+// The parameters every pad has (kPadParameterCount rows), as one static table read by the
+// instrument, the pad-data writer, the voice engine's dispatch and the editor. The ID texts key
+// every stored value, so the rows are kept exactly as they have always been, odd names and all.
 #pragma once
 
 #include "framework/nubra/parameter_table_entry.h"
@@ -314,7 +314,7 @@ extern const std::array<PadParameterRow, kPadParameterCount> padParameterTable;
 constexpr bool isPadParameterRow(int32_t row) {
     return row >= 0 && row < kPadParameterCount;
 }
-// The row, or null for a number outside 0..227.
+// The row, or null for a number outside 0..kPadParameterCount - 1.
 const PadParameterRow* findPadParameterRow(int32_t row);
 
 // A pad parameter's numeric id: the pad's block of kPadParameterCount ids, then the row

@@ -230,8 +230,10 @@ TEST_F(PadMidiTest, TheShuffleLinkPushesTheCurrentPadsShuffleToEveryPad) {
     shuffle->setValue(value);
     controller.setShuffleLink(true);
     EXPECT_TRUE(controller.isShuffleLink());
-    for (int32_t pad = 1; pad < 16; ++pad)
-        EXPECT_FLOAT_EQ(fixture.instrument->getPadParameter(pad * 228 + 174)->getValue(), value) << pad;
+    for (int32_t pad = 1; pad < kMaxPadCount; ++pad)
+        EXPECT_FLOAT_EQ(fixture.instrument->getPadParameter(padParameterId(pad, PadParam::kArpShuffle))->getValue(),
+                        value)
+            << pad;
 }
 
 TEST_F(PadMidiTest, PolarityInversionFlipsACopyAndLeavesTheSampleAVoiceMayPlayUntouched) {

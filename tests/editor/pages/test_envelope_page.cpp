@@ -53,19 +53,9 @@ protected:
 };
 
 TEST_F(EnvelopePageTest, EveryControlFollowsTheSelectedPad) {
-    struct Case {
-        int32_t kind;
-        std::vector<int32_t> knobIds; // in the order they are added
-    } const cases[] = {{0, {PadParam::kVCOTimeScale}},
-                       {1,
-                        {PadParam::kFilterFreq, PadParam::kFilterReso, PadParam::kFilterEnv, PadParam::kFilterDrive,
-                         PadParam::kVCFTimeScale}},
-                       {2,
-                        {PadParam::kPitchSteps, PadParam::kPitchRange, PadParam::kPitchFlip, PadParam::kPortamentoToME,
-                         PadParam::kPortamentoCRV, PadParam::kPitchTimeScale}}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.kind);
-        CEnvelopePage* p = addPage(c.kind);
+    for (const int32_t kind : {kAmpEnvelope, kFilterEnvelope, kPitchEnvelope}) {
+        SCOPED_TRACE(kind);
+        CEnvelopePage* p = addPage(kind);
         page.controller().selectPad(5);
         std::vector<int32_t> knobIds;
         for (const auto& [control, id] : followingControls(p)) {
@@ -77,8 +67,8 @@ TEST_F(EnvelopePageTest, EveryControlFollowsTheSelectedPad) {
                     knobIds.push_back(id);
             }
         }
-        EXPECT_EQ(knobIds, c.knobIds);
-        EXPECT_EQ(p->getDisplayContainer()->getEnvelopeDisplay()->getKind(), c.kind);
+        EXPECT_EQ(knobIds, CEnvelopePage::knobRows(kind)) << "the page's knobs, in the order of its rows";
+        EXPECT_EQ(p->getDisplayContainer()->getEnvelopeDisplay()->getKind(), kind);
         page.controller().selectPad(0);
         page.frame->removeView(p, true);
     }

@@ -88,7 +88,7 @@ TEST_F(UndoRecordingEditorTest, OnlyHostParametersReachTheHostAndUnrecordedOnesS
 
     Nubra::ParameterProperty bend;
     testing_support::makeParameter(bend, "Bend", 6);
-    bend.fourCharCode = 3 * 228 + 166;
+    bend.fourCharCode = padParameterId(3, PadParam::kPitchBend);
     clickToggleOver(bend);
     EXPECT_EQ(brackets(host), (std::vector<Gesture::Kind>{Gesture::kEnd}));
     EXPECT_EQ(world.history.getStepCount(), 2) << "pitch bend records nothing";

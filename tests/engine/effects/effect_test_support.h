@@ -4,12 +4,14 @@
 // test signals.
 #pragma once
 
+#include "engine/effects/fx_type_table.h"
 #include "engine/effects/insert_fx.h"
 #include "engine/effects/table_insert_fx.h"
 #include "tests/support/signal/test_signals.h"
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace testing_support {
@@ -35,6 +37,24 @@ inline Signal impulse(size_t frames, size_t at = 0, float height = 1.0f) {
 
 inline Signal sine(size_t frames, double hz, double rate, float amplitude = 0.5f) {
     return both(test_signals::sine(frames, hz, rate, amplitude));
+}
+
+// The ids of the effect types the table makes itself (every row with a creator but "Delete FX"
+// and the sibling libraries' rows), in menu order: a test over every built-in effect walks these.
+inline std::vector<int32_t> builtInEffectIds() {
+    std::vector<int32_t> ids;
+    for (int32_t row = 0; row < kNumEffectTypes; ++row) {
+        const FXTypeRow& type = effectTypeRows()[row];
+        if (type.hostKind == 0 && type.create != nullptr && type.id != kDeleteEffectId)
+            ids.push_back(type.id);
+    }
+    return ids;
+}
+
+// The effect table's code of an id, for test names.
+inline std::string effectTypeCode(int32_t effectId) {
+    const int32_t row = findEffectTypeRow(effectId);
+    return row >= 0 ? effectTypeRows()[row].code : "none";
 }
 
 inline void setUp(CInsertFX& fx, float rate, int32_t block) {

@@ -7,6 +7,7 @@
 #include "engine/effects/fx_manager.h"
 #include "engine/effects/insert_fx.h"
 #include "framework/core/locks.h"
+#include "tests/engine/effects/effect_test_support.h"
 
 #include <cstring>
 #include <memory>
@@ -98,11 +99,15 @@ public:
     static inline int alive = 0;
 };
 
-// Makes a FakeEffect for the ids it is told to; remembers the last one made.
+// Makes a FakeEffect for the ids it is told to (by default those of every built-in type of the
+// effect table); remembers the last one made.
 class FakeEffectFactory : public IFXEffectFactory {
 public:
-    explicit FakeEffectFactory(std::set<int32_t> ids = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 15, 16, 17, 18})
-        : ids(std::move(ids)) {}
+    FakeEffectFactory() {
+        for (const int32_t id : builtInEffectIds())
+            ids.insert(id);
+    }
+    explicit FakeEffectFactory(std::set<int32_t> ids) : ids(std::move(ids)) {}
     bool canCreate(int32_t id) override { return ids.count(id) != 0; }
     CInsertFX* createEffect(int32_t id, const FXCreateContext&) override {
         if (!canCreate(id)) {

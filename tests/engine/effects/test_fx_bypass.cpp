@@ -60,10 +60,9 @@ TEST_P(BypassedEffect, PutsOutItsInputUnchanged) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(BuiltIn, BypassedEffect,
-                         ::testing::Values(1, 2, 3, 4, 17, 15, 5, 16, 18, 6, 9, 7, 8, 10, 11, 12),
+INSTANTIATE_TEST_SUITE_P(BuiltIn, BypassedEffect, ::testing::ValuesIn(testing_support::builtInEffectIds()),
                          [](const ::testing::TestParamInfo<int32_t>& info) {
-                             return std::string(effectTypeRows()[findEffectTypeRow(info.param)].code);
+                             return testing_support::effectTypeCode(info.param);
                          });
 
 } // namespace

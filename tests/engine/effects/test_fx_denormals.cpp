@@ -91,11 +91,11 @@ TEST_P(EffectTail, DecaysWithoutSubnormalOutput) {
 
 std::string tailCaseName(const ::testing::TestParamInfo<TailCase>& info) {
     const auto [type, setting] = info.param;
-    return std::string(effectTypeRows()[findEffectTypeRow(type)].code) + "_setting_" + std::to_string(setting);
+    return testing_support::effectTypeCode(type) + "_setting_" + std::to_string(setting);
 }
 
 INSTANTIATE_TEST_SUITE_P(BuiltIn, EffectTail,
-                         ::testing::Combine(::testing::Values(1, 2, 3, 4, 17, 15, 5, 16, 18, 6, 9, 7, 8, 10, 11, 12),
+                         ::testing::Combine(::testing::ValuesIn(testing_support::builtInEffectIds()),
                                             ::testing::Range(0, kSettings)),
                          tailCaseName);
 

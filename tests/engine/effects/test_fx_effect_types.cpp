@@ -84,9 +84,9 @@ TEST_P(EffectType, SweepsAndOddBlocksStayFiniteAndFallSilent) {
     EXPECT_TRUE(silent);
 }
 
-INSTANTIATE_TEST_SUITE_P(BuiltIn, EffectType, ::testing::Values(3, 2, 4, 17, 5, 6, 16, 15),
+INSTANTIATE_TEST_SUITE_P(BuiltIn, EffectType, ::testing::ValuesIn(testing_support::builtInEffectIds()),
                          [](const ::testing::TestParamInfo<int32_t>& info) {
-                             return std::string(effectTypeRows()[findEffectTypeRow(info.param)].code);
+                             return testing_support::effectTypeCode(info.param);
                          });
 
 } // namespace

@@ -116,8 +116,8 @@ TEST(FXImpulse, ParametersFollowTheTable) {
 }
 
 TEST(FXImpulse, TheFactoryMakesItFromItsRow) {
-    ASSERT_TRUE(CFXTypeTableFactory::instance()->canCreate(18));
-    CInsertFX* effect = CFXTypeTableFactory::instance()->createEffect(18, FXCreateContext{});
+    ASSERT_TRUE(CFXTypeTableFactory::instance()->canCreate(CFXImpulse::kEffectId));
+    CInsertFX* effect = CFXTypeTableFactory::instance()->createEffect(CFXImpulse::kEffectId, FXCreateContext{});
     ASSERT_NE(dynamic_cast<CFXImpulse*>(effect), nullptr);
     effect->release();
 }

@@ -15,6 +15,8 @@ namespace {
 using testing_support::ChainFixture;
 
 TEST(EffectTypeTable, RowsIdsAndNames) {
+    // The rows whose effect lives in a sibling's library; a new one is a decision to add here.
+    const std::set<std::string> siblingCodes{"SIDE", "VLXL", "SBLE", "SBLS", "SBLM"};
     const FXTypeRow* rows = effectTypeRows();
     std::set<int32_t> ids;
     std::set<std::string> codes;
@@ -23,10 +25,11 @@ TEST(EffectTypeTable, RowsIdsAndNames) {
         codes.insert(rows[row].code);
         EXPECT_EQ(std::strlen(rows[row].code), 4u) << row;
         EXPECT_EQ(findEffectTypeRow(rows[row].id), row);
-        EXPECT_EQ(rows[row].hostKind != 0, rows[row].id == 13 || rows[row].id == 14 || rows[row].id >= 19) << row;
+        EXPECT_EQ(rows[row].hostKind != 0, siblingCodes.count(rows[row].code) == 1) << rows[row].code;
     }
-    EXPECT_EQ(ids.size(), 22u) << "ids are unique";
-    EXPECT_EQ(codes.size(), 22u);
+    EXPECT_EQ(ids.size(), static_cast<size_t>(kNumEffectTypes)) << "ids are unique";
+    EXPECT_EQ(codes.size(), static_cast<size_t>(kNumEffectTypes));
+    // Saved chains name their effects by these ids.
     EXPECT_STREQ(getEffectTypeName(17), "Multi Mod");
     EXPECT_STREQ(getEffectTypeName(0), "Delete FX");
     EXPECT_STREQ(getEffectTypeName(21), "Ostrel Stereo Bundle - Splitter");
@@ -58,7 +61,7 @@ class EffectFactoryTest : public ChainFixture {};
 TEST_F(EffectFactoryTest, EveryRowOfTheTable) {
     const FXTypeRow* rows = effectTypeRows();
     const std::vector<FXTypeListEntry>& list = chain.buildEffectTypeList();
-    ASSERT_EQ(list.size(), 22u);
+    ASSERT_EQ(list.size(), static_cast<size_t>(kNumEffectTypes));
     for (int32_t row = 0; row < kNumEffectTypes; ++row) {
         const FXTypeRow& type = rows[row];
         EXPECT_STREQ(list[static_cast<size_t>(row)].name, type.name);

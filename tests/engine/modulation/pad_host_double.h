@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A pad's voice handler as the modulation registration sees it: a matrix, the trance gate, the
 // four envelope sources, the arpeggiator (for its speed target), the modulation pairs and the
-// tables; and one pad's 228 parameters in a property manager, made from the pad table.
+// tables; and one pad's parameters in a property manager, made from the pad table.
 #pragma once
 
 #include "engine/modulation/pad_mod_registration.h"

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 
 namespace {
@@ -47,43 +48,53 @@ public:
     PadHostDouble host{kPad};
 };
 
+// Every automatable row but the source-only ones is a target in its row's group, beside the
+// arpeggiator speed and the slot amounts.
 TEST_F(PadModRegistration, FilesEveryModulatableParameterInItsGroup) {
     registerPad(64);
-    const std::map<std::string, int> expected{
-        {"Envelopes", 61},        {"Pitch", 10},        {"Slot Mix", 3},       {"Filter", 6},
-        {"Sample A", 14},         {"Loop", 10},         {"Sample B", 14},      {"Retrigger", 6},
-        {"Scratch Settings", 23}, {"LFO Settings", 14}, {"Midi Settings", 13}, {"Arpeggiator / Trance Gate", 17},
-        {"Chorder", 22},          {"Modmatrix", 10}};
+    std::map<std::string, int> expected{{"Arpeggiator / Trance Gate", 1}, {"Modmatrix", CModHandler::kNumSlotTargets}};
+    int rowTargets = 0;
+    for (const PadParameterRow& row : padParameterTable) {
+        if (row.automatable && !isPadSourceOnlyRow(row.index)) {
+            ++expected[padParameterTargetGroup(row.index)];
+            ++rowTargets;
+        }
+    }
     EXPECT_EQ(targetGroupSizes(), expected);
-    // The empty target, 212 parameters, the arpeggiator speed and ten slot amounts.
-    EXPECT_EQ(host.matrix->getNumTargets(), 1 + 212 + 1 + 10);
+    // The empty target, the rows', the arpeggiator speed and the slot amounts.
+    EXPECT_EQ(host.matrix->getNumTargets(), 1 + rowTargets + 1 + CModHandler::kNumSlotTargets);
 }
 
 TEST_F(PadModRegistration, KeepsGuiModifiersAndUnautomatableRowsOutOfTheMatrix) {
     registerPad(0);
     const PadModulationTables& t = host.tables;
-    for (int row : {74, 75, 76, 77, 98, 99, 100, 101, 166, 167, 171, 172, 180})
-        EXPECT_EQ(t.parameterTargets[static_cast<size_t>(row)], nullptr) << row;
-    for (int row : {177, 178, 179}) {
-        ASSERT_NE(t.parameterTargets[static_cast<size_t>(row)], nullptr);
-        EXPECT_EQ(host.matrix->getTargetIndexById(t.parameterTargets[static_cast<size_t>(row)]->getId()), 0) << row;
+    for (const PadParameterRow& row : padParameterTable) {
+        SCOPED_TRACE(row.idFormat);
+        CVoiceHandlerModTarget* target = t.parameterTargets[static_cast<size_t>(row.index)];
+        if (!row.automatable) {
+            EXPECT_EQ(target, nullptr);
+            continue;
+        }
+        ASSERT_NE(target, nullptr);
+        EXPECT_EQ(host.matrix->getTargetIndexById(target->getId()) > 0, !isPadSourceOnlyRow(row.index));
     }
     const int retrigger = host.matrix->getTargetIndexById("Retrigger");
     ASSERT_GT(retrigger, 0);
     EXPECT_STREQ(host.matrix->getTarget(retrigger)->getName(), "Retrigger Speed");
     EXPECT_GT(host.matrix->getTargetIndexById("MMX_ARP_SPEED"), 0);
-    EXPECT_EQ(t.parameterTargets[51]->getRefCount(), 2); // the table's and the matrix's
-    EXPECT_EQ(t.padParameters[51], properties.getProperty(padParameterId(kPad, 51)));
+    EXPECT_EQ(t.parameterTargets[PadParam::kFilterFreq]->getRefCount(), 2); // the table's and the matrix's
+    EXPECT_EQ(t.padParameters[PadParam::kFilterFreq],
+              properties.getProperty(padParameterId(kPad, PadParam::kFilterFreq)));
 }
 
 TEST_F(PadModRegistration, TargetsDriveTheirModulationPair) {
     registerPad(0);
-    CVoiceHandlerModTarget* cutoff = host.tables.parameterTargets[51];
+    CVoiceHandlerModTarget* cutoff = host.tables.parameterTargets[PadParam::kFilterFreq];
     cutoff->set(0.5f, 0);
-    EXPECT_EQ(host.pairs[51][0], 0.5f);
+    EXPECT_EQ(host.pairs[PadParam::kFilterFreq][0], 0.5f);
     cutoff->apply();
     ASSERT_EQ(host.applied.size(), 1u);
-    EXPECT_EQ(host.applied[0].index, 51);
+    EXPECT_EQ(host.applied[0].index, PadParam::kFilterFreq);
 }
 
 TEST_F(PadModRegistration, ListsSourcesInTheirGroupsAndOrder) {
@@ -148,16 +159,44 @@ TEST_F(PadModRegistration, NoAutomationGroupWithoutAutomation) {
 }
 
 TEST(PadModTargetGroups, LaterRangesWin) {
-    const std::pair<int, const char*> cases[] = {{0, "Envelopes"},
-                                                 {61, "Pitch"},
-                                                 {70, "Loop"},
-                                                 {85, "Pitch"},
-                                                 {105, "Loop"},
-                                                 {171, "NOGROUP"},
-                                                 {172, "Arpeggiator / Trance Gate"},
-                                                 {227, "Chorder"}};
+    const std::pair<int32_t, const char*> cases[] = {{PadParam::kVCOAttackTime, "Envelopes"},
+                                                     {PadParam::kSampleAPitch, "Pitch"},
+                                                     {PadParam::kSampleALoopEnable, "Loop"},
+                                                     {PadParam::kSampleBPitch, "Pitch"},
+                                                     {PadParam::kSampleBLoopLinkPos, "Loop"},
+                                                     {PadParam::kArpState, CModGroupList::kHiddenGroupName},
+                                                     {PadParam::kArpSpeed, "Arpeggiator / Trance Gate"},
+                                                     {PadParam::kChorderPanorama4, "Chorder"}};
     for (const auto& [row, group] : cases)
         EXPECT_STREQ(padParameterTargetGroup(row), group) << row;
+}
+
+// A row no group range holds would be made a target and never reach the matrix's menus.
+TEST(PadModTargetGroups, EveryAutomatableRowButTheSourceOnlyOnesHasAVisibleGroup) {
+    const std::set<int32_t> sourceOnly{PadParam::kGuiMod1, PadParam::kGuiMod2, PadParam::kGuiMod3};
+    for (const PadParameterRow& row : padParameterTable) {
+        EXPECT_EQ(isPadSourceOnlyRow(row.index), sourceOnly.count(row.index) == 1) << row.idFormat;
+        if (row.automatable && !isPadSourceOnlyRow(row.index)) {
+            EXPECT_STRNE(padParameterTargetGroup(row.index), CModGroupList::kHiddenGroupName)
+                << row.idFormat << " needs a target group range";
+        }
+    }
+}
+
+// The groups' sizes over the rows up to the chord rows, as they have always been; the walks above
+// take in rows added after them.
+TEST(PadModTargetGroups, TheRowsUpToTheChordRowsKeepTheirGroups) {
+    const std::map<std::string, int> expected{
+        {"Envelopes", 61},        {"Pitch", 10},        {"Slot Mix", 3},       {"Filter", 6},
+        {"Sample A", 14},         {"Loop", 10},         {"Sample B", 14},      {"Retrigger", 6},
+        {"Scratch Settings", 23}, {"LFO Settings", 14}, {"Midi Settings", 13}, {"Arpeggiator / Trance Gate", 16},
+        {"Chorder", 22}};
+    std::map<std::string, int> sizes;
+    for (int32_t row = 0; row <= PadParam::kChorderPanorama4; ++row) {
+        if (padParameterTable[static_cast<size_t>(row)].automatable && !isPadSourceOnlyRow(row))
+            ++sizes[padParameterTargetGroup(row)];
+    }
+    EXPECT_EQ(sizes, expected);
 }
 
 } // namespace

@@ -40,12 +40,12 @@ void makeProperty(Nubra::ParameterProperty& property, int32_t row, int32_t padIn
 } // namespace
 
 TEST(PadParameterProperties, EveryRowMakesItsPropertyAndRoundTripsThroughTheNormalisedForm) {
-    for (const int32_t padIndex : {0, 15}) {
+    for (const int32_t padIndex : {0, kMaxPadCount - 1}) {
         for (const PadParameterRow& row : padParameterTable) {
             SCOPED_TRACE("pad " + std::to_string(padIndex) + " row " + std::to_string(row.index));
             Nubra::ParameterProperty property;
             makeProperty(property, row.index, padIndex);
-            EXPECT_EQ(property.fourCharCode, padIndex * 228 + row.index);
+            EXPECT_EQ(property.fourCharCode, padParameterId(padIndex, row.index));
             EXPECT_EQ(property.getMin(), row.minimum);
             EXPECT_EQ(property.getMax(), row.maximum);
             EXPECT_EQ(property.getDefault(), row.defaultValue);
@@ -245,14 +245,15 @@ TEST(GuiModNamePP, ReportsThePadsEditableName) {
 }
 
 TEST(PadPropertyKinds, PercentRowsAndGuiModifiersHaveTheirOwnClasses) {
+    // Counted over the rows up to the chord rows, as they have always been.
     int percentRows = 0;
-    for (const PadParameterRow& row : padParameterTable)
-        percentRows += padPropertyKind(row.index) == PadPropertyKind::kPercent;
+    for (int32_t row = 0; row <= PadParam::kChorderPanorama4; ++row)
+        percentRows += padPropertyKind(row) == PadPropertyKind::kPercent;
     EXPECT_EQ(percentRows, 77);
     EXPECT_EQ(padPropertyKind(PadParam::kGuiMod2), PadPropertyKind::kGuiModifier);
     EXPECT_EQ(padPropertyKind(PadParam::kFilterFreq), PadPropertyKind::kPercent);
     EXPECT_EQ(padPropertyKind(PadParam::kFilterEnv), PadPropertyKind::kFramework);
-    EXPECT_EQ(padPropertyKind(228), PadPropertyKind::kNone);
+    EXPECT_EQ(padPropertyKind(kPadParameterCount), PadPropertyKind::kNone);
     EXPECT_EQ(padTextHookUserDataRow(PadParam::kLFO1Rate), PadParam::kLFO1Sync);
     EXPECT_EQ(padTextHookUserDataRow(PadParam::kLFO2Rate), PadParam::kLFO2Sync);
     EXPECT_EQ(padTextHookUserDataRow(PadParam::kLFO2Sync), -1);

@@ -276,7 +276,7 @@ std::string withPadNumber(const std::string& format, int padNumber) {
 } // namespace
 
 TEST(PadParameterTable, EveryRowMatchesItsFactsForTheFirstAndLastPad) {
-    ASSERT_EQ(std::size(kRowFacts), static_cast<std::size_t>(kPadParameterCount));
+    ASSERT_EQ(std::size(kRowFacts), static_cast<std::size_t>(kPadParameterCount)) << "every row has its line here";
     for (int32_t row = 0; row < kPadParameterCount; ++row) {
         SCOPED_TRACE("row " + std::to_string(row));
         const RowFacts facts = parseFacts(kRowFacts[row]);
@@ -299,18 +299,22 @@ TEST(PadParameterTable, EveryRowMatchesItsFactsForTheFirstAndLastPad) {
     }
 }
 
+// The family sizes count the rows up to the chord rows, as they have always been; a row added
+// after them has its facts above. Every row not published to the host is named, whichever it is.
 TEST(PadParameterTable, FamiliesHaveTheirKnownSizes) {
     std::map<int32_t, int> unitCodes;
     int kPadShortNames = 0, differingDefaults = 0, published = 0;
     std::set<int32_t> hidden;
     for (const PadParameterRow& entry : padParameterTable) {
+        if (!entry.automatable)
+            hidden.insert(entry.index);
+        EXPECT_EQ(std::string(entry.idFormat).rfind("kPad%i", 0), 0u) << entry.index;
+        if (entry.index > PadParam::kChorderPanorama4)
+            continue;
         ++unitCodes[entry.unitCode];
         kPadShortNames += std::string(entry.shortNameFormat).rfind("kPad%i", 0) == 0;
         differingDefaults += entry.initialValue != entry.defaultValue;
         published += entry.automatable;
-        if (!entry.automatable)
-            hidden.insert(entry.index);
-        EXPECT_EQ(std::string(entry.idFormat).rfind("kPad%i", 0), 0u) << entry.index;
     }
     const std::map<int32_t, int> expectedUnits = {{0, 27}, {1, 80}, {2, 1}, {3, 6},  {4, 2},   {5, 2}, {6, 22},
                                                   {7, 6},  {8, 29}, {9, 7}, {12, 3}, {13, 37}, {15, 6}};
@@ -318,7 +322,10 @@ TEST(PadParameterTable, FamiliesHaveTheirKnownSizes) {
     EXPECT_EQ(kPadShortNames, 136);
     EXPECT_EQ(differingDefaults, 29);
     EXPECT_EQ(published, 215);
-    EXPECT_EQ(hidden, (std::set<int32_t>{74, 75, 76, 77, 98, 99, 100, 101, 166, 167, 171, 172, 180}));
+    using namespace PadParam;
+    EXPECT_EQ(hidden, (std::set<int32_t>{kSampleALoopMCFade, kSampleALoopXFade, kSampleALoopXFadeCRV, kSampleALoopLink,
+                                         kSampleBLoopMCFade, kSampleBLoopXFade, kSampleBLoopXFadeCRV, kSampleBLoopLink,
+                                         kPitchBend, kModWheel, kArpState, kArpSpeed, kScratchEnvOnOff}));
 }
 
 TEST(PadParameterTable, LayerBAndLfoTwoRepeatTheirTwins) {
@@ -382,6 +389,7 @@ TEST(PadParameterTable, KeepsTheStoredQuirks) {
     PadParameterTexts texts;
     ASSERT_TRUE(formatPadParameterTexts(PadParam::kVelocityCurve, 2, texts));
     EXPECT_STREQ(texts.id, "kPad3Velocity Curve");
+    // Row numbers order the host list, whose indices saved sessions hold: rows are never renumbered.
     EXPECT_EQ(PadParam::kRetriggerSpeed, 106);
     EXPECT_EQ(PadParam::kChorderPanorama4, 227);
 }
@@ -391,19 +399,30 @@ TEST(PadParameterTable, RejectsRowsAndPadsFromOutside) {
     EXPECT_EQ(findPadParameterRow(kPadParameterCount), nullptr);
     EXPECT_EQ(findPadParameterRow(5), &padParameterTable[5]);
     PadParameterTexts texts;
-    for (const auto& [row, pad] : {std::pair{-1, 0}, {228, 0}, {0, -1}, {0, 16}}) {
+    for (const auto& [row, pad] : {std::pair{-1, 0}, {kPadParameterCount, 0}, {0, -1}, {0, kMaxPadCount}}) {
         EXPECT_FALSE(formatPadParameterTexts(row, pad, texts));
         EXPECT_STREQ(texts.id, "");
         EXPECT_STREQ(texts.shortName, "");
     }
 }
 
+// Each pad holds one block of ids, one per row, the blocks side by side from 0.
 TEST(PadParameterTable, IdsSplitIntoPadAndRow) {
-    EXPECT_EQ(padParameterId(15, 227), 3647);
-    EXPECT_EQ(padParameterRowOfId(3 * 228 + 63), 63);
-    EXPECT_EQ(padIndexOfId(3 * 228 + 63), 3);
-    EXPECT_TRUE(isPadParameterId(3647, 16));
-    EXPECT_FALSE(isPadParameterId(3648, 16));
-    EXPECT_FALSE(isPadParameterId(228, 1));
-    EXPECT_FALSE(isPadParameterId(-1, 16));
+    int32_t next = 0;
+    for (int32_t pad = 0; pad < kMaxPadCount; ++pad) {
+        for (int32_t row = 0; row < kPadParameterCount; ++row, ++next) {
+            const int32_t id = padParameterId(pad, row);
+            ASSERT_EQ(id, next) << "pad " << pad << " row " << row;
+            ASSERT_EQ(padParameterRowOfId(id), row);
+            ASSERT_EQ(padIndexOfId(id), pad);
+            ASSERT_TRUE(isPadParameterId(id, kMaxPadCount));
+            ASSERT_TRUE(isPadParameterId(id, pad + 1));
+            ASSERT_FALSE(isPadParameterId(id, pad));
+        }
+    }
+    EXPECT_EQ(padParameterRowOfId(padParameterId(3, PadParam::kSampleAOffset)), PadParam::kSampleAOffset);
+    EXPECT_EQ(padIndexOfId(padParameterId(3, PadParam::kSampleAOffset)), 3);
+    EXPECT_FALSE(isPadParameterId(padParameterId(kMaxPadCount, 0), kMaxPadCount));
+    EXPECT_FALSE(isPadParameterId(padParameterId(1, 0), 1));
+    EXPECT_FALSE(isPadParameterId(-1, kMaxPadCount));
 }

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The 228 pad parameters as plain values, all 0 at first, remembering which
+// The pad parameters as plain values, all 0 at first, remembering which
 // rows were set, for the preset and state readers' tests.
 #pragma once
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A whole pad without an instrument: its 228 parameters made from the pad table and wired to
+// A whole pad without an instrument: its parameters made from the pad table and wired to
 // the dispatch as the instrument wires them, the audio lock, test doubles of the owner's
 // callback, the modulation sources and the arpeggiator, a generated sample, and helpers that
 // render blocks and read the output.
@@ -151,7 +151,7 @@ public:
     std::array<float, 256> values{}, setValues{};
 };
 
-// The 228 properties of pad 0 in a property manager, made from the pad table as the
+// The properties of pad 0 in a property manager, made from the pad table as the
 // instrument makes them; a change of any of them reaches the pad's dispatch as the instrument
 // passes it (change mask 0).
 class PadParameterSet : public Nubra::ParameterChangeListener {

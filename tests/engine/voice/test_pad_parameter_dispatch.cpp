@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The dispatch of the 228 pad parameters: every id, changed as the user changes it, arrives
+// The dispatch of the pad parameters: every id, changed as the user changes it, arrives
 // where it acts; the effective value under the two modulation inputs; and the few routes with
 // rules of their own (stage times, loop link, chord offsets, ids past the table).
 #include "engine/voice/pad_parameter_dispatch.h"

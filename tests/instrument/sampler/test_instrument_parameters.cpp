@@ -3,6 +3,7 @@
 
 #include "engine/parameters/pad_parameter_table.h"
 #include "engine/parameters/sampler_parameter_classes.h"
+#include "tests/instrument/sampler/host_parameter_count.h"
 
 #include <gtest/gtest.h>
 
@@ -35,17 +36,8 @@ public:
 struct Edition {
     const char* name;
     int32_t pads;
-    int32_t hostParameters;
 };
-constexpr Edition kEditions[] = {{"multi-output", 16, 3504}, {"single-output", 1, 279}};
-
-int32_t automatableRows() {
-    int32_t count = 0;
-    for (const PadParameterRow& row : padParameterTable) {
-        count += row.automatable ? 1 : 0;
-    }
-    return count;
-}
+constexpr Edition kEditions[] = {{"multi-output", kMaxPadCount}, {"single-output", 1}};
 
 struct Made {
     Nubra::CPropertyManager manager;
@@ -59,11 +51,11 @@ struct Made {
 };
 
 TEST(InstrumentParameters, PublishesTheSlotsThenEachPadsRowsThenTheLaterRowsGroupedByRow) {
-    ASSERT_EQ(automatableRows(), 215);
     for (const Edition& edition : kEditions) {
         Made made(edition.pads);
         CInstrumentParameters& p = *made.parameters;
-        ASSERT_EQ(p.getNumParameters(), edition.hostParameters) << edition.name;
+        const int32_t hostParameters = InstrumentTest::hostParameterCount(edition.pads);
+        ASSERT_EQ(p.getNumParameters(), hostParameters) << edition.name;
         EXPECT_EQ(made.manager.getCount(), edition.pads * kPadParameterCount);
 
         // Walk the expected order and compare entry by entry.
@@ -92,8 +84,9 @@ TEST(InstrumentParameters, PublishesTheSlotsThenEachPadsRowsThenTheLaterRowsGrou
                 expectRow(pad, row);
             }
         }
-        EXPECT_EQ(index, edition.hostParameters);
-        EXPECT_EQ(p.getParameter(64), p.getPadParameter(0, 0)) << "host index 64 is pad 1's first parameter";
+        EXPECT_EQ(index, hostParameters);
+        // Hosts keep automation by host index: pad 1's first row stays at 64, after the slots.
+        EXPECT_EQ(p.getParameter(64), p.getPadParameter(0, PadParam::kVCOAttackTime));
     }
 }
 
@@ -187,16 +180,17 @@ TEST(InstrumentParameters, PadParameterIdsDecodeToPadAndRowWithinTheEdition) {
         int32_t pad;
         int32_t row;
     };
+    constexpr int32_t kLastRow = kPadParameterCount - 1;
     const Case cases[] = {
-        {3 * 228 + 140, 16, true, 3, 140},
-        {0, 16, true, 0, 0},
-        {3647, 16, true, 15, 227},
-        {3648, 16, false, 0, 0},
-        {228, 1, false, 0, 0},
-        {227, 1, true, 0, 227},
-        {-1, 16, false, 0, 0},
-        {Nubra::makeFourCharCode("MUTE") + 2, 16, false, 0, 0},
-        {Nubra::makeFourCharCode("BNAM"), 16, false, 0, 0},
+        {padParameterId(3, PadParam::kLFO1Rate), kMaxPadCount, true, 3, PadParam::kLFO1Rate},
+        {0, kMaxPadCount, true, 0, 0},
+        {padParameterId(kMaxPadCount - 1, kLastRow), kMaxPadCount, true, kMaxPadCount - 1, kLastRow},
+        {padParameterId(kMaxPadCount, 0), kMaxPadCount, false, 0, 0},
+        {padParameterId(1, 0), 1, false, 0, 0},
+        {padParameterId(0, kLastRow), 1, true, 0, kLastRow},
+        {-1, kMaxPadCount, false, 0, 0},
+        {Nubra::makeFourCharCode("MUTE") + 2, kMaxPadCount, false, 0, 0},
+        {Nubra::makeFourCharCode("BNAM"), kMaxPadCount, false, 0, 0},
     };
     for (const Case& c : cases) {
         int32_t pad = 0;
@@ -212,7 +206,7 @@ TEST(InstrumentParameters, PadParameterIdsDecodeToPadAndRowWithinTheEdition) {
 TEST(InstrumentParameters, TheListenerHearsPadParametersOnly) {
     Made made(2);
     EXPECT_EQ(made.listener.calls, 0) << "nothing is told while the parameters are made";
-    Nubra::ParameterProperty* property = made.parameters->getPadParameter(1, 140);
+    Nubra::ParameterProperty* property = made.parameters->getPadParameter(1, PadParam::kLFO1Rate);
     property->setValue(property->getMax());
     EXPECT_EQ(made.listener.last, property);
     const int before = made.listener.calls;

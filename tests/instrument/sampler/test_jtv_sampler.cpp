@@ -9,6 +9,7 @@
 #include "instrument/preferences/global_preferences.h"
 #include "instrument/sibling/shared_tambra_bridge.h"
 #include "instrument/sibling/tambra_wrapper.h"
+#include "tests/instrument/sampler/host_parameter_count.h"
 #include "tests/instrument/sampler/instrument_harness.h"
 #include "tests/support/allocation_counter.h"
 
@@ -31,18 +32,19 @@ TEST(JTVSampler, PublishesTheHostListOfEachEdition) {
     struct Case {
         Nubra::Edition edition;
         int32_t pads;
-        int32_t parameters;
     };
-    for (const Case& c : {Case{Nubra::Edition::multiOutput, 16, 3504}, Case{Nubra::Edition::singleOutput, 1, 279}}) {
+    for (const Case& c : {Case{Nubra::Edition::multiOutput, kMaxPadCount}, Case{Nubra::Edition::singleOutput, 1}}) {
         InstrumentHarness h(c.edition);
         CJTV_Sampler& s = *h.instrument;
         EXPECT_EQ(s.getPadCount(), c.pads);
         EXPECT_EQ(s.getNumOutputBuses(), c.pads);
-        ASSERT_EQ(s.getNumParameters(), c.parameters);
+        const int32_t parameters = InstrumentTest::hostParameterCount(c.pads);
+        ASSERT_EQ(s.getNumParameters(), parameters);
         EXPECT_EQ(s.getParameter(0), s.getAutomationSlot(0));
+        // Hosts keep automation by host index: pad 1's first row stays at 64, after the slots.
         EXPECT_EQ(s.getParameter(64), s.findParameter("kPad1VCOAttackTime"));
         EXPECT_EQ(s.getParameter(-1), nullptr);
-        EXPECT_EQ(s.getParameter(c.parameters), nullptr);
+        EXPECT_EQ(s.getParameter(parameters), nullptr);
         EXPECT_EQ(s.getParameterIndex(s.getAutomationSlot(5)), 5);
         EXPECT_EQ(s.getAutomationProperty(5), s.getAutomationSlot(5));
         EXPECT_EQ(s.findParameter("kPad1LFO1Rate"), s.getParameters().getPadParameter(0, PadParam::kLFO1Rate));
@@ -186,10 +188,11 @@ TEST(JTVSampler, LearnedControllersFanOutToThePadParameters) {
 
 TEST(JTVSampler, APadParameterChangeReachesItsPadAsItsRow) {
     InstrumentHarness h;
-    Nubra::ParameterProperty* property = h.instrument->getPropertyManager().findById(3 * 228 + 140);
+    Nubra::ParameterProperty* property =
+        h.instrument->getPropertyManager().findById(padParameterId(3, PadParam::kLFO1Rate));
     ASSERT_NE(property, nullptr);
     property->setValue(property->getMax());
-    EXPECT_EQ(h.pads[3]->lastRow, 140);
+    EXPECT_EQ(h.pads[3]->lastRow, PadParam::kLFO1Rate);
     EXPECT_EQ(h.pads[2]->parameterChanges, 0);
     h.instrument->getParameters().getPadMuteSolo(3)->muteProperty.setValue(1.0f);
     h.instrument->getAutomationSlot(0)->setValue(1.0f);

@@ -2,6 +2,7 @@
 // The instrument over the voice engine's own pads: what a fresh instance plays.
 #include "instrument/sampler/jtv_sampler.h"
 
+#include "tests/instrument/sampler/host_parameter_count.h"
 #include "tests/instrument/sampler/instrument_harness.h"
 #include "tests/support/allocation_counter.h"
 
@@ -81,7 +82,7 @@ TEST(VoiceEnginePads, BypassSilencesThePlayingPadAndProcessingAllocatesNothing) 
 
 TEST(VoiceEnginePads, TheSingleOutputEditionPlaysItsOnePad) {
     InstrumentHarness h(Nubra::Edition::singleOutput, 44100.0f, kFrames, InstrumentHarness::Pads::voiceEngine);
-    EXPECT_EQ(h.instrument->getNumParameters(), 279);
+    EXPECT_EQ(h.instrument->getNumParameters(), InstrumentTest::hostParameterCount(1));
     h.play({raw(0x90, 48, 127)});
     h.render(kFrames, 1);
     // At its defaults the amplitude envelope rises from 0 over its decay time.

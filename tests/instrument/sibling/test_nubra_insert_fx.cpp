@@ -2,6 +2,7 @@
 #include "instrument/sibling/nubra_insert_fx.h"
 
 #include "engine/effects/fx_manager.h"
+#include "engine/effects/fx_type_table.h"
 #include "framework/core/locks.h"
 #include "framework/core/registry.h"
 #include "framework/nubra/four_char_code.h"
@@ -48,6 +49,19 @@ int32_t moduleMade() {
     return f != nullptr ? f() : -1;
 }
 
+// The table's row of an effect type, by its code.
+int32_t rowOfCode(const char* code) {
+    for (int32_t row = 0; row < kNumEffectTypes; ++row) {
+        if (std::strcmp(effectTypeRows()[row].code, code) == 0)
+            return row;
+    }
+    ADD_FAILURE() << "no effect type " << code;
+    return 0;
+}
+int32_t idOfCode(const char* code) {
+    return effectTypeRows()[rowOfCode(code)].id;
+}
+
 // One block of constant input through the effect; returns the first output samples.
 std::pair<float, float> runBlock(CInsertFX& effect, float value, int32_t frames = 32) {
     const auto n = static_cast<size_t>(frames);
@@ -91,10 +105,10 @@ protected:
 
 TEST_F(SiblingEffectTest, HostsTheLibraryInASlot) {
     const std::vector<FXTypeListEntry>& list = chain->buildEffectTypeList();
-    EXPECT_TRUE(list[17].available) << "JTV MB Sidechain";
-    EXPECT_FALSE(list[18].available) << "nothing registered for the filter effect";
+    EXPECT_TRUE(list[static_cast<size_t>(rowOfCode("SIDE"))].available) << "JTV MB Sidechain";
+    EXPECT_FALSE(list[static_cast<size_t>(rowOfCode("VLXL"))].available) << "nothing registered for the filter effect";
 
-    CNubraInsertFX* effect = put(2, 13);
+    CNubraInsertFX* effect = put(2, idOfCode("SIDE"));
     ASSERT_NE(effect, nullptr);
     EXPECT_TRUE(effect->isHosting());
     EXPECT_EQ(effect->getVariant(), 0);
@@ -111,7 +125,7 @@ TEST_F(SiblingEffectTest, HostsTheLibraryInASlot) {
 }
 
 TEST_F(SiblingEffectTest, StateTravelsToTheHostedInstance) {
-    CNubraInsertFX* effect = put(0, 13);
+    CNubraInsertFX* effect = put(0, idOfCode("SIDE"));
     ASSERT_NE(effect, nullptr);
     const uint8_t* data = nullptr;
     int32_t size = -1;
@@ -127,7 +141,7 @@ TEST_F(SiblingEffectTest, BundleModulesAndTheHostTempo) {
     TempoHost host;
     chain->setHostCallback(&host);
     chain->buildEffectTypeList();
-    CNubraInsertFX* effect = put(4, 20);
+    CNubraInsertFX* effect = put(4, idOfCode("SBLS"));
     ASSERT_NE(effect, nullptr);
     EXPECT_EQ(effect->getVariant(), 2);
     EXPECT_EQ(moduleMade(), Nubra::makeFourCharCode("SBLS"));
@@ -153,8 +167,8 @@ TEST(SiblingEffectAbsent, RowAbsentAndAudioPasses) {
     Core::createCriticalSection(&lock);
     {
         CFXManager chain(0, nullptr, nullptr, &lock);
-        EXPECT_FALSE(chain.buildEffectTypeList()[18].available);
-        EXPECT_FALSE(chain.setSlotEffect(1, 14, nullptr));
+        EXPECT_FALSE(chain.buildEffectTypeList()[static_cast<size_t>(rowOfCode("VLXL"))].available);
+        EXPECT_FALSE(chain.setSlotEffect(1, idOfCode("VLXL"), nullptr));
         EXPECT_FALSE(chain.hasEffect(1));
         EXPECT_STREQ(chain.getSlotName(1), "---");
     }

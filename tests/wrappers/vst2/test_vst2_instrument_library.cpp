@@ -9,6 +9,7 @@
 #include "gui/views/message_box_view.h"
 #include "gui/window/frame_input.h"
 #include "instrument/preferences/global_preferences.h"
+#include "tests/instrument/sampler/host_parameter_count.h"
 #include "tests/support/wait_until.h"
 #include "tests/wrappers/vst2/vst2_block_render.h"
 #include "tests/wrappers/vst2/vst2_test_host.h"
@@ -36,7 +37,7 @@ struct Edition {
     const char* name;
     int32_t uniqueId;
     int32_t outputs;
-    int32_t parameters; // 64 automation slots and every published pad parameter
+    int32_t pads;
 };
 
 void PrintTo(const Edition& edition, std::ostream* out) {
@@ -109,7 +110,7 @@ TEST_P(Vst2InstrumentLibrary, DescribesTheInstrument) {
     EXPECT_TRUE(effect->flags & effFlagsIsSynth);
     EXPECT_TRUE(effect->flags & effFlagsProgramChunks);
     EXPECT_EQ(effect->uniqueID, GetParam().uniqueId);
-    EXPECT_EQ(effect->numParams, GetParam().parameters);
+    EXPECT_EQ(effect->numParams, InstrumentTest::hostParameterCount(GetParam().pads));
     EXPECT_EQ(effect->numOutputs, GetParam().outputs);
     EXPECT_EQ(host.text(effect, effGetEffectName), GetParam().name);
 }
@@ -309,6 +310,6 @@ TEST_P(Vst2InstrumentLibrary, ReportsTheSizeOfTheWindowItShows) {
 
 INSTANTIATE_TEST_SUITE_P(Editions, Vst2InstrumentLibrary,
                          ::testing::Values(Edition{CORVANE_VST2_INSTRUMENT_MULTI_OUTPUT_LIBRARY, "JTV Corvane",
-                                                   Nubra::makeFourCharCode("JTCV"), 32, 3504},
+                                                   Nubra::makeFourCharCode("JTCV"), 32, kMaxPadCount},
                                            Edition{CORVANE_VST2_INSTRUMENT_SINGLE_OUTPUT_LIBRARY, "JTV Corvane Single",
-                                                   Nubra::makeFourCharCode("JTCv"), 2, 279}));
+                                                   Nubra::makeFourCharCode("JTCv"), 2, 1}));

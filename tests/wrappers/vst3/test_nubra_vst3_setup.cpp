@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/wrappers/vst3/wrapper_fixture.h"
 
+#include "tests/instrument/sampler/host_parameter_count.h"
 #include "wrappers/vst3/nubra_vst3.h"
 
 #include <string>
@@ -96,26 +97,27 @@ TEST_F(NubraVST3Setup, SkipsANullInstanceParameterAndKeepsTheOtherIds) {
     EXPECT_EQ(narrow(info(1).title), "Tune");
 }
 
-// The real instrument publishes 64 automation slots and 215 automatable parameters per pad.
+// As many host parameters as the real instrument publishes: its automation slots and every
+// automatable pad row once per pad.
 TEST_F(NubraVST3Setup, CountsTheRealInstrumentsHostParameters) {
     struct Case {
         Nubra::Edition edition;
-        int32_t instanceParameters;
-        int32 expected;
+        int32_t pads;
     };
     const Case cases[] = {
-        {Nubra::Edition::multiOutput, 64 + 16 * 215, 5586},
-        {Nubra::Edition::singleOutput, 64 + 215, 2361},
+        {Nubra::Edition::multiOutput, kMaxPadCount},
+        {Nubra::Edition::singleOutput, 1},
     };
     for (const Case& c : cases) {
+        const int32_t instanceParameters = InstrumentTest::hostParameterCount(c.pads);
         Vst3Test::TestInstrumentOptions options;
-        options.fillerParameters = c.instanceParameters - Vst3Test::CTestInstrument::kNamedParameters;
+        options.fillerParameters = instanceParameters - Vst3Test::CTestInstrument::kNamedParameters;
         open(c.edition, options);
-        EXPECT_EQ(instrument->getNumParameters(), c.instanceParameters);
-        EXPECT_EQ(plugin->controller->getParameterCount(), instrument->getNumParameters() + kWrapperParameters);
-        EXPECT_EQ(plugin->controller->getParameterCount(), c.expected);
+        EXPECT_EQ(instrument->getNumParameters(), instanceParameters);
+        EXPECT_EQ(plugin->controller->getParameterCount(), instanceParameters + kWrapperParameters);
         TearDown();
     }
+    EXPECT_EQ(kWrapperParameters, 2 + 16 * 130) << "bypass, program change and 16 channels of 130 controllers";
 }
 
 TEST_F(NubraVST3Setup, PublishesTheBusesOfEachEdition) {

@@ -2,9 +2,11 @@
 // The shipped bundles, with the instrument inside, loaded and played as a Linux host does.
 #include "tests/wrappers/editor_window_support.h"
 
+#include "tests/instrument/sampler/host_parameter_count.h"
 #include "tests/wrappers/vst3/host_run_loop.h"
 #include "tests/wrappers/vst3/vst3_bundle_fixture.h"
 #include "tests/wrappers/vst3/vst3_test_host.h"
+#include "wrappers/vst3/nubra_vst3.h"
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
@@ -21,7 +23,10 @@ class Vst3InstrumentBundle : public Vst3Test::Vst3BundleHost {
 protected:
     // The host parameter count the instance publishes plus the wrapper's own bypass, program
     // change and MIDI-controller parameters.
-    int32 expectedParameters() const { return GetParam().outputs == 16 ? 5586 : 2361; }
+    // The bundle has one output per pad.
+    int32 expectedParameters() const {
+        return InstrumentTest::hostParameterCount(GetParam().outputs) + 2 + Nubra_VST3::kControllerParameterCount;
+    }
 };
 
 } // namespace
