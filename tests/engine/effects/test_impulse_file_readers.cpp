@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/effects/impulse_file_readers.h"
 
+#include "content/samples/aiff_sample.h"
 #include "content/samples/sample.h"
+#include "content/samples/wav_sample.h"
 #include "content/store/sample_store.h"
 #include "content/streams/memory_data_stream.h"
 
