@@ -307,6 +307,7 @@ bool CAIFFReader::parseChunks(const uint8_t* data, size_t size) {
     }
     constexpr size_t kCommBodyAiff = 18;
     constexpr size_t kCommBodyAifc = 22;
+    bool haveCommon = false;
     uint64_t commDeclared = 0;
     int64_t remaining = static_cast<int64_t>(be32(data + 4)) - 4;
     size_t position = 12;
@@ -321,7 +322,9 @@ bool CAIFFReader::parseChunks(const uint8_t* data, size_t size) {
             errorText = kErrorNoMemory;
             return false;
         }
-        if (isCommon) {
+        // The first "COMM" is the format, as findChunk finds it.
+        if (isCommon && !haveCommon) {
+            haveCommon = true;
             commDeclared = bodySize;
             // Fields the file ends inside read as zero.
             std::vector<uint8_t>& body = chunks.back().body;

@@ -31,6 +31,20 @@ namespace {
 using RenderTest::runRender;
 using RenderTest::snapshot;
 
+// Whether this build, and so the program it runs, carries a sanitizer (gcc says so by a macro,
+// clang by a feature test).
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
 class CorvaneRender : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -442,11 +456,9 @@ TEST_F(CorvaneRender, ReadsImpulsesAsSamplesAndSaysWhyAFileIsRefused) {
          rlim_t(256) << 20},
     };
     for (const Case& c : cases) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-        if (c.addressSpaceLimit > 0) {
+        if (c.addressSpaceLimit > 0 && kSanitized) {
             continue; // the sanitizers reserve more address space than any such limit leaves
         }
-#endif
         const auto inBefore = snapshot(in);
         std::vector<std::string> arguments = c.arguments;
         arguments.insert(arguments.end(), {"--output", out + "/render.wav"});

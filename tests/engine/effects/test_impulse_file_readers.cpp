@@ -222,6 +222,13 @@ std::vector<MalformedCase> malformedCases() {
          }(),
          true},
         {"AiffCommTooShort", shortCommFile, true},
+        {"AiffShortCommBeforeAWholeOne",
+         [&] {
+             Bytes b = aiff({1, 1, 16}, be16s({1}));
+             b.insert(b.begin() + 12, shortComm.begin(), shortComm.end());
+             return b;
+         }(),
+         true},
         {"AiffRateZero", aiff({1, 1, 16, 0 + 1}, be16s({1})), true},
         {"NotForm",
          [] {
