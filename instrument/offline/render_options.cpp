@@ -78,12 +78,14 @@ bool parseEffect(const std::string& text, PadEffectOption& effect, std::string& 
 // Why the convolution did not take a file as its impulse: the load's own reason, or for a file
 // with no frames at the convolution's rate, how many it holds at its own.
 std::string impulseRefusal(const std::string& path, const char* failure) {
-    if (failure != CImpulseFileReader::kErrorNoFrames) {
-        return failure != nullptr ? failure : CImpulseFileReader::kErrorNoMemory;
+    // Reasons are compared by their text: one constant may sit at another address in each unit.
+    const std::string reason = failure != nullptr ? failure : CImpulseFileReader::kErrorNoMemory;
+    if (reason != CImpulseFileReader::kErrorNoFrames) {
+        return reason;
     }
     const std::unique_ptr<CImpulseFileReader> reader = CImpulseFileReader::forFile(path.c_str());
     if (reader == nullptr || !reader->read(path.c_str())) {
-        return failure;
+        return reason;
     }
     char text[160];
     std::snprintf(text, sizeof text, "it holds %d frame%s at %.0f Hz, less than one at the convolution's %.0f Hz",
@@ -146,10 +148,10 @@ bool applyEffectOptions(CJTV_Sampler& instrument, const std::vector<PadEffectOpt
             }
             CImpulseProcessor& processor = convolution->getProcessor();
             if (!processor.loadImpulseFile(effect.impulse.c_str())) {
-                error = "cannot load the impulse " + Core::quotedName(effect.impulse) + ": " +
-                        impulseRefusal(effect.impulse, processor.getLoadFailure());
+                const std::string reason = impulseRefusal(effect.impulse, processor.getLoadFailure());
+                error = "cannot load the impulse " + Core::quotedName(effect.impulse) + ": " + reason;
                 if (outOfMemory != nullptr) {
-                    *outOfMemory = processor.getLoadFailure() == CImpulseFileReader::kErrorNoMemory;
+                    *outOfMemory = reason == CImpulseFileReader::kErrorNoMemory;
                 }
                 return false;
             }
