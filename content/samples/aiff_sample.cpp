@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "content/samples/aiff_sample.h"
 
+#include "content/samples/aiff_format.h"
 #include "content/samples/byte_order.h"
 #include "content/samples/channel_buffers.h"
 #include "content/samples/sample_limits.h"
@@ -20,59 +21,10 @@ constexpr size_t kCommBodyAifc = 22;
 constexpr size_t kSsndFramesOffset = 8;
 constexpr int kExtendedBias = 16383;
 
-enum class Compression { kBigEndian, kLittleEndian, kFloat, kUnknown };
-
-struct CompressionType {
-    char code[5];
-    Compression kind;
-};
-
-constexpr CompressionType kCompressionTypes[] = {
-    {"NONE", Compression::kBigEndian},
-    {"sowt", Compression::kLittleEndian},
-    {"fl32", Compression::kFloat},
-};
-
-Compression findCompression(const uint8_t* code) {
-    for (const CompressionType& type : kCompressionTypes) {
-        if (std::memcmp(type.code, code, 4) == 0) {
-            return type.kind;
-        }
-    }
-    return Compression::kUnknown;
-}
-
-enum class PcmKind { kSigned8, kSigned16, kSigned24, kSigned32, kFloat32 };
-
-struct PcmLayout {
-    int bits;
-    PcmKind kind;
-    int bytes;
-    bool rightFromTwoOrMore;
-};
-
-// One row per sample size; 20-bit data sits in 3 bytes like 24-bit data.
-constexpr PcmLayout kLayouts[] = {
-    {8, PcmKind::kSigned8, 1, false},  {16, PcmKind::kSigned16, 2, false}, {20, PcmKind::kSigned24, 3, true},
-    {24, PcmKind::kSigned24, 3, true}, {32, PcmKind::kSigned32, 4, false},
-};
-
-constexpr PcmLayout kLayoutFloat = {32, PcmKind::kFloat32, 4, false};
-
-// False for a sample size (or float data of a size) this reader does not decode.
-bool selectLayout(int bits, bool isFloat, PcmLayout& layout) {
-    if (isFloat) {
-        layout = kLayoutFloat;
-        return bits == 32;
-    }
-    for (const PcmLayout& row : kLayouts) {
-        if (row.bits == bits) {
-            layout = row;
-            return true;
-        }
-    }
-    return false;
-}
+using AiffFormats::Compression;
+using AiffFormats::PcmKind;
+using AiffFormats::PcmLayout;
+using AiffFormats::selectLayout;
 
 template <PcmKind Kind, bool Little> float loadValue(const uint8_t* p) {
     if constexpr (Kind == PcmKind::kSigned8) {
@@ -194,6 +146,10 @@ bool CAIFFSample::readFromStream(IDataStream* stream) {
     errorText = kErrorFormat;
 
     const int32_t got = stream->read(formHead, sizeof formHead);
+    if (got <= 0) {
+        errorText = SampleLimits::kErrorEmpty;
+        return false;
+    }
     const bool aifc = got == 12 && std::memcmp(formHead + 8, "AIFC", 4) == 0;
     if (got != 12 || std::memcmp(formHead, "FORM", 4) != 0 || (!aifc && std::memcmp(formHead + 8, "AIFF", 4) != 0)) {
         return false;
@@ -204,7 +160,7 @@ bool CAIFFSample::readFromStream(IDataStream* stream) {
         return false;
     }
     if (aifc) {
-        switch (findCompression(commChunk->body.data() + 18)) {
+        switch (AiffFormats::findCompression(commChunk->body.data() + 18)) {
         case Compression::kBigEndian:
             break;
         case Compression::kLittleEndian:
@@ -227,7 +183,7 @@ bool CAIFFSample::readFromStream(IDataStream* stream) {
         return false;
     }
     const uint8_t* comm = commChunk->body.data();
-    setChannels(static_cast<int16_t>(be16(comm)));
+    setChannels(be16(comm));
     setFrameCount(static_cast<int32_t>(be32(comm + 2)));
     setSampleRate(static_cast<float>(readExtended80(comm + 8)));
     setBits(static_cast<int8_t>(be16(comm + 6) & 0xFF));
@@ -237,10 +193,13 @@ bool CAIFFSample::readFromStream(IDataStream* stream) {
 
 const char* CAIFFSample::refusedFormat() const {
     const uint8_t* comm = commChunk->body.data();
-    // No channels (or a negative count) describes no sound.
-    const int channelCount = static_cast<int16_t>(be16(comm));
+    // No channels describes no sound; a count past what the signed field holds is damaged.
+    const uint32_t channelCount = be16(comm);
     if (channelCount < 1) {
         return SampleLimits::kErrorNoChannels;
+    }
+    if (channelCount > SampleLimits::kMaxChannels) {
+        return SampleLimits::kErrorTooManyChannels;
     }
     // A zero or special exponent reads as rate 0, so infinities and NaN are refused here too.
     if (!SampleLimits::isPlayableRate(readExtended80(comm + 8))) {
@@ -255,7 +214,7 @@ const char* CAIFFSample::refusedFormat() const {
 
 bool CAIFFSample::decode() {
     const uint8_t* comm = commChunk->body.data();
-    const int channelCount = static_cast<int16_t>(be16(comm));
+    const int channelCount = be16(comm);
     const int sampleSize = static_cast<int16_t>(be16(comm + 6));
     PcmLayout layout{};
     if (!selectLayout(sampleSize, floatData, layout)) {
@@ -277,14 +236,14 @@ bool CAIFFSample::decode() {
         errorText = kErrorFormat;
         return false;
     }
-    float** channels = allocateChannelData(static_cast<int32_t>(frames), false);
-    if (channels == nullptr) {
-        errorText = kErrorFormat;
-        return false;
-    }
     const size_t frameBytes = static_cast<size_t>(frames) * static_cast<size_t>(frameSize);
     if (frameBytes > heldBytes) {
         ssndChunk->body.resize(kSsndFramesOffset + frameBytes, 0);
+    }
+    float** channels = allocateChannelData(static_cast<int32_t>(frames), false);
+    if (channels == nullptr) {
+        errorText = SampleLimits::kErrorNoMemory;
+        return false;
     }
     const int rightOffset = readsRight ? layout.bytes : -1;
     const auto count = static_cast<int32_t>(frames);

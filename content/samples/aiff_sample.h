@@ -8,7 +8,8 @@
 //
 // Layout read (big-endian): "FORM", u32 form size, "AIFF" or "AIFC", then chunks of a
 // 4-character id, a u32 body size and the body, plus one pad byte after an odd-sized body.
-//   "COMM" body: +0 i16 channels, +2 u32 frames, +6 i16 sample size, +8 80-bit extended rate,
+//   "COMM" body: +0 channels (u16; a signed count, so at most 32767), +2 u32 frames, +6 i16 sample size, +8 80-bit
+//   extended rate,
 //          +18 compression type (AIFF-C: "NONE" big-endian, "sowt" little-endian, "fl32").
 //   "SSND" body: +0 u32 offset, +4 u32 block size, +8 the frames (read from +8 whatever the
 //          offset says).

@@ -20,11 +20,13 @@ inline constexpr SampleFileExtension kSampleFileExtensions[] = {
     {".aifc", SampleFileKind::kAiff},
 };
 
-// The kind of an extension given with its dot ("" or another extension: kNone); with anyCase
-// false only the lower-case forms count, as the impulse loader takes them.
-inline SampleFileKind sampleFileKind(std::string extension, bool anyCase = true) {
+// Why a file whose name has none of the extensions is not read.
+inline constexpr const char* kErrorNotASampleFile = "The file is not a WAV or AIFF file (.wav, .aif, .aiff or .aifc)";
+
+// The kind of an extension given with its dot, in any case ("" or another extension: kNone).
+inline SampleFileKind sampleFileKind(std::string extension) {
     for (char& c : extension) {
-        c = anyCase ? static_cast<char>(std::tolower(static_cast<unsigned char>(c))) : c;
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     }
     for (const SampleFileExtension& entry : kSampleFileExtensions) {
         if (extension == entry.extension) {

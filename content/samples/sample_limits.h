@@ -18,8 +18,18 @@ inline constexpr double kMaxRate = 768000.0;
 // infinities): a sample file holding any is refused, an impulse has them clamped (NaN and
 // infinities become silence). So nothing of the kind reaches an output.
 inline constexpr float kMaxMagnitude = 65536.0f;
+// An AIFF channel count is a signed 16-bit field, so no file holds more channels than this; a
+// count above it is a damaged header.
+inline constexpr uint32_t kMaxChannels = INT16_MAX;
+// The largest sample or impulse file the readers take. They walk a file forward chunk by chunk,
+// so nothing in them is bound to 32-bit offsets below this.
+inline constexpr uint64_t kMaxFileBytes = uint64_t{1} << 31;
 
+inline constexpr const char* kErrorEmpty = "The file is empty";
 inline constexpr const char* kErrorNoChannels = "The file holds no audio channels";
+inline constexpr const char* kErrorTooManyChannels = "The file claims more audio channels than its format can hold";
+inline constexpr const char* kErrorNoFrames = "The file holds no audio frames";
+inline constexpr const char* kErrorNoMemory = "There is not enough memory for the sample";
 inline constexpr const char* kErrorSampleRate = "The sample rate lies outside 1 kHz to 768 kHz";
 inline constexpr const char* kErrorBlockAlignment =
     "The block alignment does not match the channel count and sample size";

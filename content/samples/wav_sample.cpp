@@ -5,6 +5,7 @@
 #include "content/samples/channel_buffers.h"
 #include "content/samples/sample_limits.h"
 #include "content/samples/sample_packing.h"
+#include "content/samples/wav_format.h"
 #include "content/streams/data_stream.h"
 #include "content/streams/stream_reading.h"
 #include "framework/nubra/float_mode_stack.h"
@@ -17,87 +18,15 @@ using namespace SampleBytes;
 
 namespace {
 
-constexpr uint16_t kTagPcm = 1;
-constexpr uint16_t kTagFloat = 3;
-constexpr uint16_t kTagExtensible = 0xFFFE;
-constexpr size_t kMinFormatBody = 16;
-constexpr size_t kExtensibleSubFormatEnd = 26;
+using WavFormats::kMinFormatBody;
+using WavFormats::PcmKind;
+using WavFormats::PcmLayout;
 constexpr size_t kSmplLoopCountEnd = 32;
 constexpr size_t kSmplFirstLoopEnd = 52;
 constexpr size_t kPackedHeadSize = 12;
 // The shortest code of one packed value is two bits, so a stream of n bytes holds at most
 // 4 (n - 1) values; a larger frame count cannot be true.
 constexpr int64_t kMaxPackedValuesPerByte = 4;
-
-enum class PcmKind { kUnsigned8, kSigned16, kSigned24, kSigned32, kFloat32 };
-enum class RightRule { kExactlyTwo, kTwoOrMore };
-
-// How one frame is decoded: the value of each channel sits in the top bytes of its container
-// (blockAlign / channels bytes), as WAV stores fewer significant bits than the container holds.
-struct PcmLayout {
-    PcmKind kind;
-    int bytes;       // the bytes a value is read from
-    RightRule rule;  // when the second channel entry takes the frame's second channel
-    int valueOffset; // of a value within its container
-    int container;   // bytes per channel in a frame
-};
-
-struct PcmRow {
-    int bits;
-    PcmKind kind;
-    int bytes;
-    RightRule rule;
-};
-
-// One row per integer sample size: 12 bits are read like 16, 20 like 24 (their low bits zero).
-// With more than two channels a file plays its first channel on both sides, or its first two at
-// 20 and 24 bits.
-constexpr PcmRow kRows[] = {
-    {8, PcmKind::kUnsigned8, 1, RightRule::kExactlyTwo}, {12, PcmKind::kSigned16, 2, RightRule::kExactlyTwo},
-    {16, PcmKind::kSigned16, 2, RightRule::kExactlyTwo}, {20, PcmKind::kSigned24, 3, RightRule::kTwoOrMore},
-    {24, PcmKind::kSigned24, 3, RightRule::kTwoOrMore},  {32, PcmKind::kSigned32, 4, RightRule::kExactlyTwo},
-};
-constexpr PcmRow kFloatRow = {32, PcmKind::kFloat32, 4, RightRule::kExactlyTwo};
-constexpr int kMaxContainerBytes = 4;
-
-// The layout a "fmt " body (at least kMinFormatBody bytes, not packed, channels above 0)
-// describes, or null with the reason: only PCM and IEEE float data, plain or extensible, of the
-// sizes above, in containers the block alignment gives to every channel alike.
-const char* selectLayout(const std::vector<uint8_t>& format, PcmLayout& layout) {
-    uint16_t tag = le16(format.data());
-    if (tag == kTagExtensible) {
-        if (format.size() < kExtensibleSubFormatEnd) {
-            return CWavSample::kErrorFormat;
-        }
-        tag = le16(format.data() + 24);
-    }
-    if (tag != kTagPcm && tag != kTagFloat) {
-        return SampleLimits::kErrorCompressed;
-    }
-    const int channels = le16(format.data() + 2);
-    const int blockAlign = le16(format.data() + 12);
-    const int bits = le16(format.data() + 14);
-    const PcmRow* row = nullptr;
-    if (tag == kTagFloat) {
-        row = bits == kFloatRow.bits ? &kFloatRow : nullptr;
-    } else {
-        for (const PcmRow& candidate : kRows) {
-            if (candidate.bits == bits) {
-                row = &candidate;
-                break;
-            }
-        }
-    }
-    if (row == nullptr) {
-        return CWavSample::kErrorSampleSize;
-    }
-    const int container = blockAlign / channels;
-    if (blockAlign % channels != 0 || container < row->bytes || container > kMaxContainerBytes) {
-        return SampleLimits::kErrorBlockAlignment;
-    }
-    layout = {row->kind, row->bytes, row->rule, container - row->bytes, container};
-    return nullptr;
-}
 
 template <PcmKind Kind> float loadValue(const uint8_t* p) {
     if constexpr (Kind == PcmKind::kUnsigned8) {
@@ -201,8 +130,9 @@ bool CWavSample::readFromStream(IDataStream* stream) {
     StreamReference hold(stream);
 
     uint8_t head[8] = {};
-    if (stream->read(head, 8) < 4 || std::memcmp(head, "RIFF", 4) != 0) {
-        errorText = kErrorFormat;
+    const int32_t headBytes = stream->read(head, 8);
+    if (headBytes < 4 || std::memcmp(head, "RIFF", 4) != 0) {
+        errorText = headBytes <= 0 ? SampleLimits::kErrorEmpty : kErrorFormat;
         return false;
     }
     const uint32_t formSize = le32(head + 4);
@@ -283,7 +213,7 @@ bool CWavSample::takeFormat(std::vector<uint8_t>&& record) {
     }
     PcmLayout layout{};
     if (le16(record.data()) != kPackedFormatTag) {
-        if (const char* refused = selectLayout(record, layout)) {
+        if (const char* refused = WavFormats::selectLayout(record, layout)) {
             errorText = refused;
             return false;
         }
@@ -303,13 +233,12 @@ bool CWavSample::decodeData(const std::vector<uint8_t>& body) {
     const int blockAlign = le16(format + 12);
     const int channelCount = le16(format + 2);
     PcmLayout layout{};
-    if (const char* refused = selectLayout(formatChunk, layout)) {
+    if (const char* refused = WavFormats::selectLayout(formatChunk, layout)) {
         errorText = refused;
         return false;
     }
-    const bool readsRight = layout.rule == RightRule::kExactlyTwo ? channelCount == 2 : channelCount >= 2;
     // Each value read lies inside its frame: the containers fill the block alignment exactly.
-    const int rightOffset = readsRight ? layout.container : -1;
+    const int rightOffset = WavFormats::readsRight(layout, channelCount) ? layout.container : -1;
     const uint64_t frames = body.size() / static_cast<uint64_t>(blockAlign);
     if (frames > static_cast<uint64_t>(kMaxChannelFrames)) {
         errorText = kErrorFormat;
@@ -317,7 +246,7 @@ bool CWavSample::decodeData(const std::vector<uint8_t>& body) {
     }
     float** channels = allocateChannelData(static_cast<int32_t>(frames), channelCount < 2);
     if (channels == nullptr) {
-        errorText = kErrorFormat;
+        errorText = SampleLimits::kErrorNoMemory;
         return false;
     }
     if (frames > 0) {
@@ -358,7 +287,7 @@ bool CWavSample::decodePacked(const std::vector<uint8_t>& body) {
     }
     float** channels = allocateChannelData(frames, false);
     if (channels == nullptr) {
-        errorText = kErrorFormat;
+        errorText = SampleLimits::kErrorNoMemory;
         return false;
     }
     std::vector<int16_t> scratch;

@@ -118,7 +118,15 @@ ISample* CSampleStore::createSampleFromStream(const std::string& name, IDataStre
         noteFailure(failure, kErrorNotASample);
         return nullptr;
     }
-    if (!sample->readFromStream(stream)) {
+    bool read = false;
+    try {
+        read = sample->readFromStream(stream);
+    } catch (const std::bad_alloc&) {
+        // A chunk's body is held whole while it is decoded; a large one can take more memory
+        // than there is.
+        return refuse(sample, failure, kErrorNoMemory);
+    }
+    if (!read) {
         const char* reason = sample->getErrorText();
         return refuse(sample, failure, reason != nullptr ? reason : kErrorUnreadable);
     }

@@ -7,6 +7,8 @@
 #pragma once
 
 #include "content/samples/sample.h"
+#include "content/samples/sample_file_kind.h"
+#include "content/samples/sample_limits.h"
 #include "content/streams/data_stream.h"
 
 #include <cstdint>
@@ -26,11 +28,11 @@ public:
     CSampleStore() = default;
     virtual ~CSampleStore() = default;
 
-    static constexpr const char* kErrorNotASample = "The file is not a WAV or AIFF sample";
+    static constexpr const char* kErrorNotASample = kErrorNotASampleFile;
     static constexpr const char* kErrorCannotOpen = "The file cannot be opened";
     static constexpr const char* kErrorUnreadable = "The file cannot be read as a sample";
-    static constexpr const char* kErrorNoFrames = "The file holds no audio frames";
-    static constexpr const char* kErrorNoMemory = "There is not enough memory for the sample";
+    static constexpr const char* kErrorNoFrames = SampleLimits::kErrorNoFrames;
+    static constexpr const char* kErrorNoMemory = SampleLimits::kErrorNoMemory;
 
     // The sample with a use count of 1 for the caller, or null, with the reason in failure when
     // one is given (the reader's own where a reader refused the data). start and end select an

@@ -3,6 +3,7 @@
 // read has tried to go past the last byte.
 #pragma once
 
+#include "content/samples/sample_limits.h"
 #include "content/streams/data_stream.h"
 
 #include <climits>
@@ -12,8 +13,9 @@
 
 class CFileDataStream : public IDataStream {
 public:
-    // The stream's offsets are 32-bit: a larger file could not be read whole.
-    static constexpr std::uint64_t kMaxBytes = INT32_MAX;
+    // The sample readers read a file forward, with relative seeks of one chunk at most, so
+    // 32-bit offsets reach the whole of a file of the readers' largest size.
+    static constexpr std::uint64_t kMaxBytes = SampleLimits::kMaxFileBytes;
 
     CFileDataStream() = default;
     ~CFileDataStream() override;

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/effects/impulse_file_readers.h"
 
-#include "content/samples/aiff_sample.h"
+#include "content/samples/aiff_format.h"
+#include "content/samples/wav_format.h"
 #include "framework/core/files.h"
+#include "framework/core/paths.h"
 
 #include <unistd.h>
 
@@ -50,20 +52,34 @@ bool keepChunk(std::vector<ImpulseFileChunk>& chunks, const uint8_t* header, con
 
 } // namespace
 
+std::unique_ptr<CImpulseFileReader> CImpulseFileReader::forFile(const char* path) {
+    switch (path != nullptr ? sampleFileKind(getFileExtension(path)) : SampleFileKind::kNone) {
+    case SampleFileKind::kWav:
+        return std::make_unique<CWAVReader>();
+    case SampleFileKind::kAiff:
+        return std::make_unique<CAIFFReader>();
+    case SampleFileKind::kNone:
+        break;
+    }
+    return nullptr;
+}
+
 void CImpulseFileReader::reset() {
     chunks.clear();
     errorText = nullptr;
     rate = -1.0f;
     frames = 0;
-    channelCount = 0;
+    frame = FrameLayout{};
     sampleData = nullptr;
 }
 
 bool CImpulseFileReader::read(const char* path) {
     reset();
     std::vector<uint8_t> bytes;
-    if (path == nullptr || Core::readRegularFile(path, kMaxFileBytes, bytes).refusal != Core::FileRefusal::kNone) {
-        errorText = kErrorUnreadable;
+    const Core::FileRefusal refusal =
+        path != nullptr ? Core::readRegularFile(path, kMaxFileBytes, bytes).refusal : Core::FileRefusal::kMissing;
+    if (refusal != Core::FileRefusal::kNone) {
+        errorText = refusal == Core::FileRefusal::kNoMemory ? kErrorNoMemory : kErrorUnreadable;
         return false;
     }
     return parse(bytes.data(), bytes.size());
@@ -71,6 +87,10 @@ bool CImpulseFileReader::read(const char* path) {
 
 bool CImpulseFileReader::parse(const uint8_t* data, size_t size) {
     reset();
+    if (size == 0) {
+        errorText = SampleLimits::kErrorEmpty;
+        return false;
+    }
     if (data == nullptr || !parseChunks(data, size)) {
         const char* reason = errorText != nullptr ? errorText : kErrorFormat;
         reset();
@@ -89,24 +109,9 @@ const ImpulseFileChunk* CImpulseFileReader::findChunk(const char* id) const {
     return nullptr;
 }
 
-bool CImpulseFileReader::accept(int32_t channels, Encoding sampleEncoding, int32_t bytesPerSample,
-                                int32_t bytesPerFrame, float sampleRate, const uint8_t* samples,
-                                size_t sampleBytesAvailable, uint64_t declaredFrames, bool isBigEndian,
-                                bool rightFromAnyExtraChannel) {
-    if (channels <= 0) {
-        errorText = SampleLimits::kErrorNoChannels;
-        return false;
-    }
-    if (bytesPerSample <= 0 || bytesPerFrame <= 0 ||
-        static_cast<int64_t>(bytesPerFrame) < static_cast<int64_t>(channels) * bytesPerSample) {
-        errorText = SampleLimits::kErrorBlockAlignment;
-        return false;
-    }
-    if (!(sampleRate >= kMinRate && sampleRate <= kMaxRate)) {
-        errorText = SampleLimits::kErrorSampleRate;
-        return false;
-    }
-    const uint64_t available = sampleBytesAvailable / static_cast<uint64_t>(bytesPerFrame);
+bool CImpulseFileReader::accept(const FrameLayout& layout, float sampleRate, const uint8_t* samples,
+                                size_t sampleBytesAvailable, uint64_t declaredFrames) {
+    const uint64_t available = sampleBytesAvailable / static_cast<uint64_t>(layout.frameBytes);
     const uint64_t count = declaredFrames < available ? declaredFrames : available;
     if (static_cast<double>(count) > kMaxSeconds * sampleRate) {
         errorText = kErrorTooLong;
@@ -114,12 +119,7 @@ bool CImpulseFileReader::accept(int32_t channels, Encoding sampleEncoding, int32
     }
     rate = sampleRate;
     frames = static_cast<int32_t>(count);
-    channelCount = channels;
-    encoding = sampleEncoding;
-    sampleBytes = bytesPerSample;
-    frameBytes = bytesPerFrame;
-    bigEndian = isBigEndian;
-    rightFromAnyExtra = rightFromAnyExtraChannel;
+    frame = layout;
     sampleData = samples;
     return true;
 }
@@ -127,11 +127,12 @@ bool CImpulseFileReader::accept(int32_t channels, Encoding sampleEncoding, int32
 float CImpulseFileReader::decode(const uint8_t* p) const {
     uint8_t b[4] = {};
     // Bring every sample into little-endian order first.
-    for (int32_t i = 0; i < sampleBytes; ++i) {
-        b[i] = bigEndian ? p[sampleBytes - 1 - i] : p[i];
+    p += frame.valueOffset;
+    for (int32_t i = 0; i < frame.sampleBytes; ++i) {
+        b[i] = frame.bigEndian ? p[frame.sampleBytes - 1 - i] : p[i];
     }
     float value = 0.0f;
-    switch (encoding) {
+    switch (frame.encoding) {
     case Encoding::unsigned8:
         value = (static_cast<float>(b[0]) - 128.0f) / 128.0f;
         break;
@@ -172,29 +173,32 @@ bool CImpulseFileReader::getSamples(std::vector<float>& left, std::vector<float>
     } catch (const std::bad_alloc&) {
         return false;
     }
-    const bool stereo = channelCount == 2 || (rightFromAnyExtra && channelCount > 2);
-    if (encoding == Encoding::signed16 && !bigEndian && sampleBytes == 2) {
+    const bool stereo = frame.channels == 2 || (frame.rightFromAnyExtra && frame.channels > 2);
+    const size_t frameBytes = static_cast<size_t>(frame.frameBytes);
+    if (frame.encoding == Encoding::signed16 && !frame.bigEndian && frame.sampleBytes == 2 && frame.container == 2) {
         // The common file, without the general path's byte order and encoding steps per sample:
         // the same values, read from the same two bytes of each sample.
         const auto value = [](const uint8_t* p) {
             return static_cast<float>(static_cast<int16_t>(le16(p))) / 32767.0f;
         };
         for (int32_t i = 0; i < frames; ++i) {
-            const uint8_t* frame = sampleData + static_cast<size_t>(i) * static_cast<size_t>(frameBytes);
-            left[static_cast<size_t>(i)] = value(frame);
-            right[static_cast<size_t>(i)] = stereo ? value(frame + sampleBytes) : left[static_cast<size_t>(i)];
+            const uint8_t* at = sampleData + static_cast<size_t>(i) * frameBytes;
+            left[static_cast<size_t>(i)] = value(at);
+            right[static_cast<size_t>(i)] = stereo ? value(at + 2) : left[static_cast<size_t>(i)];
         }
         return true;
     }
     for (int32_t i = 0; i < frames; ++i) {
-        const uint8_t* frame = sampleData + static_cast<size_t>(i) * static_cast<size_t>(frameBytes);
-        left[static_cast<size_t>(i)] = decode(frame);
-        right[static_cast<size_t>(i)] = stereo ? decode(frame + sampleBytes) : left[static_cast<size_t>(i)];
+        const uint8_t* at = sampleData + static_cast<size_t>(i) * frameBytes;
+        left[static_cast<size_t>(i)] = decode(at);
+        right[static_cast<size_t>(i)] = stereo ? decode(at + frame.container) : left[static_cast<size_t>(i)];
     }
     return true;
 }
 
 // RIFF: "RIFF", size, "WAVE", then chunks of id, little-endian size and body, padded to even.
+// The format and its refusals are the sample reader's (wav_format.h): a format chunk is checked
+// as it is met, and a format or data chunk the file ends inside is the end of the file.
 bool CWAVReader::parseChunks(const uint8_t* data, size_t size) {
     if (size < 12 || std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0) {
         return false;
@@ -205,12 +209,25 @@ bool CWAVReader::parseChunks(const uint8_t* data, size_t size) {
     while (end - position >= 8 && position < end) {
         const uint8_t* header = data + position;
         const uint64_t bodySize = le32(header + 4);
+        const bool isFormat = sameId(reinterpret_cast<const char*>(header), "fmt ");
+        const bool isData = sameId(reinterpret_cast<const char*>(header), "data");
         position += 8;
+        if (isData && findChunk("fmt ") == nullptr) {
+            errorText = CWavSample::kErrorNoFormat;
+            return false;
+        }
         if (bodySize > size - position) {
-            break; // a body that is not in the file whole ends the list
+            if (isFormat || isData) {
+                errorText = CWavSample::kErrorEndOfFile;
+                return false;
+            }
+            break; // another chunk that is not in the file whole ends the list
         }
         if (!keepChunk(chunks, header, data + position, static_cast<size_t>(bodySize))) {
             errorText = kErrorNoMemory;
+            return false;
+        }
+        if (isFormat && !checkFormat(chunks.back().body)) {
             return false;
         }
         position += static_cast<size_t>(bodySize);
@@ -220,62 +237,66 @@ bool CWAVReader::parseChunks(const uint8_t* data, size_t size) {
     }
     const ImpulseFileChunk* format = findChunk("fmt ");
     const ImpulseFileChunk* samples = findChunk("data");
-    if (format == nullptr || samples == nullptr || format->body.size() < 16) {
-        errorText = kErrorNoSound;
+    if (format == nullptr || samples == nullptr) {
+        errorText = SampleLimits::kErrorNoFrames;
         return false;
     }
     const uint8_t* f = format->body.data();
-    uint16_t tag = le16(f);
     const int32_t channels = le16(f + 2);
-    const auto sampleRate = static_cast<float>(le32(f + 4));
     const int32_t blockAlign = le16(f + 12);
-    const int32_t bits = le16(f + 14);
-    if (tag == kFormatExtensible) {
-        // The sub-format GUID begins with the plain format tag.
-        if (format->body.size() < 26) {
-            return false;
-        }
-        tag = le16(f + 24);
-    }
-    if (channels <= 0 || blockAlign <= 0) {
-        errorText = channels <= 0 ? SampleLimits::kErrorNoChannels : SampleLimits::kErrorBlockAlignment;
-        return false;
-    }
-    // Samples sit in containers of blockAlign / channels bytes (24 bits may come in 4).
-    const int32_t container = blockAlign / channels;
-    Encoding sampleEncoding;
-    if (tag == kFormatFloat && bits == 32) {
-        sampleEncoding = Encoding::float32;
-    } else if (tag != kFormatPCM) {
-        errorText = SampleLimits::kErrorCompressed;
-        return false;
-    } else if (bits == 8) {
-        sampleEncoding = Encoding::unsigned8;
-    } else if (bits == 16) {
-        sampleEncoding = Encoding::signed16;
-    } else if (bits == 24 && container == 3) {
-        sampleEncoding = Encoding::signed24;
-    } else if ((bits == 24 && container == 4) || bits == 32) {
-        // Left-justified in a 32-bit container, as WAV stores wider containers.
-        sampleEncoding = Encoding::signed32;
-    } else {
-        errorText = kErrorSampleSize;
-        return false;
-    }
-    const int32_t bytesPerSample =
-        sampleEncoding == Encoding::signed32 || sampleEncoding == Encoding::float32 ? 4 : (bits + 7) / 8;
-    if (container != bytesPerSample) {
-        errorText = SampleLimits::kErrorBlockAlignment;
-        return false;
+    WavFormats::PcmLayout pcm{};
+    WavFormats::selectLayout(format->body, pcm);
+    FrameLayout layout;
+    layout.channels = channels;
+    layout.sampleBytes = pcm.bytes;
+    layout.valueOffset = pcm.valueOffset;
+    layout.container = pcm.container;
+    layout.frameBytes = blockAlign;
+    layout.rightFromAnyExtra = pcm.rule == WavFormats::RightRule::kTwoOrMore;
+    switch (pcm.kind) {
+    case WavFormats::PcmKind::kUnsigned8:
+        layout.encoding = Encoding::unsigned8;
+        break;
+    case WavFormats::PcmKind::kSigned16:
+        layout.encoding = Encoding::signed16;
+        break;
+    case WavFormats::PcmKind::kSigned24:
+        layout.encoding = Encoding::signed24;
+        break;
+    case WavFormats::PcmKind::kSigned32:
+        layout.encoding = Encoding::signed32;
+        break;
+    case WavFormats::PcmKind::kFloat32:
+        layout.encoding = Encoding::float32;
+        break;
     }
     const uint64_t declared = samples->body.size() / static_cast<uint64_t>(blockAlign);
-    return accept(channels, sampleEncoding, bytesPerSample, blockAlign, sampleRate, samples->body.data(),
-                  samples->body.size(), declared, false, bits == 24);
+    return accept(layout, static_cast<float>(le32(f + 4)), samples->body.data(), samples->body.size(), declared);
+}
+
+// The sample reader's checks of a format chunk, in its order.
+bool CWAVReader::checkFormat(const std::vector<uint8_t>& format) {
+    WavFormats::PcmLayout pcm{};
+    if (format.size() < WavFormats::kMinFormatBody) {
+        errorText = kErrorFormat;
+    } else if (le16(format.data() + 2) == 0) {
+        errorText = SampleLimits::kErrorNoChannels;
+    } else if (!SampleLimits::isPlayableRate(le32(format.data() + 4))) {
+        errorText = SampleLimits::kErrorSampleRate;
+    } else if (le16(format.data()) == CWavSample::kPackedFormatTag) {
+        // The system's own packed data is for samples a state saved, not for impulses.
+        errorText = SampleLimits::kErrorCompressed;
+    } else {
+        errorText = WavFormats::selectLayout(format, pcm);
+    }
+    return errorText == nullptr;
 }
 
 // FORM: "FORM", big-endian size, "AIFF" or "AIFC", then chunks of id, big-endian size and body,
 // padded to even. COMM: channels, frames, sample size, 80-bit rate (and the AIFC compression at
-// 18); SSND: offset, block size, then the samples from 8 + offset.
+// 18); SSND: offset, block size, then the samples from 8 + offset. As the sample reader does, a
+// file cut short keeps what it holds of the chunk it ends in, and the format and its refusals
+// are the sample reader's (aiff_format.h).
 bool CAIFFReader::parseChunks(const uint8_t* data, size_t size) {
     if (size < 12 || std::memcmp(data, "FORM", 4) != 0) {
         return false;
@@ -284,79 +305,114 @@ bool CAIFFReader::parseChunks(const uint8_t* data, size_t size) {
     if (!aifc && std::memcmp(data + 8, "AIFF", 4) != 0) {
         return false;
     }
+    constexpr size_t kCommBodyAiff = 18;
+    constexpr size_t kCommBodyAifc = 22;
+    bool haveCommon = false;
+    uint64_t commDeclared = 0;
     int64_t remaining = static_cast<int64_t>(be32(data + 4)) - 4;
     size_t position = 12;
     while (remaining >= 1 && size - position >= 8) {
         const uint8_t* header = data + position;
         const uint32_t bodySize = be32(header + 4);
+        const bool isCommon = sameId(reinterpret_cast<const char*>(header), "COMM");
         position += 8;
         remaining -= 8;
-        if (bodySize > 0 && bodySize < 0x80000000u) {
-            if (bodySize > size - position) {
-                break; // a body that is not in the file whole ends the list
-            }
-            if (!keepChunk(chunks, header, data + position, bodySize)) {
-                errorText = kErrorNoMemory;
-                return false;
-            }
-            position += bodySize;
-            remaining -= bodySize;
-        } else if (bodySize != 0) {
-            break;
+        const size_t held = std::min<size_t>(bodySize, size - position);
+        if (!keepChunk(chunks, header, data + position, held)) {
+            errorText = kErrorNoMemory;
+            return false;
         }
+        // The first "COMM" is the format, as findChunk finds it.
+        if (isCommon && !haveCommon) {
+            haveCommon = true;
+            commDeclared = bodySize;
+            // Fields the file ends inside read as zero.
+            std::vector<uint8_t>& body = chunks.back().body;
+            body.resize(std::max(body.size(), std::min<size_t>(bodySize, kCommBodyAifc)), 0);
+        }
+        if (held < bodySize) {
+            break; // the file ends inside this chunk
+        }
+        position += bodySize;
+        remaining -= bodySize;
         if ((bodySize & 1) != 0 && position < size) {
             ++position;
             --remaining;
         }
     }
     const ImpulseFileChunk* common = findChunk("COMM");
-    const ImpulseFileChunk* sound = findChunk("SSND");
-    if (common == nullptr || sound == nullptr || common->body.size() < 18 || sound->body.size() < 8) {
-        errorText = kErrorNoSound;
+    if (common == nullptr || commDeclared < (aifc ? kCommBodyAifc : kCommBodyAiff)) {
         return false;
     }
     const uint8_t* c = common->body.data();
-    const auto channels = static_cast<int16_t>(be16(c));
-    const uint32_t declaredFrames = be32(c + 2);
-    const auto bits = static_cast<int16_t>(be16(c + 6));
-    const auto sampleRate = static_cast<float>(readExtended80(c + 8));
-    Encoding sampleEncoding;
-    int32_t bytesPerSample;
+    AiffFormats::Compression compression = AiffFormats::Compression::kBigEndian;
     if (aifc) {
-        if (common->body.size() < 22 || std::memcmp(c + 18, "fl32", 4) != 0) {
-            errorText = common->body.size() < 22 ? kErrorFormat : SampleLimits::kErrorCompressed;
+        compression = AiffFormats::findCompression(c + 18);
+        if (compression == AiffFormats::Compression::kUnknown) {
+            errorText = SampleLimits::kErrorCompressed;
             return false;
         }
-        sampleEncoding = Encoding::float32;
-        bytesPerSample = 4;
-    } else if (bits == 8) {
-        sampleEncoding = Encoding::signed8;
-        bytesPerSample = 1;
-    } else if (bits == 16) {
-        sampleEncoding = Encoding::signed16;
-        bytesPerSample = 2;
-    } else if (bits == 20 || bits == 24) {
-        sampleEncoding = Encoding::signed24;
-        bytesPerSample = 3;
-    } else if (bits == 32) {
-        sampleEncoding = Encoding::signed32;
-        bytesPerSample = 4;
-    } else {
-        errorText = kErrorSampleSize;
+    }
+    const ImpulseFileChunk* sound = findChunk("SSND");
+    if (sound == nullptr) {
         return false;
     }
-    if (channels <= 0) {
+    const uint32_t channels = be16(c);
+    const uint32_t declaredFrames = be32(c + 2);
+    const auto bits = static_cast<int16_t>(be16(c + 6));
+    const double sampleRate = readExtended80(c + 8);
+    AiffFormats::PcmLayout pcm{};
+    if (channels < 1) {
         errorText = SampleLimits::kErrorNoChannels;
+        return false;
+    }
+    if (channels > SampleLimits::kMaxChannels) {
+        errorText = SampleLimits::kErrorTooManyChannels;
+        return false;
+    }
+    if (!SampleLimits::isPlayableRate(sampleRate)) {
+        errorText = SampleLimits::kErrorSampleRate;
+        return false;
+    }
+    if (!AiffFormats::selectLayout(bits, compression == AiffFormats::Compression::kFloat, pcm)) {
+        errorText = CAIFFSample::kErrorSampleSize;
+        return false;
+    }
+    if (sound->body.size() < 8) {
+        errorText = SampleLimits::kErrorNoFrames;
         return false;
     }
     const uint64_t offset = be32(sound->body.data());
     if (offset > sound->body.size() - 8) {
         return false;
     }
+    FrameLayout layout;
+    layout.channels = static_cast<int32_t>(channels);
+    layout.sampleBytes = pcm.bytes;
+    layout.container = pcm.bytes;
+    layout.frameBytes = static_cast<int32_t>(channels) * pcm.bytes;
+    layout.bigEndian = compression != AiffFormats::Compression::kLittleEndian;
+    layout.rightFromAnyExtra = pcm.rightFromTwoOrMore;
+    switch (pcm.kind) {
+    case AiffFormats::PcmKind::kSigned8:
+        layout.encoding = Encoding::signed8;
+        break;
+    case AiffFormats::PcmKind::kSigned16:
+        layout.encoding = Encoding::signed16;
+        break;
+    case AiffFormats::PcmKind::kSigned24:
+        layout.encoding = Encoding::signed24;
+        break;
+    case AiffFormats::PcmKind::kSigned32:
+        layout.encoding = Encoding::signed32;
+        break;
+    case AiffFormats::PcmKind::kFloat32:
+        layout.encoding = Encoding::float32;
+        break;
+    }
     const uint8_t* samples = sound->body.data() + 8 + offset;
     const size_t available = sound->body.size() - 8 - static_cast<size_t>(offset);
-    return accept(channels, sampleEncoding, bytesPerSample, channels * bytesPerSample, sampleRate, samples, available,
-                  declaredFrames, true, bits == 20 || bits == 24);
+    return accept(layout, static_cast<float>(sampleRate), samples, available, declaredFrames);
 }
 
 namespace {
@@ -419,12 +475,16 @@ bool CImpulseFileReader::measureSeconds(const char* path, double& seconds) {
                 sampleBytes = body;
                 haveSamples = true;
             } else if (aiff && sameId(reinterpret_cast<const char*>(chunk), "COMM") && body >= 18 &&
-                       readAt(fd, position, format, 18)) {
-                const auto channels = static_cast<int16_t>(be16(format));
-                const auto bits = static_cast<int16_t>(be16(format + 6));
+                       readAt(fd, position, format, std::min<uint64_t>(body, sizeof format))) {
+                const uint64_t channels = be16(format);
+                const bool floats = aifc && body >= sizeof format &&
+                                    AiffFormats::findCompression(format + 18) == AiffFormats::Compression::kFloat;
+                AiffFormats::PcmLayout pcm{};
                 declaredFrames = be32(format + 2);
                 rate = readExtended80(format + 8);
-                frameBytes = channels > 0 ? static_cast<uint64_t>(channels) * (aifc ? 4 : (bits + 7) / 8) : 0;
+                frameBytes = AiffFormats::selectLayout(static_cast<int16_t>(be16(format + 6)), floats, pcm)
+                                 ? channels * static_cast<uint64_t>(pcm.bytes)
+                                 : 0;
                 haveFormat = true;
             } else if (aiff && sameId(reinterpret_cast<const char*>(chunk), "SSND") && body >= 8 &&
                        readAt(fd, position, format, 4)) {

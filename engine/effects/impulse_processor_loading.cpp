@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The impulse processor's two ways to a new impulse: a WAV or AIFF file converted to 44.1 kHz,
 // and the stored impulse record of a saved state; and the record it saves.
-#include "content/samples/sample_file_kind.h"
 #include "engine/effects/impulse_file_readers.h"
 #include "engine/effects/impulse_parameters.h"
 #include "engine/effects/impulse_processor.h"
@@ -66,13 +65,8 @@ bool CImpulseProcessor::loadImpulseFile(const char* path) {
     if (path == nullptr) {
         return false;
     }
-    const SampleFileKind kind = sampleFileKind(getFileExtension(path), false);
-    std::unique_ptr<CImpulseFileReader> reader;
-    if (kind == SampleFileKind::kWav) {
-        reader = std::make_unique<CWAVReader>();
-    } else if (kind == SampleFileKind::kAiff) {
-        reader = std::make_unique<CAIFFReader>();
-    } else {
+    const std::unique_ptr<CImpulseFileReader> reader = CImpulseFileReader::forFile(path);
+    if (reader == nullptr) {
         loadFailure = CImpulseFileReader::kErrorNotAnImpulse;
         return false;
     }

@@ -6,6 +6,7 @@
 // Reference record: "EXP_ID" int32 (absent when only a missing sample's path is kept), "FILEPATH".
 #include "engine/voice/sample_record.h"
 
+#include "content/samples/sample_limits.h"
 #include "content/samples/sample_packing.h"
 #include "content/samples/sample_state.h"
 #include "content/samples/wav_sample.h"
@@ -113,10 +114,18 @@ void writeSampleRecord(CSettingsGroupStore& handlerGroup, int layer, const Layer
 ISample* restoreEmbeddedSample(const CSettingStore& group, std::string* failure) {
     SampleStateValues state = readSampleState(group, true);
     state.frames = static_cast<int32_t>(std::clamp<int64_t>(state.frames, 0, storedFrameCapacity(state)));
+    // A copy without frames would load as a silent layer that no one is told of.
+    const char* reason = state.frames <= 0 ? SampleLimits::kErrorNoFrames : nullptr;
     auto* sample = new CWavSample(nullptr);
-    if (!sample->restoreState(state)) {
+    if (reason == nullptr && !sample->restoreState(state)) {
+        reason = sample->getErrorText() != nullptr ? sample->getErrorText() : SampleLimits::kErrorNoFrames;
+    }
+    if (reason == nullptr && sample->getFrameCount() <= 0) {
+        reason = SampleLimits::kErrorNoMemory; // the frames are there, their buffers could not be had
+    }
+    if (reason != nullptr) {
         if (failure != nullptr)
-            *failure = sample->getErrorText();
+            *failure = std::string(SampleRecord::kEmbeddedCopyRefused) + reason;
         sample->release();
         return nullptr;
     }

@@ -18,6 +18,9 @@ inline constexpr const char* kEmbeddedGroup[2] = {"SAMPLE1", "SAMPLE2"};
 inline constexpr const char* kReferenceGroup[2] = {"SAMPLE1_INFO", "SAMPLE2_INFO"};
 // The built-in sample's path, matched without regard to letter case.
 inline constexpr const char* kInitSawPath = "Init Saw";
+// Begins the reason a layer misses its sample when the copy a state holds of it was refused,
+// followed by the reader's reason; the layer is then missing whether or not the file is there.
+inline constexpr const char* kEmbeddedCopyRefused = "its copy saved with the state cannot be played: ";
 } // namespace SampleRecord
 
 // What a layer holds when its record is written.
@@ -64,5 +67,6 @@ struct PreparedLayer {
 PreparedLayer prepareLayerSample(const CSettingsGroupStore& handlerGroup, int layer, CSampleStore* store);
 
 // The embedded record's sample, its frame count cut to what the stored data holds; null, with the
-// reason in failure when given, for data the sample readers would refuse in a file.
+// reason in failure when given (after kEmbeddedCopyRefused), for data the sample readers would
+// refuse in a file, no frames among them.
 ISample* restoreEmbeddedSample(const CSettingStore& group, std::string* failure = nullptr);

@@ -2,6 +2,7 @@
 #include "framework/core/files.h"
 
 #include "framework/core/paths.h"
+#include "framework/core/strings.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -12,6 +13,7 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -317,7 +319,7 @@ FileCheck readRegularFile(const char* path, std::uint64_t maxBytes, std::vector<
         bytes.resize(std::size_t(check.size));
     } catch (const std::bad_alloc&) {
         ::close(fd);
-        check.refusal = FileRefusal::kTooLarge;
+        check.refusal = FileRefusal::kNoMemory;
         return check;
     }
     // One byte more is asked for, so a file that grew past its size meanwhile is caught too.
@@ -332,28 +334,49 @@ FileCheck readRegularFile(const char* path, std::uint64_t maxBytes, std::vector<
     return check;
 }
 
+namespace {
+
+constexpr std::uint64_t kKiB = 1024;
+constexpr const char* kByteUnits[] = {"KiB", "MiB", "GiB", "TiB"};
+
+// The unit byteCountText gives a count of at least 1 KiB, and the count in it.
+std::size_t byteUnit(std::uint64_t bytes, double& value) {
+    value = double(bytes) / double(kKiB);
+    std::size_t unit = 0;
+    while (value >= 1024.0 && unit + 1 < std::size(kByteUnits)) {
+        value /= 1024.0;
+        ++unit;
+    }
+    return unit;
+}
+
+// True when two counts, both rounded to a tenth of the larger one's unit, come out alike ("2 GiB"
+// beside "2.0 GiB"), so that their texts would not show which is larger.
+bool readAlike(std::uint64_t a, std::uint64_t b) {
+    double larger = 0.0;
+    const std::size_t unit = byteUnit(std::max(a, b), larger);
+    const double scale = std::pow(1024.0, double(unit + 1));
+    return std::llround(double(a) / scale * 10.0) == std::llround(double(b) / scale * 10.0);
+}
+
+} // namespace
+
 std::string byteCountText(std::uint64_t bytes) {
-    constexpr std::uint64_t kKiB = 1024;
     char text[48];
     if (bytes < kKiB) {
         std::snprintf(text, sizeof text, "%llu bytes", static_cast<unsigned long long>(bytes));
     } else {
-        static constexpr const char* kUnits[] = {"KiB", "MiB", "GiB", "TiB"};
-        double value = double(bytes) / double(kKiB);
-        std::size_t unit = 0;
-        while (value >= 1024.0 && unit + 1 < std::size(kUnits)) {
-            value /= 1024.0;
-            ++unit;
-        }
+        double value = 0.0;
+        const std::size_t unit = byteUnit(bytes, value);
         const bool whole = value == double(std::uint64_t(value));
-        std::snprintf(text, sizeof text, whole ? "%.0f %s" : "%.1f %s", value, kUnits[unit]);
+        std::snprintf(text, sizeof text, whole ? "%.0f %s" : "%.1f %s", value, kByteUnits[unit]);
     }
     return text;
 }
 
 std::string fileRefusalMessage(const FileCheck& check, const std::string& what, const std::string& path,
                                std::uint64_t maxBytes) {
-    const std::string named = what + " \"" + path + "\"";
+    const std::string named = what + " " + quotedName(path);
     switch (check.refusal) {
     case FileRefusal::kNone:
         return std::string();
@@ -367,12 +390,15 @@ std::string fileRefusalMessage(const FileCheck& check, const std::string& what, 
         const std::uint64_t size = std::uint64_t(std::max<std::int64_t>(check.size, 0));
         std::string sizeText = byteCountText(size);
         std::string maxText = byteCountText(maxBytes);
-        if (sizeText == maxText) { // rounded alike, so the exact counts show the difference
+        if (readAlike(size, maxBytes)) {
+            // Rounded alike, so the exact counts show the difference.
             sizeText = std::to_string(size) + " bytes";
             maxText = std::to_string(maxBytes) + " bytes";
         }
         return named + " is " + sizeText + ", more than the " + maxText + " it can be at most";
     }
+    case FileRefusal::kNoMemory:
+        return named + " cannot be read: there is not enough memory to hold it";
     case FileRefusal::kUnreadable:
         break;
     }

@@ -68,6 +68,7 @@ enum class FileRefusal : std::int32_t {
     kNotRegular, // a device, a pipe or a socket
     kTooLarge,   // more bytes than the format can hold
     kUnreadable, // no permission to read it, or the read failed
+    kNoMemory,   // a whole-file read found too little memory to hold it
 };
 struct FileCheck {
     FileRefusal refusal = FileRefusal::kNone;

@@ -4,6 +4,7 @@
 #include "platform/ipp/ipp_vector.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -234,6 +235,48 @@ void CString::copyTo(char* destination) const {
     const std::size_t length = strnlen(m_buffer, std::size_t(m_capacity - 1));
     std::memcpy(destination, m_buffer, length);
     std::memset(destination + length, 0, std::size_t(m_capacity) - length);
+}
+
+namespace {
+
+struct NamedEscape {
+    char character;
+    const char* text;
+};
+constexpr NamedEscape kNamedEscapes[] = {{'"', "\\\""}, {'\\', "\\\\"}, {'\n', "\\n"}, {'\t', "\\t"}, {'\r', "\\r"}};
+
+} // namespace
+
+std::string quotedName(std::string_view name) {
+    constexpr unsigned char kFirstPrintable = 0x20;
+    constexpr unsigned char kDelete = 0x7F;
+    // UTF-8 writes the C1 controls U+0080..U+009F as 0xC2 followed by 0x80..0x9F.
+    constexpr unsigned char kC1Lead = 0xC2;
+    constexpr unsigned char kC1First = 0x80;
+    constexpr unsigned char kC1Last = 0x9F;
+    std::string text = "\"";
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        const NamedEscape* named = nullptr;
+        for (const NamedEscape& escape : kNamedEscapes) {
+            named = escape.character == name[i] ? &escape : named;
+        }
+        const auto next = i + 1 < name.size() ? static_cast<unsigned char>(name[i + 1]) : 0;
+        char escaped[12];
+        if (named != nullptr) {
+            text += named->text;
+        } else if (c < kFirstPrintable || c == kDelete) {
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
+            text += escaped;
+        } else if (c == kC1Lead && next >= kC1First && next <= kC1Last) {
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", next);
+            text += escaped;
+            ++i;
+        } else {
+            text += name[i];
+        }
+    }
+    return text + "\"";
 }
 
 std::string toLowerCopy(const std::string& text) {

@@ -84,6 +84,11 @@ private:
     char m_storage[N];
 };
 
+// A name (of a file, mostly) as a message shows it: in double quotes, with every control
+// character, C0 and C1, and a quote or backslash within written as an escape (\n, \t, \x1b,
+// \", \\), so that a name can neither move a terminal's cursor nor fake the end of itself.
+std::string quotedName(std::string_view name);
+
 // Each character lowered through the current C locale (only 'A'..'Z' with the default locale).
 std::string toLowerCopy(const std::string& text);
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "instrument/offline/bank_loader.h"
+#include "framework/core/strings.h"
 
 #include "framework/core/files.h"
 #include "framework/settings/settings_group_store.h"
@@ -54,16 +55,19 @@ std::string refusalReason(const std::vector<uint8_t>& bytes) {
 
 } // namespace
 
-bool loadBankFile(CJTV_Sampler& instrument, const std::string& path, std::string& error) {
+bool loadBankFile(CJTV_Sampler& instrument, const std::string& path, std::string& error, bool* outOfMemory) {
     // Read before the state side runs, so no file is read while a pad is being filled.
     std::vector<uint8_t> bytes;
     const Core::FileCheck check = Core::readRegularFile(path.c_str(), kMaxBankFileBytes, bytes);
     if (check.refusal != Core::FileRefusal::kNone) {
         error = Core::fileRefusalMessage(check, "the bank", path, kMaxBankFileBytes);
+        if (outOfMemory != nullptr) {
+            *outOfMemory = check.refusal == Core::FileRefusal::kNoMemory;
+        }
         return false;
     }
     if (bytes.empty()) {
-        error = "the bank \"" + path + "\" is empty";
+        error = "the bank " + Core::quotedName(path) + " is empty";
         return false;
     }
     CSamplerState& state = instrument.getSamplerState();
@@ -71,7 +75,7 @@ bool loadBankFile(CJTV_Sampler& instrument, const std::string& path, std::string
     const bool loaded = state.setState(bytes.data(), static_cast<int32_t>(bytes.size()));
     state.setBankMode(false);
     if (!loaded) {
-        error = "the bank \"" + path + "\" " + refusalReason(bytes);
+        error = "the bank " + Core::quotedName(path) + " " + refusalReason(bytes);
     }
     return loaded;
 }

@@ -14,5 +14,6 @@ inline constexpr uint64_t kMaxBankFileBytes = INT32_MAX;
 
 // False with a message in error for a file that is not a regular file of at most
 // kMaxBankFileBytes, cannot be read, is empty, or whose state the instrument refuses (its pads
-// are then on the initial preset).
-bool loadBankFile(CJTV_Sampler& instrument, const std::string& path, std::string& error);
+// are then on the initial preset). outOfMemory, when given, tells a file that could not be held
+// for want of memory.
+bool loadBankFile(CJTV_Sampler& instrument, const std::string& path, std::string& error, bool* outOfMemory = nullptr);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "instrument/offline/midi_file.h"
+#include "framework/core/strings.h"
 
 #include "framework/core/files.h"
 
@@ -304,7 +305,7 @@ bool CMidiFileReader::readFile(const std::string& path, double sampleRate, MidiF
         return false;
     }
     if (!read(bytes.data(), bytes.size(), sampleRate, content, error)) {
-        error = "\"" + path + "\": " + error;
+        error = Core::quotedName(path) + ": " + error;
         return false;
     }
     return true;

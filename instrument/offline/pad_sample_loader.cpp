@@ -5,6 +5,7 @@
 #include "content/streams/file_data_stream.h"
 #include "content/streams/memory_data_stream.h"
 #include "framework/core/files.h"
+#include "framework/core/strings.h"
 #include "instrument/sampler/jtv_sampler.h"
 
 #include <climits>
@@ -14,13 +15,16 @@ namespace {
 // Hands the store's new sample to the pad, which takes its own reference; without one, the
 // message carries the store's reason.
 bool placeOnPad(CJTV_Sampler& instrument, int32_t pad, ISample* sample, const std::string& shownName,
-                const std::string& failure, std::string& error) {
+                const std::string& failure, std::string& error, bool* outOfMemory) {
     if (sample == nullptr || sample->getFrameCount() <= 0) {
         if (sample != nullptr) {
             sample->release();
         }
-        error = "\"" + shownName +
-                "\" cannot be loaded: " + (failure.empty() ? std::string(CSampleStore::kErrorUnreadable) : failure);
+        error = "the sample " + Core::quotedName(shownName) +
+                " cannot be loaded: " + (failure.empty() ? std::string(CSampleStore::kErrorUnreadable) : failure);
+        if (outOfMemory != nullptr) {
+            *outOfMemory = failure == CSampleStore::kErrorNoMemory;
+        }
         return false;
     }
     instrument.getPad(pad)->setSample(IInstrumentPad::kLayerA, sample);
@@ -38,7 +42,8 @@ bool padExists(CJTV_Sampler& instrument, int32_t pad, std::string& error) {
 
 } // namespace
 
-bool loadPadSampleFile(CJTV_Sampler& instrument, int32_t pad, const std::string& path, std::string& error) {
+bool loadPadSampleFile(CJTV_Sampler& instrument, int32_t pad, const std::string& path, std::string& error,
+                       bool* outOfMemory) {
     if (!padExists(instrument, pad, error)) {
         return false;
     }
@@ -53,21 +58,21 @@ bool loadPadSampleFile(CJTV_Sampler& instrument, int32_t pad, const std::string&
     }
     std::string failure;
     ISample* sample = instrument.getSampleStore()->loadSample(path, -1, -1, &failure);
-    return placeOnPad(instrument, pad, sample, path, failure, error);
+    return placeOnPad(instrument, pad, sample, path, failure, error, outOfMemory);
 }
 
 bool loadPadSampleImage(CJTV_Sampler& instrument, int32_t pad, const std::string& name,
-                        const std::vector<uint8_t>& image, std::string& error) {
+                        const std::vector<uint8_t>& image, std::string& error, bool* outOfMemory) {
     if (!padExists(instrument, pad, error)) {
         return false;
     }
     if (image.empty() || image.size() > static_cast<size_t>(INT32_MAX)) {
-        error = "\"" + name + "\" holds no sample data";
+        error = "the sample " + Core::quotedName(name) + " holds no sample data";
         return false;
     }
     CMemoryDataStream stream;
     stream.open(image.data(), static_cast<int32_t>(image.size()));
     std::string failure;
     ISample* sample = instrument.getSampleStore()->createSampleFromStream(name, &stream, -1, -1, &failure);
-    return placeOnPad(instrument, pad, sample, name, failure, error);
+    return placeOnPad(instrument, pad, sample, name, failure, error, outOfMemory);
 }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "instrument/offline/render_options.h"
+#include "framework/core/strings.h"
 
 #include "engine/effects/fx_impulse.h"
 #include "engine/effects/fx_manager.h"
@@ -59,7 +60,8 @@ bool parseEffect(const std::string& text, PadEffectOption& effect, std::string& 
     if (second == std::string::npos || !toInt(text.substr(0, first), pad) ||
         !toInt(text.substr(first + 1, second - first - 1), slot) || pad < 1 || pad > 16 || slot < 1 ||
         slot > CFXManager::kNumSlots) {
-        error = "--effect takes PAD:SLOT:NAME with a pad from 1 to 16 and a slot from 1 to 8, not \"" + text + "\"";
+        error = "--effect takes PAD:SLOT:NAME with a pad from 1 to 16 and a slot from 1 to 8, not " +
+                Core::quotedName(text);
         return false;
     }
     effect.pad = static_cast<int32_t>(pad - 1);
@@ -67,37 +69,29 @@ bool parseEffect(const std::string& text, PadEffectOption& effect, std::string& 
     effect.name = text.substr(second + 1);
     effect.effectId = findEffectTypeIdByName(effect.name.c_str());
     if (effect.effectId <= kDeleteEffectId || !CFXTypeTableFactory::instance()->canCreate(effect.effectId)) {
-        error = "--effect: unknown effect \"" + effect.name + "\"; the effects are " + effectNames();
+        error = "--effect: unknown effect " + Core::quotedName(effect.name) + "; the effects are " + effectNames();
         return false;
     }
     return true;
 }
 
-// Why the convolution did not take a file as its impulse, as far as the readers tell.
-std::string impulseRefusal(const std::string& path) {
-    const std::string extension = getFileExtension(path.c_str());
-    std::unique_ptr<CImpulseFileReader> reader;
-    if (extension == ".wav") {
-        reader = std::make_unique<CWAVReader>();
-    } else if (extension == ".aif" || extension == ".aiff") {
-        reader = std::make_unique<CAIFFReader>();
-    } else {
-        return "an impulse is a WAV or AIFF file named .wav, .aif or .aiff";
+// Why the convolution did not take a file as its impulse: the load's own reason, or for a file
+// with no frames at the convolution's rate, how many it holds at its own.
+std::string impulseRefusal(const std::string& path, const char* failure) {
+    // Reasons are compared by their text: one constant may sit at another address in each unit.
+    const std::string reason = failure != nullptr ? failure : CImpulseFileReader::kErrorNoMemory;
+    if (reason != CImpulseFileReader::kErrorNoFrames) {
+        return reason;
     }
-    if (!reader->read(path.c_str())) {
-        const char* reason = reader->getErrorText();
-        return reason != nullptr ? reason : "it is not a WAV or AIFF file of at most 60 s the convolution reads";
+    const std::unique_ptr<CImpulseFileReader> reader = CImpulseFileReader::forFile(path.c_str());
+    if (reader == nullptr || !reader->read(path.c_str())) {
+        return reason;
     }
-    const double step = static_cast<double>(reader->getSampleRate()) / CImpulseProcessor::kSampleRate;
-    if (reader->getFrameCount() / step < 1.0) {
-        char text[160];
-        std::snprintf(text, sizeof text, "it holds %d frame%s at %.0f Hz, less than one at the convolution's %.0f Hz",
-                      reader->getFrameCount(), reader->getFrameCount() == 1 ? "" : "s",
-                      static_cast<double>(reader->getSampleRate()),
-                      static_cast<double>(CImpulseProcessor::kSampleRate));
-        return text;
-    }
-    return "there was not enough memory to take it";
+    char text[160];
+    std::snprintf(text, sizeof text, "it holds %d frame%s at %.0f Hz, less than one at the convolution's %.0f Hz",
+                  reader->getFrameCount(), reader->getFrameCount() == 1 ? "" : "s",
+                  static_cast<double>(reader->getSampleRate()), static_cast<double>(CImpulseProcessor::kSampleRate));
+    return text;
 }
 
 } // namespace
@@ -116,16 +110,17 @@ bool checkImpulseFiles(const std::vector<PadEffectOption>& effects, std::string&
         if (CImpulseFileReader::measureSeconds(effect.impulse.c_str(), seconds) &&
             seconds > CImpulseFileReader::kMaxSeconds) {
             char text[96];
-            std::snprintf(text, sizeof text, "\" lasts %.1f s, longer than the %.0f s an impulse may last", seconds,
+            std::snprintf(text, sizeof text, " lasts %.1f s, longer than the %.0f s an impulse may last", seconds,
                           CImpulseFileReader::kMaxSeconds);
-            error = "the impulse \"" + effect.impulse + text;
+            error = "the impulse " + Core::quotedName(effect.impulse) + text;
             return false;
         }
     }
     return true;
 }
 
-bool applyEffectOptions(CJTV_Sampler& instrument, const std::vector<PadEffectOption>& effects, std::string& error) {
+bool applyEffectOptions(CJTV_Sampler& instrument, const std::vector<PadEffectOption>& effects, std::string& error,
+                        bool* outOfMemory) {
     for (const PadEffectOption& effect : effects) {
         CFXManager* chain = effect.pad < instrument.getPadCount() ? instrument.getFXManager(effect.pad) : nullptr;
         if (chain == nullptr) {
@@ -134,14 +129,14 @@ bool applyEffectOptions(CJTV_Sampler& instrument, const std::vector<PadEffectOpt
         }
         if (!chain->setSlotEffect(effect.slot, effect.effectId, nullptr) ||
             chain->getSlotEffect(effect.slot) == nullptr) {
-            error = "the effect \"" + effect.name + "\" could not be put into pad " + std::to_string(effect.pad + 1) +
-                    ", slot " + std::to_string(effect.slot + 1);
+            error = "the effect " + Core::quotedName(effect.name) + " could not be put into pad " +
+                    std::to_string(effect.pad + 1) + ", slot " + std::to_string(effect.slot + 1);
             return false;
         }
         if (!effect.impulse.empty()) {
             auto* convolution = dynamic_cast<CFXImpulse*>(chain->getSlotEffect(effect.slot));
             if (convolution == nullptr) {
-                error = "--impulse goes with an --effect of the convolution, not \"" + effect.name + "\"";
+                error = "--impulse goes with an --effect of the convolution, not " + Core::quotedName(effect.name);
                 return false;
             }
             const Core::FileCheck check =
@@ -151,8 +146,13 @@ bool applyEffectOptions(CJTV_Sampler& instrument, const std::vector<PadEffectOpt
                     Core::fileRefusalMessage(check, "the impulse", effect.impulse, CImpulseFileReader::kMaxFileBytes);
                 return false;
             }
-            if (!convolution->getProcessor().loadImpulseFile(effect.impulse.c_str())) {
-                error = "cannot load the impulse \"" + effect.impulse + "\": " + impulseRefusal(effect.impulse);
+            CImpulseProcessor& processor = convolution->getProcessor();
+            if (!processor.loadImpulseFile(effect.impulse.c_str())) {
+                const std::string reason = impulseRefusal(effect.impulse, processor.getLoadFailure());
+                error = "cannot load the impulse " + Core::quotedName(effect.impulse) + ": " + reason;
+                if (outOfMemory != nullptr) {
+                    *outOfMemory = reason == CImpulseFileReader::kErrorNoMemory;
+                }
                 return false;
             }
         }
@@ -269,7 +269,7 @@ bool parseRenderOptions(const std::vector<std::string>& arguments, RenderOptions
                 return false;
             }
         } else if (!argument.empty() && argument[0] == '-') {
-            error = "unknown option \"" + argument + "\"";
+            error = "unknown option " + Core::quotedName(argument);
             return false;
         } else if (argument.empty()) {
             error = "the MIDI file needs a value, not an empty name";

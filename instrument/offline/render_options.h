@@ -60,5 +60,7 @@ bool checkImpulseFiles(const std::vector<PadEffectOption>& effects, std::string&
 
 class CJTV_Sampler;
 // Puts each effect into its pad's slot, in the order given; false with a message for a pad the
-// edition does not have or an effect the chain could not take.
-bool applyEffectOptions(CJTV_Sampler& instrument, const std::vector<PadEffectOption>& effects, std::string& error);
+// edition does not have, an effect the chain could not take or an impulse it could not load.
+// outOfMemory, when given, tells an impulse that could not be held for want of memory.
+bool applyEffectOptions(CJTV_Sampler& instrument, const std::vector<PadEffectOption>& effects, std::string& error,
+                        bool* outOfMemory = nullptr);

@@ -2,10 +2,12 @@
 #include "instrument/offline/sample_report.h"
 
 #include "content/streams/file_data_stream.h"
+#include "engine/voice/sample_record.h"
 #include "engine/voice/sampler_pad.h"
 #include "engine/voice/voice_handler.h"
 #include "framework/core/files.h"
 #include "framework/core/paths.h"
+#include "framework/core/strings.h"
 #include "instrument/offline/pad_sounds.h"
 #include "instrument/sampler/jtv_sampler.h"
 #include "instrument/sampler/midi_router.h"
@@ -47,17 +49,25 @@ std::vector<MissingSample> findMissingSamples(CJTV_Sampler& instrument) {
 std::string describeMissingSample(const MissingSample& missing) {
     const std::string path = Core::fileSystemPath(missing.path);
     const std::string layer = "pad " + std::to_string(missing.pad + 1) + ", layer " + (missing.layer == 0 ? "A" : "B");
+    const std::string named = layer + ": the sample " + Core::quotedName(path);
+    // A copy the bank holds of the sample was played in the file's place, so its reason is the
+    // one that counts, wherever the file is.
+    const bool copyRefused = missing.reason.rfind(SampleRecord::kEmbeddedCopyRefused, 0) == 0;
     // Something that is there but no sample file (a folder, a pipe, a file too large) is not
     // missing; say what it is.
     const Core::FileCheck check = Core::checkRegularFile(path.c_str(), CFileDataStream::kMaxBytes);
     switch (check.refusal) {
     case Core::FileRefusal::kMissing:
-        return layer + ": the sample \"" + path + "\" is missing";
+        return named + " is missing" + (copyRefused ? ", and " + missing.reason : std::string());
     case Core::FileRefusal::kNone:
-        return layer + ": the sample \"" + path + "\" is there but could not be loaded" +
+        if (copyRefused) {
+            return named + " is there, but " + missing.reason;
+        }
+        return named + " is there but could not be loaded" +
                (missing.reason.empty() ? std::string() : ": " + missing.reason);
     default:
-        return layer + ": " + Core::fileRefusalMessage(check, "the sample", path, CFileDataStream::kMaxBytes);
+        return layer + ": " + Core::fileRefusalMessage(check, "the sample", path, CFileDataStream::kMaxBytes) +
+               (copyRefused ? ", and " + missing.reason : std::string());
     }
 }
 

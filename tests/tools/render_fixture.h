@@ -53,6 +53,8 @@ inline void writeBytes(const std::string& path, const std::vector<uint8_t>& byte
 struct RunSetup {
     // > 0: every write past that many bytes of a file fails (with SIGXFSZ, as the system sends it).
     rlim_t fileSizeLimit = 0;
+    // > 0: the program's address space is bounded to that many bytes, so a large allocation fails.
+    rlim_t addressSpaceLimit = 0;
     // Standard output or error is a pipe whose reading end is closed: each write to it fails.
     bool closedStdout = false;
     bool closedStderr = false;
@@ -90,6 +92,10 @@ inline pid_t startRender(const std::vector<std::string>& arguments, const std::s
         if (setup.fileSizeLimit > 0) {
             const rlimit limit{setup.fileSizeLimit, setup.fileSizeLimit};
             setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        if (setup.addressSpaceLimit > 0) {
+            const rlimit limit{setup.addressSpaceLimit, setup.addressSpaceLimit};
+            setrlimit(RLIMIT_AS, &limit);
         }
         std::vector<char*> argv{const_cast<char*>(CORVANE_RENDER_PROGRAM)};
         for (const std::string& argument : arguments) {

@@ -1,7 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The built offline host, run as a person runs it: what it refuses, with which message and exit
 // code, and that neither a refusal nor a failure adds, changes or removes a file.
+#include "content/samples/sample_limits.h"
+#include "content/samples/sample_state.h"
 #include "engine/effects/fx_impulse.h"
+#include "engine/voice/sample_record.h"
+#include "framework/core/paths.h"
+#include "framework/settings/settings_group_store.h"
 #include "instrument/offline/render_options.h"
 #include "instrument/offline/wav_file_writer.h"
 #include "tests/support/temp_folder.h"
@@ -13,9 +18,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +30,20 @@ namespace {
 
 using RenderTest::runRender;
 using RenderTest::snapshot;
+
+// Whether this build, and so the program it runs, carries a sanitizer (gcc says so by a macro,
+// clang by a feature test).
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
 
 class CorvaneRender : public ::testing::Test {
 protected:
@@ -350,6 +371,211 @@ TEST_F(CorvaneRender, TellsOnlyWhatIsSoOfSamplesAndNotes) {
     }
 }
 
+// The samples and impulses the host reads: an impulse is taken as a sample is, what either
+// refuses is refused with the readers' reason, a load that runs out of memory is a failure, and
+// every name in a message is printed with its control characters escaped.
+TEST_F(CorvaneRender, ReadsImpulsesAsSamplesAndSaysWhyAFileIsRefused) {
+    const std::string kit = in + "/kit.mid";
+    auto sparse = [](const std::string& path, const std::vector<uint8_t>& head, off_t size) {
+        RenderTest::writeBytes(path, head);
+        ASSERT_EQ(truncate(path.c_str(), size), 0);
+    };
+    auto le32 = [](uint32_t v) {
+        return std::vector<uint8_t>{uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
+    };
+    // A 16-bit mono WAV head at 44.1 kHz whose data chunk holds dataBytes (bits 13: no reader's size).
+    auto wavHead = [&](uint32_t dataBytes, uint16_t bits) {
+        std::vector<uint8_t> head{'R', 'I', 'F', 'F'};
+        for (auto* part : {"", "WAVEfmt "}) {
+            if (*part == 0) {
+                const std::vector<uint8_t> size = le32(dataBytes + 36);
+                head.insert(head.end(), size.begin(), size.end());
+            } else {
+                head.insert(head.end(), part, part + 8);
+            }
+        }
+        const std::vector<uint8_t> format{
+            16, 0, 0, 0, 1, 0, 1, 0, 0x44, 0xAC, 0, 0, 0x88, 0x58, 1, 0, 2, 0, uint8_t(bits), 0, 'd', 'a', 't', 'a'};
+        head.insert(head.end(), format.begin(), format.end());
+        const std::vector<uint8_t> size = le32(dataBytes);
+        head.insert(head.end(), size.begin(), size.end());
+        return head;
+    };
+    // An AIFF-C file of two 16-bit mono frames of the compression, its values in its byte order.
+    auto aifc = [](const char* compression) {
+        const bool little = std::string(compression) == "sowt";
+        std::vector<uint8_t> bytes{'F', 'O', 'R', 'M', 0, 0, 0, 0, 'A', 'I',  'F',  'C',  'C',  'O', 'M', 'M', 0, 0, 0,
+                                   22,  0,   1,   0,   0, 0, 2, 0, 16,  0x40, 0x0E, 0xAC, 0x44, 0,   0,   0,   0, 0, 0};
+        bytes.insert(bytes.end(), compression, compression + 4);
+        const std::vector<uint8_t> sound{'S', 'S', 'N', 'D', 0, 0, 0, 12, 0, 0, 0, 0, 0, 0, 0, 0};
+        bytes.insert(bytes.end(), sound.begin(), sound.end());
+        const std::vector<uint8_t> frames =
+            little ? std::vector<uint8_t>{0x00, 0x40, 0x00, 0xC0} : std::vector<uint8_t>{0x40, 0x00, 0xC0, 0x00};
+        bytes.insert(bytes.end(), frames.begin(), frames.end());
+        bytes[7] = static_cast<uint8_t>(bytes.size() - 8);
+        return bytes;
+    };
+    RenderTest::writeBytes(in + "/none.aifc", aifc("NONE"));
+    RenderTest::writeBytes(in + "/sowt.aifc", aifc("sowt"));
+    std::vector<uint8_t> manyChannels = aifc("NONE");
+    manyChannels[20] = manyChannels[21] = 0xFF; // COMM's channel count: 65535
+    RenderTest::writeBytes(in + "/many.aifc", manyChannels);
+    RenderTest::writeTone(in + "/ROOM.WAV");
+    std::vector<uint8_t> pastTheEnd = wavHead(4000, 16);
+    pastTheEnd.resize(pastTheEnd.size() + 40, 0);
+    RenderTest::writeBytes(in + "/past-the-end.wav", pastTheEnd);
+    RenderTest::writeBytes(in + "/empty.wav", {});
+    RenderTest::writeBytes(in + "/empty.aif", {});
+    // Sparse, beside the folders the test compares: exactly 2 GiB, and one byte more, each with a
+    // head its reader refuses at once; and 512 MiB of data to run out of memory on.
+    constexpr off_t kTwoGiB = off_t(1) << 31;
+    const std::string twoGiB = temp / "two-gib.wav";
+    const std::string pastTwoGiB = temp / "past-two-gib.wav";
+    const std::string large = temp / "large.wav";
+    sparse(twoGiB, wavHead(uint32_t(kTwoGiB - 44), 13), kTwoGiB);
+    sparse(pastTwoGiB, wavHead(uint32_t(kTwoGiB - 43), 13), kTwoGiB + 1);
+    sparse(large, wavHead(512u << 20, 16), (off_t(512) << 20) + 44);
+    const std::string control = in + "/a\x1b[2J\nb.wav";
+
+    struct Case {
+        const char* what;
+        std::vector<std::string> arguments;
+        int exitCode;
+        std::string message; // on standard error; empty: nothing is refused
+        rlim_t addressSpaceLimit = 0;
+    };
+    auto impulse = [&](const std::string& file) {
+        return std::vector<std::string>{kit,         "--sample", in + "/tone.wav", "--effect", "1:1:Impulse",
+                                        "--impulse", file};
+    };
+    const Case cases[] = {
+        {"an impulse named in capitals", impulse(in + "/ROOM.WAV"), kExitWritten, ""},
+        {"an AIFF-C NONE impulse", impulse(in + "/none.aifc"), kExitWritten, ""},
+        {"an AIFF-C sowt impulse", impulse(in + "/sowt.aifc"), kExitWritten, ""},
+        {"an impulse whose data runs past the end", impulse(in + "/past-the-end.wav"), kExitRefused,
+         "the impulse \"" + in + "/past-the-end.wav\": unexpected end of file"},
+        {"a sample whose data runs past the end",
+         {kit, "--sample", in + "/past-the-end.wav"},
+         kExitRefused,
+         "the sample \"" + in + "/past-the-end.wav\" cannot be loaded: unexpected end of file"},
+        {"an AIFF sample of 65535 channels",
+         {kit, "--sample", in + "/many.aifc"},
+         kExitRefused,
+         "cannot be loaded: The file claims more audio channels than its format can hold"},
+        {"an empty WAV sample",
+         {kit, "--sample", in + "/empty.wav"},
+         kExitRefused,
+         "the sample \"" + in + "/empty.wav\" cannot be loaded: The file is empty"},
+        {"an empty AIFF impulse", impulse(in + "/empty.aif"), kExitRefused,
+         "the impulse \"" + in + "/empty.aif\": The file is empty"},
+        {"a sample of exactly 2 GiB",
+         {kit, "--sample", twoGiB},
+         kExitRefused,
+         "the sample \"" + twoGiB + "\" cannot be loaded: The sample size is not one"},
+        {"a sample one byte past 2 GiB",
+         {kit, "--sample", pastTwoGiB},
+         kExitRefused,
+         "the sample \"" + pastTwoGiB + "\" is 2147483649 bytes, more than the 2147483648 bytes it can be at most"},
+        {"an impulse one byte past 2 GiB", impulse(pastTwoGiB), kExitRefused,
+         "the impulse \"" + pastTwoGiB + "\" is 2147483649 bytes, more than the 2147483648 bytes"},
+        {"a name with control characters",
+         {kit, "--sample", control},
+         kExitRefused,
+         "the sample \"" + in + "/a\\x1b[2J\\nb.wav\" does not exist"},
+        {"a sample larger than the memory",
+         {kit, "--sample", large},
+         kExitFailed,
+         "the sample \"" + large + "\" cannot be loaded: There is not enough memory for the sample; nothing written",
+         rlim_t(256) << 20},
+    };
+    for (const Case& c : cases) {
+        if (c.addressSpaceLimit > 0 && kSanitized) {
+            continue; // the sanitizers reserve more address space than any such limit leaves
+        }
+        const auto inBefore = snapshot(in);
+        std::vector<std::string> arguments = c.arguments;
+        arguments.insert(arguments.end(), {"--output", out + "/render.wav"});
+        RenderTest::RunSetup setup;
+        setup.addressSpaceLimit = c.addressSpaceLimit;
+        const RenderTest::Run run =
+            RenderTest::finishRender(RenderTest::startRender(arguments, temp.path(), setup), temp.path());
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.what << "\n" << run.err;
+        if (c.message.empty()) {
+            EXPECT_EQ(run.err.find("cannot"), std::string::npos) << c.what << ": " << run.err;
+        } else {
+            EXPECT_NE(run.err.find(c.message), std::string::npos) << c.what << ": " << run.err;
+        }
+        EXPECT_EQ(run.err.find_first_of("\x1b"), std::string::npos) << c.what << ": a raw control character";
+        EXPECT_EQ(snapshot(in), inBefore) << c.what;
+        std::remove((out + "/render.wav").c_str());
+    }
+}
+
+// A bank's copy of a sample that cannot be played is told as a file's would be, with the reason.
+TEST_F(CorvaneRender, SaysWhyABanksCopyOfASampleCannotBePlayed) {
+    ASSERT_EQ(mkdir((in + "/kit").c_str(), 0700), 0);
+    const std::string snare = in + "/kit/snare.wav";
+    RenderTest::writeTone(snare);
+    RenderTest::BankExtras embedded;
+    embedded.embedSamples = true;
+    const std::vector<uint8_t> bank = RenderTest::makeBank({{1, snare}}, embedded);
+    ASSERT_EQ(std::remove(snare.c_str()), 0);
+    RenderTest::writeBytes(in + "/channel2.mid", RenderTest::heldNotes({{1, 60}}, 0.5));
+    // The bank with one value of the snare's embedded group replaced.
+    auto changed = [&](const std::function<void(CSettingStore&)>& change) {
+        CSettingsGroupStore store;
+        store.deserialize(bank.data(), static_cast<int32_t>(bank.size()));
+        int found = 0;
+        std::function<void(CSettingsGroupStore&)> walk = [&](CSettingsGroupStore& group) {
+            for (int i = 0; i < group.getGroupCount(); ++i) {
+                const char* path = group.getGroup(i)->getString(SampleStateKeys::kPath);
+                if (std::string(group.getGroupName(i)) == SampleRecord::kEmbeddedGroup[0] && path != nullptr &&
+                    Core::fileSystemPath(path) == snare) {
+                    change(*group.getGroup(i));
+                    ++found;
+                }
+                walk(*group.getGroup(i));
+            }
+        };
+        walk(store);
+        EXPECT_EQ(found, 1);
+        const void* data = nullptr;
+        int32_t size = 0;
+        store.serialize(&data, &size);
+        const auto* bytes = static_cast<const uint8_t*>(data);
+        return std::vector<uint8_t>(bytes, bytes + size);
+    };
+    using SampleStateKeys::kChannels;
+    using SampleStateKeys::kFrames;
+    using SampleStateKeys::kRate;
+    struct Case {
+        const char* what;
+        std::function<void(CSettingStore&)> change;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"rate 500", [](CSettingStore& g) { g.setFloat(kRate, 500.0f); }, SampleLimits::kErrorSampleRate},
+        {"rate 1e9", [](CSettingStore& g) { g.setFloat(kRate, 1e9f); }, SampleLimits::kErrorSampleRate},
+        {"rate NaN", [](CSettingStore& g) { g.setFloat(kRate, std::nanf("")); }, SampleLimits::kErrorSampleRate},
+        {"no channels", [](CSettingStore& g) { g.setInt(kChannels, 0); }, SampleLimits::kErrorNoChannels},
+        {"-1 channels", [](CSettingStore& g) { g.setInt(kChannels, -1); }, SampleLimits::kErrorNoChannels},
+        {"no frames", [](CSettingStore& g) { g.setInt(kFrames, 0); }, SampleLimits::kErrorNoFrames},
+        {"-1 frames", [](CSettingStore& g) { g.setInt(kFrames, -1); }, SampleLimits::kErrorNoFrames},
+    };
+    for (const Case& c : cases) {
+        RenderTest::writeBytes(in + "/changed.CorvaneBank", changed(c.change));
+        const RenderTest::Run run =
+            runRender({in + "/channel2.mid", "--bank", in + "/changed.CorvaneBank", "--output", out + "/render.wav"},
+                      temp.path());
+        EXPECT_EQ(run.exitCode, kExitIncomplete) << c.what << "\n" << run.err;
+        EXPECT_NE(run.err.find("pad 2, layer A: the sample \"" + snare + "\" is missing, and " +
+                               SampleRecord::kEmbeddedCopyRefused + c.reason),
+                  std::string::npos)
+            << c.what << ": " << run.err;
+        std::remove((out + "/render.wav").c_str());
+    }
+}
+
 // A replaced output keeps who may read and write it, and a link at the output stays a link.
 TEST_F(CorvaneRender, ReplacingAnOutputKeepsItsPermissionsAndLinks) {
     RenderTest::writeTone(in + "/low.wav", 110.0f);
@@ -495,7 +721,7 @@ TEST_F(CorvaneRender, SaysWhatIsWrong) {
         {"a bank sample of 3 GiB",
          {in + "/notes.mid", "--bank", in + "/odd.CorvaneBank"},
          kExitIncomplete,
-         "pad 3, layer A: the sample \"" + huge + "\" is 3 GiB, more than the 2.0 GiB"},
+         "pad 3, layer A: the sample \"" + huge + "\" is 3 GiB, more than the 2 GiB it can be at most"},
         {"a bank sample the reader refuses",
          {in + "/notes.mid", "--bank", in + "/odd.CorvaneBank"},
          kExitIncomplete,

@@ -98,11 +98,16 @@ int run(int argc, char** argv) {
         return fail(error);
     }
 
+    // A load that failed for want of memory is no refusal of the file: it ends as a failed render.
+    bool outOfMemory = false;
+    auto failLoad = [&] { return outOfMemory ? fail(error + "; nothing written", kExitFailed) : fail(error); };
     if (!options.bank.empty()) {
         // The bank's own samples and impulses are inputs too: a render written over one would
         // play in its place the next time.
-        if (!loadBankFile(*instrument, options.bank, error) ||
-            !outputs.checkInputs(instrumentInputs(*instrument), error)) {
+        if (!loadBankFile(*instrument, options.bank, error, &outOfMemory)) {
+            return failLoad();
+        }
+        if (!outputs.checkInputs(instrumentInputs(*instrument), error)) {
             return fail(error);
         }
     }
@@ -115,12 +120,12 @@ int run(int argc, char** argv) {
         kitLoaded = true;
     }
     for (const PadSampleOption& each : options.samples) {
-        if (!loadPadSampleFile(*instrument, each.pad, each.path, error)) {
-            return fail(error);
+        if (!loadPadSampleFile(*instrument, each.pad, each.path, error, &outOfMemory)) {
+            return failLoad();
         }
     }
-    if (!applyEffectOptions(*instrument, options.effects, error)) {
-        return fail(error);
+    if (!applyEffectOptions(*instrument, options.effects, error, &outOfMemory)) {
+        return failLoad();
     }
     // Which buses can sound is known once the pads are loaded; only their files are checked, so
     // nothing at the name of a bus that stays silent refuses the render.

@@ -476,7 +476,7 @@ TEST(WavSample, RefusesDamagedFiles) {
         const char* error;
     };
     const Case cases[] = {
-        {"empty", {}, CWavSample::kErrorFormat},
+        {"empty", {}, SampleLimits::kErrorEmpty},
         {"not RIFF", Bytes{'R', 'I', 'F', 'X', 0, 0, 0, 0, 'W', 'A', 'V', 'E'}, CWavSample::kErrorFormat},
         {"not WAVE", Bytes{'R', 'I', 'F', 'F', 4, 0, 0, 0, 'A', 'V', 'I', ' '}, CWavSample::kErrorFormat},
         {"head only", Bytes{'R', 'I', 'F', 'F', 4, 0}, CWavSample::kErrorFormat},

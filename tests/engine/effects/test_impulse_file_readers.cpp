@@ -1,6 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/effects/impulse_file_readers.h"
 
+#include "content/samples/aiff_sample.h"
+#include "content/samples/sample.h"
+#include "content/samples/wav_sample.h"
+#include "content/store/sample_store.h"
+#include "content/streams/memory_data_stream.h"
+
 #include "tests/support/sample_file_bytes.h"
 
 #include <gtest/gtest.h>
@@ -116,6 +122,21 @@ std::vector<FormatCase> formatCases() {
          true,
          {0.25f},
          {-0.75f}},
+        {"AifcNoneIsBigEndianIntegers",
+         aiff({2, 1, 16, 44100, "NONE"}, be16s({32767, -32768})),
+         true,
+         {1.0f},
+         {-32768.0f / 32767.0f}},
+        {"AifcSowtIsLittleEndianIntegers",
+         aiff({2, 1, 16, 44100, "sowt"}, le16s({32767, -32768})),
+         true,
+         {1.0f},
+         {-32768.0f / 32767.0f}},
+        {"Wav12BitsReadLike16",
+         wav({1, 1, 44100, 2, 12}, le16s({0x4000})),
+         false,
+         {0.5f * 32768.0f / 32767.0f},
+         {0.5f * 32768.0f / 32767.0f}},
         {"AiffFramesLimitedToTheSoundData", aiff({1, 1000, 16}, be16s({32767})), true, {1.0f}, {1.0f}},
         {"AiffWithSoundOffset", aiff({1, 1, 16, 44100, nullptr, 6}, be16s({32767})), true, {1.0f}, {1.0f}},
     };
@@ -151,7 +172,7 @@ std::vector<MalformedCase> malformedCases() {
     const Bytes shortFormat = riff({chunk("fmt ", Bytes(10, 1), false), chunk("data", le16s({1}), false)});
     const Bytes hugeChunk = riff({chunk("fmt ", {}, false, 0xFFFFFFF0u)}); // the head alone
     Bytes longFile(61000, 0x80);                                           // 61 s at 1 kHz
-    Bytes badAifcChunks = aiff({1, 1, 16, 44100, "sowt"}, be16s({1}));
+    Bytes badAifcChunks = aiff({1, 1, 16, 44100, "ima4"}, be16s({1}));
     const Bytes shortComm = chunk("COMM", Bytes(10, 0), true);
     Bytes shortCommFile;
     putTag(shortCommFile, "FORM");
@@ -184,12 +205,12 @@ std::vector<MalformedCase> malformedCases() {
         {"ChannelsZero", wav({1, 0, 44100, 2, 16}, le16s({1})), false},
         {"BlockAlignBelowTheFrame", wav({1, 2, 44100, 2, 16}, le16s({1, 2})), false},
         {"CompressedFormatTag", wav({2, 1, 44100, 2, 16}, le16s({1})), false},
-        {"OddBitDepth", wav({1, 1, 44100, 2, 12}, le16s({1})), false},
+        {"OddBitDepth", wav({1, 1, 44100, 2, 13}, le16s({1})), false},
         {"RateTooLow", wav({1, 1, 999, 2, 16}, le16s({1})), false},
         {"RateTooHigh", wav({1, 1, 768001, 2, 16}, le16s({1})), false},
         {"LongerThanSixtySeconds", wav({1, 1, 1000, 1, 8}, longFile), false},
-        {"AifcSowt", badAifcChunks, true},
-        {"AifcNone", aiff({1, 1, 16, 44100, "NONE"}, be16s({1})), true},
+        {"AifcIma4", badAifcChunks, true},
+        {"AifcUnknownCompression", aiff({1, 1, 16, 44100, "XXXX"}, be16s({1})), true},
         {"AiffNegativeChannels", aiff({-1, 1, 16}, be16s({1})), true},
         {"AiffZeroChannels", aiff({0, 1, 16}, be16s({1})), true},
         {"AiffSoundOffsetBeyondTheChunk",
@@ -201,6 +222,13 @@ std::vector<MalformedCase> malformedCases() {
          }(),
          true},
         {"AiffCommTooShort", shortCommFile, true},
+        {"AiffShortCommBeforeAWholeOne",
+         [&] {
+             Bytes b = aiff({1, 1, 16}, be16s({1}));
+             b.insert(b.begin() + 12, shortComm.begin(), shortComm.end());
+             return b;
+         }(),
+         true},
         {"AiffRateZero", aiff({1, 1, 16, 0 + 1}, be16s({1})), true},
         {"NotForm",
          [] {
@@ -233,15 +261,25 @@ TEST(ImpulseFileReaders, SayWhyAFileIsRefused) {
     };
     const Case cases[] = {
         {"not RIFF", notRiff, false, CImpulseFileReader::kErrorFormat},
-        {"no data chunk", noData, false, CImpulseFileReader::kErrorNoSound},
+        {"no data chunk", noData, false, SampleLimits::kErrorNoFrames},
         {"compressed", wav({2, 1, 44100, 2, 16}, le16s({1})), false, SampleLimits::kErrorCompressed},
-        {"12 bits", wav({1, 1, 44100, 2, 12}, le16s({1})), false, CImpulseFileReader::kErrorSampleSize},
+        {"13 bits", wav({1, 1, 44100, 2, 13}, le16s({1})), false, CWavSample::kErrorSampleSize},
         {"no channels", wav({1, 0, 44100, 2, 16}, le16s({1})), false, SampleLimits::kErrorNoChannels},
         {"block alignment below the frame", wav({1, 2, 44100, 2, 16}, le16s({1, 2})), false,
          SampleLimits::kErrorBlockAlignment},
         {"rate 999", wav({1, 1, 999, 2, 16}, le16s({1})), false, SampleLimits::kErrorSampleRate},
         {"61 s", wav({1, 1, 1000, 1, 8}, Bytes(61000, 128)), false, CImpulseFileReader::kErrorTooLong},
-        {"AIFC NONE", aiff({1, 1, 16, 44100, "NONE"}, be16s({1})), true, SampleLimits::kErrorCompressed},
+        {"AIFC ima4", aiff({1, 1, 16, 44100, "ima4"}, be16s({1})), true, SampleLimits::kErrorCompressed},
+        {"an empty WAV file", {}, false, SampleLimits::kErrorEmpty},
+        {"an empty AIFF file", {}, true, SampleLimits::kErrorEmpty},
+        {"a data chunk past the end",
+         riff({chunk("fmt ", wavFormatBody({1, 1, 44100, 2, 16}), false), chunk("data", le16s({1}), false, 4000)}),
+         false, CWavSample::kErrorEndOfFile},
+        {"data before the format",
+         riff({chunk("data", le16s({1}), false), chunk("fmt ", wavFormatBody({1, 1, 44100, 2, 16}), false)}), false,
+         CWavSample::kErrorNoFormat},
+        {"AIFF claiming 65535 channels", aiff({-1, 1, 16}, be16s({1})), true, SampleLimits::kErrorTooManyChannels},
+        {"AIFF of 7 bits", aiff({1, 1, 7}, be16s({1})), true, CAIFFSample::kErrorSampleSize},
         {"AIFF without channels", aiff({0, 1, 16}, be16s({1})), true, SampleLimits::kErrorNoChannels},
         {"AIFF at 1 Hz", aiff({1, 1, 16, 1}, be16s({1})), true, SampleLimits::kErrorSampleRate},
     };
@@ -276,6 +314,71 @@ TEST(ImpulseFileReaders, KeepEveryChunkRead) {
     ASSERT_TRUE(reader.parse(file.data(), file.size()));
     ASSERT_EQ(reader.getChunks().size(), 3u);
     EXPECT_EQ(reader.getChunks()[1].body, (Bytes{1, 2, 3}));
+}
+
+// An impulse is read as a sample is: every file below is taken by both readers, with the same
+// frames, or refused by both for the same reason.
+TEST(ImpulseFileReaders, TakeAndRefuseWhatTheSampleReadersTakeAndRefuse) {
+    const Bytes cutShort = [] {
+        Bytes b = aiff({1, 4, 16}, be16s({100, 200, 300, 400}));
+        b.resize(b.size() - 4); // the file ends two frames into the sound data
+        return b;
+    }();
+    struct Case {
+        const char* name;
+        Bytes file;
+        bool aiff;
+    };
+    const Case cases[] = {
+        {"16-bit stereo WAV", wav({1, 2, 44100, 4, 16}, le16s({1000, -1000, 2000, -2000})), false},
+        {"12-bit WAV", wav({1, 1, 44100, 2, 12}, le16s({0x1230, 0x7FF0})), false},
+        {"20-bit WAV in three bytes", wav({1, 1, 44100, 3, 20}, Bytes{0x00, 0x10, 0x40, 0x00, 0x20, 0xC0}), false},
+        {"16 bits in three-byte containers", wav({1, 1, 44100, 3, 16}, Bytes{0x55, 0x00, 0x40, 0x55, 0x00, 0xC0}),
+         false},
+        {"24 bits of three channels", wav({1, 3, 44100, 9, 24}, Bytes(18, 0x21)), false},
+        {"AIFF-C NONE", aiff({1, 2, 16, 44100, "NONE"}, be16s({1000, -1000})), true},
+        {"AIFF-C sowt", aiff({2, 1, 16, 44100, "sowt"}, le16s({1000, -1000})), true},
+        {"AIFF of 20 bits", aiff({2, 1, 20}, Bytes{0x40, 0, 0x10, 0xC0, 0, 0x20}), true},
+        {"AIFF cut short", cutShort, true},
+        {"empty WAV", {}, false},
+        {"empty AIFF", {}, true},
+        {"a WAV data chunk past the end",
+         riff({chunk("fmt ", wavFormatBody({1, 1, 44100, 2, 16}), false), chunk("data", le16s({1}), false, 4000)}),
+         false},
+        {"a WAV without data", riff({chunk("fmt ", wavFormatBody({1, 1, 44100, 2, 16}), false)}), false},
+        {"13-bit WAV", wav({1, 1, 44100, 2, 13}, le16s({1})), false},
+        {"AIFF claiming 65535 channels", aiff({-1, 1, 16}, be16s({1})), true},
+        {"AIFF-C ima4", aiff({1, 1, 16, 44100, "ima4"}, be16s({1})), true},
+        {"WAV at 999 Hz", wav({1, 1, 999, 2, 16}, le16s({1})), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSampleStore store;
+        CMemoryDataStream stream;
+        stream.open(c.file.data(), static_cast<int32_t>(c.file.size()));
+        std::string sampleReason;
+        ISample* sample = store.createSampleFromStream(c.aiff ? "x.aif" : "x.wav", &stream, -1, -1, &sampleReason);
+        CWAVReader wavReader;
+        CAIFFReader aiffReader;
+        CImpulseFileReader& reader = c.aiff ? static_cast<CImpulseFileReader&>(aiffReader) : wavReader;
+        const bool taken = reader.parse(c.file.data(), c.file.size());
+        ASSERT_EQ(taken, sample != nullptr)
+            << "the sample reader says: " << sampleReason
+            << "; the impulse reader says: " << (reader.getErrorText() != nullptr ? reader.getErrorText() : "");
+        if (sample == nullptr) {
+            EXPECT_EQ(std::string(reader.getErrorText()), sampleReason);
+            continue;
+        }
+        Decoded out;
+        ASSERT_TRUE(reader.getSamples(out.left, out.right));
+        ASSERT_EQ(out.left.size(), static_cast<size_t>(sample->getFrameCount()));
+        EXPECT_EQ(reader.getSampleRate(), sample->getSampleRate());
+        for (size_t i = 0; i < out.left.size(); ++i) {
+            EXPECT_EQ(out.left[i], sample->getData()[0][i]) << "left " << i;
+            EXPECT_EQ(out.right[i], sample->getData()[1][i]) << "right " << i;
+        }
+        sample->release();
+    }
 }
 
 } // namespace

@@ -69,8 +69,9 @@ TEST(ImpulseLoading, ConvertsTheFileRateTo44100) {
     }
 }
 
+// The sample files' names, in any case, as the sample store takes them.
 TEST(ImpulseLoading, LoadsAiffAndAifcByTheirExtensions) {
-    for (const char* name : {"room.aif", "room.aiff"}) {
+    for (const char* name : {"room.aif", "room.aiff", "room.aifc", "ROOM.AIF"}) {
         P p;
         Bytes samples;
         putBE(samples, 16384, 2);
@@ -89,13 +90,14 @@ TEST(ImpulseLoading, OtherExtensionsAndUnreadableFilesChangeNothing) {
     ASSERT_EQ(p.getImpulseLength(), 300);
     const std::string name = p.getImpulseName();
     const std::string capitals = writeFile("second.WAV", wav({1, 1, 44100, 2, 16}, monoRamp16(50)));
+    const std::string other = writeFile("second.mp3", wav({1, 1, 44100, 2, 16}, monoRamp16(50)));
     const std::string broken = writeFile("broken.wav", Bytes{'R', 'I', 'F', 'F'});
     struct Case {
         std::string path;
         const char* reason;
     };
     const Case cases[] = {
-        {capitals, CImpulseFileReader::kErrorNotAnImpulse},
+        {other, CImpulseFileReader::kErrorNotAnImpulse},
         {broken, CImpulseFileReader::kErrorFormat},
         {"/nonexistent/x.wav", CImpulseFileReader::kErrorUnreadable},
         {writeFile("slow.wav", wav({1, 1, 999, 2, 16}, monoRamp16(50))), SampleLimits::kErrorSampleRate},
@@ -109,6 +111,8 @@ TEST(ImpulseLoading, OtherExtensionsAndUnreadableFilesChangeNothing) {
     }
     EXPECT_TRUE(p.loadImpulseFile(good.c_str()));
     EXPECT_EQ(p.getLoadFailure(), nullptr);
+    EXPECT_TRUE(p.loadImpulseFile(capitals.c_str())) << "a sample file's name in capitals";
+    EXPECT_EQ(p.getImpulseLength(), 50);
 }
 
 // A file with nothing to convolve is a failed load, not an impulse of no length under the file's

@@ -143,13 +143,14 @@ TEST(EmbeddedSampleRecord, ReadsAHandBuiltRecordAndBoundsItsFramesByItsData) {
         const char* what;
         int32_t frames;
         bool withData;
-        int32_t expectedFrames;
+        int32_t expectedFrames; // 0: refused, as a file without frames is
     };
     const Case cases[] = {
         {"as stored", 8, true, 8},
         {"a frame count far beyond the data", 100000000, true, static_cast<int32_t>(8 * (packed.size() - 1))},
         {"no data at all", 100000000, false, 0},
         {"negative", -5, true, 0},
+        {"none", 0, true, 0},
     };
     for (const Case& c : cases) {
         CSettingsGroupStore handler;
@@ -166,6 +167,14 @@ TEST(EmbeddedSampleRecord, ReadsAHandBuiltRecordAndBoundsItsFramesByItsData) {
         group->setString("FILEPATH", "#CRVN#Hand/Built.wav");
 
         PreparedLayer layer = prepareLayerSample(handler, 0, nullptr);
+        if (c.expectedFrames == 0) {
+            EXPECT_EQ(layer.action, PreparedLayer::Action::kRelease) << c.what;
+            EXPECT_EQ(layer.sample, nullptr) << c.what;
+            EXPECT_EQ(layer.storedPath, "#CRVN#Hand/Built.wav") << c.what;
+            EXPECT_EQ(layer.failure, std::string(SampleRecord::kEmbeddedCopyRefused) + SampleLimits::kErrorNoFrames)
+                << c.what;
+            continue;
+        }
         ASSERT_EQ(layer.action, PreparedLayer::Action::kApply) << c.what;
         EXPECT_EQ(layer.sample->getFrameCount(), c.expectedFrames) << c.what;
         if (c.expectedFrames >= 8) {
@@ -215,7 +224,7 @@ TEST(EmbeddedSampleRecord, RefusesDataAFileCouldNotHoldAndSaysWhy) {
         EXPECT_EQ(layer.action, PreparedLayer::Action::kRelease);
         EXPECT_EQ(layer.sample, nullptr);
         EXPECT_EQ(layer.storedPath, "/kit/Crafted.wav");
-        EXPECT_EQ(layer.failure, c.failure);
+        EXPECT_EQ(layer.failure, std::string(SampleRecord::kEmbeddedCopyRefused) + c.failure);
     }
 }
 

@@ -172,6 +172,8 @@ void makeSparse(const std::string& path, off_t size) {
 TEST_F(CoreFiles, ReadsOnlyRegularFilesWithinTheirBound) {
     put(temp / "kit.bin", "12345678");
     makeSparse(temp / "huge.bin", off_t(5) << 30);
+    makeSparse(temp / "two-gib.bin", off_t(1) << 31);
+    makeSparse(temp / "past-two-gib.bin", (off_t(1) << 31) + 1);
     ASSERT_EQ(mkdir((temp / "folder").c_str(), 0700), 0);
     ASSERT_EQ(mkfifo((temp / "pipe").c_str(), 0600), 0);
     struct Case {
@@ -184,6 +186,12 @@ TEST_F(CoreFiles, ReadsOnlyRegularFilesWithinTheirBound) {
         {temp / "kit.bin", 8, Core::FileRefusal::kNone, ""},
         {temp / "kit.bin", 7, Core::FileRefusal::kTooLarge, "is 8 bytes, more than the 7 bytes it can be at most"},
         {temp / "huge.bin", 64u << 20, Core::FileRefusal::kTooLarge, "is 5 GiB, more than the 64 MiB"},
+        {temp / "huge.bin", 2ull << 30, Core::FileRefusal::kTooLarge, "is 5 GiB, more than the 2 GiB it can be"},
+        // Sizes that round alike are told by their exact counts.
+        {temp / "past-two-gib.bin", 2ull << 30, Core::FileRefusal::kTooLarge,
+         "is 2147483649 bytes, more than the 2147483648 bytes it can be at most"},
+        {temp / "two-gib.bin", INT32_MAX, Core::FileRefusal::kTooLarge,
+         "is 2147483648 bytes, more than the 2147483647 bytes it can be at most"},
         {temp / "folder", UINT64_MAX, Core::FileRefusal::kFolder, "is a folder, not a file"},
         {temp / "pipe", UINT64_MAX, Core::FileRefusal::kNotRegular, "is not a regular file"},
         {"/dev/zero", UINT64_MAX, Core::FileRefusal::kNotRegular, "is not a regular file"},

@@ -170,3 +170,29 @@ TEST(CoreBuffers, AddAndScale) {
 }
 
 } // namespace
+
+// A name in a message can neither move a terminal's cursor nor seem to end early; everything
+// else, UTF-8 beyond the C1 controls included, shows as it is.
+TEST(CoreText, QuotedNameEscapesControlCharacters) {
+    struct Case {
+        std::string name;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"kit/snare.wav", "\"kit/snare.wav\""},
+        {"", "\"\""},
+        {"a\x1b[2Jb", "\"a\\x1b[2Jb\""},
+        {"line\nnext\ttab\rback", "\"line\\nnext\\ttab\\rback\""},
+        {std::string("nul\0end", 7), "\"nul\\x00end\""},
+        {"del\x7f", "\"del\\x7f\""},
+        {"say \"hi\" \\ there", "\"say \\\"hi\\\" \\\\ there\""},
+        {"csi\xc2\x9b"
+         "2J",
+         "\"csi\\u009b2J\""},
+        {"caf\xc3\xa9 \xc2\xa0nbsp", "\"caf\xc3\xa9 \xc2\xa0nbsp\""},
+        {"cut\xc2", "\"cut\xc2\""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Core::quotedName(c.name), c.shown) << c.shown;
+    }
+}
