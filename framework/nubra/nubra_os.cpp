@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "framework/nubra/nubra_os.h"
 
+#include <utility>
+
 namespace Nubra {
 
 namespace {
@@ -98,6 +100,33 @@ int32_t NubraOS::getBankState(const void** data) {
 void NubraOS::setBankState(const void* data, int32_t size) {
     setState(data, size);
 }
+
+void NubraOS::saveState(IStateSink& sink) {
+    if (m_stateUnit != nullptr) {
+        m_stateUnit->saveState(sink);
+        return;
+    }
+    const void* data = nullptr;
+    const int32_t size = getState(&data);
+    sink.takeState(data, size);
+}
+
+std::vector<uint8_t> NubraOS::copyState() {
+    CStateCopy copy;
+    saveState(copy);
+    return std::move(copy.bytes);
+}
+
+void NubraOS::loadState(const void* data, int32_t size, IStateLoadPart* part) {
+    if (m_stateUnit != nullptr) {
+        m_stateUnit->loadState(data, size, part);
+        return;
+    }
+    setState(data, size);
+    if (part != nullptr)
+        part->applyWithLoad();
+}
+
 void NubraOS::setProgram(int32_t program) {
     m_program = program;
 }

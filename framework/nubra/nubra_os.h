@@ -16,6 +16,7 @@
 #include "framework/nubra/nubra_callback.h"
 #include "framework/nubra/parameter_listener.h"
 #include "framework/nubra/parameter_property.h"
+#include "framework/nubra/state_unit.h"
 
 #include <atomic>
 #include <cstdint>
@@ -55,7 +56,8 @@ public:
     virtual void midiEvent(const MidiEventRecord& event);
     // audio thread: decodes the block's events in place and hands each to midiEvent, in order.
     virtual void parseMidiEvents(std::vector<MidiEventRecord>& events);
-    // *data stays the instance's; returns its size (0: no state).
+    // *data stays the instance's, valid until its next getState; returns its size (0: no state).
+    // A save for a host goes through saveState, which no other save or load can come between.
     virtual int32_t getState(const void** data);
     virtual void setState(const void* data, int32_t size);
     virtual int32_t getBankState(const void** data);
@@ -102,12 +104,24 @@ public:
     void setOfflineRendering(bool offline) { m_offlineRendering.store(offline, std::memory_order_relaxed); }
     bool isOfflineRendering() const { return m_offlineRendering.load(std::memory_order_relaxed); }
 
+    // Any thread, and like the pair above only for an instance of this library: a save and a load
+    // each as one unit (state_unit.h), the way a wrapper hands a host the state and takes it back.
+    // An instance that guards its state does both under its state lock; one that does not leaves
+    // them to call getState and setState as they are.
+    void saveState(IStateSink& sink);
+    // The state of one moment, owned by the caller.
+    std::vector<uint8_t> copyState();
+    // part (may be null) goes in under the same hold of the lock as the chunk.
+    void loadState(const void* data, int32_t size, IStateLoadPart* part = nullptr);
+
     NubraCallback* getCallback() const { return m_callback; }
     IEditor* getEditor() const { return m_editor; }
 
 protected:
     // The instance owns the editor from here on.
     void setEditor(IEditor* editor) { m_editor = editor; }
+    // The unit saveState and loadState go through; it outlives the instance's use of them.
+    void setStateUnit(IStateUnit* unit) { m_stateUnit = unit; }
 
     int32_t m_latency = 0;
     int32_t m_blockSize = 0;
@@ -121,6 +135,7 @@ protected:
 
 private:
     std::atomic<bool> m_offlineRendering{false};
+    IStateUnit* m_stateUnit = nullptr;
 };
 
 } // namespace Nubra

@@ -123,6 +123,7 @@ CJTV_Sampler::CJTV_Sampler(Nubra::NubraCallback* callback)
     createParameters();
     setUpPads();
     m_state = std::make_unique<CSamplerState>(*this);
+    setStateUnit(&m_state->stateUnit());
     addTambraBridgeUser();
     // Before the start-up preset, whose editor settings go to it.
     createEditor();

@@ -31,7 +31,21 @@ bool CInstrumentState::hasMuteSolo() const {
 }
 
 int32_t CInstrumentState::getState(const void** data) {
-    // On whatever thread the host saves from: one picture, neither a load nor an edit under way.
+    // Copied under the lock, so two of these on two threads never write it at once.
+    save(m_chunk);
+    const std::vector<uint8_t>& bytes = m_chunk.bytes;
+    if (data != nullptr)
+        *data = bytes.empty() ? nullptr : bytes.data();
+    return static_cast<int32_t>(bytes.size());
+}
+
+void CInstrumentState::saveState(Nubra::IStateSink& sink) {
+    save(sink);
+}
+
+void CInstrumentState::save(Nubra::IStateSink& sink) {
+    // On whatever thread the host saves from: one picture, neither a load nor an edit under way,
+    // and the store's blob is this save's until the sink has it.
     CEditorSaveScope saving(m_host.getStateEditor());
     m_stateStore.clearGroups();
     m_stateStore.clear();
@@ -39,15 +53,10 @@ int32_t CInstrumentState::getState(const void** data) {
     const void* blob = nullptr;
     int32_t size = 0;
     m_stateStore.serialize(&blob, &size);
-    if (blob != nullptr && size > 0)
-        m_chunk.assign(static_cast<const uint8_t*>(blob), static_cast<const uint8_t*>(blob) + size);
-    else
-        m_chunk.clear();
+    const bool any = blob != nullptr && size > 0;
+    sink.takeState(any ? blob : nullptr, any ? size : 0);
     m_stateStore.clearGroups();
     m_stateStore.clear();
-    if (data != nullptr)
-        *data = m_chunk.empty() ? nullptr : m_chunk.data();
-    return static_cast<int32_t>(m_chunk.size());
 }
 
 void CInstrumentState::writeKeys(CSettingsGroupStore& store) {
@@ -93,15 +102,23 @@ void CInstrumentState::writeKeys(CSettingsGroupStore& store) {
     }
 }
 
-bool CInstrumentState::setState(const void* data, int32_t size) {
+bool CInstrumentState::load(const void* data, int32_t size, Nubra::IStateLoadPart* part) {
     CSettingsGroupStore store;
     if (data != nullptr && size > 0)
         store.deserialize(data, size);
     // Bytes that hold no settings at all (cut short, damaged, another format) are no state: taking
     // them as a version we do not support would throw the current pads away.
-    if (store.getCount() == 0 && store.getGroupCount() == 0)
+    const bool holdsSettings = store.getCount() != 0 || store.getGroupCount() != 0;
+    if (!holdsSettings && part == nullptr)
         return false;
     CEditorLoadScope loading(m_host.getStateEditor());
+    const bool loaded = holdsSettings && apply(store);
+    if (part != nullptr)
+        part->applyWithLoad();
+    return loaded;
+}
+
+bool CInstrumentState::apply(CSettingsGroupStore& store) {
     m_host.reportMessage(this, kPresetLoadStartMessage);
     const char* version = store.getString(kStateVersionKey);
     if (version == nullptr || !isSupportedBankVersion(version)) {

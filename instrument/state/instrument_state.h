@@ -4,6 +4,7 @@
 // there is no editor). Owned by the instrument; runs on the host's state thread.
 #pragma once
 
+#include "framework/nubra/state_unit.h"
 #include "instrument/state/instrument_state_host.h"
 #include "instrument/state/pad_initializer.h"
 #include "instrument/state/stored_group.h"
@@ -11,7 +12,10 @@
 #include <cstdint>
 #include <vector>
 
-class CInstrumentState {
+// A save and a load each run under the state lock (the editor's save and load brackets) from
+// start to end; as the instance's state unit, a save hands the chunk to its sink and a load puts
+// the wrapper's part in before the lock is let go.
+class CInstrumentState final : public Nubra::IStateUnit {
 public:
     CInstrumentState(IInstrumentStateHost& host, CPadInitializer& initializer)
         : m_host(host), m_initializer(initializer) {}
@@ -21,9 +25,18 @@ public:
     // False when the chunk's version is missing or too new: the user is told and every pad is
     // put on the initial pad preset; nothing else of the chunk is applied. False, with nothing
     // changed and nothing told, for bytes that hold no settings blob at all.
-    bool setState(const void* data, int32_t size);
+    bool setState(const void* data, int32_t size) { return load(data, size, nullptr); }
+
+    // Nubra::IStateUnit. A save leaves getState's chunk as it is.
+    void saveState(Nubra::IStateSink& sink) override;
+    void loadState(const void* data, int32_t size, Nubra::IStateLoadPart* part) override { load(data, size, part); }
 
 private:
+    // Serializes the state into the store and hands the blob to the sink, all under the lock.
+    void save(Nubra::IStateSink& sink);
+    bool load(const void* data, int32_t size, Nubra::IStateLoadPart* part);
+    // The load of settings already read, under the lock.
+    bool apply(CSettingsGroupStore& store);
     void writeKeys(CSettingsGroupStore& store);
     void readKeys(CSettingsGroupStore& store);
     bool hasMuteSolo() const;
@@ -31,6 +44,6 @@ private:
     IInstrumentStateHost& m_host;
     CPadInitializer& m_initializer;
     CSettingsGroupStore m_stateStore;
-    std::vector<uint8_t> m_chunk;
+    Nubra::CStateCopy m_chunk;
     CStoredGroup m_editorSettings;
 };

@@ -33,6 +33,8 @@ public:
     // Nubra::NubraOS's state pair.
     int32_t getState(const void** data) { return m_state.getState(data); }
     bool setState(const void* data, int32_t size) { return m_state.setState(data, size); }
+    // The same chunk as one locked save or load, for the instance's wrappers.
+    Nubra::IStateUnit& stateUnit() { return m_state; }
 
     CPadDataStore& padData() { return m_padData; }
     CPadInitializer& initializer() { return m_initializer; }

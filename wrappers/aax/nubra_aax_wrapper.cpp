@@ -188,13 +188,8 @@ AAX_Result Nubra_AAX_Wrapper::GetChunkSize(AAX_CTypeID chunkId, uint32_t* size) 
         return kAAXErrorNullObject;
     if (size == nullptr)
         return kAAXErrorInvalidArgument;
-    m_chunk.clear();
-    const void* data = nullptr;
-    const int32_t bytes = m_instance->getState(&data);
-    if (bytes > 0 && data != nullptr) {
-        const auto* begin = static_cast<const uint8_t*>(data);
-        m_chunk.assign(begin, begin + bytes);
-    }
+    // Copied under the instance's state lock: no save or load on another thread comes inside it.
+    m_chunk = m_instance->copyState();
     *size = uint32_t(m_chunk.size());
     return kAAXSuccess;
 }
@@ -218,7 +213,7 @@ AAX_Result Nubra_AAX_Wrapper::SetChunk(AAX_CTypeID chunkId, const AAX_SPlugInChu
     if (chunkId != kNubraChunkID)
         return AAX_CEffectParameters::SetChunk(chunkId, record);
     if (m_instance != nullptr && record != nullptr && record->fSize >= 0) {
-        m_instance->setState(record->fData, record->fSize);
+        m_instance->loadState(record->fData, record->fSize);
         ++m_changeCount;
     }
     return kAAXSuccess;

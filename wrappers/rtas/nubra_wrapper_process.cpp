@@ -227,11 +227,8 @@ int32_t CNubraWrapperProcess::GetChunkSize(OSType chunkId, int32_t* size) {
     if (size == nullptr)
         return kRtasErrorBadChunk;
     if (m_instance != nullptr) {
-        const void* data = nullptr;
-        const int32_t bytes = m_instance->getBankState(&data);
-        m_cachedState.clear();
-        if (bytes > 0 && data != nullptr)
-            m_cachedState.assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + bytes);
+        // Copied under the instance's state lock: no save or load on another thread comes inside it.
+        m_cachedState = m_instance->copyState();
         m_stateCached = true;
     }
     *size = int32_t(m_cachedState.size()) + kRtasChunkHeaderSize;
@@ -260,7 +257,7 @@ int32_t CNubraWrapperProcess::SetChunk(OSType chunkId, const RtasChunkRecord* re
         return CEffectProcess::SetChunk(chunkId, record);
     // A record shorter than its own header holds no state.
     if (m_instance != nullptr && record != nullptr && record->fSize >= kRtasChunkHeaderSize)
-        m_instance->setBankState(record->fData, record->fSize - kRtasChunkHeaderSize);
+        m_instance->loadState(record->fData, record->fSize - kRtasChunkHeaderSize);
     return kRtasNoError;
 }
 

@@ -409,6 +409,9 @@ int32_t NubraVST::getChunk(void** data, bool isPreset) {
     if (size <= 0 || bytes == nullptr) {
         return 0;
     }
+    // The instance's own buffer, as this format has it: it stays valid until the instance's next
+    // getState, and the host reads it before it asks again. Saves for the other formats go through
+    // saveState and leave it alone.
     *data = const_cast<void*>(bytes);
     return size;
 }

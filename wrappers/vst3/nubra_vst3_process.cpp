@@ -82,10 +82,20 @@ tresult Nubra_VST3::getState(IBStream* state) {
     if (state == nullptr || m_instance == nullptr) {
         return kResultFalse;
     }
-    const int32_t program = m_instance->getProgram();
-    const void* chunk = nullptr;
-    const int32_t size = m_instance->getState(&chunk);
-    return Nubra::writeVst3State(*state, program, isBypassOn(), chunk, size);
+    // The program and the bypass are read with the chunk, under the instance's state lock, and the
+    // stream is written before it is let go: a save on another host thread, or a load, comes
+    // before or after this one, never inside it.
+    struct StreamWriter final : Nubra::IStateSink {
+        StreamWriter(Nubra_VST3& wrapper, IBStream& stream) : wrapper(wrapper), stream(stream) {}
+        void takeState(const void* chunk, int32_t size) override {
+            result = Nubra::writeVst3State(stream, wrapper.m_instance->getProgram(), wrapper.isBypassOn(), chunk, size);
+        }
+        Nubra_VST3& wrapper;
+        IBStream& stream;
+        tresult result = kResultFalse;
+    } writer(*this, *state);
+    m_instance->saveState(writer);
+    return writer.result;
 }
 
 tresult Nubra_VST3::setState(IBStream* state) {
@@ -100,14 +110,23 @@ tresult Nubra_VST3::setState(IBStream* state) {
     if (result != kResultOk) {
         return result;
     }
-    m_instance->setProgram(stored.program);
-    m_instance->setState(stored.chunk.data(), static_cast<int32_t>(stored.chunk.size()));
-    // The program-change parameter is the host's view of the program: it follows the load.
-    m_programProperty.setValue(static_cast<float>(stored.program));
-    // A state saved without the record leaves the bypass as it is, as such states always did.
-    if (stored.hasBypass) {
-        restoreBypass(stored.bypass);
-    }
+    // The wrapper's records go in under the same hold of the state lock as the chunk, so a save
+    // never pairs the new chunk with the old program or bypass, nor the other way round.
+    struct WrapperRecords final : Nubra::IStateLoadPart {
+        WrapperRecords(Nubra_VST3& wrapper, const Nubra::Vst3StateChunk& stored) : wrapper(wrapper), stored(stored) {}
+        void applyWithLoad() override {
+            wrapper.m_instance->setProgram(stored.program);
+            // The program-change parameter is the host's view of the program: it follows the load.
+            wrapper.m_programProperty.setValue(static_cast<float>(stored.program));
+            // A state saved without the record leaves the bypass as it is, as such states always did.
+            if (stored.hasBypass) {
+                wrapper.restoreBypass(stored.bypass);
+            }
+        }
+        Nubra_VST3& wrapper;
+        const Nubra::Vst3StateChunk& stored;
+    } records(*this, stored);
+    m_instance->loadState(stored.chunk.data(), static_cast<int32_t>(stored.chunk.size()), &records);
     return kResultOk;
 }
 

@@ -54,6 +54,7 @@ public:
     bool isArpLocked(int32_t pad) override { return pad == arpLockedPad; }
     bool isTGLocked(int32_t pad) override { return pad == gateLockedPad; }
     void setSinglePadLoad(bool on) override { singlePadLoad = on; }
+    void setStateSaving(bool on) override { saving = on; }
     void setLastBankPath(const char* path) override { lastBankPath = path; }
     void postMessage(const char* title, const char* text) override { messages.emplace_back(title, text); }
     void refreshPadViews(int32_t pad) override { refreshedPads.push_back(pad); }
@@ -66,6 +67,7 @@ public:
     int32_t arpLockedPad = -1;
     int32_t gateLockedPad = -1;
     bool singlePadLoad = false;
+    bool saving = false;
     std::string lastBankPath = "unchanged";
     std::vector<std::pair<std::string, std::string>> messages;
 };

@@ -348,4 +348,83 @@ TEST(InstrumentState, SurvivesTruncatedAndCorruptedChunks) {
     EXPECT_EQ(target.saveState(), chunk);
 }
 
+// A save's sink that keeps the bytes and whether the editor's save bracket was on as it took them.
+struct BracketedSink final : Nubra::IStateSink {
+    explicit BracketedSink(const FakeEditor& editor) : editor(editor) {}
+    void takeState(const void* chunk, int32_t size) override {
+        ++calls;
+        underBracket = editor.saving;
+        bytes.assign(static_cast<const uint8_t*>(chunk), static_cast<const uint8_t*>(chunk) + size);
+    }
+    const FakeEditor& editor;
+    int calls = 0;
+    bool underBracket = false;
+    std::vector<uint8_t> bytes;
+};
+
+TEST(InstrumentState, ASaveHandsItsSinkTheChunkInsideTheSaveBracketAndLeavesGetStatesChunk) {
+    FakeInstrument instrument;
+    FakeEditor editor;
+    instrument.editor = &editor;
+    makeEverythingDistinct(instrument);
+    const void* kept = nullptr;
+    const int32_t keptSize = instrument.state.getState(&kept);
+    ASSERT_GT(keptSize, 0);
+    const std::vector<uint8_t> before(static_cast<const uint8_t*>(kept), static_cast<const uint8_t*>(kept) + keptSize);
+
+    instrument.getParameters().setBankName("Another Kit");
+    BracketedSink sink(editor);
+    instrument.state.saveState(sink);
+    EXPECT_EQ(sink.calls, 1);
+    EXPECT_TRUE(sink.underBracket) << "the sink copies while no load or other save can run";
+    EXPECT_FALSE(editor.saving);
+    EXPECT_NE(sink.bytes, before);
+    // A host that was handed getState's chunk still reads it whole.
+    EXPECT_EQ(std::vector<uint8_t>(static_cast<const uint8_t*>(kept), static_cast<const uint8_t*>(kept) + keptSize),
+              before);
+    EXPECT_EQ(sink.bytes, instrument.saveState()) << "the same chunk getState gives";
+}
+
+// A load's part that records whether the editor's load bracket was on as it went in.
+struct BracketedPart final : Nubra::IStateLoadPart {
+    explicit BracketedPart(const FakeEditor& editor) : editor(editor) {}
+    void applyWithLoad() override {
+        ++calls;
+        underBracket = editor.singlePadLoad;
+    }
+    const FakeEditor& editor;
+    int calls = 0;
+    bool underBracket = false;
+};
+
+TEST(InstrumentState, ALoadPutsItsPartInInsideTheLoadBracketWhateverTheBytes) {
+    FakeInstrument source;
+    FakeEditor sourceEditor;
+    source.editor = &sourceEditor;
+    makeEverythingDistinct(source);
+    const std::vector<uint8_t> chunk = source.saveState();
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"a whole state", chunk, true},
+        {"bytes that hold no settings", std::vector<uint8_t>(16, 0xA5), false},
+        {"no bytes", {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeInstrument target;
+        FakeEditor editor;
+        target.editor = &editor;
+        BracketedPart part(editor);
+        target.state.loadState(c.bytes.data(), static_cast<int32_t>(c.bytes.size()), &part);
+        EXPECT_EQ(part.calls, 1);
+        EXPECT_TRUE(part.underBracket) << "no save reads between the chunk and the part";
+        EXPECT_FALSE(editor.singlePadLoad);
+        EXPECT_EQ(target.saveState() == chunk, c.loads);
+    }
+}
+
 } // namespace
