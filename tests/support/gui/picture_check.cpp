@@ -585,6 +585,25 @@ std::vector<std::string> inkOutsideBox(Tovik::CFrame& frame, CView& view) {
     return {describeControl(view) + " draws over " + describe(ink) + " outside its box " + describe(box)};
 }
 
+std::vector<std::string> viewsDrawnWithin(Tovik::CFrame& frame, const CView& owner, const CRect& area) {
+    const Snapshot whole = drawnWhole(frame);
+    std::vector<std::string> faults;
+    for (int i = 0; i < frame.getNbViews(); ++i) {
+        CView* view = frame.getView(i);
+        if (view == &owner || !view->isVisible())
+            continue;
+        view->setVisible(false);
+        const Snapshot without = drawnWhole(frame);
+        view->setVisible(true);
+        const CRect ink = differingBounds(whole, without, area);
+        if (!ink.isEmpty())
+            faults.push_back(describeControl(*view) + " draws over " + describe(ink) + " within " + describe(area));
+    }
+    // The window as it was.
+    drawnWhole(frame);
+    return faults;
+}
+
 std::vector<std::string> captionsCutFromTheirControls(Tovik::CViewContainer& root, const std::vector<ShownText>& texts,
                                                       const std::vector<DrawnLine>& lines) {
     std::vector<const CView*> controls;
