@@ -679,14 +679,13 @@ TEST_P(EditorPictures, ThePageBarHidesNoControlOfThePage) {
 }
 
 // The page bar's row of tabs shows the tabs alone: no view of the window (the pad strip with its
-// scroll bar, an overlay, the page) draws over them or shows through them.
+// scroll bar, an overlay, the page) draws over them, and nothing under them shows through.
 TEST_P(EditorPictures, NothingButTheTabsDrawsOverThePageTabRow) {
     auto* bar = EditorTest::findView<CPageButtonBar>(frame, [](CPageButtonBar&) { return true; });
     ASSERT_NE(bar, nullptr);
-    ASSERT_EQ(bar->getParentView(), frame) << "the bar is judged against the window's other views";
     CRect row = bar->getTabRow();
     row.bound(frame->getViewSize());
-    const auto faults = testing_support::viewsDrawnWithin(*frame, *bar, row);
+    const auto faults = testing_support::drawnOverTheView(*frame, *bar, row);
     EXPECT_TRUE(faults.empty()) << picture << lines(faults);
 }
 

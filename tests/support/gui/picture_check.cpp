@@ -585,23 +585,26 @@ std::vector<std::string> inkOutsideBox(Tovik::CFrame& frame, CView& view) {
     return {describeControl(view) + " draws over " + describe(ink) + " outside its box " + describe(box)};
 }
 
-std::vector<std::string> viewsDrawnWithin(Tovik::CFrame& frame, const CView& owner, const CRect& area) {
+std::vector<std::string> drawnOverTheView(Tovik::CFrame& frame, CView& view, const CRect& area) {
     const Snapshot whole = drawnWhole(frame);
-    std::vector<std::string> faults;
-    for (int i = 0; i < frame.getNbViews(); ++i) {
-        CView* view = frame.getView(i);
-        if (view == &owner || !view->isVisible())
-            continue;
-        view->setVisible(false);
-        const Snapshot without = drawnWhole(frame);
-        view->setVisible(true);
-        const CRect ink = differingBounds(whole, without, area);
-        if (!ink.isEmpty())
-            faults.push_back(describeControl(*view) + " draws over " + describe(ink) + " within " + describe(area));
+    // The view alone over a colour no picture of the editor uses: what the window shows there
+    // beyond it differs from this, and so does anything of the colour showing through it.
+    constexpr Tovik::CColor kProbe{255, 0, 255, 255};
+    if (Tovik::CDrawContext* context = frame.createDrawContext()) {
+        context->setClipRect(area);
+        context->setFillColor(kProbe);
+        context->drawRect(area, Tovik::CDrawContext::kDrawFilled);
+        view.draw(context);
+        context->release();
     }
+    const Snapshot alone = snapshot(frame);
     // The window as it was.
     drawnWhole(frame);
-    return faults;
+    const CRect ink = differingBounds(whole, alone, area);
+    if (ink.isEmpty())
+        return {};
+    return {"over " + describe(ink) + " the window shows other than " + describeControl(view) +
+            " draws there alone: another view draws over it, or something shows through it"};
 }
 
 std::vector<std::string> captionsCutFromTheirControls(Tovik::CViewContainer& root, const std::vector<ShownText>& texts,

@@ -156,11 +156,10 @@ std::vector<std::string> viewsAcrossLines(Tovik::CFrame& frame, Tovik::CViewCont
 // stands on no box.
 std::vector<std::string> inkOutsideBox(Tovik::CFrame& frame, Tovik::CView& view);
 
-// The frame's own views (its direct children) other than the one given whose drawing shows within
-// the area (frame coordinates): the window drawn whole against it drawn without each of them. A view
-// drawn under the given one and hidden by it does not show; one drawn over it, or through a
-// translucent part of it, does.
-std::vector<std::string> viewsDrawnWithin(Tovik::CFrame& frame, const Tovik::CView& owner, const Tovik::CRect& area);
+// Where the window, drawn whole, shows within the area (frame coordinates) other than the view
+// draws there by itself over a probe colour: another view drawn over it, or a part of it through
+// which what lies under it shows. One line when it does, none when the area shows the view alone.
+std::vector<std::string> drawnOverTheView(Tovik::CFrame& frame, Tovik::CView& view, const Tovik::CRect& area);
 
 // Captions whose knob or menu stands right under them with a horizontal line drawn between the
 // two (the line above the caption's middle and below the control's).
