@@ -88,7 +88,7 @@ inline constexpr ArtworkEntry kArtwork[] = {
 
     // Main window and its top bar.
     {"main/CorvaneMainBackground.png", 1280, 912, 1, S::kPanel, G::kNone, T::kAccent, "CORVANE"},
-    {"main/MainButtons.png", 972, 46 * 8, 8, S::kPageBar, G::kNone, T::kAccent,
+    {"main/MainButtons.png", 960, 46 * 8, 8, S::kPageBar, G::kNone, T::kAccent,
      "AMP|FILTER|PITCH|ARP / TG|FX|MOD|MIDI|SYSTEM"},
     {"main/ExpandButton.png", 90, 100, 2, S::kButton, G::kExpand, T::kAccent, ""},
     {"main/SlimButton.png", 90, 100, 2, S::kButton, G::kSlim, T::kAccent, ""},
@@ -358,6 +358,9 @@ inline constexpr double kWindowPageAreaTop = 600, kWindowPageAreaBottom = 858;
 constexpr PanelRect windowPageArea(double width) {
     return {kPanelFrameInset, kWindowPageAreaTop, width - kPanelFrameInset, kWindowPageAreaBottom};
 }
+// The page bar's picture, a row per page: each page's button stands this far in from its share of
+// the row's width and from the row's top and bottom; the row of buttons is the bar's tab row.
+inline constexpr double kPageBarButtonInsetX = 2, kPageBarButtonInsetY = 6;
 // Above it, the panel the pad area and the browser stand in.
 inline constexpr double kWindowUpperPanelTop = 52, kWindowUpperPanelBottom = 574;
 constexpr PanelRect windowUpperPanel(double width) {

@@ -1019,31 +1019,33 @@ int CDrumPad::onMouseDown(CPoint& where, const int& buttons) {
     }
     const CPoint local = toChildren(where);
     const bool rightInSibling = m_siblingMode && (buttons & kRButton) != 0;
-    if (!m_muteSoloRect.pointInside(local) || rightInSibling) {
-        if (!m_selected) {
-            if (m_controller != nullptr)
-                m_controller->selectPadView(this);
-            // A button or menu acts on the click that selects the pad; a knob or fader waits for
-            // a drag, so that a click on it only selects.
-            if (!rightInSibling && (buttons & kLButton) != 0 && actsOnFirstClick(pressTarget(*this, local))) {
-                m_pressArmed = false;
-                return CViewContainer::onMouseDown(where, buttons);
-            }
+    const bool onMuteSolo = m_muteSoloRect.pointInside(local) && !rightInSibling;
+    if (!m_selected) {
+        if (m_controller != nullptr)
+            m_controller->selectPadView(this);
+        // The click that selects the pad also does what it does on a selected one: mute and solo,
+        // a button or menu act, a right click opens its menu. A knob or fader waits for a drag, so
+        // that a click on it only selects.
+        const bool actsNow =
+            onMuteSolo || (buttons & kRButton) != 0 ||
+            ((buttons & kLButton) != 0 && !rightInSibling && actsOnFirstClick(pressTarget(*this, local)));
+        if (!actsNow) {
             m_pressPoint = where;
             m_pressArmed = true;
             return kMouseEventHandled;
         }
-        m_pressArmed = false;
-        int result = kMouseEventNotHandled;
-        if (!rightInSibling)
-            result = CViewContainer::onMouseDown(where, buttons);
-        if (result == kMouseEventNotHandled && (buttons & ~kDoubleClick) == kRButton) {
-            showContextMenu();
-            return kMouseEventHandledNoTracking;
-        }
-        return result;
     }
-    return CViewContainer::onMouseDown(where, buttons);
+    m_pressArmed = false;
+    if (onMuteSolo)
+        return CViewContainer::onMouseDown(where, buttons);
+    int result = kMouseEventNotHandled;
+    if (!rightInSibling)
+        result = CViewContainer::onMouseDown(where, buttons);
+    if (result == kMouseEventNotHandled && (buttons & ~kDoubleClick) == kRButton) {
+        showContextMenu();
+        return kMouseEventHandledNoTracking;
+    }
+    return result;
 }
 
 int CDrumPad::onMouseMoved(CPoint& where, const int& buttons) {

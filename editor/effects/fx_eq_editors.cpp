@@ -222,8 +222,18 @@ void CFXEqEditor::updateSpectrum() {
         static const std::array<float, CFXEqualizer::kAnalysisLength> kSilence{};
         m_renderer->pushSamples(kSilence.data(), int32_t(kSilence.size()), 0, this);
     }
-    // Only the spectrum's area changed: the bands' fields and knobs around it stay as drawn.
-    invalidateRect(m_spectrumRect);
+    redrawSpectrum();
+}
+
+void CFXEqEditor::redrawSpectrum() {
+    // Only the spectrum's area changed: the bands' fields and knobs around it stay as drawn. The
+    // curve display covers that area, so marking it dirty has the frame draw the area again at its
+    // idle, this editor's background with the spectrum first. (Invalidating the window's area
+    // alone would only show again what was drawn before.)
+    if (m_display != nullptr)
+        m_display->setDirty(true);
+    else
+        setDirty(true);
 }
 
 void CFXEqEditor::onTimer(int) {

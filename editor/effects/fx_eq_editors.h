@@ -106,6 +106,8 @@ public:
 
 private:
     void addBandControls(int32_t band);
+    // Has the frame draw the spectrum's area again at its next idle.
+    void redrawSpectrum();
     void showContextMenu();
 
     CFXEqualizer* m_equalizer;

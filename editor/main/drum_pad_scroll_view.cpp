@@ -16,13 +16,14 @@
 namespace Tovik {
 namespace {
 
-constexpr CColor kMarkerColour{160, 32, 37, 255};
 constexpr float kCornerRadius = 2.0f;
-constexpr double kNameSize = 8.0;
 // The bar lies along the strip's bottom, one unit in from the left.
 constexpr double kBarHeight = 12.0;
 constexpr double kBarBottomGap = 1.0;
+// The marker's plate takes the bar's whole height and stands this far in from its ends; the name
+// on it keeps a margin from the plate's ends.
 constexpr double kMarkerInset = 2.0;
+constexpr double kNameMargin = 3.0;
 constexpr double kMarkerFraction = 0.0625;
 
 bool drawsBar() {
@@ -136,7 +137,9 @@ void CDrumPadScrollView::placeTiles(int32_t scrollTo) {
     }
     if (scrollTo >= 0)
         showTile(scrollTo);
-    resizeContent(CRect(0, 0, total, m_size.getHeight()), false);
+    // The content ends where the last tile does, the first one's lead-in included, so that scrolled
+    // to its end the strip shows the last tile whole.
+    resizeContent(CRect(0, 0, kFirstTileLeft + total, m_size.getHeight()), false);
 }
 
 void CDrumPadScrollView::layoutPads(int32_t pad) {
@@ -196,7 +199,7 @@ CRect CDrumPadScrollView::getMarkerRect() const {
     if (bar == nullptr)
         return CRect();
     const CRect& v = bar->getViewSize();
-    const CRect track(v.left + kMarkerInset, v.top + kMarkerInset, v.right - kMarkerInset, v.bottom - kMarkerInset);
+    const CRect track(v.left + kMarkerInset, v.top, v.right - kMarkerInset, v.bottom);
     const double w = track.getWidth() * kMarkerFraction;
     return CRect(track.left + w * m_currentPad, track.top, track.left + w * (m_currentPad + 1), track.bottom);
 }
@@ -209,17 +212,19 @@ void CDrumPadScrollView::paintBarHandle(CDrawContext* context, const CRect& rect
         CRect(std::floor(rect.left), std::floor(rect.top), std::floor(rect.right), std::floor(rect.bottom)),
         kCornerRadius, CDrawContext::kDrawFilled);
     const CRect marker = getMarkerRect();
-    context->setFillColor(kMarkerColour);
+    context->setFillColor(EditorPalette::kPadMarker);
     context->drawRoundRect(marker, kCornerRadius, CDrawContext::kDrawFilled);
     if (m_controller == nullptr)
         return;
     const char* name = m_controller->getPadName(m_currentPad);
-    double size = kNameSize;
-    int style = 0;
+    double size = kMarkerNameSize;
+    // Bold: a name this small reads on the red only with full strokes.
+    int style = CFontDesc::kBold;
     context->setFont(defaultFontDesc(), size, style);
-    context->setFontColor(kColorBlack);
-    const bool fits = context->getStringWidth(name) <= marker.getWidth();
-    context->drawString(name, marker, true, fits ? CDrawContext::kCenterText : CDrawContext::kLeftText);
+    context->setFontColor(EditorPalette::kPadMarkerText);
+    const CRect room(marker.left + kNameMargin, marker.top, marker.right - kNameMargin, marker.bottom);
+    const bool fits = context->getStringWidth(name) <= room.getWidth();
+    context->drawString(name, room, true, fits ? CDrawContext::kCenterText : CDrawContext::kLeftText);
 }
 
 } // namespace Tovik

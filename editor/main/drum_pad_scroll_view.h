@@ -73,10 +73,17 @@ class CDrumPadScrollView : public CScrollView, public IScrollViewScrollbarDrawer
 public:
     static constexpr double kTileWidth = 160.0;
     static constexpr double kSlimTileWidth = 60.0;
-    static constexpr double kFirstTileLeft = 3.0;
+    // The first tile stands clear of the browser panel's border left of the strip.
+    static constexpr double kFirstTileLeft = 2.0;
     static constexpr double kTileHeight = 527.0;
+    // The editor's strip shows this many whole tiles of the full width at its start, the last one's
+    // right border in the strip's last column.
+    static constexpr int32_t kShownTiles = 6;
+    static constexpr double kShownWidth = kFirstTileLeft + kShownTiles * kTileWidth;
     static constexpr int32_t kStyle = int32_t(kHorizontalScrollbar) | int32_t(kDontDrawFrame);
     static constexpr double kScrollbarWidth = 12.0;
+    // The size of the selected pad's name on the bar's marker.
+    static constexpr double kMarkerNameSize = 7.0;
     static constexpr const char* kScrollPositionEntry = "PAD_VIEW_SCROLLBAR";
 
     CDrumPadScrollView(const CRect& size, CFrame* frame, CDrumPadController* controller,

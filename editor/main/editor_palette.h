@@ -27,6 +27,10 @@ constexpr CColor kDimAccent{125, 100, 30, 225};
 constexpr CColor kWarmLabel{193, 163, 161, 225};
 // The handle of every scroll bar.
 constexpr CColor kScrollHandle{72, 75, 96, 255};
+// The pad strip's marker of the selected pad, red as the selected tile's frame, and the pad's name
+// on it.
+constexpr CColor kPadMarker{160, 32, 37, 255};
+constexpr CColor kPadMarkerText = DialogPalette::kText;
 // The window's upper panel (under the pad area and the browser) and the edge of every panel.
 constexpr CColor kUpperPanel{24, 25, 33, 255};
 constexpr CColor kPanelEdge{58, 61, 80, 255};

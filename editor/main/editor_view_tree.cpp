@@ -31,6 +31,7 @@
 #include "editor/undo/editor_undo_session.h"
 #include "editor/undo/undo_button.h"
 #include "framework/nubra/instance_factory.h"
+#include "gui/drawing/bitmap.h"
 #include "gui/drawing/draw_context.h"
 #include "gui/drawing/font_desc.h"
 #include "gui/views/action_button.h"
@@ -39,6 +40,7 @@
 #include "resources/artwork_manifest.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Tovik {
 namespace {
@@ -76,7 +78,9 @@ public:
 
 // The strip of pad tiles (one tile in the single edition), at the same place in both editions.
 CEditorPadArea* addPadArea(CJTV_SamplerEditor& editor, CMyFrame& frame, CCustomisationOverlay& overlay) {
-    auto* area = new CEditorPadArea(CRect(318, 45, 318 + 960, 45 + 541), &frame, editor);
+    // Six whole tiles wide: the sixth one's right border stands in the window's last column.
+    constexpr double kWidth = CDrumPadScrollView::kShownWidth;
+    auto* area = new CEditorPadArea(CRect(318, 45, 318 + kWidth, 45 + 541), &frame, editor);
     frame.addView(area);
     if (CScrollViewScrollbar* bar = area->getHorizontalScrollbar())
         overlay.addTargetView(bar);
@@ -257,8 +261,14 @@ CPageButtonBar* addPages(CJTV_SamplerEditor& editor, CMyFrame& frame, bool singl
     }
     editor.setArpTGPage(arpTG);
 
-    const CRect bar = single ? CRect(-4, 565, -4 + 972, 565 + 46) : CRect(313, 579, 313 + 972, 579 + 46);
-    auto* pageBar = new CPageButtonBar(bar, controller, getSharedBitmap("main/MainButtons.png"));
+    // The bar is as wide as its picture and stands inside the window, over the page: level with the
+    // page in the multi-output edition, centred over the window-wide page in the single one.
+    CBitmap* barPicture = getSharedBitmap("main/MainButtons.png");
+    const double barWidth = barPicture != nullptr ? barPicture->getWidth() : page.getWidth();
+    const double barLeft = single ? std::floor((page.getWidth() - barWidth) / 2) : page.left;
+    const double barTop = single ? 565 : 579;
+    const CRect bar(barLeft, barTop, barLeft + barWidth, barTop + CPageButtonBar::kRowHeight);
+    auto* pageBar = new CPageButtonBar(bar, controller, barPicture);
     frame.addView(pageBar);
     // Button index to page.
     pageBar->setPageView(0, envelopes[0]);

@@ -5,6 +5,7 @@
 #include "gui/drawing/bitmap.h"
 #include "gui/drawing/draw_context.h"
 #include "gui/window/frame_input.h"
+#include "tools/artwork/artwork_manifest.h"
 
 #include <algorithm>
 #include <cstring>
@@ -55,21 +56,33 @@ void CPageButtonBar::selectPage(int32_t index) {
 }
 
 void CPageButtonBar::draw(CDrawContext* context) {
+    // A bar at rest draws the same picture however often it is drawn: only a fade moves on per draw.
+    const bool fading = m_previousPage != m_currentPage;
     const float f = m_fade;
-    m_fade = f + kFadeStep;
-    const int32_t a = std::min(255, int32_t(f * f * 255.0f));
+    const int32_t a = fading ? std::min(255, int32_t(f * f * 255.0f)) : 255;
     if (m_bitmap != nullptr) {
-        context->setDrawMode(kAdditiveDrawMode);
-        m_bitmap->drawAlphaBlend(context, m_size, CPoint(0, double(kRowHeight * m_previousPage)), unsigned(255 - a));
+        // Blended over, never added to, what lies under the bar: the row of the page left opaque and
+        // the new page's row over it with the fade's alpha, so nothing under the bar shows through
+        // it at any step.
+        context->setDrawMode(kNormalDrawMode);
+        if (fading)
+            m_bitmap->drawAlphaBlend(context, m_size, CPoint(0, double(kRowHeight * m_previousPage)), 255);
         if (a > 0)
             m_bitmap->drawAlphaBlend(context, m_size, CPoint(0, double(kRowHeight * m_currentPage)), unsigned(a));
-        context->setDrawMode(kNormalDrawMode);
     }
-    if (a > 254) {
-        m_previousPage = m_currentPage;
-        m_fade = 0.0f;
+    if (fading) {
+        m_fade = f + kFadeStep;
+        if (a > 254) {
+            m_previousPage = m_currentPage;
+            m_fade = 0.0f;
+        }
     }
     setDirty(m_previousPage != m_currentPage);
+}
+
+CRect CPageButtonBar::getTabRow() const {
+    return CRect(m_size.left + artwork::kPageBarButtonInsetX, m_size.top + artwork::kPageBarButtonInsetY,
+                 m_size.right - artwork::kPageBarButtonInsetX, m_size.bottom - artwork::kPageBarButtonInsetY);
 }
 
 int CPageButtonBar::onMouseDown(CPoint& where, const int& buttons) {

@@ -18,7 +18,6 @@ public:
     static constexpr int32_t kPageCount = 8;
     static constexpr int32_t kRowHeight = 46;
     static constexpr float kFadeStep = 0.1f;
-    static constexpr int32_t kAdditiveDrawMode = 4;
     static constexpr int32_t kNormalDrawMode = 3;
     // The mouseable area lies this far inside the view.
     static constexpr double kInsetLeft = 7, kInsetTop = 9, kInsetRight = 8, kInsetBottom = 12;
@@ -32,6 +31,8 @@ public:
     CView* getPageView(int32_t index) const { return index >= 0 && index < kPageCount ? m_pages[index] : nullptr; }
     int32_t getPreviousPage() const { return m_previousPage; }
     float getFade() const { return m_fade; }
+    // Where its picture draws the page buttons (frame coordinates, as the view's size).
+    CRect getTabRow() const;
 
     void draw(CDrawContext* context) override;
     int onMouseDown(CPoint& where, const int& buttons) override;

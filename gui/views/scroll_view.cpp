@@ -83,6 +83,11 @@ void CScrollContainer::drawRect(CDrawContext* context, const CRect& updateRect) 
         std::trunc(std::fabs(m_target.y - m_current.y)) != 0.0) {
         m_current.x += (m_target.x - m_current.x) * kEaseFraction;
         m_current.y += (m_target.y - m_current.y) * kEaseFraction;
+        // The ease ends on its target: short of it by less than a pixel, the whole-pixel offset
+        // would stop one pixel away when it comes from below.
+        if (std::trunc(std::fabs(m_target.x - m_current.x)) == 0.0 &&
+            std::trunc(std::fabs(m_target.y - m_current.y)) == 0.0)
+            m_current = m_target;
         updateScrollOffset();
         moved = true;
     }
@@ -402,14 +407,24 @@ void CScrollView::scrollRectIntoView(const CRect& rect) {
     }
     if (m_vertical != nullptr) {
         const double hidden = m_containerSize.getHeight() - vs.getHeight();
-        m_vertical->setValue(hidden > 0 ? float(std::clamp(y, 0.0, hidden) / hidden) : 0.0f);
+        m_vertical->setValue(hidden > 0 ? barValueFor(std::clamp(y, 0.0, hidden), hidden) : 0.0f);
         valueChanged(m_vertical);
     }
     if (m_horizontal != nullptr) {
         const double hidden = m_containerSize.getWidth() - vs.getWidth();
-        m_horizontal->setValue(hidden > 0 ? float(std::clamp(-x / hidden, 0.0, 1.0)) : 0.0f);
+        m_horizontal->setValue(hidden > 0 ? barValueFor(std::clamp(-x, 0.0, hidden), hidden) : 0.0f);
         valueChanged(m_horizontal);
     }
+}
+
+float CScrollView::barValueFor(double distance, double hidden) {
+    // The offset is the value's share of the hidden length, cut to whole pixels: a value that a
+    // float rounds below the distance would stop a pixel short and leave the rectangle's far edge
+    // out of view.
+    float value = float(distance / hidden);
+    while (value < 1.0f && std::trunc(hidden * double(value)) < distance)
+        value = std::nextafter(value, 2.0f);
+    return std::min(value, 1.0f);
 }
 
 bool CScrollView::onWheelAxis(const CPoint& where, int axis, const float& distance, const int& buttons) {

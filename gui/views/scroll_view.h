@@ -113,6 +113,8 @@ public:
 private:
     // Gives a bar the new content extent, keeping the scrolled distance when asked.
     void resizeBar(CScrollViewScrollbar* bar, bool vertical, const CRect& size, bool keepVisibleArea);
+    // The bar value whose offset scrolls at least the distance (0 .. hidden) in.
+    static float barValueFor(double distance, double hidden);
 
     CScrollContainer* m_scrollContainer = nullptr;
     CScrollViewScrollbar* m_vertical = nullptr;

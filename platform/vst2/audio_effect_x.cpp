@@ -233,6 +233,10 @@ bool AudioEffectX::canHostDo(const char* text) const {
     return callHost(audioMasterCanDo, 0, 0, const_cast<char*>(text)) == 1;
 }
 
+bool AudioEffectX::sizeWindow(int32_t width, int32_t height) const {
+    return callHost(audioMasterSizeWindow, width, height) != 0;
+}
+
 bool AudioEffectX::getHostVendorString(char* text) const {
     return callHost(audioMasterGetVendorString, 0, 0, text) != 0;
 }

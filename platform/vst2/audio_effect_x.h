@@ -64,6 +64,8 @@ public:
     // The host's record or null; stays the host's.
     const VstTimeInfo* getTimeInfo(int32_t filter) const;
     bool canHostDo(const char* text) const;
+    // Asks the host to make the editor's window that size; true when it did.
+    bool sizeWindow(int32_t width, int32_t height) const;
     // text: at least kVstMaxVendorStrLen bytes.
     bool getHostVendorString(char* text) const;
     bool getHostProductString(char* text) const;

@@ -524,12 +524,16 @@ void CArtworkPainter::bar(const ArtworkEntry& e, const Frame& f, bool pageBar) {
     const int n = std::max<int>(1, int(labels.size()));
     const double step = f.w / n;
     const std::uint32_t accent = toneColour(e.tone);
+    // The page bar's ground runs behind its buttons and above them, where the pad strip's scroll bar
+    // stands; below them it is left clear, so that the page's header under the bar's lower band
+    // shows.
     if (pageBar)
-        gradientRect(0, 0, f.w, f.h, 0, kPanelTop, kPanelBottom, kNone);
+        gradientRect(0, 0, f.w, f.h - kPageBarButtonInsetY, 0, kPanelTop, kPanelBottom, kNone);
     for (int i = 0; i < n; ++i) {
         const bool lit = pageBar ? i == f.index : f.index == 1;
-        const double x1 = i * step + 2, x2 = (i + 1) * step - 2;
-        const double y1 = pageBar ? 6 : 1, y2 = f.h - (pageBar ? 6 : 1);
+        const double insetX = pageBar ? kPageBarButtonInsetX : 2, insetY = pageBar ? kPageBarButtonInsetY : 1;
+        const double x1 = i * step + insetX, x2 = (i + 1) * step - insetX;
+        const double y1 = insetY, y2 = f.h - insetY;
         if (lit)
             gradientRect(x1, y1, x2, y2, 3, kPressedTop, kPressedBottom, accent);
         else

@@ -4,6 +4,7 @@
 #include "gui/views/editor_base.h"
 #include "gui/views/frame.h"
 #include "gui/window/frame_input.h"
+#include "platform/vst2/audio_effect_x.h"
 
 #include <cstdint>
 
@@ -49,7 +50,18 @@ bool CNubraVST2_Editor::open(void* parentWindow) {
     }
     m_open = true;
     AEffEditor::open(parentWindow);
+    askHostForTheWindowsSize();
     return true;
+}
+
+void CNubraVST2_Editor::askHostForTheWindowsSize() {
+    // A host may frame the editor in a window of a size of its own making; one that can resize it
+    // is asked for exactly the window the editor shows, as effEditGetRect reports it.
+    auto* effect = dynamic_cast<AudioEffectX*>(getEffect());
+    ERect* size = nullptr;
+    if (effect == nullptr || !getRect(&size) || size == nullptr || !effect->canHostDo("sizeWindow"))
+        return;
+    effect->sizeWindow(size->right - size->left, size->bottom - size->top);
 }
 
 void CNubraVST2_Editor::close() {

@@ -20,7 +20,8 @@ public:
     // Closed, the size the editor's window opens at (its GUI scale applied); open, the size of
     // the window shown.
     bool getRect(ERect** rect) override;
-    // False, with nothing open, for a null window or when no window can be made inside it.
+    // False, with nothing open, for a null window or when no window can be made inside it. Once
+    // open, a host that can size its window is asked for the window's size.
     bool open(void* parentWindow) override;
     void close() override;
     void idle() override;
@@ -31,6 +32,9 @@ public:
     bool isOpen() const { return m_open; }
 
 private:
+    // After opening: a host that can size its window is asked for the editor's size.
+    void askHostForTheWindowsSize();
+
     Tovik::CTovikaneEditor* m_editor;
     ERect m_rect{0, 0, 0, 0};
     bool m_open = false;

@@ -30,6 +30,7 @@
 
 #include <array>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -70,7 +71,7 @@ TEST_F(DrumPadTileTest, EveryModePlacesTheChildrenByItsTableAndSetsTheTileWidth)
         const PadTileLayout& table = padTileLayout(c.slim, c.expanded, false);
         EXPECT_STREQ(table.background, c.background);
         EXPECT_EQ(tile->getViewSize().getWidth(), c.width);
-        EXPECT_EQ(tile->getViewSize().left, 163) << "the tile keeps its left edge";
+        EXPECT_EQ(tile->getViewSize().left, CDrumPadScrollView::kFirstTileLeft + 160) << "the tile keeps its left edge";
         const auto& children = tile->children();
         EXPECT_EQ(children.scopes[0]->getViewSize(), rectOf(table[kSlotScopes]));
         EXPECT_EQ(children.level->getViewSize(), rectOf(table[kSlotLevel]));
@@ -91,7 +92,8 @@ TEST_F(DrumPadTileTest, EveryModePlacesTheChildrenByItsTableAndSetsTheTileWidth)
             EXPECT_EQ(children.multiParameter[0]->getViewSize(), rectOf(table[kSlotMultiParameter]));
         }
     }
-    EXPECT_EQ(tiles[2]->getViewSize().left, 163 + 60) << "a slim change lays the pads out again";
+    EXPECT_EQ(tiles[2]->getViewSize().left, CDrumPadScrollView::kFirstTileLeft + 160 + 60)
+        << "a slim change lays the pads out again";
 }
 
 // The level fader's handle (the small switch right of the knob column) is drawn whole in every
@@ -160,7 +162,8 @@ TEST_F(DrumPadTileTest, TheSlimToggleWritesOnlyZeroOrOneAndTellsTheFrame) {
     EXPECT_EQ(*entry, 0);
     EXPECT_FALSE(tile->isSlimMode());
     EXPECT_EQ(tile->getViewSize().getWidth(), 160);
-    EXPECT_EQ(tiles[3]->getViewSize().left, 3 + 3 * 160) << "the tiles to its right move back";
+    EXPECT_EQ(tiles[3]->getViewSize().left, CDrumPadScrollView::kFirstTileLeft + 3 * 160)
+        << "the tiles to its right move back";
 }
 
 TEST_F(DrumPadTileTest, AFirstClickSelectsThePadAndADragBeyondFourPixelsThenMovesTheKnob) {
@@ -214,15 +217,66 @@ TEST_F(DrumPadTileTest, OneClickOnAnUnselectedPadsButtonOrMenuSelectsThePadAndAc
     EXPECT_EQ(controller.getPadAssignedMidiChannel(2), 4);
 }
 
-TEST_F(DrumPadTileTest, ARightClickSelectsFirstAndOpensThePadMenuOnlyOnTheSelectedTileWithoutModifiers) {
+// One press on an unselected tile selects its pad and does what the same press does on the
+// selected one: mute and solo switch, and a right click on the header or the tile's body opens the
+// pad menu, every time.
+TEST_F(DrumPadTileTest, OnePressOnAnUnselectedPadsMuteSoloOrHeaderSelectsThePadAndActs) {
+    open();
+    const auto buttonOf = [this](int32_t pad, bool mute) {
+        CDrumPadMuteSolo* muteSolo = tiles[std::size_t(pad)]->children().muteSolo;
+        CRect r = mute ? muteSolo->getMuteRect() : muteSolo->getSoloRect();
+        CView::rectToAncestor(frame, muteSolo, r);
+        return r.getCenter();
+    };
+    const auto menusShown = [this] { return window()->shownMenus.size(); };
+    struct Case {
+        const char* what;
+        int32_t pad;
+        std::function<CPoint()> where;
+        int buttons;
+        std::function<bool()> acted;
+    };
+    std::size_t menus = 0;
+    const Case cases[] = {
+        {"M", 1, [&] { return buttonOf(1, true); }, kLButton,
+         [&] { return fixture.data().getPadMuteProperty(1)->getValueBool(); }},
+        {"S", 3, [&] { return buttonOf(3, false); }, kLButton,
+         [&] { return fixture.data().getPadSoloProperty(3)->getValueBool(); }},
+        {"a right click on the header", 4, [&] { return at(4, 70, 9); }, kRButton,
+         [&] { return menusShown() == menus + 1 && window()->shownMenus.back()->items.front().text == "Copy "; }},
+        {"a right click on the body", 2, [&] { return at(2, 60, 515); }, kRButton,
+         [&] { return menusShown() == menus + 1 && window()->shownMenus.back()->items.front().text == "Copy "; }},
+    };
+    for (int round = 0; round < 2; ++round)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", round " + std::to_string(round));
+            controller.selectPad(0);
+            for (const Case& other : cases) {
+                fixture.data().getPadMuteProperty(other.pad)->setValue(0.0f);
+                fixture.data().getPadSoloProperty(other.pad)->setValue(0.0f);
+            }
+            redraw();
+            ASSERT_FALSE(tiles[std::size_t(c.pad)]->isSelected());
+            menus = menusShown();
+            const CPoint where = c.where();
+            press(frame, where, c.buttons);
+            release(frame, where, c.buttons);
+            EXPECT_EQ(controller.getCurrentPad(), c.pad);
+            EXPECT_TRUE(tiles[std::size_t(c.pad)]->isSelected());
+            EXPECT_FALSE(tiles[0]->isSelected());
+            EXPECT_TRUE(c.acted());
+        }
+}
+
+TEST_F(DrumPadTileTest, ARightClickWithAModifierOpensNoPadMenu) {
     open();
     const CPoint empty = at(3, 60, 515);
     const std::size_t shown = window()->shownMenus.size();
-    click(frame, empty, kRButton, kRButton);
-    EXPECT_EQ(controller.getCurrentPad(), 3);
-    EXPECT_EQ(window()->shownMenus.size(), shown) << "the first right click only selects";
     press(frame, empty, kRButton | kShift);
-    EXPECT_EQ(window()->shownMenus.size(), shown) << "not with a modifier";
+    EXPECT_EQ(controller.getCurrentPad(), 3) << "it selects the pad";
+    EXPECT_EQ(window()->shownMenus.size(), shown) << "unselected";
+    press(frame, empty, kRButton | kShift);
+    EXPECT_EQ(window()->shownMenus.size(), shown) << "selected";
     press(frame, empty, kRButton);
     ASSERT_EQ(window()->shownMenus.size(), shown + 1);
     EXPECT_EQ(window()->shownMenus.back()->items.front().text, "Copy ");

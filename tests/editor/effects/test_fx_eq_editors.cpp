@@ -397,7 +397,12 @@ TEST_F(EqEditorsTest, TheSpectrumIsTakenOnlyWhileTheLargeEditorIsShown) {
     }
     EXPECT_TRUE(renderer->hasNewWindow());
     // A new spectrum asks for its own area only, not the whole editor with its band controls.
-    EXPECT_FALSE(large->isDirty());
+    for (int32_t band = 0; band < CFXEqualizer::kNumBands; ++band) {
+        const CFXEqEditor::BandControls& controls = large->getBandControls(band);
+        for (const CView* control : std::initializer_list<const CView*>{controls.enable, controls.frequency,
+                                                                        controls.gain, controls.q, controls.type})
+            EXPECT_FALSE(control->isDirty()) << "band " << band << ": " << control->getClassName();
+    }
     const CRect spectrum = testing_support::frameRect(*large->getCurveDisplay());
     ASSERT_GT(frame->getDirtyRectCount(), 0);
     for (int i = 0; i < frame->getDirtyRectCount(); ++i) {

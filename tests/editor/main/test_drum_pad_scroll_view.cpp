@@ -6,6 +6,7 @@
 #include "editor/main/drum_pad_scroll_view.h"
 
 #include "editor/main/drum_pad_controller.h"
+#include "editor/main/editor_palette.h"
 #include "editor/main/shared_bitmaps.h"
 #include "gui/views/frame.h"
 #include "gui/views/scroll_view_scrollbar.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -70,7 +72,11 @@ public:
     bool selected = false;
 };
 
-const CRect kStripRect(318, 45, 318 + 960, 45 + 541);
+const CRect kStripRect(318, 45, 318 + CDrumPadScrollView::kShownWidth, 45 + 541);
+// What the strip shows of its content: its width less the column its frame keeps.
+constexpr double kVisibleWidth = CDrumPadScrollView::kShownWidth - 1;
+// Sixteen full tiles after the first one's lead-in.
+constexpr double kContentWidth = CDrumPadScrollView::kFirstTileLeft + 16 * CDrumPadScrollView::kTileWidth;
 
 class DrumPadScrollViewTest : public testing::Test {
 protected:
@@ -109,13 +115,11 @@ protected:
     }
     // The tile's place in the strip's visible area.
     CRect shown(int32_t pad) const { return tiles[std::size_t(pad)]->getViewSize(); }
-    // In view; the content ends at the sum of the widths, so the last tile's start offset may
-    // lie past the visible end.
+    // Wholly in view, the last tile as every other.
     bool fullyShown(int32_t pad) const {
         CRect visible;
         strip->getVisibleRect(visible);
-        const double slack = pad == int32_t(tiles.size()) - 1 ? CDrumPadScrollView::kFirstTileLeft : 0.0;
-        return shown(pad).left >= 0 && shown(pad).right <= visible.right + slack;
+        return shown(pad).left >= 0 && shown(pad).right <= visible.right;
     }
     std::vector<double> lefts() const {
         std::vector<double> out;
@@ -153,21 +157,22 @@ TEST_F(DrumPadScrollViewTest, MakesARegisteredTilePerPadSideBySide) {
     openStrip();
     ASSERT_EQ(tiles.size(), 16u);
     for (int32_t pad = 0; pad < 16; ++pad) {
-        EXPECT_EQ(tiles[std::size_t(pad)]->record.size.left, 3 + 160 * pad);
+        EXPECT_EQ(tiles[std::size_t(pad)]->record.size.left, CDrumPadScrollView::kFirstTileLeft + 160 * pad);
         EXPECT_EQ(tiles[std::size_t(pad)]->record.type, CDrumPadTileRecord::kType);
         EXPECT_EQ(tiles[std::size_t(pad)]->offset, kStripRect.getTopLeft());
         EXPECT_EQ(controller().getPadView(pad), tiles[std::size_t(pad)]);
-        EXPECT_EQ(lefts()[std::size_t(pad)], 3 + 160 * pad);
+        EXPECT_EQ(lefts()[std::size_t(pad)], CDrumPadScrollView::kFirstTileLeft + 160 * pad);
         EXPECT_EQ(shown(pad).getWidth(), 160);
     }
     EXPECT_TRUE(tiles[0]->selected);
-    EXPECT_EQ(content().getWidth(), 2560);
+    EXPECT_EQ(content().getWidth(), kContentWidth);
     CRect visible;
     strip->getVisibleRect(visible);
-    EXPECT_EQ(visible.getWidth(), 959);
+    EXPECT_EQ(visible.getWidth(), kVisibleWidth);
     setBar(1.0f);
-    EXPECT_EQ(strip->getScrollContainer()->targetOffset().x, -1601);
-    EXPECT_EQ(strip->getScrollContainer()->appliedOffset().x, -1601);
+    EXPECT_EQ(strip->getScrollContainer()->targetOffset().x, -(kContentWidth - kVisibleWidth));
+    EXPECT_EQ(strip->getScrollContainer()->appliedOffset().x, -(kContentWidth - kVisibleWidth));
+    EXPECT_TRUE(fullyShown(15)) << "at the end the last tile shows whole";
 }
 
 TEST_F(DrumPadScrollViewTest, SlimSwitchingPlacesTilesByTheirWidths) {
@@ -175,8 +180,8 @@ TEST_F(DrumPadScrollViewTest, SlimSwitchingPlacesTilesByTheirWidths) {
     setBar(0.5f);
     strip->setAllPadsSlimMode(true);
     for (int32_t pad = 0; pad < 16; ++pad)
-        EXPECT_EQ(lefts()[std::size_t(pad)], 3 + 60 * pad) << pad;
-    EXPECT_EQ(content().getWidth(), 960);
+        EXPECT_EQ(lefts()[std::size_t(pad)], CDrumPadScrollView::kFirstTileLeft + 60 * pad) << pad;
+    EXPECT_EQ(content().getWidth(), CDrumPadScrollView::kFirstTileLeft + 16 * 60);
     EXPECT_EQ(strip->getScrollContainer()->appliedOffset().x, 0);
     EXPECT_TRUE(strip->isAnyPadSlim());
 
@@ -188,11 +193,11 @@ TEST_F(DrumPadScrollViewTest, SlimSwitchingPlacesTilesByTheirWidths) {
     settle();
     EXPECT_TRUE(strip->isAnyPadSlim());
     const std::vector<double> x = lefts();
-    EXPECT_EQ(x[3], 3 + 160 * 3);
-    EXPECT_EQ(x[4], 3 + 160 * 4);
-    EXPECT_EQ(x[5], 3 + 160 * 5 - 100);
-    EXPECT_EQ(x[15], 3 + 160 * 15 - 100);
-    EXPECT_EQ(content().getWidth(), 2460);
+    EXPECT_EQ(x[3], CDrumPadScrollView::kFirstTileLeft + 160 * 3);
+    EXPECT_EQ(x[4], CDrumPadScrollView::kFirstTileLeft + 160 * 4);
+    EXPECT_EQ(x[5], CDrumPadScrollView::kFirstTileLeft + 160 * 5 - 100);
+    EXPECT_EQ(x[15], CDrumPadScrollView::kFirstTileLeft + 160 * 15 - 100);
+    EXPECT_EQ(content().getWidth(), kContentWidth - 100);
     EXPECT_TRUE(fullyShown(4));
 
     strip->setAllPadsExpanded(true);
@@ -243,13 +248,30 @@ TEST_F(DrumPadScrollViewTest, TheSelectedPadIsScrolledIntoViewAndMarkedWithItsNa
     frame->invalidate();
     frame->idle();
     testing_support::dumpFramePng(*frame, "pad_strip_marker");
-    // The marker's red fills its ends; the black name lies in its middle.
+    // The marker's red fills its ends; the name lies in its middle, light on the red, with a clear
+    // margin to the plate's top and bottom edges.
     const int y = int(kStripRect.top + marker.getCenter().y);
-    const testing_support::Rgba edge = testing_support::framePixel(*frame, int(kStripRect.left + marker.left + 3), y);
-    EXPECT_EQ(edge, (testing_support::Rgba{160, 32, 37, 255}));
-    EXPECT_GT(testing_support::countDiffering(*frame, int(kStripRect.left + marker.left + 4), y - 3,
-                                              int(kStripRect.left + marker.right - 4), y + 3, edge),
-              0);
+    const int left = int(kStripRect.left + marker.left), right = int(kStripRect.left + marker.right);
+    const int top = int(kStripRect.top + marker.top), bottom = int(kStripRect.top + marker.bottom);
+    const testing_support::Rgba plate = testing_support::framePixel(*frame, left + 2, y);
+    const CColor red = EditorPalette::kPadMarker;
+    EXPECT_EQ(plate, (testing_support::Rgba{red.red, red.green, red.blue, 255}));
+    const auto luminance = [](const testing_support::Rgba& p) { return 0.2126 * p.r + 0.7152 * p.g + 0.0722 * p.b; };
+    int inkTop = bottom, inkBottom = top - 1;
+    double brightest = 0.0;
+    for (int py = top; py < bottom; ++py)
+        for (int px = left + 2; px < right - 2; ++px) {
+            const testing_support::Rgba p = testing_support::framePixel(*frame, px, py);
+            if (luminance(p) < luminance(plate) + 40)
+                continue;
+            inkTop = std::min(inkTop, py);
+            inkBottom = std::max(inkBottom, py);
+            brightest = std::max(brightest, luminance(p));
+        }
+    ASSERT_LE(inkTop, inkBottom) << "the name shows on the marker";
+    EXPECT_GE(inkTop - top, 2) << "the letters keep off the plate's top edge";
+    EXPECT_GE(bottom - 1 - inkBottom, 2) << "the letters keep off the plate's bottom edge";
+    EXPECT_GE(brightest - luminance(plate), 100) << "light letters on the red";
 }
 
 TEST_F(DrumPadScrollViewTest, TheScrollPositionOutlivesTheWindow) {
@@ -259,7 +281,7 @@ TEST_F(DrumPadScrollViewTest, TheScrollPositionOutlivesTheWindow) {
     closeStrip();
     openStrip();
     EXPECT_FLOAT_EQ(strip->getHorizontalScrollbar()->getValue(), 0.4f);
-    EXPECT_EQ(strip->getScrollContainer()->appliedOffset().x, std::trunc(-1601 * 0.4f));
+    EXPECT_EQ(strip->getScrollContainer()->appliedOffset().x, std::trunc(-(kContentWidth - kVisibleWidth) * 0.4f));
     // A selected pad outside what the position shows is scrolled in on top of it.
     controller().selectPad(0);
     closeStrip();

@@ -27,6 +27,7 @@
 #include "editor/single/loop_display_container_single.h"
 #include "engine/effects/fx_manager.h"
 #include "engine/effects/fx_type_table.h"
+#include "engine/parameters/pad_parameter_table.h"
 #include "gui/drawing/bitmap.h"
 #include "gui/drawing/font_desc.h"
 #include "gui/views/action_button.h"
@@ -200,7 +201,9 @@ public:
             box.offset(at.left - bar->getViewSize().left, at.top - bar->getViewSize().top);
             const std::string name = fixture.editor()->getDrumPadController().getPadName(
                 fixture.editor()->getDrumPadController().getCurrentPad());
-            const double fontSize = 8, width = testing_support::textWidth(*frame, name, defaultFontDesc(), fontSize, 0);
+            const double fontSize = CDrumPadScrollView::kMarkerNameSize,
+                         width =
+                             testing_support::textWidth(*frame, name, defaultFontDesc(), fontSize, CFontDesc::kBold);
             const double left = std::max(box.left, box.left + (box.getWidth() - width) / 2),
                          middle = box.top + box.getHeight() / 2;
             texts.push_back({bar, name, box, CRect(left, middle - fontSize / 2, left + width, middle + fontSize / 2),
@@ -278,8 +281,7 @@ private:
 
 // A suite of checks on kept windows: each check's window is given up where the check changed it
 // or failed, and the last goes with the suite.
-template <class Case>
-class KeptWindowChecks : public testing::TestWithParam<Case> {
+template <class Case> class KeptWindowChecks : public testing::TestWithParam<Case> {
 protected:
     void TearDown() override {
         if (m_changesTheWindow || this->HasFailure())
@@ -524,6 +526,36 @@ TEST_P(EditorPictures, EveryPanelShowsItsWholeFrameLevelWithThePanelsBesideIt) {
     EXPECT_TRUE(faults.empty()) << picture << lines(faults);
 }
 
+// The boxes drawn with a border all round above the pages: the page bar's tabs and the pad tiles
+// the strip shows. One the window's edge, or the strip's, cuts shows a side without its border (a
+// tile scrolled wholly out of the strip is not shown, and not judged).
+TEST_P(EditorPictures, EveryTabAndShownPadTileStandsWholeInTheWindow) {
+    std::vector<std::string> faults;
+    const auto judge = [&](const std::string& name, const CRect& box, CRect room, bool mayBeHidden) {
+        room.bound(frame->getViewSize());
+        CRect shown = box;
+        shown.bound(room);
+        if (mayBeHidden && shown.isEmpty())
+            return;
+        if (shown != box)
+            faults.push_back(name + " " + describeRect(box) + " is cut to " + describeRect(shown));
+    };
+    auto* bar = EditorTest::findView<CPageButtonBar>(frame, [](CPageButtonBar&) { return true; });
+    ASSERT_NE(bar, nullptr);
+    judge("the page bar's tab row", bar->getTabRow(), testing_support::frameRect(*bar), false);
+    const auto strips = testing_support::findViews<CDrumPadScrollView>(
+        frame, [](CDrumPadScrollView& v) { return v.isVisibleInParents(); });
+    ASSERT_FALSE(strips.empty());
+    for (const CDrumPadScrollView* strip : strips) {
+        const CRect room = testing_support::frameRect(*strip);
+        for (int32_t pad = 0; pad < kMaxPadCount; ++pad)
+            if (IDrumPadStripTile* tile = strip->getPadView(pad))
+                judge("pad tile " + std::to_string(pad + 1), testing_support::frameRect(*tile->getTileView()), room,
+                      true);
+    }
+    EXPECT_TRUE(faults.empty()) << picture << lines(faults);
+}
+
 TEST_P(EditorPictures, NothingCrossesAPageFrame) {
     const auto rules = pageFrameLines(frame, page);
     EXPECT_FALSE(rules.empty()) << "the page shows no framed panel";
@@ -562,7 +594,8 @@ TEST_P(EditorPictures, EveryTileScopeDrawsInsideItsBox) {
 // The effect page's equaliser draws its curves in the page's well: none runs out through the well's
 // or the page's right border.
 TEST_P(EditorPictures, TheEqualiserCurvesStayInsideThePagesWell) {
-    const auto displays = testing_support::findViews<CEQDisplay>(page, [](CEQDisplay& d) { return d.isVisibleInParents(); });
+    const auto displays =
+        testing_support::findViews<CEQDisplay>(page, [](CEQDisplay& d) { return d.isVisibleInParents(); });
     if (displays.empty())
         GTEST_SKIP() << "the page shows no equaliser";
     for (CEQDisplay* display : displays) {
@@ -643,6 +676,17 @@ TEST_P(EditorPictures, ThePageBarHidesNoControlOfThePage) {
             << control->getClassName() << " at " << ink.left << "," << ink.top << " draws";
     }
     bar->setVisible(true);
+}
+
+// The page bar's row of tabs shows the tabs alone: no view of the window (the pad strip with its
+// scroll bar, an overlay, the page) draws over them, and nothing under them shows through.
+TEST_P(EditorPictures, NothingButTheTabsDrawsOverThePageTabRow) {
+    auto* bar = EditorTest::findView<CPageButtonBar>(frame, [](CPageButtonBar&) { return true; });
+    ASSERT_NE(bar, nullptr);
+    CRect row = bar->getTabRow();
+    row.bound(frame->getViewSize());
+    const auto faults = testing_support::drawnOverTheView(*frame, *bar, row);
+    EXPECT_TRUE(faults.empty()) << picture << lines(faults);
 }
 
 // A film-strip knob or switch shows one picture of its strip; a box taller than one picture shows

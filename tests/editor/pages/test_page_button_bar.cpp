@@ -8,16 +8,26 @@
 #include "editor/main/shared_bitmaps.h"
 #include "gui/window/frame_input.h"
 #include "tests/editor/pages/pad_following_fixture.h"
+#include "tools/artwork/artwork_manifest.h"
 
 #include <gtest/gtest.h>
+
+#include <string_view>
 
 using namespace Tovik;
 using testing_support::click;
 
 namespace {
 
-constexpr double kBarWidth = 972.0;
-constexpr double kButtonWidth = kBarWidth / 8.0;
+// The bar is as wide as its picture.
+constexpr double pictureWidth(std::string_view name) {
+    for (const artwork::ArtworkEntry& e : artwork::kArtwork)
+        if (name == e.name)
+            return e.width;
+    return 0;
+}
+constexpr double kBarWidth = pictureWidth("main/MainButtons.png");
+constexpr double kButtonWidth = kBarWidth / CPageButtonBar::kPageCount;
 
 class PageButtonBarTest : public ::testing::Test {
 protected:

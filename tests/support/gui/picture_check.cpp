@@ -585,6 +585,28 @@ std::vector<std::string> inkOutsideBox(Tovik::CFrame& frame, CView& view) {
     return {describeControl(view) + " draws over " + describe(ink) + " outside its box " + describe(box)};
 }
 
+std::vector<std::string> drawnOverTheView(Tovik::CFrame& frame, CView& view, const CRect& area) {
+    const Snapshot whole = drawnWhole(frame);
+    // The view alone over a colour no picture of the editor uses: what the window shows there
+    // beyond it differs from this, and so does anything of the colour showing through it.
+    constexpr Tovik::CColor kProbe{255, 0, 255, 255};
+    if (Tovik::CDrawContext* context = frame.createDrawContext()) {
+        context->setClipRect(area);
+        context->setFillColor(kProbe);
+        context->drawRect(area, Tovik::CDrawContext::kDrawFilled);
+        view.draw(context);
+        context->release();
+    }
+    const Snapshot alone = snapshot(frame);
+    // The window as it was.
+    drawnWhole(frame);
+    const CRect ink = differingBounds(whole, alone, area);
+    if (ink.isEmpty())
+        return {};
+    return {"over " + describe(ink) + " the window shows other than " + describeControl(view) +
+            " draws there alone: another view draws over it, or something shows through it"};
+}
+
 std::vector<std::string> captionsCutFromTheirControls(Tovik::CViewContainer& root, const std::vector<ShownText>& texts,
                                                       const std::vector<DrawnLine>& lines) {
     std::vector<const CView*> controls;

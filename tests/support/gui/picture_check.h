@@ -156,6 +156,11 @@ std::vector<std::string> viewsAcrossLines(Tovik::CFrame& frame, Tovik::CViewCont
 // stands on no box.
 std::vector<std::string> inkOutsideBox(Tovik::CFrame& frame, Tovik::CView& view);
 
+// Where the window, drawn whole, shows within the area (frame coordinates) other than the view
+// draws there by itself over a probe colour: another view drawn over it, or a part of it through
+// which what lies under it shows. One line when it does, none when the area shows the view alone.
+std::vector<std::string> drawnOverTheView(Tovik::CFrame& frame, Tovik::CView& view, const Tovik::CRect& area);
+
 // Captions whose knob or menu stands right under them with a horizontal line drawn between the
 // two (the line above the caption's middle and below the control's).
 std::vector<std::string> captionsCutFromTheirControls(Tovik::CViewContainer& root, const std::vector<ShownText>& texts,

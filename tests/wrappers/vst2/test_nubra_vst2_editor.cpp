@@ -11,7 +11,10 @@
 #include "wrappers/vst2/nubra_vst2_editor.h"
 #include "wrappers/vst2/vst2_main.h"
 
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 using EditorWindowTest::CFilledEditor;
 using EditorWindowTest::CHostWindow;
@@ -164,6 +167,29 @@ TEST_F(VST2EditorWindow, TheReportedSizeIsTheSizeOfTheWindowShown) {
     const XWindowAttributes reopened = window.attributes(window.children().at(0));
     EXPECT_EQ(reopened.height, EditorWindowTest::kEditorHeight * 3 / 2);
     EXPECT_EQ(rect()->bottom, reopened.height);
+}
+
+// A host frames the editor in a window of its own; one that can resize it is asked, once the editor
+// is open, for exactly the size of the window the editor shows. One that cannot is not asked.
+TEST_F(VST2EditorWindow, AHostThatCanSizeItsWindowIsAskedForTheEditorsSize) {
+    struct Case {
+        const char* what;
+        bool hostSizes;
+    };
+    for (const Case& c : {Case{"a host that sizes its window", true}, Case{"a host that cannot", false}}) {
+        SCOPED_TRACE(c.what);
+        host.canDos = c.hostSizes ? std::vector<std::string>{"sizeWindow"} : std::vector<std::string>{};
+        host.windowSizes.clear();
+        ASSERT_EQ(host.dispatch(effect, effEditOpen, 0, 0, window.handle()), 1);
+        const XWindowAttributes a = window.attributes(window.children().at(0));
+        if (c.hostSizes)
+            EXPECT_EQ(host.windowSizes, (std::vector<std::pair<int32_t, int32_t>>{{a.width, a.height}}));
+        else
+            EXPECT_TRUE(host.windowSizes.empty());
+        EXPECT_EQ(a.width, EditorWindowTest::kEditorWidth);
+        EXPECT_EQ(a.height, EditorWindowTest::kEditorHeight);
+        host.dispatch(effect, effEditClose);
+    }
 }
 
 TEST_F(VST2EditorWindow, AWindowThatCannotBeMadeIsAFailureForTheHost) {

@@ -26,8 +26,7 @@ CVst2TestHost::~CVst2TestHost() {
     }
 }
 
-intptr_t CVst2TestHost::callback(AEffect* effect, int32_t opcode, int32_t index, intptr_t /*value*/, void* ptr,
-                                 float opt) {
+intptr_t CVst2TestHost::callback(AEffect* effect, int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt) {
     CVst2TestHost* host = g_current;
     if (host == nullptr) {
         return 0;
@@ -50,6 +49,14 @@ intptr_t CVst2TestHost::callback(AEffect* effect, int32_t opcode, int32_t index,
         if (host->onAutomate) {
             host->onAutomate(effect, index, opt);
         }
+        return 1;
+    case audioMasterCanDo:
+        return ptr != nullptr && std::find(host->canDos.begin(), host->canDos.end(), static_cast<const char*>(ptr)) !=
+                                     host->canDos.end()
+                   ? 1
+                   : 0;
+    case audioMasterSizeWindow:
+        host->windowSizes.push_back({index, int32_t(value)});
         return 1;
     case audioMasterIOChanged:
     case audioMasterUpdateDisplay:

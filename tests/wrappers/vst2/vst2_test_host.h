@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CVst2TestHost {
@@ -47,12 +48,16 @@ public:
     std::string product = "Test Host";
     int32_t vendorVersion = 1;
     intptr_t processLevel = kVstProcessLevelRealtime;
+    // What audioMasterCanDo answers yes to.
+    std::vector<std::string> canDos;
     // Called while the effect reports an automation (the host may call back into the effect).
     std::function<void(AEffect*, int32_t, float)> onAutomate;
 
     // What the effect called.
     std::vector<int32_t> opcodes;
     std::vector<Automation> automations;
+    // The window sizes asked for (audioMasterSizeWindow), width and height.
+    std::vector<std::pair<int32_t, int32_t>> windowSizes;
     std::vector<std::vector<float>> inputs;
     std::vector<std::vector<float>> outputs;
 };
