@@ -5,7 +5,7 @@
 #include "gui/drawing/bitmap.h"
 #include "gui/drawing/draw_context.h"
 #include "gui/window/frame_input.h"
-#include "tools/artwork/artwork_manifest.h"
+#include "resources/artwork_manifest.h"
 
 #include <algorithm>
 #include <cstring>

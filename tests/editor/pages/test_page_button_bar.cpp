@@ -8,7 +8,7 @@
 #include "editor/main/shared_bitmaps.h"
 #include "gui/window/frame_input.h"
 #include "tests/editor/pages/pad_following_fixture.h"
-#include "tools/artwork/artwork_manifest.h"
+#include "resources/artwork_manifest.h"
 
 #include <gtest/gtest.h>
 
