@@ -524,6 +524,26 @@ TEST_P(EditorPictures, EveryPanelShowsItsWholeFrameLevelWithThePanelsBesideIt) {
     EXPECT_TRUE(faults.empty()) << picture << lines(faults);
 }
 
+// A caption near a panel's side stays inside its frame: letters run out through the border look cut
+// by it. Each caption is judged by the framed panel its middle stands in.
+TEST_P(EditorPictures, EveryCaptionStandsInsideItsPanelsFrame) {
+    const std::vector<ShownPanel> panels = pagePanels(frame, page);
+    std::vector<std::string> faults;
+    for (const testing_support::ShownText& t :
+         testing_support::captionTexts(testing_support::shownTexts(*frame, *page))) {
+        const CPoint middle = t.ink.getCenter();
+        for (const ShownPanel& p : panels) {
+            if (!p.box.pointInside(middle))
+                continue;
+            if (t.ink.left < p.box.left || t.ink.right > p.box.right)
+                faults.push_back("\"" + t.text + "\" " + describeRect(t.ink) + " runs out through the frame of " +
+                                 p.name + " " + describeRect(p.box));
+            break;
+        }
+    }
+    EXPECT_TRUE(faults.empty()) << picture << lines(faults);
+}
+
 TEST_P(EditorPictures, NothingCrossesAPageFrame) {
     const auto rules = pageFrameLines(frame, page);
     EXPECT_FALSE(rules.empty()) << "the page shows no framed panel";
