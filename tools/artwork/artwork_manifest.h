@@ -224,7 +224,7 @@ inline constexpr ArtworkEntry kArtwork[] = {
     {"pages/fx/singe_fx/Compressor.png", 186, 230, 1, S::kEffect, G::kNone, T::kAccent, "COMPRESSOR"},
     {"pages/fx/singe_fx/Delay.png", 186, 230, 1, S::kEffect, G::kNone, T::kAccent, "DELAY"},
     {"pages/fx/singe_fx/Distortion.png", 186, 230, 1, S::kEffect, G::kNone, T::kAccent, "DISTORTION"},
-    {"pages/fx/singe_fx/EQ.png", 186, 230, 1, S::kEffect, G::kNone, T::kAccent, "EQUALISER"},
+    {"pages/fx/singe_fx/EQ.png", 186, 230, 1, S::kEffect, G::kNone, T::kAccent, "EQUALIZER"},
     {"pages/fx/singe_fx/FXReverb.png", 186, 230, 1, S::kEffect, G::kNone, T::kAccent, "FX REVERB"},
     {"pages/fx/singe_fx/Flanger.png", 186, 230, 1, S::kEffect, G::kNone, T::kAccent, "FLANGER"},
     {"pages/fx/singe_fx/GatedReverb.png", 186, 230, 1, S::kEffect, G::kNone, T::kAccent, "GATED REVERB"},

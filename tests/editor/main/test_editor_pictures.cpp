@@ -1268,6 +1268,24 @@ TEST_P(EffectEditorPictures, EveryViewLiesInsideItsPanel) {
     EXPECT_TRUE(faults.empty()) << window.picture << lines(faults);
 }
 
+// An effect's panel shows what the effect does below its preset bar: a panel of the picture and the
+// bar alone is an empty editor.
+TEST_P(EffectEditorPictures, ThePanelShowsMoreThanItsPresetBar) {
+    const CRect at = testing_support::frameRect(*editor);
+    const double barBottom = at.top + kPresetBarRect.bottom;
+    std::vector<CView*> below;
+    testing_support::collectViews<CView>(
+        editor,
+        [&](CView& v) {
+            return v.isVisibleInParents() && dynamic_cast<CViewContainer*>(&v) == nullptr &&
+                   testing_support::frameRect(v).top >= barBottom;
+        },
+        below);
+    EXPECT_TRUE(std::any_of(below.begin(), below.end(),
+                            [&](CView* v) { return !testing_support::drawsNothing(*window.frame, *v); }))
+        << window.picture << "\n  the panel shows nothing below its preset bar";
+}
+
 INSTANTIATE_TEST_SUITE_P(BuiltInEffectsOfBothEditions, EffectEditorPictures, testing::ValuesIn(effectCases()),
                          [](const testing::TestParamInfo<EffectCase>& info) { return effectCaseName(info.param); });
 
