@@ -137,6 +137,11 @@ CFileChooserView::CFileChooserView(const CRect& frameSize, CFrame* frame, const 
     const CRect listRect(inner, pathTop + kLine + 8, right, bottomTop - kLine - 8);
     m_list = new CDataBrowser(listRect, frame, m_rowsSource,
                               CScrollView::kVerticalScrollbar | CScrollView::kDontDrawFrame, 12.0);
+    if (CScrollViewScrollbar* bar = m_list->getVerticalScrollbar()) {
+        bar->setBarColor(kScrollTrack);
+        bar->setHandleColor(kScrollHandle);
+        bar->setOutlineColor(kScrollOutline);
+    }
     addView(m_list);
 
     m_filters = CFileChooserListing::parseFilters(m_request.filter);
