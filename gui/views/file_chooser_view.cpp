@@ -5,6 +5,7 @@
 #include "gui/drawing/font_desc.h"
 #include "gui/views/data_browser_view.h"
 #include "gui/views/dialog_look.h"
+#include "gui/views/draw_helpers.h"
 #include "gui/views/frame.h"
 #include "gui/views/option_menu.h"
 
@@ -98,7 +99,7 @@ public:
         context->setFontColor(entry.folder ? kAccent : kText);
         CRect inset = cell;
         inset.left += 4;
-        context->drawString(text.c_str(), inset, true, 0);
+        context->drawString(fitWithEllipsis(context, text, inset.getWidth()).c_str(), inset, true, 0);
     }
     int onCellMouseDown(const CPoint&, const int& buttons, int32_t row, int32_t, CDataBrowser*) override {
         m_chooser.clickRow(row, buttons);
