@@ -88,7 +88,7 @@ void CFileDB::flattenNode(CNode* node, int32_t depth) {
     FileItem* item = node->getItem();
     const int32_t flags = item != nullptr ? item->flags : 0;
     if (node->getKind() != CNode::kKindRoot || (flags & kShownRootFlags) != 0)
-        m_rows.push_back({item != nullptr ? &item->name : &kNoName, node, kRowNode, depth, item});
+        m_rows.push_back({item != nullptr ? &node->getShownName() : &kNoName, node, kRowNode, depth, item});
     if (!node->isExpanded())
         return;
     node->populate();

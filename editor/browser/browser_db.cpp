@@ -175,7 +175,7 @@ void CBrowserDB::selectionChanged(CDataBrowser* browser) {
     m_segmentItems.clear();
     for (auto it = ancestors.rbegin(); it != ancestors.rend(); ++it) {
         BrowserPathSegment segment;
-        segment.name = (*it)->getItemName();
+        segment.name = (*it)->getShownName();
         m_segments.push_back(segment);
         m_segmentItems.push_back((*it)->getItem());
     }
