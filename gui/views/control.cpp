@@ -31,9 +31,6 @@ CControl::CControl(const CControl& other)
       m_minValue(other.m_minValue), m_maxValue(other.m_maxValue), m_wheelInc(other.m_wheelInc) {}
 
 CControl::~CControl() {
-    // A control deleted without being removed first must not stay the one the hint line follows.
-    if (m_frame && m_frame->getHintControl() == this)
-        m_frame->onViewRemoved(this);
     if (m_visibilityProperty)
         m_visibilityProperty->removeListener(this);
     if (m_activeProperty)
