@@ -143,8 +143,13 @@ TEST_F(FileSystemDatabase, ADriveListedInAnotherDriveShowsItsOwnNameThere) {
     db.rebuildRows();
     EXPECT_EQ(rowNames(), (std::vector<std::string>{drive("C") + "@1", "Samples@2", drive("D") + "@1",
                                                     drive("F") + "@1", drive("C") + "/Samples@1"}));
-    // A file below it is found through either row.
-    EXPECT_GE(db.findRowOfPath(temp.pathWithSlash() + "C/Samples/Kick.wav"), 0);
+    // A file below it opens under the nearer drive.
+    const int32_t kick = db.findRowOfPath(temp.pathWithSlash() + "C/Samples/Kick.wav");
+    ASSERT_GE(kick, 0);
+    std::vector<CNode*> ancestors;
+    db.getRowAncestors(kick, ancestors);
+    ASSERT_FALSE(ancestors.empty());
+    EXPECT_EQ(ancestors.back()->getShownName(), drive("C") + "/Samples");
 }
 
 TEST_F(FileSystemDatabase, OutOfRangeRowsGiveNeutralAnswers) {
