@@ -224,7 +224,7 @@ inline constexpr ArtworkEntry kArtwork[] = {
     {"pages/fx/singe_fx/Compressor.png", 186, 230, 1, S::kEffect, G::kNone, T::kAccent, "COMPRESSOR"},
     {"pages/fx/singe_fx/Delay.png", 186, 230, 1, S::kEffect, G::kNone, T::kAccent, "DELAY"},
     {"pages/fx/singe_fx/Distortion.png", 186, 230, 1, S::kEffect, G::kNone, T::kAccent, "DISTORTION"},
-    {"pages/fx/singe_fx/EQ.png", 186, 230, 1, S::kEffect, G::kNone, T::kAccent, "EQUALISER"},
+    {"pages/fx/singe_fx/EQ.png", 186, 230, 1, S::kEffect, G::kNone, T::kAccent, "EQUALIZER"},
     {"pages/fx/singe_fx/FXReverb.png", 186, 230, 1, S::kEffect, G::kNone, T::kAccent, "FX REVERB"},
     {"pages/fx/singe_fx/Flanger.png", 186, 230, 1, S::kEffect, G::kNone, T::kAccent, "FLANGER"},
     {"pages/fx/singe_fx/GatedReverb.png", 186, 230, 1, S::kEffect, G::kNone, T::kAccent, "GATED REVERB"},
@@ -398,6 +398,41 @@ constexpr EffectTitlePlace effectTitlePlace(const ArtworkEntry& panel) {
         if (std::string_view(panel.name) == line.name)
             return {panel.width - kEffectTitleInset, line.middle};
     return {panel.width - kEffectTitleInset, panel.height - kEffectTitleRise};
+}
+
+// A button drawn with words and no glyph: its box (one image of the stack, less the margin wide
+// buttons keep for their glow) and the caption size its first label fits at there.
+struct ButtonBox {
+    double margin, width, height;
+};
+constexpr ButtonBox buttonBox(const ArtworkEntry& e) {
+    const double w = e.width, h = double(e.height) / (e.frames > 0 ? e.frames : 1);
+    const double m = w >= 40 && h >= 40 ? (w < h ? w : h) * 0.22 : 0.5;
+    return {m, w - 2 * m, h - 2 * m};
+}
+constexpr bool isWordedButton(const ArtworkEntry& e) {
+    return e.style == EStyle::kButton && e.glyph == EGlyph::kNone && e.label[0] != 0;
+}
+inline constexpr double kSmallestButtonCaption = 6, kLargestButtonCaption = 12;
+constexpr double ownButtonCaptionSize(const ArtworkEntry& e) {
+    const ButtonBox box = buttonBox(e);
+    const std::string_view label(e.label);
+    const double letters = double(label.substr(0, label.find('|')).size());
+    double size = box.height * 0.55;
+    if (box.width / (0.7 * letters + 0.8) < size)
+        size = box.width / (0.7 * letters + 0.8);
+    return size < kSmallestButtonCaption ? kSmallestButtonCaption
+                                         : (size > kLargestButtonCaption ? kLargestButtonCaption : size);
+}
+// Worded buttons of one size stand side by side in rows: each shows its caption at the size the
+// longest caption among them fits at, so that no caption of a row reads larger than the next.
+constexpr double buttonCaptionSize(const ArtworkEntry& e) {
+    double size = ownButtonCaptionSize(e);
+    for (const ArtworkEntry& other : kArtwork)
+        if (isWordedButton(other) && other.width == e.width && other.height == e.height && other.frames == e.frames &&
+            ownButtonCaptionSize(other) < size)
+            size = ownButtonCaptionSize(other);
+    return size;
 }
 
 // Pictures whose buttons take the upper image for "on": their lit state is drawn first.

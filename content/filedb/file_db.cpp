@@ -88,7 +88,7 @@ void CFileDB::flattenNode(CNode* node, int32_t depth) {
     FileItem* item = node->getItem();
     const int32_t flags = item != nullptr ? item->flags : 0;
     if (node->getKind() != CNode::kKindRoot || (flags & kShownRootFlags) != 0)
-        m_rows.push_back({item != nullptr ? &item->name : &kNoName, node, kRowNode, depth, item});
+        m_rows.push_back({item != nullptr ? &node->getShownName() : &kNoName, node, kRowNode, depth, item});
     if (!node->isExpanded())
         return;
     node->populate();
@@ -129,6 +129,15 @@ int32_t CFileDB::searchBelow(CNode* node, const std::string& path, bool& ended) 
             return -1;
         for (const auto& child : node->getChildren())
             candidates.push_back(child.get());
+        // The nearest drive first: a file of the home folder opens under the home drive, not down
+        // the whole tree of the root drive that also holds it.
+        std::stable_sort(candidates.begin(), candidates.end(), [&](const CNode* a, const CNode* b) {
+            const auto reach = [&](const CNode* n) {
+                const std::string key = searchKey(n->getPath());
+                return isBelow(path, key) ? key.size() : 0;
+            };
+            return reach(a) > reach(b);
+        });
     } else {
         std::string rest = path.substr(folder.size());
         if (!rest.empty() && rest[0] == '/')

@@ -3,6 +3,7 @@
 
 #include "content/filedb/file_item_store.h"
 #include "framework/core/folders.h"
+#include "framework/core/paths.h"
 
 #include <algorithm>
 #include <fstream>
@@ -103,13 +104,20 @@ void CFileSystemRootNode::populate() {
     setChildrenKeep(false);
     std::string rootPath;
     while (drives.next(rootPath)) {
-        // The root folder would be named "" by its path; every other drive by its path.
-        FileItem* item = rootPath == "/" ? getStore()->findOrAdd("/", "/", ITEM_FOLDER)
-                                         : getStore()->addPath(rootPath.c_str(), ITEM_FOLDER);
-        if (CNode* existing = findChildByItem(item))
-            existing->setKeep(true);
-        else
-            addChild(new CNode(this, getStore(), item));
+        // A drive's folder keeps its own name, which it shows where it is listed in another folder
+        // (and where it is also a library root); the drive's row shows its whole path.
+        FileItem* item = getStore()->findOrAdd(folderDisplayName(rootPath).c_str(), rootPath.c_str(), ITEM_FOLDER);
+        std::string shown = Core::convertSlashes(Core::kSlashStyleForward, rootPath);
+        if (shown.size() > 1 && shown.back() == '/')
+            shown.pop_back();
+        CNode* drive = findChildByItem(item);
+        if (drive != nullptr) {
+            drive->setKeep(true);
+        } else {
+            drive = new CNode(this, getStore(), item);
+            addChild(drive);
+        }
+        drive->setShownName(shown);
     }
     deleteUnkept();
 }

@@ -207,6 +207,13 @@ void CNode::setName(const std::string& name) {
         m_item->name = name;
 }
 
+const std::string& CNode::getShownName() const {
+    static const std::string kNone;
+    if (!m_shownName.empty())
+        return m_shownName;
+    return m_item != nullptr ? m_item->name : kNone;
+}
+
 std::string CNode::getItemName() const {
     return m_item != nullptr ? m_item->name : std::string();
 }

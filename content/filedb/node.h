@@ -77,6 +77,10 @@ public:
     std::string getItemName() const;
     // The name the node's rows show: it replaces the item's name.
     void setName(const std::string& name);
+    // What this node alone shows in place of its item's name (a drive its whole path), where the
+    // same folder listed as a child of another shows its own name; empty for the item's name.
+    void setShownName(const std::string& name) { m_shownName = name; }
+    const std::string& getShownName() const;
     // Levels above this node: 0 for a root.
     int32_t getDepth() const;
     bool isExpanded() const { return m_expanded; }
@@ -108,6 +112,7 @@ private:
     std::unordered_set<const FileItem*> m_entrySet;
     CFileItemStore* m_store;
     FileItem* m_item;
+    std::string m_shownName;
     int32_t m_contentMode = -1;
     NodeColour m_colour = kDefaultNodeColour;
 };

@@ -175,7 +175,7 @@ void CBrowserDB::selectionChanged(CDataBrowser* browser) {
     m_segmentItems.clear();
     for (auto it = ancestors.rbegin(); it != ancestors.rend(); ++it) {
         BrowserPathSegment segment;
-        segment.name = (*it)->getItemName();
+        segment.name = (*it)->getShownName();
         m_segments.push_back(segment);
         m_segmentItems.push_back((*it)->getItem());
     }
@@ -471,7 +471,7 @@ void CBrowserDB::toggleFolder(int32_t row) {
     // Row numbers have moved under the previewed row.
     m_previewBarAllowed.store(false, std::memory_order_relaxed);
     if (opened && getLibFolderOpenJump())
-        revealRow(row, m_list != nullptr ? m_list->getViewSize().getHeight() - kRowHeight - kFolderRevealMargin : 0);
+        revealRowAtTop(row, kFolderRevealMargin);
 }
 
 int CBrowserDB::onMouseExited(const CPoint&, const int&, CDataBrowser*) {
@@ -548,7 +548,7 @@ void CBrowserDB::openSegment(int32_t segment) {
     }
     layout();
     m_list->setSelectedRow(row, false);
-    revealRow(row, m_list->getViewSize().getHeight() - kRowHeight - kSegmentRevealMargin);
+    revealRowAtTop(row, kSegmentRevealMargin);
 }
 
 // The folder that lists a file row, or the parent of a folder row.
@@ -675,7 +675,7 @@ int CBrowserDB::onArrowKey(int32_t virt) {
                 m_database->rebuildRows();
                 layout();
             }
-            revealRow(row, m_list->getViewSize().getHeight() - kRowHeight - kFolderRevealMargin);
+            revealRowAtTop(row, kFolderRevealMargin);
         }
     }
     m_list->setDirty(true);
@@ -700,6 +700,15 @@ int32_t CBrowserDB::locateFile(const std::string& path) {
     m_list->setDirty(true);
     revealRow(row, 2.0 * kRowHeight);
     return row;
+}
+
+void CBrowserDB::revealRowAtTop(int32_t row, double margin) {
+    if (m_list == nullptr)
+        return;
+    // The rows show below the path header: their room is the scroll area's, not the list's.
+    CRect shown;
+    m_list->getScrollContainerRect(shown);
+    revealRow(row, shown.getHeight() - kRowHeight - margin);
 }
 
 void CBrowserDB::revealRow(int32_t row, double below) {

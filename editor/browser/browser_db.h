@@ -124,6 +124,9 @@ private:
     int32_t segmentAt(const CPoint& where) const;
     // The cell of row made visible down to the given extent below it.
     void revealRow(int32_t row, double below);
+    // The row brought to the top of the rows the list shows, margin above it, where the rows below it
+    // let it come that far.
+    void revealRowAtTop(int32_t row, double margin);
     void broadcast(const char* message);
     void markBrowserDirty();
     void layout();

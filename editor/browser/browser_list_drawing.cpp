@@ -116,8 +116,8 @@ bool drawFileRow(CDrawContext* context, const CRect& cell, const BrowserRowLook&
     const double n = look.depth;
     setFont(context, editorFontDesc(), 12.0, 0);
     context->setFontColor(kListText);
-    context->drawString(look.name.c_str(),
-                        CRect(cell.left + kIndent * n + 1.5, cell.top - 0.5, rightLimit, cell.bottom - 1.5), true, 0);
+    const CRect nameBox(cell.left + kIndent * n + 1.5, cell.top - 0.5, rightLimit, cell.bottom - 1.5);
+    context->drawString(fitWithEllipsis(context, look.name, nameBox.getWidth()).c_str(), nameBox, true, 0);
     if (look.depth >= 2) {
         context->setFrameColor(kTreeLine);
         context->setLineWidth(kTreeLineWidth);
@@ -175,8 +175,9 @@ void drawFolderRow(CDrawContext* context, const CRect& cell, const BrowserRowLoo
 
     setFont(context, editorFontDesc(), 12.0, 1);
     context->setFontColor(nameColour);
-    context->drawString(look.name.c_str(), CRect(nameStart + 0.5, cell.top - 1.5, rightLimit - 0.5, cell.bottom - 0.5),
-                        true, 0);
+    // A name longer than its row ends in an ellipsis before the row's edge.
+    const CRect nameBox(nameStart + 0.5, cell.top - 1.5, rightLimit - 0.5, cell.bottom - 0.5);
+    context->drawString(fitWithEllipsis(context, look.name, nameBox.getWidth()).c_str(), nameBox, true, 0);
 
     if (d >= 2) {
         context->setFrameColor(kTreeLine);

@@ -43,6 +43,8 @@ constexpr double kReadoutFontSize = 9.0;
 constexpr double kReadoutMargin = 2.0;
 
 constexpr float kGridFrequencies[] = {16, 32, 64, 125, 250, 500, 1000, 2000, 4000, 8000, 16000};
+// The row of frequency figures under the grid.
+constexpr double kFrequencyRowHeight = 10.0;
 
 // Menu entries and the band shapes they choose (after the flip entry and the separator).
 enum EMenuTag : int32_t { kMenuFlip = 100, kMenuPeak = 0, kMenuLowShelf = 1, kMenuHighShelf = 2 };
@@ -555,13 +557,17 @@ void CEQDisplay::drawBackground() {
     c->setFrameColor(kGridColour);
     c->setFontColor(EditorPalette::kDimAccent);
     selectFont(c, 9.0, 1);
+    const bool labelled = m_info.scaleLabels;
+    const double rulerTop = labelled ? h - kFrequencyRowHeight : h;
     char text[32];
     for (float f : kGridFrequencies) {
         const double x = std::floor(frequencyToX(f, w)) + 0.5;
-        c->drawLine(x, 0.0, x, h - 10.0);
+        c->drawLine(x, 0.0, x, rulerTop);
+        if (!labelled)
+            continue;
         std::snprintf(text, sizeof(text), "%d", int(f));
         const double half = c->getStringWidth(text) / 2.0 + 4.0;
-        CRect box(x - half, std::floor(h - 10.0) + 0.5, x + half, h);
+        CRect box(x - half, std::floor(rulerTop) + 0.5, x + half, h);
         if (box.right > w)
             box.offset(w - box.right, 0.0);
         if (box.left < 0.0)
@@ -572,23 +578,26 @@ void CEQDisplay::drawBackground() {
     // begin right of it, so no line runs through a label.
     const int32_t half = int32_t(h / 2.0);
     m_gainLabels.clear();
+    std::vector<double> gainLines;
     double column = 0.0;
     for (int32_t i = -3; i <= 3; ++i) {
-        GainLabel label;
-        std::snprintf(label.text, sizeof(label.text), "%c%idB", i < 0 ? '-' : '+', 5 * std::abs(i));
         const int32_t step = int32_t(0.25 * half * std::abs(i));
         const double y = std::floor(double(i < 0 ? half + step : half - step)) + 0.5;
+        gainLines.push_back(y);
+        if (!labelled)
+            continue;
+        GainLabel label;
+        std::snprintf(label.text, sizeof(label.text), "%c%idB", i < 0 ? '-' : '+', 5 * std::abs(i));
         const double width = c->getStringWidth(label.text);
         label.box = CRect(kGainLabelLeft, y - 6.0, kGainLabelLeft + width, y + 6.0);
         column = std::max(column, label.box.right + kGainLabelGap);
         m_gainLabels.push_back(label);
     }
     m_plotLeft = column;
-    for (const GainLabel& label : m_gainLabels) {
-        const double y = label.box.top + 6.0;
+    for (const double y : gainLines)
         c->drawLine(m_plotLeft, y, w, y);
+    for (const GainLabel& label : m_gainLabels)
         c->drawString(label.text, label.box, true, CDrawContext::kLeftText);
-    }
 }
 
 CRect CEQDisplay::plotArea() const {

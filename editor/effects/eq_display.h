@@ -59,6 +59,9 @@ public:
         CFrame* frame = nullptr;
         Nubra::ParameterProperty* hintProperty = nullptr;
         std::vector<BandRecord> bands;
+        // The frequency and decibel figures along the grid; a display too small for them draws the
+        // grid lines alone.
+        bool scaleLabels = true;
     };
 
     explicit CEQDisplay(const CInfo& info);

@@ -57,28 +57,18 @@ int32_t bandParameter(int32_t band, int32_t k) {
     return band * CFXEQ_Band::kNumParameters + k;
 }
 
-} // namespace
-
-CFXSmallEqEditor::CFXSmallEqEditor(CInsertFX* equalizer)
-    : CFXGenericEditor(equalizer), m_equalizer(dynamic_cast<CFXEqualizer*>(equalizer)) {
-    buildControls(kSmallLayout, &g_smallBackground);
-    createPresetBar(kPresetBarRect);
-}
-
-CFXEqEditor::CFXEqEditor(CInsertFX* equalizer)
-    : CFXGenericEditor(equalizer), m_equalizer(dynamic_cast<CFXEqualizer*>(equalizer)) {
-    setMouseEnabled(true);
-
+// A curve display of the equaliser's bands in the editor, with their modulation.
+CEQDisplay::CInfo bandCurve(const CFXGenericEditor& editor, CInsertFX* equalizer, const CRect& size, CFrame* frame) {
     CEQDisplay::CInfo curve;
-    curve.size = kCurveRect;
-    curve.frame = m_frame;
+    curve.size = size;
+    curve.frame = frame;
     for (int32_t b = 0; b < CFXEqualizer::kNumBands; ++b) {
         CEQDisplay::BandRecord band;
-        band.frequency = parameter(bandParameter(b, CFXEQ_Band::kFrequency));
-        band.gain = parameter(bandParameter(b, CFXEQ_Band::kGain));
-        band.q = parameter(bandParameter(b, CFXEQ_Band::kQ));
-        band.type = parameter(bandParameter(b, CFXEQ_Band::kType));
-        band.enable = parameter(bandParameter(b, CFXEQ_Band::kEnable));
+        band.frequency = editor.parameter(bandParameter(b, CFXEQ_Band::kFrequency));
+        band.gain = editor.parameter(bandParameter(b, CFXEQ_Band::kGain));
+        band.q = editor.parameter(bandParameter(b, CFXEQ_Band::kQ));
+        band.type = editor.parameter(bandParameter(b, CFXEQ_Band::kType));
+        band.enable = editor.parameter(bandParameter(b, CFXEQ_Band::kEnable));
         if (equalizer != nullptr) {
             band.frequencyModulation = equalizer->getModulationPair(bandParameter(b, CFXEQ_Band::kFrequency));
             band.gainModulation = equalizer->getModulationPair(bandParameter(b, CFXEQ_Band::kGain));
@@ -87,6 +77,29 @@ CFXEqEditor::CFXEqEditor(CInsertFX* equalizer)
         }
         curve.bands.push_back(band);
     }
+    return curve;
+}
+
+} // namespace
+
+CFXSmallEqEditor::CFXSmallEqEditor(CInsertFX* equalizer)
+    : CFXGenericEditor(equalizer), m_equalizer(dynamic_cast<CFXEqualizer*>(equalizer)) {
+    buildControls(kSmallLayout, &g_smallBackground);
+    // The bands' curve fills the panel between the preset bar and the title; too small for the
+    // scale's figures, it shows the grid alone (the large editor beside it has them).
+    CEQDisplay::CInfo curve = bandCurve(*this, equalizer, kSmallCurveRect, m_frame);
+    curve.scaleLabels = false;
+    curve.create();
+    m_display = static_cast<CEQDisplay*>(curve.view);
+    addView(m_display);
+    createPresetBar(kPresetBarRect);
+}
+
+CFXEqEditor::CFXEqEditor(CInsertFX* equalizer)
+    : CFXGenericEditor(equalizer), m_equalizer(dynamic_cast<CFXEqualizer*>(equalizer)) {
+    setMouseEnabled(true);
+
+    CEQDisplay::CInfo curve = bandCurve(*this, equalizer, kCurveRect, m_frame);
     m_spectrumRect = curve.size;
 
     m_renderer = std::make_unique<CFFTRenderer>(kSpectrumLowest, kSpectrumHighest);

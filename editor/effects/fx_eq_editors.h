@@ -3,7 +3,7 @@
 // and owned by it.
 //
 // CFXSmallEqEditor: the panel the effect page's editor area shows when the equaliser's slot is
-// opened like any other effect; only the picture and the preset bar.
+// opened like any other effect: the picture, the preset bar and the bands' curve.
 //
 // CFXEqEditor: the large editor of the effect page's equaliser panel: the curve display with its
 // band handles, the spectrum of the equaliser's output behind it, and a column of controls per
@@ -28,12 +28,17 @@ class Tovik_ActionButton;
 
 class CFXSmallEqEditor final : public CFXGenericEditor {
 public:
+    // Between the preset bar and the panel's title.
+    static inline const CRect kSmallCurveRect{8, 30, 178, 200};
+
     explicit CFXSmallEqEditor(CInsertFX* equalizer);
 
     CFXEqualizer* getEqualizer() const { return m_equalizer; }
+    CEQDisplay* getCurveDisplay() const { return m_display; }
 
 private:
     CFXEqualizer* m_equalizer;
+    CEQDisplay* m_display = nullptr;
 };
 
 class CFXEqEditor final : public CFXGenericEditor, public IFXEqEditorView, public CTimerObject {

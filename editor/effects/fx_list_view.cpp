@@ -19,9 +19,12 @@
 namespace Tovik {
 namespace {
 
+// A slot that plays lights its power button in the accent, as the slot's name is lit; a bypassed
+// one shows a dark button with a dim symbol.
 constexpr CColor kButtonOn = EditorPalette::dim(60);
 constexpr CColor kButtonOff = EditorPalette::dim(20);
-constexpr CColor kSymbol = EditorPalette::dim(200);
+constexpr CColor kSymbolOn = EditorPalette::kAccent;
+constexpr CColor kSymbolOff = EditorPalette::dim(90);
 constexpr CColor kEqualizerBox{240, 240, 120, 63};
 constexpr CColor kOpenBox{108, 116, 176, 63};
 constexpr CColor kPlainBox{44, 48, 78, 63};
@@ -180,7 +183,7 @@ void CFXListView::draw(CDrawContext* context) {
         context->drawRoundRect(row.bypass, kRadius, 1);
         drawPowerSymbol(CRect(std::floor(row.bypass.left + 5) + 0.5, std::floor(row.bypass.top + 5) + 0.5,
                               std::floor(row.bypass.right - 5) - 0.5, std::floor(row.bypass.bottom - 5) - 0.5),
-                        context, kSymbol);
+                        context, active ? kSymbolOn : kSymbolOff);
         context->setFillColor(equalizer ? kEqualizerBox : (i == openSlot ? kOpenBox : kPlainBox));
         context->drawRoundRect(row.name, kRadius, 1);
         selectFont(context, kNameFontSize);

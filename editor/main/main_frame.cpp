@@ -133,7 +133,7 @@ void CMyFrame::onDragLeave(CDragContainer* drag, const CPoint& where) {
     CViewContainer::onDragLeave(drag, where);
 }
 
-void CMyFrame::showHintText(const char* text) {
+void CMyFrame::displayHintText(const char* text) {
     std::memset(m_hint, 0, sizeof m_hint);
     if (text)
         std::strncpy(m_hint, text, kHintSize - 1);

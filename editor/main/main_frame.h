@@ -55,7 +55,6 @@ public:
     void onDragEnter(CDragContainer* drag, const CPoint& where) override;
     void onDragLeave(CDragContainer* drag, const CPoint& where) override;
     void onDragMove(CDragContainer* drag, const CPoint& where) override;
-    void showHintText(const char* text) override;
     // A running search ends before the views go.
     bool removeAll(bool withRelease = true) override;
     // The missing-sample search's progress, then the frame's own idle.
@@ -65,6 +64,9 @@ public:
     void setPageBar(IPageSelector* bar) { m_pageBar = bar; }
     const char* getHintText() const { return m_hint; }
     CMissingSampleLocator& getMissingSampleLocator() { return m_locator; }
+
+protected:
+    void displayHintText(const char* text) override;
 
 private:
     // True when the drag's first item has a type and data.

@@ -68,7 +68,7 @@ constexpr ControlRow kPitchMenus[] = {
 
 constexpr ControlRow kFilterKnobs[] = {knobRow(kLayout, PadParam::kFilterFreq, 649, 58, {673, 66, 45}, "Cutoff"),
                                        knobRow(kLayout, PadParam::kFilterReso, 649, 93, {673, 101, 45}, "Resonance"),
-                                       knobRow(kLayout, PadParam::kFilterEnv, 649, 128, {673, 136, 45}, "Env Amount"),
+                                       knobRow(kLayout, PadParam::kFilterEnv, 649, 128, {673, 136, 45}, "Env Amt"),
                                        knobRow(kLayout, PadParam::kFilterDrive, 649, 163, {673, 171, 45}, "Drive")};
 // The first row starts below the well's top line.
 constexpr ControlRow kPitchKnobs[] = {

@@ -21,6 +21,7 @@
 #include "gui/views/option_menu.h"
 #include "gui/views/text_edit.h"
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 
@@ -65,6 +66,9 @@ const CRect kPresetBarRect(823, 28, 929, 39);
 constexpr CPresetNameBar::Buttons kBarButtons = {nullptr, nullptr, "pages/midi/ArrowDownSmall.png", 96, 1};
 // The chorder voices' knobs, in columns under their captions.
 constexpr const char* kChorderCaptions[] = {"Tune", "Pan", "Vol"};
+
+// Over the main volume's knob (934 to 951), ending a little inside the page's frame (956).
+constexpr std::array<double, 4> kMainVolumeCaption{911, 12, 954, 22};
 
 constexpr int32_t kChorderVoices = 4;
 constexpr int32_t kChorderEnabledRow = PadParam::kChorderEnabled1;
@@ -146,8 +150,10 @@ void CMidiPage::createControls() {
     addView(m_nameField);
     m_nameBar.showName(CDrumPadController::kDefaultPresetName);
     m_nameBar.attach(*this, getFrame(), *m_presets, m_nameField, kPresetBarRect, kBarButtons);
-    // Raised clear of the caption of the voices' volume column under it.
-    m_controls.place(drawnWith(bareKnobRow(kChorderMainVolumeRow, 934, 23, "Volume"), kMiniDialStrip));
+    // Raised clear of the caption of the voices' volume column under it; its caption stands over it as
+    // far right as the page's frame leaves room for.
+    m_controls.place(withCaptionPlace(drawnWith(bareKnobRow(kChorderMainVolumeRow, 934, 23, "Volume"), kMiniDialStrip),
+                                      kMainVolumeCaption));
     for (int32_t i = 0; i < kChorderVoices; ++i) {
         const double y = 52 + 20 * i;
         const bool first = i == 0;

@@ -218,7 +218,7 @@ void CModPage::buildControls(CFrame* frame, IPadPreviewRenderer* renderer) {
                      kLoopModeFontSize)};
     constexpr ControlRow kLoopXFadeRows[] = {
         knobRow(kLayout, PadParam::kSampleALoopXFade, 486, kTopRowKnobY, {510, kTopRowFieldY, 49}, "X-Fade"),
-        knobRow(kLayout, PadParam::kSampleALoopXFadeCRV, 571, kTopRowKnobY, {595, kTopRowFieldY, 49}, "X-Fade Curve")};
+        knobRow(kLayout, PadParam::kSampleALoopXFadeCRV, 571, kTopRowKnobY, {595, kTopRowFieldY, 49}, "XF Curve")};
     struct LayerViews {
         std::vector<CView*> plain, xfade;
     } layers[2];

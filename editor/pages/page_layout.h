@@ -120,6 +120,12 @@ constexpr ControlRow withFontSize(ControlRow row, int32_t fontSize) {
     row.fontSize = fontSize;
     return row;
 }
+// The caption in a place of its own (where the usual place would reach past the page's frame).
+constexpr ControlRow withCaptionPlace(ControlRow row, const std::array<double, 4>& place) {
+    row.captionPlace = place;
+    row.captionCentred = true;
+    return row;
+}
 constexpr ControlRow withMenuStyle(ControlRow row, int32_t style) {
     row.menuStyle = style;
     return row;

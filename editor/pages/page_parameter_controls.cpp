@@ -31,7 +31,7 @@ constexpr float kSnapWidth = 0.1f;
 constexpr float kWheelSnapWidth = 0.05f;
 constexpr float kFineFactor = 10.0f;
 constexpr double kCaptionHeight = 10.0;
-constexpr double kMinimumCaptionWidth = 44.0;
+constexpr double kMinimumCaptionWidth = 56.0;
 
 void styleText(CParamDisplay* view) {
     view->setFont(editorFontDesc(), kFontSize);

@@ -101,7 +101,7 @@ CLoopDisplayContainerSingle::CLoopDisplayContainerSingle(const CRect& size, CFra
     buildKnobPair(kCrossFadeCurve, CPoint(385, 5), kCrossFadeCurveValue, &m_crossFade[1], &m_crossFade[3]);
     for (const auto& [value, caption] :
          {std::pair{kMicroFadeValue, "Micro Fade"}, std::pair{kLoopModeMenu, "Loop Mode"},
-          std::pair{kCrossFadeTimeValue, "X-Fade"}, std::pair{kCrossFadeCurveValue, "X-Fade Curve"}})
+          std::pair{kCrossFadeTimeValue, "X-Fade"}, std::pair{kCrossFadeCurveValue, "XF Curve"}})
         addPageCaption(this, CRect(value.left, value.top - kCaptionHeight - 1, value.right, value.top - 1), caption,
                        CDrawContext::kCenterText);
 

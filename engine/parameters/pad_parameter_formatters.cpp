@@ -131,6 +131,12 @@ void formatStopNote(float value, char* text, int32_t size, bool) {
         Nubra::getMidiNoteName(note, text, size);
 }
 
+void formatFilterEnvelope(float value, char* text, int32_t size, bool withUnit) {
+    if (text == nullptr || size <= 0)
+        return;
+    std::snprintf(text, static_cast<std::size_t>(size), withUnit ? "%.2f%%" : "%.2f", static_cast<double>(value));
+}
+
 void formatPanorama(float value, char* text, int32_t size, bool) {
     if (text == nullptr || size <= 0)
         return;

@@ -31,6 +31,8 @@ void formatEmpty(float value, char* text, int32_t size, bool withUnit);
 void formatStopNote(float value, char* text, int32_t size, bool withUnit);
 // "R%.0f%%" below 0, "A%.0f%%" above, "Off" at 0.
 void formatPanorama(float value, char* text, int32_t size, bool withUnit);
+// The filter envelope's amount in percent, "%.2f" as the percent rows beside it show theirs.
+void formatFilterEnvelope(float value, char* text, int32_t size, bool withUnit);
 // -100% .. Off .. 100% in quarter steps of int(v); empty outside 0..8.
 void formatPanKeytrack(float value, char* text, int32_t size, bool withUnit);
 // Off / Poly / Legato of int(v + 0.5) (in float); 3 also reads "Legato"; empty outside 0..3.

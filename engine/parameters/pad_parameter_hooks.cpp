@@ -36,6 +36,8 @@ PadTextHookFunctions padTextHookFunctions(PadTextHook hook) {
         return {formatPanorama, nullptr};
     case PadTextHook::kPanKeytrack:
         return {formatPanKeytrack, nullptr};
+    case PadTextHook::kFilterEnvelope:
+        return {formatFilterEnvelope, nullptr};
     case PadTextHook::kPortamentoMode:
         return {formatPortamentoMode, nullptr};
     case PadTextHook::kArpSpeed:

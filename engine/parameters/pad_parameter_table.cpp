@@ -69,7 +69,7 @@ constexpr std::array<PadParameterRow, kPadParameterCount> kRows = {{
     {"kPad%iFilterReso", "Filter Resonance", "kPad%iFilterReso", 0.0f, 1.0f, 0.0f, 0.0f, true, 0.0f, kUnitPercentOfRange, PadParam::kFilterReso, PadTextHook::kBuiltIn},
     {"kPad%iFilterDrive", "Filter Drive", "kPad%iFilterDrive", 0.0f, 1.0f, 0.0f, 0.0f, true, 0.0f, kUnitPercentOfRange, PadParam::kFilterDrive, PadTextHook::kBuiltIn},
     {"kPad%iFilterDriveModel", "Filter Drive Model", "kPad%iFilterDrvMdl", 0.0f, 1.0f, 0.0f, 0.0f, true, 0.0f, kUnitInteger, PadParam::kFilterDriveModel, PadTextHook::kBuiltIn},
-    {"kPad%iFilterEnv", "Filter Envelope", "kPad%iFilterEnv", -100.0f, 100.0f, 0.0f, 0.0f, true, 0.0f, kUnitPercent, PadParam::kFilterEnv, PadTextHook::kBuiltIn},
+    {"kPad%iFilterEnv", "Filter Envelope", "kPad%iFilterEnv", -100.0f, 100.0f, 0.0f, 0.0f, true, 0.0f, kUnitPercent, PadParam::kFilterEnv, PadTextHook::kFilterEnvelope},
     {"kPad%iFilterType", "Filter Type", "kPad%iFilterType", 0.0f, 11.0f, 0.0f, 0.0f, true, 0.0f, kUnitInteger, PadParam::kFilterType, PadTextHook::kFilterType},
     {"kPad%iSampleCrossFade", "SampleCrossFade", "kPad%iSampleCrossFade", -1.0f, 1.0f, 0.0f, 0.0f, true, 0.0f, kUnitPercentOfRange, PadParam::kSampleCrossFade, PadTextHook::kBuiltIn},
     {"kPad%iSampleARootNote", "Root Note A", "kPad%iSampleARootNote", 0.0f, 110.0f, 60.0f, 60.0f, true, 0.0f, kUnitNote, PadParam::kSampleARootNote, PadTextHook::kBuiltIn},

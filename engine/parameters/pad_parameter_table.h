@@ -283,6 +283,7 @@ enum class PadTextHook : uint8_t {
     kStopNote,
     kPanorama,
     kPanKeytrack,
+    kFilterEnvelope,
     kPortamentoMode,
     kArpSpeed,
     kArpMode,

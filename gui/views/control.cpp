@@ -146,22 +146,33 @@ void CControl::setParameterProperty(Nubra::ParameterProperty* property) {
         parameterChanged(property);
 }
 
-void CControl::updateHintText() {
-    if (!m_active)
-        return;
-    m_hintText[0] = 0;
+void CControl::composeHintText(char* out, std::size_t size) const {
+    out[0] = 0;
     if (m_hint != nullptr) {
-        std::snprintf(m_hintText, sizeof(m_hintText), "%s", m_hint);
+        std::snprintf(out, size, "%s", m_hint);
     } else if (m_property) {
         if (m_property->getUnitCode() == Nubra::kUnitText) {
             const char* text = static_cast<const char*>(m_property->getFormatUserData());
-            std::snprintf(m_hintText, sizeof(m_hintText), "%s", text ? text : "");
+            std::snprintf(out, size, "%s", text ? text : "");
         } else {
-            Nubra::formatParameterNameAndValue(m_property, nullptr, m_hintText, sizeof(m_hintText));
+            Nubra::formatParameterNameAndValue(m_property, nullptr, out, int32_t(size));
         }
     }
+}
+
+void CControl::updateHintText() {
+    if (!m_active)
+        return;
+    composeHintText(m_hintText, sizeof(m_hintText));
     if (m_frame)
-        m_frame->showHintText(m_hintText);
+        m_frame->showControlHint(*this, m_hintText);
+}
+
+void CControl::refreshHintText() {
+    char now[kHintTextSize];
+    composeHintText(now, sizeof(now));
+    if (std::strcmp(now, m_hintText) != 0)
+        updateHintText();
 }
 
 void CControl::setVisibilityProperty(Nubra::ParameterProperty* property) {

@@ -11,6 +11,8 @@
 #include "gui/views/control_listener.h"
 #include "gui/views/view.h"
 
+#include <cstddef>
+
 namespace Nubra {
 class ParameterProperty;
 }
@@ -65,6 +67,9 @@ public:
     virtual Nubra::ParameterProperty* getParameterProperty() const { return m_property; }
     virtual void setOwner(void* owner) { m_owner = owner; }
     virtual void updateHintText();
+    // Shows the hint again where what it says has changed since it was shown (the frame's idle
+    // calls it for the control whose hint the line shows).
+    void refreshHintText();
     // A text that says what the control does, shown as its hint in place of its parameter's name
     // and value (a button that shows only a picture); the text is not copied and must outlive it.
     void setHint(const char* text) { m_hint = text; }
@@ -76,6 +81,8 @@ public:
     const char* getHintText() const { return m_hintText; }
 
 protected:
+    // The hint the control gives: its own text, or its parameter's name and value.
+    void composeHintText(char* out, std::size_t size) const;
     // The value drawn last is forgotten, so isDirty holds until the next draw.
     void markChanged() { m_oldValue = m_value == -1.0 ? 0.0f : -1.0f; }
 

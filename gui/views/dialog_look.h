@@ -23,6 +23,10 @@ constexpr CColor kField{24, 25, 34, 255};
 constexpr CColor kButtonFace{70, 72, 92, 255};
 constexpr CColor kButtonPressed{110, 112, 140, 255};
 constexpr CColor kChosenRow{255, 194, 29, 90};
+// A list's scroll bar: a faint track and a handle in the dim text's colour, no outline.
+constexpr CColor kScrollTrack{kDimText.red, kDimText.green, kDimText.blue, 20};
+constexpr CColor kScrollHandle{kDimText.red, kDimText.green, kDimText.blue, 90};
+constexpr CColor kScrollOutline{0, 0, 0, 0};
 constexpr CColor kErrorText{240, 110, 100, 255};
 } // namespace DialogPalette
 

@@ -83,6 +83,23 @@ void drawPowerSymbol(const CRect& rect, CDrawContext* context, const CColor& col
     context->drawLine(centre.x, centre.y, centre.x, rect.top);
 }
 
+std::string fitWithEllipsis(CDrawContext* context, const std::string& text, double width) {
+    static const std::string kEllipsis = "\xE2\x80\xA6";
+    if (context == nullptr || context->getStringWidth(text.c_str()) <= width)
+        return text;
+    // Longest start first: a name a little too long loses only its last letters.
+    for (std::size_t end = text.size(); end > 0;) {
+        --end;
+        // Never between the bytes of one character: continuation bytes are 10xxxxxx.
+        while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+            --end;
+        const std::string shortened = text.substr(0, end) + kEllipsis;
+        if (context->getStringWidth(shortened.c_str()) <= width)
+            return shortened;
+    }
+    return kEllipsis;
+}
+
 CColor& blendColor(CColor& out, const CColor& a, const CColor& b, float t) {
     t = std::clamp(t, 0.0f, 1.0f);
     if (t <= 0.0f)

@@ -10,6 +10,7 @@
 #include "gui/drawing/tovik_geometry.h"
 
 #include <cstdint>
+#include <string>
 
 namespace Tovik {
 
@@ -29,6 +30,10 @@ CPoint& curvePointPower(CPoint& out, const CPoint& a, const CPoint& b, double k,
 void drawCurve(CDrawContext* context, const CPoint& a, const CPoint& b, double k);
 // The bypass symbol: an open circle with a bar from its centre to the top.
 void drawPowerSymbol(const CRect& rect, CDrawContext* context, const CColor& colour);
+
+// The text as it fits a width at the context's font: whole where it fits, else its longest start
+// (never cut inside a character) ended with an ellipsis; the ellipsis alone where nothing more fits.
+std::string fitWithEllipsis(CDrawContext* context, const std::string& text, double width);
 
 // a at t <= 0, b at t >= 1, every channel (alpha too) mixed and truncated between.
 CColor& blendColor(CColor& out, const CColor& a, const CColor& b, float t);

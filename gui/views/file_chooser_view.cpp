@@ -5,6 +5,7 @@
 #include "gui/drawing/font_desc.h"
 #include "gui/views/data_browser_view.h"
 #include "gui/views/dialog_look.h"
+#include "gui/views/draw_helpers.h"
 #include "gui/views/frame.h"
 #include "gui/views/option_menu.h"
 
@@ -98,7 +99,7 @@ public:
         context->setFontColor(entry.folder ? kAccent : kText);
         CRect inset = cell;
         inset.left += 4;
-        context->drawString(text.c_str(), inset, true, 0);
+        context->drawString(fitWithEllipsis(context, text, inset.getWidth()).c_str(), inset, true, 0);
     }
     int onCellMouseDown(const CPoint&, const int& buttons, int32_t row, int32_t, CDataBrowser*) override {
         m_chooser.clickRow(row, buttons);
@@ -137,6 +138,11 @@ CFileChooserView::CFileChooserView(const CRect& frameSize, CFrame* frame, const 
     const CRect listRect(inner, pathTop + kLine + 8, right, bottomTop - kLine - 8);
     m_list = new CDataBrowser(listRect, frame, m_rowsSource,
                               CScrollView::kVerticalScrollbar | CScrollView::kDontDrawFrame, 12.0);
+    if (CScrollViewScrollbar* bar = m_list->getVerticalScrollbar()) {
+        bar->setBarColor(kScrollTrack);
+        bar->setHandleColor(kScrollHandle);
+        bar->setOutlineColor(kScrollOutline);
+    }
     addView(m_list);
 
     m_filters = CFileChooserListing::parseFilters(m_request.filter);

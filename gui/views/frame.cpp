@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/views/frame.h"
 
+#include "framework/nubra/interface_gate.h"
 #include "gui/drawing/draw_context.h"
+#include "gui/views/control.h"
 #include "gui/views/editor_base.h"
 #include "gui/views/view_clock.h"
 #include "gui/window/iframe.h"
-#include "framework/nubra/interface_gate.h"
 
 #include <atomic>
 #include <optional>
@@ -471,6 +472,8 @@ void CFrame::idle() {
         if (pass.isOpen())
             replayHeldInput();
     }
+    if (m_hintControl != nullptr)
+        m_hintControl->refreshHintText();
     // A hidden window draws nothing; what became dirty meanwhile is drawn when it shows again.
     // Nor does an idle that finds nothing to draw: a draw pass costs its context (and a native
     // window a round trip to the display server for its size) even when it draws no area.
@@ -582,6 +585,8 @@ void CFrame::setFocusView(CView* view) {
 }
 
 void CFrame::onViewRemoved(CView* view) {
+    if (m_hintControl == view)
+        m_hintControl = nullptr;
     if (m_mouseOverView == view)
         m_mouseOverView = nullptr;
     if (m_focusView == view)
@@ -598,7 +603,17 @@ IOSTextEdit* CFrame::createPlatformTextEdit(ITextEditCallback* callback, CView* 
     return m_platformFrame ? m_platformFrame->createPlatformTextEdit(callback) : nullptr;
 }
 
-void CFrame::showHintText(const char* /*text*/) {}
+void CFrame::showHintText(const char* text) {
+    m_hintControl = nullptr;
+    displayHintText(text);
+}
+
+void CFrame::showControlHint(CControl& control, const char* text) {
+    displayHintText(text);
+    m_hintControl = &control;
+}
+
+void CFrame::displayHintText(const char* /*text*/) {}
 
 float CFrame::getHostValue() const {
     return m_editor ? m_editor->getHostTempo() : -1.0f;

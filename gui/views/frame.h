@@ -30,6 +30,7 @@ class ParameterProperty;
 
 namespace Tovik {
 
+class CControl;
 class CTovikaneEditor;
 class IOSOptionMenu;
 class IOSTextEdit;
@@ -104,7 +105,13 @@ public:
     virtual void onViewRemoved(CView* view);
     virtual IOSOptionMenu* createPlatformOptionMenu();
     virtual IOSTextEdit* createPlatformTextEdit(ITextEditCallback* callback, CView* owner);
-    virtual void showHintText(const char* text);
+    // Shows a text in the window's hint line; the line then follows no control.
+    void showHintText(const char* text);
+    // Shows a control's hint, and keeps the line following it: each idle shows what the control's
+    // hint says then, so a value set by typing, automation or a load reaches the line too.
+    void showControlHint(CControl& control, const char* text);
+    // The control whose hint the line follows, or null.
+    CControl* getHintControl() const { return m_hintControl; }
     virtual float getHostValue() const;
 
     IFrame* getPlatformFrame() const { return m_platformFrame; }
@@ -150,6 +157,8 @@ public:
 protected:
     // Draws one area of the frame into a context (a new one when none is given).
     void drawArea(CDrawContext* context, const CRect& area);
+    // Puts a text in the hint line; a frame without one shows nothing.
+    virtual void displayHintText(const char* text);
 
     void* m_hostWindow = nullptr;
     CTovikaneEditor* m_editor = nullptr;
@@ -199,6 +208,7 @@ private:
     void dispatchHeld(HeldInputEvent& event);
 
     bool m_destroying = false;
+    CControl* m_hintControl = nullptr;
     CHeldInput m_heldInput;
     bool m_replaying = false;
     bool m_replayNext = false;

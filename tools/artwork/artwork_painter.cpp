@@ -323,8 +323,7 @@ void CArtworkPainter::button(const ArtworkEntry& e, const Frame& f) {
         if (!labels.empty())
             text(labels[0], gx + s + 5, y1 + bh * 0.5, std::min(11.0, bh * 0.42), ink, CVectorCanvas::kAlignLeft);
     } else if (!labels.empty()) {
-        const double size = std::clamp(std::min(bh * 0.55, bw / (0.7 * double(labels[0].size()) + 0.8)), 6.0, 12.0);
-        text(labels[0], x1 + bw * 0.5, y1 + bh * 0.5, size, ink, CVectorCanvas::kAlignCenter, bw - 4);
+        text(labels[0], x1 + bw * 0.5, y1 + bh * 0.5, buttonCaptionSize(e), ink, CVectorCanvas::kAlignCenter, bw - 4);
     }
 }
 

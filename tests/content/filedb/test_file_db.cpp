@@ -15,7 +15,7 @@ namespace {
 std::vector<std::string> childNames(const CNode& node) {
     std::vector<std::string> names;
     for (const auto& child : node.getChildren())
-        names.push_back(child->getItemName());
+        names.push_back(child->getShownName());
     return names;
 }
 
@@ -132,6 +132,24 @@ TEST_F(FileSystemDatabase, OpensAFolderRowToShowSubFoldersThenFilesOneLevelDeepe
 
     db.collapseChildren(0, true, true);
     EXPECT_EQ(db.getRowCount(), 4);
+}
+
+// A drive that is also a folder of another drive (a volume mounted in the home folder, a library root
+// under one) shows its whole path only on its own row: listed in its parent it shows its own name.
+TEST_F(FileSystemDatabase, ADriveListedInAnotherDriveShowsItsOwnNameThere) {
+    drives.push_back(temp.pathWithSlash() + "C/Samples/");
+    db.rebuildRows();
+    ASSERT_TRUE(db.toggleRowExpanded(0));
+    db.rebuildRows();
+    EXPECT_EQ(rowNames(), (std::vector<std::string>{drive("C") + "@1", "Samples@2", drive("D") + "@1",
+                                                    drive("F") + "@1", drive("C") + "/Samples@1"}));
+    // A file below it opens under the nearer drive.
+    const int32_t kick = db.findRowOfPath(temp.pathWithSlash() + "C/Samples/Kick.wav");
+    ASSERT_GE(kick, 0);
+    std::vector<CNode*> ancestors;
+    db.getRowAncestors(kick, ancestors);
+    ASSERT_FALSE(ancestors.empty());
+    EXPECT_EQ(ancestors.back()->getShownName(), drive("C") + "/Samples");
 }
 
 TEST_F(FileSystemDatabase, OutOfRangeRowsGiveNeutralAnswers) {

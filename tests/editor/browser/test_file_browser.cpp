@@ -512,6 +512,47 @@ TEST_F(FileBrowserTest, AFolderOfThePathHeaderComesToTheTopAndClosesItsOpenFolde
     }
 }
 
+// With "Jumps Top" a folder opened low in a long list comes to the list's top, whole, below the path
+// header: neither its name nor its box is left under the header.
+TEST_F(FileBrowserTest, AFolderOpenedWithTheJumpStandsWholeBelowThePathHeader) {
+    // Far more rows below the folder than the list shows, so that it can come to the top.
+    for (int i = 0; i < 120; ++i)
+        std::filesystem::create_directories(samples + "Folder " + std::to_string(i) + "/Inner");
+    const bool jumped = getLibFolderOpenJump();
+    setLibFolderOpenJump(true);
+    clickTab(0);
+    clickRow(0, 0);
+    const int32_t row = rowNamed(*files, "Folder 40");
+    ASSERT_GE(row, 0);
+    // The list eases to where it scrolls, one step a draw.
+    const auto settle = [&] {
+        CScrollContainer* rows = list(0)->getScrollContainer();
+        for (int i = 0; i < 200 && rows->currentOffset() != rows->targetOffset(); ++i) {
+            testing_support::CTestClock::advance(25);
+            draw();
+        }
+        draw();
+    };
+    list(0)->scrollRowIntoView(row);
+    settle();
+    clickRow(0, row);
+    settle();
+    EXPECT_EQ(rowNamed(*files, "Folder 40"), row);
+    ASSERT_EQ(rowNamed(*files, "Inner"), row + 1) << "the folder opened";
+    CRect cell;
+    list(0)->getCellBounds(cell, row, 0);
+    CPoint top(cell.left, cell.top), bottom(cell.left, cell.bottom);
+    list(0)->getRowView()->localToFrame(top);
+    list(0)->getRowView()->localToFrame(bottom);
+    CRect shown;
+    list(0)->getScrollContainerRect(shown);
+    CPoint shownTop(shown.left, shown.top);
+    list(0)->localToFrame(shownTop);
+    EXPECT_GE(top.y, shownTop.y) << "the opened folder's row starts under the path header";
+    EXPECT_LT(top.y, shownTop.y + CBrowserDB::kRowHeight) << "it stands at the list's top";
+    setLibFolderOpenJump(jumped);
+}
+
 TEST_F(FileBrowserTest, MenuBarButtonsCollapseTheListAndSwitchAutoPlay) {
     openKicks();
     ASSERT_GT(files->getRowCount(), 2);

@@ -26,6 +26,7 @@
 #include "tests/engine/effects/effect_test_support.h"
 
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -287,6 +288,32 @@ TEST_F(EditorViewsTest, TheFeedbackResetIsMomentary) {
     EXPECT_FLOAT_EQ(reset->getValue(), 1.0f);
     release(frame, CPoint(152, 214));
     EXPECT_FLOAT_EQ(reset->getValue(), 0.0f);
+}
+
+// A value typed into a knob's field reaches the hint line the mouse left on the field, at the next
+// idle, as the knob shows it.
+TEST_F(EditorViewsTest, AValueTypedIntoTheFeedbackFieldReachesTheHintLine) {
+    Owned<CFXDelay> delay;
+    CFXGenericEditor* editor = open(*delay);
+    ASSERT_NE(editor, nullptr);
+    Nubra::ParameterProperty* feedback = delay->getParameter(CFXDelay::kFeedback);
+    auto* field = testing_support::findView<Tovik_TextEdit>(
+        editor, [&](Tovik_TextEdit& f) { return f.getParameterProperty() == feedback && f.getMouseEnabled(); });
+    ASSERT_NE(field, nullptr);
+    CPoint at = field->getViewSize().getCenter();
+    field->localToFrame(at);
+    redraw();
+    testing_support::move(frame, at, 0);
+    ASSERT_EQ(frame->getHintControl(), field);
+    const std::string before = field->getHintText();
+    ASSERT_EQ(press(frame, at, kLButton | kDoubleClick), kMouseEventHandledNoTracking);
+    testing_support::CScriptedTextEdit* edit = testing_support::CScriptedTextEdit::open();
+    ASSERT_NE(edit, nullptr);
+    edit->type("42", true);
+    ASSERT_FLOAT_EQ(feedback->getValue(), 0.42f);
+    frame->idle();
+    EXPECT_NE(std::string(field->getHintText()), before);
+    EXPECT_NE(std::string(field->getHintText()).find("42.00"), std::string::npos) << field->getHintText();
 }
 
 TEST_F(EditorViewsTest, ThePhaserSyncSwitchRebindsTheSpeedControlsAndEnablesThePhase) {

@@ -14,14 +14,18 @@
 #include "editor/effects/fx_eq_editors.h"
 #include "editor/effects/fx_list_view.h"
 #include "engine/effects/fx_equalizer.h"
+#include "engine/effects/fx_manager.h"
 #include "gui/views/action_button.h"
 #include "gui/views/option_menu.h"
 #include "gui/views/text_edit.h"
 #include "gui/window/popup_menu_model.h"
 #include "tests/engine/effects/effect_test_support.h"
+#include "tools/artwork/artwork_manifest.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <iterator>
 #include <random>
 #include <string>
 #include <thread>
@@ -142,6 +146,40 @@ TEST_F(EqEditorsTest, TheSmallEditorOpensInTheEditorAreaWithItsPictureAndPresetB
     testing_support::dumpFramePng(*frame, "CFXSmallEqEditor");
     eq->closeEditor();
     EXPECT_FALSE(area->isChild(small));
+}
+
+// The small editor is no empty panel: the bands' curve stands between its preset bar and its title,
+// and follows a band's gain as the large editor's does.
+TEST_F(EqEditorsTest, TheSmallEditorShowsTheBandsCurveBelowItsPresetBar) {
+    auto* small = dynamic_cast<CFXSmallEqEditor*>(open(*eq));
+    ASSERT_NE(small, nullptr);
+    CEQDisplay* curve = small->getCurveDisplay();
+    ASSERT_NE(curve, nullptr);
+    EXPECT_TRUE(small->isChild(curve));
+    EXPECT_GE(curve->getViewSize().top, kPresetBarRect.bottom);
+    redraw();
+    EXPECT_TRUE(curve->gainLabels().empty()) << "too small for the scale's figures";
+    const double level = curve->handleCentre(1).y;
+    eq->getParameter(CFXEQ_Band::kNumParameters + CFXEQ_Band::kGain)->setValue(12.0f);
+    redraw();
+    EXPECT_LT(curve->handleCentre(1).y, level) << "the raised band's handle rises";
+    eq->closeEditor();
+}
+
+// The slot, the stored type name and the panel's title spell the equaliser one way.
+TEST_F(EqEditorsTest, ThePanelsTitleSpellsTheSlotsName) {
+    auto* small = dynamic_cast<CFXSmallEqEditor*>(open(*eq));
+    ASSERT_NE(small, nullptr);
+    ASSERT_NE(small->getLayout(), nullptr);
+    const std::string picture = std::string("pages/fx/singe_fx/") + small->getLayout()->background;
+    const auto* panel = std::find_if(std::begin(artwork::kArtwork), std::end(artwork::kArtwork),
+                                     [&](const artwork::ArtworkEntry& e) { return picture == e.name; });
+    ASSERT_NE(panel, std::end(artwork::kArtwork)) << picture;
+    std::string slot = CFXManager::kEqualizerSlotName;
+    std::transform(slot.begin(), slot.end(), slot.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+    EXPECT_EQ(std::string(panel->label), slot);
+    EXPECT_STREQ(eq->getTypeName(), CFXManager::kEqualizerSlotName);
+    eq->closeEditor();
 }
 
 TEST_F(EqEditorsTest, TheLargeEditorHoldsTheCurveAndAColumnOfControlsPerBand) {

@@ -15,6 +15,9 @@
 #include "tests/editor/main/editor_test_support.h"
 #include "tests/engine/effects/effect_test_support.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace {
 
 using namespace Tovik;
@@ -135,6 +138,25 @@ TEST_F(SlotListTest, TheBypassButtonTogglesASlotUnlessTheWholeChainIsBypassed) {
     click(frame, button);
     chain->setAllBypassed(false);
     EXPECT_FALSE(chain->isSlotBypassed(2));
+}
+
+// A playing slot's power button and a bypassed one's differ plainly, not by a shade of grey: at the
+// same place of the two buttons some pixel differs by more than kPlainDifference over its channels.
+TEST_F(SlotListTest, PowerButtonsShowOnAndOffPlainlyApart) {
+    constexpr int kPlainDifference = 150;
+    assign(1, CFXLimiter::kEffectId);
+    assign(2, CFXLimiter::kEffectId);
+    chain->setSlotBypass(2, true);
+    redraw();
+    const CRect on = list->getRow(1).bypass, off = list->getRow(2).bypass;
+    int most = 0;
+    for (int y = 0; y < int(on.getHeight()); ++y)
+        for (int x = 0; x < int(on.getWidth()); ++x) {
+            const testing_support::Rgba a = testing_support::framePixel(*frame, int(on.left) + x, int(on.top) + y);
+            const testing_support::Rgba b = testing_support::framePixel(*frame, int(off.left) + x, int(off.top) + y);
+            most = std::max(most, std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b));
+        }
+    EXPECT_GT(most, kPlainDifference);
 }
 
 TEST_F(SlotListTest, DragsOntoARowSwapAndDragsToABorderMove) {

@@ -43,6 +43,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iterator>
@@ -556,6 +557,26 @@ TEST_P(EditorPictures, EveryTabAndShownPadTileStandsWholeInTheWindow) {
     EXPECT_TRUE(faults.empty()) << picture << lines(faults);
 }
 
+// A caption near a panel's side stays inside its frame: letters run out through the border look cut
+// by it. Each caption is judged by the framed panel its middle stands in.
+TEST_P(EditorPictures, EveryCaptionStandsInsideItsPanelsFrame) {
+    const std::vector<ShownPanel> panels = pagePanels(frame, page);
+    std::vector<std::string> faults;
+    for (const testing_support::ShownText& t :
+         testing_support::captionTexts(testing_support::shownTexts(*frame, *page))) {
+        const CPoint middle = t.ink.getCenter();
+        for (const ShownPanel& p : panels) {
+            if (!p.box.pointInside(middle))
+                continue;
+            if (t.ink.left < p.box.left || t.ink.right > p.box.right)
+                faults.push_back("\"" + t.text + "\" " + describeRect(t.ink) + " runs out through the frame of " +
+                                 p.name + " " + describeRect(p.box));
+            break;
+        }
+    }
+    EXPECT_TRUE(faults.empty()) << picture << lines(faults);
+}
+
 TEST_P(EditorPictures, NothingCrossesAPageFrame) {
     const auto rules = pageFrameLines(frame, page);
     EXPECT_FALSE(rules.empty()) << "the page shows no framed panel";
@@ -655,6 +676,126 @@ TEST_P(EditorPictures, NoTwoButtonsOfThePageOverlap) {
                 << a.getHeight() << ") and the one at " << b.left << "," << b.top << " (" << b.getWidth() << "x"
                 << b.getHeight() << ") overlap";
         }
+}
+
+// The rows of a worded button's face its caption's letters take, as the window shows them: a row whose
+// pixels across the face (a vertical gradient, even along each row) are not all alike.
+int captionLetterRows(CFrame& frame, const CRect& face) {
+    constexpr int kInk = 40;
+    const auto differs = [](const testing_support::Rgba& a, const testing_support::Rgba& b) {
+        return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > kInk;
+    };
+    int first = -1, last = -1;
+    for (int y = int(face.top); y < int(face.bottom); ++y) {
+        const testing_support::Rgba ground = testing_support::framePixel(frame, int(face.left), y);
+        for (int x = int(face.left) + 1; x < int(face.right); ++x)
+            if (differs(testing_support::framePixel(frame, x, y), ground)) {
+                first = first < 0 ? y : first;
+                last = y;
+                break;
+            }
+    }
+    return first < 0 ? 0 : last - first + 1;
+}
+
+// Buttons that carry their caption in their picture and stand in one row (one top, one height) show
+// their captions at one size: a caption taller than its neighbour's reads as another kind of button.
+TEST_P(EditorPictures, WordedButtonsOfARowShowTheirCaptionsAtOneSize) {
+    struct Shown {
+        CRect rect;
+        std::string label;
+        int letterRows;
+    };
+    std::vector<Shown> buttons;
+    for (Tovik_ActionButton* button : testing_support::findViews<Tovik_ActionButton>(
+             page, [](Tovik_ActionButton& b) { return b.isVisibleInParents(); }))
+        for (const artwork::ArtworkEntry& e : artwork::kArtwork)
+            if (artwork::isWordedButton(e) && button->getBackground() == getSharedBitmap(e.name)) {
+                const CRect at = testing_support::frameRect(*button);
+                const artwork::ButtonBox box = artwork::buttonBox(e);
+                // The face inside its edge and its rounded corners.
+                constexpr double kEdge = 4;
+                const CRect face(at.left + box.margin + kEdge, at.top + box.margin + 2,
+                                 at.left + box.margin + box.width - kEdge, at.top + box.margin + box.height - 2);
+                buttons.push_back({at, e.label, captionLetterRows(*frame, face)});
+            }
+    for (size_t i = 0; i < buttons.size(); ++i)
+        for (size_t j = i + 1; j < buttons.size(); ++j) {
+            const Shown& a = buttons[i];
+            const Shown& b = buttons[j];
+            if (a.rect.top == b.rect.top && a.rect.getHeight() == b.rect.getHeight()) {
+                EXPECT_EQ(a.letterRows, b.letterRows)
+                    << picture << "\n  \"" << a.label << "\" (" << describeRect(a.rect) << ") and \"" << b.label
+                    << "\" (" << describeRect(b.rect) << ") stand in one row with captions of different sizes";
+            }
+        }
+}
+
+// The texts that stand in one row (one box top and height) or one column (one box left and width) with
+// another of them, in pairs.
+template <class Judge>
+void forEachPairInALine(const std::vector<testing_support::ShownText>& texts, const Judge& judge) {
+    for (size_t i = 0; i < texts.size(); ++i)
+        for (size_t j = i + 1; j < texts.size(); ++j) {
+            const CRect& a = texts[i].box;
+            const CRect& b = texts[j].box;
+            const bool row = a.top == b.top && a.getHeight() == b.getHeight();
+            const bool column = a.left == b.left && a.getWidth() == b.getWidth();
+            if (row || column)
+                judge(texts[i], texts[j], row ? "row" : "column");
+        }
+}
+
+// The page's captions of one row or column read at one size: one that steps its font down to fit
+// its place looks like a lesser name beside its neighbours.
+TEST_P(EditorPictures, CaptionsOfARowOrColumnShowAtOneSize) {
+    std::vector<std::string> faults;
+    forEachPairInALine(testing_support::captionTexts(testing_support::shownTexts(*frame, *page)),
+                       [&](const testing_support::ShownText& a, const testing_support::ShownText& b, const char* line) {
+                           if (a.fontSize != b.fontSize)
+                               faults.push_back("\"" + a.text + "\" (" + std::to_string(a.fontSize) + ") and \"" +
+                                                b.text + "\" (" + std::to_string(b.fontSize) + ") stand in one " +
+                                                line + " at different sizes");
+                       });
+    EXPECT_TRUE(faults.empty()) << picture << lines(faults);
+}
+
+// The decimals a value field shows its number with; -1 for a text that is no decimal number.
+int decimalsOf(const std::string& text) {
+    size_t i = text.find_first_of("0123456789");
+    if (i == std::string::npos || text.find_first_not_of("+- ") < i)
+        return -1;
+    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])))
+        ++i;
+    // A whole number (a step count, a note) shows no decimals by nature.
+    if (i >= text.size() || text[i] != '.')
+        return -1;
+    const size_t first = ++i;
+    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])))
+        ++i;
+    return int(i - first);
+}
+// What follows a field's number: its unit.
+std::string unitOf(const std::string& text) {
+    const size_t last = text.find_last_of("0123456789");
+    return last == std::string::npos ? text : text.substr(last + 1);
+}
+
+// The number fields of one row or column that show one unit show as many decimals each: "0.0%" under
+// "0.00%" reads as a coarser value.
+TEST_P(EditorPictures, NumberFieldsOfARowOrColumnShowOneCountOfDecimals) {
+    std::vector<testing_support::ShownText> fields;
+    for (const testing_support::ShownText& t : testing_support::shownTexts(*frame, *page))
+        if (dynamic_cast<const Tovik_TextEdit*>(t.view) != nullptr && decimalsOf(t.text) >= 0)
+            fields.push_back(t);
+    std::vector<std::string> faults;
+    forEachPairInALine(fields,
+                       [&](const testing_support::ShownText& a, const testing_support::ShownText& b, const char* line) {
+                           if (unitOf(a.text) == unitOf(b.text) && decimalsOf(a.text) != decimalsOf(b.text))
+                               faults.push_back("\"" + a.text + "\" and \"" + b.text + "\" stand in one " + line +
+                                                " with different decimals");
+                       });
+    EXPECT_TRUE(faults.empty()) << picture << lines(faults);
 }
 
 // The page bar's lower band lies over the page's top edge; a control of the page that tucks an edge
@@ -1169,6 +1310,24 @@ TEST_P(EffectEditorPictures, EveryViewLiesInsideItsPanel) {
     const auto faults =
         testing_support::viewsOutside(*editor, CRect(at.left, at.top, at.left + panel->width, at.top + panel->height));
     EXPECT_TRUE(faults.empty()) << window.picture << lines(faults);
+}
+
+// An effect's panel shows what the effect does below its preset bar: a panel of the picture and the
+// bar alone is an empty editor.
+TEST_P(EffectEditorPictures, ThePanelShowsMoreThanItsPresetBar) {
+    const CRect at = testing_support::frameRect(*editor);
+    const double barBottom = at.top + kPresetBarRect.bottom;
+    std::vector<CView*> below;
+    testing_support::collectViews<CView>(
+        editor,
+        [&](CView& v) {
+            return v.isVisibleInParents() && dynamic_cast<CViewContainer*>(&v) == nullptr &&
+                   testing_support::frameRect(v).top >= barBottom;
+        },
+        below);
+    EXPECT_TRUE(std::any_of(below.begin(), below.end(),
+                            [&](CView* v) { return !testing_support::drawsNothing(*window.frame, *v); }))
+        << window.picture << "\n  the panel shows nothing below its preset bar";
 }
 
 INSTANTIATE_TEST_SUITE_P(BuiltInEffectsOfBothEditions, EffectEditorPictures, testing::ValuesIn(effectCases()),

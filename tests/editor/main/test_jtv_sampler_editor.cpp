@@ -548,7 +548,7 @@ TEST_F(SamplerEditorTest, NoticeKeysTranslateCaseSensitivelyAndUnknownKeysComeBa
 class HintFrame : public CFrame {
 public:
     using CFrame::CFrame;
-    void showHintText(const char* text) override { hints.push_back(text); }
+    void displayHintText(const char* text) override { hints.push_back(text); }
     std::vector<std::string> hints;
 };
 

@@ -324,7 +324,7 @@ TEST_F(PrevNextHandlerTest, AHandlerMadeForAPadWhoseModeIsOffIsExcludedFromTheGl
 class HintFrame : public CFrame {
 public:
     HintFrame() : CFrame(CRect(0, 0, 200, 100), nullptr, nullptr) {}
-    void showHintText(const char* text) override { hints.emplace_back(text != nullptr ? text : ""); }
+    void displayHintText(const char* text) override { hints.emplace_back(text != nullptr ? text : ""); }
     std::vector<std::string> hints;
 };
 

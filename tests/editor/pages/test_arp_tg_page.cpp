@@ -283,7 +283,7 @@ TEST_F(ArpTGPageTest, TheControlsFollowTheSelectedPadAndTheFadeMenuNamesItsDirec
 class HintFrame : public CFrame {
 public:
     HintFrame() : CFrame(CRect(0, 0, 1000, 300), nullptr, nullptr) {}
-    void showHintText(const char* text) override { hints.emplace_back(text != nullptr ? text : ""); }
+    void displayHintText(const char* text) override { hints.emplace_back(text != nullptr ? text : ""); }
     std::vector<std::string> hints;
 };
 

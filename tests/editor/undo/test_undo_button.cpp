@@ -29,7 +29,7 @@ namespace {
 class CHintFrame : public CFrame {
 public:
     using CFrame::CFrame;
-    void showHintText(const char* text) override { hint = text != nullptr ? text : ""; }
+    void displayHintText(const char* text) override { hint = text != nullptr ? text : ""; }
     std::string hint = "(none)";
 };
 

@@ -67,6 +67,8 @@ const TextCase kTextCases[] = {
     {HOOK(formatPanorama), -0.5f, "R50%"},
     {HOOK(formatPanorama), 0.25f, "A25%"},
     {HOOK(formatPanorama), 0.0f, "Off"},
+    {HOOK(formatFilterEnvelope), 0.0f, "0.00%"},
+    {HOOK(formatFilterEnvelope), -42.5f, "-42.50%"},
     {HOOK(formatPanKeytrack), 4.0f, "Off"},
     {HOOK(formatPanKeytrack), 0.0f, "-100%"},
     {HOOK(formatPanKeytrack), 8.0f, "100%"},

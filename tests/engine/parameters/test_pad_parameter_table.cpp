@@ -365,17 +365,23 @@ TEST(PadParameterTable, LayerBAndLfoTwoRepeatTheirTwins) {
 
 TEST(PadParameterTable, TextHooksSitOnTheirRows) {
     const std::map<int32_t, PadTextHook> hooks = {
-        {12, PadTextHook::kEnvelopeMode},   {31, PadTextHook::kEnvelopeMode},     {43, PadTextHook::kEnvelopeMode},
-        {56, PadTextHook::kFilterType},     {63, PadTextHook::kSamplePosition},   {72, PadTextHook::kSamplePosition},
-        {73, PadTextHook::kSamplePosition}, {87, PadTextHook::kSamplePosition},   {96, PadTextHook::kSamplePosition},
-        {97, PadTextHook::kSamplePosition}, {71, PadTextHook::kLoopMode},         {95, PadTextHook::kLoopMode},
-        {106, PadTextHook::kRetriggerTime}, {138, PadTextHook::kModEnvRetrigger}, {139, PadTextHook::kLFOShape},
-        {146, PadTextHook::kLFOShape},      {140, PadTextHook::kLFORate},         {147, PadTextHook::kLFORate},
-        {142, PadTextHook::kEmpty},         {149, PadTextHook::kEmpty},           {145, PadTextHook::kLFOSyncRate},
-        {152, PadTextHook::kLFOSyncRate},   {157, PadTextHook::kVelocityCurve},   {163, PadTextHook::kStopNote},
-        {164, PadTextHook::kPanorama},      {165, PadTextHook::kPanKeytrack},     {170, PadTextHook::kPortamentoMode},
-        {172, PadTextHook::kArpSpeed},      {175, PadTextHook::kArpMode},         {195, PadTextHook::kTGSpeed},
-        {196, PadTextHook::kTGMode},        {203, PadTextHook::kTGDelay},         {204, PadTextHook::kTGFade}};
+        {12, PadTextHook::kEnvelopeMode},    {31, PadTextHook::kEnvelopeMode},
+        {43, PadTextHook::kEnvelopeMode},    {56, PadTextHook::kFilterType},
+        {63, PadTextHook::kSamplePosition},  {72, PadTextHook::kSamplePosition},
+        {73, PadTextHook::kSamplePosition},  {87, PadTextHook::kSamplePosition},
+        {96, PadTextHook::kSamplePosition},  {97, PadTextHook::kSamplePosition},
+        {71, PadTextHook::kLoopMode},        {95, PadTextHook::kLoopMode},
+        {106, PadTextHook::kRetriggerTime},  {138, PadTextHook::kModEnvRetrigger},
+        {139, PadTextHook::kLFOShape},       {146, PadTextHook::kLFOShape},
+        {140, PadTextHook::kLFORate},        {147, PadTextHook::kLFORate},
+        {142, PadTextHook::kEmpty},          {149, PadTextHook::kEmpty},
+        {145, PadTextHook::kLFOSyncRate},    {152, PadTextHook::kLFOSyncRate},
+        {157, PadTextHook::kVelocityCurve},  {163, PadTextHook::kStopNote},
+        {164, PadTextHook::kPanorama},       {165, PadTextHook::kPanKeytrack},
+        {170, PadTextHook::kPortamentoMode}, {172, PadTextHook::kArpSpeed},
+        {175, PadTextHook::kArpMode},        {195, PadTextHook::kTGSpeed},
+        {196, PadTextHook::kTGMode},         {203, PadTextHook::kTGDelay},
+        {204, PadTextHook::kTGFade},         {PadParam::kFilterEnv, PadTextHook::kFilterEnvelope}};
     for (const PadParameterRow& entry : padParameterTable) {
         const auto found = hooks.find(entry.index);
         EXPECT_EQ(entry.textHook, found == hooks.end() ? PadTextHook::kBuiltIn : found->second) << entry.index;

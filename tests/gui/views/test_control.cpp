@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 using namespace Tovik;
 using testing_support::CHeadlessScope;
 using testing_support::CProbeControl;
@@ -20,7 +24,7 @@ namespace {
 class CHintFrame : public CFrame {
 public:
     using CFrame::CFrame;
-    void showHintText(const char* text) override { hints.push_back(text); }
+    void displayHintText(const char* text) override { hints.push_back(text); }
     std::vector<std::string> hints;
 };
 
@@ -124,6 +128,47 @@ TEST_F(ControlTest, HoverShowsNameAndValueOrTheTextOfATextParameter) {
     control->setParameterProperty(&name);
     control->updateHintText();
     EXPECT_EQ(frame->hints.back(), "Kick 01.wav");
+}
+
+// The hint line shows the value under the mouse whatever set it: a value typed into a field, a host's
+// automation or a load sets the parameter and never moves the mouse, and the next idle shows it.
+TEST_F(ControlTest, TheHintFollowsAValueSetWhileTheMouseIsOverTheControl) {
+    move(frame, CPoint(20, 20), 0);
+    ASSERT_FALSE(frame->hints.empty());
+    const std::string shown = frame->hints.back();
+    property.setValue(42.0f);
+    frame->idle();
+    ASSERT_FALSE(frame->hints.empty());
+    EXPECT_NE(frame->hints.back(), shown);
+    EXPECT_NE(frame->hints.back().find("42"), std::string::npos) << frame->hints.back();
+    // An idle that finds the same value shows nothing again.
+    const std::size_t count = frame->hints.size();
+    frame->idle();
+    EXPECT_EQ(frame->hints.size(), count);
+}
+
+// Once the mouse has left, or another view has put its own text in the line, or the control is gone,
+// a change of its value leaves the line alone.
+TEST_F(ControlTest, TheHintStopsFollowingAControlOnceTheLineShowsSomethingElse) {
+    const std::function<void()> leaves[] = {
+        [&] { move(frame, CPoint(150, 80), 0); },
+        [&] { frame->showHintText("Drop a sample here"); },
+        [&] {
+            frame->removeView(control, true);
+            control = nullptr;
+        },
+    };
+    float value = 10.0f;
+    for (const auto& leave : leaves) {
+        if (control == nullptr)
+            break;
+        move(frame, CPoint(20, 20), 0);
+        leave();
+        const std::vector<std::string> before = frame->hints;
+        property.setValue(value += 7.0f);
+        frame->idle();
+        EXPECT_EQ(frame->hints, before);
+    }
 }
 
 TEST_F(ControlTest, HeldButtonsLeaveTheHintAlone) {

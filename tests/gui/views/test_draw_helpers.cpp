@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "gui/drawing/draw_context.h"
+#include "gui/drawing/font_desc.h"
 #include "gui/views/draw_helpers.h"
 #include "gui/views/frame.h"
 #include "tests/support/gui/view_test_kit.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 using namespace Tovik;
 using testing_support::CHeadlessScope;
@@ -132,6 +136,55 @@ TEST(DrawHelpersTest, CurveAndPowerSymbolDrawInsideTheirArea) {
     drawPowerSymbol(CRect(60, 10, 90, 40), context, CColor{0, 255, 0, 255});
     EXPECT_GT(testing_support::framePixel(*frame, 75, 15).g, 100);
     EXPECT_EQ(testing_support::countDiffering(*frame, 45, 45, 100, 60, {0, 0, 0, 0}), 0);
+    context->release();
+    testing_support::closeFrame(frame);
+}
+
+// A text too wide for its room keeps its longest start that fits with an ellipsis, never a character
+// cut in two; one that fits stays whole.
+TEST(DrawHelpersTest, ATextTooWideForItsRoomEndsInAnEllipsis) {
+    CHeadlessScope headless;
+    auto* frame = new CFrame(CRect(0, 0, 100, 60), nullptr, nullptr);
+    CDrawContext* context = frame->createDrawContext();
+    double size = 12;
+    int style = 0;
+    context->setFont(defaultFontDesc(), size, style);
+    const std::string ellipsis = "\xE2\x80\xA6";
+    const std::string name = "Very Long Folder Name Of Kicks";
+    const double whole = context->getStringWidth(name.c_str());
+    struct Case {
+        std::string text;
+        double width;
+    };
+    const Case cases[] = {{name, whole},
+                          {name, whole * 0.5},
+                          {"Caf\xC3\xA9\xC3\xA9\xC3\xA9", 1e9},
+                          {"Caf\xC3\xA9\xC3\xA9\xC3\xA9", 30},
+                          {name, 1}};
+    for (const Case& c : cases) {
+        const std::string fitted = fitWithEllipsis(context, c.text, c.width);
+        SCOPED_TRACE(c.text + " in " + std::to_string(c.width));
+        if (context->getStringWidth(c.text.c_str()) <= c.width) {
+            EXPECT_EQ(fitted, c.text);
+            continue;
+        }
+        ASSERT_GE(fitted.size(), ellipsis.size());
+        EXPECT_EQ(fitted.substr(fitted.size() - ellipsis.size()), ellipsis);
+        const std::string start = fitted.substr(0, fitted.size() - ellipsis.size());
+        EXPECT_EQ(c.text.compare(0, start.size(), start), 0) << "the text's own start";
+        EXPECT_TRUE(start.empty() || (static_cast<unsigned char>(c.text[start.size()]) & 0xC0) != 0x80)
+            << "cut between the bytes of one character";
+        // The longest start that fits: one more character would not.
+        if (!start.empty() || context->getStringWidth(fitted.c_str()) <= c.width) {
+            EXPECT_LE(context->getStringWidth(fitted.c_str()), c.width);
+            std::size_t next = start.size() + 1;
+            while (next < c.text.size() && (static_cast<unsigned char>(c.text[next]) & 0xC0) == 0x80)
+                ++next;
+            if (next < c.text.size()) {
+                EXPECT_GT(context->getStringWidth((c.text.substr(0, next) + ellipsis).c_str()), c.width);
+            }
+        }
+    }
     context->release();
     testing_support::closeFrame(frame);
 }

@@ -113,6 +113,23 @@ TEST_F(FileChooserTest, OpensModalInTheFrameOverTheStartingFolder) {
         << "the rows' names are drawn";
 }
 
+// A folder longer than the list scrolls it; its scroll bar is drawn in the dialogs' own colours, not
+// the toolkit's plain blue handle on white.
+TEST_F(FileChooserTest, AScrollingListDrawsItsScrollBarInTheDialogsColours) {
+    for (int i = 0; i < 60; ++i)
+        std::ofstream(folder / ("take " + std::to_string(i) + ".wav")) << "x";
+    run(1);
+    ASSERT_NE(chooser(), nullptr);
+    frame->draw(nullptr);
+    const CRect size = frame->getViewSize();
+    const int w = int(size.getWidth()), h = int(size.getHeight());
+    const int blue = w * h - testing_support::countDiffering(*frame, 0, 0, w, h, testing_support::Rgba{0, 0, 255, 255});
+    const int white =
+        w * h - testing_support::countDiffering(*frame, 0, 0, w, h, testing_support::Rgba{255, 255, 255, 255});
+    EXPECT_EQ(blue, 0);
+    EXPECT_EQ(white, 0);
+}
+
 TEST_F(FileChooserTest, NavigatesIntoFoldersAndBackUp) {
     run(1);
     clickRow("kits/", kLButton | kDoubleClick);
