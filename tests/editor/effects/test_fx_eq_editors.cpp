@@ -20,7 +20,7 @@
 #include "gui/views/text_edit.h"
 #include "gui/window/popup_menu_model.h"
 #include "tests/engine/effects/effect_test_support.h"
-#include "tools/artwork/artwork_manifest.h"
+#include "resources/artwork_manifest.h"
 
 #include <algorithm>
 #include <cctype>
