@@ -6,6 +6,7 @@
 #include "engine/effects/fx_impulse.h"
 #include "engine/voice/sample_record.h"
 #include "framework/core/paths.h"
+#include "framework/core/strings.h"
 #include "framework/settings/settings_group_store.h"
 #include "instrument/offline/render_options.h"
 #include "instrument/offline/wav_file_writer.h"
@@ -109,6 +110,10 @@ TEST_F(CorvaneRender, RefusesBadInputsWithAMessageAndLeavesEveryFileAsItWas) {
     ASSERT_EQ(symlink("far/tw.wav", (out + "/tw-bus02.wav").c_str()), 0);
     RenderTest::writeBytes(in + "/two-buses.CorvaneBank",
                            RenderTest::makeBank({{0, in + "/tone.wav"}, {1, in + "/tone.wav"}}, true));
+    // Names that would move a terminal's cursor or fake a line of their own if printed raw.
+    std::ofstream(out + "/kept\x1b[31m\nred.wav") << "keep this";
+    ASSERT_EQ(chmod((out + "/kept\x1b[31m\nred.wav").c_str(), 0444), 0);
+    RenderTest::writeTone(in + "/tone\x1b[31m.wav");
     // Impulses of 61 s at 1 kHz, longer than an impulse may last, as WAV and as AIFF.
     {
         const std::vector<float> silence(61000, 0.0f);
@@ -192,6 +197,26 @@ TEST_F(CorvaneRender, RefusesBadInputsWithAMessageAndLeavesEveryFileAsItWas) {
          kExitRefused,
          {"--rate takes a whole number of hertz from 8000 to 384000, not \"8000.9\""}},
         {"a rate half a hertz above a whole one", {kit, "--rate", "44100.5"}, kExitRefused, {"not \"44100.5\""}},
+        {"an output folder whose name holds control characters",
+         {kit, "--output", temp / "no\x1b[31m\nwhere/x.wav"},
+         kExitRefused,
+         {"the output folder \"" + temp / "no\\x1b[31m\\nwhere" + "\" does not exist"}},
+        {"a write-protected output whose name holds control characters",
+         {kit, "--output", out + "/kept\x1b[31m\nred.wav"},
+         kExitRefused,
+         {"the output \"" + out + "/kept\\x1b[31m\\nred.wav\" is write-protected"}},
+        {"the output is a sample whose name holds a control character",
+         {kit, "--sample", in + "/tone\x1b[31m.wav", "--output", in + "/tone\x1b[31m.wav"},
+         kExitRefused,
+         {"the output \"" + in + "/tone\\x1b[31m.wav\" is the input \"" + in + "/tone\\x1b[31m.wav\""}},
+        {"an output name too long that holds a control character",
+         {kit, "--output", out + "/" + std::string(252, 'n') + "\x1b.wav"},
+         kExitRefused,
+         {"the output name \"" + std::string(252, 'n') + "\\x1b.wav\" is 257 bytes long"}},
+        {"a rate that holds a control character", {kit, "--rate", "\x1b[31m"}, kExitRefused, {"not \"\\x1b[31m\""}},
+        {"a block size that holds a newline", {kit, "--block", "5\n12"}, kExitRefused, {"not \"5\\n12\""}},
+        {"a pad that holds a control character", {kit, "--pad", "\x1b[2J"}, kExitRefused, {"not \"\\x1b[2J\""}},
+        {"a tail that holds a control character", {kit, "--tail", "1\x1b"}, kExitRefused, {"not \"1\\x1b\""}},
         {"an impulse of 61 s",
          {kit, "--effect", "1:1:Impulse", "--impulse", in + "/long.wav"},
          kExitRefused,
@@ -239,6 +264,7 @@ TEST_F(CorvaneRender, RefusesBadInputsWithAMessageAndLeavesEveryFileAsItWas) {
         for (const std::string& message : c.messages) {
             EXPECT_NE(run.err.find(message), std::string::npos) << c.what << ": " << run.err;
         }
+        EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << c.what << ": a raw control character";
         expectUnchanged(inBefore, outBefore, c.what);
     }
 }
@@ -629,6 +655,8 @@ TEST_F(CorvaneRender, ReplacingAnOutputKeepsItsPermissionsAndLinks) {
          "elsewhere/b.wav"},
         {"a link at the first bus's name to a file not there yet in another folder", twoBuses, out + "/two.wav",
          "two-bus01.wav", "elsewhere/new.wav"},
+        {"a link whose name and target hold control characters", oneBus, out + "/l\x1b[31m.wav", "l\x1b[31m.wav",
+         "elsewhere/r\x1b[2J\n.wav"},
     };
     for (const Linked& c : linked) {
         std::remove((out + "/" + c.link).c_str());
@@ -641,7 +669,10 @@ TEST_F(CorvaneRender, ReplacingAnOutputKeepsItsPermissionsAndLinks) {
         ASSERT_EQ(lstat((out + "/" + c.link).c_str(), &info), 0) << c.what;
         EXPECT_TRUE(S_ISLNK(info.st_mode)) << c.what << ": the link was replaced by a file";
         EXPECT_EQ(RenderTest::readText(out + "/" + c.pointsTo).substr(0, 4), "RIFF") << c.what;
-        EXPECT_NE(run.out.find("-> " + out + "/" + c.pointsTo + "\n"), std::string::npos) << c.what << "\n" << run.out;
+        EXPECT_NE(run.out.find("-> " + Core::quotedName(out + "/" + c.pointsTo) + "\n"), std::string::npos)
+            << c.what << "\n"
+            << run.out;
+        EXPECT_EQ(run.out.find('\x1b'), std::string::npos) << c.what << ": a raw control character";
         EXPECT_EQ(RenderTest::temporaryFiles(out + "/elsewhere"), 0u) << c.what;
     }
 }
@@ -826,13 +857,16 @@ TEST_F(CorvaneRender, AFullDiskKeepsTheFileThatWasThere) {
     struct Case {
         const char* what;
         std::vector<std::string> arguments;
-        std::string failed; // the file the message names
+        std::string failed; // the file the message names, as it shows it
     };
     const Case cases[] = {
         {"one bus", {in + "/kit.mid", "--sample", in + "/tone.wav", "--output", existing}, existing},
         {"the second of two buses",
          {in + "/two.mid", "--bank", in + "/buses.CorvaneBank", "--output", out + "/mix.wav"},
          out + "/mix-bus02.wav"},
+        {"an output whose name holds control characters",
+         {in + "/kit.mid", "--sample", in + "/tone.wav", "--output", out + "/full\x1b[31m\n.wav"},
+         out + "/full\\x1b[31m\\n.wav"},
     };
     for (const Case& c : cases) {
         const auto inBefore = snapshot(in);
@@ -844,6 +878,7 @@ TEST_F(CorvaneRender, AFullDiskKeepsTheFileThatWasThere) {
             << c.what << ": " << run.err;
         EXPECT_NE(run.err.find("nothing written"), std::string::npos) << run.err;
         EXPECT_EQ(run.out.find("Bus "), std::string::npos) << "nothing may be reported as written";
+        EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << c.what << ": a raw control character";
         expectUnchanged(inBefore, outBefore, c.what);
     }
 }
