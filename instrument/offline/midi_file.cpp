@@ -194,11 +194,25 @@ bool CMidiFileReader::read(const uint8_t* bytes, size_t size, double sampleRate,
     uint32_t format = 0;
     uint32_t trackCount = 0;
     uint32_t division = 0;
-    if (!file.id("MThd") || !file.u32(headerLength) || headerLength < 6 || !file.u16(format) || !file.u16(trackCount) ||
-        !file.u16(division) || !file.skip(headerLength - 6)) {
+    constexpr uint32_t kHeaderFieldBytes = 6; // format, track count, division
+    if (!file.id("MThd")) {
         error = "not a standard MIDI file (no MThd header)";
         return false;
     }
+    // A file that starts as one but whose header is damaged is told as such, not as another kind.
+    if (!file.u32(headerLength) || (headerLength >= kHeaderFieldBytes && !file.has(headerLength))) {
+        error = "the MIDI file's header runs past the end of the file";
+        return false;
+    }
+    if (headerLength < kHeaderFieldBytes) {
+        error = "the MIDI file's header is " + std::to_string(headerLength) + " bytes long, less than the " +
+                std::to_string(kHeaderFieldBytes) + " it needs";
+        return false;
+    }
+    file.u16(format);
+    file.u16(trackCount);
+    file.u16(division);
+    file.skip(headerLength - kHeaderFieldBytes);
     if (format > 1) {
         error = "MIDI file format " + std::to_string(format) + " is not supported (only 0 and 1)";
         return false;
