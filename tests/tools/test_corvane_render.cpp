@@ -781,6 +781,27 @@ TEST_F(CorvaneRender, WritesTheRenderOverTheTargetOnlyWhenWhole) {
     EXPECT_EQ((bytes - 58u) % 8u, 0u);
 }
 
+// What a render that was written says of itself reads as a person would write it.
+TEST_F(CorvaneRender, SaysWhatItRendered) {
+    RenderTest::writeBytes(in + "/one.mid", RenderTest::midiFile(96, {0x00, 0x90, 60, 100}));
+    struct Case {
+        const char* what;
+        std::string midiFile;
+        std::string line; // on standard output
+    };
+    const Case cases[] = {
+        {"one event", in + "/one.mid", "(multi-output edition, 1 MIDI event, blocks of 512)."},
+        {"two events", in + "/kit.mid", "(multi-output edition, 2 MIDI events, blocks of 512)."},
+    };
+    for (const Case& c : cases) {
+        const RenderTest::Run run =
+            runRender({c.midiFile, "--sample", in + "/tone.wav", "--output", out + "/render.wav"}, temp.path());
+        ASSERT_EQ(run.exitCode, kExitWritten) << c.what << "\n" << run.err;
+        EXPECT_NE(run.out.find(c.line), std::string::npos) << c.what << ": " << run.out;
+        std::remove((out + "/render.wav").c_str());
+    }
+}
+
 // A render stopped by a signal leaves no temporary file and every file as it was, and ends by
 // that signal as a program without a watch would.
 TEST_F(CorvaneRender, AStoppedRenderLeavesNothingBehind) {
