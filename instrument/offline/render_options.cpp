@@ -2,6 +2,7 @@
 #include "instrument/offline/render_options.h"
 #include "framework/core/strings.h"
 
+#include "content/samples/sample_limits.h"
 #include "engine/effects/fx_impulse.h"
 #include "engine/effects/fx_manager.h"
 #include "engine/effects/fx_type_table.h"
@@ -86,6 +87,10 @@ std::string impulseRefusal(const std::string& path, const char* failure) {
     const std::unique_ptr<CImpulseFileReader> reader = CImpulseFileReader::forFile(path.c_str());
     if (reader == nullptr || !reader->read(path.c_str())) {
         return reason;
+    }
+    // A file of no frames at all is refused as a sample of none is.
+    if (reader->getFrameCount() <= 0) {
+        return SampleLimits::kErrorNoFrames;
     }
     char text[160];
     std::snprintf(text, sizeof text, "it holds %d frame%s at %.0f Hz, less than one at the convolution's %.0f Hz",

@@ -452,6 +452,7 @@ TEST_F(CorvaneRender, ReadsImpulsesAsSamplesAndSaysWhyAFileIsRefused) {
     RenderTest::writeBytes(in + "/past-the-end.wav", pastTheEnd);
     RenderTest::writeBytes(in + "/empty.wav", {});
     RenderTest::writeBytes(in + "/empty.aif", {});
+    RenderTest::writeBytes(in + "/no-frames.wav", wavHead(0, 16));
     // Sparse, beside the folders the test compares: exactly 2 GiB, and one byte more, each with a
     // head its reader refuses at once; and 512 MiB of data to run out of memory on.
     constexpr off_t kTwoGiB = off_t(1) << 31;
@@ -494,6 +495,8 @@ TEST_F(CorvaneRender, ReadsImpulsesAsSamplesAndSaysWhyAFileIsRefused) {
          "the sample \"" + in + "/empty.wav\" cannot be loaded: The file is empty"},
         {"an empty AIFF impulse", impulse(in + "/empty.aif"), kExitRefused,
          "the impulse \"" + in + "/empty.aif\": The file is empty"},
+        {"a WAV impulse of no frames", impulse(in + "/no-frames.wav"), kExitRefused,
+         "the impulse \"" + in + "/no-frames.wav\": The file holds no audio frames"},
         {"a sample of exactly 2 GiB",
          {kit, "--sample", twoGiB},
          kExitRefused,
