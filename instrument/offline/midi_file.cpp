@@ -11,6 +11,11 @@
 
 namespace {
 
+// A file past the events it may hold is refused with the figure, as the other limits are.
+std::string tooManyEvents() {
+    return "more than the " + std::to_string(CMidiFileReader::kMaxEvents) + " events a MIDI file may hold";
+}
+
 struct TickedEvent {
     uint64_t tick;
     TimedMidiEvent event;
@@ -124,7 +129,7 @@ bool readTrack(CByteReader& track, std::vector<TickedEvent>& events, std::vector
                 const double microseconds = static_cast<double>(d[0] << 16 | d[1] << 8 | d[2]);
                 if (microseconds > 0.0) {
                     if (events.size() + tempi.size() >= CMidiFileReader::kMaxEvents) {
-                        error = "too many events";
+                        error = tooManyEvents();
                         return false;
                     }
                     tempi.push_back({tick, microseconds});
@@ -167,7 +172,7 @@ bool readTrack(CByteReader& track, std::vector<TickedEvent>& events, std::vector
             return false;
         }
         if (events.size() + tempi.size() >= CMidiFileReader::kMaxEvents) {
-            error = "too many events";
+            error = tooManyEvents();
             return false;
         }
         TickedEvent e;

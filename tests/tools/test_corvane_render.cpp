@@ -8,6 +8,7 @@
 #include "framework/core/paths.h"
 #include "framework/core/strings.h"
 #include "framework/settings/settings_group_store.h"
+#include "instrument/offline/midi_file.h"
 #include "instrument/offline/render_options.h"
 #include "instrument/offline/wav_file_writer.h"
 #include "tests/support/temp_folder.h"
@@ -88,6 +89,15 @@ TEST_F(CorvaneRender, RefusesBadInputsWithAMessageAndLeavesEveryFileAsItWas) {
         std::fputc(0, f);
         std::fclose(f);
     }
+    // One event more than a MIDI file may hold, far within its size; beside the folders too.
+    const std::string manyEvents = temp / "many-events.mid";
+    {
+        std::vector<uint8_t> notes{0x00, 0x90, 60, 100};
+        for (size_t i = 0; i < CMidiFileReader::kMaxEvents; ++i) {
+            notes.insert(notes.end(), {0x00, 60, 100}); // running status
+        }
+        RenderTest::writeBytes(manyEvents, RenderTest::midiFile(96, notes));
+    }
     // A bank whose sample was moved after it was saved.
     ASSERT_EQ(mkdir((in + "/kit").c_str(), 0700), 0);
     RenderTest::writeTone(in + "/kit/snare.wav");
@@ -147,6 +157,10 @@ TEST_F(CorvaneRender, RefusesBadInputsWithAMessageAndLeavesEveryFileAsItWas) {
         {"a folder as the MIDI file", {in}, kExitRefused, {"the MIDI file \"" + in + "\" is a folder, not a file"}},
         {"a device as the MIDI file", {"/dev/zero"}, kExitRefused, {"\"/dev/zero\" is not a regular file"}},
         {"a MIDI file past its size", {big}, kExitRefused, {"is 100.0 MiB, more than the 64 MiB"}},
+        {"a MIDI file of more events than it may hold",
+         {manyEvents},
+         kExitRefused,
+         {"track 1: more than the " + std::to_string(CMidiFileReader::kMaxEvents) + " events a MIDI file may hold"}},
         {"a folder as the bank", {"--bank", in}, kExitRefused, {"the bank \"" + in + "\" is a folder, not a file"}},
         {"a device as the bank", {"--bank", "/dev/zero"}, kExitRefused, {"the bank \"/dev/zero\" is not a regular"}},
         {"a device as a sample", {kit, "--sample", "/dev/zero"}, kExitRefused, {"the sample \"/dev/zero\" is not a"}},
