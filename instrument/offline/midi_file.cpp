@@ -11,6 +11,11 @@
 
 namespace {
 
+// A file past the events it may hold is refused with the figure, as the other limits are.
+std::string tooManyEvents() {
+    return "more than the " + std::to_string(CMidiFileReader::kMaxEvents) + " events a MIDI file may hold";
+}
+
 struct TickedEvent {
     uint64_t tick;
     TimedMidiEvent event;
@@ -124,7 +129,7 @@ bool readTrack(CByteReader& track, std::vector<TickedEvent>& events, std::vector
                 const double microseconds = static_cast<double>(d[0] << 16 | d[1] << 8 | d[2]);
                 if (microseconds > 0.0) {
                     if (events.size() + tempi.size() >= CMidiFileReader::kMaxEvents) {
-                        error = "too many events";
+                        error = tooManyEvents();
                         return false;
                     }
                     tempi.push_back({tick, microseconds});
@@ -167,7 +172,7 @@ bool readTrack(CByteReader& track, std::vector<TickedEvent>& events, std::vector
             return false;
         }
         if (events.size() + tempi.size() >= CMidiFileReader::kMaxEvents) {
-            error = "too many events";
+            error = tooManyEvents();
             return false;
         }
         TickedEvent e;
@@ -194,11 +199,25 @@ bool CMidiFileReader::read(const uint8_t* bytes, size_t size, double sampleRate,
     uint32_t format = 0;
     uint32_t trackCount = 0;
     uint32_t division = 0;
-    if (!file.id("MThd") || !file.u32(headerLength) || headerLength < 6 || !file.u16(format) || !file.u16(trackCount) ||
-        !file.u16(division) || !file.skip(headerLength - 6)) {
+    constexpr uint32_t kHeaderFieldBytes = 6; // format, track count, division
+    if (!file.id("MThd")) {
         error = "not a standard MIDI file (no MThd header)";
         return false;
     }
+    // A file that starts as one but whose header is damaged is told as such, not as another kind.
+    if (!file.u32(headerLength) || (headerLength >= kHeaderFieldBytes && !file.has(headerLength))) {
+        error = "the MIDI file's header runs past the end of the file";
+        return false;
+    }
+    if (headerLength < kHeaderFieldBytes) {
+        error = "the MIDI file's header is " + std::to_string(headerLength) + " bytes long, less than the " +
+                std::to_string(kHeaderFieldBytes) + " it needs";
+        return false;
+    }
+    file.u16(format);
+    file.u16(trackCount);
+    file.u16(division);
+    file.skip(headerLength - kHeaderFieldBytes);
     if (format > 1) {
         error = "MIDI file format " + std::to_string(format) + " is not supported (only 0 and 1)";
         return false;

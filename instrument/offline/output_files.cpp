@@ -2,6 +2,7 @@
 #include "instrument/offline/output_files.h"
 
 #include "framework/core/files.h"
+#include "framework/core/strings.h"
 #include "instrument/offline/temporary_files.h"
 
 #include <fcntl.h>
@@ -166,11 +167,11 @@ std::string besideName(const std::string& target, const char* kind) {
 bool checkOutputFolder(const std::string& folder, COutputFileSystem& files, std::string& error) {
     struct stat info {};
     if (stat(folder.c_str(), &info) != 0) {
-        error = "the output folder \"" + folder + "\" does not exist";
+        error = "the output folder " + Core::quotedName(folder) + " does not exist";
         return false;
     }
     if (!S_ISDIR(info.st_mode)) {
-        error = "the output folder \"" + folder + "\" is not a folder";
+        error = "the output folder " + Core::quotedName(folder) + " is not a folder";
         return false;
     }
     CTemporaryFiles& temporaries = CTemporaryFiles::process();
@@ -178,7 +179,7 @@ bool checkOutputFolder(const std::string& folder, COutputFileSystem& files, std:
     std::string probe;
     const int fd = createBeside(files, folder + "/corvane-render", "probe", probe);
     if (fd < 0) {
-        error = "cannot write in the output folder \"" + folder + "\": " + reason();
+        error = "cannot write in the output folder " + Core::quotedName(folder) + ": " + reason();
         return false;
     }
     ::close(fd);
@@ -194,16 +195,17 @@ bool checkOutputName(const std::string& path, std::string& error) {
     const long nameMax = pathconf(folder.c_str(), _PC_NAME_MAX);
     const size_t mostName = nameMax > 0 ? static_cast<size_t>(nameMax) : NAME_MAX;
     if (name.size() > mostName) {
-        error = "the output name \"" + name + "\" is " + std::to_string(name.size()) + " bytes long, more than the " +
-                std::to_string(mostName) + " a file name can have in \"" + folder + "\"";
+        error = "the output name " + Core::quotedName(name) + " is " + std::to_string(name.size()) +
+                " bytes long, more than the " + std::to_string(mostName) + " a file name can have in " +
+                Core::quotedName(folder);
         return false;
     }
     // The limit counts the terminating zero.
     const long pathMax = pathconf(folder.c_str(), _PC_PATH_MAX);
     const size_t mostPath = (pathMax > 0 ? static_cast<size_t>(pathMax) : PATH_MAX) - 1;
     if (path.size() > mostPath) {
-        error = "the output path \"" + path + "\" is " + std::to_string(path.size()) + " bytes long, more than the " +
-                std::to_string(mostPath) + " a path can have";
+        error = "the output path " + Core::quotedName(path) + " is " + std::to_string(path.size()) +
+                " bytes long, more than the " + std::to_string(mostPath) + " a path can have";
         return false;
     }
     return true;
@@ -237,7 +239,8 @@ bool COutputFile::open(const std::string& target, std::string& error) {
     m_finished = false;
     m_fd = createBeside(m_files, m_target, "tmp", m_temporary);
     if (m_fd < 0) {
-        error = "cannot create a file in \"" + outputFolder(m_target) + "\" for \"" + m_target + "\": " + reason();
+        error = "cannot create a file in " + Core::quotedName(outputFolder(m_target)) + " for " +
+                Core::quotedName(m_target) + ": " + reason();
         return false;
     }
     return true;
@@ -255,7 +258,7 @@ bool COutputFile::retarget(const std::string& target, std::string& error) {
 
 bool COutputFile::moveBeside(const std::string& target, std::string& error) {
     if (m_fd < 0) {
-        error = "\"" + target + "\" is not open";
+        error = Core::quotedName(target) + " is not open";
         return false;
     }
     CTemporaryFiles& temporaries = CTemporaryFiles::process();
@@ -273,7 +276,8 @@ bool COutputFile::moveBeside(const std::string& target, std::string& error) {
             return true;
         }
         if (errno != EXDEV) {
-            error = "cannot move the file for \"" + target + "\" into \"" + outputFolder(target) + "\": " + reason();
+            error = "cannot move the file for " + Core::quotedName(target) + " into " +
+                    Core::quotedName(outputFolder(target)) + ": " + reason();
             return false;
         }
     }
@@ -282,7 +286,8 @@ bool COutputFile::moveBeside(const std::string& target, std::string& error) {
     std::string copy;
     const int fd = createBeside(m_files, target, "tmp", copy);
     if (fd < 0) {
-        error = "cannot create a file in \"" + outputFolder(target) + "\" for \"" + target + "\": " + reason();
+        error = "cannot create a file in " + Core::quotedName(outputFolder(target)) + " for " +
+                Core::quotedName(target) + ": " + reason();
         return false;
     }
     const int source = ::open(m_temporary.c_str(), O_RDONLY | O_CLOEXEC);
@@ -310,7 +315,8 @@ bool COutputFile::moveBeside(const std::string& target, std::string& error) {
     temporaries.drop(dropped);
     if (!copied) {
         errno = failure;
-        error = "cannot copy the file for \"" + target + "\" into \"" + outputFolder(target) + "\": " + reason();
+        error = "cannot copy the file for " + Core::quotedName(target) + " into " +
+                Core::quotedName(outputFolder(target)) + ": " + reason();
         return false;
     }
     m_fd = fd;
@@ -320,11 +326,11 @@ bool COutputFile::moveBeside(const std::string& target, std::string& error) {
 
 bool COutputFile::write(const void* bytes, size_t count, std::string& error) {
     if (m_fd < 0) {
-        error = "\"" + m_target + "\" is not open";
+        error = Core::quotedName(m_target) + " is not open";
         return false;
     }
     if (!m_files.write(m_fd, bytes, count)) {
-        error = "cannot write \"" + m_target + "\": " + reason();
+        error = "cannot write " + Core::quotedName(m_target) + ": " + reason();
         return false;
     }
     return true;
@@ -332,7 +338,7 @@ bool COutputFile::write(const void* bytes, size_t count, std::string& error) {
 
 bool COutputFile::finish(std::string& error) {
     if (m_fd < 0) {
-        error = "\"" + m_target + "\" is not open";
+        error = Core::quotedName(m_target) + " is not open";
         return false;
     }
     const int fd = m_fd;
@@ -340,7 +346,7 @@ bool COutputFile::finish(std::string& error) {
     // A replaced file keeps who may read and write it.
     Core::keepPermissions(fd, m_target);
     if (!m_files.finish(fd)) {
-        error = "cannot write \"" + m_target + "\" whole: " + reason();
+        error = "cannot write " + Core::quotedName(m_target) + " whole: " + reason();
         return false;
     }
     m_finished = true;
@@ -369,7 +375,7 @@ bool COutputFile::commitAll(const std::vector<COutputFile*>& files, std::string&
     const auto held = temporaries.hold();
     for (COutputFile* file : files) {
         if (!file->m_finished) {
-            error = "\"" + file->m_target + "\" was not written whole";
+            error = Core::quotedName(file->m_target) + " was not written whole";
             for (COutputFile* each : files) {
                 each->discard();
             }
@@ -406,18 +412,18 @@ bool COutputFile::commitAll(const std::vector<COutputFile*>& files, std::string&
         // aside nor replaced.
         const std::string obstacle = outputObstacle(file->m_target);
         if (!obstacle.empty()) {
-            error = "the output \"" + file->m_target + "\" " + obstacle + ", so it stays as it is";
+            error = "the output " + Core::quotedName(file->m_target) + " " + obstacle + ", so it stays as it is";
             undo();
             return false;
         }
         if (exists(file->m_target) && !keepAside(fs, file->m_target, entry.aside, entry.moved)) {
-            error = "cannot replace \"" + file->m_target + "\": " + reason();
+            error = "cannot replace " + Core::quotedName(file->m_target) + ": " + reason();
             entry.aside.clear();
             undo();
             return false;
         }
         if (!fs.rename(file->m_temporary, file->m_target)) {
-            error = "cannot put \"" + file->m_target + "\" in place: " + reason();
+            error = "cannot put " + Core::quotedName(file->m_target) + " in place: " + reason();
             if (entry.moved) {
                 fs.rename(entry.aside, file->m_target);
             } else if (!entry.aside.empty()) {

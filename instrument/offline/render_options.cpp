@@ -2,6 +2,7 @@
 #include "instrument/offline/render_options.h"
 #include "framework/core/strings.h"
 
+#include "content/samples/sample_limits.h"
 #include "engine/effects/fx_impulse.h"
 #include "engine/effects/fx_manager.h"
 #include "engine/effects/fx_type_table.h"
@@ -86,6 +87,10 @@ std::string impulseRefusal(const std::string& path, const char* failure) {
     const std::unique_ptr<CImpulseFileReader> reader = CImpulseFileReader::forFile(path.c_str());
     if (reader == nullptr || !reader->read(path.c_str())) {
         return reason;
+    }
+    // A file of no frames at all is refused as a sample of none is.
+    if (reader->getFrameCount() <= 0) {
+        return SampleLimits::kErrorNoFrames;
     }
     char text[160];
     std::snprintf(text, sizeof text, "it holds %d frame%s at %.0f Hz, less than one at the convolution's %.0f Hz",
@@ -214,22 +219,24 @@ bool parseRenderOptions(const std::vector<std::string>& arguments, RenderOptions
             double rate = 0.0;
             if (!value(text) || !toDouble(text, rate) || rate < kMinRenderRate || rate > kMaxRenderRate ||
                 rate != std::floor(rate)) {
-                error = error.empty() ? "--rate takes a whole number of hertz from 8000 to 384000, not \"" + text + "\""
-                                      : error;
+                error = error.empty()
+                            ? "--rate takes a whole number of hertz from 8000 to 384000, not " + Core::quotedName(text)
+                            : error;
                 return false;
             }
             options.sampleRate = static_cast<float>(rate);
         } else if (argument == "--block") {
             int64_t frames = 0;
             if (!value(text) || !toInt(text, frames) || frames < 1 || frames > kMaxRenderBlock) {
-                error = error.empty() ? "--block takes a frame count from 1 to 65536, not \"" + text + "\"" : error;
+                error = error.empty() ? "--block takes a frame count from 1 to 65536, not " + Core::quotedName(text)
+                                      : error;
                 return false;
             }
             options.blockSize = static_cast<int32_t>(frames);
         } else if (argument == "--pad") {
             int64_t number = 0;
             if (!value(text) || !toInt(text, number) || number < 1 || number > 16) {
-                error = error.empty() ? "--pad takes a pad number from 1 to 16, not \"" + text + "\"" : error;
+                error = error.empty() ? "--pad takes a pad number from 1 to 16, not " + Core::quotedName(text) : error;
                 return false;
             }
             pad = static_cast<int32_t>(number - 1);
@@ -260,7 +267,7 @@ bool parseRenderOptions(const std::vector<std::string>& arguments, RenderOptions
         } else if (argument == "--tail") {
             double seconds = 0.0;
             if (!value(text) || !toDouble(text, seconds) || seconds < 0.0 || seconds > kMaxTailSeconds) {
-                error = error.empty() ? "--tail takes seconds from 0 to 60, not \"" + text + "\"" : error;
+                error = error.empty() ? "--tail takes seconds from 0 to 60, not " + Core::quotedName(text) : error;
                 return false;
             }
             options.tailSeconds = seconds;

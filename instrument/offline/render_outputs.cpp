@@ -2,6 +2,7 @@
 #include "instrument/offline/render_outputs.h"
 
 #include "framework/core/files.h"
+#include "framework/core/strings.h"
 #include "instrument/offline/block_scan.h"
 #include "instrument/offline/render_options.h"
 #include "instrument/offline/wav_file_writer.h"
@@ -109,13 +110,13 @@ bool CRenderOutputs::checkTarget(const std::string& output, std::string& error) 
     }
     const std::string obstacle = outputObstacle(target);
     if (!obstacle.empty()) {
-        error = "the output \"" + target + "\" " + obstacle;
+        error = "the output " + Core::quotedName(target) + " " + obstacle;
         return false;
     }
     struct stat info {};
     if (stat(target.c_str(), &info) == 0 && isWriteProtected(info)) {
-        error = "the output \"" + target +
-                "\" is write-protected, so it is kept (choose another --output, or make it writable to replace it)";
+        error = "the output " + Core::quotedName(target) +
+                " is write-protected, so it is kept (choose another --output, or make it writable to replace it)";
         return false;
     }
     return true;
@@ -128,8 +129,8 @@ bool CRenderOutputs::checkRoom(const std::string& output, std::string& error) co
         const uint64_t free = static_cast<uint64_t>(space.f_bavail) * space.f_frsize;
         const uint64_t need = CWavFileWriter::fileBytes(kChannels, m_frames);
         if (free < need) {
-            error = "the render needs " + Core::byteCountText(need) + " for each bus that sounds, and \"" + folder +
-                    "\" has " + Core::byteCountText(free) + " free";
+            error = "the render needs " + Core::byteCountText(need) + " for each bus that sounds, and " +
+                    Core::quotedName(folder) + " has " + Core::byteCountText(free) + " free";
             return false;
         }
     }
@@ -179,8 +180,8 @@ bool CRenderOutputs::checkBuses(const std::vector<int32_t>& buses, const std::ve
     for (size_t i = 0; i < places.size(); ++i) {
         for (size_t j = i + 1; j < places.size(); ++j) {
             if (places[i] == places[j]) {
-                error = "the outputs \"" + paths[i] + "\" and \"" + paths[j] + "\" lead to the same file \"" +
-                        places[i] + "\"; one bus would overwrite the other";
+                error = "the outputs " + Core::quotedName(paths[i]) + " and " + Core::quotedName(paths[j]) +
+                        " lead to the same file " + Core::quotedName(places[i]) + "; one bus would overwrite the other";
                 return false;
             }
         }
@@ -207,7 +208,8 @@ bool CRenderOutputs::checkInputs(const std::vector<RenderInput>& inputs, std::st
         }
         for (const Input& each : read) {
             if (each.info.st_dev == info.st_dev && each.info.st_ino == info.st_ino) {
-                error = "the output \"" + target + "\" is the input \"" + each.input->path + "\" (" + each.input->what +
+                error = "the output " + Core::quotedName(target) + " is the input " +
+                        Core::quotedName(each.input->path) + " (" + each.input->what +
                         "); it would be overwritten (choose another --output)";
                 return false;
             }

@@ -6,7 +6,9 @@
 #include "engine/effects/fx_impulse.h"
 #include "engine/voice/sample_record.h"
 #include "framework/core/paths.h"
+#include "framework/core/strings.h"
 #include "framework/settings/settings_group_store.h"
+#include "instrument/offline/midi_file.h"
 #include "instrument/offline/render_options.h"
 #include "instrument/offline/wav_file_writer.h"
 #include "tests/support/temp_folder.h"
@@ -87,6 +89,15 @@ TEST_F(CorvaneRender, RefusesBadInputsWithAMessageAndLeavesEveryFileAsItWas) {
         std::fputc(0, f);
         std::fclose(f);
     }
+    // One event more than a MIDI file may hold, far within its size; beside the folders too.
+    const std::string manyEvents = temp / "many-events.mid";
+    {
+        std::vector<uint8_t> notes{0x00, 0x90, 60, 100};
+        for (size_t i = 0; i < CMidiFileReader::kMaxEvents; ++i) {
+            notes.insert(notes.end(), {0x00, 60, 100}); // running status
+        }
+        RenderTest::writeBytes(manyEvents, RenderTest::midiFile(96, notes));
+    }
     // A bank whose sample was moved after it was saved.
     ASSERT_EQ(mkdir((in + "/kit").c_str(), 0700), 0);
     RenderTest::writeTone(in + "/kit/snare.wav");
@@ -109,6 +120,10 @@ TEST_F(CorvaneRender, RefusesBadInputsWithAMessageAndLeavesEveryFileAsItWas) {
     ASSERT_EQ(symlink("far/tw.wav", (out + "/tw-bus02.wav").c_str()), 0);
     RenderTest::writeBytes(in + "/two-buses.CorvaneBank",
                            RenderTest::makeBank({{0, in + "/tone.wav"}, {1, in + "/tone.wav"}}, true));
+    // Names that would move a terminal's cursor or fake a line of their own if printed raw.
+    std::ofstream(out + "/kept\x1b[31m\nred.wav") << "keep this";
+    ASSERT_EQ(chmod((out + "/kept\x1b[31m\nred.wav").c_str(), 0444), 0);
+    RenderTest::writeTone(in + "/tone\x1b[31m.wav");
     // Impulses of 61 s at 1 kHz, longer than an impulse may last, as WAV and as AIFF.
     {
         const std::vector<float> silence(61000, 0.0f);
@@ -142,6 +157,10 @@ TEST_F(CorvaneRender, RefusesBadInputsWithAMessageAndLeavesEveryFileAsItWas) {
         {"a folder as the MIDI file", {in}, kExitRefused, {"the MIDI file \"" + in + "\" is a folder, not a file"}},
         {"a device as the MIDI file", {"/dev/zero"}, kExitRefused, {"\"/dev/zero\" is not a regular file"}},
         {"a MIDI file past its size", {big}, kExitRefused, {"is 100.0 MiB, more than the 64 MiB"}},
+        {"a MIDI file of more events than it may hold",
+         {manyEvents},
+         kExitRefused,
+         {"track 1: more than the " + std::to_string(CMidiFileReader::kMaxEvents) + " events a MIDI file may hold"}},
         {"a folder as the bank", {"--bank", in}, kExitRefused, {"the bank \"" + in + "\" is a folder, not a file"}},
         {"a device as the bank", {"--bank", "/dev/zero"}, kExitRefused, {"the bank \"/dev/zero\" is not a regular"}},
         {"a device as a sample", {kit, "--sample", "/dev/zero"}, kExitRefused, {"the sample \"/dev/zero\" is not a"}},
@@ -192,6 +211,26 @@ TEST_F(CorvaneRender, RefusesBadInputsWithAMessageAndLeavesEveryFileAsItWas) {
          kExitRefused,
          {"--rate takes a whole number of hertz from 8000 to 384000, not \"8000.9\""}},
         {"a rate half a hertz above a whole one", {kit, "--rate", "44100.5"}, kExitRefused, {"not \"44100.5\""}},
+        {"an output folder whose name holds control characters",
+         {kit, "--output", temp / "no\x1b[31m\nwhere/x.wav"},
+         kExitRefused,
+         {"the output folder \"" + temp / "no\\x1b[31m\\nwhere" + "\" does not exist"}},
+        {"a write-protected output whose name holds control characters",
+         {kit, "--output", out + "/kept\x1b[31m\nred.wav"},
+         kExitRefused,
+         {"the output \"" + out + "/kept\\x1b[31m\\nred.wav\" is write-protected"}},
+        {"the output is a sample whose name holds a control character",
+         {kit, "--sample", in + "/tone\x1b[31m.wav", "--output", in + "/tone\x1b[31m.wav"},
+         kExitRefused,
+         {"the output \"" + in + "/tone\\x1b[31m.wav\" is the input \"" + in + "/tone\\x1b[31m.wav\""}},
+        {"an output name too long that holds a control character",
+         {kit, "--output", out + "/" + std::string(252, 'n') + "\x1b.wav"},
+         kExitRefused,
+         {"the output name \"" + std::string(252, 'n') + "\\x1b.wav\" is 257 bytes long"}},
+        {"a rate that holds a control character", {kit, "--rate", "\x1b[31m"}, kExitRefused, {"not \"\\x1b[31m\""}},
+        {"a block size that holds a newline", {kit, "--block", "5\n12"}, kExitRefused, {"not \"5\\n12\""}},
+        {"a pad that holds a control character", {kit, "--pad", "\x1b[2J"}, kExitRefused, {"not \"\\x1b[2J\""}},
+        {"a tail that holds a control character", {kit, "--tail", "1\x1b"}, kExitRefused, {"not \"1\\x1b\""}},
         {"an impulse of 61 s",
          {kit, "--effect", "1:1:Impulse", "--impulse", in + "/long.wav"},
          kExitRefused,
@@ -239,6 +278,7 @@ TEST_F(CorvaneRender, RefusesBadInputsWithAMessageAndLeavesEveryFileAsItWas) {
         for (const std::string& message : c.messages) {
             EXPECT_NE(run.err.find(message), std::string::npos) << c.what << ": " << run.err;
         }
+        EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << c.what << ": a raw control character";
         expectUnchanged(inBefore, outBefore, c.what);
     }
 }
@@ -426,6 +466,7 @@ TEST_F(CorvaneRender, ReadsImpulsesAsSamplesAndSaysWhyAFileIsRefused) {
     RenderTest::writeBytes(in + "/past-the-end.wav", pastTheEnd);
     RenderTest::writeBytes(in + "/empty.wav", {});
     RenderTest::writeBytes(in + "/empty.aif", {});
+    RenderTest::writeBytes(in + "/no-frames.wav", wavHead(0, 16));
     // Sparse, beside the folders the test compares: exactly 2 GiB, and one byte more, each with a
     // head its reader refuses at once; and 512 MiB of data to run out of memory on.
     constexpr off_t kTwoGiB = off_t(1) << 31;
@@ -468,6 +509,8 @@ TEST_F(CorvaneRender, ReadsImpulsesAsSamplesAndSaysWhyAFileIsRefused) {
          "the sample \"" + in + "/empty.wav\" cannot be loaded: The file is empty"},
         {"an empty AIFF impulse", impulse(in + "/empty.aif"), kExitRefused,
          "the impulse \"" + in + "/empty.aif\": The file is empty"},
+        {"a WAV impulse of no frames", impulse(in + "/no-frames.wav"), kExitRefused,
+         "the impulse \"" + in + "/no-frames.wav\": The file holds no audio frames"},
         {"a sample of exactly 2 GiB",
          {kit, "--sample", twoGiB},
          kExitRefused,
@@ -629,6 +672,8 @@ TEST_F(CorvaneRender, ReplacingAnOutputKeepsItsPermissionsAndLinks) {
          "elsewhere/b.wav"},
         {"a link at the first bus's name to a file not there yet in another folder", twoBuses, out + "/two.wav",
          "two-bus01.wav", "elsewhere/new.wav"},
+        {"a link whose name and target hold control characters", oneBus, out + "/l\x1b[31m.wav", "l\x1b[31m.wav",
+         "elsewhere/r\x1b[2J\n.wav"},
     };
     for (const Linked& c : linked) {
         std::remove((out + "/" + c.link).c_str());
@@ -641,7 +686,10 @@ TEST_F(CorvaneRender, ReplacingAnOutputKeepsItsPermissionsAndLinks) {
         ASSERT_EQ(lstat((out + "/" + c.link).c_str(), &info), 0) << c.what;
         EXPECT_TRUE(S_ISLNK(info.st_mode)) << c.what << ": the link was replaced by a file";
         EXPECT_EQ(RenderTest::readText(out + "/" + c.pointsTo).substr(0, 4), "RIFF") << c.what;
-        EXPECT_NE(run.out.find("-> " + out + "/" + c.pointsTo + "\n"), std::string::npos) << c.what << "\n" << run.out;
+        EXPECT_NE(run.out.find("-> " + Core::quotedName(out + "/" + c.pointsTo) + "\n"), std::string::npos)
+            << c.what << "\n"
+            << run.out;
+        EXPECT_EQ(run.out.find('\x1b'), std::string::npos) << c.what << ": a raw control character";
         EXPECT_EQ(RenderTest::temporaryFiles(out + "/elsewhere"), 0u) << c.what;
     }
 }
@@ -750,6 +798,27 @@ TEST_F(CorvaneRender, WritesTheRenderOverTheTargetOnlyWhenWhole) {
     EXPECT_EQ((bytes - 58u) % 8u, 0u);
 }
 
+// What a render that was written says of itself reads as a person would write it.
+TEST_F(CorvaneRender, SaysWhatItRendered) {
+    RenderTest::writeBytes(in + "/one.mid", RenderTest::midiFile(96, {0x00, 0x90, 60, 100}));
+    struct Case {
+        const char* what;
+        std::string midiFile;
+        std::string line; // on standard output
+    };
+    const Case cases[] = {
+        {"one event", in + "/one.mid", "(multi-output edition, 1 MIDI event, blocks of 512)."},
+        {"two events", in + "/kit.mid", "(multi-output edition, 2 MIDI events, blocks of 512)."},
+    };
+    for (const Case& c : cases) {
+        const RenderTest::Run run =
+            runRender({c.midiFile, "--sample", in + "/tone.wav", "--output", out + "/render.wav"}, temp.path());
+        ASSERT_EQ(run.exitCode, kExitWritten) << c.what << "\n" << run.err;
+        EXPECT_NE(run.out.find(c.line), std::string::npos) << c.what << ": " << run.out;
+        std::remove((out + "/render.wav").c_str());
+    }
+}
+
 // A render stopped by a signal leaves no temporary file and every file as it was, and ends by
 // that signal as a program without a watch would.
 TEST_F(CorvaneRender, AStoppedRenderLeavesNothingBehind) {
@@ -826,13 +895,16 @@ TEST_F(CorvaneRender, AFullDiskKeepsTheFileThatWasThere) {
     struct Case {
         const char* what;
         std::vector<std::string> arguments;
-        std::string failed; // the file the message names
+        std::string failed; // the file the message names, as it shows it
     };
     const Case cases[] = {
         {"one bus", {in + "/kit.mid", "--sample", in + "/tone.wav", "--output", existing}, existing},
         {"the second of two buses",
          {in + "/two.mid", "--bank", in + "/buses.CorvaneBank", "--output", out + "/mix.wav"},
          out + "/mix-bus02.wav"},
+        {"an output whose name holds control characters",
+         {in + "/kit.mid", "--sample", in + "/tone.wav", "--output", out + "/full\x1b[31m\n.wav"},
+         out + "/full\\x1b[31m\\n.wav"},
     };
     for (const Case& c : cases) {
         const auto inBefore = snapshot(in);
@@ -844,6 +916,7 @@ TEST_F(CorvaneRender, AFullDiskKeepsTheFileThatWasThere) {
             << c.what << ": " << run.err;
         EXPECT_NE(run.err.find("nothing written"), std::string::npos) << run.err;
         EXPECT_EQ(run.out.find("Bus "), std::string::npos) << "nothing may be reported as written";
+        EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << c.what << ": a raw control character";
         expectUnchanged(inBefore, outBefore, c.what);
     }
 }

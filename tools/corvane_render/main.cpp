@@ -4,6 +4,7 @@
 // blocks and writes each output bus that sounds to a WAV file as it renders. The exit codes are
 // RenderExit's: 0 written, 1 refused before rendering, 2 failed (nothing written), 3 written but
 // samples of the bank were missing.
+#include "framework/core/strings.h"
 #include "framework/nubra/instance_factory.h"
 #include "instrument/offline/bank_loader.h"
 #include "instrument/offline/demo_kit.h"
@@ -169,9 +170,10 @@ int run(int argc, char** argv) {
         outputs.discard();
         return fail("the render produced values that are not numbers; nothing written", kExitFailed);
     }
-    std::printf("Rendered %.2f s at %.0f Hz (%s edition, %zu MIDI events, blocks of %d).\n",
+    std::printf("Rendered %.2f s at %.0f Hz (%s edition, %zu MIDI event%s, blocks of %d).\n",
                 static_cast<double>(summary.frames) / options.sampleRate, static_cast<double>(options.sampleRate),
-                options.singleOutput ? "single-output" : "multi-output", content.events.size(), options.blockSize);
+                options.singleOutput ? "single-output" : "multi-output", content.events.size(),
+                content.events.size() == 1 ? "" : "s", options.blockSize);
     std::vector<std::string> written;
     if (!outputs.commit(summary, written, error)) {
         return fail(error + "; nothing written", kExitFailed);
@@ -187,7 +189,7 @@ int run(int argc, char** argv) {
         std::error_code ignored;
         const std::string shown = std::filesystem::absolute(written[shownBus++], ignored).string();
         std::printf("Bus %d: peak %.3f%s -> %s\n", bus + 1, static_cast<double>(summary.peak[bus]),
-                    summary.peak[bus] > 1.0f ? " (above full scale)" : "", shown.c_str());
+                    summary.peak[bus] > 1.0f ? " (above full scale)" : "", Core::quotedName(shown).c_str());
     }
     for (const SilentNotes& each : silent) {
         std::fprintf(stderr, "corvane_render: %s\n", describeSilentNotes(each).c_str());

@@ -86,6 +86,7 @@ TEST(MidiFileReader, RefusesWhatIsNotAMidiFileItTakes) {
     struct Case {
         const char* what;
         Bytes bytes;
+        std::string reason = {}; // in the error; empty: any
     };
     Bytes format2 = header(2, 1, 96);
     track(format2, {0x00, 0xFF, 0x2F, 0x00});
@@ -104,7 +105,14 @@ TEST(MidiFileReader, RefusesWhatIsNotAMidiFileItTakes) {
     const Case cases[] = {
         {"empty", {}},
         {"a WAV file", {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E'}},
-        {"a cut header", {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0}},
+        {"a cut header", {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0}, "the MIDI file's header runs past the end of the file"},
+        {"a header shorter than its fields",
+         {'M', 'T', 'h', 'd', 0, 0, 0, 2, 0, 0, 'M', 'T', 'r', 'k', 0, 0, 0, 0},
+         "the MIDI file's header is 2 bytes long, less than the 6 it needs"},
+        {"a header longer than the file",
+         {'M', 'T', 'h', 'd', 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 1, 0, 96},
+         "the MIDI file's header runs past the end of the file"},
+        {"a WAV file's start", {'R', 'I', 'F', 'F'}, "not a standard MIDI file (no MThd header)"},
         {"format 2", format2},
         {"no track", header(0, 1, 96)},
         {"a track longer than the file", longTrack},
@@ -119,6 +127,7 @@ TEST(MidiFileReader, RefusesWhatIsNotAMidiFileItTakes) {
         std::string error;
         EXPECT_FALSE(CMidiFileReader::read(c.bytes.data(), c.bytes.size(), 48000.0, content, error)) << c.what;
         EXPECT_FALSE(error.empty()) << c.what;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": " << error;
     }
     MidiFileContent content;
     std::string error;
