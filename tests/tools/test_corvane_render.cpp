@@ -916,6 +916,7 @@ TEST_F(CorvaneRender, AFullDiskKeepsTheFileThatWasThere) {
             << c.what << ": " << run.err;
         EXPECT_NE(run.err.find("nothing written"), std::string::npos) << run.err;
         EXPECT_EQ(run.out.find("Bus "), std::string::npos) << "nothing may be reported as written";
+        EXPECT_EQ(run.out.find("Rendered"), std::string::npos) << "nothing may be reported as rendered";
         EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << c.what << ": a raw control character";
         expectUnchanged(inBefore, outBefore, c.what);
     }

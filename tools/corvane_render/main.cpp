@@ -170,14 +170,15 @@ int run(int argc, char** argv) {
         outputs.discard();
         return fail("the render produced values that are not numbers; nothing written", kExitFailed);
     }
-    std::printf("Rendered %.2f s at %.0f Hz (%s edition, %zu MIDI event%s, blocks of %d).\n",
-                static_cast<double>(summary.frames) / options.sampleRate, static_cast<double>(options.sampleRate),
-                options.singleOutput ? "single-output" : "multi-output", content.events.size(),
-                content.events.size() == 1 ? "" : "s", options.blockSize);
     std::vector<std::string> written;
     if (!outputs.commit(summary, written, error)) {
         return fail(error + "; nothing written", kExitFailed);
     }
+    // Told once the files stand in place: a commit that fails has rendered nothing a person keeps.
+    std::printf("Rendered %.2f s at %.0f Hz (%s edition, %zu MIDI event%s, blocks of %d).\n",
+                static_cast<double>(summary.frames) / options.sampleRate, static_cast<double>(options.sampleRate),
+                options.singleOutput ? "single-output" : "multi-output", content.events.size(),
+                content.events.size() == 1 ? "" : "s", options.blockSize);
     if (written.empty()) {
         std::printf("No output bus sounded, so no file was written.\n");
     }
