@@ -20,8 +20,10 @@
 #include "instrument/sampler/jtv_sampler.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace Tovik {
 
@@ -244,18 +246,13 @@ void CGlobalMemoryButton::saveBank(const std::string& path, bool remember) {
     if (path.empty() || m_instrument == nullptr || !confirmOverwrite(path.c_str(), true, m_frame)) {
         return;
     }
-    if (m_info.editor != nullptr) {
-        m_info.editor->setPresetFileMode(true);
-    }
-    const void* data = nullptr;
-    const int32_t size = m_instrument->getState(&data);
-    if (m_info.editor != nullptr) {
-        m_info.editor->setPresetFileMode(false);
-    }
-    if (data == nullptr || size <= 0) {
+    // One locked save in the bank's form, into bytes of its own: a host's save at the same moment
+    // keeps the instance's form, and a VST2 host's kept chunk is left alone.
+    const std::vector<uint8_t> bank = m_instrument->copyBankFile();
+    if (bank.empty()) {
         return;
     }
-    if (!writeWholeFile(path.c_str(), data, size)) {
+    if (!writeWholeFile(path.c_str(), bank.data(), static_cast<std::int64_t>(bank.size()))) {
         reportWriteFailure(path);
         return;
     }

@@ -268,9 +268,8 @@ void CEditorUndo::recordInstrumentSnapshot(int32_t type, const char* bankPath, c
     UndoBlocks::InstrumentSnapshot snapshot;
     snapshot.bankPath = bankPath != nullptr ? bankPath : "";
     snapshot.lastBankPath = m_editor.getLastBankPath();
-    const void* state = nullptr;
-    const int32_t size = m_instrument->getState(&state);
-    snapshot.state = UndoBlocks::copyBytes(state, size);
+    // A copy of its own: the instance's kept chunk is a VST2 host's, which may be reading it now.
+    snapshot.state = m_instrument->copyState();
     int32_t blockSize = 0;
     if (uint8_t* block = UndoBlocks::writeInstrumentSnapshot(snapshot, &blockSize)) {
         addUndoStep(type, -1, block, blockSize, name.c_str());

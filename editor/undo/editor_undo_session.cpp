@@ -38,8 +38,18 @@ void CEditorUndoSession::setLastBankPath(const char* path) {
 }
 
 void CEditorUndoSession::setPresetFileMode(bool on) {
+    // A host's save or load on another thread reads the mode: it is on only while this thread holds
+    // the state lock, so they come before or after the file's span, never inside it.
+    if (on) {
+        m_editor.setStateSaving(true);
+        ++m_presetFileHolds;
+    }
     if (CJTV_Sampler* instrument = m_editor.getInstrument()) {
         instrument->setBankMode(on ? 1 : 0);
+    }
+    if (!on && m_presetFileHolds > 0) {
+        --m_presetFileHolds;
+        m_editor.setStateSaving(false);
     }
 }
 

@@ -13,6 +13,8 @@
 #include "editor/pages/page_preset_states.h"
 #include "editor/undo/editor_undo.h"
 
+#include <cstdint>
+
 class CJTV_SamplerEditor;
 class CUndoHistory;
 
@@ -32,7 +34,8 @@ public:
     CFrame* getEditorFrame() override;
     const char* getLastBankPath() override;
     void setLastBankPath(const char* path) override;
-    // The instrument's bank mode: what it writes and reads as a file rather than a host chunk.
+    // The instrument's bank mode: what it writes and reads as a file rather than a host chunk. Paired
+    // on the interface thread; the state lock is held from on to off.
     void setPresetFileMode(bool on) override;
     void setBusyLoading(bool on) override;
 
@@ -42,6 +45,8 @@ private:
     CPagePresetStates m_presetStates;
     CEditorUndo m_undo;
     CPadFiles m_files;
+    // setPresetFileMode(true) calls not yet paired: each holds the state lock once.
+    int32_t m_presetFileHolds = 0;
 };
 
 } // namespace Tovik

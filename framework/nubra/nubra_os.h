@@ -113,6 +113,10 @@ public:
     std::vector<uint8_t> copyState();
     // part (may be null) goes in under the same hold of the lock as the chunk.
     void loadState(const void* data, int32_t size, IStateLoadPart* part = nullptr);
+    // A wrapper's own record that a save reads beside the chunk (the program) changes here, under
+    // the lock a save reads it under, as a load's part with no chunk: a save on another thread has
+    // it before or after, never half-way.
+    void changeWithState(IStateLoadPart& part) { loadState(nullptr, 0, &part); }
 
     NubraCallback* getCallback() const { return m_callback; }
     IEditor* getEditor() const { return m_editor; }

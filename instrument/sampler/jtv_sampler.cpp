@@ -578,6 +578,12 @@ void CJTV_Sampler::setState(const void* data, int32_t size) {
     m_state->setState(data, size);
 }
 
+std::vector<uint8_t> CJTV_Sampler::copyBankFile() {
+    Nubra::CStateCopy copy;
+    m_state->saveBank(copy);
+    return std::move(copy.bytes);
+}
+
 void CJTV_Sampler::setPadMuted(int32_t pad, bool muted) {
     if (PadMuteSolo* state = m_parameters.getPadMuteSolo(pad)) {
         state->muted = muted;

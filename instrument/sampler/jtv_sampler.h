@@ -39,6 +39,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class CSamplerState;
 class CVoiceHandler;
@@ -128,6 +129,9 @@ public:
     // The state chunk (also a ".CorvaneBank" file's content); see CSamplerState.
     int32_t getState(const void** data) override;
     void setState(const void* data, int32_t size) override;
+    // A ".CorvaneBank" file's bytes, owned by the caller, from one locked save in the bank's form;
+    // the bank mode is never set for it, so a host's save at the same moment keeps the instance's.
+    std::vector<uint8_t> copyBankFile();
 
     // Instrument-only operations.
     // Gives the value to that pad and 0 to every other; a pad from outside gives 0 to all.

@@ -43,13 +43,13 @@ void CInstrumentState::saveState(Nubra::IStateSink& sink) {
     save(sink);
 }
 
-void CInstrumentState::save(Nubra::IStateSink& sink) {
+void CInstrumentState::save(Nubra::IStateSink& sink, bool bank) {
     // On whatever thread the host saves from: one picture, neither a load nor an edit under way,
     // and the store's blob is this save's until the sink has it.
     CEditorSaveScope saving(m_host.getStateEditor());
     m_stateStore.clearGroups();
     m_stateStore.clear();
-    writeKeys(m_stateStore);
+    writeKeys(m_stateStore, bank || m_host.isBankMode());
     const void* blob = nullptr;
     int32_t size = 0;
     m_stateStore.serialize(&blob, &size);
@@ -59,8 +59,7 @@ void CInstrumentState::save(Nubra::IStateSink& sink) {
     m_stateStore.clear();
 }
 
-void CInstrumentState::writeKeys(CSettingsGroupStore& store) {
-    const bool bank = m_host.isBankMode();
+void CInstrumentState::writeKeys(CSettingsGroupStore& store, bool bank) {
     store.setString(kStateVersionKey, kCorvaneVersionText);
     if (!bank)
         store.setCompressFlag(0);

@@ -27,17 +27,22 @@ public:
     // changed and nothing told, for bytes that hold no settings blob at all.
     bool setState(const void* data, int32_t size) { return load(data, size, nullptr); }
 
-    // Nubra::IStateUnit. A save leaves getState's chunk as it is.
+    // Nubra::IStateUnit. A save leaves getState's chunk as it is. A load of no bytes changes
+    // nothing but the part.
     void saveState(Nubra::IStateSink& sink) override;
     void loadState(const void* data, int32_t size, Nubra::IStateLoadPart* part) override { load(data, size, part); }
+    // A bank file's bytes, as one locked save like saveState: the bank's form is this call's alone,
+    // so a host's save beside it never takes it up.
+    void saveBank(Nubra::IStateSink& sink) { save(sink, true); }
 
 private:
-    // Serializes the state into the store and hands the blob to the sink, all under the lock.
-    void save(Nubra::IStateSink& sink);
+    // Serializes the state into the store and hands the blob to the sink, all under the lock; in
+    // the bank's form when bank or while the instrument is in bank mode.
+    void save(Nubra::IStateSink& sink, bool bank = false);
     bool load(const void* data, int32_t size, Nubra::IStateLoadPart* part);
     // The load of settings already read, under the lock.
     bool apply(CSettingsGroupStore& store);
-    void writeKeys(CSettingsGroupStore& store);
+    void writeKeys(CSettingsGroupStore& store, bool bank);
     void readKeys(CSettingsGroupStore& store);
     bool hasMuteSolo() const;
 

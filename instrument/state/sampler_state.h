@@ -35,6 +35,7 @@ public:
     bool setState(const void* data, int32_t size) { return m_state.setState(data, size); }
     // The same chunk as one locked save or load, for the instance's wrappers.
     Nubra::IStateUnit& stateUnit() { return m_state; }
+    void saveBank(Nubra::IStateSink& sink) { m_state.saveBank(sink); }
 
     CPadDataStore& padData() { return m_padData; }
     CPadInitializer& initializer() { return m_initializer; }

@@ -411,7 +411,8 @@ int32_t NubraVST::getChunk(void** data, bool isPreset) {
     }
     // The instance's own buffer, as this format has it: it stays valid until the instance's next
     // getState, and the host reads it before it asks again. Saves for the other formats go through
-    // saveState and leave it alone.
+    // saveState, and the editor's own (its undo snapshots, bank files) take copies: none of them
+    // writes it.
     *data = const_cast<void*>(bytes);
     return size;
 }

@@ -215,11 +215,28 @@ tresult Nubra_VST3::setParamNormalized(ParamID id, ParamValue value) {
     if (id != kProgramChangeId) {
         return kResultOk;
     }
-    SingleComponentEffect::setParamNormalized(id, value);
-    const Parameter* parameter = parameters.getParameter(id);
-    if (parameter != nullptr && m_instance != nullptr) {
-        m_instance->setProgram(static_cast<int32_t>(parameter->toPlain(value)));
+    // A save on another host thread reads the program and its parameter under the state lock: they
+    // change under it too, together. The audio thread never takes this lock (the program-change
+    // parameter's queue is not read there).
+    struct ProgramChange final : Nubra::IStateLoadPart {
+        ProgramChange(Nubra_VST3& wrapper, ParamID id, ParamValue value) : wrapper(wrapper), id(id), value(value) {}
+        void applyWithLoad() override {
+            wrapper.SingleComponentEffect::setParamNormalized(id, value);
+            const Parameter* parameter = wrapper.parameters.getParameter(id);
+            if (parameter != nullptr) {
+                wrapper.m_instance->setProgram(static_cast<int32_t>(parameter->toPlain(value)));
+            }
+        }
+        Nubra_VST3& wrapper;
+        ParamID id;
+        ParamValue value;
+    } change(*this, id, value);
+    if (m_instance != nullptr) {
+        m_instance->changeWithState(change);
+    } else {
+        SingleComponentEffect::setParamNormalized(id, value);
     }
+    // Outside the lock: the host may call back into the plug-in from here.
     if (getComponentHandler() != nullptr) {
         getComponentHandler()->restartComponent(kParamValuesChanged);
     }

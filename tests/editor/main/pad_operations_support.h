@@ -101,6 +101,13 @@ public:
         const auto* bytes = static_cast<const uint8_t*>(data);
         return bytes != nullptr && size > 0 ? std::vector<uint8_t>(bytes, bytes + size) : std::vector<uint8_t>();
     }
+    // What a bank file of the instrument holds: its state saved in bank mode.
+    std::vector<uint8_t> bankFile() {
+        fixture.instrument->setBankMode(1);
+        std::vector<uint8_t> bytes = state();
+        fixture.instrument->setBankMode(0);
+        return bytes;
+    }
     Nubra::ParameterProperty& padParameter(int32_t pad, int32_t row) {
         return *fixture.instrument->getPadParameter(padParameterId(pad, row));
     }

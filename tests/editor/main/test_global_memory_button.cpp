@@ -144,7 +144,8 @@ TEST_F(GlobalMemoryButtonTest, SaveBankAsAddsTheExtensionAndRemembersThePath) {
     EXPECT_EQ(requests[0].mode, FileDialogRequest::kSave);
     EXPECT_EQ(requests[0].title, "Save Corvane Bank");
     const std::string saved = typed + ".CorvaneBank";
-    EXPECT_EQ(readAll(saved), world.state());
+    EXPECT_EQ(readAll(saved), world.bankFile());
+    EXPECT_NE(world.bankFile(), world.state()) << "a bank leaves the instance's own keys out";
     EXPECT_EQ(world.editor.lastBankPath, saved);
 
     // Save Bank writes the same file again without a dialog.
@@ -155,7 +156,7 @@ TEST_F(GlobalMemoryButtonTest, SaveBankAsAddsTheExtensionAndRemembersThePath) {
     EXPECT_EQ(readAll(saved), first) << "a declined overwrite saves nothing";
     choose(kSaveBankEntry);
     EXPECT_EQ(requests.size(), 1u);
-    EXPECT_EQ(readAll(saved), world.state());
+    EXPECT_EQ(readAll(saved), world.bankFile());
 }
 
 TEST_F(GlobalMemoryButtonTest, LoadBankSetsTheStateTheNameAndThePathAndRecordsNoUndo) {
