@@ -243,7 +243,10 @@ TEST_F(PadParameterDispatch, EveryIdReachesItsTarget) {
         }
         auto probe = probes.find(id);
         if (!listedAsForwarded(id)) {
-            ASSERT_NE(probe, probes.end()) << "id " << id << " has no target check";
+            ASSERT_NE(probe, probes.end())
+                << "\"" << padParameterTable[id].name << "\" (id " << id
+                << ") has no target check: a row the routing forwards joins kForwardedRanges, one with a "
+                   "handler gets a check of where its value lands";
         }
         if (probe != probes.end()) {
             EXPECT_TRUE(probe->second(v)) << "id " << id << " value " << v;
@@ -255,7 +258,10 @@ TEST_F(PadParameterDispatch, TheRoutingTableForwardsExactlyTheListedIds) {
     for (int id = 0; id < kPadParameterCount; ++id) {
         if (id == kKillNote)
             continue; // also kept by the handler for the drum stop note
-        EXPECT_EQ(CPadParameterDispatch::isForwardedOnly(id), listedAsForwarded(id)) << id;
+        EXPECT_EQ(CPadParameterDispatch::isForwardedOnly(id), listedAsForwarded(id))
+            << "\"" << padParameterTable[id].name << "\" (id " << id << ") "
+            << (listedAsForwarded(id) ? "is in kForwardedRanges but has a handler of its own"
+                                      : "is forwarded by the routing but not in kForwardedRanges");
     }
 }
 
