@@ -193,8 +193,9 @@ protected:
     static constexpr int kAntiAliasModeId = kVoiceAntiAliasModeId;
     static constexpr int kLoopEntryModeId = kVoiceLoopEntryModeId;
 
-    // audio thread: the whole of one parameter change.
-    void applyParameter(int id, float x, float y);
+    // audio thread: the whole of one parameter change. False for an id the voice has no use
+    // for (it acts on the pad, or nowhere), so that a test can name a forwarded row nothing takes.
+    bool applyParameter(int id, float x, float y);
 
 private:
     struct PendingGlide {

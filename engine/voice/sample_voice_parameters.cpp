@@ -329,14 +329,14 @@ bool CSampleVoice::applyLayerParameter(int id, float x, float y) {
         cursor.setStartDelay(static_cast<int>(x * m_sampleRate * 0.001f));
         break;
     default:
-        break; // the loop link: the pad's
+        return false; // the loop link: the pad's
     }
     return true;
 }
 
-void CSampleVoice::applyParameter(int id, float x, float y) {
+bool CSampleVoice::applyParameter(int id, float x, float y) {
     if (applyEnvelopeParameter(id, x) || applyLayerParameter(id, x, y))
-        return;
+        return true;
     if (id >= kScratchAFirst && id <= kScratchALast + kPadScratchLayerBRowOffset) {
         const int index = id > kScratchALast ? 1 : 0;
         Layer& layer = m_layers[index];
@@ -359,7 +359,7 @@ void CSampleVoice::applyParameter(int id, float x, float y) {
             break;
         }
         updateScratchFrames(layer);
-        return;
+        return true;
     }
     switch (id) {
     case kAntiAliasModeId:
@@ -491,6 +491,7 @@ void CSampleVoice::applyParameter(int id, float x, float y) {
         m_glideCurve = x;
         break;
     default:
-        break; // the ids that act on the pad
+        return false; // the ids that act on the pad
     }
+    return true;
 }

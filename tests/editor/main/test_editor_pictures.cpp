@@ -1236,6 +1236,12 @@ protected:
                                          [&](const artwork::ArtworkEntry& e) { return name == e.name; });
         return entry != std::end(artwork::kArtwork) ? entry : nullptr;
     }
+    std::string missingPanel() const {
+        const FXEditorLayout* layout = editor->getLayout();
+        return layout == nullptr ? std::string("the editor has no layout")
+                                 : "no row of the artwork manifest (resources/artwork_manifest.h) for the panel " +
+                                       std::string(kEffectPicturePrefix) + layout->background;
+    }
 
     OpenEditorWindow& window = CKeptWindow::of(GetParam().edition, effectCaseName(GetParam()));
     CFXGenericEditor* editor = nullptr;
@@ -1288,7 +1294,7 @@ TEST_P(EffectEditorPictures, EveryKnobAndMenuHasACaption) {
 // the editor covers it.
 TEST_P(EffectEditorPictures, NothingLiesOverTheEffectTitle) {
     const artwork::ArtworkEntry* panel = panelPicture();
-    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(panel, nullptr) << missingPanel();
     const artwork::EffectTitlePlace place = artwork::effectTitlePlace(*panel);
     const CRect at = testing_support::frameRect(*editor);
     const double width = testing_support::textWidth(*window.frame, panel->label, editorFontDesc(),
@@ -1305,7 +1311,7 @@ TEST_P(EffectEditorPictures, NothingLiesOverTheEffectTitle) {
 // panel, and one below the area is cut off.
 TEST_P(EffectEditorPictures, EveryViewLiesInsideItsPanel) {
     const artwork::ArtworkEntry* panel = panelPicture();
-    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(panel, nullptr) << missingPanel();
     const CRect at = testing_support::frameRect(*editor);
     const auto faults =
         testing_support::viewsOutside(*editor, CRect(at.left, at.top, at.left + panel->width, at.top + panel->height));

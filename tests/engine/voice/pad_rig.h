@@ -139,6 +139,8 @@ public:
         CSampleVoice::applyParameterNow(id, value, setValue);
     }
     static CSampleVoice* make(PadVoiceData* pad, void*) { return new RecordingVoice(pad); }
+    // Applies the change to this voice at once and says whether its parameter switch took id.
+    bool takes(int id, float value) { return applyParameter(id, value, value); }
     void record(int id, float value, float setValue) {
         if (id >= 0 && id < 256) {
             seen[id] = true;

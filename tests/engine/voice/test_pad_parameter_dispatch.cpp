@@ -2,6 +2,7 @@
 // The dispatch of the pad parameters: every id, changed as the user changes it, arrives
 // where it acts; the effective value under the two modulation inputs; and the few routes with
 // rules of their own (stage times, loop link, chord offsets, ids past the table).
+#include "engine/parameters/pad_parameter_table.h"
 #include "engine/voice/pad_parameter_dispatch.h"
 #include "framework/nubra/parameter_math.h"
 #include "framework/nubra/parameter_value_forms.h"
@@ -57,6 +58,26 @@ bool listedAsForwarded(int id) {
         if (id >= first && id <= last)
             return true;
     return false;
+}
+
+// The rows the routing hands the voices although no voice takes them, each with why it still
+// does. Every other row that reaches the voices has its case in the voice's parameter switch.
+struct ForwardedWithoutVoiceCase {
+    Row row;
+    const char* why;
+};
+constexpr ForwardedWithoutVoiceCase kForwardedWithoutVoiceCase[] = {
+    {kMidiChannel, "the pad's channel is the pad's own setting (CSamplerPad::setMidiChannel)"},
+    {kGuiMod1, "a modulation source only: the matrix reads the property itself"},
+    {kGuiMod2, "a modulation source only: the matrix reads the property itself"},
+    {kGuiMod3, "a modulation source only: the matrix reads the property itself"},
+};
+
+const char* whyForwardedWithoutVoiceCase(int id) {
+    for (const auto& [row, why] : kForwardedWithoutVoiceCase)
+        if (row == id)
+            return why;
+    return nullptr;
 }
 
 using ValueForm::menuIndex;
@@ -222,7 +243,10 @@ TEST_F(PadParameterDispatch, EveryIdReachesItsTarget) {
         }
         auto probe = probes.find(id);
         if (!listedAsForwarded(id)) {
-            ASSERT_NE(probe, probes.end()) << "id " << id << " has no target check";
+            ASSERT_NE(probe, probes.end())
+                << "\"" << padParameterTable[id].name << "\" (id " << id
+                << ") has no target check: a row the routing forwards joins kForwardedRanges, one with a "
+                   "handler gets a check of where its value lands";
         }
         if (probe != probes.end()) {
             EXPECT_TRUE(probe->second(v)) << "id " << id << " value " << v;
@@ -234,7 +258,36 @@ TEST_F(PadParameterDispatch, TheRoutingTableForwardsExactlyTheListedIds) {
     for (int id = 0; id < kPadParameterCount; ++id) {
         if (id == kKillNote)
             continue; // also kept by the handler for the drum stop note
-        EXPECT_EQ(CPadParameterDispatch::isForwardedOnly(id), listedAsForwarded(id)) << id;
+        EXPECT_EQ(CPadParameterDispatch::isForwardedOnly(id), listedAsForwarded(id))
+            << "\"" << padParameterTable[id].name << "\" (id " << id << ") "
+            << (listedAsForwarded(id) ? "is in kForwardedRanges but has a handler of its own"
+                                      : "is forwarded by the routing but not in kForwardedRanges");
+    }
+}
+
+TEST_F(PadParameterDispatch, EveryRowThatReachesTheVoicesIsTakenByThem) {
+    // A voice of its own, asked only whether it takes each id.
+    PadVoiceData probeData;
+    RecordingVoice probe(&probeData);
+    for (int id = 0; id < kPadParameterCount; ++id) {
+        const PadParameterRow& row = padParameterTable[id];
+        const float v = testValue(rig.params[id]);
+        voice().seen.fill(false);
+        rig.set(id, v);
+        h().applyPendingParameters();
+        const bool reaches = voice().seen[id];
+        const bool taken = probe.takes(id, v);
+        if (const char* why = whyForwardedWithoutVoiceCase(id)) {
+            EXPECT_TRUE(reaches && !taken)
+                << "\"" << row.name << "\" (" << row.idFormat << ") is named as forwarded without a voice case (" << why
+                << "), but it " << (reaches ? "is taken by the voice" : "does not reach the voices")
+                << ": take it off that list";
+        } else if (reaches) {
+            EXPECT_TRUE(taken) << "\"" << row.name << "\" (" << row.idFormat
+                               << ") reaches the voices, but no case of the voice's parameter switch takes it "
+                                  "(sample_voice_parameters.cpp): give it one, or a handler of its own, or name "
+                                  "it in kForwardedWithoutVoiceCase with the reason";
+        }
     }
 }
 
