@@ -131,6 +131,8 @@ void CDrumPad::showContextMenu() {
     menu.appendSeparator();
     menu.addEntry("Load InitSaw")->setTag(kLoadInitSaw);
 
+    // The press may have just selected this pad: its frame shows before the menu holds the window.
+    frame->drawPending();
     if (!menu.showPopup())
         return;
     int32_t position = -1;

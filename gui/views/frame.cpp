@@ -474,8 +474,12 @@ void CFrame::idle() {
     }
     if (m_hintControl != nullptr)
         m_hintControl->refreshHintText();
+    drawPending();
+}
+
+void CFrame::drawPending() {
     // A hidden window draws nothing; what became dirty meanwhile is drawn when it shows again.
-    // Nor does an idle that finds nothing to draw: a draw pass costs its context (and a native
+    // Nor does a pass that finds nothing to draw: a draw pass costs its context (and a native
     // window a round trip to the display server for its size) even when it draws no area.
     if (m_platformFrame && m_platformFrame->isShown() && hasDrawPending())
         m_platformFrame->redraw();

@@ -87,6 +87,9 @@ public:
     void invalidate() override;
 
     virtual void idle();
+    // Draws at once what waits for the next idle. A modal loop about to start (a pop-up menu) runs
+    // no idle until it ends, and would leave the window showing the state before the click.
+    void drawPending();
     virtual uint32_t getTicks() const;
     virtual bool getPosition(double& x, double& y) const;
     virtual bool setSize(double width, double height);

@@ -258,6 +258,7 @@ TEST_F(DrumPadTileTest, OnePressOnAnUnselectedPadsMuteSoloOrHeaderSelectsThePadA
             redraw();
             ASSERT_FALSE(tiles[std::size_t(c.pad)]->isSelected());
             menus = menusShown();
+            const int redraws = window()->redraws;
             const CPoint where = c.where();
             press(frame, where, c.buttons);
             release(frame, where, c.buttons);
@@ -265,6 +266,10 @@ TEST_F(DrumPadTileTest, OnePressOnAnUnselectedPadsMuteSoloOrHeaderSelectsThePadA
             EXPECT_TRUE(tiles[std::size_t(c.pad)]->isSelected());
             EXPECT_FALSE(tiles[0]->isSelected());
             EXPECT_TRUE(c.acted());
+            // A menu holds the window until it closes: the newly selected pad is drawn before it.
+            if (menusShown() > menus) {
+                EXPECT_GT(window()->redrawsAtMenus.back(), redraws) << "the menu opened over the old selection";
+            }
         }
 }
 

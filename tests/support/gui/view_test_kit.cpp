@@ -76,6 +76,7 @@ public:
     Tovik::PlatformOptionMenuResult popup(Tovik::IOptionMenuSource* menu) override {
         std::shared_ptr<Tovik::CPopupMenu> built = Tovik::CPopupMenuModel::build(*menu);
         m_window.shownMenus.push_back(built);
+        m_window.redrawsAtMenus.push_back(m_window.redraws);
         if (!built || m_window.menuChoices.empty()) {
             return {};
         }

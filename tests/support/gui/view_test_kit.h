@@ -154,6 +154,8 @@ public:
     // menus they were shown with.
     std::deque<int> menuChoices;
     std::vector<std::shared_ptr<Tovik::CPopupMenu>> shownMenus;
+    // The window's draw count when each of those menus was shown.
+    std::vector<int> redrawsAtMenus;
     int heldButtons = 0;
     bool heldButtonsKnown = false;
 
