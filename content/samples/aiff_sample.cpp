@@ -152,6 +152,9 @@ bool CAIFFSample::readFromStream(IDataStream* stream) {
     }
     const bool aifc = got == 12 && std::memcmp(formHead + 8, "AIFC", 4) == 0;
     if (got != 12 || std::memcmp(formHead, "FORM", 4) != 0 || (!aifc && std::memcmp(formHead + 8, "AIFF", 4) != 0)) {
+        if (const char* reason = SampleLimits::otherKindReason(formHead, size_t(got), false)) {
+            errorText = reason;
+        }
         return false;
     }
     readChunks(stream);

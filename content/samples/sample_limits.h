@@ -4,7 +4,9 @@
 // is refused for the same reason, wherever it is loaded.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace SampleLimits {
@@ -37,6 +39,22 @@ inline constexpr const char* kErrorValues =
     "The file holds sample values that are no numbers or lie far outside the range of sound";
 inline constexpr const char* kErrorCompressed =
     "The audio data is compressed; only uncompressed PCM and IEEE float data can be read";
+// A file is read by the kind its name gives; one of the other kind is told so.
+inline constexpr const char* kErrorWavUnderAiffName =
+    "The file holds WAV data, but its name is an AIFF file's (.aif, .aiff or .aifc): name it .wav";
+inline constexpr const char* kErrorAiffUnderWavName =
+    "The file holds AIFF data, but its name is a WAV file's (.wav): name it .aif";
+
+// The reason for a file whose first 12 bytes are of the other kind than the reader's, else null.
+inline const char* otherKindReason(const uint8_t* head, size_t size, bool readerIsWav) {
+    if (size < 12) {
+        return nullptr;
+    }
+    const bool wav = std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WAVE", 4) == 0;
+    const bool aiff = std::memcmp(head, "FORM", 4) == 0 &&
+                      (std::memcmp(head + 8, "AIFF", 4) == 0 || std::memcmp(head + 8, "AIFC", 4) == 0);
+    return readerIsWav ? (aiff ? kErrorAiffUnderWavName : nullptr) : (wav ? kErrorWavUnderAiffName : nullptr);
+}
 
 // True for a rate inside kMinRate..kMaxRate (NaN and infinities are not).
 inline bool isPlayableRate(double rate) {

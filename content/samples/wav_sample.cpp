@@ -133,6 +133,13 @@ bool CWavSample::readFromStream(IDataStream* stream) {
     const int32_t headBytes = stream->read(head, 8);
     if (headBytes < 4 || std::memcmp(head, "RIFF", 4) != 0) {
         errorText = headBytes <= 0 ? SampleLimits::kErrorEmpty : kErrorFormat;
+        uint8_t first[12] = {};
+        std::memcpy(first, head, sizeof head);
+        const char* reason = nullptr;
+        if (headBytes == 8 && stream->read(first + 8, 4) == 4 &&
+            (reason = SampleLimits::otherKindReason(first, sizeof first, true)) != nullptr) {
+            errorText = reason;
+        }
         return false;
     }
     const uint32_t formSize = le32(head + 4);

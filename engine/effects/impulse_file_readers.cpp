@@ -201,6 +201,7 @@ bool CImpulseFileReader::getSamples(std::vector<float>& left, std::vector<float>
 // as it is met, and a format or data chunk the file ends inside is the end of the file.
 bool CWAVReader::parseChunks(const uint8_t* data, size_t size) {
     if (size < 12 || std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0) {
+        errorText = SampleLimits::otherKindReason(data, size, true);
         return false;
     }
     const uint64_t declaredEnd = static_cast<uint64_t>(le32(data + 4)) + 8;
@@ -299,6 +300,7 @@ bool CWAVReader::checkFormat(const std::vector<uint8_t>& format) {
 // are the sample reader's (aiff_format.h).
 bool CAIFFReader::parseChunks(const uint8_t* data, size_t size) {
     if (size < 12 || std::memcmp(data, "FORM", 4) != 0) {
+        errorText = SampleLimits::otherKindReason(data, size, false);
         return false;
     }
     const bool aifc = std::memcmp(data + 8, "AIFC", 4) == 0;

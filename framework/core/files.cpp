@@ -39,12 +39,17 @@ bool writeAll(int fd, const char* data, std::uint64_t count) {
     return true;
 }
 
-std::uint64_t readSome(int fd, char* data, std::uint64_t count) {
+// Reads up to count bytes; stops at the end of the file or at a failed read, whose errno goes to
+// error (so that a failure is not taken for the end).
+std::uint64_t readSome(int fd, char* data, std::uint64_t count, int* error = nullptr) {
     std::uint64_t total = 0;
     while (total < count) {
         const ssize_t got = ::read(fd, data + total, std::size_t(std::min<std::uint64_t>(count - total, 1u << 30)));
         if (got < 0 && errno == EINTR) {
             continue;
+        }
+        if (got < 0 && error != nullptr) {
+            *error = errno;
         }
         if (got <= 0) {
             break;
@@ -192,8 +197,10 @@ bool readPrivateFile(const char* path, char** data, std::int64_t* size) {
                      (info.st_mode & 077) == 0 && info.st_size >= 0;
     char* bytes = own ? new (std::nothrow) char[std::size_t(info.st_size) + 1] : nullptr;
     // One byte more than the size is asked for, so a file that grows meanwhile is caught too.
-    const bool ok =
-        bytes != nullptr && readSome(fd, bytes, std::uint64_t(info.st_size) + 1) == std::uint64_t(info.st_size);
+    int readError = 0;
+    const bool ok = bytes != nullptr &&
+                    readSome(fd, bytes, std::uint64_t(info.st_size) + 1, &readError) == std::uint64_t(info.st_size) &&
+                    readError == 0;
     ::close(fd);
     if (!ok) {
         delete[] bytes;
@@ -269,14 +276,16 @@ int openRegularFile(const char* path, std::uint64_t maxBytes, FileCheck& check) 
     // again once the file is known to be regular.
     const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
+        check.error = errno;
         struct stat info {};
-        check.refusal = errno == ENOENT || errno == ENOTDIR                       ? FileRefusal::kMissing
+        check.refusal = check.error == ENOENT || check.error == ENOTDIR           ? FileRefusal::kMissing
                         : stat(name.c_str(), &info) == 0 && S_ISDIR(info.st_mode) ? FileRefusal::kFolder
                                                                                   : FileRefusal::kUnreadable;
         return -1;
     }
     struct stat info {};
     if (fstat(fd, &info) != 0) {
+        check.error = errno;
         check.refusal = FileRefusal::kUnreadable;
     } else if (S_ISDIR(info.st_mode)) {
         check.refusal = FileRefusal::kFolder;
@@ -324,12 +333,14 @@ FileCheck readRegularFile(const char* path, std::uint64_t maxBytes, std::vector<
     }
     // One byte more is asked for, so a file that grew past its size meanwhile is caught too.
     std::uint8_t extra = 0;
-    const bool whole = readSome(fd, reinterpret_cast<char*>(bytes.data()), bytes.size()) == bytes.size() &&
-                       readSome(fd, reinterpret_cast<char*>(&extra), 1) == 0;
+    int readError = 0;
+    const bool whole = readSome(fd, reinterpret_cast<char*>(bytes.data()), bytes.size(), &readError) == bytes.size() &&
+                       readSome(fd, reinterpret_cast<char*>(&extra), 1, &readError) == 0 && readError == 0;
     ::close(fd);
     if (!whole) {
         bytes.clear();
         check.refusal = FileRefusal::kUnreadable;
+        check.error = readError;
     }
     return check;
 }
@@ -402,7 +413,10 @@ std::string fileRefusalMessage(const FileCheck& check, const std::string& what, 
     case FileRefusal::kUnreadable:
         break;
     }
-    return named + " cannot be read";
+    if (check.error == 0) {
+        return named + " cannot be read: it changed size while it was read";
+    }
+    return named + " cannot be read: " + std::strerror(check.error);
 }
 
 void CDirectoryIterator::open(const char* path, bool create, std::int32_t includeFlags) {

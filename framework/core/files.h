@@ -73,6 +73,7 @@ enum class FileRefusal : std::int32_t {
 struct FileCheck {
     FileRefusal refusal = FileRefusal::kNone;
     std::int64_t size = 0; // the file's size, once it was examined
+    int error = 0;         // kUnreadable: the system's reason (errno); 0 when the file changed size as it was read
 };
 // Opens the path for reading when it names a regular file of at most maxBytes; the check is made
 // on the opened file itself, so what is read is what was checked. The open never waits (a pipe

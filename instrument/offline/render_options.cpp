@@ -11,6 +11,7 @@
 #include "framework/core/paths.h"
 #include "instrument/sampler/jtv_sampler.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -19,8 +20,10 @@
 
 namespace {
 
+// Decimal notation only ("44100", "0.5", "4.41e4"): strtod alone would also take "0x1F40", "inf"
+// and leading blanks.
 bool toDouble(const std::string& text, double& value) {
-    if (text.empty()) {
+    if (text.empty() || text.find_first_not_of("0123456789+-.eE") != std::string::npos) {
         return false;
     }
     char* end = nullptr;
@@ -196,8 +199,20 @@ const char* renderUsage() {
 
 bool parseRenderOptions(const std::vector<std::string>& arguments, RenderOptions& options, std::string& error) {
     int32_t pad = 0;
+    // An option that sets one thing, given twice, is refused: taking either value would quietly
+    // drop the other (a second --bank, a second --output).
+    std::vector<std::string> given;
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
+        const std::string option = argument == "-o" ? "--output" : argument;
+        if (option == "--rate" || option == "--block" || option == "--bank" || option == "--tail" ||
+            option == "--output") {
+            if (std::find(given.begin(), given.end(), option) != given.end()) {
+                error = option + " is given twice; it takes one value";
+                return false;
+            }
+            given.push_back(option);
+        }
         // An empty value names nothing: taken as "not given", it would render the demo, render
         // without a bank or write into the default folder.
         auto value = [&](std::string& out) {

@@ -252,6 +252,7 @@ TEST(AIFFSample, RefusesFormatsItCannotPlay) {
         {"IMA ADPCM", testing_support::aiff({2, 2, 16, 44100, "ima4"}, data), SampleLimits::kErrorCompressed},
         {"16-bit fl32", testing_support::aiff({2, 2, 16, 44100, "fl32"}, data), CAIFFSample::kErrorSampleSize},
         {"not FORM", Bytes{'R', 'I', 'F', 'F', 0, 0, 0, 4, 'A', 'I', 'F', 'F'}, CAIFFSample::kErrorFormat},
+        {"a WAV file", testing_support::wav({}, data), SampleLimits::kErrorWavUnderAiffName},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -478,6 +478,10 @@ TEST(WavSample, RefusesDamagedFiles) {
     const Case cases[] = {
         {"empty", {}, SampleLimits::kErrorEmpty},
         {"not RIFF", Bytes{'R', 'I', 'F', 'X', 0, 0, 0, 0, 'W', 'A', 'V', 'E'}, CWavSample::kErrorFormat},
+        {"an AIFF file", testing_support::aiff({}, Bytes(4, 1)), SampleLimits::kErrorAiffUnderWavName},
+        {"an AIFF-C file", testing_support::aiff({1, 1, 16, 44100, "sowt"}, Bytes(4, 1)),
+         SampleLimits::kErrorAiffUnderWavName},
+        {"another IFF form", Bytes{'F', 'O', 'R', 'M', 0, 0, 0, 4, '8', 'S', 'V', 'X'}, CWavSample::kErrorFormat},
         {"not WAVE", Bytes{'R', 'I', 'F', 'F', 4, 0, 0, 0, 'A', 'V', 'I', ' '}, CWavSample::kErrorFormat},
         {"head only", Bytes{'R', 'I', 'F', 'F', 4, 0}, CWavSample::kErrorFormat},
         {"data before fmt", testing_support::riff({data, fmt}), CWavSample::kErrorNoFormat},

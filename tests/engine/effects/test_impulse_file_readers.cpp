@@ -282,6 +282,9 @@ TEST(ImpulseFileReaders, SayWhyAFileIsRefused) {
         {"AIFF of 7 bits", aiff({1, 1, 7}, be16s({1})), true, CAIFFSample::kErrorSampleSize},
         {"AIFF without channels", aiff({0, 1, 16}, be16s({1})), true, SampleLimits::kErrorNoChannels},
         {"AIFF at 1 Hz", aiff({1, 1, 16, 1}, be16s({1})), true, SampleLimits::kErrorSampleRate},
+        // Read by the kind of the file's name.
+        {"AIFF under a WAV name", aiff({1, 1, 16}, be16s({1})), false, SampleLimits::kErrorAiffUnderWavName},
+        {"WAV under an AIFF name", wav({1, 1, 44100, 2, 16}, le16s({1})), true, SampleLimits::kErrorWavUnderAiffName},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -176,6 +176,7 @@ TEST_F(CoreFiles, ReadsOnlyRegularFilesWithinTheirBound) {
     makeSparse(temp / "past-two-gib.bin", (off_t(1) << 31) + 1);
     ASSERT_EQ(mkdir((temp / "folder").c_str(), 0700), 0);
     ASSERT_EQ(mkfifo((temp / "pipe").c_str(), 0600), 0);
+    ASSERT_EQ(symlink("loop.wav", (temp / "loop.wav").c_str()), 0);
     struct Case {
         std::string path;
         std::uint64_t maxBytes;
@@ -196,6 +197,8 @@ TEST_F(CoreFiles, ReadsOnlyRegularFilesWithinTheirBound) {
         {temp / "pipe", UINT64_MAX, Core::FileRefusal::kNotRegular, "is not a regular file"},
         {"/dev/zero", UINT64_MAX, Core::FileRefusal::kNotRegular, "is not a regular file"},
         {temp / "missing", UINT64_MAX, Core::FileRefusal::kMissing, "does not exist"},
+        {temp / "loop.wav", UINT64_MAX, Core::FileRefusal::kUnreadable,
+         "cannot be read: Too many levels of symbolic links"},
     };
     for (const Case& c : cases) {
         std::vector<std::uint8_t> bytes{1, 2, 3};
@@ -211,6 +214,26 @@ TEST_F(CoreFiles, ReadsOnlyRegularFilesWithinTheirBound) {
             EXPECT_NE(message.find(c.message), std::string::npos) << message;
         }
         EXPECT_EQ(Core::checkRegularFile(c.path.c_str(), c.maxBytes).refusal, c.refusal) << c.path;
+    }
+}
+
+// Files of the kernel's own: regular, of size 0, yet the first fails to read and the second holds
+// more than its size says.
+TEST_F(CoreFiles, AReadThatFailsOrOutgrowsTheFileSaysWhy) {
+    const struct {
+        const char* path;
+        const char* message;
+    } cases[] = {
+        {"/proc/self/mem", "cannot be read: Input/output error"},
+        {"/proc/self/status", "cannot be read: it changed size while it was read"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::uint8_t> bytes;
+        const Core::FileCheck check = Core::readRegularFile(c.path, UINT64_MAX, bytes);
+        EXPECT_EQ(check.refusal, Core::FileRefusal::kUnreadable) << c.path;
+        EXPECT_TRUE(bytes.empty()) << c.path;
+        EXPECT_EQ(Core::fileRefusalMessage(check, "the sample", c.path, UINT64_MAX),
+                  std::string("the sample \"") + c.path + "\" " + c.message);
     }
 }
 

@@ -110,9 +110,31 @@ TEST(RenderOptions, ReadsTheCommandLineAndRefusesBadInput) {
     EXPECT_EQ(options.midiFile, "song.mid");
 
     const std::vector<std::vector<std::string>> bad = {
-        {"--rate"},         {"--rate", "100"}, {"--rate", "48k"}, {"--block", "0"},     {"--block", "70000"},
-        {"--pad", "17"},    {"--pad", "0"},    {"--tail", "-1"},  {"--tail", "nan"},    {"--bogus"},
-        {"a.mid", "b.mid"}, {"--sample"},      {"--bank"},        {"--rate", "8000.9"},
+        {"--rate"},
+        {"--rate", "100"},
+        {"--rate", "48k"},
+        {"--block", "0"},
+        {"--block", "70000"},
+        {"--pad", "17"},
+        {"--pad", "0"},
+        {"--tail", "-1"},
+        {"--tail", "nan"},
+        {"--bogus"},
+        {"a.mid", "b.mid"},
+        {"--sample"},
+        {"--bank"},
+        {"--rate", "8000.9"},
+        // Decimal numbers only.
+        {"--rate", "0x1F40"},
+        {"--rate", " 44100"},
+        {"--tail", "inf"},
+        {"--tail", "0x1p0"},
+        // One value for an option that sets one thing.
+        {"--rate", "44100", "--rate", "48000"},
+        {"-o", "a.wav", "--output", "b.wav"},
+        {"--bank", "a.CorvaneBank", "--bank", "b.CorvaneBank"},
+        {"--tail", "1", "--tail", "2"},
+        {"--block", "64", "--block", "64"},
     };
     for (const auto& arguments : bad) {
         RenderOptions o;
@@ -123,6 +145,14 @@ TEST(RenderOptions, ReadsTheCommandLineAndRefusesBadInput) {
     RenderOptions whole;
     ASSERT_TRUE(parseRenderOptions({"--rate", "44100.0"}, whole, error)) << "a whole number however written";
     EXPECT_EQ(whole.sampleRate, 44100.0f);
+    RenderOptions exponent;
+    ASSERT_TRUE(parseRenderOptions({"--rate", "4.41e4"}, exponent, error)) << error;
+    EXPECT_EQ(exponent.sampleRate, 44100.0f);
+    RenderOptions twoPads;
+    ASSERT_TRUE(
+        parseRenderOptions({"--pad", "1", "--sample", "a.wav", "--pad", "2", "--sample", "b.wav"}, twoPads, error))
+        << "what goes to several pads is given several times";
+    EXPECT_EQ(twoPads.samples.size(), 2u);
     RenderOptions none;
     ASSERT_TRUE(parseRenderOptions({}, none, error));
     EXPECT_TRUE(none.midiFile.empty()) << "no file: the built-in demo";
