@@ -131,7 +131,7 @@ protected:
     int32_t m_blockSize = 0;
     float m_sampleRate = kDefaultSampleRate;
     IEditor* m_editor = nullptr;
-    int32_t m_program = 0;
+    std::atomic<int32_t> m_program{0}; // set and read on any host thread
     NubraCallback* m_callback = nullptr;
     std::atomic<bool> m_bypass{false}; // set on the host's thread, read on any
     int32_t m_inputBuses = 1;

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <cstddef>
@@ -435,6 +436,24 @@ TEST_F(NubraVSTTest, AHostValueIsAppliedWhileAnotherThreadReportsAnEdit) {
     EXPECT_FLOAT_EQ(effect->getParameter(effect, CVst2TestInstance::kGain), 0.75f);
     ASSERT_EQ(host.automations.size(), 1u);
     EXPECT_EQ(host.automations[0].index, CVst2TestInstance::kTune);
+}
+
+// A host may switch programs on one thread while it saves or asks for the program on another.
+TEST_F(NubraVSTTest, TheProgramIsSetAndReadOnTwoHostThreads) {
+    std::atomic<bool> done{false};
+    std::thread switcher([&] {
+        for (int32_t i = 0; i < 20000; ++i) {
+            host.dispatch(effect, effSetProgram, 0, 1 + i % 2);
+        }
+        done = true;
+    });
+    while (!done) {
+        const intptr_t program = host.dispatch(effect, effGetProgram);
+        EXPECT_TRUE(program >= 0 && program <= 2) << program;
+        EXPECT_FALSE(host.chunk(effect, true).empty());
+    }
+    switcher.join();
+    EXPECT_EQ(host.dispatch(effect, effGetProgram), 2);
 }
 
 TEST_F(NubraVSTTest, ListsItsOnePlugInAsAShell) {
