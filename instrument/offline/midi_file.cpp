@@ -190,6 +190,10 @@ bool readTrack(CByteReader& track, std::vector<TickedEvent>& events, std::vector
 bool CMidiFileReader::read(const uint8_t* bytes, size_t size, double sampleRate, MidiFileContent& content,
                            std::string& error) {
     content = MidiFileContent{};
+    if (size == 0) {
+        error = "the file is empty";
+        return false;
+    }
     if (bytes == nullptr || !(sampleRate > 0.0)) {
         error = "nothing to read";
         return false;

@@ -53,7 +53,7 @@ std::string landingPlace(const std::string& path) {
 
 CRenderOutputs::CRenderOutputs(const std::string& output, int64_t frames, uint32_t sampleRate, int32_t busCount,
                                COutputFileSystem& files)
-    : m_output(Core::writeTarget(output)), m_frames(frames), m_sampleRate(sampleRate),
+    : m_given(output), m_output(Core::writeTarget(output)), m_frames(frames), m_sampleRate(sampleRate),
       m_busCount(std::clamp(busCount, 1, RenderedAudio::kBuses)), m_files(files) {
     m_buses.resize(static_cast<size_t>(m_busCount));
 }
@@ -156,6 +156,13 @@ bool CRenderOutputs::checkTargets(const std::vector<std::string>& paths, const s
 }
 
 bool CRenderOutputs::check(const std::vector<RenderInput>& inputs, std::string& error) const {
+    // What the name as given leads to, as the system follows it: a link to a terminal or a pipe
+    // ("/dev/stdout") has no place in a folder that its followed name could show.
+    const std::string leadsTo = outputObstacle(m_given);
+    if (!leadsTo.empty()) {
+        error = "the output " + Core::quotedName(m_given) + " " + leadsTo;
+        return false;
+    }
     return checkTargets(targets(), inputs, error);
 }
 

@@ -67,7 +67,8 @@ private:
     // Room for one bus's file where the output is written.
     bool checkRoom(const std::string& output, std::string& error) const;
 
-    std::string m_output;
+    std::string m_given;  // the output as the person named it
+    std::string m_output; // where it leads, links followed
     int64_t m_frames;
     uint32_t m_sampleRate;
     int32_t m_busCount;

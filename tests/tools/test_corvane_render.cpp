@@ -884,6 +884,19 @@ TEST_F(CorvaneRender, AClosedPipeCostsOnlyTheLines) {
     }
 }
 
+// "--output /dev/stdout" with standard output a pipe: the name leads, through the system's own
+// links, to the pipe, and is refused as such (not for a folder it cannot write in).
+TEST_F(CorvaneRender, AnOutputThatLeadsToAPipeIsNotARegularFile) {
+    RenderTest::RunSetup setup;
+    setup.closedStdout = true;
+    const RenderTest::Run run = RenderTest::finishRender(
+        RenderTest::startRender({in + "/kit.mid", "--sample", in + "/tone.wav", "--output", "/dev/stdout"}, temp.path(),
+                                setup),
+        temp.path());
+    EXPECT_EQ(run.exitCode, kExitRefused) << run.err;
+    EXPECT_NE(run.err.find("the output \"/dev/stdout\" is not a regular file"), std::string::npos) << run.err;
+}
+
 // A file-size limit stands for a full disk: the system's signal for it ends nothing, the write
 // fails and is reported naming the file it was writing.
 TEST_F(CorvaneRender, AFullDiskKeepsTheFileThatWasThere) {

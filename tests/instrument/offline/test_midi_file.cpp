@@ -103,7 +103,7 @@ TEST(MidiFileReader, RefusesWhatIsNotAMidiFileItTakes) {
     Bytes zeroDivision = header(0, 1, 0);
     track(zeroDivision, {0x00, 0xFF, 0x2F, 0x00});
     const Case cases[] = {
-        {"empty", {}},
+        {"empty", {}, "the file is empty"},
         {"a WAV file", {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E'}},
         {"a cut header", {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0}, "the MIDI file's header runs past the end of the file"},
         {"a header shorter than its fields",
