@@ -202,6 +202,8 @@ bool parseRenderOptions(const std::vector<std::string>& arguments, RenderOptions
     // An option that sets one thing, given twice, is refused: taking either value would quietly
     // drop the other (a second --bank, a second --output).
     std::vector<std::string> given;
+    // A --pad names the pad of the --sample after it; one with none after it would be ignored.
+    bool padPending = false;
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         const std::string option = argument == "-o" ? "--output" : argument;
@@ -254,7 +256,12 @@ bool parseRenderOptions(const std::vector<std::string>& arguments, RenderOptions
                 error = error.empty() ? "--pad takes a pad number from 1 to 16, not " + Core::quotedName(text) : error;
                 return false;
             }
+            if (padPending) {
+                error = "--pad " + std::to_string(pad + 1) + " is followed by no --sample";
+                return false;
+            }
             pad = static_cast<int32_t>(number - 1);
+            padPending = true;
         } else if (argument == "--bank") {
             if (!value(options.bank)) {
                 return false;
@@ -264,6 +271,7 @@ bool parseRenderOptions(const std::vector<std::string>& arguments, RenderOptions
                 return false;
             }
             options.samples.push_back({pad, text});
+            padPending = false;
         } else if (argument == "--effect") {
             PadEffectOption effect;
             if (!value(text) || !parseEffect(text, effect, error)) {
@@ -302,6 +310,10 @@ bool parseRenderOptions(const std::vector<std::string>& arguments, RenderOptions
             error = "only one MIDI file can be rendered at a time";
             return false;
         }
+    }
+    if (padPending) {
+        error = "--pad " + std::to_string(pad + 1) + " is followed by no --sample";
+        return false;
     }
     return true;
 }

@@ -135,6 +135,10 @@ TEST(RenderOptions, ReadsTheCommandLineAndRefusesBadInput) {
         {"--bank", "a.CorvaneBank", "--bank", "b.CorvaneBank"},
         {"--tail", "1", "--tail", "2"},
         {"--block", "64", "--block", "64"},
+        // A pad for no sample.
+        {"--pad", "3"},
+        {"--pad", "2", "--pad", "3", "--sample", "a.wav"},
+        {"--pad", "2", "--sample", "a.wav", "--pad", "3", "song.mid"},
     };
     for (const auto& arguments : bad) {
         RenderOptions o;
