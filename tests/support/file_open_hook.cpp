@@ -27,6 +27,37 @@ using OpenFunction = int (*)(const char*, int, ...);
 using OpenAtFunction = int (*)(int, const char*, int, ...);
 using FopenFunction = FILE* (*)(const char*, const char*);
 
+OpenFunction libraryOpen() {
+    static const auto next = nextFunction<OpenFunction>("open");
+    return next;
+}
+OpenFunction libraryOpen64() {
+    static const auto next = nextFunction<OpenFunction>("open64");
+    return next;
+}
+OpenAtFunction libraryOpenAt() {
+    static const auto next = nextFunction<OpenAtFunction>("openat");
+    return next;
+}
+FopenFunction libraryFopen() {
+    static const auto next = nextFunction<FopenFunction>("fopen");
+    return next;
+}
+FopenFunction libraryFopen64() {
+    static const auto next = nextFunction<FopenFunction>("fopen64");
+    return next;
+}
+
+// Looked up as the program loads: a sanitizer that reports a race opens files to name the code,
+// under its own locks, and a first lookup then (dlsym) deadlocks it instead of reporting.
+__attribute__((constructor)) void lookUpTheLibrarysFunctions() {
+    (void)libraryOpen();
+    (void)libraryOpen64();
+    (void)libraryOpenAt();
+    (void)libraryFopen();
+    (void)libraryFopen64();
+}
+
 } // namespace
 
 extern "C" {
@@ -37,8 +68,7 @@ int open(const char* path, int flags, ...) {
     const mode_t mode = modeArgument(flags, arguments);
     va_end(arguments);
     testing_support::countWatchedFileOpen();
-    static const auto next = nextFunction<OpenFunction>("open");
-    return next(path, flags, mode);
+    return libraryOpen()(path, flags, mode);
 }
 
 int open64(const char* path, int flags, ...) {
@@ -47,8 +77,7 @@ int open64(const char* path, int flags, ...) {
     const mode_t mode = modeArgument(flags, arguments);
     va_end(arguments);
     testing_support::countWatchedFileOpen();
-    static const auto next = nextFunction<OpenFunction>("open64");
-    return next(path, flags, mode);
+    return libraryOpen64()(path, flags, mode);
 }
 
 int openat(int directory, const char* path, int flags, ...) {
@@ -57,20 +86,17 @@ int openat(int directory, const char* path, int flags, ...) {
     const mode_t mode = modeArgument(flags, arguments);
     va_end(arguments);
     testing_support::countWatchedFileOpen();
-    static const auto next = nextFunction<OpenAtFunction>("openat");
-    return next(directory, path, flags, mode);
+    return libraryOpenAt()(directory, path, flags, mode);
 }
 
 FILE* fopen(const char* path, const char* mode) {
     testing_support::countWatchedFileOpen();
-    static const auto next = nextFunction<FopenFunction>("fopen");
-    return next(path, mode);
+    return libraryFopen()(path, mode);
 }
 
 FILE* fopen64(const char* path, const char* mode) {
     testing_support::countWatchedFileOpen();
-    static const auto next = nextFunction<FopenFunction>("fopen64");
-    return next(path, mode);
+    return libraryFopen64()(path, mode);
 }
 
 } // extern "C"
