@@ -204,6 +204,10 @@ bool parseRenderOptions(const std::vector<std::string>& arguments, RenderOptions
     std::vector<std::string> given;
     // A --pad names the pad of the --sample after it; one with none after it would be ignored.
     bool padPending = false;
+    auto padWithoutSample = [&] {
+        error = "--pad " + std::to_string(pad + 1) + " is followed by no --sample";
+        return false;
+    };
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         const std::string option = argument == "-o" ? "--output" : argument;
@@ -257,8 +261,7 @@ bool parseRenderOptions(const std::vector<std::string>& arguments, RenderOptions
                 return false;
             }
             if (padPending) {
-                error = "--pad " + std::to_string(pad + 1) + " is followed by no --sample";
-                return false;
+                return padWithoutSample();
             }
             pad = static_cast<int32_t>(number - 1);
             padPending = true;
@@ -311,9 +314,5 @@ bool parseRenderOptions(const std::vector<std::string>& arguments, RenderOptions
             return false;
         }
     }
-    if (padPending) {
-        error = "--pad " + std::to_string(pad + 1) + " is followed by no --sample";
-        return false;
-    }
-    return true;
+    return padPending ? padWithoutSample() : true;
 }
