@@ -27,35 +27,24 @@ using OpenFunction = int (*)(const char*, int, ...);
 using OpenAtFunction = int (*)(int, const char*, int, ...);
 using FopenFunction = FILE* (*)(const char*, const char*);
 
-OpenFunction libraryOpen() {
-    static const auto next = nextFunction<OpenFunction>("open");
-    return next;
-}
-OpenFunction libraryOpen64() {
-    static const auto next = nextFunction<OpenFunction>("open64");
-    return next;
-}
-OpenAtFunction libraryOpenAt() {
-    static const auto next = nextFunction<OpenAtFunction>("openat");
-    return next;
-}
-FopenFunction libraryFopen() {
-    static const auto next = nextFunction<FopenFunction>("fopen");
-    return next;
-}
-FopenFunction libraryFopen64() {
-    static const auto next = nextFunction<FopenFunction>("fopen64");
-    return next;
+// The C library's own functions, looked up once.
+struct LibraryFunctions {
+    OpenFunction open = nextFunction<OpenFunction>("open");
+    OpenFunction open64 = nextFunction<OpenFunction>("open64");
+    OpenAtFunction openat = nextFunction<OpenAtFunction>("openat");
+    FopenFunction fopen = nextFunction<FopenFunction>("fopen");
+    FopenFunction fopen64 = nextFunction<FopenFunction>("fopen64");
+};
+
+const LibraryFunctions& library() {
+    static const LibraryFunctions functions;
+    return functions;
 }
 
 // Looked up as the program loads: a sanitizer that reports a race opens files to name the code,
 // under its own locks, and a first lookup then (dlsym) deadlocks it instead of reporting.
 __attribute__((constructor)) void lookUpTheLibrarysFunctions() {
-    (void)libraryOpen();
-    (void)libraryOpen64();
-    (void)libraryOpenAt();
-    (void)libraryFopen();
-    (void)libraryFopen64();
+    (void)library();
 }
 
 } // namespace
@@ -68,7 +57,7 @@ int open(const char* path, int flags, ...) {
     const mode_t mode = modeArgument(flags, arguments);
     va_end(arguments);
     testing_support::countWatchedFileOpen();
-    return libraryOpen()(path, flags, mode);
+    return library().open(path, flags, mode);
 }
 
 int open64(const char* path, int flags, ...) {
@@ -77,7 +66,7 @@ int open64(const char* path, int flags, ...) {
     const mode_t mode = modeArgument(flags, arguments);
     va_end(arguments);
     testing_support::countWatchedFileOpen();
-    return libraryOpen64()(path, flags, mode);
+    return library().open64(path, flags, mode);
 }
 
 int openat(int directory, const char* path, int flags, ...) {
@@ -86,17 +75,17 @@ int openat(int directory, const char* path, int flags, ...) {
     const mode_t mode = modeArgument(flags, arguments);
     va_end(arguments);
     testing_support::countWatchedFileOpen();
-    return libraryOpenAt()(directory, path, flags, mode);
+    return library().openat(directory, path, flags, mode);
 }
 
 FILE* fopen(const char* path, const char* mode) {
     testing_support::countWatchedFileOpen();
-    return libraryFopen()(path, mode);
+    return library().fopen(path, mode);
 }
 
 FILE* fopen64(const char* path, const char* mode) {
     testing_support::countWatchedFileOpen();
-    return libraryFopen64()(path, mode);
+    return library().fopen64(path, mode);
 }
 
 } // extern "C"
