@@ -150,8 +150,9 @@ bool CAIFFSample::readFromStream(IDataStream* stream) {
         errorText = SampleLimits::kErrorEmpty;
         return false;
     }
-    const bool aifc = got == 12 && std::memcmp(formHead + 8, "AIFC", 4) == 0;
-    if (got != 12 || std::memcmp(formHead, "FORM", 4) != 0 || (!aifc && std::memcmp(formHead + 8, "AIFF", 4) != 0)) {
+    const bool whole = got == int32_t(SampleLimits::kHeadBytes);
+    const bool aifc = whole && SampleLimits::isAifcHead(formHead);
+    if (!whole || !SampleLimits::isAiffHead(formHead)) {
         if (const char* reason = SampleLimits::otherKindReason(formHead, size_t(got), false)) {
             errorText = reason;
         }

@@ -45,15 +45,25 @@ inline constexpr const char* kErrorWavUnderAiffName =
 inline constexpr const char* kErrorAiffUnderWavName =
     "The file holds AIFF data, but its name is a WAV file's (.wav): name it .aif";
 
+// What a file's first 12 bytes say it is: "RIFF" size "WAVE", or "FORM" size "AIFF"/"AIFC".
+inline constexpr size_t kHeadBytes = 12;
+inline bool isWavHead(const uint8_t* head) {
+    return std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WAVE", 4) == 0;
+}
+inline bool isAifcHead(const uint8_t* head) {
+    return std::memcmp(head, "FORM", 4) == 0 && std::memcmp(head + 8, "AIFC", 4) == 0;
+}
+inline bool isAiffHead(const uint8_t* head) {
+    return isAifcHead(head) || (std::memcmp(head, "FORM", 4) == 0 && std::memcmp(head + 8, "AIFF", 4) == 0);
+}
+
 // The reason for a file whose first 12 bytes are of the other kind than the reader's, else null.
 inline const char* otherKindReason(const uint8_t* head, size_t size, bool readerIsWav) {
-    if (size < 12) {
+    if (size < kHeadBytes) {
         return nullptr;
     }
-    const bool wav = std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WAVE", 4) == 0;
-    const bool aiff = std::memcmp(head, "FORM", 4) == 0 &&
-                      (std::memcmp(head + 8, "AIFF", 4) == 0 || std::memcmp(head + 8, "AIFC", 4) == 0);
-    return readerIsWav ? (aiff ? kErrorAiffUnderWavName : nullptr) : (wav ? kErrorWavUnderAiffName : nullptr);
+    return readerIsWav ? (isAiffHead(head) ? kErrorAiffUnderWavName : nullptr)
+                       : (isWavHead(head) ? kErrorWavUnderAiffName : nullptr);
 }
 
 // True for a rate inside kMinRate..kMaxRate (NaN and infinities are not).

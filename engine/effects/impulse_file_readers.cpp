@@ -200,7 +200,7 @@ bool CImpulseFileReader::getSamples(std::vector<float>& left, std::vector<float>
 // The format and its refusals are the sample reader's (wav_format.h): a format chunk is checked
 // as it is met, and a format or data chunk the file ends inside is the end of the file.
 bool CWAVReader::parseChunks(const uint8_t* data, size_t size) {
-    if (size < 12 || std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0) {
+    if (size < SampleLimits::kHeadBytes || !SampleLimits::isWavHead(data)) {
         errorText = SampleLimits::otherKindReason(data, size, true);
         return false;
     }
@@ -299,14 +299,11 @@ bool CWAVReader::checkFormat(const std::vector<uint8_t>& format) {
 // file cut short keeps what it holds of the chunk it ends in, and the format and its refusals
 // are the sample reader's (aiff_format.h).
 bool CAIFFReader::parseChunks(const uint8_t* data, size_t size) {
-    if (size < 12 || std::memcmp(data, "FORM", 4) != 0) {
+    if (size < SampleLimits::kHeadBytes || !SampleLimits::isAiffHead(data)) {
         errorText = SampleLimits::otherKindReason(data, size, false);
         return false;
     }
-    const bool aifc = std::memcmp(data + 8, "AIFC", 4) == 0;
-    if (!aifc && std::memcmp(data + 8, "AIFF", 4) != 0) {
-        return false;
-    }
+    const bool aifc = SampleLimits::isAifcHead(data);
     constexpr size_t kCommBodyAiff = 18;
     constexpr size_t kCommBodyAifc = 22;
     bool haveCommon = false;
@@ -443,12 +440,12 @@ bool CImpulseFileReader::measureSeconds(const char* path, double& seconds) {
         return false;
     }
     const auto size = static_cast<uint64_t>(check.size);
-    uint8_t head[12];
+    uint8_t head[SampleLimits::kHeadBytes];
     bool found = false;
     if (readAt(fd, 0, head, sizeof head)) {
-        const bool wav = std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WAVE", 4) == 0;
-        const bool aifc = std::memcmp(head, "FORM", 4) == 0 && std::memcmp(head + 8, "AIFC", 4) == 0;
-        const bool aiff = aifc || (std::memcmp(head, "FORM", 4) == 0 && std::memcmp(head + 8, "AIFF", 4) == 0);
+        const bool wav = SampleLimits::isWavHead(head);
+        const bool aifc = SampleLimits::isAifcHead(head);
+        const bool aiff = SampleLimits::isAiffHead(head);
         const uint64_t declaredEnd = (wav ? le32(head + 4) : be32(head + 4)) + uint64_t(8);
         const uint64_t end = std::min(declaredEnd, size);
         double rate = 0.0;
