@@ -115,7 +115,7 @@ private:
     IPresetBrowserInterface* m_list = nullptr;
     Nubra::ParameterProperty* m_boundProperty = nullptr;
     Tovik::CTextEdit* m_nameDisplay = nullptr;
-    Tovik::CFrame* m_ownerFrame = nullptr;
+    Tovik::CFrameLink m_ownerFrame;
     Tovik::COptionMenu* m_menu = nullptr;
     std::vector<SubMenu> m_subMenus;
     bool m_renameMode = false;

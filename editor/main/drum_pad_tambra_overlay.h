@@ -77,7 +77,7 @@ private:
     bool m_editorShown = false;
     int32_t m_pad;
     std::unique_ptr<ITambraPadLink> m_link;
-    CFrame* m_givenFrame;
+    CFrameLink m_givenFrame;
     bool m_updating = false;
     Tovik_ActionButton* m_editorButton = nullptr;
     Tovik_ActionButton* m_freezeButton = nullptr;

@@ -8,6 +8,8 @@
 // which answers through a callback so that the host's thread is never held up: views run it
 // with runAsync. Without either a run fails and says so. Interface thread.
 
+#include "gui/views/frame_link.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -112,7 +114,7 @@ private:
                              std::vector<std::string>& results, std::string& error);
     int32_t take(const FileDialogRequest& request, const FileDialogAnswer& answer);
 
-    CFrame* m_owner;
+    CFrameLink m_owner;
     std::vector<CFileType> m_fileTypes;
     std::vector<std::string> m_results;
     std::string m_lastFolder;

@@ -57,9 +57,9 @@ CFrame::~CFrame() {
     setCursor(kCursorDefault);
     m_focusView = nullptr;
     m_mouseOverView = nullptr;
-    // Children give back their references on the frame as they go; the frame is already dying.
-    m_destroying = true;
     CViewContainer::removeAll(true);
+    // What lives on outside the tree (an effect's kept editor, a menu made once) forgets the frame.
+    m_links.takeBackAll();
     if (m_platformFrame)
         m_platformFrame->release();
     m_platformFrame = nullptr;
@@ -67,12 +67,6 @@ CFrame::~CFrame() {
     m_offscreen.reset();
     m_offscreen2.reset();
     Core::deleteCriticalSection(&m_lock);
-}
-
-void CFrame::release() {
-    if (m_destroying)
-        return;
-    CBaseObject::release();
 }
 
 bool CFrame::isTypeOf(const char* className) const {

@@ -49,7 +49,9 @@ public:
 
     CFrame(const CRect& size, void* hostWindow, CTovikaneEditor* editor);
     ~CFrame() override;
-    void release() override;
+    // Every view, menu and editor part that borrows this frame, the frame's own among them: all
+    // are cleared as the frame goes, so none of them ever reaches it afterwards.
+    CFrameLinks& getFrameLinks() { return m_links; }
 
     void draw(CDrawContext* context) override;
     void drawRect(CDrawContext* context, const CRect& rect) override;
@@ -198,6 +200,7 @@ protected:
     DirtyList m_drawRects;
     DrawCounts m_drawCounts;
     IFrame* m_platformFrame = nullptr;
+    CFrameLinks m_links;
     CPoint m_mousePosition{-1.0, -1.0};
     int m_mouseButtons = 0;
     ::LockHandle m_lock = nullptr;
@@ -210,7 +213,6 @@ private:
     void replayHeldInput();
     void dispatchHeld(HeldInputEvent& event);
 
-    bool m_destroying = false;
     CControl* m_hintControl = nullptr;
     CHeldInput m_heldInput;
     bool m_replaying = false;

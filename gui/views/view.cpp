@@ -30,8 +30,6 @@ CView::~CView() {
     // Unlink iteratively so a long attribute list cannot exhaust the stack.
     while (m_attributes)
         m_attributes = std::move(m_attributes->next);
-    if (m_frame && static_cast<const void*>(m_frame) != static_cast<const void*>(this))
-        m_frame->release();
 }
 
 void CView::draw(CDrawContext* context) {
@@ -195,15 +193,7 @@ bool CView::attached(CView* parent) {
 }
 
 void CView::setFrame(CFrame* frame) {
-    if (static_cast<const void*>(frame) == static_cast<const void*>(this)) {
-        m_frame = frame;
-        return;
-    }
-    if (frame)
-        frame->addRef();
-    if (m_frame && static_cast<const void*>(m_frame) != static_cast<const void*>(this))
-        m_frame->release();
-    m_frame = frame;
+    m_frame.reset(frame);
 }
 
 CTovikaneEditor* CView::getEditor() const {

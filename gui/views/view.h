@@ -3,10 +3,13 @@
 
 // CView: the base of everything visible in the editor. A rectangle and a mouseable area in the
 // parent's coordinates, a handful of flags, an optional background bitmap, tagged attributes,
-// the parent container and the frame. Redrawing goes only through setDirty. Interface thread only.
+// the parent container and the frame. Redrawing goes only through setDirty. The frame is borrowed:
+// a view never keeps a window alive, and reads null once its window has closed. Interface thread
+// only.
 
 #include "gui/drawing/tovik_base_object.h"
 #include "gui/drawing/tovik_geometry.h"
+#include "gui/views/frame_link.h"
 #include "gui/window/frame_input.h"
 
 #include <cstdint>
@@ -92,7 +95,7 @@ public:
 
     bool isAttached() const { return m_attached; }
     CView* getParentView() const { return m_parent; }
-    CFrame* getFrame() const { return m_frame; }
+    CFrame* getFrame() const { return m_frame.get(); }
     bool isVisibleInParents() const;
     // Adds the corners of the view's ancestors, from its parent up to (not including) ancestor.
     static void rectToAncestor(const CView* ancestor, const CView* view, CRect& rect);
@@ -115,7 +118,7 @@ protected:
     bool m_active = true;
     bool m_wheelEnabled = true;
     CBitmap* m_background = nullptr;
-    CFrame* m_frame = nullptr;
+    CFrameLink m_frame;
     CView* m_parent = nullptr;
 
 private:

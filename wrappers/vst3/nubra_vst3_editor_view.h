@@ -8,6 +8,7 @@
 // Every operation comes on the host's interface thread.
 #pragma once
 
+#include "gui/views/frame_link.h"
 #include "platform/vst3/vst3_plug_view.h"
 #include "wrappers/vst3/vst3_loop_wake.h"
 
@@ -77,7 +78,8 @@ private:
     std::atomic<Steinberg::uint32> m_refCount{1};
     Nubra_VST3* m_controller;
     Tovik::CTovikaneEditor* m_editor;
-    Tovik::CFrame* m_frame = nullptr;
+    // The open window's frame, borrowed: null once the window has gone, however it went.
+    Tovik::CFrameLink m_frame;
     Steinberg::IPlugFrame* m_plugFrame = nullptr;
     Steinberg::Linux::IRunLoop* m_runLoop = nullptr;
     bool m_timerRegistered = false;

@@ -18,6 +18,7 @@
 #include "gui/window/ios_text_edit.h"
 #include "gui/window/popup_menu_model.h"
 
+#include <atomic>
 #include <deque>
 #include <memory>
 
@@ -104,7 +105,13 @@ public:
 class COffscreenPlatformFrame : public Tovik::IFrame {
 public:
     explicit COffscreenPlatformFrame(Tovik::IFrameEvents* frame, const Tovik::CRect& size)
-        : m_events(frame), m_size(size) {}
+        : m_events(frame), m_size(size) {
+        s_alive.fetch_add(1, std::memory_order_relaxed);
+    }
+    ~COffscreenPlatformFrame() override { s_alive.fetch_sub(1, std::memory_order_relaxed); }
+    // How many of these windows exist now: a frame gives its window back only as it goes, so a
+    // window still there after its editor closed is a frame something kept.
+    static int alive() { return s_alive.load(std::memory_order_relaxed); }
     int getPosition(Tovik::CPoint& position) const override {
         position = Tovik::CPoint(10, 20);
         return 1;
@@ -160,6 +167,7 @@ public:
     bool heldButtonsKnown = false;
 
 private:
+    static inline std::atomic<int> s_alive{0};
     Tovik::IFrameEvents* m_events;
     Tovik::CRect m_size;
 };
