@@ -290,3 +290,33 @@ TEST_F(FrameTest, SetSizeResizesTheWindowAndRedrawsEverything) {
 }
 
 } // namespace
+
+// A frame's owner alone ends it: views and holders outside its tree borrow it, and read null once it
+// has gone, however many there are and however they were copied.
+TEST(FrameLinks, BorrowersKeepNoFrameAliveAndReadNullOnceItHasGone) {
+    CHeadlessScope headless;
+    auto* frame = new CFrame(CRect(0, 0, 200, 100), nullptr, nullptr);
+    auto* inTree = new CView(CRect(0, 0, 10, 10));
+    frame->addView(inTree);
+    // Made once and kept outside any window, as an editor's pop-up menu is.
+    auto* outside = new CView(CRect());
+    outside->setFrame(frame);
+    CFrameLink holder(frame);
+    CFrameLink copied = holder;
+    CFrameLink assigned;
+    assigned = copied;
+    CFrameLink givenBack(frame);
+    givenBack.reset(nullptr);
+    EXPECT_EQ(inTree->getFrame(), frame);
+    EXPECT_EQ(outside->getFrame(), frame);
+    EXPECT_EQ(testing_support::COffscreenPlatformFrame::alive(), 1);
+    frame->release();
+    EXPECT_EQ(testing_support::COffscreenPlatformFrame::alive(), 0) << "a borrower kept the frame";
+    EXPECT_EQ(outside->getFrame(), nullptr);
+    EXPECT_EQ(holder.get(), nullptr);
+    EXPECT_EQ(copied.get(), nullptr);
+    EXPECT_EQ(assigned.get(), nullptr);
+    // A view that outlived its window still works without it.
+    outside->setDirty(true);
+    outside->release();
+}
