@@ -70,6 +70,14 @@ struct X11Frame : ::testing::Test {
         });
     }
 
+    // Lets the frame handle every event the host's requests so far brought it: once the host's
+    // requests are done, the frame's own round trip comes back behind those events.
+    void handleHostChanges() {
+        XSync(host, False);
+        XSync(window->display(), False);
+        window->processEvents();
+    }
+
     // The pixel of the frame window as the host reads it, once the frame's requests are done.
     unsigned long pixelAt(int x, int y) {
         XSync(window->display(), False);
@@ -294,8 +302,8 @@ TEST_F(X11Frame, KeysTheFrameLeavesGoToTheHostsTopLevelWindowThroughItsSocket) {
     const Atom wmState = XInternAtom(host, "WM_STATE", False);
     XChangeProperty(host, top, wmState, wmState, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(state), 2);
     XMapWindow(host, managerFrame);
-    XSync(host, False);
-    ASSERT_TRUE(pumpUntil([&] { return window->isShown(); }));
+    handleHostChanges();
+    ASSERT_TRUE(window->isShown());
     serverKey(KeyPress, XK_space, 0, 2); // a press of its own, later
     ASSERT_TRUE(pumpUntil([&] { return XCheckTypedWindowEvent(host, top, KeyPress, &forwarded); }));
     EXPECT_EQ(forwarded.xkey.window, top);
@@ -303,15 +311,7 @@ TEST_F(X11Frame, KeysTheFrameLeavesGoToTheHostsTopLevelWindowThroughItsSocket) {
 
     // The host moves its socket within the window: the point follows.
     XMoveWindow(host, socket, 50, 40);
-    XSync(host, False);
-    ASSERT_TRUE(pumpUntil([&] {
-        CPoint origin;
-        window->getPosition(origin);
-        Window child = 0;
-        int x = 0, y = 0;
-        XTranslateCoordinates(host, top, DefaultRootWindow(host), 0, 0, &x, &y, &child);
-        return int(origin.x) - x == 50 && int(origin.y) - y == 40;
-    }));
+    handleHostChanges();
     serverKey(KeyPress, XK_space, 0, 3);
     ASSERT_TRUE(pumpUntil([&] { return XCheckTypedWindowEvent(host, top, KeyPress, &forwarded); }));
     EXPECT_EQ(forwarded.xkey.x, 50);
@@ -323,8 +323,7 @@ TEST_F(X11Frame, KeysTheFrameLeavesGoToTheHostsTopLevelWindowThroughItsSocket) {
     XSelectInput(host, other, KeyPressMask);
     XMapWindow(host, other);
     XReparentWindow(host, socket, other, 0, 0);
-    XSync(host, False);
-    ASSERT_TRUE(pumpUntil([&] { return window->isShown(); }));
+    handleHostChanges();
     serverKey(KeyPress, XK_space, 0, 4);
     ASSERT_TRUE(pumpUntil([&] { return XCheckTypedWindowEvent(host, other, KeyPress, &forwarded); }));
     EXPECT_EQ(forwarded.xkey.window, other);
