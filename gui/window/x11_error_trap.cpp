@@ -10,21 +10,28 @@ int recordError(Display*, XErrorEvent*) {
     g_trapped = true;
     return 0;
 }
+
+// Waits for the server's answers only while a request has none yet: once the last request is
+// answered its error, if any, has been handled, and another round trip would learn nothing.
+void settle(Display* display) {
+    if (LastKnownRequestProcessed(display) != NextRequest(display) - 1)
+        XSync(display, False);
+}
 } // namespace
 
 CX11ErrorTrap::CX11ErrorTrap(Display* display) : m_display(display) {
-    XSync(m_display, False);
+    settle(m_display);
     g_trapped = false;
     m_previous = XSetErrorHandler(recordError);
 }
 
 CX11ErrorTrap::~CX11ErrorTrap() {
-    XSync(m_display, False);
+    settle(m_display);
     XSetErrorHandler(m_previous);
 }
 
 bool CX11ErrorTrap::failed() {
-    XSync(m_display, False);
+    settle(m_display);
     return g_trapped;
 }
 

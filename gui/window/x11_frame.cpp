@@ -141,6 +141,7 @@ bool CFrameX11::open() {
     m_screen.resize(width, height);
     m_xdnd = std::make_unique<CXdndTarget>(m_display, m_window, &m_dropTarget);
     m_xdnd->advertise();
+    m_hostKeys = std::make_unique<CX11HostKeyForwarder>(m_display, m_window, m_parent, m_ancestors);
     XDefineCursor(m_display, m_window, None);
     XMapWindow(m_display, m_window);
     watchAncestors();
@@ -168,6 +169,7 @@ void CFrameX11::watchAncestors() {
         current = parent;
     }
     trap.failed();
+    m_hostKeys->reparented();
     updateViewable();
 }
 
@@ -362,54 +364,9 @@ void CFrameX11::takeFocus() {
     m_textEdits.focusLostAll();
 }
 
-Window CFrameX11::hostTopLevel() {
-    // The window a window manager manages carries WM_STATE; without a manager the host's
-    // top-level window is the ancestor right under the root.
-    CX11ErrorTrap trap(m_display);
-    const Atom state = XInternAtom(m_display, "WM_STATE", True);
-    Window top = m_ancestors.empty() ? m_parent : m_ancestors.back();
-    for (Window ancestor : m_ancestors) {
-        Atom type = 0;
-        int format = 0;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        const bool managed = state != 0 &&
-                             XGetWindowProperty(m_display, ancestor, state, 0, 0, False, AnyPropertyType, &type,
-                                                &format, &count, &after, &data) == Success &&
-                             type != 0;
-        if (data)
-            XFree(data);
-        if (managed) {
-            top = ancestor;
-            break;
-        }
-    }
-    trap.failed();
-    return top;
-}
-
 void CFrameX11::forwardKeyToHost(unsigned long /*platformKey*/, bool /*down*/) {
-    // The host's own shortcuts: the event as it came, sent on to the host's top-level window. A
-    // toolkit takes keys there and hands them to its focused widget; one sent to a window it
-    // embeds ours in (a socket) it drops, and complains that the window is no top-level one.
-    // A host that hands its window's keys on to ours sends this one back: it has been the host's.
-    const XKeyEvent& key = m_lastKey;
-    if (key.send_event && key.type == m_forwardedKey.type && key.keycode == m_forwardedKey.keycode &&
-        key.state == m_forwardedKey.state && key.time == m_forwardedKey.time)
-        return;
-    m_forwardedKey = key;
-    const Window top = hostTopLevel();
-    XEvent event{};
-    event.xkey = m_lastKey;
-    event.xkey.window = top;
-    event.xkey.subwindow = 0;
-    event.xkey.send_event = True;
-    Window child = 0;
-    CX11ErrorTrap trap(m_display);
-    XTranslateCoordinates(m_display, m_window, top, m_lastKey.x, m_lastKey.y, &event.xkey.x, &event.xkey.y, &child);
-    XSendEvent(m_display, top, True, m_lastKey.type == KeyPress ? KeyPressMask : KeyReleaseMask, &event);
-    XFlush(m_display);
-    trap.failed();
+    // The host's own shortcuts: the key event itself, not what it means.
+    m_hostKeys->forward(m_lastKey);
 }
 
 bool CFrameX11::isDoubleClick(const XButtonEvent& press) {
@@ -527,7 +484,9 @@ void CFrameX11::handle(XEvent& event) {
             m_obscured = event.xvisibility.state == VisibilityFullyObscured;
         break;
     case ConfigureNotify:
-        // The ancestors' configurations come too; only our own size matters.
+        if (event.xconfigure.window == m_window || isAncestor(event.xconfigure.window))
+            m_hostKeys->moved();
+        // Of the size only our own matters.
         if (event.xconfigure.window == m_window &&
             (event.xconfigure.width != m_screen.width() || event.xconfigure.height != m_screen.height())) {
             m_screen.resize(event.xconfigure.width, event.xconfigure.height);

@@ -16,6 +16,7 @@
 #include "gui/window/iframe.h"
 #include "gui/window/screen_image.h"
 #include "gui/window/text_edit_host.h"
+#include "gui/window/x11_host_key_forwarder.h"
 #include "gui/window/x11_xdnd_target.h"
 
 #include <X11/Xlib.h>
@@ -85,8 +86,6 @@ private:
     void takeFocus() override;
     void setMouseCapture(bool) override {} // the server's implicit grab holds the pointer while pressed
     void forwardKeyToHost(unsigned long platformKey, bool down) override;
-    // The host's top-level window above ours, where keys the views do not take go.
-    Window hostTopLevel();
     bool isDoubleClick(const XButtonEvent& press);
     std::shared_ptr<CTextEditControl> makeTextEdit(ITextEditCallback* callback);
 
@@ -109,9 +108,8 @@ private:
     int m_paints = 0;
     CScreenImage m_screen;
     std::map<int, Cursor> m_cursors;
+    // The key being handled.
     XKeyEvent m_lastKey{};
-    // The last key left to the host, so that one the host sends back is not sent round again.
-    XKeyEvent m_forwardedKey{};
     // The press a second one may pair with.
     unsigned m_lastButton = 0;
     Time m_lastPressTime = 0;
@@ -120,6 +118,7 @@ private:
     CTextEditHost m_textEdits{[this](ITextEditCallback* callback) { return makeTextEdit(callback); }};
     CDropTarget m_dropTarget;
     std::unique_ptr<CXdndTarget> m_xdnd;
+    std::unique_ptr<CX11HostKeyForwarder> m_hostKeys;
 };
 
 } // namespace Tovik

@@ -21,8 +21,11 @@
 #include <cctype>
 #include <cstdlib>
 #include <functional>
+#include <ostream>
+#include <string>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 using namespace Tovik;
 using testing_support::CDisplayLock;
@@ -67,6 +70,14 @@ struct X11Frame : ::testing::Test {
         });
     }
 
+    // Lets the frame handle every event the host's requests so far brought it: once the host's
+    // requests are done, the frame's own round trip comes back behind those events.
+    void handleHostChanges() {
+        XSync(host, False);
+        XSync(window->display(), False);
+        window->processEvents();
+    }
+
     // The pixel of the frame window as the host reads it, once the frame's requests are done.
     unsigned long pixelAt(int x, int y) {
         XSync(window->display(), False);
@@ -99,6 +110,24 @@ struct X11Frame : ::testing::Test {
         event.xbutton.same_screen = True;
         XSendEvent(host, window->window(), False, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &event);
         XFlush(host);
+    }
+
+    // A key as the X server delivers it to the focused frame window (send_event unset), handed to
+    // the window as its connection's queue would: no other client can make such an event.
+    void serverKey(int type, KeySym keysym, unsigned state, Time time) {
+        serverKeyCode(type, XKeysymToKeycode(host, keysym), state, time);
+    }
+    void serverKeyCode(int type, unsigned keycode, unsigned state, Time time) {
+        XEvent event{};
+        event.xkey.type = type;
+        event.xkey.display = window->display();
+        event.xkey.window = window->window();
+        event.xkey.root = DefaultRootWindow(host);
+        event.xkey.time = time;
+        event.xkey.keycode = keycode;
+        event.xkey.state = state;
+        event.xkey.same_screen = True;
+        window->dispatch(event);
     }
 
     void sendKey(KeySym keysym, unsigned state, Time time = 0) {
@@ -221,13 +250,26 @@ TEST_F(X11Frame, KeysReachTheFrameAndTheRestGoToTheHost) {
     EXPECT_EQ(frame.calls.back().key, (CKeyCode{0, VKEY_RETURN, kModifierShift}));
 
     frame.calls.clear();
-    sendKey(XK_a, 0);
+    frame.keyResult = 0;
+    serverKey(KeyPress, XK_a, 0, 10);
     XEvent forwarded{};
     const bool arrived = pumpUntil([&] { return XCheckTypedWindowEvent(host, top, KeyPress, &forwarded); });
     ASSERT_TRUE(arrived);
     EXPECT_TRUE(forwarded.xkey.send_event);
     EXPECT_EQ(XLookupKeysym(&forwarded.xkey, 0), KeySym(XK_a));
-    EXPECT_FALSE(hasCall("keyDown"));
+    EXPECT_FALSE(hasCall("keyDown")); // a letter has no toolkit code: nothing to offer the views
+}
+
+// A key another client sent to the window (a host handing on a key its own window got) was that
+// client's first: the views get it, but it does not go back.
+TEST_F(X11Frame, AKeySentToTheWindowReachesTheViewsButNotTheHost) {
+    sendKey(XK_space, 0, 10);
+    ASSERT_TRUE(pumpUntil([&] { return hasCall("keyDown"); }));
+    EXPECT_EQ(frame.calls.back().key, (CKeyCode{0, VKEY_SPACE, 0}));
+    XSync(window->display(), False);
+    XSync(host, False);
+    XEvent forwarded{};
+    EXPECT_FALSE(XCheckWindowEvent(host, top, KeyPressMask | KeyReleaseMask, &forwarded));
 }
 
 // A host that embeds the editor in a window of its own inside its top-level window (a toolkit's
@@ -241,7 +283,7 @@ TEST_F(X11Frame, KeysTheFrameLeavesGoToTheHostsTopLevelWindowThroughItsSocket) {
     XSync(host, False);
     window = CFrameX11::create(&frame, CRect(0, 0, 40, 30), socket);
     ASSERT_NE(window, nullptr);
-    sendKey(XK_space, 0, 1);
+    serverKey(KeyPress, XK_space, 0, 1);
     XEvent forwarded{};
     ASSERT_TRUE(pumpUntil([&] { return XCheckTypedWindowEvent(host, top, KeyPress, &forwarded); }));
     EXPECT_EQ(forwarded.xkey.window, top);
@@ -260,14 +302,36 @@ TEST_F(X11Frame, KeysTheFrameLeavesGoToTheHostsTopLevelWindowThroughItsSocket) {
     const Atom wmState = XInternAtom(host, "WM_STATE", False);
     XChangeProperty(host, top, wmState, wmState, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(state), 2);
     XMapWindow(host, managerFrame);
-    XSync(host, False);
-    ASSERT_TRUE(pumpUntil([&] { return window->isShown(); }));
-    sendKey(XK_space, 0, 2); // a press of its own, later
+    handleHostChanges();
+    ASSERT_TRUE(window->isShown());
+    serverKey(KeyPress, XK_space, 0, 2); // a press of its own, later
     ASSERT_TRUE(pumpUntil([&] { return XCheckTypedWindowEvent(host, top, KeyPress, &forwarded); }));
     EXPECT_EQ(forwarded.xkey.window, top);
     EXPECT_FALSE(XCheckTypedWindowEvent(host, managerFrame, KeyPress, &dropped));
+
+    // The host moves its socket within the window: the point follows.
+    XMoveWindow(host, socket, 50, 40);
+    handleHostChanges();
+    serverKey(KeyPress, XK_space, 0, 3);
+    ASSERT_TRUE(pumpUntil([&] { return XCheckTypedWindowEvent(host, top, KeyPress, &forwarded); }));
+    EXPECT_EQ(forwarded.xkey.x, 50);
+    EXPECT_EQ(forwarded.xkey.y, 40);
+
+    // The host moves its socket into another top-level window (a detached editor window, say):
+    // the keys go there from then on.
+    const Window other = XCreateSimpleWindow(host, DefaultRootWindow(host), 0, 0, 200, 150, 0, 0, 0);
+    XSelectInput(host, other, KeyPressMask);
+    XMapWindow(host, other);
+    XReparentWindow(host, socket, other, 0, 0);
+    handleHostChanges();
+    serverKey(KeyPress, XK_space, 0, 4);
+    ASSERT_TRUE(pumpUntil([&] { return XCheckTypedWindowEvent(host, other, KeyPress, &forwarded); }));
+    EXPECT_EQ(forwarded.xkey.window, other);
+    XSync(host, False);
+    EXPECT_FALSE(XCheckTypedWindowEvent(host, top, KeyPress, &dropped));
     window->release();
     window = nullptr;
+    XDestroyWindow(host, other);
     XReparentWindow(host, top, DefaultRootWindow(host), 0, 0);
     XDestroyWindow(host, managerFrame);
     XSync(host, False);
@@ -276,7 +340,7 @@ TEST_F(X11Frame, KeysTheFrameLeavesGoToTheHostsTopLevelWindowThroughItsSocket) {
 // A host may hand the keys its top-level window gets on to the window it embeds ours in, and so
 // send back a key the frame left to it: that key goes to the host once, not round and round.
 TEST_F(X11Frame, AKeyTheHostSendsBackIsNotForwardedAgain) {
-    sendKey(XK_space, 0, 100);
+    serverKey(KeyPress, XK_space, 0, 100);
     XEvent forwarded{};
     ASSERT_TRUE(pumpUntil([&] { return XCheckTypedWindowEvent(host, top, KeyPress, &forwarded); }));
     ASSERT_TRUE(pumpUntil([&] { return hasCall("keyDown"); }));
@@ -290,8 +354,37 @@ TEST_F(X11Frame, AKeyTheHostSendsBackIsNotForwardedAgain) {
     XEvent again{};
     EXPECT_FALSE(XCheckTypedWindowEvent(host, top, KeyPress, &again));
     // A new press of the same key goes to the host as the first did.
-    sendKey(XK_space, 0, 200);
+    serverKey(KeyPress, XK_space, 0, 200);
     EXPECT_TRUE(pumpUntil([&] { return XCheckTypedWindowEvent(host, top, KeyPress, &forwarded); }));
+}
+
+// The host's top-level window is found once, not asked after per key: a later key costs the
+// frame's connection as many requests however deep the host nests the editor's window.
+TEST_F(X11Frame, ALaterKeyCostsTheSameRequestsHoweverDeepTheHostNestsTheWindow) {
+    window->release();
+    window = nullptr;
+    std::vector<unsigned long> costs;
+    for (int depth : {1, 6}) {
+        std::vector<Window> nest;
+        Window parent = top;
+        for (int level = 0; level < depth; ++level) {
+            parent = XCreateSimpleWindow(host, parent, 0, 0, 100, 80, 0, 0, 0);
+            XMapWindow(host, parent);
+            nest.push_back(parent);
+        }
+        XSync(host, False);
+        window = CFrameX11::create(&frame, CRect(0, 0, 40, 30), parent);
+        ASSERT_NE(window, nullptr);
+        serverKey(KeyPress, XK_space, 0, 1);
+        XSync(window->display(), False);
+        const unsigned long before = NextRequest(window->display());
+        serverKey(KeyRelease, XK_space, 0, 2);
+        costs.push_back(NextRequest(window->display()) - before);
+        window->release();
+        window = nullptr;
+        XDestroyWindow(host, nest.front());
+    }
+    EXPECT_EQ(costs.front(), costs.back());
 }
 
 TEST_F(X11Frame, ClosingLeavesNothingInTheHostWindow) {
@@ -326,6 +419,126 @@ TEST_F(X11Frame, AWindowIdThatIsGoneGivesTheOffscreenWindow) {
     EXPECT_EQ(fallback->getPlatformWindow(), nullptr);
     fallback->release();
 }
+
+} // namespace
+
+namespace {
+
+struct KeyEvent {
+    int type;
+    unsigned keycode;
+    unsigned state;
+    bool operator==(const KeyEvent&) const = default;
+};
+
+[[maybe_unused]] std::ostream& operator<<(std::ostream& out, const KeyEvent& key) {
+    return out << (key.type == KeyPress ? "press " : "release ") << key.keycode << " state " << key.state;
+}
+
+// A host that hands every key its window gets back to the frame's window, as a toolkit does that
+// passes its window's keys on to the socket holding the editor: a sent event, with the key's own
+// time or a new one.
+struct X11EchoingHost : X11Frame {
+    // Every key that reached the host's window, in order.
+    std::vector<KeyEvent> reached;
+    // What the host adds to a key's time as it hands the key back.
+    Time shift = 0;
+    // Rounds that a window at rest and its host never need.
+    static constexpr int kRoundLimit = 32;
+
+    // One round: the frame handles everything that reached it, then the host hands back every key
+    // its window got. Returns how many events moved. Each connection's XSync waits until the server
+    // has done the other's requests, so a round is whole without any waiting in time.
+    int exchange() {
+        XSync(host, False);
+        XSync(window->display(), False);
+        int moved = window->processEvents();
+        XSync(window->display(), False);
+        XSync(host, False);
+        XEvent event;
+        while (XCheckWindowEvent(host, top, KeyPressMask | KeyReleaseMask, &event)) {
+            reached.push_back({event.type, event.xkey.keycode, event.xkey.state});
+            event.xkey.window = window->window();
+            event.xkey.time += shift;
+            XSendEvent(host, window->window(), False, event.type == KeyPress ? KeyPressMask : KeyReleaseMask, &event);
+            ++moved;
+        }
+        return moved;
+    }
+    // Exchanges until nothing moves; false when the limit of rounds passes first.
+    bool settle() {
+        for (int round = 0; round < kRoundLimit; ++round)
+            if (exchange() == 0)
+                return true;
+        return false;
+    }
+
+    // The keys pressed in order, each with the modifiers held before it, then let go in reverse.
+    std::vector<KeyEvent> chord(const std::vector<KeySym>& keys) const {
+        struct Modifier {
+            KeySym keysym;
+            unsigned mask;
+        };
+        static constexpr Modifier kModifiers[] = {{XK_Control_L, ControlMask}, {XK_Shift_L, ShiftMask}};
+        auto maskOf = [](KeySym keysym) {
+            for (const Modifier& modifier : kModifiers)
+                if (modifier.keysym == keysym)
+                    return modifier.mask;
+            return 0u;
+        };
+        std::vector<KeyEvent> out;
+        unsigned state = 0;
+        for (KeySym keysym : keys) {
+            out.push_back({KeyPress, XKeysymToKeycode(host, keysym), state});
+            state |= maskOf(keysym);
+        }
+        for (auto keysym = keys.rbegin(); keysym != keys.rend(); ++keysym) {
+            out.push_back({KeyRelease, XKeysymToKeycode(host, *keysym), state});
+            state &= ~maskOf(*keysym);
+        }
+        return out;
+    }
+};
+
+struct EchoCase {
+    const char* name;
+    std::vector<KeySym> keys;
+    Time shift;
+};
+
+[[maybe_unused]] void PrintTo(const EchoCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+struct X11KeysHandedBack : X11EchoingHost, ::testing::WithParamInterface<EchoCase> {};
+
+TEST_P(X11KeysHandedBack, EachReachesTheHostOnceAndTheWindowTakesTheNextClick) {
+    const EchoCase& c = GetParam();
+    ASSERT_TRUE(settle()) << "the window did not come to rest before the keys";
+    reached.clear();
+    shift = c.shift;
+    const std::vector<KeyEvent> keys = chord(c.keys);
+    Time time = 1000;
+    for (const KeyEvent& key : keys)
+        serverKeyCode(key.type, key.keycode, key.state, ++time);
+    EXPECT_TRUE(settle()) << "the keys still go round after " << kRoundLimit << " rounds";
+    EXPECT_EQ(reached, keys);
+    frame.calls.clear();
+    sendButton(ButtonPress, Button1, 5, 5, 0, ++time);
+    sendButton(ButtonRelease, Button1, 5, 5, Button1Mask, ++time);
+    exchange();
+    EXPECT_EQ(frame.names(), (std::vector<std::string>{"down", "up"}));
+}
+
+// One key, a modifier and a letter (Ctrl+S) and four keys in flight at once, each handed back with
+// its own time and with a later one.
+INSTANTIATE_TEST_SUITE_P(Keys, X11KeysHandedBack,
+                         ::testing::Values(EchoCase{"OneKey", {XK_space}, 0}, EchoCase{"OneKeyLater", {XK_space}, 7},
+                                           EchoCase{"ModifierAndLetter", {XK_Control_L, XK_s}, 0},
+                                           EchoCase{"ModifierAndLetterLater", {XK_Control_L, XK_s}, 7},
+                                           EchoCase{"FourKeys", {XK_Control_L, XK_Shift_L, XK_a, XK_Escape}, 0},
+                                           EchoCase{"FourKeysLater", {XK_Control_L, XK_Shift_L, XK_a, XK_Escape}, 7}),
+                         [](const ::testing::TestParamInfo<EchoCase>& info) { return std::string(info.param.name); });
 
 } // namespace
 
