@@ -75,10 +75,8 @@ CMultimodeDelay::CMultimodeDelay()
       m_lock(nullptr) {
     ensureMemory(4 * maxLineLength() + kMemoryMargin);
     restartPositions();
-    for (auto* band : m_bandFilter) {
-        band->k1 = kMaxCut / (band->sampleRate / 2.0f);
-        band->k2 = kDefaultLowCut / (band->sampleRate / 2.0f);
-    }
+    for (auto* band : m_bandFilter)
+        band->setRatios(kMaxCut / (band->sampleRate / 2.0f), kDefaultLowCut / (band->sampleRate / 2.0f));
     for (auto& v : m_vibrato) {
         v.setParameter(DSP::FX::CVibrato::kRate, kDefaultVibratoRate);
         v.setParameter(DSP::FX::CVibrato::kDepth, kDefaultVibratoDepth);
@@ -179,12 +177,8 @@ void CMultimodeDelay::setSampleRate(float rate) {
         r.setSampleRate(rate);
     for (auto& f : m_resonance)
         f.setSampleRate(static_cast<std::int32_t>(rate));
-    for (auto* band : m_bandFilter) {
-        // Keep the band filters' frequencies at the new rate.
-        band->k1 = band->k1 * band->sampleRate / rate;
-        band->k2 = band->k2 * band->sampleRate / rate;
-        band->sampleRate = rate;
-    }
+    for (auto* band : m_bandFilter)
+        band->setSampleRate(rate);
 }
 
 void CMultimodeDelay::setBlockSize(int n) {
@@ -229,7 +223,7 @@ void CMultimodeDelay::setHighCut(float hz) {
     const float h = std::min(hz, kMaxCut);
     m_highCut = h > m_sampleRate / 2.0f ? m_sampleRate / 2.0f : h;
     for (auto* band : m_bandFilter)
-        band->k1 = h / (band->sampleRate / 2.0f);
+        band->setRatios(h / (band->sampleRate / 2.0f), band->lowRatio);
     designResonance();
 }
 
@@ -237,7 +231,7 @@ void CMultimodeDelay::setLowCut(float hz) {
     const float h = std::min(hz, kMaxCut);
     m_lowCut = h > m_sampleRate / 2.0f ? m_sampleRate / 2.0f : h;
     for (auto* band : m_bandFilter)
-        band->k2 = h / (band->sampleRate / 2.0f);
+        band->setRatios(band->highRatio, h / (band->sampleRate / 2.0f));
     designResonance();
 }
 

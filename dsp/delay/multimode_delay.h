@@ -25,11 +25,32 @@ namespace DSP::DELAY {
 // The one-pole band filter of the feedback paths: a low-pass at the high cut minus its own
 // low-pass at the low cut. Two channel states.
 struct CFeedbackBandFilter {
+    // A coefficient of 1 passes its input as it is (a cut at half the rate); above 1 the pole
+    // turns negative and the low-pass amplifies toward half the rate, which a feedback loop runs
+    // away on. A cut past half the rate (22 kHz at 32 kHz) therefore acts at half the rate.
+    static constexpr float kMaxCoefficient = 1.0f;
+
     float sampleRate = 44100.0f;
+    // Each cut over half the rate as asked, above 1 for a cut past half the rate: kept as asked,
+    // so that a later rate change rescales the cut, not the coefficient it was limited to.
+    float highRatio = 0.0f;
+    float lowRatio = 0.0f;
     float k1 = 0.0f;
     float k2 = 0.0f;
     float s1[2] = {0.0f, 0.0f};
     float s2[2] = {0.0f, 0.0f};
+
+    void setRatios(float high, float low) {
+        highRatio = high;
+        lowRatio = low;
+        k1 = high < kMaxCoefficient ? high : kMaxCoefficient;
+        k2 = low < kMaxCoefficient ? low : kMaxCoefficient;
+    }
+    // Keeps the cut frequencies at the new rate.
+    void setSampleRate(float rate) {
+        setRatios(highRatio * sampleRate / rate, lowRatio * sampleRate / rate);
+        sampleRate = rate;
+    }
 
     float process(int channel, float x) {
         s1[channel] += (x - s1[channel]) * k1;

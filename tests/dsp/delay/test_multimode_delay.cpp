@@ -3,9 +3,11 @@
 
 #include "framework/nubra/audio_buses.h"
 #include "tests/support/allocation_counter.h"
+#include "tests/support/signal/test_signals.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -83,6 +85,71 @@ TEST(MultimodeDelay, DelayLengthFollowsTimeAndSampleRate) {
     EXPECT_EQ(d.getDelayLength(), 24000);
     EXPECT_GE(d.getMemorySize(), 4 * 24000 + 100);
     EXPECT_NEAR(d.bandFilter(0).k1, 22000.0f / 24000.0f, 1e-6f);
+}
+
+// A cut past half the rate acts at half the rate, whichever comes first, the cut or the rate; a
+// later higher rate brings back the cut as asked, not the coefficient it was limited to.
+TEST(MultimodeDelay, ACutPastHalfTheRateActsAtHalfTheRate) {
+    for (bool cutFirst : {true, false}) {
+        SCOPED_TRACE(cutFirst ? "cut, then rate" : "rate, then cut");
+        CMultimodeDelay d;
+        if (cutFirst)
+            d.setLowCut(22000.0f);
+        d.setSampleRate(22050.0f);
+        if (!cutFirst)
+            d.setLowCut(22000.0f);
+        for (int side = 0; side < 2; ++side) {
+            EXPECT_EQ(d.bandFilter(side).k1, 1.0f);
+            EXPECT_EQ(d.bandFilter(side).k2, 1.0f);
+        }
+        d.setSampleRate(88200.0f);
+        EXPECT_NEAR(d.bandFilter(0).k1, 22000.0f / 44100.0f, 1e-6f);
+        EXPECT_NEAR(d.bandFilter(1).k2, 22000.0f / 44100.0f, 1e-6f);
+    }
+}
+
+// The band filter sits inside the feedback loop: where it amplified (a cut past half the rate),
+// echoes at a feedback of one half ran away instead of dying out.
+TEST(MultimodeDelay, EchoesDieAwayAtEveryRateWithTheCutsAtTheirHighest) {
+    struct Case {
+        float rate;
+        float lowCut;
+    };
+    const Case cases[] = {{8000.0f, 1.0f},  {22050.0f, 1.0f}, {32000.0f, 1.0f},
+                          {44100.0f, 1.0f}, {96000.0f, 1.0f}, {8000.0f, 22000.0f}};
+    for (const Case& c : cases) {
+        for (bool cutFirst : {true, false}) {
+            SCOPED_TRACE(testing::Message()
+                         << c.rate << " Hz, low cut " << c.lowCut << (cutFirst ? ", cut first" : ""));
+            auto d = makeDelay(CMultimodeDelay::kPingPong, 50.0f, 0.5f);
+            if (cutFirst) {
+                d->setHighCut(22000.0f);
+                d->setLowCut(c.lowCut);
+            }
+            d->setSampleRate(c.rate);
+            if (!cutFirst) {
+                d->setHighCut(22000.0f);
+                d->setLowCut(c.lowCut);
+            }
+            const std::vector<float> burst = test_signals::noise(size_t(c.rate * 0.02f), 7, 0.5f);
+            Signal in(size_t(c.rate * 2.0f));
+            std::copy(burst.begin(), burst.end(), in.l.begin());
+            std::copy(burst.begin(), burst.end(), in.r.begin());
+            const Signal out = run(*d, in, 256);
+            float loudest = 0.0f, last = 0.0f;
+            for (size_t i = 0; i < out.l.size(); ++i) {
+                ASSERT_TRUE(std::isfinite(out.l[i]) && std::isfinite(out.r[i])) << i;
+                const float m = std::max(std::fabs(out.l[i]), std::fabs(out.r[i]));
+                loudest = std::max(loudest, m);
+                if (i >= out.l.size() * 3 / 4)
+                    last = std::max(last, m);
+            }
+            // The burst peaks just under one half; an echo is the burst filtered, never louder.
+            EXPECT_LE(loudest, 0.55f);
+            // The last half second is thirty echoes later: one half to the thirtieth power.
+            EXPECT_LT(last, 1e-4f);
+        }
+    }
 }
 
 TEST(MultimodeDelay, PatternsSetTheirLeftAndRightLengths) {
