@@ -19,7 +19,6 @@ namespace {
 constexpr const char* kNoteDisplayNames[12] = {"C ", "C#", "D ", "D#", "E ", "F ", "F#", "G ", "G#", "A ", "A#", "B "};
 constexpr const char* kNoteReadNames[12] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
 constexpr int kLowestOctave = -2;
-constexpr double kIntegerNudge = 0.02;
 constexpr float kDecibelFloor = -99.0f;
 constexpr float kRatioInfinity = 10.0f;
 
@@ -174,7 +173,7 @@ float parseNoteName(const char* text) {
             break;
         }
     }
-    return static_cast<float>(x + kIntegerNudge);
+    return static_cast<float>(x + ValueForm::kMenuNudge);
 }
 
 float parseRatio(const char* text, float minimum, float maximum) {

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "framework/nubra/parameter_display.h"
+#include "framework/nubra/parameter_math.h"
 #include "framework/nubra/parameter_property.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -108,6 +110,19 @@ TEST(ParameterDisplayTest, ReadsTypedTextByUnitCode) {
         property.setMin(c.min);
         property.setValueFromText(c.text);
         EXPECT_NEAR(property.getValue(), c.expected, 1e-5) << "code " << c.code << " text " << c.text;
+    }
+}
+
+// A typed note stands the menus' nudge above its number, so that every reading form a note may be
+// read by takes the note typed, also from a value stored in single precision.
+TEST(ParameterDisplayTest, ATypedNoteStandsTheMenuNudgeAboveItsNumber) {
+    using ValueForm::Reading;
+    for (const auto& [text, note] : {std::pair{"C -2", 0}, std::pair{"C 3", 60}, std::pair{"G 8", 127}}) {
+        const float value = Nubra::parseParameterText(Nubra::kUnitNote, text, 0.0f, 127.0f);
+        EXPECT_EQ(value, static_cast<float>(note + ValueForm::kMenuNudge)) << text;
+        for (const Reading reading : {Reading::kWholeNumber, Reading::kMenuIndex, Reading::kMenuIndexRoundedDown,
+                                      Reading::kTruncated, Reading::kNearest, Reading::kHalvesUp, Reading::kDivision})
+            EXPECT_EQ(ValueForm::index(reading, value), note) << text << " read by form " << int(reading);
     }
 }
 
