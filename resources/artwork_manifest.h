@@ -293,6 +293,12 @@ inline constexpr TitleIndent kTitleIndents[] = {
     {"pages/midi/MidiArpBackground.png", 400},
 };
 
+// The window background's title, the product's name at the top left: where its line starts, its
+// middle and its size (bold). The views beside it (the bank's name) stand clear of it.
+inline constexpr double kWindowTitleLeft = 18;
+inline constexpr double kWindowTitleMiddle = 23;
+inline constexpr double kWindowTitleSize = 22;
+
 // A page background's title (a panel under 400 high): its line's middle and size, and where it
 // starts; the editor's tests keep the page's views clear of it.
 inline constexpr double kPageHeader = 22;

@@ -14,7 +14,6 @@
 #include "instrument/preferences/global_preferences.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -42,12 +41,6 @@ int32_t customZoomLevel() {
     readRegistryString(preferencesKeyPath(), CScaleSelector::kCustomZoomValue, text,
                        CScaleSelector::kCustomZoomDefault);
     return int32_t(std::strtol(text.c_str(), nullptr, 10));
-}
-
-std::string formatFactor(double factor) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f", factor);
-    return text;
 }
 
 } // namespace
@@ -151,8 +144,8 @@ std::string CScaleSelector::customEntryText() {
 
 std::string CScaleSelector::scaleTextForChoice(int32_t index) {
     if (index >= 0 && index < kZoomChoiceCount)
-        return formatFactor(kZoomChoices[index].factor);
-    return formatFactor(customZoomLevel() * 0.01);
+        return guiScaleText(kZoomChoices[index].factor);
+    return guiScaleText(customZoomLevel() * 0.01);
 }
 
 int CScaleSelector::onMouseDown(CPoint&, const int&) {

@@ -10,6 +10,7 @@
 #include "engine/parameters/pad_parameter_table.h"
 #include "gui/views/option_menu.h"
 #include "gui/views/view_container.h"
+#include "instrument/preferences/global_preferences.h"
 
 #include <array>
 #include <cstdint>
@@ -109,7 +110,7 @@ private:
 class CScaleSelector : public COptionMenu {
 public:
     static inline const CRect kWindowRect{0, 0, 20, 40};
-    static constexpr const char* kGuiScaleValue = "GuiScale";
+    static constexpr const char* kGuiScaleValue = kGuiScalePreference;
     static constexpr const char* kCustomZoomValue = "Custom Zoom Level";
     static constexpr const char* kCustomZoomDefault = "80";
 

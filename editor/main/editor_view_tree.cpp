@@ -8,6 +8,7 @@
 #include "editor/browser/file_browser.h"
 #include "editor/browser/file_browser_preview.h"
 #include "editor/displays/drum_pad.h"
+#include "editor/main/bank_name_field.h"
 #include "editor/main/customisation_overlay.h"
 #include "editor/main/drum_pad_scroll_view.h"
 #include "editor/main/editor_palette.h"
@@ -45,13 +46,15 @@
 namespace Tovik {
 namespace {
 
+// The bank's name stands between the window's title (the product's name, about 100 pixels wide from
+// artwork::kWindowTitleLeft) and the memory button, clear of both.
 constexpr EditorLayout kMultiLayout{
-    1280, 912,  {75, 10, 265, 20}, {217, 881, 396, 21}, 14,
-    200,  true, {468, -2, 90, 49}, {537, -2, 90, 49},   {683, 881, 396, 21},
+    1280, 912,  {130, 10, 210, 20}, {217, 881, 396, 21}, 14,
+    200,  true, {468, -2, 90, 49},  {537, -2, 90, 49},   {683, 881, 396, 21},
 };
 constexpr EditorLayout kSingleLayout{
-    966, 900,   {75, 10, 265, 20}, {203, 867, 300, 21}, 12,
-    45,  false, {403, -2, 90, 49}, {506, -2, 90, 49},   {567, 867, 195, 21},
+    966, 900,   {130, 10, 210, 20}, {203, 867, 300, 21}, 12,
+    45,  false, {403, -2, 90, 49},  {506, -2, 90, 49},   {567, 867, 195, 21},
 };
 
 constexpr CColor kAccent = EditorPalette::kAccent;
@@ -98,8 +101,7 @@ CRect inset(const CRect& r, double left, double top, double right, double bottom
 }
 
 Tovik_TextEdit* addBankNameField(CJTV_SamplerEditor& editor, CMyFrame& frame, const EditorLayout& layout) {
-    auto* field = new Tovik_TextEdit(rectOf(layout.bankName), 0, nullptr, nullptr, 0,
-                                     editor.getInstrument()->getBankNameProperty());
+    auto* field = new CBankNameField(rectOf(layout.bankName), editor.getInstrument()->getBankNameProperty());
     field->setEditable(true);
     field->setFont(defaultFontDesc(), 14);
     field->setFontColor(kAccent);

@@ -171,10 +171,8 @@ bool CJTV_SamplerEditor::getRect(Tovik::CRect** out) {
     // and the host is told the size it shows. A scale chosen meanwhile applies from the next
     // opening.
     if (getFrame() == nullptr) {
-        char text[256] = {};
-        readRegistryString(preferencesKeyPath(), kGuiScalePreference, text, "1.0");
         // Not a number reads as 0 and so as the smallest scale.
-        setScaleFactor(text[0] == 0 ? 1.0 : std::strtod(text, nullptr));
+        setScaleFactor(::getGuiScale());
     }
     return CTovikaneEditor::getRect(out);
 }
@@ -473,8 +471,8 @@ void CJTV_SamplerEditor::timerTick(int32_t frames, float sampleRate) {
             m_instrument->takePadPeakLevels(pad, &left, &right);
             m_notices.postPeaks(pad, left, right);
             // A voice playing a quiet stretch still moves its progress lines and counts.
-            sounding = sounding || left > 0.0f || right > 0.0f || m_instrument->getPadVoiceCount(pad) > 0 ||
-                       patternRuns(pad);
+            sounding =
+                sounding || left > 0.0f || right > 0.0f || m_instrument->getPadVoiceCount(pad) > 0 || patternRuns(pad);
         }
         // Silence is reported until the meters have fallen; then nothing changes until a pad sounds
         // or a pattern runs. The views that show the playing voices follow the same reports.

@@ -61,7 +61,7 @@ class CEditorUndoSession;
 class CPadPreviewRenderer;
 class CControllerPreviewHost;
 class CBrowserPadLoader;
-}
+} // namespace Tovik
 class CGlobalPrevNextHandler;
 
 class CJTV_SamplerEditor : public Tovik::CUndoRecordingEditor,
@@ -80,7 +80,6 @@ public:
     // fall from its top to nothing, its peak's hold included. After that, silence reports nothing.
     static constexpr int32_t kMeterFallMs = 4000;
     static constexpr std::size_t kReadoutBytes = 256;
-    static constexpr const char* kGuiScalePreference = "GuiScale";
     static constexpr const char* kLastUpdateCheckPreference = "LastUpdateCheck";
     // Told apart by identity: one object for the whole program ("notifyBPMChanged").
     static const char* const kBPMChangedMessage;

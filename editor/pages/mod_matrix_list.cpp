@@ -6,6 +6,7 @@
 #include "editor/main/list_scrollbar.h"
 #include "editor/main/shared_bitmaps.h"
 #include "engine/modulation/mod_handler.h"
+#include "framework/core/decimal_text.h"
 #include "framework/core/string_helpers.h"
 #include "gui/drawing/draw_context.h"
 #include "gui/drawing/font_desc.h"
@@ -18,7 +19,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 namespace Tovik {
@@ -325,10 +325,11 @@ int CModMatrixDB::onMouseExited(const CPoint&, const int&, CDataBrowser* browser
 void CModMatrixDB::cellTextChanged(int32_t row, int32_t column, const char* text, CDataBrowser* browser) {
     if (column != kAmountColumn || m_handler == nullptr || text == nullptr)
         return;
-    char* end = nullptr;
-    const double typed = std::strtod(text, &end);
+    // Read as every typed value is: '.' or ',' marks the decimals, whatever the process's locale.
+    std::size_t used = 0;
+    const double typed = Core::leadingDecimal(text, &used);
     // Text that is no number, or no finite one, changes nothing.
-    if (end == text || !std::isfinite(typed))
+    if (used == 0 || !std::isfinite(typed))
         return;
     const float value = std::clamp(float(typed / 100.0), -1.0f, 1.0f);
     Nubra::ParameterProperty* amount = m_handler->getSlotAmountProperty(row);

@@ -2,46 +2,12 @@
 #include "engine/parameters/sampler_parameter_classes.h"
 
 #include "engine/parameters/pad_parameter_table.h"
+#include "framework/core/decimal_text.h"
 #include "framework/nubra/parameter_math.h"
 
-#include <cctype>
 #include <cmath>
-#include <cstdlib>
-#include <string>
 
 namespace {
-
-// The leading decimal number of a text: blanks, sign, digits, point and exponent, nothing else
-// (no hexadecimal, infinity or NaN forms). 0 when the text starts with none.
-double leadingDecimal(const char* text) {
-    const char* p = text;
-    while (*p == ' ' || *p == '\t')
-        ++p;
-    const char* start = p;
-    if (*p == '+' || *p == '-')
-        ++p;
-    const char* digits = p;
-    while (std::isdigit(static_cast<unsigned char>(*p)))
-        ++p;
-    if (*p == '.') {
-        ++p;
-        while (std::isdigit(static_cast<unsigned char>(*p)))
-            ++p;
-    }
-    if (p == digits || (p == digits + 1 && *digits == '.'))
-        return 0.0;
-    if (*p == 'e' || *p == 'E') {
-        const char* exponent = p + 1;
-        if (*exponent == '+' || *exponent == '-')
-            ++exponent;
-        if (std::isdigit(static_cast<unsigned char>(*exponent))) {
-            p = exponent;
-            while (std::isdigit(static_cast<unsigned char>(*p)))
-                ++p;
-        }
-    }
-    return std::strtod(std::string(start, p).c_str(), nullptr);
-}
 
 // The framework's normalised-to-plain curve of a skew, as a fraction of the range.
 double skewCurve(double x, double s) {
@@ -55,7 +21,8 @@ double skewCurve(double x, double s) {
 void CSamplerParam_percent::setValueFromText(const char* text) {
     if (text == nullptr)
         return;
-    const double r = leadingDecimal(text) / 100.0;
+    // Read as every typed value is: '.' or ',' marks the decimals, whatever the process's locale.
+    const double r = Core::leadingDecimal(text) / 100.0;
     double value = 0.0;
     if (getUnitCode() == Nubra::kUnitPercentOfRange) {
         const double s = getSkew();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "framework/nubra/parameter_display.h"
 
+#include "framework/core/decimal_text.h"
 #include "framework/nubra/parameter_math.h"
 #include "framework/nubra/parameter_property.h"
 
@@ -19,9 +20,10 @@ namespace {
 constexpr const char* kNoteDisplayNames[12] = {"C ", "C#", "D ", "D#", "E ", "F ", "F#", "G ", "G#", "A ", "A#", "B "};
 constexpr const char* kNoteReadNames[12] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
 constexpr int kLowestOctave = -2;
-constexpr double kIntegerNudge = 0.02;
 constexpr float kDecibelFloor = -99.0f;
 constexpr float kRatioInfinity = 10.0f;
+// What a gain below the floor shows, and so reads back as: no sound.
+constexpr const char* kSilenceText = "-oo";
 
 // A bounded writer over the caller's buffer; it always leaves the text terminated.
 class TextWriter {
@@ -89,7 +91,7 @@ void writeBuiltIn(TextWriter& out, int32_t unitCode, float v, float min, float m
         if (g >= 0.0f) {
             shortForm ? out.print("+%2.0f", static_cast<double>(g)) : out.print("+%2.2f", static_cast<double>(g));
         } else if (!(g >= kDecibelFloor)) { // also a negative gain, whose logarithm is not a number
-            out.append("-oo");
+            out.append(kSilenceText);
         } else {
             shortForm ? out.print("%2.0f", static_cast<double>(g)) : out.print("%2.2f", static_cast<double>(g));
         }
@@ -154,7 +156,7 @@ void writeBuiltIn(TextWriter& out, int32_t unitCode, float v, float min, float m
 
 float parseNoteName(const char* text) {
     if (std::strlen(text) < 2) {
-        return static_cast<float>(std::atof(text));
+        return static_cast<float>(Core::leadingDecimal(text));
     }
     std::string compact;
     for (const char* c = text; *c != 0; ++c) {
@@ -174,7 +176,7 @@ float parseNoteName(const char* text) {
             break;
         }
     }
-    return static_cast<float>(x + kIntegerNudge);
+    return static_cast<float>(x + ValueForm::kMenuNudge);
 }
 
 float parseRatio(const char* text, float minimum, float maximum) {
@@ -186,12 +188,12 @@ float parseRatio(const char* text, float minimum, float maximum) {
         if (std::strstr(rest, "inf") != nullptr) {
             return maximum;
         }
-        return static_cast<float>(std::atof(rest));
+        return static_cast<float>(Core::leadingDecimal(rest));
     }
     if (const char* rest = std::strchr(text, ':')) {
-        return static_cast<float>(std::atof(rest + 1));
+        return static_cast<float>(Core::leadingDecimal(rest + 1));
     }
-    return static_cast<float>(std::atof(text));
+    return static_cast<float>(Core::leadingDecimal(text));
 }
 
 } // namespace
@@ -206,12 +208,16 @@ float parseParameterText(int32_t unitCode, const char* text, float minimum, floa
     if (text == nullptr) {
         return 0.0f;
     }
-    const float x = static_cast<float>(std::atof(text));
+    // '.' and ',' both mark the decimals, whatever the process's locale.
+    const float x = static_cast<float>(Core::leadingDecimal(text));
     switch (unitCode) {
     case kUnitPercentOfRange:
     case kUnitPan:
         return x / 100.0f;
     case kUnitDecibelGain:
+        if (std::strncmp(text + std::strspn(text, " \t"), kSilenceText, std::strlen(kSilenceText)) == 0) {
+            return 0.0f;
+        }
         return std::pow(10.0f, x * 0.05f);
     case kUnitText:
         return 0.0f;

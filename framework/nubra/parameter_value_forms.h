@@ -20,23 +20,30 @@ constexpr int32_t saturated(double x) {
     return x >= 2147483647.0 ? INT32_MAX : static_cast<int32_t>(x);
 }
 
+// The nudge of the menu forms: a value stored a hair under a whole number still picks it. The
+// float forms add it as the float nearest 0.02, the double ones (wholeNumber, a typed note) as the
+// double.
+inline constexpr double kMenuNudge = 0.02;
+inline constexpr float kMenuNudgeFloat = static_cast<float>(kMenuNudge);
+static_assert(kMenuNudgeFloat == 0.02f);
+
 // A menu value as an index: int(x + 0.02), so that a value stored a hair under a whole number
 // still picks it. Truncates toward zero.
 constexpr int menuIndex(float x) {
-    return static_cast<int>(x + 0.02f);
+    return static_cast<int>(x + kMenuNudgeFloat);
 }
 
 // The same nudge rounded down, as the voices take the loop mode. It agrees with menuIndex from
 // -0.02 up; below, a loop mode modulated past its range stays outside the modes (the cursor keeps
 // its direction) rather than becoming Forward.
 inline int menuIndexRoundedDown(float x) {
-    return static_cast<int>(std::floor(x + 0.02f));
+    return static_cast<int>(std::floor(x + kMenuNudgeFloat));
 }
 
 // menuIndex for a value that may be anything a host or a stored state sends: -1 for a value at
 // or below -1, far too large, or not a number.
 constexpr int32_t steppedIndex(float x) {
-    return x > -1.0f && x < 2.0e9f ? static_cast<int32_t>(x + 0.02f) : -1;
+    return x > -1.0f && x < 2.0e9f ? static_cast<int32_t>(x + kMenuNudgeFloat) : -1;
 }
 
 // A whole number with the nudge taken away from zero on either side, so that -2.99 reads -3: a
@@ -44,8 +51,7 @@ constexpr int32_t steppedIndex(float x) {
 // nudge is added in double precision, so a float a hair under a whole number (12.98) can read one
 // lower than its menuIndex.
 inline int32_t wholeNumber(double x) {
-    constexpr double kNudge = 0.02;
-    return saturated(x >= 0.0 ? x + kNudge : x - kNudge);
+    return saturated(x >= 0.0 ? x + kMenuNudge : x - kMenuNudge);
 }
 
 // The fraction dropped: the pads' LFO shapes and pan keytrack, the stage counts of the chorus and
@@ -143,9 +149,9 @@ inline int32_t index(Reading reading, float x) {
     case Reading::kWholeNumber:
         return wholeNumber(x);
     case Reading::kMenuIndex:
-        return saturated(x + 0.02f);
+        return saturated(x + kMenuNudgeFloat);
     case Reading::kMenuIndexRoundedDown:
-        return saturated(std::floor(x + 0.02f));
+        return saturated(std::floor(x + kMenuNudgeFloat));
     case Reading::kTruncated:
         return truncatedIndex(x);
     case Reading::kNearest:

@@ -71,9 +71,17 @@ std::string CRenderOutputs::busPath(const std::string& output, int32_t bus, bool
 
 bool CRenderOutputs::checkLength(int64_t frames, double sampleRate, std::string& error) {
     const double seconds = static_cast<double>(frames) / sampleRate;
-    if (seconds > kMaxRenderSeconds) {
-        error = "the render would last " + durationText(seconds) + " (h:mm:ss), longer than the " +
-                durationText(kMaxRenderSeconds) + " a render can last";
+    // The limit is inclusive: the last frame may stand at the limit itself. A file whose last
+    // event falls at exactly two hours renders up to that event's frame, one past two hours' worth.
+    const auto limitFrames = static_cast<int64_t>(std::floor(kMaxRenderSeconds * sampleRate));
+    if (frames - 1 > limitFrames) {
+        const std::string limit = durationText(kMaxRenderSeconds);
+        std::string length = durationText(seconds) + " (h:mm:ss)";
+        // Less than a second past, the whole seconds read as the limit: the frames past it say the length.
+        if (durationText(seconds) == limit) {
+            length += " and " + std::to_string(frames - limitFrames) + " frames";
+        }
+        error = "the render would last " + length + ", longer than the " + limit + " a render can last";
         return false;
     }
     const int64_t most = CWavFileWriter::maxFrames(kChannels);

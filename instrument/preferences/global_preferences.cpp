@@ -2,6 +2,7 @@
 #include "instrument/preferences/global_preferences.h"
 
 #include "content/packs/content_location.h"
+#include "framework/core/decimal_text.h"
 #include "framework/core/files.h"
 #include "framework/core/folders.h"
 #include "framework/core/paths.h"
@@ -17,6 +18,8 @@ namespace {
 constexpr std::size_t kPathBufferSize = 1024;
 // Choice names are compared over at most this many characters.
 constexpr std::size_t kChoiceCompareLength = 254;
+
+constexpr int kGuiScaleDecimals = 2;
 
 constexpr const char* kBankFolder = "/Presets/Pad Presets Bank/";
 constexpr const char* kDefaultBank = "/Presets/Pad Presets Bank/default.CorvaneBank";
@@ -143,6 +146,16 @@ const char* getStartupPreset() {
 
 void setStartupPreset(const char* path) {
     writeValue("StartupPreset", path);
+}
+
+std::string guiScaleText(double factor) {
+    return Core::decimalText(factor, kGuiScaleDecimals);
+}
+
+double getGuiScale() {
+    char text[256] = {};
+    readRegistryString(preferencesKeyPath(), kGuiScalePreference, text, "1.0");
+    return text[0] == '\0' ? 1.0 : Core::leadingDecimal(text);
 }
 
 void loadLibMouseStyle() {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // The preferences key, formatted once.
 const char* preferencesKeyPath();
@@ -24,6 +25,14 @@ void setLastBankPath(const char* path);
 // With no value: the default bank in the content location's bank folder (not stored).
 const char* getStartupPreset();
 void setStartupPreset(const char* path);
+
+// The zoom the editor opens with, a factor of its size ("GuiScale"), stored as text in one form
+// whatever the process's locale (a host sets one): guiScaleText, two decimals after a '.' ("1.50").
+inline constexpr const char* kGuiScalePreference = "GuiScale";
+std::string guiScaleText(double factor);
+// The stored factor; the comma form an older version wrote under such a locale ("1,50") reads the
+// same. 1.0 when nothing is stored (and 1.0 is stored then); 0 for a text that is no number.
+double getGuiScale();
 
 // What a right click on a content-browser item does.
 inline constexpr int32_t kLibMouseStyleLoad = 0;

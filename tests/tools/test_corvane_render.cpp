@@ -77,6 +77,7 @@ TEST_F(CorvaneRender, RefusesBadInputsWithAMessageAndLeavesEveryFileAsItWas) {
     events.insert(events.end(), {0x90, 60, 100});
     RenderTest::writeBytes(in + "/huge-delta.mid", RenderTest::midiFile(1, events));
     RenderTest::writeBytes(in + "/three-hours.mid", RenderTest::heldNotes({{0, 60}}, 3 * 3600.0));
+    RenderTest::writeBytes(in + "/two-hours.mid", RenderTest::heldNotes({{0, 60}}, 2 * 3600.0));
     RenderTest::writeBytes(in + "/28-minutes.mid", RenderTest::heldNotes({{0, 60}}, 28 * 60.0));
     const std::string big = temp / "big.mid";
     {
@@ -176,6 +177,12 @@ TEST_F(CorvaneRender, RefusesBadInputsWithAMessageAndLeavesEveryFileAsItWas) {
          {in + "/three-hours.mid"},
          kExitRefused,
          {"the render would last 3:00:01 (h:mm:ss), longer than the 2:00:00 a render can last"}},
+        // Its last event falls on the limit, so the render ends one frame past two hours' worth: taken,
+        // it goes on to the output, which is refused.
+        {"a file of exactly two hours with no tail",
+         {in + "/two-hours.mid", "--tail", "0", "--output", temp / "nowhere/x.wav"},
+         kExitRefused,
+         {"the output folder \"" + temp / "nowhere" + "\" does not exist"}},
         {"28 minutes at 384 kHz",
          {in + "/28-minutes.mid", "--rate", "384000"},
          kExitRefused,

@@ -221,7 +221,8 @@ void CArtworkPainter::panel(const ArtworkEntry& e, const Frame& f) {
         roundRect(0, 0, f.w, f.h, 0, kWindow, kNone);
         gradientRect(0, 0, f.w, 46, 0, kPanelTop, kPanelBottom, kNone);
         roundRect(0, 45, f.w, 46, 0, kEdge, kNone);
-        text(e.label, 18, 23, 22, toneColour(e.tone), CVectorCanvas::kAlignLeft);
+        text(e.label, kWindowTitleLeft, kWindowTitleMiddle, kWindowTitleSize, toneColour(e.tone),
+             CVectorCanvas::kAlignLeft);
         const PanelRect upper = windowUpperPanel(f.w);
         gradientRect(upper.left, upper.top, upper.right, upper.bottom, 6, kUpperPanelTop, kUpperPanelBottom, kEdge);
         const PanelRect pages = windowPageArea(f.w);
@@ -264,9 +265,8 @@ namespace {
 
 // The bottom of the scopes' box of the tile table whose picture this is.
 double scopeBoxBottom(std::string_view name) {
-    for (const Tovik::PadTileLayout& layout :
-         {Tovik::initPadTileLayoutFull(), Tovik::initPadTileLayoutFullExpanded(), Tovik::initPadTileLayoutSlim(),
-          Tovik::initPadTileLayoutSlimExpanded()})
+    for (const Tovik::PadTileLayout& layout : {Tovik::initPadTileLayoutFull(), Tovik::initPadTileLayoutFullExpanded(),
+                                               Tovik::initPadTileLayoutSlim(), Tovik::initPadTileLayoutSlimExpanded()})
         if (name == layout.background) {
             const Tovik::PadTileRect& scopes = layout[Tovik::kSlotScopes];
             return scopes.y + scopes.height;

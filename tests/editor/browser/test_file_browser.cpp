@@ -27,6 +27,7 @@
 #include "tests/editor/main/editor_test_support.h"
 #include "tests/editor/main/pad_operations_support.h"
 #include "tests/support/gui/view_test_kit.h"
+#include "tests/support/locale_scope.h"
 
 #include <gtest/gtest.h>
 
@@ -642,6 +643,17 @@ TEST(ScaleSelector, MenuChoicesWriteTheZoomTheEditorOpensWith) {
         EXPECT_EQ(CScaleSelector::customEntryText(), c.entry);
         EXPECT_EQ(CScaleSelector::scaleTextForChoice(c.choice), c.written) << c.customLevel << " " << c.choice;
     }
+}
+
+// A zoom chosen in a host that set a comma locale is written as any other host reads it.
+TEST(ScaleSelector, WritesTheScaleWithAPointUnderAGermanLocale) {
+    EditorTest::TemporaryMachine machine;
+    const testing_support::CGermanLocaleScope german;
+    if (!german.active())
+        GTEST_SKIP() << testing_support::kNoGermanLocale;
+    writeRegistryString(preferencesKeyPath(), CScaleSelector::kCustomZoomValue, "125");
+    EXPECT_EQ(CScaleSelector::scaleTextForChoice(5), "1.50");
+    EXPECT_EQ(CScaleSelector::scaleTextForChoice(7), "1.25");
 }
 
 } // namespace

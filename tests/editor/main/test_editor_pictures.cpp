@@ -975,6 +975,49 @@ TEST(EditorPictureTabs, EveryTabOfTheModulationPageShowsItsTextsWholeAndClear) {
     }
 }
 
+// A bank name wider than its field ends in an ellipsis inside the field, which stands beside the
+// window's title (the product's name drawn into the background at the top left): nothing of the
+// name is drawn over the title or the buttons right of the field.
+TEST(EditorPictureBankName, ALongNameEndsInsideItsFieldClearOfTheTitle) {
+    const auto* background =
+        std::find_if(std::begin(artwork::kArtwork), std::end(artwork::kArtwork), [](const artwork::ArtworkEntry& e) {
+            return std::strcmp(e.name, "main/CorvaneMainBackground.png") == 0;
+        });
+    ASSERT_NE(background, std::end(artwork::kArtwork));
+    for (Nubra::Edition edition : {Nubra::Edition::multiOutput, Nubra::Edition::singleOutput}) {
+        const std::string name = edition == Nubra::Edition::multiOutput ? "multi_long_bank" : "single_long_bank";
+        OpenEditorWindow window(edition, name);
+        std::string bank;
+        while (bank.size() < 127)
+            bank += "Long Bank Name ";
+        bank.resize(127);
+        window.fixture.instrument->setBankName(bank.c_str());
+        ASSERT_TRUE(window.open(0));
+        window.writePicture(name);
+        Nubra::ParameterProperty* bankName = window.fixture.instrument->getBankNameProperty();
+        auto* field = testing_support::findView<Tovik_TextEdit>(
+            window.frame, [bankName](Tovik_TextEdit& t) { return t.getParameterProperty() == bankName; });
+        ASSERT_NE(field, nullptr);
+        ASSERT_STREQ(field->getText(), bank.c_str());
+        const double titleRight =
+            artwork::kWindowTitleLeft + testing_support::textWidth(*window.frame, background->label, editorFontDesc(),
+                                                                   artwork::kWindowTitleSize, CFontDesc::kBold);
+        const CRect box = testing_support::frameRect(*field);
+        // The field's rows across the whole window.
+        const CRect band(0, box.top, window.frame->getViewSize().getWidth(), box.bottom);
+        const CRect ink = testing_support::inkBoundsWithin(*window.frame, *field, band);
+        EXPECT_GE(ink.left, titleRight) << window.picture << "\n  the name is drawn from x " << ink.left
+                                        << ", over the title, which ends at " << titleRight;
+        // Whole letters inside the field: a name cut off by the field's edges would reach both.
+        EXPECT_GT(ink.left, box.left) << window.picture << "\n  the name is drawn from x " << ink.left
+                                      << ", cut by its field's left edge at " << box.left;
+        EXPECT_LT(ink.right, box.right) << window.picture << "\n  the name is drawn to x " << ink.right
+                                        << ", cut by its field's right edge at " << box.right;
+        // Shortened, not left out: the letters fill most of the field.
+        EXPECT_GT(ink.getWidth(), 0.8 * box.getWidth()) << window.picture;
+    }
+}
+
 // A folder of many sub-folders, opened in the file-system list, fills the list's panel and scrolls
 // inside it: neither the rows nor the scroll bar run on over the preview panel or the window below.
 TEST(EditorPictureBrowser, AFolderOfManySubFoldersStaysInsideTheListsPanel) {

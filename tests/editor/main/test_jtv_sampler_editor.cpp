@@ -2,8 +2,8 @@
 #include "editor/main/jtv_sampler_editor.h"
 
 #include "content/filedb/file_db.h"
-#include "engine/modulation/pattern_default_presets.h"
 #include "editor/displays/drum_pad.h"
+#include "engine/modulation/pattern_default_presets.h"
 #include "framework/core/registry.h"
 #include "framework/nubra/audio_buses.h"
 #include "gui/views/control.h"
@@ -15,6 +15,7 @@
 #include "tests/support/allocation_counter.h"
 #include "tests/support/gui/probe_view.h"
 #include "tests/support/gui/view_test_kit.h"
+#include "tests/support/locale_scope.h"
 
 #include <gtest/gtest.h>
 
@@ -282,8 +283,12 @@ TEST_F(SamplerEditorTest, PatternDisplaysFollowAPatternThatRunsOnASilentPad) {
         openWithViews();
         CDrumPadController& controller = editor.getDrumPadController();
         ASSERT_TRUE(PadAreaTest::loadLayer(*fixture.instrument->getSampleStore(), *fixture.data().getPad(0), 0, path));
-        fixture.instrument->getParameters().getPadParameter(0, PadParam::kArpState)->setValue(c.arpeggiator ? 1.0f : 0.0f);
-        fixture.instrument->getParameters().getPadParameter(0, PadParam::kTGEnabled)->setValue(c.arpeggiator ? 0.0f : 1.0f);
+        fixture.instrument->getParameters()
+            .getPadParameter(0, PadParam::kArpState)
+            ->setValue(c.arpeggiator ? 1.0f : 0.0f);
+        fixture.instrument->getParameters()
+            .getPadParameter(0, PadParam::kTGEnabled)
+            ->setValue(c.arpeggiator ? 0.0f : 1.0f);
         CPatternArp* arp = controller.getPatternArp(0);
         CTranceGate* gate = controller.getTranceGate(0);
         ASSERT_NE(arp, nullptr);
@@ -294,7 +299,7 @@ TEST_F(SamplerEditorTest, PatternDisplaysFollowAPatternThatRunsOnASilentPad) {
         // Where the pattern is, as its display reads it.
         const auto where = [&] {
             return c.arpeggiator ? arp->getShownPlayPosition()
-                              : gate->getShownStep().step + double(gate->getShownStep().phase);
+                                 : gate->getShownStep().step + double(gate->getShownStep().phase);
         };
         const auto key = [&](bool down) {
             std::vector<MidiEventRecord> events(1);
@@ -461,7 +466,7 @@ TEST_F(SamplerEditorTest, ArpTGNoticesAndRevealReachTheirViews) {
     editor.onArpTGChanged(kTranceGatePresetChange, nullptr);
     editor.onArpTGChanged(kArpPresetChange, nullptr);
     editor.onArpTGChanged(PresetChangeCode(3), nullptr); // no such engine
-    editor.revealSampleInBrowser(5, 0); // pad 5 has no sample: nothing
+    editor.revealSampleInBrowser(5, 0);                  // pad 5 has no sample: nothing
     EXPECT_EQ(log.calls, (std::vector<std::string>{"preset:1", "preset:2"}));
 }
 
@@ -496,6 +501,36 @@ TEST_F(SamplerEditorTest, GetRectFollowsTheGuiScalePreference) {
         EXPECT_DOUBLE_EQ(rect->getWidth(), c.width) << c.stored;
         EXPECT_DOUBLE_EQ(rect->getHeight(), c.height) << c.stored;
     }
+}
+
+// The scale is stored in one form whatever locale the host set ("1.50"), and one an older version
+// stored under a comma locale ("1,50") opens at the same size: a zoom chosen in a German host
+// opens at that zoom in any other.
+TEST_F(SamplerEditorTest, TheGuiScaleReadsTheSameUnderAnyLocale) {
+    struct Case {
+        const char* stored;
+        double scale;
+    };
+    const Case cases[] = {{"1.50", 1.5}, {"1,50", 1.5}, {"0.75", 0.75}, {"0,75", 0.75}, {"2,00", 2.0}};
+    const auto check = [&](const char* locale) {
+        for (const Case& c : cases) {
+            writeRegistryString(preferencesKeyPath(), "GuiScale", c.stored);
+            CRect* rect = nullptr;
+            ASSERT_TRUE(editor.getRect(&rect));
+            EXPECT_DOUBLE_EQ(editor.getScaleFactor(), c.scale) << c.stored << " under " << locale;
+            EXPECT_DOUBLE_EQ(rect->getWidth(), 1280 * c.scale) << c.stored << " under " << locale;
+        }
+    };
+    check("the C locale");
+    {
+        const testing_support::CGermanLocaleScope german;
+        if (!german.active()) {
+            writeRegistryString(preferencesKeyPath(), "GuiScale", "1.0");
+            GTEST_SKIP() << testing_support::kNoGermanLocale;
+        }
+        check("a German locale");
+    }
+    writeRegistryString(preferencesKeyPath(), "GuiScale", "1.0");
 }
 
 // A scale chosen while the window is open changes neither the open window's scale (its frame

@@ -10,6 +10,7 @@
 #include "gui/window/frame_input.h"
 #include "gui/window/popup_menu_model.h"
 #include "tests/editor/pages/pad_following_fixture.h"
+#include "tests/support/locale_scope.h"
 
 #include <gtest/gtest.h>
 
@@ -127,6 +128,27 @@ TEST_F(ModMatrixListTest, AmountsAreDraggedTypedAndReset) {
     }
     db->onCellMouseDown(CPoint(100, 5), kMButton, 0, CModMatrixDB::kAmountColumn, list);
     EXPECT_EQ(handler()->getSlotStrength(0), 0.0f);
+}
+
+// A typed amount takes '.' or ',' for the decimal mark, whatever locale the host set.
+TEST_F(ModMatrixListTest, TypedAmountsTakeEitherDecimalMarkUnderAnyLocale) {
+    choose(0, true);
+    choose(0, false);
+    struct Typed {
+        const char* text;
+        float expected;
+    } const typed[] = {{"12,5", 0.125f}, {"-37.5", -0.375f}, {"0,5%", 0.005f}};
+    const auto check = [&](const char* locale) {
+        for (const Typed& t : typed) {
+            db->cellTextChanged(0, CModMatrixDB::kAmountColumn, t.text, list);
+            EXPECT_FLOAT_EQ(handler()->getSlotStrength(0), t.expected) << t.text << " under " << locale;
+        }
+    };
+    check("the C locale");
+    const testing_support::CGermanLocaleScope german;
+    if (!german.active())
+        GTEST_SKIP() << testing_support::kNoGermanLocale;
+    check("a German locale");
 }
 
 TEST_F(ModMatrixListTest, TheHeaderSwitchBypassesTheMatrix) {

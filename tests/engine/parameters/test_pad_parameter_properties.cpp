@@ -4,7 +4,9 @@
 #include "engine/parameters/pad_parameter_property_hooks.h"
 #include "engine/parameters/pad_parameter_table.h"
 #include "engine/parameters/sampler_parameter_classes.h"
+#include "framework/core/decimal_text.h"
 #include "framework/nubra/parameter_math.h"
+#include "tests/support/locale_scope.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -226,6 +229,60 @@ TEST(SamplerParamPercent, ReadsTypedPercentOfTheEnds) {
     property.setUnitCode(0);
     property.setValueFromText("50");
     EXPECT_EQ(property.getValue(), 0.0f);
+}
+
+// Every percent row of a pad (Offset A, CrossFade, LoFi ...) takes a typed value with '.' or ',' for
+// the decimal mark, whatever locale the host set, and its text shows what it stored: typed back, a
+// text that is a number gives the value again. The values are those "12.5" gives under the C locale.
+void checkTypedPercentRows(const std::vector<float>& reference) {
+    std::size_t next = 0;
+    for (const PadParameterRow& row : padParameterTable) {
+        if (padPropertyKind(row.index) != PadPropertyKind::kPercent)
+            continue;
+        SCOPED_TRACE("row " + std::to_string(row.index));
+        ASSERT_LT(next, reference.size());
+        const float expected = reference[next++];
+        const float tolerance = 1e-4f * std::abs(row.maximum - row.minimum);
+        for (const char* text : {"12,5", "12.5", " 12,50 %"}) {
+            CSamplerParam_percent property;
+            makeProperty(property, row.index, 0);
+            property.setValueFromText(text);
+            EXPECT_NEAR(property.getValue(), expected, tolerance) << text;
+            const std::string shown = textOf(property, property.getValue(), Nubra::kFormatAppendUnit);
+            // Some rows show words ("No Sample" without a sample, "A12%"), which are not typed back.
+            std::size_t used = 0;
+            Core::leadingDecimal(shown.c_str(), &used);
+            if (used == 0)
+                continue;
+            CSamplerParam_percent again;
+            makeProperty(again, row.index, 0);
+            again.setValueFromText(shown.c_str());
+            EXPECT_NEAR(again.getValue(), property.getValue(), tolerance) << text << " shown as " << shown;
+        }
+    }
+}
+
+std::vector<float> typedPercentReference() {
+    std::vector<float> values;
+    for (const PadParameterRow& row : padParameterTable) {
+        if (padPropertyKind(row.index) != PadPropertyKind::kPercent)
+            continue;
+        CSamplerParam_percent property;
+        makeProperty(property, row.index, 0);
+        property.setValueFromText("12.5");
+        values.push_back(property.getValue());
+    }
+    return values;
+}
+
+TEST(SamplerParamPercent, EveryPercentRowTakesEitherDecimalMarkUnderAnyLocale) {
+    const std::vector<float> reference = typedPercentReference();
+    ASSERT_FALSE(reference.empty());
+    checkTypedPercentRows(reference);
+    const testing_support::CGermanLocaleScope german;
+    if (!german.active())
+        GTEST_SKIP() << testing_support::kNoGermanLocale;
+    checkTypedPercentRows(reference);
 }
 
 TEST(GuiModNamePP, ReportsThePadsEditableName) {

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "framework/nubra/parameter_display.h"
+#include "framework/nubra/parameter_math.h"
 #include "framework/nubra/parameter_property.h"
+#include "tests/support/locale_scope.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -108,6 +111,57 @@ TEST(ParameterDisplayTest, ReadsTypedTextByUnitCode) {
         property.setMin(c.min);
         property.setValueFromText(c.text);
         EXPECT_NEAR(property.getValue(), c.expected, 1e-5) << "code " << c.code << " text " << c.text;
+    }
+}
+
+// What a person types takes '.' or ',' for the decimal mark, whatever locale the host set; the
+// silence a gain shows ("-oo") reads back as silence.
+void checkTypedDecimals() {
+    struct Case {
+        int code;
+        float min, max;
+        const char* text;
+        float expected;
+    };
+    const Case cases[] = {
+        {0, 0, 1, "0,25", 0.25f},   {0, 0, 1, "0.25", 0.25f},          {1, 0, 1, "12,5", 0.125f},
+        {1, 0, 1, "12.5%", 0.125f}, {3, 0, 2, "-6,0 dB", 0.50118723f}, {3, 0, 2, "-6.0", 0.50118723f},
+        {3, 0, 2, "-oo", 0.0f},     {3, 0, 2, " -oo dB", 0.0f},        {14, 1, 20, " 1 : 2,5", 2.5f},
+        {14, 1, 20, "1:2.5", 2.5f}, {7, -24, 24, "-3,5", -3.5f},       {7, -1, 1, "+12,5 cent", 0.125f},
+        {9, -1, 1, "30,5", 0.305f},
+    };
+    for (const auto& c : cases) {
+        ParameterProperty property;
+        property.setUnitCode(c.code);
+        property.setMax(c.max);
+        property.setMin(c.min);
+        property.setValue(c.max);
+        property.setValueFromText(c.text);
+        EXPECT_NEAR(property.getValue(), c.expected, 1e-5) << "code " << c.code << " text " << c.text;
+    }
+}
+
+TEST(ParameterDisplayTest, TypedTextTakesEitherDecimalMarkUnderTheCLocale) {
+    checkTypedDecimals();
+}
+
+TEST(ParameterDisplayTest, TypedTextTakesEitherDecimalMarkUnderAGermanLocale) {
+    const testing_support::CGermanLocaleScope german;
+    if (!german.active())
+        GTEST_SKIP() << testing_support::kNoGermanLocale;
+    checkTypedDecimals();
+}
+
+// A typed note stands the menus' nudge above its number, so that every reading form a note may be
+// read by takes the note typed, also from a value stored in single precision.
+TEST(ParameterDisplayTest, ATypedNoteStandsTheMenuNudgeAboveItsNumber) {
+    using ValueForm::Reading;
+    for (const auto& [text, note] : {std::pair{"C -2", 0}, std::pair{"C 3", 60}, std::pair{"G 8", 127}}) {
+        const float value = Nubra::parseParameterText(Nubra::kUnitNote, text, 0.0f, 127.0f);
+        EXPECT_EQ(value, static_cast<float>(note + ValueForm::kMenuNudge)) << text;
+        for (const Reading reading : {Reading::kWholeNumber, Reading::kMenuIndex, Reading::kMenuIndexRoundedDown,
+                                      Reading::kTruncated, Reading::kNearest, Reading::kHalvesUp, Reading::kDivision})
+            EXPECT_EQ(ValueForm::index(reading, value), note) << text << " read by form " << int(reading);
     }
 }
 

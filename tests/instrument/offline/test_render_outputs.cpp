@@ -579,6 +579,13 @@ TEST_F(RenderOutputs, RefusesAnOutputThatIsAnInputOrAFolder) {
 TEST(RenderLength, RefusesWhatNoRenderOrWavFileHolds) {
     std::string error;
     EXPECT_TRUE(CRenderOutputs::checkLength(static_cast<int64_t>(48000.0 * 7200), 48000.0, error)) << error;
+    // The limit is inclusive: the frame at two hours itself, where a file's last event may fall.
+    EXPECT_TRUE(CRenderOutputs::checkLength(static_cast<int64_t>(48000.0 * 7200) + 1, 48000.0, error)) << error;
+    EXPECT_TRUE(CRenderOutputs::checkLength(static_cast<int64_t>(44100.0 * 7200) + 1, 44100.0, error)) << error;
+    // Less than a second past it, the length says the frames past two hours.
+    EXPECT_FALSE(CRenderOutputs::checkLength(static_cast<int64_t>(48000.0 * 7200) + 2, 48000.0, error));
+    EXPECT_NE(error.find("would last 2:00:00 (h:mm:ss) and 2 frames, longer than the 2:00:00"), std::string::npos)
+        << error;
     EXPECT_FALSE(CRenderOutputs::checkLength(static_cast<int64_t>(48000.0 * 7201), 48000.0, error));
     EXPECT_NE(error.find("2:00:01 (h:mm:ss), longer than the 2:00:00"), std::string::npos) << error;
     EXPECT_FALSE(CRenderOutputs::checkLength(CWavFileWriter::maxFrames(2) + 1, 384000.0, error));

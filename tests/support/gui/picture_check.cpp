@@ -421,7 +421,11 @@ std::vector<Rgba> redrawnPixels(Tovik::CFrame& frame, const CRect& r) {
 } // namespace
 
 CRect inkBounds(Tovik::CFrame& frame, CView& view) {
-    CRect r = frameRect(view);
+    return inkBoundsWithin(frame, view, frameRect(view));
+}
+
+CRect inkBoundsWithin(Tovik::CFrame& frame, CView& view, const CRect& area) {
+    CRect r = area;
     r.bound(frame.getViewSize());
     r = CRect(std::floor(r.left), std::floor(r.top), std::ceil(r.right), std::ceil(r.bottom));
     if (r.isEmpty())
@@ -580,7 +584,8 @@ std::vector<std::string> inkOutsideBox(Tovik::CFrame& frame, CView& view) {
     // Only its container's area is judged: views elsewhere move on between two drawings.
     const CView* parent = view.getParentView();
     const CRect ink = differingBounds(under, drawn, parent != nullptr ? frameRect(*parent) : r);
-    if (ink.isEmpty() || (ink.left >= box.left && ink.top >= box.top && ink.right <= box.right && ink.bottom <= box.bottom))
+    if (ink.isEmpty() ||
+        (ink.left >= box.left && ink.top >= box.top && ink.right <= box.right && ink.bottom <= box.bottom))
         return {};
     return {describeControl(view) + " draws over " + describe(ink) + " outside its box " + describe(box)};
 }
@@ -627,7 +632,8 @@ std::vector<std::string> captionsCutFromTheirControls(Tovik::CViewContainer& roo
             for (const DrawnLine& line : lines) {
                 const double y = (line.rect.top + line.rect.bottom) / 2;
                 const bool across = line.rect.getWidth() > line.rect.getHeight() && line.rect.left < t.ink.right &&
-                                    line.rect.right > t.ink.left && line.rect.left < r.right && line.rect.right > r.left;
+                                    line.rect.right > t.ink.left && line.rect.left < r.right &&
+                                    line.rect.right > r.left;
                 if (across && y > captionMiddle && y < controlMiddle)
                     faults.push_back(describe(t) + " is cut from " + describeControl(*control) + " by the " +
                                      line.name);

@@ -92,6 +92,9 @@ std::vector<std::string> uncaptionedControls(Tovik::CFrame& frame, Tovik::CViewC
 bool drawsNothing(Tovik::CFrame& frame, Tovik::CView& view);
 // The bounds of the window's pixels the view changes (frame coordinates), or an empty rectangle.
 Tovik::CRect inkBounds(Tovik::CFrame& frame, Tovik::CView& view);
+// The same over an area of the window (frame coordinates): also what the view draws outside its
+// own rectangle, over the views beside it.
+Tovik::CRect inkBoundsWithin(Tovik::CFrame& frame, Tovik::CView& view, const Tovik::CRect& area);
 
 // Texts whose letters another visible view draws over or under: hidden, the view leaves pixels
 // within the letters' box otherwise than shown (containers, which paint the ground every text
