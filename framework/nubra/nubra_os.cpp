@@ -117,14 +117,13 @@ std::vector<uint8_t> NubraOS::copyState() {
     return std::move(copy.bytes);
 }
 
-void NubraOS::loadState(const void* data, int32_t size, IStateLoadPart* part) {
-    if (m_stateUnit != nullptr) {
-        m_stateUnit->loadState(data, size, part);
-        return;
-    }
+bool NubraOS::loadState(const void* data, int32_t size, IStateLoadPart* part) {
+    if (m_stateUnit != nullptr)
+        return m_stateUnit->loadState(data, size, part);
     setState(data, size);
     if (part != nullptr)
         part->applyWithLoad();
+    return true;
 }
 
 void NubraOS::setProgram(int32_t program) {

@@ -111,8 +111,10 @@ public:
     void saveState(IStateSink& sink);
     // The state of one moment, owned by the caller.
     std::vector<uint8_t> copyState();
-    // part (may be null) goes in under the same hold of the lock as the chunk.
-    void loadState(const void* data, int32_t size, IStateLoadPart* part = nullptr);
+    // part (may be null) goes in under the same hold of the lock as the chunk. False when the
+    // instance refused the chunk (and with it the part); an instance that does not guard its state
+    // takes every chunk as far as this can tell.
+    bool loadState(const void* data, int32_t size, IStateLoadPart* part = nullptr);
     // A wrapper's own record that a save reads beside the chunk (the program) changes here, under
     // the lock a save reads it under, as a load's part with no chunk: a save on another thread has
     // it before or after, never half-way.

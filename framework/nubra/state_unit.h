@@ -23,7 +23,8 @@ protected:
 
 class IStateLoadPart {
 public:
-    // Called once per load, with the state lock held, after the chunk went in (or was refused).
+    // Called once per load whose chunk went in (or that carries none), with the state lock held,
+    // after the chunk. A refused chunk leaves the part out too: a load changes all or nothing.
     virtual void applyWithLoad() = 0;
 
 protected:
@@ -33,8 +34,8 @@ protected:
 class IStateUnit {
 public:
     virtual void saveState(IStateSink& sink) = 0;
-    // part may be null.
-    virtual void loadState(const void* data, int32_t size, IStateLoadPart* part) = 0;
+    // part may be null. False when the chunk was refused: nothing changed, the part is not in.
+    virtual bool loadState(const void* data, int32_t size, IStateLoadPart* part) = 0;
 
 protected:
     ~IStateUnit() = default;

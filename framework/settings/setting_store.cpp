@@ -7,7 +7,9 @@
 //   44  4  mode: 0 plain, 1 zlib stream, 5 scrambled with the fixed table; others read as plain
 //   48  4  entry count
 //   52     payload: the entries one after another, each an 84-byte header and its value
-// The writer always produces mode 5; the reader takes all three.
+// The writer always produces mode 5; the reader takes all three. The entries fill the decoded
+// payload exactly and are as many as the count says; a blob that breaks any of this is refused
+// whole, since the entries it would keep are not the ones that were written.
 #include "framework/settings/setting_store.h"
 
 #include "framework/settings/le_bytes.h"
@@ -33,7 +35,31 @@ bool namesMatch(const char* stored, const char* name) {
     return std::strncmp(stored, name, CSettingStore::kNameLength) == 0;
 }
 
+struct FaultText {
+    SettingsFault fault;
+    const char* text;
+};
+
+constexpr FaultText kFaultTexts[] = {
+    {SettingsFault::kNone, "its settings were read whole"},
+    {SettingsFault::kCutShort, "a block of its settings is shorter than a block's header"},
+    {SettingsFault::kSizesDisagree, "a block of its settings gives sizes that disagree with its bytes"},
+    {SettingsFault::kStreamBroken, "a compressed block of its settings does not unpack to its stated size"},
+    {SettingsFault::kEntryBroken, "an entry of its settings gives sizes that do not fit its block"},
+    {SettingsFault::kCountPastEntries, "a block of its settings counts more entries than it holds"},
+    {SettingsFault::kEntriesPastCount, "a block of its settings holds more entries than it counts"},
+};
+
 } // namespace
+
+const char* settingsFaultText(SettingsFault fault) {
+    for (const FaultText& row : kFaultTexts) {
+        if (row.fault == fault) {
+            return row.text;
+        }
+    }
+    return "its settings cannot be read";
+}
 
 void CSettingStore::EntryDeleter::operator()(SettingEntry* entry) const {
     ::operator delete(entry);
@@ -214,66 +240,79 @@ void CSettingStore::serialize(const void** data, std::int32_t* size) {
     *size = kBlobHeaderSize + raw;
 }
 
-// Decodes the payload into exactly raw-size bytes; false when the header's sizes disagree with
+// Decodes the payload into exactly raw-size bytes; a fault when the header's sizes disagree with
 // the bytes given or the zlib stream does not inflate to the raw size.
-bool CSettingStore::decodePayload(const std::uint8_t* bytes, std::int32_t length,
-                                  std::vector<std::uint8_t>& payload) const {
+SettingsFault CSettingStore::decodePayload(const std::uint8_t* bytes, std::int32_t length,
+                                           std::vector<std::uint8_t>& payload) const {
     const std::int32_t storedSize = readLE32(bytes + 36);
     const std::int32_t rawSize = readLE32(bytes + 40);
     const std::int32_t mode = readLE32(bytes + 44);
     if (storedSize < 0 || rawSize < 0 || storedSize > length - kBlobHeaderSize) {
-        return false;
+        return SettingsFault::kSizesDisagree;
     }
     const std::uint8_t* stored = bytes + kBlobHeaderSize;
     if (mode == kModeZlib) {
         if (static_cast<std::uint64_t>(rawSize) > static_cast<std::uint64_t>(storedSize) * kMaxInflateRatio + 64) {
-            return false;
+            return SettingsFault::kSizesDisagree;
         }
         payload.assign(static_cast<std::size_t>(rawSize), 0);
         uLongf inflated = static_cast<uLongf>(rawSize);
         const int result = uncompress(payload.data(), &inflated, stored, static_cast<uLong>(storedSize));
-        return result == Z_OK && inflated == static_cast<uLongf>(rawSize);
+        return result == Z_OK && inflated == static_cast<uLongf>(rawSize) ? SettingsFault::kNone
+                                                                          : SettingsFault::kStreamBroken;
     }
     if (rawSize > storedSize) {
-        return false;
+        return SettingsFault::kSizesDisagree;
     }
     payload.assign(stored, stored + rawSize);
     if (mode == kModeScrambled) {
         scrambleSettingsPayload(payload.data(), payload.size());
     }
-    return true;
+    return SettingsFault::kNone;
 }
 
-void CSettingStore::deserialize(const void* data, std::int32_t length) {
-    clear();
-    if (data == nullptr || length < kBlobHeaderSize) {
-        return;
+SettingsFault CSettingStore::deserialize(const void* data, std::int32_t length) {
+    if (data == nullptr || length <= 0) {
+        clear();
+        return SettingsFault::kNone;
+    }
+    if (length < kBlobHeaderSize) {
+        return SettingsFault::kCutShort;
     }
     const auto* bytes = static_cast<const std::uint8_t*>(data);
     const std::uint32_t count = readLEU32(bytes + 48);
     std::vector<std::uint8_t> payload;
-    if (count == 0 || !decodePayload(bytes, length, payload)) {
-        return;
+    if (const SettingsFault fault = decodePayload(bytes, length, payload); fault != SettingsFault::kNone) {
+        return fault;
     }
-    // Stop at the first entry whose sizes do not fit what is left; the entries before it stay.
+    // Built aside: the store changes only once every entry is in.
+    std::vector<EntryPtr> entries;
     std::size_t cursor = 0;
-    std::size_t remaining = payload.size();
-    for (std::uint32_t taken = 0; taken < count && remaining > 0; ++taken) {
+    while (cursor < payload.size()) {
+        if (entries.size() == count) {
+            return SettingsFault::kEntriesPastCount;
+        }
+        const std::size_t remaining = payload.size() - cursor;
         if (remaining < static_cast<std::size_t>(kEntryHeaderSize)) {
-            break;
+            return SettingsFault::kEntryBroken;
         }
         const std::uint8_t* header = payload.data() + cursor;
         const std::int32_t entrySize = readLE32(header + 8);
         const std::int32_t valueSize = readLE32(header + 16);
         if (entrySize < kEntryHeaderSize || static_cast<std::size_t>(entrySize) > remaining || valueSize < 0 ||
             valueSize > entrySize - kEntryHeaderSize) {
-            break;
+            return SettingsFault::kEntryBroken;
         }
         EntryPtr entry = allocateEntry(entrySize);
         std::memcpy(entry.get(), header, static_cast<std::size_t>(entrySize));
         entry->name[kNameLength] = '\0';
-        m_entries.push_back(std::move(entry));
+        entries.push_back(std::move(entry));
         cursor += static_cast<std::size_t>(entrySize);
-        remaining -= static_cast<std::size_t>(entrySize);
     }
+    if (entries.size() != count) {
+        return SettingsFault::kCountPastEntries;
+    }
+    clear();
+    m_entries = std::move(entries);
+    return SettingsFault::kNone;
 }

@@ -33,6 +33,20 @@ struct SettingsBlob {
 };
 static_assert(sizeof(SettingsBlob) == 52, "the blob header is part of the stored format");
 
+// Why a settings blob was refused: a blob is read whole or not at all. kNone when it was read.
+enum class SettingsFault : std::uint8_t {
+    kNone,
+    kCutShort,         // fewer bytes than a blob's header
+    kSizesDisagree,    // the header's sizes disagree with the bytes given
+    kStreamBroken,     // the compressed payload does not inflate to its raw size
+    kEntryBroken,      // an entry's sizes do not fit what is left of the payload
+    kCountPastEntries, // the header counts more entries than the payload holds
+    kEntriesPastCount, // the payload holds more than the header counts
+};
+
+// The fault in words, for a person told why a file was refused ("its entry count ...").
+const char* settingsFaultText(SettingsFault fault);
+
 class CSettingStore {
 public:
     static constexpr int kNameLength = 63;
@@ -75,7 +89,9 @@ public:
 
     // The blob stays owned by the store until its next serialize, clear or deserialize.
     void serialize(const void** data, std::int32_t* size);
-    void deserialize(const void* data, std::int32_t length);
+    // Replaces the entries with the blob's. A refused blob leaves the store as it was; no bytes
+    // at all read as an empty store.
+    SettingsFault deserialize(const void* data, std::int32_t length);
 
 private:
     struct EntryDeleter {
@@ -86,7 +102,8 @@ private:
     static EntryPtr allocateEntry(std::int32_t entrySize);
     SettingEntry* appendEntry(const char* name, std::int32_t valueSize);
     const SettingEntry* findLast(const char* name) const;
-    bool decodePayload(const std::uint8_t* bytes, std::int32_t length, std::vector<std::uint8_t>& payload) const;
+    SettingsFault decodePayload(const std::uint8_t* bytes, std::int32_t length,
+                                std::vector<std::uint8_t>& payload) const;
 
     const char* m_tag;
     std::vector<EntryPtr> m_entries;

@@ -10,8 +10,9 @@ namespace {
 
 constexpr const char* kGroupTag = "CGRP";
 
-bool namesMatch(const char* stored, const char* name) {
-    return name != nullptr && std::strncmp(stored, name, CSettingStore::kNameLength) == 0;
+// A name as the group list keeps it: cut to the stored length.
+std::string_view storedName(const char* name) {
+    return std::string_view(name, strnlen(name, CSettingStore::kNameLength));
 }
 
 } // namespace
@@ -21,12 +22,11 @@ CSettingsGroupStore::CSettingsGroupStore() : CSettingStore(kGroupTag), m_scratch
 CSettingsGroupStore::~CSettingsGroupStore() = default;
 
 CSettingsGroupStore* CSettingsGroupStore::findGroup(const char* name) const {
-    for (const auto& record : m_groups) {
-        if (namesMatch(record->name, name)) {
-            return record->group.get();
-        }
+    if (name == nullptr) {
+        return nullptr;
     }
-    return nullptr;
+    const auto found = m_index.find(storedName(name));
+    return found != m_index.end() ? found->second : nullptr;
 }
 
 CSettingsGroupStore* CSettingsGroupStore::getOrCreateGroup(const char* name) {
@@ -40,11 +40,15 @@ CSettingsGroupStore* CSettingsGroupStore::getOrCreateGroup(const char* name) {
     }
     record->group = std::make_unique<CSettingsGroupStore>();
     record->group->setCompressFlag(getCompressFlag());
+    CSettingsGroupStore* group = record->group.get();
+    // A second group of no name (made for a null one) leaves the first one found.
+    m_index.emplace(storedName(record->name), group);
     m_groups.push_back(std::move(record));
-    return m_groups.back()->group.get();
+    return group;
 }
 
 void CSettingsGroupStore::clearGroups() {
+    m_index.clear();
     m_groups.clear();
 }
 
@@ -78,10 +82,48 @@ void CSettingsGroupStore::serialize(const void** data, std::int32_t* size) {
     m_scratch.serialize(data, size);
 }
 
-void CSettingsGroupStore::deserialize(const void* data, std::int32_t length) {
-    deserializeAt(data, length, 0);
+SettingsFault CSettingsGroupStore::deserialize(const void* data, std::int32_t length) {
+    const SettingsFault fault = checkAt(data, length, 0);
+    if (fault == SettingsFault::kNone) {
+        deserializeAt(data, length, 0);
+    }
+    return fault;
 }
 
+SettingsFault CSettingsGroupStore::checkAt(const void* data, std::int32_t length, int depth) {
+    CSettingStore level(kGroupTag);
+    if (const SettingsFault fault = level.deserialize(data, length); fault != SettingsFault::kNone) {
+        return fault;
+    }
+    const int count = level.getCount();
+    if (count == 0) {
+        return SettingsFault::kNone;
+    }
+    const SettingEntry* own = level.getEntry(0);
+    if (own->valueSize != 0) {
+        CSettingStore values(kGroupTag);
+        if (const SettingsFault fault = values.deserialize(own->value(), own->valueSize);
+            fault != SettingsFault::kNone) {
+            return fault;
+        }
+    }
+    // Levels past the depth limit are not taken, so nothing there can refuse the blob.
+    if (depth >= kMaxDepth) {
+        return SettingsFault::kNone;
+    }
+    for (int i = 1; i < count; ++i) {
+        const SettingEntry* entry = level.getEntry(i);
+        if (entry->valueSize != 0) {
+            if (const SettingsFault fault = checkAt(entry->value(), entry->valueSize, depth + 1);
+                fault != SettingsFault::kNone) {
+                return fault;
+            }
+        }
+    }
+    return SettingsFault::kNone;
+}
+
+// Only for a blob checkAt passed: no read below fails.
 void CSettingsGroupStore::deserializeAt(const void* data, std::int32_t length, int depth) {
     m_scratch.clear();
     m_scratch.deserialize(data, length);

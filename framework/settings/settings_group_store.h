@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class CSettingsGroupStore : public CSettingStore {
@@ -31,8 +33,10 @@ public:
 
     // The blob is the scratch store's, valid until this group's next serialize or deserialize.
     void serialize(const void** data, std::int32_t* size);
-    // Merges the blob into the tree: groups it does not name keep their contents.
-    void deserialize(const void* data, std::int32_t length);
+    // Merges the blob into the tree: groups it does not name keep their contents. The blob is
+    // checked whole, at every level, before any of it goes in: a refused one leaves the tree as
+    // it was.
+    SettingsFault deserialize(const void* data, std::int32_t length);
 
 private:
     struct GroupRecord {
@@ -40,8 +44,13 @@ private:
         std::unique_ptr<CSettingsGroupStore> group;
     };
 
+    // The first fault of the blob or of any level below it that a read would take.
+    static SettingsFault checkAt(const void* data, std::int32_t length, int depth);
     void deserializeAt(const void* data, std::int32_t length, int depth);
 
+    // The groups in creation order, which the blob keeps; the index finds the first group of a
+    // name (cut as stored) without a walk of the list. Its keys view the records' own names.
     std::vector<std::unique_ptr<GroupRecord>> m_groups;
+    std::unordered_map<std::string_view, CSettingsGroupStore*> m_index;
     CSettingStore m_scratch;
 };

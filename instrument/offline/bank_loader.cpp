@@ -41,7 +41,10 @@ std::string refusalReason(const std::vector<uint8_t>& bytes) {
                " it says it has";
     }
     CSettingsGroupStore store;
-    store.deserialize(bytes.data(), static_cast<int32_t>(bytes.size()));
+    const SettingsFault fault = store.deserialize(bytes.data(), static_cast<int32_t>(bytes.size()));
+    if (fault != SettingsFault::kNone) {
+        return std::string("is damaged: ") + settingsFaultText(fault);
+    }
     const char* version = store.getString(kStateVersionKey);
     if (version != nullptr && *version != 0 && !isSupportedBankVersion(version)) {
         return std::string("was saved by Corvane ") + version + ", newer than this " + kCorvaneVersionText + " reads";

@@ -13,7 +13,8 @@ class CJTV_Sampler;
 inline constexpr uint64_t kMaxBankFileBytes = INT32_MAX;
 
 // False with a message in error for a file that is not a regular file of at most
-// kMaxBankFileBytes, cannot be read, is empty, or whose state the instrument refuses (its pads
-// are then on the initial preset). outOfMemory, when given, tells a file that could not be held
+// kMaxBankFileBytes, cannot be read, is empty, or whose state the instrument refuses (damaged
+// anywhere, its entry counts included: nothing changes; a version it does not read: its pads are
+// then on the initial preset). outOfMemory, when given, tells a file that could not be held
 // for want of memory.
 bool loadBankFile(CJTV_Sampler& instrument, const std::string& path, std::string& error, bool* outOfMemory = nullptr);

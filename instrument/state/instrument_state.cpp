@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "instrument/state/editor_load_scope.h"
 #include "instrument/state/instrument_state.h"
+#include "instrument/state/editor_load_scope.h"
 
 #include "framework/core/string_helpers.h"
 #include "instrument/midi_learn/midi_cc_assignment_state.h"
@@ -101,18 +101,29 @@ void CInstrumentState::writeKeys(CSettingsGroupStore& store, bool bank) {
     }
 }
 
+bool CInstrumentState::loadState(const void* data, int32_t size, Nubra::IStateLoadPart* part) {
+    // No bytes are no chunk to refuse.
+    return load(data, size, part) || data == nullptr || size <= 0;
+}
+
 bool CInstrumentState::load(const void* data, int32_t size, Nubra::IStateLoadPart* part) {
+    const bool chunkGiven = data != nullptr && size > 0;
+    // The whole chunk is read and checked aside before anything of it is applied. Bytes damaged
+    // anywhere (cut short, an entry count that disagrees with its entries, another format) or
+    // holding no settings are no state: taking what could be read would leave the pads past the
+    // damage as they were, and taking them as a version we do not support would throw the current
+    // pads away. With the chunk goes the wrapper's part, so a refused load changes nothing.
     CSettingsGroupStore store;
-    if (data != nullptr && size > 0)
-        store.deserialize(data, size);
-    // Bytes that hold no settings at all (cut short, damaged, another format) are no state: taking
-    // them as a version we do not support would throw the current pads away.
-    const bool holdsSettings = store.getCount() != 0 || store.getGroupCount() != 0;
-    if (!holdsSettings && part == nullptr)
+    if (chunkGiven) {
+        const bool read = store.deserialize(data, size) == SettingsFault::kNone;
+        if (!read || (store.getCount() == 0 && store.getGroupCount() == 0))
+            return false;
+    } else if (part == nullptr) {
         return false;
+    }
     CEditorLoadScope loading(m_host.getStateEditor());
-    const bool loaded = holdsSettings && apply(store);
-    if (part != nullptr)
+    const bool loaded = chunkGiven && apply(store);
+    if (part != nullptr && (loaded || !chunkGiven))
         part->applyWithLoad();
     return loaded;
 }

@@ -24,13 +24,14 @@ public:
     int32_t getState(const void** data);
     // False when the chunk's version is missing or too new: the user is told and every pad is
     // put on the initial pad preset; nothing else of the chunk is applied. False, with nothing
-    // changed and nothing told, for bytes that hold no settings blob at all.
+    // changed and nothing told, for bytes that hold no settings blob at all or one damaged
+    // anywhere (an entry count that disagrees with its entries included).
     bool setState(const void* data, int32_t size) { return load(data, size, nullptr); }
 
     // Nubra::IStateUnit. A save leaves getState's chunk as it is. A load of no bytes changes
-    // nothing but the part.
+    // nothing but the part; a refused chunk (setState's false) changes nothing at all.
     void saveState(Nubra::IStateSink& sink) override;
-    void loadState(const void* data, int32_t size, Nubra::IStateLoadPart* part) override { load(data, size, part); }
+    bool loadState(const void* data, int32_t size, Nubra::IStateLoadPart* part) override;
     // A bank file's bytes, as one locked save like saveState: the bank's form is this call's alone,
     // so a host's save beside it never takes it up.
     void saveBank(Nubra::IStateSink& sink) { save(sink, true); }
@@ -39,6 +40,7 @@ private:
     // Serializes the state into the store and hands the blob to the sink, all under the lock; in
     // the bank's form when bank or while the instrument is in bank mode.
     void save(Nubra::IStateSink& sink, bool bank = false);
+    // True when the chunk went in; the part goes in with it, or alone when there are no bytes.
     bool load(const void* data, int32_t size, Nubra::IStateLoadPart* part);
     // The load of settings already read, under the lock.
     bool apply(CSettingsGroupStore& store);

@@ -738,6 +738,16 @@ TEST_F(CorvaneRender, SaysWhatIsWrong) {
     const size_t whole = bank.size();
     bank.resize(whole / 2);
     RenderTest::writeBytes(in + "/short.CorvaneBank", bank);
+    // A whole bank of two pads whose settings header counts another number of entries.
+    const std::vector<uint8_t> twoPads = RenderTest::makeBank({{0, in + "/tone.wav"}, {1, in + "/tone.wav"}});
+    const uint32_t entries = twoPads[48] | twoPads[49] << 8 | twoPads[50] << 16 | uint32_t(twoPads[51]) << 24;
+    for (const uint32_t count : {1u, 2u, entries + 1}) {
+        std::vector<uint8_t> counted = twoPads;
+        for (size_t i = 0; i < 4; ++i) {
+            counted[48 + i] = uint8_t(count >> (8 * i));
+        }
+        RenderTest::writeBytes(in + "/count" + std::to_string(count) + ".CorvaneBank", counted);
+    }
     const float one = 0.5f;
     const float* channels[1] = {&one};
     RenderTest::writeBytes(in + "/one-frame.wav", CWavFileWriter::encode(channels, 1, 1, 48000));
@@ -757,6 +767,18 @@ TEST_F(CorvaneRender, SaysWhatIsWrong) {
          "is cut short: it holds " + std::to_string(whole / 2) + " bytes of the " + std::to_string(whole) +
              " it says it has"},
         {"a MIDI file as the bank", {kit, "--bank", kit}, kExitRefused, "the bank \"" + kit + "\" is a MIDI file"},
+        {"a bank whose entry count is 1",
+         {kit, "--bank", in + "/count1.CorvaneBank"},
+         kExitRefused,
+         "count1.CorvaneBank\" is damaged: a block of its settings holds more entries than it counts"},
+        {"a bank whose entry count is 2",
+         {kit, "--bank", in + "/count2.CorvaneBank"},
+         kExitRefused,
+         "count2.CorvaneBank\" is damaged: a block of its settings holds more entries than it counts"},
+        {"a bank whose entry count is past its entries",
+         {kit, "--bank", in + "/count" + std::to_string(entries + 1) + ".CorvaneBank"},
+         kExitRefused,
+         "is damaged: a block of its settings counts more entries than it holds"},
         {"a bank of 2049 MiB",
          {kit, "--bank", bigBank},
          kExitRefused,

@@ -213,7 +213,9 @@ AAX_Result Nubra_AAX_Wrapper::SetChunk(AAX_CTypeID chunkId, const AAX_SPlugInChu
     if (chunkId != kNubraChunkID)
         return AAX_CEffectParameters::SetChunk(chunkId, record);
     if (m_instance != nullptr && record != nullptr && record->fSize >= 0) {
-        m_instance->loadState(record->fData, record->fSize);
+        // A chunk the instance refuses changed nothing: the host is told, and no change is counted.
+        if (!m_instance->loadState(record->fData, record->fSize))
+            return kAAXErrorInvalidArgument;
         ++m_changeCount;
     }
     return kAAXSuccess;

@@ -256,8 +256,9 @@ int32_t CNubraWrapperProcess::SetChunk(OSType chunkId, const RtasChunkRecord* re
     if (chunkId != kNubraRtasChunkID)
         return CEffectProcess::SetChunk(chunkId, record);
     // A record shorter than its own header holds no state.
-    if (m_instance != nullptr && record != nullptr && record->fSize >= kRtasChunkHeaderSize)
-        m_instance->loadState(record->fData, record->fSize - kRtasChunkHeaderSize);
+    if (m_instance != nullptr && record != nullptr && record->fSize >= kRtasChunkHeaderSize &&
+        !m_instance->loadState(record->fData, record->fSize - kRtasChunkHeaderSize))
+        return kRtasErrorBadChunk; // refused whole: nothing changed
     return kRtasNoError;
 }
 

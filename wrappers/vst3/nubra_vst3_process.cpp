@@ -111,7 +111,8 @@ tresult Nubra_VST3::setState(IBStream* state) {
         return result;
     }
     // The wrapper's records go in under the same hold of the state lock as the chunk, so a save
-    // never pairs the new chunk with the old program or bypass, nor the other way round.
+    // never pairs the new chunk with the old program or bypass, nor the other way round; a chunk
+    // the instance refuses takes them with it, and the state changes nothing.
     struct WrapperRecords final : Nubra::IStateLoadPart {
         WrapperRecords(Nubra_VST3& wrapper, const Nubra::Vst3StateChunk& stored) : wrapper(wrapper), stored(stored) {}
         void applyWithLoad() override {
@@ -126,8 +127,8 @@ tresult Nubra_VST3::setState(IBStream* state) {
         Nubra_VST3& wrapper;
         const Nubra::Vst3StateChunk& stored;
     } records(*this, stored);
-    m_instance->loadState(stored.chunk.data(), static_cast<int32_t>(stored.chunk.size()), &records);
-    return kResultOk;
+    const bool taken = m_instance->loadState(stored.chunk.data(), static_cast<int32_t>(stored.chunk.size()), &records);
+    return taken ? kResultOk : kResultFalse;
 }
 
 bool Nubra_VST3::isBypassOn() const {

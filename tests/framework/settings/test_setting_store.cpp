@@ -77,8 +77,8 @@ Bytes serialized(CSettingStore& store) {
     return bytes != nullptr ? Bytes(bytes, bytes + size) : Bytes();
 }
 
-void read(CSettingStore& store, const Bytes& blob) {
-    store.deserialize(blob.data(), static_cast<std::int32_t>(blob.size()));
+SettingsFault read(CSettingStore& store, const Bytes& blob) {
+    return store.deserialize(blob.data(), static_cast<std::int32_t>(blob.size()));
 }
 
 TEST(SettingStore, EmptyStoreSerialisesToNothingAndAnEmptyBlobReadsEmpty) {
@@ -215,7 +215,7 @@ TEST(SettingStore, ReadingLeavesTheCallersBytesAlone) {
     EXPECT_EQ(blob, before);
 }
 
-TEST(SettingStore, RejectsBlobsWhoseSizesDisagreeWithTheBytes) {
+TEST(SettingStore, RefusesWholeEveryBlobWhoseSizesOrCountDisagreeWithTheBytes) {
     const Bytes good = entryBytes("CSET", "good", intValue(1));
     auto withBad = [&](const Bytes& bad) {
         Bytes payload = good;
@@ -228,31 +228,47 @@ TEST(SettingStore, RejectsBlobsWhoseSizesDisagreeWithTheBytes) {
     struct Case {
         const char* what;
         Bytes blob;
-        int count;
+        SettingsFault fault;
     };
     const Case cases[] = {
-        {"stored size beyond the bytes", blobBytes(good, 0, 1, 88, 500), 0},
-        {"negative stored size", blobBytes(good, 0, 1, 88, -4), 0},
-        {"raw size beyond the stored bytes", blobBytes(good, 0, 1, 200), 0},
-        {"zlib inflating short of the raw size", blobBytes(zlibbed(good), 1, 1, 200), 0},
-        {"zlib stream cut off", blobBytes(truncatedZlib, 1, 1, 88), 0},
-        {"zlib raw size no stream can reach", blobBytes(zlibbed(good), 1, 1, 0x7FFFFFF0), 0},
-        {"entry size below its header", blobBytes(withBad(entryBytes("CSET", "x", {}, 40)), 0, 2), 1},
-        {"entry size past the payload", blobBytes(withBad(entryBytes("CSET", "x", intValue(2), 500)), 0, 2), 1},
-        {"value size past the entry", blobBytes(withBad(entryBytes("CSET", "x", intValue(2), {}, 9)), 0, 2), 1},
-        {"negative value size", blobBytes(withBad(entryBytes("CSET", "x", intValue(2), {}, -2)), 0, 2), 1},
-        {"trailing bytes shorter than a header", blobBytes(withBad(Bytes(30, 0xEE)), 0, 2), 1},
-        {"count beyond the entries", blobBytes(two, 0, 9), 2},
-        {"count below the entries", blobBytes(two, 0, 1), 1},
+        {"fewer bytes than a header", Bytes(51, 0), SettingsFault::kCutShort},
+        {"stored size beyond the bytes", blobBytes(good, 0, 1, 88, 500), SettingsFault::kSizesDisagree},
+        {"negative stored size", blobBytes(good, 0, 1, 88, -4), SettingsFault::kSizesDisagree},
+        {"raw size beyond the stored bytes", blobBytes(good, 0, 1, 200), SettingsFault::kSizesDisagree},
+        {"zlib inflating short of the raw size", blobBytes(zlibbed(good), 1, 1, 200), SettingsFault::kStreamBroken},
+        {"zlib stream cut off", blobBytes(truncatedZlib, 1, 1, 88), SettingsFault::kStreamBroken},
+        {"zlib raw size no stream can reach", blobBytes(zlibbed(good), 1, 1, 0x7FFFFFF0),
+         SettingsFault::kSizesDisagree},
+        {"entry size below its header", blobBytes(withBad(entryBytes("CSET", "x", {}, 40)), 0, 2),
+         SettingsFault::kEntryBroken},
+        {"entry size past the payload", blobBytes(withBad(entryBytes("CSET", "x", intValue(2), 500)), 0, 2),
+         SettingsFault::kEntryBroken},
+        {"value size past the entry", blobBytes(withBad(entryBytes("CSET", "x", intValue(2), {}, 9)), 0, 2),
+         SettingsFault::kEntryBroken},
+        {"negative value size", blobBytes(withBad(entryBytes("CSET", "x", intValue(2), {}, -2)), 0, 2),
+         SettingsFault::kEntryBroken},
+        {"trailing bytes shorter than a header", blobBytes(withBad(Bytes(30, 0xEE)), 0, 2),
+         SettingsFault::kEntryBroken},
+        {"trailing bytes past the count", blobBytes(withBad(Bytes(30, 0xEE)), 0, 1), SettingsFault::kEntriesPastCount},
+        {"count beyond the entries", blobBytes(two, 0, 9), SettingsFault::kCountPastEntries},
+        {"count one past the entries, scrambled", blobBytes(scrambled(two), 5, 3), SettingsFault::kCountPastEntries},
+        {"count below the entries", blobBytes(two, 0, 1), SettingsFault::kEntriesPastCount},
+        {"count of 0 before entries", blobBytes(two, 0, 0), SettingsFault::kEntriesPastCount},
+        {"count above 2^31", blobBytes(two, 0, 0x80000002u), SettingsFault::kCountPastEntries},
     };
     for (const Case& c : cases) {
+        // What the store held before is all it holds after.
         CSettingStore store;
-        read(store, c.blob);
-        EXPECT_EQ(store.getCount(), c.count) << c.what;
-        if (c.count > 0) {
-            EXPECT_EQ(store.getInt("good"), 1) << c.what;
-        }
+        store.setInt("kept", 5);
+        EXPECT_EQ(read(store, c.blob), c.fault) << c.what;
+        ASSERT_EQ(store.getCount(), 1) << c.what;
+        EXPECT_EQ(store.getInt("kept"), 5) << c.what;
+        EXPECT_STRNE(settingsFaultText(c.fault), settingsFaultText(SettingsFault::kNone)) << c.what;
     }
+    // The same entries with their true count are read.
+    CSettingStore store;
+    EXPECT_EQ(read(store, blobBytes(two, 0, 2)), SettingsFault::kNone);
+    EXPECT_EQ(store.getCount(), 2);
 }
 
 TEST(SettingStore, ShortValuesNeverReadBeyondThemselves) {

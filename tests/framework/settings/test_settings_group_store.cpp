@@ -21,8 +21,41 @@ Bytes serialized(CSettingsGroupStore& group) {
     return bytes != nullptr ? Bytes(bytes, bytes + size) : Bytes();
 }
 
-void read(CSettingsGroupStore& group, const Bytes& blob) {
-    group.deserialize(blob.data(), static_cast<std::int32_t>(blob.size()));
+SettingsFault read(CSettingsGroupStore& group, const Bytes& blob) {
+    return group.deserialize(blob.data(), static_cast<std::int32_t>(blob.size()));
+}
+
+Bytes serialized(CSettingStore& store) {
+    const void* data = nullptr;
+    std::int32_t size = 0;
+    store.serialize(&data, &size);
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    return bytes != nullptr ? Bytes(bytes, bytes + size) : Bytes();
+}
+
+// A blob with the entry count of its header (never scrambled) replaced.
+Bytes withCount(Bytes blob, std::uint32_t count) {
+    for (int i = 0; i < 4; ++i) {
+        blob[48 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(count >> (8 * i));
+    }
+    return blob;
+}
+
+// A group blob built entry by entry: the own values' blob, then each sub-group's blob by name.
+Bytes groupBlob(const Bytes& own, const std::vector<std::pair<std::string, Bytes>>& groups) {
+    CSettingStore outer("CGRP");
+    outer.setBlob(CSettingsGroupStore::kOwnValuesName, own.data(), static_cast<std::int32_t>(own.size()));
+    for (const auto& [name, blob] : groups) {
+        outer.setBlob(name.c_str(), blob.data(), static_cast<std::int32_t>(blob.size()));
+    }
+    return serialized(outer);
+}
+
+Bytes valuesBlob(std::int32_t value) {
+    CSettingStore values("CGRP");
+    values.setInt("v", value);
+    values.setInt("w", value + 1);
+    return serialized(values);
 }
 
 TEST(SettingsGroupStore, AnEmptyGroupIsOneEmptyOwnValuesEntry) {
@@ -141,6 +174,75 @@ TEST(SettingsGroupStore, BlobsYieldingNoEntriesLeaveTheGroupAlone) {
     read(group, shortBlob);
     EXPECT_EQ(group.getInt("own"), 1);
     EXPECT_EQ(group.findGroup("Sub")->getInt("v"), 2);
+}
+
+TEST(SettingsGroupStore, ABlobDamagedAtAnyLevelIsRefusedAndLeavesTheTreeAsItWas) {
+    const Bytes leaf = groupBlob(valuesBlob(3), {});
+    const Bytes pad = groupBlob(valuesBlob(2), {{"FX", leaf}, {"Mod", leaf}});
+    const Bytes whole = groupBlob(valuesBlob(1), {{"Pad0", pad}, {"Pad1", pad}, {"Editor", leaf}});
+    struct Case {
+        const char* what;
+        Bytes blob;
+        SettingsFault fault;
+    };
+    const Case cases[] = {
+        {"the top count cut to 1 of 4", withCount(whole, 1), SettingsFault::kEntriesPastCount},
+        {"the top count cut to 2 of 4", withCount(whole, 2), SettingsFault::kEntriesPastCount},
+        {"the top count past its entries", withCount(whole, 5), SettingsFault::kCountPastEntries},
+        {"a sub-group's count cut", groupBlob(valuesBlob(1), {{"Pad0", pad}, {"Pad1", withCount(pad, 2)}}),
+         SettingsFault::kEntriesPastCount},
+        {"a count two levels down past its entries",
+         groupBlob(valuesBlob(1), {{"Pad0", groupBlob(valuesBlob(2), {{"FX", withCount(leaf, 2)}})}}),
+         SettingsFault::kCountPastEntries},
+        {"the own values' count cut", groupBlob(withCount(valuesBlob(1), 1), {{"Pad0", pad}}),
+         SettingsFault::kEntriesPastCount},
+        {"a sub-group's blob cut short", groupBlob(valuesBlob(1), {{"Pad0", Bytes(pad.begin(), pad.begin() + 40)}}),
+         SettingsFault::kCutShort},
+    };
+    for (const Case& c : cases) {
+        CSettingsGroupStore tree;
+        tree.setInt("own", 9);
+        tree.getOrCreateGroup("Pad1")->setInt("v", 20);
+        const Bytes before = serialized(tree);
+        EXPECT_EQ(read(tree, c.blob), c.fault) << c.what;
+        EXPECT_EQ(serialized(tree), before) << c.what;
+    }
+    CSettingsGroupStore tree;
+    ASSERT_EQ(read(tree, whole), SettingsFault::kNone);
+    EXPECT_EQ(tree.getInt("w"), 2);
+    ASSERT_EQ(tree.getGroupCount(), 3);
+    EXPECT_EQ(tree.findGroup("Pad1")->findGroup("Mod")->getInt("v"), 3);
+}
+
+TEST(SettingsGroupStore, FindsEachGroupByNameThroughEveryChangeOfTheList) {
+    // A blob naming a group twice fills the one group, in its first place.
+    CSettingsGroupStore tree;
+    ASSERT_EQ(read(tree, groupBlob({}, {{"A", groupBlob(valuesBlob(1), {})},
+                                        {"B", groupBlob({}, {})},
+                                        {"A", groupBlob({}, {{"Sub", groupBlob({}, {})}})}})),
+              SettingsFault::kNone);
+    ASSERT_EQ(tree.getGroupCount(), 2);
+    EXPECT_STREQ(tree.getGroupName(0), "A");
+    EXPECT_EQ(tree.findGroup("A"), tree.getGroup(0));
+    EXPECT_EQ(tree.findGroup("A")->getInt("v"), 1);
+    EXPECT_NE(tree.findGroup("A")->findGroup("Sub"), nullptr);
+    EXPECT_EQ(tree.findGroup("B"), tree.getGroup(1));
+    EXPECT_EQ(tree.findGroup("C"), nullptr);
+    EXPECT_EQ(tree.findGroup(nullptr), nullptr);
+
+    // Groups made for a null name are each new; the name they share finds the first.
+    CSettingsGroupStore* first = tree.getOrCreateGroup(nullptr);
+    CSettingsGroupStore* second = tree.getOrCreateGroup(nullptr);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(tree.findGroup(""), first);
+
+    tree.clearGroups();
+    EXPECT_EQ(tree.findGroup("A"), nullptr);
+    EXPECT_EQ(tree.findGroup(""), nullptr);
+    CSettingsGroupStore* again = tree.getOrCreateGroup("A");
+    EXPECT_EQ(tree.findGroup("A"), again);
+    EXPECT_EQ(again->getCount(), 0);
+    EXPECT_EQ(tree.getGroupCount(), 1);
 }
 
 TEST(SettingsGroupStore, NestingBeyondTheDepthLimitIsNotTaken) {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -322,6 +323,76 @@ TEST(InstrumentState, IgnoresAMuteSoloRecordOfAnotherSizeOrEdition) {
     EXPECT_FALSE(single.muteSolo.isPadMuted(0));
 }
 
+// The chunk with the entry count of its top blob, or of one named group's blob, replaced: the
+// headers of nested blobs lie inside the scrambled payload, so the groups are put back by hand
+// (with no count, put back as they were).
+std::vector<uint8_t> withEntryCount(const std::vector<uint8_t>& chunk, const char* group,
+                                    std::optional<uint32_t> count) {
+    auto patchCount = [count](std::vector<uint8_t>& blob) {
+        for (size_t i = 0; count.has_value() && i < 4; ++i)
+            blob[48 + i] = static_cast<uint8_t>(*count >> (8 * i));
+    };
+    if (group == nullptr) {
+        std::vector<uint8_t> damaged = chunk;
+        patchCount(damaged);
+        return damaged;
+    }
+    CSettingStore entries;
+    EXPECT_EQ(entries.deserialize(chunk.data(), static_cast<int32_t>(chunk.size())), SettingsFault::kNone);
+    CSettingStore rebuilt("CGRP");
+    for (int i = 0; i < entries.getCount(); ++i) {
+        const SettingEntry* entry = entries.getEntry(i);
+        std::vector<uint8_t> value(entry->value(), entry->value() + entry->valueSize);
+        if (std::strcmp(entry->name, group) == 0)
+            patchCount(value);
+        rebuilt.setBlob(entry->name, value.data(), static_cast<int32_t>(value.size()));
+    }
+    const void* data = nullptr;
+    int32_t size = 0;
+    rebuilt.serialize(&data, &size);
+    return std::vector<uint8_t>(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
+}
+
+TEST(InstrumentState, RefusesWholeAChunkWhoseEntryCountsDisagreeWithItsEntries) {
+    FakeInstrument source;
+    makeEverythingDistinct(source);
+    const std::vector<uint8_t> chunk = source.saveState();
+    CSettingStore top;
+    ASSERT_EQ(top.deserialize(chunk.data(), static_cast<int32_t>(chunk.size())), SettingsFault::kNone);
+    const auto entries = static_cast<uint32_t>(top.getCount());
+    struct Case {
+        const char* what;
+        const char* group;
+        uint32_t count;
+    };
+    const Case cases[] = {
+        {"the top count at 1: the own values alone", nullptr, 1},
+        {"the top count at 2: the first pad alone", nullptr, 2},
+        {"the top count one short: no editor group", nullptr, entries - 1},
+        {"the top count past the entries", nullptr, entries + 1},
+        {"a pad group's count cut", "DRUMPAD_GROUP_5", 1},
+        {"a pad group's count past its entries", "DRUMPAD_GROUP_5", 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MessageBoxRecorder boxes;
+        FakeInstrument target;
+        target.pads[7].sample.assign(16, 0.5f);
+        target.made.at(9, PadParam::kMasterPan)->setValue(0.2f);
+        const std::vector<uint8_t> before = target.saveState();
+        EXPECT_FALSE(target.loadState(withEntryCount(chunk, c.group, c.count)));
+        EXPECT_EQ(target.saveState(), before) << "not one pad or value of the chunk goes in";
+        EXPECT_EQ(target.pads[7].sample, std::vector<float>(16, 0.5f));
+        EXPECT_TRUE(target.reports.empty()) << "no load began";
+        EXPECT_TRUE(boxes.texts.empty());
+        EXPECT_TRUE(target.loadingBalanced());
+    }
+    // The chunk put back by hand with its counts untouched is taken whole.
+    FakeInstrument target;
+    ASSERT_TRUE(target.loadState(withEntryCount(chunk, "DRUMPAD_GROUP_5", std::nullopt)));
+    EXPECT_EQ(target.saveState(), chunk);
+}
+
 TEST(InstrumentState, SurvivesTruncatedAndCorruptedChunks) {
     float initVolume = 0.0f;
     const std::vector<uint8_t> initPreset = initPadPresetBytes(&initVolume);
@@ -397,33 +468,40 @@ struct BracketedPart final : Nubra::IStateLoadPart {
     bool underBracket = false;
 };
 
-TEST(InstrumentState, ALoadPutsItsPartInInsideTheLoadBracketWhateverTheBytes) {
+TEST(InstrumentState, ALoadPutsItsPartInInsideTheLoadBracketOnlyWithAChunkItTakes) {
     FakeInstrument source;
     FakeEditor sourceEditor;
     source.editor = &sourceEditor;
     makeEverythingDistinct(source);
     const std::vector<uint8_t> chunk = source.saveState();
+    std::vector<uint8_t> garbage = {'G', 'A', 'R', 'B', 'A', 'G', 'E', '!'};
     struct Case {
         const char* name;
         std::vector<uint8_t> bytes;
         bool loads;
+        bool taken;
     };
     const Case cases[] = {
-        {"a whole state", chunk, true},
-        {"bytes that hold no settings", std::vector<uint8_t>(16, 0xA5), false},
-        {"no bytes", {}, false},
+        {"a whole state", chunk, true, true},
+        {"no bytes: the part alone", {}, false, true},
+        {"bytes that hold no settings", std::vector<uint8_t>(16, 0xA5), false, false},
+        {"eight bytes of text", garbage, false, false},
+        {"a state whose entry count is cut", withEntryCount(chunk, nullptr, 2), false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FakeInstrument target;
         FakeEditor editor;
         target.editor = &editor;
+        const std::vector<uint8_t> before = target.saveState();
         BracketedPart part(editor);
-        target.state.loadState(c.bytes.data(), static_cast<int32_t>(c.bytes.size()), &part);
-        EXPECT_EQ(part.calls, 1);
-        EXPECT_TRUE(part.underBracket) << "no save reads between the chunk and the part";
+        EXPECT_EQ(target.state.loadState(c.bytes.data(), static_cast<int32_t>(c.bytes.size()), &part), c.taken);
+        EXPECT_EQ(part.calls, c.taken ? 1 : 0) << "a refused chunk takes the part with it";
+        EXPECT_EQ(part.underBracket, c.taken) << "no save reads between the chunk and the part";
         EXPECT_FALSE(editor.singlePadLoad);
         EXPECT_EQ(target.saveState() == chunk, c.loads);
+        if (!c.taken)
+            EXPECT_EQ(target.saveState(), before);
     }
 }
 

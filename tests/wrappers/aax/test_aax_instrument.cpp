@@ -74,6 +74,27 @@ TEST_P(AAXInstrument, TheStateChunkSurvivesASecondInstanceByteForByte) {
                 wrapper->getInstance()->getParameter(70)->getValueNormalized(), 1e-6);
 }
 
+// A chunk the instrument refuses (not a state; its entry count cut to 2) is an error to the host,
+// counts no change and leaves the state as it was.
+TEST_P(AAXInstrument, AChunkTheInstrumentRefusesIsAnErrorAndChangesNothing) {
+    host.automate(wrapper->parameterId(70).c_str(), 0.3);
+    const std::vector<uint8_t> saved = host.saveChunk(kNubraChunkID);
+    ASSERT_GT(saved.size(), 52u);
+    std::vector<uint8_t> cutCount = saved;
+    cutCount[48] = 2;
+    cutCount[49] = cutCount[50] = cutCount[51] = 0;
+    const std::vector<uint8_t> garbage = {'G', 'A', 'R', 'B', 'A', 'G', 'E', '!'};
+    int32_t changes = 0;
+    ASSERT_EQ(wrapper->GetNumberOfChanges(&changes), kAAXSuccess);
+    for (const std::vector<uint8_t>& refused : {garbage, cutCount}) {
+        EXPECT_EQ(host.restoreChunk(kNubraChunkID, refused), kAAXErrorInvalidArgument);
+        int32_t after = 0;
+        ASSERT_EQ(wrapper->GetNumberOfChanges(&after), kAAXSuccess);
+        EXPECT_EQ(after, changes);
+        EXPECT_EQ(host.saveChunk(kNubraChunkID), saved);
+    }
+}
+
 TEST_P(AAXInstrument, HostAutomationOfEveryAutomationSlotArrives) {
     Nubra::NubraOS* instance = wrapper->getInstance();
     for (int32_t slot = 0; slot < 64; ++slot) {

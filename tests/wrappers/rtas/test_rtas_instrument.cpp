@@ -4,8 +4,8 @@
 // own bypass silences it.
 #include "framework/nubra/instance_factory.h"
 #include "instrument/sampler/instance_creator.h"
-#include "tests/wrappers/rtas/rtas_test_host.h"
 #include "tests/wrappers/instrument_editions.h"
+#include "tests/wrappers/rtas/rtas_test_host.h"
 
 #include <gtest/gtest.h>
 
@@ -77,6 +77,22 @@ TEST_P(RtasInstrument, TheStateChunkSurvivesASecondInstanceByteForByte) {
     ASSERT_TRUE(second.createProcess());
     ASSERT_EQ(second.restoreChunk(kNubraRtasChunkID, saved), kRtasNoError);
     EXPECT_EQ(second.saveChunk(kNubraRtasChunkID), saved);
+}
+
+// A chunk the instrument refuses (not a state; its entry count cut to 2) is a bad chunk to the
+// host and leaves the state as it was.
+TEST_P(RtasInstrument, AChunkTheInstrumentRefusesIsABadChunkAndChangesNothing) {
+    host->process()->SetControlValue(80, 0);
+    const std::vector<uint8_t> saved = host->saveChunk(kNubraRtasChunkID);
+    ASSERT_GT(saved.size(), 52u);
+    std::vector<uint8_t> cutCount = saved;
+    cutCount[48] = 2;
+    cutCount[49] = cutCount[50] = cutCount[51] = 0;
+    const std::vector<uint8_t> garbage = {'G', 'A', 'R', 'B', 'A', 'G', 'E', '!'};
+    for (const std::vector<uint8_t>& refused : {garbage, cutCount}) {
+        EXPECT_EQ(host->restoreChunk(kNubraRtasChunkID, refused), kRtasErrorBadChunk);
+        EXPECT_EQ(host->saveChunk(kNubraRtasChunkID), saved);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, RtasInstrument,

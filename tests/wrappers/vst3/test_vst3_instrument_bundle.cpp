@@ -7,6 +7,11 @@
 #include "tests/wrappers/vst3/vst3_bundle_fixture.h"
 #include "tests/wrappers/vst3/vst3_test_host.h"
 #include "wrappers/vst3/nubra_vst3.h"
+#include "wrappers/vst3/vst3_state_stream.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
@@ -72,6 +77,50 @@ TEST_P(Vst3InstrumentBundle, StateSurvivesASecondInstanceByteForByte) {
     Vst3Test::CMemoryStream stream(saved);
     ASSERT_EQ(second->component->setState(&stream), kResultOk);
     EXPECT_EQ(second->saveState(), saved);
+}
+
+// A stream whose header and records are whole around a chunk the instrument refuses changes
+// nothing: not the program, not the bypass, not a pad; the host is told it failed.
+TEST_P(Vst3InstrumentBundle, AStateWhoseChunkIsRefusedChangesNothing) {
+    const std::vector<uint8_t> fresh = startPlugin()->saveState();
+    ASSERT_GT(fresh.size(), 60u);
+    // The instrument's own chunk with the entry count of its settings cut to 2 (pad 1 alone).
+    std::vector<uint8_t> cutCount(fresh.begin() + 8, fresh.end() - 12);
+    cutCount[48] = 2;
+    cutCount[49] = cutCount[50] = cutCount[51] = 0;
+    const std::string garbage = "GARBAGE!";
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> chunk;
+    };
+    const Case cases[] = {
+        {"eight bytes of text", std::vector<uint8_t>(garbage.begin(), garbage.end())},
+        {"the instrument's chunk with its entry count cut", cutCount},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto plugin = startPlugin();
+        auto reference = startPlugin();
+        ASSERT_TRUE(plugin->valid() && reference->valid());
+        const std::vector<uint8_t> before = plugin->saveState();
+        Vst3Test::CMemoryStream stream;
+        ASSERT_EQ(Nubra::writeVst3State(stream, 5, true, c.chunk.data(), static_cast<int32_t>(c.chunk.size())),
+                  kResultOk);
+        stream.rewind();
+        EXPECT_EQ(plugin->component->setState(&stream), kResultFalse);
+        EXPECT_EQ(plugin->saveState(), before) << "the program, the bypass and the pads as they were";
+        // It plays as an instance that was never handed the state.
+        plugin->events.noteOn(16, 0, kFirstPadNote, 0.9f);
+        reference->events.noteOn(16, 0, kFirstPadNote, 0.9f);
+        float loudest = 0.0f;
+        for (int block = 0; block < 8; ++block) {
+            ASSERT_EQ(plugin->render(512), kResultOk);
+            ASSERT_EQ(reference->render(512), kResultOk);
+            ASSERT_EQ(plugin->output(0, 0), reference->output(0, 0)) << "block " << block;
+            loudest = std::max(loudest, Vst3Test::peak(plugin->output(0, 0)));
+        }
+        EXPECT_GT(loudest, 0.01f) << "not bypassed";
+    }
 }
 
 TEST_P(Vst3InstrumentBundle, OpensItsEditorInAHostWindowAndClosesItTwentyTimes) {
