@@ -167,12 +167,15 @@ void CBrowserDB::drawHeader(CDrawContext* context, const CRect& cell, int32_t, i
 void CBrowserDB::selectionChanged(CDataBrowser* browser) {
     const int32_t row = browser != nullptr ? browser->getSelectedRow() : -1;
     m_selectedRow = row;
-    if (m_database == nullptr || row < 0 || row >= m_database->getRowCount())
-        return;
-    std::vector<FileDB::CNode*> ancestors;
-    m_database->getRowAncestors(row, ancestors);
+    // The header names the selected row's folders, and none while no row is selected.
     m_segments.clear();
     m_segmentItems.clear();
+    if (m_database == nullptr || row < 0 || row >= m_database->getRowCount()) {
+        markBrowserDirty();
+        return;
+    }
+    std::vector<FileDB::CNode*> ancestors;
+    m_database->getRowAncestors(row, ancestors);
     for (auto it = ancestors.rbegin(); it != ancestors.rend(); ++it) {
         BrowserPathSegment segment;
         segment.name = (*it)->getShownName();
@@ -234,6 +237,9 @@ int CBrowserDB::onRightClick(int32_t row) {
         CPoint at;
         frame->getCurrentMouseLocation(at);
         m_contextMenu->setViewSize(CRect(at.x, at.y, at.x, at.y), false);
+        // The press has just selected this row: it shows selected before a menu holds the window,
+        // as the row the menu acts on.
+        frame->drawPending();
     }
     const bool folder = m_database->getRowType(row) == FileDB::CFileDB::kRowNode;
     if (!folder) {
@@ -699,7 +705,34 @@ int32_t CBrowserDB::locateFile(const std::string& path) {
     m_list->scrollRowIntoView(row);
     m_list->setDirty(true);
     revealRow(row, 2.0 * kRowHeight);
+    // As a click on the row would, the line under the lists tells about the file now selected; a
+    // revealed sample is not played.
+    if (m_preview != nullptr && m_database->getRowType(row) != FileDB::CFileDB::kRowNode)
+        m_preview->describeItem(m_database->getRowItem(row));
     return row;
+}
+
+void CBrowserDB::collapseAll() {
+    if (m_database == nullptr)
+        return;
+    // The folders that hold the selected row, nearest first: the nearest still shown after the
+    // collapse stands for the selection, and the header names its path.
+    std::vector<FileDB::CNode*> holders;
+    if (m_list != nullptr && m_list->getSelectedRow() >= 0)
+        m_database->getRowAncestors(m_list->getSelectedRow(), holders);
+    m_database->collapseAll();
+    m_database->rebuildRows();
+    layout();
+    if (m_list == nullptr)
+        return;
+    int32_t row = -1;
+    for (FileDB::CNode* node : holders)
+        if (node->getItem() != nullptr && (row = m_database->findRowOfItem(node->getItem())) >= 0)
+            break;
+    // The list kept the old row number, which now names another row: the selection is made anew.
+    m_list->setSelectedRow(-1, false);
+    m_list->setSelectedRow(row, false);
+    m_list->setDirty(true);
 }
 
 void CBrowserDB::revealRowAtTop(int32_t row, double margin) {

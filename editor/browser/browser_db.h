@@ -85,8 +85,11 @@ public:
     // Drops the tagged list's rows whose fade ran out; true when any went.
     bool purgeFadedRows();
     bool isPurgePending() const { return m_purgePending; }
-    // The file's row ('/' separators) made the selection; -1 when the database has none.
+    // The file's row ('/' separators) made the selection, and the preview line tells about it; -1
+    // when the database has none.
     int32_t locateFile(const std::string& path);
+    // Closes every folder; the selection moves to the shown folder that held it.
+    void collapseAll();
 
     void setDragView(CDragNDropView* view);
     void setContextMenu(COptionMenu* menu) { m_contextMenu = menu; }

@@ -130,12 +130,14 @@ int CFileBrowserFileView::notify(CBaseObject* sender, const char* message) {
         setDirty(true);
         return 0;
     }
-    if (isVisible() && (message == kNotifyCollapseContent || message == kNotifyRefreshContent)) {
-        if (FileDB::CFileDB* database = m_adapter->getDatabase()) {
-            if (message == kNotifyCollapseContent)
-                database->collapseAll();
+    if (isVisible() && message == kNotifyCollapseContent) {
+        m_adapter->collapseAll();
+        setDirty(true);
+        return 0;
+    }
+    if (isVisible() && message == kNotifyRefreshContent) {
+        if (FileDB::CFileDB* database = m_adapter->getDatabase())
             database->rebuildRows();
-        }
         recalculateLayout(true);
         setDirty(true);
         return 0;

@@ -273,7 +273,6 @@ CDrumPad::KnobRow CDrumPad::addKnobRow(CViewContainer* fullOnly, const CPoint& a
     knob->setSnapOn(snaps);
     knob->setSnapWidth(kSnapWidth);
     knob->setSnapCentre(kSnapCentre);
-    knob->setWheelEnabled(false);
     if (const int32_t steps = knobStepCount(parameter)) {
         knob->setStepped(true);
         knob->setStepCount(steps);

@@ -586,7 +586,9 @@ void CLoopDisplay::drawRuler(CDrawContext* context) {
     m_rulerX[0] = originX - m_wave.left;
     m_rulerTime[0] = origin;
     // A label is as wide as its text, centred under its tick and moved in to stay whole inside the
-    // view; a tick past the waveform's ends names nothing.
+    // view; a tick past the waveform's ends names nothing. Ticks close together (a long sample) would
+    // run their names into one another: a label that comes within a gap of one already placed is
+    // left out, and as the origin and the longer notes are placed first, the shortest give way.
     m_rulerLabelCount = 0;
     const auto label = [&](const char* text, double x) {
         if (x < m_wave.left - 1.0 || x > m_wave.right + 1.0 || m_rulerLabelCount >= kRulerPositions)
@@ -597,6 +599,11 @@ void CLoopDisplay::drawRuler(CDrawContext* context) {
             box.offset(m_size.right - box.right, 0.0);
         if (box.left < m_size.left)
             box.offset(m_size.left - box.left, 0.0);
+        for (int32_t i = 0; i < m_rulerLabelCount; ++i) {
+            const CRect& placed = m_rulerLabels[size_t(i)].box;
+            if (box.left < placed.right + kRulerLabelGap && placed.left < box.right + kRulerLabelGap)
+                return;
+        }
         context->drawString(text, box, true, CDrawContext::kCenterText);
         m_rulerLabels[size_t(m_rulerLabelCount++)] = {text, box};
     };

@@ -86,6 +86,8 @@ public:
     // A marker name's box in the strip above the waveform, and the room between two names.
     static constexpr double kMarkerLabelHeight = 12.0;
     static constexpr double kLabelGap = 6.0;
+    // The least room between two of the ruler's labels.
+    static constexpr double kRulerLabelGap = 3.0;
     struct RulerLabel {
         const char* text = nullptr;
         CRect box;

@@ -177,13 +177,15 @@ void CFXListView::draw(CDrawContext* context) {
         const Row& row = m_rows[std::size_t(i)];
         const char* name = m_manager != nullptr ? m_manager->getSlotName(i) : "---";
         const bool active = m_manager != nullptr && !m_manager->isSlotBypassed(i);
+        // An empty slot plays nothing: its power button shows off.
+        const bool powered = active && m_manager->hasEffect(i);
         const bool equalizer = m_manager != nullptr && m_manager->isEqualizerSlot(i);
         context->setLineWidth(2);
-        context->setFillColor(active ? kButtonOn : kButtonOff);
+        context->setFillColor(powered ? kButtonOn : kButtonOff);
         context->drawRoundRect(row.bypass, kRadius, 1);
         drawPowerSymbol(CRect(std::floor(row.bypass.left + 5) + 0.5, std::floor(row.bypass.top + 5) + 0.5,
                               std::floor(row.bypass.right - 5) - 0.5, std::floor(row.bypass.bottom - 5) - 0.5),
-                        context, active ? kSymbolOn : kSymbolOff);
+                        context, powered ? kSymbolOn : kSymbolOff);
         context->setFillColor(equalizer ? kEqualizerBox : (i == openSlot ? kOpenBox : kPlainBox));
         context->drawRoundRect(row.name, kRadius, 1);
         selectFont(context, kNameFontSize);

@@ -25,12 +25,19 @@ constexpr double rowTop(int row) {
 constexpr std::array<double, 4> rightMenu(int row) {
     return {127, rowTop(row) + 5, 177, rowTop(row) + 17};
 }
+// A caption longer than its value field is wide: centred over the field as the others are, in a
+// place wide enough for it at the column's size, reaching neither the knob beside it nor the right
+// column.
+constexpr CaptionPlacement kLongFieldCaption{kFXCaptionHeight, kFXCaption.gap, 62};
+constexpr FXControlRow longCaptioned(FXControlRow row, const char* caption) {
+    return captionedAbove(row, row.field, caption, kLongFieldCaption);
+}
 
 constexpr std::array kControls = {
     captioned(knobRow(P::kFrequency, kLeftKnob, rowTop(0)), "Freq."),
     captioned(knobRow(P::kStrength, kLeftKnob, rowTop(1)), "Strength"),
     captioned(knobRow(P::kLfoToRate, kLeftKnob, rowTop(2)), "LFO>Rate"),
-    captioned(knobRow(P::kLfoToStrength, kLeftKnob, rowTop(3)), "LFO>Strength"),
+    longCaptioned(knobRow(P::kLfoToStrength, kLeftKnob, rowTop(3)), "LFO>Strength"),
     captioned(knobRow(P::kLfoOffset, kLeftKnob, rowTop(4)), "LFO Offset"),
     captioned(menuRow(P::kMode, rightMenu(5), kModes, 4), "Mode"),
     captioned(menuRow(P::kLfoShape, rightMenu(0), kShapes, 5), "LFO Shape"),

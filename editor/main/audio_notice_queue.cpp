@@ -1,9 +1,26 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/main/audio_notice_queue.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Tovik {
+
+uint64_t CLatestPreviewNotice::pack(const PreviewNotice& notice) {
+    const float position = std::isfinite(notice.position) ? std::clamp(notice.position, 0.0f, 1.0f) : 0.0f;
+    const auto steps = uint64_t(std::lround(double(position) * double(kPositionSteps)));
+    return kWaiting | (notice.playing ? kPlaying : 0) | (steps << kPositionShift) | uint32_t(notice.previewId);
+}
+
+bool CLatestPreviewNotice::take(PreviewNotice& out) {
+    const uint64_t word = m_word.exchange(0, std::memory_order_acq_rel);
+    if ((word & kWaiting) == 0)
+        return false;
+    out.playing = (word & kPlaying) != 0;
+    out.position = float(double((word >> kPositionShift) & kPositionSteps) / double(kPositionSteps));
+    out.previewId = int32_t(uint32_t(word));
+    return true;
+}
 
 void CAudioNoticeQueue::raise(std::atomic<float>& level, float value) {
     if (!(value > 0.0f) || !std::isfinite(value))

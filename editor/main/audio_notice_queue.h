@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The hand-over of what the audio thread reports to the editor: a fixed ring per kind of notice
 // with one writer (the audio thread) and one reader (the interface thread's idle), plus
-// flags and per-pad peak levels in atomics. Writing never allocates, locks or waits: a full ring
-// drops the new notice, which only costs a note mark or a monitor line. Every report also posts
-// the reader's interface notice, so an idle with nothing reported never looks at the queue.
+// flags, per-pad peak levels and the preview's latest position in atomics. Writing never
+// allocates, locks or waits: a full ring drops the new notice, which only costs a note mark or a
+// monitor line. Every report also posts the reader's interface notice, so an idle with nothing
+// reported never looks at the queue.
 #pragma once
 
 #include "engine/parameters/pad_parameter_table.h"
@@ -38,11 +39,33 @@ struct PreviewNotice {
     int32_t previewId = 0;
 };
 
+// Where the preview stands, as the audio thread last reported it. Each report replaces the one
+// before: only the newest matters to the reader, and a queue that fills between two idles (a
+// short sample plays whole in fewer blocks) would drop the newest, the preview's end with it.
+// The notice is packed into one lock-free word: the id, the position (0..1) in 30 bits, the play
+// flag and a flag that a report waits.
+class CLatestPreviewNotice {
+public:
+    // audio thread
+    void post(const PreviewNotice& notice) { m_word.store(pack(notice), std::memory_order_release); }
+    // Interface thread: the newest report, once; false when none came since the last take.
+    bool take(PreviewNotice& out);
+
+private:
+    static constexpr uint64_t kWaiting = uint64_t(1) << 63;
+    static constexpr uint64_t kPlaying = uint64_t(1) << 62;
+    static constexpr int kPositionShift = 32;
+    static constexpr uint64_t kPositionSteps = (uint64_t(1) << 30) - 1;
+    static uint64_t pack(const PreviewNotice& notice);
+
+    std::atomic<uint64_t> m_word{0};
+    static_assert(std::atomic<uint64_t>::is_always_lock_free, "the audio thread never waits");
+};
+
 class CAudioNoticeQueue {
 public:
     static constexpr std::size_t kMidiCapacity = 512;
     static constexpr std::size_t kControllerCapacity = 128;
-    static constexpr std::size_t kPreviewCapacity = 16;
 
     // The notice the reader delivers from (none: the reader polls); posted after each report.
     explicit CAudioNoticeQueue(Nubra::CInterfaceNotice* signal = nullptr) : m_signal(signal) {}
@@ -61,7 +84,7 @@ public:
         signal();
     }
     void postPreview(const PreviewNotice& notice) {
-        m_previews.push(notice);
+        m_preview.post(notice);
         signal();
     }
     // Keeps the highest level of each channel until the reader takes them; postMetersDue then
@@ -77,7 +100,8 @@ public:
     bool takeMetersDue() { return m_metersDue.exchange(false, std::memory_order_acq_rel); }
     bool takeMidi(MidiNotice& out) { return m_midi.pop(out); }
     bool takeController(ControllerNotice& out) { return m_controllers.pop(out); }
-    bool takePreview(PreviewNotice& out) { return m_previews.pop(out); }
+    // The preview's newest report only.
+    bool takePreview(PreviewNotice& out) { return m_preview.take(out); }
     // Two levels per pad (left, right) into levels, each reset to 0.
     void takePeaks(float* levels, int32_t padCount);
     // Drops everything waiting (an editor that opens starts afresh).
@@ -97,7 +121,7 @@ private:
     std::array<std::atomic<float>, 2 * kMaxPadCount> m_peaks{};
     Core::CSpscRing<MidiNotice, kMidiCapacity> m_midi;
     Core::CSpscRing<ControllerNotice, kControllerCapacity> m_controllers;
-    Core::CSpscRing<PreviewNotice, kPreviewCapacity> m_previews;
+    CLatestPreviewNotice m_preview;
 };
 
 // Whether a meter period is reported: every period while a pad sounds, then as many as the meters

@@ -423,10 +423,7 @@ void CJTV_SamplerEditor::deliverAudioNotices() {
     }
     // Only where the preview stands now matters.
     Tovik::PreviewNotice preview;
-    bool havePreview = false;
-    for (std::size_t n = 0; n < Tovik::CAudioNoticeQueue::kPreviewCapacity && m_notices.takePreview(preview); ++n)
-        havePreview = true;
-    if (havePreview && m_fileBrowser != nullptr)
+    if (m_notices.takePreview(preview) && m_fileBrowser != nullptr)
         m_fileBrowser->setPreviewPosition(preview.playing, preview.position, preview.previewId);
 
     if (m_notices.takeMetersDue()) {

@@ -398,6 +398,48 @@ TEST_F(FileBrowserTest, ARightClickOnAnotherFileShowsThatFilesDetailsWithoutPlay
     EXPECT_EQ(previewHost.played.size(), 1u);
 }
 
+// A menu holds the window until it closes: the row it acts on shows selected while it is open, and
+// the row chosen before it no longer does.
+TEST_F(FileBrowserTest, TheRowARightClickOpensAMenuForShowsSelected) {
+    openKicks();
+    const int32_t before = rowNamed(*files, "K1.wav"), clicked = rowNamed(*files, "K2.wav");
+    clickRow(0, before);
+    frame->invalidate();
+    frame->drawPending();
+    const CPoint was = rowPoint(0, before, -60), now = rowPoint(0, clicked, -60);
+    const testing_support::Rgba selected = testing_support::framePixel(*frame, int(was.x), int(was.y));
+    ASSERT_FALSE(testing_support::framePixel(*frame, int(now.x), int(now.y)) == selected);
+
+    testing_support::COffscreenPlatformFrame* window = testing_support::CHeadlessScope::lastWindow();
+    const std::size_t menus = window->shownMenus.size();
+    clickRow(0, clicked, 40, kRight); // the menu is left without a choice
+    ASSERT_EQ(window->shownMenus.size(), menus + 1);
+    EXPECT_EQ(list(0)->getSelectedRow(), clicked);
+    // Nothing draws after the menu in this window: what it shows is what it showed with the menu.
+    EXPECT_TRUE(testing_support::framePixel(*frame, int(now.x), int(now.y)) == selected)
+        << "the right-clicked row is not shown selected";
+    EXPECT_FALSE(testing_support::framePixel(*frame, int(was.x), int(was.y)) == selected)
+        << "the row chosen before still shows selected";
+}
+
+// Revealing a file selects its row as a click would: the line under the lists tells about that
+// file, not the one described before, and nothing plays.
+TEST_F(FileBrowserTest, ARevealedFileIsDescribedByThePreviewLine) {
+    const std::vector<float> longer = BrowserTest::tone(22050, 220.0f, 0.5f);
+    content.writeWav("Samples/Kicks/Long.wav", longer, longer);
+    openKicks();
+    clickRow(0, rowNamed(*files, "Long.wav"));
+    browser->getPreviewPanel()->waitForJobs();
+    ASSERT_NE(browser->getPreviewPanel()->getStatusText().find("Length:0.50sec"), std::string::npos);
+
+    browser->locateFile((samples + "Kicks/K2.wav").c_str());
+    browser->getPreviewPanel()->waitForJobs();
+    EXPECT_EQ(list(0)->getSelectedRow(), rowNamed(*files, "K2.wav"));
+    const std::string shown = browser->getPreviewPanel()->getStatusText();
+    EXPECT_NE(shown.find("Length:0.10sec"), std::string::npos) << shown;
+    EXPECT_EQ(previewHost.played.size(), 1u) << "a revealed file is not played";
+}
+
 TEST_F(FileBrowserTest, DraggingASampleOntoAPadLoadsItThere) {
     openKicks();
     const int32_t row = rowNamed(*files, "K1.wav");
@@ -565,6 +607,31 @@ TEST_F(FileBrowserTest, MenuBarButtonsCollapseTheListAndSwitchAutoPlay) {
     click(frame, CPoint(2 + 226 + 7, y), kLeft, kLeft); // collapse
     EXPECT_EQ(files->getRowCount(), 1) << "only the drive is left";
     EXPECT_EQ(bar()->getRecord(CFileBrowserMenuBar::kCollapseButton).alpha, 255) << "the button flashes";
+}
+
+// The collapse button closes every folder: the selection moves to the shown folder that held it,
+// and the path header names that folder's path, not the one of the folder that was open.
+TEST_F(FileBrowserTest, CollapsingTheListMovesTheSelectionAndThePathHeaderToTheFolderThatHeldIt) {
+    openKicks();
+    clickRow(0, rowNamed(*files, "Deep"));
+    clickRow(0, rowNamed(*files, "D1.wav"));
+    CBrowserDB* adapter = list(0)->getAdapter();
+    ASSERT_EQ(adapter->getPathSegments().back().name, "Deep");
+    click(frame, CPoint(2 + 226 + 7, 40 + 15), kLeft, kLeft); // collapse
+    ASSERT_EQ(files->getRowCount(), 1) << "only the drive is left";
+    EXPECT_EQ(list(0)->getSelectedRow(), 0);
+    std::vector<std::string> named;
+    for (const BrowserPathSegment& segment : adapter->getPathSegments())
+        named.push_back(segment.name);
+    EXPECT_EQ(named, std::vector<std::string>{files->getRowName(0)});
+
+    // With nothing selected before, nothing is selected after, and the header names nothing.
+    list(0)->setSelectedRow(-1, false);
+    clickRow(0, 0);
+    list(0)->setSelectedRow(-1, false);
+    click(frame, CPoint(2 + 226 + 7, 40 + 15), kLeft, kLeft);
+    EXPECT_EQ(list(0)->getSelectedRow(), -1);
+    EXPECT_TRUE(adapter->getPathSegments().empty());
 }
 
 TEST_F(FileBrowserTest, ClearingAllTagsAsksFirstAndKeepsThemOnCancel) {

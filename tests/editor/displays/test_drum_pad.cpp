@@ -316,6 +316,34 @@ TEST_F(DrumPadTileTest, KnobRowsFollowTheShownLayerAndMoveThatLayersParameters) 
     EXPECT_FLOAT_EQ(transposeA->getValueNormalized(), a);
 }
 
+// The wheel over a tile's knob turns it as it turns a page's knob, up and down, on the selected
+// pad's tile and on another's; the shown layer's knob moves its own parameter.
+TEST_F(DrumPadTileTest, TheWheelOverAKnobTurnsIt) {
+    open();
+    struct Case {
+        int32_t pad;
+        int32_t layer;
+        int32_t row;
+        float distance;
+    };
+    const Case cases[] = {{0, 0, 3, 1.0f}, {0, 0, 3, -1.0f}, {2, 0, 1, 1.0f}, {0, 1, 2, 1.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("pad " + std::to_string(c.pad) + ", layer " + std::to_string(c.layer) + ", row " +
+                     std::to_string(c.row) + ", distance " + std::to_string(c.distance));
+        CDrumPad* tile = tiles[std::size_t(c.pad)];
+        tile->setCurrentSample(c.layer, true);
+        redraw();
+        auto* knob = tile->getKnobRow(c.layer, c.row).knob;
+        ASSERT_TRUE(knob->isVisible());
+        Nubra::ParameterProperty* parameter = knob->getParameterProperty();
+        parameter->setNormalizedValueAll(0.5f);
+        const float before = parameter->getValueNormalized();
+        EXPECT_TRUE(frame->onWheel(centreOf(c.pad, knob), c.distance, 0));
+        const float moved = parameter->getValueNormalized() - before;
+        EXPECT_GT(moved * c.distance, 0.0f) << "moved by " << moved;
+    }
+}
+
 TEST_F(DrumPadTileTest, TransposeFineTuneAndPanKnobsHoldTheirCentreWithinATenth) {
     open();
     for (int32_t row = 0; row < int32_t(kPadKnobRows.size()); ++row) {

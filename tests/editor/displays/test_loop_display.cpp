@@ -430,6 +430,64 @@ TEST_F(LoopDisplayTest, ShiftDragZoomsAtThePressPointOneStepPerTenPixels) {
     release(frame, grab, 0);
 }
 
+// The ruler names its ticks as far as their names stand apart: however long the sample, and so
+// however close the short notes' ticks come to the origin, no two labels touch, the origin's and
+// the longest note's in view are always named, and where the ticks stand far apart each is named.
+TEST_F(LoopDisplayTest, RulerLabelsThatWouldRunTogetherAreLeftOut) {
+    struct Case {
+        double seconds;
+        bool everyTickNamed;
+    };
+    const Case cases[] = {{0.25, true}, {1.0, false}, {3.0, false}, {10.0, false}, {30.0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.seconds) + " s");
+        ISample* longer = testing_support::makeSineSample(int32_t(c.seconds * 44100.0), 100.0);
+        fixture.data().getPad(0)->setSample(0, longer);
+        longer->release();
+        display->padChanged(0);
+        param(kOffsetId)->setValue(0.0f);
+        display->setDirty(true);
+        frame->draw(nullptr);
+
+        std::vector<std::string> texts;
+        for (int32_t i = 0; i < display->rulerLabelCount(); ++i)
+            texts.push_back(display->rulerLabel(i).text);
+        std::string shown;
+        for (const std::string& t : texts)
+            shown += "\"" + t + "\" ";
+        SCOPED_TRACE("shown: " + shown);
+        for (int32_t i = 0; i < display->rulerLabelCount(); ++i)
+            for (int32_t j = i + 1; j < display->rulerLabelCount(); ++j) {
+                const CRect& a = display->rulerLabel(i).box;
+                const CRect& b = display->rulerLabel(j).box;
+                EXPECT_TRUE(a.right <= b.left || b.right <= a.left)
+                    << texts[size_t(i)] << " runs into " << texts[size_t(j)];
+            }
+        ASSERT_FALSE(texts.empty());
+        EXPECT_EQ(texts.front(), "0");
+        // Ticks 1 .. kRulerPositions - 1 run from the longest note to the shortest.
+        const CRect& wave = display->getWaveRect();
+        int32_t inView = 0;
+        double longest = -1.0;
+        for (int32_t tick = 1; tick < CLoopDisplay::kRulerPositions; ++tick) {
+            const double x = xOf(display->getRulerTickTime(tick));
+            if (x < wave.left - 1.0 || x > wave.right + 1.0)
+                continue;
+            ++inView;
+            if (longest < 0.0)
+                longest = x;
+        }
+        ASSERT_GT(inView, 0);
+        ASSERT_GE(texts.size(), 2u);
+        const CRect& named = display->rulerLabel(1).box;
+        EXPECT_TRUE(named.left - 1.0 <= longest && longest <= named.right + 1.0)
+            << "the longest note in view, at " << longest << ", is not named";
+        if (c.everyTickNamed) {
+            EXPECT_EQ(int32_t(texts.size()), 1 + inView);
+        }
+    }
+}
+
 TEST_F(LoopDisplayTest, TempoChangesRedrawTheRuler) {
     frame->draw(nullptr);
     ASSERT_FALSE(display->isDirty());

@@ -140,23 +140,44 @@ TEST_F(SlotListTest, TheBypassButtonTogglesASlotUnlessTheWholeChainIsBypassed) {
     EXPECT_FALSE(chain->isSlotBypassed(2));
 }
 
+// What sets two power buttons plainly apart: some pixel at the same place of both differs by more
+// over its channels than a shade of grey does.
+constexpr int kPlainDifference = 150;
+
+// The most two power buttons differ at one place, over the channels.
+int mostDifference(CFrame& frame, const CRect& one, const CRect& other) {
+    int most = 0;
+    for (int y = 0; y < int(one.getHeight()); ++y)
+        for (int x = 0; x < int(one.getWidth()); ++x) {
+            const testing_support::Rgba a = testing_support::framePixel(frame, int(one.left) + x, int(one.top) + y);
+            const testing_support::Rgba b = testing_support::framePixel(frame, int(other.left) + x, int(other.top) + y);
+            most = std::max(most, std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b));
+        }
+    return most;
+}
+
 // A playing slot's power button and a bypassed one's differ plainly, not by a shade of grey: at the
 // same place of the two buttons some pixel differs by more than kPlainDifference over its channels.
 TEST_F(SlotListTest, PowerButtonsShowOnAndOffPlainlyApart) {
-    constexpr int kPlainDifference = 150;
     assign(1, CFXLimiter::kEffectId);
     assign(2, CFXLimiter::kEffectId);
     chain->setSlotBypass(2, true);
     redraw();
-    const CRect on = list->getRow(1).bypass, off = list->getRow(2).bypass;
-    int most = 0;
-    for (int y = 0; y < int(on.getHeight()); ++y)
-        for (int x = 0; x < int(on.getWidth()); ++x) {
-            const testing_support::Rgba a = testing_support::framePixel(*frame, int(on.left) + x, int(on.top) + y);
-            const testing_support::Rgba b = testing_support::framePixel(*frame, int(off.left) + x, int(off.top) + y);
-            most = std::max(most, std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b));
-        }
-    EXPECT_GT(most, kPlainDifference);
+    EXPECT_GT(mostDifference(*frame, list->getRow(1).bypass, list->getRow(2).bypass), kPlainDifference);
+}
+
+// An empty slot plays nothing: its power button shows as a bypassed effect's does (the rows stand
+// at fractions of a pixel, so their edges blend a little apart), plainly apart from a playing one's.
+TEST_F(SlotListTest, AnEmptySlotsPowerButtonShowsOff) {
+    constexpr int kEdgeBlend = 40;
+    assign(1, CFXLimiter::kEffectId);
+    assign(2, CFXLimiter::kEffectId);
+    chain->setSlotBypass(2, true);
+    ASSERT_FALSE(chain->hasEffect(3));
+    redraw();
+    const CRect empty = list->getRow(3).bypass;
+    EXPECT_LT(mostDifference(*frame, empty, list->getRow(2).bypass), kEdgeBlend) << "not shown as the bypassed one";
+    EXPECT_GT(mostDifference(*frame, empty, list->getRow(1).bypass), kPlainDifference) << "shown as the playing one";
 }
 
 TEST_F(SlotListTest, DragsOntoARowSwapAndDragsToABorderMove) {

@@ -99,6 +99,37 @@ TEST_F(AudioNoticeQueue, ReportsPostedBetweenTwoIdlesAreTakenUpByOneDelivery) {
     EXPECT_EQ(reader.taken, 11);
 }
 
+// Only where the preview stands now matters: however many reports came since the last idle, the
+// reader finds the newest, once, so a preview that ended meanwhile is seen to have ended.
+TEST_F(AudioNoticeQueue, TheReaderFindsThePreviewsNewestReportOnce) {
+    struct Case {
+        const char* what;
+        int reports;
+        PreviewNotice last;
+    };
+    const Case cases[] = {
+        {"one report", 1, {true, 0.25f, 3}},
+        {"a few", 3, {true, 0.5f, 7}},
+        {"more than an idle's worth", 40, {true, 0.75f, 12}},
+        {"a short sample played out", 40, {false, 0.0f, 0}},
+        {"the end of the range", 5, {true, 1.0f, 1 << 30}},
+    };
+    for (const Case& c : cases) {
+        CAudioNoticeQueue queue;
+        onAudioThread([&] {
+            for (int i = 1; i < c.reports; ++i)
+                queue.postPreview({true, float(i) / float(c.reports + 1), 5});
+            queue.postPreview(c.last);
+        });
+        PreviewNotice taken;
+        ASSERT_TRUE(queue.takePreview(taken)) << c.what;
+        EXPECT_EQ(taken.playing, c.last.playing) << c.what;
+        EXPECT_NEAR(taken.position, c.last.position, 1e-6) << c.what;
+        EXPECT_EQ(taken.previewId, c.last.previewId) << c.what;
+        EXPECT_FALSE(queue.takePreview(taken)) << c.what << ": each report is found once";
+    }
+}
+
 TEST(MeterFeed, ReportsEveryPeriodWhileSoundingThenAsManyAsTheMetersTakeToFallThenNone) {
     struct Case {
         const char* what;

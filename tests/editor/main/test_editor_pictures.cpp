@@ -746,17 +746,22 @@ void forEachPairInALine(const std::vector<testing_support::ShownText>& texts, co
         }
 }
 
-// The page's captions of one row or column read at one size: one that steps its font down to fit
-// its place looks like a lesser name beside its neighbours.
-TEST_P(EditorPictures, CaptionsOfARowOrColumnShowAtOneSize) {
+// Captions of one row or column under the root that read at different sizes: one that steps its
+// font down to fit its place looks like a lesser name beside its neighbours.
+std::vector<std::string> captionsOfALineAtDifferentSizes(CFrame& frame, CViewContainer& root) {
     std::vector<std::string> faults;
-    forEachPairInALine(testing_support::captionTexts(testing_support::shownTexts(*frame, *page)),
+    forEachPairInALine(testing_support::captionTexts(testing_support::shownTexts(frame, root)),
                        [&](const testing_support::ShownText& a, const testing_support::ShownText& b, const char* line) {
                            if (a.fontSize != b.fontSize)
                                faults.push_back("\"" + a.text + "\" (" + std::to_string(a.fontSize) + ") and \"" +
                                                 b.text + "\" (" + std::to_string(b.fontSize) + ") stand in one " +
                                                 line + " at different sizes");
                        });
+    return faults;
+}
+
+TEST_P(EditorPictures, CaptionsOfARowOrColumnShowAtOneSize) {
+    const auto faults = captionsOfALineAtDifferentSizes(*frame, *page);
     EXPECT_TRUE(faults.empty()) << picture << lines(faults);
 }
 
@@ -1325,6 +1330,11 @@ TEST_P(EffectEditorPictures, NoTextLiesOverAKnobOrMenu) {
 
 TEST_P(EffectEditorPictures, NoTextLiesUnderAnotherView) {
     const auto faults = window.textsUnderViews(*editor);
+    EXPECT_TRUE(faults.empty()) << window.picture << lines(faults);
+}
+
+TEST_P(EffectEditorPictures, CaptionsOfARowOrColumnShowAtOneSize) {
+    const auto faults = captionsOfALineAtDifferentSizes(*window.frame, *editor);
     EXPECT_TRUE(faults.empty()) << window.picture << lines(faults);
 }
 

@@ -16,6 +16,7 @@
 #include "tests/support/gui/probe_view.h"
 #include "tests/support/gui/view_test_kit.h"
 #include "tests/support/locale_scope.h"
+#include "tests/support/sine_sample.h"
 
 #include <gtest/gtest.h>
 
@@ -217,6 +218,35 @@ TEST_F(SamplerEditorTest, ABlockOfTheRealInstrumentReachesTheViewsThroughTheIdle
     ASSERT_FALSE(keys.calls.empty());
     EXPECT_EQ(keys.calls.front(), "on:0:64");
     EXPECT_EQ(log.calls.front(), "monitor:144:64");
+}
+
+// A host may run many blocks between two idles: a preview of a short sample that plays whole
+// meanwhile reaches the browser as ended, not at the last place an idle's worth of reports showed.
+TEST_F(SamplerEditorTest, APreviewThatEndsBetweenTwoIdlesReachesTheBrowserAsEnded) {
+    openWithViews();
+    constexpr int32_t kBlock = 256;
+    constexpr int32_t kShortSample = 4410; // 0.1 s
+    std::array<std::vector<float>, 32> channels;
+    std::array<float*, 32> pointers{};
+    for (std::size_t i = 0; i < channels.size(); ++i) {
+        channels[i].assign(kBlock, 0.0f);
+        pointers[i] = channels[i].data();
+    }
+    ISample* sample = testing_support::makeSineSample(kShortSample, 220.0);
+    fixture.instrument->getPreviewPlayer().startPreview(sample, 0, false, 4, 44100.0f);
+    sample->release();
+    // Every block of it and one more.
+    for (int32_t played = 0; played <= kShortSample; played += kBlock) {
+        ProcessData data(nullptr, 0, pointers.data(), 16, kBlock);
+        fixture.instrument->process(data);
+    }
+    editor.idle();
+    std::vector<std::string> previews;
+    for (const std::string& call : log.calls)
+        if (call.rfind("preview:", 0) == 0)
+            previews.push_back(call);
+    ASSERT_FALSE(previews.empty());
+    EXPECT_EQ(previews.back().rfind("preview:0:", 0), 0u) << previews.back();
 }
 
 TEST_F(SamplerEditorTest, MetersRefreshEvery25MillisecondsOfAudioWhileAPadSoundsAndStopOnceTheyHaveFallen) {
