@@ -13,7 +13,7 @@
 namespace {
 
 void BM_SpectrumWindow(benchmark::State& state) {
-    Tovik::CFFTRenderer renderer(22, 22050);
+    Tovik::CFFTRenderer renderer(Tovik::CFrequencyAxis{16.0, 22050.0});
     std::vector<float> samples(Tovik::CFFTRenderer::kWindowLength);
     for (std::size_t i = 0; i < samples.size(); ++i)
         samples[i] = float(std::sin(0.05 * double(i)));
@@ -29,8 +29,7 @@ void BM_EqPlotOneBandMoved(benchmark::State& state) {
     Tovik::CBitmap target;
     target.setSize(uint32_t(width), 200);
     Tovik::Tovik_EQPlot plot;
-    plot.setMinFrequency(16.0f);
-    plot.setMaxFrequency(22050.0f);
+    plot.setAxis({16.0, 22050.0});
     plot.setBandCount(4);
     for (int32_t b = 0; b < 4; ++b) {
         plot.setBandType(b, 0);

@@ -12,8 +12,6 @@ namespace Tovik {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-// ln 1.02: the axis counts 2 % frequency steps.
-constexpr double kLogStep = 0.019802609;
 constexpr double kHalfLn2 = 0.34657359027997264;
 constexpr double kLnToDecibels = 8.685889638065037;
 // Responses this close to 0 dB are 0 dB, so a flat band adds no noise to the sum.
@@ -85,7 +83,6 @@ Biquad design(int32_t type, double frequency, double q, double gain) {
 Tovik_EQPlot::Tovik_EQPlot() {
     std::fill(std::begin(m_enabled), std::end(m_enabled), true);
     m_bands.resize(1);
-    setMaxFrequency(m_maxFrequency);
 }
 
 void Tovik_EQPlot::setBandCount(int32_t count) {
@@ -145,14 +142,8 @@ void Tovik_EQPlot::setFilled(bool filled) {
     m_sumDirty = true;
 }
 
-void Tovik_EQPlot::setMaxFrequency(float hertz) {
-    m_maxFrequency = hertz;
-    m_logMax = std::log(0.1 * hertz) / kLogStep;
-}
-
 double Tovik_EQPlot::frequencyAt(double x, double width) {
-    const double logMin = std::log(0.1 * m_minFrequency) / kLogStep;
-    return m_minFrequency * std::pow(1.02, x * (m_logMax - logMin) / width);
+    return m_axis.frequencyAt(x, width);
 }
 
 const std::vector<float>& Tovik_EQPlot::bandResponse(int32_t index) const {

@@ -7,6 +7,7 @@
 // filled toward the 0 dB line) in the context's colours. A member of the EQ curve display;
 // Interface thread only.
 
+#include "editor/displays/frequency_axis.h"
 #include "gui/drawing/tovik_color.h"
 #include "gui/drawing/tovik_geometry.h"
 
@@ -58,8 +59,8 @@ public:
     void setGainRange(float decibels);
     void setFilled(bool filled);
     // Store only: an existing curve keeps its place until a band setting changes.
-    void setMinFrequency(float hertz) { m_minFrequency = hertz; }
-    void setMaxFrequency(float hertz);
+    void setAxis(const CFrequencyAxis& axis) { m_axis = axis; }
+    const CFrequencyAxis& getAxis() const { return m_axis; }
 
     double frequencyAt(double x, double width) override;
     double valueAt(double, double) override { return 0.0; }
@@ -98,9 +99,7 @@ private:
     int32_t m_pointsDrawn = 0;
     int32_t m_step = 1;
     float m_gainRange = 20.0f;
-    float m_minFrequency = 22.0f;
-    float m_maxFrequency = 18000.0f;
-    double m_logMax = 0.0;
+    CFrequencyAxis m_axis{22.0, 18000.0};
     bool m_filled = true;
     bool m_sumDirty = true;
 };

@@ -15,8 +15,6 @@ constexpr double kPi = 3.14159265358979323846;
 // 20 / ln 10: ln to decibels.
 constexpr float kLnToDecibels = 8.685889638f;
 constexpr float kLevelOffset = 40.0f;
-// ln 1.02: the axis counts 2 % frequency steps.
-constexpr double kLogStep = 0.019802609;
 constexpr float kFallRate = 0.1f;
 constexpr float kDenormalOffset = 1e-24f;
 constexpr float kDisplayStart = -200.0f;
@@ -35,9 +33,8 @@ const float* CFFTRenderer::interpolationTable() {
     return table.data();
 }
 
-CFFTRenderer::CFFTRenderer(int32_t minimumFrequency, int32_t maximumFrequency)
-    : m_minFrequency(float(minimumFrequency)), m_maxFrequency(float(maximumFrequency)),
-      m_collection(kWindowLength, 0.0f), m_window(kWindowLength), m_work(kWindowLength, 0.0f),
+CFFTRenderer::CFFTRenderer(const CFrequencyAxis& axis)
+    : m_axis(axis), m_collection(kWindowLength, 0.0f), m_window(kWindowLength), m_work(kWindowLength, 0.0f),
       m_power(kWindowLength, 0.0f), m_levels(kWindowLength, -kLevelFloor), m_display(kWindowLength, kDisplayStart),
       m_fft(kOrder, ipp::FFTBackend::radix2) {
     for (auto& slot : m_slots)
@@ -52,6 +49,11 @@ CFFTRenderer::CFFTRenderer(int32_t minimumFrequency, int32_t maximumFrequency)
 }
 
 CFFTRenderer::~CFFTRenderer() = default;
+
+void CFFTRenderer::setSampleRate(float rate) {
+    if (rate > 0.0f && std::isfinite(rate))
+        m_sampleRate = rate;
+}
 
 void CFFTRenderer::pushSamples(const float* samples, int32_t count, int32_t, CView*) {
     if (samples == nullptr)
@@ -141,20 +143,25 @@ void CFFTRenderer::drawCurve(CDrawContext* context, const float* values, int32_t
     const double ox = context->getOffset().x;
     const double oy = context->getOffset().y;
     const double binHz = double(m_sampleRate) / binDivisor;
-    const double step =
-        (std::log(m_maxFrequency / 10.0) / kLogStep - std::log(m_minFrequency / 10.0) / kLogStep) / width;
     const float* table = interpolationTable();
+    const auto level = [&](int32_t k) { return k >= 0 && k < count ? double(values[k]) : double(-kLevelFloor); };
 
     canvas->resetPath();
     canvas->moveTo(rect.left + ox, rect.bottom + oy);
     for (int32_t i = 0; i < width; ++i) {
-        const double frequency = m_minFrequency * std::pow(1.02, i * step);
-        const double p = frequency / binHz;
-        const int32_t j = int32_t(p);
-        const float a = j >= 0 && j < count ? values[j] : -kLevelFloor;
-        const float b = j + 1 < count && j + 1 >= 0 ? values[j + 1] : a;
+        // Between bins the level follows a raised cosine from one to the next.
+        const double p = m_axis.frequencyAt(i, width) / binHz;
+        const int32_t j = int32_t(std::floor(p));
+        const double a = level(j);
+        const double b = j + 1 < count ? level(j + 1) : a;
         const int32_t t = int32_t((p - j) * kInterpolationSize) % kInterpolationSize;
-        const double v = a + (b - a) * table[std::max(t, 0)];
+        double v = a + (b - a) * table[std::max(t, 0)];
+        // A column spanning whole bins shows the loudest of them: up the axis a column spans many,
+        // and a tone's narrow peak between two columns' frequencies would not show at all.
+        const int32_t first = int32_t(std::ceil(m_axis.frequencyAt(i - 0.5, width) / binHz));
+        const int32_t last = int32_t(std::floor(m_axis.frequencyAt(i + 0.5, width) / binHz));
+        for (int32_t k = std::max(first, 0); k <= last && k < count; ++k)
+            v = std::max(v, level(k));
         const double x = std::floor(i + rect.left + ox) + 0.5;
         const double y = std::floor(rect.bottom - ((v + kLevelFloor) / kLevelFloor) * height + oy) + 0.5;
         canvas->lineTo(x, y);

@@ -4,14 +4,16 @@
 // CFFTRenderer: the spectrum behind the equaliser's curve. Mono samples are collected into
 // 2048-sample windows; each completed window is handed to the drawing side, which weights it
 // with a Blackman window, takes its power spectrum, turns it into levels and draws them, smoothed
-// from draw to draw, as a filled curve over a logarithmic frequency axis. Owned by the editor
-// that draws it.
+// from draw to draw, as a filled curve over the frequency axis its owner gives (the one the
+// curves beside it are drawn on), each bin at its frequency for the rate the samples were taken
+// at. Owned by the editor that draws it.
 //
 // Threads: pushSamples runs on the audio thread; everything else on the interface thread.
 // A completed window passes through a three-slot exchange: the audio side never waits and never
 // writes into the slot being analysed, and a window completed while an older one is still
 // pending replaces it. Nothing allocates after construction.
 
+#include "editor/displays/frequency_axis.h"
 #include "editor/main/editor_palette.h"
 #include "gui/drawing/tovik_color.h"
 #include "gui/drawing/tovik_geometry.h"
@@ -47,10 +49,11 @@ public:
     static constexpr int32_t kOrder = 11;
     static constexpr float kLevelFloor = 90.0f;
     static constexpr float kLevelCeiling = 100.0f;
-    static constexpr float kSampleRate = 44100.0f;
+    // The rate the samples are read at until their own is given.
+    static constexpr float kDefaultSampleRate = 44100.0f;
     static constexpr int32_t kInterpolationSize = 65535;
 
-    CFFTRenderer(int32_t minimumFrequency, int32_t maximumFrequency);
+    explicit CFFTRenderer(const CFrequencyAxis& axis);
     ~CFFTRenderer();
     CFFTRenderer(const CFFTRenderer&) = delete;
     CFFTRenderer& operator=(const CFFTRenderer&) = delete;
@@ -59,6 +62,10 @@ public:
     void setFillColour(const CColor& colour) { m_fillColour = colour; }
     const CColor& getCurveColour() const { return m_curveColour; }
     const CColor& getFillColour() const { return m_fillColour; }
+    // The rate the pushed samples were taken at, which places each bin on the axis; a rate that
+    // cannot play (not a positive number) leaves the last one.
+    void setSampleRate(float rate);
+    float getSampleRate() const { return m_sampleRate; }
 
     // audio thread: appends count samples. The view is never touched from here (marking a view
     // dirty is the interface thread's business); its owner polls hasNewWindow instead.
@@ -82,8 +89,7 @@ public:
     const float* displayValues() const { return m_display.data(); }
     const float* lastWindow() const { return m_slots[m_readSlot].data(); }
     int32_t fillPosition() const { return m_fill; }
-    float getMinFrequency() const { return m_minFrequency; }
-    float getMaxFrequency() const { return m_maxFrequency; }
+    const CFrequencyAxis& getAxis() const { return m_axis; }
 
     // (1 - cos(pi k / 65535)) / 2 for k in 0 .. 65534, made once per process.
     static const float* interpolationTable();
@@ -92,12 +98,11 @@ private:
     static constexpr int32_t kNewWindowBit = 4;
     static constexpr int32_t kSlotMask = 3;
 
-    float m_sampleRate = kSampleRate;
+    CFrequencyAxis m_axis;
+    float m_sampleRate = kDefaultSampleRate;
     CColor m_curveColour = EditorPalette::dim(200);
     CColor m_fillColour = EditorPalette::dim(60);
     int32_t m_hop = kWindowLength;
-    float m_minFrequency;
-    float m_maxFrequency;
 
     // Audio side: the collection and the slot it hands over next.
     std::vector<float> m_collection;

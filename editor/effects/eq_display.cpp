@@ -21,7 +21,6 @@ namespace Tovik {
 
 namespace {
 
-constexpr float kLn102 = 0.0198026272961797f; // ln 1.02 in single precision
 constexpr double kRingGrow = 9.0;
 constexpr double kRingRadius = 14.0;
 constexpr double kHandleRadius = 6.0;
@@ -85,8 +84,7 @@ void CEQDisplay::CInfo::create() {
 CEQDisplay::CEQDisplay(const CInfo& info) : CControl(info.size, nullptr, 0), m_info(info) {
     for (Tovik_EQPlot* plot : {&m_plainPlot, &m_modulatedPlot}) {
         plot->setGainRange(kGainRange);
-        plot->setMinFrequency(kLowestFrequency);
-        plot->setMaxFrequency(kHighestFrequency);
+        plot->setAxis(kFrequencyAxis);
         plot->setFilled(false);
     }
     setBandCount(int32_t(info.bands.size()));
@@ -292,8 +290,7 @@ void CEQDisplay::resetBands() {
 }
 
 double CEQDisplay::frequencyToX(float frequency, double width) {
-    const float position = std::log(std::min(frequency, kHighestFrequency) / 10.0f) / kLn102;
-    return width * double((position - kAxisLowest) / (kAxisHighest - kAxisLowest));
+    return kFrequencyAxis.xOf(frequency, width);
 }
 
 double CEQDisplay::gainToOffset(float gain, double height) {
@@ -458,7 +455,7 @@ int CEQDisplay::onMouseMoved(CPoint& where, const int& buttons) {
         const double u = where.x - m_size.left - m_dragOffset.x;
         const double d = where.y - m_size.top;
         const double v = (d > h / 2.0 ? d - 0.5 : d + 0.5) - m_dragOffset.y;
-        const float frequency = float(kLowestFrequency * std::pow(1.02, u * (kAxisHighest - kAxisLowest) / w));
+        const float frequency = float(kFrequencyAxis.frequencyAt(u, w));
         const double clickY = m_clickPoint.y - m_size.top;
         const double a = h / 2.0 - (int32_t(v - clickY) + int32_t(clickY));
         const float gain = std::fabs(a) < kSnapToZeroPixels ? 0.0f : float(kGainRange * a / (h / 2.0));

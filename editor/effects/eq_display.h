@@ -14,6 +14,7 @@
 // to the plots and marks the display dirty.
 
 #include "editor/displays/eq_plot.h"
+#include "editor/displays/frequency_axis.h"
 #include "editor/main/editor_palette.h"
 #include "gui/drawing/bitmap.h"
 #include "gui/views/constructor_info.h"
@@ -30,11 +31,11 @@ class COptionMenu;
 
 class CEQDisplay : public CControl {
 public:
-    // The frequency axis runs from 16 Hz to 22,050 Hz; the gain axis shows +-20 dB.
-    static constexpr float kAxisLowest = 23.734428f;
-    static constexpr float kAxisHighest = 388.76105f;
+    // The frequency axis runs from 16 Hz to 22,050 Hz across the whole display, for the grid, the
+    // curves, the handles and whatever is drawn behind them; the gain axis shows +-20 dB.
     static constexpr float kHighestFrequency = 22050.0f;
     static constexpr float kLowestFrequency = 16.0f;
+    static constexpr CFrequencyAxis kFrequencyAxis{kLowestFrequency, kHighestFrequency};
     static constexpr float kGainRange = 20.0f;
     static constexpr double kHandleSize = 10.0;
     static constexpr float kQStep = 0.005f;
@@ -93,7 +94,7 @@ public:
     void flipBands();
     void resetBands();
 
-    // x of a frequency and the gain offset from the vertical centre, for a display size.
+    // x of a frequency on the axis and the gain offset from the vertical centre, for a display size.
     static double frequencyToX(float frequency, double width);
     static double gainToOffset(float gain, double height);
 

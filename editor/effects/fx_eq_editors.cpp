@@ -23,8 +23,6 @@ constexpr int32_t kEnableStateHeight = 25;
 constexpr float kEnableFadeSpeed = 2.0f;
 constexpr CColor kSpectrumCurve = EditorPalette::dim(50);
 constexpr CColor kSpectrumFill = EditorPalette::dim(25);
-constexpr int32_t kSpectrumLowest = 22;
-constexpr int32_t kSpectrumHighest = 22050;
 constexpr int32_t kFieldLength = 200;
 
 constexpr std::array<const char*, CFXEqEditor::kShapeCount> kShapeEntries = {"Peak", "LowShlf", "HighShlf", "Lowpass",
@@ -102,7 +100,8 @@ CFXEqEditor::CFXEqEditor(CInsertFX* equalizer)
     CEQDisplay::CInfo curve = bandCurve(*this, equalizer, kCurveRect, m_frame);
     m_spectrumRect = curve.size;
 
-    m_renderer = std::make_unique<CFFTRenderer>(kSpectrumLowest, kSpectrumHighest);
+    // The spectrum lies on the curve's own axis, over the display's whole width as the curves do.
+    m_renderer = std::make_unique<CFFTRenderer>(CEQDisplay::kFrequencyAxis);
     m_renderer->setCurveColour(kSpectrumCurve);
     m_renderer->setFillColour(kSpectrumFill);
 
@@ -222,6 +221,8 @@ void CFXEqEditor::updateSpectrum() {
         m_pollsWithoutSpectrum = 0;
         int32_t length = 0;
         const float* samples = m_equalizer->getAnalysisBuffer(&length);
+        // The equaliser's samples are of the rate it runs at, the instance's.
+        m_renderer->setSampleRate(m_equalizer->getSampleRate());
         m_renderer->pushSamples(samples, length, 0, this);
         m_equalizer->acknowledgeSpectrum();
     } else if (m_pollsWithoutSpectrum < kSilentAfterPolls) {

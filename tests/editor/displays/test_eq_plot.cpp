@@ -30,8 +30,7 @@ class EQPlotTest : public ::testing::Test {
 protected:
     EQPlotTest() {
         target.setSize(uint32_t(kArea.right + 20), uint32_t(kArea.bottom + 20));
-        plot.setMinFrequency(16.0f);
-        plot.setMaxFrequency(22050.0f);
+        plot.setAxis({16.0, 22050.0});
     }
     void draw() { plot.draw(target.getDrawContext(), kArea); }
     void setBand(int32_t b, int32_t type, float frequency, float gain, float q) {
@@ -112,8 +111,7 @@ TEST_F(EQPlotTest, MatchesTheEqualisersOwnResponse) {
             testing_support::set(eq, b * CFXEQ_Band::kNumParameters + CFXEQ_Band::kEnable, 0.0f);
 
         Tovik_EQPlot p;
-        p.setMinFrequency(16.0f);
-        p.setMaxFrequency(22050.0f);
+        p.setAxis({16.0, 22050.0});
         p.setBandCount(1);
         p.setBandType(0, c.type);
         p.setBandFrequency(0, c.frequency);
@@ -126,7 +124,8 @@ TEST_F(EQPlotTest, MatchesTheEqualisersOwnResponse) {
             const testing_support::Signal in = testing_support::sine(size_t(rate), hz, rate);
             const testing_support::Signal out = testing_support::render(eq, in, 256);
             const size_t settle = size_t(rate / 2);
-            const double measured = 20.0 * std::log10(testing_support::rms(out.left, settle) / testing_support::rms(in.left, settle));
+            const double measured =
+                20.0 * std::log10(testing_support::rms(out.left, settle) / testing_support::rms(in.left, settle));
             const double y = p.points()[size_t(j)].y;
             const double shown = 20.0 - (y - kArea.top) * 40.0 / kHeight;
             EXPECT_NEAR(shown, measured, 0.1) << c.what << " at " << hz << " Hz";
@@ -170,8 +169,7 @@ TEST_F(EQPlotTest, ARangeChangeLeavesTheCurveUntilABandChanges) {
     setBand(0, Tovik_EQPlot::kPeak, 1000.0f, 10.0f, 1.0f);
     draw();
     const auto before = plot.points();
-    plot.setMinFrequency(100.0f);
-    plot.setMaxFrequency(10000.0f);
+    plot.setAxis({100.0, 10000.0});
     draw();
     EXPECT_EQ(plot.points(), before);
     plot.setBandGain(0, 10.0f);

@@ -20,10 +20,11 @@ using Tovik::CFFTRenderer;
 namespace {
 
 constexpr int32_t kN = CFFTRenderer::kWindowLength;
+constexpr Tovik::CFrequencyAxis kAxis{22.0, 22050.0};
 
-// At the renderer's rate.
+// At the renderer's rate until it is given one.
 std::vector<float> sine(int32_t frames, double hertz, float amplitude = 0.5f) {
-    return test_signals::sine(size_t(frames), hertz, CFFTRenderer::kSampleRate, amplitude);
+    return test_signals::sine(size_t(frames), hertz, CFFTRenderer::kDefaultSampleRate, amplitude);
 }
 
 int32_t loudestBin(const CFFTRenderer& r) {
@@ -32,12 +33,12 @@ int32_t loudestBin(const CFFTRenderer& r) {
 }
 
 double binFrequency(int32_t bin) {
-    return bin * double(CFFTRenderer::kSampleRate) / kN;
+    return bin * double(CFFTRenderer::kDefaultSampleRate) / kN;
 }
 
 TEST(FFTRenderer, SineOnABinPeaksAtThatBin) {
     for (const int32_t bin : {20, 100, 371, 800}) {
-        CFFTRenderer renderer(22, 22050);
+        CFFTRenderer renderer(kAxis);
         const std::vector<float> s = sine(kN, binFrequency(bin));
         renderer.pushSamples(s.data(), kN, 0, nullptr);
         ASSERT_TRUE(renderer.analyse()) << bin;
@@ -51,7 +52,7 @@ TEST(FFTRenderer, SineOnABinPeaksAtThatBin) {
 }
 
 TEST(FFTRenderer, LevelsFollowTheStatedScaleAndClamp) {
-    CFFTRenderer renderer(22, 22050);
+    CFFTRenderer renderer(kAxis);
     // A full-scale sine on bin 64: |X| = 0.5 * 0.42 (the window's mean), so the power is 0.0441
     // and the level 20 log10(0.0441) + 40.
     std::vector<float> s = sine(kN, binFrequency(64), 1.0f);
@@ -87,7 +88,7 @@ TEST(FFTRenderer, CollectsWindowsAcrossPushes) {
         {"two windows at once", {4096}, true, 0},
     };
     for (const Case& c : cases) {
-        CFFTRenderer renderer(22, 22050);
+        CFFTRenderer renderer(kAxis);
         std::vector<float> s(5000, 0.25f);
         for (int32_t n : c.pushes)
             renderer.pushSamples(s.data(), n, 0, nullptr);
@@ -99,7 +100,7 @@ TEST(FFTRenderer, CollectsWindowsAcrossPushes) {
 }
 
 TEST(FFTRenderer, TheRestOfAPushStartsTheNextWindow) {
-    CFFTRenderer renderer(22, 22050);
+    CFFTRenderer renderer(kAxis);
     // 2048 silent samples, then 952 of a sine: the first window is silent, the 952 are kept.
     std::vector<float> s(3000, 0.0f);
     const std::vector<float> tone = sine(kN, binFrequency(200));
@@ -115,7 +116,7 @@ TEST(FFTRenderer, TheRestOfAPushStartsTheNextWindow) {
 }
 
 TEST(FFTRenderer, ALaterWindowReplacesOneStillWaiting) {
-    CFFTRenderer renderer(22, 22050);
+    CFFTRenderer renderer(kAxis);
     const std::vector<float> first = sine(kN, binFrequency(50));
     const std::vector<float> second = sine(kN, binFrequency(300));
     renderer.pushSamples(first.data(), kN, 0, nullptr);
@@ -126,7 +127,7 @@ TEST(FFTRenderer, ALaterWindowReplacesOneStillWaiting) {
 }
 
 TEST(FFTRenderer, DisplayRisesAtOnceAndFallsByATenthPerDraw) {
-    CFFTRenderer renderer(22, 22050);
+    CFFTRenderer renderer(kAxis);
     Tovik::CBitmap target;
     target.setSize(300, 100);
     const Tovik::CRect area(0, 0, 300, 100);
@@ -152,7 +153,7 @@ TEST(FFTRenderer, DisplayRisesAtOnceAndFallsByATenthPerDraw) {
 
 TEST(FFTRenderer, CurveShowsThePeakAtItsFrequency) {
     // Over 22 Hz .. 22,050 Hz, 400 pixels: x = 400 ln(f / 22) / ln(22050 / 22).
-    CFFTRenderer renderer(22, 22050);
+    CFFTRenderer renderer(kAxis);
     Tovik::CBitmap target;
     target.setSize(400, 100);
     Tovik::CDrawContext* c = target.getDrawContext();
@@ -180,7 +181,7 @@ TEST(FFTRenderer, CurveShowsThePeakAtItsFrequency) {
 }
 
 TEST(FFTRenderer, PushingAndAnalysingAllocateNothing) {
-    CFFTRenderer renderer(22, 22050);
+    CFFTRenderer renderer(kAxis);
     const std::vector<float> tone = sine(3 * kN, binFrequency(100));
     testing_support::CAllocationCounter counter;
     renderer.pushSamples(tone.data(), 3 * kN, 0, nullptr);
@@ -192,7 +193,7 @@ TEST(FFTRenderer, PushingAndAnalysingAllocateNothing) {
 TEST(FFTRenderer, WindowsHandedOverWhileAnalysingArriveWhole) {
     // The audio side pushes windows of one constant each; every window the drawing side takes
     // must hold one value only, whatever the interleaving.
-    CFFTRenderer renderer(22, 22050);
+    CFFTRenderer renderer(kAxis);
     constexpr int kWindows = 400;
     std::atomic<bool> done{false};
     std::thread audio([&] {

@@ -3,7 +3,8 @@
 // pad plays through its chain (the equaliser first, a delay after it) while the effect page is
 // shown, on the toolkit's test clock with the shared timer pumped as a host's loop does. The
 // spectrum follows what the instrument plays into the equaliser and falls away once the playing
-// stops, also after the equaliser's slot was switched off and on.
+// stops, also after the equaliser's slot was switched off and on; and a tone at the instance's
+// rate shows where the curve's axis puts it.
 #include "editor/displays/fft_renderer.h"
 #include "editor/effects/fx_eq_editors.h"
 #include "editor/effects/fx_list_view.h"
@@ -14,6 +15,7 @@
 #include "engine/effects/fx_type_table.h"
 #include "gui/drawing/timer_object.h"
 #include "gui/views/frame.h"
+#include "tests/editor/effects/spectrum_peak.h"
 #include "tests/editor/main/editor_test_support.h"
 #include "tests/support/gui/view_test_kit.h"
 
@@ -172,6 +174,31 @@ TEST_P(EqSpectrumPlaying, TheSpectrumFollowsThePlayingAfterTheWindowWasReopened)
     ASSERT_TRUE(large->isShown());
     expectTheSpectrumFollowsThePlaying(kPlayTicks);
     expectTheSpectrumFallsAwayAfterTheStop();
+}
+
+// The host runs the instance at 96 kHz: a tone the equaliser passes at that rate shows in the
+// drawn spectrum where the curve's axis puts its frequency, not where a 44.1 kHz reading of its
+// bins would.
+TEST_P(EqSpectrumPlaying, AToneAtTheInstancesRatePeaksWhereTheCurvesAxisPutsIt) {
+    ASSERT_NE(large, nullptr);
+    constexpr float kRate = 96000.0f;
+    constexpr double kTone = 1000.0;
+    constexpr int32_t kBlock = 256;
+    fixture.instrument->setSampleRate(kRate);
+    ASSERT_EQ(equalizer->getSampleRate(), kRate);
+    tick();
+    const testing_support::EqPlotInFrame plot(*large->getCurveDisplay());
+    frame->setDirty(true);
+    frame->draw(nullptr);
+    const std::vector<uint32_t> quiet = testing_support::areaPixels(*frame, plot.plot);
+
+    ASSERT_TRUE(testing_support::playTone(*equalizer, kTone, kRate, testing_support::kSpectrumToneAmplitude, kBlock,
+                                          [this] { tick(); }));
+    frame->setDirty(true);
+    frame->draw(nullptr);
+    const double peak = testing_support::highestChangeX(*frame, plot.plot, quiet);
+    ASSERT_FALSE(std::isnan(peak)) << "the tone shows";
+    EXPECT_NEAR(peak, plot.xOf(kTone), testing_support::kSpectrumPeakPixels);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothEditions, EqSpectrumPlaying,

@@ -6,6 +6,7 @@
 // while the large editor is shown.
 #include "framework/nubra/interface_notice.h"
 #include "tests/editor/effects/fx_editor_fixture.h"
+#include "tests/editor/effects/spectrum_peak.h"
 #include "tests/support/gui/picture_check.h"
 
 #include "editor/browser/preset_browser.h"
@@ -19,8 +20,8 @@
 #include "gui/views/option_menu.h"
 #include "gui/views/text_edit.h"
 #include "gui/window/popup_menu_model.h"
-#include "tests/engine/effects/effect_test_support.h"
 #include "resources/artwork_manifest.h"
+#include "tests/engine/effects/effect_test_support.h"
 
 #include <algorithm>
 #include <cctype>
@@ -29,6 +30,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <tuple>
 
 namespace {
 
@@ -414,8 +416,7 @@ TEST_F(EqEditorsTest, TheEditorsTimerRunsOnlyWhileItIsInTheWindow) {
 TEST_F(EqEditorsTest, TheSpectrumIsTakenOnlyWhileTheLargeEditorIsShown) {
     CFFTRenderer* renderer = large->getSpectrumRenderer();
     ASSERT_NE(renderer, nullptr);
-    EXPECT_EQ(renderer->getMinFrequency(), 22.0f);
-    EXPECT_EQ(renderer->getMaxFrequency(), 22050.0f);
+    EXPECT_EQ(renderer->getAxis(), CEQDisplay::kFrequencyAxis) << "the spectrum lies on the curve's axis";
     EXPECT_EQ(renderer->getCurveColour(), (CColor{161, 163, 193, 50}));
     EXPECT_EQ(renderer->getFillColour(), (CColor{161, 163, 193, 25}));
     const testing_support::Signal tone = testing_support::sine(4096, 1000.0, kRate);
@@ -568,6 +569,43 @@ TEST_F(EqEditorsTest, TheSpectrumIsDrawnOnlyInThePlot) {
     for (size_t i = 0; i < std::size(outside); ++i)
         EXPECT_EQ(pixels(outside[i].rect), quiet[i]) << "the spectrum runs over " << outside[i].name;
 }
+
+// A tone played into the equaliser at the rate it runs at peaks in the drawn spectrum where the
+// curve's own axis (its grid, its handles) puts the tone's frequency: each of the rates a host
+// commonly runs at with a low, a middle and a high tone.
+constexpr float kHostRates[] = {44100.0f, 48000.0f, 96000.0f};
+constexpr double kToneFrequencies[] = {100.0, 1000.0, 10000.0};
+
+class EqSpectrumOnTheCurvesAxis : public EqEditorsTest,
+                                  public testing::WithParamInterface<std::tuple<float, double>> {};
+
+TEST_P(EqSpectrumOnTheCurvesAxis, AToneAtTheEqualisersRatePeaksWhereTheCurvesAxisPutsItsFrequency) {
+    const auto [rate, hertz] = GetParam();
+    testing_support::setUp(*eq, rate, kBlock);
+    show();
+    large->onTimer(CFXEqEditor::kPollPeriodMs);
+    const testing_support::EqPlotInFrame plot(*large->getCurveDisplay());
+    frame->setDirty(true);
+    redraw();
+    const std::vector<uint32_t> quiet = testing_support::areaPixels(*frame, plot.plot);
+
+    ASSERT_TRUE(testing_support::playTone(*eq, hertz, rate, testing_support::kSpectrumToneAmplitude, kBlock,
+                                          [this] { large->onTimer(CFXEqEditor::kPollPeriodMs); }));
+    frame->setDirty(true);
+    redraw();
+    testing_support::dumpFramePng(*frame, "CFXEqEditor_tone_" + std::to_string(int(hertz)) + "Hz_at_" +
+                                              std::to_string(int(rate)));
+    const double peak = testing_support::highestChangeX(*frame, plot.plot, quiet);
+    ASSERT_FALSE(std::isnan(peak)) << "the tone shows";
+    EXPECT_NEAR(peak, plot.xOf(hertz), testing_support::kSpectrumPeakPixels) << hertz << " Hz at " << rate << " Hz";
+}
+
+INSTANTIATE_TEST_SUITE_P(Tones, EqSpectrumOnTheCurvesAxis,
+                         testing::Combine(testing::ValuesIn(kHostRates), testing::ValuesIn(kToneFrequencies)),
+                         [](const testing::TestParamInfo<std::tuple<float, double>>& info) {
+                             return std::to_string(int(std::get<1>(info.param))) + "HzAt" +
+                                    std::to_string(int(std::get<0>(info.param)));
+                         });
 
 TEST_F(EqEditorsTest, BehindAHiddenWindowTheSpectrumIsNotTaken) {
     show();
