@@ -7,6 +7,7 @@
 #include "framework/nubra/four_char_code.h"
 #include "framework/nubra/instance_factory.h"
 #include "framework/nubra/parameter_display.h"
+#include "instrument/sampler/host_limits.h"
 #include "wrappers/vst2/vst2_events.h"
 #include "wrappers/vst2/vst2_slices.h"
 
@@ -246,6 +247,10 @@ void NubraVST::resume() {
 }
 
 void NubraVST::setSampleRate(float sampleRate) {
+    // The host hears no answer: a rate that cannot play leaves the last good one.
+    if (!HostLimits::isPlayableRate(sampleRate)) {
+        return;
+    }
     AudioEffect::setSampleRate(sampleRate);
     if (m_instance != nullptr) {
         m_instance->setSampleRate(sampleRate);
@@ -253,7 +258,11 @@ void NubraVST::setSampleRate(float sampleRate) {
 }
 
 void NubraVST::setBlockSize(int32_t frames) {
-    frames = std::max(frames, 0);
+    // Past the maximum (or below one frame) the buffers stay as they are; the host's blocks, of
+    // whatever length, play through them in pieces.
+    if (!HostLimits::isPlayableBlock(frames)) {
+        return;
+    }
     AudioEffect::setBlockSize(frames);
     if (m_instance != nullptr) {
         m_instance->setBlockSize(frames);
@@ -278,9 +287,11 @@ void NubraVST::processReplacing(float** inputs, float** outputs, int32_t frames)
         m_events.clear();
     }
     if (bufferFrames() == 0) {
-        // Only a host that announced a block of no frames gets here; without buffers nothing
-        // could be rendered at all.
-        setBlockSize(frames);
+        // Only buffers that could not be made get here; without them nothing could be rendered.
+        setBlockSize(std::min(frames, HostLimits::kMaxBlockFrames));
+        if (bufferFrames() == 0) {
+            return;
+        }
     }
     // The host says per block whether it renders offline; a bounce must not depend on how fast
     // the instance's worker threads run.

@@ -33,9 +33,10 @@ public:
     // AudioEffect
     void suspend() override;
     void resume() override;
+    // A rate or block size outside HostLimits is not taken: the last good one stays.
     void setSampleRate(float sampleRate) override;
     void setBlockSize(int32_t frames) override;
-    // audio thread
+    // audio thread. A block longer than the buffers plays through them in pieces.
     void processReplacing(float** inputs, float** outputs, int32_t frames) override;
     void setParameter(int32_t index, float value) override;
     float getParameter(int32_t index) override;

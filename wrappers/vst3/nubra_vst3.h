@@ -73,6 +73,8 @@ public:
 
     // IAudioProcessor
     Steinberg::uint32 getLatencySamples() override;
+    // Refuses (kResultFalse, nothing changed) a rate or a maximum block outside HostLimits, or a
+    // sample size other than 32 bits.
     Steinberg::tresult setupProcessing(Steinberg::Vst::ProcessSetup& setup) override;
     Steinberg::tresult setProcessing(Steinberg::TBool state) override;
     // audio thread

@@ -5,6 +5,7 @@
 #include "wrappers/vst3/nubra_vst3.h"
 #include "wrappers/vst3/nubra_vst3_editor_view.h"
 
+#include "instrument/sampler/host_limits.h"
 #include "wrappers/vst3/nubra_vst3_parameter.h"
 #include "wrappers/vst3/vst3_midi_events.h"
 #include "wrappers/vst3/vst3_state_stream.h"
@@ -37,10 +38,16 @@ tresult Nubra_VST3::setActive(TBool state) {
 }
 
 tresult Nubra_VST3::setupProcessing(ProcessSetup& setup) {
+    // A set-up the instance cannot play is refused whole: the host hears so, and the last good
+    // set-up stays (rate, block, mode and all).
+    if (!HostLimits::isPlayableRate(setup.sampleRate) || !HostLimits::isPlayableBlock(setup.maxSamplesPerBlock) ||
+        canProcessSampleSize(setup.symbolicSampleSize) != kResultTrue) {
+        return kResultFalse;
+    }
     if (m_instance != nullptr && setup.sampleRate != m_processSetup.sampleRate) {
         m_instance->setSampleRate(static_cast<float>(setup.sampleRate));
     }
-    if (setup.maxSamplesPerBlock != m_processSetup.maxSamplesPerBlock && setup.maxSamplesPerBlock > 0) {
+    if (setup.maxSamplesPerBlock != m_processSetup.maxSamplesPerBlock) {
         m_scratchBus.allocate(setup.maxSamplesPerBlock);
         m_silentInput.allocate(setup.maxSamplesPerBlock);
         if (m_instance != nullptr) {

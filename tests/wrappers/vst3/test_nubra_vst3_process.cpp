@@ -1,11 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/wrappers/vst3/wrapper_fixture.h"
 
+#include "instrument/sampler/host_limits.h"
 #include "tests/support/allocation_counter.h"
 #include "wrappers/vst3/nubra_vst3.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
+#include <limits>
 #include <memory>
+#include <string>
 #include <vector>
 
 using namespace Steinberg;
@@ -380,4 +385,80 @@ TEST_F(NubraVST3Process, RendersABusyBlockWithoutAllocating) {
     testing_support::CAllocationCounter counter;
     auto probe = std::make_unique<int>(1);
     EXPECT_EQ(counter.count(), 1) << "the counter sees allocations";
+}
+
+// A set-up the instance cannot play is refused whole and the last good one stays: the instance's
+// rate, the slices it renders and the block the host may hand over.
+TEST_F(NubraVST3Process, RefusesASetUpThatCannotPlayAndKeepsTheLastGoodOne) {
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    constexpr int32 kBlock = Vst3Test::CHostedPlugin::kMaxBlock;
+    constexpr int32 kMaxBlock = HostLimits::kMaxBlockFrames;
+    struct Case {
+        double rate;
+        int32 maxBlock;
+        int32 sampleSize;
+        bool taken;
+    };
+    const Case cases[] = {
+        {0.0, kBlock, kSample32, false},
+        {-1.0, kBlock, kSample32, false},
+        {1.0, kBlock, kSample32, false},
+        {100.0, kBlock, kSample32, false},
+        {7999.0, kBlock, kSample32, false},
+        {8000.0, kBlock, kSample32, true},
+        {384000.0, kBlock, kSample32, true},
+        {384001.0, kBlock, kSample32, false},
+        {1e9, kBlock, kSample32, false},
+        {kNaN, kBlock, kSample32, false},
+        {kInfinity, kBlock, kSample32, false},
+        {-kInfinity, kBlock, kSample32, false},
+        {48000.0, 0, kSample32, false},
+        {48000.0, -1, kSample32, false},
+        {48000.0, kMaxBlock + 1, kSample32, false},
+        {48000.0, 1 << 24, kSample32, false},
+        {48000.0, INT32_MAX, kSample32, false},
+        {48000.0, kBlock, kSample64, false},
+        {48000.0, kMaxBlock, kSample32, true},
+        {44100.0, 1, kSample32, true},
+        {96000.0, kBlock, kSample32, true},
+    };
+    // The fixture started at 44.1 kHz in real time; every set-up here asks for an offline render.
+    double rate = 44100.0;
+    int32 maxBlock = kBlock;
+    bool offline = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rate << " Hz, blocks up to " << c.maxBlock);
+        ASSERT_EQ(plugin->component->setActive(0), kResultOk);
+        ProcessSetup setup{kOffline, c.sampleSize, c.maxBlock, c.rate};
+        EXPECT_EQ(plugin->processor->setupProcessing(setup), c.taken ? kResultOk : kResultFalse);
+        ASSERT_EQ(plugin->component->setActive(1), kResultOk);
+        if (c.taken) {
+            rate = c.rate;
+            maxBlock = c.maxBlock;
+            offline = true;
+        }
+        EXPECT_EQ(instrument->getSampleRate(), static_cast<float>(rate));
+        EXPECT_EQ(instrument->getBlockSize(), maxBlock);
+        EXPECT_EQ(instrument->isOfflineRendering(), offline) << "a refused set-up keeps the last mode";
+
+        plugin->context.sampleRate = rate;
+        plugin->events.noteOn(0, 0, kNote, 1.0f);
+        instrument->clearLogs();
+        ASSERT_EQ(plugin->render(maxBlock), kResultOk);
+        const int32_t slice = static_cast<int32_t>(rate / 1000.0);
+        const std::vector<int32_t> slices = sliceFrames();
+        ASSERT_FALSE(slices.empty());
+        EXPECT_EQ(slices[0], maxBlock < 2 * slice ? maxBlock : slice);
+        int32_t rendered = 0;
+        for (const int32_t frames : slices) {
+            rendered += frames;
+        }
+        EXPECT_EQ(rendered, maxBlock);
+        for (const float sample : plugin->output(0, 0)) {
+            ASSERT_TRUE(std::isfinite(sample));
+        }
+        EXPECT_GT(Vst3Test::peak(plugin->output(0, 0)), 0.0f) << "the note sounds";
+        EXPECT_EQ(plugin->render(maxBlock + 1), kResultFalse) << "a block past the set-up's maximum";
+    }
 }

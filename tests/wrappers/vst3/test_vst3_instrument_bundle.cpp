@@ -8,6 +8,13 @@
 #include "tests/wrappers/vst3/vst3_test_host.h"
 #include "wrappers/vst3/nubra_vst3.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 using Vst3Test::Bundle;
@@ -72,6 +79,66 @@ TEST_P(Vst3InstrumentBundle, StateSurvivesASecondInstanceByteForByte) {
     Vst3Test::CMemoryStream stream(saved);
     ASSERT_EQ(second->component->setState(&stream), kResultOk);
     EXPECT_EQ(second->saveState(), saved);
+}
+
+// A set-up at a rate that cannot play is refused, and the instrument plays on exactly as at the
+// last good rate; a rate at either end of the range plays too.
+TEST_P(Vst3InstrumentBundle, PlaysAtTheLastGoodRateWhenARateCannotPlay) {
+    constexpr double kGood = 48000.0;
+    constexpr int32 kBlock = 512;
+    // The blocks at kGood; a faster rate plays as many times more, so the same length of time.
+    constexpr int32 kBlocks = 8;
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    // The first output of a fresh instance set up at kGood and then at rate, playing one note.
+    const auto play = [&](double rate, tresult& answer) {
+        auto plugin = startPlugin();
+        std::vector<float> out;
+        if (!plugin->valid())
+            return out;
+        plugin->component->setActive(0);
+        ProcessSetup good{kRealtime, kSample32, kBlock, kGood};
+        ProcessSetup asked{kRealtime, kSample32, kBlock, rate};
+        EXPECT_EQ(plugin->processor->setupProcessing(good), kResultOk);
+        answer = plugin->processor->setupProcessing(asked);
+        plugin->component->setActive(1);
+        const double playing = answer == kResultOk ? rate : kGood;
+        plugin->context.sampleRate = playing;
+        plugin->events.noteOn(64, 0, kFirstPadNote, 0.9f);
+        const auto blocks = static_cast<int32>(kBlocks * playing / kGood);
+        for (int32 block = 0; block < blocks; ++block) {
+            EXPECT_EQ(plugin->render(kBlock), kResultOk);
+            out.insert(out.end(), plugin->output(0, 0).begin(), plugin->output(0, 0).end());
+        }
+        return out;
+    };
+    tresult answer = kResultFalse;
+    const std::vector<float> reference = play(kGood, answer);
+    ASSERT_EQ(reference.size(), static_cast<size_t>(kBlock * kBlocks));
+    struct Case {
+        double rate;
+        bool taken;
+    };
+    const Case cases[] = {
+        {0.0, false},     {-1.0, false},     {1.0, false}, {100.0, false}, {7999.0, false},    {8000.0, true},
+        {384000.0, true}, {384001.0, false}, {1e9, false}, {kNaN, false},  {kInfinity, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rate);
+        const std::vector<float> out = play(c.rate, answer);
+        EXPECT_EQ(answer, c.taken ? kResultOk : kResultFalse);
+        ASSERT_FALSE(out.empty());
+        float loudest = 0.0f;
+        for (const float v : out) {
+            ASSERT_TRUE(std::isfinite(v));
+            loudest = std::max(loudest, std::fabs(v));
+        }
+        EXPECT_GT(loudest, 0.01f);
+        EXPECT_LE(loudest, 1.0f);
+        if (!c.taken) {
+            EXPECT_EQ(out, reference) << "as at the last good rate";
+        }
+    }
 }
 
 TEST_P(Vst3InstrumentBundle, OpensItsEditorInAHostWindowAndClosesItTwentyTimes) {
