@@ -101,6 +101,11 @@ void copyField(char* destination, const char* text, size_t capacity) {
     }
 }
 
+// A property's normalised value as the host is given it, asked for or told.
+float hostValue(const Nubra::ParameterProperty& property) {
+    return static_cast<float>(HostLimits::toHostNormalized(property.getValueNormalized()));
+}
+
 } // namespace
 
 NubraVST::NubraVST(audioMasterCallback host) : AudioEffectX(host, 0, 0), m_defaultTimeInfo(makeDefaultTimeInfo()) {
@@ -342,9 +347,10 @@ void NubraVST::processPiece(float** inputs, float** outputs, int32_t offset, int
     }
 }
 
-void NubraVST::setParameter(int32_t index, float value) {
+void NubraVST::setParameter(int32_t index, float given) {
     Nubra::ParameterProperty* property = parameterAt(index);
-    if (property == nullptr) {
+    double value = 0.0;
+    if (property == nullptr || !HostLimits::takeNormalized(given, value)) {
         return;
     }
     CCallFlagsScope scope(this);
@@ -357,13 +363,13 @@ void NubraVST::setParameter(int32_t index, float value) {
         flags.automate = false;
     }
     flags.hostSet = true;
-    property->setNormalizedValueAll(value);
+    property->setNormalizedValueAll(static_cast<float>(value));
     flags.hostSet = false;
 }
 
 float NubraVST::getParameter(int32_t index) {
     const Nubra::ParameterProperty* property = parameterAt(index);
-    return property != nullptr ? property->getValueNormalized() : 0.0f;
+    return property != nullptr ? hostValue(*property) : 0.0f;
 }
 
 int32_t NubraVST::getProgram() {
@@ -589,7 +595,7 @@ void NubraVST::parameterChanged(Nubra::ParameterProperty* property) {
         return;
     }
     flags.automate = true;
-    callHost(audioMasterAutomate, property->hostIndex, 0, nullptr, property->getValueNormalized());
+    callHost(audioMasterAutomate, property->hostIndex, 0, nullptr, hostValue(*property));
     flags.automate = false;
 }
 
@@ -648,13 +654,14 @@ int32_t NubraVST::endEdit(int32_t hostIndex) {
     return 1;
 }
 
-void NubraVST::performEdit(int32_t hostIndex, float normalized) {
-    if (hostIndex < 0 || !hasHost()) {
+void NubraVST::performEdit(int32_t hostIndex, float given) {
+    double normalized = 0.0;
+    if (hostIndex < 0 || !hasHost() || !HostLimits::takeNormalized(given, normalized)) {
         return;
     }
     CCallFlagsScope scope(this);
     scope.flags().automate = true;
-    callHost(audioMasterAutomate, hostIndex, 0, nullptr, normalized);
+    callHost(audioMasterAutomate, hostIndex, 0, nullptr, static_cast<float>(normalized));
     scope.flags().automate = false;
 }
 

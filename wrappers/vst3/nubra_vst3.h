@@ -83,6 +83,8 @@ public:
 
     // IEditController
     Steinberg::tresult setComponentState(Steinberg::IBStream* state) override;
+    // A value that is not a number is refused (kResultFalse), one past 0..1 taken clamped; only the
+    // program-change parameter acts here, the others reach the instance through process().
     Steinberg::tresult setParamNormalized(Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue value) override;
     Steinberg::IPlugView* createView(Steinberg::FIDString name) override;
 

@@ -200,9 +200,11 @@ void Nubra_VST3::readParameterChanges(IParameterChanges* changes) {
         }
         const int32 points = queue->getPointCount();
         int32 offset = 0;
+        ParamValue given = 0.0;
         ParamValue value = 0.0;
-        // One value per parameter and block: the queue's last point.
-        if (points <= 0 || queue->getPoint(points - 1, offset, value) != kResultOk) {
+        // One value per parameter and block: the queue's last point, refused when it is not a number.
+        if (points <= 0 || queue->getPoint(points - 1, offset, given) != kResultOk ||
+            !HostLimits::takeNormalized(given, value)) {
             continue;
         }
         const ParamID id = queue->getParameterId();
@@ -403,8 +405,11 @@ int32 Nubra_VST3::endEdit(int32 hostIndex) {
     return SingleComponentEffect::endEdit(static_cast<ParamID>(hostIndex)) == kResultOk ? 1 : 0;
 }
 
-void Nubra_VST3::performEdit(int32 hostIndex, float normalized) {
-    SingleComponentEffect::performEdit(static_cast<ParamID>(hostIndex), static_cast<ParamValue>(normalized));
+void Nubra_VST3::performEdit(int32 hostIndex, float given) {
+    ParamValue normalized = 0.0;
+    if (HostLimits::takeNormalized(given, normalized)) {
+        SingleComponentEffect::performEdit(static_cast<ParamID>(hostIndex), normalized);
+    }
 }
 
 void Nubra_VST3::updateHost() {

@@ -442,6 +442,36 @@ TEST_F(NubraVSTTest, RefusesABlockPastTheMaximumAndPlaysLongerBlocksInPieces) {
     EXPECT_NE(longBlock.out[0][1000], 0.0f) << "the note sounds";
 }
 
+// Every normalised value a host sets is taken within 0..1 (one that is not a number changes
+// nothing), and every one handed back, asked for or reported, is within 0..1.
+TEST_F(NubraVSTTest, EveryNormalisedValueInAndOutIsWithinZeroAndOne) {
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    struct Case {
+        float given;
+        float stored;
+    };
+    const Case cases[] = {
+        {0.25f, 0.25f}, {kNaN, 0.25f},      {-1.0f, 0.0f},     {0.75f, 0.75f},
+        {2.0f, 1.0f},   {-kInfinity, 0.0f}, {kInfinity, 1.0f}, {kNaN, 1.0f},
+    };
+    for (const int32_t index :
+         {static_cast<int32_t>(CVst2TestInstance::kGain), static_cast<int32_t>(CVst2TestInstance::kHold)}) {
+        for (const Case& c : cases) {
+            effect->setParameter(effect, index, c.given);
+            EXPECT_FLOAT_EQ(effect->getParameter(effect, index), c.stored) << index << " given " << c.given;
+        }
+    }
+    // The editor's edits and the instance's own changes reach the host within 0..1 too.
+    host.automations.clear();
+    instance->performEditIndex(CVst2TestInstance::kTune, 1.5f);
+    instance->performEditIndex(CVst2TestInstance::kTune, kNaN);
+    instance->getParameter(CVst2TestInstance::kTune)->setValue(-30.0f);
+    ASSERT_EQ(host.automations.size(), 2u);
+    EXPECT_EQ(host.automations[0].value, 1.0f);
+    EXPECT_EQ(host.automations[1].value, 0.0f);
+}
+
 TEST_F(NubraVSTTest, TakesAtMostTheReservedEventsPerBlockWithoutAllocating) {
     host.start(effect, 48000.0f, 512);
     std::vector<VstMidiEvent> notes;

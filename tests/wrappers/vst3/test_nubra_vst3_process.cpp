@@ -462,3 +462,53 @@ TEST_F(NubraVST3Process, RefusesASetUpThatCannotPlayAndKeepsTheLastGoodOne) {
         EXPECT_EQ(plugin->render(maxBlock + 1), kResultFalse) << "a block past the set-up's maximum";
     }
 }
+
+// Every normalised value a host hands over is taken within 0..1 (one that is not a number is
+// refused, and what it would have changed stays), and every one handed back is within 0..1.
+TEST_F(NubraVST3Process, EveryNormalisedValueInAndOutIsWithinZeroAndOne) {
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    struct Case {
+        double given;
+        bool taken;
+        double stored;
+    };
+    const Case cases[] = {
+        {0.25, true, 0.25}, {kNaN, false, 0.25},     {-1.0, true, 0.0},      {0.75, true, 0.75},
+        {2.0, true, 1.0},   {-kInfinity, true, 0.0}, {kInfinity, true, 1.0}, {kNaN, false, 1.0},
+    };
+    // The controller side: the program change acts at once, the rest waits for process().
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.given);
+        EXPECT_EQ(plugin->controller->setParamNormalized(kProgramChange, c.given), c.taken ? kResultOk : kResultFalse);
+        EXPECT_EQ(plugin->controller->getParamNormalized(kProgramChange), c.stored);
+        EXPECT_EQ(instrument->getProgram(), c.stored == 1.0 ? 1 : 0) << "one program: the parameter reads 0 or 1";
+    }
+    // Through process(): the fallback bypass and an instance parameter.
+    instrument->gain().setValue(0.5f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.given);
+        plugin->changes.add(kFallbackBypass, 0, c.given);
+        plugin->changes.add(kGain, 0, c.given);
+        ASSERT_EQ(plugin->render(32), kResultOk);
+        EXPECT_EQ(plugin->controller->getParamNormalized(kFallbackBypass), c.stored);
+        EXPECT_EQ(instrument->isBypassed(), c.stored >= 0.5);
+        EXPECT_FLOAT_EQ(instrument->gain().getValue(), static_cast<float>(c.stored));
+        EXPECT_EQ(plugin->controller->getParamNormalized(kGain), c.stored);
+    }
+    // A controller parameter turns into MIDI only with a value.
+    instrument->clearLogs();
+    plugin->changes.add(kFirstController + 7, 0, kNaN);
+    plugin->changes.add(kFirstController + 8, 0, 2.0);
+    ASSERT_EQ(plugin->render(32), kResultOk);
+    ASSERT_EQ(instrument->events().size(), 1u);
+    EXPECT_EQ(instrument->events()[0].controller, 8);
+    EXPECT_FLOAT_EQ(instrument->events()[0].value, 1.0f);
+    // Conversions and the instance's own edits: within 0..1 as well.
+    EXPECT_EQ(plugin->controller->plainParamToNormalized(kGain, 5.0), 1.0);
+    EXPECT_EQ(plugin->controller->plainParamToNormalized(kFirstController, -3.0), 0.0);
+    plugin->handler.calls.clear();
+    instrument->performEditIndex(0, 1.5f);
+    instrument->performEditIndex(0, std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(plugin->handler.calls, (std::vector<std::string>{"perform 0 1.000000"}));
+}
