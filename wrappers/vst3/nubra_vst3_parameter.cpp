@@ -2,10 +2,9 @@
 #include "wrappers/vst3/nubra_vst3_parameter.h"
 
 #include "framework/nubra/parameter_math.h"
+#include "framework/nubra/typed_parameter_text.h"
 #include "instrument/sampler/host_limits.h"
 #include "platform/vst3/vst3_strings.h"
-
-#include <cstdio>
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
@@ -62,12 +61,10 @@ void NubraVST3Parameter::toString(ParamValue normalized, String128 text) const {
 bool NubraVST3Parameter::fromString(const TChar* text, ParamValue& normalized) const {
     char buffer[128];
     narrowText(buffer, sizeof(buffer), text);
-    double plain = 0.0;
-    if (std::sscanf(buffer, "%lf", &plain) != 1) {
+    if (!Nubra::takeTypedText(*m_property, buffer)) {
         return false;
     }
-    normalized = m_property->plainToNormalized(plain);
-    m_property->setValue(static_cast<float>(plain));
+    normalized = HostLimits::toHostNormalized(m_property->getValueNormalized());
     return true;
 }
 

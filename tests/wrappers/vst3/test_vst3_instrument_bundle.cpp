@@ -141,6 +141,61 @@ TEST_P(Vst3InstrumentBundle, PlaysAtTheLastGoodRateWhenARateCannotPlay) {
     }
 }
 
+// What a host's typed text sets is what the editor's text entry sets, within the parameter's
+// range; a text that holds no value is refused and changes nothing.
+TEST_P(Vst3InstrumentBundle, ReadsATypedTextAsTheEditorDoes) {
+    auto plugin = startPlugin();
+    ASSERT_TRUE(plugin->valid());
+    IEditController& c = *plugin->controller;
+    const auto idOf = [&](const char* title) {
+        for (int32 i = 0; i < c.getParameterCount(); ++i) {
+            ParameterInfo info{};
+            if (c.getParameterInfo(i, info) == kResultOk && narrow(info.title) == title)
+                return std::optional<ParamID>(info.id);
+        }
+        return std::optional<ParamID>();
+    };
+    struct Case {
+        const char* title;
+        const char* text;
+        bool taken;
+        double normalized;
+    };
+    const Case cases[] = {
+        {"Aut 0", "37.00%", true, 0.37},
+        {"VCA Attack Level", "37.00%", true, 0.37},
+        {"VCA Attack Curve", "-26.00%", true, 0.37},
+        {"Slot Volume", "-oodB", true, 0.0},
+        {"Fine Tune A", "-26 cent", true, 0.37},
+        {"VCA Envlope Mode", "OneShot", true, 1.0},
+        {"Filter Type", "HP 12dB", true, 4.0 / 11.0},
+        {"Loop A on/off", "On", true, 1.0},
+        {"Aut 0", "250%", true, 1.0},
+        {"Aut 0", "-3%", true, 0.0},
+        {"Aut 0", "abc", false, 0.0},
+        {"Aut 0", "", false, 0.0},
+        {"Slot Pan", "Left 26", false, 0.0},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(testing::Message() << row.title << ": \"" << row.text << "\"");
+        const std::optional<ParamID> id = idOf(row.title);
+        ASSERT_TRUE(id.has_value());
+        const ParamValue before = c.getParamNormalized(*id);
+        std::u16string text;
+        for (const char* p = row.text; *p != 0; ++p)
+            text.push_back(static_cast<char16_t>(*p));
+        ParamValue normalized = -1.0;
+        ASSERT_EQ(c.getParamValueByString(*id, text.data(), normalized), row.taken ? kResultOk : kResultFalse);
+        if (row.taken) {
+            EXPECT_NEAR(normalized, row.normalized, 1e-4);
+            EXPECT_NEAR(c.getParamNormalized(*id), row.normalized, 1e-4) << "the parameter is set to it";
+        } else {
+            EXPECT_EQ(normalized, -1.0);
+            EXPECT_EQ(c.getParamNormalized(*id), before);
+        }
+    }
+}
+
 TEST_P(Vst3InstrumentBundle, OpensItsEditorInAHostWindowAndClosesItTwentyTimes) {
     testing_support::CDisplayLock displayLock;
     EditorWindowTest::CHostWindow window;
