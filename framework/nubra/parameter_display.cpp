@@ -214,6 +214,13 @@ float parseParameterText(int32_t unitCode, const char* text, float minimum, floa
     case kUnitPercentOfRange:
     case kUnitPan:
         return x / 100.0f;
+    case kUnitBipolarPercent:
+        // Its text is the percent of the end on its side ("-26.00%" of a -2..2 curve is -0.52); a
+        // bare number stays the value itself.
+        if (std::strchr(text, '%') == nullptr) {
+            return x;
+        }
+        return x > 0.0f ? x / 100.0f * maximum : -x / 100.0f * minimum;
     case kUnitDecibelGain:
         if (std::strncmp(text + std::strspn(text, " \t"), kSilenceText, std::strlen(kSilenceText)) == 0) {
             return 0.0f;

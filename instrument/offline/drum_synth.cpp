@@ -2,6 +2,7 @@
 #include "instrument/offline/drum_synth.h"
 
 #include "dsp/filters/rbj_biquad.h"
+#include "instrument/sampler/host_limits.h"
 
 #include <algorithm>
 #include <array>
@@ -10,8 +11,6 @@
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr float kMinRate = 8000.0f;
-constexpr float kMaxRate = 384000.0f;
 // A short rise keeps the start free of a click without softening the hit.
 constexpr double kAttackMs = 0.5;
 // The last milliseconds fade out, so every sound ends in silence whatever its decay.
@@ -72,7 +71,8 @@ const DrumRecipe& drumRecipe(DemoDrum drum) {
 
 std::vector<float> synthesiseDrum(DemoDrum drum, float sampleRate) {
     const DrumRecipe& r = drumRecipe(drum);
-    const double rate = std::clamp(sampleRate, kMinRate, kMaxRate);
+    const double rate =
+        std::clamp(static_cast<double>(sampleRate), HostLimits::kMinSampleRate, HostLimits::kMaxSampleRate);
     const auto frames = static_cast<size_t>(std::llround(r.lengthMs * 0.001 * rate));
     std::vector<float> out(frames, 0.0f);
 

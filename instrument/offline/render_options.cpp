@@ -9,6 +9,7 @@
 #include "engine/effects/impulse_file_readers.h"
 #include "framework/core/files.h"
 #include "framework/core/paths.h"
+#include "instrument/sampler/host_limits.h"
 #include "instrument/sampler/jtv_sampler.h"
 
 #include <algorithm>
@@ -238,7 +239,7 @@ bool parseRenderOptions(const std::vector<std::string>& arguments, RenderOptions
             // A whole number of hertz, so that the render, its header and what is said of it
             // name one rate.
             double rate = 0.0;
-            if (!value(text) || !toDouble(text, rate) || rate < kMinRenderRate || rate > kMaxRenderRate ||
+            if (!value(text) || !toDouble(text, rate) || !HostLimits::isPlayableRate(rate) ||
                 rate != std::floor(rate)) {
                 error = error.empty()
                             ? "--rate takes a whole number of hertz from 8000 to 384000, not " + Core::quotedName(text)
@@ -248,7 +249,7 @@ bool parseRenderOptions(const std::vector<std::string>& arguments, RenderOptions
             options.sampleRate = static_cast<float>(rate);
         } else if (argument == "--block") {
             int64_t frames = 0;
-            if (!value(text) || !toInt(text, frames) || frames < 1 || frames > kMaxRenderBlock) {
+            if (!value(text) || !toInt(text, frames) || !HostLimits::isPlayableBlock(frames)) {
                 error = error.empty() ? "--block takes a frame count from 1 to 65536, not " + Core::quotedName(text)
                                       : error;
                 return false;

@@ -33,9 +33,6 @@ struct RenderOptions {
     bool help = false;
 };
 
-inline constexpr float kMinRenderRate = 8000.0f;
-inline constexpr float kMaxRenderRate = 384000.0f;
-inline constexpr int32_t kMaxRenderBlock = 65536;
 inline constexpr double kMaxTailSeconds = 60.0;
 // The longest render, tail included; one WAV file also holds at most 4 GiB of samples, which at
 // high rates is less.

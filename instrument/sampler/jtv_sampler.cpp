@@ -9,6 +9,7 @@
 #include "framework/nubra/instance_factory.h"
 #include "instrument/preferences/global_preferences.h"
 #include "instrument/sampler/default_sample.h"
+#include "instrument/sampler/host_limits.h"
 #include "instrument/sampler/sampler_pad_slot.h"
 #include "instrument/sibling/nubra_insert_fx.h"
 #include "instrument/sibling/shared_tambra_bridge.h"
@@ -385,6 +386,11 @@ void CJTV_Sampler::takeUpOfflineRendering() {
 }
 
 void CJTV_Sampler::setSampleRate(float sampleRate) {
+    // A rate that cannot play (none at all, NaN, a few hertz, gigahertz) would size every pad's
+    // buffers and the process slice by it; the last good rate stays instead.
+    if (!HostLimits::isPlayableRate(sampleRate)) {
+        return;
+    }
     NubraOS::setSampleRate(sampleRate);
     for (int32_t pad = 0; pad < m_padCount; ++pad) {
         if (m_pads[pad] != nullptr) {

@@ -114,6 +114,7 @@ public:
     int32_t getNumHostParameters() override { return getNumParameters(); }
     // audio thread
     void process(ProcessData& data) override;
+    // A rate outside HostLimits' range (or not a number) is refused: the last good one stays.
     void setSampleRate(float sampleRate) override;
     void setBlockSize(int32_t blockSize) override;
     // audio thread

@@ -26,6 +26,9 @@ Parameter::Parameter(const char* title, ParamID id, const char* units, ParamValu
 }
 
 bool Parameter::setNormalized(ParamValue normalized) {
+    if (std::isnan(normalized)) {
+        return false;
+    }
     storeNormalized(std::clamp(normalized, 0.0, 1.0));
     return true;
 }
@@ -41,7 +44,7 @@ bool Parameter::fromString(const TChar* text, ParamValue& normalized) const {
     narrowText(buffer, sizeof(buffer), text);
     char* end = nullptr;
     const double plain = std::strtod(buffer, &end);
-    if (end == buffer) {
+    if (end == buffer || std::isnan(plain)) {
         return false;
     }
     normalized = toNormalized(plain);
@@ -56,10 +59,8 @@ ParamValue Parameter::toPlain(ParamValue normalized) const {
 }
 
 ParamValue Parameter::toNormalized(ParamValue plain) const {
-    if (m_info.stepCount > 0) {
-        return std::clamp(plain / m_info.stepCount, 0.0, 1.0);
-    }
-    return plain;
+    const ParamValue normalized = m_info.stepCount > 0 ? plain / m_info.stepCount : plain;
+    return std::isnan(normalized) ? 0.0 : std::clamp(normalized, 0.0, 1.0);
 }
 
 StringListParameter::StringListParameter(const char* title, ParamID id, const char* units, int32 flags, UnitID unitId)

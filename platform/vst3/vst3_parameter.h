@@ -27,12 +27,13 @@ public:
     const ParameterInfo& getInfo() const { return m_info; }
     ParameterInfo& getInfo() { return m_info; }
 
-    // Clamps into 0..1; false when the value was refused.
+    // Clamps into 0..1; false when the value was refused (one that is not a number).
     virtual bool setNormalized(ParamValue normalized);
     virtual ParamValue getNormalized() const { return m_valueNormalized.load(std::memory_order_relaxed); }
     virtual void toString(ParamValue normalized, String128 text) const;
     virtual bool fromString(const TChar* text, ParamValue& normalized) const;
     virtual ParamValue toPlain(ParamValue normalized) const;
+    // Always within 0..1 (0 for a plain value that is not a number).
     virtual ParamValue toNormalized(ParamValue plain) const;
 
 protected:

@@ -7,6 +7,7 @@
 #include "framework/nubra/four_char_code.h"
 #include "framework/nubra/instance_factory.h"
 #include "framework/nubra/parameter_display.h"
+#include "instrument/sampler/host_limits.h"
 #include "wrappers/vst2/vst2_events.h"
 #include "wrappers/vst2/vst2_slices.h"
 
@@ -98,6 +99,11 @@ void copyField(char* destination, const char* text, size_t capacity) {
     if (text != nullptr) {
         std::memcpy(destination, text, strnlen(text, capacity - 1));
     }
+}
+
+// A property's normalised value as the host is given it, asked for or told.
+float hostValue(const Nubra::ParameterProperty& property) {
+    return static_cast<float>(HostLimits::toHostNormalized(property.getValueNormalized()));
 }
 
 } // namespace
@@ -246,6 +252,10 @@ void NubraVST::resume() {
 }
 
 void NubraVST::setSampleRate(float sampleRate) {
+    // The host hears no answer: a rate that cannot play leaves the last good one.
+    if (!HostLimits::isPlayableRate(sampleRate)) {
+        return;
+    }
     AudioEffect::setSampleRate(sampleRate);
     if (m_instance != nullptr) {
         m_instance->setSampleRate(sampleRate);
@@ -253,7 +263,11 @@ void NubraVST::setSampleRate(float sampleRate) {
 }
 
 void NubraVST::setBlockSize(int32_t frames) {
-    frames = std::max(frames, 0);
+    // Past the maximum (or below one frame) the buffers stay as they are; the host's blocks, of
+    // whatever length, play through them in pieces.
+    if (!HostLimits::isPlayableBlock(frames)) {
+        return;
+    }
     AudioEffect::setBlockSize(frames);
     if (m_instance != nullptr) {
         m_instance->setBlockSize(frames);
@@ -278,9 +292,11 @@ void NubraVST::processReplacing(float** inputs, float** outputs, int32_t frames)
         m_events.clear();
     }
     if (bufferFrames() == 0) {
-        // Only a host that announced a block of no frames gets here; without buffers nothing
-        // could be rendered at all.
-        setBlockSize(frames);
+        // Only buffers that could not be made get here; without them nothing could be rendered.
+        setBlockSize(std::min(frames, HostLimits::kMaxBlockFrames));
+        if (bufferFrames() == 0) {
+            return;
+        }
     }
     // The host says per block whether it renders offline; a bounce must not depend on how fast
     // the instance's worker threads run.
@@ -331,9 +347,10 @@ void NubraVST::processPiece(float** inputs, float** outputs, int32_t offset, int
     }
 }
 
-void NubraVST::setParameter(int32_t index, float value) {
+void NubraVST::setParameter(int32_t index, float given) {
     Nubra::ParameterProperty* property = parameterAt(index);
-    if (property == nullptr) {
+    double value = 0.0;
+    if (property == nullptr || !HostLimits::takeNormalized(given, value)) {
         return;
     }
     CCallFlagsScope scope(this);
@@ -346,13 +363,13 @@ void NubraVST::setParameter(int32_t index, float value) {
         flags.automate = false;
     }
     flags.hostSet = true;
-    property->setNormalizedValueAll(value);
+    property->setNormalizedValueAll(static_cast<float>(value));
     flags.hostSet = false;
 }
 
 float NubraVST::getParameter(int32_t index) {
     const Nubra::ParameterProperty* property = parameterAt(index);
-    return property != nullptr ? property->getValueNormalized() : 0.0f;
+    return property != nullptr ? hostValue(*property) : 0.0f;
 }
 
 int32_t NubraVST::getProgram() {
@@ -578,7 +595,7 @@ void NubraVST::parameterChanged(Nubra::ParameterProperty* property) {
         return;
     }
     flags.automate = true;
-    callHost(audioMasterAutomate, property->hostIndex, 0, nullptr, property->getValueNormalized());
+    callHost(audioMasterAutomate, property->hostIndex, 0, nullptr, hostValue(*property));
     flags.automate = false;
 }
 
@@ -637,13 +654,14 @@ int32_t NubraVST::endEdit(int32_t hostIndex) {
     return 1;
 }
 
-void NubraVST::performEdit(int32_t hostIndex, float normalized) {
-    if (hostIndex < 0 || !hasHost()) {
+void NubraVST::performEdit(int32_t hostIndex, float given) {
+    double normalized = 0.0;
+    if (hostIndex < 0 || !hasHost() || !HostLimits::takeNormalized(given, normalized)) {
         return;
     }
     CCallFlagsScope scope(this);
     scope.flags().automate = true;
-    callHost(audioMasterAutomate, hostIndex, 0, nullptr, normalized);
+    callHost(audioMasterAutomate, hostIndex, 0, nullptr, static_cast<float>(normalized));
     scope.flags().automate = false;
 }
 

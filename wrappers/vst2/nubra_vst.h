@@ -33,11 +33,14 @@ public:
     // AudioEffect
     void suspend() override;
     void resume() override;
+    // A rate or block size outside HostLimits is not taken: the last good one stays.
     void setSampleRate(float sampleRate) override;
     void setBlockSize(int32_t frames) override;
-    // audio thread
+    // audio thread. A block longer than the buffers plays through them in pieces.
     void processReplacing(float** inputs, float** outputs, int32_t frames) override;
+    // A value that is not a number changes nothing; one past 0..1 is taken clamped.
     void setParameter(int32_t index, float value) override;
+    // Always within 0..1.
     float getParameter(int32_t index) override;
     int32_t getProgram() override;
     void setProgram(int32_t program) override;

@@ -5,7 +5,9 @@
 
 #include "framework/nubra/four_char_code.h"
 #include "framework/nubra/instance_factory.h"
+#include "framework/nubra/parameter_value_forms.h"
 #include "gui/views/editor_base.h"
+#include "instrument/sampler/host_limits.h"
 #include "platform/vst3/vst3_strings.h"
 #include "wrappers/vst3/nubra_vst3_editor_view.h"
 #include "wrappers/vst3/nubra_vst3_parameter.h"
@@ -211,7 +213,11 @@ tresult Nubra_VST3::setComponentState(IBStream* state) {
     return setState(state);
 }
 
-tresult Nubra_VST3::setParamNormalized(ParamID id, ParamValue value) {
+tresult Nubra_VST3::setParamNormalized(ParamID id, ParamValue given) {
+    ParamValue value = 0.0;
+    if (!HostLimits::takeNormalized(given, value)) {
+        return kResultFalse;
+    }
     if (id != kProgramChangeId) {
         return kResultOk;
     }
@@ -224,7 +230,7 @@ tresult Nubra_VST3::setParamNormalized(ParamID id, ParamValue value) {
             wrapper.SingleComponentEffect::setParamNormalized(id, value);
             const Parameter* parameter = wrapper.parameters.getParameter(id);
             if (parameter != nullptr) {
-                wrapper.m_instance->setProgram(static_cast<int32_t>(parameter->toPlain(value)));
+                wrapper.m_instance->setProgram(ValueForm::saturated(parameter->toPlain(value)));
             }
         }
         Nubra_VST3& wrapper;

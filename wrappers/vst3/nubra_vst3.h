@@ -73,6 +73,8 @@ public:
 
     // IAudioProcessor
     Steinberg::uint32 getLatencySamples() override;
+    // Refuses (kResultFalse, nothing changed) a rate or a maximum block outside HostLimits, or a
+    // sample size other than 32 bits.
     Steinberg::tresult setupProcessing(Steinberg::Vst::ProcessSetup& setup) override;
     Steinberg::tresult setProcessing(Steinberg::TBool state) override;
     // audio thread
@@ -81,6 +83,8 @@ public:
 
     // IEditController
     Steinberg::tresult setComponentState(Steinberg::IBStream* state) override;
+    // A value that is not a number is refused (kResultFalse), one past 0..1 taken clamped; only the
+    // program-change parameter acts here, the others reach the instance through process().
     Steinberg::tresult setParamNormalized(Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue value) override;
     Steinberg::IPlugView* createView(Steinberg::FIDString name) override;
 

@@ -2,9 +2,9 @@
 #include "wrappers/vst3/nubra_vst3_parameter.h"
 
 #include "framework/nubra/parameter_math.h"
+#include "framework/nubra/typed_parameter_text.h"
+#include "instrument/sampler/host_limits.h"
 #include "platform/vst3/vst3_strings.h"
-
-#include <cstdio>
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
@@ -35,13 +35,21 @@ NubraVST3Parameter::~NubraVST3Parameter() {
     m_property->removeListener(this);
 }
 
-bool NubraVST3Parameter::setNormalized(ParamValue normalized) {
+bool NubraVST3Parameter::setNormalized(ParamValue given) {
+    ParamValue normalized = 0.0;
+    if (!HostLimits::takeNormalized(given, normalized)) {
+        return false;
+    }
     if (isEditing()) {
         return true;
     }
     m_property->setNormalizedValueExcept(this, static_cast<float>(normalized));
     storeNormalized(normalized);
     return true;
+}
+
+void NubraVST3Parameter::storeHostValue(ParamValue normalized) {
+    storeNormalized(HostLimits::toHostNormalized(normalized));
 }
 
 void NubraVST3Parameter::toString(ParamValue normalized, String128 text) const {
@@ -53,27 +61,25 @@ void NubraVST3Parameter::toString(ParamValue normalized, String128 text) const {
 bool NubraVST3Parameter::fromString(const TChar* text, ParamValue& normalized) const {
     char buffer[128];
     narrowText(buffer, sizeof(buffer), text);
-    double plain = 0.0;
-    if (std::sscanf(buffer, "%lf", &plain) != 1) {
+    if (!Nubra::takeTypedText(*m_property, buffer)) {
         return false;
     }
-    normalized = m_property->plainToNormalized(plain);
-    m_property->setValue(static_cast<float>(plain));
+    normalized = HostLimits::toHostNormalized(m_property->getValueNormalized());
     return true;
 }
 
 ParamValue NubraVST3Parameter::toPlain(ParamValue normalized) const {
-    return Nubra::normalizedToPlainSkewed(static_cast<float>(normalized), m_property->getMin(), m_property->getMax(),
-                                          m_property->getSkew());
+    return Nubra::normalizedToPlainSkewed(static_cast<float>(HostLimits::toHostNormalized(normalized)),
+                                          m_property->getMin(), m_property->getMax(), m_property->getSkew());
 }
 
 ParamValue NubraVST3Parameter::toNormalized(ParamValue plain) const {
-    return Nubra::plainToNormalizedSkewed(static_cast<float>(plain), m_property->getMin(), m_property->getMax(),
-                                          m_property->getSkew());
+    return HostLimits::toHostNormalized(Nubra::plainToNormalizedSkewed(static_cast<float>(plain), m_property->getMin(),
+                                                                       m_property->getMax(), m_property->getSkew()));
 }
 
 void NubraVST3Parameter::parameterChanged(Nubra::ParameterProperty* property) {
     if (property == m_property) {
-        storeNormalized(m_property->getValueNormalized());
+        storeNormalized(HostLimits::toHostNormalized(m_property->getValueNormalized()));
     }
 }

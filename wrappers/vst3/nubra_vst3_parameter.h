@@ -17,10 +17,12 @@ public:
     // Leaves the property's listeners; the property must still exist.
     ~NubraVST3Parameter() override;
 
-    // Ignored (and true) while the editor is dragging this parameter.
+    // Ignored (and true) while the editor is dragging this parameter; a value that is not a number
+    // is refused (false), one past 0..1 taken clamped.
     bool setNormalized(Steinberg::Vst::ParamValue normalized) override;
     void toString(Steinberg::Vst::ParamValue normalized, Steinberg::Vst::String128 text) const override;
-    // Sets the property to the number read; false when the text holds none.
+    // Sets the property from the text as the editor's text entry would (Nubra::takeTypedText) and
+    // gives its normalised value; false, the property as it was, for a text that holds no value.
     bool fromString(const Steinberg::TChar* text, Steinberg::Vst::ParamValue& normalized) const override;
     Steinberg::Vst::ParamValue toPlain(Steinberg::Vst::ParamValue normalized) const override;
     Steinberg::Vst::ParamValue toNormalized(Steinberg::Vst::ParamValue plain) const override;
@@ -33,8 +35,9 @@ public:
     bool isEditing() const { return m_editing.load(std::memory_order_relaxed); }
     bool isProgramChange() const { return m_isProgramChange; }
     Nubra::ParameterProperty* getProperty() const { return m_property; }
-    // Stores the host's value without touching the property (the change is scheduled instead).
-    void storeHostValue(Steinberg::Vst::ParamValue normalized) { storeNormalized(normalized); }
+    // Stores the host's value, clamped into 0..1, without touching the property (the change is
+    // scheduled instead).
+    void storeHostValue(Steinberg::Vst::ParamValue normalized);
 
 private:
     std::atomic<bool> m_editing{false};

@@ -5,6 +5,7 @@
 #include "wrappers/vst3/nubra_vst3.h"
 #include "wrappers/vst3/nubra_vst3_editor_view.h"
 
+#include "instrument/sampler/host_limits.h"
 #include "wrappers/vst3/nubra_vst3_parameter.h"
 #include "wrappers/vst3/vst3_midi_events.h"
 #include "wrappers/vst3/vst3_state_stream.h"
@@ -37,10 +38,16 @@ tresult Nubra_VST3::setActive(TBool state) {
 }
 
 tresult Nubra_VST3::setupProcessing(ProcessSetup& setup) {
+    // A set-up the instance cannot play is refused whole: the host hears so, and the last good
+    // set-up stays (rate, block, mode and all).
+    if (!HostLimits::isPlayableRate(setup.sampleRate) || !HostLimits::isPlayableBlock(setup.maxSamplesPerBlock) ||
+        canProcessSampleSize(setup.symbolicSampleSize) != kResultTrue) {
+        return kResultFalse;
+    }
     if (m_instance != nullptr && setup.sampleRate != m_processSetup.sampleRate) {
         m_instance->setSampleRate(static_cast<float>(setup.sampleRate));
     }
-    if (setup.maxSamplesPerBlock != m_processSetup.maxSamplesPerBlock && setup.maxSamplesPerBlock > 0) {
+    if (setup.maxSamplesPerBlock != m_processSetup.maxSamplesPerBlock) {
         m_scratchBus.allocate(setup.maxSamplesPerBlock);
         m_silentInput.allocate(setup.maxSamplesPerBlock);
         if (m_instance != nullptr) {
@@ -194,9 +201,11 @@ void Nubra_VST3::readParameterChanges(IParameterChanges* changes) {
         }
         const int32 points = queue->getPointCount();
         int32 offset = 0;
+        ParamValue given = 0.0;
         ParamValue value = 0.0;
-        // One value per parameter and block: the queue's last point.
-        if (points <= 0 || queue->getPoint(points - 1, offset, value) != kResultOk) {
+        // One value per parameter and block: the queue's last point, refused when it is not a number.
+        if (points <= 0 || queue->getPoint(points - 1, offset, given) != kResultOk ||
+            !HostLimits::takeNormalized(given, value)) {
             continue;
         }
         const ParamID id = queue->getParameterId();
@@ -397,8 +406,11 @@ int32 Nubra_VST3::endEdit(int32 hostIndex) {
     return SingleComponentEffect::endEdit(static_cast<ParamID>(hostIndex)) == kResultOk ? 1 : 0;
 }
 
-void Nubra_VST3::performEdit(int32 hostIndex, float normalized) {
-    SingleComponentEffect::performEdit(static_cast<ParamID>(hostIndex), static_cast<ParamValue>(normalized));
+void Nubra_VST3::performEdit(int32 hostIndex, float given) {
+    ParamValue normalized = 0.0;
+    if (HostLimits::takeNormalized(given, normalized)) {
+        SingleComponentEffect::performEdit(static_cast<ParamID>(hostIndex), normalized);
+    }
 }
 
 void Nubra_VST3::updateHost() {

@@ -18,6 +18,7 @@
 #include <atomic>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -274,14 +275,27 @@ TEST(JTVSampler, ThePreviewPlaysOnTheBusOfThePreviewPad) {
     EXPECT_EQ(h.instrument->getPreviewPad(), 0);
 }
 
-TEST(JTVSampler, SliceSizeIsAMillisecondAndNeverZero) {
+// A rate that cannot play is refused whatever calls with it, so the slice is always a millisecond
+// of a playable rate: the one before when the new one is refused.
+TEST(JTVSampler, SliceSizeIsAMillisecondOfTheLastPlayableRate) {
+    constexpr float kBefore = 32000.0f;
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
     struct Case {
         float rate;
+        bool taken;
         int32_t slice;
     };
-    for (const Case& c :
-         {Case{44100, 44}, Case{48000, 48}, Case{96000, 96}, Case{22050, 22}, Case{999, 1}, Case{500, 1}, Case{0, 1}}) {
-        InstrumentHarness h(Nubra::Edition::multiOutput, c.rate);
+    const Case cases[] = {
+        {44100, true, 44}, {48000, true, 48},   {96000, true, 96},      {22050, true, 22},
+        {8000, true, 8},   {384000, true, 384}, {7999, false, 32},      {384001, false, 32},
+        {999, false, 32},  {500, false, 32},    {0, false, 32},         {-1, false, 32},
+        {1e9f, false, 32}, {kNaN, false, 32},   {kInfinity, false, 32}, {-kInfinity, false, 32},
+    };
+    for (const Case& c : cases) {
+        InstrumentHarness h(Nubra::Edition::multiOutput, kBefore);
+        h.instrument->setSampleRate(c.rate);
+        EXPECT_EQ(h.instrument->getSampleRate(), c.taken ? c.rate : kBefore) << c.rate;
         EXPECT_EQ(h.instrument->getProcessSliceSize(), c.slice) << c.rate;
         EXPECT_EQ(h.render(64, 16, 1000), (64 + c.slice - 1) / c.slice) << "the slice loop ends at " << c.rate;
     }

@@ -3,6 +3,7 @@
 // capabilities, automation both ways, chunk hand-over checks, buffers and the real-time rule.
 #include "framework/nubra/four_char_code.h"
 #include "framework/nubra/instance_factory.h"
+#include "instrument/sampler/host_limits.h"
 #include "tests/support/allocation_counter.h"
 #include "tests/wrappers/vst2/instance/test_instance.h"
 #include "tests/wrappers/vst2/vst2_block_render.h"
@@ -69,8 +70,8 @@ TEST_F(NubraVSTTest, RunsBlocksInMillisecondSlices) {
         {48000.0f, 48, {48}},
         {48000.0f, 30, {30}},
         {44100.0f, 100, {44, 44, 12}},
-        // Below 1 kHz the instance's slice is 0 samples: one sample at a time, never a hang.
-        {500.0f, 4, {1, 1, 1, 1}},
+        // A rate that cannot play is not taken: the 44.1 kHz before it stays.
+        {500.0f, 4, {4}},
     };
     for (const Case& c : cases) {
         host.start(effect, c.sampleRate, 1024);
@@ -362,6 +363,113 @@ TEST_F(NubraVSTTest, ABlockLongerThanAnnouncedPlaysInPiecesWithoutAllocating) {
             host.dispatch(e, effClose);
         }
     }
+}
+
+// The host hears no answer to a rate: one that cannot play is not taken, and the effect and its
+// instance go on at the last good one.
+TEST_F(NubraVSTTest, TakesOnlyPlayableRatesAndKeepsTheLastGood) {
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    struct Case {
+        float rate;
+        bool taken;
+    };
+    const Case cases[] = {
+        {48000.0f, true}, {0.0f, false},      {-1.0f, false},      {1.0f, false},     {100.0f, false},
+        {7999.0f, false}, {8000.0f, true},    {1e9f, false},       {384000.0f, true}, {384001.0f, false},
+        {kNaN, false},    {kInfinity, false}, {-kInfinity, false}, {44100.0f, true},
+    };
+    host.start(effect, 48000.0f, 1024);
+    float rate = 48000.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rate);
+        host.dispatch(effect, effSetSampleRate, 0, 0, nullptr, c.rate);
+        rate = c.taken ? c.rate : rate;
+        EXPECT_EQ(vst->getSampleRate(), rate);
+        EXPECT_EQ(instance->getSampleRate(), rate);
+        instance->clearSlices();
+        host.sendMidi(effect, {CVst2TestHost::midi(0, 0x90, 60, 100)});
+        host.process(effect, 1000);
+        const int32_t slice = static_cast<int32_t>(rate / 1000.0f);
+        ASSERT_GT(instance->sliceCount(), 0);
+        EXPECT_EQ(instance->sliceLength(0), std::min(slice, 1000));
+        EXPECT_EQ(instance->sliceCount(), (1000 + slice - 1) / slice);
+        for (const float sample : host.outputs[0]) {
+            ASSERT_TRUE(std::isfinite(sample));
+        }
+        EXPECT_NE(host.outputs[0][999], 0.0f) << "the note sounds";
+    }
+}
+
+// A block size past the maximum (or of no frames) is not taken: the buffers stay as they are, and
+// a longer block the host hands over plays through them in pieces, as announced blocks would.
+TEST_F(NubraVSTTest, RefusesABlockPastTheMaximumAndPlaysLongerBlocksInPieces) {
+    constexpr int32_t kMax = HostLimits::kMaxBlockFrames;
+    struct Case {
+        int32_t frames;
+        bool taken;
+    };
+    const Case cases[] = {
+        {512, true},  {0, false}, {-1, false},        {kMax + 1, false}, {1 << 24, false}, {INT32_MAX, false},
+        {kMax, true}, {1, true},  {INT32_MIN, false}, {512, true},       {1 << 24, false},
+    };
+    host.start(effect, 48000.0f, 512);
+    int32_t frames = 512;
+    for (const Case& c : cases) {
+        host.dispatch(effect, effSetBlockSize, 0, c.frames);
+        frames = c.taken ? c.frames : frames;
+        EXPECT_EQ(vst->getBlockSize(), frames) << c.frames;
+        EXPECT_EQ(instance->getBlockSize(), frames) << c.frames;
+    }
+    // The last refused size left 512-frame buffers: a block five times as long plays as five.
+    const std::vector<VstMidiEvent> notes = {CVst2TestHost::midi(100, 0x90, 60, 100),
+                                             CVst2TestHost::midi(1900, 0x80, 60, 0)};
+    NubraVST* const fresh = static_cast<NubraVST*>(createEffectInstance(&CVst2TestHost::callback));
+    AEffect* const reference = fresh->getAeffect();
+    host.start(reference, 48000.0f, 512);
+    host.timeInfo.sampleRate = 48000.0;
+    CBlockRender announced(reference, 5 * 512);
+    announced.render(host, notes, 512);
+    CBlockRender longBlock(effect, 5 * 512);
+    longBlock.render(host, notes, 5 * 512);
+    host.dispatch(reference, effClose);
+    EXPECT_EQ(longBlock.allocations, 0);
+    for (size_t ch = 0; ch < announced.out.size(); ++ch) {
+        for (size_t i = 0; i < announced.out[ch].size(); ++i) {
+            ASSERT_NEAR(longBlock.out[ch][i], announced.out[ch][i], 1e-6) << "channel " << ch << ", frame " << i;
+        }
+    }
+    EXPECT_NE(longBlock.out[0][1000], 0.0f) << "the note sounds";
+}
+
+// Every normalised value a host sets is taken within 0..1 (one that is not a number changes
+// nothing), and every one handed back, asked for or reported, is within 0..1.
+TEST_F(NubraVSTTest, EveryNormalisedValueInAndOutIsWithinZeroAndOne) {
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    struct Case {
+        float given;
+        float stored;
+    };
+    const Case cases[] = {
+        {0.25f, 0.25f}, {kNaN, 0.25f},      {-1.0f, 0.0f},     {0.75f, 0.75f},
+        {2.0f, 1.0f},   {-kInfinity, 0.0f}, {kInfinity, 1.0f}, {kNaN, 1.0f},
+    };
+    for (const int32_t index :
+         {static_cast<int32_t>(CVst2TestInstance::kGain), static_cast<int32_t>(CVst2TestInstance::kHold)}) {
+        for (const Case& c : cases) {
+            effect->setParameter(effect, index, c.given);
+            EXPECT_FLOAT_EQ(effect->getParameter(effect, index), c.stored) << index << " given " << c.given;
+        }
+    }
+    // The editor's edits and the instance's own changes reach the host within 0..1 too.
+    host.automations.clear();
+    instance->performEditIndex(CVst2TestInstance::kTune, 1.5f);
+    instance->performEditIndex(CVst2TestInstance::kTune, kNaN);
+    instance->getParameter(CVst2TestInstance::kTune)->setValue(-30.0f);
+    ASSERT_EQ(host.automations.size(), 2u);
+    EXPECT_EQ(host.automations[0].value, 1.0f);
+    EXPECT_EQ(host.automations[1].value, 0.0f);
 }
 
 TEST_F(NubraVSTTest, TakesAtMostTheReservedEventsPerBlockWithoutAllocating) {

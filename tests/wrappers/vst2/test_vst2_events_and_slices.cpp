@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The two translations beside the effect: host events into raw MIDI records, and the host's
-// time info into the block's transport.
+// The translations beside the effect: host events into raw MIDI records, the host's time info
+// into the block's transport, and a block into the instance's slices.
 #include "tests/wrappers/vst2/vst2_test_host.h"
 #include "wrappers/vst2/vst2_events.h"
 #include "wrappers/vst2/vst2_slices.h"
@@ -69,6 +69,14 @@ TEST(Vst2EventsTest, KeepsMidiEventsOfSeveralListsInOrderAndDropsTheRest) {
     ASSERT_EQ(full.size(), 2u);
     EXPECT_EQ(full[0].sampleOffset, 5);
     EXPECT_EQ(full[1].sampleOffset, 7);
+}
+
+TEST(Vst2SlicesTest, ASliceOfNoSamplesRunsOneSampleAtATimeRatherThanNever) {
+    Nubra::NubraOS instance(nullptr);
+    std::vector<float> channels[2] = {std::vector<float>(4), std::vector<float>(4)};
+    float* pointers[2] = {channels[0].data(), channels[1].data()};
+    ProcessData data(pointers, 1, pointers, 1, 4);
+    EXPECT_EQ(processInSlices(instance, data, 4, 0, 48000.0), 4);
 }
 
 TEST(Vst2TransportTest, TakesPositionsTempoAndFlagsFromTheTimeInfo) {

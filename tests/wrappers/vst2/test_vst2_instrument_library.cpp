@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -193,6 +194,64 @@ TEST_P(Vst2InstrumentLibrary, PlaysABlockLongerThanAnnouncedAsAnnouncedBlocksWit
         }
     }
     EXPECT_GT(loudest, 0.01f) << "the notes sound";
+}
+
+// A rate that cannot play, set while the effect is suspended, is not taken: the instrument plays
+// on exactly as at the last good rate. A rate at either end of the range plays too.
+TEST_P(Vst2InstrumentLibrary, PlaysAtTheLastGoodRateWhenARateCannotPlay) {
+    constexpr float kGood = 48000.0f;
+    constexpr int32_t kBlock = 512;
+    // The blocks at kGood; a faster rate plays as many times more, so the same length of time.
+    constexpr int32_t kBlocks = 8;
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    // The first output of a fresh effect set to kGood and then to rate, playing one note.
+    const auto play = [&](float rate, int32_t blocks) {
+        AEffect* e = entry(&CVst2TestHost::callback);
+        std::vector<float> out;
+        if (e == nullptr)
+            return out;
+        host.dispatch(e, effOpen);
+        host.start(e, kGood, kBlock);
+        host.dispatch(e, effMainsChanged, 0, 0);
+        host.dispatch(e, effSetSampleRate, 0, 0, nullptr, rate);
+        host.dispatch(e, effMainsChanged, 0, 1);
+        host.sendMidi(e, {CVst2TestHost::midi(64, 0x90, kFirstPadNote, 110)});
+        for (int32_t block = 0; block < blocks; ++block) {
+            host.process(e, kBlock);
+            out.insert(out.end(), host.outputs[0].begin(), host.outputs[0].end());
+        }
+        host.dispatch(e, effMainsChanged, 0, 0);
+        host.dispatch(e, effClose);
+        return out;
+    };
+    host.timeInfo.sampleRate = kGood;
+    const std::vector<float> reference = play(kGood, kBlocks);
+    ASSERT_EQ(reference.size(), static_cast<size_t>(kBlock * kBlocks));
+    struct Case {
+        float rate;
+        bool taken;
+    };
+    const Case cases[] = {
+        {0.0f, false},     {-1.0f, false},     {1.0f, false}, {100.0f, false}, {7999.0f, false},   {8000.0f, true},
+        {384000.0f, true}, {384001.0f, false}, {1e9f, false}, {kNaN, false},   {kInfinity, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rate);
+        const int32_t blocks = c.taken ? static_cast<int32_t>(kBlocks * c.rate / kGood) : kBlocks;
+        const std::vector<float> out = play(c.rate, blocks);
+        ASSERT_EQ(out.size(), static_cast<size_t>(kBlock * blocks));
+        float loudest = 0.0f;
+        for (const float v : out) {
+            ASSERT_TRUE(std::isfinite(v));
+            loudest = std::max(loudest, std::fabs(v));
+        }
+        EXPECT_GT(loudest, 0.01f);
+        EXPECT_LE(loudest, 1.0f);
+        if (!c.taken) {
+            EXPECT_EQ(out, reference) << "as at the last good rate";
+        }
+    }
 }
 
 TEST_P(Vst2InstrumentLibrary, OpensItsEditorInAHostWindowAndClosesItTwentyTimes) {

@@ -1,12 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "wrappers/vst3/nubra_vst3_parameter.h"
 
+#include "engine/parameters/sampler_parameter_classes.h"
+#include "framework/nubra/instance_factory.h"
+#include "framework/nubra/parameter_math.h"
 #include "framework/nubra/parameter_property.h"
+#include "instrument/sampler/jtv_sampler.h"
 #include "tests/wrappers/vst3/vst3_test_host.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <iterator>
 #include <memory>
+#include <string>
+#include <vector>
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
@@ -24,6 +34,26 @@ std::unique_ptr<Nubra::ParameterProperty> makeProperty(float minimum, float maxi
     property->setSkew(skew);
     property->setDefault(minimum + 0.25f * (maximum - minimum));
     property->setValue(minimum);
+    return property;
+}
+
+// Texts of a row's own, as the sample positions write theirs.
+void showQuarters(float value, char* text, int32_t size, bool) {
+    std::snprintf(text, static_cast<size_t>(size), "%.2fms / %.0f%%", static_cast<double>(value),
+                  static_cast<double>(value * 25.0f));
+}
+
+// The property classes rows are made as.
+enum class Made { framework, percentRow, ownTexts };
+
+std::unique_ptr<Nubra::ParameterProperty> makeRow(Made made) {
+    if (made == Made::percentRow) {
+        return std::make_unique<CSamplerParam_percent>();
+    }
+    auto property = std::make_unique<Nubra::ParameterProperty>();
+    if (made == Made::ownTexts) {
+        property->setValueToText(&showQuarters);
+    }
     return property;
 }
 
@@ -144,4 +174,127 @@ TEST(NubraVST3Parameter, LeavesThePropertyWhenDestroyed) {
     }
     EXPECT_EQ(property->listenerCount(), before);
     property->setValue(0.7f); // would reach a destroyed adapter otherwise
+}
+
+TEST(NubraVST3Parameter, ReadsTypedTextAsTheEditorsEntryAndAnswersWhatItSet) {
+    struct Case {
+        int32_t unitCode;
+        float minimum, maximum;
+        Made made;
+        const char* text;
+        bool taken;
+        double normalized;
+    };
+    const double halfGain = Nubra::plainToNormalizedSkewed(std::pow(10.0f, -6.02f / 20.0f), 0.0f, 2.0f, 0.0f);
+    const Case cases[] = {
+        {Nubra::kUnitPercentOfRange, 0, 1, Made::framework, "37.00%", true, 0.37},
+        {Nubra::kUnitPercentOfRange, -4, 4, Made::percentRow, "-26.00%", true, 0.37},
+        {Nubra::kUnitPercentOfRange, 0, 1, Made::percentRow, "37.00%", true, 0.37},
+        {Nubra::kUnitBipolarPercent, -2, 2, Made::framework, "-26.00%", true, 0.37},
+        {Nubra::kUnitBipolarPercent, -2, 2, Made::framework, "+50.00%", true, 0.75},
+        {Nubra::kUnitDecibelGain, 0, 2, Made::framework, "-6.02dB", true, halfGain},
+        {Nubra::kUnitDecibelGain, 0, 2, Made::framework, "-oodB", true, 0.0},
+        {Nubra::kUnitSemitones, -1, 1, Made::framework, "-26 cent", true, 0.37},
+        {Nubra::kUnitMilliseconds, 0, 4000, Made::framework, "1480.0ms", true, 0.37},
+        // Every row starts at 60 % of its range, which a switch shows as "On": that text keeps it.
+        {Nubra::kUnitOnOff, 0, 1, Made::framework, "On", true, 0.6},
+        {Nubra::kUnitOnOff, 0, 1, Made::framework, " off ", true, 0.0},
+        {Nubra::kUnitInteger, 0, 24, Made::framework, "6", true, 0.25},
+        {Nubra::kUnitNote, 0, 110, Made::framework, "C 3", true, 60.0 / 110.0},
+        {Nubra::kUnitPan, -1, 1, Made::framework, "Center", true, 0.5},
+        // Past the range: clamped to its end.
+        {Nubra::kUnitPercentOfRange, 0, 1, Made::framework, "250%", true, 1.0},
+        {Nubra::kUnitPercentOfRange, 0, 1, Made::percentRow, "-5%", true, 0.0},
+        {Nubra::kUnitMilliseconds, 0, 4000, Made::framework, "1e30", true, 1.0},
+        {Nubra::kUnitDecibelGain, 0, 2, Made::framework, "+400dB", true, 1.0},
+        // No value in the text: refused, the parameter as it was.
+        {Nubra::kUnitPercentOfRange, 0, 1, Made::framework, "abc", false, 0.0},
+        {Nubra::kUnitPercentOfRange, 0, 1, Made::percentRow, "", false, 0.0},
+        {Nubra::kUnitMilliseconds, 0, 4000, Made::framework, "   ", false, 0.0},
+        {Nubra::kUnitMilliseconds, 0, 4000, Made::framework, "ms", false, 0.0},
+        {Nubra::kUnitMilliseconds, 0, 4000, Made::framework, "inf", false, 0.0},
+        {Nubra::kUnitMilliseconds, 0, 4000, Made::framework, "nan", false, 0.0},
+        {Nubra::kUnitMilliseconds, 0, 4000, Made::framework, "-", false, 0.0},
+        {Nubra::kUnitPan, -1, 1, Made::framework, "Left 26", false, 0.0},
+        {Nubra::kUnitText, 0, 1, Made::framework, "0.5", false, 0.0},
+        // A row with texts of its own: those of its whole values, and a number with no more than a
+        // unit after it; anything else of its own is no number the unit's reading knows.
+        {Nubra::kUnitMilliseconds, 0, 4, Made::ownTexts, "1.00ms / 25%", true, 0.25},
+        {Nubra::kUnitMilliseconds, 0, 4, Made::ownTexts, "2.5ms", true, 0.625},
+        {Nubra::kUnitMilliseconds, 0, 4, Made::ownTexts, "2.50ms / 63%", false, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "unit code " << c.unitCode << ", \"" << c.text << "\"");
+        std::unique_ptr<Nubra::ParameterProperty> property = makeRow(c.made);
+        property->setUnitCode(c.unitCode);
+        property->setMin(c.minimum);
+        property->setMax(c.maximum);
+        const float before = c.minimum + 0.6f * (c.maximum - c.minimum);
+        property->setValue(before);
+        NubraVST3Parameter parameter(property.get(), 0, false, 0, false);
+        ParamValue normalized = -1.0;
+        ASSERT_EQ(parameter.fromString(widen(c.text).c_str(), normalized), c.taken);
+        if (c.taken) {
+            EXPECT_NEAR(normalized, c.normalized, 1e-4);
+            EXPECT_NEAR(property->getValueNormalized(), c.normalized, 1e-4) << "the parameter is set to it";
+        } else {
+            EXPECT_EQ(normalized, -1.0);
+            EXPECT_EQ(property->getValue(), before);
+        }
+    }
+}
+
+// Every host parameter of the instrument, each through its own adapter: a host that types back the
+// text it was shown gets a value that shows it again. A row with texts of its own is tried at each
+// of its whole values (menu entries, switch positions, ends); a pan between its ends ("Left 26",
+// which the editor's entry reads as the centre) is refused rather than taken wrongly.
+TEST(NubraVST3Parameter, EveryInstrumentParameterReadsTheTextItShowsBack) {
+    constexpr double kValues[] = {0.0, 0.1, 0.25, 0.37, 0.5, 0.75, 1.0};
+    // Two texts may differ only in a rounding's sign ("-0.00dB" beside "+0.00dB").
+    constexpr double kReadBackTolerance = 1e-3;
+    constexpr double kMostWholeValuesTried = 256;
+    Nubra::setEdition(Nubra::Edition::singleOutput);
+    auto instrument = std::make_unique<CJTV_Sampler>(nullptr);
+    const auto shows = [](const NubraVST3Parameter& parameter, ParamValue normalized) {
+        String128 text{};
+        parameter.toString(normalized, text);
+        return Vst3Test::narrow(text);
+    };
+    for (int32_t k = 0; k < instrument->getNumParameters(); ++k) {
+        Nubra::ParameterProperty* property = instrument->getParameter(k);
+        ASSERT_NE(property, nullptr) << k;
+        NubraVST3Parameter parameter(property, static_cast<ParamID>(k), false, 0, false);
+        std::vector<double> values(std::begin(kValues), std::end(kValues));
+        if (property->hasCustomFormat()) {
+            values.clear();
+            const double low = std::ceil(std::min(property->getMin(), property->getMax()));
+            const double high = std::floor(std::max(property->getMin(), property->getMax()));
+            for (double whole = low; whole <= high && whole - low < kMostWholeValuesTried; ++whole) {
+                values.push_back(parameter.toNormalized(whole));
+            }
+        }
+        for (const double v : values) {
+            const std::string shown = shows(parameter, v);
+            if (shown.empty()) {
+                continue; // nothing a host could type
+            }
+            SCOPED_TRACE(testing::Message() << property->getId() << " at " << v << ": \"" << shown << "\"");
+            const double plain = parameter.toPlain(v);
+            const float before = property->getValue();
+            ParamValue read = -1.0;
+            const bool taken = parameter.fromString(widen(shown.c_str()).c_str(), read);
+            if (property->getUnitCode() == Nubra::kUnitPan && plain != std::round(plain)) {
+                EXPECT_FALSE(taken);
+                EXPECT_EQ(property->getValue(), before);
+                continue;
+            }
+            ASSERT_TRUE(taken);
+            EXPECT_GE(read, 0.0);
+            EXPECT_LE(read, 1.0);
+            EXPECT_TRUE(shows(parameter, read) == shown || std::fabs(read - v) <= kReadBackTolerance)
+                << "read back as " << read << ", \"" << shows(parameter, read) << "\"";
+        }
+    }
+    instrument.reset();
+    Nubra::setEdition(Nubra::Edition::multiOutput);
 }

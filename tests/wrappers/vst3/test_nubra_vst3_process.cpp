@@ -1,11 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/wrappers/vst3/wrapper_fixture.h"
 
+#include "instrument/sampler/host_limits.h"
 #include "tests/support/allocation_counter.h"
 #include "wrappers/vst3/nubra_vst3.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
+#include <limits>
 #include <memory>
+#include <string>
 #include <vector>
 
 using namespace Steinberg;
@@ -380,4 +385,130 @@ TEST_F(NubraVST3Process, RendersABusyBlockWithoutAllocating) {
     testing_support::CAllocationCounter counter;
     auto probe = std::make_unique<int>(1);
     EXPECT_EQ(counter.count(), 1) << "the counter sees allocations";
+}
+
+// A set-up the instance cannot play is refused whole and the last good one stays: the instance's
+// rate, the slices it renders and the block the host may hand over.
+TEST_F(NubraVST3Process, RefusesASetUpThatCannotPlayAndKeepsTheLastGoodOne) {
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    constexpr int32 kBlock = Vst3Test::CHostedPlugin::kMaxBlock;
+    constexpr int32 kMaxBlock = HostLimits::kMaxBlockFrames;
+    struct Case {
+        double rate;
+        int32 maxBlock;
+        int32 sampleSize;
+        bool taken;
+    };
+    const Case cases[] = {
+        {0.0, kBlock, kSample32, false},
+        {-1.0, kBlock, kSample32, false},
+        {1.0, kBlock, kSample32, false},
+        {100.0, kBlock, kSample32, false},
+        {7999.0, kBlock, kSample32, false},
+        {8000.0, kBlock, kSample32, true},
+        {384000.0, kBlock, kSample32, true},
+        {384001.0, kBlock, kSample32, false},
+        {1e9, kBlock, kSample32, false},
+        {kNaN, kBlock, kSample32, false},
+        {kInfinity, kBlock, kSample32, false},
+        {-kInfinity, kBlock, kSample32, false},
+        {48000.0, 0, kSample32, false},
+        {48000.0, -1, kSample32, false},
+        {48000.0, kMaxBlock + 1, kSample32, false},
+        {48000.0, 1 << 24, kSample32, false},
+        {48000.0, INT32_MAX, kSample32, false},
+        {48000.0, kBlock, kSample64, false},
+        {48000.0, kMaxBlock, kSample32, true},
+        {44100.0, 1, kSample32, true},
+        {96000.0, kBlock, kSample32, true},
+    };
+    // The fixture started at 44.1 kHz in real time; every set-up here asks for an offline render.
+    double rate = 44100.0;
+    int32 maxBlock = kBlock;
+    bool offline = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rate << " Hz, blocks up to " << c.maxBlock);
+        ASSERT_EQ(plugin->component->setActive(0), kResultOk);
+        ProcessSetup setup{kOffline, c.sampleSize, c.maxBlock, c.rate};
+        EXPECT_EQ(plugin->processor->setupProcessing(setup), c.taken ? kResultOk : kResultFalse);
+        ASSERT_EQ(plugin->component->setActive(1), kResultOk);
+        if (c.taken) {
+            rate = c.rate;
+            maxBlock = c.maxBlock;
+            offline = true;
+        }
+        EXPECT_EQ(instrument->getSampleRate(), static_cast<float>(rate));
+        EXPECT_EQ(instrument->getBlockSize(), maxBlock);
+        EXPECT_EQ(instrument->isOfflineRendering(), offline) << "a refused set-up keeps the last mode";
+
+        plugin->context.sampleRate = rate;
+        plugin->events.noteOn(0, 0, kNote, 1.0f);
+        instrument->clearLogs();
+        ASSERT_EQ(plugin->render(maxBlock), kResultOk);
+        const int32_t slice = static_cast<int32_t>(rate / 1000.0);
+        const std::vector<int32_t> slices = sliceFrames();
+        ASSERT_FALSE(slices.empty());
+        EXPECT_EQ(slices[0], maxBlock < 2 * slice ? maxBlock : slice);
+        int32_t rendered = 0;
+        for (const int32_t frames : slices) {
+            rendered += frames;
+        }
+        EXPECT_EQ(rendered, maxBlock);
+        for (const float sample : plugin->output(0, 0)) {
+            ASSERT_TRUE(std::isfinite(sample));
+        }
+        EXPECT_GT(Vst3Test::peak(plugin->output(0, 0)), 0.0f) << "the note sounds";
+        EXPECT_EQ(plugin->render(maxBlock + 1), kResultFalse) << "a block past the set-up's maximum";
+    }
+}
+
+// Every normalised value a host hands over is taken within 0..1 (one that is not a number is
+// refused, and what it would have changed stays), and every one handed back is within 0..1.
+TEST_F(NubraVST3Process, EveryNormalisedValueInAndOutIsWithinZeroAndOne) {
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    struct Case {
+        double given;
+        bool taken;
+        double stored;
+    };
+    const Case cases[] = {
+        {0.25, true, 0.25}, {kNaN, false, 0.25},     {-1.0, true, 0.0},      {0.75, true, 0.75},
+        {2.0, true, 1.0},   {-kInfinity, true, 0.0}, {kInfinity, true, 1.0}, {kNaN, false, 1.0},
+    };
+    // The controller side: the program change acts at once, the rest waits for process().
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.given);
+        EXPECT_EQ(plugin->controller->setParamNormalized(kProgramChange, c.given), c.taken ? kResultOk : kResultFalse);
+        EXPECT_EQ(plugin->controller->getParamNormalized(kProgramChange), c.stored);
+        EXPECT_EQ(instrument->getProgram(), c.stored == 1.0 ? 1 : 0) << "one program: the parameter reads 0 or 1";
+    }
+    // Through process(): the fallback bypass and an instance parameter.
+    instrument->gain().setValue(0.5f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.given);
+        plugin->changes.add(kFallbackBypass, 0, c.given);
+        plugin->changes.add(kGain, 0, c.given);
+        ASSERT_EQ(plugin->render(32), kResultOk);
+        EXPECT_EQ(plugin->controller->getParamNormalized(kFallbackBypass), c.stored);
+        EXPECT_EQ(instrument->isBypassed(), c.stored >= 0.5);
+        EXPECT_FLOAT_EQ(instrument->gain().getValue(), static_cast<float>(c.stored));
+        EXPECT_EQ(plugin->controller->getParamNormalized(kGain), c.stored);
+    }
+    // A controller parameter turns into MIDI only with a value.
+    instrument->clearLogs();
+    plugin->changes.add(kFirstController + 7, 0, kNaN);
+    plugin->changes.add(kFirstController + 8, 0, 2.0);
+    ASSERT_EQ(plugin->render(32), kResultOk);
+    ASSERT_EQ(instrument->events().size(), 1u);
+    EXPECT_EQ(instrument->events()[0].controller, 8);
+    EXPECT_FLOAT_EQ(instrument->events()[0].value, 1.0f);
+    // Conversions and the instance's own edits: within 0..1 as well.
+    EXPECT_EQ(plugin->controller->plainParamToNormalized(kGain, 5.0), 1.0);
+    EXPECT_EQ(plugin->controller->plainParamToNormalized(kFirstController, -3.0), 0.0);
+    plugin->handler.calls.clear();
+    instrument->performEditIndex(0, 1.5f);
+    instrument->performEditIndex(0, std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(plugin->handler.calls, (std::vector<std::string>{"perform 0 1.000000"}));
 }

@@ -13,6 +13,13 @@
 #include <string>
 #include <vector>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 using Vst3Test::Bundle;
@@ -120,6 +127,121 @@ TEST_P(Vst3InstrumentBundle, AStateWhoseChunkIsRefusedChangesNothing) {
             loudest = std::max(loudest, Vst3Test::peak(plugin->output(0, 0)));
         }
         EXPECT_GT(loudest, 0.01f) << "not bypassed";
+    }
+}
+
+// A set-up at a rate that cannot play is refused, and the instrument plays on exactly as at the
+// last good rate; a rate at either end of the range plays too.
+TEST_P(Vst3InstrumentBundle, PlaysAtTheLastGoodRateWhenARateCannotPlay) {
+    constexpr double kGood = 48000.0;
+    constexpr int32 kBlock = 512;
+    // The blocks at kGood; a faster rate plays as many times more, so the same length of time.
+    constexpr int32 kBlocks = 8;
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    // The first output of a fresh instance set up at kGood and then at rate, playing one note.
+    const auto play = [&](double rate, tresult& answer) {
+        auto plugin = startPlugin();
+        std::vector<float> out;
+        if (!plugin->valid())
+            return out;
+        plugin->component->setActive(0);
+        ProcessSetup good{kRealtime, kSample32, kBlock, kGood};
+        ProcessSetup asked{kRealtime, kSample32, kBlock, rate};
+        EXPECT_EQ(plugin->processor->setupProcessing(good), kResultOk);
+        answer = plugin->processor->setupProcessing(asked);
+        plugin->component->setActive(1);
+        const double playing = answer == kResultOk ? rate : kGood;
+        plugin->context.sampleRate = playing;
+        plugin->events.noteOn(64, 0, kFirstPadNote, 0.9f);
+        const auto blocks = static_cast<int32>(kBlocks * playing / kGood);
+        for (int32 block = 0; block < blocks; ++block) {
+            EXPECT_EQ(plugin->render(kBlock), kResultOk);
+            out.insert(out.end(), plugin->output(0, 0).begin(), plugin->output(0, 0).end());
+        }
+        return out;
+    };
+    tresult answer = kResultFalse;
+    const std::vector<float> reference = play(kGood, answer);
+    ASSERT_EQ(reference.size(), static_cast<size_t>(kBlock * kBlocks));
+    struct Case {
+        double rate;
+        bool taken;
+    };
+    const Case cases[] = {
+        {0.0, false},     {-1.0, false},     {1.0, false}, {100.0, false}, {7999.0, false},    {8000.0, true},
+        {384000.0, true}, {384001.0, false}, {1e9, false}, {kNaN, false},  {kInfinity, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rate);
+        const std::vector<float> out = play(c.rate, answer);
+        EXPECT_EQ(answer, c.taken ? kResultOk : kResultFalse);
+        ASSERT_FALSE(out.empty());
+        float loudest = 0.0f;
+        for (const float v : out) {
+            ASSERT_TRUE(std::isfinite(v));
+            loudest = std::max(loudest, std::fabs(v));
+        }
+        EXPECT_GT(loudest, 0.01f);
+        EXPECT_LE(loudest, 1.0f);
+        if (!c.taken) {
+            EXPECT_EQ(out, reference) << "as at the last good rate";
+        }
+    }
+}
+
+// What a host's typed text sets is what the editor's text entry sets, within the parameter's
+// range; a text that holds no value is refused and changes nothing.
+TEST_P(Vst3InstrumentBundle, ReadsATypedTextAsTheEditorDoes) {
+    auto plugin = startPlugin();
+    ASSERT_TRUE(plugin->valid());
+    IEditController& c = *plugin->controller;
+    const auto idOf = [&](const char* title) {
+        for (int32 i = 0; i < c.getParameterCount(); ++i) {
+            ParameterInfo info{};
+            if (c.getParameterInfo(i, info) == kResultOk && narrow(info.title) == title)
+                return std::optional<ParamID>(info.id);
+        }
+        return std::optional<ParamID>();
+    };
+    struct Case {
+        const char* title;
+        const char* text;
+        bool taken;
+        double normalized;
+    };
+    const Case cases[] = {
+        {"Aut 0", "37.00%", true, 0.37},
+        {"VCA Attack Level", "37.00%", true, 0.37},
+        {"VCA Attack Curve", "-26.00%", true, 0.37},
+        {"Slot Volume", "-oodB", true, 0.0},
+        {"Fine Tune A", "-26 cent", true, 0.37},
+        {"VCA Envlope Mode", "OneShot", true, 1.0},
+        {"Filter Type", "HP 12dB", true, 4.0 / 11.0},
+        {"Loop A on/off", "On", true, 1.0},
+        {"Aut 0", "250%", true, 1.0},
+        {"Aut 0", "-3%", true, 0.0},
+        {"Aut 0", "abc", false, 0.0},
+        {"Aut 0", "", false, 0.0},
+        {"Slot Pan", "Left 26", false, 0.0},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(testing::Message() << row.title << ": \"" << row.text << "\"");
+        const std::optional<ParamID> id = idOf(row.title);
+        ASSERT_TRUE(id.has_value());
+        const ParamValue before = c.getParamNormalized(*id);
+        std::u16string text;
+        for (const char* p = row.text; *p != 0; ++p)
+            text.push_back(static_cast<char16_t>(*p));
+        ParamValue normalized = -1.0;
+        ASSERT_EQ(c.getParamValueByString(*id, text.data(), normalized), row.taken ? kResultOk : kResultFalse);
+        if (row.taken) {
+            EXPECT_NEAR(normalized, row.normalized, 1e-4);
+            EXPECT_NEAR(c.getParamNormalized(*id), row.normalized, 1e-4) << "the parameter is set to it";
+        } else {
+            EXPECT_EQ(normalized, -1.0);
+            EXPECT_EQ(c.getParamNormalized(*id), before);
+        }
     }
 }
 
