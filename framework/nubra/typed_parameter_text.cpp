@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "framework/nubra/typed_parameter_text.h"
 
+#include "framework/core/decimal_text.h"
 #include "framework/nubra/parameter_math.h"
 #include "framework/nubra/parameter_property.h"
 
@@ -20,10 +21,6 @@ constexpr int32_t kShownTextSize = 128;
 
 bool isBlank(char c) {
     return c == ' ' || c == '\t';
-}
-
-bool isDigit(char c) {
-    return std::isdigit(static_cast<unsigned char>(c)) != 0;
 }
 
 // The text between its leading and trailing blanks.
@@ -90,36 +87,12 @@ bool findShownWholeValue(const ParameterProperty& property, TextSpan typed, floa
     return false;
 }
 
-// Where the decimal number at the start of text (after blanks) ends; null when it starts with none.
+// Where the decimal number at the start of text (after blanks) ends, read as every typed number
+// is; null when it starts with none.
 const char* afterNumber(const char* text) {
-    while (isBlank(*text)) {
-        ++text;
-    }
-    if (*text == '+' || *text == '-') {
-        ++text;
-    }
-    const char* digits = text;
-    while (isDigit(*text)) {
-        ++text;
-    }
-    // Either decimal mark: the reading behind decides what it makes of it.
-    if (*text == '.' || *text == ',') {
-        ++text;
-        while (isDigit(*text)) {
-            ++text;
-        }
-    }
-    if (text == digits || (text == digits + 1 && !isDigit(*digits))) {
-        return nullptr;
-    }
-    if ((*text == 'e' || *text == 'E') &&
-        (isDigit(text[1]) || ((text[1] == '+' || text[1] == '-') && isDigit(text[2])))) {
-        text += 2;
-        while (isDigit(*text)) {
-            ++text;
-        }
-    }
-    return text;
+    std::size_t used = 0;
+    Core::leadingDecimal(text, &used);
+    return used > 0 ? text + used : nullptr;
 }
 
 // A number with nothing after it but a unit ("67.59ms", "12 %"). A row that writes texts of its
