@@ -10,6 +10,7 @@
 #include "gui/window/frame_input.h"
 #include "instrument/preferences/global_preferences.h"
 #include "tests/instrument/sampler/host_parameter_count.h"
+#include "tests/support/host_rates.h"
 #include "tests/support/wait_until.h"
 #include "tests/wrappers/vst2/vst2_block_render.h"
 #include "tests/wrappers/vst2/vst2_test_host.h"
@@ -203,8 +204,6 @@ TEST_P(Vst2InstrumentLibrary, PlaysAtTheLastGoodRateWhenARateCannotPlay) {
     constexpr int32_t kBlock = 512;
     // The blocks at kGood; a faster rate plays as many times more, so the same length of time.
     constexpr int32_t kBlocks = 8;
-    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-    constexpr float kInfinity = std::numeric_limits<float>::infinity();
     // The first output of a fresh effect set to kGood and then to rate, playing one note.
     const auto play = [&](float rate, int32_t blocks) {
         AEffect* e = entry(&CVst2TestHost::callback);
@@ -228,26 +227,12 @@ TEST_P(Vst2InstrumentLibrary, PlaysAtTheLastGoodRateWhenARateCannotPlay) {
     host.timeInfo.sampleRate = kGood;
     const std::vector<float> reference = play(kGood, kBlocks);
     ASSERT_EQ(reference.size(), static_cast<size_t>(kBlock * kBlocks));
-    struct Case {
-        float rate;
-        bool taken;
-    };
-    const Case cases[] = {
-        {0.0f, false},     {-1.0f, false},     {1.0f, false}, {100.0f, false}, {7999.0f, false},   {8000.0f, true},
-        {384000.0f, true}, {384001.0f, false}, {1e9f, false}, {kNaN, false},   {kInfinity, false},
-    };
-    for (const Case& c : cases) {
+    for (const test_host_rates::Case& c : test_host_rates::kCases) {
         SCOPED_TRACE(c.rate);
         const int32_t blocks = c.taken ? static_cast<int32_t>(kBlocks * c.rate / kGood) : kBlocks;
-        const std::vector<float> out = play(c.rate, blocks);
+        const std::vector<float> out = play(static_cast<float>(c.rate), blocks);
         ASSERT_EQ(out.size(), static_cast<size_t>(kBlock * blocks));
-        float loudest = 0.0f;
-        for (const float v : out) {
-            ASSERT_TRUE(std::isfinite(v));
-            loudest = std::max(loudest, std::fabs(v));
-        }
-        EXPECT_GT(loudest, 0.01f);
-        EXPECT_LE(loudest, 1.0f);
+        EXPECT_TRUE(test_host_rates::playsWithinFullScale(out));
         if (!c.taken) {
             EXPECT_EQ(out, reference) << "as at the last good rate";
         }

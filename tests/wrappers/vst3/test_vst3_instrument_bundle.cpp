@@ -3,6 +3,7 @@
 #include "tests/wrappers/editor_window_support.h"
 
 #include "tests/instrument/sampler/host_parameter_count.h"
+#include "tests/support/host_rates.h"
 #include "tests/wrappers/vst3/host_run_loop.h"
 #include "tests/wrappers/vst3/vst3_bundle_fixture.h"
 #include "tests/wrappers/vst3/vst3_test_host.h"
@@ -137,8 +138,6 @@ TEST_P(Vst3InstrumentBundle, PlaysAtTheLastGoodRateWhenARateCannotPlay) {
     constexpr int32 kBlock = 512;
     // The blocks at kGood; a faster rate plays as many times more, so the same length of time.
     constexpr int32 kBlocks = 8;
-    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-    constexpr double kInfinity = std::numeric_limits<double>::infinity();
     // The first output of a fresh instance set up at kGood and then at rate, playing one note.
     const auto play = [&](double rate, tresult& answer) {
         auto plugin = startPlugin();
@@ -164,26 +163,12 @@ TEST_P(Vst3InstrumentBundle, PlaysAtTheLastGoodRateWhenARateCannotPlay) {
     tresult answer = kResultFalse;
     const std::vector<float> reference = play(kGood, answer);
     ASSERT_EQ(reference.size(), static_cast<size_t>(kBlock * kBlocks));
-    struct Case {
-        double rate;
-        bool taken;
-    };
-    const Case cases[] = {
-        {0.0, false},     {-1.0, false},     {1.0, false}, {100.0, false}, {7999.0, false},    {8000.0, true},
-        {384000.0, true}, {384001.0, false}, {1e9, false}, {kNaN, false},  {kInfinity, false},
-    };
-    for (const Case& c : cases) {
+    for (const test_host_rates::Case& c : test_host_rates::kCases) {
         SCOPED_TRACE(c.rate);
         const std::vector<float> out = play(c.rate, answer);
         EXPECT_EQ(answer, c.taken ? kResultOk : kResultFalse);
         ASSERT_FALSE(out.empty());
-        float loudest = 0.0f;
-        for (const float v : out) {
-            ASSERT_TRUE(std::isfinite(v));
-            loudest = std::max(loudest, std::fabs(v));
-        }
-        EXPECT_GT(loudest, 0.01f);
-        EXPECT_LE(loudest, 1.0f);
+        EXPECT_TRUE(test_host_rates::playsWithinFullScale(out));
         if (!c.taken) {
             EXPECT_EQ(out, reference) << "as at the last good rate";
         }
