@@ -148,9 +148,7 @@ void addMemoryButton(CJTV_SamplerEditor& editor, CMyFrame& frame, Tovik_TextEdit
 
 void addUndoButton(CJTV_SamplerEditor& editor, CMyFrame& frame, const EditorLayout& layout) {
     const CRect size = rectOf(layout.undoButton);
-    auto* button = new CUndoButton(size, editor.getUndoHistory());
-    button->setMouseableArea(inset(size, 12, 13, 12, 13));
-    frame.addView(button);
+    frame.addView(new CUndoButton(size, editor.getUndoHistory()));
 }
 
 // The previous, next and random buttons of every pad at once (the multi edition's only).

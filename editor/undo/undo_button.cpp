@@ -36,6 +36,17 @@ CUndoButton::CUndoButton(const CRect& size, CUndoHistory* history)
         m_history->setListener(this);
     }
     m_menu = new COptionMenu(menuRect(size), nullptr, nullptr, 0);
+    // The view is wider than its picture: only the face it draws takes a click.
+    setMouseableArea(faceRect());
+}
+
+CRect CUndoButton::faceRect() const {
+    // The face stands as far in from the picture's right edge as from its left.
+    const double left = m_size.left + kVeilLeft;
+    const double top = m_size.top + kVeilTop;
+    const double right =
+        m_background != nullptr ? m_size.left + m_background->getWidth() - kVeilLeft : left + kVeilWidth;
+    return CRect(left, top, right, top + kVeilHeight);
 }
 
 CUndoButton::~CUndoButton() {
@@ -61,12 +72,7 @@ void CUndoButton::draw(CDrawContext* context) {
     Tovik_ActionButton::draw(context);
     if (m_history == nullptr || (!m_history->canUndo() && !m_history->canRedo())) {
         context->setFillColor(EditorPalette::shade(100));
-        // Over the face alone, which stands as far in from the picture's right edge as from its left.
-        const double left = m_size.left + kVeilLeft;
-        const double top = m_size.top + kVeilTop;
-        const double right =
-            m_background != nullptr ? m_size.left + m_background->getWidth() - kVeilLeft : left + kVeilWidth;
-        context->drawRect(CRect(left, top, right, top + kVeilHeight), CDrawContext::kDrawFilled);
+        context->drawRect(faceRect(), CDrawContext::kDrawFilled);
     }
 }
 

@@ -33,6 +33,9 @@ public:
     CUndoButton(const CUndoButton&) = delete;
     CUndoButton& operator=(const CUndoButton&) = delete;
 
+    // The button's face in the parent's coordinates: what the veil covers and what takes clicks.
+    CRect faceRect() const;
+
     void draw(CDrawContext* context) override;
     int onMouseDown(CPoint& where, const int& buttons) override;
     int onMouseUp(CPoint& where, const int& buttons) override;

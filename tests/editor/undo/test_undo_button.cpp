@@ -204,6 +204,21 @@ TEST_F(UndoButtonTest, ALeftClickUndoesOneStepEvenWhenReleasedOutside) {
     EXPECT_EQ(frame->hint, "");
 }
 
+// The view is wider than its picture: a click beside the face it draws, within the view, reaches
+// nothing; one on the face undoes.
+TEST_F(UndoButtonTest, OnlyTheFaceItDrawsTakesAClick) {
+    steps.record(1);
+    const CRect face = button->faceRect();
+    ASSERT_LT(face.right, button->getViewSize().right);
+    for (const CPoint beside : {CPoint(face.right + 2, face.getCenter().y), CPoint(face.left - 2, face.getCenter().y),
+                                CPoint(face.getCenter().x, face.bottom + 2)}) {
+        testing_support::click(frame, beside, kLButton, kLButton);
+        EXPECT_TRUE(steps.applied.empty()) << "a click at " << beside.x << "," << beside.y;
+    }
+    testing_support::click(frame, face.getCenter(), kLButton, kLButton);
+    EXPECT_EQ(steps.applied, (std::vector<std::string>{"undo s0"}));
+}
+
 TEST_F(UndoButtonTest, AnUndoStoppedAtALostSnapshotSaysSoInTheHint) {
     steps.record(1);
     const int32_t large = CUndoHistory::kMaxBlockInMemory + 1;
