@@ -42,9 +42,6 @@ constexpr double kReadoutFontSize = 9.0;
 constexpr double kReadoutMargin = 2.0;
 
 constexpr float kGridFrequencies[] = {16, 32, 64, 125, 250, 500, 1000, 2000, 4000, 8000, 16000};
-// The row of frequency figures under the grid.
-constexpr double kFrequencyRowHeight = 10.0;
-
 // Menu entries and the band shapes they choose (after the flip entry and the separator).
 enum EMenuTag : int32_t { kMenuFlip = 100, kMenuPeak = 0, kMenuLowShelf = 1, kMenuHighShelf = 2 };
 struct MenuShape {
@@ -598,7 +595,8 @@ void CEQDisplay::drawBackground() {
 }
 
 CRect CEQDisplay::plotArea() const {
-    return CRect(m_size.left + m_plotLeft, m_size.top, m_size.right, m_size.bottom);
+    const double bottom = m_info.scaleLabels ? m_size.bottom - kFrequencyRowHeight : m_size.bottom;
+    return CRect(m_size.left + m_plotLeft, m_size.top, m_size.right, bottom);
 }
 
 void CEQDisplay::draw(CDrawContext* context) {

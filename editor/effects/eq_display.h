@@ -38,6 +38,8 @@ public:
     static constexpr CFrequencyAxis kFrequencyAxis{kLowestFrequency, kHighestFrequency};
     static constexpr float kGainRange = 20.0f;
     static constexpr double kHandleSize = 10.0;
+    // The row of frequency figures under the grid, in a display that shows its scale's figures.
+    static constexpr double kFrequencyRowHeight = 10.0;
     static constexpr float kQStep = 0.005f;
 
     enum EHover : int32_t { kHoverNone = 0, kHoverRing = 1, kHoverHandle = 2 };
@@ -115,8 +117,8 @@ public:
         CRect box;
     };
     const std::vector<GainLabel>& gainLabels() const { return m_gainLabels; }
-    // Where the grid lines and the curves are drawn: right of the labels' column (frame
-    // coordinates of the display's parent, as the view's size).
+    // Where the grid lines and the curves are drawn: right of the labels' column and above the
+    // frequency figures' row (frame coordinates of the display's parent, as the view's size).
     CRect plotArea() const;
     // The box the hovered band's value read-out's letters take, as last drawn (frame coordinates of
     // the display's parent); empty while none shows.

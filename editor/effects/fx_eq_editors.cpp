@@ -12,6 +12,8 @@
 #include "gui/views/option_menu.h"
 #include "gui/views/text_edit.h"
 
+#include <algorithm>
+
 namespace Tovik {
 namespace {
 
@@ -306,9 +308,9 @@ void CFXEqEditor::drawBackgroundRect(CDrawContext* context, const CRect& updateR
     const CPoint offset = context->getOffset();
     oldClip.offset(-offset.x, -offset.y);
     // The spectrum runs over the whole axis, as the curves do, and shows where they show: right of
-    // the decibel labels' column and above the display's bottom edge.
+    // the decibel labels' column, above the frequency figures and above the display's bottom edge.
     CRect clip = m_display != nullptr ? m_display->plotArea() : m_spectrumRect;
-    clip.bottom = m_spectrumRect.bottom - 1;
+    clip.bottom = std::min(clip.bottom, m_spectrumRect.bottom - 1);
     clip.bound(updateRect);
     clip.bound(oldClip);
     if (!clip.isEmpty()) {

@@ -517,9 +517,9 @@ TEST_F(EqEditorsTest, TheSpectrumFallsAwayWhenNothingMoreReachesTheAnalyser) {
     EXPECT_GT(renderer->displayValues()[toneBin], -CFFTRenderer::kLevelFloor + 30.0f);
 }
 
-// The spectrum stands behind the curves, in the plot right of the decibel labels' column: tones
-// at both ends of the axis fill the plot and leave the column, and the display's bottom edge, as
-// they were.
+// The spectrum stands behind the curves, in the plot right of the decibel labels' column and above
+// the frequency figures: tones at both ends of the axis fill the plot and leave the column, the
+// figures' row and the display's bottom edge as they were.
 TEST_F(EqEditorsTest, TheSpectrumIsDrawnOnlyInThePlot) {
     show();
     large->onTimer(CFXEqEditor::kPollPeriodMs);
@@ -541,8 +541,11 @@ TEST_F(EqEditorsTest, TheSpectrumIsDrawnOnlyInThePlot) {
         const char* name;
         CRect rect;
     };
-    const Area outside[] = {{"the label column", CRect(curve.left, curve.top, plot.left, curve.bottom)},
-                            {"the bottom edge", CRect(curve.left, curve.bottom - 1, curve.right, curve.bottom)}};
+    const Area outside[] = {
+        {"the label column", CRect(curve.left, curve.top, plot.left, curve.bottom)},
+        {"the bottom edge", CRect(curve.left, curve.bottom - 1, curve.right, curve.bottom)},
+        {"the frequency figures' row",
+         CRect(curve.left, curve.bottom - CEQDisplay::kFrequencyRowHeight, curve.right, curve.bottom)}};
     const CRect inside(plot.left, plot.top, plot.right, plot.bottom - 1);
     redraw();
     std::vector<std::vector<uint32_t>> quiet;
