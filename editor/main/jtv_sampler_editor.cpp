@@ -93,6 +93,8 @@ CJTV_SamplerEditor::CJTV_SamplerEditor(CJTV_Sampler* instrument)
         // The pads' effects make their editors through the effect editors of this layer.
         Tovik::CFXEditorFactory::installInto(m_controller);
         m_undoHistory = std::make_unique<CUndoHistory>(CUndoHistory::kDefaultMaximum);
+        m_stateEditWatch = std::make_unique<CStateEditWatch>(m_instrument);
+        m_undoHistory->setWatch(m_stateEditWatch.get());
         m_undoSession = std::make_unique<Tovik::CEditorUndoSession>(*this, m_undoHistory.get());
         setEditorUndo(&m_undoSession->getUndo());
     }

@@ -22,6 +22,7 @@
 #include "editor/main/audio_notice_queue.h"
 #include "editor/main/drum_pad_controller.h"
 #include "editor/main/editor_views.h"
+#include "editor/undo/state_edit_watch.h"
 #include "editor/undo/undo_recording_editor.h"
 #include "framework/core/locks.h"
 #include "framework/nubra/interface_edits.h"
@@ -377,6 +378,8 @@ private:
     Tovik::IFileBrowserView* m_fileBrowser = nullptr;
     Tovik::IArpTGPageView* m_arpTGPage = nullptr;
     CControlListener* m_globalPrevNext = nullptr;
+    // The history goes before the watch it tells.
+    std::unique_ptr<CStateEditWatch> m_stateEditWatch;
     // The session goes before the history it records into.
     std::unique_ptr<CUndoHistory> m_undoHistory;
     std::unique_ptr<Tovik::CEditorUndoSession> m_undoSession;

@@ -160,6 +160,7 @@ CUndoStep* CUndoHistory::addUndoStep(IUndoAbleObject* owner, int32_t type, int32
     if (m_listener != nullptr) {
         m_listener->setDirty(true);
     }
+    tellWatch();
     return step;
 }
 
@@ -169,6 +170,7 @@ bool CUndoHistory::apply(CUndoStep* step, bool redo) {
     }
     if (!step->inFile) {
         step->owner->applyUndoStep(step, redo);
+        tellWatch();
         return true;
     }
     uint8_t* read = nullptr;
@@ -180,7 +182,14 @@ bool CUndoHistory::apply(CUndoStep* step, bool redo) {
     step->owner->applyUndoStep(step, redo);
     delete[] step->data;
     step->data = nullptr;
+    tellWatch();
     return true;
+}
+
+void CUndoHistory::tellWatch() {
+    if (m_watch != nullptr) {
+        m_watch->undoHistoryStepped();
+    }
 }
 
 void CUndoHistory::undoTo(int32_t index) {

@@ -65,6 +65,16 @@ protected:
     friend class CUndoHistory;
 };
 
+// Told on the interface thread after a step is recorded and after one is applied (undone or
+// redone): either way what a save would write has changed.
+class IUndoHistoryWatch {
+public:
+    virtual void undoHistoryStepped() = 0;
+
+protected:
+    ~IUndoHistoryWatch() = default;
+};
+
 class CUndoHistory {
 public:
     // Blocks of more than this many bytes are kept in a snapshot file.
@@ -87,6 +97,8 @@ public:
     const char* getStepName(int32_t index) const;
     const CUndoStep* getStep(int32_t index) const;
     void setListener(Tovik::CView* listener) { m_listener = listener; }
+    // Null for none; the watch outlives its use here.
+    void setWatch(IUndoHistoryWatch* watch) { m_watch = watch; }
     Tovik::CView* getListener() const { return m_listener; }
     // The snapshot folder, ending in '/'; empty when it was refused (blocks then stay in memory).
     const std::string& getFolder() const { return m_snapshots.getFolder(); }
@@ -114,10 +126,12 @@ private:
     // called.
     bool apply(CUndoStep* step, bool redo);
     void markListener();
+    void tellWatch();
 
     std::vector<CUndoStep*> m_steps;
     int32_t m_maximum;
     int32_t m_position = -1;
+    IUndoHistoryWatch* m_watch = nullptr;
     Tovik::CView* m_listener = nullptr;
     CUndoSnapshotStore m_snapshots;
     CUndoSnapshotStore::Check m_lastCheck = CUndoSnapshotStore::Check::kIntact;

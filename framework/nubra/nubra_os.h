@@ -120,6 +120,12 @@ public:
     // it before or after, never half-way.
     void changeWithState(IStateLoadPart& part) { loadState(nullptr, 0, &part); }
 
+    // Like the pairs above, only for an instance of this library. Interface thread: an edit made
+    // in the editor changed what a save would write (a sample, an effect, a name, a preset...).
+    // The wrapper takes the mark at the editor's next idle and tells its host once for the burst.
+    void noteStateEdited() { m_stateEdited.store(true, std::memory_order_release); }
+    bool takeStateEdited() { return m_stateEdited.exchange(false, std::memory_order_acq_rel); }
+
     NubraCallback* getCallback() const { return m_callback; }
     IEditor* getEditor() const { return m_editor; }
 
@@ -141,6 +147,7 @@ protected:
 
 private:
     std::atomic<bool> m_offlineRendering{false};
+    std::atomic<bool> m_stateEdited{false};
     IStateUnit* m_stateUnit = nullptr;
 };
 

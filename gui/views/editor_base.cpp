@@ -234,8 +234,13 @@ void CTovikaneEditor::endEdit(Nubra::ParameterProperty* property) {
 }
 
 void CTovikaneEditor::performEdit(Nubra::ParameterProperty* property) {
-    if (m_plugin)
-        m_plugin->performEdit(property);
+    if (m_plugin == nullptr)
+        return;
+    // A value changed in the editor is in what a save writes, whether the host follows the
+    // parameter or never hears of it (one that is not automatable).
+    if (property != nullptr)
+        m_plugin->noteStateEdited();
+    m_plugin->performEdit(property);
 }
 
 bool CTovikaneEditor::setEditorSize(int32_t width, int32_t height) {

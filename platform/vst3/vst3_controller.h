@@ -108,6 +108,18 @@ public:
     static constexpr InterfaceId iid = makeInterfaceId(0x93A0BEA3, 0x0BD045DB, 0x8E890B0C, 0xC1E46AC6);
 };
 
+// Host side, optional (asked of the component handler): the plug-in's state changed in a way no
+// parameter shows, so the host's project has unsaved changes.
+class IComponentHandler2 : public FUnknown {
+public:
+    virtual tresult setDirty(TBool state) = 0;
+    virtual tresult requestOpenEditor(FIDString name) = 0;
+    virtual tresult startGroupEdit() = 0;
+    virtual tresult finishGroupEdit() = 0;
+
+    static constexpr InterfaceId iid = makeInterfaceId(0xF040B4B3, 0xA36045EC, 0xABCDC045, 0xB4D5A2CC);
+};
+
 class IEditController : public IPluginBase {
 public:
     virtual tresult setComponentState(IBStream* state) = 0;

@@ -5,6 +5,7 @@
 #include "wrappers/vst2/nubra_vst2_editor.h"
 
 #include "framework/nubra/four_char_code.h"
+#include "framework/nubra/host_call_scope.h"
 #include "framework/nubra/instance_factory.h"
 #include "framework/nubra/parameter_display.h"
 #include "instrument/sampler/host_limits.h"
@@ -377,6 +378,7 @@ int32_t NubraVST::getProgram() {
 }
 
 void NubraVST::setProgram(int32_t program) {
+    const Nubra::CHostCallScope hostCall(this);
     if (m_instance != nullptr) {
         m_instance->setProgram(program);
     }
@@ -438,12 +440,14 @@ int32_t NubraVST::setChunk(void* data, int32_t size, bool isPreset) {
     if (m_instance == nullptr || data == nullptr || size <= 0) {
         return 0;
     }
+    const Nubra::CHostCallScope hostCall(this);
     if (isPreset) {
         m_instance->setState(data, size);
     } else {
         m_instance->setBankState(data, size);
     }
-    AudioEffectX::updateDisplay();
+    // The host re-reads names and values at the next idle, not from inside its own load.
+    updateDisplay();
     return size;
 }
 
@@ -506,6 +510,7 @@ bool NubraVST::setSpeakerArrangement(VstSpeakerArrangement*, VstSpeakerArrangeme
 }
 
 bool NubraVST::setBypass(bool onOff) {
+    const Nubra::CHostCallScope hostCall(this);
     suspend();
     if (m_instance != nullptr) {
         m_instance->setBypass(onOff);
@@ -594,6 +599,10 @@ void NubraVST::parameterChanged(Nubra::ParameterProperty* property) {
     if (property == nullptr || !property->isAutomatable() || property->hostIndex < 0) {
         return;
     }
+    if (Nubra::CHostCallScope::isInside(this)) {
+        m_displayUpdateWaiting.store(true, std::memory_order_release);
+        return;
+    }
     flags.automate = true;
     callHost(audioMasterAutomate, property->hostIndex, 0, nullptr, hostValue(*property));
     flags.automate = false;
@@ -616,11 +625,34 @@ int32_t NubraVST::getHostVendorVersion() {
 }
 
 int32_t NubraVST::updateDisplay() {
+    if (Nubra::CHostCallScope::isInside(this)) {
+        m_displayUpdateWaiting.store(true, std::memory_order_release);
+        return 1;
+    }
     return AudioEffectX::updateDisplay() ? 1 : 0;
 }
 
 int32_t NubraVST::ioChanged() {
+    if (Nubra::CHostCallScope::isInside(this)) {
+        m_ioChangeWaiting.store(true, std::memory_order_release);
+        return 1;
+    }
     return AudioEffectX::ioChanged() ? 1 : 0;
+}
+
+void NubraVST::tellHostAtIdle() {
+    if (Nubra::CHostCallScope::isInside(this)) {
+        return;
+    }
+    // This format has no call of its own for a changed state: a display update is how its hosts
+    // hear that what a save would write has changed.
+    const bool edited = m_instance != nullptr && m_instance->takeStateEdited();
+    if (m_displayUpdateWaiting.exchange(false, std::memory_order_acq_rel) || edited) {
+        AudioEffectX::updateDisplay();
+    }
+    if (m_ioChangeWaiting.exchange(false, std::memory_order_acq_rel)) {
+        AudioEffectX::ioChanged();
+    }
 }
 
 int32_t NubraVST::setNumInputs(int32_t channels) {

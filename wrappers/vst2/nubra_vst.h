@@ -16,6 +16,7 @@
 #include "framework/nubra/plugin_descriptor.h"
 #include "platform/vst2/audio_effect_x.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -75,10 +76,16 @@ public:
     int32_t getPlugCategory() override;
     int32_t getNextShellPlugin(char* name) override;
 
-    // Nubra::ParameterChangeListener: reports a change that did not come from the host.
+    // Nubra::ParameterChangeListener: reports a change that did not come from the host; one made
+    // inside the host's own call (a program or chunk it loads) is told at the next idle instead.
     void parameterChanged(Nubra::ParameterProperty* property) override;
 
-    // Nubra::NubraCallback
+    // Interface thread, at the editor's idle, outside every host call: one display update for
+    // what waits (changes made inside the host's calls, the state changed by editor edits).
+    void tellHostAtIdle();
+
+    // Nubra::NubraCallback. Asked from inside one of the host's calls, a display update or an IO
+    // change waits for the editor's next idle.
     void idle() override;
     bool getHostVendorString(char* text) override;
     bool getHostProductString(char* text) override;
@@ -132,4 +139,7 @@ private:
     int32_t m_outputChannels = 2;
     Nubra::CNChannelBuffer m_inputBuffer;
     Nubra::CNChannelBuffer m_outputBuffer;
+    // Set inside the host's calls (on its threads), taken at the editor's idle.
+    std::atomic<bool> m_displayUpdateWaiting{false};
+    std::atomic<bool> m_ioChangeWaiting{false};
 };

@@ -5,6 +5,7 @@
 #include "gui/views/frame.h"
 #include "gui/window/frame_input.h"
 #include "platform/vst2/audio_effect_x.h"
+#include "wrappers/vst2/nubra_vst.h"
 
 #include <cstdint>
 
@@ -73,8 +74,12 @@ void CNubraVST2_Editor::close() {
 }
 
 void CNubraVST2_Editor::idle() {
-    if (m_open)
-        m_editor->runLoopStep();
+    if (!m_open)
+        return;
+    m_editor->runLoopStep();
+    // The host's idle call is the moment outside its other calls: what waits for it is said here.
+    if (auto* effect = dynamic_cast<NubraVST*>(getEffect()))
+        effect->tellHostAtIdle();
 }
 
 bool CNubraVST2_Editor::onKeyDown(VstKeyCode& key) {

@@ -4,6 +4,7 @@
 #include "wrappers/vst3/nubra_vst3.h"
 
 #include "framework/nubra/four_char_code.h"
+#include "framework/nubra/host_call_scope.h"
 #include "framework/nubra/instance_factory.h"
 #include "framework/nubra/parameter_value_forms.h"
 #include "gui/views/editor_base.h"
@@ -214,6 +215,7 @@ tresult Nubra_VST3::setComponentState(IBStream* state) {
 }
 
 tresult Nubra_VST3::setParamNormalized(ParamID id, ParamValue given) {
+    const Nubra::CHostCallScope hostCall(this);
     ParamValue value = 0.0;
     if (!HostLimits::takeNormalized(given, value)) {
         return kResultFalse;
@@ -242,11 +244,42 @@ tresult Nubra_VST3::setParamNormalized(ParamID id, ParamValue given) {
     } else {
         SingleComponentEffect::setParamNormalized(id, value);
     }
-    // Outside the lock: the host may call back into the plug-in from here.
-    if (getComponentHandler() != nullptr) {
-        getComponentHandler()->restartComponent(kParamValuesChanged);
-    }
+    // A host may set the program from inside its own bookkeeping, holding its own locks: it
+    // re-reads the values at the next idle.
+    m_hostNotices.askRestart(kParamValuesChanged);
     return kResultOk;
+}
+
+tresult Nubra_VST3::getParamStringByValue(ParamID id, ParamValue valueNormalized, String128 string) {
+    if (id != kProgramChangeId || m_instance == nullptr || string == nullptr) {
+        return SingleComponentEffect::getParamStringByValue(id, valueNormalized, string);
+    }
+    // A host lists the programs by these texts; a percentage would offer presets no one made.
+    const Parameter* parameter = parameters.getParameter(id);
+    const int32_t program = parameter != nullptr ? ValueForm::saturated(parameter->toPlain(valueNormalized)) : -1;
+    char text[256] = {};
+    if (program >= 0 && program < programCount()) {
+        m_instance->getProgramNameIndexed(program, text);
+        text[sizeof(text) - 1] = 0;
+    }
+    widenText(string, text);
+    return kResultOk;
+}
+
+bool Nubra_VST3::isInsideHostCall() const {
+    return Nubra::CHostCallScope::isInside(this);
+}
+
+void Nubra_VST3::tellHostAtIdle() {
+    if (isInsideHostCall()) {
+        return;
+    }
+    if (m_instance != nullptr && m_instance->takeStateEdited()) {
+        m_hostNotices.askDirty();
+    }
+    if (m_hostNotices.isWaiting()) {
+        m_hostNotices.deliver(getComponentHandler(), static_cast<ProgramListID>(kProgramChangeId));
+    }
 }
 
 IPlugView* Nubra_VST3::createView(FIDString name) {

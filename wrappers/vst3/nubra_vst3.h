@@ -20,6 +20,7 @@
 #include "platform/vst3/single_component_effect.h"
 #include "platform/vst3/vst3_unit.h"
 #include "wrappers/vst3/scheduled_parameter_changes.h"
+#include "wrappers/vst3/vst3_host_notices.h"
 
 #include <vector>
 
@@ -85,7 +86,11 @@ public:
     Steinberg::tresult setComponentState(Steinberg::IBStream* state) override;
     // A value that is not a number is refused (kResultFalse), one past 0..1 taken clamped; only the
     // program-change parameter acts here, the others reach the instance through process().
+    // The host hears of it at the editor's next idle (restartComponent), never from inside this call.
     Steinberg::tresult setParamNormalized(Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue value) override;
+    // The program-change parameter's values read as the programs' names (empty past the last).
+    Steinberg::tresult getParamStringByValue(Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue valueNormalized,
+                                             Steinberg::Vst::String128 string) override;
     Steinberg::IPlugView* createView(Steinberg::FIDString name) override;
 
     // IEditController2
@@ -126,7 +131,8 @@ public:
                                                    Steinberg::Vst::CtrlNumber midiControllerNumber,
                                                    Steinberg::Vst::ParamID& id) override;
 
-    // Nubra::NubraCallback: the instance's way to the host.
+    // Nubra::NubraCallback: the instance's way to the host. Asked from inside one of the host's
+    // calls, what would call the host waits for the editor's next idle instead.
     void idle() override {}
     bool getHostVendorString(char* text) override;
     bool getHostProductString(char* text) override;
@@ -146,6 +152,10 @@ public:
     // Nubra::ParameterChangeListener: registered on every published property; nothing to do.
     void parameterChanged(Nubra::ParameterProperty*) override {}
 
+    // Interface thread, at the editor's idle, outside every host call: tells the host, once, what
+    // waits for it (restarts asked from inside its calls, the state changed by editor edits).
+    void tellHostAtIdle();
+
     Nubra::NubraOS* getInstance() const { return m_instance; }
     // The instance's editor, null when it has none (or no instance).
     Tovik::CTovikaneEditor* getToolkitEditor() const;
@@ -161,6 +171,7 @@ private:
     void addInstanceParameters();
     void addControllerParameters();
     bool isControllerId(Steinberg::Vst::ParamID id) const;
+    bool isInsideHostCall() const;
     int32_t programCount() const { return m_descriptor.programs; }
     // The bypass parameter as the host sees it, the wrapper's own or the instance's.
     bool isBypassOn() const;
@@ -198,5 +209,6 @@ private:
     AudioStereoBus m_silentInput;
     float m_tempo = Nubra::kDefaultHostTempo;
     Nubra::CScheduledParameterChanges m_scheduledChanges;
+    Nubra::CVst3HostNotices m_hostNotices;
     bool m_initialized = false;
 };

@@ -145,6 +145,8 @@ void Nubra_VST3_EditorView::onTimer() {
     if (m_frame == nullptr || m_editor == nullptr)
         return;
     m_editor->runLoopStep();
+    // The host's timer is the idle outside its calls: what waits for the host is said here.
+    m_controller->tellHostAtIdle();
     // A timer started or stopped in this step asks for another period: the loop calls back
     // outside this call to change it.
     if (!m_wakePosted && m_timerRegistered && m_editor->runLoopPeriodMs() != m_timerPeriod)

@@ -5,6 +5,7 @@
 #include "wrappers/vst3/nubra_vst3.h"
 #include "wrappers/vst3/nubra_vst3_editor_view.h"
 
+#include "framework/nubra/host_call_scope.h"
 #include "instrument/sampler/host_limits.h"
 #include "wrappers/vst3/nubra_vst3_parameter.h"
 #include "wrappers/vst3/vst3_midi_events.h"
@@ -106,6 +107,7 @@ tresult Nubra_VST3::getState(IBStream* state) {
 }
 
 tresult Nubra_VST3::setState(IBStream* state) {
+    const Nubra::CHostCallScope hostCall(this);
     if (state == nullptr) {
         return kResultOk;
     }
@@ -368,6 +370,10 @@ bool Nubra_VST3::getHostProductString(char* text) {
 }
 
 int32 Nubra_VST3::updateDisplay() {
+    if (isInsideHostCall()) {
+        m_hostNotices.askProgramListChange();
+        return 1;
+    }
     if (IUnitHandler* handler = queryHostInterface<IUnitHandler>(getComponentHandler())) {
         handler->notifyUnitSelection(kRootUnitId);
         handler->notifyProgramListChange(static_cast<ProgramListID>(kProgramChangeId), -1);
@@ -377,7 +383,9 @@ int32 Nubra_VST3::updateDisplay() {
 }
 
 int32 Nubra_VST3::ioChanged() {
-    if (getComponentHandler() != nullptr) {
+    if (isInsideHostCall()) {
+        m_hostNotices.askRestart(kIoChanged | kLatencyChanged | kParamTitlesChanged);
+    } else if (getComponentHandler() != nullptr) {
         getComponentHandler()->restartComponent(kIoChanged | kLatencyChanged | kParamTitlesChanged);
     }
     return 1;
@@ -394,6 +402,10 @@ int32 Nubra_VST3::beginEdit(int32 hostIndex) {
         return 0;
     }
     parameter->setEditing(true);
+    // An edit made inside the host's own call (a load) is the host's: it re-reads the values.
+    if (isInsideHostCall()) {
+        return 0;
+    }
     return SingleComponentEffect::beginEdit(static_cast<ParamID>(hostIndex)) == kResultOk ? 1 : 0;
 }
 
@@ -403,18 +415,28 @@ int32 Nubra_VST3::endEdit(int32 hostIndex) {
         return 0;
     }
     parameter->setEditing(false);
+    if (isInsideHostCall()) {
+        return 0;
+    }
     return SingleComponentEffect::endEdit(static_cast<ParamID>(hostIndex)) == kResultOk ? 1 : 0;
 }
 
 void Nubra_VST3::performEdit(int32 hostIndex, float given) {
     ParamValue normalized = 0.0;
-    if (HostLimits::takeNormalized(given, normalized)) {
+    if (!HostLimits::takeNormalized(given, normalized)) {
+        return;
+    }
+    if (isInsideHostCall()) {
+        m_hostNotices.askRestart(kParamValuesChanged);
+    } else {
         SingleComponentEffect::performEdit(static_cast<ParamID>(hostIndex), normalized);
     }
 }
 
 void Nubra_VST3::updateHost() {
-    if (getComponentHandler() != nullptr) {
+    if (isInsideHostCall()) {
+        m_hostNotices.askRestart(kParamValuesChanged | kParamTitlesChanged);
+    } else if (getComponentHandler() != nullptr) {
         getComponentHandler()->restartComponent(kParamValuesChanged | kParamTitlesChanged);
     }
 }

@@ -210,9 +210,7 @@ TEST_F(NubraVSTTest, BankAndProgramChunksAreTheSameState) {
     const std::vector<uint8_t> bank = host.chunk(effect, false);
     EXPECT_EQ(host.chunk(effect, true), bank);
     effect->setParameter(effect, CVst2TestInstance::kPan, 0.1f);
-    const int32_t refreshes = host.count(audioMasterUpdateDisplay);
     EXPECT_EQ(host.setChunk(effect, bank, false), static_cast<intptr_t>(bank.size()));
-    EXPECT_EQ(host.count(audioMasterUpdateDisplay), refreshes + 1);
     EXPECT_NEAR(effect->getParameter(effect, CVst2TestInstance::kPan), 0.9f, 1e-6);
 }
 

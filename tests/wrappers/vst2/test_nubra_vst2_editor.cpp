@@ -206,3 +206,66 @@ TEST_F(VST2EditorWindow, TheEffectClosedWithItsEditorOpenLeavesNoWindow) {
 }
 
 } // namespace
+
+namespace {
+
+// A host may call from inside its own bookkeeping with its locks held: from inside its calls the
+// effect reports nothing (no automation, display update or IO change); whatever they changed
+// reaches the host as one display update at the editor's next idle.
+struct HostCallCase {
+    const char* name;
+    void (*call)(CVst2TestHost& host, AEffect* effect, const std::vector<uint8_t>& other);
+    int displayUpdates;
+};
+
+void PrintTo(const HostCallCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const HostCallCase kHostCallCases[] = {
+    {"ProgramChunkLoaded",
+     [](CVst2TestHost& host, AEffect* effect, const std::vector<uint8_t>& other) {
+         host.setChunk(effect, other, true);
+     },
+     1},
+    {"BankChunkLoaded",
+     [](CVst2TestHost& host, AEffect* effect, const std::vector<uint8_t>& other) { host.setChunk(effect, other); }, 1},
+    {"ProgramSet",
+     [](CVst2TestHost& host, AEffect* effect, const std::vector<uint8_t>&) {
+         host.dispatch(effect, effSetProgram, 0, 0);
+     },
+     0},
+    {"ParameterSet",
+     [](CVst2TestHost& host, AEffect* effect, const std::vector<uint8_t>&) {
+         host.setParameter(effect, CVst2TestInstance::kPan, 0.2f);
+     },
+     0},
+};
+
+class VST2HostCalls : public VST2EditorWindow, public ::testing::WithParamInterface<HostCallCase> {};
+
+TEST_P(VST2HostCalls, NothingIsReportedFromInsideTheHostsCallAndItsChangesAtTheNextIdle) {
+    host.setParameter(effect, CVst2TestInstance::kGain, 0.9f);
+    host.setParameter(effect, CVst2TestInstance::kPan, 0.9f);
+    const std::vector<uint8_t> other = host.chunk(effect);
+    host.setParameter(effect, CVst2TestInstance::kGain, 0.1f);
+    host.setParameter(effect, CVst2TestInstance::kPan, 0.1f);
+    ASSERT_EQ(host.dispatch(effect, effEditOpen, 0, 0, window.handle()), 1);
+    idle(3);
+    host.opcodesFromInside.clear();
+    const int32_t updates = host.count(audioMasterUpdateDisplay);
+
+    GetParam().call(host, effect, other);
+    EXPECT_TRUE(host.opcodesFromInside.empty()) << ::testing::PrintToString(host.opcodesFromInside);
+    idle(3);
+    EXPECT_EQ(host.count(audioMasterUpdateDisplay), updates + GetParam().displayUpdates);
+    EXPECT_TRUE(host.opcodesFromInside.empty());
+    host.dispatch(effect, effEditClose);
+}
+
+INSTANTIATE_TEST_SUITE_P(HostCalls, VST2HostCalls, ::testing::ValuesIn(kHostCallCases),
+                         [](const ::testing::TestParamInfo<HostCallCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+} // namespace

@@ -32,6 +32,9 @@ intptr_t CVst2TestHost::callback(AEffect* effect, int32_t opcode, int32_t index,
         return 0;
     }
     host->opcodes.push_back(opcode);
+    if (host->m_inside > 0) {
+        host->opcodesFromInside.push_back(opcode);
+    }
     switch (opcode) {
     case audioMasterVersion:
         return host->version;
@@ -70,7 +73,17 @@ intptr_t CVst2TestHost::callback(AEffect* effect, int32_t opcode, int32_t index,
 
 intptr_t CVst2TestHost::dispatch(AEffect* effect, int32_t opcode, int32_t index, intptr_t value, void* ptr,
                                  float opt) const {
-    return effect->dispatcher(effect, opcode, index, value, ptr, opt);
+    const int inside = opcode == effEditIdle ? 0 : 1;
+    m_inside += inside;
+    const intptr_t result = effect->dispatcher(effect, opcode, index, value, ptr, opt);
+    m_inside -= inside;
+    return result;
+}
+
+void CVst2TestHost::setParameter(AEffect* effect, int32_t index, float value) const {
+    ++m_inside;
+    effect->setParameter(effect, index, value);
+    --m_inside;
 }
 
 std::string CVst2TestHost::text(AEffect* effect, int32_t opcode, int32_t index) const {

@@ -29,6 +29,8 @@ public:
     intptr_t dispatch(AEffect* effect, int32_t opcode, int32_t index = 0, intptr_t value = 0, void* ptr = nullptr,
                       float opt = 0.0f) const;
     std::string text(AEffect* effect, int32_t opcode, int32_t index = 0) const;
+    // The host's setParameter call, counted as one of its calls like a dispatch.
+    void setParameter(AEffect* effect, int32_t index, float value) const;
     // Sample rate, block size and resume, as a host does before processing.
     void start(AEffect* effect, float sampleRate, int32_t blockSize) const;
     // Runs one block; outputs[c] holds channel c afterwards.
@@ -53,11 +55,16 @@ public:
     // Called while the effect reports an automation (the host may call back into the effect).
     std::function<void(AEffect*, int32_t, float)> onAutomate;
 
-    // What the effect called.
+    // What the effect called, and what of it came while the host was inside one of its own calls
+    // into the effect (a dispatch or setParameter; its editor idle is the moment for them).
     std::vector<int32_t> opcodes;
+    std::vector<int32_t> opcodesFromInside;
     std::vector<Automation> automations;
     // The window sizes asked for (audioMasterSizeWindow), width and height.
     std::vector<std::pair<int32_t, int32_t>> windowSizes;
     std::vector<std::vector<float>> inputs;
     std::vector<std::vector<float>> outputs;
+
+private:
+    mutable int m_inside = 0;
 };

@@ -58,7 +58,7 @@ std::unique_ptr<Nubra::ParameterProperty> makeProperty(const char* idText, const
 } // namespace
 
 CTestInstrument::CTestInstrument(Nubra::NubraCallback* callback, const TestInstrumentOptions& options)
-    : NubraOS(callback) {
+    : NubraOS(callback), m_programName(options.programName != nullptr ? options.programName : "") {
     for (const NamedParameter& p : kNamed) {
         m_properties.push_back(makeProperty(p.idText, p.name, p.shortName, p.minimum, p.maximum, p.defaultValue,
                                             p.unitCode, p.automatable, static_cast<int32_t>(m_properties.size())));
@@ -185,7 +185,7 @@ int32_t CTestInstrument::getProcessSliceSize() {
 
 int32_t CTestInstrument::getProgramNameIndexed(int32_t, char* text) {
     if (text != nullptr) {
-        text[0] = 0;
+        std::strcpy(text, m_programName.c_str());
     }
     return 1;
 }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace Vst3Test {
@@ -19,6 +20,8 @@ struct TestInstrumentOptions {
     bool bypassParameter = false;
     // A null entry at this host index (-1: none).
     int32_t nullParameterAt = -1;
+    // The name of its one program.
+    const char* programName = "";
 };
 
 // What the instance saw of one process call.
@@ -66,6 +69,7 @@ private:
     int32_t m_note = -1;
     double m_phase = 0.0;
     int32_t m_statesApplied = 0;
+    std::string m_programName;
 };
 
 // The options every instance made by createVst3TestInstrument gets (tests may change them).

@@ -261,13 +261,13 @@ TEST_F(NubraVST3Setup, ToleratesSecondInitializeAndTerminate) {
     EXPECT_EQ(plugin->component->terminate(), kResultOk);
 }
 
-TEST_F(NubraVST3Setup, ProgramChangeReachesTheInstanceAndTheHost) {
+TEST_F(NubraVST3Setup, ProgramChangeReachesTheInstance) {
     open(Nubra::Edition::multiOutput);
     plugin->handler.calls.clear();
     ASSERT_EQ(plugin->controller->setParamNormalized(kProgramChange, 1.0), kResultOk);
     EXPECT_EQ(instrument->getProgram(), 1);
-    ASSERT_EQ(plugin->handler.calls.size(), 1u);
-    EXPECT_EQ(plugin->handler.calls[0], "restart 4");
+    // The host hears of it at the editor's next idle, never from inside its own call.
+    EXPECT_TRUE(plugin->handler.calls.empty());
     // Other IDs are the host's business only.
     const float gain = instrument->gain().getValue();
     EXPECT_EQ(plugin->controller->setParamNormalized(0, 0.1), kResultOk);
