@@ -58,9 +58,9 @@ CFXListView::CFXListView(const CRect& size, CDrumPadController* controller, CVie
       m_rowHeight((size.bottom - 14 - size.top) * 0.125) {
     for (int32_t i = 0; i < kSlots; ++i) {
         const double y = size.top + 1 + i * (m_rowHeight + 2);
-        m_rows[std::size_t(i)] = {CRect(size.left, y, size.left + m_rowHeight, y + m_rowHeight),
-                                  CRect(size.left + m_rowHeight + 2, y, size.right - kMarkerWidth - kMarkerGap,
-                                        y + m_rowHeight)};
+        m_rows[std::size_t(i)] = {
+            CRect(size.left, y, size.left + m_rowHeight, y + m_rowHeight),
+            CRect(size.left + m_rowHeight + 2, y, size.right - kMarkerWidth - kMarkerGap, y + m_rowHeight)};
     }
     if (m_editorArea != nullptr) {
         m_editorArea->remember();
@@ -237,8 +237,11 @@ int CFXListView::onMouseDown(CPoint& where, const int& buttons) {
     for (int32_t i = 0; i < kSlots; ++i) {
         const Row& row = m_rows[std::size_t(i)];
         if (buttons == kLButton && row.bypass.pointInside(where)) {
-            if (m_manager != nullptr && !m_manager->isAllBypassed())
+            if (m_manager != nullptr && !m_manager->isAllBypassed()) {
                 m_manager->setSlotBypass(i, !m_manager->isSlotBypassed(i));
+                if (m_frame != nullptr)
+                    m_frame->noteStateEdited();
+            }
             setDirty(true);
             break;
         }

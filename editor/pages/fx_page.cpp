@@ -59,8 +59,10 @@ void CMuteAllFXControl::valueChanged(CView* control) {
     if (control != this || m_chain == nullptr)
         return;
     m_chain->setAllBypassed(getState());
-    if (m_frame)
+    if (m_frame) {
         m_frame->setDirty(true); // the slot list and the open editors show it
+        m_frame->noteStateEdited();
+    }
 }
 
 void CMuteAllFXControl::draw(CDrawContext* context) {

@@ -243,6 +243,11 @@ void CTovikaneEditor::performEdit(Nubra::ParameterProperty* property) {
     m_plugin->performEdit(property);
 }
 
+void CTovikaneEditor::noteStateEdited() {
+    if (m_plugin)
+        m_plugin->noteStateEdited();
+}
+
 bool CTovikaneEditor::setEditorSize(int32_t width, int32_t height) {
     m_rect = CRect(0, 0, width, height);
     return m_frame ? m_frame->setSize(width, height) : false;

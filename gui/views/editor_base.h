@@ -55,6 +55,8 @@ public:
     virtual void beginEdit(Nubra::ParameterProperty* property);
     virtual void endEdit(Nubra::ParameterProperty* property);
     virtual void performEdit(Nubra::ParameterProperty* property);
+    // The instance's saved state changed through this editor (see NubraOS::noteStateEdited).
+    void noteStateEdited();
     virtual bool setEditorSize(int32_t width, int32_t height);
     virtual void createViews(CFrame* /*frame*/) {}
     virtual void setBackground(CBitmap* bitmap);

@@ -554,6 +554,11 @@ void CFrame::performEdit(Nubra::ParameterProperty* property) {
         m_editor->performEdit(property);
 }
 
+void CFrame::noteStateEdited() {
+    if (m_editor)
+        m_editor->noteStateEdited();
+}
+
 int CFrame::getCurrentMouseButtons() const {
     int buttons = 0;
     if (m_platformFrame && m_platformFrame->getCurrentMouseButtons(buttons))

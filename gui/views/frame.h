@@ -102,6 +102,9 @@ public:
     virtual void beginEdit(Nubra::ParameterProperty* property);
     virtual void endEdit(Nubra::ParameterProperty* property);
     virtual void performEdit(Nubra::ParameterProperty* property);
+    // A view changed what a save writes without a parameter gesture or an undo step (those tell
+    // the instance themselves): the host hears its project changed.
+    void noteStateEdited();
     virtual void getCurrentMouseLocation(CPoint& out) const { out = m_mousePosition; }
     virtual int getCurrentMouseButtons() const;
     virtual void setCursor(int type);

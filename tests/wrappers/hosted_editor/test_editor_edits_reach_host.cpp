@@ -9,6 +9,7 @@
 #include "editor/main/bank_name_field.h"
 #include "editor/main/corvane_instance.h"
 #include "editor/main/jtv_sampler_editor.h"
+#include "editor/pages/fx_page.h"
 #include "editor/pages/page_button_bar.h"
 #include "editor/undo/undo_button.h"
 #include "engine/effects/fx_manager.h"
@@ -272,6 +273,28 @@ const EditCase kEdits[] = {
          CView::rectToAncestor(t.frame, list, name);
          click(t.frame, name.getCenter(), kRButton);
          ASSERT_NE(chain->getSlotEffect(1), nullptr);
+     }},
+    {"EffectSlotBypassed",
+     [](HostedEditor& t) {
+         auto* list = t.showPageWith<CFXListView>();
+         ASSERT_NE(list, nullptr);
+         CFXManager* chain = list->getFXManager();
+         ASSERT_NE(chain, nullptr);
+         const bool before = chain->isSlotBypassed(0);
+         CRect button = list->getRow(0).bypass;
+         CView::rectToAncestor(t.frame, list, button);
+         click(t.frame, button.getCenter(), kLButton, kLButton);
+         EXPECT_NE(chain->isSlotBypassed(0), before);
+     }},
+    {"AllEffectsBypassed",
+     [](HostedEditor& t) {
+         ASSERT_NE(t.showPageWith<CFXListView>(), nullptr);
+         auto* button = t.find<CMuteAllFXControl>();
+         ASSERT_NE(button, nullptr);
+         CFXManager* chain = t.find<CFXListView>()->getFXManager();
+         const bool before = chain->isAllBypassed();
+         click(t.frame, t.frameRectOf(button).getCenter(), kLButton, kLButton);
+         EXPECT_NE(chain->isAllBypassed(), before);
      }},
     {"UndoneWithTheUndoButton",
      [](HostedEditor& t) {
