@@ -24,7 +24,11 @@
 #include "tests/editor/main/pad_area_test_support.h"
 #include "tests/editor/main/pad_operations_support.h"
 #include "tests/support/gui/view_test_kit.h"
+#include "tests/wrappers/vst2/vst2_test_host.h"
 #include "tests/wrappers/vst3/host_run_loop.h"
+#include "tests/wrappers/vst3/vst3_test_host.h"
+#include "wrappers/vst2/nubra_vst.h"
+#include "wrappers/vst2/vst2_main.h"
 #include "wrappers/vst3/nubra_vst3.h"
 #include "wrappers/vst3/vst3_module.h"
 
@@ -93,67 +97,36 @@ private:
     }
 };
 
-class HostedEditor;
+class CEditorUser;
 
 struct EditCase {
     const char* name;
     // A user's gesture (or a few) on the open editor.
-    void (*edit)(HostedEditor& test);
+    void (*edit)(CEditorUser& user);
     // Made and told to the host before the edit, when the edit needs something to work on.
-    void (*before)(HostedEditor& test) = nullptr;
+    void (*before)(CEditorUser& user) = nullptr;
 };
 
 void PrintTo(const EditCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class HostedEditor : public ::testing::TestWithParam<EditCase> {
+// A user at the open editor, whichever format's host shows it: the gestures and what they reach.
+class CEditorUser {
 public:
-    void SetUp() override {
-        setTimerTickSource(&ticks);
-        setSaveSamplesInProject(false);
-        Nubra::VST3::selectModuleEdition(Nubra::Edition::multiOutput, &createCorvaneInstanceWithEditor);
-        CFrame::setPlatformFrameFactory(&makeEmbeddedWindow);
-        plugin = new Nubra_VST3(0);
-        ASSERT_EQ(plugin->initialize(nullptr), kResultOk);
-        ASSERT_EQ(plugin->setComponentHandler(&handler), kResultOk);
-        editor = dynamic_cast<CJTV_SamplerEditor*>(plugin->getInstance()->getEditor());
-        ASSERT_NE(editor, nullptr);
-        view = plugin->createView("editor");
-        ASSERT_NE(view, nullptr);
-        ASSERT_EQ(view->setFrame(&loop), kResultOk);
-        testing_support::CTestClock::set(5000);
-        ASSERT_EQ(view->attached(this, kPlatformTypeX11EmbedWindowID), kResultOk);
-        frame = editor->getFrame();
-        ASSERT_NE(frame, nullptr);
-        ASSERT_EQ(loop.timers.size(), 1u);
-        settle();
-        handler.calls.clear();
-    }
-    void TearDown() override {
-        if (view != nullptr) {
-            view->removed();
-            view->setFrame(nullptr);
-            view->release();
-        }
-        if (plugin != nullptr) {
-            plugin->setComponentHandler(nullptr);
-            plugin->terminate();
-            plugin->release();
-        }
-        CFrame::setPlatformFrameFactory(nullptr);
-        g_window = nullptr;
-        setTimerTickSource(defaultTimerTickSource());
-    }
+    virtual ~CEditorUser() = default;
+    // The host's loop while the user does nothing: its idle steps the editor.
+    virtual void hostIdles(int times) = 0;
+    // How often the host has been told its project changed.
+    virtual long projectChanges() const = 0;
+    virtual Nubra::NubraOS* instance() const = 0;
 
-    // The host's run loop while the user does nothing: its timer steps the editor.
     void settle(int turns = 40) {
         for (int i = 0; i < turns; ++i) {
             testing_support::CTestClock::advance(20);
-            loop.turn();
+            hostIdles(1);
         }
     }
-
     CRect frameRectOf(const CView* shown) const {
         CRect r = shown->getViewSize();
         CView::rectToAncestor(frame, shown, r);
@@ -218,20 +191,130 @@ public:
             testing_support::move(frame, CPoint(at.x, at.y - moved), kLButton);
         testing_support::release(frame, CPoint(at.x, at.y - dy), kLButton);
     }
+    // The instance's editor, opened by the host; false when it could not be.
+    bool takeOpenEditor() {
+        editor = dynamic_cast<CJTV_SamplerEditor*>(instance()->getEditor());
+        frame = editor != nullptr ? editor->getFrame() : nullptr;
+        return frame != nullptr;
+    }
+    // What the test makes the user do, and what the host must hear of it.
+    void makeEdit(const EditCase& edit) {
+        if (edit.before != nullptr) {
+            const long untold = projectChanges();
+            edit.before(*this);
+            settle();
+            ASSERT_EQ(projectChanges(), untold + 1) << "what the edit works on was made in the editor too";
+        }
+        const long told = projectChanges();
+        const std::vector<uint8_t> before = instance()->copyState();
+        edit.edit(*this);
+        EXPECT_NE(instance()->copyState(), before) << "the edit changes what a save writes";
+        EXPECT_EQ(projectChanges(), told) << "not from inside the gesture";
+        settle(1);
+        EXPECT_EQ(projectChanges(), told + 1);
+        settle();
+        EXPECT_EQ(projectChanges(), told + 1) << "once for the burst";
+    }
 
     EditorTest::TemporaryMachine machine;
     testing_support::CHeadlessScope headless;
     CPumpedTickSource ticks{true};
     EditorTest::ScriptedMessageBoxes boxes;
+    CJTV_SamplerEditor* editor = nullptr;
+    CFrame* frame = nullptr;
+
+protected:
+    // Frames made from here on show in the embedded headless window.
+    void useEmbeddedWindows() {
+        setTimerTickSource(&ticks);
+        setSaveSamplesInProject(false);
+        CFrame::setPlatformFrameFactory(&makeEmbeddedWindow);
+        testing_support::CTestClock::set(5000);
+    }
+    void stopUsingThem() {
+        CFrame::setPlatformFrameFactory(nullptr);
+        g_window = nullptr;
+        setTimerTickSource(defaultTimerTickSource());
+    }
+};
+
+class HostedEditor : public ::testing::TestWithParam<EditCase>, public CEditorUser {
+public:
+    void SetUp() override {
+        Nubra::VST3::selectModuleEdition(Nubra::Edition::multiOutput, &createCorvaneInstanceWithEditor);
+        useEmbeddedWindows();
+        plugin = new Nubra_VST3(0);
+        ASSERT_EQ(plugin->initialize(nullptr), kResultOk);
+        ASSERT_EQ(plugin->setComponentHandler(&handler), kResultOk);
+        view = plugin->createView("editor");
+        ASSERT_NE(view, nullptr);
+        ASSERT_EQ(view->setFrame(&loop), kResultOk);
+        ASSERT_EQ(view->attached(this, kPlatformTypeX11EmbedWindowID), kResultOk);
+        ASSERT_TRUE(takeOpenEditor());
+        ASSERT_EQ(loop.timers.size(), 1u);
+        settle();
+        handler.calls.clear();
+    }
+    void TearDown() override {
+        if (view != nullptr) {
+            view->removed();
+            view->setFrame(nullptr);
+            view->release();
+        }
+        if (plugin != nullptr) {
+            plugin->setComponentHandler(nullptr);
+            plugin->terminate();
+            plugin->release();
+        }
+        stopUsingThem();
+    }
+    void hostIdles(int times) override { loop.run(times); }
+    long projectChanges() const override { return handler.count("dirty"); }
+    Nubra::NubraOS* instance() const override { return plugin->getInstance(); }
+
     CDirtyRecordingHandler handler;
     Vst3Test::CHostRunLoop loop;
     Nubra_VST3* plugin = nullptr;
-    CJTV_SamplerEditor* editor = nullptr;
     IPlugView* view = nullptr;
-    CFrame* frame = nullptr;
 };
 
-void dropSample(HostedEditor& t) {
+// The same editor behind the VST2 effect: the host's editor idle is its idle, and a display
+// update is how this format's host hears that its project changed.
+class HostedEditorVst2 : public ::testing::TestWithParam<EditCase>, public CEditorUser {
+public:
+    void SetUp() override {
+        Nubra::setEdition(Nubra::Edition::multiOutput);
+        Nubra::registerInstanceCreator(&createCorvaneInstanceWithEditor);
+        effect =
+            vst2PluginMain(&CVst2TestHost::callback, Nubra::Edition::multiOutput, &createCorvaneInstanceWithEditor);
+        ASSERT_NE(effect, nullptr);
+        useEmbeddedWindows();
+        ASSERT_EQ(host.dispatch(effect, effEditOpen, 0, 0, this), 1);
+        ASSERT_TRUE(takeOpenEditor());
+        settle();
+        host.opcodesFromInside.clear();
+    }
+    void TearDown() override {
+        if (effect != nullptr) {
+            host.dispatch(effect, effEditClose);
+            host.dispatch(effect, effClose);
+        }
+        stopUsingThem();
+    }
+    void hostIdles(int times) override {
+        for (int i = 0; i < times; ++i)
+            host.dispatch(effect, effEditIdle);
+    }
+    long projectChanges() const override { return host.count(audioMasterUpdateDisplay); }
+    Nubra::NubraOS* instance() const override {
+        return dynamic_cast<NubraVST*>(static_cast<AudioEffect*>(effect->object))->getInstance();
+    }
+
+    CVst2TestHost host;
+    AEffect* effect = nullptr;
+};
+
+void dropSample(CEditorUser& t) {
     ASSERT_NE(t.tile(0), nullptr);
     ASSERT_TRUE(t.dropOnFrame(t.writeWav("drops/Clap.wav"), t.onTile(0, 40, 200)));
 }
@@ -239,7 +322,7 @@ void dropSample(HostedEditor& t) {
 const EditCase kEdits[] = {
     {"SampleDroppedOnAPad", &dropSample},
     {"KnobTurned",
-     [](HostedEditor& t) {
+     [](CEditorUser& t) {
          auto* knob = t.find<CAnimKnob>();
          ASSERT_NE(knob, nullptr);
          const float before = knob->getValue();
@@ -247,7 +330,7 @@ const EditCase kEdits[] = {
          EXPECT_NE(knob->getValue(), before);
      }},
     {"BankRenamed",
-     [](HostedEditor& t) {
+     [](CEditorUser& t) {
          auto* field = t.find<CBankNameField>();
          ASSERT_NE(field, nullptr);
          click(t.frame, t.frameRectOf(field).getCenter(), kLButton | kDoubleClick, kLButton);
@@ -256,7 +339,7 @@ const EditCase kEdits[] = {
          typing->type("Dusty Breaks", true);
      }},
     {"EffectPutIntoASlot",
-     [](HostedEditor& t) {
+     [](CEditorUser& t) {
          auto* list = t.showPageWith<CFXListView>();
          ASSERT_NE(list, nullptr);
          CFXManager* chain = list->getFXManager();
@@ -275,7 +358,7 @@ const EditCase kEdits[] = {
          ASSERT_NE(chain->getSlotEffect(1), nullptr);
      }},
     {"EffectSlotBypassed",
-     [](HostedEditor& t) {
+     [](CEditorUser& t) {
          auto* list = t.showPageWith<CFXListView>();
          ASSERT_NE(list, nullptr);
          CFXManager* chain = list->getFXManager();
@@ -287,7 +370,7 @@ const EditCase kEdits[] = {
          EXPECT_NE(chain->isSlotBypassed(0), before);
      }},
     {"AllEffectsBypassed",
-     [](HostedEditor& t) {
+     [](CEditorUser& t) {
          ASSERT_NE(t.showPageWith<CFXListView>(), nullptr);
          auto* button = t.find<CMuteAllFXControl>();
          ASSERT_NE(button, nullptr);
@@ -297,7 +380,7 @@ const EditCase kEdits[] = {
          EXPECT_NE(chain->isAllBypassed(), before);
      }},
     {"UndoneWithTheUndoButton",
-     [](HostedEditor& t) {
+     [](CEditorUser& t) {
          auto* button = t.find<CUndoButton>();
          ASSERT_NE(button, nullptr);
          const int32_t position = t.editor->getUndoHistory()->getPosition();
@@ -310,23 +393,17 @@ const EditCase kEdits[] = {
 } // namespace
 
 TEST_P(HostedEditor, AnEditTellsTheHostItsProjectChangedOnceAtTheNextIdle) {
-    if (GetParam().before != nullptr) {
-        GetParam().before(*this);
-        settle();
-        ASSERT_EQ(handler.count("dirty"), 1) << "what the edit works on was made in the editor too";
-        handler.calls.clear();
-    }
-    const std::vector<uint8_t> before = plugin->getInstance()->copyState();
-    GetParam().edit(*this);
-    EXPECT_NE(plugin->getInstance()->copyState(), before) << "the edit changes what a save writes";
-    EXPECT_EQ(handler.count("dirty"), 0) << "not from inside the gesture";
-    settle(1);
-    EXPECT_EQ(handler.count("dirty"), 1);
-    settle();
-    EXPECT_EQ(handler.count("dirty"), 1) << "once for the burst";
+    makeEdit(GetParam());
+}
+
+TEST_P(HostedEditorVst2, AnEditTellsTheHostItsProjectChangedOnceAtTheNextIdle) {
+    makeEdit(GetParam());
+    EXPECT_TRUE(host.opcodesFromInside.empty()) << ::testing::PrintToString(host.opcodesFromInside);
 }
 
 INSTANTIATE_TEST_SUITE_P(Vst3, HostedEditor, ::testing::ValuesIn(kEdits),
+                         [](const ::testing::TestParamInfo<EditCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Vst2, HostedEditorVst2, ::testing::ValuesIn(kEdits),
                          [](const ::testing::TestParamInfo<EditCase>& info) { return std::string(info.param.name); });
 
 // A host that keeps the editor open and idle hears nothing from it: no restart, no parameter
@@ -334,4 +411,23 @@ INSTANTIATE_TEST_SUITE_P(Vst3, HostedEditor, ::testing::ValuesIn(kEdits),
 TEST_F(HostedEditor, AnIdleEditorCallsNothingOnTheHost) {
     settle(200);
     EXPECT_TRUE(handler.calls.empty()) << ::testing::PrintToString(handler.calls);
+}
+
+// The host's own load is no edit: the project it loads into is the host's, and no change of the
+// plug-in's is left to tell it of, at the load or at any idle after it.
+TEST_F(HostedEditor, TheHostsOwnLoadTellsItNothing) {
+    const std::vector<uint8_t> saved = [&] {
+        dropSample(*this);
+        settle();
+        Vst3Test::CMemoryStream stream;
+        EXPECT_EQ(plugin->getState(&stream), kResultOk);
+        return stream.bytes();
+    }();
+    dropSample(*this);
+    settle();
+    handler.calls.clear();
+    Vst3Test::CMemoryStream stream(saved);
+    ASSERT_EQ(plugin->setState(&stream), kResultOk);
+    settle(100);
+    EXPECT_EQ(handler.count("dirty"), 0) << ::testing::PrintToString(handler.calls);
 }
