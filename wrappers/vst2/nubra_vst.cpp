@@ -673,14 +673,15 @@ int32_t NubraVST::setLatency(int32_t samples) {
 }
 
 int32_t NubraVST::beginEdit(int32_t hostIndex) {
-    if (hostIndex >= 0) {
+    // An edit made inside the host's own call is the host's: it re-reads the values at the idle.
+    if (hostIndex >= 0 && !Nubra::CHostCallScope::isInside(this)) {
         AudioEffectX::beginEdit(hostIndex);
     }
     return 1;
 }
 
 int32_t NubraVST::endEdit(int32_t hostIndex) {
-    if (hostIndex >= 0) {
+    if (hostIndex >= 0 && !Nubra::CHostCallScope::isInside(this)) {
         AudioEffectX::endEdit(hostIndex);
     }
     return 1;
@@ -689,6 +690,10 @@ int32_t NubraVST::endEdit(int32_t hostIndex) {
 void NubraVST::performEdit(int32_t hostIndex, float given) {
     double normalized = 0.0;
     if (hostIndex < 0 || !hasHost() || !HostLimits::takeNormalized(given, normalized)) {
+        return;
+    }
+    if (Nubra::CHostCallScope::isInside(this)) {
+        m_displayUpdateWaiting.store(true, std::memory_order_release);
         return;
     }
     CCallFlagsScope scope(this);
