@@ -12,11 +12,13 @@
 #include "editor/main/idle_view.h"
 #include "editor/main/jtv_sampler_editor.h"
 #include "editor/main/main_frame.h"
+#include "editor/main/pad_files.h"
 #include "editor/missing_samples/missing_sample_overlay.h"
 #include "editor/pages/fx_page.h"
 #include "editor/pages/pad_following_controls.h"
 #include "editor/pages/page_button_bar.h"
 #include "editor/single/loop_display_container_single.h"
+#include "editor/undo/editor_undo_session.h"
 #include "editor/undo/undo_button.h"
 #include "editor/undo/undo_history.h"
 #include "engine/parameters/pad_parameter_table.h"
@@ -513,6 +515,33 @@ TEST_F(EditorScenario, AReopenedWindowShowsWhatTheClosedOneShowed) {
     EXPECT_FLOAT_EQ(area->getHorizontalScrollbar()->getValue(), scrolled);
     testing_support::dumpFramePng(*frame, "scenario_after_reopen");
     EXPECT_TRUE(pixels(shown) == picture) << "the reopened window looks as the closed one did";
+}
+
+// A pad preset dropped onto another pad brings the name someone gave its pad; a pad never named
+// takes the new pad's own number, so no two pads share a name.
+TEST_F(EditorScenario, APadPresetOnAnotherPadKeepsAGivenNameAndNumbersADefaultOne) {
+    open();
+    struct Case {
+        const char* savedName; // null: the pad's default name
+        int32_t from, onto;
+        const char* shown;
+    } const cases[] = {
+        {nullptr, 0, 1, "PadSlot 2"},
+        {nullptr, 11, 3, "PadSlot 4"},
+        {"Kick", 0, 1, "Kick"},
+        {"PadSlot 1 Room", 0, 5, "PadSlot 1 Room"},
+    };
+    CPadFiles& files = editor.getUndoSession()->getPadFiles();
+    for (const Case& c : cases) {
+        files.resetAllPads();
+        if (c.savedName != nullptr)
+            controller.setPadName(c.from, c.savedName);
+        const std::string preset = temp("Named.padPreset").string();
+        ASSERT_TRUE(files.savePadPreset(preset.c_str(), c.from));
+        files.loadFileOnPad(c.onto, 0, {preset, PadFileItem::kPresetOrBank});
+        settle();
+        EXPECT_STREQ(controller.getPadName(c.onto), c.shown) << c.from << " onto " << c.onto;
+    }
 }
 
 // 5. The single edition: a smaller window with one pad, which Tab keeps, and the layers' sample
