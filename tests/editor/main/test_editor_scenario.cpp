@@ -517,6 +517,27 @@ TEST_F(EditorScenario, AReopenedWindowShowsWhatTheClosedOneShowed) {
     EXPECT_TRUE(pixels(shown) == picture) << "the reopened window looks as the closed one did";
 }
 
+// After a click on a spot no control takes, the arrow keys are nobody's in the window: the frame
+// answers them as not taken, so the host gets them, in every edition.
+void expectArrowKeysGoToTheHost(CFrame& frame) {
+    CPoint neutral(-1, -1);
+    const CRect size = frame.getViewSize();
+    for (int y = int(size.bottom) - 4; y > 0 && neutral.x < 0; y -= 7)
+        for (int x = 4; x < int(size.right) && neutral.x < 0; x += 7) {
+            CView* under = frame.getViewAt(CPoint(x, y), true);
+            if (under == nullptr || under == &frame)
+                neutral = CPoint(x, y);
+        }
+    ASSERT_GE(neutral.x, 0) << "no spot of the window is free of views";
+    click(&frame, neutral);
+    for (uint8_t virt : {VKEY_LEFT, VKEY_UP, VKEY_RIGHT, VKEY_DOWN}) {
+        CKeyCode key{0, virt, 0};
+        EXPECT_EQ(frame.onKeyDown(key), -1)
+            << "arrow " << int(virt) << " after a click at " << neutral.x << "," << neutral.y;
+        EXPECT_EQ(frame.onKeyUp(key), -1) << int(virt);
+    }
+}
+
 // A pad preset dropped onto another pad brings the name someone gave its pad; a pad never named
 // takes the new pad's own number, so no two pads share a name.
 TEST_F(EditorScenario, APadPresetOnAnotherPadKeepsAGivenNameAndNumbersADefaultOne) {
@@ -544,6 +565,11 @@ TEST_F(EditorScenario, APadPresetOnAnotherPadKeepsAGivenNameAndNumbersADefaultOn
     }
 }
 
+TEST_F(EditorScenario, ArrowKeysNoViewUsesGoToTheHost) {
+    open();
+    expectArrowKeysGoToTheHost(*frame);
+}
+
 // 5. The single edition: a smaller window with one pad, which Tab keeps, and the layers' sample
 // containers beside it; a WAV dropped on layer B's container loads that layer and is named there,
 // the reopened window keeps the page, and undo gives the layer back.
@@ -551,6 +577,11 @@ class SingleEditionScenario : public EditorScenario {
 protected:
     SingleEditionScenario() : EditorScenario(Nubra::Edition::singleOutput) {}
 };
+
+TEST_F(SingleEditionScenario, ArrowKeysNoViewUsesGoToTheHost) {
+    open();
+    expectArrowKeysGoToTheHost(*frame);
+}
 
 TEST_F(SingleEditionScenario, TheOnePadTakesADropOnItsSampleContainerAndKeepsItsPageAcrossAReopen) {
     open();
