@@ -261,13 +261,19 @@ int CBrowserDB::onRightClick(int32_t row) {
                     m_contextMenu->addEntry(entry);
             break;
         }
-        if (!m_contextMenu->showPopup())
-            return kMouseEventHandledNoTracking;
-        int32_t chosen = -1;
-        m_contextMenu->getLastResult(chosen);
-        loadFromMenu(row);
-        if (chosen < 2)
-            loadOntoLayer(row, chosen);
+        // The host's loop runs on while the menu is open; the choice comes when it closes.
+        // The row is found again by its item: the rows may have been listed anew meanwhile.
+        FileItem* shownItem = m_database->getRowItem(row);
+        m_contextMenu->showPopup([this, shownItem](bool picked) {
+            const int32_t at = m_database != nullptr ? m_database->findRowOfItem(shownItem) : -1;
+            if (!picked || at < 0)
+                return;
+            int32_t chosen = -1;
+            m_contextMenu->getLastResult(chosen);
+            loadFromMenu(at);
+            if (chosen < 2)
+                loadOntoLayer(at, chosen);
+        });
         return kMouseEventHandledNoTracking;
     }
     if (m_kind == kListFileSystem)
@@ -276,18 +282,23 @@ int CBrowserDB::onRightClick(int32_t row) {
     const bool enabled = library ? m_database->isRowInLibrary(row) : m_database->isRowFavourite(row);
     m_contextMenu->addEntry(library ? "remove from Lib" : "remove from Favorites", -1,
                             enabled ? 0 : CMenuItem::kDisabled);
-    if (!m_contextMenu->showPopup() || !enabled)
-        return kMouseEventHandledNoTracking;
-    if (library) {
-        m_database->clearRowInLibrary(row);
-        broadcast(kUpdateLibContentMessage);
-    } else {
-        m_database->clearRowFavourite(row);
-        broadcast(kUpdateFavContentMessage);
-    }
-    if (frame != nullptr)
-        frame->setDirty(true);
-    m_purgePending = true;
+    // The host's loop runs on while the menu is open; the choice comes when it closes.
+    FileItem* shownItem = m_database->getRowItem(row);
+    m_contextMenu->showPopup([this, shownItem, enabled, library](bool picked) {
+        const int32_t at = m_database != nullptr ? m_database->findRowOfItem(shownItem) : -1;
+        if (!picked || !enabled || at < 0)
+            return;
+        if (library) {
+            m_database->clearRowInLibrary(at);
+            broadcast(kUpdateLibContentMessage);
+        } else {
+            m_database->clearRowFavourite(at);
+            broadcast(kUpdateFavContentMessage);
+        }
+        if (CFrame* shown = m_list != nullptr ? m_list->getFrame() : nullptr)
+            shown->setDirty(true);
+        m_purgePending = true;
+    });
     return kMouseEventHandledNoTracking;
 }
 
@@ -533,12 +544,14 @@ void CBrowserDB::popupSegments() {
     m_contextMenu->setViewSize(CRect(corner.x, corner.y, corner.x + m_headerAreas.header.getWidth(),
                                      corner.y + m_headerAreas.header.getHeight()),
                                false);
-    if (!m_contextMenu->showPopup())
-        return;
-    int32_t chosen = -1;
-    m_contextMenu->getLastResult(chosen);
-    if (chosen >= 0 && chosen < int32_t(m_segments.size()))
-        openSegment(chosen);
+    // The host's loop runs on while the menu is open; the choice comes when it closes.
+    m_contextMenu->showPopup([this](bool picked) {
+        int32_t chosen = -1;
+        if (picked)
+            m_contextMenu->getLastResult(chosen);
+        if (chosen >= 0 && chosen < int32_t(m_segments.size()))
+            openSegment(chosen);
+    });
 }
 
 // Opens a folder of the path so it stands at the top of the list. Folders open below it are

@@ -533,10 +533,12 @@ void CEQDisplay::showContextMenu(const CPoint& where) {
     CPoint at = where;
     localToFrame(at);
     m_menu->setViewSize(CRect(at.x, at.y - 10.0, at.x, at.y), false);
-    if (m_menu->showPopup()) {
+    // The host's loop runs on while the menu is open; the choice comes when it closes.
+    m_menu->showPopup([this, record, outer](bool picked) {
         int32_t position = -1;
-        m_menu->getLastResult(position);
-        if (CMenuItem* item = m_menu->getItemAt(position)) {
+        if (picked)
+            m_menu->getLastResult(position);
+        if (CMenuItem* item = picked ? m_menu->getItemAt(position) : nullptr) {
             if (item->getTag() == kMenuFlip)
                 flipBands();
             else if (record && outer && record->type) {
@@ -545,8 +547,8 @@ void CEQDisplay::showContextMenu(const CPoint& where) {
                 endEdit(record->type);
             }
         }
-    }
-    m_activeBand = -1;
+        m_activeBand = -1;
+    });
 }
 
 void CEQDisplay::drawBackground() {

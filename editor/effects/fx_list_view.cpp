@@ -58,9 +58,9 @@ CFXListView::CFXListView(const CRect& size, CDrumPadController* controller, CVie
       m_rowHeight((size.bottom - 14 - size.top) * 0.125) {
     for (int32_t i = 0; i < kSlots; ++i) {
         const double y = size.top + 1 + i * (m_rowHeight + 2);
-        m_rows[std::size_t(i)] = {CRect(size.left, y, size.left + m_rowHeight, y + m_rowHeight),
-                                  CRect(size.left + m_rowHeight + 2, y, size.right - kMarkerWidth - kMarkerGap,
-                                        y + m_rowHeight)};
+        m_rows[std::size_t(i)] = {
+            CRect(size.left, y, size.left + m_rowHeight, y + m_rowHeight),
+            CRect(size.left + m_rowHeight + 2, y, size.right - kMarkerWidth - kMarkerGap, y + m_rowHeight)};
     }
     if (m_editorArea != nullptr) {
         m_editorArea->remember();
@@ -282,9 +282,10 @@ void CFXListView::openTypeMenu(int32_t slot, const CPoint& where) {
             if (std::find(kSeparatorsAfter.begin(), kSeparatorsAfter.end(), int32_t(i)) != kSeparatorsAfter.end())
                 m_menu->appendSeparator();
         }
-        if (m_menu->showPopup()) {
+        // The host's loop runs on while the menu is open; the choice comes when it closes.
+        m_menu->showPopup([this](bool picked) {
             int32_t position = -1;
-            COptionMenu* chosenMenu = m_menu->getLastResult(position);
+            COptionMenu* chosenMenu = picked ? m_menu->getLastResult(position) : nullptr;
             CMenuItem* chosen = chosenMenu != nullptr ? chosenMenu->getItemAt(position) : nullptr;
             if (chosen != nullptr && m_menuSlot >= 0 && m_menuSlot < kSlots) {
                 m_manager->setRecordUndo(true);
@@ -292,7 +293,9 @@ void CFXListView::openTypeMenu(int32_t slot, const CPoint& where) {
                 if (m_editorArea != nullptr)
                     m_editorArea->setDirty(true);
             }
-        }
+            setDirty(true);
+        });
+        return;
     }
     setDirty(true);
 }
