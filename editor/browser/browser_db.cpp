@@ -261,13 +261,19 @@ int CBrowserDB::onRightClick(int32_t row) {
                     m_contextMenu->addEntry(entry);
             break;
         }
-        if (!m_contextMenu->showPopup())
-            return kMouseEventHandledNoTracking;
-        int32_t chosen = -1;
-        m_contextMenu->getLastResult(chosen);
-        loadFromMenu(row);
-        if (chosen < 2)
-            loadOntoLayer(row, chosen);
+        // The host's loop runs on while the menu is open; the choice comes when it closes.
+        // The row is found again by its item: the rows may have been listed anew meanwhile.
+        FileItem* shownItem = m_database->getRowItem(row);
+        m_contextMenu->showPopup([this, shownItem](bool picked) {
+            const int32_t at = m_database != nullptr ? m_database->findRowOfItem(shownItem) : -1;
+            if (!picked || at < 0)
+                return;
+            int32_t chosen = -1;
+            m_contextMenu->getLastResult(chosen);
+            loadFromMenu(at);
+            if (chosen < 2)
+                loadOntoLayer(at, chosen);
+        });
         return kMouseEventHandledNoTracking;
     }
     if (m_kind == kListFileSystem)
@@ -276,18 +282,23 @@ int CBrowserDB::onRightClick(int32_t row) {
     const bool enabled = library ? m_database->isRowInLibrary(row) : m_database->isRowFavourite(row);
     m_contextMenu->addEntry(library ? "remove from Lib" : "remove from Favorites", -1,
                             enabled ? 0 : CMenuItem::kDisabled);
-    if (!m_contextMenu->showPopup() || !enabled)
-        return kMouseEventHandledNoTracking;
-    if (library) {
-        m_database->clearRowInLibrary(row);
-        broadcast(kUpdateLibContentMessage);
-    } else {
-        m_database->clearRowFavourite(row);
-        broadcast(kUpdateFavContentMessage);
-    }
-    if (frame != nullptr)
-        frame->setDirty(true);
-    m_purgePending = true;
+    // The host's loop runs on while the menu is open; the choice comes when it closes.
+    FileItem* shownItem = m_database->getRowItem(row);
+    m_contextMenu->showPopup([this, shownItem, enabled, library](bool picked) {
+        const int32_t at = m_database != nullptr ? m_database->findRowOfItem(shownItem) : -1;
+        if (!picked || !enabled || at < 0)
+            return;
+        if (library) {
+            m_database->clearRowInLibrary(at);
+            broadcast(kUpdateLibContentMessage);
+        } else {
+            m_database->clearRowFavourite(at);
+            broadcast(kUpdateFavContentMessage);
+        }
+        if (CFrame* shown = m_list != nullptr ? m_list->getFrame() : nullptr)
+            shown->setDirty(true);
+        m_purgePending = true;
+    });
     return kMouseEventHandledNoTracking;
 }
 
@@ -469,11 +480,17 @@ int CBrowserDB::onCellMouseUp(const CPoint&, const int&, int32_t row, int32_t, C
 }
 
 void CBrowserDB::toggleFolder(int32_t row) {
+    // The rows are listed anew, and a folder changed on disk moves those below it.
+    const std::vector<FileItem*> anchor = selectionAnchor();
     m_database->toggleRowExpanded(row);
     FileDB::CNode* node = m_database->getRowNode(row);
     const bool opened = node != nullptr && node->isExpanded();
+    FileItem* toggled = node != nullptr ? node->getItem() : nullptr;
     m_database->rebuildRows();
     layout();
+    reselect(anchor);
+    if (const int32_t moved = toggled != nullptr ? m_database->findRowOfItem(toggled) : -1; moved >= 0)
+        row = moved;
     // Row numbers have moved under the previewed row.
     m_previewBarAllowed.store(false, std::memory_order_relaxed);
     if (opened && getLibFolderOpenJump())
@@ -527,12 +544,14 @@ void CBrowserDB::popupSegments() {
     m_contextMenu->setViewSize(CRect(corner.x, corner.y, corner.x + m_headerAreas.header.getWidth(),
                                      corner.y + m_headerAreas.header.getHeight()),
                                false);
-    if (!m_contextMenu->showPopup())
-        return;
-    int32_t chosen = -1;
-    m_contextMenu->getLastResult(chosen);
-    if (chosen >= 0 && chosen < int32_t(m_segments.size()))
-        openSegment(chosen);
+    // The host's loop runs on while the menu is open; the choice comes when it closes.
+    m_contextMenu->showPopup([this](bool picked) {
+        int32_t chosen = -1;
+        if (picked)
+            m_contextMenu->getLastResult(chosen);
+        if (chosen >= 0 && chosen < int32_t(m_segments.size()))
+            openSegment(chosen);
+    });
 }
 
 // Opens a folder of the path so it stands at the top of the list. Folders open below it are
@@ -636,8 +655,9 @@ int CBrowserDB::onArrowKey(int32_t virt) {
     if (virt < kKeyLeft || virt > kKeyDown)
         return -1;
     const int32_t rows = m_database != nullptr ? m_database->getRowCount() : 0;
+    // A list without rows has nothing to walk: the key is someone else's, the host's at last.
     if (rows == 0 || m_list == nullptr)
-        return 1;
+        return -1;
     int32_t row = m_list->getSelectedRow();
     if (virt == kKeyUp)
         --row;
@@ -715,21 +735,43 @@ int32_t CBrowserDB::locateFile(const std::string& path) {
 void CBrowserDB::collapseAll() {
     if (m_database == nullptr)
         return;
-    // The folders that hold the selected row, nearest first: the nearest still shown after the
-    // collapse stands for the selection, and the header names its path.
-    std::vector<FileDB::CNode*> holders;
-    if (m_list != nullptr && m_list->getSelectedRow() >= 0)
-        m_database->getRowAncestors(m_list->getSelectedRow(), holders);
+    // The nearest folder still shown after the collapse stands for the selection, and the header
+    // names its path.
+    const std::vector<FileItem*> anchor = selectionAnchor();
     m_database->collapseAll();
     m_database->rebuildRows();
     layout();
-    if (m_list == nullptr)
+    reselect(anchor);
+}
+
+std::vector<FileItem*> CBrowserDB::selectionAnchor() const {
+    std::vector<FileItem*> anchor;
+    const int32_t row = m_list != nullptr ? m_list->getSelectedRow() : -1;
+    if (m_database == nullptr || row < 0 || row >= m_database->getRowCount())
+        return anchor;
+    if (m_database->getRowType(row) == FileDB::CFileDB::kRowNode) {
+        if (FileDB::CNode* node = m_database->getRowNode(row); node != nullptr && node->getItem() != nullptr)
+            anchor.push_back(node->getItem());
+    } else if (FileItem* item = m_database->getRowItem(row)) {
+        anchor.push_back(item);
+    }
+    std::vector<FileDB::CNode*> holders;
+    m_database->getRowAncestors(row, holders);
+    for (FileDB::CNode* node : holders)
+        if (node->getItem() != nullptr && (anchor.empty() || anchor.front() != node->getItem()))
+            anchor.push_back(node->getItem());
+    return anchor;
+}
+
+void CBrowserDB::reselect(const std::vector<FileItem*>& anchor) {
+    if (m_list == nullptr || m_database == nullptr)
         return;
     int32_t row = -1;
-    for (FileDB::CNode* node : holders)
-        if (node->getItem() != nullptr && (row = m_database->findRowOfItem(node->getItem())) >= 0)
+    for (FileItem* item : anchor)
+        if ((row = m_database->findRowOfItem(item)) >= 0)
             break;
-    // The list kept the old row number, which now names another row: the selection is made anew.
+    // The list kept the old row number, which may now name another row: the selection is made
+    // anew, so the header follows it.
     m_list->setSelectedRow(-1, false);
     m_list->setSelectedRow(row, false);
     m_list->setDirty(true);

@@ -121,6 +121,11 @@ private:
     void startDrag();
     void finishDrag();
     void toggleFolder(int32_t row);
+    // The selection by what it shows, for a rebuild that moves the rows: the selected row's item,
+    // then the items of the folders that hold it, nearest first (items outlive the rows).
+    std::vector<FileItem*> selectionAnchor() const;
+    // Selects the row of the first of them still shown, or none.
+    void reselect(const std::vector<FileItem*>& anchor);
     void openSegment(int32_t segment);
     bool isOwnFolderOf(const FileItem* folder, int32_t row) const;
     void popupSegments();

@@ -153,12 +153,14 @@ int CScaleSelector::onMouseDown(CPoint&, const int&) {
     for (const ZoomChoice& choice : kZoomChoices)
         addEntry(choice.text);
     addEntry(customEntryText().c_str());
-    if (showPopup()) {
+    // The host's loop runs on while the menu is open; the choice comes when it closes.
+    showPopup([this](bool picked) {
         int32_t chosen = -1;
-        getLastResult(chosen);
+        if (picked)
+            getLastResult(chosen);
         if (chosen >= 0 && chosen <= kZoomChoiceCount)
             writeRegistryString(preferencesKeyPath(), kGuiScaleValue, scaleTextForChoice(chosen).c_str());
-    }
+    });
     return kMouseEventHandled;
 }
 

@@ -2,8 +2,8 @@
 #include "editor/browser/preset_browser.h"
 
 #include "framework/core/paths.h"
-#include "framework/ui/folder_opener.h"
 #include "framework/nubra/parameter_property.h"
+#include "framework/ui/folder_opener.h"
 #include "framework/ui/message_box.h"
 #include "gui/drawing/bitmap.h"
 #include "gui/views/file_selector.h"
@@ -324,14 +324,14 @@ bool CPresetBrowser::openPresetMenu() {
         }
     }
 
-    if (!m_menu->showPopup())
-        return false;
-    int32_t position = -1;
-    COptionMenu* chosenMenu = m_menu->getLastResult(position);
-    CMenuItem* chosen = chosenMenu != nullptr ? chosenMenu->getItemAt(position) : nullptr;
-    if (chosen == nullptr)
-        return false;
-    runAction(chosen->getTag());
+    // The host's loop runs on while the menu is open; the choice comes when it closes.
+    m_menu->showPopup([this](bool picked) {
+        int32_t position = -1;
+        COptionMenu* chosenMenu = picked ? m_menu->getLastResult(position) : nullptr;
+        CMenuItem* chosen = chosenMenu != nullptr ? chosenMenu->getItemAt(position) : nullptr;
+        if (chosen != nullptr)
+            runAction(chosen->getTag());
+    });
     return true;
 }
 

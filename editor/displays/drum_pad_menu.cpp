@@ -133,14 +133,16 @@ void CDrumPad::showContextMenu() {
 
     // The press may have just selected this pad: its frame shows before the menu holds the window.
     frame->drawPending();
-    if (!menu.showPopup())
-        return;
-    int32_t position = -1;
-    if (menu.getLastResult(position) != &menu)
-        return;
-    const CMenuItem* chosen = menu.getItemAt(position);
-    if (chosen != nullptr && !chosen->isSeparator() && (chosen->getFlags() & CMenuItem::kDisabled) == 0)
-        runMenuAction(chosen->getTag());
+    // The host's loop runs on while the menu is open; the choice comes when it closes.
+    menu.showPopup([this](bool picked) {
+        COptionMenu& shown = *m_contextMenu;
+        int32_t position = -1;
+        if (!picked || shown.getLastResult(position) != &shown)
+            return;
+        const CMenuItem* chosen = shown.getItemAt(position);
+        if (chosen != nullptr && !chosen->isSeparator() && (chosen->getFlags() & CMenuItem::kDisabled) == 0)
+            runMenuAction(chosen->getTag());
+    });
 }
 
 void CDrumPad::runMenuAction(int32_t tag) {

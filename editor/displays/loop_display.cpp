@@ -425,31 +425,34 @@ void CLoopDisplay::showContextMenu() {
         m_frame->getCurrentMouseLocation(at);
         m_menu->setViewSize(CRect(at.x, at.y, at.x, at.y), false);
     }
-    if (!m_menu->showPopup())
-        return;
-    int32_t position = -1;
-    m_menu->getLastResult(position);
-    const CMenuItem* item = m_menu->getItemAt(position);
-    if (item == nullptr || (item->getFlags() & CMenuItem::kDisabled))
-        return;
-    const int32_t first = padLayerRow(kFirstLoopSettingId, layer);
-    switch (item->getTag()) {
-    case kMenuCopy:
-        for (int32_t i = 0; i < kLoopSettingCount; ++i) {
-            const Nubra::ParameterProperty* p = m_controller->getCurrentPadParameter(first + i);
-            clipboard().values[i] = p ? p->getValue() : 0.0f;
+    // The host's loop runs on while the menu is open; the choice comes when it closes.
+    m_menu->showPopup([this, layer](bool picked) {
+        if (!picked)
+            return;
+        int32_t position = -1;
+        m_menu->getLastResult(position);
+        const CMenuItem* item = m_menu->getItemAt(position);
+        if (item == nullptr || (item->getFlags() & CMenuItem::kDisabled))
+            return;
+        const int32_t first = padLayerRow(kFirstLoopSettingId, layer);
+        switch (item->getTag()) {
+        case kMenuCopy:
+            for (int32_t i = 0; i < kLoopSettingCount; ++i) {
+                const Nubra::ParameterProperty* p = m_controller->getCurrentPadParameter(first + i);
+                clipboard().values[i] = p ? p->getValue() : 0.0f;
+            }
+            clipboard().filled = true;
+            break;
+        case kMenuPaste:
+            pasteLoopSettings(first);
+            break;
+        case kMenuNoLoop:
+            m_controller->setIgnoreSampleLoopInfo(!m_controller->isIgnoreSampleLoopInfo());
+            break;
+        default:
+            break;
         }
-        clipboard().filled = true;
-        break;
-    case kMenuPaste:
-        pasteLoopSettings(first);
-        break;
-    case kMenuNoLoop:
-        m_controller->setIgnoreSampleLoopInfo(!m_controller->isIgnoreSampleLoopInfo());
-        break;
-    default:
-        break;
-    }
+    });
 }
 
 void CLoopDisplay::pasteLoopSettings(int32_t first) {

@@ -106,16 +106,18 @@ void CDrumPadVoiceLimitControl::draw(CDrawContext* context) {
 int CDrumPadVoiceLimitControl::onMouseDown(CPoint&, const int& buttons) {
     if ((buttons & (kLButton | kRButton)) == 0)
         return kMouseEventHandledNoTracking;
-    showPopup();
-    int32_t position = -1;
-    const COptionMenu* menu = getLastResult(position);
-    const CMenuItem* item = menu == this ? getItemAt(position) : nullptr;
-    const int32_t limit = item != nullptr ? item->getTag() : 0;
-    if (limit >= 1 && limit <= kMaxLimit && m_controller != nullptr) {
-        if (CSamplerPad* pad = m_controller->getPad(m_pad))
-            pad->getVoiceHandler().setVoiceLimit(limit);
-        followVoices();
-    }
+    // The host's loop runs on while the menu is open; the choice comes when it closes.
+    showPopup([this](bool picked) {
+        int32_t position = -1;
+        const COptionMenu* menu = picked ? getLastResult(position) : nullptr;
+        const CMenuItem* item = menu == this ? getItemAt(position) : nullptr;
+        const int32_t limit = item != nullptr ? item->getTag() : 0;
+        if (limit >= 1 && limit <= kMaxLimit && m_controller != nullptr) {
+            if (CSamplerPad* pad = m_controller->getPad(m_pad))
+                pad->getVoiceHandler().setVoiceLimit(limit);
+            followVoices();
+        }
+    });
     return kMouseEventHandledNoTracking;
 }
 

@@ -311,12 +311,19 @@ bool CEQDisplay::isOuterBand(int32_t index) const {
 
 void CEQDisplay::computeHandles() {
     const double half = kHandleSize / 2.0;
+    // A handle with its ring stays over the plot, clear of the frequency figures under it, where
+    // low gains would put it: it then stands where its curve leaves the plot. Its number goes
+    // above it when there is no room below.
+    const double lowest = plotArea().bottom - half - kRingDrawGrow;
     for (int32_t b = 0; b < getBandCount(); ++b) {
         Band& band = *m_bands[size_t(b)];
-        const CPoint c = handleCentre(b);
+        CPoint c = handleCentre(b);
+        if (m_info.scaleLabels)
+            c.y = std::min(c.y, lowest);
         band.handle = CRect(c.x - half, c.y - half, c.x + half, c.y + half);
         band.label = band.handle;
-        band.label.offset(0.0, kHandleSize);
+        const bool roomBelow = !m_info.scaleLabels || band.handle.bottom + kHandleSize <= plotArea().bottom;
+        band.label.offset(0.0, roomBelow ? kHandleSize : -kHandleSize);
     }
 }
 
@@ -391,7 +398,9 @@ int CEQDisplay::onMouseDown(CPoint& where, const int& buttons) {
         if (onHandle(band, where)) {
             if ((buttons & kLButton) && !(buttons & kControl)) {
                 m_activeBand = b;
-                const CPoint c = band.handle.getCenter();
+                // From where the band's gain is, not the handle kept over the plot: a grab
+                // moves nothing until the pointer does.
+                const CPoint c = handleCentre(b);
                 m_dragOffset = CPoint(where.x - c.x, where.y - c.y);
                 m_dragKind = kDragHandle;
                 for (Nubra::ParameterProperty* p : m_editProperties)
@@ -524,10 +533,12 @@ void CEQDisplay::showContextMenu(const CPoint& where) {
     CPoint at = where;
     localToFrame(at);
     m_menu->setViewSize(CRect(at.x, at.y - 10.0, at.x, at.y), false);
-    if (m_menu->showPopup()) {
+    // The host's loop runs on while the menu is open; the choice comes when it closes.
+    m_menu->showPopup([this, record, outer](bool picked) {
         int32_t position = -1;
-        m_menu->getLastResult(position);
-        if (CMenuItem* item = m_menu->getItemAt(position)) {
+        if (picked)
+            m_menu->getLastResult(position);
+        if (CMenuItem* item = picked ? m_menu->getItemAt(position) : nullptr) {
             if (item->getTag() == kMenuFlip)
                 flipBands();
             else if (record && outer && record->type) {
@@ -536,8 +547,8 @@ void CEQDisplay::showContextMenu(const CPoint& where) {
                 endEdit(record->type);
             }
         }
-    }
-    m_activeBand = -1;
+        m_activeBand = -1;
+    });
 }
 
 void CEQDisplay::drawBackground() {

@@ -282,14 +282,17 @@ void CFXEqEditor::showContextMenu() {
     if (m_frame != nullptr)
         m_frame->getCurrentMouseLocation(at);
     m_menu->setViewSize(CRect(at.x, at.y, at.x, at.y), false);
-    if (!m_menu->showPopup() || m_display == nullptr)
-        return;
-    int32_t chosen = -1;
-    m_menu->getLastResult(chosen);
-    if (chosen == kMenuFlip)
-        m_display->flipBands();
-    else if (chosen == kMenuReset)
-        m_display->resetBands();
+    // The host's loop runs on while the menu is open; the choice comes when it closes.
+    m_menu->showPopup([this](bool picked) {
+        if (!picked || m_display == nullptr)
+            return;
+        int32_t chosen = -1;
+        m_menu->getLastResult(chosen);
+        if (chosen == kMenuFlip)
+            m_display->flipBands();
+        else if (chosen == kMenuReset)
+            m_display->resetBands();
+    });
 }
 
 void CFXEqEditor::setFrame(CFrame* frame) {

@@ -285,9 +285,10 @@ void CFXListView::openTypeMenu(int32_t slot, const CPoint& where) {
             if (std::find(kSeparatorsAfter.begin(), kSeparatorsAfter.end(), int32_t(i)) != kSeparatorsAfter.end())
                 m_menu->appendSeparator();
         }
-        if (m_menu->showPopup()) {
+        // The host's loop runs on while the menu is open; the choice comes when it closes.
+        m_menu->showPopup([this](bool picked) {
             int32_t position = -1;
-            COptionMenu* chosenMenu = m_menu->getLastResult(position);
+            COptionMenu* chosenMenu = picked ? m_menu->getLastResult(position) : nullptr;
             CMenuItem* chosen = chosenMenu != nullptr ? chosenMenu->getItemAt(position) : nullptr;
             if (chosen != nullptr && m_menuSlot >= 0 && m_menuSlot < kSlots) {
                 m_manager->setRecordUndo(true);
@@ -295,7 +296,9 @@ void CFXListView::openTypeMenu(int32_t slot, const CPoint& where) {
                 if (m_editorArea != nullptr)
                     m_editorArea->setDirty(true);
             }
-        }
+            setDirty(true);
+        });
+        return;
     }
     setDirty(true);
 }

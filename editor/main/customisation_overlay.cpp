@@ -32,6 +32,7 @@ namespace {
 
 constexpr CColor kSecondaryText = EditorPalette::dim(200);
 constexpr CColor kPanelFill{21, 23, 38, 200};
+constexpr uint8_t kLinkWatermarkAlpha = 48;
 constexpr CColor kPanelFrame{80, 80, 95, 255};
 constexpr CColor kLabelShadow{0, 0, 0, 120};
 constexpr float kGreyAmount = 0.9f;
@@ -396,8 +397,9 @@ void CCustomisationOverlay::drawLearnPanel(CDrawContext* context) {
     context->setFillColor(kPanelFill);
     context->setFrameColor(kPanelFrame);
     context->drawRoundRect(p, 3.0f, CDrawContext::kDrawFilledAndStroked);
+    // The chain link stands behind the panel's accent texts: faint, so the letters read over it.
     if (CBitmap* link = getSharedBitmap(kLinkBitmap))
-        link->draw(context, sized(p.left + 107, p.top + 11, 180, 177), CPoint());
+        link->drawAlphaBlend(context, sized(p.left + 107, p.top + 11, 180, 177), CPoint(), kLinkWatermarkAlpha);
 
     drawText(context, "move controller to assign", CRect(p.left + 5, p.top + 5, p.right - 5, p.top + 30), 16, 1,
              EditorPalette::kAccent);

@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <utility>
 
 namespace Tovik {
@@ -70,7 +71,7 @@ CDrumPadController::CDrumPadController(CSampleStore* sampleStore, Nubra::CProper
     for (int32_t i = 0; i < kMaxPadCount; ++i) {
         PadData& pad = m_pads[std::size_t(i)];
         pad.pad = (editorData != nullptr && i < m_padCount) ? editorData->getPad(i) : nullptr;
-        pad.name = formatString(kPadNameFormat, i + 1);
+        pad.name = defaultPadName(i);
         std::snprintf(pad.fxChainName, sizeof pad.fxChainName, "%s", kDefaultPresetName);
         pad.fxChainNameProperty.setUnitCode(Nubra::kUnitText);
         pad.fxChainNameProperty.setFormatUserData(pad.fxChainName, int32_t(sizeof pad.fxChainName));
@@ -137,6 +138,26 @@ std::string& CDrumPadController::clipboardPath() {
 std::string& CDrumPadController::clipboardPadName() {
     static std::string name;
     return name;
+}
+
+std::string CDrumPadController::defaultPadName(int32_t pad) {
+    return formatString(kPadNameFormat, pad + 1);
+}
+
+bool CDrumPadController::isDefaultPadName(const char* name) {
+    if (name == nullptr)
+        return false;
+    // The format's words, then a pad number written as the format writes it, and nothing more.
+    const std::string_view format(kPadNameFormat);
+    const std::string_view prefix = format.substr(0, format.find('%'));
+    const std::string_view text(name);
+    if (text.size() <= prefix.size() || text.substr(0, prefix.size()) != prefix)
+        return false;
+    const std::string_view digits = text.substr(prefix.size());
+    if (digits.size() > 4 || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    const int number = std::atoi(std::string(digits).c_str());
+    return number >= 1 && defaultPadName(number - 1) == text;
 }
 
 void CDrumPadController::setPadClipboard(const char* path, const char* padName) {

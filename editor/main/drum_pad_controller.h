@@ -306,6 +306,10 @@ public:
 
     // The pad clipboard shared by every controller of the process: the file a copied pad was
     // written to and the copied pad's name. The file is deleted when the last controller goes.
+    // The name a pad has until someone names it ("PadSlot 3" for the third), and whether a name is
+    // such a default (of any pad).
+    static std::string defaultPadName(int32_t pad);
+    static bool isDefaultPadName(const char* name);
     static void setPadClipboard(const char* path, const char* padName);
     static bool hasCopiedPad() { return !clipboardPath().empty(); }
     static const std::string& getPadClipboardPath() { return clipboardPath(); }

@@ -96,7 +96,9 @@ void CDrumPadController::writePadKeys(int32_t pad, CSettingsGroupStore& group, i
 void CDrumPadController::readPadKeys(int32_t pad, CSettingsGroupStore& group, int32_t keyIndex) {
     PadData& data = m_pads[std::size_t(pad)];
     if (const char* name = group.getString(key(kPadNameKey, keyIndex).c_str())) {
-        setPadName(pad, name);
+        // A pad that was never named keeps being named by its own number wherever it lands: a
+        // pad preset saved from pad 1 and loaded onto pad 2 must not make two "PadSlot 1"s.
+        setPadName(pad, isDefaultPadName(name) ? defaultPadName(pad).c_str() : name);
         if (data.view != nullptr)
             data.view->refreshPadName();
     }

@@ -181,8 +181,9 @@ void CDrumPadScrollView::padNameChanged(int) {
 }
 
 int CDrumPadScrollView::onKeyDown(CKeyCode& key) {
+    // Only Tab walks the pads; any other key is not ours and goes on, to the host at last.
     if (key.virt != VKEY_TAB || m_controller == nullptr || m_padCount <= 0)
-        return 0;
+        return -1;
     const int32_t current = m_controller->getCurrentPad();
     int32_t next = (current + 1) % m_padCount;
     if ((key.modifier & kModifierShift) != 0)

@@ -143,15 +143,17 @@ int CGlobalMemoryButton::onMouseDown(CPoint& /*where*/, const int& buttons) {
     getMouseableArea(area);
     m_menu->setViewSize(CRect(area.left, area.bottom, area.left, area.bottom), false);
     m_menu->setFrame(m_frame);
-    const bool chosen = m_menu->showPopup();
-    if (m_frame != nullptr && m_frame->getFocusView() == m_menu) {
-        m_frame->setFocusView(this);
-    }
-    if (chosen && m_menu->getCurrentItem() != nullptr) {
-        runMenuEntry(m_menu->getCurrentItem()->getTag());
-    }
-    m_open = false;
-    setDirty(true);
+    // The host's loop runs on while the menu is open; the choice comes when it closes.
+    m_menu->showPopup([this](bool chosen) {
+        if (m_frame != nullptr && m_frame->getFocusView() == m_menu) {
+            m_frame->setFocusView(this);
+        }
+        m_open = false;
+        setDirty(true);
+        if (chosen && m_menu->getCurrentItem() != nullptr) {
+            runMenuEntry(m_menu->getCurrentItem()->getTag());
+        }
+    });
     return kMouseEventHandledNoTracking;
 }
 

@@ -230,9 +230,7 @@ void CPadFiles::resetAllPads() {
         if (m_controller.getPad(pad) != nullptr) {
             m_controller.setPadMidiMode(pad, 0);
         }
-        char name[32];
-        std::snprintf(name, sizeof name, CDrumPadController::kPadNameFormat, pad + 1);
-        m_controller.setPadName(pad, name);
+        m_controller.setPadName(pad, CDrumPadController::defaultPadName(pad).c_str());
         if (IDrumPadTile* tile = m_controller.getPadView(pad)) {
             tile->refreshPadName();
         }
@@ -254,9 +252,7 @@ void CPadFiles::initializePad(int32_t pad) {
     if (m_data != nullptr) {
         m_data->initPad(pad);
     }
-    char name[32];
-    std::snprintf(name, sizeof name, CDrumPadController::kPadNameFormat, pad + 1);
-    m_controller.setPadName(pad, name);
+    m_controller.setPadName(pad, CDrumPadController::defaultPadName(pad).c_str());
     if (IDrumPadTile* tile = m_controller.getPadView(pad)) {
         tile->refreshPadName();
     }

@@ -105,9 +105,12 @@ int CDrumPadMuteSolo::onMouseDown(CPoint& where, const int& buttons) {
         CView::rectToAncestor(getFrame(), this, inFrame);
         m_menu->setViewSize(inFrame, true);
         m_menu->setFrame(getFrame());
-        if (m_menu->showPopup() && m_menu->getCurrentPosition(false) == 0 && m_controller != nullptr &&
-            m_controller->getEditorData() != nullptr)
-            m_controller->getEditorData()->clearMuteSolo();
+        // The host's loop runs on while the menu is open; the choice comes when it closes.
+        m_menu->showPopup([this](bool picked) {
+            if (picked && m_menu->getCurrentPosition(false) == 0 && m_controller != nullptr &&
+                m_controller->getEditorData() != nullptr)
+                m_controller->getEditorData()->clearMuteSolo();
+        });
         return 3;
     }
     return 2;

@@ -162,8 +162,9 @@ int CMissingSampleOverlay::onMouseDown(CPoint&, const int&) {
         const std::string title = kLayerPickTitles[layer] + CMissingSampleSearch::fileNameOf(missing[layer]);
         m_menu->addEntry(title.c_str())->setTag(kLayerPickTags[layer]);
     }
-    if (m_menu->showPopup()) {
-        if (CMenuItem* item = m_menu->getCurrentItem()) {
+    // The host's loop runs on while the menu is open; the choice comes when it closes.
+    m_menu->showPopup([this, missing](bool picked) {
+        if (CMenuItem* item = picked ? m_menu->getCurrentItem() : nullptr) {
             switch (item->getTag()) {
             case kSearchFolderTag:
                 startFolderSearch();
@@ -178,7 +179,7 @@ int CMissingSampleOverlay::onMouseDown(CPoint&, const int&) {
                 break;
             }
         }
-    }
+    });
     return kMouseEventHandledNoTracking;
 }
 
@@ -209,19 +210,18 @@ void CMissingSampleOverlay::pickSampleFile(const std::string& missingPath, int32
     selector->setTitle(title.c_str());
     // The answer may come once the panel is gone: it is checked for through the frame's views.
     remember();
-    selector->runAsync(FileDialogRequest::kOpen,
-                       [this, selector, missingPath, layer](int32_t result, const std::vector<std::string>& files) {
-                           if (result == 1 && !files.empty() && isAttached()) {
-                               // The person picked this file: a file that cannot be read says why.
-                               std::string failure;
-                               if (!loadIntoLayer(m_pad, layer, missingPath, files.front(), &failure) &&
-                                   !failure.empty())
-                                   showMessageBoxAsync(m_frame, kMessageKindStop, kErrorTitle,
-                                                       "\"" + files.front() + "\" cannot be loaded:\n" + failure, {});
-                               refreshVisibility();
-                           }
-                           release();
-                       });
+    selector->runAsync(FileDialogRequest::kOpen, [this, selector, missingPath,
+                                                  layer](int32_t result, const std::vector<std::string>& files) {
+        if (result == 1 && !files.empty() && isAttached()) {
+            // The person picked this file: a file that cannot be read says why.
+            std::string failure;
+            if (!loadIntoLayer(m_pad, layer, missingPath, files.front(), &failure) && !failure.empty())
+                showMessageBoxAsync(m_frame, kMessageKindStop, kErrorTitle,
+                                    "\"" + files.front() + "\" cannot be loaded:\n" + failure, {});
+            refreshVisibility();
+        }
+        release();
+    });
 }
 
 void CMissingSampleOverlay::startFolderSearch() {

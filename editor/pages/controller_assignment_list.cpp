@@ -273,27 +273,30 @@ void CMidiCCLinkDB::openMenu(CDataBrowser* browser) {
     CPoint at;
     frame->getCurrentMouseLocation(at);
     m_menu->setViewSize(CRect(at.x, at.y, at.x, at.y), false);
-    if (!m_menu->showPopup())
-        return;
-    int32_t position = -1;
-    m_menu->getLastResult(position);
-    CMenuItem* item = m_menu->getItemAt(position);
-    if (item == nullptr)
-        return;
-    switch (item->getTag()) {
-    case kImportTag:
-        importFile(browser);
-        break;
-    case kExportTag:
-        exportFile(browser);
-        break;
-    case kClearTag:
-        if (getNumRows(browser) > 0)
-            askClearAll(browser);
-        break;
-    default:
-        break;
-    }
+    // The host's loop runs on while the menu is open; the choice comes when it closes.
+    m_menu->showPopup([this, browser](bool picked) {
+        if (!picked)
+            return;
+        int32_t position = -1;
+        m_menu->getLastResult(position);
+        CMenuItem* item = m_menu->getItemAt(position);
+        if (item == nullptr)
+            return;
+        switch (item->getTag()) {
+        case kImportTag:
+            importFile(browser);
+            break;
+        case kExportTag:
+            exportFile(browser);
+            break;
+        case kClearTag:
+            if (getNumRows(browser) > 0)
+                askClearAll(browser);
+            break;
+        default:
+            break;
+        }
+    });
 }
 
 void CMidiCCLinkDB::importFile(CDataBrowser* browser) {

@@ -342,21 +342,23 @@ void CMidiStyleControl::draw(CDrawContext* context) {
 
 // --- Mouse ---------------------------------------------------------------------------------
 
-int32_t CMidiStyleControl::popupAt(const CPoint& where) {
+void CMidiStyleControl::popupAt(const CPoint& where, std::function<void(int32_t)> onChosen) {
     CFrame* frame = getFrame();
     if (frame == nullptr || m_menu == nullptr)
-        return -1;
+        return;
     CPoint origin = where;
     if (CView* parent = getParentView())
         parent->localToFrame(origin);
     m_menu->setFrame(frame);
     m_menu->setViewSize(CRect(origin.x, origin.y, origin.x + 1, origin.y + 1), false);
-    const bool chosen = m_menu->showPopup();
-    m_menu->setFrame(nullptr);
-    int32_t position = -1;
-    if (!chosen || m_menu->getLastResult(position) == nullptr)
-        return -1;
-    return position;
+    // The host's loop runs on while the menu is open; the choice comes when it closes.
+    m_menu->showPopup([this, onChosen = std::move(onChosen)](bool chosen) {
+        m_menu->setFrame(nullptr);
+        int32_t position = -1;
+        if (chosen && m_menu->getLastResult(position) != nullptr && position >= 0)
+            onChosen(position);
+        setDirty(true);
+    });
 }
 
 int CMidiStyleControl::onMouseDown(CPoint& where, const int& buttons) {
@@ -395,11 +397,10 @@ int CMidiStyleControl::onMouseDown(CPoint& where, const int& buttons) {
             const int32_t current = ((m_controller->getPadShifterMode(row) % 4) + 4) % 4;
             m_menu->checkOnly(current);
             m_menu->selectItem(current);
-            const int32_t chosen = popupAt(where);
-            if (chosen >= 0) {
+            popupAt(where, [this, row](int32_t chosen) {
                 m_controller->setPadShifterMode(row, chosen);
                 sendToFrame(kPadShifterModeChanged);
-            }
+            });
             setDirty(true);
             return kMouseEventHandledNoTracking;
         } else if (inChannel) {
@@ -418,13 +419,12 @@ int CMidiStyleControl::onMouseDown(CPoint& where, const int& buttons) {
             const int32_t current = std::clamp(m_controller->getPadMidiChannel(row), 0, kChannels - 1);
             m_menu->checkOnly(current);
             m_menu->selectItem(current);
-            const int32_t chosen = popupAt(where);
-            if (chosen >= 0) {
+            popupAt(where, [this, row](int32_t chosen) {
                 m_controller->setRecordUndo(true);
                 m_controller->setPadMidiChannel(row, chosen);
                 m_controller->notifyPadChanged();
                 sendToFrame(kNotifyPadMidiChannelChanged);
-            }
+            });
             setDirty(true);
             return kMouseEventHandledNoTracking;
         } else if (inNote) {
@@ -442,11 +442,10 @@ int CMidiStyleControl::onMouseDown(CPoint& where, const int& buttons) {
                 m_menu->checkOnly(current);
                 m_menu->selectItem(current);
             }
-            const int32_t chosen = popupAt(where);
-            if (chosen >= 0) {
+            popupAt(where, [this, row](int32_t chosen) {
                 m_controller->setRecordUndo(true);
                 m_controller->setPadDrumKitNote(row, kLowestMenuNote + chosen);
-            }
+            });
             setDirty(true);
             return kMouseEventHandledNoTracking;
         }
@@ -459,11 +458,10 @@ int CMidiStyleControl::onMouseDown(CPoint& where, const int& buttons) {
         m_menu->setItemsPerColumn(kFillMenuColumns);
         m_menu->addEntry("fill each note");
         m_menu->addEntry("fill each white");
-        const int32_t chosen = popupAt(where);
-        if (chosen >= 0) {
+        popupAt(where, [this, row](int32_t chosen) {
             m_controller->setRecordUndo(true);
             m_controller->fillDrumKitNotes(row, chosen);
-        }
+        });
         setDirty(true);
         return kMouseEventHandledNoTracking;
     }

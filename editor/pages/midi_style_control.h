@@ -20,6 +20,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 
 namespace Tovik {
 
@@ -93,8 +94,9 @@ private:
     void setAllModes(int32_t mode);
     void setPadMode(int32_t pad, int32_t mode);
     void sendToFrame(const char* message);
-    // Pops the shared menu up at the point (view coordinates); the chosen entry or -1.
-    int32_t popupAt(const CPoint& where);
+    // Pops the shared menu up at the point (view coordinates); onChosen hears the chosen entry
+    // when it closes, and nothing when none was chosen.
+    void popupAt(const CPoint& where, std::function<void(int32_t)> onChosen);
     double rowTop(int32_t row) const { return m_size.top + kRowHeight + kRowHeight * row; }
     double buttonWidth() const;
     double buttonHeight() const;

@@ -263,20 +263,21 @@ int CModMatrixDB::onCellMouseDown(const CPoint& where, const int& buttons, int32
         }
         setHovered(row, browser);
         const int32_t rowsBefore = getNumRows(browser);
-        if (menu->showPopup()) {
+        // The host's loop runs on while the menu is open; the choice comes when it closes.
+        menu->showPopup([this, menu, browser, row, source, rowsBefore](bool picked) {
             int32_t index = -1;
-            COptionMenu* chosen = menu->getLastResult(index);
+            COptionMenu* chosen = picked ? menu->getLastResult(index) : nullptr;
+            // The menu took the focus for its edit; the source releases it before the frame would.
+            if (CFrame* frame = browser->getFrame(); frame != nullptr && frame->getFocusView() == menu)
+                frame->setFocusView(nullptr);
             if (chosen != nullptr && index >= 0)
                 applyChoice(row, source, chosen == menu ? -1 : chosen->getTag(), index);
-        }
-        // The menu took the focus for its edit; the source releases it before the frame would.
-        if (CFrame* frame = browser->getFrame(); frame != nullptr && frame->getFocusView() == menu)
-            frame->setFocusView(nullptr);
-        if (getNumRows(browser) != rowsBefore) {
-            browser->recalculateLayout(true);
-            browser->scrollRowIntoView(row + 1);
-        }
-        browser->setDirty(true);
+            if (getNumRows(browser) != rowsBefore) {
+                browser->recalculateLayout(true);
+                browser->scrollRowIntoView(row + 1);
+            }
+            browser->setDirty(true);
+        });
         return kMouseEventHandledNoTracking;
     }
     browser->setDirty(true);

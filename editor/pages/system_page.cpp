@@ -204,20 +204,23 @@ public:
         CRect at = m_size;
         rectToAncestor(m_frame, this, at);
         m_menu->setViewSize(CRect(at.left, at.bottom, at.left, at.bottom), false);
-        if (!m_menu->showPopup())
-            return kMouseEventHandledNoTracking;
-        int32_t chosen = -1;
-        m_menu->getLastResult(chosen);
-        if (chosen >= 0 && chosen < int32_t(std::size(kZoomLevels))) {
-            std::snprintf(entry, sizeof(entry), "%i", int(kZoomLevels[chosen]));
-            setText(entry);
-            if (getListener() != nullptr)
-                getListener()->valueChanged(this);
-        } else if (chosen == int32_t(std::size(kZoomLevels))) {
-            // Typing starts as a double click starts it.
-            CPoint inside = where;
-            return Tovik_TextEdit::onMouseDown(inside, kLButton | kDoubleClick);
-        }
+        // The host's loop runs on while the menu is open; the choice comes when it closes.
+        m_menu->showPopup([this, where](bool picked) {
+            int32_t chosen = -1;
+            if (picked)
+                m_menu->getLastResult(chosen);
+            if (chosen >= 0 && chosen < int32_t(std::size(kZoomLevels))) {
+                char level[16] = {};
+                std::snprintf(level, sizeof(level), "%i", int(kZoomLevels[chosen]));
+                setText(level);
+                if (getListener() != nullptr)
+                    getListener()->valueChanged(this);
+            } else if (chosen == int32_t(std::size(kZoomLevels))) {
+                // Typing starts as a double click starts it.
+                CPoint inside = where;
+                Tovik_TextEdit::onMouseDown(inside, kLButton | kDoubleClick);
+            }
+        });
         return kMouseEventHandledNoTracking;
     }
 
@@ -303,8 +306,7 @@ void CSystemPage::createControls() {
     const double pathLeft = 10 + kCaptionWidth + kControlGap;
     const CRect contentRow(pathLeft, kContentRowTop, kPathRight, kContentRowTop + kPathHeight);
     addCaption(kContentCaption, contentRow);
-    m_contentField =
-        makePathField(contentRow, kContentTag, shortenedPath(getContentLocation(), kContentShownAtStart));
+    m_contentField = makePathField(contentRow, kContentTag, shortenedPath(getContentLocation(), kContentShownAtStart));
     addView(m_contentField);
     if (!single) {
         const CRect startupRow(pathLeft, kStartupRowTop, kPathRight, kStartupRowTop + kPathHeight);

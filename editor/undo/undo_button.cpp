@@ -165,16 +165,18 @@ void CUndoButton::showHistoryMenu() {
         m_menu->selectItem(checkedPosition, true);
     }
 
-    const bool chosen = m_menu->showPopup();
-    if (m_frame != nullptr && m_frame->getFocusView() == m_menu) {
-        m_frame->setFocusView(this);
-    }
-    CMenuItem* item = m_menu->getCurrentItem();
-    if (chosen && m_history != nullptr && m_history->canRedo() && item != nullptr && item->getTag() == kRedoTag) {
-        m_history->redoAt(m_history->getPosition() + 1);
-        updateHintText();
-    }
-    setValue(0.0f);
+    // The host's loop runs on while the menu is open; the choice comes when it closes.
+    m_menu->showPopup([this](bool chosen) {
+        if (m_frame != nullptr && m_frame->getFocusView() == m_menu) {
+            m_frame->setFocusView(this);
+        }
+        CMenuItem* item = m_menu->getCurrentItem();
+        if (chosen && m_history != nullptr && m_history->canRedo() && item != nullptr && item->getTag() == kRedoTag) {
+            m_history->redoAt(m_history->getPosition() + 1);
+            updateHintText();
+        }
+        setValue(0.0f);
+    });
 }
 
 } // namespace Tovik

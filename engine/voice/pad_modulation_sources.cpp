@@ -4,7 +4,7 @@
 #include "engine/modulation/pad_source_events.h"
 
 CPadModulationSources::CPadModulationSources()
-    : lfos{CModSourceLFO("kLFO1", "LFO%% 1 ", 0), CModSourceLFO("kLFO2", "LFO%% 2 ", 0),
+    : lfos{CModSourceLFO("kLFO1", "LFO% 1 ", 0), CModSourceLFO("kLFO2", "LFO% 2 ", 0),
            CModSourceLFO("kLFO1_ADD", "LFO-/+ 1 ", 1), CModSourceLFO("kLFO2_ADD", "LFO-/+ 2 ", 1)},
       envelopes{CModSourceEnvelope("kModEnv", "Mod. Envelope", true), CModSourceEnvelope("kAMPEnv", "Amp. Envelope"),
                 CModSourceEnvelope("kFLTEnv", "Filter Envelope"), CModSourceEnvelope("kPITCHEnv", "Pitch Envelope")} {}

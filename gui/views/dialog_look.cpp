@@ -9,7 +9,6 @@ namespace Tovik {
 namespace {
 
 constexpr double kTitleFontSize = 12.0;
-constexpr double kTextFontSize = 11.0;
 constexpr int kBold = 1;
 constexpr int kPlain = 0;
 
@@ -36,7 +35,7 @@ void drawDialogTitle(CDrawContext* context, const char* title, const CRect& box)
 }
 
 void selectDialogTextFont(CDrawContext* context) {
-    selectFont(context, kTextFontSize, kPlain);
+    selectFont(context, kDialogTextFontSize, kPlain);
 }
 
 void drawDialogButton(CDrawContext* context, const CRect& box, const char* caption, bool pressed) {

@@ -34,6 +34,8 @@ constexpr CColor kErrorText{240, 110, 100, 255};
 void drawDialogPanel(CDrawContext* context, const CRect& area, const CRect& panel);
 // The title in the dialog's bold accent; leaves the title font selected.
 void drawDialogTitle(CDrawContext* context, const char* title, const CRect& box);
+// The size of the dialogs' plain text.
+inline constexpr double kDialogTextFontSize = 11.0;
 // Selects the dialog's plain text font.
 void selectDialogTextFont(CDrawContext* context);
 // A button face with its caption centred.

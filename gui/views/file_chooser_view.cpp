@@ -133,6 +133,8 @@ CFileChooserView::CFileChooserView(const CRect& frameSize, CFrame* frame, const 
     const double bottomTop = m_panel.bottom - kMargin - kLine;
     m_areas[kCancelButton] = CRect(right - kButtonWidth, bottomTop, right, bottomTop + kLine);
     m_areas[kOkButton] = CRect(right - 2 * kButtonWidth - 8, bottomTop, right - kButtonWidth - 8, bottomTop + kLine);
+    // A message names the path it is about, so it takes a line of its own across the panel.
+    m_statusLine = CRect(inner, bottomTop - kLine - 4, right, bottomTop - 4);
 
     m_rowsSource = new CRows(*this);
     const CRect listRect(inner, pathTop + kLine + 8, right, bottomTop - kLine - 8);
@@ -458,6 +460,23 @@ void CFileChooserView::scaleRect(CRect& rect) const {
     }
 }
 
+std::string CFileChooserView::fittedStatus(CDrawContext* context, double width) const {
+    // Too long for its line, a message loses the middle of its path: the start says what went
+    // wrong and the end names the file.
+    if (context->getStringWidth(m_status.c_str()) <= width)
+        return m_status;
+    static constexpr const char* kEllipsis = "...";
+    const size_t colon = m_status.find(": ");
+    const size_t keepHead = colon == std::string::npos ? 0 : colon + 2;
+    for (size_t cut = 1; cut + keepHead < m_status.size(); ++cut) {
+        const size_t tailStart = keepHead + cut;
+        const std::string fitted = m_status.substr(0, keepHead) + kEllipsis + m_status.substr(tailStart);
+        if (context->getStringWidth(fitted.c_str()) <= width)
+            return fitted;
+    }
+    return m_status.substr(0, keepHead) + kEllipsis;
+}
+
 void CFileChooserView::drawBackgroundRect(CDrawContext* context, const CRect& rect) {
     (void)rect;
     drawDialogPanel(context, CRect(0, 0, m_size.getWidth(), m_size.getHeight()), m_panel);
@@ -485,9 +504,8 @@ void CFileChooserView::drawBackgroundRect(CDrawContext* context, const CRect& re
     }
     if (!m_status.empty()) {
         context->setFontColor(kErrorText);
-        const CRect line(m_filterMenu->getViewSize().right + 8, m_areas[kOkButton].top, m_areas[kOkButton].left - 8,
-                         m_areas[kOkButton].bottom);
-        context->drawString(m_status.c_str(), line, true, 0);
+        const CRect& line = m_statusLine;
+        context->drawString(fittedStatus(context, line.getWidth()).c_str(), line, true, 0);
     }
 }
 

@@ -65,6 +65,8 @@ public:
     const CRect& getAreaRect(Area area) const { return m_areas[area]; }
     const std::string& getPathText() const { return m_pathText; }
     const std::string& getStatus() const { return m_status; }
+    // Where the status message is drawn, across the panel above the buttons.
+    const CRect& getStatusLine() const { return m_statusLine; }
 
     // ITextEditCallback of the path field's native edit.
     CColor getBackColor() const override;
@@ -87,6 +89,8 @@ private:
     void answer(const FileDialogAnswer& answer);
     void answerPath(const std::string& path);
     void fail(const std::string& status);
+    // The status as it fits the width at the context's font.
+    std::string fittedStatus(CDrawContext* context, double width) const;
     void openPathEdit();
     void closePathEdit();
 
@@ -101,6 +105,7 @@ private:
     COptionMenu* m_filterMenu = nullptr;
     CRect m_panel;
     CRect m_areas[kAreaCount];
+    CRect m_statusLine;
     int m_pressedArea = -1;
     std::string m_pathText;
     std::string m_status;

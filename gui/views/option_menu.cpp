@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace Tovik {
 
@@ -92,6 +93,11 @@ COptionMenu::COptionMenu(const COptionMenu& other)
 }
 
 COptionMenu::~COptionMenu() {
+    // A menu still open on the screen goes with the control it was opened for.
+    if (IOSOptionMenu* open = std::exchange(m_openPopup, nullptr)) {
+        open->dismiss();
+        open->release();
+    }
     removeAllItems();
     if (m_pressedBackground != nullptr) {
         m_pressedBackground->release();
@@ -254,12 +260,14 @@ int COptionMenu::onMouseDown(CPoint&, const int& buttons) {
     if (m_pressedBackground != nullptr) {
         setDirty(true);
     }
-    showPopup();
+    // The choice reaches the property and the listener when the menu closes; the host's loop
+    // runs on meanwhile.
+    showPopup([](bool) {});
     return kMouseEventHandledNoTracking;
 }
 
 bool COptionMenu::showPopup() {
-    if (m_frame == nullptr) {
+    if (m_frame == nullptr || m_openPopup != nullptr) {
         return false;
     }
     m_lastResultMenu = nullptr;
@@ -268,7 +276,35 @@ bool COptionMenu::showPopup() {
     if (platform == nullptr) {
         return false;
     }
-    const PlatformOptionMenuResult result = platform->popup(this);
+    const bool chosen = applyChoice(platform->popup(this));
+    platform->release();
+    return chosen;
+}
+
+void COptionMenu::showPopup(std::function<void(bool chosen)> onClosed) {
+    IOSOptionMenu* platform =
+        m_frame != nullptr && m_openPopup == nullptr ? m_frame->createPlatformOptionMenu() : nullptr;
+    if (platform == nullptr) {
+        if (onClosed)
+            onClosed(false);
+        return;
+    }
+    m_lastResultMenu = nullptr;
+    m_lastResultPosition = -1;
+    m_openPopup = platform;
+    platform->popupAsync(this, [this, onClosed = std::move(onClosed)](const PlatformOptionMenuResult& result) {
+        IOSOptionMenu* closed = std::exchange(m_openPopup, nullptr);
+        const bool chosen = applyChoice(result);
+        // Told last: the caller may rebuild or release this menu.
+        const std::function<void(bool)> tell = onClosed;
+        if (closed != nullptr)
+            closed->release();
+        if (tell)
+            tell(chosen);
+    });
+}
+
+bool COptionMenu::applyChoice(const PlatformOptionMenuResult& result) {
     // Only a menu of this tree can come back; anything else is taken as cancelled.
     auto* chosen = static_cast<COptionMenu*>(result.menu);
     if (chosen != nullptr) {
@@ -285,7 +321,6 @@ bool COptionMenu::showPopup() {
         }
         endEdit();
     }
-    platform->release();
     return chosen != nullptr;
 }
 

@@ -10,6 +10,7 @@
 #include "gui/views/param_display.h"
 #include "gui/window/ios_option_menu.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -98,7 +99,12 @@ public:
     virtual void setItemsPerColumn(int32_t count) { m_itemsPerColumn = count; }
     virtual int32_t getItemsPerColumn() const { return m_itemsPerColumn; }
     virtual void setNumbering(int32_t numbering);
+    // Shows the pop-up and waits for it: true when something was chosen (the choice applied).
     virtual bool showPopup();
+    // Shows the pop-up without waiting: the choice is applied when the menu closes, then
+    // onClosed hears whether something was chosen (at once where the window cannot wait). The
+    // menu going first takes its pop-up down untold.
+    void showPopup(std::function<void(bool chosen)> onClosed);
 
     // The menu of the last choice (null if none) and its value as a whole number (−1 without).
     COptionMenu* getLastResult(int32_t& position) const;
@@ -119,6 +125,9 @@ private:
     int32_t m_lastResultPosition = -1;
     int32_t m_numbering = 0;
     COptionMenu* m_lastResultMenu = nullptr;
+    IOSOptionMenu* m_openPopup = nullptr;
+
+    bool applyChoice(const PlatformOptionMenuResult& result);
 };
 
 } // namespace Tovik

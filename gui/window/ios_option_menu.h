@@ -8,6 +8,8 @@
 #include "gui/drawing/tovik_base_object.h"
 #include "gui/drawing/tovik_geometry.h"
 
+#include <functional>
+
 namespace Tovik {
 
 class IOptionMenuSource;
@@ -45,9 +47,23 @@ struct PlatformOptionMenuResult {
     bool operator==(const PlatformOptionMenuResult&) const = default;
 };
 
+// What a menu shown without waiting tells when it closes: the choice, or nothing.
+using OptionMenuClosed = std::function<void(const PlatformOptionMenuResult&)>;
+
 class IOSOptionMenu : public CBaseObject {
 public:
+    // Shows the menu and returns the choice once it closes; the caller waits meanwhile.
     virtual PlatformOptionMenuResult popup(IOptionMenuSource* optionMenu) = 0;
+    // Shows the menu and returns at once: the window's events drive it from the host's own loop
+    // (which goes on running), and the choice goes to onClosed once, when it closes. A menu that
+    // cannot stay open on its own answers before it returns.
+    virtual void popupAsync(IOptionMenuSource* optionMenu, OptionMenuClosed onClosed) {
+        const PlatformOptionMenuResult result = popup(optionMenu);
+        if (onClosed)
+            onClosed(result);
+    }
+    // Takes down a menu still open; its onClosed is not called.
+    virtual void dismiss() {}
 };
 
 } // namespace Tovik

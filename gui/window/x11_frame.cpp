@@ -185,6 +185,10 @@ bool CFrameX11::isAncestor(Window window) const {
 }
 
 CFrameX11::~CFrameX11() {
+    if (COptionMenuX11* menu = m_openMenu) {
+        m_openMenu = nullptr;
+        menu->frameGone();
+    }
     m_textEdits.closeAll();
     if (m_display) {
         // The host may have destroyed its window, and ours with it, already.
@@ -289,6 +293,16 @@ IOSOptionMenu* CFrameX11::createPlatformOptionMenu() {
     return new COptionMenuX11(this);
 }
 
+void CFrameX11::setOpenMenu(COptionMenuX11* menu) {
+    if (m_openMenu == menu)
+        return;
+    if (COptionMenuX11* before = m_openMenu) {
+        m_openMenu = nullptr;
+        before->cancel();
+    }
+    m_openMenu = menu;
+}
+
 void* CFrameX11::getPlatformWindow() const {
     return reinterpret_cast<void*>(std::uintptr_t(m_window));
 }
@@ -311,7 +325,9 @@ int CFrameX11::processEvents() {
     while (XPending(m_display) > 0) {
         XEvent event;
         XNextEvent(m_display, &event);
-        handle(event);
+        // An open menu takes its events and all input first; it may close on one.
+        if (!m_openMenu || !m_openMenu->handle(event))
+            handle(event);
         // Controls closed while the event was handled go only now.
         m_textEdits.collectClosed();
         ++handled;

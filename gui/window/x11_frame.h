@@ -27,6 +27,8 @@
 
 namespace Tovik {
 
+class COptionMenuX11;
+
 class CFrameX11 : public IFrame, private IFrameWindowPort {
 public:
     // Null when no display can be opened or the window cannot be made.
@@ -61,6 +63,13 @@ public:
     // Exposures painted so far (for tests and diagnostics).
     int paintCount() const { return m_paints; }
     CTextEditControl* focusedTextEdit() const { return m_textEdits.focused(); }
+    // The pop-up menu open without waiting: it takes the connection's events first, until it
+    // closes. One at a time; another one opening closes the first without a choice.
+    void setOpenMenu(COptionMenuX11* menu);
+    void menuClosed(COptionMenuX11* menu) {
+        if (m_openMenu == menu)
+            m_openMenu = nullptr;
+    }
     // Handles one event of this connection (the pop-up menu's loop passes the frame's on).
     void dispatch(XEvent& event) {
         handle(event);
@@ -119,6 +128,7 @@ private:
     CDropTarget m_dropTarget;
     std::unique_ptr<CXdndTarget> m_xdnd;
     std::unique_ptr<CX11HostKeyForwarder> m_hostKeys;
+    COptionMenuX11* m_openMenu = nullptr;
 };
 
 } // namespace Tovik

@@ -36,20 +36,105 @@ bool grab(Display* display, Window window) {
 
 } // namespace
 
-PlatformOptionMenuResult COptionMenuX11::popup(IOptionMenuSource* optionMenu) {
-    if (!optionMenu || !m_frame)
-        return {};
-    std::unique_ptr<CPopupMenu> menu = CPopupMenuModel::build(*optionMenu);
-    if (!menu || menu->items.empty())
-        return {};
+COptionMenuX11::~COptionMenuX11() {
+    if (isOpen())
+        close();
+}
+
+bool COptionMenuX11::open(IOptionMenuSource* optionMenu) {
+    if (!optionMenu || !m_frame || isOpen())
+        return false;
+    m_menu = CPopupMenuModel::build(*optionMenu);
+    if (!m_menu || m_menu->items.empty())
+        return false;
+    m_source = optionMenu;
     CPoint framePosition;
     m_frame->getPosition(framePosition);
     IFrameEvents* events = m_frame->events();
     const double scale = (events && events->hasEditor()) ? events->getGuiScale() : 1.0;
-    const int identifier = run(*menu, *optionMenu, framePosition, scale);
-    if (identifier < 0)
+    Display* display = m_frame->display();
+    CPopupMenuLayout layout = CPopupMenuPainter::layout(*m_menu);
+    const CPoint at =
+        CPopupPlacement::forOptionMenu(*optionMenu, framePosition, scale, layout.width, layout.height, screenBounds());
+    openLevel(*m_menu, std::move(layout), at);
+    XSync(display, False);
+    if (!grab(display, m_levels.front().surface->window())) {
+        m_levels.clear();
+        XFlush(display);
+        return false;
+    }
+    return true;
+}
+
+void COptionMenuX11::close() {
+    if (m_frame) {
+        Display* display = m_frame->display();
+        XUngrabKeyboard(display, CurrentTime);
+        XUngrabPointer(display, CurrentTime);
+        m_levels.clear();
+        XFlush(display);
+        m_frame->menuClosed(this);
+    }
+    m_levels.clear();
+}
+
+void COptionMenuX11::finish(int identifier) {
+    close();
+    if (m_waitingChoice) {
+        *m_waitingChoice = identifier;
+        return;
+    }
+    const PlatformOptionMenuResult result =
+        identifier < 0 ? PlatformOptionMenuResult{} : CPopupMenuModel::resolve(m_source, identifier);
+    // Whoever is told may release this menu: nothing of it is touched after the call.
+    OptionMenuClosed told = std::move(m_onClosed);
+    m_onClosed = nullptr;
+    if (told)
+        told(result);
+}
+
+PlatformOptionMenuResult COptionMenuX11::popup(IOptionMenuSource* optionMenu) {
+    if (!open(optionMenu))
         return {};
-    return CPopupMenuModel::resolve(optionMenu, identifier);
+    int chosen = kNoChoice;
+    m_waitingChoice = &chosen;
+    Display* display = m_frame->display();
+    while (isOpen()) {
+        XEvent event;
+        XNextEvent(display, &event);
+        if (!handle(event))
+            m_frame->dispatch(event);
+    }
+    m_waitingChoice = nullptr;
+    return chosen < 0 ? PlatformOptionMenuResult{} : CPopupMenuModel::resolve(optionMenu, chosen);
+}
+
+void COptionMenuX11::popupAsync(IOptionMenuSource* optionMenu, OptionMenuClosed onClosed) {
+    if (!open(optionMenu)) {
+        if (onClosed)
+            onClosed({});
+        return;
+    }
+    m_onClosed = std::move(onClosed);
+    m_frame->setOpenMenu(this);
+}
+
+void COptionMenuX11::cancel() {
+    if (isOpen())
+        finish(kNoChoice);
+}
+
+void COptionMenuX11::dismiss() {
+    m_onClosed = nullptr;
+    if (isOpen())
+        close();
+}
+
+void COptionMenuX11::frameGone() {
+    // The windows are the connection's, which closes with the frame.
+    m_onClosed = nullptr;
+    close();
+    m_frame = nullptr;
 }
 
 CRect COptionMenuX11::screenBounds() const {
@@ -152,102 +237,81 @@ int COptionMenuX11::activate(std::size_t level, int item) {
     return kNoChoice;
 }
 
-int COptionMenuX11::run(CPopupMenu& menu, const IOptionMenuSource& source, const CPoint& framePosition, double scale) {
-    Display* display = m_frame->display();
-    CPopupMenuLayout layout = CPopupMenuPainter::layout(menu);
-    const CPoint at =
-        CPopupPlacement::forOptionMenu(source, framePosition, scale, layout.width, layout.height, screenBounds());
-    openLevel(menu, std::move(layout), at);
-    XSync(display, False);
-    int chosen = kNoChoice;
-    if (grab(display, m_levels.front().surface->window())) {
-        bool done = false;
-        while (!done) {
-            XEvent event;
-            XNextEvent(display, &event);
-            const bool ours = isMenuWindow(event.xany.window);
-            switch (event.type) {
-            case Expose:
-                if (ours) {
-                    for (Level& level : m_levels)
-                        if (level.surface->window() == event.xexpose.window && event.xexpose.count == 0)
-                            draw(level);
-                } else {
-                    m_frame->dispatch(event); // the editor keeps painting under the menu
-                }
-                break;
-            case MotionNotify: {
-                const int level = levelAt(event.xmotion.x_root, event.xmotion.y_root);
-                if (level < 0)
-                    break;
-                const int item = itemAt(m_levels[std::size_t(level)], event.xmotion.x_root, event.xmotion.y_root);
-                if (item < 0)
-                    break;
-                highlight(std::size_t(level), item);
-                if (m_levels[std::size_t(level)].menu->items[std::size_t(item)].subMenu)
-                    openSubMenu(std::size_t(level));
-                else
-                    closeLevelsAfter(std::size_t(level));
-                break;
-            }
-            case ButtonPress:
-                if (levelAt(event.xbutton.x_root, event.xbutton.y_root) < 0)
-                    done = true; // a click outside dismisses the menu
-                break;
-            case ButtonRelease: {
-                // A release outside (the one that follows the press that opened the menu) changes nothing.
-                const int level = levelAt(event.xbutton.x_root, event.xbutton.y_root);
-                if (level < 0)
-                    break;
-                const int item = itemAt(m_levels[std::size_t(level)], event.xbutton.x_root, event.xbutton.y_root);
-                const int result = activate(std::size_t(level), item);
-                if (result >= 0) {
-                    chosen = result;
-                    done = true;
-                }
-                break;
-            }
-            case KeyPress: {
-                const KeySym key = XLookupKeysym(&event.xkey, 0);
-                const std::size_t deepest = m_levels.size() - 1;
-                if (key == XK_Escape) {
-                    if (deepest == 0)
-                        done = true;
-                    else
-                        closeLevelsAfter(deepest - 1);
-                } else if (key == XK_Down || key == XK_KP_Down) {
-                    step(1);
-                } else if (key == XK_Up || key == XK_KP_Up) {
-                    step(-1);
-                } else if (key == XK_Left || key == XK_KP_Left) {
-                    if (deepest > 0)
-                        closeLevelsAfter(deepest - 1);
-                } else if (key == XK_Right || key == XK_KP_Right) {
-                    const int item = m_levels[deepest].highlight;
-                    if (item >= 0 && m_levels[deepest].menu->items[std::size_t(item)].subMenu)
-                        activate(deepest, item);
-                } else if (key == XK_Return || key == XK_KP_Enter || key == XK_space) {
-                    const int result = activate(deepest, m_levels[deepest].highlight);
-                    if (result >= 0) {
-                        chosen = result;
-                        done = true;
-                    }
-                }
-                break;
-            }
-            default:
-                // Input for other windows waits for the menu to close; the rest is the frame's.
-                if (!ours && event.type != KeyRelease && event.type != EnterNotify && event.type != LeaveNotify)
-                    m_frame->dispatch(event);
-                break;
-            }
-        }
-        XUngrabKeyboard(display, CurrentTime);
-        XUngrabPointer(display, CurrentTime);
+bool COptionMenuX11::handle(XEvent& event) {
+    if (!isOpen())
+        return false;
+    const bool ours = isMenuWindow(event.xany.window);
+    switch (event.type) {
+    case Expose:
+        if (!ours)
+            return false; // the editor keeps painting under the menu
+        for (Level& level : m_levels)
+            if (level.surface->window() == event.xexpose.window && event.xexpose.count == 0)
+                draw(level);
+        return true;
+    case MotionNotify: {
+        const int level = levelAt(event.xmotion.x_root, event.xmotion.y_root);
+        if (level < 0)
+            return true;
+        const int item = itemAt(m_levels[std::size_t(level)], event.xmotion.x_root, event.xmotion.y_root);
+        if (item < 0)
+            return true;
+        highlight(std::size_t(level), item);
+        if (m_levels[std::size_t(level)].menu->items[std::size_t(item)].subMenu)
+            openSubMenu(std::size_t(level));
+        else
+            closeLevelsAfter(std::size_t(level));
+        return true;
     }
-    m_levels.clear();
-    XFlush(display);
-    return chosen;
+    case ButtonPress:
+        if (levelAt(event.xbutton.x_root, event.xbutton.y_root) < 0)
+            finish(kNoChoice); // a click outside dismisses the menu
+        return true;
+    case ButtonRelease: {
+        // A release outside (the one that follows the press that opened the menu) changes nothing.
+        const int level = levelAt(event.xbutton.x_root, event.xbutton.y_root);
+        if (level < 0)
+            return true;
+        const int item = itemAt(m_levels[std::size_t(level)], event.xbutton.x_root, event.xbutton.y_root);
+        const int result = activate(std::size_t(level), item);
+        if (result >= 0)
+            finish(result);
+        return true;
+    }
+    case KeyPress: {
+        const KeySym key = XLookupKeysym(&event.xkey, 0);
+        const std::size_t deepest = m_levels.size() - 1;
+        if (key == XK_Escape) {
+            if (deepest == 0)
+                finish(kNoChoice);
+            else
+                closeLevelsAfter(deepest - 1);
+        } else if (key == XK_Down || key == XK_KP_Down) {
+            step(1);
+        } else if (key == XK_Up || key == XK_KP_Up) {
+            step(-1);
+        } else if (key == XK_Left || key == XK_KP_Left) {
+            if (deepest > 0)
+                closeLevelsAfter(deepest - 1);
+        } else if (key == XK_Right || key == XK_KP_Right) {
+            const int item = m_levels[deepest].highlight;
+            if (item >= 0 && m_levels[deepest].menu->items[std::size_t(item)].subMenu)
+                activate(deepest, item);
+        } else if (key == XK_Return || key == XK_KP_Enter || key == XK_space) {
+            const int result = activate(deepest, m_levels[deepest].highlight);
+            if (result >= 0)
+                finish(result);
+        }
+        return true;
+    }
+    case KeyRelease:
+    case EnterNotify:
+    case LeaveNotify:
+        // Input for other windows waits for the menu to close.
+        return true;
+    default:
+        return ours;
+    }
 }
 
 } // namespace Tovik

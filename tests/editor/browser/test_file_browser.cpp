@@ -303,13 +303,14 @@ TEST_F(FileBrowserTest, WithTheLoadMouseStyleARightClickLoadsWithoutAMenu) {
     EXPECT_NE(padPath(2, controller().getShownLayer(2)).find("K1.wav"), std::string::npos);
 }
 
-TEST_F(FileBrowserTest, AnEmptyTaggedListTakesTheArrowKeysAndDoesNothing) {
+// An empty list has no row to walk: the arrows go on, to the host at last, and select nothing.
+TEST_F(FileBrowserTest, AnEmptyTaggedListLeavesTheArrowKeysToTheHost) {
     ASSERT_EQ(tags->getRowCount(), 0);
     frame->setFocusView(list(3));
     list(3)->setVisible(true);
     for (uint8_t key : {11, 12, 13, 14}) {
         CKeyCode code{0, key, 0};
-        EXPECT_EQ(frame->onKeyDown(code), 1);
+        EXPECT_EQ(frame->onKeyDown(code), -1) << int(key);
         EXPECT_EQ(list(3)->getSelectedRow(), -1);
     }
 }
@@ -632,6 +633,21 @@ TEST_F(FileBrowserTest, CollapsingTheListMovesTheSelectionAndThePathHeaderToTheF
     click(frame, CPoint(2 + 226 + 7, 40 + 15), kLeft, kLeft);
     EXPECT_EQ(list(0)->getSelectedRow(), -1);
     EXPECT_TRUE(adapter->getPathSegments().empty());
+}
+
+// A folder opened after another open folder changed on disk: the rows are listed anew and move,
+// and the highlighted row stays the one the path header names, the folder just clicked.
+TEST_F(FileBrowserTest, OpeningAFolderAfterAChangeOnDiskKeepsTheClickedRowSelected) {
+    openKicks();
+    std::filesystem::create_directories(samples + "Kicks/Added");
+    clickRow(0, rowNamed(*files, "Deep"));
+    ASSERT_NE(rowNamed(*files, "D1.wav"), -1) << "the folder opened";
+    const int32_t selected = list(0)->getSelectedRow();
+    ASSERT_GE(selected, 0);
+    EXPECT_EQ(files->getRowName(selected), "Deep");
+    CBrowserDB* adapter = list(0)->getAdapter();
+    ASSERT_FALSE(adapter->getPathSegments().empty());
+    EXPECT_EQ(adapter->getPathSegments().back().name, files->getRowName(selected)) << "the header names the row";
 }
 
 TEST_F(FileBrowserTest, ClearingAllTagsAsksFirstAndKeepsThemOnCancel) {

@@ -520,6 +520,43 @@ TEST_F(EqEditorsTest, TheSpectrumFallsAwayWhenNothingMoreReachesTheAnalyser) {
 // The spectrum stands behind the curves, in the plot right of the decibel labels' column and above
 // the frequency figures: tones at both ends of the axis fill the plot and leave the column, the
 // figures' row and the display's bottom edge as they were.
+// The row of frequency figures under the large editor's plot shows the figures alone: a band cut
+// far down keeps its handle, ring and number over the plot, and the row looks as with every band
+// flat. A grab of the handle kept there moves the gain by what the pointer moves, from where it was.
+TEST_F(EqEditorsTest, ABandCutFarDownLeavesTheFrequencyFiguresClear) {
+    show();
+    CEQDisplay* display = large->getCurveDisplay();
+    const CRect curve = testing_support::frameRect(*display);
+    const CPoint shift(curve.left - display->getViewSize().left, curve.top - display->getViewSize().top);
+    const auto rowPixels = [&] {
+        redraw();
+        std::vector<uint32_t> row;
+        for (int y = int(curve.bottom - CEQDisplay::kFrequencyRowHeight); y < int(curve.bottom); ++y)
+            for (int x = int(curve.left); x < int(curve.right); ++x) {
+                const testing_support::Rgba p = testing_support::framePixel(*frame, x, y);
+                row.push_back(uint32_t(p.r) << 16 | uint32_t(p.g) << 8 | uint32_t(p.b));
+            }
+        return row;
+    };
+    const std::vector<uint32_t> flat = rowPixels();
+    Nubra::ParameterProperty* gain = parameter(1, CFXEQ_Band::kGain);
+    for (float cut : {-15.0f, -13.0f, -11.0f}) {
+        gain->setValue(cut);
+        EXPECT_EQ(rowPixels(), flat) << cut << " dB";
+    }
+    testing_support::dumpFramePng(*frame, "eq_large_low_gain");
+
+    gain->setValue(-15.0f);
+    redraw();
+    const CPoint centre = display->handleCentre(1);
+    const double keptY = display->plotArea().bottom - CEQDisplay::kHandleSize / 2.0 - 3.0;
+    ASSERT_LT(keptY, centre.y) << "the handle stands above where its gain would put it";
+    const CPoint held(centre.x + shift.x, keptY + shift.y);
+    const double halfHeight = display->getViewSize().getHeight() / 2.0;
+    testing_support::drag(frame, {held, CPoint(held.x, held.y - 6.0)});
+    EXPECT_NEAR(gain->getValue(), -15.0f + CEQDisplay::kGainRange * 6.0 / halfHeight, 0.4f);
+}
+
 TEST_F(EqEditorsTest, TheSpectrumIsDrawnOnlyInThePlot) {
     show();
     large->onTimer(CFXEqEditor::kPollPeriodMs);

@@ -3,20 +3,24 @@
 
 #include "editor/main/drum_pad_controller.h"
 #include "editor/main/drum_pad_scope.h"
+#include "editor/main/editor_palette.h"
 #include "editor/main/shared_bitmaps.h"
 #include "editor/main/vu_slider.h"
 #include "engine/parameters/pad_parameter_table.h"
 #include "framework/nubra/parameter_property.h"
+#include "gui/drawing/font_desc.h"
 #include "gui/views/custom_control.h"
 #include "gui/views/text_edit.h"
 #include "gui/views/view_container.h"
 #include "gui/window/frame_input.h"
 #include "instrument/midi_learn/midi_cc_assignment_list.h"
 #include "tests/editor/main/editor_test_support.h"
+#include "tests/support/gui/picture_check.h"
 #include "tests/support/gui/view_test_kit.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -176,6 +180,35 @@ TEST_F(CustomisationOverlayTest, ControllerZeroCanBeLearntAndIsShownByName) {
     EXPECT_EQ(overlay->onKeyDown(enter), 1);
     ASSERT_EQ(assignments().size(), 1);
     EXPECT_EQ(assignments().getController(0), 0);
+}
+
+// The chosen parameter's name is written in the accent colour over the chain-link picture: the
+// picture beside its letters stays far from that colour, so the name reads.
+TEST_F(CustomisationOverlayTest, TheLearnPanelsParameterNameReadsOverThePicture) {
+    chooseGainInLearnMode();
+    frame->invalidate();
+    frame->idle();
+    testing_support::dumpFramePng(*frame, "learn_panel_name");
+    const CRect& p = CCustomisationOverlay::layoutOfEdition().panel;
+    // The name's box and the picture's, as the panel places them.
+    const CRect box(p.left + 5, p.top + 64, p.left + 5 + 393, p.top + 64 + 22);
+    const CRect picture(p.left + 107, p.top + 11, p.left + 107 + 180, p.top + 11 + 177);
+    const double width = testing_support::textWidth(*frame, overlay->getTarget()->getName(), defaultFontDesc(), 22, 1);
+    const double letterLeft = box.getCenter().x - width / 2 - 3, letterRight = box.getCenter().x + width / 2 + 3;
+    const auto nearAccent = [](const testing_support::Rgba& c) {
+        return std::abs(c.r - EditorPalette::kAccent.red) + std::abs(c.g - EditorPalette::kAccent.green) +
+                   std::abs(c.b - EditorPalette::kAccent.blue) <
+               150;
+    };
+    int beside = 0, letters = 0;
+    for (int y = int(box.top); y < int(box.bottom); ++y)
+        for (int x = int(picture.left); x < int(picture.right); ++x) {
+            const bool inLetters = x >= letterLeft && x < letterRight;
+            if (nearAccent(testing_support::framePixel(*frame, x, y)))
+                ++(inLetters ? letters : beside);
+        }
+    EXPECT_GT(letters, 0) << "the name is drawn in the accent colour";
+    EXPECT_EQ(beside, 0) << "the picture around the name shows in the name's own colour";
 }
 
 TEST_F(CustomisationOverlayTest, OnlyMinimumMaximumMinimumOfOneControllerAccepts) {

@@ -226,7 +226,7 @@ TEST_F(DrumPadScrollViewTest, TabAndShiftTabStepThroughThePadsAndScrollToThem) {
     }
     CKeyCode other;
     other.virt = VKEY_SPACE;
-    EXPECT_EQ(strip->onKeyDown(other), 0);
+    EXPECT_EQ(strip->onKeyDown(other), -1) << "another key is left to the others, and the host";
     EXPECT_EQ(controller().getCurrentPad(), 8);
 }
 

@@ -12,11 +12,13 @@
 #include "editor/main/idle_view.h"
 #include "editor/main/jtv_sampler_editor.h"
 #include "editor/main/main_frame.h"
+#include "editor/main/pad_files.h"
 #include "editor/missing_samples/missing_sample_overlay.h"
 #include "editor/pages/fx_page.h"
 #include "editor/pages/pad_following_controls.h"
 #include "editor/pages/page_button_bar.h"
 #include "editor/single/loop_display_container_single.h"
+#include "editor/undo/editor_undo_session.h"
 #include "editor/undo/undo_button.h"
 #include "editor/undo/undo_history.h"
 #include "engine/parameters/pad_parameter_table.h"
@@ -515,6 +517,59 @@ TEST_F(EditorScenario, AReopenedWindowShowsWhatTheClosedOneShowed) {
     EXPECT_TRUE(pixels(shown) == picture) << "the reopened window looks as the closed one did";
 }
 
+// After a click on a spot no control takes, the arrow keys are nobody's in the window: the frame
+// answers them as not taken, so the host gets them, in every edition.
+void expectArrowKeysGoToTheHost(CFrame& frame) {
+    CPoint neutral(-1, -1);
+    const CRect size = frame.getViewSize();
+    for (int y = int(size.bottom) - 4; y > 0 && neutral.x < 0; y -= 7)
+        for (int x = 4; x < int(size.right) && neutral.x < 0; x += 7) {
+            CView* under = frame.getViewAt(CPoint(x, y), true);
+            if (under == nullptr || under == &frame)
+                neutral = CPoint(x, y);
+        }
+    ASSERT_GE(neutral.x, 0) << "no spot of the window is free of views";
+    click(&frame, neutral);
+    for (uint8_t virt : {VKEY_LEFT, VKEY_UP, VKEY_RIGHT, VKEY_DOWN}) {
+        CKeyCode key{0, virt, 0};
+        EXPECT_EQ(frame.onKeyDown(key), -1)
+            << "arrow " << int(virt) << " after a click at " << neutral.x << "," << neutral.y;
+        EXPECT_EQ(frame.onKeyUp(key), -1) << int(virt);
+    }
+}
+
+// A pad preset dropped onto another pad brings the name someone gave its pad; a pad never named
+// takes the new pad's own number, so no two pads share a name.
+TEST_F(EditorScenario, APadPresetOnAnotherPadKeepsAGivenNameAndNumbersADefaultOne) {
+    open();
+    struct Case {
+        const char* savedName; // null: the pad's default name
+        int32_t from, onto;
+        const char* shown;
+    } const cases[] = {
+        {nullptr, 0, 1, "PadSlot 2"},
+        {nullptr, 11, 3, "PadSlot 4"},
+        {"Kick", 0, 1, "Kick"},
+        {"PadSlot 1 Room", 0, 5, "PadSlot 1 Room"},
+    };
+    CPadFiles& files = editor.getUndoSession()->getPadFiles();
+    for (const Case& c : cases) {
+        files.resetAllPads();
+        if (c.savedName != nullptr)
+            controller.setPadName(c.from, c.savedName);
+        const std::string preset = temp("Named.padPreset").string();
+        ASSERT_TRUE(files.savePadPreset(preset.c_str(), c.from));
+        files.loadFileOnPad(c.onto, 0, {preset, PadFileItem::kPresetOrBank});
+        settle();
+        EXPECT_STREQ(controller.getPadName(c.onto), c.shown) << c.from << " onto " << c.onto;
+    }
+}
+
+TEST_F(EditorScenario, ArrowKeysNoViewUsesGoToTheHost) {
+    open();
+    expectArrowKeysGoToTheHost(*frame);
+}
+
 // 5. The single edition: a smaller window with one pad, which Tab keeps, and the layers' sample
 // containers beside it; a WAV dropped on layer B's container loads that layer and is named there,
 // the reopened window keeps the page, and undo gives the layer back.
@@ -522,6 +577,11 @@ class SingleEditionScenario : public EditorScenario {
 protected:
     SingleEditionScenario() : EditorScenario(Nubra::Edition::singleOutput) {}
 };
+
+TEST_F(SingleEditionScenario, ArrowKeysNoViewUsesGoToTheHost) {
+    open();
+    expectArrowKeysGoToTheHost(*frame);
+}
 
 TEST_F(SingleEditionScenario, TheOnePadTakesADropOnItsSampleContainerAndKeepsItsPageAcrossAReopen) {
     open();

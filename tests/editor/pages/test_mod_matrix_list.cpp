@@ -14,7 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
 
 using namespace Tovik;
 
@@ -87,6 +91,37 @@ TEST_F(ModMatrixListTest, ChosenSourceAndTargetCompileIntoTheMatrix) {
     db->onCellMouseDown(CPoint(5, 5), kLButton, 0, CModMatrixDB::kEnableColumn, list);
     EXPECT_FALSE(handler()->isSlotEnabled(0));
     EXPECT_EQ(compiledRow(0), nullptr);
+}
+
+// The source menu names the LFOs as a person reads them: the percent sign once, never the
+// escaped form a format string would take.
+TEST_F(ModMatrixListTest, SourceMenuNamesTheLfosWithOnePercentSign) {
+    testing_support::CHeadlessScope::lastWindow()->menuChoices.push_back(-1);
+    db->onCellMouseDown(CPoint(5, 5), kLButton, 0, CModMatrixDB::kSourceColumn, list);
+    ASSERT_FALSE(testing_support::CHeadlessScope::lastWindow()->shownMenus.empty());
+    const CPopupMenu& shown = *testing_support::CHeadlessScope::lastWindow()->shownMenus.back();
+    std::vector<std::string> texts;
+    const std::function<void(const CPopupMenu&)> collect = [&](const CPopupMenu& menu) {
+        for (const CPopupMenuItem& item : menu.items) {
+            texts.push_back(item.text);
+            if (item.subMenu)
+                collect(*item.subMenu);
+        }
+    };
+    collect(shown);
+    for (const std::string& text : texts)
+        EXPECT_EQ(text.find("%%"), std::string::npos) << text;
+    for (const char* lfo : {"LFO% 1", "LFO% 2"})
+        EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [lfo](const std::string& text) {
+            return text.find(lfo) != std::string::npos;
+        })) << lfo;
+
+    // The row shows the same name once chosen.
+    const int id = findIdentifier(shown, "LFO% 1 ");
+    ASSERT_GE(id, 0);
+    testing_support::CHeadlessScope::lastWindow()->menuChoices.push_back(id);
+    db->onCellMouseDown(CPoint(5, 5), kLButton, 0, CModMatrixDB::kSourceColumn, list);
+    EXPECT_STREQ(handler()->getSlotSourceName(0), "LFO% 1 ");
 }
 
 TEST_F(ModMatrixListTest, ChoosingASourceInTheEmptyRowAddsASlot) {

@@ -76,8 +76,8 @@ public:
     std::array<CModSourceEnvelope, kPadEnvelopeSourceCount> envelopes{
         CModSourceEnvelope{"kModEnv", "Mod. Envelope", true}, CModSourceEnvelope{"kAMPEnv", "Amp. Envelope"},
         CModSourceEnvelope{"kFLTEnv", "Filter Envelope"}, CModSourceEnvelope{"kPITCHEnv", "Pitch Envelope"}};
-    CModSourceLFO lfo1{"kLFO1", "LFO%% 1 ", 0};
-    CModSourceLFO lfo2{"kLFO2", "LFO%% 2 ", 0};
+    CModSourceLFO lfo1{"kLFO1", "LFO% 1 ", 0};
+    CModSourceLFO lfo2{"kLFO2", "LFO% 2 ", 0};
     CModSourceLFO lfo1Add{"kLFO1_ADD", "LFO-/+ 1 ", 1};
     CModSourceLFO lfo2Add{"kLFO2_ADD", "LFO-/+ 2 ", 1};
     struct Applied {

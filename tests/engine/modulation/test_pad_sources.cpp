@@ -23,7 +23,7 @@ TEST(PadSourceLFO, OffsetMapsEveryShapeIntoItsRange) {
     const Case cases[] = {{0.0f, -1.0f, 1.0f}, {1.0f, 0.0f, 1.0f}, {-1.0f, -1.0f, 0.0f}, {0.5f, -0.5f, 1.0f}};
     for (const auto& c : cases) {
         for (int shape = 0; shape <= 6; ++shape) {
-            CModSourceLFO lfo("kLFO1", "LFO%% 1 ", 0);
+            CModSourceLFO lfo("kLFO1", "LFO% 1 ", 0);
             lfo.setSampleRate(1000.0f);
             lfo.setFreeRate(7.0f);
             lfo.setShape(static_cast<float>(shape));
@@ -72,13 +72,13 @@ TEST(PadSourceLFO, RetriggerLandsOnItsSampleAcrossCalls) {
     const std::vector<float> restarted = reference(5);
     ASSERT_NE(restarted[6], reference(-1)[6]);
 
-    CModSourceLFO lfo("kLFO1", "LFO%% 1 ", 0);
+    CModSourceLFO lfo("kLFO1", "LFO% 1 ", 0);
     lfo.setFreeRate(300.0f);
     lfo.scheduleRetrigger(5);
     EXPECT_EQ(lfo.advance(3), restarted[2]);
     EXPECT_EQ(lfo.advance(4), restarted[6]);
 
-    CModSourceLFO cancelled("kLFO1", "LFO%% 1 ", 0);
+    CModSourceLFO cancelled("kLFO1", "LFO% 1 ", 0);
     cancelled.setFreeRate(300.0f);
     cancelled.scheduleRetrigger(5);
     cancelled.scheduleRetrigger(-1);
@@ -95,7 +95,7 @@ TEST(PadSourceLFO, BlocksEndWhereSingleSamplesEnd) {
         const bool sine = shape == CModulationOscillator::kSine || shape == CModulationOscillator::kDoubleSine ||
                           shape == CModulationOscillator::kFoldedSine;
         const float tolerance = sine ? 1e-6f : 0.0f;
-        CModSourceLFO single("kLFO1", "LFO%% 1 ", 0), block("kLFO1", "LFO%% 1 ", 0);
+        CModSourceLFO single("kLFO1", "LFO% 1 ", 0), block("kLFO1", "LFO%% 1 ", 0);
         for (CModSourceLFO* lfo : {&single, &block}) {
             lfo->setSampleRate(48000.0f);
             lfo->setFreeRate(3.7f);
@@ -140,7 +140,7 @@ TEST(PadSourceLFO, SyncRatesFollowTheTempo) {
 }
 
 TEST(PadSourceLFO, SyncSwitchesBetweenStoredRates) {
-    CModSourceLFO lfo("kLFO1", "LFO%% 1 ", 1);
+    CModSourceLFO lfo("kLFO1", "LFO% 1 ", 1);
     EXPECT_EQ(lfo.getChannel(), 1);
     lfo.setSync(true);
     EXPECT_EQ(lfo.getOscillator().getSyncDivision(), 3u);
@@ -442,7 +442,7 @@ TEST_F(TranceGateSources, LevelAndStateTicks) {
 }
 
 TEST(PadSources, AdvanceAllocatesNothing) {
-    CModSourceLFO lfo("kLFO1", "LFO%% 1 ", 0);
+    CModSourceLFO lfo("kLFO1", "LFO% 1 ", 0);
     CModSourceMidiCC cc(7);
     CTranceGate gate;
     CModSourceTranceGateTick tick(&gate, 0);

@@ -1,13 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "gui/drawing/font_desc.h"
+#include "gui/views/dialog_look.h"
 #include "gui/views/file_chooser_presenter.h"
 #include "gui/views/file_chooser_view.h"
 #include "gui/views/file_selector.h"
 #include "gui/views/option_menu.h"
+#include "tests/support/gui/picture_check.h"
 #include "tests/support/gui/view_test_kit.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -201,6 +205,51 @@ TEST_F(FileChooserTest, ATypedPathOpensAFolderOrTakesAFile) {
     type(root + "kits/../one.wav");
     EXPECT_EQ(result, 1);
     EXPECT_EQ(files, std::vector<std::string>{root + "one.wav"});
+}
+
+// A typed path that names nothing is told back whole, or, too long for the line, with its start
+// and its file name: the message's letters run to the path's end, not to a cut after the colon.
+TEST_F(FileChooserTest, TheErrorLineShowsThePathItIsAbout) {
+    struct Case {
+        const char* name;
+        std::string typed;
+        bool fitsWhole;
+    } const cases[] = {
+        {"a short path", "kits/missing.wav", true},
+        {"a path wider than the panel", std::string(30, 'd') + "/" + std::string(60, 'e') + "/missing.wav", false},
+    };
+    run(1);
+    for (const Case& c : cases) {
+        type(c.typed);
+        ASSERT_NE(chooser(), nullptr) << c.name;
+        ASSERT_NE(chooser()->getStatus().find(c.typed), std::string::npos) << c.name;
+        frame->draw(nullptr);
+        const CRect& line = chooser()->getStatusLine();
+        // The columns of the panel that show the error message's letters.
+        int left = -1, right = -1;
+        const CRect panel = chooser()->getViewSize();
+        for (int x = int(panel.left); x < int(panel.right); ++x)
+            for (int y = int(panel.top); y < int(panel.bottom); ++y) {
+                const testing_support::Rgba p = testing_support::framePixel(*frame, x, y);
+                // The error colour's red, blended into the panel at the letters' edges; no other
+                // text of the chooser is red.
+                if (p.r > 120 && p.r - p.g > 70 && std::abs(p.g - p.b) < 40) {
+                    left = left < 0 ? x : left;
+                    right = x;
+                    break;
+                }
+            }
+        ASSERT_GE(left, 0) << c.name << ": no message drawn";
+        EXPECT_GE(left, int(line.left)) << c.name;
+        EXPECT_LE(right, int(line.right)) << c.name;
+        const double whole =
+            testing_support::textWidth(*frame, chooser()->getStatus(), defaultFontDesc(), kDialogTextFontSize, 0);
+        if (c.fitsWhole)
+            EXPECT_GE(right - left, whole - 8) << c.name << ": the message is cut";
+        else
+            EXPECT_GE(right - left, line.getWidth() - 30) << c.name << ": the line is not used";
+        testing_support::dumpFramePng(*frame, "file_chooser_error");
+    }
 }
 
 TEST_F(FileChooserTest, SaveTakesTheNameInTheCurrentFolder) {

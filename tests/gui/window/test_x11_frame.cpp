@@ -18,6 +18,7 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdlib>
 #include <functional>
@@ -820,6 +821,56 @@ struct X11Menu : X11Frame {
         return result;
     }
 
+    // The same with the menu shown without waiting: the test is the host, whose loop hands the
+    // frame its events and counts its own timer's turns. The script runs once the menu is on the
+    // screen and the host's loop has turned a few times with it open.
+    PlatformOptionMenuResult popupInHostLoop(const std::function<void(Display*)>& script) {
+        std::atomic<int> turns{0};
+        std::atomic<int> turnsWhenShown{-1};
+        std::thread driver([&] {
+            Display* display = CFrameX11::openDisplay();
+            ASSERT_NE(display, nullptr);
+            testing_support::waitUntil([&] {
+                for (Window w : rootChildren(display)) {
+                    XWindowAttributes a;
+                    if (std::find(before.begin(), before.end(), w) == before.end() &&
+                        XGetWindowAttributes(display, w, &a) && a.override_redirect && a.map_state == IsViewable) {
+                        menuWindow = w;
+                        menuX = a.x;
+                        menuY = a.y;
+                    }
+                }
+                return menuWindow != 0;
+            });
+            turnsWhenShown = turns.load();
+            testing_support::waitUntil([&] { return turns.load() >= turnsWhenShown.load() + kHostTurnsWhileOpen; });
+            turnsWhileOpen = turns.load() - turnsWhenShown.load();
+            if (menuWindow)
+                script(display);
+            else
+                ADD_FAILURE() << "no menu window appeared";
+            XCloseDisplay(display);
+        });
+        IOSOptionMenu* popup = window->createPlatformOptionMenu();
+        bool told = false;
+        PlatformOptionMenuResult result;
+        popup->popupAsync(&top, [&](const PlatformOptionMenuResult& chosen) {
+            told = true;
+            result = chosen;
+        });
+        const bool closed = testing_support::waitUntil([&] {
+            window->processEvents();
+            ++turns;
+            return told;
+        });
+        driver.join();
+        popup->release();
+        EXPECT_TRUE(closed) << "the menu never told its choice";
+        return result;
+    }
+    static constexpr int kHostTurnsWhileOpen = 5;
+    int turnsWhileOpen = 0;
+
     void key(Display* display, KeySym keysym) {
         XEvent event{};
         event.xkey.type = KeyPress;
@@ -902,6 +953,55 @@ TEST_F(X11Menu, KeysWalkIntoASubMenuAndChoose) {
             key(display, k);
     });
     EXPECT_EQ(result, (PlatformOptionMenuResult{&sub, 1}));
+}
+
+// Shown without waiting, the menu leaves the host's loop running while it is open (the loop's own
+// timer turns on) and is driven by the events that loop hands the frame: a click, keys through a
+// sub-menu, Escape and a click outside end it as in a menu that waits, and its choice is told once.
+TEST_F(X11Menu, ShownWithoutWaitingItLeavesTheHostsLoopRunningAndTellsItsChoice) {
+    const int itemY = COptionMenuX11::kBorder + 2 * COptionMenuX11::kItemHeight + COptionMenuX11::kItemHeight / 2;
+    struct Case {
+        const char* name;
+        std::function<void(Display*)> script;
+        PlatformOptionMenuResult expected;
+    } const cases[] = {
+        {"a click on an entry",
+         [&](Display* display) {
+             pointer(display, MotionNotify, menuX + 10, menuY + itemY);
+             pointer(display, ButtonRelease, menuX + 10, menuY + itemY);
+         },
+         {&top, 2}},
+        {"keys into the sub-menu",
+         [&](Display* display) {
+             for (KeySym k : {XK_Down, XK_Right, XK_Down, XK_Return})
+                 key(display, k);
+         },
+         {&sub, 1}},
+        {"Escape", [&](Display* display) { key(display, XK_Escape); }, {}},
+        {"a click outside", [&](Display* display) { pointer(display, ButtonPress, menuX + 500, menuY + 300); }, {}},
+    };
+    for (const Case& c : cases) {
+        menuWindow = 0;
+        turnsWhileOpen = 0;
+        EXPECT_EQ(popupInHostLoop(c.script), c.expected) << c.name;
+        EXPECT_GE(turnsWhileOpen, kHostTurnsWhileOpen) << c.name << ": the host's loop stood still";
+        XSync(host, False);
+        EXPECT_EQ(rootChildren(host), before) << c.name << ": the menu's windows are gone";
+    }
+}
+
+// A frame that goes while its menu is open takes the menu's windows and grabs with it, and tells
+// nobody; the menu released afterwards touches nothing of the frame.
+TEST_F(X11Menu, AFrameClosedUnderAnOpenMenuTakesItDown) {
+    IOSOptionMenu* popup = window->createPlatformOptionMenu();
+    bool told = false;
+    popup->popupAsync(&top, [&](const PlatformOptionMenuResult&) { told = true; });
+    window->release();
+    window = nullptr;
+    popup->release();
+    EXPECT_FALSE(told);
+    XSync(host, False);
+    EXPECT_EQ(rootChildren(host), before);
 }
 
 TEST_F(X11Menu, EscapeOrAClickOutsideChoosesNothing) {

@@ -5,12 +5,18 @@
 #include "tests/wrappers/editor_window_support.h"
 
 #include "framework/nubra/timer_service.h"
+#include "gui/views/option_menu.h"
 #include "gui/window/frame_input.h"
+#include "gui/window/x11_option_menu.h"
 #include "platform/vst3/vst3_plug_view.h"
 #include "tests/wrappers/vst3/host_run_loop.h"
 #include "tests/wrappers/vst3/wrapper_fixture.h"
 #include "wrappers/vst3/nubra_vst3.h"
 #include "wrappers/vst3/nubra_vst3_editor_view.h"
+
+#include <atomic>
+#include <thread>
+#include <vector>
 
 using namespace Steinberg;
 using EditorWindowTest::CFilledEditor;
@@ -305,6 +311,135 @@ TEST_F(VST3EditorWindow, ATerminatedInstanceClosesTheViewItsHostStillHolds) {
     EXPECT_EQ(view->attached(host.handle(), kPlatformTypeX11EmbedWindowID), kResultFalse);
     EXPECT_EQ(view->onKeyDown(u'a', 0, 0), kResultFalse);
     view->setFrame(nullptr);
+    view->release();
+}
+
+// An editor whose window holds one option menu of five entries at its top left.
+class CMenuEditor : public CFilledEditor {
+public:
+    using CFilledEditor::CFilledEditor;
+    static inline const Tovik::CRect kMenuRect{10, 10, 110, 30};
+    void createViews(Tovik::CFrame* frame) override {
+        CFilledEditor::createViews(frame);
+        menu = new Tovik::COptionMenu(kMenuRect, nullptr, 0);
+        for (const char* entry : {"One", "Two", "Three", "Four", "Five"})
+            menu->addEntry(entry);
+        menu->setValue(0.0f);
+        frame->addView(menu);
+    }
+    Tovik::COptionMenu* menu = nullptr;
+};
+
+// A clock of the host's own on its run loop, as a host's transport display is.
+class CHostClock : public Linux::ITimerHandler {
+public:
+    tresult queryInterface(const TUID, void** obj) override {
+        *obj = nullptr;
+        return kNoInterface;
+    }
+    uint32 addRef() override { return 1; }
+    uint32 release() override { return 1; }
+    void onTimer() override { ++ticks; }
+    std::atomic<int> ticks{0};
+};
+
+// The override-redirect windows on the screen that were not there before: an open pop-up's.
+std::vector<Window> popupWindows(Display* display, const std::vector<Window>& before) {
+    Window root = 0, parent = 0;
+    Window* list = nullptr;
+    unsigned count = 0;
+    std::vector<Window> found;
+    XQueryTree(display, DefaultRootWindow(display), &root, &parent, &list, &count);
+    for (unsigned i = 0; i < count; ++i) {
+        XWindowAttributes a{};
+        if (std::find(before.begin(), before.end(), list[i]) == before.end() &&
+            XGetWindowAttributes(display, list[i], &a) && a.override_redirect && a.map_state == IsViewable)
+            found.push_back(list[i]);
+    }
+    if (list)
+        XFree(list);
+    return found;
+}
+
+class VST3EditorMenu : public VST3EditorWindow {
+protected:
+    void SetUp() override {
+        Vst3Test::WrapperTest::SetUp();
+        open(Nubra::Edition::multiOutput);
+        menuEditor = new CMenuEditor(instrument);
+        editor = menuEditor;
+        instrument->installEditor(menuEditor);
+        if (!host.valid())
+            GTEST_SKIP() << "no X server could be reached; editor windows are not tested";
+    }
+    CMenuEditor* menuEditor = nullptr;
+};
+
+// A menu of the editor opened with a click leaves the host's own loop running: the host's clock
+// goes on turning while the menu is open, the menu is driven by the events that loop hands the
+// editor, and the entry clicked becomes the menu's value when it closes.
+TEST_F(VST3EditorMenu, AnOpenMenuLeavesTheHostsClockRunningAndItsChoiceArrives) {
+    IPlugView* view = makeView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->setFrame(&runLoop), kResultOk);
+    CHostClock clock;
+    runLoop.registerTimer(&clock, 10);
+    ASSERT_EQ(view->attached(host.handle(), kPlatformTypeX11EmbedWindowID), kResultOk);
+    ASSERT_NE(menuEditor->menu, nullptr);
+    const std::vector<Window> children = host.children();
+    ASSERT_EQ(children.size(), 1u);
+    ASSERT_TRUE(runLoop.runUntil([&] { return editor->getFrame()->isWindowShown(); }));
+
+    Display* display = Tovik::CFrameX11::openDisplay();
+    ASSERT_NE(display, nullptr);
+    const std::vector<Window> before = popupWindows(display, {});
+    constexpr int kTurnsWhileOpen = 5;
+    std::atomic<int> ticksWhileOpen{-1};
+    std::atomic<bool> chose{false};
+    // The user: once the menu shows, watches the host's clock a while, then clicks the third
+    // entry. A host whose loop stood still gets the click all the same after a long wait, so a
+    // menu that holds the loop fails here instead of hanging.
+    std::thread user([&] {
+        std::vector<Window> shown;
+        testing_support::waitUntil([&] { return !(shown = popupWindows(display, before)).empty(); });
+        if (shown.empty())
+            return;
+        const int from = clock.ticks.load();
+        testing_support::waitUntil([&] { return clock.ticks.load() >= from + kTurnsWhileOpen; });
+        ticksWhileOpen = clock.ticks.load() - from;
+        XWindowAttributes a{};
+        XGetWindowAttributes(display, shown.front(), &a);
+        const int itemY = Tovik::COptionMenuX11::kBorder + 2 * Tovik::COptionMenuX11::kItemHeight +
+                          Tovik::COptionMenuX11::kItemHeight / 2;
+        for (int type : {MotionNotify, ButtonRelease}) {
+            XEvent event{};
+            event.xbutton.type = type;
+            event.xbutton.window = shown.front();
+            event.xbutton.root = DefaultRootWindow(display);
+            event.xbutton.x = 10;
+            event.xbutton.y = itemY;
+            event.xbutton.x_root = a.x + 10;
+            event.xbutton.y_root = a.y + itemY;
+            event.xbutton.button = Button1;
+            event.xbutton.same_screen = True;
+            XSendEvent(display, shown.front(), False, type == MotionNotify ? PointerMotionMask : ButtonReleaseMask,
+                       &event);
+        }
+        XFlush(display);
+        chose = true;
+    });
+    const Tovik::CRect& r = CMenuEditor::kMenuRect;
+    host.click(children[0], int(r.left + 20), int(r.top + 10));
+    const bool closed = runLoop.runUntil(
+        [&] { return chose.load() && popupWindows(display, before).empty() && menuEditor->menu->getValue() == 2.0f; });
+    user.join();
+    EXPECT_TRUE(closed) << "the chosen entry never reached the menu";
+    EXPECT_GE(ticksWhileOpen.load(), kTurnsWhileOpen) << "the host's clock stood still while the menu was open";
+    EXPECT_EQ(menuEditor->menu->getValue(), 2.0f);
+    XCloseDisplay(display);
+
+    runLoop.unregisterTimer(&clock);
+    ASSERT_EQ(view->removed(), kResultOk);
     view->release();
 }
 
