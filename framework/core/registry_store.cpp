@@ -238,8 +238,8 @@ bool CRegistryStore::write(std::string_view key, std::string_view name, std::str
     const std::string canonical = canonicalKey(key);
     const std::string path = filePath();
     // A value stored already needs neither the lock nor a write.
-    if (const RegistryValue* stored = CHiveCache::shared().current(path)->values.find(canonical, name);
-        stored != nullptr && stored->value == value) {
+    const auto hive = CHiveCache::shared().current(path);
+    if (const RegistryValue* stored = hive->values.find(canonical, name); stored != nullptr && stored->value == value) {
         return true;
     }
     if (!createDirectories((m_root + "/").c_str())) {

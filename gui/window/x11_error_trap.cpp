@@ -23,8 +23,12 @@ bool isOwn(Display* display) {
 }
 
 void beginUse() {
-    if (g_users++ == 0)
-        g_before = XSetErrorHandler(handleX11Error);
+    // Put in place again at every use: a host may have put its own in place meanwhile, which
+    // then is the one that other connections' errors go on to.
+    const ErrorHandler current = XSetErrorHandler(handleX11Error);
+    if (current != handleX11Error)
+        g_before = current;
+    ++g_users;
 }
 
 void endUse() {
