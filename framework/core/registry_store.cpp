@@ -2,12 +2,17 @@
 #include "framework/core/registry_store.h"
 
 #include "framework/core/files.h"
+#include "framework/core/registry_hive_cache.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <thread>
 
 namespace {
 
@@ -15,19 +20,6 @@ constexpr std::string_view kHeader = "CorvaneRegistry 1";
 constexpr std::string_view kTextType = "sz";
 constexpr const char* kFileName = "/corvane.reg";
 constexpr const char* kLockSuffix = ".lock";
-
-bool sameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
 
 void appendEscaped(std::string& out, std::string_view field) {
     for (char c : field) {
@@ -99,41 +91,36 @@ bool splitFields(std::string_view line, std::string_view (&fields)[4]) {
     return true;
 }
 
-std::vector<Core::RegistryValue>::iterator findValue(std::vector<Core::RegistryValue>& values, std::string_view key,
-                                                     std::string_view name) {
-    for (auto it = values.begin(); it != values.end(); ++it) {
-        if (sameName(it->key, key) && sameName(it->name, name)) {
-            return it;
-        }
-    }
-    return values.end();
-}
-
-std::string readText(const std::string& path) {
-    char* data = nullptr;
-    std::int64_t size = 0;
-    if (!readWholeFile(path.c_str(), &data, &size)) {
-        return std::string();
-    }
-    std::string text(data, std::size_t(size));
-    delete[] data;
-    return text;
-}
-
-// Holds the hive's lock file locked for its lifetime.
+// Holds the hive's lock file locked for its lifetime, once it got it. Another process may hold
+// the lock for as long as it likes (a stopped debugger, a hung host): the lock is tried for a short
+// while only, and a write that cannot get it is given up rather than wait.
 class CHiveLock {
 public:
     explicit CHiveLock(const std::string& path) {
         m_fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        if (m_fd >= 0) {
-            int result;
-            while ((result = flock(m_fd, LOCK_EX)) != 0 && errno == EINTR) {
+        if (m_fd < 0) {
+            return;
+        }
+        // Once a holder outlasted the tries, the next writes try once each until the lock is free
+        // again, so a run of preference writes does not add up to a long wait.
+        const int attempts = s_lastBusy.load() ? 1 : kLockAttempts;
+        for (int attempt = 0; attempt < attempts; ++attempt) {
+            if (flock(m_fd, LOCK_EX | LOCK_NB) == 0) {
+                m_held = true;
+                s_lastBusy = false;
+                return;
             }
-            if (result != 0) {
-                ::close(m_fd);
-                m_fd = -1;
+            if (errno != EWOULDBLOCK && errno != EINTR) {
+                break;
+            }
+            m_busy = errno == EWOULDBLOCK;
+            if (attempt + 1 < attempts) {
+                std::this_thread::sleep_for(kLockRetryPause);
             }
         }
+        s_lastBusy = m_busy;
+        ::close(m_fd);
+        m_fd = -1;
     }
     ~CHiveLock() {
         if (m_fd >= 0) {
@@ -143,10 +130,19 @@ public:
     }
     CHiveLock(const CHiveLock&) = delete;
     CHiveLock& operator=(const CHiveLock&) = delete;
-    bool held() const { return m_fd >= 0; }
+    bool held() const { return m_held; }
+    // Another holder kept the lock for every attempt.
+    bool busy() const { return m_busy; }
 
 private:
+    // About a second: far longer than another writer holds it for one write.
+    static constexpr int kLockAttempts = 1000;
+    static constexpr std::chrono::milliseconds kLockRetryPause{1};
+    static inline std::atomic<bool> s_lastBusy{false};
+
     int m_fd = -1;
+    bool m_held = false;
+    bool m_busy = false;
 };
 
 } // namespace
@@ -197,10 +193,10 @@ std::string CRegistryStore::serialise(const std::vector<RegistryValue>& values) 
 }
 
 std::vector<RegistryValue> CRegistryStore::parse(std::string_view text) {
-    std::vector<RegistryValue> values;
+    CHiveValues values;
     const std::size_t firstEnd = text.find('\n');
     if (text.substr(0, firstEnd) != kHeader || firstEnd == std::string_view::npos) {
-        return values;
+        return {};
     }
     text.remove_prefix(firstEnd + 1);
     while (!text.empty()) {
@@ -216,59 +212,58 @@ std::vector<RegistryValue> CRegistryStore::parse(std::string_view text) {
             continue;
         }
         v.key = canonicalKey(v.key);
-        if (auto existing = findValue(values, v.key, v.name); existing != values.end()) {
-            *existing = std::move(v); // the later line wins
-        } else {
-            values.push_back(std::move(v));
-        }
+        values.set(v.key, v.name, v.value); // the later line wins
     }
-    return values;
+    return values.values();
 }
 
 std::vector<RegistryValue> CRegistryStore::values() const {
-    return parse(readText(filePath()));
+    return CHiveCache::shared().current(filePath())->values.values();
 }
 
 bool CRegistryStore::read(std::string_view key, std::string_view name, std::string& value) const {
-    std::vector<RegistryValue> all = values();
-    const auto found = findValue(all, canonicalKey(key), name);
-    if (found == all.end()) {
+    const auto hive = CHiveCache::shared().current(filePath());
+    const RegistryValue* found = hive->values.find(canonicalKey(key), name);
+    if (found == nullptr) {
         return false;
     }
     value = found->value;
     return true;
 }
 
-template <typename Change> bool CRegistryStore::update(Change change) {
-    if (m_root.empty() || !createDirectories((m_root + "/").c_str())) {
+bool CRegistryStore::write(std::string_view key, std::string_view name, std::string_view value) {
+    if (m_root.empty()) {
         return false;
     }
-    CHiveLock lock(filePath() + kLockSuffix);
+    const std::string canonical = canonicalKey(key);
+    const std::string path = filePath();
+    // A value stored already needs neither the lock nor a write.
+    const auto hive = CHiveCache::shared().current(path);
+    if (const RegistryValue* stored = hive->values.find(canonical, name); stored != nullptr && stored->value == value) {
+        return true;
+    }
+    if (!createDirectories((m_root + "/").c_str())) {
+        return false;
+    }
+    CHiveLock lock(path + kLockSuffix);
     if (!lock.held()) {
+        if (lock.busy()) {
+            std::fprintf(stderr, "Corvane: preference \"%.*s\" not saved: another program holds \"%s%s\"\n",
+                         int(name.size()), name.data(), path.c_str(), kLockSuffix);
+        }
         return false;
     }
     // Re-read under the lock so that another writer's values survive.
-    std::vector<RegistryValue> all = values();
-    if (!change(all)) {
+    CHiveValues all = CHiveCache::shared().current(path)->values;
+    if (!all.set(canonical, name, value)) {
         return true;
     }
-    const std::string text = serialise(all);
-    return writeWholeFile(filePath().c_str(), text.data(), std::int64_t(text.size()));
-}
-
-bool CRegistryStore::write(std::string_view key, std::string_view name, std::string_view value) {
-    const std::string canonical = canonicalKey(key);
-    return update([&](std::vector<RegistryValue>& all) {
-        if (auto found = findValue(all, canonical, name); found != all.end()) {
-            if (found->value == value) {
-                return false;
-            }
-            found->value = std::string(value);
-        } else {
-            all.push_back({canonical, std::string(name), std::string(value)});
-        }
-        return true;
-    });
+    const std::string text = serialise(all.values());
+    if (!writeWholeFile(path.c_str(), text.data(), std::int64_t(text.size()))) {
+        return false;
+    }
+    CHiveCache::shared().written(path, std::move(all));
+    return true;
 }
 
 } // namespace Core

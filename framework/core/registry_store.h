@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // One registry hive kept as a text file in a root folder: text values under key paths such as
 // "Software\DUNMARROW\JTV Corvane". Key paths and value names match without regard to ASCII case,
-// as registry names do; a key path's empty components (a trailing '\') do not count. Writes take
-// the hive's file lock, re-read the hive and replace it atomically (temporary file + rename), so
-// two processes writing at once lose nothing and a reader never sees half a file.
+// as registry names do; a key path's empty components (a trailing '\') do not count. Reads take the
+// values the process keeps of the file until it changes. A write of a value not stored yet takes
+// the hive's file lock (tried briefly: held elsewhere, nothing is written and the write fails),
+// re-reads the hive and replaces it atomically (temporary file + rename), so two processes writing
+// at once lose nothing and a reader never sees half a file.
 //
 // File layout ("<root>/corvane.reg", UTF-8, one record a line, fields separated by a tab):
 //   line 1:       "CorvaneRegistry 1"
@@ -34,7 +36,8 @@ public:
 
     // The value stored under the key path and name; false when absent or unreadable.
     bool read(std::string_view key, std::string_view name, std::string& value) const;
-    // Stores the value (creating the root folder); false when the hive cannot be written.
+    // Stores the value (creating the root folder); false when the hive cannot be written or its
+    // lock stays held by another process. A value stored already is not written again.
     bool write(std::string_view key, std::string_view name, std::string_view value);
     // Every value in file order.
     std::vector<RegistryValue> values() const;
@@ -46,8 +49,6 @@ public:
     static std::string canonicalKey(std::string_view key);
 
 private:
-    template <typename Change> bool update(Change change);
-
     std::string m_root;
 };
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "framework/nubra/channel_buffer.h"
 
+#include <utility>
+
 #include "platform/ipp/ipp_vector.h"
 
 #include <algorithm>
@@ -55,6 +57,12 @@ void CNChannelBuffer::release() {
     m_channels = nullptr;
     m_channelCount = 0;
     m_frameCount = 0;
+}
+
+void CNChannelBuffer::swap(CNChannelBuffer& other) {
+    std::swap(m_channels, other.m_channels);
+    std::swap(m_channelCount, other.m_channelCount);
+    std::swap(m_frameCount, other.m_frameCount);
 }
 
 bool CNChannelBuffer::tryLock() {

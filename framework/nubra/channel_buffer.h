@@ -20,6 +20,9 @@ public:
     // false (and empty) for no frames or channels or when memory runs out.
     bool allocate(uint64_t frames, uint64_t channelCount);
     void release();
+    // Exchanges the channels (not the locks) with another buffer, so new channels can be made
+    // aside and taken in at once.
+    void swap(CNChannelBuffer& other);
     // audio thread: zeroes every channel.
     void clear();
     // audio thread: never blocks.

@@ -50,10 +50,7 @@ struct COSWindow::Native {
     Atom protocols = 0;
     Atom deleteWindow = 0;
 
-    ~Native() {
-        if (display != nullptr)
-            XCloseDisplay(display);
-    }
+    ~Native() { CX11OwnConnections::close(display); }
     void forwardKey(XKeyEvent key) {
         // The host's own shortcuts work while the tool window has the keyboard; Alt chords stay
         // with the window manager, as system keys do.
@@ -92,6 +89,7 @@ void* COSWindow::open(int x, int y, int width, int height, const char* title, IO
     native->display = CFrameX11::openDisplay();
     if (native->display == nullptr)
         return nullptr;
+    CX11OwnConnections::adopt(native->display);
     Display* display = native->display;
     native->keyTarget = windowOf(keyTarget);
     {

@@ -94,6 +94,9 @@ CFrameX11* CFrameX11::create(IFrameEvents* frame, const CRect& size, Window pare
     Display* display = openDisplay();
     if (!display)
         return nullptr;
+    // The host may destroy its window before it closes the editor: the errors our requests meet
+    // then must not reach Xlib's default handler, which would end the host.
+    CX11OwnConnections::adopt(display);
     auto* window = new CFrameX11(frame, size, display, parent);
     if (!window->open()) {
         window->release();
@@ -201,8 +204,7 @@ CFrameX11::~CFrameX11() {
             XDestroyWindow(m_display, m_window);
         trap.failed();
     }
-    if (m_display)
-        XCloseDisplay(m_display);
+    CX11OwnConnections::close(m_display);
 }
 
 int CFrameX11::getPosition(CPoint& position) const {

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Replaces the C library's file-open entry points of the test program with forms that count an
-// open made inside a watched scope (held_lock_watch.h) and then call the library's own.
+// open made inside a watched scope (held_lock_watch.h), report it to the path count
+// (file_open_count.h), and then call the library's own.
 #undef _FORTIFY_SOURCE
+#include "tests/support/file_open_count.h"
 #include "tests/support/held_lock_watch.h"
 
 #include <cstdarg>
@@ -57,6 +59,7 @@ int open(const char* path, int flags, ...) {
     const mode_t mode = modeArgument(flags, arguments);
     va_end(arguments);
     testing_support::countWatchedFileOpen();
+    testing_support::noteFileOpen(path);
     return library().open(path, flags, mode);
 }
 
@@ -66,6 +69,7 @@ int open64(const char* path, int flags, ...) {
     const mode_t mode = modeArgument(flags, arguments);
     va_end(arguments);
     testing_support::countWatchedFileOpen();
+    testing_support::noteFileOpen(path);
     return library().open64(path, flags, mode);
 }
 
@@ -75,16 +79,19 @@ int openat(int directory, const char* path, int flags, ...) {
     const mode_t mode = modeArgument(flags, arguments);
     va_end(arguments);
     testing_support::countWatchedFileOpen();
+    testing_support::noteFileOpen(path);
     return library().openat(directory, path, flags, mode);
 }
 
 FILE* fopen(const char* path, const char* mode) {
     testing_support::countWatchedFileOpen();
+    testing_support::noteFileOpen(path);
     return library().fopen(path, mode);
 }
 
 FILE* fopen64(const char* path, const char* mode) {
     testing_support::countWatchedFileOpen();
+    testing_support::noteFileOpen(path);
     return library().fopen64(path, mode);
 }
 

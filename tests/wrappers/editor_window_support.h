@@ -54,7 +54,8 @@ public:
     }
     ~CHostWindow() {
         if (m_display) {
-            XDestroyWindow(m_display, m_window);
+            if (m_window)
+                XDestroyWindow(m_display, m_window);
             XCloseDisplay(m_display);
         }
     }
@@ -69,6 +70,13 @@ public:
         else
             XUnmapWindow(m_display, m_window);
         XSync(m_display, False);
+    }
+    // Destroys the window, and every window in it, as a host tearing down at a crash or a forced
+    // close does before it closes the plug-in's editor.
+    void destroy() {
+        XDestroyWindow(m_display, m_window);
+        XSync(m_display, False);
+        m_window = 0;
     }
     // The window id as the plug-in formats carry it.
     void* handle() const { return reinterpret_cast<void*>(static_cast<std::uintptr_t>(m_window)); }
@@ -172,6 +180,44 @@ private:
 
     Display* m_display = nullptr;
     Window m_window = 0;
+};
+
+// The X error handler in place for the whole process, read without changing it.
+inline XErrorHandler currentErrorHandler() {
+    const XErrorHandler current = XSetErrorHandler(nullptr);
+    XSetErrorHandler(current);
+    return current;
+}
+
+// A host's own X error handler for as long as it lives; counts what reaches it.
+class CHostErrorHandler {
+public:
+    CHostErrorHandler() : m_before(XSetErrorHandler(&CHostErrorHandler::record)) { s_errors = 0; }
+    ~CHostErrorHandler() { XSetErrorHandler(m_before); }
+    CHostErrorHandler(const CHostErrorHandler&) = delete;
+    CHostErrorHandler& operator=(const CHostErrorHandler&) = delete;
+    static XErrorHandler handler() { return &CHostErrorHandler::record; }
+    static int errors() { return s_errors; }
+
+private:
+    static int record(Display*, XErrorEvent*) {
+        ++s_errors;
+        return 0;
+    }
+    static inline int s_errors = 0;
+    XErrorHandler m_before;
+};
+
+// The ways a host tears its window down before it closes the editor.
+struct WindowGoneFirstCase {
+    const char* what;
+    int idlesBetween; // the host's idle calls after the window went, before the close
+    bool ownHandler;  // the host put an X error handler of its own in place
+};
+inline constexpr WindowGoneFirstCase kWindowGoneFirstCases[] = {
+    {"closed at once", 0, false},
+    {"closed after idles", 20, false},
+    {"a host with its own error handler", 20, true},
 };
 
 } // namespace EditorWindowTest

@@ -110,6 +110,7 @@ float hostValue(const Nubra::ParameterProperty& property) {
 } // namespace
 
 NubraVST::NubraVST(audioMasterCallback host) : AudioEffectX(host, 0, 0), m_defaultTimeInfo(makeDefaultTimeInfo()) {
+    Core::createAudioLock(&m_processLock);
     m_events.reserve(kMaxEventsPerBlock);
 
     std::unique_ptr<CPluginList> systemList(getNubraPluginListPTR());
@@ -187,6 +188,7 @@ NubraVST::~NubraVST() {
     m_editorWindow.reset();
     delete m_instance;
     m_instance = nullptr;
+    Core::deleteCriticalSection(&m_processLock);
 }
 
 bool NubraVST::isUsable() const {
@@ -230,8 +232,22 @@ void NubraVST::reallocateBuffers() {
     const auto frames = static_cast<uint64_t>(std::max(getBlockSize(), 0));
     const int32_t inputs = std::max(2 * m_descriptor.inputBuses, std::max(2, m_inputChannels));
     const int32_t outputs = std::max(2 * m_descriptor.outputBuses, std::max(2, m_outputChannels));
-    m_inputBuffer.allocate(frames, static_cast<uint64_t>(inputs));
-    m_outputBuffer.allocate(frames, static_cast<uint64_t>(outputs));
+    Nubra::CNChannelBuffer input;
+    Nubra::CNChannelBuffer output;
+    input.allocate(frames, static_cast<uint64_t>(inputs));
+    output.allocate(frames, static_cast<uint64_t>(outputs));
+    // The old buffers go once the lock is left, never under a block that plays through them.
+    Core::CScopedLock hold(&m_processLock);
+    m_inputBuffer.swap(input);
+    m_outputBuffer.swap(output);
+}
+
+void NubraVST::writeSilence(float** outputs, int32_t frames) const {
+    for (int32_t c = 0; c < m_outputChannels; ++c) {
+        if (outputs[c] != nullptr) {
+            std::fill_n(outputs[c], frames, 0.0f);
+        }
+    }
 }
 
 const VstTimeInfo& NubraVST::timeInfo(int32_t filter) const {
@@ -269,6 +285,8 @@ void NubraVST::setBlockSize(int32_t frames) {
     if (!HostLimits::isPlayableBlock(frames)) {
         return;
     }
+    // A host may change it while blocks play (against the rule): it is taken between two blocks.
+    Core::CScopedLock hold(&m_processLock);
     AudioEffect::setBlockSize(frames);
     if (m_instance != nullptr) {
         m_instance->setBlockSize(frames);
@@ -280,12 +298,10 @@ void NubraVST::processReplacing(float** inputs, float** outputs, int32_t frames)
     if (frames <= 0 || outputs == nullptr) {
         return;
     }
-    if (m_instance == nullptr) {
-        for (int32_t c = 0; c < m_outputChannels; ++c) {
-            if (outputs[c] != nullptr) {
-                std::fill_n(outputs[c], frames, 0.0f);
-            }
-        }
+    // A block meeting a change of the buffers plays silence rather than wait for it.
+    Core::CScopedTryLock hold(&m_processLock);
+    if (m_instance == nullptr || !hold.held()) {
+        writeSilence(outputs, frames);
         return;
     }
     if (!m_events.empty()) {

@@ -8,6 +8,7 @@
 // texts come from the interface thread in between.
 #pragma once
 
+#include "framework/core/locks.h"
 #include "framework/nubra/channel_buffer.h"
 #include "framework/nubra/midi_event.h"
 #include "framework/nubra/nubra_callback.h"
@@ -113,7 +114,10 @@ public:
 private:
     bool isInstrumentKind() const;
     Nubra::ParameterProperty* parameterAt(int32_t index) const;
+    // Makes the buffers for the block size and channels aside and takes them in between blocks.
     void reallocateBuffers();
+    // audio thread. Zeroes the host's outputs.
+    void writeSilence(float** outputs, int32_t frames) const;
     // Frames the channel buffers hold: the longest piece one process call can run.
     int32_t bufferFrames() const;
     // audio thread. Frames samples of the host's block from offset on, through the buffers.
@@ -142,4 +146,7 @@ private:
     // Set inside the host's calls (on its threads), taken at the editor's idle.
     std::atomic<bool> m_displayUpdateWaiting{false};
     std::atomic<bool> m_ioChangeWaiting{false};
+    // Held by a block while it plays (tried: a block that meets it busy plays silence) and by a
+    // change of the buffers or the block size, which a host may send while blocks play.
+    LockHandle m_processLock = nullptr;
 };

@@ -44,6 +44,7 @@ bool isBypassIdText(const char* idText) {
 } // namespace
 
 Nubra_VST3::Nubra_VST3(int32_t descriptorIndex) : m_descriptorIndex(descriptorIndex) {
+    Core::createAudioLock(&m_processLock);
     m_programProperty.setName(kProgramPropertyName);
     m_programProperty.setId(kProgramPropertyName);
     m_programProperty.setShortName(kProgramPropertyName);
@@ -66,6 +67,7 @@ Nubra_VST3::~Nubra_VST3() {
     parameters.removeAll();
     delete m_instance;
     m_instance = nullptr;
+    Core::deleteCriticalSection(&m_processLock);
 }
 
 void Nubra_VST3::createInstance() {
@@ -203,8 +205,9 @@ tresult Nubra_VST3::getRoutingInfo(RoutingInfo&, RoutingInfo&) {
 uint32 Nubra_VST3::getLatencySamples() {
     return static_cast<uint32>(m_latency);
 }
-tresult Nubra_VST3::setProcessing(TBool) {
-    return kNotImplemented;
+tresult Nubra_VST3::setProcessing(TBool state) {
+    m_processing = state != 0;
+    return kResultOk;
 }
 uint32 Nubra_VST3::getTailSamples() {
     return kTailSamples;

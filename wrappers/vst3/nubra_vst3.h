@@ -10,6 +10,7 @@
 // deleted; a second call does nothing), release.
 #pragma once
 
+#include "framework/core/locks.h"
 #include "framework/nubra/audio_buses.h"
 #include "framework/nubra/midi_event.h"
 #include "framework/nubra/nubra_callback.h"
@@ -22,6 +23,7 @@
 #include "wrappers/vst3/scheduled_parameter_changes.h"
 #include "wrappers/vst3/vst3_host_notices.h"
 
+#include <atomic>
 #include <vector>
 
 class NubraVST3Parameter;
@@ -186,6 +188,8 @@ private:
     // Also called by a state load.
     void setFallbackBypass(bool bypassed);
     void attachBuses(const Steinberg::Vst::ProcessData& data, float** inputs, float** outputs);
+    // audio thread. Zeroes the host's output channels for the block.
+    static void writeSilence(Steinberg::Vst::ProcessData& data);
     void fillTransport(const Steinberg::Vst::ProcessContext* context, ::ProcessData& block);
     void renderSlices(const Steinberg::Vst::ProcessContext* context, ::ProcessData& block, int32_t frames);
 
@@ -207,6 +211,11 @@ private:
     AudioStereoBus m_scratchBus;
     // Zeroed input for a host that connects no input bus; nothing ever writes into it.
     AudioStereoBus m_silentInput;
+    // Held by a block while it plays (tried: a block that meets it busy plays silence) and by a
+    // processing set-up, which a host may send while blocks play.
+    LockHandle m_processLock = nullptr;
+    // Between the host's setProcessing on and off: no set-up is taken then.
+    std::atomic<bool> m_processing{false};
     float m_tempo = Nubra::kDefaultHostTempo;
     Nubra::CScheduledParameterChanges m_scheduledChanges;
     Nubra::CVst3HostNotices m_hostNotices;

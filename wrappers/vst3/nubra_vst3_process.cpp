@@ -35,22 +35,38 @@ tresult Nubra_VST3::setActive(TBool state) {
             m_instance->reset();
         }
     }
+    // Processing ends with the activation, also for a host that does not say so.
+    if (state == 0) {
+        m_processing = false;
+    }
     return kResultOk;
 }
 
 tresult Nubra_VST3::setupProcessing(ProcessSetup& setup) {
     // A set-up the instance cannot play is refused whole: the host hears so, and the last good
-    // set-up stays (rate, block, mode and all).
-    if (!HostLimits::isPlayableRate(setup.sampleRate) || !HostLimits::isPlayableBlock(setup.maxSamplesPerBlock) ||
+    // set-up stays (rate, block, mode and all). So is one sent while the host processes.
+    if (m_processing || !HostLimits::isPlayableRate(setup.sampleRate) ||
+        !HostLimits::isPlayableBlock(setup.maxSamplesPerBlock) ||
         canProcessSampleSize(setup.symbolicSampleSize) != kResultTrue) {
         return kResultFalse;
     }
+    // The new buffers are made aside; the old ones go once the lock is left, never under a block
+    // that plays through them.
+    AudioStereoBus scratch;
+    AudioStereoBus silent;
+    const bool newBlock = setup.maxSamplesPerBlock != m_processSetup.maxSamplesPerBlock;
+    if (newBlock) {
+        scratch.allocate(setup.maxSamplesPerBlock);
+        silent.allocate(setup.maxSamplesPerBlock);
+    }
+    // A host may send it while blocks play (against the rule): it is taken between two blocks.
+    Core::CScopedLock hold(&m_processLock);
     if (m_instance != nullptr && setup.sampleRate != m_processSetup.sampleRate) {
         m_instance->setSampleRate(static_cast<float>(setup.sampleRate));
     }
-    if (setup.maxSamplesPerBlock != m_processSetup.maxSamplesPerBlock) {
-        m_scratchBus.allocate(setup.maxSamplesPerBlock);
-        m_silentInput.allocate(setup.maxSamplesPerBlock);
+    if (newBlock) {
+        std::swap(m_scratchBus, scratch);
+        std::swap(m_silentInput, silent);
         if (m_instance != nullptr) {
             m_instance->setBlockSize(setup.maxSamplesPerBlock);
         }
@@ -160,6 +176,12 @@ tresult Nubra_VST3::process(Vst::ProcessData& data) {
     if (m_instance == nullptr) {
         return kNotInitialized;
     }
+    // A block meeting a processing set-up plays silence rather than wait for it.
+    Core::CScopedTryLock hold(&m_processLock);
+    if (!hold.held()) {
+        writeSilence(data);
+        return kResultOk;
+    }
     readParameterChanges(data.inputParameterChanges);
     if (data.numOutputs <= 0 || data.outputs == nullptr) {
         // Nothing to render into; controller events wait for the next block.
@@ -189,6 +211,20 @@ tresult Nubra_VST3::process(Vst::ProcessData& data) {
     renderSlices(data.processContext, block, data.numSamples);
     m_scheduledChanges.clear();
     return kResultOk;
+}
+
+void Nubra_VST3::writeSilence(Vst::ProcessData& data) {
+    if (data.outputs == nullptr || data.numSamples <= 0 || data.numSamples > HostLimits::kMaxBlockFrames) {
+        return;
+    }
+    for (int32 b = 0; b < data.numOutputs; ++b) {
+        AudioBusBuffers& bus = data.outputs[b];
+        for (int32 c = 0; bus.channelBuffers32 != nullptr && c < bus.numChannels; ++c) {
+            if (bus.channelBuffers32[c] != nullptr) {
+                std::fill_n(bus.channelBuffers32[c], data.numSamples, 0.0f);
+            }
+        }
+    }
 }
 
 void Nubra_VST3::readParameterChanges(IParameterChanges* changes) {

@@ -3,14 +3,20 @@
 #include "framework/core/folders.h"
 #include "framework/core/registry.h"
 
+#include "tests/support/file_open_count.h"
+#include "tests/support/foreign_file_lock.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/wait_until.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
+#include <future>
+#include <sstream>
 
 namespace {
 
@@ -28,6 +34,11 @@ protected:
         return value;
     }
     Core::CRegistryStore machine() { return Core::registryStore(HKEY_LOCAL_MACHINE); }
+    std::string userFile() const { return temp / "user/corvane.reg"; }
+    std::string userFileText() const {
+        std::ifstream in(userFile(), std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    }
 };
 
 TEST_F(Registry, KeyPath) {
@@ -189,6 +200,84 @@ TEST_F(Registry, TwoProcessesWritingAtOnceLoseNothing) {
         }
     }
     EXPECT_EQ(Core::registryStore(HKEY_CURRENT_USER).values().size(), std::size_t(kWriters * kValues));
+}
+
+// Every preference read of an instance goes through here: a big hive is read and parsed once, and
+// again only when another process has changed the file.
+TEST_F(Registry, ABigHiveIsReadOnceUntilItsFileChanges) {
+    constexpr int kValues = 20000;
+    Core::createDirectories((temp / "user/").c_str());
+    {
+        std::ofstream out(userFile(), std::ios::binary);
+        out << "CorvaneRegistry 1\n";
+        for (int i = 0; i < kValues; ++i)
+            out << "Software\\Other\\Key" << i % 97 << "\tValue" << i << "\tsz\t" << i << "\n";
+        // A later line of the same value wins, whatever the case of its names.
+        out << "SOFTWARE\\other\\key5\tVALUE5\tsz\tlast\n";
+    }
+    testing_support::CFileOpenCount opens(userFile());
+    for (int i = 0; i < kValues; i += 40) {
+        const std::string keyPath = "Software\\Other\\Key" + std::to_string(i % 97) + "\\";
+        std::string out;
+        ASSERT_TRUE(readRegistryString(keyPath.c_str(), ("Value" + std::to_string(i)).c_str(), out, nullptr)) << i;
+        EXPECT_EQ(out, std::to_string(i));
+    }
+    std::string out;
+    EXPECT_TRUE(readRegistryString("Software\\Other\\Key5", "Value5", out, nullptr));
+    EXPECT_EQ(out, "last");
+    EXPECT_EQ(opens.opens(), 1);
+
+    // Another process changes a value: the next read sees it.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        _exit(writeRegistryString("Software\\Other\\Key5", "Value5", "changed") ? 0 : 1);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(readRegistryString("Software\\Other\\Key5", "Value5", out, nullptr));
+    EXPECT_EQ(out, "changed");
+    EXPECT_EQ(Core::registryStore(HKEY_CURRENT_USER).values().size(), std::size_t(kValues));
+}
+
+// Another program holding the hive's lock for good (a stopped debugger, a hung host) must not
+// stop ours: a write tries for a moment, then gives up and says so; a value stored already needs
+// no write at all.
+TEST_F(Registry, AWriteGivesUpWhileAnotherHolderKeepsTheLock) {
+    ASSERT_TRUE(writeRegistryString(key.c_str(), "Zoom", "100"));
+    const std::string before = userFileText();
+    struct Case {
+        const char* what;
+        const char* name;
+        const char* value;
+        bool written;
+        bool saysSo;
+    };
+    const Case cases[] = {
+        {"a value stored already", "Zoom", "100", true, false},
+        {"a changed value", "Zoom", "150", false, true},
+        {"a new value", "GuiScale", "2", false, true},
+        {"another new value right after", "PreviewLength", "4", false, true},
+    };
+    testing_support::CForeignFileLock held(userFile() + ".lock");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::internal::CaptureStderr();
+        auto write = std::async(std::launch::async, [&] { return writeRegistryString(key.c_str(), c.name, c.value); });
+        const bool returned = testing_support::waitUntil(
+            [&] { return write.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+        if (!returned)
+            held.release(); // let the blocked write end before the test does
+        const std::string said = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(returned) << "the write waits for the lock without end";
+        EXPECT_EQ(write.get(), c.written);
+        EXPECT_EQ(said.find(c.name) != std::string::npos, c.saysSo) << said;
+        EXPECT_EQ(userFileText(), before);
+    }
+    held.release();
+    EXPECT_TRUE(writeRegistryString(key.c_str(), "GuiScale", "2"));
+    EXPECT_EQ(userValue("GuiScale"), "2");
+    EXPECT_EQ(userValue("Zoom"), "100");
 }
 
 } // namespace

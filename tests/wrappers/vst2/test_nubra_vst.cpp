@@ -96,6 +96,43 @@ TEST_F(NubraVSTTest, GrowsItsBuffersAndWritesEveryOutput) {
     EXPECT_NE(host.outputs[31][299], 7.0f);
 }
 
+// A host may change the block size while its audio thread plays, against the rule that asks it to
+// suspend first: the change lands between two blocks, never under one (no block plays through
+// buffers being freed), and every block still writes every output.
+TEST_F(NubraVSTTest, ABlockSizeChangedWhileBlocksPlayLandsBetweenBlocks) {
+    constexpr int kBlocks = 4000;
+    constexpr int kChanges = 4000;
+    constexpr int32_t kFrames = 256;
+    // No value the instance writes (its transport outputs included).
+    constexpr float kUnwritten = -1234.5f;
+    const int32_t sizes[] = {64, 4096, kFrames, 1};
+    host.start(effect, 48000.0f, kFrames);
+    std::vector<float> in(2 * kFrames, 0.0f), out(32 * kFrames);
+    std::vector<float*> inputs = {in.data(), in.data() + kFrames};
+    std::vector<float*> outputs;
+    for (int32_t c = 0; c < 32; ++c)
+        outputs.push_back(out.data() + kFrames * c);
+    std::atomic<bool> go{false};
+    int unwrittenBlocks = 0;
+    std::thread audio([&] {
+        while (!go.load()) {
+        }
+        for (int block = 0; block < kBlocks; ++block) {
+            std::fill(out.begin(), out.end(), kUnwritten);
+            effect->processReplacing(effect, inputs.data(), outputs.data(), kFrames);
+            if (std::find(out.begin(), out.end(), kUnwritten) != out.end())
+                ++unwrittenBlocks;
+        }
+    });
+    go = true;
+    for (int change = 0; change < kChanges; ++change)
+        host.dispatch(effect, effSetBlockSize, 0, sizes[change % 4]);
+    audio.join();
+    EXPECT_EQ(unwrittenBlocks, 0);
+    EXPECT_EQ(vst->getBlockSize(), sizes[(kChanges - 1) % 4]);
+    EXPECT_EQ(instance->getBlockSize(), sizes[(kChanges - 1) % 4]);
+}
+
 TEST_F(NubraVSTTest, EventsOfSeveralCallsReachTheNextBlock) {
     host.start(effect, 48000.0f, 256);
     host.sendMidi(effect, {CVst2TestHost::midi(10, 0x90, 60, 100)});

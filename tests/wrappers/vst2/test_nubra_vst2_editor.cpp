@@ -11,6 +11,7 @@
 #include "wrappers/vst2/nubra_vst2_editor.h"
 #include "wrappers/vst2/vst2_main.h"
 
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -182,8 +183,9 @@ TEST_F(VST2EditorWindow, AHostThatCanSizeItsWindowIsAskedForTheEditorsSize) {
         host.windowSizes.clear();
         ASSERT_EQ(host.dispatch(effect, effEditOpen, 0, 0, window.handle()), 1);
         const XWindowAttributes a = window.attributes(window.children().at(0));
-        if (c.hostSizes)
+        if (c.hostSizes) {
             EXPECT_EQ(host.windowSizes, (std::vector<std::pair<int32_t, int32_t>>{{a.width, a.height}}));
+        }
         else
             EXPECT_TRUE(host.windowSizes.empty());
         EXPECT_EQ(a.width, EditorWindowTest::kEditorWidth);
@@ -203,6 +205,37 @@ TEST_F(VST2EditorWindow, TheEffectClosedWithItsEditorOpenLeavesNoWindow) {
     host.dispatch(effect, effClose);
     effect = nullptr;
     EXPECT_TRUE(window.children().empty());
+}
+
+// A host tearing down at a crash or a forced close may destroy its window before it closes the
+// editor: the requests the editor sends then fail, and none of their errors may end the host
+// (Xlib's default handler exits) or reach the host's own handler; the handler in place before is
+// in place after.
+TEST_F(VST2EditorWindow, AHostWindowDestroyedBeforeTheEditorClosesEndsNothing) {
+    for (const EditorWindowTest::WindowGoneFirstCase& c : EditorWindowTest::kWindowGoneFirstCases) {
+        SCOPED_TRACE(c.what);
+        std::optional<EditorWindowTest::CHostErrorHandler> hostHandler;
+        if (c.ownHandler)
+            hostHandler.emplace();
+        const XErrorHandler before = EditorWindowTest::currentErrorHandler();
+        CHostWindow hostWindow;
+        ASSERT_EQ(host.dispatch(effect, effEditOpen, 0, 0, hostWindow.handle()), 1);
+        const std::vector<Window> children = hostWindow.children();
+        ASSERT_EQ(children.size(), 1u);
+        EXPECT_TRUE(idleUntil([&] { return hostWindow.countEditorPixels(children[0]) > 0; }));
+        hostWindow.destroy();
+        idle(c.idlesBetween);
+        host.dispatch(effect, effEditClose);
+        EXPECT_FALSE(editor->isOpen());
+        EXPECT_EQ(EditorWindowTest::currentErrorHandler(), before);
+        if (c.ownHandler) {
+            EXPECT_EQ(EditorWindowTest::CHostErrorHandler::errors(), 0);
+        }
+    }
+    // The editor opens again in a new window.
+    ASSERT_EQ(host.dispatch(effect, effEditOpen, 0, 0, window.handle()), 1);
+    EXPECT_EQ(window.children().size(), 1u);
+    host.dispatch(effect, effEditClose);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // The shipped VST2 libraries, with the instrument inside, loaded and played as a host does.
 #include "tests/wrappers/editor_window_support.h"
 
+#include "framework/core/files.h"
 #include "framework/core/registry.h"
 #include "framework/nubra/four_char_code.h"
 #include "framework/plugins/dynlib_wrapper.h"
@@ -10,6 +11,8 @@
 #include "gui/window/frame_input.h"
 #include "instrument/preferences/global_preferences.h"
 #include "tests/instrument/sampler/host_parameter_count.h"
+#include "tests/support/file_open_count.h"
+#include "tests/support/foreign_file_lock.h"
 #include "tests/support/host_rates.h"
 #include "tests/support/wait_until.h"
 #include "tests/wrappers/vst2/vst2_block_render.h"
@@ -18,7 +21,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <future>
 #include <limits>
 #include <ostream>
 #include <string>
@@ -77,6 +84,11 @@ std::vector<uint8_t> saveChunk(CVst2TestHost& host, AEffect* effect) {
         return {};
     const auto* bytes = static_cast<const uint8_t*>(data);
     return std::vector<uint8_t>(bytes, bytes + size);
+}
+
+std::string fileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
 }
 
 void loadChunk(CVst2TestHost& host, AEffect* effect, std::vector<uint8_t> chunk) {
@@ -148,6 +160,68 @@ TEST_P(Vst2InstrumentLibrary, ChunkSurvivesASecondInstanceByteForByte) {
     loadChunk(host, second, saved);
     EXPECT_EQ(saveChunk(host, second), saved);
     host.dispatch(second, effClose);
+}
+
+// An instance reads and writes the user's preferences as it is made. While another program holds
+// the store's lock for good (a stopped debugger, a hung host) it is made all the same: it says what
+// it could not save, and the store stays as it was.
+TEST_P(Vst2InstrumentLibrary, IsMadeWhileAnotherProgramHoldsThePreferencesLock) {
+    const std::string store = Core::registryRootFolder(HKEY_CURRENT_USER) + "/corvane.reg";
+    struct Case {
+        const char* what;
+        bool emptyStore;
+        bool saysSo;
+    };
+    const Case cases[] = {
+        {"its preferences stored already", false, false},
+        {"an empty store", true, true},
+        {"an empty store again", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.emptyStore)
+            std::remove(store.c_str());
+        const std::string before = fileText(store);
+        testing_support::CForeignFileLock held(store + ".lock");
+        testing::internal::CaptureStderr();
+        auto made = std::async(std::launch::async, [&] { return entry(&CVst2TestHost::callback); });
+        const bool returned = testing_support::waitUntil(
+            [&] { return made.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+        if (!returned)
+            held.release(); // let the blocked instance end before the test does
+        const std::string said = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(returned) << "making the instance waits for the lock without end";
+        AEffect* second = made.get();
+        ASSERT_NE(second, nullptr);
+        host.dispatch(second, effOpen);
+        host.dispatch(second, effClose);
+        EXPECT_EQ(said.find("not saved") != std::string::npos, c.saysSo) << said;
+        EXPECT_EQ(fileText(store), before);
+    }
+}
+
+// Every preference an instance reads comes from the store the process keeps: a big store is read
+// once, and again only once another program changed it; its values all stay.
+TEST_P(Vst2InstrumentLibrary, ReadsABigPreferencesStoreOncePerChange) {
+    constexpr int kForeignValues = 2000;
+    const std::string store = Core::registryRootFolder(HKEY_CURRENT_USER) + "/corvane.reg";
+    std::string text = fileText(store);
+    ASSERT_FALSE(text.empty()) << "the fixture's instance stored its preferences";
+    for (int i = 0; i < kForeignValues; ++i)
+        text += "Software\\Other Vendor\\Product " + std::to_string(i % 50) + "\tValue " + std::to_string(i) +
+                "\tsz\t" + std::to_string(i) + "\n";
+    ASSERT_TRUE(writeWholeFile(store.c_str(), text.data(), std::int64_t(text.size())));
+    const std::size_t values = Core::CRegistryStore::parse(text).size();
+
+    testing_support::CFileOpenCount opens(store);
+    for (int instance = 0; instance < 3; ++instance) {
+        AEffect* another = entry(&CVst2TestHost::callback);
+        ASSERT_NE(another, nullptr);
+        host.dispatch(another, effOpen);
+        host.dispatch(another, effClose);
+    }
+    EXPECT_LE(opens.opens(), 1);
+    EXPECT_EQ(Core::CRegistryStore::parse(fileText(store)).size(), values);
 }
 
 TEST_P(Vst2InstrumentLibrary, RefusesACorruptChunkWithoutChangingItsState) {

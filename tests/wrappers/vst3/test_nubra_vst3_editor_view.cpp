@@ -15,6 +15,7 @@
 #include "wrappers/vst3/nubra_vst3_editor_view.h"
 
 #include <atomic>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -440,6 +441,42 @@ TEST_F(VST3EditorMenu, AnOpenMenuLeavesTheHostsClockRunningAndItsChoiceArrives) 
 
     runLoop.unregisterTimer(&clock);
     ASSERT_EQ(view->removed(), kResultOk);
+    view->release();
+}
+
+// A host tearing down at a crash or a forced close may destroy its window before it removes the
+// view: the requests the editor sends then fail, and none of their errors may end the host (Xlib's
+// default handler exits) or reach the host's own handler; the handler in place before is in place
+// after.
+TEST_F(VST3EditorWindow, AHostWindowDestroyedBeforeTheViewIsRemovedEndsNothing) {
+    IPlugView* view = makeView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->setFrame(&runLoop), kResultOk);
+    for (const EditorWindowTest::WindowGoneFirstCase& c : EditorWindowTest::kWindowGoneFirstCases) {
+        SCOPED_TRACE(c.what);
+        std::optional<EditorWindowTest::CHostErrorHandler> hostHandler;
+        if (c.ownHandler)
+            hostHandler.emplace();
+        const XErrorHandler before = EditorWindowTest::currentErrorHandler();
+        CHostWindow hostWindow;
+        ASSERT_EQ(view->attached(hostWindow.handle(), kPlatformTypeX11EmbedWindowID), kResultOk);
+        const std::vector<Window> children = hostWindow.children();
+        ASSERT_EQ(children.size(), 1u);
+        EXPECT_TRUE(runLoop.runUntil([&] { return hostWindow.countEditorPixels(children[0]) > 0; }));
+        hostWindow.destroy();
+        runLoop.run(c.idlesBetween);
+        EXPECT_EQ(view->removed(), kResultOk);
+        EXPECT_FALSE(editor->isOpen());
+        EXPECT_EQ(EditorWindowTest::currentErrorHandler(), before);
+        if (c.ownHandler) {
+            EXPECT_EQ(EditorWindowTest::CHostErrorHandler::errors(), 0);
+        }
+    }
+    // The view opens again in a new window.
+    ASSERT_EQ(view->attached(host.handle(), kPlatformTypeX11EmbedWindowID), kResultOk);
+    EXPECT_EQ(host.children().size(), 1u);
+    EXPECT_EQ(view->removed(), kResultOk);
+    view->setFrame(nullptr);
     view->release();
 }
 

@@ -6,11 +6,13 @@
 #include "wrappers/vst3/nubra_vst3.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <limits>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace Steinberg;
@@ -211,6 +213,79 @@ TEST_F(NubraVST3Process, RendersOfflineWhileTheSetUpModeIsOffline) {
         ASSERT_EQ(plugin->component->setActive(1), kResultOk);
         EXPECT_EQ(instrument->isOfflineRendering(), c.offline) << "process mode " << c.mode;
     }
+}
+
+// A set-up while the host processes breaks the rule that it comes while suspended: while the host
+// has said processing is on it is refused and the last set-up stays; once processing is off (or
+// the component inactive) it is taken.
+TEST_F(NubraVST3Process, RefusesASetUpWhileProcessingIsOn) {
+    constexpr int32 kSmaller = 256;
+    struct Case {
+        const char* what;
+        bool processingOn;
+        bool deactivate;
+        tresult answer;
+    };
+    const Case cases[] = {
+        {"processing on", true, false, kResultFalse},
+        {"processing off again", false, false, kResultOk},
+        {"processing on, then the component deactivated", true, true, kResultOk},
+    };
+    int32 maxBlock = Vst3Test::CHostedPlugin::kMaxBlock;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(plugin->processor->setProcessing(c.processingOn ? 1 : 0), kResultOk);
+        if (c.deactivate) {
+            ASSERT_EQ(plugin->component->setActive(0), kResultOk);
+        }
+        const int32 asked = maxBlock == kSmaller ? Vst3Test::CHostedPlugin::kMaxBlock : kSmaller;
+        ProcessSetup setup{kRealtime, kSample32, asked, 44100.0};
+        EXPECT_EQ(plugin->processor->setupProcessing(setup), c.answer);
+        if (c.answer == kResultOk)
+            maxBlock = asked;
+        EXPECT_EQ(instrument->getBlockSize(), maxBlock);
+        if (c.deactivate) {
+            ASSERT_EQ(plugin->component->setActive(1), kResultOk);
+        }
+        // A block of the set-up in force plays.
+        EXPECT_EQ(plugin->render(maxBlock), kResultOk);
+    }
+}
+
+// A host that never says processing is on may still send a set-up while its audio thread plays:
+// the set-up lands between two blocks, never under one (no block plays through buffers being
+// freed), and every block still writes its outputs.
+TEST_F(NubraVST3Process, ASetUpSentWhileBlocksPlayLandsBetweenBlocks) {
+    constexpr int kBlocks = 3000;
+    constexpr int kSetUps = 3000;
+    constexpr int32 kFrames = 64;
+    const int32 sizes[] = {kFrames, 4096, 1024, 65536};
+    std::atomic<bool> go{false};
+    int failedBlocks = 0;
+    int unwrittenBlocks = 0;
+    std::thread audio([&] {
+        while (!go.load()) {
+        }
+        for (int block = 0; block < kBlocks; ++block) {
+            if (plugin->render(kFrames, false, false) != kResultOk)
+                ++failedBlocks;
+            // The hosted plug-in's outputs start at a value no block writes.
+            if (plugin->output(15, 1)[kFrames - 1] == 0.25f)
+                ++unwrittenBlocks;
+        }
+    });
+    go = true;
+    int refused = 0;
+    for (int change = 0; change < kSetUps; ++change) {
+        ProcessSetup setup{kRealtime, kSample32, sizes[change % 4], 44100.0};
+        if (plugin->processor->setupProcessing(setup) != kResultOk)
+            ++refused;
+    }
+    audio.join();
+    EXPECT_EQ(refused, 0);
+    EXPECT_EQ(failedBlocks, 0);
+    EXPECT_EQ(unwrittenBlocks, 0);
+    EXPECT_EQ(instrument->getBlockSize(), sizes[(kSetUps - 1) % 4]);
 }
 
 TEST_F(NubraVST3Process, RendersWhenTheHostConnectsNoInput) {
