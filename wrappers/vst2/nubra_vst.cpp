@@ -543,7 +543,17 @@ int32_t NubraVST::getNumMidiOutputChannels() {
 }
 
 int32_t NubraVST::processEvents(const VstEvents* events) {
-    appendVstMidiEvents(events, m_events, kMaxEventsPerBlock);
+    // A full list goes to the instance at once, so no event (a note-off least of all) is lost and
+    // the list never grows; the instance takes events as they come, before any of the block's audio.
+    const int32_t count = events != nullptr ? events->numEvents : 0;
+    int32_t next = appendVstMidiEvents(events, m_events, kMaxEventsPerBlock);
+    while (next < count && m_events.size() >= kMaxEventsPerBlock) {
+        if (m_instance != nullptr) {
+            m_instance->parseMidiEvents(m_events);
+        }
+        m_events.clear();
+        next = appendVstMidiEvents(events, m_events, kMaxEventsPerBlock, next);
+    }
     return 1;
 }
 

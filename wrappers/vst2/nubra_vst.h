@@ -26,7 +26,7 @@ class CNubraVST2_Editor;
 
 class NubraVST final : public AudioEffectX, public Nubra::ParameterChangeListener, public Nubra::NubraCallback {
 public:
-    // Events of one block beyond this are dropped rather than grow the list on the audio thread.
+    // The event list's fixed size: a block with more events hands them over in lists of this many.
     static constexpr size_t kMaxEventsPerBlock = 4096;
 
     explicit NubraVST(audioMasterCallback host);

@@ -1,19 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "wrappers/vst2/vst2_events.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr float kDataScale = 127.0f;
 
 } // namespace
 
-void appendVstMidiEvents(const VstEvents* events, std::vector<MidiEventRecord>& list, size_t maxEvents) {
-    if (events == nullptr) {
-        return;
+int32_t appendVstMidiEvents(const VstEvents* events, std::vector<MidiEventRecord>& list, size_t maxEvents,
+                            int32_t first) {
+    if (events == nullptr || events->numEvents <= 0) {
+        return 0;
     }
     // The host allocates numEvents pointers behind the declared two.
     const VstEvent* const* pointers = events->events;
-    for (int32_t i = 0; i < events->numEvents && list.size() < maxEvents; ++i) {
+    int32_t i = std::max(first, 0);
+    for (; i < events->numEvents && list.size() < maxEvents; ++i) {
         const VstEvent* event = pointers[i];
         if (event == nullptr || event->type != kVstMidiType) {
             continue;
@@ -28,4 +32,5 @@ void appendVstMidiEvents(const VstEvents* events, std::vector<MidiEventRecord>& 
         record.velocity = static_cast<float>(record.data2 & 0x7F) / kDataScale;
         list.push_back(record);
     }
+    return i;
 }

@@ -9,7 +9,8 @@
 #include <cstddef>
 #include <vector>
 
-// audio thread: appends to the list while it holds fewer than maxEvents records; the rest are
-// dropped, so a list reserved for maxEvents never grows. Null events and negative counts add
-// nothing.
-void appendVstMidiEvents(const VstEvents* events, std::vector<MidiEventRecord>& list, size_t maxEvents);
+// audio thread: appends the events from index first on while the list holds fewer than maxEvents
+// records, so a list reserved for maxEvents never grows; returns the index of the first event not
+// read, which is events->numEvents once all are. Null events and negative counts add nothing.
+int32_t appendVstMidiEvents(const VstEvents* events, std::vector<MidiEventRecord>& list, size_t maxEvents,
+                            int32_t first = 0);

@@ -49,7 +49,7 @@ public:
     static constexpr int32_t kPluginKindOther = 1000;
     static constexpr int32_t kInitialScratchFrames = 4096;
     static constexpr Steinberg::uint32 kTailSamples = 44100;
-    // Events of one block beyond this are dropped rather than grow the list on the audio thread.
+    // The event list's fixed size: a block with more events hands them over in lists of this many.
     static constexpr int32_t kMaxEventsPerBlock = 4096;
 
     // The creation step of the factory's callback for descriptor position descriptorIndex.

@@ -281,9 +281,13 @@ void Nubra_VST3::appendControllerEvent(ParamID id, int32_t sampleOffset, double 
 }
 
 void Nubra_VST3::appendEvent(const MidiEventRecord& record) {
-    if (m_midiEvents.size() < m_midiEvents.capacity()) {
-        m_midiEvents.push_back(record);
+    // A full list goes to the instance at once, so no event (a note-off least of all) is lost and
+    // the list never grows; the instance takes events as they come, before any of the block's audio.
+    if (m_midiEvents.size() >= m_midiEvents.capacity()) {
+        m_instance->parseMidiEvents(m_midiEvents);
+        m_midiEvents.clear();
     }
+    m_midiEvents.push_back(record);
 }
 
 void Nubra_VST3::readEvents(IEventList* events) {
