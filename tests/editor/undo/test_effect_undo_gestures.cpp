@@ -267,7 +267,8 @@ void echoChainPresetSaved(CEffectUndoWindow& w) {
     chain->resetChain();
     ASSERT_TRUE(chain->setSlotEffect(3, effectId("Delay"), nullptr));
     chain->getSlotEffect(3)->getParameter(1)->setNormalizedValueAll(0.8f);
-    chain->setCurrentEditorSlot(3);
+    w.settle();
+    w.click(slotName(w, 3));
     const std::string folder = std::string(getContentLocation(false)) + "/Presets/FX Chain Presets/";
     std::filesystem::create_directories(folder);
     CFXPage* page = w.findVisible<CFXPage>();
