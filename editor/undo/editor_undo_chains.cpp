@@ -410,8 +410,9 @@ void CEditorUndo::applyEffectStep(const CUndoStep& step, bool redo) {
             chain->restoreSlot(assign.slot, storeOf(assign.slotState).get());
         }
         // The editor that was open when the step was recorded shows again; with none open, a
-        // redo shows the assigned effect's own, as the assignment did.
-        chain->setCurrentEditorSlot(redo && assign.openEditorSlot < 0 ? assign.slot : assign.openEditorSlot);
+        // redo on an effect page shows the assigned effect's own, as the assignment there did.
+        const bool showAssigned = redo && assign.openEditorSlot < 0 && chain->hasShownEditors();
+        chain->setCurrentEditorSlot(showAssigned ? assign.slot : assign.openEditorSlot);
         break;
     }
     case kFXChainStep: {

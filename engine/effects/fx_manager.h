@@ -129,6 +129,8 @@ public:
     // Names the slot whose editor reopenCurrentEditor shows next (-1 none), without showing it:
     // the effect page shows it in its own editor area.
     void setCurrentEditorSlot(int32_t slot) { openEditorSlot = isSlot(slot) ? slot : kNoSlot; }
+    // Whether an effect page ever gave the chain its editor area (openEditor, setSlotEffect).
+    bool hasShownEditors() const { return editorContainer != nullptr; }
     void refreshEqualizerDisplay();
 
     // --- what a load on another thread leaves to the interface thread ---
