@@ -133,7 +133,7 @@ void CFXImpulseEditor::loadImpulseWithUndo(const char* path) {
 void CFXImpulseEditor::recordImpulseUndo(const uint8_t* block, int32_t size, const char* name) {
     if (m_frame == nullptr || block == nullptr || size < 0)
         return;
-    auto* recorder = dynamic_cast<IFXImpulseUndoRecorder*>(m_frame->getEditor());
+    auto* recorder = dynamic_cast<IFXEditorUndoRecorder*>(m_frame->getEditor());
     if (recorder == nullptr)
         return;
     std::vector<uint8_t> record(kRecordHeader + std::size_t(size), 0);
@@ -141,7 +141,7 @@ void CFXImpulseEditor::recordImpulseUndo(const uint8_t* block, int32_t size, con
     putInt32(record.data() + 4, uint32_t(m_effect->getSlotIndex()));
     putInt32(record.data() + 8, uint32_t(size));
     std::memcpy(record.data() + kRecordHeader, block, std::size_t(size));
-    recorder->addImpulseUndoStep(m_effect->getPadIndex(), record.data(), int32_t(record.size()), name);
+    recorder->addEffectEditorUndoStep(m_effect->getPadIndex(), record.data(), int32_t(record.size()), name);
 }
 
 void CFXImpulseEditor::applyImpulse(const void* data, int32_t size, int32_t direction) {

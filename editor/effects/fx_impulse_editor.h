@@ -6,6 +6,7 @@
 // effect makes it in its own constructor. Interface thread.
 #pragma once
 
+#include "editor/effects/fx_editor_undo.h"
 #include "editor/effects/fx_generic_editor.h"
 #include "engine/effects/fx_impulse_editor.h"
 #include "gui/views/control_listener.h"
@@ -17,17 +18,6 @@ namespace Tovik {
 class CFXImpulseScope;
 class CImpulsePicker;
 class CTextLabel;
-
-// What the convolution editor asks of the instrument's editor: keeping an impulse-load undo step.
-// The record is pad index, slot index, block size (32-bit little-endian each), then the block.
-class IFXImpulseUndoRecorder {
-public:
-    static constexpr int32_t kImpulseLoadStep = 18;
-    virtual void addImpulseUndoStep(int32_t padIndex, const uint8_t* record, int32_t size, const char* name) = 0;
-
-protected:
-    ~IFXImpulseUndoRecorder() = default;
-};
 
 class CFXImpulseEditor final : public CFXGenericEditor, public IFXImpulseEditorView, public CControlListener {
 public:

@@ -234,6 +234,10 @@ void CDrumPadController::notifyPadDataChanged() {
     forEachListener([](IDrumPadControllerListener* l, int32_t) { l->padDataChanged(); }, 0);
 }
 
+void CDrumPadController::notifyFXChainReplaced(int32_t pad) {
+    forEachListener([](IDrumPadControllerListener* l, int32_t p) { l->fxChainReplaced(p); }, pad);
+}
+
 void CDrumPadController::beginPadLoad(int32_t pad) {
     if (PadData* data = padData(pad)) {
         if (data->customs != nullptr)

@@ -112,6 +112,9 @@ public:
     void removeListener(IDrumPadControllerListener* listener);
     void notifyPadChanged();
     void notifyPadDataChanged();
+    // The pad's effect chain changed its slots on the interface thread: the effect page shows the
+    // editor the chain names as open.
+    void notifyFXChainReplaced(int32_t pad);
     // The load brackets of a pad's stored state (any thread the host restores state on).
     void beginPadLoad(int32_t pad);
     void endPadLoad(int32_t pad);

@@ -46,6 +46,8 @@ void CFXPresetInterface::loadPreset(int32_t index) {
     if (CFXManager* chain = m_controller->getFXManager(pad))
         chain->setRecordUndo(true); // the chain change that follows is one undo step
     m_files->loadFXChainPreset(pad, entry->path.c_str());
+    // The page shows the editor the loaded chain names as open, not the emptied area.
+    m_controller->notifyFXChainReplaced(pad);
     onPresetSelected(entry->name.c_str());
     currentIndex = index;
 }
@@ -62,6 +64,7 @@ void CFXPresetInterface::loadDefault() {
         m_files->loadFXChainPreset(pad, path.c_str());
     else if (chain)
         chain->resetChain();
+    m_controller->notifyFXChainReplaced(pad);
     onPresetSelected(kDefaultName);
     currentIndex = -1;
 }

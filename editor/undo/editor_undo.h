@@ -38,16 +38,6 @@ class CDrumPadController;
 class CPadFiles;
 class IPadFilesEditor;
 
-// What an effect's editor implements next to its view interface to take part in undo: it records
-// its own data with CEditorUndo::recordFXEditorUndo and gets it back here.
-class IFXEditorUndoTarget {
-public:
-    virtual void applyUndo(const uint8_t* data, int32_t size, bool redo) = 0;
-
-protected:
-    ~IFXEditorUndoTarget() = default;
-};
-
 class CEditorUndo : public IUndoAbleObject,
                     public IPadSettingUndoRecorder,
                     public IFXUndoRecorder,
@@ -157,6 +147,8 @@ public:
     void recordFXPresetUndo(CInsertFX* effect, const char* path, const char* name);
     // An effect editor's own step; the pad and slot are the effect's.
     void recordFXEditorUndo(CInsertFX* effect, const void* data, int32_t size, const char* name);
+    // The same step as an effect editor hands it over, already in the step's layout.
+    void addEffectEditorStep(int32_t padIndex, const uint8_t* record, int32_t size, const char* name);
     // Reads single-effect presets when such a step is redone; null: only the default preset is.
     void setPresetSource(IFXPresetSource* source) { m_presetSource = source; }
 

@@ -7,6 +7,7 @@
 
 #include "content/samples/empty_sample.h"
 #include "content/store/sample_store.h"
+#include "editor/effects/fx_generic_editor.h"
 #include "editor/main/drum_pad_controller.h"
 #include "editor/undo/undo_preset_states.h"
 #include "editor/undo/undo_step_blocks.h"
@@ -231,6 +232,18 @@ void CEditorUndo::recordFXEditorUndo(CInsertFX* effect, const void* data, int32_
     }
 }
 
+void CEditorUndo::addEffectEditorStep(int32_t padIndex, const uint8_t* record, int32_t recordSize, const char* name) {
+    // The record arrives in the step's own layout; it is kept only when it reads as one.
+    UndoBlocks::EffectEditorData step;
+    if (!UndoBlocks::readEffectEditorData(record, recordSize, step)) {
+        return;
+    }
+    int32_t size = 0;
+    if (uint8_t* block = UndoBlocks::writeEffectEditorData(step, &size)) {
+        addUndoStep(kFXEditorStep, padIndex, block, size, name);
+    }
+}
+
 namespace {
 
 // A stored chain or slot state as the group it was serialised from.
@@ -275,9 +288,10 @@ void CEditorUndo::applyEffectEditor(const CUndoStep& step, bool redo) {
         return;
     }
     CInsertFX* effect = slotEffect(editorData.pad, editorData.slot);
-    auto* target = effect != nullptr ? dynamic_cast<IFXEditorUndoTarget*>(effect->getEditor()) : nullptr;
-    if (target != nullptr) {
-        target->applyUndo(editorData.data.data(), int32_t(editorData.data.size()), redo);
+    // The effect's kept editor reads its own data, whether a window shows it or not.
+    auto* editor = effect != nullptr ? dynamic_cast<CFXGenericEditor*>(effect->getEditor()) : nullptr;
+    if (editor != nullptr) {
+        editor->applyImpulse(editorData.data.data(), int32_t(editorData.data.size()), redo ? 1 : 0);
     }
 }
 
@@ -395,13 +409,19 @@ void CEditorUndo::applyEffectStep(const CUndoStep& step, bool redo) {
         } else {
             chain->restoreSlot(assign.slot, storeOf(assign.slotState).get());
         }
+        // The editor that was open when the step was recorded shows again; with none open, a
+        // redo on an effect page shows the assigned effect's own, as the assignment there did.
+        const bool showAssigned = redo && assign.openEditorSlot < 0 && chain->hasShownEditors();
+        chain->setCurrentEditorSlot(showAssigned ? assign.slot : assign.openEditorSlot);
         break;
     }
     case kFXChainStep: {
         UndoBlocks::EffectChainLoad load;
-        if (UndoBlocks::readEffectChainLoad(step.data, step.size, load)) {
-            chain->loadState(storeOf(redo ? load.after : load.before).get());
+        if (!UndoBlocks::readEffectChainLoad(step.data, step.size, load)) {
+            return;
         }
+        // A chain state names its own open editor.
+        chain->loadState(storeOf(redo ? load.after : load.before).get());
         break;
     }
     case kSwapFXSlotStep: {
@@ -419,9 +439,11 @@ void CEditorUndo::applyEffectStep(const CUndoStep& step, bool redo) {
         break;
     }
     default:
-        break;
+        return;
     }
     chain->setRecordUndo(false);
+    // The effect page puts that editor into its own area; a page not shown does it once it shows.
+    m_controller.notifyFXChainReplaced(step.pad);
 }
 
 void CEditorUndo::recordEnvelopePresetUndo(int32_t pad, int32_t envelope, const char* path) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/undo/editor_undo_session.h"
 
+#include "editor/browser/single_preset_source.h"
 #include "editor/main/jtv_sampler_editor.h"
 #include "editor/undo/undo_history.h"
 #include "instrument/sampler/jtv_sampler.h"
@@ -14,6 +15,8 @@ CEditorUndoSession::CEditorUndoSession(CJTV_SamplerEditor& editor, CUndoHistory*
     m_undo.setUndoHistory(history);
     m_undo.setPadFiles(&m_files);
     m_undo.setPresetStates(&m_presetStates);
+    // A redone single-effect preset load reads its file again.
+    m_undo.setPresetSource(&CSinglePresetSource::instance());
     m_undo.attachToPads();
     m_editor.getDrumPadController().setUndoRecorder(&m_undo);
     m_editor.getDrumPadController().setPresetUndoRecorder(&m_undo);

@@ -38,4 +38,18 @@ void CUndoRecordingEditor::endEdit(Nubra::ParameterProperty* property) {
     }
 }
 
+void CUndoRecordingEditor::recordFXPresetUndo(CInsertFX* effect, int32_t /*padIndex*/, const char* path,
+                                              const char* stepName) {
+    if (m_undo != nullptr) {
+        m_undo->recordFXPresetUndo(effect, path, stepName);
+    }
+}
+
+void CUndoRecordingEditor::addEffectEditorUndoStep(int32_t padIndex, const uint8_t* record, int32_t size,
+                                                   const char* name) {
+    if (m_undo != nullptr) {
+        m_undo->addEffectEditorStep(padIndex, record, size, name);
+    }
+}
+
 } // namespace Tovik

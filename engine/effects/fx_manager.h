@@ -113,7 +113,8 @@ public:
     bool isAllBypassed() const { return allBypassed.load(std::memory_order_relaxed); }
     void setTranceGatePosition(int32_t position) { tranceGatePosition.store(position, std::memory_order_relaxed); }
     int32_t getTranceGatePosition() const { return tranceGatePosition.load(std::memory_order_relaxed); }
-    // Empties every slot but the equaliser's and resets the equaliser's parameters.
+    // Empties every slot but the equaliser's and resets the equaliser's parameters; with the
+    // record-undo flag set, the whole change is one undo step of the chain.
     void resetChain();
 
     // --- editors (interface thread) ---
@@ -125,6 +126,11 @@ public:
     int32_t getOpenEditorSlot() const;
     // The slot the chain state stores as the open editor (-1 to 7).
     int32_t getCurrentEditorSlot() const { return openEditorSlot; }
+    // Names the slot whose editor reopenCurrentEditor shows next (-1 none), without showing it:
+    // the effect page shows it in its own editor area.
+    void setCurrentEditorSlot(int32_t slot) { openEditorSlot = isSlot(slot) ? slot : kNoSlot; }
+    // Whether an effect page ever gave the chain its editor area (openEditor, setSlotEffect).
+    bool hasShownEditors() const { return editorContainer != nullptr; }
     void refreshEqualizerDisplay();
 
     // --- what a load on another thread leaves to the interface thread ---

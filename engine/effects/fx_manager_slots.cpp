@@ -380,6 +380,14 @@ void CFXManager::moveSlot(int32_t from, int32_t to) {
 }
 
 void CFXManager::resetChain() {
+    // One step for the whole chain: the slots are emptied one by one, and none of them may
+    // take the flag for itself.
+    const bool record = recordUndo && undoEditor != nullptr;
+    recordUndo = false;
+    std::vector<uint8_t> before;
+    if (record) {
+        snapshotChain(before);
+    }
     for (int32_t i = 0; i < kNumSlots; ++i) {
         setSlotEffect(i, kDeleteEffectId, nullptr);
     }
@@ -387,6 +395,12 @@ void CFXManager::resetChain() {
         if (Nubra::ParameterProperty* property = equalizer.getParameter(i)) {
             property->resetToDefault();
         }
+    }
+    if (record) {
+        std::vector<uint8_t> after;
+        snapshotChain(after);
+        undoEditor->recordFXChainUndo(this, padIndex, after.data(), static_cast<int32_t>(after.size()), before.data(),
+                                      static_cast<int32_t>(before.size()));
     }
 }
 

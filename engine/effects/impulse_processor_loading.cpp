@@ -136,7 +136,7 @@ void CImpulseProcessor::buildRecord(const uint8_t** data, int32_t* size) {
 }
 
 void CImpulseProcessor::loadRecord(const void* data, int32_t size) {
-    record.decompress(data, size);
+    const bool read = record.decompress(data, size);
     // Records from before these parameters existed leave them at unity.
     parameterValues[kImpulseGain] = 1.0f;
     parameterValues[kMonoLevel] = 1.0f;
@@ -165,6 +165,9 @@ void CImpulseProcessor::loadRecord(const void* data, int32_t size) {
             ipp::free(samples[0]);
             ipp::free(samples[1]);
         }
+    } else if (read) {
+        // A record of an effect that held no impulse leaves none: the one loaded since goes.
+        freeImpulse();
     }
     renderImpulse();
     setPathAndName(record.getPath().c_str());

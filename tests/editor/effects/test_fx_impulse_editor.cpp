@@ -32,10 +32,10 @@ struct Step {
 };
 
 // The instrument editor's stand-in that keeps impulse-load steps.
-class CUndoEditor : public testing_support::CTestEditor, public IFXImpulseUndoRecorder {
+class CUndoEditor : public testing_support::CTestEditor, public IFXEditorUndoRecorder {
 public:
     using testing_support::CTestEditor::CTestEditor;
-    void addImpulseUndoStep(int32_t padIndex, const uint8_t* record, int32_t size, const char* name) override {
+    void addEffectEditorUndoStep(int32_t padIndex, const uint8_t* record, int32_t size, const char* name) override {
         steps.push_back({padIndex, std::vector<uint8_t>(record, record + size), name});
     }
     std::vector<Step> steps;

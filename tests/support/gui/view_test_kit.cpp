@@ -77,6 +77,12 @@ public:
         std::shared_ptr<Tovik::CPopupMenu> built = Tovik::CPopupMenuModel::build(*menu);
         m_window.shownMenus.push_back(built);
         m_window.redrawsAtMenus.push_back(m_window.redraws);
+        if (built && m_window.menuChoices.empty() && !m_window.menuChoiceTexts.empty()) {
+            const std::string text = m_window.menuChoiceTexts.front();
+            m_window.menuChoiceTexts.pop_front();
+            const int choice = identifierOf(*built, text);
+            return choice < 0 ? Tovik::PlatformOptionMenuResult{} : Tovik::CPopupMenuModel::resolve(menu, choice);
+        }
         if (!built || m_window.menuChoices.empty()) {
             return {};
         }
@@ -86,6 +92,18 @@ public:
     }
 
 private:
+    static int identifierOf(const Tovik::CPopupMenu& menu, const std::string& text) {
+        for (const Tovik::CPopupMenuItem& item : menu.items) {
+            if (item.subMenu) {
+                if (const int found = identifierOf(*item.subMenu, text); found >= 0)
+                    return found;
+            } else if (item.selectable() && item.text == text) {
+                return item.identifier;
+            }
+        }
+        return -1;
+    }
+
     COffscreenPlatformFrame& m_window;
 };
 } // namespace

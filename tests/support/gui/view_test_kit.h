@@ -160,6 +160,9 @@ public:
     // Identifiers the next pop-ups choose (negative: cancelled; none queued: cancelled), and the
     // menus they were shown with.
     std::deque<int> menuChoices;
+    // Entry texts the next pop-ups choose once no identifier is queued: the first selectable entry
+    // with that text, depth first; a text no entry has cancels.
+    std::deque<std::string> menuChoiceTexts;
     std::vector<std::shared_ptr<Tovik::CPopupMenu>> shownMenus;
     // The window's draw count when each of those menus was shown.
     std::vector<int> redrawsAtMenus;
