@@ -184,12 +184,15 @@ TEST_F(EffectEditorCustomisation, AnEffectKnobDraggedOntoItsPadJoinsThePadsCusto
     ASSERT_EQ(overlay->getMode(), CCustomisationOverlay::kCustomise);
     const CPoint from = frameRectOf(knob).getCenter();
     const CPoint to = frameRectOf(tile(kPad)).getCenter();
-    press(frame, from, kLButton);
-    EXPECT_TRUE(overlay->isDragging()) << "the press in customise mode takes the effect's knob";
-    move(frame, CPoint((from.x + to.x) / 2, (from.y + to.y) / 2), kLButton);
-    move(frame, to, kLButton);
-    release(frame, to, 0);
-    EXPECT_EQ(customsRowsOf(parameter), 1);
+    // Dropped twice, it stands there twice.
+    for (int32_t drops = 1; drops <= 2; ++drops) {
+        press(frame, from, kLButton);
+        EXPECT_TRUE(overlay->isDragging()) << "the press in customise mode takes the effect's knob";
+        move(frame, CPoint((from.x + to.x) / 2, (from.y + to.y) / 2), kLButton);
+        move(frame, to, kLButton);
+        release(frame, to, 0);
+        EXPECT_EQ(customsRowsOf(parameter), drops);
+    }
     click(frame, CCustomisationOverlay::layoutOfEdition().customiseHit.getCenter(), kLButton, kLButton);
     ASSERT_EQ(overlay->getMode(), CCustomisationOverlay::kOff);
 
