@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The knobs of an effect's editor in the whole editor window's customise and learn modes: the
-// effect is put into a slot through the slot list's menu, its knob is learned to a hardware
-// controller or dragged onto a pad, and an effect taken out again leaves nothing behind.
+// The customisation overlay's customise and learn modes over the whole editor window: an effect
+// is put into a slot through the slot list's menu, its knob is learned to a hardware controller
+// or dragged onto a pad, and an effect taken out again leaves nothing behind; the modulation
+// page's tabs still switch under the modes.
 #include "editor/displays/pad_customs_db.h"
 #include "editor/effects/fx_generic_editor.h"
 #include "editor/effects/fx_list_view.h"
 #include "editor/main/customisation_overlay.h"
 #include "editor/main/jtv_sampler_editor.h"
+#include "editor/pages/mod_page.h"
+#include "editor/pages/mod_page_button_bar.h"
 #include "editor/pages/page_button_bar.h"
 #include "engine/effects/fx_manager.h"
 #include "engine/effects/fx_type_table.h"
@@ -33,13 +36,14 @@ using testing_support::press;
 using testing_support::release;
 
 constexpr int32_t kEffectsPage = 4;
+constexpr int32_t kModulationPage = 5;
 constexpr int32_t kPad = 1;
 constexpr int32_t kSlot = 2;
 
-class EffectEditorCustomisation : public testing::Test {
+class OverlayModesInWindow : public testing::Test {
 protected:
-    EffectEditorCustomisation() { setTimerTickSource(&ticks); }
-    ~EffectEditorCustomisation() override {
+    OverlayModesInWindow() { setTimerTickSource(&ticks); }
+    ~OverlayModesInWindow() override {
         if (editor.isOpen())
             editor.close();
         setTimerTickSource(defaultTimerTickSource());
@@ -55,15 +59,20 @@ protected:
         // The pad is picked on its tile, then the effects page on the page bar.
         click(frame, frameRectOf(tile(kPad)).getCenter(), kLButton, kLButton);
         ASSERT_EQ(controller.getCurrentPad(), kPad);
+        showPage(kEffectsPage);
+        list = EditorTest::findView<CFXListView>(frame, [](CFXListView& v) { return v.isVisibleInParents(); });
+        ASSERT_NE(list, nullptr);
+    }
+
+    // A click on the page bar's button of the page.
+    void showPage(int32_t page) {
         auto* bar = EditorTest::findView<CPageButtonBar>(frame, [](CPageButtonBar&) { return true; });
         ASSERT_NE(bar, nullptr);
         const CRect barRect = frameRectOf(bar);
-        click(frame, CPoint(barRect.left + barRect.getWidth() / 8 * (kEffectsPage + 0.5), barRect.top + 23), kLButton,
+        click(frame, CPoint(barRect.left + barRect.getWidth() / 8 * (page + 0.5), barRect.top + 23), kLButton,
               kLButton);
         settle();
-        ASSERT_EQ(bar->getCurrentPage(), kEffectsPage);
-        list = EditorTest::findView<CFXListView>(frame, [](CFXListView& v) { return v.isVisibleInParents(); });
-        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(bar->getCurrentPage(), page);
     }
 
     // The window's idle; a message it shows (the machine has no content packs) is answered with
@@ -146,7 +155,7 @@ protected:
     CFXListView* list = nullptr;
 };
 
-TEST_F(EffectEditorCustomisation, ALearnedEffectKnobFollowsItsHardwareController) {
+TEST_F(OverlayModesInWindow, ALearnedEffectKnobFollowsItsHardwareController) {
     chooseEffect(kSlot, "Delay");
     Tovik_AnimKnob* knob = effectKnob();
     ASSERT_NE(knob, nullptr);
@@ -174,7 +183,7 @@ TEST_F(EffectEditorCustomisation, ALearnedEffectKnobFollowsItsHardwareController
     }
 }
 
-TEST_F(EffectEditorCustomisation, AnEffectKnobDraggedOntoItsPadJoinsThePadsCustomsAndLeavesWithTheEffect) {
+TEST_F(OverlayModesInWindow, AnEffectKnobDraggedOntoItsPadJoinsThePadsCustomsAndLeavesWithTheEffect) {
     chooseEffect(kSlot, "Delay");
     Tovik_AnimKnob* knob = effectKnob();
     ASSERT_NE(knob, nullptr);
@@ -202,6 +211,32 @@ TEST_F(EffectEditorCustomisation, AnEffectKnobDraggedOntoItsPadJoinsThePadsCusto
     EXPECT_EQ(chain()->getSlotEffect(kSlot), nullptr);
     EXPECT_EQ(customsRowsOf(parameter), 0);
     settle();
+}
+
+TEST_F(OverlayModesInWindow, TheModulationPagesTabsSwitchInEitherMode) {
+    showPage(kModulationPage);
+    auto* page = EditorTest::findView<CModPage>(frame, [](CModPage& p) { return p.isVisibleInParents(); });
+    ASSERT_NE(page, nullptr);
+    struct Case {
+        const char* mode;
+        CRect button;
+    };
+    const CCustomisationOverlay::Layout& layout = CCustomisationOverlay::layoutOfEdition();
+    for (const Case& c : {Case{"learn", layout.learnHit}, Case{"customise", layout.customiseHit}}) {
+        SCOPED_TRACE(c.mode);
+        click(frame, c.button.getCenter(), kLButton, kLButton);
+        ASSERT_NE(overlay->getMode(), CCustomisationOverlay::kOff);
+        for (CModPageButtonBar* bar : {page->getMatrixBar(), page->getLoopBar()}) {
+            const int32_t other = bar->getSelectedIndex() == 0 ? 1 : 0;
+            CRect button = bar->getHitRect(other);
+            CView::rectToAncestor(frame, bar, button);
+            click(frame, button.getCenter(), kLButton, kLButton);
+            EXPECT_EQ(bar->getSelectedIndex(), other);
+        }
+        EXPECT_EQ(page->getLFOContainer()->isVisible(), page->getMatrixBar()->getSelectedIndex() == 1);
+        click(frame, c.button.getCenter(), kLButton, kLButton);
+        ASSERT_EQ(overlay->getMode(), CCustomisationOverlay::kOff);
+    }
 }
 
 } // namespace
