@@ -126,6 +126,9 @@ void CDrumPadCustomContainer::insertParameterAt(const CPoint&, Nubra::ParameterP
 void CDrumPadCustomContainer::removeParameter(Nubra::ParameterProperty* parameter) {
     if (m_first == nullptr || !m_first->removeRowOf(parameter))
         return;
+    // A parameter dropped twice stands in two rows; none may stay on a parameter that goes.
+    while (m_first->removeRowOf(parameter)) {
+    }
     recalculateLayout(true);
     setDirty(true);
 }

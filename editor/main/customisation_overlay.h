@@ -77,7 +77,8 @@ public:
     // Views that stay usable under the overlay in both modes; not referenced.
     void addTargetView(CView* view);
     void setCustomContainer(int32_t slot, ICustomsContainer* container);
-    void removeParameterAssignments(Nubra::ParameterProperty* parameter);
+    // Takes the parameter out of every pad's customs container (an effect leaving its chain).
+    void removeParameterAssignments(Nubra::ParameterProperty* parameter) override;
     // A hardware controller moved (value 0..1).
     void onMidiController(int32_t number, float value);
     void onIncomingController(int32_t controller, float value) override { onMidiController(controller, value); }

@@ -196,6 +196,13 @@ void CDrumPadController::releasePadViews() {
     }
 }
 
+void CDrumPadController::setCustomisationOverlay(ICustomisationOverlayView* overlay) {
+    m_overlay = overlay;
+    for (int32_t pad = 0; pad < m_padCount; ++pad)
+        if (CFXManager* chain = getFXManager(pad))
+            chain->setCustomisationOverlay(overlay);
+}
+
 void CDrumPadController::registerCustomControl(ICustomControl* control) {
     if (m_overlay != nullptr)
         m_overlay->registerCustomControl(control, 1);

@@ -100,7 +100,9 @@ public:
     // releasePadViews.
     void onEditorClosed();
     void releasePadViews();
-    void setCustomisationOverlay(ICustomisationOverlayView* overlay) { m_overlay = overlay; }
+    // Stores it and hands it to every pad's effect chain, whose effect editors register with it
+    // and whose removed effects leave the pads' customs through it; null when the window goes.
+    void setCustomisationOverlay(ICustomisationOverlayView* overlay);
     ICustomisationOverlayView* getCustomisationOverlay() const { return m_overlay; }
     // With the flag 1; nothing without an overlay.
     void registerCustomControl(ICustomControl* control);

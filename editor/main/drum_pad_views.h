@@ -6,6 +6,7 @@
 // Interface thread only.
 #pragma once
 
+#include "engine/effects/fx_editor_interfaces.h"
 #include "gui/drawing/tovik_geometry.h"
 
 #include <cstdint>
@@ -106,8 +107,10 @@ protected:
     ~IFileBrowserMenuBarView() = default;
 };
 
-// The customisation overlay, as far as the controller forwards to it.
-class ICustomisationOverlayView {
+// The customisation overlay, as far as the controller forwards to it. The pads' effect chains
+// reach it too: the editors of their effects register with it, and an effect that leaves its
+// chain takes its parameters out of the pads' customs through it.
+class ICustomisationOverlayView : public IFXCustomisationOverlay {
 public:
     virtual void registerCustomControl(ICustomControl* control, int32_t flags) = 0;
     virtual void unregisterCustomControl(ICustomControl* control) = 0;

@@ -3,6 +3,7 @@
 
 #include "editor/displays/loop_display_container.h"
 #include "editor/displays/scratch_display.h"
+#include "editor/main/customisation_overlay.h"
 #include "editor/main/drum_pad_controller.h"
 #include "editor/main/editor_palette.h"
 #include "editor/main/shared_bitmaps.h"
@@ -261,6 +262,15 @@ void CModPage::buildControls(CFrame* frame, IPadPreviewRenderer* renderer) {
     }
     m_loopBar->applyVisibility();
     addView(m_loopBar);
+    // Both tab bars stay usable under the customisation overlay's modes, so the controls behind
+    // either tab can be learned or put on a pad.
+    auto* overlay = m_controller != nullptr
+                        ? dynamic_cast<CCustomisationOverlay*>(m_controller->getCustomisationOverlay())
+                        : nullptr;
+    if (overlay != nullptr) {
+        overlay->addTargetView(m_matrixBar);
+        overlay->addTargetView(m_loopBar);
+    }
 
     // The GUI modifiers, the i-th one's row counted from the first.
     static_assert(PadParam::kGuiMod2 == PadParam::kGuiMod1 + 1 && PadParam::kGuiMod3 == PadParam::kGuiMod1 + 2);

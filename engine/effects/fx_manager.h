@@ -9,6 +9,7 @@
 #include "engine/effects/fx_editor_interfaces.h"
 #include "engine/effects/fx_equalizer.h"
 #include "engine/effects/fx_gate_stage.h"
+#include "engine/effects/fx_parameter_holder.h"
 #include "engine/effects/fx_preset_source.h"
 #include "engine/effects/fx_type_table.h"
 #include "engine/effects/fx_undo_recorder.h"
@@ -77,6 +78,9 @@ public:
     void setBlockSize(int32_t frames);
     void setHostCallback(Nubra::NubraCallback* callback) { hostCallback = callback; }
     void setCustomisationOverlay(IFXCustomisationOverlay* overlay) { customisationOverlay = overlay; }
+    // Told of every parameter of an effect taken out of a slot, before the effect can go; null:
+    // nothing outside the chain holds them.
+    void setParameterHolder(IFXParameterHolder* holder) { parameterHolder = holder; }
     // The instrument's editor, which receives undo steps; null: none are recorded.
     void setEditor(IFXUndoRecorder* editor) { undoEditor = editor; }
     // The editor layer; the equaliser makes its editors the first time one is given.
@@ -216,6 +220,7 @@ private:
     int32_t retriggerCountdown = -1;
     int32_t padIndex;
     IFXCustomisationOverlay* customisationOverlay = nullptr;
+    IFXParameterHolder* parameterHolder = nullptr;
     CModHandler* modHandler;
     std::atomic<bool> processed{false};
     int32_t tailLength = 0;

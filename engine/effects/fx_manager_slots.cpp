@@ -98,6 +98,14 @@ void CFXManager::removeSlotEffect(int32_t slot) {
         if (modHandler != nullptr && !destroying) {
             modHandler->recompile();
         }
+        // Now, on this thread: the effect may be freed here or kept for the interface thread.
+        if (parameterHolder != nullptr) {
+            for (int32_t i = 0; i < old->getNumParameters(); ++i) {
+                if (const Nubra::ParameterProperty* property = old->getParameter(i)) {
+                    parameterHolder->effectParameterGoing(property);
+                }
+            }
+        }
         releaseRemovedEffect(old);
         openEditorSlot = firstOpenEditorSlot();
     }

@@ -65,6 +65,8 @@ public:
     bool isOn() const { return m_on; }
     bool isFrozen() const { return m_frozen; }
     bool hasInstance() const { return m_instance != nullptr; }
+    // Interface thread: the hosted instance while there is one, else null.
+    ITambraInstance* getInstance() const { return m_instance.get(); }
     int getTargetCount() const { return static_cast<int>(m_targets.size()); }
     Nubra::ParameterProperty& getModeParameter() { return m_modeParameter; }
     // The hosted instance's state chunk (empty without one), and its restore.

@@ -100,16 +100,23 @@ void CMidiCCAssignmentList::clear() {
 }
 
 void CMidiCCAssignmentList::removeParameter(const Nubra::ParameterProperty* property) {
-    Core::CScopedLock listLock(&m_lock);
-    Core::CScopedLock tableLock(m_linkTable->getLock());
-    for (auto it = m_assignments.begin(); it != m_assignments.end();) {
-        if ((*it)->parameter == property) {
-            m_linkTable->unlink((*it)->controller, property);
-            it = m_assignments.erase(it);
-        } else {
-            ++it;
+    bool removed = false;
+    {
+        Core::CScopedLock listLock(&m_lock);
+        Core::CScopedLock tableLock(m_linkTable->getLock());
+        for (auto it = m_assignments.begin(); it != m_assignments.end();) {
+            if ((*it)->parameter == property) {
+                m_linkTable->unlink((*it)->controller, property);
+                it = m_assignments.erase(it);
+                removed = true;
+            } else {
+                ++it;
+            }
         }
     }
+    // The list view shows the rows that are left.
+    if (removed)
+        viewChanged();
 }
 
 void CMidiCCAssignmentList::unlinkRecord(const MidiCCAssignment& record) {

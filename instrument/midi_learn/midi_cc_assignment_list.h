@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The learned controller assignments as the editor, the state chunk and the assignment files see
 // them: one record per controller and parameter ID, in the order learned. One per instrument;
-// every change goes through it, and it keeps the link table in step. Interface thread.
+// every change goes through it, and it keeps the link table in step. Interface thread, except
+// that the pads' effect chains tell it of effect parameters going on the thread of their load.
 #pragma once
 
+#include "engine/effects/fx_parameter_holder.h"
 #include "framework/core/locks.h"
 #include "framework/nubra/interface_notice.h"
 #include "framework/nubra/parameter_property.h"
@@ -23,7 +25,7 @@ struct MidiCCAssignment {
     Nubra::ParameterProperty* parameter = nullptr; // not owned
 };
 
-class CMidiCCAssignmentList {
+class CMidiCCAssignmentList final : public IFXParameterHolder {
 public:
     // The link table outlives the list.
     explicit CMidiCCAssignmentList(CMidiCCLinkTable* linkTable);
@@ -43,8 +45,11 @@ public:
     // Removes the n-th record (later rows move up); n outside the list does nothing.
     void remove(int32_t n);
     void clear();
-    // Forgets every assignment of a parameter that is about to be destroyed.
+    // Forgets every assignment of a parameter that is about to be destroyed; no controller
+    // reaches it once this returns.
     void removeParameter(const Nubra::ParameterProperty* property);
+    // An effect taken out of a pad's chain: its learned controllers go with it.
+    void effectParameterGoing(const Nubra::ParameterProperty* property) override { removeParameter(property); }
 
     int32_t size() const;
     // Fields of the n-th record; -1, -1 and "" for a row outside the list.

@@ -14,6 +14,7 @@
 #include <cstdint>
 
 class CSampleStore;
+class IFXParameterHolder;
 class ISample;
 class ISamplerCallback;
 
@@ -32,6 +33,9 @@ struct PadContext {
     ISamplerCallback* samplerCallback = nullptr;
     // What the pad's state loads referenced samples through; may be null.
     CSampleStore* sampleStore = nullptr;
+    // What holds the parameters of the pad's effects outside its chain (the learned
+    // controllers); told as an effect leaves the chain. May be null.
+    IFXParameterHolder* effectParameterHolder = nullptr;
 };
 
 class IInstrumentPad : public IRoutedPad {

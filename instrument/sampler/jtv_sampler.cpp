@@ -188,6 +188,7 @@ void CJTV_Sampler::createPads() {
         context.hostCallback = getCallback();
         context.samplerCallback = this;
         context.sampleStore = &m_sampleStore;
+        context.effectParameterHolder = &m_assignmentList;
         m_pads[pad] = factory(context);
         m_routedPads[pad] = m_pads[pad];
         complete = complete && m_pads[pad] != nullptr;

@@ -8,6 +8,7 @@
 #include "engine/voice/voice_handler.h"
 #include "instrument/editor_data/content_folders.h"
 #include "instrument/sampler/sampler_pad_slot.h"
+#include "instrument/sibling/tambra_pad_instance.h"
 #include "instrument/state/pad_data_store.h"
 #include "instrument/state/sampler_state.h"
 
@@ -222,9 +223,12 @@ Nubra::ParameterProperty* CJTV_Sampler::getPadTambraModeProperty(int32_t pad) {
     return handler != nullptr ? &handler->getTambraModeParameter() : nullptr;
 }
 
-CTambraWrapper* CJTV_Sampler::getPadTambraInstance(int32_t /*pad*/) {
-    // The voice handler keeps its hosted sibling instance to itself; nothing to hand out yet.
-    return nullptr;
+CTambraWrapper* CJTV_Sampler::getPadTambraInstance(int32_t pad) {
+    CVoiceHandler* handler = voiceHandler(pad);
+    if (handler == nullptr || !handler->getTambraMode().isOn())
+        return nullptr;
+    auto* instance = dynamic_cast<CTambraPadInstance*>(handler->getTambraMode().getInstance());
+    return instance != nullptr ? &instance->getBridge() : nullptr;
 }
 
 bool CJTV_Sampler::isPadTambraMode(int32_t pad) {

@@ -6,6 +6,7 @@
 #include "framework/resources/built_in_resources.h"
 #include "framework/settings/setting_store.h"
 #include "instrument/preferences/global_preferences.h"
+#include "instrument/sibling/tambra_pad_instance.h"
 
 namespace {
 
@@ -27,6 +28,9 @@ CSamplerPadSlot::CSamplerPadSlot(const PadContext& context)
     : m_context(context), m_pad(context.index, context.audioLock), m_stateAccess(m_pad, stateEnvironment(context)),
       m_state(m_stateAccess) {
     m_pad.setSamplerCallback(context.samplerCallback);
+    m_pad.getVoiceHandler().setTambraInstanceFactory(makeTambraPadInstanceFactory(context.hostCallback));
+    if (CFXManager* effects = m_pad.getVoiceHandler().getFXManager())
+        effects->setParameterHolder(context.effectParameterHolder);
 }
 
 void CSamplerPadSlot::bindParameters() {

@@ -159,12 +159,6 @@ void CInstrumentState::readKeys(CSettingsGroupStore& store) {
         m_host.setLoopFollowMode(kLoopFollowJump);
     }
 
-    const void* assignments = nullptr;
-    int32_t assignmentsLength = 0;
-    store.getBlob(kStateAssignmentsKey, &assignments, &assignmentsLength);
-    if (assignments != nullptr && assignmentsLength > 0)
-        m_host.getAssignmentList().readState(static_cast<const char*>(assignments), assignmentsLength);
-
     Nubra::CPropertyManager& manager = m_host.getPropertyManager();
     IStateEditor* editor = m_host.getStateEditor();
     const int32_t padCount = m_host.getPadCount();
@@ -196,6 +190,13 @@ void CInstrumentState::readKeys(CSettingsGroupStore& store) {
         manager.readChunk(parameters, parametersSize);
     }
     manager.resumeNotifications();
+    // After the pads: an assignment to an effect's parameter finds the effect the state put in,
+    // not the one it replaced.
+    const void* assignments = nullptr;
+    int32_t assignmentsLength = 0;
+    store.getBlob(kStateAssignmentsKey, &assignments, &assignmentsLength);
+    if (assignments != nullptr && assignmentsLength > 0)
+        m_host.getAssignmentList().readState(static_cast<const char*>(assignments), assignmentsLength);
     CSettingsGroupStore* editorGroup = store.findGroup(kStateEditorGroup);
     if (editor != nullptr) {
         if (editorGroup != nullptr)

@@ -29,6 +29,7 @@ public:
         if (registered == control)
             registered = nullptr;
     }
+    void removeParameterAssignments(Nubra::ParameterProperty*) override {}
     std::vector<std::string> log;
     ICustomControl* registered = nullptr;
 };
