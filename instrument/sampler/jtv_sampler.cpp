@@ -594,6 +594,10 @@ void CJTV_Sampler::setPadMuted(int32_t pad, bool muted) {
     if (PadMuteSolo* state = m_parameters.getPadMuteSolo(pad)) {
         state->muted = muted;
     }
+    // A muted pad is not rendered: a note it took now would be held and sound once unmuted.
+    if (pad >= 0 && pad < m_padCount && m_pads[pad] != nullptr) {
+        m_pads[pad]->setMuted(muted);
+    }
 }
 
 void registerCorvaneInstrument() {
