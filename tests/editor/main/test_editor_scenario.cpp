@@ -561,4 +561,40 @@ TEST_F(SingleEditionScenario, TheOnePadTakesADropOnItsSampleContainerAndKeepsIts
     EXPECT_TRUE(sameSound(render(0), before));
 }
 
+// The arrows over each layer's container step that layer through the files of its sample's folder,
+// in name order and round the end, leaving the other layer as it was.
+TEST_F(SingleEditionScenario, TheArrowsOverALayerStepItThroughItsSamplesFolder) {
+    open();
+    std::vector<std::string> files;
+    for (const char* name : {"a.wav", "b.wav", "c.wav"})
+        files.push_back(writeTone(temp("Kit") / name, 500.0));
+    auto container = [this](int32_t layer) {
+        return EditorTest::findView<CLoopDisplayContainerSingle>(
+            frame, [layer](CLoopDisplayContainerSingle& c) { return c.getLayer() == layer; });
+    };
+    ASSERT_TRUE(dropOnFrame(files[0], centreOf(container(0))));
+    ASSERT_TRUE(dropOnFrame(files[1], centreOf(container(1))));
+    ASSERT_EQ(sampleFile(0, 0), "a.wav");
+    ASSERT_EQ(sampleFile(0, 1), "b.wav");
+    settle();
+
+    struct Case {
+        int32_t layer;
+        bool next;
+        const char* layerA;
+        const char* layerB;
+    };
+    const Case cases[] = {{0, true, "b.wav", "b.wav"},  {0, true, "c.wav", "b.wav"},  {0, true, "a.wav", "b.wav"},
+                          {1, false, "a.wav", "a.wav"}, {1, false, "a.wav", "c.wav"}, {0, false, "c.wav", "c.wav"}};
+    for (const Case& c : cases) {
+        const CRect box = frameRectOf(container(c.layer));
+        // The buttons' centres in the container.
+        const CPoint button(box.left + (c.next ? 194 : 172), box.top + 40);
+        click(frame, button, kLButton, kLButton);
+        settle();
+        EXPECT_EQ(sampleFile(0, 0), c.layerA) << "layer " << c.layer << (c.next ? " next" : " previous");
+        EXPECT_EQ(sampleFile(0, 1), c.layerB) << "layer " << c.layer << (c.next ? " next" : " previous");
+    }
+}
+
 } // namespace
