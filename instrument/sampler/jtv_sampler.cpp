@@ -547,8 +547,10 @@ bool CJTV_Sampler::isAnyPadInDrumKitMode() {
     return false;
 }
 
-void CJTV_Sampler::notifyPresetChange(int32_t /*code*/, void* /*data*/) {
-    // Only the editor shows loaded arpeggiator and trance-gate presets.
+void CJTV_Sampler::notifyPresetChange(int32_t code, void* data) {
+    // Only an open editor shows the loaded patterns; a closed one reads them when it opens.
+    if (m_instrumentEditor != nullptr && m_instrumentEditor->watchesReadouts())
+        m_instrumentEditor->onArpTGChanged(code, data);
 }
 
 void CJTV_Sampler::setShuffleOnAllPads(float value) {
