@@ -888,6 +888,11 @@ void CDrumPad::valueChanged(CView* view) {
         handler->valueChanged(view);
 }
 
+void CDrumPad::forwardPrevNext(int32_t layer, CView* control) {
+    if (CPrevNextHandler* handler = m_prevNext[layer == 0 ? 0 : 1].get())
+        handler->valueChanged(control);
+}
+
 int CDrumPad::notify(CBaseObject* sender, const char* message) {
     if (message == CDrumPadController::kRegisteredSettingsChangedMessage) {
         setDirty(true);

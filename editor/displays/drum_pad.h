@@ -144,6 +144,7 @@ public:
     int32_t getDropLayer() const override;
     void addCustomControlAt(const CPoint& where, int32_t localIndex) override;
     void insertCustomControl(const CPoint& where, Nubra::ParameterProperty* property) override;
+    void forwardPrevNext(int32_t layer, CView* control) override;
 
     // IPadLayerTile
     void setCurrentSample(int32_t layer, bool tellController) override;

@@ -22,6 +22,9 @@ public:
     // silence ahead of the sample's first frame.
     virtual void drawPreview(CDrawContext* context, const CRect& rect, double viewStart, double span,
                              double leading) = 0;
+    // True after a draw that showed the last render because a new one came too soon after it: the
+    // display draws again later so that the new render happens.
+    virtual bool isRenderPending() const { return false; }
 };
 
 } // namespace Tovik

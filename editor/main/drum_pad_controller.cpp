@@ -664,6 +664,26 @@ void CDrumPadController::dragOverPads(const CPoint& where) {
                 tile->dragLeave(inArea);
         }
     }
+    const bool onA = m_loopDisplayA != nullptr && m_loopDisplayA->isDropHoverAt(where);
+    if (m_loopDisplayA != nullptr) {
+        if (onA)
+            m_loopDisplayA->setDropHover(where);
+        else
+            m_loopDisplayA->clearDropHover();
+    }
+    if (m_loopDisplayB != nullptr) {
+        if (!onA && m_loopDisplayB->isDropHoverAt(where))
+            m_loopDisplayB->setDropHover(where);
+        else
+            m_loopDisplayB->clearDropHover();
+    }
+}
+
+void CDrumPadController::forwardPrevNext(int32_t pad, int32_t layer, CView* control) {
+    if (pad != 0)
+        return;
+    if (IDrumPadTile* tile = getPadView(0))
+        tile->forwardPrevNext(layer, control);
 }
 
 bool CDrumPadController::dropCustomControl(const CPoint& where, ICustomControl* source,

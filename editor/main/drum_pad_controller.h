@@ -254,8 +254,12 @@ public:
     // A browser drag starts (1, kind: 0 sample, 1 pad preset, 2 bank) or ends (0, 0): every tile
     // and both loop displays show it.
     void resetDropStates(int32_t active, int32_t kind);
-    // A drag at a frame point: the tile under it is told dragOver, every other dragLeave.
+    // A drag at a frame point: the tile under it is told dragOver, every other dragLeave; the
+    // loop display under it (A before B) shows the drag, the other not.
     void dragOverPads(const CPoint& where);
+    // The single edition's layer buttons outside the tile: pad 0's tile steps its layer; other
+    // pads do nothing.
+    void forwardPrevNext(int32_t pad, int32_t layer, CView* control);
     // The frame point in pad-area coordinates (the first tile's offset taken off) and the first
     // tile whose rectangle holds it; null for none, and for a point left of the pad area.
     IDrumPadTile* tileAt(const CPoint& where, CPoint& inArea) const;

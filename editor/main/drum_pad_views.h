@@ -20,6 +20,7 @@ class ParameterProperty;
 namespace Tovik {
 
 class CBaseObject;
+class CView;
 class ICustomControl;
 
 // A pad tile of the pad area.
@@ -58,6 +59,9 @@ public:
     // parameter by its local index (0..227), any other property as itself.
     virtual void addCustomControlAt(const CPoint& where, int32_t localIndex) = 0;
     virtual void insertCustomControl(const CPoint& where, Nubra::ParameterProperty* property) = 0;
+    // A previous / next / random sample button shown elsewhere for the tile's layer (0 A, any
+    // other B): the tile's own sample switcher of that layer takes it; nothing without one.
+    virtual void forwardPrevNext(int32_t /*layer*/, CView* /*control*/) {}
 
 protected:
     ~IDrumPadTile() = default;
@@ -68,6 +72,11 @@ class ILoopDisplayView {
 public:
     virtual void reloadSample() = 0;
     virtual void setDropState(int32_t active, int32_t kind) = 0;
+    // One of the editor's own drags (a browser item) at a frame point: whether the point lies on
+    // the view, edges included; then the view shows the drag over it, or no longer does.
+    virtual bool isDropHoverAt(const CPoint& where) const = 0;
+    virtual int32_t setDropHover(const CPoint& where) = 0;
+    virtual void clearDropHover() = 0;
 
 protected:
     ~ILoopDisplayView() = default;

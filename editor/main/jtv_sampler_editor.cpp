@@ -794,9 +794,9 @@ void CJTV_SamplerEditor::updateSlimButton() {
         m_slimButton->setValue(m_padScrollView->isSlimMode() ? 1.0f : 0.0f);
 }
 
-void CJTV_SamplerEditor::onArpTGChanged(PresetChangeCode kind, void* pad) {
-    if ((kind == kTranceGatePresetChange || kind == kArpPresetChange) && m_arpTGPage != nullptr)
-        m_arpTGPage->onPresetChanged(kind, pad);
+void CJTV_SamplerEditor::onArpTGChanged(int32_t code, void* pad) {
+    if ((code == kTranceGatePresetChange || code == kArpPresetChange) && m_arpTGPage != nullptr)
+        m_arpTGPage->onPresetChanged(PresetChangeCode(code), pad);
 }
 
 void CJTV_SamplerEditor::revealSampleInBrowser(int32_t pad, int32_t layer) {

@@ -154,6 +154,9 @@ public:
     void onMidiController(int32_t controller, float value) override;
     // audio thread
     void updatePreviewPosition(bool playing, float position, int32_t previewId) override;
+    // The arpeggiator and trance-gate page takes the notice over at its next idle; codes other
+    // than the trance gate's and the arpeggiator's are ignored.
+    void onArpTGChanged(int32_t code, void* pad) override;
     void clearPadCustoms() override { m_controller.clearAllCustomsLists(); }
 
     // IStateEditor
@@ -176,6 +179,7 @@ public:
     // Both layers' sample views of the pad (or of all), then the pad area's layout and the slim
     // button.
     void refreshPadViews(int32_t pad) override;
+    void clearMidiKeyNotes() override { m_controller.clearMidiKeyNotes(); }
 
     // ISamplerMessageSink: off the interface thread the message (a message object that lives as
     // long as the program) and the missing sample wait for the idle.
@@ -199,8 +203,6 @@ public:
     void relayoutPads();
     void updateSlimButton();
     void refreshPadSample(int32_t pad, int32_t layer) { m_controller.refreshPadSample(pad, layer); }
-    // Codes other than the trance gate's and the arpeggiator's are ignored.
-    void onArpTGChanged(PresetChangeCode kind, void* pad);
     void revealSampleInBrowser(int32_t pad, int32_t layer);
     // Empty until set; emptied on every open.
     const char* getLastBankPath() const { return m_lastBankPath.c_str(); }

@@ -67,7 +67,7 @@ public:
     void drawPreview(CDrawContext* context, const CRect& rect, double viewStart, double span, double leading) override {
         drawPreview(context, rect, float(viewStart), float(span), float(leading));
     }
-    bool isRenderPending() const { return m_renderPending; }
+    bool isRenderPending() const override { return m_renderPending; }
 
     // Read-outs of the last render.
     const std::vector<Column>& getSampleColumns() const { return m_sampleColumns; }

@@ -462,7 +462,8 @@ void CEnvelopeDisplay::draw(CDrawContext* context) {
     const bool settling = std::fabs(m_zoomFollower - m_zoom) > 0.001f;
     if (settling && m_controller != nullptr)
         m_controller->invalidatePadPreviews(m_controller->getCurrentPad());
-    setDirty(settling);
+    // A postponed render happens at a later draw, so the waveform behind the envelope catches up.
+    setDirty(settling || (m_renderer != nullptr && m_renderer->isRenderPending()));
 }
 
 void CEnvelopeDisplay::drawDisabledOverlay(CDrawContext* context) {

@@ -142,7 +142,8 @@ void CMidiKeys::setNoteInactive(int32_t channel, int32_t note) {
 void CMidiKeys::clearAllNotes() {
     for (auto& flag : m_sounding)
         flag.store(0, std::memory_order_relaxed);
-    setDirty(true);
+    // A state load may clear the keys off the interface thread.
+    m_redraw.request();
 }
 
 bool CMidiKeys::isSounding(int32_t channel, int32_t note) const {

@@ -314,8 +314,9 @@ void CLoopDisplayContainerSingle::valueChanged(CView* view) {
     case kPreviousTag:
     case kNextTag:
     case kRandomTag:
-        if (m_prevNext != nullptr)
-            m_prevNext->valueChanged(control);
+        // The pad tile's switcher of this layer steps it, as the tile's own buttons do.
+        if (m_controller != nullptr)
+            m_controller->forwardPrevNext(0, m_layer, control);
         break;
     default:
         break;
@@ -325,6 +326,10 @@ void CLoopDisplayContainerSingle::valueChanged(CView* view) {
 void CLoopDisplayContainerSingle::setDropState(int32_t active, int32_t kind) {
     m_dragActive = active != 0;
     m_dragKind = kind;
+}
+
+bool CLoopDisplayContainerSingle::isDropHoverAt(const CPoint& where) const {
+    return insideWithEdges(getViewSize(), where);
 }
 
 int32_t CLoopDisplayContainerSingle::setDropHover(const CPoint& where) {

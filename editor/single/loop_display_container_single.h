@@ -88,11 +88,10 @@ public:
     void setDropState(int32_t active, int32_t kind) override;
 
     // One of the editor's own drags (a browser item) at a point of the container's parent.
-    int32_t setDropHover(const CPoint& where);
-    void clearDropHover();
+    bool isDropHoverAt(const CPoint& where) const override;
+    int32_t setDropHover(const CPoint& where) override;
+    void clearDropHover() override;
     void refreshSampleName();
-    // What the previous / next / random buttons step: the layer's sample switcher.
-    void setPrevNextHandler(CControlListener* handler) { m_prevNext = handler; }
 
     int32_t getLayer() const { return m_layer; }
     CLoopDisplay* getLoopDisplay() const { return m_loopDisplay; }
@@ -113,7 +112,6 @@ private:
     CDrumPadController* m_controller;
     IPadPreviewRenderer* m_renderer;
     CPadFiles* m_padFiles;
-    CControlListener* m_prevNext = nullptr;
     CLoopDisplay* m_loopDisplay = nullptr;
     Nubra::ParameterProperty* m_snapProperty;
     Nubra::ParameterProperty* m_loopModeProperty = nullptr;

@@ -44,6 +44,10 @@ public:
     // event, and the note notices with a null event) and onMidiController (for MIDI learn), and
     // IPreviewListener::updatePreviewPosition (where the browser's preview stands).
 
+    // A pad's trance-gate (code 1) or arpeggiator (code 2) pattern was loaded; data points at the
+    // pad's index. On whatever thread loaded it: returns at once and touches no view.
+    virtual void onArpTGChanged(int32_t code, void* data) = 0;
+
     // Interface thread: empties the customs lists of all pads (the instrument's destructor).
     virtual void clearPadCustoms() = 0;
 };

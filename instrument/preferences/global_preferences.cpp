@@ -7,6 +7,7 @@
 #include "framework/core/folders.h"
 #include "framework/core/paths.h"
 #include "framework/core/registry.h"
+#include "framework/nubra/idle_list.h"
 
 #include <array>
 #include <atomic>
@@ -40,8 +41,6 @@ using PathBuffer = char[kPathBufferSize];
 std::atomic<int32_t> g_libMouseStyle{kLibMouseStyleContext};
 std::atomic<bool> g_libFolderOpenJump{true};
 std::atomic<int32_t> g_displaySampleSlot{2};
-std::atomic<int32_t> g_idlePeriod{25};
-std::atomic<IdlePeriodSetter> g_idlePeriodSetter{nullptr};
 
 // Reads a value without storing any default: a missing one reads as empty.
 void readValue(const char* name, char* buffer, std::size_t size) {
@@ -70,10 +69,9 @@ bool readFlag(const char* name) {
     return std::strcmp(text, "TRUE") == 0;
 }
 
+// The library's one idle list paces every open editor's redraw.
 void applyIdlePeriod(int32_t periodMs) {
-    g_idlePeriod = periodMs;
-    if (IdlePeriodSetter setter = g_idlePeriodSetter.load())
-        setter(periodMs);
+    Nubra::IdleList::instance().setPeriod(periodMs);
 }
 
 // Reads a path value with '\' turned into '/'.
@@ -230,13 +228,6 @@ void setTargetFPS(int32_t index) {
         index = kTargetFPSDefault;
     writeValue("TargetFPS", targetFPSName(index));
     applyIdlePeriod(targetFPSPeriod(index));
-}
-
-void setIdlePeriodSetter(IdlePeriodSetter setter) {
-    g_idlePeriodSetter = setter;
-}
-int32_t getIdlePeriod() {
-    return g_idlePeriod;
 }
 
 void loadDisplaySampleSlot() {

@@ -56,17 +56,11 @@ inline constexpr int32_t kTargetFPSDefault = 2;
 const char* targetFPSName(int32_t index);
 // The idle timer period of an index in milliseconds (100, 50, 25, 12); the default's outside 0..3.
 int32_t targetFPSPeriod(int32_t index);
-// Reads the choice (FPS_HIGH when unknown), applies its period and returns the index.
+// Reads the choice (FPS_HIGH when unknown), sets the library idle list's period to it and returns
+// the index.
 int32_t loadTargetFPS();
 // An index outside 0..3 becomes 2; stores its name and applies its period.
 void setTargetFPS(int32_t index);
-
-// The framework's idle-list timer takes the period through this; until one is set the period is
-// only remembered.
-using IdlePeriodSetter = void (*)(int32_t milliseconds);
-void setIdlePeriodSetter(IdlePeriodSetter setter);
-// The period last applied (25 ms until then).
-int32_t getIdlePeriod();
 
 // When the pad scopes show their sample slot: OFF, CURRENT, ALWAYS (0..2).
 inline constexpr int32_t kDisplaySampleSlotCount = 3;

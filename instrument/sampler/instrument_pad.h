@@ -82,6 +82,9 @@ public:
     virtual void setTambraMode(bool on) = 0;
     // 0 linear interpolation, 1 and 2 the windowed-sinc kernels.
     virtual void setAntiAliasMode(int32_t mode) = 0;
+    // While set, the pad starts no note, whichever way the note comes (the host's MIDI, the
+    // on-screen keyboard, an audition).
+    virtual void setMuted(bool muted) = 0;
     // Under the audio lock, while no block runs (a host's reset): nothing of the earlier playing
     // stays, and every running phase and smoothed value starts as in a new pad.
     virtual void resetToStart() { reset(); }

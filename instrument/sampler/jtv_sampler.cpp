@@ -548,8 +548,10 @@ bool CJTV_Sampler::isAnyPadInDrumKitMode() {
     return false;
 }
 
-void CJTV_Sampler::notifyPresetChange(int32_t /*code*/, void* /*data*/) {
-    // Only the editor shows loaded arpeggiator and trance-gate presets.
+void CJTV_Sampler::notifyPresetChange(int32_t code, void* data) {
+    // Only an open editor shows the loaded patterns; a closed one reads them when it opens.
+    if (m_instrumentEditor != nullptr && m_instrumentEditor->watchesReadouts())
+        m_instrumentEditor->onArpTGChanged(code, data);
 }
 
 void CJTV_Sampler::setShuffleOnAllPads(float value) {
@@ -594,6 +596,10 @@ std::vector<uint8_t> CJTV_Sampler::copyBankFile() {
 void CJTV_Sampler::setPadMuted(int32_t pad, bool muted) {
     if (PadMuteSolo* state = m_parameters.getPadMuteSolo(pad)) {
         state->muted = muted;
+    }
+    // A muted pad is not rendered: a note it took now would be held and sound once unmuted.
+    if (pad >= 0 && pad < m_padCount && m_pads[pad] != nullptr) {
+        m_pads[pad]->setMuted(muted);
     }
 }
 

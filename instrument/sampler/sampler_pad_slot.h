@@ -55,6 +55,7 @@ public:
     void setSample(int32_t layer, ISample* sample) override { m_pad.setSample(layer, sample); }
     void setTambraMode(bool on) override;
     void setAntiAliasMode(int32_t mode) override { m_pad.getVoiceHandler().setAntiAliasMode(mode); }
+    void setMuted(bool muted) override { m_pad.getVoiceHandler().setMuted(muted); }
     void resetToStart() override { m_pad.resetToStart(); }
     void shutdown() override { m_pad.getVoiceHandler().shutdown(); }
 

@@ -34,6 +34,9 @@ public:
     virtual void postMessage(const char* title, const char* text) = 0;
     // After a load: the views of the pad (-1: of every pad) show what the pad now holds.
     virtual void refreshPadViews(int32_t pad) = 0;
+    // Every note moved (a new MIDI note offset): the on-screen keyboard lights no key of the
+    // notes that were playing. Any thread; touches no view directly.
+    virtual void clearMidiKeyNotes() = 0;
 
 protected:
     ~IStateEditor() = default;

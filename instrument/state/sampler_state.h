@@ -22,9 +22,9 @@
 class CVoiceHandler;
 
 class CSamplerState final : public IInstrumentStateHost,
-                      public IPadMuteTarget,
-                      public IParameterSources,
-                      public IPadOptionsTarget {
+                            public IPadMuteTarget,
+                            public IParameterSources,
+                            public IPadOptionsTarget {
 public:
     explicit CSamplerState(CJTV_Sampler& sampler);
     CSamplerState(const CSamplerState&) = delete;
@@ -92,8 +92,10 @@ public:
     void setPadIgnoreSampleLoops(int32_t pad, bool ignore) override;
     void stopAndResetVoices(int32_t pad) override;
     void applyMidiNoteOffset(int32_t offset) override { m_sampler.setMidiNoteOffset(offset); }
-    // The editor's keyboard is not there yet.
-    void clearMidiKeyNotes() override {}
+    void clearMidiKeyNotes() override {
+        if (m_editor != nullptr)
+            m_editor->clearMidiKeyNotes();
+    }
 
 private:
     IPadStateIO* padState(int32_t pad) const;

@@ -17,6 +17,7 @@
 #include "editor/main/jtv_sampler_editor.h"
 #include "editor/main/main_frame.h"
 #include "editor/main/pad_files.h"
+#include "editor/single/loop_display_container_single.h"
 #include "editor/undo/editor_undo_session.h"
 #include "gui/drawing/timer_object.h"
 #include "gui/views/data_browser_view.h"
@@ -288,6 +289,62 @@ TEST_F(SingleEditionBrowserDrag, ASampleDraggedOntoTheTileLoadsOnTheHalfUnderThe
     dragThroughIdles(selectedRowPoint(), CPoint(tile.right - tile.getWidth() / 4, tile.top + 200), 60);
     EXPECT_EQ(sampleFile(0, 1), "shaker.wav");
     EXPECT_EQ(controller.getShownLayer(0), 1);
+}
+
+// While a browser entry is dragged over the layers' containers, the one under the mouse shows the
+// drop highlight and the other does not; back over the browser, neither does.
+TEST_F(SingleEditionBrowserDrag, TheLayerContainerUnderTheDragShowsItsHighlight) {
+    open();
+    CLoopDisplayContainerSingle* containers[2] = {};
+    for (int32_t layer = 0; layer < 2; ++layer) {
+        containers[layer] = EditorTest::findView<CLoopDisplayContainerSingle>(
+            frame, [layer](CLoopDisplayContainerSingle& c) { return c.getLayer() == layer; });
+        ASSERT_NE(containers[layer], nullptr);
+    }
+    showInBrowser(writeSample("shaker.wav"));
+    const CPoint row = selectedRowPoint();
+    frame->draw(nullptr);
+    // A band of rows well clear of the drag label, which follows the mouse.
+    const auto plain = [&](int32_t layer) {
+        const CRect r = frameRectOf(containers[layer]);
+        std::vector<testing_support::Rgba> pixels;
+        for (int y = int(r.getCenter().y) - 60; y < int(r.getCenter().y) - 40; ++y)
+            for (int x = int(r.left) + 1; x < int(r.right) - 1; ++x)
+                pixels.push_back(testing_support::framePixel(*frame, x, y));
+        return pixels;
+    };
+    const std::vector<testing_support::Rgba> plainPixels[2] = {plain(0), plain(1)};
+
+    press(frame, row, kLButton);
+    CPoint at = row;
+    struct Case {
+        const char* over;
+        CPoint point;
+        bool insideA, insideB;
+    };
+    const CRect a = frameRectOf(containers[0]);
+    const CRect b = frameRectOf(containers[1]);
+    const Case cases[] = {{"layer A", a.getCenter(), true, false},
+                          {"layer B", b.getCenter(), false, true},
+                          {"the edge A and B share", CPoint(a.getCenter().x, a.bottom), true, false},
+                          {"the browser", row, false, false}};
+    for (const Case& c : cases) {
+        const int steps = 30;
+        const CPoint from = at;
+        for (int i = 1; i <= steps; ++i) {
+            at = CPoint(from.x + (c.point.x - from.x) * i / steps, from.y + (c.point.y - from.y) * i / steps);
+            move(frame, at, kLButton);
+            idle(1, 25);
+        }
+        EXPECT_EQ(containers[0]->isDragInside(), c.insideA) << c.over;
+        EXPECT_EQ(containers[1]->isDragInside(), c.insideB) << c.over;
+        frame->draw(nullptr);
+        EXPECT_EQ(plain(0) != plainPixels[0], c.insideA) << c.over << ": highlight of A";
+        EXPECT_EQ(plain(1) != plainPixels[1], c.insideB) << c.over << ": highlight of B";
+    }
+    release(frame, at, kLButton);
+    settle();
+    EXPECT_FALSE(hasSample(0, 0) && sampleFile(0, 0) == "shaker.wav");
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "framework/nubra/audio_buses.h"
 #include "framework/nubra/instance_factory.h"
 #include "gui/drawing/tovik_base_object.h"
+#include "gui/views/control.h"
 #include "gui/views/view_container.h"
 #include "instrument/editor_data/instrument_editor.h"
 #include "instrument/sampler/instrument_pad.h"
@@ -166,6 +167,12 @@ public:
         customs.push_back("insert:" + std::to_string(int(where.x)) + ":" + std::to_string(int(where.y)) + ":" +
                           property->getId());
     }
+    // "layer:tag:value" of each button handed over.
+    void forwardPrevNext(int32_t layer, Tovik::CView* view) override {
+        auto* control = dynamic_cast<Tovik::CControl*>(view);
+        prevNext.push_back(std::to_string(layer) + ":" + std::to_string(control != nullptr ? control->getTag() : 0) +
+                           ":" + std::to_string(control != nullptr ? control->getValue() : -1.0f));
+    }
     int notify(Tovik::CBaseObject*, const char* message) override {
         messages.emplace_back(message);
         return 1;
@@ -184,6 +191,7 @@ public:
     std::vector<std::string> messages;
     std::vector<std::string> drags;
     std::vector<std::string> customs;
+    std::vector<std::string> prevNext;
     int32_t dropLayer = 0;
 };
 

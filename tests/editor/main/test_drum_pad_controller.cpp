@@ -238,6 +238,9 @@ public:
     void setDropState(int32_t active, int32_t kind) override {
         calls.push_back("drop:" + std::to_string(active) + ":" + std::to_string(kind));
     }
+    bool isDropHoverAt(const CPoint&) const override { return false; }
+    int32_t setDropHover(const CPoint&) override { return 1; }
+    void clearDropHover() override {}
     std::vector<std::string> calls;
 };
 

@@ -5,6 +5,7 @@
 // sounds (a rendered note compared with the one before), and on pixels where the window shows it.
 #include "content/samples/empty_sample.h"
 #include "content/samples/sample.h"
+#include "editor/browser/preset_browser.h"
 #include "editor/displays/drum_pad.h"
 #include "editor/main/drum_pad_controller.h"
 #include "editor/main/drum_pad_scroll_view.h"
@@ -13,14 +14,21 @@
 #include "editor/main/jtv_sampler_editor.h"
 #include "editor/main/main_frame.h"
 #include "editor/main/pad_files.h"
+#include "editor/main/pad_preview_renderer.h"
 #include "editor/missing_samples/missing_sample_overlay.h"
+#include "editor/pages/arp_tg_page.h"
+#include "editor/pages/envelope_display_container.h"
 #include "editor/pages/fx_page.h"
+#include "editor/pages/midi_keys.h"
 #include "editor/pages/pad_following_controls.h"
 #include "editor/pages/page_button_bar.h"
+#include "editor/pages/system_page.h"
+#include "editor/pages/trance_gate_display.h"
 #include "editor/single/loop_display_container_single.h"
 #include "editor/undo/editor_undo_session.h"
 #include "editor/undo/undo_button.h"
 #include "editor/undo/undo_history.h"
+#include "engine/modulation/trance_gate.h"
 #include "engine/parameters/pad_parameter_table.h"
 #include "engine/voice/sampler_pad.h"
 #include "framework/nubra/audio_buses.h"
@@ -31,6 +39,7 @@
 #include "gui/views/file_selector.h"
 #include "gui/views/frame.h"
 #include "gui/views/labels.h"
+#include "gui/views/option_menu.h"
 #include "gui/views/scroll_view_scrollbar.h"
 #include "gui/views/view_container.h"
 #include "gui/window/drag_container.h"
@@ -573,6 +582,130 @@ TEST_F(EditorScenario, ArrowKeysNoViewUsesGoToTheHost) {
 // 5. The single edition: a smaller window with one pad, which Tab keeps, and the layers' sample
 // containers beside it; a WAV dropped on layer B's container loads that layer and is named there,
 // the reopened window keeps the page, and undo gives the layer back.
+// 5. A trance-gate preset picked from its bar plays and shows: the step editor takes the loaded
+// steps over, so the next click on a step changes that step of the loaded pattern only.
+TEST_F(EditorScenario, AGatePresetPickedFromItsBarIsWhatTheStepEditorThenEdits) {
+    setContentLocation(temp("content").c_str());
+    open();
+    showPage(3);
+    auto* page = EditorTest::findView<CArpTGPage>(frame, [](CArpTGPage&) { return true; });
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(page->isVisibleInParents());
+    CTranceGateDisplay* steps = page->getTranceGateDisplay();
+    CTranceGate* gate = controller.getTranceGate(controller.getCurrentPad());
+    ASSERT_NE(gate, nullptr);
+    ASSERT_GT(steps->getStepCount(), 6);
+    // A right click on a step switches it on or off.
+    auto toggle = [&](int32_t step) {
+        CRect cell = steps->getCell(step).cell;
+        ASSERT_GT(cell.getWidth(), 0.0) << step;
+        CView::rectToAncestor(frame, steps, cell);
+        click(frame, cell.getCenter(), kRButton, kRButton);
+        settle();
+    };
+    auto lane = [&] {
+        std::vector<int> on;
+        for (int32_t i = 0; i < steps->getStepCount(); ++i)
+            on.push_back(gate->getEditPattern().lanes[0][std::size_t(i)].on);
+        return on;
+    };
+
+    ASSERT_TRUE(page->getTGPresetList().savePresetAs("Pulse"));
+    const std::vector<int> saved = lane();
+    toggle(0);
+    toggle(1);
+    ASSERT_NE(lane(), saved);
+
+    // The only preset, reached by the bar's arrow.
+    CPresetBrowser* bar = page->getTGNameBar().getBar();
+    CRect next = bar->getNextRect();
+    CView::rectToAncestor(frame, bar, next);
+    click(frame, next.getCenter(), kLButton, kLButton);
+    settle();
+    ASSERT_EQ(lane(), saved) << "the preset plays";
+    for (int32_t i = 0; i < steps->getStepCount(); ++i)
+        EXPECT_EQ(steps->getCell(i).step.on, saved[std::size_t(i)]) << "step " << i << " shown";
+
+    toggle(5);
+    std::vector<int> expected = saved;
+    expected[5] = expected[5] != 0 ? 0 : 1;
+    EXPECT_EQ(lane(), expected) << "only the clicked step of the loaded pattern changed";
+}
+
+// 6. A host's held note lights its key on the MIDI page; a new MIDI note offset chosen on the system
+// page moves every note, so no key stays lit for the note that was playing.
+TEST_F(EditorScenario, ANewMidiNoteOffsetLeavesNoKeyLit) {
+    open();
+    showPage(6);
+    auto* keys = EditorTest::findView<CMidiKeys>(frame, [](CMidiKeys& k) { return k.isVisibleInParents(); });
+    ASSERT_NE(keys, nullptr);
+    const int32_t channel = controller.getPadMidiChannel(controller.getCurrentPad());
+    std::vector<MidiEventRecord> on(1);
+    on[0].status = uint8_t(0x90 | channel);
+    on[0].data1 = 60;
+    on[0].data2 = 100;
+    fixture.instrument->parseMidiEvents(on);
+    EditorTest::Buses buses(kBlock);
+    buses.render(*fixture.instrument);
+    settle();
+    ASSERT_TRUE(keys->isSounding(channel, 60));
+    ASSERT_TRUE(keys->getKey(60).down);
+
+    showPage(7);
+    auto* system = EditorTest::findView<CSystemPage>(frame, [](CSystemPage& p) { return p.isVisibleInParents(); });
+    ASSERT_NE(system, nullptr);
+    CView* offset = system->findControl(CSystemPage::kMidiOffsetTag);
+    ASSERT_NE(offset, nullptr);
+    testing_support::CHeadlessScope::lastWindow()->menuChoices.push_back(3);
+    click(frame, centreOf(offset), kLButton, kLButton);
+    ASSERT_EQ(fixture.instrument->getMidiNoteOffset(), 12);
+    buses.render(*fixture.instrument);
+
+    showPage(6);
+    EXPECT_FALSE(keys->isSounding(channel, 60));
+    EXPECT_FALSE(keys->getKey(60).down);
+}
+
+// 7. An envelope edit drawn too soon after the last render of the waveform behind it shows the old
+// waveform at first; the display draws again until the new render has come, without being asked.
+TEST_F(EditorScenario, TheWaveformBehindAnEnvelopeCatchesUpWithAnEditMadeRightAfterARender) {
+    open();
+    showPage(0);
+    CPadPreviewRenderer* renderer = editor.getPreviewRenderer(-1);
+    ASSERT_NE(renderer, nullptr);
+    auto* display =
+        EditorTest::findView<CEnvelopeDisplay>(frame, [](CEnvelopeDisplay& d) { return d.isVisibleInParents(); });
+    ASSERT_NE(display, nullptr);
+    // The window's idle alone, as a host gives it: nothing else asks for a redraw.
+    const auto idle = [this](uint32_t milliseconds) {
+        testing_support::CTestClock::advance(milliseconds);
+        editor.idle();
+    };
+    // The attack node dragged a little to the right through the window.
+    const auto dragAttack = [&] {
+        CRect handle = display->getNodes()[2].handle;
+        CView::rectToAncestor(frame, display, handle);
+        const CPoint from = handle.getCenter();
+        press(frame, from, kLButton);
+        move(frame, CPoint(from.x + 3, from.y), kLButton);
+        move(frame, CPoint(from.x + 6, from.y), kLButton);
+        release(frame, CPoint(from.x + 6, from.y), kLButton);
+    };
+    dragAttack();
+    idle(200);
+    const int32_t rendered = renderer->getRenderCount();
+    ASSERT_FALSE(renderer->isRenderPending());
+
+    dragAttack();
+    idle(0);
+    ASSERT_TRUE(renderer->isRenderPending()) << "drawn within the render interval";
+    ASSERT_EQ(renderer->getRenderCount(), rendered);
+    for (int i = 0; i < 10; ++i)
+        idle(20);
+    EXPECT_GT(renderer->getRenderCount(), rendered);
+    EXPECT_FALSE(renderer->isRenderPending());
+}
+
 class SingleEditionScenario : public EditorScenario {
 protected:
     SingleEditionScenario() : EditorScenario(Nubra::Edition::singleOutput) {}
@@ -619,6 +752,42 @@ TEST_F(SingleEditionScenario, TheOnePadTakesADropOnItsSampleContainerAndKeepsIts
     EXPECT_FALSE(hasSample(0, 1));
     EXPECT_EQ(sampleFile(0, 0), layerA);
     EXPECT_TRUE(sameSound(render(0), before));
+}
+
+// The arrows over each layer's container step that layer through the files of its sample's folder,
+// in name order and round the end, leaving the other layer as it was.
+TEST_F(SingleEditionScenario, TheArrowsOverALayerStepItThroughItsSamplesFolder) {
+    open();
+    std::vector<std::string> files;
+    for (const char* name : {"a.wav", "b.wav", "c.wav"})
+        files.push_back(writeTone(temp("Kit") / name, 500.0));
+    auto container = [this](int32_t layer) {
+        return EditorTest::findView<CLoopDisplayContainerSingle>(
+            frame, [layer](CLoopDisplayContainerSingle& c) { return c.getLayer() == layer; });
+    };
+    ASSERT_TRUE(dropOnFrame(files[0], centreOf(container(0))));
+    ASSERT_TRUE(dropOnFrame(files[1], centreOf(container(1))));
+    ASSERT_EQ(sampleFile(0, 0), "a.wav");
+    ASSERT_EQ(sampleFile(0, 1), "b.wav");
+    settle();
+
+    struct Case {
+        int32_t layer;
+        bool next;
+        const char* layerA;
+        const char* layerB;
+    };
+    const Case cases[] = {{0, true, "b.wav", "b.wav"},  {0, true, "c.wav", "b.wav"},  {0, true, "a.wav", "b.wav"},
+                          {1, false, "a.wav", "a.wav"}, {1, false, "a.wav", "c.wav"}, {0, false, "c.wav", "c.wav"}};
+    for (const Case& c : cases) {
+        const CRect box = frameRectOf(container(c.layer));
+        // The buttons' centres in the container.
+        const CPoint button(box.left + (c.next ? 194 : 172), box.top + 40);
+        click(frame, button, kLButton, kLButton);
+        settle();
+        EXPECT_EQ(sampleFile(0, 0), c.layerA) << "layer " << c.layer << (c.next ? " next" : " previous");
+        EXPECT_EQ(sampleFile(0, 1), c.layerB) << "layer " << c.layer << (c.next ? " next" : " previous");
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // keys, and the sounding table survives writes from another thread.
 #include "editor/pages/midi_keys.h"
 
+#include "editor/main/pad_mute_solo.h"
 #include "framework/nubra/midi_event.h"
 #include "gui/drawing/bitmap.h"
 #include "tests/editor/pages/pages_test_support.h"
@@ -110,6 +111,31 @@ TEST_F(MidiKeysTest, TheSelectedPadPlaysTheClickedNoteAsTheHostsNote) {
     reference.instrument->parseMidiEvents(events);
     EXPECT_LT(render(44100).maxDifference(renderInstrument(*reference.instrument, referencePosition, 44100)), 1e-5f);
     EXPECT_LT(render(512).peak(), 1e-4f);
+}
+
+// A key held on a muted pad starts nothing: unmuted while the key is still down, the pad stays
+// silent, and the next key sounds.
+TEST_F(MidiKeysTest, AKeyPressedWhileThePadIsMutedNeverSounds) {
+    loadSaw(0);
+    auto* buttons = new CDrumPadMuteSolo(CRect(720, 100, 783, 129), frame, fixture.data().getPadMuteProperty(0),
+                                         fixture.data().getPadSoloProperty(0), &controller);
+    frame->addView(buttons);
+    const CPoint mute = buttons->getMuteRect().getCenter();
+    ASSERT_EQ(press(buttons, mute), 1);
+    ASSERT_TRUE(fixture.data().isPadMuted(0));
+
+    const CPoint key(kLeft + 22, kTop + 30);
+    press(frame, key);
+    EXPECT_EQ(render(4096).peak(), 0.0f);
+    ASSERT_EQ(press(buttons, mute), 1);
+    ASSERT_FALSE(fixture.data().isPadMuted(0));
+    EXPECT_EQ(render(4096).peak(), 0.0f) << "the note pressed while muted sounds late";
+    release(frame, key);
+    render(44100);
+
+    press(frame, key);
+    EXPECT_GT(render(4096).peak(), 0.01f);
+    release(frame, key);
 }
 
 TEST_F(MidiKeysTest, DraggingGlidesFromNoteToNoteAndTheReleaseEndsTheLast) {

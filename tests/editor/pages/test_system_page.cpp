@@ -8,6 +8,7 @@
 #include "editor/pages/content_import_view.h"
 #include "framework/core/registry.h"
 #include "framework/nubra/instance_factory.h"
+#include "framework/nubra/timer_service.h"
 #include "framework/ui/message_box.h"
 #include "gui/views/file_selector.h"
 #include "gui/views/labels.h"
@@ -23,8 +24,8 @@
 namespace {
 
 using namespace Tovik;
-using testing_support::PackageEntry;
 using testing_support::click;
+using testing_support::PackageEntry;
 
 std::string narrow(const std::u16string& text) {
     return std::string(text.begin(), text.end());
@@ -202,6 +203,28 @@ TEST_F(SystemPageTest, TheMenusSetTheInstrumentAndThePreferences) {
     EXPECT_EQ(shownEntry(CSystemPage::kPreviewLengthTag), 2);
     EXPECT_EQ(shownEntry(CSystemPage::kMidiOffsetTag), 3);
     EXPECT_EQ(shownEntry(CSystemPage::kAntiAliasTag), 1);
+}
+
+// The open editor is idled, and so redrawn, at the frame rate chosen on the page: one second of
+// the library's timers, stepped a millisecond at a time, idles it once per period.
+TEST_F(SystemPageTest, TheFrameRateMenuSetsHowOftenTheOpenEditorIsIdled) {
+    build();
+    struct Case {
+        int entry;
+        int idles; // in one second
+    };
+    const Case cases[] = {{0, 10}, {1, 20}, {3, 83}, {2, 40}};
+    // Far past any time the library's timers were dispatched at before.
+    int64_t now = int64_t(1) << 40;
+    for (const Case& c : cases) {
+        chooseEntry(CSystemPage::kFrameRateTag, c.entry);
+        Nubra::CTimerService::shared().dispatchDue(now);
+        const int before = editor.idleHooks;
+        for (int ms = 1; ms <= 1000; ++ms)
+            Nubra::CTimerService::shared().dispatchDue(now + ms);
+        EXPECT_EQ(editor.idleHooks - before, c.idles) << "entry " << c.entry;
+        now += 2000;
+    }
 }
 
 TEST_F(SystemPageTest, AStoredPreviewLengthOutsideTheMenuShowsItsNearestEnd) {

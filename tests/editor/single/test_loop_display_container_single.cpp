@@ -230,32 +230,27 @@ TEST_F(SampleContainerTest, PhaseInvertActsOnceOnRelease) {
     EXPECT_EQ(shownName(0), "Ramp");
 }
 
-// The layer's sample switcher as the container forwards to it: tag and value of each call.
-class RecordingSwitcher : public CControlListener {
-public:
-    void valueChanged(CView* view) override {
-        auto* control = dynamic_cast<CControl*>(view);
-        calls.emplace_back(control->getTag(), control->getValue());
-    }
-    std::vector<std::pair<int32_t, float>> calls;
-};
-
+// The buttons reach the pad tile's sample switcher of the container's layer, through the
+// controller: tag and value of each press and release.
 TEST_F(SampleContainerTest, PreviousAndNextReachTheLayersSwitcherOnPressAndRelease) {
-    RecordingSwitcher switcher;
-    containers[1]->setPrevNextHandler(&switcher);
+    auto* tile = new EditorTest::RecordingTile(0);
+    controller().registerPadView(0, tile, nullptr);
     struct Case {
         int32_t tag;
         CPoint where; // the button's centre in the container
     };
     for (const Case& c : {Case{CLoopDisplayContainerSingle::kPreviousTag, CPoint(172, 40)},
                           Case{CLoopDisplayContainerSingle::kNextTag, CPoint(194, 40)}}) {
-        switcher.calls.clear();
+        tile->prevNext.clear();
         click(frame, CPoint(kContainerB.left + c.where.x, kContainerB.top + c.where.y));
         // The switcher steps on the press (above 0.5) and ignores the release.
-        const std::vector<std::pair<int32_t, float>> expected = {{c.tag, 1.0f}, {c.tag, 0.0f}};
-        EXPECT_EQ(switcher.calls, expected);
+        const std::string tag = std::to_string(c.tag);
+        const std::vector<std::string> expected = {"1:" + tag + ":" + std::to_string(1.0f),
+                                                   "1:" + tag + ":" + std::to_string(0.0f)};
+        EXPECT_EQ(tile->prevNext, expected);
     }
-    containers[1]->setPrevNextHandler(nullptr);
+    controller().releasePadViews();
+    tile->release();
 }
 
 } // namespace

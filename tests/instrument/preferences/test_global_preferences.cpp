@@ -2,6 +2,7 @@
 #include "framework/core/files.h"
 #include "framework/core/folders.h"
 #include "framework/core/registry.h"
+#include "framework/nubra/idle_list.h"
 #include "instrument/preferences/global_preferences.h"
 
 #include "tests/support/temp_folder.h"
@@ -13,22 +14,20 @@
 
 namespace {
 
-std::vector<int32_t> g_appliedPeriods;
-void recordPeriod(int32_t milliseconds) {
-    g_appliedPeriods.push_back(milliseconds);
+// The period the library's idle list runs its editors at.
+int32_t idlePeriod() {
+    return Nubra::IdleList::instance().getPeriod();
 }
 
 // Every test runs against registry hives and a home folder of its own.
 class GlobalPreferences : public ::testing::Test {
 protected:
     GlobalPreferences() {
-        g_appliedPeriods.clear();
-        setIdlePeriodSetter(recordPeriod);
         setLibMouseStyle(kLibMouseStyleContext);
         setLibFolderOpenJump(true);
         setDisplaySampleSlot(2);
     }
-    ~GlobalPreferences() override { setIdlePeriodSetter(nullptr); }
+    ~GlobalPreferences() override { Nubra::IdleList::instance().setPeriod(Nubra::IdleList::kDefaultPeriodMs); }
 
     std::string userValue(const char* name) {
         std::string value = "<absent>";
@@ -96,22 +95,21 @@ TEST_F(GlobalPreferences, FrameRateChoosesTheIdlePeriod) {
                           {"FPS_MED", 1, 50},   {"FPS_HIGH", 2, 25},  {"60", 2, 25}};
     for (const Case& c : cases) {
         store("TargetFPS", c.stored);
-        g_appliedPeriods.clear();
+        Nubra::IdleList::instance().setPeriod(1);
         EXPECT_EQ(loadTargetFPS(), c.index) << c.stored;
-        EXPECT_EQ(g_appliedPeriods, std::vector<int32_t>{c.period}) << c.stored;
-        EXPECT_EQ(getIdlePeriod(), c.period);
+        EXPECT_EQ(idlePeriod(), c.period) << c.stored;
     }
     setTargetFPS(7);
     EXPECT_EQ(userValue("TargetFPS"), "FPS_HIGH");
-    EXPECT_EQ(getIdlePeriod(), 25);
+    EXPECT_EQ(idlePeriod(), 25);
     setTargetFPS(0);
     EXPECT_EQ(userValue("TargetFPS"), "FPS_LOW");
-    EXPECT_EQ(getIdlePeriod(), 100);
+    EXPECT_EQ(idlePeriod(), 100);
 }
 
 TEST_F(GlobalPreferences, AMissingFrameRateIsTheDefaultAndIsNotStored) {
     EXPECT_EQ(loadTargetFPS(), 2);
-    EXPECT_EQ(getIdlePeriod(), 25);
+    EXPECT_EQ(idlePeriod(), 25);
     EXPECT_EQ(userValue("TargetFPS"), "<absent>");
 }
 

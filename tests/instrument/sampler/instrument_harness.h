@@ -124,6 +124,7 @@ public:
     }
     void setTambraMode(bool on) override { tambraMode = on; }
     void setAntiAliasMode(int32_t mode) override { antiAliasMode = mode; }
+    void setMuted(bool on) override { muted = on; }
     void shutdown() override {
         ++shutdowns;
         padEndings().emplace_back('s', index);
@@ -133,6 +134,7 @@ public:
     float level() const { return 0.01f * static_cast<float>(index + 1); }
 
     int32_t index;
+    bool muted = false;
     LockHandle* lock;
     int32_t channel = -1, bus = -1, drumNote = -1, lastNote = -1, lastController = -1, lastRow = -1;
     float lastControllerValue = -1.0f, hostValue = -1.0f, tempo = 0.0f, sampleRate = 0.0f;
@@ -250,7 +252,8 @@ inline CVoiceHandler& handlerOf(CJTV_Sampler& sampler, int32_t pad) {
 }
 
 // A stereo sine of the given frames at 48 kHz (right the left inverted) written as a WAV file.
-inline std::string writeStereoSine(const testing_support::TempFolder& folder, const char* name, int32_t frames, float step) {
+inline std::string writeStereoSine(const testing_support::TempFolder& folder, const char* name, int32_t frames,
+                                   float step) {
     std::vector<float> left(static_cast<size_t>(frames));
     std::vector<float> right(static_cast<size_t>(frames));
     for (int32_t i = 0; i < frames; ++i) {

@@ -358,6 +358,7 @@ public:
     void timerTick(int32_t, float) override {}
     void notifyBPMChanged() override {}
     void feedAnalyser(const float*, const float*, int32_t) override {}
+    void onArpTGChanged(int32_t, void*) override {}
     void clearPadCustoms() override {}
     void updatePreviewPosition(bool, float, int32_t) override {}
     void onMidiEvent(const MidiEventRecord*, int32_t, int32_t, bool) override {}

@@ -58,9 +58,11 @@ public:
     void setLastBankPath(const char* path) override { lastBankPath = path; }
     void postMessage(const char* title, const char* text) override { messages.emplace_back(title, text); }
     void refreshPadViews(int32_t pad) override { refreshedPads.push_back(pad); }
+    void clearMidiKeyNotes() override { ++keyClears; }
 
     std::string value = "editor";
     std::vector<int32_t> refreshedPads;
+    int keyClears = 0;
     std::array<std::string, 16> padNames;
     std::vector<std::string> events;
     int open = 0;
