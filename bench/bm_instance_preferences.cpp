@@ -36,6 +36,8 @@ void BM_InstanceCreationWithStore(benchmark::State& state) {
     bench_support::PrivateHome home;
     Nubra::setEdition(Nubra::Edition::multiOutput);
     writeStore(userStoreFolder(), state.range(0));
+    // The first instance reads the store and adds its own preferences to it.
+    std::make_unique<CJTV_Sampler>(nullptr).reset();
     for (auto _ : state) {
         auto instrument = std::make_unique<CJTV_Sampler>(nullptr);
         benchmark::DoNotOptimize(instrument.get());
@@ -43,14 +45,15 @@ void BM_InstanceCreationWithStore(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_InstanceCreationWithStore)
-    ->Arg(0)
+    ->Arg(1)
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(100000)
     ->Complexity(benchmark::oAuto)
     ->Unit(benchmark::kMillisecond);
 
-// Another program changed the store before each instance: it is read again, once.
+// Another program replaced the store before each instance: it is read again, once, and the
+// instance's own preferences are written to it again.
 void BM_InstanceCreationAfterStoreChanged(benchmark::State& state) {
     bench_support::PrivateHome home;
     Nubra::setEdition(Nubra::Edition::multiOutput);
@@ -64,7 +67,7 @@ void BM_InstanceCreationAfterStoreChanged(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_InstanceCreationAfterStoreChanged)
-    ->Arg(0)
+    ->Arg(1)
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(100000)
