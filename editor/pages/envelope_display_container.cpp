@@ -172,6 +172,8 @@ CEnvelopeDisplay::~CEnvelopeDisplay() {
     }
     releaseExtras();
     detachParameters();
+    if (m_copyPasteMenu != nullptr)
+        m_copyPasteMenu->release();
 }
 
 Nubra::ParameterProperty* CEnvelopeDisplay::padParameter(int32_t id) const {
@@ -380,23 +382,29 @@ void CEnvelopeDisplay::openCopyPasteMenu(const CPoint& where) {
         return;
     CPoint at = where;
     localToFrame(at);
-    auto* menu = new COptionMenu(CRect(at.x, at.y, at.x, at.y), nullptr, 0);
+    if (m_copyPasteMenu == nullptr)
+        m_copyPasteMenu = new COptionMenu(CRect(), nullptr, 0);
+    COptionMenu* menu = m_copyPasteMenu;
+    menu->setViewSize(CRect(at.x, at.y, at.x, at.y), false);
     menu->setFrame(m_frame);
+    menu->removeAllItems();
     menu->addEntry("copy Mod. Envelope");
     CMenuItem* paste = menu->addEntry("paste Mod. Envelope");
     if (paste != nullptr)
         paste->setEnabled(ModEnvelopeClipboard::shared().filled);
-    if (menu->showPopup()) {
+    // The host's loop runs on while the menu is open; the choice comes when it closes.
+    menu->showPopup([this, menu](bool picked) {
         int32_t position = -1;
-        menu->getLastResult(position);
+        if (picked)
+            menu->getLastResult(position);
+        // The menu took the focus for its edit; it must not keep it there.
+        if (m_frame != nullptr)
+            m_frame->setFocusView(nullptr);
         if (position == 0)
             copyModEnvelope();
         else if (position == 1)
             pasteModEnvelope();
-    }
-    // The menu took the focus for its edit; it must not outlive it there.
-    m_frame->setFocusView(nullptr);
-    menu->release();
+    });
 }
 
 void CEnvelopeDisplay::copyModEnvelope() {

@@ -22,6 +22,7 @@
 namespace Tovik {
 
 class CDrumPadController;
+class COptionMenu;
 class CZoomButton;
 class IPadPreviewRenderer;
 
@@ -164,6 +165,8 @@ private:
     bool m_zoomDragging = false;
     CPoint m_zoomLast;
     CPoint m_zoomAnchor;
+    // The copy and paste menu, made at its first showing; it goes with the display.
+    COptionMenu* m_copyPasteMenu = nullptr;
 };
 
 // The envelope's on/off button under the editor, bound to the selected pad's enable parameter.

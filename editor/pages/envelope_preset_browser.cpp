@@ -73,6 +73,8 @@ CPresetDB::CPresetDB(const std::string& folder, const std::string& pattern, CDru
 
 CPresetDB::~CPresetDB() {
     delete std::exchange(m_textEdit, nullptr);
+    if (m_menu != nullptr)
+        m_menu->release();
 }
 
 void CPresetDB::refresh() {
@@ -319,8 +321,12 @@ void CPresetDB::openMenu(CDataBrowser* browser) {
         return;
     CPoint corner(0, 0);
     browser->localToFrame(corner);
-    auto* menu = new COptionMenu(CRect(corner.x, corner.y, corner.x, corner.y), nullptr, 0);
+    if (m_menu == nullptr)
+        m_menu = new COptionMenu(CRect(), nullptr, 0);
+    COptionMenu* menu = m_menu;
+    menu->setViewSize(CRect(corner.x, corner.y, corner.x, corner.y), false);
     menu->setFrame(frame);
+    menu->removeAllItems();
     const bool selected = browser->getSelectedRow() >= 0 && browser->getSelectedRow() < int32_t(m_names.size());
     menu->addEntry("Save Preset");
     menu->appendSeparator();
@@ -328,28 +334,30 @@ void CPresetDB::openMenu(CDataBrowser* browser) {
         item->setEnabled(selected);
     if (CMenuItem* item = menu->addEntry("Rename Preset"))
         item->setEnabled(selected);
-    int32_t position = -1;
-    const bool chosen = menu->showPopup() && menu->getLastResult(position) != nullptr;
-    // The menu took the focus for its edit; it must not outlive it there.
-    frame->setFocusView(nullptr);
-    menu->release();
-    if (!chosen)
-        return;
-    switch (position) {
-    case 0:
-        savePreset(frame, [browser](bool) { browser->recalculateLayout(true); });
-        break;
-    case 2:
-        if (selected)
-            deletePreset(m_names[std::size_t(browser->getSelectedRow())], frame,
-                         [browser](bool) { browser->recalculateLayout(false); });
-        break;
-    case 3:
-        openNameField(browser, true);
-        break;
-    default:
-        break;
-    }
+    // The host's loop runs on while the menu is open; the choice comes when it closes.
+    menu->showPopup([this, menu, browser, frame, selected](bool picked) {
+        int32_t position = -1;
+        const bool chosen = picked && menu->getLastResult(position) != nullptr;
+        // The menu took the focus for its edit; it must not keep it there.
+        frame->setFocusView(nullptr);
+        if (!chosen)
+            return;
+        switch (position) {
+        case 0:
+            savePreset(frame, [browser](bool) { browser->recalculateLayout(true); });
+            break;
+        case 2:
+            if (selected)
+                deletePreset(m_names[std::size_t(browser->getSelectedRow())], frame,
+                             [browser](bool) { browser->recalculateLayout(false); });
+            break;
+        case 3:
+            openNameField(browser, true);
+            break;
+        default:
+            break;
+        }
+    });
 }
 
 void CPresetDB::openNameField(CDataBrowser* browser, bool rename) {

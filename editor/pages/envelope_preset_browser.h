@@ -19,6 +19,7 @@ namespace Tovik {
 
 class CDrumPadController;
 class CFrame;
+class COptionMenu;
 
 class CPresetDB : public IDataBrowser, public ITextEditCallback, public CBaseObject {
 public:
@@ -110,6 +111,8 @@ private:
     int m_pressLevels[3] = {0, 0, 0};
     CRect m_nameArea; // in frame coordinates
     IOSTextEdit* m_textEdit = nullptr;
+    // The list's menu, made at its first showing; it goes with the list.
+    COptionMenu* m_menu = nullptr;
     CDataBrowser* m_editBrowser = nullptr;
     bool m_rename = false;
 };

@@ -67,15 +67,14 @@ bool COptionMenuX11::open(IOptionMenuSource* optionMenu) {
 }
 
 void COptionMenuX11::close() {
-    if (m_frame) {
-        Display* display = m_frame->display();
-        XUngrabKeyboard(display, CurrentTime);
-        XUngrabPointer(display, CurrentTime);
-        m_levels.clear();
-        XFlush(display);
-        m_frame->menuClosed(this);
-    }
     m_levels.clear();
+    if (!m_frame)
+        return;
+    Display* display = m_frame->display();
+    XUngrabKeyboard(display, CurrentTime);
+    XUngrabPointer(display, CurrentTime);
+    XFlush(display);
+    m_frame->menuClosed(this);
 }
 
 void COptionMenuX11::finish(int identifier) {
