@@ -169,6 +169,8 @@ private:
 
     // audio thread
     void readParameterChanges(Steinberg::Vst::IParameterChanges* changes);
+    // Every frame of every output channel the host gave, for a block that cannot play.
+    void silenceOutputs(Steinberg::Vst::ProcessData& data);
     void appendControllerEvent(Steinberg::Vst::ParamID id, int32_t sampleOffset, double value);
     void readEvents(Steinberg::Vst::IEventList* events);
     void appendEvent(const MidiEventRecord& record);

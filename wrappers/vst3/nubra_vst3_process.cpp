@@ -107,7 +107,7 @@ tresult Nubra_VST3::getState(IBStream* state) {
 
 tresult Nubra_VST3::setState(IBStream* state) {
     if (state == nullptr) {
-        return kResultOk;
+        return kResultFalse;
     }
     if (m_instance == nullptr) {
         return kResultFalse;
@@ -116,6 +116,10 @@ tresult Nubra_VST3::setState(IBStream* state) {
     const tresult result = Nubra::readVst3State(*state, stored);
     if (result != kResultOk) {
         return result;
+    }
+    // A state refused in part is refused whole.
+    if (!Nubra::isProgramOf(m_descriptor, stored.program)) {
+        return kResultFalse;
     }
     // The wrapper's records go in under the same hold of the state lock as the chunk, so a save
     // never pairs the new chunk with the old program or bypass, nor the other way round; a chunk
@@ -173,6 +177,8 @@ tresult Nubra_VST3::process(Vst::ProcessData& data) {
     if (data.numSamples < 0 || data.numSamples > m_processSetup.maxSamplesPerBlock ||
         data.numSamples > m_scratchBus.capacityFrames || data.numSamples > m_silentInput.capacityFrames) {
         m_scheduledChanges.clear();
+        // A block that cannot play is heard as silence, never as what the host's buffers held.
+        silenceOutputs(data);
         return kResultFalse;
     }
 
@@ -187,6 +193,18 @@ tresult Nubra_VST3::process(Vst::ProcessData& data) {
     renderSlices(data.processContext, block, data.numSamples);
     m_scheduledChanges.clear();
     return kResultOk;
+}
+
+void Nubra_VST3::silenceOutputs(Vst::ProcessData& data) {
+    for (int32_t b = 0; b < data.numOutputs && data.numSamples > 0; ++b) {
+        AudioBusBuffers& bus = data.outputs[b];
+        for (int32_t c = 0; bus.channelBuffers32 != nullptr && c < bus.numChannels; ++c) {
+            if (bus.channelBuffers32[c] != nullptr) {
+                std::fill_n(bus.channelBuffers32[c], data.numSamples, 0.0f);
+            }
+        }
+        bus.silenceFlags = bus.numChannels > 0 && bus.numChannels < 64 ? (uint64(1) << bus.numChannels) - 1 : 0;
+    }
 }
 
 void Nubra_VST3::readParameterChanges(IParameterChanges* changes) {
